@@ -1,0 +1,50 @@
+#pragma once
+// The engine's console logger. Everything the game logs passes through here;
+// `logEnabled` switches the whole console off (the start-up does so), and
+// listeners see every entry that passes (the in-game console, tests, the host).
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kestrel::engine {
+
+class Object;
+
+/// Entry kinds, numbered as the engine numbers them.
+enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+struct LogEntry {
+  LogType type;
+  std::string condition;   ///< the message text
+  std::string stackTrace;  ///< empty unless the source had one (exceptions)
+};
+
+/// Console of the headless engine. Thread-safe: any thread may log.
+class Debug {
+ public:
+  using Listener = std::function<void(const LogEntry&)>;
+
+  static void Log(std::string_view message, const Object* context = nullptr);
+  static void LogWarning(std::string_view message, const Object* context = nullptr);
+  static void LogError(std::string_view message, const Object* context = nullptr);
+  /// Logs an exception: its what() as the condition, its type as the trace.
+  static void LogException(const std::exception& e, const Object* context = nullptr);
+  static void LogException(std::exception_ptr e, const Object* context = nullptr);
+
+  /// The engine logger's switch (off: nothing reaches the console or listeners).
+  static bool LogEnabled();
+  static void SetLogEnabled(bool enabled);
+
+  /// Adds a listener for every entry that passes; returns a token for removal.
+  static int AddListener(Listener listener);
+  static void RemoveListener(int token);
+
+  /// When set, entries are also written to standard error (the host's --verbose).
+  static void SetEcho(bool echo);
+
+  static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+};
+
+}  // namespace kestrel::engine

@@ -1,0 +1,22 @@
+#pragma once
+// Command line of the headless client.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrel::host {
+
+struct HostOptions {
+  std::optional<long> frames;    ///< stop after this many frames
+  std::optional<double> seconds; ///< stop after this much game time
+  std::string dataDir = "data";
+  bool verbose = false;
+  bool help = false;
+};
+
+/// Parses argv; on a bad command line returns nullopt and sets `error`.
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
+
+const char* HostUsage();
+
+}  // namespace kestrel::host
