@@ -1,12 +1,20 @@
 #pragma once
 // Process-wide, level-gated log front end. Level 4 lets everything through;
-// errors need 1, notices 2, warnings 3, info 4. Below the level nothing of the
-// message is built. Callable from any thread.
+// errors need 1, notices 2, warnings 3, info 4. ErrorConcat and the exception
+// operations are not gated. Below the level nothing of the message is built.
+// Callable from any thread.
+//
+// Verbose builds: the warning and info families exist only when
+// KESTREL_VERBOSE_LOG is non-zero (the default unless NDEBUG is defined). In
+// other builds their calls compile to nothing at the call site; only errors,
+// exceptions and notices are written.
 
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Text.h"
 
@@ -17,7 +25,11 @@ class Object;
 namespace kestrel {
 
 #ifndef KESTREL_VERBOSE_LOG
+#ifdef NDEBUG
+#define KESTREL_VERBOSE_LOG 0
+#else
 #define KESTREL_VERBOSE_LOG 1
+#endif
 #endif
 
 class Log {
@@ -25,56 +37,117 @@ class Log {
   /// Warning and info operations exist only in verbose builds; elsewhere they do nothing.
   static constexpr bool kVerbose = KESTREL_VERBOSE_LOG != 0;
 
+  /// Tags above this index are written without a prefix, whatever the prefix list holds.
+  static constexpr int kMaxTag = 2;
+
   static int Level() { return level_.load(std::memory_order_relaxed); }
   static void SetLevel(int level) { level_.store(level, std::memory_order_relaxed); }
 
-  static void Error(std::string_view message);
+  /// The prefixes of tags 0, 1 and 2 (or whatever list the scripts put in their place).
+  static std::vector<std::string> TagPrefixes();
+  /// Replaces the whole prefix list. A shorter list makes the missing tags index errors.
+  static void SetTagPrefixes(std::vector<std::string> prefixes);
+
+  // Errors (level >= 1).
+  static void Error(std::string_view message) {
+    if (Level() < 1) return;
+    WriteError(message, nullptr);
+  }
   template <class... A>
   static void ErrorFormat(std::string_view format, const A&... args) {
     if (Level() < 1) return;
-    WriteError(FormatSafe(format, {engine::FormatArg(args)...}), nullptr);
+    WriteError(FormatNow(format, {engine::FormatArg(args)...}), nullptr);
   }
   template <class... A>
   static void ErrorFormatWithContext(const engine::Object* context, std::string_view format, const A&... args) {
     if (Level() < 1) return;
-    WriteError(FormatSafe(format, {engine::FormatArg(args)...}), context);
+    WriteError(FormatNow(format, {engine::FormatArg(args)...}), context);
   }
+  /// Always written: opening text, first, separator, second (braces are plain text).
   static void ErrorConcat(std::string_view first, std::string_view second);
+  /// Tag 0..2: ErrorConcat(prefix of tag, message); a tag above 2: Error(message).
+  /// A negative tag, or one past the end of a replaced prefix list, raises std::out_of_range.
   static void ErrorTagged(int tag, std::string_view message);
+
+  // Exceptions (never gated).
   static void Exception(const std::exception& e);
   static void Exception(std::exception_ptr e);
   static void ExceptionWithContext(const engine::Object* context, const std::exception& e);
+  static void ExceptionWithContext(const engine::Object* context, std::exception_ptr e);
 
+  /// Level >= 2; written as an engine warning behind the notice prefix.
   static void Notice(std::string_view message);
 
-  static void Warning(std::string_view message);
+  // Warnings (level >= 3, verbose builds only).
+  static void Warning(std::string_view message) {
+    if constexpr (kVerbose) {
+      if (Level() < 3) return;
+      WriteWarning(message, nullptr);
+    }
+  }
   template <class... A>
   static void WarningFormat(std::string_view format, const A&... args) {
     if constexpr (kVerbose) {
       if (Level() < 3) return;
-      WriteWarning(FormatSafe(format, {engine::FormatArg(args)...}), nullptr);
+      WriteWarning(FormatNow(format, {engine::FormatArg(args)...}), nullptr);
     }
   }
-  static void WarningConcat(std::string_view first, std::string_view second);
+  template <class... A>
+  static void WarningFormatWithContext(const engine::Object* context, std::string_view format, const A&... args) {
+    if constexpr (kVerbose) {
+      if (Level() < 3) return;
+      WriteWarning(FormatNow(format, {engine::FormatArg(args)...}), context);
+    }
+  }
+  static void WarningConcat(std::string_view first, std::string_view second) {
+    if constexpr (kVerbose) {
+      if (Level() < 3) return;
+      WriteWarning(Concat(first, second), nullptr);
+    }
+  }
+  /// Has no effect in any build (the tagged form exists only for the scripts' overload set).
+  static void WarningTagged(int /*tag*/, std::string_view /*message*/) {}
 
-  static void Info(std::string_view message);
+  // Info (level >= 4, verbose builds only).
+  static void Info(std::string_view message) {
+    if constexpr (kVerbose) {
+      if (Level() < 4) return;
+      WriteInfo(message, nullptr);
+    }
+  }
   template <class... A>
   static void InfoFormat(std::string_view format, const A&... args) {
     if constexpr (kVerbose) {
       if (Level() < 4) return;
-      WriteInfo(FormatSafe(format, {engine::FormatArg(args)...}), nullptr);
+      WriteInfo(FormatNow(format, {engine::FormatArg(args)...}), nullptr);
     }
   }
-  static void InfoConcat(std::string_view first, std::string_view second);
+  static void InfoWithContext(const engine::Object* context, std::string_view message) {
+    if constexpr (kVerbose) {
+      if (Level() < 4) return;
+      WriteInfo(message, context);
+    }
+  }
+  static void InfoConcat(std::string_view first, std::string_view second) {
+    if constexpr (kVerbose) {
+      if (Level() < 4) return;
+      WriteInfo(Concat(first, second), nullptr);
+    }
+  }
+  /// Has no effect in any build.
+  static void InfoTagged(int /*tag*/, std::string_view /*message*/) {}
+
+  /// The entry text of the concat operations.
+  static std::string Concat(std::string_view first, std::string_view second);
 
  private:
   // A format that does not match its arguments propagates to the caller.
-  static std::string FormatSafe(std::string_view format, std::initializer_list<engine::FormatArg> args) {
+  static std::string FormatNow(std::string_view format, std::initializer_list<engine::FormatArg> args) {
     return engine::Format(format, args);
   }
-  static void WriteError(const std::string& text, const engine::Object* context);
-  static void WriteWarning(const std::string& text, const engine::Object* context);
-  static void WriteInfo(const std::string& text, const engine::Object* context);
+  static void WriteError(std::string_view text, const engine::Object* context);
+  static void WriteWarning(std::string_view text, const engine::Object* context);
+  static void WriteInfo(std::string_view text, const engine::Object* context);
 
   static std::atomic<int> level_;
 };

@@ -1,0 +1,116 @@
+#pragma once
+// The process-wide publish-subscribe hub: an integer event id maps to one
+// callback value of one callback type. Adding, removing or broadcasting with
+// another callback type under a bound id is an error. Lobby protocol tags
+// (below 10000) and the game's EventIds share the id space. Main thread only.
+//
+// A broadcast calls the list that was stored when it started: listeners added
+// or removed meanwhile take effect from the next broadcast. A broadcast
+// allocates nothing.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "core/Callback.h"
+
+namespace kestrel {
+
+class MessengerListenerException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class MessengerBroadcastException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class EventMessenger {
+ public:
+  /// Appends `handler` to the id's list. Raises MessengerListenerException when
+  /// the id holds listeners of another callback type, std::invalid_argument for
+  /// an empty handler while it holds listeners. An empty handler under a new id
+  /// leaves an empty entry.
+  template <class... A>
+  static void AddListener(int id, const Callback<A...>& handler) {
+    Slot& slot = OnListenerAdding(id, typeid(Callback<A...>), handler.empty());
+    Callback<A...> combined = Stored<A...>(slot) + handler;
+    Store(slot, combined);
+  }
+
+  /// Removes the last occurrence of `handler`. An absent or empty id is left
+  /// alone silently; another callback type raises MessengerListenerException.
+  template <class... A>
+  static void RemoveListener(int id, const Callback<A...>& handler) {
+    Slot* slot = OnListenerRemoving(id, typeid(Callback<A...>), handler.empty());
+    if (!slot) return;
+    Callback<A...> rest = Stored<A...>(*slot) - handler;
+    Store(*slot, rest);
+    OnListenerRemoved(id);
+  }
+
+  /// Calls the id's listeners with `args`. The callback types are given
+  /// explicitly: Broadcast(id), Broadcast<bool>(id, true), Broadcast<int, int>(id, 1, 2).
+  /// An absent id does nothing, or raises MessengerBroadcastException when
+  /// `dontRequireListener` is false; another callback type or an empty entry raises it too.
+  template <class... A>
+  static void Broadcast(int id, const std::type_identity_t<A>&... args, bool dontRequireListener = true) {
+    const Slot* slot = OnBroadcasting(id, dontRequireListener);
+    if (!slot) return;
+    if (slot->list == nullptr || *slot->type != typeid(Callback<A...>)) throw CreateBroadcastSignatureException(id);
+    Callback<A...> value = Stored<A...>(*slot);
+    value(args...);
+  }
+
+  /// Empties the table and runs the cleanup hook (the script bridge forgets its callbacks).
+  static void Cleanup();
+
+  /// Filled by a higher layer at start-up; run by every Cleanup.
+  static void SetCleanupHook(std::function<void()> hook);
+
+  /// Debug dump of the table (verbose builds only).
+  static void PrintEventTable();
+
+  /// Whether the id has an entry (possibly empty), and how many callables it holds.
+  static bool Contains(int id);
+  static size_t ListenerCount(int id);
+  static size_t Size();
+
+ private:
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::shared_ptr<const void> list;  // the callback value's list, type-erased
+    size_t count = 0;
+  };
+
+  static std::unordered_map<int, Slot>& Table();
+  static Slot& OnListenerAdding(int id, const std::type_info& type, bool handlerEmpty);
+  static Slot* OnListenerRemoving(int id, const std::type_info& type, bool handlerEmpty);
+  static void OnListenerRemoved(int id);
+  static const Slot* OnBroadcasting(int id, bool dontRequireListener);
+  static MessengerBroadcastException CreateBroadcastSignatureException(int id);
+
+  template <class... A>
+  static Callback<A...> Stored(const Slot& slot) {
+    Callback<A...> c;
+    c.list_ = std::static_pointer_cast<const std::vector<typename Callback<A...>::Callable>>(slot.list);
+    return c;
+  }
+  template <class... A>
+  static void Store(Slot& slot, const Callback<A...>& value) {
+    if (value.empty()) {
+      slot.list.reset();
+      slot.count = 0;
+      return;
+    }
+    slot.type = &typeid(Callback<A...>);
+    slot.list = value.list_;
+    slot.count = value.size();
+  }
+};
+
+}  // namespace kestrel

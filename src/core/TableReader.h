@@ -1,0 +1,80 @@
+#pragma once
+// Readers of the config table file layout: the magic, the column header, one
+// reader per cell type and one skipper per column type.
+//
+//   "TBL" 0x00 | varint C | C type bytes | 4 reserved | C names | varint R | rows
+//
+// A type byte's bit 7 marks a key column; its low 7 bits are the base code:
+// 1 nullable int, 2 nullable float, 3 string, 0x41 int array, 0x42 float array,
+// 0x43 string array. Nullable cells carry a flag byte (1 = empty, reads 0).
+// Errors are TableFormatError (InvalidColumnTypeError for a bad base code); the
+// readers neither log nor catch.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/StreamReadUtil.h"
+
+namespace kestrel {
+
+/// A header naming a base type code the readers do not know.
+class InvalidColumnTypeError : public TableFormatError {
+ public:
+  explicit InvalidColumnTypeError(uint8_t code);
+  uint8_t code() const { return code_; }
+
+ private:
+  uint8_t code_;
+};
+
+enum class ColumnType : uint8_t {
+  Int = 1,
+  Float = 2,
+  String = 3,
+  IntArray = 0x41,
+  FloatArray = 0x42,
+  StringArray = 0x43,
+};
+
+using ColumnSkipper = void (*)(ByteStream&);
+
+struct TableColumnInfo {
+  uint8_t Type = 0;  ///< the type byte as read, key bit included
+  std::string Name;
+  ColumnSkipper Skip = nullptr;
+};
+
+class TableReader {
+ public:
+  static constexpr uint8_t kKeyBit = 0x80;
+
+  /// True when the stream is to be refused: its first bytes are not "TBL" 0.
+  /// Stops at the first byte that differs; on success the stream is at the column count.
+  static bool CheckMagic(ByteStream& s);
+  /// The columns in file order (empty for 0 columns).
+  static std::vector<TableColumnInfo> ReadHeader(ByteStream& s);
+  /// The skipper of a base code; raises InvalidColumnTypeError for any other code.
+  static ColumnSkipper CreateColumnSkipper(uint8_t baseCode);
+
+  static bool IsKeyColumn(uint8_t type) { return (type & kKeyBit) != 0; }
+  static uint8_t GetBaseType(uint8_t type) { return type & 0x7F; }
+
+  static int32_t ReadNullableInt(ByteStream& s);
+  static float ReadNullableFloat(ByteStream& s);
+  static std::string ReadStringColumn(ByteStream& s) { return StreamReadUtil::ReadString(s); }
+  static std::vector<int32_t> ReadIntArray(ByteStream& s);
+  static std::vector<float> ReadFloatArray(ByteStream& s);
+  static std::vector<std::string> ReadStringArray(ByteStream& s);
+
+  static void SkipNullableInt(ByteStream& s);
+  static void SkipNullableFloat(ByteStream& s);
+  static void SkipString(ByteStream& s) { StreamReadUtil::SkipString(s); }
+  static void SkipIntArray(ByteStream& s);
+  static void SkipFloatArray(ByteStream& s);
+  static void SkipStringArray(ByteStream& s);
+  /// Advances n bytes; raises when fewer are left.
+  static void SkipBytes(ByteStream& s, size_t n);
+};
+
+}  // namespace kestrel
