@@ -1,0 +1,10 @@
+#include "core/ListPool.h"
+
+namespace kestrel::detail {
+
+PoolRegistry& ListPoolRegistry() {
+  static PoolRegistry registry;
+  return registry;
+}
+
+}  // namespace kestrel::detail
