@@ -47,12 +47,18 @@ function(kestrel_collect out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# kestrel_library(NAME [DEPS lib...] [PUBLIC_LIBS target...] [PRIVATE_LIBS target...] [SOURCES extra...])
-# Makes target kestrel_NAME (alias kestrel::NAME) from every .cpp in the folder.
+# kestrel_library(NAME [DEPS lib...] [PUBLIC_LIBS target...] [PRIVATE_LIBS target...]
+#                 [SOURCES extra...] [EXCLUDE file...])
+# Makes target kestrel_NAME (alias kestrel::NAME) from every .cpp in the folder but
+# those named in EXCLUDE (relative to the folder, e.g. a program's main.cpp).
 # DEPS are other Kestrel libraries by short name.
 function(kestrel_library name)
-  cmake_parse_arguments(K "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(K "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS;SOURCES;EXCLUDE" ${ARGN})
   kestrel_collect(srcs *.cpp)
+  foreach(x IN LISTS K_EXCLUDE)
+    cmake_path(ABSOLUTE_PATH x BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+    list(REMOVE_ITEM srcs ${abs})
+  endforeach()
   list(APPEND srcs ${K_SOURCES})
   if(srcs)
     add_library(kestrel_${name} STATIC ${srcs})

@@ -8,56 +8,94 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--verbose] [--help]\n"
-         "  --frames N    stop after N frames\n"
-         "  --seconds S   stop after S seconds of game time\n"
+         "  --frames N    stop after N frames (0 starts and stops at once)\n"
+         "  --seconds S   stop after S seconds of real time\n"
          "  --data DIR    sample data folder (default: data)\n"
          "  --verbose     echo the engine's console to standard error\n"
-         "Without --frames or --seconds the run stops after 300 frames.\n";
+         "  --help        print this text\n"
+         "With both bounds the run stops at the first; with none it runs until\n"
+         "interrupted (Ctrl-C or SIGTERM), then stops cleanly.\n";
 }
+
+namespace {
+
+bool ParseFrames(const std::string& v, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(v.c_str(), &end, 10);
+  if (errno || end == v.c_str() || *end || n < 0 || v[0] == '+' || v[0] == ' ') return false;
+  out = n;
+  return true;
+}
+
+bool ParseSeconds(const std::string& v, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  double s = std::strtod(v.c_str(), &end);
+  if (errno || end == v.c_str() || *end || !std::isfinite(s) || s < 0 || v[0] == ' ') return false;
+  out = s;
+  return true;
+}
+
+}  // namespace
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const char* name) -> const std::string* {
-      if (i + 1 >= args.size()) {
-        error = std::string(name) + " needs a value";
-        return nullptr;
+    std::string a = args[i];
+    std::optional<std::string> inlineValue;  // --name=value
+    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = a.substr(eq + 1);
+      a = a.substr(0, eq);
+    }
+    auto value = [&](std::string& out) {
+      if (inlineValue) {
+        out = *inlineValue;
+        return true;
       }
-      return &args[++i];
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
     };
+    auto noValue = [&] {
+      if (inlineValue) error = a + " takes no value";
+      return !inlineValue;
+    };
+    std::string v;
     if (a == "--help" || a == "-h") {
+      if (!noValue()) return std::nullopt;
       o.help = true;
     } else if (a == "--verbose" || a == "-v") {
+      if (!noValue()) return std::nullopt;
       o.verbose = true;
     } else if (a == "--frames") {
-      const std::string* v = value("--frames");
-      if (!v) return std::nullopt;
-      char* end = nullptr;
-      errno = 0;
-      long n = std::strtol(v->c_str(), &end, 10);
-      if (errno || end == v->c_str() || *end || n < 0) {
-        error = "--frames takes a whole number of 0 or more, not '" + *v + "'";
+      long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseFrames(v, n)) {
+        error = "--frames takes a whole number of 0 or more, not '" + v + "'";
         return std::nullopt;
       }
       o.frames = n;
     } else if (a == "--seconds") {
-      const std::string* v = value("--seconds");
-      if (!v) return std::nullopt;
-      char* end = nullptr;
-      errno = 0;
-      double s = std::strtod(v->c_str(), &end);
-      if (errno || end == v->c_str() || *end || !std::isfinite(s) || s < 0) {
-        error = "--seconds takes a number of 0 or more, not '" + *v + "'";
+      double s = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeconds(v, s)) {
+        error = "--seconds takes a number of 0 or more, not '" + v + "'";
         return std::nullopt;
       }
       o.seconds = s;
     } else if (a == "--data") {
-      const std::string* v = value("--data");
-      if (!v) return std::nullopt;
-      o.dataDir = *v;
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--data needs a folder";
+        return std::nullopt;
+      }
+      o.dataDir = v;
     } else {
-      error = "unknown option '" + a + "'";
+      error = "unknown option '" + args[i] + "'";
       return std::nullopt;
     }
   }

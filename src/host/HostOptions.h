@@ -7,14 +7,15 @@
 namespace kestrel::host {
 
 struct HostOptions {
-  std::optional<long> frames;    ///< stop after this many frames
-  std::optional<double> seconds; ///< stop after this much game time
+  std::optional<long> frames;     ///< stop after this many frames
+  std::optional<double> seconds;  ///< stop after this much real time
   std::string dataDir = "data";
   bool verbose = false;
   bool help = false;
 };
 
-/// Parses argv; on a bad command line returns nullopt and sets `error`.
+/// Parses the arguments after the program name; on a bad command line returns
+/// nullopt and sets `error` to a one-line reason.
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
 
 const char* HostUsage();

@@ -1,0 +1,72 @@
+#pragma once
+// The headless client's shell: parses the command line, checks the data folder,
+// starts its stages, runs the frame loop on the steady clock and stops the stages
+// in reverse order. Its own progress lines go to `out`, failures to `err`; the
+// engine's console is separate (echoed to standard error only with --verbose).
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/HostOptions.h"
+#include "host/HostStage.h"
+
+namespace kestrel::host {
+
+/// Exit codes of the program.
+enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+/// Time source and sleep of the frame loop (seconds); the steady clock unless replaced.
+struct HostClock {
+  std::function<double()> now;
+  std::function<void(double until)> sleepUntil;
+  static HostClock Steady();
+};
+
+class Host final : private HostContext {
+ public:
+  static constexpr double kFrameInterval = 1.0 / 30.0;
+
+  Host(std::ostream& out, std::ostream& err);
+  ~Host() override;
+
+  void AddStage(std::unique_ptr<HostStage> stage);
+  void SetClock(HostClock clock);
+
+  /// Runs every phase and returns the process exit code.
+  int Run(const std::vector<std::string>& args);
+
+  /// Asks a running frame loop to stop cleanly after the current frame;
+  /// safe to call from a signal handler.
+  static void RequestStop();
+  /// Routes SIGINT and SIGTERM to RequestStop.
+  static void InstallSignalHandlers();
+
+  long FramesRun() const { return frames_; }
+
+ private:
+  bool Parse(const std::vector<std::string>& args, int& exitCode);
+  bool CheckData();
+  bool Start();
+  bool Loop();
+  void Stop();
+  void Fail(std::string_view message);
+
+  // HostContext
+  const HostOptions& Options() const override { return options_; }
+  const std::string& DataDir() const override { return dataDir_; }
+  void Progress(std::string_view line) override;
+
+  std::ostream& out_;
+  std::ostream& err_;
+  HostClock clock_;
+  HostOptions options_;
+  std::string dataDir_;
+  std::vector<std::unique_ptr<HostStage>> stages_;
+  size_t started_ = 0;
+  long frames_ = 0;
+};
+
+}  // namespace kestrel::host

@@ -1,0 +1,215 @@
+// The host program's command line and the phases of a run, with scripted stages
+// and a manual clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "support/TempDir.h"
+
+using namespace kestrel::host;
+
+TEST(HostOptions, ParsesEveryOption) {
+  std::string error;
+  auto o = ParseHostOptions({"--frames", "12", "--seconds=1.5", "--data", "d", "--verbose"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->frames, 12);
+  EXPECT_DOUBLE_EQ(*o->seconds, 1.5);
+  EXPECT_EQ(o->dataDir, "d");
+  EXPECT_TRUE(o->verbose);
+  EXPECT_FALSE(o->help);
+
+  auto d = ParseHostOptions({}, error);
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(d->frames || d->seconds);
+  EXPECT_EQ(d->dataDir, "data");
+}
+
+TEST(HostOptions, RejectsBadCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "-1"}, "--frames takes a whole number of 0 or more, not '-1'"},
+      {{"--frames", "3x"}, "not '3x'"},
+      {{"--frames", "99999999999999999999"}, "not '99999999999999999999'"},
+      {{"--seconds", "nan"}, "--seconds takes a number of 0 or more, not 'nan'"},
+      {{"--seconds", "inf"}, "not 'inf'"},
+      {{"--seconds", ""}, "not ''"},
+      {{"--data", ""}, "--data needs a folder"},
+      {{"--verbose=yes"}, "--verbose takes no value"},
+      {{"--fast"}, "unknown option '--fast'"},
+      {{"frames"}, "unknown option 'frames'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseHostOptions(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+namespace {
+
+// Records what the host asked of it, and fails or quits where told.
+struct Script {
+  std::vector<std::string> calls;
+  std::string failStartOf, failFrameOf, quitFrameOf, throwStopOf;
+  long at = 0;  // frame for failFrameOf / quitFrameOf
+};
+
+class ScriptedStage : public HostStage {
+ public:
+  ScriptedStage(std::string name, Script& s) : name_(std::move(name)), s_(s) {}
+  std::string Name() const override { return name_; }
+  bool Start(HostContext& context, std::string& error) override {
+    s_.calls.push_back("start " + name_);
+    dataDir_ = context.DataDir();
+    if (s_.failStartOf == name_) {
+      error = "no socket";
+      return false;
+    }
+    return true;
+  }
+  FrameResult Frame(const FrameInfo& f, std::string& error) override {
+    s_.calls.push_back("frame " + name_ + " " + std::to_string(f.frame));
+    if (s_.failFrameOf == name_ && f.frame == s_.at) throw std::runtime_error("bad state");
+    if (s_.quitFrameOf == name_ && f.frame == s_.at) return FrameResult::Quit;
+    (void)error;
+    return FrameResult::Continue;
+  }
+  void Stop() override {
+    s_.calls.push_back("stop " + name_);
+    if (s_.throwStopOf == name_) throw std::runtime_error("stuck");
+  }
+  std::string dataDir_;
+
+ private:
+  std::string name_;
+  Script& s_;
+};
+
+class HostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.SetClock({[this] { return now_; }, [this](double until) { if (until > now_) now_ = until; }});
+  }
+  ScriptedStage& Add(const std::string& name) {
+    auto stage = std::make_unique<ScriptedStage>(name, script_);
+    ScriptedStage& ref = *stage;
+    host_.AddStage(std::move(stage));
+    return ref;
+  }
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data", dir_.path().string()});
+    return host_.Run(args);
+  }
+  kestrel::testing::TempDir dir_;
+  std::ostringstream out_, err_;
+  Host host_{out_, err_};
+  Script script_;
+  double now_ = 100.0;
+};
+
+}  // namespace
+
+TEST_F(HostRun, BoundedRunStartsDrivesAndStopsStagesInOrder) {
+  ScriptedStage& a = Add("engine");
+  Add("modules");
+  EXPECT_EQ(Run({"--frames", "2"}), kExitOk) << err_.str();
+  EXPECT_EQ(script_.calls, (std::vector<std::string>{"start engine", "start modules", "frame engine 1",
+                                                     "frame modules 1", "frame engine 2", "frame modules 2",
+                                                     "stop modules", "stop engine"}));
+  EXPECT_EQ(a.dataDir_, dir_.path().lexically_normal().string());
+  const std::string out = out_.str();
+  for (const char* line : {"kestrel: data folder ", "kestrel: started engine\n", "running for 2 frame(s)",
+                           "kestrel: ran 2 frame(s)", "kestrel: stopped engine\n", "kestrel: stopped cleanly\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
+  }
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(HostRun, SecondsBoundCountsFramesAtThirtyPerSecond) {
+  Add("engine");
+  EXPECT_EQ(Run({"--seconds", "0.5"}), kExitOk);
+  EXPECT_EQ(host_.FramesRun(), 15);
+  EXPECT_DOUBLE_EQ(now_, 100.5);
+}
+
+TEST_F(HostRun, FirstBoundReachedEndsTheRun) {
+  EXPECT_EQ(Run({"--seconds", "10", "--frames", "3"}), kExitOk);
+  EXPECT_EQ(host_.FramesRun(), 3);
+}
+
+TEST_F(HostRun, ZeroFramesStartsAndStops) {
+  Add("engine");
+  EXPECT_EQ(Run({"--frames", "0"}), kExitOk);
+  EXPECT_EQ(script_.calls, (std::vector<std::string>{"start engine", "stop engine"}));
+}
+
+TEST_F(HostRun, FailedStartStopsOnlyWhatStarted) {
+  Add("engine");
+  Add("lobby");
+  Add("ui");
+  script_.failStartOf = "lobby";
+  EXPECT_EQ(Run({"--frames", "5"}), kExitFailure);
+  EXPECT_EQ(script_.calls, (std::vector<std::string>{"start engine", "start lobby", "stop engine"}));
+  EXPECT_EQ(err_.str(), "kestrel: error: failed to start lobby: no socket\n");
+  EXPECT_EQ(out_.str().find("stopped cleanly"), std::string::npos);
+}
+
+TEST_F(HostRun, ThrowingFrameFailsTheRunAndStillStops) {
+  Add("engine");
+  Add("battle");
+  script_.failFrameOf = "engine";
+  script_.at = 2;
+  EXPECT_EQ(Run({}), kExitFailure);
+  EXPECT_EQ(host_.FramesRun(), 2);
+  EXPECT_EQ(script_.calls.back(), "stop engine");
+  EXPECT_NE(err_.str().find("engine failed in frame 2: uncaught exception: bad state"), std::string::npos);
+}
+
+TEST_F(HostRun, QuitEndsAnUnboundedRunCleanly) {
+  Add("app");
+  script_.quitFrameOf = "app";
+  script_.at = 4;
+  EXPECT_EQ(Run({}), kExitOk);
+  EXPECT_EQ(host_.FramesRun(), 4);
+  EXPECT_NE(out_.str().find("(app asked to quit)"), std::string::npos);
+}
+
+TEST_F(HostRun, StopRequestEndsAnUnboundedRun) {
+  Add("engine");
+  host_.SetClock({[this] { return now_; }, [this](double until) {
+                    now_ = until;
+                    if (now_ > 101) Host::RequestStop();
+                  }});
+  EXPECT_EQ(Run({}), kExitOk);
+  EXPECT_EQ(host_.FramesRun(), 31);
+  EXPECT_NE(out_.str().find("(interrupted)"), std::string::npos);
+}
+
+TEST_F(HostRun, StopErrorsAreReportedAndTheRestStillStop) {
+  Add("engine");
+  Add("lobby");
+  script_.throwStopOf = "lobby";
+  EXPECT_EQ(Run({"--frames", "1"}), kExitOk);
+  EXPECT_EQ(script_.calls.back(), "stop engine");
+  EXPECT_NE(err_.str().find("stopping lobby: uncaught exception: stuck"), std::string::npos);
+}
+
+TEST_F(HostRun, UsageAndDataErrors) {
+  EXPECT_EQ(host_.Run({"--help"}), kExitOk);
+  EXPECT_NE(out_.str().find("usage: kestrel"), std::string::npos);
+  EXPECT_EQ(host_.Run({"--frames", "x"}), kExitUsage);
+  EXPECT_NE(err_.str().find("kestrel: error: --frames takes"), std::string::npos);
+  Add("engine");
+  EXPECT_EQ(host_.Run({"--data", (dir_.path() / "absent").string()}), kExitFailure);
+  EXPECT_NE(err_.str().find("not found"), std::string::npos);
+  EXPECT_TRUE(script_.calls.empty());
+}
