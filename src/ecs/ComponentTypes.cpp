@@ -1,0 +1,89 @@
+#include "ecs/ComponentTypes.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "core/Log.h"
+
+namespace kestrel::ecs {
+
+namespace {
+
+struct RegistryState {
+  std::unordered_map<std::type_index, int32_t> byType;
+  std::vector<const char*> rawNames;  // by index
+  std::map<std::vector<int32_t>, std::unique_ptr<ComponentBitSet>> masks;
+};
+
+RegistryState& State() {
+  static RegistryState* state = new RegistryState();  // lives to the end of the process
+  return *state;
+}
+
+std::string Demangle(const char* raw) {
+  int status = 0;
+  char* out = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+  std::string name = status == 0 && out ? out : raw;
+  std::free(out);
+  return name;
+}
+
+}  // namespace
+
+int32_t ComponentTypeRegistry::GetIndex(const ComponentTypeInfo& type) {
+  RegistryState& s = State();
+  auto it = s.byType.find(type.type);
+  if (it != s.byType.end()) return it->second;
+  auto index = static_cast<int32_t>(s.rawNames.size());
+  s.byType.emplace(type.type, index);
+  s.rawNames.push_back(type.rawName);
+  return index;
+}
+
+bool ComponentTypeRegistry::IsZeroSized(const ComponentTypeInfo& type) {
+  if (!type.isValueType || type.isPrimitive) return false;
+  return type.zeroSized;
+}
+
+int32_t ComponentTypeRegistry::GetAlignment(const ComponentTypeInfo& type) {
+  if (!type.isValueType) {
+    Log::Error("ComponentTypeRegistry::GetAlignment: " + Demangle(type.rawName) + " is not a value type");
+    return 8;
+  }
+  return std::clamp(type.alignment, 1, 8);
+}
+
+const ComponentBitSet& ComponentTypeRegistry::EmptyMask() {
+  static const ComponentBitSet empty;
+  return empty;
+}
+
+std::string ComponentTypeRegistry::NameOf(int32_t index) {
+  const RegistryState& s = State();
+  if (index < 0 || static_cast<size_t>(index) >= s.rawNames.size()) return "#" + std::to_string(index);
+  return Demangle(s.rawNames[static_cast<size_t>(index)]);
+}
+
+int32_t ComponentTypeRegistry::Count() { return static_cast<int32_t>(State().rawNames.size()); }
+
+const ComponentBitSet& ComponentTypeRegistry::MaskOf(std::span<const int32_t> indices) {
+  std::vector<int32_t> key(indices.begin(), indices.end());
+  std::sort(key.begin(), key.end());
+  if (std::adjacent_find(key.begin(), key.end()) != key.end())
+    throw std::invalid_argument("component mask names a type twice");
+  if (!key.empty() && key.front() < 0) throw std::invalid_argument("component mask with a negative type index");
+  auto& slot = State().masks[key];
+  if (!slot) {
+    slot = std::make_unique<ComponentBitSet>(key.empty() ? 0 : key.back() + 1);
+    for (int32_t i : key) slot->Set(i, true);
+  }
+  return *slot;
+}
+
+}  // namespace kestrel::ecs

@@ -1,0 +1,135 @@
+#pragma once
+// Component kinds and their numbering.
+//
+// - class component: an object of a class derived from ComponentBase, kept by
+//   the record under its type index;
+// - value component: any other copyable type, kept in the ComponentPool<T> of
+//   its type (the record keeps the slot);
+// - tag component: a value type with no data (std::is_empty, or IsTagComponent
+//   specialised to true for a struct made only of empty members): only its bit.
+//
+// Type indices are dense, start at 0 and follow the order of first use. They
+// differ from run to run: never store or send them. Registration is explicit:
+// a type gets its index on its first GetIndex<T>.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "ecs/ComponentBitSet.h"
+#include "ecs/PackedId.h"
+
+namespace kestrel::ecs {
+
+/// Base of class components (kept by reference in the record's object map).
+class ComponentBase {
+ public:
+  virtual ~ComponentBase() = default;
+};
+
+template <class T>
+inline constexpr bool IsClassComponent = std::is_base_of_v<ComponentBase, T> || std::is_polymorphic_v<T>;
+
+/// Specialise to true_type for a value type whose fields are all tag types.
+template <class T>
+struct IsTagComponent : std::bool_constant<std::is_empty_v<T> && !IsClassComponent<T>> {};
+
+/// What the registry needs to know of a type, gathered at compile time.
+struct ComponentTypeInfo {
+  std::type_index type;
+  const char* rawName;
+  bool isValueType;
+  bool isPrimitive;
+  bool zeroSized;
+  int alignment;
+
+  template <class T>
+  static const ComponentTypeInfo& Of() {
+    static const ComponentTypeInfo info{std::type_index(typeid(T)), typeid(T).name(), !IsClassComponent<T>,
+                                        std::is_arithmetic_v<T> || std::is_pointer_v<T> || std::is_enum_v<T>,
+                                        IsTagComponent<T>::value, static_cast<int>(alignof(T))};
+    return info;
+  }
+};
+
+class ComponentTypeRegistry {
+ public:
+  /// The type's index, assigned on first request.
+  static int32_t GetIndex(const ComponentTypeInfo& type);
+  template <class T>
+  static int32_t GetIndex();
+  /// Whether the type is a tag type: a value type, not primitive, without data.
+  static bool IsZeroSized(const ComponentTypeInfo& type);
+  template <class T>
+  static bool IsTag() {
+    static const bool tag = IsZeroSized(ComponentTypeInfo::Of<T>());
+    return tag;
+  }
+  /// Natural alignment (1 to 8) of a value type; a class type logs an error and answers 8.
+  static int32_t GetAlignment(const ComponentTypeInfo& type);
+  /// The shared mask of no component; nobody changes it.
+  static const ComponentBitSet& EmptyMask();
+  /// Readable name of the type behind an index (for messages); "#<index>" when unknown.
+  static std::string NameOf(int32_t index);
+  static int32_t Count();
+  /// One shared mask per set of indices, whatever their order. Duplicate indices are refused (std::invalid_argument).
+  static const ComponentBitSet& MaskOf(std::span<const int32_t> indices);
+};
+
+/// Per-type cache of the type index and the one-bit mask.
+template <class T>
+struct ComponentType {
+  static inline int32_t index = -1;
+  static const ComponentBitSet& GetMask() {
+    static const ComponentBitSet mask = [] {
+      ComponentBitSet m(ComponentTypeRegistry::GetIndex<T>() + 1);
+      m.Set(ComponentTypeRegistry::GetIndex<T>(), true);
+      return m;
+    }();
+    return mask;
+  }
+};
+
+template <class T>
+int32_t ComponentTypeRegistry::GetIndex() {
+  int32_t& cached = ComponentType<std::remove_cvref_t<T>>::index;
+  if (cached < 0) cached = GetIndex(ComponentTypeInfo::Of<std::remove_cvref_t<T>>());
+  return cached;
+}
+
+template <class... T>
+inline constexpr bool AllDistinct = true;
+template <class A, class... R>
+inline constexpr bool AllDistinct<A, R...> = (!std::is_same_v<A, R> && ...) && AllDistinct<R...>;
+
+/// The cached mask of a set of component types; AllOf<A, B> and AllOf<B, A> share one.
+template <class... T>
+struct AllOf {
+  static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4, "AllOf takes one to four component types");
+  static_assert(AllDistinct<T...>, "a component mask names a type twice");
+  static const ComponentBitSet& GetMask() {
+    static const ComponentBitSet& mask = [] () -> const ComponentBitSet& {
+      const int32_t indices[] = {ComponentTypeRegistry::GetIndex<T>()...};
+      return ComponentTypeRegistry::MaskOf(indices);
+    }();
+    return mask;
+  }
+};
+
+/// Lowest and highest finite single-precision values, for the scripts.
+struct FloatBounds {
+  static constexpr float MinValue = -3.40282347e38f;
+  static constexpr float MaxValue = 3.40282347e38f;
+};
+
+/// A class component holding a list of object keys (the battle code fills it,
+/// for instance with the keys of an object's children).
+class KeyListComponent : public ComponentBase {
+ public:
+  std::vector<IdIndexPair> Items;
+};
+
+}  // namespace kestrel::ecs

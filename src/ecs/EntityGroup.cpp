@@ -1,0 +1,97 @@
+#include "ecs/EntityGroup.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "ecs/EntitySystem.h"
+
+namespace kestrel::ecs {
+
+EntityGroup::EntityGroup(const ComponentBitSet& mask, int systemCount) : EntityGroup(systemCount) { mask_.emplace(mask); }
+
+int32_t EntityGroup::Find(int32_t index) const {
+  if (index < 0) return -1;
+  if (placement_) {
+    if (static_cast<size_t>(index) >= placement_->size()) return -1;
+    const Placement& p = (*placement_)[static_cast<size_t>(index)];
+    if (p.group != this || p.position < 0 || static_cast<size_t>(p.position) >= entities_.size()) return -1;
+    return entities_[static_cast<size_t>(p.position)] == index ? p.position : -1;
+  }
+  auto it = std::find(entities_.begin(), entities_.end(), index);
+  return it == entities_.end() ? -1 : static_cast<int32_t>(it - entities_.begin());
+}
+
+void EntityGroup::Place(int32_t index, int32_t position) {
+  if (!placement_ || index < 0) return;
+  if (static_cast<size_t>(index) >= placement_->size()) placement_->resize(static_cast<size_t>(index) + 1);
+  (*placement_)[static_cast<size_t>(index)] = {this, position};
+}
+
+void EntityGroup::Unplace(int32_t index) {
+  if (!placement_ || index < 0 || static_cast<size_t>(index) >= placement_->size()) return;
+  Placement& p = (*placement_)[static_cast<size_t>(index)];
+  if (p.group == this) p = {};
+}
+
+void EntityGroup::Add(int32_t index) {
+  Place(index, static_cast<int32_t>(entities_.size()));
+  entities_.push_back(index);
+}
+
+void EntityGroup::Remove(int32_t index) {
+  int32_t pos = Find(index);
+  if (pos < 0) return;
+  Unplace(index);
+  if (iterating_) {
+    entities_[static_cast<size_t>(pos)] = -1;
+    hasHoles_ = true;
+    return;
+  }
+  int32_t last = entities_.back();
+  entities_[static_cast<size_t>(pos)] = last;
+  entities_.pop_back();
+  if (static_cast<size_t>(pos) < entities_.size() && last >= 0) Place(last, pos);
+}
+
+void EntityGroup::ClearEntities() {
+  for (int32_t index : entities_) Unplace(index);
+  entities_.clear();
+}
+
+void EntityGroup::EndIteration() {
+  if (hasHoles_) {
+    hasHoles_ = false;
+    // Unordered removal of the holes: the current last entry fills a hole and
+    // is tested again in its turn; the tail is cut once at the end.
+    size_t end = entities_.size();
+    size_t i = 0;
+    while (i < end) {
+      if (entities_[i] < 0) {
+        entities_[i] = entities_[end - 1];
+        --end;
+        if (i < end && entities_[i] >= 0) Place(entities_[i], static_cast<int32_t>(i));
+      } else {
+        ++i;
+      }
+    }
+    entities_.resize(end);
+  }
+  iterating_ = false;
+}
+
+bool EntityGroup::GetSystemFlag(int i) const {
+  if (i < 0 || static_cast<size_t>(i) >= systemFlags_.size())
+    throw std::out_of_range("EntityGroup: system flag " + std::to_string(i) + " out of range");
+  return systemFlags_[static_cast<size_t>(i)] != 0;
+}
+
+void EntityGroup::ClearSystemFlags() { std::fill(systemFlags_.begin(), systemFlags_.end(), 0); }
+
+bool EntityGroup::MatchesSystem(const EntityGroup& group, const EntitySystem<>& system) {
+  static const ComponentBitSet kNone;
+  const ComponentBitSet& mask = group.mask_ ? *group.mask_ : kNone;
+  return mask.ContainsAll(system.GetAllOfMask()) && !mask.Intersects(system.GetNoneOfMask());
+}
+
+}  // namespace kestrel::ecs

@@ -1,0 +1,75 @@
+#include "ecs/EntityRecord.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "core/Log.h"
+
+namespace kestrel::ecs {
+
+int32_t SlotMap::Erase(int32_t type) {
+  for (int i = 0; i < inlineCount_; ++i) {
+    Entry& e = inline_[static_cast<size_t>(i)];
+    if (e.type != type) continue;
+    int32_t slot = e.slot;
+    if (!more_.empty()) {
+      e = more_.back();
+      more_.pop_back();
+    } else {
+      e = inline_[static_cast<size_t>(--inlineCount_)];
+    }
+    return slot;
+  }
+  for (size_t i = 0; i < more_.size(); ++i) {
+    if (more_[i].type != type) continue;
+    int32_t slot = more_[i].slot;
+    more_[i] = more_.back();
+    more_.pop_back();
+    return slot;
+  }
+  return -1;
+}
+
+const std::shared_ptr<void>* EntityRecord::FindComponentObject(int32_t typeIndex) const {
+  for (const ObjectEntry& e : objects_)
+    if (e.first == typeIndex) return &e.second;
+  return nullptr;
+}
+
+const std::shared_ptr<void>& EntityRecord::GetComponentObject(int32_t typeIndex) const {
+  if (const auto* p = FindComponentObject(typeIndex)) return *p;
+  throw std::out_of_range("entity has no class component of type index " + std::to_string(typeIndex));
+}
+
+void EntityRecord::Release() {
+  if (!live_) {
+    Log::Error("EntityRecord: released twice");
+    return;
+  }
+  auto& pools = ComponentPoolBase::Pools();
+  slots_.ForEach([&](const SlotMap::Entry& e) {
+    if (e.type >= 0 && static_cast<size_t>(e.type) < pools.size() && pools[static_cast<size_t>(e.type)])
+      pools[static_cast<size_t>(e.type)]->Free(e.slot);
+    else
+      Log::Error("EntityRecord: no pool for type index " + std::to_string(e.type));
+  });
+  slots_.Clear();
+  objects_.clear();
+  mask_.SetAll(false);
+  active_ = true;
+  live_ = false;
+}
+
+void EntityRecord::MissingError(const char* op, int32_t typeIndex) {
+  Log::Error(std::string("EntityRecord::") + op + ": entity has no component " + ComponentTypeRegistry::NameOf(typeIndex));
+}
+
+void EntityRecord::DuplicateError(int32_t typeIndex) {
+  Log::Error("EntityRecord: entity already has component " + ComponentTypeRegistry::NameOf(typeIndex));
+}
+
+void EntityRecord::TagReadError(int32_t typeIndex) {
+  throw std::logic_error("component " + ComponentTypeRegistry::NameOf(typeIndex) + " has no value slot (a tag type)");
+}
+
+}  // namespace kestrel::ecs
