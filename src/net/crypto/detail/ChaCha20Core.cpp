@@ -15,7 +15,11 @@ uint32_t LoadLE(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-void StoreLE(uint8_t* p, uint32_t v) {
+inline void StoreLE(uint8_t* p, uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 4);
+    return;
+  }
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
   p[2] = uint8_t(v >> 16);
@@ -33,27 +37,44 @@ void LoadWords(uint32_t* words, const uint8_t* bytes, size_t count, WordLoad loa
   }
 }
 
-// Four consecutive blocks at once, one vector lane per block: the compiler maps
-// the lanes to SIMD registers, which makes long runs several times faster than
-// one block at a time.
-typedef uint32_t V4 __attribute__((vector_size(16)));
+// Several consecutive blocks at once, one vector lane per block: the compiler
+// maps the lanes to SIMD registers, which makes long runs several times faster
+// than one block at a time. Lanes = 4 (baseline SSE2) or 8 (AVX2 when present).
+// Everything on the vector types is inlined; no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
-inline V4 RotlV(V4 v, int n) { return (v << n) | (v >> (32 - n)); }
+template <int Lanes>
+struct Vec {
+  typedef uint32_t Type __attribute__((vector_size(4 * Lanes)));
+};
 
-inline void QuarterRoundV(V4& a, V4& b, V4& c, V4& d) {
+template <class V>
+__attribute__((always_inline)) inline V RotlV(V v, int n) {
+  return (v << n) | (v >> (32 - n));
+}
+
+template <class V>
+__attribute__((always_inline)) inline void QuarterRoundV(V& a, V& b, V& c, V& d) {
   a += b; d ^= a; d = RotlV(d, 16);
   c += d; b ^= c; b = RotlV(b, 12);
   a += b; d ^= a; d = RotlV(d, 8);
   c += d; b ^= c; b = RotlV(b, 7);
 }
 
-void FourBlocks(const ChaChaState& s, uint8_t* out) {
-  V4 x[16], in[16];
-  for (int i = 0; i < 4; ++i) in[i] = V4{kSigma[i], kSigma[i], kSigma[i], kSigma[i]};
-  for (int i = 0; i < 8; ++i) in[4 + i] = V4{s.key[i], s.key[i], s.key[i], s.key[i]};
-  in[12] = V4{s.counter, s.counter + 1, s.counter + 2, s.counter + 3};
-  for (int i = 0; i < 3; ++i) in[13 + i] = V4{s.nonce[i], s.nonce[i], s.nonce[i], s.nonce[i]};
-  for (int i = 0; i < 16; ++i) x[i] = in[i];
+template <int Lanes>
+__attribute__((always_inline)) inline void ManyBlocks(const ChaChaState& s, uint8_t* out) {
+  using V = typename Vec<Lanes>::Type;
+  uint32_t words[16];
+  for (int i = 0; i < 4; ++i) words[i] = kSigma[i];
+  for (int i = 0; i < 8; ++i) words[4 + i] = s.key[i];
+  words[12] = s.counter;
+  for (int i = 0; i < 3; ++i) words[13 + i] = s.nonce[i];
+  V x[16];
+  for (int i = 0; i < 16; ++i) {
+    for (int lane = 0; lane < Lanes; ++lane) x[i][lane] = words[i];
+  }
+  for (int lane = 0; lane < Lanes; ++lane) x[12][lane] = s.counter + uint32_t(lane);
+  const V counters = x[12];
   for (int r = 0; r < 10; ++r) {
     QuarterRoundV(x[0], x[4], x[8], x[12]);
     QuarterRoundV(x[1], x[5], x[9], x[13]);
@@ -64,11 +85,27 @@ void FourBlocks(const ChaChaState& s, uint8_t* out) {
     QuarterRoundV(x[2], x[7], x[8], x[13]);
     QuarterRoundV(x[3], x[4], x[9], x[14]);
   }
+  alignas(64) uint32_t lanes[16][Lanes];
   for (int i = 0; i < 16; ++i) {
-    const V4 v = x[i] + in[i];
-    for (int lane = 0; lane < 4; ++lane) StoreLE(out + 64 * lane + 4 * i, v[lane]);
+    const V v = x[i] + (i == 12 ? counters : V{} + words[i]);
+    std::memcpy(lanes[i], &v, sizeof v);
+  }
+  for (int lane = 0; lane < Lanes; ++lane) {
+    for (int i = 0; i < 16; ++i) StoreLE(out + 64 * lane + 4 * i, lanes[i][lane]);
   }
 }
+
+void FourBlocks(const ChaChaState& s, uint8_t* out) { ManyBlocks<4>(s, out); }
+
+#if defined(__x86_64__) && !defined(__clang__)
+#define KESTREL_CHACHA_AVX2 1
+__attribute__((target("avx2"))) void EightBlocksAvx2(const ChaChaState& s, uint8_t* out) { ManyBlocks<8>(s, out); }
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 }  // namespace
 
@@ -112,7 +149,16 @@ void ChaChaState::Fill(uint8_t* out, size_t count) {
   size_t done = 0;
   while (done < count) {
     if (position >= BlockSize) {
-      // Whole blocks go straight to the output, four at a time.
+      // Whole blocks go straight to the output, several at a time.
+#ifdef KESTREL_CHACHA_AVX2
+      if (HasAvx2()) {
+        while (count - done >= 8 * BlockSize) {
+          EightBlocksAvx2(*this, out + done);
+          counter += 8;
+          done += 8 * BlockSize;
+        }
+      }
+#endif
       while (count - done >= 4 * BlockSize) {
         FourBlocks(*this, out + done);
         counter += 4;
