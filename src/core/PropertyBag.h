@@ -1,0 +1,35 @@
+#pragma once
+// A key-to-value bag of loosely typed values (the application event queue
+// keeps its shared settings here). Get<T> answers the default for a missing
+// key, an empty value for a stored empty one, and raises InvalidCastError for
+// a value of another type.
+
+#include <any>
+#include <string>
+#include <unordered_map>
+
+#include "core/CollectionErrors.h"
+
+namespace kestrel {
+
+class PropertyBag {
+ public:
+  void Set(const std::string& key, std::any value) { values_.insert_or_assign(key, std::move(value)); }
+  void Remove(const std::string& key) { values_.erase(key); }
+  bool Contains(const std::string& key) const { return values_.count(key) != 0; }
+  size_t Count() const { return values_.size(); }
+
+  template <class T>
+  T Get(const std::string& key, T defaultValue = T()) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (!it->second.has_value()) return T();
+    if (const T* value = std::any_cast<T>(&it->second)) return *value;
+    throw InvalidCastError("PropertyBag: value of '" + key + "' is not of the requested type");
+  }
+
+ private:
+  std::unordered_map<std::string, std::any> values_;
+};
+
+}  // namespace kestrel
