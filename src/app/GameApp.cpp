@@ -1,0 +1,16 @@
+#include "app/GameApp.h"
+
+#include "core/Log.h"
+
+namespace kestrel::app {
+
+engine::EnumeratorPtr GameApp::Init() { return nullptr; }
+
+void GameApp::Release() { bootstrapped_ = false; }
+
+void GameApp::StartBootstrap() {
+  bootstrapped_ = true;
+  Log::Info("game app: bootstrap started");
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,7 @@
+#include "app/resources/ResourceManager.h"
+
+namespace kestrel::app {
+
+engine::EnumeratorPtr ResourceManager::Init() { return nullptr; }
+
+}  // namespace kestrel::app
