@@ -128,18 +128,22 @@ void ChaChaState::NextBlock() {
   state[12] = counter++;
   for (int i = 0; i < 3; ++i) state[13 + i] = nonce[i];
   std::memcpy(input, state, sizeof state);
+  // The rounds run on locals: through the members the compiler must assume
+  // aliasing and keeps every word in memory.
+  uint32_t x[16];
+  std::memcpy(x, state, sizeof x);
   for (int r = 0; r < 10; ++r) {
-    QuarterRound(state[0], state[4], state[8], state[12]);
-    QuarterRound(state[1], state[5], state[9], state[13]);
-    QuarterRound(state[2], state[6], state[10], state[14]);
-    QuarterRound(state[3], state[7], state[11], state[15]);
-    QuarterRound(state[0], state[5], state[10], state[15]);
-    QuarterRound(state[1], state[6], state[11], state[12]);
-    QuarterRound(state[2], state[7], state[8], state[13]);
-    QuarterRound(state[3], state[4], state[9], state[14]);
+    QuarterRound(x[0], x[4], x[8], x[12]);
+    QuarterRound(x[1], x[5], x[9], x[13]);
+    QuarterRound(x[2], x[6], x[10], x[14]);
+    QuarterRound(x[3], x[7], x[11], x[15]);
+    QuarterRound(x[0], x[5], x[10], x[15]);
+    QuarterRound(x[1], x[6], x[11], x[12]);
+    QuarterRound(x[2], x[7], x[8], x[13]);
+    QuarterRound(x[3], x[4], x[9], x[14]);
   }
   for (int i = 0; i < 16; ++i) {
-    state[i] += input[i];
+    state[i] = x[i] + input[i];
     StoreLE(block + 4 * i, state[i]);
   }
   position = 0;
