@@ -1,26 +1,94 @@
 #!/usr/bin/env bash
-# Builds the test tree (AddressSanitizer + UndefinedBehaviorSanitizer, debug
-# checks on) and runs every test through CTest, then builds the threaded tests
-# under ThreadSanitizer and runs them.
-set -euo pipefail
+# Builds and runs every test, the way CI does:
+#   1. the test tree (AddressSanitizer + UndefinedBehaviorSanitizer, debug checks)
+#      with every test, fuzz-corpus replay, benchmark smoke run and kestrel run;
+#   2. a ThreadSanitizer tree with the tests marked THREADED;
+# then repeats CTest's summary of both runs at the end.
+# Usage: tools/test.sh [--no-tsan] [ctest arguments...]   e.g. tools/test.sh -R Codegen
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh || exit 1
 
-jobs=$(nproc)
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+tsan=1
+if [[ "${1:-}" == "--no-tsan" ]]; then
+  tsan=0
+  shift
+fi
+jobs=${KESTREL_JOBS:-$(nproc)}
+logs=build/test-logs
+mkdir -p "$logs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=address >/dev/null
-cmake --build build/test -j "$jobs"
-
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=thread \
-  -DKESTREL_TSAN_ONLY=ON -DKESTREL_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs"
+export CTEST_OUTPUT_ON_FAILURE=1
+# No test may wait for a terminal.
+exec </dev/null
 
 status=0
-echo "== ThreadSanitizer run of the threaded tests"
-(cd build/tsan && ctest -j "$jobs" --output-on-failure --no-tests=ignore) || status=1
-echo "== Full test run (AddressSanitizer, UndefinedBehaviorSanitizer)"
-(cd build/test && ctest -j "$jobs" --output-on-failure) || status=1
+build_failures=()
+
+# configure DIR ARGS...: quiet unless it fails.
+configure() {
+  local dir=$1
+  shift
+  if ! cmake -S . -B "$dir" -G Ninja "$@" >"$logs/$(basename "$dir").configure.log" 2>&1; then
+    cat "$logs/$(basename "$dir").configure.log"
+    echo "test: configuring $dir failed" >&2
+    return 1
+  fi
+}
+
+# build DIR [TARGET]: keeps going past failures; prints warnings and errors only.
+build() {
+  local dir=$1 name
+  name=$(basename "$dir")
+  shift
+  local rc=0
+  cmake --build "$dir" -j "$jobs" "$@" -- -k 0 >"$logs/$name.build.log" 2>&1 || rc=$?
+  grep -v -E '^\[[0-9]+/[0-9]+\] ' "$logs/$name.build.log" | grep -v '^ninja: ' || true
+  if ((rc)); then
+    echo "test: building $dir failed (log: $logs/$name.build.log); running the tests that did build" >&2
+    build_failures+=("$dir")
+    status=1
+  fi
+}
+
+# run_ctest DIR NAME ARGS...: runs CTest and keeps its output for the summary.
+run_ctest() {
+  local dir=$1 name=$2
+  shift 2
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 300 "$@") 2>&1 | tee "$logs/$name.ctest.log"
+  local rc=${PIPESTATUS[0]}
+  ((rc)) && status=1
+  return 0
+}
+
+echo "== Test tree: AddressSanitizer + UndefinedBehaviorSanitizer (build/test)"
+configure build/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=address || exit 1
+build build/test
+run_ctest build/test asan "$@"
+
+if ((tsan)); then
+  echo "== ThreadSanitizer tree: threaded tests (build/tsan)"
+  configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=thread \
+    -DKESTREL_TSAN_ONLY=ON -DKESTREL_BENCH=OFF || exit 1
+  build build/tsan --target kestrel_tests
+  run_ctest build/tsan tsan --no-tests=ignore "$@"
+fi
+
+echo
+echo "== Summary"
+for dir in "${build_failures[@]}"; do
+  echo "-- building $dir FAILED: see $logs/$(basename "$dir").build.log"
+done
+for name in asan tsan; do
+  log=$logs/$name.ctest.log
+  [[ -f $log && ( $name == asan || $tsan == 1 ) ]] || continue
+  echo "-- $([[ $name == asan ]] && echo 'AddressSanitizer + UndefinedBehaviorSanitizer' || echo 'ThreadSanitizer')"
+  if grep -q 'tests passed, ' "$log"; then
+    sed -n '/tests passed, /,$p' "$log"
+  else
+    tail -n 3 "$log"
+  fi
+done
 exit $status
