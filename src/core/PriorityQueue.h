@@ -22,7 +22,7 @@ namespace kestrel {
 /// The default ordering: negative, zero or positive like a three-way compare.
 template <class T>
 struct DefaultComparer {
-  int Compare(const T& x, const T& y) const { return x < y ? -1 : (y < x ? 1 : 0); }
+  int Compare(const T& x, const T& y) const { return static_cast<int>(y < x) - static_cast<int>(x < y); }
 };
 
 /// Adapts a comparison function to a comparer.
