@@ -31,7 +31,8 @@ EntityWorld::EntityWorld() {
   }
 }
 
-EntityWorld::~EntityWorld() = default;
+// Gives the value slots back to their pools, which outlive every world.
+EntityWorld::~EntityWorld() { Clear(); }
 
 EntityId EntityWorld::CreateEntity() {
   int32_t index = freeIndices_.Empty() ? recordCount_ : freeIndices_.Pop();

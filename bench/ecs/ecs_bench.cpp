@@ -1,0 +1,142 @@
+// Per-frame paths of the entity-component core beside plain struct-of-arrays
+// loops doing the same work. Each frame also reports its heap allocations.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "ecs/EntitySystem.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace kestrel::ecs {
+namespace {
+
+struct Position {
+  float x, y, z;
+};
+struct Velocity {
+  float x, y, z;
+};
+struct Health {
+  int hp;
+};
+
+constexpr float kDt = 0.016f;
+constexpr int kIterateCount = 100000;
+constexpr int kChangeCount = 10000;
+
+class MoveSystem : public EntitySystem<Position, Velocity> {
+ public:
+  void ExecuteWith(EntityId, Position& p, Velocity& v) override {
+    p.x += v.x * kDt;
+    p.y += v.y * kDt;
+    p.z += v.z * kDt;
+  }
+};
+
+void RegisterSystems() {
+  static bool done = [] {
+    EntitySystemTypes::Register<MoveSystem>();
+    return true;
+  }();
+  (void)done;
+}
+
+void ReportAllocations(benchmark::State& state, long before) {
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+void Iterate_Baseline(benchmark::State& state) {
+  std::vector<float> px(kIterateCount), py(kIterateCount), pz(kIterateCount);
+  std::vector<float> vx(kIterateCount, 1), vy(kIterateCount, 2), vz(kIterateCount, 3);
+  long before = g_allocations.load();
+  for (auto _ : state) {
+    for (int i = 0; i < kIterateCount; ++i) {
+      px[i] += vx[i] * kDt;
+      py[i] += vy[i] * kDt;
+      pz[i] += vz[i] * kDt;
+    }
+    benchmark::DoNotOptimize(px.data());
+    benchmark::ClobberMemory();
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(Iterate_Baseline);
+
+void Iterate(benchmark::State& state) {
+  RegisterSystems();
+  EntityWorld world;
+  for (int i = 0; i < kIterateCount; ++i) {
+    EntityId e = world.CreateEntity();
+    world.AddComponent(e, Position{0, 0, 0});
+    world.AddComponent(e, Velocity{1, 2, 3});
+  }
+  world.RunSystems();  // warm
+  long before = g_allocations.load();
+  for (auto _ : state) {
+    world.RunSystems();
+    benchmark::ClobberMemory();
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(Iterate);
+
+void AddRemove_Baseline(benchmark::State& state) {
+  std::vector<Health> health(kChangeCount);
+  std::vector<uint8_t> has(kChangeCount);
+  long before = g_allocations.load();
+  for (auto _ : state) {
+    for (int i = 0; i < kChangeCount; ++i) {
+      health[i] = Health{i};
+      has[i] = 1;
+    }
+    benchmark::ClobberMemory();
+    for (int i = 0; i < kChangeCount; ++i) has[i] = 0;
+    benchmark::DoNotOptimize(has.data());
+    benchmark::ClobberMemory();
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(AddRemove_Baseline);
+
+void AddRemove(benchmark::State& state) {
+  RegisterSystems();
+  EntityWorld world;
+  std::vector<EntityId> ids;
+  for (int i = 0; i < kChangeCount; ++i) {
+    ids.push_back(world.CreateEntity());
+    world.AddComponent(ids.back(), Position{0, 0, 0});
+  }
+  auto frame = [&] {
+    for (int i = 0; i < kChangeCount; ++i) world.AddComponent(ids[static_cast<size_t>(i)], Health{i});
+    for (int i = 0; i < kChangeCount; ++i) world.RemoveComponent<Health>(ids[static_cast<size_t>(i)]);
+  };
+  frame();  // warm: groups and pools reach their working size
+  long before = g_allocations.load();
+  for (auto _ : state) {
+    frame();
+    benchmark::ClobberMemory();
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(AddRemove);
+
+}  // namespace
+}  // namespace kestrel::ecs
