@@ -116,6 +116,11 @@ class Callback {
  private:
   friend class EventMessenger;
 
+  // For callers that already hold the list alive (the messenger's broadcast).
+  void InvokeHeld(const A&... args) const {
+    for (const Callable& c : *list_) c.fn(c.target, args...);
+  }
+
   void Single(Callable c) { list_ = std::make_shared<const std::vector<Callable>>(1, std::move(c)); }
 
   static void CallFree(const void* target, const A&... args) {

@@ -62,8 +62,9 @@ class EventMessenger {
     const Slot* slot = OnBroadcasting(id, dontRequireListener);
     if (!slot) return;
     if (slot->list == nullptr || *slot->type != typeid(Callback<A...>)) throw CreateBroadcastSignatureException(id);
-    Callback<A...> value = Stored<A...>(*slot);
-    value(args...);
+    // The local copy keeps the list alive while listeners change the table.
+    const Callback<A...> value = Stored<A...>(*slot);
+    value.InvokeHeld(args...);
   }
 
   /// Empties the table and runs the cleanup hook (the script bridge forgets its callbacks).
