@@ -1,0 +1,55 @@
+#pragma once
+// Behaviours: components with an enabled switch, per-frame hooks and coroutines.
+//
+// Order within a frame (see Player.h): fixed steps (FixedUpdate), Start for
+// behaviours that have not started, Update, coroutines, LateUpdate, end of
+// frame. Start runs once, before the first Update or FixedUpdate the behaviour
+// receives, and only while enabled. Coroutines stop when the behaviour's game
+// object is deactivated or the behaviour is destroyed; disabling the behaviour
+// alone leaves them running, as the engine does.
+
+#include "engine/Component.h"
+#include "engine/Coroutine.h"
+
+namespace kestrel::engine {
+
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsEnabledSelf() const override { return enabled_; }
+  /// Enabled, and its game object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  /// Runs the routine up to its first yield now and then frame by frame.
+  /// Null (with an error logged) when the game object is inactive.
+  CoroutinePtr StartCoroutine(EnumeratorPtr routine);
+  CoroutinePtr StartCoroutine(Routine&& routine) { return StartCoroutine(std::move(routine).Share()); }
+  void StopCoroutine(const CoroutinePtr& coroutine);
+  void StopAllCoroutines();
+
+ protected:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other);
+
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationFocus(bool focused) { (void)focused; }
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class Player;
+  friend class GameObject;
+  friend class Component;
+
+  bool enabled_ = true;
+  bool started_ = false;
+  int updateIndex_ = -1;  // slot in the player's behaviour list
+};
+
+}  // namespace kestrel::engine
