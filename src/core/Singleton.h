@@ -10,6 +10,9 @@
 // process (it is deliberately never deleted, so no static destruction order
 // can reach a dead manager). A constructor that throws leaves no instance, and
 // every later GetInstance raises the same error again.
+//
+// Singletons that own an engine object, and components reached as singletons,
+// are in core/GameObjectSingleton.h.
 
 #include <exception>
 
