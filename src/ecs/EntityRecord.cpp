@@ -12,19 +12,21 @@ int32_t SlotMap::Erase(int32_t type) {
     Entry& e = inline_[static_cast<size_t>(i)];
     if (e.type != type) continue;
     int32_t slot = e.slot;
-    if (!more_.empty()) {
-      e = more_.back();
-      more_.pop_back();
+    if (more_ && !more_->empty()) {
+      e = more_->back();
+      more_->pop_back();
     } else {
       e = inline_[static_cast<size_t>(--inlineCount_)];
     }
     return slot;
   }
-  for (size_t i = 0; i < more_.size(); ++i) {
-    if (more_[i].type != type) continue;
-    int32_t slot = more_[i].slot;
-    more_[i] = more_.back();
-    more_.pop_back();
+  if (!more_) return -1;
+  std::vector<Entry>& more = *more_;
+  for (size_t i = 0; i < more.size(); ++i) {
+    if (more[i].type != type) continue;
+    int32_t slot = more[i].slot;
+    more[i] = more.back();
+    more.pop_back();
     return slot;
   }
   return -1;
@@ -47,13 +49,13 @@ void EntityRecord::Release() {
     return;
   }
   auto& pools = ComponentPoolBase::Pools();
-  slots_.ForEach([&](const SlotMap::Entry& e) {
+  slots_->ForEach([&](const SlotMap::Entry& e) {
     if (e.type >= 0 && static_cast<size_t>(e.type) < pools.size() && pools[static_cast<size_t>(e.type)])
       pools[static_cast<size_t>(e.type)]->Free(e.slot);
     else
       Log::Error("EntityRecord: no pool for type index " + std::to_string(e.type));
   });
-  slots_.Clear();
+  slots_->Clear();
   objects_.clear();
   mask_.SetAll(false);
   active_ = true;

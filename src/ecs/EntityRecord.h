@@ -17,8 +17,10 @@
 
 namespace kestrel::ecs {
 
-/// Type index -> pool slot; the first few entries live inline.
-class SlotMap {
+/// Type index -> pool slot; the first few entries live inline. One cache
+/// line, kept apart from the rest of the record so that systems walking a
+/// group read a dense array of these.
+class alignas(64) SlotMap {
  public:
   struct Entry {
     int32_t type;
@@ -29,33 +31,38 @@ class SlotMap {
   int32_t Find(int32_t type) const {
     for (int i = 0; i < inlineCount_; ++i)
       if (inline_[static_cast<size_t>(i)].type == type) return inline_[static_cast<size_t>(i)].slot;
-    for (const Entry& e : more_)
-      if (e.type == type) return e.slot;
+    if (more_)
+      for (const Entry& e : *more_)
+        if (e.type == type) return e.slot;
     return -1;
   }
   /// Adds an entry for a type that has none.
   void Put(int32_t type, int32_t slot) {
     if (inlineCount_ < kInline) inline_[static_cast<size_t>(inlineCount_++)] = {type, slot};
-    else more_.push_back({type, slot});
+    else {
+      if (!more_) more_ = std::make_unique<std::vector<Entry>>();
+      more_->push_back({type, slot});
+    }
   }
   /// Removes the type's entry; returns its slot or -1.
   int32_t Erase(int32_t type);
   template <class F>
   void ForEach(F&& f) const {
     for (int i = 0; i < inlineCount_; ++i) f(inline_[static_cast<size_t>(i)]);
-    for (const Entry& e : more_) f(e);
+    if (more_)
+      for (const Entry& e : *more_) f(e);
   }
-  int Size() const { return inlineCount_ + static_cast<int>(more_.size()); }
+  int Size() const { return inlineCount_ + (more_ ? static_cast<int>(more_->size()) : 0); }
   void Clear() {
     inlineCount_ = 0;
-    more_.clear();
+    if (more_) more_->clear();
   }
 
  private:
   static constexpr int kInline = 6;
-  std::array<Entry, kInline> inline_{};
   int inlineCount_ = 0;
-  std::vector<Entry> more_;
+  std::array<Entry, kInline> inline_{};
+  std::unique_ptr<std::vector<Entry>> more_;
 };
 
 class EntityRecord {
@@ -70,7 +77,9 @@ class EntityRecord {
   ComponentBitSet& Mask() { return mask_; }
   bool Active() const { return active_; }
   void SetActive(bool active) { active_ = active; }
-  const SlotMap& ValueSlots() const { return slots_; }
+  const SlotMap& ValueSlots() const { return *slots_; }
+  /// Used by the world: where this record's slot map lives.
+  void BindSlots(SlotMap* slots) { slots_ = slots; }
   const std::vector<ObjectEntry>& Objects() const { return objects_; }
 
   bool HasComponent(int32_t typeIndex) const { return mask_.Get(typeIndex); }
@@ -126,7 +135,7 @@ class EntityRecord {
   static void DuplicateError(int32_t typeIndex);
   [[noreturn]] static void TagReadError(int32_t typeIndex);
 
-  SlotMap slots_;
+  SlotMap* slots_ = nullptr;
   std::vector<ObjectEntry> objects_;
   ComponentBitSet mask_;
   bool active_ = true;
@@ -139,9 +148,9 @@ void EntityRecord::AddOrReplace(const T& value) {
   const int32_t type = ComponentTypeRegistry::GetIndex<T>();
   mask_.Set(type, true);
   if (ComponentTypeRegistry::IsTag<T>()) return;
-  int32_t slot = slots_.Find(type);
+  int32_t slot = slots_->Find(type);
   if (slot >= 0) ComponentPool<T>::Instance().Set(slot, value);
-  else slots_.Put(type, ComponentPool<T>::Instance().Add(value));
+  else slots_->Put(type, ComponentPool<T>::Instance().Add(value));
 }
 
 template <class T>
@@ -176,7 +185,7 @@ template <class T>
 T& EntityRecord::GetRef() {
   static_assert(!IsClassComponent<T>, "class components are read with TryGetObject");
   const int32_t type = ComponentTypeRegistry::GetIndex<T>();
-  int32_t slot = slots_.Find(type);
+  int32_t slot = slots_->Find(type);
   if (slot >= 0) return ComponentPool<T>::Instance().Get(slot);
   if (mask_.Get(type)) TagReadError(type);
   MissingError("GetRef", type);
@@ -186,7 +195,7 @@ T& EntityRecord::GetRef() {
 template <class T>
 T* EntityRecord::TryGet() {
   static_assert(!IsClassComponent<T>, "class components are read with TryGetObject");
-  int32_t slot = slots_.Find(ComponentTypeRegistry::GetIndex<T>());
+  int32_t slot = slots_->Find(ComponentTypeRegistry::GetIndex<T>());
   return slot >= 0 ? &ComponentPool<T>::Instance().Get(slot) : nullptr;
 }
 
@@ -210,7 +219,7 @@ void EntityRecord::Remove() {
       }
     }
   } else {
-    int32_t slot = slots_.Erase(type);
+    int32_t slot = slots_->Erase(type);
     if (slot >= 0) ComponentPool<T>::Instance().Free(slot);
   }
 }

@@ -15,7 +15,9 @@
 // components (values never move); a step that destroys its own entity must not
 // use them afterwards.
 
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityGroup.h"
@@ -67,15 +69,31 @@ class EntitySystem : public EntitySystem<> {
   void ExecuteGroup(EntityGroup& group, int n) override {
     EntityWorld& world = *World();
     const std::vector<int32_t>& entries = group.Entities();
+    const int32_t types[] = {ComponentTypeRegistry::GetIndex<T>()...};
+    std::tuple<ComponentPool<T>&...> pools{ComponentPool<T>::Instance()...};
     for (int i = 0; i < n && i < group.Size(); ++i) {
       int32_t index = entries[static_cast<size_t>(i)];
       if (index < 0) continue;
-      EntityRecord& r = world.RecordAt(index);
-      ExecuteWith(world.IdAt(index), r.GetRef<T>()...);
+      Step(world, index, types, pools, std::index_sequence_for<T...>{});
     }
   }
 
   virtual void ExecuteWith(EntityId entity, T&... components) = 0;
+
+ private:
+  template <class U>
+  static U& Ref(EntityWorld& world, int32_t index, const SlotMap& slots, int32_t type, ComponentPool<U>& pool) {
+    int32_t slot = slots.Find(type);
+    if (slot >= 0) [[likely]]
+      return pool.Get(slot);
+    return world.RecordAt(index).GetRef<U>();  // reports the missing component
+  }
+  template <size_t... I>
+  void Step(EntityWorld& world, int32_t index, const int32_t* types, std::tuple<ComponentPool<T>&...>& pools,
+            std::index_sequence<I...>) {
+    const SlotMap& slots = world.SlotsAt(index);
+    ExecuteWith(world.IdAt(index), Ref<T>(world, index, slots, types[I], std::get<I>(pools))...);
+  }
 };
 
 }  // namespace kestrel::ecs

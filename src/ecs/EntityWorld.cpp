@@ -37,8 +37,11 @@ EntityWorld::~EntityWorld() { Clear(); }
 EntityId EntityWorld::CreateEntity() {
   int32_t index = freeIndices_.Empty() ? recordCount_ : freeIndices_.Pop();
   while (index >= recordCount_) {
-    if ((static_cast<size_t>(recordCount_) >> kChunkBits) >= chunks_.size())
+    if ((static_cast<size_t>(recordCount_) >> kChunkBits) >= chunks_.size()) {
       chunks_.push_back(std::make_unique<EntityRecord[]>(kChunkMask + 1));
+      slotChunks_.push_back(std::make_unique<SlotMap[]>(kChunkMask + 1));
+      for (size_t i = 0; i <= kChunkMask; ++i) chunks_.back()[i].BindSlots(&slotChunks_.back()[i]);
+    }
     if (versions_.size() <= static_cast<size_t>(recordCount_)) versions_.push_back(0);
     ++recordCount_;
   }

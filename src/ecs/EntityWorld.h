@@ -72,6 +72,7 @@ class EntityWorld {
 
   /// For systems walking a group: the record and id of a live index, unchecked.
   EntityRecord& RecordAt(int32_t index) { return chunks_[static_cast<size_t>(index) >> kChunkBits][static_cast<size_t>(index) & kChunkMask]; }
+  const SlotMap& SlotsAt(int32_t index) const { return slotChunks_[static_cast<size_t>(index) >> kChunkBits][static_cast<size_t>(index) & kChunkMask]; }
   EntityId IdAt(int32_t index) const { return EntityId{index, versions_[static_cast<size_t>(index)]}; }
 
   // Typed component operations. Each follows one protocol: a dead entity logs
@@ -148,6 +149,7 @@ class EntityWorld {
 
   std::vector<std::unique_ptr<EntitySystem<>>> systems_;
   std::vector<std::unique_ptr<EntityRecord[]>> chunks_;
+  std::vector<std::unique_ptr<SlotMap[]>> slotChunks_;  // the records' slot maps, by index
   int recordCount_ = 0;
   std::vector<int32_t> versions_;
   IndexQueue freeIndices_;
