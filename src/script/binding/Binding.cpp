@@ -129,18 +129,13 @@ int ToStringBox(lua_State* L) {
   return 1;
 }
 
-// __index of classes with properties: methods first, then getters.
+// __index of classes with properties. The methods table holds the getters
+// too (as callable data, which scripts never see): one lookup serves both.
 int IndexWithProps(lua_State* L) {
   lua_pushvalue(L, 2);
-  if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-  lua_pop(L, 1);
-  lua_pushvalue(L, 2);
-  lua_gettable(L, lua_upvalueindex(2));
-  detail::Callable* getter = static_cast<detail::Callable*>(nullptr);
-  if (lua_type(L, -1) == LUA_TUSERDATA)
-    getter = static_cast<detail::CallablePtr*>(lua_touserdata(L, -1))->get();
-  if (!getter) return 1;  // nil: no such member
-  // The getter stays reachable through the getters table.
+  if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TUSERDATA) return 1;
+  auto* getter = static_cast<detail::CallablePtr*>(lua_touserdata(L, -1))->get();
+  // The getter stays reachable through the methods table.
   lua_settop(L, 1);
   return detail::Invoke(L, getter, 1);
 }
@@ -408,6 +403,13 @@ void SetCallable(lua_State* L, int table, const char* key, CallablePtr c) {
   else
     PushCallable(L, std::move(c));
   lua_setfield(L, table, key);
+}
+
+void AddGetterToMethods(lua_State* L, const ClassInfo* info, const char* key, CallablePtr c) {
+  PushPart(L, info, Part::Methods);
+  PushCallableData(L, std::move(c));
+  lua_setfield(L, -2, key);
+  lua_pop(L, 1);
 }
 
 void PushPath(lua_State* L, std::string_view path) {

@@ -116,6 +116,8 @@ using CallablePtr = std::shared_ptr<Callable>;
 void PushCallable(lua_State* L, CallablePtr c);
 /// t[key] = callable, joining an overload group when t[key] is already bound.
 void SetCallable(lua_State* L, int table, const char* key, CallablePtr c);
+/// A getter placed among the methods too, so that one lookup finds either.
+void AddGetterToMethods(lua_State* L, const ClassInfo* info, const char* key, CallablePtr c);
 
 int Invoke(lua_State* L, Callable* c, int base);
 
@@ -847,9 +849,11 @@ class Class {
   template <class G>
   void AddGetter(const char* name, G getter) {
     detail::EnableProperties(L_, &InfoOf<T>());
+    auto c = detail::MakeBound(Qualified(name), std::move(getter), true);
     detail::PushPart(L_, &InfoOf<T>(), detail::Part::Getters);
-    detail::SetCallable(L_, -1, name, detail::MakeBound(Qualified(name), std::move(getter), true));
+    detail::SetCallable(L_, -1, name, c);
     lua_pop(L_, 1);
+    detail::AddGetterToMethods(L_, &InfoOf<T>(), name, std::move(c));
   }
   template <class S>
   void AddSetter(const char* name, S setter) {
