@@ -1,0 +1,51 @@
+#pragma once
+// Application facts and folders. The folders come from settings so that the
+// host points them at its data and tests at a temp folder; unset folders fall
+// back to folders below the working directory. Folders are created on use.
+
+#include <filesystem>
+#include <string>
+
+namespace kestrel::engine {
+
+struct ApplicationSettings {
+  std::filesystem::path persistentDataPath;   ///< default ./persistent
+  std::filesystem::path streamingAssetsPath;  ///< default <dataPath>/StreamingAssets
+  std::filesystem::path temporaryCachePath;   ///< default ./cache
+  std::filesystem::path dataPath;             ///< default ./data
+  std::string productName = "Kestrel";
+  std::string companyName = "Kestrel";
+  std::string version = "1.0.0";
+  std::string identifier = "kestrel.client";
+  std::string platform = "LinuxPlayer";
+};
+
+class Application {
+ public:
+  /// Replaces the settings; empty folders get their defaults.
+  static void Configure(ApplicationSettings settings);
+  static const ApplicationSettings& settings();
+
+  static std::string persistentDataPath();
+  static std::string streamingAssetsPath();
+  static std::string temporaryCachePath();
+  static std::string dataPath();
+  static std::string productName() { return settings().productName; }
+  static std::string companyName() { return settings().companyName; }
+  static std::string version() { return settings().version; }
+  static std::string identifier() { return settings().identifier; }
+  static std::string platform() { return settings().platform; }
+  static bool isPlaying() { return true; }
+  static bool isMobilePlatform() { return false; }
+
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  static bool runInBackground();
+  static void SetRunInBackground(bool run);
+
+  /// Asks the current player to stop (OnApplicationQuit, then the host ends its loop);
+  /// unsaved preferences are saved.
+  static void Quit();
+};
+
+}  // namespace kestrel::engine
