@@ -10,6 +10,7 @@
 #include <system_error>
 #include <filesystem>
 
+#include "net/crypto/Cipher.h"
 #include "script/LuaEnv.h"
 
 namespace kestrel::script {
@@ -18,11 +19,6 @@ namespace {
 std::function<std::string()>& RootProvider() {
   static std::function<std::string()> p;
   return p;
-}
-
-LuaFileSearcher::Decipher& DecipherFn() {
-  static LuaFileSearcher::Decipher d;
-  return d;
 }
 
 LuaScriptLoader::AssetReader& AssetReaderFn() {
@@ -57,8 +53,6 @@ const std::string& LuaScriptRoot::GetRoot() {
   return root;
 }
 
-void LuaFileSearcher::SetDecipher(Decipher decipher) { DecipherFn() = std::move(decipher); }
-
 int LuaFileSearcher::Load(lua_State* L) {
   std::string name;
   std::string chunk;
@@ -77,7 +71,7 @@ int LuaFileSearcher::Load(lua_State* L) {
       missing = true;
     } else {
       std::vector<uint8_t> bytes = ReadAll(path);
-      if (DecipherFn()) bytes = DecipherFn()(bytes);
+      bytes = net::crypto::CipherFacade::Decrypt(std::move(bytes), name);
       chunk.assign(bytes.begin(), bytes.end());
       chunkName = std::string(kChunkPrefix) + modulePath;
     }

@@ -31,11 +31,8 @@ class LuaFileSearcher {
   static constexpr const char* kFailurePrefix = "script searcher failed: ";
 
   /// A package.searchers entry: the module's loader, or a not-found message.
+  /// The file's bytes pass through the script cipher first.
   static int Load(lua_State* L);
-
-  /// Turns a file's bytes into the chunk (deciphering); throws on failure.
-  using Decipher = std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)>;
-  static void SetDecipher(Decipher decipher);
 };
 
 /// Plain scripts from the built-in text assets, for the custom-loader list.

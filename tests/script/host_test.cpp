@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "net/crypto/Cipher.h"
 #include "script/LuaError.h"
 #include "script/LuaFileSearcher.h"
 #include "script/LuaHost.h"
@@ -113,15 +114,21 @@ TEST_F(HostTest, DamagedChunkNamesTheModule) {
   EXPECT_NE(err.find("error loading script module 'bin.junk'"), std::string::npos) << err;
 }
 
-TEST_F(HostTest, DecipherFailureIsAnErrorNamingTheModule) {
+TEST_F(HostTest, EncipheredModulesLoadAndBadOnesNameTheModule) {
+  using net::crypto::CipherFacade;
   Start();
-  LuaFileSearcher::SetDecipher([](const std::vector<uint8_t>&) -> std::vector<uint8_t> {
-    throw std::runtime_error("bad padding");
-  });
-  WriteScript("sealed.lua", "return 1");
-  std::string err = ErrorOf("require('sealed')");
-  LuaFileSearcher::SetDecipher(nullptr);
-  EXPECT_NE(err.find("script searcher failed: module 'sealed': bad padding"), std::string::npos) << err;
+  CipherFacade::Init(0);
+  auto sealed = CipherFacade::Encrypt(net::crypto::Bytes{'r', 'e', 't', 'u', 'r', 'n', ' ', '7'});
+  dir.Write("lua/sealed/mod.lua", std::string(sealed.begin(), sealed.end()));
+  EXPECT_EQ(Run("return require('sealed.mod')")[0].AsInteger(), 7);
+  // A plain file under the cipher is not returned as if it had deciphered.
+  WriteScript("plain.lua", "return 'plain text that is no cipher block'");
+  std::string err = ErrorOf("require('plain')");
+  EXPECT_NE(err.find("script searcher failed: module 'plain'"), std::string::npos) << err;
+  EXPECT_NE(err.find("plain"), std::string::npos);
+  // Mode 10 (no cipher) loads stored bytes as they are.
+  CipherFacade::Init(10);
+  EXPECT_EQ(Run("return require('plain')")[0].AsString(), "plain text that is no cipher block");
 }
 
 TEST_F(HostTest, LuaSocketIsReachable) {
