@@ -32,15 +32,32 @@ int32_t SlotMap::Erase(int32_t type) {
   return -1;
 }
 
-const std::shared_ptr<void>* EntityRecord::FindComponentObject(int32_t typeIndex) const {
+const EntityRecord::ObjectEntry* EntityRecord::FindComponentObject(int32_t typeIndex) const {
   for (const ObjectEntry& e : objects_)
-    if (e.first == typeIndex) return &e.second;
+    if (e.type == typeIndex) return &e;
   return nullptr;
 }
 
-const std::shared_ptr<void>& EntityRecord::GetComponentObject(int32_t typeIndex) const {
-  if (const auto* p = FindComponentObject(typeIndex)) return *p;
+void* EntityRecord::GetComponentObject(int32_t typeIndex) const {
+  if (const auto* e = FindComponentObject(typeIndex)) return e->Get();
   throw std::out_of_range("entity has no class component of type index " + std::to_string(typeIndex));
+}
+
+void EntityRecord::PutObject(int32_t type, std::shared_ptr<void> owned, engine::Ref<engine::Object> handle) {
+  mask_.Set(type, true);
+  for (ObjectEntry& e : objects_) {
+    if (e.type == type) {
+      e.owned = std::move(owned);
+      e.handle = handle;
+      return;
+    }
+  }
+  objects_.push_back(ObjectEntry{type, std::move(owned), handle});
+}
+
+void EntityRecord::AddObjectAt(int32_t typeIndex, engine::Ref<engine::Object> handle) {
+  if (mask_.Get(typeIndex)) return DuplicateError(typeIndex);
+  PutObject(typeIndex, nullptr, handle);
 }
 
 void EntityRecord::Release() {

@@ -14,6 +14,7 @@
 #include "ecs/ComponentBitSet.h"
 #include "ecs/ComponentPool.h"
 #include "ecs/ComponentTypes.h"
+#include "engine/Object.h"
 
 namespace kestrel::ecs {
 
@@ -67,7 +68,14 @@ class alignas(64) SlotMap {
 
 class EntityRecord {
  public:
-  using ObjectEntry = std::pair<int32_t, std::shared_ptr<void>>;
+  /// A class component: owned jointly (plain classes) or by weak handle (engine
+  /// objects, which the engine owns; a destroyed one reads as null).
+  struct ObjectEntry {
+    int32_t type;
+    std::shared_ptr<void> owned;
+    engine::Ref<engine::Object> handle;
+    void* Get() const { return owned ? owned.get() : static_cast<void*>(handle.get()); }
+  };
 
   EntityRecord() = default;
   EntityRecord(const EntityRecord&) = delete;
@@ -89,9 +97,11 @@ class EntityRecord {
   }
 
   /// The class component of a type; throws std::out_of_range naming the type index when there is none.
-  const std::shared_ptr<void>& GetComponentObject(int32_t typeIndex) const;
+  void* GetComponentObject(int32_t typeIndex) const;
   /// The class component of a type, or null.
-  const std::shared_ptr<void>* FindComponentObject(int32_t typeIndex) const;
+  const ObjectEntry* FindComponentObject(int32_t typeIndex) const;
+  /// Adds an engine object under a type index (its dynamic type, for collected components).
+  void AddObjectAt(int32_t typeIndex, engine::Ref<engine::Object> handle);
 
   // Typed operations. Value types go to their pools, tag types only set their
   // bit, class types (ComponentBase or polymorphic) are kept by reference.
@@ -105,6 +115,11 @@ class EntityRecord {
   /// Adds a class component; one already present is an error and nothing changes.
   template <class T>
   void AddObject(std::shared_ptr<T> object);
+  template <class T>
+    requires std::is_base_of_v<engine::Object, T>
+  void AddObject(engine::Ref<T> object) {
+    AddObjectAt(ComponentTypeRegistry::GetIndex<T>(), engine::Ref<engine::Object>(object.get()));
+  }
   /// Adds or replaces a class component.
   template <class T>
   void SetObject(std::shared_ptr<T> object);
@@ -131,6 +146,7 @@ class EntityRecord {
   void SetLive(bool live) { live_ = live; }
 
  private:
+  void PutObject(int32_t type, std::shared_ptr<void> owned, engine::Ref<engine::Object> handle);
   static void MissingError(const char* op, int32_t typeIndex);
   static void DuplicateError(int32_t typeIndex);
   [[noreturn]] static void TagReadError(int32_t typeIndex);
@@ -170,15 +186,7 @@ void EntityRecord::AddObject(std::shared_ptr<T> object) {
 
 template <class T>
 void EntityRecord::SetObject(std::shared_ptr<T> object) {
-  const int32_t type = ComponentTypeRegistry::GetIndex<T>();
-  mask_.Set(type, true);
-  for (ObjectEntry& e : objects_) {
-    if (e.first == type) {
-      e.second = std::move(object);
-      return;
-    }
-  }
-  objects_.emplace_back(type, std::move(object));
+  PutObject(ComponentTypeRegistry::GetIndex<T>(), std::move(object), {});
 }
 
 template <class T>
@@ -201,8 +209,12 @@ T* EntityRecord::TryGet() {
 
 template <class T>
 T* EntityRecord::TryGetObject() const {
-  const std::shared_ptr<void>* p = FindComponentObject(ComponentTypeRegistry::GetIndex<T>());
-  return p ? static_cast<T*>(p->get()) : nullptr;
+  const ObjectEntry* e = FindComponentObject(ComponentTypeRegistry::GetIndex<T>());
+  if (!e) return nullptr;
+  if constexpr (std::is_base_of_v<engine::Object, T>) {
+    if (!e->owned) return dynamic_cast<T*>(e->handle.get());
+  }
+  return static_cast<T*>(e->owned.get());
 }
 
 template <class T>
@@ -212,7 +224,7 @@ void EntityRecord::Remove() {
   mask_.Set(type, false);
   if constexpr (IsClassComponent<T>) {
     for (size_t i = 0; i < objects_.size(); ++i) {
-      if (objects_[i].first == type) {
+      if (objects_[i].type == type) {
         objects_[i] = std::move(objects_.back());
         objects_.pop_back();
         break;

@@ -97,6 +97,17 @@ class EntityWorld {
     Change(entity, [&](EntityRecord& r) { r.AddObject(object); });
     return object;
   }
+  /// Adds an engine object as a class component (held by weak handle).
+  template <class T>
+    requires std::is_base_of_v<engine::Object, T>
+  engine::Ref<T> AddComponentObject(const EntityId& entity, engine::Ref<T> object) {
+    Change(entity, [&](EntityRecord& r) { r.AddObject(object); });
+    return object;
+  }
+  /// Adds an engine object under an explicit type index.
+  void AddComponentObjectAt(const EntityId& entity, int32_t typeIndex, engine::Ref<engine::Object> object) {
+    Change(entity, [&](EntityRecord& r) { r.AddObjectAt(typeIndex, object); });
+  }
   template <class T>
   void RemoveComponent(const EntityId& entity) {
     Change(entity, [](EntityRecord& r) { r.Remove<T>(); });

@@ -37,6 +37,11 @@ class EntityWorldHost : public Singleton<EntityWorldHost> {
     return GetWorld().AddComponentObject(entity, std::move(object));
   }
   template <class T>
+    requires std::is_base_of_v<engine::Object, T>
+  static engine::Ref<T> AddComponent(const EntityId& entity, engine::Ref<T> object) {
+    return GetWorld().AddComponentObject(entity, object);
+  }
+  template <class T>
   static void SetValueComponent(const EntityId& entity, const T& value) {
     GetWorld().AddOrReplaceComponent(entity, value);
   }

@@ -114,7 +114,7 @@ TEST(EntityWorld, ComponentKinds) {
   EXPECT_EQ(w.GetComponent<Label>(e), label.get());
   EntityRecord& r = *w.GetRecord(e);
   EXPECT_EQ(r.ValueSlots().Size(), 0);  // a tag has no storage
-  EXPECT_EQ(r.GetComponentObject(ComponentTypeRegistry::GetIndex<Label>()).get(), label.get());
+  EXPECT_EQ(r.GetComponentObject(ComponentTypeRegistry::GetIndex<Label>()), label.get());
   try {
     r.GetComponentObject(ComponentTypeRegistry::GetIndex<Frozen>());
     FAIL();
