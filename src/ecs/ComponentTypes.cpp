@@ -66,7 +66,7 @@ const ComponentBitSet& ComponentTypeRegistry::EmptyMask() {
 
 std::string ComponentTypeRegistry::NameOf(int32_t index) {
   const RegistryState& s = State();
-  if (index < 0 || static_cast<size_t>(index) >= s.rawNames.size()) return "#" + std::to_string(index);
+  if (index < 0 || static_cast<size_t>(index) >= s.rawNames.size()) return std::string("#").append(std::to_string(index));
   return Demangle(s.rawNames[static_cast<size_t>(index)]);
 }
 

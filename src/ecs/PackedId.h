@@ -65,7 +65,11 @@ struct IdIndexPair {
     return static_cast<int32_t>((static_cast<uint32_t>(id.GetHashCode()) * 397u) ^ static_cast<uint32_t>(index));
   }
   /// "(<id>, <index>)"
-  std::string ToString() const { return "(" + id.ToString() + ", " + std::to_string(index) + ")"; }
+  std::string ToString() const {
+    std::string text("(");
+    text.append(id.ToString()).append(", ").append(std::to_string(index)).append(")");
+    return text;
+  }
 
   friend constexpr bool operator==(const IdIndexPair&, const IdIndexPair&) = default;
   friend constexpr std::strong_ordering operator<=>(const IdIndexPair& a, const IdIndexPair& b) {

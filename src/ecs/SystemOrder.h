@@ -43,9 +43,9 @@ void SystemOrderSort(const std::vector<SystemOrderNode<T>*>& nodes, std::vector<
       bool on = false;
       for (const auto* p : path) {
         if (p == node) on = true;
-        if (on) text += " " + (nameOf ? nameOf(p->value) : std::string("?")) + " ->";
+        if (on) text.append(" ").append(nameOf ? nameOf(p->value) : std::string("?")).append(" ->");
       }
-      text += " " + (nameOf ? nameOf(node->value) : std::string("?"));
+      text.append(" ").append(nameOf ? nameOf(node->value) : std::string("?"));
       throw SystemOrderCycleError(text);
     }
     visiting[node] = true;
