@@ -300,6 +300,47 @@ LuaArgs LuaEnv::Call(const LuaRef& function, const LuaArgs& args) {
   return results;
 }
 
+namespace {
+using NativeFn = std::function<LuaArgs(const LuaArgs&)>;
+int NativeGc(lua_State* L) {
+  static_cast<NativeFn*>(lua_touserdata(L, 1))->~NativeFn();
+  return 0;
+}
+int NativeCall(lua_State* L) {
+  auto* fn = static_cast<NativeFn*>(lua_touserdata(L, lua_upvalueindex(1)));
+  std::string err;
+  try {
+    LuaArgs args;
+    int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) args.push_back(LuaValue::FromStack(L, i));
+    LuaArgs results = (*fn)(args);
+    if (!lua_checkstack(L, static_cast<int>(results.size()))) throw LuaError("too many results");
+    for (const auto& r : results) r.Push(L);
+    return static_cast<int>(results.size());
+  } catch (const std::exception& e) {
+    err = e.what();
+  }
+  return luaL_error(L, "%s", err.c_str());
+}
+}  // namespace
+
+LuaRef LuaEnv::NewFunction(std::function<LuaArgs(const LuaArgs&)> fn) {
+  if (!L_) return {};
+  LuaRef result;
+  Protected([&](lua_State* L) {
+    void* mem = lua_newuserdata(L, sizeof(NativeFn));
+    new (mem) NativeFn(std::move(fn));
+    if (luaL_newmetatable(L, "kestrel.native")) {
+      lua_pushcfunction(L, NativeGc);
+      lua_setfield(L, -2, "__gc");
+    }
+    lua_setmetatable(L, -2);
+    lua_pushcclosure(L, NativeCall, 1);
+    result = LuaRef::FromStack(L, -1);
+  });
+  return result;
+}
+
 void LuaEnv::AddSearcher(lua_CFunction searcher, int position) {
   if (!L_) return;
   Protected([&](lua_State* L) {

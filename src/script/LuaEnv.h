@@ -73,6 +73,8 @@ class LuaEnv {
   LuaRef GetGlobal(std::string_view name);
   /// table[key] (metamethods apply); an empty reference when table is not indexable.
   LuaRef GetMember(const LuaRef& table, std::string_view key);
+  /// A script function that runs `fn` (a C++ exception in it becomes a script error).
+  LuaRef NewFunction(std::function<LuaArgs(const LuaArgs&)> fn);
   /// Calls a function (or callable) with the arguments; its results.
   LuaArgs Call(const LuaRef& function, const LuaArgs& args);
 

@@ -1,0 +1,122 @@
+#pragma once
+// The script functions and tables the game calls again and again, fetched
+// once by Init right after the boot chunk has defined them, each behind a
+// typed wrapper. Before Init every entry is empty: most wrappers then raise
+// NullReferenceError, while the ones with a neutral value (QueryValue,
+// NotifyIfPresent, GetResultTable, GetStringList(2), the two table lookups)
+// return it. After Init no entry is empty: a name the scripts did not define
+// is a reference holding nothing, and using it raises.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "script/LuaError.h"
+#include "script/LuaRefs.h"
+#include "script/LuaValue.h"
+
+namespace kestrel::script {
+
+/// What a script calls when an asynchronous request completes.
+using CompletionCallback = std::function<void(const LuaArgs& results)>;
+
+class LuaCallbacks {
+ public:
+  // The script-side names; the scripts define them.
+  static constexpr const char* kFunctionNames[17] = {
+      "OpenView",          "PushText",          "QueryFlag",       "OnGameNotify",         "OnRoomNotify",
+      "CallWithCallback",  "OnEnum",            "QueryState",      "CallWith3AndCallback", "CallWithCallbackOnly",
+      "CallWith2Ints",     "NotifyIfPresent",   "GetResultTable",  "QueryValue",           "NotifyWithTable",
+      "GetStringList",     "GetStringList2"};
+  static constexpr const char* kItemTable = "ItemHooks";
+  static constexpr const char* kItemActionMember = "OnItemAction";
+  static constexpr const char* kItemCheckMember = "CanUseItem";
+  static constexpr const char* kItemActionText = "use";
+  static constexpr const char* kLogTable = "LogHooks";
+  static constexpr const char* kLogMember = "OnLogCount";
+  static constexpr const char* kEventsTable = "ScriptEvents";
+  static constexpr const char* kNotifyTable = "ScriptNotify";
+  static constexpr const char* kIdKey = "id";
+  static constexpr const char* kNoEnvError = "cannot make a script id table: the script environment does not exist";
+
+  /// Fetches every entry through LuaHost, then runs the init hooks in order.
+  static void Init();
+  /// Further parts fetch their own script functions when Init runs.
+  static void AddInitHook(std::function<void()> hook);
+  /// The parts CheckState consults (current-object state, game flag).
+  static void SetStateProviders(std::function<int()> currentObjectState, std::function<bool()> firstGameFlag);
+
+  static LuaArgs OpenView(const LuaValue& viewKey, int layer, const LuaArgs& extra);
+  static void PushText(const LuaValue& value);
+  static bool QueryFlag(const LuaValue& value);
+  /// Entry 4, called by the game flow's notification function.
+  static std::shared_ptr<LuaFunctionRef> GameNotifyFunction();
+  static void RoomNotify(const LuaValue& a, const LuaValue& b, const LuaValue& c);
+  static LuaArgs CallWithCallback(const LuaValue& value, CompletionCallback done);
+  static void NotifyEnum(int64_t enumValue, const LuaValue& a, const LuaValue& b);
+  static bool QueryState();
+  static void CallWith3AndCallback(const LuaValue& a, const LuaValue& b, const LuaValue& c, CompletionCallback done);
+  static void CallWithCallbackOnly(CompletionCallback done);
+  static void CallWith2IntsAndCallback(int a, int b, CompletionCallback done);
+  static void NotifyIfPresent(const LuaValue& value);
+  /// The first result when it is a table, else an empty reference.
+  static LuaRef GetResultTable(const std::string& tableName);
+  /// The configuration value: `fallback` before Init or with no results,
+  /// nullopt for nil, InvalidCastError for another type.
+  template <class T>
+  static std::optional<T> QueryValue(const std::string& tableName, int64_t rowKey, const std::string& field,
+                                     std::optional<T> fallback);
+  static void NotifyWithTable(const LuaTableRef& table);
+  static std::optional<std::vector<std::string>> GetStringList();
+  static std::optional<std::vector<std::string>> GetStringList2();
+  static void ItemAction(int64_t id);
+  static bool ItemCheck(int64_t id);
+  static void ReportLogCount(const LuaValue& count);
+  static std::shared_ptr<LuaFunctionRef> GetTableFunction(std::string_view name);
+
+  /// A new table holding `id` under kIdKey; false (and an error log) without an environment.
+  static bool MakeIdTable(int64_t id, std::shared_ptr<LuaTableRef>& table);
+  static bool CheckState();
+
+  /// For ScriptEvents: entry 21.
+  static std::shared_ptr<LuaFunctionRef> EventsFunction(std::string_view name);
+
+ private:
+  static LuaArgs QueryValueRaw(bool* present, const std::string& tableName, int64_t rowKey, const std::string& field);
+};
+
+/// Script event functions looked up by name in the events table.
+class ScriptEvents {
+ public:
+  /// Null before Init or for an empty name.
+  static std::shared_ptr<LuaFunctionRef> GetFunction(std::string_view name) { return LuaCallbacks::EventsFunction(name); }
+};
+
+template <class T>
+std::optional<T> LuaCallbacks::QueryValue(const std::string& tableName, int64_t rowKey, const std::string& field,
+                                          std::optional<T> fallback) {
+  bool present = false;
+  LuaArgs r = QueryValueRaw(&present, tableName, rowKey, field);
+  if (!present || r.empty()) return fallback;
+  const LuaValue& v = r[0];
+  if (v.IsNil()) return std::nullopt;
+  if constexpr (std::is_same_v<T, bool>) {
+    return v.AsBoolean();
+  } else if constexpr (std::is_integral_v<T>) {
+    return static_cast<T>(v.AsInteger());
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(v.AsNumber());
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return v.AsString();
+  } else {
+    static_assert(std::is_same_v<T, LuaValue>, "QueryValue reads booleans, numbers, strings or values");
+    return v;
+  }
+}
+
+}  // namespace kestrel::script
