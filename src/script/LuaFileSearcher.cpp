@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -25,6 +26,8 @@ LuaScriptLoader::AssetReader& AssetReaderFn() {
   static LuaScriptLoader::AssetReader r;
   return r;
 }
+
+std::atomic<bool> allowPrecompiled{false};
 
 std::string Dotted(std::string name) {
   std::replace(name.begin(), name.end(), '.', '/');
@@ -83,12 +86,15 @@ int LuaFileSearcher::Load(lua_State* L) {
     lua_pushfstring(L, kNotFound, path.c_str());
     return 1;
   }
-  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != LUA_OK) {
+  const char* mode = allowPrecompiled.load() ? "bt" : "t";
+  if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), mode) != LUA_OK) {
     std::string err = ErrorText(L, -1);
     return luaL_error(L, kLoadFailed, name.c_str(), err.c_str());
   }
   return 1;
 }
+
+void LuaFileSearcher::SetAllowPrecompiled(bool allow) { allowPrecompiled.store(allow); }
 
 void LuaScriptLoader::SetAssetReader(AssetReader reader) { AssetReaderFn() = std::move(reader); }
 

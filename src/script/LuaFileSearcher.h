@@ -33,6 +33,10 @@ class LuaFileSearcher {
   /// A package.searchers entry: the module's loader, or a not-found message.
   /// The file's bytes pass through the script cipher first.
   static int Load(lua_State* L);
+
+  /// Precompiled chunks are refused unless allowed: Lua does not verify
+  /// bytecode, and a damaged file could take the process down.
+  static void SetAllowPrecompiled(bool allow);
 };
 
 /// Plain scripts from the built-in text assets, for the custom-loader list.

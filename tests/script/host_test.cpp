@@ -112,6 +112,7 @@ TEST_F(HostTest, DamagedChunkNamesTheModule) {
   dir.Write("lua/bin/junk.lua", std::string("\x1bLua\x53\x00garbage", 12));
   err = ErrorOf("require('bin.junk')");
   EXPECT_NE(err.find("error loading script module 'bin.junk'"), std::string::npos) << err;
+  EXPECT_NE(err.find("attempt to load a binary chunk"), std::string::npos) << err;
 }
 
 TEST_F(HostTest, EncipheredModulesLoadAndBadOnesNameTheModule) {
