@@ -45,7 +45,7 @@ void Behaviour::StopCoroutine(const CoroutinePtr& coroutine) {
     Debug::LogWarning("StopCoroutine: the coroutine was not started by '" + name() + "'.", this);
     return;
   }
-  if (GameObject* go = gameObject().get()) go->player()->Stop(coroutine);
+  if (GameObject* go = gameObject().get()) go->player()->Stop(coroutine.get());
 }
 
 void Behaviour::StopAllCoroutines() {

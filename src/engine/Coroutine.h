@@ -104,7 +104,7 @@ class AsyncOperation : public YieldInstruction {
 };
 
 /// The handle StartCoroutine returns. Yield it to wait for the coroutine to end.
-class Coroutine final : public YieldInstruction {
+class Coroutine final : public YieldInstruction, public std::enable_shared_from_this<Coroutine> {
  public:
   Coroutine(EnumeratorPtr routine, Behaviour* owner);
   ~Coroutine() override;

@@ -415,21 +415,30 @@ CoroutinePtr Player::StartCoroutine(Behaviour* owner, EnumeratorPtr routine, boo
   auto co = std::make_shared<Coroutine>(std::move(routine), owner);
   co->nested_ = nested;
   coroutines_.push_back(co);
-  Step(co);
+  Step(co.get());
   return co;
 }
 
-void Player::Step(const CoroutinePtr& co) {
-  CoroutinePtr keep = co;  // the lists may drop it while it runs
+// The list keeps every coroutine alive until the end of the frame, so raw
+// pointers are safe within a frame even when the list grows.
+void Player::Step(Coroutine* co) {
   for (;;) {
     if (co->done_) return;
-    EnumeratorPtr routine = co->routine_;
-    Behaviour* owner = co->owner_.get();
-    co->child_.reset();
-    co->waitObject_.reset();
+    IEnumerator* routine = co->routine_.get();
+    if (co->child_) co->child_.reset();
+    if (co->waitObject_) co->waitObject_.reset();
     co->running_ = true;
     bool more = false;
-    bool ok = detail::Guarded(owner, [&] { more = routine->MoveNext(); });
+    bool ok = true;
+    try {
+      more = routine->MoveNext();
+    } catch (const std::exception& e) {
+      ok = false;
+      Debug::LogException(e, co->owner_.get());
+    } catch (...) {
+      ok = false;
+      Debug::LogException(std::current_exception(), co->owner_.get());
+    }
     co->running_ = false;
     if (co->done_) {  // stopped from inside its own step
       co->routine_.reset();
@@ -442,25 +451,26 @@ void Player::Step(const CoroutinePtr& co) {
     co->yieldFrame_ = frameCount_;
     co->wait_ = Coroutine::Wait::Frame;
     const YieldValue& v = routine->Current();
+    if (v.kind() == YieldValue::Kind::Null || v.kind() == YieldValue::Kind::Boxed) return;  // next frame
+    Behaviour* owner = co->owner_.get();
     if (v.kind() == YieldValue::Kind::Enumerator) {
       CoroutinePtr child = StartCoroutine(owner, v.enumerator(), true);
       if (child->done_) continue;  // ended within its first step: go on at once
       co->wait_ = Coroutine::Wait::Child;
       co->child_ = child;
-      child->waiters_.push_back(co);
+      child->waiters_.push_back(co->shared_from_this());
       return;
     }
-    if (v.kind() != YieldValue::Kind::Instruction) return;  // null or a plain value: next frame
     YieldInstruction* y = v.instruction().get();
     if (auto* c = dynamic_cast<Coroutine*>(y)) {
-      if (c == co.get()) {
+      if (c == co) {
         Debug::LogError("A coroutine cannot wait for itself; it resumes next frame.", owner);
         return;
       }
       if (c->done_) continue;
       co->wait_ = Coroutine::Wait::Child;
       co->child_ = std::static_pointer_cast<Coroutine>(v.instruction());
-      c->waiters_.push_back(co);
+      c->waiters_.push_back(co->shared_from_this());
     } else if (auto* w = dynamic_cast<WaitForSeconds*>(y)) {
       co->wait_ = Coroutine::Wait::Seconds;
       co->until_ = time() + w->seconds();
@@ -482,37 +492,37 @@ void Player::Step(const CoroutinePtr& co) {
   }
 }
 
-void Player::Finish(const CoroutinePtr& co, bool stopped) {
+void Player::Finish(Coroutine* co, bool stopped) {
   if (co->done_) return;
   co->done_ = true;
   if (!co->running_) co->routine_.reset();
   co->waitObject_.reset();
   CoroutinePtr child = std::move(co->child_);
   co->child_.reset();
-  if (stopped && child && child->nested_) Stop(child);
+  if (stopped && child && child->nested_) Stop(child.get());
   std::vector<CoroutinePtr> waiters = std::move(co->waiters_);
   co->waiters_.clear();
   for (const CoroutinePtr& w : waiters) {
-    if (w->done_ || w->child_ != co) continue;
+    if (w->done_ || w->child_.get() != co) continue;
     w->child_.reset();
     if (stopped) {
       // Resumed in the next frame's pass, not from inside whatever stopped it.
       w->wait_ = Coroutine::Wait::Frame;
       w->yieldFrame_ = frameCount_;
     } else {
-      Step(w);
+      Step(w.get());
     }
   }
 }
 
-void Player::Stop(const CoroutinePtr& co) {
+void Player::Stop(Coroutine* co) {
   if (co) Finish(co, true);
 }
 
 void Player::StopAll(Behaviour* owner) {
   Ref<Behaviour> ref(owner);
   for (size_t i = 0; i < coroutines_.size(); ++i) {
-    CoroutinePtr co = coroutines_[i];
+    Coroutine* co = coroutines_[i].get();
     if (!co->done_ && co->owner_.slotIndex() == ref.slotIndex() &&
         co->owner_.slotGeneration() == ref.slotGeneration()) {
       Stop(co);
@@ -523,7 +533,7 @@ void Player::StopAll(Behaviour* owner) {
 void Player::RunCoroutinePass() {
   double realtime = realtimeSinceStartup();
   for (size_t i = 0, n = coroutines_.size(); i < n; ++i) {
-    CoroutinePtr co = coroutines_[i];
+    Coroutine* co = coroutines_[i].get();
     if (co->done_ || co->running_ || co->yieldFrame_ >= frameCount_) continue;
     bool resume = false;
     switch (co->wait_) {
@@ -550,11 +560,11 @@ void Player::RunCoroutinePass() {
 }
 
 void Player::RunWaitPass(Coroutine::Wait kind) {
-  std::vector<CoroutinePtr> due;
+  std::vector<Coroutine*> due;
   for (const CoroutinePtr& co : coroutines_) {
-    if (!co->done_ && co->wait_ == kind) due.push_back(co);
+    if (!co->done_ && co->wait_ == kind) due.push_back(co.get());
   }
-  for (const CoroutinePtr& co : due) {
+  for (Coroutine* co : due) {
     if (!co->done_ && co->wait_ == kind) Step(co);
   }
 }

@@ -121,9 +121,9 @@ class Player {
   // Coroutines.
   CoroutinePtr StartCoroutine(Behaviour* owner, EnumeratorPtr routine, bool nested);
   /// Advances a coroutine and files it under what it yielded.
-  void Step(const CoroutinePtr& co);
-  void Finish(const CoroutinePtr& co, bool stopped);
-  void Stop(const CoroutinePtr& co);
+  void Step(Coroutine* co);
+  void Finish(Coroutine* co, bool stopped);
+  void Stop(Coroutine* co);
   void StopAll(Behaviour* owner);
   void RunCoroutinePass();
   void RunWaitPass(Coroutine::Wait kind);
