@@ -1,5 +1,8 @@
 #include "engine/Text.h"
 
+#include "engine/DateTime.h"
+
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,22 +10,62 @@
 namespace kestrel::engine {
 namespace {
 
-std::string FormatFixed(double v, int digits) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
-  return buf;
+// Adds one unit in the last place of a plain decimal text ("-1.99" -> "-2.00").
+void IncrementLast(std::string& s) {
+  size_t i = s.size();
+  while (i-- > 0) {
+    if (s[i] == '.' || s[i] == '-') continue;
+    if (s[i] != '9') {
+      ++s[i];
+      return;
+    }
+    s[i] = '0';
+  }
+  s.insert(s[0] == '-' ? 1 : 0, 1, '1');
 }
 
-// Shortest text that round-trips, as the class library prints doubles.
-std::string FormatGeneral(double v) {
+// Fixed-point text, halves rounded away from zero as the class library does
+// (printf rounds exact halves to even).
+std::string FormatFixed(double v, int digits) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  std::string s = buf;
+  if (std::isfinite(v) && std::fabs(v) < 1e15) {
+    char exact[400];
+    std::snprintf(exact, sizeof exact, "%.*f", digits + 30, v);
+    std::string_view e = exact;
+    size_t cut = e.size() - 30;
+    if (e[cut] == '5' && e.find_first_not_of('0', cut + 1) == std::string_view::npos) {
+      s.assign(e.substr(0, digits == 0 ? cut - 1 : cut));
+      IncrementLast(s);
+    }
+  }
+  // The class library never prints a negative zero.
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+// Shortest text that round-trips, as the class library prints doubles and
+// floats; exponents as "E+20" / "E-05".
+std::string FormatGeneral(double v, bool single) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   char buf[64];
-  for (int precision = 15; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-    if (std::strtod(buf, nullptr) == v) break;
+  if (single) {
+    for (int precision = 1; precision <= 9; ++precision) {
+      std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+      if (std::strtof(buf, nullptr) == static_cast<float>(v)) break;
+    }
+  } else {
+    for (int precision = 15; precision <= 17; ++precision) {
+      std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+      if (std::strtod(buf, nullptr) == v) break;
+    }
   }
-  return buf;
+  std::string s = buf;
+  for (char& c : s)
+    if (c == 'e') c = 'E';
+  return s;
 }
 
 int DigitsOf(std::string_view f, int fallback) {
@@ -36,7 +79,125 @@ int DigitsOf(std::string_view f, int fallback) {
   return d;
 }
 
+bool IsStandardNumeric(std::string_view f) {
+  if (f.empty() || !std::isalpha(static_cast<unsigned char>(f[0]))) return false;
+  for (char c : f.substr(1))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Inserts "," every three digits of the integer part of a plain number text.
+std::string Group(std::string s) {
+  size_t start = s[0] == '-' ? 1 : 0;
+  size_t dot = s.find('.');
+  size_t end = dot == std::string::npos ? s.size() : dot;
+  for (size_t pos = end; pos > start + 3;) {
+    pos -= 3;
+    s.insert(pos, 1, ',');
+  }
+  return s;
+}
+
+std::string FormatExponent(double v, int digits, bool upper) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*e", digits, v);
+  std::string s = buf;
+  size_t e = s.find('e');
+  if (e == std::string::npos) return s;  // nan, inf
+  std::string mant = s.substr(0, e);
+  char sign = s[e + 1];
+  std::string exp = s.substr(e + 2);
+  while (exp.size() < 3) exp.insert(0, 1, '0');
+  return mant + (upper ? 'E' : 'e') + sign + exp;
+}
+
+// Custom numeric pattern: literal text around one run of 0 # , . placeholders;
+// '%' multiplies by 100; quotes and '\\' give literals.
+std::string FormatCustomNumber(double v, std::string_view f) {
+  std::string prefix, suffix;
+  int minInt = 0, minFrac = 0, maxFrac = 0;
+  bool group = false, sawDot = false, inNumber = false, doneNumber = false, percent = false;
+  std::string* lit = &prefix;
+  for (size_t i = 0; i < f.size(); ++i) {
+    char c = f[i];
+    bool placeholder = c == '0' || c == '#' || ((c == ',' || c == '.') && !doneNumber);
+    if (placeholder && !doneNumber) {
+      inNumber = true;
+      if (c == '.') sawDot = true;
+      else if (c == ',') group = group || !sawDot;
+      else if (sawDot) {
+        ++maxFrac;
+        if (c == '0') minFrac = maxFrac;
+      } else if (c == '0') {
+        ++minInt;
+      }
+      continue;
+    }
+    if (inNumber) {
+      doneNumber = true;
+      lit = &suffix;
+    }
+    if (c == '\'' || c == '"') {
+      size_t close = f.find(c, i + 1);
+      if (close == std::string_view::npos) throw FormatError("unterminated quoted text in a number format");
+      lit->append(f.substr(i + 1, close - i - 1));
+      i = close;
+    } else if (c == '\\') {
+      if (i + 1 < f.size()) *lit += f[++i];
+    } else {
+      if (c == '%') percent = true;
+      *lit += c;
+    }
+  }
+  if (!inNumber) return prefix;
+  if (percent) v *= 100;
+  std::string s = FormatFixed(v, maxFrac);
+  bool neg = s[0] == '-';
+  if (neg) s.erase(0, 1);
+  size_t dot = s.find('.');
+  std::string ip = dot == std::string::npos ? s : s.substr(0, dot);
+  std::string fp = dot == std::string::npos ? "" : s.substr(dot + 1);
+  while (static_cast<int>(fp.size()) > minFrac && !fp.empty() && fp.back() == '0') fp.pop_back();
+  if (ip == "0" && minInt == 0) ip.clear();
+  while (static_cast<int>(ip.size()) < minInt) ip.insert(0, 1, '0');
+  if (group && !ip.empty()) ip = Group(ip);
+  std::string num = ip + (fp.empty() ? "" : "." + fp);
+  if (neg && num.find_first_not_of("0.,") != std::string::npos) num.insert(0, 1, '-');
+  return prefix + num + suffix;
+}
+
+std::string FormatNumber(double v, bool integral, bool single, std::string_view format) {
+  const char spec = static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
+  switch (spec) {
+    case 'F': return FormatFixed(v, DigitsOf(format, 2));
+    case 'N': return Group(FormatFixed(v, DigitsOf(format, 2)));
+    case 'C': {
+      std::string s = Group(FormatFixed(v < 0 ? -v : v, DigitsOf(format, 2)));
+      return (v < 0 ? "-\u00A4" : "\u00A4") + s;
+    }
+    case 'P': return Group(FormatFixed(v * 100.0, DigitsOf(format, 2))) + " %";
+    case 'E': return FormatExponent(v, DigitsOf(format, 6), format[0] == 'E');
+    case 'G':
+    case 'R':
+      if (format.size() > 1 && spec == 'G') {
+        int digits = DigitsOf(format, 0);
+        if (digits > 0) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.*G", digits, v);
+          return buf;
+        }
+      }
+      if (integral) return FormatFixed(v, 0);
+      return FormatGeneral(v, single);
+    default: throw FormatError("unknown number format");
+  }
+}
+
 }  // namespace
+
+FormatArg::FormatArg(const DateTime& d)
+    : kind_(Kind::DateTime), i_(d.Ticks()), u_(static_cast<uint64_t>(d.Kind())) {}
+FormatArg::FormatArg(const TimeSpan& t) : kind_(Kind::TimeSpan), i_(t.ticks) {}
 
 std::string FormatArg::ToString(std::string_view format) const {
   char spec = format.empty() ? '\0' : format[0];
@@ -44,6 +205,8 @@ std::string FormatArg::ToString(std::string_view format) const {
     case Kind::Null: return "";
     case Kind::Text: return text_;
     case Kind::Bool: return i_ ? "True" : "False";
+    case Kind::DateTime: return engine::DateTime(i_, static_cast<DateTimeKind>(u_)).ToString(format);
+    case Kind::TimeSpan: return engine::TimeSpan(i_).ToString(format);
     case Kind::Int:
     case Kind::UInt: {
       bool neg = kind_ == Kind::Int && i_ < 0;
@@ -63,16 +226,20 @@ std::string FormatArg::ToString(std::string_view format) const {
         if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
         return neg ? "-" + s : s;
       }
-      if (spec == 'F' || spec == 'f' || spec == 'N' || spec == 'n') {
-        double v = kind_ == Kind::UInt ? static_cast<double>(u_) : static_cast<double>(i_);
-        return FormatFixed(v, DigitsOf(format, 2));
-      }
-      return (neg ? "-" : "") + std::to_string(mag);
+      if (format.empty() || ((spec == 'G' || spec == 'g' || spec == 'R' || spec == 'r') && format.size() == 1))
+        return (neg ? "-" : "") + std::to_string(mag);
+      double v = kind_ == Kind::UInt ? static_cast<double>(u_) : static_cast<double>(i_);
+      if (IsStandardNumeric(format)) return FormatNumber(v, true, false, format);
+      return FormatCustomNumber(v, format);
     }
     case Kind::Float:
-      if (spec == 'F' || spec == 'f' || spec == 'N' || spec == 'n') return FormatFixed(f_, DigitsOf(format, 2));
-      if (spec == 'P' || spec == 'p') return FormatFixed(f_ * 100.0, DigitsOf(format, 2)) + " %";
-      return FormatGeneral(f_);
+      if (format.empty()) return FormatGeneral(f_, single_);
+      if (IsStandardNumeric(format)) {
+        if (spec == 'D' || spec == 'd' || spec == 'X' || spec == 'x')
+          throw FormatError("integer format given a floating-point value");
+        return FormatNumber(f_, false, single_, format);
+      }
+      return FormatCustomNumber(f_, format);
   }
   return "";
 }
