@@ -1,0 +1,250 @@
+// The table units over the packed sample set: every unit loads through the
+// registry, answers its lookups, and its rules read the columns correctly.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "config/ConfigTables.h"
+#include "config/tables/TableRules.h"
+#include "config/tables/appearance_tables.gen.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/buff_tables.gen.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/equipment_tables.gen.h"
+#include "config/tables/item_tables.gen.h"
+#include "config/tables/misc_tables.gen.h"
+#include "config/tables/physics_tables.gen.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::config {
+namespace {
+
+std::string PackedFolder() { return KESTREL_PACKED_TABLES_DIR; }
+
+class SampleTables : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ConfigTables::SetTableFolder(PackedFolder());
+    kestrel::testing::LogCapture log;
+    ConfigTables::LoadAllTables();
+    errors = log.Errors();
+    dump = log.Dump();
+  }
+  static inline size_t errors = 0;
+  static inline std::string dump;
+};
+
+TEST_F(SampleTables, EveryBuiltUnitLoadsWithoutErrors) {
+  EXPECT_EQ(errors, 0u) << dump;
+  for (const auto& slot : detail::RegistrySlots()) {
+    if (slot.Load) EXPECT_NE(ConfigTables::GetByName(slot.Name), nullptr) << slot.Name;
+  }
+  EXPECT_GE(ConfigTables::TableCount(), 33u);
+  EXPECT_EQ(ConfigTables::GetConstantValue8(), 100);
+  EXPECT_EQ(ConfigTables::GetConstantValue6(), 99);
+}
+
+TEST_F(SampleTables, TypedGettersReturnTheLoadedTables) {
+  ASSERT_NE(ConfigTables::GetCharacterTable(), nullptr);
+  const CharacterRow* rook = ConfigTables::GetCharacterTable()->GetRow(1);
+  ASSERT_NE(rook, nullptr);
+  EXPECT_EQ(rook->GetName(), "Rook");
+  EXPECT_EQ(rook->GetLoadoutList1().Values(), (std::vector<int32_t>{11, 12}));
+  const CharacterSoundRow* sound = ConfigTables::GetCharacterSoundTable()->GetRow(rook->GetSoundId());
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->GetColumn2(), "bank_rook");
+  EXPECT_EQ(GaugeMaximum(*rook), 70000 & 0xFFFF);
+
+  const PhysicsObjectRow* grenade = ConfigTables::GetPhysicsObjectTable()->GetRow(301);
+  ASSERT_NE(grenade, nullptr);
+  EXPECT_EQ(grenade->GetAssetPath(), "objects/grenade");
+  EXPECT_FLOAT_EQ(grenade->GetColumn24(), 2.5f);
+  const PhysicsObjectRow* crate = ConfigTables::GetPhysicsObjectTable()->GetRow(302);
+  ASSERT_NE(crate, nullptr);
+  EXPECT_TRUE(crate->GetBuffIds().HasValue() && crate->GetBuffIds().empty()) << "an empty array, not none";
+  EXPECT_EQ(ConfigTables::GetPhysicsObjectTable()->GetRow(0), nullptr);
+  EXPECT_EQ(ConfigTables::GetPhysicsObjectTable()->GetRow(-301), nullptr);
+
+  const ThrowableRow* thrown = ConfigTables::GetThrowableTable()->GetRow(grenade->GetId());
+  ASSERT_NE(thrown, nullptr);
+  EXPECT_FLOAT_EQ(thrown->GetColumn9(), 18.5f);
+  EXPECT_EQ(thrown->GetEffectIdA(), grenade->GetEffectId16());
+
+  const BuffRow* shield = ConfigTables::GetBuffTable()->GetRow(1);
+  ASSERT_NE(shield, nullptr);
+  const BuffEffectRow* effect = ConfigTables::GetBuffEffectTable()->GetRow(shield->GetEffectId());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_NE(ConfigTables::GetConfigTable14()->GetRow(effect->GetColumn2()), nullptr);
+  EXPECT_NE(ConfigTables::GetConfigTable15()->GetRow(effect->GetColumn19()), nullptr);
+
+  EXPECT_NE(ConfigTables::GetConfigTable13()->GetRow(1), nullptr);
+  EXPECT_EQ(ConfigTables::GetConfigTable13()->GetRow(1)->GetColumn13().Values(), (std::vector<float>{0.5f, 1.5f}));
+  EXPECT_EQ(ConfigTables::GetConfigTable20()->GetRow(2)->GetColumn4(), 900);
+  EXPECT_EQ(ConfigTables::GetConfigTable20()->GetRow(4), nullptr);
+  EXPECT_EQ(ConfigTables::GetConfigTable23()->GetRow(2)->GetColumn6(), 2);
+}
+
+TEST_F(SampleTables, TwoKeyTables) {
+  auto t10 = ConfigTables::GetConfigTable10();
+  ASSERT_NE(t10, nullptr);
+  EXPECT_EQ(t10->GetRow(3, 7)->GetColumn2().Values(), (std::vector<int32_t>{9001}));
+  EXPECT_EQ(t10->GetRow(3, 9)->GetColumn2().size(), 2u);
+  EXPECT_EQ(t10->GetRow(3, 8), nullptr);
+  EXPECT_EQ(t10->GetRow(4, 7), nullptr);
+  EXPECT_EQ(ConfigTables::GetConfigTable26()->GetRow(1001, 1002)->GetColumn3(), "pair/b");
+  EXPECT_EQ(ConfigTables::GetConfigTable27()->GetRow(1002, 1001)->GetColumn3(), "pair/e");
+  EXPECT_EQ(ConfigTables::GetConfigTable27()->GetRow(1002, 1002), nullptr);
+}
+
+TEST_F(SampleTables, StringKeyTable) {
+  auto t33 = ConfigTables::GetConfigTable33();
+  ASSERT_NE(t33, nullptr);
+  // The packer sorted the keys in text order: "err_banned" < "ERR_FULL" < "Timeout".
+  EXPECT_EQ(t33->At(0).GetColumn1(), "err_banned");
+  EXPECT_EQ(t33->GetRow("ERR_FULL")->GetColumn0(), 401);
+  EXPECT_EQ(t33->GetRow("Timeout")->GetColumn3(), 0);
+  EXPECT_EQ(t33->GetRow("err_full"), nullptr);
+}
+
+TEST_F(SampleTables, UnloadedUnitLoadsOnlyWhenAsked) {
+  EXPECT_EQ(ConfigTables::GetByName("ConfigTable29"), nullptr);
+  std::ifstream in(PackedFolder() + "/ConfigTable29.tbl", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto t29 = ConfigTable29::Load(bytes);
+  ASSERT_NE(t29, nullptr);
+  EXPECT_EQ(t29->GetRow(1)->GetColumn1(), "unused");
+}
+
+TEST_F(SampleTables, EquipmentControllerStateSlots) {
+  const EquipmentControllerRow* row = ConfigTables::GetEquipmentControllerTable()->GetRow(1001);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(StateIdOf(*row, 2), row->GetStateId2());
+  EXPECT_EQ(StateIdOf(*row, 18), 3018);
+  EXPECT_EQ(StateIdOf(*row, 23), row->GetStateId23());
+  EXPECT_EQ(StateIdOf(*row, 1), std::nullopt);
+  EXPECT_EQ(StateIdOf(*row, 24), std::nullopt);
+  EXPECT_EQ(ConfigTables::GetEquipmentControllerTable()->GetRow(999), nullptr);
+}
+
+TEST_F(SampleTables, MotionLinksByColumnName) {
+  const ConfigRow12* row = ConfigTables::GetConfigTable12()->GetRow(1001);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetIntByName("motion_2"), 202);
+  EXPECT_EQ(row->GetIntByName("motion_51"), row->GetColumn51());
+  EXPECT_EQ(row->GetIntByName("column_1"), std::nullopt) << "a string column";
+  EXPECT_EQ(row->GetIntByName("NoSuchMotion"), std::nullopt);
+}
+
+TEST_F(SampleTables, AppearancePartPicking) {
+  const CharacterRow& rook = *ConfigTables::GetCharacterTable()->GetRow(1);
+  auto sets = ConfigTables::GetSkinSetTable();
+  // 301 is a set, 102 a part A item, 202 a part B item, 7 an item of another kind.
+  auto kind = [](int32_t id) { return id == 301 ? 1 : id == 102 ? 3 : id == 202 ? 2 : 4; };
+  struct Case {
+    std::vector<int32_t> items;
+    int32_t a, b;
+  } cases[] = {
+      {{}, 101, 201},
+      {{301}, 103, 203},
+      {{301, 102}, 102, 203},  // a later part A replaces the set's
+      {{202, 301}, 103, 203},  // the set replaces an earlier part B
+      {{7}, 101, 201},
+      {{999}, 101, 201},  // kind of an unknown item: nothing
+  };
+  for (const Case& c : cases) {
+    SkinParts p = PickSkinParts(rook, c.items, kind, sets.get());
+    EXPECT_EQ(p.PartA, c.a);
+    EXPECT_EQ(p.PartB, c.b);
+  }
+  EXPECT_NE(ConfigTables::GetSkinTable()->GetRow(103), nullptr);
+  EXPECT_NE(ConfigTables::GetSkinTableB()->GetRow(203), nullptr);
+
+  SkinParts m = ResolveModelParts(&rook, 0, 202, -1, sets.get());
+  EXPECT_EQ(m.PartA, 101);
+  EXPECT_EQ(m.PartB, 202);
+  m = ResolveModelParts(&rook, 102, 202, 301, sets.get());
+  EXPECT_EQ(m.PartA, 103);
+  EXPECT_EQ(m.SetId, 301);
+
+  const SkinSetRow& set = *sets->GetRow(301);
+  ASSERT_EQ(set.GetColumn7().size(), 2u);
+  EXPECT_EQ(SplitAttachment(set.GetColumn7()[0]), std::make_pair(std::string("hand_r"), std::string("sword")));
+  EXPECT_EQ(SplitAttachment(set.GetColumn7()[1]), std::nullopt);
+  EXPECT_EQ(SplitAttachment("a,b,c"), std::nullopt);
+  const std::string_view defaults[] = {"s0", "s1", "s2", "s3", "s4"};
+  EXPECT_EQ(StageName(0, &set, defaults), "s0");
+  EXPECT_EQ(StageName(4, nullptr, defaults), "s4");
+  EXPECT_EQ(StageName(5, &set, defaults), std::nullopt);
+}
+
+TEST_F(SampleTables, BuffDisplayAndTint) {
+  const ConfigRow14& bar = *ConfigTables::GetConfigTable14()->GetRow(1);
+  const ConfigRow14& timer = *ConfigTables::GetConfigTable14()->GetRow(2);
+  EXPECT_FLOAT_EQ(ShownBuffValue(bar, 150.0f), 100.0f);
+  EXPECT_FLOAT_EQ(ShownBuffValue(bar, 20.0f), 20.0f);
+  EXPECT_FLOAT_EQ(BuffProgress(bar, 12.5f, 10.0f, 20.0f), 0.5f);
+  EXPECT_FLOAT_EQ(BuffProgress(bar, 21.0f, 10.0f, 20.0f), 1.0f);
+  EXPECT_FLOAT_EQ(BuffProgress(timer, 10.0f, 10.0f, 20.0f), 1.0f) << "no length";
+
+  const ConfigRow15& red = *ConfigTables::GetConfigTable15()->GetRow(1);
+  EXPECT_EQ(BuffTint(red, -1.0f), (Rgba{1, 0, 0, 1}));
+  EXPECT_EQ(BuffTint(red, 2.0f), (Rgba{0, 0, 1, 0.5f}));
+  EXPECT_EQ(BuffTint(red, 0.5f), (Rgba{0.5f, 0, 0.5f, 0.75f}));
+
+  kestrel::testing::LogCapture log;
+  const ConfigRow15& shortRow = *ConfigTables::GetConfigTable15()->GetRow(2);
+  EXPECT_EQ(BuffTint(shortRow, 0.0f), (Rgba{1, 1, 1, 1}));
+  EXPECT_EQ(BuffTint(shortRow, 1.0f), (Rgba{0.5f, 1, 1, 1}));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "colour components"), 2u) << "one line per column: " << log.Dump();
+
+  EXPECT_EQ(ColourOf(*ConfigTables::GetConfigTable25()->GetRow(2)), (Rgba{1, 0, 0, 128 / 255.0f}));
+}
+
+TEST_F(SampleTables, BattleModeItemLists) {
+  const BattleModeRow& solo = *ConfigTables::GetBattleModeTable()->GetRow(1);
+  EXPECT_EQ(solo.GetColumn3(), "Solo");
+  EXPECT_EQ(ModeItemIdsForList(solo, 0), (std::vector<int32_t>{501, 502}));
+  EXPECT_EQ(ModeItemIdsForList(solo, 1), (std::vector<int32_t>{502}));
+  BattleModeRow odd = solo.Clone();
+  odd.SetColumn23(IntArray{0});  // flags shorter than ids: the rest count as 0
+  EXPECT_TRUE(ModeItemIdsForList(odd, 0).empty());
+}
+
+TEST_F(SampleTables, EntryGoalsVolumesAndPeriods) {
+  EXPECT_TRUE(IsVolumeRowUsable(ConfigTables::GetConfigTable06()->GetRow(1)));
+  EXPECT_FALSE(IsVolumeRowUsable(ConfigTables::GetConfigTable06()->GetRow(2)));
+  EXPECT_FALSE(IsVolumeRowUsable(nullptr));
+
+  const ConfigRow04& goal = *ConfigTables::GetConfigTable04()->GetRow(100);  // "7-3", "9-1"
+  auto counts = [](std::map<int32_t, int32_t> m) {
+    return [m](int32_t id) -> std::optional<int32_t> {
+      auto it = m.find(id);
+      return it == m.end() ? std::nullopt : std::optional<int32_t>(it->second);
+    };
+  };
+  EXPECT_TRUE(RequirementsMet(goal, counts({{7, 3}, {9, 1}})));
+  EXPECT_TRUE(RequirementsMet(goal, counts({{7, 10}, {9, 2}})));
+  EXPECT_FALSE(RequirementsMet(goal, counts({{7, 2}, {9, 1}})));
+  EXPECT_FALSE(RequirementsMet(goal, counts({{9, 1}})));
+  EXPECT_EQ(ParseRequirement("12-5"), std::make_pair(12, 5));
+  for (const char* bad : {"12", "a-1", "1-2-3", "-", "1-"}) EXPECT_EQ(ParseRequirement(bad), std::nullopt) << bad;
+
+  const ConfigRow03& entry = *ConfigTables::GetConfigTable03()->GetRow(10);
+  EXPECT_EQ(ParseDateTimeSeconds(entry.GetColumn15()), 1714566600);
+  EXPECT_EQ(ParseDateTimeSeconds("1970-01-01 00:00:00"), 0);
+  EXPECT_EQ(ParseDateTimeSeconds("2024-02-29 23:59:59"), 1709251199);
+  for (const char* bad : {"", "2023-02-29 00:00:00", "2024-01-01", "2024-01-01 24:00:00", "2024-1-1x 0:0:0"}) {
+    EXPECT_EQ(ParseDateTimeSeconds(bad), std::nullopt) << bad;
+  }
+  const ConfigRow07& spring = *ConfigTables::GetConfigTable07()->GetRow(1);
+  const int64_t start = *ParseDateTimeSeconds(spring.GetColumn8());
+  EXPECT_FALSE(PeriodContains(spring, start)) << "the start is excluded";
+  EXPECT_TRUE(PeriodContains(spring, start + 1));
+  EXPECT_FALSE(PeriodContains(spring, *ParseDateTimeSeconds(spring.GetColumn9())));
+}
+
+}  // namespace
+}  // namespace kestrel::config
