@@ -25,6 +25,7 @@
 namespace kestrel::config {
 
 struct LoadReport;
+struct RowLayout;
 
 namespace detail {
 using SlotLoader = std::shared_ptr<void> (*)(std::span<const std::uint8_t> bytes, LoadReport* report);
@@ -36,6 +37,7 @@ struct TableSlot {
   const char* Name;
   const char* File;
   SlotLoader Load;
+  const RowLayout* (*Layout)();  ///< the unit's row layout (null while the unit is not built)
   bool DerivesConstants;  ///< the constants are derived right after this slot loads
 };
 

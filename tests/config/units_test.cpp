@@ -40,7 +40,9 @@ class SampleTables : public ::testing::Test {
 TEST_F(SampleTables, EveryBuiltUnitLoadsWithoutErrors) {
   EXPECT_EQ(errors, 0u) << dump;
   for (const auto& slot : detail::RegistrySlots()) {
-    if (slot.Load) EXPECT_NE(ConfigTables::GetByName(slot.Name), nullptr) << slot.Name;
+    if (slot.Load) {
+      EXPECT_NE(ConfigTables::GetByName(slot.Name), nullptr) << slot.Name;
+    }
   }
   EXPECT_GE(ConfigTables::TableCount(), 33u);
   EXPECT_EQ(ConfigTables::GetConstantValue8(), 100);

@@ -419,13 +419,17 @@ def _registry_cpp(ctx, ns, inc, schema):
     w.line("std::shared_ptr<void> LoadAs(std::span<const std::uint8_t> bytes, LoadReport* report) {")
     w.line("  return T::Load(bytes, report);")
     w.line("}")
+    w.line("template <class T>")
+    w.line("const RowLayout* LayoutOf() {")
+    w.line("  return &T::Row::Layout();")
+    w.line("}")
     w.line("}  // namespace")
     w.line()
     with w.block("std::span<const detail::TableSlot> detail::RegistrySlots()"):
         with w.block("static const TableSlot slots[] =", "};"):
             for s, t in _loaded(schema):
                 fname = (t.get("file") if t is not None else None) or s["table"]
-                loader = f"&LoadAs<{t.name}>" if t is not None else "nullptr"
+                loader = f"&LoadAs<{t.name}>, &LayoutOf<{t.name}>" if t is not None else "nullptr, nullptr"
                 const = "true" if s.has("constants") else "false"
                 w.line(f"{{{s['position']}, {cpp.string_literal(s['table'])}, {cpp.string_literal(fname)}, "
                        f"{loader}, {const}}},")

@@ -1,0 +1,178 @@
+// Loading every built table unit from a synthetic set the size of a real
+// game's (about 20 MB, millions of cells) beside only copying the same bytes,
+// in bytes and rows per second; and a row lookup beside a plain binary search.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/ConfigTables.h"
+#include "config/TableUnit.h"
+#include "config/tables/character_tables.gen.h"
+#include "core/Log.h"
+
+namespace {
+
+using namespace kestrel::config;
+
+constexpr size_t kTargetBytes = 20u << 20;
+
+void Varint(std::vector<uint8_t>& out, uint64_t v) {
+  int n = 0;
+  while (n < 8 && v >= (uint64_t{1} << (7 + 7 * n))) ++n;
+  out.push_back(static_cast<uint8_t>((0xFF00 >> n) | (v >> (8 * n))));
+  for (int i = n - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Le(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Text(std::vector<uint8_t>& out, const std::string& s) {
+  Varint(out, s.size());
+  out.insert(out.end(), s.begin(), s.end());
+}
+
+// A table of `rows` rows with every known column of the layout, keys ascending.
+std::vector<uint8_t> Synthesize(const RowLayout& layout, size_t rows, size_t& cells) {
+  std::vector<uint8_t> out = {'T', 'B', 'L', 0};
+  Varint(out, layout.Columns.size());
+  for (const KnownColumn& c : layout.Columns) out.push_back(c.Type);
+  Le(out, 0);
+  for (const KnownColumn& c : layout.Columns) Text(out, c.Name);
+  Varint(out, rows);
+  const bool twoKeys = layout.Keys.size() == 2;
+  char buf[32];
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t k = 0; k < layout.Columns.size(); ++k) {
+      const uint8_t type = layout.Columns[k].Type;
+      const bool key = type & 0x80;
+      int32_t keyValue = static_cast<int32_t>(r);
+      if (key && twoKeys) keyValue = k == layout.Keys[0] ? static_cast<int32_t>(r / 8) : static_cast<int32_t>(r % 8);
+      switch (type & 0x7F) {
+        case 0x01:
+        case 0x02:
+          out.push_back(0);
+          Le(out, key ? static_cast<uint32_t>(keyValue) : static_cast<uint32_t>(r * 7 + k));
+          break;
+        case 0x03:
+          std::snprintf(buf, sizeof buf, key ? "k%09zu" : "text %zu", r);
+          Text(out, buf);
+          break;
+        case 0x41:
+        case 0x42:
+          Varint(out, 3);
+          for (int i = 0; i < 3; ++i) Le(out, static_cast<uint32_t>(r + i));
+          break;
+        default:
+          Varint(out, 2);
+          Text(out, "alpha");
+          Text(out, "beta");
+      }
+      ++cells;
+    }
+  }
+  return out;
+}
+
+struct SyntheticSet {
+  std::map<std::string, std::vector<uint8_t>> files;
+  size_t bytes = 0, rows = 0, cells = 0;
+};
+
+// Each built unit gets a table of its own shape; the target size is split
+// evenly between them.
+const SyntheticSet& Set() {
+  static SyntheticSet set = [] {
+    SyntheticSet s;
+    size_t built = 0;
+    for (const auto& slot : detail::RegistrySlots()) built += slot.Load != nullptr;
+    for (const auto& slot : detail::RegistrySlots()) {
+      if (!slot.Load) continue;
+      const RowLayout& layout = *slot.Layout();
+      size_t sample = 0;
+      const size_t perRow = Synthesize(layout, 1, sample).size();
+      const size_t rows = kTargetBytes / built / perRow;
+      s.files[slot.File] = Synthesize(layout, rows, s.cells);
+      s.bytes += s.files[slot.File].size();
+      s.rows += rows;
+    }
+    return s;
+  }();
+  return set;
+}
+
+void Install() {
+  ConfigTables::SetBytesLoader([](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+    auto it = Set().files.find(name);
+    if (it == Set().files.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+// Copies the bytes of every table as the loader hook hands them out.
+void LoadAllTables_Baseline(benchmark::State& state) {
+  const SyntheticSet& s = Set();
+  for (auto _ : state) {
+    size_t sum = 0;
+    for (const auto& slot : detail::RegistrySlots()) {
+      if (!slot.Load) continue;
+      auto it = s.files.find(slot.File);
+      std::vector<uint8_t> copy = it->second;
+      sum += copy[copy.size() / 2];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.rows));
+}
+
+// Every table: the bytes, the header match, every cell of every row.
+void LoadAllTables(benchmark::State& state) {
+  const SyntheticSet& s = Set();
+  Install();
+  for (auto _ : state) ConfigTables::LoadAllTables();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.rows));
+  state.counters["cells"] = static_cast<double>(s.cells);
+  state.counters["tables"] = static_cast<double>(ConfigTables::TableCount());
+}
+
+std::shared_ptr<CharacterTable> LookupTable() {
+  static auto table = [] {
+    size_t cells = 0;
+    auto bytes = Synthesize(CharacterRow::Layout(), 100000, cells);
+    return CharacterTable::Load(bytes);
+  }();
+  return table;
+}
+
+void GetRow_Baseline(benchmark::State& state) {
+  std::vector<int32_t> keys(100000);
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<int32_t>(i);
+  uint32_t k = 1;
+  for (auto _ : state) {
+    k = k * 1664525u + 1013904223u;
+    auto it = std::lower_bound(keys.begin(), keys.end(), static_cast<int32_t>(k % 100000));
+    benchmark::DoNotOptimize(it);
+  }
+}
+
+void GetRow(benchmark::State& state) {
+  auto table = LookupTable();
+  uint32_t k = 1;
+  for (auto _ : state) {
+    k = k * 1664525u + 1013904223u;
+    benchmark::DoNotOptimize(table->GetRow(static_cast<int32_t>(k % 100000)));
+  }
+}
+
+BENCHMARK(LoadAllTables_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAllTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetRow_Baseline);
+BENCHMARK(GetRow);
+
+}  // namespace

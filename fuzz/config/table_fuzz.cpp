@@ -1,0 +1,40 @@
+// Arbitrary bytes loaded as a table of each key form (one int key, two int
+// keys, one string key). A load either refuses the bytes or yields rows whose
+// lookups and clones are safe; only an unknown column type code may raise.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "config/TableUnit.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/item_tables.gen.h"
+
+namespace {
+template <class Table, class Probe>
+void Exercise(std::span<const uint8_t> bytes, Probe probe) {
+  kestrel::config::LoadReport report;
+  try {
+    auto table = Table::Load(bytes, &report);
+    if (!table) return;
+    for (const auto& row : *table) {
+      auto copy = row.Clone();
+      probe(*table, copy);
+    }
+  } catch (const kestrel::InvalidColumnTypeError&) {
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::span<const uint8_t> bytes(data, size);
+  Exercise<kestrel::config::CharacterTable>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetColumn0());
+    (void)r.GetLoadoutList1().size();
+  });
+  Exercise<kestrel::config::ConfigTable10>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetColumn0(), r.GetColumn1());
+  });
+  Exercise<kestrel::config::ConfigTable33>(bytes, [](auto& t, auto& r) { (void)t.GetRow(r.GetColumn1()); });
+  return 0;
+}
