@@ -56,6 +56,18 @@ Player& Player::Current() {
 
 bool Player::HasCurrent() { return !Stack().empty(); }
 
+namespace {
+std::vector<Player::FrameService>& FrameServices() {
+  static std::vector<Player::FrameService> services;
+  return services;
+}
+}  // namespace
+
+void Player::AddFrameService(FrameService service) {
+  auto& all = FrameServices();
+  if (service && std::find(all.begin(), all.end(), service) == all.end()) all.push_back(service);
+}
+
 double Player::realtimeSinceStartup() const { return static_cast<double>(clock_->Now().count() - startNs_) / 1e9; }
 
 void Player::SetTimeScale(double scale) {
@@ -358,6 +370,7 @@ void Player::Tick() {
   unscaledTime_ += raw;
   deltaTime_ = std::min(raw, maximumDeltaTime_) * timeScale_;
   time_ += deltaTime_;
+  for (FrameService service : FrameServices()) detail::Guarded(nullptr, service);
 
   // 2. delayed destroys that fell due
   if (!delayed_.empty()) {

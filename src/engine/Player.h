@@ -46,6 +46,12 @@ class Player {
   static Player& Current();
   static bool HasCurrent();
 
+  /// Engine services whose work ends off the main thread (web requests) finish
+  /// it here: every player runs each registered step once per frame, right
+  /// after the time advance. Registering a step twice has no effect.
+  using FrameService = void (*)();
+  static void AddFrameService(FrameService service);
+
   /// Runs one frame.
   void Tick();
 
