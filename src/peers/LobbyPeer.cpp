@@ -1,0 +1,361 @@
+#include "peers/LobbyPeer.h"
+
+#include <asio.hpp>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "core/Log.h"
+#include "net/lobby/LobbyProtocolRegistry.h"
+#include "net/lobby/TaggedStream.h"
+#include "net/lobby/ZeroPacker.h"
+#include "net/lobby/lobby.gen.h"
+
+namespace kestrel::peers {
+
+using asio::ip::tcp;
+using net::TaggedMessage;
+
+namespace {
+
+constexpr int kKeepAliveTag = 101;
+
+struct Session {
+  explicit Session(asio::io_context& io) : socket(io) {}
+  tcp::socket socket;
+  std::vector<uint8_t> inbox;
+  uint8_t chunk[4096];
+  std::deque<std::vector<uint8_t>> writes;
+  bool closeAfterWrites = false;
+  bool open = true;
+};
+
+}  // namespace
+
+struct LobbyPeer::Impl {
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+  tcp::acceptor acceptor{io};
+  std::thread thread;
+
+  mutable std::mutex mutex;  // guards the fields below
+  std::condition_variable changed;
+  std::shared_ptr<Session> session;
+  std::map<int, Responder> responders;
+  std::vector<Request> requests;
+  bool answerKeepAlive = true;
+  bool silent = false;
+  int accepts = 0;
+  int decodeErrors = 0;
+  int port = 0;
+
+  void Accept() {
+    auto s = std::make_shared<Session>(io);
+    acceptor.async_accept(s->socket, [this, s](const asio::error_code& ec) {
+      if (ec) return;  // the acceptor was closed
+      asio::error_code ignored;
+      s->socket.set_option(tcp::no_delay(true), ignored);
+      {
+        std::lock_guard lock(mutex);
+        if (session) session->socket.close(ignored);
+        session = s;
+        ++accepts;
+      }
+      changed.notify_all();
+      Read(s);
+      Accept();
+    });
+  }
+
+  void Read(const std::shared_ptr<Session>& s) {
+    s->socket.async_read_some(asio::buffer(s->chunk), [this, s](const asio::error_code& ec, size_t n) {
+      if (ec) {
+        {
+          std::lock_guard lock(mutex);
+          s->open = false;
+          if (session == s) session.reset();
+        }
+        changed.notify_all();
+        return;
+      }
+      s->inbox.insert(s->inbox.end(), s->chunk, s->chunk + n);
+      CutFrames(s);
+      Read(s);
+    });
+  }
+
+  void CutFrames(const std::shared_ptr<Session>& s) {
+    size_t pos = 0;
+    while (s->inbox.size() - pos >= 2) {
+      const size_t length = static_cast<size_t>(s->inbox[pos] << 8 | s->inbox[pos + 1]);
+      if (s->inbox.size() - pos < 2 + length) break;
+      std::vector<uint8_t> packed(s->inbox.begin() + static_cast<ptrdiff_t>(pos + 2),
+                                  s->inbox.begin() + static_cast<ptrdiff_t>(pos + 2 + length));
+      pos += 2 + length;
+      OnFrame(s, packed);
+    }
+    s->inbox.erase(s->inbox.begin(), s->inbox.begin() + static_cast<ptrdiff_t>(pos));
+  }
+
+  void OnFrame(const std::shared_ptr<Session>& s, std::vector<uint8_t>& packed) {
+    Request request;
+    request.frameLength = static_cast<int>(packed.size());
+    try {
+      net::ZeroPacker packer;
+      std::vector<uint8_t> bytes = packer.Unpack(packed);
+      net::LobbyRecord248 header;
+      const int offset = header.DecodeFrom(bytes, static_cast<int>(bytes.size()), 0);
+      request.tag = static_cast<int>(header.GetField0());
+      request.session = header.HasField1() ? header.GetField1() : 0;
+      const auto& table = net::LobbyProtocolRegistry::Instance().Table();
+      if (table.HasRequest(request.tag)) {
+        std::unique_ptr<TaggedMessage> none;
+        request.body = table.DecodeRequest(request.tag, none, bytes, offset);
+      }
+    } catch (const std::exception& e) {
+      Log::ErrorFormat("Lobby peer: undecodable frame of {0} bytes: {1}", packed.size(), e.what());
+      std::lock_guard lock(mutex);
+      ++decodeErrors;
+      return;
+    }
+    Responder responder;
+    bool quiet, keepAlive;
+    {
+      std::lock_guard lock(mutex);
+      requests.push_back(request);
+      quiet = silent;
+      keepAlive = answerKeepAlive;
+      auto it = responders.find(request.tag);
+      if (it != responders.end()) responder = it->second;
+    }
+    changed.notify_all();
+    if (quiet || request.session == 0) return;
+    std::unique_ptr<TaggedMessage> answer;
+    if (responder) {
+      answer = responder(request);
+    } else if (request.tag == kKeepAliveTag && keepAlive) {
+      auto reply = std::make_unique<net::Lobby101Response>();
+      reply->SetField0(net::LobbyProtocolTable::NowMilliseconds());
+      answer = std::move(reply);
+    }
+    if (answer) Write(s, Frame(request.tag, request.session, answer.get()), false);
+  }
+
+  // I/O thread only.
+  void Write(const std::shared_ptr<Session>& s, std::vector<uint8_t> bytes, bool closeAfter) {
+    if (!s->open) return;
+    if (closeAfter) s->closeAfterWrites = true;
+    const bool idle = s->writes.empty();
+    s->writes.push_back(std::move(bytes));
+    if (idle) WriteNext(s);
+  }
+
+  void WriteNext(const std::shared_ptr<Session>& s) {
+    if (s->writes.empty()) {
+      if (s->closeAfterWrites) {
+        asio::error_code ignored;
+        s->socket.shutdown(tcp::socket::shutdown_both, ignored);
+        s->socket.close(ignored);
+        s->open = false;
+      }
+      return;
+    }
+    asio::async_write(s->socket, asio::buffer(s->writes.front()), [this, s](const asio::error_code& ec, size_t) {
+      if (ec) {
+        s->writes.clear();
+        return;
+      }
+      s->writes.pop_front();
+      WriteNext(s);
+    });
+  }
+
+  void Post(std::vector<uint8_t> bytes, bool closeAfter = false) {
+    std::shared_ptr<Session> s;
+    {
+      std::lock_guard lock(mutex);
+      s = session;
+    }
+    if (!s) {
+      Log::Error("Lobby peer: no client to send to");
+      return;
+    }
+    asio::post(io, [this, s, b = std::move(bytes), closeAfter]() mutable { Write(s, std::move(b), closeAfter); });
+  }
+
+  template <class Pred>
+  bool Wait(std::chrono::milliseconds timeout, Pred pred) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, timeout, pred);
+  }
+};
+
+LobbyPeer::LobbyPeer() : impl_(std::make_unique<Impl>()) {}
+
+LobbyPeer::~LobbyPeer() { Stop(); }
+
+int LobbyPeer::Start(int port) {
+  Impl& m = *impl_;
+  tcp::endpoint endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
+  m.acceptor.open(endpoint.protocol());
+  m.acceptor.set_option(tcp::acceptor::reuse_address(true));
+  m.acceptor.bind(endpoint);
+  m.acceptor.listen();
+  m.port = m.acceptor.local_endpoint().port();
+  m.Accept();
+  m.thread = std::thread([&m] { m.io.run(); });
+  return m.port;
+}
+
+void LobbyPeer::Stop() {
+  Impl& m = *impl_;
+  if (!m.thread.joinable()) return;
+  asio::post(m.io, [&m] {
+    asio::error_code ignored;
+    m.acceptor.close(ignored);
+    std::lock_guard lock(m.mutex);
+    if (m.session) m.session->socket.close(ignored);
+    m.session.reset();
+  });
+  m.work.reset();
+  m.thread.join();
+}
+
+int LobbyPeer::Port() const { return impl_->port; }
+
+void LobbyPeer::SetResponder(int tag, Responder responder) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->responders[tag] = std::move(responder);
+}
+
+void LobbyPeer::SetAnswerKeepAlive(bool answer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->answerKeepAlive = answer;
+}
+
+void LobbyPeer::SetSilent(bool silent) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->silent = silent;
+}
+
+std::vector<uint8_t> LobbyPeer::Frame(int tag, int64_t session, TaggedMessage* body) {
+  net::TaggedStream stream;
+  net::LobbyRecord248 header;
+  header.SetField0(tag);
+  header.SetField1(session);
+  int n = header.Encode(stream);
+  if (body) n += body->Encode(stream);
+  net::ZeroPacker packer;
+  std::vector<uint8_t> packed = packer.Pack(std::span<const uint8_t>(stream.Buffer(), static_cast<size_t>(n)));
+  std::vector<uint8_t> frame{static_cast<uint8_t>(packed.size() >> 8), static_cast<uint8_t>(packed.size() & 0xFF)};
+  frame.insert(frame.end(), packed.begin(), packed.end());
+  return frame;
+}
+
+void LobbyPeer::Push(int tag, TaggedMessage* body) { impl_->Post(Frame(tag, 0, body)); }
+
+void LobbyPeer::Respond(int64_t session, int tag, TaggedMessage* body) { impl_->Post(Frame(tag, session, body)); }
+
+void LobbyPeer::SendRaw(std::vector<uint8_t> bytes) { impl_->Post(std::move(bytes)); }
+
+void LobbyPeer::SendFault(Fault fault) {
+  auto framed = [](std::vector<uint8_t> packed) {
+    std::vector<uint8_t> f{static_cast<uint8_t>(packed.size() >> 8), static_cast<uint8_t>(packed.size() & 0xFF)};
+    f.insert(f.end(), packed.begin(), packed.end());
+    return f;
+  };
+  switch (fault) {
+    case Fault::TruncatedPacket: {
+      net::Lobby143Request body;
+      body.SetField0("a text long enough to need several groups of packed bytes");
+      std::vector<uint8_t> whole = Frame(143, 0, &body);
+      std::vector<uint8_t> packed(whole.begin() + 2, whole.end());
+      packed.resize(packed.size() / 2);
+      impl_->Post(framed(std::move(packed)));
+      break;
+    }
+    case Fault::BadPacking:
+      // A raw run of six groups with only one byte behind it.
+      impl_->Post(framed({0xFF, 0x05, 0x01}));
+      break;
+    case Fault::BadFields: {
+      // A push header of tag 143, then a body that claims five slots and holds none.
+      net::TaggedStream stream;
+      net::LobbyRecord248 header;
+      header.SetField0(143);
+      header.SetField1(0);
+      int n = header.Encode(stream);
+      stream.WriteByte(0x05);
+      stream.WriteByte(0x00);
+      stream.WriteByte(0x02);
+      n += 3;
+      net::ZeroPacker packer;
+      impl_->Post(framed(packer.Pack(std::span<const uint8_t>(stream.Buffer(), static_cast<size_t>(n)))));
+      break;
+    }
+    case Fault::OversizeLength: {
+      std::vector<uint8_t> bytes{0xFF, 0xFF};
+      bytes.resize(2 + 1024, 0x11);
+      impl_->Post(std::move(bytes));
+      break;
+    }
+    case Fault::CloseMidFrame: {
+      std::vector<uint8_t> bytes{0x00, 0x64};
+      bytes.resize(2 + 10, 0x22);
+      impl_->Post(std::move(bytes), true);
+      break;
+    }
+  }
+}
+
+void LobbyPeer::CloseClient() {
+  Impl& m = *impl_;
+  asio::post(m.io, [&m] {
+    std::shared_ptr<Session> s;
+    {
+      std::lock_guard lock(m.mutex);
+      s = m.session;
+    }
+    if (!s) return;
+    asio::error_code ignored;
+    s->socket.shutdown(tcp::socket::shutdown_both, ignored);
+    s->socket.close(ignored);
+    s->open = false;
+  });
+}
+
+bool LobbyPeer::WaitForClient(std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [this] { return impl_->session != nullptr; });
+}
+
+bool LobbyPeer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [this, count] { return impl_->requests.size() >= count; });
+}
+
+bool LobbyPeer::WaitForClientGone(std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [this] { return impl_->session == nullptr; });
+}
+
+std::vector<LobbyPeer::Request> LobbyPeer::Requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests;
+}
+
+size_t LobbyPeer::RequestCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests.size();
+}
+
+int LobbyPeer::AcceptCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->accepts;
+}
+
+int LobbyPeer::DecodeErrorCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->decodeErrors;
+}
+
+}  // namespace kestrel::peers

@@ -1,0 +1,88 @@
+#pragma once
+// A loopback lobby server of its own: accepts one client at a time on
+// 127.0.0.1, unframes, unpacks and decodes its requests with the lobby codec,
+// answers them from scripted responders (keep-alives by default), and sends
+// pushes, responses, raw bytes and malformed frames on demand.
+//
+// Runs its own I/O thread; every public operation is safe from any thread.
+// The waits block the caller up to a deadline and report whether the
+// condition was met.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrel::net {
+class TaggedMessage;
+}
+
+namespace kestrel::peers {
+
+class LobbyPeer {
+ public:
+  /// One request as the peer received it. body is null when the tag has no
+  /// request type the codec knows.
+  struct Request {
+    int tag = 0;
+    int64_t session = 0;
+    int frameLength = 0;
+    std::shared_ptr<net::TaggedMessage> body;
+  };
+  /// Makes the answer to a request; null sends nothing.
+  using Responder = std::function<std::unique_ptr<net::TaggedMessage>(const Request&)>;
+
+  enum class Fault {
+    TruncatedPacket,  ///< a frame holding the first half of a valid packed packet
+    BadPacking,       ///< a frame whose bytes do not unpack
+    BadFields,        ///< a valid header followed by a malformed tagged body
+    OversizeLength,   ///< a length field larger than any frame the client accepts, then bytes
+    CloseMidFrame,    ///< a frame header and part of its bytes, then the connection closes
+  };
+
+  LobbyPeer();
+  ~LobbyPeer();
+  LobbyPeer(const LobbyPeer&) = delete;
+  LobbyPeer& operator=(const LobbyPeer&) = delete;
+
+  /// Listens on 127.0.0.1; port 0 picks a free one. Returns the port.
+  int Start(int port = 0);
+  void Stop();
+  int Port() const;
+
+  /// Answers requests of the tag that carry a session (replaces an earlier one).
+  void SetResponder(int tag, Responder responder);
+  /// Keep-alives (tag 101) are answered with the server time in field 0 unless turned off.
+  void SetAnswerKeepAlive(bool answer);
+  /// A silent peer reads and records but answers nothing.
+  void SetSilent(bool silent);
+
+  void Push(int tag, net::TaggedMessage* body);
+  /// A response packet: session set, type field = tag.
+  void Respond(int64_t session, int tag, net::TaggedMessage* body);
+  /// The framed bytes of a packet (header fields 0 and 1, then the body).
+  static std::vector<uint8_t> Frame(int tag, int64_t session, net::TaggedMessage* body);
+  void SendRaw(std::vector<uint8_t> bytes);
+  void SendFault(Fault fault);
+  /// Closes the current client's connection.
+  void CloseClient();
+
+  bool WaitForClient(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForRequests(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  /// Waits until the current client has closed its side (or none is connected).
+  bool WaitForClientGone(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::vector<Request> Requests() const;
+  size_t RequestCount() const;
+  /// Clients accepted so far.
+  int AcceptCount() const;
+  /// Frames the peer could not decode.
+  int DecodeErrorCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kestrel::peers
