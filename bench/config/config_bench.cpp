@@ -1,5 +1,5 @@
 // Loading every built table unit from a synthetic set the size of a real
-// game's (about 20 MB, millions of cells) beside only copying the same bytes,
+// game's (about 24 MB, millions of cells) beside only copying the same bytes,
 // in bytes and rows per second; and a row lookup beside a plain binary search.
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 using namespace kestrel::config;
 
-constexpr size_t kTargetBytes = 20u << 20;
+constexpr size_t kTargetBytes = 24u << 20;
 
 void Varint(std::vector<uint8_t>& out, uint64_t v) {
   int n = 0;
@@ -94,7 +94,7 @@ const SyntheticSet& Set() {
       if (!slot.Load) continue;
       const RowLayout& layout = *slot.Layout();
       size_t sample = 0;
-      const size_t perRow = Synthesize(layout, 1, sample).size();
+      const size_t perRow = Synthesize(layout, 2, sample).size() - Synthesize(layout, 1, sample).size();
       const size_t rows = kTargetBytes / built / perRow;
       s.files[slot.File] = Synthesize(layout, rows, s.cells);
       s.bytes += s.files[slot.File].size();
