@@ -1,0 +1,59 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/GameObject.h"
+#include "engine/Mathf.h"
+
+namespace kestrel::engine {
+namespace {
+
+// Walks the enabled groups from the object upwards until one ignores its parents.
+template <class F>
+void ForEachGroup(const Component* c, F&& f) {
+  if (!IsAlive(c)) return;
+  for (Ref<Transform> t = c->transform(); t; t = t->parent()) {
+    bool stop = false;
+    for (const Ref<CanvasGroup>& g : t->gameObject()->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!f(*g)) return;
+      stop = stop || g->ignoreParentGroups;
+    }
+    if (stop) return;
+  }
+}
+
+}  // namespace
+
+Ref<Canvas> Canvas::Of(const Component* c) {
+  return IsAlive(c) ? c->GetComponentInParent<Canvas>(true) : Ref<Canvas>();
+}
+
+void CanvasGroup::SetAlpha(float a) { alpha_ = Mathf::Clamp01(a); }
+
+float CanvasGroup::EffectiveAlpha(const Component* c) {
+  float alpha = 1.0f;
+  ForEachGroup(c, [&](const CanvasGroup& g) {
+    alpha *= g.alpha();
+    return true;
+  });
+  return alpha;
+}
+
+bool CanvasGroup::AllowsInteraction(const Component* c) {
+  bool ok = true;
+  ForEachGroup(c, [&](const CanvasGroup& g) {
+    ok = g.interactable;
+    return ok;
+  });
+  return ok;
+}
+
+bool CanvasGroup::AllowsRaycasts(const Component* c) {
+  bool ok = true;
+  ForEachGroup(c, [&](const CanvasGroup& g) {
+    ok = g.blocksRaycasts;
+    return ok;
+  });
+  return ok;
+}
+
+}  // namespace kestrel::engine

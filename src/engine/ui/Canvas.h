@@ -1,0 +1,47 @@
+#pragma once
+// The root of an interface tree and the group that fades or locks a subtree.
+
+#include "engine/Behaviour.h"
+
+namespace kestrel::engine {
+
+class Canvas final : public Behaviour {
+ public:
+  enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  int sortingOrder = 0;
+  float scaleFactor = 1.0f;
+  bool overrideSorting = false;
+
+  /// The nearest canvas at or above a component's object, or null.
+  static Ref<Canvas> Of(const Component* c);
+
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Canvas(*this)); }
+};
+
+/// Alpha, interactability and raycast blocking for a subtree. Groups multiply
+/// down the hierarchy until a group that ignores its parents.
+class CanvasGroup final : public Behaviour {
+ public:
+  float alpha() const { return alpha_; }
+  /// Clamped to [0, 1].
+  void SetAlpha(float a);
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  /// Product of the alphas of the enabled groups at and above a component's object.
+  static float EffectiveAlpha(const Component* c);
+  /// False when an enabled group at or above the object is not interactable.
+  static bool AllowsInteraction(const Component* c);
+  /// False when an enabled group at or above the object does not block raycasts.
+  static bool AllowsRaycasts(const Component* c);
+
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new CanvasGroup(*this)); }
+
+ private:
+  float alpha_ = 1.0f;
+};
+
+}  // namespace kestrel::engine

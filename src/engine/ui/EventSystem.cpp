@@ -1,0 +1,142 @@
+#include "engine/ui/EventSystem.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/Debug.h"
+#include "engine/Player.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace kestrel::engine {
+
+bool ExecuteEvents::Receives(const Component* c) {
+  if (!IsAlive(c)) return false;
+  if (auto* b = dynamic_cast<const Behaviour*>(c)) return b->isActiveAndEnabled();
+  return true;
+}
+
+void ExecuteEvents::Guard(Component* context, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Debug::LogException(e, context);
+  } catch (...) {
+    Debug::LogException(std::current_exception(), context);
+  }
+}
+
+Ref<GameObject> EventSystem::PointerDown(const Ref<GameObject>& target, PointerEventData& data) {
+  data.pressPosition = data.position;
+  data.delta = {};
+  data.dragging = false;
+  data.used = false;
+  data.eligibleForClick = true;
+  data.pointerCurrentRaycast = target;
+  Ref<GameObject> pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(target, data, &IPointerDownHandler::OnPointerDown);
+  // Without a press handler, the click handler above takes the press.
+  if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
+  data.pointerPress = pressed;
+  data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(target);
+  if (data.pointerDrag) {
+    ExecuteEvents::Execute<IInitializePotentialDragHandler>(data.pointerDrag, data,
+                                                            &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+  }
+  return pressed;
+}
+
+void EventSystem::PointerUp(const Ref<GameObject>& target, PointerEventData& data) {
+  Ref<GameObject> pressed = data.pointerPress;
+  if (pressed) ExecuteEvents::Execute<IPointerUpHandler>(pressed, data, &IPointerUpHandler::OnPointerUp);
+  Ref<GameObject> clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
+  if (pressed && clickHandler == pressed && data.eligibleForClick) {
+    data.clickCount += 1;
+    ExecuteEvents::Execute<IPointerClickHandler>(pressed, data, &IPointerClickHandler::OnPointerClick);
+  }
+  if (data.pointerDrag && data.dragging) {
+    ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag, data, &IEndDragHandler::OnEndDrag);
+  }
+  data.eligibleForClick = false;
+  data.pointerPress = nullptr;
+  data.pointerDrag = nullptr;
+  data.dragging = false;
+}
+
+void EventSystem::Click(const Ref<GameObject>& target, Vector2 position) {
+  if (!target) return;
+  PointerEventData data;
+  data.position = position;
+  PointerDown(target, data);
+  PointerUp(target, data);
+}
+
+void EventSystem::Drag(const Ref<GameObject>& target, Vector2 from, Vector2 to, int steps) {
+  if (!target) return;
+  if (steps < 1) steps = 1;
+  PointerEventData data;
+  data.position = from;
+  PointerDown(target, data);
+  if (data.pointerDrag) {
+    data.dragging = true;
+    data.eligibleForClick = false;
+    ExecuteEvents::Execute<IBeginDragHandler>(data.pointerDrag, data, &IBeginDragHandler::OnBeginDrag);
+    Vector2 step{(to.x - from.x) / steps, (to.y - from.y) / steps};
+    for (int i = 1; i <= steps && data.pointerDrag; ++i) {
+      Vector2 next = i == steps ? to : Vector2{from.x + step.x * i, from.y + step.y * i};
+      data.delta = {next.x - data.position.x, next.y - data.position.y};
+      data.position = next;
+      ExecuteEvents::Execute<IDragHandler>(data.pointerDrag, data, &IDragHandler::OnDrag);
+    }
+  } else {
+    data.position = to;
+    data.eligibleForClick = false;  // a moved press is no click
+  }
+  PointerUp(target, data);
+}
+
+namespace {
+
+struct Hit {
+  int order = 0;
+  int index = -1;
+  Ref<GameObject> object;
+};
+
+void Walk(Transform* t, Vector2 p, int& index, Hit& best) {
+  GameObject* go = t->gameObject().get();
+  if (!go || !go->activeInHierarchy()) return;
+  for (const Ref<Graphic>& g : go->GetComponents<Graphic>()) {
+    if (!g->isActiveAndEnabled() || !g->raycastTarget) continue;
+    Ref<Canvas> canvas = Canvas::Of(g.get());
+    if (!canvas || !canvas->isActiveAndEnabled() || !CanvasGroup::AllowsRaycasts(g.get())) continue;
+    Ref<RectTransform> rt = go->GetComponent<RectTransform>();
+    if (!rt || !rt->ContainsWorldPoint(p)) continue;
+    int i = index;
+    if (best.index < 0 || canvas->sortingOrder > best.order || (canvas->sortingOrder == best.order && i > best.index)) {
+      best = {canvas->sortingOrder, i, go->self()};
+    }
+    break;
+  }
+  ++index;
+  for (const Ref<Transform>& child : t->children()) Walk(child.get(), p, index, best);
+}
+
+}  // namespace
+
+Ref<GameObject> EventSystem::HitTest(Vector2 position) {
+  Hit best;
+  int index = 0;
+  for (const Ref<GameObject>& root : Player::Current().GetRootGameObjects()) {
+    if (root) Walk(root->transform().get(), position, index, best);
+  }
+  return best.object;
+}
+
+bool EventSystem::ClickAt(Vector2 position) {
+  Ref<GameObject> hit = HitTest(position);
+  if (!hit) return false;
+  Click(hit, position);
+  return true;
+}
+
+}  // namespace kestrel::engine

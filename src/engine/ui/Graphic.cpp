@@ -1,0 +1,49 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+
+#include "engine/Mathf.h"
+#include "engine/ui/Canvas.h"
+
+namespace kestrel::engine {
+
+float Graphic::visibleAlpha() const { return color_.a * CanvasGroup::EffectiveAlpha(this); }
+
+void Image::SetFillAmount(float amount) { fillAmount_ = Mathf::Clamp01(amount); }
+
+void Image::SetNativeSize() {
+  Sprite* s = sprite_.get();
+  Ref<RectTransform> rt = rectTransform();
+  if (!s || !rt) return;
+  Rect p = rt->parentRect();
+  Vector2 anchorsSize{p.width * (rt->anchorMax().x - rt->anchorMin().x), p.height * (rt->anchorMax().y - rt->anchorMin().y)};
+  rt->SetSizeDelta({s->rect().width - anchorsSize.x, s->rect().height - anchorsSize.y});
+}
+
+namespace {
+// Code points per line (continuation bytes do not count).
+std::vector<int> LineLengths(const std::string& s) {
+  std::vector<int> lines{0};
+  for (unsigned char c : s) {
+    if (c == '\n') {
+      lines.push_back(0);
+    } else if ((c & 0xC0) != 0x80) {
+      ++lines.back();
+    }
+  }
+  return lines;
+}
+}  // namespace
+
+float Text::preferredWidth() const {
+  if (text_.empty()) return 0;
+  auto lines = LineLengths(text_);
+  return *std::max_element(lines.begin(), lines.end()) * fontSize * 0.5f;
+}
+
+float Text::preferredHeight() const {
+  if (text_.empty()) return 0;
+  return static_cast<float>(LineLengths(text_).size()) * fontSize * lineSpacing;
+}
+
+}  // namespace kestrel::engine

@@ -1,0 +1,95 @@
+#pragma once
+// Drawable interface elements as state: colour, sprite, fill, texture, text.
+// Nothing is drawn; tests and game code read what would be shown.
+
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+#include "engine/ui/RectTransform.h"
+
+namespace kestrel::engine {
+
+/// A named image region (of a texture or an atlas). Owned by whoever made it.
+class Sprite final : public Object {
+ public:
+  explicit Sprite(std::string name, Rect rect = {0, 0, 100, 100}) : Object(std::move(name)), rect_(rect) {}
+  Rect rect() const { return rect_; }
+
+ private:
+  Rect rect_;
+};
+
+class Graphic : public Behaviour {
+ public:
+  Color color() const { return color_; }
+  virtual void SetColor(Color c) { color_ = c; }
+  bool raycastTarget = true;
+
+  Ref<RectTransform> rectTransform() const { return RectTransform::Of(this); }
+  /// The colour's alpha times the canvas groups above.
+  float visibleAlpha() const;
+
+ protected:
+  Graphic() = default;
+  Graphic(const Graphic&) = default;
+
+ private:
+  Color color_ = Color::white();
+};
+
+class Image : public Graphic {
+ public:
+  enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+  enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+
+  Ref<Sprite> sprite() const { return sprite_; }
+  virtual void SetSprite(Ref<Sprite> s) { sprite_ = s; }
+  Type type = Type::Simple;
+  FillMethod fillMethod = FillMethod::Radial360;
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+  bool preserveAspect = false;
+  float fillAmount() const { return fillAmount_; }
+  /// Clamped to [0, 1].
+  void SetFillAmount(float amount);
+  /// Sizes the rect to the sprite.
+  void SetNativeSize();
+
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Image(*this)); }
+
+ private:
+  Ref<Sprite> sprite_;
+  float fillAmount_ = 1.0f;
+};
+
+class RawImage final : public Graphic {
+ public:
+  Ref<Object> texture;
+  Rect uvRect{0, 0, 1, 1};
+
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new RawImage(*this)); }
+};
+
+/// A label. Its preferred size comes from a fixed headless metric: each code
+/// point is half the font size wide, each line `fontSize * lineSpacing` high.
+class Text final : public Graphic {
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string t) { text_ = std::move(t); }
+  int fontSize = 14;
+  float lineSpacing = 1.0f;
+  bool richText = true;
+
+  float preferredWidth() const;
+  float preferredHeight() const;
+
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Text(*this)); }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace kestrel::engine

@@ -1,0 +1,100 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/GameObject.h"
+
+namespace kestrel::engine {
+
+Ref<RectTransform> RectTransform::Of(const Ref<GameObject>& go) {
+  GameObject* g = go.get();
+  if (!g) return nullptr;
+  Ref<RectTransform> rt = g->GetComponent<RectTransform>();
+  return rt ? rt : g->AddComponent<RectTransform>();
+}
+
+Ref<RectTransform> RectTransform::Of(const Component* c) {
+  return IsAlive(c) ? Of(c->gameObject()) : Ref<RectTransform>();
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+  anchorMin_ = v;
+  Apply();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+  anchorMax_ = v;
+  Apply();
+}
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+  anchorMin_ = min;
+  anchorMax_ = max;
+  Apply();
+}
+void RectTransform::SetPivot(Vector2 v) {
+  pivot_ = v;
+  Apply();
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+  sizeDelta_ = v;
+  Apply();
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  anchoredPosition_ = v;
+  Apply();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  int i = static_cast<int>(axis);
+  Rect p = parentRect();
+  float parentSize = i == 0 ? p.width : p.height;
+  sizeDelta_[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
+  Apply();
+}
+
+Rect RectTransform::parentRect() const {
+  Ref<Transform> t = transform();
+  Ref<Transform> parent = t ? t->parent() : Ref<Transform>();
+  if (!parent) return {};
+  Ref<RectTransform> prt = parent->GetComponent<RectTransform>();
+  return prt ? prt->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const {
+  Rect p = parentRect();
+  float w = p.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
+  float h = p.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
+  return {-pivot_.x * w, -pivot_.y * h, w, h};
+}
+
+void RectTransform::Apply() {
+  Ref<Transform> t = transform();
+  if (!t) return;
+  Rect p = parentRect();
+  // The anchor reference point: the anchors' box in the parent, offset to where the pivot falls.
+  float ax = p.x + p.width * anchorMin_.x;
+  float ay = p.y + p.height * anchorMin_.y;
+  float bx = p.x + p.width * anchorMax_.x;
+  float by = p.y + p.height * anchorMax_.y;
+  float refX = ax + (bx - ax) * pivot_.x;
+  float refY = ay + (by - ay) * pivot_.y;
+  Vector3 lp = t->localPosition();
+  t->SetLocalPosition({refX + anchoredPosition_.x, refY + anchoredPosition_.y, lp.z});
+  for (const Ref<Transform>& child : t->children()) {
+    if (Ref<RectTransform> crt = child->GetComponent<RectTransform>()) crt->Apply();
+  }
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+  Rect r = rect();
+  Ref<Transform> t = transform();
+  Vector3 local[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
+  for (int i = 0; i < 4; ++i) out[i] = t ? t->TransformPoint(local[i]) : local[i];
+}
+
+bool RectTransform::ContainsWorldPoint(Vector2 point) const {
+  Ref<Transform> t = transform();
+  if (!t) return false;
+  Vector3 local = t->InverseTransformPoint({point.x, point.y, t->position().z});
+  Rect r = rect();
+  return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+}  // namespace kestrel::engine
