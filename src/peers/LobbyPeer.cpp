@@ -330,6 +330,10 @@ bool LobbyPeer::WaitForClient(std::chrono::milliseconds timeout) {
   return impl_->Wait(timeout, [this] { return impl_->session != nullptr; });
 }
 
+bool LobbyPeer::WaitForAccepts(int count, std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [this, count] { return impl_->accepts >= count; });
+}
+
 bool LobbyPeer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) {
   return impl_->Wait(timeout, [this, count] { return impl_->requests.size() >= count; });
 }

@@ -70,6 +70,8 @@ class LobbyPeer {
   void CloseClient();
 
   bool WaitForClient(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  /// Waits until count clients have been accepted in all.
+  bool WaitForAccepts(int count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool WaitForRequests(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   /// Waits until the current client has closed its side (or none is connected).
   bool WaitForClientGone(std::chrono::milliseconds timeout = std::chrono::seconds(10));

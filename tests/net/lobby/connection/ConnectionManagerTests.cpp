@@ -59,7 +59,7 @@ class LobbyConnectionManagerTest : public ::testing::Test {
     const int accepts = peer_.AcceptCount();
     Mgr().Connect("127.0.0.1", port_);
     ASSERT_TRUE(PumpUntil([] { return Mgr().IsConnected(); }));
-    ASSERT_TRUE(peer_.WaitForClient());
+    ASSERT_TRUE(peer_.WaitForAccepts(accepts + 1));
     ASSERT_EQ(peer_.AcceptCount(), accepts + 1);
   }
   void ListenTo(int tag) {

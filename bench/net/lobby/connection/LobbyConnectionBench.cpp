@@ -1,0 +1,95 @@
+// Lobby request and response round trips over loopback through the whole
+// stack (encode, pack, frame, socket, cut, unpack, decode, dispatch) beside
+// the same frame bytes sent and answered over a plain Asio socket pair.
+#include <benchmark/benchmark.h>
+
+#include <asio.hpp>
+#include <chrono>
+#include <thread>
+
+#include "core/EventMessenger.h"
+#include "net/lobby/LobbyConnectionManager.h"
+#include "net/lobby/lobby.gen.h"
+#include "peers/LobbyPeer.h"
+
+namespace kestrel::net {
+namespace {
+
+using asio::ip::tcp;
+
+constexpr int kRoundTrips = 10000;
+
+void FillAsk(Lobby143Request& ask) { ask.SetField0("a request of typical size: name=player-0042 region=eu"); }
+
+std::unique_ptr<Lobby143Response> Answer() {
+  auto answer = std::make_unique<Lobby143Response>();
+  answer->SetField0(1234567);
+  return answer;
+}
+
+void LobbyRoundTrip_Baseline(benchmark::State& state) {
+  // The frames the full stack exchanges, byte for byte.
+  Lobby143Request ask;
+  FillAsk(ask);
+  const std::vector<uint8_t> request = peers::LobbyPeer::Frame(143, 12, &ask);
+  const std::vector<uint8_t> response = peers::LobbyPeer::Frame(143, 12, Answer().get());
+
+  asio::io_context io;
+  tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+  tcp::socket client(io);
+  client.connect(acceptor.local_endpoint());
+  client.set_option(tcp::no_delay(true));
+  tcp::socket server = acceptor.accept();
+  server.set_option(tcp::no_delay(true));
+  std::thread answering([&] {
+    std::vector<uint8_t> in(request.size());
+    asio::error_code ec;
+    while (asio::read(server, asio::buffer(in), ec) == in.size() && !ec) {
+      asio::write(server, asio::buffer(response), ec);
+      if (ec) break;
+    }
+  });
+  std::vector<uint8_t> back(response.size());
+  for (auto _ : state) {
+    asio::write(client, asio::buffer(request));
+    asio::read(client, asio::buffer(back));
+    benchmark::DoNotOptimize(back.data());
+  }
+  client.shutdown(tcp::socket::shutdown_both);
+  answering.join();
+}
+BENCHMARK(LobbyRoundTrip_Baseline)->Iterations(kRoundTrips)->UseRealTime();
+
+void LobbyRoundTrip(benchmark::State& state) {
+  const auto start = std::chrono::steady_clock::now();
+  LobbyConnectionManager::SetTimeSource(
+      [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); });
+  auto& mgr = LobbyConnectionManager::GetInstance();
+  mgr.Init();
+  peers::LobbyPeer peer;
+  peer.SetResponder(143, [](const peers::LobbyPeer::Request&) { return Answer(); });
+  const int port = peer.Start();
+  int answers = 0;
+  Callback<TaggedMessage*> count([&answers](TaggedMessage*) { ++answers; });
+  EventMessenger::AddListener<TaggedMessage*>(143, count);
+  mgr.Connect("127.0.0.1", port);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!mgr.IsConnected() && std::chrono::steady_clock::now() < deadline) mgr.Update();
+  if (!mgr.IsConnected()) state.SkipWithError("the lobby peer did not accept the connection");
+  Lobby143Request ask;
+  FillAsk(ask);
+  for (auto _ : state) {
+    if (!mgr.IsConnected()) break;
+    const int before = answers;
+    mgr.SendNow(143, &ask);
+    while (answers == before) mgr.Update();
+  }
+  EventMessenger::RemoveListener<TaggedMessage*>(143, count);
+  mgr.Release();
+  peer.Stop();
+  LobbyConnectionManager::SetTimeSource(nullptr);
+}
+BENCHMARK(LobbyRoundTrip)->Iterations(kRoundTrips)->UseRealTime();
+
+}  // namespace
+}  // namespace kestrel::net
