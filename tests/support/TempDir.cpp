@@ -49,7 +49,12 @@ std::string TempDir::Read(const std::filesystem::path& p) {
 
 std::filesystem::path SourceDir() {
   const char* dir = std::getenv("KESTREL_SOURCE_DIR");
-  return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+  return dir ? std::filesystem::path(dir) : std::filesystem::path(KESTREL_TEST_SOURCE_DIR);
+}
+
+std::filesystem::path BinaryDir() {
+  const char* dir = std::getenv("KESTREL_BINARY_DIR");
+  return dir ? std::filesystem::path(dir) : std::filesystem::path(KESTREL_TEST_BINARY_DIR);
 }
 
 }  // namespace kestrel::testing

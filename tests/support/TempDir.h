@@ -27,5 +27,7 @@ class TempDir {
 
 /// The source tree (for checked-in data), from the test environment.
 std::filesystem::path SourceDir();
+/// The build tree (for data made at build time: packed tables, enciphered scripts).
+std::filesystem::path BinaryDir();
 
 }  // namespace kestrel::testing
