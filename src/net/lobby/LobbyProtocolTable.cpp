@@ -74,6 +74,8 @@ const LobbyMessageFactory& LobbyMessageFactory::Get(std::type_index type, Create
   return *c.byType.emplace(type, std::move(made)).first->second;
 }
 
+std::string LobbyMessageFactory::NameOf(const TaggedMessage& message) { return TypeText(message); }
+
 const LobbyMessageFactory& LobbyMessageFactory::For(const LobbyTypeInfo& info) {
   auto probe = info.create();
   return Get(typeid(*probe), info.create);

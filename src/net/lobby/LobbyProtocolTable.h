@@ -43,6 +43,8 @@ class LobbyMessageFactory {
   }
   /// The cached factory of a generated type.
   static const LobbyMessageFactory& For(const LobbyTypeInfo& info);
+  /// The generated type name of a message (the C++ name for other types).
+  static std::string NameOf(const TaggedMessage& message);
 
  private:
   LobbyMessageFactory(std::type_index type, std::string name, Create create)
