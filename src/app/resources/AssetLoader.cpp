@@ -16,7 +16,10 @@ void AssetLoader::LoadAsync() {
 }
 
 void AssetLoader::Load() {
-  if (LoaderState == 0 || LoaderState == 1) OnLoad();
+  if (LoaderState == 0 || LoaderState == 1) {
+    OnLoad();
+    if (!HeldAsset) LogMissing();
+  }
   LoaderState = 2;
   LoaderProgress = 1.0f;
 }
@@ -41,12 +44,17 @@ void AssetLoader::Dispose() {
 
 void AssetLoader::SetResult(engine::Ref<engine::Object> asset) {
   if (LoaderState == 1) {
+    if (!asset) LogMissing();
     HeldAsset = asset;
     LoaderState = 2;
     LoaderProgress = 1.0f;
   } else if (LoaderState == 0) {
     Log::Error("AssetLoader: a result arrived for a load that was never started: " + LoaderPath);
   }
+}
+
+void AssetLoader::LogMissing() const {
+  Log::Error("AssetLoader: no asset '" + LoaderPath + "' of type " + (LoaderType ? LoaderType->name() : std::string("?")));
 }
 
 // ---- bundle assets ----

@@ -66,6 +66,9 @@ class AssetLoader : public IAssetLoader {
   /// Finishes an asynchronous load with its result.
   void SetResult(engine::Ref<engine::Object> asset);
   virtual void OnUpdate() = 0;
+
+ private:
+  void LogMissing() const;
 };
 
 class BundleAssetLoader final : public AssetLoader {
