@@ -216,7 +216,13 @@ bool LobbyConnectionManager::ProcessPacket(const PacketBuffer& packet) {
     }
     if (binding && binding->factory) {
       parts.message = parts.pool.GetMessage(binding->factory->Type(), u);
-      parts.message = LobbyProtocolTable::Decode(*binding, parts.message, bytes, u - offset, offset);
+      if (offset < u) {
+        parts.message = LobbyProtocolTable::Decode(*binding, parts.message, bytes, u - offset, offset);
+      } else {
+        // A header filling the packet exactly: the body is a message without fields.
+        uint8_t none[TaggedFormat::HeaderSize] = {};
+        parts.message = LobbyProtocolTable::Decode(*binding, parts.message, none, TaggedFormat::HeaderSize, 0);
+      }
     }
   } catch (const std::exception& e) {
     Log::ErrorFormat("Bad lobby packet of {0} bytes (tag {1}): {2}; connection closed", packet.Length(), tag, e.what());

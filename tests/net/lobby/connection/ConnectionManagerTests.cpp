@@ -134,6 +134,32 @@ TEST_F(LobbyConnectionManagerTest, AResponseGoesByItsSessionAndAPushByItsTag) {
   EXPECT_EQ(pushes_, std::vector<std::string>{"pushed"});
 }
 
+TEST_F(LobbyConnectionManagerTest, AHeaderThatFillsThePacketGivesAnEmptyBody) {
+  int bodies = 0;
+  bool anyField = true;
+  Callback<TaggedMessage*> check([&](TaggedMessage* m) {
+    ++bodies;
+    anyField = dynamic_cast<Lobby146Request*>(m) == nullptr || m->HasBits().Any();
+  });
+  EventMessenger::AddListener<TaggedMessage*>(146, check);
+  ConnectAndWait();
+  // Three inline header fields make 8 bytes: no padding and no body bytes follow.
+  LobbyRecord248 header;
+  header.SetField0(146);
+  header.SetField1(0);
+  header.SetField2(1);
+  std::vector<uint8_t> bytes = header.EncodeToBytes();
+  ASSERT_EQ(bytes.size(), 8u);
+  ZeroPacker packer;
+  std::vector<uint8_t> packed = packer.Pack(bytes);
+  std::vector<uint8_t> frame{0, static_cast<uint8_t>(packed.size())};
+  frame.insert(frame.end(), packed.begin(), packed.end());
+  peer_.SendRaw(frame);
+  ASSERT_TRUE(PumpUntil([&] { return bodies > 0; }));
+  EXPECT_FALSE(anyField);
+  EXPECT_TRUE(Mgr().IsConnected());
+}
+
 TEST_F(LobbyConnectionManagerTest, KeepAlivesFollowEveryTwoSecondsWithOneSession) {
   std::vector<double> sent;
   Mgr().SetKeepAliveSentHook([&](double t) { sent.push_back(t); });
@@ -216,8 +242,10 @@ TEST_F(LobbyConnectionManagerTest, ResumingAfterMoreThan40SilentSecondsCloses) {
 
 TEST_F(LobbyConnectionManagerTest, ConnectConnectedAndClosedEventsFireOnceEach) {
   ConnectAndWait();
+  EXPECT_TRUE(Mgr().Primary()->IsConnected());
   peer_.CloseClient();
   ASSERT_TRUE(PumpUntil([] { return !Mgr().IsConnected(); }));
+  EXPECT_FALSE(Mgr().Primary()->IsConnected());
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(events_[10003], 1);
   EXPECT_EQ(events_[10000], 1);
