@@ -11,6 +11,7 @@
 
 #include "app/resources/BundleCache.h"
 #include "app/resources/ResourceManager.h"
+#include "app/resources/ResourceSettings.h"
 #include "app/resources/SceneLoader.h"
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
