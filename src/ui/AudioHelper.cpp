@@ -1,0 +1,33 @@
+#include "ui/AudioHelper.h"
+
+#include "core/Log.h"
+#include "platform/SoundEngine.h"
+
+namespace kestrel::ui {
+namespace {
+std::function<bool()>& Switch() {
+  static auto* f = new std::function<bool()>();
+  return *f;
+}
+}  // namespace
+
+void AudioHelper::SetSoundSwitch(std::function<bool()> isOn) { Switch() = std::move(isOn); }
+
+bool AudioHelper::SoundOn() { return !Switch() || Switch()(); }
+
+uint32_t AudioHelper::PostEvent(std::string_view name, const engine::Ref<engine::GameObject>& emitter) {
+  if (name.empty()) return 0;
+  return PostEventById(platform::SoundIdFromName(name), emitter);
+}
+
+uint32_t AudioHelper::PostEventById(uint32_t eventId, const engine::Ref<engine::GameObject>& emitter) {
+  if (eventId == 0 || !SoundOn()) return 0;
+  engine::GameObject* go = emitter.get();
+  if (!go) {
+    Log::ErrorFormat("sound event {0} has no emitter object", eventId);
+    return 0;
+  }
+  return platform::SoundEngine::Get().PostEvent(eventId, go->GetInstanceID());
+}
+
+}  // namespace kestrel::ui

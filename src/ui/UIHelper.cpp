@@ -1,0 +1,36 @@
+#include "ui/UIHelper.h"
+
+#include "engine/GameObject.h"
+
+namespace kestrel::ui {
+
+void UIHelper::SetShownByScale(const engine::Ref<engine::Transform>& t, bool show) {
+  engine::Transform* tr = t.get();
+  if (!tr) return;
+  if (show) {
+    if (tr->localScale().x <= 0.001f) tr->SetLocalScale({1, 1, 1});
+  } else {
+    tr->SetLocalScale({0, 0, 0});
+  }
+}
+
+namespace {
+AtlasImage::Resolver& TheResolver() {
+  static auto* r = new AtlasImage::Resolver();
+  return *r;
+}
+}  // namespace
+
+void AtlasImage::SetResolver(Resolver resolver) { TheResolver() = std::move(resolver); }
+
+void AtlasImage::SetSpriteName(const std::string& name) {
+  if (name == spriteName_) return;
+  spriteName_ = name;
+  if (name.empty() || !TheResolver()) {
+    SetSprite(nullptr);
+    return;
+  }
+  SetSprite(TheResolver()(name));
+}
+
+}  // namespace kestrel::ui

@@ -1,0 +1,38 @@
+#pragma once
+// Small interface helpers shared by panels and widgets.
+
+#include <functional>
+#include <string>
+
+#include "engine/Transform.h"
+#include "engine/ui/Graphic.h"
+
+namespace kestrel::ui {
+
+class UIHelper {
+ public:
+  /// Shows by scale (1, 1, 1) only when the x scale is 0.001 or less; hides with (0, 0, 0).
+  /// A missing transform is ignored.
+  static void SetShownByScale(const engine::Ref<engine::Transform>& t, bool show);
+};
+
+/// An image whose sprite is chosen by name from the sprite atlases.
+class AtlasImage final : public engine::Image {
+ public:
+  using Resolver = std::function<engine::Ref<engine::Sprite>(const std::string&)>;
+  /// The atlas lookup (installed by the resource layer); without one names give no sprite.
+  static void SetResolver(Resolver resolver);
+
+  const std::string& spriteName() const { return spriteName_; }
+  /// The same name again is ignored; an empty name clears the sprite.
+  void SetSpriteName(const std::string& name);
+
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new AtlasImage(*this));
+  }
+
+ private:
+  std::string spriteName_;
+};
+
+}  // namespace kestrel::ui

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/SoundEngine.h"
+
+namespace kestrel::platform {
+namespace {
+
+TEST(SoundIds, Fnv1Of32BitsOverLowerCaseNames) {
+  // Reference values of the FNV-1 32-bit hash.
+  EXPECT_EQ(SoundIdFromName(""), 0x811c9dc5u);
+  EXPECT_EQ(SoundIdFromName("a"), 0x050c5d7eu);
+  EXPECT_EQ(SoundIdFromName("foobar"), 0x31f0b262u);
+  EXPECT_EQ(SoundIdFromName("FooBar"), SoundIdFromName("foobar"));
+}
+
+TEST(SoundEngineStandIn, RecordsPostsBanksAndEmitters) {
+  SoundEngine::Install(nullptr);
+  SoundEngineStandIn* s = SoundEngine::StandIn();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(SoundEngine::Get().PostEvent(7, 42), 1u);
+  EXPECT_EQ(SoundEngine::Get().PostEvent(9, 43), 2u);
+  ASSERT_EQ(s->posted().size(), 2u);
+  EXPECT_EQ(s->posted()[1].eventId, 9u);
+  EXPECT_EQ(s->posted()[1].emitterId, 43);
+  EXPECT_TRUE(s->LoadBank("Init"));
+  EXPECT_FALSE(s->LoadBank("Init"));
+  EXPECT_TRUE(s->UnloadBank("Init"));
+  EXPECT_FALSE(s->UnloadBank("Init"));
+  s->RegisterEmitter(5, "music");
+  s->RegisterEmitter(5, "music");
+  EXPECT_EQ(s->emitters(), std::vector<int64_t>{5});
+  s->Clear();
+  EXPECT_TRUE(s->posted().empty());
+}
+
+TEST(SoundEngineStandIn, PostsFromManyThreadsAreAllRecorded) {
+  SoundEngine::Install(nullptr);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) SoundEngine::Get().PostEvent(static_cast<uint32_t>(t + 1), i);
+    });
+  }
+  for (auto& th : threads) th.join();
+  auto posted = SoundEngine::StandIn()->posted();
+  ASSERT_EQ(posted.size(), 800u);
+  std::vector<bool> seen(801, false);
+  for (auto& p : posted) {
+    ASSERT_LE(p.playingId, 800u);
+    EXPECT_FALSE(seen[p.playingId]);
+    seen[p.playingId] = true;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::platform
