@@ -1,0 +1,487 @@
+#include "engine/Playable.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Debug.h"
+
+namespace kestrel::engine {
+
+namespace {
+struct Link {
+  uint32_t node = 0;  // 0: not connected
+  uint32_t generation = 0;
+  int port = 0;
+};
+
+struct Input {
+  Link source;
+  float weight = 0.0f;
+};
+
+struct Node {
+  uint32_t generation = 1;
+  bool live = false;
+  PlayableKind kind = PlayableKind::Generic;
+  std::vector<Input> inputs;
+  std::vector<Link> outputs;  // the destination of each output port
+  double time = 0.0;
+  double duration = std::numeric_limits<double>::infinity();
+  double speed = 1.0;
+  PlayState state = PlayState::Playing;
+  bool done = false;
+  std::shared_ptr<AnimationClip> clip;
+  uint64_t visited = 0;
+};
+
+struct OutputData {
+  std::string name;
+  Link source;
+  float weight = 1.0f;
+  Ref<Animator> target;
+};
+
+struct Graph {
+  std::string name;
+  bool playing = false;
+  DirectorUpdateMode mode = DirectorUpdateMode::GameTime;
+  std::vector<Node> nodes = std::vector<Node>(1);  // index 0 is never used
+  std::vector<uint32_t> freeNodes;
+  std::vector<OutputData> outputs;
+  int liveCount = 0;
+  uint64_t stamp = 0;
+};
+
+struct GraphSlot {
+  uint32_t generation = 1;
+  std::unique_ptr<Graph> graph;
+};
+
+std::vector<GraphSlot>& Graphs() {
+  static auto* graphs = new std::vector<GraphSlot>(1);
+  return *graphs;
+}
+std::vector<uint32_t>& FreeGraphs() {
+  static auto* free = new std::vector<uint32_t>();
+  return *free;
+}
+
+Graph* Find(const PlayableGraph& g) {
+  auto& all = Graphs();
+  uint32_t i = g.slotIndex();
+  if (i == 0 || i >= all.size() || all[i].generation != g.slotGeneration()) return nullptr;
+  return all[i].graph.get();
+}
+
+Graph& Require(const PlayableGraph& g) {
+  Graph* graph = Find(g);
+  if (!graph) throw PlayableError("The PlayableGraph is invalid. It has either been destroyed or was never created.");
+  return *graph;
+}
+
+Node* Resolve(Graph& g, const Link& l) {
+  if (l.node == 0 || l.node >= g.nodes.size()) return nullptr;
+  Node& n = g.nodes[l.node];
+  return n.live && n.generation == l.generation ? &n : nullptr;
+}
+
+void CheckPort(int port, size_t count, const char* what) {
+  if (port < 0 || static_cast<size_t>(port) >= count)
+    throw std::out_of_range(std::string(what) + " port " + std::to_string(port) + " is out of range (count " +
+                            std::to_string(count) + ")");
+}
+
+void Unlink(Graph& g, uint32_t destination, int inputPort) {
+  Node& d = g.nodes[destination];
+  Input& in = d.inputs[inputPort];
+  if (Node* s = Resolve(g, in.source)) {
+    if (in.source.port >= 0 && static_cast<size_t>(in.source.port) < s->outputs.size()) s->outputs[in.source.port] = {};
+  }
+  in.source = {};
+}
+}  // namespace
+
+// Graph.
+
+PlayableGraph PlayableGraph::Create(std::string name) {
+  auto& all = Graphs();
+  auto& free = FreeGraphs();
+  uint32_t index;
+  if (!free.empty()) {
+    index = free.back();
+    free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(all.size());
+    all.emplace_back();
+  }
+  all[index].graph = std::make_unique<Graph>();
+  all[index].graph->name = std::move(name);
+  return PlayableGraph(index, all[index].generation);
+}
+
+bool PlayableGraph::IsValid() const { return Find(*this) != nullptr; }
+
+void PlayableGraph::Destroy() {
+  Require(*this);
+  auto& slot = Graphs()[index_];
+  slot.graph.reset();
+  if (++slot.generation == 0) slot.generation = 1;
+  FreeGraphs().push_back(index_);
+}
+
+const std::string& PlayableGraph::GetEditorName() const { return Require(*this).name; }
+void PlayableGraph::Play() { Require(*this).playing = true; }
+void PlayableGraph::Stop() { Require(*this).playing = false; }
+bool PlayableGraph::IsPlaying() const {
+  Graph* g = Find(*this);
+  return g && g->playing;
+}
+DirectorUpdateMode PlayableGraph::GetTimeUpdateMode() const { return Require(*this).mode; }
+void PlayableGraph::SetTimeUpdateMode(DirectorUpdateMode mode) { Require(*this).mode = mode; }
+int PlayableGraph::GetPlayableCount() const { return Require(*this).liveCount; }
+int PlayableGraph::GetOutputCount() const { return static_cast<int>(Require(*this).outputs.size()); }
+
+PlayableOutput PlayableGraph::GetOutput(int index) const {
+  CheckPort(index, Require(*this).outputs.size(), "output");
+  return PlayableOutput(*this, static_cast<uint32_t>(index));
+}
+
+int PlayableGraph::GetRootPlayableCount() const {
+  Graph& g = Require(*this);
+  int n = 0;
+  for (size_t i = 1; i < g.nodes.size(); ++i) {
+    const Node& node = g.nodes[i];
+    if (!node.live) continue;
+    bool feeds = false;
+    for (const Link& o : node.outputs) feeds = feeds || Resolve(g, o) != nullptr;
+    n += feeds ? 0 : 1;
+  }
+  return n;
+}
+
+void PlayableGraph::Evaluate(float deltaTime) {
+  Graph& g = Require(*this);
+  uint64_t stamp = ++g.stamp;
+  // Iterative walk: graphs may be deep, and a node feeding two parents advances once.
+  std::vector<uint32_t> stack;
+  for (const OutputData& o : g.outputs)
+    if (Resolve(g, o.source)) stack.push_back(o.source.node);
+  while (!stack.empty()) {
+    uint32_t i = stack.back();
+    stack.pop_back();
+    Node& n = g.nodes[i];
+    if (n.visited == stamp) continue;
+    n.visited = stamp;
+    if (n.state == PlayState::Playing) n.time += static_cast<double>(deltaTime) * n.speed;
+    for (const Input& in : n.inputs)
+      if (Resolve(g, in.source)) stack.push_back(in.source.node);
+  }
+}
+
+void PlayableGraph::UpdateGraphs(float deltaTime, float unscaledDeltaTime) {
+  auto& all = Graphs();
+  for (size_t i = 1; i < all.size(); ++i) {
+    Graph* g = all[i].graph.get();
+    if (!g || !g->playing || g->mode == DirectorUpdateMode::Manual) continue;
+    PlayableGraph(static_cast<uint32_t>(i), all[i].generation)
+        .Evaluate(g->mode == DirectorUpdateMode::UnscaledGameTime ? unscaledDeltaTime : deltaTime);
+  }
+}
+
+int PlayableGraph::LiveGraphCount() {
+  int n = 0;
+  for (const auto& s : Graphs()) n += s.graph ? 1 : 0;
+  return n;
+}
+
+bool PlayableGraph::Connect(const Playable& source, int sourceOutputPort, const Playable& destination,
+                            int destinationInputPort) {
+  Graph& g = Require(*this);
+  if (!(source.graph_ == *this) || !(destination.graph_ == *this) || !source.IsValid() || !destination.IsValid()) {
+    Debug::LogError("PlayableGraph.Connect: both playables must be valid and belong to this graph");
+    return false;
+  }
+  Node& s = g.nodes[source.index_];
+  Node& d = g.nodes[destination.index_];
+  if (sourceOutputPort < 0 || static_cast<size_t>(sourceOutputPort) >= s.outputs.size() ||
+      destinationInputPort < 0 || static_cast<size_t>(destinationInputPort) >= d.inputs.size()) {
+    Debug::LogError("PlayableGraph.Connect: port out of range");
+    return false;
+  }
+  if (Resolve(g, s.outputs[sourceOutputPort]) || Resolve(g, d.inputs[destinationInputPort].source)) {
+    Debug::LogError("PlayableGraph.Connect: the port is already connected; disconnect it first");
+    return false;
+  }
+  // A cycle would make the graph's time undefined.
+  std::vector<uint32_t> stack{source.index_};
+  std::vector<uint32_t> seen;
+  while (!stack.empty()) {
+    uint32_t i = stack.back();
+    stack.pop_back();
+    if (i == destination.index_) {
+      Debug::LogError("PlayableGraph.Connect: the connection would make a cycle");
+      return false;
+    }
+    if (std::find(seen.begin(), seen.end(), i) != seen.end()) continue;
+    seen.push_back(i);
+    for (const Input& in : g.nodes[i].inputs)
+      if (Resolve(g, in.source)) stack.push_back(in.source.node);
+  }
+  s.outputs[sourceOutputPort] = {destination.index_, destination.generation_, destinationInputPort};
+  d.inputs[destinationInputPort].source = {source.index_, source.generation_, sourceOutputPort};
+  return true;
+}
+
+void PlayableGraph::Disconnect(const Playable& destination, int inputPort) {
+  Graph& g = Require(*this);
+  if (!destination.IsValid()) throw PlayableError("PlayableGraph.Disconnect: the playable is invalid");
+  CheckPort(inputPort, g.nodes[destination.index_].inputs.size(), "input");
+  Unlink(g, destination.index_, inputPort);
+}
+
+void PlayableGraph::DestroyPlayable(const Playable& playable) {
+  Graph& g = Require(*this);
+  if (!(playable.graph_ == *this) || !playable.IsValid()) throw PlayableError("DestroyPlayable: the playable is invalid");
+  uint32_t index = playable.index_;
+  Node& n = g.nodes[index];
+  for (size_t p = 0; p < n.inputs.size(); ++p) Unlink(g, index, static_cast<int>(p));
+  for (Link& o : n.outputs) {
+    if (Node* d = Resolve(g, o)) d->inputs[o.port].source = {};
+  }
+  for (OutputData& out : g.outputs)
+    if (out.source.node == index) out.source = {};
+  uint32_t gen = n.generation + 1;
+  n = Node();
+  n.generation = gen == 0 ? 1 : gen;
+  g.freeNodes.push_back(index);
+  --g.liveCount;
+}
+
+void PlayableGraph::DestroySubgraph(const Playable& playable) {
+  Graph& g = Require(*this);
+  if (!playable.IsValid()) throw PlayableError("DestroySubgraph: the playable is invalid");
+  std::vector<Playable> order{playable};
+  for (size_t k = 0; k < order.size(); ++k) {
+    const Node& n = g.nodes[order[k].index_];
+    for (const Input& in : n.inputs) {
+      if (!Resolve(g, in.source)) continue;
+      Playable p(*this, in.source.node, in.source.generation);
+      if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
+    }
+  }
+  for (const Playable& p : order) DestroyPlayable(p);
+}
+
+// Playables.
+
+namespace {
+Node& RequireNode(const PlayableGraph& graph, uint32_t index, uint32_t generation) {
+  Graph* g = Find(graph);
+  if (g && index > 0 && index < g->nodes.size()) {
+    Node& n = g->nodes[index];
+    if (n.live && n.generation == generation) return n;
+  }
+  throw PlayableError("The Playable is invalid. It has either been destroyed or was never created.");
+}
+}  // namespace
+
+Playable Playable::Make(PlayableGraph graph, PlayableKind kind, int inputCount) {
+  Graph& g = Require(graph);
+  uint32_t index;
+  if (!g.freeNodes.empty()) {
+    index = g.freeNodes.back();
+    g.freeNodes.pop_back();
+  } else {
+    index = static_cast<uint32_t>(g.nodes.size());
+    g.nodes.emplace_back();
+  }
+  Node& n = g.nodes[index];
+  n.live = true;
+  n.kind = kind;
+  n.inputs.resize(inputCount > 0 ? static_cast<size_t>(inputCount) : 0);
+  n.outputs.resize(1);
+  ++g.liveCount;
+  return Playable(graph, index, n.generation);
+}
+
+Playable Playable::Create(PlayableGraph graph, int inputCount) { return Make(graph, PlayableKind::Generic, inputCount); }
+
+bool Playable::IsValid() const {
+  Graph* g = Find(graph_);
+  if (!g || index_ == 0 || index_ >= g->nodes.size()) return false;
+  const Node& n = g->nodes[index_];
+  return n.live && n.generation == generation_;
+}
+
+PlayableKind Playable::GetKind() const { return RequireNode(graph_, index_, generation_).kind; }
+void Playable::Destroy() {
+  RequireNode(graph_, index_, generation_);
+  graph_.DestroyPlayable(*this);
+}
+
+int Playable::GetInputCount() const { return static_cast<int>(RequireNode(graph_, index_, generation_).inputs.size()); }
+
+void Playable::SetInputCount(int count) {
+  Node& n = RequireNode(graph_, index_, generation_);
+  size_t c = count > 0 ? static_cast<size_t>(count) : 0;
+  Graph& g = *Find(graph_);
+  for (size_t p = c; p < n.inputs.size(); ++p) Unlink(g, index_, static_cast<int>(p));
+  n.inputs.resize(c);
+}
+
+int Playable::GetOutputCount() const {
+  return static_cast<int>(RequireNode(graph_, index_, generation_).outputs.size());
+}
+
+void Playable::SetOutputCount(int count) {
+  Node& n = RequireNode(graph_, index_, generation_);
+  Graph& g = *Find(graph_);
+  size_t c = count > 0 ? static_cast<size_t>(count) : 0;
+  for (size_t p = c; p < n.outputs.size(); ++p) {
+    Link o = n.outputs[p];
+    if (Resolve(g, o)) Unlink(g, o.node, o.port);
+  }
+  n.outputs.resize(c);
+}
+
+Playable Playable::GetInput(int port) const {
+  Node& n = RequireNode(graph_, index_, generation_);
+  CheckPort(port, n.inputs.size(), "input");
+  const Link& s = n.inputs[port].source;
+  return Resolve(*Find(graph_), s) ? Playable(graph_, s.node, s.generation) : Playable();
+}
+
+Playable Playable::GetOutput(int port) const {
+  Node& n = RequireNode(graph_, index_, generation_);
+  CheckPort(port, n.outputs.size(), "output");
+  const Link& d = n.outputs[port];
+  return Resolve(*Find(graph_), d) ? Playable(graph_, d.node, d.generation) : Playable();
+}
+
+float Playable::GetInputWeight(int port) const {
+  Node& n = RequireNode(graph_, index_, generation_);
+  CheckPort(port, n.inputs.size(), "input");
+  return n.inputs[port].weight;
+}
+
+void Playable::SetInputWeight(int port, float weight) {
+  Node& n = RequireNode(graph_, index_, generation_);
+  CheckPort(port, n.inputs.size(), "input");
+  n.inputs[port].weight = weight;
+}
+
+int Playable::AddInput(const Playable& source, int sourceOutputPort, float weight) {
+  Node& n = RequireNode(graph_, index_, generation_);
+  int port = static_cast<int>(n.inputs.size());
+  n.inputs.emplace_back();
+  if (!graph_.Connect(source, sourceOutputPort, *this, port)) {
+    RequireNode(graph_, index_, generation_).inputs.pop_back();
+    return -1;
+  }
+  RequireNode(graph_, index_, generation_).inputs[port].weight = weight;
+  return port;
+}
+
+bool Playable::ConnectInput(int inputPort, const Playable& source, int sourceOutputPort, float weight) {
+  if (!graph_.Connect(source, sourceOutputPort, *this, inputPort)) return false;
+  SetInputWeight(inputPort, weight);
+  return true;
+}
+
+void Playable::DisconnectInput(int inputPort) { graph_.Disconnect(*this, inputPort); }
+
+double Playable::GetTime() const { return RequireNode(graph_, index_, generation_).time; }
+void Playable::SetTime(double time) { RequireNode(graph_, index_, generation_).time = time; }
+double Playable::GetDuration() const { return RequireNode(graph_, index_, generation_).duration; }
+void Playable::SetDuration(double duration) { RequireNode(graph_, index_, generation_).duration = duration; }
+double Playable::GetSpeed() const { return RequireNode(graph_, index_, generation_).speed; }
+void Playable::SetSpeed(double speed) { RequireNode(graph_, index_, generation_).speed = speed; }
+PlayState Playable::GetPlayState() const { return RequireNode(graph_, index_, generation_).state; }
+void Playable::Play() { RequireNode(graph_, index_, generation_).state = PlayState::Playing; }
+void Playable::Pause() { RequireNode(graph_, index_, generation_).state = PlayState::Paused; }
+bool Playable::IsDone() const { return RequireNode(graph_, index_, generation_).done; }
+void Playable::SetDone(bool done) { RequireNode(graph_, index_, generation_).done = done; }
+
+void Playable::RequireKind(PlayableKind kind, const char* typeName) const {
+  if (RequireNode(graph_, index_, generation_).kind != kind)
+    throw PlayableError(std::string("The playable is not an ") + typeName);
+}
+
+AnimationMixerPlayable AnimationMixerPlayable::Create(PlayableGraph graph, int inputCount) {
+  return AnimationMixerPlayable(Make(graph, PlayableKind::AnimationMixer, inputCount));
+}
+AnimationMixerPlayable AnimationMixerPlayable::From(const Playable& p) {
+  p.RequireKind(PlayableKind::AnimationMixer, "AnimationMixerPlayable");
+  return AnimationMixerPlayable(p);
+}
+
+AnimationLayerMixerPlayable AnimationLayerMixerPlayable::Create(PlayableGraph graph, int inputCount) {
+  return AnimationLayerMixerPlayable(Make(graph, PlayableKind::AnimationLayerMixer, inputCount));
+}
+AnimationLayerMixerPlayable AnimationLayerMixerPlayable::From(const Playable& p) {
+  p.RequireKind(PlayableKind::AnimationLayerMixer, "AnimationLayerMixerPlayable");
+  return AnimationLayerMixerPlayable(p);
+}
+
+AnimationClipPlayable AnimationClipPlayable::Create(PlayableGraph graph, std::shared_ptr<AnimationClip> clip) {
+  Playable p = Make(graph, PlayableKind::AnimationClip, 0);
+  Node& n = RequireNode(graph, p.index_, p.generation_);
+  if (clip) n.duration = clip->length();
+  n.clip = std::move(clip);
+  return AnimationClipPlayable(p);
+}
+AnimationClipPlayable AnimationClipPlayable::From(const Playable& p) {
+  p.RequireKind(PlayableKind::AnimationClip, "AnimationClipPlayable");
+  return AnimationClipPlayable(p);
+}
+std::shared_ptr<AnimationClip> AnimationClipPlayable::GetAnimationClip() const {
+  return RequireNode(graph_, index_, generation_).clip;
+}
+
+// Outputs.
+
+namespace {
+OutputData& RequireOutput(const PlayableGraph& graph, uint32_t index) {
+  Graph* g = Find(graph);
+  if (!g || index >= g->outputs.size()) throw PlayableError("The PlayableOutput is invalid.");
+  return g->outputs[index];
+}
+}  // namespace
+
+bool PlayableOutput::IsOutputValid() const {
+  Graph* g = Find(graph_);
+  return g && index_ < g->outputs.size();
+}
+const std::string& PlayableOutput::GetName() const { return RequireOutput(graph_, index_).name; }
+
+Playable PlayableOutput::GetSourcePlayable() const {
+  OutputData& o = RequireOutput(graph_, index_);
+  return Resolve(*Find(graph_), o.source) ? Playable(graph_, o.source.node, o.source.generation) : Playable();
+}
+
+void PlayableOutput::SetSourcePlayable(const Playable& source, int port) {
+  OutputData& o = RequireOutput(graph_, index_);
+  if (source.IsNull()) {
+    o.source = {};
+    return;
+  }
+  if (!(source.graph_ == graph_)) throw PlayableError("SetSourcePlayable: the playable belongs to another graph");
+  o.source = {source.index_, source.generation_, port};
+}
+
+float PlayableOutput::GetWeight() const { return RequireOutput(graph_, index_).weight; }
+void PlayableOutput::SetWeight(float weight) { RequireOutput(graph_, index_).weight = weight; }
+Animator* PlayableOutput::GetTarget() const { return RequireOutput(graph_, index_).target.get(); }
+
+AnimationPlayableOutput AnimationPlayableOutput::Create(PlayableGraph graph, std::string name, Animator* target) {
+  Graph& g = Require(graph);
+  OutputData o;
+  o.name = std::move(name);
+  o.target = Ref<Animator>(target);
+  g.outputs.push_back(std::move(o));
+  return AnimationPlayableOutput(PlayableOutput(graph, static_cast<uint32_t>(g.outputs.size() - 1)));
+}
+
+}  // namespace kestrel::engine

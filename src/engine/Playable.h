@@ -1,0 +1,207 @@
+#pragma once
+// The playables graph: nodes (playables) with weighted inputs, connected
+// output to input, fed to outputs that drive an animator. Graphs and
+// playables are value handles (slot index and generation): a destroyed graph
+// or playable reads as invalid through every copy of its handle, and using an
+// invalid handle raises PlayableError. Evaluate advances the local time of
+// every playing playable reachable from an output by deltaTime * its speed,
+// once per evaluation. A graph in GameTime or UnscaledGameTime mode is
+// evaluated by whoever drives the frame through UpdateGraphs; a Manual graph
+// only by Evaluate. Main thread only.
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/AnimationClip.h"
+
+namespace kestrel::engine {
+
+class Animator;
+class Playable;
+class PlayableOutput;
+
+class PlayableError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class PlayState { Paused = 0, Playing = 1 };
+enum class DirectorUpdateMode { GameTime = 1, UnscaledGameTime = 2, Manual = 3 };
+enum class PlayableKind { Generic, AnimationMixer, AnimationClip, AnimationLayerMixer };
+
+class PlayableGraph {
+ public:
+  PlayableGraph() = default;
+  static PlayableGraph Create(std::string name = "");
+
+  bool IsValid() const;
+  /// Destroys the graph with every playable and output in it.
+  void Destroy();
+  const std::string& GetEditorName() const;
+
+  void Play();
+  void Stop();
+  bool IsPlaying() const;
+  DirectorUpdateMode GetTimeUpdateMode() const;
+  void SetTimeUpdateMode(DirectorUpdateMode mode);
+  void Evaluate(float deltaTime = 0.0f);
+
+  int GetPlayableCount() const;
+  int GetOutputCount() const;
+  PlayableOutput GetOutput(int index) const;
+  int GetRootPlayableCount() const;
+
+  /// Links output `sourceOutputPort` of `source` to input `destinationInputPort` of
+  /// `destination`. False (with an error) when a port is out of range or taken.
+  bool Connect(const Playable& source, int sourceOutputPort, const Playable& destination, int destinationInputPort);
+  void Disconnect(const Playable& destination, int inputPort);
+  void DestroyPlayable(const Playable& playable);
+  /// The playable and everything that feeds it.
+  void DestroySubgraph(const Playable& playable);
+
+  /// Evaluates every playing graph that follows game time (the frame loop's step).
+  static void UpdateGraphs(float deltaTime, float unscaledDeltaTime);
+  /// Live graphs (diagnostics, leak checks).
+  static int LiveGraphCount();
+
+  bool operator==(const PlayableGraph& o) const { return index_ == o.index_ && generation_ == o.generation_; }
+
+  uint32_t slotIndex() const { return index_; }
+  uint32_t slotGeneration() const { return generation_; }
+
+ private:
+  friend class Playable;
+  friend class PlayableOutput;
+  PlayableGraph(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+};
+
+class Playable {
+ public:
+  Playable() = default;
+  static Playable Null() { return {}; }
+  static Playable Create(PlayableGraph graph, int inputCount = 0);
+
+  bool IsValid() const;
+  bool IsNull() const { return !IsValid(); }
+  PlayableGraph GetGraph() const { return graph_; }
+  PlayableKind GetKind() const;
+  void Destroy();
+
+  int GetInputCount() const;
+  /// Growing adds unconnected inputs of weight 0; shrinking disconnects the dropped ones.
+  void SetInputCount(int count);
+  int GetOutputCount() const;
+  void SetOutputCount(int count);
+  /// The playable connected to an input (null when none); a bad port raises std::out_of_range.
+  Playable GetInput(int port) const;
+  Playable GetOutput(int port) const;
+  float GetInputWeight(int port) const;
+  void SetInputWeight(int port, float weight);
+  /// Appends an input, connects `source` to it and gives it a weight; the new port.
+  int AddInput(const Playable& source, int sourceOutputPort, float weight = 0.0f);
+  bool ConnectInput(int inputPort, const Playable& source, int sourceOutputPort, float weight = 0.0f);
+  void DisconnectInput(int inputPort);
+
+  double GetTime() const;
+  void SetTime(double time);
+  /// Infinite unless set (a clip playable lasts its clip's length).
+  double GetDuration() const;
+  void SetDuration(double duration);
+  double GetSpeed() const;
+  void SetSpeed(double speed);
+  PlayState GetPlayState() const;
+  void Play();
+  void Pause();
+  bool IsDone() const;
+  void SetDone(bool done);
+
+  bool operator==(const Playable& o) const {
+    return graph_ == o.graph_ && index_ == o.index_ && generation_ == o.generation_;
+  }
+
+ protected:
+  friend class PlayableGraph;
+  friend class PlayableOutput;
+  friend class AnimationMixerPlayable;
+  friend class AnimationLayerMixerPlayable;
+  friend class AnimationClipPlayable;
+  Playable(PlayableGraph graph, uint32_t index, uint32_t generation)
+      : graph_(graph), index_(index), generation_(generation) {}
+  static Playable Make(PlayableGraph graph, PlayableKind kind, int inputCount);
+  /// The handle as the given kind; PlayableError when it is another kind.
+  void RequireKind(PlayableKind kind, const char* typeName) const;
+
+  PlayableGraph graph_;
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+};
+
+class AnimationMixerPlayable final : public Playable {
+ public:
+  AnimationMixerPlayable() = default;
+  static AnimationMixerPlayable Create(PlayableGraph graph, int inputCount = 0);
+  /// A mixer handle from a plain one; PlayableError when the playable is not a mixer.
+  static AnimationMixerPlayable From(const Playable& p);
+
+ private:
+  explicit AnimationMixerPlayable(const Playable& p) : Playable(p) {}
+};
+
+class AnimationLayerMixerPlayable final : public Playable {
+ public:
+  AnimationLayerMixerPlayable() = default;
+  static AnimationLayerMixerPlayable Create(PlayableGraph graph, int inputCount = 0);
+  static AnimationLayerMixerPlayable From(const Playable& p);
+
+ private:
+  explicit AnimationLayerMixerPlayable(const Playable& p) : Playable(p) {}
+};
+
+class AnimationClipPlayable final : public Playable {
+ public:
+  AnimationClipPlayable() = default;
+  /// Lasts the clip's length; a null clip gives a playable without a clip.
+  static AnimationClipPlayable Create(PlayableGraph graph, std::shared_ptr<AnimationClip> clip);
+  static AnimationClipPlayable From(const Playable& p);
+  std::shared_ptr<AnimationClip> GetAnimationClip() const;
+
+ private:
+  explicit AnimationClipPlayable(const Playable& p) : Playable(p) {}
+};
+
+class PlayableOutput {
+ public:
+  PlayableOutput() = default;
+  bool IsOutputValid() const;
+  const std::string& GetName() const;
+  Playable GetSourcePlayable() const;
+  void SetSourcePlayable(const Playable& source, int port = 0);
+  float GetWeight() const;
+  void SetWeight(float weight);
+  /// The animator an animation output drives (null when gone or none).
+  Animator* GetTarget() const;
+
+ protected:
+  friend class PlayableGraph;
+  friend class AnimationPlayableOutput;
+  PlayableOutput(PlayableGraph graph, uint32_t index) : graph_(graph), index_(index) {}
+  PlayableGraph graph_;
+  uint32_t index_ = 0;
+};
+
+class AnimationPlayableOutput final : public PlayableOutput {
+ public:
+  AnimationPlayableOutput() = default;
+  static AnimationPlayableOutput Create(PlayableGraph graph, std::string name, Animator* target);
+
+ private:
+  explicit AnimationPlayableOutput(const PlayableOutput& o) : PlayableOutput(o) {}
+};
+
+}  // namespace kestrel::engine
