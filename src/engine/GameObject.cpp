@@ -5,6 +5,7 @@
 #include "engine/Debug.h"
 #include "engine/Player.h"
 #include "engine/detail/Guard.h"
+#include "engine/detail/SceneTable.h"
 
 namespace kestrel::engine {
 
@@ -33,6 +34,13 @@ Ref<GameObject> GameObject::Find(std::string_view path) {
     if (t && t->owner_->activeInHierarchy_) return Ref<GameObject>(t->owner_);
   }
   return nullptr;
+}
+
+Scene GameObject::scene() const {
+  const GameObject* root = this;
+  while (root->transform_ && root->transform_->parent_) root = root->transform_->parent_->owner_;
+  if (root->persistent_) return detail::SceneTable::MakeScene(player_->sceneTable().Persistent());
+  return detail::SceneTable::MakeScene(root->sceneHandle_);
 }
 
 void GameObject::SetActive(bool active) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 
 namespace kestrel::engine {
@@ -45,6 +46,8 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   /// Kept across scene loads (DontDestroyOnLoad).
   bool persistent() const { return persistent_; }
+  /// The scene the object's root belongs to (the persistent scene for persistent roots).
+  Scene scene() const;
   bool isStatic() const { return isStatic_; }
   void SetStatic(bool s) { isStatic_ = s; }
 
@@ -114,6 +117,7 @@ class GameObject final : public Object {
   friend class Component;
   friend class Transform;
   friend class Player;
+  friend class SceneManager;
 
   GameObject(std::string name, Player* player);
   template <class T>
@@ -136,6 +140,7 @@ class GameObject final : public Object {
 
   Player* player_ = nullptr;
   int objectIndex_ = -1;  // slot in the player's object list
+  int sceneHandle_ = 0;   // scene of a root object (children follow their root)
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::string tag_ = "Untagged";

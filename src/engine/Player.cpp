@@ -6,6 +6,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Debug.h"
 #include "engine/detail/Guard.h"
+#include "engine/detail/SceneTable.h"
 
 namespace kestrel::engine {
 
@@ -56,6 +57,11 @@ Player& Player::Current() {
 
 bool Player::HasCurrent() { return !Stack().empty(); }
 
+detail::SceneTable& Player::sceneTable() {
+  if (!scenes_) scenes_ = std::make_unique<detail::SceneTable>();
+  return *scenes_;
+}
+
 namespace {
 std::vector<Player::FrameService>& FrameServices() {
   static std::vector<Player::FrameService> services;
@@ -101,6 +107,7 @@ GameObject* Player::NewGameObject(std::string name) {
   GameObject* raw = go.get();
   raw->objectIndex_ = static_cast<int>(objects_.size());
   objects_.push_back(std::move(go));
+  raw->sceneHandle_ = sceneTable().CreationScene();
   auto t = std::make_unique<Transform>();
   roots_.push_back(t.get());
   raw->Attach(std::move(t));
@@ -384,6 +391,9 @@ void Player::Tick() {
     }
     delayed_ = std::move(keep);
   }
+
+  // 2b. scene loads and other engine work that waited for this frame
+  if (scenes_) scenes_->OnFrameStart();
 
   // 3. fixed steps
   while (fixedTime_ + fixedDeltaTime_ <= time_ + kTimeTolerance) {

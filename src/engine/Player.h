@@ -19,9 +19,9 @@
 //
 // The player constructed last is the current one (Time, GameObject::Create);
 // destroying it restores the previous one. Without one, a default player on
-// the steady clock is made on first use. Loaded scenes will partition the
-// root objects; until then all roots form one list and DontDestroyOnLoad only
-// marks the root as persistent.
+// the steady clock is made on first use. All roots form one list; each root
+// records its scene (SceneManager.h), and scene loads that wait for a frame
+// are activated at the start of the frame, before the fixed steps.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +34,9 @@
 namespace kestrel::engine {
 
 class Behaviour;
+namespace detail {
+class SceneTable;
+}
 
 class Player {
  public:
@@ -94,6 +97,9 @@ class Player {
     auto all = FindComponents(&GameObject::IsA<T>, includeInactive);
     return all.empty() ? Ref<T>() : Ref<T>(static_cast<T*>(all.front()));
   }
+  /// The loaded scenes and pending scene loads (see SceneManager.h).
+  detail::SceneTable& sceneTable();
+
   /// Number of live game objects (tests, diagnostics).
   size_t objectCount() const { return objects_.size(); }
   size_t coroutineCount() const;
@@ -160,6 +166,7 @@ class Player {
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<std::unique_ptr<Object>> graveyard_;
+  std::unique_ptr<detail::SceneTable> scenes_;
 };
 
 }  // namespace kestrel::engine

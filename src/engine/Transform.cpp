@@ -159,6 +159,13 @@ void Transform::SetParent(Ref<Transform> parentRef, bool worldPositionStays) {
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();
 
+  if (!p && parent_) {
+    // A child that becomes a root stays in the scene of its former root.
+    const Transform* r = parent_;
+    while (r->parent_) r = r->parent_;
+    owner_->sceneHandle_ = r->owner_->sceneHandle_;
+    owner_->persistent_ = r->owner_->persistent_;
+  }
   auto& old = Siblings();
   old.erase(std::remove(old.begin(), old.end(), this), old.end());
   parent_ = p;

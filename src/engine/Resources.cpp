@@ -1,0 +1,163 @@
+#include "engine/Resources.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/ScriptableObject.h"
+#include "engine/SerializedAsset.h"
+#include "engine/detail/SceneTable.h"
+
+namespace kestrel::engine {
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Cache {
+  fs::path root;
+  bool rootSet = false;
+  // Keyed by the file found, so two names of one file share the object.
+  std::map<std::string, std::unique_ptr<Object>> assets;
+};
+Cache& C() {
+  static auto* c = new Cache();
+  return *c;
+}
+
+/// The asset name's folders and stem, or false when the name leaves the folder.
+bool SplitName(std::string_view path, fs::path& folder, std::string& stem) {
+  std::string p(path);
+  while (!p.empty() && (p.front() == ' ' || p.front() == '\t')) p.erase(p.begin());
+  while (!p.empty() && (p.back() == ' ' || p.back() == '\t')) p.pop_back();
+  for (char& ch : p) {
+    if (ch == '\\') ch = '/';
+  }
+  if (p.empty() || p.front() == '/') return false;
+  fs::path rel(p);
+  for (const auto& part : rel) {
+    if (part == ".." || part == "." || part.empty()) return false;
+  }
+  folder = rel.parent_path();
+  stem = rel.filename().string();
+  return !stem.empty();
+}
+
+std::string StemOf(const fs::path& file) {
+  std::string name = file.filename().string();
+  auto dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::unique_ptr<Object> Read(const fs::path& file, const std::string& name) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Debug::LogError("Resources: cannot open " + file.string() + ".");
+    return nullptr;
+  }
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  std::string bytes = buf.str();
+  std::string ext = file.extension().string();
+  if (ext == ".prefab") {
+    auto asset = SerializedAsset::Parse(bytes, file.string());
+    if (!asset) return nullptr;
+    if (asset->kind() != SerializedAsset::Kind::Prefab) {
+      Debug::LogError("Resources: " + file.string() + " is not a prefab.");
+      return nullptr;
+    }
+    return std::make_unique<PrefabAsset>(name, std::move(asset));
+  }
+  if (ext == ".asset") {
+    auto asset = SerializedAsset::Parse(bytes, file.string());
+    if (!asset) return nullptr;
+    std::unique_ptr<ScriptableObject> o = asset->CreateSettings();
+    if (o && o->name().empty()) o->SetName(name);
+    return o;
+  }
+  return std::make_unique<TextAsset>(name, std::move(bytes));
+}
+
+/// Candidates in the folder whose name without extension is `stem`, sorted.
+std::vector<fs::path> Candidates(const fs::path& folder, const std::string& stem) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return out;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && StemOf(it->path()) == stem) out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+PrefabAsset::PrefabAsset(std::string name, std::shared_ptr<const SerializedAsset> asset)
+    : Object(std::move(name)), asset_(std::move(asset)) {}
+
+Ref<GameObject> PrefabAsset::Instantiate(Ref<Transform> parent) const {
+  if (!asset_) return nullptr;
+  std::vector<Ref<GameObject>> roots = asset_->Instantiate(parent);
+  return roots.empty() ? Ref<GameObject>() : roots.front();
+}
+
+void Resources::SetRoot(fs::path folder) {
+  UnloadAll();
+  C().root = std::move(folder);
+  C().rootSet = true;
+}
+
+fs::path Resources::Root() {
+  if (!C().rootSet) return fs::path(Application::dataPath()) / "Resources";
+  return C().root;
+}
+
+Ref<Object> Resources::Load(std::string_view path, TypeTest test) {
+  fs::path folder;
+  std::string stem;
+  if (!SplitName(path, folder, stem)) {
+    Debug::LogError("Resources: '" + std::string(path) + "' is not a resource name below the resources folder.");
+    return nullptr;
+  }
+  for (const fs::path& file : Candidates(Root() / folder, stem)) {
+    std::string key = file.lexically_normal().generic_string();
+    auto it = C().assets.find(key);
+    if (it == C().assets.end()) {
+      std::unique_ptr<Object> o = Read(file, stem);
+      if (!o) continue;
+      it = C().assets.emplace(key, std::move(o)).first;
+    }
+    if (!test || test(it->second.get())) return Ref<Object>(it->second.get());
+  }
+  return nullptr;
+}
+
+std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, TypeTest test) {
+  auto request = std::make_shared<ResourceRequest>();
+  request->asset_ = Load(path, test);
+  request->SetProgress(0.9f);
+  // Completed at the start of the next frame, as background loads are.
+  Player::Current().sceneTable().Defer([request] {
+    request->SetProgress(1.0f);
+    request->Complete();
+  });
+  return request;
+}
+
+void Resources::UnloadAsset(Ref<Object> asset) {
+  Object* o = asset.get();
+  if (!o) return;
+  for (auto it = C().assets.begin(); it != C().assets.end(); ++it) {
+    if (it->second.get() == o) {
+      C().assets.erase(it);
+      return;
+    }
+  }
+  Debug::LogError("Resources: UnloadAsset is only for loaded assets; '" + o->name() + "' is not one.");
+}
+
+void Resources::UnloadAll() { C().assets.clear(); }
+
+}  // namespace kestrel::engine

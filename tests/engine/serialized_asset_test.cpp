@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "SceneTestTypes.h"
+#include "engine/Resources.h"
+#include "engine/SerializedAsset.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace kestrel::engine::testing {
+namespace {
+
+using kestrel::testing::LogCapture;
+using kestrel::testing::TempDir;
+
+class SerializedAssetTest : public EngineTest {
+ protected:
+  void SetUp() override { RegisterSceneTestTypes(); }
+};
+
+TEST_F(SerializedAssetTest, MalformedFilesAreRefusedWithAnError) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"not json", "{\"kind\": \"scene\", "},
+      {"empty", ""},
+      {"not an object", "[1, 2]"},
+      {"unknown kind", R"({"kind": "level"})"},
+      {"objects not a list", R"({"kind": "scene", "objects": {}})"},
+      {"object not an object", R"({"kind": "scene", "objects": [3]})"},
+      {"name not text", R"({"kind": "scene", "objects": [{"name": 3}]})"},
+      {"layer out of range", R"({"kind": "scene", "objects": [{"layer": 40}]})"},
+      {"short position", R"({"kind": "scene", "objects": [{"position": [1, 2]}]})"},
+      {"component without type", R"({"kind": "scene", "objects": [{"components": [{}]}]})"},
+      {"fields not an object", R"({"kind": "prefab", "root": {"components": [{"type": "X", "fields": 1}]}})"},
+      {"prefab without root", R"({"kind": "prefab"})"},
+      {"settings without type", R"({"kind": "settings"})"},
+      {"objects too deep", std::string(R"({"kind":"prefab","root":)") + [] {
+         std::string s;
+         for (int i = 0; i < 70; ++i) s += R"({"children":[)";
+         s += "{}";
+         for (int i = 0; i < 70; ++i) s += "]}";
+         return s;
+       }() + "}"},
+      {"values too deep", R"({"kind":"settings","type":"T","fields":{"a":)" + std::string(5000, '[') +
+                              std::string(5000, ']') + "}}"},
+  };
+  for (const auto& [what, text] : cases) {
+    LogCapture log;
+    EXPECT_EQ(SerializedAsset::Parse(text, what), nullptr) << what;
+    EXPECT_EQ(log.Count(LogType::Error, what), 1u) << what << "\n" << log.Dump();
+  }
+}
+
+TEST_F(SerializedAssetTest, PrefabBuildsTheTreeWithFieldsAndSkipsWhatItCannotUse) {
+  auto asset = SerializedAsset::Parse(R"({"kind": "prefab", "name": "Unit", "root": {
+      "name": "unit", "tag": "Player", "layer": 8, "position": [1, 2, 3], "scale": [2, 2, 2],
+      "components": [
+        {"type": "FieldProbe", "fields": {"hp": 40, "speed": 2.5, "label": "scout", "offset": [0, 1, 0],
+                                          "ids": [3, 4], "missing": 1}},
+        {"type": "NoSuchComponent"},
+        {"type": "FieldProbe", "enabled": false, "fields": {"hp": "many", "speed": 1e300}}],
+      "children": [{"name": "gun", "active": false}, {"name": "hat"}]}})",
+                                       "unit.prefab");
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->objectCount(), 3u);
+  LogCapture log;
+  FieldProbe::awakes = 0;
+  auto roots = asset->Instantiate();
+  ASSERT_EQ(roots.size(), 1u);
+  Ref<GameObject> unit = roots[0];
+  EXPECT_EQ(unit->tag(), "Player");
+  EXPECT_EQ(unit->layer(), 8);
+  EXPECT_EQ(unit->transform()->position(), Vector3(1, 2, 3));
+  auto probes = unit->GetComponents<FieldProbe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_EQ(probes[0]->hp, 40);
+  EXPECT_FLOAT_EQ(probes[0]->speed, 2.5f);
+  EXPECT_EQ(probes[0]->label, "scout");
+  EXPECT_EQ(probes[0]->offset, Vector3(0, 1, 0));
+  EXPECT_EQ(probes[0]->ids, (std::vector<int>{3, 4}));
+  EXPECT_EQ(probes[0]->hpAtAwake, 40) << "fields are set before Awake";
+  EXPECT_EQ(probes[0]->childrenAtAwake, 2) << "the whole tree exists at Awake";
+  EXPECT_EQ(probes[1]->hp, 0) << "a value of the wrong shape leaves the field";
+  EXPECT_EQ(probes[1]->speed, 0.0f) << "a number beyond float range is refused";
+  EXPECT_FALSE(probes[1]->enabled());
+  EXPECT_EQ(log.Count(LogType::Warning, "missing"), 1u);
+  EXPECT_EQ(log.Count(LogType::Error, "NoSuchComponent"), 2u);  // unknown type, then skipped
+  EXPECT_EQ(log.Count(LogType::Error, "hp"), 1u);
+  EXPECT_FALSE(unit->transform()->Find("gun")->gameObject()->activeSelf());
+  // A second instantiation is a fresh copy.
+  EXPECT_NE(asset->Instantiate()[0], unit);
+}
+
+TEST_F(SerializedAssetTest, ResourcesLoadTextPrefabsAndSettingsFromTheFolder) {
+  TempDir dir;
+  dir.Write("Resources/config/table.bytes", std::string("TBL\x01\x00", 5));
+  dir.Write("Resources/units/Scout.prefab", R"({"kind":"prefab","root":{"name":"scout"}})");
+  dir.Write("Resources/settings/Tuning.asset",
+            R"({"kind":"settings","type":"TuningAsset","fields":{"level":3,"names":["a","b"]}})");
+  dir.Write("Resources/settings/Bad.asset", R"({"kind":"settings","type":"Nope"})");
+  dir.Write("outside.txt", "secret");
+  Resources::SetRoot(dir / "Resources");
+
+  Ref<TextAsset> table = Resources::Load<TextAsset>("config/table");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->bytes(), std::string("TBL\x01\x00", 5));
+  EXPECT_EQ(Resources::Load<TextAsset>(" config/table "), table) << "loads are cached";
+
+  Ref<TuningAsset> tuning = Resources::Load<TuningAsset>("settings/Tuning");
+  ASSERT_TRUE(tuning);
+  EXPECT_EQ(tuning->level, 3);
+  EXPECT_EQ(tuning->names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(tuning->assetType(), "TuningAsset");
+  EXPECT_FALSE(Resources::Load<TextAsset>("settings/Tuning")) << "a settings asset is not text";
+
+  Ref<PrefabAsset> prefab = Resources::Load<PrefabAsset>("units/Scout");
+  ASSERT_TRUE(prefab);
+  EXPECT_EQ(prefab->Instantiate()->name(), "scout");
+
+  LogCapture log;
+  EXPECT_FALSE(Resources::Load("missing/thing"));
+  EXPECT_EQ(log.Errors(), 0u) << "a missing asset is not an error";
+  EXPECT_FALSE(Resources::Load("../outside"));
+  EXPECT_FALSE(Resources::Load("/etc/passwd"));
+  EXPECT_FALSE(Resources::Load("settings/Bad"));
+  EXPECT_EQ(log.Count(LogType::Error), 3u) << log.Dump();
+
+  Resources::UnloadAsset(table);
+  EXPECT_FALSE(table);
+
+  auto request = Resources::LoadAsync<TuningAsset>("settings/Tuning");
+  EXPECT_FALSE(request->isDone());
+  Frame();
+  EXPECT_TRUE(request->isDone());
+  EXPECT_EQ(request->asset(), tuning);
+}
+
+}  // namespace
+}  // namespace kestrel::engine::testing
