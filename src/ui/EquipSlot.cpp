@@ -1,0 +1,198 @@
+#include "ui/EquipSlot.h"
+
+#include "core/Log.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+
+namespace kestrel::ui {
+
+std::shared_ptr<IEquipSlotSource> CreateEquipSlotSource(const EquipmentPtr& equipment) {
+  if (!equipment) return nullptr;
+  int kind = equipment->LoadoutKind();
+  if (kind == 0) {
+    if (equipment->IsWeapon()) return std::make_shared<WeaponSlotSource>(equipment);
+    return std::make_shared<ItemSlotSource>(equipment);
+  }
+  if (kind == 1 || kind == 2) {
+    EquipmentPtr item = equipment->LoadoutItem();
+    if (!item) {
+      Log::ErrorFormat("equipment slot: loadout kind {0} without a loadout item", kind);
+      return nullptr;
+    }
+    if (item->IsWeapon()) return std::make_shared<LoadoutWeaponSlotSource>(item, equipment);
+    return std::make_shared<LoadoutItemSlotSource>(item, equipment);
+  }
+  return nullptr;
+}
+
+namespace {
+template <class T>
+engine::Ref<T> Part(const engine::Ref<engine::GameObject>& slot, const char* path) {
+  engine::Ref<engine::Transform> t = slot->transform()->Find(path);
+  return t ? t->gameObject()->GetComponent<T>() : engine::Ref<T>();
+}
+template <class T>
+engine::Ref<T> PartOrAdd(const engine::Ref<engine::GameObject>& slot, const char* path) {
+  engine::Ref<engine::Transform> t = slot->transform()->Find(path);
+  if (!t) return nullptr;
+  engine::Ref<T> c = t->gameObject()->GetComponent<T>();
+  return c ? c : t->gameObject()->AddComponent<T>();
+}
+}  // namespace
+
+bool EquipSlotView::Init(const engine::Ref<engine::GameObject>& slot, const HudSlotColors* colors) {
+  ready_ = false;
+  if (colors) colors_ = *colors;
+  if (!slot) {
+    Log::Error("equipment slot: no slot object");
+    return false;
+  }
+  root = Part<engine::RectTransform>(slot, kRoot);
+  icon = Part<AtlasImage>(slot, kIcon);
+  icon1 = PartOrAdd<AtlasImage>(slot, kIcon1);
+  icon2 = PartOrAdd<AtlasImage>(slot, kIcon2);
+  background = Part<engine::Image>(slot, kBackground);
+  nameLabel = Part<engine::Text>(slot, kNameLabel);
+  countLabel = Part<engine::Text>(slot, kCountLabel);
+  if (!root || !icon || !icon1 || !icon2 || !background || !nameLabel || !countLabel) {
+    Log::ErrorFormat("equipment slot '{0}': a part of the slot is missing", slot->name());
+    return false;
+  }
+  group = root->GetComponent<engine::CanvasGroup>();
+  if (!group) group = root->gameObject()->AddComponent<engine::CanvasGroup>();
+  listener = PointerEventListener::Get(root->gameObject());
+  listener->AddClickHandler([this](engine::PointerEventData&) { clicked_.Invoke(); });
+  indicator = Part<engine::Behaviour>(slot, kIndicator);
+  if (indicator) indicator->SetEnabled(false);
+  shown_ = true;
+  countDirty_ = true;
+  ready_ = true;
+  return true;
+}
+
+void EquipSlotView::SetShown(bool shown) {
+  if (shown == shown_ || !ready_) return;
+  shown_ = shown;
+  UIHelper::SetShownByScale(root->transform(), shown);
+  icon->transform()->SetLocalScale(shown ? engine::Vector3::one() : engine::Vector3::zero());
+}
+
+void EquipSlotView::SetTexts(const std::string& name, const std::string& i1, const std::string& i2, bool twoIcons) {
+  if (!ready_) return;
+  nameLabel->SetText(name);
+  if (twoIcons) {
+    icon1->SetSpriteName(i1);
+    icon2->SetSpriteName(i2);
+    icon->gameObject()->SetActive(false);
+    icon1->gameObject()->SetActive(true);
+    icon2->gameObject()->SetActive(true);
+  } else {
+    icon->SetSpriteName(i1);
+    icon->gameObject()->SetActive(true);
+    icon1->gameObject()->SetActive(false);
+    icon2->gameObject()->SetActive(false);
+  }
+}
+
+void EquipSlotView::SetCountShown(const engine::Ref<engine::Text>& label, bool shown) {
+  if (label && label->enabled() != shown) label->SetEnabled(shown);
+}
+
+void EquipSlotView::SetCountShown(bool shown) { SetCountShown(countLabel, shown); }
+
+void EquipSlotView::SetCounts(int first, int second) {
+  if (first != first_) {
+    first_ = first;
+    countDirty_ = true;
+  }
+  if (second != second_) {
+    second_ = second;
+    countDirty_ = true;
+  }
+}
+
+void EquipSlotView::RefreshCount() {
+  if (!countDirty_ || !ready_) return;
+  countDirty_ = false;
+  countLabel->SetText(second_ == 0 ? engine::Format(kCountFormat, {first_, kNoSecondCount})
+                                   : engine::Format(kCountFormat, {first_, second_}));
+}
+
+void EquipSlotView::ApplyLook(Look look, float alpha, bool clickable, engine::Color fg, engine::Color bg,
+                              bool indicatorOn) {
+  if (!ready_) return;
+  look_ = look;
+  group->SetAlpha(alpha);
+  listener->SetEnabled(clickable);
+  for (engine::Graphic* g : {static_cast<engine::Graphic*>(icon.get()), static_cast<engine::Graphic*>(icon1.get()),
+                             static_cast<engine::Graphic*>(icon2.get()), static_cast<engine::Graphic*>(countLabel.get())}) {
+    g->SetColor(fg);
+  }
+  background->SetColor(bg);
+  if (indicator) indicator->SetEnabled(indicatorOn);
+}
+
+void EquipSlotView::ShowUnavailable() {
+  ApplyLook(Look::Unavailable, colors_.unavailableAlpha, false, colors_.unavailableForeground,
+            colors_.unavailableBackground, false);
+}
+void EquipSlotView::ShowCurrent() {
+  ApplyLook(Look::Current, 1.0f, false, colors_.currentForeground, colors_.currentBackground, true);
+}
+void EquipSlotView::ShowSwitchable() {
+  ApplyLook(Look::Switchable, 1.0f, true, colors_.switchableForeground, colors_.switchableBackground, false);
+}
+
+namespace {
+std::optional<int>& Selected() {
+  static std::optional<int> selected;
+  return selected;
+}
+}  // namespace
+
+void EquipSlotBinder::SetSelectedSlot(std::optional<int> slot) { Selected() = slot; }
+std::optional<int> EquipSlotBinder::SelectedSlot() { return Selected(); }
+
+void EquipSlotBinder::Init(EquipSlotView* view, EquipmentPtr equipment, std::optional<int> slotKey) {
+  view_ = view;
+  slotKey_ = slotKey;
+  visible_ = equipment != nullptr;
+  if (view_) view_->AddClickListener([this] { clicked_.Invoke(); });
+  SetEquipment(std::move(equipment));
+}
+
+void EquipSlotBinder::SetEquipment(EquipmentPtr equipment) {
+  if (!equipment) {
+    source_ = nullptr;
+    return;
+  }
+  source_ = CreateEquipSlotSource(equipment);
+  if (!source_ || !view_) return;
+  view_->SetTexts(source_->DisplayName(), kIconPrefix + source_->FirstIcon(), kIconPrefix + source_->SecondIcon(),
+                  source_->TwoIcons());
+}
+
+void EquipSlotBinder::Refresh() {
+  if (!view_) return;
+  if (!visible_ || !source_) {
+    view_->SetShown(false);
+    return;
+  }
+  view_->SetShown(true);
+  if (source_->CountShown()) {
+    view_->SetCounts(source_->FirstCount(), source_->SecondCount());
+    view_->SetCountShown(true);
+  } else {
+    view_->SetCountShown(false);
+  }
+  if (!slotKey_ || slotKey_ == Selected()) {
+    view_->ShowCurrent();
+  } else if (source_->Switchable()) {
+    view_->ShowSwitchable();
+  } else {
+    view_->ShowUnavailable();
+  }
+  view_->RefreshCount();
+}
+
+}  // namespace kestrel::ui
