@@ -326,6 +326,12 @@ class WebWorker {
       if (multi_) curl_multi_wakeup(multi_);
     }
     if (thread_.joinable()) thread_.join();
+    // Requests never applied hold their transfers and the transfers hold them:
+    // cut the links so that both go.
+    for (auto& t : pending_) t->owner.reset();
+    for (auto& t : completed_) t->owner.reset();
+    pending_.clear();
+    completed_.clear();
     if (multi_) curl_multi_cleanup(multi_);
   }
 
@@ -372,7 +378,10 @@ class WebWorker {
       }
       curl_multi_poll(multi_, nullptr, 0, 500, nullptr);
     }
-    for (auto& [easy, t] : active) curl_multi_remove_handle(multi_, easy);
+    for (auto& [easy, t] : active) {
+      curl_multi_remove_handle(multi_, easy);
+      Done(std::move(t));
+    }
   }
 
   std::mutex mutex_;

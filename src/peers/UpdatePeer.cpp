@@ -79,6 +79,10 @@ struct UpdatePeer::State {
     }
     if (fault == Fault::IgnoreRange) res.status = 200;  // whole body, range or not
     const size_t size = body->size();
+    if (size == 0) {  // a provider of no bytes would never end the response
+      res.set_content("", "application/octet-stream");
+      return;
+    }
     res.set_content_provider(
         size, "application/octet-stream",
         [this, body, fault, size](size_t offset, size_t length, httplib::DataSink& sink) {
