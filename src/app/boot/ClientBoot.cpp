@@ -1,0 +1,53 @@
+#include "app/boot/ClientBoot.h"
+
+#include "app/boot/AppLauncher.h"
+#include "app/boot/AppPaths.h"
+#include "app/boot/RootSettings.h"
+#include "app/boot/ScriptEvents.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "script/LuaFileSearcher.h"
+
+namespace kestrel::app {
+
+void ClientBoot::RegisterTypes() {
+  engine::ComponentRegistry::Register<AppLauncher>("AppLauncher");
+  engine::ComponentRegistry::Register<ScriptEvents>("ScriptEvents");
+  RootSettings::Register();
+  script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
+}
+
+bool ClientBoot::Configure(const std::filesystem::path& dataDir, std::string& error) {
+  std::filesystem::path list = dataDir / kSceneList;
+  if (!engine::SceneManager::LoadBuildList(list)) {
+    error = "cannot read the scene list " + list.string();
+    return false;
+  }
+  if (engine::SceneManager::sceneCountInBuildSettings() <= kMainScene) {
+    error = "the scene list " + list.string() + " needs the start scene and the main scene";
+    return false;
+  }
+  engine::Resources::SetRoot(dataDir / kResourcesFolder);
+  return true;
+}
+
+bool ClientBoot::LoadStartThenMain(std::string& error) {
+  engine::Scene start = engine::SceneManager::LoadScene(kStartScene);
+  if (!start.IsValid()) {
+    error = "the start scene could not be loaded";
+    return false;
+  }
+  engine::Scene main = engine::SceneManager::LoadScene(kMainScene);
+  if (!main.IsValid()) {
+    error = "the main scene could not be loaded";
+    return false;
+  }
+  if (!AppLauncher::instance()) {
+    error = "the main scene has no AppLauncher";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,16 @@
+#include "app/boot/RootSettings.h"
+
+#include "engine/SerializedFields.h"
+
+namespace kestrel::app {
+
+void RootSettings::Register() {
+  engine::ScriptableObjectRegistry::Register<RootSettings>(kTypeName);
+  engine::SerializedFields::Of<RootSettings>(kTypeName)
+      .Field("NewerClientAllowed", &RootSettings::NewerClientAllowed)
+      .Field("PlatformName", &RootSettings::PlatformName)
+      .Field("FirstRequestEnabled", &RootSettings::FirstRequestEnabled)
+      .Field("FolderSwitch", &RootSettings::FolderSwitch);
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,26 @@
+#pragma once
+// The application's root settings asset, a built-in resource read by the
+// application context and the update system.
+
+#include <string>
+
+#include "engine/ScriptableObject.h"
+
+namespace kestrel::app {
+
+class RootSettings final : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "RootSettings";
+  /// Its resource name below the resources folder.
+  static constexpr const char* kResourcePath = "settings/RootSettings";
+
+  /// Registers the asset type and its serialized fields (idempotent).
+  static void Register();
+
+  bool NewerClientAllowed = false;
+  std::string PlatformName;
+  bool FirstRequestEnabled = true;
+  bool FolderSwitch = false;
+};
+
+}  // namespace kestrel::app

@@ -1,0 +1,78 @@
+#include "app/boot/ScriptEvents.h"
+
+namespace kestrel::app {
+
+namespace {
+struct State {
+  std::map<std::string, bool, std::less<>> switches;
+  bool switchesOn = true;
+  ScriptEvents::Sender sender;
+  engine::Ref<ScriptEvents> instance;
+};
+State& S() {
+  static auto* s = new State();
+  return *s;
+}
+
+bool Call(const char* function, ScriptEventId id, const std::string* value) {
+  std::string_view name = ScriptEvents::NameOf(id);
+  if (!ScriptEvents::IsEnabled(name)) return false;
+  if (!S().sender) return false;
+  return S().sender(function, name, value);
+}
+}  // namespace
+
+void ScriptEvents::SetSender(Sender sender) { S().sender = std::move(sender); }
+
+std::string_view ScriptEvents::NameOf(ScriptEventId id) {
+  switch (id) {
+    case ScriptEventId::VersionRequestSent: return "VersionRequestSent";
+    case ScriptEventId::VersionRequestRetry: return "VersionRequestRetry";
+    case ScriptEventId::VersionReceived: return "VersionReceived";
+    case ScriptEventId::ListRequestSent: return "ListRequestSent";
+    case ScriptEventId::ListRequestRetry: return "ListRequestRetry";
+    case ScriptEventId::ListReceived: return "ListReceived";
+    case ScriptEventId::DownloadsStarted: return "DownloadsStarted";
+    case ScriptEventId::DownloadRetry: return "DownloadRetry";
+    case ScriptEventId::InstallFinished: return "InstallFinished";
+    case ScriptEventId::VersionRequestFailed: return "VersionRequestFailed";
+    case ScriptEventId::ListRequestFailed: return "ListRequestFailed";
+    case ScriptEventId::InstallFailed: return "InstallFailed";
+    case ScriptEventId::ApplicationPause: return "ApplicationPause";
+  }
+  return "";
+}
+
+std::map<std::string, bool, std::less<>>& ScriptEvents::Switches() { return S().switches; }
+
+bool ScriptEvents::IsEnabled(std::string_view name) {
+  State& s = S();
+  if (auto it = s.switches.find(kMasterKey); it != s.switches.end()) s.switchesOn = it->second;
+  if (!s.switchesOn) return false;
+  auto it = s.switches.find(name);
+  return it == s.switches.end() || it->second;
+}
+
+bool ScriptEvents::Notify(ScriptEventId id) { return Call(kNotifyFunction, id, nullptr); }
+bool ScriptEvents::NotifyB(ScriptEventId id) { return Call(kNotifyBFunction, id, nullptr); }
+bool ScriptEvents::NotifyWith(ScriptEventId id, const std::string& value) { return Call(kNotifyWithFunction, id, &value); }
+
+bool ScriptEvents::Signal() { return S().sender ? S().sender(kSignalFunction, "", nullptr) : false; }
+
+void ScriptEvents::ResetSwitches() {
+  S().switches.clear();
+  S().switchesOn = true;
+}
+
+engine::Ref<ScriptEvents> ScriptEvents::instance() { return S().instance; }
+
+void ScriptEvents::Awake() {
+  engine::Object::DontDestroyOnLoad(engine::Ref<engine::Object>(this));
+  S().instance = engine::Ref<ScriptEvents>(this);
+}
+
+void ScriptEvents::OnDestroy() {
+  if (S().instance.get() == this) S().instance = nullptr;
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,69 @@
+#pragma once
+// Application events told to the scripts by the event's name, gated by the
+// feature switches that the server's feature bits fill. The component sits on
+// the application root object; its operations are static.
+//
+// The names travel as text and must match the scripts. Script functions are
+// reached through a sender that the script side installs once it has bound
+// its tables (SetSender); without one every call is a no-op that returns false.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/Behaviour.h"
+
+namespace kestrel::app {
+
+enum class ScriptEventId : int {
+  VersionRequestSent = 0,
+  VersionRequestRetry = 1,
+  VersionReceived = 2,
+  ListRequestSent = 3,
+  ListRequestRetry = 4,
+  ListReceived = 5,
+  DownloadsStarted = 6,
+  DownloadRetry = 7,
+  InstallFinished = 8,
+  VersionRequestFailed = 9,
+  ListRequestFailed = 10,
+  InstallFailed = 11,
+  ApplicationPause = 12,
+};
+
+class ScriptEvents final : public engine::Behaviour {
+ public:
+  /// The script functions the events go to ("A" to "D" of the scripts' contract).
+  static constexpr const char* kNotifyFunction = "OnAppEvent";
+  static constexpr const char* kNotifyBFunction = "OnAppEventB";
+  static constexpr const char* kNotifyWithFunction = "OnAppEventWith";
+  static constexpr const char* kSignalFunction = "OnAppSignal";
+  /// The switch that silences every gated event.
+  static constexpr const char* kMasterKey = "AppEvents";
+
+  /// Calls a script function with the event name (empty for Signal) and an
+  /// optional value; returns the call's result, false when nothing was called.
+  using Sender = std::function<bool(std::string_view function, std::string_view eventName, const std::string* value)>;
+
+  static void SetSender(Sender sender);
+  static std::string_view NameOf(ScriptEventId id);
+
+  static std::map<std::string, bool, std::less<>>& Switches();
+  static bool IsEnabled(std::string_view name);
+  static bool Notify(ScriptEventId id);
+  static bool NotifyB(ScriptEventId id);
+  static bool NotifyWith(ScriptEventId id, const std::string& value);
+  /// Not gated by the switches.
+  static bool Signal();
+  /// Resets the switches and the master switch (a new session, tests).
+  static void ResetSwitches();
+
+  static engine::Ref<ScriptEvents> instance();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace kestrel::app
