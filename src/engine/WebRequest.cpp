@@ -436,7 +436,8 @@ void WebRequest::SetMethod(std::string method) {
   method_ = std::move(method);
 }
 
-void WebRequest::SetTimeout(int seconds) { timeout_ = std::max(0, seconds); }
+void WebRequest::SetTimeout(int seconds) { timeoutMs_ = std::clamp(seconds, 0, 2000000) * 1000; }
+void WebRequest::SetTimeoutMilliseconds(int ms) { timeoutMs_ = std::max(0, ms); }
 void WebRequest::SetRedirectLimit(int limit) { redirectLimit_ = std::max(0, limit); }
 void WebRequest::SetUseHttp10(bool use) { http10_ = use; }
 
@@ -513,7 +514,7 @@ uint64_t WebRequest::uploadedBytes() const {
 namespace {
 
 /// Builds the curl handle for a request; an error text when it cannot.
-std::string Prepare(detail::WebTransfer& t, const std::string& url, const std::string& method, int timeout,
+std::string Prepare(detail::WebTransfer& t, const std::string& url, const std::string& method, int timeoutMs,
                     int redirects, bool http10,
                     const std::vector<std::pair<std::string, std::string>>& headers,
                     const std::shared_ptr<UploadHandlerRaw>& upload) {
@@ -532,7 +533,7 @@ std::string Prepare(detail::WebTransfer& t, const std::string& url, const std::s
   // so that nobody mistakes their absence for an oversight.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout) * 1000L);
+  if (timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
   if (http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &detail::WebTransfer::OnBody);
@@ -605,7 +606,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
     worker.Done(std::move(t));
     return operation_;
   }
-  std::string err = Prepare(*t, url_, method_, timeout_, redirectLimit_, http10_, requestHeaders_, upload_);
+  std::string err = Prepare(*t, url_, method_, timeoutMs_, redirectLimit_, http10_, requestHeaders_, upload_);
   if (!err.empty()) {
     t->failure = err;
     t->Conclude();
@@ -631,7 +632,7 @@ bool WebRequest::SendBlocking() {
     t.ReadLocal(url_, GetRequestHeader("Range"));
   } else if (lowered.rfind("http://", 0) != 0 && lowered.rfind("https://", 0) != 0) {
     t.failure = "Unsupported address: only http, https and file are allowed";
-  } else if (std::string err = Prepare(t, url_, method_, timeout_, redirectLimit_, http10_, requestHeaders_, upload_);
+  } else if (std::string err = Prepare(t, url_, method_, timeoutMs_, redirectLimit_, http10_, requestHeaders_, upload_);
              !err.empty()) {
     t.failure = err;
     t.Conclude();

@@ -139,8 +139,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   const std::string& method() const { return method_; }
   void SetMethod(std::string method);
   /// Whole seconds for the entire transfer; 0 means no limit.
-  int timeout() const { return timeout_; }
+  int timeout() const { return timeoutMs_ / 1000; }
   void SetTimeout(int seconds);
+  /// The same limit in milliseconds (for callers that think in them).
+  int timeoutMilliseconds() const { return timeoutMs_; }
+  void SetTimeoutMilliseconds(int ms);
   int redirectLimit() const { return redirectLimit_; }
   void SetRedirectLimit(int limit);
   /// Speak HTTP/1.0 instead of the newest version both sides know.
@@ -192,7 +195,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
   std::string url_;
   std::string method_;
-  int timeout_ = 0;
+  int timeoutMs_ = 0;
   int redirectLimit_ = 32;
   bool http10_ = false;
   std::vector<std::pair<std::string, std::string>> requestHeaders_;

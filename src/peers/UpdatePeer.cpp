@@ -39,6 +39,13 @@ struct UpdatePeer::State {
   std::map<std::string, std::vector<std::string>> ranges;
   int total = 0;
   std::vector<Entry> entries;
+  std::map<std::string, Seen> last;
+
+  void Note(const std::string& path, const httplib::Request& req) {  // under mutex
+    ++total;
+    ranges[path].push_back(req.has_header("Range") ? req.get_header_value("Range") : std::string());
+    last[path] = Seen{req.method, req.version, req.get_header_value("Content-Type"), req.body};
+  }
 
   void Serve(const httplib::Request& req, httplib::Response& res) {
     std::string path = Normalise(req.path);
@@ -46,8 +53,7 @@ struct UpdatePeer::State {
     Fault fault = Fault::None;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      ++total;
-      ranges[path].push_back(req.has_header("Range") ? req.get_header_value("Range") : std::string());
+      Note(path, req);
       if (auto f = faults.find(path); f != faults.end()) fault = f->second;
       if (auto it = files.find(path); it != files.end()) body = it->second;
     }
@@ -116,8 +122,7 @@ UpdatePeer::UpdatePeer() : state_(std::make_shared<State>()) {
     Fault fault = Fault::None;
     {
       std::lock_guard<std::mutex> lock(s->mutex);
-      ++s->total;
-      s->ranges[path].push_back({});
+      s->Note(path, req);
       if (auto f = s->faults.find(path); f != s->faults.end()) fault = f->second;
     }
     if (fault == Fault::NotFound || fault == Fault::ServerError) {
@@ -245,6 +250,12 @@ void UpdatePeer::ResetCounts() {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->ranges.clear();
   state_->total = 0;
+}
+
+UpdatePeer::Seen UpdatePeer::LastRequest(std::string_view path) const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  auto it = state_->last.find(Normalise(path));
+  return it == state_->last.end() ? Seen{} : it->second;
 }
 
 std::string UpdatePeer::Md5Hex(std::string_view bytes) {

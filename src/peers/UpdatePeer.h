@@ -70,6 +70,12 @@ class UpdatePeer {
   std::vector<std::string> RangesSeen(std::string_view path) const;
   void ResetCounts();
 
+  /// What the last request for a path carried.
+  struct Seen {
+    std::string method, version, contentType, body;
+  };
+  Seen LastRequest(std::string_view path) const;
+
   /// Lower-case hexadecimal MD5 of the bytes.
   static std::string Md5Hex(std::string_view bytes);
 
