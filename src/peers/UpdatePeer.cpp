@@ -272,3 +272,9 @@ std::string UpdatePeer::Md5Hex(std::string_view bytes) {
 }
 
 }  // namespace kestrel::peers
+
+#if defined(__SANITIZE_THREAD__)
+// The packaged HTTP server library is built without ThreadSanitizer, so the
+// hand-offs between its own worker threads look like races to it.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
+#endif
