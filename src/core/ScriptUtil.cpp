@@ -6,7 +6,14 @@
 #include <vector>
 
 #include "core/CollectionErrors.h"
+#include "core/GameObjectSingleton.h"
+#include "core/Log.h"
+#include "core/ScrollViewUtil.h"
+#include "engine/GameObject.h"
 #include "engine/Text.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace kestrel {
 namespace {
@@ -241,6 +248,55 @@ float ScriptUtil::DeviceScaleValueFor(int generation) {
   };
   if (generation < 18 || generation > 39) return 243.0f;
   return kValues[generation - 18];
+}
+
+namespace {
+
+engine::Ref<engine::ScrollRect> ScrollOf(const engine::Ref<engine::GameObject>& scrollView, const char* operation) {
+  if (!scrollView) {
+    Log::ErrorFormat("ScriptUtil.{0}: the scroll view is missing", operation);
+    return nullptr;
+  }
+  auto scroll = scrollView->GetComponent<engine::ScrollRect>();
+  if (!scroll)
+    Log::ErrorFormatWithContext(scrollView.get(), "ScriptUtil.{0}: {1} has no scroll rect", operation,
+                                scrollView->name());
+  return scroll;
+}
+
+}  // namespace
+
+void ScriptUtil::SetScrollPositionNextFrame(const engine::Ref<engine::GameObject>& scrollView,
+                                            engine::Vector2 position) {
+  auto scroll = ScrollOf(scrollView, "SetScrollPositionNextFrame");
+  if (!scroll) return;
+  ComponentSingleton<ScrollViewHost>::GetInstance()->StartCoroutine(
+      ScrollViewUtil::SetPositionNextFrame(scroll, position));
+}
+
+void ScriptUtil::ScrollToChildNextFrame(const engine::Ref<engine::GameObject>& scrollView,
+                                        const engine::Ref<engine::GameObject>& child, float offset) {
+  auto scroll = ScrollOf(scrollView, "ScrollToChildNextFrame");
+  if (!scroll) return;
+  if (!child) {
+    Log::Error("ScriptUtil.ScrollToChildNextFrame: the child is missing");
+    return;
+  }
+  ComponentSingleton<ScrollViewHost>::GetInstance()->StartCoroutine(
+      ScrollViewUtil::ScrollToChildNextFrame(scroll, engine::RectTransform::Of(child), offset));
+}
+
+engine::Vector2 ScriptUtil::FitToText(const engine::Ref<engine::GameObject>& go) {
+  auto text = go ? go->GetComponent<engine::Text>() : nullptr;
+  if (!text) {
+    Log::Error("ScriptUtil.FitToText: the object has no text");
+    return {};
+  }
+  const engine::Vector2 size{text->preferredWidth(), text->preferredHeight()};
+  auto rect = engine::RectTransform::Of(go);
+  rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, size.x);
+  rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, size.y);
+  return size;
 }
 
 }  // namespace kestrel

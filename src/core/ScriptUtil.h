@@ -17,6 +17,8 @@
 #include <string_view>
 
 #include "engine/DateTime.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
 
 namespace kestrel {
 
@@ -86,6 +88,17 @@ class ScriptUtil {
   static float DeviceScaleValue();
   /// The table by device generation; 243 outside 18..39.
   static float DeviceScaleValueFor(int generation);
+
+  // Interface conveniences. A missing object or component is logged and nothing happens.
+  /// Next frame: the normalized position of the object's scroll rect.
+  static void SetScrollPositionNextFrame(const engine::Ref<engine::GameObject>& scrollView, engine::Vector2 position);
+  /// Next frame: scrolls the object's scroll rect so that the child, kept
+  /// `offset` units inside the view's edges, is in view.
+  static void ScrollToChildNextFrame(const engine::Ref<engine::GameObject>& scrollView,
+                                     const engine::Ref<engine::GameObject>& child, float offset);
+  /// Sizes the object's rect to its text's preferred width and height and
+  /// returns that size; zero for an object without a text.
+  static engine::Vector2 FitToText(const engine::Ref<engine::GameObject>& go);
 };
 
 }  // namespace kestrel

@@ -1,0 +1,30 @@
+#pragma once
+// Scroll-view steps that wait one frame first, so that a list filled this
+// frame has its final layout before it is scrolled. They run on
+// ScrollViewHost, a component created on first use.
+
+#include "engine/Behaviour.h"
+#include "engine/Enumerator.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace kestrel {
+
+/// The component the deferred scroll steps run on.
+class ScrollViewHost final : public engine::Behaviour {};
+
+struct ScrollViewUtil {
+  /// The normalized position that brings `child` (kept `margin` units inside
+  /// the view's edges) into view with the least movement; the current
+  /// position when it is already in view, or when an axis cannot scroll. A
+  /// child larger than the view shows its left or top edge.
+  static engine::Vector2 PositionShowing(const engine::ScrollRect& scroll, const engine::RectTransform& child,
+                                         float margin);
+
+  /// After one frame: the normalized position, when the scroll view still exists.
+  static engine::Routine SetPositionNextFrame(engine::Ref<engine::ScrollRect> scroll, engine::Vector2 position);
+  /// After one frame: scrolls `child` into view, when both still exist.
+  static engine::Routine ScrollToChildNextFrame(engine::Ref<engine::ScrollRect> scroll,
+                                                engine::Ref<engine::RectTransform> child, float margin);
+};
+
+}  // namespace kestrel
