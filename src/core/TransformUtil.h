@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/CollectionErrors.h"
+#include "core/TypeName.h"
 #include "engine/GameObject.h"
 
 namespace kestrel {
@@ -68,6 +69,40 @@ struct TransformUtil {
 struct TransformFinder {
   /// Depth first below (not including) `t`: each child is tested before its subtree.
   static engine::Ref<engine::Transform> FindChild(const engine::Ref<engine::Transform>& t, std::string_view name);
+
+  /// FindChild, then the child's T; null when either is missing.
+  template <class T>
+    requires std::is_base_of_v<engine::Component, T>
+  static engine::Ref<T> FindChildComponent(const engine::Ref<engine::Transform>& root, std::string_view name) {
+    engine::Ref<engine::Transform> child = FindChild(root, name);
+    return child ? child->template GetComponent<T>() : engine::Ref<T>();
+  }
+  /// The engine's path lookup under `root` ("a/b"), then the child's T; null when either is missing.
+  template <class T>
+    requires std::is_base_of_v<engine::Component, T>
+  static engine::Ref<T> FindPathComponent(const engine::Ref<engine::Transform>& root, std::string_view path) {
+    engine::Ref<engine::Transform> child = root ? root->Find(path) : engine::Ref<engine::Transform>();
+    return child ? child->template GetComponent<T>() : engine::Ref<T>();
+  }
+  /// As FindPathComponent, with an error naming what is missing (the root or
+  /// the child as the log context).
+  template <class T>
+    requires std::is_base_of_v<engine::Component, T>
+  static engine::Ref<T> FindPathComponentLogged(const engine::Ref<engine::Transform>& root, std::string_view path) {
+    engine::Ref<engine::Transform> child = root ? root->Find(path) : engine::Ref<engine::Transform>();
+    if (!child) {
+      ReportMissingPath(root, path);
+      return nullptr;
+    }
+    engine::Ref<T> component = child->template GetComponent<T>();
+    if (!component) ReportMissingComponent(child, path, TypeName<T>());
+    return component;
+  }
+
+ private:
+  static void ReportMissingPath(const engine::Ref<engine::Transform>& root, std::string_view path);
+  static void ReportMissingComponent(const engine::Ref<engine::Transform>& child, std::string_view path,
+                                     const std::string& typeName);
 };
 
 }  // namespace kestrel
