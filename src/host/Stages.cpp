@@ -1,9 +1,12 @@
 #include "host/Stages.h"
 
+#include <memory>
+
+#include "host/ClientStage.h"
 #include "host/Host.h"
 
 namespace kestrel::host {
 
-void AddClientStages(Host& /*host*/) {}
+void AddClientStages(Host& host) { host.AddStage(std::make_unique<ClientStage>()); }
 
 }  // namespace kestrel::host
