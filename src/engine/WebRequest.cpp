@@ -341,6 +341,9 @@ class WebWorker {
   void Start() {  // under mutex_
     InitCurlOnce();
     multi_ = curl_multi_init();
+    // Transfers beyond this many per host wait inside libcurl for a free
+    // connection; a burst of connects would overrun small server backlogs.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     thread_ = std::thread([this] { Run(); });
   }
 

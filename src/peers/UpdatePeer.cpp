@@ -93,8 +93,9 @@ struct UpdatePeer::State {
         size, "application/octet-stream",
         [this, body, fault, size](size_t offset, size_t length, httplib::DataSink& sink) {
           if (fault == Fault::Stall) {
-            // Headers are out; the body never comes (until the peer stops).
-            for (int i = 0; i < 6000 && !stopping.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // Headers are out; the body does not come for 10 s (or until the
+            // peer stops), and then the connection drops.
+            for (int i = 0; i < 1000 && !stopping.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return false;
           }
           size_t end = offset + length;
@@ -113,6 +114,8 @@ struct UpdatePeer::State {
 
 UpdatePeer::UpdatePeer() : state_(std::make_shared<State>()) {
   state_->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // One request per connection: an idle kept-alive connection would hold a
+  // server thread, and Stop would wait for it to time out.
   state_->server.set_keep_alive_max_count(1);
   State* s = state_.get();
   state_->server.Get(R"(/(.*))", [s](const httplib::Request& req, httplib::Response& res) { s->Serve(req, res); });
