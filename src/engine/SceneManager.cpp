@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/AssetBundle.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -67,10 +68,26 @@ std::string SceneNameOf(const std::filesystem::path& p) {
   return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+/// An exact name or path first; else a name that differs only in case (callers
+/// may pass lower-cased names).
 int FindBuildIndex(std::string_view nameOrPath) {
   const auto& build = S().build;
   for (size_t i = 0; i < build.size(); ++i) {
     if (build[i].name == nameOrPath || build[i].path.generic_string() == nameOrPath) return static_cast<int>(i);
+  }
+  for (size_t i = 0; i < build.size(); ++i) {
+    if (SameNoCase(build[i].name, nameOrPath)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -159,20 +176,56 @@ bool Prepare(int index, LoadSceneMode mode, detail::PendingSceneLoad& load) {
   return true;
 }
 
-Scene LoadNow(int index, LoadSceneMode mode) {
-  detail::PendingSceneLoad load;
-  if (!Prepare(index, mode, load)) return Scene();
-  return Activate(load);
+/// A scene that is not in the build list but stored in a loaded asset bundle
+/// under its asset name; false, logged, when the stored bytes are no scene.
+bool PrepareFromBundle(std::string_view name, const std::vector<uint8_t>& bytes, const std::string& bundle,
+                       LoadSceneMode mode, detail::PendingSceneLoad& load) {
+  std::string source = "bundle " + bundle + ", scene " + std::string(name);
+  auto asset = SerializedAsset::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source);
+  if (!asset || asset->kind() != SerializedAsset::Kind::Scene) {
+    Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded from " + source + ".");
+    return false;
+  }
+  load.asset = std::move(asset);
+  load.name = SceneNameOf(std::filesystem::path(std::string(name)));
+  load.path = std::string(name);
+  load.buildIndex = -1;
+  load.additive = mode == LoadSceneMode::Additive;
+  return true;
 }
 
-std::shared_ptr<AsyncOperation> LoadLater(int index, LoadSceneMode mode) {
-  detail::PendingSceneLoad load;
-  if (!Prepare(index, mode, load)) return nullptr;
+/// By name: the build list first, then the scenes of loaded bundles.
+bool PrepareByName(std::string_view name, LoadSceneMode mode, detail::PendingSceneLoad& load) {
+  int index = FindBuildIndex(name);
+  if (index >= 0) return Prepare(index, mode, load);
+  std::vector<uint8_t> bytes;
+  std::string bundle;
+  if (!name.empty() && AssetBundle::FindLoadedScene(name, bytes, &bundle)) {
+    return PrepareFromBundle(name, bytes, bundle, mode, load);
+  }
+  return Prepare(ResolveName(name), mode, load);
+}
+
+Scene LoadNow(const detail::PendingSceneLoad& load) { return Activate(load); }
+
+std::shared_ptr<AsyncOperation> LoadLater(detail::PendingSceneLoad load) {
   load.operation = std::make_shared<AsyncOperation>();
   load.operation->SetProgress(0.9f);  // read; activation is what remains
   std::shared_ptr<AsyncOperation> op = load.operation;
   Table().pending.push_back(std::move(load));
   return op;
+}
+
+Scene LoadNow(int index, LoadSceneMode mode) {
+  detail::PendingSceneLoad load;
+  if (!Prepare(index, mode, load)) return Scene();
+  return LoadNow(load);
+}
+
+std::shared_ptr<AsyncOperation> LoadLater(int index, LoadSceneMode mode) {
+  detail::PendingSceneLoad load;
+  if (!Prepare(index, mode, load)) return nullptr;
+  return LoadLater(std::move(load));
 }
 }  // namespace
 
@@ -213,11 +266,17 @@ int SceneManager::GetBuildIndex(std::string_view nameOrPath) { return FindBuildI
 
 // ---- loading ----
 
-Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) { return LoadNow(ResolveName(name), mode); }
+Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  detail::PendingSceneLoad load;
+  if (!PrepareByName(name, mode, load)) return Scene();
+  return LoadNow(load);
+}
 Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { return LoadNow(ResolveIndex(buildIndex), mode); }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
-  return LoadLater(ResolveName(name), mode);
+  detail::PendingSceneLoad load;
+  if (!PrepareByName(name, mode, load)) return nullptr;
+  return LoadLater(std::move(load));
 }
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
   return LoadLater(ResolveIndex(buildIndex), mode);

@@ -12,9 +12,11 @@
 // objects are built and woken (Awake, OnEnable) and then sceneLoaded is raised.
 // LoadSceneAsync reads the file at once and activates the scene at the start
 // of a later frame (before fixed steps and Update), as soon as
-// allowSceneActivation is true; loads activate in request order. A scene that
-// is not in the build list, or whose file cannot be read, is refused with a
-// logged error before anything is unloaded: LoadScene gives an invalid Scene,
+// allowSceneActivation is true; loads activate in request order. A name that
+// is not in the build list is looked up among the scenes of the loaded asset
+// bundles (by asset name; the scene is named by it, build index -1). A scene
+// found in neither, or whose data cannot be read, is refused with a logged
+// error before anything is unloaded: LoadScene gives an invalid Scene,
 // LoadSceneAsync null. Main thread only.
 
 #include <filesystem>
@@ -43,7 +45,8 @@ class SceneManager {
   /// to the file's folder. False (with an error logged) when unreadable.
   static bool LoadBuildList(const std::filesystem::path& listFile);
   static int sceneCountInBuildSettings();
-  /// The build index of a scene name or path, -1 when it is not listed.
+  /// The build index of a scene name or path, -1 when it is not listed. A name
+  /// matches without case when no name or path matches exactly.
   static int GetBuildIndex(std::string_view nameOrPath);
 
   // Loading.
