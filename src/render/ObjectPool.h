@@ -1,0 +1,210 @@
+#pragma once
+// The scene's pool of game object instances, per prefab.
+//
+// ObjectPool is a singleton component on an inactive root object: parked
+// instances wait as its children (so they are inactive in the hierarchy
+// without touching their own active flag) and come back to life when Spawn
+// parents them elsewhere. Every spawned instance is remembered with its
+// prefab, in spawn order, until it is recycled. Instances that someone
+// destroyed behind the pool's back are dropped when the pool meets them.
+//
+// The typed forms take a component of the prefab and hand back the
+// instance's component of the same type (null when it has none); a missing
+// prefab raises NullReferenceError. The static forms (suffix Static) go
+// through GetInstance first. Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "core/CollectionErrors.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+
+namespace kestrel::render {
+
+class ObjectPool final : public engine::Behaviour {
+ public:
+  template <class T>
+  using List = std::vector<engine::Ref<T>>;
+
+  /// The scene's pool: the live one (inactive objects included), else a new
+  /// one on a new inactive object at the origin.
+  static engine::Ref<ObjectPool> GetInstance();
+
+  // ---- by game object ----
+
+  /// Makes the prefab's list and parks `initialSize` instances, once per prefab.
+  void CreatePool(const engine::Ref<engine::GameObject>& prefab, int initialSize);
+  /// The last parked instance, else a new one; placed, then parented with the
+  /// flag. Null for a missing prefab.
+  engine::Ref<engine::GameObject> Spawn(const engine::Ref<engine::GameObject>& prefab, engine::Vector3 position,
+                                        engine::Quaternion rotation, const engine::Ref<engine::Transform>& parent,
+                                        bool worldPositionStays);
+  static engine::Ref<engine::GameObject> SpawnStatic(const engine::Ref<engine::GameObject>& prefab,
+                                                     engine::Vector3 position, engine::Quaternion rotation,
+                                                     const engine::Ref<engine::Transform>& parent,
+                                                     bool worldPositionStays);
+  /// A spawned instance goes back to its prefab's list; any other live object is destroyed.
+  void Recycle(const engine::Ref<engine::GameObject>& instance);
+  void RecycleAll(const engine::Ref<engine::GameObject>& prefab);
+  int CountPooled(const engine::Ref<engine::GameObject>& prefab);
+  int CountSpawned(const engine::Ref<engine::GameObject>& prefab);
+  /// Destroys the parked instances; the (empty) list stays.
+  void DestroyPooled(const engine::Ref<engine::GameObject>& prefab);
+  void DestroyAll(const engine::Ref<engine::GameObject>& prefab);
+  /// Whether the prefab has a list (CreatePool, Spawn or Recycle made one).
+  bool HasPool(const engine::Ref<engine::GameObject>& prefab) const;
+
+  // ---- typed front-ends ----
+
+  template <class T>
+  void CreatePool(const engine::Ref<T>& prefab, int initialSize) {
+    CreatePool(ObjectOf(prefab), initialSize);
+  }
+  template <class T>
+  engine::Ref<T> Spawn(const engine::Ref<T>& prefab, engine::Vector3 position, engine::Quaternion rotation,
+                       const engine::Ref<engine::Transform>& parent, bool worldPositionStays) {
+    return ComponentOf<T>(Spawn(ObjectOf(prefab), position, rotation, parent, worldPositionStays));
+  }
+  template <class T>
+  void Recycle(const engine::Ref<T>& spawned) {
+    Recycle(ObjectOf(spawned));
+  }
+  template <class T>
+  void RecycleAll(const engine::Ref<T>& prefab) {
+    RecycleAll(ObjectOf(prefab));
+  }
+  template <class T>
+  int CountPooled(const engine::Ref<T>& prefab) {
+    return CountPooled(ObjectOf(prefab));
+  }
+  template <class T>
+  int CountSpawned(const engine::Ref<T>& prefab) {
+    return CountSpawned(ObjectOf(prefab));
+  }
+  /// Clears the list unless `append`, then adds each parked instance's T in stored order.
+  template <class T>
+  List<T>& GetPooled(const engine::Ref<T>& prefab, List<T>& list, bool append) {
+    engine::Ref<engine::GameObject> key = ObjectOf(prefab);
+    if (!append) list.clear();
+    if (const std::vector<engine::Ref<engine::GameObject>>* parked = ParkedOf(key))
+      for (const auto& go : *parked) list.push_back(ComponentOf<T>(go));
+    return list;
+  }
+  /// Clears the list unless `append`, then adds each spawned instance's T in spawn order.
+  template <class T>
+  List<T>& GetSpawned(const engine::Ref<T>& prefab, List<T>& list, bool append) {
+    engine::Ref<engine::GameObject> key = ObjectOf(prefab);
+    if (!append) list.clear();
+    PruneSpawned();
+    for (const auto& [order, s] : spawned_)
+      if (s.prefab == key) list.push_back(ComponentOf<T>(s.instance));
+    return list;
+  }
+  template <class T>
+  void DestroyPooled(const engine::Ref<T>& prefab) {
+    DestroyPooled(ObjectOf(prefab));
+  }
+  template <class T>
+  void DestroyAll(const engine::Ref<T>& prefab) {
+    DestroyAll(ObjectOf(prefab));
+  }
+
+  // Static forms (the scene's pool).
+  template <class T>
+  static void CreatePoolStatic(const engine::Ref<T>& prefab, int initialSize) {
+    GetInstance()->CreatePool(prefab, initialSize);
+  }
+  template <class T>
+  static engine::Ref<T> SpawnStatic(const engine::Ref<T>& prefab, engine::Vector3 position,
+                                    engine::Quaternion rotation, const engine::Ref<engine::Transform>& parent,
+                                    bool worldPositionStays) {
+    return GetInstance()->Spawn(prefab, position, rotation, parent, worldPositionStays);
+  }
+  /// At the prefab's own local position and rotation.
+  template <class T>
+  static engine::Ref<T> SpawnStatic(const engine::Ref<T>& prefab, const engine::Ref<engine::Transform>& parent,
+                                    bool worldPositionStays) {
+    engine::Ref<engine::Transform> t = ObjectOf(prefab)->transform();
+    return SpawnStatic(prefab, t->localPosition(), t->localRotation(), parent, worldPositionStays);
+  }
+  template <class T>
+  static int CountPooledStatic(const engine::Ref<T>& prefab) {
+    return GetInstance()->CountPooled(prefab);
+  }
+  template <class T>
+  static int CountSpawnedStatic(const engine::Ref<T>& prefab) {
+    return GetInstance()->CountSpawned(prefab);
+  }
+  template <class T>
+  static List<T>& GetPooledStatic(const engine::Ref<T>& prefab, List<T>& list, bool append = false) {
+    return GetInstance()->GetPooled(prefab, list, append);
+  }
+  template <class T>
+  static List<T> GetPooledStatic(const engine::Ref<T>& prefab) {
+    List<T> list;
+    GetPooledStatic(prefab, list, false);
+    return list;
+  }
+  template <class T>
+  static List<T>& GetSpawnedStatic(const engine::Ref<T>& prefab, List<T>& list, bool append = false) {
+    return GetInstance()->GetSpawned(prefab, list, append);
+  }
+  template <class T>
+  static List<T> GetSpawnedStatic(const engine::Ref<T>& prefab) {
+    List<T> list;
+    GetSpawnedStatic(prefab, list, false);
+    return list;
+  }
+  template <class T>
+  static void DestroyPooledStatic(const engine::Ref<T>& prefab) {
+    GetInstance()->DestroyPooled(prefab);
+  }
+  template <class T>
+  static void DestroyAllStatic(const engine::Ref<T>& prefab) {
+    GetInstance()->DestroyAll(prefab);
+  }
+
+ private:
+  struct Spawned {
+    engine::Ref<engine::GameObject> instance;
+    engine::Ref<engine::GameObject> prefab;
+  };
+
+  /// The prefab's game object; a missing prefab raises NullReferenceError.
+  template <class T>
+  static engine::Ref<engine::GameObject> ObjectOf(const engine::Ref<T>& c) {
+    if constexpr (std::is_same_v<T, engine::GameObject>) {
+      if (!c) throw NullReferenceError("ObjectPool: the prefab is missing");
+      return c;
+    } else {
+      static_assert(std::is_base_of_v<engine::Component, T>, "ObjectPool keys by a prefab's component");
+      if (!c) throw NullReferenceError("ObjectPool: the prefab is missing");
+      return c->gameObject();
+    }
+  }
+  template <class T>
+  static engine::Ref<T> ComponentOf(const engine::Ref<engine::GameObject>& go) {
+    if constexpr (std::is_same_v<T, engine::GameObject>) {
+      return go;
+    } else {
+      return go ? go->GetComponent<T>() : engine::Ref<T>();
+    }
+  }
+  const std::vector<engine::Ref<engine::GameObject>>* ParkedOf(const engine::Ref<engine::GameObject>& prefab) const;
+  std::vector<engine::Ref<engine::GameObject>>& ListOf(const engine::Ref<engine::GameObject>& prefab);
+  void Park(const engine::Ref<engine::GameObject>& instance, const engine::Ref<engine::GameObject>& prefab);
+  /// Forgets spawned instances that were destroyed elsewhere.
+  void PruneSpawned();
+
+  // Keyed by instance id: a freed object's address may come back for another one.
+  std::unordered_map<int, std::vector<engine::Ref<engine::GameObject>>> parked_;  // prefab -> parked
+  std::map<uint64_t, Spawned> spawned_;                                            // spawn order -> entry
+  std::unordered_map<int, uint64_t> orderOf_;                                      // instance -> spawn order
+  uint64_t nextOrder_ = 0;
+};
+
+}  // namespace kestrel::render
