@@ -4,6 +4,8 @@
 #include "app/boot/AppPaths.h"
 #include "app/boot/RootSettings.h"
 #include "app/boot/ScriptEvents.h"
+#include "app/resources/ConfigTableSource.h"
+#include "app/resources/EngineAssets.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
@@ -29,6 +31,8 @@ bool ClientBoot::Configure(const std::filesystem::path& dataDir, std::string& er
     return false;
   }
   engine::Resources::SetRoot(dataDir / kResourcesFolder);
+  EngineAssets::Install();
+  ConfigTableSource::Install();
   return true;
 }
 
