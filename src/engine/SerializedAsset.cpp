@@ -193,9 +193,13 @@ std::vector<Ref<GameObject>> SerializedAsset::Instantiate(Ref<Transform> parent)
     return roots;
   }
   std::vector<std::pair<GameObject*, bool>> built;
-  for (const ObjectData& d : data_->roots) {
-    GameObject* go = Build(d, parent.get(), true, data_->source);
-    if (go) built.emplace_back(go, d.active);
+  {
+    SerializedFields::BuildScope scope;
+    for (const ObjectData& d : data_->roots) {
+      GameObject* go = Build(d, parent.get(), true, data_->source);
+      if (go) built.emplace_back(go, d.active);
+    }
+    scope.Run();
   }
   // Wake in file order once everything exists.
   for (auto& [go, active] : built) {

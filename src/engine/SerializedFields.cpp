@@ -203,6 +203,44 @@ const std::vector<SerializedFields::Entry>* SerializedFields::Find(std::string_v
   return it == types.end() ? nullptr : &it->second;
 }
 
+namespace {
+SerializedFields::BuildScope*& CurrentScope() {
+  static SerializedFields::BuildScope* scope = nullptr;
+  return scope;
+}
+}  // namespace
+
+SerializedFields::BuildScope::BuildScope() : outer_(CurrentScope()) { CurrentScope() = this; }
+
+SerializedFields::BuildScope::~BuildScope() {
+  Run();
+  CurrentScope() = outer_;
+}
+
+void SerializedFields::BuildScope::Run() {
+  // Work may add more work; take it in rounds.
+  while (!pending_.empty()) {
+    auto work = std::move(pending_);
+    pending_.clear();
+    for (auto& f : work) {
+      try {
+        f();
+      } catch (const std::exception& ex) {
+        Debug::LogException(ex);
+      }
+    }
+  }
+}
+
+void SerializedFields::AfterBuild(std::function<void()> fixup) {
+  if (!fixup) return;
+  if (BuildScope* scope = CurrentScope()) {
+    scope->pending_.push_back(std::move(fixup));
+  } else {
+    fixup();
+  }
+}
+
 bool SerializedFields::Apply(Object& target, std::string_view typeName, std::string_view field,
                              const FieldValue& value, std::string_view source) {
   const std::vector<Entry>* fields = Find(typeName);

@@ -76,6 +76,25 @@ class SerializedFields {
   static bool Apply(Object& target, std::string_view typeName, std::string_view field, const FieldValue& value,
                     std::string_view source);
 
+  /// Runs `fixup` once the object tree being built from a file exists, before
+  /// anything in it wakes (references to other objects need their targets);
+  /// outside a build it runs at once. Main thread only.
+  static void AfterBuild(std::function<void()> fixup);
+  /// Collects AfterBuild work while it lives; Run does it in the order added.
+  class BuildScope {
+   public:
+    BuildScope();
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+    void Run();
+
+   private:
+    friend class SerializedFields;
+    std::vector<std::function<void()>> pending_;
+    BuildScope* outer_;
+  };
+
   /// Registration helper for one type.
   template <class T>
   class Builder {

@@ -1,0 +1,273 @@
+#include "engine/ui/UiComponents.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/SerializedFields.h"
+#include "engine/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+
+namespace kestrel::engine {
+
+namespace {
+
+/// The object a reference path names, seen from `from`; null when it leads nowhere.
+Transform* ResolvePath(const Component& from, std::string_view path) {
+  Transform* t = from.transform().get();
+  if (path == "." || path.empty()) return t;
+  while (t && path.substr(0, 3) == "../") {
+    t = t->parent().get();
+    path.remove_prefix(3);
+  }
+  if (t && path == "..") return t->parent().get();
+  if (!t || path.empty()) return t;
+  return t->Find(path).get();
+}
+
+template <class R>
+Ref<R> ComponentAt(Transform* t) {
+  if (!t) return nullptr;
+  if constexpr (std::is_same_v<R, RectTransform>) {
+    return RectTransform::Of(t->gameObject());
+  } else if constexpr (std::is_same_v<R, Transform>) {
+    return Ref<Transform>(t);
+  } else {
+    return t->gameObject()->template GetComponent<R>();
+  }
+}
+
+/// A reference field: the path is resolved after the build, through `set`.
+template <class T, class R, class Set>
+void RefField(const std::string& type, std::string name, Set set) {
+  SerializedFields::Of<T>(type).Custom(name, [type, name, set](T& owner, const FieldValue& v) {
+    if (v.IsNull()) {
+      set(owner, Ref<R>());
+      return true;
+    }
+    std::string path;
+    if (!v.Get(path)) return false;
+    Ref<T> self(&owner);
+    SerializedFields::AfterBuild([self, path, type, name, set] {
+      if (!self) return;
+      Ref<R> target = ComponentAt<R>(ResolvePath(*self, path));
+      if (!target) {
+        Debug::LogError(type + "." + name + ": no " + ComponentRegistry::NameOf(typeid(R)) + " at '" + path +
+                            "' from '" + self->gameObject()->name() + "'; left empty.",
+                        self.get());
+      }
+      set(*self, target);
+    });
+    return true;
+  });
+}
+
+template <class T, class R>
+void RefMember(const std::string& type, std::string name, Ref<R> T::*member) {
+  RefField<T, R>(type, std::move(name), [member](T& o, Ref<R> r) { o.*member = r; });
+}
+
+/// An enumeration stored as its number, refused outside [lo, hi].
+template <class T, class E>
+void EnumMember(const std::string& type, std::string name, E T::*member, int lo, int hi) {
+  SerializedFields::Of<T>(type).Custom(std::move(name), [member, lo, hi](T& o, const FieldValue& v) {
+    int n = 0;
+    if (!v.Get(n) || n < lo || n > hi) return false;
+    o.*member = static_cast<E>(n);
+    return true;
+  });
+}
+
+template <class T>
+void GraphicFields(const std::string& type) {
+  SerializedFields::Of<T>(type)
+      .Custom("color",
+              [](T& g, const FieldValue& v) {
+                Color c;
+                if (!v.Get(c)) return false;
+                g.SetColor(c);
+                return true;
+              })
+      .Custom("raycastTarget", [](T& g, const FieldValue& v) { return v.Get(g.raycastTarget); });
+}
+
+template <class T>
+void SelectableFields(const std::string& type) {
+  SerializedFields::Of<T>(type).Custom("interactable", [](T& s, const FieldValue& v) {
+    bool on = true;
+    if (!v.Get(on)) return false;
+    s.SetInteractable(on);
+    return true;
+  });
+  RefField<T, Graphic>(type, "targetGraphic", [](T& s, Ref<Graphic> g) { s.targetGraphic = g; });
+}
+
+template <class T, class V>
+auto Through(void (T::*setter)(V)) {
+  return [setter](T& o, const FieldValue& v) {
+    std::decay_t<V> value{};
+    if (!v.Get(value)) return false;
+    (o.*setter)(value);
+    return true;
+  };
+}
+
+void RegisterLayout() {
+  ComponentRegistry::Register<RectTransform>("RectTransform");
+  SerializedFields::Of<RectTransform>("RectTransform")
+      .Custom("anchorMin", Through(&RectTransform::SetAnchorMin))
+      .Custom("anchorMax", Through(&RectTransform::SetAnchorMax))
+      .Custom("pivot", Through(&RectTransform::SetPivot))
+      .Custom("sizeDelta", Through(&RectTransform::SetSizeDelta))
+      .Custom("anchoredPosition", Through(&RectTransform::SetAnchoredPosition));
+
+  ComponentRegistry::Register<Canvas>("Canvas");
+  EnumMember<Canvas>("Canvas", "renderMode", &Canvas::renderMode, 0, 2);
+  SerializedFields::Of<Canvas>("Canvas")
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("scaleFactor", &Canvas::scaleFactor)
+      .Field("overrideSorting", &Canvas::overrideSorting);
+
+  ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
+  SerializedFields::Of<CanvasGroup>("CanvasGroup")
+      .Custom("alpha", Through(&CanvasGroup::SetAlpha))
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+void RegisterGraphics() {
+  ComponentRegistry::Register<Graphic>("Graphic");
+
+  ComponentRegistry::Register<Image>("Image");
+  GraphicFields<Image>("Image");
+  EnumMember<Image>("Image", "type", &Image::type, 0, 3);
+  EnumMember<Image>("Image", "fillMethod", &Image::fillMethod, 0, 4);
+  SerializedFields::Of<Image>("Image")
+      .Field("fillOrigin", &Image::fillOrigin)
+      .Field("fillClockwise", &Image::fillClockwise)
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Custom("fillAmount", Through(&Image::SetFillAmount));
+
+  ComponentRegistry::Register<RawImage>("RawImage");
+  GraphicFields<RawImage>("RawImage");
+  SerializedFields::Of<RawImage>("RawImage").Custom("uvRect", [](RawImage& r, const FieldValue& v) {
+    Vector4 xywh;
+    if (!v.Get(xywh)) return false;
+    r.uvRect = Rect(xywh.x, xywh.y, xywh.z, xywh.w);
+    return true;
+  });
+
+  ComponentRegistry::Register<Text>("Text");
+  GraphicFields<Text>("Text");
+  SerializedFields::Of<Text>("Text")
+      .Custom("text",
+              [](Text& t, const FieldValue& v) {
+                std::string s;
+                if (!v.Get(s)) return false;
+                t.SetText(std::move(s));
+                return true;
+              })
+      .Field("fontSize", &Text::fontSize)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("richText", &Text::richText);
+}
+
+void RegisterControls() {
+  ComponentRegistry::Register<Selectable>("Selectable");
+
+  ComponentRegistry::Register<Button>("Button");
+  SelectableFields<Button>("Button");
+
+  ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
+  SerializedFields::Of<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+
+  ComponentRegistry::Register<Toggle>("Toggle");
+  SelectableFields<Toggle>("Toggle");
+  SerializedFields::Of<Toggle>("Toggle").Custom("isOn", Through(&Toggle::SetIsOnWithoutNotify));
+  RefField<Toggle, ToggleGroup>("Toggle", "group", [](Toggle& t, Ref<ToggleGroup> g) { t.SetGroup(g); });
+
+  ComponentRegistry::Register<InputField>("InputField");
+  SelectableFields<InputField>("InputField");
+  SerializedFields::Of<InputField>("InputField")
+      .Field("characterLimit", &InputField::characterLimit)
+      .Custom("text", [](InputField& f, const FieldValue& v) {
+        std::string s;
+        if (!v.Get(s)) return false;
+        f.SetTextWithoutNotify(std::move(s));
+        return true;
+      });
+  SerializedFields::Of<InputField>("InputField").Custom("contentType", [](InputField& f, const FieldValue& v) {
+    int n = 0;
+    if (!v.Get(n) || (n != 0 && n != 2 && n != 3)) return false;
+    f.contentType = static_cast<InputField::ContentType>(n);
+    return true;
+  });
+  // The text component shows the field's text once both exist.
+  RefField<InputField, Text>("InputField", "textComponent", [](InputField& f, Ref<Text> t) {
+    f.textComponent = t;
+    f.SetTextWithoutNotify(f.text());
+  });
+
+  ComponentRegistry::Register<Dropdown>("Dropdown");
+  SelectableFields<Dropdown>("Dropdown");
+  // Options are texts, or objects {"text": ...}; the value is applied after them
+  // so that the file's field order does not matter.
+  SerializedFields::Of<Dropdown>("Dropdown")
+      .Custom("options",
+              [](Dropdown& d, const FieldValue& v) {
+                if (!v.IsArray()) return false;
+                std::vector<Dropdown::OptionData> opts;
+                for (size_t i = 0; i < v.size(); ++i) {
+                  FieldValue e = v.At(i);
+                  std::string text;
+                  if (!e.Get(text) && !(e.IsObject() && e.Member("text").Get(text))) return false;
+                  opts.push_back({std::move(text), nullptr});
+                }
+                d.options = std::move(opts);
+                d.RefreshShownValue();
+                return true;
+              })
+      .Custom("value", [](Dropdown& d, const FieldValue& v) {
+        int n = 0;
+        if (!v.Get(n)) return false;
+        Ref<Dropdown> self(&d);
+        SerializedFields::AfterBuild([self, n] {
+          if (self) self->SetValueWithoutNotify(n);
+        });
+        return true;
+      });
+  RefField<Dropdown, Text>("Dropdown", "captionText", [](Dropdown& d, Ref<Text> t) {
+    d.captionText = t;
+    d.RefreshShownValue();
+  });
+  RefField<Dropdown, Image>("Dropdown", "captionImage", [](Dropdown& d, Ref<Image> i) {
+    d.captionImage = i;
+    d.RefreshShownValue();
+  });
+
+  ComponentRegistry::Register<ScrollRect>("ScrollRect");
+  SerializedFields::Of<ScrollRect>("ScrollRect")
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical);
+  RefMember<ScrollRect, RectTransform>("ScrollRect", "content", &ScrollRect::content);
+  RefMember<ScrollRect, RectTransform>("ScrollRect", "viewport", &ScrollRect::viewport);
+}
+
+}  // namespace
+
+void RegisterUiComponents() {
+  RegisterLayout();
+  RegisterGraphics();
+  RegisterControls();
+}
+
+}  // namespace kestrel::engine
