@@ -10,7 +10,8 @@ void RootSettings::Register() {
       .Field("NewerClientAllowed", &RootSettings::NewerClientAllowed)
       .Field("PlatformName", &RootSettings::PlatformName)
       .Field("FirstRequestEnabled", &RootSettings::FirstRequestEnabled)
-      .Field("FolderSwitch", &RootSettings::FolderSwitch);
+      .Field("FolderSwitch", &RootSettings::FolderSwitch)
+      .Field("UpdateCheckDefault", &RootSettings::UpdateCheckDefault);
 }
 
 }  // namespace kestrel::app

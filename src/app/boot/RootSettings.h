@@ -21,6 +21,8 @@ class RootSettings final : public engine::ScriptableObject {
   std::string PlatformName;
   bool FirstRequestEnabled = true;
   bool FolderSwitch = false;
+  /// Whether the start screen runs the update when the notice file gave no answer.
+  bool UpdateCheckDefault = false;
 };
 
 }  // namespace kestrel::app

@@ -174,6 +174,8 @@ const std::string& UpdatePaths::GetRootAddress() {
   return s.rootAddress;
 }
 
+void UpdatePaths::SetRootAddress(std::string address) { S().rootAddress = std::move(address); }
+
 std::string UpdatePaths::GetRemoteFolderPath() {
   return GetTopFolder() + "/" + Channel() + "/" + GetPlatform() + "/" + kFolderTail + kFolderSuffix;
 }

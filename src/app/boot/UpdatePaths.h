@@ -66,6 +66,8 @@ class UpdatePaths {
   /// The root override file's text (line breaks removed) when it exists, else
   /// the default root; computed once.
   static const std::string& GetRootAddress();
+  /// Points the client at another update root (the host's update address).
+  static void SetRootAddress(std::string address);
   /// top / channel / platform / tail + suffix.
   static std::string GetRemoteFolderPath();
   static std::string GetRemoteFolder();

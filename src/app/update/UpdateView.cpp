@@ -1,0 +1,191 @@
+#include "app/update/UpdateView.h"
+
+#include "engine/Application.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/WebRequest.h"
+
+namespace kestrel::app {
+
+namespace {
+std::function<void(const std::string&)>& UrlOpener() {
+  static auto* opener = new std::function<void(const std::string&)>();
+  return *opener;
+}
+
+engine::Ref<engine::GameObject> Child(const engine::Ref<engine::GameObject>& parent, const char* name) {
+  auto child = engine::GameObject::Create(name);
+  child->transform()->SetParent(parent->transform(), false);
+  return child;
+}
+
+template <class T>
+engine::Ref<T> ChildWith(const engine::Ref<engine::GameObject>& parent, const char* name) {
+  return Child(parent, name)->AddComponent<T>();
+}
+
+void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+  if (text) text->SetText(value);
+}
+}  // namespace
+
+void UpdateView::SetUrlOpener(std::function<void(const std::string&)> opener) { UrlOpener() = std::move(opener); }
+
+void UpdateView::Awake() {
+  BuildMissingParts();
+  Subscribe();
+}
+
+void UpdateView::BuildMissingParts() {
+  auto root = gameObject();
+  if (!progressBar) {
+    progressBar = ChildWith<engine::Image>(root, "progress");
+    progressBar->type = engine::Image::Type::Filled;
+    progressBar->fillMethod = engine::Image::FillMethod::Horizontal;
+    progressBar->SetFillAmount(0.0f);
+  }
+  if (!statusText) statusText = ChildWith<engine::Text>(root, "status");
+  if (!percentText) percentText = ChildWith<engine::Text>(root, "percent");
+  if (!detailText) detailText = ChildWith<engine::Text>(root, "detail");
+  if (!appUpdateButton) {
+    appUpdateButton = Child(root, "app update");
+    appUpdateButton->SetActive(false);
+  }
+  if (!confirmPanel) {
+    confirmPanel = Child(root, "confirm");
+    confirmText = ChildWith<engine::Text>(confirmPanel, "text");
+    confirmPanel->SetActive(false);
+  }
+  if (!dialog) {
+    dialog = Child(root, "dialog");
+    dialogTitle = ChildWith<engine::Text>(dialog, "title");
+    dialogMessage = ChildWith<engine::Text>(dialog, "message");
+    const char* names[] = {"button 1", "button 2", "button 3"};
+    for (int i = 0; i < 3; ++i) dialogButtons[i] = Child(dialog, names[i]);
+    dialog->SetActive(false);
+  }
+}
+
+void UpdateView::Subscribe() {
+  UpdateEventHub& hub = UpdateEventHub::GetInstance();
+  engine::Ref<UpdateView> self(this);
+  // Each handler does nothing once the view (or its part) is gone.
+  auto add = [this](auto& event, auto handler) {
+    int token = event.Add(std::move(handler));
+    unsubscribe_.push_back([&event, token] { event.Remove(token); });
+  };
+  add(hub.SoundSwitch, [self](bool on) {
+    if (self) self->soundPlaying_ = on;
+  });
+  add(hub.ProgressChanged, [self](float v) {
+    if (self && self->progressBar) self->progressBar->SetFillAmount(v);
+  });
+  add(hub.StatusChanged, [self](const std::string& t) {
+    if (self) SetText(self->statusText, t);
+  });
+  add(hub.PercentChanged, [self](const std::string& t) {
+    if (self) SetText(self->percentText, t);
+  });
+  add(hub.DetailChanged, [self](const std::string& t) {
+    if (self) SetText(self->detailText, t);
+  });
+  add(hub.AppUpdateShown, [self](bool shown) {
+    if (self) Show(self->appUpdateButton, shown);
+  });
+  add(hub.ConfirmShown, [self](bool shown) {
+    if (self) Show(self->confirmPanel, shown);
+  });
+  add(hub.DialogShown, [self](bool shown) {
+    if (self) Show(self->dialog, shown);
+  });
+  add(hub.DialogMessageChanged, [self](const std::string& t) {
+    if (self) SetText(self->dialogMessage, t);
+  });
+  add(hub.DialogMessageIdChanged, [self](int32_t id) {
+    if (self) SetText(self->dialogMessage, UpdateTexts::Get(id));
+  });
+  add(hub.DialogTitleIdChanged, [self](int32_t id) {
+    if (self) SetText(self->dialogTitle, UpdateTexts::Get(id));
+  });
+  add(hub.DialogFirstActionChanged, [self](const UpdateAction& a) {
+    if (self) self->firstAction_ = a;
+  });
+  add(hub.DialogSecondActionChanged, [self](const UpdateAction& a) {
+    if (self) self->secondAction_ = a;
+  });
+  add(hub.DialogButtonsChanged, [self](bool a, bool b, bool c) {
+    if (!self) return;
+    Show(self->dialogButtons[0], a);
+    Show(self->dialogButtons[1], b);
+    Show(self->dialogButtons[2], c);
+  });
+  add(hub.ConfirmActionChanged, [self](const UpdateAction& a) {
+    if (self) self->confirmAction_ = a;
+  });
+  add(hub.ConfirmTextChanged, [self](int32_t id, const std::vector<std::string>& args) {
+    if (self) SetText(self->confirmText, UpdateTexts::Format(id, args));
+  });
+  add(hub.AppUpdateAddressChanged, [self](const std::string& address) {
+    if (self) self->appUpdateAddress_ = address;
+  });
+  UpdateAction previous = hub.ReleaseAction;
+  hub.ReleaseAction = [previous, self] {
+    if (previous) previous();
+    if (self) self->Hide();
+  };
+}
+
+void UpdateView::Hide() { gameObject()->SetActive(false); }
+
+void UpdateView::OnDestroy() {
+  for (auto& u : unsubscribe_) u();
+  unsubscribe_.clear();
+}
+
+void UpdateView::Update() {
+  float now = engine::Time::realtimeSinceStartup();
+  if (!(CheckInterval < now - LastCheck)) return;
+  bool reachable = engine::Network::internetReachability() != engine::NetworkReachability::NotReachable;
+  std::string offline = UpdateTexts::Get(UpdateEventHub::kTextOffline);
+  if (statusText) {
+    std::string current = statusText->text();
+    if (reachable && current == offline) {
+      statusText->SetText(SavedStatus);
+    } else if (!reachable && current != offline) {
+      SavedStatus = current;
+      statusText->SetText(offline);
+    }
+  }
+  LastCheck = now;
+}
+
+void UpdateView::PressDialogButton(int index) {
+  if (index == 0 && firstAction_) {
+    firstAction_();
+  } else if (index == 1 && secondAction_) {
+    secondAction_();
+  }
+}
+
+void UpdateView::PressConfirm() {
+  if (confirmAction_) confirmAction_();
+  Show(confirmPanel, false);
+}
+
+void UpdateView::PressConfirmQuit() { engine::Application::Quit(); }
+
+void UpdateView::PressAppUpdate() {
+  if (appUpdateAddress_.empty()) return;
+  if (UrlOpener()) UrlOpener()(appUpdateAddress_);
+}
+
+void VideoEndSwitch::OnClipEnded() {
+  Ended.Raise();
+  if (target) target->SetActive(targetState);
+}
+
+}  // namespace kestrel::app

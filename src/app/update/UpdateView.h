@@ -1,0 +1,82 @@
+#pragma once
+// The start scene's update view: turns the events of UpdateEventHub into a
+// status text, a progress bar, a percent text, a detail text, the app-update
+// button with its store address, the download confirmation panel and a
+// dialog. While the network is unreachable the status shows the offline text
+// (checked every CheckInterval seconds of real time) and the earlier status
+// comes back when the network returns. Every handler first checks that its
+// interface object still exists. Main thread only.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/update/UpdateEventHub.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+
+namespace kestrel::app {
+
+class UpdateView : public engine::Behaviour {
+ public:
+  // Interface objects; made as children on awake when the scene set none.
+  engine::Ref<engine::Image> progressBar;
+  engine::Ref<engine::Text> statusText;
+  engine::Ref<engine::Text> percentText;
+  engine::Ref<engine::Text> detailText;
+  engine::Ref<engine::GameObject> appUpdateButton;
+  engine::Ref<engine::GameObject> confirmPanel;
+  engine::Ref<engine::Text> confirmText;
+  engine::Ref<engine::GameObject> dialog;
+  engine::Ref<engine::Text> dialogTitle;
+  engine::Ref<engine::Text> dialogMessage;
+  std::array<engine::Ref<engine::GameObject>, 3> dialogButtons;
+
+  std::string SavedStatus;
+  float CheckInterval = 0.5f;
+  float LastCheck = 0.0f;
+
+  const std::string& appUpdateAddress() const { return appUpdateAddress_; }
+  bool soundPlaying() const { return soundPlaying_; }
+  float progress() const { return progressBar ? progressBar->fillAmount() : 0.0f; }
+  std::string status() const { return statusText ? statusText->text() : std::string(); }
+
+  /// The dialog's buttons (0 to 2): the first two run their actions.
+  void PressDialogButton(int index);
+  /// The confirmation panel's confirm button: its action, then the panel hides.
+  void PressConfirm();
+  /// The confirmation panel's second button quits the application.
+  void PressConfirmQuit();
+  /// The app-update button: asks the system to open the store address.
+  void PressAppUpdate();
+  /// Where PressAppUpdate sends the address (the platform's URL opener).
+  static void SetUrlOpener(std::function<void(const std::string&)> opener);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void BuildMissingParts();
+  void Subscribe();
+  void Hide();
+
+  std::string appUpdateAddress_;
+  bool soundPlaying_ = false;
+  UpdateAction firstAction_, secondAction_, confirmAction_;
+  std::vector<std::function<void()>> unsubscribe_;
+};
+
+/// Raises Ended and switches a target object when an intro clip ends (or when
+/// called directly, as the start screen does when the intro is skipped).
+class VideoEndSwitch : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> target;
+  bool targetState = false;
+  HubEvent<> Ended;
+  void OnClipEnded();
+};
+
+}  // namespace kestrel::app

@@ -1,0 +1,142 @@
+#include "app/update/flows/StartupUpdate.h"
+
+#include "app/boot/AppPaths.h"
+#include "app/boot/StartScreen.h"
+#include "app/boot/UpdatePaths.h"
+#include "app/boot/UpdateState.h"
+#include "app/update/DownloadSystem.h"
+#include "app/update/UpdateEventHub.h"
+#include "app/update/UpdateView.h"
+#include "app/update/flows/PackageExtractFlow.h"
+#include "app/update/flows/PatchFlow.h"
+#include "app/update/flows/UpdateFlowUtil.h"
+#include "core/Log.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Player.h"
+
+namespace kestrel::app {
+
+namespace {
+template <class T>
+engine::Ref<T> FindOrCreate(const char* name) {
+  if (engine::Player::HasCurrent()) {
+    if (auto found = engine::Player::Current().FindObjectOfType<T>(true)) return found;
+  }
+  return engine::GameObject::Create(name)->AddComponent<T>();
+}
+}  // namespace
+
+StartupUpdate::~StartupUpdate() { Stop(); }
+
+void StartupUpdate::RegisterTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::ComponentRegistry::Register<StartScreen>("StartScreen");
+  engine::ComponentRegistry::Register<UpdateView>("UpdateView");
+  engine::ComponentRegistry::Register<PatchFlow>("PatchFlow");
+  engine::ComponentRegistry::Register<PackageExtractFlow>("PackageExtractFlow");
+  engine::ComponentRegistry::Register<DownloadSystemDriver>("DownloadSystemDriver");
+  engine::ComponentRegistry::Register<VideoEndSwitch>("VideoEndSwitch");
+}
+
+StartupUpdate::ServerLayout StartupUpdate::Layout() {
+  return {UpdatePaths::GetRemoteFolderPath(), UpdatePaths::kFilesFolderName, UpdatePaths::kVersionFileName,
+          UpdatePaths::kNoticeFileName, AppPaths::kManifestBundleName};
+}
+
+bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& error) {
+  if (!engine::Player::HasCurrent()) {
+    error = "the start-up update needs a running player";
+    return false;
+  }
+  options_ = options;
+  if (!options.rootAddress.empty()) {
+    if (!flowutil::IsWebAddress(options.rootAddress)) {
+      error = "the update address must be an http or https address: " + options.rootAddress;
+      return false;
+    }
+    UpdatePaths::SetRootAddress(options.rootAddress);
+  }
+  UpdateEventHub& hub = UpdateEventHub::GetInstance();
+  fatalAtStart_ = hub.FatalPromptCount();
+
+  auto listen = [this](auto& event, auto handler) {
+    int token = event.Add(std::move(handler));
+    unsubscribe_.push_back([&event, token] { event.Remove(token); });
+  };
+  if (options_.progress) {
+    listen(hub.StatusChanged, [this](const std::string& s) {
+      status_ = s;
+      Emit();
+    });
+    listen(hub.PercentChanged, [this](const std::string& p) {
+      percent_ = p;
+      Emit();
+    });
+  }
+  listen(hub.AppUpdateShown, [this](bool shown) { appUpdate_ = shown; });
+
+  FindOrCreate<DownloadSystemDriver>("download system");
+  view_ = FindOrCreate<UpdateView>("update view");
+  extract_ = FindOrCreate<PackageExtractFlow>("package extraction");
+  patch_ = FindOrCreate<PatchFlow>("patch flow");
+  startScreen_ = FindOrCreate<StartScreen>("start screen");
+  startScreen_->minDisplayTime = options_.minDisplayTime;
+  startScreen_->view = view_->gameObject();
+
+  engine::Ref<StartScreen> screen = startScreen_;
+  engine::Ref<PatchFlow> patch = patch_;
+  engine::Ref<PackageExtractFlow> extract = extract_;
+  ServerVersionInfo fallback = options_.packageVersion;
+  screen->onStageOne.Add([screen] {
+    if (!screen) return;
+    screen->DecideUpdate();
+    screen->EnterStageTwo();
+  });
+  screen->onRunUpdate.Add([extract, patch, fallback] {
+    if (flowutil::FileExists(UpdatePaths::PackageVersionFile())) {
+      if (extract) extract->RequestPackageVersion();
+      return;
+    }
+    Log::Notice("update: the package carries no version file; starting from " + fallback.VersionText());
+    UpdateState::GetInstance().PackageVersion = fallback;
+    if (patch) patch->RequestVersion();
+  });
+  extract->OnExtractionNeeded.Add([extract] {
+    if (extract) extract->RequestPackageList();
+  });
+  extract->OnUpToDate.Add([patch] {
+    if (patch) patch->RequestVersion();
+  });
+  extract->OnSucceeded.Add([patch] {
+    if (patch) patch->RequestVersion();
+  });
+  patch->OnFinished.Add([screen](bool ok) {
+    if (ok && screen) screen->MarkUpdateReady(ok);
+  });
+  started_ = true;
+  return true;
+}
+
+StartupUpdate::Status StartupUpdate::status() const {
+  if (!started_) return Status::Idle;
+  if (StartScreen::MainSceneRequests() > 0) return Status::MainScene;
+  if (UpdateEventHub::GetInstance().FatalPromptCount() > fatalAtStart_) return Status::Failed;
+  if (appUpdate_) return Status::AppUpdate;
+  return Status::Running;
+}
+
+void StartupUpdate::Emit() {
+  std::string line = "update: " + status_ + (percent_.empty() ? "" : " " + percent_);
+  if (line == lastLine_) return;
+  lastLine_ = line;
+  options_.progress(line);
+}
+
+void StartupUpdate::Stop() {
+  for (auto& u : unsubscribe_) u();
+  unsubscribe_.clear();
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,88 @@
+#pragma once
+// The start scene put together in code: the download system driver, the
+// update view, the start screen, the package extraction flow and the patch
+// flow, wired as the start scene wires them:
+//
+//   start screen at stage 1 -> DecideUpdate, then EnterStageTwo
+//   run update              -> package version (extraction when needed)
+//   package checked/copied  -> patch flow RequestVersion
+//   patch finished (true)   -> start screen MarkUpdateReady
+//
+// Without a package version file the package ships no resource copy: the
+// extraction is skipped and the patch flow starts from `packageVersion`.
+//
+// Use (the host, once the engine's player exists):
+//   app::StartupUpdate update;
+//   update.Start({.rootAddress = "http://host:port/update", .progress = print}, error);
+//   each frame: player.Tick(); then update.status() (Running, MainScene, Failed, AppUpdate)
+// MainScene means the start screen has asked for the main scene (build index 1).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/boot/UpdateRecords.h"
+#include "engine/GameObject.h"
+
+namespace kestrel::app {
+
+class StartScreen;
+class PatchFlow;
+class PackageExtractFlow;
+class UpdateView;
+
+struct StartupUpdateOptions {
+  /// The update server's root address; empty keeps the built-in default.
+  std::string rootAddress;
+  float minDisplayTime = 0.5f;
+  /// The package version when the package carries no version file.
+  ServerVersionInfo packageVersion{1, 0, 0, {}, {}, {}, {}};
+  /// Receives one line per visible change of the view (status and percent).
+  std::function<void(const std::string&)> progress;
+};
+
+class StartupUpdate {
+ public:
+  enum class Status { Idle, Running, MainScene, Failed, AppUpdate };
+
+  StartupUpdate() = default;
+  ~StartupUpdate();
+  StartupUpdate(const StartupUpdate&) = delete;
+  StartupUpdate& operator=(const StartupUpdate&) = delete;
+
+  /// Registers the start scene's component types by name (idempotent).
+  static void RegisterTypes();
+  /// The path of the update layout below the root address, as the server must
+  /// publish it: the version file's folder, the hash-named files' folder, the
+  /// file names and the folder of the asset bundles in resource lists.
+  struct ServerLayout {
+    std::string remoteFolderPath, filesFolder, versionFileName, noticeFileName, bundleFolder;
+  };
+  static ServerLayout Layout();
+
+  bool Start(const StartupUpdateOptions& options, std::string& error);
+  Status status() const;
+  /// Removes the listeners of the host's progress line.
+  void Stop();
+
+  engine::Ref<StartScreen> startScreen() const { return startScreen_; }
+  engine::Ref<PatchFlow> patchFlow() const { return patch_; }
+  engine::Ref<PackageExtractFlow> extractFlow() const { return extract_; }
+  engine::Ref<UpdateView> view() const { return view_; }
+
+ private:
+  void Emit();
+
+  StartupUpdateOptions options_;
+  engine::Ref<StartScreen> startScreen_;
+  engine::Ref<PatchFlow> patch_;
+  engine::Ref<PackageExtractFlow> extract_;
+  engine::Ref<UpdateView> view_;
+  std::vector<std::function<void()>> unsubscribe_;
+  std::string status_, percent_, lastLine_;
+  int fatalAtStart_ = 0;
+  bool appUpdate_ = false;
+  bool started_ = false;
+};
+
+}  // namespace kestrel::app
