@@ -5,6 +5,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Debug.h"
+#include "engine/Playable.h"
 #include "engine/detail/Guard.h"
 #include "engine/detail/SceneTable.h"
 
@@ -417,6 +418,9 @@ void Player::Tick() {
 
   // 5. coroutines
   RunCoroutinePass();
+
+  // 5b. playables graphs that follow game time, after the Update work they read
+  PlayableGraph::UpdateGraphs(static_cast<float>(deltaTime_), static_cast<float>(unscaledDeltaTime_));
 
   // 6. LateUpdate
   for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {

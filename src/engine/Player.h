@@ -8,6 +8,7 @@
 //      behaviours, FixedUpdate, WaitForFixedUpdate coroutines
 //   4. Start for behaviours that have not started, then Update
 //   5. coroutines (null, seconds, real time, async operations, custom waits)
+//      then the playables graphs in game-time modes (PlayableGraph::UpdateGraphs)
 //   6. LateUpdate
 //   7. WaitForEndOfFrame coroutines
 //   8. deferred destroys, then memory of killed objects is freed
