@@ -59,6 +59,28 @@ void LobbyMessagePool::ClearAll() {
   }
   headers_.Clear();
   packers_.Clear();
+  std::lock_guard lock(heldMutex_);
+  held_.clear();
+}
+
+std::unique_ptr<LobbyMessagePool::Held> LobbyMessagePool::PopHeld(std::type_index type) {
+  std::lock_guard lock(heldMutex_);
+  auto it = held_.find(type);
+  if (it == held_.end() || it->second.empty()) return nullptr;
+  std::unique_ptr<Held> held = std::move(it->second.back());
+  it->second.pop_back();
+  return held;
+}
+
+void LobbyMessagePool::PushHeld(std::type_index type, std::unique_ptr<Held> held) {
+  std::lock_guard lock(heldMutex_);
+  held_[type].push_back(std::move(held));
+}
+
+int LobbyMessagePool::HeldCount(std::type_index type) const {
+  std::lock_guard lock(heldMutex_);
+  auto it = held_.find(type);
+  return it == held_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
 int LobbyMessagePool::MessageCount() const {

@@ -37,6 +37,26 @@ class LobbyMessagePool {
   void ReturnPacker(std::unique_ptr<ZeroPacker> packer);
   void ClearAll();
 
+  /// A recycled object of T (the last released), else a new T. The object is
+  /// not reset: whoever released it cleared what the next user must not see.
+  template <class T>
+  std::unique_ptr<T> Get() {
+    std::unique_ptr<Held> held = PopHeld(std::type_index(typeid(T)));
+    if (!held) return std::make_unique<T>();
+    auto* typed = dynamic_cast<HeldItem<T>*>(held.get());
+    return typed ? std::move(typed->item) : nullptr;  // never another type; null rather than a wrong cast
+  }
+  /// Keeps the object for the next Get<T>; null is ignored.
+  template <class T>
+  void Release(std::unique_ptr<T> item) {
+    if (!item) return;
+    auto held = std::make_unique<HeldItem<T>>();
+    held->item = std::move(item);
+    PushHeld(std::type_index(typeid(T)), std::move(held));
+  }
+  /// Objects kept for Get<T> of that type.
+  int HeldCount(std::type_index type) const;
+
   /// Objects held, for diagnostics and leak checks.
   int MessageCount() const;
   int HeaderCount() const { return headers_.Count(); }
@@ -52,10 +72,24 @@ class LobbyMessagePool {
     size_t operator()(const Key& k) const { return k.type.hash_code() * 31u ^ static_cast<uint32_t>(k.length); }
   };
 
+  struct Held {
+    virtual ~Held() = default;
+  };
+  template <class T>
+  struct HeldItem final : Held {
+    std::unique_ptr<T> item;
+  };
+  std::unique_ptr<Held> PopHeld(std::type_index type);
+  void PushHeld(std::type_index type, std::unique_ptr<Held> held);
+
   mutable std::mutex mutex_;
   std::unordered_map<Key, std::vector<std::unique_ptr<TaggedMessage>>, KeyHash> messages_;
   LockedQueue<std::unique_ptr<LobbyRecord248>> headers_;
   LockedQueue<std::unique_ptr<ZeroPacker>> packers_;
+  // Plain objects by type; lookup and push or pop happen under one lock, so
+  // Get and Release may be called from different threads.
+  mutable std::mutex heldMutex_;
+  std::unordered_map<std::type_index, std::vector<std::unique_ptr<Held>>> held_;
 };
 
 }  // namespace kestrel::net
