@@ -1,5 +1,7 @@
 #include "engine/Behaviour.h"
 
+#include <stdexcept>
+
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -50,6 +52,51 @@ void Behaviour::StopCoroutine(const CoroutinePtr& coroutine) {
 
 void Behaviour::StopAllCoroutines() {
   if (GameObject* go = gameObject().get()) go->player()->StopAll(this);
+}
+
+namespace {
+Routine InvokeLoop(std::function<void()> fn, float time, float repeatRate, bool repeat) {
+  if (time > 0) {
+    co_yield std::make_shared<WaitForSeconds>(time);
+  } else {
+    co_yield nullptr;
+  }
+  fn();
+  while (repeat) {
+    co_yield std::make_shared<WaitForSeconds>(repeatRate);
+    fn();
+  }
+}
+}  // namespace
+
+void Behaviour::Invoke(std::function<void()> fn, float time) {
+  if (!fn) return;
+  std::erase_if(invokes_, [](const CoroutinePtr& c) { return !c || !c->isRunning(); });
+  if (CoroutinePtr c = StartCoroutine(InvokeLoop(std::move(fn), time, 0, false))) invokes_.push_back(std::move(c));
+}
+
+void Behaviour::InvokeRepeating(std::function<void()> fn, float time, float repeatRate) {
+  if (!(repeatRate > 0.00001f)) throw std::invalid_argument("Invoke repeat rate has to be larger than 0.00001");
+  if (!fn) return;
+  std::erase_if(invokes_, [](const CoroutinePtr& c) { return !c || !c->isRunning(); });
+  if (CoroutinePtr c = StartCoroutine(InvokeLoop(std::move(fn), time, repeatRate, true))) {
+    invokes_.push_back(std::move(c));
+  }
+}
+
+void Behaviour::CancelInvoke() {
+  auto invokes = std::move(invokes_);
+  invokes_.clear();
+  for (const CoroutinePtr& c : invokes) {
+    if (c && c->isRunning()) StopCoroutine(c);
+  }
+}
+
+bool Behaviour::IsInvoking() const {
+  for (const CoroutinePtr& c : invokes_) {
+    if (c && c->isRunning()) return true;
+  }
+  return false;
 }
 
 }  // namespace kestrel::engine

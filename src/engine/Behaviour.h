@@ -8,6 +8,9 @@
 // object is deactivated or the behaviour is destroyed; disabling the behaviour
 // alone leaves them running, as the engine does.
 
+#include <functional>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
 
@@ -30,6 +33,17 @@ class Behaviour : public Component {
   void StopCoroutine(const CoroutinePtr& coroutine);
   void StopAllCoroutines();
 
+  /// Calls `fn` once after `time` seconds (scaled time; the next frame at the
+  /// earliest). Invokes run as the behaviour's coroutines, so they end with them.
+  void Invoke(std::function<void()> fn, float time);
+  /// Calls `fn` after `time` seconds and then every `repeatRate` seconds until
+  /// cancelled. Each call adds one more repetition. A rate not above 0.00001
+  /// raises std::invalid_argument and starts nothing.
+  void InvokeRepeating(std::function<void()> fn, float time, float repeatRate);
+  /// Cancels every pending invoke of this behaviour.
+  void CancelInvoke();
+  bool IsInvoking() const;
+
  protected:
   Behaviour() = default;
   Behaviour(const Behaviour& other);
@@ -50,6 +64,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool started_ = false;
   int updateIndex_ = -1;  // slot in the player's behaviour list
+  std::vector<CoroutinePtr> invokes_;
 };
 
 }  // namespace kestrel::engine
