@@ -82,8 +82,9 @@ TEST_F(DownloaderTest, DownloadsInRangedPartsAndJoinsByteIdentical) {
   ASSERT_EQ(successes, 1) << error.Message;
   EXPECT_EQ(path, downloader.TargetPath("big.bin"));
   EXPECT_TRUE(TempDir::Read(path) == body);
-  EXPECT_EQ(GetRanges("res/big"),
-            (std::vector<std::string>{"bytes=0-1048575", "bytes=1048576-2097151", "bytes=2097152-2621439"}));
+  auto ranges = GetRanges("res/big");  // parts run side by side: any arrival order
+  std::sort(ranges.begin(), ranges.end());
+  EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=0-1048575", "bytes=1048576-2097151", "bytes=2097152-2621439"}));
   EXPECT_EQ(peer.RequestCount("res/big"), 4);  // the size query and three parts
   EXPECT_FALSE(fs::exists(downloader.PartFolder("big.bin")));
 }
