@@ -215,6 +215,24 @@ std::shared_ptr<LuaFunctionRef> LuaCallbacks::GetTableFunction(std::string_view 
   return E().notify->GetFunction(name);
 }
 
+void LuaCallbacks::SendEventPairs(int eventId, std::initializer_list<std::pair<LuaValue, LuaValue>> pairs) {
+  std::shared_ptr<LuaTableRef> table;
+  if (!MakeIdTable(eventId, table)) return;
+  LuaEnv* env = LuaEnv::FromState(table->RawTable().State());
+  env->Protected([&](lua_State* L) {
+    table->RawTable().Push(L);
+    for (const auto& [key, value] : pairs) {
+      if (key.IsNil()) continue;  // a nil key cannot be stored
+      key.Push(L);
+      value.Push(L);
+      lua_settable(L, -3);
+    }
+  });
+  const auto& f = E().functions[14];  // NotifyWithTable
+  if (f && !f->IsNull()) f->Call({LuaValue(table->RawTable())});
+  table->Dispose();
+}
+
 bool LuaCallbacks::MakeIdTable(int64_t id, std::shared_ptr<LuaTableRef>& table) {
   LuaEnv* env = LuaHost::GetInstance().GetEnv();
   if (!env) {

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "script/LuaError.h"
@@ -82,6 +84,22 @@ class LuaCallbacks {
   /// A new table holding `id` under kIdKey; false (and an error log) without an environment.
   static bool MakeIdTable(int64_t id, std::shared_ptr<LuaTableRef>& table);
   static bool CheckState();
+
+  /// Script event `eventId` through the NotifyWithTable function: a new id
+  /// table, the pairs stored in order, one call with {table}, then the table
+  /// is released. Without an environment the error is logged and nothing is
+  /// called; before Init, or when the scripts lack the function, nothing is called.
+  static void SendEvent(int eventId) { SendEventPairs(eventId, {}); }
+  template <class T>
+  static void SendEvent(int eventId, const LuaValue& key, const T& value) {
+    SendEventPairs(eventId, {{key, LuaValue(value)}});
+  }
+  template <class T1, class T2>
+  static void SendEvent(int eventId, const LuaValue& key1, const T1& value1, const LuaValue& key2,
+                        const T2& value2) {
+    SendEventPairs(eventId, {{key1, LuaValue(value1)}, {key2, LuaValue(value2)}});
+  }
+  static void SendEventPairs(int eventId, std::initializer_list<std::pair<LuaValue, LuaValue>> pairs);
 
   /// For ScriptEvents: entry 21.
   static std::shared_ptr<LuaFunctionRef> EventsFunction(std::string_view name);
