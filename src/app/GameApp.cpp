@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/boot/AppContext.h"
 #include "core/Log.h"
 
 namespace kestrel::app {
@@ -11,6 +12,7 @@ void GameApp::Release() { bootstrapped_ = false; }
 void GameApp::StartBootstrap() {
   bootstrapped_ = true;
   Log::Info("game app: bootstrap started");
+  AppContext::GetInstance().PostStart();
 }
 
 }  // namespace kestrel::app

@@ -1,5 +1,7 @@
 #include "app/boot/AppLauncher.h"
 
+#include <string>
+
 #include <exception>
 #include <locale>
 
@@ -18,6 +20,7 @@ struct State {
   int status = AppLauncher::kIdle;
   engine::Ref<AppLauncher> instance;
   bool failed = false;
+  std::string failure;
   std::function<void()> registration;
   ModuleManager::InitObserver observer;
 };
@@ -49,6 +52,7 @@ class GuardedStartup final : public engine::IEnumerator {
  private:
   static void Fail(const char* what) {
     S().failed = true;
+    S().failure = what;
     ModuleManager::GetInstance().SetInitObserver(nullptr);
     Log::ErrorConcat("start-up stopped: a module's Init failed", what);
   }
@@ -61,6 +65,7 @@ class GuardedStartup final : public engine::IEnumerator {
 int AppLauncher::status() { return S().status; }
 engine::Ref<AppLauncher> AppLauncher::instance() { return S().instance; }
 bool AppLauncher::startupFailed() { return S().failed; }
+const std::string& AppLauncher::startupError() { return S().failure; }
 void AppLauncher::SetRegistration(std::function<void()> registerModules) { S().registration = std::move(registerModules); }
 void AppLauncher::SetInitObserver(ModuleManager::InitObserver observer) { S().observer = std::move(observer); }
 

@@ -19,6 +19,7 @@
 // the status and empties the event messenger. Main thread only.
 
 #include <functional>
+#include <string>
 
 #include "core/ModuleManager.h"
 #include "engine/Behaviour.h"
@@ -37,6 +38,8 @@ class AppLauncher final : public engine::Behaviour {
   static engine::Ref<AppLauncher> instance();
   /// True once an Init raised and the start-up stopped.
   static bool startupFailed();
+  /// Why the start-up stopped (the error's text; empty while it has not).
+  static const std::string& startupError();
 
   /// Replaces the eight registration groups (hosts and tests that run their own
   /// module set); an empty function restores them.

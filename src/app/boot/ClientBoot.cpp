@@ -2,6 +2,7 @@
 
 #include "app/boot/AppLauncher.h"
 #include "app/boot/AppPaths.h"
+#include "app/boot/ErrorReporter.h"
 #include "app/boot/RootSettings.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/resources/ConfigTableSource.h"
@@ -16,6 +17,8 @@ namespace kestrel::app {
 void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<AppLauncher>("AppLauncher");
   engine::ComponentRegistry::Register<ScriptEvents>("ScriptEvents");
+  engine::ComponentRegistry::Register<ScriptNotifier>("ScriptNotifier");
+  engine::ComponentRegistry::Register<ErrorReporter>("ErrorReporter");
   RootSettings::Register();
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
@@ -33,7 +36,23 @@ bool ClientBoot::Configure(const std::filesystem::path& dataDir, std::string& er
   engine::Resources::SetRoot(dataDir / kResourcesFolder);
   EngineAssets::Install();
   ConfigTableSource::Install();
+  std::error_code ec;
+  if (std::filesystem::is_directory(dataDir / kScriptsFolder, ec)) {
+    SetScriptRoot(dataDir);
+  } else {
+#ifdef KESTREL_SCRIPT_DATA_DIR
+    // The sample scripts the build enciphered, for the source data folder.
+    std::filesystem::path built = KESTREL_SCRIPT_DATA_DIR;
+    if (std::filesystem::is_directory(built / kScriptsFolder, ec)) SetScriptRoot(built);
+#endif
+  }
   return true;
+}
+
+void ClientBoot::SetScriptRoot(const std::filesystem::path& folder) {
+  std::string root = std::filesystem::absolute(folder).lexically_normal().string();
+  if (root.empty() || root.back() != '/') root += '/';
+  script::LuaScriptRoot::SetPersistentRootProvider([root] { return root; });
 }
 
 bool ClientBoot::LoadStartThenMain(std::string& error) {

@@ -8,7 +8,11 @@
 //   each frame: player.Tick();  AppLauncher::status() == AppLauncher::kRunning once started
 //
 // The data folder holds "scenes/scenes.json" (the build list: the start scene
-// first, then the main scene) and "Resources/" (built-in resources).
+// first, then the main scene) and "Resources/" (built-in resources). The
+// enciphered scripts are read from "<script root>/lua/"; Configure takes the
+// data folder as the script root when it has a "lua" folder, else the build
+// tree's data folder where the sample scripts are enciphered, else the
+// persistent root stays. SetScriptRoot names another folder.
 
 #include <filesystem>
 #include <string>
@@ -21,11 +25,14 @@ class ClientBoot {
   static constexpr const char* kResourcesFolder = "Resources";
   static constexpr int kStartScene = 0;
   static constexpr int kMainScene = 1;
+  static constexpr const char* kScriptsFolder = "lua";
 
   /// Registers the component and settings asset types that scene and resource files name.
   static void RegisterTypes();
   /// Reads the build list and points the built-in resources at the data folder.
   static bool Configure(const std::filesystem::path& dataDir, std::string& error);
+  /// The folder whose "lua" subfolder holds the script files (before the first require).
+  static void SetScriptRoot(const std::filesystem::path& folder);
   /// Loads the start scene, then the main scene (whose launcher starts the modules).
   static bool LoadStartThenMain(std::string& error);
 };

@@ -11,6 +11,9 @@ void RootSettings::Register() {
       .Field("PlatformName", &RootSettings::PlatformName)
       .Field("FirstRequestEnabled", &RootSettings::FirstRequestEnabled)
       .Field("FolderSwitch", &RootSettings::FolderSwitch)
+      .Field("CipherMode", &RootSettings::CipherMode)
+      .Field("DetailLevel", &RootSettings::DetailLevel)
+      .Field("DebugPanel", &RootSettings::DebugPanel)
       .Field("UpdateCheckDefault", &RootSettings::UpdateCheckDefault);
 }
 

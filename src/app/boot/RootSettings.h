@@ -21,6 +21,12 @@ class RootSettings final : public engine::ScriptableObject {
   std::string PlatformName;
   bool FirstRequestEnabled = true;
   bool FolderSwitch = false;
+  /// The script cipher mode (0: enciphered scripts).
+  int CipherMode = 0;
+  /// Copied into the runtime detail level when 0 or more.
+  int DetailLevel = -1;
+  /// Instantiates the debug panel after start-up.
+  bool DebugPanel = false;
   /// Whether the start screen runs the update when the notice file gave no answer.
   bool UpdateCheckDefault = false;
 };

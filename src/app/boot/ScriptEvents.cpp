@@ -1,5 +1,8 @@
 #include "app/boot/ScriptEvents.h"
 
+#include "app/boot/AppContext.h"
+#include "core/Log.h"
+
 namespace kestrel::app {
 
 namespace {
@@ -8,6 +11,8 @@ struct State {
   bool switchesOn = true;
   ScriptEvents::Sender sender;
   engine::Ref<ScriptEvents> instance;
+  ScriptNotifier::Sender noticeSender;
+  engine::Ref<ScriptNotifier> notifier;
 };
 State& S() {
   static auto* s = new State();
@@ -64,6 +69,11 @@ void ScriptEvents::ResetSwitches() {
   S().switchesOn = true;
 }
 
+void ScriptEvents::ReportStartupStep(ScriptEventId step) {
+  if (!IsEnabled(NameOf(step))) return;
+  if (!AppContext::GetInstance().GetSettings()) Log::Error("script events: the root settings asset is missing");
+}
+
 engine::Ref<ScriptEvents> ScriptEvents::instance() { return S().instance; }
 
 void ScriptEvents::Awake() {
@@ -73,6 +83,41 @@ void ScriptEvents::Awake() {
 
 void ScriptEvents::OnDestroy() {
   if (S().instance.get() == this) S().instance = nullptr;
+}
+
+void ScriptNotifier::SetSender(Sender sender) { S().noticeSender = std::move(sender); }
+
+std::string_view ScriptNotifier::NameOf(ScriptNoticeId id) {
+  switch (id) {
+    case ScriptNoticeId::LobbyNotice: return "LobbyNotice";
+    case ScriptNoticeId::PlayerOffline: return "PlayerOffline";
+    case ScriptNoticeId::PlayerOnline: return "PlayerOnline";
+  }
+  return "";
+}
+
+bool ScriptNotifier::Notify(ScriptNoticeId id) {
+  return S().noticeSender ? S().noticeSender(kNotifyFunction, NameOf(id), {}) : false;
+}
+
+bool ScriptNotifier::NotifyWith(ScriptNoticeId id, const std::string& a, const std::string& b, const std::string& c) {
+  return S().noticeSender ? S().noticeSender(kNotifyWithFunction, NameOf(id), {a, b, c}) : false;
+}
+
+void ScriptNotifier::OnStatusChanged(int status) {
+  if (status == 5) Notify(ScriptNoticeId::PlayerOnline);
+  else if (status == 3) Notify(ScriptNoticeId::PlayerOffline);
+}
+
+engine::Ref<ScriptNotifier> ScriptNotifier::instance() { return S().notifier; }
+
+void ScriptNotifier::Awake() {
+  engine::Object::DontDestroyOnLoad(engine::Ref<engine::Object>(this));
+  S().notifier = engine::Ref<ScriptNotifier>(this);
+}
+
+void ScriptNotifier::OnDestroy() {
+  if (S().notifier.get() == this) S().notifier = nullptr;
 }
 
 }  // namespace kestrel::app

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Behaviour.h"
 
@@ -56,10 +57,44 @@ class ScriptEvents final : public engine::Behaviour {
   static bool NotifyWith(ScriptEventId id, const std::string& value);
   /// Not gated by the switches.
   static bool Signal();
+  /// A start-up step of the patch flow: while the step is switched on, makes
+  /// sure the root settings asset is loaded; nothing is sent.
+  static void ReportStartupStep(ScriptEventId step);
   /// Resets the switches and the master switch (a new session, tests).
   static void ResetSwitches();
 
   static engine::Ref<ScriptEvents> instance();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+enum class ScriptNoticeId : int {
+  LobbyNotice = 3,
+  PlayerOffline = 4,
+  PlayerOnline = 5,
+};
+
+/// The second, smaller enumeration, not gated: player status changes and one
+/// lobby message. Also a component of the application root object.
+class ScriptNotifier final : public engine::Behaviour {
+ public:
+  static constexpr const char* kNotifyFunction = "OnNotice";
+  static constexpr const char* kNotifyWithFunction = "OnNoticeWith";
+
+  /// Calls a script function with the notice name and the values (possibly none).
+  using Sender = std::function<bool(std::string_view function, std::string_view name,
+                                    const std::vector<std::string>& values)>;
+  static void SetSender(Sender sender);
+  static std::string_view NameOf(ScriptNoticeId id);
+
+  static bool Notify(ScriptNoticeId id);
+  static bool NotifyWith(ScriptNoticeId id, const std::string& a, const std::string& b, const std::string& c);
+  /// Status 5 tells PlayerOnline, 3 PlayerOffline; other values nothing.
+  static void OnStatusChanged(int status);
+
+  static engine::Ref<ScriptNotifier> instance();
 
  protected:
   void Awake() override;

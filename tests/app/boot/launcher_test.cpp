@@ -76,6 +76,9 @@ class LauncherTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     ClientBoot::RegisterTypes();
+    // The application context reads its settings asset and boot scripts from there.
+    std::string error;
+    ASSERT_TRUE(ClientBoot::Configure(kestrel::testing::SourceDir() / "data", error)) << error;
     ModuleManager::GetInstance().ReleaseAll();
   }
   void TearDown() override {

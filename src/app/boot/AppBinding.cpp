@@ -1,0 +1,103 @@
+#include "app/boot/AppBinding.h"
+
+#include <functional>
+#include <string>
+
+#include "app/boot/AppContext.h"
+#include "app/boot/MusicState.h"
+#include "app/boot/SceneFlow.h"
+#include "app/boot/ScriptEvents.h"
+#include "core/Log.h"
+#include "script/LuaCallbacks.h"
+#include "script/LuaHost.h"
+#include "script/binding/Binding.h"
+
+namespace kestrel::app {
+
+namespace {
+
+void Open(lua_State* L) {
+  using script::binding::Class;
+  Class<AppContext>(L, "AppContext")
+      .Method("PostStart", &AppContext::PostStart)
+      .Method("ScriptsBound", &AppContext::ScriptsBound)
+      .Method("DetailLevel", [](AppContext&) { return AppContext::DetailLevel(); });
+  Class<SceneFlow>(L, "SceneFlow")
+      .Static("SwitchTo", [](int target) { SceneFlow::GetInstance().SwitchTo(target); })
+      .Static("SwitchTo",
+              [](int target, std::function<void()> callback) {
+                SceneFlow::GetInstance().SwitchTo(target, std::move(callback));
+              })
+      .Static("IsLobby", &SceneFlow::IsLobby)
+      .Static("Current", [] { return SceneFlow::GetInstance().current(); });
+  Class<MusicState>(L, "MusicState")
+      .Static("SetState", &MusicState::SetState)
+      .Static("GetState", &MusicState::GetState)
+      .Static("PostSoundEvent", [](std::string name) { MusicState::PostSoundEvent(name); });
+  Class<Log>(L, "AppLog")
+      .Static("Notice", [](std::string text) { Log::Notice(text); })
+      .Static("Error", [](std::string text) { Log::Error(text); });
+}
+
+lua_State*& Opened() {
+  static lua_State* opened = nullptr;
+  return opened;
+}
+
+void OpenNew(lua_State* L) {
+  Opened() = L;
+  Open(L);
+}
+
+script::LuaArgs ToArgs(std::string_view name, const std::vector<std::string>& values) {
+  script::LuaArgs args{script::LuaValue(name)};
+  for (const std::string& v : values) args.emplace_back(v);
+  return args;
+}
+
+bool Truthy(const script::LuaArgs& r) { return !r.empty() && r[0].Truthy(); }
+
+}  // namespace
+
+void AppBinding::Register() {
+  static bool added = false;
+  if (!added) {
+    added = true;
+    script::binding::OnEveryEnv(OpenNew);
+  }
+  // The environment that exists already (created before the context's Init).
+  lua_State* L = script::LuaHost::GetInstance().State();
+  if (L && Opened() != L) OpenNew(L);
+}
+
+script::LuaValue AppBinding::ContextValue(AppContext& context) {
+  script::LuaEnv* env = script::LuaHost::GetInstance().GetEnv();
+  if (!env) return {};
+  script::LuaRef ref;
+  env->Protected([&](lua_State* L) {
+    script::binding::Stack<AppContext*>::Push(L, &context);
+    ref = script::LuaRef::FromStack(L, -1);
+    lua_pop(L, 1);
+  });
+  return script::LuaValue(ref);
+}
+
+void AppBinding::InstallEventSenders() {
+  ScriptEvents::SetSender([](std::string_view function, std::string_view name, const std::string* value) {
+    std::shared_ptr<script::LuaFunctionRef> fn = script::ScriptEvents::GetFunction(function);
+    if (!fn || fn->IsNull()) return false;
+    script::LuaArgs args;
+    if (!name.empty()) args.emplace_back(name);
+    if (value) args.emplace_back(*value);
+    return Truthy(fn->Call(args));
+  });
+  ScriptNotifier::SetSender([](std::string_view function, std::string_view name, const std::vector<std::string>& values) {
+    std::shared_ptr<script::LuaTableRef> table = script::LuaHost::GetInstance().GetTable(script::LuaCallbacks::kNotifyTable);
+    if (!table || table->IsNull()) return false;
+    std::shared_ptr<script::LuaFunctionRef> fn = table->GetFunction(function);
+    if (!fn || fn->IsNull()) return false;
+    return Truthy(fn->Call(ToArgs(name, values)));
+  });
+}
+
+}  // namespace kestrel::app

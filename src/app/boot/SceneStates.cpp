@@ -1,0 +1,95 @@
+#include "app/boot/SceneStates.h"
+
+#include "app/boot/AppLauncher.h"
+#include "app/boot/SceneFlow.h"
+#include "app/resources/SceneLoader.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "render/QualityManager.h"
+#include "session/RestartMarker.h"
+#include "ui/UIRoot.h"
+
+namespace kestrel::app {
+
+namespace {
+int& Releases() {
+  static int count = 0;
+  return count;
+}
+void SetCurrent(int id) { SceneFlow::GetInstance().SetCurrent(id); }
+}  // namespace
+
+void StartState::Enter(int stateId) {
+  SetCurrent(stateId);
+  SceneLoader::GetInstance().LoadScene(SceneName());
+}
+
+void LobbyState::Enter(int stateId) {
+  SetCurrent(stateId);
+  SceneLoader::GetInstance().LoadScene(SceneName());
+  if (callback_) callback_();
+}
+
+void RestartState::Enter(int stateId) {
+  session::RestartMarker::GetInstance().Set(true);
+  SetCurrent(stateId);
+  // Moved out first: destroying the launcher releases SceneFlow, whose
+  // Release keeps this object alive, but the callback must survive too.
+  SceneCallback callback = std::move(callback_);
+  if (engine::Ref<AppLauncher> launcher = AppLauncher::instance())
+    engine::Object::DestroyImmediate(engine::Ref<engine::Object>(launcher->gameObject().get()));
+  engine::SceneManager::LoadScene(kMainSceneIndex, engine::LoadSceneMode::Single);
+  if (callback) callback();
+}
+
+void BattleState::Enter(int stateId) {
+  SetCurrent(stateId);
+  SceneLoader::GetInstance().LoadScene(SceneName());
+  render::QualityManager::GetInstance().ApplyBattleSettings();
+}
+
+void BattleState::Exit() { render::QualityManager::GetInstance().RestorePreset(); }
+
+void TransitionState::Enter(int target) {
+  ui::UIRoot::Get()->ShowTransitionCover();
+  SetCurrent(kStateId);
+  targetState_ = target;
+  SceneLoader::GetInstance().LoadScene(SceneName());
+  ReleaseUnusedAssets();
+  phase_ = 1;
+  deadline_ = engine::Time::timeAsDouble() + kWaitSeconds;
+}
+
+void TransitionState::Update() {
+  if (phase_ != 1 || engine::Time::timeAsDouble() < deadline_) return;
+  phase_ = 2;
+  ReleaseUnusedAssets();
+  // The flow exits and retires this object inside the call; nothing of it is
+  // touched afterwards.
+  SceneFlow::GetInstance().SwitchTo(targetState_, callback_);
+}
+
+void TransitionState::Exit() {
+  if (engine::Ref<ui::UIRoot> root = ui::UIRoot::Find()) root->HideTransitionCoverAfter(kCoverHideDelay);
+}
+
+void TransitionState::ReleaseUnusedAssets() { ++Releases(); }
+
+int TransitionState::ReleaseCount() { return Releases(); }
+
+void IdleState::Enter(int stateId) { SetCurrent(stateId); }
+
+void ReloadState::Enter(int stateId) {
+  SetCurrent(stateId);
+  SceneLoader::GetInstance().LoadScene(SceneName());
+  deadline_ = engine::Time::realtimeSinceStartupAsDouble() + kWaitSeconds;
+}
+
+void ReloadState::Update() {
+  if (done_ || engine::Time::realtimeSinceStartupAsDouble() < deadline_) return;
+  done_ = true;
+  SceneFlow::GetInstance().SwitchTo(SceneFlow::kRestart);
+}
+
+}  // namespace kestrel::app

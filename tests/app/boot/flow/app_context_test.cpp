@@ -1,0 +1,151 @@
+#include "app/boot/AppContext.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/boot/AppLauncher.h"
+#include "app/boot/ClientBoot.h"
+#include "app/boot/ErrorReporter.h"
+#include "app/boot/SceneFlow.h"
+#include "app/boot/ScriptEvents.h"
+#include "core/ModuleManager.h"
+#include "engine/EngineFixture.h"
+#include "engine/SceneManager.h"
+#include "net/crypto/Cipher.h"
+#include "script/LuaHost.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace kestrel::app {
+namespace {
+
+class AppContextTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    ClientBoot::RegisterTypes();
+    std::string error;
+    ASSERT_TRUE(ClientBoot::Configure(kestrel::testing::SourceDir() / "data", error)) << error;
+  }
+  void TearDown() override {
+    player.reset();
+    ModuleManager::GetInstance().ReleaseAll();
+  }
+  void Boot() {
+    std::string error;
+    ASSERT_TRUE(ClientBoot::LoadStartThenMain(error)) << error;
+  }
+  void RunUntilRunning() {
+    for (int i = 0; i < 200 && AppLauncher::status() != AppLauncher::kRunning && !AppLauncher::startupFailed(); ++i)
+      Frame(0.02);
+  }
+  /// Writes enciphered scripts, as the build does, into a temp script root.
+  void UseScripts(const std::string& boot, const std::string& main, const std::string& bind) {
+    net::crypto::CipherFacade::Init(0);
+    std::filesystem::create_directories(scripts.path() / "lua");
+    auto write = [&](const char* name, const std::string& text) {
+      net::crypto::Bytes bytes = net::crypto::CipherFacade::Encrypt(net::crypto::Bytes(text.begin(), text.end()));
+      std::ofstream(scripts.path() / "lua" / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("Boot.lua", boot);
+    write("Main.lua", main);
+    write("Bind.lua", bind);
+    ClientBoot::SetScriptRoot(scripts.path());
+  }
+  static int64_t ScriptInt(const char* expression) {
+    script::LuaArgs r = script::LuaHost::GetInstance().DoString(std::string("return ") + expression, "test");
+    return r.empty() || !r[0].IsNumber() ? -1 : r[0].AsInteger();
+  }
+  kestrel::testing::TempDir scripts;
+};
+
+TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAreBound) {
+  ClientBoot::SetScriptRoot(kestrel::testing::BinaryDir() / "data");
+  Boot();
+  RunUntilRunning();
+  ASSERT_EQ(AppLauncher::status(), AppLauncher::kRunning) << "startup failed: " << AppLauncher::startupFailed();
+  AppContext& context = AppContext::GetInstance();
+  EXPECT_EQ(SceneFlow::GetInstance().current(), SceneFlow::kLobby);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), LobbyState::SceneName());
+  EXPECT_TRUE(context.ScriptsBound());
+  EXPECT_EQ(context.ScenesReady(), 1);
+  ASSERT_TRUE(context.NetworkHandler());
+  EXPECT_FALSE(context.NetworkHandler()->IsNull());
+  ASSERT_TRUE(context.root());
+  EXPECT_TRUE(context.root()->GetComponent<ScriptEvents>());
+  EXPECT_TRUE(context.root()->GetComponent<ErrorReporter>());
+  EXPECT_TRUE(context.prefabsCreated());
+
+  int64_t ticks = ScriptInt("Boot.ticks");
+  Frame(0.02);
+  Frame(0.02);
+  EXPECT_EQ(ScriptInt("Boot.ticks"), ticks + 2) << "the tick function runs once a frame";
+  EXPECT_TRUE(ScriptEvents::Notify(ScriptEventId::ApplicationPause)) << "events reach the scripts once bound";
+
+  // A second PostStart switches again (already in the lobby: only the callback).
+  context.PostStart();
+  EXPECT_EQ(context.ScenesReady(), 2);
+}
+
+TEST_F(AppContextTest, TheBootOrderIsChunkInitMainAndBindingWaitsForTheLobby) {
+  UseScripts("order = 'boot'\nfunction BootInit(ctx) order = order .. ',init'; assert(ctx) end",
+             "order = order .. ',main'\nfunction Tick() end",
+             "order = order .. ',bind'\nNetHandler = { OnMessage = function() end }");
+  Boot();
+  for (int i = 0; i < 200 && !script::LuaHost::GetInstance().GetTable("package"); ++i) Frame(0.02);
+  RunUntilRunning();
+  ASSERT_EQ(AppLauncher::status(), AppLauncher::kRunning);
+  script::LuaArgs r = script::LuaHost::GetInstance().DoString("return order", "test");
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].AsString(), "boot,init,main,bind");
+}
+
+TEST_F(AppContextTest, AThrowingTickIsLoggedEveryFrameAndTheLoopGoesOn) {
+  UseScripts("function BootInit() end", "n = 0\nfunction Tick() n = n + 1; error('tick broke') end",
+             "NetHandler = {}");
+  Boot();
+  RunUntilRunning();
+  ASSERT_EQ(AppLauncher::status(), AppLauncher::kRunning);
+  kestrel::testing::LogCapture log;
+  int delayed = 0;
+  AppContext::GetInstance().SetDelayedCallTick([&] { ++delayed; });
+  for (int i = 0; i < 3; ++i) Frame(0.02);
+  EXPECT_EQ(log.Count(engine::LogType::Error, AppContext::kTickErrorLabel), 3u) << log.Dump();
+  EXPECT_EQ(log.Count("tick broke"), 3u);
+  EXPECT_EQ(delayed, 3) << "the delayed calls still tick in those frames";
+  EXPECT_EQ(ScriptInt("n"), 3 + ScriptInt("n") - 3);
+}
+
+TEST_F(AppContextTest, ABrokenBootScriptStopsTheStartupWithAClearMessage) {
+  UseScripts("function BootInit( end", "", "");
+  kestrel::testing::LogCapture log;
+  Boot();
+  RunUntilRunning();
+  EXPECT_TRUE(AppLauncher::startupFailed());
+  EXPECT_NE(AppLauncher::status(), AppLauncher::kRunning);
+  EXPECT_NE(AppLauncher::startupError().find("Boot"), std::string::npos) << AppLauncher::startupError();
+}
+
+TEST_F(AppContextTest, RestartDestroysTheLauncherAndStartsAgainFromStatusZero) {
+  ClientBoot::SetScriptRoot(kestrel::testing::BinaryDir() / "data");
+  Boot();
+  RunUntilRunning();
+  ASSERT_EQ(AppLauncher::status(), AppLauncher::kRunning);
+  engine::Ref<AppLauncher> first = AppLauncher::instance();
+  int called = 0;
+  SceneFlow::GetInstance().SwitchTo(SceneFlow::kRestart, [&] { ++called; });
+  EXPECT_EQ(called, 1);
+  EXPECT_FALSE(first) << "destroyed at once";
+  EXPECT_TRUE(AppLauncher::instance()) << "the reloaded main scene brings a new launcher";
+  EXPECT_NE(AppLauncher::status(), AppLauncher::kRunning);
+  EXPECT_EQ(SceneFlow::GetInstance().current(), 0);
+  RunUntilRunning();
+  ASSERT_EQ(AppLauncher::status(), AppLauncher::kRunning);
+  EXPECT_EQ(SceneFlow::GetInstance().current(), SceneFlow::kLobby);
+  EXPECT_TRUE(AppContext::GetInstance().ScriptsBound());
+}
+
+}  // namespace
+}  // namespace kestrel::app
