@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -83,8 +84,29 @@ struct UpdatePeer::State {
       (*changed)[0] = static_cast<char>((*changed)[0] ^ 0x5a);
       body = changed;
     }
-    if (fault == Fault::IgnoreRange) res.status = 200;  // whole body, range or not
     const size_t size = body->size();
+    if ((fault == Fault::IgnoreRange && !req.ranges.empty()) || req.ranges.size() > 1) {
+      // The whole body, range or not (several ranges are not served). Sent
+      // chunked, because the server library slices any body of known length.
+      res.status = 200;
+      res.set_chunked_content_provider("application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
+        if (offset < body->size()) sink.write(body->data() + offset, body->size() - offset);
+        sink.done();
+        return true;
+      });
+      return;
+    }
+    if (req.ranges.size() == 1) {
+      // The server library hands unsatisfiable ranges on unchecked.
+      auto [a, b] = req.ranges[0];
+      bool ok = size > 0 && (a >= 0 || b > 0);
+      if (ok && a >= 0) ok = static_cast<size_t>(a) < size && (b < 0 || b >= a);
+      if (!ok) {
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return;
+      }
+    }
     if (size == 0) {  // a provider of no bytes would never end the response
       res.set_content("", "application/octet-stream");
       return;
@@ -98,15 +120,15 @@ struct UpdatePeer::State {
             for (int i = 0; i < 1000 && !stopping.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return false;
           }
-          size_t end = offset + length;
-          if (fault == Fault::Truncated) end = offset + length / 2;
+          if (offset >= size) return false;
+          size_t end = std::min(size, offset + length);
+          if (fault == Fault::Truncated) end = offset + (end - offset) / 2;
           constexpr size_t kChunk = 256 * 1024;
           for (size_t at = offset; at < end;) {
             size_t n = std::min(kChunk, end - at);
             if (!sink.write(body->data() + at, n)) return false;
             at += n;
           }
-          (void)size;
           return fault != Fault::Truncated;  // false drops the connection mid-body
         });
   }
