@@ -19,11 +19,24 @@ marked `unloaded` has no slot and loads only when asked.
 Outputs: for each schema file with tables, `<stem>.gen.h` and `<stem>.gen.cpp`;
 `tables_fwd.gen.h` (forward declarations), `registry.gen.inc` (the typed
 accessors, included inside ConfigTables) and `registry.gen.cpp` (the slots).
+
+With the option outputs=script the family gives the script binding instead,
+for a library above both config and the binding layer: `<stem>.script.gen.cpp`
+per schema file (rows and tables under `Config.`, columns as properties by
+their file names and as their getter and setter methods) and
+`config_script.gen.h/.cpp` (OpenConfigScript, and the registry's typed
+getters as `ConfigTables.Get<Table>()`).
 """
 
 import os
+import sys
 
 from framework import IDENT, STR, TYPEREF, UINT, Arg, Block, Grammar, Item, cpp
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+if _HERE not in sys.path:  # tools that load this emitter directly (tablepack) lack its folder
+    sys.path.insert(0, _HERE)
+import _script_binding as sb  # noqa: E402
 
 GRAMMAR = Grammar(blocks=[
     Block("table", args=[Arg("name", IDENT)],
@@ -43,7 +56,9 @@ GRAMMAR = Grammar(blocks=[
 ])
 
 # registry=false: units only (for units of a test or a tool, beside the real registry).
-OPTIONS = {"namespace": "kestrel::config", "include_dir": "config/tables", "registry": "true"}
+# outputs=script: the script binding outputs only; script_dir: where they are generated.
+OPTIONS = {"namespace": "kestrel::config", "include_dir": "config/tables", "registry": "true",
+           "outputs": "types", "script_dir": "script/exports"}
 
 # type -> (storage, getter result, setter parameter, reader, type code, CellValue alternative)
 _TYPES = {
@@ -67,6 +82,9 @@ def _stem(path):
 
 
 def outputs(ctx):
+    if sb.script_mode(ctx):
+        return [f"{_stem(f)}.script.gen.cpp" for f in _unit_files(ctx)] + ["config_script.gen.h",
+                                                                            "config_script.gen.cpp"]
     out = []
     for f in _unit_files(ctx):
         out += [f"{_stem(f)}.gen.h", f"{_stem(f)}.gen.cpp"]
@@ -129,6 +147,9 @@ def emit(schema, ctx):
     _check(schema)
     ns = ctx.option("namespace")
     inc = ctx.option("include_dir")
+    if sb.script_mode(ctx):
+        _emit_script(schema, ctx, ns, inc)
+        return
     for f in _unit_files(ctx):
         tables = [b for b in schema.blocks_in(f) if b.kind == "table"]
         units = [(t, _columns(t)) for t in tables]
@@ -445,4 +466,107 @@ def _registry_cpp(ctx, ns, inc, schema):
         w.line(f"  detail::SlotRef({s['position']}) = std::move(table);")
         w.line("}")
     w.lines(cpp.namespace_close(ns))
+    return w.text()
+
+
+# ---------------------------------------------------------------- script binding
+
+_SCRIPT_READ = {"int": "ReadInt32", "float": "ReadFloat", "string": "ReadString", "int[]": "ReadIntArray",
+                "float[]": "ReadFloatArray", "string[]": "ReadStringArray"}
+_SCRIPT_NAME = {"int": "integer", "float": "number", "string": "string", "int[]": "table of integer",
+                "float[]": "table of number", "string[]": "table of string"}
+
+
+def _script_fn(stem):
+    return "OpenConfigScript_" + cpp.identifier(stem)
+
+
+def _emit_script(schema, ctx, ns, inc):
+    files = _unit_files(ctx)
+    for f in files:
+        tables = [b for b in schema.blocks_in(f) if b.kind == "table"]
+        units = [(t, _columns(t)) for t in tables]
+        units = [(t, cols, _key_form(t, cols)) for t, cols in units]
+        ctx.write(f"{_stem(f)}.script.gen.cpp", _script_unit(ctx, ns, inc, _stem(f), units))
+    ctx.write("config_script.gen.h", sb.header(
+        ctx, "OpenConfigScript", "Registers the config rows and tables, and the registry's getters, "
+        "with a script state (after the binding runtime)."))
+
+    w = cpp.Writer()
+    w.lines(ctx.banner())
+    w.line(f'#include "{ctx.option("script_dir")}/config_script.gen.h"')
+    w.line()
+    w.line('#include "config/ConfigTables.h"')
+    for f in files:
+        if any(b.kind == "table" for b in schema.blocks_in(f)):
+            w.line(f'#include "{inc}/{_stem(f)}.gen.h"')
+    w.line('#include "script/exports/SchemaMembers.h"')
+    w.line()
+    w.lines(cpp.namespace_open("kestrel::script::exports"))
+    w.line()
+    for f in files:
+        w.line(f"void {_script_fn(_stem(f))}(lua_State* L);")
+    w.line()
+    with w.block("void OpenConfigScript(lua_State* L)"):
+        for f in files:
+            w.line(f"{_script_fn(_stem(f))}(L);")
+        if _with_registry(ctx):
+            w.line(f"binding::Class<{ns}::ConfigTables>(L, \"ConfigTables\");")
+            w.line(f"Members(L, &binding::InfoOf<{ns}::ConfigTables>())")
+            w._level += 1
+            for s, t in _loaded(schema):
+                if t is None:
+                    continue
+                body = f"PushShared(L, {ns}::ConfigTables::Get{t.name}()); return 1;"
+                w.line(f".Static({cpp.string_literal('Get' + t.name)}, 0, {sb.raw(body)})")
+            w.line(";")
+            w._level -= 1
+    w.lines(cpp.namespace_close("kestrel::script::exports"))
+    ctx.write("config_script.gen.cpp", w.text())
+
+
+def _script_unit(ctx, ns, inc, stem, units):
+    w = cpp.Writer()
+    w.lines(ctx.banner())
+    w.line(f'#include "{inc}/{stem}.gen.h"')
+    w.line('#include "script/exports/SchemaMembers.h"')
+    w.line()
+    w.lines(cpp.namespace_open("kestrel::script::exports"))
+    w.line()
+    w.line(f"void {_script_fn(stem)}(lua_State* L);")
+    w.line()
+    with w.block(f"void {_script_fn(stem)}(lua_State* L)"):
+        for t, cols, keys in units:
+            row, name = f"{ns}::{t['row']}", f"{ns}::{t.name}"
+            w.line(f"binding::Class<{row}>(L, {cpp.string_literal('Config.' + t['row'])});")
+            w.line(f"Members(L, &binding::InfoOf<{row}>())")
+            w._level += 1
+            for c in cols:
+                read = f"self.{c['setter']}({_SCRIPT_READ[c['type']]}(L, i, c))"
+                w.line(f".Property({cpp.string_literal(c['name'])},")
+                get = "self." + c["getter"] + "()"
+                w.line(f"          {sb.getter(row, get)},")
+                w.line(f"          {sb.setter(row, read)},")
+                w.line(f"          {cpp.string_literal(_SCRIPT_NAME[c['type']])}, "
+                       f"{cpp.string_literal(c['getter'])}, {cpp.string_literal(c['setter'])})")
+            w.line(f".Method(\"Get\", 1, {sb.getter(row, 'self.GetByName(ReadString(L, i, c))')}, \"string\")")
+            w.line(f".Method(\"Clone\", 0, {sb.raw(f'PushRow(L, static_cast<{row}*>(p)); return 1;')})")
+            w.line(";")
+            w._level -= 1
+            w.line(f"binding::Class<{name}>(L, {cpp.string_literal('Config.' + t.name)});")
+            w.line(f"Members(L, &binding::InfoOf<{name}>())")
+            w._level += 1
+            w.line(f".Method(\"Count\", 0, {sb.getter(name, 'self.Count()')})")
+            at = f"auto& self = *static_cast<{name}*>(p); PushRow(L, &self.At(ReadInt32(L, i, c))); return 1;"
+            w.line(f".Method(\"At\", 1, {sb.raw(at)}, \"integer\")")
+            args = ", ".join((f"ReadString(L, i + {k}, c)" if key["type"] == "string" else f"ReadInt32(L, i + {k}, c)")
+                             for k, key in enumerate(keys))
+            sig = ", ".join("string" if key["type"] == "string" else "integer" for key in keys)
+            get = f"auto& self = *static_cast<{name}*>(p); PushRow(L, self.GetRow({args})); return 1;"
+            w.line(f".Method(\"GetRow\", {len(keys)}, {sb.raw(get)}, {cpp.string_literal(sig)})")
+            rows = f"PushRows<{row}>(L, static_cast<{name}*>(p)->Rows()); return 1;"
+            w.line(f".Method(\"Rows\", 0, {sb.raw(rows)})")
+            w.line(";")
+            w._level -= 1
+    w.lines(cpp.namespace_close("kestrel::script::exports"))
     return w.text()

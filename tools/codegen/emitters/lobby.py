@@ -14,9 +14,24 @@ a factory, for the protocol registry and the script binding.
     type Lobby103Request tag=103 role=request
       field 0 LobbyRecord001
       field 1 string secret
+
+With the option outputs=script the family gives the script binding instead,
+for a library above both net_lobby and the binding layer: every type as
+`Lobby.<Type>` (New, Decode, FieldCount, Tag, and the GetField/SetField/HasField
+methods of its fields), every protocol class as a table `Lobby.Lobby<tag>` of
+Tag, Request and Response, in `lobby_script.gen.h/.cpp` and
+`lobby_script_<n>.gen.cpp` (script_parts of them, compiled in parallel).
 """
 
+import os
+import sys
+
 from framework import IDENT, STR, TYPEREF, UINT, Arg, Block, Enum, Grammar, Item, cpp
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+if _HERE not in sys.path:  # tools that load this emitter directly (tablepack) lack its folder
+    sys.path.insert(0, _HERE)
+import _script_binding as sb  # noqa: E402
 
 GRAMMAR = Grammar(blocks=[
     Block("type", args=[Arg("name", IDENT)],
@@ -34,7 +49,8 @@ GRAMMAR = Grammar(blocks=[
           doc="a lobby message type"),
 ])
 
-OPTIONS = {"namespace": "kestrel::net", "header": "net/lobby/lobby.gen.h"}
+OPTIONS = {"namespace": "kestrel::net", "header": "net/lobby/lobby.gen.h",
+           "outputs": "types", "script_dir": "script/exports", "script_parts": "4"}
 
 MAX_TAG = 65534
 
@@ -55,7 +71,17 @@ _DEFAULTS = {"int64": " = 0", "bool": " = false"}
 
 
 def outputs(ctx):
+    if sb.script_mode(ctx):
+        return ["lobby_script.gen.h", "lobby_script.gen.cpp"] + \
+               [f"lobby_script_{n}.gen.cpp" for n in range(_script_parts(ctx))]
     return ["lobby.gen.h", "lobby.gen.cpp"]
+
+
+def _script_parts(ctx):
+    value = ctx.options.get("script_parts", "4")
+    if not value.isdigit() or not 1 <= int(value) <= 64:
+        raise ValueError(f"option script_parts={value}: expected 1 to 64")
+    return int(value)
 
 
 class _Field:
@@ -201,6 +227,9 @@ def _field_count(fs):
 def emit(schema, ctx):
     types, fields, groups = _check(schema)
     ns = ctx.option("namespace")
+    if sb.script_mode(ctx):
+        _emit_script(ctx, ns, types, fields, groups)
+        return
 
     h = cpp.Writer()
     h.lines(ctx.banner()).line("#pragma once").line()
@@ -336,3 +365,101 @@ def emit(schema, ctx):
         c.line("return nullptr;")
     c.line().lines(cpp.namespace_close(ns))
     ctx.write("lobby.gen.cpp", c.text())
+
+
+# ---------------------------------------------------------------- script binding
+
+_SCRIPT = {  # kind -> (reader, name in messages)
+    "int64": ("ReadInt64", "integer"),
+    "bool": ("ReadBool", "boolean"),
+    "string": ("ReadString", "string"),
+    "bytes": ("ReadBytes", "string"),
+    "int64[]": ("ReadInt64List", "table of integer"),
+    "string[]": ("ReadStringList", "table of string"),
+}
+
+
+def _script_part_fn(n):
+    return f"OpenLobbyScriptPart{n}"
+
+
+def _emit_script(ctx, ns, types, fields, groups):
+    parts = _script_parts(ctx)
+    ctx.write("lobby_script.gen.h", sb.header(
+        ctx, "OpenLobbyScript", "Registers every lobby message type and protocol class with a script state "
+        "(after the TaggedMessage base class)."))
+    # Contiguous runs keep catalogue order within each part.
+    size = -(-len(types) // parts) if types else 0
+    chunks = [types[n * size:(n + 1) * size] for n in range(parts)]
+    for n, chunk in enumerate(chunks):
+        w = cpp.Writer()
+        w.lines(ctx.banner())
+        w.line(f'#include "{ctx.option("header")}"')
+        w.line('#include "script/exports/MessageMembers.h"')
+        w.line()
+        w.lines(cpp.namespace_open("kestrel::script::exports"))
+        w.line()
+        w.line(f"void {_script_part_fn(n)}(lua_State* L);")
+        w.line()
+        with w.block(f"void {_script_part_fn(n)}(lua_State* L)"):
+            if not chunk:
+                w.line("(void)L;")
+            for t in chunk:
+                _script_type(w, ns, t, fields[t.name])
+        w.lines(cpp.namespace_close("kestrel::script::exports"))
+        ctx.write(f"lobby_script_{n}.gen.cpp", w.text())
+
+    w = cpp.Writer()
+    w.lines(ctx.banner())
+    w.line(f'#include "{ctx.option("script_dir")}/lobby_script.gen.h"')
+    w.line()
+    w.line('#include "script/exports/MessageMembers.h"')
+    w.line()
+    w.lines(cpp.namespace_open("kestrel::script::exports"))
+    w.line()
+    for n in range(parts):
+        w.line(f"void {_script_part_fn(n)}(lua_State* L);")
+    w.line()
+    with w.block("void OpenLobbyScript(lua_State* L)"):
+        for n in range(parts):
+            w.line(f"{_script_part_fn(n)}(L);")
+        for tag, g in groups.items():
+            response = g["response"] or g["declared"]
+            req = cpp.string_literal("Lobby." + g["request"].name) if g["request"] is not None else "nullptr"
+            res = cpp.string_literal("Lobby." + response.name) if response is not None else "nullptr"
+            w.line(f"ProtocolTable(L, {cpp.string_literal(f'Lobby.Lobby{tag}')}, {tag}, {req}, {res});")
+    w.lines(cpp.namespace_close("kestrel::script::exports"))
+    ctx.write("lobby_script.gen.cpp", w.text())
+
+
+def _script_type(w, ns, t, fs):
+    m = f"{ns}::{t.name}"
+    w.line(f"binding::Class<{m}, {ns}::TaggedMessage>(L, {cpp.string_literal('Lobby.' + t.name)});")
+    w.line(f"Members(L, &binding::InfoOf<{m}>())")
+    w._level += 1
+    w.line(f".Static(\"New\", 0, {sb.raw(f'PushShared(L, std::make_shared<{m}>()); return 1;')})")
+    w.line(f".Static(\"Decode\", 1, {sb.raw(f'PushShared(L, DecodeMessage<{m}>(L, i, c)); return 1;')}, "
+           f"\"string\")")
+    w.line(f".Constant(\"FieldCount\", {m}::FieldCount)")
+    if t["tag"] is not None:
+        w.line(f".Constant(\"Tag\", {m}::Tag)")
+    for f in fs:
+        get = f"self.GetField{f.tag}()"
+        if f.message is None:
+            read, name = _SCRIPT[f.kind]
+            w.line(f".Method(\"GetField{f.tag}\", 0, {sb.getter(m, get)})")
+            value = f"{read}(L, i, c)"
+        else:
+            sub = f"{ns}::{f.message}"
+            name = ("table of " if f.is_list else "") + f.message
+            if f.is_list:
+                w.line(f".Method(\"GetField{f.tag}\", 0, {sb.getter(m, get, f'PushMessageList<{sub}>')})")
+                value = f"ReadMessageList<{sub}>(L, i, c)"
+            else:
+                w.line(f".Method(\"GetField{f.tag}\", 0, {sb.getter(m, get, 'PushShared')})")
+                value = f"ReadMessage<{sub}>(L, i, c)"
+        w.line(f".Method(\"SetField{f.tag}\", 1, {sb.setter(m, f'self.SetField{f.tag}({value})')}, "
+               f"{cpp.string_literal(name)})")
+        w.line(f".Method(\"HasField{f.tag}\", 0, {sb.getter(m, f'self.HasField{f.tag}()')})")
+    w.line(";")
+    w._level -= 1
