@@ -219,10 +219,16 @@ struct WebTransfer {
       curl_slist_free_all(headers);
       headers = nullptr;
     }
-    if (download) {
-      download->Finish(Succeeded());
-      download->MarkDone();
-    }
+    FinishHandler();
+  }
+
+  /// Ends the handler; a handler that could not take the body fails the request.
+  void FinishHandler() {
+    if (!download) return;
+    if (failure.empty() && !download->Failure().empty()) failure = download->Failure();
+    download->Finish(Succeeded());
+    if (failure.empty() && !download->Failure().empty()) failure = download->Failure();
+    download->MarkDone();
   }
 
   /// Reads a local file as the response (ranges honoured like a server would).
@@ -277,10 +283,7 @@ struct WebTransfer {
       }
       if (!failure.empty()) status = 0;
     }
-    if (download) {
-      download->Finish(Succeeded());
-      download->MarkDone();
-    }
+    FinishHandler();
   }
 };
 

@@ -53,6 +53,8 @@ class DownloadHandler {
   virtual bool Receive(const uint8_t* bytes, size_t size) = 0;
   /// `ok`: the transfer ended without network or HTTP error.
   virtual void Finish(bool ok) { (void)ok; }
+  /// Why the handler could not take the body; empty when it could.
+  virtual std::string Failure() const { return {}; }
   void MarkDone() { done_.store(true, std::memory_order_release); }
 
  private:
@@ -81,6 +83,7 @@ class DownloadHandlerFile final : public DownloadHandler {
   void Begin() override;
   bool Receive(const uint8_t* bytes, size_t size) override;
   void Finish(bool ok) override;
+  std::string Failure() const override { return failed_ ? "The download could not be written to its file" : ""; }
 
  private:
   std::string path_;

@@ -136,6 +136,15 @@ TEST_F(WebRequestTest, FileDownloadsReplaceTheTargetOnlyOnSuccess) {
     EXPECT_EQ(TempDir::Read(target), body) << "a failed download must leave the earlier file";
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".download"));
   }
+
+  // A target the handler cannot write fails the request, even on a 200.
+  peer.ClearFaults();
+  dir.Write("blocker", "a file, not a folder");
+  auto unwritable = WebRequest::Get(peer.Url("big"));
+  unwritable->SetDownloadHandler(std::make_shared<DownloadHandlerFile>((dir / "blocker/out.bin").string()));
+  Send(unwritable);
+  EXPECT_TRUE(unwritable->isNetworkError());
+  EXPECT_FALSE(unwritable->error().empty());
 }
 
 TEST_F(WebRequestTest, FileAddresses) {
