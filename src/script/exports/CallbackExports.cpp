@@ -1,5 +1,5 @@
 // The cached script callbacks' wrappers, exposed to the scripts as
-// LuaCallbacks.<Wrapper> and ScriptEvents.GetFunction.
+// LuaCallbacks.<Wrapper>, and ScriptEvents::GetFunction as LuaCallbacks.GetEventFunction.
 
 #include <optional>
 #include <string>
@@ -66,7 +66,8 @@ void OpenCallbackExports(lua_State* L) {
   });
   Add(L, "CheckState", [] { return C::CheckState(); });
   Add(L, "GameNotifyFunction", [] { return C::GameNotifyFunction(); });
-  binding::Function(L, "ScriptEvents.GetFunction", [](const std::string& name) { return ScriptEvents::GetFunction(name); });
+  // The scripts own the global table "ScriptEvents" (the events table itself), so the lookup sits here.
+  Add(L, "GetEventFunction", [](const std::string& name) { return ScriptEvents::GetFunction(name); });
 }
 
 }  // namespace kestrel::script::exports
