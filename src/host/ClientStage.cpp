@@ -1,21 +1,62 @@
 #include "host/ClientStage.h"
 
+#include <filesystem>
 #include <typeinfo>
 
+#include "app/boot/AppContext.h"
 #include "app/boot/AppLauncher.h"
+#include "app/boot/AppPaths.h"
 #include "app/boot/ClientBoot.h"
+#include "app/boot/SceneFlow.h"
+#include "app/update/flows/StartupUpdate.h"
 #include "core/TypeName.h"
+#include "engine/Application.h"
 #include "engine/Player.h"
+#include "engine/SceneManager.h"
+#include "engine/ui/UiComponents.h"
+#include "peers/UpdateRelease.h"
+#include "peers/UpdatePeer.h"
+#include "ui/ScrollViews.h"
 
 namespace kestrel::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Data the build makes from data/ (packed tables, bundles, enciphered scripts).
+fs::path BuiltDataDir() {
+#ifdef KESTREL_BUILT_DATA_DIR
+  return KESTREL_BUILT_DATA_DIR;
+#else
+  return {};
+#endif
+}
+
+}  // namespace
 
 ClientStage::ClientStage() = default;
 ClientStage::~ClientStage() { Stop(); }
 
 bool ClientStage::Start(HostContext& context, std::string& error) {
   context_ = &context;
+  const HostOptions& options = context.Options();
+
+  engine::ApplicationSettings settings;
+  settings.dataPath = context.DataDir();
+  std::error_code ec;
+  fs::path builtStreaming = BuiltDataDir() / "StreamingAssets";
+  if (!fs::is_directory(fs::path(context.DataDir()) / "StreamingAssets", ec) && fs::is_directory(builtStreaming, ec)) {
+    settings.streamingAssetsPath = builtStreaming;
+  }
+  if (!options.persistentDir.empty()) settings.persistentDataPath = fs::absolute(options.persistentDir, ec);
+  engine::Application::Configure(settings);
+
   player_ = std::make_unique<engine::Player>();
   app::ClientBoot::RegisterTypes();
+  app::StartupUpdate::RegisterTypes();
+  engine::RegisterUiComponents();
+  ui::RegisterScrollViews();
   // The launcher switches the engine console off at start-up, so module
   // progress is reported through the host's own lines.
   app::AppLauncher::SetInitObserver([this](int32_t priority, IModule& module) {
@@ -23,32 +64,107 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     context_->Progress("init " + std::to_string(priority) + " " + TypeName(typeid(module)));
   });
   if (!app::ClientBoot::Configure(context.DataDir(), error)) return false;
-  if (!app::ClientBoot::LoadStartThenMain(error)) return false;
-  context.Progress("loaded the start scene, then the main scene");
+
+  if (options.noUpdate) {
+    if (!app::ClientBoot::LoadStartThenMain(error)) return false;
+    context.Progress("loaded the start scene, then the main scene (no update)");
+    reportedMainScene_ = true;
+    return true;
+  }
+  return StartUpdate(error);
+}
+
+bool ClientStage::StartUpdate(std::string& error) {
+  const HostOptions& options = context_->Options();
+  std::string root = options.updateAddress;
+  if (root.empty()) {
+    // No update server given: serve the bundles of this build from a loopback peer.
+    updatePeer_ = std::make_unique<peers::UpdatePeer>();
+    if (!updatePeer_->Start()) {
+      error = "cannot start the loopback update peer";
+      return false;
+    }
+    app::StartupUpdate::ServerLayout server = app::StartupUpdate::Layout();
+    peers::ReleaseLayout layout;
+    layout.remoteFolderPath = server.remoteFolderPath;
+    layout.filesFolder = server.filesFolder;
+    layout.versionFileName = server.versionFileName;
+    layout.noticeFileName = server.noticeFileName;
+    fs::path bundles = fs::path(engine::Application::streamingAssetsPath()) / "bundles" / "main";
+    auto files = peers::ReadReleaseFolder(bundles.string(), server.bundleFolder);
+    peers::PublishRelease(*updatePeer_, layout, files, peers::ReleaseVersion{});
+    root = peers::ReleaseRootAddress(*updatePeer_, layout);
+    context_->Progress("loopback update peer at " + root + " serving " + std::to_string(files.size()) + " file(s)");
+  }
+  engine::Scene start = engine::SceneManager::LoadScene(app::ClientBoot::kStartScene);
+  if (!start.IsValid()) {
+    error = "the start scene could not be loaded";
+    return false;
+  }
+  update_ = std::make_unique<app::StartupUpdate>();
+  app::StartupUpdateOptions updateOptions;
+  updateOptions.rootAddress = root;
+  updateOptions.progress = [this](const std::string& line) {
+    // The view starts with an empty status line; it says nothing.
+    if (line.find_first_not_of(" :") == std::string::npos || line == "update: ") return;
+    context_->Progress(line);
+  };
+  if (!update_->Start(updateOptions, error)) return false;
+  context_->Progress("loaded the start scene; checking for updates");
   return true;
 }
 
 FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   player_->Tick();
+  if (update_ && !reportedMainScene_) {
+    switch (update_->status()) {
+      case app::StartupUpdate::Status::Failed:
+        error = "the start-up update failed (the client shows its fatal prompt)";
+        return FrameResult::Failed;
+      case app::StartupUpdate::Status::AppUpdate:
+        error = "the update server asks for a newer client";
+        return FrameResult::Failed;
+      case app::StartupUpdate::Status::MainScene:
+        reportedMainScene_ = true;
+        context_->Progress("update finished; loading the main scene");
+        break;
+      default:
+        break;
+    }
+  }
   if (app::AppLauncher::startupFailed()) {
-    error = "module start-up failed (see the log above)";
+    error = "module start-up failed: " + app::AppLauncher::startupError();
     return FrameResult::Failed;
   }
   if (!reportedRunning_ && app::AppLauncher::status() == app::AppLauncher::kRunning) {
     reportedRunning_ = true;
     context_->Progress("start-up finished: " + std::to_string(modulesStarted_) + " modules running");
   }
+  if (reportedRunning_ && !reportedLobby_ && app::SceneFlow::IsLobby() &&
+      app::AppContext::GetInstance().ScriptsBound()) {
+    reportedLobby_ = true;
+    context_->Progress("lobby reached; boot scripts bound");
+  }
   if (player_->quitRequested()) return FrameResult::Quit;
   return FrameResult::Continue;
 }
 
 void ClientStage::Stop() {
-  if (!player_) return;
-  // Destroying the player destroys the scenes' objects; the launcher's
-  // destruction releases every module in descending priority.
-  player_.reset();
-  app::AppLauncher::SetInitObserver(nullptr);
-  if (context_) context_->Progress("released the modules");
+  if (update_) {
+    update_->Stop();
+    update_.reset();
+  }
+  if (player_) {
+    // Destroying the player destroys the scenes' objects; the launcher's
+    // destruction releases every module in descending priority.
+    player_.reset();
+    app::AppLauncher::SetInitObserver(nullptr);
+    if (context_) context_->Progress("released the modules");
+  }
+  if (updatePeer_) {
+    updatePeer_->Stop();
+    updatePeer_.reset();
+  }
 }
 
 }  // namespace kestrel::host

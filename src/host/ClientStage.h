@@ -1,6 +1,8 @@
 #pragma once
-// The client itself as a host stage: the engine's frame loop, the start and
-// main scenes, and the module start-up that the main scene's launcher runs.
+// The client itself as a host stage: the engine's frame loop, the start scene
+// with its update flow (against a given update server, or a loopback update
+// peer started here), then the main scene, whose launcher runs the module
+// start-up and the boot scripts up to the lobby.
 #include <memory>
 #include <string>
 
@@ -8,6 +10,12 @@
 
 namespace kestrel::engine {
 class Player;
+}
+namespace kestrel::app {
+class StartupUpdate;
+}
+namespace kestrel::peers {
+class UpdatePeer;
 }
 
 namespace kestrel::host {
@@ -22,13 +30,16 @@ class ClientStage final : public HostStage {
   FrameResult Frame(const FrameInfo& frame, std::string& error) override;
   void Stop() override;
 
-  /// True once every module has finished its start-up.
-  bool Running() const { return reportedRunning_; }
-
  private:
+  bool StartUpdate(std::string& error);
+
   HostContext* context_ = nullptr;
   std::unique_ptr<engine::Player> player_;
+  std::unique_ptr<peers::UpdatePeer> updatePeer_;
+  std::unique_ptr<app::StartupUpdate> update_;
+  bool reportedMainScene_ = false;
   bool reportedRunning_ = false;
+  bool reportedLobby_ = false;
   int modulesStarted_ = 0;
 };
 

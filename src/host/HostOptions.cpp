@@ -7,10 +7,15 @@
 namespace kestrel::host {
 
 const char* HostUsage() {
-  return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--verbose] [--help]\n"
+  return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
+         "               [--persistent DIR] [--verbose] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once)\n"
          "  --seconds S   stop after S seconds of real time\n"
          "  --data DIR    sample data folder (default: data)\n"
+         "  --update URL  update server root address (default: a loopback update\n"
+         "                peer started in-process, serving the built bundles)\n"
+         "  --no-update   skip the start-up update and load the main scene at once\n"
+         "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the engine's console to standard error\n"
          "  --help        print this text\n"
          "With both bounds the run stops at the first; with none it runs until\n"
@@ -94,10 +99,31 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.dataDir = v;
+    } else if (a == "--update") {
+      if (!value(v)) return std::nullopt;
+      if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+        error = "--update takes an http or https address, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.updateAddress = v;
+    } else if (a == "--no-update") {
+      if (!noValue()) return std::nullopt;
+      o.noUpdate = true;
+    } else if (a == "--persistent") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--persistent needs a folder";
+        return std::nullopt;
+      }
+      o.persistentDir = v;
     } else {
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;
     }
+  }
+  if (o.noUpdate && !o.updateAddress.empty()) {
+    error = "--update and --no-update cannot be combined";
+    return std::nullopt;
   }
   return o;
 }

@@ -10,6 +10,13 @@ struct HostOptions {
   std::optional<long> frames;     ///< stop after this many frames
   std::optional<double> seconds;  ///< stop after this much real time
   std::string dataDir = "data";
+  /// The update server's root address; empty starts the loopback update peer.
+  std::string updateAddress;
+  /// Skip the start-up update and load the main scene at once.
+  bool noUpdate = false;
+  /// The persistent data folder (installed updates, preferences); empty keeps
+  /// the engine's default below the working folder.
+  std::string persistentDir;
   bool verbose = false;
   bool help = false;
 };

@@ -27,6 +27,16 @@ TEST(HostOptions, ParsesEveryOption) {
   ASSERT_TRUE(d);
   EXPECT_FALSE(d->frames || d->seconds);
   EXPECT_EQ(d->dataDir, "data");
+  EXPECT_TRUE(d->updateAddress.empty());
+  EXPECT_FALSE(d->noUpdate);
+
+  auto u = ParseHostOptions({"--update", "https://example.test/up", "--persistent=p"}, error);
+  ASSERT_TRUE(u) << error;
+  EXPECT_EQ(u->updateAddress, "https://example.test/up");
+  EXPECT_EQ(u->persistentDir, "p");
+  auto n = ParseHostOptions({"--no-update"}, error);
+  ASSERT_TRUE(n) << error;
+  EXPECT_TRUE(n->noUpdate);
 }
 
 TEST(HostOptions, RejectsBadCommandLines) {
@@ -46,6 +56,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--verbose=yes"}, "--verbose takes no value"},
       {{"--fast"}, "unknown option '--fast'"},
       {{"frames"}, "unknown option 'frames'"},
+      {{"--update", "ftp://x/"}, "--update takes an http or https address, not 'ftp://x/'"},
+      {{"--update", "http://x/", "--no-update"}, "cannot be combined"},
+      {{"--persistent", ""}, "--persistent needs a folder"},
   };
   for (const Case& c : cases) {
     std::string error;

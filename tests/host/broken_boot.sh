@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# A data folder whose boot script does not compile: kestrel must stop with a
+# clear message naming the script and a non-zero exit code.
+set -u
+kestrel=$1 encipher=$2 data=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$data/scenes" "$data/Resources" "$work/"
+mkdir -p "$work/src"
+printf 'Boot = {\nfunction BootInit(context\n' > "$work/src/Boot.lua"
+cp "$data/scripts/Main.lua" "$data/scripts/Bind.lua" "$work/src/"
+"$encipher" --quiet "$work/src" "$work/lua" || exit 2
+out=$("$kestrel" --data "$work" --no-update --frames 60 --persistent "$work/persistent" 2>&1)
+code=$?
+echo "$out"
+if [ "$code" -eq 0 ]; then echo "expected a non-zero exit"; exit 1; fi
+echo "$out" | grep -q "kestrel: error: .*Boot" || { echo "expected an error naming the boot script"; exit 1; }
+exit 0
