@@ -13,7 +13,7 @@ namespace {
 
 struct Entries {
   std::array<std::shared_ptr<LuaFunctionRef>, 17> functions;
-  std::shared_ptr<LuaFunctionRef> itemAction, itemCheck, logCount;
+  std::shared_ptr<LuaFunctionRef> itemAction, itemCheck, logCount, query;
   std::shared_ptr<LuaTableRef> events, notify;
   std::vector<std::function<void()>> hooks;
   std::function<int()> currentObjectState;
@@ -104,6 +104,7 @@ void LuaCallbacks::Init() {
   e.logCount = member(table(kLogTable), kLogMember);
   e.events = table(kEventsTable);
   e.notify = table(kNotifyTable);
+  e.query = host.GetFunction(kQueryFunction);
   auto hooks = e.hooks;
   for (const auto& hook : hooks) hook();
 }
@@ -177,6 +178,13 @@ LuaRef LuaCallbacks::GetResultTable(const std::string& tableName) {
   LuaArgs r = f->Call({tableName});
   if (r.empty() || !r[0].IsTable()) return {};
   return r[0].AsRef();
+}
+
+bool LuaCallbacks::InvokeRaw(LuaArgs& results, const LuaValue& target, int64_t value, const LuaValue& extra) {
+  const auto& f = E().query;
+  if (!f || f->IsNull()) return false;
+  results = f->Call({target, value, extra});
+  return true;
 }
 
 LuaArgs LuaCallbacks::QueryValueRaw(bool* present, const std::string& tableName, int64_t rowKey,

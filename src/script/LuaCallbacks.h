@@ -44,6 +44,8 @@ class LuaCallbacks {
   static constexpr const char* kEventsTable = "ScriptEvents";
   static constexpr const char* kNotifyTable = "ScriptNotify";
   static constexpr const char* kIdKey = "id";
+  /// The query function of Invoke<T>, called with (target, value, extra).
+  static constexpr const char* kQueryFunction = "InvokeQuery";
   static constexpr const char* kNoEnvError = "cannot make a script id table: the script environment does not exist";
 
   /// Fetches every entry through LuaHost, then runs the init hooks in order.
@@ -101,10 +103,20 @@ class LuaCallbacks {
   }
   static void SendEventPairs(int eventId, std::initializer_list<std::pair<LuaValue, LuaValue>> pairs);
 
+  /// The query function's first result as a T. `fallback` when the scripts
+  /// define no query function or it returns nothing; for numbers and booleans
+  /// also when the first result is nil. Strict: a first result of another
+  /// kind raises InvalidCastError. Reference forms: LuaRef (nil gives an empty
+  /// reference), std::optional<std::string> (nil gives nullopt), LuaValue (as is).
+  template <class T>
+  static T Invoke(const LuaValue& target, int64_t value, const LuaValue& extra, T fallback);
+
   /// For ScriptEvents: entry 21.
   static std::shared_ptr<LuaFunctionRef> EventsFunction(std::string_view name);
 
  private:
+  /// False (nothing called) when the query function is missing.
+  static bool InvokeRaw(LuaArgs& results, const LuaValue& target, int64_t value, const LuaValue& extra);
   static LuaArgs QueryValueRaw(bool* present, const std::string& tableName, int64_t rowKey, const std::string& field);
 };
 
@@ -134,6 +146,32 @@ std::optional<T> LuaCallbacks::QueryValue(const std::string& tableName, int64_t 
   } else {
     static_assert(std::is_same_v<T, LuaValue>, "QueryValue reads booleans, numbers, strings or values");
     return v;
+  }
+}
+
+template <class T>
+T LuaCallbacks::Invoke(const LuaValue& target, int64_t value, const LuaValue& extra, T fallback) {
+  LuaArgs r;
+  if (!InvokeRaw(r, target, value, extra) || r.empty()) return fallback;
+  const LuaValue& v = r[0];
+  if constexpr (std::is_same_v<T, LuaValue>) {
+    return v;
+  } else if constexpr (std::is_same_v<T, LuaRef>) {
+    if (v.IsNil()) return LuaRef();
+    return v.AsRef();
+  } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+    if (v.IsNil()) return std::nullopt;
+    return v.AsString();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (v.IsNil()) return fallback;
+    return v.AsBoolean();
+  } else if constexpr (std::is_integral_v<T>) {
+    if (v.IsNil()) return fallback;
+    return static_cast<T>(v.AsInteger());
+  } else {
+    static_assert(std::is_floating_point_v<T>, "Invoke reads booleans, numbers, texts, references or values");
+    if (v.IsNil()) return fallback;
+    return static_cast<T>(v.AsNumber());
   }
 }
 
