@@ -15,6 +15,51 @@ bool Parameter::SetBoxed(std::any value) {
   return true;
 }
 
+void Parameter::Reset() {
+  switch (code_) {
+    case TypeCode::Bool: value_ = false; break;
+    case TypeCode::Int: value_ = 0; break;
+    case TypeCode::Float: value_ = 0.0f; break;
+    case TypeCode::Vector2: value_ = engine::Vector2(); break;
+    case TypeCode::Object: break;
+  }
+}
+
+std::optional<ParameterKind> Parameter::GetKind() const {
+  switch (code_) {
+    case TypeCode::Int: return ParameterKind::Int;
+    case TypeCode::Float: return ParameterKind::Float;
+    case TypeCode::Bool: return ParameterKind::Bool;
+    case TypeCode::Vector2: return ParameterKind::Vector2;
+    case TypeCode::Object: break;
+  }
+  return std::nullopt;
+}
+
+void ParameterSetBase::Set(ParameterKind kind, int key, std::any value) {
+  auto it = parameters_.find(key);
+  if (it == parameters_.end()) {
+    Log::ErrorConcat(kSetLabel, "no parameter " + std::to_string(key));
+    return;
+  }
+  if (it->second.GetKind() != kind) throw std::invalid_argument("parameter " + std::to_string(key) + " is of another kind");
+  it->second.SetBoxed(std::move(value));
+}
+
+void ParameterSetBase::ResetAll() {
+  for (auto& entry : parameters_) entry.second.Reset();
+}
+
+std::optional<Parameter> ParameterSetBase::Create(const ParameterDefinition& definition) {
+  switch (definition.kind) {
+    case static_cast<int>(ParameterKind::Int): return Parameter::Of(0);
+    case static_cast<int>(ParameterKind::Float): return Parameter::Of(0.0f);
+    case static_cast<int>(ParameterKind::Bool): return Parameter::Of(false);
+    case static_cast<int>(ParameterKind::Vector2): return Parameter::Of(engine::Vector2());
+    default: return std::nullopt;
+  }
+}
+
 Parameter* ParameterSetBase::Find(int id) {
   auto it = parameters_.find(id);
   return it == parameters_.end() ? nullptr : &it->second;

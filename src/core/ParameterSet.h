@@ -6,6 +6,8 @@
 // but never throws: a failed read logs and gives T's default.
 
 #include <any>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -14,6 +16,16 @@
 #include "engine/Vector.h"
 
 namespace kestrel {
+
+/// The kinds of typed parameters as stored in definitions.
+enum class ParameterKind { Int = 0, Float = 1, Bool = 2, Vector2 = 3 };
+
+/// A parameter as described by data.
+struct ParameterDefinition {
+  int key = 0;
+  int kind = 0;
+  std::string name;
+};
 
 class Parameter {
  public:
@@ -33,6 +45,10 @@ class Parameter {
     return SetBoxed(std::any(std::move(value)));
   }
   bool SetBoxed(std::any value);
+  /// Back to the zero of its type (0, 0.0, false, the zero vector); other values stay.
+  void Reset();
+  /// The definition kind of the value; none for other types.
+  std::optional<ParameterKind> GetKind() const;
 
  private:
   Parameter(TypeCode code, std::any value) : code_(code), value_(std::move(value)) {}
@@ -77,6 +93,18 @@ class ParameterSetBase {
   int GetInt(int id) const { return GetValue<int>(id); }
   float GetFloat(int id) const { return GetValue<float>(id); }
   engine::Vector2 GetVector2(int id) const { return GetValue<engine::Vector2>(id); }
+
+  static constexpr const char* kSetLabel = "parameter set: ";
+  /// Typed writes: an unknown key is logged and ignored; a parameter of
+  /// another kind raises std::invalid_argument (a caller bug, not data).
+  void SetInt(int key, int value) { Set(ParameterKind::Int, key, std::any(value)); }
+  void SetFloat(int key, float value) { Set(ParameterKind::Float, key, std::any(value)); }
+  void SetBool(int key, bool value) { Set(ParameterKind::Bool, key, std::any(value)); }
+  void SetVector2(int key, float x, float y) { Set(ParameterKind::Vector2, key, std::any(engine::Vector2(x, y))); }
+  void Set(ParameterKind kind, int key, std::any value);
+  void ResetAll();
+  /// The parameter of a definition with its kind's zero; none for an unknown kind.
+  static std::optional<Parameter> Create(const ParameterDefinition& definition);
 
  protected:
   ParameterSetBase() { parameters_.reserve(4); }
