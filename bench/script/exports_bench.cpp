@@ -1,0 +1,93 @@
+// Members bound by the generated schema code (one plain function per member)
+// beside plain C functions registered with lua_pushcfunction doing the same
+// read: a config row's column as a property, a lobby message's field getter.
+#include <benchmark/benchmark.h>
+
+#include "config/tables/character_tables.gen.h"
+#include "net/lobby/lobby.gen.h"
+#include "script/LuaEnv.h"
+#include "script/binding/Binding.h"
+#include "script/exports/Exports.h"
+
+namespace {
+
+using namespace kestrel;
+using namespace kestrel::script;
+
+config::CharacterRow row;
+net::LobbyRecord018 message;
+
+int RawColumn(lua_State* L) {
+  auto* r = *static_cast<config::CharacterRow**>(lua_touserdata(L, 1));
+  lua_pushinteger(L, r->GetColumn3());
+  return 1;
+}
+int RawField(lua_State* L) {
+  auto* m = *static_cast<net::LobbyRecord018**>(lua_touserdata(L, 1));
+  lua_pushinteger(L, m->GetField0());
+  return 1;
+}
+
+void PushRaw(lua_State* L, void* p, const char* key, lua_CFunction fn, bool asIndex, const char* global) {
+  *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = p;
+  lua_newtable(L);
+  if (asIndex) {
+    lua_pushcfunction(L, fn);
+  } else {
+    lua_newtable(L);
+    lua_pushcfunction(L, fn);
+    lua_setfield(L, -2, key);
+  }
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, global);
+}
+
+struct Fixture {
+  LuaEnv env;
+  Fixture() {
+    lua_State* L = env.State();
+    exports::OpenAll(L);
+    row.SetColumn3(5);
+    message.SetField0(7);
+    env.Protected([](lua_State* L) {
+      binding::Stack<config::CharacterRow*>::Push(L, &row);
+      lua_setglobal(L, "row");
+      binding::Stack<net::LobbyRecord018*>::Push(L, &message);
+      lua_setglobal(L, "message");
+      PushRaw(L, &row, nullptr, RawColumn, true, "rawRow");
+      PushRaw(L, &message, "GetField0", RawField, false, "rawMessage");
+    });
+    env.DoString(R"(
+      local r, rr, m, rm = row, rawRow, message, rawMessage
+      function raw_column(n) local s = 0 for i = 1, n do s = s + rr.column_3 end return s end
+      function bound_column(n) local s = 0 for i = 1, n do s = s + r.column_3 end return s end
+      function raw_field(n) local s = 0 for i = 1, n do s = s + rm:GetField0() end return s end
+      function bound_field(n) local s = 0 for i = 1, n do s = s + m:GetField0() end return s end
+    )", "=bench");
+  }
+  void Run(const char* fn, benchmark::State& state) {
+    auto f = env.GetGlobal(fn);
+    constexpr int kInner = 1000;
+    for (auto _ : state) env.Call(f, {kInner});
+    state.SetItemsProcessed(state.iterations() * kInner);
+    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations() * kInner),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  }
+};
+
+Fixture& F() {
+  static Fixture f;
+  return f;
+}
+
+void ColumnRead_Baseline(benchmark::State& s) { F().Run("raw_column", s); }
+void ColumnRead(benchmark::State& s) { F().Run("bound_column", s); }
+void FieldGet_Baseline(benchmark::State& s) { F().Run("raw_field", s); }
+void FieldGet(benchmark::State& s) { F().Run("bound_field", s); }
+BENCHMARK(ColumnRead_Baseline);
+BENCHMARK(ColumnRead);
+BENCHMARK(FieldGet_Baseline);
+BENCHMARK(FieldGet);
+
+}  // namespace
