@@ -31,7 +31,23 @@ class ComponentPoolBase {
   /// Puts a storage at a type index (an earlier entry there is replaced).
   static void Register(int32_t typeIndex, ComponentPoolBase* pool);
 
+  /// Where the value of a slot ever handed out lives (null outside the range).
+  /// Values never move, so the address holds for the life of the process.
+  void* Address(int32_t slot) const {
+    if (slot < 0 || slot >= count_) return nullptr;
+    auto s = static_cast<uint32_t>(slot);
+    int b = std::bit_width(s);
+    uint32_t offset = b == 0 ? 0 : s - (uint32_t{1} << (b - 1));
+    return blockBytes_[static_cast<size_t>(b)] + static_cast<size_t>(offset) * elementSize_;
+  }
+
  protected:
+  explicit ComponentPoolBase(size_t elementSize) : elementSize_(elementSize) {}
+  // Block 0 holds slot 0; block b >= 1 holds slots [2^(b-1), 2^b).
+  std::array<unsigned char*, 33> blockBytes_{};
+  size_t elementSize_;
+  int32_t count_ = 0;
+
   static void SlotError(int32_t slot);
   static void DoubleFreeError(int32_t slot);
   [[noreturn]] static void ThrowSlotError(int32_t slot);
@@ -100,6 +116,7 @@ class ComponentPool final : public ComponentPoolBase {
     while (capacity_ < needed) {
       int32_t size = blockCount_ == 0 ? 1 : BlockSize(blockCount_);
       blocks_[static_cast<size_t>(blockCount_)] = std::make_unique<T[]>(static_cast<size_t>(size));
+      blockBytes_[static_cast<size_t>(blockCount_)] = reinterpret_cast<unsigned char*>(blocks_[static_cast<size_t>(blockCount_)].get());
       ++blockCount_;
       capacity_ += size;
     }
@@ -112,13 +129,12 @@ class ComponentPool final : public ComponentPoolBase {
   size_t FreeSlotCount() const { return freeSlots_.Size(); }
 
  private:
-  ComponentPool() = default;
+  ComponentPool() : ComponentPoolBase(sizeof(T)) {}
   static ComponentPool* Create() {
     auto* pool = new ComponentPool();
     Register(ComponentTypeRegistry::GetIndex<T>(), pool);
     return pool;
   }
-  // Block 0 holds slot 0; block b >= 1 holds slots [2^(b-1), 2^b).
   static int32_t BlockSize(int b) { return int32_t{1} << (b - 1); }
   T& At(int32_t slot) {
     auto s = static_cast<uint32_t>(slot);
@@ -130,7 +146,6 @@ class ComponentPool final : public ComponentPoolBase {
   std::array<std::unique_ptr<T[]>, 33> blocks_;
   int blockCount_ = 0;
   int32_t capacity_ = 0;
-  int32_t count_ = 0;
   IndexQueue freeSlots_;
   std::vector<uint8_t> isFree_;
 };

@@ -4,11 +4,55 @@
 #include <stdexcept>
 #include <string>
 
+#include "ecs/ComponentPool.h"
+#include "ecs/EntityRecord.h"
 #include "ecs/EntitySystem.h"
 
 namespace kestrel::ecs {
 
-EntityGroup::EntityGroup(const ComponentBitSet& mask, int systemCount) : EntityGroup(systemCount) { mask_.emplace(mask); }
+EntityGroup::EntityGroup(const ComponentBitSet& mask, int systemCount) : EntityGroup(systemCount) {
+  mask_.emplace(mask);
+  // A value type has its pool by the time a mask names it; tags and class
+  // components have none and get no column.
+  const auto& pools = ComponentPoolBase::Pools();
+  for (int i = 0; i < mask.Length(); ++i) {
+    if (mask.Get(i) && static_cast<size_t>(i) < pools.size() && pools[static_cast<size_t>(i)]) columnTypes_.push_back(i);
+  }
+}
+
+void EntityGroup::Resolve(size_t position, const SlotMap* slots) {
+  const auto& pools = ComponentPoolBase::Pools();
+  bool missing = false;
+  const size_t stride = columnTypes_.size();
+  for (size_t c = 0; c < stride; ++c) {
+    void* address = nullptr;
+    if (slots) {
+      int32_t slot = slots->Find(columnTypes_[c]);
+      if (slot >= 0) address = pools[static_cast<size_t>(columnTypes_[c])]->Address(slot);
+    }
+    rows_[position * stride + c] = address;
+    missing = missing || !address;
+  }
+  if (missing) ++unresolved_;
+}
+
+bool EntityGroup::Unresolved(size_t position) const {
+  const size_t stride = columnTypes_.size();
+  for (size_t c = 0; c < stride; ++c)
+    if (!rows_[position * stride + c]) return true;
+  return false;
+}
+
+void EntityGroup::MoveEntry(size_t from, size_t to) {
+  entities_[to] = entities_[from];
+  const size_t stride = columnTypes_.size();
+  for (size_t c = 0; c < stride; ++c) rows_[to * stride + c] = rows_[from * stride + c];
+}
+
+void EntityGroup::PopEntry() {
+  entities_.pop_back();
+  rows_.resize(entities_.size() * columnTypes_.size());
+}
 
 int32_t EntityGroup::Find(int32_t index) const {
   if (index < 0) return -1;
@@ -34,32 +78,45 @@ void EntityGroup::Unplace(int32_t index) {
   if (p.group == this) p = {};
 }
 
-void EntityGroup::Add(int32_t index) {
-  Place(index, static_cast<int32_t>(entities_.size()));
+void EntityGroup::Add(int32_t index, const SlotMap* slots) {
+  size_t position = entities_.size();
+  Place(index, static_cast<int32_t>(position));
   entities_.push_back(index);
+  rows_.resize(entities_.size() * columnTypes_.size());
+  Resolve(position, slots);
 }
 
 void EntityGroup::Remove(int32_t index) {
   int32_t pos = Find(index);
   if (pos < 0) return;
   Unplace(index);
+  if (unresolved_ > 0 && Unresolved(static_cast<size_t>(pos))) --unresolved_;
   if (iterating_) {
     entities_[static_cast<size_t>(pos)] = -1;
+    const size_t stride = columnTypes_.size();
+    for (size_t c = 0; c < stride; ++c) rows_[static_cast<size_t>(pos) * stride + c] = nullptr;
     hasHoles_ = true;
     return;
   }
   int32_t last = entities_.back();
-  entities_[static_cast<size_t>(pos)] = last;
-  entities_.pop_back();
+  MoveEntry(entities_.size() - 1, static_cast<size_t>(pos));
+  PopEntry();
   if (static_cast<size_t>(pos) < entities_.size() && last >= 0) Place(last, pos);
 }
 
 void EntityGroup::ClearEntities() {
   for (int32_t index : entities_) Unplace(index);
   entities_.clear();
+  rows_.clear();
+  unresolved_ = 0;
 }
 
 void EntityGroup::EndIteration() {
+  if (iterationDepth_ > 1) {
+    --iterationDepth_;
+    return;
+  }
+  iterationDepth_ = 0;
   if (hasHoles_) {
     hasHoles_ = false;
     // Unordered removal of the holes: the current last entry fills a hole and
@@ -68,7 +125,7 @@ void EntityGroup::EndIteration() {
     size_t i = 0;
     while (i < end) {
       if (entities_[i] < 0) {
-        entities_[i] = entities_[end - 1];
+        MoveEntry(end - 1, i);
         --end;
         if (i < end && entities_[i] >= 0) Place(entities_[i], static_cast<int32_t>(i));
       } else {
@@ -76,6 +133,7 @@ void EntityGroup::EndIteration() {
       }
     }
     entities_.resize(end);
+    rows_.resize(end * columnTypes_.size());
   }
   iterating_ = false;
 }

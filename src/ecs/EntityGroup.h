@@ -3,14 +3,23 @@
 // group per distinct mask and decides once per group which systems want it.
 // While the world walks a group, removals only mark the entry (-1) so the
 // walker's positions stay valid; the holes are closed after the walk.
+//
+// Beside the entity indices the group keeps one column per value component
+// type of its mask: the address of each member's value in its pool, so a
+// pass reads two dense arrays and never the records. Pool values never move,
+// so an address holds while the entity keeps the component, and any change of
+// the component set moves the entity to another group anyway.
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ecs/ComponentBitSet.h"
 
 namespace kestrel::ecs {
+
+class SlotMap;
 
 template <class... T>
 class EntitySystem;
@@ -39,13 +48,46 @@ class EntityGroup {
   int Size() const { return static_cast<int>(entities_.size()); }
 
   bool Contains(int32_t index) const { return Find(index) >= 0; }
-  /// Appends the index; the caller has checked Contains.
-  void Add(int32_t index);
+  /// Appends the index; the caller has checked Contains. With the entity's
+  /// slot map the columns get its value addresses, otherwise null.
+  void Add(int32_t index, const SlotMap* slots = nullptr);
   /// Removes the index when present (marks it -1 while iterating); otherwise nothing.
   void Remove(int32_t index);
   void ClearEntities();
-  void BeginIteration() { iterating_ = true; }
+  /// Walks nest (a system may walk a group the world is walking); the holes
+  /// are closed when the outermost walk ends.
+  void BeginIteration() {
+    ++iterationDepth_;
+    iterating_ = true;
+  }
   void EndIteration();
+
+  /// The column of a component type index, or -1 (tag, class or foreign type).
+  int ColumnOf(int32_t typeIndex) const {
+    for (size_t c = 0; c < columnTypes_.size(); ++c)
+      if (columnTypes_[c] == typeIndex) return static_cast<int>(c);
+    return -1;
+  }
+  int ColumnCount() const { return static_cast<int>(columnTypes_.size()); }
+  /// Value addresses, one row of ColumnCount() per position, parallel to
+  /// Entities(); a position removed during a walk has a row of nulls. The
+  /// pointer moves when members join.
+  void* const* Rows() const { return rows_.data(); }
+  void* Address(int position, int column) const {
+    return rows_[static_cast<size_t>(position) * columnTypes_.size() + static_cast<size_t>(column)];
+  }
+  /// Members whose columns miss an address (a value type's bit set without a
+  /// slot); walkers take the record path while there are any.
+  int UnresolvedCount() const { return unresolved_; }
+
+  /// Used by the world: the group an entity reaches from here by toggling one
+  /// component type, remembered so that changes skip the lookup by mask.
+  EntityGroup* FindNeighbour(int32_t typeIndex) const {
+    for (const auto& [type, group] : neighbours_)
+      if (type == typeIndex) return group;
+    return nullptr;
+  }
+  void AddNeighbour(int32_t typeIndex, EntityGroup* group) { neighbours_.emplace_back(typeIndex, group); }
 
   /// Throws std::out_of_range outside the flag array.
   bool GetSystemFlag(int i) const;
@@ -69,8 +111,18 @@ class EntityGroup {
   void Place(int32_t index, int32_t position);
   void Unplace(int32_t index);
 
+  void Resolve(size_t position, const SlotMap* slots);
+  void MoveEntry(size_t from, size_t to);
+  void PopEntry();
+  bool Unresolved(size_t position) const;
+
   std::vector<int32_t> entities_;
+  std::vector<int32_t> columnTypes_;
+  std::vector<void*> rows_;
+  std::vector<std::pair<int32_t, EntityGroup*>> neighbours_;
   std::optional<ComponentBitSet> mask_;
+  int iterationDepth_ = 0;
+  int unresolved_ = 0;
   bool iterating_ = false;
   bool hasHoles_ = false;
   std::vector<uint8_t> systemFlags_;

@@ -124,7 +124,7 @@ void EntityWorld::AddEntityToGroup(EntityGroup& group, int32_t index) {
   if (static_cast<size_t>(index) < placement_.size()) {
     if (EntityGroup* other = placement_[static_cast<size_t>(index)].group) other->Remove(index);
   }
-  group.Add(index);
+  group.Add(index, &SlotsAt(index));
   if (!group.registered) {
     group.ClearSystemFlags();
     for (const auto& system : systems_)
@@ -146,12 +146,37 @@ void EntityWorld::RemoveFromGroup(EntityGroup& group, const EntityId& entity) { 
 
 void EntityWorld::MoveEntity(EntityGroup* oldGroup, int oldVersion, const ComponentBitSet& mask, const EntityId& entity) {
   if (mask.Version() == oldVersion) return;
+  Relocate(oldGroup, mask, entity);
+}
+
+void EntityWorld::Relocate(EntityGroup* oldGroup, const ComponentBitSet& mask, const EntityId& entity) {
   if (oldGroup) {
     const ComponentBitSet* oldMask = oldGroup->Mask();
     if (oldMask && oldMask->GetHashCode() == mask.GetHashCode() && oldMask->ContentEquals(mask)) return;
     oldGroup->Remove(entity.Index);
   }
   AddToGroup(mask, entity);
+}
+
+void EntityWorld::MoveToggled(EntityGroup* oldGroup, int32_t type, const EntityRecord& record, const EntityId& entity) {
+  // The group one type away is remembered on the old group; the mask check
+  // keeps a change that did more than toggle that type on the general path.
+  if (oldGroup && oldGroup->Mask()) {
+    EntityGroup* next = oldGroup->FindNeighbour(type);
+    if (next && next->Mask()->ContentEquals(record.Mask())) {
+      oldGroup->Remove(entity.Index);
+      AddEntityToGroup(*next, entity.Index);
+      return;
+    }
+    Relocate(oldGroup, record.Mask(), entity);
+    EntityGroup* reached = GroupOf(entity);
+    if (!next && reached && reached != oldGroup) {
+      oldGroup->AddNeighbour(type, reached);
+      if (!reached->FindNeighbour(type)) reached->AddNeighbour(type, oldGroup);
+    }
+    return;
+  }
+  Relocate(oldGroup, record.Mask(), entity);
 }
 
 void EntityWorld::RunSystems() {
@@ -177,7 +202,7 @@ void EntityWorld::RunSystems() {
       if (n == 0) continue;
       group.BeginIteration();
       try {
-        system.ExecuteGroup(group, n);
+        system.RunGroup(group, n);
       } catch (const std::exception& e) {
         // One failing system must not leave the group half-walked or stop the frame.
         Log::Exception(e);

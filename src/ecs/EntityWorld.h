@@ -81,11 +81,11 @@ class EntityWorld {
 
   template <class T>
   void AddComponent(const EntityId& entity, const T& value) {
-    Change(entity, [&](EntityRecord& r) { r.Add(value); });
+    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [&](EntityRecord& r) { r.Add(value); });
   }
   template <class T>
   void AddOrReplaceComponent(const EntityId& entity, const T& value) {
-    Change(entity, [&](EntityRecord& r) { r.AddOrReplace(value); });
+    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [&](EntityRecord& r) { r.AddOrReplace(value); });
   }
   template <class T>
   void SetComponent(const EntityId& entity, const T& value) {
@@ -94,23 +94,23 @@ class EntityWorld {
   /// Adds a class component; returns it.
   template <class T>
   std::shared_ptr<T> AddComponentObject(const EntityId& entity, std::shared_ptr<T> object) {
-    Change(entity, [&](EntityRecord& r) { r.AddObject(object); });
+    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [&](EntityRecord& r) { r.AddObject(object); });
     return object;
   }
   /// Adds an engine object as a class component (held by weak handle).
   template <class T>
     requires std::is_base_of_v<engine::Object, T>
   engine::Ref<T> AddComponentObject(const EntityId& entity, engine::Ref<T> object) {
-    Change(entity, [&](EntityRecord& r) { r.AddObject(object); });
+    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [&](EntityRecord& r) { r.AddObject(object); });
     return object;
   }
   /// Adds an engine object under an explicit type index.
   void AddComponentObjectAt(const EntityId& entity, int32_t typeIndex, engine::Ref<engine::Object> object) {
-    Change(entity, [&](EntityRecord& r) { r.AddObjectAt(typeIndex, object); });
+    Change(entity, typeIndex, [&](EntityRecord& r) { r.AddObjectAt(typeIndex, object); });
   }
   template <class T>
   void RemoveComponent(const EntityId& entity) {
-    Change(entity, [](EntityRecord& r) { r.Remove<T>(); });
+    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [](EntityRecord& r) { r.Remove<T>(); });
   }
   template <class T>
   bool HasComponent(const EntityId& entity) {
@@ -142,8 +142,9 @@ class EntityWorld {
   static constexpr size_t kChunkBits = 10;
   static constexpr size_t kChunkMask = (size_t{1} << kChunkBits) - 1;
 
+  // A change adds or removes at most the one type it names.
   template <class F>
-  void Change(const EntityId& entity, F&& change) {
+  void Change(const EntityId& entity, int32_t type, F&& change) {
     EntityRecord* r = GetRecord(entity);
     if (!r) return;
     if (!r->Active()) {
@@ -153,8 +154,10 @@ class EntityWorld {
     int version = r->Mask().Version();
     EntityGroup* old = GroupOf(entity);
     change(*r);
-    MoveEntity(old, version, r->Mask(), entity);
+    if (r->Mask().Version() != version) MoveToggled(old, type, *r, entity);
   }
+  void MoveToggled(EntityGroup* oldGroup, int32_t type, const EntityRecord& record, const EntityId& entity);
+  void Relocate(EntityGroup* oldGroup, const ComponentBitSet& mask, const EntityId& entity);
   void AddEntityToGroup(EntityGroup& group, int32_t index);
   static void MissingObjectError(int32_t typeIndex);
 

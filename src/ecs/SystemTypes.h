@@ -25,6 +25,9 @@ namespace kestrel::ecs {
 
 template <class... T>
 class EntitySystem;
+/// Gives a system built as exactly S its inlined group walk (defined with EntitySystem).
+template <class S>
+void AttachGroupRunner(S& system);
 
 struct SystemTypeInfo {
   std::type_index type;
@@ -62,7 +65,11 @@ class EntitySystemTypes {
     static_assert(std::is_base_of_v<EntitySystem<>, S>, "system types derive from EntitySystem<>");
     std::function<std::unique_ptr<EntitySystem<>>()> factory;
     if constexpr (!std::is_abstract_v<S> && std::is_default_constructible_v<S>)
-      factory = [] { return std::unique_ptr<EntitySystem<>>(new S()); };
+      factory = [] {
+        auto* system = new S();
+        AttachGroupRunner(*system);
+        return std::unique_ptr<EntitySystem<>>(system);
+      };
     return Registration(Add(typeid(S), std::move(factory)));
   }
 

@@ -226,6 +226,19 @@ TEST(EntityWorld, GroupsMatchAReferenceModel) {
     ++placed;
     EXPECT_TRUE(*g->Mask() == r->Mask());
     EXPECT_EQ(std::count(g->Entities().begin(), g->Entities().end(), e.Index), 1);
+    // The group's value columns point at the entity's own values.
+    auto at = std::find(g->Entities().begin(), g->Entities().end(), e.Index) - g->Entities().begin();
+    int pc = g->ColumnOf(ComponentTypeRegistry::GetIndex<Position>());
+    int hc = g->ColumnOf(ComponentTypeRegistry::GetIndex<Health>());
+    EXPECT_EQ(pc >= 0, r->Has<Position>());
+    EXPECT_EQ(hc >= 0, r->Has<Health>());
+    EXPECT_EQ(g->ColumnOf(ComponentTypeRegistry::GetIndex<Frozen>()), -1);  // tags have no column
+    if (pc >= 0) {
+      EXPECT_EQ(g->Address(static_cast<int>(at), pc), r->TryGet<Position>());
+    }
+    if (hc >= 0) {
+      EXPECT_EQ(g->Address(static_cast<int>(at), hc), r->TryGet<Health>());
+    }
   }
   size_t total = 0;
   for (EntityGroup* g : w.Groups()) total += static_cast<size_t>(g->Size());
