@@ -1,0 +1,101 @@
+#include "battle/BattleContext.h"
+
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "ui/UIHelper.h"
+
+namespace kestrel::battle {
+
+namespace {
+
+constexpr uint32_t kCharacterKind = 10;
+
+BattleContext::HelperFactory& HelperFactorySlot(int which) {
+  static BattleContext::HelperFactory factories[BattleContext::kHelperCount];
+  return factories[which];
+}
+
+BattleContext::HelperFactory& PlanarBuilderSlot() {
+  static BattleContext::HelperFactory builder;
+  return builder;
+}
+
+int SessionMode() {
+  BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  return info ? info->GetMode() : 0;
+}
+
+}  // namespace
+
+TeamCounts::TeamCounts() {
+  counts_.AddChanged([this](const render::IntPair& pair) { OnCountsChanged(pair); });
+}
+
+void TeamCounts::OnCountsChanged(const render::IntPair& pair) {
+  if (listener_) listener_(pair.x, pair.y);
+}
+
+ContextFunctions::ContextFunctions() {
+  identity = [](int64_t key) { return key; };
+  zero = [](const std::any&) { return 0; };
+  layoutItem = [](const engine::Ref<engine::Transform>& item) {
+    if (!item) return;
+    engine::Ref<engine::Transform> root = item->root();
+    bool second = SessionMode() == 2;
+    ui::UIHelper::SetShownByScale(root->Find(kFirstLayout), second);
+    ui::UIHelper::SetShownByScale(root->Find(kSecondLayout), !second);
+  };
+}
+
+const ContextFunctions& ContextFunctions::Get() {
+  static const ContextFunctions functions;
+  return functions;
+}
+
+void BattleContext::SetHelperFactory(Helper which, HelperFactory factory) {
+  if (which < 0 || which >= kHelperCount) return;
+  HelperFactorySlot(which) = std::move(factory);
+}
+
+void BattleContext::SetPlanarWorldBuilder(HelperFactory builder) { PlanarBuilderSlot() = std::move(builder); }
+
+BattleContext::BattleContext() {
+  large_.reserve(1024);
+  ContextFunctions::Get();  // the shared functions exist before the first context uses them
+  for (int i = 0; i < kHelperCount; ++i) {
+    if (HelperFactorySlot(i)) helpers_[i] = HelperFactorySlot(i)();
+  }
+}
+
+void BattleContext::CreatePlanarWorld() {
+  if (!PlanarBuilderSlot()) {
+    Log::Error("battle context: no planar world builder installed");
+    return;
+  }
+  planarWorld_ = PlanarBuilderSlot()();
+}
+
+void BattleContext::SetSource(int kind, uint8_t playerIndex, std::any source, bool flag) {
+  sourceRecord_.SetKind(kind).SetPlayerIndex(playerIndex).SetSource(std::move(source)).SetFlag(flag);
+}
+
+void BattleContext::UpdateTeamCounts(uint8_t playerNumber) {
+  BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  if (info == nullptr) {
+    Log::Error("battle context: team counts without a session");
+    return;
+  }
+  const int localTeam = info->GetTeamId();
+  const uint64_t excluded = PackedIdUtil::ComposeKindOwner(kCharacterKind, playerNumber);
+  int own = 0;
+  int other = 0;
+  characters_.ForEach([&](const uint64_t&, IBattleCharacter* const& character) {
+    if (character == nullptr || character->GetPackedId() == excluded || character->IsDead()) return;
+    (character->GetTeamId() == localTeam ? own : other) += 1;
+  });
+  if (own == 0 || other == 0) return;
+  teamCounts_.GetCounts().Set({own, other});
+}
+
+}  // namespace kestrel::battle
