@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "script/LuaFileSearcher.h"
+#include "script/exports/Exports.h"
 
 namespace kestrel::app {
 
@@ -36,6 +37,10 @@ bool ClientBoot::Configure(const std::filesystem::path& dataDir, std::string& er
   engine::Resources::SetRoot(dataDir / kResourcesFolder);
   EngineAssets::Install();
   ConfigTableSource::Install();
+  // Script search paths come from a settings asset; every new script
+  // environment gets the generated and hand-made exports.
+  script::exports::ApplyScriptSettings();
+  script::exports::Install();
   std::error_code ec;
   if (std::filesystem::is_directory(dataDir / kScriptsFolder, ec)) {
     SetScriptRoot(dataDir);
