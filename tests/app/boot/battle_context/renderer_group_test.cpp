@@ -1,0 +1,111 @@
+#include "app/boot/RendererGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/EngineFixture.h"
+
+namespace kestrel::app {
+namespace {
+
+class RendererGroupTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override { RendererGroup::forceIndividual = false; }
+
+  /// A group with a filter and combined renderer, and one child renderer per cost.
+  engine::Ref<RendererGroup> MakeGroup(const std::vector<int>& costs) {
+    auto go = engine::GameObject::Create("group");
+    go->AddComponent<engine::MeshFilter>();
+    go->AddComponent<engine::MeshRenderer>();
+    auto group = go->AddComponent<RendererGroup>();
+    group->meshKey = 7;
+    group->meshSource = std::make_shared<engine::Mesh>();
+    int n = 0;
+    for (int cost : costs) {
+      auto child = engine::GameObject::Create("part");
+      child->transform()->SetParent(go->transform());
+      child->AddComponent<engine::MeshRenderer>();
+      group->parts.push_back({child, cost, n, n * 10});
+      ++n;
+    }
+    return group;
+  }
+  static bool PartOn(const engine::Ref<RendererGroup>& g, size_t i) {
+    return g->parts[i].gameObject->GetComponent<engine::Renderer>()->enabled();
+  }
+  static bool CombinedOn(const engine::Ref<RendererGroup>& g) {
+    return g->GetComponent<engine::MeshRenderer>()->enabled();
+  }
+};
+
+TEST_F(RendererGroupTest, StartsCombinedAndSwitchesAtTheCostThreshold) {
+  auto atLimit = MakeGroup({40, 50});
+  auto overLimit = MakeGroup({40, 51});
+  Frame();  // start: combined mode
+  EXPECT_FALSE(atLimit->individual());
+  EXPECT_FALSE(PartOn(atLimit, 0));
+  EXPECT_TRUE(CombinedOn(atLimit));
+
+  atLimit->Evaluate();
+  EXPECT_TRUE(atLimit->individual()) << "a sum of exactly 90 keeps the own renderers";
+  EXPECT_TRUE(PartOn(atLimit, 0) && PartOn(atLimit, 1));
+  EXPECT_FALSE(CombinedOn(atLimit));
+
+  overLimit->Evaluate();
+  EXPECT_FALSE(overLimit->individual()) << "91 takes the combined mesh";
+  auto filter = overLimit->GetComponent<engine::MeshFilter>();
+  ASSERT_TRUE(filter->sharedMesh);
+  EXPECT_EQ(filter->sharedMesh->parts, (std::vector<std::pair<int, int>>{{0, 0}, {1, 10}}));
+  EXPECT_TRUE(overLimit->GetComponent<engine::MeshRenderer>()->additionalVertexStreams);
+
+  // An inactive part neither costs nor joins the mesh.
+  overLimit->parts[1].gameObject->SetActive(false);
+  overLimit->Evaluate();
+  EXPECT_TRUE(overLimit->individual());
+  EXPECT_TRUE(PartOn(overLimit, 0));
+  EXPECT_FALSE(PartOn(overLimit, 1)) << "left as it was";
+
+  // Destroying the group frees its mesh from the filter.
+  auto other = MakeGroup({100});
+  Frame();
+  other->Evaluate();
+  auto otherFilter = other->GetComponent<engine::MeshFilter>();
+  ASSERT_TRUE(otherFilter->sharedMesh);
+  engine::Object::DestroyImmediate(other);
+  EXPECT_FALSE(otherFilter->sharedMesh);
+}
+
+TEST_F(RendererGroupTest, HidingTouchesOnlyTheRenderersOfTheCurrentMode) {
+  auto group = MakeGroup({10});
+  Frame();
+  group->Evaluate();  // individual
+  bool combinedBefore = CombinedOn(group);
+  group->SetShown(false);
+  EXPECT_FALSE(PartOn(group, 0));
+  EXPECT_EQ(CombinedOn(group), combinedBefore) << "the combined renderer stays as it was";
+  group->SetIndividual(false);
+  EXPECT_FALSE(CombinedOn(group)) << "hidden groups show nothing in either mode";
+  group->SetShown(true);
+  EXPECT_TRUE(CombinedOn(group));
+  EXPECT_FALSE(PartOn(group, 0));
+}
+
+TEST_F(RendererGroupTest, ForcingIndividualModeFlipsEveryGroup) {
+  auto cheap = MakeGroup({10});
+  auto dear = MakeGroup({200});
+  Frame();
+  cheap->Evaluate();  // left individual by its cost
+  dear->Evaluate();
+  RendererGroup::ToggleForceIndividual();
+  EXPECT_TRUE(RendererGroup::forceIndividual);
+  EXPECT_TRUE(cheap->individual());
+  EXPECT_TRUE(dear->individual());
+  RendererGroup::ToggleForceIndividual();
+  EXPECT_FALSE(cheap->individual());
+  EXPECT_FALSE(dear->individual());
+  EXPECT_TRUE(CombinedOn(cheap));
+}
+
+}  // namespace
+}  // namespace kestrel::app
