@@ -20,17 +20,16 @@ EntityGroup::EntityGroup(const ComponentBitSet& mask, int systemCount) : EntityG
   }
 }
 
-void EntityGroup::Resolve(size_t position, const SlotMap* slots) {
+void EntityGroup::Resolve(const SlotMap* slots) {
   const auto& pools = ComponentPoolBase::Pools();
   bool missing = false;
-  const size_t stride = columnTypes_.size();
-  for (size_t c = 0; c < stride; ++c) {
+  for (int32_t type : columnTypes_) {
     void* address = nullptr;
     if (slots) {
-      int32_t slot = slots->Find(columnTypes_[c]);
-      if (slot >= 0) address = pools[static_cast<size_t>(columnTypes_[c])]->Address(slot);
+      int32_t slot = slots->Find(type);
+      if (slot >= 0) address = pools[static_cast<size_t>(type)]->Address(slot);
     }
-    rows_[position * stride + c] = address;
+    rows_.push_back(address);
     missing = missing || !address;
   }
   if (missing) ++unresolved_;
@@ -82,8 +81,7 @@ void EntityGroup::Add(int32_t index, const SlotMap* slots) {
   size_t position = entities_.size();
   Place(index, static_cast<int32_t>(position));
   entities_.push_back(index);
-  rows_.resize(entities_.size() * columnTypes_.size());
-  Resolve(position, slots);
+  Resolve(slots);
 }
 
 void EntityGroup::Remove(int32_t index) {

@@ -111,7 +111,8 @@ class EntityGroup {
   void Place(int32_t index, int32_t position);
   void Unplace(int32_t index);
 
-  void Resolve(size_t position, const SlotMap* slots);
+  // Appends the row of a new member.
+  void Resolve(const SlotMap* slots);
   void MoveEntry(size_t from, size_t to);
   void PopEntry();
   bool Unresolved(size_t position) const;
