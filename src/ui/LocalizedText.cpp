@@ -1,0 +1,151 @@
+#include "ui/LocalizedText.h"
+
+#include <exception>
+#include <utility>
+
+#include "core/Log.h"
+#include "engine/GameObject.h"
+
+namespace kestrel::ui {
+
+void LocalizedText::Awake() {
+  label_ = GetComponent<engine::Text>();
+  if (label_) originalColor_ = label_->color();
+  registration_ = LanguageManager::GetInstance().RegisterText(this);
+  initialized_ = true;
+}
+
+void LocalizedText::OnEnable() {
+  isActive_ = true;
+  // Catches up on a switch that happened while disabled.
+  TextRefreshQueue::GetInstance().Add(engine::Ref<LocalizedText>(this));
+}
+
+void LocalizedText::OnDisable() { isActive_ = false; }
+
+void LocalizedText::OnDestroy() {
+  label_ = nullptr;
+  args_.clear();
+  argIds_.clear();
+  if (initialized_) LanguageManager::GetInstance().UnregisterText(registration_);
+  shownLanguage_.reset();
+}
+
+void LocalizedText::SetTextId(int id) {
+  if (id == textId_) return;
+  textId_ = id;
+  Display(LanguageManager::GetInstance().GetText(id));
+}
+
+void LocalizedText::SetArgs(std::vector<engine::FormatArg> args) {
+  args_ = std::move(args);
+  Display(LanguageManager::GetInstance().GetText(textId_));
+}
+
+void LocalizedText::SetArgIds(const std::vector<int>& ids) {
+  args_.clear();
+  for (int id : ids) args_.emplace_back(LanguageManagerExt::GetText(id));
+  Display(LanguageManager::GetInstance().GetText(textId_));
+}
+
+void LocalizedText::SetTextIdWithArgs(int id, std::vector<engine::FormatArg> args) {
+  textId_ = id;
+  argIds_.clear();
+  args_ = std::move(args);
+  Display(LanguageManager::GetInstance().GetText(id));
+}
+
+void LocalizedText::SetTextIdWithArgIds(int id, std::vector<int> ids) {
+  textId_ = id;
+  args_.clear();
+  argIds_ = std::move(ids);
+  Display(LanguageManager::GetInstance().GetText(id));
+}
+
+void LocalizedText::Display(const std::string& text) {
+  if (!initialized_) return;
+  engine::Text* label = label_.get();
+  try {
+    std::string shown;
+    if (!args_.empty()) {
+      shown = engine::FormatArgs(text, args_.data(), args_.size());
+    } else if (!argIds_.empty()) {
+      std::vector<engine::FormatArg> texts;
+      texts.reserve(argIds_.size());
+      for (int id : argIds_) texts.emplace_back(LanguageManagerExt::GetText(id));
+      shown = engine::FormatArgs(text, texts.data(), texts.size());
+    } else {
+      shown = text;
+    }
+    if (label) label->SetText(std::move(shown));
+  } catch (const std::exception& e) {
+    Log::Error("LocalizedText on " + gameObject()->name() + ": cannot show text " + std::to_string(textId_) + ": " +
+               e.what());
+  }
+  shownLanguage_ = LanguageManager::GetInstance().GetCurrentLanguage();
+  if (replaceMarker && label) {
+    std::string s = label->text();
+    for (size_t at = s.find(kMarker); at != std::string::npos; at = s.find(kMarker, at + kMarkerReplacement.size())) {
+      s.replace(at, kMarker.size(), kMarkerReplacement);
+    }
+    label->SetText(std::move(s));
+  }
+}
+
+void LocalizedText::SetColor(engine::Color color) {
+  if (label_) label_->SetColor(color);
+}
+
+void LocalizedText::RestoreColor() {
+  if (label_) label_->SetColor(originalColor_);
+}
+
+void LocalizedText::Refresh() {
+  if (!isActive_) return;
+  auto& manager = LanguageManager::GetInstance();
+  if (shownLanguage_ == manager.GetCurrentLanguage()) return;
+  Display(manager.GetText(textId_));
+}
+
+void LocalizationHost::Start() {
+  auto& manager = LanguageManager::GetInstance();
+  modules_.push_back(&manager);
+  manager.Reset();
+  engine::Ref<LocalizationHost> self(this);
+  manager.AddReadyCallback([self] {
+    if (LocalizationHost* host = self.get()) host->languagesReady.Invoke();
+  });
+  TextRefreshQueue::GetInstance().Start();
+  StartCoroutine(RunModules());
+}
+
+engine::Routine LocalizationHost::RunModules() {
+  std::vector<IModule*> modules = modules_;
+  for (IModule* m : modules) {
+    engine::EnumeratorPtr init = m->Init();
+    if (init) co_yield init;
+  }
+}
+
+void LocalizationHost::OnDestroy() {
+  modules_.clear();
+  TextRefreshQueue::GetInstance().Stop();
+}
+
+void CountdownTextView::Refresh(float value) {
+  LocalizedText* t = text.get();
+  if (!t) return;
+  if (showingZero_) {
+    if (value <= 0) return;
+    showingZero_ = false;
+  } else if (value <= 0) {
+    t->SetTextIdWithArgs(zeroTextId, {});
+    showingZero_ = true;
+    return;
+  }
+  std::vector<engine::FormatArg> args;
+  args.emplace_back(engine::FormatArg(value).ToString(valueFormat));
+  t->SetTextIdWithArgs(textId, std::move(args));
+}
+
+}  // namespace kestrel::ui
