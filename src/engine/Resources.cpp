@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -159,5 +160,12 @@ void Resources::UnloadAsset(Ref<Object> asset) {
 }
 
 void Resources::UnloadAll() { C().assets.clear(); }
+
+namespace {
+std::atomic<int> unloadUnusedRequests{0};
+}
+
+void Resources::UnloadUnusedAssets() { ++unloadUnusedRequests; }
+int Resources::UnloadUnusedRequests() { return unloadUnusedRequests; }
 
 }  // namespace kestrel::engine

@@ -76,6 +76,10 @@ class Resources {
   static void UnloadAsset(Ref<Object> asset);
   /// Frees every cached asset.
   static void UnloadAll();
+  /// Asks to free assets nothing uses. Handles are weak here, so nothing tells
+  /// a used asset from an unused one: the request is only counted.
+  static void UnloadUnusedAssets();
+  static int UnloadUnusedRequests();
 
   template <class T>
   static bool IsA(const Object* o) {
