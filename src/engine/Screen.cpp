@@ -1,0 +1,18 @@
+#include "engine/Screen.h"
+
+namespace kestrel::engine {
+
+namespace {
+int g_width = 1920;
+int g_height = 1080;
+}  // namespace
+
+int Screen::width() { return g_width; }
+int Screen::height() { return g_height; }
+
+void Screen::SetResolution(int width, int height) {
+  g_width = width < 1 ? 1 : width;
+  g_height = height < 1 ? 1 : height;
+}
+
+}  // namespace kestrel::engine
