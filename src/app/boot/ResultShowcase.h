@@ -1,0 +1,62 @@
+#pragma once
+// After a match: one model per listed player, the first five placed on fixed
+// anchors with their entry animation and sounds, then the result sequence:
+// music by the result, the result view and an event after 1 s, and the first
+// player's event 8 s later.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "render/ModelLoader.h"
+#include "world/ShowcaseEntry.h"
+
+namespace kestrel::app {
+
+class ResultShowcase : public engine::Behaviour {
+ public:
+  static constexpr const char* kEntryTrigger = "Show";
+  static constexpr int kAnchorCount = 5;
+  static constexpr float kFirstStepDelay = 1.0f;
+  static constexpr float kSecondStepDelay = 8.0f;
+  static constexpr int kWinMusic = 8;
+  static constexpr int kOtherMusic = 9;
+
+  using SoundNameLookup = std::function<std::string(int id)>;
+  /// The sound event of a sound row id (column 1 of its table), installed where
+  /// the table loads; without it the ids post nothing.
+  static void SetSoundNameLookup(SoundNameLookup lookup);
+
+  static int EntryTriggerHash();
+  /// The showcase of the loaded battle scene; null when there is none.
+  static engine::Ref<ResultShowcase> GetInstance();
+  /// Event 30001 with the empty text, listeners optional.
+  static void BroadcastClosed();
+
+  engine::Ref<engine::Transform> anchors[kAnchorCount];
+  engine::Ref<engine::Transform> stageRoot;
+
+  /// Builds from the main game module's result and entries, then runs the sequence.
+  void Show();
+  const std::vector<engine::Ref<engine::GameObject>>& GetModels() const { return models_; }
+  int GetFocusIndex() const { return 0; }
+  engine::Ref<engine::GameObject> GetStage() const { return stage_; }
+
+  std::unique_ptr<engine::Component> Clone() const override;
+
+ protected:
+  void Start() override { Show(); }
+
+ private:
+  void ShowEntry(world::ShowcaseEntry& entry);
+  void PlaceStage(const world::ShowcaseEntry& first);
+
+  std::vector<engine::Ref<engine::GameObject>> models_;
+  engine::Ref<engine::GameObject> stage_;
+};
+
+}  // namespace kestrel::app

@@ -1,0 +1,55 @@
+#pragma once
+// Builds the 3D models the result screens show. Headless, a model is a game
+// object with an animator; the presentation layer installs the real builders.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+
+namespace kestrel::render {
+
+struct ModelRequest {
+  int modelType = 2;
+  int bodyId = 0;
+  int skinValueA = 0;
+  int skinValueB = 0;
+  int skinSetId = -1;
+  int itemIdA = 0;
+  int itemIdB = 0;
+  std::vector<int64_t> attachmentIdsA;
+  std::vector<int64_t> attachmentIdsB;
+  /// 1-based; the first model is the one shown in front.
+  int number = 1;
+};
+
+struct ModelSound {
+  std::string eventName;
+  std::vector<int> ids;
+};
+
+struct BuiltModel {
+  engine::Ref<engine::GameObject> model;
+  std::vector<engine::Ref<engine::Animator>> animators;
+  std::vector<engine::Ref<engine::GameObject>> activate;
+  std::optional<ModelSound> sound;
+};
+
+class ModelLoader {
+ public:
+  using CharacterBuilder = std::function<BuiltModel(const ModelRequest&)>;
+  using StageBuilder = std::function<engine::Ref<engine::GameObject>(int kind, int skinSetId)>;
+  static constexpr int kStageKind = 4;
+
+  static BuiltModel BuildCharacterModel(const ModelRequest& request);
+  static engine::Ref<engine::GameObject> InstantiateStage(int kind, int skinSetId);
+  /// Null restores the headless builders.
+  static void SetCharacterBuilder(CharacterBuilder builder);
+  static void SetStageBuilder(StageBuilder builder);
+};
+
+}  // namespace kestrel::render
