@@ -7,6 +7,7 @@
 #include "app/boot/MusicState.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
+#include "battle/DelayedCall.h"
 #include "core/AppEventQueue.h"
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
@@ -59,7 +60,7 @@ void MakePersistent(const engine::Ref<engine::GameObject>& go) {
 
 }  // namespace
 
-AppContext::AppContext() = default;
+AppContext::AppContext() : delayedTick_(&battle::DelayedCall::Tick) {}
 AppContext::~AppContext() = default;
 
 int AppContext::DetailLevel() { return Level(); }

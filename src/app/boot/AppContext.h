@@ -82,7 +82,7 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   /// How many times OnSceneReady ran (diagnostics and the host's progress).
   int ScenesReady() const { return scenesReady_; }
 
-  /// The delayed calls' per-frame tick; the battle layer installs it.
+  /// The delayed calls' per-frame tick; the battle layer's delayed calls unless replaced.
   void SetDelayedCallTick(std::function<void()> tick) { delayedTick_ = std::move(tick); }
   /// The current detail level (copied from the settings when 0 or more).
   static int DetailLevel();
