@@ -2,6 +2,8 @@
 // The interface root: a persistent object that carries the interface layers
 // and the transition cover shown while the scene flow changes scenes.
 
+#include <string_view>
+
 #include "engine/Behaviour.h"
 
 namespace kestrel::ui {
@@ -11,6 +13,11 @@ class UIRoot final : public engine::Behaviour {
   static constexpr const char* kObjectName = "UIRoot";
   static constexpr const char* kCoverName = "TransitionCover";
   static constexpr int kCoverLayer = 10;
+  /// Size of the root's fixed text table.
+  static constexpr int kTextCount = 114;
+
+  /// The fixed text at `index` (0 to kTextCount - 1); empty, and logged, outside that range.
+  static std::string_view GetText(int index);
 
   /// The live root, created (and made persistent) on first use.
   static engine::Ref<UIRoot> Get();
