@@ -41,9 +41,14 @@ std::string DescribeArg(lua_State* L, int index) {
   return luaL_typename(L, index);
 }
 
+// The entry of callables without their own (overload groups, hand-written callables).
 int Trampoline(lua_State* L) {
-  auto* c = static_cast<detail::CallablePtr*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return detail::Invoke(L, c->get(), 1);
+  detail::Callable* c = detail::RunningCallable(L);
+  try {
+    return c->Invoke(L, 1);
+  } catch (const std::exception& e) {
+    detail::RaiseException(L, *c, e);
+  }
 }
 
 int CallableGc(lua_State* L) {
@@ -89,8 +94,9 @@ class OverloadSet final : public detail::Callable {
       got += DescribeArg(L, i);
     }
     got += ")";
-    std::string msg = "no overload of '" + name + "' takes " + got + "; candidates:";
-    for (const auto& c : list) msg += " " + c->Signature();
+    std::string msg = "no overload of '";
+    msg.append(name).append("' takes ").append(got).append("; candidates:");
+    for (const auto& c : list) msg.append(" ").append(c->Signature());
     detail::RaiseError(L, msg);
   }
   std::string Signature() const override {
@@ -135,9 +141,11 @@ int IndexWithProps(lua_State* L) {
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TUSERDATA) return 1;
   auto* getter = static_cast<detail::CallablePtr*>(lua_touserdata(L, -1))->get();
-  // The getter stays reachable through the methods table.
-  lua_settop(L, 1);
-  return detail::Invoke(L, getter, 1);
+  try {
+    return getter->Read(L);
+  } catch (const std::exception& e) {
+    detail::RaiseException(L, *getter, e);
+  }
 }
 
 int NewIndex(lua_State* L) {
@@ -247,13 +255,16 @@ void RaiseError(lua_State* L, const std::string& message) {
 }
 
 int Invoke(lua_State* L, Callable* c, int base) {
-  std::string err;
   try {
     return c->Invoke(L, base);
   } catch (const std::exception& e) {
-    err = "'" + c->name + "': " + e.what();
+    RaiseException(L, *c, e);
   }
-  RaiseError(L, err);
+}
+
+void RaiseException(lua_State* L, const Callable& c, const std::exception& e) {
+  // The message is copied into the state before the Lua error replaces the C++ one.
+  RaiseError(L, "'" + c.name + "': " + e.what());
 }
 
 void EnsureRuntime(lua_State* L) {
@@ -284,8 +295,10 @@ void EnsureRuntime(lua_State* L) {
 }
 
 Box* ToBox(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) < sizeof(Box)) return nullptr;
-  auto* b = static_cast<Box*>(lua_touserdata(L, index));
+  void* ud = lua_touserdata(L, index);
+  // Light userdata has no length, so this also tells full userdata apart.
+  if (!ud || lua_rawlen(L, index) < sizeof(Box)) return nullptr;
+  auto* b = static_cast<Box*>(ud);
   return b->magic == Box::kMagic ? b : nullptr;
 }
 
@@ -326,6 +339,7 @@ bool PushCached(lua_State* L, void* identity, const ClassInfo* cls) {
 void FinishBox(lua_State* L, Box* box, const ClassInfo* cls, void* identity) {
   PushMeta(L, cls);
   lua_setmetatable(L, -2);
+  if (box->stable) box->fixed = box->Get();
   if (!identity) identity = box->Get();
   if (!identity) return;
   lua_getfield(L, LUA_REGISTRYINDEX, kObjectsKey);
@@ -362,8 +376,9 @@ void RegisterDynamic(const std::type_info& type, const ClassInfo* cls) {
 
 void PushCallable(lua_State* L, CallablePtr c) {
   EnsureRuntime(L);
+  lua_CFunction entry = c->Entry();
   PushCallableData(L, std::move(c));
-  lua_pushcclosure(L, Trampoline, 1);
+  lua_pushcclosure(L, entry ? entry : Trampoline, 1);
 }
 
 void SetCallable(lua_State* L, int table, const char* key, CallablePtr c) {
@@ -377,7 +392,8 @@ void SetCallable(lua_State* L, int table, const char* key, CallablePtr c) {
   Callable* existing = nullptr;
   if (raw) {
     existing = nullptr;
-  } else if (lua_tocfunction(L, -1) == Trampoline && lua_getupvalue(L, -1, 1)) {
+  } else if (lua_tocfunction(L, -1) && lua_getupvalue(L, -1, 1)) {
+    // Any C closure whose first upvalue is our callable data is a bound member.
     existing = CallableAt(L, -1);
     lua_pop(L, 1);
   }

@@ -78,6 +78,15 @@ Box* ToBox(lua_State* L, int index);
 enum class ObjStatus { Ok, NotObject, Dead, WrongClass };
 /// The object at index as class `target`.
 void* ToObject(lua_State* L, int index, const ClassInfo* target, ObjStatus* status);
+/// The common case of ToObject, inline: an object pushed as exactly `target`
+/// whose holder cannot lose it. Null means "ask ToObject", not "no object".
+inline void* FastObject(lua_State* L, int index, const ClassInfo* target) {
+  void* ud = lua_touserdata(L, index);
+  // Light userdata has no length, so this also tells full userdata apart.
+  if (!ud || lua_rawlen(L, index) < sizeof(Box)) return nullptr;
+  auto* b = static_cast<Box*>(ud);
+  return b->magic == Box::kMagic && b->cls == target ? b->fixed : nullptr;
+}
 /// Pushes the cached userdata for this object, or returns false.
 bool PushCached(lua_State* L, void* identity, const ClassInfo* cls);
 /// Gives the new box on top of the stack its class metatable and caches it.
@@ -107,10 +116,25 @@ struct Callable {
   /// For overload choice: argument count and types fit.
   virtual bool Matches(lua_State* L, int base, int argc) const = 0;
   virtual int Invoke(lua_State* L, int base) = 0;
+  /// Runs as a getter on the object at index 1, whatever lies above it.
+  virtual int Read(lua_State* L) {
+    lua_settop(L, 1);
+    return Invoke(L, 1);
+  }
   /// "(number, string)" style description of the accepted arguments.
   virtual std::string Signature() const = 0;
+  /// A C function that runs this callable from its closure (upvalue 1 the
+  /// callable's data), skipping the generic entry; null for the generic one.
+  virtual lua_CFunction Entry() const { return nullptr; }
 };
 using CallablePtr = std::shared_ptr<Callable>;
+
+/// The callable of the running closure made by PushCallable.
+inline Callable* RunningCallable(lua_State* L) {
+  return static_cast<CallablePtr*>(lua_touserdata(L, lua_upvalueindex(1)))->get();
+}
+/// Turns a C++ exception from a bound call into a Lua error naming the member.
+[[noreturn]] void RaiseException(lua_State* L, const Callable& c, const std::exception& e);
 
 /// Pushes a closure that runs the callable (arguments from stack index 1).
 void PushCallable(lua_State* L, CallablePtr c);
@@ -135,10 +159,12 @@ struct Stack {
   static constexpr bool kObject = true;
   static constexpr const char* Name() { return "object"; }
   static bool Check(lua_State* L, int i) {
+    if (detail::FastObject(L, i, &InfoOf<T>())) return true;
     detail::ObjStatus s;
     return detail::ToObject(L, i, &InfoOf<T>(), &s) != nullptr;
   }
   static T& Ref(lua_State* L, int i, const detail::ArgCtx& ctx) {
+    if (void* p = detail::FastObject(L, i, &InfoOf<T>())) return *static_cast<T*>(p);
     detail::ObjStatus s;
     void* p = detail::ToObject(L, i, &InfoOf<T>(), &s);
     if (!p) {
@@ -363,11 +389,13 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T> && Stack<std::remove_cv_t<T
   static constexpr bool kObject = false;
   static constexpr const char* Name() { return "object"; }
   static bool Check(lua_State* L, int i) {
+    if (detail::FastObject(L, i, &InfoOf<U>())) return true;
     if (lua_isnoneornil(L, i)) return true;
     detail::ObjStatus s;
     return detail::ToObject(L, i, &InfoOf<U>(), &s) || s == detail::ObjStatus::Dead;
   }
   static T* Get(lua_State* L, int i, const detail::ArgCtx& ctx) {
+    if (void* p = detail::FastObject(L, i, &InfoOf<U>())) return static_cast<T*>(p);
     if (lua_isnoneornil(L, i)) return nullptr;
     detail::ObjStatus s;
     void* p = detail::ToObject(L, i, &InfoOf<U>(), &s);
@@ -560,6 +588,18 @@ class Bound final : public Callable {
     return CallWith(L, ctx, std::index_sequence_for<P...>());
   }
 
+  int Read(lua_State* L) override {
+    if constexpr (sizeof...(P) == 1 && !kVariadic) {
+      // A getter takes the object alone; the key and the getter above it are ignored.
+      ArgCtx ctx{name.c_str(), 1, method_};
+      return CallWith(L, ctx, std::index_sequence_for<P...>());
+    } else {
+      return Callable::Read(L);
+    }
+  }
+
+  lua_CFunction Entry() const override { return &Bound::Call; }
+
   std::string Signature() const override {
     std::string s = "(";
     bool first = true;
@@ -573,6 +613,16 @@ class Bound final : public Callable {
  private:
   static constexpr bool kVariadic = (sizeof...(P) > 0) && (std::is_same_v<std::decay_t<P>, Rest> || ...);
   static constexpr size_t kFixed = sizeof...(P) - (kVariadic ? 1 : 0);
+
+  // A member bound alone under its name runs straight from its closure.
+  static int Call(lua_State* L) {
+    auto* self = static_cast<Bound*>(RunningCallable(L));
+    try {
+      return self->Bound::Invoke(L, 1);
+    } catch (const std::exception& e) {
+      RaiseException(L, *self, e);
+    }
+  }
 
   static bool ArgcFits(int argc) {
     return kVariadic ? argc >= static_cast<int>(kFixed) : argc == static_cast<int>(kFixed);

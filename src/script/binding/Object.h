@@ -65,12 +65,18 @@ struct Box {
   /// The class Get() answers as; `declared` is the holder's static class.
   const ClassInfo* cls = nullptr;
   const ClassInfo* declared = nullptr;
+  /// The object as class `cls` when the holder can never lose it (set once
+  /// the box is finished); calls on such objects skip the holder.
+  void* fixed = nullptr;
+  /// Values, shared and borrowed pointers keep one address for the box's life.
+  bool stable = false;
   Box() = default;
   Box(const Box&) = delete;
   Box& operator=(const Box&) = delete;
   virtual ~Box() = default;
   /// The object as class `cls`, or null once it is gone.
   void* Get() const {
+    if (fixed) return fixed;
     void* p = Raw();
     return (p && cls != declared) ? DownCast(p, declared, cls) : p;
   }
@@ -82,7 +88,7 @@ struct Box {
 template <class T>
 struct ValueBox final : Box {
   template <class... A>
-  explicit ValueBox(A&&... a) : value(std::forward<A>(a)...) {}
+  explicit ValueBox(A&&... a) : value(std::forward<A>(a)...) { stable = true; }
   T value;
 
  protected:
@@ -91,7 +97,7 @@ struct ValueBox final : Box {
 
 template <class T>
 struct SharedBox final : Box {
-  explicit SharedBox(std::shared_ptr<T> p) : ptr(std::move(p)) {}
+  explicit SharedBox(std::shared_ptr<T> p) : ptr(std::move(p)) { stable = true; }
   std::shared_ptr<T> ptr;
 
  protected:
@@ -100,7 +106,7 @@ struct SharedBox final : Box {
 
 template <class T>
 struct PointerBox final : Box {
-  explicit PointerBox(T* p) : ptr(p) {}
+  explicit PointerBox(T* p) : ptr(p) { stable = true; }
   T* ptr;
 
  protected:
