@@ -1,12 +1,14 @@
 #pragma once
 // Renderers and meshes as state: nothing is drawn, but whether a renderer is
-// on and which mesh a filter holds are what the game code switches.
+// on and which mesh a filter holds are what the game code switches, and which
+// materials and property block it would draw with.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Material.h"
 
 namespace kestrel::engine {
 
@@ -22,17 +24,48 @@ class Mesh {
 
 class Renderer : public Component {
  public:
+  Renderer() = default;
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsEnabledSelf() const override { return enabled_; }
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Renderer(*this)); }
 
+  /// The first material slot, as assigned (never instanced here).
+  Ref<Material> sharedMaterial() const;
+  void SetSharedMaterial(Ref<Material> m);
+  const std::vector<Ref<Material>>& sharedMaterials() const { return materials_; }
+  void SetSharedMaterials(std::vector<Ref<Material>> ms);
+
+  /// The first slot's own instance: on first use the shared material is copied
+  /// (named "<name> (Instance)") and takes the slot. Null for an empty slot.
+  /// Instances this renderer made are destroyed with it.
+  Ref<Material> material();
+  /// Assigns as is; the material is not copied.
+  void SetMaterial(Ref<Material> m) { SetSharedMaterial(m); }
+  /// Every slot instanced as `material()` does.
+  std::vector<Ref<Material>> materials();
+
+  /// Copies the block's values; an empty block clears the override.
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  /// Replaces `out` with a copy of the renderer's block.
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+  bool HasPropertyBlock() const { return !block_.isEmpty(); }
+
+ protected:
+  Renderer(const Renderer& other);
+  void OnDestroy() override;
+
  private:
+  Ref<Material> InstanceAt(size_t index);
   bool enabled_ = true;
+  std::vector<Ref<Material>> materials_;
+  std::vector<Ref<Material>> ownInstances_;
+  MaterialPropertyBlock block_;
 };
 
 class MeshRenderer : public Renderer {
  public:
+  MeshRenderer() = default;
   /// Extra per-vertex data laid over the filter's mesh.
   std::shared_ptr<Mesh> additionalVertexStreams;
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new MeshRenderer(*this)); }

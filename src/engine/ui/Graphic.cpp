@@ -9,6 +9,19 @@ namespace kestrel::engine {
 
 float Graphic::visibleAlpha() const { return color_.a * CanvasGroup::EffectiveAlpha(this); }
 
+Ref<Material> Graphic::material() const { return material_ ? material_ : defaultGraphicMaterial(); }
+
+Ref<Material> Graphic::defaultGraphicMaterial() {
+  static Ref<Material> material;
+  if (!material) {
+    Ref<Shader> shader = Shader::Find("UI/Default");
+    if (!shader) shader = Shader::Define("UI/Default");
+    material = Material::Create(shader);
+    material->SetName("Default UI Material");
+  }
+  return material;
+}
+
 void Image::SetFillAmount(float amount) { fillAmount_ = Mathf::Clamp01(amount); }
 
 void Image::SetNativeSize() {

@@ -8,6 +8,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
 #include "engine/Geometry.h"
+#include "engine/Material.h"
 #include "engine/ui/RectTransform.h"
 
 namespace kestrel::engine {
@@ -32,12 +33,22 @@ class Graphic : public Behaviour {
   /// The colour's alpha times the canvas groups above.
   float visibleAlpha() const;
 
+  /// The assigned material while it lives, else the toolkit's default one.
+  Ref<Material> material() const;
+  /// Null (or a destroyed material) goes back to the default.
+  void SetMaterial(Ref<Material> m) { material_ = m; }
+  /// Whether a live material of its own is assigned.
+  bool HasMaterialOverride() const { return static_cast<bool>(material_); }
+  /// Shared by every graphic without a material of its own (shader "UI/Default").
+  static Ref<Material> defaultGraphicMaterial();
+
  protected:
   Graphic() = default;
   Graphic(const Graphic&) = default;
 
  private:
   Color color_ = Color::white();
+  Ref<Material> material_;
 };
 
 class Image : public Graphic {
