@@ -9,21 +9,13 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "support/FrameDriver.h"
 
 namespace kestrel::engine::testing {
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ::testing::Test, public ::kestrel::testing::FrameDriver {
  protected:
-  EngineTest() : clock(std::make_shared<ManualClock>()), player(std::make_unique<Player>(clock)) {}
-
-  /// Advances the clock and runs one frame.
-  void Frame(double seconds = 0.25) {
-    clock->AdvanceSeconds(seconds);
-    player->Tick();
-  }
-
-  std::shared_ptr<ManualClock> clock;
-  std::unique_ptr<Player> player;
+  EngineTest() : FrameDriver({.frameSeconds = 0.25}) { NewPlayer(); }
 };
 
 /// Shared event log: "<name>.<Hook>" entries in call order.

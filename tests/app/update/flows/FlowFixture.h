@@ -3,12 +3,8 @@
 // download system, and an update peer publishing releases in the client's layout.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
@@ -18,16 +14,15 @@
 #include "app/update/WebRequestQueue.h"
 #include "app/update/flows/StartupUpdate.h"
 #include "engine/Application.h"
-#include "engine/Clock.h"
 #include "engine/GameObject.h"
-#include "engine/Player.h"
 #include "engine/Resources.h"
 #include "peers/UpdateRelease.h"
+#include "support/FrameDriver.h"
 #include "support/TempDir.h"
 
 namespace kestrel::testing {
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public ::testing::Test, public FrameDriver {
  protected:
   void SetUp() override {
     engine::ApplicationSettings s;
@@ -41,8 +36,7 @@ class FlowTest : public ::testing::Test {
     layout.remoteFolderPath = l.remoteFolderPath;
     layout.filesFolder = l.filesFolder;
     app::UpdatePaths::SetRootAddress(peers::ReleaseRootAddress(peer, layout));
-    clock = std::make_shared<engine::ManualClock>();
-    player = std::make_unique<engine::Player>(clock);
+    NewPlayer();
     engine::GameObject::Create("download system")->AddComponent<app::DownloadSystemDriver>();
     app::WebRequestQueue::GetInstance().SetRetryDelay(0.0f);
     app::ChunkedDownloader::GetInstance().SetPartSize(4096);
@@ -50,19 +44,6 @@ class FlowTest : public ::testing::Test {
   }
   void TearDown() override { player.reset(); }
 
-  void Frame(double seconds = 0.1) {
-    clock->AdvanceSeconds(seconds);
-    player->Tick();
-  }
-  bool RunUntil(const std::function<bool()>& done, double guardSeconds = 60) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return true;
-  }
   void Settle(int frames = 20) {
     for (int i = 0; i < frames; ++i) Frame();
   }
@@ -76,8 +57,6 @@ class FlowTest : public ::testing::Test {
   TempDir dir;
   peers::UpdatePeer peer;
   peers::ReleaseLayout layout;
-  std::shared_ptr<engine::ManualClock> clock;
-  std::unique_ptr<engine::Player> player;
 };
 
 inline std::string Bytes(size_t n, char seed) {
