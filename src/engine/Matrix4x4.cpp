@@ -141,39 +141,41 @@ Matrix4x4 Matrix4x4::transpose() const {
   return r;
 }
 
-float Matrix4x4::determinant() const {
-  const Matrix4x4& m = *this;
-  // Laplace expansion on 2x2 minors of the first two and last two rows.
-  double s0 = double(m(0, 0)) * m(1, 1) - double(m(1, 0)) * m(0, 1);
-  double s1 = double(m(0, 0)) * m(1, 2) - double(m(1, 0)) * m(0, 2);
-  double s2 = double(m(0, 0)) * m(1, 3) - double(m(1, 0)) * m(0, 3);
-  double s3 = double(m(0, 1)) * m(1, 2) - double(m(1, 1)) * m(0, 2);
-  double s4 = double(m(0, 1)) * m(1, 3) - double(m(1, 1)) * m(0, 3);
-  double s5 = double(m(0, 2)) * m(1, 3) - double(m(1, 2)) * m(0, 3);
-  double c5 = double(m(2, 2)) * m(3, 3) - double(m(3, 2)) * m(2, 3);
-  double c4 = double(m(2, 1)) * m(3, 3) - double(m(3, 1)) * m(2, 3);
-  double c3 = double(m(2, 1)) * m(3, 2) - double(m(3, 1)) * m(2, 2);
-  double c2 = double(m(2, 0)) * m(3, 3) - double(m(3, 0)) * m(2, 3);
-  double c1 = double(m(2, 0)) * m(3, 2) - double(m(3, 0)) * m(2, 2);
-  double c0 = double(m(2, 0)) * m(3, 1) - double(m(3, 0)) * m(2, 1);
-  return static_cast<float>(s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
-}
+namespace {
+
+// The 2x2 minors of the first two rows (s) and of the last two rows (c), in
+// double; the determinant is their Laplace expansion and the inverse's
+// cofactors are built from them.
+struct Minors {
+  explicit Minors(const Matrix4x4& m)
+      : s0(double(m(0, 0)) * m(1, 1) - double(m(1, 0)) * m(0, 1)),
+        s1(double(m(0, 0)) * m(1, 2) - double(m(1, 0)) * m(0, 2)),
+        s2(double(m(0, 0)) * m(1, 3) - double(m(1, 0)) * m(0, 3)),
+        s3(double(m(0, 1)) * m(1, 2) - double(m(1, 1)) * m(0, 2)),
+        s4(double(m(0, 1)) * m(1, 3) - double(m(1, 1)) * m(0, 3)),
+        s5(double(m(0, 2)) * m(1, 3) - double(m(1, 2)) * m(0, 3)),
+        c0(double(m(2, 0)) * m(3, 1) - double(m(3, 0)) * m(2, 1)),
+        c1(double(m(2, 0)) * m(3, 2) - double(m(3, 0)) * m(2, 2)),
+        c2(double(m(2, 0)) * m(3, 3) - double(m(3, 0)) * m(2, 3)),
+        c3(double(m(2, 1)) * m(3, 2) - double(m(3, 1)) * m(2, 2)),
+        c4(double(m(2, 1)) * m(3, 3) - double(m(3, 1)) * m(2, 3)),
+        c5(double(m(2, 2)) * m(3, 3) - double(m(3, 2)) * m(2, 3)) {}
+
+  double Determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+
+  double s0, s1, s2, s3, s4, s5;
+  double c0, c1, c2, c3, c4, c5;
+};
+
+}  // namespace
+
+float Matrix4x4::determinant() const { return static_cast<float>(Minors(*this).Determinant()); }
 
 Matrix4x4 Matrix4x4::inverse() const {
   const Matrix4x4& m = *this;
-  double s0 = double(m(0, 0)) * m(1, 1) - double(m(1, 0)) * m(0, 1);
-  double s1 = double(m(0, 0)) * m(1, 2) - double(m(1, 0)) * m(0, 2);
-  double s2 = double(m(0, 0)) * m(1, 3) - double(m(1, 0)) * m(0, 3);
-  double s3 = double(m(0, 1)) * m(1, 2) - double(m(1, 1)) * m(0, 2);
-  double s4 = double(m(0, 1)) * m(1, 3) - double(m(1, 1)) * m(0, 3);
-  double s5 = double(m(0, 2)) * m(1, 3) - double(m(1, 2)) * m(0, 3);
-  double c5 = double(m(2, 2)) * m(3, 3) - double(m(3, 2)) * m(2, 3);
-  double c4 = double(m(2, 1)) * m(3, 3) - double(m(3, 1)) * m(2, 3);
-  double c3 = double(m(2, 1)) * m(3, 2) - double(m(3, 1)) * m(2, 2);
-  double c2 = double(m(2, 0)) * m(3, 3) - double(m(3, 0)) * m(2, 3);
-  double c1 = double(m(2, 0)) * m(3, 2) - double(m(3, 0)) * m(2, 2);
-  double c0 = double(m(2, 0)) * m(3, 1) - double(m(3, 0)) * m(2, 1);
-  double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  const Minors minors(m);
+  const auto& [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = minors;
+  double det = minors.Determinant();
   if (det == 0 || !std::isfinite(det)) return zero();
   double inv = 1.0 / det;
   Matrix4x4 r;
