@@ -4,6 +4,7 @@
 // function, and `obj.Value` through a raw __index function.
 #include <benchmark/benchmark.h>
 
+#include "LuaBench.h"
 #include "script/LuaEnv.h"
 #include "script/binding/Binding.h"
 
@@ -38,20 +39,8 @@ struct Fixture {
     };
     binding::Class<Reader>(L, "Reader").Constructor<>().Property("Value", &Reader::value);
     binding::Function(L, "GetProbe", [this]() { return &probe; });
-    *static_cast<Probe**>(lua_newuserdata(L, sizeof(Probe*))) = &probe;
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushcfunction(L, RawAdd);
-    lua_setfield(L, -2, "Add");
-    lua_setfield(L, -2, "__index");
-    lua_setmetatable(L, -2);
-    lua_setglobal(L, "rawProbe");
-    *static_cast<Probe**>(lua_newuserdata(L, sizeof(Probe*))) = &probe;
-    lua_newtable(L);
-    lua_pushcfunction(L, RawIndex);
-    lua_setfield(L, -2, "__index");
-    lua_setmetatable(L, -2);
-    lua_setglobal(L, "rawReader");
+    bench::PushRawHandle(L, &probe, "Add", RawAdd, "rawProbe");
+    bench::PushRawHandle(L, &probe, nullptr, RawIndex, "rawReader");
     env.DoString(R"(
       local p, rp, rr = GetProbe(), rawProbe, rawReader
       local r = Reader()
@@ -62,15 +51,7 @@ struct Fixture {
       function empty(n) for i = 1, n do end end
     )", "=bench");
   }
-  void Run(const char* fn, benchmark::State& state) {
-    auto f = env.GetGlobal(fn);
-    constexpr int kInner = 1000;
-    for (auto _ : state) env.Call(f, {kInner});
-    state.SetItemsProcessed(state.iterations() * kInner);
-    // Report per inner call.
-    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations() * kInner),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  }
+  void Run(const char* fn, benchmark::State& state) { bench::RunInnerLoop(env, fn, state); }
 };
 
 Fixture& F() {

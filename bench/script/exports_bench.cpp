@@ -3,6 +3,7 @@
 // read: a config row's column as a property, a lobby message's field getter.
 #include <benchmark/benchmark.h>
 
+#include "LuaBench.h"
 #include "config/tables/character_tables.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "script/LuaEnv.h"
@@ -28,21 +29,6 @@ int RawField(lua_State* L) {
   return 1;
 }
 
-void PushRaw(lua_State* L, void* p, const char* key, lua_CFunction fn, bool asIndex, const char* global) {
-  *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = p;
-  lua_newtable(L);
-  if (asIndex) {
-    lua_pushcfunction(L, fn);
-  } else {
-    lua_newtable(L);
-    lua_pushcfunction(L, fn);
-    lua_setfield(L, -2, key);
-  }
-  lua_setfield(L, -2, "__index");
-  lua_setmetatable(L, -2);
-  lua_setglobal(L, global);
-}
-
 struct Fixture {
   LuaEnv env;
   Fixture() {
@@ -55,8 +41,8 @@ struct Fixture {
       lua_setglobal(L, "row");
       binding::Stack<net::LobbyRecord018*>::Push(L, &message);
       lua_setglobal(L, "message");
-      PushRaw(L, &row, nullptr, RawColumn, true, "rawRow");
-      PushRaw(L, &message, "GetField0", RawField, false, "rawMessage");
+      bench::PushRawHandle(L, &row, nullptr, RawColumn, "rawRow");
+      bench::PushRawHandle(L, &message, "GetField0", RawField, "rawMessage");
     });
     env.DoString(R"(
       local r, rr, m, rm = row, rawRow, message, rawMessage
@@ -66,14 +52,7 @@ struct Fixture {
       function bound_field(n) local s = 0 for i = 1, n do s = s + m:GetField0() end return s end
     )", "=bench");
   }
-  void Run(const char* fn, benchmark::State& state) {
-    auto f = env.GetGlobal(fn);
-    constexpr int kInner = 1000;
-    for (auto _ : state) env.Call(f, {kInner});
-    state.SetItemsProcessed(state.iterations() * kInner);
-    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations() * kInner),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  }
+  void Run(const char* fn, benchmark::State& state) { bench::RunInnerLoop(env, fn, state); }
 };
 
 Fixture& F() {
