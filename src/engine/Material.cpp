@@ -4,6 +4,10 @@
 #include <memory>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/Debug.h"
+
 namespace kestrel::engine {
 
 namespace {
@@ -122,6 +126,63 @@ Ref<Material> Material::Create(Ref<Material> source) {
 int Material::LiveCount() {
   const auto& store = Materials();
   return static_cast<int>(std::count_if(store.begin(), store.end(), [](const auto& m) { return IsAlive(m.get()); }));
+}
+
+std::unique_ptr<Material> Material::Parse(std::string_view text, std::string name) {
+  using nlohmann::json;
+  auto fail = [&](const std::string& why) {
+    Debug::LogError("Material '" + name + "': " + why);
+    return std::unique_ptr<Material>();
+  };
+  json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) return fail("not a JSON object.");
+  Ref<Shader> shader;
+  if (auto it = doc.find("shader"); it != doc.end()) {
+    if (!it->is_string()) return fail("\"shader\" is not a text.");
+    const std::string shaderName = it->get<std::string>();
+    shader = Shader::Find(shaderName);
+    if (!shader) shader = Shader::Define(shaderName);
+  }
+  std::unique_ptr<Material> m(new Material(std::move(name), shader));
+  if (auto it = doc.find("renderQueue"); it != doc.end()) {
+    if (!it->is_number_integer()) return fail("\"renderQueue\" is not an integer.");
+    m->renderQueue = it->get<int>();
+  }
+  auto four = [](const json& v, float out[4]) {
+    if (!v.is_array() || v.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+      if (!v[i].is_number()) return false;
+      out[i] = v[i].get<float>();
+    }
+    return true;
+  };
+  for (const char* group : {"floats", "colors", "vectors"}) {
+    auto it = doc.find(group);
+    if (it == doc.end()) continue;
+    if (!it->is_object()) return fail(std::string("\"") + group + "\" is not an object.");
+    for (const auto& [key, v] : it->items()) {
+      const int id = Shader::PropertyToID(key);
+      float f[4] = {0, 0, 0, 0};
+      if (group[0] == 'f') {
+        if (!v.is_number()) return fail("float \"" + key + "\" is not a number.");
+        m->SetFloat(id, v.get<float>());
+      } else if (!four(v, f)) {
+        return fail("\"" + key + "\" is not an array of four numbers.");
+      } else if (group[0] == 'c') {
+        m->SetColor(id, Color(f[0], f[1], f[2], f[3]));
+      } else {
+        m->SetVector(id, Vector4(f[0], f[1], f[2], f[3]));
+      }
+    }
+  }
+  if (auto it = doc.find("keywords"); it != doc.end()) {
+    if (!it->is_array()) return fail("\"keywords\" is not an array.");
+    for (const auto& k : *it) {
+      if (!k.is_string()) return fail("a keyword is not a text.");
+      m->EnableKeyword(k.get<std::string>());
+    }
+  }
+  return m;
 }
 
 bool Material::HasProperty(int id) const {

@@ -8,6 +8,7 @@
 // goes on the next Create). Main thread only.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,11 @@ class Material final : public Object {
   static Ref<Material> Create(Ref<Material> source);
   /// Live materials in the store (those not destroyed).
   static int LiveCount();
+  /// A material from its file form (JSON: "shader", "renderQueue", "floats",
+  /// "colors" and "vectors" as name to number or array of four, "keywords"),
+  /// owned by the caller (the resource folder). Null, with an error logged,
+  /// for text that is not such an object. An unknown shader is defined empty.
+  static std::unique_ptr<Material> Parse(std::string_view text, std::string name);
 
   Ref<Shader> shader() const { return shader_; }
   void SetShader(Ref<Shader> s) { shader_ = s; }

@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/Player.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedAsset.h"
@@ -79,6 +80,7 @@ std::unique_ptr<Object> Read(const fs::path& file, const std::string& name) {
     if (o && o->name().empty()) o->SetName(name);
     return o;
   }
+  if (ext == ".mat") return Material::Parse(bytes, name);
   return std::make_unique<TextAsset>(name, std::move(bytes));
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+
 #include "EngineFixture.h"
 #include "engine/Material.h"
 #include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "engine/ui/Graphic.h"
 
 namespace kestrel::engine::testing {
@@ -124,6 +128,29 @@ TEST_F(MaterialTest, GraphicFallsBackToTheDefaultMaterial) {
   EXPECT_TRUE(img->material() == def);
   img->SetMaterial(nullptr);
   EXPECT_FALSE(img->HasMaterialOverride());
+}
+
+TEST_F(MaterialTest, MaterialFilesLoadFromTheResourceFolder) {
+  ::kestrel::testing::TempDir dir;
+  dir.Write("materials/Fade.mat", R"({"shader": "Test/FileShader", "renderQueue": 3000, "floats": {"_Cut": 0.25},
+                        "colors": {"_Color": [1, 0, 0, 0.5]}, "keywords": ["Z_ON", "A_ON"]})");
+  dir.Write("materials/Bad.mat", R"({"floats": {"_Cut": "high"}})");
+  dir.Write("materials/Broken.mat", "{not json");
+  Resources::SetRoot(dir.path());
+
+  Ref<Material> m = Resources::Load<Material>("materials/Fade");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->name(), "Fade");
+  EXPECT_TRUE(m->shader() == Shader::Find("Test/FileShader"));
+  EXPECT_EQ(m->renderQueue, 3000);
+  EXPECT_FLOAT_EQ(m->GetFloat("_Cut"), 0.25f);
+  EXPECT_EQ(m->color(), Color(1, 0, 0, 0.5f));
+  EXPECT_EQ(m->shaderKeywords(), (std::vector<std::string>{"A_ON", "Z_ON"}));
+
+  ::kestrel::testing::LogCapture log;
+  EXPECT_FALSE(Resources::Load<Material>("materials/Bad"));
+  EXPECT_FALSE(Resources::Load<Material>("materials/Broken"));
+  EXPECT_GE(log.Errors(), 2u);
 }
 
 }  // namespace
