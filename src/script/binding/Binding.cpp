@@ -137,15 +137,32 @@ int ToStringBox(lua_State* L) {
 
 // __index of classes with properties. The methods table holds the getters
 // too (as callable data, which scripts never see): one lookup serves both.
-int IndexWithProps(lua_State* L) {
-  lua_pushvalue(L, 2);
-  if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TUSERDATA) return 1;
+int ReadMember(lua_State* L, int type) {
+  if (type != LUA_TUSERDATA) return 1;
   auto* getter = static_cast<detail::CallablePtr*>(lua_touserdata(L, -1))->get();
   try {
     return getter->Read(L);
   } catch (const std::exception& e) {
     detail::RaiseException(L, *getter, e);
   }
+}
+
+int IndexWithProps(lua_State* L) {
+  lua_pushvalue(L, 2);
+  return ReadMember(L, lua_rawget(L, lua_upvalueindex(1)));
+}
+
+// The same for subclasses: the class's own members first, then up the
+// chain of member tables (members added to a base later are found too).
+int IndexWithPropsInherited(lua_State* L) {
+  lua_pushvalue(L, 2);
+  int type = lua_rawget(L, lua_upvalueindex(1));
+  if (type == LUA_TNIL) {
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    type = lua_gettable(L, lua_upvalueindex(1));
+  }
+  return ReadMember(L, type);
 }
 
 int NewIndex(lua_State* L) {
@@ -303,6 +320,10 @@ Box* ToBox(lua_State* L, int index) {
 }
 
 void* ToObject(lua_State* L, int index, const ClassInfo* target, ObjStatus* status) {
+  if (void* p = FastObject(L, index, target)) {
+    *status = ObjStatus::Ok;
+    return p;
+  }
   Box* b = ToBox(L, index);
   if (!b) {
     *status = ObjStatus::NotObject;
@@ -539,8 +560,10 @@ void EnableProperties(lua_State* L, const ClassInfo* info) {
     lua_pushboolean(L, 1);
     lua_setfield(L, -2, "kestrel.props");
     lua_getfield(L, -1, "methods");
+    bool inherited = lua_getmetatable(L, -1) != 0;
+    if (inherited) lua_pop(L, 1);
     lua_getfield(L, -2, "getters");
-    lua_pushcclosure(L, IndexWithProps, 2);
+    lua_pushcclosure(L, inherited ? IndexWithPropsInherited : IndexWithProps, 2);
     lua_setfield(L, -2, "__index");
   } else {
     lua_pop(L, 1);

@@ -164,7 +164,18 @@ struct Stack {
     return detail::ToObject(L, i, &InfoOf<T>(), &s) != nullptr;
   }
   static T& Ref(lua_State* L, int i, const detail::ArgCtx& ctx) {
-    if (void* p = detail::FastObject(L, i, &InfoOf<T>())) return *static_cast<T*>(p);
+    if (void* p = detail::FastObject(L, i, &InfoOf<T>())) [[likely]]
+      return *static_cast<T*>(p);
+    return RefSlow(L, i, ctx);
+  }
+  static T Get(lua_State* L, int i, const detail::ArgCtx& ctx) { return Ref(L, i, ctx); }
+  static void Push(lua_State* L, T v) {
+    detail::PushNewBox<ValueBox<T>>(L, &InfoOf<T>(), &InfoOf<T>(), nullptr, std::move(v));
+  }
+
+ private:
+  // Kept out of line so that the common path stays small.
+  [[gnu::noinline]] static T& RefSlow(lua_State* L, int i, const detail::ArgCtx& ctx) {
     detail::ObjStatus s;
     void* p = detail::ToObject(L, i, &InfoOf<T>(), &s);
     if (!p) {
@@ -173,10 +184,6 @@ struct Stack {
       detail::ArgError(L, i, ctx, what.c_str());
     }
     return *static_cast<T*>(p);
-  }
-  static T Get(lua_State* L, int i, const detail::ArgCtx& ctx) { return Ref(L, i, ctx); }
-  static void Push(lua_State* L, T v) {
-    detail::PushNewBox<ValueBox<T>>(L, &InfoOf<T>(), &InfoOf<T>(), nullptr, std::move(v));
   }
 };
 

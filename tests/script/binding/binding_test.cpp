@@ -198,6 +198,44 @@ TEST_F(BindingTest, DestroyedObjectIsCaught) {
   EXPECT_TRUE(Run("return IsNull(held)")[0].AsBoolean());
 }
 
+TEST_F(BindingTest, ForeignValuesAreNeverReadAsObjects) {
+  // A light userdata points at a lone int and a file handle is a small full
+  // userdata: neither may be read as an object, even under a class metatable.
+  static int lone = 0;
+  env.Protected([](lua_State* L) {
+    lua_pushlightuserdata(L, &lone);
+    lua_setglobal(L, "light");
+  });
+  Run("debug.setmetatable(light, getmetatable(Counter())); debug.setmetatable(io.stdout, getmetatable(Counter()))");
+  struct Case {
+    const char* code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"return light.Value", "bad self to 'Counter.Value' (Counter expected, got userdata)"},
+      {"return light:Add(1)", "bad self to 'Counter.Add' (Counter expected, got userdata)"},
+      {"return io.stdout.Twice", "bad self to 'Counter.Twice' (Counter expected, got userdata)"},
+      {"return Game.Weigh(light)", "bad argument #1 to 'Game.Weigh' (Crate expected, got userdata)"},
+      {"return Game.NameOf(io.stdout)", "bad argument #1 to 'Game.NameOf' (Thing expected, got userdata)"},
+  };
+  for (const auto& c : cases) {
+    std::string err = ErrorOf(c.code);
+    EXPECT_NE(err.find(c.expected), std::string::npos) << c.code << " -> " << err;
+  }
+  EXPECT_FALSE(Run("debug.setmetatable(light, nil); return IsNull(light)")[0].AsBoolean());
+}
+
+TEST_F(BindingTest, BaseMembersAddedAfterTheSubclassAreInherited) {
+  Class<Thing>(env.State(), "Thing")
+      .Method("Shout", [](Thing& t) { return t.name + "!"; })
+      .Property("Loud", [](const Thing& t) { return t.name.size() > 2; });
+  auto r = Run("local b = Game.Find('box'); return b:Shout(), b.Loud, b.Weight, b.Missing");
+  EXPECT_EQ(r[0].AsString(), "box!");
+  EXPECT_TRUE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsInteger(), 3);
+  EXPECT_TRUE(r[3].IsNil());
+}
+
 TEST_F(BindingTest, EventFiresIntoLuaAndStopsAfterRemoval) {
   auto r = Run(R"(
     local c = Counter()
