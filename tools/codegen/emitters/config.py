@@ -173,15 +173,8 @@ def _key_params(keys):
 
 def _header(ctx, ns, units):
     w = cpp.Writer()
-    w.lines(ctx.banner())
-    w.line("#pragma once")
-    w.line()
-    for h in ("<cstdint>", "<memory>", "<optional>", "<span>", "<string>", "<string_view>", "<vector>"):
-        w.line(f"#include {h}")
-    w.line()
-    w.line('#include "config/TableUnit.h"')
-    w.line()
-    w.lines(cpp.namespace_open(ns))
+    w.preamble(ctx.banner(), ["<cstdint>", "<memory>", "<optional>", "<span>", "<string>", "<string_view>", "<vector>"],
+               ["config/TableUnit.h"], pragma_once=True, namespace=ns)
     for t, cols, keys in units:
         row, name = t["row"], t.name
         w.line()
@@ -283,12 +276,7 @@ def _compare_expr(keys, side):
 
 def _source(ctx, ns, inc, stem, units):
     w = cpp.Writer()
-    w.lines(ctx.banner())
-    w.line(f'#include "{inc}/{stem}.gen.h"')
-    w.line()
-    w.line("#include <stdexcept>")
-    w.line()
-    w.lines(cpp.namespace_open(ns))
+    w.preamble(ctx.banner(), [f"{inc}/{stem}.gen.h"], ["<stdexcept>"], namespace=ns)
     for t, cols, keys in units:
         row, name = t["row"], t.name
         w.line()
@@ -396,10 +384,7 @@ def _source(ctx, ns, inc, stem, units):
 
 def _fwd(ctx, ns, schema):
     w = cpp.Writer()
-    w.lines(ctx.banner())
-    w.line("#pragma once")
-    w.line()
-    w.lines(cpp.namespace_open(ns))
+    w.preamble(ctx.banner(), pragma_once=True, namespace=ns)
     for t in schema.of("table"):
         w.line(f"class {t.name};")
         w.line(f"class {t['row']};")
@@ -424,16 +409,14 @@ def _registry_inc(ctx, schema):
     return w.text()
 
 
+def _unit_headers(files, schema, inc):
+    """The generated headers of the schema files that declare tables."""
+    return [f"{inc}/{_stem(f)}.gen.h" for f in files if any(b.kind == "table" for b in schema.blocks_in(f))]
+
+
 def _registry_cpp(ctx, ns, inc, schema):
     w = cpp.Writer()
-    w.lines(ctx.banner())
-    w.line('#include "config/ConfigTables.h"')
-    w.line()
-    for f in _unit_files(ctx):
-        if any(b.kind == "table" for b in schema.blocks_in(f)):
-            w.line(f'#include "{inc}/{_stem(f)}.gen.h"')
-    w.line()
-    w.lines(cpp.namespace_open(ns))
+    w.preamble(ctx.banner(), ["config/ConfigTables.h"], _unit_headers(_unit_files(ctx), schema, inc), namespace=ns)
     w.line()
     w.line("namespace {")
     w.line("template <class T>")
@@ -493,16 +476,9 @@ def _emit_script(schema, ctx, ns, inc):
         "with a script state (after the binding runtime)."))
 
     w = cpp.Writer()
-    w.lines(ctx.banner())
-    w.line(f'#include "{ctx.option("script_dir")}/config_script.gen.h"')
-    w.line()
-    w.line('#include "config/ConfigTables.h"')
-    for f in files:
-        if any(b.kind == "table" for b in schema.blocks_in(f)):
-            w.line(f'#include "{inc}/{_stem(f)}.gen.h"')
-    w.line('#include "script/exports/SchemaMembers.h"')
-    w.line()
-    w.lines(cpp.namespace_open("kestrel::script::exports"))
+    w.preamble(ctx.banner(), [f"{ctx.option('script_dir')}/config_script.gen.h"],
+               ["config/ConfigTables.h", *_unit_headers(files, schema, inc), "script/exports/SchemaMembers.h"],
+               namespace="kestrel::script::exports")
     w.line()
     for f in files:
         w.line(f"void {_script_fn(_stem(f))}(lua_State* L);")
@@ -527,11 +503,8 @@ def _emit_script(schema, ctx, ns, inc):
 
 def _script_unit(ctx, ns, inc, stem, units):
     w = cpp.Writer()
-    w.lines(ctx.banner())
-    w.line(f'#include "{inc}/{stem}.gen.h"')
-    w.line('#include "script/exports/SchemaMembers.h"')
-    w.line()
-    w.lines(cpp.namespace_open("kestrel::script::exports"))
+    w.preamble(ctx.banner(), [f"{inc}/{stem}.gen.h", "script/exports/SchemaMembers.h"],
+               namespace="kestrel::script::exports")
     w.line()
     w.line(f"void {_script_fn(stem)}(lua_State* L);")
     w.line()

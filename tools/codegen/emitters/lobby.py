@@ -232,10 +232,8 @@ def emit(schema, ctx):
         return
 
     h = cpp.Writer()
-    h.lines(ctx.banner()).line("#pragma once").line()
-    for inc in ("<cstdint>", "<memory>", "<optional>", "<span>", "<string>", "<string_view>", "<vector>"):
-        h.line(f"#include {inc}")
-    h.line().line('#include "net/lobby/TaggedMessage.h"').line().lines(cpp.namespace_open(ns))
+    h.preamble(ctx.banner(), ["<cstdint>", "<memory>", "<optional>", "<span>", "<string>", "<string_view>", "<vector>"],
+               ["net/lobby/TaggedMessage.h"], pragma_once=True, namespace=ns)
     h.line()
     for t in types:
         h.line(f"class {t.name};")
@@ -304,8 +302,7 @@ def emit(schema, ctx):
     ctx.write("lobby.gen.h", h.text())
 
     c = cpp.Writer()
-    c.lines(ctx.banner()).line(f'#include "{ctx.option("header")}"').line()
-    c.line("#include <utility>").line().lines(cpp.namespace_open(ns))
+    c.preamble(ctx.banner(), [ctx.option("header")], ["<utility>"], namespace=ns)
     for t in types:
         fs = fields[t.name]
         n = t.name
@@ -393,11 +390,8 @@ def _emit_script(ctx, ns, types, fields, groups):
     chunks = [types[n * size:(n + 1) * size] for n in range(parts)]
     for n, chunk in enumerate(chunks):
         w = cpp.Writer()
-        w.lines(ctx.banner())
-        w.line(f'#include "{ctx.option("header")}"')
-        w.line('#include "script/exports/MessageMembers.h"')
-        w.line()
-        w.lines(cpp.namespace_open("kestrel::script::exports"))
+        w.preamble(ctx.banner(), [ctx.option("header"), "script/exports/MessageMembers.h"],
+                   namespace="kestrel::script::exports")
         w.line()
         w.line(f"void {_script_part_fn(n)}(lua_State* L);")
         w.line()
@@ -410,12 +404,8 @@ def _emit_script(ctx, ns, types, fields, groups):
         ctx.write(f"lobby_script_{n}.gen.cpp", w.text())
 
     w = cpp.Writer()
-    w.lines(ctx.banner())
-    w.line(f'#include "{ctx.option("script_dir")}/lobby_script.gen.h"')
-    w.line()
-    w.line('#include "script/exports/MessageMembers.h"')
-    w.line()
-    w.lines(cpp.namespace_open("kestrel::script::exports"))
+    w.preamble(ctx.banner(), [f"{ctx.option('script_dir')}/lobby_script.gen.h"], ["script/exports/MessageMembers.h"],
+               namespace="kestrel::script::exports")
     w.line()
     for n in range(parts):
         w.line(f"void {_script_part_fn(n)}(lua_State* L);")

@@ -102,10 +102,7 @@ def emit(schema, ctx):
     _check(schema)
     ns = ctx.option("namespace")
     h = cpp.Writer()
-    h.lines(ctx.banner()).line("#pragma once").line()
-    for inc in ("<cstdint>", "<string>", "<string_view>", "<vector>"):
-        h.line(f"#include {inc}")
-    h.line().lines(cpp.namespace_open(ns))
+    h.preamble(ctx.banner(), ["<cstdint>", "<string>", "<string_view>", "<vector>"], pragma_once=True, namespace=ns)
     for e in schema.of("enum"):
         h.line()
         if e["doc"]:
@@ -135,8 +132,7 @@ def emit(schema, ctx):
     ctx.write("sample.gen.h", h.text())
 
     c = cpp.Writer()
-    c.lines(ctx.banner()).line(f'#include "{ctx.option("header")}"').line()
-    c.line("#include <sstream>").line().lines(cpp.namespace_open(ns))
+    c.preamble(ctx.banner(), [ctx.option("header")], ["<sstream>"], namespace=ns)
     c.line("namespace {").line()
     c.line("// Scalar overloads come first so that the list form below finds them.")
     m = "[[maybe_unused]] "
@@ -184,8 +180,7 @@ def emit(schema, ctx):
     ctx.write("sample.gen.cpp", c.text())
 
     r = cpp.Writer()
-    r.lines(ctx.banner()).line(f'#include "{ctx.option("header")}"').line()
-    r.line("#include <iterator>").line().lines(cpp.namespace_open(ns))
+    r.preamble(ctx.banner(), [ctx.option("header")], ["<iterator>"], namespace=ns)
     r.line("namespace {").line()
     r.line("struct Entry { std::int32_t id; const char* name; };")
     with r.block("constexpr Entry kRecords[] =", "};"):

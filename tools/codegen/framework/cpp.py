@@ -59,6 +59,11 @@ def namespace_close(ns: str) -> str:
     return f"}}  // namespace {ns}\n" if ns else ""
 
 
+def include(target: str) -> str:
+    """An include line: a `<system>` target as given, any other path in quotes."""
+    return f"#include {target}" if target.startswith("<") else f'#include "{target}"'
+
+
 def identifier(text: str) -> str:
     """A C++ identifier made from any text (for generated constant names)."""
     ident = re.sub(r"[^A-Za-z0-9_]", "_", text)
@@ -83,6 +88,19 @@ class Writer:
         for ln in text.splitlines():
             self.line(ln)
         return self
+
+    def preamble(self, banner: str, *include_groups: list[str], pragma_once: bool = False,
+                 namespace: str = "") -> "Writer":
+        """The opening of a generated file: the banner, `#pragma once` for a header,
+        each group of includes followed by a blank line, then the namespace."""
+        self.lines(banner)
+        if pragma_once:
+            self.line("#pragma once").line()
+        for group in include_groups:
+            for target in group:
+                self.line(include(target))
+            self.line()
+        return self.lines(namespace_open(namespace))
 
     def block(self, opener: str, closer: str = "}"):
         writer = self
