@@ -10,6 +10,7 @@
 #include "script/LuaFileSearcher.h"
 #include "script/LuaHost.h"
 #include "support/TempDir.h"
+#include "ScriptTestSupport.h"
 
 namespace kestrel::script {
 namespace {
@@ -35,12 +36,7 @@ class HostTest : public ::testing::Test {
   }
   LuaArgs Run(const std::string& code) { return host().DoString(code, "=test"); }
   std::string ErrorOf(const std::string& code) {
-    try {
-      Run(code);
-    } catch (const LuaError& e) {
-      return e.what();
-    }
-    return "(no error)";
+    return testing::LuaErrorOf([&] { Run(code); });
   }
   void WriteScript(const std::string& rel, const std::string& text) { dir.Write("lua/" + rel, text); }
 

@@ -5,21 +5,12 @@
 
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
+#include "ScriptTestSupport.h"
 
 namespace kestrel::script {
 namespace {
 
-class InvokeTest : public ::testing::Test {
- protected:
-  void Start(const std::string& code) {
-    auto init = LuaHost::GetInstance().Init();
-    init->MoveNext();
-    LuaHost::GetInstance().DoString(code, "=boot");
-    LuaCallbacks::Init();
-  }
-  LuaArgs Run(const std::string& code) { return LuaHost::GetInstance().DoString(code, "=check"); }
-  void TearDown() override { LuaHost::GetInstance().Release(); }
-};
+class InvokeTest : public testing::HostCallbacksTest {};
 
 TEST_F(InvokeTest, MissingQueryFunctionGivesTheFallbackWithoutACall) {
   EXPECT_EQ(LuaCallbacks::Invoke<int64_t>("panel", 5, LuaValue(), 77), 77);  // before Init

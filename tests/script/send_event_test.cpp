@@ -5,21 +5,12 @@
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
 #include "support/LogCapture.h"
+#include "ScriptTestSupport.h"
 
 namespace kestrel::script {
 namespace {
 
-class SendEventTest : public ::testing::Test {
- protected:
-  void Start(const std::string& code) {
-    auto init = LuaHost::GetInstance().Init();
-    init->MoveNext();
-    LuaHost::GetInstance().DoString(code, "=boot");
-    LuaCallbacks::Init();
-  }
-  LuaArgs Run(const std::string& code) { return LuaHost::GetInstance().DoString(code, "=check"); }
-  void TearDown() override { LuaHost::GetInstance().Release(); }
-};
+class SendEventTest : public testing::HostCallbacksTest {};
 
 TEST_F(SendEventTest, OneTableWithTheIdAndThePairsInOneCall) {
   Start(R"(

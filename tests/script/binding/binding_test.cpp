@@ -6,6 +6,7 @@
 
 #include "script/LuaEnv.h"
 #include "script/binding/Binding.h"
+#include "../ScriptTestSupport.h"
 
 namespace kestrel::script::binding {
 
@@ -86,12 +87,7 @@ class BindingTest : public ::testing::Test {
 
   LuaArgs Run(const std::string& code) { return env.DoString(code, "=test"); }
   std::string ErrorOf(const std::string& code) {
-    try {
-      Run(code);
-    } catch (const LuaError& e) {
-      return e.what();
-    }
-    return "(no error)";
+    return testing::LuaErrorOf([&] { Run(code); });
   }
 
   LuaEnv env;

@@ -14,6 +14,7 @@
 #include "script/LuaError.h"
 #include "script/binding/Binding.h"
 #include "script/exports/Exports.h"
+#include "../ScriptTestSupport.h"
 
 namespace kestrel::script::exports {
 namespace {
@@ -24,12 +25,7 @@ class ScriptExportsGenerated : public ::testing::Test {
   void TearDown() override { config::ConfigTables::Clear(); }
   LuaArgs Run(const std::string& code) { return env.DoString(code, "=test"); }
   std::string ErrorOf(const std::string& code) {
-    try {
-      Run(code);
-    } catch (const LuaError& e) {
-      return e.what();
-    }
-    return "(no error)";
+    return testing::LuaErrorOf([&] { Run(code); });
   }
   LuaEnv env;
 };

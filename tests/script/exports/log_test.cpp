@@ -7,6 +7,7 @@
 #include "script/LuaError.h"
 #include "script/exports/Exports.h"
 #include "support/LogCapture.h"
+#include "../ScriptTestSupport.h"
 
 namespace kestrel::script::exports {
 namespace {
@@ -25,12 +26,7 @@ class ScriptExportsLog : public ::testing::Test {
   }
   void Run(const std::string& code) { env.DoString(code, "=test"); }
   std::string ErrorOf(const std::string& code) {
-    try {
-      Run(code);
-    } catch (const LuaError& e) {
-      return e.what();
-    }
-    return "(no error)";
+    return testing::LuaErrorOf([&] { Run(code); });
   }
   LuaEnv env;
   testing::LogCapture log;
