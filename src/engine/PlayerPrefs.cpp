@@ -11,6 +11,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 #include "engine/Application.h"
@@ -152,58 +153,43 @@ bool WriteAtomically(const std::filesystem::path& file, const std::string& bytes
   return ok;
 }
 
+template <class T>
+void Put(std::string_view key, T value) {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  s.values.insert_or_assign(std::string(key), std::move(value));
+  s.dirty = true;
+}
+
+/// The value under the key when it holds a T, else the default.
+template <class T>
+T Read(std::string_view key, T defaultValue) {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return defaultValue;
+  const T* v = std::get_if<T>(&it->second);
+  return v ? *v : defaultValue;
+}
+
 }  // namespace
 
 std::filesystem::path PlayerPrefs::FilePath() {
   return Application::settings().persistentDataPath / "playerprefs.json";
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) {
-  std::unique_lock<std::mutex> lock;
-  Store& s = Loaded(lock);
-  s.values.insert_or_assign(std::string(key), value);
-  s.dirty = true;
-}
+void PlayerPrefs::SetInt(std::string_view key, int value) { Put(key, value); }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
-  std::unique_lock<std::mutex> lock;
-  Store& s = Loaded(lock);
-  auto it = s.values.find(key);
-  if (it == s.values.end()) return defaultValue;
-  const int* v = std::get_if<int>(&it->second);
-  return v ? *v : defaultValue;
-}
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Read(key, defaultValue); }
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) {
-  std::unique_lock<std::mutex> lock;
-  Store& s = Loaded(lock);
-  s.values.insert_or_assign(std::string(key), value);
-  s.dirty = true;
-}
+void PlayerPrefs::SetFloat(std::string_view key, float value) { Put(key, value); }
 
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
-  std::unique_lock<std::mutex> lock;
-  Store& s = Loaded(lock);
-  auto it = s.values.find(key);
-  if (it == s.values.end()) return defaultValue;
-  const float* v = std::get_if<float>(&it->second);
-  return v ? *v : defaultValue;
-}
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Read(key, defaultValue); }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  std::unique_lock<std::mutex> lock;
-  Store& s = Loaded(lock);
-  s.values.insert_or_assign(std::string(key), std::string(value));
-  s.dirty = true;
-}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-  std::unique_lock<std::mutex> lock;
-  Store& s = Loaded(lock);
-  auto it = s.values.find(key);
-  if (it == s.values.end()) return std::string(defaultValue);
-  const std::string* v = std::get_if<std::string>(&it->second);
-  return v ? *v : std::string(defaultValue);
+  return Read(key, std::string(defaultValue));
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
