@@ -67,6 +67,7 @@ class Shader final : public Object {
 
 class Material final : public Object {
  public:
+  static constexpr std::string_view kAssetTypeName = "Material";
   /// A new material of `shader` (which may be null), named after it.
   static Ref<Material> Create(Ref<Shader> shader);
   /// A copy of `source`: shader, values, keywords and render queue. Null for a dead source.
