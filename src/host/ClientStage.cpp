@@ -13,10 +13,8 @@
 #include "engine/Application.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
-#include "engine/ui/UiComponents.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
-#include "ui/ScrollViews.h"
 
 namespace kestrel::host {
 
@@ -55,8 +53,6 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   player_ = std::make_unique<engine::Player>();
   app::ClientBoot::RegisterTypes();
   app::StartupUpdate::RegisterTypes();
-  engine::RegisterUiComponents();
-  ui::RegisterScrollViews();
   // The launcher switches the engine console off at start-up, so module
   // progress is reported through the host's own lines.
   app::AppLauncher::SetInitObserver([this](int32_t priority, IModule& module) {

@@ -10,8 +10,10 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/ui/UiComponents.h"
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
+#include "ui/ScrollViews.h"
 
 namespace kestrel::app {
 
@@ -21,6 +23,9 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ScriptNotifier>("ScriptNotifier");
   engine::ComponentRegistry::Register<ErrorReporter>("ErrorReporter");
   RootSettings::Register();
+  // Interface objects in scene and prefab files.
+  engine::RegisterUiComponents();
+  ui::RegisterScrollViews();
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
 
