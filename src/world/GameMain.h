@@ -1,6 +1,6 @@
 #pragma once
 // Module 500. The main game module: the battle session and its helpers. So far
-// it keeps the last match result and its showcase entries.
+// it keeps the last match result, its showcase entries and the world services.
 
 #include <optional>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "core/IModule.h"
 #include "core/Singleton.h"
 #include "world/ShowcaseEntry.h"
+#include "world/WorldServices.h"
 
 namespace kestrel::world {
 
@@ -21,12 +22,14 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   }
   const std::optional<MatchResult>& GetLastResult() const { return lastResult_; }
   std::vector<ShowcaseEntry>& GetShowcaseEntries() { return entries_; }
+  WorldServices& GetWorldServices() { return worldServices_; }
 
  private:
   friend class Singleton<GameMain>;
   GameMain() = default;
   std::optional<MatchResult> lastResult_;
   std::vector<ShowcaseEntry> entries_;
+  WorldServices worldServices_;
 };
 
 }  // namespace kestrel::world

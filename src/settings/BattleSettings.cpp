@@ -1,0 +1,38 @@
+#include "settings/BattleSettings.h"
+
+#include "core/Log.h"
+#include "engine/Resources.h"
+#include "engine/SerializedFields.h"
+
+namespace kestrel::settings {
+
+void BattleSettings::Register() {
+  engine::ScriptableObjectRegistry::Register<BattleSettings>(kTypeName);
+  engine::SerializedFields::Of<BattleSettings>(kTypeName)
+      .Custom("MarkButton", [](BattleSettings& s, const engine::FieldValue& v) {
+        if (!v.IsObject()) return false;
+        MarkButtonSettings m = s.MarkButton;
+        engine::FieldValue alpha = v.Member("CooldownAlpha");
+        if (!alpha.IsNull() && !alpha.Get(m.CooldownAlpha)) return false;
+        s.MarkButton = m;
+        return true;
+      });
+}
+
+const BattleSettings& BattleSettings::GetInstance() {
+  static engine::Ref<BattleSettings> loaded;
+  static bool missingLogged = false;
+  if (!loaded) {
+    Register();
+    loaded = engine::Resources::Load<BattleSettings>(kResourcePath);
+  }
+  if (const BattleSettings* s = loaded.get()) return *s;
+  static const BattleSettings defaults;
+  if (!missingLogged) {
+    missingLogged = true;
+    Log::WarningFormat("BattleSettings: no asset at {0}; the defaults are used", kResourcePath);
+  }
+  return defaults;
+}
+
+}  // namespace kestrel::settings
