@@ -41,6 +41,8 @@ class ComponentPoolBase {
     return blockBytes_[static_cast<size_t>(b)] + static_cast<size_t>(offset) * elementSize_;
   }
 
+  size_t ElementSize() const { return elementSize_; }
+
  protected:
   explicit ComponentPoolBase(size_t elementSize) : elementSize_(elementSize) {}
   // Block 0 holds slot 0; block b >= 1 holds slots [2^(b-1), 2^b).

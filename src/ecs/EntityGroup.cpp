@@ -16,7 +16,10 @@ EntityGroup::EntityGroup(const ComponentBitSet& mask, int systemCount) : EntityG
   // components have none and get no column.
   const auto& pools = ComponentPoolBase::Pools();
   for (int i = 0; i < mask.Length(); ++i) {
-    if (mask.Get(i) && static_cast<size_t>(i) < pools.size() && pools[static_cast<size_t>(i)]) columnTypes_.push_back(i);
+    if (mask.Get(i) && static_cast<size_t>(i) < pools.size() && pools[static_cast<size_t>(i)]) {
+      columnTypes_.push_back(i);
+      columnSizes_.push_back(static_cast<int32_t>(pools[static_cast<size_t>(i)]->ElementSize()));
+    }
   }
 }
 
@@ -40,6 +43,33 @@ bool EntityGroup::Unresolved(size_t position) const {
   for (size_t c = 0; c < stride; ++c)
     if (!rows_[position * stride + c]) return true;
   return false;
+}
+
+bool EntityGroup::Follows(size_t position) const {
+  if (position == 0) return false;
+  const size_t stride = columnTypes_.size();
+  for (size_t c = 0; c < stride; ++c) {
+    auto* before = static_cast<unsigned char*>(rows_[(position - 1) * stride + c]);
+    auto* here = static_cast<unsigned char*>(rows_[position * stride + c]);
+    if (!before || !here || before + columnSizes_[c] != here) return false;
+  }
+  return true;
+}
+
+void EntityGroup::RebuildRuns() {
+  runs_.clear();  // keeps its capacity: a warm group rebuilds without allocating
+  for (size_t i = 0; i < entities_.size(); ++i) {
+    if (!runs_.empty() && Follows(i)) ++runs_.back().count;
+    else runs_.push_back({static_cast<int32_t>(i), 1});
+  }
+  runsValid_ = true;
+}
+
+const std::vector<EntityGroup::Run>& EntityGroup::Runs() {
+  static const std::vector<Run> kNone;
+  if (hasHoles_ || unresolved_ > 0) return kNone;
+  if (!runsValid_) RebuildRuns();
+  return runs_;
 }
 
 void EntityGroup::MoveEntry(size_t from, size_t to) {
@@ -82,6 +112,10 @@ void EntityGroup::Add(int32_t index, const SlotMap* slots) {
   Place(index, static_cast<int32_t>(position));
   entities_.push_back(index);
   Resolve(slots);
+  ++changes_;
+  if (!runsValid_) return;
+  if (!runs_.empty() && Follows(position)) ++runs_.back().count;
+  else runs_.push_back({static_cast<int32_t>(position), 1});
 }
 
 void EntityGroup::Remove(int32_t index) {
@@ -89,12 +123,20 @@ void EntityGroup::Remove(int32_t index) {
   if (pos < 0) return;
   Unplace(index);
   if (unresolved_ > 0 && Unresolved(static_cast<size_t>(pos))) --unresolved_;
+  ++changes_;
   if (iterating_) {
+    runsValid_ = false;
     entities_[static_cast<size_t>(pos)] = -1;
     const size_t stride = columnTypes_.size();
     for (size_t c = 0; c < stride; ++c) rows_[static_cast<size_t>(pos) * stride + c] = nullptr;
     hasHoles_ = true;
     return;
+  }
+  if (static_cast<size_t>(pos) + 1 == entities_.size()) {
+    // The last member leaves: only the last run shrinks.
+    if (runsValid_ && !runs_.empty() && --runs_.back().count == 0) runs_.pop_back();
+  } else {
+    runsValid_ = false;
   }
   int32_t last = entities_.back();
   MoveEntry(entities_.size() - 1, static_cast<size_t>(pos));
@@ -106,6 +148,9 @@ void EntityGroup::ClearEntities() {
   for (int32_t index : entities_) Unplace(index);
   entities_.clear();
   rows_.clear();
+  runs_.clear();
+  runsValid_ = true;
+  ++changes_;
   unresolved_ = 0;
 }
 
@@ -117,6 +162,8 @@ void EntityGroup::EndIteration() {
   iterationDepth_ = 0;
   if (hasHoles_) {
     hasHoles_ = false;
+    runsValid_ = false;
+    ++changes_;
     // Unordered removal of the holes: the current last entry fills a hole and
     // is tested again in its turn; the tail is cut once at the end.
     size_t end = entities_.size();

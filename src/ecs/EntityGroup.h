@@ -9,6 +9,11 @@
 // pass reads two dense arrays and never the records. Pool values never move,
 // so an address holds while the entity keeps the component, and any change of
 // the component set moves the entity to another group anyway.
+//
+// Entities made together usually hold consecutive pool slots, so long spans
+// of members have values side by side in every column. The group keeps those
+// spans (runs) so a walk can treat each as plain arrays; membership changes
+// bump a counter that tells a walker to leave the run path.
 
 #include <cstdint>
 #include <optional>
@@ -76,6 +81,18 @@ class EntityGroup {
   void* Address(int position, int column) const {
     return rows_[static_cast<size_t>(position) * columnTypes_.size() + static_cast<size_t>(column)];
   }
+  /// Positions [start, start + count) whose value addresses step by one
+  /// element in every column.
+  struct Run {
+    int32_t start = 0;
+    int32_t count = 0;
+  };
+  /// The runs covering every position, rebuilt here after changes that broke
+  /// them; empty while a walk has left holes or a member lacks an address.
+  const std::vector<Run>& Runs();
+  /// Goes up on every membership change (join, removal, compaction).
+  uint32_t ChangeCount() const { return changes_; }
+
   /// Members whose columns miss an address (a value type's bit set without a
   /// slot); walkers take the record path while there are any.
   int UnresolvedCount() const { return unresolved_; }
@@ -116,10 +133,17 @@ class EntityGroup {
   void MoveEntry(size_t from, size_t to);
   void PopEntry();
   bool Unresolved(size_t position) const;
+  // Whether the row at position follows the one before it in every column.
+  bool Follows(size_t position) const;
+  void RebuildRuns();
 
   std::vector<int32_t> entities_;
   std::vector<int32_t> columnTypes_;
   std::vector<void*> rows_;
+  std::vector<int32_t> columnSizes_;  // element size of each column's type
+  std::vector<Run> runs_;
+  bool runsValid_ = true;
+  uint32_t changes_ = 0;
   std::vector<std::pair<int32_t, EntityGroup*>> neighbours_;
   std::optional<ComponentBitSet> mask_;
   int iterationDepth_ = 0;

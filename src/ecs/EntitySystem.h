@@ -72,15 +72,41 @@ class EntitySystem<> {
 namespace detail {
 
 template <class... T, class F, size_t... I>
-void WalkColumns(EntityWorld& world, EntityGroup& group, int n, const int* columns, F& step, std::index_sequence<I...>) {
+void WalkColumns(EntityWorld& world, EntityGroup& group, int from, int n, const int* columns, F& step,
+                 std::index_sequence<I...>) {
   // The rows are read again on each entry: a step may add members (moving
   // the arrays) or remove them (nulling their rows), and n stays the bound.
   const auto stride = static_cast<size_t>(group.ColumnCount());
   const auto first = static_cast<size_t>(columns[0]);
-  for (int i = 0; i < n && i < group.Size(); ++i) {
+  for (int i = from; i < n && i < group.Size(); ++i) {
     void* const* row = group.Rows() + static_cast<size_t>(i) * stride;
     if (!row[first]) continue;  // removed during this walk
     step(world.IdAt(group.Entities()[static_cast<size_t>(i)]), *static_cast<T*>(row[columns[I]])...);
+  }
+}
+
+// Walks each run of the group as plain arrays, so a step the compiler can see
+// through becomes a straight (often vectorised) loop. The first membership
+// change a step makes hands the rest of the walk to the row walk, which
+// re-reads rows and skips removed entries.
+template <class... T, class F, size_t... I>
+void WalkRuns(EntityWorld& world, EntityGroup& group, int n, const int* columns, F& step, std::index_sequence<I...> seq) {
+  const uint32_t changes = group.ChangeCount();
+  const std::vector<EntityGroup::Run>& runs = group.Runs();
+  if (runs.empty()) return WalkColumns<T...>(world, group, 0, n, columns, step, seq);
+  const auto stride = static_cast<size_t>(group.ColumnCount());
+  const size_t runCount = runs.size();
+  for (size_t r = 0; r < runCount; ++r) {
+    const EntityGroup::Run run = runs[r];
+    if (run.start >= n) return;
+    const int32_t count = run.count < n - run.start ? run.count : n - run.start;
+    void* const* row = group.Rows() + static_cast<size_t>(run.start) * stride;
+    const std::tuple<T*...> base{static_cast<T*>(row[columns[I]])...};
+    const int32_t* entities = group.Entities().data() + run.start;
+    for (int32_t k = 0; k < count; ++k) {
+      step(world.IdAt(entities[k]), std::get<I>(base)[k]...);
+      if (group.ChangeCount() != changes) return WalkColumns<T...>(world, group, run.start + k + 1, n, columns, step, seq);
+    }
   }
 }
 
@@ -93,7 +119,7 @@ bool WalkGroup(EntityWorld& world, EntityGroup& group, int n, F&& step) {
   const int columns[] = {group.ColumnOf(ComponentTypeRegistry::GetIndex<T>())...};
   for (int c : columns)
     if (c < 0) return false;
-  WalkColumns<T...>(world, group, n, columns, step, std::index_sequence_for<T...>{});
+  WalkRuns<T...>(world, group, n, columns, step, std::index_sequence_for<T...>{});
   return true;
 }
 

@@ -159,5 +159,46 @@ TEST(GroupWalk, MemberWithoutAValueTakesTheRecordPath) {
   EXPECT_EQ(w.GetComponentValue<Health>(good).hp, 3);
 }
 
+// Entities made together sit side by side in their pools and are walked as
+// runs; removals inside a run during the walk, and swaps that break the runs
+// afterwards, must still give each entity only its own values.
+TEST(GroupWalk, RunsOfNeighbouringValuesFollowMembership) {
+  EntityWorld w;
+  std::vector<EntityId> ids;
+  for (int i = 0; i < 8; ++i) {
+    ids.push_back(w.CreateEntity());
+    w.AddComponent(ids.back(), Position{0, 0});
+    w.AddComponent(ids.back(), Velocity{static_cast<float>(i + 1), 0});
+  }
+  EntityGroup* g = w.GroupOf(ids[0]);
+  auto covered = [&] {
+    int next = 0;
+    for (const EntityGroup::Run& r : g->Runs()) {
+      EXPECT_EQ(r.start, next);
+      EXPECT_GT(r.count, 0);
+      next += r.count;
+    }
+    return next;
+  };
+  EXPECT_EQ(covered(), 8);
+  EXPECT_LT(g->Runs().size(), 8u);  // some members share a run
+
+  auto step = [&](EntityId e, Position& p, Velocity& v) {
+    p.x += v.dx;
+    if (e == ids[4]) {
+      w.DestroyEntity(ids[5]);
+      w.RemoveComponent<Velocity>(ids[6]);
+    }
+  };
+  ForEach<Position, Velocity>(w, step);
+  EXPECT_EQ(w.GetComponentValue<Position>(ids[6]).x, 0);  // left before its turn
+  EXPECT_EQ(covered(), 6);
+  w.DestroyEntity(ids[2]);  // the last member fills its place inside a run
+  EXPECT_EQ(covered(), 5);
+  ForEach<Position, Velocity>(w, step);
+  for (size_t i : {0u, 1u, 3u, 4u, 7u}) EXPECT_EQ(w.GetComponentValue<Position>(ids[i]).x, 2.0f * static_cast<float>(i + 1)) << i;
+  EXPECT_EQ(w.GetComponentValue<Position>(ids[6]).x, 0);
+}
+
 }  // namespace
 }  // namespace kestrel::ecs
