@@ -13,6 +13,8 @@ class GameApp final : public Singleton<GameApp>, public ModuleBase {
 
   engine::EnumeratorPtr Init() override;
   void Release() override;
+  /// Per frame: the web pictures' step, then the deferred lobby messages.
+  void Update() override;
 
   /// Called by the start-up once every module is initialised.
   void StartBootstrap();

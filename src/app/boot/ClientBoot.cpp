@@ -5,6 +5,7 @@
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/RootSettings.h"
 #include "app/boot/ScriptEvents.h"
+#include "app/boot/Wiring.h"
 #include "app/resources/ConfigTableSource.h"
 #include "app/resources/EngineAssets.h"
 #include "engine/ComponentRegistry.h"
@@ -42,6 +43,7 @@ bool ClientBoot::Configure(const std::filesystem::path& dataDir, std::string& er
   engine::Resources::SetRoot(dataDir / kResourcesFolder);
   EngineAssets::Install();
   ConfigTableSource::Install();
+  Wiring::Install();
   // Script search paths come from a settings asset; every new script
   // environment gets the generated and hand-made exports.
   script::exports::ApplyScriptSettings();

@@ -7,6 +7,7 @@
 #include "app/update/DownloadSystem.h"
 #include "app/update/UpdateEventHub.h"
 #include "app/update/UpdateView.h"
+#include "app/update/flows/FlowHooks.h"
 #include "app/update/flows/PackageExtractFlow.h"
 #include "app/update/flows/PatchFlow.h"
 #include "app/update/flows/UpdateFlowUtil.h"
@@ -38,6 +39,7 @@ void StartupUpdate::RegisterTypes() {
   engine::ComponentRegistry::Register<PackageExtractFlow>("PackageExtractFlow");
   engine::ComponentRegistry::Register<DownloadSystemDriver>("DownloadSystemDriver");
   engine::ComponentRegistry::Register<VideoEndSwitch>("VideoEndSwitch");
+  InstallFlowHooks();
 }
 
 StartupUpdate::ServerLayout StartupUpdate::Layout() {

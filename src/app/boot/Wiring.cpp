@@ -1,0 +1,90 @@
+#include "app/boot/Wiring.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/boot/AppPaths.h"
+#include "app/boot/MusicState.h"
+#include "app/boot/UpdatePaths.h"
+#include "app/boot/UpdateRecords.h"
+#include "app/boot/UpdateState.h"
+#include "app/resources/BundleCache.h"
+#include "app/resources/ResourceAssetSource.h"
+#include "app/resources/ResourceManager.h"
+#include "core/Log.h"
+#include "core/SettingsAssets.h"
+#include "core/StateBehaviours.h"
+#include "core/YamlUtil.h"
+#include "engine/Resources.h"
+#include "engine/WebRequest.h"
+#include "script/LuaFileSearcher.h"
+#include "session/AssetProvider.h"
+#include "ui/AudioHelper.h"
+#include "ui/SoundCues.h"
+
+namespace kestrel::app {
+
+namespace fs = std::filesystem;
+
+std::string Wiring::InstalledBundleRoot() {
+  return AppPaths::Combine(UpdatePaths::ResourceRoot(), AppPaths::kManifestBundleName);
+}
+
+std::vector<std::string> Wiring::InstalledBundles() {
+  const std::string& listFile = UpdatePaths::BundleListFile();
+  std::error_code ec;
+  if (!fs::exists(listFile, ec)) return {};
+  ResourceList list;
+  try {
+    list = YamlUtil::DeserializeFile<ResourceList>(listFile);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("bundle list unreadable, the package's bundles are used: ") + e.what());
+    return {};
+  }
+  const std::string root = InstalledBundleRoot();
+  std::vector<std::string> names;
+  for (const ResourceEntry& e : list.Entries) {
+    if (e.Folder != AppPaths::kManifestBundleName || !e.IsSafePath()) continue;
+    // A listed bundle whose file is gone is read from the package instead of failing.
+    if (!fs::is_regular_file(AppPaths::Combine(root, e.Name), ec)) continue;
+    names.push_back(e.Name);
+  }
+  return names;
+}
+
+std::shared_ptr<ResourceAssetSource> Wiring::AssetSource() {
+  static auto* source = new std::shared_ptr<ResourceAssetSource>(std::make_shared<ResourceAssetSource>());
+  return *source;
+}
+
+void Wiring::Install() {
+  BundleCache::Settings bundles;
+  bundles.persistentRoot = InstalledBundleRoot();
+  bundles.patchedBundles = &Wiring::InstalledBundles;
+  BundleCache::GetInstance().Configure(std::move(bundles));
+
+  session::AssetProvider::GetInstance().SetSource(AssetSource());
+
+  // The settings stay loaded for the process, as the settings cache holds them.
+  ViewPreloadSettings::SetLoader([](const std::string& path) {
+    engine::Ref<engine::Object> asset =
+        ResourceManager::GetInstance().Load(path, AssetTypeFor(typeid(ViewPreloadSettings)));
+    return asset.As<engine::ScriptableObject>();
+  });
+
+  StateSoundTrigger::SetSoundPoster([](std::string_view sound, engine::GameObject& target) {
+    ui::AudioHelper::PostEvent(sound, engine::Ref<engine::GameObject>(&target));
+  });
+  ui::UiAudio::SetEmitterSource([] { return MusicState::GetEmitter(); });
+
+  UpdateState::SetReachability(
+      [] { return engine::Network::internetReachability() != engine::NetworkReachability::NotReachable; });
+
+  script::LuaScriptLoader::SetAssetReader([](const std::string& path) -> std::optional<std::string> {
+    engine::Ref<engine::TextAsset> text = engine::Resources::Load<engine::TextAsset>(path);
+    if (!text) return std::nullopt;
+    return text->text();
+  });
+}
+
+}  // namespace kestrel::app

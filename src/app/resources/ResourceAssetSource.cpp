@@ -1,0 +1,66 @@
+#include "app/resources/ResourceAssetSource.h"
+
+#include <typeindex>
+
+#include "app/resources/ResourceHolder.h"
+#include "engine/ScriptableObject.h"
+
+namespace kestrel::app {
+
+namespace {
+bool IsRegisteredComponent(const engine::Object* o, const AssetType& type) {
+  auto* c = dynamic_cast<const engine::Component*>(o);
+  const engine::ComponentRegistry::Entry* e = engine::ComponentRegistry::Find(type.name());
+  return c && e && e->isInstance && e->isInstance(c);
+}
+
+bool IsSettingsOfType(const engine::Object* o, const AssetType& type) {
+  auto* s = dynamic_cast<const engine::ScriptableObject*>(o);
+  return s && (s->assetType() == type.name() || s->TypeName() == type.name());
+}
+}  // namespace
+
+const AssetType& AssetTypeFor(const std::type_info& type) {
+  if (type == typeid(engine::GameObject)) return AssetType::GameObjectType();
+  if (type == typeid(engine::Component)) return AssetType::Of<engine::Component>();
+  if (type == typeid(engine::ScriptableObject)) return AssetType::ScriptableObjectType();
+  if (const engine::ComponentRegistry::Entry* e = engine::ComponentRegistry::Find(std::type_index(type))) {
+    return AssetType::Declare(e->name, AssetType::Kind::Component, &IsRegisteredComponent);
+  }
+  // Settings types register by name only; their names are their class names.
+  std::string name = engine::ComponentRegistry::NameOf(std::type_index(type));
+  if (engine::ScriptableObjectRegistry::Has(name)) {
+    return AssetType::Declare(name, AssetType::Kind::ScriptableObject, &IsSettingsOfType);
+  }
+  return AssetType::Named(name);
+}
+
+ResourceAssetSource::ResourceAssetSource() : holder_(std::make_unique<ResourceHolder>()) {}
+ResourceAssetSource::~ResourceAssetSource() = default;
+
+engine::Ref<engine::Object> ResourceAssetSource::Load(const std::string& name, const std::type_info& type) {
+  return holder_->Get(name, AssetTypeFor(type));
+}
+
+bool ResourceAssetSource::IsLoaded(const std::string& name, const std::type_info& type) {
+  return holder_->Has(name, AssetTypeFor(type));
+}
+
+engine::Ref<engine::Object> ResourceAssetSource::LoadResource(const std::string& path, const std::type_info& type) {
+  return holder_->Get(path, AssetTypeFor(type));
+}
+
+void ResourceAssetSource::Record(const std::string& path, const std::type_info& type,
+                                 engine::Ref<engine::Object> asset) {
+  const AssetType& t = AssetTypeFor(type);
+  // A preload records what LoadResource just loaded here; a second record
+  // would hand the same reference back twice.
+  if (holder_->Has(path, t)) return;
+  holder_->Record(path, t, std::move(asset));
+}
+
+void ResourceAssetSource::Release() { holder_->ReleaseAll(); }
+
+int ResourceAssetSource::Count() const { return holder_->Count(); }
+
+}  // namespace kestrel::app

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/GameApp.h"
+#include "app/boot/AppPaths.h"
+#include "app/boot/MusicState.h"
+#include "app/boot/UpdatePaths.h"
+#include "app/boot/UpdateRecords.h"
+#include "app/boot/UpdateState.h"
+#include "app/boot/Wiring.h"
+#include "app/resources/BundleCache.h"
+#include "app/resources/EngineAssets.h"
+#include "app/resources/ResourceAssetSource.h"
+#include "app/resources/ResourceManager.h"
+#include "app/resources/WebImageLoader.h"
+#include "app/update/flows/FlowHooks.h"
+#include "app/update/flows/PatchFlow.h"
+#include "core/SettingsAssets.h"
+#include "core/StateBehaviours.h"
+#include "core/YamlUtil.h"
+#include "engine/Animator.h"
+#include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Resources.h"
+#include "engine/WebRequest.h"
+#include "net/lobby/NetSend.h"
+#include "platform/SoundEngine.h"
+#include "script/LuaFileSearcher.h"
+#include "session/AssetProvider.h"
+#include "support/FrameDriver.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "ui/SoundCues.h"
+
+namespace kestrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using app::AssetType;
+using app::ResourceManager;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A player on a manual clock, the engine's folders and built-in resources in a temp folder.
+class WiringTest : public ::testing::Test, public FrameDriver {
+ protected:
+  void SetUp() override {
+    engine::ApplicationSettings settings;
+    settings.persistentDataPath = dir / "persistent";
+    settings.streamingAssetsPath = dir / "streaming";
+    settings.temporaryCachePath = dir / "cache";
+    settings.dataPath = dir / "data";
+    engine::Application::Configure(settings);
+    engine::Resources::SetRoot(dir / "Resources");
+    app::EngineAssets::Install();
+    NewPlayer();
+    app::Wiring::Install();
+  }
+  TempDir dir;
+};
+
+TEST_F(WiringTest, PatchFlowStepsReachTheScriptsStartupReport) {
+  app::InstallFlowHooks();
+  LogCapture log;
+  auto flow = engine::GameObject::Create("patch")->AddComponent<app::PatchFlow>();
+  flow->RequestVersion();
+  // The report makes sure of the root settings, which this folder lacks.
+  EXPECT_TRUE(log.Contains("root settings asset is missing")) << log.Dump();
+}
+
+TEST_F(WiringTest, BundleCacheReadsInstalledBundlesFromTheUpdateFolder) {
+  app::ResourceList list;
+  list.Entries = {{"ui", std::string(32, 'a'), 3, "bundles"},
+                  {"gone", std::string(32, 'b'), 3, "bundles"},  // listed, file missing
+                  {"en.bytes", std::string(32, 'c'), 3, "lang"}};
+  YamlUtil::SerializeFile(app::UpdatePaths::BundleListFile(), list);
+  WriteFile(fs::path(app::Wiring::InstalledBundleRoot()) / "ui", "new");
+  EXPECT_EQ(app::Wiring::InstalledBundles(), std::vector<std::string>{"ui"});
+
+  app::BundleCache& cache = app::BundleCache::GetInstance();
+  engine::EnumeratorPtr init = cache.Init();
+  init->MoveNext();  // the first step builds the path providers
+  ASSERT_NE(cache.GetPathProvider(), nullptr);
+  EXPECT_EQ(fs::path(cache.GetPathProvider()->GetPath("ui")), fs::path(app::Wiring::InstalledBundleRoot()) / "ui");
+  std::string packaged = engine::Application::streamingAssetsPath() + "/bundles/main/";
+  EXPECT_EQ(cache.GetPathProvider()->GetPath("gone"), packaged + "gone");
+  EXPECT_EQ(cache.GetPathProvider()->GetPath("common"), packaged + "common");
+
+  LogCapture log;
+  WriteFile(app::UpdatePaths::BundleListFile(), "Entries: [unclosed");
+  EXPECT_TRUE(app::Wiring::InstalledBundles().empty());
+  EXPECT_TRUE(log.Contains("bundle list unreadable")) << log.Dump();
+}
+
+TEST_F(WiringTest, AssetProviderLoadsThroughTheResourceManagerOnce) {
+  WriteFile(dir / "Resources/effects/spark.txt", "spark");
+  session::AssetProvider& provider = session::AssetProvider::GetInstance();
+  ASSERT_TRUE(provider.HasSource());
+  EXPECT_FALSE(provider.IsLoaded<engine::TextAsset>("effects/spark"));
+  engine::Ref<engine::TextAsset> text = provider.Load<engine::TextAsset>("effects/spark");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "spark");
+  EXPECT_TRUE(provider.IsLoaded<engine::TextAsset>("effects/spark"));
+
+  // A preload's load-and-record keeps the one reference the source holds.
+  engine::Ref<engine::TextAsset> again = provider.LoadResource<engine::TextAsset>("effects/spark");
+  provider.Record("effects/spark", typeid(engine::TextAsset), again);
+  const AssetType& type = app::AssetTypeFor(typeid(engine::TextAsset));
+  const app::ResourceCacheEntry* entry =
+      ResourceManager::GetInstance().FindEntry(ResourceManager::NormalizePath("effects/spark"), type);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->RefCount, 1);
+  app::Wiring::AssetSource()->Release();
+  EXPECT_EQ(entry->RefCount, 0);
+
+  EXPECT_FALSE(provider.LoadResource<engine::TextAsset>("effects/none"));
+}
+
+TEST(AssetTypeForTest, MapsEngineTypesToTheResourceLayersTypes) {
+  ViewPreloadSettings::Register();
+  engine::ComponentRegistry::Register<engine::Animator>("Animator");
+  EXPECT_EQ(&app::AssetTypeFor(typeid(engine::GameObject)), &AssetType::GameObjectType());
+  EXPECT_EQ(&app::AssetTypeFor(typeid(engine::ScriptableObject)), &AssetType::ScriptableObjectType());
+  const AssetType& settings = app::AssetTypeFor(typeid(ViewPreloadSettings));
+  EXPECT_EQ(settings.name(), "ViewPreloadSettings");
+  EXPECT_TRUE(settings.DerivedFromScriptable());
+  const AssetType& component = app::AssetTypeFor(typeid(engine::Animator));
+  EXPECT_EQ(component.name(), "Animator");
+  EXPECT_TRUE(component.DerivedFromComponent());
+  EXPECT_EQ(app::AssetTypeFor(typeid(engine::TextAsset)).name(), "TextAsset");
+}
+
+TEST_F(WiringTest, ViewPreloadSettingsLoadThroughTheResourceManager) {
+  ViewPreloadSettings::Register();
+  WriteFile(dir / "Resources/settings/ViewPreloadSettings.asset",
+            R"({"kind": "settings", "type": "ViewPreloadSettings", "name": "ViewPreloadSettings",
+                "fields": {"PreloadFirst": false}})");
+  ViewPreloadSettings* settings = ViewPreloadSettings::Instance();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->PreloadFirst);
+  EXPECT_NE(ResourceManager::GetInstance().FindEntry(ResourceManager::NormalizePath(ViewPreloadSettings::kResourcePath),
+                                                     AssetType::ScriptableObjectType()),
+            nullptr);
+}
+
+TEST_F(WiringTest, AnimatorAndInterfaceSoundsReachTheSoundEngine) {
+  platform::SoundEngine::Install(nullptr);
+  auto go = engine::GameObject::Create("walker");
+  auto animator = go->AddComponent<engine::Animator>();
+  StateSoundTrigger trigger;
+  engine::AnimatorStateInfo info;
+  trigger.OnStateEnter(*animator, info, 0);
+  info.normalizedTime = 0.5f;
+  trigger.OnStateUpdate(*animator, info, 0);
+
+  auto music = engine::GameObject::Create("music");
+  app::MusicState::SetEmitter(music);
+  ui::UiAudio::PostEvent("Ui_Click");
+
+  std::vector<platform::PostedSoundEvent> posted = platform::SoundEngine::StandIn()->posted();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0].eventId, platform::SoundIdFromName(StateSoundTrigger::kDefaultSound));
+  EXPECT_EQ(posted[0].emitterId, go->GetInstanceID());
+  EXPECT_EQ(posted[1].eventId, platform::SoundIdFromName("Ui_Click"));
+  EXPECT_EQ(posted[1].emitterId, music->GetInstanceID());
+}
+
+TEST_F(WiringTest, HostLookupFollowsTheEnginesReachability) {
+  engine::Network::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  EXPECT_EQ(app::UpdateState::ResolveHost(std::string("http://127.0.0.1:8080/update")), "");
+  engine::Network::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_NE(app::UpdateState::ResolveHost(std::string("http://127.0.0.1:8080/update")), "");
+}
+
+TEST_F(WiringTest, ScriptLoaderReadsBuiltInTextAssets) {
+  WriteFile(dir / "Resources/lua/menu/main.lua", "return 7");
+  std::string name = "menu.main";
+  EXPECT_EQ(script::LuaScriptLoader::Load(name), std::optional<std::string>("return 7"));
+  std::string missing = "menu.none";
+  EXPECT_EQ(script::LuaScriptLoader::Load(missing), std::nullopt);
+}
+
+TEST_F(WiringTest, GameAppFrameTicksWebImagesAndFlushesLobbyMessages) {
+  int asked = 0;
+  net::NetSend::SetSignedInSource([&] {
+    ++asked;
+    return false;
+  });
+  WriteFile(dir / "picture.png", "not a picture");
+  app::WebImageLoader& images = app::WebImageLoader::GetInstance();
+  images.Request("file://" + (dir / "picture.png").string(), true, nullptr);
+  app::GameApp::GetInstance().Update();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(images.downloadsStarted(), 1);
+  net::NetSend::SetSignedInSource(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
