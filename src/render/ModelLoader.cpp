@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/Resources.h"
+
 namespace kestrel::render {
 
 namespace {
@@ -13,6 +15,10 @@ ModelLoader::CharacterBuilder& Characters() {
 ModelLoader::StageBuilder& Stages() {
   static ModelLoader::StageBuilder builder;
   return builder;
+}
+ModelLoader::Instantiator& Instantiators() {
+  static ModelLoader::Instantiator instantiator;
+  return instantiator;
 }
 }  // namespace
 
@@ -31,5 +37,14 @@ engine::Ref<engine::GameObject> ModelLoader::InstantiateStage(int kind, int skin
 
 void ModelLoader::SetCharacterBuilder(CharacterBuilder builder) { Characters() = std::move(builder); }
 void ModelLoader::SetStageBuilder(StageBuilder builder) { Stages() = std::move(builder); }
+
+engine::Ref<engine::GameObject> ModelLoader::Instantiate(const std::string& path, int variant) {
+  if (Instantiators()) return Instantiators()(path, variant);
+  if (path.empty()) return nullptr;
+  engine::Ref<engine::PrefabAsset> prefab = engine::Resources::Load<engine::PrefabAsset>(path);
+  return prefab ? prefab->Instantiate() : engine::Ref<engine::GameObject>();
+}
+
+void ModelLoader::SetInstantiator(Instantiator instantiator) { Instantiators() = std::move(instantiator); }
 
 }  // namespace kestrel::render

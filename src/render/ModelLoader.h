@@ -43,6 +43,7 @@ class ModelLoader {
  public:
   using CharacterBuilder = std::function<BuiltModel(const ModelRequest&)>;
   using StageBuilder = std::function<engine::Ref<engine::GameObject>(int kind, int skinSetId)>;
+  using Instantiator = std::function<engine::Ref<engine::GameObject>(const std::string& path, int variant)>;
   static constexpr int kStageKind = 4;
 
   static BuiltModel BuildCharacterModel(const ModelRequest& request);
@@ -50,6 +51,13 @@ class ModelLoader {
   /// Null restores the headless builders.
   static void SetCharacterBuilder(CharacterBuilder builder);
   static void SetStageBuilder(StageBuilder builder);
+
+  /// A new scene object of the model at the asset path, or null when there is
+  /// none. Without an installed instantiator (the resource layer's model
+  /// descriptions) the path is loaded as a plain built-in prefab.
+  static engine::Ref<engine::GameObject> Instantiate(const std::string& path, int variant);
+  /// Null restores the plain-prefab default.
+  static void SetInstantiator(Instantiator instantiator);
 };
 
 }  // namespace kestrel::render
