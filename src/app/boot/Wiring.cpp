@@ -17,10 +17,12 @@
 #include "core/YamlUtil.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
+#include "net/lobby/ConnectionHolder.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "ui/AudioHelper.h"
 #include "ui/SoundCues.h"
+#include "ui/TeamRosterPanel.h"
 
 namespace kestrel::app {
 
@@ -76,6 +78,12 @@ void Wiring::Install() {
     ui::AudioHelper::PostEvent(sound, engine::Ref<engine::GameObject>(&target));
   });
   ui::UiAudio::SetEmitterSource([] { return MusicState::GetEmitter(); });
+
+  // The side is the team id of the battle session the lobby connection holder keeps.
+  ui::TeamRosterPalette::SetLocalSideSource([] {
+    BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+    return info ? info->GetTeamId() : 0;
+  });
 
   UpdateState::SetReachability(
       [] { return engine::Network::internetReachability() != engine::NetworkReachability::NotReachable; });

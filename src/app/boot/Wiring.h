@@ -3,7 +3,8 @@
 // application: the resource manager behind the session's asset provider and
 // the view preload settings, the installed bundle list behind the bundle
 // cache, the sound facade behind the animator sound trigger, the music
-// emitter behind the interface sounds, the engine's reachability behind the
+// emitter behind the interface sounds, the battle session's team behind the
+// roster's local side, the engine's reachability behind the
 // host lookup, and the built-in text assets behind the script loader.
 // ClientBoot::Configure installs them; installing twice is harmless.
 

@@ -24,6 +24,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
+#include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetSend.h"
 #include "platform/SoundEngine.h"
 #include "script/LuaFileSearcher.h"
@@ -32,6 +33,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "ui/SoundCues.h"
+#include "ui/TeamRosterPanel.h"
 
 namespace kestrel::testing {
 namespace {
@@ -167,6 +169,15 @@ TEST_F(WiringTest, AnimatorAndInterfaceSoundsReachTheSoundEngine) {
   EXPECT_EQ(posted[0].emitterId, go->GetInstanceID());
   EXPECT_EQ(posted[1].eventId, platform::SoundIdFromName("Ui_Click"));
   EXPECT_EQ(posted[1].emitterId, music->GetInstanceID());
+}
+
+TEST_F(WiringTest, RosterLocalSideIsTheBattleSessionsTeam) {
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  EXPECT_EQ(ui::TeamRosterPalette::LocalSide(), 0);  // no session before the holder's Init
+  holder.Init();
+  holder.GetSessionInfo()->SetTeamId(2);
+  EXPECT_EQ(ui::TeamRosterPalette::LocalSide(), 2);
+  holder.Release();
 }
 
 TEST_F(WiringTest, HostLookupFollowsTheEnginesReachability) {
