@@ -6,6 +6,8 @@
 
 #include <any>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 #include "engine/GameObject.h"
 
@@ -27,6 +29,14 @@ class BaseView {
 
   /// Nothing when already so; showing first activates an inactive game object.
   void SetVisible(bool visible, bool immediate = false);
+
+  /// Asks this view's manager to open the view type T on this view's layer
+  /// (flag 1) with the data; a view not opened by a manager logs an error.
+  template <class T>
+  void OpenView(const std::any& data) {
+    OpenView(typeid(T), data);
+  }
+  void OpenView(const std::type_info& type, const std::any& data);
 
   /// After the view's object exists, before it is registered.
   virtual void OnCreate() {}

@@ -46,6 +46,7 @@ int PointerEventListener::handlerCount() const {
 std::unique_ptr<engine::Component> PointerEventListener::Clone() const {
   auto copy = std::unique_ptr<PointerEventListener>(new PointerEventListener(*this));
   copy->RemoveAllHandlers();
+  copy->forwarding_ = false;
   return copy;
 }
 

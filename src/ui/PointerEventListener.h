@@ -9,6 +9,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/ui/EventSystem.h"
+#include "ui/PointerEventForwarder.h"
 
 namespace kestrel::ui {
 
@@ -27,6 +28,18 @@ class PointerEventListener final : public engine::Behaviour,
   static engine::Ref<PointerEventListener> Get(const engine::Ref<engine::GameObject>& go, std::any userData = {});
 
   std::any userData;
+  /// When on, each pointer event also goes to the target's handlers (after
+  /// this listener's own).
+  bool forwardEvents = false;
+  engine::Ref<engine::GameObject> forwardTarget;
+
+  /// Runs the target's T handlers with the event when forwarding is on and the
+  /// target is alive; false otherwise.
+  template <class T>
+  bool Forward(engine::PointerEventData& e, void (T::*handler)(engine::PointerEventData&)) {
+    if (!forwardEvents) return false;
+    return detail::ForwardPointerEvent<T>(forwardTarget, gameObject().get(), forwarding_, e, handler);
+  }
 
   // Each Add returns a token for the matching Remove.
   int AddDownHandler(Handler h) { return Add(down_, std::move(h)); }
@@ -44,12 +57,30 @@ class PointerEventListener final : public engine::Behaviour,
   void RemoveAllHandlers();
   int handlerCount() const;
 
-  void OnPointerDown(engine::PointerEventData& e) override { Run(down_, e); }
-  void OnPointerUp(engine::PointerEventData& e) override { Run(up_, e); }
-  void OnPointerClick(engine::PointerEventData& e) override { Run(click_, e); }
-  void OnBeginDrag(engine::PointerEventData& e) override { Run(beginDrag_, e); }
-  void OnDrag(engine::PointerEventData& e) override { Run(drag_, e); }
-  void OnEndDrag(engine::PointerEventData& e) override { Run(endDrag_, e); }
+  void OnPointerDown(engine::PointerEventData& e) override {
+    Run(down_, e);
+    Forward(e, &engine::IPointerDownHandler::OnPointerDown);
+  }
+  void OnPointerUp(engine::PointerEventData& e) override {
+    Run(up_, e);
+    Forward(e, &engine::IPointerUpHandler::OnPointerUp);
+  }
+  void OnPointerClick(engine::PointerEventData& e) override {
+    Run(click_, e);
+    Forward(e, &engine::IPointerClickHandler::OnPointerClick);
+  }
+  void OnBeginDrag(engine::PointerEventData& e) override {
+    Run(beginDrag_, e);
+    Forward(e, &engine::IBeginDragHandler::OnBeginDrag);
+  }
+  void OnDrag(engine::PointerEventData& e) override {
+    Run(drag_, e);
+    Forward(e, &engine::IDragHandler::OnDrag);
+  }
+  void OnEndDrag(engine::PointerEventData& e) override {
+    Run(endDrag_, e);
+    Forward(e, &engine::IEndDragHandler::OnEndDrag);
+  }
 
   /// A clone starts without handlers: they belong to whoever subscribed.
   std::unique_ptr<engine::Component> Clone() const override;
@@ -65,6 +96,7 @@ class PointerEventListener final : public engine::Behaviour,
 
   std::vector<Entry> down_, up_, click_, beginDrag_, drag_, endDrag_;
   int nextToken_ = 1;
+  bool forwarding_ = false;
 };
 
 }  // namespace kestrel::ui

@@ -14,6 +14,14 @@ void UIHelper::SetShownByScale(const engine::Ref<engine::Transform>& t, bool sho
   }
 }
 
+void UIHelper::SetEnabledAndShown(const engine::Ref<engine::Behaviour>& behaviour, bool on) {
+  engine::Behaviour* b = behaviour.get();
+  if (!b || b->enabled() == on) return;
+  b->SetEnabled(on);
+  const float s = on ? 1.0f : 0.0f;
+  b->transform()->SetLocalScale({s, s, s});
+}
+
 namespace {
 AtlasImage::Resolver& TheResolver() {
   static auto* r = new AtlasImage::Resolver();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Behaviour.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
 
@@ -14,6 +15,15 @@ class UIHelper {
   /// Shows by scale (1, 1, 1) only when the x scale is 0.001 or less; hides with (0, 0, 0).
   /// A missing transform is ignored.
   static void SetShownByScale(const engine::Ref<engine::Transform>& t, bool show);
+
+  /// When the enabled state differs from `on`: sets it and shows (scale 1, 1, 1)
+  /// or hides (0, 0, 0) the transform. Nothing when it already matches or the
+  /// behaviour is missing.
+  static void SetEnabledAndShown(const engine::Ref<engine::Behaviour>& behaviour, bool on);
+  template <class T>
+  static void SetEnabledAndShown(const engine::Ref<T>& behaviour, bool on) {
+    SetEnabledAndShown(engine::Ref<engine::Behaviour>(behaviour.get()), on);
+  }
 };
 
 /// An image whose sprite is chosen by name from the sprite atlases.

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "engine/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "support/LogCapture.h"
+#include "ui/PointerEventForwarder.h"
+#include "ui/PointerEventListener.h"
+#include "ui/UIHelper.h"
+#include "ui/ViewManager.h"
+#include "UiTestBase.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+using Helpers = UiTestBase;
+
+class OpenerView : public BaseView {};
+class TargetView : public BaseView {
+ public:
+  void OnOpen(const std::any& data) override { opened.push_back(std::any_cast<std::string>(data)); }
+  std::vector<std::string> opened;
+};
+
+TEST_F(Helpers, OpenViewOpensTheTypeOnTheOpenersLayerWithFlagOne) {
+  ViewManager& views = ViewManager::GetInstance();
+  views.RegisterView<OpenerView>("Opener");
+  views.RegisterView<TargetView>("Target");
+  views.Open<OpenerView>(3, 0, std::any());
+  BaseView* opener = views.Find(typeid(OpenerView));
+  ASSERT_NE(opener, nullptr);
+
+  opener->OpenView<TargetView>(std::string("hello"));
+  auto* target = views.Find<TargetView>();
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->GetLayer(), 3);
+  EXPECT_EQ(target->GetOpenFlag(), 1);
+  EXPECT_EQ(target->opened, std::vector<std::string>{"hello"});
+
+  // A view no manager opened has nobody to ask.
+  OpenerView loose;
+  kestrel::testing::LogCapture log;
+  loose.OpenView<TargetView>(std::string("again"));
+  EXPECT_EQ(log.Errors(), 1u);
+  EXPECT_EQ(target->opened.size(), 1u);
+}
+
+TEST_F(Helpers, SetEnabledAndShownTouchesTheScaleOnlyOnAChange) {
+  auto go = Child("Badge");
+  auto image = go->AddComponent<engine::Image>();
+  go->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+
+  UIHelper::SetEnabledAndShown(image, true);  // already enabled: the scale stays
+  EXPECT_EQ(go->transform()->localScale(), engine::Vector3(0.5f, 0.5f, 0.5f));
+
+  UIHelper::SetEnabledAndShown(image, false);
+  EXPECT_FALSE(image->enabled());
+  EXPECT_EQ(go->transform()->localScale(), engine::Vector3(0, 0, 0));
+
+  UIHelper::SetEnabledAndShown(image, true);
+  EXPECT_TRUE(image->enabled());
+  EXPECT_EQ(go->transform()->localScale(), engine::Vector3(1, 1, 1));
+
+  UIHelper::SetEnabledAndShown(engine::Ref<engine::Image>(), true);  // missing: ignored
+}
+
+TEST_F(Helpers, ListenerForwardsOnlyWhenSwitchedOnAndTheTargetLives) {
+  auto source = Child("Source");
+  source->AddComponent<engine::Image>();
+  auto target = Child("Target");
+  int own = 0, forwarded = 0;
+  PointerEventListener::Get(source)->AddClickHandler([&](engine::PointerEventData&) { ++own; });
+  PointerEventListener::Get(target)->AddClickHandler([&](engine::PointerEventData&) { ++forwarded; });
+
+  auto listener = PointerEventListener::Get(source);
+  listener->forwardTarget = target;
+  engine::EventSystem::Click(source);
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(forwarded, 0);  // switched off
+
+  listener->forwardEvents = true;
+  engine::EventSystem::Click(source);
+  EXPECT_EQ(own, 2);
+  EXPECT_EQ(forwarded, 1);
+
+  engine::Object::DestroyImmediate(target);
+  EXPECT_NO_THROW(engine::EventSystem::Click(source));
+  EXPECT_EQ(own, 3);
+}
+
+TEST_F(Helpers, ForwardingCyclesStopAfterOneRound) {
+  auto a = Child("A");
+  a->AddComponent<engine::Image>();
+  auto b = Child("B");
+  int atA = 0, atB = 0;
+  auto la = PointerEventListener::Get(a);
+  auto lb = PointerEventListener::Get(b);
+  la->AddDownHandler([&](engine::PointerEventData&) { ++atA; });
+  lb->AddDownHandler([&](engine::PointerEventData&) { ++atB; });
+  la->forwardEvents = lb->forwardEvents = true;
+  la->forwardTarget = b;
+  lb->forwardTarget = a;
+
+  engine::PointerEventData data;
+  engine::EventSystem::PointerDown(a, data);
+  EXPECT_EQ(atA, 2);  // its own, and once more as B's target, which stops there
+  EXPECT_EQ(atB, 1);
+}
+
+TEST_F(Helpers, ForwarderPassesEveryPointerEventWithoutASwitch) {
+  auto source = Child("Source");
+  source->AddComponent<engine::Image>();
+  auto target = Child("Target");
+  std::vector<std::string> seen;
+  auto listener = PointerEventListener::Get(target);
+  listener->AddDownHandler([&](engine::PointerEventData&) { seen.push_back("down"); });
+  listener->AddDragHandler([&](engine::PointerEventData& e) { seen.push_back("drag " + std::to_string(int(e.position.x))); });
+  listener->AddClickHandler([&](engine::PointerEventData&) { seen.push_back("click"); });
+
+  auto forwarder = source->AddComponent<PointerEventForwarder>();
+  forwarder->forwardTarget = target;
+  engine::EventSystem::Drag(source, {0, 0}, {8, 0}, 1);
+  engine::EventSystem::Click(source);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "drag 8", "down", "click"}));
+
+  engine::PointerEventData data;
+  EXPECT_TRUE(forwarder->Forward(data, &engine::IPointerUpHandler::OnPointerUp));
+  engine::Object::DestroyImmediate(target);
+  EXPECT_FALSE(forwarder->Forward(data, &engine::IPointerUpHandler::OnPointerUp));
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing
