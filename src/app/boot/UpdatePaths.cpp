@@ -6,6 +6,7 @@
 
 #include "app/boot/AppPaths.h"
 #include "app/boot/RootSettings.h"
+#include "battle/ServerAddress.h"
 #include "core/Log.h"
 #include "engine/Resources.h"
 #include "script/LuaFileSearcher.h"
@@ -147,10 +148,7 @@ std::string UpdatePaths::GetPlatform() {
 }
 void UpdatePaths::SetPlatform(std::string platform) { S().platformOverride = std::move(platform); }
 
-const std::string& UpdatePaths::DefaultRootAddress() {
-  static const std::string v = kDefaultRootAddress;
-  return v;
-}
+const std::string& UpdatePaths::DefaultRootAddress() { return battle::ServerAddress::UpdateRoot(); }
 
 const std::string& UpdatePaths::GetRootAddress() {
   State& s = S();

@@ -31,7 +31,6 @@ class UpdatePaths {
   static constexpr const char* kNoticeFileName = "notice.json";
   /// What WriteRootOverride writes.
   static constexpr const char* kRootOverrideText = "http://127.0.0.1:8080/update-test";
-  static constexpr const char* kDefaultRootAddress = "http://127.0.0.1:8080/update";
 
   // Settings (the root settings asset, loaded once from the built-in resources).
   static RootSettings* GetSettings();
