@@ -160,7 +160,12 @@ void Animator::SetFloat(int hash, float value) {
 }
 int Animator::GetInteger(int hash) const {
   int i = FindParameter(hash, AnimatorControllerParameterType::Int, "GetInteger");
-  return i == kNone ? 0 : static_cast<int>(runtime_->floats[i]);
+  if (i == kNone) return 0;
+  // Ints are held as floats; INT_MAX rounds up to 2^31, which no int can hold.
+  const double v = runtime_->floats[i];
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
 }
 void Animator::SetInteger(int hash, int value) {
   int i = FindParameter(hash, AnimatorControllerParameterType::Int, "SetInteger");

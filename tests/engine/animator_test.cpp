@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ TEST_F(AnimatorTest, ParametersByNameAndHashWithDefaults) {
   EXPECT_EQ(animator->GetInteger(Animator::StringToHash("Count")), 3);
   animator->SetFloat(Animator::StringToHash("Speed"), 2.5f);
   EXPECT_EQ(animator->GetFloat("Speed"), 2.5f);
+  // The int range ends read back as themselves, not as an overflowed cast.
+  for (int v : {INT_MAX, INT_MIN, -7}) {
+    animator->SetInteger("Count", v);
+    EXPECT_EQ(animator->GetInteger("Count"), v);
+  }
 
   kestrel::testing::LogCapture log;
   EXPECT_EQ(animator->GetFloat("Missing"), 0.0f);
