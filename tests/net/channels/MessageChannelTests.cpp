@@ -254,6 +254,16 @@ TEST_F(ChannelSetTest, UnregisteredIdIsLoggedAndEndsTheChannel) {
   EXPECT_EQ(set_.ChannelCount(), 0u);
 }
 
+TEST_F(ChannelSetTest, IdBeyond32BitsDoesNotWrapOntoARegisteredOne) {
+  CountingHandlers handlers;
+  Count(2);
+  ConnectAndWait(2, &handlers);
+  peer_.SendId((uint64_t{1} << 32) + 2001);
+  ASSERT_TRUE(Pump([&] { return errors_ > 0; }));
+  EXPECT_EQ(handlers.pongs, 0);
+  EXPECT_EQ(set_.ChannelCount(), 0u);
+}
+
 TEST_F(ChannelSetTest, ReceivedMessagesReachTheHandlerObjectOnTheMainThread) {
   CountingHandlers handlers;
   std::thread::id seen;

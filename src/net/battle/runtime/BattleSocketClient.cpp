@@ -1,6 +1,7 @@
 #include "net/battle/runtime/BattleSocketClient.h"
 
 #include <array>
+#include <cstdint>
 #include <asio.hpp>
 #include <deque>
 #include <mutex>
@@ -85,7 +86,8 @@ bool ParseLocked(Connection& c) {
     if (n == 0) break;
     used += static_cast<size_t>(n);
     const uint32_t id32 = static_cast<uint32_t>(id);
-    std::shared_ptr<const IMessageHandler> handler = c.registry->Find(id32);
+    // An id past 32 bits must not wrap onto a registered one.
+    std::shared_ptr<const IMessageHandler> handler = id <= UINT32_MAX ? c.registry->Find(id32) : nullptr;
     if (!handler) {
       ClientEvent e;
       e.kind = kUnregisteredId;
