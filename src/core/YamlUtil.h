@@ -48,18 +48,36 @@ struct YamlValue {
   std::vector<YamlValue> items;
   std::vector<std::pair<std::string, YamlValue>> entries;
 
-  static YamlValue Scalar(std::string s) {
-    YamlValue v;
-    v.kind = Kind::Scalar;
-    v.scalar = std::move(s);
-    return v;
-  }
-  const YamlValue* Find(std::string_view key) const {
-    for (const auto& e : entries)
-      if (e.first == key) return &e.second;
-    return nullptr;
-  }
+  YamlValue();
+  YamlValue(const YamlValue&);
+  YamlValue(YamlValue&&) noexcept;
+  YamlValue& operator=(const YamlValue&);
+  YamlValue& operator=(YamlValue&&) noexcept;
+  ~YamlValue();
+
+  static YamlValue Scalar(std::string s);
+  const YamlValue* Find(std::string_view key) const;
 };
+
+// Special members and helpers are defined after the struct: clang must see YamlValue complete
+// before the map entries' pair<string, YamlValue> is instantiated.
+inline YamlValue::YamlValue() = default;
+inline YamlValue::YamlValue(const YamlValue&) = default;
+inline YamlValue::YamlValue(YamlValue&&) noexcept = default;
+inline YamlValue& YamlValue::operator=(const YamlValue&) = default;
+inline YamlValue& YamlValue::operator=(YamlValue&&) noexcept = default;
+inline YamlValue::~YamlValue() = default;
+inline YamlValue YamlValue::Scalar(std::string s) {
+  YamlValue v;
+  v.kind = Kind::Scalar;
+  v.scalar = std::move(s);
+  return v;
+}
+inline const YamlValue* YamlValue::Find(std::string_view key) const {
+  for (const auto& e : entries)
+    if (e.first == key) return &e.second;
+  return nullptr;
+}
 
 namespace yaml_detail {
 /// One document; YamlError (with line and column) when malformed.

@@ -231,7 +231,7 @@ void ChunkedDownloader::RequestParts(DownloadRecord& r) {
       req->SetRequestHeader("Range", range);
       if (created) created(req);
     };
-    data.OnSuccess = [this, id, partPath, expected, first, last](const std::shared_ptr<engine::WebRequest>& req) {
+    data.OnSuccess = [this, id, partPath, expected, first = first, last = last](const std::shared_ptr<engine::WebRequest>& req) {
       DownloadRecord* rec = Find(id);
       if (!rec) return;
       const auto& bytes = req->downloadHandler()->data();

@@ -219,7 +219,7 @@ struct Stack<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bo
   static void Push(lua_State* L, T v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
 
  private:
-  using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+  using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
   static bool InRange(lua_Integer v) {
     if constexpr (sizeof(U) >= sizeof(lua_Integer)) {
       if constexpr (std::is_unsigned_v<U>) return v >= 0;
