@@ -12,6 +12,8 @@ namespace kestrel::yaml_detail {
 namespace {
 // Bounds nesting so that a hostile document cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
+// Escaping can grow a byte to four characters ("\x17"), so this stays well below the 1024 limit.
+constexpr size_t kMaxImplicitKey = 200;
 
 YamlValue Convert(const YAML::Node& n, int depth) {
   if (depth > kMaxDepth) throw YamlError("the document is nested too deeply");
@@ -56,7 +58,10 @@ void EmitValue(YAML::Emitter& out, const YamlValue& v) {
     case YamlValue::Kind::Map:
       out << YAML::BeginMap;
       for (const auto& [k, item] : v.entries) {
-        out << YAML::Key << k << YAML::Value;
+        // An implicit key may not pass 1024 characters once escaped; long keys take the explicit "? " form.
+        out << YAML::Key;
+        if (k.size() > kMaxImplicitKey) out << YAML::LongKey;
+        out << k << YAML::Value;
         EmitValue(out, item);
       }
       out << YAML::EndMap;
