@@ -16,18 +16,7 @@
 #include "core/ConcurrentPool.h"
 #include "core/ListPool.h"
 #include "core/PriorityQueue.h"
-
-namespace {
-std::atomic<uint64_t> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -35,7 +24,7 @@ using kestrel::CallbackScheduler;
 
 void ReportAllocs(benchmark::State& state, uint64_t before) {
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(static_cast<uint64_t>(kestrel::testing::AllocationCount()) - before) / static_cast<double>(state.iterations()));
 }
 
 int g_sink = 0;
@@ -43,7 +32,7 @@ int g_sink = 0;
 void SchedulerUpdate_Baseline(benchmark::State& state) {
   std::vector<std::function<void()>> callbacks;
   for (int i = 0; i < state.range(0); ++i) callbacks.emplace_back([] { ++g_sink; });
-  uint64_t before = g_allocs.load();
+  uint64_t before = static_cast<uint64_t>(kestrel::testing::AllocationCount());
   for (auto _ : state) {
     for (auto& c : callbacks) c();
   }
@@ -56,7 +45,7 @@ void SchedulerUpdate(benchmark::State& state) {
   std::vector<kestrel::ActionHandle*> handles;
   for (int i = 0; i < state.range(0); ++i) handles.push_back(&s.Add([] { ++g_sink; }));
   s.Update();  // takes the snapshot
-  uint64_t before = g_allocs.load();
+  uint64_t before = static_cast<uint64_t>(kestrel::testing::AllocationCount());
   for (auto _ : state) s.Update();
   ReportAllocs(state, before);
   for (auto* h : handles) h->Dispose();
@@ -69,7 +58,7 @@ struct Work {
 };
 
 void PoolGetReturn_Baseline(benchmark::State& state) {
-  uint64_t before = g_allocs.load();
+  uint64_t before = static_cast<uint64_t>(kestrel::testing::AllocationCount());
   for (auto _ : state) {
     auto* w = new Work();
     benchmark::DoNotOptimize(w);
@@ -82,7 +71,7 @@ BENCHMARK(PoolGetReturn_Baseline);
 
 void PoolGetReturn(benchmark::State& state) {
   kestrel::ListPool::Prewarm<Work>(1);
-  uint64_t before = g_allocs.load();
+  uint64_t before = static_cast<uint64_t>(kestrel::testing::AllocationCount());
   for (auto _ : state) {
     auto w = kestrel::ListPool::Get<Work>();
     benchmark::DoNotOptimize(w.get());
@@ -126,7 +115,7 @@ void PriorityQueuePushPop_Baseline(benchmark::State& state) {
   std::vector<int> storage;
   storage.reserve(values.size());
   std::priority_queue<int, std::vector<int>> q(std::less<int>(), std::move(storage));
-  uint64_t before = g_allocs.load();
+  uint64_t before = static_cast<uint64_t>(kestrel::testing::AllocationCount());
   for (auto _ : state) {
     for (int v : values) q.push(v);
     while (!q.empty()) {
@@ -143,7 +132,7 @@ void PriorityQueuePushPop(benchmark::State& state) {
   kestrel::PriorityQueue<int> q;
   for (int v : values) q.Push(v);  // grow once
   q.Clear();
-  uint64_t before = g_allocs.load();
+  uint64_t before = static_cast<uint64_t>(kestrel::testing::AllocationCount());
   for (auto _ : state) {
     for (int v : values) q.Push(v);
     while (q.GetCount() > 0) benchmark::DoNotOptimize(q.Pop());

@@ -8,24 +8,7 @@
 #include <vector>
 
 #include "ecs/EntitySystem.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (GCC cannot see
-// that these free() calls pair with the malloc() below).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace kestrel::ecs {
 namespace {
@@ -63,13 +46,13 @@ void RegisterSystems() {
 
 void ReportAllocations(benchmark::State& state, long before) {
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 void Iterate_Baseline(benchmark::State& state) {
   std::vector<float> px(kIterateCount), py(kIterateCount), pz(kIterateCount);
   std::vector<float> vx(kIterateCount, 1), vy(kIterateCount, 2), vz(kIterateCount, 3);
-  long before = g_allocations.load();
+  long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
     for (int i = 0; i < kIterateCount; ++i) {
       px[i] += vx[i] * kDt;
@@ -92,7 +75,7 @@ void Iterate(benchmark::State& state) {
     world.AddComponent(e, Velocity{1, 2, 3});
   }
   world.RunSystems();  // warm
-  long before = g_allocations.load();
+  long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
     world.RunSystems();
     benchmark::ClobberMemory();
@@ -104,7 +87,7 @@ BENCHMARK(Iterate);
 void AddRemove_Baseline(benchmark::State& state) {
   std::vector<Health> health(kChangeCount);
   std::vector<uint8_t> has(kChangeCount);
-  long before = g_allocations.load();
+  long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
     for (int i = 0; i < kChangeCount; ++i) {
       health[i] = Health{i};
@@ -132,7 +115,7 @@ void AddRemove(benchmark::State& state) {
     for (int i = 0; i < kChangeCount; ++i) world.RemoveComponent<Health>(ids[static_cast<size_t>(i)]);
   };
   frame();  // warm: groups and pools reach their working size
-  long before = g_allocations.load();
+  long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
     frame();
     benchmark::ClobberMemory();

@@ -7,24 +7,7 @@
 #include <new>
 
 #include "TestComponents.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (GCC cannot see
-// that these free() calls pair with the malloc() below).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace kestrel::ecs {
 namespace {
@@ -57,9 +40,9 @@ TEST(EntityWorldSteadyState, FramesAllocateNothingOnceWarm) {
   };
   frame();
   frame();
-  long before = g_allocations.load();
+  long before = kestrel::testing::AllocationCount();
   for (int i = 0; i < 3; ++i) frame();
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(kestrel::testing::AllocationCount() - before, 0);
 }
 
 }  // namespace
