@@ -167,8 +167,8 @@ std::string FormatCustomNumber(double v, std::string_view f) {
 }
 
 std::string FormatNumber(double v, bool integral, bool single, std::string_view format) {
-  const char spec = static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
-  switch (spec) {
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
+  switch (letter) {
     case 'F': return FormatFixed(v, DigitsOf(format, 2));
     case 'N': return Group(FormatFixed(v, DigitsOf(format, 2)));
     case 'C': {
@@ -179,7 +179,7 @@ std::string FormatNumber(double v, bool integral, bool single, std::string_view 
     case 'E': return FormatExponent(v, DigitsOf(format, 6), format[0] == 'E');
     case 'G':
     case 'R':
-      if (format.size() > 1 && spec == 'G') {
+      if (format.size() > 1 && letter == 'G') {
         int digits = DigitsOf(format, 0);
         if (digits > 0) {
           char buf[64];
@@ -200,7 +200,7 @@ FormatArg::FormatArg(const DateTime& d)
 FormatArg::FormatArg(const TimeSpan& t) : kind_(Kind::TimeSpan), i_(t.ticks) {}
 
 std::string FormatArg::ToString(std::string_view format) const {
-  char spec = format.empty() ? '\0' : format[0];
+  char letter = format.empty() ? '\0' : format[0];
   switch (kind_) {
     case Kind::Null: return "";
     case Kind::Text: return text_;
@@ -211,22 +211,22 @@ std::string FormatArg::ToString(std::string_view format) const {
     case Kind::UInt: {
       bool neg = kind_ == Kind::Int && i_ < 0;
       uint64_t mag = kind_ == Kind::UInt ? u_ : (neg ? 0 - static_cast<uint64_t>(i_) : static_cast<uint64_t>(i_));
-      if (spec == 'X' || spec == 'x') {
+      if (letter == 'X' || letter == 'x') {
         char buf[32];
         uint64_t bits = kind_ == Kind::UInt ? u_ : static_cast<uint64_t>(i_);
-        std::snprintf(buf, sizeof buf, spec == 'X' ? "%llX" : "%llx", static_cast<unsigned long long>(bits));
+        std::snprintf(buf, sizeof buf, letter == 'X' ? "%llX" : "%llx", static_cast<unsigned long long>(bits));
         std::string s = buf;
         int width = DigitsOf(format, 0);
         if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
         return s;
       }
-      if (spec == 'D' || spec == 'd') {
+      if (letter == 'D' || letter == 'd') {
         std::string s = std::to_string(mag);
         int width = DigitsOf(format, 0);
         if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
         return neg ? "-" + s : s;
       }
-      if (format.empty() || ((spec == 'G' || spec == 'g' || spec == 'R' || spec == 'r') && format.size() == 1))
+      if (format.empty() || ((letter == 'G' || letter == 'g' || letter == 'R' || letter == 'r') && format.size() == 1))
         return (neg ? "-" : "") + std::to_string(mag);
       double v = kind_ == Kind::UInt ? static_cast<double>(u_) : static_cast<double>(i_);
       if (IsStandardNumeric(format)) return FormatNumber(v, true, false, format);
@@ -235,7 +235,7 @@ std::string FormatArg::ToString(std::string_view format) const {
     case Kind::Float:
       if (format.empty()) return FormatGeneral(f_, single_);
       if (IsStandardNumeric(format)) {
-        if (spec == 'D' || spec == 'd' || spec == 'X' || spec == 'x')
+        if (letter == 'D' || letter == 'd' || letter == 'X' || letter == 'x')
           throw FormatError("integer format given a floating-point value");
         return FormatNumber(f_, false, single_, format);
       }
@@ -299,13 +299,13 @@ std::string FormatArgs(std::string_view format, const FormatArg* args, size_t co
       if (neg) align = -align;
     }
     while (p < item.size() && item[p] == ' ') ++p;
-    std::string_view spec;
+    std::string_view itemFormat;
     if (p < item.size()) {
       if (item[p] != ':') throw FormatError("input string was not in a correct format");
-      spec = item.substr(p + 1);
+      itemFormat = item.substr(p + 1);
     }
     if (index >= count) throw FormatError("index (zero based) must be less than the size of the argument list");
-    std::string text = args[index].ToString(spec);
+    std::string text = args[index].ToString(itemFormat);
     size_t width = static_cast<size_t>(align < 0 ? -align : align);
     if (text.size() < width) {
       if (align > 0) text.insert(0, width - text.size(), ' ');
