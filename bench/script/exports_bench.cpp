@@ -46,8 +46,8 @@ struct Fixture {
     });
     env.DoString(R"(
       local r, rr, m, rm = row, rawRow, message, rawMessage
-      function raw_column(n) local s = 0 for i = 1, n do s = s + rr.column_3 end return s end
-      function bound_column(n) local s = 0 for i = 1, n do s = s + r.column_3 end return s end
+      function raw_column(n) local s = 0 for i = 1, n do s = s + rr.display_text_id end return s end
+      function bound_column(n) local s = 0 for i = 1, n do s = s + r.display_text_id end return s end
       function raw_field(n) local s = 0 for i = 1, n do s = s + rm:GetField0() end return s end
       function bound_field(n) local s = 0 for i = 1, n do s = s + m:GetField0() end return s end
     )", "=bench");

@@ -109,6 +109,27 @@ TEST_F(SampleTables, StringKeyTable) {
   EXPECT_EQ(t33->GetRow("ERR_FULL")->GetColumn0(), 401);
   EXPECT_EQ(t33->GetRow("Timeout")->GetColumn3(), 0);
   EXPECT_EQ(t33->GetRow("err_full"), nullptr);
+  EXPECT_EQ(t33->GetRow(""), nullptr) << "sorts before every row";
+  EXPECT_EQ(t33->GetRow("zzz"), nullptr) << "sorts after every row";
+}
+
+TEST_F(SampleTables, ResultCodeHints) {
+  // Two rows carry code 401; the later one in the file wins.
+  EXPECT_EQ(HintForResultCode(401), 9);
+  EXPECT_EQ(HintForResultCode(402), 8);
+  EXPECT_EQ(HintForResultCode(403), std::nullopt) << "hint 0 shows nothing";
+  EXPECT_EQ(HintForResultCode(404), std::nullopt);
+  EXPECT_EQ(HintForResultCode(0), std::nullopt);
+  const ResultCodeIndex* first = CurrentResultCodes();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->size(), 3u);
+  EXPECT_EQ(CurrentResultCodes(), first) << "built once per table";
+
+  // A reload gives new rows; the index follows them.
+  auto before = ConfigTables::GetConfigTable33();
+  ConfigTables::LoadAllTables();
+  ASSERT_NE(ConfigTables::GetConfigTable33(), before);
+  EXPECT_EQ(CurrentResultCodes()->Find(402), &ConfigTables::GetConfigTable33()->At(0));
 }
 
 TEST_F(SampleTables, UnloadedUnitLoadsOnlyWhenAsked) {
@@ -134,10 +155,23 @@ TEST_F(SampleTables, EquipmentControllerStateSlots) {
 TEST_F(SampleTables, MotionLinksByColumnName) {
   const ConfigRow12* row = ConfigTables::GetConfigTable12()->GetRow(1001);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->GetIntByName("motion_2"), 202);
-  EXPECT_EQ(row->GetIntByName("motion_51"), row->GetColumn51());
-  EXPECT_EQ(row->GetIntByName("column_1"), std::nullopt) << "a string column";
+  EXPECT_EQ(row->GetIntByName("standing"), 202);
+  EXPECT_EQ(row->GetIntByName("rope_entry_railing"), row->GetColumn51());
+  EXPECT_EQ(row->GetIntByName("name"), std::nullopt) << "a string column";
   EXPECT_EQ(row->GetIntByName("NoSuchMotion"), std::nullopt);
+
+  // Every motion state names one int column, in column order (state n is column n + 1).
+  std::map<int32_t, int32_t> values = MotionColumnValues(ConfigTables::GetConfigTable12().get(), 1001);
+  ASSERT_EQ(values.size(), 50u);
+  EXPECT_EQ(values[1], row->GetColumn2());
+  EXPECT_EQ(values[26], row->GetColumn27());
+  EXPECT_EQ(values[50], row->GetColumn51());
+  EXPECT_EQ(MotionStateName(0), "");
+  EXPECT_EQ(MotionStateName(51), "");
+
+  kestrel::testing::LogCapture log;
+  EXPECT_TRUE(MotionColumnValues(ConfigTables::GetConfigTable12().get(), 999).empty());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "999"), 1u) << log.Dump();
 }
 
 TEST_F(SampleTables, AppearancePartPicking) {
@@ -246,6 +280,171 @@ TEST_F(SampleTables, EntryGoalsVolumesAndPeriods) {
   EXPECT_FALSE(PeriodContains(spring, start)) << "the start is excluded";
   EXPECT_TRUE(PeriodContains(spring, start + 1));
   EXPECT_FALSE(PeriodContains(spring, *ParseDateTimeSeconds(spring.GetColumn9())));
+}
+
+}  // namespace
+}  // namespace kestrel::config
+
+namespace kestrel::config {
+namespace {
+
+TEST_F(SampleTables, EntryPickAndParts) {
+  // Order values 0, 5 and 5 (ids 10, 20, 30): the larger id of the two fives.
+  const EntryOrder three[] = {{10, 0, 0}, {20, 5, 0}, {30, 5, 0}};
+  EXPECT_EQ(PickPresentedEntry(three), 30);
+  const EntryOrder spec[] = {{10, 0, 0}, {20, 5, 0}, {5, 5, 0}};
+  EXPECT_EQ(PickPresentedEntry(spec), 20);
+  const EntryOrder done[] = {{10, 1, 3}, {20, 7, 0}, {30, -1, 0}};
+  EXPECT_EQ(PickPresentedEntry(done), 20) << "state 3 and order 0 or less never take part";
+  const EntryOrder none[] = {{10, 0, 0}, {20, 4, 3}};
+  EXPECT_EQ(PickPresentedEntry(none), std::nullopt);
+
+  auto t03 = ConfigTables::GetConfigTable03();
+  auto t04 = ConfigTables::GetConfigTable04().get();
+  auto t02 = ConfigTables::GetConfigTable02().get();
+  const ConfigRow03& kind4 = *t03->GetRow(10);  // goals 100, 101
+  const ConfigRow03& kind6 = *t03->GetRow(20);  // groups 1, 2
+  const ConfigRow03& kind8 = *t03->GetRow(30);  // goal 101
+  EXPECT_EQ(EntryClassOf(4), EntryClass::Deadline);
+  EXPECT_EQ(EntryClassOf(8), EntryClass::Deadline);
+  EXPECT_EQ(EntryClassOf(6), EntryClass::Groups);
+  EXPECT_EQ(EntryClassOf(5), EntryClass::Plain);
+
+  std::vector<EntryGoal> goals = EntryGoals(kind4, t04);
+  ASSERT_EQ(goals.size(), 2u);
+  EXPECT_EQ(goals[0].Id, 100);
+  EXPECT_EQ(goals[1].Limit, 2);
+  EXPECT_EQ(EntryGoals(kind8, t04).size(), 1u) << "kind 8 like kind 4";
+  EXPECT_EQ(EntryDeadlineSeconds(kind8), *ParseDateTimeSeconds("2030-01-01 00:00:00"));
+  ConfigRow03 gap = kind4.Clone();
+  gap.SetColumn18(IntArray{100, 555, 101});
+  EXPECT_EQ(EntryGoals(gap, t04).size(), 1u) << "ends at the first goal without a row";
+
+  // Kind 6 reads its groups and never the deadline or goals.
+  EXPECT_EQ(EntryMemberGroups(kind6, t02), (std::map<int32_t, int32_t>{{11, 1}, {12, 1}, {13, 1}, {21, 2}}));
+  ConfigRow03 groupsWithDeadline = kind6.Clone();
+  groupsWithDeadline.SetColumn15("2024-05-01 12:30:00");
+  groupsWithDeadline.SetColumn18(IntArray{100});
+  EXPECT_EQ(EntryDeadlineSeconds(groupsWithDeadline), std::nullopt);
+  EXPECT_TRUE(EntryGoals(groupsWithDeadline, t04).empty());
+  EXPECT_TRUE(EntryMemberGroups(kind4, t02).empty());
+  ConfigRow03 missing = kind6.Clone();
+  missing.SetColumn17(IntArray{9, 2});
+  EXPECT_EQ(EntryMemberGroups(missing, t02), (std::map<int32_t, int32_t>{{21, 2}}));
+
+  auto counts = [](int32_t id) -> std::optional<int32_t> { return id == 7 ? std::optional<int32_t>(5) : 1; };
+  EXPECT_TRUE(CanCompleteGoal(t04, 101, 1, counts));
+  EXPECT_FALSE(CanCompleteGoal(t04, 101, 2, counts)) << "the count reached the limit";
+  EXPECT_FALSE(CanCompleteGoal(t04, 999, 0, counts));
+}
+
+TEST_F(SampleTables, LevelThresholds) {
+  auto t20 = ConfigTables::GetConfigTable20().get();  // starts 0, 100, 250; spans 0, 100, 150
+  EXPECT_EQ(LevelStart(t20, 4), INT32_MAX);
+  struct Case {
+    int32_t level;
+    int64_t within;
+    int32_t expectLevel;
+    int64_t gained, needed;
+  } cases[] = {
+      {1, 0, 1, 0, 100},
+      {1, 99, 1, 99, 100},
+      {1, 100, 2, 0, 150},
+      {1, 260, 3, 10, INT32_MAX},
+      {2, 40, 2, 40, 150},
+      {3, 100000, 3, 100000, INT32_MAX},  // never beyond the last level with a row
+  };
+  for (const Case& c : cases) {
+    LevelProgress p = ProgressOf(t20, c.level, c.within);
+    EXPECT_EQ(p.Level, c.expectLevel) << c.level << "+" << c.within;
+    EXPECT_EQ(p.Gained, c.gained) << c.level << "+" << c.within;
+    EXPECT_EQ(p.Needed, c.needed) << c.level << "+" << c.within;
+  }
+  EXPECT_DOUBLE_EQ(ProgressOf(t20, 2, 75).Fraction(), 0.5);
+  EXPECT_EQ(ScriptRewardId(t20->GetRow(2)), 900);
+  EXPECT_EQ(ScriptRewardId(t20->GetRow(3)), std::nullopt);
+  EXPECT_EQ(ProgressOf(nullptr, 1, 5).Level, 1);
+}
+
+TEST_F(SampleTables, CharacterEntryAvailability) {
+  auto t23 = ConfigTables::GetConfigTable23().get();
+  const EntryPeriod open{100, 0}, window{100, 200}, unset{-1, 0};
+  EXPECT_TRUE(IsEntryAvailable(1, std::nullopt, &open, 100));
+  EXPECT_FALSE(IsEntryAvailable(1, std::nullopt, &open, 99));
+  EXPECT_TRUE(IsEntryAvailable(1, std::nullopt, &window, 199));
+  EXPECT_FALSE(IsEntryAvailable(1, std::nullopt, &window, 200));
+  EXPECT_FALSE(IsEntryAvailable(1, std::nullopt, &unset, 1000));
+  EXPECT_FALSE(IsEntryAvailable(1, std::nullopt, nullptr, 1000));
+  EXPECT_TRUE(IsEntryAvailable(1, 1, nullptr, 0)) << "the entry kept apart";
+  EXPECT_FALSE(IsEntryAvailable(1, 2, nullptr, 0));
+
+  EXPECT_EQ(UnavailableHintId(t23->GetRow(1)), std::nullopt) << "column 9 of 0 shows no hint";
+  EXPECT_EQ(UnavailableHintId(t23->GetRow(2)), 3);
+  EXPECT_EQ(EntryTextHintId(t23->GetRow(2)), 2);
+  EXPECT_EQ(EntryTextHintId(t23->GetRow(9)), std::nullopt);
+
+  // Started entries first by id; the rest by column 10 (entry 1 has 5, entry 2 has 1).
+  std::vector<int32_t> ids{1, 2, 77};
+  SortEntries(ids, t23, [](int32_t) { return false; });
+  EXPECT_EQ(ids, (std::vector<int32_t>{2, 1, 77}));
+  SortEntries(ids, t23, [](int32_t id) { return id == 1; });
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 77}));
+}
+
+TEST_F(SampleTables, MotionSoundsAndThrowMarkers) {
+  auto t10 = ConfigTables::GetConfigTable10().get();
+  auto t11 = ConfigTables::GetConfigTable11().get();
+  EXPECT_EQ(MotionChangeSounds(t11, t10, 3, 7, false), (std::vector<int32_t>{8003, 9001}));
+  EXPECT_EQ(MotionChangeSounds(t11, t10, 3, 7, true), (std::vector<int32_t>{9002}));
+  EXPECT_EQ(MotionChangeSounds(t11, t10, 1, 3, false), (std::vector<int32_t>{8001})) << "no transition row";
+  EXPECT_EQ(MotionChangeSounds(t11, t10, 4, 1, false), (std::vector<int32_t>{9005})) << "no entered row";
+
+  const ThrowableRow& grenade = *ConfigTables::GetThrowableTable()->GetRow(301);
+  auto keys = MarkerGradient(grenade, ConfigTables::GetConfigTable25().get());
+  EXPECT_FLOAT_EQ(keys[0].Time, 0.3f);
+  EXPECT_EQ(keys[0].Colour, (Rgba{1, 1, 1, 1}));
+  EXPECT_FLOAT_EQ(keys[1].Time, 0.9f);
+  EXPECT_EQ(keys[1].Colour, (Rgba{1, 0, 0, 128 / 255.0f}));
+  ThrowableRow odd = grenade.Clone();
+  odd.SetColumn19(404);
+  odd.SetColumn15(0);
+  EXPECT_EQ(MarkerGradient(odd, ConfigTables::GetConfigTable25().get())[1].Colour, (Rgba{1, 1, 1, 1}));
+  EXPECT_FLOAT_EQ(SecondMarkerScale(grenade), 0.3f);
+  EXPECT_FLOAT_EQ(SecondMarkerScale(odd), 0.0f);
+}
+
+TEST_F(SampleTables, ItemPairsAndCharacterItems) {
+  auto t26 = ConfigTables::GetConfigTable26().get();
+  auto t27 = ConfigTables::GetConfigTable27().get();
+  auto mode1 = PairAssetsByMode(1, 1001, 1002, true, false, t26, t27);
+  ASSERT_TRUE(mode1);
+  EXPECT_EQ(mode1->Shared, "pair/b");
+  auto mode0 = PairAssetsByMode(0, 1002, 1001, false, true, t26, t27);
+  ASSERT_TRUE(mode0);
+  EXPECT_EQ(mode0->Shared, "pair/e");
+  EXPECT_EQ(mode0->Own, "pair/e_used_first");
+  EXPECT_EQ(mode0->SharedSecond, "pair/e2");
+  EXPECT_EQ(PairAssetsByMode(0, 1002, 1001, false, false, t26, t27)->Own, "pair/e_used");
+  EXPECT_FALSE(PairAssetsByMode(0, 1002, 1002, true, true, t26, t27));
+  kestrel::testing::LogCapture log;
+  EXPECT_FALSE(PairAssetsByMode(2, 1001, 1002, true, true, t26, t27));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "mode 2"), 1u) << log.Dump();
+
+  const CharacterRow& rook = *ConfigTables::GetCharacterTable()->GetRow(1);
+  std::vector<int32_t> items = CharacterItemIds(rook, 900, 901);
+  ASSERT_GE(items.size(), 5u);
+  EXPECT_EQ(items[0], 900);
+  EXPECT_EQ(items[1], rook.GetColumn24());
+  EXPECT_EQ(items[4], 901);
+  EXPECT_EQ(items.size(), 5 + rook.GetColumn28().size());
+  EXPECT_EQ(DefaultLoadout(rook)[0], 11);
+  CharacterRow bare;
+  EXPECT_EQ(DefaultLoadout(bare), (std::array<int32_t, 4>{0, 0, 0, 0}));
+  EXPECT_FALSE(IsListedCharacter(bare));
+
+  BuffRow buff;
+  buff.SetColumn16(2.0f);
+  EXPECT_FLOAT_EQ(BuffCurrentValue(buff, 1.0f, 10.0f, 12.5f), 6.0f);
 }
 
 }  // namespace

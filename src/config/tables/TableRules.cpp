@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -10,6 +11,8 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/equipment_tables.gen.h"
+#include "config/ConfigTables.h"
+#include "config/tables/buff_tables.gen.h"
 #include "config/tables/item_tables.gen.h"
 #include "core/Log.h"
 
@@ -220,5 +223,279 @@ bool PeriodContains(const ConfigRow07& row, int64_t nowSeconds) {
 }
 
 int32_t GaugeMaximum(const CharacterRow& row) { return row.GetColumn15() & 0xFFFF; }
+
+// ---- server-delivered entries
+
+EntryClass EntryClassOf(int32_t kind) {
+  if (kind == 4 || kind == 8) return EntryClass::Deadline;
+  if (kind == 6) return EntryClass::Groups;
+  return EntryClass::Plain;
+}
+
+std::optional<int32_t> PickPresentedEntry(std::span<const EntryOrder> entries) {
+  const EntryOrder* best = nullptr;
+  for (const EntryOrder& e : entries) {
+    if (e.State == 3 || e.Order <= 0) continue;
+    if (!best || e.Order < best->Order || (e.Order == best->Order && e.Id > best->Id)) best = &e;
+  }
+  return best ? std::optional<int32_t>(best->Id) : std::nullopt;
+}
+
+std::optional<int64_t> EntryDeadlineSeconds(const ConfigRow03& entry) {
+  if (EntryClassOf(entry.GetColumn2()) != EntryClass::Deadline) return std::nullopt;
+  return ParseDateTimeSeconds(entry.GetColumn15());
+}
+
+std::vector<EntryGoal> EntryGoals(const ConfigRow03& entry, const ConfigTable04* goals) {
+  std::vector<EntryGoal> out;
+  if (EntryClassOf(entry.GetColumn2()) != EntryClass::Deadline || !goals) return out;
+  for (int32_t id : entry.GetColumn18()) {
+    const ConfigRow04* goal = goals->GetRow(id);
+    if (!goal) break;
+    out.push_back({id, goal->GetColumn4()});
+  }
+  return out;
+}
+
+bool CanCompleteGoal(const ConfigTable04* goals, int32_t goalId, int32_t count,
+                     const std::function<std::optional<int32_t>(int32_t)>& countOf) {
+  const ConfigRow04* goal = goals ? goals->GetRow(goalId) : nullptr;
+  if (!goal || count >= goal->GetColumn4()) return false;
+  return RequirementsMet(*goal, countOf);
+}
+
+std::map<int32_t, int32_t> EntryMemberGroups(const ConfigRow03& entry, const ConfigTable02* groups) {
+  std::map<int32_t, int32_t> out;
+  if (EntryClassOf(entry.GetColumn2()) != EntryClass::Groups || !groups) return out;
+  for (int32_t groupId : entry.GetColumn17()) {
+    const ConfigRow02* group = groups->GetRow(groupId);
+    if (!group) continue;
+    for (int32_t member : group->GetColumn2()) out[member] = groupId;
+  }
+  return out;
+}
+
+// ---- levels
+
+int32_t LevelStart(const ConfigTable20* levels, int32_t level) {
+  const ConfigRow20* row = levels ? levels->GetRow(level) : nullptr;
+  return row ? row->GetColumn1() : INT32_MAX;
+}
+
+int32_t LevelSpan(const ConfigTable20* levels, int32_t level) {
+  const ConfigRow20* row = levels ? levels->GetRow(level) : nullptr;
+  return row ? row->GetColumn2() : INT32_MAX;
+}
+
+double LevelProgress::Fraction() const { return Needed > 0 ? static_cast<double>(Gained) / Needed : 0.0; }
+
+LevelProgress ProgressOf(const ConfigTable20* levels, int32_t level, int64_t pointsWithin) {
+  const int64_t total = static_cast<int64_t>(LevelStart(levels, level)) + pointsWithin;
+  // A level without a row starts at the largest int, so the walk stops at the last level that has one.
+  while (level < INT32_MAX && levels && levels->GetRow(level + 1) && LevelStart(levels, level + 1) <= total) ++level;
+  LevelProgress p;
+  p.Level = level;
+  p.Gained = total - LevelStart(levels, level);
+  p.Needed = level < INT32_MAX ? LevelSpan(levels, level + 1) : INT32_MAX;
+  return p;
+}
+
+std::optional<int32_t> ScriptRewardId(const ConfigRow20* row) {
+  if (!row || row->GetColumn3() != 2) return std::nullopt;
+  return row->GetColumn4();
+}
+
+// ---- character entries
+
+bool IsEntryAvailable(int32_t entryId, std::optional<int32_t> keptApartId, const EntryPeriod* record, int64_t now) {
+  if (keptApartId && *keptApartId == entryId) return true;
+  if (!record || record->Start < 0 || record->Start > now) return false;
+  return record->End <= 0 || now < record->End;
+}
+
+std::optional<int32_t> UnavailableHintId(const ConfigRow23* row) {
+  if (!row || row->GetColumn9() <= 0) return std::nullopt;
+  return row->GetColumn9();
+}
+
+std::optional<int32_t> EntryTextHintId(const ConfigRow23* row) {
+  if (!row || row->GetColumn8() <= 0) return std::nullopt;
+  return row->GetColumn8();
+}
+
+void SortEntries(std::vector<int32_t>& ids, const ConfigTable23* table, const std::function<bool(int32_t)>& started) {
+  auto rank = [&](int32_t id) {
+    const ConfigRow23* row = table ? table->GetRow(id) : nullptr;
+    if (!row) return std::make_tuple(2, int64_t{0}, id);
+    if (started && started(id)) return std::make_tuple(0, int64_t{0}, id);
+    return std::make_tuple(1, static_cast<int64_t>(row->GetColumn10()), id);
+  };
+  std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) { return rank(a) < rank(b); });
+}
+
+// ---- result codes
+
+ResultCodeIndex::ResultCodeIndex(const ConfigTable33& table) {
+  for (int i = 0; i < table.Count(); ++i) {
+    const ConfigRow33& row = table.At(i);
+    rows_[row.GetColumn0()] = &row;
+  }
+}
+
+const ConfigRow33* ResultCodeIndex::Find(int32_t code) const {
+  auto it = rows_.find(code);
+  return it == rows_.end() ? nullptr : it->second;
+}
+
+const ResultCodeIndex* CurrentResultCodes() {
+  // Built on first use for the table the registry holds; a later load gives a
+  // new table object, and the index follows it instead of keeping the old rows.
+  static std::weak_ptr<ConfigTable33> indexed;
+  static std::unique_ptr<ResultCodeIndex> index;
+  std::shared_ptr<ConfigTable33> table = ConfigTables::GetConfigTable33();
+  if (!table) {
+    index.reset();
+    indexed.reset();
+    return nullptr;
+  }
+  if (!index || indexed.lock() != table) {
+    index = std::make_unique<ResultCodeIndex>(*table);
+    indexed = table;
+  }
+  return index.get();
+}
+
+std::optional<int32_t> HintForResultCode(int32_t code) {
+  if (code == 0) return std::nullopt;
+  const ResultCodeIndex* index = CurrentResultCodes();
+  const ConfigRow33* row = index ? index->Find(code) : nullptr;
+  if (!row || row->GetColumn3() == 0) return std::nullopt;
+  return row->GetColumn3();
+}
+
+// ---- motion states
+
+namespace {
+constexpr std::string_view kMotionStateNames[] = {
+    "standing", "sprinting", "crouching", "prone_behind", "prone_ahead", "airborne", "obstacle_climb",
+    "obstacle_vault", "rope_entry_ground", "rope_entry_roof", "rope_entry_window", "rappel_land",
+    "rappel_climb_out", "rappel_window_entry", "rappel_land_inverted", "rappel_climb_out_inverted",
+    "rappel_window_entry_inverted", "rappel_wall", "rappel_wall_inverted", "rappel_wall_flip_to_inverted",
+    "rappel_wall_flip_to_upright", "prone_behind_to_crouch", "prone_behind_to_stand", "crouch_to_prone_behind",
+    "stand_to_prone_behind", "unassigned", "rappel_free", "rappel_free_inverted", "rappel_free_flip_to_inverted",
+    "rappel_free_flip_to_upright", "prone_ahead_to_stand", "prone_ahead_to_crouch", "stand_to_prone_ahead",
+    "crouch_to_prone_ahead", "prone_behind_to_ahead", "prone_ahead_to_behind", "anchor_enter_bottom",
+    "anchor_enter_top", "anchor_exit_bottom", "anchor_exit_top", "anchor_climb", "knocked_down_0",
+    "knocked_down_1", "knocked_down_2", "knocked_down_3", "downed", "downed_second", "downed_third", "mounted_gun",
+    "rope_entry_railing",
+};
+static_assert(std::size(kMotionStateNames) == size_t{kLastMotionState - kFirstMotionState + 1});
+}  // namespace
+
+std::string_view MotionStateName(int id) {
+  if (id < kFirstMotionState || id > kLastMotionState) return {};
+  return kMotionStateNames[id - kFirstMotionState];
+}
+
+std::map<int32_t, int32_t> MotionColumnValues(const ConfigRow12& row) {
+  std::map<int32_t, int32_t> out;
+  for (int id = kFirstMotionState; id <= kLastMotionState; ++id) {
+    std::optional<int32_t> value = row.GetIntByName(MotionStateName(id));
+    if (!value) {
+      Log::ErrorFormat("ConfigTable12: no int column for motion state {0} ({1}) in row {2}", MotionStateName(id), id,
+                       row.GetColumn0());
+      continue;
+    }
+    out.emplace(id, *value);
+  }
+  return out;
+}
+
+std::map<int32_t, int32_t> MotionColumnValues(const ConfigTable12* table, int32_t equipmentId) {
+  const ConfigRow12* row = table ? table->GetRow(equipmentId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("ConfigTable12: no motion row for equipment id {0}", equipmentId);
+    return {};
+  }
+  return MotionColumnValues(*row);
+}
+
+// ---- motion sounds
+
+std::vector<int32_t> MotionChangeSounds(const ConfigTable11* entered, const ConfigTable10* transitions,
+                                        int32_t previous, int32_t next, bool variant) {
+  std::vector<int32_t> out;
+  if (const ConfigRow11* row = entered ? entered->GetRow(next) : nullptr) {
+    const IntArray& ids = variant ? row->GetColumn2() : row->GetColumn1();
+    out.insert(out.end(), ids.begin(), ids.end());
+  }
+  if (const ConfigRow10* row = transitions ? transitions->GetRow(previous, next) : nullptr) {
+    const IntArray& ids = variant ? row->GetColumn3() : row->GetColumn2();
+    out.insert(out.end(), ids.begin(), ids.end());
+  }
+  return out;
+}
+
+// ---- thrown objects
+
+std::array<ColourKey, 2> MarkerGradient(const ThrowableRow& row, const ConfigTable25* colours) {
+  auto colour = [&](int32_t id) {
+    const ConfigRow25* c = colours ? colours->GetRow(id) : nullptr;
+    return c ? ColourOf(*c) : Rgba{1, 1, 1, 1};
+  };
+  return {ColourKey{row.GetColumn16(), colour(row.GetColumn17())},
+          ColourKey{row.GetColumn18(), colour(row.GetColumn19())}};
+}
+
+float SecondMarkerScale(const ThrowableRow& row) { return row.GetColumn15() > 0 ? row.GetColumn16() : 0.0f; }
+
+// ---- item pairs
+
+namespace {
+template <class Row>
+PairAssets AssetsOf(const Row& row, bool startingItem, bool firstView) {
+  PairAssets a{row.GetColumn3(), row.GetColumn4(), {}};
+  if (startingItem) a.Own = firstView ? row.GetColumn6() : row.GetColumn5();
+  else a.Own = firstView ? row.GetColumn8() : row.GetColumn7();
+  return a;
+}
+}  // namespace
+
+std::optional<PairAssets> PairAssetsByMode(int mode, int32_t startItem, int32_t usedItem, bool startingItem,
+                                           bool firstView, const ConfigTable26* table26,
+                                           const ConfigTable27* table27) {
+  if (mode == 1) {
+    const ConfigRow26* row = table26 ? table26->GetRow(startItem, usedItem) : nullptr;
+    return row ? std::optional<PairAssets>(AssetsOf(*row, startingItem, firstView)) : std::nullopt;
+  }
+  if (mode == 0) {
+    const ConfigRow27* row = table27 ? table27->GetRow(startItem, usedItem) : nullptr;
+    return row ? std::optional<PairAssets>(AssetsOf(*row, startingItem, firstView)) : std::nullopt;
+  }
+  Log::ErrorFormat("item pair assets: unknown mode {0} for the pair ({1}, {2})", mode, startItem, usedItem);
+  return std::nullopt;
+}
+
+// ---- characters
+
+std::vector<int32_t> CharacterItemIds(const CharacterRow& row, int32_t spawnFirst, int32_t spawnSecond) {
+  std::vector<int32_t> out{spawnFirst, row.GetColumn24(), row.GetColumn25(), row.GetColumn26(), spawnSecond};
+  out.insert(out.end(), row.GetColumn28().begin(), row.GetColumn28().end());
+  return out;
+}
+
+std::array<int32_t, 4> DefaultLoadout(const CharacterRow& row) {
+  auto first = [](const IntArray& a) { return a.empty() ? 0 : a[0]; };
+  return {first(row.GetLoadoutList1()), first(row.GetLoadoutList2()), first(row.GetColumn23()),
+          first(row.GetColumn27())};
+}
+
+bool IsListedCharacter(const CharacterRow& row) { return row.GetColumn29() != 0; }
+
+// ---- buffs
+
+float BuffCurrentValue(const BuffRow& row, float startValue, float startTime, float now) {
+  return startValue + (now - startTime) * row.GetColumn16();
+}
 
 }  // namespace kestrel::config

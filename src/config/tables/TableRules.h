@@ -7,10 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,5 +107,168 @@ bool PeriodContains(const ConfigRow07& row, int64_t nowSeconds);
 
 /// The gauge maximum of a character: the low 16 bits of its column.
 int32_t GaugeMaximum(const CharacterRow& row);
+
+// ---- server-delivered entries (ConfigTable02 to 04)
+
+/// What an entry's kind makes of it: 4 and 8 an entry with a deadline, goals
+/// and id collections; 6 an entry with member groups; any other a plain one.
+enum class EntryClass { Plain, Deadline, Groups };
+EntryClass EntryClassOf(int32_t kind);
+
+/// An entry as the presenter sees it: its id, its order value and its state.
+struct EntryOrder {
+  int32_t Id = 0;
+  int32_t Order = 0;
+  int32_t State = 0;
+};
+/// The entry to present: of those not in state 3, the smallest order value
+/// above 0; on equal values the larger id. Nothing when none takes part.
+std::optional<int32_t> PickPresentedEntry(std::span<const EntryOrder> entries);
+
+/// The deadline of an entry with a deadline, in seconds since 1970 (no time
+/// zone); nothing for other kinds or a text that is not a date and a time.
+std::optional<int64_t> EntryDeadlineSeconds(const ConfigRow03& entry);
+
+/// A goal of an entry: its id and its limit (the goal's count starts at 0).
+struct EntryGoal {
+  int32_t Id = 0;
+  int32_t Limit = 0;
+};
+/// The goals of an entry with a deadline, in order; the list ends at the
+/// first id without a goal row. Other kinds have none.
+std::vector<EntryGoal> EntryGoals(const ConfigRow03& entry, const ConfigTable04* goals);
+/// True when the goal can still be completed: it has a row, its count is
+/// below the limit, and every requirement is met.
+bool CanCompleteGoal(const ConfigTable04* goals, int32_t goalId, int32_t count,
+                     const std::function<std::optional<int32_t>(int32_t)>& countOf);
+
+/// The member lookup of an entry with member groups: member id to group id,
+/// over the groups the entry names (ids without a group row are passed over).
+std::map<int32_t, int32_t> EntryMemberGroups(const ConfigRow03& entry, const ConfigTable02* groups);
+
+// ---- levels (ConfigTable20)
+
+/// The total points at which a level starts; the largest int for a level without a row.
+int32_t LevelStart(const ConfigTable20* levels, int32_t level);
+/// The points from the previous level to this one; the largest int without a row.
+int32_t LevelSpan(const ConfigTable20* levels, int32_t level);
+
+/// Where a total of points stands: the highest level (from `level` on) whose
+/// start the total reaches, the points gained within it and the points the
+/// next level needs (the largest int when it has no row).
+struct LevelProgress {
+  int32_t Level = 0;
+  int64_t Gained = 0;
+  int64_t Needed = 0;
+  /// Gained / Needed, 0 when nothing is needed.
+  double Fraction() const;
+};
+/// Turns a level and the points gained within it into a total and finds its level.
+LevelProgress ProgressOf(const ConfigTable20* levels, int32_t level, int64_t pointsWithin);
+
+/// The reward a reached level asks the scripts about (column 4), only for a reward of kind 2.
+std::optional<int32_t> ScriptRewardId(const ConfigRow20* row);
+
+// ---- character entries (ConfigTable23)
+
+/// A lobby record of a held entry: start and end time on the server clock.
+struct EntryPeriod {
+  int64_t Start = 0;
+  int64_t End = 0;
+};
+/// An entry is available when it is the one kept apart, or its record has a
+/// start that is not negative and has come, and an end (when above 0) still ahead.
+bool IsEntryAvailable(int32_t entryId, std::optional<int32_t> keptApartId, const EntryPeriod* record, int64_t now);
+/// The hint shown when the entry is found not available (column 9), nothing for 0 or less.
+std::optional<int32_t> UnavailableHintId(const ConfigRow23* row);
+/// The hint whose text a panel shows with the entry (column 8); nothing for
+/// 0 or less or no row, where the panel shows its fixed text.
+std::optional<int32_t> EntryTextHintId(const ConfigRow23* row);
+/// Sorts entry ids for a list: those whose start has come first, ascending
+/// by id; the others by column 10 ascending (then by id). Ids without a row sort last.
+void SortEntries(std::vector<int32_t>& ids, const ConfigTable23* table, const std::function<bool(int32_t)>& started);
+
+// ---- result codes (ConfigTable33)
+
+/// Result code to row, built once per loaded table by walking its rows; a
+/// later row with the same code replaces an earlier one.
+class ResultCodeIndex {
+ public:
+  explicit ResultCodeIndex(const ConfigTable33& table);
+  const ConfigRow33* Find(int32_t code) const;
+  size_t size() const { return rows_.size(); }
+
+ private:
+  std::unordered_map<int32_t, const ConfigRow33*> rows_;
+};
+/// The index of the table the registry holds now, rebuilt when a load replaced
+/// it; null while no table is loaded.
+const ResultCodeIndex* CurrentResultCodes();
+/// The hint to show for a result code other than 0: the row's hint id when not 0.
+std::optional<int32_t> HintForResultCode(int32_t code);
+
+// ---- motion states (ConfigTable12)
+
+constexpr int kFirstMotionState = 1;
+constexpr int kLastMotionState = 50;
+/// The member name of a motion state (1..50), which is also the name of its
+/// ConfigTable12 column; empty for another id.
+std::string_view MotionStateName(int id);
+/// The ConfigTable12 row's value for each motion state, by the state's member
+/// name; a state without such an int column is logged (naming it) and left out.
+std::map<int32_t, int32_t> MotionColumnValues(const ConfigRow12& row);
+/// The same for an item's equipment id; no row is logged naming the id and gives an empty map.
+std::map<int32_t, int32_t> MotionColumnValues(const ConfigTable12* table, int32_t equipmentId);
+
+// ---- motion sounds (ConfigTable10, ConfigTable11)
+
+/// The sound event ids posted on a motion-state change, in order: the entered
+/// state's list, then the transition's; the variant test picks the second list of each.
+std::vector<int32_t> MotionChangeSounds(const ConfigTable11* entered, const ConfigTable10* transitions,
+                                        int32_t previous, int32_t next, bool variant);
+
+// ---- thrown objects
+
+/// A colour key of a thrown object's marker gradient.
+struct ColourKey {
+  float Time = 0;
+  Rgba Colour{1, 1, 1, 1};
+};
+/// The two keys of the marker gradient: (column 16, colour of column 17) and
+/// (column 18, colour of column 19); a colour id without a row is white.
+std::array<ColourKey, 2> MarkerGradient(const ThrowableRow& row, const ConfigTable25* colours);
+/// The scale of the trajectory's second landing marker: column 16 when column 15 is above 0, else 0.
+float SecondMarkerScale(const ThrowableRow& row);
+
+// ---- item pairs (ConfigTable26, ConfigTable27)
+
+/// The asset paths a pair row gives one of its two items.
+struct PairAssets {
+  std::string Shared;        ///< first asset type, used by both items (column 3)
+  std::string SharedSecond;  ///< second asset type, used by both items (column 4)
+  std::string Own;           ///< first asset type of this item in the current view variant
+};
+/// The pair assets of an item by its mode (1 reads ConfigTable26, 0
+/// ConfigTable27), for the starting item or the item in use, by whether the
+/// first view variant is active. Nothing without a row; another mode is logged.
+std::optional<PairAssets> PairAssetsByMode(int mode, int32_t startItem, int32_t usedItem, bool startingItem,
+                                           bool firstView, const ConfigTable26* table26,
+                                           const ConfigTable27* table27);
+
+// ---- characters
+
+/// A character's items in order: the spawn record's first item, the three
+/// fixed items, the spawn record's second item, then the further items.
+std::vector<int32_t> CharacterItemIds(const CharacterRow& row, int32_t spawnFirst, int32_t spawnSecond);
+/// The default items of loadout slots 1 to 4 (the first element of each
+/// slot's list, 0 for an empty list).
+std::array<int32_t, 4> DefaultLoadout(const CharacterRow& row);
+/// Whether the character goes into the player's character list (column 29 not 0).
+bool IsListedCharacter(const CharacterRow& row);
+
+// ---- buffs
+
+/// A buff's current value: its start value plus the time since it started times the growth rate.
+float BuffCurrentValue(const BuffRow& row, float startValue, float startTime, float now);
 
 }  // namespace kestrel::config

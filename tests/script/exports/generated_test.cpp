@@ -43,7 +43,7 @@ TEST_F(ScriptExportsGenerated, ConfigRowColumnsReadByNameFromTheSampleTable) {
   LuaArgs r = Run(R"(
     local t = ConfigTables.GetCharacterTable()
     local row = t:GetRow(1)
-    return t:Count(), row.id, row.name, row:GetName(), row.loadout_list_1[2], #row.column_28,
+    return t:Count(), row.id, row.name, row:GetName(), row.loadout_list_1[2], #row.extra_item_ids,
            row:Get("sound_id"), row:Get("no_such_column"), t:GetRow(99), t:At(1).name, #t:Rows()
   )");
   ASSERT_EQ(r.size(), 11u);
