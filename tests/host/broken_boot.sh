@@ -9,7 +9,7 @@ cp -r "$data/scenes" "$data/Resources" "$work/"
 mkdir -p "$work/src"
 printf 'Boot = {\nfunction BootInit(context\n' > "$work/src/Boot.lua"
 cp "$data/scripts/Main.lua" "$data/scripts/Bind.lua" "$work/src/"
-"$encipher" --quiet "$work/src" "$work/lua" || exit 2
+"$encipher" --quiet --settings "$data/Resources/settings/ScriptCipher.asset" "$work/src" "$work/lua" || exit 2
 out=$("$kestrel" --data "$work" --no-update --frames 60 --persistent "$work/persistent" 2>&1)
 code=$?
 echo "$out"

@@ -6,6 +6,7 @@
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/SceneFlow.h"
+#include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
 #include "battle/DelayedCall.h"
 #include "core/AppEventQueue.h"
@@ -73,6 +74,7 @@ engine::Routine AppContext::InitRoutine() {
   if (!settings_) throw std::runtime_error(std::string("application context: the root settings asset '") +
                                            RootSettings::kResourcePath + "' is missing");
   // Before any script file is read.
+  ScriptCipherSettings::Apply();
   net::crypto::CipherFacade::Init(settings_->CipherMode);
 
   root_ = engine::GameObject::Create(kRootName);

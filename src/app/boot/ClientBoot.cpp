@@ -4,6 +4,7 @@
 #include "app/boot/AppPaths.h"
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/RootSettings.h"
+#include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/Wiring.h"
 #include "app/resources/ConfigTableSource.h"
@@ -24,6 +25,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ScriptNotifier>("ScriptNotifier");
   engine::ComponentRegistry::Register<ErrorReporter>("ErrorReporter");
   RootSettings::Register();
+  ScriptCipherSettings::Register();
   // Interface objects in scene and prefab files.
   engine::RegisterUiComponents();
   ui::RegisterScrollViews();

@@ -45,6 +45,15 @@ std::optional<CipherSettings> CipherSettings::FromJson(std::string_view text, st
   std::string reason;
   CipherSettings s;
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  // A settings asset ({"kind": "settings", ..., "fields": {...}}) keeps its members in "fields".
+  if (doc.is_object()) {
+    auto kind = doc.find("kind");
+    if (kind != doc.end() && kind->is_string() && *kind == "settings") {
+      auto fields = doc.find("fields");
+      nlohmann::json inner = fields != doc.end() ? *fields : nlohmann::json::object();
+      doc = std::move(inner);
+    }
+  }
   if (doc.is_discarded() || !doc.is_object()) {
     reason = "cipher settings must be a JSON object";
   } else if (ReadHexMember(doc, "key", s.key, reason) && ReadHexMember(doc, "iv", s.iv, reason) &&

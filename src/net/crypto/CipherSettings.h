@@ -32,7 +32,9 @@ struct CipherSettings {
 
   /// Reads a JSON object with any of "key", "iv", "mask" (32 hex digits each),
   /// "prefixMarker" (6 hex digits) and "mode" (integer); absent members keep
-  /// their defaults. None, with a reason in `error`, for malformed input.
+  /// their defaults. A settings asset (the client's "settings/ScriptCipher")
+  /// is read from its "fields" object, so the build tools and the client share
+  /// one file. None, with a reason in `error`, for malformed input.
   static std::optional<CipherSettings> FromJson(std::string_view text, std::string* error = nullptr);
   static std::optional<CipherSettings> LoadFile(const std::filesystem::path& path, std::string* error = nullptr);
 

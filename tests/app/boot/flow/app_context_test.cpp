@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
+#include "AppContextFixture.h"
 #include "app/boot/AppLauncher.h"
-#include "app/boot/ClientBoot.h"
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
@@ -21,48 +20,10 @@
 namespace kestrel::app {
 namespace {
 
-class AppContextTest : public engine::testing::EngineTest {
- protected:
-  void SetUp() override {
-    ClientBoot::RegisterTypes();
-    std::string error;
-    ASSERT_TRUE(ClientBoot::Configure(kestrel::testing::SourceDir() / "data", error)) << error;
-  }
-  void TearDown() override {
-    player.reset();
-    ModuleManager::GetInstance().ReleaseAll();
-  }
-  void Boot() {
-    std::string error;
-    ASSERT_TRUE(ClientBoot::LoadStartThenMain(error)) << error;
-  }
-  void RunUntilRunning() {
-    for (int i = 0; i < 200 && AppLauncher::status() != AppLauncher::kRunning && !AppLauncher::startupFailed(); ++i)
-      Frame(0.02);
-  }
-  /// Writes enciphered scripts, as the build does, into a temp script root.
-  void UseScripts(const std::string& boot, const std::string& main, const std::string& bind) {
-    net::crypto::CipherFacade::Init(0);
-    std::filesystem::create_directories(scripts.path() / "lua");
-    auto write = [&](const char* name, const std::string& text) {
-      net::crypto::Bytes bytes = net::crypto::CipherFacade::Encrypt(net::crypto::Bytes(text.begin(), text.end()));
-      std::ofstream(scripts.path() / "lua" / name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    };
-    write("Boot.lua", boot);
-    write("Main.lua", main);
-    write("Bind.lua", bind);
-    ClientBoot::SetScriptRoot(scripts.path());
-  }
-  static int64_t ScriptInt(const char* expression) {
-    script::LuaArgs r = script::LuaHost::GetInstance().DoString(std::string("return ") + expression, "test");
-    return r.empty() || !r[0].IsNumber() ? -1 : r[0].AsInteger();
-  }
-  kestrel::testing::TempDir scripts;
-};
+using testing::AppContextTest;
 
 TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAreBound) {
-  ClientBoot::SetScriptRoot(kestrel::testing::BinaryDir() / "data");
+  UseSampleScripts();
   Boot();
   RunUntilRunning();
   ASSERT_EQ(AppLauncher::status(), AppLauncher::kRunning) << "startup failed: " << AppLauncher::startupFailed();
@@ -129,7 +90,7 @@ TEST_F(AppContextTest, ABrokenBootScriptStopsTheStartupWithAClearMessage) {
 }
 
 TEST_F(AppContextTest, RestartDestroysTheLauncherAndStartsAgainFromStatusZero) {
-  ClientBoot::SetScriptRoot(kestrel::testing::BinaryDir() / "data");
+  UseSampleScripts();
   Boot();
   RunUntilRunning();
   ASSERT_EQ(AppLauncher::status(), AppLauncher::kRunning);
