@@ -9,6 +9,7 @@
 
 #include "core/Log.h"
 #include "net/lobby/LobbyProtocolRegistry.h"
+#include "net/lobby/TaggedFormat.h"
 #include "net/lobby/TaggedStream.h"
 #include "net/lobby/ZeroPacker.h"
 #include "net/lobby/lobby.gen.h"
@@ -112,7 +113,10 @@ struct LobbyPeer::Impl {
       const auto& table = net::LobbyProtocolRegistry::Instance().Table();
       if (table.HasRequest(request.tag)) {
         std::unique_ptr<TaggedMessage> none;
-        request.body = table.DecodeRequest(request.tag, none, bytes, offset);
+        // A header that fills the packet exactly carries a message without fields, as the client reads it.
+        uint8_t empty[net::TaggedFormat::HeaderSize] = {};
+        request.body = offset == static_cast<int>(bytes.size()) ? table.DecodeRequest(request.tag, none, empty, 0)
+                                                                : table.DecodeRequest(request.tag, none, bytes, offset);
       }
     } catch (const std::exception& e) {
       Log::ErrorFormat("Lobby peer: undecodable frame of {0} bytes: {1}", packed.size(), e.what());

@@ -1,5 +1,7 @@
-// Lobby codec throughput: encode and decode of a sign-in message set and of one
-// large list message, and zero-packing beside memcpy of the same bytes.
+// Lobby codec throughput: encode and decode of the sign-in reply, of a player
+// profile with its lists, of a match start with its two sides and of one large
+// list message, in time and heap allocations per message; zero-packing beside
+// memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -7,6 +9,7 @@
 
 #include "net/lobby/ZeroPacker.h"
 #include "net/lobby/lobby.gen.h"
+#include "support/CountingAllocator.h"
 
 namespace kestrel::net {
 namespace {
@@ -49,6 +52,71 @@ std::unique_ptr<Lobby103Response> SignInReply() {
   return reply;
 }
 
+// A profile alone, as the scripts and the session state read it.
+std::unique_ptr<LobbyRecord079> Profile() {
+  auto reply = SignInReply();
+  auto profile = std::make_unique<LobbyRecord079>();
+  std::vector<uint8_t> wire = reply->GetField2()->EncodeToBytes();
+  profile->DecodeFrom(wire);
+  std::vector<std::shared_ptr<LobbyRecord013>> values;
+  for (const char* key : {"1", "2"}) {
+    auto v = std::make_shared<LobbyRecord013>();
+    v->SetField0(key);
+    v->SetField1(70000);
+    values.push_back(v);
+  }
+  profile->SetField5(values);
+  std::vector<std::shared_ptr<LobbyRecord009>> groups;
+  for (int g = 0; g < 4; ++g) {
+    auto group = std::make_shared<LobbyRecord009>();
+    group->SetField0("group" + std::to_string(g));
+    group->SetField1({Pair("a", g), Pair("b", -g)});
+    groups.push_back(group);
+  }
+  profile->SetField7(groups);
+  profile->Release();
+  return profile;
+}
+
+// A match start: two sides of five members and the character list.
+std::unique_ptr<Lobby1014Request> MatchStart() {
+  auto side = [](int64_t number) {
+    auto s = std::make_shared<LobbyRecord105>();
+    s->SetField0(number);
+    s->SetField1(10 + number);
+    s->SetField2(2000 + number);
+    std::vector<std::shared_ptr<LobbyRecord108>> members;
+    for (int i = 0; i < 5; ++i) {
+      auto m = std::make_shared<LobbyRecord108>();
+      m->SetField0(9000000000LL + 10 * number + i);
+      m->SetField1(i);
+      m->SetField2("Member" + std::to_string(i));
+      m->SetField3(1500 + i);
+      members.push_back(m);
+    }
+    s->SetField3(members);
+    return s;
+  };
+  auto m = std::make_unique<Lobby1014Request>();
+  m->SetField0(1);
+  m->SetField1(77);
+  m->SetField2(3);
+  m->SetField3(40001);
+  m->SetField4(2);
+  m->SetField5(side(1));
+  m->SetField6(side(2));
+  std::vector<std::shared_ptr<LobbyRecord214>> characters;
+  for (int i = 0; i < 10; ++i) {
+    auto c = std::make_shared<LobbyRecord214>();
+    c->SetField0(300 + i);
+    c->SetField1(i % 2);
+    c->SetField2(i * 100);
+    characters.push_back(c);
+  }
+  m->SetField7(characters);
+  return m;
+}
+
 std::unique_ptr<Lobby114Response> LargeList() {
   auto m = std::make_unique<Lobby114Response>();
   std::vector<int64_t> ids(20000);
@@ -58,34 +126,55 @@ std::unique_ptr<Lobby114Response> LargeList() {
   return m;
 }
 
+void CountAllocations(benchmark::State& state, long before) {
+  state.counters["allocs_per_msg"] = benchmark::Counter(
+      static_cast<double>(testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+
 template <class Make>
 void Encode(benchmark::State& state, Make make) {
   auto m = make();
   TaggedStream stream;
   int64_t bytes = 0;
+  const long before = testing::AllocationCount();
   for (auto _ : state) {
     stream.Seek(0, StreamOrigin::Start);
     bytes += m->Encode(stream);
     benchmark::DoNotOptimize(stream.Buffer());
   }
+  CountAllocations(state, before);
   state.SetBytesProcessed(bytes);
 }
 
+// Decodes into one reused message, as the receive path does with its pool.
 template <class Make>
 void Decode(benchmark::State& state, Make make) {
   auto m = make();
   std::vector<uint8_t> wire = m->EncodeToBytes();
   auto into = make();
-  for (auto _ : state) benchmark::DoNotOptimize(into->DecodeFrom(wire));
+  const long before = testing::AllocationCount();
+  for (auto _ : state) {
+    into->MakeFresh();
+    benchmark::DoNotOptimize(into->DecodeFrom(wire));
+  }
+  CountAllocations(state, before);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(wire.size()));
 }
 
 void SignInEncode(benchmark::State& s) { Encode(s, SignInReply); }
 void SignInDecode(benchmark::State& s) { Decode(s, SignInReply); }
+void ProfileEncode(benchmark::State& s) { Encode(s, Profile); }
+void ProfileDecode(benchmark::State& s) { Decode(s, Profile); }
+void MatchStartEncode(benchmark::State& s) { Encode(s, MatchStart); }
+void MatchStartDecode(benchmark::State& s) { Decode(s, MatchStart); }
 void LargeListEncode(benchmark::State& s) { Encode(s, LargeList); }
 void LargeListDecode(benchmark::State& s) { Decode(s, LargeList); }
 BENCHMARK(SignInEncode);
 BENCHMARK(SignInDecode);
+BENCHMARK(ProfileEncode);
+BENCHMARK(ProfileDecode);
+BENCHMARK(MatchStartEncode);
+BENCHMARK(MatchStartDecode);
 BENCHMARK(LargeListEncode);
 BENCHMARK(LargeListDecode);
 

@@ -36,5 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Try<Lobby119Response>(bytes, offset);
   Try<LobbyRecord001>(bytes, offset);
   Try<Lobby144Request>(bytes, offset);
+  Try<Lobby1014Request>(bytes, offset);
+  Try<LobbyRecord250>(bytes, offset);
+  Try<Lobby505Request>(bytes, offset);
+  Try<Lobby1123Request>(bytes, offset);
   return 0;
 }

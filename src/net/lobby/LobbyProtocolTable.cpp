@@ -145,6 +145,8 @@ std::unique_ptr<TaggedMessage> LobbyProtocolTable::Decode(const LobbyMessageBind
   if (reuse) {
     // Checked before decoding, so a wrong object is not filled with foreign fields.
     if (std::type_index(typeid(*reuse)) != binding.factory->Type()) WrongType(*reuse, binding);
+    // Handlers read getters without presence tests: nothing of the last message may show through.
+    reuse->MakeFresh();
     reuse->DecodeFrom(bytes, length, offset);
     return std::move(reuse);
   }

@@ -134,8 +134,8 @@ class LobbyProtocolTable {
   /// Raises std::out_of_range for an unregistered marker.
   int GetTag(std::type_index marker) const;
 
-  // Decoding a body. `reuse` (may be null) is decoded into and handed back when
-  // the tag has a type of that kind; otherwise it stays with the caller. A reuse
+  // Decoding a body. `reuse` (may be null) is made fresh, decoded into and handed
+  // back when the tag has a type of that kind; otherwise it stays with the caller. A reuse
   // object or a made message of another type raises TaggedFormatError naming both.
   std::unique_ptr<TaggedMessage> DecodeRequest(int tag, std::unique_ptr<TaggedMessage>& reuse,
                                                std::span<uint8_t> bytes, int length, int offset) const;

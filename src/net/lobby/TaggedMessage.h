@@ -4,7 +4,9 @@
 // and decodes without allocating codec state.
 //
 // A field is present only when its has-bit is set. Clear drops the has-bits
-// but keeps stored values, so readers of pooled messages test HasField first.
+// but keeps stored values; MakeFresh also gives every field a fresh message's
+// value, which the receive path does before it decodes into a pooled message,
+// so an absent field never shows what the previous message carried.
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +45,9 @@ class TaggedMessage {
   std::vector<uint8_t> EncodeToBytes();
   /// Every has-bit cleared and the reader rewound; stored values stay.
   void Clear();
+  /// Clear, and every field back to a fresh message's value (0, false, empty,
+  /// no nested message); buffers keep their capacity.
+  virtual void MakeFresh() { Clear(); }
   /// Wipes the bytes the last decode read and lets go of them.
   void Release();
   /// The reader's window, or null before the first decode.

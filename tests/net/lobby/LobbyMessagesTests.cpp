@@ -255,6 +255,9 @@ int WriteFull(const std::map<std::string, SchemaType>& schema, const std::string
       w.WriteIntegerList({1, -2, v}, tag);
     } else if (kind == "string[]") {
       w.WriteStringList({"a", ""}, tag);
+    } else if (kind == "bytes") {
+      const std::vector<uint8_t> bytes{0, 1, static_cast<uint8_t>(tag)};
+      w.WriteBytes(&bytes, tag);
     } else {
       bool list = kind.ends_with("[]");
       std::string element = list ? kind.substr(0, kind.size() - 2) : kind;

@@ -134,6 +134,30 @@ TEST_F(ScriptExportsGenerated, LobbyTypesByNameAndProtocolTables) {
   EXPECT_TRUE(r[6].IsNil());
 }
 
+TEST_F(ScriptExportsGenerated, LobbyGapTypesStringListsAndSignInTextsFromScripts) {
+  LuaArgs r = Run(R"(
+    local sel = Lobby.LobbyRecord109()
+    sel:SetField9({4, 5})
+    local back = Lobby.LobbyRecord109.Decode(sel:Encode())
+    local entry = Lobby.LobbyRecord233()
+    entry:SetField9({"a", ""})
+    local names = Lobby.LobbyRecord233.Decode(entry:Encode()):GetField9()
+    local reply = Lobby.Lobby10Response()
+    reply:SetField1("renewed-secret")
+    return back:HasField9(), back:HasField7(), back:GetField9()[2], Lobby.LobbyRecord109.FieldCount,
+           #names, names[2], reply:ToString(), Lobby.Lobby1012.Request == Lobby.Lobby1012Request
+  )");
+  ASSERT_EQ(r.size(), 8u);
+  EXPECT_TRUE(r[0].AsBoolean());
+  EXPECT_FALSE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsInteger(), 5);
+  EXPECT_EQ(r[3].AsInteger(), 10);
+  EXPECT_EQ(r[4].AsInteger(), 2);
+  EXPECT_EQ(r[5].AsString(), "");
+  EXPECT_EQ(r[6].AsString().find("secret"), std::string::npos) << r[6].AsString();
+  EXPECT_TRUE(r[7].AsBoolean());
+}
+
 TEST_F(ScriptExportsGenerated, LobbyErrorsNameTheMemberAndNeverCrash) {
   EXPECT_NE(ErrorOf("Lobby.LobbyRecord018():SetField0('x')").find("'LobbyRecord018.SetField0'"),
             std::string::npos);

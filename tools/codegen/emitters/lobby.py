@@ -5,8 +5,10 @@ with per-tag accessors (GetField<tag>, SetField<tag>, HasField<tag>), the two
 constructors, Encode, Decode and ToString. A field's has-bit is its position
 in the type's field list; FieldCount is the highest tag plus one. Every tag
 that has a request or response type also gets an empty protocol class
-Lobby<tag> naming them. A type table lists every type with its tag, role and
-a factory, for the protocol registry and the script binding.
+Lobby<tag> naming them. A type table lists every type with its tag, role,
+fields and a factory, for the protocol registry, the script binding and tools
+that walk messages generically. A request type the server sends unasked is
+flagged `push` (the client receives it; types used both ways are pushes too).
 
     type LobbyRecord010 role=record
       field 1 int64
@@ -40,6 +42,7 @@ GRAMMAR = Grammar(blocks=[
                  Arg("responds", UINT, None, "a record declared as the response of this tag's protocol class "
                                              "without being registered for it"),
                  Arg("doc", STR, "")],
+          flags=["push"],
           items=[Item("field", args=[Arg("tag", UINT), Arg("type", TYPEREF)],
                       attrs=[Arg("doc", STR, "")],
                       flags=["secret"],
@@ -68,6 +71,8 @@ _SCALARS = {
                  "r.ReadStringList()", "w.WriteStringList({v}, {t})"),
 }
 _DEFAULTS = {"int64": " = 0", "bool": " = false"}
+_FIELD_KINDS = {"int64": "Int64", "bool": "Bool", "string": "String", "bytes": "Bytes",
+                "int64[]": "Int64List", "string[]": "StringList"}
 
 
 def outputs(ctx):
@@ -132,6 +137,24 @@ class _Field:
             return f"w.WriteMessageList({self.member}, {self.tag});"
         return f"w.WriteMessage({self.member}.get(), {self.tag});"
 
+    def fresh(self):
+        """The statement that gives the field a fresh message's value (keeping capacity)."""
+        m = self.member
+        if self.kind == "int64":
+            return f"{m} = 0;"
+        if self.kind == "bool":
+            return f"{m} = false;"
+        if self.message is not None and not self.is_list:
+            return f"{m}.reset();"
+        if self.kind == "bytes":
+            return f"{m}.reset();"
+        return f"{m}.clear();"
+
+    def info_kind(self):
+        if self.message is None:
+            return _FIELD_KINDS[self.kind]
+        return "MessageList" if self.is_list else "Message"
+
     def text(self):
         m = self.member
         if self.secret:
@@ -173,6 +196,8 @@ def _check(schema):
             g[role] = t
         elif tag is not None:
             t.fail(f"a {role} type has no protocol tag of its own")
+        if t.has("push") and role != "request":
+            t.fail("only a request type is pushed by the server")
         if t["responds"] is not None and role != "record":
             t.fail("only a record is declared as the unregistered response of a protocol class")
         last = -1
@@ -266,6 +291,7 @@ def emit(schema, ctx):
             h.line("std::string ToString() const override;")
             h.line("int Encode(TaggedStream& stream) override;")
             h.line("void Decode() override;")
+            h.line("void MakeFresh() override;")
             if fs:
                 h.line()
                 h.line(" private:")
@@ -286,12 +312,22 @@ def emit(schema, ctx):
     h.line()
     h.line("enum class LobbyRole { Request, Response, Record, Header };")
     h.line()
-    h.line("/// One generated type: its name, protocol tag (-1 for none), role and a factory.")
+    h.line("enum class LobbyFieldKind { Int64, Bool, String, Bytes, Int64List, StringList, Message, MessageList };")
+    h.line()
+    h.line("/// One field of a generated type; its has-bit is its index in the type's field list.")
+    with h.block("struct LobbyFieldInfo", "};"):
+        h.line("int tag;")
+        h.line("LobbyFieldKind kind;")
+        h.line("const char* element;  ///< the nested type's name, null for other kinds")
+    h.line()
+    h.line("/// One generated type: its name, protocol tag (-1 for none), role, fields and a factory.")
     with h.block("struct LobbyTypeInfo", "};"):
         h.line("const char* name;")
         h.line("int tag;")
         h.line("LobbyRole role;")
+        h.line("bool push;  ///< a request type that the server sends unasked")
         h.line("int fieldCount;")
+        h.line("std::span<const LobbyFieldInfo> fields;")
         h.line("std::unique_ptr<TaggedMessage> (*create)();")
     h.line()
     h.line("/// Every generated type, in catalogue order.")
@@ -340,19 +376,35 @@ def emit(schema, ctx):
                     c.line(f"text += {f.text()};")
                 c.line('text += "}";')
                 c.line("return text;")
+        c.line()
+        with c.block(f"void {n}::MakeFresh()"):
+            for f in fs:
+                c.line(f.fresh())
+            c.line("Clear();")
     c.line()
     c.line("namespace {").line()
     c.line("template <class T>")
     c.line("std::unique_ptr<TaggedMessage> Make() { return std::make_unique<T>(); }")
     c.line()
+    for t in types:
+        fs = fields[t.name]
+        if not fs:
+            continue
+        with c.block(f"constexpr LobbyFieldInfo kFields{t.name}[] =", "};"):
+            for f in fs:
+                element = cpp.string_literal(f.message) if f.message is not None else "nullptr"
+                c.line(f"{{{f.tag}, LobbyFieldKind::{f.info_kind()}, {element}}},")
+    c.line()
     roles = {"request": "Request", "response": "Response", "record": "Record", "header": "Header"}
     with c.block("const LobbyTypeInfo kTypes[] =", "};"):
         for t in types:
             tag = t["tag"] if t["tag"] is not None else -1
-            c.line(f"{{{cpp.string_literal(t.name)}, {tag}, LobbyRole::{roles[t['role']]}, "
-                   f"{t.name}::FieldCount, &Make<{t.name}>}},")
+            span = f"kFields{t.name}" if fields[t.name] else "{}"
+            push = "true" if t.has("push") else "false"
+            c.line(f"{{{cpp.string_literal(t.name)}, {tag}, LobbyRole::{roles[t['role']]}, {push}, "
+                   f"{t.name}::FieldCount, {span}, &Make<{t.name}>}},")
         if not types:
-            c.line('{"", -1, LobbyRole::Record, 0, nullptr},')
+            c.line('{"", -1, LobbyRole::Record, false, 0, {}, nullptr},')
     c.line().line("}  // namespace").line()
     count = len(types)
     c.line(f"std::span<const LobbyTypeInfo> LobbyTypes() {{ return {{kTypes, {count}}}; }}")

@@ -9,7 +9,11 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "net/lobby/LobbyConnectionManager.h"
+#include "net/lobby/FilledMessage.h"
 #include "net/lobby/LobbyMessagePool.h"
+#include "net/lobby/LobbyProtocolRegistry.h"
+#include "net/lobby/LobbyRequestBuilders.h"
+#include "net/lobby/NetSend.h"
 #include "net/lobby/lobby.gen.h"
 #include "peers/LobbyPeer.h"
 #include "support/LogCapture.h"
@@ -375,6 +379,156 @@ TEST_F(LobbyConnectionManagerTest, ReleaseStopsBuildingAndInitStartsSessionsAgai
   Mgr().Init();
   EXPECT_NE(Mgr().BuildPacket(143, &ask), nullptr);
   EXPECT_EQ(Mgr().SessionCounter(), 12);
+}
+
+TEST_F(LobbyConnectionManagerTest, EveryRequestTypeReachesThePeerDecoded) {
+  ConnectAndWait();
+  peer_.SetAnswerKeepAlive(false);
+  std::vector<std::pair<const LobbyTypeInfo*, std::vector<uint8_t>>> sent;
+  for (const LobbyTypeInfo& info : LobbyTypes()) {
+    if (info.role != LobbyRole::Request || info.push) continue;
+    auto m = testing::FilledMessage(info);
+    ASSERT_TRUE(Mgr().SendNow(info.tag, m.get())) << info.name;
+    sent.emplace_back(&info, m->EncodeToBytes());
+  }
+  ASSERT_GT(sent.size(), 100u);
+  auto requests = [this] {
+    std::vector<LobbyPeer::Request> r;
+    for (auto& q : peer_.Requests())
+      if (q.tag != LobbyConnectionManager::KeepAliveTag) r.push_back(q);
+    return r;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return requests().size() >= sent.size(); }));
+  EXPECT_EQ(peer_.DecodeErrorCount(), 0);
+  auto got = requests();
+  ASSERT_EQ(got.size(), sent.size());
+  const LobbyProtocolTable& table = LobbyProtocolRegistry::Instance().Table();
+  for (size_t i = 0; i < sent.size(); ++i) {
+    const LobbyTypeInfo& info = *sent[i].first;
+    EXPECT_EQ(got[i].tag, info.tag);
+    EXPECT_EQ(got[i].session != 0, table.HasResponse(info.tag)) << info.name;
+    ASSERT_NE(got[i].body, nullptr) << info.name;
+    EXPECT_EQ(LobbyMessageFactory::NameOf(*got[i].body), info.name);
+    EXPECT_EQ(got[i].body->EncodeToBytes(), sent[i].second) << info.name;
+  }
+}
+
+TEST_F(LobbyConnectionManagerTest, EveryPushTypeReachesItsListeners) {
+  std::map<int, std::pair<std::string, std::vector<uint8_t>>> got;
+  std::map<int, std::vector<uint8_t>> sent;
+  for (const LobbyTypeInfo& info : LobbyTypes()) {
+    if (!info.push) continue;
+    const int tag = info.tag;
+    Callback<TaggedMessage*> keep([&got, tag](TaggedMessage* m) {
+      got[tag] = {LobbyMessageFactory::NameOf(*m), m->EncodeToBytes()};
+    });
+    EventMessenger::AddListener<TaggedMessage*>(tag, keep);
+  }
+  ConnectAndWait();
+  for (const LobbyTypeInfo& info : LobbyTypes()) {
+    if (!info.push) continue;
+    auto m = testing::FilledMessage(info);
+    sent[info.tag] = m->EncodeToBytes();
+    peer_.Push(info.tag, m.get());
+  }
+  ASSERT_EQ(sent.size(), 61u);
+  ASSERT_TRUE(PumpUntil([&] { return got.size() >= sent.size(); }));
+  for (const auto& [tag, bytes] : sent) {
+    ASSERT_TRUE(got.count(tag)) << tag;
+    EXPECT_EQ(got[tag].first, "Lobby" + std::to_string(tag) + "Request");
+    EXPECT_EQ(got[tag].second, bytes) << tag;
+  }
+  EXPECT_TRUE(Mgr().IsConnected());
+}
+
+TEST_F(LobbyConnectionManagerTest, APooledMessageShowsNothingOfThePreviousOne) {
+  struct Seen {
+    TaggedMessage* object;
+    bool has0;
+    int64_t field0, field1;
+  };
+  std::vector<Seen> seen;
+  Callback<TaggedMessage*> keep([&](TaggedMessage* m) {
+    auto* r = static_cast<Lobby1007Request*>(m);
+    seen.push_back({m, r->HasField0(), r->GetField0(), r->GetField1()});
+  });
+  EventMessenger::AddListener<TaggedMessage*>(1007, keep);
+  ConnectAndWait();
+  Lobby1007Request both, second;
+  both.SetField0(7);
+  both.SetField1(7);
+  second.SetField1(8);  // the same body length: the pooled object is taken again
+  peer_.Push(1007, &both);
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 1; }));
+  peer_.Push(1007, &second);
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen[1].object, seen[0].object);
+  EXPECT_FALSE(seen[1].has0);
+  EXPECT_EQ(seen[1].field0, 0);
+  EXPECT_EQ(seen[1].field1, 8);
+}
+
+TEST_F(LobbyConnectionManagerTest, AHeaderWithoutSessionIsAPushEvenAfterAResponse) {
+  std::vector<std::string> got;
+  for (int tag : {1056, 1007}) {
+    Callback<TaggedMessage*> keep([&got](TaggedMessage* m) { got.push_back(LobbyMessageFactory::NameOf(*m)); });
+    EventMessenger::AddListener<TaggedMessage*>(tag, keep);
+  }
+  peer_.SetResponder(1056, [](const LobbyPeer::Request&) {
+    auto answer = std::make_unique<Lobby1056Response>();
+    answer->SetField1(true);
+    return answer;
+  });
+  ConnectAndWait();
+  Lobby1056Request ask;
+  ASSERT_TRUE(Mgr().SendNow(1056, &ask));
+  ASSERT_TRUE(PumpUntil([&] { return got.size() == 1; }));
+  // A header with tag 0 alone, as a server may write a push.
+  TaggedStream stream;
+  LobbyRecord248 header;
+  header.SetField0(1007);
+  int n = header.Encode(stream);
+  Lobby1007Request push;
+  push.SetField0(3);
+  n += push.Encode(stream);
+  ZeroPacker packer;
+  std::vector<uint8_t> packed = packer.Pack(std::span<const uint8_t>(stream.Buffer(), static_cast<size_t>(n)));
+  std::vector<uint8_t> frame{0, static_cast<uint8_t>(packed.size())};
+  frame.insert(frame.end(), packed.begin(), packed.end());
+  peer_.SendRaw(frame);
+  ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; }));
+  EXPECT_EQ(got, (std::vector<std::string>{"Lobby1056Response", "Lobby1007Request"}));
+}
+
+TEST_F(LobbyConnectionManagerTest, HeadersCarryTheSessionAndTwoTagsGoWithoutABody) {
+  // Tag 1009 has no response type: session 0 travels as the inline slot, not as an absent field.
+  PacketBufferPtr packet = Mgr().BuildPacket(1009, nullptr);
+  ASSERT_NE(packet, nullptr);
+  ZeroPacker packer;
+  std::vector<uint8_t> bytes = packer.Unpack(packet->Bytes().subspan(2));
+  ReturnBuffer(std::move(packet));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
+            (std::vector<uint8_t>{0x02, 0x00, 0xE4, 0x07, 0x02, 0x00}));
+
+  ConnectAndWait();
+  peer_.SetAnswerKeepAlive(false);
+  NetSend::SetSignedInSource([] { return true; });
+  SendLobbyTagWithoutBody(kLobbyMatchStartHandledTag);
+  SendLobbyTagWithoutBody(kLobbySessionCheckTag);
+  NetSend::FlushPendingMessages();
+  NetSend::SetSignedInSource(nullptr);
+  // Zero-packing pads the 6-byte header with the two zeros of an empty body, so
+  // the peer reads the types without fields.
+  ASSERT_TRUE(peer_.WaitForRequests(2));
+  std::vector<LobbyPeer::Request> got;
+  for (auto& r : peer_.Requests())
+    if (r.tag != LobbyConnectionManager::KeepAliveTag) got.push_back(r);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].tag, 1030);
+  EXPECT_EQ(got[1].tag, 1043);
+  ASSERT_NE(dynamic_cast<Lobby1043Request*>(got[1].body.get()), nullptr);
+  EXPECT_EQ(got[0].frameLength, got[1].frameLength);
+  EXPECT_EQ(peer_.DecodeErrorCount(), 0);
 }
 
 }  // namespace

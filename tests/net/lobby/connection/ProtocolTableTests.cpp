@@ -85,6 +85,12 @@ TEST(LobbyProtocolTableTest, AReuseObjectIsFilledOrLeftAlone) {
   auto m = Registry().DecodeResponse(143, reuse, bytes, static_cast<int>(bytes.size()), 0);
   ASSERT_EQ(m.get(), raw);
   EXPECT_EQ(static_cast<Lobby143Response*>(m.get())->GetField0(), 77);
+  // Decoded again from a body without field 0: the reused object starts fresh.
+  Lobby143Response none0;
+  auto empty = Encoded(none0);
+  m = Registry().DecodeResponse(143, m, empty, 0);
+  ASSERT_EQ(m.get(), raw);
+  EXPECT_EQ(static_cast<Lobby143Response*>(m.get())->GetField0(), 0);
 
   std::unique_ptr<TaggedMessage> wrong = std::make_unique<Lobby101Response>();
   try {
