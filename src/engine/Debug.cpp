@@ -24,6 +24,13 @@ ConsoleState& State() {
 
 std::atomic<bool> gEnabled{true};
 std::atomic<bool> gEcho{false};
+std::atomic<int> gFilter{static_cast<int>(LogType::Log)};
+
+bool Passes(LogType type) {
+  if (type == LogType::Exception) return true;
+  int filter = gFilter.load(std::memory_order_relaxed);
+  return filter != static_cast<int>(LogType::Exception) && static_cast<int>(type) <= filter;
+}
 
 const char* TypeName(LogType t) {
   switch (t) {
@@ -39,7 +46,7 @@ const char* TypeName(LogType t) {
 }  // namespace
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
-  if (!gEnabled.load(std::memory_order_relaxed)) return;
+  if (!gEnabled.load(std::memory_order_relaxed) || !Passes(type)) return;
   LogEntry entry{type, std::string(message), std::string(stackTrace)};
   if (gEcho.load(std::memory_order_relaxed)) {
     std::fprintf(stderr, "[%s] %s\n", TypeName(type), entry.condition.c_str());
@@ -75,6 +82,8 @@ void Debug::LogException(std::exception_ptr e, const Object* context) {
 bool Debug::LogEnabled() { return gEnabled.load(); }
 void Debug::SetLogEnabled(bool enabled) { gEnabled.store(enabled); }
 void Debug::SetEcho(bool echo) { gEcho.store(echo); }
+LogType Debug::FilterLogType() { return static_cast<LogType>(gFilter.load()); }
+void Debug::SetFilterLogType(LogType type) { gFilter.store(static_cast<int>(type)); }
 
 int Debug::AddListener(Listener listener) {
   std::lock_guard<std::mutex> lock(State().mutex);

@@ -36,6 +36,11 @@ class Debug {
   /// The engine logger's switch (off: nothing reaches the console or listeners).
   static bool LogEnabled();
   static void SetLogEnabled(bool enabled);
+  /// The least severe entry type that still passes (Log, all, by default):
+  /// Error lets errors and exceptions through, Warning adds asserts and
+  /// warnings. Exceptions always pass while the logger is on.
+  static LogType FilterLogType();
+  static void SetFilterLogType(LogType type);
 
   /// Adds a listener for every entry that passes; returns a token for removal.
   static int AddListener(Listener listener);

@@ -1,5 +1,6 @@
 #pragma once
-// The screen's size in pixels. Headless: the host or a test sets it. Main thread only.
+// The screen's size in pixels and its sleep timeout. Headless: the host or a
+// test sets them. Main thread only.
 
 namespace kestrel::engine {
 
@@ -9,6 +10,13 @@ class Screen {
   static int height();
   /// Sizes below 1 are taken as 1, so aspect ratios stay defined.
   static void SetResolution(int width, int height);
+
+  /// Seconds of idle before the screen dims; NeverSleep keeps it on,
+  /// SystemSetting (the default) follows the device.
+  static constexpr int NeverSleep = -1;
+  static constexpr int SystemSetting = -2;
+  static int sleepTimeout();
+  static void SetSleepTimeout(int timeout);
 };
 
 }  // namespace kestrel::engine

@@ -48,6 +48,12 @@ void SoundEngineStandIn::UnregisterEmitter(int64_t emitterId) {
   emitters_.erase(std::remove(emitters_.begin(), emitters_.end(), emitterId), emitters_.end());
 }
 
+void SoundEngineStandIn::AddListener(int64_t emitterId, int64_t listenerId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::pair<int64_t, int64_t> pair{emitterId, listenerId};
+  if (std::find(listeners_.begin(), listeners_.end(), pair) == listeners_.end()) listeners_.push_back(pair);
+}
+
 void SoundEngineStandIn::StopAll() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++stopAll_;
@@ -65,6 +71,10 @@ std::vector<int64_t> SoundEngineStandIn::emitters() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return emitters_;
 }
+std::vector<std::pair<int64_t, int64_t>> SoundEngineStandIn::listeners() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return listeners_;
+}
 int SoundEngineStandIn::stopAllCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return stopAll_;
@@ -74,6 +84,7 @@ void SoundEngineStandIn::Clear() {
   posted_.clear();
   banks_.clear();
   emitters_.clear();
+  listeners_.clear();
   stopAll_ = 0;
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrel::platform {
@@ -28,6 +29,8 @@ class ISoundEngine {
   virtual bool UnloadBank(std::string_view bankName) = 0;
   virtual void RegisterEmitter(int64_t emitterId, std::string_view name) = 0;
   virtual void UnregisterEmitter(int64_t emitterId) = 0;
+  /// Lets the listener object hear what is posted on the emitter.
+  virtual void AddListener(int64_t emitterId, int64_t listenerId) = 0;
   virtual void StopAll() = 0;
 };
 
@@ -45,11 +48,14 @@ class SoundEngineStandIn final : public ISoundEngine {
   bool UnloadBank(std::string_view bankName) override;
   void RegisterEmitter(int64_t emitterId, std::string_view name) override;
   void UnregisterEmitter(int64_t emitterId) override;
+  void AddListener(int64_t emitterId, int64_t listenerId) override;
   void StopAll() override;
 
   std::vector<PostedSoundEvent> posted() const;
   std::vector<std::string> banks() const;
   std::vector<int64_t> emitters() const;
+  /// (emitter, listener) pairs in the order they were added.
+  std::vector<std::pair<int64_t, int64_t>> listeners() const;
   int stopAllCount() const;
   void Clear();
 
@@ -58,6 +64,7 @@ class SoundEngineStandIn final : public ISoundEngine {
   std::vector<PostedSoundEvent> posted_;
   std::vector<std::string> banks_;
   std::vector<int64_t> emitters_;
+  std::vector<std::pair<int64_t, int64_t>> listeners_;
   uint32_t nextPlayingId_ = 1;
   int stopAll_ = 0;
 };

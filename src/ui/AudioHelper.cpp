@@ -20,6 +20,12 @@ uint32_t AudioHelper::PostEvent(std::string_view name, const engine::Ref<engine:
   return PostEventById(platform::SoundIdFromName(name), emitter);
 }
 
+int AudioHelper::LoadBank(std::string_view bankName, int memoryPool, uint32_t* bankId) {
+  (void)memoryPool;  // one pool in the stand-in
+  if (bankId) *bankId = platform::SoundIdFromName(bankName);
+  return platform::SoundEngine::Get().LoadBank(bankName) ? kBankLoaded : 2;
+}
+
 uint32_t AudioHelper::PostEventById(uint32_t eventId, const engine::Ref<engine::GameObject>& emitter) {
   if (eventId == 0 || !SoundOn()) return 0;
   engine::GameObject* go = emitter.get();

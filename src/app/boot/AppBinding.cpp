@@ -7,6 +7,9 @@
 #include "app/boot/MusicState.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
+#include "app/boot/UpdateState.h"
+#include "app/resources/ResourceBinding.h"
+#include "script/binding/EngineHandles.h"
 #include "core/Log.h"
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
@@ -15,6 +18,54 @@
 namespace kestrel::app {
 
 namespace {
+
+void OpenUpdateState(lua_State* L) {
+  using script::binding::Class;
+  Class<ResourceEntry>(L, "ResourceEntry")
+      .Constructor<>()
+      .Property("Name", &ResourceEntry::Name)
+      .Property("Hash", &ResourceEntry::Hash)
+      .Property("Size", &ResourceEntry::Size)
+      .Property("Folder", &ResourceEntry::Folder);
+  Class<ResourceList>(L, "ResourceList").Constructor<>().Property("Entries", &ResourceList::Entries);
+  Class<ServerVersionInfo>(L, "ServerVersionInfo")
+      .Constructor<>()
+      .Property("Major", &ServerVersionInfo::Major)
+      .Property("Minor", &ServerVersionInfo::Minor)
+      .Property("Patch", &ServerVersionInfo::Patch)
+      .Property("ListHash", &ServerVersionInfo::ListHash)
+      .Property("Channel", &ServerVersionInfo::Channel)
+      .Property("StoreAddress", &ServerVersionInfo::StoreAddress)
+      .Property("VersionFileAddress", &ServerVersionInfo::VersionFileAddress)
+      .Method("VersionText", &ServerVersionInfo::VersionText)
+      .Method("FullText", &ServerVersionInfo::FullText);
+  Class<UpdateState>(L, "UpdateState")
+      .Static("GetInstance", [] { return &UpdateState::GetInstance(); })
+      .Property("PackageVersion", &UpdateState::PackageVersion)
+      .Property("ResourceVersion", &UpdateState::ResourceVersion)
+      .Property("PackageList", &UpdateState::PackageList)
+      .Property("ServerList", &UpdateState::ServerList)
+      .Property("ScriptValue", &UpdateState::ScriptValue)
+      .Property("NeedsExtraction", &UpdateState::NeedsExtraction)
+      .Property("ServerVersion", &UpdateState::ServerVersion)
+      .Property("ClientNewerThanServer", &UpdateState::ClientNewerThanServer, &UpdateState::SetClientNewer)
+      .Property("StartScreenFlag", &UpdateState::StartScreenFlag)
+      .Property("StartTime", &UpdateState::StartTime)
+      .Method("GetCurrentVersion",
+              [](const UpdateState& s) -> std::optional<ServerVersionInfo> {
+                const ServerVersionInfo* v = s.GetCurrentVersion();
+                return v ? std::optional<ServerVersionInfo>(*v) : std::nullopt;
+              })
+      .Method("GetCurrentList",
+              [](const UpdateState& s) -> std::optional<ResourceList> {
+                const ResourceList* l = s.GetCurrentList();
+                return l ? std::optional<ResourceList>(*l) : std::nullopt;
+              })
+      .Method("SetClientNewer", &UpdateState::SetClientNewer)
+      .Method("IsClientNewer", &UpdateState::IsClientNewer)
+      .Static("IsFolderSwitchOn", &UpdateState::IsFolderSwitchOn)
+      .Static("GetRootAddressHost", &UpdateState::GetRootAddressHost);
+}
 
 void Open(lua_State* L) {
   using script::binding::Class;
@@ -30,10 +81,32 @@ void Open(lua_State* L) {
               })
       .Static("IsLobby", &SceneFlow::IsLobby)
       .Static("Current", [] { return SceneFlow::GetInstance().current(); });
+  ResourceBinding::Open(L);
   Class<MusicState>(L, "MusicState")
+      .Static("Init", [](engine::Ref<engine::GameObject> instance) { MusicState::Init(instance); })
+      .Static("SetEmitter", [](engine::Ref<engine::GameObject> emitter) { MusicState::SetEmitter(emitter); })
+      .Static("GetEmitter", &MusicState::GetEmitter)
       .Static("SetState", &MusicState::SetState)
       .Static("GetState", &MusicState::GetState)
-      .Static("PostSoundEvent", [](std::string name) { MusicState::PostSoundEvent(name); });
+      .Static("PostSoundEvent", [](std::string name) { MusicState::PostSoundEvent(name); })
+      .Static("AddStateChanged",
+              [](script::LuaFunctionRef fn) {
+                script::LuaRef ref = fn.Raw();
+                if (ref.IsNull()) throw script::InvalidCastError("MusicState.AddStateChanged needs a function");
+                MusicState::StateChanged().Add(
+                    [ref](int state) {
+                      try {
+                        script::binding::detail::CallScript<void, int>(ref, state);
+                      } catch (const std::exception& e) {
+                        Log::Error(std::string("music: a state handler failed: ") + e.what());
+                      }
+                    },
+                    ref.Identity());
+              })
+      .Static("RemoveStateChanged", [](script::LuaFunctionRef fn) {
+        return MusicState::StateChanged().RemoveByIdentity(fn.Raw().Identity());
+      });
+  OpenUpdateState(L);
   Class<Log>(L, "AppLog")
       .Static("Notice", [](std::string text) { Log::Notice(text); })
       .Static("Error", [](std::string text) { Log::Error(text); });

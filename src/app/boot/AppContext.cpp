@@ -8,10 +8,12 @@
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
+#include "app/resources/ResourceManager.h"
 #include "battle/DelayedCall.h"
 #include "core/AppEventQueue.h"
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
+#include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "net/crypto/Cipher.h"
 #include "script/LuaCallbacks.h"
@@ -49,10 +51,22 @@ int& Level() {
   return level;
 }
 
-engine::Ref<engine::GameObject> InstantiatePrefab(const char* path) {
-  engine::Ref<engine::PrefabAsset> prefab = engine::Resources::Load<engine::PrefabAsset>(path);
-  if (!prefab) return nullptr;
-  return prefab->Instantiate();
+engine::Ref<engine::GameObject> Instantiate(const engine::Ref<engine::Object>& asset) {
+  if (auto* prefab = dynamic_cast<engine::PrefabAsset*>(asset.get())) return prefab->Instantiate();
+  if (auto* go = dynamic_cast<engine::GameObject*>(asset.get())) {
+    return engine::Object::Instantiate(engine::Ref<engine::GameObject>(go));
+  }
+  return nullptr;
+}
+
+/// A persistent prefab through the resource manager (held for the whole run).
+engine::Ref<engine::GameObject> InstantiatePersistent(const char* path) {
+  return Instantiate(ResourceManager::GetInstance().Load(path, AssetType::GameObjectType()));
+}
+
+/// A prefab of the built-in resources.
+engine::Ref<engine::GameObject> InstantiateBuiltin(const char* path) {
+  return Instantiate(engine::Resources::Load<engine::PrefabAsset>(path));
 }
 
 void MakePersistent(const engine::Ref<engine::GameObject>& go) {
@@ -135,11 +149,12 @@ engine::Ref<RootSettings> AppContext::GetSettings() {
 }
 
 void AppContext::PostStart() {
+  engine::Debug::SetFilterLogType(engine::LogType::Error);
   engine::Ref<RootSettings> settings = GetSettings();
   if (settings && settings->DetailLevel >= 0) Level() = settings->DetailLevel;
   if (!prefabsCreated_) CreatePersistentPrefabs();
   if (settings && settings->DebugPanel) {
-    if (engine::Ref<engine::GameObject> panel = InstantiatePrefab(kDebugPanelPath)) {
+    if (engine::Ref<engine::GameObject> panel = InstantiateBuiltin(kDebugPanelPath)) {
       panel->SetName(kDebugPanelPath);
       GameObjectUtil::GetOrAddComponent<RootMarker>(panel);
     }
@@ -148,11 +163,11 @@ void AppContext::PostStart() {
 }
 
 void AppContext::CreatePersistentPrefabs() {
-  if (engine::Ref<engine::GameObject> a = InstantiatePrefab(kPersistentPrefabA)) {
+  if (engine::Ref<engine::GameObject> a = InstantiatePersistent(kPersistentPrefabA)) {
     a->SetName(kPersistentNameA);
     MakePersistent(a);
   }
-  if (engine::Ref<engine::GameObject> b = InstantiatePrefab(kPersistentPrefabB)) {
+  if (engine::Ref<engine::GameObject> b = InstantiatePersistent(kPersistentPrefabB)) {
     b->SetName(kPersistentNameB);
     MusicState::Init(b);
     MusicState::PostSoundEvent(MusicState::kStartEvent);

@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/UiComponents.h"
+#include "platform/SoundComponents.h"
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
 #include "ui/ScrollViews.h"
@@ -29,6 +30,7 @@ void ClientBoot::RegisterTypes() {
   // Interface objects in scene and prefab files.
   engine::RegisterUiComponents();
   ui::RegisterScrollViews();
+  platform::RegisterSoundComponents();
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
 

@@ -1,10 +1,7 @@
 #include "app/boot/MusicState.h"
 
-#include <map>
-#include <mutex>
-#include <vector>
-
-#include "platform/SoundEngine.h"
+#include "core/Log.h"
+#include "platform/SoundComponents.h"
 #include "ui/AudioHelper.h"
 
 namespace kestrel::app {
@@ -13,15 +10,11 @@ namespace {
 constexpr const char* kStateEvents[12] = {"",           "Music_Login",  "Music_Loading", "Music_Lobby",
                                           "Music_Room", "Music_Match",  "Music_Battle",  "Music_Finale",
                                           "Music_Lose", "Music_Win",    "Music_Replay",  "Music_Event"};
-constexpr int kBankLoaded = 1;
-
 struct State {
   int state = 0;
   int mainBankResult = 0;
   engine::Ref<engine::GameObject> emitter;
-  std::mutex mutex;
-  std::map<int, MusicState::Handler> handlers;
-  int nextToken = 1;
+  script::binding::Event<int> stateChanged;
 };
 State& S() {
   static auto* s = new State();
@@ -31,10 +24,19 @@ State& S() {
 
 void MusicState::Init(const engine::Ref<engine::GameObject>& prefabInstance) {
   for (int i = 0; i < 3; ++i) {
-    bool ok = platform::SoundEngine::Get().LoadBank(kBanks[i]);
-    if (i == 0) S().mainBankResult = ok ? kBankLoaded : 0;
+    int result = ui::AudioHelper::LoadBank(kBanks[i]);
+    if (i == 0) S().mainBankResult = result;
   }
   SetEmitter(prefabInstance);
+  if (engine::GameObject* go = prefabInstance.get()) {
+    engine::Ref<platform::SoundListener> listener = go->GetComponent<platform::SoundListener>();
+    engine::Ref<platform::SoundEmitter> emitter = go->GetComponent<platform::SoundEmitter>();
+    if (listener && emitter) {
+      emitter->AddListener(*listener);
+    } else {
+      Log::Error("music: the music object '" + go->name() + "' needs a sound emitter and a sound listener");
+    }
+  }
   SetState(kFirstState);
 }
 
@@ -52,36 +54,26 @@ void MusicState::PostSoundEvent(std::string_view name) {
 
 void MusicState::SetState(int state) {
   State& s = S();
-  if (s.mainBankResult != kBankLoaded || !s.emitter) return;
+  if (s.mainBankResult != ui::AudioHelper::kBankLoaded || !s.emitter) return;
   if (state == s.state) return;
   if (s.state == 10 && state != 10) PostSoundEvent(kStopEvent);
   s.state = state;
-  std::vector<Handler> handlers;
-  {
-    std::lock_guard lock(s.mutex);
-    for (auto& [token, h] : s.handlers) handlers.push_back(h);
-  }
-  for (auto& h : handlers) h(state);
+  s.stateChanged.Invoke(state);
   if (state == 3) PostSoundEvent(kLobbyIntroEvent);
   if (*EventOf(state)) PostSoundEvent(EventOf(state));
 }
 
-int MusicState::AddStateChanged(Handler handler) {
-  std::lock_guard lock(S().mutex);
-  int token = S().nextToken++;
-  S().handlers.emplace(token, std::move(handler));
-  return token;
-}
+script::binding::Event<int>& MusicState::StateChanged() { return S().stateChanged; }
 
-void MusicState::RemoveStateChanged(int token) {
-  std::lock_guard lock(S().mutex);
-  S().handlers.erase(token);
-}
+int MusicState::AddStateChanged(Handler handler) { return S().stateChanged.Add(std::move(handler)); }
+
+void MusicState::RemoveStateChanged(int token) { S().stateChanged.Remove(token); }
 
 void MusicState::Reset() {
   S().state = 0;
   S().mainBankResult = 0;
   S().emitter = nullptr;
+  S().stateChanged.RemoveAll();
 }
 
 }  // namespace kestrel::app

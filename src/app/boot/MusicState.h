@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "script/binding/Event.h"
 
 namespace kestrel::app {
 
@@ -22,7 +23,8 @@ class MusicState {
 
   using Handler = std::function<void(int)>;
 
-  /// Loads the banks, takes the instance as the emitter and enters state 1.
+  /// Loads the banks, takes the instance as the emitter, lets the instance's
+  /// sound listener hear its sound emitter and enters state 1.
   static void Init(const engine::Ref<engine::GameObject>& prefabInstance);
   static void SetEmitter(const engine::Ref<engine::GameObject>& emitter);
   static engine::Ref<engine::GameObject> GetEmitter();
@@ -32,11 +34,13 @@ class MusicState {
   /// The event posted for a state (empty outside 1..11).
   static const char* EventOf(int state);
 
-  /// Thread-safe; returns a token for removal.
+  /// Raised with the new state on every change. Adding and removing are thread-safe.
+  static script::binding::Event<int>& StateChanged();
+  /// Returns a token for removal.
   static int AddStateChanged(Handler handler);
   static void RemoveStateChanged(int token);
 
-  /// Back to state 0 without an emitter (a new start-up, tests).
+  /// Back to state 0 without an emitter or handlers (a new start-up, tests).
   static void Reset();
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/boot/UpdateRecords.h"
 #include "core/Singleton.h"
+#include "script/LuaValue.h"
 
 namespace kestrel::app {
 
@@ -18,6 +19,8 @@ class UpdateState final : public Singleton<UpdateState> {
   std::optional<ServerVersionInfo> ResourceVersion;
   std::optional<ResourceList> PackageList;
   std::optional<ResourceList> ServerList;
+  /// A value the scripts may keep here; the update system does not use it.
+  script::LuaValue ScriptValue;
   bool NeedsExtraction = true;
   std::optional<ServerVersionInfo> ServerVersion;
   bool StartScreenFlag = false;
@@ -33,6 +36,8 @@ class UpdateState final : public Singleton<UpdateState> {
   /// Kept only when the settings allow a client newer than the server.
   void SetClientNewer(bool value);
   bool IsClientNewer() const;
+  /// The stored flag, whether or not the settings allow it.
+  bool ClientNewerThanServer() const { return clientNewer_; }
 
   static bool IsFolderSwitchOn();
   /// The root address without its scheme.

@@ -12,8 +12,10 @@
 
 #include "app/boot/AppLauncher.h"
 #include "app/boot/ClientBoot.h"
+#include "app/boot/MusicState.h"
 #include "app/boot/ScriptCipherSettings.h"
 #include "core/ModuleManager.h"
+#include "engine/Debug.h"
 #include "engine/EngineFixture.h"
 #include "net/crypto/Cipher.h"
 #include "script/LuaHost.h"
@@ -31,6 +33,8 @@ class AppContextTest : public engine::testing::EngineTest {
   void TearDown() override {
     player.reset();
     ModuleManager::GetInstance().ReleaseAll();
+    engine::Debug::SetFilterLogType(engine::LogType::Log);  // the start-up narrows it
+    MusicState::Reset();                                     // the start-up starts the music
   }
   void Boot() {
     std::string error;

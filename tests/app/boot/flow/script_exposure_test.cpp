@@ -1,0 +1,173 @@
+// The music state and the update state as the scripts see them, through the real VM.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/boot/AppBinding.h"
+#include "app/boot/MusicState.h"
+#include "app/boot/RootSettings.h"
+#include "app/boot/UpdateState.h"
+#include "engine/EngineFixture.h"
+#include "engine/Resources.h"
+#include "platform/SoundComponents.h"
+#include "platform/SoundEngine.h"
+#include "script/LuaHost.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace kestrel::app {
+namespace {
+
+class ScriptExposureTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    sound = std::make_shared<platform::SoundEngineStandIn>();
+    platform::SoundEngine::Install(sound);
+    MusicState::Reset();
+    script::LuaHost::GetInstance().Init()->MoveNext();
+    AppBinding::Register();
+  }
+  void TearDown() override {
+    script::LuaHost::GetInstance().Release();
+    MusicState::Reset();
+    platform::SoundEngine::Install(nullptr);
+  }
+  script::LuaArgs Run(const std::string& code) { return script::LuaHost::GetInstance().DoString(code, "=test"); }
+  /// Sets a script global to a game object.
+  void SetGlobal(const char* name, engine::Ref<engine::GameObject> go) {
+    script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+      script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, go);
+      lua_setglobal(L, name);
+    });
+  }
+  /// The names of the posted events, by id.
+  std::vector<uint32_t> Posted() {
+    std::vector<uint32_t> ids;
+    for (const auto& p : sound->posted()) ids.push_back(p.eventId);
+    return ids;
+  }
+  static uint32_t Id(const char* name) { return platform::SoundIdFromName(name); }
+
+  std::shared_ptr<platform::SoundEngineStandIn> sound;
+};
+
+TEST_F(ScriptExposureTest, MusicInitLetsTheInstancesListenerHearItsEmitter) {
+  platform::RegisterSoundComponents();
+  auto music = engine::GameObject::Create("music");
+  music->AddComponent<platform::SoundEmitter>();
+  music->AddComponent<platform::SoundListener>();
+  MusicState::Init(music);
+  ASSERT_EQ(sound->listeners().size(), 1u);
+  EXPECT_EQ(sound->listeners()[0], std::make_pair(int64_t{music->GetInstanceID()}, int64_t{music->GetInstanceID()}));
+  EXPECT_EQ(sound->banks(), (std::vector<std::string>{"Music", "MusicLobby", "MusicBattle"}));
+  EXPECT_EQ(MusicState::GetState(), 1);
+
+  kestrel::testing::LogCapture log;
+  auto bare = engine::GameObject::Create("bare");
+  MusicState::Init(bare);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "sound emitter and a sound listener"), 1u) << log.Dump();
+  EXPECT_EQ(sound->listeners().size(), 1u);
+}
+
+TEST_F(ScriptExposureTest, ScriptsDriveTheMusicStateAndHearItsChanges) {
+  auto music = engine::GameObject::Create("music");
+  SetGlobal("musicObject", music);
+  script::LuaArgs r = Run(R"(
+    changes = {}
+    local before = MusicState.GetState()
+    MusicState.SetState(4)                       -- no banks yet: nothing
+    MusicState.Init(musicObject)
+    handler = function(s) changes[#changes + 1] = s end
+    MusicState.AddStateChanged(handler)
+    MusicState.SetState(10)
+    MusicState.SetState(3)
+    MusicState.SetState(3)
+    local removed = MusicState.RemoveStateChanged(handler)
+    MusicState.SetState(5)
+    MusicState.PostSoundEvent("Music_Custom")
+    return before, MusicState.GetState(), table.concat(changes, ","), removed,
+           MusicState.GetEmitter() == musicObject
+  )");
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].AsInteger(), 0);
+  EXPECT_EQ(r[1].AsInteger(), 5);
+  EXPECT_EQ(r[2].AsString(), "10,3") << "a repeat raises nothing; a removed handler hears nothing";
+  EXPECT_TRUE(r[3].AsBoolean());
+  EXPECT_TRUE(r[4].AsBoolean());
+  EXPECT_EQ(Posted(), (std::vector<uint32_t>{Id("Music_Login"), Id("Music_Replay"), Id(MusicState::kStopEvent),
+                                             Id(MusicState::kLobbyIntroEvent), Id("Music_Lobby"), Id("Music_Match"),
+                                             Id("Music_Custom")}));
+
+  // A failing script handler is logged; the state still changes and posts.
+  kestrel::testing::LogCapture log;
+  Run("MusicState.AddStateChanged(function() error('handler broke') end)");
+  MusicState::SetState(6);
+  EXPECT_EQ(MusicState::GetState(), 6);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "handler broke"), 1u) << log.Dump();
+  EXPECT_EQ(Posted().back(), Id("Music_Battle"));
+
+  // A destroyed emitter: the scripts see nil and nothing changes.
+  engine::Object::DestroyImmediate(engine::Ref<engine::Object>(music.get()));
+  r = Run("MusicState.SetState(7); return MusicState.GetEmitter() == nil, MusicState.GetState()");
+  EXPECT_TRUE(r[0].AsBoolean());
+  EXPECT_EQ(r[1].AsInteger(), 6);
+}
+
+TEST_F(ScriptExposureTest, ScriptsReadAndWriteTheUpdateState) {
+  kestrel::testing::TempDir dir;
+  RootSettings::Register();
+  dir.Write("settings/RootSettings.asset",
+            R"({"kind": "settings", "type": "RootSettings", "fields": {"NewerClientAllowed": false}})");
+  engine::Resources::SetRoot(dir.path());
+  UpdateState& state = UpdateState::GetInstance();
+  state.PackageVersion = ServerVersionInfo{1, 2, 3, "pkg", "", "", ""};
+  state.ResourceVersion.reset();
+  state.ServerList.reset();
+  state.PackageList = ResourceList{{ResourceEntry{"a.bundle", "abc", 10, "bundles"}}};
+
+  script::LuaArgs r = Run(R"(
+    local s = UpdateState.GetInstance()
+    local package = s.PackageVersion
+    local first = s:GetCurrentVersion():VersionText()
+    local v = ServerVersionInfo()
+    v.Major = 2; v.Minor = 0; v.Patch = 1; v.ListHash = "res"
+    s.ResourceVersion = v
+    s.NeedsExtraction = false
+    s.ScriptValue = { note = "kept" }
+    s.ClientNewerThanServer = true               -- not allowed by the settings: ignored
+    local list = s:GetCurrentList()
+    return package.Major, package.ListHash, first, s:GetCurrentVersion():FullText(), s.NeedsExtraction,
+           s.ScriptValue.note, s.ClientNewerThanServer, s:IsClientNewer(), list.Entries[1].Name,
+           list.Entries[1].Size, s.StartTime > 0, UpdateState.IsFolderSwitchOn(),
+           type(UpdateState.GetRootAddressHost())
+  )");
+  ASSERT_EQ(r.size(), 13u);
+  EXPECT_EQ(r[0].AsInteger(), 1);
+  EXPECT_EQ(r[1].AsString(), "pkg");
+  EXPECT_EQ(r[2].AsString(), "1.2.3");
+  EXPECT_EQ(r[3].AsString(), "2.0.1 (res)");
+  EXPECT_FALSE(r[4].AsBoolean());
+  EXPECT_EQ(r[5].AsString(), "kept");
+  EXPECT_FALSE(r[6].AsBoolean());
+  EXPECT_FALSE(r[7].AsBoolean());
+  EXPECT_EQ(r[8].AsString(), "a.bundle");
+  EXPECT_EQ(r[9].AsInteger(), 10);
+  EXPECT_TRUE(r[10].AsBoolean());
+  EXPECT_FALSE(r[11].AsBoolean());
+  EXPECT_EQ(r[12].AsString(), "string");
+  ASSERT_TRUE(state.ResourceVersion);
+  EXPECT_EQ(state.ResourceVersion->Major, 2) << "the script's write reaches the state";
+  EXPECT_FALSE(state.NeedsExtraction);
+
+  state.ResourceVersion.reset();
+  state.PackageVersion.reset();
+  state.PackageList.reset();
+  state.NeedsExtraction = true;
+  state.ScriptValue = {};
+}
+
+}  // namespace
+}  // namespace kestrel::app
