@@ -10,6 +10,7 @@ packages=(
   liblua5.3-dev lua-socket
   libasio-dev libcurl4-openssl-dev libcpp-httplib-dev
   libbullet-dev libbox2d-dev libopencore-amrnb-dev
+  unicode-data
 )
 for arg in "$@"; do
   case "$arg" in

@@ -14,6 +14,7 @@
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
 #include "script/binding/Binding.h"
+#include "ui/wordfilter/WordFilter.h"
 
 namespace kestrel::app {
 
@@ -107,6 +108,21 @@ void Open(lua_State* L) {
         return MusicState::StateChanged().RemoveByIdentity(fn.Raw().Identity());
       });
   OpenUpdateState(L);
+  // Engine enumerators (a module's Init), stepped by the script.
+  Class<engine::IEnumerator>(L, "Enumerator")
+      .Method("MoveNext", &engine::IEnumerator::MoveNext)
+      .Method("Reset", &engine::IEnumerator::Reset);
+  // Texts cross as UTF-8; ill-formed bytes become U+FFFD.
+  Class<ui::WordFilter>(L, "WordFilter")
+      .Constructor<>()
+      .Method("Init", &ui::WordFilter::Init)
+      .Method("Release", &ui::WordFilter::Release)
+      .Method("EarlyUpdate", &ui::WordFilter::EarlyUpdate)
+      .Method("Update", &ui::WordFilter::Update)
+      .Method("LateUpdate", &ui::WordFilter::LateUpdate)
+      .Method("FixedUpdate", &ui::WordFilter::FixedUpdate)
+      .Method("Contains", [](const ui::WordFilter& f, std::string_view text) { return f.ContainsText(text); })
+      .Method("Replace", [](const ui::WordFilter& f, std::string_view text) { return f.ReplaceText(text); });
   Class<Log>(L, "AppLog")
       .Static("Notice", [](std::string text) { Log::Notice(text); })
       .Static("Error", [](std::string text) { Log::Error(text); });

@@ -1,7 +1,8 @@
 #pragma once
 // What the scripts see of the application layer: the context object handed
-// to the boot init function, the scene flow and the music state; and the
-// senders that carry script events and notices to the script functions.
+// to the boot init function, the scene flow, the music state, the word
+// filter and engine enumerators; and the senders that carry script events
+// and notices to the script functions.
 
 #include "script/LuaValue.h"
 

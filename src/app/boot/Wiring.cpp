@@ -23,6 +23,7 @@
 #include "ui/AudioHelper.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
+#include "ui/wordfilter/WordFilter.h"
 
 namespace kestrel::app {
 
@@ -87,6 +88,10 @@ void Wiring::Install() {
 
   UpdateState::SetReachability(
       [] { return engine::Network::internetReachability() != engine::NetworkReachability::NotReachable; });
+
+  ui::WordFilter::SetListSource(
+      {[](const std::string& path) { return ResourceManager::GetInstance().Load<engine::TextAsset>(path); },
+       [](const std::string& path) { ResourceManager::GetInstance().Unload<engine::TextAsset>(path); }});
 
   script::LuaScriptLoader::SetAssetReader([](const std::string& path) -> std::optional<std::string> {
     engine::Ref<engine::TextAsset> text = engine::Resources::Load<engine::TextAsset>(path);

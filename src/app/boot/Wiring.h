@@ -5,7 +5,8 @@
 // cache, the sound facade behind the animator sound trigger, the music
 // emitter behind the interface sounds, the battle session's team behind the
 // roster's local side, the engine's reachability behind the
-// host lookup, and the built-in text assets behind the script loader.
+// host lookup, the built-in text assets behind the script loader, and the
+// resource manager behind the word filter's list.
 // ClientBoot::Configure installs them; installing twice is harmless.
 
 #include <memory>

@@ -1,0 +1,86 @@
+#pragma once
+// The word store the searches share: a trie with one node per prefix of a
+// listed word, a 65,536-entry table giving the depth-1 node of every unit in
+// one step, and suffix links whose words and missing transitions are merged
+// into each node at build time. After the build a search never follows a
+// link: from any node it takes a transition (own or merged) or restarts at the
+// depth-1 node of the unit, and a node's words are every listed word that ends
+// there, the longest (its own) first.
+//
+// Nodes live in one array and refer to each other by index (0 is the root,
+// never a depth-1 node, so 0 also means "no node"). Children are kept sorted
+// by unit, with the lowest and highest unit kept apart so that a unit outside
+// that range is refused by two comparisons.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel::ui {
+
+class LinkedTrie {
+ public:
+  using NodeId = uint32_t;
+  static constexpr NodeId kNone = 0;
+  static constexpr size_t kTableSize = 65536;
+
+  struct Child {
+    char16_t unit;
+    NodeId node;
+  };
+
+  struct Node {
+    bool isEnd = false;
+    /// Items (indexes into the build's list) that end here: own first, then
+    /// those of the link chain, longest first.
+    std::vector<uint32_t> items;
+    std::vector<Child> children;  // sorted by unit
+    uint32_t minChar = 0xFFFFFFFFu;
+    uint32_t maxChar = 0;
+    uint32_t depth = 0;
+  };
+
+  /// One entry of a build: the units walked and the item reported.
+  struct Entry {
+    std::u16string_view path;
+    uint32_t item;
+  };
+
+  LinkedTrie();
+
+  /// Replaces the trie. Empty paths are skipped; an item is added to its end
+  /// node unless `sameItem` says the node already holds an equal one.
+  template <class Same>
+  void Build(const std::vector<Entry>& entries, Same sameItem) {
+    BuildImpl(entries, [](const void* f, uint32_t a, uint32_t b) { return (*static_cast<const Same*>(f))(a, b); },
+              &sameItem);
+  }
+
+  /// The depth-1 node of unit c, or null.
+  const Node* First(char16_t c) const { return At(first_[c]); }
+  /// The transition of n on c (own or merged), or null.
+  const Node* Next(const Node& n, char16_t c) const {
+    if (c < n.minChar || c > n.maxChar) return nullptr;
+    return At(FindChild(n, c));
+  }
+  const Node& Root() const { return nodes_[0]; }
+  size_t NodeCount() const { return nodes_.size(); }
+  /// Transitions held by all nodes (own and merged), for memory figures.
+  size_t TransitionCount() const;
+  /// The longest path built.
+  size_t MaxDepth() const { return maxDepth_; }
+
+ private:
+  using SameFn = bool (*)(const void*, uint32_t, uint32_t);
+  void BuildImpl(const std::vector<Entry>& entries, SameFn same, const void* sameData);
+  const Node* At(NodeId id) const { return id == kNone ? nullptr : &nodes_[id]; }
+  static NodeId FindChild(const Node& n, char16_t c);
+
+  std::vector<Node> nodes_;
+  std::unique_ptr<NodeId[]> first_;
+  size_t maxDepth_ = 0;
+};
+
+}  // namespace kestrel::ui
