@@ -34,6 +34,10 @@
 #include "support/TempDir.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
+#include "ui/wordfilter/WordFilter.h"
+#include "app/boot/AppBinding.h"
+#include "script/LuaError.h"
+#include "script/LuaHost.h"
 
 namespace kestrel::testing {
 namespace {
@@ -120,6 +124,55 @@ TEST_F(WiringTest, AssetProviderLoadsThroughTheResourceManagerOnce) {
   EXPECT_EQ(entry->RefCount, 0);
 
   EXPECT_FALSE(provider.LoadResource<engine::TextAsset>("effects/none"));
+}
+
+TEST_F(WiringTest, WordFilterLoadsItsListThroughTheResourceManagerAndReleasesIt) {
+  WriteFile(dir / "Resources/wordfilter/words.txt", "bad\r\n");
+  ui::WordFilter& filter = ui::WordFilter::GetInstance();
+  engine::EnumeratorPtr init = filter.Init();
+  EXPECT_TRUE(init->MoveNext());
+  EXPECT_FALSE(init->MoveNext());
+  EXPECT_TRUE(filter.Contains(u"so BAD"));
+  const app::ResourceCacheEntry* entry = ResourceManager::GetInstance().FindEntry(
+      ResourceManager::NormalizePath("wordfilter/words"), app::AssetTypeFor(typeid(engine::TextAsset)));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->RefCount, 0);
+  // The cached entry would outlive this test's player and folder.
+  ResourceManager::GetInstance().ReleaseAll();
+}
+
+// The scripts make filters of their own, step their Init and ask them about
+// UTF-8 texts; misuse raises script errors.
+TEST_F(WiringTest, WordFilterFromScripts) {
+  WriteFile(dir / "Resources/wordfilter/words.txt", "bad\n坏词\n");
+  script::LuaHost& host = script::LuaHost::GetInstance();
+  host.Init()->MoveNext();
+  app::AppBinding::Register();
+  auto run = [&host](const std::string& code) { return host.DoString(code, "=check"); };
+  run("filter = WordFilter.New()");
+  try {
+    run("return filter:Contains('x')");
+    ADD_FAILURE() << "Contains before Init ran";
+  } catch (const script::LuaError& e) {
+    EXPECT_NE(std::string(e.what()).find("before its Init"), std::string::npos) << e.what();
+  }
+  script::LuaArgs r = run(
+      "local init = filter:Init()\n"
+      "local first, second = init:MoveNext(), init:MoveNext()\n"
+      "local resetOk = pcall(function() init:Reset() end)\n"
+      "filter:Update(); filter:Release()\n"
+      "return first, second, resetOk, filter:Contains('a BAD one'), filter:Replace('x\xe5\x9d\x8f.\xe8\xaf\x8d bad'),"
+      " filter:Contains('fine'), filter.Load == nil");
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_TRUE(r[0].Truthy());
+  EXPECT_FALSE(r[1].Truthy());
+  EXPECT_FALSE(r[2].Truthy());
+  EXPECT_TRUE(r[3].Truthy());
+  EXPECT_EQ(r[4].AsString(), "x*** ***");
+  EXPECT_FALSE(r[5].Truthy());
+  EXPECT_TRUE(r[6].Truthy());
+  EXPECT_THROW(run("return filter:Contains(nil)"), script::LuaError);
+  host.Release();
 }
 
 TEST(AssetTypeForTest, MapsEngineTypesToTheResourceLayersTypes) {
