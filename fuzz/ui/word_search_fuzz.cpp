@@ -42,14 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view listBytes = in.substr(0, cut);
   std::string_view textBytes = cut == std::string_view::npos ? std::string_view() : in.substr(cut + 1);
 
-  std::u16string list = Utf16(listBytes);
-  std::vector<std::u16string> words;
-  size_t begin = 0;
-  for (size_t i = 0; i <= list.size(); ++i) {
-    if (i < list.size() && list[i] != u'\n' && list[i] != u'\r') continue;
-    if (i > begin) words.push_back(list.substr(begin, i - begin));
-    begin = i + 1;
-  }
+  std::vector<std::u16string> words = WordFilter::SplitList(Utf16(listBytes));
   std::u16string text;
   if (rawText) {
     for (size_t i = 0; i + 1 < textBytes.size(); i += 2)

@@ -10,12 +10,18 @@ namespace {
 constexpr char16_t kMarker = 0x01;
 }
 
-void MultiPassWordSearch::Walk(std::u16string_view pass, const Handler& handler) const {
+void MultiPassWordSearch::WalkPass(std::u16string_view pass, const Handler& handler, bool all) const {
   const Node* cur = nullptr;
   int skips = 0;
   for (int32_t i = 0; i < static_cast<int32_t>(pass.size()); ++i) {
     char16_t c = pass[i];
+    if (all && c == 0x00) {
+      cur = nullptr;
+      skips = 0;
+      continue;
+    }
     if (c == kMarker) {
+      // The place is kept until more than maxSkip markers were counted.
       if (skips + 1 > maxSkip_) {
         cur = nullptr;
         skips = 0;
@@ -28,37 +34,18 @@ void MultiPassWordSearch::Walk(std::u16string_view pass, const Handler& handler)
     const Node* n = next ? next : trie_.First(c);
     if (n && n->isEnd)
       for (uint32_t item : n->items)
-        if (handler(words_[item], c, i)) return;
+        if (handler(words_[item], c, i) && !all) return;
     cur = n;
+    if (all) skips = 0;
   }
 }
 
+void MultiPassWordSearch::Walk(std::u16string_view pass, const Handler& handler) const {
+  WalkPass(pass, handler, false);
+}
+
 void MultiPassWordSearch::WalkAll(std::u16string_view pass, const Handler& handler) const {
-  const Node* cur = nullptr;
-  int skips = 0;
-  for (int32_t i = 0; i < static_cast<int32_t>(pass.size()); ++i) {
-    char16_t c = pass[i];
-    if (c == 0x00) {
-      cur = nullptr;
-      skips = 0;
-      continue;
-    }
-    if (c == kMarker) {
-      if (skips + 1 > maxSkip_) {
-        cur = nullptr;
-        skips = 0;
-      } else {
-        ++skips;
-      }
-      continue;
-    }
-    const Node* next = cur ? trie_.Next(*cur, c) : nullptr;
-    const Node* n = next ? next : trie_.First(c);
-    if (n && n->isEnd)
-      for (uint32_t item : n->items) handler(words_[item], c, i);
-    cur = n;
-    skips = 0;
-  }
+  WalkPass(pass, handler, true);
 }
 
 int32_t MultiPassWordSearch::StartOver(std::u16string_view pass, int32_t end, size_t length) {

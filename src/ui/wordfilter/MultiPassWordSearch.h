@@ -37,6 +37,7 @@ class MultiPassWordSearch : public TrieSearchBase {
   static std::u16string BlankSpans(std::u16string_view text, const std::vector<WordMatch>& matches);
 
  private:
+  void WalkPass(std::u16string_view pass, const Handler& handler, bool all) const;
   /// Start of a word of `length` ending at `end` of a marked pass: that many
   /// ordinary characters back, over the markers between them.
   static int32_t StartOver(std::u16string_view pass, int32_t end, size_t length);

@@ -27,16 +27,7 @@ std::wstring Wide(std::u16string_view text) {
 
 std::u16string Narrow(const std::wstring& text) {
   std::u16string out;
-  for (wchar_t w : text) {
-    auto c = static_cast<char32_t>(w);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
+  for (wchar_t w : text) AppendCodePoint(static_cast<char32_t>(w), out);
   return out;
 }
 

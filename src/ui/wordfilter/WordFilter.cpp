@@ -69,16 +69,20 @@ void WordFilter::Build() {
 
 void WordFilter::Load(const engine::TextAsset* asset) {
   if (!asset || asset->text().empty()) return;
-  std::u16string text = Utf16(asset->text());
+  std::vector<std::u16string> words = SplitList(Utf16(asset->text()));
+  engineA_->Build(words);
+  engineB_->Build(words);
+}
+
+std::vector<std::u16string> WordFilter::SplitList(std::u16string_view text) {
   std::vector<std::u16string> words;
   size_t begin = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
-    if (i > begin) words.push_back(text.substr(begin, i - begin));
+    if (i > begin) words.emplace_back(text.substr(begin, i - begin));
     begin = i + 1;
   }
-  engineA_->Build(words);
-  engineB_->Build(words);
+  return words;
 }
 
 bool WordFilter::Contains(std::u16string_view text) const {

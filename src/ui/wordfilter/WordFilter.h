@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/IModule.h"
 #include "core/Singleton.h"
@@ -61,6 +62,9 @@ class WordFilter final : public Singleton<WordFilter>, public IModule {
   /// The same through UTF-8 (ill-formed input becomes U+FFFD first).
   bool ContainsText(std::string_view utf8) const;
   std::string ReplaceText(std::string_view utf8) const;
+
+  /// The words of a list text: split on CR and LF, empty pieces dropped, no trimming.
+  static std::vector<std::u16string> SplitList(std::u16string_view text);
 
   /// True once Init has built the engines.
   bool IsBuilt() const { return engineA_ != nullptr; }
