@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "core/Log.h"
-#include "net/battle/messages/BattleMessage2000.h"
+#include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/runtime/BattleMessageRegistry.h"
 #include "net/battle/runtime/BattleSocketClient.h"
 #include "net/channels/PeriodicTimer.h"

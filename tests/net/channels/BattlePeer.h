@@ -46,7 +46,7 @@ class BattlePeer {
   void SendId(uint64_t id, size_t client = 0) {
     NetWriter w;
     w.WriteVarUInt(id);
-    SendBytes(std::vector<uint8_t>(w.Bytes().begin(), w.Bytes().end()), client);
+    SendBytes(w.CopyBytes(), client);
   }
   void CloseLatest() {
     asio::post(io_, [this] {

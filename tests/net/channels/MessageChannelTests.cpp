@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "net/battle/messages/BattleMessage2000.h"
+#include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/runtime/BattleMessageRegistry.h"
 #include "net/battle/runtime/BattleSocketClient.h"
 #include "net/channels/MessageChannelSet.h"
@@ -34,6 +34,8 @@ class IdMessage final : public IBattleMessage {
 class BattleMessage2001 final : public IBattleMessage {
  public:
   static constexpr uint32_t MessageId = 2001;
+  using HandlerType = MessageHandler<BattleMessage2001>;
+  using CallbackType = MessageHandlerCallback<BattleMessage2001>;
   uint32_t Id() const override { return MessageId; }
   void Write(NetWriter&) const override {}
 };

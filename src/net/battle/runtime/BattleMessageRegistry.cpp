@@ -12,6 +12,10 @@ void BattleMessageRegistry::RegisterHandlers(IBattleHandlerObject* object) {
   if (object) object->RegisterHandlers(*this);
 }
 
+void BattleMessageRegistry::RegisterStaticHandlers(void (*registerAll)(BattleMessageRegistry&)) {
+  if (registerAll) registerAll(*this);
+}
+
 void BattleMessageRegistry::UnregisterHandlers(const IBattleHandlerObject* owner) {
   std::lock_guard lock(mutex_);
   std::erase_if(entries_, [owner](const auto& e) { return e.second.owner == owner; });

@@ -10,6 +10,8 @@
 
 #include "core/Log.h"
 #include "net/battle/runtime/BattleMessageRegistry.h"
+#include "net/battle/runtime/CoroutineDecoder.h"
+#include "net/battle/runtime/NetByteQueue.h"
 #include "net/battle/runtime/NetWriter.h"
 
 namespace kestrel::net {
@@ -43,7 +45,9 @@ struct Connection {
   tcp::socket socket;
   std::shared_ptr<BattleMessageRegistry> registry;
   std::array<uint8_t, BattleSocketClient::ReceiveBufferSize> buffer{};
-  std::vector<uint8_t> pending;  // received bytes not parsed yet
+  NetByteQueue received;  // bytes not parsed yet
+  CoroutineDecoder decoder;
+  ClientEvent reading;  // the message being decoded, if any
   Stage stage = kFirstByte;
   std::deque<std::vector<uint8_t>> writes;  // the front one is being written
 
@@ -78,32 +82,48 @@ void StartWrite(const ConnectionPtr& c) {
 
 // Parses what has arrived; false when reading must stop.
 bool ParseLocked(Connection& c) {
-  size_t used = 0;
-  bool keepReading = true;
-  while (used < c.pending.size()) {
-    uint64_t id = 0;
-    const int n = ReadVarUInt(std::span<const uint8_t>(c.pending).subspan(used), id);
-    if (n == 0) break;
-    used += static_cast<size_t>(n);
-    const uint32_t id32 = static_cast<uint32_t>(id);
-    // An id past 32 bits must not wrap onto a registered one.
-    std::shared_ptr<const IMessageHandler> handler = id <= UINT32_MAX ? c.registry->Find(id32) : nullptr;
-    if (!handler) {
-      ClientEvent e;
-      e.kind = kUnregisteredId;
-      e.id = id32;
-      c.PostLocked(std::move(e));
-      keepReading = false;
-      break;
+  for (;;) {
+    if (!c.reading.message) {
+      uint64_t id = 0;
+      {
+        NetByteQueue::Access access(c.received);
+        const uint8_t* first = access.Peek(1);
+        if (!first) return true;
+        const int n = VarIntLength(*first);
+        const uint8_t* p = access.Peek(static_cast<size_t>(n));
+        if (!p) return true;
+        id = DecodeVarUIntPayload(p, n);
+        access.Consume(static_cast<size_t>(n));
+      }
+      const uint32_t id32 = static_cast<uint32_t>(id);
+      // An id past 32 bits must not wrap onto a registered one.
+      std::shared_ptr<const IMessageHandler> handler = id <= UINT32_MAX ? c.registry->Find(id32) : nullptr;
+      if (!handler) {
+        ClientEvent e;
+        e.kind = kUnregisteredId;
+        e.id = id32;
+        c.PostLocked(std::move(e));
+        return false;
+      }
+      c.reading.kind = kMessage;
+      c.reading.message = handler->CreateMessage();
+      c.reading.handler = std::move(handler);
+      c.decoder.Start(*c.reading.message, c.received);
     }
-    ClientEvent e;
-    e.kind = kMessage;
-    e.message = handler->CreateMessage();
-    e.handler = std::move(handler);
-    c.PostLocked(std::move(e));
+    switch (c.decoder.Step()) {
+      case CoroutineDecoder::Outcome::NeedMoreBytes:
+        return true;
+      case CoroutineDecoder::Outcome::Complete:
+      case CoroutineDecoder::Outcome::NothingToRun:
+        c.PostLocked(std::move(c.reading));
+        c.reading = ClientEvent{};
+        break;
+      case CoroutineDecoder::Outcome::FormatError:
+        c.reading = ClientEvent{};
+        c.PostLocked(kClosed);
+        return false;
+    }
   }
-  c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<std::ptrdiff_t>(used));
-  return keepReading;
 }
 
 void OnRead(const ConnectionPtr& c, const asio::error_code& ec, size_t n) {
@@ -128,7 +148,7 @@ void OnRead(const ConnectionPtr& c, const asio::error_code& ec, size_t n) {
     StartRead(c);
     return;
   }
-  c->pending.insert(c->pending.end(), c->buffer.begin(), c->buffer.begin() + static_cast<std::ptrdiff_t>(n));
+  c->received.Push(c->buffer.data(), n);
   if (ParseLocked(*c)) StartRead(c);
 }
 
@@ -241,7 +261,8 @@ void BattleSocketClient::SendMessage(const IBattleMessage& message) {
   if (!c) return;
   std::lock_guard inner(c->lock);
   if (!c->socket.is_open()) return;
-  c->writes.emplace_back(w.Bytes().begin(), w.Bytes().end());
+  c->writes.push_back(w.CopyBytes());
+  w.Reset();
   if (c->writes.size() == 1) StartWrite(c);
 }
 

@@ -19,6 +19,8 @@ using namespace std::chrono_literals;
 class BattleMessage2001 final : public IBattleMessage {
  public:
   static constexpr uint32_t MessageId = 2001;
+  using HandlerType = MessageHandler<BattleMessage2001>;
+  using CallbackType = MessageHandlerCallback<BattleMessage2001>;
   uint32_t Id() const override { return MessageId; }
   void Write(NetWriter&) const override {}
 };
