@@ -238,6 +238,9 @@ class _Model:
             f.fail(f"unknown field type '{name}' (a wire type, enum8, enum16, a declared enum or record)")
         if self.schema.files.index(r.file) > self.schema.files.index(owner.file):
             f.fail(f"record '{name}' is declared in a later schema file ({os.path.basename(r.file)})")
+        if name in self._resolving:
+            f.fail(f"record '{name}' holds itself (through {owner.name})" if name != owner.name
+                   else f"record '{name}' holds itself")
         shape = self.shape_of(r)
         return _Type(name, fixed=shape.fixed, in_place=shape.fixed is not None, record=r)
 

@@ -98,15 +98,16 @@ void NetWriter::Release(std::unique_ptr<NetWriter> writer) {
   ConcurrentPool<NetWriter>::Release(std::move(writer));
 }
 
-void NetWriter::WriteBytes(const uint8_t* bytes, size_t count) {
+void NetWriter::WriteAcrossChunks(const uint8_t* bytes, size_t count) {
   while (count > 0) {
     if (position_ == ChunkSize) {
       chunks_.PushBack(NetWriterChunk::Create(ChunkSize));
+      tail_ = chunks_.PeekBack()->Bytes.data();
       position_ = 0;
     }
     const size_t room = static_cast<size_t>(ChunkSize - position_);
     const size_t n = std::min(room, count);
-    std::memcpy(chunks_.PeekBack()->Bytes.data() + position_, bytes, n);
+    std::memcpy(tail_ + position_, bytes, n);
     position_ += static_cast<int>(n);
     bytes += n;
     count -= n;
@@ -154,11 +155,13 @@ void NetWriter::Flush(const SendChunkCallback& callback) {
     const int count = chunks_.Empty() ? position_ : ChunkSize;
     callback(std::move(chunk), count);
   }
+  tail_ = nullptr;
   position_ = ChunkSize;
 }
 
 void NetWriter::Reset() {
   chunks_.Clear();
+  tail_ = nullptr;
   position_ = ChunkSize;
 }
 

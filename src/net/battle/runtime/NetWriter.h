@@ -61,15 +61,22 @@ class NetWriter {
 
   /// The one operation that stores bytes; a chunk fills up to its end and the
   /// next byte opens a new one.
-  void WriteBytes(const uint8_t* bytes, size_t count);
+  void WriteBytes(const uint8_t* bytes, size_t count) {
+    if (count <= static_cast<size_t>(ChunkSize - position_)) {
+      if (count > 0) std::memcpy(tail_ + position_, bytes, count);
+      position_ += static_cast<int>(count);
+    } else {
+      WriteAcrossChunks(bytes, count);
+    }
+  }
   void WriteBytes(std::span<const uint8_t> bytes) { WriteBytes(bytes.data(), bytes.size()); }
 
   void WriteBool(bool value) { WriteU8(value ? 1 : 0); }
   void WriteU8(uint8_t value) {
     if (position_ < ChunkSize) {
-      chunks_.PeekBack()->Bytes[static_cast<size_t>(position_++)] = value;
+      tail_[position_++] = value;
     } else {
-      WriteBytes(&value, 1);
+      WriteAcrossChunks(&value, 1);
     }
   }
   void WriteS8(int8_t value) { WriteU8(static_cast<uint8_t>(value)); }
@@ -115,15 +122,12 @@ class NetWriter {
   void WriteLittle(U value) {
     uint8_t bytes[sizeof(U)];
     for (size_t i = 0; i < sizeof(U); ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-    if (position_ + static_cast<int>(sizeof(U)) <= ChunkSize) {
-      std::memcpy(chunks_.PeekBack()->Bytes.data() + position_, bytes, sizeof(U));
-      position_ += static_cast<int>(sizeof(U));
-    } else {
-      WriteBytes(bytes, sizeof(U));
-    }
+    WriteBytes(bytes, sizeof(U));
   }
+  void WriteAcrossChunks(const uint8_t* bytes, size_t count);
 
   RingBuffer<NetWriterChunkPtr> chunks_;
+  uint8_t* tail_ = nullptr;   // the array of the last chunk
   int position_ = ChunkSize;  // bytes used in the last chunk; ChunkSize: none or full
 };
 
