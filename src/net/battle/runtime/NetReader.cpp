@@ -48,23 +48,28 @@ ReadStep ReadContext::FailCount(const char* what, uint64_t value, uint32_t limit
   return ReadStep::Error;
 }
 
-ReadStep ReadContext::ReadVarUInt(uint64_t& value) {
+// The whole varint in place, or NeedMore while part of it is missing.
+ReadStep ReadContext::PeekVarInt(const uint8_t*& bytes, int& length) {
   const uint8_t* first = Peek(1);
   if (!first) return ReadStep::NeedMore;
-  const int n = VarIntLength(*first);
-  const uint8_t* p = Peek(static_cast<size_t>(n));
-  if (!p) return ReadStep::NeedMore;
+  length = VarIntLength(*first);
+  bytes = Peek(static_cast<size_t>(length));
+  return bytes ? ReadStep::Done : ReadStep::NeedMore;
+}
+
+ReadStep ReadContext::ReadVarUInt(uint64_t& value) {
+  const uint8_t* p = nullptr;
+  int n = 0;
+  if (PeekVarInt(p, n) != ReadStep::Done) return ReadStep::NeedMore;
   value = DecodeVarUIntPayload(p, n);
   Consume(static_cast<size_t>(n));
   return ReadStep::Done;
 }
 
 ReadStep ReadContext::ReadVarInt(int64_t& value) {
-  const uint8_t* first = Peek(1);
-  if (!first) return ReadStep::NeedMore;
-  const int n = VarIntLength(*first);
-  const uint8_t* p = Peek(static_cast<size_t>(n));
-  if (!p) return ReadStep::NeedMore;
+  const uint8_t* p = nullptr;
+  int n = 0;
+  if (PeekVarInt(p, n) != ReadStep::Done) return ReadStep::NeedMore;
   value = DecodeVarIntPayload(p, n);
   Consume(static_cast<size_t>(n));
   return ReadStep::Done;
@@ -105,22 +110,27 @@ NetReader ReadBytesRequest::Create(ReadBuffer& buffer, uint32_t count) {
   return r;
 }
 
+const uint8_t* DirectReader::TakeVarInt(int& length) {
+  if (Remaining() < 1) {
+    Fail("truncated");
+    return nullptr;
+  }
+  length = VarIntLength(bytes_[position_]);
+  return Take(static_cast<size_t>(length));
+}
+
 bool DirectReader::ReadVarUInt(uint64_t& value) {
-  if (Remaining() < 1) return Fail("truncated");
-  const int n = VarIntLength(bytes_[position_]);
-  const uint8_t* p = Take(static_cast<size_t>(n));
-  if (!p) return false;
-  value = DecodeVarUIntPayload(p, n);
-  return true;
+  int n = 0;
+  const uint8_t* p = TakeVarInt(n);
+  if (p) value = DecodeVarUIntPayload(p, n);
+  return p != nullptr;
 }
 
 bool DirectReader::ReadVarInt(int64_t& value) {
-  if (Remaining() < 1) return Fail("truncated");
-  const int n = VarIntLength(bytes_[position_]);
-  const uint8_t* p = Take(static_cast<size_t>(n));
-  if (!p) return false;
-  value = DecodeVarIntPayload(p, n);
-  return true;
+  int n = 0;
+  const uint8_t* p = TakeVarInt(n);
+  if (p) value = DecodeVarIntPayload(p, n);
+  return p != nullptr;
 }
 
 bool DirectReader::ReadCount(uint32_t& count, uint32_t limit, const char* what) {

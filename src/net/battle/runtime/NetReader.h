@@ -81,8 +81,11 @@ class ReadContext {
   ReadStep ReadVarInt(int64_t& value);
   /// A varint count, refused above `limit` as soon as the count is known.
   ReadStep ReadCount(uint32_t& count, uint32_t limit, const char* what);
+  /// Points at a whole queued varint without taking it; NeedMore while part is missing.
+  ReadStep PeekVarInt(const uint8_t*& bytes, int& length);
 
  private:
+
   NetByteQueue::Access& queue_;
   const NetReadLimits& limits_;
   NetReader nested_{};
@@ -143,6 +146,8 @@ class DirectReader {
   const NetReadLimits& Limits() const { return limits_; }
 
  private:
+  const uint8_t* TakeVarInt(int& length);
+
   std::span<const uint8_t> bytes_;
   size_t position_ = 0;
   NetReadLimits limits_;

@@ -82,11 +82,9 @@ void AppendQuoted(std::string& out, std::string_view text) {
 }  // namespace detail
 
 ReadStep NetString::ReadInPlace(ReadContext& c) {
-  const uint8_t* first = c.Peek(1);
-  if (!first) return ReadStep::NeedMore;
-  const int n = VarIntLength(*first);
-  const uint8_t* p = c.Peek(static_cast<size_t>(n));
-  if (!p) return ReadStep::NeedMore;
+  const uint8_t* p = nullptr;
+  int n = 0;
+  if (c.PeekVarInt(p, n) != ReadStep::Done) return ReadStep::NeedMore;
   // The length keeps its low 32 bits and is checked before any wait for the text.
   const auto length = static_cast<uint32_t>(DecodeVarUIntPayload(p, n));
   if (length > c.Limits().maxStringBytes) return c.FailCount("string length", length, c.Limits().maxStringBytes);
