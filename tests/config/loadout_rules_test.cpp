@@ -392,26 +392,5 @@ TEST_F(LoadoutTables, ConstantsByRole) {
   EXPECT_EQ(PanelConstantText(&blank), "");
 }
 
-TEST(ConstantDerivation, TruncatesTowardZero) {
-  struct Case {
-    float six, eight;
-    int expectSix, expectEight;
-  } cases[] = {{99.9f, 100.0f, 99, 100}, {-2.5f, -2.9f, -2, -2}};
-  for (const Case& c : cases) {
-    TableWriter w({{"id", kInt | kKey}, {"value", kFloat}});
-    w.Rows(2).Int(6).Float(c.six).Int(8).Float(c.eight);
-    ConfigTables::SetBytesLoader([&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
-      if (name == "ConstantTable") return w.Bytes();
-      return std::nullopt;
-    });
-    kestrel::testing::LogCapture quiet;
-    ConfigTables::LoadAllTables();
-    EXPECT_EQ(ConfigTables::GetConstantValue6(), c.expectSix);
-    EXPECT_EQ(ConfigTables::GetConstantValue8(), c.expectEight);
-  }
-  ConfigTables::SetBytesLoader({});
-  ConfigTables::Clear();
-}
-
 }  // namespace
 }  // namespace kestrel::config

@@ -66,20 +66,21 @@ TEST_F(Registry, HoldsTheNinetyOneSlotsInLoadOrder) {
 }
 
 TEST_F(Registry, AsksForEveryBuiltUnitInSlotOrder) {
+  const size_t before = ConfigTables::LoadCount();
   ConfigTables::LoadAllTables();
   std::vector<std::string> expected;
   for (const auto& s : detail::RegistrySlots()) {
     if (s.Load) expected.push_back(s.File);
   }
   EXPECT_EQ(asked, expected);
-  EXPECT_EQ(ConfigTables::LoadCount(), 1u);
+  EXPECT_EQ(ConfigTables::LoadCount(), before + 1);
 }
 
 TEST_F(Registry, DerivesConstantsTruncatedTowardZero) {
   struct Case {
     float v8, v6;
     int c8, c6;
-  } cases[] = {{100.0f, 99.99f, 100, 99}, {2.9f, -2.9f, 2, -2}, {-0.5f, 0.0f, 0, 0}};
+  } cases[] = {{100.0f, 99.99f, 100, 99}, {2.9f, -2.9f, 2, -2}, {-0.5f, 0.0f, 0, 0}, {99.9f, -2.5f, 99, -2}};
   for (const Case& c : cases) {
     files["ConstantTable"] = Constants({{1, 5.0f}, {6, c.v6}, {8, c.v8}});
     ConfigTables::LoadAllTables();
