@@ -27,4 +27,17 @@ void Character::RemoveMotionStateChanged(int token) {
   std::erase_if(handlers_, [token](const auto& e) { return e.first == token; });
 }
 
+bool Character::AddItem(uint16_t slotId, Equipment* item) { return item && items_.emplace(slotId, item).second; }
+
+void Character::RemoveItem(uint16_t slotId, const Equipment* item) {
+  auto it = items_.find(slotId);
+  if (it != items_.end() && it->second == item) items_.erase(it);
+  if (linkedItem_ == item) linkedItem_ = nullptr;
+}
+
+Equipment* Character::GetItem(uint16_t slotId) const {
+  auto it = items_.find(slotId);
+  return it == items_.end() ? nullptr : it->second;
+}
+
 }  // namespace kestrel::character

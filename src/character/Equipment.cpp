@@ -1,0 +1,39 @@
+#include "character/Equipment.h"
+
+#include "character/Character.h"
+#include "config/ConfigTables.h"
+#include "config/tables/equipment_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "core/Log.h"
+
+namespace kestrel::character {
+
+Equipment::Equipment(int32_t itemConfigId, Character* owner)
+    : rows_(config::LookupEquipment(itemConfigId)), owner_(owner) {
+  if (!rows_.D) Log::ErrorFormat("Equipment: no sound row (EquipmentTableD) for equipment {0}", rows_.EquipmentId);
+  if (!rows_.Main) {
+    Log::ErrorFormat("Equipment: no EquipmentTable row for equipment {0}; the item is not registered",
+                     rows_.EquipmentId);
+    return;
+  }
+  if (!owner_) return;
+  slotId_ = config::SlotIdOf(rows_.Main, true);
+  registered_ = owner_->AddItem(slotId_, this);
+  if (!registered_) {
+    Log::ErrorFormat("Equipment: slot {0} is taken; equipment {1} is not registered", slotId_, rows_.EquipmentId);
+  }
+  if (rows_.Main->GetLoadoutKind() != 0) owner_->SetLinkedItem(this);
+}
+
+Equipment::~Equipment() {
+  // Drops the slot entry only when it is this item's, and the link when it points here.
+  if (owner_) owner_->RemoveItem(slotId_, this);
+}
+
+EquipmentController::EquipmentController(Character& agent, Equipment& item) : agent_(agent), item_(item) {
+  auto table = config::ConfigTables::GetEquipmentControllerTable();
+  row_ = table ? table->GetRow(item.GetEquipmentId()) : nullptr;
+  if (!row_) Log::ErrorFormat("EquipmentController: no controller row for equipment {0}", item.GetEquipmentId());
+}
+
+}  // namespace kestrel::character

@@ -1,0 +1,26 @@
+#include "character/OrderKey.h"
+
+#include <cmath>
+
+#include "config/tables/operation_tables.gen.h"
+
+namespace kestrel::character {
+
+std::string OrderKey::ToString() const { return "(" + std::to_string(Major) + ", " + std::to_string(Minor) + ")"; }
+
+int32_t WeightedSum::Compute(float a, float b) {
+  const float wa = 1000000.0f * a;
+  const float wb = 100.0f * b;
+  const float s = wa + wb;
+  if (std::isnan(s)) return 0;
+  if (s >= 2147483648.0f) return INT32_MAX;
+  if (s <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(s);
+}
+
+OrderKey OperationOrderKey(const config::TimedOperationRow* row, float measureA, float measureB) {
+  if (!row) return OrderKey::MaxValue();
+  return {static_cast<int16_t>(row->GetOperationValue()), WeightedSum::Compute(measureA, measureB)};
+}
+
+}  // namespace kestrel::character

@@ -1,0 +1,146 @@
+// Items made by equipment id through the class registry, over the packed samples.
+
+#include <gtest/gtest.h>
+
+#include "character/Character.h"
+#include "character/Equipment.h"
+#include "character/ItemClasses.h"
+#include "config/ConfigTables.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::character {
+namespace {
+
+using config::ConfigTables;
+
+class Items : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+    kestrel::testing::LogCapture quiet;
+    ConfigTables::LoadAllTables();
+    ItemClasses::Clear();
+    for (const char* stem : {"Hands", "Kit", "Knife", "Tool"}) ItemClasses::RegisterPlain(stem);
+    ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE);
+  }
+  void TearDown() override {
+    ItemClasses::Clear();
+    ConfigTables::Clear();
+  }
+};
+
+// A registered class of its own, to see which constructor ran.
+struct Rifle final : Equipment {
+  Rifle(int32_t id, Character* owner) : Equipment(id, owner) {}
+  void Init() override { initialised = true; }
+  bool initialised = false;
+};
+
+void RegisterRifle(unsigned needs = kNeedsNone) {
+  ItemClass c;
+  c.Stem = "Rifle";
+  c.Needs = needs;
+  c.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<Rifle>(id, owner); };
+  c.MakeController = [](Character& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
+  ItemClasses::Register(std::move(c));
+}
+
+TEST_F(Items, BuiltInItemsTakeTheirDefaultItem) {
+  Character owner;
+  for (int32_t builtIn : {3, 4, 5}) {
+    auto item = ItemClasses::Create(builtIn, 0, &owner);
+    ASSERT_NE(item, nullptr) << builtIn;
+    EXPECT_EQ(item->GetItemConfigId(), builtIn * 10);
+    EXPECT_EQ(item->GetEquipmentId(), builtIn);
+    EXPECT_EQ(owner.GetItem(item->GetSlotId()), item.get());
+  }
+  EXPECT_EQ(owner.ItemCount(), 0u) << "items leave the dictionary with their lifetime";
+  RegisterRifle();
+  auto desert = ItemClasses::Create(1001, 10011, nullptr);
+  ASSERT_NE(desert, nullptr);
+  EXPECT_EQ(desert->GetItemConfigId(), 10011) << "an id above 0 is used unchanged";
+  EXPECT_EQ(desert->GetSlotId(), config::kNoSlot) << "no owner";
+  EXPECT_FALSE(desert->IsRegistered());
+}
+
+TEST_F(Items, TheClassOfTheStemIsMadeAndInitialised) {
+  RegisterRifle();
+  Character owner;
+  Equipment* seen = nullptr;
+  auto item = ItemClasses::Create(1001, 0, &owner, [&](Equipment& e) { seen = &e; });
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(seen, item.get());
+  auto* rifle = dynamic_cast<Rifle*>(item.get());
+  ASSERT_NE(rifle, nullptr);
+  EXPECT_TRUE(rifle->initialised);
+  EXPECT_FLOAT_EQ(item->GetFactor(), 1.0f);
+  auto controller = ItemClasses::CreateController(owner, *item);
+  ASSERT_NE(controller, nullptr);
+  EXPECT_NE(controller->GetConfigRow(), nullptr);
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(ItemClasses::CreateRemoteModule(owner, *item), nullptr) << "the class has no remote module";
+}
+
+TEST_F(Items, RefusalsAreLoggedAndMakeNothing) {
+  Character owner;
+  struct Case {
+    int32_t equipment, item;
+    const char* logged;
+  } cases[] = {
+      {777, 0, "equipment 777"},        // no equipment row
+      {1001, 555, "item 555"},          // no item row
+      {1001, 0, "item class 'Rifle'"},  // a stem no class has
+  };
+  for (const Case& c : cases) {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(ItemClasses::Create(c.equipment, c.item, &owner), nullptr) << c.logged;
+    EXPECT_EQ(log.Count(engine::LogType::Error, c.logged), 1u) << log.Dump();
+  }
+  // A class that needs side rows the equipment lacks is refused, naming the equipment.
+  RegisterRifle(kNeedsB | kNeedsC | kNeedsE);
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(ItemClasses::Create(1003, 0, &owner), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "equipment 1003 of class 'Rifle' has no row in EquipmentTableB"), 1u)
+      << log.Dump();
+  EXPECT_NE(ItemClasses::Create(1001, 0, &owner), nullptr) << "the rifle has every side row";
+  EXPECT_NE(ItemClasses::Create(1002, 0, &owner), nullptr) << "a throwable with its rows";
+}
+
+TEST_F(Items, SlotsLinkedItemsAndMissingRows) {
+  RegisterRifle();
+  Character owner;
+  auto rifle = ItemClasses::Create(1001, 0, &owner);  // slot 1
+  kestrel::testing::LogCapture log;
+  auto pistol = ItemClasses::Create(1003, 0, &owner);  // slot 65537: also 1 as a 16-bit id
+  ASSERT_NE(pistol, nullptr);
+  EXPECT_EQ(pistol->GetSlotId(), 1);
+  EXPECT_FALSE(pistol->IsRegistered());
+  EXPECT_EQ(owner.GetItem(1), rifle.get());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "slot 1 is taken"), 1u) << log.Dump();
+  EXPECT_EQ(owner.GetLinkedItem(), pistol.get()) << "loadout kind 2 links the item";
+  pistol.reset();
+  EXPECT_EQ(owner.GetLinkedItem(), nullptr);
+  EXPECT_EQ(owner.GetItem(1), rifle.get()) << "an unregistered item leaves the slot alone";
+
+  kestrel::testing::LogCapture missing;
+  auto tool = ItemClasses::Create(1021, 0, &owner);
+  ASSERT_NE(tool, nullptr) << "a missing sound row is logged, not refused";
+  EXPECT_EQ(missing.Count(engine::LogType::Error, "equipment 1021"), 1u) << missing.Dump();
+  EXPECT_EQ(tool->GetConfigD(), nullptr);
+}
+
+TEST_F(Items, ACharactersItems) {
+  RegisterRifle();
+  Character owner;
+  kestrel::testing::LogCapture log;
+  auto items = ItemClasses::CreateCharacterItems(owner, {1001, 10011}, {888, 0});
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0]->GetItemConfigId(), 10011);
+  EXPECT_EQ(items[1]->GetEquipmentId(), 3);
+  EXPECT_EQ(items[3]->GetEquipmentId(), 5);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "loadout item of equipment 888"), 1u) << log.Dump();
+}
+
+}  // namespace
+}  // namespace kestrel::character

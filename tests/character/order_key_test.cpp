@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "character/OrderKey.h"
+#include "config/tables/operation_tables.gen.h"
+
+namespace kestrel::character {
+namespace {
+
+TEST(WeightedSum, FoldsTwoMeasures) {
+  EXPECT_EQ(WeightedSum::Compute(0.5f, 0.25f), 500025);
+  EXPECT_EQ(WeightedSum::Compute(0.0f, -0.019f), -1) << "truncated toward zero";
+  EXPECT_EQ(WeightedSum::Compute(1e9f, 0.0f), INT32_MAX);
+  EXPECT_EQ(WeightedSum::Compute(-1e9f, 0.0f), INT32_MIN);
+  EXPECT_EQ(WeightedSum::Compute(NAN, 0.0f), 0);
+}
+
+TEST(OrderKey, SmallerPriorityWinsAndMeasuresBreakTies) {
+  config::TimedOperationRow near, far, urgent;
+  near.SetOperationValue(20);
+  far.SetOperationValue(20);
+  urgent.SetOperationValue(5);
+  const OrderKey a = OperationOrderKey(&near, 0.1f, 1.0f);
+  const OrderKey b = OperationOrderKey(&far, 0.2f, 0.0f);
+  const OrderKey c = OperationOrderKey(&urgent, 100.0f, 100.0f);
+  EXPECT_LT(a, b);
+  EXPECT_LT(c, a) << "a smaller priority wins whatever the measures";
+  EXPECT_EQ(a.CompareTo(b), -1);
+  EXPECT_EQ(b.CompareTo(b), 0);
+  EXPECT_EQ(OperationOrderKey(nullptr, 0, 0), OrderKey::MaxValue());
+  config::TimedOperationRow wide;
+  wide.SetOperationValue(70000);  // kept as a signed 16-bit value
+  EXPECT_EQ(OperationOrderKey(&wide, 0, 0).Major, static_cast<int16_t>(70000));
+  EXPECT_LT(OrderKey::MinValue(), OrderKey{});
+  EXPECT_EQ((OrderKey{-3, 7}).ToString(), "(-3, 7)");
+}
+
+}  // namespace
+}  // namespace kestrel::character
