@@ -3,6 +3,7 @@
 // appended by PreloadList::Request<T> and loaded later by LoadPending, which
 // hands what it found to the asset provider.
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,11 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "engine/AnimatorController.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/ScriptableObject.h"
+#include "engine/ui/Graphic.h"
 #include "session/AssetProvider.h"
 
 namespace kestrel::session {
@@ -98,16 +104,56 @@ class PreloadList {
   std::set<std::pair<std::string, std::type_index>> keys_;
 };
 
-/// Preloads the assets that config rows name, all under one folder.
+/// A sound bank to load into the sound engine, named without a prefix.
+struct SoundBankAsset {};
+
+class BankPreloadRequest final : public PreloadRequest {
+ public:
+  explicit BankPreloadRequest(std::string bank) : PreloadRequest(std::move(bank), 1) {}
+  const std::type_info& GetAssetType() const override { return typeid(SoundBankAsset); }
+  void Load() override;
+};
+
+/// Preloads the assets that config rows name. Each operation walks one row
+/// and what hangs off it and adds requests to a list; the folder prefixes are
+/// constants of the class.
 class ConfigAssetPreloader {
  public:
   static constexpr const char* kFolderPrefix = "battle/";
+  static constexpr const char* kModelFolder = "models/";                 // item models and their assets
+  static constexpr const char* kMaterialFolder = "materials/";           // item materials
+  static constexpr const char* kIconFolder = "icons/items/";             // equipment icons
+  static constexpr const char* kOperationIconFolder = "icons/operations/";
+  static constexpr const char* kOperationAssetFolder = "operations/";
+
+  // The asset types of the requests.
+  using ModelAsset = engine::GameObject;
+  using IconAsset = engine::Sprite;
+  using MaterialAsset = engine::Material;
+  using PresentationAssetA = engine::GameObject;
+  using PresentationAssetB = engine::AnimatorController;
+  using ToolConfigAsset = engine::ScriptableObject;
 
   template <class T>
   static void RequestPrefixed(const std::string& name, PreloadList& list) {
     if (name.empty()) return;
     PreloadList::Request<T>(kFolderPrefix + name, list, 1);
   }
+
+  /// A sound bank, once per list; nothing for an empty name.
+  static void RequestBank(const std::string& name, PreloadList& list);
+  /// A timed operation's icon and second asset. Id 0 is skipped; a missing row
+  /// or an empty icon path is logged with the id and preloads nothing.
+  static void PreloadTimedOperation(PreloadList& list, int32_t operationId);
+  /// An item's model and materials: the pieces after the renderer name of each
+  /// per-renderer entry, or, without such entries, every shared material. A
+  /// missing row is logged with the id.
+  static void PreloadItem(PreloadList& list, int32_t itemConfigId);
+  /// An equipment and its item: the timed operations of columns 33 to 43, the
+  /// icon, the presentation assets, the item (0 or below: the default item),
+  /// the tool asset and the sound banks. Nothing for ids below 1; a missing
+  /// equipment row is logged with the id.
+  static void PreloadEquipment(PreloadList& list, int32_t equipmentId, int32_t itemConfigId);
 };
 
 }  // namespace kestrel::session
