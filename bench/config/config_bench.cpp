@@ -1,6 +1,8 @@
 // Loading every built table unit from a synthetic set the size of a real
-// game's (about 24 MB, millions of cells) beside only copying the same bytes,
-// in bytes and rows per second; and a row lookup beside a plain binary search.
+// game's (about 24 MB, millions of cells, the weapon table at 5,000 rows of 88
+// columns) beside only copying the same bytes, in bytes and rows per second;
+// a row lookup beside a plain binary search; a weapon override applied and
+// restored beside writing the same values through the setters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,11 +11,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/ConfigTables.h"
 #include "config/TableUnit.h"
 #include "config/tables/character_tables.gen.h"
+#include "config/tables/weapon_tables.gen.h"
+#include "settings/RowOverrideCache.h"
 #include "core/Log.h"
 
 namespace {
@@ -83,19 +88,24 @@ struct SyntheticSet {
   size_t bytes = 0, rows = 0, cells = 0;
 };
 
-// Each built unit gets a table of its own shape; the target size is split
-// evenly between them.
+constexpr size_t kWeaponRows = 5000;
+
+// Each built unit gets a table of its own shape: the weapon table its game
+// size, the rest of the target size split evenly between the others.
 const SyntheticSet& Set() {
   static SyntheticSet set = [] {
     SyntheticSet s;
     size_t built = 0;
     for (const auto& slot : detail::RegistrySlots()) built += slot.Load != nullptr;
+    size_t weaponCells = 0;
+    const size_t weaponBytes = Synthesize(WeaponRow::Layout(), kWeaponRows, weaponCells).size();
+    const size_t shared = (kTargetBytes - std::min(weaponBytes, kTargetBytes)) / (built - 1);
     for (const auto& slot : detail::RegistrySlots()) {
       if (!slot.Load) continue;
       const RowLayout& layout = *slot.Layout();
       size_t sample = 0;
       const size_t perRow = Synthesize(layout, 2, sample).size() - Synthesize(layout, 1, sample).size();
-      const size_t rows = kTargetBytes / built / perRow;
+      const size_t rows = std::string_view(slot.Name) == "WeaponTable" ? kWeaponRows : shared / perRow;
       s.files[slot.File] = Synthesize(layout, rows, s.cells);
       s.bytes += s.files[slot.File].size();
       s.rows += rows;
@@ -170,9 +180,57 @@ void GetRow(benchmark::State& state) {
   }
 }
 
+// The same writes an override makes, straight through the setters of a row
+// and back from a copy kept beforehand.
+void WeaponOverride_Baseline(benchmark::State& state) {
+  WeaponRow row;
+  row.SetRecoilYMin(FloatArray{0.5f, 0.6f});
+  row.SetRecoilYMax(FloatArray{1.0f});
+  row.SetRecoilXMin(FloatArray{-0.3f});
+  row.SetRecoilXMax(FloatArray{0.3f});
+  for (auto _ : state) {
+    const WeaponRow saved = row.Clone();
+    row.SetColumn67(saved.GetColumn67() * 2.0f);
+    for (auto [get, set] : {std::pair{&WeaponRow::GetRecoilYMin, &WeaponRow::SetRecoilYMin},
+                            std::pair{&WeaponRow::GetRecoilYMax, &WeaponRow::SetRecoilYMax},
+                            std::pair{&WeaponRow::GetRecoilXMin, &WeaponRow::SetRecoilXMin},
+                            std::pair{&WeaponRow::GetRecoilXMax, &WeaponRow::SetRecoilXMax}}) {
+      std::vector<float> scaled;
+      for (float f : (saved.*get)()) scaled.push_back(f * 1.5f);
+      (row.*set)(FloatArray(std::move(scaled)));
+    }
+    row.SetBaseSpread(saved.GetBaseSpread() * 0.5f);
+    row.SetColumn19(40);
+    row = saved;
+    benchmark::DoNotOptimize(row);
+  }
+}
+
+// One override (spread growth, the four recoil lists, base spread, magazine)
+// applied through the cache by column name, then restored.
+void WeaponOverride(benchmark::State& state) {
+  Install();
+  ConfigTables::LoadAllTables();
+  kestrel::settings::WeaponOverride o;
+  o.WeaponId = 17;
+  o.SpreadGrowth = 2.0f;
+  o.Recoil = 1.5f;
+  o.BaseSpread = 0.5f;
+  o.Magazine = 40;
+  auto& cache = kestrel::settings::RowOverrideCache::GetInstance();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(cache.ApplyWeaponOverride(o));
+    cache.RestoreWeapon(o.WeaponId);
+  }
+  kestrel::settings::RowOverrideCache::RestoreAll();
+  ConfigTables::Clear();
+}
+
 BENCHMARK(LoadAllTables_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadAllTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetRow_Baseline);
 BENCHMARK(GetRow);
+BENCHMARK(WeaponOverride_Baseline);
+BENCHMARK(WeaponOverride);
 
 }  // namespace

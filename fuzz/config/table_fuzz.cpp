@@ -1,5 +1,5 @@
 // Arbitrary bytes loaded as a table of each key form (one int key, two int
-// keys, one string key). A load either refuses the bytes or yields rows whose
+// keys, one string key) and as the widest units (weapons, equipment). A load either refuses the bytes or yields rows whose
 // lookups and clones are safe; only an unknown column type code may raise.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_tables.gen.h"
+#include "config/tables/LoadoutRules.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "config/tables/weapon_tables.gen.h"
 
 namespace {
 template <class Table, class Probe>
@@ -36,5 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)t.GetRow(r.GetColumn0(), r.GetColumn1());
   });
   Exercise<kestrel::config::ConfigTable33>(bytes, [](auto& t, auto& r) { (void)t.GetRow(r.GetColumn1()); });
+  // The widest unit, and the rules that index its lists by shot.
+  Exercise<kestrel::config::WeaponTable>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetId());
+    (void)kestrel::config::RecoilBoundsAt(r, 1 << 20);
+    (void)kestrel::config::ThreeVector(r.GetAttachedEffectRotation());
+    auto ammo = kestrel::config::InitialAmmunition(r);
+    kestrel::config::Refill(r, ammo);
+    (void)kestrel::config::WeaponStateTiming(r, 3);
+  });
+  Exercise<kestrel::config::EquipmentTable>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetId());
+    (void)kestrel::config::SlotIdOf(&r, true);
+    (void)kestrel::config::FactorOf(&r);
+  });
   return 0;
 }
