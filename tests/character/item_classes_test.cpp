@@ -6,6 +6,7 @@
 #include "character/Equipment.h"
 #include "character/ItemClasses.h"
 #include "config/ConfigTables.h"
+#include "config/SampleTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "support/LogCapture.h"
 
@@ -17,9 +18,7 @@ using config::ConfigTables;
 class Items : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
-    kestrel::testing::LogCapture quiet;
-    ConfigTables::LoadAllTables();
+    config::testing::LoadSampleTables();
     ItemClasses::Clear();
     for (const char* stem : {"Hands", "Kit", "Knife", "Tool"}) ItemClasses::RegisterPlain(stem);
     ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/ConfigTables.h"
+#include "config/SampleTables.h"
 #include "platform/SoundEngine.h"
 #include "session/PreloadList.h"
 #include "support/LogCapture.h"
@@ -19,9 +20,7 @@ using P = ConfigAssetPreloader;
 class ConfigPreload : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
-    kestrel::testing::LogCapture quiet;
-    ConfigTables::LoadAllTables();
+    config::testing::LoadSampleTables();
   }
   void TearDown() override {
     ConfigTables::Clear();

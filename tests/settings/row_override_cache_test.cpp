@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/ConfigTables.h"
+#include "config/SampleTables.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "settings/RowOverrideCache.h"
@@ -17,9 +18,7 @@ using config::WeaponRow;
 class RowOverrides : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
-    kestrel::testing::LogCapture quiet;
-    ConfigTables::LoadAllTables();
+    config::testing::LoadSampleTables();
     rifle = ConfigTables::GetWeaponTable()->GetRow(1001);
     ASSERT_NE(rifle, nullptr);
     loaded = rifle->Clone();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "config/ConfigTables.h"
+#include "config/tables/LoadedIndex.h"
 #include "config/tables/TableRules.h"
 #include "config/tables/equipment_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -376,20 +377,8 @@ bool MotionPermissionTable::IsAllowed(int32_t ruleSetId, int32_t motionState) co
 }
 
 const MotionPermissionTable* MotionPermissionTable::Current() {
-  // Follows the loaded table: a reload gives a new table object and the rules are built again.
-  static std::weak_ptr<ConfigTable87> built;
-  static std::unique_ptr<MotionPermissionTable> current;
-  std::shared_ptr<ConfigTable87> table = ConfigTables::GetConfigTable87();
-  if (!table) {
-    current.reset();
-    built.reset();
-    return nullptr;
-  }
-  if (!current || built.lock() != table) {
-    current = std::make_unique<MotionPermissionTable>(*table);
-    built = table;
-  }
-  return current.get();
+  static LoadedIndex<MotionPermissionTable, ConfigTable87> rules;
+  return rules.For(ConfigTables::GetConfigTable87());
 }
 
 // ---- constants by role

@@ -12,6 +12,7 @@
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/equipment_tables.gen.h"
 #include "config/ConfigTables.h"
+#include "config/tables/LoadedIndex.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/item_tables.gen.h"
 #include "core/Log.h"
@@ -348,21 +349,8 @@ const ConfigRow33* ResultCodeIndex::Find(int32_t code) const {
 }
 
 const ResultCodeIndex* CurrentResultCodes() {
-  // Built on first use for the table the registry holds; a later load gives a
-  // new table object, and the index follows it instead of keeping the old rows.
-  static std::weak_ptr<ConfigTable33> indexed;
-  static std::unique_ptr<ResultCodeIndex> index;
-  std::shared_ptr<ConfigTable33> table = ConfigTables::GetConfigTable33();
-  if (!table) {
-    index.reset();
-    indexed.reset();
-    return nullptr;
-  }
-  if (!index || indexed.lock() != table) {
-    index = std::make_unique<ResultCodeIndex>(*table);
-    indexed = table;
-  }
-  return index.get();
+  static LoadedIndex<ResultCodeIndex, ConfigTable33> index;
+  return index.For(ConfigTables::GetConfigTable33());
 }
 
 std::optional<int32_t> HintForResultCode(int32_t code) {
