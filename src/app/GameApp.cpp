@@ -2,12 +2,19 @@
 
 #include "app/boot/AppContext.h"
 #include "app/resources/WebImageLoader.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "script/LuaRefs.h"
 #include "net/lobby/NetSend.h"
 
 namespace kestrel::app {
 
-engine::EnumeratorPtr GameApp::Init() { return nullptr; }
+engine::EnumeratorPtr GameApp::Init() {
+  // Of the managers the game app starts, only the local settings exist so far.
+  AppContext::GetInstance().LoadLocalSettings();
+  return nullptr;
+}
 
 void GameApp::Release() { bootstrapped_ = false; }
 
@@ -15,6 +22,12 @@ void GameApp::Update() {
   // The server clock, status reporter and server-data steps join here once they exist.
   WebImageLoader::GetInstance().Update();
   net::NetSend::FlushPendingMessages();
+}
+
+void GameApp::SetFlowState(const std::string& name) {
+  if (name == flowState_) return;
+  flowState_ = name;
+  EventMessenger::Broadcast<std::string>(EventIds::At(7), flowState_, true);
 }
 
 void GameApp::StartBootstrap() {

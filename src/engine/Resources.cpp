@@ -9,6 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
+#include "engine/Media.h"
 #include "engine/Player.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedAsset.h"
@@ -81,6 +82,7 @@ std::unique_ptr<Object> Read(const fs::path& file, const std::string& name) {
     return o;
   }
   if (ext == ".mat") return Material::Parse(bytes, name);
+  if (ext == ".video") return VideoClip::Parse(bytes, name);
   return std::make_unique<TextAsset>(name, std::move(bytes));
 }
 

@@ -3,8 +3,9 @@
 // "<dataPath>/Resources"). Assets are named by their path below the folder
 // without the extension, with '/' between folders ("settings/RootSettings").
 // The extension decides the asset: ".prefab" is a PrefabAsset, ".asset" a
-// settings asset (ScriptableObject), ".mat" a Material, anything else a TextAsset. Loads are
-// cached: loading a path again gives the same object until UnloadAsset.
+// settings asset (ScriptableObject), ".mat" a Material, ".video" a VideoClip,
+// anything else a TextAsset. Loads are cached: loading a path again gives the
+// same object until UnloadAsset.
 // A missing asset, a path that leaves the folder (absolute, "..") and a file
 // that cannot be read give null; the last two are logged as errors. Main thread.
 

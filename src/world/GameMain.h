@@ -2,6 +2,7 @@
 // Module 500. The main game module: the battle session and its helpers. So far
 // it keeps the last match result, its showcase entries and the world services.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,12 +25,20 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::vector<ShowcaseEntry>& GetShowcaseEntries() { return entries_; }
   WorldServices& GetWorldServices() { return worldServices_; }
 
+  /// Stops and releases the battle: the battle scope the battle layer
+  /// installed (SetEndBattleHook) ends; nothing without one.
+  void EndBattle() {
+    if (endBattle_) endBattle_();
+  }
+  void SetEndBattleHook(std::function<void()> hook) { endBattle_ = std::move(hook); }
+
  private:
   friend class Singleton<GameMain>;
   GameMain() = default;
   std::optional<MatchResult> lastResult_;
   std::vector<ShowcaseEntry> entries_;
   WorldServices worldServices_;
+  std::function<void()> endBattle_;
 };
 
 }  // namespace kestrel::world

@@ -1,7 +1,12 @@
 #include "app/boot/AppContext.h"
 
+#include <optional>
+#include <typeindex>
 #include <utility>
+#include <vector>
 
+#include "app/GameApp.h"
+#include "app/GameFlow.h"
 #include "app/boot/AppBinding.h"
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/MusicState.h"
@@ -9,17 +14,34 @@
 #include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/resources/ResourceManager.h"
+#include "battle/BattleReactions.h"
 #include "battle/DelayedCall.h"
 #include "core/AppEventQueue.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/NetSend.h"
+#include "net/lobby/NetworkManager.h"
+#include "render/CoroutineRunner.h"
+#include "render/QualityManager.h"
 #include "net/crypto/Cipher.h"
 #include "script/LuaCallbacks.h"
 #include "script/LuaError.h"
 #include "script/LuaHost.h"
 #include "script/LuaRefs.h"
+#include "session/DataRegistry.h"
+#include "session/SessionManagers.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+#include "util/SettingsStore.h"
+#include "util/TeamRegistry.h"
+#include "util/VisibilityCullingManager.h"
+#include "world/GameMain.h"
 
 namespace kestrel::app {
 
@@ -73,9 +95,21 @@ void MakePersistent(const engine::Ref<engine::GameObject>& go) {
   engine::Object::DontDestroyOnLoad(engine::Ref<engine::Object>(go.get()));
 }
 
+
+/// The class bound to a view id, or none (views not built yet are skipped).
+std::optional<std::type_index> ViewOf(int id) { return ui::ViewTypeMap::GetType(id); }
+
+std::shared_ptr<script::LuaFunctionRef> Live(std::shared_ptr<script::LuaFunctionRef> fn) {
+  return fn && !fn->IsNull() ? fn : nullptr;
+}
+std::shared_ptr<script::LuaTableRef> Live(std::shared_ptr<script::LuaTableRef> table) {
+  return table && !table->IsNull() ? table : nullptr;
+}
+
 }  // namespace
 
-AppContext::AppContext() : delayedTick_(&battle::DelayedCall::Tick) {}
+AppContext::AppContext()
+    : teamRegistry_(std::make_shared<util::TeamRegistry>()), delayedTick_(&battle::DelayedCall::Tick) {}
 AppContext::~AppContext() = default;
 
 int AppContext::DetailLevel() { return Level(); }
@@ -84,21 +118,32 @@ engine::EnumeratorPtr AppContext::Init() { return InitRoutine().Share(); }
 
 engine::Routine AppContext::InitRoutine() {
   AppBinding::Register();
+  engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+  ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&ui::ViewManager::GetInstance()));
   settings_ = engine::Resources::Load<RootSettings>(RootSettings::kResourcePath);
   if (!settings_) throw std::runtime_error(std::string("application context: the root settings asset '") +
                                            RootSettings::kResourcePath + "' is missing");
   // Before any script file is read.
   ScriptCipherSettings::Apply();
   net::crypto::CipherFacade::Init(settings_->CipherMode);
+  sharedObject_ = settings_->SharedObject.empty() ? nullptr : engine::Resources::Load(settings_->SharedObject);
 
   root_ = engine::GameObject::Create(kRootName);
   MakePersistent(root_);
   GameObjectUtil::GetOrAddComponent<RootMarker>(root_);
+  root_->AddComponent<util::VisibilityCullingManager>();
+  // Plain objects' coroutines (resource holder queues) run on the persistent root.
+  root_->AddComponent<render::CoroutineRunner>();
   root_->AddComponent<ErrorReporter>();
   root_->AddComponent<ScriptEvents>();
   root_->AddComponent<ScriptNotifier>();
 
   eventQueue_ = std::make_unique<AppEventQueue>(VoicePort(), [] { return 0u; });
+  battle::BattleReactions::Install({
+      [this](const battle::LocalPlayerKilledReport& r) { OnLocalPlayerKilled(r); },
+      [this](const battle::LocalPlayerEventReport& r) { OnLocalPlayerEvent(r); },
+      [this](const battle::BattleEnteredReport& r) { OnBattleEntered(r); },
+  });
   BootScripts();
   co_yield nullptr;
 }
@@ -106,13 +151,12 @@ engine::Routine AppContext::InitRoutine() {
 void AppContext::BootScripts() {
   script::LuaHost& host = script::LuaHost::GetInstance();
   host.DoString(kBootChunk, kChunkName);
-  if (std::shared_ptr<script::LuaFunctionRef> init = host.GetFunction(kInitFunction); init && !init->IsNull()) {
+  if (std::shared_ptr<script::LuaFunctionRef> init = Live(host.GetFunction(kInitFunction))) {
     init->Call({AppBinding::ContextValue(*this)});
     init->Dispose();
   }
   host.DoString(kMainChunk, kChunkName);
-  scriptTick_ = host.GetFunction(kTickFunction);
-  if (scriptTick_ && scriptTick_->IsNull()) scriptTick_ = nullptr;
+  scriptTick_ = Live(host.GetFunction(kTickFunction));
 }
 
 void AppContext::Release() {
@@ -122,6 +166,8 @@ void AppContext::Release() {
   netHandler_ = nullptr;
   eventQueue_.reset();
   scriptsBound_ = false;
+  scenesReady_ = 0;
+  battle::BattleReactions::Install({});
   ScriptEvents::SetSender(nullptr);
   ScriptNotifier::SetSender(nullptr);
 }
@@ -134,6 +180,7 @@ void AppContext::Update() {
       Log::ErrorConcat(kTickErrorLabel, e.what());
     }
   }
+  if (eventQueue_) eventQueue_->Dispatcher().Update();
   if (delayedTick_) {
     try {
       delayedTick_();
@@ -146,6 +193,22 @@ void AppContext::Update() {
 engine::Ref<RootSettings> AppContext::GetSettings() {
   if (!settings_) settings_ = engine::Resources::Load<RootSettings>(RootSettings::kResourcePath);
   return settings_;
+}
+
+void AppContext::SetTeamRegistry(std::shared_ptr<util::TeamRegistry> registry) {
+  if (registry) teamRegistry_ = std::move(registry);
+}
+
+int AppContext::GetTeamCount() const { return teamRegistry_->GetCount(); }
+
+void AppContext::LoadSettings() {
+  render::QualityManager& quality = render::QualityManager::GetInstance();
+  auto store = std::make_shared<util::SettingsStore>();
+  settingsStore_ = store;
+  store->Load(quality.GetFrameRate());
+  // The option sets its own frame rate; the player's stored rate wins.
+  quality.SetQualityOption(quality.GetSavedQualityOption());
+  quality.SetFrameRate(store->Record().general.frameRate);
 }
 
 void AppContext::PostStart() {
@@ -179,19 +242,104 @@ void AppContext::CreatePersistentPrefabs() {
 void AppContext::OnSceneReady() {
   ++scenesReady_;
   BindScripts();
+  // The sound start-up: the saved volumes (defaults before a settings store
+  // exists) and the settings' sound byte.
+  std::vector<float> volumes = settingsStore_ ? settingsStore_->Record().audio.volumes : util::AudioSettings{}.volumes;
+  engine::Ref<RootSettings> settings = GetSettings();
+  session::SoundSettingsManager::GetInstance().Init(std::move(volumes), settings ? settings->SoundByte : 0);
 }
 
 void AppContext::BindScripts() {
   script::LuaHost& host = script::LuaHost::GetInstance();
   host.DoString(kBindChunk, kChunkName);
-  std::shared_ptr<script::LuaTableRef> net = host.GetTable(kNetTable);
-  netHandler_ = net && !net->IsNull() ? net->GetFunction(kNetFunction) : nullptr;
+  std::shared_ptr<script::LuaTableRef> net = Live(host.GetTable(kNetTable));
+  netHandler_ = net ? Live(net->GetFunction(kNetFunction)) : nullptr;
+  GameApp& app = GameApp::GetInstance();
+  net::NetworkManager::GetInstance().SetScriptHandler(netHandler_);
+  app.scriptValue = netHandler_;
+  app.scriptTableA = Live(host.GetTable(kAppTables[0]));
+  app.scriptTableB = Live(host.GetTable(kAppTables[1]));
+  app.scriptTableC = Live(host.GetTable(kAppTables[2]));
+  app.SetScriptFunction(Live(host.GetFunction(script::LuaCallbacks::kFunctionNames[0])));
   script::LuaCallbacks::Init();
   AppBinding::InstallEventSenders();
-  if (net && !net->IsNull()) net->Dispose();
+  if (net) net->Dispose();
   scriptsBound_ = true;
 }
 
-void AppContext::ResetSessionState() { script::LuaHost::GetInstance().DoString(kResetChunk, kChunkName); }
+void AppContext::ResetSessionState() {
+  script::LuaHost::GetInstance().DoString(kResetChunk, kChunkName);
+  session::PlayerData::GetInstance().Reset();
+  session::SessionResetSteps::RunAll();
+  session::DataRegistry::GetInstance().Clear();
+}
+
+void AppContext::CleanupScene() {
+  // Every view but the kept one; the filter is made once.
+  static const ui::ViewManager::ViewPredicate notKept = [](ui::BaseView& view) {
+    return ui::ViewTypeMap::GetId(typeid(view)) != ui::ViewCommands::kKeptView;
+  };
+  ui::ViewManager::GetInstance().CloseAll(notKept);
+  EventMessenger::Broadcast(EventIds::At(28), true);
+  GameFlow::GetInstance().SetReconnectCount(0);
+  EndBattle();
+  engine::Resources::UnloadUnusedAssets();
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  if (holder.IsBattleChannelConnected()) holder.CloseChannel(net::ConnectionHolder::BattleChannel);
+}
+
+void AppContext::EndBattle() {
+  world::GameMain::GetInstance().EndBattle();
+  teamRegistry_->ClearHolders();
+}
+
+void AppContext::ResetBattle() {
+  CleanupScene();
+  teamRegistry_->Reset();
+}
+
+void AppContext::OnLocalPlayerKilled(const battle::LocalPlayerKilledReport& report) {
+  if (battleSteps_.sessionLocalPlayerKilled) battleSteps_.sessionLocalPlayerKilled(report.message);
+  if (battleSteps_.refreshBattleView) battleSteps_.refreshBattleView();
+  session::SessionFlagManager::GetInstance().SetFlag(1);
+  teamRegistry_->CountRoundResult(report.ownSideScores);
+  session::SoundSettingsManager::GetInstance().Refresh();
+}
+
+void AppContext::OnLocalPlayerEvent(const battle::LocalPlayerEventReport& report) {
+  if (GameApp::GetInstance().GetFlowState() != kBattleFlowState) return;
+  if (battleSteps_.sessionPlayerEvent) battleSteps_.sessionPlayerEvent(report.message);
+  if (battleSteps_.refreshBattleView) battleSteps_.refreshBattleView();
+  if (battleSteps_.secondHelperPlayer) battleSteps_.secondHelperPlayer(report.playerIndex);
+}
+
+void AppContext::OnBattleEntered(const battle::BattleEnteredReport& report) {
+  session::BattleEntryStore::GetInstance().Store(report.battleData);
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  if (auto notice = ViewOf(kEntryNoticeView)) views.GetHandlers().Send(*notice, views, true, ui::ViewArgs{0});
+  session::SessionFlagManager::GetInstance().SetFlag(1);
+  const std::string& flow = GameApp::GetInstance().GetFlowState();
+  if (flow != kBattleFlowState) {
+    GameFlow& gameFlow = GameFlow::GetInstance();
+    bool proceed = entryFlow_.mayProceed ? entryFlow_.mayProceed() : true;
+    if (!proceed) return;
+    bool dialogUp = entryFlow_.dialogUp ? entryFlow_.dialogUp() : gameFlow.IsDialogShown();
+    if (dialogUp) {
+      gameFlow.HideFixedView();
+      if (flow == kRoomFlowState && entryFlow_.roomStep) entryFlow_.roomStep();
+    }
+    net::NetSend::Send(kBattleEnteredRequest, nullptr, true);
+    return;
+  }
+  if (battleSteps_.sessionBattleData) battleSteps_.sessionBattleData(report.battleData);
+  std::vector<util::StartSlot> first;
+  std::vector<util::StartSlot> second;
+  for (const auto& [id, slot] : report.firstSide) first.push_back({id, slot});
+  for (const auto& [id, slot] : report.secondSide) second.push_back({id, slot});
+  BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  teamRegistry_->FillOwnFromBattleStart(info ? info->GetTeamId() : 0, first, second);
+  if (auto hidden = ViewOf(kEntryHiddenView)) views.Hide(*hidden, true);
+  if (auto opened = ViewOf(kEntryOpenedView)) views.Open(*opened, kEntryOpenLayer, 1, report.battleData);
+}
 
 }  // namespace kestrel::app

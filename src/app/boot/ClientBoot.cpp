@@ -3,19 +3,23 @@
 #include "app/boot/AppLauncher.h"
 #include "app/boot/AppPaths.h"
 #include "app/boot/ErrorReporter.h"
+#include "app/boot/PackageVersionPathRelay.h"
 #include "app/boot/RootSettings.h"
 #include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/Wiring.h"
 #include "app/resources/ConfigTableSource.h"
 #include "app/resources/EngineAssets.h"
+#include "app/update/UpdateComponents.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Media.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/UiComponents.h"
 #include "platform/SoundComponents.h"
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
+#include "ui/IntroVideoPlayer.h"
 #include "ui/ScrollViews.h"
 
 namespace kestrel::app {
@@ -31,6 +35,14 @@ void ClientBoot::RegisterTypes() {
   engine::RegisterUiComponents();
   ui::RegisterScrollViews();
   platform::RegisterSoundComponents();
+  engine::RegisterMediaComponents();
+  engine::ComponentRegistry::Register<ui::IntroVideoPlayer>("IntroVideoPlayer");
+  engine::ComponentRegistry::Register<ObjectSwitch>("ObjectSwitch");
+  engine::ComponentRegistry::Register<EventRelay>("EventRelay");
+  engine::ComponentRegistry::Register<DualEventRelay>("DualEventRelay");
+  engine::ComponentRegistry::Register<AudioStopper>("AudioStopper");
+  engine::ComponentRegistry::Register<DownloadConfirmPanel>("DownloadConfirmPanel");
+  engine::ComponentRegistry::Register<PackageVersionPathRelay>("PackageVersionPathRelay");
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
 

@@ -14,7 +14,9 @@ void RootSettings::Register() {
       .Field("CipherMode", &RootSettings::CipherMode)
       .Field("DetailLevel", &RootSettings::DetailLevel)
       .Field("DebugPanel", &RootSettings::DebugPanel)
-      .Field("UpdateCheckDefault", &RootSettings::UpdateCheckDefault);
+      .Field("UpdateCheckDefault", &RootSettings::UpdateCheckDefault)
+      .Field("SharedObject", &RootSettings::SharedObject)
+      .Field("SoundByte", &RootSettings::SoundByte);
 }
 
 }  // namespace kestrel::app

@@ -29,6 +29,10 @@ class RootSettings final : public engine::ScriptableObject {
   bool DebugPanel = false;
   /// Whether the start screen runs the update when the notice file gave no answer.
   bool UpdateCheckDefault = false;
+  /// Resource name of an object the application context keeps (empty: none).
+  std::string SharedObject;
+  /// Read by the sound start-up.
+  int SoundByte = 0;
 };
 
 }  // namespace kestrel::app

@@ -19,6 +19,7 @@
 #include "engine/Debug.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "ui/IntroVideoPlayer.h"
 
 namespace kestrel::app {
 
@@ -205,6 +206,8 @@ void StartScreen::DecideUpdate() {
 
 void StartScreen::SkipIntro() {
   if (view) {
+    // The intro's video goes before the switches show what follows it.
+    if (engine::Ref<ui::IntroVideoPlayer> intro = view->GetComponent<ui::IntroVideoPlayer>()) intro->Stop();
     for (auto& sw : view->GetComponentsInChildren<VideoEndSwitch>(true)) {
       if (sw) sw->OnClipEnded();
     }

@@ -5,12 +5,14 @@
 
 #include "app/boot/AppPaths.h"
 #include "app/boot/MusicState.h"
+#include "app/boot/ScriptEvents.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateRecords.h"
 #include "app/boot/UpdateState.h"
 #include "app/resources/BundleCache.h"
 #include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceManager.h"
+#include "battle/BattleManager.h"
 #include "core/Log.h"
 #include "core/SettingsAssets.h"
 #include "core/StateBehaviours.h"
@@ -20,10 +22,12 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
+#include "session/SessionManagers.h"
 #include "ui/AudioHelper.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
 #include "ui/wordfilter/WordFilter.h"
+#include "world/GameMain.h"
 
 namespace kestrel::app {
 
@@ -98,6 +102,10 @@ void Wiring::Install() {
     if (!text) return std::nullopt;
     return text->text();
   });
+
+  // Ending the main game's battle ends the battle scope; player status changes reach the scripts.
+  world::GameMain::GetInstance().SetEndBattleHook([] { battle::BattleManager::End(); });
+  session::PlayerData::SetStatusHook([](int status) { ScriptNotifier::OnStatusChanged(status); });
 }
 
 }  // namespace kestrel::app

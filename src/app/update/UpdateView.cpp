@@ -56,10 +56,10 @@ void UpdateView::BuildMissingParts() {
     appUpdateButton->SetActive(false);
   }
   if (!confirmPanel) {
-    confirmPanel = Child(root, "confirm");
-    confirmText = ChildWith<engine::Text>(confirmPanel, "text");
-    confirmPanel->SetActive(false);
+    confirmPanel = ChildWith<DownloadConfirmPanel>(root, "confirm");
+    confirmPanel->gameObject()->SetActive(false);
   }
+  if (!audioSource) audioSource = root->AddComponent<engine::AudioSource>();
   if (!dialog) {
     dialog = Child(root, "dialog");
     dialogTitle = ChildWith<engine::Text>(dialog, "title");
@@ -79,7 +79,12 @@ void UpdateView::Subscribe() {
     unsubscribe_.push_back([&event, token] { event.Remove(token); });
   };
   add(hub.SoundSwitch, [self](bool on) {
-    if (self) self->soundPlaying_ = on;
+    if (!self || !self->audioSource) return;
+    if (on) {
+      self->audioSource->Play();
+    } else {
+      self->audioSource->Stop();
+    }
   });
   add(hub.ProgressChanged, [self](float v) {
     if (self && self->progressBar) self->progressBar->SetFillAmount(v);
@@ -97,7 +102,7 @@ void UpdateView::Subscribe() {
     if (self) Show(self->appUpdateButton, shown);
   });
   add(hub.ConfirmShown, [self](bool shown) {
-    if (self) Show(self->confirmPanel, shown);
+    if (self && self->confirmPanel) Show(self->confirmPanel->gameObject(), shown);
   });
   add(hub.DialogShown, [self](bool shown) {
     if (self) Show(self->dialog, shown);
@@ -124,10 +129,10 @@ void UpdateView::Subscribe() {
     Show(self->dialogButtons[2], c);
   });
   add(hub.ConfirmActionChanged, [self](const UpdateAction& a) {
-    if (self) self->confirmAction_ = a;
+    if (self && self->confirmPanel) self->confirmPanel->ConfirmAction = a;
   });
   add(hub.ConfirmTextChanged, [self](int32_t id, const std::vector<std::string>& args) {
-    if (self) SetText(self->confirmText, UpdateTexts::Format(id, args));
+    if (self && self->confirmPanel) self->confirmPanel->SetText(id, args);
   });
   add(hub.AppUpdateAddressChanged, [self](const std::string& address) {
     if (self) self->appUpdateAddress_ = address;
@@ -172,20 +177,16 @@ void UpdateView::PressDialogButton(int index) {
 }
 
 void UpdateView::PressConfirm() {
-  if (confirmAction_) confirmAction_();
-  Show(confirmPanel, false);
+  if (confirmPanel) confirmPanel->OnConfirm();
 }
 
-void UpdateView::PressConfirmQuit() { engine::Application::Quit(); }
+void UpdateView::PressConfirmQuit() {
+  if (confirmPanel) confirmPanel->OnQuit();
+}
 
 void UpdateView::PressAppUpdate() {
   if (appUpdateAddress_.empty()) return;
   if (UrlOpener()) UrlOpener()(appUpdateAddress_);
-}
-
-void VideoEndSwitch::OnClipEnded() {
-  Ended.Raise();
-  if (target) target->SetActive(targetState);
 }
 
 }  // namespace kestrel::app

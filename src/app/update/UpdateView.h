@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/update/UpdateComponents.h"
 #include "app/update/UpdateEventHub.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
@@ -26,8 +27,7 @@ class UpdateView : public engine::Behaviour {
   engine::Ref<engine::Text> percentText;
   engine::Ref<engine::Text> detailText;
   engine::Ref<engine::GameObject> appUpdateButton;
-  engine::Ref<engine::GameObject> confirmPanel;
-  engine::Ref<engine::Text> confirmText;
+  engine::Ref<DownloadConfirmPanel> confirmPanel;
   engine::Ref<engine::GameObject> dialog;
   engine::Ref<engine::Text> dialogTitle;
   engine::Ref<engine::Text> dialogMessage;
@@ -38,7 +38,9 @@ class UpdateView : public engine::Behaviour {
   float LastCheck = 0.0f;
 
   const std::string& appUpdateAddress() const { return appUpdateAddress_; }
-  bool soundPlaying() const { return soundPlaying_; }
+  /// The view's audio source (made on awake when none is set).
+  engine::Ref<engine::AudioSource> audioSource;
+  bool soundPlaying() const { return audioSource && audioSource->isPlaying(); }
   float progress() const { return progressBar ? progressBar->fillAmount() : 0.0f; }
   std::string status() const { return statusText ? statusText->text() : std::string(); }
 
@@ -64,19 +66,8 @@ class UpdateView : public engine::Behaviour {
   void Hide();
 
   std::string appUpdateAddress_;
-  bool soundPlaying_ = false;
-  UpdateAction firstAction_, secondAction_, confirmAction_;
+  UpdateAction firstAction_, secondAction_;
   std::vector<std::function<void()>> unsubscribe_;
-};
-
-/// Raises Ended and switches a target object when an intro clip ends (or when
-/// called directly, as the start screen does when the intro is skipped).
-class VideoEndSwitch : public engine::Behaviour {
- public:
-  engine::Ref<engine::GameObject> target;
-  bool targetState = false;
-  HubEvent<> Ended;
-  void OnClipEnded();
 };
 
 }  // namespace kestrel::app

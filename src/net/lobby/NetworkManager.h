@@ -4,6 +4,7 @@
 // classes of the battle layer, which fills the two factories at start-up;
 // Init builds them on ConnectionHolder's channel set and session info.
 
+#include <any>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,11 @@ class NetworkManager final : public Singleton<NetworkManager>, public ModuleBase
   IRequestSender* GetSender() const { return sender_.get(); }
   void SetSender(std::shared_ptr<IRequestSender> sender) { sender_ = std::move(sender); }
 
+  /// The scripts' network message handler, which the battle client calls (a
+  /// script function reference; the application context hands it over).
+  const std::any& GetScriptHandler() const { return scriptHandler_; }
+  void SetScriptHandler(std::any handler) { scriptHandler_ = std::move(handler); }
+
   static void SetClientFactory(ClientFactory factory);
   static void SetSenderFactory(SenderFactory factory);
 
@@ -48,6 +54,7 @@ class NetworkManager final : public Singleton<NetworkManager>, public ModuleBase
 
   std::shared_ptr<IBattleHandlerObject> client_;
   std::shared_ptr<IRequestSender> sender_;
+  std::any scriptHandler_;
 };
 
 }  // namespace kestrel::net

@@ -1,0 +1,142 @@
+#pragma once
+// The player's local client settings in one file below the persistent data
+// folder: display and control options, look sensitivities, sound volumes,
+// voice switches and reminder switches. Owned by the application context; the
+// settings users change the sections in place and call Save.
+//
+// The file is a YAML record whose members keep the declared order and types.
+// A record of version 8 or lower, an unreadable file or foreign content is
+// replaced by defaults, which are written at once. Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrel::util {
+
+struct GeneralSettings {
+  int32_t controlLayout = 0;  ///< 1: the battle interface's alternative widget layout
+  int32_t frameRate = 60;     ///< frames per second, applied after every load
+  bool controlOption = true;
+  bool startupStep = false;
+  bool interfaceOption = false;
+  bool autoAction = false;
+  int32_t choiceA = 0;
+  int32_t choiceB = 0;
+  bool stateOption = true;
+  template <class A>
+  void Fields(A& a) {
+    a("controlLayout", controlLayout);
+    a("frameRate", frameRate);
+    a("controlOption", controlOption);
+    a("startupStep", startupStep);
+    a("interfaceOption", interfaceOption);
+    a("autoAction", autoAction);
+    a("choiceA", choiceA);
+    a("choiceB", choiceB);
+    a("stateOption", stateOption);
+  }
+};
+
+struct SlotSettings {
+  int32_t scheme = 0;  ///< the active interface-layout scheme
+  template <class A>
+  void Fields(A& a) {
+    a("scheme", scheme);
+  }
+};
+
+struct SensitivityGroup {
+  int32_t mode = 0;
+  std::vector<float> values;
+  template <class A>
+  void Fields(A& a) {
+    a("mode", mode);
+    a("values", values);
+  }
+};
+
+struct SensitivitySettings {
+  /// Four groups of 6, 6, 2 and 2 floats.
+  SensitivityGroup groups[4] = {{0, std::vector<float>(6)}, {0, std::vector<float>(6)}, {0, std::vector<float>(2)},
+                                {0, std::vector<float>(2)}};
+  template <class A>
+  void Fields(A& a) {
+    a("group1", groups[0]);
+    a("group2", groups[1]);
+    a("group3", groups[2]);
+    a("group4", groups[3]);
+  }
+};
+
+struct AudioSettings {
+  std::vector<float> volumes = std::vector<float>(6, 1.0f);
+  bool speakerOn = false;
+  bool micOn = false;
+  template <class A>
+  void Fields(A& a) {
+    a("volumes", volumes);
+    a("speakerOn", speakerOn);
+    a("micOn", micOn);
+  }
+};
+
+struct ReminderSettings {
+  bool kind1 = true;
+  bool kind2 = true;
+  template <class A>
+  void Fields(A& a) {
+    a("kind1", kind1);
+    a("kind2", kind2);
+  }
+};
+
+struct SettingsRecord {
+  static constexpr int32_t kCurrentVersion = 9;
+  /// A freshly constructed record; the store sets kCurrentVersion.
+  int32_t version = 6;
+  GeneralSettings general;
+  SlotSettings slot;
+  SensitivitySettings sensitivity;
+  AudioSettings audio;
+  ReminderSettings reminder;
+  template <class A>
+  void Fields(A& a) {
+    a("version", version);
+    a("general", general);
+    a("slot", slot);
+    a("sensitivity", sensitivity);
+    a("audio", audio);
+    a("reminder", reminder);
+  }
+};
+
+class SettingsStore {
+ public:
+  static constexpr const char* kFolder = "settings";
+  static constexpr const char* kFileName = "client.settings";
+
+  /// `persistentRoot`: the persistent data folder (the engine's when empty).
+  explicit SettingsStore(std::filesystem::path persistentRoot = {});
+
+  /// The file, below the persistent folder's settings folder (created on first call).
+  const std::string& GetPath();
+  /// Reads the file; anything but a readable record of a version above 8
+  /// gives a fresh record, written at once. `frameRate` is the fresh record's
+  /// frame rate (the quality manager's current one).
+  void Load(int32_t frameRate = 60);
+  /// Writes the record; raises std::runtime_error when the file cannot be written.
+  void Save();
+
+  SettingsRecord& Record() { return record_; }
+  const SettingsRecord& Record() const { return record_; }
+
+ private:
+  std::filesystem::path root_;
+  std::string path_;
+  SettingsRecord record_;
+};
+
+}  // namespace kestrel::util

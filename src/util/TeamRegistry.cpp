@@ -1,0 +1,70 @@
+#include "util/TeamRegistry.h"
+
+namespace kestrel::util {
+
+TeamPair TeamPair::Merge(const TeamPair& a, const TeamPair& b) {
+  TeamPair out;
+  auto copy = [](const Side& from, Side& to) {
+    for (const auto& [id, entry] : from) {
+      if (entry && to.count(id) == 0) to.emplace(id, entry->Clone());
+    }
+  };
+  copy(a.first_, out.first_);
+  copy(a.second_, out.second_);
+  copy(b.first_, out.first_);
+  copy(b.second_, out.second_);
+  return out;
+}
+
+void TeamPair::ClearSlots() {
+  for (Side* side : {&first_, &second_}) {
+    for (auto& [id, entry] : *side) {
+      if (entry) entry->slot = -1;
+    }
+  }
+}
+
+void TeamRegistry::CountRoundResult(bool ownSideWon) {
+  if (ownSideWon) {
+    ++ownScore_;
+  } else {
+    ++otherScore_;
+  }
+}
+
+void TeamRegistry::FillOwnFromBattleStart(int localSide, const std::vector<StartSlot>& firstList,
+                                          const std::vector<StartSlot>& secondList) {
+  const std::vector<StartSlot>* list = localSide == 1 ? &firstList : localSide == 2 ? &secondList : nullptr;
+  if (!list) return;
+  for (const StartSlot& record : *list) {
+    std::shared_ptr<TeamEntry>& entry = teams_.First()[record.playerId];
+    if (!entry) {
+      entry = std::make_shared<TeamEntry>();
+      entry->id = record.playerId;
+    }
+    entry->slot = record.slot;
+    SetPlayerSlot(record.playerId, record.slot);
+  }
+}
+
+int32_t TeamRegistry::GetPlayerSlot(int64_t playerId) const {
+  auto it = slots_.find(playerId);
+  return it == slots_.end() ? -1 : it->second;
+}
+
+void TeamRegistry::ClearHolders() {
+  lastBattle_.reset();
+  lastRoom_.reset();
+}
+
+void TeamRegistry::Reset() {
+  if (ownScore_ == 0 && otherScore_ == 0 && !changed_) return;
+  loaded_ = false;
+  ownScore_ = 0;
+  otherScore_ = 0;
+  teams_ = TeamPair();
+  ClearHolders();
+  changed_ = nullptr;
+}
+
+}  // namespace kestrel::util

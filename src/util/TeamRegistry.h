@@ -1,0 +1,109 @@
+#pragma once
+// The client's picture of the two sides of the current room or match: one
+// table of players per side, the two scores, per-player slot numbers from the
+// battle start, the last received room and battle messages and a change
+// callback. The application context owns one registry.
+//
+// This is the part of the registry that the start-up and the battle reactions
+// use; filling the sides from lobby messages comes with the match flow.
+// Lookups that miss give -1 or null and log nothing. Main thread only.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrel::util {
+
+struct TeamEntry {
+  int64_t id = 0;
+  std::string name;
+  int32_t slot = -1;  ///< the player's number in the battle start data; -1 unknown
+  int32_t counters[4] = {0, 0, 0, 0};
+  int32_t extra = 0;
+
+  std::shared_ptr<TeamEntry> Clone() const { return std::make_shared<TeamEntry>(*this); }
+};
+
+/// The two sides; the first is the local player's.
+class TeamPair {
+ public:
+  using Side = std::map<int64_t, std::shared_ptr<TeamEntry>>;
+
+  Side& First() { return first_; }
+  Side& Second() { return second_; }
+  const Side& First() const { return first_; }
+  const Side& Second() const { return second_; }
+  bool IsEmpty() const { return first_.empty() && second_.empty(); }
+  /// Clones of a's entries, then of b's entries whose id the new side lacks (a wins).
+  static TeamPair Merge(const TeamPair& a, const TeamPair& b);
+  /// Every entry of both sides gets slot -1.
+  void ClearSlots();
+
+ private:
+  Side first_;
+  Side second_;
+};
+
+/// One player record of the battle start's per-side lists.
+struct StartSlot {
+  uint32_t playerId = 0;
+  int32_t slot = -1;
+};
+
+class TeamRegistry {
+ public:
+  bool IsLoaded() const { return loaded_; }
+  void SetLoaded(bool loaded) { loaded_ = loaded; }
+  bool IsAhead() const { return ahead_; }
+  void SetAhead(bool ahead) { ahead_ = ahead; }
+  int32_t GetOwnScore() const { return ownScore_; }
+  void SetOwnScore(int32_t score) { ownScore_ = score; }
+  int32_t GetOtherScore() const { return otherScore_; }
+  void SetOtherScore(int32_t score) { otherScore_ = score; }
+
+  TeamPair& GetTeams() { return teams_; }
+  const TeamPair& GetTeams() const { return teams_; }
+  /// Entries on both sides.
+  int GetCount() const { return static_cast<int>(teams_.First().size() + teams_.Second().size()); }
+
+  /// A round result: true counts for the own side, false for the other.
+  void CountRoundResult(bool ownSideWon);
+  /// The local side's list of the battle start (side 1 the first list, side 2
+  /// the second; any other side does nothing) into the first side and the slots.
+  void FillOwnFromBattleStart(int localSide, const std::vector<StartSlot>& firstList,
+                              const std::vector<StartSlot>& secondList);
+
+  void SetPlayerSlot(int64_t playerId, int32_t slot) { slots_[playerId] = slot; }
+  int32_t GetPlayerSlot(int64_t playerId) const;
+  void ClearPlayerSlots() { slots_.clear(); }
+
+  void SetChangedCallback(std::function<void()> callback) { changed_ = std::move(callback); }
+  void ClearChangedCallback() { changed_ = nullptr; }
+  void SetLastBattleMessage(std::any message) { lastBattle_ = std::move(message); }
+  void SetLastRoomMessage(std::any message) { lastRoom_ = std::move(message); }
+  const std::any& GetLastBattleMessage() const { return lastBattle_; }
+  const std::any& GetLastRoomMessage() const { return lastRoom_; }
+  /// Both message holders empty (the application context's scene clean-up).
+  void ClearHolders();
+  /// Back to the empty state: nothing happens while both scores are 0 and no
+  /// callback is set; otherwise loaded false, scores 0, new empty sides and
+  /// holders, no callback (the slots and the ahead flag stay).
+  void Reset();
+
+ private:
+  bool loaded_ = false;
+  bool ahead_ = false;
+  int32_t ownScore_ = 0;
+  int32_t otherScore_ = 0;
+  std::map<int64_t, int32_t> slots_;
+  TeamPair teams_;
+  std::any lastBattle_;
+  std::any lastRoom_;
+  std::function<void()> changed_;
+};
+
+}  // namespace kestrel::util

@@ -1,0 +1,111 @@
+#include "ui/ViewCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+
+#include "UiTestBase.h"
+#include "ui/BaseView.h"
+#include "ui/ViewManager.h"
+
+namespace kestrel::ui {
+namespace {
+
+class KeptView : public BaseView {};
+class FirstView : public BaseView {
+ public:
+  void OnOpen(const std::any& data) override { opened = data.has_value() ? std::any_cast<int>(data) : -1; }
+  int opened = -2;
+};
+class SubFirstView : public FirstView {};
+class LooseView : public BaseView {};  // no id
+
+class ViewCommandsTest : public testing::UiTestBase {
+ protected:
+  ViewCommandsTest() {
+    ViewTypeMap::Clear();
+    ViewTypeMap::Bind<KeptView>(ViewCommands::kKeptView);
+    ViewTypeMap::Bind<FirstView>(0);
+    views.RegisterView<KeptView>("Kept");
+    views.RegisterView<FirstView>("First");
+    views.RegisterView<LooseView>("Loose");
+    ViewCommands::SetTarget(std::make_shared<ViewCommandTarget>(&views));
+  }
+  ~ViewCommandsTest() override {
+    views.CloseAll(nullptr);
+    ViewCommands::SetTarget(nullptr);
+    ViewTypeMap::Clear();
+  }
+  ViewManager& views = ViewManager::GetInstance();
+};
+
+TEST_F(ViewCommandsTest, IdsMapBothWaysAndRefuseWhatIsNotBound) {
+  EXPECT_EQ(ViewTypeMap::GetType(0), std::type_index(typeid(FirstView)));
+  EXPECT_EQ(ViewTypeMap::GetId(typeid(FirstView)), 0);
+  EXPECT_EQ(ViewTypeMap::GetId(typeid(SubFirstView)), ViewTypeMap::kAbsent) << "a subclass has no id of its own";
+  for (int id : {-1, 1, 48}) {
+    EXPECT_FALSE(ViewTypeMap::GetType(id)) << id;
+    EXPECT_THROW(ViewCommands::Open(id, 0, std::any()), ViewIdNotFoundException) << id;
+  }
+  EXPECT_THROW(ViewTypeMap::Bind<LooseView>(0), std::logic_error) << "one class per id";
+  EXPECT_THROW(ViewTypeMap::Bind<FirstView>(3), std::logic_error) << "one id per class";
+  EXPECT_THROW(ViewTypeMap::Bind<LooseView>(48), std::logic_error);
+  EXPECT_NO_THROW(ViewTypeMap::Bind<FirstView>(0)) << "binding again as it is changes nothing";
+}
+
+TEST_F(ViewCommandsTest, CommandsReachTheViewManagerByIdAndDoNothingWithoutATarget) {
+  ViewCommands::Open(0, 3, std::any(7));
+  auto* first = views.Find<FirstView>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->opened, 7);
+  EXPECT_EQ(first->GetLayer(), 3);
+  EXPECT_TRUE(ViewCommands::IsVisible(0));
+  ViewCommands::Hide(0);
+  EXPECT_FALSE(ViewCommands::IsVisible(0));
+
+  int refreshed = 0;
+  views.GetHandlers().Register(typeid(FirstView), [&](ViewManager&, const ViewArgs& args) {
+    refreshed = std::any_cast<int>(args.at(0));
+    return std::any();
+  });
+  ViewCommands::Refresh(0, {42});
+  EXPECT_EQ(refreshed, 42);
+  EXPECT_NO_THROW(ViewCommands::Refresh(28, {1})) << "a view without a handler is ignored";
+  EXPECT_THROW(ViewCommands::Refresh(28, false, {1}), ViewTypeError);
+
+  ViewCommands::Close(0);
+  EXPECT_EQ(views.Find<FirstView>(), nullptr);
+
+  ViewCommands::SetTarget(nullptr);
+  EXPECT_NO_THROW(ViewCommands::Open(5, 0, std::any()));
+  EXPECT_NO_THROW(ViewCommands::CloseAll());
+  EXPECT_FALSE(ViewCommands::IsVisible(0));
+}
+
+TEST_F(ViewCommandsTest, CloseAllKeepsView28AndClosesViewsWithoutAnId) {
+  views.Open<KeptView>(0, std::any());
+  views.Open<FirstView>(0, std::any());
+  views.Open<LooseView>(0, std::any());
+  ViewCommands::CloseAll();
+  EXPECT_NE(views.Find<KeptView>(), nullptr);
+  EXPECT_EQ(views.Find<FirstView>(), nullptr);
+  EXPECT_EQ(views.Find<LooseView>(), nullptr);
+}
+
+TEST_F(ViewCommandsTest, HideAllByIdRefusesAViewWithoutAnIdOnlyWithAFilter) {
+  views.Open<KeptView>(0, std::any());
+  views.Open<FirstView>(0, std::any());
+  ViewCommands::HideAll([](int id) { return id == 0; });
+  EXPECT_FALSE(views.Find<FirstView>()->IsVisible());
+  EXPECT_TRUE(views.Find<KeptView>()->IsVisible());
+
+  views.Open<LooseView>(0, std::any());
+  EXPECT_THROW(ViewCommands::HideAll([](int) { return true; }), ViewTypeNotMappedException);
+  ViewCommands::HideAll();
+  EXPECT_FALSE(views.Find<LooseView>()->IsVisible());
+  EXPECT_FALSE(views.Find<KeptView>()->IsVisible());
+}
+
+}  // namespace
+}  // namespace kestrel::ui

@@ -1,0 +1,75 @@
+#include "util/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/YamlUtil.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace kestrel::util {
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  std::string FileText() { return kestrel::testing::TempDir::Read(store.GetPath()); }
+  kestrel::testing::TempDir dir;
+  SettingsStore store{dir.path()};
+};
+
+TEST_F(SettingsStoreTest, WithoutAFileTheDefaultsAreBuiltAndWrittenAtOnce) {
+  EXPECT_EQ(store.GetPath(), (dir.path() / SettingsStore::kFolder / SettingsStore::kFileName).string());
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / SettingsStore::kFolder)) << "made on first call";
+  store.Load(50);
+  const SettingsRecord& r = store.Record();
+  EXPECT_EQ(r.version, SettingsRecord::kCurrentVersion);
+  EXPECT_EQ(r.general.frameRate, 50);
+  EXPECT_TRUE(r.general.controlOption);
+  EXPECT_TRUE(r.general.stateOption);
+  EXPECT_FALSE(r.general.autoAction);
+  EXPECT_TRUE(r.reminder.kind1 && r.reminder.kind2);
+  EXPECT_FALSE(r.audio.speakerOn || r.audio.micOn);
+  ASSERT_TRUE(std::filesystem::exists(store.GetPath()));
+  auto onDisk = YamlUtil::Deserialize<SettingsRecord>(FileText());
+  ASSERT_TRUE(onDisk);
+  EXPECT_EQ(onDisk->version, 9);
+}
+
+TEST_F(SettingsStoreTest, ASavedRecordReadsBackAndIsNotRewritten) {
+  store.Load();
+  store.Record().general.choiceA = 2;
+  store.Record().audio.volumes[3] = 0.25f;
+  store.Record().sensitivity.groups[3].values[1] = 1.5f;
+  store.Save();
+  const auto written = std::filesystem::last_write_time(store.GetPath());
+
+  SettingsStore again(dir.path());
+  again.Load();
+  EXPECT_EQ(again.Record().general.choiceA, 2);
+  EXPECT_FLOAT_EQ(again.Record().audio.volumes[3], 0.25f);
+  EXPECT_FLOAT_EQ(again.Record().sensitivity.groups[3].values[1], 1.5f);
+  EXPECT_EQ(std::filesystem::last_write_time(again.GetPath()), written);
+}
+
+TEST_F(SettingsStoreTest, OldVersionsAndForeignOrDamagedFilesGiveFreshDefaults) {
+  kestrel::testing::LogCapture log;
+  SettingsRecord old;
+  old.version = 8;
+  old.general.choiceA = 3;
+  for (const std::string& text : {YamlUtil::Serialize(old), std::string("[1, 2, 3]"), std::string("version: [9"),
+                                  std::string("version: 12\ngeneral: {frameRate: x}")}) {
+    dir.Write(std::filesystem::relative(store.GetPath(), dir.path()).string(), text);
+    SettingsStore s(dir.path());
+    s.Load(30);
+    EXPECT_EQ(s.Record().version, 9) << text;
+    EXPECT_EQ(s.Record().general.choiceA, 0) << text;
+    EXPECT_EQ(s.Record().general.frameRate, 30) << text;
+    auto onDisk = YamlUtil::Deserialize<SettingsRecord>(FileText());
+    ASSERT_TRUE(onDisk) << text;
+    EXPECT_EQ(onDisk->version, 9) << "replaced on disk: " << text;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::util
