@@ -3,7 +3,10 @@
 #include <map>
 
 #include "config/ConfigTables.h"
+#include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/weapon_part_tables.gen.h"
+#include "config/tables/weapon_tables.gen.h"
 #include "core/Log.h"
 
 namespace kestrel::character {
@@ -24,6 +27,21 @@ std::string MissingNeeds(const config::EquipmentRows& rows, unsigned needs) {
   add((needs & kNeedsB) && !rows.B, "EquipmentTableB");
   add((needs & kNeedsC) && !rows.C, "EquipmentTableC");
   add((needs & kNeedsE) && !rows.E, "EquipmentTableE");
+  const int32_t id = rows.EquipmentId;
+  auto has = [id](const auto& table) { return table && table->GetRow(id); };
+  auto weapons = config::ConfigTables::GetWeaponTable();
+  add((needs & kNeedsUseTiming) && !has(config::ConfigTables::GetConfigTable49()), "ConfigTable49");
+  add((needs & kNeedsActionTiming) && !has(config::ConfigTables::GetConfigTable84()), "ConfigTable84");
+  if (needs & kNeedsWeaponLink) {
+    auto links = config::ConfigTables::GetConfigTable92();
+    const config::ConfigRow92* link = links ? links->GetRow(id) : nullptr;
+    add(!link, "ConfigTable92");
+    add(link && !(weapons && weapons->GetRow(link->GetWeaponId())), "WeaponTable (its ConfigTable92 weapon)");
+  }
+  if (needs & kNeedsHeldWeapon) {
+    add(!has(config::ConfigTables::GetConfigTable94()), "ConfigTable94");
+    add(!has(weapons), "WeaponTable");
+  }
   return missing;
 }
 }  // namespace

@@ -17,9 +17,18 @@
 
 namespace kestrel::character {
 
-/// Side tables whose row an item kind's states read; an item of the kind is
+/// Rows an item kind's states read without a check; an item of the kind is
 /// refused when its equipment lacks one of them.
-enum SideRows : unsigned { kNeedsNone = 0, kNeedsB = 1, kNeedsC = 2, kNeedsE = 4 };
+enum SideRows : unsigned {
+  kNeedsNone = 0,
+  kNeedsB = 1,
+  kNeedsC = 2,
+  kNeedsE = 4,
+  kNeedsUseTiming = 8,      ///< ConfigTable49
+  kNeedsActionTiming = 16,  ///< ConfigTable84
+  kNeedsWeaponLink = 32,    ///< ConfigTable92 and the weapon row of its column 2
+  kNeedsHeldWeapon = 64,    ///< ConfigTable94 and the weapon row of the equipment id
+};
 
 struct ItemClass {
   std::string Stem;

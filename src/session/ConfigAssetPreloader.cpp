@@ -1,11 +1,62 @@
+#include <set>
+
 #include "config/ConfigTables.h"
 #include "config/tables/LoadoutRules.h"
+#include "config/tables/buff_tables.gen.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/operation_tables.gen.h"
+#include "config/tables/physics_tables.gen.h"
+#include "config/tables/weapon_part_tables.gen.h"
+#include "config/tables/weapon_tables.gen.h"
 #include "platform/SoundEngine.h"
 #include "session/PreloadList.h"
 
 namespace kestrel::session {
+
+using config::ConfigTables;
+
+// One walk over the rows that hang off a preloaded id. Rows may name each
+// other in a circle (an object's companion item launching the object, a buff
+// naming itself), so each object, buff and character item is walked once.
+struct ConfigAssetPreloader::Walk {
+  PreloadList& list;
+  std::set<int32_t> objects, buffs, items, equipment;
+};
+
+namespace {
+template <class T>
+void Prefixed(const char* prefix, const std::string& name, PreloadList& list) {
+  if (!name.empty()) PreloadList::Request<T>(prefix + name, list, 1);
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
+// Materials of a model row: the pieces after the renderer name of each
+// per-renderer entry, or, without such entries, every shared material.
+void Materials(PreloadList& list, const config::StringArray& shared, const config::StringArray& perRenderer) {
+  if (!perRenderer.empty()) {
+    for (const std::string& entry : perRenderer) {
+      size_t at = entry.find(',');
+      while (at != std::string::npos) {
+        const size_t next = entry.find(',', at + 1);
+        const std::string piece = entry.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        Prefixed<ConfigAssetPreloader::MaterialAsset>(ConfigAssetPreloader::kMaterialFolder, piece, list);
+        at = next;
+      }
+    }
+    return;
+  }
+  for (const std::string& material : shared) {
+    Prefixed<ConfigAssetPreloader::MaterialAsset>(ConfigAssetPreloader::kMaterialFolder, material, list);
+  }
+}
+}  // namespace
 
 void BankPreloadRequest::Load() {
   const bool loaded = platform::SoundEngine::Get().LoadBank(GetPath());
@@ -20,7 +71,7 @@ void ConfigAssetPreloader::RequestBank(const std::string& name, PreloadList& lis
 
 void ConfigAssetPreloader::PreloadTimedOperation(PreloadList& list, int32_t operationId) {
   if (operationId == 0) return;
-  auto table = config::ConfigTables::GetTimedOperationTable();
+  auto table = ConfigTables::GetTimedOperationTable();
   const config::TimedOperationRow* row = table ? table->GetRow(operationId) : nullptr;
   if (!row) {
     Log::ErrorFormat("preload: no timed operation {0}", operationId);
@@ -30,44 +81,71 @@ void ConfigAssetPreloader::PreloadTimedOperation(PreloadList& list, int32_t oper
     Log::ErrorFormat("preload: timed operation {0} has no icon", operationId);
     return;
   }
-  PreloadList::Request<IconAsset>(kOperationIconFolder + row->GetAssetPath(), list, 1);
-  if (!row->GetAssetPathB().empty()) {
-    PreloadList::Request<ModelAsset>(kOperationAssetFolder + row->GetAssetPathB(), list, 1);
-  }
+  Prefixed<IconAsset>(kSmallIconFolder, row->GetAssetPath(), list);
+  Prefixed<ModelAsset>(kOperationAssetFolder, row->GetAssetPathB(), list);
 }
 
 void ConfigAssetPreloader::PreloadItem(PreloadList& list, int32_t itemConfigId) {
-  auto table = config::ConfigTables::GetItemTable();
+  auto table = ConfigTables::GetItemTable();
   const config::ItemRow* row = table ? table->GetRow(itemConfigId) : nullptr;
   if (!row) {
     Log::ErrorFormat("preload: no item {0}", itemConfigId);
     return;
   }
-  if (!row->GetColumn3().empty()) PreloadList::Request<ModelAsset>(kModelFolder + row->GetColumn3(), list, 1);
-  if (!row->GetColumn5().empty()) {
-    for (const std::string& entry : row->GetColumn5()) {
-      // "renderer,material,material...": the first piece names the renderer.
-      size_t at = entry.find(',');
-      while (at != std::string::npos) {
-        const size_t next = entry.find(',', at + 1);
-        const std::string piece = entry.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
-        if (!piece.empty()) PreloadList::Request<MaterialAsset>(kMaterialFolder + piece, list, 1);
-        at = next;
-      }
-    }
-    return;
-  }
-  for (const std::string& material : row->GetColumn4()) {
-    if (!material.empty()) PreloadList::Request<MaterialAsset>(kMaterialFolder + material, list, 1);
+  Prefixed<ModelAsset>(kModelFolder, row->GetColumn3(), list);
+  Materials(list, row->GetColumn4(), row->GetColumn5());
+}
+
+void ConfigAssetPreloader::PreloadVariant(PreloadList& list, int32_t variantId) {
+  auto table = ConfigTables::GetConfigTable35();
+  const config::ConfigRow35* row = table ? table->GetRow(variantId) : nullptr;
+  if (!row) return;
+  Prefixed<ModelAsset>(kPartModelFolder, row->GetColumn3(), list);
+  Materials(list, row->GetColumn4(), row->GetColumn5());
+}
+
+void ConfigAssetPreloader::PreloadEffect(PreloadList& list, int32_t effectId) {
+  auto table = ConfigTables::GetEffectTable();
+  const config::EffectRow* row = table ? table->GetRow(effectId) : nullptr;
+  if (!row) return;
+  for (const std::string* path : {&row->GetPrefabPathLevel3(), &row->GetPrefabPathLevel2(), &row->GetPrefabPathDefault()}) {
+    Prefixed<ModelAsset>(kEffectFolder, *path, list);
   }
 }
 
 void ConfigAssetPreloader::PreloadEquipment(PreloadList& list, int32_t equipmentId, int32_t itemConfigId) {
+  Walk w{list, {}, {}, {}, {}};
+  Equipment(w, equipmentId, itemConfigId);
+}
+
+void ConfigAssetPreloader::PreloadObject(PreloadList& list, int32_t objectId) {
+  Walk w{list, {}, {}, {}, {}};
+  Object(w, objectId);
+}
+
+void ConfigAssetPreloader::PreloadBuff(PreloadList& list, int32_t buffId) {
+  Walk w{list, {}, {}, {}, {}};
+  Buff(w, buffId);
+}
+
+void ConfigAssetPreloader::PreloadCharacterItem(PreloadList& list, int32_t itemId) {
+  Walk w{list, {}, {}, {}, {}};
+  CharacterItem(w, itemId);
+}
+
+void ConfigAssetPreloader::Equipment(Walk& w, int32_t equipmentId, int32_t itemConfigId) {
   if (equipmentId < 1) return;
-  auto equipment = config::ConfigTables::GetEquipmentTable();
+  PreloadList& list = w.list;
+  auto equipment = ConfigTables::GetEquipmentTable();
   const config::EquipmentRow* row = equipment ? equipment->GetRow(equipmentId) : nullptr;
   if (!row) {
     Log::ErrorFormat("preload: no equipment {0}", equipmentId);
+    return;
+  }
+  // The requests of an equipment are the same each time; only the item may differ.
+  const bool again = !w.equipment.insert(equipmentId).second;
+  if (again) {
+    PreloadItem(list, config::ResolveItemConfigId(*row, itemConfigId));
     return;
   }
   for (int32_t id : {row->GetOperationId39(), row->GetOperationId41(), row->GetOperationId34(),
@@ -76,28 +154,139 @@ void ConfigAssetPreloader::PreloadEquipment(PreloadList& list, int32_t equipment
                      row->GetOperationId40(), row->GetOperationId38()}) {
     PreloadTimedOperation(list, id);
   }
-  if (!row->GetIconName().empty()) PreloadList::Request<IconAsset>(kIconFolder + row->GetIconName(), list, 1);
-  auto underModels = [&](const std::string& path, auto type) {
-    using T = typename decltype(type)::type;
-    if (!path.empty()) PreloadList::Request<T>(kModelFolder + path, list, 1);
-  };
+  Prefixed<IconAsset>(kIconFolder, row->GetIconName(), list);
   for (const std::string* path : {&row->GetAssetPath27(), &row->GetAssetPath28(), &row->GetAssetPath29(),
                                   &row->GetAssetPath30(), &row->GetAssetPath25()}) {
-    underModels(*path, std::type_identity<PresentationAssetA>{});
+    Prefixed<PresentationAssetA>(kModelFolder, *path, list);
   }
-  underModels(row->GetAssetPath26(), std::type_identity<PresentationAssetB>{});
+  Prefixed<PresentationAssetB>(kModelFolder, row->GetAssetPath26(), list);
   PreloadItem(list, config::ResolveItemConfigId(*row, itemConfigId));
 
-  if (auto b = config::ConfigTables::GetEquipmentTableB()) {
+  if (auto b = ConfigTables::GetEquipmentTableB()) {
     if (const config::EquipmentRowB* rowB = b->GetRow(equipmentId)) {
-      underModels(rowB->GetToolConfigPath(), std::type_identity<ToolConfigAsset>{});
+      Prefixed<ToolConfigAsset>(kModelFolder, rowB->GetToolConfigPath(), list);
+      Object(w, rowB->GetPhysicsObjectId());
     }
   }
-  if (auto d = config::ConfigTables::GetEquipmentTableD()) {
+  if (auto t93 = ConfigTables::GetConfigTable93()) {
+    if (const config::ConfigRow93* projectile = t93->GetRow(equipmentId)) Object(w, projectile->GetColumn3());
+  }
+  if (auto t91 = ConfigTables::GetConfigTable91()) {
+    if (const config::ConfigRow91* sweep = t91->GetRow(equipmentId)) {
+      for (int32_t id : {sweep->GetEffectId5(), sweep->GetEffectId6(), sweep->GetEffectId7(), sweep->GetEffectId8()}) {
+        PreloadEffect(list, id);
+      }
+    }
+  }
+  if (auto t95 = ConfigTables::GetConfigTable95()) {
+    if (const config::ConfigRow95* linked = t95->GetRow(equipmentId)) {
+      Prefixed<PresentationAssetA>(kModelFolder, linked->GetColumn11(), list);
+      Prefixed<PresentationAssetA>(kModelFolder, linked->GetThirdPersonAssetPath(), list);
+      Prefixed<PresentationAssetA>(kModelFolder, linked->GetFirstPersonAssetPath(), list);
+      Prefixed<PresentationAssetB>(kModelFolder, linked->GetColumn12(), list);
+    }
+  }
+  if (auto d = ConfigTables::GetEquipmentTableD()) {
     if (const config::EquipmentRowD* rowD = d->GetRow(equipmentId)) {
       for (const std::string& bank : rowD->GetSoundBanks()) RequestBank(bank, list);
     }
   }
+  if (auto weapons = ConfigTables::GetWeaponTable()) {
+    if (const config::WeaponRow* weapon = weapons->GetRow(equipmentId)) {
+      for (int32_t id : {weapon->GetShotEffectId(), weapon->GetAimedShotEffectId(), weapon->GetSecondShotEffectId(),
+                         weapon->GetFirstPersonShotEffectId(), weapon->GetFirstPersonSecondShotEffectId(),
+                         weapon->GetAttachedEffectId()}) {
+        PreloadEffect(list, id);
+      }
+    }
+  }
+}
+
+void ConfigAssetPreloader::Object(Walk& w, int32_t objectId) {
+  if (objectId < 1 || !w.objects.insert(objectId).second) return;
+  PreloadList& list = w.list;
+  if (auto objects = ConfigTables::GetPhysicsObjectTable()) {
+    if (const config::PhysicsObjectRow* row = objects->GetRow(objectId)) {
+      for (int32_t id : {row->GetEffectId16(), row->GetEffectId17(), row->GetEffectId18(), row->GetEffectId19()}) {
+        PreloadEffect(list, id);
+      }
+      Prefixed<ModelAsset>(kObjectFolder, row->GetAssetPath(), list);
+      Equipment(w, row->GetColumn6(), 0);
+      Prefixed<IconAsset>(kSmallIconFolder, row->GetAssetPathB(), list);
+      Prefixed<ModelAsset>(kMarkerFolder, row->GetAssetPathC(), list);
+      for (int32_t buff : row->GetBuffIds()) Buff(w, buff);
+    }
+  }
+  if (auto throwables = ConfigTables::GetThrowableTable()) {
+    if (const config::ThrowableRow* row = throwables->GetRow(objectId)) {
+      Prefixed<ModelAsset>(kObjectFolder, row->GetColumn12(), list);
+      Prefixed<IconAsset>(kSmallIconFolder, row->GetColumn13(), list);
+      PreloadEffect(list, row->GetEffectIdA());
+      PreloadEffect(list, row->GetEffectIdB());
+    }
+  }
+}
+
+void ConfigAssetPreloader::Buff(Walk& w, int32_t buffId) {
+  if (buffId <= 0 || !w.buffs.insert(buffId).second) return;
+  PreloadList& list = w.list;
+  auto buffs = ConfigTables::GetBuffTable();
+  const config::BuffRow* row = buffs ? buffs->GetRow(buffId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("preload: no buff {0}", buffId);
+    return;
+  }
+  for (int32_t id : row->GetColumn22()) Buff(w, id);
+  for (int32_t id : row->GetColumn18()) Buff(w, id);
+  const int32_t kind = row->GetEffectId();
+  const int32_t target = static_cast<int32_t>(row->GetEffectParam());  // truncated toward zero
+  if (kind <= 0) return;
+  if (kind == 29 || kind == 32) {
+    Equipment(w, target, 0);
+    return;
+  }
+  if (kind == 77) {
+    Object(w, target);
+    return;
+  }
+  if (kind == 78) {
+    Buff(w, target);
+    return;
+  }
+  auto effects = ConfigTables::GetBuffEffectTable();
+  const config::BuffEffectRow* effect = effects ? effects->GetRow(kind) : nullptr;
+  if (!effect) return;
+  if (effect->GetColumn2() > 0) {
+    auto displays = ConfigTables::GetConfigTable14();
+    const config::ConfigRow14* display = displays ? displays->GetRow(effect->GetColumn2()) : nullptr;
+    if (!display) {
+      Log::ErrorFormat("preload: no buff display {0}", effect->GetColumn2());
+    } else {
+      Prefixed<ModelAsset>(kBuffDisplayFolder, Trimmed(display->GetColumn2()), list);
+    }
+  }
+  if (effect->GetColumn19() >= 1) {
+    auto looks = ConfigTables::GetConfigTable15();
+    const config::ConfigRow15* look = looks ? looks->GetRow(effect->GetColumn19()) : nullptr;
+    if (!look) {
+      Log::ErrorFormat("preload: no buff look {0}", effect->GetColumn19());
+    } else {
+      PreloadEffect(list, look->GetColumn1());
+    }
+  }
+}
+
+void ConfigAssetPreloader::CharacterItem(Walk& w, int32_t itemId) {
+  if (itemId <= 0 || !w.items.insert(itemId).second) return;
+  auto items = ConfigTables::GetConfigTable77();
+  const config::ConfigRow77* row = items ? items->GetRow(itemId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("preload: no character item {0}", itemId);
+    return;
+  }
+  Prefixed<BehaviourAsset>(kBehaviourFolder, row->GetAssetName(), w.list);
+  Equipment(w, row->GetEquipmentId(), 0);
+  for (int32_t granted : row->GetGrantedIds()) CharacterItem(w, granted);
 }
 
 }  // namespace kestrel::session

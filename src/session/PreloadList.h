@@ -120,11 +120,17 @@ class BankPreloadRequest final : public PreloadRequest {
 class ConfigAssetPreloader {
  public:
   static constexpr const char* kFolderPrefix = "battle/";
-  static constexpr const char* kModelFolder = "models/";                 // item models and their assets
-  static constexpr const char* kMaterialFolder = "materials/";           // item materials
-  static constexpr const char* kIconFolder = "icons/items/";             // equipment icons
-  static constexpr const char* kOperationIconFolder = "icons/operations/";
+  static constexpr const char* kModelFolder = "models/";          // item models and their assets
+  static constexpr const char* kMaterialFolder = "materials/";    // item and part materials
+  static constexpr const char* kIconFolder = "icons/items/";      // equipment icons
+  static constexpr const char* kSmallIconFolder = "icons/";       // operation, object and marker icons
   static constexpr const char* kOperationAssetFolder = "operations/";
+  static constexpr const char* kObjectFolder = "objects/";        // thrown and placed object prefabs
+  static constexpr const char* kMarkerFolder = "ui/markers/";     // object marker assets
+  static constexpr const char* kBuffDisplayFolder = "ui/buffs/";  // buff interface elements
+  static constexpr const char* kPartModelFolder = "parts/";       // weapon part models
+  static constexpr const char* kBehaviourFolder = "items/behaviours/";
+  static constexpr const char* kEffectFolder = "effects/";
 
   // The asset types of the requests.
   using ModelAsset = engine::GameObject;
@@ -133,6 +139,7 @@ class ConfigAssetPreloader {
   using PresentationAssetA = engine::GameObject;
   using PresentationAssetB = engine::AnimatorController;
   using ToolConfigAsset = engine::ScriptableObject;
+  using BehaviourAsset = engine::ScriptableObject;
 
   template <class T>
   static void RequestPrefixed(const std::string& name, PreloadList& list) {
@@ -151,9 +158,29 @@ class ConfigAssetPreloader {
   static void PreloadItem(PreloadList& list, int32_t itemConfigId);
   /// An equipment and its item: the timed operations of columns 33 to 43, the
   /// icon, the presentation assets, the item (0 or below: the default item),
-  /// the tool asset and the sound banks. Nothing for ids below 1; a missing
-  /// equipment row is logged with the id.
+  /// the tool asset and the sound banks, the object it launches or places,
+  /// its sweep effects, its linked-weapon assets and its weapon's effects.
+  /// Nothing for ids below 1; a missing equipment row is logged with the id.
   static void PreloadEquipment(PreloadList& list, int32_t equipmentId, int32_t itemConfigId);
+  /// A weapon part variant's model and materials (as an item's); a missing row does nothing.
+  static void PreloadVariant(PreloadList& list, int32_t variantId);
+  /// The three prefabs of an effect; ids without a row do nothing.
+  static void PreloadEffect(PreloadList& list, int32_t effectId);
+  /// A thrown or placed object: its effects, prefab, companion equipment,
+  /// icon, marker asset and buffs, then its throwable row's prefab, icon and effects.
+  static void PreloadObject(PreloadList& list, int32_t objectId);
+  /// A buff, the buffs it names and what its effect kind points to; a missing row is logged.
+  static void PreloadBuff(PreloadList& list, int32_t buffId);
+  /// A character item: its behaviour asset, its equipment and the items it
+  /// grants; ids of 0 or below are skipped, a missing row is logged.
+  static void PreloadCharacterItem(PreloadList& list, int32_t itemId);
+
+ private:
+  struct Walk;
+  static void Equipment(Walk& w, int32_t equipmentId, int32_t itemConfigId);
+  static void Object(Walk& w, int32_t objectId);
+  static void Buff(Walk& w, int32_t buffId);
+  static void CharacterItem(Walk& w, int32_t itemId);
 };
 
 }  // namespace kestrel::session

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "config/ConfigTables.h"
+#include "config/tables/buff_tables.gen.h"
 #include "config/SampleTables.h"
 #include "platform/SoundEngine.h"
 #include "session/PreloadList.h"
@@ -48,8 +50,8 @@ TEST_F(ConfigPreload, TimedOperations) {
   P::PreloadTimedOperation(list, 0);
   P::PreloadTimedOperation(list, 2);  // icon "open", second asset "fx/open"
   P::PreloadTimedOperation(list, 1);  // icon only
-  EXPECT_EQ(Requests(list), (std::vector<std::string>{"icon icons/operations/open", "object operations/fx/open",
-                                                      "icon icons/operations/pick_up"}));
+  EXPECT_EQ(Requests(list), (std::vector<std::string>{"icon icons/open", "object operations/fx/open",
+                                                      "icon icons/pick_up"}));
   kestrel::testing::LogCapture log;
   P::PreloadTimedOperation(list, 200);  // empty icon
   P::PreloadTimedOperation(list, 999);  // no row
@@ -80,10 +82,10 @@ TEST_F(ConfigPreload, EquipmentWithItsOperationsSideRowsAndBanks) {
   PreloadList list;
   P::PreloadEquipment(list, 1001, 0);  // default item 10010
   const std::vector<std::string> expected{
-      "icon icons/operations/pick_up",  // column 33
-      "icon icons/operations/open",     // column 36
+      "icon icons/pick_up",  // column 33
+      "icon icons/open",     // column 36
       "object operations/fx/open",
-      "icon icons/operations/jump",  // column 40
+      "icon icons/jump",  // column 40
       "icon icons/items/icon_rifle",
       "object models/rifle/start",
       "object models/rifle/start_fv",
@@ -93,6 +95,13 @@ TEST_F(ConfigPreload, EquipmentWithItsOperationsSideRowsAndBanks) {
       "material materials/rifle_body",
       "material materials/rifle_trim",
       "tool models/tools/rifle",
+      "object effects/fx/muzzle_high",  // sweep effects 40 to 43, then the weapon's (40, 41: listed already)
+      "object effects/fx/muzzle_mid",
+      "object effects/fx/muzzle_low",
+      "object effects/fx/smoke",
+      "object effects/fx/spark_high",
+      "object effects/fx/spark",
+      "object effects/fx/dust",
       "bank weapons",
       "bank rifle",
   };
@@ -106,6 +115,66 @@ TEST_F(ConfigPreload, EquipmentWithItsOperationsSideRowsAndBanks) {
   P::PreloadEquipment(none, 4040, 0);
   EXPECT_EQ(none.GetCount(), 0);
   EXPECT_EQ(log.Count(engine::LogType::Error, "equipment 4040"), 1u) << log.Dump();
+}
+
+bool Has(const std::vector<std::string>& requests, const std::string& r) {
+  return std::find(requests.begin(), requests.end(), r) != requests.end();
+}
+
+TEST_F(ConfigPreload, LinkedWeaponsVariantsAndEffects) {
+  PreloadList linked;
+  P::PreloadEquipment(linked, 1005, 0);
+  auto r = Requests(linked);
+  // Columns 11, 9, 10 as the first asset kind, 12 as the second, in that order.
+  auto at = std::find(r.begin(), r.end(), "object models/linked/idle");
+  ASSERT_NE(at, r.end());
+  EXPECT_EQ(std::vector<std::string>(at, at + 4),
+            (std::vector<std::string>{"object models/linked/idle", "object models/linked/third",
+                                      "object models/linked/first", "asset-b models/linked/idle_b"}));
+
+  PreloadList variant;
+  P::PreloadVariant(variant, 3501);
+  EXPECT_EQ(Requests(variant), (std::vector<std::string>{"object parts/parts/sight_holo", "material materials/holo_a",
+                                                         "material materials/holo_b"}));
+  P::PreloadVariant(variant, 9999);
+  EXPECT_EQ(variant.GetCount(), 3);
+
+  PreloadList effects;
+  P::PreloadEffect(effects, 43);  // only its level-2 path
+  P::PreloadEffect(effects, 0);
+  EXPECT_EQ(Requests(effects), (std::vector<std::string>{"object effects/fx/dust"}));
+}
+
+TEST_F(ConfigPreload, ThrownObjectsBuffsAndCharacterItems) {
+  PreloadList grenade;
+  P::PreloadEquipment(grenade, 1002, 0);  // its side row names object 301, its projectile row object 302
+  auto r = Requests(grenade);
+  for (const char* expected : {"object objects/objects/grenade", "icon icons/marker_grenade", "object objects/items/grenade",
+                               "icon icons/icons/grenade", "object effects/fx/smoke", "object objects/objects/crate"}) {
+    EXPECT_TRUE(Has(r, expected)) << expected;
+  }
+
+  // A chain of buffs that names itself is walked once.
+  auto buffs = ConfigTables::GetBuffTable();
+  config::BuffRow& shield = *buffs->GetRow(1);
+  shield.SetEffectId(78);
+  shield.SetEffectParam(1.9f);  // names buff 1 again (truncated)
+  shield.SetColumn22(config::IntArray{2, 1});
+  PreloadList chain;
+  kestrel::testing::LogCapture log;
+  P::PreloadBuff(chain, 1);
+  P::PreloadBuff(chain, 77);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no buff 77"), 1u) << log.Dump();
+
+  PreloadList items;
+  P::PreloadCharacterItem(items, 501);  // equipment 1002, grants 61 and 62 (equipment 1004)
+  r = Requests(items);
+  EXPECT_EQ(r.front(), "tool items/behaviours/mode_pack") << "a behaviour asset";
+  EXPECT_TRUE(Has(r, "object models/items/grenade"));
+  EXPECT_TRUE(Has(r, "bank rifle")) << "the shotgun of item 62";
+  P::PreloadCharacterItem(items, 0);
+  P::PreloadCharacterItem(items, 999);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "character item 999"), 1u) << log.Dump();
 }
 
 TEST_F(ConfigPreload, BanksLoadIntoTheSoundEngine) {
