@@ -2,7 +2,9 @@
 // game's (about 24 MB, millions of cells, the weapon table at 5,000 rows of 88
 // columns) beside only copying the same bytes, in bytes and rows per second;
 // a row lookup beside a plain binary search; a weapon override applied and
-// restored beside writing the same values through the setters.
+// restored beside writing the same values through the setters; the item sound
+// sets of a full match (10 characters, 5 items each) beside resolving the same
+// lists with plain row lookups.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +20,8 @@
 #include "config/TableUnit.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
+#include "config/tables/sound_tables.gen.h"
+#include "settings/EquipmentSoundSet.h"
 #include "settings/RowOverrideCache.h"
 #include "core/Log.h"
 
@@ -226,11 +230,55 @@ void WeaponOverride(benchmark::State& state) {
   ConfigTables::Clear();
 }
 
+constexpr int kMatchSets = 10 * 5;
+
+// The 96 action lists of each set, resolved into one flat list per set.
+void MatchSoundSets_Baseline(benchmark::State& state) {
+  Install();
+  ConfigTables::LoadAllTables();
+  auto sets = ConfigTables::GetConfigTable42();
+  auto entries = ConfigTables::GetConfigTable80();
+  std::vector<std::string> columns;
+  for (const KnownColumn& c : ConfigRow42::Layout().Columns) {
+    std::string_view name = c.Name;
+    if (name.starts_with("action_") || name.starts_with("extra_")) columns.emplace_back(name);
+  }
+  for (auto _ : state) {
+    size_t resolved = 0;
+    for (int id = 0; id < kMatchSets; ++id) {
+      const ConfigRow42* row = sets->GetRow(id);
+      std::vector<const ConfigRow80*> lists;
+      for (const std::string& column : columns) {
+        const std::optional<CellValue> ids = row->GetByName(column);
+        for (int32_t e : std::get<IntArray>(*ids)) lists.push_back(entries->GetRow(e));
+      }
+      resolved += lists.size();
+    }
+    benchmark::DoNotOptimize(resolved);
+  }
+  ConfigTables::Clear();
+}
+
+// The same sets built as items build them: both views' maps, every list resolved.
+void MatchSoundSets(benchmark::State& state) {
+  Install();
+  ConfigTables::LoadAllTables();
+  for (auto _ : state) {
+    for (int id = 0; id < kMatchSets; ++id) {
+      kestrel::settings::EquipmentSoundSet set(id);
+      benchmark::DoNotOptimize(set.GetActionSounds(false, 0));
+    }
+  }
+  ConfigTables::Clear();
+}
+
 BENCHMARK(LoadAllTables_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadAllTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetRow_Baseline);
 BENCHMARK(GetRow);
 BENCHMARK(WeaponOverride_Baseline);
 BENCHMARK(WeaponOverride);
+BENCHMARK(MatchSoundSets_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MatchSoundSets)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

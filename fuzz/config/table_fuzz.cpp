@@ -1,5 +1,5 @@
 // Arbitrary bytes loaded as a table of each key form (one int key, two int
-// keys, one string key) and as the widest units (weapons, equipment). A load either refuses the bytes or yields rows whose
+// keys, one string key) and as the widest units (weapons, equipment, sound sets and groups). A load either refuses the bytes or yields rows whose
 // lookups and clones are safe; only an unknown column type code may raise.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "config/tables/item_tables.gen.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/sound_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 
 namespace {
@@ -47,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto ammo = kestrel::config::InitialAmmunition(r);
     kestrel::config::Refill(r, ammo);
     (void)kestrel::config::WeaponStateTiming(r, 3);
+  });
+  // The widest list tables: 100 and 25 int lists per row.
+  Exercise<kestrel::config::ConfigTable42>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetId());
+    (void)r.GetExtraSoundsFirstPerson().size();
+  });
+  Exercise<kestrel::config::ConfigTable72>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetId());
+    (void)r.GetKind15Sounds().size();
   });
   Exercise<kestrel::config::EquipmentTable>(bytes, [](auto& t, auto& r) {
     (void)t.GetRow(r.GetId());

@@ -9,7 +9,9 @@
 namespace kestrel::character {
 
 Equipment::Equipment(int32_t itemConfigId, Character* owner)
-    : rows_(config::LookupEquipment(itemConfigId)), owner_(owner) {
+    : rows_(config::LookupEquipment(itemConfigId)),
+      soundSet_(std::make_unique<settings::EquipmentSoundSet>(rows_.EquipmentId)),
+      owner_(owner) {
   if (!rows_.D) Log::ErrorFormat("Equipment: no sound row (EquipmentTableD) for equipment {0}", rows_.EquipmentId);
   if (!rows_.Main) {
     Log::ErrorFormat("Equipment: no EquipmentTable row for equipment {0}; the item is not registered",

@@ -5,8 +5,10 @@
 // The item kinds derive from it. Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "config/tables/LoadoutRules.h"
+#include "settings/EquipmentSoundSet.h"
 
 namespace kestrel::character {
 
@@ -42,9 +44,13 @@ class Equipment {
   bool IsRegistered() const { return registered_; }
   /// Column 10 / 100; 1 without a main row.
   float GetFactor() const { return config::FactorOf(rows_.Main); }
+  /// The sound set of the equipment id (empty, and logged, without its row);
+  /// item kinds with a sound set of their own answer theirs.
+  virtual settings::EquipmentSoundSet& GetSoundSet() { return *soundSet_; }
 
  private:
   config::EquipmentRows rows_;
+  std::unique_ptr<settings::EquipmentSoundSet> soundSet_;
   Character* owner_;
   uint16_t slotId_ = config::kNoSlot;
   bool registered_ = false;

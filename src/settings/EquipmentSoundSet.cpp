@@ -41,10 +41,10 @@ const std::vector<KeyColumn>& KeyColumns() {
   return columns;
 }
 
-const IntArray& ListOf(const ConfigRow42& row, const std::string& column) {
-  static const IntArray empty;
+// A copy of the column's list (the array itself is shared, not copied).
+IntArray ListOf(const ConfigRow42& row, const std::string& column) {
   std::optional<config::CellValue> v = row.GetByName(column);
-  if (!v || !std::holds_alternative<IntArray>(*v)) return empty;
+  if (!v || !std::holds_alternative<IntArray>(*v)) return {};
   return std::get<IntArray>(*v);
 }
 

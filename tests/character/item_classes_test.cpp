@@ -74,6 +74,8 @@ TEST_F(Items, TheClassOfTheStemIsMadeAndInitialised) {
   ASSERT_NE(rifle, nullptr);
   EXPECT_TRUE(rifle->initialised);
   EXPECT_FLOAT_EQ(item->GetFactor(), 1.0f);
+  EXPECT_FALSE(item->GetSoundSet().IsEmpty()) << "the sound set of equipment 1001";
+  EXPECT_EQ(item->GetSoundSet().GetId(), 1001);
   auto controller = ItemClasses::CreateController(owner, *item);
   ASSERT_NE(controller, nullptr);
   EXPECT_NE(controller->GetConfigRow(), nullptr);
@@ -104,6 +106,37 @@ TEST_F(Items, RefusalsAreLoggedAndMakeNothing) {
       << log.Dump();
   EXPECT_NE(ItemClasses::Create(1001, 0, &owner), nullptr) << "the rifle has every side row";
   EXPECT_NE(ItemClasses::Create(1002, 0, &owner), nullptr) << "a throwable with its rows";
+}
+
+TEST_F(Items, RowsThatStatesReadWithoutACheckAreRequired) {
+  struct Case {
+    const char* stem;
+    unsigned needs;
+    int32_t equipment;
+    const char* missing;  // null: made
+  } cases[] = {
+      {"Tool", kNeedsUseTiming, 1021, nullptr},
+      {"Tool", kNeedsUseTiming | kNeedsActionTiming, 1021, "ConfigTable84"},
+      {"Throwable", kNeedsActionTiming | kNeedsB | kNeedsE, 1002, nullptr},
+      {"Rifle", kNeedsWeaponLink, 1001, "ConfigTable92"},
+      {"Rifle", kNeedsWeaponLink, 1003, nullptr},
+      {"Tool", kNeedsHeldWeapon, 1021, "ConfigTable94"},
+      {"Throwable", kNeedsHeldWeapon, 1002, "WeaponTable"},
+      {"Rifle", kNeedsHeldWeapon, 1004, nullptr},
+  };
+  Character owner;
+  for (const Case& c : cases) {
+    ItemClasses::RegisterPlain(c.stem, c.needs);
+    kestrel::testing::LogCapture log;
+    auto item = ItemClasses::Create(c.equipment, 0, &owner);
+    if (!c.missing) {
+      EXPECT_NE(item, nullptr) << c.stem << " " << c.equipment << ": " << log.Dump();
+      continue;
+    }
+    EXPECT_EQ(item, nullptr) << c.stem << " " << c.equipment;
+    EXPECT_EQ(log.Count(engine::LogType::Error, c.missing), 1u) << log.Dump();
+    EXPECT_EQ(log.Count(engine::LogType::Error, "equipment " + std::to_string(c.equipment)), 1u) << log.Dump();
+  }
 }
 
 TEST_F(Items, SlotsLinkedItemsAndMissingRows) {
