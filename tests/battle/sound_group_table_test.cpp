@@ -7,21 +7,16 @@
 #include "battle/SoundGroupTable.h"
 #include "config/SampleTables.h"
 #include "platform/SoundEngine.h"
+#include "platform/SoundStandIn.h"
 
 namespace kestrel::battle {
 namespace {
 
 class SoundGroups : public ::testing::Test {
  protected:
-  void SetUp() override {
-    config::testing::LoadSampleTables();
-    platform::SoundEngine::Install(standIn);
-  }
-  void TearDown() override {
-    platform::SoundEngine::Install(nullptr);
-    config::ConfigTables::Clear();
-  }
-  std::shared_ptr<platform::SoundEngineStandIn> standIn = std::make_shared<platform::SoundEngineStandIn>();
+  config::testing::ScopedSampleTables tables;
+  platform::testing::ScopedSoundStandIn sound;
+  std::shared_ptr<platform::SoundEngineStandIn> standIn = sound.standIn;
   SoundGroupTable table;
 };
 

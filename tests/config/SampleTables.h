@@ -13,4 +13,12 @@ inline void LoadSampleTables() {
   ConfigTables::LoadAllTables();
 }
 
+/// The sample tables for the life of a test fixture.
+struct ScopedSampleTables {
+  ScopedSampleTables() { LoadSampleTables(); }
+  ~ScopedSampleTables() { ConfigTables::Clear(); }
+  ScopedSampleTables(const ScopedSampleTables&) = delete;
+  ScopedSampleTables& operator=(const ScopedSampleTables&) = delete;
+};
+
 }  // namespace kestrel::config::testing

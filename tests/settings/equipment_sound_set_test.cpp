@@ -8,6 +8,7 @@
 #include "config/SampleTables.h"
 #include "config/tables/sound_tables.gen.h"
 #include "platform/SoundEngine.h"
+#include "platform/SoundStandIn.h"
 #include "settings/EquipmentSoundSet.h"
 
 namespace kestrel::settings {
@@ -15,15 +16,9 @@ namespace {
 
 class SoundSets : public ::testing::Test {
  protected:
-  void SetUp() override {
-    config::testing::LoadSampleTables();
-    platform::SoundEngine::Install(standIn);
-  }
-  void TearDown() override {
-    platform::SoundEngine::Install(nullptr);
-    config::ConfigTables::Clear();
-  }
-  std::shared_ptr<platform::SoundEngineStandIn> standIn = std::make_shared<platform::SoundEngineStandIn>();
+  config::testing::ScopedSampleTables tables;
+  platform::testing::ScopedSoundStandIn sound;
+  std::shared_ptr<platform::SoundEngineStandIn> standIn = sound.standIn;
 };
 
 uint32_t Id(const char* name) { return platform::SoundIdFromName(name); }
