@@ -212,6 +212,15 @@ void AssetBundle::SetAsyncFrames(int frames) { Reg().asyncFrames = std::max(1, f
 
 void AssetBundle::UnloadDetachedAssets() { Reg().detached.clear(); }
 
+int AssetBundle::UnloadDetachedAssets(const std::function<bool(const Object&)>& unused) {
+  auto& detached = Reg().detached;
+  const size_t before = detached.size();
+  detached.erase(std::remove_if(detached.begin(), detached.end(),
+                                [&unused](const std::shared_ptr<Object>& o) { return !o || unused(*o); }),
+                 detached.end());
+  return static_cast<int>(before - detached.size());
+}
+
 AssetBundle::AssetBundle(AssetBundleContents contents) : Object(contents.bundleName), contents_(std::move(contents)) {}
 
 AssetBundle::~AssetBundle() {

@@ -104,6 +104,8 @@ class AssetBundle final : public Object, public std::enable_shared_from_this<Ass
 
   /// Destroys the assets that unloaded bundles left alive.
   static void UnloadDetachedAssets();
+  /// Destroys those of them that `unused` accepts; returns how many.
+  static int UnloadDetachedAssets(const std::function<bool(const Object&)>& unused);
 
   ~AssetBundle() override;
 

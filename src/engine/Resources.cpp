@@ -4,13 +4,17 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Application.h"
+#include "engine/AssetBundle.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/Media.h"
 #include "engine/Player.h"
+#include "engine/Renderer.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedAsset.h"
 #include "engine/detail/SceneTable.h"
@@ -167,9 +171,60 @@ void Resources::UnloadAll() { C().assets.clear(); }
 
 namespace {
 std::atomic<int> unloadUnusedRequests{0};
+/// Holds by instance id (an id is never given to a second object).
+std::unordered_map<int, int>& Holds() {
+  static auto* holds = new std::unordered_map<int, int>();
+  return *holds;
+}
+}  // namespace
+
+void AssetHold::Set(Ref<Object> asset) {
+  Object* next = asset.get();
+  const int nextId = next ? next->GetInstanceID() : 0;
+  if (nextId == id_) {
+    asset_ = asset;
+    return;
+  }
+  if (nextId != 0) ++Holds()[nextId];
+  if (id_ != 0) {
+    auto it = Holds().find(id_);
+    if (it != Holds().end() && --it->second <= 0) Holds().erase(it);
+  }
+  asset_ = asset;
+  id_ = nextId;
 }
 
-void Resources::UnloadUnusedAssets() { ++unloadUnusedRequests; }
+int Resources::UnloadUnusedAssets() {
+  ++unloadUnusedRequests;
+  std::unordered_set<int> used;
+  for (const auto& [id, count] : Holds()) used.insert(id);
+  if (Player::HasCurrent()) {
+    const Player& player = Player::Current();
+    for (const Ref<Renderer>& r : player.FindObjectsOfType<Renderer>(true)) {
+      for (const Ref<Material>& m : r->sharedMaterials()) {
+        if (m) used.insert(m->GetInstanceID());
+      }
+    }
+    for (const Ref<VideoPlayer>& v : player.FindObjectsOfType<VideoPlayer>(true)) {
+      if (Ref<VideoClip> clip = v->clip()) used.insert(clip->GetInstanceID());
+    }
+  }
+  auto unused = [&used](const Object& o) {
+    return dynamic_cast<const ScriptableObject*>(&o) == nullptr && used.count(o.GetInstanceID()) == 0;
+  };
+  int freed = 0;
+  for (auto it = C().assets.begin(); it != C().assets.end();) {
+    if (it->second && unused(*it->second)) {
+      it = C().assets.erase(it);
+      ++freed;
+    } else {
+      ++it;
+    }
+  }
+  freed += AssetBundle::UnloadDetachedAssets(unused);
+  return freed;
+}
+
 int Resources::UnloadUnusedRequests() { return unloadUnusedRequests; }
 
 }  // namespace kestrel::engine

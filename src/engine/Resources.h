@@ -55,6 +55,34 @@ class ResourceRequest final : public AsyncOperation {
   Ref<Object> asset_;
 };
 
+/// Keeps its asset through Resources::UnloadUnusedAssets while it holds it;
+/// otherwise a plain handle (null once the asset is gone by other means).
+class AssetHold {
+ public:
+  AssetHold() = default;
+  AssetHold(Ref<Object> asset) { Set(asset); }  // NOLINT: a drop-in for a handle
+  AssetHold(const AssetHold& other) { Set(other.asset_); }
+  AssetHold& operator=(const AssetHold& other) {
+    if (this != &other) Set(other.asset_);
+    return *this;
+  }
+  AssetHold& operator=(Ref<Object> asset) {
+    Set(asset);
+    return *this;
+  }
+  ~AssetHold() { Set(nullptr); }
+
+  Object* get() const { return asset_.get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  operator Ref<Object>() const { return asset_; }  // NOLINT
+  Ref<Object> ref() const { return asset_; }
+
+ private:
+  void Set(Ref<Object> asset);
+  Ref<Object> asset_;
+  int id_ = 0;
+};
+
 class Resources {
  public:
   using TypeTest = bool (*)(const Object*);
@@ -77,9 +105,14 @@ class Resources {
   static void UnloadAsset(Ref<Object> asset);
   /// Frees every cached asset.
   static void UnloadAll();
-  /// Asks to free assets nothing uses. Handles are weak here, so nothing tells
-  /// a used asset from an unused one: the request is only counted.
-  static void UnloadUnusedAssets();
+  /// Frees the assets nothing uses: loaded resources and the assets that
+  /// bundles unloaded without their objects left behind. An asset is in use
+  /// while an AssetHold holds it or a live component refers to it (the
+  /// materials of renderers, the clips of video players). Settings assets
+  /// stay: their holders keep them for the whole run. Returns how many were
+  /// freed; their handles read null.
+  static int UnloadUnusedAssets();
+  /// How many times UnloadUnusedAssets ran.
   static int UnloadUnusedRequests();
 
   template <class T>

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "ecs/EntityWorldHost.h"
 #include "engine/GameObject.h"
 
 namespace kestrel::ui {
@@ -130,6 +131,18 @@ engine::Routine LocalizationHost::RunModules() {
 void LocalizationHost::OnDestroy() {
   modules_.clear();
   TextRefreshQueue::GetInstance().Stop();
+}
+
+const ecs::ComponentBitSet& CountdownTextView::GetMatcher() {
+  return ecs::AllOf<CountdownValue, CountdownTextView>::GetMask();
+}
+
+void CountdownTextView::Refresh(const ecs::EntityId& entity) {
+  if (!ecs::EntityWorldHost::HasInstance()) return;
+  ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
+  CountdownValue* value = world.TryGetComponentValue<CountdownValue>(entity);
+  CountdownTextView* view = world.TryGetComponent<CountdownTextView>(entity);
+  if (value && view) view->Refresh(value->value);
 }
 
 void CountdownTextView::Refresh(float value) {

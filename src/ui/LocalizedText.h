@@ -9,13 +9,18 @@
 //
 // LocalizationHost brings the language manager up by itself, outside the
 // module manager, and raises `languagesReady` once the languages are loaded.
-// CountdownTextView shows a float value through a LocalizedText, with a text
-// of its own for zero and below.
+// CountdownTextView shows a float value of an entity through a LocalizedText,
+// with a text of its own for zero and below. The view is a component object
+// of its entity beside the entity's CountdownValue; CountdownTextSystem
+// refreshes every entity that has both, once a frame.
 
 #include <string>
 #include <vector>
 
 #include "core/IModule.h"
+#include "ecs/ComponentTypes.h"
+#include "ecs/EntityId.h"
+#include "ecs/EntitySystem.h"
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
 #include "engine/Text.h"
@@ -86,9 +91,23 @@ class LocalizationHost final : public engine::Behaviour {
   std::vector<IModule*> modules_;
 };
 
+/// The value a countdown view shows: a value component of its entity.
+struct CountdownValue {
+  float value = 0.0f;
+};
+
+/// An entity component without data, declared with the countdown view.
+class CountdownTextComponent final : public ecs::ComponentBase {};
+
 class CountdownTextView final : public engine::Behaviour {
  public:
   static constexpr std::string_view kDefaultFormat = "F0";
+
+  /// The component set of the entities a countdown view refreshes: their
+  /// CountdownValue and the view itself (made once).
+  static const ecs::ComponentBitSet& GetMatcher();
+  /// Shows the entity's value on the entity's view; an entity without both does nothing.
+  static void Refresh(const ecs::EntityId& entity);
 
   engine::Ref<LocalizedText> text;
   int zeroTextId = 0;
@@ -101,6 +120,13 @@ class CountdownTextView final : public engine::Behaviour {
 
  private:
   bool showingZero_ = false;
+};
+
+/// Refreshes the countdown view of every entity that has one and a value.
+class CountdownTextSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override { return CountdownTextView::GetMatcher(); }
+  void Execute(ecs::EntityId entity) override { CountdownTextView::Refresh(entity); }
 };
 
 }  // namespace kestrel::ui

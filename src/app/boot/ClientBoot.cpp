@@ -11,6 +11,7 @@
 #include "app/resources/ConfigTableSource.h"
 #include "app/resources/EngineAssets.h"
 #include "app/update/UpdateComponents.h"
+#include "ecs/SystemTypes.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Media.h"
 #include "engine/Resources.h"
@@ -20,6 +21,7 @@
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
 #include "ui/IntroVideoPlayer.h"
+#include "ui/LocalizedText.h"
 #include "ui/ScrollViews.h"
 
 namespace kestrel::app {
@@ -43,6 +45,8 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<AudioStopper>("AudioStopper");
   engine::ComponentRegistry::Register<DownloadConfirmPanel>("DownloadConfirmPanel");
   engine::ComponentRegistry::Register<PackageVersionPathRelay>("PackageVersionPathRelay");
+  // Entity systems join before the first entity world fixes the list.
+  if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
 

@@ -4,6 +4,7 @@
 #include "app/boot/SceneFlow.h"
 #include "app/resources/SceneLoader.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "render/QualityManager.h"
@@ -74,7 +75,11 @@ void TransitionState::Exit() {
   if (engine::Ref<ui::UIRoot> root = ui::UIRoot::Find()) root->HideTransitionCoverAfter(kCoverHideDelay);
 }
 
-void TransitionState::ReleaseUnusedAssets() { ++Releases(); }
+void TransitionState::ReleaseUnusedAssets() {
+  // No collector to run first: objects are freed when their owners drop them.
+  ++Releases();
+  engine::Resources::UnloadUnusedAssets();
+}
 
 int TransitionState::ReleaseCount() { return Releases(); }
 

@@ -11,6 +11,7 @@
 
 #include "app/resources/AssetType.h"
 #include "engine/Object.h"
+#include "engine/Resources.h"
 
 namespace kestrel::engine {
 class AssetBundleRequest;
@@ -53,7 +54,8 @@ class AssetLoader : public IAssetLoader {
   void Update() override;
   void Dispose() override;
 
-  engine::Ref<engine::Object> HeldAsset;
+  /// Held through the engine's release of unused assets while the loader has it.
+  engine::AssetHold HeldAsset;
   std::string LoaderPath;
   const AssetType* LoaderType = nullptr;
   int LoaderState = 0;
