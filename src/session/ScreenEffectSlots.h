@@ -1,0 +1,58 @@
+#pragma once
+// Which full-screen effects are shown: two banks of 16 slots, each holding at
+// most one effect id (0 or less is empty), with a priority rule when two
+// effects want the same slot. Effects leave only through Clear. The camera
+// effect reads the banks in slot order each frame; the private material
+// copies it draws with belong to the rendering side.
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/tables/tables_fwd.gen.h"
+#include "core/Singleton.h"
+
+namespace kestrel::session {
+
+class ScreenEffectSlots final : public Singleton<ScreenEffectSlots> {
+ public:
+  static constexpr int kSlotCount = 16;
+  using Bank = std::array<int32_t, kSlotCount>;
+
+  ScreenEffectSlots() = default;
+
+  /// Shows an effect by its ConfigTable65 id: in the bank of column 3 (0 the
+  /// first, another value the second), in the slot of column 4. An empty slot
+  /// takes it; an occupied one only when the new priority (column 5) is
+  /// higher than the occupant's, which then leaves. An id already shown
+  /// changes nothing; an id without a row and a slot outside 0..15 are
+  /// logged and change nothing. Returns whether the effect took its slot.
+  bool Add(int32_t id);
+  /// Empties both banks and the ids in use.
+  void Clear();
+
+  const Bank& FirstBank() const { return first_; }
+  const Bank& SecondBank() const { return second_; }
+  const std::set<int32_t>& Active() const { return active_; }
+  bool IsActive(int32_t id) const { return active_.count(id) != 0; }
+
+  /// The rows of a bank's occupied slots, in slot order (ids whose row is
+  /// gone since they were added are passed over).
+  static std::vector<const config::ConfigRow65*> Fill(const Bank& bank);
+  /// The resolution scale the camera renders at: while the second bank shows
+  /// an effect, the smallest render scale (column 6) of every shown effect,
+  /// never above 1; otherwise 1.
+  float RenderScale() const;
+
+  /// "first: a,b,...; second: a,b,..." with all 32 slot values, for logs.
+  std::string ToString() const;
+
+ private:
+  Bank first_{};
+  Bank second_{};
+  std::set<int32_t> active_;
+};
+
+}  // namespace kestrel::session
