@@ -1,5 +1,7 @@
 // Arbitrary bytes loaded as a table of each key form (one int key, two int
-// keys, one string key) and as the widest units (weapons, equipment, sound sets and groups). A load either refuses the bytes or yields rows whose
+// keys, one string key), as the widest units (weapons, equipment, sound sets
+// and groups, the 26-column table nothing reads) and as a type without a
+// registry slot. A load either refuses the bytes or yields rows whose
 // lookups and clones are safe; only an unknown column type code may raise.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/sound_tables.gen.h"
+#include "config/tables/unread_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 
 namespace {
@@ -62,6 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)t.GetRow(r.GetId());
     (void)kestrel::config::SlotIdOf(&r, true);
     (void)kestrel::config::FactorOf(&r);
+  });
+  // The widest table nothing reads, and a type that loads only when asked.
+  Exercise<kestrel::config::ConfigTable69>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetId());
+    (void)r.GetColumn20().size();
+  });
+  Exercise<kestrel::config::ConfigTable70>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetId());
+    (void)r.GetColumn7().size();
   });
   return 0;
 }

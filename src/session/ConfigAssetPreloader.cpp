@@ -1,9 +1,14 @@
 #include <set>
 
 #include "config/ConfigTables.h"
+#include "config/tables/CosmeticRules.h"
+#include "config/tables/InterfaceRules.h"
 #include "config/tables/LoadoutRules.h"
-#include "config/tables/buff_tables.gen.h"
+#include "config/tables/appearance_tables.gen.h"
 #include "config/tables/battle_tables.gen.h"
+#include "config/tables/buff_tables.gen.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/interface_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/operation_tables.gen.h"
@@ -274,6 +279,7 @@ void ConfigAssetPreloader::Buff(Walk& w, int32_t buffId) {
       PreloadEffect(list, look->GetColumn1());
     }
   }
+  if (effect->GetColumn3() > 0) PreloadScreenEffect(list, effect->GetColumn3());
 }
 
 void ConfigAssetPreloader::CharacterItem(Walk& w, int32_t itemId) {
@@ -287,6 +293,61 @@ void ConfigAssetPreloader::CharacterItem(Walk& w, int32_t itemId) {
   Prefixed<BehaviourAsset>(kBehaviourFolder, row->GetAssetName(), w.list);
   Equipment(w, row->GetEquipmentId(), 0);
   for (int32_t granted : row->GetGrantedIds()) CharacterItem(w, granted);
+}
+
+void ConfigAssetPreloader::PreloadAppearance(PreloadList& list, int32_t characterId,
+                                             std::span<const int32_t> cosmeticIds) {
+  auto characters = ConfigTables::GetCharacterTable();
+  const config::CharacterRow* character = characters ? characters->GetRow(characterId) : nullptr;
+  if (!character) {
+    Log::ErrorFormat("preload: no character {0}", characterId);
+    return;
+  }
+  const config::SkinParts parts =
+      config::PickSkinParts(*character, cosmeticIds, config::CosmeticKinds(ConfigTables::GetSkinItemTable()),
+                            ConfigTables::GetSkinSetTable().get());
+  // A part's models, then the entries of its material lists, in the order given.
+  auto preload = [&](std::initializer_list<const std::string*> models,
+                     std::initializer_list<const config::StringArray*> lists) {
+    for (const std::string* path : models) Prefixed<ModelAsset>(kSkinModelFolder, *path, list);
+    for (const config::StringArray* entries : lists) {
+      for (const std::string& entry : *entries) Prefixed<MaterialAsset>(kSkinMaterialFolder, entry, list);
+    }
+  };
+  auto partsA = ConfigTables::GetSkinTable();
+  if (const config::SkinRow* a = partsA ? partsA->GetRow(parts.PartA) : nullptr) {
+    preload({&a->GetColumn5(), &a->GetColumn3()}, {&a->GetColumn7(), &a->GetColumn8(), &a->GetColumn6()});
+  } else {
+    Log::ErrorFormat("preload: no appearance part A {0}", parts.PartA);
+  }
+  auto partsB = ConfigTables::GetSkinTableB();
+  if (const config::SkinRowB* b = partsB ? partsB->GetRow(parts.PartB) : nullptr) {
+    preload({&b->GetColumn3()}, {&b->GetColumn5(), &b->GetColumn7(), &b->GetColumn6()});
+  } else {
+    Log::ErrorFormat("preload: no appearance part B {0}", parts.PartB);
+  }
+}
+
+void ConfigAssetPreloader::PreloadScreenEffect(PreloadList& list, int32_t effectId) {
+  auto effects = ConfigTables::GetConfigTable65();
+  const config::ConfigRow65* row = effects ? effects->GetRow(effectId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("preload: no screen effect {0}", effectId);
+    return;
+  }
+  const std::string path = Trimmed(row->GetMaterialPath());
+  if (path.empty() || list.Contains(path, typeid(MaterialAsset)) || AssetProvider::GetInstance().IsLoaded<MaterialAsset>(path)) return;
+  list.Add(std::make_unique<MaterialPreloadRequest>(path, effectId));
+}
+
+void ConfigAssetPreloader::PreloadPortrait(PreloadList& list, int32_t iconId, int32_t frameId,
+                                           const std::string& pictureAddress) {
+  auto assets = config::ResolvePortrait(iconId, frameId, pictureAddress, ConfigTables::GetConfigTable63().get(),
+                                        ConfigTables::GetConfigTable48().get());
+  if (!assets) return;
+  PreloadList::Request<ModelAsset>(config::kPortraitBasePrefab, list, 1);
+  PreloadList::Request<IconAsset>(assets->IconPath, list, 1);
+  PreloadList::Request<ModelAsset>(assets->FramePath, list, 1);
 }
 
 }  // namespace kestrel::session

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -52,7 +53,7 @@ class PreloadRequest {
 
 /// Loads a T by path through the provider's resources and records it there.
 template <class T>
-class AssetPreloadRequest final : public PreloadRequest {
+class AssetPreloadRequest : public PreloadRequest {
  public:
   static constexpr const char* kMissingNotice = "preload found no asset: ";
 
@@ -114,6 +115,18 @@ class BankPreloadRequest final : public PreloadRequest {
   void Load() override;
 };
 
+/// A screen effect's material, kept with the effect id it is for, so that
+/// the effect's private copy can be made once it has loaded.
+class MaterialPreloadRequest final : public AssetPreloadRequest<engine::Material> {
+ public:
+  MaterialPreloadRequest(std::string path, int32_t materialId)
+      : AssetPreloadRequest<engine::Material>(std::move(path), 1), materialId_(materialId) {}
+  int32_t GetMaterialId() const { return materialId_; }
+
+ private:
+  int32_t materialId_;
+};
+
 /// Preloads the assets that config rows name. Each operation walks one row
 /// and what hangs off it and adds requests to a list; the folder prefixes are
 /// constants of the class.
@@ -131,6 +144,8 @@ class ConfigAssetPreloader {
   static constexpr const char* kPartModelFolder = "parts/";       // weapon part models
   static constexpr const char* kBehaviourFolder = "items/behaviours/";
   static constexpr const char* kEffectFolder = "effects/";
+  static constexpr const char* kSkinModelFolder = "models/skins/";        // appearance part models
+  static constexpr const char* kSkinMaterialFolder = "materials/skins/";  // appearance part materials
 
   // The asset types of the requests.
   using ModelAsset = engine::GameObject;
@@ -174,6 +189,17 @@ class ConfigAssetPreloader {
   /// A character item: its behaviour asset, its equipment and the items it
   /// grants; ids of 0 or below are skipped, a missing row is logged.
   static void PreloadCharacterItem(PreloadList& list, int32_t itemId);
+  /// A character's two appearance parts as its cosmetics resolve them: each
+  /// part's models and the entries of its material lists. A missing character
+  /// or part row is logged with the id.
+  static void PreloadAppearance(PreloadList& list, int32_t characterId, std::span<const int32_t> cosmeticIds);
+  /// A screen effect's material (its path trimmed; a blank path preloads
+  /// nothing), unless the list or the provider has it. A missing row is
+  /// logged with the id.
+  static void PreloadScreenEffect(PreloadList& list, int32_t effectId);
+  /// A portrait's base prefab, icon sprite and frame prefab, as the portrait
+  /// shows them; nothing when an id it looks up has no row.
+  static void PreloadPortrait(PreloadList& list, int32_t iconId, int32_t frameId, const std::string& pictureAddress);
 
  private:
   struct Walk;

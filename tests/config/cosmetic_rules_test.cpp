@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SampleTables.h"
 #include "UnitChecks.h"
 #include "config/ConfigTables.h"
 #include "config/tables/CosmeticRules.h"
@@ -16,15 +17,12 @@ namespace {
 using Ids = std::vector<int32_t>;
 
 // Sample cosmetics: 102 and 103 part A, 202 and 203 part B, 301 a set (parts
-// 103 and 203), 9001 a loadout cosmetic, 9100 of kind 7. Rook's defaults are
-// 101 and 201, its loadout lists {11, 12} and {21}.
+// 103 and 203), 9001 a loadout cosmetic, 9100 of kind 7, 10011 the desert
+// look of the rifle (equipment 1001). Rook's defaults are 101 and 201, its
+// loadout lists {1001, 1004} and {1003}.
 class Cosmetics : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
-    kestrel::testing::LogCapture quiet;
-    ConfigTables::LoadAllTables();
-  }
+  static void SetUpTestSuite() { testing::LoadSampleTables(); }
   const SkinItemTable* items() const { return ConfigTables::GetSkinItemTable().get(); }
   const CharacterRow& rook() const { return *ConfigTables::GetCharacterTable()->GetRow(1); }
 
@@ -39,11 +37,10 @@ class Cosmetics : public ::testing::Test {
   }
 };
 
-SkinItemRow Item(int32_t id, int32_t kind, IntArray targets = {}) {
+SkinItemRow Item(int32_t id, int32_t kind) {
   SkinItemRow row;
   row.SetId(id);
   row.SetKind(kind);
-  row.SetTargetItemIds(std::move(targets));
   return row;
 }
 
@@ -53,6 +50,8 @@ TEST_F(Cosmetics, SampleRowsAndKinds) {
   EXPECT_EQ(CosmeticKindOf(items(), 202), kCosmeticPartB);
   EXPECT_EQ(CosmeticKindOf(items(), 103), kCosmeticPartA);
   EXPECT_EQ(CosmeticKindOf(items(), 9001), kCosmeticLoadout);
+  EXPECT_EQ(CosmeticKindOf(items(), 10011), kCosmeticItem);
+  EXPECT_EQ(items()->GetRow(10011)->GetTargetItemIds().Values(), Ids{1001});
   EXPECT_EQ(CosmeticKindOf(items(), 5), 0);
   EXPECT_EQ(CosmeticKindOf(nullptr, 301), 0);
 }
@@ -100,16 +99,14 @@ TEST_F(Cosmetics, EquipKeepsASetAloneAndPartsInPlace) {
 }
 
 TEST_F(Cosmetics, EquipRefusesItemCosmeticsAndUnknownIds) {
-  SkinItemTable table;
-  table.SetRows({Item(1, kCosmeticSet), Item(4, kCosmeticItem, {11}), Item(5, kCosmeticLoadout)});
   kestrel::testing::LogCapture log;
-  Ids list{1};
-  EXPECT_FALSE(EquipCosmetic(list, 4, &table));
-  EXPECT_FALSE(EquipCosmetic(list, 5, &table));
-  EXPECT_FALSE(EquipCosmetic(list, 6, &table));
-  EXPECT_EQ(list, Ids{1});
-  EXPECT_EQ(log.Count(engine::LogType::Error, "item 4 is of kind 4"), 1u) << log.Dump();
-  EXPECT_EQ(log.Count(engine::LogType::Error, "item 5 is of kind 5"), 1u) << log.Dump();
+  Ids list{301};
+  EXPECT_FALSE(EquipCosmetic(list, 10011, items()));
+  EXPECT_FALSE(EquipCosmetic(list, 9001, items()));
+  EXPECT_FALSE(EquipCosmetic(list, 6, items()));
+  EXPECT_EQ(list, Ids{301});
+  EXPECT_EQ(log.Count(engine::LogType::Error, "item 10011 is of kind 4"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "item 9001 is of kind 5"), 1u) << log.Dump();
   EXPECT_EQ(log.Count(engine::LogType::Error, "no cosmetic item 6"), 1u) << log.Dump();
 }
 
@@ -119,7 +116,7 @@ TEST_F(Cosmetics, PreviewTakesTheLastOfEachKind) {
                  Item(6, kCosmeticItem), Item(7, 8), Item(33, kCosmeticPartA)});
   const Ids equipped{3, 1, 33, 2, 7, 99};
   const Ids first{4, 6, 7}, second{6}, unlisted{4};
-  const ItemCosmetics entries[] = {{12, first}, {21, second}, {70, unlisted}};
+  const ItemCosmetics entries[] = {{1004, first}, {1003, second}, {70, unlisted}};
   PreviewCosmetics p = PickPreviewCosmetics(rook(), equipped, entries, &table);
   EXPECT_EQ(p.PartA, 33);
   EXPECT_EQ(p.PartB, 2);
@@ -132,8 +129,8 @@ TEST_F(Cosmetics, PreviewTakesTheLastOfEachKind) {
 
   // An item in both lists counts for the first only.
   CharacterRow both = rook().Clone();
-  both.SetLoadoutList2(IntArray{12});
-  const ItemCosmetics shared[] = {{12, first}};
+  both.SetLoadoutList2(IntArray{1004});
+  const ItemCosmetics shared[] = {{1004, first}};
   PreviewCosmetics q = PickPreviewCosmetics(both, {}, shared, &table);
   EXPECT_EQ(q.FirstItem, 6);
   EXPECT_EQ(q.SecondItem, 0);
@@ -141,13 +138,13 @@ TEST_F(Cosmetics, PreviewTakesTheLastOfEachKind) {
 
 TEST_F(Cosmetics, SummaryCountsByKind) {
   kestrel::testing::LogCapture log;
-  const Ids owned{102, 103, 202, 301, 9001, 9100, 424242};
+  const Ids owned{102, 103, 202, 301, 9001, 9100, 10011, 424242};
   CosmeticSummary s = SummarizeCosmetics(owned, items());
-  EXPECT_EQ(s.ByKind, (std::array<int32_t, 5>{1, 1, 2, 0, 1}));
+  EXPECT_EQ(s.ByKind, (std::array<int32_t, 5>{1, 1, 2, 1, 1}));
   EXPECT_EQ(s.Appearance, 4);
-  EXPECT_EQ(s.Items, 0);
+  EXPECT_EQ(s.Items, 1);
   EXPECT_EQ(s.Loadout, 1);
-  EXPECT_EQ(s.Total, 5) << "kind 7 is not counted";
+  EXPECT_EQ(s.Total, 6) << "kind 7 is not counted";
   EXPECT_EQ(log.Count(engine::LogType::Error, "424242"), 1u) << log.Dump();
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SampleTables.h"
 #include "UnitChecks.h"
 #include "config/ConfigTables.h"
 #include "config/tables/InterfaceRules.h"
@@ -14,11 +15,7 @@ namespace {
 
 class InterfaceTables : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
-    kestrel::testing::LogCapture quiet;
-    ConfigTables::LoadAllTables();
-  }
+  static void SetUpTestSuite() { testing::LoadSampleTables(); }
 };
 
 ConfigTable75 Sliders(std::initializer_list<std::pair<int32_t, float>> values) {

@@ -54,7 +54,7 @@ TEST_F(SampleTables, TypedGettersReturnTheLoadedTables) {
   const CharacterRow* rook = ConfigTables::GetCharacterTable()->GetRow(1);
   ASSERT_NE(rook, nullptr);
   EXPECT_EQ(rook->GetName(), "Rook");
-  EXPECT_EQ(rook->GetLoadoutList1().Values(), (std::vector<int32_t>{11, 12}));
+  EXPECT_EQ(rook->GetLoadoutList1().Values(), (std::vector<int32_t>{1001, 1004}));
   const CharacterSoundRow* sound = ConfigTables::GetCharacterSoundTable()->GetRow(rook->GetSoundId());
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->GetColumn2(), "bank_rook");
@@ -437,7 +437,7 @@ TEST_F(SampleTables, ItemPairsAndCharacterItems) {
   EXPECT_EQ(items[1], rook.GetColumn24());
   EXPECT_EQ(items[4], 901);
   EXPECT_EQ(items.size(), 5 + rook.GetColumn28().size());
-  EXPECT_EQ(DefaultLoadout(rook)[0], 11);
+  EXPECT_EQ(DefaultLoadout(rook)[0], 1001);
   CharacterRow bare;
   EXPECT_EQ(DefaultLoadout(bare), (std::array<int32_t, 4>{0, 0, 0, 0}));
   EXPECT_FALSE(IsListedCharacter(bare));

@@ -190,5 +190,59 @@ TEST_F(ConfigPreload, BanksLoadIntoTheSoundEngine) {
   EXPECT_FLOAT_EQ(list.GetProgress(), 1.0f);
 }
 
+TEST_F(ConfigPreload, AppearancePartsAsTheCosmeticsResolveThem) {
+  PreloadList list;
+  const int32_t gold[] = {102, 301};  // the set after a part: parts 103 and 203
+  P::PreloadAppearance(list, 1, gold);
+  EXPECT_EQ(Requests(list), (std::vector<std::string>{
+                                "object models/skins/rook_gold/body_fv",
+                                "object models/skins/rook_gold/body",
+                                "material materials/skins/gold_a2",
+                                "material materials/skins/gold_a3",
+                                "material materials/skins/gold_a1",
+                                "object models/skins/rook_gold/head",
+                                "material materials/skins/gold_b1",
+                                "material materials/skins/gold_b3",  // gold_a2 is in the list already
+                                "material materials/skins/gold_b2",
+                            }));
+  PreloadList plain;
+  P::PreloadAppearance(plain, 1, {});
+  EXPECT_EQ(plain.GetCount(), 0) << "the default parts name no assets";
+  kestrel::testing::LogCapture log;
+  P::PreloadAppearance(plain, 77, gold);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "character 77"), 1u) << log.Dump();
+}
+
+TEST_F(ConfigPreload, ScreenEffectMaterialsWithTrimmedPaths) {
+  PreloadList list;
+  P::PreloadScreenEffect(list, 2);  // " effects/hit_blur "
+  P::PreloadScreenEffect(list, 2);
+  P::PreloadScreenEffect(list, 8);  // a blank path
+  kestrel::testing::LogCapture log;
+  P::PreloadScreenEffect(list, 99);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "screen effect 99"), 1u) << log.Dump();
+  ASSERT_EQ(Requests(list), (std::vector<std::string>{"material effects/hit_blur"}));
+  const auto* request = dynamic_cast<const MaterialPreloadRequest*>(&list.At(0));
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->GetMaterialId(), 2);
+
+  PreloadList haste;
+  P::PreloadBuff(haste, 2);  // its effect kind names screen effect 1
+  EXPECT_EQ(Requests(haste).back(), "material effects/vignette");
+}
+
+TEST_F(ConfigPreload, PortraitAssets) {
+  PreloadList list;
+  P::PreloadPortrait(list, 1, 2, "");
+  EXPECT_EQ(Requests(list), (std::vector<std::string>{"object ui/portrait/portrait", "icon ui/portrait/icons/icon_rook",
+                                                      "object ui/portrait/frames/frame_silver"}));
+  PreloadList web;
+  P::PreloadPortrait(web, 999, 0, "https://cdn.example/me.png");
+  EXPECT_EQ(Requests(web), (std::vector<std::string>{"object ui/portrait/portrait"})) << "no icon, no frame";
+  PreloadList missing;
+  P::PreloadPortrait(missing, 1, 999, "");
+  EXPECT_EQ(missing.GetCount(), 0);
+}
+
 }  // namespace
 }  // namespace kestrel::session

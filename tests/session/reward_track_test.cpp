@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/ConfigTables.h"
+#include "config/SampleTables.h"
 #include "session/RewardTrackManager.h"
 #include "support/LogCapture.h"
 
@@ -16,11 +17,7 @@ namespace {
 // track 2, requirement without a row); 30 of another type.
 class Rewards : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
-    kestrel::testing::LogCapture quiet;
-    config::ConfigTables::LoadAllTables();
-  }
+  static void SetUpTestSuite() { config::testing::LoadSampleTables(); }
   void LoadFullList() {
     const RewardRecord records[] = {
         {1, 3, 2, 2}, {2, 0, 1, 1},  {3, 0, 3, 1},  {11, 12, 0, 1}, {12, 25, 0, 1}, {13, 18, 0, 1},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/ConfigTables.h"
+#include "config/SampleTables.h"
 #include "config/tables/interface_tables.gen.h"
 #include "session/ScreenEffectSlots.h"
 #include "support/LogCapture.h"
@@ -16,11 +17,7 @@ namespace {
 // 0.25; 6 slot 16; 7 slot -1.
 class ScreenEffects : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
-    kestrel::testing::LogCapture quiet;
-    config::ConfigTables::LoadAllTables();
-  }
+  static void SetUpTestSuite() { config::testing::LoadSampleTables(); }
   static std::vector<int32_t> Ids(const ScreenEffectSlots::Bank& bank) {
     std::vector<int32_t> ids;
     for (const auto* row : ScreenEffectSlots::Fill(bank)) ids.push_back(row->GetId());

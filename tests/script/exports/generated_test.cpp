@@ -51,7 +51,7 @@ TEST_F(ScriptExportsGenerated, ConfigRowColumnsReadByNameFromTheSampleTable) {
   EXPECT_EQ(r[1].AsInteger(), 1);
   EXPECT_EQ(r[2].AsString(), "Rook");
   EXPECT_EQ(r[3].AsString(), "Rook");
-  EXPECT_EQ(r[4].AsInteger(), 12);
+  EXPECT_EQ(r[4].AsInteger(), 1004);
   EXPECT_EQ(r[5].AsInteger(), 2);
   EXPECT_EQ(r[6].AsInteger(), 1);
   EXPECT_TRUE(r[7].IsNil());
