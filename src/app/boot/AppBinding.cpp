@@ -14,6 +14,7 @@
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
 #include "script/binding/Binding.h"
+#include "session/BattleLinkTiming.h"
 #include "ui/wordfilter/WordFilter.h"
 
 namespace kestrel::app {
@@ -66,6 +67,12 @@ void OpenUpdateState(lua_State* L) {
       .Method("IsClientNewer", &UpdateState::IsClientNewer)
       .Static("IsFolderSwitchOn", &UpdateState::IsFolderSwitchOn)
       .Static("GetRootAddressHost", &UpdateState::GetRootAddressHost);
+}
+
+// A script's ticks as a date; out of range is a script error (not a crash).
+engine::DateTime TicksToDate(int64_t ticks) {
+  if (ticks < 0 || ticks > engine::DateTime::MaxTicks) throw std::out_of_range("ticks outside the range of a date");
+  return engine::DateTime(ticks, engine::DateTimeKind::Utc);
 }
 
 void Open(lua_State* L) {
@@ -123,6 +130,19 @@ void Open(lua_State* L) {
       .Method("FixedUpdate", &ui::WordFilter::FixedUpdate)
       .Method("Contains", [](const ui::WordFilter& f, std::string_view text) { return f.ContainsText(text); })
       .Method("Replace", [](const ui::WordFilter& f, std::string_view text) { return f.ReplaceText(text); });
+  // Times as ticks (100 ns since 0001-01-01, UTC), the latency in milliseconds.
+  using session::BattleLinkTiming;
+  Class<BattleLinkTiming>(L, "BattleLinkTiming")
+      .Static("GetLastHeartbeatSent", [] { return BattleLinkTiming::GetInstance().GetLastHeartbeatSent().Ticks(); })
+      .Static("SetLastHeartbeatSent",
+              [](int64_t ticks) { BattleLinkTiming::GetInstance().SetLastHeartbeatSent(TicksToDate(ticks)); })
+      .Static("GetLastSend", [] { return BattleLinkTiming::GetInstance().GetLastSend().Ticks(); })
+      .Static("SetLastSend", [](int64_t ticks) { BattleLinkTiming::GetInstance().SetLastSend(TicksToDate(ticks)); })
+      .Static("GetLastReceive", [] { return BattleLinkTiming::GetInstance().GetLastReceive().Ticks(); })
+      .Static("SetLastReceive",
+              [](int64_t ticks) { BattleLinkTiming::GetInstance().SetLastReceive(TicksToDate(ticks)); })
+      .Static("GetLatency", [] { return BattleLinkTiming::GetInstance().GetLatency(); })
+      .Static("SetLatency", [](int ms) { BattleLinkTiming::GetInstance().SetLatency(ms); });
   Class<Log>(L, "AppLog")
       .Static("Notice", [](std::string text) { Log::Notice(text); })
       .Static("Error", [](std::string text) { Log::Error(text); });

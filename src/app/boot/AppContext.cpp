@@ -11,6 +11,7 @@
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/SceneFlow.h"
+#include "app/boot/BattleLinkAsset.h"
 #include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/resources/ResourceManager.h"
@@ -125,6 +126,7 @@ engine::Routine AppContext::InitRoutine() {
                                            RootSettings::kResourcePath + "' is missing");
   // Before any script file is read.
   ScriptCipherSettings::Apply();
+  BattleLinkAsset::Apply();
   net::crypto::CipherFacade::Init(settings_->CipherMode);
   sharedObject_ = settings_->SharedObject.empty() ? nullptr : engine::Resources::Load(settings_->SharedObject);
 

@@ -5,6 +5,7 @@
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/PackageVersionPathRelay.h"
 #include "app/boot/RootSettings.h"
+#include "app/boot/BattleLinkAsset.h"
 #include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/Wiring.h"
@@ -33,6 +34,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ErrorReporter>("ErrorReporter");
   RootSettings::Register();
   ScriptCipherSettings::Register();
+  BattleLinkAsset::Register();
   // Interface objects in scene and prefab files.
   engine::RegisterUiComponents();
   ui::RegisterScrollViews();

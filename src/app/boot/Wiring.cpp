@@ -19,9 +19,11 @@
 #include "core/YamlUtil.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
+#include "net/battle/runtime/BattleSocketClient.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
+#include "session/BattleLinkTiming.h"
 #include "session/SessionManagers.h"
 #include "ui/AudioHelper.h"
 #include "ui/SoundCues.h"
@@ -96,6 +98,14 @@ void Wiring::Install() {
   ui::WordFilter::SetListSource(
       {[](const std::string& path) { return ResourceManager::GetInstance().Load<engine::TextAsset>(path); },
        [](const std::string& path) { ResourceManager::GetInstance().Unload<engine::TextAsset>(path); }});
+
+  // The scripts' view of the battle link's times.
+  net::BattleSocketClient::SetActivityHooks(
+      [](engine::DateTime t) { session::BattleLinkTiming::GetInstance().SetLastSend(t); },
+      [](engine::DateTime t) { session::BattleLinkTiming::GetInstance().SetLastReceive(t); });
+  net::ConnectionHolder::GetInstance().SetHeartbeatSentHook([](std::chrono::steady_clock::time_point) {
+    session::BattleLinkTiming::GetInstance().SetLastHeartbeatSent(engine::DateTime::UtcNow());
+  });
 
   script::LuaScriptLoader::SetAssetReader([](const std::string& path) -> std::optional<std::string> {
     engine::Ref<engine::TextAsset> text = engine::Resources::Load<engine::TextAsset>(path);

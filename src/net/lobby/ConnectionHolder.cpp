@@ -25,6 +25,7 @@ engine::EnumeratorPtr ConnectionHolder::Init() {
   sessionInfo_ = std::make_unique<BattleSessionInfo>();
   stage_ = 0;
   channels_->SetLoginAcceptedSource([] { return NetSend::IsBattleLoggedIn(); });
+  if (heartbeatSent_) channels_->SetHeartbeatSentHook(heartbeatSent_);
   channels_->RegisterHandlers(BattleChannel, Callback<>::Bind<&ConnectionHolder::OnChannelConnected>(*this),
                               nullptr, Callback<>::Bind<&ConnectionHolder::OnChannelLost>(*this),
                               Callback<>::Bind<&ConnectionHolder::OnChannelLost>(*this));

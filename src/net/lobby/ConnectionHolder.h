@@ -5,6 +5,8 @@
 // The stage gates channel 2 (only the login message passes below 2) and the
 // lobby's longer receive timeout. Main thread only.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +51,11 @@ class ConnectionHolder final : public Singleton<ConnectionHolder>, public Module
   void OnChannelConnected();
   void OnChannelLost();
 
+  /// Given to the channel set each Init makes: told (on a timer thread) just before each heartbeat.
+  void SetHeartbeatSentHook(std::function<void(std::chrono::steady_clock::time_point)> hook) {
+    heartbeatSent_ = std::move(hook);
+  }
+
   /// The timers of the channel set that the next Init makes; null for the system's.
   void SetTimerService(TimerService* timers) { timers_ = timers; }
 
@@ -61,6 +68,7 @@ class ConnectionHolder final : public Singleton<ConnectionHolder>, public Module
   std::unique_ptr<BattleSessionInfo> sessionInfo_;
   int stage_ = 0;
   TimerService* timers_ = nullptr;
+  std::function<void(std::chrono::steady_clock::time_point)> heartbeatSent_;
 };
 
 }  // namespace kestrel::net

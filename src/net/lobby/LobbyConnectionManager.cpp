@@ -7,8 +7,10 @@
 #include "core/EventMessenger.h"
 #include "core/Log.h"
 #include "engine/Time.h"
+#include "net/battle/runtime/BattleSocketClient.h"
 #include "net/lobby/LobbyMessagePool.h"
 #include "net/lobby/LobbyProtocolRegistry.h"
+#include "net/lobby/NetSend.h"
 #include "net/lobby/TaggedStream.h"
 #include "net/lobby/lobby.gen.h"
 
@@ -67,6 +69,9 @@ engine::EnumeratorPtr LobbyConnectionManager::Init() {
   sessionCounter_ = FirstSession;
   stream_ = std::make_unique<TaggedStream>();
   strictTimeouts_ = true;
+  // The battle clients' watchdog reads both switches from here.
+  BattleSocketClient::SetWatchdogSources([] { return NetSend::TimeoutsSuspended(); },
+                                         [] { return LobbyConnectionManager::GetInstance().IsBattleRunning(); });
   if (!listening_) {
     EventMessenger::AddListener<TaggedMessage*>(KeepAliveTag, keepAliveListener_);
     EventMessenger::AddListener<bool>(EventIds::kApplicationPause, pauseListener_);
@@ -76,6 +81,7 @@ engine::EnumeratorPtr LobbyConnectionManager::Init() {
 }
 
 void LobbyConnectionManager::Release() {
+  BattleSocketClient::SetWatchdogSources(nullptr, nullptr);
   if (primary_) primary_->Dispose();
   if (secondary_) secondary_->Dispose();
   primary_.reset();
@@ -242,6 +248,7 @@ bool LobbyConnectionManager::ProcessPacket(const PacketBuffer& packet) {
 
 void LobbyConnectionManager::CheckReceiveTimeout() {
   if (!primary_ || primary_->State() != 2) return;
+  if (NetSend::TimeoutsSuspended()) return;
   double limit = ReceiveTimeout;
   if (battleLoggedIn_ && battleLoggedIn_()) limit = ReceiveTimeoutInBattle;
   if (paused_) limit = ReceiveTimeoutPaused;

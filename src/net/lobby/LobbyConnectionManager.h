@@ -82,6 +82,10 @@ class LobbyConnectionManager final : public ModuleBase, public Singleton<LobbyCo
   bool GetStrictTimeouts() const { return strictTimeouts_; }
   void SetStrictTimeouts(bool strict) { strictTimeouts_ = strict; }
   bool IsPaused() const { return paused_; }
+  /// Whether a battle is running (the battle session sets it); the battle
+  /// watchdog's limit is 10 s while it is, 50 s otherwise.
+  bool IsBattleRunning() const { return battleRunning_; }
+  void SetBattleRunning(bool running) { battleRunning_ = running; }
   int SessionCounter() const { return sessionCounter_; }
   const PacketBuffer* KeepAlivePacket() const { return keepAlive_.get(); }
   const std::string& Host() const { return host_; }
@@ -112,6 +116,7 @@ class LobbyConnectionManager final : public ModuleBase, public Singleton<LobbyCo
   std::unique_ptr<TaggedStream> stream_;
   double lastReceiveTime_ = 0;
   bool paused_ = false;
+  bool battleRunning_ = false;
   int64_t timeValue_ = 0;
   bool strictTimeouts_ = true;
   std::string host_;

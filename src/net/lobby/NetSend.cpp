@@ -1,5 +1,7 @@
 #include "net/lobby/NetSend.h"
 
+#include <atomic>
+
 #include <string>
 #include <utility>
 
@@ -10,6 +12,8 @@
 namespace kestrel::net {
 
 namespace {
+
+std::atomic<bool> gTimeoutsSuspended{false};
 
 struct Pending {
   int tag;
@@ -75,6 +79,9 @@ void NetSend::FlushPendingMessages() {
 
 void NetSend::ClearPending() { PendingList().clear(); }
 size_t NetSend::PendingCount() { return PendingList().size(); }
+
+void NetSend::SetTimeoutsSuspended(bool suspended) { gTimeoutsSuspended.store(suspended); }
+bool NetSend::TimeoutsSuspended() { return gTimeoutsSuspended.load(); }
 
 bool NetSend::IsLobbyConnected() { return LobbyConnectionManager::GetInstance().IsConnected(); }
 bool NetSend::IsStageStarted() { return ConnectionHolder::GetInstance().GetStage() >= 1; }

@@ -58,6 +58,11 @@ class NetSend {
     }
   }
 
+  /// While on, neither the battle watchdog nor the lobby receive timeout
+  /// closes a silent connection. Off at start; any thread may read it.
+  static void SetTimeoutsSuspended(bool suspended);
+  static bool TimeoutsSuspended();
+
   /// Whether the sign-in flow is signed in; filled by the game flow. Unset
   /// means not signed in, so nothing queued is sent.
   static void SetSignedInSource(std::function<bool()> source);

@@ -24,11 +24,13 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
+#include "net/battle/runtime/BattleSocketClient.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetSend.h"
 #include "platform/SoundEngine.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
+#include "session/BattleLinkTiming.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -231,6 +233,14 @@ TEST_F(WiringTest, RosterLocalSideIsTheBattleSessionsTeam) {
   holder.GetSessionInfo()->SetTeamId(2);
   EXPECT_EQ(ui::TeamRosterPalette::LocalSide(), 2);
   holder.Release();
+}
+
+TEST_F(WiringTest, BattleClientsStoreTheirSendTimesForTheScripts) {
+  auto& timing = session::BattleLinkTiming::GetInstance();
+  timing.SetLastSend(engine::DateTime(1, engine::DateTimeKind::Utc));
+  const auto before = engine::DateTime::UtcNow().Ticks();
+  net::BattleSocketClient client(nullptr);  // a new client counts as a send
+  EXPECT_GE(timing.GetLastSend().Ticks(), before);
 }
 
 TEST_F(WiringTest, HostLookupFollowsTheEnginesReachability) {

@@ -13,6 +13,7 @@
 #include "platform/SoundComponents.h"
 #include "platform/SoundEngine.h"
 #include "script/LuaHost.h"
+#include "session/BattleLinkTiming.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "support/LogCapture.h"
@@ -167,6 +168,24 @@ TEST_F(ScriptExposureTest, ScriptsReadAndWriteTheUpdateState) {
   state.PackageList.reset();
   state.NeedsExtraction = true;
   state.ScriptValue = {};
+}
+
+TEST_F(ScriptExposureTest, ScriptsReadAndWriteTheBattleLinkTimes) {
+  auto& timing = session::BattleLinkTiming::GetInstance();
+  timing.SetLastHeartbeatSent(engine::DateTime(2026, 1, 2, 3, 4, 5, 0, engine::DateTimeKind::Utc));
+  script::LuaArgs r = Run(R"(
+    local before = BattleLinkTiming.GetLatency()
+    BattleLinkTiming.SetLatency(42)
+    BattleLinkTiming.SetLastReceive(BattleLinkTiming.GetLastHeartbeatSent() + 10000000)
+    local bad = pcall(BattleLinkTiming.SetLastSend, -1)
+    return before, BattleLinkTiming.GetLatency(), bad
+  )");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].AsInteger(), 1);
+  EXPECT_EQ(r[1].AsInteger(), 42);
+  EXPECT_FALSE(r[2].AsBoolean());
+  EXPECT_EQ(timing.GetLastReceive().Ticks() - timing.GetLastHeartbeatSent().Ticks(), 10000000);
+  EXPECT_EQ(timing.GetLatency(), 42);
 }
 
 }  // namespace

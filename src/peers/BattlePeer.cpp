@@ -1,0 +1,506 @@
+#include "peers/BattlePeer.h"
+
+#include <array>
+#include <asio.hpp>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "core/Log.h"
+#include "net/battle/messages/catalog.gen.h"
+#include "net/battle/runtime/BattleLinkSettings.h"
+#include "net/battle/runtime/CoroutineDecoder.h"
+#include "net/battle/runtime/NetByteQueue.h"
+#include "net/battle/runtime/NetWriter.h"
+#include "net/crypto/ChaCha20.h"
+#include "net/crypto/KeyExchange.h"
+
+namespace kestrel::peers {
+
+using asio::ip::tcp;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+constexpr uint32_t kHeartbeatId = 2000;
+constexpr uint32_t kUnregisteredId = 999;
+constexpr size_t kKeyLength = 16;
+
+struct Connection {
+  explicit Connection(asio::io_context& io) : socket(io), pause(io) {}
+
+  tcp::socket socket;
+  asio::steady_timer pause;
+  std::array<uint8_t, 8192> buffer{};
+  BattlePeer::Mode mode = BattlePeer::Mode::Plain;
+  bool handshakeDone = false;
+  bool failed = false;
+  bool open = true;
+  std::array<uint8_t, kKeyLength> privateValue{};
+  std::array<uint8_t, kKeyLength> publicValue{};
+  Bytes clientKey;
+  std::array<uint8_t, 12> nonce{};
+  std::unique_ptr<net::crypto::ChaCha20Array> sendCipher;
+  net::NetByteQueue queue;
+  net::CoroutineDecoder decoder;
+  std::unique_ptr<net::IBattleMessage> reading;
+  uint32_t readingId = 0;
+  std::deque<Bytes> writes;  // the front one is being written
+  std::vector<Bytes> held;   // sends before the handshake
+  size_t receivedBytes = 0;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+}  // namespace
+
+struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
+  Impl() : work(asio::make_work_guard(io)), acceptor(io) {}
+
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work;
+  tcp::acceptor acceptor;
+  std::thread thread;
+  int port = 0;
+
+  // Settings, records and counters: under mutex.
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  Mode mode = Mode::Plain;
+  Opening opening = Opening::Normal;
+  std::string nonce = net::BattleLinkSettings::Current().nonce;
+  std::vector<std::shared_ptr<net::IBattleMessage>> greeting;
+  std::map<uint32_t, Responder> responders;
+  std::vector<Received> received;
+  int heartbeats = 0;
+  int accepts = 0;
+  int decodeErrors = 0;
+  bool clientConnected = false;
+  bool handshakeDone = false;
+  size_t receivedBytes = 0;
+
+  // I/O thread only.
+  ConnectionPtr current;
+
+  template <class P>
+  bool Wait(std::chrono::milliseconds timeout, P pred) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, timeout, pred);
+  }
+  void Notify() { changed.notify_all(); }
+
+  void Accept() {
+    auto self = shared_from_this();
+    auto c = std::make_shared<Connection>(io);
+    acceptor.async_accept(c->socket, [self, c](const asio::error_code& ec) {
+      if (ec) return;
+      self->OnAccepted(c);
+      self->Accept();
+    });
+  }
+
+  void OnAccepted(const ConnectionPtr& c) {
+    if (current) Close(current);
+    current = c;
+    asio::error_code ignored;
+    c->socket.set_option(tcp::no_delay(true), ignored);
+    Opening how;
+    std::vector<std::shared_ptr<net::IBattleMessage>> hello;
+    {
+      std::lock_guard lock(mutex);
+      ++accepts;
+      clientConnected = true;
+      handshakeDone = false;
+      receivedBytes = 0;
+      c->mode = mode;
+      how = opening;
+      hello = greeting;
+      std::string n = nonce;
+      n.resize(12, ' ');
+      std::copy(n.begin(), n.end(), c->nonce.begin());
+    }
+    Notify();
+    Read(c);
+    if (how == Opening::Silent) return;
+    if (c->mode == Mode::Plain) {
+      Bytes opener{0};
+      if (how == Opening::DataAfterMode) {
+        for (const auto& m : hello) {
+          Bytes b = Encode(*m);
+          opener.insert(opener.end(), b.begin(), b.end());
+        }
+        hello.clear();
+      }
+      Write(c, std::move(opener));
+      FinishHandshake(c, hello);
+      return;
+    }
+    net::crypto::KeyExchange::MakeKeyPair(c->publicValue, c->privateValue);
+    Bytes opener{1};
+    if (how == Opening::DegenerateKey) {
+      Bytes one(kKeyLength, 0);
+      one[0] = 1;
+      opener.insert(opener.end(), one.begin(), one.end());
+    } else {
+      opener.insert(opener.end(), c->publicValue.begin(), c->publicValue.end());
+    }
+    if (how == Opening::ExtraKeyBytes) opener.push_back(0x5A);
+    if (how == Opening::SplitKey) {
+      Bytes rest(opener.begin() + 6, opener.end());
+      opener.resize(6);
+      Write(c, std::move(opener));
+      c->pause.expires_after(std::chrono::milliseconds(150));
+      auto self = shared_from_this();
+      c->pause.async_wait([self, c, rest](const asio::error_code& ec) mutable {
+        if (!ec && c->open) self->Write(c, std::move(rest));
+      });
+      return;
+    }
+    Write(c, std::move(opener));
+  }
+
+  // Plain: after the mode byte; enciphered: once the client's value is in.
+  void FinishHandshake(const ConnectionPtr& c, const std::vector<std::shared_ptr<net::IBattleMessage>>& hello) {
+    c->handshakeDone = true;
+    {
+      std::lock_guard lock(mutex);
+      handshakeDone = true;
+    }
+    Notify();
+    for (const auto& m : hello) SendBytes(c, Encode(*m));
+    std::vector<Bytes> held = std::move(c->held);
+    for (Bytes& b : held) SendBytes(c, std::move(b));
+  }
+
+  void Read(const ConnectionPtr& c) {
+    auto self = shared_from_this();
+    c->socket.async_read_some(asio::buffer(c->buffer), [self, c](const asio::error_code& ec, size_t n) {
+      if (ec || n == 0) {
+        self->Gone(c);
+        return;
+      }
+      self->OnBytes(c, c->buffer.data(), n);
+      if (c->open) self->Read(c);
+    });
+  }
+
+  void OnBytes(const ConnectionPtr& c, const uint8_t* data, size_t n) {
+    if (c->mode == Mode::Enciphered && !c->handshakeDone) {
+      const size_t take = std::min(n, kKeyLength - c->clientKey.size());
+      c->clientKey.insert(c->clientKey.end(), data, data + take);
+      data += take;
+      n -= take;
+      if (c->clientKey.size() < kKeyLength) return;
+      auto shared = net::crypto::KeyExchange::ComputeSharedKey(c->privateValue, c->clientKey);
+      if (!shared) {
+        Close(c);
+        return;
+      }
+      std::array<uint8_t, 32> key;
+      std::copy(shared->begin(), shared->end(), key.begin());
+      std::copy(shared->begin(), shared->end(), key.begin() + 16);
+      c->sendCipher = std::make_unique<net::crypto::ChaCha20Array>(key, 0, c->nonce);
+      c->queue.SetCipher(key, 0, c->nonce);
+      std::vector<std::shared_ptr<net::IBattleMessage>> hello;
+      {
+        std::lock_guard lock(mutex);
+        hello = greeting;
+      }
+      FinishHandshake(c, hello);
+      if (n == 0) return;
+    }
+    c->queue.Push(data, n);
+    c->receivedBytes += n;
+    {
+      std::lock_guard lock(mutex);
+      receivedBytes = c->receivedBytes;
+    }
+    Parse(c);
+  }
+
+  void Parse(const ConnectionPtr& c) {
+    while (!c->failed) {
+      if (!c->reading) {
+        uint64_t id = 0;
+        {
+          net::NetByteQueue::Access access(c->queue);
+          const uint8_t* first = access.Peek(1);
+          if (!first) return;
+          const int len = net::VarIntLength(*first);
+          const uint8_t* p = access.Peek(static_cast<size_t>(len));
+          if (!p) return;
+          id = net::DecodeVarUIntPayload(p, len);
+          access.Consume(static_cast<size_t>(len));
+        }
+        const net::BattleMessageInfo* info = id <= UINT32_MAX ? net::FindBattleMessage(static_cast<uint32_t>(id)) : nullptr;
+        if (!info) {
+          Record(Received{static_cast<uint32_t>(id), nullptr}, true);
+          c->failed = true;
+          return;
+        }
+        c->reading = info->create();
+        c->readingId = info->id;
+        c->decoder.Start(*c->reading, c->queue);
+      }
+      const auto outcome = c->decoder.Step();
+      if (outcome == net::CoroutineDecoder::Outcome::NeedMoreBytes) return;
+      if (outcome != net::CoroutineDecoder::Outcome::Complete) {
+        Record(Received{c->readingId, nullptr}, true);
+        c->failed = true;
+        return;
+      }
+      Received r{c->readingId, std::shared_ptr<net::IBattleMessage>(std::move(c->reading))};
+      Responder responder;
+      {
+        std::lock_guard lock(mutex);
+        auto it = responders.find(r.id);
+        if (it != responders.end()) responder = it->second;
+      }
+      Record(r, false);
+      if (responder) {
+        for (const auto& answer : responder(r)) {
+          if (answer) SendBytes(c, Encode(*answer));
+        }
+      }
+    }
+  }
+
+  void Record(Received r, bool error) {
+    {
+      std::lock_guard lock(mutex);
+      if (error) {
+        ++decodeErrors;
+      } else {
+        if (r.id == kHeartbeatId) ++heartbeats;
+        received.push_back(std::move(r));
+      }
+    }
+    Notify();
+  }
+
+  void SendBytes(const ConnectionPtr& c, Bytes bytes) {
+    if (!c->open || bytes.empty()) return;
+    if (c->mode == Mode::Enciphered && !c->handshakeDone) {
+      c->held.push_back(std::move(bytes));
+      return;
+    }
+    if (c->sendCipher) c->sendCipher->Process(bytes);
+    Write(c, std::move(bytes));
+  }
+
+  void Write(const ConnectionPtr& c, Bytes bytes) {
+    c->writes.push_back(std::move(bytes));
+    if (c->writes.size() == 1) StartWrite(c);
+  }
+
+  void StartWrite(const ConnectionPtr& c) {
+    auto self = shared_from_this();
+    asio::async_write(c->socket, asio::buffer(c->writes.front()), [self, c](const asio::error_code& ec, size_t) {
+      if (ec) {
+        c->writes.clear();
+        return;
+      }
+      c->writes.pop_front();
+      if (!c->writes.empty()) self->StartWrite(c);
+    });
+  }
+
+  void Close(const ConnectionPtr& c) {
+    if (!c->open) return;
+    c->open = false;
+    asio::error_code ignored;
+    c->pause.cancel();
+    c->socket.shutdown(tcp::socket::shutdown_both, ignored);
+    c->socket.close(ignored);
+    Gone(c);
+  }
+
+  void Gone(const ConnectionPtr& c) {
+    c->open = false;
+    if (current != c) return;
+    {
+      std::lock_guard lock(mutex);
+      clientConnected = false;
+    }
+    Notify();
+  }
+
+  // After a close requested while writes are still queued: close once they are out.
+  void CloseAfterWrites(const ConnectionPtr& c) {
+    if (c->writes.empty()) {
+      Close(c);
+      return;
+    }
+    auto self = shared_from_this();
+    asio::post(io, [self, c] { self->CloseAfterWrites(c); });
+  }
+};
+
+BattlePeer::BattlePeer() : impl_(std::make_shared<Impl>()) {}
+
+BattlePeer::~BattlePeer() { Stop(); }
+
+int BattlePeer::Start(Mode mode, int port) {
+  SetMode(mode);
+  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port));
+  impl_->acceptor.open(ep.protocol());
+  impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
+  impl_->acceptor.bind(ep);
+  impl_->acceptor.listen();
+  impl_->port = impl_->acceptor.local_endpoint().port();
+  impl_->Accept();
+  impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
+  return impl_->port;
+}
+
+void BattlePeer::Stop() {
+  if (!impl_->thread.joinable()) return;
+  auto impl = impl_;
+  asio::post(impl->io, [impl] {
+    asio::error_code ignored;
+    impl->acceptor.close(ignored);
+    if (impl->current) impl->Close(impl->current);
+    impl->current.reset();
+  });
+  // Closing ends every pending operation, so the thread runs out of work.
+  impl->work.reset();
+  impl->thread.join();
+}
+
+int BattlePeer::Port() const { return impl_->port; }
+
+void BattlePeer::SetMode(Mode mode) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->mode = mode;
+}
+
+void BattlePeer::SetOpening(Opening opening) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->opening = opening;
+}
+
+void BattlePeer::SetNonce(std::string nonce) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->nonce = std::move(nonce);
+}
+
+void BattlePeer::SetGreeting(std::vector<std::shared_ptr<net::IBattleMessage>> messages) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->greeting = std::move(messages);
+}
+
+void BattlePeer::SetResponder(uint32_t id, Responder responder) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->responders[id] = std::move(responder);
+}
+
+Bytes BattlePeer::Encode(const net::IBattleMessage& message) {
+  net::NetWriter w;
+  w.WriteVarUInt(message.Id());
+  message.Write(w);
+  return w.CopyBytes();
+}
+
+void BattlePeer::Send(const net::IBattleMessage& message) { SendRaw(Encode(message)); }
+
+void BattlePeer::SendRaw(Bytes bytes) {
+  auto impl = impl_;
+  asio::post(impl->io, [impl, bytes = std::move(bytes)]() mutable {
+    if (impl->current) impl->SendBytes(impl->current, std::move(bytes));
+  });
+}
+
+void BattlePeer::SendFault(Fault fault) {
+  net::NetWriter w;
+  switch (fault) {
+    case Fault::Garbage:
+      // The build check (1014) whose first text claims a length beyond any limit.
+      w.WriteVarUInt(1014);
+      w.WriteVarUInt(0xFFFFFFFFull);
+      w.WriteBytes(Bytes(8, 0x02));
+      SendRaw(w.CopyBytes());
+      return;
+    case Fault::UnregisteredId:
+      w.WriteVarUInt(kUnregisteredId);
+      SendRaw(w.CopyBytes());
+      return;
+    case Fault::CloseMidMessage: {
+      w.WriteVarUInt(1014);
+      w.WriteString("half of a build text");
+      Bytes half = w.CopyBytes();
+      half.resize(half.size() / 2);
+      auto impl = impl_;
+      asio::post(impl->io, [impl, half = std::move(half)]() mutable {
+        if (!impl->current) return;
+        impl->SendBytes(impl->current, std::move(half));
+        impl->CloseAfterWrites(impl->current);
+      });
+      return;
+    }
+  }
+}
+
+void BattlePeer::CloseClient() {
+  auto impl = impl_;
+  asio::post(impl->io, [impl] {
+    if (impl->current) impl->CloseAfterWrites(impl->current);
+  });
+}
+
+bool BattlePeer::WaitForClient(std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [&] { return impl_->clientConnected; });
+}
+
+bool BattlePeer::WaitForAccepts(int count, std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [&] { return impl_->accepts >= count; });
+}
+
+bool BattlePeer::WaitForHandshake(std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [&] { return impl_->clientConnected && impl_->handshakeDone; });
+}
+
+bool BattlePeer::WaitForMessages(size_t count, std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [&] { return impl_->received.size() >= count; });
+}
+
+bool BattlePeer::WaitForHeartbeats(int count, std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [&] { return impl_->heartbeats >= count; });
+}
+
+bool BattlePeer::WaitForClientGone(std::chrono::milliseconds timeout) {
+  return impl_->Wait(timeout, [&] { return !impl_->clientConnected; });
+}
+
+std::vector<BattlePeer::Received> BattlePeer::Messages() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->received;
+}
+
+size_t BattlePeer::MessageCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->received.size();
+}
+
+int BattlePeer::HeartbeatCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->heartbeats;
+}
+
+int BattlePeer::AcceptCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->accepts;
+}
+
+int BattlePeer::DecodeErrorCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->decodeErrors;
+}
+
+size_t BattlePeer::ReceivedByteCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->receivedBytes;
+}
+
+}  // namespace kestrel::peers

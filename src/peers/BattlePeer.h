@@ -1,0 +1,105 @@
+#pragma once
+// A loopback battle server of its own: accepts one client at a time on
+// 127.0.0.1, opens in plain or enciphered mode (mode byte, then in
+// enciphered mode its 16-byte public value and the client's in return, one
+// ChaCha20 stream per direction), decodes the client's messages with the
+// battle codec, counts heartbeats, sends scripted messages and misbehaves on
+// demand.
+//
+// Runs its own I/O thread; every public operation is safe from any thread.
+// The waits block the caller up to a deadline and report whether the
+// condition was met.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrel::net {
+class IBattleMessage;
+}
+
+namespace kestrel::peers {
+
+class BattlePeer {
+ public:
+  enum class Mode { Plain, Enciphered };
+
+  /// How the peer opens each accepted connection.
+  enum class Opening {
+    Normal,         ///< the mode byte (with its 16 key bytes when enciphered) in one segment
+    SplitKey,       ///< enciphered: the mode byte and 5 key bytes, then the other 11 after a pause
+    ExtraKeyBytes,  ///< enciphered: the mode byte and 17 bytes in one segment
+    DataAfterMode,  ///< plain: the mode byte and the greeting messages in one segment
+    DegenerateKey,  ///< enciphered: the public value 1
+    Silent,         ///< nothing at all
+  };
+
+  enum class Fault {
+    Garbage,          ///< bytes that are no message (a NetBool field of 0x02 after a valid id)
+    UnregisteredId,   ///< the id 999, which no handler of the catalogue takes
+    CloseMidMessage,  ///< the first half of a message, then the connection closes
+  };
+
+  /// One message as the peer received it; message is null for an id the codec does not know.
+  struct Received {
+    uint32_t id = 0;
+    std::shared_ptr<net::IBattleMessage> message;
+  };
+  /// Makes the answers to a received message (any number, sent in order).
+  using Responder = std::function<std::vector<std::shared_ptr<net::IBattleMessage>>(const Received&)>;
+
+  BattlePeer();
+  ~BattlePeer();
+  BattlePeer(const BattlePeer&) = delete;
+  BattlePeer& operator=(const BattlePeer&) = delete;
+
+  /// Listens on 127.0.0.1; port 0 picks a free one. Returns the port.
+  int Start(Mode mode = Mode::Plain, int port = 0);
+  void Stop();
+  int Port() const;
+
+  /// For connections accepted from now on.
+  void SetMode(Mode mode);
+  void SetOpening(Opening opening);
+  /// The cipher nonce (12 ASCII characters); the link settings' by default.
+  void SetNonce(std::string nonce);
+  /// Messages sent right after each handshake (the scripted opening of a battle).
+  void SetGreeting(std::vector<std::shared_ptr<net::IBattleMessage>> messages);
+  void SetResponder(uint32_t id, Responder responder);
+
+  /// To the current client, enciphered as its stream is.
+  void Send(const net::IBattleMessage& message);
+  void SendRaw(std::vector<uint8_t> bytes);
+  void SendFault(Fault fault);
+  /// The encoded id and body of a message.
+  static std::vector<uint8_t> Encode(const net::IBattleMessage& message);
+  void CloseClient();
+
+  bool WaitForClient(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForAccepts(int count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  /// Waits until the current client's handshake is done (plain: at once after the mode byte).
+  bool WaitForHandshake(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForMessages(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForHeartbeats(int count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  /// Waits until the current client has closed its side (or none is connected).
+  bool WaitForClientGone(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  /// Every message of the current and earlier clients, heartbeats included.
+  std::vector<Received> Messages() const;
+  size_t MessageCount() const;
+  int HeartbeatCount() const;
+  int AcceptCount() const;
+  /// Bytes received that the codec could not read (an unknown id or a format error).
+  int DecodeErrorCount() const;
+  /// Raw bytes received from the current client after its handshake (deciphered).
+  size_t ReceivedByteCount() const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace kestrel::peers
