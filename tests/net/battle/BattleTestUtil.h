@@ -72,6 +72,15 @@ void ExpectRoundTrip(const T& value, const Bytes& expected) {
   EXPECT_TRUE(direct == value);
 }
 
+/// A message as it travels: its id, then its body.
+template <class M>
+Bytes OnWire(const M& m) {
+  NetWriter w;
+  w.WriteVarUInt(m.Id());
+  m.Write(w);
+  return w.CopyBytes();
+}
+
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());

@@ -12,13 +12,6 @@
 namespace kestrel::net::test {
 namespace {
 
-Bytes OnWire(const IBattleMessage& m) {
-  NetWriter w;
-  w.WriteVarUInt(m.Id());
-  m.Write(w);
-  return w.CopyBytes();
-}
-
 TEST(BattleLinkMessagesTest, MessagesWithoutFieldsAreTheirIdAlone) {
   EXPECT_EQ(OnWire(BattleMessage84()), (Bytes{0x54}));
   EXPECT_EQ(OnWire(BattleMessage1003()), (Bytes{0x83, 0xEB}));

@@ -11,14 +11,6 @@ namespace {
 using namespace shapes;
 using Outcome = CoroutineDecoder::Outcome;
 
-// A message on the wire: its id, then its body.
-Bytes OnWire(const IBattleMessage& m) {
-  NetWriter w;
-  w.WriteVarUInt(m.Id());
-  m.Write(w);
-  return w.CopyBytes();
-}
-
 TEST(BattleMessageShapeTest, AMessageWithoutFieldsIsItsIdAloneAndHasNoReader) {
   ShapeEmpty empty;
   EXPECT_EQ(OnWire(empty), (Bytes{0x9B, 0x59}));
