@@ -13,6 +13,7 @@
 #include "config/tables/item_tables.gen.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/setup_tables.gen.h"
 #include "config/tables/sound_tables.gen.h"
 #include "config/tables/unread_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto ammo = kestrel::config::InitialAmmunition(r);
     kestrel::config::Refill(r, ammo);
     (void)kestrel::config::WeaponStateTiming(r, 3);
+  });
+  Exercise<kestrel::config::ConfigTable52>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetModeId(), r.GetMapId());
   });
   // The widest list tables: 100 and 25 int lists per row.
   Exercise<kestrel::config::ConfigTable42>(bytes, [](auto& t, auto& r) {

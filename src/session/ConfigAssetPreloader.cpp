@@ -4,7 +4,11 @@
 #include "config/tables/CosmeticRules.h"
 #include "config/tables/InterfaceRules.h"
 #include "config/tables/LoadoutRules.h"
+#include "config/tables/SetupRules.h"
 #include "config/tables/appearance_tables.gen.h"
+#include "config/tables/buff_tables.gen.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/setup_tables.gen.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
@@ -27,7 +31,7 @@ using config::ConfigTables;
 // naming itself), so each object, buff and character item is walked once.
 struct ConfigAssetPreloader::Walk {
   PreloadList& list;
-  std::set<int32_t> objects, buffs, items, equipment;
+  std::set<int32_t> objects, buffs, items, equipment, characters;
 };
 
 namespace {
@@ -119,22 +123,22 @@ void ConfigAssetPreloader::PreloadEffect(PreloadList& list, int32_t effectId) {
 }
 
 void ConfigAssetPreloader::PreloadEquipment(PreloadList& list, int32_t equipmentId, int32_t itemConfigId) {
-  Walk w{list, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}, {}};
   Equipment(w, equipmentId, itemConfigId);
 }
 
 void ConfigAssetPreloader::PreloadObject(PreloadList& list, int32_t objectId) {
-  Walk w{list, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}, {}};
   Object(w, objectId);
 }
 
 void ConfigAssetPreloader::PreloadBuff(PreloadList& list, int32_t buffId) {
-  Walk w{list, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}, {}};
   Buff(w, buffId);
 }
 
 void ConfigAssetPreloader::PreloadCharacterItem(PreloadList& list, int32_t itemId) {
-  Walk w{list, {}, {}, {}, {}};
+  Walk w{list, {}, {}, {}, {}, {}};
   CharacterItem(w, itemId);
 }
 
@@ -348,6 +352,46 @@ void ConfigAssetPreloader::PreloadPortrait(PreloadList& list, int32_t iconId, in
   PreloadList::Request<ModelAsset>(config::kPortraitBasePrefab, list, 1);
   PreloadList::Request<IconAsset>(assets->IconPath, list, 1);
   PreloadList::Request<ModelAsset>(assets->FramePath, list, 1);
+}
+
+void ConfigAssetPreloader::PreloadCharacter(PreloadList& list, int32_t characterId) {
+  Walk w{list, {}, {}, {}, {}, {}};
+  Character(w, characterId);
+}
+
+void ConfigAssetPreloader::Character(Walk& w, int32_t characterId) {
+  if (!w.characters.insert(characterId).second) return;
+  PreloadList& list = w.list;
+  auto characters = ConfigTables::GetCharacterTable();
+  const config::CharacterRow* row = characters ? characters->GetRow(characterId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("preload: no character {0}", characterId);
+    return;
+  }
+  if (auto sounds = ConfigTables::GetCharacterSoundTable()) {
+    if (const config::CharacterSoundRow* sound = sounds->GetRow(row->GetSoundId())) RequestBank(sound->GetColumn2(), list);
+  }
+  PreloadAppearance(list, characterId, {});
+  for (int32_t effect : row->GetColumn30()) PreloadEffect(list, effect);
+  for (int32_t item : {row->GetColumn24(), row->GetColumn25(), row->GetColumn26()}) CharacterItem(w, item);
+  for (int32_t item : row->GetColumn28()) CharacterItem(w, item);
+}
+
+void ConfigAssetPreloader::PreloadSetup(PreloadList& list, std::optional<int32_t> setupId) {
+  const config::ConfigRow88* setup = config::SetupRowOf(setupId, ConfigTables::GetConfigTable88().get());
+  if (!setup) return;
+  Prefixed<ModelAsset>("", setup->GetPreloadPath(), list);
+  Walk w{list, {}, {}, {}, {}, {}};
+  auto bots = ConfigTables::GetBotTable();
+  for (int32_t botId : setup->GetBotIds()) {
+    std::optional<config::BotLoadout> bot = config::BotLoadoutOf(bots.get(), botId);
+    if (!bot) continue;
+    Character(w, bot->CharacterId);
+    Equipment(w, bot->Equipment1, 0);
+    Equipment(w, bot->Equipment2, 0);
+    CharacterItem(w, bot->Item1);
+    CharacterItem(w, bot->Item2);
+  }
 }
 
 }  // namespace kestrel::session

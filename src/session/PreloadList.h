@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -200,6 +201,14 @@ class ConfigAssetPreloader {
   /// A portrait's base prefab, icon sprite and frame prefab, as the portrait
   /// shows them; nothing when an id it looks up has no row.
   static void PreloadPortrait(PreloadList& list, int32_t iconId, int32_t frameId, const std::string& pictureAddress);
+  /// A character with its default look: its sound bank, its two appearance
+  /// parts' models and materials, its effects and its fixed and further items.
+  /// A missing row is logged with the id.
+  static void PreloadCharacter(PreloadList& list, int32_t characterId);
+  /// A battle's set-up row (the start message's optional id, 0 when absent):
+  /// its preload path as it stands, then each listed bot as a player (its
+  /// character, the equipment of its two loadout items and its two items).
+  static void PreloadSetup(PreloadList& list, std::optional<int32_t> setupId);
 
  private:
   struct Walk;
@@ -207,6 +216,7 @@ class ConfigAssetPreloader {
   static void Object(Walk& w, int32_t objectId);
   static void Buff(Walk& w, int32_t buffId);
   static void CharacterItem(Walk& w, int32_t itemId);
+  static void Character(Walk& w, int32_t characterId);
 };
 
 }  // namespace kestrel::session

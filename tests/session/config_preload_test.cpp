@@ -177,6 +177,22 @@ TEST_F(ConfigPreload, ThrownObjectsBuffsAndCharacterItems) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "character item 999"), 1u) << log.Dump();
 }
 
+TEST_F(ConfigPreload, SetupRowsAndTheirBots) {
+  PreloadList list;
+  P::PreloadSetup(list, 1);  // preload path, bots 1, 1 and 2
+  auto r = Requests(list);
+  EXPECT_EQ(r.front(), "object setup/drill") << "the path as it stands";
+  EXPECT_TRUE(Has(r, "bank bank_rook")) << "bot 1's character";
+  EXPECT_TRUE(Has(r, "object models/items/rifle")) << "bot 1's first loadout item";
+  EXPECT_TRUE(Has(r, "object models/items/pistol"));
+  EXPECT_TRUE(Has(r, "tool items/behaviours/grenade_pack")) << "bot 1's character item 31";
+  EXPECT_EQ(std::count(r.begin(), r.end(), "bank bank_rook"), 1) << "a bot listed twice preloads once";
+  PreloadList none;
+  P::PreloadSetup(none, std::nullopt);
+  P::PreloadSetup(none, 2);  // no path, no bots
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
 TEST_F(ConfigPreload, BanksLoadIntoTheSoundEngine) {
   auto standIn = std::make_shared<platform::SoundEngineStandIn>();
   platform::SoundEngine::Install(standIn);
