@@ -2,6 +2,8 @@
 // Loads the packed sample tables into the registry (the build packs them into
 // KESTREL_PACKED_TABLES_DIR of the test target), without their log lines.
 
+#include <gtest/gtest.h>
+
 #include "config/ConfigTables.h"
 #include "support/LogCapture.h"
 
@@ -11,6 +13,21 @@ inline void LoadSampleTables() {
   ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
   kestrel::testing::LogCapture quiet;
   ConfigTables::LoadAllTables();
+}
+
+/// A unit's lookups over its sample rows: the first, the middle and the last
+/// row are found; an id past the last and a negative id are not.
+template <class Table>
+void ExpectEndsFound(const Table& table, const char* name) {
+  ASSERT_GE(table.Count(), 1) << name;
+  const int last = table.Count() - 1;
+  EXPECT_EQ(table.GetRow(table.At(0).GetId()), &table.At(0)) << name;
+  EXPECT_EQ(table.GetRow(table.At(last / 2).GetId()), &table.At(last / 2)) << name;
+  EXPECT_EQ(table.GetRow(table.At(last).GetId()), &table.At(last)) << name;
+  EXPECT_EQ(table.GetRow(table.At(last).GetId() + 1), nullptr) << name;
+  if (table.At(0).GetId() >= 0) {
+    EXPECT_EQ(table.GetRow(-1), nullptr) << name;
+  }
 }
 
 /// The sample tables for the life of a test fixture.

@@ -16,23 +16,16 @@ class Setup : public ::testing::Test {
   static void SetUpTestSuite() { testing::LoadSampleTables(); }
 };
 
-template <class Table>
-void ExpectEnds(const Table& table, const char* name) {
-  ASSERT_GE(table.Count(), 2) << name;
-  EXPECT_EQ(table.GetRow(table.At(0).GetId()), &table.At(0)) << name;
-  EXPECT_EQ(table.GetRow(table.At(table.Count() - 1).GetId()), &table.At(table.Count() - 1)) << name;
-  EXPECT_EQ(table.GetRow(table.At(table.Count() - 1).GetId() + 1), nullptr) << name;
-  EXPECT_EQ(table.GetRow(-1), nullptr) << name;
-}
+using testing::ExpectEndsFound;
 
 TEST_F(Setup, EveryUnitFindsItsRows) {
-  ExpectEnds(*ConfigTables::GetConfigTable34(), "ConfigTable34");
-  ExpectEnds(*ConfigTables::GetConfigTable86(), "ConfigTable86");
-  ExpectEnds(*ConfigTables::GetConfigTable88(), "ConfigTable88");
-  ExpectEnds(*ConfigTables::GetBotTable(), "BotTable");
-  ExpectEnds(*ConfigTables::GetConfigTable67(), "ConfigTable67");
-  ExpectEnds(*ConfigTables::GetConfigTable60(), "ConfigTable60");
-  ExpectEnds(*ConfigTables::GetHintTable(), "HintTable");
+  ExpectEndsFound(*ConfigTables::GetConfigTable34(), "ConfigTable34");
+  ExpectEndsFound(*ConfigTables::GetConfigTable86(), "ConfigTable86");
+  ExpectEndsFound(*ConfigTables::GetConfigTable88(), "ConfigTable88");
+  ExpectEndsFound(*ConfigTables::GetBotTable(), "BotTable");
+  ExpectEndsFound(*ConfigTables::GetConfigTable67(), "ConfigTable67");
+  ExpectEndsFound(*ConfigTables::GetConfigTable60(), "ConfigTable60");
+  ExpectEndsFound(*ConfigTables::GetHintTable(), "HintTable");
   // The two-key table: both rows of mode 1 with their maps; a pair whose mode has another map is null.
   auto pairs = ConfigTables::GetConfigTable52();
   EXPECT_EQ(pairs->GetRow(1, 10)->GetScenePrefabName(), "solo_depot");

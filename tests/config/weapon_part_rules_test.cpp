@@ -20,31 +20,24 @@ class WeaponParts : public ::testing::Test {
   static void SetUpTestSuite() { testing::LoadSampleTables(); }
 };
 
-template <class Table>
-void ExpectEnds(const Table& table, const char* name) {
-  ASSERT_GE(table.Count(), 1) << name;
-  EXPECT_EQ(table.GetRow(table.At(0).GetId()), &table.At(0)) << name;
-  EXPECT_EQ(table.GetRow(table.At(table.Count() - 1).GetId()), &table.At(table.Count() - 1)) << name;
-  EXPECT_EQ(table.GetRow(table.At(table.Count() / 2).GetId()), &table.At(table.Count() / 2)) << name;
-  EXPECT_EQ(table.GetRow(table.At(table.Count() - 1).GetId() + 1), nullptr) << name;
-}
+using testing::ExpectEndsFound;
 
 TEST_F(WeaponParts, EveryUnitFindsItsRows) {
-  ExpectEnds(*ConfigTables::GetConfigTable35(), "ConfigTable35");
-  ExpectEnds(*ConfigTables::GetConfigTable36(), "ConfigTable36");
-  ExpectEnds(*ConfigTables::GetConfigTable40(), "ConfigTable40");
-  ExpectEnds(*ConfigTables::GetConfigTable95(), "ConfigTable95");
-  ExpectEnds(*ConfigTables::GetConfigTable42(), "ConfigTable42");
-  ExpectEnds(*ConfigTables::GetConfigTable49(), "ConfigTable49");
-  ExpectEnds(*ConfigTables::GetConfigTable84(), "ConfigTable84");
-  ExpectEnds(*ConfigTables::GetConfigTable92(), "ConfigTable92");
-  ExpectEnds(*ConfigTables::GetConfigTable94(), "ConfigTable94");
-  ExpectEnds(*ConfigTables::GetConfigTable77(), "ConfigTable77");
-  ExpectEnds(*ConfigTables::GetConfigTable91(), "ConfigTable91");
-  ExpectEnds(*ConfigTables::GetEffectTable(), "EffectTable");
-  ExpectEnds(*ConfigTables::GetConfigTable80(), "ConfigTable80");
-  ExpectEnds(*ConfigTables::GetConfigTable72(), "ConfigTable72");
-  ExpectEnds(*ConfigTables::GetConfigTable93(), "ConfigTable93");
+  ExpectEndsFound(*ConfigTables::GetConfigTable35(), "ConfigTable35");
+  ExpectEndsFound(*ConfigTables::GetConfigTable36(), "ConfigTable36");
+  ExpectEndsFound(*ConfigTables::GetConfigTable40(), "ConfigTable40");
+  ExpectEndsFound(*ConfigTables::GetConfigTable95(), "ConfigTable95");
+  ExpectEndsFound(*ConfigTables::GetConfigTable42(), "ConfigTable42");
+  ExpectEndsFound(*ConfigTables::GetConfigTable49(), "ConfigTable49");
+  ExpectEndsFound(*ConfigTables::GetConfigTable84(), "ConfigTable84");
+  ExpectEndsFound(*ConfigTables::GetConfigTable92(), "ConfigTable92");
+  ExpectEndsFound(*ConfigTables::GetConfigTable94(), "ConfigTable94");
+  ExpectEndsFound(*ConfigTables::GetConfigTable77(), "ConfigTable77");
+  ExpectEndsFound(*ConfigTables::GetConfigTable91(), "ConfigTable91");
+  ExpectEndsFound(*ConfigTables::GetEffectTable(), "EffectTable");
+  ExpectEndsFound(*ConfigTables::GetConfigTable80(), "ConfigTable80");
+  ExpectEndsFound(*ConfigTables::GetConfigTable72(), "ConfigTable72");
+  ExpectEndsFound(*ConfigTables::GetConfigTable93(), "ConfigTable93");
   EXPECT_EQ(ConfigRow42::kColumnCount, 102u);
   EXPECT_EQ(ConfigRow72::kColumnCount, 27u);
   // Two weapon-link rows may name one weapon row.
