@@ -16,6 +16,23 @@ void BattleSettings::Register() {
         if (!alpha.IsNull() && !alpha.Get(m.CooldownAlpha)) return false;
         s.MarkButton = m;
         return true;
+      })
+      .Custom("SlotColors", [](BattleSettings& s, const engine::FieldValue& v) {
+        if (!v.IsObject()) return false;
+        HudSlotColors c = s.SlotColors;
+        auto read = [&v](const char* key, auto& out) {
+          engine::FieldValue field = v.Member(key);
+          return field.IsNull() || field.Get(out);
+        };
+        if (!read("UnavailableBackground", c.unavailableBackground) ||
+            !read("UnavailableForeground", c.unavailableForeground) ||
+            !read("SwitchableBackground", c.switchableBackground) ||
+            !read("SwitchableForeground", c.switchableForeground) ||
+            !read("CurrentBackground", c.currentBackground) || !read("CurrentForeground", c.currentForeground) ||
+            !read("UnavailableAlpha", c.unavailableAlpha))
+          return false;
+        s.SlotColors = c;
+        return true;
       });
 }
 

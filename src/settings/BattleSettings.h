@@ -4,9 +4,21 @@
 
 #include <string>
 
+#include "engine/Color.h"
 #include "engine/ScriptableObject.h"
 
 namespace kestrel::settings {
+
+/// The colours of the battle interface's equipment slots, by look.
+struct HudSlotColors {
+  engine::Color unavailableBackground{0.2f, 0.2f, 0.2f, 1};
+  engine::Color unavailableForeground{0.5f, 0.5f, 0.5f, 1};
+  engine::Color switchableBackground{0.3f, 0.3f, 0.3f, 1};
+  engine::Color switchableForeground{1, 1, 1, 1};
+  engine::Color currentBackground{1, 0.8f, 0.2f, 1};
+  engine::Color currentForeground{1, 1, 1, 1};
+  float unavailableAlpha = 0.5f;
+};
 
 class BattleSettings final : public engine::ScriptableObject {
  public:
@@ -24,6 +36,7 @@ class BattleSettings final : public engine::ScriptableObject {
   static const BattleSettings& GetInstance();
 
   MarkButtonSettings MarkButton;
+  HudSlotColors SlotColors;
 };
 
 }  // namespace kestrel::settings

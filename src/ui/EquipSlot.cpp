@@ -40,9 +40,22 @@ engine::Ref<T> PartOrAdd(const engine::Ref<engine::GameObject>& slot, const char
 }
 }  // namespace
 
+EquipSlotView::EquipSlotView() : self_(std::make_shared<EquipSlotView*>(this)) {}
+
+EquipSlotView::~EquipSlotView() {
+  DetachClick();
+  *self_ = nullptr;
+}
+
+void EquipSlotView::DetachClick() {
+  if (listener && clickToken_ != 0) listener->RemoveClickHandler(clickToken_);
+  clickToken_ = 0;
+}
+
 bool EquipSlotView::Init(const engine::Ref<engine::GameObject>& slot, const HudSlotColors* colors) {
   ready_ = false;
-  if (colors) colors_ = *colors;
+  DetachClick();
+  colors_ = colors ? *colors : settings::BattleSettings::GetInstance().SlotColors;
   if (!slot) {
     Log::Error("equipment slot: no slot object");
     return false;
@@ -61,7 +74,7 @@ bool EquipSlotView::Init(const engine::Ref<engine::GameObject>& slot, const HudS
   group = root->GetComponent<engine::CanvasGroup>();
   if (!group) group = root->gameObject()->AddComponent<engine::CanvasGroup>();
   listener = PointerEventListener::Get(root->gameObject());
-  listener->AddClickHandler([this](engine::PointerEventData&) { clicked_.Invoke(); });
+  clickToken_ = listener->AddClickHandler([this](engine::PointerEventData&) { clicked_.Invoke(); });
   indicator = Part<engine::Behaviour>(slot, kIndicator);
   if (indicator) indicator->SetEnabled(false);
   shown_ = true;
@@ -153,11 +166,27 @@ std::optional<int>& Selected() {
 void EquipSlotBinder::SetSelectedSlot(std::optional<int> slot) { Selected() = slot; }
 std::optional<int> EquipSlotBinder::SelectedSlot() { return Selected(); }
 
+EquipSlotBinder::~EquipSlotBinder() { Detach(); }
+
+EquipSlotView* EquipSlotBinder::View() const {
+  std::shared_ptr<EquipSlotView*> handle = view_.lock();
+  return handle ? *handle : nullptr;
+}
+
+void EquipSlotBinder::Detach() {
+  if (EquipSlotView* view = View(); view && viewToken_ != 0) view->RemoveClickListener(viewToken_);
+  viewToken_ = 0;
+  view_.reset();
+}
+
 void EquipSlotBinder::Init(EquipSlotView* view, EquipmentPtr equipment, std::optional<int> slotKey) {
-  view_ = view;
+  Detach();
+  if (view) {
+    view_ = view->Handle();
+    viewToken_ = view->AddClickListener([this] { clicked_.Invoke(); });
+  }
   slotKey_ = slotKey;
   visible_ = equipment != nullptr;
-  if (view_) view_->AddClickListener([this] { clicked_.Invoke(); });
   SetEquipment(std::move(equipment));
 }
 
@@ -167,32 +196,34 @@ void EquipSlotBinder::SetEquipment(EquipmentPtr equipment) {
     return;
   }
   source_ = CreateEquipSlotSource(equipment);
-  if (!source_ || !view_) return;
-  view_->SetTexts(source_->DisplayName(), kIconPrefix + source_->FirstIcon(), kIconPrefix + source_->SecondIcon(),
+  EquipSlotView* view = View();
+  if (!source_ || !view) return;
+  view->SetTexts(source_->DisplayName(), kIconPrefix + source_->FirstIcon(), kIconPrefix + source_->SecondIcon(),
                   source_->TwoIcons());
 }
 
 void EquipSlotBinder::Refresh() {
-  if (!view_) return;
+  EquipSlotView* view = View();
+  if (!view) return;
   if (!visible_ || !source_) {
-    view_->SetShown(false);
+    view->SetShown(false);
     return;
   }
-  view_->SetShown(true);
+  view->SetShown(true);
   if (source_->CountShown()) {
-    view_->SetCounts(source_->FirstCount(), source_->SecondCount());
-    view_->SetCountShown(true);
+    view->SetCounts(source_->FirstCount(), source_->SecondCount());
+    view->SetCountShown(true);
   } else {
-    view_->SetCountShown(false);
+    view->SetCountShown(false);
   }
   if (!slotKey_ || slotKey_ == Selected()) {
-    view_->ShowCurrent();
+    view->ShowCurrent();
   } else if (source_->Switchable()) {
-    view_->ShowSwitchable();
+    view->ShowSwitchable();
   } else {
-    view_->ShowUnavailable();
+    view->ShowUnavailable();
   }
-  view_->RefreshCount();
+  view->RefreshCount();
 }
 
 }  // namespace kestrel::ui

@@ -16,21 +16,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiEvent.h"
+#include "settings/BattleSettings.h"
 #include "ui/PointerEventListener.h"
 #include "ui/UIHelper.h"
 
 namespace kestrel::ui {
 
-/// The slot colour set of the battle settings.
-struct HudSlotColors {
-  engine::Color unavailableBackground{0.2f, 0.2f, 0.2f, 1};
-  engine::Color unavailableForeground{0.5f, 0.5f, 0.5f, 1};
-  engine::Color switchableBackground{0.3f, 0.3f, 0.3f, 1};
-  engine::Color switchableForeground{1, 1, 1, 1};
-  engine::Color currentBackground{1, 0.8f, 0.2f, 1};
-  engine::Color currentForeground{1, 1, 1, 1};
-  float unavailableAlpha = 0.5f;
-};
+using settings::HudSlotColors;
 
 class IEquipSlotEquipment {
  public:
@@ -133,8 +125,15 @@ class LoadoutItemSlotSource final : public IEquipSlotSource {
 /// for a loadout kind without a loadout item, which is logged).
 std::shared_ptr<IEquipSlotSource> CreateEquipSlotSource(const EquipmentPtr& equipment);
 
+/// Not copyable: the click handler on the slot's listener is this view's and
+/// is taken off when the view is destroyed or initialised again.
 class EquipSlotView {
  public:
+  EquipSlotView();
+  ~EquipSlotView();
+  EquipSlotView(const EquipSlotView&) = delete;
+  EquipSlotView& operator=(const EquipSlotView&) = delete;
+
   // Child names inside the slot prefab.
   static constexpr const char* kRoot = "Root";
   static constexpr const char* kIcon = "Root/Icon";
@@ -149,7 +148,8 @@ class EquipSlotView {
 
   enum class Look { None, Unavailable, Current, Switchable };
 
-  /// Finds the parts (a missing root, label or image is an error and leaves the view unusable).
+  /// Finds the parts (a missing root, label or image is an error and leaves the
+  /// view unusable). Without colours, the battle settings' slot colours apply.
   bool Init(const engine::Ref<engine::GameObject>& slot, const HudSlotColors* colors = nullptr);
   bool ready() const { return ready_; }
 
@@ -171,6 +171,9 @@ class EquipSlotView {
   int AddClickListener(std::function<void()> f) { return clicked_.AddListener(std::move(f)); }
   bool RemoveClickListener(int token) { return clicked_.RemoveListener(token); }
 
+  /// Reads null once the view is destroyed (binders hold it, not the view).
+  std::weak_ptr<EquipSlotView*> Handle() const { return self_; }
+
   // Parts, for owners and tests.
   engine::Ref<engine::RectTransform> root;
   engine::Ref<engine::CanvasGroup> group;
@@ -182,7 +185,10 @@ class EquipSlotView {
 
  private:
   void ApplyLook(Look look, float alpha, bool clickable, engine::Color fg, engine::Color bg, bool indicatorOn);
+  void DetachClick();
 
+  std::shared_ptr<EquipSlotView*> self_;
+  int clickToken_ = 0;
   HudSlotColors colors_;
   int first_ = 0, second_ = 0;
   bool countDirty_ = false;
@@ -192,9 +198,16 @@ class EquipSlotView {
   engine::UiEvent<> clicked_;
 };
 
+/// Not copyable; unsubscribes from its view when destroyed, and a view
+/// destroyed first is simply no longer fed.
 class EquipSlotBinder {
  public:
   static constexpr const char* kIconPrefix = "icon_";
+
+  EquipSlotBinder() = default;
+  ~EquipSlotBinder();
+  EquipSlotBinder(const EquipSlotBinder&) = delete;
+  EquipSlotBinder& operator=(const EquipSlotBinder&) = delete;
 
   /// The slot the player has selected (kept by the equipment code).
   static void SetSelectedSlot(std::optional<int> slot);
@@ -209,7 +222,12 @@ class EquipSlotBinder {
   int AddClickListener(std::function<void()> f) { return clicked_.AddListener(std::move(f)); }
 
  private:
-  EquipSlotView* view_ = nullptr;
+  /// The view while it exists.
+  EquipSlotView* View() const;
+  void Detach();
+
+  std::weak_ptr<EquipSlotView*> view_;
+  int viewToken_ = 0;
   bool visible_ = false;
   std::shared_ptr<IEquipSlotSource> source_;
   std::optional<int> slotKey_;

@@ -29,8 +29,14 @@ struct FakeEquipment : IEquipSlotEquipment {
 class EquipSlotTest : public UiTestBase {
  protected:
   EquipSlotTest() {
-    slot = Child("Slot");
-    auto root = Child("Root", slot);
+    slot = MakeSlot("Slot");
+    EXPECT_TRUE(view.Init(slot, &colors));
+    EquipSlotBinder::SetSelectedSlot(std::nullopt);
+  }
+
+  engine::Ref<engine::GameObject> MakeSlot(const std::string& name) {
+    auto made = Child(name);
+    auto root = Child("Root", made);
     Child("Icon", root)->AddComponent<AtlasImage>();
     Child("Icon1", root);
     Child("Icon2", root);
@@ -38,8 +44,7 @@ class EquipSlotTest : public UiTestBase {
     Child("Name", root)->AddComponent<engine::Text>();
     Child("Count", root)->AddComponent<engine::Text>();
     Child("Indicator", root)->AddComponent<engine::Image>();
-    EXPECT_TRUE(view.Init(slot, &colors));
-    EquipSlotBinder::SetSelectedSlot(std::nullopt);
+    return made;
   }
 
   std::shared_ptr<FakeEquipment> Weapon(int first, int second) {
@@ -165,6 +170,43 @@ TEST_F(EquipSlotTest, LooksByKeySelectionAndSwitchability) {
   EquipSlotBinder::SetSelectedSlot(9);
   keyless.Refresh();
   EXPECT_EQ(view.look(), EquipSlotView::Look::Current);
+}
+
+// The slot's objects outlive the view and binder that fed them (a panel
+// rebuilt over the same prefab): a click afterwards must reach nobody.
+TEST_F(EquipSlotTest, ClicksAfterTheBinderOrViewIsGoneReachNobody) {
+  auto other = MakeSlot("Other");
+  engine::Ref<engine::GameObject> clickTarget = other->transform()->Find(EquipSlotView::kRoot)->gameObject();
+  auto item = std::make_shared<FakeEquipment>();
+  int clicks = 0;
+  auto shortView = std::make_unique<EquipSlotView>();
+  ASSERT_TRUE(shortView->Init(other, &colors));
+  auto shortBinder = std::make_unique<EquipSlotBinder>();
+  shortBinder->Init(shortView.get(), item, std::nullopt);
+  shortBinder->AddClickListener([&] { ++clicks; });
+  shortView->ShowSwitchable();
+  engine::EventSystem::Click(clickTarget);
+  EXPECT_EQ(clicks, 1);
+
+  shortBinder.reset();
+  engine::EventSystem::Click(clickTarget);
+  EXPECT_EQ(clicks, 1);
+
+  // A binder that outlives its view no longer touches it.
+  EquipSlotBinder late;
+  late.Init(shortView.get(), item, std::nullopt);
+  shortView.reset();
+  engine::EventSystem::Click(clickTarget);
+  late.Refresh();
+  late.SetEquipment(item);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(PointerEventListener::Get(clickTarget)->handlerCount(), 0);
+
+  // Initialising a view again replaces its click handler instead of adding one.
+  EquipSlotView again;
+  ASSERT_TRUE(again.Init(other, &colors));
+  ASSERT_TRUE(again.Init(other, &colors));
+  EXPECT_EQ(PointerEventListener::Get(clickTarget)->handlerCount(), 1);
 }
 
 TEST_F(EquipSlotTest, HiddenWithoutEquipmentAndCountsOnlyDirtyOnChange) {
