@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,12 +45,21 @@ std::string ReleaseRootAddress(const UpdatePeer& peer, const ReleaseLayout& layo
   return peer.Url(layout.rootPath);
 }
 
+namespace {
+std::string Cased(const ReleaseLayout& layout, std::string hash) {
+  if (layout.upperCaseHashes) {
+    for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return hash;
+}
+}  // namespace
+
 std::string PublishRelease(UpdatePeer& peer, const ReleaseLayout& layout, const std::vector<ReleaseFile>& files,
                            const ReleaseVersion& version, bool runUpdate) {
   YAML::Emitter list;
   list << YAML::BeginMap << YAML::Key << "Entries" << YAML::Value << YAML::BeginSeq;
   for (const ReleaseFile& f : files) {
-    std::string hash = UpdatePeer::Md5Hex(f.bytes);
+    std::string hash = Cased(layout, UpdatePeer::Md5Hex(f.bytes));
     list << YAML::BeginMap << YAML::Key << "Name" << YAML::Value << f.name << YAML::Key << "Hash" << YAML::Value
          << hash << YAML::Key << "Size" << YAML::Value << f.bytes.size() << YAML::Key << "Folder" << YAML::Value
          << f.folder << YAML::EndMap;
@@ -57,7 +67,7 @@ std::string PublishRelease(UpdatePeer& peer, const ReleaseLayout& layout, const 
   }
   list << YAML::EndSeq << YAML::EndMap;
   std::string listText = std::string(list.c_str()) + "\n";
-  std::string listHash = UpdatePeer::Md5Hex(listText);
+  std::string listHash = Cased(layout, UpdatePeer::Md5Hex(listText));
   peer.PutFile(ReleaseFilePath(layout, listHash), listText);
 
   YAML::Emitter v;

@@ -25,6 +25,9 @@ struct ReleaseLayout {
   std::string filesFolder = "files";  ///< hash-named files below the root
   std::string versionFileName = "version.yaml";
   std::string noticeFileName = "notice.json";
+  /// Hashes in the list, the version record and the file names in upper case
+  /// (as some publishing tools write them).
+  bool upperCaseHashes = false;
 };
 
 struct ReleaseVersion {

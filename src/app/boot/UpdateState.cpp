@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,14 @@ std::string UpdateUtil::Md5OfBytes(std::string_view bytes) {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
+bool UpdateUtil::SameMd5(std::string_view a, std::string_view b) {
+  if (a.empty() || a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
 std::string UpdateUtil::Md5OfFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -166,7 +175,7 @@ std::vector<ResourceEntry> UpdateUtil::NewEntries(const ResourceList* old, const
   for (const ResourceEntry& n : next.Entries) {
     bool known = false;
     for (const ResourceEntry& o : old->Entries) {
-      if (o.Hash == n.Hash && o.RelativePath() == n.RelativePath()) {
+      if (SameMd5(o.Hash, n.Hash) && o.RelativePath() == n.RelativePath()) {
         known = true;
         break;
       }

@@ -69,6 +69,9 @@ class UpdateUtil {
   static int UpdateDecision(const ServerVersionInfo* package, const ServerVersionInfo* server);
   /// Lower-case hex MD5.
   static std::string Md5OfBytes(std::string_view bytes);
+  /// Hex MD5 texts compare without regard to case (lists may carry upper-case
+  /// hashes); an empty text matches nothing.
+  static bool SameMd5(std::string_view a, std::string_view b);
   /// Empty (with an error logged) when the file cannot be read.
   static std::string Md5OfFile(const std::string& path);
   static double UnixSeconds();

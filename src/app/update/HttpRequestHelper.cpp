@@ -1,5 +1,6 @@
 #include "app/update/HttpRequestHelper.h"
 
+#include <cctype>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -37,7 +38,21 @@ std::shared_ptr<engine::WebRequest> MakePost(const std::string& address, const s
   return engine::WebRequest::Post(address, body, HttpRequestHelper::kContentType);
 }
 
+std::string Refusal(const std::string& address) {
+  return "not an http or https address: " + HttpRequestHelper::ForLog(address);
+}
+
 }  // namespace
+
+bool HttpRequestHelper::IsHttpAddress(const std::string& address) {
+  size_t scheme = address.find("://");
+  if (scheme == std::string::npos) return false;
+  std::string name = address.substr(0, scheme);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name != "http" && name != "https") return false;
+  size_t host = scheme + 3;
+  return host < address.size() && address[host] != '/' && address[host] != '?' && address[host] != '#';
+}
 
 std::string HttpRequestHelper::ForLog(const std::string& address) {
   std::string out = address.substr(0, address.find_first_of("?#"));
@@ -103,6 +118,7 @@ void HttpRequestHelper::Request(const std::string& address, CallbackPtr callback
                                 std::optional<std::string> body) {
   if (!AddWaiter(address, std::move(callback))) return;  // answered by the request in flight
   try {
+    if (!IsHttpAddress(address)) throw std::invalid_argument(Refusal(address));
     std::shared_ptr<engine::WebRequest> request =
         body ? MakePost(address, *body) : engine::WebRequest::Get(address);
     request->SetTimeoutMilliseconds(timeoutMs);
@@ -122,6 +138,7 @@ void HttpRequestHelper::Request(const std::string& address, CallbackPtr callback
 
 void HttpRequestHelper::Get(const std::string& address, const Callback& callback) {
   engine::Debug::Log("HttpRequestHelper GET " + ForLog(address));
+  if (!IsHttpAddress(address)) throw std::runtime_error(Refusal(address));
   auto request = engine::WebRequest::Get(address);
   request->SetTimeoutMilliseconds(kBlockingTimeoutMs);
   request->SetUseHttp10(true);
@@ -132,6 +149,11 @@ void HttpRequestHelper::Get(const std::string& address, const Callback& callback
 
 std::string HttpRequestHelper::Post(const std::string& address, const std::string& body, const Callback& callback) {
   engine::Debug::Log("HttpRequestHelper POST " + ForLog(address) + " (" + std::to_string(body.size()) + " bytes)");
+  if (!IsHttpAddress(address)) {
+    engine::Debug::LogError("HttpRequestHelper: " + Refusal(address));
+    if (callback) Answer(callback, Refusal(address), {});
+    return kPostFailedText;
+  }
   auto request = MakePost(address, body);
   request->SetTimeoutMilliseconds(kBlockingTimeoutMs);
   request->SetUseHttp10(true);
@@ -147,6 +169,11 @@ std::string HttpRequestHelper::Post(const std::string& address, const std::strin
 std::shared_ptr<engine::WebRequest> HttpRequestHelper::PostWithEngine(const std::string& address,
                                                                       const std::string& body, Callback callback,
                                                                       int timeoutMs) {
+  if (!IsHttpAddress(address)) {
+    engine::Debug::LogError("HttpRequestHelper: " + Refusal(address));
+    if (callback) Answer(callback, Refusal(address), {});
+    return nullptr;
+  }
   auto request = std::make_shared<engine::WebRequest>(address, "POST");
   request->SetTimeout(timeoutMs / 1000);
   auto upload = std::make_shared<engine::UploadHandlerRaw>(body);

@@ -9,8 +9,10 @@
 // per-frame web pump) and run outside the waiters' lock, so a callback may
 // itself call Request, AddWaiter or RemoveWaiter. A request that cannot be
 // started answers its waiters with the failure and forgets the address, so a
-// later Request tries afresh. TLS peers are verified as always; only the
-// address without its query is ever logged, never a body.
+// later Request tries afresh. Only http and https addresses are requested
+// (the engine would also read files); any other is refused as a failure.
+// TLS peers are verified as always; only the address without its query is
+// ever logged, never a body.
 
 #include <functional>
 #include <memory>
@@ -44,16 +46,21 @@ class HttpRequestHelper {
   static void Complete(const std::string& address, const std::string& error, const std::string& text);
   static bool IsPending(const std::string& address);
 
-  /// Blocking GET (3 s); the callback gets the body. Failures raise std::runtime_error.
+  /// Blocking GET (3 s); the callback gets the body. Failures (a refused address
+  /// among them) raise std::runtime_error.
   static void Get(const std::string& address, const Callback& callback);
   /// Blocking POST (3 s): the body on success, else kPostFailedText; the
   /// callback (when given) is answered either way.
   static std::string Post(const std::string& address, const std::string& body, const Callback& callback);
   /// POST through the engine; the callback runs on completion with the
   /// request's error text and the downloaded text. Whole seconds of timeout.
+  /// A refused address answers the callback with the failure and gives null.
   static std::shared_ptr<engine::WebRequest> PostWithEngine(const std::string& address, const std::string& body,
                                                             Callback callback, int timeoutMs);
 
+  /// Whether the address is one the helper requests: http or https (the scheme
+  /// in any case) with a host.
+  static bool IsHttpAddress(const std::string& address);
   /// The address as it may be logged: no query, no fragment, no user part.
   static std::string ForLog(const std::string& address);
 };

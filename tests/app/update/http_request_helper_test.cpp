@@ -132,6 +132,35 @@ TEST_F(HttpHelperTest, BlockingCallsAndTheirLogs) {
   EXPECT_EQ(HttpRequestHelper::ForLog("https://user:pw@host:1/p/q?x=1#f"), "https://host:1/p/q");
 }
 
+// The engine reads file addresses too; the helper must not.
+TEST_F(HttpHelperTest, OnlyHttpAndHttpsAddressesAreRequested) {
+  TempDir files;
+  std::string local = "file://" + files.Write("secret.txt", "local bytes").string();
+  LogCapture log;
+  Answers a;
+  HttpRequestHelper::Request(local, a.For("get"), 3000);
+  HttpRequestHelper::Request(local, a.For("post"), 3000, std::string("x"));
+  ASSERT_TRUE(RunUntil([&] { return a.log.size() == 2; }));
+  for (const auto& line : a.log) {
+    EXPECT_NE(line.find("not an http or https address"), std::string::npos) << line;
+    EXPECT_EQ(line.find("local bytes"), std::string::npos) << line;
+  }
+  EXPECT_FALSE(HttpRequestHelper::IsPending(local));
+  EXPECT_THROW(HttpRequestHelper::Get(local, nullptr), std::runtime_error);
+  std::string error;
+  EXPECT_EQ(HttpRequestHelper::Post(local, "x", [&](const std::string& e, const std::string&) { error = e; }),
+            HttpRequestHelper::kPostFailedText);
+  EXPECT_FALSE(error.empty());
+  error.clear();
+  EXPECT_EQ(HttpRequestHelper::PostWithEngine(local, "{}", [&](const std::string& e, const std::string&) { error = e; }, 1000),
+            nullptr);
+  EXPECT_FALSE(error.empty());
+
+  for (const char* yes : {"http://h/x", "HTTPS://h:8/x?q", "Http://127.0.0.1"}) EXPECT_TRUE(HttpRequestHelper::IsHttpAddress(yes)) << yes;
+  for (const char* no : {"file:///etc/passwd", "ftp://h/x", "http:///x", "https://", "h/x", "javascript:alert(1)"})
+    EXPECT_FALSE(HttpRequestHelper::IsHttpAddress(no)) << no;
+}
+
 TEST_F(HttpHelperTest, PostWithEngineUsesWholeSecondsAndAnswersOnCompletion) {
   std::string text;
   auto request = HttpRequestHelper::PostWithEngine(peer.Url("echo"), "{\"a\":1}",

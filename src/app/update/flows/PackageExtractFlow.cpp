@@ -78,7 +78,7 @@ bool PackageExtractFlow::CompareInstalled() {
       InstalledVersion.reset();
     }
     if (InstalledVersion && UpdateUtil::CompareVersions(*InstalledVersion, *PackageVersion) == 0 &&
-        InstalledVersion->ListHash == PackageVersion->ListHash) {
+        UpdateUtil::SameMd5(InstalledVersion->ListHash, PackageVersion->ListHash)) {
       needs = false;
     }
   }
@@ -116,7 +116,7 @@ void PackageExtractFlow::RequestPackageList() {
 
 void PackageExtractFlow::OnPackageListLoaded(const RequestPtr& request) {
   std::string body = Body(request);
-  if (PackageVersion && UpdateUtil::Md5OfBytes(body) != PackageVersion->ListHash) {
+  if (PackageVersion && !UpdateUtil::SameMd5(UpdateUtil::Md5OfBytes(body), PackageVersion->ListHash)) {
     Log::Error("update: the package resource list does not match the package version's list hash");
     Fatal();
     return;
@@ -167,7 +167,7 @@ void PackageExtractFlow::CopyFiles() {
     for (const ResourceEntry& e : selected) {
       std::string source = AppPaths::Combine(UpdatePaths::PackageSource(), e.RelativePath());
       std::string target = AppPaths::Combine(UpdatePaths::ResourceRoot(), e.RelativePath());
-      if (FileExists(target) && UpdateUtil::Md5OfFile(target) == e.Hash) {
+      if (FileExists(target) && UpdateUtil::SameMd5(UpdateUtil::Md5OfFile(target), e.Hash)) {
         SetDoneCount(Done + 1);
         continue;
       }
@@ -191,8 +191,9 @@ void PackageExtractFlow::OnFileLoaded(const ResourceEntry& entry, const std::str
                                       const RequestPtr& request) {
   const std::vector<uint8_t>& bytes = request->downloadHandler()->data();
   // A package file that is not what the list says is never written.
-  if (UpdateUtil::Md5OfBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) !=
-      entry.Hash) {
+  if (!UpdateUtil::SameMd5(
+          UpdateUtil::Md5OfBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+          entry.Hash)) {
     Log::Error("update: the package file '" + entry.RelativePath() + "' does not match its hash");
     OnFileFailed();
     return;
@@ -209,7 +210,7 @@ void PackageExtractFlow::OnFileLoaded(const ResourceEntry& entry, const std::str
 }
 
 void PackageExtractFlow::OnFileWritten(const ResourceEntry& entry, const std::string& target, bool ok) {
-  if (ok && UpdateUtil::Md5OfFile(target) == entry.Hash) {
+  if (ok && UpdateUtil::SameMd5(UpdateUtil::Md5OfFile(target), entry.Hash)) {
     SetDoneCount(Done + 1);
   } else {
     Log::Error("update: the package file '" + entry.RelativePath() + "' was not written");

@@ -102,8 +102,11 @@ void PatchFlow::OnVersionLoaded(const RequestPtr& request) {
         RequestVersion();
         return;
       }
-      Log::Warning("update: the version file was redirected " + std::to_string(redirects_) +
-                   " times; using the last record");
+      // A record that still points elsewhere is no version to act on.
+      Log::Error("update: the version file was redirected " + std::to_string(redirects_) +
+                 " times and still points elsewhere");
+      Fail();
+      return;
     }
   }
 
@@ -185,7 +188,7 @@ void PatchFlow::OnListFailed(const RequestPtr&) {
 void PatchFlow::OnResourceListLoaded(const RequestPtr& request) {
   Step(ScriptEventId::ListReceived);
   std::string body = Body(request);
-  if (UpdateUtil::Md5OfBytes(body) != ServerVersion->ListHash) {
+  if (!UpdateUtil::SameMd5(UpdateUtil::Md5OfBytes(body), ServerVersion->ListHash)) {
     Log::Error("update: the resource list does not match the version's list hash");
     Fail();
     return;
@@ -209,7 +212,7 @@ void PatchFlow::OnResourceListLoaded(const RequestPtr& request) {
   for (const ResourceEntry& e : list->Entries) {
     std::string staged = StagedPath(e), installed = InstalledPath(e);
     std::string check = FileExists(staged) ? staged : FileExists(installed) ? installed : std::string();
-    if (check.empty() || UpdateUtil::Md5OfFile(check) != e.Hash) selected.push_back(e);
+    if (check.empty() || !UpdateUtil::SameMd5(UpdateUtil::Md5OfFile(check), e.Hash)) selected.push_back(e);
   }
   Total = static_cast<int32_t>(selected.size());
   if (Total == 0) {
@@ -250,7 +253,7 @@ void PatchFlow::DownloadEntry(const ResourceEntry& entry) {
 
 void PatchFlow::OnEntryDownloaded(const ResourceEntry& entry, const std::string& path) {
   std::error_code ec;
-  if (UpdateUtil::Md5OfFile(path) != entry.Hash) {
+  if (!UpdateUtil::SameMd5(UpdateUtil::Md5OfFile(path), entry.Hash)) {
     Log::Error("update: the download of '" + entry.Name + "' does not match its hash");
     fs::remove(path, ec);
     OnEntryFailed();

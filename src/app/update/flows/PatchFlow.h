@@ -13,7 +13,9 @@
 // Progress goes only to UpdateEventHub; each step is told to the scripts.
 // Every failure ends in the fatal prompt, OnFailed and OnFinished(false).
 // Entries whose folder or name would leave the resource folder, a list whose
-// MD5 is not the version's list hash, and unreadable records are failures.
+// MD5 is not the version's list hash, a record that still redirects after
+// kMaxRedirects redirects, and unreadable records are failures. MD5 texts
+// compare without regard to case.
 // Main thread only.
 
 #include <cstdint>

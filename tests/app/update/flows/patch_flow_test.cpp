@@ -88,6 +88,25 @@ TEST_F(PatchFlowTest, MatchingFilesAreNotDownloadedAgain) {
   EXPECT_TRUE(LocalVersion());  // rewritten
 }
 
+TEST_F(PatchFlowTest, UpperCaseHashesInTheListAndVersionMatchTheirFiles) {
+  layout.upperCaseHashes = true;
+  auto files = Files();
+  Publish(files);
+  RunFlow();
+  EXPECT_EQ(outcomes, std::vector<bool>{true});
+  EXPECT_EQ(FatalPrompts(), 0);
+  for (const auto& f : files) EXPECT_EQ(Installed(f.folder + "/" + f.name), f.bytes) << f.name;
+
+  // A second run finds every installed file matching its upper-case hash.
+  peer.ResetCounts();
+  auto second = engine::GameObject::Create("patch 2")->AddComponent<PatchFlow>();
+  bool done = false;
+  second->OnFinished.Add([&](bool ok) { done = ok; });
+  second->RequestVersion();
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_EQ(second->Total, 0);
+}
+
 TEST_F(PatchFlowTest, ABadDownloadFailsOnceAndLeavesThePreviousVersionInPlace) {
   // A previous version is installed.
   fs::create_directories(UpdatePaths::ResourceRoot() + "/bundles");
@@ -151,9 +170,14 @@ TEST_F(PatchFlowTest, ARedirectLoopIsFollowedOnlyAFewTimes) {
   peers::PublishRelease(peer, la, Files(), {1, 4, 0, {}, peer.Url(b)});
   peers::PublishRelease(peer, lb, Files(), {1, 4, 0, {}, peer.Url(a)});
   peers::PublishRelease(peer, layout, Files(), {1, 4, 0, {}, peer.Url(a)});
+  LogCapture log;
   RunFlow();
   EXPECT_EQ(flow->versionRequests(), 1 + PatchFlow::kMaxRedirects);
-  EXPECT_EQ(outcomes, std::vector<bool>{true});
+  // The last record still redirects: no version to act on, so the flow fails.
+  EXPECT_EQ(outcomes, std::vector<bool>{false});
+  EXPECT_EQ(FatalPrompts(), 1);
+  EXPECT_TRUE(log.Contains("redirected 3 times"));
+  EXPECT_EQ(peer.RequestCount(peers::ReleaseFilePath(layout, peers::UpdatePeer::Md5Hex(Files()[0].bytes))), 0);
 }
 
 TEST_F(PatchFlowTest, AnOlderPackageAsksForTheStoreWhateverTheMinorNumbers) {
