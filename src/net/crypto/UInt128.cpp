@@ -61,19 +61,27 @@ UInt128 UInt128::MulMod(UInt128 a, UInt128 b) {
   return acc;
 }
 
-UInt128 UInt128::PowSquareMultiply(const UInt128& base, const UInt128& exponent) {
-  if (exponent.IsZero()) return FromUInt64(1);
-  if (exponent == FromUInt64(1)) return base;
-  UInt128 r = PowSquareMultiply(base, ShiftRight1(exponent));
-  r = MulMod(r, r);
-  if (exponent.IsOdd()) r = MulMod(r, base);
-  return r;
+UInt128 UInt128::Reduce(const UInt128& a) {
+  return Compare(a, KeyExchange::Prime) >= 0 ? Subtract(a, KeyExchange::Prime) : a;
 }
 
-UInt128 UInt128::ModPow(UInt128 base, const UInt128& exponent) {
-  // Every 128-bit value is below 2P, so one subtraction reduces it.
-  if (Compare(base, KeyExchange::Prime) > 0) base = Subtract(base, KeyExchange::Prime);
-  return PowSquareMultiply(base, exponent);
+namespace {
+// base < P here, so every intermediate and the result stay below P.
+UInt128 PowReduced(const UInt128& base, const UInt128& exponent) {
+  if (exponent.IsZero()) return UInt128::FromUInt64(1);
+  if (exponent == UInt128::FromUInt64(1)) return base;
+  UInt128 r = PowReduced(base, UInt128::ShiftRight1(exponent));
+  r = UInt128::MulMod(r, r);
+  if (exponent.IsOdd()) r = UInt128::MulMod(r, base);
+  return r;
 }
+}  // namespace
+
+UInt128 UInt128::PowSquareMultiply(const UInt128& base, const UInt128& exponent) {
+  // A base of P (or above) reduced here, or exponent 1 would hand it back unreduced.
+  return PowReduced(Reduce(base), exponent);
+}
+
+UInt128 UInt128::ModPow(UInt128 base, const UInt128& exponent) { return PowSquareMultiply(base, exponent); }
 
 }  // namespace kestrel::net::crypto

@@ -32,10 +32,13 @@ struct UInt128 {
 
   /// a * b mod P by double-and-add; requires a <= P (P itself acts as 0).
   static UInt128 MulMod(UInt128 a, UInt128 b);
-  /// base^exponent mod P, square-and-multiply from the top bit; requires base <= P.
+  /// base^exponent mod P, square-and-multiply from the top bit. Any 128-bit
+  /// base (reduced first); the result is always below P.
   static UInt128 PowSquareMultiply(const UInt128& base, const UInt128& exponent);
-  /// base^exponent mod P for any 128-bit base (reduced once first).
+  /// base^exponent mod P for any 128-bit base; the result is always below P.
   static UInt128 ModPow(UInt128 base, const UInt128& exponent);
+  /// The value mod P: every 128-bit value is below 2P, so one subtraction does.
+  static UInt128 Reduce(const UInt128& a);
 };
 
 }  // namespace kestrel::net::crypto

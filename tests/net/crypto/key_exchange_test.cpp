@@ -92,6 +92,31 @@ TEST(UInt128Test, ModularEdgeCases) {
   }
 }
 
+// Bases at and around P against small and large exponents: every result is
+// the reduced power and below P, whichever entry point computes it.
+TEST(UInt128Test, EdgeBasesAndExponentsGiveReducedResults) {
+  const u128 bases[] = {0, 1, kP - 1, kP, ~u128(0)};
+  const u128 exponents[] = {0, 1, 2, kP - 1};
+  for (u128 b : bases) {
+    for (u128 e : exponents) {
+      SCOPED_TRACE(::testing::Message() << "base " << std::hex << uint64_t(b >> 64) << ":" << uint64_t(b)
+                                        << " exponent " << uint64_t(e >> 64) << ":" << uint64_t(e));
+      const u128 want = PowModRef(b % kP, e);
+      ASSERT_LT(want, kP);
+      EXPECT_EQ(ToNative(UInt128::ModPow(FromNative(b), FromNative(e))), want);
+      EXPECT_EQ(ToNative(UInt128::PowSquareMultiply(FromNative(b), FromNative(e))), want);
+      KeyBytes base{}, exponent{};
+      UInt128::ToBytes(FromNative(b), base);
+      UInt128::ToBytes(FromNative(e), exponent);
+      std::optional<KeyBytes> shared = KeyExchange::ComputeSharedKey(exponent, base);
+      ASSERT_TRUE(shared);
+      EXPECT_EQ(NativeFromBytes(*shared), want);
+    }
+  }
+  // The case that used to come back unreduced: P to the first power is 0.
+  EXPECT_EQ(UInt128::ModPow(kPrime, kOne), UInt128());
+}
+
 TEST(UInt128Test, AgreesWithIndependentArithmetic) {
   std::mt19937_64 rng(42);
   // Values near the ends of the range are where carries and the P - a
