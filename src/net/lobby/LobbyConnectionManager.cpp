@@ -155,18 +155,20 @@ PacketBufferPtr LobbyConnectionManager::BuildPacket(int tag, TaggedMessage* body
   LobbyMessagePool& pool = LobbyMessagePool::Instance();
   PacketParts parts;
   parts.header->SetField0(tag);
-  if (LobbyProtocolRegistry::Instance().Table().HasResponse(tag)) {
-    sessionCounter_ += 2;
-    parts.header->SetField1(sessionCounter_);
-    sessions_[sessionCounter_] = tag;
-  } else {
-    parts.header->SetField1(0);
-  }
+  // The session number is only taken once the packet is known to fit: a
+  // request too big to send must not leave a session behind.
+  const bool expectsResponse = LobbyProtocolRegistry::Instance().Table().HasResponse(tag);
+  const int session = expectsResponse ? sessionCounter_ + 2 : 0;
+  parts.header->SetField1(session);
   int n = parts.header->Encode(*stream_);
   if (body) n += body->Encode(*stream_);
   int packed = 0;
   parts.packer->PackRetained(std::span<const uint8_t>(stream_->Buffer(), static_cast<size_t>(n)), packed, n);
   PacketBufferPtr buffer = RentBuffer(packed + LengthPrefixSize);
+  if (expectsResponse) {
+    sessionCounter_ = session;
+    sessions_[session] = tag;
+  }
   buffer->SetLength(packed + LengthPrefixSize);
   buffer->Data()[0] = static_cast<uint8_t>(packed >> 8);
   buffer->Data()[1] = static_cast<uint8_t>(packed & 0xFF);

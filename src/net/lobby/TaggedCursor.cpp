@@ -1,6 +1,5 @@
 #include "net/lobby/TaggedCursor.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "net/lobby/TaggedFormat.h"
@@ -13,10 +12,7 @@ void TaggedCursor::Read(uint8_t* target, int offset, int64_t count) {
 }
 
 void TaggedCursor::Clear() {
-  int64_t size = static_cast<int64_t>(array_.size());
-  int64_t lo = std::clamp<int64_t>(begin_, 0, size);
-  int64_t hi = std::clamp<int64_t>(end_, lo, size);
-  if (hi > lo) std::memset(array_.data() + lo, 0, static_cast<size_t>(hi - lo));
+  if (!array_.empty()) std::memset(array_.data(), 0, array_.size());
   begin_ = position_ = end_ = 0;
 }
 

@@ -64,8 +64,8 @@ class TaggedCursor {
   int64_t End() const { return end_; }
   bool HasArray() const { return array_.data() != nullptr; }
 
-  /// Zero-fills the window and collapses it to 0. Only the window is wiped:
-  /// the rest of the array may hold other data of the caller.
+  /// Zero-fills the whole array (not only the window: the received packet is
+  /// done with) and collapses the window to 0.
   void Clear();
   void Detach() { array_ = {}; }
 

@@ -100,7 +100,7 @@ class TaggedReader {
   int64_t Consumed() const { return cursor_.Offset(); }
   /// Forgets the header and rewinds to the region's begin.
   void Clear();
-  /// Wipes the region it read and lets go of the array.
+  /// Wipes the whole array it read from and lets go of it.
   void Release();
 
   const TaggedCursor* Cursor() const { return initialised_ ? &cursor_ : nullptr; }

@@ -261,18 +261,20 @@ TEST(TaggedCodec, ClearKeepsValuesButDropsPresence) {
   EXPECT_EQ(Encode(*s), (Bytes{0, 0}));
 }
 
-TEST(TaggedCodec, ReleaseWipesTheBytesTheDecodeRead) {
+TEST(TaggedCodec, ReleaseWipesTheWholeArrayTheDecodeReadFrom) {
   auto s = FullSink(0);
   Bytes bytes = Encode(*s);
   Bytes framed = bytes;
-  framed.insert(framed.begin(), 0xAB);  // a byte before the region is not the message's
+  framed.insert(framed.begin(), 0xAB);  // a header byte before the message's region
+  framed.push_back(0xCD);               // and a byte after it
   Sink back;
   EXPECT_EQ(back.Cursor(), nullptr);
   back.DecodeFrom(framed, 1);
   ASSERT_NE(back.Cursor(), nullptr);
   back.Release();
-  EXPECT_EQ(framed[0], 0xAB);
-  EXPECT_TRUE(std::all_of(framed.begin() + 1, framed.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(back.Cursor(), nullptr);
+  EXPECT_TRUE(std::all_of(framed.begin(), framed.end(), [](uint8_t b) { return b == 0; }));
+  back.Release();  // nothing left to wipe
 }
 
 TEST(TaggedCodec, EveryTruncationFailsCleanly) {

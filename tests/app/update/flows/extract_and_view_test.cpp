@@ -89,6 +89,20 @@ TEST_F(ExtractTest, SameNumbersWithAnotherListHashExtractAgain) {
   EXPECT_EQ(finished, std::vector<bool>{true});
 }
 
+TEST_F(ExtractTest, ATargetPresentWithTheRightHashCountsAsDoneWithoutARead) {
+  WritePackage({{"a.bundle", "", 0, "bundles"}, {"b.bundle", "", 0, "bundles"}}, {"alpha", "beta"});
+  dir.Write("persistent/res/bundles/a.bundle", "alpha");
+  // Were it read, the package copy would fail the extraction.
+  fs::remove(dir / "package/res/bundles/a.bundle");
+  std::vector<bool> finished, checked;
+  auto flow = Run(&finished, &checked);
+  EXPECT_EQ(finished, std::vector<bool>{true});
+  EXPECT_EQ(FatalPrompts(), 0);
+  EXPECT_EQ(flow->Done, 2);
+  EXPECT_EQ(Installed("bundles/a.bundle"), "alpha");
+  EXPECT_EQ(Installed("bundles/b.bundle"), "beta");
+}
+
 TEST_F(ExtractTest, AnEmptyListSucceedsAndWritesAnEmptyLocalList) {
   WritePackage({}, {});
   std::vector<bool> finished, checked;

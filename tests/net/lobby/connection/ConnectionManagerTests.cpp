@@ -256,6 +256,31 @@ TEST_F(LobbyConnectionManagerTest, ConnectConnectedAndClosedEventsFireOnceEach) 
   EXPECT_EQ(events_[10001], 1);
 }
 
+// The main thread acts on the state it finds once a frame: changes that
+// cancel out between two frames are never seen.
+TEST_F(LobbyConnectionManagerTest, StateChangesBetweenTwoFramesCountOnlyWhereTheyEnd) {
+  LobbyConnection* primary = Mgr().Primary();
+  ASSERT_NE(primary, nullptr);
+  primary->OnStateChanged(1);
+  primary->OnStateChanged(2);
+  Frame();
+  EXPECT_EQ(events_[10000], 1);  // 0 -> 1 -> 2: only the connected event
+  EXPECT_EQ(events_[10001], 0);
+  EXPECT_EQ(primary->State(), 2);
+
+  primary->OnStateChanged(0);  // lost ...
+  primary->OnStateChanged(2);  // ... and back before the next frame
+  Frame();
+  Frame();
+  EXPECT_EQ(events_[10000], 1);
+  EXPECT_EQ(events_[10001], 0);
+  EXPECT_EQ(primary->State(), 2);
+
+  primary->OnStateChanged(0);
+  Frame();
+  EXPECT_EQ(events_[10001], 1);
+}
+
 TEST_F(LobbyConnectionManagerTest, ConnectFailuresAreLoggedAndReportedAsClosed) {
   testing::LogCapture log;
   Mgr().Connect("lobby.example.org", port_);  // never resolved
@@ -366,6 +391,13 @@ TEST_F(LobbyConnectionManagerTest, PacketsPastTheFrameLimitAreRefusedToTheSender
   EXPECT_THROW(Mgr().BuildPacket(143, &huge), std::length_error);
   EXPECT_EQ(pool.HeaderCount(), headers);
   EXPECT_EQ(pool.PackerCount(), packers);
+  // The refused request took no session number: the next one is still the first.
+  EXPECT_EQ(Mgr().SessionCounter(), 10);
+  EXPECT_EQ(Mgr().GetSessionTag(12), 0);
+  Lobby143Request small;
+  EXPECT_NE(Mgr().BuildPacket(143, &small), nullptr);
+  EXPECT_EQ(Mgr().SessionCounter(), 12);
+  EXPECT_EQ(Mgr().GetSessionTag(12), 143);
 }
 
 TEST_F(LobbyConnectionManagerTest, ReleaseStopsBuildingAndInitStartsSessionsAgain) {
