@@ -7,14 +7,14 @@ namespace kestrel {
 using engine::Ref;
 using engine::Transform;
 
-Ref<Transform> ComponentUtil::GetRequiredChild(const Ref<Transform>& parent, std::string_view path) {
+Ref<engine::RectTransform> ComponentUtil::GetRequiredChild(const Ref<Transform>& parent, std::string_view path) {
   if (!parent) throw NullReferenceError("ComponentUtil.GetRequiredChild: the parent is missing (path '" +
                                         std::string(path) + "')");
   Ref<Transform> child = parent->Find(path);
   if (!child)
     throw NullReferenceError("ComponentUtil.GetRequiredChild: '" + parent->name() + "' has no child '" +
                              std::string(path) + "'");
-  return child;
+  return engine::RectTransform::Of(child->gameObject());
 }
 
 Ref<engine::GameObject> ComponentUtil::FindChildObject(const Ref<Transform>& parent, std::string_view path) {

@@ -7,14 +7,15 @@
 
 #include "core/CollectionErrors.h"
 #include "engine/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kestrel {
 
 struct ComponentUtil {
-  /// The child's transform; a missing parent or child raises NullReferenceError
-  /// naming the parent and the path.
-  static engine::Ref<engine::Transform> GetRequiredChild(const engine::Ref<engine::Transform>& parent,
-                                                         std::string_view path);
+  /// The child's rect transform (an interface prefab's part); a missing parent
+  /// or child raises NullReferenceError naming the parent and the path.
+  static engine::Ref<engine::RectTransform> GetRequiredChild(const engine::Ref<engine::Transform>& parent,
+                                                             std::string_view path);
   /// The required child's component T (added by the caller's prefab); null when it has none.
   template <class T>
   static engine::Ref<T> GetRequiredChild(const engine::Ref<engine::Transform>& parent, std::string_view path) {

@@ -5,24 +5,20 @@
 // requests taken this frame (MaxPerFrame), or real time since the last one
 // (more than MinInterval must have passed; exactly the interval is too short).
 // The int limits compare as unsigned, so -1 means unlimited and 0 means never.
-// A Process that throws loses that request (it is logged) and the loop goes
-// on; the in-progress count is lowered either way. Main thread only.
+// Real time is the engine's (Time::realtimeSinceStartup); a clock that went
+// back (a new player) counts as the interval having passed. A Process that
+// throws loses that request (it is logged) and the loop goes on; the
+// in-progress count is lowered either way. Main thread only.
 
-#include <chrono>
 #include <cstdint>
 #include <exception>
 
 #include "core/Log.h"
 #include "core/RingQueue.h"
 #include "core/SystemGroup.h"
+#include "engine/Time.h"
 
 namespace kestrel {
-
-namespace detail {
-/// Seconds of the steady clock since the first call (the real-time clock that
-/// throttled queues read unless a subclass supplies its own).
-float RealtimeSinceStartup();
-}  // namespace detail
 
 template <class TSelf, class T>
 class ThrottledQueue : public ISystem {
@@ -44,7 +40,7 @@ class ThrottledQueue : public ISystem {
     while (!queue_.empty()) {
       if (static_cast<uint32_t>(processedThisFrame_) >= static_cast<uint32_t>(MaxPerFrame())) break;
       if (static_cast<uint32_t>(activeCount_) >= static_cast<uint32_t>(MaxActive())) break;
-      if (MinInterval() > 0.0f && now - lastProcessTime_ <= MinInterval()) break;
+      if (MinInterval() > 0.0f && now >= lastProcessTime_ && now - lastProcessTime_ <= MinInterval()) break;
       lastProcessTime_ = now;
       ++activeCount_;
       ++processedThisFrame_;
@@ -73,8 +69,8 @@ class ThrottledQueue : public ISystem {
  protected:
   ThrottledQueue() : queue_(100) {}
   virtual void Process(T& request) = 0;
-  /// The real time in seconds; queues driven by the engine clock override it.
-  virtual float Now() const { return detail::RealtimeSinceStartup(); }
+  /// The engine's real time in seconds; a queue with a clock of its own overrides it.
+  virtual float Now() const { return engine::Time::realtimeSinceStartup(); }
 
   // Queues whose requests run on after Process returns replace Update and
   // lower activeCount_ themselves.

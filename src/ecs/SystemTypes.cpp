@@ -99,6 +99,15 @@ const std::vector<const SystemTypeInfo*>& EntitySystemTypes::Ordered() {
 
 bool EntitySystemTypes::Fixed() { return State().fixed; }
 
+void EntitySystemTypes::Reset() {
+  TypesState& s = State();
+  s.ordered.clear();
+  s.byType.clear();
+  s.registered.clear();
+  s.fixed = false;
+  s.error = nullptr;
+}
+
 std::string EntitySystemTypes::NameOf(std::type_index type) {
   TypesState& s = State();
   auto it = s.byType.find(type);

@@ -78,6 +78,10 @@ class EntitySystemTypes {
   static bool Fixed();
   /// Readable name of a registered type ("?" when unknown).
   static std::string NameOf(std::type_index type);
+  /// Forgets every registration and the fixed order, so that a new list can
+  /// be registered (a client restart, each test). Worlds built earlier keep
+  /// the systems they made.
+  static void Reset();
 
  private:
   static SystemTypeInfo* Add(std::type_index type, std::function<std::unique_ptr<EntitySystem<>>()> factory);

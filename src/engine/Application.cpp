@@ -12,6 +12,7 @@ struct State {
   std::mutex mutex;
   ApplicationSettings settings;
   bool configured = false;
+  uint64_t configurations = 0;
   int targetFrameRate = -1;
   bool runInBackground = false;
 };
@@ -36,6 +37,12 @@ void Application::Configure(ApplicationSettings settings) {
   std::lock_guard<std::mutex> lock(state().mutex);
   state().settings = std::move(settings);
   state().configured = true;
+  ++state().configurations;
+}
+
+uint64_t Application::ConfigurationCount() {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  return state().configurations;
 }
 
 const ApplicationSettings& Application::settings() {

@@ -3,6 +3,7 @@
 // host points them at its data and tests at a temp folder; unset folders fall
 // back to folders below the working directory. Folders are created on use.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,9 @@ class Application {
  public:
   /// Replaces the settings; empty folders get their defaults.
   static void Configure(ApplicationSettings settings);
+  /// How many times Configure ran: values derived from the folders are made
+  /// again when it changes (a host pointing them elsewhere, each test).
+  static uint64_t ConfigurationCount();
   static const ApplicationSettings& settings();
 
   static std::string persistentDataPath();

@@ -15,7 +15,8 @@ struct Entries {
   std::array<std::shared_ptr<LuaFunctionRef>, 17> functions;
   std::shared_ptr<LuaFunctionRef> itemAction, itemCheck, logCount, query;
   std::shared_ptr<LuaTableRef> events, notify;
-  std::vector<std::function<void()>> hooks;
+  std::vector<std::pair<int, std::function<void()>>> hooks;
+  int nextHook = 1;
   std::function<int()> currentObjectState;
   std::function<bool()> firstGameFlag;
 };
@@ -106,10 +107,26 @@ void LuaCallbacks::Init() {
   e.notify = table(kNotifyTable);
   e.query = host.GetFunction(kQueryFunction);
   auto hooks = e.hooks;
-  for (const auto& hook : hooks) hook();
+  for (const auto& [token, hook] : hooks) hook();
 }
 
-void LuaCallbacks::AddInitHook(std::function<void()> hook) { E().hooks.push_back(std::move(hook)); }
+int LuaCallbacks::AddInitHook(std::function<void()> hook) {
+  Entries& e = E();
+  const int token = e.nextHook++;
+  e.hooks.emplace_back(token, std::move(hook));
+  return token;
+}
+
+bool LuaCallbacks::RemoveInitHook(int token) {
+  auto& hooks = E().hooks;
+  for (auto it = hooks.begin(); it != hooks.end(); ++it) {
+    if (it->first == token) {
+      hooks.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
 
 void LuaCallbacks::SetStateProviders(std::function<int()> currentObjectState, std::function<bool()> firstGameFlag) {
   E().currentObjectState = std::move(currentObjectState);

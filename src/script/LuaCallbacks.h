@@ -50,8 +50,11 @@ class LuaCallbacks {
 
   /// Fetches every entry through LuaHost, then runs the init hooks in order.
   static void Init();
-  /// Further parts fetch their own script functions when Init runs.
-  static void AddInitHook(std::function<void()> hook);
+  /// Further parts fetch their own script functions when Init runs. Returns a
+  /// token for RemoveInitHook; a hook that captures a shorter-lived owner must
+  /// be removed before the owner goes.
+  static int AddInitHook(std::function<void()> hook);
+  static bool RemoveInitHook(int token);
   /// The parts CheckState consults (current-object state, game flag).
   static void SetStateProviders(std::function<int()> currentObjectState, std::function<bool()> firstGameFlag);
 

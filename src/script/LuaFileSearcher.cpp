@@ -11,6 +11,7 @@
 #include <system_error>
 #include <filesystem>
 
+#include "engine/Application.h"
 #include "net/crypto/Cipher.h"
 #include "script/LuaEnv.h"
 
@@ -44,16 +45,33 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 
 }  // namespace
 
+namespace {
+struct RootCache {
+  bool made = false;
+  uint64_t configuration = 0;
+  std::string root;
+};
+RootCache& Cache() {
+  static RootCache cache;
+  return cache;
+}
+}  // namespace
+
 void LuaScriptRoot::SetPersistentRootProvider(std::function<std::string()> provider) {
   RootProvider() = std::move(provider);
+  Cache().made = false;
 }
 
 const std::string& LuaScriptRoot::GetRoot() {
-  static const std::string root = [] {
+  RootCache& c = Cache();
+  const uint64_t now = engine::Application::ConfigurationCount();
+  if (!c.made || c.configuration != now) {
     std::string base = RootProvider() ? RootProvider()() : std::string();
-    return base + kFolder;
-  }();
-  return root;
+    c.root = base + kFolder;
+    c.configuration = now;
+    c.made = true;
+  }
+  return c.root;
 }
 
 int LuaFileSearcher::Load(lua_State* L) {

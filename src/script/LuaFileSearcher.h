@@ -12,7 +12,9 @@ struct lua_State;
 
 namespace kestrel::script {
 
-/// The script root: persistent data root + the script folder, computed once.
+/// The script root: persistent data root + the script folder, computed on
+/// first use and again only after a new provider is installed or the
+/// engine's folders are configured anew. Main thread only.
 class LuaScriptRoot {
  public:
   static constexpr const char* kFolder = "lua/";

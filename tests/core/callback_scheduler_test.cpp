@@ -37,13 +37,14 @@ TEST_F(CallbackSchedulerTest, RunsInOrderEveryFrameUntilDisposed) {
 }
 
 TEST_F(CallbackSchedulerTest, SelfDisposeRunsOnceAndRecyclesAfterTheRun) {
-  size_t pooled = s.PooledCount();
   ActionHandle* self = nullptr;
   self = &Add([&] {
     trace += "s";
     self->Dispose();
   });
   Add([&] { trace += "x"; });
+  // Counted once both are added: the adds may have taken handles from the pool.
+  size_t pooled = s.PooledCount();
   s.Update();
   EXPECT_EQ(trace, "sx");
   s.Update();  // sees the disposal, collects it
@@ -99,11 +100,17 @@ TEST_F(CallbackSchedulerTest, ReusesRecycledHandleAndCreatesNothingOnceWarm) {
   EXPECT_FALSE(second.removed());
   s.Update();
   EXPECT_EQ(trace, "2");
+  EXPECT_EQ(s.CreatedCount(), created);
+  // With `second` live the pool may be empty: one more handle at most, then none.
+  Add([] {}).Dispose();
+  s.Update();
+  EXPECT_LE(s.CreatedCount(), created + 1);
+  size_t warm = s.CreatedCount();
   for (int i = 0; i < 100; ++i) {
     Add([] {}).Dispose();
     s.Update();
   }
-  EXPECT_EQ(s.CreatedCount(), created + 1);
+  EXPECT_EQ(s.CreatedCount(), warm);
 }
 
 TEST_F(CallbackSchedulerTest, NullActionIsLiveButRunsNothing) {

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/Clock.h"
+#include "engine/Player.h"
 #include "support/LogCapture.h"
 
 namespace kestrel {
@@ -130,6 +132,42 @@ TEST(ThrottledQueue, ReleaseDropsPendingRequests) {
   q.Enqueue(Request{7});  // still usable after release
   q.Update();
   EXPECT_EQ(q.processed.back(), 7);
+}
+
+// Without a clock of its own, a queue reads the engine's real time.
+class EngineClockQueue : public ThrottledQueue<EngineClockQueue, Request> {
+ public:
+  float MinInterval() const override { return 0.5f; }
+  std::vector<int> processed;
+
+ protected:
+  void Process(Request& r) override { processed.push_back(r.id); }
+};
+
+TEST(ThrottledQueue, TheDefaultClockIsTheEnginesRealTimeAndMayStartAgain) {
+  EngineClockQueue q;
+  q.Init();
+  for (int i = 1; i <= 3; ++i) q.Enqueue(Request{i});
+  {
+    auto clock = std::make_shared<engine::ManualClock>();
+    engine::Player player(clock);
+    clock->AdvanceSeconds(10.0);
+    q.Update();
+    EXPECT_EQ(q.processed, (std::vector<int>{1}));
+    clock->AdvanceSeconds(0.5);  // exactly the interval is too short
+    q.Update();
+    EXPECT_EQ(q.processed.size(), 1u);
+    clock->AdvanceSeconds(0.01);
+    q.Update();
+    EXPECT_EQ(q.processed, (std::vector<int>{1, 2}));
+  }
+  // A new player's real time starts again near 0: the queue does not wait for
+  // it to catch up with the old one.
+  auto clock = std::make_shared<engine::ManualClock>();
+  engine::Player player(clock);
+  clock->AdvanceSeconds(0.1);
+  q.Update();
+  EXPECT_EQ(q.processed, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

@@ -163,7 +163,10 @@ TEST_F(SceneGraphTest, ChildComponentsByNameAndTypeName) {
   EXPECT_FALSE(TransformUtil::FindChildComponent(root, "Nope", "Recorder"));
   EXPECT_THROW(TransformUtil::FindChildComponent(nullptr, "Body", "Recorder"), ArgumentNullError);
 
-  EXPECT_TRUE(ComponentUtil::GetRequiredChild(root, "Body/Panel") == panel);
+  Ref<engine::RectTransform> required = ComponentUtil::GetRequiredChild(root, "Body/Panel");
+  ASSERT_TRUE(required);
+  EXPECT_TRUE(required->gameObject() == panel->gameObject());
+  EXPECT_TRUE(required == engine::RectTransform::Of(panel->gameObject())) << "the part's own rect transform";
   EXPECT_TRUE(ComponentUtil::FindChildObject(root, "Body/Panel") == panel->gameObject());
   EXPECT_FALSE(ComponentUtil::FindChildObject(root, "Body/Missing"));
   try {

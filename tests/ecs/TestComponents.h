@@ -23,4 +23,13 @@ class Label : public ComponentBase {
   std::string text;
 };
 
+/// Starts and ends a test with no system types registered: the list is
+/// process-wide and fixed by the first world.
+struct FreshSystemTypes {
+  FreshSystemTypes() { EntitySystemTypes::Reset(); }
+  ~FreshSystemTypes() { EntitySystemTypes::Reset(); }
+  FreshSystemTypes(const FreshSystemTypes&) = delete;
+  FreshSystemTypes& operator=(const FreshSystemTypes&) = delete;
+};
+
 }  // namespace kestrel::ecs::test

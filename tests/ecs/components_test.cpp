@@ -25,6 +25,37 @@ struct WithLong {
 };
 class Thing : public ComponentBase {};
 
+// Indices are process-wide and follow first use, so each test that checks
+// numbering uses types no other test touches and counts from the registry's
+// size when it starts.
+struct FirstUseA {
+  int v;
+};
+struct FirstUseB {};
+struct MaskA {
+  int v;
+};
+struct MaskB {};
+struct MaskC {
+  int64_t v;
+};
+struct SlotsA {
+  int v;
+};
+struct SlotsB {
+  int v;
+};
+struct GapLow {
+  int v;
+};
+struct GapMid {
+  int v;
+};
+struct GapHigh {
+  uint8_t b;
+  int16_t s;
+};
+
 }  // namespace
 
 template <>
@@ -33,13 +64,15 @@ struct IsTagComponent<OnlyMarkers> : std::true_type {};
 namespace {
 
 TEST(ComponentTypeRegistry, IndicesFollowFirstUse) {
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex<WithInt>(), 0);
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex<Marker>(), 1);
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex<WithInt>(), 0);
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex(ComponentTypeInfo::Of<Marker>()), 1);
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex<const WithInt&>(), 0);
-  EXPECT_NE(ComponentTypeRegistry::NameOf(0).find("WithInt"), std::string::npos);
-  EXPECT_EQ(ComponentTypeRegistry::NameOf(99), "#99");
+  const int32_t next = ComponentTypeRegistry::Count();
+  EXPECT_EQ(ComponentTypeRegistry::GetIndex<FirstUseA>(), next);
+  EXPECT_EQ(ComponentTypeRegistry::GetIndex<FirstUseB>(), next + 1);
+  EXPECT_EQ(ComponentTypeRegistry::GetIndex<FirstUseA>(), next);
+  EXPECT_EQ(ComponentTypeRegistry::GetIndex(ComponentTypeInfo::Of<FirstUseB>()), next + 1);
+  EXPECT_EQ(ComponentTypeRegistry::GetIndex<const FirstUseA&>(), next);
+  EXPECT_EQ(ComponentTypeRegistry::Count(), next + 2);
+  EXPECT_NE(ComponentTypeRegistry::NameOf(next).find("FirstUseA"), std::string::npos);
+  EXPECT_EQ(ComponentTypeRegistry::NameOf(next + 1000), "#" + std::to_string(next + 1000));
 }
 
 TEST(ComponentTypeRegistry, TagTypesAndAlignment) {
@@ -58,15 +91,18 @@ TEST(ComponentTypeRegistry, TagTypesAndAlignment) {
 }
 
 TEST(ComponentMasks, OneSharedMaskPerSetOfTypes) {
-  const ComponentBitSet& ab = AllOf<WithInt, Marker>::GetMask();
-  const ComponentBitSet& ba = AllOf<Marker, WithInt>::GetMask();
+  const int32_t a = ComponentTypeRegistry::GetIndex<MaskA>();
+  const int32_t b = ComponentTypeRegistry::GetIndex<MaskB>();
+  const ComponentBitSet& ab = AllOf<MaskA, MaskB>::GetMask();
+  const ComponentBitSet& ba = AllOf<MaskB, MaskA>::GetMask();
   EXPECT_EQ(&ab, &ba);
-  EXPECT_EQ(ab.Length(), 2);
-  EXPECT_TRUE(ab.Get(0) && ab.Get(1));
-  const ComponentBitSet& one = ComponentType<WithLong>::GetMask();
-  EXPECT_EQ(one.Length(), 3);
-  EXPECT_TRUE(one.Get(2));
-  EXPECT_FALSE(one.Get(0));
+  EXPECT_EQ(ab.Length(), b + 1);
+  EXPECT_TRUE(ab.Get(a) && ab.Get(b));
+  const int32_t c = ComponentTypeRegistry::GetIndex<MaskC>();
+  const ComponentBitSet& one = ComponentType<MaskC>::GetMask();
+  EXPECT_EQ(one.Length(), c + 1);
+  EXPECT_TRUE(one.Get(c));
+  EXPECT_FALSE(one.Get(a));
   EXPECT_EQ(ComponentTypeRegistry::EmptyMask().Length(), 0);
   // A mask that names a type twice is refused (at compile time for AllOf).
   static_assert(!AllDistinct<WithInt, Marker, WithInt>);
@@ -75,7 +111,7 @@ TEST(ComponentMasks, OneSharedMaskPerSetOfTypes) {
 }
 
 TEST(ComponentPool, SlotsGrowByDoublingAndReuseOldestFirst) {
-  auto& pool = ComponentPool<WithInt>::Instance();
+  auto& pool = ComponentPool<SlotsA>::Instance();
   EXPECT_EQ(pool.Add({10}), 0);
   EXPECT_EQ(pool.Capacity(), 1);
   const int capacities[] = {2, 4, 4};
@@ -102,7 +138,7 @@ TEST(ComponentPool, ReferencesSurviveGrowth) {
 }
 
 TEST(ComponentPool, BadAndRepeatedSlotsAreRefused) {
-  auto& pool = ComponentPool<WithInt>::Instance();
+  auto& pool = ComponentPool<SlotsB>::Instance();
   pool.Add({1});
   pool.Add({2});
   testing::LogCapture log;
@@ -126,26 +162,21 @@ TEST(ComponentPool, BadAndRepeatedSlotsAreRefused) {
 }
 
 TEST(ComponentPool, RegistersByTypeIndexLeavingGaps) {
-  // Give ByteShort index 9.
-  ComponentTypeRegistry::GetIndex<int8_t>();
-  ComponentTypeRegistry::GetIndex<int16_t>();
-  ComponentTypeRegistry::GetIndex<WithInt>();
-  ComponentTypeRegistry::GetIndex<int32_t>();
-  ComponentTypeRegistry::GetIndex<int64_t>();
-  ComponentTypeRegistry::GetIndex<uint8_t>();
-  ComponentTypeRegistry::GetIndex<uint16_t>();
-  ComponentTypeRegistry::GetIndex<uint32_t>();
-  ComponentTypeRegistry::GetIndex<uint64_t>();
-  ASSERT_EQ(ComponentTypeRegistry::GetIndex<ByteShort>(), 9);
+  // Indices without pools yet, then a pool for the highest.
+  const int32_t low = ComponentTypeRegistry::GetIndex<GapLow>();
+  const int32_t mid = ComponentTypeRegistry::GetIndex<GapMid>();
+  const int32_t high = ComponentTypeRegistry::GetIndex<GapHigh>();
+  ASSERT_EQ(mid, low + 1);
+  ASSERT_EQ(high, low + 2);
   auto& pools = ComponentPoolBase::Pools();
-  ComponentPoolBase* bs = &ComponentPool<ByteShort>::Instance();
-  ASSERT_EQ(pools.size(), 10u);
-  EXPECT_GE(pools.capacity(), 10u);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(pools[i], nullptr) << i;
-  EXPECT_EQ(pools[9], bs);
-  ComponentPoolBase* wi = &ComponentPool<WithInt>::Instance();
-  EXPECT_EQ(pools.size(), 10u);
-  EXPECT_EQ(pools[2], wi);
+  ComponentPoolBase* highPool = &ComponentPool<GapHigh>::Instance();
+  ASSERT_EQ(pools.size(), static_cast<size_t>(high) + 1);
+  EXPECT_EQ(pools[static_cast<size_t>(low)], nullptr);
+  EXPECT_EQ(pools[static_cast<size_t>(mid)], nullptr);
+  EXPECT_EQ(pools[static_cast<size_t>(high)], highPool);
+  ComponentPoolBase* lowPool = &ComponentPool<GapLow>::Instance();
+  EXPECT_EQ(pools.size(), static_cast<size_t>(high) + 1);
+  EXPECT_EQ(pools[static_cast<size_t>(low)], lowPool);
 }
 
 }  // namespace

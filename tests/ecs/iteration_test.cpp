@@ -31,6 +31,7 @@ class OwnWalk : public EntitySystem<Health> {
 };
 
 TEST(GroupWalk, RegisteredSystemsGetTheTypedWalkUnlessTheyOptOut) {
+  FreshSystemTypes fresh;
   EntitySystemTypes::Register<Mover>();
   EntitySystemTypes::Register<HiddenMover>();
   EntitySystemTypes::Register<OwnWalk>();
@@ -80,6 +81,7 @@ class Churn : public EntitySystem<Position, Health> {
 };
 
 TEST(GroupWalk, ChangesDuringTheTypedWalkAreSafe) {
+  FreshSystemTypes fresh;
   EntitySystemTypes::Register<Churn>();
   EntityWorld w;
   Churn::targets.clear();
@@ -140,6 +142,7 @@ class CountHealth : public EntitySystem<Health> {
 // An engine object put under a value type's index sets the bit without a
 // value: the walk must not read a missing address.
 TEST(GroupWalk, MemberWithoutAValueTakesTheRecordPath) {
+  FreshSystemTypes fresh;
   EntitySystemTypes::Register<CountHealth>();
   EntityWorld w;
   EntityId good = w.CreateEntity();

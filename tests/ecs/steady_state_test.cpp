@@ -23,6 +23,7 @@ class Step : public EntitySystem<Position, Velocity> {
 };
 
 TEST(EntityWorldSteadyState, FramesAllocateNothingOnceWarm) {
+  FreshSystemTypes fresh;
   EntitySystemTypes::Register<Step>();
   EntityWorld w;
   std::vector<EntityId> ids(500);

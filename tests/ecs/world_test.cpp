@@ -143,22 +143,25 @@ TEST(EntityWorld, MissingComponentReadsCannotCorruptLaterReads) {
 }
 
 TEST(EntityWorld, DestroyFreesValueSlotsOnce) {
+  // The pools outlive every world: count from what they hold once a is made.
   EntityWorld w;
   EntityId a = w.CreateEntity();
   w.AddComponent(a, Health{1});
   w.AddComponent(a, Position{});
+  const size_t heldHealth = ComponentPool<Health>::Instance().FreeSlotCount();
+  const size_t heldPosition = ComponentPool<Position>::Instance().FreeSlotCount();
   w.DestroyEntity(a);
   w.DestroyEntity(a);
-  EXPECT_EQ(ComponentPool<Health>::Instance().FreeSlotCount(), 1u);
-  EXPECT_EQ(ComponentPool<Position>::Instance().FreeSlotCount(), 1u);
+  EXPECT_EQ(ComponentPool<Health>::Instance().FreeSlotCount(), heldHealth + 1);
+  EXPECT_EQ(ComponentPool<Position>::Instance().FreeSlotCount(), heldPosition + 1);
   testing::LogCapture log;
   w.RecordAt(a.Index).Release();  // a released record cannot be released again
   EXPECT_EQ(log.Count("released twice"), 1u);
-  EXPECT_EQ(ComponentPool<Health>::Instance().FreeSlotCount(), 1u);
-  // The slot comes back to the next entity, which reads its own value.
+  EXPECT_EQ(ComponentPool<Health>::Instance().FreeSlotCount(), heldHealth + 1);
+  // A slot comes back to the next entity, which reads its own value.
   EntityId b = w.CreateEntity();
   w.AddComponent(b, Health{7});
-  EXPECT_EQ(ComponentPool<Health>::Instance().FreeSlotCount(), 0u);
+  EXPECT_EQ(ComponentPool<Health>::Instance().FreeSlotCount(), heldHealth);
   EXPECT_EQ(w.GetComponentValue<Health>(b).hp, 7);
 }
 
@@ -247,9 +250,9 @@ TEST(EntityWorld, GroupsMatchAReferenceModel) {
 }
 
 TEST(EntityWorldHost, StaticApiUsesTheProcessWorld) {
-  EXPECT_FALSE(EntityWorldHost::IsAlive(EntityId{0, 1}));
-  EXPECT_FALSE(EntityWorldHost::HasInstance());
+  EXPECT_FALSE(EntityWorldHost::IsAlive(EntityId{0, 1}));  // not made yet, or no such entity
   EntityId e = EntityWorldHost::GetWorld().CreateEntity();
+  EXPECT_TRUE(EntityWorldHost::HasInstance());
   EXPECT_TRUE(EntityWorldHost::IsAlive(e));
   EntityWorldHost::SetValueComponent(e, IdIndexPair(PackedId(77), 0));
   EXPECT_EQ(EntityWorldHost::GetComponentValue<IdIndexPair>(e).GetId(), PackedId(77));

@@ -93,10 +93,16 @@ TEST_F(CallbacksTest, WrappersPackArgumentsAndReadResults) {
 TEST_F(CallbacksTest, AfterInitUndefinedNamesAreEmptyReferences) {
   Start();
   std::vector<int> order;
-  LuaCallbacks::AddInitHook([&] { order.push_back(1); });
-  LuaCallbacks::AddInitHook([&] { order.push_back(2); });
+  const int first = LuaCallbacks::AddInitHook([&] { order.push_back(1); });
+  const int second = LuaCallbacks::AddInitHook([&] { order.push_back(2); });
   LuaCallbacks::Init();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  // The hooks capture this test's locals: they go before it ends.
+  EXPECT_TRUE(LuaCallbacks::RemoveInitHook(first));
+  LuaCallbacks::Init();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
+  EXPECT_TRUE(LuaCallbacks::RemoveInitHook(second));
+  EXPECT_FALSE(LuaCallbacks::RemoveInitHook(second));
   EXPECT_THROW(LuaCallbacks::PushText(LuaValue("x")), NullReferenceError);
   EXPECT_THROW(LuaCallbacks::ItemCheck(1), NullReferenceError);
   EXPECT_THROW(LuaCallbacks::GetTableFunction("x"), InvalidOperationError);

@@ -26,6 +26,15 @@ class LanguageTest : public UiTestBase {
     engine::ApplicationSettings s;
     s.persistentDataPath = dir / "persistent";
     engine::Application::Configure(s);
+    ResetLanguages();
+  }
+  ~LanguageTest() override { ResetLanguages(); }
+  // The manager and the refresh queue live for the process.
+  static void ResetLanguages() {
+    LanguageManager::GetInstance().Reset();
+    LanguageManager::GetInstance().Unload();
+    TextRefreshQueue::GetInstance().Clear();
+    TextRefreshQueue::GetInstance().Start();
   }
   LanguageManager& lm() { return LanguageManager::GetInstance(); }
   /// English and German loaded, English current.

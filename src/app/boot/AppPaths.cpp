@@ -17,26 +17,26 @@ std::string AppPaths::Combine(const std::string& a, const std::string& b) {
 }
 
 const std::string& AppPaths::GetPersistentRoot() {
-  static const std::string root = [] {
+  static FolderDerivedPath root;
+  return root.Get([] {
     ++gQueries;
     return engine::Application::persistentDataPath() + kSeparator;
-  }();
-  return root;
+  });
 }
 
 const std::string& AppPaths::PackageRoot() {
-  static const std::string root = engine::Application::streamingAssetsPath() + kSeparator;
-  return root;
+  static FolderDerivedPath root;
+  return root.Get([] { return engine::Application::streamingAssetsPath() + kSeparator; });
 }
 
 const std::string& AppPaths::PersistentFolderA() {
-  static const std::string folder = Combine(GetPersistentRoot(), kPersistentFolderAName);
-  return folder;
+  static FolderDerivedPath folder;
+  return folder.Get([] { return Combine(GetPersistentRoot(), kPersistentFolderAName); });
 }
 
 const std::string& AppPaths::PersistentFolderB() {
-  static const std::string folder = Combine(GetPersistentRoot(), kPersistentFolderBName);
-  return folder;
+  static FolderDerivedPath folder;
+  return folder.Get([] { return Combine(GetPersistentRoot(), kPersistentFolderBName); });
 }
 
 int AppPaths::PersistentQueries() { return gQueries; }

@@ -1,11 +1,36 @@
 #pragma once
 // The fixed roots and names of the client's file layout. The persistent root
 // is the engine's persistent data path plus a separator, computed on first use
-// and never changed afterwards; the other roots are fixed on first use too.
+// and kept until the engine's folders are configured anew; the other roots
+// and the paths below them are kept the same way.
 
+#include <cstdint>
 #include <string>
 
+#include "engine/Application.h"
+
 namespace kestrel::app {
+
+/// A path made from the engine's folders: computed on first use and again
+/// only after engine::Application::Configure. Main thread only.
+class FolderDerivedPath {
+ public:
+  template <class F>
+  const std::string& Get(F make) {
+    const uint64_t now = engine::Application::ConfigurationCount();
+    if (!made_ || configuration_ != now) {
+      value_ = make();
+      configuration_ = now;
+      made_ = true;
+    }
+    return value_;
+  }
+
+ private:
+  bool made_ = false;
+  uint64_t configuration_ = 0;
+  std::string value_;
+};
 
 class AppPaths {
  public:

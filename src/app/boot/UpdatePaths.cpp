@@ -68,66 +68,66 @@ bool UpdatePaths::IsNewerClientAllowed() {
 }
 
 const std::string& UpdatePaths::ResourceRoot() {
-  static const std::string v = AppPaths::Combine(AppPaths::GetPersistentRoot(), kResourceFolderName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(AppPaths::GetPersistentRoot(), kResourceFolderName); });
 }
 const std::string& UpdatePaths::PackageSource() {
-  static const std::string v = AppPaths::Combine(AppPaths::PackageRoot(), kResourceFolderName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(AppPaths::PackageRoot(), kResourceFolderName); });
 }
 const std::string& UpdatePaths::LocalVersionFile() {
-  static const std::string v = Join({AppPaths::GetPersistentRoot(), kResourceFolderName, kVersionFileName});
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return Join({AppPaths::GetPersistentRoot(), kResourceFolderName, kVersionFileName}); });
 }
 const std::string& UpdatePaths::PackageVersionFile() {
-  static const std::string v = Join({AppPaths::PackageRoot(), kResourceFolderName, kVersionFileName});
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return Join({AppPaths::PackageRoot(), kResourceFolderName, kVersionFileName}); });
 }
 const std::string& UpdatePaths::InstalledPackageFile() {
-  static const std::string v = Join({AppPaths::GetPersistentRoot(), kResourceFolderName, kInstalledPackageFileName});
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return Join({AppPaths::GetPersistentRoot(), kResourceFolderName, kInstalledPackageFileName}); });
 }
 const std::string& UpdatePaths::StagingRoot() {
-  static const std::string v = [] {
+  static FolderDerivedPath v;
+  return v.Get([] {
     std::string p = AppPaths::Combine(AppPaths::PersistentFolderB(), kResourceFolderName);
     for (char& c : p) {
       if (c == '\\') c = '/';
     }
     return p;
-  }();
-  return v;
+  });
 }
 const std::string& UpdatePaths::StagingListFile() {
-  static const std::string v = AppPaths::Combine(StagingRoot(), kListFileName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(StagingRoot(), kListFileName); });
 }
 const std::string& UpdatePaths::LocalListFile() {
-  static const std::string v = AppPaths::Combine(ResourceRoot(), kListFileName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(ResourceRoot(), kListFileName); });
 }
 const std::string& UpdatePaths::PackageListFile() {
-  static const std::string v = Join({AppPaths::PackageRoot(), kResourceFolderName, kListFileName});
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return Join({AppPaths::PackageRoot(), kResourceFolderName, kListFileName}); });
 }
 const std::string& UpdatePaths::PersistentVersionCopy() {
-  static const std::string v = AppPaths::Combine(AppPaths::PersistentFolderA(), kVersionFileName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(AppPaths::PersistentFolderA(), kVersionFileName); });
 }
 const std::string& UpdatePaths::PersistentListCopy() {
-  static const std::string v = AppPaths::Combine(AppPaths::PersistentFolderA(), kListFileName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(AppPaths::PersistentFolderA(), kListFileName); });
 }
 const std::string& UpdatePaths::RootOverrideFile() {
-  static const std::string v = AppPaths::Combine(ResourceRoot(), kRootOverrideFileName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(ResourceRoot(), kRootOverrideFileName); });
 }
 const std::string& UpdatePaths::BundleListFile() {
-  static const std::string v = AppPaths::Combine(ResourceRoot(), kBundleListFileName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(ResourceRoot(), kBundleListFileName); });
 }
 const std::string& UpdatePaths::ScriptDataFolder() {
-  static const std::string v = AppPaths::Combine(script::LuaScriptRoot::GetRoot(), kScriptDataFolderName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(script::LuaScriptRoot::GetRoot(), kScriptDataFolderName); });
 }
 
 const std::string& UpdatePaths::Channel() { return S().channel; }
@@ -195,6 +195,8 @@ std::string UpdatePaths::GetLanguageFile() {
   return AppPaths::Combine(LanguagePaths::GetPackageFolder(), LanguagePaths::kFileName);
 }
 
+void UpdatePaths::Reset() { S() = State(); }
+
 bool UpdatePaths::RootOverrideExists() { return Exists(RootOverrideFile()); }
 
 bool UpdatePaths::WriteRootOverride() {
@@ -215,12 +217,12 @@ void UpdatePaths::DeleteRootOverride() {
 }
 
 const std::string& LanguagePaths::GetPersistentFolder() {
-  static const std::string v = AppPaths::Combine(AppPaths::GetPersistentRoot(), kFolderName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(AppPaths::GetPersistentRoot(), kFolderName); });
 }
 const std::string& LanguagePaths::GetPackageFolder() {
-  static const std::string v = AppPaths::Combine(AppPaths::PackageRoot(), kFolderName);
-  return v;
+  static FolderDerivedPath v;
+  return v.Get([] { return AppPaths::Combine(AppPaths::PackageRoot(), kFolderName); });
 }
 
 }  // namespace kestrel::app

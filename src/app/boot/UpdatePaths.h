@@ -77,6 +77,11 @@ class UpdatePaths {
   static std::string GetNoticeAddress();
   static std::string GetLanguageFile();
 
+  /// Forgets what was set or worked out at run time: channel, platform, root
+  /// and version file addresses, and the cached settings asset (a fresh
+  /// start, each test).
+  static void Reset();
+
   static bool RootOverrideExists();
   static bool WriteRootOverride();
   static void DeleteRootOverride();

@@ -77,6 +77,17 @@ UpdateState::UpdateState() {
                    .count();
 }
 
+void UpdateState::Reset() {
+  PackageVersion.reset();
+  ResourceVersion.reset();
+  PackageList.reset();
+  ServerList.reset();
+  NeedsExtraction = true;
+  ServerVersion.reset();
+  StartScreenFlag = false;
+  clientNewer_ = false;
+}
+
 const ServerVersionInfo* UpdateState::GetCurrentVersion() const {
   if (ResourceVersion) return &*ResourceVersion;
   return PackageVersion ? &*PackageVersion : nullptr;

@@ -33,6 +33,9 @@ class UpdateState final : public Singleton<UpdateState> {
   /// ServerList when set, else PackageList.
   const ResourceList* GetCurrentList() const;
 
+  /// Back to the state of a fresh start (every record dropped, the start time kept).
+  void Reset();
+
   /// Kept only when the settings allow a client newer than the server.
   void SetClientNewer(bool value);
   bool IsClientNewer() const;

@@ -24,8 +24,6 @@ void Call(const WebRequestCallback& callback, const std::shared_ptr<engine::WebR
 
 }  // namespace
 
-float WebRequestQueue::Now() const { return engine::Time::realtimeSinceStartup(); }
-
 void WebRequestQueue::Pump() {
   processedThisFrame_ = 0;
   const float now = Now();
@@ -33,7 +31,8 @@ void WebRequestQueue::Pump() {
     if (processedThisFrame_ >= MaxStartsPerFrame()) break;
     if (activeCount_ >= MaxRunning()) break;
     if (!burstMode_) {
-      if (!(MinStartInterval() < now - lastProcessTime_)) break;
+      // A clock that went back (a new player) has let the interval pass.
+      if (now >= lastProcessTime_ && !(MinStartInterval() < now - lastProcessTime_)) break;
       lastProcessTime_ = now;
     }
     ++activeCount_;

@@ -73,7 +73,6 @@ class WebRequestQueue : public ThrottledQueue<WebRequestQueue, WebRequestData>, 
 
  protected:
   void Process(WebRequestData& request) override { Start(request); }
-  float Now() const override;
 
  private:
   friend class Singleton<WebRequestQueue>;

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -385,6 +386,20 @@ struct Stack<std::vector<T>> {
     for (const auto& e : v) {
       Stack<T>::Push(L, e);
       lua_rawseti(L, -2, k++);
+    }
+  }
+};
+
+/// Dictionaries keyed by text: a table of key -> value, from C++ only.
+template <class T>
+struct Stack<std::map<std::string, T>> {
+  static constexpr bool kObject = false;
+  static constexpr const char* Name() { return "table"; }
+  static void Push(lua_State* L, const std::map<std::string, T>& m) {
+    lua_createtable(L, 0, static_cast<int>(m.size()));
+    for (const auto& [k, v] : m) {
+      Stack<T>::Push(L, v);
+      lua_setfield(L, -2, k.c_str());
     }
   }
 };

@@ -11,6 +11,7 @@ void OpenConfigExports(lua_State* L) { OpenConfigScript(L); }
 
 void OpenAll(lua_State* L) {
   binding::detail::EnsureRuntime(L);
+  OpenEngineExports(L);
   OpenLogExports(L);
   OpenCallbackExports(L);
   OpenConfigExports(L);

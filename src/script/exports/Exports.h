@@ -1,8 +1,9 @@
 #pragma once
 // What the game exposes to its scripts beyond the binding layer's own tables:
-// the log, the cached script callbacks and their wrappers, the config rows and
-// tables, and the lobby message types (the last two generated from the same
-// schemas as the C++ types).
+// the scene objects and the core's helpers over them, the log, the cached
+// script callbacks and their wrappers, the config rows and tables, and the
+// lobby message types (the last two generated from the same schemas as the
+// C++ types).
 //
 // Install() makes every script environment created afterwards open them; the
 // start-up calls it before the script host creates its environment.
@@ -26,6 +27,11 @@ void OpenLogExports(lua_State* L);
 void OpenCallbackExports(lua_State* L);
 void OpenConfigExports(lua_State* L);
 void OpenLobbyExports(lua_State* L);
+/// Scene objects and values (Vector2/3, Quaternion, DateTime, Object,
+/// GameObject, Component, Transform, RectTransform) and the core helpers over
+/// them (ScriptUtil, GameObjectUtil, TransformUtil, ComponentUtil). Opens once
+/// per state, so bindings of derived classes may call it first.
+void OpenEngineExports(lua_State* L);
 
 /// The settings asset of the script host: where `require` looks for Lua and C
 /// modules besides the game's scripts (LuaSocket among them).

@@ -29,15 +29,19 @@ class UpdateDataTest : public ::testing::Test {
     engine::Application::Configure(s);
     engine::Resources::SetRoot(dir / "Resources");
     ClientBoot::RegisterTypes();
+    UpdatePaths::Reset();
+    UpdateState::GetInstance().Reset();
   }
+  void TearDown() override { engine::Resources::UnloadAll(); }
   TempDir dir;
 };
 
 TEST_F(UpdateDataTest, PathsResolveUnderThePersistentAndPackageRoots) {
   const std::string root = (dir / "persistent").string() + "/";
   EXPECT_EQ(AppPaths::GetPersistentRoot(), root);
+  const int queries = AppPaths::PersistentQueries();
   EXPECT_EQ(&AppPaths::GetPersistentRoot(), &AppPaths::GetPersistentRoot());
-  EXPECT_EQ(AppPaths::PersistentQueries(), 1);
+  EXPECT_EQ(AppPaths::PersistentQueries(), queries) << "asked once per configuration of the folders";
   EXPECT_EQ(UpdatePaths::ResourceRoot(), root + "res");
   EXPECT_EQ(UpdatePaths::LocalVersionFile(), root + "res/version.yaml");
   EXPECT_EQ(UpdatePaths::LocalListFile(), root + "res/list.yaml");
@@ -61,6 +65,15 @@ TEST_F(UpdateDataTest, PathsResolveUnderThePersistentAndPackageRoots) {
   UpdatePaths::SetPlatform("tablet");
   EXPECT_EQ(UpdatePaths::GetPlatform(), "tablet");
 
+  // The engine's folders configured anew: every derived path follows, once.
+  TempDir other;
+  engine::ApplicationSettings moved;
+  moved.persistentDataPath = other / "persistent";
+  engine::Application::Configure(moved);
+  const std::string movedRoot = (other / "persistent").string() + "/";
+  EXPECT_EQ(UpdatePaths::LocalVersionFile(), movedRoot + "res/version.yaml");
+  EXPECT_EQ(UpdatePaths::StagingRoot(), movedRoot + "staging/res");
+  EXPECT_EQ(AppPaths::PersistentQueries(), queries + 1);
 }
 
 TEST_F(UpdateDataTest, SettingsAssetChoosesTopFolderAndPlatform) {

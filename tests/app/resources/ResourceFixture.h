@@ -38,6 +38,17 @@ class ResourceFixture : public ::testing::Test {
     s.persistentDataPath = dir_ / "persistent";
     s.streamingAssetsPath = dir_ / "streaming";
     engine::Application::Configure(s);
+    // The modules live for the process: default roots, nothing held from another test.
+    app::BundleCache::GetInstance().Configure({});
+    engine::AssetBundle::SetAsyncFrames(1);
+    app::ResourceSettings::GetInstance().ReleaseDelay = 0.0f;
+  }
+  ~ResourceFixture() override {
+    app::ResourceManager::GetInstance().ReleaseAll();
+    app::BundleCache::GetInstance().Clear();  // unloads the bundles it loaded
+    app::BundleCache::GetInstance().Configure({});
+    engine::AssetBundle::SetAsyncFrames(1);
+    app::ResourceSettings::GetInstance().ReleaseDelay = 0.0f;
   }
 
   std::string PackageRoot() const { return (dir_ / "streaming" / "bundles" / "main").string(); }

@@ -8,6 +8,7 @@
 
 #include "net/lobby/LobbyProtocolTable.h"
 #include "net/lobby/lobby.gen.h"
+#include "support/TempDir.h"
 
 namespace kestrel::net {
 namespace {
@@ -216,8 +217,7 @@ struct SchemaType {
 };
 
 std::map<std::string, SchemaType> LoadSchema() {
-  const char* root = std::getenv("KESTREL_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/src/net/lobby/schema/lobby.schema");
+  std::ifstream in(testing::SourceDir() / "src/net/lobby/schema/lobby.schema");
   std::map<std::string, SchemaType> types;
   std::string line, current;
   while (std::getline(in, line)) {

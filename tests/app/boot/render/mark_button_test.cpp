@@ -55,6 +55,7 @@ class MarkButtonTest : public ::testing::Test {
 };
 
 TEST_F(MarkButtonTest, ClickMarksAlongTheCameraAndCoolsDown) {
+  const int marks = services().MarkCount();  // the world services live for the process
   Run(1);
   MarkButton b;
   b.Init(root->transform());
@@ -64,7 +65,7 @@ TEST_F(MarkButtonTest, ClickMarksAlongTheCameraAndCoolsDown) {
   EXPECT_FLOAT_EQ(b.group()->alpha(), 1);
 
   Click(b);
-  EXPECT_EQ(services().MarkCount(), 1);
+  EXPECT_EQ(services().MarkCount(), marks + 1);
   EXPECT_EQ(services().GetLastMarkPosition(), Vector3(1, 2, 3));
   EXPECT_EQ(services().GetLastMarkDirection(), Vector3(0, 0, 1));
   b.Refresh();
@@ -75,14 +76,14 @@ TEST_F(MarkButtonTest, ClickMarksAlongTheCameraAndCoolsDown) {
   b.Refresh();
   EXPECT_NEAR(b.fillImage()->fillAmount(), 0.75f, 1e-4f);
   Click(b);  // still cooling down
-  EXPECT_EQ(services().MarkCount(), 1);
+  EXPECT_EQ(services().MarkCount(), marks + 1);
 
   Run(12);
   b.Refresh();
   EXPECT_FLOAT_EQ(b.fillImage()->fillAmount(), 0);
   EXPECT_FLOAT_EQ(b.group()->alpha(), 1);
   Click(b);
-  EXPECT_EQ(services().MarkCount(), 2);
+  EXPECT_EQ(services().MarkCount(), marks + 2);
 }
 
 TEST_F(MarkButtonTest, OutsideABattleOrWithMissingPartsNothingBreaks) {
@@ -96,8 +97,9 @@ TEST_F(MarkButtonTest, OutsideABattleOrWithMissingPartsNothingBreaks) {
   MarkButton good;
   good.Init(root->transform());
   battle::BattleManager::End();
+  const int marks = services().MarkCount();
   Click(good);
-  EXPECT_EQ(services().MarkCount(), 0);
+  EXPECT_EQ(services().MarkCount(), marks);
 
   good.SetShown(false);
   EXPECT_EQ(good.group()->transform()->localScale(), Vector3(0, 0, 0));

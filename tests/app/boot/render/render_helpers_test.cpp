@@ -80,6 +80,7 @@ TEST_F(RenderHelpersTest, ChildGraphicsShareOneMaterialWhileEnabled) {
 }
 
 TEST_F(RenderHelpersTest, SharedMaterialIsMadeAgainOnceDestroyed) {
+  engine::Object::DestroyImmediate(ChildGraphicMaterial::GetSharedMaterial());  // kept for the process
   testing::LogCapture log;
   Ref<Material> first = ChildGraphicMaterial::GetSharedMaterial();
   ASSERT_TRUE(first);
@@ -93,14 +94,18 @@ TEST_F(RenderHelpersTest, SharedMaterialIsMadeAgainOnceDestroyed) {
 }
 
 TEST_F(RenderHelpersTest, SharedMaterialComesFromTheResourceFolderWhenThere) {
+  engine::Object::DestroyImmediate(ChildGraphicMaterial::GetSharedMaterial());  // kept for the process
   testing::TempDir dir;
   dir.Write("materials/ChildGraphic.mat", R"({"shader": "UI/ChildGraphic", "floats": {"_Grey": 1}})");
+  const auto previousRoot = engine::Resources::Root();
   engine::Resources::SetRoot(dir.path());
   EngineAssets::UseBuiltinResources();
   Ref<Material> m = ChildGraphicMaterial::GetSharedMaterial();
   ASSERT_TRUE(m);
   EXPECT_EQ(m->name(), "ChildGraphic");
   EXPECT_FLOAT_EQ(m->GetFloat("_Grey"), 1.0f);
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(previousRoot);
 }
 
 TEST_F(RenderHelpersTest, ShaderFloatDriverOverridesTheBaseOneFrameAtATime) {

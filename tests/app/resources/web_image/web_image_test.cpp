@@ -95,10 +95,11 @@ TEST_F(WebImageTest, AMissDownloadsCachesAndMarksFreshThenHitsComeFromDisk) {
   EXPECT_TRUE(loader.IsFresh(url));
 
   auto b = Target();
+  const int reads = loader.diskReads();
   loader.Request(url, false, b);
   ASSERT_TRUE(RunUntil([&] { return b->received == 1; }));
   Steps(10);
-  EXPECT_EQ(loader.diskReads(), 1);
+  EXPECT_EQ(loader.diskReads(), reads + 1);
   EXPECT_EQ(peer.RequestCount("img/ab12.png"), 1);  // fresh: no second download this run
 }
 
@@ -148,9 +149,10 @@ TEST_F(WebImageTest, CacheNamesComeFromTheUrlHashAndOtherSchemesAreRefused) {
 
   LogCapture log;
   auto a = Target();
+  const int started = loader.downloadsStarted();  // the loader counts for the process
   for (const char* u : {"ftp://h/x.png", "javascript:alert(1)", "/etc/passwd"}) loader.Request(u, false, a);
   Steps(10);
-  EXPECT_EQ(loader.downloadsStarted(), 0);
+  EXPECT_EQ(loader.downloadsStarted(), started);
   EXPECT_EQ(log.Errors(), 3u);
 }
 

@@ -31,6 +31,10 @@ class FlowTest : public ::testing::Test, public FrameDriver {
     s.temporaryCachePath = dir / "cache";
     engine::Application::Configure(s);
     engine::Resources::SetRoot(dir / "Resources");
+    // The update state and addresses live for the process; each test starts afresh.
+    app::UpdatePaths::Reset();
+    app::UpdateState::GetInstance().Reset();
+    fatalAtStart = app::UpdateEventHub::GetInstance().FatalPromptCount();
     ASSERT_TRUE(peer.Start());
     auto l = app::StartupUpdate::Layout();
     layout.remoteFolderPath = l.remoteFolderPath;
@@ -52,9 +56,11 @@ class FlowTest : public ::testing::Test, public FrameDriver {
     auto p = std::filesystem::path(app::UpdatePaths::ResourceRoot()) / rel;
     return std::filesystem::exists(p) ? TempDir::Read(p) : std::string("<missing>");
   }
-  int FatalPrompts() const { return app::UpdateEventHub::GetInstance().FatalPromptCount(); }
+  /// Fatal prompts shown since this test started (the hub counts for the process).
+  int FatalPrompts() const { return app::UpdateEventHub::GetInstance().FatalPromptCount() - fatalAtStart; }
 
   TempDir dir;
+  int fatalAtStart = 0;
   peers::UpdatePeer peer;
   peers::ReleaseLayout layout;
 };

@@ -185,12 +185,15 @@ TEST_F(PatchFlowTest, AnOlderPackageAsksForTheStoreWhateverTheMinorNumbers) {
   bool shown = false;
   std::string address;
   auto& hub = app::UpdateEventHub::GetInstance();
-  hub.AppUpdateShown.Add([&](bool s) { shown = s; });
-  hub.AppUpdateAddressChanged.Add([&](const std::string& a) { address = a; });
+  const int shownToken = hub.AppUpdateShown.Add([&](bool s) { shown = s; });
+  const int addressToken = hub.AppUpdateAddressChanged.Add([&](const std::string& a) { address = a; });
   Publish(Files(), {2, 0, 0, "https://store.example/app", {}});
   flow->RequestVersion();
-  ASSERT_TRUE(RunUntil([&] { return shown; }));
+  const bool reached = RunUntil([&] { return shown; });
   Settle();
+  hub.AppUpdateShown.Remove(shownToken);
+  hub.AppUpdateAddressChanged.Remove(addressToken);
+  ASSERT_TRUE(reached);
   EXPECT_EQ(address, "https://store.example/app");
   EXPECT_TRUE(outcomes.empty());
   EXPECT_EQ(FatalPrompts(), 0);
@@ -252,10 +255,13 @@ TEST_F(PatchFlowTest, ProgressShowsWholePercentAndTheBarFraction) {
   std::string percent;
   float bar = -1;
   auto& hub = app::UpdateEventHub::GetInstance();
-  hub.PercentChanged.Add([&](const std::string& p) { percent = p; });
-  hub.ProgressChanged.Add([&](float v) { bar = v; });
+  // The hub outlives the test: its listeners on these locals go with them.
+  const int percentToken = hub.PercentChanged.Add([&](const std::string& p) { percent = p; });
+  const int barToken = hub.ProgressChanged.Add([&](float v) { bar = v; });
   flow->Total = 3;
   flow->SetDoneCount(1);
+  hub.PercentChanged.Remove(percentToken);
+  hub.ProgressChanged.Remove(barToken);
   EXPECT_EQ(percent, "33%");
   EXPECT_NEAR(bar, 0.333f, 0.001f);
 }

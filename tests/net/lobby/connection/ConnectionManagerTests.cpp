@@ -261,6 +261,7 @@ TEST_F(LobbyConnectionManagerTest, ConnectConnectedAndClosedEventsFireOnceEach) 
 TEST_F(LobbyConnectionManagerTest, StateChangesBetweenTwoFramesCountOnlyWhereTheyEnd) {
   LobbyConnection* primary = Mgr().Primary();
   ASSERT_NE(primary, nullptr);
+  Mgr().SetStrictTimeouts(false);  // the frozen clock must not close the connection
   primary->OnStateChanged(1);
   primary->OnStateChanged(2);
   Frame();
