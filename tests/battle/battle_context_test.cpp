@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -121,7 +122,11 @@ TEST_F(BattleContextTest, PooledItemLayoutFollowsTheSessionMode) {
   EXPECT_FLOAT_EQ(a->transform()->localScale().x, 0.0f);
   EXPECT_FLOAT_EQ(b->transform()->localScale().x, 1.0f);
   layout(engine::Ref<engine::Transform>());  // a pooled item already gone is ignored
-  EXPECT_EQ(&ContextFunctions::Get(), &ContextFunctions::Get());
+  // The other shared functions: the identity on ids and the zero answer.
+  const ContextFunctions& functions = ContextFunctions::Get();
+  for (int64_t id : {int64_t{0}, int64_t{-5}, int64_t{1} << 40}) EXPECT_EQ(functions.identity(id), id);
+  EXPECT_EQ(functions.zero(std::any(17)), 0);
+  EXPECT_EQ(functions.zero(std::any()), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,32 @@ TEST_F(AnimatorHelpersTest, ParameterHoldsTheStateAtItsPosition) {
   animator->Update(0);
   ASSERT_TRUE(animator->IsInTransition(0));
   EXPECT_FLOAT_EQ(animator->GetNextAnimatorStateInfo(0).normalizedTime, 0.25f);
+}
+
+// A driven state whose clip has no length (or a transition without a duration)
+// cannot be stepped: it is held at the parameter's position, never at NaN.
+TEST_F(AnimatorHelpersTest, AZeroLengthDrivenStateIsHeldAtItsPositionDuringACrossFade) {
+  for (float transitionSeconds : {1.0f, 0.0f}) {
+    SCOPED_TRACE(transitionSeconds);
+    auto c = AnimatorController::Create("driven");
+    c->AddParameter("Aim", AnimatorControllerParameterType::Float, 0.0f);
+    int layer = c->AddLayer("Base");
+    int s = c->AddState(layer, "Pose", AnimationClip::Create("pose", transitionSeconds > 0 ? 0.0f : 2.0f));
+    int other = c->AddState(layer, "Other", AnimationClip::Create("o", 1.0f));
+    c->SetDefaultState(layer, other);
+    c->AddStateBehaviour<ParameterDrivenStateTime>(layer, s, std::string("Aim"), 0.0f, 10.0f);
+    animator->SetRuntimeAnimatorController(Ref<RuntimeAnimatorController>(c.get()));
+    animator->Play("Other", 0, 0.0f);
+    animator->Update(0);
+    animator->SetFloat("Aim", 7.5f);
+    animator->CrossFadeInFixedTime(Animator::StringToHash("Pose"), transitionSeconds, 0);
+    animator->Update(0);
+    Frame(0.25);
+    const float t = animator->IsInTransition(0) ? animator->GetNextAnimatorStateInfo(0).normalizedTime
+                                                : animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    EXPECT_FALSE(std::isnan(t));
+    EXPECT_FLOAT_EQ(t, 0.75f);
+  }
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST_F(UpdateDataTest, PathsResolveUnderThePersistentAndPackageRoots) {
   const std::string root = (dir / "persistent").string() + "/";
   EXPECT_EQ(AppPaths::GetPersistentRoot(), root);
   const int queries = AppPaths::PersistentQueries();
-  EXPECT_EQ(&AppPaths::GetPersistentRoot(), &AppPaths::GetPersistentRoot());
+  EXPECT_EQ(AppPaths::GetPersistentRoot(), root);
+  EXPECT_EQ(UpdatePaths::ResourceRoot(), root + "res");
   EXPECT_EQ(AppPaths::PersistentQueries(), queries) << "asked once per configuration of the folders";
   EXPECT_EQ(UpdatePaths::ResourceRoot(), root + "res");
   EXPECT_EQ(UpdatePaths::LocalVersionFile(), root + "res/version.yaml");

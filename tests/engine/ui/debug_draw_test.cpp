@@ -43,7 +43,12 @@ TEST_F(DebugDrawTest, ArcSegmentsFollowAngleTimesRadius) {
   DebugDraw::Clear();
   DebugDraw::Arc({0, 0, 0}, Vector3::up(), Vector3::forward(), 90, 0, Color::red());
   DebugDraw::Arc({0, 0, 0}, Vector3::up(), Vector3::forward(), -90, 1, Color::red());
+  DebugDraw::Arc({0, 0, 0}, Vector3::up(), Vector3::forward(), std::nanf(""), 1, Color::red());
   EXPECT_TRUE(DebugDraw::Lines().empty());
+
+  // A huge angle is drawn with a capped number of segments, not one per unit.
+  DebugDraw::Arc({0, 0, 0}, Vector3::up(), Vector3::forward(), 1e9f, 10, Color::red());
+  EXPECT_EQ(DebugDraw::Lines().size(), 100000u);
 }
 
 TEST_F(DebugDrawTest, TubeDrawsFourOffsetParallels) {

@@ -115,12 +115,25 @@ TEST_F(ChannelSetTest, Channel2SendsOnlyTheLoginUntilTheLoginIsAccepted) {
   EXPECT_EQ(peer_.Ids(2), (std::vector<uint32_t>{1100}));
 }
 
-TEST_F(ChannelSetTest, SendingOrEnablingOnAMissingChannelDoesNothing) {
+TEST_F(ChannelSetTest, SendingOrEnablingOnAMissingChannelTouchesNoOtherChannel) {
+  Count(2);
+  ConnectAndWait(2);
   loggedIn_ = true;
-  set_.Send(2, IdMessage(1005));
-  set_.EnableHeartbeat(2, true);
-  set_.AddHandlerObject(2, nullptr);
-  EXPECT_EQ(set_.ChannelCount(), 0u);
+  const int missing = set_.NextSerial();
+  CountingHandlers handlers;
+  set_.Send(missing, IdMessage(1005));
+  set_.EnableHeartbeat(missing, true);
+  set_.AddHandlerObject(missing, &handlers);
+  EXPECT_EQ(set_.ChannelCount(), 1u) << "no channel is made by the calls";
+  EXPECT_FALSE(set_.IsChannelConnected(missing));
+
+  // Nothing of it reached the peer on the open channel, and its heartbeat is its own.
+  set_.Send(2, IdMessage(1101));
+  ASSERT_TRUE(peer_.WaitForIds(1, 1));
+  timers_.Advance(2100ms);
+  ASSERT_TRUE(peer_.WaitForIds(1, 2));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(peer_.Ids(1), (std::vector<uint32_t>{1101, BattleMessage2000::MessageId}));
 }
 
 TEST_F(ChannelSetTest, ConnectingAConnectedChannelRaisesAndChangesNothing) {

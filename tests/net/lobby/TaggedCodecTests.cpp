@@ -333,19 +333,39 @@ TEST(TaggedCodec, AbsentValuesOfPresentFieldsFailTheEncode) {
   EXPECT_EQ(listElement.EncodeToBytes().size(), 16u);  // 2 + two slots + (4 + 4 + 2)
 }
 
-TEST(TaggedCodec, DecodeFuzzOfRandomBytesNeverEscapesTheRegion) {
+// Damaged copies of a good message, each in an array of exactly its size (so a
+// read past the region is a read past the array, which ASan reports): a decode
+// either fails with the format error and leaves no field present, or reads no
+// more than it was given and yields a message that encodes and decodes alike.
+TEST(TaggedCodec, DamagedBytesEitherFailCleanlyOrDecodeToAConsistentMessage) {
   std::mt19937 rng(7);
   Bytes good = Encode(*FullSink(0));
+  int failed = 0, decoded = 0;
   for (int i = 0; i < 2000; ++i) {
     Bytes bytes = good;
     for (int k = 0; k < 4; ++k) bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
     bytes.resize(rng() % (bytes.size() + 1));
+    SCOPED_TRACE(i);
     Sink s;
+    int used = -1;
     try {
-      s.DecodeFrom(bytes);
+      used = s.DecodeFrom(bytes);
     } catch (const TaggedFormatError&) {
+      ++failed;
+      EXPECT_FALSE(s.HasBits().Any()) << "a failed decode left fields present";
+      continue;
     }
+    ++decoded;
+    EXPECT_GE(used, 0);
+    EXPECT_LE(static_cast<size_t>(used), bytes.size());
+    Bytes again = Encode(s);
+    Sink back;
+    ASSERT_NO_THROW(back.DecodeFrom(again));
+    EXPECT_EQ(Encode(back), again);
   }
+  // Both outcomes occur, so each branch above was exercised.
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(decoded, 0);
 }
 
 TEST(TaggedStreamTest, GrowsByDoublingUpToTheLimit) {

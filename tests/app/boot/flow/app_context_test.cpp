@@ -45,9 +45,24 @@ TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAre
   EXPECT_EQ(ScriptInt("Boot.ticks"), ticks + 2) << "the tick function runs once a frame";
   EXPECT_TRUE(ScriptEvents::Notify(ScriptEventId::ApplicationPause)) << "events reach the scripts once bound";
 
-  // A second PostStart switches again (already in the lobby: only the callback).
+  // A second PostStart finds the flow in the lobby already: the lobby is not
+  // entered or loaded again, only its callback binds once more (the binding
+  // chunk is a module, required once, so its body does not run again).
+  ISceneState* lobby = SceneFlow::GetInstance().state();
+  int sceneLoads = 0;
+  const int token = engine::SceneManager::AddSceneLoaded([&](engine::Scene, engine::LoadSceneMode) { ++sceneLoads; });
+  kestrel::testing::LogCapture log;
   context.PostStart();
+  Frame(0.02);
+  Frame(0.02);
+  engine::SceneManager::RemoveSceneLoaded(token);
+  EXPECT_EQ(SceneFlow::GetInstance().state(), lobby);
+  EXPECT_EQ(sceneLoads, 0);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), LobbyState::SceneName());
+  EXPECT_EQ(log.Count("scripts: bound in the lobby"), 0u) << log.Dump();
   EXPECT_EQ(context.ScenesReady(), 2);
+  ASSERT_TRUE(context.NetworkHandler());
+  EXPECT_FALSE(context.NetworkHandler()->IsNull());
 }
 
 TEST_F(AppContextTest, TheBootOrderIsChunkInitMainAndBindingWaitsForTheLobby) {
@@ -72,11 +87,12 @@ TEST_F(AppContextTest, AThrowingTickIsLoggedEveryFrameAndTheLoopGoesOn) {
   kestrel::testing::LogCapture log;
   int delayed = 0;
   AppContext::GetInstance().SetDelayedCallTick([&] { ++delayed; });
+  const int64_t before = ScriptInt("n");
   for (int i = 0; i < 3; ++i) Frame(0.02);
   EXPECT_EQ(log.Count(engine::LogType::Error, AppContext::kTickErrorLabel), 3u) << log.Dump();
   EXPECT_EQ(log.Count("tick broke"), 3u);
   EXPECT_EQ(delayed, 3) << "the delayed calls still tick in those frames";
-  EXPECT_EQ(ScriptInt("n"), 3 + ScriptInt("n") - 3);
+  EXPECT_EQ(ScriptInt("n"), before + 3) << "the tick ran once in each of those frames before it threw";
 }
 
 TEST_F(AppContextTest, ABrokenBootScriptStopsTheStartupWithAClearMessage) {

@@ -102,10 +102,12 @@ class MusicTest : public engine::testing::EngineTest {};
 TEST_F(MusicTest, StatesPostTheirEventsAndLeavingTenStopsFirst) {
   auto standIn = std::make_shared<platform::SoundEngineStandIn>();
   platform::SoundEngine::Install(standIn);
+  MusicState::Reset();
   std::vector<int> changes;
-  MusicState::AddStateChanged([&](int s) { changes.push_back(s); });
+  const int token = MusicState::AddStateChanged([&](int s) { changes.push_back(s); });
   MusicState::SetState(4);
   EXPECT_EQ(MusicState::GetState(), 0) << "nothing before the banks and the emitter";
+  EXPECT_TRUE(standIn->posted().empty());
 
   auto emitter = engine::GameObject::Create("music");
   MusicState::Init(emitter);
@@ -113,9 +115,18 @@ TEST_F(MusicTest, StatesPostTheirEventsAndLeavingTenStopsFirst) {
   MusicState::SetState(10);
   size_t before = standIn->posted().size();
   MusicState::SetState(3);
-  MusicState::SetState(3);
-  EXPECT_EQ(standIn->posted().size(), before + 3) << "stop, the lobby intro, the lobby event; a repeat posts nothing";
+  MusicState::SetState(3);  // a repeat posts nothing
+  std::vector<uint32_t> posted;
+  for (size_t i = before; i < standIn->posted().size(); ++i) {
+    posted.push_back(standIn->posted()[i].eventId);
+    EXPECT_EQ(standIn->posted()[i].emitterId, emitter->GetInstanceID()) << "on the music emitter";
+  }
+  // Leaving 10 stops first, then the lobby's intro, then the lobby's own event.
+  EXPECT_EQ(posted, (std::vector<uint32_t>{platform::SoundIdFromName(MusicState::kStopEvent),
+                                           platform::SoundIdFromName(MusicState::kLobbyIntroEvent),
+                                           platform::SoundIdFromName(MusicState::EventOf(3))}));
   EXPECT_EQ(changes, (std::vector<int>{1, 10, 3}));
+  MusicState::RemoveStateChanged(token);
   MusicState::Reset();
 }
 

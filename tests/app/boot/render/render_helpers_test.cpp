@@ -5,6 +5,7 @@
 #include "app/boot/BattleGenericSpecialization.h"
 #include "app/boot/RenderHelpers.h"
 #include "app/resources/EngineAssets.h"
+#include "app/resources/ResourceManager.h"
 #include "battle/BattleManager.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
@@ -94,7 +95,9 @@ TEST_F(RenderHelpersTest, SharedMaterialIsMadeAgainOnceDestroyed) {
 }
 
 TEST_F(RenderHelpersTest, SharedMaterialComesFromTheResourceFolderWhenThere) {
-  engine::Object::DestroyImmediate(ChildGraphicMaterial::GetSharedMaterial());  // kept for the process
+  // Kept for the process, with the resource manager's entry for it.
+  engine::Object::DestroyImmediate(ChildGraphicMaterial::GetSharedMaterial());
+  ResourceManager::GetInstance().ReleaseAll();
   testing::TempDir dir;
   dir.Write("materials/ChildGraphic.mat", R"({"shader": "UI/ChildGraphic", "floats": {"_Grey": 1}})");
   const auto previousRoot = engine::Resources::Root();

@@ -80,10 +80,21 @@ TEST_F(NetSendTest, QueuedMessagesOutliveADownConnection) {
   EXPECT_EQ(Tags(), (std::vector<int>{104}));
 }
 
-TEST_F(NetSendTest, ClearPendingEmptiesTheQueue) {
+TEST_F(NetSendTest, ClearedMessagesAreNeverSent) {
   NetSend::Send(104, nullptr, true);
+  NetSend::Send(143, nullptr, true);
+  ASSERT_EQ(NetSend::PendingCount(), 2u);
   NetSend::ClearPending();
   EXPECT_EQ(NetSend::PendingCount(), 0u);
+
+  // Signed in and connected, a flush sends only what was queued after the clear.
+  signedIn_ = true;
+  Connect();
+  NetSend::Send(110, nullptr, true);
+  NetSend::FlushPendingMessages();
+  ASSERT_TRUE(peer_.WaitForRequests(1));
+  std::this_thread::sleep_for(50ms);  // room for anything sent wrongly to arrive
+  EXPECT_EQ(Tags(), (std::vector<int>{110}));
 }
 
 TEST(NetSendStage, TestsFollowTheBattleLoginStage) {
