@@ -2,6 +2,7 @@
 
 #include "app/boot/AppContext.h"
 #include "app/resources/WebImageLoader.h"
+#include "battle/ServerTime.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -13,13 +14,18 @@ namespace kestrel::app {
 engine::EnumeratorPtr GameApp::Init() {
   // Of the managers the game app starts, only the local settings exist so far.
   AppContext::GetInstance().LoadLocalSettings();
+  battle::ServerTime::GetInstance().AddListeners();
   return nullptr;
 }
 
-void GameApp::Release() { bootstrapped_ = false; }
+void GameApp::Release() {
+  battle::ServerTime::GetInstance().RemoveListeners();
+  bootstrapped_ = false;
+}
 
 void GameApp::Update() {
-  // The server clock, status reporter and server-data steps join here once they exist.
+  // The status reporter and server-data steps join here once they exist.
+  battle::ServerTime::GetInstance().Update();
   WebImageLoader::GetInstance().Update();
   net::NetSend::FlushPendingMessages();
 }

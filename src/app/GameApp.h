@@ -21,7 +21,8 @@ class GameApp final : public Singleton<GameApp>, public ModuleBase {
 
   engine::EnumeratorPtr Init() override;
   void Release() override;
-  /// Per frame: the web pictures' step, then the deferred lobby messages.
+  /// Init and Release start and stop the server clock's keep-alive listening.
+  /// Per frame: the server clock, the web pictures' step, then the deferred lobby messages.
   void Update() override;
 
   /// Called by the start-up once every module is initialised.

@@ -5,7 +5,8 @@
 // object is a prefab with three parts (common, compact, expanded) switched by
 // the display mode (0 hidden, 1 compact, 2 expanded).
 //
-// The prefab comes from a loader that the resource layer installs; the
+// The prefab (a prefab file, or a game object to clone) comes from a loader
+// that the start-up installs (the engine's resources by default there); the
 // capture runs while attached to the engine console. The engine console may
 // call from any thread, so the store is locked and the readers take copies.
 

@@ -19,6 +19,7 @@ struct RegistryState {
   std::unordered_map<std::type_index, int32_t> byType;
   std::vector<const char*> rawNames;  // by index
   std::map<std::vector<int32_t>, std::unique_ptr<ComponentBitSet>> masks;
+  std::unordered_map<std::type_index, std::vector<std::type_index>> links;
 };
 
 RegistryState& State() {
@@ -57,6 +58,42 @@ int32_t ComponentTypeRegistry::GetAlignment(const ComponentTypeInfo& type) {
     return 8;
   }
   return std::clamp(type.alignment, 1, 8);
+}
+
+void ComponentTypeRegistry::ScanLinks(std::span<const ComponentTypeDeclaration> types) {
+  RegistryState& s = State();
+  s.links.clear();
+  auto known = [&](std::type_index t) {
+    return std::any_of(types.begin(), types.end(), [&](const ComponentTypeDeclaration& d) { return d.type == t; });
+  };
+  auto add = [&](std::type_index from, std::type_index to) {
+    std::vector<std::type_index>& list = s.links[from];
+    if (std::find(list.begin(), list.end(), to) == list.end()) list.push_back(to);
+  };
+  for (const ComponentTypeDeclaration& d : types) {
+    for (const ComponentLinkFromAttribute& mark : d.from) {
+      if (!known(mark.GetLinkedType())) {
+        Log::Error("ComponentTypeRegistry: " + Demangle(d.type.name()) + " names " +
+                   Demangle(mark.GetLinkedType().name()) + " in a link, which is not a component type");
+        continue;
+      }
+      add(mark.GetLinkedType(), d.type);
+    }
+    for (const ComponentLinkToAttribute& mark : d.to) {
+      if (!known(mark.GetLinkedType())) {
+        Log::Error("ComponentTypeRegistry: " + Demangle(d.type.name()) + " names " +
+                   Demangle(mark.GetLinkedType().name()) + " in a link, which is not a component type");
+        continue;
+      }
+      add(d.type, mark.GetLinkedType());
+    }
+  }
+}
+
+std::vector<std::type_index> ComponentTypeRegistry::LinksOf(std::type_index type) {
+  RegistryState& s = State();
+  auto it = s.links.find(type);
+  return it == s.links.end() ? std::vector<std::type_index>{} : it->second;
 }
 
 const ComponentBitSet& ComponentTypeRegistry::EmptyMask() {

@@ -19,6 +19,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "core/ComponentLink.h"
 #include "ecs/ComponentBitSet.h"
 #include "ecs/PackedId.h"
 
@@ -55,8 +56,33 @@ struct ComponentTypeInfo {
   }
 };
 
+/// A component type with the link marks it carries, as the registry scans it.
+/// A type marks its links with static member functions returning the marks:
+///   static std::vector<ComponentLinkFromAttribute> LinksFrom();
+///   static std::vector<ComponentLinkToAttribute> LinksTo();
+struct ComponentTypeDeclaration {
+  std::type_index type;
+  std::vector<ComponentLinkFromAttribute> from;
+  std::vector<ComponentLinkToAttribute> to;
+
+  template <class T>
+  static ComponentTypeDeclaration Of() {
+    ComponentTypeDeclaration d{std::type_index(typeid(T)), {}, {}};
+    if constexpr (requires { T::LinksFrom(); }) d.from = T::LinksFrom();
+    if constexpr (requires { T::LinksTo(); }) d.to = T::LinksTo();
+    return d;
+  }
+};
+
 class ComponentTypeRegistry {
  public:
+  /// Reads the link marks of the component types: a "from" mark links the
+  /// named type to the marked one, a "to" mark the marked type to the named
+  /// one. A named type that is not among `types` is logged and skipped. Links
+  /// of an earlier scan are replaced.
+  static void ScanLinks(std::span<const ComponentTypeDeclaration> types);
+  /// The types `type` links to, in scan order (none for an unknown type).
+  static std::vector<std::type_index> LinksOf(std::type_index type);
   /// The type's index, assigned on first request.
   static int32_t GetIndex(const ComponentTypeInfo& type);
   template <class T>

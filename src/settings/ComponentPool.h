@@ -8,6 +8,7 @@
 // storage of the same name is ecs::ComponentPool.) T is an engine component
 // that is also an IPooledItem. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,25 @@ class UnsupportedOperationError : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
+/// The key test of a lookup by key: an item passes when it is alive and its
+/// key is the held object (by identity).
+template <class T>
+struct ItemKeyTest {
+  const void* key = nullptr;
+  bool operator()(const engine::Ref<T>& item) const { return item && item->GetKey() == key; }
+};
+
+/// A test that accepts what its first test accepts, else what its second says.
+template <class T>
+struct EitherTest {
+  std::function<bool(const T&)> first;
+  std::function<bool(const T&)> second;
+  bool operator()(const T& value) const {
+    if (first && first(value)) return true;
+    return second ? second(value) : false;
+  }
+};
+
 /// The contract both pool kinds share.
 template <class T>
 class IComponentPool {
@@ -38,6 +58,8 @@ class IComponentPool {
   virtual void Recycle(const engine::Ref<T>& item) = 0;
   virtual void Push(const engine::Ref<T>& item) = 0;
   virtual engine::Ref<T> GetByKey(const void* key) = 0;
+  /// Takes an item made outside the pool into its care; gives the item back.
+  virtual engine::Ref<T> Adopt(const engine::Ref<T>& item) = 0;
 
   const std::shared_ptr<IItemDefinition>& GetDefinition() const { return definition_; }
   void SetDefinition(std::shared_ptr<IItemDefinition> definition) { definition_ = std::move(definition); }
@@ -106,8 +128,9 @@ class ComponentPool final : public IComponentPool<T> {
   /// out once), else Get.
   engine::Ref<T> GetByKey(const void* key) override {
     auto& free = FreeItems();
+    const ItemKeyTest<T> matches{key};
     for (size_t i = free.size(); i-- > 0;) {
-      if (free[i] && free[i]->GetKey() == key) {
+      if (matches(free[i])) {
         engine::Ref<T> item = free[i];
         free.erase(free.begin() + static_cast<std::ptrdiff_t>(i));
         return item;
@@ -115,6 +138,14 @@ class ComponentPool final : public IComponentPool<T> {
     }
     return Get();
   }
+
+  /// Onto the free stack as it is (Push).
+  engine::Ref<T> Adopt(const engine::Ref<T>& item) override {
+    Push(item);
+    return item;
+  }
+  /// What the item code calls when it is done with an item: Release.
+  void Return(const engine::Ref<T>& item) { Release(item); }
 
   /// Creates count new objects and deactivates them; they join the free stack
   /// only when given back.
@@ -194,6 +225,8 @@ class FixedComponentPool final : public IComponentPool<T> {
   engine::Ref<T> GetByKey(const void*) override {
     throw UnsupportedOperationError("FixedComponentPool: items cannot be looked up by key");
   }
+  /// The filled items are all the pool holds: another item is only handed back.
+  engine::Ref<T> Adopt(const engine::Ref<T>& item) override { return item; }
 
   const std::vector<engine::Ref<T>>& GetItems() const { return items_; }
 

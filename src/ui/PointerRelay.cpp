@@ -33,6 +33,15 @@ void ObjectRegistry::Set(const std::string& name, engine::Object* object) {
   objects_[name] = engine::Ref<engine::Object>(object);
 }
 
+void ObjectRegistry::Set(const std::string& name, const engine::Ref<engine::Object>& object) {
+  // Live slots never have generation 0, so only a handle that named nothing has it.
+  if (object.slotGeneration() == 0) {
+    Log::ErrorFormat("object registry: no object given for '{0}'", name);
+    return;
+  }
+  objects_[name] = object;
+}
+
 void ObjectRegistry::Remove(const std::string& name) { objects_.erase(name); }
 
 engine::Ref<engine::Object> ObjectRegistry::Get(const std::string& name) const {

@@ -38,6 +38,9 @@ class ObjectRegistry {
  public:
   /// A null object is logged and stored nothing; a destroyed one is stored.
   void Set(const std::string& name, engine::Object* object);
+  /// The same through a handle: one that never named an object is the null
+  /// one; a handle whose object is destroyed is stored.
+  void Set(const std::string& name, const engine::Ref<engine::Object>& object);
   void Remove(const std::string& name);
   /// The object under the name (null when missing or destroyed).
   engine::Ref<engine::Object> Get(const std::string& name) const;

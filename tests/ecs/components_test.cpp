@@ -179,5 +179,45 @@ TEST(ComponentPool, RegistersByTypeIndexLeavingGaps) {
   EXPECT_EQ(pools[static_cast<size_t>(low)], lowPool);
 }
 
+// Types that name related types with link marks.
+struct LinkBase {
+  int v;
+};
+struct LinkFollower {
+  int v;
+  static std::vector<ComponentLinkFromAttribute> LinksFrom() { return {ComponentLinkFromAttribute::Of<LinkBase>()}; }
+};
+struct LinkLeader {
+  int v;
+  static std::vector<ComponentLinkToAttribute> LinksTo() {
+    return {ComponentLinkToAttribute::Of<LinkBase>(), ComponentLinkToAttribute::Of<LinkFollower>()};
+  }
+};
+struct NotAComponent {};
+struct LinkStray {
+  int v;
+  static std::vector<ComponentLinkToAttribute> LinksTo() { return {ComponentLinkToAttribute::Of<NotAComponent>()}; }
+};
+
+TEST(ComponentTypeRegistry, LinkMarksBecomeLinksAndUnknownTypesAreSkipped) {
+  const ComponentTypeDeclaration types[] = {
+      ComponentTypeDeclaration::Of<LinkBase>(), ComponentTypeDeclaration::Of<LinkFollower>(),
+      ComponentTypeDeclaration::Of<LinkLeader>(), ComponentTypeDeclaration::Of<LinkStray>()};
+  testing::LogCapture log;
+  ComponentTypeRegistry::ScanLinks(types);
+  using Links = std::vector<std::type_index>;
+  // "from" on the follower: base -> follower; "to" on the leader: leader -> base, leader -> follower.
+  EXPECT_EQ(ComponentTypeRegistry::LinksOf(typeid(LinkBase)), Links{typeid(LinkFollower)});
+  EXPECT_EQ(ComponentTypeRegistry::LinksOf(typeid(LinkLeader)), (Links{typeid(LinkBase), typeid(LinkFollower)}));
+  EXPECT_TRUE(ComponentTypeRegistry::LinksOf(typeid(LinkFollower)).empty());
+  EXPECT_TRUE(ComponentTypeRegistry::LinksOf(typeid(LinkStray)).empty());
+  EXPECT_EQ(log.Errors(), 1u);
+  EXPECT_TRUE(log.Contains("NotAComponent")) << log.Dump();
+
+  // A new scan replaces the links.
+  ComponentTypeRegistry::ScanLinks(std::span<const ComponentTypeDeclaration>(types, 1));
+  EXPECT_TRUE(ComponentTypeRegistry::LinksOf(typeid(LinkBase)).empty());
+}
+
 }  // namespace
 }  // namespace kestrel::ecs

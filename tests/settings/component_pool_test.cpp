@@ -129,6 +129,33 @@ TEST_F(ComponentPoolTest, ReleaseRecycleAndPushSetTheirStatesAndTreatMissingItem
   EXPECT_EQ(log.Errors(), 1u);
   EXPECT_TRUE(log.Contains("def:gear"));
   EXPECT_EQ(ComponentPool<Gear>::FreeCount(), 1u);
+
+  // Return is a release; Adopt pushes as it is and hands the item back.
+  Ref<Gear> returned = pool.Get();
+  returned->state = 9;
+  pool.Return(returned);
+  EXPECT_EQ(returned->state, IPooledItem::kReleased);
+  EXPECT_EQ(pool.Get(), returned) << "back on the free stack";
+  Ref<Gear> adopted = pool.Get();
+  adopted->state = 7;
+  EXPECT_EQ(pool.Adopt(adopted), adopted);
+  EXPECT_EQ(adopted->state, 7);
+  EXPECT_EQ(pool.Get(), adopted);
+}
+
+TEST_F(ComponentPoolTest, KeyAndEitherTests) {
+  ComponentPool<Gear> pool(std::make_shared<Definition>("gear", 0));
+  Ref<Gear> item = pool.Get();
+  int key = 0, other = 0;
+  item->key = &key;
+  EXPECT_TRUE(ItemKeyTest<Gear>{&key}(item));
+  EXPECT_FALSE(ItemKeyTest<Gear>{&other}(item));
+  EXPECT_FALSE(ItemKeyTest<Gear>{&key}(Ref<Gear>())) << "a missing item passes no test";
+
+  EitherTest<int> test{[](const int& v) { return v > 10; }, [](const int& v) { return v % 2 == 0; }};
+  for (auto [value, passes] : std::vector<std::pair<int, bool>>{{11, true}, {4, true}, {3, false}})
+    EXPECT_EQ(test(value), passes) << value;
+  EXPECT_FALSE(EitherTest<int>{}(1)) << "no tests accept nothing";
 }
 
 TEST_F(ComponentPoolTest, GetByKeyTakesTheMatchOnceAndOtherwiseGets) {
@@ -193,6 +220,8 @@ TEST_F(ComponentPoolTest, FixedPoolHandsOutTheFirstFreeItemAndNothingWhenAllAreI
   EXPECT_EQ(item->state, IPooledItem::kReleased);
   EXPECT_THROW(pool.Push(item), UnsupportedOperationError);
   EXPECT_THROW(pool.GetByKey(nullptr), UnsupportedOperationError);
+  EXPECT_EQ(pool.Adopt(item), item);
+  EXPECT_EQ(pool.GetItems().size(), 3u) << "adopting adds nothing to a filled pool";
 }
 
 }  // namespace

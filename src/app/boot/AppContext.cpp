@@ -22,6 +22,7 @@
 #include "core/EventMessenger.h"
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
+#include "core/VoiceMemberTable.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
@@ -48,8 +49,7 @@ namespace kestrel::app {
 
 namespace {
 
-// No voice backend is attached at start-up; the voice controller brings its
-// own port when it takes over the queue's voice events.
+// Until the start-up installs the voice chat controller, voice events change nothing.
 class NoVoicePort final : public IVoiceChatPort {
  public:
   void StartVoiceSession() override {}
@@ -64,9 +64,20 @@ class NoVoicePort final : public IVoiceChatPort {
   void ReapplyStoredToggles() override {}
 };
 
-NoVoicePort& VoicePort() {
-  static NoVoicePort port;
+IVoiceChatPort*& InstalledVoicePort() {
+  static IVoiceChatPort* port = nullptr;
   return port;
+}
+
+IVoiceChatPort& VoicePort() {
+  static NoVoicePort none;
+  IVoiceChatPort* installed = InstalledVoicePort();
+  return installed ? *installed : none;
+}
+
+std::function<uint32_t()>& LocalPlayerId() {
+  static std::function<uint32_t()> source;
+  return source;
 }
 
 int& Level() {
@@ -110,7 +121,12 @@ std::shared_ptr<script::LuaTableRef> Live(std::shared_ptr<script::LuaTableRef> t
 }  // namespace
 
 AppContext::AppContext()
-    : teamRegistry_(std::make_shared<util::TeamRegistry>()), delayedTick_(&battle::DelayedCall::Tick) {}
+    : voiceMembers_(std::make_unique<VoiceMemberTable>()),
+      teamRegistry_(std::make_shared<util::TeamRegistry>()),
+      delayedTick_(&battle::DelayedCall::Tick) {}
+
+void AppContext::SetVoicePort(IVoiceChatPort* port) { InstalledVoicePort() = port; }
+void AppContext::SetLocalPlayerIdSource(std::function<uint32_t()> source) { LocalPlayerId() = std::move(source); }
 AppContext::~AppContext() = default;
 
 int AppContext::DetailLevel() { return Level(); }
@@ -140,7 +156,7 @@ engine::Routine AppContext::InitRoutine() {
   root_->AddComponent<ScriptEvents>();
   root_->AddComponent<ScriptNotifier>();
 
-  eventQueue_ = std::make_unique<AppEventQueue>(VoicePort(), [] { return 0u; });
+  eventQueue_ = std::make_unique<AppEventQueue>(VoicePort(), [] { return LocalPlayerId() ? LocalPlayerId()() : 0u; });
   battle::BattleReactions::Install({
       [this](const battle::LocalPlayerKilledReport& r) { OnLocalPlayerKilled(r); },
       [this](const battle::LocalPlayerEventReport& r) { OnLocalPlayerEvent(r); },

@@ -17,6 +17,7 @@
 // main chunk, keep the tick function. Main thread only.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@
 
 namespace kestrel {
 class AppEventQueue;
+class IVoiceChatPort;
+class VoiceMemberTable;
 }
 namespace kestrel::battle {
 struct LocalPlayerKilledReport;
@@ -154,6 +157,13 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   /// Null until LoadSettings runs.
   util::SettingsStore* GetSettingsStore() const { return settingsStore_.get(); }
   void SetSettingsStore(std::shared_ptr<util::SettingsStore> store) { settingsStore_ = std::move(store); }
+  /// The voice flags of the current room's players (the room data's table).
+  VoiceMemberTable& VoiceMembers() { return *voiceMembers_; }
+  /// The voice chat controller the event queue drives (installed at start-up;
+  /// until then the queue's voice events change nothing), and where the
+  /// signed-in player's id comes from. Both are read when Init makes the queue.
+  static void SetVoicePort(IVoiceChatPort* port);
+  static void SetLocalPlayerIdSource(std::function<uint32_t()> source);
   engine::Ref<engine::GameObject> root() const { return root_; }
   bool prefabsCreated() const { return prefabsCreated_; }
   /// The scripts' network message handler, once bound.
@@ -179,6 +189,7 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   std::shared_ptr<script::LuaFunctionRef> scriptTick_;
   std::unique_ptr<AppEventQueue> eventQueue_;
   engine::Ref<engine::Object> sharedObject_;
+  std::unique_ptr<VoiceMemberTable> voiceMembers_;
   engine::Ref<RootSettings> settings_;
   std::shared_ptr<util::TeamRegistry> teamRegistry_;
   std::shared_ptr<util::SettingsStore> settingsStore_;

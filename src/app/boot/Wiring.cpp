@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/boot/AppContext.h"
 #include "app/boot/AppPaths.h"
+#include "app/boot/GameScriptApi.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/UpdatePaths.h"
@@ -13,7 +15,11 @@
 #include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceManager.h"
 #include "battle/BattleManager.h"
+#include "battle/ServerTime.h"
+#include "battle/VoiceChatController.h"
 #include "core/Log.h"
+#include "core/LogConsole.h"
+#include "core/ScriptUtil.h"
 #include "core/SettingsAssets.h"
 #include "core/StateBehaviours.h"
 #include "core/YamlUtil.h"
@@ -21,6 +27,7 @@
 #include "engine/WebRequest.h"
 #include "net/battle/runtime/BattleSocketClient.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "platform/VoiceChat.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/BattleLinkTiming.h"
@@ -65,6 +72,37 @@ std::shared_ptr<ResourceAssetSource> Wiring::AssetSource() {
   static auto* source = new std::shared_ptr<ResourceAssetSource>(std::make_shared<ResourceAssetSource>());
   return *source;
 }
+
+namespace {
+
+// The server clock once the lobby has answered a keep-alive; the device's until then.
+bool ServerClockKnown() { return battle::ServerTime::GetInstance().GetTimestamp() >= 1; }
+
+void InstallScriptClocks() {
+  ScriptUtil::SetServerNowSource([] {
+    return ServerClockKnown() ? battle::ServerTime::GetInstance().GetTimestamp()
+                              : ScriptUtil::ToUnixSeconds(engine::DateTime::UtcNow());
+  });
+  ScriptUtil::SetServerTimeOfDaySource([] {
+    engine::DateTime now =
+        ServerClockKnown() ? battle::ServerTime::GetInstance().ToLocalDateTime() : engine::DateTime::Now();
+    return now.Hour() * 3600 + now.Minute() * 60 + now.Second();
+  });
+  ScriptUtil::SetDeviceGenerationSource(&platform::DeviceInfo::Generation);
+}
+
+void InstallVoice() {
+  battle::VoiceChatController& voice = battle::VoiceChatController::GetInstance();
+  voice.SetMemberTable(&AppContext::GetInstance().VoiceMembers());
+  voice.SetEnabled(true);
+  AppContext::SetVoicePort(&voice);
+  AppContext::SetLocalPlayerIdSource([] {
+    BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+    return info ? info->GetPlayerId() : 0u;
+  });
+}
+
+}  // namespace
 
 void Wiring::Install() {
   BundleCache::Settings bundles;
@@ -116,6 +154,15 @@ void Wiring::Install() {
   // Ending the main game's battle ends the battle scope; player status changes reach the scripts.
   world::GameMain::GetInstance().SetEndBattleHook([] { battle::BattleManager::End(); });
   session::PlayerData::SetStatusHook([](int status) { ScriptNotifier::OnStatusChanged(status); });
+
+  InstallScriptClocks();
+  InstallVoice();
+  GameScriptApi::Register();
+
+  // The debug console's prefab is a built-in resource.
+  LogConsole::SetPrefabLoader([](std::string_view path) {
+    return engine::Ref<engine::Object>(engine::Resources::Load<engine::PrefabAsset>(path).get());
+  });
 }
 
 }  // namespace kestrel::app

@@ -5,8 +5,11 @@
 // cache, the sound facade behind the animator sound trigger, the music
 // emitter behind the interface sounds, the battle session's team behind the
 // roster's local side, the engine's reachability behind the
-// host lookup, the built-in text assets behind the script loader, and the
-// resource manager behind the word filter's list.
+// host lookup, the built-in text assets behind the script loader, the
+// resource manager behind the word filter's list, the server clock and the
+// device behind the script helpers, the voice chat controller and the
+// signed-in player's id behind the voice event queue, the game's script API,
+// and the built-in console prefab behind the log console.
 // ClientBoot::Configure installs them; installing twice is harmless.
 
 #include <memory>

@@ -16,6 +16,7 @@
 #include "core/GameObjectUtil.h"
 #include "core/ScriptUtil.h"
 #include "core/TransformUtil.h"
+#include "engine/Behaviour.h"
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
@@ -89,6 +90,9 @@ void OpenObjects(lua_State* L) {
   Class<Component, engine::Object>(L, "Component")
       .Property("gameObject", &Component::gameObject)
       .Property("transform", &Component::transform);
+  Class<engine::Behaviour, Component>(L, "Behaviour")
+      .Property("enabled", &engine::Behaviour::enabled,
+                [](engine::Behaviour& b, bool on) { b.SetEnabled(on); });
   Class<Transform, Component>(L, "Transform")
       .Property("parent", &Transform::parent)
       .Property("childCount", &Transform::childCount)

@@ -28,7 +28,7 @@ void OpenCallbackExports(lua_State* L);
 void OpenConfigExports(lua_State* L);
 void OpenLobbyExports(lua_State* L);
 /// Scene objects and values (Vector2/3, Quaternion, DateTime, Object,
-/// GameObject, Component, Transform, RectTransform) and the core helpers over
+/// GameObject, Component, Behaviour, Transform, RectTransform) and the core helpers over
 /// them (ScriptUtil, GameObjectUtil, TransformUtil, ComponentUtil). Opens once
 /// per state, so bindings of derived classes may call it first.
 void OpenEngineExports(lua_State* L);

@@ -38,6 +38,25 @@
 #include "ui/TeamRosterPanel.h"
 #include "ui/wordfilter/WordFilter.h"
 #include "app/boot/AppBinding.h"
+#include "app/boot/AppContext.h"
+#include "app/boot/ClientBoot.h"
+#include "app/boot/GameScriptApi.h"
+#include "battle/PrefabInstancePool.h"
+#include "battle/ServerTime.h"
+#include "battle/SpawnedItemList.h"
+#include "battle/VoiceChatController.h"
+#include "core/AppEventQueue.h"
+#include "core/EventMessenger.h"
+#include "core/LogConsole.h"
+#include "core/ScriptUtil.h"
+#include "core/VoiceMemberTable.h"
+#include "engine/DateTime.h"
+#include "engine/Text.h"
+#include "net/lobby/lobby.gen.h"
+#include "platform/VoiceChat.h"
+#include "script/LuaEnv.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
 #include "script/LuaError.h"
 #include "script/LuaHost.h"
 
@@ -266,11 +285,119 @@ TEST_F(WiringTest, GameAppFrameTicksWebImagesAndFlushesLobbyMessages) {
   });
   WriteFile(dir / "picture.png", "not a picture");
   app::WebImageLoader& images = app::WebImageLoader::GetInstance();
+  const int started = images.downloadsStarted();
   images.Request("file://" + (dir / "picture.png").string(), true, nullptr);
   app::GameApp::GetInstance().Update();
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(images.downloadsStarted(), 1);
+  EXPECT_EQ(images.downloadsStarted(), started + 1);
   net::NetSend::SetSignedInSource(nullptr);
+}
+
+TEST_F(WiringTest, ScriptHelpersReadTheServerClockOnceKnownAndTheDevice) {
+  battle::ServerTime& clock = battle::ServerTime::GetInstance();
+  clock.SetTimestamp(0);
+  const int64_t device = ScriptUtil::ToUnixSeconds(engine::DateTime::UtcNow());
+  EXPECT_NEAR(static_cast<double>(ScriptUtil::NowUnixSeconds()), static_cast<double>(device), 5.0);
+  EXPECT_NE(ScriptUtil::FormatServerNow("yyyy"), "1970") << "the device's clock until the server answers";
+
+  clock.SetTimestamp(86400 * 365 + 3600 * 5);  // 1971-01-01 05:00 UTC
+  app::GameApp::GetInstance().Init();
+  net::Lobby101Response answer;
+  answer.SetField0(86400 * 365 + 3600 * 7 + 60 * 2 + 3);  // the keep-alive answer moves it
+  EventMessenger::Broadcast<net::TaggedMessage*>(101, &answer);
+  app::GameApp::GetInstance().Release();
+  EXPECT_EQ(ScriptUtil::FormatServerNow("yyyy-MM-dd HH:mm:ss"), "1971-01-01 07:02:03");
+  const engine::DateTime local = clock.ToLocalDateTime();
+  // Until the hour: the time of day comes from the server clock's local form.
+  const int untilNextHour = 3600 - (local.Minute() * 60 + local.Second());
+  EXPECT_EQ(ScriptUtil::FormatTimeUntilHour((local.Hour() + 1) % 24), engine::Format("00:{0:D2}:{1:D2}", {untilNextHour / 60, untilNextHour % 60}));
+  clock.SetTimestamp(0);
+
+  platform::DeviceInfo::SetGeneration(19);
+  EXPECT_FLOAT_EQ(ScriptUtil::DeviceScaleValue(), 213.0f);
+  platform::DeviceInfo::SetGeneration(0);
+  EXPECT_FLOAT_EQ(ScriptUtil::DeviceScaleValue(), 243.0f);
+}
+
+TEST_F(WiringTest, TheVoiceScriptsMuteEveryoneButTheSignedInPlayer) {
+  auto sdk = std::make_shared<platform::VoiceChatStandIn>();
+  platform::VoiceChat::Install(sdk);
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  holder.Init();
+  holder.GetSessionInfo()->SetPlayerId(42);
+  // The scripts' voice functions act on the room's members.
+  VoiceMemberTable& members = app::AppContext::GetInstance().VoiceMembers();
+  members.Clear();
+  for (int64_t id : {42, 7, 8}) members.Ensure(id);
+  app::GameScriptApi::Register();
+  script::LuaEnv env;
+  script::LuaArgs r = env.DoString("VoiceScriptApi.MuteAllOthers() return VoiceScriptApi.VisitMembers()", "=test");
+  EXPECT_EQ(r[0].AsInteger(), 3);
+  EXPECT_TRUE(sdk->IsMuted(7) && sdk->IsMuted(8));
+  EXPECT_FALSE(sdk->IsMuted(42)) << "never the signed-in player";
+  EXPECT_TRUE(members.Get(7)->MutedByMe());
+
+  members.Clear();
+  holder.GetSessionInfo()->SetPlayerId(0);
+  holder.Release();
+  platform::VoiceChat::Install(nullptr);
+}
+
+TEST_F(WiringTest, TheLogConsoleShowsTheBuiltInPrefab) {
+  app::ClientBoot::RegisterTypes();  // the prefab's interface types
+  engine::Resources::SetRoot(SourceDir() / "data" / "Resources");
+  LogConsole::ResetForTests();  // the store lives for the process; this forgets its loader too
+  app::Wiring::Install();
+  LogCapture log;
+  ASSERT_NO_THROW(LogConsole::Show()) << log.Dump();
+  engine::Ref<engine::GameObject> root = LogConsole::Root();
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(LogConsole::IsCompact());
+  for (const char* part : {LogConsole::kCommonPart, LogConsole::kCompactPart, LogConsole::kExpandedPart})
+    EXPECT_TRUE(root->transform()->Find(part)) << part;
+  EXPECT_FALSE(root->transform()->Find(LogConsole::kExpandedPart)->gameObject()->activeSelf());
+  LogConsole::SetMode(2);
+  EXPECT_TRUE(root->transform()->Find(LogConsole::kExpandedPart)->gameObject()->activeSelf());
+  EXPECT_FALSE(root->transform()->Find(LogConsole::kCompactPart)->gameObject()->activeSelf());
+  LogConsole::ResetForTests();
+  engine::Resources::UnloadAll();
+}
+
+TEST_F(WiringTest, TheSpawnedItemListAndTheObjectRegistryFromScripts) {
+  auto prefab = engine::GameObject::Create("Row");
+  auto list = engine::GameObject::Create("List")->AddComponent<battle::SpawnedItemList>();
+  list->container = engine::GameObject::Create("Content")->transform();
+  list->pool = std::make_shared<battle::PrefabInstancePool>(prefab);
+  engine::Ref<engine::GameObject> target = engine::GameObject::Create("Target");
+  app::GameScriptApi::Register();
+  script::LuaEnv env;
+  script::binding::Function(env.State(), "Scene.List", [list] { return list; });
+  script::binding::Function(env.State(), "Scene.Target", [target] { return target; });
+  script::LuaArgs r = env.DoString(R"(
+    local list = Scene.List()
+    list:SetCount(3)
+    clicked = {}
+    local event = list:GetItemClickedEvent()
+    local token = event:AddListener(function(i) clicked[#clicked + 1] = i end)
+    local registry = ObjectRegistry()
+    registry:Set("target", Scene.Target())
+    registry:Set("nothing", nil)
+    local found = registry:Get("target") == Scene.Target()
+    registry:Remove("target")
+    return list:GetCount(), list:GetItem(2) ~= nil, list:GetItem(3) == nil, token, found,
+           registry:Get("target") == nil, registry:Get("nothing") == nil
+  )", "=test");
+  EXPECT_EQ(r[0].AsInteger(), 3);
+  EXPECT_TRUE(r[1].AsBoolean());
+  EXPECT_TRUE(r[2].AsBoolean());
+  EXPECT_GT(r[3].AsInteger(), 0);
+  EXPECT_TRUE(r[4].AsBoolean());
+  EXPECT_TRUE(r[5].AsBoolean());
+  EXPECT_TRUE(r[6].AsBoolean());
+  list->OnItemClicked(1);
+  EXPECT_EQ(env.DoString("return clicked[1]", "=test")[0].AsInteger(), 1);
+  env.DoString("Scene.List():RemoveAllClickListeners()", "=test");
+  EXPECT_EQ(env.DoString("return Scene.List():GetItemClickedEvent():Count()", "=test")[0].AsInteger(), 0);
 }
 
 }  // namespace

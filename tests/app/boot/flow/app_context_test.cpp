@@ -9,6 +9,9 @@
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
+#include "battle/VoiceChatController.h"
+#include "core/AppEventQueue.h"
+#include "platform/VoiceChat.h"
 #include "core/ModuleManager.h"
 #include "engine/EngineFixture.h"
 #include "engine/SceneManager.h"
@@ -38,6 +41,20 @@ TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAre
   EXPECT_TRUE(context.root()->GetComponent<ScriptEvents>());
   EXPECT_TRUE(context.root()->GetComponent<ErrorReporter>());
   EXPECT_TRUE(context.prefabsCreated());
+
+  // The context's voice events reach the voice SDK through the installed controller.
+  auto voice = std::make_shared<platform::VoiceChatStandIn>();
+  platform::VoiceChat::Install(voice);
+  ASSERT_NE(context.GetEventQueue(), nullptr);
+  EXPECT_TRUE(context.GetEventQueue()->Post(AppEvent::WithFlag(kAppEventSpeakerToggle, true)));
+  EXPECT_EQ(voice->calls(), (std::vector<std::string>{"start", "speaker on"}));
+  context.GetEventQueue()->OnApplicationPause(true);
+  EXPECT_FALSE(voice->speakerOn()) << "paused: reported off";
+  context.GetEventQueue()->OnApplicationPause(false);
+  EXPECT_TRUE(voice->speakerOn());
+  battle::VoiceChatController::GetInstance().SetSpeakerOn(false);
+  battle::VoiceChatController::GetInstance().ResetVoiceSession();
+  platform::VoiceChat::Install(nullptr);
 
   int64_t ticks = ScriptInt("Boot.ticks");
   Frame(0.02);

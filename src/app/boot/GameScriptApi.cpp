@@ -1,0 +1,79 @@
+#include "app/boot/GameScriptApi.h"
+
+#include <functional>
+#include <string>
+
+#include "app/boot/AppContext.h"
+#include "battle/SpawnedItemList.h"
+#include "battle/VoiceChatController.h"
+#include "core/BattleSessionInfo.h"
+#include "core/VoiceMemberTable.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
+#include "script/exports/Exports.h"
+#include "ui/PointerRelay.h"
+
+namespace kestrel::app {
+
+namespace {
+
+using script::binding::Class;
+
+/// What a script holds of a list's click event; it follows the list's life.
+struct ItemClickedEvent {
+  engine::Ref<battle::SpawnedItemList> list;
+};
+
+uint32_t LocalPlayerId() {
+  BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  return info ? info->GetPlayerId() : 0u;
+}
+
+void Open(lua_State* L) {
+  // The engine's classes come first: the list derives from Behaviour.
+  script::exports::OpenEngineExports(L);
+  Class<ItemClickedEvent>(L, "SpawnedItemList.ItemClickedEvent")
+      .Method("AddListener",
+              [](ItemClickedEvent& e, std::function<void(int)> listener) {
+                return e.list ? e.list->GetItemClickedEvent().AddListener(std::move(listener)) : 0;
+              })
+      .Method("RemoveListener",
+              [](ItemClickedEvent& e, int token) {
+                return e.list ? e.list->GetItemClickedEvent().RemoveListener(token) : false;
+              })
+      .Method("Count", [](ItemClickedEvent& e) { return e.list ? e.list->GetItemClickedEvent().listenerCount() : 0; });
+  Class<battle::SpawnedItemList, engine::Behaviour>(L, "SpawnedItemList")
+      .Method("SetCount", &battle::SpawnedItemList::SetCount)
+      .Method("GetCount", &battle::SpawnedItemList::GetCount)
+      .Method("GetItem", &battle::SpawnedItemList::GetItem)
+      .Method("GetItemClickedEvent",
+              [](battle::SpawnedItemList& list) { return ItemClickedEvent{engine::Ref<battle::SpawnedItemList>(&list)}; })
+      .Method("RemoveAllClickListeners", &battle::SpawnedItemList::RemoveAllClickListeners);
+  Class<ui::ObjectRegistry>(L, "ObjectRegistry")
+      .Constructor<>()
+      .Method("Set",
+              [](ui::ObjectRegistry& r, std::string name, engine::Ref<engine::Object> object) {
+                r.Set(name, object);
+              })
+      .Method("Remove", [](ui::ObjectRegistry& r, std::string name) { r.Remove(name); })
+      .Method("Get", [](const ui::ObjectRegistry& r, std::string name) { return r.Get(name); });
+  Class<VoiceScriptApi>(L, "VoiceScriptApi")
+      .Static("MuteAllOthers",
+              [] {
+                VoiceScriptApi::MuteAllOthers(AppContext::GetInstance().VoiceMembers(),
+                                              battle::VoiceChatController::GetInstance(), LocalPlayerId());
+              })
+      .Static("VisitMembers", [] { return VoiceScriptApi::VisitMembers(AppContext::GetInstance().VoiceMembers()); });
+}
+
+}  // namespace
+
+void GameScriptApi::Register() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  script::binding::OnEveryEnv(Open);
+}
+
+}  // namespace kestrel::app
