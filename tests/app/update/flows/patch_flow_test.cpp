@@ -38,6 +38,14 @@ class PatchFlowTest : public FlowTest {
     ASSERT_TRUE(RunUntil([&] { return !outcomes.empty(); }));
     Settle();
   }
+  /// Publishes the files and runs the flow to a successful install of every one.
+  void PublishAndInstall(const std::vector<peers::ReleaseFile>& files) {
+    Publish(files);
+    RunFlow();
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(FatalPrompts(), 0);
+    for (const auto& f : files) EXPECT_EQ(Installed(f.folder + "/" + f.name), f.bytes) << f.name;
+  }
   std::optional<app::VersionRecord> LocalVersion() {
     if (!fs::exists(UpdatePaths::LocalVersionFile())) return std::nullopt;
     return YamlUtil::DeserializeFile<app::VersionRecord>(UpdatePaths::LocalVersionFile());
@@ -49,11 +57,7 @@ class PatchFlowTest : public FlowTest {
 
 TEST_F(PatchFlowTest, DownloadsChecksAndInstallsWithTheVersionFileLast) {
   auto files = Files();
-  Publish(files);
-  RunFlow();
-  EXPECT_EQ(outcomes, std::vector<bool>{true});
-  EXPECT_EQ(FatalPrompts(), 0);
-  for (const auto& f : files) EXPECT_EQ(Installed(f.folder + "/" + f.name), f.bytes) << f.name;
+  PublishAndInstall(files);
   auto version = LocalVersion();
   ASSERT_TRUE(version);
   EXPECT_EQ(version->Minor, 4);
@@ -91,11 +95,7 @@ TEST_F(PatchFlowTest, MatchingFilesAreNotDownloadedAgain) {
 TEST_F(PatchFlowTest, UpperCaseHashesInTheListAndVersionMatchTheirFiles) {
   layout.upperCaseHashes = true;
   auto files = Files();
-  Publish(files);
-  RunFlow();
-  EXPECT_EQ(outcomes, std::vector<bool>{true});
-  EXPECT_EQ(FatalPrompts(), 0);
-  for (const auto& f : files) EXPECT_EQ(Installed(f.folder + "/" + f.name), f.bytes) << f.name;
+  PublishAndInstall(files);
 
   // A second run finds every installed file matching its upper-case hash.
   peer.ResetCounts();
