@@ -22,6 +22,7 @@
 #include "core/ScriptUtil.h"
 #include "core/SettingsAssets.h"
 #include "core/StateBehaviours.h"
+#include "core/ViewFilter.h"
 #include "core/YamlUtil.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
@@ -35,6 +36,7 @@
 #include "ui/AudioHelper.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
+#include "ui/ViewCommands.h"
 #include "ui/wordfilter/WordFilter.h"
 #include "world/GameMain.h"
 
@@ -158,6 +160,8 @@ void Wiring::Install() {
   InstallScriptClocks();
   InstallVoice();
   GameScriptApi::Register();
+  // View filters find a view class's id in the view type map.
+  ViewFilter::SetIdLookup(&ui::ViewTypeMap::GetId);
 
   // The debug console's prefab is a built-in resource.
   LogConsole::SetPrefabLoader([](std::string_view path) {

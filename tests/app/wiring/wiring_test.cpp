@@ -36,6 +36,7 @@
 #include "support/TempDir.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
+#include "ui/ViewCommands.h"
 #include "ui/wordfilter/WordFilter.h"
 #include "app/boot/AppBinding.h"
 #include "app/boot/AppContext.h"
@@ -49,6 +50,7 @@
 #include "core/EventMessenger.h"
 #include "core/LogConsole.h"
 #include "core/ScriptUtil.h"
+#include "core/ViewFilter.h"
 #include "core/VoiceMemberTable.h"
 #include "engine/DateTime.h"
 #include "engine/Text.h"
@@ -341,6 +343,20 @@ TEST_F(WiringTest, TheVoiceScriptsMuteEveryoneButTheSignedInPlayer) {
   holder.GetSessionInfo()->SetPlayerId(0);
   holder.Release();
   platform::VoiceChat::Install(nullptr);
+}
+
+TEST_F(WiringTest, ViewFiltersFindIdsInTheViewTypeMap) {
+  struct Mapped {
+    virtual ~Mapped() = default;
+  };
+  struct Unmapped : Mapped {};
+  ui::ViewTypeMap::Clear();
+  ui::ViewTypeMap::Bind<Mapped>(5);
+  auto onlySix = ViewFilter::ToViewFilter<Mapped>([](int id) { return id == 6; });
+  EXPECT_FALSE(onlySix(Mapped{})) << "a mapped class is judged by its id";
+  EXPECT_TRUE(onlySix(Unmapped{})) << "a class without an id passes the lenient filter";
+  EXPECT_THROW(ViewFilter([](int) { return true; }).Strict(typeid(Unmapped)), ViewIdNotFoundException);
+  ui::ViewTypeMap::Clear();
 }
 
 TEST_F(WiringTest, TheLogConsoleShowsTheBuiltInPrefab) {
