@@ -27,11 +27,17 @@ exec </dev/null
 status=0
 build_failures=()
 
+# A compiler cache, where the machine has one, makes repeated runs cheap.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 # configure DIR ARGS...: quiet unless it fails.
 configure() {
   local dir=$1
   shift
-  if ! cmake -S . -B "$dir" -G Ninja "$@" >"$logs/$(basename "$dir").configure.log" 2>&1; then
+  if ! cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >"$logs/$(basename "$dir").configure.log" 2>&1; then
     cat "$logs/$(basename "$dir").configure.log"
     echo "test: configuring $dir failed" >&2
     return 1
