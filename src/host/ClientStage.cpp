@@ -13,6 +13,11 @@
 #include "engine/Application.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
+#include "battle/BattleClient.h"
+#include "net/battle/messages/BattleBuildCheck.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/NetworkManager.h"
+#include "peers/BattlePeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
 
@@ -140,9 +145,36 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
       app::AppContext::GetInstance().ScriptsBound()) {
     reportedLobby_ = true;
     context_->Progress("lobby reached; boot scripts bound");
+    StartBattleLink();
   }
+  if (battlePeer_ && !reportedBattle_) ReportBattleLink();
   if (player_->quitRequested()) return FrameResult::Quit;
   return FrameResult::Continue;
+}
+
+void ClientStage::StartBattleLink() {
+  // No battle server is known without a lobby: a loopback peer stands in.
+  battlePeer_ = std::make_unique<peers::BattlePeer>();
+  battlePeer_->SetGreeting({std::make_shared<net::BattleMessage1014>(net::BattleBuildCheck::Make())});
+  const int port = battlePeer_->Start(peers::BattlePeer::Mode::Enciphered);
+  try {
+    net::ConnectionHolder::GetInstance().ConnectBattle("127.0.0.1", port);
+  } catch (const std::exception& e) {
+    context_->Progress(std::string("battle channel could not connect: ") + e.what());
+    reportedBattle_ = true;
+    return;
+  }
+  context_->Progress("loopback battle peer at 127.0.0.1:" + std::to_string(port) + "; connecting battle channel 2");
+}
+
+void ClientStage::ReportBattleLink() {
+  auto* router = dynamic_cast<battle::BattleClient*>(net::NetworkManager::GetInstance().GetClient());
+  if (!router || !net::ConnectionHolder::GetInstance().IsBattleChannelConnected()) return;
+  if (router->DroppedCount() + router->BuildCheckFailures() == 0) return;  // the build check has not arrived
+  reportedBattle_ = true;
+  context_->Progress(router->BuildCheckFailures() == 0
+                         ? "battle channel 2 connected (enciphered handshake); build check passed"
+                         : "battle channel 2 connected (enciphered handshake); the build check failed");
 }
 
 void ClientStage::Stop() {
@@ -160,6 +192,10 @@ void ClientStage::Stop() {
   if (updatePeer_) {
     updatePeer_->Stop();
     updatePeer_.reset();
+  }
+  if (battlePeer_) {
+    battlePeer_->Stop();
+    battlePeer_.reset();
   }
 }
 

@@ -2,7 +2,8 @@
 // The client itself as a host stage: the engine's frame loop, the start scene
 // with its update flow (against a given update server, or a loopback update
 // peer started here), then the main scene, whose launcher runs the module
-// start-up and the boot scripts up to the lobby.
+// start-up and the boot scripts up to the lobby; then battle channel 2 to a
+// loopback battle peer (the enciphered handshake and the build check).
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@ namespace kestrel::app {
 class StartupUpdate;
 }
 namespace kestrel::peers {
+class BattlePeer;
 class UpdatePeer;
 }
 
@@ -32,14 +34,19 @@ class ClientStage final : public HostStage {
 
  private:
   bool StartUpdate(std::string& error);
+  /// Battle channel 2 to a loopback battle peer, once the lobby is reached.
+  void StartBattleLink();
+  void ReportBattleLink();
 
   HostContext* context_ = nullptr;
   std::unique_ptr<engine::Player> player_;
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
+  std::unique_ptr<peers::BattlePeer> battlePeer_;
   std::unique_ptr<app::StartupUpdate> update_;
   bool reportedMainScene_ = false;
   bool reportedRunning_ = false;
   bool reportedLobby_ = false;
+  bool reportedBattle_ = false;
   int modulesStarted_ = 0;
 };
 

@@ -73,6 +73,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
   std::string nonce = net::BattleLinkSettings::Current().nonce;
   std::vector<std::shared_ptr<net::IBattleMessage>> greeting;
   std::map<uint32_t, Responder> responders;
+  std::map<uint32_t, std::function<std::unique_ptr<net::IBattleMessage>()>> classes;
   std::vector<Received> received;
   int heartbeats = 0;
   int accepts = 0;
@@ -234,14 +235,20 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
           id = net::DecodeVarUIntPayload(p, len);
           access.Consume(static_cast<size_t>(len));
         }
+        std::function<std::unique_ptr<net::IBattleMessage>()> create;
+        {
+          std::lock_guard lock(mutex);
+          auto it = classes.find(static_cast<uint32_t>(id));
+          if (id <= UINT32_MAX && it != classes.end()) create = it->second;
+        }
         const net::BattleMessageInfo* info = id <= UINT32_MAX ? net::FindBattleMessage(static_cast<uint32_t>(id)) : nullptr;
-        if (!info) {
+        if (!create && !info) {
           Record(Received{static_cast<uint32_t>(id), nullptr}, true);
           c->failed = true;
           return;
         }
-        c->reading = info->create();
-        c->readingId = info->id;
+        c->reading = create ? create() : info->create();
+        c->readingId = static_cast<uint32_t>(id);
         c->decoder.Start(*c->reading, c->queue);
       }
       const auto outcome = c->decoder.Step();
@@ -389,6 +396,11 @@ void BattlePeer::SetNonce(std::string nonce) {
 void BattlePeer::SetGreeting(std::vector<std::shared_ptr<net::IBattleMessage>> messages) {
   std::lock_guard lock(impl_->mutex);
   impl_->greeting = std::move(messages);
+}
+
+void BattlePeer::SetMessageClass(uint32_t id, std::function<std::unique_ptr<net::IBattleMessage>()> create) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->classes[id] = std::move(create);
 }
 
 void BattlePeer::SetResponder(uint32_t id, Responder responder) {

@@ -69,6 +69,9 @@ class BattlePeer {
   /// Messages sent right after each handshake (the scripted opening of a battle).
   void SetGreeting(std::vector<std::shared_ptr<net::IBattleMessage>> messages);
   void SetResponder(uint32_t id, Responder responder);
+  /// Reads the client's messages of this id as another class of it (the
+  /// latency probe's pair shares ids 1 and 2 with the battle connection's).
+  void SetMessageClass(uint32_t id, std::function<std::unique_ptr<net::IBattleMessage>()> create);
 
   /// To the current client, enciphered as its stream is.
   void Send(const net::IBattleMessage& message);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/battle/messages/data.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "net/battle/runtime/CoroutineDecoder.h"
 
 namespace {
@@ -151,5 +152,83 @@ void BattleWrite_Baseline(benchmark::State& state) {
 
 BENCHMARK(BattleWrite_Baseline);
 BENCHMARK(BattleWrite);
+
+// The battle entry reply with ten players a side, and an object list of twenty entries.
+BattleMessage1006 EntryReply() {
+  BattleMessage1006 m;
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < 10; ++i) {
+      BattleData11 e;
+      e.Field1 = NetU32(uint32_t(side * 10 + i));
+      e.Field6 = NetString("player name");
+      e.Field9 = NetArray<NetU32>{NetU32(1), NetU32(2), NetU32(3)};
+      e.Field10.Field3.Add(BattleData22{NetU32(5), NetU32(6)});
+      e.Field14 = NetU32(7);
+      (side == 0 ? m.Data.Field6 : m.Data.Field7).Add(e);
+    }
+  }
+  return m;
+}
+BattleMessage1123 ObjectList() {
+  BattleMessage1123 m;
+  for (int i = 0; i < 20; ++i) {
+    BattleData32 e;
+    e.Field1 = NetU64(0x1500000100000000ull + uint64_t(i));
+    e.Field3.Field3.Field3 = NetU32(1);
+    m.Data.Field1.Add(e);
+  }
+  return m;
+}
+
+template <class M>
+const Bytes& BodyOf(M (*make)()) {
+  static const Bytes bytes = [&] {
+    NetWriter w;
+    make().Write(w);
+    return w.CopyBytes();
+  }();
+  return bytes;
+}
+
+template <class M>
+void ListDecode(benchmark::State& state, M (*make)()) {
+  const Bytes& bytes = BodyOf(make);
+  const size_t slice = size_t(state.range(0));
+  NetByteQueue queue;
+  CoroutineDecoder decoder;
+  for (auto _ : state) {
+    M m;
+    decoder.Start(m, queue);
+    size_t at = 0;
+    while (decoder.Step() == CoroutineDecoder::Outcome::NeedMoreBytes) {
+      const size_t n = std::min(slice, bytes.size() - at);
+      queue.Push(bytes.data() + at, n);
+      at += n;
+    }
+    benchmark::DoNotOptimize(m.Data);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+template <class M>
+void ListDecodeDirect(benchmark::State& state, M (*make)()) {
+  const Bytes& bytes = BodyOf(make);
+  for (auto _ : state) {
+    M m;
+    DirectReader r(bytes);
+    m.ReadDirect(r);
+    benchmark::DoNotOptimize(m.Data);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+void EntryReplyDecode(benchmark::State& s) { ListDecode(s, &EntryReply); }
+void EntryReplyDecode_Baseline(benchmark::State& s) { ListDecodeDirect(s, &EntryReply); }
+void ObjectListDecode(benchmark::State& s) { ListDecode(s, &ObjectList); }
+void ObjectListDecode_Baseline(benchmark::State& s) { ListDecodeDirect(s, &ObjectList); }
+BENCHMARK(EntryReplyDecode_Baseline)->Arg(1)->Arg(8192);
+BENCHMARK(EntryReplyDecode)->Arg(1)->Arg(8192);
+BENCHMARK(ObjectListDecode_Baseline)->Arg(1)->Arg(8192);
+BENCHMARK(ObjectListDecode)->Arg(1)->Arg(8192);
 
 }  // namespace

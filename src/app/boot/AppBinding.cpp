@@ -15,6 +15,10 @@
 #include "script/LuaHost.h"
 #include "script/binding/Binding.h"
 #include "session/BattleLinkTiming.h"
+#include "battle/BattleClient.h"
+#include "net/lobby/NetworkManager.h"
+#include "script/LuaEnv.h"
+#include "script/exports/battle_script.gen.h"
 #include "ui/wordfilter/WordFilter.h"
 
 namespace kestrel::app {
@@ -143,6 +147,34 @@ void Open(lua_State* L) {
               [](int64_t ticks) { BattleLinkTiming::GetInstance().SetLastReceive(TicksToDate(ticks)); })
       .Static("GetLatency", [] { return BattleLinkTiming::GetInstance().GetLatency(); })
       .Static("SetLatency", [](int ms) { BattleLinkTiming::GetInstance().SetLatency(ms); });
+  // Battle messages for the scripts: fn(id, message) runs for each received
+  // message of the id that the router has no handler of its own for; message
+  // is a copy (nil for a type the scripts do not know). Nil removes it.
+  Class<battle::BattleClient>(L, "BattleClient")
+      .Static("SetHandler", [](int64_t id, script::LuaFunctionRef fn) {
+        auto* client = dynamic_cast<battle::BattleClient*>(net::NetworkManager::GetInstance().GetClient());
+        if (!client) throw std::runtime_error("BattleClient.SetHandler: there is no battle client");
+        if (id < 0 || id > UINT32_MAX) throw std::out_of_range("BattleClient.SetHandler: no such message id");
+        script::LuaRef ref = fn.Raw();
+        if (ref.IsNull()) {
+          client->SetHandler(static_cast<uint32_t>(id), nullptr);
+          return;
+        }
+        client->SetHandler(static_cast<uint32_t>(id), [ref](net::IBattleMessage& message) {
+          script::LuaEnv* env = script::LuaEnv::FromState(ref.State());
+          if (!env) return;
+          try {
+            env->Protected([&](lua_State* S) {
+              ref.Push(S);
+              lua_pushinteger(S, static_cast<lua_Integer>(message.Id()));
+              script::exports::PushBattleMessage(S, message);
+              lua_call(S, 2, 0);
+            });
+          } catch (const std::exception& e) {
+            Log::Error(std::string("battle: a script handler failed: ") + e.what());
+          }
+        });
+      });
   Class<Log>(L, "AppLog")
       .Static("Notice", [](std::string text) { Log::Notice(text); })
       .Static("Error", [](std::string text) { Log::Error(text); });

@@ -14,6 +14,7 @@
 #include "app/resources/BundleCache.h"
 #include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceManager.h"
+#include "battle/BattleClient.h"
 #include "battle/BattleManager.h"
 #include "battle/ServerTime.h"
 #include "battle/VoiceChatController.h"
@@ -27,7 +28,9 @@
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
 #include "net/battle/runtime/BattleSocketClient.h"
+#include "net/channels/IMessageChannelSet.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/NetworkManager.h"
 #include "platform/VoiceChat.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
@@ -138,6 +141,11 @@ void Wiring::Install() {
   ui::WordFilter::SetListSource(
       {[](const std::string& path) { return ResourceManager::GetInstance().Load<engine::TextAsset>(path); },
        [](const std::string& path) { ResourceManager::GetInstance().Unload<engine::TextAsset>(path); }});
+
+  // Battle channel 2 dispatches to the battle message router.
+  net::NetworkManager::SetClientFactory([](net::IMessageChannelSet& channels, BattleSessionInfo& info) {
+    return std::make_shared<battle::BattleClient>(&channels, &info);
+  });
 
   // The scripts' view of the battle link's times.
   net::BattleSocketClient::SetActivityHooks(

@@ -21,6 +21,10 @@ class IMessageChannelSet {
                                 Callback<> closed) = 0;
   virtual void Send(int id, const IBattleMessage& message) = 0;
   virtual void EnableHeartbeat(int id, bool enabled) = 0;
+  /// Closes the channel (its Closed handlers run) and removes it.
+  virtual void CloseChannel(int id) = 0;
+  /// Forgets the handlers registered for the id.
+  virtual void RemoveHandlers(int id) = 0;
 };
 
 }  // namespace kestrel::net

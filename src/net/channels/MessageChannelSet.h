@@ -56,11 +56,11 @@ class MessageChannelSet final : public IMessageChannelSet {
   void Connect(int id, IBattleHandlerObject* handler) override;
   void Send(int id, const IBattleMessage& message) override;
   void EnableHeartbeat(int id, bool enabled) override;
-  void CloseChannel(int id);
+  void CloseChannel(int id) override;
   void RegisterHandlers(int id, Callback<> connected, Callback<int> status, Callback<> error,
                         Callback<> closed) override;
   void UnregisterHandlers(int id, Callback<> connected, Callback<int> status, Callback<> error, Callback<> closed);
-  void RemoveHandlers(int id);
+  void RemoveHandlers(int id) override;
   void AddHandlerObject(int id, IBattleHandlerObject* object);
   void RemoveHandlerObject(int id, IBattleHandlerObject* object);
   /// Each channel's socket events, each in its own error guard.

@@ -16,6 +16,7 @@ void OpenAll(lua_State* L) {
   OpenCallbackExports(L);
   OpenConfigExports(L);
   OpenLobbyExports(L);
+  OpenBattleExports(L);
 }
 
 void Install() {

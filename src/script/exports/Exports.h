@@ -32,6 +32,8 @@ void OpenLobbyExports(lua_State* L);
 /// them (ScriptUtil, GameObjectUtil, TransformUtil, ComponentUtil). Opens once
 /// per state, so bindings of derived classes may call it first.
 void OpenEngineExports(lua_State* L);
+/// Battle.Message and the battle types the scripts reach.
+void OpenBattleExports(lua_State* L);
 
 /// The settings asset of the script host: where `require` looks for Lua and C
 /// modules besides the game's scripts (LuaSocket among them).

@@ -35,8 +35,14 @@ every message (id, name, direction, factory) and record (name, boxed factory).
 
 import os
 import re
+import sys
 
 from framework import IDENT, INT, STR, TYPEREF, UINT, WORD, Arg, Block, Enum, Grammar, Item, cpp
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+if _HERE not in sys.path:
+    sys.path.insert(0, _HERE)
+import _script_binding as sb  # noqa: E402
 
 GRAMMAR = Grammar(blocks=[
     Block("enum", args=[Arg("name", IDENT)],
@@ -657,4 +663,108 @@ def _emit_catalog(schema, ctx, model, ns, inc, stems):
 
 
 def _emit_script(schema, ctx, model, ns):
-    raise NotImplementedError
+    """The script binding of the types marked `script` and every record they reach."""
+    marked = [b for b in schema.blocks if b.kind in ("record", "message") and b.has("script")]
+    records = []
+    seen = set()
+
+    def reach(shape):
+        for f in shape.fields:
+            t = f.type.element or f.type
+            if t.record is not None and t.record.name not in seen:
+                seen.add(t.record.name)
+                reach(model.shapes[t.record.name])
+                records.append(t.record)
+
+    for b in marked:
+        if b.kind == "record" and b.name not in seen:
+            seen.add(b.name)
+            reach(model.shapes[b.name])
+            records.append(b)
+        elif b.kind == "message":
+            reach(model.shapes[b.name])
+    messages = [b for b in marked if b.kind == "message"]
+    inc = ctx.option("include_dir").rstrip("/")
+    stems = [_stem(f) for f in schema.files]
+
+    h = cpp.Writer()
+    h.lines(ctx.banner())
+    h.line("#pragma once")
+    h.line("// The battle records and messages the scripts reach, as Battle.<Type> classes.")
+    h.line()
+    h.line("struct lua_State;")
+    h.line()
+    h.line("namespace kestrel::net {")
+    h.line("class IBattleMessage;")
+    h.line("}")
+    h.line()
+    h.lines(cpp.namespace_open("kestrel::script::exports"))
+    h.line("/// Registers the classes (after the Battle.Message base class).")
+    h.line("void OpenBattleScript(lua_State* L);")
+    h.line("/// Pushes a copy of the message as its class when the scripts know its type; else nil. False for nil.")
+    h.line("bool PushBattleMessage(lua_State* L, const net::IBattleMessage& message);")
+    h.lines(cpp.namespace_close("kestrel::script::exports"))
+    ctx.write("battle_script.gen.h", h.text())
+
+    c = cpp.Writer()
+    c.preamble(ctx.banner(), ["script/exports/battle_script.gen.h"],
+               ["script/exports/BattleMembers.h"] + [f"{inc}/{s}.gen.h" for s in stems],
+               namespace="kestrel::script::exports")
+    c.line()
+    with c.block("void OpenBattleScript(lua_State* L)"):
+        if not records and not messages:
+            c.line("(void)L;")
+        for r in records:
+            _script_record(c, f"{ns}::{r.name}", r.name, model.shapes[r.name])
+        for m in messages:
+            shape = model.shapes[m.name]
+            fields = f"{ns}::{m.name}::Fields"
+            _script_record(c, fields, m.name + "Fields", shape)
+            cls = f"{ns}::{m.name}"
+            c.line(f"binding::Class<{cls}, {ns}::IBattleMessage>(L, {cpp.string_literal('Battle.' + m.name)});")
+            c.line(f"Members(L, &binding::InfoOf<{cls}>())")
+            c._level += 1
+            c.line(f".Static(\"New\", 0, {sb.raw(f'PushShared(L, std::make_shared<{cls}>()); return 1;')})")
+            c.line(f".Constant(\"MessageId\", {m['id']})")
+            c.line(f".Property(\"Data\", {sb.getter(cls, 'self.Data', 'PushValue')}, "
+                   f"{sb.setter(cls, 'ReadValue(L, i, c, self.Data)')}, {cpp.string_literal(m.name + 'Fields')});")
+            c._level -= 1
+    c.line()
+    with c.block("bool PushBattleMessage(lua_State* L, const net::IBattleMessage& message)"):
+        for m in messages:
+            cls = f"{ns}::{m.name}"
+            with c.block(f"if (auto* m = dynamic_cast<const {cls}*>(&message))"):
+                c.line(f"PushShared(L, std::make_shared<{cls}>(*m));")
+                c.line("return true;")
+        c.line("lua_pushnil(L);")
+        c.line("return false;")
+    c.lines(cpp.namespace_close("kestrel::script::exports"))
+    ctx.write("battle_script.gen.cpp", c.text())
+
+
+def _script_value_name(t):
+    if t.element is not None:
+        return "table of " + _script_value_name(t.element)
+    if t.record is not None:
+        return t.record.name
+    if t.cpp in ("NetBool",):
+        return "boolean"
+    if t.cpp in ("NetF32", "NetF64"):
+        return "number"
+    if t.cpp == "NetString":
+        return "string"
+    return "integer"
+
+
+def _script_record(c, cls, name, shape):
+    c.line(f"binding::Class<{cls}>(L, {cpp.string_literal('Battle.' + name)});")
+    c.line(f"Members(L, &binding::InfoOf<{cls}>())")
+    c._level += 1
+    c.line(f".Static(\"New\", 0, {sb.raw(f'PushShared(L, std::make_shared<{cls}>()); return 1;')})")
+    c.line(f".Method(\"ToString\", 0, {sb.getter(cls, 'self.ToString()')})")
+    for f in shape.fields:
+        value = _script_value_name(f.type) + (" or nil" if f.optional else "")
+        c.line(f".Property({cpp.string_literal(f.name)}, {sb.getter(cls, f'self.{f.name}', 'PushValue')}, "
+               f"{sb.setter(cls, f'ReadValue(L, i, c, self.{f.name})')}, {cpp.string_literal(value)})")
+    c.line(";")
+    c._level -= 1

@@ -14,6 +14,10 @@
 #include "platform/SoundEngine.h"
 #include "script/LuaHost.h"
 #include "session/BattleLinkTiming.h"
+#include "battle/BattleClient.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "net/lobby/NetworkManager.h"
+#include "script/exports/Exports.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "support/LogCapture.h"
@@ -186,6 +190,33 @@ TEST_F(ScriptExposureTest, ScriptsReadAndWriteTheBattleLinkTimes) {
   EXPECT_FALSE(r[2].AsBoolean());
   EXPECT_EQ(timing.GetLastReceive().Ticks() - timing.GetLastHeartbeatSent().Ticks(), 10000000);
   EXPECT_EQ(timing.GetLatency(), 42);
+}
+
+TEST_F(ScriptExposureTest, ScriptsHandleTheBattleMessagesOfTheIdsTheyRegister) {
+  script::LuaHost::GetInstance().GetEnv()->Protected([](lua_State* L) { script::exports::OpenBattleExports(L); });
+  auto client = std::make_shared<battle::BattleClient>(nullptr, nullptr);
+  net::NetworkManager::GetInstance().SetClient(client);
+  Run(R"(
+    got = {}
+    BattleClient.SetHandler(2031, function(id, m) got[#got + 1] = { id, m.Data.Field1[1].Field1 } end)
+    BattleClient.SetHandler(1012, function(id, m) got[#got + 1] = { id, m == nil } end)
+  )");
+  net::BattleMessage2031 teams;
+  teams.Data.Field1.Add(net::BattleMessage2031Data{});
+  teams.Data.Field1.GetItem(0).Field1 = 8;
+  client->Dispatch(teams);
+  net::BattleMessage1012 unknown;
+  client->Dispatch(unknown);
+  script::LuaArgs r = Run("return #got, got[1][1], got[1][2], got[2][1], got[2][2]");
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].AsInteger(), 2);
+  EXPECT_EQ(r[1].AsInteger(), 2031);
+  EXPECT_EQ(r[2].AsInteger(), 8);
+  EXPECT_EQ(r[3].AsInteger(), 1012);
+  EXPECT_TRUE(r[4].AsBoolean());
+  Run("BattleClient.SetHandler(2031, nil)");
+  EXPECT_FALSE(client->HasHandler(2031));
+  net::NetworkManager::GetInstance().SetClient(nullptr);
 }
 
 }  // namespace
