@@ -44,6 +44,7 @@
 #include "util/TeamRegistry.h"
 #include "util/VisibilityCullingManager.h"
 #include "world/GameMain.h"
+#include "world/RuntimeOptions.h"
 
 namespace kestrel::app {
 
@@ -78,11 +79,6 @@ IVoiceChatPort& VoicePort() {
 std::function<uint32_t()>& LocalPlayerId() {
   static std::function<uint32_t()> source;
   return source;
-}
-
-int& Level() {
-  static int level = -1;
-  return level;
 }
 
 engine::Ref<engine::GameObject> Instantiate(const engine::Ref<engine::Object>& asset) {
@@ -129,7 +125,7 @@ void AppContext::SetVoicePort(IVoiceChatPort* port) { InstalledVoicePort() = por
 void AppContext::SetLocalPlayerIdSource(std::function<uint32_t()> source) { LocalPlayerId() = std::move(source); }
 AppContext::~AppContext() = default;
 
-int AppContext::DetailLevel() { return Level(); }
+int AppContext::DetailLevel() { return world::RuntimeOptions::Level(); }
 
 engine::EnumeratorPtr AppContext::Init() { return InitRoutine().Share(); }
 
@@ -232,7 +228,7 @@ void AppContext::LoadSettings() {
 void AppContext::PostStart() {
   engine::Debug::SetFilterLogType(engine::LogType::Error);
   engine::Ref<RootSettings> settings = GetSettings();
-  if (settings && settings->DetailLevel >= 0) Level() = settings->DetailLevel;
+  if (settings && settings->DetailLevel >= 0) world::RuntimeOptions::SetLevel(settings->DetailLevel);
   if (!prefabsCreated_) CreatePersistentPrefabs();
   if (settings && settings->DebugPanel) {
     if (engine::Ref<engine::GameObject> panel = InstantiateBuiltin(kDebugPanelPath)) {

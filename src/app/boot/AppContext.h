@@ -176,7 +176,7 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   void SetDelayedCallTick(std::function<void()> tick) { delayedTick_ = std::move(tick); }
   void SetBattleSteps(BattleSteps steps) { battleSteps_ = std::move(steps); }
   void SetEntryFlow(EntryFlow flow) { entryFlow_ = std::move(flow); }
-  /// The current detail level (copied from the settings when 0 or more).
+  /// The process-wide detail level (world::RuntimeOptions), copied from the settings when 0 or more.
   static int DetailLevel();
 
  private:

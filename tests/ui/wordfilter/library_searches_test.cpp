@@ -98,8 +98,14 @@ TEST(Indexed, NoMatchNoFolding) {
 TEST(Indexed, HashAndText) {
   ui::IndexedWordMatch m(U("ab"), 3, 4, 7);
   EXPECT_EQ(m.Hash(), (4 + 31 * 3) << 2);
-  EXPECT_EQ(m.Hash(), (4 + 31 * 3) << 2);  // cached
+  m.Start = 5;  // the first answer is kept
+  EXPECT_EQ(m.Hash(), (4 + 31 * 3) << 2);
+  ui::IndexedWordMatch failed;
+  failed.Start = 1;
+  failed.End = 2;
+  EXPECT_EQ(failed.Hash(), (2 + 31 * 1) << 1) << "an unsuccessful match shifts by one";
   EXPECT_EQ(ui::IndexedWordMatch::Empty().Hash(), 0);
+  m.Start = 3;
   EXPECT_EQ(ui::Utf8(m.ToString()), "3: ab");
 }
 

@@ -37,6 +37,7 @@
 #include "util/SettingsStore.h"
 #include "util/TeamRegistry.h"
 #include "util/VisibilityCullingManager.h"
+#include "world/RuntimeOptions.h"
 
 namespace kestrel::app {
 namespace {
@@ -154,6 +155,25 @@ TEST_F(AppContextSessionTest, LoadSettingsAppliesTheSavedQualityOptionThenTheSto
   EXPECT_EQ(quality.GetQualityOption(), 1);
   EXPECT_EQ(quality.GetFrameRate(), 45) << "the player's frame rate wins over the option's";
   EXPECT_EQ(context().GetSettingsStore()->Record().general.frameRate, 45);
+}
+
+TEST_F(AppContextSessionTest, PostStartCopiesADetailLevelOfZeroOrMoreIntoTheRuntimeOptions) {
+  engine::Ref<RootSettings> settings = context().GetSettings();
+  ASSERT_TRUE(settings);
+  const int saved = settings->DetailLevel;
+  world::RuntimeOptions::SetLevel(-1);
+  settings->DetailLevel = 0;
+  context().PostStart();
+  EXPECT_EQ(world::RuntimeOptions::Level(), 0);
+  settings->DetailLevel = 3;
+  context().PostStart();
+  EXPECT_EQ(world::RuntimeOptions::Level(), 3);
+  EXPECT_EQ(AppContext::DetailLevel(), 3);
+  settings->DetailLevel = -1;
+  context().PostStart();
+  EXPECT_EQ(world::RuntimeOptions::Level(), 3) << "a negative level leaves the current one";
+  settings->DetailLevel = saved;
+  world::RuntimeOptions::SetLevel(-1);
 }
 
 TEST_F(AppContextSessionTest, CleanupSceneKeepsOnlyTheKeptViewAndEndsTheBattle) {
