@@ -8,6 +8,7 @@
 #include "config/TableUnit.h"
 #include "config/tables/misc_tables.gen.h"
 #include "core/Log.h"
+#include "core/Refusals.h"
 
 #ifndef KESTREL_PACKED_TABLE_DIR
 #define KESTREL_PACKED_TABLE_DIR "data/tables"
@@ -71,6 +72,7 @@ void LoadSlot(const detail::TableSlot& slot) {
   }
   std::optional<std::vector<uint8_t>> bytes = ConfigTables::LoadTableBytes(slot.File);
   if (!bytes) {
+    Refusals::Record(Refusals::Kind::Table, slot.Name, std::string("file not found: ") + slot.File);
     ref.reset();
     return;
   }
@@ -79,9 +81,13 @@ void LoadSlot(const detail::TableSlot& slot) {
     ref = slot.Load(*bytes, &report);
   } catch (const TableFormatError& e) {
     Log::ErrorFormat("config table {0}: {1}; loading stops here", slot.Name, e.what());
+    Refusals::Record(Refusals::Kind::Table, slot.Name, e.what());
     throw TableFormatError(std::string("config table ") + slot.Name + ": " + e.what());
   }
-  if (!ref) Log::ErrorFormat("config table {0} refused: {1}", slot.Name, report.Error);
+  if (!ref) {
+    Log::ErrorFormat("config table {0} refused: {1}", slot.Name, report.Error);
+    Refusals::Record(Refusals::Kind::Table, slot.Name, report.Error);
+  }
   for (const std::string& w : report.Warnings) Log::ErrorFormat("config table {0}: {1}", slot.Name, w);
 }
 }  // namespace

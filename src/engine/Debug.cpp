@@ -1,9 +1,9 @@
 #include "engine/Debug.h"
 
 #include <atomic>
-#include <cstdio>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <typeinfo>
 #include <vector>
@@ -15,6 +15,7 @@ struct ConsoleState {
   std::mutex mutex;
   std::map<int, Debug::Listener> listeners;
   int nextToken = 1;
+  std::shared_ptr<const Debug::Listener> observer;
 };
 
 ConsoleState& State() {
@@ -23,7 +24,7 @@ ConsoleState& State() {
 }
 
 std::atomic<bool> gEnabled{true};
-std::atomic<bool> gEcho{false};
+std::atomic<bool> gObserved{false};
 std::atomic<int> gFilter{static_cast<int>(LogType::Log)};
 
 bool Passes(LogType type) {
@@ -32,32 +33,25 @@ bool Passes(LogType type) {
   return filter != static_cast<int>(LogType::Exception) && static_cast<int>(type) <= filter;
 }
 
-const char* TypeName(LogType t) {
-  switch (t) {
-    case LogType::Error: return "error";
-    case LogType::Assert: return "assert";
-    case LogType::Warning: return "warning";
-    case LogType::Log: return "info";
-    case LogType::Exception: return "exception";
-  }
-  return "?";
-}
-
 }  // namespace
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
-  if (!gEnabled.load(std::memory_order_relaxed) || !Passes(type)) return;
+  // The observer sees every entry; the switch and the filter gate the listeners.
+  const bool enabled = gEnabled.load(std::memory_order_relaxed) && Passes(type);
+  if (!enabled && !gObserved.load(std::memory_order_relaxed)) return;
   LogEntry entry{type, std::string(message), std::string(stackTrace)};
-  if (gEcho.load(std::memory_order_relaxed)) {
-    std::fprintf(stderr, "[%s] %s\n", TypeName(type), entry.condition.c_str());
-  }
   // Copy the listeners so that one may add or remove listeners while called.
   std::vector<Listener> copy;
+  std::shared_ptr<const Listener> observer;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
-    copy.reserve(State().listeners.size());
-    for (auto& [token, l] : State().listeners) copy.push_back(l);
+    observer = State().observer;
+    if (enabled) {
+      copy.reserve(State().listeners.size());
+      for (auto& [token, l] : State().listeners) copy.push_back(l);
+    }
   }
+  if (observer) (*observer)(entry);
   for (auto& l : copy) l(entry);
 }
 
@@ -81,9 +75,14 @@ void Debug::LogException(std::exception_ptr e, const Object* context) {
 
 bool Debug::LogEnabled() { return gEnabled.load(); }
 void Debug::SetLogEnabled(bool enabled) { gEnabled.store(enabled); }
-void Debug::SetEcho(bool echo) { gEcho.store(echo); }
 LogType Debug::FilterLogType() { return static_cast<LogType>(gFilter.load()); }
 void Debug::SetFilterLogType(LogType type) { gFilter.store(static_cast<int>(type)); }
+
+void Debug::SetObserver(Listener observer) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().observer = observer ? std::make_shared<const Listener>(std::move(observer)) : nullptr;
+  gObserved.store(State().observer != nullptr);
+}
 
 int Debug::AddListener(Listener listener) {
   std::lock_guard<std::mutex> lock(State().mutex);

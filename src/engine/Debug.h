@@ -1,7 +1,8 @@
 #pragma once
 // The engine's console logger. Everything the game logs passes through here;
 // `logEnabled` switches the whole console off (the start-up does so), and
-// listeners see every entry that passes (the in-game console, tests, the host).
+// listeners see every entry that passes (the in-game console, tests). The
+// process's own observer (the host program) sees every entry, switch or not.
 
 #include <exception>
 #include <functional>
@@ -46,8 +47,10 @@ class Debug {
   static int AddListener(Listener listener);
   static void RemoveListener(int token);
 
-  /// When set, entries are also written to standard error (the host's --verbose).
-  static void SetEcho(bool echo);
+  /// The one observer that sees every entry whatever the switch and the filter
+  /// (the host program's standard error); an empty function removes it. It may
+  /// be called from any thread.
+  static void SetObserver(Listener observer);
 
   static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 };

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <thread>
 
+#include "core/Refusals.h"
 #include "engine/Debug.h"
 
 namespace kestrel::host {
@@ -33,6 +34,37 @@ bool Guarded(F&& f, std::string& error) {
   return false;
 }
 
+// Multi-line texts (script tracebacks) become one line.
+std::string OneLine(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      s += " | ";
+    } else {
+      s += c == '\t' ? ' ' : c;
+    }
+  }
+  while (s.size() >= 3 && s.compare(s.size() - 3, 3, " | ") == 0) s.resize(s.size() - 3);
+  return s;
+}
+
+const char* ConsoleTypeName(engine::LogType t) {
+  switch (t) {
+    case engine::LogType::Error: return "error";
+    case engine::LogType::Assert: return "assert";
+    case engine::LogType::Warning: return "warning";
+    case engine::LogType::Log: return "info";
+    case engine::LogType::Exception: return "exception";
+  }
+  return "?";
+}
+
+std::string ConsoleLine(const engine::LogEntry& e) {
+  return std::string("[") + ConsoleTypeName(e.type) + "] " + OneLine(e.condition);
+}
+
 std::string Fixed(double v, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", digits, v);
@@ -55,7 +87,10 @@ HostClock HostClock::Steady() {
 
 Host::Host(std::ostream& out, std::ostream& err) : out_(out), err_(err), clock_(HostClock::Steady()) {}
 
-Host::~Host() { Stop(); }
+Host::~Host() {
+  Stop();
+  WatchConsole(false);
+}
 
 void Host::AddStage(std::unique_ptr<HostStage> stage) { stages_.push_back(std::move(stage)); }
 
@@ -70,15 +105,58 @@ void Host::InstallSignalHandlers() {
 
 void Host::Progress(std::string_view line) { out_ << "kestrel: " << line << std::endl; }
 
-void Host::Fail(std::string_view message) { err_ << "kestrel: error: " << message << std::endl; }
+void Host::Fail(std::string_view message) {
+  std::lock_guard<std::mutex> lock(errMutex_);
+  err_ << "kestrel: error: " << message << std::endl;
+}
+
+void Host::WatchConsole(bool on) {
+  if (!on) {
+    engine::Debug::SetObserver(nullptr);
+    return;
+  }
+  const bool verbose = options_.verbose;
+  engine::Debug::SetObserver([this, verbose](const engine::LogEntry& e) {
+    const bool failure =
+        e.type == engine::LogType::Error || e.type == engine::LogType::Exception || e.type == engine::LogType::Assert;
+    if (!failure && !verbose) return;
+    std::string line = ConsoleLine(e);
+    std::lock_guard<std::mutex> lock(errMutex_);
+    err_ << line << '\n' << std::flush;
+  });
+}
+
+void Host::ReportRefusals() {
+  std::vector<Refusals::Entry> all = Refusals::All();
+  if (all.empty()) {
+    Progress("refused nothing (config tables, bundles, scripts)");
+    return;
+  }
+  for (Refusals::Kind kind : {Refusals::Kind::Table, Refusals::Kind::Bundle, Refusals::Kind::Script}) {
+    std::string names;
+    int count = 0;
+    for (const Refusals::Entry& e : all) {
+      if (e.kind != kind) continue;
+      ++count;
+      names += (names.empty() ? "" : "; ") + e.name + " (" + OneLine(e.reason) + ")";
+    }
+    if (count == 0) continue;
+    std::lock_guard<std::mutex> lock(errMutex_);
+    err_ << "kestrel: refused " << count << " " << Refusals::KindName(kind) << (count == 1 ? "" : "s") << ": "
+         << names << std::endl;
+  }
+}
 
 int Host::Run(const std::vector<std::string>& args) {
   gStopRequested.store(false);
   int exitCode = kExitOk;
   if (!Parse(args, exitCode)) return exitCode;
+  WatchConsole(true);
+  Refusals::Clear();
   if (!CheckData()) return kExitFailure;
   bool ok = Start() && Loop();
   Stop();
+  ReportRefusals();
   if (!ok) return kExitFailure;
   Progress("stopped cleanly");
   return kExitOk;
@@ -99,7 +177,6 @@ bool Host::Parse(const std::vector<std::string>& args, int& exitCode) {
     exitCode = kExitOk;
     return false;
   }
-  engine::Debug::SetEcho(options_.verbose);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ class Host final : private HostContext {
   bool Loop();
   void Stop();
   void Fail(std::string_view message);
+  void WatchConsole(bool on);
+  void ReportRefusals();
 
   // HostContext
   const HostOptions& Options() const override { return options_; }
@@ -61,6 +64,7 @@ class Host final : private HostContext {
 
   std::ostream& out_;
   std::ostream& err_;
+  std::mutex errMutex_;  // the console observer writes from any thread
   HostClock clock_;
   HostOptions options_;
   std::string dataDir_;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/Refusals.h"
 #include "script/LuaError.h"
 
 namespace kestrel::script {
@@ -76,6 +77,7 @@ int CustomLoaderSearcher(lua_State* L) {
   }
   if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != LUA_OK) {
     std::string err = ErrorText(L, -1);
+    Refusals::Record(Refusals::Kind::Script, chunkName.substr(1), err);
     return luaL_error(L, "error loading module '%s': %s", name.c_str(), err.c_str());
   }
   return 1;

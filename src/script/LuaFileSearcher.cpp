@@ -11,6 +11,7 @@
 #include <system_error>
 #include <filesystem>
 
+#include "core/Refusals.h"
 #include "engine/Application.h"
 #include "net/crypto/Cipher.h"
 #include "script/LuaEnv.h"
@@ -98,6 +99,7 @@ int LuaFileSearcher::Load(lua_State* L) {
     }
   } catch (const std::exception& e) {
     failure = std::string(kFailurePrefix) + "module '" + name + "': " + e.what();
+    Refusals::Record(Refusals::Kind::Script, path.empty() ? name : path, e.what());
   }
   if (!failure.empty()) return luaL_error(L, "%s", failure.c_str());
   if (missing) {
@@ -107,6 +109,7 @@ int LuaFileSearcher::Load(lua_State* L) {
   const char* mode = allowPrecompiled.load() ? "bt" : "t";
   if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), mode) != LUA_OK) {
     std::string err = ErrorText(L, -1);
+    Refusals::Record(Refusals::Kind::Script, path, err);
     return luaL_error(L, kLoadFailed, name.c_str(), err.c_str());
   }
   return 1;

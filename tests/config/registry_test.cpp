@@ -10,6 +10,7 @@
 #include "TableWriter.h"
 #include "config/ConfigTables.h"
 #include "config/tables/misc_tables.gen.h"
+#include "core/Refusals.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -113,12 +114,20 @@ TEST_F(Registry, MissingConstantsAreZeroWithAnError) {
 
 TEST_F(Registry, RefusedFileLeavesItsSlotEmptyAndLoadingGoesOn) {
   kestrel::testing::LogCapture log;
+  Refusals::Clear();
   TableWriter bad({{"id", kInt | kKey}}, /*format=*/2);
   bad.Rows(0);
   files["ConstantTable"] = bad.Bytes();
   ConfigTables::LoadAllTables();
   EXPECT_EQ(ConfigTables::GetConstantTable(), nullptr);
   EXPECT_TRUE(log.Contains("config table ConstantTable refused: format byte 2")) << log.Dump();
+  // Named for the run's summary, beside the tables whose files are missing.
+  bool named = false;
+  for (const Refusals::Entry& e : Refusals::All()) {
+    if (e.kind == Refusals::Kind::Table && e.name == "ConstantTable") named = e.reason.find("format byte 2") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+  Refusals::Clear();
   std::string lastBuilt;
   for (const auto& s : detail::RegistrySlots()) {
     if (s.Load) lastBuilt = s.File;

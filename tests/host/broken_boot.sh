@@ -15,4 +15,5 @@ code=$?
 echo "$out"
 if [ "$code" -eq 0 ]; then echo "expected a non-zero exit"; exit 1; fi
 echo "$out" | grep -q "kestrel: error: .*Boot" || { echo "expected an error naming the boot script"; exit 1; }
+echo "$out" | grep -q "^kestrel: refused 1 script: .*Boot" || { echo "expected the summary naming the boot script"; exit 1; }
 exit 0

@@ -2,12 +2,15 @@
 // and a manual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/Refusals.h"
+#include "engine/Debug.h"
 #include "host/Host.h"
 #include "support/TempDir.h"
 
@@ -73,6 +76,7 @@ namespace {
 struct Script {
   std::vector<std::string> calls;
   std::string failStartOf, failFrameOf, quitFrameOf, throwStopOf;
+  std::function<void()> onFrame;  // runs in every frame of every stage
   long at = 0;  // frame for failFrameOf / quitFrameOf
 };
 
@@ -91,6 +95,7 @@ class ScriptedStage : public HostStage {
   }
   FrameResult Frame(const FrameInfo& f, std::string& error) override {
     s_.calls.push_back("frame " + name_ + " " + std::to_string(f.frame));
+    if (s_.onFrame) s_.onFrame();
     if (s_.failFrameOf == name_ && f.frame == s_.at) throw std::runtime_error("bad state");
     if (s_.quitFrameOf == name_ && f.frame == s_.at) return FrameResult::Quit;
     (void)error;
@@ -219,10 +224,58 @@ TEST_F(HostRun, StopErrorsAreReportedAndTheRestStillStop) {
 TEST_F(HostRun, UsageAndDataErrors) {
   EXPECT_EQ(host_.Run({"--help"}), kExitOk);
   EXPECT_NE(out_.str().find("usage: kestrel"), std::string::npos);
+  EXPECT_NE(out_.str().find("lobby is reached after about"), std::string::npos) << "--frames says what a small N does";
   EXPECT_EQ(host_.Run({"--frames", "x"}), kExitUsage);
   EXPECT_NE(err_.str().find("kestrel: error: --frames takes"), std::string::npos);
   Add("engine");
   EXPECT_EQ(host_.Run({"--data", (dir_.path() / "absent").string()}), kExitFailure);
   EXPECT_NE(err_.str().find("not found"), std::string::npos);
   EXPECT_TRUE(script_.calls.empty());
+}
+
+TEST_F(HostRun, ConsoleErrorsReachStandardErrorEvenWithTheConsoleSwitchedOff) {
+  Add("engine");
+  script_.onFrame = [] {
+    kestrel::engine::Debug::SetLogEnabled(false);  // as the start-up does
+    kestrel::engine::Debug::LogError("config table X refused: format byte 2");
+    kestrel::engine::Debug::LogWarning("a warning");
+    kestrel::engine::Debug::LogException(std::runtime_error("boom\nstack traceback:\n\tBoot:3\n"));
+  };
+  EXPECT_EQ(Run({"--frames", "1"}), kExitOk);
+  kestrel::engine::Debug::SetLogEnabled(true);
+  EXPECT_EQ(err_.str(),
+            "[error] config table X refused: format byte 2\n"
+            "[exception] boom | stack traceback: |  Boot:3\n");
+  EXPECT_NE(out_.str().find("kestrel: refused nothing"), std::string::npos) << out_.str();
+}
+
+TEST_F(HostRun, VerboseEchoesTheWholeConsoleForTheWholeRun) {
+  Add("engine");
+  script_.onFrame = [] {
+    kestrel::engine::Debug::SetLogEnabled(false);
+    kestrel::engine::Debug::Log("frame ran");
+    kestrel::engine::Debug::LogWarning("late warning");
+  };
+  EXPECT_EQ(Run({"--frames", "2", "--verbose"}), kExitOk);
+  kestrel::engine::Debug::SetLogEnabled(true);
+  EXPECT_EQ(err_.str(), "[info] frame ran\n[warning] late warning\n[info] frame ran\n[warning] late warning\n");
+}
+
+TEST_F(HostRun, TheRunEndsWithASummaryOfWhatWasRefused) {
+  using kestrel::Refusals;
+  Add("engine");
+  script_.onFrame = [] {
+    Refusals::Record(Refusals::Kind::Table, "ConstantTable", "format byte 2");
+    Refusals::Record(Refusals::Kind::Bundle, "main", "cannot be read: /p/main");
+    Refusals::Record(Refusals::Kind::Bundle, "ui", "cannot be read: /p/ui");
+    Refusals::Record(Refusals::Kind::Script, "lua/Boot.lua", "syntax error\nnear x");
+  };
+  Refusals::Record(Refusals::Kind::Table, "FromAnEarlierRun", "gone");
+  EXPECT_EQ(Run({"--frames", "3"}), kExitOk);
+  EXPECT_EQ(err_.str(),
+            "kestrel: refused 1 config table: ConstantTable (format byte 2)\n"
+            "kestrel: refused 2 bundles: main (cannot be read: /p/main); ui (cannot be read: /p/ui)\n"
+            "kestrel: refused 1 script: lua/Boot.lua (syntax error | near x)\n");
+  EXPECT_NE(out_.str().find("kestrel: stopped cleanly"), std::string::npos);
+  Refusals::Clear();
 }

@@ -7,6 +7,7 @@
 
 #include "app/resources/ResourceSettings.h"
 #include "core/Log.h"
+#include "core/Refusals.h"
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
 #include "engine/AssetBundleManifest.h"
@@ -15,6 +16,13 @@
 namespace kestrel::app {
 
 // ---- states ----
+
+namespace {
+// A bundle whose file does not load is refused for the rest of the run's summary.
+void NoteLoad(const BundleRecord& record) {
+  if (!record.LoadedBundle) Refusals::Record(Refusals::Kind::Bundle, record.RecordName, "cannot be read: " + record.FilePath);
+}
+}  // namespace
 
 void BundleState::Unload() { Log::Error(std::string("BundleCache: cannot unload a bundle in state ") + Name()); }
 
@@ -26,6 +34,7 @@ void UnloadedBundleState::LoadAsync() {
 void UnloadedBundleState::Load() {
   for (auto& d : record_.DependencyRecords) d->Load();
   record_.LoadedBundle = engine::AssetBundle::LoadFromFile(record_.FilePath);
+  NoteLoad(record_);
   record_.ChangeState(&record_.LoadedState);
 }
 
@@ -34,6 +43,7 @@ float LoadingBundleState::Progress() { return record_.CreateRequest ? record_.Cr
 void LoadingBundleState::Load() {
   for (auto& d : record_.DependencyRecords) d->Load();
   record_.LoadedBundle = engine::AssetBundle::LoadFromFile(record_.FilePath);
+  NoteLoad(record_);
   record_.ChangeState(&record_.LoadedState);
 }
 
@@ -46,6 +56,7 @@ void LoadingBundleState::Update() {
   if (!record_.CreateRequest) record_.CreateRequest = engine::AssetBundle::LoadFromFileAsync(record_.FilePath);
   if (record_.CreateRequest->isDone()) {
     record_.LoadedBundle = record_.CreateRequest->assetBundle();
+    NoteLoad(record_);
     record_.ChangeState(&record_.LoadedState);
   }
 }
@@ -132,6 +143,7 @@ engine::Routine BundleCache::InitRoutine() {
   std::string error = "the file cannot be read";
   if (!read || !index->Read(bytes, error)) {
     Log::Error("BundleCache: no bundle index, assets load from built-in resources (" + error + "): file://" + indexPath);
+    if (read) Refusals::Record(Refusals::Kind::Bundle, kIndexFileName, error);
     co_return;
   }
   LoadedIndex = std::move(index);
@@ -147,6 +159,7 @@ bool BundleCache::LoadManifestBundle(std::shared_ptr<engine::AssetBundleManifest
   auto bundle = engine::AssetBundle::LoadFromFile(path);
   if (!bundle) {
     Log::Error("BundleCache: the manifest bundle " + path + " failed to load");
+    Refusals::Record(Refusals::Kind::Bundle, kManifestBundleName, "cannot be read: " + path);
     return false;
   }
   engine::Ref<engine::Object> asset =
@@ -154,6 +167,7 @@ bool BundleCache::LoadManifestBundle(std::shared_ptr<engine::AssetBundleManifest
   auto* found = dynamic_cast<engine::AssetBundleManifest*>(asset.get());
   if (!found) {
     Log::Error("BundleCache: the manifest bundle holds no readable manifest");
+    Refusals::Record(Refusals::Kind::Bundle, kManifestBundleName, "holds no readable manifest");
     return false;
   }
   // A copy outlives the manifest bundle, which is unloaded without its objects.
@@ -190,6 +204,7 @@ bool BundleCache::HasCycle(const std::string& bundleName) const {
       std::string text;
       for (const std::string& p : path) text += p + " -> ";
       Log::Error("BundleCache: refused the cyclic bundle dependency " + text + name);
+      Refusals::Record(Refusals::Kind::Bundle, bundleName, "cyclic dependency " + text + name);
       return true;
     }
     if (done.count(name)) return false;
