@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -36,6 +37,24 @@ Store& store() {
   return *s;
 }
 
+bool FitsInt(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  const int64_t n = v.get<int64_t>();
+  return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+/// "<file>.corrupt", or "<file>.corrupt.2", ".3" ... when earlier copies are kept there.
+std::filesystem::path CorruptCopyPath(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path aside = file;
+  aside += ".corrupt";
+  for (int n = 2; std::filesystem::exists(aside, ec) && n <= 1000; ++n) {
+    aside = file;
+    aside += ".corrupt." + std::to_string(n);
+  }
+  return aside;
+}
+
 void LoadLocked(Store& s, const std::filesystem::path& file) {
   s.values.clear();
   s.loaded = true;
@@ -63,6 +82,12 @@ void LoadLocked(Store& s, const std::filesystem::path& file) {
       const std::string& type = e.at("type").get_ref<const std::string&>();
       const nlohmann::json& v = e.at("value");
       if (type == "int") {
+        // A number that is no 32-bit int is refused rather than cut down to one.
+        if (v.is_number() && (!v.is_number_integer() || !FitsInt(v))) {
+          Debug::LogError("PlayerPrefs: refused the int '" + it.key() + "' of " + file.string() + ": " + v.dump() +
+                          " is not a 32-bit whole number");
+          continue;
+        }
         s.values[it.key()] = v.get<int>();
       } else if (type == "float") {
         if (v.is_string()) {
@@ -70,7 +95,13 @@ void LoadLocked(Store& s, const std::filesystem::path& file) {
           float f = t == "Infinity" ? INFINITY : t == "-Infinity" ? -INFINITY : NAN;
           s.values[it.key()] = f;
         } else {
-          s.values[it.key()] = v.get<float>();
+          const double d = v.get<double>();
+          if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+            Debug::LogError("PlayerPrefs: refused the float '" + it.key() + "' of " + file.string() + ": " + v.dump() +
+                            " is beyond the float range");
+            continue;
+          }
+          s.values[it.key()] = static_cast<float>(d);
         }
       } else if (type == "string") {
         s.values[it.key()] = v.get<std::string>();
@@ -80,8 +111,7 @@ void LoadLocked(Store& s, const std::filesystem::path& file) {
     }
   } catch (const std::exception& e) {
     s.values.clear();
-    std::filesystem::path aside = file;
-    aside += ".corrupt";
+    std::filesystem::path aside = CorruptCopyPath(file);
     std::filesystem::rename(file, aside, ec);
     Debug::LogError("PlayerPrefs: " + file.string() + " is damaged (" + e.what() + "); kept as " +
                     aside.string() + ", starting empty.");

@@ -182,7 +182,8 @@ std::string FormatNumber(double v, bool integral, bool single, std::string_view 
       if (format.size() > 1 && letter == 'G') {
         int digits = DigitsOf(format, 0);
         if (digits > 0) {
-          char buf[64];
+          // Room for 99 digits, sign, point and a three-digit exponent.
+          char buf[128];
           std::snprintf(buf, sizeof buf, "%.*G", digits, v);
           return buf;
         }

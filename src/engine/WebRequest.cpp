@@ -86,8 +86,16 @@ std::string DownloadHandler::text() const {
 }
 
 bool DownloadHandlerBuffer::Receive(const uint8_t* bytes, size_t size) {
+  if (size > limit_ || data_.size() > limit_ - size) {
+    overLimit_ = true;
+    return false;
+  }
   data_.insert(data_.end(), bytes, bytes + size);
   return true;
+}
+
+std::string DownloadHandlerBuffer::Failure() const {
+  return overLimit_ ? "The response body is longer than the " + std::to_string(limit_) + " bytes expected" : "";
 }
 
 DownloadHandlerFile::DownloadHandlerFile(std::string path) : path_(std::move(path)), temp_(path_ + ".download") {}
@@ -205,6 +213,15 @@ struct WebTransfer {
   bool Succeeded() const { return code == CURLE_OK && failure.empty() && status < 400; }
 
   /// After the transfer: status code and the handler's end. Worker (or caller) thread.
+  /// At exit, for a transfer never applied: the request, its operation and the
+  /// transfer hold one another; cut every link so that all of them go.
+  void Orphan() {
+    if (!owner) return;
+    std::shared_ptr<WebRequest> request = std::move(owner);
+    request->operation_.reset();
+    request->transfer_.reset();
+  }
+
   void Conclude() {
     if (easy && failure.empty()) {
       long s = 0;
@@ -331,8 +348,8 @@ class WebWorker {
     if (thread_.joinable()) thread_.join();
     // Requests never applied hold their transfers and the transfers hold them:
     // cut the links so that both go.
-    for (auto& t : pending_) t->owner.reset();
-    for (auto& t : completed_) t->owner.reset();
+    for (auto& t : pending_) t->Orphan();
+    for (auto& t : completed_) t->Orphan();
     pending_.clear();
     completed_.clear();
     if (multi_) curl_multi_cleanup(multi_);

@@ -61,15 +61,25 @@ class DownloadHandler {
   std::atomic<bool> done_{false};
 };
 
-/// Keeps the body in memory.
+/// Keeps the body in memory, up to a limit: a longer body stops the transfer
+/// with an error instead of growing the buffer without end.
 class DownloadHandlerBuffer final : public DownloadHandler {
  public:
   const std::vector<uint8_t>& data() const override { return data_; }
-  void Begin() override { data_.clear(); }
+  void Begin() override {
+    data_.clear();
+    overLimit_ = false;
+  }
   bool Receive(const uint8_t* bytes, size_t size) override;
+  std::string Failure() const override;
+  /// Most bytes the body may have; set before the request is sent.
+  void SetLimit(uint64_t bytes) { limit_ = bytes; }
+  uint64_t limit() const { return limit_; }
 
  private:
   std::vector<uint8_t> data_;
+  uint64_t limit_ = UINT64_MAX;
+  bool overLimit_ = false;
 };
 
 /// Writes the body to a file. The bytes go to "<path>.download" first, which

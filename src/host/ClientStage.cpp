@@ -1,6 +1,7 @@
 #include "host/ClientStage.h"
 
 #include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 #include "app/boot/AppContext.h"
@@ -8,6 +9,7 @@
 #include "app/boot/AppPaths.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
+#include "app/update/flows/ReleaseInstall.h"
 #include "app/update/flows/StartupUpdate.h"
 #include "core/TypeName.h"
 #include "engine/Application.h"
@@ -36,6 +38,26 @@ fs::path BuiltDataDir() {
 #endif
 }
 
+bool UsableFolder(const fs::path& folder, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder, ec)) {
+    error = ec ? ec.message() : "not a folder";
+    return false;
+  }
+  fs::path probe = folder / ".kestrel-probe";
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    out << "probe";
+    if (!out.flush()) {
+      error = "a file cannot be written there";
+      return false;
+    }
+  }
+  fs::remove(probe, ec);
+  return true;
+}
+
 }  // namespace
 
 ClientStage::ClientStage() = default;
@@ -54,6 +76,12 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   }
   if (!options.persistentDir.empty()) settings.persistentDataPath = fs::absolute(options.persistentDir, ec);
   engine::Application::Configure(settings);
+  // Installed updates and preferences live there: a folder that cannot be
+  // written fails the run now instead of every write failing later.
+  if (!UsableFolder(engine::Application::persistentDataPath(), error)) {
+    error = "the persistent data folder " + engine::Application::persistentDataPath() + " cannot be used: " + error;
+    return false;
+  }
 
   player_ = std::make_unique<engine::Player>();
   app::ClientBoot::RegisterTypes();
@@ -65,6 +93,17 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     context_->Progress("init " + std::to_string(priority) + " " + TypeName(typeid(module)));
   });
   if (!app::ClientBoot::Configure(context.DataDir(), error)) return false;
+  // Before anything is loaded: an install that a crash cut short is finished (or dropped).
+  switch (app::ReleaseInstall::FinishInterrupted()) {
+    case app::ReleaseInstall::Recovery::Finished:
+      context.Progress("finished an update install that was cut short");
+      break;
+    case app::ReleaseInstall::Recovery::Cleared:
+      context.Progress("dropped an update install that was cut short and cannot be finished");
+      break;
+    case app::ReleaseInstall::Recovery::Nothing:
+      break;
+  }
 
   if (options.noUpdate) {
     if (!app::ClientBoot::LoadStartThenMain(error)) return false;
@@ -105,6 +144,7 @@ bool ClientStage::StartUpdate(std::string& error) {
   update_ = std::make_unique<app::StartupUpdate>();
   app::StartupUpdateOptions updateOptions;
   updateOptions.rootAddress = root;
+  if (options.updateTimeout) updateOptions.timeLimit = *options.updateTimeout;
   updateOptions.progress = [this](const std::string& line) {
     // The view starts with an empty status line; it says nothing.
     if (line.find_first_not_of(" :") == std::string::npos || line == "update: ") return;
@@ -120,14 +160,20 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   if (update_ && !reportedMainScene_) {
     switch (update_->status()) {
       case app::StartupUpdate::Status::Failed:
-        error = "the start-up update failed (the client shows its fatal prompt)";
+        context_->Progress("update failed: " + update_->failure());
+        error = "the start-up update failed: " + update_->failure();
         return FrameResult::Failed;
       case app::StartupUpdate::Status::AppUpdate:
+        context_->Progress("update failed: the update server asks for a newer client");
         error = "the update server asks for a newer client";
         return FrameResult::Failed;
       case app::StartupUpdate::Status::MainScene:
         reportedMainScene_ = true;
-        context_->Progress("update finished; loading the main scene");
+        if (update_->updated()) {
+          context_->Progress("update finished; loading the main scene");
+        } else {
+          context_->Progress("update skipped: " + update_->skipReason() + "; loading the main scene");
+        }
         break;
       default:
         break;

@@ -2,22 +2,83 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "core/Refusals.h"
 #include "engine/Debug.h"
+#include "script/ScriptStop.h"
 
 namespace kestrel::host {
 
 namespace {
 
 std::atomic<bool> gStopRequested{false};
+std::atomic<const char*> gStopReason{nullptr};
 static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in a signal handler");
+static_assert(std::atomic<const char*>::is_always_lock_free, "RequestStop runs in a signal handler");
+
+// Stops the run and any script call in progress; safe in a signal handler.
+void StopWith(const char* reason) {
+  gStopReason.store(reason);
+  gStopRequested.store(true);
+  script::ScriptStop::Request(reason);
+}
+
+// Watches the frame loop from its own thread: a frame stuck in a script (a
+// loop that never returns) would otherwise keep the run from ever checking
+// its bounds. Past the --seconds bound, or with --frames after one frame ran
+// for Host::kStuckFrameSeconds, it stops the run as a signal would.
+class Watchdog {
+ public:
+  Watchdog(std::optional<double> seconds, bool framesBound)
+      : seconds_(seconds), framesBound_(framesBound), origin_(std::chrono::steady_clock::now()) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  void FrameBegan() { frameStart_.store(Now()); }
+  void FrameEnded() { frameStart_.store(-1.0); }
+
+ private:
+  double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count(); }
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; })) {
+      const double now = Now();
+      if (seconds_ && now > *seconds_ + kBoundGrace) {
+        StopWith("the --seconds bound was reached");
+      }
+      const double began = frameStart_.load();
+      if (framesBound_ && began >= 0 && now - began > Host::kStuckFrameSeconds) {
+        StopWith("a frame ran for more than 10 s, so the --frames bound cannot be reached");
+      }
+    }
+  }
+
+  static constexpr double kBoundGrace = 0.5;
+  const std::optional<double> seconds_;
+  const bool framesBound_;
+  const std::chrono::steady_clock::time_point origin_;
+  std::atomic<double> frameStart_{-1.0};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 extern "C" void OnStopSignal(int) { Host::RequestStop(); }
 
@@ -94,9 +155,14 @@ Host::~Host() {
 
 void Host::AddStage(std::unique_ptr<HostStage> stage) { stages_.push_back(std::move(stage)); }
 
-void Host::SetClock(HostClock clock) { clock_ = std::move(clock); }
+void Host::SetClock(HostClock clock) {
+  clock_ = std::move(clock);
+  watchdog_ = false;  // it measures real time, which a replaced clock does not keep
+}
 
-void Host::RequestStop() { gStopRequested.store(true); }
+void Host::SetWatchdog(bool on) { watchdog_ = on; }
+
+void Host::RequestStop() { StopWith("stop requested"); }
 
 void Host::InstallSignalHandlers() {
   std::signal(SIGINT, OnStopSignal);
@@ -107,7 +173,7 @@ void Host::Progress(std::string_view line) { out_ << "kestrel: " << line << std:
 
 void Host::Fail(std::string_view message) {
   std::lock_guard<std::mutex> lock(errMutex_);
-  err_ << "kestrel: error: " << message << std::endl;
+  err_ << "kestrel: error: " << OneLine(message) << std::endl;
 }
 
 void Host::WatchConsole(bool on) {
@@ -149,6 +215,8 @@ void Host::ReportRefusals() {
 
 int Host::Run(const std::vector<std::string>& args) {
   gStopRequested.store(false);
+  gStopReason.store(nullptr);
+  script::ScriptStop::Clear();
   int exitCode = kExitOk;
   if (!Parse(args, exitCode)) return exitCode;
   WatchConsole(true);
@@ -224,9 +292,12 @@ bool Host::Loop() {
   double deadline = start;
   bool ok = true;
   std::string why = "done";
+  std::optional<Watchdog> watchdog;
+  if (watchdog_) watchdog.emplace(options_.seconds, options_.frames.has_value());
   for (;;) {
     if (gStopRequested.load()) {
-      why = "interrupted";
+      const char* reason = gStopReason.load();
+      why = reason && std::string_view(reason) != "stop requested" ? reason : "interrupted";
       break;
     }
     if (options_.frames && frames_ >= *options_.frames) break;
@@ -242,6 +313,7 @@ bool Host::Loop() {
     FrameInfo info{++frames_, now - previous, now - start};
     previous = now;
     FrameResult result = FrameResult::Continue;
+    if (watchdog) watchdog->FrameBegan();
     for (auto& stage : stages_) {
       std::string error;
       bool threw = !Guarded([&] { result = stage->Frame(info, error); return true; }, error);
@@ -257,8 +329,16 @@ bool Host::Loop() {
         break;
       }
     }
+    if (watchdog) watchdog->FrameEnded();
+    if (result == FrameResult::Failed && gStopRequested.load()) {
+      const char* reason = gStopReason.load();
+      why = reason ? reason : "interrupted";
+    }
     if (result != FrameResult::Continue) break;
   }
+  watchdog.reset();
+  // Scripts that the stages' Stop runs (module release) run normally again.
+  script::ScriptStop::Clear();
   Progress("ran " + std::to_string(frames_) + " frame(s) in " + Fixed(clock_.now() - start, 2) +
            " s (" + why + ")");
   return ok;

@@ -29,18 +29,25 @@ struct HostClock {
 class Host final : private HostContext {
  public:
   static constexpr double kFrameInterval = 1.0 / 30.0;
+  /// With --frames, a single frame longer than this stops the run (a script
+  /// that never returns would keep the bound from being reached).
+  static constexpr double kStuckFrameSeconds = 10.0;
 
   Host(std::ostream& out, std::ostream& err);
   ~Host() override;
 
   void AddStage(std::unique_ptr<HostStage> stage);
+  /// Replacing the clock also turns the watchdog off.
   void SetClock(HostClock clock);
+  /// The watchdog thread ends a frame stuck past the bounds (on by default).
+  void SetWatchdog(bool on);
 
   /// Runs every phase and returns the process exit code.
   int Run(const std::vector<std::string>& args);
 
-  /// Asks a running frame loop to stop cleanly after the current frame;
-  /// safe to call from a signal handler.
+  /// Asks a running frame loop to stop cleanly after the current frame, and
+  /// a script call in progress to end (ScriptStop); safe to call from a
+  /// signal handler.
   static void RequestStop();
   /// Routes SIGINT and SIGTERM to RequestStop.
   static void InstallSignalHandlers();
@@ -70,6 +77,7 @@ class Host final : private HostContext {
   std::string dataDir_;
   std::vector<std::unique_ptr<HostStage>> stages_;
   size_t started_ = 0;
+  bool watchdog_ = true;
   long frames_ = 0;
 };
 

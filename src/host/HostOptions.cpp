@@ -8,7 +8,7 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
-         "               [--persistent DIR] [--verbose] [--help]\n"
+         "               [--update-timeout S] [--persistent DIR] [--verbose] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
          "                runs in frames too: the lobby is reached after about 50 frames\n"
          "                with --no-update and about 80 with the loopback update, so a\n"
@@ -18,6 +18,8 @@ const char* HostUsage() {
          "  --update URL  update server root address (default: a loopback update\n"
          "                peer started in-process, serving the built bundles)\n"
          "  --no-update   skip the start-up update and load the main scene at once\n"
+         "  --update-timeout S  give the whole start-up update S seconds of real time\n"
+         "                (default 600); an update still running then has failed\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -110,6 +112,14 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.updateAddress = v;
+    } else if (a == "--update-timeout") {
+      double t = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeconds(v, t) || t <= 0) {
+        error = "--update-timeout takes a number of seconds above 0, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.updateTimeout = t;
     } else if (a == "--no-update") {
       if (!noValue()) return std::nullopt;
       o.noUpdate = true;
@@ -127,6 +137,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.noUpdate && !o.updateAddress.empty()) {
     error = "--update and --no-update cannot be combined";
+    return std::nullopt;
+  }
+  if (o.noUpdate && o.updateTimeout) {
+    error = "--update-timeout and --no-update cannot be combined";
     return std::nullopt;
   }
   return o;

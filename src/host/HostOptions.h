@@ -14,6 +14,8 @@ struct HostOptions {
   std::string updateAddress;
   /// Skip the start-up update and load the main scene at once.
   bool noUpdate = false;
+  /// Seconds the whole start-up update may take; unset keeps the flow's default.
+  std::optional<double> updateTimeout;
   /// The persistent data folder (installed updates, preferences); empty keeps
   /// the engine's default below the working folder.
   std::string persistentDir;

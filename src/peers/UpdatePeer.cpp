@@ -79,6 +79,20 @@ struct UpdatePeer::State {
       res.set_content("not found", "text/plain");
       return;
     }
+    if (fault == Fault::HugeLength && req.method == "HEAD") {
+      res.set_content_provider(kHugeLength, "application/octet-stream",
+                               [](size_t, size_t, httplib::DataSink&) { return false; });
+      return;
+    }
+    if (fault == Fault::EndlessBody && req.method != "HEAD") {
+      // Zeros until the client hangs up (or the peer stops), whatever was asked.
+      res.status = 200;
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+        static const std::string zeros(64 * 1024, '\0');
+        return !stopping.load() && sink.write(zeros.data(), zeros.size());
+      });
+      return;
+    }
     if (fault == Fault::WrongHash && !body->empty()) {
       auto changed = std::make_shared<std::string>(*body);
       (*changed)[0] = static_cast<char>((*changed)[0] ^ 0x5a);

@@ -5,7 +5,8 @@
 // resource list whose entries carry MD5 hashes, files stored under their
 // hash), and faults on demand per path: 404, 500, a body cut short, bytes that
 // no longer match their hash, a connection that stalls after the headers, a
-// redirect loop, and a 200 with the whole body in answer to a range. A POST to
+// redirect loop, a 200 with the whole body in answer to a range, a HEAD that
+// claims a length of 1 PiB, and a GET whose body never ends. A POST to
 // any path is answered with its own body (headers X-Request-Content-Type and
 // X-Request-Version tell what arrived).
 //
@@ -21,7 +22,11 @@ namespace kestrel::peers {
 
 class UpdatePeer {
  public:
-  enum class Fault { None, NotFound, ServerError, Truncated, WrongHash, Stall, RedirectLoop, IgnoreRange };
+  enum class Fault {
+    None, NotFound, ServerError, Truncated, WrongHash, Stall, RedirectLoop, IgnoreRange, HugeLength, EndlessBody
+  };
+  /// The length a HugeLength fault claims (1 PiB).
+  static constexpr uint64_t kHugeLength = uint64_t{1} << 50;
 
   UpdatePeer();
   ~UpdatePeer();

@@ -41,6 +41,10 @@ std::string ReleaseFilePath(const ReleaseLayout& layout, const std::string& hash
   return Join(Join(layout.rootPath, layout.filesFolder), hash);
 }
 
+std::string ReleaseNoticePath(const ReleaseLayout& layout) {
+  return Join(Join(layout.rootPath, layout.remoteFolderPath), layout.noticeFileName);
+}
+
 std::string ReleaseRootAddress(const UpdatePeer& peer, const ReleaseLayout& layout) {
   return peer.Url(layout.rootPath);
 }
@@ -77,7 +81,7 @@ std::string PublishRelease(UpdatePeer& peer, const ReleaseLayout& layout, const 
     << YAML::Value << version.storeAddress << YAML::Key << "VersionFileAddress" << YAML::Value
     << version.versionFileAddress << YAML::EndMap;
   peer.PutFile(ReleaseVersionPath(layout), std::string(v.c_str()) + "\n");
-  peer.PutFile(Join(Join(layout.rootPath, layout.remoteFolderPath), layout.noticeFileName),
+  peer.PutFile(ReleaseNoticePath(layout),
                std::string("{\"RunUpdate\": ") + (runUpdate ? "true" : "false") + "}\n");
   return listHash;
 }

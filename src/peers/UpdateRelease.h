@@ -48,5 +48,6 @@ std::string ReleaseRootAddress(const UpdatePeer& peer, const ReleaseLayout& layo
 /// Served paths below the peer of the layout's files.
 std::string ReleaseVersionPath(const ReleaseLayout& layout);
 std::string ReleaseFilePath(const ReleaseLayout& layout, const std::string& hash);
+std::string ReleaseNoticePath(const ReleaseLayout& layout);
 
 }  // namespace kestrel::peers

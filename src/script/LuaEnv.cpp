@@ -6,6 +6,7 @@
 
 #include "core/Refusals.h"
 #include "script/LuaError.h"
+#include "script/ScriptStop.h"
 
 namespace kestrel::script {
 namespace {
@@ -32,6 +33,22 @@ struct TopGuard {
 int Panic(lua_State* L) {
   // Only reached by an error outside any protected call; leave through C++.
   throw LuaError("unprotected script error: " + ErrorText(L, -1));
+}
+
+// Runs every ScriptStop::kCheckInterval instructions of every thread of the
+// state. Once a stop is requested it runs at every instruction, so a pcall in
+// the loop cannot catch the error and go on: the next instruction after it
+// raises again, outside the pcall.
+void StopHook(lua_State* L, lua_Debug*) {
+  if (ScriptStop::Requested()) {
+    if (lua_gethookcount(L) != 1) lua_sethook(L, StopHook, LUA_MASKCOUNT, 1);
+    luaL_where(L, 0);  // inside a hook, level 0 is the script that was running
+    lua_pushfstring(L, "script stopped: %s", ScriptStop::Reason());
+    lua_concat(L, 2);
+    lua_error(L);
+  } else if (lua_gethookcount(L) != ScriptStop::kCheckInterval) {
+    lua_sethook(L, StopHook, LUA_MASKCOUNT, ScriptStop::kCheckInterval);
+  }
 }
 
 int Traceback(lua_State* L) {
@@ -159,6 +176,8 @@ LuaEnv::LuaEnv(const Options& options) : queue_(std::make_shared<RefQueue>()) {
   if (!L_) throw LuaError("cannot create a script state (out of memory)");
   *static_cast<LuaEnv**>(lua_getextraspace(L_)) = this;
   lua_atpanic(L_, Panic);
+  // Threads made later inherit the hook from the main thread.
+  lua_sethook(L_, StopHook, LUA_MASKCOUNT, ScriptStop::kCheckInterval);
   try {
     Protected([&](lua_State* L) {
       luaL_openlibs(L);

@@ -90,6 +90,7 @@ TEST_F(PrefsTest, TornWriteLeavesOldFileIntact) {
 }
 
 TEST_F(PrefsTest, DamagedFileIsKeptAsideAndPrefsStartEmpty) {
+  int copies = 0;
   for (const char* bad : {"{not json", "{\"entries\":{\"k\":{\"type\":\"blob\",\"value\":1}}}",
                           "{\"entries\":{\"k\":{\"type\":\"int\",\"value\":\"x\"}}}", "[]"}) {
     SCOPED_TRACE(bad);
@@ -98,10 +99,36 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndPrefsStartEmpty) {
     PlayerPrefs::Reload();
     EXPECT_FALSE(PlayerPrefs::HasKey("k"));
     EXPECT_EQ(log.Count(LogType::Error, "damaged"), 1u);
+    // Every damaged file is kept: the first as .corrupt, later ones numbered.
     std::filesystem::path aside = PlayerPrefs::FilePath();
-    aside += ".corrupt";
+    aside += ++copies == 1 ? std::string(".corrupt") : ".corrupt." + std::to_string(copies);
     EXPECT_EQ(kestrel::testing::TempDir::Read(aside), bad);
   }
+  std::filesystem::path first = PlayerPrefs::FilePath();
+  first += ".corrupt";
+  EXPECT_EQ(kestrel::testing::TempDir::Read(first), "{not json");
+}
+
+TEST_F(PrefsTest, NumbersOutsideTheirTypeAreRefusedAndTheRestLoads) {
+  kestrel::testing::LogCapture log;
+  dir.Write("persistent/playerprefs.json",
+            R"({"entries":{"big":{"type":"int","value":99999999999},"low":{"type":"int","value":-2147483649},)"
+            R"("half":{"type":"int","value":1.5},"huge":{"type":"float","value":1e300},)"
+            R"("max":{"type":"int","value":2147483647},"min":{"type":"int","value":-2147483648},)"
+            R"("f":{"type":"float","value":0.25}}})");
+  PlayerPrefs::Reload();
+  for (const char* key : {"big", "low", "half", "huge"}) {
+    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+    EXPECT_EQ(log.Count(LogType::Error, std::string("refused the ") + (key == std::string("huge") ? "float" : "int") +
+                                            " '" + key + "'"),
+              1u)
+        << log.Dump();
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("big", -1), -1);
+  EXPECT_EQ(PlayerPrefs::GetInt("max"), 2147483647);
+  EXPECT_EQ(PlayerPrefs::GetInt("min"), -2147483647 - 1);
+  EXPECT_EQ(PlayerPrefs::GetFloat("f"), 0.25f);
+  EXPECT_EQ(log.Count(LogType::Error, "damaged"), 0u) << "the file itself is sound";
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace kestrel::engine {
 namespace {
 
@@ -71,6 +74,15 @@ TEST(FormatTest, NumberFormats) {
       {FormatText("{0,6:F1}|{1,-4}|", 2.5f, 7), "   2.5|7   |"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
+  // The longest precision keeps its exponent and reads back as the same number.
+  for (double v : {-3.33e-301, 1e300, -1.0 / 3.0, 5e-324}) {
+    std::string s = FormatText("{0:G99}", v);
+    EXPECT_EQ(std::strtod(s.c_str(), nullptr), v) << s;
+    if (std::fabs(v) < 1e-300 || std::fabs(v) > 1e200) {
+      EXPECT_NE(s.find("E"), std::string::npos) << s;
+    }
+  }
+  EXPECT_EQ(FormatText("{0:G20}", 1e300), "1.0000000000000000525E+300");
   EXPECT_THROW(FormatText("{0:D2}", 1.5), FormatError);
   EXPECT_THROW(FormatText("{0:Q}", 1.5), FormatError);
 }

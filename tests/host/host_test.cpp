@@ -2,16 +2,20 @@
 // and a manual clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Refusals.h"
 #include "engine/Debug.h"
 #include "host/Host.h"
+#include "script/LuaEnv.h"
+#include "script/ScriptStop.h"
 #include "support/TempDir.h"
 
 using namespace kestrel::host;
@@ -40,6 +44,10 @@ TEST(HostOptions, ParsesEveryOption) {
   auto n = ParseHostOptions({"--no-update"}, error);
   ASSERT_TRUE(n) << error;
   EXPECT_TRUE(n->noUpdate);
+  EXPECT_FALSE(n->updateTimeout);
+  auto t = ParseHostOptions({"--update-timeout", "2.5"}, error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_DOUBLE_EQ(*t->updateTimeout, 2.5);
 }
 
 TEST(HostOptions, RejectsBadCommandLines) {
@@ -62,6 +70,9 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--update", "ftp://x/"}, "--update takes an http or https address, not 'ftp://x/'"},
       {{"--update", "http://x/", "--no-update"}, "cannot be combined"},
       {{"--persistent", ""}, "--persistent needs a folder"},
+      {{"--update-timeout", "0"}, "--update-timeout takes a number of seconds above 0, not '0'"},
+      {{"--update-timeout", "x"}, "not 'x'"},
+      {{"--update-timeout", "5", "--no-update"}, "cannot be combined"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -278,4 +289,63 @@ TEST_F(HostRun, TheRunEndsWithASummaryOfWhatWasRefused) {
             "kestrel: refused 1 script: lua/Boot.lua (syntax error | near x)\n");
   EXPECT_NE(out_.str().find("kestrel: stopped cleanly"), std::string::npos);
   Refusals::Clear();
+}
+
+namespace {
+
+// A frame that runs a script which never returns, on the real script VM.
+class RunawayStage : public HostStage {
+ public:
+  std::string Name() const override { return "scripts"; }
+  bool Start(HostContext&, std::string&) override { return true; }
+  FrameResult Frame(const FrameInfo&, std::string& error) override {
+    try {
+      env.DoString("while true do end", "@lua/Boot");
+    } catch (const std::exception& e) {
+      error = e.what();
+      return FrameResult::Failed;
+    }
+    return FrameResult::Continue;
+  }
+  kestrel::script::LuaEnv env;
+};
+
+class StuckRun : public ::testing::Test {
+ protected:
+  int Run(std::vector<std::string> args, double& seconds) {
+    host_.AddStage(std::make_unique<RunawayStage>());
+    args.insert(args.begin(), {"--data", dir_.path().string()});
+    auto began = std::chrono::steady_clock::now();
+    int code = host_.Run(args);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return code;
+  }
+  kestrel::testing::TempDir dir_;
+  std::ostringstream out_, err_;
+  Host host_{out_, err_};
+};
+
+}  // namespace
+
+TEST_F(StuckRun, TheSecondsBoundEndsAScriptThatNeverReturns) {
+  double seconds = 0;
+  EXPECT_EQ(Run({"--seconds", "0.3"}, seconds), kExitFailure);
+  EXPECT_LT(seconds, 0.3 + 1.5);
+  EXPECT_NE(err_.str().find("lua/Boot:1: script stopped: the --seconds bound was reached"), std::string::npos)
+      << err_.str();
+  EXPECT_NE(out_.str().find("kestrel: stopped scripts"), std::string::npos) << "the stages still stop";
+  EXPECT_FALSE(kestrel::script::ScriptStop::Requested()) << "cleared for the stages' release";
+}
+
+TEST_F(StuckRun, AStopRequestEndsAScriptThatNeverReturns) {
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Host::RequestStop();  // what SIGINT and SIGTERM do
+  });
+  double seconds = 0;
+  int code = Run({}, seconds);
+  signaller.join();
+  EXPECT_EQ(code, kExitFailure) << "the interrupted frame failed";
+  EXPECT_LT(seconds, 0.3 + 1.0);
+  EXPECT_NE(err_.str().find("lua/Boot:1: script stopped: stop requested"), std::string::npos) << err_.str();
 }

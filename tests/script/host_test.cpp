@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Refusals.h"
 #include "net/crypto/Cipher.h"
 #include "script/LuaError.h"
 #include "script/LuaFileSearcher.h"
@@ -100,6 +101,17 @@ TEST_F(HostTest, MissingModuleReportListsEverySearcher) {
   EXPECT_NE(err.find("/usr/share/lua/5.3/no/such/mod.lua"), std::string::npos) << err;
 }
 
+// Whether a script file whose path ends in `tail` was recorded as refused.
+bool Refused(const std::string& tail) {
+  for (const Refusals::Entry& e : Refusals::All()) {
+    if (e.kind == Refusals::Kind::Script && e.name.size() >= tail.size() &&
+        e.name.compare(e.name.size() - tail.size(), tail.size(), tail) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(HostTest, DamagedChunkNamesTheModule) {
   Start();
   WriteScript("bad/chunk.lua", "return (");
@@ -109,6 +121,8 @@ TEST_F(HostTest, DamagedChunkNamesTheModule) {
   err = ErrorOf("require('bin.junk')");
   EXPECT_NE(err.find("error loading script module 'bin.junk'"), std::string::npos) << err;
   EXPECT_NE(err.find("attempt to load a binary chunk"), std::string::npos) << err;
+  EXPECT_TRUE(Refused("bad/chunk.lua"));
+  EXPECT_TRUE(Refused("bin/junk.lua"));
 }
 
 TEST_F(HostTest, EncipheredModulesLoadAndBadOnesNameTheModule) {
@@ -123,6 +137,7 @@ TEST_F(HostTest, EncipheredModulesLoadAndBadOnesNameTheModule) {
   std::string err = ErrorOf("require('plain')");
   EXPECT_NE(err.find("script searcher failed: module 'plain'"), std::string::npos) << err;
   EXPECT_NE(err.find("plain"), std::string::npos);
+  EXPECT_TRUE(Refused("plain.lua")) << "named in the run's summary";
   // Mode 10 (no cipher) loads stored bytes as they are.
   CipherFacade::Init(10);
   EXPECT_EQ(Run("return require('plain')")[0].AsString(), "plain text that is no cipher block");

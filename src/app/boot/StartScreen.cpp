@@ -117,6 +117,7 @@ void StartScreen::SendFirstRequest() {
   RootSettings* settings = UpdatePaths::GetSettings();
   if (!settings || !settings->FirstRequestEnabled) {
     noticeDecision.reset();
+    noticeError.clear();
     requestDone = true;
     return;
   }
@@ -130,33 +131,45 @@ void StartScreen::SendFirstRequest() {
   task.Url = address;
   task.FileName = kNoticeFileName;
   task.mRetryLimit = 1;
+  task.MaxSize = kNoticeMaxSize;
   engine::Ref<StartScreen> self(this);
   task.OnSuccess = [self](const std::string& path) {
     if (self) self->OnNoticeLoaded(path);
   };
-  task.OnFailure = [self](const DownloadError&) {
-    if (self) self->OnNoticeFailed();
+  task.OnFailure = [self](const DownloadError& e) {
+    std::string why = e.Message.empty() ? std::string("no answer") : e.Message;
+    if (e.ResponseCode != 0 && why.find(std::to_string(e.ResponseCode)) == std::string::npos) {
+      why += " (HTTP " + std::to_string(e.ResponseCode) + ")";
+    }
+    if (self) self->OnNoticeFailed(why);
   };
   ChunkedDownloader::GetInstance().AddTask(task);
 }
 
 void StartScreen::OnNoticeLoaded(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
-  text << in.rdbuf();
+  {
+    std::ifstream in(path, std::ios::binary);
+    text << in.rdbuf();
+  }
+  // Read once; nothing else needs the downloaded copy.
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
   // A notice that does not parse takes the failure path: it must never stall the screen.
   nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("RunUpdate") || !doc["RunUpdate"].is_boolean()) {
-    Log::Warning("start screen: the notice file cannot be read");
-    OnNoticeFailed();
+    Log::Error("start screen: the notice file is not a JSON object with a RunUpdate flag");
+    OnNoticeFailed("the notice file is not a JSON object with a RunUpdate flag");
     return;
   }
   noticeDecision = doc["RunUpdate"].get<bool>();
+  noticeError.clear();
   requestDone = true;
 }
 
-void StartScreen::OnNoticeFailed() {
+void StartScreen::OnNoticeFailed(const std::string& why) {
   noticeDecision.reset();
+  noticeError = why;
   requestDone = true;
 }
 
@@ -193,9 +206,18 @@ void StartScreen::DecideUpdate() {
   }
   UpdateState& state = UpdateState::GetInstance();
   if (decision) {
+    skipReason.clear();
     state.StartScreenFlag = true;
     onRunUpdate.Raise();
     return;
+  }
+  if (noticeDecision) {
+    skipReason = "the notice says no update is needed";
+  } else if (!noticeError.empty()) {
+    skipReason = "the notice could not be fetched (" + noticeError +
+                 ") and without it the settings do not ask for an update";
+  } else {
+    skipReason = "no notice is asked for and the settings do not ask for an update";
   }
   state.StartScreenFlag = false;
   SetUpdateReady(true);

@@ -9,8 +9,10 @@
 // blocks: the fallback decision (the settings' default, or the root override
 // file) is used. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/update/UpdateEventHub.h"
 #include "engine/Behaviour.h"
@@ -22,6 +24,8 @@ class StartScreen : public engine::Behaviour {
  public:
   static constexpr int kMainSceneIndex = 1;
   static constexpr const char* kNoticeFileName = "notice.json";
+  /// The notice is a few bytes of JSON; a larger answer is refused.
+  static constexpr int64_t kNoticeMaxSize = 64 * 1024;
 
   HubEvent<> onTextsReady;
   HubEvent<> onStageOne;
@@ -33,6 +37,10 @@ class StartScreen : public engine::Behaviour {
   bool requestDone = false;
   std::optional<bool> localDecision;
   engine::Ref<engine::GameObject> view;
+  /// Why the notice request failed; empty when it arrived or was not sent.
+  std::string noticeError;
+  /// Why DecideUpdate skipped the update; empty when the update runs.
+  std::string skipReason;
 
   // Operations the scene's wiring and the update flows call.
   void OnTextsReady();
@@ -75,7 +83,7 @@ class StartScreen : public engine::Behaviour {
   void Run();
   void SendFirstRequest();
   void OnNoticeLoaded(const std::string& path);
-  void OnNoticeFailed();
+  void OnNoticeFailed(const std::string& why);
 
   int fallbackComputations_ = 0;
 };

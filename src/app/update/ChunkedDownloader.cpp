@@ -88,6 +88,13 @@ std::string Md5OfFile(const std::string& path) {
   return hex;
 }
 
+/// A body longer than it should be stops its transfer instead of filling memory.
+void LimitBody(engine::WebRequest& request, int64_t bytes) {
+  if (auto* buffer = dynamic_cast<engine::DownloadHandlerBuffer*>(request.downloadHandler().get())) {
+    buffer->SetLimit(static_cast<uint64_t>(std::max<int64_t>(bytes, 0)));
+  }
+}
+
 void RemoveQuietly(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
@@ -169,7 +176,22 @@ void ChunkedDownloader::QuerySize(DownloadRecord& r) {
   data.OnSuccess = [this, id](const std::shared_ptr<engine::WebRequest>& req) {
     DownloadRecord* rec = Find(id);
     if (!rec || rec->Task.State() != kWaitSize) return;
-    rec->Task.ContentLength = ParseLength(req->GetResponseHeader("Content-Length"));
+    std::optional<int64_t> length = ParseLength(req->GetResponseHeader("Content-Length"));
+    // The size decides how many requests are queued: a size the task does not
+    // expect ends it before any part is asked for.
+    if (length && rec->Task.ExpectedSize && *length != *rec->Task.ExpectedSize) {
+      Fail(*rec, {"The server gives the file " + std::to_string(*length) + " bytes where the resource list says " +
+                      std::to_string(*rec->Task.ExpectedSize), req->responseCode(), rec->Task.Url},
+           false);
+      return;
+    }
+    if (length && *length > rec->Task.MaxSize) {
+      Fail(*rec, {"The server gives the file " + std::to_string(*length) + " bytes, more than the " +
+                      std::to_string(rec->Task.MaxSize) + " allowed", req->responseCode(), rec->Task.Url},
+           false);
+      return;
+    }
+    rec->Task.ContentLength = length;
     SetState(*rec, kRequestParts);
   };
   data.OnFailure = [this, id](const std::shared_ptr<engine::WebRequest>& req) {
@@ -227,8 +249,9 @@ void ChunkedDownloader::RequestParts(DownloadRecord& r) {
     data.mRetryLimit = r.Task.RetryLimit();
     data.OnRetry = r.Task.OnRetry;
     std::string range = "bytes=" + std::to_string(first) + "-" + std::to_string(last);
-    data.OnCreated = [range, created = r.Task.OnCreated](const std::shared_ptr<engine::WebRequest>& req) {
+    data.OnCreated = [range, expected, created = r.Task.OnCreated](const std::shared_ptr<engine::WebRequest>& req) {
       req->SetRequestHeader("Range", range);
+      LimitBody(*req, expected);
       if (created) created(req);
     };
     data.OnSuccess = [this, id, partPath, expected, first = first, last = last](const std::shared_ptr<engine::WebRequest>& req) {
@@ -279,7 +302,11 @@ void ChunkedDownloader::RequestWhole(DownloadRecord& r) {
   WebRequestData data;
   data.Url = r.Task.Url;
   data.mRetryLimit = r.Task.RetryLimit();
-  data.OnCreated = r.Task.OnCreated;
+  const int64_t limit = r.Task.ExpectedSize ? *r.Task.ExpectedSize : r.Task.MaxSize;
+  data.OnCreated = [limit, created = r.Task.OnCreated](const std::shared_ptr<engine::WebRequest>& req) {
+    LimitBody(*req, limit);
+    if (created) created(req);
+  };
   data.OnRetry = r.Task.OnRetry;
   data.OnSuccess = [this, id](const std::shared_ptr<engine::WebRequest>& req) {
     DownloadRecord* rec = Find(id);

@@ -12,6 +12,11 @@
 // when the task names an MD5, when the joined bytes match it), so a failed
 // task never leaves a partial file where the complete one belongs.
 //
+// The size the server gives must agree with the task's ExpectedSize (the
+// resource list's size) when one is given, and stay within MaxSize; otherwise
+// the task fails at once, before any part is asked for. No response body is
+// kept beyond the bytes it should have.
+//
 // Every task ends with exactly one OnSuccess (the target's path) or one
 // OnFailure, and is then removed. A size reply without a usable length falls
 // back to one whole GET; a length of 0 gives an empty file. After a failed
@@ -48,6 +53,11 @@ struct DownloadTask {
   std::optional<int32_t> mState;
   /// Lower-case hexadecimal MD5 the joined file must have; empty: not checked.
   std::string ExpectedMd5;
+  /// The size the file must have (from the resource list); unset: any size up to MaxSize.
+  std::optional<int64_t> ExpectedSize;
+  /// Largest file the task accepts.
+  int64_t MaxSize = kDefaultMaxSize;
+  static constexpr int64_t kDefaultMaxSize = int64_t{1} << 30;  // 1 GiB
 
   int32_t RetryLimit() const { return mRetryLimit.value_or(12); }
   int32_t State() const { return mState.value_or(0); }

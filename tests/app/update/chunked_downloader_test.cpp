@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +188,61 @@ TEST_F(DownloaderTest, EveryFaultEndsTheTaskOnceWithAFailureAndNoTargetFile) {
   good.ExpectedMd5 = peers::UpdatePeer::Md5Hex(body);
   RunTask(good);
   EXPECT_EQ(successes, 1) << error.Message;
+}
+
+TEST_F(DownloaderTest, ASizeTheTaskDoesNotExpectEndsItBeforeAnyPartIsAsked) {
+  downloader.SetPartSize(64 * 1024);
+  std::string body = Pattern(200000, 5);
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::optional<int64_t> expected;
+    int64_t max;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a petabyte against the list", Fault::HugeLength, 200000, DownloadTask::kDefaultMaxSize, "resource list says 200000"},
+      {"a petabyte, no list size", Fault::HugeLength, std::nullopt, DownloadTask::kDefaultMaxSize, "more than the"},
+      {"the list says otherwise", Fault::None, 1000, DownloadTask::kDefaultMaxSize, "resource list says 1000"},
+      {"over the task's cap", Fault::None, std::nullopt, 100000, "more than the 100000 allowed"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string served = "res/s" + std::to_string(n++);
+    peer.PutFile(served, body);
+    peer.SetFault(served, c.fault);
+    successes = failures = 0;
+    DownloadTask t = Task(served, "s" + std::to_string(n) + ".bin");
+    t.ExpectedSize = c.expected;
+    t.MaxSize = c.max;
+    RunTask(t);
+    EXPECT_EQ(failures, 1);
+    EXPECT_NE(error.Message.find(c.message), std::string::npos) << error.Message;
+    EXPECT_EQ(peer.RequestCount(served), 1) << "only the size query";
+    EXPECT_EQ(app::WebRequestQueue::GetInstance().PendingCount(), 0);
+  }
+
+  // The size the list gives is the size served: the download goes ahead.
+  successes = failures = 0;
+  peer.PutFile("res/fits", body);
+  DownloadTask fits = Task("res/fits", "fits.bin");
+  fits.ExpectedSize = 200000;
+  RunTask(fits);
+  EXPECT_EQ(successes, 1) << error.Message;
+}
+
+TEST_F(DownloaderTest, ABodyLongerThanItsPartStopsItsTransfer) {
+  downloader.SetPartSize(64 * 1024);
+  std::string body = Pattern(100000, 6);
+  peer.PutFile("res/endless", body);
+  peer.SetFault("res/endless", Fault::EndlessBody);
+  DownloadTask t = Task("res/endless", "endless.bin");
+  t.mRetryLimit = 0;
+  RunTask(t);
+  EXPECT_EQ(failures, 1);
+  EXPECT_NE(error.Message.find("longer than the 65536 bytes expected"), std::string::npos) << error.Message;
+  EXPECT_FALSE(fs::exists(downloader.TargetPath("endless.bin")));
 }
 
 TEST_F(DownloaderTest, NamesThatLeaveTheStagingFolderAreRefused) {

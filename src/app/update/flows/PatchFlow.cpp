@@ -11,6 +11,7 @@
 #include "app/boot/UpdateState.h"
 #include "app/update/ChunkedDownloader.h"
 #include "app/update/WebRequestQueue.h"
+#include "app/update/flows/ReleaseInstall.h"
 #include "app/update/flows/UpdateFlowUtil.h"
 #include "core/Log.h"
 #include "core/YamlUtil.h"
@@ -81,7 +82,7 @@ void PatchFlow::OnVersionLoaded(const RequestPtr& request) {
   Step(ScriptEventId::VersionReceived);
   std::optional<ServerVersionInfo> record = YamlUtil::Deserialize<ServerVersionInfo>(Body(request));
   if (!record) {
-    Log::Error("update: the server version record cannot be read");
+    Error("the server version record cannot be read");
     Fail();
     return;
   }
@@ -92,7 +93,7 @@ void PatchFlow::OnVersionLoaded(const RequestPtr& request) {
     std::string next = Slashes(record->VersionFileAddress);
     if (next != Slashes(UpdatePaths::GetVersionFileAddress())) {
       if (!IsWebAddress(next)) {
-        Log::Error("update: the server redirects the version file to an address that is not http or https");
+        Error("the server redirects the version file to an address that is not http or https");
         Fail();
         return;
       }
@@ -103,8 +104,7 @@ void PatchFlow::OnVersionLoaded(const RequestPtr& request) {
         return;
       }
       // A record that still points elsewhere is no version to act on.
-      Log::Error("update: the version file was redirected " + std::to_string(redirects_) +
-                 " times and still points elsewhere");
+      Error("the version file was redirected " + std::to_string(redirects_) + " times and still points elsewhere");
       Fail();
       return;
     }
@@ -112,7 +112,7 @@ void PatchFlow::OnVersionLoaded(const RequestPtr& request) {
 
   const std::optional<ServerVersionInfo>& package = UpdateState::GetInstance().PackageVersion;
   if (!package) {
-    Log::Error("update: the package version is not known");
+    Error("the package version is not known");
     Fail();
     return;
   }
@@ -120,7 +120,7 @@ void PatchFlow::OnVersionLoaded(const RequestPtr& request) {
   bool newerAllowed = UpdatePaths::IsNewerClientAllowed();
   if (newerAllowed) UpdateState::GetInstance().SetClientNewer(cmp > 0);
   if (cmp > 0 && !newerAllowed) {
-    Log::Error("update: the package " + package->VersionText() + " is newer than the server " + record->VersionText());
+    Error("the package " + package->VersionText() + " is newer than the server " + record->VersionText());
     Fail();
     return;
   }
@@ -132,7 +132,7 @@ void PatchFlow::OnVersionLoaded(const RequestPtr& request) {
 }
 
 void PatchFlow::OnVersionFailed(const RequestPtr& request) {
-  Log::Error("update: the version request failed: " + (request ? request->error() : std::string("no request")));
+  Error("the version request failed: " + (request ? request->error() : std::string("no request")));
   Step(ScriptEventId::VersionRequestFailed);
   Fail();
 }
@@ -145,7 +145,7 @@ void PatchFlow::OnAppUpdateRequired(const ServerVersionInfo& server) {
   hub.RaiseStatusId(UpdateEventHub::kTextAppUpdateRequired);
   // Only a web page may be opened from what the server sent.
   if (server.StoreAddress.empty() || !IsWebAddress(server.StoreAddress)) {
-    Log::Error("update: no usable store address for the application update: '" + server.StoreAddress + "'");
+    Error("no usable store address for the application update: '" + server.StoreAddress + "'");
     hub.RaiseStatusId(UpdateEventHub::kTextStoreAddressMissing);
     hub.ShowFatalPrompt();
     return;
@@ -156,12 +156,12 @@ void PatchFlow::OnAppUpdateRequired(const ServerVersionInfo& server) {
 
 void PatchFlow::RequestResourceList() {
   if (!ServerVersion || ServerVersion->ListHash.empty()) {
-    Log::Error("update: the server version has no resource list");
+    Error("the server version has no resource list");
     Fail();
     return;
   }
   if (!IsMd5Text(ServerVersion->ListHash)) {
-    Log::Error("update: the server's list hash is not an MD5");
+    Error("the server's list hash is not an MD5");
     Fail();
     return;
   }
@@ -180,7 +180,7 @@ void PatchFlow::RequestResourceList() {
 }
 
 void PatchFlow::OnListFailed(const RequestPtr&) {
-  Log::Error("update: the resource list request failed");
+  Error("the resource list request failed");
   Step(ScriptEventId::ListRequestFailed);
   Fail();
 }
@@ -189,19 +189,19 @@ void PatchFlow::OnResourceListLoaded(const RequestPtr& request) {
   Step(ScriptEventId::ListReceived);
   std::string body = Body(request);
   if (!UpdateUtil::SameMd5(UpdateUtil::Md5OfBytes(body), ServerVersion->ListHash)) {
-    Log::Error("update: the resource list does not match the version's list hash");
+    Error("the resource list does not match the version's list hash");
     Fail();
     return;
   }
   std::optional<ResourceList> list = YamlUtil::Deserialize<ResourceList>(body);
   if (!list) {
-    Log::Error("update: the resource list cannot be read");
+    Error("the resource list cannot be read");
     Fail();
     return;
   }
   for (const ResourceEntry& e : list->Entries) {
     if (!IsSafeEntry(e)) {
-      Log::Error("update: the resource list names a file outside the resource folder: '" + e.Folder + "' '" +
+      Error("the resource list names a file outside the resource folder: '" + e.Folder + "' '" +
                  e.Name + "'");
       Fail();
       return;
@@ -226,6 +226,8 @@ void PatchFlow::StartDownloads(const std::vector<ResourceEntry>& entries) {
   Step(ScriptEventId::DownloadsStarted);
   UpdateEventHub::GetInstance().RaiseProgressChanged(0.0f);
   SetDoneCount(0);
+  // The status says downloading from the first file on, not only once one has landed.
+  ShowProgress();
   if (Failed != 0) {
     Failed = 0;
     CheckFinished();
@@ -239,13 +241,16 @@ void PatchFlow::DownloadEntry(const ResourceEntry& entry) {
   task.Url = Slashes(JoinUrl(UpdatePaths::GetFilesBase(), entry.Hash));
   task.FileName = entry.Hash;
   task.ExpectedMd5 = entry.Hash;
+  // The list's size bounds what the server may send for this file.
+  task.ExpectedSize = entry.Size;
   engine::Ref<PatchFlow> self(this);
   task.OnSuccess = [self, entry](const std::string& path) {
     if (self) self->OnEntryDownloaded(entry, path);
   };
   task.OnFailure = [self](const DownloadError& e) {
-    Log::Error("update: a download failed: " + e.Message);
-    if (self) self->OnEntryFailed();
+    if (!self) return;
+    self->Error("a download failed: " + e.Message);
+    self->OnEntryFailed();
   };
   task.OnRetry = [](const RequestPtr&) { Step(ScriptEventId::DownloadRetry); };
   ChunkedDownloader::GetInstance().AddTask(task);
@@ -254,7 +259,7 @@ void PatchFlow::DownloadEntry(const ResourceEntry& entry) {
 void PatchFlow::OnEntryDownloaded(const ResourceEntry& entry, const std::string& path) {
   std::error_code ec;
   if (!UpdateUtil::SameMd5(UpdateUtil::Md5OfFile(path), entry.Hash)) {
-    Log::Error("update: the download of '" + entry.Name + "' does not match its hash");
+    Error("the download of '" + entry.Name + "' does not match its hash");
     fs::remove(path, ec);
     OnEntryFailed();
     return;
@@ -265,7 +270,7 @@ void PatchFlow::OnEntryDownloaded(const ResourceEntry& entry, const std::string&
     ec.clear();
     fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-      Log::Error("update: cannot stage '" + entry.Name + "': " + ec.message());
+      Error("cannot stage '" + entry.Name + "': " + ec.message());
       OnEntryFailed();
       return;
     }
@@ -307,6 +312,9 @@ void PatchFlow::CheckFinished() {
     state.ServerList = ServerList;
     Install(*ServerVersion, *ServerList);
   } else {
+    std::string counts = std::to_string(Failed) + " of " + std::to_string(Total) + " downloads failed";
+    Log::Error("update: " + counts);
+    failure_ = failure_.empty() ? counts : counts + " (first: " + failure_ + ")";
     Fail();
   }
 }
@@ -320,25 +328,10 @@ void PatchFlow::Install(const ServerVersionInfo& version, const ResourceList& li
   }
   UpdateEventHub& hub = UpdateEventHub::GetInstance();
   try {
-    // Only the listed files move; the downloader's leftovers stay behind.
-    for (const ResourceEntry& e : list.Entries) {
-      std::string staged = StagedPath(e);
-      if (!FileExists(staged)) continue;
-      std::string target = InstalledPath(e);
-      fs::create_directories(fs::path(target).parent_path());
-      fs::copy_file(staged, target, fs::copy_options::overwrite_existing);
-    }
-    ResourceList bundles;
-    for (const ResourceEntry& e : list.Entries) {
-      if (e.Folder == AppPaths::kManifestBundleName) bundles.Entries.push_back(e);
-    }
-    YamlUtil::SerializeFile(UpdatePaths::BundleListFile(), bundles);
-    // Last: until the version file is written the previous version stands.
-    YamlUtil::SerializeFile(UpdatePaths::LocalVersionFile(), version.ToRecord());
-    std::error_code ec;
-    if (fs::exists(UpdatePaths::StagingRoot(), ec)) FileUtil::ClearDirectory(UpdatePaths::StagingRoot());
+    // Through a journal: a crash at any point leaves the old release or the new one.
+    ReleaseInstall::Run(ReleaseInstall::Make(version, list));
   } catch (const std::exception& e) {
-    Log::Error(std::string("update: the installation failed: ") + e.what());
+    Error(std::string("the installation failed: ") + e.what());
     Step(ScriptEventId::InstallFailed);
     Fail();
     return;
@@ -373,6 +366,11 @@ std::string PatchFlow::FormatSize(int64_t n) {
     std::snprintf(buf, sizeof buf, "%.2f MB", static_cast<double>(n) / 1048576.0);
   }
   return buf;
+}
+
+void PatchFlow::Error(const std::string& message) {
+  Log::Error("update: " + message);
+  if (failure_.empty()) failure_ = message;
 }
 
 void PatchFlow::Fail() {

@@ -6,9 +6,8 @@
 // finishes at once when the package is newer (only when allowed), or fetches
 // the resource list, downloads every file whose content differs from the
 // device's copy into the staging folder, checks each download's MD5, and
-// installs: the staged files are copied into the resource folder, the bundle
-// list is written, and the version file is written last, so an interrupted
-// update leaves the previous version in place.
+// installs through ReleaseInstall, so that a crash at any point leaves the
+// previous release or the new one in force.
 //
 // Progress goes only to UpdateEventHub; each step is told to the scripts.
 // Every failure ends in the fatal prompt, OnFailed and OnFinished(false).
@@ -71,6 +70,8 @@ class PatchFlow : public engine::Behaviour {
   int versionRequests() const { return versionRequests_; }
   /// True once an outcome (success or failure) was raised.
   bool finished() const { return finished_; }
+  /// Why the flow failed (the first error it met); empty while it has not.
+  const std::string& failure() const { return failure_; }
 
  protected:
   void Awake() override;
@@ -87,12 +88,15 @@ class PatchFlow : public engine::Behaviour {
   void DownloadEntry(const ResourceEntry& entry);
   void OnEntryDownloaded(const ResourceEntry& entry, const std::string& path);
   void OnEntryFailed();
+  /// Logs an error of the flow and keeps the first as the failure's reason.
+  void Error(const std::string& message);
   void Fail();
   void Succeed();
 
   int versionRequests_ = 0;
   int redirects_ = 0;
   bool finished_ = false;
+  std::string failure_;
 };
 
 }  // namespace kestrel::app

@@ -1,5 +1,7 @@
 #include "app/update/flows/StartupUpdate.h"
 
+#include <cstdio>
+
 #include "app/boot/AppPaths.h"
 #include "app/boot/StartScreen.h"
 #include "app/boot/UpdatePaths.h"
@@ -14,6 +16,7 @@
 #include "core/Log.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Player.h"
+#include "engine/Time.h"
 
 namespace kestrel::app {
 
@@ -65,7 +68,8 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
 
   auto listen = [this](auto& event, auto handler) {
     int token = event.Add(std::move(handler));
-    unsubscribe_.push_back([&event, token] { event.Remove(token); });
+    // A pointer, not a reference capture: the parameter is itself a reference.
+    unsubscribe_.push_back([target = &event, token] { target->Remove(token); });
   };
   if (options_.progress) {
     listen(hub.StatusChanged, [this](const std::string& s) {
@@ -91,9 +95,12 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
   engine::Ref<PatchFlow> patch = patch_;
   engine::Ref<PackageExtractFlow> extract = extract_;
   ServerVersionInfo fallback = options_.packageVersion;
-  screen->onStageOne.Add([screen] {
+  std::shared_ptr<Outcome> outcome = outcome_;
+  screen->onStageOne.Add([screen, outcome] {
     if (!screen) return;
     screen->DecideUpdate();
+    outcome->decided = true;
+    outcome->skipReason = screen->skipReason;
     screen->EnterStageTwo();
   });
   screen->onRunUpdate.Add([extract, patch, fallback] {
@@ -117,6 +124,13 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
   patch->OnFinished.Add([screen](bool ok) {
     if (ok && screen) screen->MarkUpdateReady(ok);
   });
+  patch->OnFailed.Add([patch, outcome] {
+    if (patch && outcome->failure.empty()) outcome->failure = patch->failure();
+  });
+  extract->OnFailed.Add([outcome] {
+    if (outcome->failure.empty()) outcome->failure = "the package files could not be copied";
+  });
+  startTime_ = engine::Time::realtimeSinceStartup();
   started_ = true;
   return true;
 }
@@ -126,7 +140,28 @@ StartupUpdate::Status StartupUpdate::status() const {
   if (StartScreen::MainSceneRequests() > 0) return Status::MainScene;
   if (UpdateEventHub::GetInstance().FatalPromptCount() > fatalAtStart_) return Status::Failed;
   if (appUpdate_) return Status::AppUpdate;
+  if (TimedOut()) return Status::Failed;
   return Status::Running;
+}
+
+bool StartupUpdate::TimedOut() const {
+  if (!timedOut_ && engine::Time::realtimeSinceStartup() - startTime_ > options_.timeLimit) timedOut_ = true;
+  return timedOut_;
+}
+
+bool StartupUpdate::updated() const { return status() == Status::MainScene && outcome_->skipReason.empty(); }
+
+std::string StartupUpdate::skipReason() const { return outcome_->skipReason; }
+
+std::string StartupUpdate::failure() const {
+  if (status() != Status::Failed) return {};
+  if (timedOut_ && outcome_->failure.empty()) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", options_.timeLimit);
+    return std::string("the update did not finish within ") + limit + " s (the server may have stalled)";
+  }
+  if (!outcome_->failure.empty()) return outcome_->failure;
+  return "the update flow showed its fatal prompt";
 }
 
 void StartupUpdate::Emit() {

@@ -15,9 +15,14 @@
 //   app::StartupUpdate update;
 //   update.Start({.rootAddress = "http://host:port/update", .progress = print}, error);
 //   each frame: player.Tick(); then update.status() (Running, MainScene, Failed, AppUpdate)
-// MainScene means the start screen has asked for the main scene (build index 1).
+// MainScene means the start screen has asked for the main scene (build index 1),
+// after the update ran (updated()) or after the start screen skipped it
+// (skipReason() says why). Failed says why in failure(): the flow's first
+// error, or the time limit: an update that has not reached the main scene
+// within `timeLimit` seconds of real time has failed.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,10 @@ struct StartupUpdateOptions {
   ServerVersionInfo packageVersion{1, 0, 0, {}, {}, {}, {}};
   /// Receives one line per visible change of the view (status and percent).
   std::function<void(const std::string&)> progress;
+  /// Real seconds the whole update may take before it counts as failed (a
+  /// stalled server would otherwise hold it through every retry).
+  double timeLimit = kDefaultTimeLimit;
+  static constexpr double kDefaultTimeLimit = 600.0;
 };
 
 class StartupUpdate {
@@ -62,6 +71,12 @@ class StartupUpdate {
 
   bool Start(const StartupUpdateOptions& options, std::string& error);
   Status status() const;
+  /// After MainScene: whether the update flow ran to its end (false: skipped).
+  bool updated() const;
+  /// After MainScene without the update: why the start screen skipped it.
+  std::string skipReason() const;
+  /// After Failed: why.
+  std::string failure() const;
   /// Removes the listeners of the host's progress line.
   void Stop();
 
@@ -72,8 +87,19 @@ class StartupUpdate {
 
  private:
   void Emit();
+  bool TimedOut() const;
+
+  /// Kept apart from the components, which the main scene destroys.
+  struct Outcome {
+    bool decided = false;
+    std::string skipReason;
+    std::string failure;
+  };
 
   StartupUpdateOptions options_;
+  std::shared_ptr<Outcome> outcome_ = std::make_shared<Outcome>();
+  double startTime_ = 0;
+  mutable bool timedOut_ = false;
   engine::Ref<StartScreen> startScreen_;
   engine::Ref<PatchFlow> patch_;
   engine::Ref<PackageExtractFlow> extract_;

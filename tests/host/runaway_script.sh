@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A boot script that never returns: a stop request (SIGTERM, the --seconds
+# bound, or with --frames a frame stuck for 10 s) ends the script call within
+# a second, the error names the script, and the program still stops its stages.
+set -u
+kestrel=$1 encipher=$2 data=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$data/scenes" "$data/Resources" "$work/"
+mkdir -p "$work/src"
+printf 'Boot = {}\nfunction BootInit(context)\n  while true do end\nend\n' > "$work/src/Boot.lua"
+cp "$data/scripts/Main.lua" "$data/scripts/Bind.lua" "$work/src/"
+"$encipher" --quiet "$work/src" "$work/lua" || exit 2
+
+fail() { echo "$1"; cat "$work/out" "$work/err"; exit 1; }
+# run LIMIT ARGS...: runs kestrel, fails when it takes LIMIT seconds or more.
+run() {
+  local limit=$1
+  shift
+  local began=$(date +%s%3N)
+  "$kestrel" --data "$work" --no-update --persistent "$work/persistent" "$@" >"$work/out" 2>"$work/err" &
+  pid=$!
+  if [ -n "${TERM_AFTER:-}" ]; then
+    # Wait until the boot script runs, then ask the program to stop.
+    for _ in $(seq 1 200); do grep -q 'init 701' "$work/out" && break; sleep 0.1; done
+    sleep "$TERM_AFTER"
+    began=$(date +%s%3N)
+    kill -TERM "$pid"
+  fi
+  wait "$pid"
+  code=$?
+  took=$(( $(date +%s%3N) - began ))
+  (( took < limit * 1000 )) || fail "took $took ms (limit $limit s)"
+  grep -q 'lua/Boot:[0-9]*: script stopped' "$work/err" || fail "expected the stop to name the script"
+  grep -q 'kestrel: stopped client' "$work/out" || fail "expected the stages to stop"
+  [ "$code" -eq 1 ] || fail "expected exit 1 (the boot did not finish), got $code"
+}
+
+TERM_AFTER=1 run 2 --verbose
+run 8 --seconds 5
+grep -q 'the --seconds bound was reached' "$work/err" || fail "expected the seconds bound as the reason"
+run 25 --frames 100
+grep -q 'the --frames bound cannot be reached' "$work/err" || fail "expected the frames bound as the reason"
+exit 0
