@@ -32,6 +32,8 @@ class ThrottledQueue : public ISystem {
   void Init() override {
     activeCount_ = 0;
     processedThisFrame_ = 0;
+    // The time of an earlier run's clock would hold back the first starts.
+    lastProcessTime_ = 0.0f;
   }
 
   void Update() override {

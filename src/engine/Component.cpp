@@ -60,6 +60,7 @@ void Component::RefreshEnabledState() {
   bool should = owner_->activeInHierarchy_ && IsEnabledSelf();
   if (should && !enableCalled_) {
     enableCalled_ = true;
+    if (Player* player = owner_->player()) player->NoteStartPending();
     detail::Guarded(this, [&] { OnEnable(); });
   } else if (!should && enableCalled_) {
     enableCalled_ = false;

@@ -118,6 +118,7 @@ GameObject* Player::NewGameObject(std::string name) {
 void Player::Register(Behaviour* b) {
   b->updateIndex_ = static_cast<int>(behaviours_.size());
   behaviours_.push_back(b);
+  startsPending_ = true;
 }
 
 void Player::Unregister(Behaviour* b) {
@@ -358,6 +359,9 @@ void Player::Quit() {
 // ---- the frame ----
 
 void Player::RunStarts() {
+  if (!startsPending_) return;
+  // Cleared first: a Start that enables or adds a behaviour sets it again.
+  startsPending_ = false;
   for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
     Behaviour* b = behaviours_[i];
     if (b && !b->started_ && b->enableCalled_) {

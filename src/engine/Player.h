@@ -49,6 +49,8 @@ class Player {
 
   static Player& Current();
   static bool HasCurrent();
+  /// A component of this player was enabled: the next Start pass looks for behaviours to start.
+  void NoteStartPending() { startsPending_ = true; }
 
   /// Engine services whose work ends off the main thread (web requests) finish
   /// it here: every player runs each registered step once per frame, right
@@ -163,6 +165,9 @@ class Player {
   std::vector<Transform*> roots_;
   std::vector<Behaviour*> behaviours_;  // update order; null slots compacted at frame end
   bool behavioursDirty_ = false;
+  // A behaviour may be waiting for its Start (one was added or enabled since
+  // the last pass), so an idle frame does not walk every behaviour for it.
+  bool startsPending_ = false;
   std::vector<CoroutinePtr> coroutines_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<DelayedDestroy> delayed_;

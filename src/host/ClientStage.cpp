@@ -174,6 +174,12 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
         } else {
           context_->Progress("update skipped: " + update_->skipReason() + "; loading the main scene");
         }
+        if (updatePeer_) {
+          // Its work is done; its threads would only wake for nothing from here on.
+          updatePeer_->Stop();
+          updatePeer_.reset();
+          context_->Progress("stopped the loopback update peer");
+        }
         break;
       default:
         break;

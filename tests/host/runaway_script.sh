@@ -10,7 +10,7 @@ cp -r "$data/scenes" "$data/Resources" "$work/"
 mkdir -p "$work/src"
 printf 'Boot = {}\nfunction BootInit(context)\n  while true do end\nend\n' > "$work/src/Boot.lua"
 cp "$data/scripts/Main.lua" "$data/scripts/Bind.lua" "$work/src/"
-"$encipher" --quiet "$work/src" "$work/lua" || exit 2
+"$encipher" --quiet --settings "$data/Resources/settings/ScriptCipher.asset" "$work/src" "$work/lua" || exit 2
 
 fail() { echo "$1"; cat "$work/out" "$work/err"; exit 1; }
 # run LIMIT ARGS...: runs kestrel, fails when it takes LIMIT seconds or more.

@@ -12,8 +12,11 @@ constexpr const char* kRuntimeKey = "kestrel.binding";
 constexpr const char* kObjectsKey = "kestrel.objects";
 constexpr const char* kCallableMeta = "kestrel.callable";
 constexpr const char* kCursorKey = "kestrel.sweep";
-// How many cached objects each tick checks for destroyed engine objects.
+// How many cached objects a sweep checks for destroyed engine objects, and
+// how many ticks apart sweeps run: the cache is only memory (lookups check the
+// object anyway), and a sweep every tick cost more than the rest of an idle frame.
 constexpr int kSweepPerTick = 64;
+constexpr int kTicksPerSweep = 8;
 // Marks getter and setter tables, which hold callables rather than closures.
 const char kRawTag = 0;
 
@@ -308,7 +311,11 @@ void EnsureRuntime(lua_State* L) {
   lua_pushcfunction(L, IsNullFn);
   lua_setglobal(L, "IsNull");
 
-  if (LuaEnv* env = LuaEnv::FromState(L)) env->AddTickHook([env] { Sweep(*env); });
+  if (LuaEnv* env = LuaEnv::FromState(L)) {
+    env->AddTickHook([env, tick = 0]() mutable {
+      if (++tick % kTicksPerSweep == 0) Sweep(*env);
+    });
+  }
 }
 
 Box* ToBox(lua_State* L, int index) {

@@ -241,7 +241,10 @@ TEST_F(DownloaderTest, ABodyLongerThanItsPartStopsItsTransfer) {
   t.mRetryLimit = 0;
   RunTask(t);
   EXPECT_EQ(failures, 1);
-  EXPECT_NE(error.Message.find("longer than the 65536 bytes expected"), std::string::npos) << error.Message;
+  // Whichever part ends first: each is cut at its own range (65536 or 34464 bytes).
+  EXPECT_TRUE(error.Message.find("longer than the 65536 bytes expected") != std::string::npos ||
+              error.Message.find("longer than the 34464 bytes expected") != std::string::npos)
+      << error.Message;
   EXPECT_FALSE(fs::exists(downloader.TargetPath("endless.bin")));
 }
 

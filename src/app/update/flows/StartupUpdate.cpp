@@ -68,8 +68,7 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
 
   auto listen = [this](auto& event, auto handler) {
     int token = event.Add(std::move(handler));
-    // A pointer, not a reference capture: the parameter is itself a reference.
-    unsubscribe_.push_back([target = &event, token] { target->Remove(token); });
+    unsubscribe_.push_back([&event, token] { event.Remove(token); });
   };
   if (options_.progress) {
     listen(hub.StatusChanged, [this](const std::string& s) {

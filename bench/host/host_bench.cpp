@@ -1,0 +1,124 @@
+// CPU of one idle frame at the lobby: the client's stage ticked at 30 frames a
+// second on the host's clock, beside the same frame loop with nothing in it
+// (the cost of sleeping and waking alone). Each iteration is one frame
+// interval; its reported time is the process's CPU time over it (every
+// thread), so the ratio compares CPU, not wall time.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/ClientStage.h"
+#include "host/Host.h"
+
+using namespace kestrel::host;
+
+namespace {
+
+// 5 s of frames per benchmark; KESTREL_IDLE_FRAMES gives more (for a profiler).
+int Frames() {
+  const char* n = std::getenv("KESTREL_IDLE_FRAMES");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 150;
+}
+
+double CpuSeconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+class BenchContext final : public HostContext {
+ public:
+  const HostOptions& Options() const override { return options; }
+  const std::string& DataDir() const override { return dataDir; }
+  void Progress(std::string_view line) override { lines.emplace_back(line); }
+  bool Said(std::string_view text) const {
+    for (const std::string& l : lines) {
+      if (l.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  HostOptions options;
+  std::string dataDir;
+  std::vector<std::string> lines;
+};
+
+// The client, started once per process (its modules are process-wide) and run
+// to the lobby before the first measured frame.
+struct Client {
+  Client() {
+    namespace fs = std::filesystem;
+    persistent = fs::temp_directory_path() / ("kestrel-bench-host-" + std::to_string(::getpid()));
+    context.dataDir = KESTREL_SOURCE_DATA_DIR;
+    context.options.noUpdate = true;
+    context.options.persistentDir = persistent.string();
+    std::string error;
+    if (!stage.Start(context, error)) throw std::runtime_error("the client did not start: " + error);
+    FrameInfo frame;
+    for (int i = 0; i < 600 && !context.Said("lobby reached"); ++i) {
+      frame.frame = i + 1;
+      frame.deltaTime = Host::kFrameInterval;
+      if (stage.Frame(frame, error) == FrameResult::Failed) throw std::runtime_error("start-up failed: " + error);
+    }
+    if (!context.Said("lobby reached")) throw std::runtime_error("the lobby was not reached");
+  }
+  ~Client() {
+    stage.Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(persistent, ec);
+  }
+  BenchContext context;
+  ClientStage stage;
+  std::filesystem::path persistent;
+};
+
+// One frame loop as Host::Loop runs it; `frame` is the frame's work.
+template <class F>
+void FrameLoop(benchmark::State& state, F&& frame) {
+  HostClock clock = HostClock::Steady();
+  double deadline = clock.now();
+  // One clock read per frame: reading the process clock is itself a system call.
+  const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  for (auto _ : state) {
+    deadline += Host::kFrameInterval;
+    clock.sleepUntil(deadline);
+    const double now = clock.now();
+    if (now > deadline + Host::kFrameInterval) deadline = now;
+    frame();
+    const double next = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    state.SetIterationTime(next - cpu);
+    cpu = next;
+  }
+  state.counters["main_thread_us"] = benchmark::Counter(
+      (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart) * 1e6, benchmark::Counter::kAvgIterations);
+}
+
+void IdleFrame_Baseline(benchmark::State& state) {
+  FrameLoop(state, [] {});
+}
+
+void IdleFrame(benchmark::State& state) {
+  // Made after the baseline ran, so the baseline's process has no client threads.
+  static Client* client = new Client();
+  long n = 0;
+  std::string error;
+  FrameLoop(state, [&] {
+    FrameInfo f;
+    f.frame = ++n;
+    f.deltaTime = Host::kFrameInterval;
+    if (client->stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
+  });
+}
+
+}  // namespace
+
+BENCHMARK(IdleFrame_Baseline)->UseManualTime()->Iterations(Frames())->Unit(benchmark::kMicrosecond);
+BENCHMARK(IdleFrame)->UseManualTime()->Iterations(Frames())->Unit(benchmark::kMicrosecond);
