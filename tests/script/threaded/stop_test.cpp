@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ScriptTestSupport.h"
+#include "../ScriptTestSupport.h"
 #include "script/LuaEnv.h"
 #include "script/ScriptStop.h"
 
