@@ -5,11 +5,8 @@ set -u
 kestrel=$1 encipher=$2 data=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$data/scenes" "$data/Resources" "$work/"
-mkdir -p "$work/src"
-printf 'Boot = {\nfunction BootInit(context\n' > "$work/src/Boot.lua"
-cp "$data/scripts/Main.lua" "$data/scripts/Bind.lua" "$work/src/"
-"$encipher" --quiet --settings "$data/Resources/settings/ScriptCipher.asset" "$work/src" "$work/lua" || exit 2
+source "$(dirname "$0")/boot_data.sh"
+boot_data "$work" "$data" "$encipher" 'Boot = {\nfunction BootInit(context\n' || exit 2
 out=$("$kestrel" --data "$work" --no-update --frames 60 --persistent "$work/persistent" 2>&1)
 code=$?
 echo "$out"

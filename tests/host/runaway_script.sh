@@ -6,11 +6,8 @@ set -u
 kestrel=$1 encipher=$2 data=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$data/scenes" "$data/Resources" "$work/"
-mkdir -p "$work/src"
-printf 'Boot = {}\nfunction BootInit(context)\n  while true do end\nend\n' > "$work/src/Boot.lua"
-cp "$data/scripts/Main.lua" "$data/scripts/Bind.lua" "$work/src/"
-"$encipher" --quiet --settings "$data/Resources/settings/ScriptCipher.asset" "$work/src" "$work/lua" || exit 2
+source "$(dirname "$0")/boot_data.sh"
+boot_data "$work" "$data" "$encipher" 'Boot = {}\nfunction BootInit(context)\n  while true do end\nend\n' || exit 2
 
 fail() { echo "$1"; cat "$work/out" "$work/err"; exit 1; }
 # run LIMIT ARGS...: runs kestrel, fails when it takes LIMIT seconds or more.
