@@ -98,4 +98,32 @@ void BattleContext::UpdateTeamCounts(uint8_t playerNumber) {
   teamCounts_.GetCounts().Set({own, other});
 }
 
+ecs::EntityId BattleContext::FindPartEntity(const ecs::IdIndexPair& key) const {
+  auto it = partEntities_.find(key);
+  return it == partEntities_.end() ? ecs::EntityId{} : it->second;
+}
+
+ecs::EntityId BattleContext::RemovePartEntity(const ecs::IdIndexPair& key) {
+  auto it = partEntities_.find(key);
+  if (it == partEntities_.end()) return ecs::EntityId{};
+  ecs::EntityId entity = it->second;
+  partEntities_.erase(it);
+  return entity;
+}
+
+void BattleContext::AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref<ecs::EntityBehaviour>& behaviour) {
+  ecs::EntityBehaviour* b = behaviour.get();
+  if (!b) {
+    Log::Error("BattleContext: no entity behaviour to register under " + key.ToString());
+    return;
+  }
+  AddPartEntity(key, b->GetEntityRef());
+}
+
+void BattleContext::AddPartEntity(const ecs::IdIndexPair& key, ecs::EntityId entity) {
+  if (!partEntities_.emplace(key, entity).second) {
+    Log::Error("BattleContext: a part entity is already registered under " + key.ToString());
+  }
+}
+
 }  // namespace kestrel::battle

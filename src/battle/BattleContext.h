@@ -8,6 +8,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,9 @@
 
 #include "core/IdIndexMap.h"
 #include "core/Registry.h"
+#include "ecs/EntityBehaviour.h"
+#include "ecs/EntityId.h"
+#include "ecs/PackedId.h"
 #include "engine/Transform.h"
 #include "render/ObservableValue.h"
 
@@ -27,7 +31,11 @@ class IBattleCharacter {
   virtual uint64_t GetPackedId() const = 0;
   virtual int GetTeamId() const = 0;
   virtual bool IsDead() const = 0;
+  /// The network id of the character's player.
+  virtual int GetCharacterId() const { return 0; }
 };
+
+class IBattleAgent;
 
 /// Who caused the last hit: kind 1 a character (with its player index), kind 2 another object (index 0).
 class SourceRecord {
@@ -139,6 +147,19 @@ class BattleContext {
   IdIndexMap& GetIdIndexMap() { return idIndexMap_; }
   Registry<uint64_t, std::any>& GetEntities() { return entities_; }
   Registry<uint64_t, std::any>& GetByKey() { return byKey_; }
+  /// The agents of the battle's players by player id.
+  std::map<int, IBattleAgent*>& GetPlayers() { return players_; }
+  IBattleAgent* GetLocalAgent() const { return localAgent_; }
+  void SetLocalAgent(IBattleAgent* agent) { localAgent_ = agent; }
+
+  /// The entities of the battle's scene objects by key. Find gives the
+  /// invalid entity when the key is not registered; Remove gives back what it
+  /// removed; Add registers the entity of an entity behaviour again.
+  ecs::EntityId FindPartEntity(const ecs::IdIndexPair& key) const;
+  ecs::EntityId RemovePartEntity(const ecs::IdIndexPair& key);
+  void AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref<ecs::EntityBehaviour>& behaviour);
+  void AddPartEntity(const ecs::IdIndexPair& key, ecs::EntityId entity);
+
   const std::string& GetText() const { return text_; }
   int GetSelected() const { return selected_; }
 
@@ -156,6 +177,9 @@ class BattleContext {
   Registry<uint64_t, std::any> byKey_{128};
   std::vector<std::any> list_;
   std::unordered_map<uint64_t, std::any> map4_;
+  std::map<int, IBattleAgent*> players_;
+  IBattleAgent* localAgent_ = nullptr;
+  std::map<ecs::IdIndexPair, ecs::EntityId> partEntities_;
   std::shared_ptr<void> helpers_[kHelperCount];
   std::shared_ptr<void> planarWorld_;
   SourceRecord sourceRecord_;

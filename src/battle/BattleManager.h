@@ -13,6 +13,8 @@
 
 namespace kestrel::battle {
 
+class BattleSession;
+
 class BattleManager {
  public:
   using ToggleHandler = std::function<void(bool)>;
@@ -38,6 +40,10 @@ class BattleManager {
   engine::Ref<engine::Transform> GetCameraTransform() const { return camera_; }
   void SetCameraTransform(engine::Ref<engine::Transform> camera) { camera_ = camera; }
 
+  /// The battle's session, linked when the battle loads; null before.
+  BattleSession* GetSession() const { return session_; }
+  void SetSession(BattleSession* session) { session_ = session; }
+
   int GetInterfaceValue() const { return interfaceValue_; }
   void SetInterfaceValue(int v) { interfaceValue_ = v; }
 
@@ -52,6 +58,7 @@ class BattleManager {
   std::vector<Entry> handlers_;
   engine::Ref<engine::Transform> camera_;
   int interfaceValue_ = 0;
+  BattleSession* session_ = nullptr;
 };
 
 }  // namespace kestrel::battle

@@ -1,45 +1,79 @@
 #include "battle/DelayedCall.h"
 
-#include <map>
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
-#include "core/Log.h"
+#include "core/ListPool.h"
 #include "engine/Time.h"
 
 namespace kestrel::battle {
 
 namespace {
-// Keyed by (due time, order scheduled).
-std::map<std::pair<double, long long>, DelayedCall::Callback>& Queue() {
-  static std::map<std::pair<double, long long>, DelayedCall::Callback> queue;
-  return queue;
+constexpr float kNever = std::numeric_limits<float>::max();
+struct State {
+  float lastTime = 0;
+  float countdown = kNever;
+  render::DelayedCallQueue queue;
+};
+State& GetState() {
+  static State state;
+  return state;
 }
-long long nextOrder = 0;
+
+// Whether the call ran at once.
+bool Prepare(const DelayedCall::Callback& callback, float seconds) {
+  if (!callback) throw std::invalid_argument("DelayedCall needs a callback");
+  if (seconds <= 0.0f) {
+    callback();
+    return true;
+  }
+  State& state = GetState();
+  state.countdown = state.countdown <= 0 ? seconds : std::min(state.countdown, seconds);
+  return false;
+}
 }  // namespace
 
 void DelayedCall::Run(Callback callback, float seconds) {
-  if (!callback) {
-    Log::Error("delayed call without a callback");
-    return;
-  }
-  if (seconds <= 0.0f) {
-    callback();
-    return;
-  }
-  Queue().emplace(std::make_pair(engine::Time::timeAsDouble() + seconds, nextOrder++), std::move(callback));
+  if (Prepare(callback, seconds)) return;
+  State& state = GetState();
+  std::unique_ptr<render::DelayedCallEntry> entry = ListPool::Get<render::DelayedCallEntry>();
+  entry->Init(std::move(callback), state.lastTime + seconds);
+  state.queue.Add(std::move(entry));
+}
+
+DelayedCall::Handle DelayedCall::RunCancellable(Callback callback, float seconds) {
+  if (Prepare(callback, seconds)) return nullptr;
+  State& state = GetState();
+  auto entry = std::make_shared<render::DelayedCallEntry>(std::move(callback), state.lastTime + seconds);
+  state.queue.Add(entry);
+  return entry;
 }
 
 void DelayedCall::Tick() {
-  const double now = engine::Time::timeAsDouble();
-  // One at a time: a callback may schedule or clear others.
-  while (!Queue().empty() && Queue().begin()->first.first <= now) {
-    Callback callback = std::move(Queue().begin()->second);
-    Queue().erase(Queue().begin());
-    callback();
-  }
+  State& state = GetState();
+  const float now = engine::Time::time();
+  state.countdown -= now - state.lastTime;
+  state.lastTime = now;
+  if (state.countdown > 0) return;
+  const float next = state.queue.RunDue(state.lastTime);
+  state.countdown = state.countdown <= 0 ? next : std::min(state.countdown, next);
 }
 
-size_t DelayedCall::Pending() { return Queue().size(); }
-void DelayedCall::Clear() { Queue().clear(); }
+void DelayedCall::Init() {
+  State& state = GetState();
+  state.lastTime = engine::Time::time();
+  state.countdown = kNever;
+  ListPool::Prewarm<render::DelayedCallEntry>(10);
+}
+
+size_t DelayedCall::Pending() { return static_cast<size_t>(GetState().queue.Count()); }
+
+void DelayedCall::Clear() {
+  State& state = GetState();
+  state.queue.Clear();
+  state.countdown = kNever;
+}
 
 }  // namespace kestrel::battle

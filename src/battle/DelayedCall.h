@@ -1,22 +1,37 @@
 #pragma once
-// Callbacks run once after a span of game time, on the main thread. The
-// application's per-frame update ticks it.
+// Callbacks run once after a span of engine game time, on the main thread,
+// in the lobby and in battle. The application's per-frame update ticks it.
+// A call runs at the first tick whose game time is strictly after its due
+// time; calls due together run in the order scheduled, and a call scheduled
+// from inside a callback never runs in the same tick. A frame without due
+// calls costs one subtraction and one comparison. A callback that throws is
+// logged; the other calls due in that tick still run.
 
 #include <functional>
+#include <memory>
+
+#include "render/DelayedCallQueue.h"
 
 namespace kestrel::battle {
 
 class DelayedCall {
  public:
   using Callback = std::function<void()>;
+  using Handle = std::shared_ptr<render::DelayedCallEntry>;
 
-  /// At once for 0 seconds or less; a missing callback is logged and ignored.
+  /// For the script binding; the service itself is static.
+  DelayedCall() = default;
+
+  /// At once for 0 seconds or less. A missing callback raises std::invalid_argument.
   static void Run(Callback callback, float seconds);
-  /// Runs every call that is due by the current game time, earliest first
-  /// (calls due together in the order scheduled).
+  /// As Run, with a handle whose Cancelled flag skips the call; null when it ran at once.
+  static Handle RunCancellable(Callback callback, float seconds);
+  /// The per-frame step (the scripts call it Update).
   static void Tick();
+  /// Restarts the clock at the current game time and prewarms the entry pool.
+  static void Init();
   static size_t Pending();
-  /// Drops every pending call (a new battle, tests).
+  /// Drops every pending call (tests).
   static void Clear();
 };
 

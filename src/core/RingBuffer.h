@@ -5,8 +5,15 @@
 // leave. Capacity grows to capacity + 4 while that is more than double, else
 // doubles: 4, 8, 16 ... from empty, 5, 10 ... from 1. A default-constructed
 // ring allocates nothing until its first push. Not locked.
+//
+// InsertSorted keeps a ring ordered by a comparer (elements that compare equal
+// keep their arrival order) and shifts only the elements that compare greater,
+// so appending in order costs one comparison. Enumerators remember the ring's
+// version and fail once the ring changed structurally.
 
 #include <cstddef>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +30,25 @@ class RingBuffer {
     if (capacity < 0) throw IndexOutOfRangeError("RingBuffer capacity must not be negative: " + std::to_string(capacity));
     buffer_.resize(static_cast<size_t>(capacity));
   }
+  RingBuffer(const RingBuffer&) = default;
+  RingBuffer& operator=(const RingBuffer&) = default;
+  RingBuffer(RingBuffer&& other) noexcept { *this = std::move(other); }
+  /// The moved-from ring is left empty with no storage.
+  RingBuffer& operator=(RingBuffer&& other) noexcept {
+    if (this != &other) {
+      buffer_ = std::move(other.buffer_);
+      other.buffer_.clear();
+      head_ = std::exchange(other.head_, 0);
+      tail_ = std::exchange(other.tail_, 0);
+      count_ = std::exchange(other.count_, 0);
+      ++version_;
+      ++other.version_;
+    }
+    return *this;
+  }
+  RingBuffer(std::initializer_list<T> values) : RingBuffer(4) {
+    for (const T& value : values) PushBack(value);
+  }
 
   int GetCount() const { return count_; }
   int Capacity() const { return static_cast<int>(buffer_.size()); }
@@ -32,6 +58,13 @@ class RingBuffer {
   const T& GetItem(int index) const { return buffer_[Slot(CheckIndex(index))]; }
   T& operator[](int index) { return GetItem(index); }
   const T& operator[](int index) const { return GetItem(index); }
+
+  /// Writes at logical index `index` without a check against the count: only
+  /// the storage bounds are checked (InsertSorted writes one past the last).
+  void SetItem(int index, T value) {
+    if (index < 0 || Capacity() == 0) throw IndexOutOfRangeError("RingBuffer slot " + std::to_string(index));
+    buffer_[Slot(index)] = std::move(value);
+  }
 
   void PushBack(T value) {
     EnsureCapacity(count_ + 1);
@@ -88,8 +121,109 @@ class RingBuffer {
     ++version_;
   }
 
-  /// Changes with every structural change (push, pop, clear, reallocation).
+  /// Changes with every structural change (push, pop, clear, insert, removal, reallocation).
   int Version() const { return version_; }
+
+  /// Shrinks the storage to the count when less than 90% of it is used.
+  void TrimExcess() {
+    if (count_ < static_cast<int>(static_cast<double>(Capacity()) * 0.9)) SetCapacity(count_);
+  }
+
+  /// Inserts after every element that does not compare greater than `value`
+  /// (`compare(a, b)` is negative, 0 or positive).
+  template <class Compare>
+  void InsertSorted(T value, Compare&& compare) {
+    EnsureCapacity(count_ + 1);
+    int i = count_;
+    while (i >= 1 && compare(buffer_[Slot(i - 1)], value) >= 1) {
+      buffer_[Slot(i)] = std::move(buffer_[Slot(i - 1)]);
+      --i;
+    }
+    buffer_[Slot(i)] = std::move(value);
+    tail_ = (tail_ + 1) % Capacity();
+    ++count_;
+    ++version_;
+  }
+
+  /// Removes the element at logical `index` (0 <= index < count); later ones move toward the head.
+  void RemoveAt(int index) {
+    CheckIndex(index);
+    for (int j = index; j + 1 < count_; ++j) buffer_[Slot(j)] = std::move(buffer_[Slot(j + 1)]);
+    tail_ = (tail_ + Capacity() - 1) % Capacity();
+    buffer_[static_cast<size_t>(tail_)] = T();
+    --count_;
+    ++version_;
+  }
+
+  /// Removes the last element equal to `value`; nothing when none is.
+  template <class Equal>
+  void RemoveLast(const T& value, Equal&& equal) {
+    for (int n = count_ - 1; n >= 0; --n) {
+      if (equal(buffer_[Slot(n)], value)) {
+        RemoveAt(n);
+        return;
+      }
+    }
+  }
+  void RemoveLast(const T& value) {
+    RemoveLast(value, [](const T& a, const T& b) { return a == b; });
+  }
+
+  /// The elements oldest first.
+  std::vector<T> ToArray() const {
+    std::vector<T> out;
+    out.reserve(static_cast<size_t>(count_));
+    for (int i = 0; i < count_; ++i) out.push_back(buffer_[Slot(i)]);
+    return out;
+  }
+
+  /// Copies the elements oldest first into `array` from `start` on.
+  void CopyTo(std::vector<T>& array, int start) const {
+    if (start < 0 || start > static_cast<int>(array.size())) {
+      throw IndexOutOfRangeError("RingBuffer copy start " + std::to_string(start));
+    }
+    if (static_cast<int>(array.size()) - start < count_) {
+      throw std::invalid_argument("RingBuffer copy destination too small");
+    }
+    for (int i = 0; i < count_; ++i) array[static_cast<size_t>(start + i)] = buffer_[Slot(i)];
+  }
+
+  /// Walks the ring oldest first; any structural change of the ring makes
+  /// MoveNext and Reset fail with InvalidOperationError.
+  class Enumerator {
+   public:
+    explicit Enumerator(RingBuffer& ring) : ring_(&ring), version_(ring.version_) {}
+    bool MoveNext() {
+      CheckVersion();
+      if (index_ == kFinished) return false;
+      ++index_;
+      if (index_ == ring_->count_) {
+        index_ = kFinished;
+        return false;
+      }
+      return true;
+    }
+    T& GetCurrent() {
+      if (index_ == kNotStarted) throw InvalidOperationError("RingBuffer enumeration has not started");
+      if (index_ == kFinished) throw InvalidOperationError("RingBuffer enumeration has finished");
+      return ring_->buffer_[ring_->Slot(index_)];
+    }
+    void Reset() {
+      CheckVersion();
+      index_ = kNotStarted;
+    }
+
+   private:
+    static constexpr int kNotStarted = -1;
+    static constexpr int kFinished = -2;
+    void CheckVersion() const {
+      if (ring_->version_ != version_) throw InvalidOperationError("RingBuffer changed during enumeration");
+    }
+    RingBuffer* ring_;
+    int version_;
+    int index_ = kNotStarted;
+  };
+  Enumerator GetEnumerator() { return Enumerator(*this); }
 
  private:
   int CheckIndex(int index) const {

@@ -1,5 +1,7 @@
 #include "settings/BattleSettings.h"
 
+#include <utility>
+
 #include "core/Log.h"
 #include "engine/Resources.h"
 #include "engine/SerializedFields.h"
@@ -32,6 +34,17 @@ void BattleSettings::Register() {
             !read("UnavailableAlpha", c.unavailableAlpha))
           return false;
         s.SlotColors = c;
+        return true;
+      })
+      .Custom("Replay", [](BattleSettings& s, const engine::FieldValue& v) {
+        if (!v.IsObject()) return false;
+        ReplaySettings r = s.Replay;
+        for (auto [name, field] : {std::pair{"DeathReplayRewind", &r.DeathReplayRewind},
+                                   std::pair{"RoundReplayRewind", &r.RoundReplayRewind}}) {
+          engine::FieldValue value = v.Member(name);
+          if (!value.IsNull() && !value.Get(*field)) return false;
+        }
+        s.Replay = r;
         return true;
       });
 }

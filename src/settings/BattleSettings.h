@@ -30,6 +30,13 @@ class BattleSettings final : public engine::ScriptableObject {
     float CooldownAlpha = 0.5f;
   };
 
+  struct ReplaySettings {
+    /// Seconds a death replay rewinds.
+    float DeathReplayRewind = 6.0f;
+    /// Seconds a round replay rewinds.
+    float RoundReplayRewind = 9.0f;
+  };
+
   /// Registers the asset type and its fields (idempotent).
   static void Register();
   /// The loaded asset, or the defaults (logged once) when there is none.
@@ -37,6 +44,7 @@ class BattleSettings final : public engine::ScriptableObject {
 
   MarkButtonSettings MarkButton;
   HudSlotColors SlotColors;
+  ReplaySettings Replay;
 };
 
 }  // namespace kestrel::settings

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "battle/session/ActiveBattle.h"
 #include "core/IModule.h"
 #include "core/Singleton.h"
 #include "world/ShowcaseEntry.h"
@@ -24,6 +25,10 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   const std::optional<MatchResult>& GetLastResult() const { return lastResult_; }
   std::vector<ShowcaseEntry>& GetShowcaseEntries() { return entries_; }
   WorldServices& GetWorldServices() { return worldServices_; }
+
+  /// The running battle's session and context (battle::ActiveBattle holds them).
+  battle::BattleSession* GetSession() const { return battle::ActiveBattle::GetSession(); }
+  battle::BattleContext* GetBattleContext() const { return battle::ActiveBattle::GetContext(); }
 
   /// Stops and releases the battle: the battle scope the battle layer
   /// installed (SetEndBattleHook) ends; nothing without one.

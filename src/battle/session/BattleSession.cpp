@@ -1,0 +1,199 @@
+#include "battle/session/BattleSession.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/util/SessionScheduler.h"
+#include "config/tables/battle_tables.gen.h"
+#include "core/Log.h"
+#include "engine/Time.h"
+#include "net/lobby/LobbyConnectionManager.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::battle {
+
+namespace {
+std::unordered_map<std::string, BattleSession::Factory>& Classes() {
+  static std::unordered_map<std::string, BattleSession::Factory> classes{
+      {BattleSession::ComposeClassName("Battle"),
+       [](BattleContext* context) { return std::make_unique<BattleSession>(context); }}};
+  return classes;
+}
+
+float TimelineWindow() {
+  const auto& replay = settings::BattleSettings::GetInstance().Replay;
+  return std::max(replay.DeathReplayRewind, replay.RoundReplayRewind) + 1.0f;
+}
+}  // namespace
+
+BattleSession::BattleSession(BattleContext* context)
+    : context_(context), timeline_(TimelineWindow()), replayRotation_(engine::Quaternion::Euler(0, 180, 0)) {
+  SetState(kCreated);
+}
+
+BattleSession::~BattleSession() {
+  // Commands go back to their pools before the objects they act on go.
+  timeline_.Clear();
+}
+
+std::string BattleSession::ComposeClassName(const std::string& kind) { return kClassPrefix + kind + kClassSuffix; }
+
+void BattleSession::RegisterClass(const std::string& kind, Factory factory) {
+  Classes()[ComposeClassName(kind)] = std::move(factory);
+}
+
+std::unique_ptr<BattleSession> BattleSession::Create(const config::BattleModeRow* modeRow, BattleContext* context) {
+  const std::string kind = modeRow ? modeRow->GetColumn3() : std::string();
+  const std::string name = ComposeClassName(kind);
+  auto it = Classes().find(name);
+  if (it == Classes().end()) {
+    Log::Error("BattleSession: no session class " + name);
+    return nullptr;
+  }
+  if (!it->second) {
+    Log::Error("BattleSession: " + name + " has no constructor taking a battle context");
+    return nullptr;
+  }
+  std::unique_ptr<BattleSession> session = it->second(context);
+  if (!session) {
+    Log::Error("BattleSession: " + name + " is not a battle session class");
+    return nullptr;
+  }
+  session->SetBattleModeRow(modeRow);
+  return session;
+}
+
+void BattleSession::SetState(int state) {
+  state_ = state;
+  net::LobbyConnectionManager::GetInstance().SetBattleRunning(state != kCreated);
+}
+
+bool BattleSession::Submit(ITimelineCommand* command, bool remote) {
+  switch (state_) {
+    case kCreated:
+      if (!remote) command->Execute();
+      command->Dispose();
+      return true;
+    case kLive:
+    case kCatchingUp:
+      command->SetTime(clock_.GetNow());
+      timeline_.ExecuteAndRecord(command);
+      return true;
+    case kRewinding:
+    case kEndingReplay:
+      command->Dispose();
+      return true;
+    case kReplaying:
+      if (!remote) {
+        command->Dispose();
+        return false;
+      }
+      // Received during a replay: stamped with the live time, run in the catch-up.
+      command->SetTime(clock_.GetElapsed());
+      timeline_.Schedule(command);
+      return true;
+    default:
+      Log::Error("BattleSession: state " + std::to_string(state_) + " cannot take " + command->Describe() +
+                 " (frame " + std::to_string(engine::Time::frameCount()) + ")");
+      command->Dispose();
+      return false;
+  }
+}
+
+void BattleSession::TickClock() {
+  if (state_ == kLive || state_ == kReplaying) clock_.Tick();
+}
+
+void BattleSession::Update() {
+  if (state_ == kCreated) return;
+  if (state_ == kReplaying) {
+    timeline_.PlayReplayUntil(clock_.GetNow());
+  } else if (state_ == kLive) {
+    timeline_.AdvanceTo(clock_.GetNow());
+  }
+  BattleContext* context = ActiveBattle::GetContext();
+  if (context) {
+    for (auto& [id, agent] : context->GetPlayers()) {
+      if (agent) agent->Tick();
+    }
+  }
+  characters_.Tick();
+  if (context) {
+    if (state_ != kReplaying) SessionScheduler::Update();
+  }
+}
+
+void BattleSession::ClearTimeline() {
+  timeline_.Clear();
+  if (finalKillReplayCall_) {
+    finalKillReplayCall_->Cancelled = true;
+    finalKillReplayCall_.reset();
+  }
+}
+
+void BattleSession::Release() {
+  if (context_) {
+    for (auto& [id, agent] : context_->GetPlayers()) {
+      if (agent) agent->Teardown();
+    }
+    context_->GetPlayers().clear();
+    if (IBattleAgent* local = context_->GetLocalAgent()) {
+      local->Teardown();
+      context_->SetLocalAgent(nullptr);
+    }
+  }
+  ReplayListeners::GetInstance().Clear();
+  SessionScheduler::Reset();
+  characters_.ReleaseAll();
+  context_ = nullptr;
+  if (battleResultCall_) {
+    battleResultCall_->Cancelled = true;
+    battleResultCall_.reset();
+  }
+}
+
+IBattleAgent* BattleSession::GetLocalAgent() {
+  BattleContext* context = ActiveBattle::GetContext();
+  return context ? context->GetLocalAgent() : nullptr;
+}
+
+IBattleAgent* BattleSession::GetAgentById(int playerId) const {
+  if (!context_) return nullptr;
+  auto it = context_->GetPlayers().find(playerId);
+  return it == context_->GetPlayers().end() ? nullptr : it->second;
+}
+
+IBattleAgent* BattleSession::FindAgent(int playerId) const {
+  if (playerId == localPlayerId_ && context_ && context_->GetLocalAgent()) return context_->GetLocalAgent();
+  if (!context_) {
+    Log::Error("BattleSession: no player table to find player " + std::to_string(playerId) + " in");
+    return nullptr;
+  }
+  return GetAgentById(playerId);
+}
+
+IBattleCharacter* BattleSession::GetCharacterById(int playerId) {
+  BattleContext* context = ActiveBattle::GetContext();
+  if (!context) return nullptr;
+  IBattleAgent* agent = nullptr;
+  auto it = context->GetPlayers().find(playerId);
+  if (it != context->GetPlayers().end() && it->second && it->second->IsLive()) agent = it->second;
+  if (!agent) {
+    IBattleAgent* local = context->GetLocalAgent();
+    IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
+    if (!character || character->GetCharacterId() != playerId) return nullptr;
+    return character;
+  }
+  return agent->GetCharacter();
+}
+
+int BattleSession::GetTeamId(int playerId) {
+  IBattleCharacter* character = GetCharacterById(playerId);
+  return character ? character->GetTeamId() : 0;
+}
+
+}  // namespace kestrel::battle

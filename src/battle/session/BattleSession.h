@@ -1,0 +1,174 @@
+#pragma once
+// The per-battle object through which every change of battle state passes.
+// It owns the session clock and the command timeline, stamps the commands it
+// is given and hands them on by its state, and drives the per-frame work of
+// the battle. States: 0 created (local commands run at once, received ones
+// are dropped), 1 live, 2 rewinding (all dropped), 3 replaying (received
+// commands queue for later, local ones are refused), 4 ending the replay (all
+// dropped), 5 catching up (as live). A base class: the battle mode row names
+// the subclass Create makes. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "battle/DelayedCall.h"
+#include "battle/session/CommandTimeline.h"
+#include "battle/util/CharacterRegistry.h"
+#include "ecs/PackedId.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+#include "settings/SessionClock.h"
+
+namespace kestrel::config {
+class BattleModeRow;
+}
+
+namespace kestrel::battle {
+
+class BattleContext;
+class IBattleAgent;
+class IBattleCharacter;
+
+class BattleSession {
+ public:
+  enum State { kCreated = 0, kLive = 1, kRewinding = 2, kReplaying = 3, kEndingReplay = 4, kCatchingUp = 5 };
+  using Factory = std::function<std::unique_ptr<BattleSession>(BattleContext* context)>;
+  static constexpr const char* kClassPrefix = "kestrel::battle::";
+  static constexpr const char* kClassSuffix = "Session";
+
+  explicit BattleSession(BattleContext* context);
+  virtual ~BattleSession();
+  BattleSession(const BattleSession&) = delete;
+  BattleSession& operator=(const BattleSession&) = delete;
+
+  /// Registers a session class under its composed name (prefix, the mode
+  /// row's session kind, suffix); the base class is registered as "Battle".
+  static void RegisterClass(const std::string& kind, Factory factory);
+  static std::string ComposeClassName(const std::string& kind);
+  /// The session class the mode row names, or null (logged) when there is none.
+  static std::unique_ptr<BattleSession> Create(const config::BattleModeRow* modeRow, BattleContext* context);
+
+  int GetState() const { return state_; }
+  /// Stores the state and tells the connection layer whether a battle runs.
+  void SetState(int state);
+
+  /// The command intake; false when the command is refused (it is disposed then).
+  bool Submit(ITimelineCommand* command, bool remote);
+  bool SubmitRemote(ITimelineCommand* command) { return Submit(command, true); }
+
+  /// Early update: ticks the clock while live or replaying.
+  void TickClock();
+  /// Update: the timeline (or the replay), the agents, the registry, the scheduler.
+  void Update();
+  void ClearTimeline();
+  void Release();
+
+  float GetNow() const { return clock_.GetNow(); }
+  float GetElapsed() const { return clock_.GetElapsed(); }
+  float GetFrameStep() const { return clock_.GetDelta(); }
+  float GetLiveElapsed() const { return clock_.GetLiveElapsed(); }
+  settings::SessionClock& GetClock() { return clock_; }
+  CommandTimeline& GetTimeline() { return timeline_; }
+  BattleContext* GetContext() const { return context_; }
+  CharacterRegistry& GetCharacters() { return characters_; }
+
+  const config::BattleModeRow* GetBattleModeRow() const { return modeRow_; }
+  void SetBattleModeRow(const config::BattleModeRow* row) { modeRow_ = row; }
+
+  bool IsStarted() const { return started_; }
+  void SetStarted(bool started) { started_ = started; }
+  bool IsReplaying() const { return state_ == kReplaying; }
+  bool IsRewinding() const { return state_ == kRewinding; }
+  bool IsLiveOrCatchingUp() const { return state_ == kLive || state_ == kCatchingUp; }
+
+  uint8_t GetLocalPlayerId() const { return localPlayerId_; }
+  void SetLocalPlayerId(uint8_t id) { localPlayerId_ = id; }
+  float GetBattleStartElapsed() const { return battleStartElapsed_; }
+  void SetBattleStartElapsed(float elapsed) { battleStartElapsed_ = elapsed; }
+
+  /// The running battle's local agent, or null.
+  static IBattleAgent* GetLocalAgent();
+  /// The context's player table entry, or null.
+  IBattleAgent* GetAgentById(int playerId) const;
+  /// The local agent for the local id, else the player table's entry (logged when the context has none).
+  IBattleAgent* FindAgent(int playerId) const;
+  /// The character of the running battle's player: the player table first,
+  /// then the local agent when its character has that network id.
+  static IBattleCharacter* GetCharacterById(int playerId);
+  IBattleCharacter* FindCharacter(int playerId) const { return GetCharacterById(playerId); }
+  /// The team of the player's character, 0 without one.
+  static int GetTeamId(int playerId);
+
+  std::optional<engine::Vector2> GetMoveOverride() const { return moveOverride_; }
+  void SetMoveOverride(engine::Vector2 move, bool hasValue) {
+    moveOverride_ = hasValue ? std::optional<engine::Vector2>(move) : std::nullopt;
+  }
+  int GetOverrideValue() const { return overrideValue_; }
+  void SetOverrideValue(int value) { overrideValue_ = value; }
+  /// The set value, or 0 when none; a negative value clears it.
+  int GetOverrideModeB() const { return overrideModeB_.value_or(0); }
+  void SetOverrideModeB(int value) { SetOptional(overrideModeB_, value); }
+  int GetOverrideModeC() const { return overrideModeC_.value_or(0); }
+  void SetOverrideModeC(int value) { SetOptional(overrideModeC_, value); }
+  bool GetSequenceDone() const { return sequenceDone_; }
+  void SetSequenceDone(bool done) { sequenceDone_ = done; }
+  const engine::Quaternion& GetReplayRotation() const { return replayRotation_; }
+
+  /// Last interaction state per player and scene item (4 none) or prop (3 none).
+  std::map<std::pair<uint8_t, ecs::PackedId>, int>& GetItemInteractions() { return itemInteractions_; }
+  std::map<std::pair<uint8_t, ecs::PackedId>, int>& GetPropInteractions() { return propInteractions_; }
+
+  /// The pending round-end action and final-kill replay start; cancelled on release.
+  void SetBattleResultCall(DelayedCall::Handle handle) { battleResultCall_ = std::move(handle); }
+  void SetFinalKillReplayCall(DelayedCall::Handle handle) { finalKillReplayCall_ = std::move(handle); }
+
+  // Operations the mode subclasses override.
+  virtual bool GetModeOption() const { return false; }
+  virtual void OnBattleStarted(float startTime) { (void)startTime; }
+  virtual void OpenBattleViews() {}
+  virtual void OnPhaseChanged(std::optional<int> previous) { (void)previous; }
+  /// Calls `next` at once.
+  virtual void LoadModeContent(int value, const std::function<void()>& next) {
+    (void)value;
+    if (next) next();
+  }
+  virtual void OnObjectiveSiteState(int stateKind, bool quiet) {
+    (void)stateKind;
+    (void)quiet;
+  }
+  virtual void AnnounceScene() {}
+  virtual void RefreshModeView() {}
+
+ private:
+  static void SetOptional(std::optional<int>& slot, int value) {
+    slot = value < 0 ? std::nullopt : std::optional<int>(value);
+  }
+
+  const config::BattleModeRow* modeRow_ = nullptr;
+  BattleContext* context_;
+  settings::SessionClock clock_;
+  float battleStartElapsed_ = 0;
+  DelayedCall::Handle battleResultCall_;
+  bool started_ = false;
+  CommandTimeline timeline_;
+  std::map<std::pair<uint8_t, ecs::PackedId>, int> itemInteractions_;
+  std::map<std::pair<uint8_t, ecs::PackedId>, int> propInteractions_;
+  uint8_t localPlayerId_ = 0;
+  engine::Quaternion replayRotation_;
+  DelayedCall::Handle finalKillReplayCall_;
+  int state_ = kCreated;
+  CharacterRegistry characters_;
+  bool sequenceDone_ = false;
+  std::optional<engine::Vector2> moveOverride_;
+  int overrideValue_ = 1;
+  std::optional<int> overrideModeA_;
+  std::optional<int> overrideModeB_;
+  std::optional<int> overrideModeC_;
+};
+
+}  // namespace kestrel::battle

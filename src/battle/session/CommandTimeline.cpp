@@ -1,0 +1,156 @@
+#include "battle/session/CommandTimeline.h"
+
+#include <algorithm>
+
+namespace kestrel::battle {
+
+CommandTimeline::CommandTimeline(float window) : window_(window), history_(kHistoryCapacity) {}
+
+CommandTimeline::~CommandTimeline() { Clear(); }
+
+int CommandTimeline::CompareTimes(ITimelineCommand* const& a, ITimelineCommand* const& b) {
+  if (a == b) return 0;
+  if (!a) return 1;
+  if (!b) return -1;
+  const float ta = a->GetTime();
+  const float tb = b->GetTime();
+  return ta > tb ? 1 : (ta < tb ? -1 : 0);
+}
+
+void CommandTimeline::ExecuteAndRecord(ITimelineCommand* command) {
+  if (command->IsRecorded()) {
+    history_.PushBack(command);
+    command->Execute();
+  } else {
+    command->Execute();
+    command->Dispose();
+  }
+}
+
+void CommandTimeline::Schedule(ITimelineCommand* command) { pending_.InsertSorted(command, &CompareTimes); }
+
+void CommandTimeline::AdvanceTo(float time) {
+  time_ = time;
+  if (busy_) return;
+  busy_ = true;
+  try {
+    while (!pending_.Empty()) {
+      if (pending_.PeekFront()->GetTime() > time) break;
+      ExecuteAndRecord(pending_.PopFront());
+    }
+  } catch (...) {
+    busy_ = false;
+    throw;
+  }
+  TrimHistory();
+  busy_ = false;
+}
+
+void CommandTimeline::TrimHistory() {
+  const float limit = time_ - window_;
+  while (!history_.Empty() && history_.PeekFront()->GetTime() < limit) history_.PopFront()->Dispose();
+}
+
+std::optional<float> CommandTimeline::GetEarliestPendingTime() const {
+  if (pending_.Empty()) return std::nullopt;
+  return pending_.GetItem(0)->GetTime();
+}
+
+void CommandTimeline::BeginReplay(const CommandCallback& callback, float startTime) {
+  replay_.clear();
+  replayHead_ = 0;
+  for (int i = 0; i < history_.GetCount(); ++i) {
+    ITimelineCommand* command = history_.GetItem(i);
+    if (command->GetTime() >= startTime) replay_.push_back(command);
+  }
+  // Newest first: every property ends at its value from before the oldest replayed command.
+  for (auto it = replay_.rbegin(); it != replay_.rend(); ++it) {
+    callback(**it);
+    (*it)->PrepareReplay();
+  }
+}
+
+void CommandTimeline::PlayReplayUntil(float time) {
+  while (replayHead_ < replay_.size()) {
+    ITimelineCommand* command = replay_[replayHead_];
+    if (command->GetTime() > time) return;
+    ++replayHead_;
+    command->Execute();
+  }
+  if (time_ < time) FireReplayFinished();
+}
+
+void CommandTimeline::EndReplay(const CommandCallback& callback) {
+  while (replayHead_ < replay_.size()) {
+    ITimelineCommand* command = replay_[replayHead_++];
+    callback(*command);
+    command->Execute();
+  }
+}
+
+int CommandTimeline::AddReplayFinished(FinishedCallback callback) {
+  finished_.emplace_back(nextToken_, std::move(callback));
+  return nextToken_++;
+}
+
+void CommandTimeline::RemoveReplayFinished(int token) {
+  finished_.erase(std::remove_if(finished_.begin(), finished_.end(), [&](const auto& e) { return e.first == token; }),
+                  finished_.end());
+}
+
+void CommandTimeline::FireReplayFinished() {
+  if (finished_.empty()) return;
+  auto callbacks = std::move(finished_);
+  finished_.clear();
+  for (auto& entry : callbacks) {
+    if (entry.second) entry.second();
+  }
+}
+
+void CommandTimeline::Clear() {
+  replay_.clear();
+  replayHead_ = 0;
+  for (int i = 0; i < pending_.GetCount(); ++i) pending_.GetItem(i)->Dispose();
+  pending_.Clear();
+  for (int i = 0; i < history_.GetCount(); ++i) history_.GetItem(i)->Dispose();
+  history_.Clear();
+}
+
+ReplayListeners& ReplayListeners::GetInstance() {
+  static ReplayListeners instance;
+  return instance;
+}
+
+void ReplayListeners::Register(IReplayListener* listener) {
+  if (std::find(members_.begin(), members_.end(), listener) != members_.end()) return;
+  members_.push_back(listener);
+  snapshot_.clear();
+}
+
+void ReplayListeners::Unregister(IReplayListener* listener) {
+  auto it = std::find(members_.begin(), members_.end(), listener);
+  if (it == members_.end()) return;
+  members_.erase(it);
+  snapshot_.clear();
+}
+
+void ReplayListeners::Clear() {
+  members_.clear();
+  snapshot_.clear();
+}
+
+template <class F>
+void ReplayListeners::Broadcast(F&& send) {
+  if (members_.empty()) return;
+  if (snapshot_.empty()) snapshot_ = members_;
+  for (size_t i = 0; i < snapshot_.size(); ++i) send(*snapshot_[i]);
+}
+
+void ReplayListeners::NotifyReplayStart(float startTime) {
+  Broadcast([&](IReplayListener& l) { l.OnReplayStart(startTime); });
+}
+void ReplayListeners::NotifyReplayEnd(float now) {
+  Broadcast([&](IReplayListener& l) { l.OnReplayEnd(now); });
+}
+
+}  // namespace kestrel::battle
