@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/ListPool.h"
+#include "engine/Player.h"
 #include "engine/Time.h"
 
 namespace kestrel::battle {
@@ -74,6 +75,7 @@ void DelayedCall::Clear() {
   State& state = GetState();
   state.queue.Clear();
   state.countdown = kNever;
+  state.lastTime = engine::Player::HasCurrent() ? engine::Time::time() : 0.0f;
 }
 
 }  // namespace kestrel::battle

@@ -31,7 +31,7 @@ class DelayedCall {
   /// Restarts the clock at the current game time and prewarms the entry pool.
   static void Init();
   static size_t Pending();
-  /// Drops every pending call (tests).
+  /// Drops every pending call and restarts the clock at the current game time (tests).
   static void Clear();
 };
 

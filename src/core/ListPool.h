@@ -56,6 +56,13 @@ class TypePool final : public detail::ClearablePool {
     items_.push_back(std::move(item));
   }
 
+  /// Release without the debug scan, for callers that catch double releases
+  /// themselves (battle commands keep an idle flag): the scan costs a pass
+  /// over the pool, and their pools hold thousands.
+  void ReleaseTrusted(std::unique_ptr<T> item) {
+    if (item) items_.push_back(std::move(item));
+  }
+
   void Prewarm(int count) {
     for (int i = 0; i < count; ++i) items_.push_back(std::make_unique<T>());
   }

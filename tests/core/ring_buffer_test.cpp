@@ -29,6 +29,8 @@ TEST(RingBufferTest, GrowsByFourWhileSmallThenDoublesAndKeepsOrderAcrossTheWrap)
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ring.GetItem(i), i + 3);
   EXPECT_EQ(ring.PeekFront(), 3);
   EXPECT_EQ(ring.PeekBack(), 7);
+  for (int i = 8; i <= 11; ++i) ring.PushBack(i);  // the ninth element
+  EXPECT_EQ(ring.Capacity(), 16);
 
   RingBuffer<int> one(1);
   one.PushBack(0);

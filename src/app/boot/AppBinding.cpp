@@ -9,6 +9,9 @@
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/UpdateState.h"
 #include "app/resources/ResourceBinding.h"
+#include "battle/DelayedCall.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "script/binding/EngineHandles.h"
 #include "core/Log.h"
 #include "script/LuaCallbacks.h"
@@ -77,6 +80,20 @@ void OpenUpdateState(lua_State* L) {
 engine::DateTime TicksToDate(int64_t ticks) {
   if (ticks < 0 || ticks > engine::DateTime::MaxTicks) throw std::out_of_range("ticks outside the range of a date");
   return engine::DateTime(ticks, engine::DateTimeKind::Utc);
+}
+
+// Without a running session a script's write is logged and dropped.
+template <class F>
+void WithSession(F&& f) {
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
+    f(*session);
+  } else {
+    Log::Error("BattleSession: no battle session is running");
+  }
+}
+int ReadSession(int (battle::BattleSession::*get)() const, int none) {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return session ? (session->*get)() : none;
 }
 
 void Open(lua_State* L) {
@@ -175,6 +192,26 @@ void Open(lua_State* L) {
           }
         });
       });
+  // The delayed calls (the scripts restart the clock at start-up) and the
+  // running battle session's values the interface reads.
+  Class<battle::DelayedCall>(L, "DelayedCall")
+      .Constructor<>()
+      .Static("Init", &battle::DelayedCall::Init)
+      .Static("Update", &battle::DelayedCall::Tick)
+      .Static("Run", [](std::function<void()> callback, float seconds) {
+        battle::DelayedCall::Run(std::move(callback), seconds);
+      });
+  Class<battle::BattleSession>(L, "BattleSession")
+      .Static("IsRunning", [] { return battle::ActiveBattle::GetSession() != nullptr; })
+      .Static("GetNow", [] { return battle::ActiveBattle::Now(); })
+      .Static("SetOverrideValue", [](int v) { WithSession([v](battle::BattleSession& s) { s.SetOverrideValue(v); }); })
+      .Static("SetOverrideModeA", [](int v) { WithSession([v](battle::BattleSession& s) { s.SetOverrideModeA(v); }); })
+      .Static("SetOverrideModeB", [](int v) { WithSession([v](battle::BattleSession& s) { s.SetOverrideModeB(v); }); })
+      .Static("SetOverrideModeC", [](int v) { WithSession([v](battle::BattleSession& s) { s.SetOverrideModeC(v); }); })
+      .Static("GetOverrideValue", [] { return ReadSession(&battle::BattleSession::GetOverrideValue, 1); })
+      .Static("GetOverrideModeA", [] { return ReadSession(&battle::BattleSession::GetOverrideModeA, 1); })
+      .Static("GetOverrideModeB", [] { return ReadSession(&battle::BattleSession::GetOverrideModeB, 0); })
+      .Static("GetOverrideModeC", [] { return ReadSession(&battle::BattleSession::GetOverrideModeC, 0); });
   Class<Log>(L, "AppLog")
       .Static("Notice", [](std::string text) { Log::Notice(text); })
       .Static("Error", [](std::string text) { Log::Error(text); });

@@ -12,6 +12,7 @@
 #include "app/resources/ConfigTableSource.h"
 #include "app/resources/EngineAssets.h"
 #include "app/update/UpdateComponents.h"
+#include "battle/commands/ComponentCommands.h"
 #include "ecs/SystemTypes.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Media.h"
@@ -49,6 +50,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<PackageVersionPathRelay>("PackageVersionPathRelay");
   // Entity systems join before the first entity world fixes the list.
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
+  battle::RegisterBlendSystems();
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
 

@@ -53,7 +53,7 @@ class PooledCommand : public ITimelineCommand {
 #endif
     SetTime(-1);
     idle_ = true;
-    TypePool<T>::GetInstance().Release(std::unique_ptr<T>(static_cast<T*>(this)));
+    TypePool<T>::GetInstance().ReleaseTrusted(std::unique_ptr<T>(static_cast<T*>(this)));
   }
   std::string Describe() const override { return TypeName<T>(); }
 

@@ -7,6 +7,7 @@
 #include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/InputState.h"
 #include "battle/util/SessionScheduler.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
@@ -110,6 +111,7 @@ void BattleSession::TickClock() {
 
 void BattleSession::Update() {
   if (state_ == kCreated) return;
+  InputState::GetInstance().OnFrame();
   if (state_ == kReplaying) {
     timeline_.PlayReplayUntil(clock_.GetNow());
   } else if (state_ == kLive) {
@@ -136,6 +138,7 @@ void BattleSession::ClearTimeline() {
 }
 
 void BattleSession::Release() {
+  HiddenSceneObjects::Clear();
   if (context_) {
     for (auto& [id, agent] : context_->GetPlayers()) {
       if (agent) agent->Teardown();
@@ -147,6 +150,7 @@ void BattleSession::Release() {
     }
   }
   ReplayListeners::GetInstance().Clear();
+  InputState::GetInstance().ResetAll();
   SessionScheduler::Reset();
   characters_.ReleaseAll();
   context_ = nullptr;
@@ -154,6 +158,11 @@ void BattleSession::Release() {
     battleResultCall_->Cancelled = true;
     battleResultCall_.reset();
   }
+}
+
+void BattleSession::SetOverrideModeA(int value) {
+  InputState::GetInstance().ModeFlag = false;
+  SetOptional(overrideModeA_, value);
 }
 
 IBattleAgent* BattleSession::GetLocalAgent() {

@@ -110,6 +110,11 @@ class BattleSession {
   }
   int GetOverrideValue() const { return overrideValue_; }
   void SetOverrideValue(int value) { overrideValue_ = value; }
+  /// The value set by the scripts, or 1 when none (the value derived from the
+  /// local agent's held object comes with the agents); a negative value clears it.
+  int GetOverrideModeA() const { return overrideModeA_.value_or(1); }
+  /// Also clears the input state's mode flag.
+  void SetOverrideModeA(int value);
   /// The set value, or 0 when none; a negative value clears it.
   int GetOverrideModeB() const { return overrideModeB_.value_or(0); }
   void SetOverrideModeB(int value) { SetOptional(overrideModeB_, value); }

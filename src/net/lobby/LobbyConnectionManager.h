@@ -100,10 +100,6 @@ class LobbyConnectionManager final : public ModuleBase, public Singleton<LobbyCo
   static double Now();
   /// Whether the battle login stage is above 1 (the longer receive timeout applies).
   void SetBattleLoggedInSource(std::function<bool()> source) { battleLoggedIn_ = std::move(source); }
-  /// Set by the battle session while a battle runs (any state but created);
-  /// the battle connection's receive watchdog reads it.
-  void SetBattleRunning(bool running) { battleRunning_ = running; }
-  bool IsBattleRunning() const { return battleRunning_; }
   /// Told the real time of every keep-alive send (the latency tracker).
   void SetKeepAliveSentHook(std::function<void(double)> hook) { keepAliveSent_ = std::move(hook); }
 
@@ -127,7 +123,6 @@ class LobbyConnectionManager final : public ModuleBase, public Singleton<LobbyCo
   int port_ = 0;
 
   std::function<bool()> battleLoggedIn_;
-  bool battleRunning_ = false;
   std::function<void(double)> keepAliveSent_;
   Callback<TaggedMessage*> keepAliveListener_;
   Callback<bool> pauseListener_;

@@ -6,6 +6,8 @@
 #include "battle/BattleFixture.h"
 #include "battle/RecordingCommand.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/InputState.h"
+#include "engine/GameObject.h"
 #include "config/tables/battle_tables.gen.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "settings/BattleSettings.h"
@@ -169,8 +171,16 @@ TEST_F(BattleSessionTest, LookupsUseThePlayerTableThenTheLocalAgent) {
   Session().SetState(BattleSession::kLive);
   Session().Update();
   EXPECT_EQ(remote.ticks + proxy.ticks, 2);
+  auto hidden = engine::GameObject::Create("hidden");
+  HiddenSceneObjects::Add(hidden);
+  InputState::GetInstance().Lean = 1;
+  InputState::GetInstance().Held = {3};
   Session().Release();
   EXPECT_EQ(remote.teardowns + proxy.teardowns + local.teardowns, 3);
+  EXPECT_TRUE(hidden->activeSelf());
+  EXPECT_EQ(HiddenSceneObjects::Count(), 0);
+  EXPECT_EQ(InputState::GetInstance().Lean, 0);
+  EXPECT_TRUE(InputState::GetInstance().Held.empty());
   EXPECT_TRUE(Context().GetPlayers().empty());
   EXPECT_EQ(Context().GetLocalAgent(), nullptr);
   EXPECT_EQ(Session().GetContext(), nullptr);

@@ -8,6 +8,10 @@
 #include "app/boot/MusicState.h"
 #include "app/boot/RootSettings.h"
 #include "app/boot/UpdateState.h"
+#include "battle/BattleContext.h"
+#include "battle/DelayedCall.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "engine/EngineFixture.h"
 #include "engine/Resources.h"
 #include "platform/SoundComponents.h"
@@ -217,6 +221,39 @@ TEST_F(ScriptExposureTest, ScriptsHandleTheBattleMessagesOfTheIdsTheyRegister) {
   Run("BattleClient.SetHandler(2031, nil)");
   EXPECT_FALSE(client->HasHandler(2031));
   net::NetworkManager::GetInstance().SetClient(nullptr);
+}
+
+TEST_F(ScriptExposureTest, ScriptsRunDelayedCallsAndSetTheSessionsOverrides) {
+  battle::DelayedCall::Clear();
+  script::LuaArgs r = Run(R"(
+    DelayedCall.Init()
+    ran = 0
+    DelayedCall.Run(function() ran = ran + 1 end, 0)
+    DelayedCall.Run(function() ran = ran + 10 end, 0.25)
+    DelayedCall.Update()
+    return ran, BattleSession.IsRunning(), BattleSession.GetOverrideModeB()
+  )");
+  EXPECT_EQ(r[0].AsInteger(), 1);
+  EXPECT_FALSE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsInteger(), 0);
+  for (int i = 0; i < 3; ++i) Frame(0.125);
+  r = Run("DelayedCall.Update(); return ran");
+  EXPECT_EQ(r[0].AsInteger(), 11);
+
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+  r = Run(R"(
+    BattleSession.SetOverrideModeB(4)
+    BattleSession.SetOverrideModeC(2)
+    BattleSession.SetOverrideModeC(-1)
+    BattleSession.SetOverrideValue(3)
+    return BattleSession.GetOverrideModeB(), BattleSession.GetOverrideModeC(), BattleSession.GetOverrideValue()
+  )");
+  EXPECT_EQ(r[0].AsInteger(), 4);
+  EXPECT_EQ(r[1].AsInteger(), 0);
+  EXPECT_EQ(r[2].AsInteger(), 3);
+  battle::ActiveBattle::Clear();
+  battle::DelayedCall::Clear();
 }
 
 }  // namespace

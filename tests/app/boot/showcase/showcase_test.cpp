@@ -121,10 +121,10 @@ TEST_F(ShowcaseTest, TheSequenceRunsOneSecondThenEightLater) {
     SetResult(c.field0, c.field1, 2);
     auto showcase = MakeShowcase();
     showcase->Show();
-    Run(0.75);
-    EXPECT_EQ(opened, 0);
+    Run(1.0);
+    EXPECT_EQ(opened, 0) << "a delayed call runs strictly after its due time";
     Run(0.25);
-    EXPECT_EQ(opened, 1) << "1.0 s after showing";
+    EXPECT_EQ(opened, 1) << "at the first tick after 1.0 s";
     EXPECT_EQ(MusicState::GetState(), c.music);
     auto* view = ui::ViewManager::GetInstance().Find<ui::MatchResultView>();
     ASSERT_NE(view, nullptr);
@@ -132,10 +132,10 @@ TEST_F(ShowcaseTest, TheSequenceRunsOneSecondThenEightLater) {
     const auto& args = std::any_cast<const ui::ViewArgs&>(view->GetData());
     ASSERT_EQ(args.size(), 1u);
     EXPECT_EQ(std::any_cast<world::MatchResult>(args[0]).field0, c.field0);
-    Run(7.75);
+    Run(8.0);
     EXPECT_TRUE(announced.empty());
     Run(0.25);
-    EXPECT_EQ(announced, std::vector<std::string>{"p0:100"}) << "8.0 s after the first step";
+    EXPECT_EQ(announced, std::vector<std::string>{"p0:100"}) << "at the first tick after 8.0 s past the first step";
   }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// The player's input as battle code reads it: the move vector and mode, the
+// lean, the spectating requests and a list of the scene objects the input
+// layer hid. Player control fills it; the battle session resets it. Main
+// thread only.
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Vector.h"
+
+namespace kestrel::battle {
+
+class InputState {
+ public:
+  static InputState& GetInstance();
+
+  /// The per-frame hook of the session's update (nothing to do yet).
+  void OnFrame() {}
+  /// Clears the move vector and mode, the lean and the request flags.
+  void ResetInput();
+  /// ResetInput, the held list and the hold flag.
+  void ResetAll();
+
+  engine::Vector2 Move;
+  int MoveMode = 0;
+  float Lean = 0;
+  bool NextViewRequested = false;
+  bool PreviousViewRequested = false;
+  bool LeaveViewRequested = false;
+  /// Held inputs of the player control layer.
+  std::vector<int> Held;
+  bool HoldFlag = false;
+  /// Cleared when the scripts set the session's first override mode.
+  bool ModeFlag = false;
+};
+
+/// The scene objects the input layer hid; they come back when the list is cleared.
+class HiddenSceneObjects {
+ public:
+  /// Deactivates the object and lists it.
+  static void Add(const engine::Ref<engine::GameObject>& object);
+  /// Activates the listed objects that still exist and empties the list.
+  static void Clear();
+  static int Count();
+};
+
+}  // namespace kestrel::battle
