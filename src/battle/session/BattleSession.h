@@ -26,6 +26,8 @@
 
 namespace kestrel::config {
 class BattleModeRow;
+class ConfigRow52;
+class ConfigRow88;
 }
 
 namespace kestrel::battle {
@@ -77,6 +79,11 @@ class BattleSession {
   BattleContext* GetContext() const { return context_; }
   CharacterRegistry& GetCharacters() { return characters_; }
 
+  /// The battle's scene row and map row (looked up when the battle starts).
+  const config::ConfigRow88* GetRow88() const { return row88_; }
+  void SetRow88(const config::ConfigRow88* row) { row88_ = row; }
+  const config::ConfigRow52* GetRow52() const { return row52_; }
+  void SetRow52(const config::ConfigRow52* row) { row52_ = row; }
   const config::BattleModeRow* GetBattleModeRow() const { return modeRow_; }
   void SetBattleModeRow(const config::BattleModeRow* row) { modeRow_ = row; }
 
@@ -154,6 +161,8 @@ class BattleSession {
     slot = value < 0 ? std::nullopt : std::optional<int>(value);
   }
 
+  const config::ConfigRow88* row88_ = nullptr;
+  const config::ConfigRow52* row52_ = nullptr;
   const config::BattleModeRow* modeRow_ = nullptr;
   BattleContext* context_;
   settings::SessionClock clock_;
