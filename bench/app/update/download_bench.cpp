@@ -60,7 +60,10 @@ void ChunkedDownload_Baseline(benchmark::State& state) {
     auto r = engine::WebRequest::Get(f.peer.Url("res/big"));
     auto op = r->SendWebRequest();
     while (!op->isDone()) f.Frame();
-    if (r->downloadedBytes() != kSize) state.SkipWithError("short download");
+    if (r->downloadedBytes() != kSize) {
+      state.SkipWithError("short download");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
@@ -77,7 +80,11 @@ void ChunkedDownload(benchmark::State& state) {
     task.OnFailure = [&](const app::DownloadError&) { done = true; };
     downloader.AddTask(task);
     while (!done) f.Frame();
-    if (!ok) state.SkipWithError("download failed");
+    if (!ok) {
+      // Timing calls after a skip abort the run, so leave the loop at once.
+      state.SkipWithError("download failed");
+      break;
+    }
     state.PauseTiming();
     std::filesystem::remove(downloader.TargetPath("big.bin"));
     state.ResumeTiming();
