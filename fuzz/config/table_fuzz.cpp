@@ -1,7 +1,7 @@
 // Arbitrary bytes loaded as a table of each key form (one int key, two int
-// keys, one string key), as the widest units (weapons, equipment, sound sets
-// and groups, the 26-column table nothing reads) and as a type without a
-// registry slot. A load either refuses the bytes or yields rows whose
+// keys, one string key), as the map unit with its group rules, as the widest
+// units (weapons, equipment, sound sets and groups, the 26-column table
+// nothing reads) and as a type without a registry slot. A load either refuses the bytes or yields rows whose
 // lookups and clones are safe; only an unknown column type code may raise.
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,9 @@
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_tables.gen.h"
 #include "config/tables/LoadoutRules.h"
+#include "config/tables/MapRules.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/map_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "config/tables/sound_tables.gen.h"
 #include "config/tables/unread_tables.gen.h"
@@ -55,6 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   Exercise<kestrel::config::ConfigTable52>(bytes, [](auto& t, auto& r) {
     (void)t.GetRow(r.GetModeId(), r.GetMapId());
+  });
+  // The map unit, whose group rules index its lists by group number.
+  Exercise<kestrel::config::ConfigTable54>(bytes, [](auto& t, auto& r) {
+    (void)t.GetRow(r.GetId());
+    for (auto set : {kestrel::config::GroupColumns::KindOne, kestrel::config::GroupColumns::ModeFour,
+                     kestrel::config::GroupColumns::Other}) {
+      (void)kestrel::config::GroupCount(r, set);
+      for (int group : {-1, 0, 1, 2, kestrel::config::kNoGroup}) {
+        (void)kestrel::config::GroupPicture(r, set, group);
+        (void)kestrel::config::GroupAreaText(&r, set, group, nullptr, nullptr);
+      }
+    }
   });
   // The widest list tables: 100 and 25 int lists per row.
   Exercise<kestrel::config::ConfigTable42>(bytes, [](auto& t, auto& r) {

@@ -6,17 +6,17 @@
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/SetupRules.h"
 #include "config/tables/appearance_tables.gen.h"
-#include "config/tables/buff_tables.gen.h"
-#include "config/tables/character_tables.gen.h"
-#include "config/tables/setup_tables.gen.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/interface_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/map_tables.gen.h"
 #include "config/tables/operation_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
+#include "config/tables/presentation_tables.gen.h"
+#include "config/tables/setup_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "platform/SoundEngine.h"
@@ -392,6 +392,29 @@ void ConfigAssetPreloader::PreloadSetup(PreloadList& list, std::optional<int32_t
     CharacterItem(w, bot->Item1);
     CharacterItem(w, bot->Item2);
   }
+}
+
+void ConfigAssetPreloader::PreloadMapBanks(PreloadList& list, int32_t mapId) {
+  auto maps = ConfigTables::GetConfigTable54();
+  const config::ConfigRow54* map = maps ? maps->GetRow(mapId) : nullptr;
+  if (!map) {
+    Log::ErrorFormat("preload: no map {0}", mapId);
+    return;
+  }
+  for (const std::string& bank : map->GetSoundBanks()) RequestBank(bank, list);
+}
+
+void ConfigAssetPreloader::PreloadWeaponDisplay(PreloadList& list, int32_t weaponId) {
+  auto displays = ConfigTables::GetConfigTable90();
+  if (const config::ConfigRow90* row = displays ? displays->GetRow(weaponId) : nullptr) {
+    Prefixed<IconAsset>(kWeaponPictureFolder, row->GetColumn4(), list);
+  }
+}
+
+void ConfigAssetPreloader::PreloadScoreEvents(PreloadList& list) {
+  auto events = ConfigTables::GetConfigTable64();
+  if (!events) return;
+  for (int i = 0; i < events->Count(); ++i) Prefixed<ModelAsset>(kScoreLineFolder, events->At(i).GetPrefabName(), list);
 }
 
 }  // namespace kestrel::session

@@ -147,6 +147,8 @@ class ConfigAssetPreloader {
   static constexpr const char* kEffectFolder = "effects/";
   static constexpr const char* kSkinModelFolder = "models/skins/";        // appearance part models
   static constexpr const char* kSkinMaterialFolder = "materials/skins/";  // appearance part materials
+  static constexpr const char* kWeaponPictureFolder = "ui/weapons/";      // lobby weapon pictures
+  static constexpr const char* kScoreLineFolder = "ui/score/";            // score feed line views
 
   // The asset types of the requests.
   using ModelAsset = engine::GameObject;
@@ -209,6 +211,13 @@ class ConfigAssetPreloader {
   /// its preload path as it stands, then each listed bot as a player (its
   /// character, the equipment of its two loadout items and its two items).
   static void PreloadSetup(PreloadList& list, std::optional<int32_t> setupId);
+  /// The sound banks a battle's map names (after the loading step's own),
+  /// each once; a missing map row is logged with the id.
+  static void PreloadMapBanks(PreloadList& list, int32_t mapId);
+  /// A weapon's lobby picture; nothing without a display row or with an empty picture name.
+  static void PreloadWeaponDisplay(PreloadList& list, int32_t weaponId);
+  /// The line view of every score event that names one, so that showing a line does not wait.
+  static void PreloadScoreEvents(PreloadList& list);
 
  private:
   struct Walk;

@@ -44,7 +44,7 @@ TEST_F(Setup, ControlLayouts) {
   EXPECT_TRUE(mounted[1]);
   EXPECT_FALSE(mounted[22]) << "object O scaled to zero";
 
-  LayoutTracker tracker;
+  ControlLayoutTracker tracker;
   EXPECT_EQ(tracker.Update(0, layouts), nullptr) << "layout 0 is the starting one";
   EXPECT_EQ(tracker.Update(1, layouts), layouts->GetRow(1));
   EXPECT_EQ(tracker.Update(1, layouts), nullptr) << "the same id applies once";

@@ -37,14 +37,14 @@ class SampleTables : public ::testing::Test {
   static inline std::string dump;
 };
 
-TEST_F(SampleTables, EveryBuiltUnitLoadsWithoutErrors) {
-  EXPECT_EQ(errors, 0u) << dump;
+TEST_F(SampleTables, EverySlotIsFilledFromTheSampleSet) {
+  EXPECT_EQ(errors, 0u) << "no file missing or refused:\n" << dump;
   for (const auto& slot : detail::RegistrySlots()) {
-    if (slot.Load) {
-      EXPECT_NE(ConfigTables::GetByName(slot.Name), nullptr) << slot.Name;
-    }
+    EXPECT_NE(slot.Load, nullptr) << slot.Name << " has no unit";
+    EXPECT_NE(ConfigTables::GetByName(slot.Name), nullptr) << slot.Name;
   }
-  EXPECT_GE(ConfigTables::TableCount(), 33u);
+  EXPECT_EQ(ConfigTables::TableCount(), ConfigTables::SlotCount());
+  EXPECT_EQ(ConfigTables::SlotCount(), 91u);
   EXPECT_EQ(ConfigTables::GetConstantValue8(), 100);
   EXPECT_EQ(ConfigTables::GetConstantValue6(), 99);
 }

@@ -260,5 +260,22 @@ TEST_F(ConfigPreload, PortraitAssets) {
   EXPECT_EQ(missing.GetCount(), 0);
 }
 
+TEST_F(ConfigPreload, MapBanksWeaponPicturesAndScoreLines) {
+  PreloadList list;
+  P::RequestBank("map_yard", list);  // the loading step's own list comes first
+  P::PreloadMapBanks(list, 10);  // "map_depot" twice, "ambience_industrial"
+  P::PreloadMapBanks(list, 11);  // "map_yard", already listed
+  P::PreloadWeaponDisplay(list, 1001);  // "rifle_wide"
+  P::PreloadWeaponDisplay(list, 1003);  // an empty picture
+  P::PreloadWeaponDisplay(list, 20000);  // a weapon without a display row
+  P::PreloadScoreEvents(list);  // event 3 names no line view
+  EXPECT_EQ(Requests(list), (std::vector<std::string>{"bank map_yard", "bank map_depot", "bank ambience_industrial",
+                                                      "icon ui/weapons/rifle_wide", "object ui/score/line_kill",
+                                                      "object ui/score/line_assist", "object ui/score/line_capture"}));
+  kestrel::testing::LogCapture log;
+  P::PreloadMapBanks(list, 99);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "map 99"), 1u) << log.Dump();
+}
+
 }  // namespace
 }  // namespace kestrel::session

@@ -14,14 +14,6 @@ std::array<bool, 24> LayoutSwitches(const ConfigRow34& row) {
   return on;
 }
 
-const ConfigRow34* LayoutTracker::Update(int32_t layoutId, const ConfigTable34* layouts) {
-  if (layoutId == applied_) return nullptr;
-  applied_ = layoutId;
-  const ConfigRow34* row = layouts ? layouts->GetRow(layoutId) : nullptr;
-  if (!row) Log::ErrorFormat("ConfigTable34: no control layout {0}; the controls stay as they are", layoutId);
-  return row;
-}
-
 const ConfigRow88* SetupRowOf(std::optional<int32_t> setupId, const ConfigTable88* setups) {
   return setups ? setups->GetRow(setupId.value_or(0)) : nullptr;
 }

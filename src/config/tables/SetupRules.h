@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/tables/LayoutTracker.h"
 #include "config/tables/tables_fwd.gen.h"
 
 namespace kestrel::config {
@@ -20,17 +21,8 @@ constexpr bool IsSwitchOn(int32_t value) { return value == 1; }
 /// Columns 2 to 25 of a layout row as switches (index 0 is column 2).
 std::array<bool, 24> LayoutSwitches(const ConfigRow34& row);
 
-/// The layout the control view applied last: 0 at start. Update gives the row
-/// to apply when the session's layout id differs from it (null when it does
-/// not, or when the new id has no row, which is logged).
-class LayoutTracker {
- public:
-  const ConfigRow34* Update(int32_t layoutId, const ConfigTable34* layouts);
-  int32_t Applied() const { return applied_; }
-
- private:
-  int32_t applied_ = 0;
-};
+/// The control view's layout tracker.
+using ControlLayoutTracker = LayoutTracker<ConfigTable34, ConfigRow34>;
 
 // ---- battle set-up (ConfigTable52, ConfigTable88)
 
