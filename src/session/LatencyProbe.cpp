@@ -120,7 +120,11 @@ void LatencyProbe::OnMessage(uint32_t echoed) {
     Log::Notice("Latency probe of region " + std::to_string(regionId_) + ": a late echo is ignored");
     return;
   }
-  const double rtt = Now() * 1000.0 - static_cast<double>(echoed);
+  // The ping carries the clock's milliseconds modulo 2^32, so the difference is
+  // taken modulo 2^32 too: a wrap between ping and echo stays a small delay.
+  constexpr double kWrap = 4294967296.0;
+  double rtt = std::fmod(Now() * 1000.0, kWrap) - static_cast<double>(echoed);
+  if (rtt < 0) rtt += kWrap;
   Log::InfoFormat("Latency probe of region {0}: echo {1} after {2} ms", regionId_, received_, rtt);
   totalMs_ += rtt;
   if (++received_ < PingCount) return;

@@ -53,7 +53,15 @@ class ProbeTest : public ::testing::Test {
   }
 };
 
-TEST_F(ProbeTest, FiveEchoesGiveTheirMeanRoundedUp) {
+// Starting times of the five pings: early in the run, and just before the
+// millisecond count passes 2^32 (about 49.7 days), so the pings wrap.
+class ProbeEchoTest : public ProbeTest, public ::testing::WithParamInterface<double> {};
+
+INSTANTIATE_TEST_SUITE_P(Clock, ProbeEchoTest, ::testing::Values(100.5, 4294967.296 - 0.25));
+
+TEST_P(ProbeEchoTest, FiveEchoesGiveTheirMeanRoundedUp) {
+  const double start = GetParam();
+  now_ = start - 0.4;
   BattlePeer peer;
   Echo(peer);
   peer.Start(BattlePeer::Mode::Enciphered);
@@ -69,7 +77,7 @@ TEST_F(ProbeTest, FiveEchoesGiveTheirMeanRoundedUp) {
   ASSERT_TRUE(Pump([&] { return probe.GetState() == LatencyProbe::Connected; }));
   const double delays[] = {0.010, 0.011, 0.010, 0.012, 0.010};
   for (int k = 0; k < 5; ++k) {
-    now_ = 100.5 + 0.1 * k;  // within the three seconds after connecting
+    now_ = start + 0.1 * k;  // within the three seconds after connecting
     EXPECT_FALSE(probe.Step());  // one ping per step
     now_ = now_.load() + delays[k];
     ASSERT_TRUE(Pump([&] { return probe.Received() == k + 1; })) << k;
