@@ -66,6 +66,10 @@ TEST_F(Display, PartSlots) {
   EXPECT_EQ(EquipTargetOf(3602, Weapons(), parts, items), EquipTarget::WeaponPart);
   EXPECT_EQ(EquipTargetOf(31, Weapons(), parts, items), EquipTarget::ItemSlot);
   EXPECT_EQ(WeaponDisplayName(Weapons(), 1003, TextOf), "t55003");
+  EXPECT_EQ(WeaponPictureSprite(rifle), "weapons/pictures/rifle_wide");
+  EXPECT_EQ(WeaponIconSprite(rifle), "weapons/icons/icon_rifle");
+  EXPECT_EQ(WeaponPictureSprite(*Weapons()->GetRow(1003)), std::nullopt);
+  EXPECT_EQ(WeaponIconSprite(*Weapons()->GetRow(1003)), std::nullopt) << "an empty icon clears it";
   EXPECT_EQ(WeaponDisplayName(Weapons(), 20000, TextOf), "");
 }
 

@@ -36,6 +36,15 @@ TEST_F(Maps, UnitsFindTheirRows) {
   EXPECT_EQ(MapLayoutPath(Map(10)), "ui/maps/layouts/depot_layout");
   EXPECT_EQ(MapPicturePath(Map(10), Map(10).GetPictureName()), "ui/maps/depot/depot_wide");
   EXPECT_EQ(MapPicturePath(Map(11), Map(11).GetPictureName()), std::nullopt) << "an empty picture shows nothing";
+  EXPECT_EQ(MapIconSprite(Map(10)), "maps/icons/map_depot");
+  ConfigRow54 blank = Map(10).Clone();
+  blank.SetIconName("");
+  EXPECT_EQ(MapIconSprite(blank), std::nullopt);
+
+  EXPECT_EQ(MapNameText(ConfigTables::GetConfigTable54().get(), 11, TextOf), "t52011");
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(MapNameText(ConfigTables::GetConfigTable54().get(), 99, TextOf), "");
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no map 99"), 1u) << log.Dump();
 }
 
 TEST_F(Maps, GroupColumnSetsCountsAndPictures) {

@@ -63,6 +63,16 @@ std::string EmptyPartSlotText(int slot, std::string (*textOf)(int)) {
   return textOf(kEmptyPartSlotTextId) + textOf(PartSlotTextId(slot));
 }
 
+std::optional<std::string> WeaponPictureSprite(const ConfigRow90& row) {
+  if (row.GetColumn4().empty()) return std::nullopt;
+  return std::string(kWeaponPicturePrefix) + kWeaponPictureSeparator + row.GetColumn4();
+}
+
+std::optional<std::string> WeaponIconSprite(const ConfigRow90& row) {
+  if (row.GetIconName().empty()) return std::nullopt;
+  return kWeaponIconPrefix + row.GetIconName();
+}
+
 std::string WeaponDisplayName(const ConfigTable90* displays, int32_t weaponId, std::string (*textOf)(int)) {
   const ConfigRow90* row = displays ? displays->GetRow(weaponId) : nullptr;
   if (!row || !textOf) return {};

@@ -46,6 +46,15 @@ EquipTarget EquipTargetOf(int32_t id, const ConfigTable90* displays, const Confi
                           const ConfigTable77* items);
 /// The empty-slot text of a slot.
 std::string EmptyPartSlotText(int slot, std::string (*textOf)(int));
+constexpr const char* kWeaponPicturePrefix = "weapons/pictures";
+constexpr const char* kWeaponPictureSeparator = "/";
+constexpr const char* kWeaponIconPrefix = "weapons/icons/";
+/// The weapon's picture in the lobby item views (column 4 after the prefix
+/// and separator); nothing for an empty name.
+std::optional<std::string> WeaponPictureSprite(const ConfigRow90& row);
+/// The weapon's small icon (column 5 after the icon prefix); nothing for an
+/// empty name, which clears the icon.
+std::optional<std::string> WeaponIconSprite(const ConfigRow90& row);
 /// A weapon's name in the lobby screens (column 2's text); the empty text without a row.
 std::string WeaponDisplayName(const ConfigTable90* displays, int32_t weaponId, std::string (*textOf)(int));
 /// The time scale of an item's take-out and put-away in a switch with

@@ -115,6 +115,20 @@ std::optional<std::string> MapPicturePath(const ConfigRow54& map, const std::str
   return kMapPicturePrefix + map.GetColumn4() + kMapPathSeparator + picture;
 }
 
+std::optional<std::string> MapIconSprite(const ConfigRow54& map) {
+  if (map.GetIconName().empty()) return std::nullopt;
+  return kMapIconAtlasPrefix + map.GetIconName();
+}
+
+std::string MapNameText(const ConfigTable54* maps, int32_t mapId, TextLookup textOf) {
+  const ConfigRow54* map = maps ? maps->GetRow(mapId) : nullptr;
+  if (!map) {
+    Log::ErrorFormat("ConfigTable54: no map {0}", mapId);
+    return {};
+  }
+  return Text(textOf, map->GetColumn3());
+}
+
 GroupColumns GroupColumnsFor(int32_t roomKind, int32_t battleMode) {
   if (roomKind == 1) return GroupColumns::KindOne;
   return battleMode == 4 ? GroupColumns::ModeFour : GroupColumns::Other;

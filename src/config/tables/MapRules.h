@@ -32,6 +32,14 @@ std::string MapLayoutPath(const ConfigRow54& map);
 /// separator, the picture's name; nothing for an empty name.
 std::optional<std::string> MapPicturePath(const ConfigRow54& map, const std::string& picture);
 
+constexpr const char* kMapIconAtlasPrefix = "maps/icons/";
+/// The map's icon in the match record list (column 9 after the atlas
+/// prefix); nothing for an empty name.
+std::optional<std::string> MapIconSprite(const ConfigRow54& map);
+/// The map name of a record's panel (column 3's text); a missing map row is
+/// logged naming the id and gives the empty text.
+std::string MapNameText(const ConfigTable54* maps, int32_t mapId, TextLookup textOf);
+
 // ---- groups of a room (ConfigTable54)
 
 /// Which of a map's three group column sets a room reads.
