@@ -6,3 +6,12 @@ NetHandler = {
 }
 
 AppLog.Notice("scripts: bound in the lobby")
+
+-- The lobby: the hub's scene and flow, the sample sign-in text, then the lobby
+-- server the host program configured (none: the lobby is not contacted).
+GameApp.SetSceneName(SessionNames.SceneA)
+GameApp.SetFlowState("Hall")
+if LobbySession.IsConfigured() then
+  LoginManager.SetAccount("sample-player")
+  LobbySession.Connect()
+end

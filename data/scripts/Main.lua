@@ -22,4 +22,21 @@ ScriptNotify = {
   OnNoticeWith = function(name, a, b, c) return true end,
 }
 
+-- The session code's callbacks: the game flow's hand-over, named events and view commands.
+function OnGameFlow(arg)
+  Boot.lastFlowEvent = type(arg) == "table" and arg[1] or arg
+end
+
+function OpenView(key, layer, args)
+  Boot.lastView = key
+end
+
+function Dispatch(name, values)
+  Boot.lastDispatch = name
+end
+
+function SendViewCommand(key, name, values)
+  Boot.lastViewCommand = key
+end
+
 AppLog.Notice("scripts: main chunk ran")

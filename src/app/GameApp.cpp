@@ -1,39 +1,191 @@
 #include "app/GameApp.h"
 
+#include <utility>
+
+#include "app/GameFlow.h"
 #include "app/boot/AppContext.h"
+#include "app/boot/AppLauncher.h"
+#include "app/boot/SceneFlow.h"
 #include "app/resources/WebImageLoader.h"
+#include "app/session/LobbyDataManagers.h"
+#include "app/session/LoginManager.h"
+#include "app/session/PartySlots.h"
+#include "app/session/SessionNames.h"
 #include "battle/ServerTime.h"
+#include "battle/match/MatchHandlers.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
-#include "script/LuaRefs.h"
+#include "engine/Coroutine.h"
 #include "net/lobby/NetSend.h"
+#include "script/LuaCallbacks.h"
+#include "script/LuaHost.h"
+#include "script/LuaRefs.h"
+#include "script/ScriptDataManagers.h"
+#include "session/PlayerData.h"
+#include "session/ServerDataManagers.h"
+#include "ui/ScreenAdapter.h"
+#include "ui/ViewManager.h"
 
 namespace kestrel::app {
 
-engine::EnumeratorPtr GameApp::Init() {
-  // Of the managers the game app starts, only the local settings exist so far.
-  AppContext::GetInstance().LoadLocalSettings();
+namespace {
+
+constexpr int kSceneNameChanged = 6;
+constexpr int kFlowStateChanged = 7;
+constexpr int kRestartEvent = 8;
+
+engine::Routine AttachThenYield(GameApp& app, void (GameApp::*attach)()) {
+  (app.*attach)();
+  co_yield nullptr;
+}
+
+engine::Routine RestartRoutine() {
+  co_yield nullptr;
+  co_yield engine::WaitForEndOfFrame();
+  SceneFlow::GetInstance().SwitchTo(SceneFlow::kReload);
+}
+
+}  // namespace
+
+GameApp::GameApp() : playerDataChanged_([this] { NotifyScriptsOfPlayerData(); }) {}
+
+script::LuaArgs GameApp::DoString(std::string_view chunk, const std::string& chunkName) {
+  return script::LuaHost::GetInstance().DoString(chunk, chunkName);
+}
+
+void GameApp::DoStringNoResult(std::string_view chunk, const std::string& chunkName) {
+  script::LuaHost::GetInstance().DoString(chunk, chunkName);
+}
+
+std::shared_ptr<script::LuaTableRef> GameApp::GetLuaGlobal() { return script::LuaHost::GetInstance().GetTable("_G"); }
+
+std::shared_ptr<script::LuaTableRef> GameApp::GetLuaTable(std::string_view name) {
+  return script::LuaHost::GetInstance().GetTable(name);
+}
+
+std::shared_ptr<script::LuaFunctionRef> GameApp::GetLuaFunction(std::string_view name) {
+  return script::LuaHost::GetInstance().GetFunction(name);
+}
+
+engine::EnumeratorPtr GameApp::Init() { return AttachThenYield(*this, &GameApp::Attach).Share(); }
+
+// The attach order of the session managers; the lobby tags each one listens
+// to are listed with the manager.
+void GameApp::Attach() {
+  ui::ScreenAdapter::GetInstance().Setup();
+  (void)session::SessionRecordCache::GetInstance();
+  script::GameDataCounters::GetInstance().Clear();
+  LoginManager::GetInstance().AddLobbyHandlers();
+  LatencyHandlers::GetInstance().AddLobbyHandlers();
+  battle::RoomHandlers::GetInstance().AddLobbyHandlers();
+  battle::MatchReplyHandlers::GetInstance().AddLobbyHandlers();
+  session::ServerDataManager1040::GetInstance().AddLobbyHandlers();
+  // Taken off first, so that Init after Init (or after a Release) notifies once.
+  session::PlayerData::GetInstance().RemoveChangeListener(playerDataChanged_);
+  session::PlayerData::GetInstance().AddChangeListener(playerDataChanged_);
+  (void)RankingService::GetInstance();
+  PartyRequests::GetInstance().AddLobbyHandlers();
+  battle::ConnectionClosedRelay::GetInstance().Add();
   battle::ServerTime::GetInstance().AddListeners();
-  return nullptr;
+  ContactList::GetInstance().AddLobbyHandlers();
+  script::Tag141Manager::GetInstance().AddLobbyHandlers();
+  AppContext::GetInstance().LoadLocalSettings();
+  LayoutFiles::GetInstance().Add();
+  session::ServerDataManagerB::GetInstance().AddLobbyHandlers();
+  session::ServerData130Manager::GetInstance().AddLobbyHandlers();
+  ui::InterfaceListHolder::GetInstance().Reset();
+  WebImageLoader::GetInstance().Init();
+  NotificationScheduler::GetInstance().AddLobbyHandlers();
+  session::ServerData1090Manager::GetInstance().AddLobbyHandlers();
+  session::ServerData1110Manager::GetInstance().AddLobbyHandlers();
+  session::ServerData101Manager::GetInstance().AddLobbyHandlers();
+  script::Tag118Manager::GetInstance().AddLobbyHandlers();
+  session::ServerData145Manager::GetInstance().ClearList();
+  session::ServerData145Manager::GetInstance().AddLobbyHandlers();
+  script::Tag114Manager::GetInstance().AddLobbyHandlers();
+  session::ServerDataHolder::GetInstance().Reset();
+  battle::MatchListHandlers::GetInstance().AddLobbyHandlers();
+  session::ServerData1121Manager::GetInstance().AddLobbyHandlers();
+}
+
+// The detach order, which differs from the attach order.
+void GameApp::Detach() {
+  session::ServerDataHolder::GetInstance().Reset();
+  script::Tag114Manager::GetInstance().RemoveLobbyHandlers();
+  LoginManager::GetInstance().RemoveLobbyHandlers();
+  LatencyHandlers::GetInstance().RemoveLobbyHandlers();
+  battle::RoomHandlers::GetInstance().RemoveLobbyHandlers();
+  battle::MatchReplyHandlers::GetInstance().RemoveLobbyHandlers();
+  session::ServerDataManager1040::GetInstance().RemoveLobbyHandlers();
+  RankingService::GetInstance().ClearStore();
+  PartyRequests::GetInstance().RemoveLobbyHandlers();
+  PartySlots::GetInstance().Reset();
+  session::SessionRecordCache::GetInstance().Clear();
+  battle::ConnectionClosedRelay::GetInstance().Remove();
+  battle::ServerTime::GetInstance().RemoveListeners();
+  ContactList::GetInstance().RemoveLobbyHandlers();
+  script::Tag141Manager::GetInstance().RemoveLobbyHandlers();
+  LayoutFiles::GetInstance().Remove();
+  session::ServerDataManagerB::GetInstance().RemoveLobbyHandlers();
+  ui::InterfaceListHolder::GetInstance().Reset();
+  WebImageLoader::GetInstance().Reset();
+  session::ServerData1110Manager::GetInstance().RemoveLobbyHandlers();
+  session::ServerData1090Manager::GetInstance().RemoveLobbyHandlers();
+  session::ServerData101Manager::GetInstance().RemoveLobbyHandlers();
+  NotificationScheduler::GetInstance().RemoveLobbyHandlers();
+  script::Tag118Manager::GetInstance().RemoveLobbyHandlers();
+  session::ServerData130Manager::GetInstance().RemoveLobbyHandlers();
+  session::ServerData145Manager::GetInstance().RemoveLobbyHandlers();
+  script::GameDataCounters::GetInstance().Clear();
+  battle::MatchListHandlers::GetInstance().RemoveLobbyHandlers();
+  session::ServerData1121Manager::GetInstance().RemoveLobbyHandlers();
+  ui::ScreenAdapter::GetInstance().Clear();
+  battle::RoomState::GetInstance().Reset(0);
+  // The player-data callback that the attach added goes too.
+  session::PlayerData::GetInstance().RemoveChangeListener(playerDataChanged_);
 }
 
 void GameApp::Release() {
-  battle::ServerTime::GetInstance().RemoveListeners();
+  Detach();
+  scriptValue.reset();
+  scriptTableA.reset();
+  scriptTableB.reset();
   bootstrapped_ = false;
 }
 
 void GameApp::Update() {
-  // The status reporter and server-data steps join here once they exist.
   battle::ServerTime::GetInstance().Update();
+  session::StatusReporter::GetInstance().Tick();
   WebImageLoader::GetInstance().Update();
+  session::ServerData145Manager::GetInstance().Step();
   net::NetSend::FlushPendingMessages();
 }
 
-void GameApp::SetFlowState(const std::string& name) {
+void GameApp::SetSceneName(std::optional<std::string> name) {
+  if (name == sceneName_) return;
+  sceneName_ = std::move(name);
+  EventMessenger::Broadcast<std::string>(EventIds::At(kSceneNameChanged), GetSceneName(), true);
+}
+
+void GameApp::SetFlowState(std::optional<std::string> name) {
   if (name == flowState_) return;
-  flowState_ = name;
-  EventMessenger::Broadcast<std::string>(EventIds::At(7), flowState_, true);
+  flowState_ = std::move(name);
+  EventMessenger::Broadcast<std::string>(EventIds::At(kFlowStateChanged), GetFlowState(), true);
+}
+
+bool GameApp::CallScriptFunction(const script::LuaValue& argument) {
+  if (!scriptFunction_ || scriptFunction_->IsNull()) return false;
+  scriptFunction_->Call({argument});
+  return true;
+}
+
+bool GameApp::SendScriptEvent(std::string_view name, const script::LuaArgs& values) {
+  if (!scriptFunction_ || scriptFunction_->IsNull()) return false;
+  script::LuaArgs array{script::LuaValue(name)};
+  array.insert(array.end(), values.begin(), values.end());
+  scriptFunction_->Call({script::LuaCallbacks::ArrayOf(array)});
+  return true;
 }
 
 void GameApp::StartBootstrap() {
@@ -41,5 +193,27 @@ void GameApp::StartBootstrap() {
   Log::Info("game app: bootstrap started");
   AppContext::GetInstance().PostStart();
 }
+
+void GameApp::Restart() {
+  if (!restartRequested_) return;
+  restartRequested_ = false;
+  battle::RoomState::GetInstance().Reset(0);
+  ui::ViewManager::GetInstance().CloseAll(nullptr);
+  AppContext::GetInstance().CleanupScene();
+  AppContext::GetInstance().ResetSessionState();
+  GameFlow::GetInstance().ResetConnection();
+  EventMessenger::Broadcast(EventIds::At(kRestartEvent), true);
+  EventMessenger::Cleanup();
+  script::LuaCallbacks::SendEvent(kRestartScriptEvent);
+  engine::Ref<AppLauncher> launcher = AppLauncher::instance();
+  if (!launcher) {
+    // Without the launcher the scene flow cannot be switched a frame later.
+    Log::Error("Restart: the application launcher is gone; the scene flow stays where it is");
+    return;
+  }
+  launcher->StartCoroutine(RestartRoutine());
+}
+
+void GameApp::NotifyScriptsOfPlayerData() { script::LuaCallbacks::Dispatch(SessionNames::kPlayerDataChanged, {}); }
 
 }  // namespace kestrel::app

@@ -13,6 +13,7 @@
 // running invocation is unaffected by listeners added or removed meanwhile.
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -119,6 +120,17 @@ class Callback {
   // For callers that already hold the list alive (the messenger's broadcast).
   void InvokeHeld(const A&... args) const {
     for (const Callable& c : *list_) c.fn(c.target, args...);
+  }
+  // As InvokeHeld, but a callable that throws is reported and the next one runs.
+  template <class OnError>
+  void InvokeEachHeld(const OnError& onError, const A&... args) const {
+    for (const Callable& c : *list_) {
+      try {
+        c.fn(c.target, args...);
+      } catch (...) {
+        onError(std::current_exception());
+      }
+    }
   }
 
   void Single(Callable c) { list_ = std::make_shared<const std::vector<Callable>>(1, std::move(c)); }

@@ -62,6 +62,16 @@ MessengerBroadcastException EventMessenger::CreateBroadcastSignatureException(in
                                      ": broadcast does not match the listeners' callback type");
 }
 
+void EventMessenger::ReportListenerError(int id, std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    Log::ErrorFormat("A listener of event {0} failed: {1}", id, e.what());
+  } catch (...) {
+    Log::ErrorFormat("A listener of event {0} failed", id);
+  }
+}
+
 void EventMessenger::Cleanup() {
   Table().clear();
   if (auto& hook = CleanupHook()) hook();

@@ -8,6 +8,7 @@
 // or removed meanwhile take effect from the next broadcast. A broadcast
 // allocates nothing.
 
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,18 @@ class EventMessenger {
     value.InvokeHeld(args...);
   }
 
+  /// As Broadcast without a required listener, but a listener that throws
+  /// does not stop the others: its error is logged (naming the id) and the
+  /// next listener runs. The lobby receive path broadcasts this way.
+  template <class... A>
+  static void BroadcastToEach(int id, const std::type_identity_t<A>&... args) {
+    const Slot* slot = OnBroadcasting(id, true);
+    if (!slot) return;
+    if (slot->list == nullptr || *slot->type != typeid(Callback<A...>)) throw CreateBroadcastSignatureException(id);
+    const Callback<A...> value = Stored<A...>(*slot);
+    value.InvokeEachHeld([id](std::exception_ptr error) { ReportListenerError(id, error); }, args...);
+  }
+
   /// Empties the table and runs the cleanup hook (the script bridge forgets its callbacks).
   static void Cleanup();
 
@@ -94,6 +107,7 @@ class EventMessenger {
   static void OnListenerRemoved(int id);
   static const Slot* OnBroadcasting(int id, bool dontRequireListener);
   static MessengerBroadcastException CreateBroadcastSignatureException(int id);
+  static void ReportListenerError(int id, std::exception_ptr error);
 
   template <class... A>
   static Callback<A...> Stored(const Slot& slot) {

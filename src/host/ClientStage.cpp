@@ -10,6 +10,8 @@
 #include "app/boot/ClientBoot.h"
 #include "app/boot/SceneFlow.h"
 #include "app/update/flows/ReleaseInstall.h"
+#include "app/session/LobbyEndpoint.h"
+#include "app/session/LoginManager.h"
 #include "app/update/flows/StartupUpdate.h"
 #include "core/TypeName.h"
 #include "engine/Application.h"
@@ -20,6 +22,7 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
 #include "peers/BattlePeer.h"
+#include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
 
@@ -104,6 +107,7 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     case app::ReleaseInstall::Recovery::Nothing:
       break;
   }
+  if (!StartLobby(error)) return false;
 
   if (options.noUpdate) {
     if (!app::ClientBoot::LoadStartThenMain(error)) return false;
@@ -112,6 +116,41 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     return true;
   }
   return StartUpdate(error);
+}
+
+bool ClientStage::StartLobby(std::string& error) {
+  const HostOptions& options = context_->Options();
+  app::LobbyEndpoint::Clear();
+  if (options.noLobby) return true;
+  if (!options.lobbyHost.empty()) {
+    app::LobbyEndpoint::Set(options.lobbyHost, options.lobbyPort);
+    return true;
+  }
+  lobbyPeer_ = std::make_unique<peers::LobbyPeer>();
+  int port = 0;
+  try {
+    port = lobbyPeer_->Start();
+  } catch (const std::exception& e) {
+    error = std::string("cannot start the loopback lobby peer: ") + e.what();
+    return false;
+  }
+  lobbyPeer_->EnableSignIn({});
+  app::LobbyEndpoint::Set("127.0.0.1", port);
+  context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
+  return true;
+}
+
+bool ClientStage::FollowSignIn(std::string& error) {
+  const app::LoginManager& login = app::LoginManager::GetInstance();
+  if (login.LastRefusal() != 0) {
+    error = "the lobby refused the session text (result " + std::to_string(login.LastRefusal()) + ")";
+    return false;
+  }
+  if (!reportedSignIn_ && login.GetState() == app::LoginManager::kSignedIn) {
+    reportedSignIn_ = true;
+    context_->Progress("lobby: signed in (account " + std::to_string(login.GetAccountNumber()) + ")");
+  }
+  return true;
 }
 
 bool ClientStage::StartUpdate(std::string& error) {
@@ -199,6 +238,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
     context_->Progress("lobby reached; boot scripts bound");
     StartBattleLink();
   }
+  if (reportedLobby_ && app::LobbyEndpoint::IsSet() && !FollowSignIn(error)) return FrameResult::Failed;
   if (battlePeer_ && !reportedBattle_) ReportBattleLink();
   if (player_->quitRequested()) return FrameResult::Quit;
   return FrameResult::Continue;
@@ -249,6 +289,11 @@ void ClientStage::Stop() {
     battlePeer_->Stop();
     battlePeer_.reset();
   }
+  if (lobbyPeer_) {
+    lobbyPeer_->Stop();
+    lobbyPeer_.reset();
+  }
+  app::LobbyEndpoint::Clear();
 }
 
 }  // namespace kestrel::host

@@ -2,8 +2,10 @@
 // The client itself as a host stage: the engine's frame loop, the start scene
 // with its update flow (against a given update server, or a loopback update
 // peer started here), then the main scene, whose launcher runs the module
-// start-up and the boot scripts up to the lobby; then battle channel 2 to a
-// loopback battle peer (the enciphered handshake and the build check).
+// start-up and the boot scripts up to the lobby, where the scripts sign in to
+// the lobby server (a given one, or a loopback lobby peer started here); then
+// battle channel 2 to a loopback battle peer (the enciphered handshake and the
+// build check).
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@ class StartupUpdate;
 }
 namespace kestrel::peers {
 class BattlePeer;
+class LobbyPeer;
 class UpdatePeer;
 }
 
@@ -37,16 +40,21 @@ class ClientStage final : public HostStage {
   /// Battle channel 2 to a loopback battle peer, once the lobby is reached.
   void StartBattleLink();
   void ReportBattleLink();
+  bool StartLobby(std::string& error);
+  /// The sign-in's progress once the lobby is reached; false (with the error) when it was refused.
+  bool FollowSignIn(std::string& error);
 
   HostContext* context_ = nullptr;
   std::unique_ptr<engine::Player> player_;
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
   std::unique_ptr<peers::BattlePeer> battlePeer_;
+  std::unique_ptr<peers::LobbyPeer> lobbyPeer_;
   std::unique_ptr<app::StartupUpdate> update_;
   bool reportedMainScene_ = false;
   bool reportedRunning_ = false;
   bool reportedLobby_ = false;
   bool reportedBattle_ = false;
+  bool reportedSignIn_ = false;
   int modulesStarted_ = 0;
 };
 

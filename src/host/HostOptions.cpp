@@ -8,7 +8,8 @@ namespace kestrel::host {
 
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
-         "               [--update-timeout S] [--persistent DIR] [--verbose] [--help]\n"
+         "               [--update-timeout S] [--lobby HOST:PORT | --no-lobby]\n"
+         "               [--persistent DIR] [--verbose] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
          "                runs in frames too: the lobby is reached after about 50 frames\n"
          "                with --no-update and about 80 with the loopback update, so a\n"
@@ -20,6 +21,9 @@ const char* HostUsage() {
          "  --no-update   skip the start-up update and load the main scene at once\n"
          "  --update-timeout S  give the whole start-up update S seconds of real time\n"
          "                (default 600); an update still running then has failed\n"
+         "  --lobby HOST:PORT  lobby server to sign in to (default: a loopback lobby\n"
+         "                peer started in-process, with a scripted sign-in)\n"
+         "  --no-lobby    contact no lobby server\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -36,6 +40,19 @@ bool ParseFrames(const std::string& v, long& out) {
   long n = std::strtol(v.c_str(), &end, 10);
   if (errno || end == v.c_str() || *end || n < 0 || v[0] == '+' || v[0] == ' ') return false;
   out = n;
+  return true;
+}
+
+// HOST:PORT, split at the last colon; the port 1 to 65535.
+bool ParseEndpoint(const std::string& v, std::string& host, int& port) {
+  const size_t colon = v.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return false;
+  const std::string digits = v.substr(colon + 1);
+  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 5) return false;
+  const long n = std::strtol(digits.c_str(), nullptr, 10);
+  if (n < 1 || n > 65535) return false;
+  host = v.substr(0, colon);
+  port = static_cast<int>(n);
   return true;
 }
 
@@ -123,6 +140,15 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--no-update") {
       if (!noValue()) return std::nullopt;
       o.noUpdate = true;
+    } else if (a == "--lobby") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseEndpoint(v, o.lobbyHost, o.lobbyPort)) {
+        error = "--lobby takes HOST:PORT with a port of 1 to 65535, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--no-lobby") {
+      if (!noValue()) return std::nullopt;
+      o.noLobby = true;
     } else if (a == "--persistent") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
@@ -134,6 +160,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;
     }
+  }
+  if (o.noLobby && !o.lobbyHost.empty()) {
+    error = "--lobby and --no-lobby cannot be combined";
+    return std::nullopt;
   }
   if (o.noUpdate && !o.updateAddress.empty()) {
     error = "--update and --no-update cannot be combined";

@@ -19,6 +19,11 @@ struct HostOptions {
   /// The persistent data folder (installed updates, preferences); empty keeps
   /// the engine's default below the working folder.
   std::string persistentDir;
+  /// The lobby server as host and port; empty starts a loopback lobby peer in-process.
+  std::string lobbyHost;
+  int lobbyPort = 0;
+  /// Contact no lobby at all.
+  bool noLobby = false;
   bool verbose = false;
   bool help = false;
 };

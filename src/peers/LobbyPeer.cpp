@@ -314,6 +314,61 @@ void LobbyPeer::SendFault(Fault fault) {
   }
 }
 
+void LobbyPeer::EnableSignIn(const SignInScript& script) {
+  SetResponder(9, [script](const Request&) {
+    auto reply = std::make_unique<net::Lobby9Response>();
+    reply->SetField0(0);
+    reply->SetField1(script.sessionText);
+    return reply;
+  });
+  SetResponder(10, [script](const Request&) {
+    auto reply = std::make_unique<net::Lobby10Response>();
+    reply->SetField0(script.sessionResult);
+    if (script.sessionResult != 2 && script.sessionResult != 4) reply->SetField1(script.renewedSignInText);
+    return reply;
+  });
+  SetResponder(103, [this, script](const Request&) {
+    auto reply = std::make_unique<net::Lobby103Response>();
+    reply->SetField0(script.reportResult);
+    if (script.reportResult != 0) return reply;
+    reply->SetField1(script.playerId);
+    auto profile = std::make_shared<net::LobbyRecord079>();
+    profile->SetField0(script.playerName);
+    profile->SetField1(script.playerId);
+    reply->SetField2(profile);
+    // The pushes go out after the answer: they are queued behind it.
+    net::Lobby1038Request values;
+    values.SetField1(7);
+    values.SetField2(8);
+    Push(1038, &values);
+    net::Lobby1042Request keyed;
+    keyed.SetField0("sample");
+    keyed.SetField1(1);
+    Push(1042, &keyed);
+    net::Lobby1124Request id;
+    id.SetField0(5001);
+    Push(1124, &id);
+    return reply;
+  });
+  SetResponder(110, [](const Request&) { return std::make_unique<net::Lobby110Response>(); });
+  SetResponder(1083, [](const Request&) {
+    auto reply = std::make_unique<net::Lobby1083Response>();
+    reply->SetField0(0);
+    return reply;
+  });
+  SetResponder(144, [script](const Request&) {
+    auto reply = std::make_unique<net::Lobby144Response>();
+    reply->SetField0(static_cast<int64_t>(script.featureMask));
+    return reply;
+  });
+}
+
+void LobbyPeer::EndSession(int64_t reason) {
+  net::Lobby14Request end;
+  end.SetField0(reason);
+  Push(14, &end);
+}
+
 void LobbyPeer::CloseClient() {
   Impl& m = *impl_;
   asio::post(m.io, [&m] {

@@ -42,6 +42,22 @@ class LobbyPeer {
     CloseMidFrame,    ///< a frame header and part of its bytes, then the connection closes
   };
 
+  /// A scripted sign-in: the peer answers 9 (with the session text), 10 (with
+  /// the result code and a renewed sign-in text), 103 (with the player's
+  /// profile), 110, 1083 and 144 (with the feature mask), and pushes the
+  /// sign-in pushes (1038, 1042, 1124) after the 103 answer.
+  struct SignInScript {
+    std::string sessionText = "peer-session";
+    /// The result of tag 10: 0 accepts; 2 and 4 refuse.
+    int64_t sessionResult = 0;
+    std::string renewedSignInText = "peer-renewed";
+    /// The result of tag 103: 0 signs in, anything else refuses the report.
+    int64_t reportResult = 0;
+    int64_t playerId = 1001;
+    std::string playerName = "Sample";
+    uint64_t featureMask = 0;
+  };
+
   LobbyPeer();
   ~LobbyPeer();
   LobbyPeer(const LobbyPeer&) = delete;
@@ -68,6 +84,10 @@ class LobbyPeer {
   void SendFault(Fault fault);
   /// Closes the current client's connection.
   void CloseClient();
+  /// Installs the responders of a scripted sign-in (replacing those of its tags).
+  void EnableSignIn(const SignInScript& script);
+  /// Pushes tag 14, the server ending the lobby session for a reason.
+  void EndSession(int64_t reason);
 
   bool WaitForClient(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   /// Waits until count clients have been accepted in all.

@@ -13,7 +13,7 @@ namespace {
 
 struct Entries {
   std::array<std::shared_ptr<LuaFunctionRef>, 17> functions;
-  std::shared_ptr<LuaFunctionRef> itemAction, itemCheck, logCount, query;
+  std::shared_ptr<LuaFunctionRef> itemAction, itemCheck, logCount, query, dispatch, viewCommand;
   std::shared_ptr<LuaTableRef> events, notify;
   std::vector<std::pair<int, std::function<void()>>> hooks;
   int nextHook = 1;
@@ -106,6 +106,8 @@ void LuaCallbacks::Init() {
   e.events = table(kEventsTable);
   e.notify = table(kNotifyTable);
   e.query = host.GetFunction(kQueryFunction);
+  e.dispatch = host.GetFunction(kDispatchFunction);
+  e.viewCommand = host.GetFunction(kViewCommandFunction);
   auto hooks = e.hooks;
   for (const auto& [token, hook] : hooks) hook();
 }
@@ -133,21 +135,36 @@ void LuaCallbacks::SetStateProviders(std::function<int()> currentObjectState, st
   E().firstGameFlag = std::move(firstGameFlag);
 }
 
-LuaArgs LuaCallbacks::OpenView(const LuaValue& viewKey, int layer, const LuaArgs& extra) {
+LuaValue LuaCallbacks::ArrayOf(const LuaArgs& values) {
   LuaEnv* env = LuaHost::GetInstance().GetEnv();
-  LuaValue array;
-  if (env) {
-    LuaRef t = env->NewTable();
-    env->Protected([&](lua_State* L) {
-      t.Push(L);
-      for (size_t i = 0; i < extra.size(); ++i) {
-        extra[i].Push(L);
-        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-      }
-    });
-    array = LuaValue(t);
-  }
-  return Need(1).Call({viewKey, layer, array});
+  if (!env) return {};
+  LuaRef t = env->NewTable();
+  env->Protected([&](lua_State* L) {
+    t.Push(L);
+    for (size_t i = 0; i < values.size(); ++i) {
+      values[i].Push(L);
+      lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+  });
+  return LuaValue(t);
+}
+
+LuaArgs LuaCallbacks::OpenView(const LuaValue& viewKey, int layer, const LuaArgs& extra) {
+  return Need(1).Call({viewKey, layer, ArrayOf(extra)});
+}
+
+bool LuaCallbacks::Dispatch(std::string_view name, const LuaArgs& values) {
+  const auto& f = E().dispatch;
+  if (!f || f->IsNull()) return false;
+  f->Call({LuaValue(name), ArrayOf(values)});
+  return true;
+}
+
+bool LuaCallbacks::SendViewCommand(const LuaValue& viewKey, std::string_view name, const LuaArgs& values) {
+  const auto& f = E().viewCommand;
+  if (!f || f->IsNull()) return false;
+  f->Call({viewKey, LuaValue(name), ArrayOf(values)});
+  return true;
 }
 
 void LuaCallbacks::PushText(const LuaValue& value) { Need(2).Call({value}); }

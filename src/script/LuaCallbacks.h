@@ -47,6 +47,9 @@ class LuaCallbacks {
   /// The query function of Invoke<T>, called with (target, value, extra).
   static constexpr const char* kQueryFunction = "InvokeQuery";
   static constexpr const char* kNoEnvError = "cannot make a script id table: the script environment does not exist";
+  /// The dispatcher, called with (name, array of values), and the view-command function (view key, name, array).
+  static constexpr const char* kDispatchFunction = "Dispatch";
+  static constexpr const char* kViewCommandFunction = "SendViewCommand";
 
   /// Fetches every entry through LuaHost, then runs the init hooks in order.
   static void Init();
@@ -59,6 +62,13 @@ class LuaCallbacks {
   static void SetStateProviders(std::function<int()> currentObjectState, std::function<bool()> firstGameFlag);
 
   static LuaArgs OpenView(const LuaValue& viewKey, int layer, const LuaArgs& extra);
+  /// The dispatcher with the name and the values as one array; false (nothing
+  /// called) while the scripts define none.
+  static bool Dispatch(std::string_view name, const LuaArgs& values);
+  /// A command for one view; false while the scripts define no view-command function.
+  static bool SendViewCommand(const LuaValue& viewKey, std::string_view name, const LuaArgs& values);
+  /// A new script array of the values; nil without a script environment.
+  static LuaValue ArrayOf(const LuaArgs& values);
   static void PushText(const LuaValue& value);
   static bool QueryFlag(const LuaValue& value);
   /// Entry 4, called by the game flow's notification function.

@@ -3,23 +3,11 @@
 namespace kestrel::session {
 
 namespace {
-std::function<void(int)>& StatusHook() {
-  static auto* hook = new std::function<void(int)>();
-  return *hook;
-}
 std::vector<std::pair<std::string, std::function<void()>>>& Steps() {
   static auto* steps = new std::vector<std::pair<std::string, std::function<void()>>>();
   return *steps;
 }
 }  // namespace
-
-void PlayerData::SetStatus(int status) {
-  if (status == status_) return;
-  status_ = status;
-  if (StatusHook()) StatusHook()(status);
-}
-
-void PlayerData::SetStatusHook(std::function<void(int)> hook) { StatusHook() = std::move(hook); }
 
 void SoundSettingsManager::Init(std::vector<float> volumes, int soundByte) {
   volumes_ = std::move(volumes);

@@ -1,7 +1,7 @@
 #pragma once
 // The session managers the application context resets and the battle
-// reactions touch, in the form those need so far: the player's data with its
-// status, a session flag, the store of the battle-entered message, the sound
+// reactions touch, in the form those need so far: the player's data
+// (session/PlayerData.h), a session flag, the store of the battle-entered message, the sound
 // settings manager, and the ordered reset steps of managers still to come.
 
 #include <any>
@@ -11,25 +11,9 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "session/PlayerData.h"
 
 namespace kestrel::session {
-
-class PlayerData final : public Singleton<PlayerData> {
- public:
-  int GetStatus() const { return status_; }
-  /// Tells the status hook only when the value changes.
-  void SetStatus(int status);
-  /// Back to the state of a new session.
-  void Reset() { status_ = 0; }
-
-  /// Where status changes go (the script notifier, installed by the application).
-  static void SetStatusHook(std::function<void(int)> hook);
-
- private:
-  friend class Singleton<PlayerData>;
-  PlayerData() = default;
-  int status_ = 0;
-};
 
 /// A session flag the battle reactions set to 1.
 class SessionFlagManager final : public Singleton<SessionFlagManager> {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/EventIds.h"
+#include "support/LogCapture.h"
 
 namespace kestrel {
 namespace {
@@ -139,6 +140,19 @@ TEST_F(EventMessengerTest, ThrowingListenerEndsTheBroadcast) {
   EXPECT_THROW(EventMessenger::Broadcast(4), std::runtime_error);
   EXPECT_TRUE(trace.empty());
   EXPECT_EQ(EventMessenger::ListenerCount(4), 2u);
+}
+
+TEST_F(EventMessengerTest, BroadcastToEachLogsAFailingListenerAndRunsTheRest) {
+  EventMessenger::AddListener(4, Callback<int>([](int) { throw std::runtime_error("listener failed"); }));
+  Listener b{"B", &trace};
+  EventMessenger::AddListener(4, Callback<int>::Bind<&Listener::OnInt>(b));
+  testing::LogCapture log;
+  EXPECT_NO_THROW(EventMessenger::BroadcastToEach<int>(4, 7));
+  EXPECT_EQ(trace, std::vector<std::string>{"B7"});
+  EXPECT_EQ(log.Errors(), 1u) << log.Dump();
+  EXPECT_TRUE(log.Contains("listener failed"));
+  EXPECT_NO_THROW(EventMessenger::BroadcastToEach<int>(5, 1));  // no listener
+  EXPECT_THROW(EventMessenger::BroadcastToEach<bool>(4, true), MessengerBroadcastException);
 }
 
 TEST_F(EventMessengerTest, EmptyHandlers) {

@@ -48,6 +48,18 @@ TEST(HostOptions, ParsesEveryOption) {
   auto t = ParseHostOptions({"--update-timeout", "2.5"}, error);
   ASSERT_TRUE(t) << error;
   EXPECT_DOUBLE_EQ(*t->updateTimeout, 2.5);
+  EXPECT_FALSE(n->noLobby);
+  EXPECT_TRUE(n->lobbyHost.empty());
+  auto l = ParseHostOptions({"--lobby", "lobby.example.test:9400"}, error);
+  ASSERT_TRUE(l) << error;
+  EXPECT_EQ(l->lobbyHost, "lobby.example.test");
+  EXPECT_EQ(l->lobbyPort, 9400);
+  auto v6 = ParseHostOptions({"--lobby=::1:65535"}, error);
+  ASSERT_TRUE(v6) << error;
+  EXPECT_EQ(v6->lobbyHost, "::1");
+  auto off = ParseHostOptions({"--no-lobby"}, error);
+  ASSERT_TRUE(off) << error;
+  EXPECT_TRUE(off->noLobby);
 }
 
 TEST(HostOptions, RejectsBadCommandLines) {
@@ -73,6 +85,12 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--update-timeout", "0"}, "--update-timeout takes a number of seconds above 0, not '0'"},
       {{"--update-timeout", "x"}, "not 'x'"},
       {{"--update-timeout", "5", "--no-update"}, "cannot be combined"},
+      {{"--lobby", "host"}, "--lobby takes HOST:PORT with a port of 1 to 65535, not 'host'"},
+      {{"--lobby", "host:0"}, "not 'host:0'"},
+      {{"--lobby", "host:65536"}, "not 'host:65536'"},
+      {{"--lobby", ":80"}, "not ':80'"},
+      {{"--lobby", "host:8x"}, "not 'host:8x'"},
+      {{"--lobby", "h:1", "--no-lobby"}, "--lobby and --no-lobby cannot be combined"},
   };
   for (const Case& c : cases) {
     std::string error;

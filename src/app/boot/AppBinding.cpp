@@ -7,6 +7,7 @@
 #include "app/boot/MusicState.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
+#include "app/session/SessionBinding.h"
 #include "app/boot/UpdateState.h"
 #include "app/resources/ResourceBinding.h"
 #include "battle/DelayedCall.h"
@@ -215,6 +216,7 @@ void Open(lua_State* L) {
   Class<Log>(L, "AppLog")
       .Static("Notice", [](std::string text) { Log::Notice(text); })
       .Static("Error", [](std::string text) { Log::Error(text); });
+  OpenSessionBinding(L);
 }
 
 lua_State*& Opened() {

@@ -6,6 +6,7 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/AppPaths.h"
 #include "app/boot/GameScriptApi.h"
+#include "app/session/SessionHooks.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/UpdatePaths.h"
@@ -110,6 +111,8 @@ void InstallVoice() {
 }  // namespace
 
 void Wiring::Install() {
+  InstallSessionHooks();
+
   BundleCache::Settings bundles;
   bundles.persistentRoot = InstalledBundleRoot();
   bundles.patchedBundles = &Wiring::InstalledBundles;

@@ -239,9 +239,9 @@ bool LobbyConnectionManager::ProcessPacket(const PacketBuffer& packet) {
   lastReceiveTime_ = Now();
   if (parts.message) {
     try {
-      EventMessenger::Broadcast<TaggedMessage*>(tag, parts.message.get(), true);
+      // A failing handler is the handler's fault, not the packet's, and the tag's other handlers still run.
+      EventMessenger::BroadcastToEach<TaggedMessage*>(tag, parts.message.get());
     } catch (const std::exception& e) {
-      // A failing handler is the handler's fault, not the packet's.
       Log::Exception(e);
     }
   }

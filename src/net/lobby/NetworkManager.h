@@ -21,6 +21,9 @@ class IMessageChannelSet;
 class IRequestSender {
  public:
   virtual ~IRequestSender() = default;
+  /// The battle-channel request that carries one value (the lobby session check sends 0);
+  /// false when this sender has none.
+  virtual bool SendValueRequest(int /*value*/) { return false; }
 };
 
 class NetworkManager final : public Singleton<NetworkManager>, public ModuleBase {

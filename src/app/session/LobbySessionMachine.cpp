@@ -1,0 +1,242 @@
+#include "app/session/LobbySessionMachine.h"
+
+#include "app/GameApp.h"
+#include "app/GameFlow.h"
+#include "app/session/ConfirmRoster.h"
+#include "app/session/LoginManager.h"
+#include "app/session/PartySlots.h"
+#include "app/session/SessionNames.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "net/lobby/LobbyConnectionManager.h"
+#include "net/lobby/LobbyRequestBuilders.h"
+#include "net/lobby/NetSend.h"
+#include "net/lobby/NetworkManager.h"
+#include "session/LobbyConnectionMachine.h"
+#include "session/PlayerData.h"
+#include "session/SessionRecordManager.h"
+
+namespace kestrel::app {
+
+namespace {
+
+constexpr int kSessionGivenUp = 5;
+constexpr int kMatchStartTag = 1014;
+constexpr int kSessionRecordTag = 1029;
+
+double Now() { return net::LobbyConnectionManager::Now(); }
+net::LobbyConnectionManager& Lobby() { return net::LobbyConnectionManager::GetInstance(); }
+GameFlow& Flow() { return GameFlow::GetInstance(); }
+std::string FlowState() { return GameApp::GetInstance().GetFlowState(); }
+bool FlowIs(const char* name) { return FlowState() == name; }
+bool SceneIs(const char* name) { return GameApp::GetInstance().GetSceneName() == name; }
+
+// The battle-channel request with one value that the session check sends.
+void SendBattleCheck() {
+  if (net::IRequestSender* sender = net::NetworkManager::GetInstance().GetSender()) sender->SendValueRequest(0);
+}
+
+}  // namespace
+
+LobbySessionMachine::LobbySessionMachine()
+    : on1014_([this](net::TaggedMessage* m) { OnTag1014(m); }),
+      on1029_([this](net::TaggedMessage* m) { OnTag1029(m); }) {}
+
+LobbySessionMachine::~LobbySessionMachine() { Dispose(); }
+
+void LobbySessionMachine::Dispose() {
+  StopWaiting1014();
+  StopWaiting1029();
+}
+
+bool LobbySessionMachine::Connected() { return net::NetSend::IsLobbyConnected(); }
+bool LobbySessionMachine::SignedIn() { return LoginManager::GetInstance().GetState() == LoginManager::kSignedIn; }
+bool LobbySessionMachine::InLobbyScene() { return SceneIs(SessionNames::kSceneNameA) || SceneIs(SessionNames::kSceneNameB); }
+
+void LobbySessionMachine::OpenWindow() { deadline_ = Now() + Interval(); }
+
+void LobbySessionMachine::Update() {
+  switch (State()) {
+    case 0:
+      if (Connected() && SignedIn() && InLobbyScene()) ChangeState(4);
+      break;
+    case 1:
+      if (SceneIs(SessionNames::kSceneNameB)) {
+        if (LoginManager::GetInstance().GetState() != LoginManager::kCannotSignIn) {
+          ChangeState(2);
+          OpenWindow();
+        }
+      } else if (Lobby().HasHost()) {
+        ChangeState(2);
+        OpenWindow();
+      } else {
+        ChangeState(0);
+      }
+      break;
+    case 2:
+      if (Now() > deadline_) {
+        if (!Connected()) {
+          ChangeState(1);
+        } else {
+          Lobby().Close();
+        }
+      } else if (Connected() && SignedIn() && InLobbyScene()) {
+        ChangeState(3);
+      }
+      break;
+    case 3:
+      if (!Connected()) {
+        ChangeState(1);
+        break;
+      }
+      if (Now() > deadline_) {
+        if (Connected()) {
+          Lobby().Close();
+        } else {
+          ChangeState(1);
+        }
+      }
+      CheckSession();
+      if (State() == 3 && !waiting1014_ && !waiting1029_ && SignedIn()) ChangeState(4);
+      break;
+    case 4:
+      if (!Connected()) ChangeState(1);
+      CheckSession();
+      break;
+    default:
+      break;
+  }
+}
+
+void LobbySessionMachine::OnEnter(int previous) {
+  switch (State()) {
+    case 0:
+      if (previous == 1 && !Lobby().HasHost()) {
+        if (FlowIs(SessionNames::kFlowNameB)) Flow().ReturnToLogin();
+        if (!SceneIs(SessionNames::kSceneNameB)) {
+          Flow().HideFixedView();
+          Flow().ShowSessionLostDialog();
+        }
+      }
+      checkPending_ = false;
+      break;
+    case 1:
+      checkPending_ = false;
+      break;
+    case 2: {
+      if (Connected()) break;
+      ++retryCount_;
+      if (session::SessionRecordManager::GetInstance().GetShowReconnect()) {
+        Flow().HideFixedView();
+        Flow().ShowReconnectDialog(retryCount_);
+      }
+      if (retryCount_ >= kMaxAttempts) {
+        if (!net::NetSend::IsStageStarted()) {
+          Flow().HideFixedView();
+          Flow().ShowReconnectDialog(retryCount_);
+        }
+      } else {
+        Lobby().Close();
+        Lobby().Reconnect();
+      }
+      break;
+    }
+    case 3:
+      checkPending_ = true;
+      break;
+    case 4: {
+      const bool pending = session::SessionRecordManager::GetInstance().IsPending();
+      // Unless the session record is still pending while the login stage is 2 or less.
+      if (!(pending && !net::NetSend::IsRoundStarted())) Flow().HideFixedView();
+      if (previous != 3) checkPending_ = true;
+      retryCount_ = 0;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void LobbySessionMachine::OnLeave(int next) {
+  if (State() == 4) {
+    retryCount_ = 0;
+    if (next != 1) return;
+    PartySlots::GetInstance().Reset();
+    ConfirmRoster::GetInstance().Clear();
+    if (FlowIs(SessionNames::kFlowNameD) || FlowIs(SessionNames::kFlowNameF) || FlowIs(SessionNames::kFlowNameC) ||
+        FlowIs(SessionNames::kFlowNameE) || FlowIs(SessionNames::kFlowNameG)) {
+      Flow().ReturnToLogin();
+    } else if (FlowIs(SessionNames::kFlowNameA) && GameApp::GetInstance().GetSubFlow() != SessionNames::kSubFlowNameA) {
+      Flow().OpenReloginView();
+    } else {
+      EventMessenger::Broadcast(EventIds::At(kSessionGivenUp), true);
+    }
+  } else if (State() == 3) {
+    StopWaiting1014();
+    StopWaiting1029();
+  }
+}
+
+void LobbySessionMachine::CheckSession() {
+  if (!checkPending_ || FlowState().empty()) return;
+  checkPending_ = false;
+  const session::SessionRecordManager& record = session::SessionRecordManager::GetInstance();
+  const bool battleTest = session::PlayerData::GetInstance().NoBattleEntry();
+  if (record.IsPending()) {
+    if (waiting1029_) return;
+    if (battleTest) {
+      SendBattleCheck();
+      return;
+    }
+    session::LobbyConnectionMachine* connection = Flow().ConnectionMachine();
+    if (connection && connection->State() == 0) {
+      Wait1029();
+      net::SendLobbyTagWithoutBody(net::kLobbySessionCheckTag);
+      Flow().ShowWaitDialog();
+    }
+    return;
+  }
+  if (record.IsState6()) {
+    if (FlowIs(SessionNames::kFlowNameD) || waiting1014_) return;
+    Wait1014();
+    Flow().ShowWaitDialog();
+    net::SendLobbyTagWithoutBody(net::kLobbySessionCheckTag);
+    return;
+  }
+  if (battleTest) {
+    if (FlowIs(SessionNames::kFlowNameB) || FlowIs(SessionNames::kFlowNameC)) {
+      SendBattleCheck();
+      if (record.IsState1() && session::PlayerData::GetInstance().NoBattleEntry()) Flow().ReturnToEntry();
+    }
+  } else if (FlowIs(SessionNames::kFlowNameB)) {
+    Flow().ReturnToLogin();
+  }
+}
+
+void LobbySessionMachine::Wait1014() {
+  EventMessenger::AddListener<net::TaggedMessage*>(kMatchStartTag, on1014_);
+  waiting1014_ = true;
+}
+
+void LobbySessionMachine::Wait1029() {
+  EventMessenger::AddListener<net::TaggedMessage*>(kSessionRecordTag, on1029_);
+  waiting1029_ = true;
+}
+
+void LobbySessionMachine::StopWaiting1014() {
+  if (!waiting1014_) return;
+  EventMessenger::RemoveListener<net::TaggedMessage*>(kMatchStartTag, on1014_);
+  waiting1014_ = false;
+}
+
+void LobbySessionMachine::StopWaiting1029() {
+  if (!waiting1029_) return;
+  EventMessenger::RemoveListener<net::TaggedMessage*>(kSessionRecordTag, on1029_);
+  waiting1029_ = false;
+}
+
+void LobbySessionMachine::OnTag1014(net::TaggedMessage*) { StopWaiting1014(); }
+
+void LobbySessionMachine::OnTag1029(net::TaggedMessage*) { StopWaiting1029(); }
+
+}  // namespace kestrel::app

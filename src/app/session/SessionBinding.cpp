@@ -1,0 +1,151 @@
+#include "app/session/SessionBinding.h"
+
+#include <optional>
+#include <string>
+
+#include "app/GameApp.h"
+#include "app/GameFlow.h"
+#include "app/session/ConfirmRoster.h"
+#include "app/session/ErrorCodeHints.h"
+#include "app/session/LobbyEndpoint.h"
+#include "app/session/LoginManager.h"
+#include "app/session/PartySlots.h"
+#include "app/session/SessionNames.h"
+#include "net/lobby/lobby.gen.h"
+#include "script/binding/Binding.h"
+
+namespace kestrel::app {
+
+namespace {
+
+GameApp& Hub() { return GameApp::GetInstance(); }
+GameFlow& Flow() { return GameFlow::GetInstance(); }
+LoginManager& Login() { return LoginManager::GetInstance(); }
+PartySlots& Party() { return PartySlots::GetInstance(); }
+ConfirmRoster& Roster() { return ConfirmRoster::GetInstance(); }
+
+void OpenNames(lua_State* L) {
+  using script::binding::Class;
+  auto names = Class<SessionNames>(L, "SessionNames");
+  for (int i = 0; i < 9; ++i) {
+    names.Constant(("ScriptEvent" + std::to_string(i)).c_str(), std::string(SessionNames::kScriptEventNames[i]));
+  }
+  for (int i = 0; i < 10; ++i) {
+    names.Constant(("ViewKey" + std::to_string(i)).c_str(), std::string(SessionNames::kScriptViewKeys[i]));
+  }
+  names.Constant("ScriptTable", std::string(SessionNames::kScriptTableName))
+      .Constant("FlowA", std::string(SessionNames::kFlowNameA))
+      .Constant("FlowB", std::string(SessionNames::kFlowNameB))
+      .Constant("FlowC", std::string(SessionNames::kFlowNameC))
+      .Constant("FlowD", std::string(SessionNames::kFlowNameD))
+      .Constant("FlowE", std::string(SessionNames::kFlowNameE))
+      .Constant("FlowF", std::string(SessionNames::kFlowNameF))
+      .Constant("FlowG", std::string(SessionNames::kFlowNameG))
+      .Constant("FlowH", std::string(SessionNames::kFlowNameH))
+      .Constant("SubFlowA", std::string(SessionNames::kSubFlowNameA))
+      .Constant("SceneA", std::string(SessionNames::kSceneNameA))
+      .Constant("SceneB", std::string(SessionNames::kSceneNameB))
+      .Constant("ArgA", std::string(SessionNames::kScriptArgA))
+      .Constant("ArgB", std::string(SessionNames::kScriptArgB))
+      .Constant("ArgC", std::string(SessionNames::kScriptArgC))
+      .Constant("PlayerDataChanged", std::string(SessionNames::kPlayerDataChanged))
+      .Constant("SlotChanged", std::string(SessionNames::kEventSlotChanged));
+}
+
+}  // namespace
+
+void OpenSessionBinding(lua_State* L) {
+  using script::binding::Class;
+  OpenNames(L);
+  Class<GameApp>(L, "GameApp")
+      .Static("Init", [] {
+        // The attach is the coroutine's first step: run it now, as the module start-up would.
+        if (engine::EnumeratorPtr steps = Hub().Init()) steps->MoveNext();
+      })
+      .Static("Release", [] { Hub().Release(); })
+      .Static("EarlyUpdate", [] { Hub().EarlyUpdate(); })
+      .Static("Update", [] { Hub().Update(); })
+      .Static("LateUpdate", [] { Hub().LateUpdate(); })
+      .Static("FixedUpdate", [] { Hub().FixedUpdate(); })
+      .Static("StartBootstrap", [] { Hub().StartBootstrap(); })
+      .Static("SetSceneName", [](std::optional<std::string> name) { Hub().SetSceneName(std::move(name)); })
+      .Static("SetFlowState", [](std::optional<std::string> name) { Hub().SetFlowState(std::move(name)); })
+      .Static("SetSubFlow", [](std::optional<std::string> name) { Hub().SetSubFlow(std::move(name)); })
+      .Static("GetSceneName", [] { return Hub().SceneNameValue(); })
+      .Static("GetFlowState", [] { return Hub().FlowStateValue(); })
+      .Static("GetSubFlow", [] { return Hub().SubFlowValue(); })
+      .Static("RequestRestart", [] { Hub().RequestRestart(); })
+      .Static("Restart", [] { Hub().Restart(); });
+  Class<GameFlow>(L, "GameFlow")
+      .Static("IsDialogShown", [] { return Flow().IsDialogShown(); })
+      .Static("GetReconnectCount", [] { return Flow().GetReconnectCount(); })
+      .Static("SetReconnectCount", [](int count) { Flow().SetReconnectCount(count); })
+      .Static("SetPaused", [](bool paused) { Flow().SetPaused(paused); })
+      .Static("IsSessionReady", [] { return Flow().IsSessionReady(); })
+      .Static("IsSessionIdle", [] { return Flow().IsSessionIdle(); })
+      .Static("IsConnectionIdle", [] { return Flow().IsConnectionIdle(); })
+      .Static("StopConnection", [] { Flow().StopConnection(); })
+      .Static("StartConnection", [] { Flow().StartConnection(); })
+      .Static("SetSessionRetryCount", [](int count) { Flow().SetSessionRetryCount(count); })
+      .Static("SetWatchdogHold", [](bool hold) { Flow().SetWatchdogHold(hold); })
+      .Static("ShowConnectionLostDialog", [] { Flow().ShowConnectionLostDialog(); })
+      .Static("ShowSessionLostDialog", [] { Flow().ShowSessionLostDialog(); })
+      .Static("ShowReconnectDialog", [](int attempt) { Flow().ShowReconnectDialog(attempt); })
+      .Static("ShowWaitDialog", [] { Flow().ShowWaitDialog(); })
+      .Static("ShowNoticeDialog", [] { Flow().ShowNoticeDialog(); })
+      .Static("ShowClosedDialog", [] { Flow().ShowClosedDialog(); })
+      .Static("ShowRetryConfirm", [] { Flow().ShowRetryConfirm(); })
+      .Static("HideFixedView", [] { Flow().HideFixedView(); })
+      .Static("ResetConnection", [] { Flow().ResetConnection(); })
+      .Static("RetryConnection", [] { Flow().RetryConnection(); })
+      .Static("ReturnToLogin", [] { Flow().ReturnToLogin(); })
+      .Static("ReturnToEntry", [] { Flow().ReturnToEntry(); })
+      .Static("OpenReloginView", [] { Flow().OpenReloginView(); })
+      .Static("CheckSessionWait", [] { Flow().CheckSessionWait(); });
+  Class<LoginManager>(L, "LoginManager")
+      .Static("SetAccount", [](std::string text) { Login().SetAccount(std::move(text)); })
+      .Static("SetToken", [](std::string text) { Login().SetToken(std::move(text)); })
+      .Static("GetState", [] { return Login().GetState(); })
+      .Static("SendSignInReport", [] { Login().SendSignInReport(); })
+      .Static("Send112", [](std::string text) { Login().Send112(text); })
+      .Static("Send109", [](int64_t value) { Login().Send109(value); })
+      .Static("Send108", [](int64_t value) { Login().Send108(value, {}); })
+      .Static("CheckKey", [](std::string key) { return Login().CheckKey(key); })
+      .Static("TakeValue", [](std::string key) -> std::optional<int64_t> {
+        std::any value = Login().TakeValue(key);
+        if (const int64_t* v = std::any_cast<int64_t>(&value)) return *v;
+        return std::nullopt;
+      });
+  Class<LoginManagerTag>(L, "LoginManagerTag");
+  Class<PartySlots>(L, "PartySlots")
+      .Static("SlotCount", [] { return Party().SlotCount(); })
+      .Static("OccupiedCount", [] { return Party().OccupiedCount(); })
+      .Static("GetOwnSlotNumber", [] { return Party().GetOwnSlotNumber(); })
+      .Static("GetSlotPlayer", [](int number) { return Party().GetSlot(number).playerId; })
+      .Static("ClearSlot", [](int number) { Party().ClearSlot(number); })
+      .Static("SetActive", [](bool value) { Party().SetActive(value); })
+      .Static("Deactivate", [] { Party().Deactivate(); })
+      .Static("IsActive", [] { return Party().IsActive(); })
+      .Static("GetPartyName", [] { return Party().GetPartyName(); })
+      .Static("Load", [](std::shared_ptr<net::LobbyRecord250> table) { Party().Load(table.get()); })
+      .Static("Reset", [] { Party().Reset(); });
+  Class<ConfirmRoster>(L, "ConfirmRoster")
+      .Static("Count", [] { return Roster().Count(); })
+      .Static("OwnCount", [] { return Roster().OwnCount(); })
+      .Static("OtherCount", [] { return Roster().OtherCount(); })
+      .Static("GetPlayerAt", [](int index, bool ownSide) -> std::optional<int64_t> {
+        const ConfirmEntry* e = Roster().GetAt(index, ownSide);
+        if (!e) return std::nullopt;
+        return e->playerId;
+      })
+      .Static("MarkConfirmed", [](int64_t playerId) { Roster().MarkConfirmed(playerId); })
+      .Static("GetConfirmedCount", [] { return Roster().GetConfirmedCount(); })
+      .Static("Load", [](std::shared_ptr<net::Lobby411Request> message) { Roster().Load(message.get()); })
+      .Static("Clear", [] { Roster().Clear(); });
+  Class<ErrorCodeHints>(L, "ErrorCodeHints").Static("Show", [](int code) { return ErrorCodeHints::Show(code); });
+  Class<LobbyEndpoint>(L, "LobbySession")
+      .Static("Connect", [] { return LobbyEndpoint::Connect(); })
+      .Static("IsConfigured", [] { return LobbyEndpoint::IsSet(); });
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,12 @@
+#pragma once
+// What the scripts see of the lobby-side session code: the game application
+// hub, the game flow, the login manager, the party slots, the confirm roster,
+// the result-code hints, the shared names and the lobby endpoint.
+
+struct lua_State;
+
+namespace kestrel::app {
+
+void OpenSessionBinding(lua_State* L);
+
+}  // namespace kestrel::app

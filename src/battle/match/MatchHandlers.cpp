@@ -1,0 +1,49 @@
+#include "battle/match/MatchHandlers.h"
+
+#include <utility>
+
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+
+namespace kestrel::battle {
+
+namespace {
+constexpr int kLobbyClosed = 1;
+std::function<void(int)>& Pending() {
+  static std::function<void(int)> pending;
+  return pending;
+}
+}  // namespace
+
+RoomHandlers::RoomHandlers()
+    : LobbyHandlerSet({1004, 1003, 1007, 1005, 1008, 1010, 1011, 1014, 1016, 1019, 1021, 1023, 1025, 1029, 1031,
+                       155,  1033, 1034, 1027, 1035, 1037, 1044, 1057, 1059, 1056, 1061, 1072, 1060, 1081, 1092}) {}
+
+MatchReplyHandlers::MatchReplyHandlers() : LobbyHandlerSet({143, 111}) {}
+
+MatchListHandlers::MatchListHandlers() : LobbyHandlerSet({119, 120, 121, 154, 156, 158}) {}
+
+ConnectionClosedRelay::ConnectionClosedRelay() : handler_([this] { ++relayed_; }) {}
+
+void ConnectionClosedRelay::Add() {
+  Remove();
+  EventMessenger::AddListener(EventIds::At(kLobbyClosed), handler_);
+}
+
+void ConnectionClosedRelay::Remove() { EventMessenger::RemoveListener(EventIds::At(kLobbyClosed), handler_); }
+
+void RoomState::Reset(int) { ++resets_; }
+
+void RoomFlow::SetPendingResult(std::function<void(int)> callback) { Pending() = std::move(callback); }
+
+bool RoomFlow::HasPendingResult() { return static_cast<bool>(Pending()); }
+
+bool RoomFlow::TakePendingResult(int code) {
+  std::function<void(int)> callback = std::move(Pending());
+  Pending() = nullptr;
+  if (!callback) return false;
+  callback(code);
+  return true;
+}
+
+}  // namespace kestrel::battle

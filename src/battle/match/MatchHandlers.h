@@ -1,0 +1,72 @@
+#pragma once
+// The room and match flow's lobby handlers that the game application hub
+// attaches, in their least form (each keeps what arrives), the room state's
+// reset and the flow's pending result callback. The room and match flow gives
+// them their behaviour.
+
+#include <functional>
+
+#include "core/Callback.h"
+#include "core/Singleton.h"
+#include "net/lobby/LobbyHandlerSet.h"
+
+namespace kestrel::battle {
+
+/// The room pushes and replies (30 tags, 1004 to 1092).
+class RoomHandlers final : public Singleton<RoomHandlers>, public net::LobbyHandlerSet {
+ private:
+  friend class Singleton<RoomHandlers>;
+  RoomHandlers();
+};
+
+/// Tags 143 and 111.
+class MatchReplyHandlers final : public Singleton<MatchReplyHandlers>, public net::LobbyHandlerSet {
+ private:
+  friend class Singleton<MatchReplyHandlers>;
+  MatchReplyHandlers();
+};
+
+/// Tags 119, 120, 121, 154, 156 and 158.
+class MatchListHandlers final : public Singleton<MatchListHandlers>, public net::LobbyHandlerSet {
+ private:
+  friend class Singleton<MatchListHandlers>;
+  MatchListHandlers();
+};
+
+/// Relays the lobby connection's closed event to the match flow.
+class ConnectionClosedRelay final : public Singleton<ConnectionClosedRelay> {
+ public:
+  void Add();
+  void Remove();
+  int Relayed() const { return relayed_; }
+
+ private:
+  friend class Singleton<ConnectionClosedRelay>;
+  ConnectionClosedRelay();
+  Callback<> handler_;
+  int relayed_ = 0;
+};
+
+/// The room's script-side state.
+class RoomState final : public Singleton<RoomState> {
+ public:
+  /// Stops the room coroutine and resets the two script-side states; the argument is not read.
+  void Reset(int unused = 0);
+  int ResetCount() const { return resets_; }
+
+ private:
+  friend class Singleton<RoomState>;
+  RoomState() = default;
+  int resets_ = 0;
+};
+
+/// The room and match flow's one pending result callback (tag 115 calls it with 0 and clears it).
+class RoomFlow {
+ public:
+  static void SetPendingResult(std::function<void(int)> callback);
+  static bool HasPendingResult();
+  /// Calls and clears the callback; false when none was set.
+  static bool TakePendingResult(int code);
+};
+
+}  // namespace kestrel::battle

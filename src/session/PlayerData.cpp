@@ -1,0 +1,84 @@
+#include "session/PlayerData.h"
+
+#include <algorithm>
+
+#include "net/lobby/lobby.gen.h"
+
+namespace kestrel::session {
+
+namespace {
+std::function<void(int)>& StatusHook() {
+  static auto* hook = new std::function<void(int)>();
+  return *hook;
+}
+}  // namespace
+
+PlayerData::PlayerData() : device_(kDeviceValueCount) {}
+
+void PlayerData::SetStatus(int status) {
+  if (status == status_) return;
+  status_ = status;
+  if (StatusHook()) StatusHook()(status);
+}
+
+void PlayerData::SetStatusHook(std::function<void(int)> hook) { StatusHook() = std::move(hook); }
+
+void PlayerData::SetProfile(int64_t accountNumber, std::string name, int64_t valueA, int64_t valueB,
+                            std::string text) {
+  accountNumber_ = accountNumber;
+  name_ = std::move(name);
+  profileA_ = valueA;
+  profileB_ = valueB;
+  profileText_ = std::move(text);
+}
+
+void PlayerData::StoreProfile(const net::LobbyRecord079* profile) {
+  auto copy = std::make_shared<net::LobbyRecord079>();
+  if (profile) {
+    // A copy through the encoding: the received record belongs to the receive pool.
+    std::vector<uint8_t> bytes = const_cast<net::LobbyRecord079*>(profile)->EncodeToBytes();
+    copy->DecodeFrom(bytes);
+    copy->Release();
+  }
+  profile_ = std::move(copy);
+}
+
+void PlayerData::SetSpecialItem(int which, int64_t value) {
+  if (which == 1 || which == 2) special_[which - 1] = value;
+}
+
+int64_t PlayerData::GetSpecialItem(int which) const { return which == 1 || which == 2 ? special_[which - 1] : 0; }
+
+void PlayerData::AddOwnedId(int64_t id) {
+  if (std::find(ownedIds_.begin(), ownedIds_.end(), id) == ownedIds_.end()) ownedIds_.push_back(id);
+}
+
+void PlayerData::SetValues(int64_t first, int64_t second) {
+  const bool changed = first != first_ || second != second_;
+  first_ = first;
+  second_ = second;
+  if (changed) NotifyChanged();
+}
+
+void PlayerData::Reset() {
+  Callback<> keep = changed_;
+  status_ = 0;
+  playerId_ = 0;
+  accountNumber_ = 0;
+  name_.clear();
+  profileA_ = profileB_ = 0;
+  profileText_.clear();
+  profile_.reset();
+  items_.clear();
+  special_[0] = special_[1] = 0;
+  ownedIds_.clear();
+  first_ = second_ = 0;
+  keyed_.clear();
+  current_ = 0;
+  keys_.clear();
+  battleAddress_.clear();
+  device_.assign(kDeviceValueCount, std::string());
+  changed_ = keep;
+}
+
+}  // namespace kestrel::session

@@ -1,0 +1,73 @@
+#include "session/ServerDataManagers.h"
+
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "net/lobby/lobby.gen.h"
+
+namespace kestrel::session {
+
+namespace {
+constexpr int kSceneNameChanged = 6;
+constexpr int kFlowStateChanged = 7;
+int& ResetCount() {
+  static int count = 0;
+  return count;
+}
+}  // namespace
+
+const SessionRecordCache::Record* SessionRecordCache::Lookup(int64_t id) const {
+  auto it = records_.find(id);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+const PlayerInfoCache::Info* PlayerInfoCache::Lookup(int64_t id) const {
+  auto it = players_.find(id);
+  return it == players_.end() ? nullptr : &it->second;
+}
+
+ServerDataManager1040::ServerDataManager1040()
+    : LobbyHandlerSet({1040}),
+      onScene_([this](const std::string& name) { sceneName_ = name; }),
+      onFlow_([this](const std::string& name) { flowState_ = name; }) {}
+
+void ServerDataManager1040::AddLobbyHandlers() {
+  RemoveLobbyHandlers();
+  LobbyHandlerSet::AddLobbyHandlers();
+  EventMessenger::AddListener<std::string>(EventIds::At(kSceneNameChanged), onScene_);
+  EventMessenger::AddListener<std::string>(EventIds::At(kFlowStateChanged), onFlow_);
+}
+
+void ServerDataManager1040::RemoveLobbyHandlers() {
+  LobbyHandlerSet::RemoveLobbyHandlers();
+  EventMessenger::RemoveListener<std::string>(EventIds::At(kSceneNameChanged), onScene_);
+  EventMessenger::RemoveListener<std::string>(EventIds::At(kFlowStateChanged), onFlow_);
+}
+
+ServerDataManagerB::ServerDataManagerB() : LobbyHandlerSet({1083, 1084, 1081, 420}) {}
+
+ServerData130Manager::ServerData130Manager() : LobbyHandlerSet({130}) {}
+
+void ServerData130Manager::AddLobbyHandlers() {
+  LobbyHandlerSet::AddLobbyHandlers();
+  ++refreshes_;
+}
+
+ServerData1090Manager::ServerData1090Manager() : LobbyHandlerSet({1097, 1091, 1093, 1095, 1114}) {}
+
+ServerData1110Manager::ServerData1110Manager() : LobbyHandlerSet({1110, 1111, 1112, 1113}) {}
+
+ServerData101Manager::ServerData101Manager() : LobbyHandlerSet({101}) {}
+
+ServerData145Manager::ServerData145Manager() : LobbyHandlerSet({145}) {}
+
+void ServerData145Manager::Step() {
+  if (first_ && !second_) ++steps_;
+}
+
+ServerData1121Manager::ServerData1121Manager() : LobbyHandlerSet({1121, 1123}) {}
+
+void ServerDataReset::AfterSignIn() { ++ResetCount(); }
+
+int ServerDataReset::Count() { return ResetCount(); }
+
+}  // namespace kestrel::session

@@ -1,0 +1,174 @@
+#pragma once
+// The session-state and server-data managers that the game application hub
+// attaches, in their least form: each listens to its lobby tags and keeps
+// what arrives (LobbyHandlerSet); the managers of the session-state and
+// server-data subsystem give them their behaviour.
+
+#include <any>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "core/Callback.h"
+#include "core/Singleton.h"
+#include "net/lobby/LobbyHandlerSet.h"
+
+namespace kestrel::session {
+
+/// Records by id with a display value; cleared when the hub releases.
+class SessionRecordCache final : public Singleton<SessionRecordCache> {
+ public:
+  struct Record {
+    int64_t displayValue = 0;
+  };
+  void Store(int64_t id, Record record) { records_[id] = record; }
+  /// Null for an id without a record.
+  const Record* Lookup(int64_t id) const;
+  void Clear() { records_.clear(); }
+  size_t Count() const { return records_.size(); }
+
+ private:
+  friend class Singleton<SessionRecordCache>;
+  SessionRecordCache() = default;
+  std::map<int64_t, Record> records_;
+};
+
+/// Players seen in the lobby by id (party and seat members).
+class PlayerInfoCache final : public Singleton<PlayerInfoCache> {
+ public:
+  struct Info {
+    std::string name;
+    int64_t valueA = 0, valueB = 0;
+    std::string text, text2;
+    int64_t value = 0;
+  };
+  void Store(int64_t id, Info info) { players_[id] = std::move(info); }
+  /// Null for an unknown id.
+  const Info* Lookup(int64_t id) const;
+  void Clear() { players_.clear(); }
+
+ private:
+  friend class Singleton<PlayerInfoCache>;
+  PlayerInfoCache() = default;
+  std::map<int64_t, Info> players_;
+};
+
+/// Reports the client's status in one flow state; here only its tick.
+class StatusReporter final : public Singleton<StatusReporter> {
+ public:
+  void Tick() { ++ticks_; }
+  int TickCount() const { return ticks_; }
+
+ private:
+  friend class Singleton<StatusReporter>;
+  StatusReporter() = default;
+  int ticks_ = 0;
+};
+
+/// Tag 1040 and the hub's scene-name and flow-state change events.
+class ServerDataManager1040 final : public Singleton<ServerDataManager1040>, public net::LobbyHandlerSet {
+ public:
+  void AddLobbyHandlers() override;
+  void RemoveLobbyHandlers() override;
+  const std::string& LastSceneName() const { return sceneName_; }
+  const std::string& LastFlowState() const { return flowState_; }
+
+ private:
+  friend class Singleton<ServerDataManager1040>;
+  ServerDataManager1040();
+  Callback<std::string> onScene_, onFlow_;
+  std::string sceneName_, flowState_;
+};
+
+/// Tags 1083, 1084, 1081 and 420; keeps the selected entry key.
+class ServerDataManagerB final : public Singleton<ServerDataManagerB>, public net::LobbyHandlerSet {
+ public:
+  int GetStoredInt() const { return storedInt_; }
+  void SetStoredInt(int value) { storedInt_ = value; }
+
+ private:
+  friend class Singleton<ServerDataManagerB>;
+  ServerDataManagerB();
+  int storedInt_ = 0;
+};
+
+/// Tag 130, refreshed on attach.
+class ServerData130Manager final : public Singleton<ServerData130Manager>, public net::LobbyHandlerSet {
+ public:
+  void AddLobbyHandlers() override;
+  int RefreshCount() const { return refreshes_; }
+
+ private:
+  friend class Singleton<ServerData130Manager>;
+  ServerData130Manager();
+  int refreshes_ = 0;
+};
+
+/// Tags 1097, 1091, 1093, 1095 and 1114: the items the lobby keeps for the player.
+class ServerData1090Manager final : public Singleton<ServerData1090Manager>, public net::LobbyHandlerSet {
+ private:
+  friend class Singleton<ServerData1090Manager>;
+  ServerData1090Manager();
+};
+
+/// Tags 1110 to 1113.
+class ServerData1110Manager final : public Singleton<ServerData1110Manager>, public net::LobbyHandlerSet {
+ private:
+  friend class Singleton<ServerData1110Manager>;
+  ServerData1110Manager();
+};
+
+/// Tag 101.
+class ServerData101Manager final : public Singleton<ServerData101Manager>, public net::LobbyHandlerSet {
+ private:
+  friend class Singleton<ServerData101Manager>;
+  ServerData101Manager();
+};
+
+/// Tag 145, with a per-frame step that acts while its first flag is set and its second clear.
+class ServerData145Manager final : public Singleton<ServerData145Manager>, public net::LobbyHandlerSet {
+ public:
+  void ClearList() { listCleared_ += 1; }
+  void Step();
+  void SetFlags(bool first, bool second) {
+    first_ = first;
+    second_ = second;
+  }
+  int StepsTaken() const { return steps_; }
+
+ private:
+  friend class Singleton<ServerData145Manager>;
+  ServerData145Manager();
+  bool first_ = false, second_ = false;
+  int steps_ = 0;
+  int listCleared_ = 0;
+};
+
+/// Tags 1121 and 1123: the characters' selections.
+class ServerData1121Manager final : public Singleton<ServerData1121Manager>, public net::LobbyHandlerSet {
+ private:
+  friend class Singleton<ServerData1121Manager>;
+  ServerData1121Manager();
+};
+
+/// Keeps one context object for a request in flight (tag 108); reset by the hub.
+class ServerDataHolder final : public Singleton<ServerDataHolder> {
+ public:
+  void SetContext(std::any context) { context_ = std::move(context); }
+  const std::any& GetContext() const { return context_; }
+  void Reset() { context_.reset(); }
+
+ private:
+  friend class Singleton<ServerDataHolder>;
+  ServerDataHolder() = default;
+  std::any context_;
+};
+
+/// The three server-data managers reset after sign-in.
+class ServerDataReset {
+ public:
+  static void AfterSignIn();
+  static int Count();
+};
+
+}  // namespace kestrel::session

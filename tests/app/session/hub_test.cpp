@@ -1,0 +1,167 @@
+// The game application hub: flow strings, the attach and detach of the
+// session managers' handlers, and the soft restart.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "SessionFixture.h"
+#include "app/session/LobbyDataManagers.h"
+#include "battle/match/MatchHandlers.h"
+#include "core/EventIds.h"
+#include "net/lobby/lobby.gen.h"
+#include "script/ScriptDataManagers.h"
+#include "session/ServerDataManagers.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::app::testing {
+namespace {
+
+// Every handler set the hub attaches.
+std::vector<const net::LobbyHandlerSet*> HandlerSets() {
+  return {&LoginManager::GetInstance(),
+          &LatencyHandlers::GetInstance(),
+          &battle::RoomHandlers::GetInstance(),
+          &battle::MatchReplyHandlers::GetInstance(),
+          &session::ServerDataManager1040::GetInstance(),
+          &PartyRequests::GetInstance(),
+          &ContactList::GetInstance(),
+          &script::Tag141Manager::GetInstance(),
+          &session::ServerDataManagerB::GetInstance(),
+          &session::ServerData130Manager::GetInstance(),
+          &NotificationScheduler::GetInstance(),
+          &session::ServerData1090Manager::GetInstance(),
+          &session::ServerData1110Manager::GetInstance(),
+          &session::ServerData101Manager::GetInstance(),
+          &script::Tag118Manager::GetInstance(),
+          &session::ServerData145Manager::GetInstance(),
+          &script::Tag114Manager::GetInstance(),
+          &battle::MatchListHandlers::GetInstance(),
+          &session::ServerData1121Manager::GetInstance()};
+}
+
+std::map<int, size_t> ExpectedPerTag() {
+  std::map<int, size_t> expected;
+  for (const net::LobbyHandlerSet* set : HandlerSets()) {
+    for (int tag : set->Tags()) ++expected[tag];
+  }
+  expected[net::LobbyConnectionManager::KeepAliveTag] += 2;  // the server clock's and the connection manager's own
+  return expected;
+}
+
+class HubTest : public SessionTest {};
+
+TEST_F(HubTest, FlowStringsRaiseTheirEventOnlyWhenTheyChange) {
+  std::vector<std::string> scenes, flows;
+  EventMessenger::AddListener<std::string>(EventIds::At(6), Callback<std::string>([&](const std::string& s) { scenes.push_back(s); }));
+  EventMessenger::AddListener<std::string>(EventIds::At(7), Callback<std::string>([&](const std::string& s) { flows.push_back(s); }));
+  GameApp& hub = GameApp::GetInstance();
+  hub.SetFlowState(std::string("Hall"));
+  hub.SetFlowState(std::string("Hall"));
+  hub.SetSceneName(std::string());  // from null to empty: the strings differ
+  hub.SetSubFlow(std::string("sub"));
+  EXPECT_EQ(flows, std::vector<std::string>{"Hall"});
+  EXPECT_EQ(scenes, std::vector<std::string>{""});
+  EXPECT_EQ(hub.GetSubFlow(), "sub");
+}
+
+TEST_F(HubTest, EveryTagHasOneHandlerPerManagerAfterReleaseAndInitAndNoneAfterRelease) {
+  GameApp& hub = GameApp::GetInstance();
+  const std::map<int, size_t> expected = ExpectedPerTag();
+  auto check = [&](bool attached) {
+    for (const auto& [tag, count] : expected) {
+      const size_t want = attached ? count : (tag == net::LobbyConnectionManager::KeepAliveTag ? 1 : 0);
+      EXPECT_EQ(EventMessenger::ListenerCount(tag), want) << "tag " << tag;
+    }
+    EXPECT_EQ(session::PlayerData::GetInstance().ChangeListenerCount(), attached ? 1u : 0u);
+  };
+  check(true);
+  hub.Release();
+  check(false);
+  EXPECT_EQ(EventMessenger::ListenerCount(EventIds::At(6)), 0u);
+  EXPECT_EQ(EventMessenger::ListenerCount(EventIds::At(75)), 0u);
+  Step(hub.Init());
+  check(true);
+  Step(hub.Init());  // a second Init without a Release doubles nothing
+  check(true);
+  EXPECT_EQ(expected.at(101), 5u);  // latency, reminders, the tag-101 manager, the server clock, the connection
+  EXPECT_EQ(expected.at(114), 2u);
+  EXPECT_EQ(expected.at(157), 1u);
+}
+
+TEST_F(HubTest, PlayerDataChangesReachTheScriptsOnceAfterReleaseAndInit) {
+  GameApp& hub = GameApp::GetInstance();
+  hub.Release();
+  Step(hub.Init());
+  session::PlayerData::GetInstance().SetValues(1, 2);
+  EXPECT_EQ(ScriptInt("#Seen.dispatch"), 1);
+  EXPECT_EQ(ScriptText("Seen.dispatch[1].name"), SessionNames::kPlayerDataChanged);
+}
+
+TEST_F(HubTest, ARestartRunsOncePerRequestAndStopsWithoutTheLauncher) {
+  GameApp& hub = GameApp::GetInstance();
+  if (hub.RestartRequested()) hub.Restart();  // left by an earlier sign-in of this process
+  int restarts = 0;
+  auto listen = [&] { EventMessenger::AddListener(EventIds::kRestart, Callback<>([&] { ++restarts; })); };
+  listen();
+  const int roomResets = battle::RoomState::GetInstance().ResetCount();
+  kestrel::testing::LogCapture log;
+  hub.Restart();  // not requested: nothing
+  EXPECT_EQ(restarts, 0);
+  hub.RequestRestart();
+  hub.Restart();
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(battle::RoomState::GetInstance().ResetCount(), roomResets + 1);
+  EXPECT_EQ(EventMessenger::ListenerCount(101), 0u) << "the restart empties the event table";
+  EXPECT_EQ(ScriptInt("Seen.events[#Seen.events]"), GameApp::kRestartScriptEvent);
+  EXPECT_TRUE(log.Contains("launcher is gone")) << log.Dump();
+  listen();
+  hub.Restart();
+  EXPECT_EQ(restarts, 1);
+  EXPECT_FALSE(hub.RestartRequested());
+}
+
+TEST_F(HubTest, AFailingLobbyHandlerLeavesTheOtherHandlersOfItsTag) {
+  int after = 0;
+  EventMessenger::AddListener<net::TaggedMessage*>(
+      1007, Callback<net::TaggedMessage*>([](net::TaggedMessage*) { throw std::runtime_error("handler failed"); }));
+  EventMessenger::AddListener<net::TaggedMessage*>(1007, Callback<net::TaggedMessage*>([&](net::TaggedMessage*) { ++after; }));
+  Connect();
+  kestrel::testing::LogCapture log;
+  net::Lobby1007Request push;
+  push.SetField0(1);
+  peer_.Push(1007, &push);
+  ASSERT_TRUE(PumpUntil([&] { return after == 1; }));
+  EXPECT_EQ(battle::RoomHandlers::GetInstance().ReceivedCount(1007), 1);
+  EXPECT_TRUE(log.Contains("handler failed"));
+  EXPECT_TRUE(Lobby().IsConnected());
+}
+
+TEST_F(HubTest, ScriptsReachTheSessionClasses) {
+  script::LuaArgs r = script::LuaHost::GetInstance().DoString(R"(
+    GameApp.SetFlowState(SessionNames.FlowA)
+    GameApp.SetSubFlow(nil)
+    GameFlow.SetReconnectCount(6)
+    LoginManager.SetToken("t")
+    PartySlots.SetActive(true)
+    return GameApp.GetFlowState(), GameApp.GetSubFlow(), GameFlow.GetReconnectCount(), LoginManager.GetState(),
+           PartySlots.IsActive(), ConfirmRoster.Count(), ErrorCodeHints.Show(5), GameFlow.IsSessionIdle(),
+           LobbySession.IsConfigured(), SessionNames.ViewKey1
+  )", "test");
+  ASSERT_EQ(r.size(), 10u);
+  EXPECT_EQ(r[0].AsString(), SessionNames::kFlowNameA);
+  EXPECT_TRUE(r[1].IsNil());
+  EXPECT_EQ(r[2].AsInteger(), 6);
+  EXPECT_EQ(r[3].AsInteger(), 0);
+  EXPECT_TRUE(r[4].AsBoolean());
+  EXPECT_EQ(r[5].AsInteger(), 0);
+  EXPECT_FALSE(r[6].AsBoolean());
+  EXPECT_TRUE(r[7].AsBoolean());
+  EXPECT_FALSE(r[8].AsBoolean());
+  EXPECT_EQ(r[9].AsString(), SessionNames::kScriptViewKeys[1]);
+  EXPECT_TRUE(LoginManager::GetInstance().HasToken());
+  PartySlots::GetInstance().Reset();
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing

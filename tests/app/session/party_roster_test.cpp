@@ -1,0 +1,123 @@
+// Party slots, the confirm roster and the result-code hints, as the scripts
+// and the lobby pushes use them.
+#include <gtest/gtest.h>
+
+#include "SessionFixture.h"
+#include "app/session/ErrorCodeHints.h"
+#include "net/lobby/lobby.gen.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::app::testing {
+namespace {
+
+std::shared_ptr<net::LobbyRecord251> Seat(int64_t number, int64_t player, bool flag = false) {
+  auto member = std::make_shared<net::LobbyRecord252>();
+  member->SetField0(player);
+  member->SetField1("P" + std::to_string(player));
+  member->SetField2(10);
+  auto seat = std::make_shared<net::LobbyRecord251>();
+  seat->SetField0(number);
+  seat->SetField1(member);
+  seat->SetField3(flag);
+  return seat;
+}
+
+std::shared_ptr<net::LobbyRecord249> Member(int64_t id, bool mark = false) {
+  auto m = std::make_shared<net::LobbyRecord249>();
+  m->SetField0(id);
+  m->SetField1(id * 10);
+  m->SetField2(mark);
+  return m;
+}
+
+class PartyRosterTest : public SessionTest {
+ protected:
+  static int Dispatched(const std::string& name) {
+    return static_cast<int>(ScriptInt("(function() local n = 0 for _, d in ipairs(Seen.dispatch) do if d.name == '" +
+                                      name + "' then n = n + 1 end end return n end)()"));
+  }
+};
+
+TEST_F(PartyRosterTest, PartySlotsLoadTheSeatTableAndGuardTheirNumbers) {
+  PartySlots& party = PartySlots::GetInstance();
+  session::PlayerData::GetInstance().SetPlayerId(42);
+  kestrel::testing::LogCapture log;
+  party.SetSlot(1, battle::PartySlot{});  // no party name yet: nothing, not even an error
+  EXPECT_EQ(log.Errors(), 0u);
+  EXPECT_EQ(Dispatched(SessionNames::kEventSlotChanged), 0);
+
+  net::LobbyRecord250 table;
+  table.SetField0("Party");
+  table.SetField1({Seat(1, 7), Seat(5, 42, true), Seat(6, 9), Seat(0, 8)});
+  table.SetField4(3);
+  party.Load(&table);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "outside 1 to 5"), 2u) << log.Dump();
+  EXPECT_EQ(party.SlotCount(), 5);
+  EXPECT_EQ(party.OccupiedCount(), 2);
+  EXPECT_EQ(party.GetOwnSlotNumber(), 5);
+  EXPECT_EQ(party.GetSlot(5).playerId, 42);
+  EXPECT_TRUE(party.GetOwnSlot().ready);
+  EXPECT_EQ(Dispatched(SessionNames::kScriptEventNames[7]), 1);  // the second value changed
+
+  log.Clear();
+  for (int number : {0, 6}) {
+    EXPECT_EQ(party.GetSlot(number).playerId, 0) << number;
+  }
+  EXPECT_EQ(log.Errors(), 2u);
+
+  party.SetActive(true);
+  party.SetActive(true);
+  EXPECT_EQ(Dispatched(SessionNames::kScriptEventNames[2]), 1);
+
+  // A table that does not seat the local player keeps the slot it had.
+  table.SetField1({Seat(2, 7)});
+  party.Load(&table);
+  EXPECT_EQ(party.GetOwnSlotNumber(), 5);
+  EXPECT_EQ(party.GetSlot(5).playerId, 0);
+}
+
+TEST_F(PartyRosterTest, TheRosterTakesTheSideOfTheLocalPlayerAndCountsEachMarkOnce) {
+  ConfirmRoster& roster = ConfirmRoster::GetInstance();
+  session::PlayerData::GetInstance().SetPlayerId(42);
+  net::Lobby411Request message;
+  message.SetField0(9);
+  message.SetField1({Member(1), Member(2)});
+  message.SetField2({Member(5), Member(6), Member(42)});
+  roster.Load(&message);
+  ASSERT_EQ(roster.OwnCount(), 3);
+  EXPECT_EQ(roster.GetAt(0, true)->playerId, 42);
+  EXPECT_EQ(roster.GetAt(2, true)->playerId, 5);
+  EXPECT_EQ(roster.GetAt(0, false)->playerId, 1);
+  EXPECT_EQ(message.GetField2()[0]->GetField0(), 5) << "the received message is not reordered";
+  EXPECT_EQ(roster.GetAt(-1, true), nullptr);
+  EXPECT_EQ(roster.GetAt(roster.Count(), true), nullptr);
+  EXPECT_EQ(ScriptText("Seen.views[#Seen.views].key"), SessionNames::kScriptViewKeys[1]);
+
+  roster.MarkConfirmed(2);
+  roster.MarkConfirmed(2);
+  EXPECT_EQ(roster.GetConfirmedCount(), 1);
+  EXPECT_EQ(Dispatched(SessionNames::kScriptEventNames[1]), 1);
+  kestrel::testing::LogCapture log;
+  roster.MarkConfirmed(77);
+  EXPECT_EQ(roster.GetConfirmedCount(), 1);
+  EXPECT_EQ(log.Errors(), 1u);
+}
+
+TEST_F(PartyRosterTest, ResultCodesShowTheHintOfTheirRow) {
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  config::ConfigTables::LoadAllTables();
+  // The sample lists 401 twice (hints 7 and 9, the later row wins) and 403 with hint 0.
+  EXPECT_TRUE(ErrorCodeHints::Show(401));
+  EXPECT_FALSE(ErrorCodeHints::Show(403));
+  EXPECT_FALSE(ErrorCodeHints::Show(999));
+  const int64_t views = ScriptInt("#Seen.views");
+  EXPECT_FALSE(ErrorCodeHints::Show(403));
+  EXPECT_EQ(ScriptInt("#Seen.views"), views) << "only 1318 opens a view";
+  // 1318 has no row, yet its view opens.
+  EXPECT_FALSE(ErrorCodeHints::Show(ErrorCodeHints::kViewCode));
+  EXPECT_EQ(ScriptText("Seen.views[#Seen.views].key"), SessionNames::kScriptViewKeys[6]);
+  EXPECT_EQ(ScriptInt("Seen.views[#Seen.views].layer"), ErrorCodeHints::kViewLayer);
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing

@@ -1,0 +1,146 @@
+// Sign-in against the loopback lobby peer over a real socket.
+#include <gtest/gtest.h>
+
+#include "SessionFixture.h"
+#include "core/EventIds.h"
+#include "net/lobby/lobby.gen.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::app::testing {
+namespace {
+
+class SignInTest : public SessionTest {
+ protected:
+  int signedInEvents_ = 0;
+  void SetUp() override {
+    SessionTest::SetUp();
+    Callback<> count([this] { ++signedInEvents_; });
+    EventMessenger::AddListener(EventIds::kSignedIn, count);
+  }
+};
+
+TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
+  peer_.EnableSignIn({});
+  Login().SetToken("session-secret");
+  kestrel::testing::LogCapture log;
+  Connect();
+  ASSERT_TRUE(PumpUntil([this] { return Login().GetState() == LoginManager::kSignedIn && Sent().size() >= 4; }));
+  EXPECT_EQ(Sent(), (std::vector<int>{10, 103, 1083, 110}));
+  EXPECT_EQ(signedInEvents_, 1);
+  EXPECT_EQ(Login().GetAccountNumber(), 1001);
+  EXPECT_EQ(session::PlayerData::GetInstance().GetName(), "Sample");
+  // The sign-in pushes that follow the answer reach the player data.
+  ASSERT_TRUE(PumpUntil([] { return !session::PlayerData::GetInstance().OwnedIds().empty(); }));
+  EXPECT_EQ(session::PlayerData::GetInstance().GetFirstValue(), 7);
+  EXPECT_EQ(session::PlayerData::GetInstance().OwnedIds(), std::vector<int64_t>{5001});
+  // The report carries the renewed sign-in text and the session text, and neither is logged.
+  std::vector<peers::LobbyPeer::Request> requests;
+  for (const auto& r : peer_.Requests())
+    if (r.tag == 103) requests.push_back(r);
+  ASSERT_EQ(requests.size(), 1u);
+  auto* report = dynamic_cast<net::Lobby103Request*>(requests[0].body.get());
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(report->GetField0(), nullptr);
+  EXPECT_EQ(report->GetField0()->GetField1(), "peer-renewed");
+  EXPECT_EQ(report->GetField1(), "session-secret");
+  for (const auto& e : log.entries()) {
+    EXPECT_EQ(e.condition.find("secret"), std::string::npos) << e.condition;
+    EXPECT_EQ(e.condition.find("peer-renewed"), std::string::npos) << e.condition;
+  }
+  // Queued lobby messages go out now that the login state is 5.
+  net::NetSend::Send(1009, nullptr, true);
+  ASSERT_TRUE(PumpUntil([this] { return Sent().size() == 5; }));
+}
+
+TEST_F(SignInTest, ASignInTextAloneGoesThroughTag9First) {
+  peer_.EnableSignIn({});
+  Login().SetAccount("sign-in-secret");
+  Connect();
+  ASSERT_TRUE(PumpUntil([this] { return Login().GetState() == LoginManager::kSignedIn && Sent().size() >= 5; }));
+  EXPECT_EQ(Sent(), (std::vector<int>{9, 10, 103, 1083, 110}));
+  const std::vector<peers::LobbyPeer::Request> all = peer_.Requests();
+  net::Lobby10Request* second = nullptr;
+  for (const auto& r : all)
+    if (r.tag == 10) second = dynamic_cast<net::Lobby10Request*>(r.body.get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetField0(), "peer-session");
+}
+
+TEST_F(SignInTest, WithoutTextsNothingIsSent) {
+  peer_.EnableSignIn({});
+  Connect();
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(Login().GetState(), LoginManager::kCannotSignIn);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(signedInEvents_, 0);
+}
+
+TEST_F(SignInTest, ARefusedSessionTextStopsReconnectingAndAlertsOnlyFor4) {
+  struct Case {
+    int64_t code;
+    size_t alerts;
+  } cases[] = {{2, 0}, {4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ui::AlertQueue::GetInstance().Clear();
+    peers::LobbyPeer::SignInScript script;
+    script.sessionResult = c.code;
+    peer_.EnableSignIn(script);
+    Login().SetToken("session-secret");
+    EnterLobby();
+    const int accepts = peer_.AcceptCount();
+    Connect();  // the connect request starts the watchdog; the refusal stops it
+    ASSERT_TRUE(PumpUntil([] { return !Lobby().IsConnected(); }));
+    EXPECT_EQ(Login().LastRefusal(), c.code);
+    EXPECT_EQ(Machine().RetryCount(), LobbySessionMachine::kNoRetry);
+    EXPECT_FALSE(Flow().WatchdogRunning());
+    EXPECT_EQ(ui::AlertQueue::GetInstance().Requests().size(), c.alerts);
+    for (int i = 0; i < 10; ++i) {
+      now_ += 6.0;
+      Frame();
+    }
+    EXPECT_EQ(peer_.AcceptCount(), accepts + 1);  // no reconnect
+    EXPECT_NE(Login().GetState(), LoginManager::kSignedIn);
+  }
+}
+
+TEST_F(SignInTest, TheServerEndingTheSessionClosesItAndReason2ForgetsTheAddress) {
+  for (int64_t reason : {1, 2}) {
+    SCOPED_TRACE(reason);
+    peer_.EnableSignIn({});
+    Login().SetToken("t");
+    Connect();
+    ASSERT_TRUE(PumpUntil([] { return Login().GetState() == LoginManager::kSignedIn; }));
+    Flow().StartConnection();
+    ASSERT_FALSE(Flow().IsConnectionIdle());
+    peer_.EndSession(reason);
+    ASSERT_TRUE(PumpUntil([] { return !Lobby().IsConnected(); }));
+    EXPECT_EQ(Lobby().HasHost(), reason != 2);
+    EXPECT_TRUE(session::SessionRecordManager::GetInstance().IsClosed());
+    EXPECT_TRUE(Flow().IsConnectionIdle());
+    session::SessionRecordManager::GetInstance().Reset();
+  }
+}
+
+TEST_F(SignInTest, TheFeatureMaskSwitchesOnTheRowOfEachSetBit) {
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  config::ConfigTables::LoadAllTables();
+  ASSERT_NE(config::ConfigTables::GetConfigTable51(), nullptr);
+  // The sample rows 40 and 64 name ApplicationPause and DownloadsStarted; no row has id 41.
+  peers::LobbyPeer::SignInScript script;
+  script.featureMask = (uint64_t{1} << 39) | (uint64_t{1} << 40) | (uint64_t{1} << 63);
+  peer_.EnableSignIn(script);
+  Login().SetToken("t");
+  Connect();
+  ASSERT_TRUE(PumpUntil([] { return Login().GetState() == LoginManager::kSignedIn; }));
+  net::Lobby144Request ask;
+  ASSERT_TRUE(Lobby().SendNow(144, &ask));
+  ASSERT_TRUE(PumpUntil([] { return ScriptEvents::Switches().count("ApplicationPause") != 0; }));
+  EXPECT_TRUE(ScriptEvents::Switches().at("ApplicationPause"));  // row 40, bit 39
+  EXPECT_TRUE(ScriptEvents::Switches().at("DownloadsStarted"));  // row 64, bit 63
+  EXPECT_EQ(ScriptEvents::Switches().count("InstallFinished"), 0u);  // row 32: its bit is clear
+  EXPECT_EQ(ScriptEvents::Switches().count("AppEvents"), 0u);        // row 1
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing
