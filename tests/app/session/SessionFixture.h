@@ -26,6 +26,7 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
 #include "peers/LobbyPeer.h"
+#include "support/PumpUntil.h"
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
 #include "script/exports/Exports.h"
@@ -122,13 +123,7 @@ class SessionTest : public ::testing::Test {
   /// Frames (on a frozen clock) until the condition holds or 10 s of real time pass.
   template <class P>
   bool PumpUntil(P pred) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      Frame();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return kestrel::testing::PumpUntil([this] { Frame(); }, pred);
   }
   void Connect() {
     Lobby().Connect("127.0.0.1", port_);

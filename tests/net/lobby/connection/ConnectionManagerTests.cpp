@@ -16,6 +16,7 @@
 #include "net/lobby/NetSend.h"
 #include "net/lobby/lobby.gen.h"
 #include "peers/LobbyPeer.h"
+#include "support/PumpUntil.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::net {
@@ -51,13 +52,7 @@ class LobbyConnectionManagerTest : public ::testing::Test {
   // Runs frames (frozen clock) until the condition holds or 10 s of real time pass.
   template <class P>
   bool PumpUntil(P pred) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      Frame();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return kestrel::testing::PumpUntil([this] { Frame(); }, pred);
   }
   void ConnectAndWait() {
     const int accepts = peer_.AcceptCount();
