@@ -35,10 +35,7 @@ constexpr int kSceneNameChanged = 6;
 constexpr int kFlowStateChanged = 7;
 constexpr int kRestartEvent = 8;
 
-engine::Routine AttachThenYield(GameApp& app, void (GameApp::*attach)()) {
-  (app.*attach)();
-  co_yield nullptr;
-}
+engine::Routine YieldOnce() { co_yield nullptr; }
 
 engine::Routine RestartRoutine() {
   co_yield nullptr;
@@ -68,7 +65,12 @@ std::shared_ptr<script::LuaFunctionRef> GameApp::GetLuaFunction(std::string_view
   return script::LuaHost::GetInstance().GetFunction(name);
 }
 
-engine::EnumeratorPtr GameApp::Init() { return AttachThenYield(*this, &GameApp::Attach).Share(); }
+engine::EnumeratorPtr GameApp::Init() {
+  // The attach is done by the time Init returns (a direct call, as the scripts
+  // make, attaches too); the start-up then waits one step.
+  Attach();
+  return YieldOnce().Share();
+}
 
 // The attach order of the session managers; the lobby tags each one listens
 // to are listed with the manager.

@@ -36,7 +36,7 @@ class GameApp final : public Singleton<GameApp>, public ModuleBase {
   static std::shared_ptr<script::LuaTableRef> GetLuaTable(std::string_view name);
   static std::shared_ptr<script::LuaFunctionRef> GetLuaFunction(std::string_view name);
 
-  /// Attaches the session managers' handlers, then yields once.
+  /// Attaches the session managers' handlers; the coroutine yields once.
   engine::EnumeratorPtr Init() override;
   /// Detaches them again, resets the room state and drops three script references.
   void Release() override;

@@ -58,10 +58,7 @@ void OpenSessionBinding(lua_State* L) {
   using script::binding::Class;
   OpenNames(L);
   Class<GameApp>(L, "GameApp")
-      .Static("Init", [] {
-        // The attach is the coroutine's first step: run it now, as the module start-up would.
-        if (engine::EnumeratorPtr steps = Hub().Init()) steps->MoveNext();
-      })
+      .Static("Init", [] { Hub().Init(); })
       .Static("Release", [] { Hub().Release(); })
       .Static("EarlyUpdate", [] { Hub().EarlyUpdate(); })
       .Static("Update", [] { Hub().Update(); })
