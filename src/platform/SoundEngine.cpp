@@ -23,19 +23,50 @@ uint32_t SoundEngineStandIn::PostEvent(uint32_t eventId, int64_t emitterId) {
   return playing;
 }
 
-bool SoundEngineStandIn::LoadBank(std::string_view bankName) {
+int SoundEngineStandIn::LoadBank(std::string_view bankName, uint32_t* bankId) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (std::find(banks_.begin(), banks_.end(), bankName) != banks_.end()) return false;
+  bankLoads_.emplace_back(bankName);
+  if (bankId) *bankId = 0;
+  if (auto f = failing_.find(bankName); f != failing_.end()) return f->second;
+  if (bankId) *bankId = SoundIdFromName(bankName);
+  if (std::find(banks_.begin(), banks_.end(), bankName) != banks_.end()) return kBankAlreadyLoaded;
   banks_.emplace_back(bankName);
-  return true;
+  return kBankLoaded;
 }
 
-bool SoundEngineStandIn::UnloadBank(std::string_view bankName) {
+bool SoundEngineStandIn::UnloadBank(uint32_t bankId) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = std::find(banks_.begin(), banks_.end(), bankName);
+  bankUnloads_.push_back(bankId);
+  auto it = std::find_if(banks_.begin(), banks_.end(),
+                         [&](const std::string& name) { return SoundIdFromName(name) == bankId; });
   if (it == banks_.end()) return false;
   banks_.erase(it);
   return true;
+}
+
+void SoundEngineStandIn::SetSwitch(uint32_t groupId, uint32_t stateId, int64_t emitterId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  switches_.push_back({groupId, stateId, emitterId});
+}
+
+void SoundEngineStandIn::SetRtpcValue(uint32_t parameterId, float value, std::optional<int64_t> emitterId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  parameters_.push_back({parameterId, value, emitterId});
+}
+
+std::optional<uint32_t> SoundEngineStandIn::SwitchOf(uint32_t groupId, int64_t emitterId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = switches_.rbegin(); it != switches_.rend(); ++it)
+    if (it->groupId == groupId && it->emitterId == emitterId) return it->stateId;
+  return std::nullopt;
+}
+
+void SoundEngineStandIn::FailBank(std::string_view bankName, int code) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (code == 0)
+    failing_.erase(std::string(bankName));
+  else
+    failing_[std::string(bankName)] = code;
 }
 
 void SoundEngineStandIn::RegisterEmitter(int64_t emitterId, std::string_view) {
@@ -59,6 +90,16 @@ void SoundEngineStandIn::StopAll() {
   ++stopAll_;
 }
 
+void SoundEngineStandIn::StopPlaying(uint32_t playingId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopped_.push_back(playingId);
+}
+
+std::vector<uint32_t> SoundEngineStandIn::stopped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stopped_;
+}
+
 std::vector<PostedSoundEvent> SoundEngineStandIn::posted() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return posted_;
@@ -66,6 +107,22 @@ std::vector<PostedSoundEvent> SoundEngineStandIn::posted() const {
 std::vector<std::string> SoundEngineStandIn::banks() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return banks_;
+}
+std::vector<std::string> SoundEngineStandIn::bankLoads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bankLoads_;
+}
+std::vector<uint32_t> SoundEngineStandIn::bankUnloads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bankUnloads_;
+}
+std::vector<SwitchSetting> SoundEngineStandIn::switches() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return switches_;
+}
+std::vector<ParameterSetting> SoundEngineStandIn::parameters() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return parameters_;
 }
 std::vector<int64_t> SoundEngineStandIn::emitters() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -83,6 +140,12 @@ void SoundEngineStandIn::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   posted_.clear();
   banks_.clear();
+  bankLoads_.clear();
+  bankUnloads_.clear();
+  stopped_.clear();
+  switches_.clear();
+  parameters_.clear();
+  failing_.clear();
   emitters_.clear();
   listeners_.clear();
   stopAll_ = 0;

@@ -68,7 +68,9 @@ void Materials(PreloadList& list, const config::StringArray& shared, const confi
 }  // namespace
 
 void BankPreloadRequest::Load() {
-  const bool loaded = platform::SoundEngine::Get().LoadBank(GetPath());
+  const int result = platform::SoundEngine::Get().LoadBank(GetPath());
+  const bool loaded =
+      result == platform::ISoundEngine::kBankLoaded || result == platform::ISoundEngine::kBankAlreadyLoaded;
   Finish();
   if (!loaded) Log::Notice("preload could not load the sound bank " + GetPath());
 }

@@ -22,8 +22,28 @@ uint32_t AudioHelper::PostEvent(std::string_view name, const engine::Ref<engine:
 
 int AudioHelper::LoadBank(std::string_view bankName, int memoryPool, uint32_t* bankId) {
   (void)memoryPool;  // one pool in the stand-in
-  if (bankId) *bankId = platform::SoundIdFromName(bankName);
-  return platform::SoundEngine::Get().LoadBank(bankName) ? kBankLoaded : 2;
+  if (!SoundOn()) {
+    if (bankId) *bankId = 0;
+    return kBankLoaded;
+  }
+  return platform::SoundEngine::Get().LoadBank(bankName, bankId);
+}
+
+bool AudioHelper::UnloadBank(uint32_t bankId) {
+  if (!SoundOn()) return false;
+  return platform::SoundEngine::Get().UnloadBank(bankId);
+}
+
+void AudioHelper::SetSwitch(uint32_t groupId, uint32_t stateId, const engine::Ref<engine::GameObject>& emitter) {
+  if (!SoundOn()) return;
+  if (engine::GameObject* go = emitter.get()) platform::SoundEngine::Get().SetSwitch(groupId, stateId, go->GetInstanceID());
+}
+
+void AudioHelper::SetRtpcValue(uint32_t parameterId, float value, const engine::Ref<engine::GameObject>& emitter) {
+  if (!SoundOn()) return;
+  engine::GameObject* go = emitter.get();
+  platform::SoundEngine::Get().SetRtpcValue(parameterId, value,
+                                            go ? std::optional<int64_t>(go->GetInstanceID()) : std::nullopt);
 }
 
 uint32_t AudioHelper::PostEventById(uint32_t eventId, const engine::Ref<engine::GameObject>& emitter) {

@@ -18,11 +18,19 @@ class AudioHelper {
   /// Posts by id; id 0, a missing emitter or the switch off post nothing and give 0.
   static uint32_t PostEventById(uint32_t eventId, const engine::Ref<engine::GameObject>& emitter);
 
-  /// The result code of a successful bank load.
+  /// The result codes of a bank load: loaded, or loaded already by the sound engine.
   static constexpr int kBankLoaded = 1;
-  /// Loads a sound bank; kBankLoaded when it loaded, 2 when it failed (or was
-  /// loaded already). `bankId` (optional) gets the bank's id.
+  static constexpr int kBankAlreadyLoaded = 69;
+  /// Loads a sound bank; the sound engine's result code. `bankId` (optional)
+  /// gets the bank's id. With the switch off nothing loads: kBankLoaded, id 0.
   static int LoadBank(std::string_view bankName, int memoryPool = -1, uint32_t* bankId = nullptr);
+  /// Unloads a bank by id; false when it was not loaded or the switch is off.
+  static bool UnloadBank(uint32_t bankId);
+  /// Sets a switch group's state on an emitter (no emitter: nothing).
+  static void SetSwitch(uint32_t groupId, uint32_t stateId, const engine::Ref<engine::GameObject>& emitter);
+  /// Sets a game parameter on an emitter, or globally when `emitter` is null.
+  static void SetRtpcValue(uint32_t parameterId, float value,
+                           const engine::Ref<engine::GameObject>& emitter = nullptr);
 
   /// The settings' sound switch (on when nothing is installed).
   static void SetSoundSwitch(std::function<bool()> isOn);

@@ -2,7 +2,7 @@
 
 #include "app/update/ChunkedDownloader.h"
 #include "app/update/FileWriteQueue.h"
-#include "app/update/TimerService.h"
+#include "core/TimerService.h"
 #include "app/update/WebRequestQueue.h"
 
 namespace kestrel::app {

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "app/update/CoroutineHost.h"
-#include "app/update/TimerService.h"
+#include "core/TimerService.h"
 #include "core/Log.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"

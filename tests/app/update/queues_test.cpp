@@ -6,7 +6,7 @@
 
 #include "UpdateFixture.h"
 #include "app/update/FileWriteQueue.h"
-#include "app/update/TimerService.h"
+#include "core/TimerService.h"
 #include "app/update/WebRequestQueue.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
@@ -167,8 +167,8 @@ TEST_F(QueueTest, FileWritesWholeAtOffsetsAndFailures) {
   EXPECT_EQ(done.size(), 150u);
 }
 
-TEST_F(QueueTest, TimersRunOnceInDueOrder) {
-  auto& timers = app::TimerService::GetInstance();
+TEST_F(QueueTest, TimersRunOnceTheirDelayHasPassedInSchedulingOrder) {
+  auto& timers = kestrel::TimerService::GetInstance();
   std::vector<int> order;
   timers.Schedule(0.5f, [&] { order.push_back(2); });
   timers.Schedule(0.2f, [&] { order.push_back(1); });
@@ -179,7 +179,7 @@ TEST_F(QueueTest, TimersRunOnceInDueOrder) {
   Frame(0.3);
   EXPECT_EQ(order, (std::vector<int>{1, 11}));
   Frame(0.3);
-  EXPECT_EQ(order, (std::vector<int>{1, 11, 3, 2}));  // by due time
+  EXPECT_EQ(order, (std::vector<int>{1, 11, 2, 3}));  // in the order they were scheduled
   Frame(5);
   EXPECT_EQ(order.size(), 4u);
 }

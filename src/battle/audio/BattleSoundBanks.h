@@ -1,0 +1,23 @@
+#pragma once
+// The sound banks the battle loads while it prepares (its own list, set on the
+// asset) and unloads at its teardown.
+
+#include "core/StepSequence.h"
+#include "ui/SoundBankSet.h"
+
+namespace kestrel::battle {
+
+class BattleSoundBanks final : public ui::SoundBankSet<BattleSoundBanks> {
+ public:
+  BattleSoundBanks() = default;
+  /// Loads the own banks in order, sets the loaded flag and completes the step.
+  void LoadAll(StepSequence& step);
+  /// Clears the loaded flag and unloads every bank loaded so far.
+  void UnloadAll();
+  bool IsLoaded() const { return loaded_; }
+
+ private:
+  bool loaded_ = false;
+};
+
+}  // namespace kestrel::battle

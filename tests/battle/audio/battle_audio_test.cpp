@@ -1,0 +1,256 @@
+// The battle's sound facade, its request services, the emitter pool and the
+// battle's sound banks, over the sound engine stand-in and a manual frame clock.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "battle/BattleManager.h"
+#include "battle/audio/AudioServices.h"
+#include "battle/audio/BattleAudio.h"
+#include "battle/audio/BattleSoundBanks.h"
+#include "battle/audio/SoundEmitterPool.h"
+#include "core/DelayedAction.h"
+#include "core/TimerService.h"
+#include "platform/SoundEngine.h"
+#include "platform/SoundStandIn.h"
+#include "support/FrameDriver.h"
+#include "support/LogCapture.h"
+#include "ui/AudioHelper.h"
+
+namespace kestrel::battle {
+namespace {
+
+using engine::Vector3;
+
+class BattleAudioTest : public ::testing::Test {
+ protected:
+  BattleAudioTest() {
+    driver.NewPlayer();
+    BattleManager::Begin();
+  }
+  ~BattleAudioTest() override {
+    for (ISystem* s : Systems()) s->Release();
+    EmitterRegistry::GetInstance().Clear();
+    AnnouncementService::GetInstance().Clear();
+    ui::AudioHelper::SetSoundSwitch(nullptr);
+    BattleManager::End();
+  }
+  static std::vector<ISystem*> Systems() {
+    return {&TimerService::GetInstance(),        &IntTimerService::GetInstance(),
+            &ObjectTimerService::GetInstance(),  &ValuedPlayService::GetInstance(),
+            &SoundEmitterPool::GetInstance(),    &DefaultEmitterHolder::GetInstance()};
+  }
+  /// One frame of the services that lend and time emitters.
+  void Frame(double seconds) {
+    driver.Frame(seconds);
+    for (ISystem* s : Systems()) s->Update();
+  }
+
+  platform::testing::ScopedSoundStandIn sound;
+  platform::SoundEngineStandIn& engine = *sound.standIn;
+  kestrel::testing::FrameDriver driver;
+};
+
+TEST_F(BattleAudioTest, ThePoolMakesSixtyAheadAndGrowsUnderItsRoot) {
+  auto& pool = SoundEmitterPool::GetInstance();
+  pool.Init();
+  ASSERT_TRUE(pool.GetRoot());
+  EXPECT_TRUE(pool.GetRoot()->persistent());
+  EXPECT_EQ(pool.IdleCount(), 60);
+  EXPECT_EQ(engine.emitters().size(), 60u) << "each emitter is known to the sound engine";
+
+  std::vector<int32_t> keys;
+  std::set<engine::GameObject*> lent;
+  for (int i = 0; i < 61; ++i) {
+    keys.push_back(pool.Add(SoundEmitterPool::AddRequest{nullptr}));
+    EmitterRef e = pool.GetEmitter(keys.back());
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->activeSelf());
+    EXPECT_EQ(e->transform()->parent().get(), pool.GetRoot()->transform().get());
+    lent.insert(e.get());
+  }
+  EXPECT_EQ(lent.size(), 61u);
+  EXPECT_EQ(pool.IdleCount(), 0);
+  EmitterRef first = pool.GetEmitter(keys[0]);
+  for (int32_t k : keys) pool.Remove(k);
+  EXPECT_EQ(pool.IdleCount(), 61);
+  EXPECT_FALSE(first->activeSelf()) << "idle emitters are inactive";
+  pool.Remove(keys[0]);
+  EXPECT_EQ(pool.IdleCount(), 61) << "a second removal finds no entry";
+  EXPECT_FALSE(pool.GetEmitter(keys[0]));
+
+  EmitterRef root = pool.GetRoot();
+  pool.Release();
+  EXPECT_FALSE(root);
+  EXPECT_FALSE(first) << "idle emitters are destroyed with the pool";
+}
+
+TEST_F(BattleAudioTest, LentEmittersFollowTheirTargetAndUntargetedOnesStayPut) {
+  auto& pool = SoundEmitterPool::GetInstance();
+  pool.Init();
+  EmitterRef target = engine::GameObject::Create("target");
+  target->transform()->SetPosition({1, 2, 3});
+  const int32_t tracked = BattleAudio::TrackTarget(target);
+  EXPECT_EQ(pool.GetEmitter(tracked)->transform()->position(), (Vector3{1, 2, 3})) << "placed at once";
+  const int32_t loose = pool.Add(SoundEmitterPool::AddRequest{nullptr});
+  pool.GetEmitter(loose)->transform()->SetPosition({9, 9, 9});
+  target->transform()->SetPosition({4, 5, 6});
+  Frame(0.1);
+  EXPECT_EQ(pool.GetEmitter(tracked)->transform()->position(), (Vector3{4, 5, 6}));
+  EXPECT_EQ(pool.GetEmitter(loose)->transform()->position(), (Vector3{9, 9, 9}));
+
+  // A destroyed emitter is replaced at the entry's next update.
+  engine::Object::DestroyImmediate(pool.GetEmitter(tracked).get());
+  Frame(0.1);
+  EXPECT_TRUE(pool.GetEmitter(tracked));
+  BattleAudio::UntrackTarget(tracked);
+  EXPECT_FALSE(pool.GetEmitter(tracked));
+  engine::Object::DestroyImmediate(target.get());
+}
+
+TEST_F(BattleAudioTest, APlayAtAPointLendsAnEmitterForItsLifetime) {
+  auto& pool = SoundEmitterPool::GetInstance();
+  pool.Init();
+  BattleAudio::PlayAtPoint(77, {5, 0, 0}, 0.5f);
+  ASSERT_EQ(engine.posted().size(), 1u);
+  const int64_t id = engine.posted()[0].emitterId;
+  EXPECT_EQ(pool.IdleCount(), 59);
+  EXPECT_TRUE(EmitterRegistry::GetInstance().Contains(static_cast<int32_t>(id)));
+  EmitterRegistry::Entry* reg = nullptr;
+  ASSERT_TRUE(EmitterRegistry::GetInstance().TryGet(static_cast<int32_t>(id), reg));
+  EXPECT_EQ(reg->RecordValue.Emitter->transform()->position(), (Vector3{5, 0, 0}));
+  Frame(0.3);
+  Frame(0.2);  // 0.5 exactly: still lent
+  EXPECT_EQ(pool.IdleCount(), 59);
+  Frame(0.1);
+  EXPECT_EQ(pool.IdleCount(), 60);
+  EXPECT_FALSE(EmitterRegistry::GetInstance().Contains(static_cast<int32_t>(id)));
+
+  EmitterRef target = engine::GameObject::Create("target");
+  BattleAudio::PlayOnTracked(78, target, 1.0f);
+  EXPECT_EQ(pool.IdleCount(), 59);
+  EXPECT_EQ(engine.posted().back().eventId, 78u);
+  engine::Object::DestroyImmediate(target.get());
+}
+
+TEST_F(BattleAudioTest, TwoPlaysOfOneKeyInAFrameShareTheEmitterNearestTheCamera) {
+  EmitterRef camera = engine::GameObject::Create("camera");
+  camera->transform()->SetPosition({10, 0, 0});
+  BattleManager::GetInstance()->SetCameraTransform(camera->transform());
+  EmitterRef a = BattleAudio::PlayAt(3, 1, {0, 0, 0});
+  EmitterRef b = BattleAudio::PlayAt(3, 2, {8, 0, 0});
+  EmitterRef c = BattleAudio::PlayAt(3, 3, {-5, 0, 0});
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(b, c);
+  EXPECT_EQ(a->transform()->position(), (Vector3{8, 0, 0}));
+  EXPECT_EQ(a->transform()->parent().get(), DefaultEmitterHolder::GetInstance().GetEmitter()->transform().get());
+  auto posted = engine.posted();
+  ASSERT_EQ(posted.size(), 3u);
+  for (auto& p : posted) EXPECT_EQ(p.emitterId, a->GetInstanceID());
+  Frame(0.1);
+  BattleAudio::PlayAt(3, 4, {-5, 0, 0});
+  EXPECT_EQ(a->transform()->position(), (Vector3{-5, 0, 0})) << "a new frame starts afresh";
+  EXPECT_FALSE(BattleAudio::PlayAt(11, 5, {}));
+  EXPECT_EQ(engine.posted().size(), 4u);
+  engine::Object::DestroyImmediate(camera.get());
+}
+
+TEST_F(BattleAudioTest, SwitchesAndParametersReachTheEmitterOrTheGlobalScope) {
+  EmitterRef e = engine::GameObject::Create("e");
+  BattleAudio::SetSwitch(4, 5, e);
+  BattleAudio::SetSwitch(4, 6, nullptr);
+  EXPECT_EQ(engine.switches(), (std::vector<platform::SwitchSetting>{{4, 5, e->GetInstanceID()}}));
+  BattleAudio::SetGlobalParameter(9, 0.5f);
+  BattleAudio::SetParameter21(3);
+  EXPECT_EQ(engine.parameters(), (std::vector<platform::ParameterSetting>{
+                                     {9, 0.5f, std::nullopt}, {GameParameterIds::Get(21), 3.0f, std::nullopt}}));
+  ParameterRequestService::GetInstance().Set({9, 1.0f, e});
+  EXPECT_EQ(engine.parameters().back().emitterId, e->GetInstanceID());
+
+  ui::AudioHelper::SetSoundSwitch([] { return false; });
+  BattleAudio::SetSwitch(4, 7, e);
+  BattleAudio::SetGlobalParameter(9, 2.0f);
+  BattleAudio::PlayOnDefault(5);
+  EXPECT_EQ(engine.switches().size(), 1u);
+  EXPECT_EQ(engine.parameters().size(), 3u);
+  EXPECT_TRUE(engine.posted().empty());
+  engine::Object::DestroyImmediate(e.get());
+}
+
+TEST_F(BattleAudioTest, ValuedPlaysEndByIdOrWithTheirEmitter) {
+  EmitterRef e = engine::GameObject::Create("e");
+  const int32_t id = BattleAudio::PlayWithValue(12, e, 0.75f);
+  ASSERT_EQ(engine.posted().size(), 1u);
+  BattleAudio::ReleasePlaying(id);
+  EXPECT_EQ(engine.stopped(), std::vector<uint32_t>{engine.posted()[0].playingId});
+  BattleAudio::ReleasePlaying(id);
+  EXPECT_EQ(engine.stopped().size(), 1u);
+  BattleAudio::PlayWithValue(13, e, 1);
+  engine::Object::DestroyImmediate(e.get());
+  Frame(0.1);
+  EXPECT_EQ(ValuedPlayService::GetInstance().Count(), 0);
+}
+
+TEST_F(BattleAudioTest, AnnouncementsPlayOneAtATimeWithOnePendingByPriority) {
+  BattleAudio::Announce(1, 5, 1.0f);
+  BattleAudio::Announce(2, 3, 1.0f);  // pending
+  BattleAudio::Announce(3, 4, 1.0f);  // replaces 2: its priority is not lower
+  BattleAudio::Announce(4, 1, 1.0f);  // refused: the pending one ranks higher
+  auto ids = [&] {
+    std::vector<uint32_t> out;
+    for (auto& p : engine.posted()) out.push_back(p.eventId);
+    return out;
+  };
+  EXPECT_EQ(ids(), std::vector<uint32_t>{1});
+  for (int i = 0; i < 5; ++i) Frame(0.25);
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{1, 3}));
+  for (int i = 0; i < 5; ++i) Frame(0.25);
+  EXPECT_FALSE(AnnouncementService::GetInstance().IsPlaying());
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{1, 3}));
+}
+
+TEST_F(BattleAudioTest, BanksLoadOnceRecordTheirIdsAndRetryFailures) {
+  BattleSoundBanks banks;
+  banks.SetBankNames({"Battle", "Weapons", "Battle", "Broken"});
+  engine.FailBank("Broken", platform::ISoundEngine::kBankNotFound);
+  engine.LoadBank("Weapons");  // loaded already by someone else: answers 69
+  StepSequence steps;
+  int completed = 0;
+  steps.AddStep("banks", [&](StepSequence& s) {
+    banks.LoadAll(s);
+    ++completed;
+  });
+  kestrel::testing::LogCapture log;
+  steps.Start();
+  steps.Update();
+  EXPECT_EQ(completed, 1);
+  EXPECT_TRUE(banks.IsLoaded());
+  EXPECT_TRUE(steps.IsFinished() || steps.DoneCount() == 1);
+  EXPECT_EQ(log.Errors(), 1u);
+  EXPECT_TRUE(log.Contains("Broken"));
+  EXPECT_EQ(banks.GetLoadedBanks(), (std::map<std::string, uint32_t, std::less<>>{
+                                        {"Battle", platform::SoundIdFromName("Battle")},
+                                        {"Weapons", platform::SoundIdFromName("Weapons")}}));
+  EXPECT_EQ(engine.bankLoads(), (std::vector<std::string>{"Weapons", "Battle", "Weapons", "Broken"}));
+  banks.Load("Broken");
+  EXPECT_EQ(engine.bankLoads().size(), 5u) << "a failed bank is tried again";
+
+  banks.UnloadAll();
+  EXPECT_FALSE(banks.IsLoaded());
+  EXPECT_EQ(engine.bankUnloads().size(), 2u);
+  banks.Load("Battle");
+  EXPECT_EQ(engine.bankLoads().size(), 5u) << "records are kept after unloading";
+
+  ui::AudioHelper::SetSoundSwitch([] { return false; });
+  BattleSoundBanks silent;
+  silent.SetBankNames({"A", "B"});
+  silent.SoundBankSet::LoadAll();
+  EXPECT_EQ(silent.GetLoadedBanks(), (std::map<std::string, uint32_t, std::less<>>{{"A", 0}, {"B", 0}}));
+  EXPECT_EQ(engine.bankLoads().size(), 5u);
+  silent.UnloadAll();
+  EXPECT_EQ(engine.bankUnloads().size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrel::battle
