@@ -89,11 +89,7 @@ std::string Md5OfFile(const std::string& path) {
 }
 
 /// A body longer than it should be stops its transfer instead of filling memory.
-void LimitBody(engine::WebRequest& request, int64_t bytes) {
-  if (auto* buffer = dynamic_cast<engine::DownloadHandlerBuffer*>(request.downloadHandler().get())) {
-    buffer->SetLimit(static_cast<uint64_t>(std::max<int64_t>(bytes, 0)));
-  }
-}
+uint64_t BodyLimit(int64_t bytes) { return static_cast<uint64_t>(std::max<int64_t>(bytes, 0)); }
 
 void RemoveQuietly(const std::string& path) {
   std::error_code ec;
@@ -248,10 +244,10 @@ void ChunkedDownloader::RequestParts(DownloadRecord& r) {
     data.Url = url;
     data.mRetryLimit = r.Task.RetryLimit();
     data.OnRetry = r.Task.OnRetry;
+    data.MaxBodySize = BodyLimit(expected);
     std::string range = "bytes=" + std::to_string(first) + "-" + std::to_string(last);
-    data.OnCreated = [range, expected, created = r.Task.OnCreated](const std::shared_ptr<engine::WebRequest>& req) {
+    data.OnCreated = [range, created = r.Task.OnCreated](const std::shared_ptr<engine::WebRequest>& req) {
       req->SetRequestHeader("Range", range);
-      LimitBody(*req, expected);
       if (created) created(req);
     };
     data.OnSuccess = [this, id, partPath, expected, first = first, last = last](const std::shared_ptr<engine::WebRequest>& req) {
@@ -302,11 +298,8 @@ void ChunkedDownloader::RequestWhole(DownloadRecord& r) {
   WebRequestData data;
   data.Url = r.Task.Url;
   data.mRetryLimit = r.Task.RetryLimit();
-  const int64_t limit = r.Task.ExpectedSize ? *r.Task.ExpectedSize : r.Task.MaxSize;
-  data.OnCreated = [limit, created = r.Task.OnCreated](const std::shared_ptr<engine::WebRequest>& req) {
-    LimitBody(*req, limit);
-    if (created) created(req);
-  };
+  data.MaxBodySize = BodyLimit(r.Task.ExpectedSize ? *r.Task.ExpectedSize : r.Task.MaxSize);
+  data.OnCreated = r.Task.OnCreated;
   data.OnRetry = r.Task.OnRetry;
   data.OnSuccess = [this, id](const std::shared_ptr<engine::WebRequest>& req) {
     DownloadRecord* rec = Find(id);

@@ -68,6 +68,11 @@ engine::Routine WebRequestQueue::RequestRoutine(std::shared_ptr<WebRequestData> 
   std::string url = kept->Url;
   std::replace(url.begin(), url.end(), '\\', '/');
   std::shared_ptr<engine::WebRequest> request = kept->IsHead ? engine::WebRequest::Head(url) : engine::WebRequest::Get(url);
+  if (kept->MaxBodySize) {
+    if (auto* buffer = dynamic_cast<engine::DownloadHandlerBuffer*>(request->downloadHandler().get())) {
+      buffer->SetLimit(*kept->MaxBodySize);
+    }
+  }
   Call(kept->OnCreated, request);
   request->SetTimeout(requestTimeout_);
   std::shared_ptr<engine::WebRequestAsyncOperation> op = request->SendWebRequest();

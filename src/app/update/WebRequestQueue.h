@@ -41,6 +41,9 @@ struct WebRequestData {
   WebRequestCallback OnFailure;
   std::optional<int32_t> mRetryLimit;
   int32_t RetryCount = 0;
+  /// Most bytes the response body may have: a longer body stops the transfer
+  /// and fails the request instead of filling memory. Unset: no limit.
+  std::optional<uint64_t> MaxBodySize;
 
   int32_t RetryLimit() const { return mRetryLimit.value_or(12); }
 };

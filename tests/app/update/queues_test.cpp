@@ -135,6 +135,37 @@ TEST_F(QueueTest, HeadersFromOnCreatedAndBackslashesInAddresses) {
   EXPECT_EQ(got, "345");
 }
 
+TEST_F(QueueTest, ABodyOverItsCapFailsTheRequest) {
+  peer.PutFile("small.bin", "0123456789");
+  peer.PutFile("endless.bin", "x");
+  peer.SetFault("endless.bin", Fault::EndlessBody);
+  struct Case {
+    const char* path;
+    uint64_t cap;
+    bool ok;
+  };
+  for (const Case& c : {Case{"small.bin", 10, true}, Case{"small.bin", 9, false}, Case{"endless.bin", 1 << 20, false}}) {
+    SCOPED_TRACE(std::string(c.path) + " capped at " + std::to_string(c.cap));
+    std::string error;
+    bool done = false, ok = false;
+    WebRequestData d;
+    d.Url = peer.BaseUrl() + "/" + c.path;
+    d.mRetryLimit = 0;
+    d.MaxBodySize = c.cap;
+    d.OnSuccess = [&](const auto&) { done = ok = true; };
+    d.OnFailure = [&](const auto& r) {
+      done = true;
+      error = r ? r->error() : "";
+    };
+    queue.Enqueue(d);
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_EQ(ok, c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST_F(QueueTest, FileWritesWholeAtOffsetsAndFailures) {
   auto& writes = FileWriteQueue::GetInstance();
   std::vector<int> done;  // 1 ok, 0 failed, in completion order

@@ -67,6 +67,7 @@ void PatchFlow::RequestVersion() {
   std::snprintf(stamp, sizeof stamp, "%" PRId64, static_cast<int64_t>(UpdateUtil::UnixSeconds()));
   WebRequestData data;
   data.Url = Slashes(UpdatePaths::GetVersionFileAddress() + "?t=" + stamp);
+  data.MaxBodySize = kMaxVersionRecordSize;
   engine::Ref<PatchFlow> self(this);
   data.OnSuccess = [self](const RequestPtr& r) {
     if (self) self->OnVersionLoaded(r);
@@ -167,6 +168,7 @@ void PatchFlow::RequestResourceList() {
   }
   WebRequestData data;
   data.Url = Slashes(JoinUrl(UpdatePaths::GetFilesBase(), ServerVersion->ListHash));
+  data.MaxBodySize = kMaxResourceListSize;
   Step(ScriptEventId::ListRequestSent);
   engine::Ref<PatchFlow> self(this);
   data.OnSuccess = [self](const RequestPtr& r) {
@@ -179,8 +181,8 @@ void PatchFlow::RequestResourceList() {
   WebRequestQueue::GetInstance().Enqueue(data);
 }
 
-void PatchFlow::OnListFailed(const RequestPtr&) {
-  Error("the resource list request failed");
+void PatchFlow::OnListFailed(const RequestPtr& request) {
+  Error("the resource list request failed: " + (request ? request->error() : std::string("no request")));
   Step(ScriptEventId::ListRequestFailed);
   Fail();
 }

@@ -37,6 +37,10 @@ namespace kestrel::app {
 class PatchFlow : public engine::Behaviour {
  public:
   static constexpr int kMaxRedirects = 3;
+  /// Caps on the bodies of the version record and the resource list: a
+  /// server sending more fails the request instead of filling memory.
+  static constexpr uint64_t kMaxVersionRecordSize = 64 * 1024;
+  static constexpr uint64_t kMaxResourceListSize = 16 * 1024 * 1024;
 
   std::optional<ServerVersionInfo> ServerVersion;
   std::optional<ResourceList> ServerList;

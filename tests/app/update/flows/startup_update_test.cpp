@@ -164,6 +164,13 @@ TEST_F(StartupOutcome, AStalledServerFailsTheUpdateAtItsTimeLimit) {
   EXPECT_EQ(app::StartScreen::MainSceneRequests(), 0);
 }
 
+TEST_F(StartupOutcome, AVersionRecordThatNeverEndsFailsTheUpdateInsteadOfFillingMemory) {
+  peer.SetFault(peers::ReleaseVersionPath(layout), Fault::EndlessBody);
+  ASSERT_EQ(Run(), StartupUpdate::Status::Failed);
+  EXPECT_NE(update->failure().find("the version request failed"), std::string::npos) << update->failure();
+  EXPECT_NE(update->failure().find("longer than"), std::string::npos) << update->failure();
+}
+
 TEST(StartupUpdateOptions, RefusesAnAddressThatIsNotHttp) {
   engine::Player player(std::make_shared<engine::ManualClock>());
   StartupUpdate update;
