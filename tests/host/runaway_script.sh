@@ -14,9 +14,12 @@ fail() { echo "$1"; cat "$work/out" "$work/err"; exit 1; }
 run() {
   local limit=$1
   shift
-  local began=$(date +%s%3N)
   "$kestrel" --data "$work" --no-update --persistent "$work/persistent" "$@" >"$work/out" 2>"$work/err" &
   pid=$!
+  # The limit counts from the frame loop's start: the start-up before it
+  # takes longer on a loaded machine and is not what is measured.
+  for _ in $(seq 1 600); do grep -q 'kestrel: running ' "$work/out" && break; sleep 0.1; done
+  local began=$(date +%s%3N)
   if [ -n "${TERM_AFTER:-}" ]; then
     # Wait until the boot script runs, then ask the program to stop.
     for _ in $(seq 1 200); do grep -q 'init 701' "$work/out" && break; sleep 0.1; done
