@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "settings/RowOverrideCache.h"
 #include "ui/UIHelper.h"
 
 namespace kestrel::battle {
@@ -67,6 +68,8 @@ BattleContext::BattleContext() {
     if (HelperFactorySlot(i)) helpers_[i] = HelperFactorySlot(i)();
   }
 }
+
+BattleContext::~BattleContext() { settings::RowOverrideCache::RestoreAll(); }
 
 void BattleContext::CreatePlanarWorld() {
   if (!PlanarBuilderSlot()) {

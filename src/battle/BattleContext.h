@@ -128,6 +128,8 @@ class BattleContext {
   static void SetPlanarWorldBuilder(HelperFactory builder);
 
   BattleContext();
+  /// The battle's teardown: every server override of config rows and settings ends with it.
+  ~BattleContext();
   BattleContext(const BattleContext&) = delete;
   BattleContext& operator=(const BattleContext&) = delete;
 

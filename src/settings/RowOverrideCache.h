@@ -2,9 +2,14 @@
 // Battle-time changes of config rows sent by the battle server. The first
 // change of a row keeps a copy of it as loaded (a shallow clone); every scaled
 // value is computed from that copy, so overrides never compound. Restoring
-// copies the saved row back into the live one. The cache lives from its first
-// use until RestoreAll, which the battle's teardown calls. Main thread only.
+// copies the saved row back into the live one. Beside the rows the cache
+// holds 44 settings slots, server values that the override-aware settings
+// getters answer with; a slot once set stays set. The cache lives from its
+// first use until RestoreAll, which the battle's teardown calls. Main thread
+// only, except adding and removing subscribers of the change notice.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/TableUnit.h"
 #include "config/tables/tables_fwd.gen.h"
 
 namespace kestrel::settings {
@@ -44,8 +50,38 @@ struct BuffOverride {
   std::optional<float> GrowthRate;
 };
 
+/// What a settings slot holds.
+enum class SlotKind : uint8_t { Float, Int, Flag };
+
+/// The slots that override-aware getters read, by the value they override.
+enum OverrideSlot : int {
+  kSlotDragHorizontalP = 4,
+  kSlotDragHorizontalQ = 5,
+  kSlotDragVerticalP = 6,
+  kSlotDragVerticalQ = 7,
+  kSlotAimAssistHead = 14,
+  kSlotJoystickRadiusA = 15,  ///< multiplier of the first and fourth joystick radius
+  kSlotJoystickRadiusB = 16,  ///< multiplier of the second, third and fifth
+  kSlotAimHipA = 17,
+  kSlotAimHipB = 18,
+  kSlotAimSightA = 19,
+  kSlotAimSightB = 20,
+  kSlotAimRangeA = 21,
+  kSlotAimRangeB = 22,
+  kSlotDragPanFirst = 23,  ///< drag-pan values 1 to 14 are slots 23 to 36 (24 an int)
+  kSlotSniperFactorH = 37,
+  kSlotSniperFactorV = 38,
+  kSlotDragPanLater = 39,  ///< drag-pan values 15 to 18 are slots 39 to 42
+  kSlotDragPanHistory = 43,
+  kSlotSingleValue = 44,
+};
+
 class RowOverrideCache {
  public:
+  static constexpr int kSlotCount = 44;
+  /// The kind of slot 1 to 44 (Float for any other number).
+  static SlotKind KindOf(int slot);
+
   /// The current cache, created on first use.
   static RowOverrideCache& GetInstance();
   static bool HasInstance();
@@ -59,22 +95,59 @@ class RowOverrideCache {
   config::BuffRow* ApplyBuffOverride(const BuffOverride& o);
   bool RestoreBuff(int32_t buffId);
 
+  /// Writes one column of a live weapon or buff row by its name; false, with
+  /// one error line, when the row has no column of that name and type.
+  template <class Row>
+  static bool SetColumn(Row& row, std::string_view name, const config::CellValue& value);
+
   size_t SavedWeaponCount() const { return savedWeapons_.size(); }
   size_t SavedBuffCount() const { return savedBuffs_.size(); }
 
-  /// Subscribers of the server's "overrides changed" notice; Add returns a token for Remove.
+  /// Slot setters, one per kind: false, with one error line and the slot as
+  /// it was, for a slot number outside 1 to 44, a slot of another kind or a
+  /// value that is not finite.
+  bool SetFloat(int slot, float value);
+  bool SetInt(int slot, int32_t value);
+  bool SetFlag(int slot, bool value);
+  std::optional<float> GetFloat(int slot) const;
+  std::optional<int32_t> GetInt(int slot) const;
+  std::optional<bool> GetFlag(int slot) const;
+
+  /// The override-aware reads of the settings getters: the slot's value when
+  /// set, else the asset's. Reading creates the cache when there is none.
+  static float FloatOr(int slot, float assetValue);
+  static int32_t IntOr(int slot, int32_t assetValue);
+  static bool FlagOr(int slot, bool assetValue);
+  /// A multiplier slot: the integer part of multiplier x the asset's value when set.
+  static int32_t ScaledOr(int slot, int32_t assetValue);
+
+  /// Subscribers of the server's "overrides changed" notice; Add returns a
+  /// token for Remove. Adding and removing may happen on any thread.
   int AddOnOverridesChanged(std::function<void()> callback);
   void RemoveOnOverridesChanged(int token);
+  size_t SubscriberCount() const;
   void RaiseOverridesChanged();
 
  private:
-  RowOverrideCache() = default;
+  struct Slot {
+    bool present = false;
+    float f = 0;
+    int32_t i = 0;
+    bool b = false;
+  };
+  using Subscribers = std::vector<std::pair<int, std::function<void()>>>;
+
+  RowOverrideCache();
   static std::unique_ptr<RowOverrideCache>& Instance();
+  Slot* Writable(int slot, SlotKind kind);
+  const Slot* Readable(int slot, SlotKind kind) const;
 
   std::map<int32_t, std::unique_ptr<config::WeaponRow>> savedWeapons_;
   std::map<int32_t, std::unique_ptr<config::BuffRow>> savedBuffs_;
-  std::map<int, std::function<void()>> subscribers_;
-  int nextToken_ = 1;
+  std::array<Slot, kSlotCount + 1> slots_{};  // index 0 unused
+  // Replaced whole by compare-and-swap, so a raise sees one consistent list.
+  std::atomic<std::shared_ptr<const Subscribers>> subscribers_;
+  std::atomic<int> nextToken_{1};
 };
 
 }  // namespace kestrel::settings

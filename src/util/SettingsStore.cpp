@@ -1,7 +1,10 @@
 #include "util/SettingsStore.h"
 
+#include <span>
 #include <system_error>
 
+#include "config/ConfigTables.h"
+#include "config/tables/interface_tables.gen.h"
 #include "core/Log.h"
 #include "core/YamlUtil.h"
 #include "engine/Application.h"
@@ -42,12 +45,56 @@ void SettingsStore::Load(int32_t frameRate) {
   SettingsRecord fresh;
   fresh.general.frameRate = frameRate;
   fresh.version = SettingsRecord::kCurrentVersion;
+  LoadDefaultValues(fresh.sensitivity);
+  LoadDefaultVoiceValues(fresh.audio);
   record_ = std::move(fresh);
   try {
     Save();
   } catch (const std::exception& e) {
     Log::Error(std::string("settings store: cannot write the default settings: ") + e.what());
   }
+}
+
+namespace {
+// Takes column 2 counted from the key at 0 (3 counting from the key at 1) of
+// each row into the values from `first` on.
+template <class Table>
+void FillFrom(const Table* table, std::span<const int32_t> keys, std::vector<float>& values, size_t first,
+              const char* name) {
+  if (values.size() < first + keys.size()) values.resize(first + keys.size());
+  if (!table) {
+    Log::ErrorFormat("settings store: {0} is not loaded; its defaults stay", name);
+    return;
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (const auto* row = table->GetRow(keys[i])) {
+      values[first + i] = row->GetValue();
+    } else {
+      Log::ErrorFormat("settings store: {0} has no row {1}; that default stays", name, keys[i]);
+    }
+  }
+}
+
+constexpr int32_t kSliderRows[4][6] = {
+    {2200, 2201, 2202, 2203, 2212, 2213}, {2204, 2205, 2206, 2207, 2214, 2215}, {2208, 2209}, {2210, 2211}};
+constexpr size_t kSliderCounts[4] = {6, 6, 2, 2};
+constexpr int32_t kVoiceRows[6] = {1, 2, 3, 4, 5, 6};
+}  // namespace
+
+void SettingsStore::LoadDefaultValues(SensitivitySettings& section) {
+  auto table = config::ConfigTables::GetConfigTable75();
+  if (!table) {
+    Log::Error("settings store: ConfigTable75 is not loaded; its defaults stay");
+    return;
+  }
+  for (size_t g = 0; g < 4; ++g) {
+    FillFrom(table.get(), std::span<const int32_t>(kSliderRows[g], kSliderCounts[g]), section.groups[g].values, 0,
+             "ConfigTable75");
+  }
+}
+
+void SettingsStore::LoadDefaultVoiceValues(AudioSettings& section) {
+  FillFrom(config::ConfigTables::GetConfigTable79().get(), kVoiceRows, section.volumes, 0, "ConfigTable79");
 }
 
 void SettingsStore::Save() { YamlUtil::SerializeFile(GetPath(), record_); }

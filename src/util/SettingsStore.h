@@ -124,11 +124,18 @@ class SettingsStore {
   /// The file, below the persistent folder's settings folder (created on first call).
   const std::string& GetPath();
   /// Reads the file; anything but a readable record of a version above 8
-  /// gives a fresh record, written at once. `frameRate` is the fresh record's
+  /// gives a fresh record (with the config tables' defaults), written at once. `frameRate` is the fresh record's
   /// frame rate (the quality manager's current one).
   void Load(int32_t frameRate = 60);
   /// Writes the record; raises std::runtime_error when the file cannot be written.
   void Save();
+
+  /// The sixteen slider defaults of the sensitivity groups (6, 6, 2 and 2
+  /// values; the modes between them stay) from ConfigTable75 rows 2200 to
+  /// 2215. A missing row keeps its value, with one error line.
+  static void LoadDefaultValues(SensitivitySettings& section);
+  /// The six volumes from ConfigTable79 rows 1 to 6, as above.
+  static void LoadDefaultVoiceValues(AudioSettings& section);
 
   SettingsRecord& Record() { return record_; }
   const SettingsRecord& Record() const { return record_; }

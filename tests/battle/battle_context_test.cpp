@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "config/SampleTables.h"
+#include "config/tables/weapon_tables.gen.h"
 #include "core/PackedIdUtil.h"
 #include "engine/EngineFixture.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "settings/RowOverrideCache.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::battle {
@@ -127,6 +130,23 @@ TEST_F(BattleContextTest, PooledItemLayoutFollowsTheSessionMode) {
   for (int64_t id : {int64_t{0}, int64_t{-5}, int64_t{1} << 40}) EXPECT_EQ(functions.identity(id), id);
   EXPECT_EQ(functions.zero(std::any(17)), 0);
   EXPECT_EQ(functions.zero(std::any()), 0);
+}
+
+TEST(BattleContextTeardown, EndsEveryServerOverride) {
+  config::testing::ScopedSampleTables tables;
+  config::WeaponRow* rifle = config::ConfigTables::GetWeaponTable()->GetRow(1001);
+  const float loaded = rifle->GetColumn67();
+  {
+    BattleContext context;
+    settings::WeaponOverride o;
+    o.WeaponId = 1001;
+    o.SpreadGrowth = 2;
+    settings::RowOverrideCache::GetInstance().ApplyWeaponOverride(o);
+    settings::RowOverrideCache::GetInstance().SetFloat(settings::kSlotAimHipA, 4);
+    EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded * 2);
+  }
+  EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded);
+  EXPECT_FALSE(settings::RowOverrideCache::HasInstance());
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(Maps, FloorsFromTheMapsHeights) {
   EXPECT_FLOAT_EQ(floors.Tolerance(), 2.0f) << "and keeps the tolerance";
 
   ConfigRow54 broken = Map(10).Clone();
-  broken.SetFloorHeights("[1, 2]");
+  broken.SetFloorHeights("[1, \"2\"]");
   kestrel::testing::LogCapture log;
   floors.SetUp(&broken);
   EXPECT_TRUE(floors.Boundaries().empty());
@@ -170,8 +170,11 @@ TEST_F(Maps, FloorsFromTheMapsHeights) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "map 10"), 1u) << log.Dump();
 }
 
-TEST(FloorText, OnlyAnObjectOfNumbersGivesBoundaries) {
+TEST(FloorText, OnlyAnObjectOrArrayOfNumbersGivesBoundaries) {
   EXPECT_EQ(ParseFloorBoundaries("{}"), std::vector<float>{});
+  EXPECT_EQ(ParseFloorBoundaries("[]"), std::vector<float>{});
+  EXPECT_EQ(ParseFloorValues("[5, 1, 3]"), (std::vector<float>{5, 1, 3})) << "text order";
+  EXPECT_EQ(ParseFloorBoundaries("[5, 1, 3]"), (std::vector<float>{1, 3, 5}));
   EXPECT_EQ(ParseFloorBoundaries(R"({"b": 2, "a": -1.5, "c": 18446744073709551615})"),
             (std::vector<float>{-1.5f, 2, 18446744073709551615.0f}));
   EXPECT_EQ(ParseFloorBoundaries(R"({"a": 1, "a": 4})"), std::vector<float>{4}) << "a repeated name keeps its last value";
@@ -179,7 +182,7 @@ TEST(FloorText, OnlyAnObjectOfNumbersGivesBoundaries) {
   const std::string deep = R"({"a": )" + std::string(100000, '[');
   const std::string longText = "{" + std::string(kMaxFloorTextBytes, ' ') + "}";
   const char* refused[] = {
-      "", "3", "[1, 2]", "\"x\"", "null", R"({"a": "1"})", R"({"a": true})", R"({"a": null})", R"({"a": [1]})",
+      "", "3", "[1, [2]]", "[{}]", "[1, \"2\"]", "[1, 2", "\"x\"", "null", R"({"a": "1"})", R"({"a": true})", R"({"a": null})", R"({"a": [1]})",
       R"({"a": {"b": 1}})", R"({"a": 1)", R"({"a": 1} x)", R"({"a": 1e39})", R"({"a": -1e999})", "{1: 2}",
   };
   kestrel::testing::LogCapture log;

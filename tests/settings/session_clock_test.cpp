@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/SessionClock.h"
+#include "engine/Time.h"
 #include "support/FrameDriver.h"
 
 namespace kestrel::settings {
@@ -38,6 +39,32 @@ TEST(SessionClockTest, RunsOnRealTimeAndJumpsWithoutTouchingItsBase) {
   clock.Reset(1);
   EXPECT_FLOAT_EQ(clock.GetNow(), 1);
   EXPECT_FLOAT_EQ(clock.GetLiveElapsed(), 1);
+}
+
+TEST(SessionClockTest, StartsFromTheRealTimeReadingAndRewindsByItsOffset) {
+  kestrel::testing::FrameDriver driver;
+  driver.NewPlayer();
+  driver.Frame(100);
+  ASSERT_FLOAT_EQ(engine::Time::realtimeSinceStartup(), 100);
+  SessionClock clock(5);
+  driver.Frame(0.5);
+  clock.Tick();
+  EXPECT_FLOAT_EQ(clock.GetElapsed(), 5.5f);
+  EXPECT_FLOAT_EQ(clock.GetNow(), 5.5f);
+  EXPECT_FLOAT_EQ(clock.GetDelta(), 0.5f);
+
+  clock.SetTime(clock.GetNow() - 7);  // a replay's rewind
+  EXPECT_FLOAT_EQ(clock.GetNow(), -1.5f);
+  EXPECT_FLOAT_EQ(clock.GetDelta(), engine::Time::deltaTime()) << "the frame time";
+  driver.Frame(0.25);
+  EXPECT_FLOAT_EQ(clock.GetLiveElapsed(), 5.75f) << "moves between ticks";
+  EXPECT_FLOAT_EQ(clock.GetElapsed(), 5.5f);
+  clock.Tick();
+  EXPECT_FLOAT_EQ(clock.GetNow(), -1.25f) << "real speed from the new time";
+
+  SessionClock never;
+  EXPECT_EQ(never.GetNow(), 0);
+  EXPECT_EQ(never.GetDelta(), 0);
 }
 
 }  // namespace

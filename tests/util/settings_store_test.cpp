@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "config/SampleTables.h"
+#include "config/tables/interface_tables.gen.h"
 #include "core/YamlUtil.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -69,6 +71,33 @@ TEST_F(SettingsStoreTest, OldVersionsAndForeignOrDamagedFilesGiveFreshDefaults) 
     ASSERT_TRUE(onDisk) << text;
     EXPECT_EQ(onDisk->version, 9) << "replaced on disk: " << text;
   }
+}
+
+TEST_F(SettingsStoreTest, FreshDefaultsTakeTheSliderAndVolumeRowsInOrder) {
+  config::testing::ScopedSampleTables tables;
+  store.Load();
+  const SensitivitySettings& s = store.Record().sensitivity;
+  EXPECT_EQ(s.groups[0].values, (std::vector<float>{150, 120, 100, 80, 90, 90}));  // 2200-2203, 2212, 2213
+  EXPECT_EQ(s.groups[1].values, (std::vector<float>{150, 120, 100, 80, 70, 70}));  // 2204-2207, 2214, 2215
+  EXPECT_EQ(s.groups[2].values, (std::vector<float>{60, 60}));
+  EXPECT_EQ(s.groups[3].values, (std::vector<float>{200, 180}));
+  EXPECT_EQ(store.Record().audio.volumes, (std::vector<float>{80, 80, 60, 60, 50, 100}));
+
+  // A missing row keeps that value with one error line; the others still fill.
+  auto& rows = config::ConfigTables::GetConfigTable79()->Rows();
+  rows.erase(rows.begin() + 2);
+  AudioSettings audio;
+  kestrel::testing::LogCapture log;
+  SettingsStore::LoadDefaultVoiceValues(audio);
+  EXPECT_EQ(audio.volumes, (std::vector<float>{80, 80, 1, 60, 50, 100}));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "row 3"), 1u) << log.Dump();
+  EXPECT_EQ(log.Errors(), 1u);
+
+  config::ConfigTables::Clear();  // no tables: one line each, every default stays
+  SensitivitySettings untouched;
+  SettingsStore::LoadDefaultValues(untouched);
+  EXPECT_EQ(untouched.groups[0].values, std::vector<float>(6));
+  EXPECT_EQ(log.Errors(), 2u) << log.Dump();
 }
 
 }  // namespace

@@ -37,7 +37,9 @@
 #include "session/AssetProvider.h"
 #include "session/BattleLinkTiming.h"
 #include "session/SessionManagers.h"
+#include "settings/ConfigText.h"
 #include "ui/AudioHelper.h"
+#include "ui/LanguageManager.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
 #include "ui/ViewCommands.h"
@@ -140,6 +142,8 @@ void Wiring::Install() {
 
   UpdateState::SetReachability(
       [] { return engine::Network::internetReachability() != engine::NetworkReachability::NotReachable; });
+
+  settings::ConfigText::SetTextSource([](int id) { return ui::LanguageManager::GetInstance().GetText(id); });
 
   ui::WordFilter::SetListSource(
       {[](const std::string& path) { return ResourceManager::GetInstance().Load<engine::TextAsset>(path); },

@@ -58,7 +58,7 @@ class FloorObjectReader {
   bool string(json::string_t&) { return Refuse("a member value is a string"); }
   bool binary(json::binary_t&) { return Refuse("a member value is binary"); }
   bool start_object(std::size_t) {
-    if (depth_ != 0) return Refuse("a member value is an object");
+    if (depth_ != 0) return Refuse(array_ ? "an element is an object" : "a member value is an object");
     depth_ = 1;
     return true;
   }
@@ -70,33 +70,55 @@ class FloorObjectReader {
     depth_ = 0;
     return true;
   }
-  bool start_array(std::size_t) { return Refuse(depth_ == 0 ? "the text is not an object" : "a member value is an array"); }
-  bool end_array() { return true; }
+  // A plain array of numbers is read too, in its order.
+  bool start_array(std::size_t) {
+    if (depth_ != 0) return Refuse(array_ ? "an element is an array" : "a member value is an array");
+    depth_ = 1;
+    array_ = true;
+    return true;
+  }
+  bool end_array() {
+    depth_ = 0;
+    return true;
+  }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     reason_ = e.what();
     return false;
   }
 
   const std::string& Reason() const { return reason_; }
-  // By name: a repeated name keeps its last value, as an object would.
-  const std::map<std::string, float>& Values() const { return values_; }
+  /// The array's elements in order, or the object's member values by name
+  /// (a repeated name keeps its last value, as an object would).
+  std::vector<float> Values() const {
+    if (array_) return elements_;
+    std::vector<float> values;
+    values.reserve(values_.size());
+    for (const auto& [name, value] : values_) values.push_back(value);
+    return values;
+  }
 
  private:
   bool Refuse(const char* why) {
-    reason_ = depth_ == 0 ? "the text is not an object" : why;
+    reason_ = depth_ == 0 ? "the text is not an object or array" : why;
     return false;
   }
   bool Number(double v) {
     if (depth_ == 0) return Refuse("");
     if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
-      reason_ = "a member value is outside the float range";
+      reason_ = "a value is outside the float range";
       return false;
     }
-    values_[key_] = static_cast<float>(v);
+    if (array_) {
+      elements_.push_back(static_cast<float>(v));
+    } else {
+      values_[key_] = static_cast<float>(v);
+    }
     return true;
   }
 
   int depth_ = 0;
+  bool array_ = false;
+  std::vector<float> elements_;
   std::string key_;
   std::string reason_;
   std::map<std::string, float> values_;
@@ -191,7 +213,7 @@ bool AreaTracker::MoveTo(int32_t areaId, const ConfigTable53* areas) {
   return true;
 }
 
-std::optional<std::vector<float>> ParseFloorBoundaries(std::string_view text, int32_t mapId) {
+std::optional<std::vector<float>> ParseFloorValues(std::string_view text, int32_t mapId) {
   if (text.size() > kMaxFloorTextBytes) {
     Log::ErrorFormat("ConfigTable54: the floor heights of map {0} are {1} bytes long (at most {2}); no floors",
                      mapId, text.size(), kMaxFloorTextBytes);
@@ -199,15 +221,17 @@ std::optional<std::vector<float>> ParseFloorBoundaries(std::string_view text, in
   }
   FloorObjectReader reader;
   if (!nlohmann::json::sax_parse(text, &reader)) {
-    Log::ErrorFormat("ConfigTable54: the floor heights of map {0} are not an object of numbers: {1}", mapId,
+    Log::ErrorFormat("ConfigTable54: the floor heights of map {0} are not an object or array of numbers: {1}", mapId,
                      reader.Reason());
     return std::nullopt;
   }
-  std::vector<float> boundaries;
-  boundaries.reserve(reader.Values().size());
-  for (const auto& [name, value] : reader.Values()) boundaries.push_back(value);
-  std::sort(boundaries.begin(), boundaries.end());
-  return boundaries;
+  return reader.Values();
+}
+
+std::optional<std::vector<float>> ParseFloorBoundaries(std::string_view text, int32_t mapId) {
+  std::optional<std::vector<float>> values = ParseFloorValues(text, mapId);
+  if (values) std::sort(values->begin(), values->end());
+  return values;
 }
 
 void FloorMap::SetUp(const ConfigRow54* map) {
@@ -215,7 +239,11 @@ void FloorMap::SetUp(const ConfigRow54* map) {
   if (!map) return;
   const std::string& text = map->GetFloorHeights();
   if (!text.empty()) {
-    if (auto parsed = ParseFloorBoundaries(text, map->GetId())) boundaries_ = std::move(*parsed);
+    if (auto parsed = ParseFloorValues(text, map->GetId())) {
+      parsed_ = std::move(*parsed);
+      boundaries_ = parsed_;
+      std::sort(boundaries_.begin(), boundaries_.end());
+    }
   }
   tolerance_ = map->GetFloorTolerance();
 }

@@ -104,10 +104,13 @@ class AreaTracker {
 
 /// The longest floor text read; longer text is refused like a malformed one.
 constexpr size_t kMaxFloorTextBytes = 16 * 1024;
-/// The floor boundaries in a map's column 26: the member values of a JSON
-/// object of numbers, ascending (the member names are not used). Nothing,
-/// with an error naming the map, for text that is not such an object (nested
-/// values included), too long or holding a number outside the float range.
+/// The values of a map's column 26 in text order: the elements of a JSON
+/// array of numbers, or the member values of an object of numbers (by member
+/// name; the names are not used otherwise). Nothing, with an error naming the
+/// map, for text that is neither (nested values included), too long or
+/// holding a number outside the float range.
+std::optional<std::vector<float>> ParseFloorValues(std::string_view text, int32_t mapId = 0);
+/// The same values ascending: the floor boundaries.
 std::optional<std::vector<float>> ParseFloorBoundaries(std::string_view text, int32_t mapId = 0);
 
 /// The floors of the battle's map, for sound.
@@ -123,7 +126,11 @@ class FloorMap {
   /// is logged and leaves no boundaries.
   void SetUp(const ConfigRow54* map);
   /// Clears the boundaries; the tolerance stays.
-  void Clear() { boundaries_.clear(); }
+  void Clear() {
+    boundaries_.clear();
+    parsed_.clear();
+  }
+  void SetTolerance(float tolerance) { tolerance_ = tolerance; }
 
   /// The number of boundaries not above the height.
   int FloorOf(float height) const;
@@ -134,10 +141,13 @@ class FloorMap {
   int Relation(float emitterHeight, float listenerHeight, bool clearLineOfSight) const;
 
   const std::vector<float>& Boundaries() const { return boundaries_; }
+  /// The values of the last column 26 read, in text order.
+  const std::vector<float>& ParsedValues() const { return parsed_; }
   float Tolerance() const { return tolerance_; }
 
  private:
   std::vector<float> boundaries_;
+  std::vector<float> parsed_;
   float tolerance_ = kDefaultTolerance;
 };
 
