@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/battle/messages/catalog.gen.h"
-#include "net/battle/runtime/CoroutineDecoder.h"
+#include "FeedInSlices.h"
 #include "net/battle/runtime/NetWriter.h"
 
 namespace {
@@ -48,7 +48,7 @@ Value Make(size_t pick) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t pick = data[0];
-  uint32_t seed = data[1] | 1u;
+  const uint32_t seed = data[1] | 1u;
   const std::vector<uint8_t> bytes(data + 2, data + size);  // exact size: any overread is caught
 
   Value direct = Make(pick);
@@ -56,25 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ok = direct.ReadDirect(reader);
 
   Value resumable = Make(pick);
-  NetByteQueue queue;
-  CoroutineDecoder decoder;
-  decoder.Start(resumable.CreateReader(), queue);
-  size_t at = 0;
-  CoroutineDecoder::Outcome outcome;
-  for (;;) {
-    outcome = decoder.Step();
-    if (outcome != CoroutineDecoder::Outcome::NeedMoreBytes || at == bytes.size()) break;
-    seed = seed * 1103515245u + 12345u;
-    const size_t n = std::min<size_t>(1 + (seed >> 16) % 97, bytes.size() - at);
-    queue.Push(bytes.data() + at, n);
-    at += n;
-  }
+  const fuzz::Fed fed = fuzz::FeedInSlices(resumable.CreateReader(), bytes, seed, 97);
   if (!ok) {
-    Check(outcome != CoroutineDecoder::Outcome::Complete);
+    Check(fed.outcome != CoroutineDecoder::Outcome::Complete);
     return 0;
   }
-  Check(outcome == CoroutineDecoder::Outcome::Complete);
-  Check(at - queue.Count() == reader.Position());
+  Check(fed.outcome == CoroutineDecoder::Outcome::Complete);
+  Check(fed.consumed == reader.Position());
   Check(resumable.Text() == direct.Text());
   if (direct.record) Check(resumable.record->Equals(*direct.record));
 
