@@ -1,9 +1,12 @@
-// Arbitrary bytes after the id of one of the catalogue's nested messages (the
-// first byte picks 1006, 1000025, 1107 or 1123), fed to the decoder in
+// Arbitrary bytes after the id of one of the catalogue's nested or list-heavy
+// messages (the first byte picks 1006, 1000025, 1107, 1123, the character
+// states 1113, the objects to create 1119, the object state request 131 or
+// the pose relay 2), fed to the decoder in
 // arbitrary slices: what the direct reader accepts the decoder must accept
 // with the same value, and what is accepted writes and reads back equal.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "net/battle/messages/catalog.gen.h"
@@ -22,8 +25,8 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  static const uint32_t kIds[] = {1006, 1000025, 1107, 1123};
-  const BattleMessageInfo* info = FindBattleMessage(kIds[data[0] % 4]);
+  static const uint32_t kIds[] = {1006, 1000025, 1107, 1123, 1113, 1119, 131, 2};
+  const BattleMessageInfo* info = FindBattleMessage(kIds[data[0] % std::size(kIds)]);
   const uint32_t seed = data[1] | 1u;
   const std::vector<uint8_t> bytes(data + 2, data + size);
 

@@ -20,6 +20,7 @@
 #include "script/binding/Binding.h"
 #include "session/BattleLinkTiming.h"
 #include "battle/BattleClient.h"
+#include "battle/RequestSender.h"
 #include "net/lobby/NetworkManager.h"
 #include "script/LuaEnv.h"
 #include "script/exports/battle_script.gen.h"
@@ -75,6 +76,13 @@ void OpenUpdateState(lua_State* L) {
       .Method("IsClientNewer", &UpdateState::IsClientNewer)
       .Static("IsFolderSwitchOn", &UpdateState::IsFolderSwitchOn)
       .Static("GetRootAddressHost", &UpdateState::GetRootAddressHost);
+}
+
+// The battle request sender the network manager made; a script error without one.
+battle::RequestSender& Sender() {
+  auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+  if (!sender) throw std::runtime_error("RequestSender: there is no battle request sender");
+  return *sender;
 }
 
 // A script's ticks as a date; out of range is a script error (not a crash).
@@ -213,6 +221,16 @@ void Open(lua_State* L) {
       .Static("GetOverrideModeA", [] { return ReadSession(&battle::BattleSession::GetOverrideModeA, 1); })
       .Static("GetOverrideModeB", [] { return ReadSession(&battle::BattleSession::GetOverrideModeB, 0); })
       .Static("GetOverrideModeC", [] { return ReadSession(&battle::BattleSession::GetOverrideModeC, 0); });
+  // The battle requests the scripts send (match flow and login).
+  Class<battle::RequestSender>(L, "RequestSender")
+      .Static("SendMessage600", [](int kind) { Sender().SendMessage600(kind); })
+      .Static("SendMessage640", [](int64_t value, engine::Vector3 a, engine::Vector3 b, int kind) {
+        Sender().SendMessage640(static_cast<uint32_t>(value), a, b, kind);
+      })
+      .Static("SendMessage1197", [] { Sender().SendMessage1197(); })
+      .Static("SendMessage1005", [](int64_t value, std::string text) {
+        Sender().SendMessage1005(static_cast<uint64_t>(value), text);
+      });
   Class<Log>(L, "AppLog")
       .Static("Notice", [](std::string text) { Log::Notice(text); })
       .Static("Error", [](std::string text) { Log::Error(text); });

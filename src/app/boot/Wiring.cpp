@@ -17,6 +17,7 @@
 #include "app/resources/ResourceManager.h"
 #include "battle/BattleClient.h"
 #include "battle/BattleManager.h"
+#include "battle/RequestSender.h"
 #include "battle/ServerTime.h"
 #include "battle/VoiceChatController.h"
 #include "core/Log.h"
@@ -152,6 +153,11 @@ void Wiring::Install() {
   // Battle channel 2 dispatches to the battle message router.
   net::NetworkManager::SetClientFactory([](net::IMessageChannelSet& channels, BattleSessionInfo& info) {
     return std::make_shared<battle::BattleClient>(&channels, &info);
+  });
+
+  // The battle requests go out through the battle request sender.
+  net::NetworkManager::SetSenderFactory([](net::IMessageChannelSet& channels) {
+    return std::make_shared<battle::RequestSender>(&channels);
   });
 
   // The scripts' view of the battle link's times.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "script/LuaEnv.h"
 #include "script/binding/Binding.h"
@@ -71,7 +72,25 @@ TEST_F(BattleBinding, ReceivedTeamEntriesReachTheScriptsAsCopies) {
   EXPECT_EQ(r[2].AsInteger(), -5);
   EXPECT_EQ(r[3].AsInteger(), 2);
   EXPECT_EQ(r[4].AsString(), "BattleMessage2031");
-  EXPECT_NE(testing::LuaErrorOf([&] { Run("Battle.BattleData26.New().Field1 = 'text'"); }), "");
+  EXPECT_NE(testing::LuaErrorOf([&] { Run("Battle.BattleData26.New().Field1 = 'text'"); }), "(no error)");
+}
+
+TEST_F(BattleBinding, AReceived99ConvertsToTheTwoValuesTheScriptsKeep) {
+  net::BattleMessage99 received;
+  received.Data.Field1 = 1;
+  received.Data.Field2 = 3;
+  received.Data.Field4 = 4000000000u;  // the full unsigned range survives
+  env.Protected([&](lua_State* L) {
+    ASSERT_TRUE(PushBattleMessage(L, received));
+    lua_setglobal(L, "m99");
+  });
+  LuaArgs r = Run("local v = Battle.Convert99(m99) return v.Field2, v.Field4, v.Field1");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].AsInteger(), 3);
+  EXPECT_EQ(r[1].AsInteger(), 4000000000);
+  EXPECT_TRUE(r[2].IsNil());
+  // Another message is a script error, not a crash.
+  EXPECT_NE(testing::LuaErrorOf([&] { Run("Battle.Convert99(Battle.BattleMessage1006.New())"); }), "(no error)");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@ set(KESTREL_BATTLE_SCHEMAS
     ${CMAKE_CURRENT_LIST_DIR}/data.schema
     ${CMAKE_CURRENT_LIST_DIR}/messages_link.schema
     ${CMAKE_CURRENT_LIST_DIR}/messages_reports.schema
+    ${CMAKE_CURRENT_LIST_DIR}/messages_requests.schema
+    ${CMAKE_CURRENT_LIST_DIR}/messages_notices.schema
     ${CMAKE_CURRENT_LIST_DIR}/messages_events.schema
     ${CMAKE_CURRENT_LIST_DIR}/messages_world.schema
     ${CMAKE_CURRENT_LIST_DIR}/messages_tuning.schema

@@ -1,8 +1,10 @@
 // The music state and the update state as the scripts see them, through the real VM.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "app/boot/AppBinding.h"
 #include "app/boot/MusicState.h"
@@ -19,6 +21,11 @@
 #include "script/LuaHost.h"
 #include "session/BattleLinkTiming.h"
 #include "battle/BattleClient.h"
+#include "battle/RequestSender.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "net/channels/MessageChannelSet.h"
+#include "net/channels/PeriodicTimer.h"
+#include "peers/BattlePeer.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/NetworkManager.h"
 #include "script/exports/Exports.h"
@@ -26,6 +33,7 @@
 #include "script/binding/EngineHandles.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "script/ScriptTestSupport.h"
 
 namespace kestrel::app {
 namespace {
@@ -254,6 +262,53 @@ TEST_F(ScriptExposureTest, ScriptsRunDelayedCallsAndSetTheSessionsOverrides) {
   EXPECT_EQ(r[2].AsInteger(), 3);
   battle::ActiveBattle::Clear();
   battle::DelayedCall::Clear();
+}
+
+TEST_F(ScriptExposureTest, ScriptsSendTheMatchFlowRequestsAndTheBattleLogin) {
+  // Without a sender the call is a script error.
+  net::NetworkManager::GetInstance().SetSender(nullptr);
+  script::LuaHost::GetInstance().GetEnv()->Protected([](lua_State* L) { script::exports::OpenEngineExports(L); });
+  EXPECT_THAT(kestrel::testing::LuaErrorOf([&] { Run("RequestSender.SendMessage1197()"); }),
+              ::testing::HasSubstr("no battle request sender"));
+
+  net::ManualTimerService timers;
+  net::MessageChannelSet channels(timers);
+  channels.SetLoginAcceptedSource([] { return true; });
+  battle::BattleClient client(&channels, nullptr);
+  peers::BattlePeer peer;
+  peer.Start(peers::BattlePeer::Mode::Plain);
+  channels.Connect(2, "127.0.0.1", peer.Port(), &client);
+  ASSERT_TRUE(peer.WaitForHandshake());
+  for (int i = 0; i < 10000 && !channels.IsChannelConnected(2); ++i) {
+    channels.UpdateAll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(channels.IsChannelConnected(2));
+  net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels));
+  battle::RequestSender::SetLoginSources({nullptr, [] { return std::string("lobby"); }, nullptr});
+
+  Run(R"(
+    RequestSender.SendMessage600(3)
+    RequestSender.SendMessage640(9, Vector3.New(1, 2, 3), Vector3.New(4, 5, 6), 2)
+    RequestSender.SendMessage1197()
+    RequestSender.SendMessage1005(-1, "")
+  )");
+  ASSERT_TRUE(peer.WaitForMessages(4));
+  const auto got = peer.Messages();
+  const auto* m600 = dynamic_cast<net::BattleMessage600*>(got[0].message.get());
+  const auto* m640 = dynamic_cast<net::BattleMessage640*>(got[1].message.get());
+  const auto* m1005 = dynamic_cast<net::BattleMessage1005*>(got[3].message.get());
+  ASSERT_TRUE(m600 && m640 && m1005);
+  EXPECT_EQ(m600->Data.Field1.value, 3);
+  EXPECT_EQ(m640->Data.Field1.value, 9u);
+  ASSERT_TRUE(m640->Data.Field2);
+  EXPECT_EQ(m640->Data.Field2->Field1.X.value, 4.0f);
+  EXPECT_EQ(got[2].id, 1197u);
+  EXPECT_EQ(m1005->Data.Field2.value, ~uint64_t{0});  // the scripts' 64-bit value as its bits
+  EXPECT_EQ(m1005->Data.Field3.value, "lobby");
+
+  battle::RequestSender::SetLoginSources({});
+  net::NetworkManager::GetInstance().SetSender(nullptr);
 }
 
 }  // namespace

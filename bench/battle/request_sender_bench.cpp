@@ -1,0 +1,183 @@
+// The request sender's two most frequent sends (the pose report and an
+// object's sync), each refilling its kept message and encoding it with its id
+// through a pooled writer, beside a memcpy of the same bytes; and a burst of
+// pose and state relays for ten players read by the resumable decoder beside
+// the direct read of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "battle/RequestSender.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/runtime/CoroutineDecoder.h"
+#include "net/battle/runtime/NetWriter.h"
+#include "net/channels/IMessageChannelSet.h"
+
+namespace {
+
+using namespace kestrel;
+using Bytes = std::vector<uint8_t>;
+
+// Encodes each message as the battle channel does (id, then body) and drops the bytes.
+class EncodingChannels final : public net::IMessageChannelSet {
+ public:
+  size_t sent = 0;
+  bool IsChannelConnected(int) const override { return true; }
+  int NextSerial() override { return 0; }
+  void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
+  void Connect(int, net::IBattleHandlerObject*) override {}
+  void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
+  void Send(int, const net::IBattleMessage& message) override {
+    std::unique_ptr<net::NetWriter> w = net::NetWriter::Get();
+    w->WriteVarUInt(message.Id());
+    message.Write(*w);
+    w->Flush([this](net::NetWriterChunkPtr chunk, int count) {
+      benchmark::DoNotOptimize(chunk->Bytes.data());
+      sent += size_t(count);
+    });
+    net::NetWriter::Release(std::move(w));
+  }
+  void EnableHeartbeat(int, bool) override {}
+  void CloseChannel(int) override {}
+  void RemoveHandlers(int) override {}
+};
+
+// Six components of which four moved; seven sync values of which five changed.
+const std::array<std::optional<float>, 6> kPose{1.5f, 0.25f, std::nullopt, 1.5f, 0.25f, std::nullopt};
+const std::array<std::optional<float>, 7> kSync{1.0f, 2.0f, 3.0f, std::nullopt, 90.0f, std::nullopt, 45.0f};
+
+template <class SendOne>
+void SendBench(benchmark::State& state, SendOne send) {
+  EncodingChannels channels;
+  battle::RequestSender sender(&channels);
+  uint32_t t = 0;
+  for (auto _ : state) send(sender, ++t);
+  state.SetItemsProcessed(int64_t(state.iterations()));
+  state.SetBytesProcessed(int64_t(channels.sent));
+}
+
+// The encoded bytes of one send, for the baseline.
+template <class SendOne>
+Bytes OneSend(SendOne send) {
+  struct Capture final : net::IMessageChannelSet {
+    Bytes bytes;
+    bool IsChannelConnected(int) const override { return true; }
+    int NextSerial() override { return 0; }
+    void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
+    void Connect(int, net::IBattleHandlerObject*) override {}
+    void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
+    void Send(int, const net::IBattleMessage& message) override {
+      net::NetWriter w;
+      w.WriteVarUInt(message.Id());
+      message.Write(w);
+      bytes = w.CopyBytes();
+    }
+    void EnableHeartbeat(int, bool) override {}
+    void CloseChannel(int) override {}
+    void RemoveHandlers(int) override {}
+  } capture;
+  battle::RequestSender sender(&capture);
+  send(sender, 1u);
+  return capture.bytes;
+}
+
+void CopyBench(benchmark::State& state, const Bytes& bytes) {
+  Bytes out(bytes.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+auto PoseReport = [](battle::RequestSender& s, uint32_t t) { s.SendPoseReport(t * 125, kPose); };
+auto ObjectSync = [](battle::RequestSender& s, uint32_t) { s.SendMessage92(0x1500000100000007ull, kSync); };
+
+void PoseReportSend(benchmark::State& state) { SendBench(state, PoseReport); }
+void PoseReportSend_Baseline(benchmark::State& state) { CopyBench(state, OneSend(PoseReport)); }
+void ObjectSyncSend(benchmark::State& state) { SendBench(state, ObjectSync); }
+void ObjectSyncSend_Baseline(benchmark::State& state) { CopyBench(state, OneSend(ObjectSync)); }
+BENCHMARK(PoseReportSend_Baseline);
+BENCHMARK(PoseReportSend);
+BENCHMARK(ObjectSyncSend_Baseline);
+BENCHMARK(ObjectSyncSend);
+
+// Ten players' pose relay (2) and state relay (4), bodies back to back.
+constexpr int kPlayers = 10;
+
+const Bytes& RelayBurst() {
+  static const Bytes bytes = [] {
+    net::NetWriter w;
+    for (int p = 0; p < kPlayers; ++p) {
+      net::BattleMessage2 pose;
+      pose.Data.PlayerId = uint8_t(p);
+      pose.Data.PoseComponents.Field1 = net::NetF32(float(p));
+      pose.Data.PoseComponents.Field3 = net::NetF32(2.0f);
+      pose.Data.PoseComponents.Field4 = net::NetF32(float(p));
+      pose.Write(w);
+      net::BattleMessage4 report;
+      report.Data.PlayerId = uint8_t(p);
+      report.Data.CharacterPositions.Field1 = net::NetVector3{float(p), 0, 1};
+      report.Data.ReportKind = 2;
+      report.Write(w);
+    }
+    return w.CopyBytes();
+  }();
+  return bytes;
+}
+
+void RelayCount(benchmark::State& state) {
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPlayers * 2);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(RelayBurst().size()));
+}
+
+void RelayBurstDecode(benchmark::State& state) {
+  const Bytes& bytes = RelayBurst();
+  const size_t slice = size_t(state.range(0));
+  net::NetByteQueue queue;
+  net::CoroutineDecoder decoder;
+  for (auto _ : state) {
+    size_t at = 0;
+    auto run = [&](net::NetReader reader) {
+      decoder.Start(reader, queue);
+      while (decoder.Step() == net::CoroutineDecoder::Outcome::NeedMoreBytes) {
+        const size_t n = std::min(slice, bytes.size() - at);
+        queue.Push(bytes.data() + at, n);
+        at += n;
+      }
+    };
+    for (int p = 0; p < kPlayers; ++p) {
+      net::BattleMessage2 pose;
+      net::BattleMessage4 report;
+      run(pose.CreateReader());
+      run(report.CreateReader());
+      benchmark::DoNotOptimize(report.Data);
+    }
+  }
+  RelayCount(state);
+}
+
+void RelayBurstDecode_Baseline(benchmark::State& state) {
+  const Bytes& bytes = RelayBurst();
+  for (auto _ : state) {
+    net::DirectReader r(bytes);
+    for (int p = 0; p < kPlayers; ++p) {
+      net::BattleMessage2 pose;
+      net::BattleMessage4 report;
+      pose.ReadDirect(r);
+      report.ReadDirect(r);
+      benchmark::DoNotOptimize(report.Data);
+    }
+  }
+  RelayCount(state);
+}
+
+BENCHMARK(RelayBurstDecode_Baseline)->Arg(1)->Arg(1460);
+BENCHMARK(RelayBurstDecode)->Arg(1)->Arg(1460);
+
+}  // namespace
