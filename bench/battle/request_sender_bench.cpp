@@ -21,10 +21,12 @@ namespace {
 using namespace kestrel;
 using Bytes = std::vector<uint8_t>;
 
-// Encodes each message as the battle channel does (id, then body) and drops the bytes.
+// Encodes each message as the battle channel does (id, then body) through a
+// pooled writer; keeps the bytes of the last one when asked to.
 class EncodingChannels final : public net::IMessageChannelSet {
  public:
   size_t sent = 0;
+  Bytes* keep = nullptr;
   bool IsChannelConnected(int) const override { return true; }
   int NextSerial() override { return 0; }
   void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
@@ -34,6 +36,7 @@ class EncodingChannels final : public net::IMessageChannelSet {
     std::unique_ptr<net::NetWriter> w = net::NetWriter::Get();
     w->WriteVarUInt(message.Id());
     message.Write(*w);
+    if (keep) *keep = w->CopyBytes();
     w->Flush([this](net::NetWriterChunkPtr chunk, int count) {
       benchmark::DoNotOptimize(chunk->Bytes.data());
       sent += size_t(count);
@@ -62,26 +65,12 @@ void SendBench(benchmark::State& state, SendOne send) {
 // The encoded bytes of one send, for the baseline.
 template <class SendOne>
 Bytes OneSend(SendOne send) {
-  struct Capture final : net::IMessageChannelSet {
-    Bytes bytes;
-    bool IsChannelConnected(int) const override { return true; }
-    int NextSerial() override { return 0; }
-    void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
-    void Connect(int, net::IBattleHandlerObject*) override {}
-    void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
-    void Send(int, const net::IBattleMessage& message) override {
-      net::NetWriter w;
-      w.WriteVarUInt(message.Id());
-      message.Write(w);
-      bytes = w.CopyBytes();
-    }
-    void EnableHeartbeat(int, bool) override {}
-    void CloseChannel(int) override {}
-    void RemoveHandlers(int) override {}
-  } capture;
-  battle::RequestSender sender(&capture);
+  Bytes bytes;
+  EncodingChannels channels;
+  channels.keep = &bytes;
+  battle::RequestSender sender(&channels);
   send(sender, 1u);
-  return capture.bytes;
+  return bytes;
 }
 
 void CopyBench(benchmark::State& state, const Bytes& bytes) {

@@ -18,6 +18,7 @@
 #include "net/channels/MessageChannelSet.h"
 #include "net/channels/PeriodicTimer.h"
 #include "peers/BattlePeer.h"
+#include "support/PumpUntil.h"
 
 namespace kestrel::battle {
 namespace {
@@ -57,13 +58,7 @@ class RequestSenderTest : public ::testing::Test {
 
   template <class P>
   bool Pump(P pred) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      channels_.UpdateAll();
-      if (pred()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    return kestrel::testing::PumpUntil([this] { channels_.UpdateAll(); }, pred);
   }
 
   /// The next message the peer received, which must be of class M.

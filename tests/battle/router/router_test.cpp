@@ -13,12 +13,12 @@
 #include "net/channels/MessageChannelSet.h"
 #include "net/channels/PeriodicTimer.h"
 #include "peers/BattlePeer.h"
+#include "support/PumpUntil.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::battle {
 namespace {
 
-using namespace std::chrono_literals;
 using peers::BattlePeer;
 
 class RouterTest : public ::testing::Test {
@@ -36,13 +36,7 @@ class RouterTest : public ::testing::Test {
   }
   template <class P>
   bool Pump(P pred) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      channels_.UpdateAll();
-      if (pred()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    return kestrel::testing::PumpUntil([this] { channels_.UpdateAll(); }, pred);
   }
 };
 

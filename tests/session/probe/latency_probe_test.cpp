@@ -12,13 +12,13 @@
 #include "net/channels/MessageChannelSet.h"
 #include "net/channels/PeriodicTimer.h"
 #include "peers/BattlePeer.h"
+#include "support/PumpUntil.h"
 #include "session/LatencyProbe.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::session {
 namespace {
 
-using namespace std::chrono_literals;
 using peers::BattlePeer;
 
 // Reads id 1 as the probe's ping and echoes it as the probe's reply of id 2.
@@ -43,13 +43,7 @@ class ProbeTest : public ::testing::Test {
   void TearDown() override { LatencyProbe::SetClock(nullptr); }
   template <class P>
   bool Pump(P pred) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      channels_.UpdateAll();
-      if (pred()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    return kestrel::testing::PumpUntil([this] { channels_.UpdateAll(); }, pred);
   }
 };
 

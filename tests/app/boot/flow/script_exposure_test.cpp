@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "app/boot/AppBinding.h"
 #include "app/boot/MusicState.h"
@@ -33,6 +32,7 @@
 #include "script/binding/EngineHandles.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/PumpUntil.h"
 #include "script/ScriptTestSupport.h"
 
 namespace kestrel::app {
@@ -279,11 +279,7 @@ TEST_F(ScriptExposureTest, ScriptsSendTheMatchFlowRequestsAndTheBattleLogin) {
   peer.Start(peers::BattlePeer::Mode::Plain);
   channels.Connect(2, "127.0.0.1", peer.Port(), &client);
   ASSERT_TRUE(peer.WaitForHandshake());
-  for (int i = 0; i < 10000 && !channels.IsChannelConnected(2); ++i) {
-    channels.UpdateAll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(channels.IsChannelConnected(2));
+  ASSERT_TRUE(kestrel::testing::PumpUntil([&] { channels.UpdateAll(); }, [&] { return channels.IsChannelConnected(2); }));
   net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels));
   battle::RequestSender::SetLoginSources({nullptr, [] { return std::string("lobby"); }, nullptr});
 
