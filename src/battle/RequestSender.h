@@ -66,6 +66,12 @@ class RequestSender final : public net::IRequestSender {
 
   explicit RequestSender(net::IMessageChannelSet* channels);
 
+  /// The one-value battle request (the lobby session check's): the single-int request.
+  bool SendValueRequest(int value) override {
+    SendSingleInt(value);
+    return true;
+  }
+
   // Reports of the local character.
   void SendPoseReport(uint32_t timeMs, const std::array<std::optional<float>, 6>& components);
   void SendMessage3(Vector3 position, Vector3 syncPosition, int reportKind, int motionState);

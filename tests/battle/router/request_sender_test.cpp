@@ -338,6 +338,14 @@ TEST_F(RequestSenderTest, FieldsTakeTheirValuesInTheOrderOfTheLists) {
   }
 }
 
+TEST_F(RequestSenderTest, TheValueRequestIsTheSingleIntRequest) {
+  net::IRequestSender& base = sender_;
+  EXPECT_TRUE(base.SendValueRequest(0));
+  EXPECT_EQ(NextBody<net::BattleMessage653>(), (Bytes{0x00}));
+  sender_.SendSingleInt(2);
+  EXPECT_EQ(NextBody<net::BattleMessage653>(), (Bytes{0x02}));
+}
+
 TEST_F(RequestSenderTest, The670ByteIsTheArgumentPlus104) {
   const std::pair<int, Bytes> cases[] = {{0, {0x68}}, {1, {0x69}}, {151, {0xFF}}, {152, {0x00}}, {-104, {0x00}}};
   for (const auto& [argument, body] : cases) {
