@@ -75,6 +75,25 @@ TEST_F(BattleBinding, ReceivedTeamEntriesReachTheScriptsAsCopies) {
   EXPECT_NE(testing::LuaErrorOf([&] { Run("Battle.BattleData26.New().Field1 = 'text'"); }), "(no error)");
 }
 
+TEST_F(BattleBinding, The64BitIdOfTheTeamRegistryKeepsAllItsBits) {
+  net::BattleMessage223 received;
+  received.Data.Field1 = 0x8000000000000005ull;  // top bit set: a negative Lua integer with the same bits
+  received.Data.Field2.Add(net::BattleData26{net::NetU32(7), net::NetS32(-2)});
+  env.Protected([&](lua_State* L) {
+    ASSERT_TRUE(PushBattleMessage(L, received));
+    lua_setglobal(L, "reg");
+  });
+  LuaArgs r = Run(R"(
+    local copy = Battle.BattleMessage223Fields.New()
+    copy.Field1 = reg.Data.Field1
+    return reg.Data.Field1, reg.Data.Field2[1].Field2, copy.Field1 == reg.Data.Field1
+  )");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(static_cast<uint64_t>(r[0].AsInteger()), 0x8000000000000005ull);
+  EXPECT_EQ(r[1].AsInteger(), -2);
+  EXPECT_TRUE(r[2].AsBoolean());
+}
+
 TEST_F(BattleBinding, AReceived99ConvertsToTheTwoValuesTheScriptsKeep) {
   net::BattleMessage99 received;
   received.Data.Field1 = 1;
