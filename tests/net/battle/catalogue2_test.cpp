@@ -31,6 +31,31 @@ TEST(BattleCatalogueSecondHalfTest, TheCatalogueHasEveryMessageType) {
   EXPECT_EQ(BattleMessageTypes().size(), 394u);
 }
 
+TEST(BattleCatalogueSecondHalfTest, EveryNewMessageReadsBackByteByByte) {
+  // A new message's bytes, fed one at a time, give an equal message that ends at the last byte.
+  for (const BattleMessageInfo& info : BattleMessageTypes()) {
+    auto sent = info.create();
+    const Bytes body = Written(*sent);
+    auto got = info.create();
+    if (body.empty()) {
+      EXPECT_FALSE(got->CreateReader()) << info.name;
+      continue;
+    }
+    NetByteQueue queue;
+    CoroutineDecoder decoder;
+    decoder.Start(got->CreateReader(), queue);
+    CoroutineDecoder::Outcome outcome = CoroutineDecoder::Outcome::NeedMoreBytes;
+    size_t at = 0;
+    while (outcome == CoroutineDecoder::Outcome::NeedMoreBytes && at < body.size()) {
+      queue.Push(&body[at++], 1);
+      outcome = decoder.Step();
+    }
+    EXPECT_EQ(outcome, CoroutineDecoder::Outcome::Complete) << info.name;
+    EXPECT_EQ(at, body.size()) << info.name;
+    EXPECT_EQ(Written(*got), body) << info.name;
+  }
+}
+
 TEST(BattleCatalogueSecondHalfTest, MessagesWithoutFieldsAreTheirIdAlone) {
   const std::pair<uint32_t, Bytes> cases[] = {
       {97, {0x61}},        {104, {0x68}},       {348, {0x81, 0x5C}}, {350, {0x81, 0x5E}}, {659, {0x82, 0x93}},
