@@ -13,7 +13,7 @@ class MatchResultView : public BaseView {
   static constexpr const char* kPrefab = "MatchResultView";
   static constexpr int kLayer = 5;
 
-  void OnOpen(const std::any& data) override { data_ = data; }
+  void OnShow(const std::any& data) override { data_ = data; }
   /// The data of the last open.
   const std::any& GetData() const { return data_; }
 

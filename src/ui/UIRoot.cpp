@@ -1,167 +1,336 @@
 #include "ui/UIRoot.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
+#include <stdexcept>
 
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "core/TopViewWatcher.h"
+#include "core/TransformUtil.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "ui/SafeArea.h"
+#include "ui/UIHelper.h"
+#include "ui/ViewManager.h"
 
 namespace kestrel::ui {
 
 namespace {
+
 engine::Ref<UIRoot>& Instance() {
   static engine::Ref<UIRoot> instance;
   return instance;
 }
-}  // namespace
 
-namespace {
-// Stable keys: callers and stored data refer to them by index.
-constexpr std::array<const char*, UIRoot::kTextCount> kTexts = {
-    "ui_root_text_000",
-    "ui_root_text_001",
-    "ui_root_text_002",
-    "ui_root_text_003",
-    "ui_root_text_004",
-    "ui_root_text_005",
-    "ui_root_text_006",
-    "ui_root_text_007",
-    "ui_root_text_008",
-    "ui_root_text_009",
-    "ui_root_text_010",
-    "ui_root_text_011",
-    "ui_root_text_012",
-    "ui_root_text_013",
-    "ui_root_text_014",
-    "ui_root_text_015",
-    "ui_root_text_016",
-    "ui_root_text_017",
-    "ui_root_text_018",
-    "ui_root_text_019",
-    "ui_root_text_020",
-    "ui_root_text_021",
-    "ui_root_text_022",
-    "ui_root_text_023",
-    "ui_root_text_024",
-    "ui_root_text_025",
-    "ui_root_text_026",
-    "ui_root_text_027",
-    "ui_root_text_028",
-    "ui_root_text_029",
-    "ui_root_text_030",
-    "ui_root_text_031",
-    "ui_root_text_032",
-    "ui_root_text_033",
-    "ui_root_text_034",
-    "ui_root_text_035",
-    "ui_root_text_036",
-    "ui_root_text_037",
-    "ui_root_text_038",
-    "ui_root_text_039",
-    "ui_root_text_040",
-    "ui_root_text_041",
-    "ui_root_text_042",
-    "ui_root_text_043",
-    "ui_root_text_044",
-    "ui_root_text_045",
-    "ui_root_text_046",
-    "ui_root_text_047",
-    "ui_root_text_048",
-    "ui_root_text_049",
-    "ui_root_text_050",
-    "ui_root_text_051",
-    "ui_root_text_052",
-    "ui_root_text_053",
-    "ui_root_text_054",
-    "ui_root_text_055",
-    "ui_root_text_056",
-    "ui_root_text_057",
-    "ui_root_text_058",
-    "ui_root_text_059",
-    "ui_root_text_060",
-    "ui_root_text_061",
-    "ui_root_text_062",
-    "ui_root_text_063",
-    "ui_root_text_064",
-    "ui_root_text_065",
-    "ui_root_text_066",
-    "ui_root_text_067",
-    "ui_root_text_068",
-    "ui_root_text_069",
-    "ui_root_text_070",
-    "ui_root_text_071",
-    "ui_root_text_072",
-    "ui_root_text_073",
-    "ui_root_text_074",
-    "ui_root_text_075",
-    "ui_root_text_076",
-    "ui_root_text_077",
-    "ui_root_text_078",
-    "ui_root_text_079",
-    "ui_root_text_080",
-    "ui_root_text_081",
-    "ui_root_text_082",
-    "ui_root_text_083",
-    "ui_root_text_084",
-    "ui_root_text_085",
-    "ui_root_text_086",
-    "ui_root_text_087",
-    "ui_root_text_088",
-    "ui_root_text_089",
-    "ui_root_text_090",
-    "ui_root_text_091",
-    "ui_root_text_092",
-    "ui_root_text_093",
-    "ui_root_text_094",
-    "ui_root_text_095",
-    "ui_root_text_096",
-    "ui_root_text_097",
-    "ui_root_text_098",
-    "ui_root_text_099",
-    "ui_root_text_100",
-    "ui_root_text_101",
-    "ui_root_text_102",
-    "ui_root_text_103",
-    "ui_root_text_104",
-    "ui_root_text_105",
-    "ui_root_text_106",
-    "ui_root_text_107",
-    "ui_root_text_108",
-    "ui_root_text_109",
-    "ui_root_text_110",
-    "ui_root_text_111",
-    "ui_root_text_112",
-    "ui_root_text_113",
-};
-}  // namespace
-
-std::string_view UIRoot::GetText(int index) {
-  if (index < 0 || index >= kTextCount) {
-    Log::ErrorFormat("UIRoot: no fixed text at index {0} (0 to {1}).", index, kTextCount - 1);
-    return {};
-  }
-  return kTexts[static_cast<size_t>(index)];
+UIRoot::PrefabSource DefaultSource() {
+  return {[](const std::string& path) -> engine::Ref<engine::GameObject> {
+            engine::Ref<engine::PrefabAsset> prefab = engine::Resources::Load<engine::PrefabAsset>(path);
+            if (!prefab) return nullptr;
+            return prefab->Instantiate();
+          },
+          nullptr};
 }
 
-engine::Ref<UIRoot> UIRoot::Find() { return Instance(); }
+UIRoot::PrefabSource& Source() {
+  static auto* source = new UIRoot::PrefabSource(DefaultSource());
+  return *source;
+}
+
+// The views that take part in top-view tracking, by prefab name.
+const std::array<std::string, UIRoot::kTrackedViewCount>& TrackedNames() {
+  static const auto* names = [] {
+    auto* out = new std::array<std::string, UIRoot::kTrackedViewCount>();
+    const char* known[] = {"AlertDialogView", UIRoot::kMaskName, UIRoot::kBlockerName, "MatchResultView",
+                           "BlackFadeView"};
+    size_t i = 0;
+    for (const char* k : known) (*out)[i++] = k;
+    for (; i < out->size(); ++i) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "TrackedView%03zu", i);
+      (*out)[i] = buf;
+    }
+    return out;
+  }();
+  return *names;
+}
+
+void ResetStretched(engine::RectTransform& rect) {
+  rect.transform()->SetLocalScale({1, 1, 1});
+  rect.SetAnchors({0, 0}, {1, 1});
+  rect.SetAnchoredPosition({0, 0});
+  rect.SetSizeDelta({0, 0});
+}
+
+std::string JoinPath(const std::string& prefix, const std::string& folder, const std::string& name) {
+  return prefix + UIRoot::kSeparator + folder + UIRoot::kSeparator + name;
+}
+
+}  // namespace
+
+void UIRoot::SetPrefabSource(PrefabSource source) {
+  Source() = source.instantiate ? std::move(source) : DefaultSource();
+}
+
+std::string UIRoot::ViewPrefabPath(const std::string& name) {
+  return JoinPath(ViewManager::kViewPrefix, ViewManager::kViewFolder, name);
+}
+
+void UIRoot::ReleaseViewPrefab(const std::string& name) {
+  if (Source().release) Source().release(ViewPrefabPath(name));
+}
+
+std::string_view UIRoot::GetTrackedViewName(int index) {
+  if (index < 0 || index >= kTrackedViewCount) {
+    Log::ErrorFormat("UIRoot: no tracked view name at index {0} (0 to {1}).", index, kTrackedViewCount - 1);
+    return {};
+  }
+  return TrackedNames()[static_cast<size_t>(index)];
+}
+
+bool UIRoot::IsTrackedViewName(std::string_view name) {
+  const auto& names = TrackedNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+engine::Ref<UIRoot> UIRoot::GetInstance() { return Instance(); }
 
 engine::Ref<UIRoot> UIRoot::Get() {
   if (!Instance()) {
     engine::Ref<engine::GameObject> go = engine::GameObject::Create(kObjectName);
+    engine::Object::DontDestroyOnLoad(engine::Ref<engine::Object>(go.get()));
+    go->AddComponent<engine::Canvas>();
     go->AddComponent<UIRoot>();
   }
   return Instance();
 }
 
 void UIRoot::Awake() {
-  engine::Object::DontDestroyOnLoad(engine::Ref<engine::Object>(gameObject().get()));
+  if (Instance() && Instance().get() != this) {
+    Log::Error("UIRoot: a second interface root on " + gameObject()->name() + " stays unregistered");
+    return;
+  }
   Instance() = engine::Ref<UIRoot>(this);
+  registered_ = true;
+  CacheComponents();
+}
+
+void UIRoot::CacheComponents() {
+  if (!canvas_) canvas_ = GetComponent<engine::Canvas>();
+  rect_ = engine::RectTransform::Of(gameObject());
 }
 
 void UIRoot::OnDestroy() {
-  if (Instance().get() == this) Instance() = nullptr;
+  if (!registered_ || Instance().get() != this) return;
+  Instance() = nullptr;
+  if (blocker_) engine::Object::Destroy(engine::Ref<engine::Object>(blocker_.get()));
+}
+
+engine::Vector2 UIRoot::GetRootSize() const { return rect_ ? rect_->rect().size() : engine::Vector2{}; }
+
+engine::Ref<engine::Transform> UIRoot::LayerParent() const {
+  return canvas_ ? canvas_->transform() : transform();
+}
+
+engine::Ref<engine::Transform> UIRoot::GetLayerRoot(int id) const {
+  auto it = layers_.find(id);
+  return it == layers_.end() ? nullptr : it->second.root;
+}
+
+void UIRoot::CreateLayer(int id, const std::string& name, bool ownCanvas, bool raycaster) {
+  auto at = std::lower_bound(layerIds_.begin(), layerIds_.end(), id);
+  if (at != layerIds_.end() && *at == id) return;
+  const int index = static_cast<int>(at - layerIds_.begin());
+  layerIds_.insert(at, id);
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
+  engine::Ref<engine::RectTransform> rect = engine::RectTransform::Of(go);
+  go->transform()->SetParent(LayerParent(), false);
+  go->transform()->SetLocalPosition({0, 0, 0});
+  go->transform()->SetLocalRotation(engine::Quaternion::identity());
+  go->transform()->SetSiblingIndex(index);
+  ResetStretched(*rect);
+  if (ownCanvas) {
+    engine::Ref<engine::Canvas> canvas = go->AddComponent<engine::Canvas>();
+    canvas->pixelPerfect = false;
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = id;
+  }
+  if (raycaster) {
+    engine::Ref<engine::GraphicRaycaster> caster = go->AddComponent<engine::GraphicRaycaster>();
+    caster->ignoreReversedGraphics = true;
+    caster->blockingObjects = 0;
+  }
+  layers_[id] = Layer{go->transform(), {}};
+}
+
+void UIRoot::LoadViewPrefab(const std::string& prefix, const std::string& folder, const std::string& name, int layer,
+                            const std::function<void(engine::Ref<engine::GameObject>)>& loaded) {
+  engine::Ref<engine::GameObject> instance;
+  try {
+    instance = TakeOrLoadPrefab(prefix, folder, name);
+    if (!instance) throw std::runtime_error("no view prefab at " + JoinPath(prefix, folder, name));
+    AddToLayer(instance, layer);
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+    // The half-made instance goes with the view that never was.
+    if (instance) engine::Object::Destroy(engine::Ref<engine::Object>(instance.get()));
+    return;
+  }
+  if (loaded) loaded(instance);
+}
+
+engine::Ref<engine::GameObject> UIRoot::TakeOrLoadPrefab(const std::string& prefix, const std::string& folder,
+                                                         const std::string& name) {
+  auto it = preloaded_.find(name);
+  if (it != preloaded_.end()) {
+    engine::Ref<engine::GameObject> taken = it->second;
+    preloaded_.erase(it);
+    if (taken) return taken;
+  }
+  engine::Ref<engine::GameObject> instance = Source().instantiate(JoinPath(prefix, folder, name));
+  if (!instance) return nullptr;
+  instance->SetName(name);
+  return instance;
+}
+
+void UIRoot::PreloadView(const std::string& prefix, const std::string& folder, const std::string& name) {
+  if (preloaded_.count(name) != 0) return;
+  engine::Ref<engine::Transform> root = GetLayerRoot(kPreloadLayer);
+  if (!root) {
+    Log::ErrorFormat("UIRoot: cannot preload {0}: layer {1} was not created", name, kPreloadLayer);
+    return;
+  }
+  engine::Ref<engine::GameObject> instance = Source().instantiate(JoinPath(prefix, folder, name));
+  if (!instance) {
+    Log::Error("UIRoot: no view prefab to preload at " + JoinPath(prefix, folder, name));
+    return;
+  }
+  instance->SetName(name);
+  engine::Ref<engine::RectTransform> rect = engine::RectTransform::Of(instance);
+  instance->transform()->SetParent(root, false);
+  ResetStretched(*rect);
+  UIHelper::SetShownByScale(instance->transform(), false);
+  preloaded_[name] = instance;
+}
+
+void UIRoot::AddToLayer(const engine::Ref<engine::GameObject>& object, int layer) {
+  auto entry = layers_.find(layer);
+  if (entry == layers_.end() || !object) {
+    throw std::invalid_argument("UIRoot: layer " + std::to_string(layer) + " was not created");
+  }
+  engine::Ref<engine::RectTransform> rect = engine::RectTransform::Of(object);
+  object->transform()->SetParent(entry->second.root, false);
+  ResetStretched(*rect);
+  object->transform()->SetAsLastSibling();
+  ApplySafeArea(rect);
+  AddToLayerList(object, layer);
+}
+
+void UIRoot::AddToLayerList(const engine::Ref<engine::GameObject>& object, int layer) {
+  if (!IsTrackedViewName(object->name())) return;
+  auto entry = layers_.find(layer);
+  if (entry == layers_.end()) {
+    Log::ErrorFormat("UIRoot: no list for layer {0}", layer);
+    return;
+  }
+  entry->second.views.push_back(object);
+}
+
+void UIRoot::SetAsLast(const engine::Ref<engine::GameObject>& object) {
+  if (object) object->transform()->SetAsLastSibling();
+}
+
+void UIRoot::SetAsFirst(const engine::Ref<engine::GameObject>& object) {
+  if (object) object->transform()->SetAsFirstSibling();
+}
+
+void UIRoot::ApplySafeArea(const engine::Ref<engine::RectTransform>& rect) {
+  if (!rect) return;
+  engine::Ref<WideScreenScaler> scaler = rect->GetComponent<WideScreenScaler>();
+  const bool scaled = scaler ? scaler->Apply() : false;
+  SafeAreaManager& safeArea = SafeAreaManager::Instance();
+  if (safeArea.IsAdapted(rect->gameObject()->name())) safeArea.Apply(rect, scaled);
+}
+
+void UIRoot::PruneLayerLists() {
+  for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+    auto& views = layer->second.views;
+    for (size_t i = views.size(); i-- > 0;) {
+      engine::GameObject* go = views[i].get();
+      if (!go || go->transform()->parent().get() != layer->second.root.get()) views.erase(views.begin() + static_cast<long>(i));
+    }
+  }
+}
+
+std::string UIRoot::GetTopViewName() {
+  PruneLayerLists();
+  for (size_t i = layerIds_.size(); i-- > 0;) {
+    auto entry = layers_.find(layerIds_[i]);
+    if (entry == layers_.end()) {
+      Log::ErrorFormat("UIRoot: no layer entry at position {0} (id {1})", static_cast<int>(i), layerIds_[i]);
+      continue;
+    }
+    const auto& views = entry->second.views;
+    for (size_t j = views.size(); j-- > 0;) {
+      engine::GameObject* go = views[j].get();
+      if (go && go->activeSelf() && go->transform()->localScale().x > 0) return go->name();
+    }
+  }
+  return {};
+}
+
+void UIRoot::RefreshTopView(const std::string& name) {
+  if (IsTrackedViewName(name)) SetTopViewName(GetTopViewName());
+}
+
+void UIRoot::SetTopViewName(const std::string& name) {
+  if (name == topViewName_) return;
+  topViewName_ = name;
+  EventMessenger::Broadcast<std::string>(EventIds::At(19), name, true);
+  TopViewWatcher::OnTopViewChanged(name);
+}
+
+void UIRoot::ShowBlocker(bool show) {
+  if (show) {
+    if (!blocker_) {
+      engine::Ref<engine::GameObject> instance = Source().instantiate(kBlockerPrefab);
+      if (!instance) {
+        Log::Error(std::string("UIRoot: no input blocker prefab at ") + kBlockerPrefab);
+        return;
+      }
+      instance->SetName(kBlockerName);
+      blocker_ = instance;
+      AddToLayer(blocker_, kDialogLayer);
+    }
+    blocker_->SetActive(true);
+    return;
+  }
+  if (!blocker_) return;
+  blocker_->SetActive(false);
+  RefreshTopView(blocker_->name());
+}
+
+void UIRoot::ShowMask(bool show) {
+  if (show) {
+    if (!mask_) {
+      mask_ = engine::GameObject::Create(kMaskName);
+      engine::Ref<engine::Image> image = mask_->AddComponent<engine::Image>();
+      AddToLayer(mask_, kDialogLayer);
+      TransformUtil::ResetLocal(mask_->transform());
+      image->SetColor(engine::Color(0, 0, 0, 1));
+    }
+    mask_->SetActive(true);
+    return;
+  }
+  if (!mask_) return;
+  mask_->SetActive(false);
+  RefreshTopView(mask_->name());
 }
 
 void UIRoot::ShowTransitionCover() {

@@ -61,7 +61,7 @@ std::type_index ViewCommandTarget::TypeOf(int id) {
 
 void ViewCommandTarget::Open(int id, int layer, bool bringToFront, const std::any& data) {
   if (!views_) return;
-  views_->Open(TypeOf(id), layer, bringToFront ? 1 : 0, data);
+  views_->Open(TypeOf(id), layer, bringToFront, data);
 }
 
 void ViewCommandTarget::Hide(int id) {
@@ -72,10 +72,10 @@ void ViewCommandTarget::Hide(int id) {
 void ViewCommandTarget::HideAll(const IdFilter& filter) {
   if (!views_) return;
   if (!filter) {
-    views_->HideViews(nullptr);
+    views_->HideAll(nullptr);
     return;
   }
-  views_->HideViews([filter](BaseView& view) {
+  views_->HideAll([filter](BaseView& view) {
     int id = ViewTypeMap::GetId(typeid(view));
     if (id == ViewTypeMap::kAbsent) throw ViewTypeNotMappedException(id);
     return filter(id);
@@ -101,23 +101,22 @@ void ViewCommandTarget::CloseAll(const IdFilter& filter) {
 
 void ViewCommandTarget::Refresh(int id, bool ignoreMissing, const ViewArgs& data) {
   if (!views_) return;
-  views_->GetHandlers().Send(TypeOf(id), *views_, ignoreMissing, data);
+  views_->SendToView(TypeOf(id), ignoreMissing, data);
 }
 
 void ViewCommandTarget::PinToFront(int id) {
   if (!views_) return;
-  views_->KeepOnTop(TypeOf(id));
+  views_->BringToFront(TypeOf(id));
 }
 
 void ViewCommandTarget::PinToBack(int id) {
   if (!views_) return;
-  views_->KeepAtBottom(TypeOf(id));
+  views_->SendToBack(TypeOf(id));
 }
 
 bool ViewCommandTarget::IsVisible(int id) {
   if (!views_) return false;
-  BaseView* view = views_->Find(TypeOf(id));
-  return view && view->IsVisible();
+  return views_->IsViewVisible(TypeOf(id));
 }
 
 void ViewCommands::SetTarget(std::shared_ptr<ViewCommandTarget> target) { Target() = std::move(target); }

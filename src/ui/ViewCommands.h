@@ -70,7 +70,7 @@ class ViewCommandTarget {
   void Close(int id);
   /// Closes the views whose id the filter accepts; views without an id are closed too.
   void CloseAll(const IdFilter& filter);
-  /// Hands data to the view's handler; a missing handler is ignored unless `ignoreMissing` is false.
+  /// Hands data to the view's OnMessage; a view that is not open is ignored unless `ignoreMissing` is false.
   void Refresh(int id, bool ignoreMissing, const ViewArgs& data);
   void PinToFront(int id);
   void PinToBack(int id);

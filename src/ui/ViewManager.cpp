@@ -1,177 +1,341 @@
 #include "ui/ViewManager.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
+#include <stdexcept>
 
 #include "core/Log.h"
+#include "core/SettingsAssets.h"
+#include "core/TypeName.h"
+#include "engine/Coroutine.h"
 #include "engine/Transform.h"
 #include "ui/UIRoot.h"
 
 namespace kestrel::ui {
+
 namespace {
-std::string Describe(std::type_index type) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string out = status == 0 && name ? name : type.name();
-  std::free(name);
-  return out;
+engine::Routine YieldOnce() { co_yield nullptr; }
+
+void Erase(std::vector<BaseView*>& list, BaseView* view) {
+  list.erase(std::remove(list.begin(), list.end(), view), list.end());
 }
+
+// While a pass runs, the snapshot must stay as it was and closed views must stay allocated.
+int& PassDepth() {
+  static int depth = 0;
+  return depth;
+}
+struct PassScope {
+  PassScope() { ++PassDepth(); }
+  ~PassScope() { --PassDepth(); }
+};
 }  // namespace
 
-std::any ViewHandlerRegistry::Send(std::type_index type, ViewManager& owner, bool noErrorWhenMissing,
-                                   const ViewArgs& args) const {
-  auto it = handlers_.find(type);
-  if (it == handlers_.end() || !it->second) {
-    if (noErrorWhenMissing) return {};
-    throw ViewTypeError("no view handler for " + Describe(type));
-  }
-  return it->second(owner, args);
-}
+ViewManager::ViewManager() : router_([this](std::type_index type) { return GetView(type); }) {}
 
-void ViewManager::Update() {
-  const std::vector<BaseView*> views = openViews_;
-  for (BaseView* v : views) {
-    if (IsOpen(v)) v->OnUpdate();
-  }
-}
+engine::EnumeratorPtr ViewManager::Init() { return YieldOnce().Share(); }
 
-void ViewManager::LateUpdate() {
-  const std::vector<BaseView*> views = openViews_;
-  for (BaseView* v : views) {
-    if (IsOpen(v)) v->OnLateUpdate();
-  }
+void ViewManager::Release() {
+  for (auto& [type, view] : views_) Retire(std::move(view));
+  views_.clear();
+  layers_.clear();
+  order_.clear();
+  snapshot_.clear();
+  dirty_ = false;
 }
 
 void ViewManager::RegisterView(std::type_index type, Factory factory, std::string prefabName) {
   types_[type] = ViewType{std::move(factory), std::move(prefabName)};
 }
 
-bool ViewManager::IsOpen(const BaseView* view) const {
-  return std::find(openViews_.begin(), openViews_.end(), view) != openViews_.end();
-}
-
-BaseView* ViewManager::Find(std::type_index type) const {
+BaseView* ViewManager::GetView(std::type_index type) const {
   auto it = views_.find(type);
   return it == views_.end() ? nullptr : it->second.get();
 }
 
-engine::Ref<engine::GameObject> ViewManager::GetLayerRoot(int layer) {
-  engine::Ref<engine::GameObject>& root = layerRoots_[layer];
-  if (!root) {
-    root = engine::GameObject::Create("ViewLayer" + std::to_string(layer));
-    root->transform()->SetParent(UIRoot::Get()->transform(), false);
-  }
-  return root;
+bool ViewManager::IsViewVisible(std::type_index type) const {
+  BaseView* view = GetView(type);
+  return view && view->IsVisible();
 }
 
-void ViewManager::Open(std::type_index type, int layer, int flag, const std::any& data) {
-  if (BaseView* existing = Find(type)) {
-    existing->SetVisible(true);
-    existing->OnOpen(data);
+std::vector<std::type_index> ViewManager::GetVisibleViewTypes() const {
+  std::vector<std::type_index> out;
+  for (BaseView* view : order_) {
+    if (view->IsVisible()) out.emplace_back(typeid(*view));
+  }
+  return out;
+}
+
+std::vector<BaseView*> ViewManager::GetLayerViews(int layer) const {
+  auto it = layers_.find(layer);
+  return it == layers_.end() ? std::vector<BaseView*>{} : it->second;
+}
+
+void ViewManager::Open(std::type_index type, int layer, bool bringToFront, const std::any& data) {
+  OpenRequest request{GetView(type), bringToFront, type, layer, data};
+  if (request.view) {
+    ShowOpenedView(request);
     return;
   }
   auto t = types_.find(type);
   if (t == types_.end() || !t->second.factory) {
-    Log::ErrorConcat("cannot open a view of an unregistered type: ", Describe(type));
+    Log::Error("ViewManager: cannot open " + TypeName(type) + ": not a view type");
     return;
   }
   std::unique_ptr<BaseView> view = t->second.factory();
   if (!view) {
-    Log::ErrorConcat("view factory made nothing: ", Describe(type));
+    Log::Error("ViewManager: the factory of " + TypeName(type) + " made no view");
     return;
   }
-  engine::Ref<engine::GameObject> go;
-  if (prefabLoader_) go = prefabLoader_(t->second.prefabName);
-  if (!go) go = engine::GameObject::Create(t->second.prefabName);
-  go->transform()->SetParent(GetLayerRoot(layer)->transform(), false);
-  view->manager_ = this;
-  view->gameObject_ = go;
-  view->layer_ = layer;
-  view->openFlag_ = flag;
-  view->OnCreate();
+  if (view->name_.empty()) view->name_ = t->second.prefabName;
+  engine::Ref<UIRoot> root = UIRoot::GetInstance();
+  if (!root) {
+    Log::Exception(std::runtime_error("ViewManager: no interface root to open " + view->name_ + " in"));
+    return;
+  }
+  request.view = view.get();
+  // The callback runs only when the prefab is placed; otherwise the view is dropped here.
+  std::unique_ptr<BaseView>* pending = &view;
+  root->LoadViewPrefab(kViewPrefix, kViewFolder, view->name_, layer,
+                       [this, pending, &request](engine::Ref<engine::GameObject> instance) {
+                         AttachLoadedView(std::move(*pending), request, std::move(instance));
+                       });
+}
+
+void ViewManager::AttachLoadedView(std::unique_ptr<BaseView> view, const OpenRequest& request,
+                                   engine::Ref<engine::GameObject> instance) {
+  BaseView* raw = view.get();
+  raw->SetGameObject(std::move(instance));
+  raw->SetLayer(request.layer);
+  raw->SetRouter(&router_);
+  raw->SetManager(this);
+  raw->OnBindControls();
+  raw->OnAddListeners();
+  raw->OnInit();
+  Register(request.type, std::move(view), request.layer);
+  ShowOpenedView(request);
+}
+
+void ViewManager::Register(std::type_index type, std::unique_ptr<BaseView> view, int layer) {
   BaseView* raw = view.get();
   views_[type] = std::move(view);
-  openViews_.push_back(raw);
-  SortLayer(layer);
-  raw->SetVisible(true);
-  raw->OnOpen(data);
+  order_.push_back(raw);
+  layers_[layer].push_back(raw);
+  dirty_ = true;
+}
+
+void ViewManager::ShowOpenedView(const OpenRequest& request) {
+  BaseView* view = request.view;
+  engine::Ref<UIRoot> root = UIRoot::GetInstance();
+  if (!view->IsVisible()) {
+    view->SetVisible(true);
+    if (root) root->ApplySafeArea(view->GetTransform());
+  }
+  if (request.bringToFront) {
+    SetLayer(request.type, request.layer, true);
+    MoveToTop(*view);
+  } else {
+    ApplySiblingModes(request.layer);
+  }
+  view->OnShow(request.data);
+  if (root) root->RefreshTopView(view->GetName());
 }
 
 void ViewManager::Hide(std::type_index type, bool skipTypeCheck) {
-  if (!skipTypeCheck && !IsViewType(type)) throw ViewTypeError("not a view type: " + Describe(type));
-  BaseView* view = Find(type);
+  if (!skipTypeCheck && !IsViewType(type)) {
+    throw ViewManagerException("not a view type: " + TypeName(type));
+  }
+  BaseView* view = GetView(type);
   if (!view || !view->IsVisible()) return;
   view->SetVisible(false);
   view->OnHide();
+  if (engine::Ref<UIRoot> root = UIRoot::GetInstance()) root->RefreshTopView(view->GetName());
 }
 
-void ViewManager::Destroy(std::type_index type) {
+void ViewManager::Retire(std::unique_ptr<BaseView> view) {
+  if (!view) return;
+  view->closed_ = true;
+  retired_.push_back(std::move(view));
+}
+
+void ViewManager::Unregister(BaseView* view) {
+  Erase(order_, view);
+  if (PassDepth() == 0) Erase(snapshot_, view);
+  auto layer = layers_.find(view->GetLayer());
+  if (layer != layers_.end()) Erase(layer->second, view);
+  dirty_ = true;
+}
+
+bool ViewManager::Close(std::type_index type) {
   auto it = views_.find(type);
-  if (it == views_.end()) return;
-  std::unique_ptr<BaseView> view = std::move(it->second);
-  views_.erase(it);
-  openViews_.erase(std::remove(openViews_.begin(), openViews_.end(), view.get()), openViews_.end());
+  if (it == views_.end()) return false;
+  BaseView* view = it->second.get();
   view->OnDestroying();
-  if (view->gameObject_) engine::Object::Destroy(engine::Ref<engine::Object>(view->gameObject_.get()));
+  view->Destroy();
+  // The hooks may have closed it already.
+  it = views_.find(type);
+  if (it == views_.end() || it->second.get() != view) return true;
+  std::unique_ptr<BaseView> owned = std::move(it->second);
+  views_.erase(it);
+  Unregister(view);
+  Retire(std::move(owned));
+  return true;
 }
-
-void ViewManager::Close(std::type_index type) { Destroy(type); }
 
 void ViewManager::CloseAll(const ViewPredicate& filter) {
-  std::vector<std::type_index> doomed;
+  if (!filter) {
+    std::map<std::type_index, std::unique_ptr<BaseView>> all = std::move(views_);
+    views_.clear();
+    for (auto& [type, view] : all) {
+      view->OnDestroying();
+      view->Destroy();
+    }
+    for (auto& [type, view] : all) Retire(std::move(view));
+    layers_.clear();
+    order_.clear();
+    snapshot_.clear();
+    dirty_ = false;
+    return;
+  }
+  std::vector<std::type_index> accepted;
   for (auto& [type, view] : views_) {
-    if (!filter || filter(*view)) doomed.push_back(type);
+    if (filter(*view)) accepted.push_back(type);
   }
-  for (const auto& type : doomed) Destroy(type);
-  if (!filter) handlers_.Clear();
+  for (const auto& type : accepted) Close(type);
 }
 
-void ViewManager::SetLayer(std::type_index type, int layer, bool bringToFront) {
-  BaseView* view = Find(type);
-  if (!view) return;
-  const int previous = view->layer_;
-  view->layer_ = layer;
-  if (view->gameObject_) {
-    view->gameObject_->transform()->SetParent(GetLayerRoot(layer)->transform(), false);
-    if (bringToFront) view->gameObject_->transform()->SetAsLastSibling();
-  }
-  if (previous != layer) SortLayer(previous);
-  SortLayer(layer);
-}
-
-void ViewManager::SetOrderMode(BaseView& view, int mode) {
-  for (BaseView* other : openViews_) {
-    if (other != &view && other->layer_ == view.layer_ && other->orderMode_ == mode) other->orderMode_ = 0;
-  }
-  view.orderMode_ = mode;
-  SortLayer(view.layer_);
-}
-
-void ViewManager::KeepOnTop(std::type_index type) {
-  if (BaseView* view = Find(type)) SetOrderMode(*view, 1);
-}
-
-void ViewManager::KeepAtBottom(std::type_index type) {
-  if (BaseView* view = Find(type)) SetOrderMode(*view, 2);
-}
-
-void ViewManager::SortLayer(int layer) {
-  for (BaseView* v : openViews_) {
-    if (v->layer_ != layer || !v->gameObject_) continue;
-    if (v->orderMode_ == 1) v->gameObject_->transform()->SetAsLastSibling();
-    if (v->orderMode_ == 2) v->gameObject_->transform()->SetAsFirstSibling();
-  }
-}
-
-void ViewManager::HideViews(const ViewPredicate& filter) {
-  const std::vector<BaseView*> views = openViews_;
+void ViewManager::HideAll(const ViewPredicate& filter) {
+  const std::vector<BaseView*> views = order_;  // a hook may close views
   for (BaseView* view : views) {
-    if (!IsOpen(view)) continue;
+    if (view->closed_) continue;
     if (filter && !filter(*view)) continue;
     view->SetVisible(false);
     view->OnHide();
+  }
+}
+
+void ViewManager::SetLayer(std::type_index type, int layer, bool bringToFront) {
+  BaseView* view = GetView(type);
+  if (!view) return;
+  if (view->GetLayer() != layer) {
+    auto old = layers_.find(view->GetLayer());
+    if (old == layers_.end()) throw std::invalid_argument("ViewManager: no list for the view's layer");
+    if (engine::Ref<UIRoot> root = UIRoot::GetInstance()) root->AddToLayer(view->GetGameObject(), layer);
+    Erase(old->second, view);
+    view->SetLayer(layer);
+    view->siblingMode_ = 0;
+    layers_[layer].push_back(view);
+  }
+  if (bringToFront) {
+    if (engine::Ref<UIRoot> root = UIRoot::GetInstance()) root->SetAsLast(view->GetGameObject());
+  }
+  ApplySiblingModes(layer);
+}
+
+void ViewManager::SetSiblingMode(BaseView& view, int mode) {
+  for (BaseView* other : layers_[view.GetLayer()]) {
+    if (other != &view && other->siblingMode_ == mode) other->siblingMode_ = 0;
+  }
+  view.siblingMode_ = mode;
+  ApplySiblingModes(view.GetLayer());
+}
+
+void ViewManager::BringToFront(std::type_index type) {
+  if (BaseView* view = GetView(type)) SetSiblingMode(*view, 1);
+}
+
+void ViewManager::SendToBack(std::type_index type) {
+  if (BaseView* view = GetView(type)) SetSiblingMode(*view, 2);
+}
+
+void ViewManager::ApplySiblingModes(int layer) {
+  auto it = layers_.find(layer);
+  if (it == layers_.end()) return;
+  BaseView* front = nullptr;
+  BaseView* back = nullptr;
+  for (BaseView* v : it->second) {
+    if (v->siblingMode_ == 1) front = v;
+    if (v->siblingMode_ == 2) back = v;
+  }
+  if (front && front->GetGameObject()) front->GetGameObject()->transform()->SetAsLastSibling();
+  if (back && back->GetGameObject()) back->GetGameObject()->transform()->SetAsFirstSibling();
+}
+
+void ViewManager::MoveToTop(BaseView& view) {
+  if (view.GetGameObject()) view.GetGameObject()->transform()->SetAsLastSibling();
+  ApplySiblingModes(view.GetLayer());
+}
+
+void ViewManager::RebuildOrder() {
+  if (!dirty_ || PassDepth() > 0) return;
+  dirty_ = false;
+  snapshot_.assign(order_.begin(), order_.end());
+  FreeRetired();
+}
+
+void ViewManager::FreeRetired() {
+  if (PassDepth() > 0 || retired_.empty()) return;
+  snapshot_.erase(std::remove_if(snapshot_.begin(), snapshot_.end(), [](BaseView* v) { return v->closed_; }),
+                  snapshot_.end());
+  retired_.clear();
+}
+
+void ViewManager::EarlyUpdate() {
+  RebuildOrder();
+  FreeRetired();
+  PassScope scope;
+  const size_t count = snapshot_.size();
+  for (size_t i = 0; i < count && i < snapshot_.size(); ++i) {
+    BaseView* view = snapshot_[i];
+    if (!view->closed_ && view->IsVisible()) view->OnUpdate();
+  }
+}
+
+void ViewManager::LateUpdate() {
+  PassScope scope;
+  const size_t count = snapshot_.size();
+  for (size_t i = 0; i < count && i < snapshot_.size(); ++i) {
+    BaseView* view = snapshot_[i];
+    if (!view->closed_ && view->IsVisible()) view->OnLateUpdate();
+  }
+}
+
+void ViewManager::RefreshView(const std::string& name) {
+  RebuildOrder();
+  for (BaseView* view : snapshot_) {
+    if (!view->closed_ && view->IsVisible() && view->GetName() == name) {
+      view->Refresh();
+      return;
+    }
+  }
+}
+
+void ViewManager::SendToView(std::type_index type, bool ignoreMissing, const ViewArgs& data) {
+  router_.Dispatch(type, nullptr, ignoreMissing, data);
+}
+
+void ViewManager::PreloadViews(int kind) {
+  if (kind != 1 && kind != 2) throw std::invalid_argument("ViewManager: no preload list of kind " + std::to_string(kind));
+  ViewPreloadSettings* settings = ViewPreloadSettings::Instance();
+  if (!settings) return;
+  engine::Ref<UIRoot> root = UIRoot::GetInstance();
+  if (!root) {
+    Log::Error("ViewManager: no interface root to preload views in");
+    return;
+  }
+  const std::vector<std::string>& names = kind == 1 ? settings->Lists.GetFirst() : settings->Lists.GetSecond();
+  for (const std::string& name : names) root->PreloadView(kViewPrefix, kViewFolder, name);
+}
+
+void ViewManager::OnPreloadRequest(const std::any& request) {
+  const int* kind = std::any_cast<int>(&request);
+  if (!kind) {
+    Log::Error("ViewManager: a preload request without a kind");
+    return;
+  }
+  try {
+    PreloadViews(*kind);
+  } catch (const std::exception& e) {
+    Log::Exception(e);
   }
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 // Module 601. Opens, stacks and closes the interface views, one per view
-// type. View types are registered with a factory and a prefab name; opening
-// creates the view, puts its object (the prefab, or an empty object when the
-// prefab loader has none) under the layer's root and runs its hooks. Within a
-// layer a view kept on top is the last sibling, one kept at the bottom the
-// first. Main thread only.
+// type. View types are registered with a factory and a prefab name (the
+// stand-in for creating a view class by its type). Opening a new view has the
+// interface root load the prefab into a layer, attaches it, runs the creation
+// hooks and registers the view; every open then runs the show step. Within a
+// layer the view kept in front is the last sibling, the one kept at the back
+// the first. The per-frame passes visit a snapshot of the registration order
+// rebuilt when it changed. Main thread only.
 
 #include <any>
 #include <functional>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -23,28 +24,6 @@
 #include "ui/BaseView.h"
 
 namespace kestrel::ui {
-
-/// A type that is not a registered view type where one is required.
-class ViewTypeError : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
-
-using ViewArgs = std::vector<std::any>;
-
-/// Handlers of view messages by view type.
-class ViewHandlerRegistry {
- public:
-  using Handler = std::function<std::any(ViewManager& owner, const ViewArgs& args)>;
-  void Register(std::type_index type, Handler handler) { handlers_[type] = std::move(handler); }
-  void Remove(std::type_index type) { handlers_.erase(type); }
-  void Clear() { handlers_.clear(); }
-  /// The handler's answer; with no handler an empty value when `noErrorWhenMissing`, else ViewTypeError.
-  std::any Send(std::type_index type, ViewManager& owner, bool noErrorWhenMissing, const ViewArgs& args) const;
-
- private:
-  std::map<std::type_index, Handler> handlers_;
-};
 
 /// One step over a view with an optional typed filter. Without a filter the
 /// view is hidden; with one, a view of another type than T is an
@@ -64,122 +43,167 @@ class ViewFilterStep {
       if (!filter(typed)) return false;
       if (!view) return true;
       view->SetVisible(false, false);
-      return view->OnHide();
+      view->OnHide();
+      return !view->IsVisible();
     }
     if (!view) throw NullReferenceError("view filter step without a view");
     view->SetVisible(false);
-    return view->OnHide();
+    view->OnHide();
+    return !view->IsVisible();
   }
 };
 
 class ViewManager final : public Singleton<ViewManager>, public ModuleBase {
  public:
   static constexpr int kModuleId = 601;
+  /// The folder parts every view prefab path starts with.
+  static constexpr const char* kViewPrefix = "prefabs";
+  static constexpr const char* kViewFolder = "ui";
   using Factory = std::function<std::unique_ptr<BaseView>()>;
-  using PrefabLoader = std::function<engine::Ref<engine::GameObject>(const std::string& prefabName)>;
   using ViewPredicate = std::function<bool(BaseView&)>;
 
-  void Update() override;
+  /// Yields once.
+  engine::EnumeratorPtr Init() override;
+  /// Forgets every view without destroying any.
+  void Release() override;
+  void EarlyUpdate() override;
   void LateUpdate() override;
-  void Release() override { CloseAll(nullptr); }
 
-  /// Registers a view type; the prefab name defaults to the type's name.
+  /// Registers a view type with its prefab name (a view that set no name of its own takes it).
   void RegisterView(std::type_index type, Factory factory, std::string prefabName);
   template <class T>
   void RegisterView(std::string prefabName) {
     RegisterView(typeid(T), [] { return std::unique_ptr<BaseView>(new T()); }, std::move(prefabName));
   }
   bool IsViewType(std::type_index type) const { return types_.count(type) != 0; }
-  /// Instantiates view prefabs (the application's resources); null gives empty objects.
-  void SetPrefabLoader(PrefabLoader loader) { prefabLoader_ = std::move(loader); }
 
-  /// Opens the view of the type (an unregistered type is logged and ignored).
-  void Open(std::type_index type, int layer, int flag, const std::any& data);
-  /// Hides the visible view of the type; unless skipped, a type that is no view type raises ViewTypeError.
+  /// Opens the view of the type on `layer`: creates it on the first open (a
+  /// type that is no view type, a missing prefab or layer are logged and
+  /// register nothing), then shows it with `data`.
+  void Open(std::type_index type, int layer, bool bringToFront, const std::any& data);
+  void Open(std::type_index type, int layer, const std::any& data) { Open(type, layer, true, data); }
+  /// Hides the visible view of the type; unless skipped, a type that is no view type raises ViewManagerException.
   void Hide(std::type_index type, bool skipTypeCheck);
-  /// Closes and destroys the view of the type.
-  void Close(std::type_index type);
+  /// Destroys the view of the type; false when there is none.
+  bool Close(std::type_index type);
+  /// Destroys every view (without a filter), or the views the filter accepts.
+  void CloseAll(const ViewPredicate& filter = nullptr);
+  /// Hides every registered view the filter accepts (all without one); the top view is not recomputed.
+  void HideAll(const ViewPredicate& filter = nullptr);
   void SetLayer(std::type_index type, int layer, bool bringToFront);
-  void KeepOnTop(std::type_index type);
-  void KeepAtBottom(std::type_index type);
-  /// Hides every open view the filter accepts (every open view without a filter).
-  void HideViews(const ViewPredicate& filter);
-  /// Closes every view the filter accepts (every view without one); without a filter also clears the handlers.
-  void CloseAll(const ViewPredicate& filter);
+  /// Keeps the view in front of (mode 1) or behind (mode 2) the others of its layer.
+  void BringToFront(std::type_index type);
+  void SendToBack(std::type_index type);
 
-  /// The open view of the type, or null.
-  BaseView* Find(std::type_index type) const;
-  /// Open views in the order they were opened.
-  const std::vector<BaseView*>& GetOpenViews() const { return openViews_; }
-  ViewHandlerRegistry& GetHandlers() { return handlers_; }
-  /// The root object of a layer, created on first use under the interface root.
-  engine::Ref<engine::GameObject> GetLayerRoot(int layer);
+  bool IsViewVisible(std::type_index type) const;
+  /// The view of the type, or null.
+  BaseView* GetView(std::type_index type) const;
+  /// The types of the visible views, in registration order.
+  std::vector<std::type_index> GetVisibleViewTypes() const;
+  /// Refreshes the first visible view (in the snapshot) with that name.
+  void RefreshView(const std::string& name);
+  /// Passes the data to the view's OnMessage with the manager as sender (a missing view is ignored).
+  void SendToView(std::type_index type, const ViewArgs& data) { SendToView(type, true, data); }
+  void SendToView(std::type_index type, bool ignoreMissing, const ViewArgs& data);
+  const ViewMessageRouter& GetRouter() const { return router_; }
+
+  /// Preloads the view prefabs of a kind: 1 the first list of the preload
+  /// settings, 2 the second; any other kind raises std::invalid_argument.
+  void PreloadViews(int kind);
+  /// The same with the kind inside an object (an int); anything else is logged.
+  void OnPreloadRequest(const std::any& request);
+
+  /// Views in registration order.
+  const std::vector<BaseView*>& GetRegisteredViews() const { return order_; }
+  /// The views of a layer, in the order they came into it.
+  std::vector<BaseView*> GetLayerViews(int layer) const;
 
   template <class T>
-  void Open(int layer, int flag, const std::any& data) {
-    Open(typeid(T), layer, flag, data);
+  void Open(int layer, bool bringToFront, const std::any& data) {
+    Open(typeid(T), layer, bringToFront, data);
   }
   template <class T>
   void Open(int layer, const std::any& data) {
-    Open(typeid(T), layer, 1, data);
+    Open(typeid(T), layer, true, data);
   }
   template <class T>
   void Hide() {
     Hide(typeid(T), true);
   }
   template <class T>
-  void Close() {
-    Close(typeid(T));
+  bool Close() {
+    return Close(typeid(T));
   }
   template <class T>
   void SetLayer(int layer, bool bringToFront) {
     SetLayer(typeid(T), layer, bringToFront);
   }
   template <class T>
-  void KeepOnTop() {
-    KeepOnTop(typeid(T));
+  void BringToFront() {
+    BringToFront(typeid(T));
   }
   template <class T>
-  void KeepAtBottom() {
-    KeepAtBottom(typeid(T));
+  void SendToBack() {
+    SendToBack(typeid(T));
   }
   template <class T>
-  void HideViews(std::function<bool(T*)> filter) {
+  void HideAll(std::function<bool(T*)> filter) {
     ViewFilterStep<T> step;
     step.filter = std::move(filter);
-    const std::vector<BaseView*> views = openViews_;  // a hook may close views
+    const std::vector<BaseView*> views = order_;  // a hook may close views
     for (BaseView* view : views) {
-      if (IsOpen(view)) step.Apply(view);
+      if (!view->closed_) step.Apply(view);
     }
   }
   template <class T>
-  std::any SendToView(const ViewArgs& args) {
-    return handlers_.Send(typeid(T), *this, true, args);
+  void SendToView(const ViewArgs& args) {
+    SendToView(typeid(T), true, args);
   }
   template <class T>
-  T* Find() const {
-    return dynamic_cast<T*>(Find(typeid(T)));
+  T* GetView() const {
+    return dynamic_cast<T*>(GetView(typeid(T)));
+  }
+  template <class T>
+  bool IsViewVisible() const {
+    return IsViewVisible(typeid(T));
   }
 
  private:
   friend class Singleton<ViewManager>;
-  ViewManager() = default;
+  ViewManager();
 
   struct ViewType {
     Factory factory;
     std::string prefabName;
   };
-  bool IsOpen(const BaseView* view) const;
-  void SortLayer(int layer);
-  void SetOrderMode(BaseView& view, int mode);
-  void Destroy(std::type_index type);
+  struct OpenRequest {
+    BaseView* view = nullptr;
+    bool bringToFront = true;
+    std::type_index type = typeid(void);
+    int layer = 0;
+    std::any data;
+  };
+  void AttachLoadedView(std::unique_ptr<BaseView> view, const OpenRequest& request,
+                        engine::Ref<engine::GameObject> instance);
+  void ShowOpenedView(const OpenRequest& request);
+  void Register(std::type_index type, std::unique_ptr<BaseView> view, int layer);
+  void Unregister(BaseView* view);
+  void SetSiblingMode(BaseView& view, int mode);
+  void ApplySiblingModes(int layer);
+  void MoveToTop(BaseView& view);
+  void RebuildOrder();
+  void Retire(std::unique_ptr<BaseView> view);
+  void FreeRetired();
 
   std::map<std::type_index, ViewType> types_;
   std::map<std::type_index, std::unique_ptr<BaseView>> views_;
-  std::vector<BaseView*> openViews_;
-  std::map<int, engine::Ref<engine::GameObject>> layerRoots_;
-  ViewHandlerRegistry handlers_;
-  PrefabLoader prefabLoader_;
+  std::map<int, std::vector<BaseView*>> layers_;
+  ViewMessageRouter router_;
+  std::vector<BaseView*> order_;
+  std::vector<BaseView*> snapshot_;
+  bool dirty_ = false;
+  // Views closed while a pass may still visit them; freed at the next rebuild.
+  std::vector<std::unique_ptr<BaseView>> retired_;
 };
 
 }  // namespace kestrel::ui

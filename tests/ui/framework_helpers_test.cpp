@@ -11,6 +11,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewManager.h"
+#include "support/ViewStage.h"
 #include "UiTestBase.h"
 
 namespace kestrel::ui::testing {
@@ -21,23 +22,23 @@ using Helpers = UiTestBase;
 class OpenerView : public BaseView {};
 class TargetView : public BaseView {
  public:
-  void OnOpen(const std::any& data) override { opened.push_back(std::any_cast<std::string>(data)); }
+  void OnShow(const std::any& data) override { opened.push_back(std::any_cast<std::string>(data)); }
   std::vector<std::string> opened;
 };
 
-TEST_F(Helpers, OpenViewOpensTheTypeOnTheOpenersLayerWithFlagOne) {
+TEST_F(Helpers, OpenViewOpensTheTypeOnTheOpenersLayer) {
+  kestrel::testing::ViewStage stage;
   ViewManager& views = ViewManager::GetInstance();
   views.RegisterView<OpenerView>("Opener");
   views.RegisterView<TargetView>("Target");
-  views.Open<OpenerView>(3, 0, std::any());
-  BaseView* opener = views.Find(typeid(OpenerView));
+  views.Open<OpenerView>(3, false, std::any());
+  BaseView* opener = views.GetView(typeid(OpenerView));
   ASSERT_NE(opener, nullptr);
 
   opener->OpenView<TargetView>(std::string("hello"));
-  auto* target = views.Find<TargetView>();
+  auto* target = views.GetView<TargetView>();
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(target->GetLayer(), 3);
-  EXPECT_EQ(target->GetOpenFlag(), 1);
   EXPECT_EQ(target->opened, std::vector<std::string>{"hello"});
 
   // A view no manager opened has nobody to ask.

@@ -8,6 +8,7 @@
 #include "UiTestBase.h"
 #include "ui/BaseView.h"
 #include "ui/ViewManager.h"
+#include "support/ViewStage.h"
 
 namespace kestrel::ui {
 namespace {
@@ -15,8 +16,10 @@ namespace {
 class KeptView : public BaseView {};
 class FirstView : public BaseView {
  public:
-  void OnOpen(const std::any& data) override { opened = data.has_value() ? std::any_cast<int>(data) : -1; }
+  void OnShow(const std::any& data) override { opened = data.has_value() ? std::any_cast<int>(data) : -1; }
+  void OnMessage(BaseView*, const ViewArgs& args) override { refreshed = std::any_cast<int>(args.at(0)); }
   int opened = -2;
+  int refreshed = 0;
 };
 class SubFirstView : public FirstView {};
 class LooseView : public BaseView {};  // no id
@@ -38,6 +41,7 @@ class ViewCommandsTest : public testing::UiTestBase {
     ViewTypeMap::Clear();
   }
   ViewManager& views = ViewManager::GetInstance();
+  ::kestrel::testing::ViewStage stage;
 };
 
 TEST_F(ViewCommandsTest, IdsMapBothWaysAndRefuseWhatIsNotBound) {
@@ -56,7 +60,7 @@ TEST_F(ViewCommandsTest, IdsMapBothWaysAndRefuseWhatIsNotBound) {
 
 TEST_F(ViewCommandsTest, CommandsReachTheViewManagerByIdAndDoNothingWithoutATarget) {
   ViewCommands::Open(0, 3, std::any(7));
-  auto* first = views.Find<FirstView>();
+  auto* first = views.GetView<FirstView>();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->opened, 7);
   EXPECT_EQ(first->GetLayer(), 3);
@@ -64,18 +68,13 @@ TEST_F(ViewCommandsTest, CommandsReachTheViewManagerByIdAndDoNothingWithoutATarg
   ViewCommands::Hide(0);
   EXPECT_FALSE(ViewCommands::IsVisible(0));
 
-  int refreshed = 0;
-  views.GetHandlers().Register(typeid(FirstView), [&](ViewManager&, const ViewArgs& args) {
-    refreshed = std::any_cast<int>(args.at(0));
-    return std::any();
-  });
   ViewCommands::Refresh(0, {42});
-  EXPECT_EQ(refreshed, 42);
-  EXPECT_NO_THROW(ViewCommands::Refresh(28, {1})) << "a view without a handler is ignored";
-  EXPECT_THROW(ViewCommands::Refresh(28, false, {1}), ViewTypeError);
+  EXPECT_EQ(first->refreshed, 42) << "a hidden view still takes the data";
+  EXPECT_NO_THROW(ViewCommands::Refresh(28, {1})) << "a view that is not open is ignored";
+  EXPECT_THROW(ViewCommands::Refresh(28, false, {1}), ViewManagerException);
 
   ViewCommands::Close(0);
-  EXPECT_EQ(views.Find<FirstView>(), nullptr);
+  EXPECT_EQ(views.GetView<FirstView>(), nullptr);
 
   ViewCommands::SetTarget(nullptr);
   EXPECT_NO_THROW(ViewCommands::Open(5, 0, std::any()));
@@ -88,23 +87,23 @@ TEST_F(ViewCommandsTest, CloseAllKeepsView28AndClosesViewsWithoutAnId) {
   views.Open<FirstView>(0, std::any());
   views.Open<LooseView>(0, std::any());
   ViewCommands::CloseAll();
-  EXPECT_NE(views.Find<KeptView>(), nullptr);
-  EXPECT_EQ(views.Find<FirstView>(), nullptr);
-  EXPECT_EQ(views.Find<LooseView>(), nullptr);
+  EXPECT_NE(views.GetView<KeptView>(), nullptr);
+  EXPECT_EQ(views.GetView<FirstView>(), nullptr);
+  EXPECT_EQ(views.GetView<LooseView>(), nullptr);
 }
 
 TEST_F(ViewCommandsTest, HideAllByIdRefusesAViewWithoutAnIdOnlyWithAFilter) {
   views.Open<KeptView>(0, std::any());
   views.Open<FirstView>(0, std::any());
   ViewCommands::HideAll([](int id) { return id == 0; });
-  EXPECT_FALSE(views.Find<FirstView>()->IsVisible());
-  EXPECT_TRUE(views.Find<KeptView>()->IsVisible());
+  EXPECT_FALSE(views.GetView<FirstView>()->IsVisible());
+  EXPECT_TRUE(views.GetView<KeptView>()->IsVisible());
 
   views.Open<LooseView>(0, std::any());
   EXPECT_THROW(ViewCommands::HideAll([](int) { return true; }), ViewTypeNotMappedException);
   ViewCommands::HideAll();
-  EXPECT_FALSE(views.Find<LooseView>()->IsVisible());
-  EXPECT_FALSE(views.Find<KeptView>()->IsVisible());
+  EXPECT_FALSE(views.GetView<LooseView>()->IsVisible());
+  EXPECT_FALSE(views.GetView<KeptView>()->IsVisible());
 }
 
 }  // namespace

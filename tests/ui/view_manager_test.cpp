@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "core/SettingsAssets.h"
+#include "core/TopViewWatcher.h"
 #include "engine/Transform.h"
+#include "engine/Resources.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/ViewStage.h"
+#include "ui/SafeArea.h"
+#include "ui/UIRoot.h"
 #include "ui/ViewManager.h"
 #include "UiTestBase.h"
 
@@ -20,15 +32,20 @@ std::vector<std::string>& Calls() {
 class RecordingView : public BaseView {
  public:
   virtual std::string Label() const = 0;
-  void OnCreate() override { Calls().push_back(Label() + ".Create"); }
-  void OnOpen(const std::any& data) override {
-    Calls().push_back(Label() + ".Open:" + (data.has_value() ? std::any_cast<std::string>(data) : "-"));
+  void OnBindControls() override { Calls().push_back(Label() + ".Bind"); }
+  void OnAddListeners() override { Calls().push_back(Label() + ".Listen"); }
+  void OnInit() override { Calls().push_back(Label() + ".Init"); }
+  void OnShow(const std::any& data) override {
+    Calls().push_back(Label() + ".Show:" + (data.has_value() ? std::any_cast<std::string>(data) : "-"));
   }
-  bool OnHide() override {
-    Calls().push_back(Label() + ".Hide");
-    return true;
-  }
+  void OnHide() override { Calls().push_back(Label() + ".Hide"); }
   void OnDestroying() override { Calls().push_back(Label() + ".Destroying"); }
+  void OnUpdate() override {
+    BaseView::OnUpdate();
+    Calls().push_back(Label() + ".Update");
+  }
+  void OnLateUpdate() override { Calls().push_back(Label() + ".Late"); }
+  void DoRefresh() override { Calls().push_back(Label() + ".Refresh"); }
 };
 class DialogView : public RecordingView {
  public:
@@ -42,6 +59,12 @@ class ShopView : public RecordingView {
 class MapView : public RecordingView {
  public:
   std::string Label() const override { return "map"; }
+  // Closing another view from inside a pass must not disturb the pass.
+  void OnLateUpdate() override {
+    RecordingView::OnLateUpdate();
+    if (closeShop) GetManager()->Close<ShopView>();
+  }
+  bool closeShop = false;
 };
 struct NotAView {};
 
@@ -53,124 +76,260 @@ class ViewManagerTest : public testing::UiTestBase {
     vm.RegisterView<ShopView>("Shop");
     vm.RegisterView<MapView>("Map");
   }
-  ~ViewManagerTest() override { vm.CloseAll(nullptr); }
-
-  std::vector<std::string> Siblings(int layer) {
-    std::vector<std::string> names;
-    auto root = vm.GetLayerRoot(layer)->transform();
-    for (int i = 0; i < root->childCount(); ++i) names.push_back(root->GetChild(i)->gameObject()->name());
-    return names;
+  ~ViewManagerTest() override {
+    vm.CloseAll();
+    SafeAreaManager::Instance().Reset();
+    TopViewWatcher::Clear();
   }
+  std::vector<std::string> Siblings(int layer) { return stage.Siblings(layer); }
 
   ViewManager& vm = ViewManager::GetInstance();
+  ::kestrel::testing::ViewStage stage;
 };
 
-TEST_F(ViewManagerTest, OpenCreatesOnceAndReopensWithNewData) {
-  vm.Open<DialogView>(10, std::string("first"));
-  vm.Open<DialogView>(10, std::string("second"));
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"dialog.Create", "dialog.Open:first", "dialog.Open:second"}));
-  DialogView* view = vm.Find<DialogView>();
+TEST_F(ViewManagerTest, FirstOpenAttachesAndRunsTheHooksInOrderThenReopenOnlyShows) {
+  vm.Open<DialogView>(5, std::string("first"));
+  EXPECT_EQ(stage.asked, std::vector<std::string>{"prefabs/ui/Dialog"});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"dialog.Bind", "dialog.Listen", "dialog.Init", "dialog.Show:first"}));
+  DialogView* view = vm.GetView<DialogView>();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->GetLayer(), 10);
-  EXPECT_EQ(view->GetOpenFlag(), 1);
+  EXPECT_EQ(view->GetName(), "Dialog");
+  EXPECT_EQ(view->GetGameObject()->name(), "Dialog");
+  EXPECT_EQ(view->GetGameObject()->transform()->parent(), stage.root->GetLayerRoot(5));
   EXPECT_TRUE(view->IsVisible());
-  EXPECT_EQ(view->gameObject()->transform()->parent(), vm.GetLayerRoot(10)->transform());
+
+  // The safe area is fitted when the view becomes visible, not on each open.
+  SafeAreaManager::Instance().Configure(SafeAreaConfig{true, false, 0}, {"Dialog"}, {1920, 1080}, 100, 50);
+  vm.Hide<DialogView>();
+  vm.Open<DialogView>(5, std::string("again"));
+  auto rect = view->GetTransform();
+  EXPECT_GT(rect->offsetMin().x, 0.0f) << "fitted when shown again";
+  rect->SetOffsetMin({-7, 0});
+  vm.Open<DialogView>(5, std::string("visible"));
+  EXPECT_FLOAT_EQ(rect->offsetMin().x, -7.0f) << "no second safe-area pass for a visible view";
+  vm.Open<DialogView>(6, std::string("moved"));
+  EXPECT_EQ(view->GetLayer(), 6);
+  EXPECT_EQ(view->GetGameObject()->transform()->parent(), stage.root->GetLayerRoot(6));
+  EXPECT_EQ(stage.asked.size(), 1u) << "one prefab load per view";
+
+  vm.Open<DialogView>(5, false, std::string("kept"));
+  EXPECT_EQ(view->GetLayer(), 6) << "without the flag a view stays in its layer";
+  EXPECT_EQ(Calls().back(), "dialog.Show:kept");
+  EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "dialog.Init"), 1);
 }
 
-TEST_F(ViewManagerTest, UnregisteredTypeIsLoggedAndNotOpened) {
+TEST_F(ViewManagerTest, TypesThatAreNoViewsAndMissingPrefabsOrLayersRegisterNothing) {
   ::kestrel::testing::LogCapture log;
-  vm.Open<NotAView>(1, 0, std::any());
-  EXPECT_EQ(log.Errors(), 1u);
-  EXPECT_TRUE(vm.GetOpenViews().empty());
-  EXPECT_THROW(vm.Hide(typeid(NotAView), false), ViewTypeError);
-  EXPECT_NO_THROW(vm.Hide<NotAView>());  // the typed form skips the check
+  vm.Open<NotAView>(1, std::any());
+  stage.SetMaker([](const std::string&) { return engine::Ref<engine::GameObject>(); });
+  vm.Open<ShopView>(1, std::any());
+  stage.SetMaker(nullptr);
+  vm.Open<MapView>(77, std::any());
+  EXPECT_EQ(log.Errors(), 3u) << log.Dump();
+  EXPECT_TRUE(vm.GetRegisteredViews().empty());
+  EXPECT_TRUE(Calls().empty()) << "no hook of a view that was never attached";
+  Frame();
+  EXPECT_TRUE(stage.root->GetLayerRoot(1)->childCount() == 0) << "the half-made instance is gone";
+
+  EXPECT_THROW(vm.Hide(typeid(NotAView), false), ViewManagerException);
+  EXPECT_NO_THROW(vm.Hide<NotAView>()) << "the typed form skips the check";
+  EXPECT_FALSE(vm.Close<ShopView>());
 }
 
-TEST_F(ViewManagerTest, HideByScaleThenCloseDestroys) {
+TEST_F(ViewManagerTest, HideKeepsTheViewAndCloseDestroysItWithoutHideHook) {
   vm.Open<ShopView>(2, std::any());
-  ShopView* shop = vm.Find<ShopView>();
-  auto go = shop->gameObject();
+  ShopView* shop = vm.GetView<ShopView>();
+  auto go = shop->GetGameObject();
   vm.Hide<ShopView>();
   EXPECT_FALSE(shop->IsVisible());
+  EXPECT_TRUE(go->activeSelf());
   EXPECT_FLOAT_EQ(go->transform()->localScale().x, 0.0f);
   vm.Hide<ShopView>();  // already hidden: no second hook
-  vm.Close<ShopView>();
+  vm.Open<ShopView>(2, std::any());
+  EXPECT_TRUE(vm.Close<ShopView>());
   Frame();
   EXPECT_FALSE(go);
-  EXPECT_EQ(vm.Find<ShopView>(), nullptr);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"shop.Create", "shop.Open:-", "shop.Hide", "shop.Destroying"}));
+  EXPECT_EQ(vm.GetView<ShopView>(), nullptr);
+  EXPECT_EQ(stage.released, std::vector<std::string>{"prefabs/ui/Shop"});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"shop.Bind", "shop.Listen", "shop.Init", "shop.Show:-", "shop.Hide",
+                                               "shop.Show:-", "shop.Destroying"}));
 }
 
-TEST_F(ViewManagerTest, KeepOnTopAndAtBottomOrderTheLayer) {
+TEST_F(ViewManagerTest, SiblingModesKeepOneViewInFrontAndOneAtTheBack) {
   vm.Open<DialogView>(5, std::any());
-  vm.KeepOnTop<DialogView>();
+  vm.BringToFront<DialogView>();
   vm.Open<ShopView>(5, std::any());
   vm.Open<MapView>(5, std::any());
-  EXPECT_EQ(Siblings(5), (std::vector<std::string>{"Shop", "Map", "Dialog"}));
-  vm.KeepAtBottom<MapView>();
+  EXPECT_EQ(Siblings(5), (std::vector<std::string>{"Shop", "Map", "Dialog"})) << "a view held in front stays in front";
+  vm.SendToBack<MapView>();
   EXPECT_EQ(Siblings(5), (std::vector<std::string>{"Map", "Shop", "Dialog"}));
-  vm.KeepOnTop<ShopView>();  // takes the top from the dialog
-  EXPECT_EQ(vm.Find<DialogView>()->GetOrderMode(), 0);
+  vm.BringToFront<ShopView>();  // takes the front from the dialog
+  EXPECT_EQ(vm.GetView<DialogView>()->GetSiblingMode(), 0);
+  EXPECT_EQ(vm.GetView<ShopView>()->GetSiblingMode(), 1);
   EXPECT_EQ(Siblings(5), (std::vector<std::string>{"Map", "Dialog", "Shop"}));
 
-  vm.SetLayer<DialogView>(6, true);
-  EXPECT_EQ(Siblings(5), (std::vector<std::string>{"Map", "Shop"}));
-  EXPECT_EQ(Siblings(6), (std::vector<std::string>{"Dialog"}));
-  EXPECT_EQ(vm.Find<DialogView>()->GetLayer(), 6);
+  vm.SetLayer<ShopView>(6, true);
+  EXPECT_EQ(vm.GetView<ShopView>()->GetSiblingMode(), 0) << "a new layer resets the mode";
+  EXPECT_EQ(Siblings(5), (std::vector<std::string>{"Map", "Dialog"}));
+  EXPECT_EQ(Siblings(6), (std::vector<std::string>{"Shop"}));
+  EXPECT_EQ(vm.GetLayerViews(6).size(), 1u);
 }
 
-TEST_F(ViewManagerTest, TypedHideViewsWithAndWithoutFilter) {
+TEST_F(ViewManagerTest, PassesVisitVisibleViewsOfTheSnapshotAndRefreshOnlyAVisibleOne) {
   vm.Open<DialogView>(1, std::any());
   vm.Open<ShopView>(1, std::any());
-  vm.Find<DialogView>()->important = true;
+  vm.Open<MapView>(1, std::any());
+  vm.Hide<DialogView>();
+  int handled = 0;
+  const int token = vm.GetView<ShopView>()->AddUpdateHandler([&] { ++handled; });
   Calls().clear();
-  // With a filter every open view must be a T: the shop is not a dialog.
-  EXPECT_THROW(vm.HideViews<DialogView>([](DialogView* d) { return !d->important; }), InvalidCastError);
-  EXPECT_TRUE(vm.Find<DialogView>()->IsVisible());  // refused before the cast error
+  vm.GetView<MapView>()->closeShop = true;
+  vm.EarlyUpdate();
+  vm.LateUpdate();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"shop.Update", "map.Update", "shop.Late", "map.Late",
+                                               "shop.Destroying"}));
+  EXPECT_EQ(handled, 1);
+  Calls().clear();
+  vm.EarlyUpdate();
+  EXPECT_EQ(Calls(), std::vector<std::string>{"map.Update"}) << "the closed view left at the rebuild";
+  (void)token;
 
-  vm.HideViews<RecordingView>([](RecordingView* v) { return v->Label() == "shop"; });
+  Calls().clear();
+  vm.RefreshView("Dialog");
+  EXPECT_TRUE(Calls().empty()) << "a hidden view is not refreshed";
+  vm.RefreshView("Map");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"map.Refresh"});
+  EXPECT_EQ(vm.GetVisibleViewTypes(), std::vector<std::type_index>{typeid(MapView)});
+}
+
+TEST_F(ViewManagerTest, FilteredCloseAllAndHideAll) {
+  vm.Open<DialogView>(1, std::any());
+  vm.Open<ShopView>(1, std::any());
+  vm.Open<MapView>(2, std::any());
+  vm.HideAll([](BaseView& v) { return v.GetLayer() == 1; });
+  EXPECT_FALSE(vm.IsViewVisible<DialogView>());
+  EXPECT_FALSE(vm.IsViewVisible<ShopView>());
+  EXPECT_TRUE(vm.IsViewVisible<MapView>());
+
+  Calls().clear();
+  vm.CloseAll([](BaseView& v) { return v.GetName() != "Dialog"; });
+  std::sort(Calls().begin(), Calls().end());  // views by type have no fixed order
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"map.Destroying", "shop.Destroying"}));
+  ASSERT_EQ(vm.GetRegisteredViews().size(), 1u);
+  EXPECT_EQ(vm.GetRegisteredViews()[0], vm.GetView<DialogView>());
+  EXPECT_TRUE(vm.GetLayerViews(2).empty());
+}
+
+TEST_F(ViewManagerTest, TypedHideAllRefusesViewsOfAnotherType) {
+  vm.Open<DialogView>(1, std::any());
+  vm.Open<ShopView>(1, std::any());
+  vm.GetView<DialogView>()->important = true;
+  Calls().clear();
+  EXPECT_THROW(vm.HideAll<DialogView>([](DialogView* d) { return !d->important; }), InvalidCastError);
+  vm.HideAll<RecordingView>([](RecordingView* v) { return v->Label() == "shop"; });
   EXPECT_EQ(Calls(), (std::vector<std::string>{"shop.Hide"}));
-  EXPECT_TRUE(vm.Find<DialogView>()->IsVisible());
-
-  Calls().clear();
-  vm.HideViews<DialogView>(nullptr);  // no filter: every open view, in open order, no cast
-  EXPECT_FALSE(vm.Find<DialogView>()->IsVisible());
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"dialog.Hide", "shop.Hide"}));
-}
-
-TEST_F(ViewManagerTest, UntypedHideViewsAndFilterStepWithoutView) {
-  vm.Open<DialogView>(1, std::any());
-  vm.Open<ShopView>(1, std::any());
-  vm.HideViews([](BaseView& v) { return dynamic_cast<ShopView*>(&v) != nullptr; });
-  EXPECT_TRUE(vm.Find<DialogView>()->IsVisible());
-  EXPECT_FALSE(vm.Find<ShopView>()->IsVisible());
 
   ViewFilterStep<DialogView> step;
   EXPECT_THROW(step.Apply(nullptr), NullReferenceError);
   step.filter = [](DialogView* d) { return d == nullptr; };
-  EXPECT_TRUE(step.Apply(nullptr));  // a null view stays null and is not touched
+  EXPECT_TRUE(step.Apply(nullptr));
 }
 
-TEST_F(ViewManagerTest, SendToViewReachesTheRegisteredHandler) {
-  EXPECT_FALSE(vm.SendToView<DialogView>({1}).has_value());
-  vm.GetHandlers().Register(typeid(DialogView), [](ViewManager& owner, const ViewArgs& args) {
-    return std::any(std::any_cast<int>(args.at(0)) * 2 + (owner.GetOpenViews().empty() ? 0 : 1));
-  });
-  EXPECT_EQ(std::any_cast<int>(vm.SendToView<DialogView>({21})), 42);
-  EXPECT_FALSE(vm.SendToView<ShopView>({}).has_value());
-  EXPECT_THROW(vm.GetHandlers().Send(typeid(ShopView), vm, false, {}), ViewTypeError);
+TEST_F(ViewManagerTest, MessagesReachOpenViewsThroughTheRouter) {
+  struct Inbox : BaseView {
+    void OnMessage(BaseView* sender, const ViewArgs& args) override {
+      got.push_back(std::any_cast<int>(args.at(0)));
+      from = sender;
+    }
+    std::vector<int> got;
+    BaseView* from = reinterpret_cast<BaseView*>(1);
+  };
+  vm.RegisterView<Inbox>("Inbox");
+  vm.SendToView<Inbox>({1});  // not open: ignored
+  EXPECT_THROW(vm.SendToView(typeid(Inbox), false, {1}), ViewManagerException);
+  vm.Open<Inbox>(1, std::any());
+  vm.Hide<Inbox>();
+  vm.SendToView<Inbox>({2});
+  vm.Open<DialogView>(1, std::any());
+  vm.GetView<DialogView>()->SendToView<Inbox>({3});
+  Inbox* inbox = vm.GetView<Inbox>();
+  EXPECT_EQ(inbox->got, (std::vector<int>{2, 3})) << "a hidden view takes messages";
+  EXPECT_EQ(inbox->from, vm.GetView<DialogView>());
 }
 
-TEST_F(ViewManagerTest, PrefabLoaderSuppliesTheViewObject) {
-  std::vector<std::string> asked;
-  vm.SetPrefabLoader([&](const std::string& name) {
-    asked.push_back(name);
-    return engine::GameObject::Create(name + "(Clone)");
-  });
-  vm.Open<MapView>(3, std::any());
-  vm.SetPrefabLoader(nullptr);
-  EXPECT_EQ(asked, std::vector<std::string>{"Map"});
-  EXPECT_EQ(vm.Find<MapView>()->gameObject()->name(), "Map(Clone)");
+TEST_F(ViewManagerTest, LayersAreMadeOnceInIdOrderAndAddingToAMissingOneThrows) {
+  const size_t before = stage.root->GetLayerIds().size();
+  stage.root->CreateLayer(3, "again", true, true);
+  stage.root->CreateLayer(-100, "Preload", true, true);
+  EXPECT_EQ(stage.root->GetLayerIds().size(), before + 1) << "one root per id";
+  EXPECT_EQ(stage.root->GetLayerRoot(3)->gameObject()->name(), "Layer3");
+  EXPECT_EQ(stage.root->GetLayerRoot(-100)->GetSiblingIndex(), 0);
+  auto canvas = stage.root->GetLayerRoot(-100)->GetComponent<engine::Canvas>();
+  ASSERT_TRUE(canvas);
+  EXPECT_TRUE(canvas->overrideSorting);
+  EXPECT_EQ(canvas->sortingOrder, -100);
+  EXPECT_TRUE(stage.root->GetLayerRoot(-100)->GetComponent<engine::GraphicRaycaster>());
+  EXPECT_THROW(stage.root->AddToLayer(engine::GameObject::Create("x"), 42), std::invalid_argument);
+}
+
+TEST_F(ViewManagerTest, PreloadKindsHandOutAPreloadedInstanceOnce) {
+  ::kestrel::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "settings");
+  std::ofstream(dir.path() / "settings" / "ViewPreloadSettings.asset")
+      << R"({"kind": "settings", "type": "ViewPreloadSettings", "name": "ViewPreloadSettings",
+            "fields": {"Lists": {"first": ["Shop"], "second": ["Map", "Dialog"]}}})";
+  ViewPreloadSettings::Register();
+  const auto previousRoot = engine::Resources::Root();
+  engine::Resources::SetRoot(dir.path());
+  ::kestrel::testing::LogCapture log;
+  vm.PreloadViews(1);
+  EXPECT_EQ(log.Errors(), 1u) << "layer -100 is not there yet";
+  EXPECT_FALSE(stage.root->IsPreloaded("Shop"));
+  stage.root->CreateLayer(UIRoot::kPreloadLayer, "Preload", false, false);
+  vm.PreloadViews(1);
+  vm.OnPreloadRequest(std::any(2));
+  EXPECT_THROW(vm.PreloadViews(3), std::invalid_argument);
+  EXPECT_EQ(stage.asked, (std::vector<std::string>{"prefabs/ui/Shop", "prefabs/ui/Map", "prefabs/ui/Dialog"}));
+  auto preloaded = stage.root->GetLayerRoot(UIRoot::kPreloadLayer)->Find("Shop");
+  ASSERT_TRUE(preloaded);
+  EXPECT_FLOAT_EQ(preloaded->localScale().x, 0.0f) << "hidden by scale";
+
+  vm.Open<ShopView>(1, std::any());
+  EXPECT_EQ(vm.GetView<ShopView>()->GetGameObject().get(), preloaded->gameObject().get());
+  EXPECT_EQ(stage.asked.size(), 3u) << "the preloaded instance was taken";
+  vm.Close<ShopView>();
+  vm.Open<ShopView>(1, std::any());
+  EXPECT_EQ(stage.asked.size(), 4u) << "the next open loads anew";
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(previousRoot);
+}
+
+TEST_F(ViewManagerTest, TopViewIsTheHighestShownTrackedViewAndItsChangesAreBroadcast) {
+  std::vector<std::string> names;
+  const Callback<std::string> onTop([&](std::string n) { names.push_back(n); });
+  EventMessenger::AddListener(EventIds::At(19), onTop);
+  std::vector<std::string> watched;
+  TopViewWatcher::Register("MatchResultView", [&](bool on) { watched.push_back(on ? "on" : "off"); });
+  struct Result : BaseView {};
+  struct Fade : BaseView {};
+  vm.RegisterView<Result>("MatchResultView");
+  vm.RegisterView<Fade>("BlackFadeView");
+  vm.Open<Result>(5, std::any());
+  vm.Open<Fade>(2, std::any());
+  vm.Open<ShopView>(6, std::any());  // not a tracked name
+  EXPECT_EQ(stage.root->topViewName(), "MatchResultView");
+  vm.Hide<Result>();
+  EXPECT_EQ(stage.root->topViewName(), "BlackFadeView");
+  vm.Hide<Fade>();
+  EXPECT_EQ(stage.root->topViewName(), "");
+  EXPECT_EQ(names, (std::vector<std::string>{"MatchResultView", "BlackFadeView", ""}));
+  EXPECT_EQ(watched, (std::vector<std::string>{"on", "off"}));
+  EventMessenger::RemoveListener(EventIds::At(19), onTop);
+
+  stage.root->ShowMask(true);
+  EXPECT_EQ(stage.root->GetTopViewName(), UIRoot::kMaskName);
+  stage.root->ShowMask(false);
+  EXPECT_EQ(stage.root->topViewName(), "");
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ void AppContext::OnLocalPlayerEvent(const battle::LocalPlayerEventReport& report
 void AppContext::OnBattleEntered(const battle::BattleEnteredReport& report) {
   session::BattleEntryStore::GetInstance().Store(report.battleData);
   ui::ViewManager& views = ui::ViewManager::GetInstance();
-  if (auto notice = ViewOf(kEntryNoticeView)) views.GetHandlers().Send(*notice, views, true, ui::ViewArgs{0});
+  if (auto notice = ViewOf(kEntryNoticeView)) views.SendToView(*notice, true, ui::ViewArgs{0});
   session::SessionFlagManager::GetInstance().SetFlag(1);
   const std::string& flow = GameApp::GetInstance().GetFlowState();
   if (flow != kBattleFlowState) {

@@ -19,7 +19,7 @@ std::optional<float> AsSeconds(const std::any& a) {
 }
 }  // namespace
 
-void BlackFadeView::OnCreate() {
+void BlackFadeView::OnBindControls() {
   engine::Ref<engine::GameObject> go = gameObject();
   if (!go) return;
   fadeImage_ = TransformFinder::FindChildComponent<engine::Image>(go->transform(), kFadeImageName);
@@ -34,7 +34,7 @@ void BlackFadeView::Hide() {
   if (fadeImage_) fadeImage_->gameObject()->SetActive(false);
 }
 
-void BlackFadeView::OnOpen(const std::any& data) {
+void BlackFadeView::OnShow(const std::any& data) {
   const auto* args = std::any_cast<std::vector<std::any>>(&data);
   if (!args || args->empty()) return;
   const bool* show = std::any_cast<bool>(&(*args)[0]);

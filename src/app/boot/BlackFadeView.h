@@ -14,14 +14,14 @@ namespace kestrel::app {
 
 class BlackFadeView final : public ui::BaseView {
  public:
-  static constexpr std::string_view kPrefabPath = "ui/BlackFadeView";
+  static constexpr std::string_view kPrefabName = "BlackFadeView";
   static constexpr std::string_view kFadeImageName = "Fade";
 
   engine::Ref<engine::Image> fadeImage() const { return fadeImage_; }
 
-  void OnCreate() override;
+  void OnBindControls() override;
   /// `data` is a std::vector<std::any>; no data or an empty array changes nothing.
-  void OnOpen(const std::any& data) override;
+  void OnShow(const std::any& data) override;
   void OnDestroying() override;
 
  private:

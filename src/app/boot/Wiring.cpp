@@ -6,6 +6,7 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/AppPaths.h"
 #include "app/boot/GameScriptApi.h"
+#include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/ScriptEvents.h"
@@ -43,6 +44,7 @@
 #include "ui/LanguageManager.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
+#include "ui/UIRoot.h"
 #include "ui/ViewCommands.h"
 #include "ui/wordfilter/WordFilter.h"
 #include "world/GameMain.h"
@@ -181,6 +183,18 @@ void Wiring::Install() {
   InstallScriptClocks();
   InstallVoice();
   GameScriptApi::Register();
+  InterfaceBinding::Register();
+  // Interface prefabs load through the resource manager; a view's close gives its reference back.
+  ui::UIRoot::SetPrefabSource(
+      {[](const std::string& path) -> engine::Ref<engine::GameObject> {
+         engine::Ref<engine::Object> asset = ResourceManager::GetInstance().Load(path, AssetType::GameObjectType());
+         if (auto* prefab = dynamic_cast<engine::PrefabAsset*>(asset.get())) return prefab->Instantiate();
+         if (auto* go = dynamic_cast<engine::GameObject*>(asset.get())) {
+           return engine::Object::Instantiate(engine::Ref<engine::GameObject>(go));
+         }
+         return nullptr;
+       },
+       [](const std::string& path) { ResourceManager::GetInstance().Unload(path, AssetType::GameObjectType()); }});
   // View filters find a view class's id in the view type map.
   ViewFilter::SetIdLookup(&ui::ViewTypeMap::GetId);
 

@@ -13,11 +13,24 @@ class Canvas final : public Behaviour {
   int sortingOrder = 0;
   float scaleFactor = 1.0f;
   bool overrideSorting = false;
+  bool pixelPerfect = false;
 
   /// The nearest canvas at or above a component's object, or null.
   static Ref<Canvas> Of(const Component* c);
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Canvas(*this)); }
+};
+
+/// Lets pointer hits reach the graphics of its canvas; state only here.
+class GraphicRaycaster final : public Behaviour {
+ public:
+  bool ignoreReversedGraphics = true;
+  /// 0 none; the engine's blocking-object kinds otherwise.
+  int blockingObjects = 0;
+
+  std::unique_ptr<Component> Clone() const override {
+    return std::unique_ptr<Component>(new GraphicRaycaster(*this));
+  }
 };
 
 /// Alpha, interactability and raycast blocking for a subtree. Groups multiply

@@ -41,6 +41,25 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
   Apply();
 }
 
+Vector2 RectTransform::offsetMin() const {
+  return {anchoredPosition_.x - sizeDelta_.x * pivot_.x, anchoredPosition_.y - sizeDelta_.y * pivot_.y};
+}
+Vector2 RectTransform::offsetMax() const {
+  return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
+}
+void RectTransform::SetOffsetMin(Vector2 v) {
+  Vector2 d = v - offsetMin();
+  sizeDelta_ = sizeDelta_ - d;
+  anchoredPosition_ = anchoredPosition_ + Vector2{d.x * (1 - pivot_.x), d.y * (1 - pivot_.y)};
+  Apply();
+}
+void RectTransform::SetOffsetMax(Vector2 v) {
+  Vector2 d = v - offsetMax();
+  sizeDelta_ = sizeDelta_ + d;
+  anchoredPosition_ = anchoredPosition_ + Vector2{d.x * pivot_.x, d.y * pivot_.y};
+  Apply();
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = static_cast<int>(axis);
   Rect p = parentRect();

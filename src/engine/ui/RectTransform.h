@@ -34,6 +34,13 @@ class RectTransform final : public Component {
   void SetPivot(Vector2 v);
   void SetSizeDelta(Vector2 v);
   void SetAnchoredPosition(Vector2 v);
+  /// The lower-left corner's offset from the lower-left anchor, and the
+  /// upper-right corner's from the upper-right anchor.
+  Vector2 offsetMin() const;
+  Vector2 offsetMax() const;
+  /// Moves one corner, keeping the other.
+  void SetOffsetMin(Vector2 v);
+  void SetOffsetMax(Vector2 v);
   /// Sets the size along one axis, keeping the anchors.
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 

@@ -34,6 +34,7 @@
 #include "ui/BaseView.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
+#include "support/ViewStage.h"
 #include "util/SettingsStore.h"
 #include "util/TeamRegistry.h"
 #include "util/VisibilityCullingManager.h"
@@ -53,11 +54,15 @@ const char* kBind = R"(
 )";
 
 class KeptView : public ui::BaseView {};
-class NoticeView : public ui::BaseView {};
+class NoticeView : public ui::BaseView {
+ public:
+  void OnMessage(ui::BaseView*, const ui::ViewArgs& args) override { codes.push_back(std::any_cast<int>(args.at(0))); }
+  std::vector<int> codes;
+};
 class HiddenView : public ui::BaseView {};
 class EntryView : public ui::BaseView {
  public:
-  void OnOpen(const std::any& data) override { battleData = data; }
+  void OnShow(const std::any& data) override { battleData = data; }
   std::any battleData;
 };
 class OtherView : public ui::BaseView {};
@@ -70,9 +75,10 @@ class AppContextSessionTest : public AppContextTest {
     Boot();
     RunUntilRunning();
     ASSERT_EQ(AppLauncher::status(), AppLauncher::kRunning) << AppLauncher::startupError();
+    stage = std::make_unique<::kestrel::testing::ViewStage>();
   }
   void TearDown() override {
-    ui::ViewManager::GetInstance().CloseAll(nullptr);
+    stage.reset();
     ui::ViewTypeMap::Clear();
     session::SessionResetSteps::Clear();
     net::NetSend::ClearPending();
@@ -92,6 +98,7 @@ class AppContextSessionTest : public AppContextTest {
     views.RegisterView<OtherView>("Other");
   }
   AppContext& context() { return AppContext::GetInstance(); }
+  std::unique_ptr<::kestrel::testing::ViewStage> stage;
 };
 
 TEST_F(AppContextSessionTest, InitBuildsTheRootAndTheServicesAndTheLobbyBindsTheScriptsToTheGame) {
@@ -193,9 +200,9 @@ TEST_F(AppContextSessionTest, CleanupSceneKeepsOnlyTheKeptViewAndEndsTheBattle) 
   const int unloads = engine::Resources::UnloadUnusedRequests();
 
   context().CleanupScene();
-  EXPECT_NE(views.Find<KeptView>(), nullptr);
-  EXPECT_EQ(views.Find<OtherView>(), nullptr);
-  EXPECT_EQ(views.Find<NoticeView>(), nullptr);
+  EXPECT_NE(views.GetView<KeptView>(), nullptr);
+  EXPECT_EQ(views.GetView<OtherView>(), nullptr);
+  EXPECT_EQ(views.GetView<NoticeView>(), nullptr);
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(GameFlow::GetInstance().GetReconnectCount(), 0);
   EXPECT_EQ(battle::BattleManager::GetInstance(), nullptr) << "the battle scope ended";
@@ -269,11 +276,8 @@ TEST_F(AppContextSessionTest, EnteringABattleInTheBattleFlowFillsTheTeamsAndOpen
   MapViews();
   ui::ViewManager& views = ui::ViewManager::GetInstance();
   views.Open<HiddenView>(0, std::any());
-  std::vector<int> notices;
-  views.GetHandlers().Register(typeid(NoticeView), [&](ui::ViewManager&, const ui::ViewArgs& args) {
-    notices.push_back(std::any_cast<int>(args.at(0)));
-    return std::any();
-  });
+  views.Open<NoticeView>(0, std::any());
+  views.Hide<NoticeView>();  // a hidden view still takes messages
   std::any sessionData;
   AppContext::BattleSteps battle;
   battle.sessionBattleData = [&](const std::any& data) { sessionData = data; };
@@ -289,14 +293,14 @@ TEST_F(AppContextSessionTest, EnteringABattleInTheBattleFlowFillsTheTeamsAndOpen
   battle::BattleReactions::RaiseBattleEntered(report);
 
   EXPECT_EQ(std::any_cast<std::string>(session::BattleEntryStore::GetInstance().Get()), "battle 9");
-  EXPECT_EQ(notices, std::vector<int>{0});
+  EXPECT_EQ(views.GetView<NoticeView>()->codes, std::vector<int>{0});
   EXPECT_EQ(session::SessionFlagManager::GetInstance().GetFlag(), 1);
   EXPECT_EQ(std::any_cast<std::string>(sessionData), "battle 9");
   util::TeamRegistry& teams = context().GetTeamRegistry();
   EXPECT_EQ(teams.GetPlayerSlot(22), 6) << "the local side (2) takes the second list";
   EXPECT_EQ(teams.GetPlayerSlot(11), -1);
-  EXPECT_FALSE(views.Find<HiddenView>()->IsVisible());
-  auto* entry = views.Find<EntryView>();
+  EXPECT_FALSE(views.GetView<HiddenView>()->IsVisible());
+  auto* entry = views.GetView<EntryView>();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->GetLayer(), AppContext::kEntryOpenLayer);
   EXPECT_EQ(std::any_cast<std::string>(entry->battleData), "battle 9");

@@ -11,6 +11,7 @@
 #include "engine/Tween.h"
 #include "support/LogCapture.h"
 #include "ui/ViewManager.h"
+#include "support/ViewStage.h"
 
 namespace kestrel::app {
 namespace {
@@ -22,8 +23,8 @@ using engine::Ref;
 class BlackFadeViewTest : public ::testing::Test {
  protected:
   BlackFadeViewTest() : clock_(std::make_shared<engine::ManualClock>()), player_(clock_) {
-    vm.RegisterView<BlackFadeView>(std::string(BlackFadeView::kPrefabPath));
-    vm.SetPrefabLoader([](const std::string&) {
+    vm.RegisterView<BlackFadeView>(std::string(BlackFadeView::kPrefabName));
+    stage = std::make_unique<::kestrel::testing::ViewStage>(std::initializer_list<int>{0}, [](const std::string&) {
       auto root = GameObject::Create("BlackFade");
       auto fade = GameObject::Create(std::string(BlackFadeView::kFadeImageName));
       fade->transform()->SetParent(root->transform(), false);
@@ -31,10 +32,10 @@ class BlackFadeViewTest : public ::testing::Test {
       return root;
     });
     Open({});
-    view = vm.Find<BlackFadeView>();
+    view = vm.GetView<BlackFadeView>();
   }
   ~BlackFadeViewTest() override {
-    vm.CloseAll(nullptr);
+    stage.reset();
     engine::Tween::KillAll();
   }
   void Open(std::any data) { vm.Open<BlackFadeView>(0, data); }
@@ -51,6 +52,7 @@ class BlackFadeViewTest : public ::testing::Test {
   engine::Player player_;
   ui::ViewManager& vm = ui::ViewManager::GetInstance();
   BlackFadeView* view = nullptr;
+  std::unique_ptr<::kestrel::testing::ViewStage> stage;
 };
 
 TEST_F(BlackFadeViewTest, FadesFromOpaqueBlackAndHidesWhenDone) {

@@ -14,6 +14,7 @@
 #include "support/LogCapture.h"
 #include "ui/MatchResultView.h"
 #include "ui/ViewManager.h"
+#include "support/ViewStage.h"
 #include "world/GameMain.h"
 
 namespace kestrel::app {
@@ -26,6 +27,7 @@ class ShowcaseTest : public engine::testing::EngineTest {
     platform::SoundEngine::Install(sound);
     MusicState::Init(engine::GameObject::Create("emitter"));
     ui::ViewManager::GetInstance().CloseAll(nullptr);
+    stage = std::make_unique<::kestrel::testing::ViewStage>();
     battle::DelayedCall::Clear();
     render::ModelLoader::SetCharacterBuilder([this](const render::ModelRequest& r) {
       numbers.push_back(r.number);
@@ -46,6 +48,7 @@ class ShowcaseTest : public engine::testing::EngineTest {
     EventMessenger::AddListener(EventIds::At(87), Callback<>([this] { ++opened; }));
   }
   void TearDown() override {
+    stage.reset();
     EventMessenger::Cleanup();  // the listeners hold this fixture
     battle::DelayedCall::Clear();
     render::ModelLoader::SetCharacterBuilder(nullptr);
@@ -86,6 +89,7 @@ class ShowcaseTest : public engine::testing::EngineTest {
   std::vector<int> numbers;
   std::vector<std::string> announced;
   int opened = 0;
+  std::unique_ptr<::kestrel::testing::ViewStage> stage;
 };
 
 TEST_F(ShowcaseTest, SevenEntriesBuildSevenModelsAndPlaceFive) {
@@ -126,7 +130,7 @@ TEST_F(ShowcaseTest, TheSequenceRunsOneSecondThenEightLater) {
     Run(0.25);
     EXPECT_EQ(opened, 1) << "at the first tick after 1.0 s";
     EXPECT_EQ(MusicState::GetState(), c.music);
-    auto* view = ui::ViewManager::GetInstance().Find<ui::MatchResultView>();
+    auto* view = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetLayer(), 5);
     const auto& args = std::any_cast<const ui::ViewArgs&>(view->GetData());

@@ -1,0 +1,89 @@
+// The interface framework as the scripts see it, through the real VM.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/boot/InterfaceBinding.h"
+#include "engine/EngineFixture.h"
+#include "script/LuaHost.h"
+#include "support/AlertDialogFixture.h"
+#include "support/ViewStage.h"
+#include "ui/AlertDialogView.h"
+#include "ui/AlertQueue.h"
+#include "ui/ViewManager.h"
+
+namespace kestrel::app {
+namespace {
+
+class InterfaceBindingTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    stage = std::make_unique<kestrel::testing::ViewStage>(
+        std::initializer_list<int>{10}, [](const std::string&) { return kestrel::testing::MakeAlertDialogPrefab(); });
+    InterfaceBinding::Register();  // before the environment is made
+    script::LuaHost::GetInstance().Init()->MoveNext();
+  }
+  void TearDown() override {
+    ui::AlertQueue::GetInstance().Release();
+    stage.reset();
+    script::LuaHost::GetInstance().Release();
+  }
+  script::LuaArgs Run(const std::string& code) { return script::LuaHost::GetInstance().DoString(code, "=test"); }
+  ui::AlertRequestPtr Current() { return ui::AlertQueue::GetInstance().Current(); }
+
+  std::unique_ptr<kestrel::testing::ViewStage> stage;
+};
+
+TEST_F(InterfaceBindingTest, TheAlertQueuesShowPicksTheKindByTheArgumentShape) {
+  Run(R"(q = AlertQueue.GetInstance(); q:Show("title", "timed"))");
+  ASSERT_TRUE(Current());
+  EXPECT_EQ(Current()->kind, 2);
+  EXPECT_EQ(Current()->duration, -1);
+  Run(R"(q:Show("title", "two seconds", 2))");
+  EXPECT_EQ(Current()->kind, 2);
+  EXPECT_EQ(Current()->duration, 2);
+  Run(R"(pressed = {}; q:Show("title", "alert", "ok", function() pressed[#pressed + 1] = "ok" end))");
+  EXPECT_EQ(Current()->kind, 1);
+  EXPECT_EQ(Current()->firstLabel, "ok");
+  Run(R"(q:Show("title", "confirm", "yes", "no", nil, function() pressed[#pressed + 1] = "no" end, nil))");
+  EXPECT_EQ(Current()->kind, 0);
+  EXPECT_EQ(Current()->secondLabel, "no");
+  EXPECT_FALSE(Current()->closeAction);
+
+  ui::AlertDialogView* dialog = ui::ViewManager::GetInstance().GetView<ui::AlertDialogView>();
+  ASSERT_NE(dialog, nullptr);
+  engine::PointerEventData e;
+  dialog->secondButton()->OnPointerClick(e);
+  script::LuaArgs r = Run("return #pressed, pressed[1], q:Count()");
+  EXPECT_EQ(r[0].AsInteger(), 1);
+  EXPECT_EQ(r[1].AsString(), "no") << "the replaced alert's callback never ran";
+  EXPECT_EQ(r[2].AsInteger(), 0);
+
+  for (const char* wrong : {R"(q:Show("only one"))", R"(q:Show("a", "b", "c"))", R"(q:Show(1, 2))",
+                            R"(q:Show("a", "b", "c", "d", nil, nil))"}) {
+    EXPECT_THROW(Run(wrong), std::exception) << wrong;
+  }
+  try {
+    Run(R"(q:Show("a", "b", "c"))");
+  } catch (const std::exception& ex) {
+    EXPECT_NE(std::string(ex.what()).find("wrong arguments"), std::string::npos) << ex.what();
+  }
+}
+
+TEST_F(InterfaceBindingTest, ScriptsCreateLayersAndReadTheTopView) {
+  script::LuaArgs r = Run(R"(
+    local root = UIRoot.GetInstance()
+    root:CreateLayer(3, "Panels", true, true)
+    root:ShowMask(true)
+    local top = root:GetTopViewName()
+    root:ShowMask(false)
+    return top, root:GetTopViewName()
+  )");
+  EXPECT_EQ(r[0].AsString(), ui::UIRoot::kMaskName);
+  EXPECT_EQ(r[1].AsString(), "");
+  EXPECT_TRUE(stage->root->HasLayer(3));
+}
+
+}  // namespace
+}  // namespace kestrel::app
