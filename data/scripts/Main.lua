@@ -1,4 +1,10 @@
 -- Second boot chunk: the per-frame function and the tables the game calls.
+
+-- The interface layers: dialogs on 10, hidden preloaded prefabs on -100.
+local interface = UIRoot and UIRoot.GetInstance()
+if interface then
+  for _, id in ipairs({-100, 0, 1, 2, 3, 4, 5, 6, 10}) do interface:CreateLayer(id, "Layer" .. id, true, true) end
+end
 function Tick()
   Boot.ticks = Boot.ticks + 1
 end

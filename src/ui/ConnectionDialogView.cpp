@@ -5,7 +5,7 @@
 
 namespace kestrel::ui {
 
-void ConnectionDialogView::OnOpen(const std::any& data) {
+void ConnectionDialogView::OnShow(const std::any& data) {
   ++opens_;
   if (const Data* d = std::any_cast<Data>(&data)) {
     data_ = *d;

@@ -23,7 +23,7 @@ class ConnectionDialogView final : public BaseView {
     std::function<void()> callback;
   };
 
-  void OnOpen(const std::any& data) override;
+  void OnShow(const std::any& data) override;
 
   const Data& GetData() const { return data_; }
   int OpenCount() const { return opens_; }

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/TopViewWatcher.h"
 #include "core/TransformUtil.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -74,6 +75,11 @@ std::string JoinPath(const std::string& prefix, const std::string& folder, const
 
 }  // namespace
 
+void RegisterInterfaceComponents() {
+  engine::ComponentRegistry::Register<UIRoot>("UIRoot");
+  engine::ComponentRegistry::Register<WideScreenScaler>("WideScreenScaler");
+}
+
 void UIRoot::SetPrefabSource(PrefabSource source) {
   Source() = source.instantiate ? std::move(source) : DefaultSource();
 }
@@ -118,6 +124,7 @@ void UIRoot::Awake() {
   }
   Instance() = engine::Ref<UIRoot>(this);
   registered_ = true;
+  engine::Object::DontDestroyOnLoad(engine::Ref<engine::Object>(gameObject().get()));
   CacheComponents();
 }
 

@@ -19,6 +19,9 @@
 
 namespace kestrel::ui {
 
+/// Registers the interface root and the screen-fit scaler for scene files (idempotent).
+void RegisterInterfaceComponents();
+
 class UIRoot final : public engine::Behaviour {
  public:
   static constexpr const char* kObjectName = "UIRoot";

@@ -163,6 +163,11 @@ class ViewManager final : public Singleton<ViewManager>, public ModuleBase {
   T* GetView() const {
     return dynamic_cast<T*>(GetView(typeid(T)));
   }
+  /// Former name of GetView, kept for the session tests.
+  template <class T>
+  T* Find() const {
+    return GetView<T>();
+  }
   template <class T>
   bool IsViewVisible() const {
     return IsViewVisible(typeid(T));

@@ -25,6 +25,7 @@
 #include "ui/IntroVideoPlayer.h"
 #include "ui/LocalizedText.h"
 #include "ui/ScrollViews.h"
+#include "ui/UIRoot.h"
 
 namespace kestrel::app {
 
@@ -39,6 +40,7 @@ void ClientBoot::RegisterTypes() {
   // Interface objects in scene and prefab files.
   engine::RegisterUiComponents();
   ui::RegisterScrollViews();
+  ui::RegisterInterfaceComponents();
   platform::RegisterSoundComponents();
   engine::RegisterMediaComponents();
   engine::ComponentRegistry::Register<ui::IntroVideoPlayer>("IntroVideoPlayer");

@@ -37,6 +37,7 @@
 #include "ui/HintCenter.h"
 #include "ui/LanguageManager.h"
 #include "ui/ViewManager.h"
+#include "support/ViewStage.h"
 
 namespace kestrel::app::testing {
 
@@ -152,6 +153,7 @@ class SessionTest : public ::testing::Test {
   }
 
   double now_ = 100.0;
+  kestrel::testing::ViewStage views_{{10}};
   peers::LobbyPeer peer_;
   int port_ = 0;
 };
