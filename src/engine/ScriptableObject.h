@@ -19,6 +19,8 @@ class ScriptableObject : public Object {
  public:
   /// The registered type name this instance was made as ("" when made directly).
   const std::string& assetType() const { return assetType_; }
+  /// Called once a settings file has set the fields of a new instance.
+  virtual void OnEnable() {}
 
  protected:
   ScriptableObject() = default;

@@ -218,6 +218,7 @@ std::unique_ptr<ScriptableObject> SerializedAsset::CreateSettings() const {
   if (!o) return nullptr;
   o->SetName(data_->name);
   ApplyFields(*o, data_->type, data_->fields, data_->source);
+  o->OnEnable();
   return o;
 }
 

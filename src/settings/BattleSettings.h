@@ -1,50 +1,1175 @@
 #pragma once
 // The battle settings asset ("settings/BattleSettings" below the resources
-// folder). Without the asset, built-in defaults serve. Main thread only.
+// folder): the battle's tuning that is not per-row config data, 112 fields in
+// the order designers see them. Groups are nested records; the values the
+// server may override are read through getters that ask RowOverrideCache
+// first. Loading derives the crosshair rectangle and the camera poses.
+// Without the asset, built-in defaults serve (logged once). Main thread only.
 
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Color.h"
+#include "engine/Geometry.h"
+#include "engine/Quaternion.h"
 #include "engine/ScriptableObject.h"
+#include "engine/Vector.h"
 
 namespace kestrel::settings {
 
-/// The colours of the battle interface's equipment slots, by look.
+/// The colours of a button set of the battle interface (the equipment slots use the first), by look.
 struct HudSlotColors {
-  engine::Color unavailableBackground{0.2f, 0.2f, 0.2f, 1};
-  engine::Color unavailableForeground{0.5f, 0.5f, 0.5f, 1};
-  engine::Color switchableBackground{0.3f, 0.3f, 0.3f, 1};
+  engine::Color unavailableBackground{0.5f, 0.5f, 0.5f, 0.5f};
+  engine::Color unavailableForeground{1, 1, 1, 0.2921f};
+  engine::Color switchableBackground{1, 1, 1, 1};
   engine::Color switchableForeground{1, 1, 1, 1};
-  engine::Color currentBackground{1, 0.8f, 0.2f, 1};
+  engine::Color currentBackground{1, 0.9215686f, 0.015686275f, 1};
   engine::Color currentForeground{1, 1, 1, 1};
-  float unavailableAlpha = 0.5f;
+  float unavailableAlpha = 0.2f;
+  template <class A>
+  void Fields(A& a) {
+    a("UnavailableBackground", unavailableBackground);
+    a("UnavailableForeground", unavailableForeground);
+    a("SwitchableBackground", switchableBackground);
+    a("SwitchableForeground", switchableForeground);
+    a("CurrentBackground", currentBackground);
+    a("CurrentForeground", currentForeground);
+    a("UnavailableAlpha", unavailableAlpha);
+  }
+};
+
+/// A value derived on first request and kept; a copy starts empty, so it never
+/// points into the object it was copied from.
+template <class T>
+struct DerivedCache {
+  mutable std::optional<T> value;
+  DerivedCache() = default;
+  DerivedCache(const DerivedCache&) {}
+  DerivedCache& operator=(const DerivedCache&) {
+    value.reset();
+    return *this;
+  }
 };
 
 class BattleSettings final : public engine::ScriptableObject {
  public:
   static constexpr const char* kTypeName = "BattleSettings";
   static constexpr const char* kResourcePath = "settings/BattleSettings";
+  static constexpr uint32_t kLastMotionState = 49;
+  /// The design height of the interface, in pixels.
+  static constexpr float kDesignHeight = 1080;
 
-  struct MarkButtonSettings {
-    /// The mark button group's alpha while the mark cools down.
-    float CooldownAlpha = 0.5f;
+  template <size_t N>
+  struct Values {
+    std::array<float, N> V{};
+    template <class A>
+    void Fields(A& a) {
+      a("Values", V);
+    }
+  };
+  struct Empty {
+    template <class A>
+    void Fields(A&) {}
   };
 
-  struct ReplaySettings {
-    /// Seconds a death replay rewinds.
-    float DeathReplayRewind = 6.0f;
-    /// Seconds a round replay rewinds.
-    float RoundReplayRewind = 9.0f;
+  struct LayerMaskGroup {
+    std::array<int32_t, 22> Masks{};
+    /// Mask n, counted from 1.
+    int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
+    template <class A>
+    void Fields(A& a) {
+      a("Masks", Masks);
+    }
+  };
+
+  struct PoseBlendGroup {
+    // Per quantity: the times to leave pose 1, to return to it and to pass between poses 2 and 3.
+    std::array<float, 9> Times{};
+    std::array<float, 3> FollowRates{};
+    float TiltFactorA = 0;
+    float TiltFactorB = 0;
+    float SideOffsetScale = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("Times", Times);
+      a("FollowRates", FollowRates);
+      a("TiltFactorA", TiltFactorA);
+      a("TiltFactorB", TiltFactorB);
+      a("SideOffsetScale", SideOffsetScale);
+    }
+  };
+
+  struct MountedGunGroup {
+    float MountDistance = 0.5f;
+    float LeaveTime = 1.0f;
+    engine::Vector3 MountPosition;
+    engine::Vector3 MountEyePosition;
+    float PanCapsuleHeight = 1.8f;
+    float PanCapsuleRadius = 0.4f;
+    float PanCapsuleLift = 0.1f;
+    template <class A>
+    void Fields(A& a) {
+      a("MountDistance", MountDistance);
+      a("LeaveTime", LeaveTime);
+      a("MountPosition", MountPosition);
+      a("MountEyePosition", MountEyePosition);
+      a("PanCapsuleHeight", PanCapsuleHeight);
+      a("PanCapsuleRadius", PanCapsuleRadius);
+      a("PanCapsuleLift", PanCapsuleLift);
+    }
+  };
+
+  struct ItemNodeRayGroup {
+    float MinNormalDot = 0.5f;
+    float RayExtension = 0.15f;
+    int32_t MaxRays = 5;
+    template <class A>
+    void Fields(A& a) {
+      a("MinNormalDot", MinNormalDot);
+      a("RayExtension", RayExtension);
+      a("MaxRays", MaxRays);
+    }
+  };
+
+  struct FloorHeightGroup {
+    float FirstFloor = 0;
+    float SecondFloor = 0;
+    float Roof = 0;
+    engine::Vector3 OutdoorExtent;
+    template <class A>
+    void Fields(A& a) {
+      a("FirstFloor", FirstFloor);
+      a("SecondFloor", SecondFloor);
+      a("Roof", Roof);
+      a("OutdoorExtent", OutdoorExtent);
+    }
+  };
+
+  struct AccelerationGroup {
+    float Acceleration = 0;
+    float ValueB = 0;
+    float ValueC = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("Acceleration", Acceleration);
+      a("ValueB", ValueB);
+      a("ValueC", ValueC);
+    }
+  };
+
+  struct MoveSpeedGroup {
+    /// Largest speeds: any other state; 3; 4, 5, 35, 36; 2; 18, 19, 27, 28; 41; 46.
+    std::array<float, 7> Speeds{};
+    /// The largest move speed of a motion state.
+    float MaxSpeedFor(int motionState) const;
+    template <class A>
+    void Fields(A& a) {
+      a("Speeds", Speeds);
+    }
+  };
+
+  struct MeleeGroup {
+    float KnifeAttackTime = 0.566f;
+    float KnifeInterruptTime = 0.35f;
+    float ButtAttackTime = 0.966f;
+    float KnifeDisplayTime = 0.2f;
+    float KnifeDamageTime = 0.1f;
+    float ButtDamageTime = 0.3f;
+    float TurnCheckRadius = 0.5f;
+    float ValueH = 3.0f;
+    float ValueI = 700;
+    template <class A>
+    void Fields(A& a) {
+      a("KnifeAttackTime", KnifeAttackTime);
+      a("KnifeInterruptTime", KnifeInterruptTime);
+      a("ButtAttackTime", ButtAttackTime);
+      a("KnifeDisplayTime", KnifeDisplayTime);
+      a("KnifeDamageTime", KnifeDamageTime);
+      a("ButtDamageTime", ButtDamageTime);
+      a("TurnCheckRadius", TurnCheckRadius);
+      a("ValueH", ValueH);
+      a("ValueI", ValueI);
+    }
+  };
+
+  struct DamageWarningGroup {
+    float RedZone = 0;
+    float WhiteZone = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("RedZone", RedZone);
+      a("WhiteZone", WhiteZone);
+    }
+  };
+
+  struct RetrieveGroup {
+    float EdgeAngle = 0.1f;
+    float MaxDistance = 2.0f;
+    engine::Vector3 BoxSize{0.2f, 0.1f, 0.2f};
+    float MaxSightDistance = 0.5f;
+    template <class A>
+    void Fields(A& a) {
+      a("EdgeAngle", EdgeAngle);
+      a("MaxDistance", MaxDistance);
+      a("BoxSize", BoxSize);
+      a("MaxSightDistance", MaxSightDistance);
+    }
+  };
+
+  struct AimAssistSwitchGroup {
+    bool PreferCharacters = true;
+    bool OnlyWhileFiring = true;
+    bool AssistHead = true;
+    bool DragShiftsTarget = true;
+    bool WhileMoving = false;
+    bool WhileRightPressed = false;
+    float CheckInterval = 1.0f;
+    bool ForceCancelsDrag = false;
+    float ResistanceAngle = 0.7f;
+    bool GetAssistHead() const;
+    template <class A>
+    void Fields(A& a) {
+      a("PreferCharacters", PreferCharacters);
+      a("OnlyWhileFiring", OnlyWhileFiring);
+      a("AssistHead", AssistHead);
+      a("DragShiftsTarget", DragShiftsTarget);
+      a("WhileMoving", WhileMoving);
+      a("WhileRightPressed", WhileRightPressed);
+      a("CheckInterval", CheckInterval);
+      a("ForceCancelsDrag", ForceCancelsDrag);
+      a("ResistanceAngle", ResistanceAngle);
+    }
+  };
+
+  struct AimAssistParameterGroup {
+    float FiringWait = 0.2f;
+    float ReleaseDistance = 0.01f;
+    float RangeA = 10;
+    float RangeB = 0.5f;
+    float HipA = 10;
+    float HipB = 3;
+    float SightA = 10;
+    float SightB = 3;
+    float FormulaAngle = 60;
+    float StopDistance = 1;
+    float GetRangeA() const;
+    float GetRangeB() const;
+    float GetHipA() const;
+    float GetHipB() const;
+    float GetSightA() const;
+    float GetSightB() const;
+    template <class A>
+    void Fields(A& a) {
+      a("FiringWait", FiringWait);
+      a("ReleaseDistance", ReleaseDistance);
+      a("RangeA", RangeA);
+      a("RangeB", RangeB);
+      a("HipA", HipA);
+      a("HipB", HipB);
+      a("SightA", SightA);
+      a("SightB", SightB);
+      a("FormulaAngle", FormulaAngle);
+      a("StopDistance", StopDistance);
+    }
+  };
+
+  struct DragSensitivityGroup {
+    float HorizontalP = 1200;
+    float HorizontalQ = 180;
+    float VerticalP = 540;
+    float VerticalQ = 120;
+    float SniperFactorH = 50;  ///< percent, from 1
+    float SniperFactorV = 50;
+    float ShieldFactorH = 100;
+    float ShieldFactorV = 100;
+    bool RaiseCancelsDownDrag = false;
+    engine::Vector3 AutoDrag;
+    float GetHorizontalP() const;
+    float GetHorizontalQ() const;
+    float GetVerticalP() const;
+    float GetVerticalQ() const;
+    float GetSniperFactorH() const;
+    float GetSniperFactorV() const;
+    template <class A>
+    void Fields(A& a) {
+      a("HorizontalP", HorizontalP);
+      a("HorizontalQ", HorizontalQ);
+      a("VerticalP", VerticalP);
+      a("VerticalQ", VerticalQ);
+      a("SniperFactorH", SniperFactorH);
+      a("SniperFactorV", SniperFactorV);
+      a("ShieldFactorH", ShieldFactorH);
+      a("ShieldFactorV", ShieldFactorV);
+      a("RaiseCancelsDownDrag", RaiseCancelsDownDrag);
+      a("AutoDrag", AutoDrag);
+    }
+  };
+
+  struct DragPanGroup {
+    float Smoothing = 20.0f;
+    int32_t Mode = 0;
+    float PlanASpeed = 0.5f;
+    float PlanACompanion = 0.5f;
+    /// The second plan: sensitivity, slopes, speed bounds and factor.
+    std::array<float, 11> PlanB{1.0f, 0.01f, 0.01f, 1000, 5000, 1.0f, 0.01f, 0.01f, 1000, 5000, 3.0f};
+    float ZeroSpeed = 0.01f;
+    float ChangeFactor = 3.0f;
+    float MinChange = 1.0f;
+    bool LogNoInterpolation = false;
+    bool StartMarksDirty = true;
+    bool StopMarksDirty = true;
+    bool SmoothingOff = true;
+    int32_t HistoryCount = 3;
+    int32_t OptimisationMode = 0;
+    /// Values 1 to 18 in field order (2 is Mode, read through GetMode).
+    float GetValue(int n) const;
+    int32_t GetMode() const;
+    int32_t GetHistoryCount() const;
+    template <class A>
+    void Fields(A& a) {
+      a("Smoothing", Smoothing);
+      a("Mode", Mode);
+      a("PlanASpeed", PlanASpeed);
+      a("PlanACompanion", PlanACompanion);
+      a("PlanB", PlanB);
+      a("ZeroSpeed", ZeroSpeed);
+      a("ChangeFactor", ChangeFactor);
+      a("MinChange", MinChange);
+      a("LogNoInterpolation", LogNoInterpolation);
+      a("StartMarksDirty", StartMarksDirty);
+      a("StopMarksDirty", StopMarksDirty);
+      a("SmoothingOff", SmoothingOff);
+      a("HistoryCount", HistoryCount);
+      a("OptimisationMode", OptimisationMode);
+    }
+  };
+
+  struct PlatformViewGroup {
+    float SkipHeight = 0;
+    std::array<float, 4> Values{};
+    template <class A>
+    void Fields(A& a) {
+      a("SkipHeight", SkipHeight);
+      a("Values", Values);
+    }
+  };
+
+  struct DyingRescueGroup {
+    float BreakJumpHeight = 0;
+    float FallTime = 0;
+    float RescueDistanceSq = 0;
+    float RescueSightDistanceSq = 0;
+    engine::Vector3 DyingBounds;
+    float EdgeOffsetThreshold = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("BreakJumpHeight", BreakJumpHeight);
+      a("FallTime", FallTime);
+      a("RescueDistanceSq", RescueDistanceSq);
+      a("RescueSightDistanceSq", RescueSightDistanceSq);
+      a("DyingBounds", DyingBounds);
+      a("EdgeOffsetThreshold", EdgeOffsetThreshold);
+    }
+  };
+
+  struct ThrowLineGroup {
+    engine::Vector2 StartA;
+    engine::Vector2 StartB;
+    template <class A>
+    void Fields(A& a) {
+      a("StartA", StartA);
+      a("StartB", StartB);
+    }
+  };
+
+  /// A rope throw: the state's total time, when rope and hook appear, when the view is pulled.
+  struct RopeThrow {
+    float Total = 0.83f;
+    float Appear = 0.2f;
+    float Pull = 0.2f;
+    template <class A>
+    void Fields(A& a) {
+      a("Total", Total);
+      a("Appear", Appear);
+      a("Pull", Pull);
+    }
+  };
+
+  struct RopeGroup {
+    float WallDistance = 0.8f;
+    float WallTopHeight = 0.7f;
+    float RoofHeight = 0.7f;
+    float RailingHeight = 0.7f;
+    float IndoorHeight = 0.7f;
+    float MaxFacingAngle = 1.0472f;  ///< radians
+    RopeThrow GroundThrow;
+    RopeThrow RoofThrow;
+    RopeThrow IndoorThrow;
+    float IndoorDisplacement = 0.2f;
+    RopeThrow RailingThrow;
+    float GroundToRope = 0.8f;
+    float RoofToRopeA = 0.4f;
+    float RoofToRopeB = 0.4f;
+    float WindowToRope = 0.8f;
+    std::array<float, 3> RailingToRope{0.4333f, 0.6333f, 1.2667f};
+    float RopeToGround = 0.4f;
+    float RopeToRoofA = 0.2f;
+    float RopeToRoofB = 0.2f;
+    float WindowSwingBack = 0.5f;
+    float WindowSwingIn = 0.4f;
+    float FlipTime = 0.2f;
+    float ValueA = 0.2f;
+    float ValueB = 0.4f;
+    engine::Vector3 UprightBase{-10, 0, 0};
+    engine::Vector3 InvertedBase{80, 0, 180};
+    float UprightPitchMin = -10;
+    float UprightPitchMax = 80;
+    float InvertedPitchMin = -10;
+    float InvertedPitchMax = 80;
+    /// Throws from the ground, a roof, indoors, a railing; entries from the same.
+    std::array<float, 8> TargetPitches{80, 80, 80, 0, 80, 80, 80, 0};
+    float UpperLeaveUpright = 0.5f;
+    float UpperLeaveInverted = 0.5f;
+    float LowerLeaveUpright = 0.5f;
+    float LowerLeaveInverted = 0.5f;
+    float TurnUpper = 0.6f;
+    float TurnLower = 0.6f;
+    float GroundLeaveDistance = 0.28f;
+    float EavesDistance = 0.5f;
+    float RailingThrowDistance = 0.5f;
+    float ValueC = 1.4f;
+    float PoseHeight = 1.0f;
+    engine::Vector3 VectorA{0, -0.2f, 0.3f};
+    engine::Vector3 VectorB{40, 0, 0};
+    template <class A>
+    void Fields(A& a) {
+      a("WallDistance", WallDistance);
+      a("WallTopHeight", WallTopHeight);
+      a("RoofHeight", RoofHeight);
+      a("RailingHeight", RailingHeight);
+      a("IndoorHeight", IndoorHeight);
+      a("MaxFacingAngle", MaxFacingAngle);
+      a("GroundThrow", GroundThrow);
+      a("RoofThrow", RoofThrow);
+      a("IndoorThrow", IndoorThrow);
+      a("IndoorDisplacement", IndoorDisplacement);
+      a("RailingThrow", RailingThrow);
+      a("GroundToRope", GroundToRope);
+      a("RoofToRopeA", RoofToRopeA);
+      a("RoofToRopeB", RoofToRopeB);
+      a("WindowToRope", WindowToRope);
+      a("RailingToRope", RailingToRope);
+      a("RopeToGround", RopeToGround);
+      a("RopeToRoofA", RopeToRoofA);
+      a("RopeToRoofB", RopeToRoofB);
+      a("WindowSwingBack", WindowSwingBack);
+      a("WindowSwingIn", WindowSwingIn);
+      a("FlipTime", FlipTime);
+      a("ValueA", ValueA);
+      a("ValueB", ValueB);
+      a("UprightBase", UprightBase);
+      a("InvertedBase", InvertedBase);
+      a("UprightPitchMin", UprightPitchMin);
+      a("UprightPitchMax", UprightPitchMax);
+      a("InvertedPitchMin", InvertedPitchMin);
+      a("InvertedPitchMax", InvertedPitchMax);
+      a("TargetPitches", TargetPitches);
+      a("UpperLeaveUpright", UpperLeaveUpright);
+      a("UpperLeaveInverted", UpperLeaveInverted);
+      a("LowerLeaveUpright", LowerLeaveUpright);
+      a("LowerLeaveInverted", LowerLeaveInverted);
+      a("TurnUpper", TurnUpper);
+      a("TurnLower", TurnLower);
+      a("GroundLeaveDistance", GroundLeaveDistance);
+      a("EavesDistance", EavesDistance);
+      a("RailingThrowDistance", RailingThrowDistance);
+      a("ValueC", ValueC);
+      a("PoseHeight", PoseHeight);
+      a("VectorA", VectorA);
+      a("VectorB", VectorB);
+    }
+  };
+
+  struct EffectGroup {
+    /// Impact points, character hit, bullet trail, bullet hole, injury and death, warning, falling
+    /// and ground effects of hit scenery, explosives, melee, destructibles, carts and cameras.
+    std::array<bool, 12> Categories{};
+    float ScaleA = 1.0f;
+    float ScaleB = 1.0f;
+    int32_t MaxCount = 20;
+    float FadeA = 0.5f;
+    float FadeB = 0.5f;
+    template <class A>
+    void Fields(A& a) {
+      a("Categories", Categories);
+      a("ScaleA", ScaleA);
+      a("ScaleB", ScaleB);
+      a("MaxCount", MaxCount);
+      a("FadeA", FadeA);
+      a("FadeB", FadeB);
+    }
+  };
+
+  struct CharacterGroupEValues {
+    std::array<float, 6> Values{};
+    engine::Vector3 Vector;
+    template <class A>
+    void Fields(A& a) {
+      a("Values", Values);
+      a("Vector", Vector);
+    }
+  };
+
+  struct TraversalGroupValues {
+    /// The 9th is the largest angle, in degrees, between an anchor's facing and an entry.
+    std::array<float, 10> Values{};
+    engine::Vector3 AnchorOffset;
+    float AnchorDistance = 0;
+    float MaxEntryAngle() const { return Values[8]; }
+    template <class A>
+    void Fields(A& a) {
+      a("Values", Values);
+      a("AnchorOffset", AnchorOffset);
+      a("AnchorDistance", AnchorDistance);
+    }
+  };
+
+  struct WeightFadeGroup {
+    float FadeOutTime = 0;
+    float ValueB = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("FadeOutTime", FadeOutTime);
+      a("ValueB", ValueB);
+    }
+  };
+
+  struct ItemGroupBValues {
+    bool Flag = false;
+    std::array<float, 3> Values{};
+    template <class A>
+    void Fields(A& a) {
+      a("Flag", Flag);
+      a("Values", Values);
+    }
+  };
+
+  struct SharedGroup {
+    /// The 2nd, 4th, 5th, 6th and 7th are view refresh numbers; the others are not read.
+    std::array<int32_t, 8> Values{};
+    template <class A>
+    void Fields(A& a) {
+      a("Values", Values);
+    }
+  };
+
+  struct InterfaceGroup {
+    engine::Vector3 VectorA;
+    engine::Vector3 VectorB;
+    std::array<float, 6> Values{200, 180, 180, 180, 10, 2};
+    std::array<float, 3> RangedValues{};
+    float MarkerHeightOffset = 0;
+    float ValueK = 0;
+    float ValueL = 0;
+    int32_t SilentWalkRadius = 50;
+    int32_t RunRadius = 275;
+    int32_t RunFlashRadius = 108;
+    int32_t RunFlashLowRadius = 210;
+    int32_t RunLowRadius = 600;
+    std::string ReferenceA;
+    int32_t MoveLockDistance = 108;
+    engine::Vector2 MoveLockOffset;
+    float DyingDuration = 60;
+    std::string ReferenceB;
+    float RoundReplayDelay = 1.0f;
+    float DeathFreezeDistance = 0.5f;
+    /// Seconds the death and the round replay rewind.
+    uint32_t DeathReplayRewind = 12;
+    uint32_t RoundReplayRewind = 10;
+    float FirstZoomEnd = 1.2f;
+    float FirstZoomTime = 0.1f;
+    float SecondZoomEnd = 1.3f;
+    float SecondZoomTime = 0.5f;
+    float FreezeAngle = 5;
+    float FreezeHold = 3;
+    float ReplayBefore = 5;
+    float ReplayAfter = 2;
+    float BlackFade = 0.8f;
+    float ItemViewHeight = 1.0f;
+    float ItemViewRadius = 2.0f;
+    /// Keys (time, value) of the skill button's blink.
+    std::vector<engine::Vector2> BlinkCurve;
+    HudSlotColors SlotColors;
+    HudSlotColors SecondSlotColors;
+    float ValueM = 1.5f;
+    float ValueN = 180;
+    // The joystick radii, scaled by the server's multipliers when it sent them.
+    int32_t GetSilentWalkRadius() const;
+    int32_t GetRunRadius() const;
+    int32_t GetRunFlashRadius() const;
+    int32_t GetRunFlashLowRadius() const;
+    int32_t GetRunLowRadius() const;
+    template <class A>
+    void Fields(A& a) {
+      a("VectorA", VectorA);
+      a("VectorB", VectorB);
+      a("Values", Values);
+      a("RangedValues", RangedValues);
+      a("MarkerHeightOffset", MarkerHeightOffset);
+      a("ValueK", ValueK);
+      a("ValueL", ValueL);
+      a("SilentWalkRadius", SilentWalkRadius);
+      a("RunRadius", RunRadius);
+      a("RunFlashRadius", RunFlashRadius);
+      a("RunFlashLowRadius", RunFlashLowRadius);
+      a("RunLowRadius", RunLowRadius);
+      a("ReferenceA", ReferenceA);
+      a("MoveLockDistance", MoveLockDistance);
+      a("MoveLockOffset", MoveLockOffset);
+      a("DyingDuration", DyingDuration);
+      a("ReferenceB", ReferenceB);
+      a("RoundReplayDelay", RoundReplayDelay);
+      a("DeathFreezeDistance", DeathFreezeDistance);
+      a("DeathReplayRewind", DeathReplayRewind);
+      a("RoundReplayRewind", RoundReplayRewind);
+      a("FirstZoomEnd", FirstZoomEnd);
+      a("FirstZoomTime", FirstZoomTime);
+      a("SecondZoomEnd", SecondZoomEnd);
+      a("SecondZoomTime", SecondZoomTime);
+      a("FreezeAngle", FreezeAngle);
+      a("FreezeHold", FreezeHold);
+      a("ReplayBefore", ReplayBefore);
+      a("ReplayAfter", ReplayAfter);
+      a("BlackFade", BlackFade);
+      a("ItemViewHeight", ItemViewHeight);
+      a("ItemViewRadius", ItemViewRadius);
+      a("BlinkCurve", BlinkCurve);
+      a("SlotColors", SlotColors);
+      a("SecondSlotColors", SecondSlotColors);
+      a("ValueM", ValueM);
+      a("ValueN", ValueN);
+    }
+  };
+
+  struct SkillButtonGroup {
+    engine::Color ButtonColor;
+    /// An objective point takes its colour from here by index.
+    std::vector<engine::Color> ButtonColors;
+    float WeaponColorValue = 0;
+    /// The mark and jump buttons' alpha while they cool down.
+    float CooldownAlpha = 0.5f;
+    std::string DeadMateIcon;
+    float DeadMateIconValue = 0;
+    engine::Vector2 SecondaryOffset;
+    template <class A>
+    void Fields(A& a) {
+      a("ButtonColor", ButtonColor);
+      a("ButtonColors", ButtonColors);
+      a("WeaponColorValue", WeaponColorValue);
+      a("CooldownAlpha", CooldownAlpha);
+      a("DeadMateIcon", DeadMateIcon);
+      a("DeadMateIconValue", DeadMateIconValue);
+      a("SecondaryOffset", SecondaryOffset);
+    }
+  };
+
+  struct PlacementGroup {
+    int32_t SightMask = 0;
+    int32_t GroundMask = 0;
+    float Unevenness = 0.05f;
+    float BoxLift = 0.001f;
+    std::string Placeholder;
+    int32_t CharacterMask = 0;
+    float RayWidth = 0.05f;
+    float HoleRadius = 0.3f;
+    float StepHeight = 0.3f;
+    float RadiusFactor = 1.0f;
+    engine::Vector3 PointA{0, 0.5537381f, 0.028764427f};
+    engine::Vector3 PointB{0, 0.5537381f, -1.1517687f};
+    float ValueM = 0.2097f;
+    template <class A>
+    void Fields(A& a) {
+      a("SightMask", SightMask);
+      a("GroundMask", GroundMask);
+      a("Unevenness", Unevenness);
+      a("BoxLift", BoxLift);
+      a("Placeholder", Placeholder);
+      a("CharacterMask", CharacterMask);
+      a("RayWidth", RayWidth);
+      a("HoleRadius", HoleRadius);
+      a("StepHeight", StepHeight);
+      a("RadiusFactor", RadiusFactor);
+      a("PointA", PointA);
+      a("PointB", PointB);
+      a("ValueM", ValueM);
+    }
+  };
+
+  struct WorldGroupBValues {
+    engine::Vector3 VectorA{0.5f, 1.0f, 1.44f};
+    float ValueB = 0.25f;
+    float ValueC = 0.7f;
+    engine::Vector3 AnglesA;
+    float ValueD = 0.3f;
+    engine::Vector3 AnglesB;
+    float ValueE = 0.03f;
+    engine::Vector3 AnglesC;
+    std::array<engine::Vector3, 12> Vectors{};
+    int32_t IntA = 7;
+    int32_t IntB = 8;
+    int32_t IntC = 9;
+    float Limit = std::numeric_limits<float>::infinity();
+    /// The rotations of the three angle vectors, converted on first request.
+    engine::Quaternion RotationA() const;
+    engine::Quaternion RotationB() const;
+    engine::Quaternion RotationC() const;
+    template <class A>
+    void Fields(A& a) {
+      a("VectorA", VectorA);
+      a("ValueB", ValueB);
+      a("ValueC", ValueC);
+      a("AnglesA", AnglesA);
+      a("ValueD", ValueD);
+      a("AnglesB", AnglesB);
+      a("ValueE", ValueE);
+      a("AnglesC", AnglesC);
+      a("Vectors", Vectors);
+      a("IntA", IntA);
+      a("IntB", IntB);
+      a("IntC", IntC);
+      a("Limit", Limit);
+    }
+
+   private:
+    DerivedCache<engine::Quaternion> rotations_[3];
+  };
+
+  struct HintTextIdGroup {
+    int32_t ProneNotHere = 23;
+    int32_t ProneWithItem = 34;
+    int32_t ProneNotHereB = 22;
+    int32_t StandNotHere = 49;
+    int32_t DrawWhileProne = 35;
+    int32_t DeviceCanPlace = 36;
+    int32_t DeviceCannotPlace = 37;
+    int32_t SurfaceIndestructible = 38;
+    int32_t NoRoom = 39;
+    int32_t LowAmmo = 44;
+    int32_t NoAmmo = 45;
+    int32_t Reload = 46;
+    int32_t AmmoInsufficient = 50;
+    int32_t RopeCannotTurn = 60;
+    int32_t JammerCanThrow = 10500;
+    int32_t JammerCannotThrow = 10501;
+    int32_t JammerTargetTaken = 10502;
+    int32_t JammerTooFar = 10503;
+    int32_t JammerNotMetal = 10504;
+    int32_t RopeUnusable = 43;
+    int32_t PlateOutOfRange = 19301;
+    int32_t PlateBlocked = 39;
+    int32_t LayoutSaved = 200;
+    int32_t LayoutReset = 201;
+    template <class A>
+    void Fields(A& a) {
+      a("ProneNotHere", ProneNotHere);
+      a("ProneWithItem", ProneWithItem);
+      a("ProneNotHereB", ProneNotHereB);
+      a("StandNotHere", StandNotHere);
+      a("DrawWhileProne", DrawWhileProne);
+      a("DeviceCanPlace", DeviceCanPlace);
+      a("DeviceCannotPlace", DeviceCannotPlace);
+      a("SurfaceIndestructible", SurfaceIndestructible);
+      a("NoRoom", NoRoom);
+      a("LowAmmo", LowAmmo);
+      a("NoAmmo", NoAmmo);
+      a("Reload", Reload);
+      a("AmmoInsufficient", AmmoInsufficient);
+      a("RopeCannotTurn", RopeCannotTurn);
+      a("JammerCanThrow", JammerCanThrow);
+      a("JammerCannotThrow", JammerCannotThrow);
+      a("JammerTargetTaken", JammerTargetTaken);
+      a("JammerTooFar", JammerTooFar);
+      a("JammerNotMetal", JammerNotMetal);
+      a("RopeUnusable", RopeUnusable);
+      a("PlateOutOfRange", PlateOutOfRange);
+      a("PlateBlocked", PlateBlocked);
+      a("LayoutSaved", LayoutSaved);
+      a("LayoutReset", LayoutReset);
+    }
+  };
+
+  struct CrosshairGroup {
+    int32_t Width = 0;   ///< reference pixels
+    int32_t Height = 0;  ///< reference pixels
+    float TextOffset = 0;
+    float ValueD = 0;
+    float Fraction = 0;  ///< 0..1
+    /// The frame in viewport units, derived at load.
+    engine::Rect Rect;
+    float ValueG = 0;
+    float ValueH = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("Width", Width);
+      a("Height", Height);
+      a("TextOffset", TextOffset);
+      a("ValueD", ValueD);
+      a("Fraction", Fraction);
+      a("Rect", Rect);
+      a("ValueG", ValueG);
+      a("ValueH", ValueH);
+    }
+  };
+
+  struct DeviceRule {
+    std::array<engine::Vector4, 4> Values{};
+    int32_t Count = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("Values", Values);
+      a("Count", Count);
+    }
+  };
+
+  struct DeviceGroupBValues {
+    engine::Vector3 Position;
+    engine::Vector3 Angles;
+    /// The rotation of the angles, converted on first request.
+    engine::Quaternion Rotation() const;
+    template <class A>
+    void Fields(A& a) {
+      a("Position", Position);
+      a("Angles", Angles);
+    }
+
+   private:
+    DerivedCache<engine::Quaternion> rotation_;
+  };
+
+  struct WorldGroupCValues {
+    std::array<float, 5> Values{};
+    std::string Reference;
+    template <class A>
+    void Fields(A& a) {
+      a("Values", Values);
+      a("Reference", Reference);
+    }
+  };
+
+  struct PoseInput {
+    engine::Vector3 Position;
+    engine::Vector3 Angles;
+    template <class A>
+    void Fields(A& a) {
+      a("Position", Position);
+      a("Angles", Angles);
+    }
+  };
+  struct Pose {
+    engine::Vector3 Position;
+    engine::Quaternion Rotation;
+    template <class A>
+    void Fields(A& a) {
+      a("Position", Position);
+      a("Rotation", Rotation);
+    }
+  };
+  struct CameraPoseGroup {
+    std::array<PoseInput, 5> Inputs{};
+    /// Filled at load from the inputs.
+    std::array<Pose, 5> Poses{};
+    template <class A>
+    void Fields(A& a) {
+      a("Inputs", Inputs);
+      a("Poses", Poses);
+    }
+  };
+
+  struct PlacedRecord {
+    int64_t Key = 0;
+    engine::Vector3 Position;
+    engine::Quaternion Rotation;
+    std::string ReferenceA;
+    std::string ReferenceB;
+    template <class A>
+    void Fields(A& a) {
+      a("Key", Key);
+      a("Position", Position);
+      a("Rotation", Rotation);
+      a("ReferenceA", ReferenceA);
+      a("ReferenceB", ReferenceB);
+    }
+  };
+  struct WorldGroupDValues {
+    std::vector<PlacedRecord> Records;
+    /// The records by key: built once while the game plays, on every request
+    /// otherwise; null when there are none. A repeated key keeps the first.
+    const std::map<int64_t, const PlacedRecord*>* ByKey() const;
+    template <class A>
+    void Fields(A& a) {
+      a("Records", Records);
+    }
+
+   private:
+    DerivedCache<std::map<int64_t, const PlacedRecord*>> byKey_;
+  };
+
+  struct WorldGroupEValues {
+    std::array<int32_t, 13> Block{};
+    float Extra = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("Block", Block);
+      a("Extra", Extra);
+    }
   };
 
   /// Registers the asset type and its fields (idempotent).
   static void Register();
   /// The loaded asset, or the defaults (logged once) when there is none.
   static const BattleSettings& GetInstance();
+  /// The pose height of a motion state 1 to 49; 0, with one error line, for any other.
+  float GetTuningValue(uint32_t motionState) const;
+  /// Derives the crosshair rectangle from the screen and the camera poses from their inputs.
+  void OnLoaded();
+  void OnEnable() override { OnLoaded(); }
 
-  MarkButtonSettings MarkButton;
-  HudSlotColors SlotColors;
-  ReplaySettings Replay;
+  Values<1> ControlGroupA;
+  LayerMaskGroup LayerMasks;
+  bool SessionFlag = false;
+  float StandHeight = 1.45f;
+  float CrouchHeight = 1.0f;
+  float ProneHeight = 0.45f;
+  float AltPoseHeight = 1.45f;
+  float MovementValueA = 0.47f;
+  float SpareValueA = 0.8f;
+  float SpareValueB = 0.8f;
+  float ControlRangeLow = -10.0f;
+  float ControlRangeHigh = 80.0f;
+  float ControlValueA = 0.5f;
+  float ControlValueB = 0.8f;
+  float ControlValueC = 0.2f;
+  float MovementValueB = 0.8f;
+  float MovementValueC = 1.0f;
+  float MovementValueD = 0.8f;
+  float MovementValueE = 1.0f;
+  float PresentationValueA = 0.2f;
+  float BodyHeight = 1.8f;
+  float BodyValueB = 1.3f;
+  float BodyValueC = 1.4f;
+  float BodyValueD = 0.8f;
+  float MovementValueF = 1.0f;
+  float SessionValueA = 0.1f;
+  float DefaultFieldOfView = 60.738f;
+  float DefaultAimFieldOfView = 48.528f;
+  float CharacterRadius = 0.4f;
+  float SharedValueA = 0.3f;
+  float PresentationValueB = 0.2f;
+  float PresentationValueC = 0.07f;
+  float SpareValueC = 0.33f;
+  float PresentationValueD = 2.2f;
+  float MeshValueA = 0.3f;
+  Values<1> SettingsGroupA;  ///< the blink speed of an objective point's marker colour
+  PoseBlendGroup PoseBlendSettings;
+  MountedGunGroup MountedGunSettings;
+  ItemNodeRayGroup ItemNodeRaySettings;
+  FloorHeightGroup FloorHeightSettings;
+  AccelerationGroup AccelerationSettings;
+  MoveSpeedGroup MoveSpeedSettings;
+  MeleeGroup MeleeSettings;
+  DamageWarningGroup DamageWarningSettings;
+  RetrieveGroup RetrieveSettings;
+  Values<3> SpareGroupC;
+  AimAssistSwitchGroup AimAssistSwitches;
+  AimAssistParameterGroup AimAssistParameters;
+  Values<2> AimAssistGroupB;
+  Empty SpareGroupD;
+  Values<6> WorldGroupA;
+  int32_t WorldMaskA = 0;
+  DragSensitivityGroup DragSensitivitySettings;
+  DragPanGroup DragPanSettings;
+  Values<1> TargetProbeSettings;
+  Values<17> MovementGroupA;
+  PlatformViewGroup PlatformViewSettings;
+  DyingRescueGroup DyingRescueSettings;
+  ThrowLineGroup ThrowLineOffsets;
+  RopeGroup RopeSettings;
+  Empty SpareGroupF;
+  float CharacterValueA = 0.3f;
+  float MovementValueG = 1.0f;
+  EffectGroup EffectSettings;
+  float ItemValueC = 0.03f;
+  int32_t SpareValueD = 0;
+  CharacterGroupEValues CharacterGroupE;
+  Values<2> PresentationGroupA;
+  Values<4> PresentationGroupB;
+  Values<3> DeviceGroupA;
+  Empty SpareGroupG;
+  TraversalGroupValues TraversalGroup;
+  Values<8> SettingsGroupB;  ///< the target view camera's timing
+  WeightFadeGroup WeightFadeSettings;
+  ItemGroupBValues ItemGroupB;
+  SharedGroup SharedGroupA;
+  InterfaceGroup InterfaceSettings;
+  SkillButtonGroup SkillButtonSettings;
+  PlacementGroup PlacementChecks;
+  WorldGroupBValues WorldGroupB;
+  HintTextIdGroup HintTextIds;
+  CrosshairGroup CrosshairFrame;
+  int32_t SpareCount = 3;
+  Values<8> PresentationGroupC;
+  std::string AssetPathA = "Battle/SpawnPoint";
+  std::string AssetPathB = "Battle/SpawnArea";
+  std::string AssetPathC = "Characters/CharacterRoot";
+  DeviceRule DeviceRuleA;
+  std::array<int32_t, 6> DeviceCountsA{};
+  DeviceRule DeviceRuleB;
+  DeviceRule DeviceRuleC;
+  DeviceRule DeviceRuleD;
+  DeviceRule DeviceRuleE;
+  std::array<int32_t, 6> DeviceCountsB{};
+  DeviceRule DeviceRuleF;
+  DeviceRule DeviceRuleG;
+  std::array<int32_t, 7> DeviceTail{};
+  DeviceGroupBValues DeviceGroupB;
+  Empty DeviceGroupC;
+  Empty MeshGroupE;
+  Values<6> MeshGroupF;
+  WorldGroupCValues WorldGroupC;
+  Values<2> PresentationGroupD;
+  Values<3> WeaponGroupC{{{2.0f, 0.5f, 15.0f}}};
+  bool AudioEnabled = false;
+  float MinSwitchDuration = 0.3f;
+  Values<2> BattleGroupD;
+  CameraPoseGroup CameraPoses;
+  WorldGroupDValues WorldGroupD;
+  Empty PresentationGroupE;
+  Values<2> DeviceGroupD;
+  WorldGroupEValues WorldGroupE;
+
+  template <class A>
+  void Fields(A& a);
 };
+
+template <class A>
+void BattleSettings::Fields(A& a) {
+  a("ControlGroupA", ControlGroupA);
+  a("LayerMasks", LayerMasks);
+  a("SessionFlag", SessionFlag);
+  a("StandHeight", StandHeight);
+  a("CrouchHeight", CrouchHeight);
+  a("ProneHeight", ProneHeight);
+  a("AltPoseHeight", AltPoseHeight);
+  a("MovementValueA", MovementValueA);
+  a("SpareValueA", SpareValueA);
+  a("SpareValueB", SpareValueB);
+  a("ControlRangeLow", ControlRangeLow);
+  a("ControlRangeHigh", ControlRangeHigh);
+  a("ControlValueA", ControlValueA);
+  a("ControlValueB", ControlValueB);
+  a("ControlValueC", ControlValueC);
+  a("MovementValueB", MovementValueB);
+  a("MovementValueC", MovementValueC);
+  a("MovementValueD", MovementValueD);
+  a("MovementValueE", MovementValueE);
+  a("PresentationValueA", PresentationValueA);
+  a("BodyHeight", BodyHeight);
+  a("BodyValueB", BodyValueB);
+  a("BodyValueC", BodyValueC);
+  a("BodyValueD", BodyValueD);
+  a("MovementValueF", MovementValueF);
+  a("SessionValueA", SessionValueA);
+  a("DefaultFieldOfView", DefaultFieldOfView);
+  a("DefaultAimFieldOfView", DefaultAimFieldOfView);
+  a("CharacterRadius", CharacterRadius);
+  a("SharedValueA", SharedValueA);
+  a("PresentationValueB", PresentationValueB);
+  a("PresentationValueC", PresentationValueC);
+  a("SpareValueC", SpareValueC);
+  a("PresentationValueD", PresentationValueD);
+  a("MeshValueA", MeshValueA);
+  a("SettingsGroupA", SettingsGroupA);
+  a("PoseBlendSettings", PoseBlendSettings);
+  a("MountedGunSettings", MountedGunSettings);
+  a("ItemNodeRaySettings", ItemNodeRaySettings);
+  a("FloorHeightSettings", FloorHeightSettings);
+  a("AccelerationSettings", AccelerationSettings);
+  a("MoveSpeedSettings", MoveSpeedSettings);
+  a("MeleeSettings", MeleeSettings);
+  a("DamageWarningSettings", DamageWarningSettings);
+  a("RetrieveSettings", RetrieveSettings);
+  a("SpareGroupC", SpareGroupC);
+  a("AimAssistSwitches", AimAssistSwitches);
+  a("AimAssistParameters", AimAssistParameters);
+  a("AimAssistGroupB", AimAssistGroupB);
+  a("SpareGroupD", SpareGroupD);
+  a("WorldGroupA", WorldGroupA);
+  a("WorldMaskA", WorldMaskA);
+  a("DragSensitivitySettings", DragSensitivitySettings);
+  a("DragPanSettings", DragPanSettings);
+  a("TargetProbeSettings", TargetProbeSettings);
+  a("MovementGroupA", MovementGroupA);
+  a("PlatformViewSettings", PlatformViewSettings);
+  a("DyingRescueSettings", DyingRescueSettings);
+  a("ThrowLineOffsets", ThrowLineOffsets);
+  a("RopeSettings", RopeSettings);
+  a("SpareGroupF", SpareGroupF);
+  a("CharacterValueA", CharacterValueA);
+  a("MovementValueG", MovementValueG);
+  a("EffectSettings", EffectSettings);
+  a("ItemValueC", ItemValueC);
+  a("SpareValueD", SpareValueD);
+  a("CharacterGroupE", CharacterGroupE);
+  a("PresentationGroupA", PresentationGroupA);
+  a("PresentationGroupB", PresentationGroupB);
+  a("DeviceGroupA", DeviceGroupA);
+  a("SpareGroupG", SpareGroupG);
+  a("TraversalGroup", TraversalGroup);
+  a("SettingsGroupB", SettingsGroupB);
+  a("WeightFadeSettings", WeightFadeSettings);
+  a("ItemGroupB", ItemGroupB);
+  a("SharedGroupA", SharedGroupA);
+  a("InterfaceSettings", InterfaceSettings);
+  a("SkillButtonSettings", SkillButtonSettings);
+  a("PlacementChecks", PlacementChecks);
+  a("WorldGroupB", WorldGroupB);
+  a("HintTextIds", HintTextIds);
+  a("CrosshairFrame", CrosshairFrame);
+  a("SpareCount", SpareCount);
+  a("PresentationGroupC", PresentationGroupC);
+  a("AssetPathA", AssetPathA);
+  a("AssetPathB", AssetPathB);
+  a("AssetPathC", AssetPathC);
+  a("DeviceRuleA", DeviceRuleA);
+  a("DeviceCountsA", DeviceCountsA);
+  a("DeviceRuleB", DeviceRuleB);
+  a("DeviceRuleC", DeviceRuleC);
+  a("DeviceRuleD", DeviceRuleD);
+  a("DeviceRuleE", DeviceRuleE);
+  a("DeviceCountsB", DeviceCountsB);
+  a("DeviceRuleF", DeviceRuleF);
+  a("DeviceRuleG", DeviceRuleG);
+  a("DeviceTail", DeviceTail);
+  a("DeviceGroupB", DeviceGroupB);
+  a("DeviceGroupC", DeviceGroupC);
+  a("MeshGroupE", MeshGroupE);
+  a("MeshGroupF", MeshGroupF);
+  a("WorldGroupC", WorldGroupC);
+  a("PresentationGroupD", PresentationGroupD);
+  a("WeaponGroupC", WeaponGroupC);
+  a("AudioEnabled", AudioEnabled);
+  a("MinSwitchDuration", MinSwitchDuration);
+  a("BattleGroupD", BattleGroupD);
+  a("CameraPoses", CameraPoses);
+  a("WorldGroupD", WorldGroupD);
+  a("PresentationGroupE", PresentationGroupE);
+  a("DeviceGroupD", DeviceGroupD);
+  a("WorldGroupE", WorldGroupE);
+}
 
 }  // namespace kestrel::settings

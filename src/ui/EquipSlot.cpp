@@ -55,7 +55,7 @@ void EquipSlotView::DetachClick() {
 bool EquipSlotView::Init(const engine::Ref<engine::GameObject>& slot, const HudSlotColors* colors) {
   ready_ = false;
   DetachClick();
-  colors_ = colors ? *colors : settings::BattleSettings::GetInstance().SlotColors;
+  colors_ = colors ? *colors : settings::BattleSettings::GetInstance().InterfaceSettings.SlotColors;
   if (!slot) {
     Log::Error("equipment slot: no slot object");
     return false;

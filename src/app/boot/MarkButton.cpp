@@ -42,7 +42,7 @@ void MarkButton::Init(engine::Ref<engine::Transform> root) {
 void MarkButton::Refresh() {
   const float f = world::GameMain::GetInstance().GetWorldServices().GetMarkCooldownFraction();
   if (fillImage_) fillImage_->SetFillAmount(f);
-  if (group_) group_->SetAlpha(f > 0 ? settings::BattleSettings::GetInstance().MarkButton.CooldownAlpha : 1.0f);
+  if (group_) group_->SetAlpha(f > 0 ? settings::BattleSettings::GetInstance().SkillButtonSettings.CooldownAlpha : 1.0f);
 }
 
 void MarkButton::Use() {

@@ -26,8 +26,8 @@ std::unordered_map<std::string, BattleSession::Factory>& Classes() {
 }
 
 float TimelineWindow() {
-  const auto& replay = settings::BattleSettings::GetInstance().Replay;
-  return std::max(replay.DeathReplayRewind, replay.RoundReplayRewind) + 1.0f;
+  const auto& replay = settings::BattleSettings::GetInstance().InterfaceSettings;
+  return static_cast<float>(std::max(replay.DeathReplayRewind, replay.RoundReplayRewind)) + 1.0f;
 }
 }  // namespace
 

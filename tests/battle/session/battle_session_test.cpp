@@ -83,8 +83,8 @@ TEST_F(BattleSessionTest, TheClockTicksOnlyWhileLiveOrReplaying) {
 }
 
 TEST_F(BattleSessionTest, WindowIsOneSecondLongerThanTheLongerRewindAndStateReachesTheConnection) {
-  const auto& replay = settings::BattleSettings::GetInstance().Replay;
-  EXPECT_FLOAT_EQ(Session().GetTimeline().GetWindow(), std::max(replay.DeathReplayRewind, replay.RoundReplayRewind) + 1);
+  const auto& replay = settings::BattleSettings::GetInstance().InterfaceSettings;
+  EXPECT_FLOAT_EQ(Session().GetTimeline().GetWindow(), std::max(replay.DeathReplayRewind, replay.RoundReplayRewind) + 1.0f);
   auto& connection = net::LobbyConnectionManager::GetInstance();
   EXPECT_FALSE(connection.IsBattleRunning());
   Session().SetState(BattleSession::kLive);

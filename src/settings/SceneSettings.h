@@ -1,0 +1,93 @@
+#pragma once
+// The scene settings asset: per-scene data tables read by the battle world,
+// the character core, scene items, world volumes and the mesh renderers.
+// Loaded through the asset provider once and kept; loaded again once the
+// engine has unloaded it. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ScriptableObject.h"
+
+namespace kestrel::settings {
+
+/// A scene name with its value; empty when the text is.
+struct SceneNameEntry {
+  std::string Text;
+  int64_t Value = 0;
+  bool IsEmpty() const { return Text.empty(); }
+  template <class A>
+  void Fields(A& a) {
+    a("Text", Text);
+    a("Value", Value);
+  }
+};
+
+/// A two-part entry of the scene tables: a reference (an asset name) and a value.
+struct SceneEntry {
+  std::string Reference;
+  int64_t Value = 0;
+  template <class A>
+  void Fields(A& a) {
+    a("Reference", Reference);
+    a("Value", Value);
+  }
+};
+
+class SceneSettings final : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "SceneSettings";
+  // The asset's path, in three parts.
+  static constexpr const char* kPathFolder = "settings/";
+  static constexpr const char* kPathPrefix = "Scene";
+  static constexpr const char* kPathName = "Settings";
+  static std::string ResourcePath();
+
+  struct Data {
+    float ValueA = 0.25f;
+    float ValueB = 0.25f;
+    float ValueC = 0.25f;
+    float ValueD = 0;
+    int64_t PairA = 0;
+    int64_t PairB = 0;
+    /// Read at fixed indices (2 to 29).
+    std::vector<SceneEntry> KindTable;
+    std::vector<SceneEntry> VolumeTable;
+    std::vector<SceneEntry> WorldTable;
+    std::vector<SceneNameEntry> SceneNames;
+    std::vector<SceneEntry> PropTable;
+    std::vector<int32_t> IdTable;
+    template <class A>
+    void Fields(A& a) {
+      a("ValueA", ValueA);
+      a("ValueB", ValueB);
+      a("ValueC", ValueC);
+      a("ValueD", ValueD);
+      a("PairA", PairA);
+      a("PairB", PairB);
+      a("KindTable", KindTable);
+      a("VolumeTable", VolumeTable);
+      a("WorldTable", WorldTable);
+      a("SceneNames", SceneNames);
+      a("PropTable", PropTable);
+      a("IdTable", IdTable);
+    }
+  };
+
+  static void Register();
+  /// The loaded asset; null when there is none (the next call tries again).
+  static SceneSettings* GetInstance();
+  /// Kind 27: name 0, 20: 1, 21: 2, 22: 3; any other kind, or a table too
+  /// short for the index (logged), an empty entry.
+  SceneNameEntry GetSceneName(int kind) const;
+
+  Data SceneData;
+
+  template <class A>
+  void Fields(A& a) {
+    a("SceneData", SceneData);
+  }
+};
+
+}  // namespace kestrel::settings
