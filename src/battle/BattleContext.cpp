@@ -1,5 +1,7 @@
 #include "battle/BattleContext.h"
 
+#include "battle/BattleNotice.h"
+#include "battle/CharacterSummary.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -70,6 +72,46 @@ BattleContext::BattleContext() {
 }
 
 BattleContext::~BattleContext() { settings::RowOverrideCache::RestoreAll(); }
+
+bool BattleContext::AddSystem(std::type_index type, std::shared_ptr<void> system) {
+  if (!system) {
+    Log::ErrorFormat("BattleContext: no system object for {0}", type.name());
+    return false;
+  }
+  if (!systems_.emplace(type, std::move(system)).second) {
+    Log::ErrorFormat("BattleContext: a system of {0} is registered already", type.name());
+    return false;
+  }
+  return true;
+}
+
+bool BattleContext::RemoveSystem(std::type_index type) {
+  if (systems_.erase(type) == 0) {
+    Log::ErrorFormat("BattleContext: no system of {0} to remove", type.name());
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<void> BattleContext::GetSystem(std::type_index type) const {
+  auto it = systems_.find(type);
+  return it == systems_.end() ? nullptr : it->second;
+}
+
+int BattleContext::AddNoticeListener(NoticeListener listener) {
+  const int token = nextNoticeToken_++;
+  noticeListeners_.emplace(token, std::move(listener));
+  return token;
+}
+
+void BattleContext::RemoveNoticeListener(int token) { noticeListeners_.erase(token); }
+
+void BattleContext::RaiseNotice(const BattleNotice& notice, const std::any& second) {
+  auto listeners = noticeListeners_;  // a listener may remove itself
+  for (auto& [token, listener] : listeners) {
+    if (listener) listener(notice, second);
+  }
+}
 
 void BattleContext::CreatePlanarWorld() {
   if (!PlanarBuilderSlot()) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "ecs/EntityBehaviour.h"
 #include "ecs/EntityId.h"
 #include "ecs/PackedId.h"
+#include "engine/Quaternion.h"
 #include "engine/Transform.h"
 #include "render/ObservableValue.h"
 
@@ -33,7 +35,15 @@ class IBattleCharacter {
   virtual bool IsDead() const = 0;
   /// The network id of the character's player.
   virtual int GetCharacterId() const { return 0; }
+  virtual engine::Vector3 GetPosition() const { return {}; }
+  virtual engine::Quaternion GetRotation() const { return engine::Quaternion::identity(); }
+  virtual bool HasCurrentItem() const { return false; }
+  /// The equipment id of the item in hand (meaningful while HasCurrentItem).
+  virtual int32_t GetCurrentEquipmentId() const { return 0; }
 };
+
+class CharacterSummary;
+struct BattleNotice;
 
 class IBattleAgent;
 
@@ -162,6 +172,22 @@ class BattleContext {
   void AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref<ecs::EntityBehaviour>& behaviour);
   void AddPartEntity(const ecs::IdIndexPair& key, ecs::EntityId entity);
 
+  /// Battle systems by type: a duplicate type or a null system is logged and refused.
+  bool AddSystem(std::type_index type, std::shared_ptr<void> system);
+  /// False, with an error line, when the type has no system.
+  bool RemoveSystem(std::type_index type);
+  std::shared_ptr<void> GetSystem(std::type_index type) const;
+
+  /// Listeners of the battle's notices (with a second object from the raiser).
+  using NoticeListener = std::function<void(const BattleNotice&, const std::any&)>;
+  int AddNoticeListener(NoticeListener listener);
+  void RemoveNoticeListener(int token);
+  void RaiseNotice(const BattleNotice& notice, const std::any& second = {});
+
+  /// The characters' summaries, set at battle start.
+  void SetSummaries(std::vector<std::shared_ptr<CharacterSummary>> summaries) { summaries_ = std::move(summaries); }
+  const std::vector<std::shared_ptr<CharacterSummary>>& GetSummaries() const { return summaries_; }
+
   const std::string& GetText() const { return text_; }
   int GetSelected() const { return selected_; }
 
@@ -186,6 +212,10 @@ class BattleContext {
   std::shared_ptr<void> planarWorld_;
   SourceRecord sourceRecord_;
   TeamCounts teamCounts_;
+  std::map<std::type_index, std::shared_ptr<void>> systems_;
+  std::map<int, NoticeListener> noticeListeners_;
+  int nextNoticeToken_ = 1;
+  std::vector<std::shared_ptr<CharacterSummary>> summaries_;
 };
 
 }  // namespace kestrel::battle
