@@ -22,6 +22,9 @@
 #include "platform/SoundComponents.h"
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
+#include "settings/BattleSettings.h"
+#include "settings/SceneSettings.h"
+#include "settings/ToolAssets.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/LocalizedText.h"
 #include "ui/ScrollViews.h"
@@ -37,6 +40,9 @@ void ClientBoot::RegisterTypes() {
   RootSettings::Register();
   ScriptCipherSettings::Register();
   BattleLinkAsset::Register();
+  settings::BattleSettings::Register();
+  settings::SceneSettings::Register();
+  settings::RegisterToolAssets();
   // Interface objects in scene and prefab files.
   engine::RegisterUiComponents();
   ui::RegisterScrollViews();
