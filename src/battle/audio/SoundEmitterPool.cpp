@@ -16,10 +16,9 @@ void SoundEmitterPool::Release() {
 }
 
 void SoundEmitterPool::Prewarm() {
-  if (!root_) {
-    root_ = engine::GameObject::Create(kRootName);
-    engine::Object::DontDestroyOnLoad(root_);
-  }
+  if (root_) return;  // started already: a second Init makes no more
+  root_ = engine::GameObject::Create(kRootName);
+  engine::Object::DontDestroyOnLoad(root_);
   for (int i = 0; i < advance_; ++i) idle_.push_back(CreateEmitter());
 }
 

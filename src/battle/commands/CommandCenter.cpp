@@ -82,6 +82,10 @@ void CommandCenter::DecrementItemCount(IProperty<prop::SetItemCount>* target) {
 }
 
 void CommandCenter::SpawnObject(ISceneItemActivation* item) { Submit(SpawnObjectCommand::Get()->Init(item)); }
+
+void CommandCenter::PlayEffect(int effectId, engine::Vector3 position, engine::Quaternion rotation) {
+  Submit(PlayEffectCommand::Get()->Init(effectId, position, rotation));
+}
 void CommandCenter::DespawnObject(ISceneItemActivation* item) { Submit(DespawnObjectCommand::Get()->Init(item)); }
 
 void CommandCenter::AddBuff(IBattleObject* target, const BuffData& data, uint32_t buffId) {

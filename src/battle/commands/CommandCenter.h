@@ -157,6 +157,8 @@ class CommandCenter {
   static void DecrementItemCount(IProperty<prop::SetItemCount>* target);
 
   static void SpawnObject(ISceneItemActivation* item);
+  /// Plays the configured effect at the pose (recorded: a replay shows it again).
+  static void PlayEffect(int effectId, engine::Vector3 position, engine::Quaternion rotation);
   static void DespawnObject(ISceneItemActivation* item);
   static void AddBuff(IBattleObject* target, const BuffData& data, uint32_t buffId);
   static void UpdateBuff(IBattleObject* target, const BuffData& data, uint32_t buffId);

@@ -3,12 +3,15 @@
 #include <string>
 
 #include "battle/BattleContext.h"
+#include "battle/effects/EffectSpawner.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/session/ActiveBattle.h"
 #include "core/Log.h"
 #include "ecs/EntityWorldHost.h"
 
 namespace kestrel::battle {
+
+void PlayEffectCommand::Execute() { EffectSpawner::PlayConfiguredEffect(effectId_, position_, rotation_, layer_); }
 
 void SpawnObjectCommand::Execute() { target_->Activate(ActiveBattle::Now()); }
 

@@ -9,6 +9,8 @@
 #include "battle/commands/CommandRecords.h"
 #include "battle/commands/TargetInterfaces.h"
 #include "ecs/EntityBehaviour.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
 
 namespace kestrel::battle {
 
@@ -45,6 +47,29 @@ class DeactivateKeyedObjectCommand final : public KeyedCommand<DeactivateKeyedOb
 
  private:
   engine::Ref<ecs::EntityBehaviour> removed_;
+};
+
+/// Plays a configured effect at a pose when executed; a replay shows it again
+/// when the replay clock passes the command's stamp.
+class PlayEffectCommand final : public PooledCommand<PlayEffectCommand> {
+ public:
+  PlayEffectCommand* Init(int effectId, engine::Vector3 position, engine::Quaternion rotation,
+                          std::optional<int> layer = std::nullopt) {
+    effectId_ = effectId;
+    position_ = position;
+    rotation_ = rotation;
+    layer_ = layer;
+    return this;
+  }
+  void Execute() override;
+  void PrepareReplay() override {}
+  int GetEffectId() const { return effectId_; }
+
+ private:
+  int effectId_ = 0;
+  engine::Vector3 position_{};
+  engine::Quaternion rotation_ = engine::Quaternion::identity();
+  std::optional<int> layer_;
 };
 
 class EnterStateCommand final : public CharacterCommand<EnterStateCommand, IStateSwitch> {

@@ -5,6 +5,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/effects/Effects.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/InputState.h"
@@ -144,6 +145,10 @@ void BattleSession::Release() {
       if (agent) agent->Teardown();
     }
     context_->GetPlayers().clear();
+  }
+  if (EffectManager* effects = EffectManager::GetInstance()) effects->ClearAll();
+  EffectPool::Clear();
+  if (context_) {
     if (IBattleAgent* local = context_->GetLocalAgent()) {
       local->Teardown();
       context_->SetLocalAgent(nullptr);

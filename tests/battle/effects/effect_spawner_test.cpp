@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/EffectSpawner.h"
+#include "battle/effects/EffectSpawner.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 

@@ -1,0 +1,67 @@
+#include "battle/effects/EffectSpawner.h"
+
+#include <limits>
+
+#include "config/ConfigTables.h"
+#include "config/tables/WeaponPartRules.h"
+#include "config/tables/item_use_tables.gen.h"
+#include "core/GameObjectUtil.h"
+#include "render/QualityManager.h"
+
+namespace kestrel::battle {
+
+EffectParams& EffectSpawner::Request() {
+  static auto* request = new EffectParams();
+  return *request;
+}
+
+engine::Ref<engine::GameObject> EffectSpawner::SpawnEffect(const std::string& path,
+                                                           std::shared_ptr<EffectObject>* effect,
+                                                           std::optional<int> layer, bool returnToPool,
+                                                           engine::Vector3 position, engine::Quaternion rotation,
+                                                           float duration) {
+  if (effect) *effect = nullptr;
+  if (path.empty() || !Enabled) return nullptr;
+  EffectParams& request = Request();
+  request.SetName(path);
+  request.SetPosition(position);
+  request.SetRotation(rotation);
+  request.SetDuration(duration < 0 ? std::numeric_limits<float>::infinity() : duration);
+  request.SetDelay(0);
+  std::shared_ptr<EffectObject> made = EffectFactory::GetInstance().Spawn<EffectObject>(request);
+  if (!made) return nullptr;
+  made->SetReturnToPool(returnToPool);
+  if (layer) GameObjectUtil::SetLayerRecursively(made->GetGameObject(), *layer);
+  if (effect) *effect = made;
+  return made->GetGameObject();
+}
+
+namespace {
+const config::EffectRow* RowOf(int effectId) {
+  auto table = config::ConfigTables::GetEffectTable();
+  return table ? table->GetRow(effectId) : nullptr;
+}
+const std::string& PathOf(const config::EffectRow& row) {
+  return config::EffectPrefabPath(row, render::QualityManager::GetInstance().GetQualityOption());
+}
+}  // namespace
+
+engine::Ref<engine::GameObject> EffectSpawner::PlayConfiguredEffect(int effectId, engine::Vector3 position,
+                                                                    engine::Quaternion rotation,
+                                                                    std::optional<int> layer) {
+  if (!Enabled) return nullptr;
+  const config::EffectRow* row = RowOf(effectId);
+  if (!row) return nullptr;
+  return SpawnEffect(PathOf(*row), nullptr, layer, true, position, rotation, row->GetLifetime());
+}
+
+bool EffectSpawner::TryPlayConfiguredEffect(int effectId, engine::Vector3 position, engine::Quaternion rotation,
+                                            std::shared_ptr<EffectObject>* effect, bool endless) {
+  if (effect) *effect = nullptr;
+  const config::EffectRow* row = RowOf(effectId);
+  if (!row) return false;
+  return static_cast<bool>(
+      SpawnEffect(PathOf(*row), effect, std::nullopt, true, position, rotation, endless ? -1.0f : row->GetLifetime()));
+}
+
+}  // namespace kestrel::battle
