@@ -18,7 +18,13 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
 }
 
 void AnimationCurve::Sort() {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  // Insertion sort: stable, in place (curves hold a handful of keys).
+  for (size_t i = 1; i < keys_.size(); ++i) {
+    Keyframe k = keys_[i];
+    size_t j = i;
+    for (; j > 0 && keys_[j - 1].time > k.time; --j) keys_[j] = keys_[j - 1];
+    keys_[j] = k;
+  }
 }
 
 int AnimationCurve::AddKey(Keyframe key) {
