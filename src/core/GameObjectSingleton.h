@@ -7,11 +7,16 @@
 // engine has destroyed them; the singleton itself stays.
 //
 // ComponentSingleton<T>: a component reached as a singleton: the live T found
-// in the scene, or a new game object named after T holding a new T.
+// in the scene, or a new game object named after T (at the origin, identity
+// rotation, unit scale) holding a new T. A component class that derives from
+// it calls Register from its Awake and Deregister from its OnDestroy: the
+// first to wake becomes the instance, a later one logs an error and stays
+// unregistered.
 
 #include <string>
 #include <utility>
 
+#include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/TypeName.h"
 #include "engine/GameObject.h"
@@ -43,11 +48,32 @@ class ComponentSingleton {
     engine::Ref<T>& cached = Cached();
     if (cached) return cached;
     cached = engine::Player::Current().template FindObjectOfType<T>(true);
-    if (!cached) cached = engine::GameObject::Create(TypeName<T>())->template AddComponent<T>();
+    if (!cached) {
+      engine::Ref<engine::GameObject> go = engine::GameObject::Create(TypeName<T>());
+      go->transform()->SetLocalPosition({0, 0, 0});
+      go->transform()->SetLocalRotation(engine::Quaternion::identity());
+      go->transform()->SetLocalScale({1, 1, 1});
+      cached = go->template AddComponent<T>();
+    }
     return cached;
   }
   /// Whether a live instance is cached (never creates one).
   static bool Exists() { return static_cast<bool>(Cached()); }
+  static bool HasInstance() { return Exists(); }
+
+ protected:
+  /// From the component's Awake: it becomes the instance unless a live one is registered.
+  static void Register(T* self) {
+    if (Cached()) {
+      Log::Error("ComponentSingleton<" + TypeName<T>() + ">: a second instance woke; it stays unregistered");
+      return;
+    }
+    Cached() = engine::Ref<T>(self);
+  }
+  /// From the component's OnDestroy.
+  static void Deregister(T* self) {
+    if (Cached().get() == self) Cached() = nullptr;
+  }
 
  private:
   static engine::Ref<T>& Cached() {

@@ -10,6 +10,7 @@
 
 #include "core/Singleton.h"
 #include "engine/Object.h"
+#include "session/AssetPath.h"
 
 namespace kestrel::session {
 
@@ -45,6 +46,11 @@ class AssetProvider final : public Singleton<AssetProvider> {
   template <class T>
   engine::Ref<T> Load(const std::string& name) {
     return Load(name, typeid(T)).template As<T>();
+  }
+  /// Load<T> of AssetPath::Combine(folder, subfolder, file).
+  template <class T>
+  engine::Ref<T> LoadFromParts(const std::string& folder, const std::string& subfolder, const std::string& file) {
+    return Load<T>(AssetPath::Combine(folder, subfolder, file));
   }
   template <class T>
   bool IsLoaded(const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Clock.h"
+#include "support/LogCapture.h"
 
 namespace kestrel {
 namespace {
@@ -49,6 +50,31 @@ TEST_F(GameObjectSingletonTest, ComponentSingletonFindsOrCreates) {
   ASSERT_TRUE(made);
   EXPECT_NE(made->gameObject()->name().find("Service"), std::string::npos);
   EXPECT_EQ(ComponentSingleton<Service>::GetInstance().get(), made.get());
+}
+
+class Registered final : public engine::Behaviour, public ComponentSingleton<Registered> {
+ public:
+  void Awake() override { Register(this); }
+  void OnDestroy() override { Deregister(this); }
+};
+
+TEST_F(GameObjectSingletonTest, ComponentSingletonMakesOneObjectAtTheOriginAndRegistersTheFirstToWake) {
+  auto made = ComponentSingleton<Registered>::GetInstance();
+  ASSERT_TRUE(made);
+  auto t = made->gameObject()->transform();
+  EXPECT_EQ(t->localPosition(), (engine::Vector3{0, 0, 0}));
+  EXPECT_EQ(t->localScale(), (engine::Vector3{1, 1, 1}));
+  EXPECT_EQ(ComponentSingleton<Registered>::GetInstance(), made);
+  testing::LogCapture log;
+  auto second = engine::GameObject::Create("second")->AddComponent<Registered>();
+  EXPECT_EQ(log.Errors(), 1u);
+  engine::Object::DestroyImmediate(second->gameObject());
+  EXPECT_TRUE(ComponentSingleton<Registered>::HasInstance()) << "the duplicate leaves the instance alone";
+  engine::Object::DestroyImmediate(made->gameObject());
+  EXPECT_FALSE(ComponentSingleton<Registered>::HasInstance());
+  auto again = ComponentSingleton<Registered>::GetInstance();
+  EXPECT_TRUE(again);
+  EXPECT_NE(again, made);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/resources/AssetType.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
+#include "session/AssetPath.h"
 
 namespace kestrel::engine {
 class AssetBundleRequest;
@@ -122,9 +123,6 @@ class AssetLoaderFactory {
   const BundleIndex* FactoryIndex;
 };
 
-struct AssetPath {
-  /// folder/subfolder/file without its extension; empty parts and their '/' left out.
-  static std::string Combine(const std::string& folder, const std::string& subfolder, const std::string& fileName);
-};
+using session::AssetPath;
 
 }  // namespace kestrel::app

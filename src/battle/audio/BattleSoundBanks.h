@@ -1,6 +1,6 @@
 #pragma once
 // The sound banks the battle loads while it prepares (its own list, set on the
-// asset) and unloads at its teardown.
+// asset, then the running session's map row's banks) and unloads at its teardown.
 
 #include "core/StepSequence.h"
 #include "ui/SoundBankSet.h"
@@ -10,7 +10,7 @@ namespace kestrel::battle {
 class BattleSoundBanks final : public ui::SoundBankSet<BattleSoundBanks> {
  public:
   BattleSoundBanks() = default;
-  /// Loads the own banks in order, sets the loaded flag and completes the step.
+  /// Loads the own banks, then the map's, sets the loaded flag and completes the step.
   void LoadAll(StepSequence& step);
   /// Clears the loaded flag and unloads every bank loaded so far.
   void UnloadAll();

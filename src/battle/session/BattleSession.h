@@ -27,6 +27,7 @@
 namespace kestrel::config {
 class BattleModeRow;
 class ConfigRow52;
+class ConfigRow54;
 class ConfigRow88;
 }
 
@@ -84,6 +85,9 @@ class BattleSession {
   void SetRow88(const config::ConfigRow88* row) { row88_ = row; }
   const config::ConfigRow52* GetRow52() const { return row52_; }
   void SetRow52(const config::ConfigRow52* row) { row52_ = row; }
+  /// The battle's map row (its sound banks load with the battle's own).
+  const config::ConfigRow54* GetRow54() const { return row54_; }
+  void SetRow54(const config::ConfigRow54* row) { row54_ = row; }
   const config::BattleModeRow* GetBattleModeRow() const { return modeRow_; }
   void SetBattleModeRow(const config::BattleModeRow* row) { modeRow_ = row; }
 
@@ -163,6 +167,7 @@ class BattleSession {
 
   const config::ConfigRow88* row88_ = nullptr;
   const config::ConfigRow52* row52_ = nullptr;
+  const config::ConfigRow54* row54_ = nullptr;
   const config::BattleModeRow* modeRow_ = nullptr;
   BattleContext* context_;
   settings::SessionClock clock_;

@@ -5,7 +5,13 @@
 
 #include <set>
 
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "config/ConfigTables.h"
+#include "config/SampleTables.h"
+#include "config/tables/map_tables.gen.h"
 #include "battle/audio/AudioServices.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/audio/BattleSoundBanks.h"
@@ -250,6 +256,22 @@ TEST_F(BattleAudioTest, BanksLoadOnceRecordTheirIdsAndRetryFailures) {
   EXPECT_EQ(engine.bankLoads().size(), 5u);
   silent.UnloadAll();
   EXPECT_EQ(engine.bankUnloads().size(), 2u);
+}
+
+TEST_F(BattleAudioTest, TheBattlesBanksIncludeItsMapsBanks) {
+  config::testing::ScopedSampleTables tables;
+  ActiveBattle::SetContext(std::make_unique<BattleContext>());
+  ActiveBattle::SetSession(std::make_unique<BattleSession>(ActiveBattle::GetContext()));
+  // Map 10 names map_depot twice and ambience_industrial.
+  ActiveBattle::GetSession()->SetRow54(config::ConfigTables::GetConfigTable54()->GetRow(10));
+  BattleSoundBanks banks;
+  banks.SetBankNames({"Battle"});
+  StepSequence steps;
+  steps.AddStep("banks", [&](StepSequence& s) { banks.LoadAll(s); });
+  steps.Start();
+  EXPECT_EQ(engine.bankLoads(), (std::vector<std::string>{"Battle", "map_depot", "ambience_industrial"}));
+  EXPECT_EQ(banks.GetLoadedBanks().size(), 3u);
+  ActiveBattle::Clear();
 }
 
 }  // namespace

@@ -52,5 +52,12 @@ TEST_F(EffectSpawnerTest, FactoryWinsOverTheProvider) {
   EXPECT_TRUE(source->names.empty());
 }
 
+TEST_F(EffectSpawnerTest, TheProviderLoadsFromPathParts) {
+  auto& provider = session::AssetProvider::GetInstance();
+  EXPECT_EQ(provider.LoadFromParts<TextAsset>("Prefab", "FX", "spark.prefab").get(), &source->asset);
+  provider.LoadFromParts<TextAsset>("", "FX", "spark");
+  EXPECT_EQ(source->names, (std::vector<std::string>{"Prefab/FX/spark", "FX/spark"}));
+}
+
 }  // namespace
 }  // namespace kestrel::battle
