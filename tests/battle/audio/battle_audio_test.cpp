@@ -12,6 +12,7 @@
 #include "config/ConfigTables.h"
 #include "config/SampleTables.h"
 #include "config/tables/map_tables.gen.h"
+#include "config/tables/sound_tables.gen.h"
 #include "battle/audio/AudioServices.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/audio/BattleSoundBanks.h"
@@ -272,6 +273,34 @@ TEST_F(BattleAudioTest, TheBattlesBanksIncludeItsMapsBanks) {
   EXPECT_EQ(engine.bankLoads(), (std::vector<std::string>{"Battle", "map_depot", "ambience_industrial"}));
   EXPECT_EQ(banks.GetLoadedBanks().size(), 3u);
   ActiveBattle::Clear();
+}
+
+/// Two sound rows of an item: one named, one without a name.
+class ItemSounds final : public IItemSoundSource {
+ public:
+  ItemSounds() {
+    named.SetByName("event_name", config::CellValue(std::string("reload_click")));
+  }
+  std::vector<const config::ConfigRow80*> GetItemSoundRows(bool flag) const override {
+    asked.push_back(flag);
+    return {&named, &nameless, nullptr};
+  }
+  config::ConfigRow80 named, nameless;
+  mutable std::vector<bool> asked;
+};
+
+TEST_F(BattleAudioTest, ItemSoundsPostTheirNamedRowsOnTheObject) {
+  ItemSounds item;
+  EmitterRef e = engine::GameObject::Create("holder");
+  BattleAudio::PostItemSounds(item, nullptr, true);
+  EXPECT_TRUE(item.asked.empty()) << "no object: the holder is not asked";
+  BattleAudio::PostItemSounds(item, e, true);
+  EXPECT_EQ(item.asked, std::vector<bool>{true});
+  auto posted = engine.posted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].eventId, platform::SoundIdFromName("reload_click"));
+  EXPECT_EQ(posted[0].emitterId, e->GetInstanceID());
+  engine::Object::DestroyImmediate(e.get());
 }
 
 }  // namespace
