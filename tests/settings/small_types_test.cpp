@@ -11,6 +11,7 @@
 #include "ecs/EntityBehaviour.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/GameObject.h"
+#include "engine/LayerMask.h"
 #include "engine/Material.h"
 #include "engine/Player.h"
 #include "support/LogCapture.h"
@@ -67,6 +68,17 @@ TEST(ObjectIdProviderTest, NoIdUntilTheEntityHasOneThenItIsKept) {
   EXPECT_EQ(*provider->GetId(), ecs::PackedId{42});
   ecs::EntityWorldHost::GetWorld().TryGetComponentValue<ObjectId>(behaviour->GetEntityRef())->Id = ecs::PackedId{7};
   EXPECT_EQ(*provider->GetId(), ecs::PackedId{42}) << "kept";
+}
+
+TEST(LayerNumbersTest, SevenLayersByTheirNames) {
+  engine::LayerMask::SetLayerName(8, "Character");
+  engine::LayerMask::SetLayerName(12, "Prop");
+  EXPECT_EQ(LayerNumbers::Get(0), 8);
+  EXPECT_EQ(LayerNumbers::Get(6), 12);
+  EXPECT_EQ(LayerNumbers::Get(1), -1) << "a name no layer has";
+  EXPECT_EQ(LayerNumbers::Get(7), -1);
+  engine::LayerMask::SetLayerName(8, "");
+  engine::LayerMask::SetLayerName(12, "");
 }
 
 }  // namespace

@@ -1,14 +1,26 @@
 #include "settings/battle/SmallTypes.h"
 
+#include <array>
+
 #include "config/ConfigTables.h"
 #include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "ecs/EntityBehaviour.h"
 #include "engine/GameObject.h"
+#include "engine/LayerMask.h"
 #include "engine/Material.h"
 
 namespace kestrel::settings {
+
+int LayerNumbers::Get(int index) {
+  static const std::array<int, 7> layers = [] {
+    std::array<int, 7> l{};
+    for (size_t i = 0; i < l.size(); ++i) l[i] = engine::LayerMask::NameToLayer(kNames[i]);
+    return l;
+  }();
+  return index >= 0 && index < 7 ? layers[static_cast<size_t>(index)] : -1;
+}
 
 void Table67Groups::Fill() {
   auto lists = config::TeamMessageLists(config::ConfigTables::GetConfigTable67().get());

@@ -25,6 +25,14 @@ struct ValueRecord {
   int32_t Count = 0;
 };
 
+/// The engine layers of the battle's scene objects, looked up by name once.
+class LayerNumbers {
+ public:
+  static constexpr const char* kNames[7] = {"Character", "Ground", "Wall", "Item", "Trigger", "Glass", "Prop"};
+  /// Entry 0 to 6 (-1 for a name no layer has, or an index outside 0 to 6).
+  static int Get(int index);
+};
+
 /// The battle-scope id of a scene object's entity.
 struct ObjectId {
   ecs::PackedId Id;
