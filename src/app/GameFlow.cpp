@@ -69,6 +69,9 @@ engine::EnumeratorPtr GameFlow::Init() {
   hooks.connected = [] { return net::NetSend::IsLobbyConnected(); };
   hooks.reconnectCount = [this] { return reconnectCount_; };
   hooks.setReconnectCount = [this](int count) { SetReconnectCount(count); };
+  hooks.dialogFlow = [] { return FlowIs(SessionNames::kFlowNameA); };
+  hooks.showWait = [this] { ShowWaitDialog(); };
+  hooks.showLost = [this] { ShowConnectionLostDialog(); };
   connection_ = std::make_unique<session::LobbyConnectionMachine>(std::move(hooks));
   connection_->Start();
   session::SessionRecordManager::SetFlowHooks([this] { StopConnection(); }, [this] { SetReconnectCount(0); });
@@ -237,7 +240,7 @@ void GameFlow::RetryConnection() {
       if (!SubFlowIs(SessionNames::kSubFlowNameA)) app.CallScriptFunction(script::LuaValue(SessionNames::kScriptArgA));
       return;
     }
-    AppContext::GetInstance().CleanupScene();
+    AppContext::GetInstance().LeaveSession();
     app.CallScriptFunction(script::LuaValue(SessionNames::kScriptArgB));
     return;
   }
@@ -248,7 +251,7 @@ void GameFlow::RetryConnection() {
 
 void GameFlow::ReturnToLogin() {
   HideFixedView();
-  AppContext::GetInstance().CleanupScene();
+  AppContext::GetInstance().LeaveSession();
   StopConnection();
   if (FlowIs(SessionNames::kFlowNameA) && !SubFlowIs(SessionNames::kSubFlowNameA)) {
     script::LuaCallbacks::SendEvent(kReloginScriptEvent);
@@ -259,7 +262,7 @@ void GameFlow::ReturnToLogin() {
 
 void GameFlow::ReturnToEntry() {
   HideFixedView();
-  AppContext::GetInstance().CleanupScene();
+  AppContext::GetInstance().LeaveSession();
   StopConnection();
   if (!FlowIs(SessionNames::kFlowNameH)) {
     GameApp::GetInstance().CallScriptFunction(script::LuaValue(SessionNames::kScriptArgC));

@@ -22,6 +22,15 @@ bool DataRegistry::Contains(int id, std::type_index type) const {
   return it != entries_.end() && it->second.count(type) != 0;
 }
 
+std::shared_ptr<PlayerRegistryEntry> DataRegistry::GetPlayerEntry(int id) {
+  auto entry = Get<PlayerRegistryEntry>(id);
+  if (!entry) {
+    entry = std::make_shared<PlayerRegistryEntry>();
+    Set<PlayerRegistryEntry>(id, entry);
+  }
+  return entry;
+}
+
 void DataRegistry::Remove(int id, std::type_index type) {
   auto it = entries_.find(id);
   if (it == entries_.end()) return;

@@ -6,8 +6,14 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Singleton.h"
+
+namespace kestrel::net {
+class Lobby1038Request;
+class LobbyRecord214;
+}  // namespace kestrel::net
 
 namespace kestrel::session {
 
@@ -15,6 +21,14 @@ namespace kestrel::session {
 class DataEntry {
  public:
   virtual ~DataEntry() = default;
+};
+
+/// What the lobby told about one player: the last tag-1038 push (a copy) and
+/// the entries the tag-110 pushes granted, in arrival order.
+class PlayerRegistryEntry final : public DataEntry {
+ public:
+  std::shared_ptr<net::Lobby1038Request> pushed;
+  std::vector<std::shared_ptr<net::LobbyRecord214>> granted;
 };
 
 class DataRegistry final : public Singleton<DataRegistry> {
@@ -33,6 +47,9 @@ class DataRegistry final : public Singleton<DataRegistry> {
   /// Drops every entry of the id.
   void RemoveId(int id) { entries_.erase(id); }
   void Clear() { entries_.clear(); }
+
+  /// The player's entry, made on first use.
+  std::shared_ptr<PlayerRegistryEntry> GetPlayerEntry(int id);
 
   template <class T>
   std::shared_ptr<T> Get(int id) const {

@@ -3,7 +3,9 @@
 // 1 connecting, 4 connected. It follows the lobby connection, counts every
 // drop from the connected state in the game flow's reconnect count (through
 // hooks, the flow lives above this layer) and sets the count back to 0 when
-// it goes idle. The states between are left to the room flow.
+// it goes idle. In the flow state its hook names, a drop shows the wait
+// dialog, and the connection-lost dialog once more than 4 drops are counted.
+// The states between are left to the room flow.
 
 #include <functional>
 
@@ -17,7 +19,11 @@ class LobbyConnectionMachine final : public FlowStateMachine {
     std::function<bool()> connected;
     std::function<int()> reconnectCount;
     std::function<void(int)> setReconnectCount;
+    std::function<bool()> dialogFlow;
+    std::function<void()> showWait;
+    std::function<void()> showLost;
   };
+  static constexpr int kDropsBeforeLost = 4;
   explicit LobbyConnectionMachine(Hooks hooks) : hooks_(std::move(hooks)) {}
 
   void Update() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/lobby/MessageCopy.h"
 #include "net/lobby/lobby.gen.h"
 
 namespace kestrel::session {
@@ -33,14 +34,7 @@ void PlayerData::SetProfile(int64_t accountNumber, std::string name, int64_t val
 }
 
 void PlayerData::StoreProfile(const net::LobbyRecord079* profile) {
-  auto copy = std::make_shared<net::LobbyRecord079>();
-  if (profile) {
-    // A copy through the encoding: the received record belongs to the receive pool.
-    std::vector<uint8_t> bytes = const_cast<net::LobbyRecord079*>(profile)->EncodeToBytes();
-    copy->DecodeFrom(bytes);
-    copy->Release();
-  }
-  profile_ = std::move(copy);
+  profile_ = profile ? net::CopyMessage(*profile) : std::make_shared<net::LobbyRecord079>();
 }
 
 void PlayerData::SetSpecialItem(int which, int64_t value) {

@@ -2,6 +2,7 @@
 
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "engine/PlayerPrefs.h"
 #include "net/lobby/lobby.gen.h"
 
 namespace kestrel::session {
@@ -43,7 +44,39 @@ void ServerDataManager1040::RemoveLobbyHandlers() {
   EventMessenger::RemoveListener<std::string>(EventIds::At(kFlowStateChanged), onFlow_);
 }
 
-ServerDataManagerB::ServerDataManagerB() : LobbyHandlerSet({1083, 1084, 1081, 420}) {}
+ServerDataManagerB::ServerDataManagerB()
+    : LobbyHandlerSet({1083, 1084, 1081, 420}),
+      saveSelected_([](int id) { engine::PlayerPrefs::SetInt(kSelectedKey, id); }),
+      saveAutoSelect_([](bool on) { engine::PlayerPrefs::SetInt(kAutoSelectKey, on ? 1 : 0); }) {}
+
+void ServerDataManagerB::AddLobbyHandlers() {
+  LobbyHandlerSet::AddLobbyHandlers();
+  // Read back without events: nothing changed that needs saving.
+  autoSelect_ = engine::PlayerPrefs::GetInt(kAutoSelectKey, 1) == 1;
+  storedInt_ = engine::PlayerPrefs::GetInt(kSelectedKey, 0);
+  RemoveAutoSelectListener(saveAutoSelect_);
+  RemoveSelectionListener(saveSelected_);
+  AddAutoSelectListener(saveAutoSelect_);
+  AddSelectionListener(saveSelected_);
+}
+
+void ServerDataManagerB::RemoveLobbyHandlers() {
+  RemoveAutoSelectListener(saveAutoSelect_);
+  RemoveSelectionListener(saveSelected_);
+  LobbyHandlerSet::RemoveLobbyHandlers();
+}
+
+void ServerDataManagerB::SetStoredInt(int value) {
+  if (value == storedInt_) return;
+  storedInt_ = value;
+  selectionChanged_(value);
+}
+
+void ServerDataManagerB::SetAutoSelect(bool on) {
+  if (on == autoSelect_) return;
+  autoSelect_ = on;
+  autoSelectChanged_(on);
+}
 
 ServerData130Manager::ServerData130Manager() : LobbyHandlerSet({130}) {}
 
@@ -66,7 +99,12 @@ void ServerData145Manager::Step() {
 
 ServerData1121Manager::ServerData1121Manager() : LobbyHandlerSet({1121, 1123}) {}
 
-void ServerDataReset::AfterSignIn() { ++ResetCount(); }
+void ServerDataReset::AfterSignIn() {
+  ServerData1090Manager::GetInstance().ForgetKept();
+  ServerData1110Manager::GetInstance().ForgetKept();
+  ServerData1121Manager::GetInstance().ForgetKept();
+  ++ResetCount();
+}
 
 int ServerDataReset::Count() { return ResetCount(); }
 

@@ -80,16 +80,41 @@ class ServerDataManager1040 final : public Singleton<ServerDataManager1040>, pub
   std::string sceneName_, flowState_;
 };
 
-/// Tags 1083, 1084, 1081 and 420; keeps the selected entry key.
+/// Tags 1083, 1084, 1081 and 420; keeps the selected region id and the
+/// automatic-selection switch. While attached, both changes are saved in two
+/// player preferences, which the next attach reads back.
 class ServerDataManagerB final : public Singleton<ServerDataManagerB>, public net::LobbyHandlerSet {
  public:
+  static constexpr const char* kAutoSelectKey = "RegionAutoSelect";
+  static constexpr const char* kSelectedKey = "RegionSelected";
+
+  void AddLobbyHandlers() override;
+  void RemoveLobbyHandlers() override;
+
+  /// The selected region id.
   int GetStoredInt() const { return storedInt_; }
-  void SetStoredInt(int value) { storedInt_ = value; }
+  /// Raises the selection event on a change.
+  void SetStoredInt(int value);
+  bool GetAutoSelect() const { return autoSelect_; }
+  /// Raises the switch event on a change.
+  void SetAutoSelect(bool on);
+
+  void AddSelectionListener(const Callback<int>& listener) { selectionChanged_ = selectionChanged_ + listener; }
+  void RemoveSelectionListener(const Callback<int>& listener) { selectionChanged_ = selectionChanged_ - listener; }
+  void AddAutoSelectListener(const Callback<bool>& listener) { autoSelectChanged_ = autoSelectChanged_ + listener; }
+  void RemoveAutoSelectListener(const Callback<bool>& listener) {
+    autoSelectChanged_ = autoSelectChanged_ - listener;
+  }
 
  private:
   friend class Singleton<ServerDataManagerB>;
   ServerDataManagerB();
   int storedInt_ = 0;
+  bool autoSelect_ = true;
+  Callback<int> selectionChanged_;
+  Callback<bool> autoSelectChanged_;
+  Callback<int> saveSelected_;
+  Callback<bool> saveAutoSelect_;
 };
 
 /// Tag 130, refreshed on attach.
@@ -164,7 +189,8 @@ class ServerDataHolder final : public Singleton<ServerDataHolder> {
   std::any context_;
 };
 
-/// The three server-data managers reset after sign-in.
+/// The three server-data managers that hold the player's lobby data (1090,
+/// 1110 and 1121) start empty after each sign-in.
 class ServerDataReset {
  public:
   static void AfterSignIn();

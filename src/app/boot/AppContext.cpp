@@ -289,6 +289,11 @@ void AppContext::ResetSessionState() {
 }
 
 void AppContext::CleanupScene() {
+  LeaveSession();
+  engine::Resources::UnloadUnusedAssets();
+}
+
+void AppContext::LeaveSession() {
   // Every view but the kept one; the filter is made once.
   static const ui::ViewManager::ViewPredicate notKept = [](ui::BaseView& view) {
     return ui::ViewTypeMap::GetId(typeid(view)) != ui::ViewCommands::kKeptView;
@@ -297,7 +302,6 @@ void AppContext::CleanupScene() {
   EventMessenger::Broadcast(EventIds::At(28), true);
   GameFlow::GetInstance().SetReconnectCount(0);
   EndBattle();
-  engine::Resources::UnloadUnusedAssets();
   net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
   if (holder.IsBattleChannelConnected()) holder.CloseChannel(net::ConnectionHolder::BattleChannel);
 }

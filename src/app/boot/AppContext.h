@@ -132,8 +132,10 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   void ResetSessionState();
 
   /// Closes every view but view 28, tells the scene reset, clears the
-  /// reconnect count, ends the battle, unloads unused assets and closes the
-  /// battle channel when it is there.
+  /// reconnect count, ends the battle and closes the battle channel when it
+  /// is there.
+  void LeaveSession();
+  /// LeaveSession, then the unused assets are unloaded.
   void CleanupScene();
   /// The battle ends and the team registry drops its two held messages.
   void EndBattle();

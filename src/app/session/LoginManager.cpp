@@ -22,11 +22,13 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/LobbyProtocolTable.h"
+#include "net/lobby/MessageCopy.h"
 #include "net/lobby/NetSend.h"
 #include "net/lobby/lobby.gen.h"
 #include "platform/sdk/SdkBridgeModule.h"
 #include "script/LuaCallbacks.h"
 #include "script/LuaRefs.h"
+#include "session/DataRegistry.h"
 #include "session/PlayerData.h"
 #include "session/ServerDataManagers.h"
 #include "session/SessionRecordManager.h"
@@ -70,6 +72,10 @@ void ApplySpecialItem(const std::string& kind, int64_t value) {
     Player().SetSpecialItem(2, value);
     App().SendScriptEvent(SessionNames::kEventNameB, {LuaValue(value)});
   }
+}
+
+std::shared_ptr<session::PlayerRegistryEntry> OwnRegistryEntry() {
+  return session::DataRegistry::GetInstance().GetPlayerEntry(static_cast<int>(Player().GetPlayerId()));
 }
 
 std::string CharacterName(int64_t configId) {
@@ -271,6 +277,8 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
   state_ = kSignedIn;
   EventMessenger::Broadcast(EventIds::At(kSignedInEvent), true);
   accountNumber_ = reply->GetField1();
+  // The account number is the player's own id in every later message.
+  Player().SetPlayerId(accountNumber_);
   const std::shared_ptr<net::LobbyRecord079>& profile = reply->GetField2();
   Player().ClearItems();
   values_.clear();
@@ -301,6 +309,7 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
     session::SessionRecordManager::GetInstance().SetState(1);
   }
   session::ServerDataReset::AfterSignIn();
+  battle::RoomFlow::ResetSessionValues();
   Flow().StopWatchdog();
 }
 
@@ -313,6 +322,7 @@ void LoginManager::OnPush(int tag, net::TaggedMessage& message) {
         return;
       }
       Player().SetValues(m->GetField1(), m->GetField2());
+      OwnRegistryEntry()->pushed = net::CopyMessage(*m);
       break;
     }
     case 1042: {
@@ -329,11 +339,13 @@ void LoginManager::OnPush(int tag, net::TaggedMessage& message) {
       if (!m || m->GetField1().empty()) return;
       std::string text = SessionNames::kEventNameC;
       bool first = true;
+      auto registry = OwnRegistryEntry();
       for (const auto& entry : m->GetField1()) {
         if (!entry) continue;
         if (!first) text += SessionNames::kGrantedSeparator;
         text += CharacterName(entry->GetField0());
         first = false;
+        registry->granted.push_back(net::CopyMessage(*entry));
       }
       ui::AlertQueue::GetInstance().ShowAlert(SessionNames::kGrantedTitle, text, SessionNames::kGrantedButton);
       break;

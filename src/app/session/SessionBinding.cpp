@@ -27,6 +27,7 @@ ConfirmRoster& Roster() { return ConfirmRoster::GetInstance(); }
 void OpenNames(lua_State* L) {
   using script::binding::Class;
   auto names = Class<SessionNames>(L, "SessionNames");
+  names.Constructor<>().Property("Value", &SessionNames::value);
   for (int i = 0; i < 9; ++i) {
     names.Constant(("ScriptEvent" + std::to_string(i)).c_str(), std::string(SessionNames::kScriptEventNames[i]));
   }
@@ -50,6 +51,7 @@ void OpenNames(lua_State* L) {
       .Constant("ArgC", std::string(SessionNames::kScriptArgC))
       .Constant("PlayerDataChanged", std::string(SessionNames::kPlayerDataChanged))
       .Constant("SlotChanged", std::string(SessionNames::kEventSlotChanged));
+  Class<FlagHolder>(L, "FlagHolder").Constructor<>().Property("Value", &FlagHolder::Get, &FlagHolder::Set);
 }
 
 }  // namespace

@@ -9,10 +9,14 @@
 #include <string>
 
 #include "core/YamlUtil.h"
+#include "script/LuaValue.h"
 
 namespace kestrel::app {
 
 struct SessionNames {
+  /// A script that makes a SessionNames object keeps one value of its own on it.
+  script::LuaValue value;
+
   /// Event names for LuaCallbacks::Dispatch: 1 a confirmation was marked, 2 the
   /// party's active flag changed, 5 the roster is about to be cleared, 7 the
   /// party's second value changed.

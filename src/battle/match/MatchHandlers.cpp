@@ -32,11 +32,17 @@ void ConnectionClosedRelay::Add() {
 
 void ConnectionClosedRelay::Remove() { EventMessenger::RemoveListener(EventIds::At(kLobbyClosed), handler_); }
 
-void RoomState::Reset(int) { ++resets_; }
+void RoomState::Reset(int) {
+  ++resets_;
+  scriptStateA_ = 0;
+  scriptStateB_ = 0;
+}
 
 void RoomFlow::SetPendingResult(std::function<void(int)> callback) { Pending() = std::move(callback); }
 
 bool RoomFlow::HasPendingResult() { return static_cast<bool>(Pending()); }
+
+void RoomFlow::ResetSessionValues() { Pending() = nullptr; }
 
 bool RoomFlow::TakePendingResult(int code) {
   std::function<void(int)> callback = std::move(Pending());

@@ -53,11 +53,19 @@ class RoomState final : public Singleton<RoomState> {
   /// Stops the room coroutine and resets the two script-side states; the argument is not read.
   void Reset(int unused = 0);
   int ResetCount() const { return resets_; }
+  /// The two states the room scripts keep here.
+  int GetScriptStateA() const { return scriptStateA_; }
+  int GetScriptStateB() const { return scriptStateB_; }
+  void SetScriptStates(int a, int b) {
+    scriptStateA_ = a;
+    scriptStateB_ = b;
+  }
 
  private:
   friend class Singleton<RoomState>;
   RoomState() = default;
   int resets_ = 0;
+  int scriptStateA_ = 0, scriptStateB_ = 0;
 };
 
 /// The room and match flow's one pending result callback (tag 115 calls it with 0 and clears it).
@@ -67,6 +75,8 @@ class RoomFlow {
   static bool HasPendingResult();
   /// Calls and clears the callback; false when none was set.
   static bool TakePendingResult(int code);
+  /// What the flow keeps for one session goes (after a new sign-in).
+  static void ResetSessionValues();
 };
 
 }  // namespace kestrel::battle

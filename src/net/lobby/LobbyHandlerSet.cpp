@@ -34,6 +34,12 @@ int LobbyHandlerSet::ReceivedCount(int tag) const {
   return it == received_.end() ? 0 : it->second;
 }
 
+void LobbyHandlerSet::ForgetKept() {
+  lastTag_ = 0;
+  lastType_.clear();
+  lastBody_.clear();
+}
+
 void LobbyHandlerSet::OnLobbyMessage(int tag, TaggedMessage& message) { Keep(tag, message); }
 
 void LobbyHandlerSet::Keep(int tag, TaggedMessage& message) {

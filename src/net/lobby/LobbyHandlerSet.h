@@ -39,6 +39,8 @@ class LobbyHandlerSet {
   const std::vector<uint8_t>& LastBody() const { return lastBody_; }
   /// Messages received under the tag since construction.
   int ReceivedCount(int tag) const;
+  /// Drops the kept message (the counts stay).
+  void ForgetKept();
 
  protected:
   /// Called for every message under one of the tags; keeps it by default.

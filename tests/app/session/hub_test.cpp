@@ -163,5 +163,24 @@ TEST_F(HubTest, ScriptsReachTheSessionClasses) {
   PartySlots::GetInstance().Reset();
 }
 
+TEST_F(HubTest, ScriptsMakeTheirOwnNameObjectsAndFlags) {
+  script::LuaArgs r = script::LuaHost::GetInstance().DoString(R"(
+    local a, b = SessionNames(), SessionNames()
+    local unset = a.Value
+    a.Value = { n = 3 }
+    b.Value = "text"
+    local flag = FlagHolder()
+    local before = flag.Value
+    flag.Value = true
+    return unset, a.Value.n, b.Value, before, flag.Value
+  )", "test");
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_TRUE(r[0].IsNil());
+  EXPECT_EQ(r[1].AsInteger(), 3);
+  EXPECT_EQ(r[2].AsString(), "text");
+  EXPECT_FALSE(r[3].AsBoolean());
+  EXPECT_TRUE(r[4].AsBoolean());
+}
+
 }  // namespace
 }  // namespace kestrel::app::testing

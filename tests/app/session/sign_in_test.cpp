@@ -4,6 +4,9 @@
 #include "SessionFixture.h"
 #include "core/EventIds.h"
 #include "net/lobby/lobby.gen.h"
+#include "battle/match/MatchHandlers.h"
+#include "session/DataRegistry.h"
+#include "session/ServerDataManagers.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::app::testing {
@@ -50,6 +53,49 @@ TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
   // Queued lobby messages go out now that the login state is 5.
   net::NetSend::Send(1009, nullptr, true);
   ASSERT_TRUE(PumpUntil([this] { return Sent().size() == 5; }));
+}
+
+TEST_F(SignInTest, PushesFillThePlayersRegistryEntryAndEachSignInStartsTheSessionDataAfresh) {
+  bool pendingRan = false;
+  battle::RoomFlow::SetPendingResult([&](int) { pendingRan = true; });
+  peer_.EnableSignIn({});
+  // The answer to tag 110 grants two entries.
+  peer_.SetResponder(110, [](const peers::LobbyPeer::Request&) {
+    auto granted = std::make_unique<net::Lobby110Response>();
+    std::vector<std::shared_ptr<net::LobbyRecord214>> entries;
+    for (int64_t id : {11, 12}) {
+      entries.push_back(std::make_shared<net::LobbyRecord214>());
+      entries.back()->SetField0(id);
+    }
+    granted->SetField1(entries);
+    return granted;
+  });
+  Login().SetToken("t");
+  Connect();
+  session::DataRegistry& registry = session::DataRegistry::GetInstance();
+  auto granted = [&] {
+    auto entry = registry.Get<session::PlayerRegistryEntry>(1001);
+    return entry ? entry->granted.size() : 0u;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return !session::PlayerData::GetInstance().OwnedIds().empty() && granted() == 2; }));
+  EXPECT_FALSE(battle::RoomFlow::HasPendingResult());
+  EXPECT_FALSE(pendingRan);
+  EXPECT_EQ(session::PlayerData::GetInstance().GetPlayerId(), 1001);
+  auto entry = registry.Get<session::PlayerRegistryEntry>(1001);
+  ASSERT_NE(entry->pushed, nullptr);
+  EXPECT_EQ(entry->pushed->GetField1(), 7);
+  EXPECT_EQ(entry->granted[0]->GetField0(), 11);
+  EXPECT_EQ(entry->granted[1]->GetField0(), 12);
+
+  // What a lobby data manager kept goes when the next sign-in answer arrives.
+  session::ServerData1110Manager& kept = session::ServerData1110Manager::GetInstance();
+  net::Lobby1111Request data;
+  peer_.Push(1111, &data);
+  ASSERT_TRUE(PumpUntil([&] { return kept.LastTag() == 1111; }));
+  Login().SendSignInReport();
+  ASSERT_TRUE(PumpUntil([&] { return kept.LastTag() == 0; }));
+  EXPECT_EQ(kept.ReceivedCount(1111), 1);
+  registry.Clear();
 }
 
 TEST_F(SignInTest, ASignInTextAloneGoesThroughTag9First) {
