@@ -99,7 +99,10 @@ void GameApp::Attach() {
   ui::InterfaceListHolder::GetInstance().Reset();
   WebImageLoader::GetInstance().Init();
   NotificationScheduler::GetInstance().AddLobbyHandlers();
-  session::ServerData1090Manager::GetInstance().AddLobbyHandlers();
+  // This manager listens once more per attach; the hub's own attach is made once.
+  session::ServerData1090Manager& activities = session::ServerData1090Manager::GetInstance();
+  if (activities.Attached()) activities.RemoveLobbyHandlers();
+  activities.AddLobbyHandlers();
   session::ServerData1110Manager::GetInstance().AddLobbyHandlers();
   session::ServerData101Manager::GetInstance().AddLobbyHandlers();
   script::Tag118Manager::GetInstance().AddLobbyHandlers();

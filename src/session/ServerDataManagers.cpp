@@ -85,8 +85,6 @@ void ServerData130Manager::AddLobbyHandlers() {
   ++refreshes_;
 }
 
-ServerData1090Manager::ServerData1090Manager() : LobbyHandlerSet({1097, 1091, 1093, 1095, 1114}) {}
-
 ServerData1110Manager::ServerData1110Manager() : LobbyHandlerSet({1110, 1111, 1112, 1113}) {}
 
 ServerData101Manager::ServerData101Manager() : LobbyHandlerSet({101}) {}
@@ -100,7 +98,7 @@ void ServerData145Manager::Step() {
 ServerData1121Manager::ServerData1121Manager() : LobbyHandlerSet({1121, 1123}) {}
 
 void ServerDataReset::AfterSignIn() {
-  ServerData1090Manager::GetInstance().ForgetKept();
+  ServerData1090Manager::GetInstance().Reset();
   ServerData1110Manager::GetInstance().ForgetKept();
   ServerData1121Manager::GetInstance().ForgetKept();
   ++ResetCount();

@@ -12,6 +12,7 @@
 #include "core/Callback.h"
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
+#include "session/ServerData1090Manager.h"
 
 namespace kestrel::session {
 
@@ -127,13 +128,6 @@ class ServerData130Manager final : public Singleton<ServerData130Manager>, publi
   friend class Singleton<ServerData130Manager>;
   ServerData130Manager();
   int refreshes_ = 0;
-};
-
-/// Tags 1097, 1091, 1093, 1095 and 1114: the items the lobby keeps for the player.
-class ServerData1090Manager final : public Singleton<ServerData1090Manager>, public net::LobbyHandlerSet {
- private:
-  friend class Singleton<ServerData1090Manager>;
-  ServerData1090Manager();
 };
 
 /// Tags 1110 to 1113.

@@ -7,16 +7,10 @@
 
 #include "core/Callback.h"
 #include "core/Singleton.h"
+#include "app/session/LobbyLatency.h"
 #include "net/lobby/LobbyHandlerSet.h"
 
 namespace kestrel::app {
-
-/// Tags 101 and 305.
-class LatencyHandlers final : public Singleton<LatencyHandlers>, public net::LobbyHandlerSet {
- private:
-  friend class Singleton<LatencyHandlers>;
-  LatencyHandlers() : LobbyHandlerSet({101, 305}) {}
-};
 
 /// The ranking pages; nothing to attach, its store is cleared on release.
 class RankingService final : public Singleton<RankingService> {

@@ -8,10 +8,13 @@
 #include "app/session/ConfirmRoster.h"
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyEndpoint.h"
+#include "app/session/LobbyLatency.h"
+#include "app/session/MatchRequestSnapshot.h"
 #include "app/session/LoginManager.h"
 #include "app/session/PartySlots.h"
 #include "app/session/SessionNames.h"
 #include "net/lobby/lobby.gen.h"
+#include "session/ServerData1090Manager.h"
 #include "script/binding/Binding.h"
 
 namespace kestrel::app {
@@ -23,6 +26,65 @@ GameFlow& Flow() { return GameFlow::GetInstance(); }
 LoginManager& Login() { return LoginManager::GetInstance(); }
 PartySlots& Party() { return PartySlots::GetInstance(); }
 ConfirmRoster& Roster() { return ConfirmRoster::GetInstance(); }
+
+void OpenActivities(lua_State* L) {
+  using script::binding::Class;
+  using Activities = session::ServerData1090Manager;
+  Class<Activities::Member>(L, "ActivityMember")
+      .Property("Id", &Activities::Member::id)
+      .Property("State", &Activities::Member::state)
+      .Property("Flag", &Activities::Member::flag)
+      .Property("Extra", &Activities::Member::extra);
+  Class<Activities::Entry>(L, "ActivityEntry")
+      .Property("Id", &Activities::Entry::id)
+      .Property("Flag", &Activities::Entry::flag)
+      .Property("Members", &Activities::Entry::members);
+  Class<Activities>(L, "ServerData1090Manager")
+      .Static("AddLobbyHandlers", [] { Activities::GetInstance().AddLobbyHandlers(); })
+      .Static("RemoveLobbyHandlers", [] { Activities::GetInstance().RemoveLobbyHandlers(); })
+      .Static("RequestAll", [] { Activities::GetInstance().RequestAll(); })
+      .Static("Request1091", [](int a, int b) { Activities::GetInstance().Request1091(a, b); })
+      .Static("ClearReceived", [] { Activities::GetInstance().ClearReceived(); })
+      .Static("IsReceived", [] { return Activities::GetInstance().Received(); })
+      .Static("FindEntry", [](int id) -> std::optional<Activities::Entry> {
+        const Activities::Entry* e = Activities::GetInstance().FindEntry(id);
+        return e ? std::optional<Activities::Entry>(*e) : std::nullopt;
+      })
+      .Static("FindInGroup", [](int configId, int id) -> std::optional<Activities::Member> {
+        const Activities::Member* m = Activities::GetInstance().FindInGroup(configId, id);
+        return m ? std::optional<Activities::Member>(*m) : std::nullopt;
+      })
+      .Static("GetHeldIndex", [] { return Activities::GetInstance().GetHeldIndex(); })
+      .Static("SetHeldIndex", [](int v) { Activities::GetInstance().SetHeldIndex(v); })
+      .Static("GetHeldNumber", [] { return Activities::GetInstance().GetHeldNumber(); })
+      .Static("SetHeldNumber", [](int v) { Activities::GetInstance().SetHeldNumber(v); })
+      .Static("GetHeldObject", [] { return Activities::GetInstance().GetHeldObject(); })
+      .Static("SetHeldObject", [](script::LuaValue v) { Activities::GetInstance().SetHeldObject(std::move(v)); });
+}
+
+void OpenLatencyAndSnapshot(lua_State* L) {
+  using script::binding::Class;
+  Class<LobbyLatency>(L, "LobbyLatency")
+      .Static("GetLatency", [] { return LobbyLatency::GetInstance().GetLatency(); })
+      .Static("SetLatency", [](int ms) { LobbyLatency::GetInstance().SetLatency(ms); })
+      .Static("GetSendTime", [] { return LobbyLatency::GetInstance().GetSendTime(); })
+      .Static("SetSendTime", [](double s) { LobbyLatency::GetInstance().SetSendTime(s); });
+  Class<LatencyHandlers>(L, "LatencyHandlers")
+      .Static("AddLobbyHandlers", [] { LatencyHandlers::GetInstance().AddLobbyHandlers(); })
+      .Static("RemoveLobbyHandlers", [] { LatencyHandlers::GetInstance().RemoveLobbyHandlers(); });
+  Class<MatchRequestSnapshot>(L, "MatchRequestSnapshot")
+      .Static("CopyFrom", [](std::shared_ptr<net::Lobby1100Request> r) {
+        if (r) MatchRequestSnapshot::GetInstance().CopyFrom(*r);
+      })
+      .Static("Clear", [] { MatchRequestSnapshot::GetInstance().Clear(); })
+      .Static("Values", [] {
+        const MatchRequestSnapshot& s = MatchRequestSnapshot::GetInstance();
+        return std::vector<int64_t>{s.valueA, s.valueB, s.valueC, s.valueD, s.valueE, s.valueF};
+      });
+  Class<MatchRequestSnapshotService>(L, "MatchRequestSnapshotService")
+      .Static("Start", [] { MatchRequestSnapshotService::GetInstance().Start(); })
+      .Static("Reset", [] { MatchRequestSnapshotService::GetInstance().Reset(); });
+}
 
 void OpenNames(lua_State* L) {
   using script::binding::Class;
@@ -59,6 +121,8 @@ void OpenNames(lua_State* L) {
 void OpenSessionBinding(lua_State* L) {
   using script::binding::Class;
   OpenNames(L);
+  OpenActivities(L);
+  OpenLatencyAndSnapshot(L);
   Class<GameApp>(L, "GameApp")
       .Static("Init", [] { Hub().Init(); })
       .Static("Release", [] { Hub().Release(); })

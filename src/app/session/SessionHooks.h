@@ -1,7 +1,8 @@
 #pragma once
 // The hooks the lobby-side session code fills in the layers below: the send
-// facade's signed-in source (login state 5 lets queued lobby messages go out)
-// and the result-code hint of the session and server-data managers.
+// facade's signed-in source (login state 5 lets queued lobby messages go out),
+// the result-code hint of the session and server-data managers, and the
+// keep-alive send stamp of the lobby latency.
 
 namespace kestrel::app {
 

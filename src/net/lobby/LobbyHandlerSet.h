@@ -2,7 +2,9 @@
 // The lobby handlers of one session manager as one set: AddLobbyHandlers puts
 // one listener per listed tag on the EventMessenger, RemoveLobbyHandlers takes
 // exactly those off again. Attaching again first takes off what the last
-// attach added, so a tag never holds a manager's handler twice.
+// attach added, so a tag never holds a manager's handler twice; a set made
+// with Attach::Repeat instead listens once more per attach, and each detach
+// takes the last attach off.
 //
 // By default a received message is kept: its tag, type name and encoded body
 // (the object itself goes back to the receive pool after the broadcast). A
@@ -22,7 +24,8 @@ class TaggedMessage;
 
 class LobbyHandlerSet {
  public:
-  explicit LobbyHandlerSet(std::vector<int> tags);
+  enum class Attach { Once, Repeat };
+  explicit LobbyHandlerSet(std::vector<int> tags, Attach attach = Attach::Once);
   virtual ~LobbyHandlerSet();
   LobbyHandlerSet(const LobbyHandlerSet&) = delete;
   LobbyHandlerSet& operator=(const LobbyHandlerSet&) = delete;
@@ -49,6 +52,7 @@ class LobbyHandlerSet {
 
  private:
   std::vector<int> tags_;
+  Attach attach_;
   std::vector<std::pair<int, Callback<TaggedMessage*>>> handlers_;
   bool attached_ = false;
   int lastTag_ = 0;

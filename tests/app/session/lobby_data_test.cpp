@@ -1,0 +1,223 @@
+// The lobby data managers against the loopback lobby peer after sign-in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "SessionFixture.h"
+#include "config/ConfigTables.h"
+#include "config/tables/setup_tables.gen.h"
+#include "net/lobby/lobby.gen.h"
+#include "app/session/LobbyLatency.h"
+#include "app/session/MatchRequestSnapshot.h"
+#include "session/ServerData1090Manager.h"
+#include "session/ServerDataManagers.h"
+#include "support/LogCapture.h"
+#include "ui/HintCenter.h"
+
+namespace kestrel::app::testing {
+namespace {
+
+using Activities = session::ServerData1090Manager;
+
+std::shared_ptr<net::LobbyRecord098> ActivityRecord(int64_t id, std::vector<int64_t> memberIds, int64_t state = 3) {
+  auto record = std::make_shared<net::LobbyRecord098>();
+  record->SetField0(id);
+  std::vector<std::shared_ptr<net::LobbyRecord099>> members;
+  for (int64_t m : memberIds) {
+    members.push_back(std::make_shared<net::LobbyRecord099>());
+    members.back()->SetField0(m);
+    members.back()->SetField1(state);
+  }
+  record->SetField2(members);
+  return record;
+}
+
+class LobbyDataTest : public SessionTest {
+ protected:
+  void TearDown() override {
+    Activities::GetInstance().Reset();
+    SessionTest::TearDown();
+  }
+  void SignIn() {
+    peer_.EnableSignIn({});
+    Login().SetToken("t");
+    Connect();
+    ASSERT_TRUE(PumpUntil([] { return Login().GetState() == LoginManager::kSignedIn; }));
+  }
+};
+
+TEST_F(LobbyDataTest, ActivityRequestsWaitForTheSignInAndTheListIsFoundByIdAndGroup) {
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  config::ConfigTables::LoadAllTables();
+  Activities& activities = Activities::GetInstance();
+  activities.RequestAll();
+  activities.Request1091(3, 4);
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  ASSERT_TRUE(PumpUntil([this] {
+    const std::vector<int> sent = Sent();
+    return std::count(sent.begin(), sent.end(), 1091) == 1;
+  }));
+  const std::vector<int> sent = Sent();
+  const auto signedIn = std::find(sent.begin(), sent.end(), 103);
+  EXPECT_LT(signedIn - sent.begin(), std::find(sent.begin(), sent.end(), 1090) - sent.begin());
+  for (const auto& r : peer_.Requests()) {
+    if (auto* claim = dynamic_cast<net::Lobby1091Request*>(r.body.get())) {
+      EXPECT_EQ(claim->GetField0(), 3);
+      EXPECT_EQ(claim->GetField1(), 4);
+    }
+  }
+
+  // Config rows 10 and 20 exist; 10 comes twice, the first with members 7 and 8.
+  net::Lobby1097Request list;
+  list.SetField0({ActivityRecord(10, {7, 8}), ActivityRecord(10, {9}), ActivityRecord(20, {})});
+  peer_.Push(1097, &list);
+  ASSERT_TRUE(PumpUntil([&] { return activities.Received(); }));
+  ASSERT_NE(activities.FindEntry(10), nullptr);
+  EXPECT_EQ(activities.FindEntry(10)->members.size(), 2u);
+  EXPECT_EQ(activities.FindEntry(99), nullptr);
+  ASSERT_NE(activities.FindInGroup(10, 9), nullptr);  // the later entry's members form the group
+  EXPECT_EQ(activities.FindInGroup(10, 9)->state, 3);
+  EXPECT_EQ(activities.FindInGroup(20, 9), nullptr);
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(activities.FindInGroup(99, 9), nullptr);  // no config row: logged, nothing found
+    EXPECT_TRUE(log.Contains("ConfigTable03"));
+  }
+
+  // One changed entry replaces both of its id.
+  net::Lobby1114Request one;
+  one.SetField0(ActivityRecord(10, {11}, 5));
+  peer_.Push(1114, &one);
+  ASSERT_TRUE(PumpUntil([&] { return activities.FindInGroup(10, 11) != nullptr; }));
+  EXPECT_EQ(activities.Entries().size(), 2u);
+  EXPECT_EQ(activities.FindEntry(10)->members[0].state, 5);
+
+  // Another message type given as the list changes nothing.
+  net::Lobby1090Request other;
+  activities.ClearReceived();
+  activities.OnListMessage(other);
+  EXPECT_FALSE(activities.Received());
+  EXPECT_EQ(activities.Entries().size(), 2u);
+}
+
+TEST_F(LobbyDataTest, ActivityHandlersAddedTwiceHearTwiceAndOneRemovalLeavesOne) {
+  Activities& activities = Activities::GetInstance();
+  ASSERT_TRUE(activities.Attached());  // the hub's Init
+  activities.AddLobbyHandlers();
+  EXPECT_EQ(EventMessenger::ListenerCount(1097), 2u);
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  const int before = activities.ReceivedCount(1093);
+  net::Lobby1093Request claimable;
+  peer_.Push(1093, &claimable);
+  ASSERT_TRUE(PumpUntil([&] { return activities.ReceivedCount(1093) == before + 2; }));
+  activities.RemoveLobbyHandlers();
+  EXPECT_EQ(EventMessenger::ListenerCount(1097), 1u);
+  EXPECT_TRUE(activities.Attached());
+  peer_.Push(1093, &claimable);
+  ASSERT_TRUE(PumpUntil([&] { return activities.ReceivedCount(1093) == before + 3; }));
+}
+
+TEST_F(LobbyDataTest, ScriptsReachTheActivityList) {
+  Activities& activities = Activities::GetInstance();
+  net::Lobby1097Request list;
+  list.SetField0({ActivityRecord(20, {4})});
+  activities.OnListMessage(list);
+  script::LuaArgs r = script::LuaHost::GetInstance().DoString(R"(
+    local before = ServerData1090Manager.GetHeldIndex()
+    ServerData1090Manager.SetHeldIndex(2)
+    ServerData1090Manager.SetHeldObject({ 5 })
+    local e = ServerData1090Manager.FindEntry(20)
+    return before, ServerData1090Manager.GetHeldIndex(), ServerData1090Manager.GetHeldObject()[1],
+           e.Id, e.Members[1].Id, ServerData1090Manager.FindEntry(21), ServerData1090Manager.IsReceived()
+  )", "test");
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0].AsInteger(), -1);
+  EXPECT_EQ(r[1].AsInteger(), 2);
+  EXPECT_EQ(r[2].AsInteger(), 5);
+  EXPECT_EQ(r[3].AsInteger(), 20);
+  EXPECT_EQ(r[4].AsInteger(), 4);
+  EXPECT_TRUE(r[5].IsNil());
+  EXPECT_TRUE(r[6].AsBoolean());
+  activities.SetHeldIndex(-1);
+  activities.SetHeldObject({});
+}
+
+struct RecordingHints : ui::IHintHandler {
+  std::vector<ui::HintRequest> shown;
+  void Show(const ui::HintRequest& request) override { shown.push_back(request); }
+  void Hide(int) override {}
+};
+
+TEST_F(LobbyDataTest, TheKeepAliveReplyGivesHalfTheRoundTripAndTag305ShowsTheRecordHint) {
+  LatencyHandlers& handlers = LatencyHandlers::GetInstance();
+  const int earlier = handlers.ReceivedCount(101);  // counts since the process began
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  auto keepAlives = [this, earlier] {
+    int n = 0;
+    for (const auto& r : peer_.Requests()) n += r.tag == net::LobbyConnectionManager::KeepAliveTag;
+    return earlier + n;
+  };
+  // Every keep-alive so far answered, so the next reply is the one we time.
+  PumpUntil([&] { return handlers.ReceivedCount(101) == keepAlives(); });
+  ASSERT_EQ(handlers.ReceivedCount(101), keepAlives());
+  struct Case {
+    double replyAt;
+    int latency;
+  } cases[] = {{10.2, 100}, {10.0019, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replyAt);
+    LobbyLatency::GetInstance().SetLatency(-1);
+    now_ = 10.0;
+    const int replies = handlers.ReceivedCount(101);
+    Lobby().SendKeepAlive();
+    EXPECT_DOUBLE_EQ(LobbyLatency::GetInstance().GetSendTime(), 10.0);
+    now_ = c.replyAt;
+    ASSERT_TRUE(PumpUntil([&] { return handlers.ReceivedCount(101) == replies + 1; }));
+    EXPECT_EQ(LobbyLatency::GetInstance().GetLatency(), c.latency);
+  }
+  // A reply with no send before it leaves the latency as it was.
+  LobbyLatency::GetInstance().Reset();
+  LobbyLatency::GetInstance().OnReply(5.0);
+  EXPECT_EQ(LobbyLatency::GetInstance().GetLatency(), 0);
+
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  config::ConfigTables::LoadAllTables();
+  const int handlerType = config::ConfigTables::GetHintTable()->GetRow(LobbyLatency::kRecordHint)->GetHandlerType();
+  auto hints = std::make_shared<RecordingHints>();
+  ui::HintCenter::RegisterHandler(handlerType, hints);
+  session::SessionRecordCache::GetInstance().Store(77, {9});
+  net::Lobby305Request unknown, known;
+  unknown.SetField0(78);
+  known.SetField0(77);
+  kestrel::testing::LogCapture log;
+  peer_.Push(305, &unknown);
+  peer_.Push(305, &known);
+  ASSERT_TRUE(PumpUntil([&] { return !hints->shown.empty(); }));
+  EXPECT_EQ(hints->shown.size(), 1u);
+  EXPECT_EQ(hints->shown[0].HintId, LobbyLatency::kRecordHint);
+  EXPECT_EQ(log.Count("No session record 78"), 1);
+  ui::HintCenter::ClearHandlers();
+  session::SessionRecordCache::GetInstance().Clear();
+  LobbyLatency::GetInstance().Reset();
+}
+
+TEST(MatchRequestSnapshotTest, FieldsLandInTheirValuesAndClearKeepsTheLastTwo) {
+  net::Lobby1100Request request;
+  request.SetField0(10);
+  request.SetField1(11);
+  request.SetField2(12);
+  request.SetField3(13);
+  request.SetField4(14);
+  request.SetField5(15);
+  MatchRequestSnapshot& s = MatchRequestSnapshot::GetInstance();
+  s.CopyFrom(request);
+  EXPECT_EQ((std::vector<int64_t>{s.valueA, s.valueB, s.valueC, s.valueD, s.valueE, s.valueF}),
+            (std::vector<int64_t>{15, 11, 12, 10, 14, 13}));
+  MatchRequestSnapshotService::GetInstance().Reset();
+  EXPECT_EQ((std::vector<int64_t>{s.valueA, s.valueB, s.valueC, s.valueD, s.valueE, s.valueF}),
+            (std::vector<int64_t>{0, 0, 0, 0, 14, 13}));
+  s.valueE = s.valueF = 0;
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing
