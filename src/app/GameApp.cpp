@@ -86,7 +86,7 @@ void GameApp::Attach() {
   // Taken off first, so that Init after Init (or after a Release) notifies once.
   session::PlayerData::GetInstance().RemoveChangeListener(playerDataChanged_);
   session::PlayerData::GetInstance().AddChangeListener(playerDataChanged_);
-  (void)RankingService::GetInstance();
+  RankingService::GetInstance().AddLobbyHandlers();
   PartyRequests::GetInstance().AddLobbyHandlers();
   battle::ConnectionClosedRelay::GetInstance().Add();
   battle::ServerTime::GetInstance().AddListeners();
@@ -123,7 +123,7 @@ void GameApp::Detach() {
   battle::RoomHandlers::GetInstance().RemoveLobbyHandlers();
   battle::MatchReplyHandlers::GetInstance().RemoveLobbyHandlers();
   session::ServerDataManager1040::GetInstance().RemoveLobbyHandlers();
-  RankingService::GetInstance().ClearStore();
+  RankingService::GetInstance().RemoveLobbyHandlers();
   PartyRequests::GetInstance().RemoveLobbyHandlers();
   PartySlots::GetInstance().Reset();
   session::SessionRecordCache::GetInstance().Clear();

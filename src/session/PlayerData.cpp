@@ -1,7 +1,9 @@
 #include "session/PlayerData.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "core/Log.h"
 #include "net/lobby/MessageCopy.h"
 #include "net/lobby/lobby.gen.h"
 
@@ -54,6 +56,31 @@ void PlayerData::SetValues(int64_t first, int64_t second) {
   if (changed) NotifyChanged();
 }
 
+const PlayerData::Section* PlayerData::GetSection(const std::string& name) const {
+  auto it = sections_.find(name);
+  return it == sections_.end() ? nullptr : &it->second;
+}
+
+void PlayerData::SetSections(const net::LobbyRecord079& profile) {
+  sections_.clear();
+  for (const auto& section : profile.GetField7()) {
+    if (!section) continue;
+    Section entries;
+    for (const auto& pair : section->GetField1()) {
+      if (!pair) continue;
+      const std::string& key = pair->GetField0();
+      int number = 0;
+      auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+      if (error != std::errc() || end != key.data() + key.size()) {
+        Log::Error("Statistics section " + section->GetField0() + " has a key that is no number: " + key);
+        continue;
+      }
+      entries[number] = pair->GetField1();
+    }
+    sections_[section->GetField0()] = std::move(entries);
+  }
+}
+
 void PlayerData::Reset() {
   Callback<> keep = changed_;
   status_ = 0;
@@ -70,6 +97,7 @@ void PlayerData::Reset() {
   keyed_.clear();
   current_ = 0;
   keys_.clear();
+  sections_.clear();
   battleAddress_.clear();
   device_.assign(kDeviceValueCount, std::string());
   changed_ = keep;

@@ -43,6 +43,15 @@ class PlayerData final : public Singleton<PlayerData> {
   void StoreProfile(const net::LobbyRecord079* profile);
   const std::shared_ptr<net::LobbyRecord079>& GetProfile() const { return profile_; }
 
+  // The profile's named statistics sections (entries by integer key). The
+  // sign-in reply's profile brings them; a missing section is null.
+  using Section = std::map<int, int64_t>;
+  void SetSection(const std::string& name, Section entries) { sections_[name] = std::move(entries); }
+  const Section* GetSection(const std::string& name) const;
+  /// Reads the profile's sections (its list of named key-value lists); a key
+  /// that is not decimal text is logged and skipped.
+  void SetSections(const net::LobbyRecord079& profile);
+
   // Items and ids.
   void ClearItems() { items_.clear(); }
   void AddItem(int64_t id) { items_.push_back(id); }
@@ -106,6 +115,7 @@ class PlayerData final : public Singleton<PlayerData> {
   std::map<std::string, int64_t> keyed_;
   int64_t current_ = 0;
   std::map<std::string, std::string> keys_;
+  std::map<std::string, Section> sections_;
   std::string battleAddress_;
   std::vector<std::string> device_;
   Callback<> changed_;

@@ -8,21 +8,10 @@
 #include "core/Callback.h"
 #include "core/Singleton.h"
 #include "app/session/LobbyLatency.h"
+#include "app/session/Ranking.h"
 #include "net/lobby/LobbyHandlerSet.h"
 
 namespace kestrel::app {
-
-/// The ranking pages; nothing to attach, its store is cleared on release.
-class RankingService final : public Singleton<RankingService> {
- public:
-  void ClearStore() { ++clears_; }
-  int ClearCount() const { return clears_; }
-
- private:
-  friend class Singleton<RankingService>;
-  RankingService() = default;
-  int clears_ = 0;
-};
 
 /// Party pushes and replies: tags 404, 402, 302, 413, 414, 415, 416 and 420.
 class PartyRequests final : public Singleton<PartyRequests>, public net::LobbyHandlerSet {

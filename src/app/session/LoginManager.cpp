@@ -300,6 +300,7 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
       f->Call({LuaValue(accountNumber_), LuaValue(profile->GetField0()), LuaValue(Player().GetFirstValue())});
     }
     Player().StoreProfile(profile.get());
+    Player().SetSections(*profile);
     const std::string& text = profile->GetField9();
     const auto& keys = Player().Keys();
     auto key = keys.find(SessionNames::kKeyNameB);

@@ -1,6 +1,7 @@
 #include "app/session/SessionBinding.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/GameApp.h"
@@ -10,11 +11,14 @@
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/MatchRequestSnapshot.h"
+#include "app/session/Ranking.h"
 #include "app/session/LoginManager.h"
 #include "app/session/PartySlots.h"
 #include "app/session/SessionNames.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/ServerData1090Manager.h"
+#include "core/Log.h"
+#include "script/LuaRefs.h"
 #include "script/binding/Binding.h"
 
 namespace kestrel::app {
@@ -60,6 +64,53 @@ void OpenActivities(lua_State* L) {
       .Static("SetHeldNumber", [](int v) { Activities::GetInstance().SetHeldNumber(v); })
       .Static("GetHeldObject", [] { return Activities::GetInstance().GetHeldObject(); })
       .Static("SetHeldObject", [](script::LuaValue v) { Activities::GetInstance().SetHeldObject(std::move(v)); });
+}
+
+void OpenRankings(lua_State* L) {
+  using script::binding::Class;
+  Class<RankingEntry>(L, "RankingEntry")
+      .Constructor<>()
+      .Property("value1", &RankingEntry::value1)
+      .Property("value2", &RankingEntry::value2)
+      .Property("value3", &RankingEntry::value3)
+      .Property("name", &RankingEntry::name)
+      .Property("rank", &RankingEntry::rank)
+      .Property("score", &RankingEntry::score)
+      .Property("extraA", &RankingEntry::extraA)
+      .Property("extraB", &RankingEntry::extraB)
+      .Property("playerId", &RankingEntry::playerId);
+  Class<RankingPage>(L, "RankingPage")
+      .Property("entries", &RankingPage::entries)
+      .Property("own", &RankingPage::own)
+      .Property("key", &RankingPage::key)
+      .Property("expiresAt", &RankingPage::expiresAt)
+      .Method("GetCount", &RankingPage::GetCount);
+  Class<RankingKinds>(L, "RankingKinds")
+      .Constant("First", RankingKinds::kFirst)
+      .Constant("Second", RankingKinds::kSecond)
+      .Constant("Third", RankingKinds::kThird);
+  Class<RankingKey>(L, "RankingKey").Static("Pack", [](int32_t a, int32_t b) { return RankingKey::Pack(a, b); });
+  Class<RankingStore>(L, "RankingStore")
+      .Static("Get", [](int kind, int32_t type, int32_t subId) { return RankingStore::GetInstance().Get(kind, type, subId); })
+      .Static("Clear", [] { RankingStore::GetInstance().Clear(); })
+      // A script listener lives until the store is cleared (the hub's release).
+      .Static("AddChangedListener", [](script::LuaValue fn) {
+        if (!fn.IsFunction()) throw std::invalid_argument("RankingStore.AddChangedListener needs a function");
+        auto ref = std::make_shared<script::LuaFunctionRef>(fn.AsRef());
+        RankingStore::GetInstance().AddChangedListener(Callback<int, int, int>([ref](int kind, int type, int sub) {
+          if (!ref->IsNull()) ref->Call({script::LuaValue(kind), script::LuaValue(type), script::LuaValue(sub)});
+        }));
+      });
+  Class<RankingService>(L, "RankingService")
+      .Constant("PageLifetime", RankingService::kPageLifetime)
+      .Static("StoreKind1Reply", [](std::shared_ptr<net::Lobby107Response> reply) {
+        if (reply) RankingService::GetInstance().StoreKind1Reply(*reply);
+      })
+      .Static("StoreKind2Reply", [](std::shared_ptr<net::Lobby132Response> reply) {
+        if (reply) RankingService::GetInstance().StoreKind2Reply(*reply);
+      })
+      .Static("AddLobbyHandlers", [] { RankingService::GetInstance().AddLobbyHandlers(); })
+      .Static("RemoveLobbyHandlers", [] { RankingService::GetInstance().RemoveLobbyHandlers(); });
 }
 
 void OpenLatencyAndSnapshot(lua_State* L) {
@@ -123,6 +174,7 @@ void OpenSessionBinding(lua_State* L) {
   OpenNames(L);
   OpenActivities(L);
   OpenLatencyAndSnapshot(L);
+  OpenRankings(L);
   Class<GameApp>(L, "GameApp")
       .Static("Init", [] { Hub().Init(); })
       .Static("Release", [] { Hub().Release(); })

@@ -54,6 +54,14 @@ struct SessionNames {
   static constexpr const char* kGrantedSeparator = ", ";
   static constexpr const char* kGrantedTitle = "Granted";
   static constexpr const char* kGrantedButton = "OK";
+
+  // The profile's statistics sections the rankings read. The player's
+  // statistics (entries 1 and 5), the match statistics (by number, 101 the
+  // 64-bit total) and one section per sub id: 1 score, 2 first figure,
+  // 3 count, 4 total.
+  static constexpr const char* kStatisticsSection = "Statistics";
+  static constexpr const char* kMatchStatisticsSection = "MatchStatistics";
+  static constexpr const char* kSubStatisticsPrefix = "SubStatistics.";
   static constexpr const char* kEvent114 = "Lobby114";
   static constexpr const char* kEvent152 = "Lobby152";  ///< also tag 153
   static constexpr const char* kEvent115 = "Lobby115";

@@ -9,6 +9,7 @@
 #include "net/lobby/lobby.gen.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/MatchRequestSnapshot.h"
+#include "app/session/Ranking.h"
 #include "session/ServerData1090Manager.h"
 #include "session/ServerDataManagers.h"
 #include "support/LogCapture.h"
@@ -199,6 +200,38 @@ TEST_F(LobbyDataTest, TheKeepAliveReplyGivesHalfTheRoundTripAndTag305ShowsTheRec
   ui::HintCenter::ClearHandlers();
   session::SessionRecordCache::GetInstance().Clear();
   LobbyLatency::GetInstance().Reset();
+}
+
+TEST_F(LobbyDataTest, ScriptsReadRankingPagesAndHearTheirChanges) {
+  script::LuaHost& host = script::LuaHost::GetInstance();
+  host.DoString(R"(
+    Changes = {}
+    RankingStore.AddChangedListener(function(kind, type, sub) Changes[#Changes + 1] = kind * 100 + type * 10 + sub end)
+  )", "test");
+  session::PlayerData::GetInstance().SetPlayerId(7);
+  net::Lobby132Response reply;
+  reply.SetField0(1);
+  std::vector<std::shared_ptr<net::LobbyRecord012>> records;
+  for (auto [id, score] : {std::pair{"7", 50}, std::pair{"8", 70}}) {
+    records.push_back(std::make_shared<net::LobbyRecord012>());
+    records.back()->SetField0(id);
+    records.back()->SetField2(score);
+  }
+  reply.SetField2(records);
+  RankingService::GetInstance().StoreKind2Reply(reply);
+  script::LuaArgs r = host.DoString(R"(
+    local page = RankingStore.Get(RankingKinds.Second, 1, 0)
+    return page:GetCount(), page.entries[1].score, page.own.rank, Changes[1], RankingStore.Get(1, 1, 0),
+           RankingKey.Pack(1, 2)
+  )", "test");
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0].AsInteger(), 2);
+  EXPECT_EQ(r[1].AsInteger(), 70);
+  EXPECT_EQ(r[2].AsInteger(), 2);
+  EXPECT_EQ(r[3].AsInteger(), 210);
+  EXPECT_TRUE(r[4].IsNil());
+  EXPECT_EQ(r[5].AsInteger(), (int64_t{2} << 32) | 1);
+  RankingStore::GetInstance().Clear();
 }
 
 TEST(MatchRequestSnapshotTest, FieldsLandInTheirValuesAndClearKeepsTheLastTwo) {
