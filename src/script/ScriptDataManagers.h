@@ -3,7 +3,9 @@
 // least form: the counters the scripts read and the managers of tags 141,
 // 118 and 114/140, which keep what arrives.
 
+#include <map>
 #include <set>
+#include <string>
 
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
@@ -13,7 +15,23 @@ namespace kestrel::script {
 /// Entries the scripts count (badges and the like), marked by the managers.
 class GameDataCounters final : public Singleton<GameDataCounters> {
  public:
-  void Clear() { marked_.clear(); }
+  /// A badge of the interface's badge tree, by dotted path.
+  struct Badge {
+    bool shown = false;
+    int count = 0;
+  };
+  void Clear() {
+    marked_.clear();
+    badges_.clear();
+  }
+  /// Makes the path known (hidden, count 0) unless it is.
+  void RegisterBadge(const std::string& path) { badges_.try_emplace(path); }
+  void SetBadge(const std::string& path, bool shown, int count) { badges_[path] = Badge{shown, count}; }
+  /// Null for a path never registered or set.
+  const Badge* GetBadge(const std::string& path) const {
+    auto it = badges_.find(path);
+    return it == badges_.end() ? nullptr : &it->second;
+  }
   void Mark(int entry) { marked_.insert(entry); }
   bool IsMarked(int entry) const { return marked_.count(entry) != 0; }
   size_t MarkedCount() const { return marked_.size(); }
@@ -22,6 +40,7 @@ class GameDataCounters final : public Singleton<GameDataCounters> {
   friend class Singleton<GameDataCounters>;
   GameDataCounters() = default;
   std::set<int> marked_;
+  std::map<std::string, Badge> badges_;
 };
 
 class Tag141Manager final : public Singleton<Tag141Manager>, public net::LobbyHandlerSet {

@@ -5,11 +5,20 @@
 // party requests, contacts, layout files, reminders) comes with the lobby data
 // managers.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "core/Callback.h"
 #include "core/Singleton.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/Ranking.h"
 #include "net/lobby/LobbyHandlerSet.h"
+
+namespace kestrel::net {
+class LobbyRecord233;
+}
 
 namespace kestrel::app {
 
@@ -20,20 +29,46 @@ class PartyRequests final : public Singleton<PartyRequests>, public net::LobbyHa
   PartyRequests() : LobbyHandlerSet({404, 402, 302, 413, 414, 415, 416, 420}) {}
 };
 
-/// The contact list: tags 505, 502, 510, 511, 503 and 506; its lists are
-/// emptied and its three counter entries marked when it attaches and releases.
+/// The player's contact entries as the lobby sends them: a paged full list
+/// (505), then status changes (502), removals (510, 506), marks (511) and
+/// additions (503). The unanswered entries of kinds 1 and 2 are counted into
+/// two badges after every change, and the scripts hear each change through
+/// the callbacks they set.
 class ContactList final : public Singleton<ContactList>, public net::LobbyHandlerSet {
  public:
-  static constexpr int kCounterEntries[] = {502, 505, 510};
+  static constexpr const char* kBadgeRoot = "Contacts";
+  static constexpr const char* kBadgeKind1 = "Contacts.Kind1";
+  static constexpr const char* kBadgeKind2 = "Contacts.Kind2";
+  using Entry = std::shared_ptr<net::LobbyRecord233>;
+
+  /// Empties the lists and registers the badges, then listens.
   void AddLobbyHandlers() override;
   void RemoveLobbyHandlers() override;
-  void ClearLists();
-  int ClearCount() const { return clears_; }
+  void Clear();
+  /// The first entry with the id, or null.
+  const net::LobbyRecord233* Find(int64_t id) const;
+  /// Counts the unanswered entries of kinds 1 and 2 into their badges.
+  void Recount();
+  const std::vector<Entry>& Entries() const { return entries_; }
+  const std::vector<int64_t>& MarkedIds() const { return marked_; }
+
+  std::function<void()> onListReplaced;
+  std::function<void(int64_t, int)> onEntryChanged;
+  std::function<void(const std::vector<int64_t>&)> onIdsMarked;
+  std::function<void()> onEntriesRemoved;
+  std::function<void(int64_t)> onEntryAdded;
+  std::function<void(int64_t)> onEntryRemoved;
+
+ protected:
+  void OnLobbyMessage(int tag, net::TaggedMessage& message) override;
 
  private:
   friend class Singleton<ContactList>;
   ContactList() : LobbyHandlerSet({505, 502, 510, 511, 503, 506}) {}
-  int clears_ = 0;
+  void RemoveLast(int64_t id);
+  std::vector<Entry> entries_;
+  std::vector<int64_t> marked_;
+  std::vector<Entry> pages_;
 };
 
 /// Layout files follow the layout event (entry 75).

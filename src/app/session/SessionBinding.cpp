@@ -9,6 +9,7 @@
 #include "app/session/ConfirmRoster.h"
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyEndpoint.h"
+#include "app/session/LobbyDataManagers.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/MatchRequestSnapshot.h"
 #include "app/session/Ranking.h"
@@ -19,6 +20,7 @@
 #include "session/ServerData1090Manager.h"
 #include "core/Log.h"
 #include "script/LuaRefs.h"
+#include "script/ScriptDataManagers.h"
 #include "script/binding/Binding.h"
 
 namespace kestrel::app {
@@ -30,6 +32,62 @@ GameFlow& Flow() { return GameFlow::GetInstance(); }
 LoginManager& Login() { return LoginManager::GetInstance(); }
 PartySlots& Party() { return PartySlots::GetInstance(); }
 ConfirmRoster& Roster() { return ConfirmRoster::GetInstance(); }
+
+/// A script function as a C++ callback (nil gives none); each argument goes
+/// over as one script value.
+template <class... A>
+std::function<void(A...)> ScriptFunction(const script::LuaValue& fn) {
+  if (fn.IsNil()) return nullptr;
+  if (!fn.IsFunction()) throw std::invalid_argument("a function or nil is needed, not " + fn.Describe());
+  auto ref = std::make_shared<script::LuaFunctionRef>(fn.AsRef());
+  return [ref](A... args) {
+    if (!ref->IsNull()) ref->Call({script::LuaValue(args)...});
+  };
+}
+
+void OpenContacts(lua_State* L) {
+  using script::binding::Class;
+  Class<ContactList>(L, "ContactList")
+      .Constant("BadgeRoot", std::string(ContactList::kBadgeRoot))
+      .Constant("BadgeKind1", std::string(ContactList::kBadgeKind1))
+      .Constant("BadgeKind2", std::string(ContactList::kBadgeKind2))
+      .Static("AddLobbyHandlers", [] { ContactList::GetInstance().AddLobbyHandlers(); })
+      .Static("RemoveLobbyHandlers", [] { ContactList::GetInstance().RemoveLobbyHandlers(); })
+      .Static("Clear", [] { ContactList::GetInstance().Clear(); })
+      .Static("Recount", [] { ContactList::GetInstance().Recount(); })
+      .Static("Count", [] { return static_cast<int>(ContactList::GetInstance().Entries().size()); })
+      .Static("Find", [](int64_t id) -> std::shared_ptr<net::LobbyRecord233> {
+        for (const auto& e : ContactList::GetInstance().Entries())
+          if (e->GetField0() == id) return e;
+        return nullptr;
+      })
+      .Static("GetMarkedIds", [] { return ContactList::GetInstance().MarkedIds(); })
+      .Static("SetOnListReplaced", [](script::LuaValue fn) { ContactList::GetInstance().onListReplaced = ScriptFunction<>(fn); })
+      .Static("SetOnEntryChanged",
+              [](script::LuaValue fn) { ContactList::GetInstance().onEntryChanged = ScriptFunction<int64_t, int>(fn); })
+      .Static("SetOnIdsMarked", [](script::LuaValue fn) {
+        auto call = ScriptFunction<>(fn);
+        // The marked ids are read back with GetMarkedIds.
+        ContactList::GetInstance().onIdsMarked =
+            call ? std::function<void(const std::vector<int64_t>&)>([call](const std::vector<int64_t>&) { call(); })
+                 : nullptr;
+      })
+      .Static("SetOnEntriesRemoved",
+              [](script::LuaValue fn) { ContactList::GetInstance().onEntriesRemoved = ScriptFunction<>(fn); })
+      .Static("SetOnEntryAdded",
+              [](script::LuaValue fn) { ContactList::GetInstance().onEntryAdded = ScriptFunction<int64_t>(fn); })
+      .Static("SetOnEntryRemoved",
+              [](script::LuaValue fn) { ContactList::GetInstance().onEntryRemoved = ScriptFunction<int64_t>(fn); });
+  Class<script::GameDataCounters>(L, "BadgeTree")
+      .Static("IsShown", [](std::string path) {
+        const auto* b = script::GameDataCounters::GetInstance().GetBadge(path);
+        return b && b->shown;
+      })
+      .Static("GetCount", [](std::string path) {
+        const auto* b = script::GameDataCounters::GetInstance().GetBadge(path);
+        return b ? b->count : 0;
+      });
+}
 
 void OpenActivities(lua_State* L) {
   using script::binding::Class;
@@ -95,11 +153,7 @@ void OpenRankings(lua_State* L) {
       .Static("Clear", [] { RankingStore::GetInstance().Clear(); })
       // A script listener lives until the store is cleared (the hub's release).
       .Static("AddChangedListener", [](script::LuaValue fn) {
-        if (!fn.IsFunction()) throw std::invalid_argument("RankingStore.AddChangedListener needs a function");
-        auto ref = std::make_shared<script::LuaFunctionRef>(fn.AsRef());
-        RankingStore::GetInstance().AddChangedListener(Callback<int, int, int>([ref](int kind, int type, int sub) {
-          if (!ref->IsNull()) ref->Call({script::LuaValue(kind), script::LuaValue(type), script::LuaValue(sub)});
-        }));
+        if (auto call = ScriptFunction<int, int, int>(fn)) RankingStore::GetInstance().AddChangedListener(call);
       });
   Class<RankingService>(L, "RankingService")
       .Constant("PageLifetime", RankingService::kPageLifetime)
@@ -175,6 +229,7 @@ void OpenSessionBinding(lua_State* L) {
   OpenActivities(L);
   OpenLatencyAndSnapshot(L);
   OpenRankings(L);
+  OpenContacts(L);
   Class<GameApp>(L, "GameApp")
       .Static("Init", [] { Hub().Init(); })
       .Static("Release", [] { Hub().Release(); })

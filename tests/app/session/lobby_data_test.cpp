@@ -7,10 +7,12 @@
 #include "config/ConfigTables.h"
 #include "config/tables/setup_tables.gen.h"
 #include "net/lobby/lobby.gen.h"
+#include "app/session/LobbyDataManagers.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/MatchRequestSnapshot.h"
 #include "app/session/Ranking.h"
 #include "session/ServerData1090Manager.h"
+#include "script/ScriptDataManagers.h"
 #include "session/ServerDataManagers.h"
 #include "support/LogCapture.h"
 #include "ui/HintCenter.h"
@@ -38,6 +40,14 @@ class LobbyDataTest : public SessionTest {
   void TearDown() override {
     Activities::GetInstance().Reset();
     SessionTest::TearDown();
+  }
+  /// The client asks (an empty request of the tag) and the peer gives the answer.
+  template <class Request>
+  void AskFor(int tag, std::unique_ptr<net::TaggedMessage> answer) {
+    auto held = std::make_shared<std::unique_ptr<net::TaggedMessage>>(std::move(answer));
+    peer_.SetResponder(tag, [held](const peers::LobbyPeer::Request&) { return std::move(*held); });
+    Request request;
+    ASSERT_TRUE(Lobby().SendNow(tag, &request));
   }
   void SignIn() {
     peer_.EnableSignIn({});
@@ -232,6 +242,123 @@ TEST_F(LobbyDataTest, ScriptsReadRankingPagesAndHearTheirChanges) {
   EXPECT_TRUE(r[4].IsNil());
   EXPECT_EQ(r[5].AsInteger(), (int64_t{2} << 32) | 1);
   RankingStore::GetInstance().Clear();
+}
+
+std::shared_ptr<net::LobbyRecord233> Contact(int64_t id, int64_t kind, int64_t answered = 0) {
+  auto c = std::make_shared<net::LobbyRecord233>();
+  c->SetField0(id);
+  c->SetField3(kind);
+  c->SetField6(answered);
+  return c;
+}
+
+std::shared_ptr<net::LobbyRecord234> Result(int64_t id, std::optional<int64_t> code = std::nullopt) {
+  auto r = std::make_shared<net::LobbyRecord234>();
+  r->SetField1(id);
+  if (code) r->SetField2(*code);
+  return r;
+}
+
+TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnansweredIntoBadges) {
+  ASSERT_NO_FATAL_FAILURE(SignIn());
+  ContactList& contacts = ContactList::GetInstance();
+  const script::GameDataCounters& badges = script::GameDataCounters::GetInstance();
+  ASSERT_NE(badges.GetBadge(ContactList::kBadgeRoot), nullptr);  // registered on attach
+  int replaced = 0;
+  std::vector<std::pair<int64_t, int>> changed;
+  std::vector<int64_t> added, removed, marked;
+  contacts.onListReplaced = [&] { ++replaced; };
+  contacts.onEntryChanged = [&](int64_t id, int kind) { changed.emplace_back(id, kind); };
+  contacts.onEntryAdded = [&](int64_t id) { added.push_back(id); };
+  contacts.onEntryRemoved = [&](int64_t id) { removed.push_back(id); };
+  contacts.onIdsMarked = [&](const std::vector<int64_t>& ids) { marked = ids; };
+  auto kind1 = [&] { return badges.GetBadge(ContactList::kBadgeKind1)->count; };
+
+  // Three pages: the list is replaced only with the last.
+  net::Lobby505Request page;
+  page.SetField1(false);
+  page.SetField0({Contact(1, 1)});
+  peer_.Push(505, &page);
+  page.SetField0({Contact(2, 1), Contact(3, 2, 1)});
+  peer_.Push(505, &page);
+  page.SetField1(true);
+  page.SetField0({Contact(4, 1)});
+  peer_.Push(505, &page);
+  ASSERT_TRUE(PumpUntil([&] { return replaced == 1; }));
+  EXPECT_EQ(contacts.Entries().size(), 4u);
+  EXPECT_EQ(kind1(), 3);
+  EXPECT_TRUE(badges.GetBadge(ContactList::kBadgeKind1)->shown);
+  EXPECT_FALSE(badges.GetBadge(ContactList::kBadgeKind2)->shown);  // entry 3 is answered
+
+  // A page without the last-page value is the last one.
+  net::Lobby505Request single;
+  single.SetField0({Contact(5, 1), Contact(5, 2), Contact(6, 1)});
+  peer_.Push(505, &single);
+  ASSERT_TRUE(PumpUntil([&] { return replaced == 2; }));
+  EXPECT_EQ(contacts.Entries().size(), 3u);
+
+  // 502: kind 2 answers the first entry of the id; an unknown id still reports and recounts.
+  for (int64_t id : {6, 99}) {
+    auto change = std::make_unique<net::Lobby502Response>();
+    change->SetField0(2);
+    change->SetField1(Result(id));
+    AskFor<net::Lobby502Request>(502, std::move(change));
+    ASSERT_TRUE(PumpUntil([&] { return changed.size() == (id == 6 ? 1u : 2u); }));
+  }
+  EXPECT_EQ(changed[1], (std::pair<int64_t, int>{99, 2}));
+  EXPECT_EQ(contacts.Find(6)->GetField6(), 1);
+  EXPECT_EQ(kind1(), 1);
+
+  // 506 removes the later of two entries with one id; 503 appends.
+  net::Lobby506Request gone;
+  gone.SetField1(5);
+  peer_.Push(506, &gone);
+  net::Lobby503Request fresh;
+  fresh.SetField1(Contact(8, 2));
+  peer_.Push(503, &fresh);
+  ASSERT_TRUE(PumpUntil([&] { return !added.empty(); }));
+  EXPECT_EQ(removed, std::vector<int64_t>{5});
+  ASSERT_NE(contacts.Find(5), nullptr);
+  EXPECT_EQ(contacts.Find(5)->GetField3(), 1);
+  EXPECT_EQ(badges.GetBadge(ContactList::kBadgeKind2)->count, 1);
+
+  // 511 marks every entry of each accepted id; a result with a code other than 0 is left out.
+  auto marks = std::make_unique<net::Lobby511Response>();
+  marks->SetField0({Result(5, 0), Result(8, 3)});
+  AskFor<net::Lobby511Request>(511, std::move(marks));
+  ASSERT_TRUE(PumpUntil([&] { return !marked.empty(); }));
+  EXPECT_EQ(marked, std::vector<int64_t>{5});
+  EXPECT_EQ(kind1(), 0);
+  EXPECT_FALSE(badges.GetBadge(ContactList::kBadgeKind1)->shown);
+
+  // 510 removes every listed id.
+  auto removal = std::make_unique<net::Lobby510Response>();
+  removal->SetField1({5, 8});
+  AskFor<net::Lobby510Request>(510, std::move(removal));
+  ASSERT_TRUE(PumpUntil([&] { return contacts.Entries().size() == 1; }));
+  EXPECT_EQ(contacts.Entries()[0]->GetField0(), 6);
+
+  // The scripts read the list and the badges and set their own callbacks.
+  script::LuaArgs r = script::LuaHost::GetInstance().DoString(R"(
+    ContactList.SetOnEntryAdded(function(id) AddedId = id end)
+    return ContactList.Count(), ContactList.Find(6) ~= nil, ContactList.Find(5) == nil,
+           BadgeTree.GetCount(ContactList.BadgeKind1), BadgeTree.IsShown(ContactList.BadgeKind2)
+  )", "test");
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].AsInteger(), 1);
+  EXPECT_TRUE(r[1].AsBoolean());
+  EXPECT_TRUE(r[2].AsBoolean());
+  EXPECT_EQ(r[3].AsInteger(), 0);
+  EXPECT_FALSE(r[4].AsBoolean());
+  fresh.SetField1(Contact(9, 1));
+  peer_.Push(503, &fresh);
+  ASSERT_TRUE(PumpUntil([&] { return contacts.Find(9) != nullptr; }));
+  EXPECT_EQ(ScriptInt("AddedId"), 9);
+  contacts.onListReplaced = nullptr;
+  contacts.onEntryChanged = nullptr;
+  contacts.onEntryAdded = nullptr;
+  contacts.onEntryRemoved = nullptr;
+  contacts.onIdsMarked = nullptr;
 }
 
 TEST(MatchRequestSnapshotTest, FieldsLandInTheirValuesAndClearKeepsTheLastTwo) {
