@@ -3,8 +3,19 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/session/ConfirmRoster.h"
+#include "app/session/ErrorCodeHints.h"
+#include "app/session/PartySlots.h"
+#include "app/session/SessionNames.h"
+#include "battle/match/MatchHandlers.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "core/Log.h"
+#include "net/lobby/LobbyProtocolTable.h"
+#include "net/lobby/NetSend.h"
+#include "script/LuaCallbacks.h"
+#include "session/ServerDataManagers.h"
+#include "ui/HintCenter.h"
 #include "net/lobby/MessageCopy.h"
 #include "net/lobby/lobby.gen.h"
 #include "script/ScriptDataManagers.h"
@@ -13,6 +24,125 @@ namespace kestrel::app {
 
 namespace {
 constexpr int kLayoutEvent = 75;
+constexpr int kWaitViewLayer = 10;
+
+template <class T>
+void SendQueued(int tag, std::shared_ptr<T> message) {
+  net::NetSend::Send(tag, std::move(message), true);
+}
+
+void OpenWaitView() {
+  script::LuaCallbacks::OpenView(script::LuaValue(SessionNames::kScriptViewKeys[9]), kWaitViewLayer, {});
+}
+
+void SendKind(int64_t kind) {
+  auto request = std::make_shared<net::Lobby401Request>();
+  request->SetField0(session::ServerDataManagerB::GetInstance().GetStoredInt());
+  request->SetField1(kind);
+  SendQueued(401, std::move(request));
+}
+
+void Send304Request(int64_t value, bool flag) {
+  auto request = std::make_shared<net::Lobby304Request>();
+  request->SetField0(value);
+  request->SetField1(flag);
+  SendQueued(304, std::move(request));
+}
+
+/// The message as its tag's type, or null with the two type names logged.
+template <class T>
+T* As(int tag, net::TaggedMessage& message, const char* expected) {
+  auto* typed = dynamic_cast<T*>(&message);
+  if (!typed) {
+    Log::Error("Tag " + std::to_string(tag) + " carried a " + net::LobbyMessageFactory::NameOf(message) +
+               ", not a " + expected);
+  }
+  return typed;
+}
+
+void ShowCode(int64_t code) {
+  if (code != 0) ErrorCodeHints::Show(static_cast<int>(code));
+}
+}  // namespace
+
+void PartyRequests::ToggleReady() {
+  auto request = std::make_shared<net::Lobby404Request>();
+  request->SetField0(!PartySlots::GetInstance().GetOwnSlot().ready);
+  SendQueued(404, std::move(request));
+}
+
+void PartyRequests::SendKind1() { SendKind(1); }
+void PartyRequests::SendKind2() { SendKind(2); }
+void PartyRequests::Send403() { SendQueued(403, std::make_shared<net::Lobby403Request>()); }
+
+void PartyRequests::Send304(int64_t value, int mode) {
+  battle::MatchRequestList::GetInstance().Add(value);
+  OpenWaitView();
+  Send304Request(value, mode != 0);
+}
+
+void PartyRequests::Send304ForAll() {
+  battle::MatchRequestList& list = battle::MatchRequestList::GetInstance();
+  for (int i = 0; i < list.Count(); ++i) Send304Request(list.At(i), false);
+  list.Complete();
+}
+
+void PartyRequests::Send402(int64_t a, int64_t b) {
+  auto request = std::make_shared<net::Lobby402Request>();
+  request->SetField0(a);
+  request->SetField1(b);
+  SendQueued(402, std::move(request));
+}
+
+void PartyRequests::Send409() {
+  OpenWaitView();
+  SendQueued(409, std::make_shared<net::Lobby409Request>());
+}
+
+void PartyRequests::OnLobbyMessage(int tag, net::TaggedMessage& message) {
+  switch (tag) {
+    case 404:
+      if (auto* m = As<net::Lobby404Response>(tag, message, "Lobby404Response")) ShowCode(m->GetField0());
+      break;
+    case 402:
+      if (auto* m = As<net::Lobby402Response>(tag, message, "Lobby402Response")) ShowCode(m->GetField0());
+      break;
+    case 420:
+      if (auto* m = As<net::Lobby420Response>(tag, message, "Lobby420Response")) ShowCode(m->GetField0());
+      break;
+    case 302:
+      if (As<net::Lobby302Request>(tag, message, "Lobby302Request")) ui::HintCenter::Show(kInviteHint);
+      break;
+    case 413:
+      if (auto* m = As<net::Lobby413Request>(tag, message, "Lobby413Request")) {
+        ConfirmRoster::GetInstance().MarkConfirmed(m->GetField0());
+      }
+      break;
+    case 414:
+      if (As<net::Lobby414Request>(tag, message, "Lobby414Request")) {
+        script::LuaCallbacks::Dispatch(SessionNames::kScriptEventNames[5], {});
+        ConfirmRoster::GetInstance().Clear();
+      }
+      break;
+    case 415:
+      if (auto* m = As<net::Lobby415Request>(tag, message, "Lobby415Request")) {
+        PartySlots::GetInstance().Activate(m->GetField0(), m->GetField1());
+      }
+      break;
+    case 416:
+      if (auto* m = As<net::Lobby416Request>(tag, message, "Lobby416Request")) {
+        PartySlots::GetInstance().Deactivate();
+        const auto* player = session::PlayerInfoCache::GetInstance().Lookup(m->GetField0());
+        if (player) {
+          ui::HintCenter::Show(kLeftHint, {player->name});
+        } else {
+          Log::Error("No player " + std::to_string(m->GetField0()) + " in the player cache for the party hint");
+        }
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void ContactList::Clear() {

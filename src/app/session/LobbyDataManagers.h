@@ -22,8 +22,31 @@ class LobbyRecord233;
 
 namespace kestrel::app {
 
-/// Party pushes and replies: tags 404, 402, 302, 413, 414, 415, 416 and 420.
+/// The party and group requests the scripts send, and the eight answers and
+/// pushes that update the party slots and the confirm roster or show hints.
+/// A message of another type than its tag's is logged and ignored.
 class PartyRequests final : public Singleton<PartyRequests>, public net::LobbyHandlerSet {
+ public:
+  static constexpr int kInviteHint = 405;
+  static constexpr int kLeftHint = 401;
+
+  /// 404 with the own slot's ready flag inverted.
+  void ToggleReady();
+  /// 401 with the selected region and kind 1 or 2.
+  void SendKind1();
+  void SendKind2();
+  void Send403();
+  /// Records the value in the match-request list, opens the wait view, then 304 (value, mode != 0).
+  void Send304(int64_t value, int mode);
+  /// 304 (value, false) for every waiting match request, then the list starts over.
+  void Send304ForAll();
+  void Send402(int64_t a, int64_t b);
+  /// Opens the wait view, then 409.
+  void Send409();
+
+ protected:
+  void OnLobbyMessage(int tag, net::TaggedMessage& message) override;
+
  private:
   friend class Singleton<PartyRequests>;
   PartyRequests() : LobbyHandlerSet({404, 402, 302, 413, 414, 415, 416, 420}) {}

@@ -78,6 +78,15 @@ void OpenContacts(lua_State* L) {
               [](script::LuaValue fn) { ContactList::GetInstance().onEntryAdded = ScriptFunction<int64_t>(fn); })
       .Static("SetOnEntryRemoved",
               [](script::LuaValue fn) { ContactList::GetInstance().onEntryRemoved = ScriptFunction<int64_t>(fn); });
+  Class<PartyRequests>(L, "PartyRequests")
+      .Static("ToggleReady", [] { PartyRequests::GetInstance().ToggleReady(); })
+      .Static("SendKind1", [] { PartyRequests::GetInstance().SendKind1(); })
+      .Static("SendKind2", [] { PartyRequests::GetInstance().SendKind2(); })
+      .Static("Send403", [] { PartyRequests::GetInstance().Send403(); })
+      .Static("Send304", [](int64_t value, int mode) { PartyRequests::GetInstance().Send304(value, mode); })
+      .Static("Send304ForAll", [] { PartyRequests::GetInstance().Send304ForAll(); })
+      .Static("Send402", [](int64_t a, int64_t b) { PartyRequests::GetInstance().Send402(a, b); })
+      .Static("Send409", [] { PartyRequests::GetInstance().Send409(); });
   Class<script::GameDataCounters>(L, "BadgeTree")
       .Static("IsShown", [](std::string path) {
         const auto* b = script::GameDataCounters::GetInstance().GetBadge(path);

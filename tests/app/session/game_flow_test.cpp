@@ -124,7 +124,6 @@ TEST_F(GameFlowTest, TheHundredthAttemptNoLongerReconnects) {
 }
 
 TEST_F(GameFlowTest, TheSessionWaitsRegisterOnceAndGoWhenRestoringEnds) {
-  ASSERT_NO_FATAL_FAILURE(SignInInLobby());
   const size_t base = EventMessenger::ListenerCount(1014);
   auto checks = [this] {
     size_t n = 0;
@@ -133,6 +132,7 @@ TEST_F(GameFlowTest, TheSessionWaitsRegisterOnceAndGoWhenRestoringEnds) {
   };
   // The established session's first check: a record in state 6 waits for the match start.
   session::SessionRecordManager::GetInstance().SetState(6);
+  ASSERT_NO_FATAL_FAILURE(SignInInLobby());
   ASSERT_TRUE(PumpUntil([&] { return checks() == 1; }));
   EXPECT_TRUE(Machine().Waiting1014());
   EXPECT_EQ(EventMessenger::ListenerCount(1014), base + 1);
@@ -159,10 +159,11 @@ TEST_F(GameFlowTest, TheSessionWaitsRegisterOnceAndGoWhenRestoringEnds) {
 }
 
 TEST_F(GameFlowTest, APendingSessionRecordWaitsForTag1029) {
-  ASSERT_NO_FATAL_FAILURE(SignInInLobby());
+  // Set before the sign-in: the session check runs once, on the frame the session is established.
   session::PlayerData::GetInstance().SetBattleAddress("battle.example:1");
   session::SessionRecordManager::GetInstance().SetState(7);
   const size_t base = EventMessenger::ListenerCount(1029);
+  ASSERT_NO_FATAL_FAILURE(SignInInLobby());
   ASSERT_TRUE(PumpUntil([] { return Machine().Waiting1029(); }));
   EXPECT_EQ(EventMessenger::ListenerCount(1029), base + 1);
   ASSERT_NE(Dialog(), nullptr);

@@ -2,8 +2,14 @@
 // and the lobby pushes use them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SessionFixture.h"
 #include "app/session/ErrorCodeHints.h"
+#include "app/session/LobbyDataManagers.h"
+#include "battle/match/MatchHandlers.h"
+#include "session/ServerDataManagers.h"
+#include "ui/HintCenter.h"
 #include "net/lobby/lobby.gen.h"
 #include "support/LogCapture.h"
 
@@ -117,6 +123,95 @@ TEST_F(PartyRosterTest, ResultCodesShowTheHintOfTheirRow) {
   EXPECT_FALSE(ErrorCodeHints::Show(ErrorCodeHints::kViewCode));
   EXPECT_EQ(ScriptText("Seen.views[#Seen.views].key"), SessionNames::kScriptViewKeys[6]);
   EXPECT_EQ(ScriptInt("Seen.views[#Seen.views].layer"), ErrorCodeHints::kViewLayer);
+}
+
+struct RecordingHints : ui::IHintHandler {
+  std::vector<int> shown;
+  void Show(const ui::HintRequest& request) override { shown.push_back(request.HintId); }
+  void Hide(int) override {}
+};
+
+TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterAndHints) {
+  config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+  config::ConfigTables::LoadAllTables();
+  auto hints = std::make_shared<RecordingHints>();
+  for (int type = 0; type < 16; ++type) ui::HintCenter::RegisterHandler(type, hints);
+  PartyRequests& party = PartyRequests::GetInstance();
+  session::ServerDataManagerB::GetInstance().SetStoredInt(3);
+  party.ToggleReady();  // not in a party: the own slot is not ready
+  party.SendKind2();
+  party.Send304(55, 1);
+  peer_.EnableSignIn({});
+  Login().SetToken("t");
+  Connect();
+  ASSERT_TRUE(PumpUntil([this] {
+    const std::vector<int> sent = Sent();
+    return std::find(sent.begin(), sent.end(), 304) != sent.end();
+  }));
+  EXPECT_EQ(ScriptText("Seen.views[#Seen.views].key"), SessionNames::kScriptViewKeys[9]);
+  for (const auto& r : peer_.Requests()) {
+    if (auto* m = dynamic_cast<net::Lobby404Request*>(r.body.get())) EXPECT_TRUE(m->GetField0());
+    if (auto* m = dynamic_cast<net::Lobby401Request*>(r.body.get())) {
+      EXPECT_EQ(m->GetField0(), 3);
+      EXPECT_EQ(m->GetField1(), 2);
+    }
+    if (auto* m = dynamic_cast<net::Lobby304Request*>(r.body.get())) {
+      EXPECT_EQ(m->GetField0(), 55);
+      EXPECT_TRUE(m->GetField1());
+    }
+  }
+  EXPECT_EQ(battle::MatchRequestList::GetInstance().Count(), 1);
+  party.Send304ForAll();
+  EXPECT_EQ(battle::MatchRequestList::GetInstance().Count(), 0);
+
+  // In a party with the own seat ready, the toggle asks for not ready.
+  net::LobbyRecord250 table;
+  table.SetField0("Party");
+  table.SetField1({Seat(2, 1001, true)});
+  PartySlots::GetInstance().Load(&table);
+  const size_t before = peer_.Requests().size();
+  party.ToggleReady();
+  ASSERT_TRUE(PumpUntil([&] { return peer_.Requests().size() > before; }));
+  auto* toggle = dynamic_cast<net::Lobby404Request*>(peer_.Requests().back().body.get());
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_FALSE(toggle->GetField0());
+
+  // 415 activates, 413 marks, a 416 for an unknown player deactivates and logs, for a known one it also hints.
+  net::Lobby415Request activate;
+  activate.SetField0(8);
+  peer_.Push(415, &activate);
+  ASSERT_TRUE(PumpUntil([] { return PartySlots::GetInstance().IsActive(); }));
+  kestrel::testing::LogCapture log;
+  net::Lobby416Request left;
+  left.SetField0(77);
+  peer_.Push(416, &left);
+  ASSERT_TRUE(PumpUntil([] { return !PartySlots::GetInstance().IsActive(); }));
+  EXPECT_EQ(log.Count("No player 77"), 1);
+  EXPECT_TRUE(hints->shown.empty());
+  session::PlayerInfoCache::GetInstance().Store(78, {"Friend"});
+  left.SetField0(78);
+  peer_.Push(416, &left);
+  ASSERT_TRUE(PumpUntil([&] { return !hints->shown.empty(); }));
+  EXPECT_EQ(hints->shown, std::vector<int>{PartyRequests::kLeftHint});
+
+  // A 404 answer with code 0 shows nothing; after the handlers go, 415 no longer reaches the slots.
+  auto answer = std::make_unique<net::Lobby404Response>();
+  answer->SetField0(0);
+  auto held = std::make_shared<std::unique_ptr<net::TaggedMessage>>(std::move(answer));
+  peer_.SetResponder(404, [held](const peers::LobbyPeer::Request&) { return std::move(*held); });
+  const int answers = party.ReceivedCount(404);
+  party.ToggleReady();
+  ASSERT_TRUE(PumpUntil([&] { return party.ReceivedCount(404) == answers + 1; }));
+  EXPECT_EQ(hints->shown.size(), 1u);
+  party.RemoveLobbyHandlers();
+  peer_.Push(415, &activate);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_FALSE(PartySlots::GetInstance().IsActive());
+  party.AddLobbyHandlers();
+  ui::HintCenter::ClearHandlers();
+  session::PlayerInfoCache::GetInstance().Clear();
+  session::ServerDataManagerB::GetInstance().SetStoredInt(0);
+  PartySlots::GetInstance().Reset();
 }
 
 }  // namespace
