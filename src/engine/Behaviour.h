@@ -16,6 +16,13 @@
 
 namespace kestrel::engine {
 
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
+namespace detail {
+class PhysicsWorld;
+}
+
 class Behaviour : public Component {
  public:
   ~Behaviour() override;
@@ -56,10 +63,23 @@ class Behaviour : public Component {
   virtual void OnApplicationFocus(bool focused) { (void)focused; }
   virtual void OnApplicationQuit() {}
 
+  // Physics messages (engine/physics/Physics.h). Trigger and collision
+  // messages come after each physics step, to the behaviours of the objects of
+  // both colliders and of their bodies' objects, enabled or not (so a message
+  // can switch a behaviour on). The controller hit comes during Move.
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnTriggerStay(Collider& other) { (void)other; }
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
+  virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+  virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
+  virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
+  virtual void OnControllerColliderHit(const ControllerColliderHit& hit) { (void)hit; }
+
  private:
   friend class Player;
   friend class GameObject;
   friend class Component;
+  friend class detail::PhysicsWorld;
 
   bool enabled_ = true;
   bool started_ = false;

@@ -6,6 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Debug.h"
+#include "engine/detail/Guard.h"
 
 namespace kestrel::engine {
 
@@ -33,6 +34,7 @@ struct Node {
   PlayState state = PlayState::Playing;
   bool done = false;
   std::shared_ptr<AnimationClip> clip;
+  std::shared_ptr<PlayableBehaviour> behaviour;
   uint64_t visited = 0;
 };
 
@@ -124,7 +126,15 @@ PlayableGraph PlayableGraph::Create(std::string name) {
 bool PlayableGraph::IsValid() const { return Find(*this) != nullptr; }
 
 void PlayableGraph::Destroy() {
-  Require(*this);
+  Graph& g = Require(*this);
+  // Behaviours hear of it first, while their playables are still valid.
+  std::vector<std::pair<Playable, std::shared_ptr<PlayableBehaviour>>> scripts;
+  for (size_t i = 1; i < g.nodes.size(); ++i) {
+    const Node& n = g.nodes[i];
+    if (n.live && n.behaviour) scripts.emplace_back(Playable(*this, static_cast<uint32_t>(i), n.generation), n.behaviour);
+  }
+  for (auto& [p, b] : scripts) detail::Guarded(nullptr, [&] { b->OnPlayableDestroy(p); });
+  if (!Find(*this)) return;  // a behaviour destroyed the graph itself
   auto& slot = Graphs()[index_];
   slot.graph.reset();
   if (++slot.generation == 0) slot.generation = 1;
@@ -161,23 +171,58 @@ int PlayableGraph::GetRootPlayableCount() const {
   return n;
 }
 
-void PlayableGraph::Evaluate(float deltaTime) {
+void PlayableGraph::Evaluate(float deltaTime) { Run(deltaTime, FrameData::EvaluationType::Evaluate); }
+
+void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
   Graph& g = Require(*this);
   uint64_t stamp = ++g.stamp;
-  // Iterative walk: graphs may be deep, and a node feeding two parents advances once.
-  std::vector<uint32_t> stack;
-  for (const OutputData& o : g.outputs)
-    if (Resolve(g, o.source)) stack.push_back(o.source.node);
+  static uint64_t frameId = 0;
+  ++frameId;
+  struct Visit {
+    uint32_t node;
+    float weight;
+    float effectiveWeight;
+    double effectiveSpeed;
+  };
+  struct Call {
+    Playable playable;
+    std::shared_ptr<PlayableBehaviour> behaviour;
+    FrameData info;
+  };
+  // Iterative pre-order walk: graphs may be deep, and a node feeding two
+  // parents advances (and is prepared) once.
+  std::vector<Visit> stack;
+  std::vector<Call> calls;
+  for (auto it = g.outputs.rbegin(); it != g.outputs.rend(); ++it)
+    if (Resolve(g, it->source)) stack.push_back({it->source.node, 1.0f, it->weight, 1.0});
   while (!stack.empty()) {
-    uint32_t i = stack.back();
+    Visit v = stack.back();
     stack.pop_back();
-    Node& n = g.nodes[i];
+    Node& n = g.nodes[v.node];
     if (n.visited == stamp) continue;
     n.visited = stamp;
-    if (n.state == PlayState::Playing) n.time += static_cast<double>(deltaTime) * n.speed;
-    for (const Input& in : n.inputs)
-      if (Resolve(g, in.source)) stack.push_back(in.source.node);
+    double speed = v.effectiveSpeed * n.speed;
+    if (n.state == PlayState::Playing) {
+      n.time += static_cast<double>(deltaTime) * n.speed;
+      if (n.behaviour) {
+        FrameData info;
+        info.frameId = frameId;
+        info.deltaTime = deltaTime;
+        info.weight = v.weight;
+        info.effectiveWeight = v.effectiveWeight;
+        info.effectiveSpeed = speed;
+        info.evaluationType = type;
+        calls.push_back({Playable(*this, v.node, n.generation), n.behaviour, info});
+      }
+    }
+    for (auto it = n.inputs.rbegin(); it != n.inputs.rend(); ++it)
+      if (Resolve(g, it->source)) stack.push_back({it->source.node, it->weight, v.effectiveWeight * it->weight, speed});
   }
+  // Callbacks may change the graph: each one checks its playable again.
+  for (Call& c : calls)
+    if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->PrepareFrame(c.playable, c.info); });
+  for (Call& c : calls)
+    if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->ProcessFrame(c.playable, c.info); });
 }
 
 void PlayableGraph::UpdateGraphs(float deltaTime, float unscaledDeltaTime) {
@@ -186,7 +231,8 @@ void PlayableGraph::UpdateGraphs(float deltaTime, float unscaledDeltaTime) {
     Graph* g = all[i].graph.get();
     if (!g || !g->playing || g->mode == DirectorUpdateMode::Manual) continue;
     PlayableGraph(static_cast<uint32_t>(i), all[i].generation)
-        .Evaluate(g->mode == DirectorUpdateMode::UnscaledGameTime ? unscaledDeltaTime : deltaTime);
+        .Run(g->mode == DirectorUpdateMode::UnscaledGameTime ? unscaledDeltaTime : deltaTime,
+             FrameData::EvaluationType::Playback);
   }
 }
 
@@ -242,8 +288,13 @@ void PlayableGraph::Disconnect(const Playable& destination, int inputPort) {
 }
 
 void PlayableGraph::DestroyPlayable(const Playable& playable) {
-  Graph& g = Require(*this);
+  Require(*this);
   if (!(playable.graph_ == *this) || !playable.IsValid()) throw PlayableError("DestroyPlayable: the playable is invalid");
+  if (std::shared_ptr<PlayableBehaviour> b = playable.ScriptBehaviour()) {
+    detail::Guarded(nullptr, [&] { b->OnPlayableDestroy(playable); });
+    if (!playable.IsValid()) return;  // the behaviour destroyed it already
+  }
+  Graph& g = Require(*this);
   uint32_t index = playable.index_;
   Node& n = g.nodes[index];
   for (size_t p = 0; p < n.inputs.size(); ++p) Unlink(g, index, static_cast<int>(p));
@@ -408,6 +459,22 @@ void Playable::RequireKind(PlayableKind kind, const char* typeName) const {
   if (RequireNode(graph_, index_, generation_).kind != kind)
     throw PlayableError(std::string("The playable is not an ") + typeName);
 }
+
+Playable Playable::MakeScript(PlayableGraph graph, std::shared_ptr<PlayableBehaviour> behaviour, int inputCount) {
+  Playable p = Make(graph, PlayableKind::Script, inputCount);
+  RequireNode(graph, p.index_, p.generation_).behaviour = behaviour;
+  detail::Guarded(nullptr, [&] { behaviour->OnPlayableCreate(p); });
+  return p;
+}
+
+std::shared_ptr<PlayableBehaviour> Playable::ScriptBehaviour() const {
+  return RequireNode(graph_, index_, generation_).behaviour;
+}
+
+void PlayableBehaviour::OnPlayableCreate(Playable) {}
+void PlayableBehaviour::OnPlayableDestroy(Playable) {}
+void PlayableBehaviour::PrepareFrame(Playable, const FrameData&) {}
+void PlayableBehaviour::ProcessFrame(Playable, const FrameData&) {}
 
 AnimationMixerPlayable AnimationMixerPlayable::Create(PlayableGraph graph, int inputCount) {
   return AnimationMixerPlayable(Make(graph, PlayableKind::AnimationMixer, inputCount));

@@ -7,11 +7,15 @@
 // every playing playable reachable from an output by deltaTime * its speed,
 // once per evaluation. A graph in GameTime or UnscaledGameTime mode is
 // evaluated by whoever drives the frame through UpdateGraphs; a Manual graph
-// only by Evaluate. Main thread only.
+// only by Evaluate. Script playables carry a PlayableBehaviour: each
+// evaluation calls PrepareFrame on every playing one in graph order (from each
+// output's source down through the inputs in port order, each playable once),
+// then ProcessFrame in the same order. Main thread only.
 
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,7 +35,35 @@ class PlayableError : public std::runtime_error {
 
 enum class PlayState { Paused = 0, Playing = 1 };
 enum class DirectorUpdateMode { GameTime = 1, UnscaledGameTime = 2, Manual = 3 };
-enum class PlayableKind { Generic, AnimationMixer, AnimationClip, AnimationLayerMixer };
+enum class PlayableKind { Generic, AnimationMixer, AnimationClip, AnimationLayerMixer, Script };
+
+/// What a script playable's frame callbacks receive.
+struct FrameData {
+  enum class EvaluationType { Evaluate = 0, Playback = 1 };
+  uint64_t frameId = 0;
+  /// The graph's step in seconds (before the playables' speeds).
+  float deltaTime = 0;
+  /// The weight of the input this visit came through (1 from an output).
+  float weight = 1;
+  /// The product of the weights from the output down to here.
+  float effectiveWeight = 1;
+  /// The product of the speeds from the output down to here.
+  double effectiveSpeed = 1;
+  /// Evaluate: a call of PlayableGraph::Evaluate; Playback: the frame loop.
+  EvaluationType evaluationType = EvaluationType::Playback;
+};
+
+/// The script side of a script playable. Exceptions from the callbacks are
+/// logged and the evaluation goes on.
+class PlayableBehaviour {
+ public:
+  virtual ~PlayableBehaviour() = default;
+  virtual void OnPlayableCreate(Playable playable);
+  /// Before the playable (or its graph) is destroyed.
+  virtual void OnPlayableDestroy(Playable playable);
+  virtual void PrepareFrame(Playable playable, const FrameData& info);
+  virtual void ProcessFrame(Playable playable, const FrameData& info);
+};
 
 class PlayableGraph {
  public:
@@ -77,6 +109,7 @@ class PlayableGraph {
   friend class Playable;
   friend class PlayableOutput;
   PlayableGraph(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
+  void Run(float deltaTime, FrameData::EvaluationType type);
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };
@@ -131,9 +164,14 @@ class Playable {
   friend class AnimationMixerPlayable;
   friend class AnimationLayerMixerPlayable;
   friend class AnimationClipPlayable;
+  template <class T>
+  friend class ScriptPlayable;
   Playable(PlayableGraph graph, uint32_t index, uint32_t generation)
       : graph_(graph), index_(index), generation_(generation) {}
   static Playable Make(PlayableGraph graph, PlayableKind kind, int inputCount);
+  /// A script playable holding `behaviour` (OnPlayableCreate has run).
+  static Playable MakeScript(PlayableGraph graph, std::shared_ptr<PlayableBehaviour> behaviour, int inputCount);
+  std::shared_ptr<PlayableBehaviour> ScriptBehaviour() const;
   /// The handle as the given kind; PlayableError when it is another kind.
   void RequireKind(PlayableKind kind, const char* typeName) const;
 
@@ -173,6 +211,33 @@ class AnimationClipPlayable final : public Playable {
 
  private:
   explicit AnimationClipPlayable(const Playable& p) : Playable(p) {}
+};
+
+/// A playable whose behaviour is a T.
+template <class T>
+class ScriptPlayable final : public Playable {
+  static_assert(std::is_base_of_v<PlayableBehaviour, T>, "ScriptPlayable needs a PlayableBehaviour");
+
+ public:
+  ScriptPlayable() = default;
+  static ScriptPlayable Create(PlayableGraph graph, int inputCount = 0) {
+    return Create(graph, std::make_shared<T>(), inputCount);
+  }
+  /// With a behaviour of the caller's; a null one gets a new T.
+  static ScriptPlayable Create(PlayableGraph graph, std::shared_ptr<T> behaviour, int inputCount = 0) {
+    if (!behaviour) behaviour = std::make_shared<T>();
+    return ScriptPlayable(MakeScript(graph, std::move(behaviour), inputCount));
+  }
+  /// PlayableError when the playable is not a script playable of T.
+  static ScriptPlayable From(const Playable& p) {
+    p.RequireKind(PlayableKind::Script, "ScriptPlayable");
+    if (!std::dynamic_pointer_cast<T>(p.ScriptBehaviour())) throw PlayableError("The script playable holds another behaviour type");
+    return ScriptPlayable(p);
+  }
+  std::shared_ptr<T> GetBehaviour() const { return std::static_pointer_cast<T>(ScriptBehaviour()); }
+
+ private:
+  explicit ScriptPlayable(const Playable& p) : Playable(p) {}
 };
 
 class PlayableOutput {

@@ -63,6 +63,11 @@ detail::SceneTable& Player::sceneTable() {
   return *scenes_;
 }
 
+detail::PhysicsWorld& Player::physicsWorld() {
+  if (!physics_) physics_.reset(detail::NewPhysicsWorld(*this));
+  return *physics_;
+}
+
 namespace {
 std::vector<Player::FrameService>& FrameServices() {
   static std::vector<Player::FrameService> services;
@@ -409,6 +414,7 @@ void Player::Tick() {
       Behaviour* b = behaviours_[i];
       if (b && b->started_ && b->enableCalled_) detail::Guarded(b, [&] { b->FixedUpdate(); });
     }
+    if (physics_) detail::RunFixedPhysicsStep(*physics_, static_cast<float>(fixedDeltaTime_));
     RunWaitPass(Coroutine::Wait::FixedUpdate);
     inFixedStep_ = false;
   }

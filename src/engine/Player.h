@@ -5,7 +5,8 @@
 //      scaled by timeScale; unscaled and real time are not capped)
 //   2. due delayed destroys are queued
 //   3. fixed steps while fixedTime + fixedDeltaTime <= time: Start for new
-//      behaviours, FixedUpdate, WaitForFixedUpdate coroutines
+//      behaviours, FixedUpdate, a physics step with its messages (while
+//      automatic simulation is on), WaitForFixedUpdate coroutines
 //   4. Start for behaviours that have not started, then Update
 //   5. coroutines (null, seconds, real time, async operations, custom waits)
 //      then the playables graphs in game-time modes (PlayableGraph::UpdateGraphs)
@@ -31,13 +32,15 @@
 #include "engine/Clock.h"
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
+#include "engine/physics/detail/PhysicsHooks.h"
 
 namespace kestrel::engine {
 
 class Behaviour;
 namespace detail {
 class SceneTable;
-}
+class PhysicsWorld;
+}  // namespace detail
 
 class Player {
  public:
@@ -102,6 +105,9 @@ class Player {
   }
   /// The loaded scenes and pending scene loads (see SceneManager.h).
   detail::SceneTable& sceneTable();
+  /// The physics scene (made on first use) and whether one exists yet.
+  detail::PhysicsWorld& physicsWorld();
+  detail::PhysicsWorld* physicsWorldIfMade() const { return physics_.get(); }
 
   /// Number of live game objects (tests, diagnostics).
   size_t objectCount() const { return objects_.size(); }
@@ -161,6 +167,8 @@ class Player {
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
 
+  // Declared before the objects so that it outlives their colliders.
+  std::unique_ptr<detail::PhysicsWorld, detail::PhysicsWorldDeleter> physics_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // owned; index kept in the slot order
   std::vector<Transform*> roots_;
   std::vector<Behaviour*> behaviours_;  // update order; null slots compacted at frame end

@@ -4,6 +4,14 @@
 
 namespace kestrel::engine {
 
+Bounds Mesh::bounds() const {
+  Bounds b;
+  if (vertices.empty()) return b;
+  b.center = vertices.front();
+  for (const Vector3& v : vertices) b.Encapsulate(v);
+  return b;
+}
+
 // A clone shares the materials but not the ownership of instances.
 Renderer::Renderer(const Renderer& other)
     : Component(other), enabled_(other.enabled_), materials_(other.materials_), block_(other.block_) {}

@@ -8,18 +8,26 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Geometry.h"
 #include "engine/Material.h"
 
 namespace kestrel::engine {
 
-/// Mesh data; shared between filters by pointer.
+/// Mesh data; shared between filters (and mesh colliders) by pointer.
 class Mesh {
  public:
   std::string name;
+  /// Positions in the mesh's space, and the triangle list as index triples
+  /// into them (clockwise seen from the front face).
+  std::vector<Vector3> vertices;
+  std::vector<int> triangles;
   /// The parts combined into this mesh, as (a, b) pairs in the order added.
   std::vector<std::pair<int, int>> parts;
   /// Bumped by every rebuild.
   int version = 0;
+
+  /// The box around the vertices (zero when there are none).
+  Bounds bounds() const;
 };
 
 class Renderer : public Component {

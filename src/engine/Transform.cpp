@@ -8,8 +8,18 @@
 
 namespace kestrel::engine {
 
+namespace {
+uint64_t gPoseEpoch = 1;
+uint64_t gHierarchyEpoch = 1;
+}  // namespace
+
+uint64_t Transform::PoseEpoch() { return gPoseEpoch; }
+uint64_t Transform::HierarchyEpoch() { return gHierarchyEpoch; }
+
 void Transform::MarkChanged() {
+  ++gPoseEpoch;
   hasChanged_ = true;
+  ++poseVersion_;
   for (Transform* c : children_) c->MarkChanged();
 }
 
@@ -183,6 +193,7 @@ void Transform::SetParent(Ref<Transform> parentRef, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
+  ++gHierarchyEpoch;
   MarkChanged();
   owner_->RefreshActivation();
 }

@@ -5,6 +5,7 @@
 // parent never leaves stale children. Scale under rotated parents is lossy,
 // as in any TRS hierarchy.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +87,13 @@ class Transform : public Component {
   bool hasChanged() const { return hasChanged_; }
   void SetHasChanged(bool changed) { hasChanged_ = changed; }
 
+  /// Engine bookkeeping (physics follows transforms with these): bumped on every
+  /// change of this transform's world pose or scale, never cleared by the game.
+  uint32_t poseVersion() const { return poseVersion_; }
+  /// Bumped by every pose change of any transform, and by every re-parenting.
+  static uint64_t PoseEpoch();
+  static uint64_t HierarchyEpoch();
+
   std::unique_ptr<Component> Clone() const override;
 
  private:
@@ -103,6 +111,7 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   bool hasChanged_ = true;
+  uint32_t poseVersion_ = 1;
 };
 
 }  // namespace kestrel::engine

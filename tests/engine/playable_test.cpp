@@ -162,5 +162,91 @@ TEST(PlayableOutputTest, AnimationOutputsKnowTheirAnimator) {
   EXPECT_FALSE(out.IsOutputValid());
 }
 
+
+class Probe : public PlayableBehaviour {
+ public:
+  std::string name;
+  std::vector<std::string>* log = nullptr;
+  std::vector<FrameData> frames;
+  bool throws = false;
+  void OnPlayableCreate(Playable) override { created = true; }
+  void OnPlayableDestroy(Playable p) override {
+    destroyed = true;
+    destroyedValid = p.IsValid();
+  }
+  void PrepareFrame(Playable, const FrameData& info) override {
+    frames.push_back(info);
+    if (log) log->push_back("prepare " + name);
+    if (throws) throw std::runtime_error("probe failed");
+  }
+  void ProcessFrame(Playable, const FrameData&) override {
+    if (log) log->push_back("process " + name);
+  }
+  bool created = false, destroyed = false, destroyedValid = false;
+};
+
+TEST_F(PlayableTest, ScriptPlayablesArePreparedInGraphOrderThenProcessed) {
+  std::vector<std::string> log;
+  auto make = [&](const char* name, int inputs) {
+    auto p = ScriptPlayable<Probe>::Create(graph, inputs);
+    p.GetBehaviour()->name = name;
+    p.GetBehaviour()->log = &log;
+    return p;
+  };
+  auto a = make("a", 2), b = make("b", 1), c = make("c", 0), d = make("d", 0);
+  EXPECT_TRUE(a.GetBehaviour()->created);
+  graph.Connect(b, 0, a, 0);
+  graph.Connect(c, 0, a, 1);
+  graph.Connect(d, 0, b, 0);
+  a.SetInputWeight(0, 0.5f);
+  b.SetInputWeight(0, 0.25f);
+  b.SetSpeed(2);
+  AnimationPlayableOutput::Create(graph, "o", nullptr).SetSourcePlayable(a);
+
+  graph.Evaluate(0.1f);
+  std::vector<std::string> want = {"prepare a", "prepare b", "prepare d", "prepare c",
+                                   "process a", "process b", "process d", "process c"};
+  EXPECT_EQ(log, want);
+  const FrameData& fd = d.GetBehaviour()->frames.at(0);
+  EXPECT_FLOAT_EQ(fd.deltaTime, 0.1f);
+  EXPECT_FLOAT_EQ(fd.weight, 0.25f);
+  EXPECT_FLOAT_EQ(fd.effectiveWeight, 0.125f);
+  EXPECT_DOUBLE_EQ(fd.effectiveSpeed, 2);
+  EXPECT_EQ(fd.evaluationType, FrameData::EvaluationType::Evaluate);
+  EXPECT_NEAR(d.GetTime(), 0.1, 1e-6);
+  EXPECT_NEAR(b.GetTime(), 0.2, 1e-6);
+
+  // A paused playable is not prepared; a throwing one is logged and the rest go on.
+  log.clear();
+  b.Pause();
+  a.GetBehaviour()->throws = true;
+  {
+    ::kestrel::testing::LogCapture capture;
+    graph.Evaluate(0.1f);
+    EXPECT_EQ(capture.Count(LogType::Exception), 1u);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"prepare a", "prepare d", "prepare c", "process a", "process d", "process c"}));
+
+  EXPECT_THROW(ScriptPlayable<Probe>::From(Playable::Create(graph)), PlayableError);
+  EXPECT_EQ(ScriptPlayable<Probe>::From(Playable(c)).GetBehaviour(), c.GetBehaviour());
+  std::shared_ptr<Probe> probe = c.GetBehaviour();
+  c.Destroy();
+  EXPECT_TRUE(probe->destroyed);
+  EXPECT_TRUE(probe->destroyedValid);
+  std::shared_ptr<Probe> root = a.GetBehaviour();
+  graph.Destroy();
+  EXPECT_TRUE(root->destroyed);
+}
+
+TEST_F(PlayableTest, TheFrameStepPreparesScriptPlayablesWithItsDeltaTime) {
+  auto p = ScriptPlayable<Probe>::Create(graph);
+  AnimationPlayableOutput::Create(graph, "o", nullptr).SetSourcePlayable(p);
+  graph.Play();
+  PlayableGraph::UpdateGraphs(0.5f, 1.0f);
+  ASSERT_EQ(p.GetBehaviour()->frames.size(), 1u);
+  EXPECT_FLOAT_EQ(p.GetBehaviour()->frames[0].deltaTime, 0.5f);
+  EXPECT_EQ(p.GetBehaviour()->frames[0].evaluationType, FrameData::EvaluationType::Playback);
+}
+
 }  // namespace
 }  // namespace kestrel::engine

@@ -1,0 +1,123 @@
+#include <string>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/SerializedFields.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace kestrel::engine {
+
+namespace {
+
+/// A field set through the component's setter, so the scene sees the change.
+template <class T, class V>
+auto Through(void (T::*setter)(V)) {
+  return [setter](T& o, const FieldValue& v) {
+    std::decay_t<V> value{};
+    if (!v.Get(value)) return false;
+    (o.*setter)(value);
+    return true;
+  };
+}
+
+template <class T, class E>
+auto ThroughEnum(void (T::*setter)(E), int lo, int hi) {
+  return [setter, lo, hi](T& o, const FieldValue& v) {
+    int value = 0;
+    if (!v.Get(value) || value < lo || value > hi) return false;
+    (o.*setter)(static_cast<E>(value));
+    return true;
+  };
+}
+
+bool ReadMaterial(Collider& c, const FieldValue& v) {
+  if (v.IsNull()) {
+    c.SetSharedMaterial(nullptr);
+    return true;
+  }
+  if (!v.IsObject()) return false;
+  auto m = std::make_shared<PhysicMaterial>();
+  auto number = [&](const char* key, float& out) {
+    FieldValue f = v.Member(key);
+    return f.IsNull() || f.Get(out);
+  };
+  auto combine = [&](const char* key, PhysicMaterialCombine& out) {
+    FieldValue f = v.Member(key);
+    int mode = 0;
+    if (f.IsNull()) return true;
+    if (!f.Get(mode) || mode < 0 || mode > 3) return false;
+    out = static_cast<PhysicMaterialCombine>(mode);
+    return true;
+  };
+  FieldValue name = v.Member("name");
+  if (!name.IsNull() && !name.Get(m->name)) return false;
+  if (!number("dynamicFriction", m->dynamicFriction) || !number("staticFriction", m->staticFriction) ||
+      !number("bounciness", m->bounciness) || !combine("frictionCombine", m->frictionCombine) ||
+      !combine("bounceCombine", m->bounceCombine))
+    return false;
+  c.SetSharedMaterial(std::move(m));
+  return true;
+}
+
+template <class T>
+SerializedFields::Builder<T> ColliderFields(const std::string& type) {
+  ComponentRegistry::Register<T>(type);
+  auto fields = SerializedFields::Of<T>(type);
+  fields.Custom("enabled", Through(&T::SetEnabled))
+      .Custom("isTrigger", Through(&T::SetIsTrigger))
+      .Custom("contactOffset", Through(&T::SetContactOffset))
+      .Custom("material", [](T& c, const FieldValue& v) { return ReadMaterial(c, v); });
+  return fields;
+}
+
+}  // namespace
+
+void RegisterPhysicsComponents() {
+  ColliderFields<BoxCollider>("BoxCollider")
+      .Custom("center", Through(&BoxCollider::SetCenter))
+      .Custom("size", Through(&BoxCollider::SetSize));
+  ColliderFields<SphereCollider>("SphereCollider")
+      .Custom("center", Through(&SphereCollider::SetCenter))
+      .Custom("radius", Through(&SphereCollider::SetRadius));
+  ColliderFields<CapsuleCollider>("CapsuleCollider")
+      .Custom("center", Through(&CapsuleCollider::SetCenter))
+      .Custom("radius", Through(&CapsuleCollider::SetRadius))
+      .Custom("height", Through(&CapsuleCollider::SetHeight))
+      .Custom("direction", [](CapsuleCollider& c, const FieldValue& v) {
+        int axis = 0;
+        if (!v.Get(axis) || axis < 0 || axis > 2) return false;
+        c.SetDirection(axis);
+        return true;
+      });
+  ColliderFields<MeshCollider>("MeshCollider").Custom("convex", Through(&MeshCollider::SetConvex));
+  ColliderFields<CharacterController>("CharacterController")
+      .Custom("center", Through(&CharacterController::SetCenter))
+      .Custom("radius", Through(&CharacterController::SetRadius))
+      .Custom("height", Through(&CharacterController::SetHeight))
+      .Custom("slopeLimit", Through(&CharacterController::SetSlopeLimit))
+      .Custom("stepOffset", Through(&CharacterController::SetStepOffset))
+      .Custom("skinWidth", Through(&CharacterController::SetSkinWidth))
+      .Custom("minMoveDistance", Through(&CharacterController::SetMinMoveDistance))
+      .Custom("enableOverlapRecovery", Through(&CharacterController::SetEnableOverlapRecovery));
+
+  ComponentRegistry::Register<Rigidbody>("Rigidbody");
+  SerializedFields::Of<Rigidbody>("Rigidbody")
+      .Custom("mass", Through(&Rigidbody::SetMass))
+      .Custom("drag", Through(&Rigidbody::SetDrag))
+      .Custom("angularDrag", Through(&Rigidbody::SetAngularDrag))
+      .Custom("useGravity", Through(&Rigidbody::SetUseGravity))
+      .Custom("isKinematic", Through(&Rigidbody::SetIsKinematic))
+      .Custom("detectCollisions", Through(&Rigidbody::SetDetectCollisions))
+      .Custom("collisionDetectionMode", ThroughEnum(&Rigidbody::SetCollisionDetectionMode, 0, 3))
+      .Custom("constraints", [](Rigidbody& b, const FieldValue& v) {
+        int flags = 0;
+        if (!v.Get(flags) || (flags & ~126) != 0) return false;
+        b.SetConstraints(static_cast<RigidbodyConstraints>(flags));
+        return true;
+      })
+      .Custom("sleepThreshold", Through(&Rigidbody::SetSleepThreshold));
+}
+
+}  // namespace kestrel::engine

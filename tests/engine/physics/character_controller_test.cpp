@@ -1,0 +1,194 @@
+#include "engine/physics/PhysicsFixture.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::engine::testing {
+namespace {
+
+constexpr float kSkin = 0.08f;
+
+// A floor with its top at y 0 and a controller (radius 0.5, height 2, its
+// transform at the feet) standing on it.
+class ControllerTest : public PhysicsTest {
+ protected:
+  ControllerTest() {
+    Events().clear();
+    Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    cc = Object("walker", {0, 1, 0})->AddComponent<CharacterController>();
+    cc->SetCenter({0, 1, 0});
+    log = cc->gameObject()->AddComponent<PhysicsRecorder>().get();
+    log->label = "walker";
+    Frame(0.1);  // a frame time for the controller's velocity
+    Settle();
+  }
+  void Settle() {
+    for (int i = 0; i < 30 && !cc->isGrounded(); ++i) cc->Move({0, -0.1f, 0});
+  }
+  /// Walks along +x with a little gravity each move.
+  void Walk(int moves, float stepLength = 0.1f) {
+    for (int i = 0; i < moves; ++i) flags = flags | cc->Move({stepLength, -0.02f, 0});
+  }
+  /// A ramp whose surface rises along +x from (x0, 0) at `degrees`.
+  Ref<BoxCollider> Ramp(float degrees, float x0) {
+    Quaternion q = Quaternion::Euler(0, 0, degrees);
+    if ((q * Vector3::up()).x > 0) q = Quaternion::Euler(0, 0, -degrees);
+    Vector3 normal = q * Vector3::up();
+    Ref<BoxCollider> ramp = Box("ramp", Vector3(x0 + 3 * (q * Vector3::right()).x, 3 * (q * Vector3::right()).y, 0) -
+                                            normal * 0.1f,
+                                {6, 0.2f, 4});
+    ramp->transform()->SetRotation(q);
+    return ramp;
+  }
+  float Feet() const { return cc->transform()->position().y; }
+  float X() const { return cc->transform()->position().x; }
+
+  Ref<CharacterController> cc;
+  PhysicsRecorder* log = nullptr;
+  CollisionFlags flags = CollisionFlags::None;
+};
+
+TEST_F(ControllerTest, FallsLandsAndKeepsItsSkinAboveTheGround) {
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(Feet(), kSkin, 1e-3f);
+  cc->transform()->SetPosition({0, 3, 0});
+  EXPECT_EQ(cc->Move({0, -0.5f, 0}), CollisionFlags::None);
+  EXPECT_FALSE(cc->isGrounded());
+  EXPECT_NEAR(Feet(), 2.5f, 1e-4f);
+  EXPECT_VEC_NEAR(cc->velocity(), Vector3(0, -5, 0), 1e-3f);
+  CollisionFlags last = CollisionFlags::None;
+  for (int i = 0; i < 10; ++i) last = cc->Move({0, -0.5f, 0});
+  EXPECT_EQ(last, CollisionFlags::Below);
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(Feet(), kSkin, 1e-3f);
+  EXPECT_EQ(cc->velocity(), Vector3());
+  // Standing still without a downward push is not a ground contact.
+  EXPECT_EQ(cc->Move({0, 0, 0}), CollisionFlags::None);
+  EXPECT_FALSE(cc->isGrounded());
+}
+
+TEST_F(ControllerTest, AWallStopsItAtItsSkinAndReportsTheSides) {
+  Box("wall", {2, 1, 0}, {1, 2, 4});  // face at x 1.5
+  Walk(20);
+  EXPECT_TRUE(HasFlag(flags, CollisionFlags::Sides));
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(X(), 1.5f - kSkin - 0.5f, 2e-3f);
+  EXPECT_NEAR(Feet(), kSkin, 2e-3f);
+
+  // It slides along the wall instead of stopping.
+  CollisionFlags f = cc->Move({0.1f, -0.02f, 0.1f});
+  EXPECT_TRUE(HasFlag(f, CollisionFlags::Sides));
+  EXPECT_NEAR(cc->transform()->position().z, 0.1f, 2e-3f);
+
+  // Each collider touched is reported once per move, wall and floor alike.
+  log->hits.clear();
+  cc->Move({0.1f, -0.02f, 0});
+  ASSERT_EQ(log->hits.size(), 2u);
+  const ControllerColliderHit* wall = log->hits[0].collider->name() == "wall" ? &log->hits[0] : &log->hits[1];
+  EXPECT_EQ(wall->controller, cc);
+  EXPECT_VEC_NEAR(wall->normal, Vector3(-1, 0, 0), 1e-3f);
+  EXPECT_NEAR(wall->point.x, 1.5f, 2e-3f);
+  EXPECT_NEAR(wall->moveLength, Vector3(0.1f, -0.02f, 0).magnitude(), 1e-6f);
+  EXPECT_EQ(wall->gameObject()->name(), "wall");
+}
+
+TEST_F(ControllerTest, ACeilingStopsAnUpwardMoveAndReportsAbove) {
+  Box("ceiling", {0, 3, 0}, {4, 1, 4});  // underside at y 2.5
+  CollisionFlags f = cc->Move({0, 1, 0});
+  EXPECT_EQ(f, CollisionFlags::Above);
+  EXPECT_NEAR(Feet() + 2, 2.5f - kSkin, 2e-3f);
+  EXPECT_FALSE(cc->isGrounded());
+}
+
+TEST_F(ControllerTest, ClimbsAStepWithinItsOffsetButNotAHigherOne) {
+  Box("step", {3, 0.1f, -2}, {2, 0.2f, 2});    // 0.2 high, from x 2, at z -2
+  Box("ledge", {3, 0.25f, 2}, {2, 0.5f, 2});   // 0.5 high, from x 2, at z 2
+  cc->transform()->SetPosition({0, kSkin, -2});
+  Walk(30);
+  EXPECT_NEAR(Feet(), 0.2f + kSkin, 5e-3f);
+  EXPECT_GT(X(), 2.5f);
+  EXPECT_TRUE(cc->isGrounded());
+
+  cc->transform()->SetPosition({0, kSkin, 2});
+  flags = CollisionFlags::None;
+  Settle();
+  Walk(30);
+  EXPECT_NEAR(Feet(), kSkin, 5e-3f);
+  // Blocked by the ledge's top edge while stepped up, so a little short of the skin.
+  EXPECT_NEAR(X(), 2 - kSkin - 0.5f, 0.01f);
+  EXPECT_TRUE(HasFlag(flags, CollisionFlags::Sides));
+}
+
+TEST_F(ControllerTest, WalksUpSlopesWithinItsLimitOnly) {
+  const float rad = 3.14159265f / 180;
+  Ramp(30, 2);
+  Walk(40);
+  EXPECT_NEAR(X(), 4, 1e-3f);  // not slowed
+  // The bottom sphere rests skin off the slope: its centre is (r + skin) / cos 30 above it.
+  EXPECT_NEAR(Feet(), (X() - 2) * std::tan(30 * rad) + (0.5f + kSkin) / std::cos(30 * rad) - 0.5f, 0.01f);
+  EXPECT_TRUE(cc->isGrounded());
+
+  NewPlayer();
+  Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+  cc = Object("walker", {0, 1, 0})->AddComponent<CharacterController>();
+  cc->SetCenter({0, 1, 0});
+  Settle();
+  Ramp(60, 2);
+  flags = CollisionFlags::None;
+  float highest = 0;
+  for (int i = 0; i < 40; ++i) {
+    Walk(1);
+    highest = std::max(highest, Feet());
+  }
+  EXPECT_LT(highest, 0.35f);  // never more than the step offset up the ramp
+  EXPECT_LT(X(), 2.2f);
+  EXPECT_TRUE(HasFlag(flags, CollisionFlags::Sides));
+}
+
+TEST_F(ControllerTest, OverlapRecoveryPushesItOutAndOffLetsItThrough) {
+  Box("block", {0.8f, 1, 0}, {1, 2, 2});  // from x 0.3: 0.2 into the capsule
+  cc->Move({0, -0.01f, 0});
+  EXPECT_NEAR(X(), 0.3f - 0.5f, 2e-3f);
+
+  cc->transform()->SetPosition({0, kSkin, 0});
+  cc->SetEnableOverlapRecovery(false);
+  cc->Move({0.5f, -0.01f, 0});
+  EXPECT_NEAR(X(), 0.5f, 1e-4f);  // the block it started in does not hold it
+  EXPECT_TRUE(cc->isGrounded());  // while the floor, which it only touches, still does
+}
+
+TEST_F(ControllerTest, IgnoredPairsAndLayersLetItPass) {
+  Ref<BoxCollider> wall = Box("wall", {2, 1, 0}, {1, 2, 4});
+  Physics::IgnoreCollision(cc, wall);
+  Walk(30);
+  EXPECT_NEAR(X(), 3, 1e-3f);
+  Physics::IgnoreCollision(cc, wall, false);
+  cc->transform()->SetPosition({0, kSkin, 0});
+  wall->gameObject()->SetLayer(9);
+  Physics::IgnoreLayerCollision(0, 9);
+  Walk(30);
+  EXPECT_NEAR(X(), 3, 1e-3f);
+  Physics::IgnoreLayerCollision(0, 9, false);
+  cc->transform()->SetPosition({0, kSkin, 0});
+  Walk(30);
+  EXPECT_LT(X(), 1);
+
+  // Triggers never block it; queries see the controller like any collider.
+  Box("zone", {-2, 1, 0}, {1, 2, 4}, 0, true);
+  cc->transform()->SetPosition({0, kSkin, 0});
+  for (int i = 0; i < 30; ++i) cc->Move({-0.1f, -0.02f, 0});
+  EXPECT_NEAR(X(), -3, 1e-3f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-3, 5, 0}, {0, -1, 0}, hit, 10, -1, QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider, cc);
+  EXPECT_NEAR(hit.point.y, kSkin + 2, 2e-3f);
+}
+
+TEST_F(ControllerTest, AnInactiveControllerDoesNotMove) {
+  cc->SetEnabled(false);
+  ::kestrel::testing::LogCapture capture;
+  EXPECT_EQ(cc->Move({1, 0, 0}), CollisionFlags::None);
+  EXPECT_EQ(capture.Errors(), 1u);
+  EXPECT_NEAR(X(), 0, 0);
+}
+
+}  // namespace
+}  // namespace kestrel::engine::testing
