@@ -11,6 +11,7 @@
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedFields.h"
 #include "engine/detail/AssetData.h"
+#include "engine/physics/Collider.h"
 
 namespace kestrel::engine {
 
@@ -118,6 +119,7 @@ GameObject* Build(const ObjectData& d, Transform* parent, bool dormant, const st
     ApplyFields(*comp, c.type, c.fields, source);
     if (!c.enabled) {
       if (auto* b = dynamic_cast<Behaviour*>(comp.get())) b->SetEnabled(false);
+      if (auto* k = dynamic_cast<Collider*>(comp.get())) k->SetEnabled(false);
     }
   }
   for (const ObjectData& child : d.children) Build(child, t.get(), false, source);

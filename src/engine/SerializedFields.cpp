@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 
 namespace kestrel::engine {
 
@@ -230,6 +231,18 @@ void SerializedFields::BuildScope::Run() {
       }
     }
   }
+}
+
+Transform* SerializedFields::ResolvePath(const Component& from, std::string_view path) {
+  Transform* t = from.transform().get();
+  if (path == "." || path.empty()) return t;
+  while (t && path.substr(0, 3) == "../") {
+    t = t->parent().get();
+    path.remove_prefix(3);
+  }
+  if (t && path == "..") return t->parent().get();
+  if (!t || path.empty()) return t;
+  return t->Find(path).get();
 }
 
 void SerializedFields::AfterBuild(std::function<void()> fixup) {

@@ -22,6 +22,9 @@
 
 namespace kestrel::engine {
 
+class Component;
+class Transform;
+
 /// One value of a serialized file. Each Get leaves `out` as it was and returns
 /// false when the value does not have that shape.
 class FieldValue {
@@ -75,6 +78,11 @@ class SerializedFields {
   /// type has no such field or the value does not fit.
   static bool Apply(Object& target, std::string_view typeName, std::string_view field, const FieldValue& value,
                     std::string_view source);
+
+  /// The transform a reference path of a file names, seen from `from`: "." (or
+  /// empty) is its own, "../" steps up, the rest is a child path. Null when it
+  /// leads nowhere.
+  static Transform* ResolvePath(const Component& from, std::string_view path);
 
   /// Runs `fixup` once the object tree being built from a file exists, before
   /// anything in it wakes (references to other objects need their targets);

@@ -14,10 +14,12 @@
 #include "app/update/UpdateComponents.h"
 #include "battle/commands/ComponentCommands.h"
 #include "ecs/SystemTypes.h"
+#include "engine-helpers/EngineHelpers.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Media.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/UiComponents.h"
 #include "platform/SoundComponents.h"
 #include "script/LuaFileSearcher.h"
@@ -43,8 +45,10 @@ void ClientBoot::RegisterTypes() {
   settings::BattleSettings::Register();
   settings::SceneSettings::Register();
   settings::RegisterToolAssets();
-  // Interface objects in scene and prefab files.
+  // Interface, physics and helper objects in scene and prefab files.
   engine::RegisterUiComponents();
+  engine::RegisterPhysicsComponents();
+  RegisterEngineHelpers();
   ui::RegisterScrollViews();
   ui::RegisterInterfaceComponents();
   platform::RegisterSoundComponents();

@@ -65,8 +65,7 @@ template <class T>
 SerializedFields::Builder<T> ColliderFields(const std::string& type) {
   ComponentRegistry::Register<T>(type);
   auto fields = SerializedFields::Of<T>(type);
-  fields.Custom("enabled", Through(&T::SetEnabled))
-      .Custom("isTrigger", Through(&T::SetIsTrigger))
+  fields.Custom("isTrigger", Through(&T::SetIsTrigger))
       .Custom("contactOffset", Through(&T::SetContactOffset))
       .Custom("material", [](T& c, const FieldValue& v) { return ReadMaterial(c, v); });
   return fields;

@@ -35,6 +35,13 @@ BodyRecord* AsBody(const btCollisionObject* o) {
 }
 bool Ours(const btCollisionObject* o) { return AsCollider(o) || AsBody(o); }
 
+// The one collider an object stands for: its own, or a single-shape body's child.
+ColliderRecord* Direct(const btCollisionObject* o) {
+  if (ColliderRecord* c = AsCollider(o)) return c;
+  if (BodyRecord* b = AsBody(o); b && b->single && !b->children.empty()) return b->children.front();
+  return nullptr;
+}
+
 BodyRecord* BodyBehind(const btCollisionObject* o) {
   if (BodyRecord* b = AsBody(o)) return b;
   if (ColliderRecord* c = AsCollider(o)) return c->body;
@@ -98,6 +105,10 @@ class Dispatcher final : public btCollisionDispatcher {
       for (BodyRecord* body : {BodyBehind(a), BodyBehind(b)}) {
         if (body && !body->body->detectCollisions()) return false;
       }
+      // Compound children are filtered pair by pair (ChildPairAllowed).
+      ColliderRecord* da = Direct(a);
+      ColliderRecord* db = Direct(b);
+      if (da && db && !da->world->PairAllowed(da, db)) return false;
     }
     return btCollisionDispatcher::needsCollision(a, b);
   }
@@ -237,6 +248,10 @@ Vector3 CenterOf(const Collider* c) {
   if (auto* k = dynamic_cast<const CapsuleCollider*>(c)) return k->center();
   if (auto* cc = dynamic_cast<const CharacterController*>(c)) return cc->center();
   return {};
+}
+
+bool IsIdentity(const btTransform& t) {
+  return t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(t.getRotation().w()) - 1) < 1e-6f;
 }
 
 bool gCallbacksInstalled = false;
@@ -585,9 +600,11 @@ void PhysicsWorld::RebuildBody(BodyRecord* b) {
   } else if (!kids.empty()) {
     compound->calculateLocalInertia(rb->mass(), inertia);
   }
+  b->single = kids.size() == 1 && IsIdentity(compound->getChildTransform(0));
+  btCollisionShape* bodyShape = b->single ? kids[0]->shape.get() : compound.get();
   bool fresh = !b->rigid;
   if (fresh) {
-    btRigidBody::btRigidBodyConstructionInfo info(rb->mass(), nullptr, compound.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(rb->mass(), nullptr, bodyShape, inertia);
     info.m_linearDamping = 0;
     info.m_angularDamping = 0;
     b->rigid = std::make_unique<btRigidBody>(info);
@@ -595,7 +612,7 @@ void PhysicsWorld::RebuildBody(BodyRecord* b) {
     b->rigid->setUserIndex(static_cast<int>(OwnerKind::Body));
     b->rigid->setFlags(b->rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   } else {
-    b->rigid->setCollisionShape(compound.get());
+    b->rigid->setCollisionShape(bodyShape);
     b->rigid->setMassProps(rb->mass(), inertia);
     b->rigid->updateInertiaTensor();
   }
@@ -683,7 +700,12 @@ void PhysicsWorld::SyncPoses() {
         ShapeChanged(c);
         continue;
       }
-      b->compound->updateChildTransform(c->childIndex, inverse * c->WorldPose(), false);
+      btTransform local = inverse * c->WorldPose();
+      if (b->single && !IsIdentity(local)) {
+        BodyChanged(b);  // off the body's origin: back to the compound
+        continue;
+      }
+      b->compound->updateChildTransform(c->childIndex, local, false);
       childMoved = true;
     }
     if (childMoved) b->compound->recalculateLocalAabb();
@@ -728,6 +750,7 @@ void PhysicsWorld::SyncOne(ColliderRecord* r) {
 ColliderRecord* PhysicsWorld::RecordOf(const btCollisionObject* o, int childIndex) const {
   if (ColliderRecord* c = AsCollider(o)) return c;
   if (BodyRecord* b = AsBody(o)) {
+    if (b->single && !b->children.empty()) return b->children.front();
     if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->children.size()) return b->children[childIndex];
   }
   return nullptr;
@@ -921,8 +944,10 @@ void PhysicsWorld::CollectContacts() {
       ColliderRecord* r0 = RecordOf(o0, pt.m_index0);
       ColliderRecord* r1 = RecordOf(o1, pt.m_index1);
       if (!r0 || !r1) break;
+      // In contact: within the contact offset, or stopped by the solver from
+      // a little further away (Bullet resolves approaching points early).
       float offset = std::max(r0->collider->contactOffset(), r1->collider->contactOffset());
-      if (pt.getDistance() > offset) continue;
+      if (pt.getDistance() > offset && !(pt.getAppliedImpulse() > 0)) continue;
       PairState* st = touch(r0, r1, false);
       if (st) {
         bool aIs0 = st->a.get() == r0->collider;

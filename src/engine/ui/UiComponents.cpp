@@ -20,19 +20,6 @@ namespace kestrel::engine {
 
 namespace {
 
-/// The object a reference path names, seen from `from`; null when it leads nowhere.
-Transform* ResolvePath(const Component& from, std::string_view path) {
-  Transform* t = from.transform().get();
-  if (path == "." || path.empty()) return t;
-  while (t && path.substr(0, 3) == "../") {
-    t = t->parent().get();
-    path.remove_prefix(3);
-  }
-  if (t && path == "..") return t->parent().get();
-  if (!t || path.empty()) return t;
-  return t->Find(path).get();
-}
-
 template <class R>
 Ref<R> ComponentAt(Transform* t) {
   if (!t) return nullptr;
@@ -58,7 +45,7 @@ void RefField(const std::string& type, std::string name, Set set) {
     Ref<T> self(&owner);
     SerializedFields::AfterBuild([self, path, type, name, set] {
       if (!self) return;
-      Ref<R> target = ComponentAt<R>(ResolvePath(*self, path));
+      Ref<R> target = ComponentAt<R>(SerializedFields::ResolvePath(*self, path));
       if (!target) {
         Debug::LogError(type + "." + name + ": no " + ComponentRegistry::NameOf(typeid(R)) + " at '" + path +
                             "' from '" + self->gameObject()->name() + "'; left empty.",

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "engine/SerializedAsset.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "support/LogCapture.h"
 
@@ -251,23 +252,50 @@ TEST_F(QueryScene, CollidersFollowTheirTransformsEnabledStateAndShape) {
   EXPECT_EQ(hit.collider, quad);
 }
 
-TEST_F(PhysicsTest, TypesAddedByNameAndChildCollidersJoinTheBodyAbove) {
+TEST_F(PhysicsTest, PrefabFilesBuildCollidersAndBodiesAndChildCollidersJoinTheBodyAbove) {
   RegisterPhysicsComponents();
-  Ref<GameObject> go = Object("crate", {0, 3, 0});
-  Ref<Component> c = go->AddComponent("BoxCollider");
-  ASSERT_TRUE(c.As<BoxCollider>());
-  EXPECT_TRUE(go->AddComponent("Rigidbody").As<Rigidbody>());
-  EXPECT_EQ(go->GetComponent<Collider>()->attachedRigidbody(), go->GetComponent<Rigidbody>());
-  // A child collider belongs to the body above it.
-  Ref<GameObject> child = Object("part", {0, 4, 0});
-  child->transform()->SetParent(go->transform());
-  Ref<SphereCollider> part = child->AddComponent<SphereCollider>();
-  EXPECT_EQ(part->attachedRigidbody(), go->GetComponent<Rigidbody>());
+  auto asset = SerializedAsset::Parse(R"({"kind": "prefab", "name": "Crate", "root": {
+      "name": "crate", "position": [0, 3, 0], "layer": 8,
+      "components": [
+        {"type": "Rigidbody", "fields": {"mass": 4, "drag": 0.5, "isKinematic": true, "constraints": 126,
+                                         "collisionDetectionMode": 1}},
+        {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [2, 1, 2], "isTrigger": false,
+                                           "material": {"bounciness": 0.5, "bounceCombine": 3}}},
+        {"type": "CapsuleCollider", "enabled": false, "fields": {"radius": 0.2, "height": 1, "direction": 2}}],
+      "children": [{"name": "part", "position": [0, 1, 0], "components": [
+        {"type": "SphereCollider", "fields": {"radius": 0.5}},
+        {"type": "CharacterController", "fields": {"radius": 0.3, "height": 1.5, "stepOffset": 0.2,
+                                                   "slopeLimit": 30, "enableOverlapRecovery": false}}]}]}})",
+                                      "crate.prefab");
+  ASSERT_NE(asset, nullptr);
+  ::kestrel::testing::LogCapture log;
+  Ref<GameObject> crate = asset->Instantiate().at(0);
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  Ref<Rigidbody> body = crate->GetComponent<Rigidbody>();
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->mass(), 4);
+  EXPECT_TRUE(body->isKinematic());
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeAll);
+  EXPECT_EQ(body->collisionDetectionMode(), CollisionDetectionMode::Continuous);
+  Ref<BoxCollider> box = crate->GetComponent<BoxCollider>();
+  EXPECT_EQ(box->size(), Vector3(2, 1, 2));
+  ASSERT_TRUE(box->sharedMaterial());
+  EXPECT_EQ(box->sharedMaterial()->bounceCombine, PhysicMaterialCombine::Maximum);
+  EXPECT_FALSE(crate->GetComponent<CapsuleCollider>()->enabled());
+  EXPECT_EQ(crate->GetComponent<CapsuleCollider>()->direction(), 2);
+  Ref<CharacterController> cc = crate->transform()->Find("part")->GetComponent<CharacterController>();
+  EXPECT_EQ(cc->stepOffset(), 0.2f);
+  EXPECT_FALSE(cc->enableOverlapRecovery());
+  EXPECT_FALSE(cc->attachedRigidbody());
+
+  // The child's sphere belongs to the body above it; the box sits on its centre.
+  Ref<SphereCollider> part = crate->transform()->Find("part")->GetComponent<SphereCollider>();
+  EXPECT_EQ(part->attachedRigidbody(), body);
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
-  EXPECT_EQ(hit.collider, part);
-  EXPECT_EQ(hit.rigidbody(), go->GetComponent<Rigidbody>());
-  EXPECT_NEAR(hit.distance, 5.5f, kTol);
+  ASSERT_TRUE(Physics::Raycast({3, 3.5f, 0}, {-1, 0, 0}, hit, 10, 1 << 8));
+  EXPECT_EQ(hit.collider, box);
+  EXPECT_NEAR(hit.distance, 2, 2e-3f);
+  EXPECT_EQ(hit.rigidbody(), body);
 }
 
 }  // namespace

@@ -157,6 +157,28 @@ TEST_F(SimulationTest, LayerMatrixAndIgnoredPairsLetBodiesPassThrough) {
   EXPECT_EQ(log.Errors(), 1u);
 }
 
+TEST_F(SimulationTest, BodiesThatDetectNoCollisionsFallThroughAndFastOnesCanAskForContinuousDetection) {
+  Floor();
+  Ref<Rigidbody> ghost = Ball("ghost", {0, 1, 0}, 0.25f);
+  ghost->SetDetectCollisions(false);
+  EXPECT_TRUE(Physics::CheckSphere({0, 1, 0}, 0.1f));  // queries still see it
+  Steps(40);
+  EXPECT_LT(ghost->position().y, -1);
+
+  // A thin wall at x 5 and two small fast balls: 2 m a step jumps over it.
+  Box("wall", {5, 3, 0}, {0.1f, 4, 4});
+  Ref<Rigidbody> discrete = Ball("discrete", {0, 3, -1}, 0.05f);
+  Ref<Rigidbody> continuous = Ball("continuous", {0, 3, 1}, 0.05f);
+  continuous->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+  for (const Ref<Rigidbody>& b : {discrete, continuous}) {
+    b->SetUseGravity(false);
+    b->SetVelocity({100, 0, 0});
+  }
+  Steps(4);
+  EXPECT_GT(discrete->position().x, 5);
+  EXPECT_LT(continuous->position().x, 5);
+}
+
 TEST_F(SimulationTest, TriggerMessagesEnterOnceStayEachStepAndExitOnce) {
   Ref<BoxCollider> zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
   zone->gameObject()->AddComponent<PhysicsRecorder>()->label = "zone";

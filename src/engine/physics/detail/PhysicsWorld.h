@@ -78,6 +78,9 @@ struct BodyRecord {
   std::unique_ptr<btRigidBody> rigid;  // null while kinematic
   bool inWorld = false;
   std::vector<ColliderRecord*> children;  // by compound child index
+  // One child at the body's origin: the body uses that child's own (convex)
+  // shape rather than the compound, which Bullet's continuous detection needs.
+  bool single = false;
   uint32_t poseVersion = 0;
   btVector3 velocityBefore{0, 0, 0};  // at the start of the last step
   bool dirty = true;  // the compound needs a rebuild
