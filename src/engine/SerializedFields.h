@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Color.h"
@@ -115,6 +116,16 @@ class SerializedFields {
         return t && v.Get(t->*member);
       });
       return *this;
+    }
+    /// A field set through one of the type's setters, so the object sees the change.
+    template <class C, class V>
+    Builder& Setter(std::string name, void (C::*setter)(V)) {
+      return Custom(std::move(name), [setter](T& o, const FieldValue& v) {
+        std::decay_t<V> value{};
+        if (!v.Get(value)) return false;
+        (o.*setter)(value);
+        return true;
+      });
     }
     Builder& Custom(std::string name, std::function<bool(T&, const FieldValue&)> set) {
       SerializedFields::Add(type_, std::move(name), [set = std::move(set)](Object& o, const FieldValue& v) {

@@ -11,17 +11,6 @@ namespace kestrel::engine {
 
 namespace {
 
-/// A field set through the component's setter, so the scene sees the change.
-template <class T, class V>
-auto Through(void (T::*setter)(V)) {
-  return [setter](T& o, const FieldValue& v) {
-    std::decay_t<V> value{};
-    if (!v.Get(value)) return false;
-    (o.*setter)(value);
-    return true;
-  };
-}
-
 template <class T, class E>
 auto ThroughEnum(void (T::*setter)(E), int lo, int hi) {
   return [setter, lo, hi](T& o, const FieldValue& v) {
@@ -65,8 +54,8 @@ template <class T>
 SerializedFields::Builder<T> ColliderFields(const std::string& type) {
   ComponentRegistry::Register<T>(type);
   auto fields = SerializedFields::Of<T>(type);
-  fields.Custom("isTrigger", Through(&T::SetIsTrigger))
-      .Custom("contactOffset", Through(&T::SetContactOffset))
+  fields.Setter("isTrigger", &T::SetIsTrigger)
+      .Setter("contactOffset", &T::SetContactOffset)
       .Custom("material", [](T& c, const FieldValue& v) { return ReadMaterial(c, v); });
   return fields;
 }
@@ -75,40 +64,40 @@ SerializedFields::Builder<T> ColliderFields(const std::string& type) {
 
 void RegisterPhysicsComponents() {
   ColliderFields<BoxCollider>("BoxCollider")
-      .Custom("center", Through(&BoxCollider::SetCenter))
-      .Custom("size", Through(&BoxCollider::SetSize));
+      .Setter("center", &BoxCollider::SetCenter)
+      .Setter("size", &BoxCollider::SetSize);
   ColliderFields<SphereCollider>("SphereCollider")
-      .Custom("center", Through(&SphereCollider::SetCenter))
-      .Custom("radius", Through(&SphereCollider::SetRadius));
+      .Setter("center", &SphereCollider::SetCenter)
+      .Setter("radius", &SphereCollider::SetRadius);
   ColliderFields<CapsuleCollider>("CapsuleCollider")
-      .Custom("center", Through(&CapsuleCollider::SetCenter))
-      .Custom("radius", Through(&CapsuleCollider::SetRadius))
-      .Custom("height", Through(&CapsuleCollider::SetHeight))
+      .Setter("center", &CapsuleCollider::SetCenter)
+      .Setter("radius", &CapsuleCollider::SetRadius)
+      .Setter("height", &CapsuleCollider::SetHeight)
       .Custom("direction", [](CapsuleCollider& c, const FieldValue& v) {
         int axis = 0;
         if (!v.Get(axis) || axis < 0 || axis > 2) return false;
         c.SetDirection(axis);
         return true;
       });
-  ColliderFields<MeshCollider>("MeshCollider").Custom("convex", Through(&MeshCollider::SetConvex));
+  ColliderFields<MeshCollider>("MeshCollider").Setter("convex", &MeshCollider::SetConvex);
   ColliderFields<CharacterController>("CharacterController")
-      .Custom("center", Through(&CharacterController::SetCenter))
-      .Custom("radius", Through(&CharacterController::SetRadius))
-      .Custom("height", Through(&CharacterController::SetHeight))
-      .Custom("slopeLimit", Through(&CharacterController::SetSlopeLimit))
-      .Custom("stepOffset", Through(&CharacterController::SetStepOffset))
-      .Custom("skinWidth", Through(&CharacterController::SetSkinWidth))
-      .Custom("minMoveDistance", Through(&CharacterController::SetMinMoveDistance))
-      .Custom("enableOverlapRecovery", Through(&CharacterController::SetEnableOverlapRecovery));
+      .Setter("center", &CharacterController::SetCenter)
+      .Setter("radius", &CharacterController::SetRadius)
+      .Setter("height", &CharacterController::SetHeight)
+      .Setter("slopeLimit", &CharacterController::SetSlopeLimit)
+      .Setter("stepOffset", &CharacterController::SetStepOffset)
+      .Setter("skinWidth", &CharacterController::SetSkinWidth)
+      .Setter("minMoveDistance", &CharacterController::SetMinMoveDistance)
+      .Setter("enableOverlapRecovery", &CharacterController::SetEnableOverlapRecovery);
 
   ComponentRegistry::Register<Rigidbody>("Rigidbody");
   SerializedFields::Of<Rigidbody>("Rigidbody")
-      .Custom("mass", Through(&Rigidbody::SetMass))
-      .Custom("drag", Through(&Rigidbody::SetDrag))
-      .Custom("angularDrag", Through(&Rigidbody::SetAngularDrag))
-      .Custom("useGravity", Through(&Rigidbody::SetUseGravity))
-      .Custom("isKinematic", Through(&Rigidbody::SetIsKinematic))
-      .Custom("detectCollisions", Through(&Rigidbody::SetDetectCollisions))
+      .Setter("mass", &Rigidbody::SetMass)
+      .Setter("drag", &Rigidbody::SetDrag)
+      .Setter("angularDrag", &Rigidbody::SetAngularDrag)
+      .Setter("useGravity", &Rigidbody::SetUseGravity)
+      .Setter("isKinematic", &Rigidbody::SetIsKinematic)
+      .Setter("detectCollisions", &Rigidbody::SetDetectCollisions)
       .Custom("collisionDetectionMode", ThroughEnum(&Rigidbody::SetCollisionDetectionMode, 0, 3))
       .Custom("constraints", [](Rigidbody& b, const FieldValue& v) {
         int flags = 0;
@@ -116,7 +105,7 @@ void RegisterPhysicsComponents() {
         b.SetConstraints(static_cast<RigidbodyConstraints>(flags));
         return true;
       })
-      .Custom("sleepThreshold", Through(&Rigidbody::SetSleepThreshold));
+      .Setter("sleepThreshold", &Rigidbody::SetSleepThreshold);
 }
 
 }  // namespace kestrel::engine

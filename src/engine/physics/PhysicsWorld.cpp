@@ -141,6 +141,25 @@ void KeepHit(std::vector<RawHit>& out, const RawHit& h) {
   out.push_back(h);
 }
 
+// A hit's normal in world space, of unit length.
+btVector3 WorldNormal(const btVector3& n, bool inWorldSpace, const btCollisionObject* o) {
+  btVector3 w = inWorldSpace ? n : o->getWorldTransform().getBasis() * n;
+  return w.length2() > 0 ? w.normalized() : w;
+}
+
+// Files a hit: either the nearest so far only (which trims Bullet's search) or
+// the nearest of each collider. Returns the fraction to report back to Bullet.
+btScalar FileHit(std::vector<RawHit>& hits, bool closestOnly, const RawHit& h, btScalar& closestFraction) {
+  if (closestOnly) {
+    hits.clear();
+    hits.push_back(h);
+    closestFraction = h.fraction;
+    return h.fraction;
+  }
+  KeepHit(hits, h);
+  return closestFraction;
+}
+
 struct RayCollector final : btCollisionWorld::RayResultCallback {
   RayCollector(const PhysicsWorld& w, const QueryFilter& f, bool closest, std::vector<RawHit>& out,
                const btVector3& from, const btVector3& to)
@@ -150,19 +169,10 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRecord* rec = forced ? forced : world.RecordOf(r.m_collisionObject, part);
     if (!forced && !Accepts(world, filter, rec)) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.length2() > 0) n.normalize();
-    RawHit h{rec, r.m_hitFraction, rayFrom.lerp(rayTo, r.m_hitFraction), n, rec->isMesh ? part : -1};
     m_collisionObject = r.m_collisionObject;
-    if (closestOnly) {
-      hits.clear();
-      hits.push_back(h);
-      m_closestHitFraction = r.m_hitFraction;
-      return r.m_hitFraction;
-    }
-    KeepHit(hits, h);
-    return m_closestHitFraction;
+    RawHit h{rec, r.m_hitFraction, rayFrom.lerp(rayTo, r.m_hitFraction),
+             WorldNormal(r.m_hitNormalLocal, normalInWorldSpace, r.m_collisionObject), rec->isMesh ? part : -1};
+    return FileHit(hits, closestOnly, h, m_closestHitFraction);
   }
   const PhysicsWorld& world;
   const QueryFilter& filter;
@@ -180,18 +190,9 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRecord* rec = world.RecordOf(r.m_hitCollisionObject, part);
     if (!Accepts(world, filter, rec)) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.length2() > 0) n.normalize();
-    RawHit h{rec, r.m_hitFraction, r.m_hitPointLocal, n, rec->isMesh ? part : -1};
-    if (closestOnly) {
-      hits.clear();
-      hits.push_back(h);
-      m_closestHitFraction = r.m_hitFraction;
-      return r.m_hitFraction;
-    }
-    KeepHit(hits, h);
-    return m_closestHitFraction;
+    RawHit h{rec, r.m_hitFraction, r.m_hitPointLocal,
+             WorldNormal(r.m_hitNormalLocal, normalInWorldSpace, r.m_hitCollisionObject), rec->isMesh ? part : -1};
+    return FileHit(hits, closestOnly, h, m_closestHitFraction);
   }
   const PhysicsWorld& world;
   const QueryFilter& filter;

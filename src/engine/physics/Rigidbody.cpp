@@ -145,14 +145,23 @@ Vector3 Rigidbody::velocity() const {
   return velocity_;
 }
 
-void Rigidbody::SetVelocity(Vector3 v) {
-  if (isKinematic_) return;
-  if (record_ && record_->rigid) {
-    btRigidBody* rigid = record_->rigid.get();
+namespace {
+/// Sets a simulated body's linear or angular velocity (frozen axes stay still) and wakes it.
+bool SetOnBody(detail::BodyRecord* r, Vector3 v, bool angular) {
+  if (!r || !r->rigid) return false;
+  btRigidBody* rigid = r->rigid.get();
+  if (angular) {
+    rigid->setAngularVelocity(ToBt(v) * rigid->getAngularFactor());
+  } else {
     rigid->setLinearVelocity(ToBt(v) * rigid->getLinearFactor());
-    rigid->activate(true);
-    return;
   }
+  rigid->activate(true);
+  return true;
+}
+}  // namespace
+
+void Rigidbody::SetVelocity(Vector3 v) {
+  if (isKinematic_ || SetOnBody(record_, v, false)) return;
   velocity_ = v;
   sleeping_ = false;
 }
@@ -164,13 +173,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 v) {
-  if (isKinematic_) return;
-  if (record_ && record_->rigid) {
-    btRigidBody* rigid = record_->rigid.get();
-    rigid->setAngularVelocity(ToBt(v) * rigid->getAngularFactor());
-    rigid->activate(true);
-    return;
-  }
+  if (isKinematic_ || SetOnBody(record_, v, true)) return;
   angularVelocity_ = v;
   sleeping_ = false;
 }

@@ -97,24 +97,14 @@ void SelectableFields(const std::string& type) {
   RefField<T, Graphic>(type, "targetGraphic", [](T& s, Ref<Graphic> g) { s.targetGraphic = g; });
 }
 
-template <class T, class V>
-auto Through(void (T::*setter)(V)) {
-  return [setter](T& o, const FieldValue& v) {
-    std::decay_t<V> value{};
-    if (!v.Get(value)) return false;
-    (o.*setter)(value);
-    return true;
-  };
-}
-
 void RegisterLayout() {
   ComponentRegistry::Register<RectTransform>("RectTransform");
   SerializedFields::Of<RectTransform>("RectTransform")
-      .Custom("anchorMin", Through(&RectTransform::SetAnchorMin))
-      .Custom("anchorMax", Through(&RectTransform::SetAnchorMax))
-      .Custom("pivot", Through(&RectTransform::SetPivot))
-      .Custom("sizeDelta", Through(&RectTransform::SetSizeDelta))
-      .Custom("anchoredPosition", Through(&RectTransform::SetAnchoredPosition));
+      .Setter("anchorMin", &RectTransform::SetAnchorMin)
+      .Setter("anchorMax", &RectTransform::SetAnchorMax)
+      .Setter("pivot", &RectTransform::SetPivot)
+      .Setter("sizeDelta", &RectTransform::SetSizeDelta)
+      .Setter("anchoredPosition", &RectTransform::SetAnchoredPosition);
 
   ComponentRegistry::Register<Canvas>("Canvas");
   EnumMember<Canvas>("Canvas", "renderMode", &Canvas::renderMode, 0, 2);
@@ -125,7 +115,7 @@ void RegisterLayout() {
 
   ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
   SerializedFields::Of<CanvasGroup>("CanvasGroup")
-      .Custom("alpha", Through(&CanvasGroup::SetAlpha))
+      .Setter("alpha", &CanvasGroup::SetAlpha)
       .Field("interactable", &CanvasGroup::interactable)
       .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
@@ -142,7 +132,7 @@ void RegisterGraphics() {
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)
       .Field("preserveAspect", &Image::preserveAspect)
-      .Custom("fillAmount", Through(&Image::SetFillAmount));
+      .Setter("fillAmount", &Image::SetFillAmount);
 
   ComponentRegistry::Register<RawImage>("RawImage");
   GraphicFields<RawImage>("RawImage");
@@ -179,7 +169,7 @@ void RegisterControls() {
 
   ComponentRegistry::Register<Toggle>("Toggle");
   SelectableFields<Toggle>("Toggle");
-  SerializedFields::Of<Toggle>("Toggle").Custom("isOn", Through(&Toggle::SetIsOnWithoutNotify));
+  SerializedFields::Of<Toggle>("Toggle").Setter("isOn", &Toggle::SetIsOnWithoutNotify);
   RefField<Toggle, ToggleGroup>("Toggle", "group", [](Toggle& t, Ref<ToggleGroup> g) { t.SetGroup(g); });
 
   ComponentRegistry::Register<InputField>("InputField");
