@@ -7,7 +7,36 @@ if interface then
 end
 function Tick()
   Boot.ticks = Boot.ticks + 1
+  -- Native SDK results wait until pulled; a few per frame at most.
+  local sdk = rawget(_G, "_vantelsdk")
+  if sdk then
+    for _ = 1, 8 do
+      if not sdk.tick() then break end
+    end
+  end
 end
+
+-- The SDK's script table. The native bridge calls OnAttached once the SDK
+-- module is registered and reads the device record for the sign-in report.
+VantelSdk = {
+  initResult = nil,
+  DeviceRecord = function(self)
+    local sdk = rawget(_G, "_vantelsdk")
+    if not sdk then return "" end
+    return sdk.os() .. "/" .. sdk.bin_version()
+  end,
+  DeviceRecord2 = function(self) return "" end,
+  OnNativeCall = function(arg) return arg end,
+  OnAttached = function(self, sdk)
+    sdk.register_cb("TRISDK_EVENT", function(id, name, code, data)
+      if id == 5 then
+        self.initResult = { name = name, code = code, data = data }
+        print(string.format("sdk: init result %s %d", name, math.tointeger(code) or -1))
+      end
+    end)
+    sdk.trisdk_init()
+  end,
+}
 
 -- Application events by name (see the client's script event list).
 ScriptEvents = {

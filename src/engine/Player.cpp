@@ -6,6 +6,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Debug.h"
 #include "engine/Playable.h"
+#include "engine/TaskQueue.h"
 #include "engine/detail/Guard.h"
 #include "engine/detail/SceneTable.h"
 
@@ -387,6 +388,7 @@ void Player::Tick() {
   unscaledTime_ += raw;
   deltaTime_ = std::min(raw, maximumDeltaTime_) * timeScale_;
   time_ += deltaTime_;
+  TaskQueue::Main().RunDue();
   for (FrameService service : FrameServices()) detail::Guarded(nullptr, service);
 
   // 2. delayed destroys that fell due

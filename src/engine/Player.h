@@ -2,7 +2,8 @@
 // The frame loop. One Player owns the live game objects and runs each frame:
 //
 //   1. time advance from the clock (deltaTime capped by maximumDeltaTime,
-//      scaled by timeScale; unscaled and real time are not capped)
+//      scaled by timeScale; unscaled and real time are not capped), then the
+//      main task queue (TaskQueue::Main) and the frame services
 //   2. due delayed destroys are queued
 //   3. fixed steps while fixedTime + fixedDeltaTime <= time: Start for new
 //      behaviours, FixedUpdate, a physics step with its messages (while

@@ -14,6 +14,7 @@
 #include "app/session/LoginManager.h"
 #include "app/update/flows/StartupUpdate.h"
 #include "core/TypeName.h"
+#include "engine/AppController.h"
 #include "engine/Application.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
@@ -25,6 +26,7 @@
 #include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
+#include "platform/sdk/core/MainAppController.h"
 
 namespace kestrel::host {
 
@@ -85,6 +87,11 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     error = "the persistent data folder " + engine::Application::persistentDataPath() + " cannot be used: " + error;
     return false;
   }
+
+  // The application controller sees the launch before the engine starts.
+  platform::sdk::MainAppController::Register();
+  controller_ = engine::AppController::Create();
+  controller_->DidFinishLaunchingWithOptions({});
 
   player_ = std::make_unique<engine::Player>();
   app::ClientBoot::RegisterTypes();
@@ -231,6 +238,7 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   if (!reportedRunning_ && app::AppLauncher::status() == app::AppLauncher::kRunning) {
     reportedRunning_ = true;
     context_->Progress("start-up finished: " + std::to_string(modulesStarted_) + " modules running");
+    if (controller_) controller_->DidBecomeActive();
   }
   if (reportedRunning_ && !reportedLobby_ && app::SceneFlow::IsLobby() &&
       app::AppContext::GetInstance().ScriptsBound()) {
@@ -273,6 +281,10 @@ void ClientStage::Stop() {
   if (update_) {
     update_->Stop();
     update_.reset();
+  }
+  if (controller_) {
+    if (player_) controller_->WillTerminate();
+    controller_.reset();
   }
   if (player_) {
     // Destroying the player destroys the scenes' objects; the launcher's

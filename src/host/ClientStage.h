@@ -12,6 +12,7 @@
 #include "host/HostStage.h"
 
 namespace kestrel::engine {
+class AppController;
 class Player;
 }
 namespace kestrel::app {
@@ -45,6 +46,7 @@ class ClientStage final : public HostStage {
   bool FollowSignIn(std::string& error);
 
   HostContext* context_ = nullptr;
+  std::unique_ptr<engine::AppController> controller_;
   std::unique_ptr<engine::Player> player_;
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
   std::unique_ptr<peers::BattlePeer> battlePeer_;

@@ -5,6 +5,7 @@
 
 #include "app/boot/AppContext.h"
 #include "app/boot/AppPaths.h"
+#include "app/boot/ErrorReporter.h"
 #include "app/boot/GameScriptApi.h"
 #include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
@@ -35,6 +36,7 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
 #include "platform/VoiceChat.h"
+#include "platform/sdk/core/NativeEntries.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/BattleLinkTiming.h"
@@ -141,6 +143,12 @@ void Wiring::Install() {
   ui::TeamRosterPalette::SetLocalSideSource([] {
     BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
     return info ? info->GetTeamId() : 0;
+  });
+
+  // Error and exception reports go to the SDK's crash-report adapter (a notice while none is loaded).
+  ErrorReporter::SetCrashSink([](const CrashReport& r) {
+    sdk_report_exception(r.logType.c_str(), r.logLevel.c_str(), r.errMsg.c_str(), r.stackTrace.c_str(), nullptr,
+                         nullptr);
   });
 
   UpdateState::SetReachability(

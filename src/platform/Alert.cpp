@@ -1,0 +1,46 @@
+#include "platform/Alert.h"
+
+namespace kestrel::platform {
+
+int AlertStandIn::Show(const AlertSpec& spec, ButtonHandler pressed) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Shown s;
+  s.id = nextId_++;
+  s.spec = spec;
+  shown_.push_back(s);
+  handlers_.push_back(std::move(pressed));
+  return s.id;
+}
+
+std::vector<AlertStandIn::Shown> AlertStandIn::shown() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shown_;
+}
+
+size_t AlertStandIn::openCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t n = 0;
+  for (const auto& s : shown_) n += s.open ? 1 : 0;
+  return n;
+}
+
+bool AlertStandIn::Press(int index, int id) {
+  ButtonHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = shown_.size(); i-- > 0;) {
+      Shown& s = shown_[i];
+      if (!s.open || (id != 0 && s.id != id)) continue;
+      if (index < 0 || static_cast<size_t>(index) > s.spec.otherButtons.size()) return false;
+      s.open = false;
+      s.pressed = index;
+      handler = std::move(handlers_[i]);
+      break;
+    }
+  }
+  if (!handler) return false;
+  handler(index);
+  return true;
+}
+
+}  // namespace kestrel::platform

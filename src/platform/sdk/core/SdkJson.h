@@ -1,0 +1,22 @@
+#pragma once
+// JSON helpers of the SDK layer. JSON made natively for the scripts is
+// pretty-printed (two-space indents).
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace kestrel::platform::sdk {
+
+inline std::string PrettyJson(const nlohmann::json& value) {
+  return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+/// An object parsed from option text; an empty object when it is not one.
+inline nlohmann::json ParseOptions(std::string_view text) {
+  nlohmann::json v = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  return v.is_object() ? v : nlohmann::json::object();
+}
+
+}  // namespace kestrel::platform::sdk

@@ -1,0 +1,105 @@
+#include "platform/sdk/core/VantelSDKContext.h"
+
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sdk/core/SdkBundle.h"
+#include "platform/sdk/core/SdkClasses.h"
+
+namespace kestrel::platform::sdk {
+
+using nlohmann::json;
+
+namespace {
+
+std::mutex& SharedMutex() {
+  static auto* m = new std::mutex();
+  return *m;
+}
+VantelSDKContext*& SharedSlot() {
+  static VantelSDKContext* slot = nullptr;
+  return slot;
+}
+
+}  // namespace
+
+VantelSDKContext::VantelSDKContext() {
+  std::optional<std::string> bytes = SdkBundle::Read(kConfigResource);
+  if (!bytes) {
+    SdkLogError(kLoadFailed);
+    return;
+  }
+  std::string error;
+  std::optional<json> merged = Merge(*bytes, &error);
+  if (!merged) {
+    SdkLogError(std::string(kNotJson) + error);
+    return;
+  }
+  config_ = std::make_unique<json>(std::move(*merged));
+}
+
+VantelSDKContext::~VantelSDKContext() = default;
+
+VantelSDKContext& VantelSDKContext::sharedInstance() {
+  std::lock_guard<std::mutex> lock(SharedMutex());
+  VantelSDKContext*& slot = SharedSlot();
+  if (!slot) slot = new VantelSDKContext();
+  return *slot;
+}
+
+void VantelSDKContext::ResetShared() {
+  std::lock_guard<std::mutex> lock(SharedMutex());
+  delete SharedSlot();
+  SharedSlot() = nullptr;
+}
+
+const json* VantelSDKContext::sdkConfig() { return sharedInstance().config(); }
+
+const json* VantelSDKContext::sdkConfigForClass(const std::string& className) {
+  const json* config = sdkConfig();
+  if (!config || !config->is_object()) return nullptr;
+  auto it = config->find(className);
+  return it == config->end() ? nullptr : &*it;
+}
+
+bool VantelSDKContext::Switch(const std::string& key) {
+  const json* value = sdkConfigForClass(key);
+  return value && value->is_boolean() && value->get<bool>();
+}
+
+void VantelSDKContext::setSdkConfig(const json* config) {
+  config_ = config ? std::make_unique<json>(*config) : nullptr;
+}
+
+std::optional<std::string> VantelSDKContext::groupDeviceId() const {
+  return SdkClasses::Call("GroupDevice", "groupDeviceId");
+}
+
+std::optional<json> VantelSDKContext::Merge(std::string_view text, std::string* error) {
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+  json merged = json::object();
+  if (!root.is_object()) return merged;  // nothing to merge from a scalar or an array
+  auto sdks = root.find("sdks");
+  if (sdks != root.end() && sdks->is_array()) {
+    for (json entry : *sdks) {
+      if (!entry.is_object()) continue;
+      auto cls = entry.find("class");
+      if (cls == entry.end() || !cls->is_string()) continue;
+      std::string name = cls->get<std::string>();
+      entry.erase("class");
+      merged[name] = std::move(entry);
+    }
+  }
+  root.erase("sdks");
+  for (auto& [key, value] : root.items()) merged[key] = value;
+  return merged;
+}
+
+}  // namespace kestrel::platform::sdk
