@@ -3,38 +3,14 @@
 #include <lua.hpp>
 #include <malloc.h>
 
+#include "core/StepOnceInit.h"
 #include "script/LuaFileSearcher.h"
 
 namespace kestrel::script {
-namespace {
 
-// State 0 at creation, 1 after the first step, -1 when finished.
-class HostInit final : public engine::IEnumerator {
- public:
-  explicit HostInit(LuaHost* host) : host_(host) {}
-  bool MoveNext() override {
-    if (state_ == 0) {
-      state_ = -1;
-      host_->CreateEnv();
-      current_ = engine::YieldValue();
-      state_ = 1;
-      return true;
-    }
-    state_ = -1;
-    return false;
-  }
-  const engine::YieldValue& Current() const override { return current_; }
-  void Reset() override { throw engine::NotSupportedError("the script host's init cannot be reset"); }
-
- private:
-  int state_ = 0;
-  engine::YieldValue current_;
-  LuaHost* host_;
-};
-
-}  // namespace
-
-engine::EnumeratorPtr LuaHost::Init() { return std::make_shared<HostInit>(this); }
+engine::EnumeratorPtr LuaHost::Init() {
+  return std::make_shared<StepOnceInit>([this] { CreateEnv(); }, "the script host's init cannot be reset");
+}
 
 void LuaHost::CreateEnv() {
   auto env = std::make_unique<LuaEnv>(options_);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Log.h"
+#include "core/StepOnceInit.h"
 #include "platform/sdk/core/SdkBridge.h"
 #include "script/LuaError.h"
 #include "script/LuaHost.h"
@@ -10,30 +11,6 @@
 namespace kestrel::platform {
 
 namespace {
-
-// State 0 at creation, 1 after the first step, -1 when finished.
-class BridgeInit final : public engine::IEnumerator {
- public:
-  explicit BridgeInit(SdkBridgeModule* module) : module_(module) {}
-  bool MoveNext() override {
-    if (state_ == 0) {
-      state_ = -1;
-      module_->Attach();
-      current_ = engine::YieldValue();
-      state_ = 1;
-      return true;
-    }
-    state_ = -1;
-    return false;
-  }
-  const engine::YieldValue& Current() const override { return current_; }
-  void Reset() override { throw engine::NotSupportedError("the SDK bridge's init cannot be reset"); }
-
- private:
-  int state_ = 0;
-  engine::YieldValue current_;
-  SdkBridgeModule* module_;
-};
 
 std::string TextOf(const script::LuaValue& v) {
   if (v.IsString()) return v.AsString();
@@ -54,7 +31,9 @@ std::string TextOf(const script::LuaValue& v) {
 SdkBridgeModule::SdkBridgeModule() = default;
 SdkBridgeModule::~SdkBridgeModule() = default;
 
-engine::EnumeratorPtr SdkBridgeModule::Init() { return std::make_shared<BridgeInit>(this); }
+engine::EnumeratorPtr SdkBridgeModule::Init() {
+  return std::make_shared<StepOnceInit>([this] { Attach(); }, "the SDK bridge's init cannot be reset");
+}
 
 void SdkBridgeModule::Attach() {
   bridge_ = std::make_unique<sdk::SdkBridge>();

@@ -4,6 +4,7 @@
 
 #include "core/CollectionErrors.h"
 #include "core/Log.h"
+#include "core/StepOnceInit.h"
 #include "engine/Resources.h"
 #include "ui/wordfilter/AutomatonWordSearch.h"
 #include "ui/wordfilter/FilterTexts.h"
@@ -22,35 +23,15 @@ WordFilter::ListSource& Source() {
 }  // namespace
 
 // State 0 at creation, 1 after the build step, -1 while running and when finished.
-class WordFilterInit final : public engine::IEnumerator {
- public:
-  explicit WordFilterInit(WordFilter* filter) : filter_(filter) {}
-  bool MoveNext() override {
-    if (state_ != 0) {
-      state_ = -1;
-      return false;
-    }
-    state_ = -1;
-    filter_->Build();
-    current_ = engine::YieldValue();
-    state_ = 1;
-    return true;
-  }
-  const engine::YieldValue& Current() const override { return current_; }
-  void Reset() override { throw engine::NotSupportedError("the word filter's init cannot be reset"); }
-
- private:
-  WordFilter* filter_;
-  int state_ = 0;
-  engine::YieldValue current_;
-};
 
 void WordFilter::SetListSource(ListSource source) { Source() = std::move(source); }
 
 WordFilter::WordFilter() = default;
 WordFilter::~WordFilter() = default;
 
-engine::EnumeratorPtr WordFilter::Init() { return std::make_shared<WordFilterInit>(this); }
+engine::EnumeratorPtr WordFilter::Init() {
+  return std::make_shared<StepOnceInit>([this] { Build(); }, "the word filter's init cannot be reset");
+}
 
 void WordFilter::Build() {
   engineA_ = std::make_unique<TolerantWordSearch>(1);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sdk/core/SdkBundle.h"
+#include "platform/sdk/core/SharedInstance.h"
 #include "platform/sdk/core/SdkClasses.h"
 #include "platform/sdk/core/SdkJson.h"
 #include "platform/sdk/core/VantelSDKContext.h"
@@ -13,31 +14,13 @@ using nlohmann::json;
 
 namespace {
 
-std::mutex& SharedMutex() {
-  static auto* m = new std::mutex();
-  return *m;
-}
-TriSDKManager*& SharedSlot() {
-  static TriSDKManager* slot = nullptr;
-  return slot;
-}
-
 std::string MsgJson(const std::string& msg) { return PrettyJson(json{{"msg", msg}}); }
 
 }  // namespace
 
-TriSDKManager& TriSDKManager::instance() {
-  std::lock_guard<std::mutex> lock(SharedMutex());
-  TriSDKManager*& slot = SharedSlot();
-  if (!slot) slot = new TriSDKManager();
-  return *slot;
-}
+TriSDKManager& TriSDKManager::instance() { return SharedInstance<TriSDKManager>::Get(); }
 
-void TriSDKManager::ResetShared() {
-  std::lock_guard<std::mutex> lock(SharedMutex());
-  delete SharedSlot();
-  SharedSlot() = nullptr;
-}
+void TriSDKManager::ResetShared() { SharedInstance<TriSDKManager>::Reset(); }
 
 TriSDKManager::TriSDKManager() { initProxies(); }
 TriSDKManager::~TriSDKManager() = default;

@@ -25,6 +25,9 @@
 
 namespace kestrel::platform::sdk {
 
+template <class T>
+class SharedInstance;
+
 class TriSDKManager final : public TriSDKDelegate {
  public:
   static constexpr const char* kDefaultConfig = "{\"sdks\":[],\"meta\":{}, \"tag\": \"sdk_default\"}";
@@ -106,6 +109,8 @@ class TriSDKManager final : public TriSDKDelegate {
   ~TriSDKManager() override;
 
  private:
+  template <class>
+  friend class SharedInstance;
   TriSDKManager();
   void initProxies();
   SDKProxy* Find(const std::string& name) const;

@@ -5,24 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sdk/core/SdkBundle.h"
+#include "platform/sdk/core/SharedInstance.h"
 #include "platform/sdk/core/SdkClasses.h"
 
 namespace kestrel::platform::sdk {
 
 using nlohmann::json;
-
-namespace {
-
-std::mutex& SharedMutex() {
-  static auto* m = new std::mutex();
-  return *m;
-}
-VantelSDKContext*& SharedSlot() {
-  static VantelSDKContext* slot = nullptr;
-  return slot;
-}
-
-}  // namespace
 
 VantelSDKContext::VantelSDKContext() {
   std::optional<std::string> bytes = SdkBundle::Read(kConfigResource);
@@ -41,18 +29,9 @@ VantelSDKContext::VantelSDKContext() {
 
 VantelSDKContext::~VantelSDKContext() = default;
 
-VantelSDKContext& VantelSDKContext::sharedInstance() {
-  std::lock_guard<std::mutex> lock(SharedMutex());
-  VantelSDKContext*& slot = SharedSlot();
-  if (!slot) slot = new VantelSDKContext();
-  return *slot;
-}
+VantelSDKContext& VantelSDKContext::sharedInstance() { return SharedInstance<VantelSDKContext>::Get(); }
 
-void VantelSDKContext::ResetShared() {
-  std::lock_guard<std::mutex> lock(SharedMutex());
-  delete SharedSlot();
-  SharedSlot() = nullptr;
-}
+void VantelSDKContext::ResetShared() { SharedInstance<VantelSDKContext>::Reset(); }
 
 const json* VantelSDKContext::sdkConfig() { return sharedInstance().config(); }
 

@@ -21,6 +21,9 @@ class ViewController;
 
 namespace kestrel::platform::sdk {
 
+template <class T>
+class SharedInstance;
+
 class VantelSDKContext {
  public:
   static constexpr const char* kConfigResource = "vantelsdk/sdkconfig.json";
@@ -54,6 +57,8 @@ class VantelSDKContext {
   ~VantelSDKContext();
 
  private:
+  template <class>
+  friend class SharedInstance;
   VantelSDKContext();
   ViewController* gameViewController_ = nullptr;
   std::unique_ptr<nlohmann::json> config_;

@@ -8,6 +8,7 @@
 #include "platform/Reachability.h"
 #include "platform/sdk/core/LuaCallbackQueue.h"
 #include "platform/sdk/core/SdkBundle.h"
+#include "platform/sdk/core/SharedInstance.h"
 #include "platform/sdk/core/SdkJson.h"
 #include "platform/sdk/core/SdkScriptModule.h"
 #include "platform/sdk/core/TriSDKManager.h"
@@ -35,14 +36,6 @@ Hooks& H() {
   return *h;
 }
 
-std::mutex& SharedMutex() {
-  static auto* m = new std::mutex();
-  return *m;
-}
-VantelSDKManager*& SharedSlot() {
-  static VantelSDKManager* slot = nullptr;
-  return slot;
-}
 
 void Push(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
 
@@ -203,18 +196,9 @@ bool VantelSDKInit::hasInitHandler() const {
 
 // --- VantelSDKManager ----------------------------------------------------------
 
-VantelSDKManager& VantelSDKManager::instance() {
-  std::lock_guard<std::mutex> lock(SharedMutex());
-  VantelSDKManager*& slot = SharedSlot();
-  if (!slot) slot = new VantelSDKManager();
-  return *slot;
-}
+VantelSDKManager& VantelSDKManager::instance() { return SharedInstance<VantelSDKManager>::Get(); }
 
-void VantelSDKManager::ResetShared() {
-  std::lock_guard<std::mutex> lock(SharedMutex());
-  delete SharedSlot();
-  SharedSlot() = nullptr;
-}
+void VantelSDKManager::ResetShared() { SharedInstance<VantelSDKManager>::Reset(); }
 
 VantelSDKManager::VantelSDKManager() : vantelSDKInit_(std::make_unique<VantelSDKInit>()) {}
 

@@ -29,6 +29,9 @@ class TaskQueue;
 
 namespace kestrel::platform::sdk {
 
+template <class T>
+class SharedInstance;
+
 struct InitResult {
   bool isSucc = false;
   int64_t status_code = 0;
@@ -127,6 +130,8 @@ class VantelSDKManager final : public TriSDKDelegate {
   static void SetBrowserOrientationSource(std::function<std::optional<uint64_t>()> source);
 
  private:
+  template <class>
+  friend class SharedInstance;
   VantelSDKManager();
   std::unique_ptr<VantelSDKInit> vantelSDKInit_;
 };
