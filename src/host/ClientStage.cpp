@@ -26,6 +26,7 @@
 #include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
+#include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
 
 namespace kestrel::host {
@@ -87,6 +88,11 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     error = "the persistent data folder " + engine::Application::persistentDataPath() + " cannot be used: " + error;
     return false;
   }
+
+  // The device's keychain and user defaults outlive a run, in the persistent folder.
+  fs::path stores = fs::path(engine::Application::persistentDataPath()) / "device";
+  platform::Keychain::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "keychain.json"));
+  platform::UserDefaults::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "userdefaults.json"));
 
   // The application controller sees the launch before the engine starts.
   platform::sdk::MainAppController::Register();

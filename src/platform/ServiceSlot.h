@@ -8,7 +8,8 @@
 
 namespace kestrel::platform {
 
-template <class Interface, class StandInType>
+/// `Tag` tells apart two slots of one interface (the keychain and the user defaults).
+template <class Interface, class StandInType, class Tag = Interface>
 class ServiceSlot {
  public:
   static Interface& Get() { return *Shared(); }

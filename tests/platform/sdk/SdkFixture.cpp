@@ -1,6 +1,10 @@
 #include "SdkFixture.h"
 
+#include "platform/Device.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Permissions.h"
 #include "platform/sdk/core/SdkScriptModule.h"
+#include "platform/sdk/services/Sysinfo.h"
 
 namespace kestrel::platform::sdk::testing {
 
@@ -116,6 +120,11 @@ void ResetSdkLayer() {
   Reachability::Install(nullptr);
   Alerts::Install(nullptr);
   Clipboard::Install(nullptr);
+  Keychain::Install(nullptr);
+  UserDefaults::Install(nullptr);
+  Device::Install(nullptr);
+  Permissions::Install(nullptr);
+  Sysinfo::ResetCache();
   {
     std::lock_guard<std::mutex> lock(Calls().mutex);
     Calls().calls.clear();

@@ -107,7 +107,22 @@ TEST_F(Module, TheTableHoldsTheseFunctions) {
   EXPECT_EQ(names, (std::vector<std::string>{"register_cb", "tick", "timer_once", "log", "os", "bin_version",
                                              "sdkinfo_get_version_name", "trisdk_init", "trisdk_login",
                                              "trisdk_logout", "trisdk_pay", "trisdk_async_call", "trisdk_sync_call",
-                                             "trisdk_cast", "trisdk_set_player_info"}));
+                                             "trisdk_cast", "trisdk_set_player_info", "lread", "read_file",
+                                             "writefile", "get_path", "save_to_keychain", "load_from_keychain",
+                                             "delete_from_keychain", "save_to_userdefault", "load_from_userdefault",
+                                             "delete_from_userdefault", "sysinfo_idfa", "sysinfo_idfv",
+                                             "sysinfo_device_idfv", "sysinfo_group_device_id", "sysinfo_open_url",
+                                             "can_open_url", "sysinfo_battery", "sysinfo_network_type",
+                                             "sysinfo_os_version", "sysinfo_app_version_code",
+                                             "sysinfo_app_version_name", "sysinfo_app_name", "sysinfo_bundleid",
+                                             "sysinfo_model", "sysinfo_machine", "sysinfo_device_name",
+                                             "sysinfo_statusbar_orientation", "sysinfo_safearea_inset",
+                                             "sysinfo_screen_size", "sysinfo_mobile_info", "sysinfo_get_boot_time",
+                                             "sysinfo_get_install_time", "sysinfo_set_audio_category",
+                                             "sysinfo_audio_category", "sysinfo_ds_channel_id", "sysinfo_country",
+                                             "sysinfo_language", "sysinfo_language_script", "sysinfo_apple_languages",
+                                             "sysinfo_time_zone", "sysinfo_paths", "system_clock", "system_clock2",
+                                             "check_permission_v2"}));
   AttachScripts();
   for (const auto& n : names) {
     EXPECT_EQ(Run("return type(_vantelsdk." + n + ")")[0], script::LuaValue("function")) << n;
