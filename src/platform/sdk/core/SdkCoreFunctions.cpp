@@ -132,12 +132,6 @@ int TrisdkSetPlayerInfo(lua_State* L) {
   return 0;
 }
 
-// Native calls that may throw become script errors.
-template <int (*F)(lua_State*)>
-int Native(lua_State* L) {
-  return NativeCall(L, F);
-}
-
 }  // namespace
 
 std::vector<SdkFunctionRow> CoreSdkFunctions() {
@@ -150,13 +144,13 @@ std::vector<SdkFunctionRow> CoreSdkFunctions() {
       {"bin_version", &BinVersion},
       {"sdkinfo_get_version_name", &VersionName},
       {"trisdk_init", &TrisdkInit},
-      {"trisdk_login", &Native<TrisdkLogin>},
-      {"trisdk_logout", &Native<TrisdkLogout>},
-      {"trisdk_pay", &Native<TrisdkPay>},
-      {"trisdk_async_call", &Native<TrisdkAsyncCall>},
-      {"trisdk_sync_call", &Native<TrisdkSyncCall>},
-      {"trisdk_cast", &Native<TrisdkCast>},
-      {"trisdk_set_player_info", &Native<TrisdkSetPlayerInfo>},
+      {"trisdk_login", &NativeRow<TrisdkLogin>},
+      {"trisdk_logout", &NativeRow<TrisdkLogout>},
+      {"trisdk_pay", &NativeRow<TrisdkPay>},
+      {"trisdk_async_call", &NativeRow<TrisdkAsyncCall>},
+      {"trisdk_sync_call", &NativeRow<TrisdkSyncCall>},
+      {"trisdk_cast", &NativeRow<TrisdkCast>},
+      {"trisdk_set_player_info", &NativeRow<TrisdkSetPlayerInfo>},
   };
 }
 

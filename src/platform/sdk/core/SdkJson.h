@@ -2,6 +2,7 @@
 // JSON helpers of the SDK layer. JSON made natively for the scripts is
 // pretty-printed (two-space indents).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,16 @@ namespace kestrel::platform::sdk {
 
 inline std::string PrettyJson(const nlohmann::json& value) {
   return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+/// The parsed text; nothing and the parser's description in `error` when it is not JSON.
+inline std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error = nullptr) {
+  try {
+    return nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
 }
 
 /// An object parsed from option text; an empty object when it is not one.

@@ -90,6 +90,12 @@ int Guarded(lua_State* L, F&& body) {
 /// Runs an unguarded function body; a native exception becomes a script error.
 int NativeCall(lua_State* L, int (*body)(lua_State*));
 
+/// A row's function that runs `F` through NativeCall.
+template <int (*F)(lua_State*)>
+int NativeRow(lua_State* L) {
+  return NativeCall(L, F);
+}
+
 /// Registers every SDK script module in the environment of L's main thread,
 /// as a loaded module and a global, then a new, empty handler table.
 void sdk_register_modules(lua_State* L);

@@ -27,13 +27,9 @@ TriSDKManager::~TriSDKManager() = default;
 
 std::optional<std::vector<TriSDKManager::Entry>> TriSDKManager::ReadEntries(std::string_view text,
                                                                             std::string* error) {
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    if (error) *error = e.what();
-    return std::nullopt;
-  }
+  std::optional<json> parsed = ParseJson(text, error);
+  if (!parsed) return std::nullopt;
+  json& root = *parsed;
   std::vector<Entry> entries;
   if (!root.is_object()) return entries;
   auto sdks = root.find("sdks");

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sdk/core/SdkBundle.h"
+#include "platform/sdk/core/SdkJson.h"
 #include "platform/sdk/core/SharedInstance.h"
 #include "platform/sdk/core/SdkClasses.h"
 
@@ -56,13 +57,9 @@ std::optional<std::string> VantelSDKContext::groupDeviceId() const {
 }
 
 std::optional<json> VantelSDKContext::Merge(std::string_view text, std::string* error) {
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    if (error) *error = e.what();
-    return std::nullopt;
-  }
+  std::optional<json> parsed = ParseJson(text, error);
+  if (!parsed) return std::nullopt;
+  json& root = *parsed;
   json merged = json::object();
   if (!root.is_object()) return merged;  // nothing to merge from a scalar or an array
   auto sdks = root.find("sdks");

@@ -198,25 +198,20 @@ int WriteFile(lua_State* L) {
   });
 }
 
-template <int (*F)(lua_State*)>
-int Native(lua_State* L) {
-  return NativeCall(L, F);
-}
-
 }  // namespace
 
 std::vector<SdkFunctionRow> StoreSdkFunctions() {
   return {
-      {"lread", &Native<Lread>},
-      {"read_file", &Native<ReadFile>},
+      {"lread", &NativeRow<Lread>},
+      {"read_file", &NativeRow<ReadFile>},
       {"writefile", &WriteFile},
-      {"get_path", &Native<GetPath>},
-      {"save_to_keychain", &Native<SaveToKeychain>},
-      {"load_from_keychain", &Native<LoadFromKeychain>},
-      {"delete_from_keychain", &Native<DeleteFromKeychain>},
-      {"save_to_userdefault", &Native<SaveToUserDefault>},
-      {"load_from_userdefault", &Native<LoadFromUserDefault>},
-      {"delete_from_userdefault", &Native<DeleteFromUserDefault>},
+      {"get_path", &NativeRow<GetPath>},
+      {"save_to_keychain", &NativeRow<SaveToKeychain>},
+      {"load_from_keychain", &NativeRow<LoadFromKeychain>},
+      {"delete_from_keychain", &NativeRow<DeleteFromKeychain>},
+      {"save_to_userdefault", &NativeRow<SaveToUserDefault>},
+      {"load_from_userdefault", &NativeRow<LoadFromUserDefault>},
+      {"delete_from_userdefault", &NativeRow<DeleteFromUserDefault>},
   };
 }
 

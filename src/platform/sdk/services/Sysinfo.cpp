@@ -334,48 +334,43 @@ int SystemClock(lua_State* L) {
   return 1;
 }
 
-template <int (*F)(lua_State*)>
-int Native(lua_State* L) {
-  return NativeCall(L, F);
-}
-
 }  // namespace
 
 std::vector<SdkFunctionRow> SysinfoSdkFunctions() {
   return {
       {"sysinfo_idfa", &Idfa},
-      {"sysinfo_idfv", &Native<Idfv>},
-      {"sysinfo_device_idfv", &Native<DeviceIdfv>},
-      {"sysinfo_group_device_id", &Native<GroupDeviceId>},
+      {"sysinfo_idfv", &NativeRow<Idfv>},
+      {"sysinfo_device_idfv", &NativeRow<DeviceIdfv>},
+      {"sysinfo_group_device_id", &NativeRow<GroupDeviceId>},
       {"sysinfo_open_url", &OpenUrl},
-      {"can_open_url", &Native<CanOpenUrl>},
-      {"sysinfo_battery", &Native<Battery>},
-      {"sysinfo_network_type", &Native<NetworkType>},
+      {"can_open_url", &NativeRow<CanOpenUrl>},
+      {"sysinfo_battery", &NativeRow<Battery>},
+      {"sysinfo_network_type", &NativeRow<NetworkType>},
       {"sysinfo_os_version", &OsVersion},
-      {"sysinfo_app_version_code", &Native<AppVersionCode>},
-      {"sysinfo_app_version_name", &Native<AppVersionName>},
-      {"sysinfo_app_name", &Native<AppName>},
-      {"sysinfo_bundleid", &Native<BundleId>},
-      {"sysinfo_model", &Native<Model>},
-      {"sysinfo_machine", &Native<Machine>},
-      {"sysinfo_device_name", &Native<DeviceName>},
-      {"sysinfo_statusbar_orientation", &Native<StatusBarOrientation>},
-      {"sysinfo_safearea_inset", &Native<SafeArea>},
-      {"sysinfo_screen_size", &Native<ScreenSize>},
-      {"sysinfo_mobile_info", &Native<MobileInfo>},
-      {"sysinfo_get_boot_time", &Native<BootTime>},
-      {"sysinfo_get_install_time", &Native<InstallTime>},
-      {"sysinfo_set_audio_category", &Native<SetAudioCategory>},
-      {"sysinfo_audio_category", &Native<AudioCategory>},
-      {"sysinfo_ds_channel_id", &Native<ChannelId>},
-      {"sysinfo_country", &Native<Country>},
-      {"sysinfo_language", &Native<Language>},
-      {"sysinfo_language_script", &Native<LanguageScript>},
-      {"sysinfo_apple_languages", &Native<AppleLanguages>},
-      {"sysinfo_time_zone", &Native<TimeZone>},
-      {"sysinfo_paths", &Native<Paths>},
-      {"system_clock", &Native<SystemClock>},
-      {"system_clock2", &Native<SystemClock>},
+      {"sysinfo_app_version_code", &NativeRow<AppVersionCode>},
+      {"sysinfo_app_version_name", &NativeRow<AppVersionName>},
+      {"sysinfo_app_name", &NativeRow<AppName>},
+      {"sysinfo_bundleid", &NativeRow<BundleId>},
+      {"sysinfo_model", &NativeRow<Model>},
+      {"sysinfo_machine", &NativeRow<Machine>},
+      {"sysinfo_device_name", &NativeRow<DeviceName>},
+      {"sysinfo_statusbar_orientation", &NativeRow<StatusBarOrientation>},
+      {"sysinfo_safearea_inset", &NativeRow<SafeArea>},
+      {"sysinfo_screen_size", &NativeRow<ScreenSize>},
+      {"sysinfo_mobile_info", &NativeRow<MobileInfo>},
+      {"sysinfo_get_boot_time", &NativeRow<BootTime>},
+      {"sysinfo_get_install_time", &NativeRow<InstallTime>},
+      {"sysinfo_set_audio_category", &NativeRow<SetAudioCategory>},
+      {"sysinfo_audio_category", &NativeRow<AudioCategory>},
+      {"sysinfo_ds_channel_id", &NativeRow<ChannelId>},
+      {"sysinfo_country", &NativeRow<Country>},
+      {"sysinfo_language", &NativeRow<Language>},
+      {"sysinfo_language_script", &NativeRow<LanguageScript>},
+      {"sysinfo_apple_languages", &NativeRow<AppleLanguages>},
+      {"sysinfo_time_zone", &NativeRow<TimeZone>},
+      {"sysinfo_paths", &NativeRow<Paths>},
+      {"system_clock", &NativeRow<SystemClock>},
+      {"system_clock2", &NativeRow<SystemClock>},
   };
 }
 
