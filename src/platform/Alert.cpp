@@ -31,7 +31,8 @@ bool AlertStandIn::Press(int index, int id) {
     for (size_t i = shown_.size(); i-- > 0;) {
       Shown& s = shown_[i];
       if (!s.open || (id != 0 && s.id != id)) continue;
-      if (index < 0 || static_cast<size_t>(index) > s.spec.otherButtons.size()) return false;
+      size_t buttons = s.spec.otherButtons.size() + (s.spec.cancelButton.empty() ? 0 : 1);
+      if (index < 0 || static_cast<size_t>(index) >= buttons) return false;
       s.open = false;
       s.pressed = index;
       handler = std::move(handlers_[i]);

@@ -1,6 +1,7 @@
 #pragma once
 // Modal alerts with buttons. The platform shows one and later tells which
-// button was pressed; index 0 is the cancel button, then the others in order.
+// button was pressed; index 0 is the cancel button, then the others in order
+// (without a cancel button the first other button is index 0).
 //
 // The stand-in shows nothing: it keeps every alert it was asked to show, and
 // the test or the host presses a button of an open one with Press.
@@ -17,8 +18,8 @@ namespace kestrel::platform {
 struct AlertSpec {
   std::string title;
   std::string message;
-  std::string cancelButton;               ///< index 0
-  std::vector<std::string> otherButtons;  ///< indices 1, 2, ...
+  std::string cancelButton;               ///< index 0; empty: no cancel button
+  std::vector<std::string> otherButtons;  ///< indices 1, 2, ... (0, 1, ... without a cancel button)
 };
 
 class IAlertPresenter {

@@ -1,9 +1,13 @@
 #include "SdkFixture.h"
 
 #include "platform/Device.h"
+#include "platform/GameCenter.h"
+#include "platform/SystemUi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/core/SdkScriptModule.h"
+#include "platform/sdk/services/Dialogs.h"
+#include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/Sysinfo.h"
 
 namespace kestrel::platform::sdk::testing {
@@ -124,6 +128,11 @@ void ResetSdkLayer() {
   UserDefaults::Install(nullptr);
   Device::Install(nullptr);
   Permissions::Install(nullptr);
+  SystemUi::Install(nullptr);
+  GameCenterService::Install(nullptr);
+  ToastOpener::Reset();
+  ResetModalSlot();
+  GameCenter::Reset();
   Sysinfo::ResetCache();
   {
     std::lock_guard<std::mutex> lock(Calls().mutex);
@@ -169,7 +178,7 @@ std::string SdkTest::ConfigOf(const std::vector<std::string>& classes, const std
 void SdkTest::AttachScripts() {
   env_ = std::make_unique<script::LuaEnv>();
   VantelSDKManager& facade = VantelSDKManager::instance();
-  facade.init(nullptr, nullptr);
+  facade.init(&root_, nullptr);
   facade.lua_init_passive(L(), true);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/Alert.h"
 #include "platform/Clipboard.h"
 #include "platform/Reachability.h"
+#include "platform/ViewController.h"
 #include "platform/sdk/core/LuaCallbackQueue.h"
 #include "platform/sdk/core/SDKProxy.h"
 #include "platform/sdk/core/SdkClasses.h"
@@ -143,6 +144,7 @@ class SdkTest : public ::testing::Test {
 
   kestrel::testing::TempDir data_;
   kestrel::testing::LogCapture log_;
+  ViewController root_{"game"};  ///< the game's root view controller given to the facade
   std::shared_ptr<engine::ManualClock> clock_ = std::make_shared<engine::ManualClock>();
   std::unique_ptr<script::LuaEnv> env_;
 };

@@ -6,6 +6,8 @@
 
 #include "core/TypeName.h"
 #include "platform/sdk/core/SdkBundle.h"
+#include "platform/sdk/services/Dialogs.h"
+#include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/GrantManager.h"
 #include "platform/sdk/services/KeychainFiles.h"
 #include "platform/sdk/services/Sysinfo.h"
@@ -22,7 +24,10 @@ constexpr const char* kHandlerTable = "_vantelsdk";
 const std::vector<SdkFunctionRow>& SdkModuleFunctions() {
   static const std::vector<SdkFunctionRow> rows = [] {
     std::vector<SdkFunctionRow> all;
-    for (auto part : {CoreSdkFunctions(), StoreSdkFunctions(), SysinfoSdkFunctions(), GrantSdkFunctions()}) all.insert(all.end(), part.begin(), part.end());
+    for (auto part : {CoreSdkFunctions(), StoreSdkFunctions(), SysinfoSdkFunctions(), GrantSdkFunctions(),
+                      DialogSdkFunctions(), GameCenterSdkFunctions()}) {
+      all.insert(all.end(), part.begin(), part.end());
+    }
     return all;
   }();
   return rows;
