@@ -1,9 +1,12 @@
 #include "engine/WebRequest.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -164,7 +167,10 @@ struct WebTransfer {
   long status = 0;
   std::string statusLine;
   std::map<std::string, std::string> responseHeaders;
+  std::map<std::string, std::string> sentHeaders;  // names as written
   bool handlerRefused = false;
+  std::vector<std::string> trustAnchors;
+  WebRequest::ProgressHandler progress;
 
   ~WebTransfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -174,11 +180,12 @@ struct WebTransfer {
   static size_t OnBody(char* ptr, size_t size, size_t n, void* user) {
     auto* t = static_cast<WebTransfer*>(user);
     size_t bytes = size * n;
-    t->received.fetch_add(bytes, std::memory_order_relaxed);
+    uint64_t so_far = t->received.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     if (t->download && !t->download->Receive(reinterpret_cast<const uint8_t*>(ptr), bytes)) {
       t->handlerRefused = true;
       return 0;  // stops the transfer with a write error
     }
+    if (t->progress) t->progress(so_far, t->expected.load(std::memory_order_relaxed));
     return bytes;
   }
 
@@ -190,13 +197,22 @@ struct WebTransfer {
     if (line.rfind("HTTP/", 0) == 0) {
       // A new response (after a redirect or an interim reply): start over.
       t->responseHeaders.clear();
+      t->sentHeaders.clear();
       t->statusLine = line;
     } else if (auto colon = line.find(':'); colon != std::string::npos && colon > 0) {
-      std::string name = Lower(line.substr(0, colon));
+      std::string written = line.substr(0, colon);
+      std::string name = Lower(written);
       size_t v = line.find_first_not_of(" \t", colon + 1);
       std::string value = v == std::string::npos ? std::string() : line.substr(v);
       auto [it, fresh] = t->responseHeaders.emplace(name, value);
       if (!fresh) it->second += ", " + value;
+      auto [w, wfresh] = t->sentHeaders.emplace(written, value);
+      if (!wfresh) w->second += ", " + value;
+      if (name == "content-length") {
+        char* end = nullptr;
+        unsigned long long length = std::strtoull(value.c_str(), &end, 10);
+        if (end != value.c_str()) t->expected.store(length, std::memory_order_relaxed);
+      }
     }
     return bytes;
   }
@@ -537,6 +553,21 @@ uint64_t WebRequest::uploadedBytes() const {
 namespace {
 
 /// Builds the curl handle for a request; an error text when it cannot.
+// Adds the transfer's anchors to this connection's own certificate store.
+CURLcode AddTrustAnchors(CURL*, void* sslCtx, void* user) {
+  auto* t = static_cast<detail::WebTransfer*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
+  if (!store) return CURLE_SSL_CERTPROBLEM;
+  for (const std::string& der : t->trustAnchors) {
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509* cert = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+    if (!cert) continue;  // not a certificate: it vouches for nobody
+    X509_STORE_add_cert(store, cert);
+    X509_free(cert);
+  }
+  return CURLE_OK;
+}
+
 std::string Prepare(detail::WebTransfer& t, const std::string& url, const std::string& method, int timeoutMs,
                     int redirects, bool http10,
                     const std::vector<std::pair<std::string, std::string>>& headers,
@@ -556,6 +587,17 @@ std::string Prepare(detail::WebTransfer& t, const std::string& url, const std::s
   // so that nobody mistakes their absence for an oversight.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!t.trustAnchors.empty()) {
+    // A store of its own: the shared cached store must never learn these anchors.
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddTrustAnchors);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
+    curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    // Such a connection is neither taken from nor left in the pool, so no
+    // request ever rides on a trust decision made under other anchors.
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  }
   if (timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
   if (http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
@@ -613,6 +655,8 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
   auto t = std::make_shared<detail::WebTransfer>();
   t->owner = shared_from_this();
   t->download = download_;
+  t->trustAnchors = trustAnchors_;
+  t->progress = progress_;
   transfer_ = t;
   detail::gInFlight.fetch_add(1);
   auto& worker = detail::WebWorker::Get();
@@ -649,6 +693,8 @@ bool WebRequest::SendBlocking() {
   sent_ = true;
   detail::WebTransfer t;
   t.download = download_;
+  t.trustAnchors = trustAnchors_;
+  t.progress = progress_;
   std::string lowered = Lower(url_.substr(0, 8));
   if (IsFileUrl(url_)) {
     t.head = method_ == "HEAD";
@@ -668,6 +714,22 @@ bool WebRequest::SendBlocking() {
   return !networkError_ && responseCode_ < 400;
 }
 
+void WebRequest::SetTrustAnchors(std::vector<std::string> derCertificates) {
+  if (sent_) {
+    Debug::LogError("WebRequest: trust anchors must be set before sending");
+    return;
+  }
+  trustAnchors_ = std::move(derCertificates);
+}
+
+void WebRequest::SetDownloadProgressHandler(ProgressHandler handler) {
+  if (sent_) {
+    Debug::LogError("WebRequest: the progress handler must be set before sending");
+    return;
+  }
+  progress_ = std::move(handler);
+}
+
 void WebRequest::Abort() {
   if (!sent_ || done_ || !transfer_) return;
   transfer_->abort.store(true, std::memory_order_relaxed);
@@ -685,6 +747,7 @@ void WebRequest::ApplyResults(detail::WebTransfer& t) {
   done_ = true;
   responseCode_ = t.status;
   responseHeaders_ = std::move(t.responseHeaders);
+  sentHeaders_ = t.localFile ? responseHeaders_ : std::move(t.sentHeaders);
   finalDownloaded_ = t.received.load();
   finalUploaded_ = t.sent.load();
   networkError_ = t.code != CURLE_OK || !t.failure.empty();

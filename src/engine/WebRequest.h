@@ -12,12 +12,14 @@
 //
 // Safety: only http, https and file addresses are accepted (redirects only to
 // http and https, at most redirectLimit of them); TLS peers are always
-// verified against the system's trust store; header names and values with
-// line breaks are refused. Nothing here logs headers or bodies.
+// verified against the system's trust store (and the request's extra trust
+// anchors, when it has any) and must name the host; header names and values
+// with line breaks are refused. Nothing here logs headers or bodies.
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,6 +173,14 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   void SetUploadHandler(std::shared_ptr<UploadHandlerRaw> handler);
   const std::shared_ptr<UploadHandlerRaw>& uploadHandler() const { return upload_; }
 
+  /// DER certificates trusted as roots beside the system's own, for this
+  /// request only. Set before sending.
+  void SetTrustAnchors(std::vector<std::string> derCertificates);
+  /// Called on the transfer's thread each time body bytes arrived: the bytes
+  /// so far and the length the response announced (0 when it announced none).
+  using ProgressHandler = std::function<void(uint64_t received, uint64_t expected)>;
+  void SetDownloadProgressHandler(ProgressHandler handler);
+
   /// Starts the transfer; a request is sent once. The operation completes on
   /// the main thread, also when the request could not start (with an error).
   std::shared_ptr<WebRequestAsyncOperation> SendWebRequest();
@@ -191,6 +201,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   /// Case-insensitive; empty when absent.
   std::string GetResponseHeader(const std::string& name) const;
   const std::map<std::string, std::string>& GetResponseHeaders() const { return responseHeaders_; }
+  /// The same headers under the names as the server wrote them.
+  const std::map<std::string, std::string>& GetResponseHeadersAsSent() const { return sentHeaders_; }
   float downloadProgress() const;
   float uploadProgress() const;
   uint64_t downloadedBytes() const;
@@ -223,6 +235,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   int64_t responseCode_ = 0;
   std::string error_;
   std::map<std::string, std::string> responseHeaders_;  // names lower-cased
+  std::map<std::string, std::string> sentHeaders_;
+  std::vector<std::string> trustAnchors_;
+  ProgressHandler progress_;
   uint64_t finalDownloaded_ = 0, finalUploaded_ = 0;
 };
 

@@ -26,6 +26,7 @@ struct DeviceFacts {
   std::optional<std::string> advertisingId = "00000000-0000-0000-0000-000000000000";
   std::string machine = "x86_64";
   std::string deviceName = "kestrel";
+  std::string model = "iPhone";  ///< the device's kind as the platform names it
   std::string systemVersion = "14.0";
   double batteryLevel = 1.0;  ///< a fraction; negative when unknown
   int batteryState = 1;       ///< the platform's number: 0 unknown, 1 unplugged, 2 charging, 3 full
@@ -34,6 +35,7 @@ struct DeviceFacts {
   double screenWidth = 375, screenHeight = 667, screenScale = 2;  ///< points
   std::optional<std::string> mobileCountryCode, mobileNetworkCode;
   std::string region = "US", language = "en";
+  std::vector<std::string> preferredLanguages = {"en-US"};  ///< the user's order
   std::optional<std::string> script;
   std::string timeZone = "GMT";  ///< the localized GMT offset ("GMT", "GMT+08:00")
   std::map<std::string, std::string> bundleInfo = {{"CFBundleVersion", "1"},

@@ -1,6 +1,8 @@
 #include "SdkFixture.h"
 
 #include "platform/Device.h"
+#include "platform/Facebook.h"
+#include "platform/GoogleSignIn.h"
 #include "platform/GameCenter.h"
 #include "platform/SystemUi.h"
 #include "platform/KeyValueStore.h"
@@ -9,6 +11,7 @@
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/Sysinfo.h"
+#include "platform/sdk/services/WebRequests.h"
 
 namespace kestrel::platform::sdk::testing {
 
@@ -130,9 +133,12 @@ void ResetSdkLayer() {
   Permissions::Install(nullptr);
   SystemUi::Install(nullptr);
   GameCenterService::Install(nullptr);
+  GoogleSignIn::Install(nullptr);
+  FacebookKit::Install(nullptr);
   ToastOpener::Reset();
   ResetModalSlot();
   GameCenter::Reset();
+  WebRequests::Reset();
   Sysinfo::ResetCache();
   {
     std::lock_guard<std::mutex> lock(Calls().mutex);

@@ -123,7 +123,8 @@ TEST_F(Module, TheTableHoldsTheseFunctions) {
                                              "sysinfo_language", "sysinfo_language_script", "sysinfo_apple_languages",
                                              "sysinfo_time_zone", "sysinfo_paths", "system_clock", "system_clock2",
                                              "check_permission_v2", "toast_open", "modal_open", "SHARE_TO_SYSTEM",
-                                             "appstore_score", "appstore_write_comment", "gamecenter_enable"}));
+                                             "appstore_score", "appstore_write_comment", "gamecenter_enable", "http_get", "http_post",
+                                             "http_get_file", "http_add_cert"}));
   AttachScripts();
   for (const auto& n : names) {
     EXPECT_EQ(Run("return type(_vantelsdk." + n + ")")[0], script::LuaValue("function")) << n;

@@ -28,6 +28,9 @@ using OptBytes = std::optional<std::string>;
 using engine::LaunchOptions;
 using engine::LocalNotification;
 
+/// The launch option holding the address the application was opened with.
+inline constexpr const char* kLaunchUrlKey = "url";
+
 /// What the user answered to a notification.
 struct NotificationResponse {
   LocalNotification notification;

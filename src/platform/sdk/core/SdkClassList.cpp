@@ -1,5 +1,9 @@
 // The classes the SDK layer registers by name. Each adapter adds its factory
 // and version marker here.
+#include <memory>
+
+#include "platform/sdk/adapters/SDKProxyFacebook.h"
+#include "platform/sdk/adapters/SDKProxyGoogle.h"
 #include "platform/sdk/core/SdkClasses.h"
 #include "platform/sdk/core/SdkVersions.h"
 
@@ -8,6 +12,10 @@ namespace kestrel::platform::sdk {
 void RegisterBuiltinSdkClasses() {
   SdkClasses::RegisterVersion("VANTELSDK_BASE", kBaseVersion);
   SdkClasses::RegisterVersion("VANTELSDK", kModuleVersion);
+  SdkClasses::RegisterFactory(SDKProxyGoogle::kClassName, [] { return std::make_unique<SDKProxyGoogle>(); });
+  SdkClasses::RegisterVersion(SDKProxyGoogle::kName, kGoogleVersion);
+  SdkClasses::RegisterFactory(SDKProxyFacebook::kClassName, [] { return std::make_unique<SDKProxyFacebook>(); });
+  SdkClasses::RegisterVersion(SDKProxyFacebook::kName, kFacebookVersion);
 }
 
 }  // namespace kestrel::platform::sdk

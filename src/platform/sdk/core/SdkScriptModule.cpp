@@ -11,6 +11,7 @@
 #include "platform/sdk/services/GrantManager.h"
 #include "platform/sdk/services/KeychainFiles.h"
 #include "platform/sdk/services/Sysinfo.h"
+#include "platform/sdk/services/WebRequests.h"
 
 namespace kestrel::platform::sdk {
 
@@ -25,7 +26,7 @@ const std::vector<SdkFunctionRow>& SdkModuleFunctions() {
   static const std::vector<SdkFunctionRow> rows = [] {
     std::vector<SdkFunctionRow> all;
     for (auto part : {CoreSdkFunctions(), StoreSdkFunctions(), SysinfoSdkFunctions(), GrantSdkFunctions(),
-                      DialogSdkFunctions(), GameCenterSdkFunctions()}) {
+                      DialogSdkFunctions(), GameCenterSdkFunctions(), WebRequestSdkFunctions()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;
