@@ -6,6 +6,8 @@
 
 #include "core/TypeName.h"
 #include "platform/sdk/core/SdkBundle.h"
+#include "platform/sdk/modules/CryptModule.h"
+#include "platform/sdk/modules/SocketModule.h"
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/GrantManager.h"
@@ -37,6 +39,8 @@ const std::vector<SdkFunctionRow>& SdkModuleFunctions() {
 const std::vector<SdkScriptModuleEntry>& SdkScriptModules() {
   static const std::vector<SdkScriptModuleEntry> modules = {
       {"_vantelsdk", &luaopen__vantelsdk},
+      {"_vantelsdk_crypt", &luaopen__vantelsdk_crypt},
+      {"_vantelsdk_lsocket", &luaopen__vantelsdk_lsocket},
   };
   return modules;
 }

@@ -1,0 +1,99 @@
+// The script crypto module's digests on 16 B to 64 KiB, each beside OpenSSL
+// called directly on the same bytes; DES and RC4 beside a plain copy of the
+// bytes. The module's figures include the Lua call and the result string.
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <string>
+
+#include "platform/sdk/modules/CryptModule.h"
+
+namespace {
+
+struct Vm {
+  lua_State* L = luaL_newstate();
+  Vm() {
+    luaL_openlibs(L);
+    luaL_requiref(L, "_vantelsdk_crypt", &luaopen__vantelsdk_crypt, 1);
+    lua_pop(L, 1);
+  }
+  ~Vm() { lua_close(L); }
+};
+
+// Runs `call` (a Lua expression over text, key and rc4) once per iteration.
+void CallModule(benchmark::State& state, const char* call) {
+  Vm vm;
+  std::string text(static_cast<size_t>(state.range(0)), 'x');
+  lua_pushlstring(vm.L, text.data(), text.size());
+  lua_setglobal(vm.L, "text");
+  std::string chunk = std::string("local k, text, key = _vantelsdk_crypt, text, '12345678'\n"
+                                  "local rc4 = k.rc4_key('bench key')\n"
+                                  "return function() return ") + call + " end";
+  if (luaL_dostring(vm.L, chunk.c_str()) != 0) {
+    state.SkipWithError(lua_tostring(vm.L, -1));
+    return;
+  }
+  for (auto _ : state) {
+    lua_pushvalue(vm.L, -1);
+    if (lua_pcall(vm.L, 0, 1, 0) != 0) {
+      state.SkipWithError(lua_tostring(vm.L, -1));
+      return;
+    }
+    benchmark::DoNotOptimize(lua_tostring(vm.L, -1));
+    lua_pop(vm.L, 1);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void ModuleSha1(benchmark::State& s) { CallModule(s, "k.sha1(text)"); }
+void ModuleMd5(benchmark::State& s) { CallModule(s, "k.md5(text)"); }
+void ModuleHmacSha1(benchmark::State& s) { CallModule(s, "k.hmac_sha1(key, text)"); }
+void ModuleDesEncode(benchmark::State& s) { CallModule(s, "k.desencode(key, text)"); }
+void ModuleRc4Encrypt(benchmark::State& s) { CallModule(s, "k.rc4_encrypt(text, rc4)"); }
+
+void DirectDigest(benchmark::State& state, const EVP_MD* md) {
+  std::string text(static_cast<size_t>(state.range(0)), 'x');
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  for (auto _ : state) {
+    EVP_Digest(text.data(), text.size(), out, &n, md, nullptr);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+void DirectSha1(benchmark::State& s) { DirectDigest(s, EVP_sha1()); }
+void DirectMd5(benchmark::State& s) { DirectDigest(s, EVP_md5()); }
+void DirectHmacSha1(benchmark::State& state) {
+  std::string text(static_cast<size_t>(state.range(0)), 'x');
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  for (auto _ : state) {
+    HMAC(EVP_sha1(), "12345678", 8, reinterpret_cast<const unsigned char*>(text.data()), text.size(), out, &n);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+void PlainCopy(benchmark::State& state) {
+  std::string text(static_cast<size_t>(state.range(0)), 'x');
+  std::string out;
+  for (auto _ : state) {
+    out.assign(text);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(ModuleSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(DirectSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(ModuleHmacSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(DirectHmacSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(ModuleMd5)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(DirectMd5)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(ModuleDesEncode)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(ModuleRc4Encrypt)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(PlainCopy)->RangeMultiplier(16)->Range(16, 64 << 10);
