@@ -51,7 +51,12 @@ class RecordService : public Singleton<TSelf>, public ISystem {
     for (size_t i = 0; i < count && i < order_.size(); ++i) {
       if (Entry* e = order_[i].get()) static_cast<TSelf*>(this)->Visit(*e);
     }
-    if (--walking_ == 0 && holes_ > 0) Compact();
+    if (--walking_ > 0) return;
+    // Entries removed during the walk are reused only now: a visit may still
+    // have been reading the one it removed.
+    for (auto& e : retired_) TypePool<Entry>::GetInstance().ReleaseTrusted(std::move(e));
+    retired_.clear();
+    if (holes_ * 2 > order_.size()) Compact();  // amortized: holes are skipped meanwhile
   }
   /// The system-group end of the service: its Clear.
   void Release() override { Clear(); }
@@ -126,9 +131,14 @@ class RecordService : public Singleton<TSelf>, public ISystem {
     const size_t at = it->second;
     index_.erase(it);
     std::unique_ptr<Entry> entry = std::move(order_[at]);
-    if (walking_ > 0) {
-      ++holes_;  // the walk's positions stay put; compacted once it ends
-      retired_.push_back(std::move(entry));
+    if (walking_ > 0 || holes_ > 0) {
+      ++holes_;  // positions stay put (a walk may be on them); compacted later
+      if (walking_ > 0) {
+        retired_.push_back(std::move(entry));
+      } else {
+        TypePool<Entry>::GetInstance().ReleaseTrusted(std::move(entry));
+        if (holes_ * 2 > order_.size()) Compact();
+      }
       return true;
     }
     if (at + 1 != order_.size()) {
@@ -153,10 +163,6 @@ class RecordService : public Singleton<TSelf>, public ISystem {
     }
     order_.resize(out);
     holes_ = 0;
-    // Entries removed during the walk are reused only now: a visit may still
-    // have been reading the one it removed.
-    for (auto& e : retired_) TypePool<Entry>::GetInstance().ReleaseTrusted(std::move(e));
-    retired_.clear();
   }
 
   std::pmr::unsynchronized_pool_resource memory_;  // recycles the index's nodes
