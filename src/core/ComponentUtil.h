@@ -2,11 +2,14 @@
 // Required and optional parts of interface prefabs, found by child path
 // ("a/b" goes down several levels).
 
+#include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "core/CollectionErrors.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/RectTransform.h"
 
 namespace kestrel {
@@ -26,8 +29,29 @@ struct ComponentUtil {
                                                          std::string_view path);
 };
 
-/// Typed search of a hierarchy for a component on an object of a given name.
+/// Finding objects by name in a scene or under a transform, the sorting of
+/// the renderers under an object, and a dropdown's option list.
 struct HierarchyUtil {
+  /// Depth first, pre-order: the transform itself (when `includeSelf`), then
+  /// each child's subtree in child order; names compare exactly. Null for a missing transform.
+  static engine::Ref<engine::Transform> FindChildRecursive(const engine::Ref<engine::Transform>& t,
+                                                           std::string_view name, bool includeSelf);
+  /// The first object of that name under the scene's roots, in the engine's order.
+  static engine::Ref<engine::GameObject> FindInScene(const engine::Scene& scene, std::string_view name);
+  /// Every renderer on the object and its active descendants gets the layer
+  /// and order; nothing for a missing or inactive object.
+  static void SetRendererSorting(const engine::Ref<engine::GameObject>& object, const std::string& layerName,
+                                 int order);
+  /// The dropdown helpers never refresh the shown value; a missing dropdown is a NullReferenceError.
+  static void AddDropdownSpriteOption(engine::Dropdown* dropdown, engine::Ref<engine::Sprite> sprite);
+  static void AddDropdownTextOption(engine::Dropdown* dropdown, std::string text);
+  static void AddDropdownOption(engine::Dropdown* dropdown, engine::Dropdown::OptionData option);
+  /// An index outside the list is an IndexOutOfRangeError.
+  static engine::Dropdown::OptionData GetDropdownOption(const engine::Dropdown* dropdown, int index);
+  static int GetDropdownOptionCount(const engine::Dropdown* dropdown);
+  /// Removes every option with exactly that text; how many went.
+  static int RemoveDropdownOptions(engine::Dropdown* dropdown, std::string_view text);
+
   /// The first T in the root and its descendants (inactive ones included, the
   /// engine's order) whose object's name equals `name`; null when none.
   template <class T>

@@ -9,6 +9,14 @@
 
 namespace kestrel::engine {
 
+/// The device's language, in the engine's order (0 Afrikaans ... 41 ChineseTraditional, 42 Unknown).
+enum class SystemLanguage {
+  Afrikaans = 0, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English, Estonian,
+  Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian, Italian, Japanese, Korean,
+  Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish,
+  Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Unknown
+};
+
 struct ApplicationSettings {
   std::filesystem::path persistentDataPath;   ///< default ./persistent
   std::filesystem::path streamingAssetsPath;  ///< default <dataPath>/StreamingAssets
@@ -19,6 +27,7 @@ struct ApplicationSettings {
   std::string version = "1.0.0";
   std::string identifier = "kestrel.client";
   std::string platform = "LinuxPlayer";
+  SystemLanguage systemLanguage = SystemLanguage::English;
 };
 
 class Application {
@@ -39,6 +48,7 @@ class Application {
   static std::string version() { return settings().version; }
   static std::string identifier() { return settings().identifier; }
   static std::string platform() { return settings().platform; }
+  static SystemLanguage systemLanguage() { return settings().systemLanguage; }
   static bool isPlaying() { return true; }
   static bool isMobilePlatform() { return false; }
 

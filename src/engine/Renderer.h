@@ -38,6 +38,10 @@ class Renderer : public Component {
   bool IsEnabledSelf() const override { return enabled_; }
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Renderer(*this)); }
 
+  /// Draw order among renderers: the sorting layer by name, then the order within it.
+  std::string sortingLayerName = "Default";
+  int sortingOrder = 0;
+
   /// The first material slot, as assigned (never instanced here).
   Ref<Material> sharedMaterial() const;
   void SetSharedMaterial(Ref<Material> m);

@@ -1,7 +1,7 @@
 #pragma once
 // Built-in resources and text assets from a folder (by default
 // "<dataPath>/Resources"). Assets are named by their path below the folder
-// without the extension, with '/' between folders ("settings/RootSettings").
+// without the extension, with '/' between folders ("settings/ClientSettings").
 // The extension decides the asset: ".prefab" is a PrefabAsset, ".asset" a
 // settings asset (ScriptableObject), ".mat" a Material, ".video" a VideoClip,
 // anything else a TextAsset. Loads are cached: loading a path again gives the

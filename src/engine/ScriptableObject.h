@@ -3,7 +3,7 @@
 // file. Types are registered by name with a factory; their fields are
 // registered in SerializedFields under the same name.
 //
-//   ScriptableObjectRegistry::Register<RootSettings>("RootSettings");
+//   ScriptableObjectRegistry::Register<ClientSettings>("ClientSettings");
 
 #include <functional>
 #include <memory>

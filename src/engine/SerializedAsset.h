@@ -3,7 +3,7 @@
 //
 //   {"kind": "scene", "name": "Main", "objects": [ <object>... ]}
 //   {"kind": "prefab", "name": "Cube", "root": <object>}
-//   {"kind": "settings", "type": "RootSettings", "name": "...", "fields": {...}}
+//   {"kind": "settings", "type": "ClientSettings", "name": "...", "fields": {...}}
 //
 //   <object> = {"name": "Root", "active": true, "tag": "Untagged", "layer": 0,
 //               "static": false, "position": [x,y,z], "rotation": [ex,ey,ez],

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Player.h"
+
 namespace kestrel::platform {
 
 uint32_t SoundIdFromName(std::string_view name) {
@@ -42,6 +44,51 @@ bool SoundEngineStandIn::UnloadBank(uint32_t bankId) {
   if (it == banks_.end()) return false;
   banks_.erase(it);
   return true;
+}
+
+int SoundEngineStandIn::LoadBankById(uint32_t bankId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string name = "#" + std::to_string(bankId);
+  bankLoads_.push_back(name);
+  auto same = [&](const std::string& n) { return n == name || SoundIdFromName(n) == bankId; };
+  if (std::find_if(banks_.begin(), banks_.end(), same) != banks_.end()) return kBankAlreadyLoaded;
+  banks_.push_back(name);
+  return kBankLoaded;
+}
+
+int SoundEngineStandIn::LoadBankAsync(std::string_view bankName, std::function<void(int)> done) {
+  engine::Player::AddFrameService(&SoundEngine::PumpCallbacks);
+  const int result = LoadBank(bankName, nullptr);
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_.push_back({std::move(done), result});
+  return kBankLoaded;
+}
+
+void SoundEngineStandIn::DispatchCallbacks() {
+  std::vector<PendingLoad> due;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    due.swap(pending_);
+  }
+  // Outside the lock: a callback may load again (reported the frame after).
+  for (PendingLoad& p : due) {
+    if (p.done) p.done(p.result);
+  }
+}
+
+int SoundEngineStandIn::pendingCallbacks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(pending_.size());
+}
+
+void SoundEngineStandIn::StopAllOnObject(int64_t emitterId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stoppedObjects_.push_back(emitterId);
+}
+
+std::vector<int64_t> SoundEngineStandIn::stoppedObjects() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stoppedObjects_;
 }
 
 void SoundEngineStandIn::SetSwitch(uint32_t groupId, uint32_t stateId, int64_t emitterId) {
@@ -148,6 +195,8 @@ void SoundEngineStandIn::Clear() {
   failing_.clear();
   emitters_.clear();
   listeners_.clear();
+  stoppedObjects_.clear();
+  pending_.clear();
   stopAll_ = 0;
 }
 
@@ -173,6 +222,8 @@ void SoundEngine::Install(std::shared_ptr<ISoundEngine> engine) {
   std::lock_guard<std::mutex> lock(I().mutex);
   I().engine = engine ? std::move(engine) : std::make_shared<SoundEngineStandIn>();
 }
+
+void SoundEngine::PumpCallbacks() { Get().DispatchCallbacks(); }
 
 SoundEngineStandIn* SoundEngine::StandIn() { return dynamic_cast<SoundEngineStandIn*>(Shared().get()); }
 

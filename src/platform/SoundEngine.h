@@ -8,6 +8,7 @@
 // answers with playing ids from 1 upwards. Calls may come from any thread.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,15 @@ class ISoundEngine {
   virtual void StopAll() = 0;
   /// Stops what one PostEvent started.
   virtual void StopPlaying(uint32_t playingId) = 0;
+  /// Stops everything playing on one emitter.
+  virtual void StopAllOnObject(int64_t emitterId) = 0;
+  /// Loads a bank by its id; a result code as LoadBank's.
+  virtual int LoadBankById(uint32_t bankId) = 0;
+  /// Starts a load by name; `done` gets its result on the main thread in a
+  /// later frame (DispatchCallbacks). kBankLoaded when the load started.
+  virtual int LoadBankAsync(std::string_view bankName, std::function<void(int result)> done) = 0;
+  /// Hands out the load callbacks due; main thread, once a frame.
+  virtual void DispatchCallbacks() = 0;
 };
 
 struct SwitchSetting {
@@ -72,7 +82,7 @@ struct PostedSoundEvent {
 /// Records what it was asked; every event starts; a bank loads once (its id is
 /// the hash of its name), a second load answers kBankAlreadyLoaded unless a
 /// test made a name fail with FailBank.
-class SoundEngineStandIn final : public ISoundEngine {
+class SoundEngineStandIn : public ISoundEngine {
  public:
   uint32_t PostEvent(uint32_t eventId, int64_t emitterId) override;
   int LoadBank(std::string_view bankName, uint32_t* bankId = nullptr) override;
@@ -84,6 +94,14 @@ class SoundEngineStandIn final : public ISoundEngine {
   void AddListener(int64_t emitterId, int64_t listenerId) override;
   void StopAll() override;
   void StopPlaying(uint32_t playingId) override;
+  void StopAllOnObject(int64_t emitterId) override;
+  int LoadBankById(uint32_t bankId) override;
+  /// Loads at once; the callback waits for the next DispatchCallbacks.
+  int LoadBankAsync(std::string_view bankName, std::function<void(int result)> done) override;
+  void DispatchCallbacks() override;
+  /// Emitters StopAllOnObject was asked about, in call order.
+  std::vector<int64_t> stoppedObjects() const;
+  int pendingCallbacks() const;
 
   std::vector<PostedSoundEvent> posted() const;
   /// Playing ids stopped, in call order.
@@ -113,6 +131,12 @@ class SoundEngineStandIn final : public ISoundEngine {
   std::vector<std::string> bankLoads_;
   std::vector<uint32_t> bankUnloads_;
   std::vector<uint32_t> stopped_;
+  std::vector<int64_t> stoppedObjects_;
+  struct PendingLoad {
+    std::function<void(int)> done;
+    int result;
+  };
+  std::vector<PendingLoad> pending_;
   std::vector<SwitchSetting> switches_;
   std::vector<ParameterSetting> parameters_;
   std::map<std::string, int, std::less<>> failing_;
@@ -131,6 +155,8 @@ class SoundEngine {
   static void Install(std::shared_ptr<ISoundEngine> engine);
   /// The installed engine when it is the stand-in, else null.
   static SoundEngineStandIn* StandIn();
+  /// The frame service that hands the installed engine's callbacks out.
+  static void PumpCallbacks();
 };
 
 }  // namespace kestrel::platform

@@ -1,27 +1,32 @@
 #include "ui/LanguageManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "engine/Coroutine.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/WebRequest.h"
 #include "ui/LocalizedText.h"
 
 namespace kestrel::ui {
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return static_cast<bool>(in) || in.eof();
+struct Folders {
+  LanguageManager::FolderSource downloaded;
+  LanguageManager::FolderSource builtIn;
+};
+Folders& F() {
+  static auto* f = new Folders();
+  return *f;
 }
 
 /// The first member of `root` whose value has the wanted JSON type.
@@ -45,52 +50,131 @@ bool ParseId(const std::string& key, int& id) {
   }
 }
 
-engine::Routine LoadLanguages(LanguageManager& m) {
+std::string Join(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  if (folder.back() == '/' || folder.back() == '\\') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+// Index entries are file names inside the folder, never paths out of it.
+bool SafeFileName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name != "." && name != "..";
+}
+
+// By the engine's system languages, 0 Afrikaans to 41 ChineseTraditional.
+constexpr std::array<const char*, 42> kNames = {
+    "Afrikaans",  "Arabic",     "Basque",     "Belarusian", "Bulgarian",  "Catalan",    "ChineseSimplified",
+    "Czech",      "Danish",     "Dutch",      "English",    "Estonian",   "Faroese",    "Finnish",
+    "French",     "German",     "Greek",      "Hebrew",     "Hungarian",  "Icelandic",  "Indonesian",
+    "Italian",    "Japanese",   "Korean",     "Latvian",    "Lithuanian", "Norwegian",  "Polish",
+    "Portuguese", "Romanian",   "Russian",    "SerboCroatian", "Slovak",  "Slovenian",  "Spanish",
+    "Swedish",    "Thai",       "Turkish",    "Ukrainian",  "Vietnamese", "ChineseSimplified",
+    "ChineseTraditional"};
+constexpr const char* kChineseCode = "Chinese";
+
+engine::Routine LoadFile(LanguageManager& m, std::string path) {
+  const std::string address = LanguageManager::ToAddress(path);
+  std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(address);
+  co_yield request->SendWebRequest();
+  if (request->isNetworkError() || request->isHttpError()) {
+    Log::ErrorFormat("LanguageManager: cannot fetch the language file {1}: {0}", request->error(), address);
+    co_yield nullptr;
+    m.SelectInitialLanguage(m.GetLoadedFileCount() + 1);
+    co_return;
+  }
+  const std::string text = request->downloadHandler() ? request->downloadHandler()->text() : std::string();
+  request->Dispose();
+  m.ParseLanguageFile(text);
+  m.SelectInitialLanguage(m.GetLoadedFileCount() + 1);
+  co_yield nullptr;
+}
+
+engine::Routine Load(LanguageManager& m, std::function<void()> finishWithoutFiles) {
   const std::string folder = m.GetLanguageFolder();
-  if (folder.empty()) co_return;
-  const std::string indexPath = folder + "/" + std::string(LanguageManager::kIndexFileName);
-  std::string text;
-  if (!ReadFile(indexPath, text)) {
-    Log::Error("LanguageManager: cannot read the language index " + indexPath);
+  const std::string address = m.GetIndexUrl();
+  std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(address);
+  co_yield request->SendWebRequest();
+  if (request->isNetworkError() || request->isHttpError()) {
+    Log::ErrorFormat("LanguageManager: cannot fetch the language index {1}: {0}", request->error(), address);
+    finishWithoutFiles();
     co_return;
   }
   std::vector<std::string> files;
-  try {
-    auto root = nlohmann::json::parse(text);
-    const nlohmann::json* list = FirstMember(root, nlohmann::json::value_t::array);
-    if (!list) throw std::runtime_error("no file list");
-    for (const auto& f : *list) {
-      if (f.is_string()) files.push_back(f.get<std::string>());
-    }
-  } catch (const std::exception& e) {
-    Log::Error("LanguageManager: unreadable language index " + indexPath + ": " + e.what());
+  std::string error;
+  if (!LanguageManager::ParseIndex(request->downloadHandler() ? request->downloadHandler()->text() : "", files,
+                                   error)) {
+    Log::Error("LanguageManager: unreadable language index " + address + ": " + error);
+    finishWithoutFiles();
     co_return;
   }
+  request->Dispose();
   m.SetExpectedFileCount(static_cast<int>(files.size()));
   m.SelectInitialLanguage(0);
+  if (files.empty()) {
+    finishWithoutFiles();
+    co_return;
+  }
   for (const std::string& name : files) {
-    // Index entries are file names inside the folder, never paths out of it.
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name == "." || name == "..") {
+    if (!SafeFileName(name)) {
       Log::Error("LanguageManager: refused language file name '" + name + "'");
+      m.SelectInitialLanguage(m.GetLoadedFileCount() + 1);
       co_yield nullptr;
       continue;
     }
-    std::string body;
-    if (!ReadFile(folder + "/" + name, body)) {
-      Log::Error("LanguageManager: cannot read the language file " + name);
-      co_yield nullptr;
-      continue;
-    }
-    m.ParseLanguageFile(body);
-    m.SelectInitialLanguage(m.GetLoadedFileCount() + 1);
-    co_yield nullptr;
+    co_yield m.LoadLanguageFile(Join(folder, name));
   }
 }
 
 }  // namespace
 
-engine::EnumeratorPtr LanguageManager::Init() { return LoadLanguages(*this).Share(); }
+bool LanguageManager::ParseIndex(std::string_view text, std::vector<std::string>& files, std::string& error) {
+  files.clear();
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json* list = root.is_discarded() ? nullptr : FirstMember(root, nlohmann::json::value_t::array);
+  if (!list) {
+    error = root.is_discarded() ? "not JSON" : "no file list";
+    return false;
+  }
+  for (const auto& f : *list) files.push_back(f.is_string() ? f.get<std::string>() : std::string());
+  return true;
+}
+
+void LanguageManager::SetFolderSources(FolderSource downloaded, FolderSource builtIn) {
+  F().downloaded = std::move(downloaded);
+  F().builtIn = std::move(builtIn);
+}
+
+const std::string& LanguageManager::GetLanguageFolder() {
+  if (!folder_.empty()) return folder_;
+  std::string candidate = Join(F().downloaded ? F().downloaded() : std::string(), kSubfolder);
+  std::error_code ec;
+  if (F().downloaded && std::filesystem::is_regular_file(Join(candidate, kIndexFileName), ec)) {
+    folder_ = candidate;
+  } else {
+    folder_ = Join(F().builtIn ? F().builtIn() : engine::Application::streamingAssetsPath(), kSubfolder);
+  }
+  return folder_;
+}
+
+std::string LanguageManager::ToAddress(const std::string& path) {
+  std::string out = path;
+  std::replace(out.begin(), out.end(), '\\', '/');
+  if (out.find("://") != std::string::npos) return out;
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(out, ec).lexically_normal().generic_string();
+  return "file://" + (ec ? out : absolute);
+}
+
+std::string LanguageManager::GetIndexUrl() { return ToAddress(Join(GetLanguageFolder(), kIndexFileName)); }
+
+engine::EnumeratorPtr LanguageManager::LoadLanguages() {
+  return Load(*this, [this] { FinishWithoutFiles(); }).Share();
+}
+
+engine::EnumeratorPtr LanguageManager::LoadLanguageFile(const std::string& path) {
+  return LoadFile(*this, path).Share();
+}
 
 void LanguageManager::Update() { TextRefreshQueue::GetInstance().Run(); }
 
@@ -100,8 +184,18 @@ std::string LanguageManager::GetText(int id) const {
   if (!current_) return ready_ ? MissingText(id) : std::string();
   auto it = current_->texts.find(id);
   if (it != current_->texts.end() && !it->second.empty()) return it->second;
+  // An empty or missing text comes from the default language; the default's own empty text stays.
   if (current_->name == kDefaultLanguage) return it != current_->texts.end() ? it->second : MissingText(id);
   return LookupText(std::string(kDefaultLanguage), id);
+}
+
+std::string LanguageManager::GetTextFormatted(int id, const std::vector<engine::FormatArg>& args) const {
+  try {
+    return engine::FormatArgs(GetText(id), args.data(), args.size());
+  } catch (const std::exception& e) {
+    Log::Error("LanguageManager: cannot format text " + std::to_string(id) + ": " + e.what());
+    return MissingText(id);
+  }
 }
 
 std::string LanguageManager::LookupText(const std::string& name, int id) const {
@@ -127,6 +221,25 @@ void LanguageManager::SetLanguage(const std::string& name) {
     if (text && text->IsActive()) queue.Add(text);
   }
   languageChanged.Invoke();
+  EventMessenger::Broadcast(EventIds::At(kChangedEventIndex), true);
+}
+
+void LanguageManager::SelectSystemLanguage() {
+  SetLanguage(SystemLanguageToName(static_cast<int>(engine::Application::systemLanguage())));
+}
+
+std::string LanguageManager::SystemLanguageToName(int language) {
+  if (language < 0 || language >= static_cast<int>(kNames.size())) return std::string(kDefaultLanguage);
+  return kNames[static_cast<size_t>(language)];
+}
+
+std::string LanguageManager::SystemLanguageToCode(int language) {
+  if (language < 0 || language > 42) {
+    throw std::out_of_range("no system language code for " + std::to_string(language));
+  }
+  if (language == 6 || language == 40 || language == 41) return kChineseCode;
+  if (language == 42) return kNames[10];
+  return kNames[static_cast<size_t>(language)];
 }
 
 void LanguageManager::SaveLanguage() const {
@@ -138,6 +251,12 @@ void LanguageManager::SaveLanguage() const {
 bool LanguageManager::TryGetSavedLanguage(std::string& name) const {
   name = engine::PlayerPrefs::GetString(kPrefsKey);
   return !name.empty();
+}
+
+std::string LanguageManager::GetSavedOrSystemLanguage() const {
+  std::string saved;
+  if (TryGetSavedLanguage(saved)) return saved;
+  return SystemLanguageToName(static_cast<int>(engine::Application::systemLanguage()));
 }
 
 bool LanguageManager::ParseLanguageFile(std::string_view text) {
@@ -174,9 +293,20 @@ void LanguageManager::SelectInitialLanguage(int count) {
   if (count == loadedFiles_) return;
   loadedFiles_ = count;
   if (ready_ || count < expectedFiles_) return;
+  FinishWithoutFiles();
+}
+
+void LanguageManager::FinishWithoutFiles() {
+  if (ready_) return;
   ready_ = true;
   std::string saved;
-  SetLanguage(TryGetSavedLanguage(saved) ? saved : std::string(kDefaultLanguage));
+  if (TryGetSavedLanguage(saved)) {
+    SetLanguage(saved);
+  } else {
+    SelectSystemLanguage();
+  }
+  Log::Info("languages ready: " + std::to_string(names_.size()) + " loaded, current " +
+            (current_ ? current_->name : std::string("none")));
   auto callbacks = ready_callbacks_;
   for (auto& cb : callbacks) {
     if (cb) cb();
@@ -186,7 +316,7 @@ void LanguageManager::SelectInitialLanguage(int count) {
 std::string LanguageManager::GetDisplayName(const std::string& name) const {
   if (!ready_) return {};
   auto it = displayNames_.find(name);
-  return it != displayNames_.end() ? it->second : name;
+  return it != displayNames_.end() ? it->second : std::string(kDisplayFallback);
 }
 
 int LanguageManager::RegisterText(LocalizedText* text) {
@@ -225,14 +355,33 @@ void TextRefreshQueue::Add(engine::Ref<LocalizedText> text) {
   if (text) queue_.push_back(text);
 }
 
+void TextRefreshQueue::Process(const engine::Ref<LocalizedText>& text) {
+  if (LocalizedText* t = text.get()) t->Refresh();
+}
+
 void TextRefreshQueue::Run() {
-  if (!running_ || queue_.empty()) return;
-  size_t n = std::min(queue_.size(), static_cast<size_t>(kBudget));
-  std::vector<engine::Ref<LocalizedText>> batch(queue_.begin(), queue_.begin() + static_cast<long>(n));
-  queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(n));
-  for (auto& text : batch) {
-    if (LocalizedText* t = text.get()) t->Refresh();
+  if (!running_ || head_ >= queue_.size()) return;
+  const size_t end = std::min(queue_.size(), head_ + static_cast<size_t>(kBudget));
+  // Texts added by a refresh wait for the next run.
+  std::vector<engine::Ref<LocalizedText>> batch(queue_.begin() + static_cast<long>(head_),
+                                                queue_.begin() + static_cast<long>(end));
+  head_ = end;
+  if (head_ == queue_.size()) {
+    queue_.clear();
+    head_ = 0;
   }
+  for (auto& text : batch) Process(text);
+}
+
+void LanguageHighlight::Awake() {
+  if (!graphic) graphic = GetComponent<engine::Graphic>();
+}
+
+void LanguageHighlight::Refresh() {
+  LanguagePtr current = LanguageManager::GetInstance().GetCurrentLanguage();
+  const bool on = current && current->name == languageName;
+  if (graphic) graphic->SetColor(on ? firstColor : secondColor);
+  if (behaviour) behaviour->SetEnabled(on);
 }
 
 }  // namespace kestrel::ui

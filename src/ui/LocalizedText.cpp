@@ -5,7 +5,9 @@
 
 #include "core/Log.h"
 #include "ecs/EntityWorldHost.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/SerializedFields.h"
 
 namespace kestrel::ui {
 
@@ -108,29 +110,39 @@ void LocalizedText::Refresh() {
   Display(manager.GetText(textId_));
 }
 
-void LocalizationHost::Start() {
+void LocalizationLoader::Start() {
   auto& manager = LanguageManager::GetInstance();
-  modules_.push_back(&manager);
+  loaders_.push_back(&manager);
+  engine::Ref<LocalizationLoader> self(this);
   manager.Reset();
-  engine::Ref<LocalizationHost> self(this);
   manager.AddReadyCallback([self] {
-    if (LocalizationHost* host = self.get()) host->languagesReady.Invoke();
+    if (LocalizationLoader* loader = self.get()) loader->languagesReady.Invoke();
   });
   TextRefreshQueue::GetInstance().Start();
-  StartCoroutine(RunModules());
+  StartCoroutine(RunLoaders());
 }
 
-engine::Routine LocalizationHost::RunModules() {
-  std::vector<IModule*> modules = modules_;
-  for (IModule* m : modules) {
+engine::Routine LocalizationLoader::RunLoaders() {
+  std::vector<IModule*> loaders = loaders_;
+  for (IModule* m : loaders) {
     engine::EnumeratorPtr init = m->Init();
     if (init) co_yield init;
   }
 }
 
-void LocalizationHost::OnDestroy() {
-  modules_.clear();
-  TextRefreshQueue::GetInstance().Stop();
+void LocalizationLoader::OnDestroy() {
+  loaders_.clear();
+  LanguageManager::GetInstance().Unload();
+  TextRefreshQueue::GetInstance().Clear();
+}
+
+void RegisterLanguageComponents() {
+  engine::ComponentRegistry::Register<LocalizationLoader>("LocalizationLoader");
+  engine::ComponentRegistry::Register<LanguageHighlight>("LanguageHighlight");
+  engine::SerializedFields::Of<LanguageHighlight>("LanguageHighlight")
+      .Field("languageName", &LanguageHighlight::languageName)
+      .Field("firstColor", &LanguageHighlight::firstColor)
+      .Field("secondColor", &LanguageHighlight::secondColor);
 }
 
 const ecs::ComponentBitSet& CountdownTextView::GetMatcher() {

@@ -7,8 +7,9 @@
 // a switch the refresh queue re-shows it; one disabled during the switch
 // catches up when it is enabled. Nothing is shown before its Awake.
 //
-// LocalizationHost brings the language manager up by itself, outside the
-// module manager, and raises `languagesReady` once the languages are loaded.
+// LocalizationLoader (in the main scene) brings the language manager up by
+// itself, outside the module manager, and raises `languagesReady` once the
+// languages are loaded; its destruction unloads them.
 // CountdownTextView shows a float value of an entity through a LocalizedText,
 // with a text of its own for zero and below. The view is a component object
 // of its entity beside the entity's CountdownValue; CountdownTextSystem
@@ -75,7 +76,7 @@ class LocalizedText final : public engine::Behaviour {
   bool isActive_ = false;
 };
 
-class LocalizationHost final : public engine::Behaviour {
+class LocalizationLoader final : public engine::Behaviour {
  public:
   engine::UiEvent<> languagesReady;
   /// Asks the refresh queue to run its pending refreshes.
@@ -87,9 +88,12 @@ class LocalizationHost final : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  engine::Routine RunModules();
-  std::vector<IModule*> modules_;
+  engine::Routine RunLoaders();
+  std::vector<IModule*> loaders_;
 };
+
+/// Registers the loader and the language highlight for scene files (idempotent).
+void RegisterLanguageComponents();
 
 /// The value a countdown view shows: a value component of its entity.
 struct CountdownValue {

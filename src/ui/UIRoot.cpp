@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewManager.h"
@@ -78,6 +79,7 @@ std::string JoinPath(const std::string& prefix, const std::string& folder, const
 void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<UIRoot>("UIRoot");
   engine::ComponentRegistry::Register<WideScreenScaler>("WideScreenScaler");
+  engine::ComponentRegistry::Register<PointerEventRelay>("PointerEventRelay");
 }
 
 void UIRoot::SetPrefabSource(PrefabSource source) {

@@ -1,6 +1,6 @@
 #pragma once
 // Process-wide options that battle and preload code read. The detail level is
-// copied from the application's root settings at start-up; code compares it
+// copied from the application's client settings at start-up; code compares it
 // with thresholds 0 to 4. Main thread only.
 
 namespace kestrel::world {

@@ -9,6 +9,8 @@
 #include "core/ListPool.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineFixture.h"
+#include "engine/Renderer.h"
+#include "engine/SceneManager.h"
 #include "support/LogCapture.h"
 
 namespace kestrel {
@@ -209,6 +211,59 @@ TEST_F(SceneGraphTest, InstantiationUnderAParent) {
   EXPECT_EQ(named->name(), "copy");
   EXPECT_EQ(named->localScale(), Vector3(1, 1, 1));
   EXPECT_EQ(named->localPosition(), Vector3(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+class HierarchyUtilTest : public SceneGraphTest {};
+
+TEST_F(HierarchyUtilTest, RecursiveSearchIsDepthFirstAndSkipsSelfUnlessAsked) {
+  auto root = Make("Item");
+  auto a = Make("A", root);
+  auto deep = Make("Item", Make("A1", a));
+  auto b = Make("Item", root);  // later in child order, nearer the root
+  EXPECT_EQ(HierarchyUtil::FindChildRecursive(root, "Item", true), root);
+  EXPECT_EQ(HierarchyUtil::FindChildRecursive(root, "Item", false), deep) << "depth first, pre-order";
+  EXPECT_EQ(HierarchyUtil::FindChildRecursive(a, "A", false), nullptr);
+  EXPECT_EQ(HierarchyUtil::FindChildRecursive(root, "item", false), nullptr) << "exact names";
+  EXPECT_EQ(HierarchyUtil::FindChildRecursive(nullptr, "Item", true), nullptr);
+  (void)b;
+  engine::Scene scene = engine::SceneManager::GetActiveScene();
+  EXPECT_EQ(HierarchyUtil::FindInScene(scene, "A1"), Go(deep->parent()));
+  EXPECT_EQ(HierarchyUtil::FindInScene(scene, "none"), nullptr);
+}
+
+TEST_F(HierarchyUtilTest, RendererSortingSkipsInactiveObjectsAndDropdownOptionsCount) {
+  auto root = Make("Root");
+  auto on = Make("On", root);
+  auto off = Make("Off", root);
+  Go(off)->SetActive(false);
+  auto r1 = Go(root)->AddComponent<engine::Renderer>();
+  auto r2 = Go(on)->AddComponent<engine::Renderer>();
+  auto r3 = Go(off)->AddComponent<engine::Renderer>();
+  HierarchyUtil::SetRendererSorting(Go(root), "Front", 7);
+  EXPECT_EQ(r1->sortingLayerName, "Front");
+  EXPECT_EQ(r2->sortingOrder, 7);
+  EXPECT_EQ(r3->sortingLayerName, "Default") << "renderers under inactive children keep theirs";
+  HierarchyUtil::SetRendererSorting(Go(off), "Back", 1);
+  EXPECT_EQ(r3->sortingOrder, 0) << "an inactive object changes nothing";
+
+  auto dropdown = Go(root)->AddComponent<engine::Dropdown>();
+  HierarchyUtil::AddDropdownTextOption(dropdown.get(), "a");
+  HierarchyUtil::AddDropdownSpriteOption(dropdown.get(), nullptr);
+  HierarchyUtil::AddDropdownOption(dropdown.get(), {"a", nullptr});
+  HierarchyUtil::AddDropdownTextOption(dropdown.get(), "b");
+  EXPECT_EQ(HierarchyUtil::GetDropdownOptionCount(dropdown.get()), 4);
+  EXPECT_EQ(HierarchyUtil::GetDropdownOption(dropdown.get(), 3).text, "b");
+  EXPECT_THROW(HierarchyUtil::GetDropdownOption(dropdown.get(), 4), IndexOutOfRangeError);
+  EXPECT_EQ(HierarchyUtil::RemoveDropdownOptions(dropdown.get(), "a"), 2);
+  EXPECT_EQ(HierarchyUtil::RemoveDropdownOptions(dropdown.get(), "zzz"), 0);
+  EXPECT_EQ(HierarchyUtil::GetDropdownOptionCount(dropdown.get()), 2);
+  EXPECT_THROW(HierarchyUtil::AddDropdownTextOption(nullptr, "x"), NullReferenceError);
 }
 
 }  // namespace

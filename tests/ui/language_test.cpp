@@ -1,4 +1,11 @@
+#include <chrono>
+#include <functional>
+#include <set>
 #include <stdexcept>
+#include <thread>
+
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 
 #include "UiTestBase.h"
 #include "engine/Application.h"
@@ -53,6 +60,19 @@ class LanguageTest : public UiTestBase {
     return go->AddComponent<LocalizedText>();
   }
   std::string Shown(const engine::Ref<LocalizedText>& t) { return t->GetLabel()->text(); }
+  /// Frames (with a little real time for the web requests' worker) until the condition holds.
+  bool RunUntil(const std::function<bool()>& done, int frames = 400) {
+    for (int i = 0; i < frames && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Frame(0.05);
+    }
+    return done();
+  }
+  void StartCoroutineOn(engine::EnumeratorPtr routine) {
+    if (!runner) runner = Child("Runner")->AddComponent<engine::Behaviour>();
+    runner->StartCoroutine(std::move(routine));
+  }
+  engine::Ref<engine::Behaviour> runner;
 
   TempDir dir;
   LogCapture log;
@@ -84,36 +104,129 @@ TEST_F(LanguageTest, LookupsFallBackToTheDefaultLanguageThenToTheMissingForm) {
   EXPECT_EQ(log.Errors(), 3u) << log.Dump();
 }
 
-TEST_F(LanguageTest, HostLoadsTheFolderRestoresTheSavedChoiceAndSignalsOnce) {
+TEST_F(LanguageTest, TheLoaderFetchesEveryListedFileAndEachCountsTowardsReadiness) {
   engine::PlayerPrefs::SetString(LanguageManager::kPrefsKey, "Deutsch");
-  dir.Write("lang/languages.json", R"({"files": ["en.json", "../escape.json", "de.json", "gone.json"]})");
+  dir.Write("lang/languages.json",
+            R"({"files": ["en.json", "../escape.json", "de.json", "gone.json", "broken.json", "en2.json"]})");
   dir.Write("lang/en.json", kEnglish);
   dir.Write("lang/de.json", kGerman);
+  dir.Write("lang/broken.json", "{not json");
+  dir.Write("lang/en2.json", kEnglish);  // names a loaded language
   dir.Write("escape.json", kEnglish);
   lm().SetLanguageFolder((dir / "lang").string());
-  lm().AddReadyCallback([] { FAIL() << "the host resets the manager's callbacks"; });
+  lm().AddReadyCallback([] { FAIL() << "the loader resets the manager's callbacks"; });
 
-  auto go = Child("Localization");
-  auto host = go->AddComponent<LocalizationHost>();
+  auto loader = Child("Localization")->AddComponent<LocalizationLoader>();
   int ready = 0;
-  host->languagesReady.AddListener([&] { ++ready; });
-  for (int i = 0; i < 8; ++i) Frame();
-  EXPECT_FALSE(lm().IsReady()) << "two of four files loaded";
-  EXPECT_EQ(ready, 0);
-  EXPECT_EQ(log.Count(engine::LogType::Error, "../escape.json"), 1u) << log.Dump();
-  EXPECT_EQ(log.Count(engine::LogType::Error, "gone.json"), 1u) << log.Dump();
-
-  // A folder whose every file loads makes the manager ready once, in the saved language.
-  dir.Write("lang2/languages.json", R"({"files": ["en.json", "de.json"]})");
-  dir.Write("lang2/en.json", kEnglish);
-  dir.Write("lang2/de.json", kGerman);
-  lm().SetLanguageFolder((dir / "lang2").string());
-  auto second = Child("Localization2")->AddComponent<LocalizationHost>();
-  second->languagesReady.AddListener([&] { ++ready; });
-  for (int i = 0; i < 6; ++i) Frame();
-  ASSERT_TRUE(lm().IsReady());
+  loader->languagesReady.AddListener([&] { ++ready; });
+  ASSERT_TRUE(RunUntil([&] { return lm().IsReady(); })) << log.Dump();
+  EXPECT_EQ(ready, 1) << "every file counted, loaded or not";
+  EXPECT_EQ(lm().GetLoadedFileCount(), 6);
+  EXPECT_EQ(lm().GetCurrentLanguage()->name, "Deutsch") << "the saved choice";
+  EXPECT_EQ(lm().GetLanguageNames(), (std::vector<std::string>{"English", "Deutsch"}));
+  for (const char* logged : {"../escape.json", "gone.json", "unreadable language file", "loaded twice"}) {
+    EXPECT_EQ(log.Count(engine::LogType::Error, logged), 1u) << logged << log.Dump();
+  }
+  Frame();
   EXPECT_EQ(ready, 1);
-  EXPECT_EQ(lm().GetCurrentLanguage()->name, "Deutsch");
+}
+
+TEST_F(LanguageTest, TheDownloadedFolderWinsWhenItHasAnIndexAndEmptyOrBadIndexesAreReadyAtOnce) {
+  dir.Write("package/lang/languages.json", R"({"files": ["en.json"]})");
+  dir.Write("package/lang/en.json", kEnglish);
+  dir.Write("downloaded/lang/en.json", kGerman);  // no index here yet
+  LanguageManager::SetFolderSources([&] { return (dir / "downloaded").string(); },
+                                    [&] { return (dir / "package").string(); });
+  lm().SetLanguageFolder("");
+  EXPECT_EQ(lm().GetLanguageFolder(), (dir / "package" / "lang").string());
+  EXPECT_EQ(lm().GetIndexUrl().rfind("file://", 0), 0u) << lm().GetIndexUrl();
+  dir.Write("downloaded/lang/languages.json", R"({"files": ["en.json"]})");
+  EXPECT_EQ(lm().GetLanguageFolder(), (dir / "package" / "lang").string()) << "chosen once and kept";
+  lm().SetLanguageFolder("");
+  EXPECT_EQ(lm().GetLanguageFolder(), (dir / "downloaded" / "lang").string());
+  auto loader = Child("Localization")->AddComponent<LocalizationLoader>();
+  ASSERT_TRUE(RunUntil([&] { return lm().IsReady(); }));
+  EXPECT_EQ(lm().GetLanguageNames(), std::vector<std::string>{"Deutsch"}) << "the downloaded folder's file";
+  EXPECT_FALSE(lm().GetCurrentLanguage()) << "neither the system language nor the default is loaded";
+  EXPECT_EQ(lm().GetText(10), "#10");
+
+  struct Case {
+    const char* index;
+    const char* why;
+  } cases[] = {{R"({"files": []})", "no files"}, {"{oops", "unreadable"}, {nullptr, "missing"}};
+  for (const Case& c : cases) {
+    ResetLanguages();
+    const std::string folder = (dir / c.why).string();
+    if (c.index) dir.Write(std::string(c.why) + "/languages.json", c.index);
+    lm().SetLanguageFolder(folder);
+    int ready = 0;
+    lm().AddReadyCallback([&] { ++ready; });
+    StartCoroutineOn(lm().LoadLanguages());
+    ASSERT_TRUE(RunUntil([&] { return lm().IsReady(); })) << c.why;
+    EXPECT_EQ(ready, 1) << c.why;
+    EXPECT_EQ(lm().GetText(10), "#10") << c.why;
+  }
+  LanguageManager::SetFolderSources(nullptr, nullptr);
+}
+
+TEST_F(LanguageTest, SwitchesBroadcastOnlyRealChangesAndSmallRules) {
+  int broadcasts = 0;
+  const Callback<> onChanged([&] { ++broadcasts; });
+  EventMessenger::AddListener(EventIds::At(LanguageManager::kChangedEventIndex), onChanged);
+  EXPECT_EQ(EventIds::At(LanguageManager::kChangedEventIndex), 130000);
+  LoadBoth();
+  EXPECT_EQ(broadcasts, 1) << "the initial choice";
+  lm().SetLanguage("English");
+  EXPECT_EQ(broadcasts, 1) << "the current name broadcasts nothing";
+  lm().SetLanguage("Deutsch");
+  EXPECT_EQ(broadcasts, 2);
+  EventMessenger::RemoveListener(EventIds::At(LanguageManager::kChangedEventIndex), onChanged);
+
+  EXPECT_EQ(lm().GetText(1), "Deutsch") << "id 1 is the language's own name";
+  EXPECT_EQ(lm().GetDisplayName("Deutsch"), LanguageManager::kDisplayFallback);
+  EXPECT_EQ(lm().GetText(-1), "#-1");
+  EXPECT_EQ(lm().GetTextFormatted(11, {engine::FormatArg(1), engine::FormatArg(2)}), "Punkte 1 von 2");
+  EXPECT_EQ(lm().GetTextFormatted(11, {engine::FormatArg(1)}), "#11") << "a format error gives the missing form";
+
+  ResetLanguages();
+  lm().SetExpectedFileCount(1);
+  ASSERT_TRUE(lm().ParseLanguageFile(R"({"t": {"1": "English", "3": "English", "20": ""}})"));
+  lm().SelectInitialLanguage(1);
+  EXPECT_EQ(lm().GetText(20), "") << "the default language's own empty text";
+
+  using M = LanguageManager;
+  EXPECT_EQ(M::SystemLanguageToName(6), M::SystemLanguageToName(40));
+  EXPECT_NE(M::SystemLanguageToName(41), M::SystemLanguageToName(40));
+  EXPECT_EQ(M::SystemLanguageToName(10), M::kDefaultLanguage);
+  EXPECT_EQ(M::SystemLanguageToName(42), M::kDefaultLanguage);
+  EXPECT_EQ(M::SystemLanguageToCode(6), M::SystemLanguageToCode(41));
+  EXPECT_EQ(M::SystemLanguageToCode(42), "English");
+  EXPECT_THROW(M::SystemLanguageToCode(43), std::out_of_range);
+  std::set<std::string> names;
+  for (int i = 0; i <= 41; ++i) names.insert(M::SystemLanguageToName(i));
+  EXPECT_EQ(names.size(), 41u) << "only Chinese and Chinese simplified share a name";
+}
+
+TEST_F(LanguageTest, HandlesStartAtOneAndTheHighlightFollowsTheCurrentLanguage) {
+  ResetLanguages();
+  auto first = Label("First");
+  EXPECT_GE(lm().RegisteredCount(), 1);
+  auto go = Child("Entry");
+  auto image = go->AddComponent<engine::Image>();
+  auto marker = Child("Marker", go)->AddComponent<engine::Text>();
+  auto highlight = go->AddComponent<LanguageHighlight>();
+  highlight->languageName = "Deutsch";
+  highlight->firstColor = engine::Color::red();
+  highlight->secondColor = engine::Color::white();
+  highlight->behaviour = marker;
+  LoadBoth();
+  highlight->Refresh();
+  EXPECT_EQ(image->color(), engine::Color::white());
+  EXPECT_FALSE(marker->enabled());
+  lm().SetLanguage("Deutsch");
+  highlight->Refresh();
+  EXPECT_EQ(image->color(), engine::Color::red());
+  EXPECT_TRUE(marker->enabled());
 }
 
 TEST_F(LanguageTest, TextsFollowALanguageSwitchThroughTheRefreshQueue) {

@@ -133,9 +133,9 @@ engine::Routine AppContext::InitRoutine() {
   AppBinding::Register();
   engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
   ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&ui::ViewManager::GetInstance()));
-  settings_ = engine::Resources::Load<RootSettings>(RootSettings::kResourcePath);
-  if (!settings_) throw std::runtime_error(std::string("application context: the root settings asset '") +
-                                           RootSettings::kResourcePath + "' is missing");
+  settings_ = engine::Resources::Load<ClientSettings>(ClientSettings::kResourcePath);
+  if (!settings_) throw std::runtime_error(std::string("application context: the client settings asset '") +
+                                           ClientSettings::kResourcePath + "' is missing");
   // Before any script file is read.
   ScriptCipherSettings::Apply();
   BattleLinkAsset::Apply();
@@ -204,8 +204,8 @@ void AppContext::Update() {
   }
 }
 
-engine::Ref<RootSettings> AppContext::GetSettings() {
-  if (!settings_) settings_ = engine::Resources::Load<RootSettings>(RootSettings::kResourcePath);
+engine::Ref<ClientSettings> AppContext::GetSettings() {
+  if (!settings_) settings_ = engine::Resources::Load<ClientSettings>(ClientSettings::kResourcePath);
   return settings_;
 }
 
@@ -227,7 +227,7 @@ void AppContext::LoadSettings() {
 
 void AppContext::PostStart() {
   engine::Debug::SetFilterLogType(engine::LogType::Error);
-  engine::Ref<RootSettings> settings = GetSettings();
+  engine::Ref<ClientSettings> settings = GetSettings();
   if (settings && settings->DetailLevel >= 0) world::RuntimeOptions::SetLevel(settings->DetailLevel);
   if (!prefabsCreated_) CreatePersistentPrefabs();
   if (settings && settings->DebugPanel) {
@@ -259,7 +259,7 @@ void AppContext::OnSceneReady() {
   // The sound start-up: the saved volumes (defaults before a settings store
   // exists) and the settings' sound byte.
   std::vector<float> volumes = settingsStore_ ? settingsStore_->Record().audio.volumes : util::AudioSettings{}.volumes;
-  engine::Ref<RootSettings> settings = GetSettings();
+  engine::Ref<ClientSettings> settings = GetSettings();
   session::SoundSettingsManager::GetInstance().Init(std::move(volumes), settings ? settings->SoundByte : 0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Module 701. The application context: keeps the screen awake, installs the
-// target of the view commands, loads the root settings asset, sets the script
+// target of the view commands, loads the client settings asset, sets the script
 // cipher from it before any script file is read, creates the persistent root
 // object with its five service components and the central event queue, and
 // runs the boot scripts. PostStart (after every module has initialised)
@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "app/boot/RootSettings.h"
+#include "app/boot/ClientSettings.h"
 #include "core/IModule.h"
 #include "core/Singleton.h"
 #include "engine/Behaviour.h"
@@ -147,8 +147,8 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   void OnBattleEntered(const battle::BattleEnteredReport& report);
 
   /// The asset while alive; reloaded from its resource path once unloaded.
-  engine::Ref<RootSettings> GetSettings();
-  void SetSettings(engine::Ref<RootSettings> settings) { settings_ = std::move(settings); }
+  engine::Ref<ClientSettings> GetSettings();
+  void SetSettings(engine::Ref<ClientSettings> settings) { settings_ = std::move(settings); }
   engine::Ref<engine::Object> GetSharedObject() const { return sharedObject_; }
   void SetSharedObject(engine::Ref<engine::Object> object) { sharedObject_ = std::move(object); }
   AppEventQueue* GetEventQueue() const { return eventQueue_.get(); }
@@ -192,7 +192,7 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   std::unique_ptr<AppEventQueue> eventQueue_;
   engine::Ref<engine::Object> sharedObject_;
   std::unique_ptr<VoiceMemberTable> voiceMembers_;
-  engine::Ref<RootSettings> settings_;
+  engine::Ref<ClientSettings> settings_;
   std::shared_ptr<util::TeamRegistry> teamRegistry_;
   std::shared_ptr<util::SettingsStore> settingsStore_;
   engine::Ref<engine::GameObject> root_;

@@ -4,7 +4,7 @@
 #include "app/boot/AppPaths.h"
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/PackageVersionPathRelay.h"
-#include "app/boot/RootSettings.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/BattleLinkAsset.h"
 #include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
@@ -39,7 +39,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ScriptEvents>("ScriptEvents");
   engine::ComponentRegistry::Register<ScriptNotifier>("ScriptNotifier");
   engine::ComponentRegistry::Register<ErrorReporter>("ErrorReporter");
-  RootSettings::Register();
+  ClientSettings::Register();
   ScriptCipherSettings::Register();
   BattleLinkAsset::Register();
   settings::BattleSettings::Register();
@@ -51,6 +51,7 @@ void ClientBoot::RegisterTypes() {
   RegisterEngineHelpers();
   ui::RegisterScrollViews();
   ui::RegisterInterfaceComponents();
+  ui::RegisterLanguageComponents();
   platform::RegisterSoundComponents();
   engine::RegisterMediaComponents();
   engine::ComponentRegistry::Register<ui::IntroVideoPlayer>("IntroVideoPlayer");

@@ -3,13 +3,18 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
+#include "app/boot/AppContext.h"
+#include "app/boot/ClientSettings.h"
 #include "core/Log.h"
 #include "script/LuaRefs.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
 #include "ui/AlertQueue.h"
+#include "ui/PointerEventRelay.h"
 #include "ui/UIRoot.h"
 #include "ui/ViewManager.h"
 
@@ -61,8 +66,131 @@ void Show(ui::AlertQueue& q, const Rest& rest) {
                               "or 4 texts and 3 callbacks");
 }
 
+// What a script holds of one of a relay's events; it follows the relay's life.
+template <class TEvent>
+struct RelayEvent {
+  using Event = TEvent;
+  engine::Ref<ui::PointerEventRelay> relay;
+  Event& (ui::PointerEventRelay::*get)();
+  Event* Target() const {
+    ui::PointerEventRelay* r = relay.get();
+    return r ? &(r->*get)() : nullptr;
+  }
+};
+using RelayObjectEvent = RelayEvent<ui::GameObjectEvent>;
+using RelayDataEvent = RelayEvent<ui::PointerDataEvent>;
+
+template <class E>
+void OpenRelayEvent(lua_State* L, const char* name) {
+  using Fn = typename E::Event::Listener;
+  Class<E>(L, name)
+      .Method("AddListener",
+              [](E& e, Fn listener) {
+                auto* target = e.Target();
+                return target ? target->AddListener(std::move(listener)) : 0;
+              })
+      .Method("RemoveListener",
+              [](E& e, int token) {
+                auto* target = e.Target();
+                return target ? target->RemoveListener(token) : false;
+              })
+      .Method("RemoveAllListeners",
+              [](E& e) {
+                if (auto* target = e.Target()) target->RemoveAllListeners();
+              })
+      .Method("Count", [](E& e) {
+        auto* target = e.Target();
+        return target ? target->listenerCount() : 0;
+      });
+}
+
+void OpenPointerRelay(lua_State* L) {
+  using engine::PointerEventData;
+  using ui::PointerEventRelay;
+  Class<PointerEventData>(L, "PointerEventData")
+      .Constructor<>()
+      .Property("position", &PointerEventData::position)
+      .Property("pressPosition", &PointerEventData::pressPosition)
+      .Property("delta", &PointerEventData::delta)
+      .Property("pointerId", &PointerEventData::pointerId)
+      .Property("clickCount", &PointerEventData::clickCount)
+      .Property("dragging", &PointerEventData::dragging);
+  OpenRelayEvent<RelayObjectEvent>(L, "PointerEventRelay.ObjectEvent");
+  OpenRelayEvent<RelayDataEvent>(L, "PointerEventRelay.DataEvent");
+  auto cls = Class<PointerEventRelay, engine::Behaviour>(L, "PointerEventRelay");
+  cls.Static("Get", [](engine::Ref<engine::GameObject> go) { return PointerEventRelay::Get(go); })
+      .Static("Remove", [](engine::Ref<engine::Component> c) { PointerEventRelay::Remove(c.get()); })
+      .Method("IsPressing", [](const PointerEventRelay& r) { return r.IsPressing(); });
+  struct ObjectSlot {
+    const char* name;
+    ui::GameObjectEvent& (PointerEventRelay::*get)();
+  };
+  for (const ObjectSlot& s : {ObjectSlot{"onClick", &PointerEventRelay::onClick}, {"onDown", &PointerEventRelay::onDown},
+                              {"onEnter", &PointerEventRelay::onEnter}, {"onExit", &PointerEventRelay::onExit},
+                              {"onUp", &PointerEventRelay::onUp}, {"onSelect", &PointerEventRelay::onSelect},
+                              {"onUpdateSelected", &PointerEventRelay::onUpdateSelected}}) {
+    auto get = s.get;
+    cls.Method(s.name, [get](PointerEventRelay& r) { return RelayObjectEvent{engine::Ref<PointerEventRelay>(&r), get}; });
+  }
+  struct DataSlot {
+    const char* name;
+    ui::PointerDataEvent& (PointerEventRelay::*get)();
+  };
+  for (const DataSlot& s : {DataSlot{"onBeginDrag", &PointerEventRelay::onBeginDrag},
+                            {"onDrag", &PointerEventRelay::onDrag}, {"onEndDrag", &PointerEventRelay::onEndDrag},
+                            {"onLongPress", &PointerEventRelay::onLongPress},
+                            {"onDestroy", &PointerEventRelay::onDestroy}}) {
+    auto get = s.get;
+    cls.Method(s.name, [get](PointerEventRelay& r) { return RelayDataEvent{engine::Ref<PointerEventRelay>(&r), get}; });
+  }
+  using PointerCallback = void (PointerEventRelay::*)(PointerEventData&);
+  struct PointerSlot {
+    const char* name;
+    PointerCallback call;
+  };
+  for (const PointerSlot& s :
+       {PointerSlot{"OnPointerClick", &PointerEventRelay::OnPointerClick}, {"OnPointerDown", &PointerEventRelay::OnPointerDown},
+        {"OnPointerEnter", &PointerEventRelay::OnPointerEnter}, {"OnPointerExit", &PointerEventRelay::OnPointerExit},
+        {"OnPointerUp", &PointerEventRelay::OnPointerUp}, {"OnBeginDrag", &PointerEventRelay::OnBeginDrag},
+        {"OnDrag", &PointerEventRelay::OnDrag}, {"OnEndDrag", &PointerEventRelay::OnEndDrag}}) {
+    auto call = s.call;
+    cls.Method(s.name, [call](PointerEventRelay& r, PointerEventData& e) { (r.*call)(e); });
+  }
+  // The scripts pass pointer data to the selection callbacks too.
+  cls.Method("OnSelect", [](PointerEventRelay& r, PointerEventData& e) { r.OnSelect(e); })
+      .Method("OnUpdateSelected", [](PointerEventRelay& r, PointerEventData& e) { r.OnUpdateSelected(e); });
+}
+
+void OpenClientSettings(lua_State* L) {
+  using S = ClientSettings;
+  Class<S>(L, "ClientSettings")
+      .Static("New", [] { return std::make_shared<S>(); })
+      .Static("GetLoaded", [] { return AppContext::GetInstance().GetSettings().get(); })
+      .Property("NewerClientAllowed", &S::NewerClientAllowed)
+      .Property("FolderSwitch", &S::FolderSwitch)
+      .Property("SharedObject", &S::SharedObject)
+      .Property("DetailLevel", &S::DetailLevel)
+      .Property("SoundByte", &S::SoundByte)
+      .Property("DebugPanel", &S::DebugPanel)
+      .Property("FirstRequestEnabled", &S::FirstRequestEnabled)
+      .Property("UpdateCheckDefault", &S::UpdateCheckDefault)
+      .Property("Flag9", &S::Flag9)
+      .Property("PlatformName", &S::PlatformName)
+      .Property("Text11", &S::Text11)
+      .Property("CipherMode", &S::CipherMode)
+      .Property("Text13", &S::Text13)
+      .Property("Text14", &S::Text14)
+      .Property("Flag15", &S::Flag15)
+      .Property("Flag16", &S::Flag16)
+      .Property("Text17", &S::Text17)
+      .Property("Flag18", &S::Flag18)
+      .Property("Flag19", &S::Flag19);
+}
+
 void Open(lua_State* L) {
   script::exports::OpenEngineExports(L);
+  OpenPointerRelay(L);
+  OpenClientSettings(L);
   Class<ui::AlertQueue>(L, "AlertQueue")
       .Static("GetInstance", [] { return &ui::AlertQueue::GetInstance(); })
       .Method("Show", [](ui::AlertQueue& q, Rest rest) { Show(q, rest); })

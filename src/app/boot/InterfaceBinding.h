@@ -1,7 +1,8 @@
 #pragma once
 // The interface framework as the scripts see it: the alert queue (one Show
 // method whose argument shapes pick the dialog kind), the view manager's
-// refresh and preload, and the interface root's layers, helpers and top view.
+// refresh and preload, the interface root's layers, helpers and top view,
+// the pointer event relay and the client settings (fresh ones and the loaded one).
 // Register (called at start-up) opens them in every script environment made
 // afterwards.
 

@@ -71,7 +71,7 @@ void ScriptEvents::ResetSwitches() {
 
 void ScriptEvents::ReportStartupStep(ScriptEventId step) {
   if (!IsEnabled(NameOf(step))) return;
-  if (!AppContext::GetInstance().GetSettings()) Log::Error("script events: the root settings asset is missing");
+  if (!AppContext::GetInstance().GetSettings()) Log::Error("script events: the client settings asset is missing");
 }
 
 engine::Ref<ScriptEvents> ScriptEvents::instance() { return S().instance; }

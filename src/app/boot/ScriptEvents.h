@@ -58,7 +58,7 @@ class ScriptEvents final : public engine::Behaviour {
   /// Not gated by the switches.
   static bool Signal();
   /// A start-up step of the patch flow: while the step is switched on, makes
-  /// sure the root settings asset is loaded; nothing is sent.
+  /// sure the client settings asset is loaded; nothing is sent.
   static void ReportStartupStep(ScriptEventId step);
   /// Resets the switches and the master switch (a new session, tests).
   static void ResetSwitches();

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/boot/AppPaths.h"
-#include "app/boot/RootSettings.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
 #include "app/update/ChunkedDownloader.h"
@@ -114,7 +114,7 @@ void StartScreen::Run() {
 }
 
 void StartScreen::SendFirstRequest() {
-  RootSettings* settings = UpdatePaths::GetSettings();
+  ClientSettings* settings = UpdatePaths::GetSettings();
   if (!settings || !settings->FirstRequestEnabled) {
     noticeDecision.reset();
     noticeError.clear();
@@ -199,7 +199,7 @@ void StartScreen::DecideUpdate() {
   } else {
     if (!localDecision) {
       ++fallbackComputations_;
-      RootSettings* settings = UpdatePaths::GetSettings();
+      ClientSettings* settings = UpdatePaths::GetSettings();
       localDecision = (settings && settings->UpdateCheckDefault) || UpdatePaths::RootOverrideExists();
     }
     decision = *localDecision;
@@ -221,7 +221,7 @@ void StartScreen::DecideUpdate() {
   }
   state.StartScreenFlag = false;
   SetUpdateReady(true);
-  RootSettings* settings = UpdatePaths::GetSettings();
+  ClientSettings* settings = UpdatePaths::GetSettings();
   state.SetClientNewer(settings && settings->NewerClientAllowed);
   UpdateEventHub::GetInstance().RaiseProgressChanged(1.0f);
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/boot/AppPaths.h"
-#include "app/boot/RootSettings.h"
+#include "app/boot/ClientSettings.h"
 #include "battle/ServerAddress.h"
 #include "core/Log.h"
 #include "engine/Resources.h"
@@ -16,7 +16,7 @@ namespace kestrel::app {
 namespace {
 struct State {
   std::string channel = UpdatePaths::kDefaultChannel;
-  engine::Ref<RootSettings> settings;
+  engine::Ref<ClientSettings> settings;
   std::string rootAddress;
   std::string platformOverride;
   std::string versionFileAddress;
@@ -52,18 +52,18 @@ bool Exists(const std::string& path) {
 }
 }  // namespace
 
-RootSettings* UpdatePaths::GetSettings() {
-  if (!S().settings) S().settings = engine::Resources::Load<RootSettings>(RootSettings::kResourcePath);
+ClientSettings* UpdatePaths::GetSettings() {
+  if (!S().settings) S().settings = engine::Resources::Load<ClientSettings>(ClientSettings::kResourcePath);
   return S().settings.get();
 }
 
 bool UpdatePaths::IsFolderSwitchOn() {
-  RootSettings* s = GetSettings();
+  ClientSettings* s = GetSettings();
   return s && s->FolderSwitch;
 }
 
 bool UpdatePaths::IsNewerClientAllowed() {
-  RootSettings* s = GetSettings();
+  ClientSettings* s = GetSettings();
   return s && s->NewerClientAllowed;
 }
 
@@ -142,7 +142,7 @@ std::string UpdatePaths::GetTopFolder() {
 
 std::string UpdatePaths::GetPlatform() {
   if (!S().platformOverride.empty()) return S().platformOverride;
-  RootSettings* s = GetSettings();
+  ClientSettings* s = GetSettings();
   if (s && !s->PlatformName.empty()) return s->PlatformName;
   return kDefaultPlatform;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The fixed layout of the update system: local folders and files under the
 // persistent root and the package root, the update server's addresses, and
-// the root settings it reads. Values are fixed on first use; the channel, the
+// the client settings it reads. Values are fixed on first use; the channel, the
 // version file address, the platform override and the root address cache
 // change at run time.
 
@@ -9,7 +9,7 @@
 
 namespace kestrel::app {
 
-class RootSettings;
+class ClientSettings;
 
 class UpdatePaths {
  public:
@@ -32,8 +32,8 @@ class UpdatePaths {
   /// What WriteRootOverride writes.
   static constexpr const char* kRootOverrideText = "http://127.0.0.1:8080/update-test";
 
-  // Settings (the root settings asset, loaded once from the built-in resources).
-  static RootSettings* GetSettings();
+  // Settings (the client settings asset, loaded once from the built-in resources).
+  static ClientSettings* GetSettings();
   static bool IsFolderSwitchOn();
   static bool IsNewerClientAllowed();
 

@@ -11,6 +11,7 @@
 #include "app/session/SessionHooks.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/ScriptEvents.h"
+#include "app/boot/StartScreen.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateRecords.h"
 #include "app/boot/UpdateState.h"
@@ -41,9 +42,11 @@
 #include "session/AssetProvider.h"
 #include "session/BattleLinkTiming.h"
 #include "session/SessionManagers.h"
+#include "settings/BattleSettings.h"
 #include "settings/ConfigText.h"
 #include "ui/AudioHelper.h"
 #include "ui/LanguageManager.h"
+#include "ui/LocalizedText.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
 #include "ui/UIRoot.h"
@@ -138,6 +141,8 @@ void Wiring::Install() {
     ui::AudioHelper::PostEvent(sound, engine::Ref<engine::GameObject>(&target));
   });
   ui::UiAudio::SetEmitterSource([] { return MusicState::GetEmitter(); });
+  // The battle settings' audio switch gates every sound (read at each call).
+  ui::AudioHelper::SetSoundSwitch([] { return settings::BattleSettings::GetInstance().AudioEnabled; });
 
   // The side is the team id of the battle session the lobby connection holder keeps.
   ui::TeamRosterPalette::SetLocalSideSource([] {
@@ -192,6 +197,20 @@ void Wiring::Install() {
   InstallVoice();
   GameScriptApi::Register();
   InterfaceBinding::Register();
+  // Languages come from the downloaded folder when its index is there, else from the package;
+  // the start screen's texts are ready once the languages are.
+  ui::LanguageManager::SetFolderSources([] { return AppPaths::GetPersistentRoot(); },
+                                        [] { return AppPaths::PackageRoot(); });
+  StartScreen::SetLanguageReadyHook([](std::function<void()> ready) {
+    if (ui::LanguageManager::GetInstance().IsReady()) {
+      ready();
+      return;
+    }
+    // The start scene has no loader of its own: one comes up here and stays for the run.
+    engine::Ref<engine::GameObject> go = engine::GameObject::Create("StartLocalization");
+    engine::Object::DontDestroyOnLoad(engine::Ref<engine::Object>(go.get()));
+    go->AddComponent<ui::LocalizationLoader>()->languagesReady.AddListener([ready] { ready(); });
+  });
   // Interface prefabs load through the resource manager; a view's close gives its reference back.
   ui::UIRoot::SetPrefabSource(
       {[](const std::string& path) -> engine::Ref<engine::GameObject> {

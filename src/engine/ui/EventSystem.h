@@ -17,7 +17,24 @@
 
 namespace kestrel::engine {
 
-class PointerEventData {
+/// What every interface event carries.
+class BaseEventData {
+ public:
+  virtual ~BaseEventData() = default;
+  bool used = false;
+  Ref<GameObject> selectedObject;
+  void Use() { used = true; }
+};
+
+/// A move (arrow keys, stick) event.
+class AxisEventData : public BaseEventData {
+ public:
+  enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
+  Vector2 moveVector;
+  MoveDirection moveDir = MoveDirection::None;
+};
+
+class PointerEventData : public BaseEventData {
  public:
   enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
@@ -31,13 +48,10 @@ class PointerEventData {
   float clickTime = 0;
   bool dragging = false;
   bool eligibleForClick = false;
-  bool used = false;
   Ref<GameObject> pointerEnter;
   Ref<GameObject> pointerPress;  ///< the object that took the press
   Ref<GameObject> pointerDrag;   ///< the object that takes the drag
   Ref<GameObject> pointerCurrentRaycast;
-
-  void Use() { used = true; }
 };
 
 class IEventSystemHandler {
@@ -84,14 +98,42 @@ class IScrollHandler : public virtual IEventSystemHandler {
  public:
   virtual void OnScroll(PointerEventData& e) = 0;
 };
+class IDropHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnDrop(PointerEventData& e) = 0;
+};
+class ISelectHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnSelect(BaseEventData& e) = 0;
+};
+class IDeselectHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnDeselect(BaseEventData& e) = 0;
+};
+class IUpdateSelectedHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnUpdateSelected(BaseEventData& e) = 0;
+};
+class IMoveHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnMove(AxisEventData& e) = 0;
+};
+class ISubmitHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnSubmit(BaseEventData& e) = 0;
+};
+class ICancelHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnCancel(BaseEventData& e) = 0;
+};
 
 class ExecuteEvents {
  public:
   /// Whether a component takes events now (behaviours: active and enabled).
   static bool Receives(const Component* c);
 
-  template <class T>
-  static bool Execute(const Ref<GameObject>& target, PointerEventData& data, void (T::*fn)(PointerEventData&)) {
+  template <class T, class D>
+  static bool Execute(const Ref<GameObject>& target, D& data, void (T::*fn)(D&)) {
     std::vector<T*> handlers = Handlers<T>(target.get());
     for (T* h : handlers) Guard(dynamic_cast<Component*>(h), [&] { (h->*fn)(data); });
     return !handlers.empty();

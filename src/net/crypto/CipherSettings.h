@@ -27,7 +27,7 @@ struct CipherSettings {
   std::array<uint8_t, 3> prefixMarker = {'K', 'S', 'C'};
   /// The script cipher mode scripts are enciphered with (0: AES-128-CBC, other:
   /// stored as they are). Build tools read it; the client takes its mode from
-  /// its root settings.
+  /// its client settings.
   int32_t mode = 0;
 
   /// Reads a JSON object with any of "key", "iv", "mask" (32 hex digits each),

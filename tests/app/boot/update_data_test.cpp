@@ -78,8 +78,8 @@ TEST_F(UpdateDataTest, PathsResolveUnderThePersistentAndPackageRoots) {
 }
 
 TEST_F(UpdateDataTest, SettingsAssetChoosesTopFolderAndPlatform) {
-  dir.Write("Resources/settings/RootSettings.asset",
-            R"({"kind":"settings","type":"RootSettings","fields":{"FolderSwitch":true,"NewerClientAllowed":true,
+  dir.Write("Resources/settings/ClientSettings.asset",
+            R"({"kind":"settings","type":"ClientSettings","fields":{"FolderSwitch":true,"NewerClientAllowed":true,
                 "PlatformName":"ios"}})");
   EXPECT_EQ(UpdatePaths::GetTopFolder(), UpdatePaths::kNewerTopFolder);
   EXPECT_EQ(UpdatePaths::GetPlatform(), "ios");

@@ -97,8 +97,8 @@ TEST_F(WiringTest, PatchFlowStepsReachTheScriptsStartupReport) {
   LogCapture log;
   auto flow = engine::GameObject::Create("patch")->AddComponent<app::PatchFlow>();
   flow->RequestVersion();
-  // The report makes sure of the root settings, which this folder lacks.
-  EXPECT_TRUE(log.Contains("root settings asset is missing")) << log.Dump();
+  // The report makes sure of the client settings, which this folder lacks.
+  EXPECT_TRUE(log.Contains("client settings asset is missing")) << log.Dump();
 }
 
 TEST_F(WiringTest, BundleCacheReadsInstalledBundlesFromTheUpdateFolder) {
@@ -225,8 +225,12 @@ TEST_F(WiringTest, ViewPreloadSettingsLoadThroughTheResourceManager) {
             nullptr);
 }
 
-TEST_F(WiringTest, AnimatorAndInterfaceSoundsReachTheSoundEngine) {
+TEST_F(WiringTest, AnimatorAndInterfaceSoundsReachTheSoundEngineWhileTheSettingsSwitchIsOn) {
   platform::SoundEngine::Install(nullptr);
+  ui::UiAudio::PostEvent("Ui_Click");
+  EXPECT_TRUE(platform::SoundEngine::StandIn()->posted().empty()) << "no battle settings: the switch is off";
+  WriteFile(dir / "Resources" / "settings" / "BattleSettings.asset",
+            R"({"kind": "settings", "type": "BattleSettings", "fields": {"AudioEnabled": true}})");
   auto go = engine::GameObject::Create("walker");
   auto animator = go->AddComponent<engine::Animator>();
   StateSoundTrigger trigger;

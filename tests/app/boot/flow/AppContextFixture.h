@@ -20,6 +20,7 @@
 #include "net/crypto/Cipher.h"
 #include "script/LuaHost.h"
 #include "support/TempDir.h"
+#include "ui/AudioHelper.h"
 
 namespace kestrel::app::testing {
 
@@ -35,6 +36,7 @@ class AppContextTest : public engine::testing::EngineTest {
     ModuleManager::GetInstance().ReleaseAll();
     engine::Debug::SetFilterLogType(engine::LogType::Log);  // the start-up narrows it
     MusicState::Reset();                                     // the start-up starts the music
+    ui::AudioHelper::SetSoundSwitch(nullptr);                // the start-up reads the settings' switch
   }
   void Boot() {
     std::string error;

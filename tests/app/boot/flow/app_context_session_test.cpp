@@ -165,7 +165,7 @@ TEST_F(AppContextSessionTest, LoadSettingsAppliesTheSavedQualityOptionThenTheSto
 }
 
 TEST_F(AppContextSessionTest, PostStartCopiesADetailLevelOfZeroOrMoreIntoTheRuntimeOptions) {
-  engine::Ref<RootSettings> settings = context().GetSettings();
+  engine::Ref<ClientSettings> settings = context().GetSettings();
   ASSERT_TRUE(settings);
   const int saved = settings->DetailLevel;
   world::RuntimeOptions::SetLevel(-1);

@@ -7,6 +7,8 @@
 #include "app/boot/InterfaceBinding.h"
 #include "engine/EngineFixture.h"
 #include "script/LuaHost.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
 #include "support/AlertDialogFixture.h"
 #include "support/ViewStage.h"
 #include "ui/AlertDialogView.h"
@@ -83,6 +85,42 @@ TEST_F(InterfaceBindingTest, ScriptsCreateLayersAndReadTheTopView) {
   EXPECT_EQ(r[0].AsString(), ui::UIRoot::kMaskName);
   EXPECT_EQ(r[1].AsString(), "");
   EXPECT_TRUE(stage->root->HasLayer(3));
+}
+
+TEST_F(InterfaceBindingTest, ScriptsRelayPointerEventsAndMakeClientSettings) {
+  auto go = engine::GameObject::Create("Button");
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, go);
+    lua_setglobal(L, "button");
+  });
+  script::LuaArgs r = Run(R"(
+    local relay = PointerEventRelay.Get(button)
+    local same = PointerEventRelay.Get(button) == relay
+    got = {}
+    local token = relay:onClick():AddListener(function(o) got[#got + 1] = o == button and "click" or "?" end)
+    relay:onDrag():AddListener(function(d) got[#got + 1] = "drag " .. d.position.x end)
+    local data = PointerEventData()
+    data.position = Vector2(3, 4)
+    relay:OnPointerClick(data)
+    relay:OnDrag(data)
+    relay:onClick():RemoveListener(token)
+    relay:OnPointerClick(data)
+    local fresh = ClientSettings.New()
+    local defaults = { fresh.CipherMode, fresh.DetailLevel, fresh.SoundByte, fresh.FirstRequestEnabled, fresh.Flag18 }
+    fresh.CipherMode = 0
+    return same, #got, got[1], got[2], defaults[1], defaults[2], defaults[3], defaults[4], defaults[5], fresh.CipherMode
+  )");
+  ASSERT_EQ(r.size(), 10u);
+  EXPECT_TRUE(r[0].AsBoolean());
+  EXPECT_EQ(r[1].AsInteger(), 2) << "the removed listener heard nothing more";
+  EXPECT_EQ(r[2].AsString(), "click");
+  EXPECT_EQ(r[3].AsString(), "drag 3.0");
+  EXPECT_EQ(r[4].AsInteger(), 10);
+  EXPECT_EQ(r[5].AsInteger(), 3);
+  EXPECT_EQ(r[6].AsInteger(), 60);
+  EXPECT_TRUE(r[7].AsBoolean());
+  EXPECT_TRUE(r[8].AsBoolean());
+  EXPECT_EQ(r[9].AsInteger(), 0);
 }
 
 }  // namespace

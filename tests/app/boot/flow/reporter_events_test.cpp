@@ -8,6 +8,7 @@
 #include "app/boot/ScriptEvents.h"
 #include "engine/EngineFixture.h"
 #include "platform/SoundEngine.h"
+#include "ui/AudioHelper.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::app {
@@ -102,6 +103,7 @@ class MusicTest : public engine::testing::EngineTest {};
 TEST_F(MusicTest, StatesPostTheirEventsAndLeavingTenStopsFirst) {
   auto standIn = std::make_shared<platform::SoundEngineStandIn>();
   platform::SoundEngine::Install(standIn);
+  ui::AudioHelper::SetSoundSwitch(nullptr);  // an earlier start-up may have set the settings' switch
   MusicState::Reset();
   std::vector<int> changes;
   const int token = MusicState::AddStateChanged([&](int s) { changes.push_back(s); });

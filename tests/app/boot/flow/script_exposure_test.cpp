@@ -7,7 +7,7 @@
 
 #include "app/boot/AppBinding.h"
 #include "app/boot/MusicState.h"
-#include "app/boot/RootSettings.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/UpdateState.h"
 #include "battle/BattleContext.h"
 #include "battle/DelayedCall.h"
@@ -32,6 +32,7 @@
 #include "script/binding/EngineHandles.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "ui/AudioHelper.h"
 #include "support/PumpUntil.h"
 #include "script/ScriptTestSupport.h"
 
@@ -43,6 +44,7 @@ class ScriptExposureTest : public engine::testing::EngineTest {
   void SetUp() override {
     sound = std::make_shared<platform::SoundEngineStandIn>();
     platform::SoundEngine::Install(sound);
+    ui::AudioHelper::SetSoundSwitch(nullptr);  // an earlier start-up may have set the settings' switch
     MusicState::Reset();
     script::LuaHost::GetInstance().Init()->MoveNext();
     AppBinding::Register();
@@ -135,9 +137,9 @@ TEST_F(ScriptExposureTest, ScriptsDriveTheMusicStateAndHearItsChanges) {
 
 TEST_F(ScriptExposureTest, ScriptsReadAndWriteTheUpdateState) {
   kestrel::testing::TempDir dir;
-  RootSettings::Register();
-  dir.Write("settings/RootSettings.asset",
-            R"({"kind": "settings", "type": "RootSettings", "fields": {"NewerClientAllowed": false}})");
+  ClientSettings::Register();
+  dir.Write("settings/ClientSettings.asset",
+            R"({"kind": "settings", "type": "ClientSettings", "fields": {"NewerClientAllowed": false}})");
   engine::Resources::SetRoot(dir.path());
   UpdateState& state = UpdateState::GetInstance();
   state.PackageVersion = ServerVersionInfo{1, 2, 3, "pkg", "", "", ""};

@@ -4,7 +4,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/boot/RootSettings.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/StartScreen.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
@@ -30,7 +30,7 @@ class StartScreenTest : public ::testing::Test {
     s.persistentDataPath = dir / "persistent";
     s.streamingAssetsPath = dir / "package";
     engine::Application::Configure(s);
-    app::RootSettings::Register();
+    app::ClientSettings::Register();
     engine::Resources::SetRoot(dir / "Resources");
     clock = std::make_shared<engine::ManualClock>();
     player = std::make_unique<engine::Player>(clock);
@@ -40,8 +40,8 @@ class StartScreenTest : public ::testing::Test {
   }
   /// The settings asset the start screen reads.
   void Settings(bool firstRequest, bool updateDefault) {
-    dir.Write("Resources/settings/RootSettings.asset",
-              std::string("{\"kind\": \"settings\", \"type\": \"RootSettings\", \"fields\": {\"FirstRequestEnabled\": ") +
+    dir.Write("Resources/settings/ClientSettings.asset",
+              std::string("{\"kind\": \"settings\", \"type\": \"ClientSettings\", \"fields\": {\"FirstRequestEnabled\": ") +
                   (firstRequest ? "true" : "false") + ", \"UpdateCheckDefault\": " +
                   (updateDefault ? "true" : "false") + "}}");
   }

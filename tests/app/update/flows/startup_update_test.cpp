@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "FlowFixture.h"
-#include "app/boot/RootSettings.h"
+#include "app/boot/ClientSettings.h"
 #include "app/boot/StartScreen.h"
 #include "app/update/UpdateView.h"
 #include "app/update/flows/PatchFlow.h"
@@ -17,9 +17,9 @@ using Fault = peers::UpdatePeer::Fault;
 
 /// The settings asset asks for the notice file, which says to run the update.
 void UseNotice(TempDir& dir) {
-  app::RootSettings::Register();
-  dir.Write("Resources/settings/RootSettings.asset",
-            R"({"kind": "settings", "type": "RootSettings", "fields": {"FirstRequestEnabled": true}})");
+  app::ClientSettings::Register();
+  dir.Write("Resources/settings/ClientSettings.asset",
+            R"({"kind": "settings", "type": "ClientSettings", "fields": {"FirstRequestEnabled": true}})");
 }
 
 TEST_F(FlowTest, TheStartSceneUpdatesAgainstThePeerAndAsksForTheMainScene) {

@@ -1,0 +1,183 @@
+// The interface framework's per-frame and lookup paths beside plain loops:
+// the view manager's early and late passes over 100 views of which 10 are
+// visible, text lookups, and a language switch's 1,000 queued refreshes.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/ui/Graphic.h"
+#include "support/ViewStage.h"
+#include "ui/LanguageManager.h"
+#include "ui/LocalizedText.h"
+#include "ui/ViewManager.h"
+
+namespace {
+
+using namespace kestrel;
+
+int g_updates = 0;
+
+template <int N>
+class BenchView final : public ui::BaseView {
+ public:
+  void OnUpdate() override { ++g_updates; }
+  void OnLateUpdate() override { ++g_updates; }
+};
+
+struct World {
+  World() : clock(std::make_shared<engine::ManualClock>()), player(std::make_unique<engine::Player>(clock)) {}
+  std::shared_ptr<engine::ManualClock> clock;
+  std::unique_ptr<engine::Player> player;
+};
+
+struct Views {
+  World world;
+  std::unique_ptr<testing::ViewStage> stage = std::make_unique<testing::ViewStage>(std::initializer_list<int>{1});
+  std::vector<ui::BaseView*> visible;
+
+  Views() { Open(std::make_integer_sequence<int, 100>()); }
+  template <int... N>
+  void Open(std::integer_sequence<int, N...>) {
+    ui::ViewManager& vm = ui::ViewManager::GetInstance();
+    (vm.RegisterView<BenchView<N>>("View" + std::to_string(N)), ...);
+    (vm.Open<BenchView<N>>(1, std::any()), ...);
+    (HideUnlessTenth<N>(vm), ...);
+    vm.EarlyUpdate();  // the first rebuild
+  }
+  template <int N>
+  void HideUnlessTenth(ui::ViewManager& vm) {
+    if (N % 10 == 0) {
+      visible.push_back(vm.GetView<BenchView<N>>());
+    } else {
+      vm.Hide<BenchView<N>>();
+    }
+  }
+};
+
+Views& GetViews() {
+  static auto* v = new Views();
+  return *v;
+}
+
+void ViewPasses(benchmark::State& state) {
+  Views& v = GetViews();
+  ui::ViewManager& vm = ui::ViewManager::GetInstance();
+  for (auto _ : state) {
+    vm.EarlyUpdate();
+    vm.LateUpdate();
+  }
+  benchmark::DoNotOptimize(g_updates);
+  (void)v;
+}
+BENCHMARK(ViewPasses);
+
+void ViewPasses_Baseline(benchmark::State& state) {
+  Views& v = GetViews();
+  for (auto _ : state) {
+    for (ui::BaseView* view : v.visible) view->OnUpdate();
+    for (ui::BaseView* view : v.visible) view->OnLateUpdate();
+  }
+  benchmark::DoNotOptimize(g_updates);
+}
+BENCHMARK(ViewPasses_Baseline);
+
+std::string LanguageFile(const char* name, int texts) {
+  std::string out = std::string(R"({"texts": {"1": ")") + name + "\"";
+  for (int i = 2; i < texts; ++i) out += ", \"" + std::to_string(i) + "\": \"text " + std::to_string(i) + "\"";
+  return out + "}}";
+}
+
+ui::LanguageManager& Languages() {
+  static bool loaded = [] {
+    ui::LanguageManager& lm = ui::LanguageManager::GetInstance();
+    lm.Reset();
+    lm.SetExpectedFileCount(2);
+    lm.ParseLanguageFile(LanguageFile("English", 2000));
+    lm.SelectInitialLanguage(1);
+    lm.ParseLanguageFile(LanguageFile("German", 1000));
+    lm.SelectInitialLanguage(2);
+    return true;
+  }();
+  (void)loaded;
+  return ui::LanguageManager::GetInstance();
+}
+
+void GetText(benchmark::State& state) {
+  ui::LanguageManager& lm = Languages();
+  int id = 2;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lm.GetText(id));
+    id = id >= 1999 ? 2 : id + 1;
+  }
+}
+BENCHMARK(GetText);
+
+void GetText_Baseline(benchmark::State& state) {
+  std::map<int, std::string> texts;
+  for (int i = 2; i < 2000; ++i) texts[i] = "text " + std::to_string(i);
+  int id = 2;
+  for (auto _ : state) {
+    auto it = texts.find(id);
+    benchmark::DoNotOptimize(std::string(it->second));
+    id = id >= 1999 ? 2 : id + 1;
+  }
+}
+BENCHMARK(GetText_Baseline);
+
+struct Labels {
+  World world;
+  std::vector<engine::Ref<ui::LocalizedText>> texts;
+  Labels() {
+    Languages();
+    for (int i = 0; i < 1000; ++i) {
+      auto go = engine::GameObject::Create("Label" + std::to_string(i));
+      go->AddComponent<engine::Text>();
+      texts.push_back(go->AddComponent<ui::LocalizedText>());
+      texts.back()->SetTextId(2 + i);
+    }
+    ui::TextRefreshQueue::GetInstance().Clear();
+  }
+};
+
+Labels& GetLabels() {
+  static auto* l = new Labels();
+  return *l;
+}
+
+// A switch queues every text; the queue's runs (100 a run) refresh them all.
+void QueuedRefreshes(benchmark::State& state) {
+  Labels& l = GetLabels();
+  ui::LanguageManager& lm = ui::LanguageManager::GetInstance();
+  ui::TextRefreshQueue& queue = ui::TextRefreshQueue::GetInstance();
+  bool german = false;
+  for (auto _ : state) {
+    german = !german;
+    lm.SetLanguage(german ? "German" : "English");
+    while (queue.Count() > 0) queue.Run();
+  }
+  benchmark::DoNotOptimize(l.texts.size());
+}
+BENCHMARK(QueuedRefreshes)->Unit(benchmark::kMicrosecond);
+
+// The same texts re-shown directly after the same switches.
+void QueuedRefreshes_Baseline(benchmark::State& state) {
+  Labels& l = GetLabels();
+  ui::LanguageManager& lm = ui::LanguageManager::GetInstance();
+  bool german = false;
+  for (auto _ : state) {
+    german = !german;
+    lm.SetLanguage(german ? "German" : "English");
+    ui::TextRefreshQueue::GetInstance().Clear();
+    for (auto& t : l.texts) t->Refresh();
+  }
+}
+BENCHMARK(QueuedRefreshes_Baseline)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
