@@ -36,6 +36,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Object.h"
+#include "engine/LayerMask.h"
 
 namespace kestrel::engine {
 
@@ -68,22 +69,6 @@ struct RaycastHit {
   Ref<Transform> transform() const;
   Ref<GameObject> gameObject() const;
   Ref<Rigidbody> rigidbody() const;
-};
-
-/// Layer names (a project setting shared by all players).
-struct LayerMask {
-  int value = 0;
-
-  /// -1 for an unknown or empty name.
-  static int NameToLayer(std::string_view name);
-  /// Empty for an unnamed layer or one out of 0..31.
-  static std::string LayerToName(int layer);
-  /// The mask of the named layers; unknown names add nothing.
-  static int GetMask(std::initializer_list<std::string_view> names);
-  /// Names a layer; out-of-range layers are refused with an error.
-  static void SetLayerName(int layer, std::string name);
-  /// Back to the built-in names only.
-  static void ResetNames();
 };
 
 class Physics {

@@ -24,62 +24,6 @@ Ref<Transform> RaycastHit::transform() const { return collider ? collider->trans
 Ref<GameObject> RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
 Ref<Rigidbody> RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
-// ---- layers ----
-
-namespace {
-std::array<std::string, 32>& LayerNames() {
-  static std::array<std::string, 32> names;
-  static bool filled = false;
-  if (!filled) {
-    filled = true;
-    names[0] = "Default";
-    names[1] = "TransparentFX";
-    names[2] = "Ignore Raycast";
-    names[4] = "Water";
-    names[5] = "UI";
-  }
-  return names;
-}
-}  // namespace
-
-int LayerMask::NameToLayer(std::string_view name) {
-  if (name.empty()) return -1;
-  const auto& names = LayerNames();
-  for (int i = 0; i < 32; ++i) {
-    if (names[i] == name) return i;
-  }
-  return -1;
-}
-
-std::string LayerMask::LayerToName(int layer) { return layer < 0 || layer > 31 ? std::string() : LayerNames()[layer]; }
-
-int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
-  uint32_t mask = 0;
-  for (std::string_view n : names) {
-    int layer = NameToLayer(n);
-    if (layer >= 0) mask |= 1u << layer;
-  }
-  return static_cast<int>(mask);
-}
-
-void LayerMask::SetLayerName(int layer, std::string name) {
-  if (layer < 0 || layer > 31) {
-    Debug::LogError("LayerMask.SetLayerName: layer " + std::to_string(layer) + " is out of 0..31.");
-    return;
-  }
-  LayerNames()[layer] = std::move(name);
-}
-
-void LayerMask::ResetNames() {
-  auto& names = LayerNames();
-  for (int i = 0; i < 32; ++i) names[i].clear();
-  names[0] = "Default";
-  names[1] = "TransparentFX";
-  names[2] = "Ignore Raycast";
-  names[4] = "Water";
-  names[5] = "UI";
-}
-
 // ---- settings ----
 
 namespace {
