@@ -1,5 +1,7 @@
 #include "settings/RowOverrideCache.h"
 
+#include <mutex>
+
 #include <climits>
 #include <cmath>
 #include <string>
@@ -281,34 +283,34 @@ int32_t RowOverrideCache::ScaledOr(int slot, int32_t assetValue) {
 
 int RowOverrideCache::AddOnOverridesChanged(std::function<void()> callback) {
   const int token = nextToken_.fetch_add(1);
-  std::shared_ptr<const Subscribers> current = subscribers_.load();
-  std::shared_ptr<const Subscribers> next;
-  do {
-    auto copy = std::make_shared<Subscribers>(*current);
-    copy->emplace_back(token, callback);
-    next = std::move(copy);
-  } while (!subscribers_.compare_exchange_weak(current, next));
+  std::lock_guard lock(subscribersMutex_);
+  auto copy = std::make_shared<Subscribers>(*subscribers_);
+  copy->emplace_back(token, std::move(callback));
+  subscribers_ = std::move(copy);
   return token;
 }
 
 void RowOverrideCache::RemoveOnOverridesChanged(int token) {
-  std::shared_ptr<const Subscribers> current = subscribers_.load();
-  std::shared_ptr<const Subscribers> next;
-  do {
-    auto copy = std::make_shared<Subscribers>();
-    for (const auto& entry : *current) {
-      if (entry.first != token) copy->push_back(entry);
-    }
-    if (copy->size() == current->size()) return;
-    next = std::move(copy);
-  } while (!subscribers_.compare_exchange_weak(current, next));
+  std::lock_guard lock(subscribersMutex_);
+  auto copy = std::make_shared<Subscribers>();
+  for (const auto& entry : *subscribers_) {
+    if (entry.first != token) copy->push_back(entry);
+  }
+  if (copy->size() != subscribers_->size()) subscribers_ = std::move(copy);
 }
 
-size_t RowOverrideCache::SubscriberCount() const { return subscribers_.load()->size(); }
+size_t RowOverrideCache::SubscriberCount() const {
+  std::lock_guard lock(subscribersMutex_);
+  return subscribers_->size();
+}
 
 void RowOverrideCache::RaiseOverridesChanged() {
   // One snapshot: a subscriber may unsubscribe while it is called.
-  std::shared_ptr<const Subscribers> subscribers = subscribers_.load();
+  std::shared_ptr<const Subscribers> subscribers;
+  {
+    std::lock_guard lock(subscribersMutex_);
+    subscribers = subscribers_;
+  }
   for (const auto& [token, callback] : *subscribers) {
     if (callback) callback();
   }

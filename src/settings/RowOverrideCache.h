@@ -10,6 +10,8 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -145,8 +147,10 @@ class RowOverrideCache {
   std::map<int32_t, std::unique_ptr<config::WeaponRow>> savedWeapons_;
   std::map<int32_t, std::unique_ptr<config::BuffRow>> savedBuffs_;
   std::array<Slot, kSlotCount + 1> slots_{};  // index 0 unused
-  // Replaced whole by compare-and-swap, so a raise sees one consistent list.
-  std::atomic<std::shared_ptr<const Subscribers>> subscribers_;
+  // The list is replaced, never changed in place, so a notice runs on a
+  // snapshot and a callback may unsubscribe while it is called.
+  mutable std::mutex subscribersMutex_;
+  std::shared_ptr<const Subscribers> subscribers_;
   std::atomic<int> nextToken_{1};
 };
 
