@@ -52,6 +52,17 @@ int FailErrno(lua_State* L, int err) { return Fail(L, std::strerror(err)); }
 
 bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 
+// A send or receive that failed: false when it would block, else the error.
+// Reads errno, so call it straight after the failing call.
+int FailedTransfer(lua_State* L) {
+  const int err = errno;
+  if (WouldBlock(err)) {
+    lua_pushboolean(L, 0);
+    return 1;
+  }
+  return FailErrno(L, err);
+}
+
 bool IsUnixPath(std::string_view host) { return host.find('/') != std::string_view::npos || (!host.empty() && host[0] == '@'); }
 
 // A unix path, or the resolver's first inet or inet6 answer. Nothing and the
@@ -515,14 +526,7 @@ int Recv(lua_State* L) {
   luaL_Buffer b;
   char* buf = luaL_buffinitsize(L, &b, size);
   ssize_t n = recv(s->fd, buf, size, 0);
-  if (n < 0) {
-    int err = errno;
-    if (WouldBlock(err)) {
-      lua_pushboolean(L, 0);
-      return 1;
-    }
-    return FailErrno(L, err);
-  }
+  if (n < 0) return FailedTransfer(L);
   if (n == 0) {
     lua_pushnil(L);
     return 1;
@@ -539,14 +543,7 @@ int RecvFrom(lua_State* L) {
   sockaddr_storage from{};
   socklen_t length = sizeof from;
   ssize_t n = recvfrom(s->fd, buf, size, 0, reinterpret_cast<sockaddr*>(&from), &length);
-  if (n < 0) {
-    int err = errno;
-    if (WouldBlock(err)) {
-      lua_pushboolean(L, 0);
-      return 1;
-    }
-    return FailErrno(L, err);
-  }
+  if (n < 0) return FailedTransfer(L);
   if (n == 0) {
     lua_pushnil(L);
     return 1;
@@ -569,14 +566,7 @@ int Send(lua_State* L) {
   size_t length = 0;
   const char* data = luaL_checklstring(L, 2, &length);
   ssize_t n = send(s->fd, data, length, MSG_NOSIGNAL);
-  if (n < 0) {
-    int err = errno;
-    if (WouldBlock(err)) {
-      lua_pushboolean(L, 0);
-      return 1;
-    }
-    return FailErrno(L, err);
-  }
+  if (n < 0) return FailedTransfer(L);
   lua_pushinteger(L, n);
   return 1;
 }
@@ -591,14 +581,7 @@ int SendTo(lua_State* L) {
   std::string error;
   if (!Resolve(host, port, s->type == SOCK_STREAM ? SOCK_STREAM : SOCK_DGRAM, address, error)) return Fail(L, error.c_str());
   ssize_t n = sendto(s->fd, data, length, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address.storage), address.length);
-  if (n < 0) {
-    int err = errno;
-    if (WouldBlock(err)) {
-      lua_pushboolean(L, 0);
-      return 1;
-    }
-    return FailErrno(L, err);
-  }
+  if (n < 0) return FailedTransfer(L);
   lua_pushinteger(L, n);
   return 1;
 }
