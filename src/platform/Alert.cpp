@@ -2,11 +2,11 @@
 
 namespace kestrel::platform {
 
-int AlertStandIn::Show(const AlertSpec& spec, ButtonHandler pressed) {
+int AlertStandIn::Show(const AlertContent& content, ButtonHandler pressed) {
   std::lock_guard<std::mutex> lock(mutex_);
   Shown s;
   s.id = nextId_++;
-  s.spec = spec;
+  s.content = content;
   shown_.push_back(s);
   handlers_.push_back(std::move(pressed));
   return s.id;
@@ -31,7 +31,7 @@ bool AlertStandIn::Press(int index, int id) {
     for (size_t i = shown_.size(); i-- > 0;) {
       Shown& s = shown_[i];
       if (!s.open || (id != 0 && s.id != id)) continue;
-      size_t buttons = s.spec.otherButtons.size() + (s.spec.cancelButton.empty() ? 0 : 1);
+      size_t buttons = s.content.otherButtons.size() + (s.content.cancelButton.empty() ? 0 : 1);
       if (index < 0 || static_cast<size_t>(index) >= buttons) return false;
       s.open = false;
       s.pressed = index;

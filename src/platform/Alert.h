@@ -15,7 +15,7 @@
 
 namespace kestrel::platform {
 
-struct AlertSpec {
+struct AlertContent {
   std::string title;
   std::string message;
   std::string cancelButton;               ///< index 0; empty: no cancel button
@@ -28,19 +28,19 @@ class IAlertPresenter {
   virtual ~IAlertPresenter() = default;
   /// Shows the alert; `pressed` runs once, on the main thread, with the button's index.
   /// Returns the alert's id.
-  virtual int Show(const AlertSpec& spec, ButtonHandler pressed) = 0;
+  virtual int Show(const AlertContent& content, ButtonHandler pressed) = 0;
 };
 
 class AlertStandIn final : public IAlertPresenter {
  public:
   struct Shown {
     int id = 0;
-    AlertSpec spec;
+    AlertContent content;
     bool open = true;
     int pressed = -1;
   };
 
-  int Show(const AlertSpec& spec, ButtonHandler pressed) override;
+  int Show(const AlertContent& content, ButtonHandler pressed) override;
 
   /// Every alert shown, oldest first.
   std::vector<Shown> shown() const;

@@ -22,8 +22,8 @@ bool SystemUiStandIn::IsTablet() const {
   return tablet_;
 }
 
-void SystemUiStandIn::PresentShareSheet(ViewController* presenter, const ShareSheetSpec& spec) {
-  ShareSheetSpec shown = spec;
+void SystemUiStandIn::PresentShareSheet(ViewController* presenter, const ShareSheetContent& content) {
+  ShareSheetContent shown = content;
   if (presenter) {
     shown.presenter = presenter->name();
     presenter->Present("share_sheet");
@@ -62,7 +62,7 @@ void SystemUiStandIn::SetStoreReviewAvailable(bool available) {
   reviewAvailable_ = available;
 }
 
-std::vector<ShareSheetSpec> SystemUiStandIn::shareSheets() const {
+std::vector<ShareSheetContent> SystemUiStandIn::shareSheets() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return sheets_;
 }

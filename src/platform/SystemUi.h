@@ -23,7 +23,7 @@ struct ShareItem {
   std::string mime;   ///< images: "image/png" or "image/jpeg"
 };
 
-struct ShareSheetSpec {
+struct ShareSheetContent {
   std::vector<ShareItem> items;
   std::vector<std::string> excludedActivityTypes;
   bool popover = false;          ///< tablets: a popover without arrow
@@ -43,7 +43,7 @@ class ISystemUi {
   /// The encoded bytes of a bundle image (PNG or JPEG at full quality); nothing when no image has the name.
   virtual std::optional<std::string> NamedImage(const std::string& name, bool png) const = 0;
   virtual bool IsTablet() const = 0;
-  virtual void PresentShareSheet(ViewController* presenter, const ShareSheetSpec& spec) = 0;
+  virtual void PresentShareSheet(ViewController* presenter, const ShareSheetContent& content) = 0;
   virtual bool StoreReviewAvailable() const = 0;
   virtual void RequestStoreReview() = 0;
   /// Ends editing in the key window (closes the keyboard).
@@ -56,7 +56,7 @@ class SystemUiStandIn final : public ISystemUi {
   LabelSize MeasureLabel(const std::string& text) const override;
   std::optional<std::string> NamedImage(const std::string& name, bool png) const override;
   bool IsTablet() const override;
-  void PresentShareSheet(ViewController* presenter, const ShareSheetSpec& spec) override;
+  void PresentShareSheet(ViewController* presenter, const ShareSheetContent& content) override;
   bool StoreReviewAvailable() const override;
   void RequestStoreReview() override;
   void EndEditing() override;
@@ -65,7 +65,7 @@ class SystemUiStandIn final : public ISystemUi {
   void AddImage(const std::string& name, std::string bytes);
   void SetTablet(bool tablet);
   void SetStoreReviewAvailable(bool available);
-  std::vector<ShareSheetSpec> shareSheets() const;
+  std::vector<ShareSheetContent> shareSheets() const;
   int reviewRequests() const;
   int endEditingCount() const;
 
@@ -74,7 +74,7 @@ class SystemUiStandIn final : public ISystemUi {
   std::map<std::string, std::string> images_;
   bool tablet_ = false;
   bool reviewAvailable_ = true;
-  std::vector<ShareSheetSpec> sheets_;
+  std::vector<ShareSheetContent> sheets_;
   int reviews_ = 0;
   int endEditing_ = 0;
 };

@@ -19,9 +19,9 @@ namespace {
 
 struct SpecTable {
   std::mutex mutex;
-  std::map<std::string, ProxySpec> specs;
+  std::map<std::string, ProxyBehaviour> behaviours;
 };
-SpecTable& Specs() {
+SpecTable& Behaviours() {
   static auto* t = new SpecTable();
   return *t;
 }
@@ -29,8 +29,8 @@ SpecTable& Specs() {
 class TestProxy final : public SDKProxyBase {
  public:
   explicit TestProxy(std::string className) : className_(std::move(className)) {
-    std::lock_guard<std::mutex> lock(Specs().mutex);
-    spec_ = Specs().specs[className_];
+    std::lock_guard<std::mutex> lock(Behaviours().mutex);
+    spec_ = Behaviours().behaviours[className_];
   }
   void initSDK(TriSDKDelegate* delegate) override {
     SDKProxyBase::initSDK(delegate);
@@ -41,8 +41,8 @@ class TestProxy final : public SDKProxyBase {
     }
     std::optional<int64_t> status;
     {
-      std::lock_guard<std::mutex> lock(Specs().mutex);
-      status = Specs().specs[className_].initStatus;
+      std::lock_guard<std::mutex> lock(Behaviours().mutex);
+      status = Behaviours().behaviours[className_].initStatus;
     }
     if (status) delegate->initDelegate(spec_.name, *status, std::string("{\"msg\":\"x\"}"));
   }
@@ -91,7 +91,7 @@ class TestProxy final : public SDKProxyBase {
 
  private:
   std::string className_;
-  ProxySpec spec_;
+  ProxyBehaviour spec_;
 };
 
 }  // namespace
@@ -101,17 +101,17 @@ ProxyLog& Calls() {
   return *log;
 }
 
-void RegisterTestProxy(const std::string& className, const ProxySpec& spec) {
+void RegisterTestProxy(const std::string& className, const ProxyBehaviour& behaviour) {
   {
-    std::lock_guard<std::mutex> lock(Specs().mutex);
-    Specs().specs[className] = spec;
+    std::lock_guard<std::mutex> lock(Behaviours().mutex);
+    Behaviours().behaviours[className] = behaviour;
   }
   SdkClasses::RegisterFactory(className, [className] { return std::make_unique<TestProxy>(className); });
 }
 
 void SetInitStatus(const std::string& className, std::optional<int64_t> status) {
-  std::lock_guard<std::mutex> lock(Specs().mutex);
-  Specs().specs[className].initStatus = status;
+  std::lock_guard<std::mutex> lock(Behaviours().mutex);
+  Behaviours().behaviours[className].initStatus = status;
 }
 
 void ResetSdkLayer() {
@@ -145,8 +145,8 @@ void ResetSdkLayer() {
     Calls().calls.clear();
     Calls().delegates.clear();
   }
-  std::lock_guard<std::mutex> lock(Specs().mutex);
-  Specs().specs.clear();
+  std::lock_guard<std::mutex> lock(Behaviours().mutex);
+  Behaviours().behaviours.clear();
 }
 
 SdkTest::SdkTest() {

@@ -38,7 +38,7 @@
 namespace kestrel::platform::sdk::testing {
 
 /// How a test adapter behaves.
-struct ProxySpec {
+struct ProxyBehaviour {
   std::string name;
   /// Status reported from inside initSDK; nothing: the test reports later.
   std::optional<int64_t> initStatus = 0;
@@ -70,9 +70,9 @@ struct ProxyLog {
 };
 
 ProxyLog& Calls();
-/// Registers an adapter class whose instances behave as `spec` says (the spec
+/// Registers an adapter class whose instances behave as `behaviour` says (the behaviour
 /// is read when the hub creates the adapter).
-void RegisterTestProxy(const std::string& className, const ProxySpec& spec);
+void RegisterTestProxy(const std::string& className, const ProxyBehaviour& behaviour);
 /// Changes the status a registered class reports on its next initSDK.
 void SetInitStatus(const std::string& className, std::optional<int64_t> status);
 

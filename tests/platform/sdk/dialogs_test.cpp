@@ -63,9 +63,9 @@ TEST_F(DialogTest, ModalDialogAnswersTheButtonIndexAndAllowsOneAtATime) {
   Run("_vantelsdk.modal_open(7, 'Title', '{\"message\":\"m\",\"buttons\":[\"No\",\"Yes\"]}')");
   auto shown = Alerts::StandIn()->shown();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].spec.otherButtons, (std::vector<std::string>{"No", "Yes"}));
-  EXPECT_EQ(shown[0].spec.message, "m");
-  EXPECT_TRUE(shown[0].spec.cancelButton.empty());
+  EXPECT_EQ(shown[0].content.otherButtons, (std::vector<std::string>{"No", "Yes"}));
+  EXPECT_EQ(shown[0].content.message, "m");
+  EXPECT_TRUE(shown[0].content.cancelButton.empty());
   try {
     Run("_vantelsdk.modal_open(8, 'Again', '')");
     ADD_FAILURE() << "a second dialog opened";
@@ -76,7 +76,7 @@ TEST_F(DialogTest, ModalDialogAnswersTheButtonIndexAndAllowsOneAtATime) {
   EXPECT_TRUE(Alerts::StandIn()->Press(1));
   // Closed: the next one opens, with the single button "OK" when options name none.
   Run("_vantelsdk.modal_open(9, 'Second', 'garbage')");
-  EXPECT_EQ(Alerts::StandIn()->shown().back().spec.otherButtons, (std::vector<std::string>{"OK"}));
+  EXPECT_EQ(Alerts::StandIn()->shown().back().content.otherButtons, (std::vector<std::string>{"OK"}));
   EXPECT_FALSE(Alerts::StandIn()->Press(1));  // no such button
   EXPECT_TRUE(Alerts::StandIn()->Press(0));
   DrainTicks();

@@ -41,11 +41,11 @@ TEST_F(Facade, AfterFiveSecondsTheAlertShowsConfiguredTextsAndDefaults) {
   EXPECT_TRUE(Alert().shown().empty());
   Advance(0.001);
   ASSERT_EQ(Alert().shown().size(), 1u);
-  const AlertSpec spec = Alert().shown()[0].spec;
-  EXPECT_EQ(spec.title, "No link");
-  EXPECT_EQ(spec.message, VantelSDKInit::kDefaultMessage);
-  EXPECT_EQ(spec.cancelButton, "Ignore");
-  EXPECT_EQ(spec.otherButtons, (std::vector<std::string>{"Again"}));
+  const AlertContent content = Alert().shown()[0].content;
+  EXPECT_EQ(content.title, "No link");
+  EXPECT_EQ(content.message, VantelSDKInit::kDefaultMessage);
+  EXPECT_EQ(content.cancelButton, "Ignore");
+  EXPECT_EQ(content.otherButtons, (std::vector<std::string>{"Again"}));
   // The alert removes the change handler: the network coming back no longer starts anything.
   Reach().SetFlags(reach::kReachable);
   EXPECT_EQ(HubInits(), 0);

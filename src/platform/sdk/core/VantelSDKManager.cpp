@@ -93,18 +93,18 @@ void VantelSDKInit::OnReachabilityChange(uint32_t flags) {
 void VantelSDKInit::alertNetwork() {
   if (!delegate()) return;  // start-up went on already
   Reachability::Get().SetChangeHandler(nullptr);
-  AlertSpec spec{kDefaultTitle, kDefaultMessage, kDefaultCancel, {kDefaultRetry}};
+  AlertContent content{kDefaultTitle, kDefaultMessage, kDefaultCancel, {kDefaultRetry}};
   if (const json* cfg = VantelSDKContext::sdkConfigForClass("init_network_config"); cfg && cfg->is_object()) {
     auto text = [cfg](const char* key, std::string& out) {
       auto it = cfg->find(key);
       if (it != cfg->end() && it->is_string()) out = it->get<std::string>();
     };
-    text("title", spec.title);
-    text("message", spec.message);
-    text("cancel_btn_title", spec.cancelButton);
-    text("retry_btn_title", spec.otherButtons[0]);
+    text("title", content.title);
+    text("message", content.message);
+    text("cancel_btn_title", content.cancelButton);
+    text("retry_btn_title", content.otherButtons[0]);
   }
-  Alerts::Get().Show(spec, [this](int index) { alertViewClickedButtonAtIndex(index); });
+  Alerts::Get().Show(content, [this](int index) { alertViewClickedButtonAtIndex(index); });
 }
 
 void VantelSDKInit::alertViewClickedButtonAtIndex(int index) {

@@ -134,12 +134,12 @@ ModalView::ModalView(const std::string& title, const std::string& optionString, 
 }
 
 void ModalView::show() {
-  AlertSpec spec;
-  spec.title = title_;
-  spec.message = message_;
-  spec.otherButtons = buttons_;  // no cancel button: the first button is index 0
+  AlertContent content;
+  content.title = title_;
+  content.message = message_;
+  content.otherButtons = buttons_;  // no cancel button: the first button is index 0
   // The alert keeps the dialog alive until a button is pressed.
-  Alerts::Get().Show(spec, [self = shared_from_this()](int index) { self->alertViewDidDismissWithButtonIndex(index); });
+  Alerts::Get().Show(content, [self = shared_from_this()](int index) { self->alertViewDidDismissWithButtonIndex(index); });
 }
 
 void ModalView::alertViewDidDismissWithButtonIndex(int index) {
@@ -165,9 +165,9 @@ void ResetModalSlot() { OpenDialog().reset(); }
 void SystemShare::share(const std::string& optionString, Callback callback) {
   SdkLog("system share params: " + optionString);
   nlohmann::json options = ParseOptions(optionString);
-  ShareSheetSpec spec;
+  ShareSheetContent content;
   if (auto m = options.find("message"); m != options.end() && m->is_string()) {
-    spec.items.push_back({ShareItem::Kind::Text, m->get<std::string>(), ""});
+    content.items.push_back({ShareItem::Kind::Text, m->get<std::string>(), ""});
   }
   if (auto media = options.find("media"); media != options.end() && media->is_array()) {
     for (const auto& item : *media) {
@@ -179,26 +179,26 @@ void SystemShare::share(const std::string& optionString, Callback callback) {
       bool png = name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0;
       if (std::optional<std::string> image = SystemUi::Get().NamedImage(name, png)) {
         SdkLog("has image");
-        spec.items.push_back({ShareItem::Kind::Image, *image, png ? "image/png" : "image/jpeg"});
+        content.items.push_back({ShareItem::Kind::Image, *image, png ? "image/png" : "image/jpeg"});
       }
     }
   }
   if (auto url = options.find("content_url"); url != options.end() && url->is_string()) {
-    spec.items.push_back({ShareItem::Kind::Url, url->get<std::string>(), ""});
+    content.items.push_back({ShareItem::Kind::Url, url->get<std::string>(), ""});
   }
-  spec.excludedActivityTypes = {"message", "mail", "print", "assign_to_contact", "add_to_reading_list",
+  content.excludedActivityTypes = {"message", "mail", "print", "assign_to_contact", "add_to_reading_list",
                                 "post_to_flickr", "post_to_vimeo", "airdrop"};
   int major = Sysinfo::SystemMajorVersion();
-  if (major >= 9) spec.excludedActivityTypes.push_back("open_in_ibooks");
-  if (major >= 11) spec.excludedActivityTypes.push_back("markup_as_pdf");
+  if (major >= 9) content.excludedActivityTypes.push_back("open_in_ibooks");
+  if (major >= 11) content.excludedActivityTypes.push_back("markup_as_pdf");
   ViewController* presenter = VantelSDKContext::sharedInstance().gameViewController();
   if (SystemUi::Get().IsTablet()) {
     DeviceFacts facts = Device::Get().Facts();
-    spec.popover = true;
-    spec.anchorX = facts.screenWidth / 2;
-    spec.anchorY = facts.screenHeight / 2;
+    content.popover = true;
+    content.anchorX = facts.screenWidth / 2;
+    content.anchorY = facts.screenHeight / 2;
   }
-  SystemUi::Get().PresentShareSheet(presenter, spec);
+  SystemUi::Get().PresentShareSheet(presenter, content);
   // The sheet's own outcome is not waited for.
   callback(PrettyJson(nlohmann::json{{"succ", true}}));
 }
