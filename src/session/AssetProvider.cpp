@@ -34,4 +34,30 @@ void AssetProvider::Record(const std::string& path, const std::type_info& type, 
   source_->Record(path, type, std::move(asset));
 }
 
+void AssetProvider::Unload(const std::string& path, const std::type_info& type) {
+  if (source_) source_->Unload(path, type);
+}
+
+std::unique_ptr<IAssetHolder> AssetProvider::CreateHolder() {
+  if (!source_) return nullptr;
+  std::unique_ptr<IAssetHolder> holder = source_->CreateHolder();
+  if (!holder) Log::Error("asset source keeps no holders");
+  return holder;
+}
+
+engine::Ref<engine::Object> AssetHolder::Load(const std::string& path, const std::type_info& type) {
+  if (!ledger_) ledger_ = AssetProvider::GetInstance().CreateHolder();
+  if (!ledger_) {
+    Log::ErrorConcat(AssetProvider::kNoSource, path + " (" + TypeName(type) + ")");
+    return nullptr;
+  }
+  return ledger_->Load(path, type);
+}
+
+void AssetHolder::ReleaseAll() {
+  // The next load asks the provider again, so a holder follows a source that was replaced.
+  if (ledger_) ledger_->ReleaseAll();
+  ledger_.reset();
+}
+
 }  // namespace kestrel::session

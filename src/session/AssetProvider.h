@@ -3,6 +3,10 @@
 // by itself: the application installs an asset source (its resource manager
 // behind IAssetSource) at start-up. Without a source nothing is loaded:
 // loads give null with an error, IsLoaded says false.
+//
+// Owners that load for themselves (views, panels, displays) keep an
+// AssetHolder: a ledger of their own references, given back together by
+// ReleaseAll or the holder's destructor.
 
 #include <memory>
 #include <string>
@@ -13,6 +17,19 @@
 #include "session/AssetPath.h"
 
 namespace kestrel::session {
+
+/// One owner's loads from an asset source; each loaded (path, type) pair holds
+/// one reference of the source until ReleaseAll.
+class IAssetHolder {
+ public:
+  virtual ~IAssetHolder() = default;
+  /// The recorded asset, else a load that is recorded (also when nothing was found).
+  virtual engine::Ref<engine::Object> Load(const std::string& path, const std::type_info& type) = 0;
+  virtual bool Has(const std::string& path, const std::type_info& type) const = 0;
+  /// Gives every recorded pair back once and forgets them.
+  virtual void ReleaseAll() = 0;
+  virtual int Count() const = 0;
+};
 
 /// What the provider asks of the application's resources. Types are engine
 /// object types, named by their type_info.
@@ -27,6 +44,48 @@ class IAssetSource {
   virtual engine::Ref<engine::Object> LoadResource(const std::string& path, const std::type_info& type) = 0;
   /// Enters an asset loaded elsewhere in the resource cache under (path, type).
   virtual void Record(const std::string& path, const std::type_info& type, engine::Ref<engine::Object> asset) = 0;
+  /// Gives back the source's reference of (path, type), when it holds one.
+  virtual void Unload(const std::string& /*path*/, const std::type_info& /*type*/) {}
+  /// A new owner's ledger over these resources; null when the source keeps none.
+  virtual std::unique_ptr<IAssetHolder> CreateHolder() { return nullptr; }
+};
+
+/// An owner's assets. The ledger comes from the provider's source at the
+/// first load, so a holder made before the source is installed still works
+/// once it is. Without a source loads give null with the provider's error.
+class AssetHolder final {
+ public:
+  AssetHolder() = default;
+  ~AssetHolder() { ReleaseAll(); }
+  AssetHolder(const AssetHolder&) = delete;
+  AssetHolder& operator=(const AssetHolder&) = delete;
+  AssetHolder(AssetHolder&&) noexcept = default;
+  AssetHolder& operator=(AssetHolder&& other) noexcept {
+    if (this != &other) {
+      ReleaseAll();
+      ledger_ = std::move(other.ledger_);
+    }
+    return *this;
+  }
+
+  engine::Ref<engine::Object> Load(const std::string& path, const std::type_info& type);
+  bool Has(const std::string& path, const std::type_info& type) const { return ledger_ && ledger_->Has(path, type); }
+  /// Everything back at once; the holder can load again afterwards (from the source then installed).
+  void ReleaseAll();
+  int Count() const { return ledger_ ? ledger_->Count() : 0; }
+
+  /// Soft: an asset of another type gives null (its reference is still held).
+  template <class T>
+  engine::Ref<T> Load(const std::string& path) {
+    return Load(path, typeid(T)).template As<T>();
+  }
+  template <class T>
+  bool Has(const std::string& path) const {
+    return Has(path, typeid(T));
+  }
+
+ private:
+  std::unique_ptr<IAssetHolder> ledger_;
 };
 
 class AssetProvider final : public Singleton<AssetProvider> {
@@ -41,6 +100,15 @@ class AssetProvider final : public Singleton<AssetProvider> {
   bool IsLoaded(const std::string& name, const std::type_info& type);
   engine::Ref<engine::Object> LoadResource(const std::string& path, const std::type_info& type);
   void Record(const std::string& path, const std::type_info& type, engine::Ref<engine::Object> asset);
+  /// Gives back the source's reference of a pair loaded through the provider.
+  void Unload(const std::string& path, const std::type_info& type);
+  /// A ledger of the source's; null (with an error) without a source or when it keeps none.
+  std::unique_ptr<IAssetHolder> CreateHolder();
+
+  template <class T>
+  void Unload(const std::string& path) {
+    Unload(path, typeid(T));
+  }
 
   /// Soft: an asset of another type gives null.
   template <class T>

@@ -88,6 +88,7 @@ void BaseView::SendToView(std::type_index type, const ViewArgs& args) {
 
 void BaseView::Destroy() {
   UIRoot::ReleaseViewPrefab(name_);
+  assets_.ReleaseAll();
   if (gameObject_) engine::Object::Destroy(engine::Ref<engine::Object>(gameObject_.get()));
 }
 

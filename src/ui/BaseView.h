@@ -22,6 +22,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "session/AssetProvider.h"
 
 namespace kestrel::ui {
 
@@ -122,7 +123,10 @@ class BaseView {
   virtual bool CanRefresh() { return true; }
   virtual void DoRefresh() {}
 
-  /// Releases the view's prefab reference and destroys its object; the manager calls it once.
+  /// What the view loads for itself; given back when the view is destroyed.
+  session::AssetHolder& GetAssets() { return assets_; }
+
+  /// Releases the view's prefab reference and its assets and destroys its object; the manager calls it once.
   void Destroy();
 
  protected:
@@ -146,6 +150,7 @@ class BaseView {
   std::shared_ptr<const std::vector<UpdateHandler>> updateHandlers_;
   int nextUpdateToken_ = 0;
   bool closed_ = false;
+  session::AssetHolder assets_;
 };
 
 }  // namespace kestrel::ui

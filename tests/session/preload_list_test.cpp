@@ -132,6 +132,21 @@ TEST(AssetProviderTest, WithoutSourceNothingLoads) {
   PreloadList::Request<TextAsset>("x", list, 0);
   list.LoadPending();  // completes, logs, never crashes
   EXPECT_TRUE(list.At(0).IsDone());
+
+  size_t before = log.Count(AssetProvider::kNoSource);
+  AssetHolder holder;
+  EXPECT_EQ(holder.Load<TextAsset>("x"), nullptr);
+  EXPECT_EQ(holder.Count(), 0);
+  provider.Unload<TextAsset>("x");
+  EXPECT_EQ(log.Count(AssetProvider::kNoSource), before + 1);
+}
+
+TEST_F(PreloadListTest, HoldersOfASourceWithoutLedgersLoadNothing) {
+  testing::LogCapture log;
+  source->Put("x", typeid(TextAsset), std::make_unique<TextAsset>("x", ""));
+  AssetHolder holder;
+  EXPECT_EQ(holder.Load<TextAsset>("x"), nullptr);
+  EXPECT_TRUE(log.Contains("keeps no holders"));
 }
 
 }  // namespace

@@ -18,6 +18,20 @@ bool IsSettingsOfType(const engine::Object* o, const AssetType& type) {
   auto* s = dynamic_cast<const engine::ScriptableObject*>(o);
   return s && (s->assetType() == type.name() || s->TypeName() == type.name());
 }
+class HolderLedger final : public session::IAssetHolder {
+ public:
+  engine::Ref<engine::Object> Load(const std::string& path, const std::type_info& type) override {
+    return holder_.Get(path, AssetTypeFor(type));
+  }
+  bool Has(const std::string& path, const std::type_info& type) const override {
+    return holder_.Has(path, AssetTypeFor(type));
+  }
+  void ReleaseAll() override { holder_.ReleaseAll(); }
+  int Count() const override { return holder_.Count(); }
+
+ private:
+  ResourceHolder holder_;
+};
 }  // namespace
 
 const AssetType& AssetTypeFor(const std::type_info& type) {
@@ -57,6 +71,14 @@ void ResourceAssetSource::Record(const std::string& path, const std::type_info& 
   // would hand the same reference back twice.
   if (holder_->Has(path, t)) return;
   holder_->Record(path, t, std::move(asset));
+}
+
+void ResourceAssetSource::Unload(const std::string& path, const std::type_info& type) {
+  holder_->Release(path, AssetTypeFor(type));
+}
+
+std::unique_ptr<session::IAssetHolder> ResourceAssetSource::CreateHolder() {
+  return std::make_unique<HolderLedger>();
 }
 
 void ResourceAssetSource::Release() { holder_->ReleaseAll(); }

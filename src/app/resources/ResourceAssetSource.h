@@ -34,6 +34,10 @@ class ResourceAssetSource final : public session::IAssetSource {
   /// A pair this source loaded already keeps its one reference; any other is
   /// taken over with the caller's reference.
   void Record(const std::string& path, const std::type_info& type, engine::Ref<engine::Object> asset) override;
+  /// Forgets the pair and gives its one reference back; nothing when it is not held.
+  void Unload(const std::string& path, const std::type_info& type) override;
+  /// A ledger of its own over the resource manager (a resource holder).
+  std::unique_ptr<session::IAssetHolder> CreateHolder() override;
 
   /// Gives every reference back.
   void Release();

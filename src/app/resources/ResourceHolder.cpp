@@ -255,6 +255,15 @@ void ResourceHolder::Cancel(const QueuedLoadPtr& item) {
   if (item) item->QueuedActive = false;
 }
 
+bool ResourceHolder::Release(const std::string& path, const AssetType& type) {
+  auto it = impl_->HeldAssets.find(KeyOf(path, type));
+  if (it == impl_->HeldAssets.end()) return false;
+  const AssetType* mapped = it->second.type;
+  impl_->HeldAssets.erase(it);
+  ResourceManager::GetInstance().Unload(path, *mapped);
+  return true;
+}
+
 void ResourceHolder::ReleaseAll() { impl_->ReleaseAll(); }
 
 int ResourceHolder::PendingCount() const { return static_cast<int>(impl_->PendingLoads.size()); }

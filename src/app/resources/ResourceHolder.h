@@ -91,6 +91,8 @@ class ResourceHolder {
   /// A load served synchronously one per frame, from the frame after the first Enqueue.
   QueuedLoadPtr Enqueue(const std::string& path, const AssetType& type, QueuedLoad::Callback callback);
   void Cancel(const QueuedLoadPtr& item);
+  /// Unloads one recorded pair and forgets it; false when it was not recorded.
+  bool Release(const std::string& path, const AssetType& type);
   /// Unloads every recorded pair and every load in flight once, stops the queue (its items stay).
   void ReleaseAll();
 

@@ -34,6 +34,7 @@
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "ui/BaseView.h"
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
 #include "ui/ViewCommands.h"
@@ -147,6 +148,46 @@ TEST_F(WiringTest, AssetProviderLoadsThroughTheResourceManagerOnce) {
   EXPECT_EQ(entry->RefCount, 0);
 
   EXPECT_FALSE(provider.LoadResource<engine::TextAsset>("effects/none"));
+}
+
+TEST_F(WiringTest, AssetHoldersKeepTheirOwnReferencesAndTheProviderUnloadsItsOwn) {
+  WriteFile(dir / "Resources/effects/flare.txt", "flare");
+  session::AssetProvider& provider = session::AssetProvider::GetInstance();
+  const app::ResourceCacheEntry* entry = nullptr;
+  auto refs = [&] {
+    entry = ResourceManager::GetInstance().FindEntry(ResourceManager::NormalizePath("effects/flare"),
+                                                     app::AssetTypeFor(typeid(engine::TextAsset)));
+    return entry ? entry->RefCount : 0;
+  };
+  ASSERT_TRUE(provider.Load<engine::TextAsset>("effects/flare"));
+  {
+    session::AssetHolder a;
+    session::AssetHolder b;
+    EXPECT_FALSE(a.Has<engine::TextAsset>("effects/flare"));
+    ASSERT_TRUE(a.Load<engine::TextAsset>("effects/flare"));
+    ASSERT_TRUE(a.Load<engine::TextAsset>("effects/flare"));  // recorded: no second reference
+    ASSERT_TRUE(b.Load<engine::TextAsset>("effects/flare"));
+    EXPECT_TRUE(a.Has<engine::TextAsset>("effects/flare"));
+    EXPECT_EQ(a.Count(), 1);
+    EXPECT_EQ(refs(), 3);
+    a.ReleaseAll();
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_EQ(refs(), 2);
+    ASSERT_TRUE(a.Load<engine::TextAsset>("effects/flare"));  // loads again after a release
+    EXPECT_EQ(refs(), 3);
+  }
+  EXPECT_EQ(refs(), 1);  // both holders gave theirs back when destroyed
+  provider.Unload<engine::TextAsset>("effects/flare");
+  EXPECT_EQ(refs(), 0);
+  EXPECT_FALSE(provider.IsLoaded<engine::TextAsset>("effects/flare"));
+  provider.Unload<engine::TextAsset>("effects/flare");  // not held: nothing more given back
+  EXPECT_EQ(refs(), 0);
+
+  ui::BaseView view;
+  ASSERT_TRUE(view.GetAssets().Load<engine::TextAsset>("effects/flare"));
+  EXPECT_EQ(refs(), 1);
+  view.Destroy();
+  EXPECT_EQ(refs(), 0);
 }
 
 TEST_F(WiringTest, WordFilterLoadsItsListThroughTheResourceManagerAndReleasesIt) {
