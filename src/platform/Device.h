@@ -30,7 +30,8 @@ struct DeviceFacts {
   std::string systemVersion = "14.0";
   double batteryLevel = 1.0;  ///< a fraction; negative when unknown
   int batteryState = 1;       ///< the platform's number: 0 unknown, 1 unplugged, 2 charging, 3 full
-  int statusBarOrientation = 1;
+  int statusBarOrientation = 1;  ///< interface orientation: 1 portrait, 2 upside down, 3 and 4 landscape
+  int applicationState = 0;      ///< the platform's number: 0 active, 1 inactive, 2 background
   SafeAreaInsets safeArea;
   double screenWidth = 375, screenHeight = 667, screenScale = 2;  ///< points
   std::optional<std::string> mobileCountryCode, mobileNetworkCode;

@@ -14,38 +14,9 @@ void PermissionsStandIn::RequestCaptureAccess(MediaType type, Granted done) {
   pending_[type].push_back(std::move(done));
 }
 
-void PermissionsStandIn::GetNotificationAuthorizationStatus(std::function<void(int)> done) {
-  int status;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    status = notificationStatus_;
-  }
-  if (done) done(status);
-}
-
-bool PermissionsStandIn::UserNotificationTypesEnabled() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return typesEnabled_;
-}
-
-bool PermissionsStandIn::RemoteNotificationTypesEnabled() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return typesEnabled_;
-}
-
 void PermissionsStandIn::SetCaptureStatus(MediaType type, int status) {
   std::lock_guard<std::mutex> lock(mutex_);
   status_[type] = status;
-}
-
-void PermissionsStandIn::SetNotificationStatus(int status) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  notificationStatus_ = status;
-}
-
-void PermissionsStandIn::SetNotificationTypesEnabled(bool enabled) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  typesEnabled_ = enabled;
 }
 
 size_t PermissionsStandIn::pendingRequests(MediaType type) const {

@@ -1,7 +1,7 @@
 #pragma once
-// Capture authorisation (microphone, camera) and notification settings.
-// Capture statuses: 0 not determined, 1 restricted, 2 denied, 3 authorised.
-// Notification authorisation status 2 is authorised.
+// Capture authorisation (microphone, camera). Statuses: 0 not determined,
+// 1 restricted, 2 denied, 3 authorised. (Notification settings are the
+// notification centre's.)
 //
 // The stand-in answers the statuses the test sets; an access request waits
 // until the test answers it (Answer), which also records the user's choice.
@@ -24,25 +24,14 @@ class IPermissions {
   virtual int CaptureAuthorizationStatus(MediaType type) const = 0;
   /// Shows the platform's request; `done` runs once with the user's answer.
   virtual void RequestCaptureAccess(MediaType type, Granted done) = 0;
-  /// The notification centre's settings (system version 10 and later).
-  virtual void GetNotificationAuthorizationStatus(std::function<void(int status)> done) = 0;
-  /// Whether the application's user-notification types (versions 8 and 9) or
-  /// enabled remote-notification types (earlier) are not empty.
-  virtual bool UserNotificationTypesEnabled() const = 0;
-  virtual bool RemoteNotificationTypesEnabled() const = 0;
 };
 
 class PermissionsStandIn final : public IPermissions {
  public:
   int CaptureAuthorizationStatus(MediaType type) const override;
   void RequestCaptureAccess(MediaType type, Granted done) override;
-  void GetNotificationAuthorizationStatus(std::function<void(int status)> done) override;
-  bool UserNotificationTypesEnabled() const override;
-  bool RemoteNotificationTypesEnabled() const override;
 
   void SetCaptureStatus(MediaType type, int status);
-  void SetNotificationStatus(int status);
-  void SetNotificationTypesEnabled(bool enabled);
   /// Requests shown and not answered yet.
   size_t pendingRequests(MediaType type) const;
   int requestCount(MediaType type) const;
@@ -54,8 +43,6 @@ class PermissionsStandIn final : public IPermissions {
   std::map<MediaType, int> status_;
   std::map<MediaType, std::vector<Granted>> pending_;
   std::map<MediaType, int> requests_;
-  int notificationStatus_ = 0;
-  bool typesEnabled_ = false;
 };
 
 using Permissions = ServiceSlot<IPermissions, PermissionsStandIn>;

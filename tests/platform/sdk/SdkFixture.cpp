@@ -6,10 +6,12 @@
 #include "platform/GameCenter.h"
 #include "platform/SystemUi.h"
 #include "platform/KeyValueStore.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/core/SdkScriptModule.h"
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
+#include "platform/sdk/services/NotificationManager.h"
 #include "platform/sdk/services/Sysinfo.h"
 #include "platform/sdk/services/WebRequests.h"
 
@@ -88,6 +90,13 @@ class TestProxy final : public SDKProxyBase {
   void setRoleData(const Bytes& p, const std::string& type) override { Calls().Add(spec_.name, "role:" + p + ":" + type); }
   uint64_t supportedInterfaceOrientationsForWindow(uint64_t) override { return *spec_.orientationMask; }
   std::string getChannelId() override { return *spec_.channelId; }
+  void willPresentNotification(const LocalNotification& n, PresentCompletion) override {
+    Calls().Add(spec_.name, "willPresent:" + n.identifier);
+  }
+  void didReceiveNotificationResponse(const NotificationResponse& r, Completion) override {
+    Calls().Add(spec_.name, "response:" + r.notification.identifier);
+  }
+  void openSettingsForNotification(const LocalNotification*) override { Calls().Add(spec_.name, "openSettings"); }
 
  private:
   std::string className_;
@@ -122,7 +131,9 @@ void ResetSdkLayer() {
   detail::ResetSlots();
   SdkClasses::ResetToBuiltins();
   VantelSDKManager::SetPurchaseServiceStarter(nullptr);
-  VantelSDKManager::SetLocalNotificationReceiver(nullptr);
+  VantelSDKManager::SetLocalNotificationService(nullptr);
+  NotificationManager::Reset();
+  NotificationCenter::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);
   Reachability::Install(nullptr);
   Alerts::Install(nullptr);

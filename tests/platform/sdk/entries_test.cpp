@@ -124,7 +124,8 @@ TEST_F(Module, TheTableHoldsTheseFunctions) {
                                              "sysinfo_time_zone", "sysinfo_paths", "system_clock", "system_clock2",
                                              "check_permission_v2", "toast_open", "modal_open", "SHARE_TO_SYSTEM",
                                              "appstore_score", "appstore_write_comment", "gamecenter_enable", "http_get", "http_post",
-                                             "http_get_file", "http_add_cert"}));
+                                             "http_get_file", "http_add_cert", "LOCAL_NOTIFICATION_INIT",
+                                             "ADD_LOCAL_NOTIFICATION", "REMOVE_LOCAL_NOTIFICATION"}));
   AttachScripts();
   for (const auto& n : names) {
     EXPECT_EQ(Run("return type(_vantelsdk." + n + ")")[0], script::LuaValue("function")) << n;

@@ -12,6 +12,7 @@
 #include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/GrantManager.h"
 #include "platform/sdk/services/KeychainFiles.h"
+#include "platform/sdk/services/NotificationManager.h"
 #include "platform/sdk/services/Sysinfo.h"
 #include "platform/sdk/services/WebRequests.h"
 
@@ -28,7 +29,8 @@ const std::vector<SdkFunctionRow>& SdkModuleFunctions() {
   static const std::vector<SdkFunctionRow> rows = [] {
     std::vector<SdkFunctionRow> all;
     for (auto part : {CoreSdkFunctions(), StoreSdkFunctions(), SysinfoSdkFunctions(), GrantSdkFunctions(),
-                      DialogSdkFunctions(), GameCenterSdkFunctions(), WebRequestSdkFunctions()}) {
+                      DialogSdkFunctions(), GameCenterSdkFunctions(), WebRequestSdkFunctions(),
+                      NotificationSdkFunctions()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;

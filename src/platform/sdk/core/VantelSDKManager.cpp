@@ -28,7 +28,7 @@ constexpr const char* kAppEvent = "APP_EVENT";
 struct Hooks {
   std::mutex mutex;
   std::function<void()> purchase;
-  std::function<void(const LocalNotification&)> localNotification;
+  std::shared_ptr<LocalNotificationService> localNotification;
   std::function<std::optional<uint64_t>()> browserOrientation;
 };
 Hooks& H() {
@@ -206,9 +206,32 @@ void VantelSDKManager::SetPurchaseServiceStarter(std::function<void()> starter) 
   std::lock_guard<std::mutex> lock(H().mutex);
   H().purchase = std::move(starter);
 }
-void VantelSDKManager::SetLocalNotificationReceiver(std::function<void(const LocalNotification&)> receiver) {
+void VantelSDKManager::SetLocalNotificationService(std::shared_ptr<LocalNotificationService> service) {
   std::lock_guard<std::mutex> lock(H().mutex);
-  H().localNotification = std::move(receiver);
+  H().localNotification = std::move(service);
+}
+
+namespace {
+std::shared_ptr<LocalNotificationService> Notifications() {
+  std::lock_guard<std::mutex> lock(H().mutex);
+  return H().localNotification;
+}
+}  // namespace
+
+std::optional<std::string> VantelSDKManager::addLocalNotification(const std::string& paramsJson) {
+  auto service = Notifications();
+  if (!service) {
+    SdkLogError("no local notification service; notification dropped");
+    return std::nullopt;
+  }
+  return service->addLocalNotification(paramsJson);
+}
+
+bool VantelSDKManager::removeLocalNotification(const std::string& notifyId) {
+  auto service = Notifications();
+  if (!service) return false;
+  service->removeLocalNotification(notifyId);
+  return true;
 }
 void VantelSDKManager::SetBrowserOrientationSource(std::function<std::optional<uint64_t>()> source) {
   std::lock_guard<std::mutex> lock(H().mutex);
@@ -269,12 +292,7 @@ void VantelSDKManager::didFailToRegisterForRemoteNotificationsWithError(const st
   TriSDKManager::instance().didFailToRegisterForRemoteNotificationsWithError(error);
 }
 void VantelSDKManager::didReceiveLocalNotification(const LocalNotification& notification) {
-  std::function<void(const LocalNotification&)> receiver;
-  {
-    std::lock_guard<std::mutex> lock(H().mutex);
-    receiver = H().localNotification;
-  }
-  if (receiver) receiver(notification);
+  if (auto service = Notifications()) service->didReceiveLocalNotification(notification);
   TriSDKManager::instance().didReceiveLocalNotification(notification);
 }
 void VantelSDKManager::didReceiveRemoteNotification(const std::string& payloadJson) {

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/core/LuaCallbackQueue.h"
 #include "platform/sdk/core/SdkBundle.h"
@@ -44,10 +45,10 @@ void GrantManager::checkMic(Result done) { CheckCapture(MediaType::Audio, "check
 void GrantManager::checkCM(Result done) { CheckCapture(MediaType::Video, "check CM", "cm return value: ", std::move(done)); }
 
 void GrantManager::checkNotificationEnable(Result done) {
-  IPermissions& p = Permissions::Get();
+  INotificationCenter& p = NotificationCenter::Get();
   int major = Sysinfo::SystemMajorVersion();
   if (major >= 10) {
-    p.GetNotificationAuthorizationStatus([done](int status) { done(status == 2); });
+    p.GetAuthorizationStatus([done](int status) { done(status == 2); });
   } else if (major >= 8) {
     done(p.UserNotificationTypesEnabled());
   } else {
