@@ -1,5 +1,6 @@
 #include "SdkFixture.h"
 
+#include "platform/AudioMedia.h"
 #include "platform/Device.h"
 #include "platform/Facebook.h"
 #include "platform/GoogleSignIn.h"
@@ -11,6 +12,7 @@
 #include "platform/sdk/core/SdkScriptModule.h"
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
+#include "platform/sdk/services/MediaOpener.h"
 #include "platform/sdk/services/NotificationManager.h"
 #include "platform/sdk/services/Sysinfo.h"
 #include "platform/sdk/services/WebRequests.h"
@@ -134,6 +136,8 @@ void ResetSdkLayer() {
   VantelSDKManager::SetLocalNotificationService(nullptr);
   NotificationManager::Reset();
   NotificationCenter::Install(nullptr);
+  MediaOpener::Reset();
+  AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);
   Reachability::Install(nullptr);
   Alerts::Install(nullptr);

@@ -124,7 +124,9 @@ TEST_F(Module, TheTableHoldsTheseFunctions) {
                                              "sysinfo_time_zone", "sysinfo_paths", "system_clock", "system_clock2",
                                              "check_permission_v2", "toast_open", "modal_open", "SHARE_TO_SYSTEM",
                                              "appstore_score", "appstore_write_comment", "gamecenter_enable", "http_get", "http_post",
-                                             "http_get_file", "http_add_cert", "LOCAL_NOTIFICATION_INIT",
+                                             "http_get_file", "http_add_cert", "media_start_record", "media_stop_record",
+                                             "media_start_play", "media_stop_play", "media_delete", "media_record_dir",
+                                             "LOCAL_NOTIFICATION_INIT",
                                              "ADD_LOCAL_NOTIFICATION", "REMOVE_LOCAL_NOTIFICATION"}));
   AttachScripts();
   for (const auto& n : names) {

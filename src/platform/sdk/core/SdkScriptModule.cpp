@@ -12,6 +12,7 @@
 #include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/GrantManager.h"
 #include "platform/sdk/services/KeychainFiles.h"
+#include "platform/sdk/services/MediaOpener.h"
 #include "platform/sdk/services/NotificationManager.h"
 #include "platform/sdk/services/Sysinfo.h"
 #include "platform/sdk/services/WebRequests.h"
@@ -30,7 +31,7 @@ const std::vector<SdkFunctionRow>& SdkModuleFunctions() {
     std::vector<SdkFunctionRow> all;
     for (auto part : {CoreSdkFunctions(), StoreSdkFunctions(), SysinfoSdkFunctions(), GrantSdkFunctions(),
                       DialogSdkFunctions(), GameCenterSdkFunctions(), WebRequestSdkFunctions(),
-                      NotificationSdkFunctions()}) {
+                      MediaSdkFunctions(), NotificationSdkFunctions()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;
