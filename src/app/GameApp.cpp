@@ -22,6 +22,7 @@
 #include "script/LuaHost.h"
 #include "script/LuaRefs.h"
 #include "script/ScriptDataManagers.h"
+#include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
 #include "session/ServerDataManagers.h"
 #include "ui/ScreenAdapter.h"
@@ -78,6 +79,7 @@ void GameApp::Attach() {
   ui::ScreenAdapter::GetInstance().Setup();
   (void)session::SessionRecordCache::GetInstance();
   script::GameDataCounters::GetInstance().Clear();
+  script::RedDotTree::GetInstance().Reset();
   LoginManager::GetInstance().AddLobbyHandlers();
   LatencyHandlers::GetInstance().AddLobbyHandlers();
   battle::RoomHandlers::GetInstance().AddLobbyHandlers();
@@ -143,6 +145,7 @@ void GameApp::Detach() {
   session::ServerData130Manager::GetInstance().RemoveLobbyHandlers();
   session::ServerData145Manager::GetInstance().RemoveLobbyHandlers();
   script::GameDataCounters::GetInstance().Clear();
+  script::RedDotTree::GetInstance().Clear();
   battle::MatchListHandlers::GetInstance().RemoveLobbyHandlers();
   session::ServerData1121Manager::GetInstance().RemoveLobbyHandlers();
   ui::ScreenAdapter::GetInstance().Clear();
@@ -206,6 +209,7 @@ void GameApp::Restart() {
   ui::ViewManager::GetInstance().CloseAll(nullptr);
   AppContext::GetInstance().CleanupScene();
   AppContext::GetInstance().ResetSessionState();
+  script::RedDotTree::GetInstance().ResetStates();
   GameFlow::GetInstance().ResetConnection();
   EventMessenger::Broadcast(EventIds::At(kRestartEvent), true);
   EventMessenger::Cleanup();

@@ -12,26 +12,10 @@
 
 namespace kestrel::script {
 
-/// Entries the scripts count (badges and the like), marked by the managers.
+/// Entries the scripts count, marked by the managers (badges are in the red-dot tree).
 class GameDataCounters final : public Singleton<GameDataCounters> {
  public:
-  /// A badge of the interface's badge tree, by dotted path.
-  struct Badge {
-    bool shown = false;
-    int count = 0;
-  };
-  void Clear() {
-    marked_.clear();
-    badges_.clear();
-  }
-  /// Makes the path known (hidden, count 0) unless it is.
-  void RegisterBadge(const std::string& path) { badges_.try_emplace(path); }
-  void SetBadge(const std::string& path, bool shown, int count) { badges_[path] = Badge{shown, count}; }
-  /// Null for a path never registered or set.
-  const Badge* GetBadge(const std::string& path) const {
-    auto it = badges_.find(path);
-    return it == badges_.end() ? nullptr : &it->second;
-  }
+  void Clear() { marked_.clear(); }
   void Mark(int entry) { marked_.insert(entry); }
   bool IsMarked(int entry) const { return marked_.count(entry) != 0; }
   size_t MarkedCount() const { return marked_.size(); }
@@ -40,7 +24,6 @@ class GameDataCounters final : public Singleton<GameDataCounters> {
   friend class Singleton<GameDataCounters>;
   GameDataCounters() = default;
   std::set<int> marked_;
-  std::map<std::string, Badge> badges_;
 };
 
 class Tag141Manager final : public Singleton<Tag141Manager>, public net::LobbyHandlerSet {

@@ -24,6 +24,7 @@
 #include "net/lobby/NetworkManager.h"
 #include "script/LuaEnv.h"
 #include "script/exports/battle_script.gen.h"
+#include "script/reddot/RedDotBinding.h"
 #include "ui/wordfilter/WordFilter.h"
 
 namespace kestrel::app {
@@ -235,6 +236,7 @@ void Open(lua_State* L) {
       .Static("Notice", [](std::string text) { Log::Notice(text); })
       .Static("Error", [](std::string text) { Log::Error(text); });
   OpenSessionBinding(L);
+  script::OpenRedDotBinding(L);
 }
 
 lua_State*& Opened() {

@@ -19,6 +19,7 @@
 #include "net/lobby/MessageCopy.h"
 #include "net/lobby/lobby.gen.h"
 #include "script/ScriptDataManagers.h"
+#include "script/reddot/RedDotTree.h"
 
 namespace kestrel::app {
 
@@ -153,8 +154,8 @@ void ContactList::Clear() {
 
 void ContactList::AddLobbyHandlers() {
   Clear();
-  script::GameDataCounters& badges = script::GameDataCounters::GetInstance();
-  for (const char* path : {kBadgeRoot, kBadgeKind1, kBadgeKind2}) badges.RegisterBadge(path);
+  script::RedDotTree& badges = script::RedDotTree::GetInstance();
+  for (const char* path : {kBadgeRoot, kBadgeKind1, kBadgeKind2}) badges.GetOrCreate(path);
   LobbyHandlerSet::AddLobbyHandlers();
 }
 
@@ -177,9 +178,9 @@ void ContactList::Recount() {
     if (e->GetField3() == 1) ++kind1;
     if (e->GetField3() == 2) ++kind2;
   }
-  script::GameDataCounters& badges = script::GameDataCounters::GetInstance();
-  badges.SetBadge(kBadgeKind1, kind1 > 0, kind1);
-  badges.SetBadge(kBadgeKind2, kind2 > 0, kind2);
+  script::RedDotTree& badges = script::RedDotTree::GetInstance();
+  badges.SetState(kBadgeKind1, kind1 > 0, kind1);
+  badges.SetState(kBadgeKind2, kind2 > 0, kind2);
 }
 
 void ContactList::RemoveLast(int64_t id) {

@@ -87,15 +87,6 @@ void OpenContacts(lua_State* L) {
       .Static("Send304ForAll", [] { PartyRequests::GetInstance().Send304ForAll(); })
       .Static("Send402", [](int64_t a, int64_t b) { PartyRequests::GetInstance().Send402(a, b); })
       .Static("Send409", [] { PartyRequests::GetInstance().Send409(); });
-  Class<script::GameDataCounters>(L, "BadgeTree")
-      .Static("IsShown", [](std::string path) {
-        const auto* b = script::GameDataCounters::GetInstance().GetBadge(path);
-        return b && b->shown;
-      })
-      .Static("GetCount", [](std::string path) {
-        const auto* b = script::GameDataCounters::GetInstance().GetBadge(path);
-        return b ? b->count : 0;
-      });
 }
 
 void OpenActivities(lua_State* L) {

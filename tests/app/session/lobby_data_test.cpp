@@ -13,6 +13,7 @@
 #include "app/session/Ranking.h"
 #include "session/ServerData1090Manager.h"
 #include "script/ScriptDataManagers.h"
+#include "script/reddot/RedDotTree.h"
 #include "session/ServerDataManagers.h"
 #include "support/LogCapture.h"
 #include "ui/HintCenter.h"
@@ -262,8 +263,8 @@ std::shared_ptr<net::LobbyRecord234> Result(int64_t id, std::optional<int64_t> c
 TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnansweredIntoBadges) {
   ASSERT_NO_FATAL_FAILURE(SignIn());
   ContactList& contacts = ContactList::GetInstance();
-  const script::GameDataCounters& badges = script::GameDataCounters::GetInstance();
-  ASSERT_NE(badges.GetBadge(ContactList::kBadgeRoot), nullptr);  // registered on attach
+  script::RedDotTree& badges = script::RedDotTree::GetInstance();
+  ASSERT_NE(badges.Find(ContactList::kBadgeRoot), nullptr);  // registered on attach
   int replaced = 0;
   std::vector<std::pair<int64_t, int>> changed;
   std::vector<int64_t> added, removed, marked;
@@ -272,7 +273,7 @@ TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnanswe
   contacts.onEntryAdded = [&](int64_t id) { added.push_back(id); };
   contacts.onEntryRemoved = [&](int64_t id) { removed.push_back(id); };
   contacts.onIdsMarked = [&](const std::vector<int64_t>& ids) { marked = ids; };
-  auto kind1 = [&] { return badges.GetBadge(ContactList::kBadgeKind1)->count; };
+  auto kind1 = [&] { return badges.Find(ContactList::kBadgeKind1)->GetState().Count; };
 
   // Three pages: the list is replaced only with the last.
   net::Lobby505Request page;
@@ -287,8 +288,8 @@ TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnanswe
   ASSERT_TRUE(PumpUntil([&] { return replaced == 1; }));
   EXPECT_EQ(contacts.Entries().size(), 4u);
   EXPECT_EQ(kind1(), 3);
-  EXPECT_TRUE(badges.GetBadge(ContactList::kBadgeKind1)->shown);
-  EXPECT_FALSE(badges.GetBadge(ContactList::kBadgeKind2)->shown);  // entry 3 is answered
+  EXPECT_TRUE(badges.Find(ContactList::kBadgeKind1)->GetState().Marked);
+  EXPECT_FALSE(badges.Find(ContactList::kBadgeKind2)->GetState().Marked);  // entry 3 is answered
 
   // A page without the last-page value is the last one.
   net::Lobby505Request single;
@@ -320,7 +321,7 @@ TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnanswe
   EXPECT_EQ(removed, std::vector<int64_t>{5});
   ASSERT_NE(contacts.Find(5), nullptr);
   EXPECT_EQ(contacts.Find(5)->GetField3(), 1);
-  EXPECT_EQ(badges.GetBadge(ContactList::kBadgeKind2)->count, 1);
+  EXPECT_EQ(badges.Find(ContactList::kBadgeKind2)->GetState().Count, 1);
 
   // 511 marks every entry of each accepted id; a result with a code other than 0 is left out.
   auto marks = std::make_unique<net::Lobby511Response>();
@@ -329,7 +330,7 @@ TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnanswe
   ASSERT_TRUE(PumpUntil([&] { return !marked.empty(); }));
   EXPECT_EQ(marked, std::vector<int64_t>{5});
   EXPECT_EQ(kind1(), 0);
-  EXPECT_FALSE(badges.GetBadge(ContactList::kBadgeKind1)->shown);
+  EXPECT_FALSE(badges.Find(ContactList::kBadgeKind1)->GetState().Marked);
 
   // 510 removes every listed id.
   auto removal = std::make_unique<net::Lobby510Response>();
@@ -342,7 +343,7 @@ TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnanswe
   script::LuaArgs r = script::LuaHost::GetInstance().DoString(R"(
     ContactList.SetOnEntryAdded(function(id) AddedId = id end)
     return ContactList.Count(), ContactList.Find(6) ~= nil, ContactList.Find(5) == nil,
-           BadgeTree.GetCount(ContactList.BadgeKind1), BadgeTree.IsShown(ContactList.BadgeKind2)
+           RedDotTree.GetInstance():GetCount(ContactList.BadgeKind1), RedDotTree.GetInstance():IsMarked(ContactList.BadgeKind2)
   )", "test");
   ASSERT_EQ(r.size(), 5u);
   EXPECT_EQ(r[0].AsInteger(), 1);

@@ -1,0 +1,77 @@
+#include "script/reddot/RedDotBinding.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "script/LuaError.h"
+#include "script/LuaRefs.h"
+#include "script/binding/Binding.h"
+#include "script/reddot/RedDotTree.h"
+
+namespace kestrel::script {
+
+namespace {
+
+// One listener value per script function, so that removing with the same
+// function finds what adding made. Entries of closed environments are pruned.
+std::unordered_map<LuaRef, RedDotTree::Listener>& ScriptListeners() {
+  static std::unordered_map<LuaRef, RedDotTree::Listener> listeners;
+  return listeners;
+}
+
+LuaRef FunctionOf(const LuaValue& fn) {
+  if (!fn.IsFunction()) throw std::invalid_argument("a function is needed, not " + fn.Describe());
+  return fn.AsRef();
+}
+
+RedDotTree::Listener ListenerFor(const LuaValue& fn) {
+  LuaRef ref = FunctionOf(fn);
+  auto& map = ScriptListeners();
+  std::erase_if(map, [](const auto& entry) { return entry.first.IsNull(); });
+  auto it = map.find(ref);
+  if (it != map.end()) return it->second;
+  auto function = std::make_shared<LuaFunctionRef>(ref);
+  RedDotTree::Listener listener([function](const RedDotState& state) {
+    if (!function->IsNull()) function->Call({LuaValue(state.Marked), LuaValue(static_cast<int64_t>(state.Count))});
+  });
+  map.emplace(ref, listener);
+  return listener;
+}
+
+}  // namespace
+
+void OpenRedDotBinding(lua_State* L) {
+  using binding::Class;
+  Class<RedDotTree>(L, "RedDotTree")
+      .Static("GetInstance", [] { return &RedDotTree::GetInstance(); })
+      .Method("GetOrCreate", [](RedDotTree& t, std::string path) { return t.GetOrCreate(path) != nullptr; })
+      .Method("Find", [](RedDotTree& t, std::string path) { return t.Find(path) != nullptr; })
+      .Method("SetState",
+              [](RedDotTree& t, std::string path, bool marked, int32_t count) { t.SetState(path, marked, count); })
+      .Method("RemoveChildren", [](RedDotTree& t, std::string path) { t.RemoveChildren(path); })
+      .Method("Remove", [](RedDotTree& t, std::string path) { t.Remove(path); })
+      .Method("AddListener", [](RedDotTree& t, std::string path, LuaValue fn) { t.AddListener(path, ListenerFor(fn)); })
+      .Method("RemoveListener",
+              [](RedDotTree& t, std::string path, LuaValue fn) {
+                auto it = ScriptListeners().find(FunctionOf(fn));
+                if (it != ScriptListeners().end()) t.RemoveListener(path, it->second);
+              })
+      .Method("Notify",
+              [](RedDotTree& t, std::string path, bool marked, int32_t count) {
+                t.Notify(path, RedDotState{marked, count});
+              })
+      .Method("Reset", [](RedDotTree& t) { t.Reset(); })
+      .Method("Clear", [](RedDotTree& t) { t.Clear(); })
+      .Method("ResetStates", [](RedDotTree& t) { t.ResetStates(); })
+      .Method("IsMarked",
+              [](RedDotTree& t, std::string path) {
+                const RedDotNode* node = t.Find(path);
+                return node && node->GetState().Marked;
+              })
+      .Method("GetCount", [](RedDotTree& t, std::string path) {
+        const RedDotNode* node = t.Find(path);
+        return node ? static_cast<int64_t>(node->GetState().Count) : int64_t{0};
+      });
+}
+
+}  // namespace kestrel::script

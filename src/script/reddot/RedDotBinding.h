@@ -1,0 +1,13 @@
+#pragma once
+// The red-dot tree for the scripts: RedDotTree.GetInstance() with the tree's
+// eleven operations as methods (states as two arguments, marked and count;
+// GetOrCreate and Find answer whether a node is there, the node type stays
+// on this side), plus IsMarked and GetCount to read a path.
+
+struct lua_State;
+
+namespace kestrel::script {
+
+void OpenRedDotBinding(lua_State* L);
+
+}  // namespace kestrel::script
