@@ -25,6 +25,7 @@
 #include "script/LuaEnv.h"
 #include "script/exports/battle_script.gen.h"
 #include "script/reddot/RedDotBinding.h"
+#include "ui/widgets/WidgetsBinding.h"
 #include "ui/wordfilter/WordFilter.h"
 
 namespace kestrel::app {
@@ -237,6 +238,7 @@ void Open(lua_State* L) {
       .Static("Error", [](std::string text) { Log::Error(text); });
   OpenSessionBinding(L);
   script::OpenRedDotBinding(L);
+  ui::OpenWidgetsBinding(L);
 }
 
 lua_State*& Opened() {

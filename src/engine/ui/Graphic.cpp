@@ -22,6 +22,23 @@ Ref<Material> Graphic::defaultGraphicMaterial() {
   return material;
 }
 
+Rect Graphic::GetPixelAdjustedRect() const {
+  Ref<RectTransform> rt = rectTransform();
+  return rt ? rt->rect() : Rect();
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+  vh.Clear();
+  Rect r = GetPixelAdjustedRect();
+  Color32 c(color_);
+  vh.AddVert({r.x, r.y, 0}, c, {0, 0});
+  vh.AddVert({r.x, r.y + r.height, 0}, c, {0, 1});
+  vh.AddVert({r.x + r.width, r.y + r.height, 0}, c, {1, 1});
+  vh.AddVert({r.x + r.width, r.y, 0}, c, {1, 0});
+  vh.AddTriangle(0, 1, 2);
+  vh.AddTriangle(2, 3, 0);
+}
+
 void Image::SetFillAmount(float amount) { fillAmount_ = Mathf::Clamp01(amount); }
 
 void Image::SetNativeSize() {

@@ -10,6 +10,7 @@
 #include "engine/Geometry.h"
 #include "engine/Material.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/VertexHelper.h"
 
 namespace kestrel::engine {
 
@@ -18,9 +19,13 @@ class Sprite final : public Object {
  public:
   explicit Sprite(std::string name, Rect rect = {0, 0, 100, 100}) : Object(std::move(name)), rect_(rect) {}
   Rect rect() const { return rect_; }
+  /// The UV range of the sprite's outer edges in its texture (xmin, ymin, xmax, ymax).
+  Vector4 outerUV() const { return outerUV_; }
+  void SetOuterUV(Vector4 uv) { outerUV_ = uv; }
 
  private:
   Rect rect_;
+  Vector4 outerUV_{0, 0, 1, 1};
 };
 
 class Graphic : public Behaviour {
@@ -41,6 +46,11 @@ class Graphic : public Behaviour {
   bool HasMaterialOverride() const { return static_cast<bool>(material_); }
   /// Shared by every graphic without a material of its own (shader "UI/Default").
   static Ref<Material> defaultGraphicMaterial();
+
+  /// The rectangle the mesh is built in (no pixel snapping headless).
+  Rect GetPixelAdjustedRect() const;
+  /// Fills the mesh; the base gives one quad over the rectangle in the colour.
+  virtual void OnPopulateMesh(VertexHelper& vh);
 
  protected:
   Graphic() = default;

@@ -1,0 +1,12 @@
+#pragma once
+// The script-driven widgets: CountdownButton (StartOn, FinishOn, SetCount and
+// its state and callbacks).
+
+struct lua_State;
+
+namespace kestrel::ui {
+
+/// Opens the engine exports first (the widgets derive from Behaviour).
+void OpenWidgetsBinding(lua_State* L);
+
+}  // namespace kestrel::ui
