@@ -60,6 +60,26 @@ void DeviceStandIn::SetAudioActive(bool active) {
   audioActive_ = active;
 }
 
+void DeviceStandIn::SetDeviceOrientation(int orientation) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  orientations_.push_back(orientation);
+}
+
+void DeviceStandIn::AttemptRotationToDeviceOrientation() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++rotations_;
+}
+
+std::vector<int> DeviceStandIn::deviceOrientations() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return orientations_;
+}
+
+int DeviceStandIn::rotationRequests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return rotations_;
+}
+
 bool DeviceStandIn::audioActive() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return audioActive_;

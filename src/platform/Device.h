@@ -58,6 +58,11 @@ class IDevice {
   virtual bool SetAudioCategory(const std::string& category) = 0;
   virtual std::string AudioCategory() const = 0;
   virtual void SetAudioActive(bool active) = 0;
+  /// Sets the current device's "orientation" (device numbering: 1 portrait,
+  /// 3 landscape with the home button on the right, 4 the other landscape).
+  virtual void SetDeviceOrientation(int orientation) = 0;
+  /// Asks every view controller to rotate to the device orientation.
+  virtual void AttemptRotationToDeviceOrientation() = 0;
 };
 
 class DeviceStandIn final : public IDevice {
@@ -69,8 +74,13 @@ class DeviceStandIn final : public IDevice {
   bool SetAudioCategory(const std::string& category) override;
   std::string AudioCategory() const override;
   void SetAudioActive(bool active) override;
+  void SetDeviceOrientation(int orientation) override;
+  void AttemptRotationToDeviceOrientation() override;
 
   void SetFacts(DeviceFacts facts);
+  /// The orientations set, oldest first, and how many rotations were asked for.
+  std::vector<int> deviceOrientations() const;
+  int rotationRequests() const;
   std::vector<std::string> openedUrls() const;
   bool batteryMonitoring() const;
   bool audioActive() const;
@@ -82,6 +92,8 @@ class DeviceStandIn final : public IDevice {
   bool battery_ = false;
   std::string audioCategory_ = "AVAudioSessionCategorySoloAmbient";
   bool audioActive_ = false;
+  std::vector<int> orientations_;
+  int rotations_ = 0;
 };
 
 using Device = ServiceSlot<IDevice, DeviceStandIn>;

@@ -2,6 +2,7 @@
 
 #include "platform/AudioMedia.h"
 #include "platform/Device.h"
+#include "platform/WebView.h"
 #include "platform/Facebook.h"
 #include "platform/GoogleSignIn.h"
 #include "platform/GameCenter.h"
@@ -10,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/core/SdkScriptModule.h"
+#include "platform/sdk/services/Browser.h"
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/MediaOpener.h"
@@ -137,6 +139,8 @@ void ResetSdkLayer() {
   NotificationManager::Reset();
   NotificationCenter::Install(nullptr);
   MediaOpener::Reset();
+  BrowserOpener::Reset();
+  WebKit::Install(nullptr);
   AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);
   Reachability::Install(nullptr);

@@ -8,6 +8,7 @@
 #include "platform/sdk/core/SdkBundle.h"
 #include "platform/sdk/modules/CryptModule.h"
 #include "platform/sdk/modules/SocketModule.h"
+#include "platform/sdk/services/Browser.h"
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/GrantManager.h"
@@ -31,7 +32,8 @@ const std::vector<SdkFunctionRow>& SdkModuleFunctions() {
     std::vector<SdkFunctionRow> all;
     for (auto part : {CoreSdkFunctions(), StoreSdkFunctions(), SysinfoSdkFunctions(), GrantSdkFunctions(),
                       DialogSdkFunctions(), GameCenterSdkFunctions(), WebRequestSdkFunctions(),
-                      MediaSdkFunctions(), NotificationSdkFunctions()}) {
+                      MediaSdkFunctions(), BrowserSdkFunctions(),
+                      NotificationSdkFunctions()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;
