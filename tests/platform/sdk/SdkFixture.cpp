@@ -2,6 +2,7 @@
 
 #include "platform/AudioMedia.h"
 #include "platform/Device.h"
+#include "platform/QrScanner.h"
 #include "platform/WebView.h"
 #include "platform/Facebook.h"
 #include "platform/GoogleSignIn.h"
@@ -16,6 +17,7 @@
 #include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/MediaOpener.h"
 #include "platform/sdk/services/NotificationManager.h"
+#include "platform/sdk/services/QrCodeScanning.h"
 #include "platform/sdk/services/Sysinfo.h"
 #include "platform/sdk/services/WebRequests.h"
 
@@ -141,6 +143,8 @@ void ResetSdkLayer() {
   MediaOpener::Reset();
   BrowserOpener::Reset();
   WebKit::Install(nullptr);
+  VTQRCodeScanningVC::Reset();
+  QrScanManager::Install(nullptr);
   AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);
   Reachability::Install(nullptr);

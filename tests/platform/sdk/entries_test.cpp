@@ -127,7 +127,7 @@ TEST_F(Module, TheTableHoldsTheseFunctions) {
                                              "http_get_file", "http_add_cert", "media_start_record", "media_stop_record",
                                              "media_start_play", "media_stop_play", "media_delete", "media_record_dir",
                                              "webview_open", "webview_close", "webview_is_opened", "webview_call_js",
-                                             "webview_callback_js",
+                                             "webview_callback_js", "qrcode_scan",
                                              "LOCAL_NOTIFICATION_INIT",
                                              "ADD_LOCAL_NOTIFICATION", "REMOVE_LOCAL_NOTIFICATION"}));
   AttachScripts();

@@ -15,6 +15,7 @@
 #include "platform/sdk/services/KeychainFiles.h"
 #include "platform/sdk/services/MediaOpener.h"
 #include "platform/sdk/services/NotificationManager.h"
+#include "platform/sdk/services/QrCodeScanning.h"
 #include "platform/sdk/services/Sysinfo.h"
 #include "platform/sdk/services/WebRequests.h"
 
@@ -33,7 +34,7 @@ const std::vector<SdkFunctionRow>& SdkModuleFunctions() {
     for (auto part : {CoreSdkFunctions(), StoreSdkFunctions(), SysinfoSdkFunctions(), GrantSdkFunctions(),
                       DialogSdkFunctions(), GameCenterSdkFunctions(), WebRequestSdkFunctions(),
                       MediaSdkFunctions(), BrowserSdkFunctions(),
-                      NotificationSdkFunctions()}) {
+                      QrSdkFunctions(), NotificationSdkFunctions()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;
