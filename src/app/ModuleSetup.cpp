@@ -17,7 +17,7 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetworkManager.h"
 #include "platform/sdk/SdkBridgeModule.h"
-#include "render/QualityManager.h"
+#include "render/quality/QualityManager.h"
 #include "script/LuaHost.h"
 #include "ui/AlertQueue.h"
 #include "ui/SoundBankSwitcher.h"

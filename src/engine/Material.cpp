@@ -1,6 +1,7 @@
 #include "engine/Material.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -105,6 +106,36 @@ Ref<Shader> Shader::Find(std::string_view name) {
   }
   return nullptr;
 }
+
+namespace {
+struct ShaderGlobals {
+  int maximumLod = std::numeric_limits<int>::max();
+  std::vector<std::string> keywords;
+};
+ShaderGlobals& Globals() {
+  static ShaderGlobals globals;
+  return globals;
+}
+}  // namespace
+
+int Shader::globalMaximumLOD() { return Globals().maximumLod; }
+void Shader::SetGlobalMaximumLOD(int lod) { Globals().maximumLod = lod; }
+
+void Shader::EnableKeyword(std::string_view keyword) {
+  if (!IsKeywordEnabled(keyword)) Globals().keywords.emplace_back(keyword);
+}
+
+void Shader::DisableKeyword(std::string_view keyword) {
+  std::vector<std::string>& k = Globals().keywords;
+  k.erase(std::remove(k.begin(), k.end(), keyword), k.end());
+}
+
+bool Shader::IsKeywordEnabled(std::string_view keyword) {
+  const std::vector<std::string>& k = Globals().keywords;
+  return std::find(k.begin(), k.end(), keyword) != k.end();
+}
+
+void Shader::ResetGlobals() { Globals() = ShaderGlobals{}; }
 
 Ref<Material> Material::Create(Ref<Shader> shader) {
   auto& store = Materials();

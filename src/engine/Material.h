@@ -59,6 +59,16 @@ class Shader final : public Object {
   bool Declares(int id) const { return defaults_.Has(id); }
   const ShaderProperties& defaults() const { return defaults_; }
 
+  /// The process-wide cap on shader level of detail (no cap until set).
+  static int globalMaximumLOD();
+  static void SetGlobalMaximumLOD(int lod);
+  /// Process-wide keywords; enabling twice keeps one.
+  static void EnableKeyword(std::string_view keyword);
+  static void DisableKeyword(std::string_view keyword);
+  static bool IsKeywordEnabled(std::string_view keyword);
+  /// No global keywords and no level cap (tests start from here).
+  static void ResetGlobals();
+
  private:
   Shader(std::string name, ShaderProperties defaults) : Object(std::move(name)), defaults_(std::move(defaults)) {}
   friend struct ShaderStoreAccess;

@@ -10,6 +10,12 @@ class Screen {
   static int height();
   /// Sizes below 1 are taken as 1, so aspect ratios stay defined.
   static void SetResolution(int width, int height);
+  /// The game's own resolution change: also records the full-screen flag and
+  /// counts the change.
+  static void SetResolution(int width, int height, bool fullScreen);
+  static bool fullScreen();
+  /// How many times the game changed the resolution.
+  static int resolutionChangeCount();
 
   /// Seconds of idle before the screen dims; NeverSleep keeps it on,
   /// SystemSetting (the default) follows the device.

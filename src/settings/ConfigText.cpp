@@ -5,7 +5,7 @@
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "core/Log.h"
-#include "render/QualityManager.h"
+#include "render/quality/QualityManager.h"
 
 namespace kestrel::settings {
 

@@ -37,6 +37,19 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   }
   void SetEndBattleHook(std::function<void()> hook) { endBattle_ = std::move(hook); }
 
+  /// The battle begins: the quality module's battle settings apply before
+  /// the battle's helpers are made.
+  void StartBattle();
+
+  /// Frames between presentation updates; the quality preset sets it.
+  int GetPresentationInterval() const { return presentationInterval_; }
+  void SetPresentationInterval(int frames) { presentationInterval_ = frames; }
+  /// Whether the battle's rig stage runs; the battle quality sets it.
+  bool IsRigStageEnabled() const { return rigStageEnabled_; }
+  void SetRigStageEnabled(bool on) { rigStageEnabled_ = on; }
+  /// Points the quality module's hooks at these two values.
+  static void InstallQualityHooks();
+
  private:
   friend class Singleton<GameMain>;
   GameMain() = default;
@@ -44,6 +57,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::vector<ShowcaseEntry> entries_;
   WorldServices worldServices_;
   std::function<void()> endBattle_;
+  int presentationInterval_ = 3;
+  bool rigStageEnabled_ = false;
 };
 
 }  // namespace kestrel::world

@@ -10,7 +10,7 @@
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "engine/Application.h"
-#include "render/QualityManager.h"
+#include "render/quality/QualityManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

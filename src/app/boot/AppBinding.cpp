@@ -5,6 +5,7 @@
 
 #include "app/boot/AppContext.h"
 #include "app/boot/MusicState.h"
+#include "app/boot/QualityBinding.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/session/SessionBinding.h"
@@ -239,6 +240,7 @@ void Open(lua_State* L) {
   OpenSessionBinding(L);
   script::OpenRedDotBinding(L);
   ui::OpenWidgetsBinding(L);
+  OpenQualityBinding(L);
 }
 
 lua_State*& Opened() {

@@ -30,7 +30,7 @@
 #include "net/lobby/NetSend.h"
 #include "net/lobby/NetworkManager.h"
 #include "render/CoroutineRunner.h"
-#include "render/QualityManager.h"
+#include "render/quality/QualityManager.h"
 #include "net/crypto/Cipher.h"
 #include "script/LuaCallbacks.h"
 #include "script/LuaError.h"
@@ -219,10 +219,10 @@ void AppContext::LoadSettings() {
   render::QualityManager& quality = render::QualityManager::GetInstance();
   auto store = std::make_shared<util::SettingsStore>();
   settingsStore_ = store;
-  store->Load(quality.GetFrameRate());
+  store->Load(quality.GetTargetFrameRate());
   // The option sets its own frame rate; the player's stored rate wins.
   quality.SetQualityOption(quality.GetSavedQualityOption());
-  quality.SetFrameRate(store->Record().general.frameRate);
+  quality.SetTargetFrameRate(store->Record().general.frameRate);
 }
 
 void AppContext::PostStart() {

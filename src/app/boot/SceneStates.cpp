@@ -7,7 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "render/QualityManager.h"
+#include "render/quality/QualityManager.h"
 #include "session/RestartMarker.h"
 #include "ui/UIRoot.h"
 
@@ -29,6 +29,7 @@ void StartState::Enter(int stateId) {
 void LobbyState::Enter(int stateId) {
   SetCurrent(stateId);
   SceneLoader::GetInstance().LoadScene(SceneName());
+  render::QualityManager::GetInstance().ApplyLobbySettings();
   if (callback_) callback_();
 }
 
@@ -47,10 +48,10 @@ void RestartState::Enter(int stateId) {
 void BattleState::Enter(int stateId) {
   SetCurrent(stateId);
   SceneLoader::GetInstance().LoadScene(SceneName());
-  render::QualityManager::GetInstance().ApplyBattleSettings();
+  render::QualityManager::GetInstance().ApplyPreviewQuality();
 }
 
-void BattleState::Exit() { render::QualityManager::GetInstance().RestorePreset(); }
+void BattleState::Exit() { render::QualityManager::GetInstance().RestorePresetQuality(); }
 
 void TransitionState::Enter(int target) {
   ui::UIRoot::Get()->ShowTransitionCover();

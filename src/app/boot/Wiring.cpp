@@ -130,6 +130,8 @@ void Wiring::Install() {
   BundleCache::GetInstance().Configure(std::move(bundles));
 
   session::AssetProvider::GetInstance().SetSource(AssetSource());
+  // The quality presets' presentation interval and rig-stage flag belong to the main game.
+  world::GameMain::InstallQualityHooks();
 
   // The settings stay loaded for the process, as the settings cache holds them.
   ViewPreloadSettings::SetLoader([](const std::string& path) {

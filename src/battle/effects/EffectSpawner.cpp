@@ -6,7 +6,7 @@
 #include "config/tables/WeaponPartRules.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "core/GameObjectUtil.h"
-#include "render/QualityManager.h"
+#include "render/quality/QualityManager.h"
 
 namespace kestrel::battle {
 

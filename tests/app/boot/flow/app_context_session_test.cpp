@@ -27,7 +27,7 @@
 #include "net/lobby/NetworkManager.h"
 #include "platform/SoundEngine.h"
 #include "render/CoroutineRunner.h"
-#include "render/QualityManager.h"
+#include "render/quality/QualityManager.h"
 #include "script/LuaRefs.h"
 #include "session/DataRegistry.h"
 #include "session/SessionManagers.h"
@@ -160,7 +160,7 @@ TEST_F(AppContextSessionTest, LoadSettingsAppliesTheSavedQualityOptionThenTheSto
 
   context().LoadSettings();
   EXPECT_EQ(quality.GetQualityOption(), 1);
-  EXPECT_EQ(quality.GetFrameRate(), 45) << "the player's frame rate wins over the option's";
+  EXPECT_EQ(quality.GetTargetFrameRate(), 45) << "the player's frame rate wins over the option's";
   EXPECT_EQ(context().GetSettingsStore()->Record().general.frameRate, 45);
 }
 

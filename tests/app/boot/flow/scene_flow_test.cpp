@@ -4,8 +4,10 @@
 
 #include "app/boot/ClientBoot.h"
 #include "engine/EngineFixture.h"
+#include "engine/Material.h"
+#include "engine/QualitySettings.h"
 #include "engine/SceneManager.h"
-#include "render/QualityManager.h"
+#include "render/quality/QualityManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "ui/UIRoot.h"
@@ -42,6 +44,7 @@ TEST_F(SceneFlowTest, TheLobbyIsEnteredAtOnceAndItsCallbackRunsBeforeTheSceneLoa
   EXPECT_EQ(flow().current(), SceneFlow::kLobby);
   EXPECT_TRUE(SceneFlow::IsLobby());
   EXPECT_EQ(ui::ModelPreviewModule::GetInstance().ResetCount(), resets + 1);
+  EXPECT_TRUE(engine::Shader::IsKeywordEnabled(render::QualityManager::kLobbyKeyword)) << "the lobby's settings apply";
   Step(0.02);
   EXPECT_EQ(ActiveScene(), LobbyState::SceneName());
 
@@ -58,15 +61,16 @@ TEST_F(SceneFlowTest, BattleToLobbyPassesThroughTheTransitionOnGameTime) {
   flow().SwitchTo(SceneFlow::kBattle, Counter());
   EXPECT_EQ(calls, 0) << "the battle state takes no callback";
   EXPECT_EQ(flow().current(), SceneFlow::kBattle);
-  EXPECT_EQ(quality.Current().pixelLightCount, render::QualityManager::kBattlePixelLights);
-  EXPECT_EQ(quality.Current().shaderMaximumLod, render::QualityManager::kBattleShaderLod);
+  EXPECT_EQ(engine::QualitySettings::pixelLightCount(), render::QualityManager::kPreviewPixelLights);
+  EXPECT_EQ(engine::Shader::globalMaximumLOD(), render::QualityManager::kPreviewShaderLod);
   Step(0.25);  // frame lengths that add up exactly in binary, below the engine's delta cap
   EXPECT_EQ(ActiveScene(), BattleState::SceneName());
 
   int released = TransitionState::ReleaseCount();
   flow().SwitchTo(SceneFlow::kLobby, Counter());
-  EXPECT_EQ(quality.Current().pixelLightCount, quality.Preset().pixelLightCount) << "leaving 5 restores the preset";
-  EXPECT_FALSE(quality.Current().shadows);
+  const render::QualityPreset& preset = render::QualityManager::GetPreset(quality.GetCurrentPresetIndex());
+  EXPECT_EQ(engine::QualitySettings::pixelLightCount(), preset.PixelLightCount) << "leaving 5 restores the preset";
+  EXPECT_EQ(engine::QualitySettings::shadows(), engine::ShadowQuality::Disable);
   EXPECT_EQ(flow().current(), TransitionState::kStateId);
   EXPECT_FALSE(SceneFlow::IsLobby()) << "not in the lobby while the transition waits";
   EXPECT_EQ(TransitionState::ReleaseCount(), released + 1);

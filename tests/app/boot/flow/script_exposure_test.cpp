@@ -14,6 +14,9 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "engine/EngineFixture.h"
+#include "engine/Application.h"
+#include "engine/QualitySettings.h"
+#include "render/quality/QualityManager.h"
 #include "engine/Resources.h"
 #include "platform/SoundComponents.h"
 #include "platform/SoundEngine.h"
@@ -307,6 +310,26 @@ TEST_F(ScriptExposureTest, ScriptsSendTheMatchFlowRequestsAndTheBattleLogin) {
 
   battle::RequestSender::SetLoginSources({});
   net::NetworkManager::GetInstance().SetSender(nullptr);
+}
+
+TEST_F(ScriptExposureTest, ScriptsSetTheQualityOptionAndThePreviewPair) {
+  kestrel::testing::TempDir dir;  // the option is saved in the preferences
+  engine::ApplicationSettings app;
+  app.persistentDataPath = dir.path();
+  engine::Application::Configure(app);
+  render::QualityManager& quality = render::QualityManager::GetInstance();
+  const int before = quality.GetQualityOption();
+  Run("QualityManager.SetQualityOption(2) QualityManager.ApplyPreviewQuality()");
+  EXPECT_EQ(engine::QualitySettings::pixelLightCount(), render::QualityManager::kPreviewPixelLights);
+  script::LuaArgs r = Run(
+      "QualityManager.RestorePresetQuality() QualityManager.SetTargetFrameRate(40)\n"
+      "return QualityManager.GetQualityOption(), QualityManager.GetTargetFrameRate()");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].AsInteger(), 2);
+  EXPECT_EQ(r[1].AsInteger(), 40);
+  EXPECT_EQ(engine::QualitySettings::pixelLightCount(),
+            render::QualityManager::GetPreset(quality.GetCurrentPresetIndex()).PixelLightCount);
+  quality.SetQualityOption(before);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "engine/SystemInfo.h"
+
+namespace kestrel::engine {
+
+namespace {
+std::string& DeviceName() {
+  static std::string name;
+  return name;
+}
+std::string& Model() {
+  static std::string model = "Headless";
+  return model;
+}
+}  // namespace
+
+const std::string& SystemInfo::graphicsDeviceName() { return DeviceName(); }
+void SystemInfo::SetGraphicsDeviceName(std::string_view name) { DeviceName() = std::string(name); }
+const std::string& SystemInfo::deviceModel() { return Model(); }
+void SystemInfo::SetDeviceModel(std::string_view model) { Model() = std::string(model); }
+
+}  // namespace kestrel::engine

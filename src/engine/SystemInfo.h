@@ -1,0 +1,20 @@
+#pragma once
+// What the device reports about itself. Headless there is no device: the host
+// or a test sets the names. Main thread only.
+
+#include <string>
+#include <string_view>
+
+namespace kestrel::engine {
+
+class SystemInfo {
+ public:
+  /// The graphics device's name as its driver reports it (empty until set).
+  static const std::string& graphicsDeviceName();
+  static void SetGraphicsDeviceName(std::string_view name);
+  /// The device's model text.
+  static const std::string& deviceModel();
+  static void SetDeviceModel(std::string_view model);
+};
+
+}  // namespace kestrel::engine

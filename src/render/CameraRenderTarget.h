@@ -1,0 +1,25 @@
+#pragma once
+// The battle scene's render target: the resolution the world cameras render
+// at. So far it keeps the resolution the quality code sets; the target
+// providers and the blit camera come with the camera helpers.
+
+#include "core/BattleSingleton.h"
+#include "render/ObservableValue.h"
+
+namespace kestrel::render {
+
+class CameraRenderTarget final : public BattleSingleton<CameraRenderTarget> {
+ public:
+  /// Stored only; it takes effect when a provider is installed next.
+  void SetResolution(int width, int height) { resolution_ = {width, height}; }
+  IntPair GetResolution() const { return resolution_; }
+
+ protected:
+  /// Starts at the screen's size.
+  void OnInit() override;
+
+ private:
+  IntPair resolution_;
+};
+
+}  // namespace kestrel::render
