@@ -1,7 +1,7 @@
 #include "battle/PrefabInstancePool.h"
 
 #include "core/Log.h"
-#include "render/ObjectPool.h"
+#include "render/pool/ObjectPool.h"
 
 namespace kestrel::battle {
 
@@ -21,7 +21,7 @@ engine::Ref<engine::Transform> PrefabInstancePool::Get(const engine::Ref<engine:
 
 void PrefabInstancePool::Release(const engine::Ref<engine::Transform>& instance) {
   if (!instance) return;
-  render::ObjectPool::GetInstance()->Recycle(instance->gameObject());
+  render::ObjectPool::GetInstance()->Despawn(instance->gameObject());
 }
 
 }  // namespace kestrel::battle

@@ -1,44 +1,19 @@
 #pragma once
-// Prefabs by name and spawning them through the scene's object pool.
+// Spawning registered prefabs by name through the scene's object pool.
 //
-// PrefabRegistry is the scene's singleton component holding name -> prefab;
-// PrefabSpawner::Spawn<T> looks a name up there and spawns the prefab with
+// PrefabSpawner::Spawn<T> looks a name up in the prefab registry and spawns the prefab with
 // ObjectPool::SpawnStatic, answering the instance's T. An unknown name is
 // logged and gives null; a registered prefab that was destroyed gives null
 // quietly. Main thread only.
 
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <type_traits>
 
-#include "core/GameObjectSingleton.h"
-#include "engine/Behaviour.h"
 #include "engine/GameObject.h"
-#include "render/ObjectPool.h"
+#include "render/pool/ObjectPool.h"
+#include "render/pool/PrefabRegistry.h"
 
 namespace kestrel::render {
-
-class PrefabRegistry final : public engine::Behaviour {
- public:
-  /// The scene's registry (found, or made on a new object).
-  static engine::Ref<PrefabRegistry> GetInstance() { return ComponentSingleton<PrefabRegistry>::GetInstance(); }
-
-  /// Adds or replaces the prefab under the name.
-  void Register(std::string name, const engine::Ref<engine::GameObject>& prefab) {
-    prefabs_[std::move(name)] = prefab;
-  }
-  void Unregister(std::string_view name);
-  /// Whether the name is registered (its prefab may since have been destroyed).
-  bool TryGet(std::string_view name, engine::Ref<engine::GameObject>& prefab) const;
-  int Count() const { return static_cast<int>(prefabs_.size()); }
-
- private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, engine::Ref<engine::GameObject>, Hash, std::equal_to<>> prefabs_;
-};
 
 struct PrefabSpawner {
   static constexpr const char* kUnknownPrefab = "PrefabSpawner: no prefab is registered under the name ";

@@ -118,10 +118,17 @@ void ConfigAssetPreloader::PreloadVariant(PreloadList& list, int32_t variantId) 
 void ConfigAssetPreloader::PreloadEffect(PreloadList& list, int32_t effectId) {
   auto table = ConfigTables::GetEffectTable();
   const config::EffectRow* row = table ? table->GetRow(effectId) : nullptr;
-  if (!row) return;
-  for (const std::string* path : {&row->GetPrefabPathLevel3(), &row->GetPrefabPathLevel2(), &row->GetPrefabPathDefault()}) {
-    Prefixed<ModelAsset>(kEffectFolder, *path, list);
+  if (row) PreloadEffectRow(list, *row);
+}
+
+void ConfigAssetPreloader::PreloadEffectRow(PreloadList& list, const config::EffectRow& row) {
+  for (const std::string* path : {&row.GetPrefabPathLevel3(), &row.GetPrefabPathLevel2(), &row.GetPrefabPathDefault()}) {
+    RequestEffectPath(list, *path);
   }
+}
+
+void ConfigAssetPreloader::RequestEffectPath(PreloadList& list, const std::string& path) {
+  Prefixed<ModelAsset>(kEffectFolder, path, list);
 }
 
 void ConfigAssetPreloader::PreloadEquipment(PreloadList& list, int32_t equipmentId, int32_t itemConfigId) {

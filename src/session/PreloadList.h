@@ -22,6 +22,10 @@
 #include "engine/ui/Graphic.h"
 #include "session/AssetProvider.h"
 
+namespace kestrel::config {
+class EffectRow;
+}
+
 namespace kestrel::session {
 
 class PreloadRequest {
@@ -184,6 +188,10 @@ class ConfigAssetPreloader {
   static void PreloadVariant(PreloadList& list, int32_t variantId);
   /// The three prefabs of an effect; ids without a row do nothing.
   static void PreloadEffect(PreloadList& list, int32_t effectId);
+  /// The row's three prefab paths, whatever the quality level; empty ones are skipped.
+  static void PreloadEffectRow(PreloadList& list, const config::EffectRow& row);
+  /// One effect prefab under the effect folder; nothing for an empty path.
+  static void RequestEffectPath(PreloadList& list, const std::string& path);
   /// A thrown or placed object: its effects, prefab, companion equipment,
   /// icon, marker asset and buffs, then its throwable row's prefab, icon and effects.
   static void PreloadObject(PreloadList& list, int32_t objectId);

@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/ui/EventSystem.h"
-#include "render/ObjectPool.h"
+#include "render/pool/ObjectPool.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::battle {
@@ -32,7 +32,7 @@ class SpawnedItemListTest : public ::testing::Test {
     list->GetItemClickedEvent().AddListener([this](int i) { clicks.push_back(i); });
   }
 
-  std::vector<Ref<GameObject>> Parked() { return render::ObjectPool::GetPooledStatic(prefab); }
+  std::vector<Ref<GameObject>> Parked() { return render::ObjectPool::CollectPooledStatic(prefab); }
 
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
   engine::Player player{clock};

@@ -5,13 +5,14 @@
 // instances wait as its children (so they are inactive in the hierarchy
 // without touching their own active flag) and come back to life when Spawn
 // parents them elsewhere. Every spawned instance is remembered with its
-// prefab, in spawn order, until it is recycled. Instances that someone
+// prefab, in spawn order, until it is despawned. Instances that someone
 // destroyed behind the pool's back are dropped when the pool meets them.
 //
 // The typed forms take a component of the prefab and hand back the
 // instance's component of the same type (null when it has none); a missing
 // prefab raises NullReferenceError. The static forms (suffix Static) go
-// through GetInstance first. Main thread only.
+// through GetInstance first. A pool placed in a scene can preload its
+// start-up pools on awake (mode 0) or on start (mode 1). Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -25,19 +26,40 @@
 
 namespace kestrel::render {
 
+/// A prefab the pool preloads at start-up, with its count.
+struct StartupPool {
+  int PreloadCount = 0;
+  engine::Ref<engine::GameObject> Prefab;
+};
+
 class ObjectPool final : public engine::Behaviour {
  public:
   template <class T>
   using List = std::vector<engine::Ref<T>>;
+  static constexpr const char* kRootName = "ObjectPool";
+  static constexpr int kPreloadOnAwake = 0;
+  static constexpr int kPreloadOnStart = 1;
 
-  /// The scene's pool: the live one (inactive objects included), else a new
-  /// one on a new inactive object at the origin.
+  /// The scene's pool: the last one to wake while it lives, else the first
+  /// found in the scenes (inactive objects included), else a new one on a new
+  /// object at the origin; its object is made inactive.
   static engine::Ref<ObjectPool> GetInstance();
+  /// Whether a live pool is current; creates none.
+  static bool HasInstance();
+
+  /// Set in the scene: 0 preloads the start-up pools on awake, 1 on start,
+  /// anything else never by itself.
+  int startupMode = kPreloadOnAwake;
+  std::vector<StartupPool> startupPools;
+  /// Ensures each start-up pool, in order, once per pool object.
+  void PreloadStartupPools();
 
   // ---- by game object ----
 
-  /// Makes the prefab's list and parks `initialSize` instances, once per prefab.
-  void CreatePool(const engine::Ref<engine::GameObject>& prefab, int initialSize);
+  /// Makes the prefab's list and parks `preloadCount` instances, once per
+  /// prefab; a missing prefab does nothing. A negative count is logged and
+  /// makes an empty list.
+  void EnsurePool(const engine::Ref<engine::GameObject>& prefab, int preloadCount);
   /// The last parked instance, else a new one; placed, then parented with the
   /// flag. Null for a missing prefab.
   engine::Ref<engine::GameObject> Spawn(const engine::Ref<engine::GameObject>& prefab, engine::Vector3 position,
@@ -48,21 +70,28 @@ class ObjectPool final : public engine::Behaviour {
                                                      const engine::Ref<engine::Transform>& parent,
                                                      bool worldPositionStays);
   /// A spawned instance goes back to its prefab's list; any other live object is destroyed.
-  void Recycle(const engine::Ref<engine::GameObject>& instance);
-  void RecycleAll(const engine::Ref<engine::GameObject>& prefab);
+  void Despawn(const engine::Ref<engine::GameObject>& instance);
+  /// Nothing for a missing instance or while no pool exists (none is made).
+  static void DespawnStatic(const engine::Ref<engine::GameObject>& instance);
+  void DespawnAllOf(const engine::Ref<engine::GameObject>& prefab);
+  /// Every handed-out instance.
+  void DespawnAll();
+  bool IsSpawned(const engine::Ref<engine::GameObject>& instance) const;
   int CountPooled(const engine::Ref<engine::GameObject>& prefab);
   int CountSpawned(const engine::Ref<engine::GameObject>& prefab);
+  /// Parked instances of every prefab.
+  int CountAllPooled();
   /// Destroys the parked instances; the (empty) list stays.
   void DestroyPooled(const engine::Ref<engine::GameObject>& prefab);
   void DestroyAll(const engine::Ref<engine::GameObject>& prefab);
-  /// Whether the prefab has a list (CreatePool, Spawn or Recycle made one).
+  /// Whether the prefab has a list (EnsurePool, Spawn or Despawn made one).
   bool HasPool(const engine::Ref<engine::GameObject>& prefab) const;
 
   // ---- typed front-ends ----
 
   template <class T>
-  void CreatePool(const engine::Ref<T>& prefab, int initialSize) {
-    CreatePool(ObjectOf(prefab), initialSize);
+  void EnsurePool(const engine::Ref<T>& prefab, int preloadCount) {
+    EnsurePool(ObjectOf(prefab), preloadCount);
   }
   template <class T>
   engine::Ref<T> Spawn(const engine::Ref<T>& prefab, engine::Vector3 position, engine::Quaternion rotation,
@@ -70,12 +99,16 @@ class ObjectPool final : public engine::Behaviour {
     return ComponentOf<T>(Spawn(ObjectOf(prefab), position, rotation, parent, worldPositionStays));
   }
   template <class T>
-  void Recycle(const engine::Ref<T>& spawned) {
-    Recycle(ObjectOf(spawned));
+  void Despawn(const engine::Ref<T>& spawned) {
+    Despawn(ObjectOf(spawned));
   }
   template <class T>
-  void RecycleAll(const engine::Ref<T>& prefab) {
-    RecycleAll(ObjectOf(prefab));
+  void DespawnAllOf(const engine::Ref<T>& prefab) {
+    DespawnAllOf(ObjectOf(prefab));
+  }
+  template <class T>
+  bool IsSpawned(const engine::Ref<T>& spawned) const {
+    return IsSpawned(ObjectOf(spawned));
   }
   template <class T>
   int CountPooled(const engine::Ref<T>& prefab) {
@@ -87,7 +120,7 @@ class ObjectPool final : public engine::Behaviour {
   }
   /// Clears the list unless `append`, then adds each parked instance's T in stored order.
   template <class T>
-  List<T>& GetPooled(const engine::Ref<T>& prefab, List<T>& list, bool append) {
+  List<T>& CollectPooled(const engine::Ref<T>& prefab, List<T>& list, bool append) {
     engine::Ref<engine::GameObject> key = ObjectOf(prefab);
     if (!append) list.clear();
     if (const std::vector<engine::Ref<engine::GameObject>>* parked = ParkedOf(key))
@@ -96,7 +129,7 @@ class ObjectPool final : public engine::Behaviour {
   }
   /// Clears the list unless `append`, then adds each spawned instance's T in spawn order.
   template <class T>
-  List<T>& GetSpawned(const engine::Ref<T>& prefab, List<T>& list, bool append) {
+  List<T>& CollectSpawned(const engine::Ref<T>& prefab, List<T>& list, bool append) {
     engine::Ref<engine::GameObject> key = ObjectOf(prefab);
     if (!append) list.clear();
     PruneSpawned();
@@ -115,8 +148,8 @@ class ObjectPool final : public engine::Behaviour {
 
   // Static forms (the scene's pool).
   template <class T>
-  static void CreatePoolStatic(const engine::Ref<T>& prefab, int initialSize) {
-    GetInstance()->CreatePool(prefab, initialSize);
+  static void EnsurePoolStatic(const engine::Ref<T>& prefab, int preloadCount) {
+    GetInstance()->EnsurePool(prefab, preloadCount);
   }
   template <class T>
   static engine::Ref<T> SpawnStatic(const engine::Ref<T>& prefab, engine::Vector3 position,
@@ -140,24 +173,32 @@ class ObjectPool final : public engine::Behaviour {
     return GetInstance()->CountSpawned(prefab);
   }
   template <class T>
-  static List<T>& GetPooledStatic(const engine::Ref<T>& prefab, List<T>& list, bool append = false) {
-    return GetInstance()->GetPooled(prefab, list, append);
+  static List<T>& CollectPooledStatic(const engine::Ref<T>& prefab, List<T>& list, bool append = false) {
+    return GetInstance()->CollectPooled(prefab, list, append);
   }
   template <class T>
-  static List<T> GetPooledStatic(const engine::Ref<T>& prefab) {
+  static List<T> CollectPooledStatic(const engine::Ref<T>& prefab) {
     List<T> list;
-    GetPooledStatic(prefab, list, false);
+    CollectPooledStatic(prefab, list, false);
     return list;
   }
   template <class T>
-  static List<T>& GetSpawnedStatic(const engine::Ref<T>& prefab, List<T>& list, bool append = false) {
-    return GetInstance()->GetSpawned(prefab, list, append);
+  static List<T>& CollectSpawnedStatic(const engine::Ref<T>& prefab, List<T>& list, bool append = false) {
+    return GetInstance()->CollectSpawned(prefab, list, append);
   }
   template <class T>
-  static List<T> GetSpawnedStatic(const engine::Ref<T>& prefab) {
+  static List<T> CollectSpawnedStatic(const engine::Ref<T>& prefab) {
     List<T> list;
-    GetSpawnedStatic(prefab, list, false);
+    CollectSpawnedStatic(prefab, list, false);
     return list;
+  }
+  template <class T>
+  static void DespawnStatic(const engine::Ref<T>& spawned) {
+    if (spawned) DespawnStatic(ObjectOf(spawned));
+  }
+  template <class T>
+  static void DespawnAllOfStatic(const engine::Ref<T>& prefab) {
+    GetInstance()->DespawnAllOf(prefab);
   }
   template <class T>
   static void DestroyPooledStatic(const engine::Ref<T>& prefab) {
@@ -167,6 +208,10 @@ class ObjectPool final : public engine::Behaviour {
   static void DestroyAllStatic(const engine::Ref<T>& prefab) {
     GetInstance()->DestroyAll(prefab);
   }
+
+ protected:
+  void Awake() override;
+  void Start() override;
 
  private:
   struct Spawned {
@@ -199,6 +244,12 @@ class ObjectPool final : public engine::Behaviour {
   void Park(const engine::Ref<engine::GameObject>& instance, const engine::Ref<engine::GameObject>& prefab);
   /// Forgets spawned instances that were destroyed elsewhere.
   void PruneSpawned();
+  /// Despawns the handed-out instances the filter picks (all for a null prefab),
+  /// collected first so the map stays unchanged while it is walked.
+  void DespawnWhere(const engine::Ref<engine::GameObject>& prefab);
+  static engine::Ref<ObjectPool>& Slot();
+
+  bool preloaded_ = false;
 
   // Keyed by instance id: a freed object's address may come back for another one.
   std::unordered_map<int, std::vector<engine::Ref<engine::GameObject>>> parked_;  // prefab -> parked

@@ -1,13 +1,15 @@
-#include "render/ObjectPool.h"
+#include "render/pool/ObjectPool.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/Clock.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Player.h"
 #include "render/PrefabSpawner.h"
+#include "render/pool/PrefabRegistry.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::render {
@@ -57,11 +59,11 @@ TEST_F(ObjectPoolTest, SingletonLivesOnAnInactiveRootAndParksThere) {
   EXPECT_EQ(ObjectPool::GetInstance(), pool);
   EXPECT_FALSE(pool->gameObject()->activeSelf());
 
-  ObjectPool::CreatePoolStatic(prefab, 3);
+  ObjectPool::EnsurePoolStatic(prefab, 3);
   EXPECT_EQ(ObjectPool::CountPooledStatic(prefab), 3);
-  ObjectPool::CreatePoolStatic(prefab, 5);  // a second call does not refill
+  ObjectPool::EnsurePoolStatic(prefab, 5);  // a second call does not refill
   EXPECT_EQ(ObjectPool::CountPooledStatic(prefab), 3);
-  for (const auto& p : ObjectPool::GetPooledStatic(prefab)) {
+  for (const auto& p : ObjectPool::CollectPooledStatic(prefab)) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->transform()->parent(), pool->transform());
     EXPECT_FALSE(p->gameObject()->activeInHierarchy());
@@ -70,8 +72,8 @@ TEST_F(ObjectPoolTest, SingletonLivesOnAnInactiveRootAndParksThere) {
 }
 
 TEST_F(ObjectPoolTest, SpawnReusesTheLastParkedInstanceThenMakesNewOnes) {
-  ObjectPool::CreatePoolStatic(prefab, 2);
-  auto parked = ObjectPool::GetPooledStatic(prefab);
+  ObjectPool::EnsurePoolStatic(prefab, 2);
+  auto parked = ObjectPool::CollectPooledStatic(prefab);
   Ref<Projectile> a = ObjectPool::SpawnStatic(prefab, Vector3{5, 0, 0}, Quaternion::identity(), parent->transform(), true);
   EXPECT_EQ(a, parked[1]);
   EXPECT_TRUE(a->gameObject()->activeInHierarchy());
@@ -89,21 +91,21 @@ TEST_F(ObjectPoolTest, SpawnReusesTheLastParkedInstanceThenMakesNewOnes) {
   EXPECT_EQ(ObjectPool::CountSpawnedStatic(prefab), 3);
 }
 
-TEST_F(ObjectPoolTest, RecycleParksSpawnedInstancesAndDestroysStrangers) {
+TEST_F(ObjectPoolTest, DespawnParksSpawnedInstancesAndDestroysStrangers) {
   Ref<ObjectPool> pool = ObjectPool::GetInstance();
   Ref<Projectile> a = pool->Spawn(prefab, Vector3{}, Quaternion::identity(), parent->transform(), false);
-  pool->Recycle(a);
+  pool->Despawn(a);
   EXPECT_EQ(a->transform()->parent(), pool->transform());
   EXPECT_FALSE(a->gameObject()->activeInHierarchy());
   EXPECT_EQ(pool->CountPooled(prefab), 1);
   EXPECT_EQ(pool->CountSpawned(prefab), 0);
-  pool->Recycle(a);  // a second recycle leaves the parked instance alone
+  pool->Despawn(a);  // a second despawn leaves the parked instance alone
   Frame();
   EXPECT_TRUE(a);
   EXPECT_EQ(pool->CountPooled(prefab), 1);
 
   Ref<Marker> stranger = GameObject::Create("Stranger")->AddComponent<Marker>();
-  pool->Recycle(stranger);
+  pool->Despawn(stranger);
   Frame();
   EXPECT_FALSE(stranger);
 
@@ -116,7 +118,7 @@ TEST_F(ObjectPoolTest, ListsClearOrAppendAndFollowSpawnOrder) {
   Ref<ObjectPool> pool = ObjectPool::GetInstance();
   Ref<Marker> otherPrefab = GameObject::Create("Other")->AddComponent<Marker>();
   ObjectPool::List<Projectile> list{Ref<Projectile>()};
-  EXPECT_TRUE(pool->GetPooled(prefab, list, false).empty());
+  EXPECT_TRUE(pool->CollectPooled(prefab, list, false).empty());
   EXPECT_TRUE(list.empty()) << "a prefab without a pool gives an empty list";
   EXPECT_EQ(pool->CountPooled(prefab), 0);
 
@@ -125,33 +127,33 @@ TEST_F(ObjectPoolTest, ListsClearOrAppendAndFollowSpawnOrder) {
   Ref<Projectile> second = pool->Spawn(prefab, Vector3{}, Quaternion::identity(), nullptr, false);
 
   ObjectPool::List<Projectile> spawned{Ref<Projectile>()};  // one earlier element
-  pool->GetSpawned(prefab, spawned, true);
+  pool->CollectSpawned(prefab, spawned, true);
   ASSERT_EQ(spawned.size(), 3u);
   EXPECT_FALSE(spawned[0]);
   EXPECT_EQ(spawned[1], first);
   EXPECT_EQ(spawned[2], second);
-  pool->GetSpawned(prefab, spawned, false);
+  pool->CollectSpawned(prefab, spawned, false);
   EXPECT_EQ(spawned.size(), 2u);
 
   // Destroyed elsewhere: forgotten by the counts and lists.
   engine::Object::DestroyImmediate(first->gameObject());
   EXPECT_EQ(pool->CountSpawned(prefab), 1);
-  EXPECT_EQ(ObjectPool::GetSpawnedStatic(prefab).size(), 1u);
+  EXPECT_EQ(ObjectPool::CollectSpawnedStatic(prefab).size(), 1u);
 }
 
-TEST_F(ObjectPoolTest, RecycleAllAndDestroyAllTouchOnlyTheirPrefab) {
+TEST_F(ObjectPoolTest, DespawnAllOfAndDestroyAllTouchOnlyTheirPrefab) {
   Ref<ObjectPool> pool = ObjectPool::GetInstance();
   Ref<Marker> otherPrefab = GameObject::Create("Other")->AddComponent<Marker>();
   for (int i = 0; i < 3; ++i) pool->Spawn(prefab, Vector3{}, Quaternion::identity(), nullptr, false);
   Ref<Marker> other = pool->Spawn(otherPrefab, Vector3{}, Quaternion::identity(), nullptr, false);
-  pool->RecycleAll(prefab);
+  pool->DespawnAllOf(prefab);
   EXPECT_EQ(pool->CountSpawned(prefab), 0);
   EXPECT_EQ(pool->CountPooled(prefab), 3);
   EXPECT_EQ(pool->CountSpawned(otherPrefab), 1);
 
   pool->Spawn(prefab, Vector3{}, Quaternion::identity(), nullptr, false);
   ObjectPool::List<Projectile> parked;
-  pool->GetPooled(prefab, parked, false);
+  pool->CollectPooled(prefab, parked, false);
   pool->DestroyAll(prefab);
   EXPECT_EQ(pool->CountPooled(prefab), 0);
   EXPECT_EQ(pool->CountSpawned(prefab), 0);
@@ -165,20 +167,20 @@ TEST_F(ObjectPoolTest, MissingPrefabRaisesNullReference) {
   Ref<ObjectPool> pool = ObjectPool::GetInstance();
   Ref<Projectile> none;
   ObjectPool::List<Projectile> list;
-  EXPECT_THROW(pool->CreatePool(none, 1), NullReferenceError);
+  EXPECT_THROW(pool->EnsurePool(none, 1), NullReferenceError);
   EXPECT_THROW(pool->Spawn(none, Vector3{}, Quaternion::identity(), nullptr, false), NullReferenceError);
-  EXPECT_THROW(pool->Recycle(none), NullReferenceError);
+  EXPECT_THROW(pool->Despawn(none), NullReferenceError);
   EXPECT_THROW(pool->CountPooled(none), NullReferenceError);
-  EXPECT_THROW(pool->GetSpawned(none, list, true), NullReferenceError);
+  EXPECT_THROW(pool->CollectSpawned(none, list, true), NullReferenceError);
   EXPECT_THROW(ObjectPool::SpawnStatic(none, nullptr, false), NullReferenceError);
   engine::Object::DestroyImmediate(prefabObject);
   EXPECT_THROW(ObjectPool::DestroyAllStatic(prefab), NullReferenceError) << "a destroyed prefab counts as missing";
 }
 
 TEST_F(ObjectPoolTest, PrefabSpawnerLooksNamesUp) {
-  PrefabRegistry::GetInstance()->Register("Bolt", prefabObject);
+  PrefabRegistry::Register("Bolt", prefabObject, 0);
   Ref<GameObject> gone = GameObject::Create("Gone");
-  PrefabRegistry::GetInstance()->Register("Gone", gone);
+  PrefabRegistry::Register("Gone", gone, 0);
   engine::Object::DestroyImmediate(gone);
 
   testing::LogCapture log;
@@ -198,6 +200,123 @@ TEST_F(ObjectPoolTest, PrefabSpawnerLooksNamesUp) {
   EXPECT_EQ(log.Errors(), 1u);
   EXPECT_TRUE(log.Contains("Nope"));
   EXPECT_EQ(ObjectPool::CountSpawnedStatic(prefab), 2) << "nothing spawned for an unknown name";
+}
+
+TEST_F(ObjectPoolTest, AFirstSpawnMakesAPoolOfOneAndHandsItOut) {
+  EXPECT_FALSE(ObjectPool::HasInstance());
+  ObjectPool::DespawnStatic(prefabObject);
+  EXPECT_FALSE(ObjectPool::HasInstance()) << "the static despawn makes no pool";
+  Ref<Projectile> a = ObjectPool::SpawnStatic(prefab, parent->transform(), false);
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(ObjectPool::HasInstance());
+  EXPECT_EQ(ObjectPool::CountPooledStatic(prefab), 0);
+  EXPECT_EQ(ObjectPool::CountSpawnedStatic(prefab), 1);
+  EXPECT_TRUE(ObjectPool::GetInstance()->IsSpawned(a));
+  EXPECT_EQ(a->enables, 1) << "made under the inactive root, it woke once where it was placed";
+}
+
+TEST_F(ObjectPoolTest, EmptyPoolsDeadFreeInstancesAndPoses) {
+  Ref<ObjectPool> pool = ObjectPool::GetInstance();
+  pool->EnsurePool(prefabObject, 0);
+  EXPECT_TRUE(pool->HasPool(prefabObject));
+  EXPECT_EQ(pool->CountPooled(prefabObject), 0);
+  pool->EnsurePool(prefabObject, 10);
+  EXPECT_EQ(pool->CountPooled(prefabObject), 0) << "the pool exists: the count is ignored";
+
+  Ref<Projectile> a = pool->Spawn(prefab, Vector3{}, Quaternion::identity(), nullptr, false);
+  Ref<Projectile> b = pool->Spawn(prefab, Vector3{}, Quaternion::identity(), nullptr, false);
+  pool->Despawn(a);
+  pool->Despawn(b);
+  EXPECT_EQ(pool->CountAllPooled(), 2);
+  engine::Object::DestroyImmediate(b->gameObject());  // the last free one dies outside the pool
+
+  Ref<GameObject> place = GameObject::Create("Place");
+  place->transform()->SetPosition({10, 0, 0});
+  Ref<Projectile> c = pool->Spawn(prefab, Vector3{1, 0, 0}, Quaternion::identity(), place->transform(), false);
+  EXPECT_EQ(c, a) << "the destroyed one is dropped";
+  EXPECT_EQ(c->transform()->position(), (Vector3{11, 0, 0}));
+  EXPECT_EQ(pool->CountAllPooled(), 0);
+}
+
+TEST_F(ObjectPoolTest, DespawnAllReturnsEveryPrefabsInstances) {
+  Ref<ObjectPool> pool = ObjectPool::GetInstance();
+  Ref<Marker> otherPrefab = GameObject::Create("Other")->AddComponent<Marker>();
+  Ref<Projectile> a = pool->Spawn(prefab, Vector3{}, Quaternion::identity(), parent->transform(), false);
+  Ref<Marker> b = pool->Spawn(otherPrefab, Vector3{}, Quaternion::identity(), parent->transform(), false);
+  pool->DespawnAll();
+  EXPECT_FALSE(pool->IsSpawned(a));
+  EXPECT_FALSE(pool->IsSpawned(b));
+  EXPECT_EQ(pool->CountAllPooled(), 2);
+  EXPECT_EQ(parent->transform()->childCount(), 0);
+
+  testing::LogCapture log;
+  EXPECT_FALSE(pool->Spawn(Ref<GameObject>(), Vector3{}, Quaternion::identity(), nullptr, false));
+  EXPECT_EQ(log.Errors(), 1u) << "a spawn without a prefab is logged and gives null";
+  pool->EnsurePool(GameObject::Create("Negative"), -1);
+  EXPECT_EQ(log.Errors(), 2u);
+}
+
+TEST_F(ObjectPoolTest, ScenePoolsPreloadTheirStartupPoolsByMode) {
+  auto makePool = [&](int mode) {
+    Ref<GameObject> host = GameObject::Create("ScenePool");
+    host->SetActive(false);
+    Ref<ObjectPool> pool = host->AddComponent<ObjectPool>();
+    pool->startupMode = mode;
+    pool->startupPools = {StartupPool{2, prefabObject}};
+    host->SetActive(true);
+    return pool;
+  };
+  Ref<ObjectPool> onAwake = makePool(ObjectPool::kPreloadOnAwake);
+  EXPECT_EQ(ObjectPool::GetInstance(), onAwake) << "the last pool to wake is current";
+  EXPECT_EQ(onAwake->CountPooled(prefabObject), 2);
+  onAwake->PreloadStartupPools();
+  EXPECT_EQ(onAwake->CountPooled(prefabObject), 2);
+
+  Ref<ObjectPool> onStart = makePool(ObjectPool::kPreloadOnStart);
+  Ref<ObjectPool> never = makePool(2);
+  EXPECT_EQ(onStart->CountPooled(prefabObject), 0);
+  Frame();
+  EXPECT_EQ(onStart->CountPooled(prefabObject), 2);
+  EXPECT_EQ(never->CountPooled(prefabObject), 0);
+  EXPECT_TRUE(never->gameObject()->activeSelf()) << "only GetInstance deactivates";
+}
+
+TEST_F(ObjectPoolTest, TheRegistryNamesPrefabsOnceAndClearEmptiesTheirPools) {
+  EXPECT_EQ(PrefabRegistry::Register("Bolt", prefabObject, 3), prefabObject);
+  EXPECT_TRUE(PrefabRegistry::Contains("Bolt"));
+  EXPECT_FALSE(PrefabRegistry::Contains("bolt"));
+  EXPECT_EQ(ObjectPool::CountPooledStatic(prefab), 3);
+  Ref<GameObject> other = GameObject::Create("Other");
+  try {
+    PrefabRegistry::Register("Bolt", other, 1);
+    ADD_FAILURE() << "a taken name is refused";
+  } catch (const InvalidOperationError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("Bolt") + PrefabRegistry::kDuplicateSuffix);
+  }
+  Ref<GameObject> kept;
+  ASSERT_TRUE(PrefabRegistry::GetInstance()->TryGet("Bolt", kept));
+  EXPECT_EQ(kept, prefabObject);
+  EXPECT_FALSE(ObjectPool::GetInstance()->HasPool(other));
+  EXPECT_THROW(PrefabRegistry::Register("None", Ref<GameObject>(), 1), ArgumentNullError);
+  EXPECT_FALSE(PrefabRegistry::Contains("None"));
+
+  EXPECT_EQ(PrefabRegistry::Register("Alias", prefabObject, 9), prefabObject) << "a second name for one prefab";
+  EXPECT_EQ(ObjectPool::CountPooledStatic(prefab), 3);
+  PrefabRegistry::Register("Empty", other, 0);
+  EXPECT_TRUE(ObjectPool::GetInstance()->HasPool(other));
+  EXPECT_EQ(ObjectPool::GetInstance()->CountPooled(other), 0);
+
+  Ref<Projectile> out = PrefabSpawner::Spawn<Projectile>("Bolt", parent->transform());
+  PrefabRegistry::Clear();
+  EXPECT_FALSE(PrefabRegistry::Contains("Bolt"));
+  EXPECT_FALSE(PrefabRegistry::Contains("Alias"));
+  EXPECT_EQ(ObjectPool::CountPooledStatic(prefab), 0);
+  EXPECT_EQ(ObjectPool::CountSpawnedStatic(prefab), 0);
+  Frame();
+  EXPECT_FALSE(out) << "handed-out instances went back and were destroyed";
+
+  PrefabRegistry::Register("Bolt", prefabObject, 4);
+  EXPECT_EQ(ObjectPool::CountPooledStatic(prefab), 0) << "the empty pool entry stays, nothing is preloaded";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
-#include "render/ObjectPool.h"
+#include "render/pool/ObjectPool.h"
 
+#include <string>
+
+#include "core/ListPool.h"
+#include "core/Log.h"
 #include "engine/Player.h"
 
 namespace kestrel::render {
@@ -8,17 +12,41 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
 
+Ref<ObjectPool>& ObjectPool::Slot() {
+  static Ref<ObjectPool> slot;
+  return slot;
+}
+
 Ref<ObjectPool> ObjectPool::GetInstance() {
-  static Ref<ObjectPool> cached;
-  if (cached) return cached;
-  cached = engine::Player::Current().FindObjectOfType<ObjectPool>(true);
-  if (!cached) {
-    Ref<GameObject> root = GameObject::Create("ObjectPool");
+  Ref<ObjectPool>& slot = Slot();
+  if (slot) return slot;
+  slot = engine::Player::Current().FindObjectOfType<ObjectPool>(true);
+  if (slot) {
+    slot->gameObject()->SetActive(false);
+  } else {
+    Ref<GameObject> root = GameObject::Create(kRootName);
     // Inactive before anything is parked, so parked instances never wake in it.
     root->SetActive(false);
-    cached = root->AddComponent<ObjectPool>();
+    slot = root->AddComponent<ObjectPool>();
   }
-  return cached;
+  return slot;
+}
+
+bool ObjectPool::HasInstance() { return static_cast<bool>(Slot()); }
+
+void ObjectPool::Awake() {
+  Slot() = Ref<ObjectPool>(this);
+  if (startupMode == kPreloadOnAwake) PreloadStartupPools();
+}
+
+void ObjectPool::Start() {
+  if (startupMode == kPreloadOnStart) PreloadStartupPools();
+}
+
+void ObjectPool::PreloadStartupPools() {
+  if (preloaded_) return;
+  preloaded_ = true;
+  for (const StartupPool& p : startupPools) EnsurePool(p.Prefab, p.PreloadCount);
 }
 
 bool ObjectPool::HasPool(const Ref<GameObject>& prefab) const { return prefab && parked_.count(prefab->GetInstanceID()); }
@@ -33,10 +61,16 @@ std::vector<Ref<GameObject>>& ObjectPool::ListOf(const Ref<GameObject>& prefab) 
   return parked_[prefab->GetInstanceID()];
 }
 
-void ObjectPool::CreatePool(const Ref<GameObject>& prefab, int initialSize) {
+void ObjectPool::EnsurePool(const Ref<GameObject>& prefab, int preloadCount) {
   if (!prefab || HasPool(prefab)) return;
+  if (preloadCount < 0) {
+    Log::Error("ObjectPool: a preload count of " + std::to_string(preloadCount) + " for " + prefab->name() +
+               " is negative; the pool starts empty");
+    preloadCount = 0;
+  }
   std::vector<Ref<GameObject>>& list = ListOf(prefab);
-  for (int i = 0; i < initialSize; ++i) {
+  list.reserve(static_cast<size_t>(preloadCount));
+  for (int i = 0; i < preloadCount; ++i) {
     Ref<GameObject> instance = Object::Instantiate(prefab, transform(), false);
     if (instance) list.push_back(instance);
   }
@@ -44,14 +78,19 @@ void ObjectPool::CreatePool(const Ref<GameObject>& prefab, int initialSize) {
 
 Ref<GameObject> ObjectPool::Spawn(const Ref<GameObject>& prefab, engine::Vector3 position, engine::Quaternion rotation,
                                   const Ref<Transform>& parent, bool worldPositionStays) {
-  if (!prefab) return nullptr;
+  if (!prefab) {
+    Log::Error("ObjectPool: spawn without a prefab");
+    return nullptr;
+  }
+  if (!HasPool(prefab)) EnsurePool(prefab, 1);
   std::vector<Ref<GameObject>>& list = ListOf(prefab);
   Ref<GameObject> instance;
   while (!list.empty() && !instance) {
     instance = list.back();
     list.pop_back();
   }
-  if (!instance) instance = Object::Instantiate(prefab);
+  // Made under the inactive root, so it wakes only where it is placed.
+  if (!instance) instance = Object::Instantiate(prefab, transform(), false);
   if (!instance) return nullptr;
   uint64_t order = nextOrder_++;
   spawned_[order] = Spawned{instance, prefab};
@@ -74,7 +113,7 @@ void ObjectPool::Park(const Ref<GameObject>& instance, const Ref<GameObject>& pr
   ListOf(prefab).push_back(instance);
 }
 
-void ObjectPool::Recycle(const Ref<GameObject>& instance) {
+void ObjectPool::Despawn(const Ref<GameObject>& instance) {
   if (!instance) return;
   auto it = orderOf_.find(instance->GetInstanceID());
   if (it == orderOf_.end()) {
@@ -93,13 +132,38 @@ void ObjectPool::Recycle(const Ref<GameObject>& instance) {
   }
 }
 
-void ObjectPool::RecycleAll(const Ref<GameObject>& prefab) {
-  if (!prefab) return;
+void ObjectPool::DespawnStatic(const Ref<GameObject>& instance) {
+  if (instance && HasInstance()) Slot()->Despawn(instance);
+}
+
+void ObjectPool::DespawnWhere(const Ref<GameObject>& prefab) {
   PruneSpawned();
-  std::vector<Ref<GameObject>> mine;
+  using Objects = std::vector<Ref<GameObject>>;
+  std::unique_ptr<Objects> mine = ListPool::Get<Objects>();
   for (const auto& [order, s] : spawned_)
-    if (s.prefab == prefab) mine.push_back(s.instance);
-  for (const auto& instance : mine) Recycle(instance);
+    if (!prefab || s.prefab == prefab) mine->push_back(s.instance);
+  for (const auto& instance : *mine) Despawn(instance);
+  mine->clear();
+  ListPool::Release(std::move(mine));
+}
+
+void ObjectPool::DespawnAllOf(const Ref<GameObject>& prefab) {
+  if (prefab) DespawnWhere(prefab);
+}
+
+void ObjectPool::DespawnAll() { DespawnWhere(nullptr); }
+
+bool ObjectPool::IsSpawned(const Ref<GameObject>& instance) const {
+  return instance && orderOf_.count(instance->GetInstanceID()) > 0;
+}
+
+int ObjectPool::CountAllPooled() {
+  int n = 0;
+  for (auto& [id, list] : parked_) {
+    std::erase_if(list, [](const Ref<GameObject>& go) { return !go; });
+    n += static_cast<int>(list.size());
+  }
+  return n;
 }
 
 int ObjectPool::CountPooled(const Ref<GameObject>& prefab) {
@@ -129,7 +193,8 @@ void ObjectPool::DestroyPooled(const Ref<GameObject>& prefab) {
 }
 
 void ObjectPool::DestroyAll(const Ref<GameObject>& prefab) {
-  RecycleAll(prefab);
+  if (!prefab) return;
+  DespawnAllOf(prefab);
   DestroyPooled(prefab);
 }
 
