@@ -6,6 +6,7 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/AppLauncher.h"
 #include "app/boot/SceneFlow.h"
+#include "app/reddot/RedDotTrackers.h"
 #include "app/resources/WebImageLoader.h"
 #include "app/session/LobbyDataManagers.h"
 #include "app/session/LoginManager.h"
@@ -69,13 +70,13 @@ std::shared_ptr<script::LuaFunctionRef> GameApp::GetLuaFunction(std::string_view
 engine::EnumeratorPtr GameApp::Init() {
   // The attach is done by the time Init returns (a direct call, as the scripts
   // make, attaches too); the start-up then waits one step.
-  Attach();
+  RunSetupRoutine();
   return YieldOnce().Share();
 }
 
 // The attach order of the session managers; the lobby tags each one listens
 // to are listed with the manager.
-void GameApp::Attach() {
+void GameApp::RunSetupRoutine() {
   ui::ScreenAdapter::GetInstance().Setup();
   (void)session::SessionRecordCache::GetInstance();
   script::GameDataCounters::GetInstance().Clear();
@@ -107,19 +108,19 @@ void GameApp::Attach() {
   activities.AddLobbyHandlers();
   session::ServerData1110Manager::GetInstance().AddLobbyHandlers();
   session::ServerData101Manager::GetInstance().AddLobbyHandlers();
-  script::Tag118Manager::GetInstance().AddLobbyHandlers();
+  LadderRewardTracker::GetInstance().Init();
   session::ServerData145Manager::GetInstance().ClearList();
   session::ServerData145Manager::GetInstance().AddLobbyHandlers();
-  script::Tag114Manager::GetInstance().AddLobbyHandlers();
+  NewItemTracker::GetInstance().Init();
   session::ServerDataHolder::GetInstance().Reset();
   battle::MatchListHandlers::GetInstance().AddLobbyHandlers();
   session::ServerData1121Manager::GetInstance().AddLobbyHandlers();
 }
 
 // The detach order, which differs from the attach order.
-void GameApp::Detach() {
+void GameApp::RunTeardownSequence() {
   session::ServerDataHolder::GetInstance().Reset();
-  script::Tag114Manager::GetInstance().RemoveLobbyHandlers();
+  NewItemTracker::GetInstance().Release();
   LoginManager::GetInstance().RemoveLobbyHandlers();
   LatencyHandlers::GetInstance().RemoveLobbyHandlers();
   battle::RoomHandlers::GetInstance().RemoveLobbyHandlers();
@@ -141,7 +142,7 @@ void GameApp::Detach() {
   session::ServerData1090Manager::GetInstance().RemoveLobbyHandlers();
   session::ServerData101Manager::GetInstance().RemoveLobbyHandlers();
   NotificationScheduler::GetInstance().RemoveLobbyHandlers();
-  script::Tag118Manager::GetInstance().RemoveLobbyHandlers();
+  LadderRewardTracker::GetInstance().Release();
   session::ServerData130Manager::GetInstance().RemoveLobbyHandlers();
   session::ServerData145Manager::GetInstance().RemoveLobbyHandlers();
   script::GameDataCounters::GetInstance().Clear();
@@ -155,7 +156,7 @@ void GameApp::Detach() {
 }
 
 void GameApp::Release() {
-  Detach();
+  RunTeardownSequence();
   scriptValue.reset();
   scriptTableA.reset();
   scriptTableB.reset();

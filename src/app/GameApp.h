@@ -70,6 +70,14 @@ class GameApp final : public Singleton<GameApp>, public ModuleBase {
   std::shared_ptr<script::LuaTableRef> scriptTableB;
   std::shared_ptr<script::LuaTableRef> scriptTableC;
 
+  /// The set-up sequence (Init runs it; the scripts may run it again): the
+  /// red-dot tree is reset, then every manager attaches, the red-dot
+  /// trackers among them, in the order listed in GameApp.cpp.
+  void RunSetupRoutine();
+  /// The tear-down sequence: the managers detach in their own order and the
+  /// red-dot tree is cleared.
+  void RunTeardownSequence();
+
   /// Called by the start-up once every module is initialised.
   void StartBootstrap();
   bool Bootstrapped() const { return bootstrapped_; }
@@ -84,8 +92,6 @@ class GameApp final : public Singleton<GameApp>, public ModuleBase {
  private:
   friend class Singleton<GameApp>;
   GameApp();
-  void Attach();
-  void Detach();
   static const std::string& Empty() {
     static const std::string empty;
     return empty;

@@ -1,7 +1,7 @@
 #pragma once
 // The script-side game data that the game application hub attaches, in its
-// least form: the counters the scripts read and the managers of tags 141,
-// 118 and 114/140, which keep what arrives.
+// least form: the counters the scripts read and the manager of tag 141,
+// which keeps what arrives (tags 118 and 114/140 are the red-dot trackers').
 
 #include <map>
 #include <set>
@@ -30,37 +30,6 @@ class Tag141Manager final : public Singleton<Tag141Manager>, public net::LobbyHa
  private:
   friend class Singleton<Tag141Manager>;
   Tag141Manager() : LobbyHandlerSet({141}) {}
-};
-
-/// Tag 118; marks its counter entry when attached.
-class Tag118Manager final : public Singleton<Tag118Manager>, public net::LobbyHandlerSet {
- public:
-  static constexpr int kCounterEntry = 118;
-  void AddLobbyHandlers() override {
-    LobbyHandlerSet::AddLobbyHandlers();
-    GameDataCounters::GetInstance().Mark(kCounterEntry);
-  }
-
- private:
-  friend class Singleton<Tag118Manager>;
-  Tag118Manager() : LobbyHandlerSet({118}) {}
-};
-
-/// Tags 140 and 114; resets itself and marks its counter entries when attached.
-class Tag114Manager final : public Singleton<Tag114Manager>, public net::LobbyHandlerSet {
- public:
-  static constexpr int kCounterEntries[] = {114, 140};
-  void AddLobbyHandlers() override {
-    ++resets_;
-    LobbyHandlerSet::AddLobbyHandlers();
-    for (int entry : kCounterEntries) GameDataCounters::GetInstance().Mark(entry);
-  }
-  int ResetCount() const { return resets_; }
-
- private:
-  friend class Singleton<Tag114Manager>;
-  Tag114Manager() : LobbyHandlerSet({140, 114}) {}
-  int resets_ = 0;
 };
 
 }  // namespace kestrel::script

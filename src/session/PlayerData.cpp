@@ -100,7 +100,30 @@ void PlayerData::Reset() {
   sections_.clear();
   battleAddress_.clear();
   device_.assign(kDeviceValueCount, std::string());
+  records_.clear();
+  suffixNumber_ = 0;
   changed_ = keep;
+}
+
+void PlayerData::SetRecordField(const std::string& record, const std::string& field, int64_t value) {
+  records_[record][field] = value;
+  RecordListener listeners = recordChanged_;
+  listeners(record, field);
+}
+
+bool PlayerData::ReadRecord(const std::string& record, std::map<std::string, int32_t>& out) const {
+  out.clear();
+  auto it = records_.find(record);
+  if (it == records_.end()) return false;
+  for (const auto& [field, value] : it->second) out.emplace(field, static_cast<int32_t>(value));
+  return true;
+}
+
+int64_t PlayerData::GetRecordInt(const std::string& record, const std::string& field, int64_t fallback) const {
+  auto it = records_.find(record);
+  if (it == records_.end()) return fallback;
+  auto f = it->second.find(field);
+  return f == it->second.end() ? fallback : f->second;
 }
 
 }  // namespace kestrel::session

@@ -92,6 +92,23 @@ class PlayerData final : public Singleton<PlayerData> {
   size_t ChangeListenerCount() const { return changed_.size(); }
   void NotifyChanged() const { changed_(); }
 
+  // The player's records: named maps of field keys to integers. Each write
+  // of a field tells the record listeners (record key, field key).
+  using RecordListener = Callback<std::string, std::string>;
+  void SetRecordField(const std::string& record, const std::string& field, int64_t value);
+  /// Clears `out`, fills it with the record's fields (values cut to 32 bits);
+  /// false when the record is missing.
+  bool ReadRecord(const std::string& record, std::map<std::string, int32_t>& out) const;
+  /// The field's value, or `fallback` when the record or the field is missing.
+  int64_t GetRecordInt(const std::string& record, const std::string& field, int64_t fallback = 0) const;
+  void RemoveRecord(const std::string& record) { records_.erase(record); }
+  void AddRecordListener(const RecordListener& listener) { recordChanged_ = recordChanged_ + listener; }
+  void RemoveRecordListener(const RecordListener& listener) { recordChanged_ = recordChanged_ - listener; }
+  size_t RecordListenerCount() const { return recordChanged_.size(); }
+  /// The number that ends the ladder record's key.
+  int32_t GetSuffixNumber() const { return suffixNumber_; }
+  void SetSuffixNumber(int32_t n) { suffixNumber_ = n; }
+
   /// Back to the state of a new session (the change listeners stay).
   void Reset();
 
@@ -119,6 +136,9 @@ class PlayerData final : public Singleton<PlayerData> {
   std::string battleAddress_;
   std::vector<std::string> device_;
   Callback<> changed_;
+  std::map<std::string, std::map<std::string, int64_t>> records_;
+  Callback<std::string, std::string> recordChanged_;
+  int32_t suffixNumber_ = 0;
 };
 
 }  // namespace kestrel::session

@@ -8,6 +8,7 @@
 #include "app/boot/QualityBinding.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
+#include "app/reddot/TrackerBinding.h"
 #include "app/session/SessionBinding.h"
 #include "app/boot/UpdateState.h"
 #include "app/resources/ResourceBinding.h"
@@ -239,6 +240,7 @@ void Open(lua_State* L) {
       .Static("Error", [](std::string text) { Log::Error(text); });
   OpenSessionBinding(L);
   script::OpenRedDotBinding(L);
+  OpenTrackerBinding(L);
   ui::OpenWidgetsBinding(L);
   OpenQualityBinding(L);
 }

@@ -233,6 +233,8 @@ void OpenSessionBinding(lua_State* L) {
   Class<GameApp>(L, "GameApp")
       .Static("Init", [] { Hub().Init(); })
       .Static("Release", [] { Hub().Release(); })
+      .Static("RunSetupRoutine", [] { Hub().RunSetupRoutine(); })
+      .Static("RunTeardownSequence", [] { Hub().RunTeardownSequence(); })
       .Static("EarlyUpdate", [] { Hub().EarlyUpdate(); })
       .Static("Update", [] { Hub().Update(); })
       .Static("LateUpdate", [] { Hub().LateUpdate(); })

@@ -2,6 +2,8 @@
 // session managers' handlers, and the soft restart.
 #include <gtest/gtest.h>
 
+#include "app/reddot/RedDotTrackers.h"
+
 #include <map>
 #include <set>
 
@@ -33,9 +35,9 @@ std::vector<const net::LobbyHandlerSet*> HandlerSets() {
           &session::ServerData1090Manager::GetInstance(),
           &session::ServerData1110Manager::GetInstance(),
           &session::ServerData101Manager::GetInstance(),
-          &script::Tag118Manager::GetInstance(),
+          &LadderRewardTracker::GetInstance(),
           &session::ServerData145Manager::GetInstance(),
-          &script::Tag114Manager::GetInstance(),
+          &NewItemTracker::GetInstance(),
           &battle::MatchListHandlers::GetInstance(),
           &session::ServerData1121Manager::GetInstance()};
 }
