@@ -6,7 +6,10 @@
 #include "script/LuaError.h"
 #include "script/LuaRefs.h"
 #include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
+#include "script/exports/Exports.h"
 #include "script/reddot/RedDotTree.h"
+#include "script/reddot/RedDotView.h"
 
 namespace kestrel::script {
 
@@ -42,6 +45,20 @@ RedDotTree::Listener ListenerFor(const LuaValue& fn) {
 
 void OpenRedDotBinding(lua_State* L) {
   using binding::Class;
+  exports::OpenEngineExports(L);
+  Class<RedDotView>(L, "RedDotView")
+      .Static("Create", &RedDotView::Create)
+      .Static("CreateOn", &RedDotView::CreateOn)
+      .Method("SetValue", [](RedDotView& v, bool marked, int32_t count) { v.SetValue(marked, count); })
+      .Method("SetKey", [](RedDotView& v, std::string path) { v.SetKey(path); })
+      .Method("ClearKey", [](RedDotView& v) { v.ClearKey(); })
+      .Method("AddKey", [](RedDotView& v, std::string path) { v.AddKey(path); })
+      .Method("RemoveKey", [](RedDotView& v, std::string path) { v.RemoveKey(path); })
+      .Method("ClearKeys", [](RedDotView& v) { v.ClearKeys(); })
+      .Method("Release", [](RedDotView& v) { v.Release(); })
+      .Property("Key", [](const RedDotView& v) { return v.Key(); })
+      .Property("Marked", [](const RedDotView& v) { return v.Value().Marked; })
+      .Property("Count", [](const RedDotView& v) { return static_cast<int64_t>(v.Value().Count); });
   Class<RedDotTree>(L, "RedDotTree")
       .Static("GetInstance", [] { return &RedDotTree::GetInstance(); })
       .Method("GetOrCreate", [](RedDotTree& t, std::string path) { return t.GetOrCreate(path) != nullptr; })
