@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
 #include "ui/UIHelper.h"
@@ -80,6 +81,8 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<UIRoot>("UIRoot");
   engine::ComponentRegistry::Register<WideScreenScaler>("WideScreenScaler");
   engine::ComponentRegistry::Register<PointerEventRelay>("PointerEventRelay");
+  engine::ComponentRegistry::Register<PointerEventListener>("PointerEventListener");
+  engine::ComponentRegistry::Register<ClickRelay>("ClickRelay");
 }
 
 void UIRoot::SetPrefabSource(PrefabSource source) {

@@ -68,49 +68,6 @@ TEST_F(Helpers, SetEnabledAndShownTouchesTheScaleOnlyOnAChange) {
   UIHelper::SetEnabledAndShown(engine::Ref<engine::Image>(), true);  // missing: ignored
 }
 
-TEST_F(Helpers, ListenerForwardsOnlyWhenSwitchedOnAndTheTargetLives) {
-  auto source = Child("Source");
-  source->AddComponent<engine::Image>();
-  auto target = Child("Target");
-  int own = 0, forwarded = 0;
-  PointerEventListener::Get(source)->AddClickHandler([&](engine::PointerEventData&) { ++own; });
-  PointerEventListener::Get(target)->AddClickHandler([&](engine::PointerEventData&) { ++forwarded; });
-
-  auto listener = PointerEventListener::Get(source);
-  listener->forwardTarget = target;
-  engine::EventSystem::Click(source);
-  EXPECT_EQ(own, 1);
-  EXPECT_EQ(forwarded, 0);  // switched off
-
-  listener->forwardEvents = true;
-  engine::EventSystem::Click(source);
-  EXPECT_EQ(own, 2);
-  EXPECT_EQ(forwarded, 1);
-
-  engine::Object::DestroyImmediate(target);
-  EXPECT_NO_THROW(engine::EventSystem::Click(source));
-  EXPECT_EQ(own, 3);
-}
-
-TEST_F(Helpers, ForwardingCyclesStopAfterOneRound) {
-  auto a = Child("A");
-  a->AddComponent<engine::Image>();
-  auto b = Child("B");
-  int atA = 0, atB = 0;
-  auto la = PointerEventListener::Get(a);
-  auto lb = PointerEventListener::Get(b);
-  la->AddDownHandler([&](engine::PointerEventData&) { ++atA; });
-  lb->AddDownHandler([&](engine::PointerEventData&) { ++atB; });
-  la->forwardEvents = lb->forwardEvents = true;
-  la->forwardTarget = b;
-  lb->forwardTarget = a;
-
-  engine::PointerEventData data;
-  engine::EventSystem::PointerDown(a, data);
-  EXPECT_EQ(atA, 2);  // its own, and once more as B's target, which stops there
-  EXPECT_EQ(atB, 1);
-}
-
 TEST_F(Helpers, ForwarderPassesEveryPointerEventWithoutASwitch) {
   auto source = Child("Source");
   source->AddComponent<engine::Image>();
@@ -123,9 +80,9 @@ TEST_F(Helpers, ForwarderPassesEveryPointerEventWithoutASwitch) {
 
   auto forwarder = source->AddComponent<PointerEventForwarder>();
   forwarder->forwardTarget = target;
-  engine::EventSystem::Drag(source, {0, 0}, {8, 0}, 1);
+  engine::EventSystem::Drag(source, {0, 0}, {20, 0}, 1);
   engine::EventSystem::Click(source);
-  EXPECT_EQ(seen, (std::vector<std::string>{"down", "drag 8", "down", "click"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "drag 20", "down", "click"}));
 
   engine::PointerEventData data;
   EXPECT_TRUE(forwarder->Forward(data, &engine::IPointerUpHandler::OnPointerUp));

@@ -1,7 +1,5 @@
 #include "app/boot/HoldButton.h"
 
-#include <any>
-
 #include "engine/GameObject.h"
 
 namespace kestrel::app {
@@ -14,7 +12,8 @@ engine::Ref<character::CharacterControl> HoldButton::ControlOf(const engine::Ref
 
 engine::Ref<engine::Component> HoldButton::PressedComponent() const {
   if (!pressSource_) return nullptr;
-  if (const auto* named = std::any_cast<engine::Ref<engine::Component>>(&pressSource_->userData)) return *named;
+  // The listener's relay target names the object whose control is held.
+  if (pressSource_->passTarget) return pressSource_->passTarget->transform();
   return pressSource_;
 }
 

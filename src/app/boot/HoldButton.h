@@ -1,8 +1,8 @@
 #pragma once
 // A button that holds the character while pressed. Its press source is the
-// pointer listener of the same object; the listener's user data names the
-// component whose character-control component is held (a
-// Ref<engine::Component>; without one the listener itself is asked).
+// pointer listener of the same object; the listener's relay target names the
+// object whose character-control component is held (without one the
+// listener's own object is asked).
 // Main thread only.
 
 #include "character/CharacterControl.h"

@@ -14,6 +14,7 @@
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
 #include "ui/AlertQueue.h"
+#include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/UIRoot.h"
 #include "ui/ViewManager.h"
@@ -161,6 +162,64 @@ void OpenPointerRelay(lua_State* L) {
       .Method("OnUpdateSelected", [](PointerEventRelay& r, PointerEventData& e) { r.OnUpdateSelected(e); });
 }
 
+void OpenPointerListener(lua_State* L) {
+  using engine::GameObject;
+  using engine::PointerEventData;
+  using engine::Ref;
+  using ui::PointerEventListener;
+  using ScriptHandler = std::function<void(PointerEventData*)>;
+  auto handler = [](ScriptHandler fn) -> PointerEventListener::Handler {
+    return [fn = std::move(fn)](PointerEventData& e) { fn(&e); };
+  };
+  auto cls = Class<PointerEventListener, engine::Behaviour>(L, "PointerEventListener");
+  cls.Static("Get", [](Ref<GameObject> go) { return PointerEventListener::Get(go); })
+      .Static("Get", [](Ref<GameObject> go, Ref<GameObject> target) { return PointerEventListener::Get(go, target); })
+      .Static("GetByPath",
+              [](Ref<engine::Transform> root, std::string name) { return PointerEventListener::GetByPath(root, name); })
+      .Static("GetByPath",
+              [](Ref<engine::Transform> root, std::string name, Ref<GameObject> target) {
+                return PointerEventListener::GetByPath(root, name, target);
+              })
+      .Property("passEvents", &PointerEventListener::passEvents)
+      .Property("passTarget", &PointerEventListener::passTarget)
+      .Property("IsPressed", [](const PointerEventListener& l) { return l.IsPressed(); });
+  using Add = int (PointerEventListener::*)(PointerEventListener::Handler);
+  using Remove = bool (PointerEventListener::*)(int);
+  struct List {
+    const char* add;
+    Add addFn;
+    const char* remove;
+    Remove removeFn;
+  };
+  for (const List& l : {List{"AddClickHandler", &PointerEventListener::AddClickHandler, "RemoveClickHandler",
+                             &PointerEventListener::RemoveClickHandler},
+                        {"AddDownHandler", &PointerEventListener::AddDownHandler, "RemoveDownHandler",
+                         &PointerEventListener::RemoveDownHandler},
+                        {"AddUpHandler", &PointerEventListener::AddUpHandler, "RemoveUpHandler",
+                         &PointerEventListener::RemoveUpHandler},
+                        {"AddDragHandler", &PointerEventListener::AddDragHandler, "RemoveDragHandler",
+                         &PointerEventListener::RemoveDragHandler}}) {
+    Add add = l.addFn;
+    Remove remove = l.removeFn;
+    cls.Method(l.add, [add, handler](PointerEventListener& self, ScriptHandler fn) { return (self.*add)(handler(fn)); })
+        .Method(l.remove, [remove](PointerEventListener& self, int token) { return (self.*remove)(token); });
+  }
+  using Entry = void (PointerEventListener::*)(PointerEventData&);
+  struct Point {
+    const char* name;
+    Entry call;
+  };
+  for (const Point& p : {Point{"OnPointerClick", &PointerEventListener::OnPointerClick},
+                         {"OnPointerDown", &PointerEventListener::OnPointerDown},
+                         {"OnPointerUp", &PointerEventListener::OnPointerUp},
+                         {"OnDrag", &PointerEventListener::OnDrag},
+                         {"OnBeginDrag", &PointerEventListener::OnBeginDrag},
+                         {"OnEndDrag", &PointerEventListener::OnEndDrag}}) {
+    Entry call = p.call;
+    cls.Method(p.name, [call](PointerEventListener& self, PointerEventData& e) { (self.*call)(e); });
+  }
+}
+
 void OpenClientSettings(lua_State* L) {
   using S = ClientSettings;
   Class<S>(L, "ClientSettings")
@@ -190,6 +249,7 @@ void OpenClientSettings(lua_State* L) {
 void Open(lua_State* L) {
   script::exports::OpenEngineExports(L);
   OpenPointerRelay(L);
+  OpenPointerListener(L);
   OpenClientSettings(L);
   Class<ui::AlertQueue>(L, "AlertQueue")
       .Static("GetInstance", [] { return &ui::AlertQueue::GetInstance(); })

@@ -33,6 +33,7 @@ Ref<GameObject> EventSystem::PointerDown(const Ref<GameObject>& target, PointerE
   data.used = false;
   data.eligibleForClick = true;
   data.pointerCurrentRaycast = target;
+  data.useDragThreshold = true;
   Ref<GameObject> pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(target, data, &IPointerDownHandler::OnPointerDown);
   // Without a press handler, the click handler above takes the press.
   if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
@@ -70,27 +71,33 @@ void EventSystem::Click(const Ref<GameObject>& target, Vector2 position) {
   PointerUp(target, data);
 }
 
+void EventSystem::Move(PointerEventData& data, Vector2 position) {
+  data.delta = {position.x - data.position.x, position.y - data.position.y};
+  data.position = position;
+  if (!data.pointerDrag) {
+    data.eligibleForClick = false;  // a moved press is no click
+    return;
+  }
+  if (!data.dragging) {
+    float dx = position.x - data.pressPosition.x, dy = position.y - data.pressPosition.y;
+    if (data.useDragThreshold && dx * dx + dy * dy < dragThreshold * dragThreshold) return;
+    data.dragging = true;
+    data.eligibleForClick = false;
+    ExecuteEvents::Execute<IBeginDragHandler>(data.pointerDrag, data, &IBeginDragHandler::OnBeginDrag);
+    if (!data.pointerDrag) return;
+  }
+  ExecuteEvents::Execute<IDragHandler>(data.pointerDrag, data, &IDragHandler::OnDrag);
+}
+
 void EventSystem::Drag(const Ref<GameObject>& target, Vector2 from, Vector2 to, int steps) {
   if (!target) return;
   if (steps < 1) steps = 1;
   PointerEventData data;
   data.position = from;
   PointerDown(target, data);
-  if (data.pointerDrag) {
-    data.dragging = true;
-    data.eligibleForClick = false;
-    ExecuteEvents::Execute<IBeginDragHandler>(data.pointerDrag, data, &IBeginDragHandler::OnBeginDrag);
-    Vector2 step{(to.x - from.x) / steps, (to.y - from.y) / steps};
-    for (int i = 1; i <= steps && data.pointerDrag; ++i) {
-      Vector2 next = i == steps ? to : Vector2{from.x + step.x * i, from.y + step.y * i};
-      data.delta = {next.x - data.position.x, next.y - data.position.y};
-      data.position = next;
-      ExecuteEvents::Execute<IDragHandler>(data.pointerDrag, data, &IDragHandler::OnDrag);
-    }
-  } else {
-    data.position = to;
-    data.eligibleForClick = false;  // a moved press is no click
-  }
+  Vector2 step{(to.x - from.x) / steps, (to.y - from.y) / steps};
+  for (int i = 1; i <= steps; ++i) Move(data, i == steps ? to : Vector2{from.x + step.x * i, from.y + step.y * i});
+  data.eligibleForClick = false;
   PointerUp(target, data);
 }
 

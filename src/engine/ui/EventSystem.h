@@ -52,6 +52,11 @@ class PointerEventData : public BaseEventData {
   Ref<GameObject> pointerPress;  ///< the object that took the press
   Ref<GameObject> pointerDrag;   ///< the object that takes the drag
   Ref<GameObject> pointerCurrentRaycast;
+  /// Set again on every press; a handler of the potential drag may clear it so
+  /// that the drag begins at the first move instead of past the threshold.
+  bool useDragThreshold = true;
+  /// The camera of the press (null on an overlay canvas, the only kind here).
+  Ref<Component> pressEventCamera;
 };
 
 class IEventSystemHandler {
@@ -186,7 +191,11 @@ class EventSystem {
   static Ref<GameObject> PointerDown(const Ref<GameObject>& target, PointerEventData& data);
   /// Release; clicks when the pointer is still over the pressed object and did not drag.
   static void PointerUp(const Ref<GameObject>& target, PointerEventData& data);
-  /// Press at `from`, drag in `steps` even moves to `to`, release (no click).
+  /// Pixels a press must move before its drag begins (when the press keeps the threshold).
+  static inline float dragThreshold = 10.0f;
+  /// A move of a pressed pointer: begins the drag once it is due, then drags.
+  static void Move(PointerEventData& data, Vector2 position);
+  /// Press at `from`, move in `steps` even moves to `to`, release (no click).
   static void Drag(const Ref<GameObject>& target, Vector2 from, Vector2 to, int steps = 1);
   /// The topmost active interface graphic that takes raycasts and contains the point.
   static Ref<GameObject> HitTest(Vector2 position);

@@ -13,6 +13,7 @@
 #include "support/ViewStage.h"
 #include "ui/AlertDialogView.h"
 #include "ui/AlertQueue.h"
+#include "ui/PointerEventListener.h"
 #include "ui/ViewManager.h"
 
 namespace kestrel::app {
@@ -121,6 +122,51 @@ TEST_F(InterfaceBindingTest, ScriptsRelayPointerEventsAndMakeClientSettings) {
   EXPECT_TRUE(r[7].AsBoolean());
   EXPECT_TRUE(r[8].AsBoolean());
   EXPECT_EQ(r[9].AsInteger(), 0);
+}
+
+TEST_F(InterfaceBindingTest, ScriptsMakeElementsTouchableThroughTheListener) {
+  auto root = engine::GameObject::Create("Panel");
+  auto row = engine::GameObject::Create("Row");
+  row->transform()->SetParent(root->transform(), false);
+  auto scroll = engine::GameObject::Create("Scroll");
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, root);
+    lua_setglobal(L, "panel");
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, scroll);
+    lua_setglobal(L, "scroll");
+  });
+  script::LuaArgs r = Run(R"(
+    local l = PointerEventListener.GetByPath(panel.transform, "Row", scroll)
+    local missing = PointerEventListener.GetByPath(panel.transform, "None") == nil
+    local same = PointerEventListener.Get(l.gameObject) == l
+    got = {}
+    local token = l:AddClickHandler(function(d) got[#got + 1] = "click " .. d.pointerId end)
+    l:AddDownHandler(function(d) got[#got + 1] = "down" end)
+    local data = PointerEventData()
+    data.pointerId = 2
+    l:OnPointerDown(data)
+    local pressed = l.IsPressed
+    l:OnPointerClick(data)
+    l:RemoveClickHandler(token)
+    l:OnPointerClick(data)
+    l:OnPointerUp(data)
+    l.passEvents = false
+    l.passTarget = nil
+    return missing, same, #got, got[1], got[2], pressed, l.IsPressed, l.passEvents, l.passTarget == nil
+  )");
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_TRUE(r[0].AsBoolean());
+  EXPECT_TRUE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsInteger(), 2);
+  EXPECT_EQ(r[3].AsString(), "down");
+  EXPECT_EQ(r[4].AsString(), "click 2");
+  EXPECT_TRUE(r[5].AsBoolean());
+  EXPECT_FALSE(r[6].AsBoolean());
+  EXPECT_FALSE(r[7].AsBoolean());
+  EXPECT_TRUE(r[8].AsBoolean());
+  auto listener = row->GetComponent<ui::PointerEventListener>();
+  ASSERT_TRUE(listener);
+  EXPECT_FALSE(listener->passTarget);
 }
 
 }  // namespace

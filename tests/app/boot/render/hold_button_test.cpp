@@ -26,7 +26,7 @@ class HoldButtonTest : public ::testing::Test {
     control = GameObject::Create("Hero")->AddComponent<CharacterControl>();
     control->character = hero;
     auto go = GameObject::Create("Hold");
-    listener = ui::PointerEventListener::Get(go, Ref<engine::Component>(control));
+    listener = ui::PointerEventListener::Get(go, control->gameObject());
     button = go->AddComponent<HoldButton>();
   }
   ~HoldButtonTest() override { CharacterControl::SetStateSender(nullptr); }
