@@ -1,8 +1,10 @@
 // The interface framework's per-frame and lookup paths beside plain loops:
 // the view manager's early and late passes over 100 views of which 10 are
-// visible, text lookups, and a language switch's 1,000 queued refreshes.
+// visible, text lookups, a language switch's 1,000 queued refreshes, and a
+// click and a drag through a pointer listener with four handlers and a relay.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "support/ViewStage.h"
 #include "ui/LanguageManager.h"
 #include "ui/LocalizedText.h"
+#include "ui/PointerEventListener.h"
 #include "ui/ViewManager.h"
 
 namespace {
@@ -179,5 +182,55 @@ void QueuedRefreshes_Baseline(benchmark::State& state) {
   }
 }
 BENCHMARK(QueuedRefreshes_Baseline)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+int g_events = 0;
+
+struct Touchable {
+  Touchable() {
+    auto go = engine::GameObject::Create("Button");
+    auto panel = engine::GameObject::Create("Panel");
+    listener = ui::PointerEventListener::Get(go, panel);
+    auto relay = ui::PointerEventListener::Get(panel);
+    relay->AddClickHandler([](engine::PointerEventData&) { ++g_events; });
+    relay->AddDragHandler([](engine::PointerEventData&) { ++g_events; });
+    for (int i = 0; i < 4; ++i) {
+      listener->AddClickHandler([](engine::PointerEventData&) { ++g_events; });
+      listener->AddDragHandler([](engine::PointerEventData&) { ++g_events; });
+    }
+  }
+  World world;
+  engine::Ref<ui::PointerEventListener> listener;
+};
+
+void ListenerClickAndDrag(benchmark::State& state) {
+  Touchable t;
+  engine::PointerEventData e;
+  for (auto _ : state) {
+    t.listener->OnPointerClick(e);
+    t.listener->OnDrag(e);
+  }
+  benchmark::DoNotOptimize(g_events);
+}
+BENCHMARK(ListenerClickAndDrag);
+
+// The same ten handlers called directly.
+void ListenerClickAndDrag_Baseline(benchmark::State& state) {
+  std::vector<std::function<void(engine::PointerEventData&)>> click, drag;
+  for (int i = 0; i < 5; ++i) {
+    click.emplace_back([](engine::PointerEventData&) { ++g_events; });
+    drag.emplace_back([](engine::PointerEventData&) { ++g_events; });
+  }
+  engine::PointerEventData e;
+  for (auto _ : state) {
+    for (auto& f : click) f(e);
+    for (auto& f : drag) f(e);
+  }
+  benchmark::DoNotOptimize(g_events);
+}
+BENCHMARK(ListenerClickAndDrag_Baseline);
 
 }  // namespace
