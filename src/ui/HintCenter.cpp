@@ -52,7 +52,30 @@ void HintCenter::RegisterHandler(int type, std::shared_ptr<IHintHandler> handler
   if (handler) Handlers()[type] = std::move(handler);
 }
 void HintCenter::UnregisterHandler(int type) { Handlers().erase(type); }
-void HintCenter::ClearHandlers() { Handlers().clear(); }
+void HintCenter::ClearHandlers() {
+  Handlers().clear();
+  DefaultHandler().reset();
+}
+
+std::shared_ptr<IHintHandler>& HintCenter::DefaultHandler() {
+  static auto* handler = new std::shared_ptr<IHintHandler>();
+  return *handler;
+}
+
+void HintCenter::SetDefaultHandler(std::shared_ptr<IHintHandler> handler) { DefaultHandler() = std::move(handler); }
+
+IHintHandler* HintCenter::GetDefaultHandler() { return DefaultHandler().get(); }
+
+void HintCenter::ClearHints(int type) {
+  if (IHintHandler* handler = HandlerOf(type)) handler->Clear();
+}
+
+void HintCenter::RemoveDefaultHandler() {
+  // Unset first: a handler whose release shows or clears hints finds no default.
+  std::shared_ptr<IHintHandler> handler = std::move(DefaultHandler());
+  DefaultHandler().reset();
+  if (handler) handler->Release();
+}
 
 std::optional<HintRequest> HintCenter::BuildRequest(int hintId, const std::vector<std::string>& args, float duration,
                                                     std::optional<HintColour> colour) {

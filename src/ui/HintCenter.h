@@ -35,6 +35,10 @@ class IHintHandler {
   virtual ~IHintHandler() = default;
   virtual void Show(const HintRequest& request) = 0;
   virtual void Hide(int hintId) = 0;
+  /// Takes every hint of this handler off the screen.
+  virtual void Clear() {}
+  /// Gives up what the handler holds (its owner closes).
+  virtual void Release() {}
 };
 
 class HintCenter {
@@ -46,7 +50,15 @@ class HintCenter {
 
   static void RegisterHandler(int type, std::shared_ptr<IHintHandler> handler);
   static void UnregisterHandler(int type);
+  /// Unregisters every handler and the default one.
   static void ClearHandlers();
+  /// The handler of scrolling hints; an earlier one is replaced, not released.
+  static void SetDefaultHandler(std::shared_ptr<IHintHandler> handler);
+  static IHintHandler* GetDefaultHandler();
+  /// Clears the hints of the handler of the type, if any.
+  static void ClearHints(int type);
+  /// Releases the default handler, if any, and unsets it.
+  static void RemoveDefaultHandler();
 
   /// The request a show call makes from the row; nothing without a row. The
   /// text is formatted with the arguments when there are any; a colour given
@@ -66,6 +78,7 @@ class HintCenter {
 
  private:
   static std::map<int, std::shared_ptr<IHintHandler>>& Handlers();
+  static std::shared_ptr<IHintHandler>& DefaultHandler();
   static IHintHandler* HandlerOf(int type);
 };
 

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "ui/HintCenter.h"
+
 namespace kestrel::ui {
 
 namespace {
@@ -137,6 +139,8 @@ void ViewCommands::Close(int id) {
 void ViewCommands::CloseAll() {
   // Created once and reused.
   static const ViewCommandTarget::IdFilter keep = [](int id) { return id != kKeptView; };
+  HintCenter::ClearHints(0);
+  HintCenter::RemoveDefaultHandler();
   if (auto* t = GetTarget()) t->CloseAll(keep);
 }
 void ViewCommands::Refresh(int id, bool ignoreMissing, const ViewArgs& data) {

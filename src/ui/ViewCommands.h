@@ -17,6 +17,7 @@
 #include <string>
 #include <typeindex>
 
+#include "core/CollectionErrors.h"
 #include "ui/ViewManager.h"
 
 namespace kestrel::ui {
@@ -95,13 +96,26 @@ class ViewCommands {
   static void Hide(int id);
   static void HideAll(const ViewCommandTarget::IdFilter& filter = nullptr);
   static void Close(int id);
-  /// Every view but view 28.
+  /// Clears the hints of type 0 and releases the default hint handler, then
+  /// closes every view but view 28.
   static void CloseAll();
   static void Refresh(int id, const ViewArgs& data) { Refresh(id, true, data); }
   static void Refresh(int id, bool ignoreMissing, const ViewArgs& data);
   static void PinToFront(int id);
   static void PinToBack(int id);
   static bool IsVisible(int id);
+
+  /// A typed callback as a callback over views: null stays null; a view that
+  /// is not a T raises InvalidCastError.
+  template <class T>
+  static std::function<void(BaseView&)> WrapCallback(std::function<void(T&)> callback) {
+    if (!callback) return nullptr;
+    return [callback = std::move(callback)](BaseView& view) {
+      T* typed = dynamic_cast<T*>(&view);
+      if (!typed) throw InvalidCastError("ViewCommands.WrapCallback: the view is not of the callback's type");
+      callback(*typed);
+    };
+  }
 };
 
 }  // namespace kestrel::ui

@@ -7,6 +7,7 @@
 
 #include "UiTestBase.h"
 #include "ui/BaseView.h"
+#include "ui/HintCenter.h"
 #include "ui/ViewManager.h"
 #include "support/ViewStage.h"
 
@@ -82,7 +83,22 @@ TEST_F(ViewCommandsTest, CommandsReachTheViewManagerByIdAndDoNothingWithoutATarg
   EXPECT_FALSE(ViewCommands::IsVisible(0));
 }
 
-TEST_F(ViewCommandsTest, CloseAllKeepsView28AndClosesViewsWithoutAnId) {
+struct CountingHints final : IHintHandler {
+  void Show(const HintRequest&) override {}
+  void Hide(int) override {}
+  void Clear() override { ++clears; }
+  void Release() override { ++releases; }
+  int clears = 0;
+  int releases = 0;
+};
+
+TEST_F(ViewCommandsTest, CloseAllClearsHintsAndKeepsView28AndClosesViewsWithoutAnId) {
+  auto typeZero = std::make_shared<CountingHints>();
+  auto typeOne = std::make_shared<CountingHints>();
+  auto scrolling = std::make_shared<CountingHints>();
+  HintCenter::RegisterHandler(0, typeZero);
+  HintCenter::RegisterHandler(1, typeOne);
+  HintCenter::SetDefaultHandler(scrolling);
   views.Open<KeptView>(0, std::any());
   views.Open<FirstView>(0, std::any());
   views.Open<LooseView>(0, std::any());
@@ -90,6 +106,25 @@ TEST_F(ViewCommandsTest, CloseAllKeepsView28AndClosesViewsWithoutAnId) {
   EXPECT_NE(views.GetView<KeptView>(), nullptr);
   EXPECT_EQ(views.GetView<FirstView>(), nullptr);
   EXPECT_EQ(views.GetView<LooseView>(), nullptr);
+  EXPECT_EQ(typeZero->clears, 1);
+  EXPECT_EQ(typeOne->clears, 0);
+  EXPECT_EQ(scrolling->releases, 1);
+  EXPECT_EQ(HintCenter::GetDefaultHandler(), nullptr);
+  ViewCommands::CloseAll();  // no default left to release
+  EXPECT_EQ(scrolling->releases, 1);
+  HintCenter::ClearHandlers();
+}
+
+TEST(ViewCommandsCallbacks, WrappedCallbacksTakeViewsOfTheirTypeOnly) {
+  EXPECT_EQ(ViewCommands::WrapCallback<FirstView>(nullptr), nullptr);
+  int seen = 0;
+  auto wrapped = ViewCommands::WrapCallback<FirstView>([&](FirstView& v) { seen = v.opened; });
+  SubFirstView sub;
+  sub.opened = 5;
+  wrapped(sub);
+  EXPECT_EQ(seen, 5);
+  LooseView loose;
+  EXPECT_THROW(wrapped(loose), InvalidCastError);
 }
 
 TEST_F(ViewCommandsTest, HideAllByIdRefusesAViewWithoutAnIdOnlyWithAFilter) {
@@ -99,8 +134,10 @@ TEST_F(ViewCommandsTest, HideAllByIdRefusesAViewWithoutAnIdOnlyWithAFilter) {
   EXPECT_FALSE(views.GetView<FirstView>()->IsVisible());
   EXPECT_TRUE(views.GetView<KeptView>()->IsVisible());
 
+  views.Open<FirstView>(0, std::any());
   views.Open<LooseView>(0, std::any());
   EXPECT_THROW(ViewCommands::HideAll([](int) { return true; }), ViewTypeNotMappedException);
+  EXPECT_FALSE(views.GetView<FirstView>()->IsVisible()) << "hidden before the unmapped view came";
   ViewCommands::HideAll();
   EXPECT_FALSE(views.GetView<LooseView>()->IsVisible());
   EXPECT_FALSE(views.GetView<KeptView>()->IsVisible());

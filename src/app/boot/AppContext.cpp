@@ -9,6 +9,7 @@
 #include "app/GameFlow.h"
 #include "app/boot/AppBinding.h"
 #include "app/boot/ErrorReporter.h"
+#include "app/boot/ViewIdTable.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/BattleLinkAsset.h"
@@ -105,7 +106,11 @@ void MakePersistent(const engine::Ref<engine::GameObject>& go) {
 
 
 /// The class bound to a view id, or none (views not built yet are skipped).
-std::optional<std::type_index> ViewOf(int id) { return ui::ViewTypeMap::GetType(id); }
+std::optional<std::type_index> ViewOf(int id) {
+  std::optional<std::type_index> type = ui::ViewTypeMap::GetType(id);
+  if (type && ViewIdTable::IsPending(*type)) return std::nullopt;
+  return type;
+}
 
 std::shared_ptr<script::LuaFunctionRef> Live(std::shared_ptr<script::LuaFunctionRef> fn) {
   return fn && !fn->IsNull() ? fn : nullptr;
@@ -132,6 +137,7 @@ engine::EnumeratorPtr AppContext::Init() { return InitRoutine().Share(); }
 engine::Routine AppContext::InitRoutine() {
   AppBinding::Register();
   engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+  ViewIdTable::Install();
   ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&ui::ViewManager::GetInstance()));
   settings_ = engine::Resources::Load<ClientSettings>(ClientSettings::kResourcePath);
   if (!settings_) throw std::runtime_error(std::string("application context: the client settings asset '") +
