@@ -44,6 +44,21 @@ class UiTestBase : public ::testing::Test {
     return go;
   }
 
+  /// A horizontal scroll view of 200 x 100 over a 600-wide content whose left edge is at the view's.
+  template <class S>
+  engine::Ref<S> HorizontalScroll(engine::Ref<engine::GameObject>& view) {
+    view = Child("Scroll");
+    engine::RectTransform::Of(view)->SetSizeDelta({200, 100});
+    auto scroll = view->AddComponent<S>();
+    auto content = engine::RectTransform::Of(Child("Content", view));
+    content->SetSizeDelta({600, 100});
+    content->SetPivot({0, 0});
+    content->SetAnchoredPosition({-100, -50});
+    scroll->content = content;
+    scroll->vertical = false;
+    return scroll;
+  }
+
   std::vector<uint32_t> PostedIds() const {
     std::vector<uint32_t> ids;
     for (auto& p : platform::SoundEngine::StandIn()->posted()) ids.push_back(p.eventId);

@@ -137,15 +137,9 @@ TEST_F(Listener, HandlersChangedWhileRunningApplyFromTheNextEvent) {
 }
 
 TEST_F(Listener, DragsOnATouchableChildScrollTheParentFromTheFirstMove) {
-  auto view = Child("Scroll");
-  engine::RectTransform::Of(view)->SetSizeDelta({200, 100});
-  auto scroll = view->AddComponent<engine::ScrollRect>();
-  auto content = engine::RectTransform::Of(Child("Content", view));
-  content->SetSizeDelta({600, 100});
-  content->SetPivot({0, 0});
-  content->SetAnchoredPosition({-100, -50});
-  scroll->content = content;
-  scroll->vertical = false;
+  Ref<engine::GameObject> view;
+  auto scroll = HorizontalScroll<engine::ScrollRect>(view);
+  auto content = scroll->content;
 
   auto row = Touchable("Row", content->gameObject());
   PointerEventListener::Get(row->gameObject(), view);

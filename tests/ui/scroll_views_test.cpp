@@ -12,15 +12,9 @@ namespace {
 using engine::Vector2;
 
 TEST_F(UiTestBase, DragReportingScrollViewReportsAfterTheContentMoved) {
-  auto view = Child("Scroll");
-  engine::RectTransform::Of(view)->SetSizeDelta({200, 100});
-  auto scroll = view->AddComponent<DragReportingScrollView>();
-  auto content = engine::RectTransform::Of(Child("Content", view));
-  content->SetSizeDelta({600, 100});
-  content->SetPivot({0, 0});
-  content->SetAnchoredPosition({-100, -50});
-  scroll->content = content;
-  scroll->vertical = false;
+  engine::Ref<engine::GameObject> view;
+  auto scroll = HorizontalScroll<DragReportingScrollView>(view);
+  auto content = scroll->content;
 
   std::vector<float> seen;  // content x at each report
   int ended = 0;
