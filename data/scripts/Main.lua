@@ -57,6 +57,19 @@ ScriptNotify = {
   OnNoticeWith = function(name, a, b, c) return true end,
 }
 
+-- The local reminders' four functions. Scheduling returns the reminder's id;
+-- these samples keep the requests and schedule nothing on the device.
+Notifications = {
+  requests = {},
+  Schedule = function(title, body, delay, _, options)
+    Notifications.requests[#Notifications.requests + 1] = { title = title, body = body, delay = delay }
+    return nil
+  end,
+  Cancel = function(id) end,
+  ClearAll = function() Notifications.requests = {} end,
+  Refresh = function() end,
+}
+
 -- The session code's callbacks: the game flow's hand-over, named events and view commands.
 function OnGameFlow(arg)
   Boot.lastFlowEvent = type(arg) == "table" and arg[1] or arg

@@ -8,7 +8,9 @@
 #include "app/boot/SceneFlow.h"
 #include "app/reddot/RedDotTrackers.h"
 #include "app/resources/WebImageLoader.h"
+#include "app/session/LayoutFiles.h"
 #include "app/session/LobbyDataManagers.h"
+#include "app/session/NotificationScheduler.h"
 #include "app/session/LoginManager.h"
 #include "app/session/PartySlots.h"
 #include "app/session/SessionNames.h"
@@ -96,7 +98,7 @@ void GameApp::RunSetupRoutine() {
   ContactList::GetInstance().AddLobbyHandlers();
   script::Tag141Manager::GetInstance().AddLobbyHandlers();
   AppContext::GetInstance().LoadLocalSettings();
-  LayoutFiles::GetInstance().Add();
+  LayoutFiles::GetInstance().AddListeners();
   session::ServerDataManagerB::GetInstance().AddLobbyHandlers();
   session::ServerData130Manager::GetInstance().AddLobbyHandlers();
   ui::InterfaceListHolder::GetInstance().Reset();
@@ -134,7 +136,7 @@ void GameApp::RunTeardownSequence() {
   battle::ServerTime::GetInstance().RemoveListeners();
   ContactList::GetInstance().RemoveLobbyHandlers();
   script::Tag141Manager::GetInstance().RemoveLobbyHandlers();
-  LayoutFiles::GetInstance().Remove();
+  LayoutFiles::GetInstance().RemoveListeners();
   session::ServerDataManagerB::GetInstance().RemoveLobbyHandlers();
   ui::InterfaceListHolder::GetInstance().Reset();
   WebImageLoader::GetInstance().Reset();

@@ -12,7 +12,7 @@
 //   YamlUtil::SerializeFile(path, *l);
 //
 // Fields are bool, integers, floating point, strings, enums (as integers),
-// vectors, string-keyed maps and nested records. A key missing from the
+// vectors, maps keyed by text or by integers, and nested records. A key missing from the
 // document keeps the field's default and unknown keys are ignored, so files
 // of older and newer versions still load. A value of the wrong shape or out
 // of range is an error naming its key path. yaml-cpp stays in YamlUtil.cpp.
@@ -101,8 +101,31 @@ template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T>
 struct IsMap : std::false_type {};
-template <class V, class C, class A>
-struct IsMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <class K, class V, class C, class A>
+struct IsMap<std::map<K, V, C, A>> : std::bool_constant<std::is_same_v<K, std::string> || std::is_integral_v<K>> {};
+
+/// A map key from its text: the text itself, or a whole decimal number of the key's type.
+template <class K>
+K MapKey(const std::string& text, const std::string& path) {
+  if constexpr (std::is_same_v<K, std::string>) {
+    return text;
+  } else {
+    K key{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), key);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+      throw YamlError(path + ": key '" + text + "' is not a whole number in range");
+    }
+    return key;
+  }
+}
+template <class K>
+std::string MapKeyText(const K& key) {
+  if constexpr (std::is_same_v<K, std::string>) {
+    return key;
+  } else {
+    return std::to_string(key);
+  }
+}
 
 [[noreturn]] inline void Fail(const std::string& path, const std::string& what) {
   throw YamlError((path.empty() ? std::string("document") : path) + ": " + what);
@@ -137,7 +160,9 @@ void Read(const YamlValue& v, T& out, const std::string& path) {
     out.clear();
     if (v.kind == YamlValue::Kind::Null) return;
     if (v.kind != YamlValue::Kind::Map) Fail(path, "a map was expected");
-    for (const auto& [k, item] : v.entries) Read(item, out[k], path + "." + k);
+    for (const auto& [k, item] : v.entries) {
+      Read(item, out[MapKey<typename T::key_type>(k, path)], path + "." + k);
+    }
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (v.kind == YamlValue::Kind::Null) {
       out.clear();
@@ -186,7 +211,7 @@ YamlValue Write(const T& in) {
     for (const auto& x : in) v.items.push_back(Write(x));
   } else if constexpr (IsMap<T>::value) {
     v.kind = YamlValue::Kind::Map;
-    for (const auto& [k, x] : in) v.entries.emplace_back(k, Write(x));
+    for (const auto& [k, x] : in) v.entries.emplace_back(MapKeyText(k), Write(x));
   } else if constexpr (std::is_same_v<T, std::string>) {
     v = YamlValue::Scalar(in);
   } else if constexpr (std::is_same_v<T, bool>) {

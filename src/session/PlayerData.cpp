@@ -39,6 +39,12 @@ void PlayerData::StoreProfile(const net::LobbyRecord079* profile) {
   profile_ = profile ? net::CopyMessage(*profile) : std::make_shared<net::LobbyRecord079>();
 }
 
+int PlayerData::GetHourOffset() const {
+  if (!profile_) return 0;
+  const int64_t hours = profile_->GetField10();
+  return hours >= -24 && hours <= 24 ? static_cast<int>(hours) : 0;
+}
+
 void PlayerData::SetSpecialItem(int which, int64_t value) {
   if (which == 1 || which == 2) special_[which - 1] = value;
 }

@@ -42,6 +42,9 @@ class PlayerData final : public Singleton<PlayerData> {
   /// A copy of the profile record; null stores an empty record.
   void StoreProfile(const net::LobbyRecord079* profile);
   const std::shared_ptr<net::LobbyRecord079>& GetProfile() const { return profile_; }
+  /// The profile's hour offset of the server clock (field 10); 0 without a
+  /// profile and for an offset beyond a day either way.
+  int GetHourOffset() const;
 
   // The profile's named statistics sections (entries by integer key). The
   // sign-in reply's profile brings them; a missing section is null.

@@ -36,6 +36,7 @@ struct Layout {
   std::string title = "default";
   std::vector<Slot> slots;
   std::map<std::string, std::vector<int>> groups;
+  std::map<int32_t, Slot> byKey;
   template <class A>
   void Fields(A& a) {
     a("version", version);
@@ -46,6 +47,7 @@ struct Layout {
     a("title", title);
     a("slots", slots);
     a("groups", groups);
+    a("byKey", byKey);
   }
   bool operator==(const Layout&) const = default;
 };
@@ -60,6 +62,7 @@ TEST(YamlUtilTest, RecordsRoundTripExactly) {
   l.title = "a: b # not a comment\nsecond line";
   l.slots = {{1, 0.3f, -2.5e-8f}, {2, 1e30f, 0}};
   l.groups = {{"null", {1, 2}}, {"", {}}};
+  l.byKey = {{-3, {1, 2, 3}}, {70000, {}}};
   std::string text = YamlUtil::Serialize(l);
   std::optional<Layout> back = YamlUtil::Deserialize<Layout>(text);
   ASSERT_TRUE(back) << text;
@@ -92,6 +95,9 @@ TEST(YamlUtilTest, BadTextGivesNullAndOneError) {
       {"slots:\n  - id: 99999999999\n", "slots[0].id"},
       {"locked: maybe", "locked"},
       {"- just\n- a list\n", "map was expected"},
+      {"byKey:\n  seven: {id: 1}\n", "byKey"},
+      {"byKey:\n  99999999999: {id: 1}\n", "99999999999"},
+      {"byKey:\n  7.5: {id: 1}\n", "byKey"},
   };
   for (const Case& c : cases) {
     kestrel::testing::LogCapture log;

@@ -41,6 +41,7 @@
 #include "platform/sdk/services/SdkServiceHooks.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
+#include "session/PlayerData.h"
 #include "session/BattleLinkTiming.h"
 #include "session/SessionManagers.h"
 #include "settings/BattleSettings.h"
@@ -106,6 +107,7 @@ void InstallScriptClocks() {
     return now.Hour() * 3600 + now.Minute() * 60 + now.Second();
   });
   ScriptUtil::SetDeviceGenerationSource(&platform::DeviceInfo::Generation);
+  battle::ServerTime::SetHourOffsetSource([] { return session::PlayerData::GetInstance().GetHourOffset(); });
 }
 
 void InstallVoice() {

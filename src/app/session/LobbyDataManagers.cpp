@@ -8,8 +8,6 @@
 #include "app/session/PartySlots.h"
 #include "app/session/SessionNames.h"
 #include "battle/match/MatchHandlers.h"
-#include "core/EventIds.h"
-#include "core/EventMessenger.h"
 #include "core/Log.h"
 #include "net/lobby/LobbyProtocolTable.h"
 #include "net/lobby/NetSend.h"
@@ -24,7 +22,6 @@
 namespace kestrel::app {
 
 namespace {
-constexpr int kLayoutEvent = 75;
 constexpr int kWaitViewLayer = 10;
 
 template <class T>
@@ -271,20 +268,6 @@ void ContactList::OnLobbyMessage(int tag, net::TaggedMessage& message) {
     default:
       break;
   }
-}
-
-LayoutFiles::LayoutFiles() : handler_([this](int) { ++seen_; }) {}
-
-void LayoutFiles::Add() {
-  Remove();
-  EventMessenger::AddListener<int>(EventIds::At(kLayoutEvent), handler_);
-}
-
-void LayoutFiles::Remove() { EventMessenger::RemoveListener<int>(EventIds::At(kLayoutEvent), handler_); }
-
-void NotificationScheduler::AddLobbyHandlers() {
-  LobbyHandlerSet::AddLobbyHandlers();
-  countdown_ = kStartCountdown;
 }
 
 }  // namespace kestrel::app

@@ -1,9 +1,7 @@
 #pragma once
 // The lobby-data managers of the application layer that the game application
 // hub attaches, in their least form: each listens to its lobby tags and keeps
-// what arrives (LobbyHandlerSet). Their own behaviour (latency, ranking pages,
-// party requests, contacts, layout files, reminders) comes with the lobby data
-// managers.
+// what arrives (LobbyHandlerSet): the party requests and the contact list.
 
 #include <cstdint>
 #include <functional>
@@ -92,33 +90,6 @@ class ContactList final : public Singleton<ContactList>, public net::LobbyHandle
   std::vector<Entry> entries_;
   std::vector<int64_t> marked_;
   std::vector<Entry> pages_;
-};
-
-/// Layout files follow the layout event (entry 75).
-class LayoutFiles final : public Singleton<LayoutFiles> {
- public:
-  void Add();
-  void Remove();
-  int EventsSeen() const { return seen_; }
-
- private:
-  friend class Singleton<LayoutFiles>;
-  LayoutFiles();
-  Callback<int> handler_;
-  int seen_ = 0;
-};
-
-/// Local reminders: tag 101 arms its start countdown.
-class NotificationScheduler final : public Singleton<NotificationScheduler>, public net::LobbyHandlerSet {
- public:
-  static constexpr int kStartCountdown = 2;
-  void AddLobbyHandlers() override;
-  int Countdown() const { return countdown_; }
-
- private:
-  friend class Singleton<NotificationScheduler>;
-  NotificationScheduler() : LobbyHandlerSet({101}) {}
-  int countdown_ = 0;
 };
 
 }  // namespace kestrel::app

@@ -230,6 +230,7 @@ void OpenSessionBinding(lua_State* L) {
   OpenLatencyAndSnapshot(L);
   OpenRankings(L);
   OpenContacts(L);
+  OpenLocalDataBinding(L);
   Class<GameApp>(L, "GameApp")
       .Static("Init", [] { Hub().Init(); })
       .Static("Release", [] { Hub().Release(); })

@@ -1,12 +1,15 @@
 #pragma once
 // What the scripts see of the lobby-side session code: the game application
 // hub, the game flow, the login manager, the party slots, the confirm roster,
-// the result-code hints, the shared names and the lobby endpoint.
+// the result-code hints, the shared names and the lobby endpoint; and (the
+// second function) the local reminders, the layout files and store, the
+// match teams and the player team index.
 
 struct lua_State;
 
 namespace kestrel::app {
 
 void OpenSessionBinding(lua_State* L);
+void OpenLocalDataBinding(lua_State* L);
 
 }  // namespace kestrel::app

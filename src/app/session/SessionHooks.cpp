@@ -1,10 +1,16 @@
 #include "app/session/SessionHooks.h"
 
+#include <exception>
+#include <string>
+
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/LoginManager.h"
+#include "app/session/NotificationScheduler.h"
+#include "core/Log.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
+#include "script/LuaCallbacks.h"
 
 namespace kestrel::app {
 
@@ -13,6 +19,18 @@ void InstallSessionHooks() {
   ErrorCodeHints::Install();
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
+  // The reminders bind their script functions whenever the script callbacks are fetched.
+  static int reminderHook = 0;
+  if (reminderHook != 0) script::LuaCallbacks::RemoveInitHook(reminderHook);
+  reminderHook = script::LuaCallbacks::AddInitHook([] {
+    NotificationScheduler& reminders = NotificationScheduler::GetInstance();
+    reminders.BindScripts();
+    try {
+      reminders.Refresh();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Refreshing the local reminders' texts failed: ") + e.what());
+    }
+  });
 }
 
 }  // namespace kestrel::app

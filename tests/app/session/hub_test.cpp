@@ -9,6 +9,7 @@
 
 #include "SessionFixture.h"
 #include "app/session/LobbyDataManagers.h"
+#include "app/session/NotificationScheduler.h"
 #include "battle/match/MatchHandlers.h"
 #include "core/EventIds.h"
 #include "net/lobby/lobby.gen.h"

@@ -1,0 +1,78 @@
+#include "util/HudLayoutStore.h"
+
+#include <bit>
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "core/Log.h"
+#include "core/YamlUtil.h"
+
+namespace kestrel::util {
+
+namespace {
+constexpr float kTolerance = 0.00001f;
+
+// The float hash of the engine's class library: the bits, with both zeros alike.
+int32_t FloatHash(float f) {
+  if (f == 0.0f) return 0;
+  return std::bit_cast<int32_t>(f);
+}
+int32_t Mix(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * 397u) ^ b;
+}
+}  // namespace
+
+bool HudLayoutValue::Equals(const HudLayoutValue& other) const {
+  return std::fabs(alpha - other.alpha) < kTolerance && std::fabs(scale - other.scale) < kTolerance &&
+         offset.x == other.offset.x && offset.y == other.offset.y;
+}
+
+int32_t HudLayoutValue::GetHashCode() const {
+  const int32_t offsetHash = FloatHash(offset.x) ^ (FloatHash(offset.y) << 2);
+  return Mix(Mix(FloatHash(alpha), FloatHash(scale)), offsetHash);
+}
+
+HudLayoutValue HudLayoutData::Get(int32_t key) const {
+  auto it = values.find(key);
+  return it == values.end() ? HudLayoutValue::Default() : it->second;
+}
+
+HudLayoutData ReadHudLayoutFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  try {
+    return YamlUtil::DeserializeFile<HudLayoutData>(path);
+  } catch (const std::exception& e) {
+    Log::ErrorFormat("layout file {0} cannot be read, the default layout is used: {1}", path.string(), e.what());
+    return {};
+  }
+}
+
+HudLayoutValue HudLayoutStore::Get(int32_t key) const {
+  if (enabled_ && data_) return data_->Get(key);
+  return HudLayoutValue::Default();
+}
+
+void HudLayoutStore::SetData(std::shared_ptr<HudLayoutData> data) {
+  data_ = std::move(data);
+  Broadcast();
+}
+
+void HudLayoutStore::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Broadcast();
+}
+
+void HudLayoutStore::Reset() {
+  data_.reset();
+  enabled_ = true;
+  scheme_ = 0;
+}
+
+void HudLayoutStore::Broadcast() const { EventMessenger::Broadcast(EventIds::At(kChangedEvent)); }
+
+}  // namespace kestrel::util
