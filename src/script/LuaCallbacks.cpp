@@ -252,8 +252,8 @@ std::shared_ptr<LuaFunctionRef> LuaCallbacks::EventsFunction(std::string_view na
   return E().events->GetFunction(name);
 }
 
-std::shared_ptr<LuaFunctionRef> LuaCallbacks::GetTableFunction(std::string_view name) {
-  if (!E().notify || name.empty()) return nullptr;
+std::shared_ptr<LuaFunctionRef> LuaCallbacks::GetCallFunction(std::string_view name) {
+  if (!E().notify || E().notify->IsNull() || name.empty()) return nullptr;
   return E().notify->GetFunction(name);
 }
 

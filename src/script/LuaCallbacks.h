@@ -94,7 +94,9 @@ class LuaCallbacks {
   static void ItemAction(int64_t id);
   static bool ItemCheck(int64_t id);
   static void ReportLogCount(const LuaValue& count);
-  static std::shared_ptr<LuaFunctionRef> GetTableFunction(std::string_view name);
+  /// A function of the notify table (kNotifyTable); null before Init, while
+  /// the scripts define no such table, or for an empty name.
+  static std::shared_ptr<LuaFunctionRef> GetCallFunction(std::string_view name);
 
   /// A new table holding `id` under kIdKey; false (and an error log) without an environment.
   static bool MakeIdTable(int64_t id, std::shared_ptr<LuaTableRef>& table);

@@ -27,7 +27,7 @@ TEST_F(CallbacksTest, BeforeInitNeutralWrappersReturnTheirNeutralValue) {
   EXPECT_FALSE(LuaCallbacks::GetStringList().has_value());
   EXPECT_FALSE(LuaCallbacks::GetStringList2().has_value());
   EXPECT_EQ(ScriptEvents::GetFunction("OnLogin"), nullptr);
-  EXPECT_EQ(LuaCallbacks::GetTableFunction("OnLogin"), nullptr);
+  EXPECT_EQ(LuaCallbacks::GetCallFunction("OnLogin"), nullptr);
   EXPECT_THROW(LuaCallbacks::PushText(LuaValue("x")), NullReferenceError);
   EXPECT_THROW(LuaCallbacks::QueryState(), NullReferenceError);
   EXPECT_THROW(LuaCallbacks::ItemAction(5), NullReferenceError);
@@ -105,7 +105,7 @@ TEST_F(CallbacksTest, AfterInitUndefinedNamesAreEmptyReferences) {
   EXPECT_FALSE(LuaCallbacks::RemoveInitHook(second));
   EXPECT_THROW(LuaCallbacks::PushText(LuaValue("x")), NullReferenceError);
   EXPECT_THROW(LuaCallbacks::ItemCheck(1), NullReferenceError);
-  EXPECT_THROW(LuaCallbacks::GetTableFunction("x"), InvalidOperationError);
+  EXPECT_EQ(LuaCallbacks::GetCallFunction("x"), nullptr) << "no notify table: nothing to call";
   EXPECT_THROW(LuaCallbacks::QueryValue<int64_t>("t", 1, "f", 0), NullReferenceError);
   std::shared_ptr<LuaTableRef> t;
   ASSERT_TRUE(LuaCallbacks::MakeIdTable(77, t));

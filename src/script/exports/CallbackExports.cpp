@@ -58,7 +58,7 @@ void OpenCallbackExports(lua_State* L) {
   Add(L, "ItemAction", [](int64_t id) { C::ItemAction(id); });
   Add(L, "ItemCheck", [](int64_t id) { return C::ItemCheck(id); });
   Add(L, "ReportLogCount", [](LuaValue count) { C::ReportLogCount(count); });
-  Add(L, "GetTableFunction", [](const std::string& name) { return C::GetTableFunction(name); });
+  Add(L, "GetTableFunction", [](const std::string& name) { return C::GetCallFunction(name); });
   // The new table, or nil (and an error in the log) without an environment.
   Add(L, "MakeIdTable", [](int64_t id) {
     std::shared_ptr<LuaTableRef> table;
