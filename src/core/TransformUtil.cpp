@@ -5,6 +5,7 @@
 #include "core/ListPool.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kestrel {
 
@@ -109,6 +110,19 @@ void TransformUtil::ResetLocal(const Ref<Transform>& t) {
   t->SetLocalPosition(engine::Vector3(0, 0, 0));
   t->SetLocalRotation(engine::Quaternion::identity());
   t->SetLocalScale(engine::Vector3(1, 1, 1));
+}
+
+void TransformUtil::FitToParent(const Ref<Transform>& t, const Ref<Transform>& parent) {
+  if (!t) return;
+  if (parent) t->SetParent(parent, false);
+  t->SetLocalPosition(engine::Vector3(0, 0, 0));
+  t->SetLocalRotation(engine::Quaternion::identity());
+  Ref<Transform> outer = t->parent();
+  Ref<engine::RectTransform> own = t->gameObject()->GetComponent<engine::RectTransform>();
+  Ref<engine::RectTransform> around = outer ? outer->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+  if (!own || !around) return;
+  engine::Rect o = around->rect(), r = own->rect();
+  if (r.width != 0 && r.height != 0) t->SetLocalScale(engine::Vector3(o.width / r.width, o.height / r.height, 1));
 }
 
 void TransformUtil::SetParentAndReset(const Ref<Transform>& t, const Ref<Transform>& parent) {

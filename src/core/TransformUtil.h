@@ -58,6 +58,10 @@ struct TransformUtil {
 
   /// Local position zero, rotation identity, scale one.
   static void ResetLocal(const engine::Ref<engine::Transform>& t);
+  /// Parents `t` under `parent` when one is given (world pose not kept), puts
+  /// it at rest, and when both it and its parent have rect transforms scales
+  /// it so its rectangle fills the parent's (not for an empty rectangle).
+  static void FitToParent(const engine::Ref<engine::Transform>& t, const engine::Ref<engine::Transform>& parent);
   /// Parents (world pose kept), then ResetLocal.
   static void SetParentAndReset(const engine::Ref<engine::Transform>& t, const engine::Ref<engine::Transform>& parent);
   /// A named copy of the prefab, parented and reset.

@@ -26,6 +26,7 @@
 #include "net/lobby/NetworkManager.h"
 #include "script/LuaEnv.h"
 #include "script/exports/battle_script.gen.h"
+#include "script/display/DisplayBinding.h"
 #include "script/reddot/RedDotBinding.h"
 #include "ui/widgets/WidgetsBinding.h"
 #include "ui/wordfilter/WordFilter.h"
@@ -240,6 +241,7 @@ void Open(lua_State* L) {
       .Static("Error", [](std::string text) { Log::Error(text); });
   OpenSessionBinding(L);
   script::OpenRedDotBinding(L);
+  script::OpenDisplayBinding(L);
   OpenTrackerBinding(L);
   ui::OpenWidgetsBinding(L);
   OpenQualityBinding(L);

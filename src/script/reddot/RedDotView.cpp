@@ -6,7 +6,6 @@
 #include "core/Log.h"
 #include "core/TransformUtil.h"
 #include "engine/TaskQueue.h"
-#include "engine/ui/RectTransform.h"
 
 namespace kestrel::script {
 
@@ -169,20 +168,7 @@ void RedDotView::SetInstance(const engine::Ref<engine::Transform>& instance) {
 }
 
 void RedDotView::Fit() {
-  if (!instance_ || keepLayout_) return;
-  if (parent_) instance_->SetParent(parent_, false);
-  instance_->SetLocalPosition({0, 0, 0});
-  instance_->SetLocalRotation(engine::Quaternion::identity());
-  engine::Ref<engine::Transform> parent = instance_->parent();
-  engine::Ref<engine::RectTransform> own =
-      instance_->gameObject()->GetComponent<engine::RectTransform>();
-  engine::Ref<engine::RectTransform> outer =
-      parent ? parent->gameObject()->GetComponent<engine::RectTransform>() : engine::Ref<engine::RectTransform>();
-  if (own && outer) {
-    engine::Rect o = outer->rect(), r = own->rect();
-    // An empty marker rectangle cannot be scaled to fill anything.
-    if (r.width != 0 && r.height != 0) instance_->SetLocalScale({o.width / r.width, o.height / r.height, 1});
-  }
+  if (instance_ && !keepLayout_) TransformUtil::FitToParent(instance_, parent_);
 }
 
 void RedDotView::ShowMarker(RedDotState state) {

@@ -5,6 +5,7 @@
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
+#include "ui/ItemIdView.h"
 #include "ui/widgets/CountdownButton.h"
 
 namespace kestrel::ui {
@@ -27,6 +28,7 @@ void OpenWidgetsBinding(lua_State* L) {
       .Property("Progress", &CountdownButton::progress)
       .Property("Remaining", &CountdownButton::remaining)
       .Property("TriggerKind", &CountdownButton::triggerKind);
+  Class<ItemIdView, engine::Behaviour>(L, "ItemIdView").Method("SetId", [](ItemIdView& v, int64_t id) { v.SetId(id); });
 }
 
 }  // namespace kestrel::ui

@@ -1,6 +1,6 @@
 #pragma once
 // The script-driven widgets: CountdownButton (StartOn, FinishOn, SetCount and
-// its state and callbacks).
+// its state and callbacks) and ItemIdView's SetId.
 
 struct lua_State;
 

@@ -20,51 +20,13 @@
 #include "script/reddot/RedDotTree.h"
 #include "script/reddot/RedDotView.h"
 #include "session/AssetProvider.h"
+#include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::script {
 namespace {
 
 using engine::Ref;
-
-// Prefabs by path; every holder load is counted and given back on release.
-class PrefabSource final : public session::IAssetSource {
- public:
-  std::map<std::string, Ref<engine::GameObject>> prefabs;
-  int loads = 0, released = 0;
-
-  Ref<engine::Object> Load(const std::string& name, const std::type_info& type) override {
-    return LoadResource(name, type);
-  }
-  bool IsLoaded(const std::string&, const std::type_info&) override { return false; }
-  Ref<engine::Object> LoadResource(const std::string& path, const std::type_info&) override {
-    ++loads;
-    auto it = prefabs.find(path);
-    return it == prefabs.end() ? Ref<engine::Object>() : Ref<engine::Object>(it->second.get());
-  }
-  void Record(const std::string&, const std::type_info&, Ref<engine::Object>) override {}
-  std::unique_ptr<session::IAssetHolder> CreateHolder() override { return std::make_unique<Ledger>(this); }
-
- private:
-  class Ledger final : public session::IAssetHolder {
-   public:
-    explicit Ledger(PrefabSource* s) : source_(s) {}
-    Ref<engine::Object> Load(const std::string& path, const std::type_info& type) override {
-      ++count_;
-      return source_->LoadResource(path, type);
-    }
-    bool Has(const std::string&, const std::type_info&) const override { return count_ > 0; }
-    void ReleaseAll() override {
-      source_->released += count_;
-      count_ = 0;
-    }
-    int Count() const override { return count_; }
-
-   private:
-    PrefabSource* source_;
-    int count_ = 0;
-  };
-};
 
 class RedDotViewTest : public ::testing::Test {
  protected:
@@ -76,7 +38,7 @@ class RedDotViewTest : public ::testing::Test {
       Ref<engine::GameObject> count = engine::GameObject::Create(RedDotCountView::kCountChild);
       count->transform()->SetParent(prefab->transform(), false);
       count->AddComponent<engine::Text>();
-      source->prefabs[path] = prefab;
+      source->assets[path] = prefab;
     }
     parent = engine::GameObject::Create("Button");
     engine::RectTransform::Of(parent)->SetSizeDelta({40, 60});
@@ -94,7 +56,7 @@ class RedDotViewTest : public ::testing::Test {
 
   std::shared_ptr<engine::ManualClock> clock;
   std::unique_ptr<engine::Player> player;
-  std::shared_ptr<PrefabSource> source = std::make_shared<PrefabSource>();
+  std::shared_ptr<testing::AssetTableSource> source = std::make_shared<testing::AssetTableSource>();
   Ref<engine::GameObject> parent;
   RedDotTree& tree = RedDotTree::GetInstance();
 };
@@ -167,7 +129,7 @@ TEST_F(RedDotViewTest, ReleaseBeforeTheLoadInstantiatesNothing) {
   EXPECT_FALSE(view->Instance());
   EXPECT_EQ(parent->transform()->childCount(), 0);
   // A missing prefab logs its path once.
-  source->prefabs.erase(RedDotCountView::kPrefabPath);
+  source->assets.erase(RedDotCountView::kPrefabPath);
   testing::LogCapture log;
   std::shared_ptr<RedDotView> count = RedDotView::Create(RedDotView::kCountKind, parent->transform());
   Frame();

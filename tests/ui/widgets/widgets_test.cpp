@@ -13,6 +13,7 @@
 #include "script/LuaEnv.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
+#include "ui/ItemIdView.h"
 #include "ui/PointerEventListener.h"
 #include "ui/widgets/CountdownButton.h"
 #include "ui/widgets/EntrySlotWidget.h"
@@ -182,6 +183,18 @@ TEST_F(CountdownButtonTest, ScriptsStartAndFinishACountdown) {
   EXPECT_EQ(r[3].AsInteger(), 1);
   EXPECT_EQ(r[4].AsInteger(), CountdownButton::kIdle);
   EXPECT_FALSE(r[5].AsBoolean());
+}
+
+TEST_F(CountdownButtonTest, ScriptsSetAnItemViewsId) {
+  script::LuaEnv env;
+  OpenWidgetsBinding(env.State());
+  Ref<ItemIdView> view = go->AddComponent<ItemIdView>();
+  view->LevelLabel = Child("Level", go)->AddComponent<ItemLevelLabel>();
+  view->LevelLabel->LevelText = view->LevelLabel->gameObject()->AddComponent<engine::Text>();
+  script::binding::Stack<Ref<ItemIdView>>::Push(env.State(), view);
+  lua_setglobal(env.State(), "View");
+  env.DoString("View:SetId(12004)", "=itemview");
+  EXPECT_EQ(view->LevelLabel->LevelText->text(), std::string(ItemLevelLabel::kPrefix) + "4");
 }
 
 class FrameGraphicTest : public testing::UiTestBase {};
