@@ -28,6 +28,7 @@
 #include "peers/UpdatePeer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
+#include "platform/sdk/services/SdkServiceHooks.h"
 
 namespace kestrel::host {
 
@@ -94,7 +95,9 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   platform::Keychain::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "keychain.json"));
   platform::UserDefaults::Install(std::make_shared<platform::KeyValueStoreStandIn>(stores / "userdefaults.json"));
 
-  // The application controller sees the launch before the engine starts.
+  // The application controller sees the launch before the engine starts; the
+  // SDK facade's service hooks are filled first, so the launch reaches them.
+  platform::sdk::InstallSdkServiceHooks();
   platform::sdk::MainAppController::Register();
   controller_ = engine::AppController::Create();
   controller_->DidFinishLaunchingWithOptions({});

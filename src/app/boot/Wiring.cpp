@@ -38,7 +38,6 @@
 #include "net/lobby/NetworkManager.h"
 #include "platform/VoiceChat.h"
 #include "platform/sdk/core/NativeEntries.h"
-#include "platform/sdk/services/SdkServiceHooks.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/PlayerData.h"
@@ -160,9 +159,6 @@ void Wiring::Install() {
     sdk_report_exception(r.logType.c_str(), r.logLevel.c_str(), r.errMsg.c_str(), r.stackTrace.c_str(), nullptr,
                          nullptr);
   });
-
-  // The SDK facade reaches its local-notification service and the in-app browser's mask.
-  platform::sdk::InstallSdkServiceHooks();
 
   UpdateState::SetReachability(
       [] { return engine::Network::internetReachability() != engine::NetworkReachability::NotReachable; });

@@ -3,6 +3,7 @@
 #include "platform/AudioMedia.h"
 #include "platform/Device.h"
 #include "platform/QrScanner.h"
+#include "platform/Store.h"
 #include "platform/WebView.h"
 #include "platform/Facebook.h"
 #include "platform/GoogleSignIn.h"
@@ -15,6 +16,7 @@
 #include "platform/sdk/services/Browser.h"
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
+#include "platform/sdk/services/IAPManager.h"
 #include "platform/sdk/services/MediaOpener.h"
 #include "platform/sdk/services/NotificationManager.h"
 #include "platform/sdk/services/QrCodeScanning.h"
@@ -144,6 +146,8 @@ void ResetSdkLayer() {
   BrowserOpener::Reset();
   WebKit::Install(nullptr);
   VTQRCodeScanningVC::Reset();
+  IAPManager::Reset();
+  Store::Install(nullptr);
   QrScanManager::Install(nullptr);
   AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);

@@ -129,7 +129,9 @@ TEST_F(Module, TheTableHoldsTheseFunctions) {
                                              "webview_open", "webview_close", "webview_is_opened", "webview_call_js",
                                              "webview_callback_js", "qrcode_scan",
                                              "LOCAL_NOTIFICATION_INIT",
-                                             "ADD_LOCAL_NOTIFICATION", "REMOVE_LOCAL_NOTIFICATION"}));
+                                             "ADD_LOCAL_NOTIFICATION", "REMOVE_LOCAL_NOTIFICATION", "iap_init",
+                                             "iap_product_infos", "iap_purchase_product", "iap_can_buy_product",
+                                             "iap_finish_transaction"}));
   AttachScripts();
   for (const auto& n : names) {
     EXPECT_EQ(Run("return type(_vantelsdk." + n + ")")[0], script::LuaValue("function")) << n;

@@ -12,6 +12,7 @@
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
 #include "platform/sdk/services/GrantManager.h"
+#include "platform/sdk/services/IAPManager.h"
 #include "platform/sdk/services/KeychainFiles.h"
 #include "platform/sdk/services/MediaOpener.h"
 #include "platform/sdk/services/NotificationManager.h"
@@ -34,7 +35,7 @@ const std::vector<SdkFunctionRow>& SdkModuleFunctions() {
     for (auto part : {CoreSdkFunctions(), StoreSdkFunctions(), SysinfoSdkFunctions(), GrantSdkFunctions(),
                       DialogSdkFunctions(), GameCenterSdkFunctions(), WebRequestSdkFunctions(),
                       MediaSdkFunctions(), BrowserSdkFunctions(),
-                      QrSdkFunctions(), NotificationSdkFunctions()}) {
+                      QrSdkFunctions(), NotificationSdkFunctions(), PurchaseSdkFunctions()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;

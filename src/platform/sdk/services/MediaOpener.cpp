@@ -38,7 +38,7 @@ struct MediaState {
   RecordOptions record;
   std::optional<std::string> recordCategory;
   std::shared_ptr<IAudioPlayer> player;
-  std::shared_ptr<std::function<void()>> playerCallback;  ///< the player's finish closure
+  std::shared_ptr<SDKPlayerCallback> playerCallback;  ///< the player's delegate
   std::string playFilename, playFormat;
   std::optional<std::string> playCategory;
 };
@@ -231,16 +231,18 @@ void MediaOpener::startPlay(const std::string& params, Completion done, std::fun
   std::shared_ptr<IAudioPlayer> player = AudioMedia::Get().CreatePlayer(file, &error);
   if (!player) return done(Failure(error), std::nullopt);
   S().player = player;
-  auto callback = std::make_shared<std::function<void()>>(std::move(finished));
+  auto callback = std::make_shared<SDKPlayerCallback>(SDKPlayerCallback{std::move(finished)});
   S().playerCallback = callback;
-  player->SetFinishHandler([callback](bool) {
-    RestoreCategory(S().playCategory);
-    if (*callback) (*callback)();
-  });
+  player->SetFinishHandler([callback](bool ok) { callback->audioPlayerDidFinishPlaying(ok); });
   player->Prepare();
   if (auto refused = SwitchCategory(S().playCategory, category)) return done(Failure(*refused), std::nullopt);
   player->Play();
   done(json{{"succ", true}, {"message", ""}}, std::nullopt);
+}
+
+void SDKPlayerCallback::audioPlayerDidFinishPlaying(bool) {
+  RestoreCategory(S().playCategory);
+  if (callback) callback();
 }
 
 void MediaOpener::stopPlay(const std::string&, Completion done) {

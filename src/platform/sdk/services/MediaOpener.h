@@ -43,6 +43,13 @@ class MediaOpener {
   static void Reset();
 };
 
+/// The player's delegate: turns the end of a playback into its finish function.
+struct SDKPlayerCallback {
+  std::function<void()> callback;
+  /// Whatever the success flag: the playback category goes back, then the function runs.
+  void audioPlayerDidFinishPlaying(bool successfully);
+};
+
 /// Samples the running recording's level every `period` seconds on the main
 /// task queue and hands the peak power (decibels) to its function.
 class RecordVolumeTracer : public std::enable_shared_from_this<RecordVolumeTracer> {
