@@ -31,7 +31,8 @@ class ErrorReporter final : public engine::Behaviour {
   static constexpr int kLevelException = 5;
   static constexpr const char* kErrorPrefix = "[error] ";
   static constexpr const char* kExceptionPrefix = "[exception] ";
-  static constexpr const char* kLogType = "script";
+  // The crash adapter takes the game code's reports under this type only.
+  static constexpr const char* kLogType = "csharp";
   static constexpr const char* kAwakeLine = "error reporter: listening";
   static constexpr const char* kDestroyLine = "error reporter: stopped";
 

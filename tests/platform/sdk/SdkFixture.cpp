@@ -1,6 +1,7 @@
 #include "SdkFixture.h"
 
 #include "platform/AudioMedia.h"
+#include "platform/CrashKit.h"
 #include "platform/Device.h"
 #include "platform/QrScanner.h"
 #include "platform/Store.h"
@@ -148,6 +149,7 @@ void ResetSdkLayer() {
   VTQRCodeScanningVC::Reset();
   IAPManager::Reset();
   Store::Install(nullptr);
+  CrashKit::Install(nullptr);
   QrScanManager::Install(nullptr);
   AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "SdkFixture.h"
+#include "platform/CrashKit.h"
 
 namespace kestrel::platform::sdk::testing {
 namespace {
@@ -60,7 +61,10 @@ TEST_F(Queue, MissingHandlersLateHandlersRefusingWritersAndRaisingHandlers) {
       EXPECT_NE(e.condition.find("stack traceback:"), std::string::npos);
     }
   }
-  EXPECT_TRUE(log_.Contains("crash-report plug-in not loaded"));
+  // The script error reaches the crash kit as a "lua" custom log.
+  ASSERT_EQ(CrashKit::StandIn()->logs().size(), 1u);
+  EXPECT_EQ(CrashKit::StandIn()->logs()[0].logType, "lua");
+  EXPECT_NE(CrashKit::StandIn()->logs()[0].detail.find("boom 4"), std::string::npos);
 }
 
 TEST_F(Queue, ErrorObjectsAreDescribedAsTheyCan) {

@@ -52,6 +52,7 @@ TEST_F(Entries, TheEngineSidePassesPauseFocusAndQuitToThePlayer) {
 }
 
 TEST_F(Entries, ExceptionReportsHoldExactlyThePresentTextsAndNeedTheCrashKit) {
+  SdkClasses::Remove(kCrashKitClass);  // a build without the crash adapter
   sdk_report_exception("csharp", "Error", "m", "t", nullptr, nullptr);
   EXPECT_TRUE(log_.Contains(kCrashPluginMissing));
   std::vector<ClassArgs> got;

@@ -2,6 +2,7 @@
 // and version marker here.
 #include <memory>
 
+#include "platform/sdk/adapters/SDKProxyCrashKit.h"
 #include "platform/sdk/adapters/SDKProxyFacebook.h"
 #include "platform/sdk/adapters/SDKProxyGoogle.h"
 #include "platform/sdk/core/SdkClasses.h"
@@ -16,6 +17,13 @@ void RegisterBuiltinSdkClasses() {
   SdkClasses::RegisterVersion(SDKProxyGoogle::kName, kGoogleVersion);
   SdkClasses::RegisterFactory(SDKProxyFacebook::kClassName, [] { return std::make_unique<SDKProxyFacebook>(); });
   SdkClasses::RegisterVersion(SDKProxyFacebook::kName, kFacebookVersion);
+  SdkClasses::RegisterFactory(SDKProxyCrashKit::kClassName, [] { return std::make_unique<SDKProxyCrashKit>(); });
+  SdkClasses::RegisterVersion(SDKProxyCrashKit::kName, kCrashKitVersion);
+  SdkClasses::RegisterOperation(SDKProxyCrashKit::kClassName, "reportCustomException:",
+                                [](const ClassArgs& report) -> std::optional<std::string> {
+                                  SDKProxyCrashKit::reportCustomException(report);
+                                  return std::nullopt;
+                                });
 }
 
 }  // namespace kestrel::platform::sdk
