@@ -14,7 +14,7 @@
 #include "app/session/LoginManager.h"
 #include "app/session/PartySlots.h"
 #include "app/session/SessionNames.h"
-#include "battle/ServerTime.h"
+#include "session/ServerTime.h"
 #include "battle/match/MatchHandlers.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -94,7 +94,7 @@ void GameApp::RunSetupRoutine() {
   RankingService::GetInstance().AddLobbyHandlers();
   PartyRequests::GetInstance().AddLobbyHandlers();
   battle::ConnectionClosedRelay::GetInstance().Add();
-  battle::ServerTime::GetInstance().AddListeners();
+  session::ServerTime::GetInstance().AddListeners();
   ContactList::GetInstance().AddLobbyHandlers();
   script::Tag141Manager::GetInstance().AddLobbyHandlers();
   AppContext::GetInstance().LoadLocalSettings();
@@ -133,7 +133,7 @@ void GameApp::RunTeardownSequence() {
   PartySlots::GetInstance().Reset();
   session::SessionRecordCache::GetInstance().Clear();
   battle::ConnectionClosedRelay::GetInstance().Remove();
-  battle::ServerTime::GetInstance().RemoveListeners();
+  session::ServerTime::GetInstance().RemoveListeners();
   ContactList::GetInstance().RemoveLobbyHandlers();
   script::Tag141Manager::GetInstance().RemoveLobbyHandlers();
   LayoutFiles::GetInstance().RemoveListeners();
@@ -166,7 +166,7 @@ void GameApp::Release() {
 }
 
 void GameApp::Update() {
-  battle::ServerTime::GetInstance().Update();
+  session::ServerTime::GetInstance().Update();
   session::StatusReporter::GetInstance().Tick();
   WebImageLoader::GetInstance().Update();
   session::ServerData145Manager::GetInstance().Step();

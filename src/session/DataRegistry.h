@@ -1,13 +1,21 @@
 #pragma once
-// Per-id registry of session data: under each int id (a player, say) at most
-// one object per type. The typed reads are soft: an object that is not a T
-// reads as null, never as an error.
+// The session's server-side state of players as small typed entries, filed
+// under the player's int id: per id at most one entry of each entry type (the
+// entry's own class; a subclass is not found under its base). Lookups of an
+// unknown id or type give null or false and log nothing; a second entry of a
+// type replaces the first with one error logged.
+//
+// ChangeNotifier tells who listens that an entry of one kind changed: its
+// listeners are keyed by (event id, entry id) and are called with the entry
+// id. The entry types report their changes; the scripts listen. Main thread only.
 
+#include <map>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "core/Callback.h"
 #include "core/Singleton.h"
 
 namespace kestrel::net {
@@ -17,7 +25,7 @@ class LobbyRecord214;
 
 namespace kestrel::session {
 
-/// Base of everything the registry stores.
+/// Base of every registry entry.
 class DataEntry {
  public:
   virtual ~DataEntry() = default;
@@ -31,39 +39,66 @@ class PlayerRegistryEntry final : public DataEntry {
   std::vector<std::shared_ptr<net::LobbyRecord214>> granted;
 };
 
+/// One id's entries by type.
+class TypedEntrySet {
+ public:
+  /// Files the entry under its own class, replacing (with one error logged) one of the same class.
+  void Set(std::shared_ptr<DataEntry> entry);
+  bool Contains(std::type_index type) const { return entries_.count(type) != 0; }
+  std::shared_ptr<DataEntry> TryGet(std::type_index type) const;
+  void Clear() { entries_.clear(); }
+  size_t Count() const { return entries_.size(); }
+
+ private:
+  std::unordered_map<std::type_index, std::shared_ptr<DataEntry>> entries_;
+};
+
 class DataRegistry final : public Singleton<DataRegistry> {
  public:
-  /// Stores `entry` under (id, type), replacing what was there; a null entry removes it.
-  void Set(int id, std::type_index type, std::shared_ptr<DataEntry> entry);
-  template <class T>
-  void Set(int id, std::shared_ptr<T> entry) {
-    Set(id, typeid(T), std::move(entry));
-  }
-  /// The object stored for the type under the id; null when the id or the type is absent.
+  /// Files the entry in the id's set (made when the id is new); a null entry is logged and ignored.
+  void Add(int id, std::shared_ptr<DataEntry> entry);
+  /// The entry of exactly that type; null when the id or the type is absent.
   std::shared_ptr<DataEntry> Get(int id, std::type_index type) const;
-  /// False when the id is absent, else whether an object of the type is stored under it.
-  bool Contains(int id, std::type_index type) const;
-  void Remove(int id, std::type_index type);
-  /// Drops every entry of the id.
-  void RemoveId(int id) { entries_.erase(id); }
-  void Clear() { entries_.clear(); }
+  bool Has(int id, std::type_index type) const;
+  /// The id has a set (even an empty one).
+  bool Contains(int id) const { return sets_.count(id) != 0; }
+  /// Drops the id's set with all its entries; true when it existed.
+  bool Remove(int id) { return sets_.erase(id) != 0; }
+  void Clear() { sets_.clear(); }
+
+  template <class T>
+  std::shared_ptr<T> Get(int id) const {
+    return std::static_pointer_cast<T>(Get(id, typeid(T)));  // filed under its own class, so it is a T
+  }
+  template <class T>
+  bool Has(int id) const {
+    return Has(id, typeid(T));
+  }
 
   /// The player's entry, made on first use.
   std::shared_ptr<PlayerRegistryEntry> GetPlayerEntry(int id);
 
-  template <class T>
-  std::shared_ptr<T> Get(int id) const {
-    return std::dynamic_pointer_cast<T>(Get(id, typeid(T)));
-  }
-  template <class T>
-  bool Contains(int id) const {
-    return Contains(id, typeid(T));
-  }
-
  private:
   friend class Singleton<DataRegistry>;
   DataRegistry() = default;
-  std::unordered_map<int, std::unordered_map<std::type_index, std::shared_ptr<DataEntry>>> entries_;
+  std::unordered_map<int, TypedEntrySet> sets_;
+};
+
+class ChangeNotifier {
+ public:
+  using Handler = Callback<int>;
+  /// Adds the handler for (event id, entry id); the same handler added twice runs twice.
+  static void Subscribe(int entryId, int eventId, const Handler& handler);
+  /// Removes the handler (the last one added, as a delegate does); an unknown one changes nothing.
+  static void Unsubscribe(int entryId, int eventId, const Handler& handler);
+  /// Calls the handlers of (event id, entry id) with the entry id, in the order added.
+  static void Notify(int entryId, int eventId);
+  /// Handlers registered for (event id, entry id).
+  static size_t HandlerCount(int entryId, int eventId);
+
+ private:
+  static ChangeNotifier& Instance();
+  std::map<int, std::map<int, Handler>> tables_;
 };
 
 }  // namespace kestrel::session

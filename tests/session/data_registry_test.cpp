@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/EventIds.h"
 #include "session/DataRegistry.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::session {
 namespace {
@@ -17,41 +22,61 @@ class DataRegistryTest : public ::testing::Test {
   DataRegistry& registry = DataRegistry::GetInstance();
 };
 
-TEST_F(DataRegistryTest, TypedReadsFindTheEntryOfTheirType) {
+TEST_F(DataRegistryTest, EntriesAreFiledUnderTheirOwnClassPerId) {
+  EXPECT_FALSE(registry.Contains(7));
   auto player = std::make_shared<PlayerEntry>();
-  player->level = 12;
-  registry.Set(7, player);
-  registry.Set(7, std::make_shared<OtherEntry>());
-
+  registry.Add(7, player);
+  registry.Add(7, std::make_shared<OtherEntry>());
+  EXPECT_TRUE(registry.Contains(7));
+  EXPECT_FALSE(registry.Contains(8));
   EXPECT_EQ(registry.Get<PlayerEntry>(7), player);
-  EXPECT_TRUE(registry.Contains<PlayerEntry>(7));
-  EXPECT_NE(registry.Get<OtherEntry>(7), nullptr);
-}
-
-TEST_F(DataRegistryTest, AbsentIdOrTypeGivesNullAndFalse) {
-  registry.Set(7, std::make_shared<OtherEntry>());
-  EXPECT_EQ(registry.Get<PlayerEntry>(7), nullptr);  // the id exists, the type does not
-  EXPECT_FALSE(registry.Contains<PlayerEntry>(7));
+  EXPECT_TRUE(registry.Has<OtherEntry>(7));
   EXPECT_EQ(registry.Get<OtherEntry>(8), nullptr);
-  EXPECT_FALSE(registry.Contains<OtherEntry>(8));
+
+  // A subclass is filed under its own class, not under its base.
+  registry.Add(9, std::make_shared<RankedEntry>());
+  EXPECT_EQ(registry.Get<PlayerEntry>(9), nullptr);
+  EXPECT_TRUE(registry.Has<RankedEntry>(9));
+
+  kestrel::testing::LogCapture log;
+  auto second = std::make_shared<PlayerEntry>();
+  registry.Add(7, second);
+  EXPECT_EQ(registry.Get<PlayerEntry>(7), second);
+  EXPECT_EQ(log.Errors(), 1u);
+  registry.Add(7, nullptr);
+  EXPECT_EQ(log.Errors(), 2u) << "nothing to file is logged";
+  EXPECT_EQ(registry.Get<PlayerEntry>(7), second);
+
+  EXPECT_TRUE(registry.Remove(7));
+  EXPECT_FALSE(registry.Remove(7));
+  EXPECT_EQ(registry.Get<PlayerEntry>(7), nullptr);
+  EXPECT_FALSE(registry.Has<OtherEntry>(7));
 }
 
-TEST_F(DataRegistryTest, SoftConversionOfWhatIsStoredUnderAType) {
-  // Stored under PlayerEntry: a derived object reads as a PlayerEntry, an unrelated one as null.
-  registry.Set(1, typeid(PlayerEntry), std::make_shared<RankedEntry>());
-  registry.Set(2, typeid(PlayerEntry), std::make_shared<OtherEntry>());
-  EXPECT_NE(registry.Get<PlayerEntry>(1), nullptr);
-  EXPECT_EQ(registry.Get<PlayerEntry>(2), nullptr);
-  EXPECT_TRUE(registry.Contains<PlayerEntry>(2));
-}
+TEST(ChangeNotifierTest, ListenersHearOnlyTheirPairInTheOrderAdded) {
+  const int first = EventIds::At(81), second = EventIds::At(82);
+  ASSERT_EQ(first, 100001);
+  std::vector<std::string> heard;
+  ChangeNotifier::Handler a([&](int id) { heard.push_back("a" + std::to_string(id)); });
+  ChangeNotifier::Handler b([&](int id) { heard.push_back("b" + std::to_string(id)); });
+  ChangeNotifier::Handler never([&](int) { heard.push_back("never"); });
+  ChangeNotifier::Subscribe(7, first, a);
+  ChangeNotifier::Subscribe(7, first, b);
+  ChangeNotifier::Notify(8, first);
+  ChangeNotifier::Notify(7, second);
+  EXPECT_TRUE(heard.empty());
+  ChangeNotifier::Notify(7, first);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a7", "b7"}));
 
-TEST_F(DataRegistryTest, NullEntryAndRemoveDropTheEntry) {
-  registry.Set(3, std::make_shared<PlayerEntry>());
-  registry.Set(3, std::shared_ptr<PlayerEntry>());
-  EXPECT_FALSE(registry.Contains<PlayerEntry>(3));
-  registry.Set(3, std::make_shared<PlayerEntry>());
-  registry.Remove(3, typeid(PlayerEntry));
-  EXPECT_EQ(registry.Get<PlayerEntry>(3), nullptr);
+  ChangeNotifier::Unsubscribe(7, first, never);  // never added: nothing changes
+  ChangeNotifier::Unsubscribe(7, first, a);
+  ChangeNotifier::Notify(7, first);
+  EXPECT_EQ(heard.back(), "b7");
+  EXPECT_EQ(heard.size(), 3u);
+  ChangeNotifier::Unsubscribe(7, first, b);
+  EXPECT_EQ(ChangeNotifier::HandlerCount(7, first), 0u);
+  ChangeNotifier::Notify(7, first);
+  EXPECT_EQ(heard.size(), 3u);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "battle/BattleClient.h"
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
-#include "battle/ServerTime.h"
+#include "session/ServerTime.h"
 #include "battle/VoiceChatController.h"
 #include "core/Log.h"
 #include "core/LogConsole.h"
@@ -93,20 +93,20 @@ std::shared_ptr<ResourceAssetSource> Wiring::AssetSource() {
 namespace {
 
 // The server clock once the lobby has answered a keep-alive; the device's until then.
-bool ServerClockKnown() { return battle::ServerTime::GetInstance().GetTimestamp() >= 1; }
+bool ServerClockKnown() { return session::ServerTime::GetInstance().GetTimestamp() >= 1; }
 
 void InstallScriptClocks() {
   ScriptUtil::SetServerNowSource([] {
-    return ServerClockKnown() ? battle::ServerTime::GetInstance().GetTimestamp()
+    return ServerClockKnown() ? session::ServerTime::GetInstance().GetTimestamp()
                               : ScriptUtil::ToUnixSeconds(engine::DateTime::UtcNow());
   });
   ScriptUtil::SetServerTimeOfDaySource([] {
     engine::DateTime now =
-        ServerClockKnown() ? battle::ServerTime::GetInstance().ToLocalDateTime() : engine::DateTime::Now();
+        ServerClockKnown() ? session::ServerTime::GetInstance().ToLocalDateTime() : engine::DateTime::Now();
     return now.Hour() * 3600 + now.Minute() * 60 + now.Second();
   });
   ScriptUtil::SetDeviceGenerationSource(&platform::DeviceInfo::Generation);
-  battle::ServerTime::SetHourOffsetSource([] { return session::PlayerData::GetInstance().GetHourOffset(); });
+  session::ServerTime::SetHourOffsetSource([] { return session::PlayerData::GetInstance().GetHourOffset(); });
 }
 
 void InstallVoice() {

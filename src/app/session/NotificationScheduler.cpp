@@ -7,7 +7,7 @@
 
 #include "app/boot/AppContext.h"
 #include "app/session/SessionNames.h"
-#include "battle/ServerTime.h"
+#include "session/ServerTime.h"
 #include "config/ConfigTables.h"
 #include "config/tables/NotificationRules.h"
 #include "config/tables/notification_tables.gen.h"
@@ -184,7 +184,7 @@ void NotificationScheduler::CancelOne(const std::string& key) {
 
 void NotificationScheduler::ScheduleRow(const config::ConfigRow66& row) {
   // A time of day that does not read skips the row before anything is written.
-  const engine::DateTime now = battle::ServerTime::GetInstance().ToLocalDateTime();
+  const engine::DateTime now = session::ServerTime::GetInstance().ToLocalDateTime();
   std::optional<std::vector<int64_t>> delays = config::ReminderDelays(row, now);
   if (!delays) return;
   CancelRow(row);

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "app/session/SessionNames.h"
-#include "battle/ServerTime.h"
+#include "session/ServerTime.h"
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "core/Log.h"
@@ -71,7 +71,7 @@ std::shared_ptr<RankingPage> RankingService::NewPage(int32_t type, int32_t subId
   }
   auto page = std::make_shared<RankingPage>();
   page->key = RankingKey::Pack(type, subId);
-  page->expiresAt = battle::ServerTime::GetInstance().GetTimestamp() + kPageLifetime;
+  page->expiresAt = session::ServerTime::GetInstance().GetTimestamp() + kPageLifetime;
   return page;
 }
 

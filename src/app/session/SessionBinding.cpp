@@ -231,6 +231,7 @@ void OpenSessionBinding(lua_State* L) {
   OpenRankings(L);
   OpenContacts(L);
   OpenLocalDataBinding(L);
+  OpenSessionDataBinding(L);
   Class<GameApp>(L, "GameApp")
       .Static("Init", [] { Hub().Init(); })
       .Static("Release", [] { Hub().Release(); })

@@ -3,7 +3,8 @@
 // hub, the game flow, the login manager, the party slots, the confirm roster,
 // the result-code hints, the shared names and the lobby endpoint; and (the
 // second function) the local reminders, the layout files and store, the
-// match teams and the player team index.
+// match teams and the player team index; and (the third) the server clock
+// with its timers, the data registry and its change notices.
 
 struct lua_State;
 
@@ -11,5 +12,6 @@ namespace kestrel::app {
 
 void OpenSessionBinding(lua_State* L);
 void OpenLocalDataBinding(lua_State* L);
+void OpenSessionDataBinding(lua_State* L);
 
 }  // namespace kestrel::app

@@ -3,7 +3,7 @@
 
 #include "app/session/Ranking.h"
 #include "app/session/SessionNames.h"
-#include "battle/ServerTime.h"
+#include "session/ServerTime.h"
 #include "config/ConfigTables.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/PlayerData.h"
@@ -26,7 +26,7 @@ std::shared_ptr<net::LobbyRecord012> Record(std::string id, int64_t score, std::
 class RankingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    battle::ServerTime::GetInstance().SetTimestamp(1000);
+    session::ServerTime::GetInstance().SetTimestamp(1000);
     session::PlayerData& player = session::PlayerData::GetInstance();
     player.SetPlayerId(42);
     player.SetProfile(42, "Me", 900, 7, "");
@@ -34,7 +34,7 @@ class RankingTest : public ::testing::Test {
   void TearDown() override {
     RankingStore::GetInstance().Clear();
     session::PlayerData::GetInstance().Reset();
-    battle::ServerTime::GetInstance().SetTimestamp(0);
+    session::ServerTime::GetInstance().SetTimestamp(0);
     config::ConfigTables::Clear();
   }
   RankingService& Service() { return RankingService::GetInstance(); }

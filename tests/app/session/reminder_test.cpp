@@ -9,7 +9,7 @@
 #include "SessionFixture.h"
 #include "app/boot/AppContext.h"
 #include "app/session/NotificationScheduler.h"
-#include "battle/ServerTime.h"
+#include "session/ServerTime.h"
 #include "config/ConfigTables.h"
 #include "config/tables/notification_tables.gen.h"
 #include "core/EventIds.h"
@@ -83,7 +83,7 @@ class ReminderTest : public SessionTest {
     ui::LanguageManager::GetInstance().SetLanguage("English");
     store_ = std::make_shared<util::SettingsStore>(dir_ / "persistent");
     AppContext::GetInstance().SetSettingsStore(store_);
-    battle::ServerTime::SetHourOffsetSource(nullptr);
+    session::ServerTime::SetHourOffsetSource(nullptr);
     SetRows({Row(1, "20:30", 1), Row(2, "08:00", 2), Row(3, "20:30", 3)});
     script::LuaHost::GetInstance().DoString(kStubScripts, "stub");
     Reminders().BindScripts();
@@ -93,7 +93,7 @@ class ReminderTest : public SessionTest {
     Reminders().SetEnabled(false);
     AppContext::GetInstance().SetSettingsStore(nullptr);
     session::PlayerData::GetInstance().Reset();
-    battle::ServerTime::GetInstance().SetTimestamp(0);
+    session::ServerTime::GetInstance().SetTimestamp(0);
     SessionTest::TearDown();
     PlayerPrefs::DeleteAll();
     engine::Application::Configure({});
@@ -105,7 +105,7 @@ class ReminderTest : public SessionTest {
     config::ConfigTables::SetConfigTable66(table);
   }
   static void SetLocalNow(int hour, int minute) {
-    battle::ServerTime::GetInstance().SetTimestamp(UnixSeconds(engine::DateTime(2024, 3, 9, hour, minute, 0)));
+    session::ServerTime::GetInstance().SetTimestamp(UnixSeconds(engine::DateTime(2024, 3, 9, hour, minute, 0)));
   }
   static int Calls(const std::string& op) { return static_cast<int>(ScriptInt("Calls('" + op + "')")); }
   /// The delay of the nth schedule call, in seconds.
@@ -233,7 +233,7 @@ TEST_F(ReminderTest, ClearAllRefreshAndBindingFollowTheScriptTable) {
 TEST_F(ReminderTest, SchedulingStartsOnTheFifthKeepAliveReplyWhenEnabledAndThePlayerQualifies) {
   // The peer's keep-alive replies carry the manual clock's time.
   SetLocalNow(12, 0);
-  const int64_t serverNow = battle::ServerTime::GetInstance().GetTimestamp();
+  const int64_t serverNow = session::ServerTime::GetInstance().GetTimestamp();
   peer_.SetResponder(net::LobbyConnectionManager::KeepAliveTag, [serverNow](const peers::LobbyPeer::Request&) {
     auto reply = std::make_unique<net::Lobby101Response>();
     reply->SetField0(serverNow);

@@ -44,7 +44,7 @@
 #include "app/boot/ClientBoot.h"
 #include "app/boot/GameScriptApi.h"
 #include "battle/PrefabInstancePool.h"
-#include "battle/ServerTime.h"
+#include "session/ServerTime.h"
 #include "battle/SpawnedItemList.h"
 #include "battle/VoiceChatController.h"
 #include "core/AppEventQueue.h"
@@ -341,7 +341,7 @@ TEST_F(WiringTest, GameAppFrameTicksWebImagesAndFlushesLobbyMessages) {
 }
 
 TEST_F(WiringTest, ScriptHelpersReadTheServerClockOnceKnownAndTheDevice) {
-  battle::ServerTime& clock = battle::ServerTime::GetInstance();
+  session::ServerTime& clock = session::ServerTime::GetInstance();
   clock.SetTimestamp(0);
   const int64_t device = ScriptUtil::ToUnixSeconds(engine::DateTime::UtcNow());
   EXPECT_NEAR(static_cast<double>(ScriptUtil::NowUnixSeconds()), static_cast<double>(device), 5.0);

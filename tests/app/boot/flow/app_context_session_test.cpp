@@ -217,14 +217,14 @@ TEST_F(AppContextSessionTest, CleanupSceneKeepsOnlyTheKeptViewAndEndsTheBattle) 
 
 TEST_F(AppContextSessionTest, TheSessionResetRunsTheChunkThenThePlayerDataTheStepsAndTheRegistry) {
   struct Marker : session::DataEntry {};
-  session::DataRegistry::GetInstance().Set(5, std::make_shared<Marker>());
+  session::DataRegistry::GetInstance().Add(5, std::make_shared<Marker>());
   session::PlayerData::GetInstance().SetStatus(4);
   std::vector<std::string> seen;
   auto step = [&](const char* name) {
     return [&seen, name] {
       seen.push_back(std::string(name) + ":chunk=" + std::to_string(ScriptInt("#order")) +
                      ",status=" + std::to_string(session::PlayerData::GetInstance().GetStatus()) + ",registry=" +
-                     (session::DataRegistry::GetInstance().Contains<Marker>(5) ? "full" : "empty"));
+                     (session::DataRegistry::GetInstance().Has<Marker>(5) ? "full" : "empty"));
     };
   };
   session::SessionResetSteps::Add("first", step("first"));
@@ -232,7 +232,7 @@ TEST_F(AppContextSessionTest, TheSessionResetRunsTheChunkThenThePlayerDataTheSte
   context().ResetSessionState();
   EXPECT_EQ(seen, (std::vector<std::string>{"first:chunk=1,status=0,registry=full",
                                             "second:chunk=1,status=0,registry=full"}));
-  EXPECT_FALSE(session::DataRegistry::GetInstance().Contains<Marker>(5));
+  EXPECT_FALSE(session::DataRegistry::GetInstance().Has<Marker>(5));
 }
 
 TEST_F(AppContextSessionTest, TheLocalPlayersDeathReachesTheSessionTheFlagTheScoresAndTheSound) {

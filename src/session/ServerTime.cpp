@@ -1,4 +1,4 @@
-#include "battle/ServerTime.h"
+#include "session/ServerTime.h"
 
 #include <exception>
 
@@ -7,7 +7,7 @@
 #include "engine/Time.h"
 #include "net/lobby/lobby.gen.h"
 
-namespace kestrel::battle {
+namespace kestrel::session {
 
 namespace {
 constexpr int kKeepAliveTag = 101;
@@ -160,4 +160,4 @@ engine::DateTime ServerTime::ToLocalDateTime() const {
       .AddHours(hours);
 }
 
-}  // namespace kestrel::battle
+}  // namespace kestrel::session

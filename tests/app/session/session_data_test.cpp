@@ -1,0 +1,63 @@
+// The server clock's timers and the change notices as the scripts reach them.
+#include <gtest/gtest.h>
+
+#include "SessionFixture.h"
+#include "session/ServerTime.h"
+#include "core/EventIds.h"
+#include "session/DataRegistry.h"
+
+namespace kestrel::app::testing {
+namespace {
+
+class SessionDataScriptTest : public SessionTest {
+ protected:
+  void TearDown() override {
+    session::ServerTime::GetInstance().Reset();
+    SessionTest::TearDown();
+  }
+};
+
+TEST_F(SessionDataScriptTest, ScriptTimersCountDownOnTheServerClock) {
+  session::ServerTime& clock = session::ServerTime::GetInstance();
+  clock.Reset();
+  clock.SetTimestamp(99);
+  clock.Update(1.25f);
+  script::LuaHost::GetInstance().DoString(R"(
+    Timers = { fired = 0, progress = {} }
+    ServerTime.AddTimer("daily", 3, 1,
+      function(t) Timers.fired = Timers.fired + 1; Timers.key = t.Key end,
+      function(t) Timers.progress[#Timers.progress + 1] = t.Remaining end)
+    ServerTime.AddTimer("forever", ServerTime.NeverDue, 1, nil, nil)
+  )", "test");
+  EXPECT_EQ(ScriptInt("ServerTime.GetRemaining('daily')"), 3);
+  for (int i = 0; i < 3; ++i) clock.Update(1.0f);
+  EXPECT_EQ(ScriptInt("Timers.fired"), 1);
+  EXPECT_EQ(ScriptText("Timers.key"), "daily");
+  EXPECT_EQ(ScriptInt("Timers.progress[1] * 10 + Timers.progress[2]"), 21);
+  EXPECT_EQ(ScriptInt("ServerTime.GetRemaining('daily')"), -1);
+  EXPECT_TRUE(clock.HasTimer("forever"));
+  EXPECT_EQ(ScriptInt("ServerTime.GetTimestamp()"), 103);
+}
+
+TEST_F(SessionDataScriptTest, ScriptListenersHearTheirPairAndCanBeTakenOff) {
+  const int event = EventIds::At(81);
+  script::LuaHost::GetInstance().DoString(R"(
+    Heard = {}
+    function OnPlayerChanged(id) Heard[#Heard + 1] = id end
+  )", "test");
+  script::LuaHost::GetInstance().DoString(
+      "ChangeNotifier.Subscribe(7, " + std::to_string(event) + ", OnPlayerChanged)", "test");
+  session::ChangeNotifier::Notify(7, event);
+  session::ChangeNotifier::Notify(8, event);
+  EXPECT_EQ(ScriptInt("#Heard"), 1);
+  EXPECT_EQ(ScriptInt("Heard[1]"), 7);
+  script::LuaHost::GetInstance().DoString(
+      "ChangeNotifier.Unsubscribe(7, " + std::to_string(event) + ", OnPlayerChanged)", "test");
+  EXPECT_EQ(session::ChangeNotifier::HandlerCount(7, event), 0u);
+  session::ChangeNotifier::Notify(7, event);
+  EXPECT_EQ(ScriptInt("#Heard"), 1);
+  EXPECT_EQ(ScriptInt("DataRegistry.Contains(7) and 1 or 0"), 0);
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing
