@@ -129,6 +129,15 @@ class SessionTest : public ::testing::Test {
   void Connect() {
     Lobby().Connect("127.0.0.1", port_);
     ASSERT_TRUE(PumpUntil([] { return Lobby().IsConnected(); }));
+    // The client can see its side open before the peer's accept has run; a push sent then goes nowhere.
+    ASSERT_TRUE(peer_.WaitForClient());
+  }
+  /// The newest request of a tag the peer received after the first `from`, or null.
+  std::shared_ptr<net::TaggedMessage> LastRequest(int tag, size_t from = 0) const {
+    const auto all = peer_.Requests();
+    for (size_t i = all.size(); i > from; --i)
+      if (all[i - 1].tag == tag) return all[i - 1].body;
+    return nullptr;
   }
   /// Tags the peer received, keep-alives left out.
   std::vector<int> Sent() const {

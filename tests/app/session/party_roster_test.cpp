@@ -171,8 +171,9 @@ TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterA
   PartySlots::GetInstance().Load(&table);
   const size_t before = peer_.Requests().size();
   party.ToggleReady();
-  ASSERT_TRUE(PumpUntil([&] { return peer_.Requests().size() > before; }));
-  auto* toggle = dynamic_cast<net::Lobby404Request*>(peer_.Requests().back().body.get());
+  ASSERT_TRUE(PumpUntil([&] { return LastRequest(404, before) != nullptr; }));
+  const auto body = LastRequest(404, before);
+  auto* toggle = dynamic_cast<net::Lobby404Request*>(body.get());
   ASSERT_NE(toggle, nullptr);
   EXPECT_FALSE(toggle->GetField0());
 
