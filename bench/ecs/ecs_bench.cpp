@@ -71,8 +71,8 @@ void Iterate(benchmark::State& state) {
   EntityWorld world;
   for (int i = 0; i < kIterateCount; ++i) {
     EntityId e = world.CreateEntity();
-    world.AddComponent(e, Position{0, 0, 0});
-    world.AddComponent(e, Velocity{1, 2, 3});
+    world.AddComponentValue(e, Position{0, 0, 0});
+    world.AddComponentValue(e, Velocity{1, 2, 3});
   }
   world.RunSystems();  // warm
   long before = kestrel::testing::AllocationCount();
@@ -108,11 +108,11 @@ void AddRemove(benchmark::State& state) {
   std::vector<EntityId> ids;
   for (int i = 0; i < kChangeCount; ++i) {
     ids.push_back(world.CreateEntity());
-    world.AddComponent(ids.back(), Position{0, 0, 0});
+    world.AddComponentValue(ids.back(), Position{0, 0, 0});
   }
   auto frame = [&] {
-    for (int i = 0; i < kChangeCount; ++i) world.AddComponent(ids[static_cast<size_t>(i)], Health{i});
-    for (int i = 0; i < kChangeCount; ++i) world.RemoveComponent<Health>(ids[static_cast<size_t>(i)]);
+    for (int i = 0; i < kChangeCount; ++i) world.AddComponentValue(ids[static_cast<size_t>(i)], Health{i});
+    for (int i = 0; i < kChangeCount; ++i) world.RemoveComponentValue<Health>(ids[static_cast<size_t>(i)]);
   };
   frame();  // warm: groups and pools reach their working size
   long before = kestrel::testing::AllocationCount();

@@ -134,7 +134,7 @@ class ComponentPool final : public ComponentPoolBase {
   ComponentPool() : ComponentPoolBase(sizeof(T)) {}
   static ComponentPool* Create() {
     auto* pool = new ComponentPool();
-    Register(ComponentTypeRegistry::GetIndex<T>(), pool);
+    Register(ComponentTypeRegistry::IndexOf<T>(), pool);
     return pool;
   }
   static int32_t BlockSize(int b) { return int32_t{1} << (b - 1); }

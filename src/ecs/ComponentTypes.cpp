@@ -47,6 +47,10 @@ int32_t ComponentTypeRegistry::GetIndex(const ComponentTypeInfo& type) {
   return index;
 }
 
+int32_t ComponentTypeRegistry::IndexOfClass(const std::type_info& type) {
+  return GetIndex(ComponentTypeInfo{std::type_index(type), type.name(), false, false, false, 8});
+}
+
 bool ComponentTypeRegistry::IsZeroSized(const ComponentTypeInfo& type) {
   if (!type.isValueType || type.isPrimitive) return false;
   return type.zeroSized;

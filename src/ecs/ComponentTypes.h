@@ -10,13 +10,14 @@
 //
 // Type indices are dense, start at 0 and follow the order of first use. They
 // differ from run to run: never store or send them. Registration is explicit:
-// a type gets its index on its first GetIndex<T>.
+// a type gets its index on its first IndexOf<T>.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "core/ComponentLink.h"
@@ -34,7 +35,9 @@ class ComponentBase {
 template <class T>
 inline constexpr bool IsClassComponent = std::is_base_of_v<ComponentBase, T> || std::is_polymorphic_v<T>;
 
-/// Specialise to true_type for a value type whose fields are all tag types.
+/// Whether a value type holds no data. A struct whose members are all empty
+/// structs counts when they are marked [[no_unique_address]] (std::is_empty
+/// then holds); otherwise specialise this to true_type.
 template <class T>
 struct IsTagComponent : std::bool_constant<std::is_empty_v<T> && !IsClassComponent<T>> {};
 
@@ -85,15 +88,25 @@ class ComponentTypeRegistry {
   static std::vector<std::type_index> LinksOf(std::type_index type);
   /// The type's index, assigned on first request.
   static int32_t GetIndex(const ComponentTypeInfo& type);
+  /// The index of T, asked once and cached per type.
   template <class T>
-  static int32_t GetIndex();
+  static int32_t IndexOf();
+  /// The index of an object's own class (how class components are filed).
+  static int32_t IndexOfClass(const std::type_info& type);
   /// Whether the type is a tag type: a value type, not primitive, without data.
   static bool IsZeroSized(const ComponentTypeInfo& type);
+  /// Whether T holds no data (a tag: only its bit, never a pool slot); cached per type.
   template <class T>
-  static bool IsTag() {
+  static bool IsEmpty() {
     static const bool tag = IsZeroSized(ComponentTypeInfo::Of<T>());
     return tag;
   }
+  /// The shared mask of one to four distinct component types (value, class
+  /// or engine types): the same object for every ordering of one set, of
+  /// length largest index + 1. Types new to the registry are numbered in
+  /// argument order. Built on the first request; later ones read a cached slot.
+  template <class... T>
+  static const ComponentBitSet& GetMask();
   /// Natural alignment (1 to 8) of a value type; a class type logs an error and answers 8.
   static int32_t GetAlignment(const ComponentTypeInfo& type);
   /// The shared mask of no component; nobody changes it.
@@ -105,22 +118,14 @@ class ComponentTypeRegistry {
   static const ComponentBitSet& MaskOf(std::span<const int32_t> indices);
 };
 
-/// Per-type cache of the type index and the one-bit mask.
+/// Per-type cache of the type index.
 template <class T>
 struct ComponentType {
   static inline int32_t index = -1;
-  static const ComponentBitSet& GetMask() {
-    static const ComponentBitSet mask = [] {
-      ComponentBitSet m(ComponentTypeRegistry::GetIndex<T>() + 1);
-      m.Set(ComponentTypeRegistry::GetIndex<T>(), true);
-      return m;
-    }();
-    return mask;
-  }
 };
 
 template <class T>
-int32_t ComponentTypeRegistry::GetIndex() {
+int32_t ComponentTypeRegistry::IndexOf() {
   int32_t& cached = ComponentType<std::remove_cvref_t<T>>::index;
   if (cached < 0) cached = GetIndex(ComponentTypeInfo::Of<std::remove_cvref_t<T>>());
   return cached;
@@ -131,31 +136,22 @@ inline constexpr bool AllDistinct = true;
 template <class A, class... R>
 inline constexpr bool AllDistinct<A, R...> = (!std::is_same_v<A, R> && ...) && AllDistinct<R...>;
 
-/// The cached mask of a set of component types; AllOf<A, B> and AllOf<B, A> share one.
 template <class... T>
-struct AllOf {
-  static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4, "AllOf takes one to four component types");
-  static_assert(AllDistinct<T...>, "a component mask names a type twice");
-  static const ComponentBitSet& GetMask() {
-    static const ComponentBitSet& mask = [] () -> const ComponentBitSet& {
-      const int32_t indices[] = {ComponentTypeRegistry::GetIndex<T>()...};
-      return ComponentTypeRegistry::MaskOf(indices);
-    }();
-    return mask;
-  }
-};
+const ComponentBitSet& ComponentTypeRegistry::GetMask() {
+  static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4, "a component mask takes one to four types");
+  static_assert(AllDistinct<std::remove_cvref_t<T>...>, "a component mask names a type twice");
+  // One slot per ordered list; every ordering resolves to the one mask of the set.
+  static const ComponentBitSet& mask = []() -> const ComponentBitSet& {
+    const int32_t indices[] = {IndexOf<T>()...};  // braced: evaluated in argument order
+    return MaskOf(indices);
+  }();
+  return mask;
+}
 
 /// Lowest and highest finite single-precision values, for the scripts.
 struct FloatBounds {
   static constexpr float MinValue = -3.40282347e38f;
   static constexpr float MaxValue = 3.40282347e38f;
-};
-
-/// A class component holding a list of object keys (the battle code fills it,
-/// for instance with the keys of an object's children).
-class KeyListComponent : public ComponentBase {
- public:
-  std::vector<IdIndexPair> Items;
 };
 
 }  // namespace kestrel::ecs

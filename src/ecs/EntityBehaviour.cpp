@@ -5,16 +5,20 @@
 
 namespace kestrel::ecs {
 
-void EntityBehaviour::AddComponentObject(engine::Component* component) {
+void EntityBehaviour::AddComponent(engine::Component* component) {
   if (!component) {
-    Log::Error("EntityBehaviour::AddComponentObject: no component");
+    Log::Error("EntityBehaviour::AddComponent: no component");
     return;
   }
-  // Each engine component goes in under its dynamic type, so game code finds
-  // it with the type it knows.
-  const std::type_info& type = typeid(*component);
-  int32_t index = ComponentTypeRegistry::GetIndex(ComponentTypeInfo{type, type.name(), false, false, false, 8});
-  EntityWorldHost::GetWorld().AddComponentObjectAt(entity_, index, engine::Ref<engine::Object>(component));
+  // Filed under its own class, so game code finds it by the class it knows.
+  EntityWorldHost::AddComponent<engine::Component>(entity_, engine::Ref<engine::Component>(component));
+}
+
+bool EntityBehaviour::Holds(const engine::Component* component) {
+  const EntityRecord* record = EntityWorldHost::HasInstance() ? EntityWorldHost::GetWorld().FindRecord(entity_) : nullptr;
+  if (!record) return false;
+  const EntityRecord::ObjectEntry* entry = record->FindComponentObject(ComponentTypeRegistry::IndexOfClass(typeid(*component)));
+  return entry && entry->handle.get() == static_cast<const engine::Object*>(component);
 }
 
 void EntityBehaviour::Awake() {
@@ -29,7 +33,7 @@ void EntityBehaviour::CollectComponents() {
   for (engine::Component* c : object->CollectComponents(nullptr)) {
     if (auto* v = dynamic_cast<EcsValueBehaviourBase*>(c)) v->AddToEntity(entity_);
     else if (auto* b = dynamic_cast<EcsBehaviourBase*>(c)) b->AddToEntity(entity_);
-    else AddComponentObject(c);
+    else AddComponent(c);
   }
 }
 

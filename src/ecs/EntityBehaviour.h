@@ -35,8 +35,7 @@ class EcsValueBehaviour : public EcsValueBehaviourBase {
   /// The carried value (the object's serialised field).
   T value{};
   void AddToEntity(const EntityId& entity) override {
-    EntityId id = entity;
-    EntityWorldHost::AddComponent<T>(id, value);
+    EntityWorldHost::SetComponentValue<T>(entity, value);
   }
 };
 
@@ -46,12 +45,11 @@ class EcsBehaviour : public EcsBehaviourBase {
   /// The carried component object.
   std::shared_ptr<T> component;
   void AddToEntity(const EntityId& entity) override {
-    EntityId id = entity;
     if (!component) {
       Log::Error("EcsBehaviour: no component object to add");
       return;
     }
-    EntityWorldHost::AddComponent<T>(id, component);
+    EntityWorldHost::AddComponent<T>(entity, component);
   }
 };
 
@@ -62,11 +60,14 @@ class EntityBehaviour : public engine::Behaviour {
   engine::Ref<engine::GameObject> GetCachedObject() const { return cachedObject_; }
   void SetCachedObject(engine::Ref<engine::GameObject> object) { cachedObject_ = object; }
 
-  /// Adds an engine component to the entity as a class component, under its own type.
-  void AddComponentObject(engine::Component* component);
-  /// The object's component of type T, added when missing, and given to the entity.
+  /// Files an engine component with the entity as a class component, under
+  /// its own class; one of that class already filed is refused with an error.
+  void AddComponent(engine::Component* component);
+  /// The object's component of class T (added when missing or destroyed),
+  /// filed with the entity unless the entity holds it already. Only another
+  /// live component of that class on the entity is refused, with an error.
   template <class T>
-  engine::Ref<T> GetOrAddComponent();
+  engine::Ref<T> AttachComponent();
 
  protected:
   void Awake() override;
@@ -76,23 +77,22 @@ class EntityBehaviour : public engine::Behaviour {
 
  private:
   void CollectComponents();
+  bool Holds(const engine::Component* component);
 
   EntityId entity_;
   engine::Ref<engine::GameObject> cachedObject_;
 };
 
 template <class T>
-engine::Ref<T> EntityBehaviour::GetOrAddComponent() {
-  engine::GameObject* object = cachedObject_.get();
-  if (!object) object = gameObject().get();
-  if (!object) return {};
-  engine::Ref<T> found = object->GetComponent<T>();
-  if (!found) found = object->AddComponent<T>();
-  if (T* c = found.get()) {
-    EntityRecord* r = EntityWorldHost::GetWorld().FindRecord(entity_);
-    if (r && !r->FindComponentObject(ComponentTypeRegistry::GetIndex(ComponentTypeInfo{typeid(*c), typeid(*c).name(), false, false, false, 8})))
-      AddComponentObject(c);
+engine::Ref<T> EntityBehaviour::AttachComponent() {
+  engine::Ref<T> found = GetComponent<T>();
+  if (!found) {
+    engine::GameObject* object = cachedObject_.get();
+    if (!object) object = gameObject().get();
+    if (!object) return {};
+    found = object->AddComponent<T>();
   }
+  if (!Holds(found.get())) AddComponent(found.get());
   return found;
 }
 

@@ -43,7 +43,7 @@ void* EntityRecord::GetComponentObject(int32_t typeIndex) const {
   throw std::out_of_range("entity has no class component of type index " + std::to_string(typeIndex));
 }
 
-void EntityRecord::PutObject(int32_t type, std::shared_ptr<void> owned, engine::Ref<engine::Object> handle) {
+void EntityRecord::PutObject(int32_t type, std::shared_ptr<ComponentBase> owned, engine::Ref<engine::Object> handle) {
   mask_.Set(type, true);
   for (ObjectEntry& e : objects_) {
     if (e.type == type) {
@@ -55,9 +55,14 @@ void EntityRecord::PutObject(int32_t type, std::shared_ptr<void> owned, engine::
   objects_.push_back(ObjectEntry{type, std::move(owned), handle});
 }
 
-void EntityRecord::AddObjectAt(int32_t typeIndex, engine::Ref<engine::Object> handle) {
-  if (mask_.Get(typeIndex)) return DuplicateError(typeIndex);
-  PutObject(typeIndex, nullptr, handle);
+void EntityRecord::EraseObject(int32_t type) {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i].type == type) {
+      objects_[i] = std::move(objects_.back());
+      objects_.pop_back();
+      return;
+    }
+  }
 }
 
 void EntityRecord::Release() {
@@ -87,8 +92,17 @@ void EntityRecord::DuplicateError(int32_t typeIndex) {
   Log::Error("EntityRecord: entity already has component " + ComponentTypeRegistry::NameOf(typeIndex));
 }
 
+void EntityRecord::NullObjectError(const char* op) {
+  Log::Error(std::string("EntityRecord::") + op + ": the component is null");
+}
+
+void EntityRecord::NoValueError(const char* op, int32_t typeIndex) {
+  Log::Error(std::string("EntityRecord::") + op + ": no value of " + ComponentTypeRegistry::NameOf(typeIndex) +
+             " is stored");
+}
+
 void EntityRecord::TagReadError(int32_t typeIndex) {
-  throw std::logic_error("component " + ComponentTypeRegistry::NameOf(typeIndex) + " has no value slot (a tag type)");
+  throw std::logic_error("no value of " + ComponentTypeRegistry::NameOf(typeIndex) + " is stored");
 }
 
 }  // namespace kestrel::ecs

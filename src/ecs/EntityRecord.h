@@ -68,13 +68,21 @@ class alignas(64) SlotMap {
 
 class EntityRecord {
  public:
-  /// A class component: owned jointly (plain classes) or by weak handle (engine
-  /// objects, which the engine owns; a destroyed one reads as null).
+  /// A class component: owned jointly (ComponentBase classes) or by weak
+  /// handle (engine objects, which the engine owns; a destroyed one reads as null).
   struct ObjectEntry {
     int32_t type;
-    std::shared_ptr<void> owned;
+    std::shared_ptr<ComponentBase> owned;
     engine::Ref<engine::Object> handle;
-    void* Get() const { return owned ? owned.get() : static_cast<void*>(handle.get()); }
+    void* Get() const { return owned ? static_cast<void*>(owned.get()) : static_cast<void*>(handle.get()); }
+    /// The object as T, or null (absent, destroyed or not a T).
+    template <class T>
+    T* As() const {
+      if constexpr (std::is_base_of_v<engine::Object, T>) return dynamic_cast<T*>(handle.get());
+      else return dynamic_cast<T*>(owned.get());
+    }
+    /// An engine object that has been destroyed since it was filed.
+    bool Dead() const { return !owned && !handle; }
   };
 
   EntityRecord() = default;
@@ -92,50 +100,72 @@ class EntityRecord {
 
   bool HasComponent(int32_t typeIndex) const { return mask_.Get(typeIndex); }
   template <class T>
-  bool Has() const {
-    return mask_.Get(ComponentTypeRegistry::GetIndex<T>());
+  bool HasComponent() const {
+    return mask_.Get(ComponentTypeRegistry::IndexOf<T>());
   }
 
   /// The class component of a type; throws std::out_of_range naming the type index when there is none.
   void* GetComponentObject(int32_t typeIndex) const;
   /// The class component of a type, or null.
   const ObjectEntry* FindComponentObject(int32_t typeIndex) const;
-  /// Adds an engine object under a type index (its dynamic type, for collected components).
-  void AddObjectAt(int32_t typeIndex, engine::Ref<engine::Object> handle);
 
-  // Typed operations. Value types go to their pools, tag types only set their
-  // bit, class types (ComponentBase or polymorphic) are kept by reference.
+  // Class components (ComponentBase classes, or engine objects held by weak
+  // handle) are filed under the index of the object's own class: one added
+  // as a base class is found only under its own class, not the base's.
 
-  /// Adds or overwrites a value or tag component.
+  /// Adds a class component. Null: error, null. One of that class already
+  /// present: error, and the one stored before is returned (an engine object
+  /// destroyed since it was filed counts as absent and is replaced).
   template <class T>
-  void AddOrReplace(const T& value);
-  /// Adds a value or tag component; one already present is an error and nothing changes.
-  template <class T>
-  void Add(const T& value);
-  /// Adds a class component; one already present is an error and nothing changes.
-  template <class T>
-  void AddObject(std::shared_ptr<T> object);
+  T* AddComponent(std::shared_ptr<T> object);
   template <class T>
     requires std::is_base_of_v<engine::Object, T>
-  void AddObject(engine::Ref<T> object) {
-    AddObjectAt(ComponentTypeRegistry::GetIndex<T>(), engine::Ref<engine::Object>(object.get()));
-  }
-  /// Adds or replaces a class component.
+  T* AddComponent(engine::Ref<T> object);
+  /// Adds or overwrites a class component; null is an error.
   template <class T>
-  void SetObject(std::shared_ptr<T> object);
-  /// The value component of T. Missing: error logged and a scratch default
-  /// (writes to it go nowhere). A tag type has no value: throws std::logic_error.
+  T* SetComponent(std::shared_ptr<T> object);
   template <class T>
-  T& GetRef();
-  /// The value component of T, or null.
+    requires std::is_base_of_v<engine::Object, T>
+  T* SetComponent(engine::Ref<T> object);
+  /// The class component of T; absent: error, null.
   template <class T>
-  T* TryGet();
+  T* GetComponent() const;
   /// The class component of T, or null.
   template <class T>
-  T* TryGetObject() const;
-  /// Removes a component of any kind; a missing one is an error.
+  T* TryGetComponent() const;
+  /// Removes the class component of T; absent: error.
   template <class T>
-  void Remove();
+  void RemoveComponent();
+  /// Removes the class component of T if there is one.
+  template <class T>
+  void TryRemoveComponent();
+
+  // Value components live in the pool of their type (the record keeps the
+  // slot); tags (types without data) only set their bit.
+
+  /// Adds a value component; one already present: error, the stored value stays.
+  template <class T>
+  void AddComponentValue(const T& value = T{});
+  /// Adds or overwrites a value component (in its slot).
+  template <class T>
+  void SetComponentValue(const T& value = T{});
+  /// The stored value, changed in place by the caller. Absent: error and a
+  /// scratch copy of the default (writes to it go nowhere). A tag has no
+  /// value: throws std::logic_error naming T.
+  template <class T>
+  T& GetComponentValue();
+  /// As GetComponentValue without the error; `exists` tells whether it is there.
+  template <class T>
+  T& TryGetComponentValue(bool& exists);
+  /// Overwrites a value component that is present; never adds. Absent: error.
+  template <class T>
+  void ReplaceComponentValue(const T& value);
+  /// Removes a value component, giving its slot back; absent: error.
+  template <class T>
+  void RemoveComponentValue();
+  /// Removes a value component if there is one.
+  template <class T>
+  void TryRemoveComponentValue();
 
   /// Frees the value slots, drops the class components and empties the mask.
   /// Releasing a record twice is an error and does nothing.
@@ -146,9 +176,16 @@ class EntityRecord {
   void SetLive(bool live) { live_ = live; }
 
  private:
-  void PutObject(int32_t type, std::shared_ptr<void> owned, engine::Ref<engine::Object> handle);
+  template <class T>
+  void WriteValue(int32_t type, const T& value);
+  template <class T>
+  T* FileObject(std::shared_ptr<ComponentBase> owned, engine::Ref<engine::Object> handle, int32_t type, bool add);
+  void PutObject(int32_t type, std::shared_ptr<ComponentBase> owned, engine::Ref<engine::Object> handle);
+  void EraseObject(int32_t type);
   static void MissingError(const char* op, int32_t typeIndex);
   static void DuplicateError(int32_t typeIndex);
+  static void NullObjectError(const char* op);
+  static void NoValueError(const char* op, int32_t typeIndex);
   [[noreturn]] static void TagReadError(int32_t typeIndex);
 
   SlotMap* slots_ = nullptr;
@@ -159,81 +196,159 @@ class EntityRecord {
 };
 
 template <class T>
-void EntityRecord::AddOrReplace(const T& value) {
-  static_assert(!IsClassComponent<T>, "use SetObject for class components");
-  const int32_t type = ComponentTypeRegistry::GetIndex<T>();
-  mask_.Set(type, true);
-  if (ComponentTypeRegistry::IsTag<T>()) return;
+T* EntityRecord::FileObject(std::shared_ptr<ComponentBase> owned, engine::Ref<engine::Object> handle, int32_t type,
+                            bool add) {
+  if (add && mask_.Get(type)) {
+    const ObjectEntry* old = FindComponentObject(type);
+    if (old && !old->Dead()) {
+      DuplicateError(type);
+      return old->As<T>();
+    }
+  }
+  PutObject(type, std::move(owned), handle);
+  return FindComponentObject(type)->As<T>();
+}
+
+template <class T>
+T* EntityRecord::AddComponent(std::shared_ptr<T> object) {
+  static_assert(std::is_base_of_v<ComponentBase, T>, "class components derive from ComponentBase");
+  if (!object) return NullObjectError("AddComponent"), nullptr;
+  const int32_t type = ComponentTypeRegistry::IndexOfClass(typeid(*object));
+  return FileObject<T>(std::move(object), {}, type, true);
+}
+
+template <class T>
+  requires std::is_base_of_v<engine::Object, T>
+T* EntityRecord::AddComponent(engine::Ref<T> object) {
+  T* o = object.get();
+  if (!o) return NullObjectError("AddComponent"), nullptr;
+  return FileObject<T>(nullptr, engine::Ref<engine::Object>(o), ComponentTypeRegistry::IndexOfClass(typeid(*o)), true);
+}
+
+template <class T>
+T* EntityRecord::SetComponent(std::shared_ptr<T> object) {
+  static_assert(std::is_base_of_v<ComponentBase, T>, "class components derive from ComponentBase");
+  if (!object) return NullObjectError("SetComponent"), nullptr;
+  const int32_t type = ComponentTypeRegistry::IndexOfClass(typeid(*object));
+  return FileObject<T>(std::move(object), {}, type, false);
+}
+
+template <class T>
+  requires std::is_base_of_v<engine::Object, T>
+T* EntityRecord::SetComponent(engine::Ref<T> object) {
+  T* o = object.get();
+  if (!o) return NullObjectError("SetComponent"), nullptr;
+  return FileObject<T>(nullptr, engine::Ref<engine::Object>(o), ComponentTypeRegistry::IndexOfClass(typeid(*o)), false);
+}
+
+template <class T>
+T* EntityRecord::GetComponent() const {
+  static_assert(IsClassComponent<T>, "value components are reached through the ...ComponentValue operations");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
+  if (!mask_.Get(type)) return MissingError("GetComponent", type), nullptr;
+  static_cast<void>(GetComponentObject(type));  // throws naming the index when the entry is missing
+  return FindComponentObject(type)->As<T>();
+}
+
+template <class T>
+T* EntityRecord::TryGetComponent() const {
+  static_assert(IsClassComponent<T>, "value components are reached through the ...ComponentValue operations");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
+  if (!mask_.Get(type)) return nullptr;
+  const ObjectEntry* e = FindComponentObject(type);
+  return e ? e->As<T>() : nullptr;
+}
+
+template <class T>
+void EntityRecord::RemoveComponent() {
+  static_assert(IsClassComponent<T>, "value components are reached through the ...ComponentValue operations");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
+  if (!mask_.Get(type)) return MissingError("RemoveComponent", type);
+  mask_.Set(type, false);
+  EraseObject(type);
+}
+
+template <class T>
+void EntityRecord::TryRemoveComponent() {
+  static_assert(IsClassComponent<T>, "value components are reached through the ...ComponentValue operations");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
+  mask_.Set(type, false);
+  EraseObject(type);
+}
+
+template <class T>
+void EntityRecord::WriteValue(int32_t type, const T& value) {
+  if (ComponentTypeRegistry::IsEmpty<T>()) return;
   int32_t slot = slots_->Find(type);
   if (slot >= 0) ComponentPool<T>::Instance().Set(slot, value);
   else slots_->Put(type, ComponentPool<T>::Instance().Add(value));
 }
 
 template <class T>
-void EntityRecord::Add(const T& value) {
-  static_assert(!IsClassComponent<T>, "use AddObject for class components");
-  const int32_t type = ComponentTypeRegistry::GetIndex<T>();
+void EntityRecord::AddComponentValue(const T& value) {
+  static_assert(!IsClassComponent<T>, "class components are added with AddComponent");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
   if (mask_.Get(type)) return DuplicateError(type);
-  AddOrReplace(value);
+  mask_.Set(type, true);
+  WriteValue(type, value);
 }
 
 template <class T>
-void EntityRecord::AddObject(std::shared_ptr<T> object) {
-  const int32_t type = ComponentTypeRegistry::GetIndex<T>();
-  if (mask_.Get(type)) return DuplicateError(type);
-  SetObject(std::move(object));
+void EntityRecord::SetComponentValue(const T& value) {
+  static_assert(!IsClassComponent<T>, "class components are set with SetComponent");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
+  mask_.Set(type, true);
+  WriteValue(type, value);
 }
 
 template <class T>
-void EntityRecord::SetObject(std::shared_ptr<T> object) {
-  PutObject(ComponentTypeRegistry::GetIndex<T>(), std::move(object), {});
-}
-
-template <class T>
-T& EntityRecord::GetRef() {
-  static_assert(!IsClassComponent<T>, "class components are read with TryGetObject");
-  const int32_t type = ComponentTypeRegistry::GetIndex<T>();
+T& EntityRecord::GetComponentValue() {
+  static_assert(!IsClassComponent<T>, "class components are read with GetComponent");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
   int32_t slot = slots_->Find(type);
   if (slot >= 0) return ComponentPool<T>::Instance().Get(slot);
   if (mask_.Get(type)) TagReadError(type);
-  MissingError("GetRef", type);
+  MissingError("GetComponentValue", type);
   return ComponentPool<T>::MissingValue();
 }
 
 template <class T>
-T* EntityRecord::TryGet() {
-  static_assert(!IsClassComponent<T>, "class components are read with TryGetObject");
-  int32_t slot = slots_->Find(ComponentTypeRegistry::GetIndex<T>());
-  return slot >= 0 ? &ComponentPool<T>::Instance().Get(slot) : nullptr;
+T& EntityRecord::TryGetComponentValue(bool& exists) {
+  static_assert(!IsClassComponent<T>, "class components are read with TryGetComponent");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
+  int32_t slot = slots_->Find(type);
+  exists = slot >= 0;
+  if (exists) return ComponentPool<T>::Instance().Get(slot);
+  if (mask_.Get(type)) TagReadError(type);
+  return ComponentPool<T>::MissingValue();
 }
 
 template <class T>
-T* EntityRecord::TryGetObject() const {
-  const ObjectEntry* e = FindComponentObject(ComponentTypeRegistry::GetIndex<T>());
-  if (!e) return nullptr;
-  if constexpr (std::is_base_of_v<engine::Object, T>) {
-    if (!e->owned) return dynamic_cast<T*>(e->handle.get());
-  }
-  return static_cast<T*>(e->owned.get());
+void EntityRecord::ReplaceComponentValue(const T& value) {
+  static_assert(!IsClassComponent<T>, "class components are set with SetComponent");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
+  if (!mask_.Get(type)) return MissingError("ReplaceComponentValue", type);
+  if (ComponentTypeRegistry::IsEmpty<T>()) return;
+  int32_t slot = slots_->Find(type);
+  if (slot < 0) return NoValueError("ReplaceComponentValue", type);
+  ComponentPool<T>::Instance().Set(slot, value);
 }
 
 template <class T>
-void EntityRecord::Remove() {
-  const int32_t type = ComponentTypeRegistry::GetIndex<T>();
-  if (!mask_.Get(type)) return MissingError("Remove", type);
+void EntityRecord::RemoveComponentValue() {
+  static_assert(!IsClassComponent<T>, "class components are removed with RemoveComponent");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
+  if (!mask_.Get(type)) return MissingError("RemoveComponentValue", type);
+  TryRemoveComponentValue<T>();
+}
+
+template <class T>
+void EntityRecord::TryRemoveComponentValue() {
+  static_assert(!IsClassComponent<T>, "class components are removed with TryRemoveComponent");
+  const int32_t type = ComponentTypeRegistry::IndexOf<T>();
   mask_.Set(type, false);
-  if constexpr (IsClassComponent<T>) {
-    for (size_t i = 0; i < objects_.size(); ++i) {
-      if (objects_[i].type == type) {
-        objects_[i] = std::move(objects_.back());
-        objects_.pop_back();
-        break;
-      }
-    }
-  } else {
-    int32_t slot = slots_->Erase(type);
-    if (slot >= 0) ComponentPool<T>::Instance().Free(slot);
-  }
+  int32_t slot = slots_->Erase(type);
+  if (slot >= 0) ComponentPool<T>::Instance().Free(slot);
 }
 
 }  // namespace kestrel::ecs

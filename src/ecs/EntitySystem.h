@@ -116,7 +116,7 @@ void WalkRuns(EntityWorld& world, EntityGroup& group, int n, const int* columns,
 template <class... T, class F>
 bool WalkGroup(EntityWorld& world, EntityGroup& group, int n, F&& step) {
   if (group.UnresolvedCount() > 0) return false;
-  const int columns[] = {group.ColumnOf(ComponentTypeRegistry::GetIndex<T>())...};
+  const int columns[] = {group.ColumnOf(ComponentTypeRegistry::IndexOf<T>())...};
   for (int c : columns)
     if (c < 0) return false;
   WalkRuns<T...>(world, group, n, columns, step, std::index_sequence_for<T...>{});
@@ -130,14 +130,8 @@ void WalkRecords(EntityWorld& world, EntityGroup& group, int n, F&& step) {
     const int32_t index = group.Entities()[static_cast<size_t>(i)];
     if (index < 0) continue;
     EntityRecord& record = world.RecordAt(index);
-    step(world.IdAt(index), record.GetRef<T>()...);
+    step(world.IdAt(index), record.GetComponentValue<T>()...);
   }
-}
-
-template <class... T>
-const ComponentBitSet& MaskOf() {
-  if constexpr (sizeof...(T) == 1) return (ComponentType<T>::GetMask(), ...);
-  else return AllOf<T...>::GetMask();
 }
 
 /// Ends a walk of a group however the step leaves.
@@ -163,12 +157,12 @@ class EntitySystem : public EntitySystem<> {
  public:
   using ComponentList = ComponentTypeList<T...>;
 
-  const ComponentBitSet& GetAllOfMask() const override { return detail::MaskOf<T...>(); }
+  const ComponentBitSet& GetAllOfMask() const override { return ComponentTypeRegistry::GetMask<T...>(); }
 
   void Execute(EntityId entity) override {
     EntityRecord* r = World()->GetRecord(entity);
     if (!r) return;  // logged
-    ExecuteWith(entity, r->GetRef<T>()...);
+    ExecuteWith(entity, r->GetComponentValue<T>()...);
   }
 
   void ExecuteGroup(EntityGroup& group, int n) override {
@@ -212,7 +206,7 @@ template <class... T, class F>
 void ForEach(EntityWorld& world, F&& f) {
   static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4, "ForEach takes one to four component types");
   static_assert((!IsClassComponent<T> && ...) && (!IsTagComponent<T>::value && ...), "ForEach takes value components");
-  const ComponentBitSet& mask = detail::MaskOf<T...>();
+  const ComponentBitSet& mask = ComponentTypeRegistry::GetMask<T...>();
   const std::vector<EntityGroup*>& groups = world.Groups();
   const size_t count = groups.size();
   for (size_t g = 0; g < count && g < groups.size(); ++g) {

@@ -233,8 +233,4 @@ void EntityWorld::Clear() {
   freeIndices_.Clear();
 }
 
-void EntityWorld::MissingObjectError(int32_t typeIndex) {
-  Log::Error("EntityWorld: entity has no component " + ComponentTypeRegistry::NameOf(typeIndex));
-}
-
 }  // namespace kestrel::ecs

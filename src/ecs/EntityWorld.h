@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -75,91 +77,117 @@ class EntityWorld {
   const SlotMap& SlotsAt(int32_t index) const { return slotChunks_[static_cast<size_t>(index) >> kChunkBits][static_cast<size_t>(index) & kChunkMask]; }
   EntityId IdAt(int32_t index) const { return EntityId{index, versions_[static_cast<size_t>(index)]}; }
 
-  // Typed component operations. Each follows one protocol: a dead entity logs
-  // an error and nothing happens; an inactive entity's record is changed
-  // directly; an active entity moves to the group of its new mask.
+  // Typed component operations (the record's, by entity). A dead or stale
+  // entity logs one error and gets the neutral result (null, a scratch
+  // default, no change). An inactive entity's record is changed directly; an
+  // active one moves to the group of its new component set when a bit changed.
 
   template <class T>
-  void AddComponent(const EntityId& entity, const T& value) {
-    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [&](EntityRecord& r) { r.Add(value); });
+  T* AddComponent(const EntityId& entity, std::shared_ptr<T> object) {
+    const int32_t type = object ? ComponentTypeRegistry::IndexOfClass(typeid(*object)) : -1;
+    return Change(entity, type, [&](EntityRecord& r) { return r.AddComponent(std::move(object)); });
   }
-  template <class T>
-  void AddOrReplaceComponent(const EntityId& entity, const T& value) {
-    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [&](EntityRecord& r) { r.AddOrReplace(value); });
-  }
-  template <class T>
-  void SetComponent(const EntityId& entity, const T& value) {
-    AddOrReplaceComponent(entity, value);
-  }
-  /// Adds a class component; returns it.
-  template <class T>
-  std::shared_ptr<T> AddComponentObject(const EntityId& entity, std::shared_ptr<T> object) {
-    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [&](EntityRecord& r) { r.AddObject(object); });
-    return object;
-  }
-  /// Adds an engine object as a class component (held by weak handle).
   template <class T>
     requires std::is_base_of_v<engine::Object, T>
-  engine::Ref<T> AddComponentObject(const EntityId& entity, engine::Ref<T> object) {
-    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [&](EntityRecord& r) { r.AddObject(object); });
-    return object;
+  T* AddComponent(const EntityId& entity, engine::Ref<T> object) {
+    const int32_t type = object ? ComponentTypeRegistry::IndexOfClass(typeid(*object.get())) : -1;
+    return Change(entity, type, [&](EntityRecord& r) { return r.AddComponent(object); });
   }
-  /// Adds an engine object under an explicit type index.
-  void AddComponentObjectAt(const EntityId& entity, int32_t typeIndex, engine::Ref<engine::Object> object) {
-    Change(entity, typeIndex, [&](EntityRecord& r) { r.AddObjectAt(typeIndex, object); });
+  template <class T>
+  T* SetComponent(const EntityId& entity, std::shared_ptr<T> object) {
+    const int32_t type = object ? ComponentTypeRegistry::IndexOfClass(typeid(*object)) : -1;
+    return Change(entity, type, [&](EntityRecord& r) { return r.SetComponent(std::move(object)); });
+  }
+  template <class T>
+    requires std::is_base_of_v<engine::Object, T>
+  T* SetComponent(const EntityId& entity, engine::Ref<T> object) {
+    const int32_t type = object ? ComponentTypeRegistry::IndexOfClass(typeid(*object.get())) : -1;
+    return Change(entity, type, [&](EntityRecord& r) { return r.SetComponent(object); });
+  }
+  template <class T>
+  T* GetComponent(const EntityId& entity) {
+    EntityRecord* r = GetRecord(entity);
+    return r ? r->GetComponent<T>() : nullptr;
+  }
+  template <class T>
+  T* TryGetComponent(const EntityId& entity) {
+    EntityRecord* r = GetRecord(entity);
+    return r ? r->TryGetComponent<T>() : nullptr;
   }
   template <class T>
   void RemoveComponent(const EntityId& entity) {
-    Change(entity, ComponentTypeRegistry::GetIndex<T>(), [](EntityRecord& r) { r.Remove<T>(); });
+    Change(entity, ComponentTypeRegistry::IndexOf<T>(), [](EntityRecord& r) { r.RemoveComponent<T>(); });
   }
   template <class T>
-  bool HasComponent(const EntityId& entity) {
-    EntityRecord* r = FindRecord(entity);
-    return r && r->Has<T>();
+  void TryRemoveComponent(const EntityId& entity) {
+    Change(entity, ComponentTypeRegistry::IndexOf<T>(), [](EntityRecord& r) { r.TryRemoveComponent<T>(); });
   }
-  /// The value component of T. Missing component or dead entity: an error is
-  /// logged and a scratch default is handed out.
+
+  template <class T>
+  void AddComponentValue(const EntityId& entity, const T& value = T{}) {
+    Change(entity, ComponentTypeRegistry::IndexOf<T>(), [&](EntityRecord& r) { r.AddComponentValue(value); });
+  }
+  template <class T>
+  void SetComponentValue(const EntityId& entity, const T& value = T{}) {
+    Change(entity, ComponentTypeRegistry::IndexOf<T>(), [&](EntityRecord& r) { r.SetComponentValue(value); });
+  }
   template <class T>
   T& GetComponentValue(const EntityId& entity) {
     EntityRecord* r = GetRecord(entity);
-    return r ? r->GetRef<T>() : ComponentPool<T>::MissingValue();
+    return r ? r->GetComponentValue<T>() : ComponentPool<T>::MissingValue();
   }
   template <class T>
-  T* TryGetComponentValue(const EntityId& entity) {
-    EntityRecord* r = FindRecord(entity);
-    return r ? r->TryGet<T>() : nullptr;
+  T& TryGetComponentValue(const EntityId& entity, bool& exists) {
+    EntityRecord* r = GetRecord(entity);
+    if (r) return r->TryGetComponentValue<T>(exists);
+    exists = false;
+    return ComponentPool<T>::MissingValue();
   }
-  /// The class component of T; missing: an error is logged and null returned.
+  /// Never changes the component set, so never moves the entity.
   template <class T>
-  T* GetComponent(const EntityId& entity);
+  void ReplaceComponentValue(const EntityId& entity, T value) {
+    if (EntityRecord* r = GetRecord(entity)) r->ReplaceComponentValue(value);
+  }
   template <class T>
-  T* TryGetComponent(const EntityId& entity) {
+  void RemoveComponentValue(const EntityId& entity) {
+    Change(entity, ComponentTypeRegistry::IndexOf<T>(), [](EntityRecord& r) { r.RemoveComponentValue<T>(); });
+  }
+  template <class T>
+  void TryRemoveComponentValue(const EntityId& entity) {
+    Change(entity, ComponentTypeRegistry::IndexOf<T>(), [](EntityRecord& r) { r.TryRemoveComponentValue<T>(); });
+  }
+  /// Whether a live entity holds T (silent for a dead one).
+  template <class T>
+  bool HasComponent(const EntityId& entity) {
     EntityRecord* r = FindRecord(entity);
-    return r ? r->TryGetObject<T>() : nullptr;
+    return r && r->HasComponent<T>();
   }
 
  private:
   static constexpr size_t kChunkBits = 10;
   static constexpr size_t kChunkMask = (size_t{1} << kChunkBits) - 1;
 
-  // A change adds or removes at most the one type it names.
+  // A change adds or removes at most the one type it names; returns what the record's operation does.
   template <class F>
-  void Change(const EntityId& entity, int32_t type, F&& change) {
+  auto Change(const EntityId& entity, int32_t type, F&& change) -> decltype(change(std::declval<EntityRecord&>())) {
+    using R = decltype(change(std::declval<EntityRecord&>()));
     EntityRecord* r = GetRecord(entity);
-    if (!r) return;
-    if (!r->Active()) {
-      change(*r);
-      return;
-    }
+    if (!r) return R();
+    if (!r->Active()) return change(*r);
     int version = r->Mask().Version();
     EntityGroup* old = GroupOf(entity);
-    change(*r);
-    if (r->Mask().Version() != version) MoveToggled(old, type, *r, entity);
+    if constexpr (std::is_void_v<R>) {
+      change(*r);
+      if (r->Mask().Version() != version) MoveToggled(old, type, *r, entity);
+    } else {
+      R result = change(*r);
+      if (r->Mask().Version() != version) MoveToggled(old, type, *r, entity);
+      return result;
+    }
   }
   void MoveToggled(EntityGroup* oldGroup, int32_t type, const EntityRecord& record, const EntityId& entity);
   void Relocate(EntityGroup* oldGroup, const ComponentBitSet& mask, const EntityId& entity);
   void AddEntityToGroup(EntityGroup& group, int32_t index);
-  static void MissingObjectError(int32_t typeIndex);
 
   std::vector<std::unique_ptr<EntitySystem<>>> systems_;
   std::vector<std::unique_ptr<EntityRecord[]>> chunks_;
@@ -174,14 +202,5 @@ class EntityWorld {
   int systemCount_ = 0;
   bool running_ = false;
 };
-
-template <class T>
-T* EntityWorld::GetComponent(const EntityId& entity) {
-  EntityRecord* r = GetRecord(entity);
-  if (!r) return nullptr;
-  T* object = r->TryGetObject<T>();
-  if (!object) MissingObjectError(ComponentTypeRegistry::GetIndex<T>());
-  return object;
-}
 
 }  // namespace kestrel::ecs

@@ -33,10 +33,11 @@ class EntityPackedIdSource : public engine::Behaviour, public IPackedIdSource {
   /// None when the object has no EntityBehaviour, or its entity is gone or has no id component.
   std::optional<PackedId> GetPackedId() const override {
     EntityBehaviour* b = entity_.get();
-    if (!b || !EntityWorldHost::HasInstance()) return std::nullopt;
-    const TId* id = EntityWorldHost::GetWorld().TryGetComponentValue<TId>(b->GetEntityRef());
-    if (!id) return std::nullopt;
-    return PackedId(id->id);
+    if (!b || !EntityWorldHost::IsAlive(b->GetEntityRef())) return std::nullopt;
+    bool exists = false;
+    const TId& id = EntityWorldHost::TryGetComponentValue<TId>(b->GetEntityRef(), exists);
+    if (!exists) return std::nullopt;
+    return PackedId(id.id);
   }
 
  protected:

@@ -146,15 +146,15 @@ void RegisterLanguageComponents() {
 }
 
 const ecs::ComponentBitSet& CountdownTextView::GetMatcher() {
-  return ecs::AllOf<CountdownValue, CountdownTextView>::GetMask();
+  return ecs::ComponentTypeRegistry::GetMask<CountdownValue, CountdownTextView>();
 }
 
 void CountdownTextView::Refresh(const ecs::EntityId& entity) {
-  if (!ecs::EntityWorldHost::HasInstance()) return;
-  ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
-  CountdownValue* value = world.TryGetComponentValue<CountdownValue>(entity);
-  CountdownTextView* view = world.TryGetComponent<CountdownTextView>(entity);
-  if (value && view) view->Refresh(value->value);
+  if (!ecs::EntityWorldHost::IsAlive(entity)) return;
+  bool exists = false;
+  const CountdownValue& value = ecs::EntityWorldHost::TryGetComponentValue<CountdownValue>(entity, exists);
+  CountdownTextView* view = ecs::EntityWorldHost::TryGetComponent<CountdownTextView>(entity);
+  if (exists && view) view->Refresh(value.value);
 }
 
 void CountdownTextView::Refresh(float value) {

@@ -38,7 +38,7 @@ TEST(BattleNoticeTest, MessageSubKindsMapAndReachTheContextsListeners) {
   EXPECT_EQ(heard, 1);
 }
 
-struct Tracker {
+struct Tracker : ecs::ComponentBase {
   int value = 0;
 };
 

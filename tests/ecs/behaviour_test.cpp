@@ -51,7 +51,7 @@ TEST_F(EntityBehaviourTest, AwakeGivesTheEntityTheObjectsComponents) {
   EXPECT_EQ(w.GetComponent<EntityBehaviour>(e), b);
   EXPECT_EQ(w.TryGetComponent<SpeedCarrier>(e), nullptr);  // carriers hand over their component only
   EXPECT_NE(w.GroupOf(e), nullptr);
-  EXPECT_EQ(b->GetOrAddComponent<Plain>(), go->GetComponent<Plain>());
+  EXPECT_EQ(b->AttachComponent<Plain>(), go->GetComponent<Plain>());
 }
 
 TEST_F(EntityBehaviourTest, EnableAndDisableFollowTheBehaviour) {
@@ -66,11 +66,11 @@ TEST_F(EntityBehaviourTest, EnableAndDisableFollowTheBehaviour) {
   b->SetEnabled(false);
   EXPECT_EQ(w.GroupOf(e), nullptr);
   EXPECT_EQ(w.GetComponentValue<Speed>(e).value, 1);  // components stay
-  w.AddComponent(e, Health{4});                     // changes while disabled touch the record only
+  w.AddComponentValue(e, Health{4});                     // changes while disabled touch the record only
   EXPECT_EQ(w.GroupOf(e), nullptr);
   b->SetEnabled(true);
   EXPECT_NE(w.GroupOf(e), nullptr);
-  EXPECT_TRUE(w.GroupOf(e)->Mask()->Get(ComponentTypeRegistry::GetIndex<Health>()));
+  EXPECT_TRUE(w.GroupOf(e)->Mask()->Get(ComponentTypeRegistry::IndexOf<Health>()));
 
   go->SetActive(false);
   EXPECT_EQ(w.GroupOf(e), nullptr);

@@ -65,22 +65,22 @@ namespace {
 
 TEST(ComponentTypeRegistry, IndicesFollowFirstUse) {
   const int32_t next = ComponentTypeRegistry::Count();
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex<FirstUseA>(), next);
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex<FirstUseB>(), next + 1);
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex<FirstUseA>(), next);
+  EXPECT_EQ(ComponentTypeRegistry::IndexOf<FirstUseA>(), next);
+  EXPECT_EQ(ComponentTypeRegistry::IndexOf<FirstUseB>(), next + 1);
+  EXPECT_EQ(ComponentTypeRegistry::IndexOf<FirstUseA>(), next);
   EXPECT_EQ(ComponentTypeRegistry::GetIndex(ComponentTypeInfo::Of<FirstUseB>()), next + 1);
-  EXPECT_EQ(ComponentTypeRegistry::GetIndex<const FirstUseA&>(), next);
+  EXPECT_EQ(ComponentTypeRegistry::IndexOf<const FirstUseA&>(), next);
   EXPECT_EQ(ComponentTypeRegistry::Count(), next + 2);
   EXPECT_NE(ComponentTypeRegistry::NameOf(next).find("FirstUseA"), std::string::npos);
   EXPECT_EQ(ComponentTypeRegistry::NameOf(next + 1000), "#" + std::to_string(next + 1000));
 }
 
 TEST(ComponentTypeRegistry, TagTypesAndAlignment) {
-  EXPECT_TRUE(ComponentTypeRegistry::IsTag<Marker>());
-  EXPECT_TRUE(ComponentTypeRegistry::IsTag<OnlyMarkers>());
-  EXPECT_FALSE(ComponentTypeRegistry::IsTag<WithInt>());
-  EXPECT_FALSE(ComponentTypeRegistry::IsTag<int>());
-  EXPECT_FALSE(ComponentTypeRegistry::IsTag<Thing>());
+  EXPECT_TRUE(ComponentTypeRegistry::IsEmpty<Marker>());
+  EXPECT_TRUE(ComponentTypeRegistry::IsEmpty<OnlyMarkers>());
+  EXPECT_FALSE(ComponentTypeRegistry::IsEmpty<WithInt>());
+  EXPECT_FALSE(ComponentTypeRegistry::IsEmpty<int>());
+  EXPECT_FALSE(ComponentTypeRegistry::IsEmpty<Thing>());
 
   EXPECT_EQ(ComponentTypeRegistry::GetAlignment(ComponentTypeInfo::Of<ByteShort>()), 2);
   EXPECT_EQ(ComponentTypeRegistry::GetAlignment(ComponentTypeInfo::Of<WithLong>()), 8);
@@ -91,15 +91,15 @@ TEST(ComponentTypeRegistry, TagTypesAndAlignment) {
 }
 
 TEST(ComponentMasks, OneSharedMaskPerSetOfTypes) {
-  const int32_t a = ComponentTypeRegistry::GetIndex<MaskA>();
-  const int32_t b = ComponentTypeRegistry::GetIndex<MaskB>();
-  const ComponentBitSet& ab = AllOf<MaskA, MaskB>::GetMask();
-  const ComponentBitSet& ba = AllOf<MaskB, MaskA>::GetMask();
+  const int32_t a = ComponentTypeRegistry::IndexOf<MaskA>();
+  const int32_t b = ComponentTypeRegistry::IndexOf<MaskB>();
+  const ComponentBitSet& ab = ComponentTypeRegistry::GetMask<MaskA, MaskB>();
+  const ComponentBitSet& ba = ComponentTypeRegistry::GetMask<MaskB, MaskA>();
   EXPECT_EQ(&ab, &ba);
   EXPECT_EQ(ab.Length(), b + 1);
   EXPECT_TRUE(ab.Get(a) && ab.Get(b));
-  const int32_t c = ComponentTypeRegistry::GetIndex<MaskC>();
-  const ComponentBitSet& one = ComponentType<MaskC>::GetMask();
+  const int32_t c = ComponentTypeRegistry::IndexOf<MaskC>();
+  const ComponentBitSet& one = ComponentTypeRegistry::GetMask<MaskC>();
   EXPECT_EQ(one.Length(), c + 1);
   EXPECT_TRUE(one.Get(c));
   EXPECT_FALSE(one.Get(a));
@@ -163,9 +163,9 @@ TEST(ComponentPool, BadAndRepeatedSlotsAreRefused) {
 
 TEST(ComponentPool, RegistersByTypeIndexLeavingGaps) {
   // Indices without pools yet, then a pool for the highest.
-  const int32_t low = ComponentTypeRegistry::GetIndex<GapLow>();
-  const int32_t mid = ComponentTypeRegistry::GetIndex<GapMid>();
-  const int32_t high = ComponentTypeRegistry::GetIndex<GapHigh>();
+  const int32_t low = ComponentTypeRegistry::IndexOf<GapLow>();
+  const int32_t mid = ComponentTypeRegistry::IndexOf<GapMid>();
+  const int32_t high = ComponentTypeRegistry::IndexOf<GapHigh>();
   ASSERT_EQ(mid, low + 1);
   ASSERT_EQ(high, low + 2);
   auto& pools = ComponentPoolBase::Pools();

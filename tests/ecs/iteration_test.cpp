@@ -44,11 +44,11 @@ TEST(GroupWalk, RegisteredSystemsGetTheTypedWalkUnlessTheyOptOut) {
   std::vector<EntityId> ids;
   for (int i = 0; i < 5; ++i) {
     ids.push_back(w.CreateEntity());
-    w.AddComponent(ids.back(), Position{0, 0});
-    w.AddComponent(ids.back(), Velocity{static_cast<float>(i), 0});
-    w.AddComponent(ids.back(), Health{i});
+    w.AddComponentValue(ids.back(), Position{0, 0});
+    w.AddComponentValue(ids.back(), Velocity{static_cast<float>(i), 0});
+    w.AddComponentValue(ids.back(), Health{i});
   }
-  w.RemoveComponent<Health>(ids[1]);  // another group, same systems
+  w.RemoveComponentValue<Health>(ids[1]);  // another group, same systems
   w.RunSystems();
   w.RunSystems();
   for (int i = 0; i < 5; ++i) {
@@ -63,18 +63,18 @@ TEST(GroupWalk, RegisteredSystemsGetTheTypedWalkUnlessTheyOptOut) {
 std::vector<EntityId> g_order;
 class Churn : public EntitySystem<Position, Health> {
  public:
-  const ComponentBitSet& GetNoneOfMask() const override { return ComponentType<Velocity>::GetMask(); }
+  const ComponentBitSet& GetNoneOfMask() const override { return ComponentTypeRegistry::GetMask<Velocity>(); }
   void ExecuteWith(EntityId e, Position& p, Health& h) override {
     g_order.push_back(e);
     EXPECT_EQ(static_cast<int>(p.x), h.hp);
     if (h.hp == 0)
-      for (size_t i = 2; i < targets.size(); i += 2) World()->RemoveComponent<Health>(targets[i]);
+      for (size_t i = 2; i < targets.size(); i += 2) World()->RemoveComponentValue<Health>(targets[i]);
     if (h.hp == 1) {
       EntityId fresh = World()->CreateEntity();  // joins the group; seen next pass
-      World()->AddComponent(fresh, Position{9, 0});
-      World()->AddComponent(fresh, Health{9});
+      World()->AddComponentValue(fresh, Position{9, 0});
+      World()->AddComponentValue(fresh, Health{9});
     }
-    World()->AddOrReplaceComponent(e, Velocity{});  // moves this entity out; its references stay good
+    World()->SetComponentValue(e, Velocity{});  // moves this entity out; its references stay good
     p.y = 1;
   }
   static inline std::vector<EntityId> targets;
@@ -87,8 +87,8 @@ TEST(GroupWalk, ChangesDuringTheTypedWalkAreSafe) {
   Churn::targets.clear();
   for (int i = 0; i < 8; ++i) {
     EntityId e = w.CreateEntity();
-    w.AddComponent(e, Position{static_cast<float>(i), 0});
-    w.AddComponent(e, Health{i});
+    w.AddComponentValue(e, Position{static_cast<float>(i), 0});
+    w.AddComponentValue(e, Health{i});
     Churn::targets.push_back(e);
   }
   ASSERT_TRUE(w.Systems()[0]->HasGroupRunner());
@@ -109,11 +109,11 @@ TEST(GroupWalk, ForEachCoversEverySupersetGroupAndNests) {
   std::vector<EntityId> ids;
   for (int i = 0; i < 6; ++i) {
     ids.push_back(w.CreateEntity());
-    w.AddComponent(ids.back(), Position{});
-    if (i % 2) w.AddComponent(ids.back(), Velocity{1, 1});
-    if (i % 3 == 0) w.AddComponent(ids.back(), Frozen{});
+    w.AddComponentValue(ids.back(), Position{});
+    if (i % 2) w.AddComponentValue(ids.back(), Velocity{1, 1});
+    if (i % 3 == 0) w.AddComponentValue(ids.back(), Frozen{});
   }
-  w.AddComponent(w.CreateEntity(), Velocity{});  // no Position: not visited
+  w.AddComponentValue(w.CreateEntity(), Velocity{});  // no Position: not visited
 
   int visits = 0;
   ForEach<Position>(w, [&](EntityId e, Position& p) {
@@ -139,23 +139,27 @@ class CountHealth : public EntitySystem<Health> {
   void ExecuteWith(EntityId, Health& h) override { ++h.hp; }
 };
 
-// An engine object put under a value type's index sets the bit without a
-// value: the walk must not read a missing address.
+// A value type's bit set without a slot (a record changed behind the typed
+// operations): the walk must not read a missing address.
 TEST(GroupWalk, MemberWithoutAValueTakesTheRecordPath) {
   FreshSystemTypes fresh;
   EntitySystemTypes::Register<CountHealth>();
   EntityWorld w;
   EntityId good = w.CreateEntity();
-  w.AddComponent(good, Health{1});
+  w.AddComponentValue(good, Health{1});
   EntityId odd = w.CreateEntity();
-  w.AddComponentObjectAt(odd, ComponentTypeRegistry::GetIndex<Health>(), engine::Ref<engine::Object>());
+  EntityRecord* record = w.FindRecord(odd);
+  EntityGroup* before = w.GroupOf(odd);
+  const int version = record->Mask().Version();
+  record->Mask().Set(ComponentTypeRegistry::IndexOf<Health>(), true);
+  w.MoveEntity(before, version, record->Mask(), odd);
   EntityGroup* g = w.GroupOf(odd);
   ASSERT_EQ(g, w.GroupOf(good));
   EXPECT_EQ(g->UnresolvedCount(), 1);
   testing::LogCapture log;
   w.RunSystems();
   EXPECT_EQ(w.GetComponentValue<Health>(good).hp, 2);
-  EXPECT_EQ(log.Count("no value slot"), 1u);  // reported, the process goes on
+  EXPECT_EQ(log.Count("is stored"), 1u);  // reported, the process goes on
   w.DestroyEntity(odd);
   EXPECT_EQ(g->UnresolvedCount(), 0);
   w.RunSystems();
@@ -170,8 +174,8 @@ TEST(GroupWalk, RunsOfNeighbouringValuesFollowMembership) {
   std::vector<EntityId> ids;
   for (int i = 0; i < 8; ++i) {
     ids.push_back(w.CreateEntity());
-    w.AddComponent(ids.back(), Position{0, 0});
-    w.AddComponent(ids.back(), Velocity{static_cast<float>(i + 1), 0});
+    w.AddComponentValue(ids.back(), Position{0, 0});
+    w.AddComponentValue(ids.back(), Velocity{static_cast<float>(i + 1), 0});
   }
   EntityGroup* g = w.GroupOf(ids[0]);
   auto covered = [&] {
@@ -190,7 +194,7 @@ TEST(GroupWalk, RunsOfNeighbouringValuesFollowMembership) {
     p.x += v.dx;
     if (e == ids[4]) {
       w.DestroyEntity(ids[5]);
-      w.RemoveComponent<Velocity>(ids[6]);
+      w.RemoveComponentValue<Velocity>(ids[6]);
     }
   };
   ForEach<Position, Velocity>(w, step);

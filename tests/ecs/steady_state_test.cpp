@@ -18,7 +18,7 @@ class Step : public EntitySystem<Position, Velocity> {
  public:
   void ExecuteWith(EntityId e, Position& p, Velocity& v) override {
     p.x += v.dx;
-    if (p.x > 3) World()->RemoveComponent<Velocity>(e);  // removal during the pass
+    if (p.x > 3) World()->RemoveComponentValue<Velocity>(e);  // removal during the pass
   }
 };
 
@@ -30,10 +30,10 @@ TEST(EntityWorldSteadyState, FramesAllocateNothingOnceWarm) {
   auto frame = [&] {
     for (EntityId& e : ids) {
       e = w.CreateEntity();
-      w.AddComponent(e, Position{0, 0});
-      w.AddComponent(e, Velocity{1, 0});
-      w.AddComponent(e, Frozen{});
-      w.RemoveComponent<Frozen>(e);
+      w.AddComponentValue(e, Position{0, 0});
+      w.AddComponentValue(e, Velocity{1, 0});
+      w.AddComponentValue(e, Frozen{});
+      w.RemoveComponentValue<Frozen>(e);
     }
     for (int i = 0; i < 5; ++i) w.RunSystems();
     for (size_t i = 0; i < ids.size(); i += 2) w.DestroyEntity(ids[i]);

@@ -32,7 +32,7 @@ class AbstractSystem : public EntitySystem<> {
 
 std::vector<std::string> SystemRunOrder() {
   EntityWorld w;
-  w.AddComponent(w.CreateEntity(), Health{});
+  w.AddComponentValue(w.CreateEntity(), Health{});
   g_runs.clear();
   w.RunSystems();
   return g_runs;
@@ -139,7 +139,7 @@ TEST(EntitySystems, AbstractTypeKeepsItsIndexButGetsNoSystem) {
 // Matching by all-of and none-of masks, decided once per group.
 class MoveSystem : public EntitySystem<Position, Velocity> {
  public:
-  const ComponentBitSet& GetNoneOfMask() const override { return ComponentType<Frozen>::GetMask(); }
+  const ComponentBitSet& GetNoneOfMask() const override { return ComponentTypeRegistry::GetMask<Frozen>(); }
   void ExecuteWith(EntityId, Position& p, Velocity& v) override {
     p.x += v.dx;
     p.y += v.dy;
@@ -151,14 +151,14 @@ TEST(EntitySystems, MatchAllOfAndNoneOf) {
   EntitySystemTypes::Register<MoveSystem>();
   EntityWorld w;
   EntityId moving = w.CreateEntity();
-  w.AddComponent(moving, Position{0, 0});
-  w.AddComponent(moving, Velocity{1, 2});
+  w.AddComponentValue(moving, Position{0, 0});
+  w.AddComponentValue(moving, Velocity{1, 2});
   EntityId frozen = w.CreateEntity();
-  w.AddComponent(frozen, Position{0, 0});
-  w.AddComponent(frozen, Velocity{1, 2});
-  w.AddComponent(frozen, Frozen{});
+  w.AddComponentValue(frozen, Position{0, 0});
+  w.AddComponentValue(frozen, Velocity{1, 2});
+  w.AddComponentValue(frozen, Frozen{});
   EntityId still = w.CreateEntity();
-  w.AddComponent(still, Position{5, 5});
+  w.AddComponentValue(still, Position{5, 5});
   w.RunSystems();
   w.RunSystems();
   EXPECT_EQ(w.GetComponentValue<Position>(moving).x, 2);
@@ -181,7 +181,7 @@ class Destroyer : public EntitySystem<Health> {
       World()->DestroyEntity(e);  // itself
       for (EntityId v : g_victims) World()->DestroyEntity(v);
     }
-    if (h.hp == 2) World()->AddComponent(World()->CreateEntity(), Health{0});  // joins, seen next pass
+    if (h.hp == 2) World()->AddComponentValue(World()->CreateEntity(), Health{0});  // joins, seen next pass
   }
 };
 
@@ -192,12 +192,12 @@ TEST(EntitySystems, DestroyingDuringAPassIsSafe) {
   std::vector<EntityId> ids;
   for (int hp : {0, 1, 0, 2, 0}) {
     ids.push_back(w.CreateEntity());
-    w.AddComponent(ids.back(), Health{hp});
+    w.AddComponentValue(ids.back(), Health{hp});
   }
   g_victims = {ids[2], ids[0]};  // one later in the pass, one already visited
   w.RunSystems();
   EXPECT_EQ(g_seen, (std::vector<int32_t>{0, 1, 3, 4}));
-  EntityGroup* g = w.GetGroup(ComponentType<Health>::GetMask());
+  EntityGroup* g = w.GetGroup(ComponentTypeRegistry::GetMask<Health>());
   EXPECT_FALSE(g->Iterating());
   EXPECT_TRUE(std::none_of(g->Entities().begin(), g->Entities().end(), [](int32_t i) { return i < 0; }));
   EXPECT_EQ(g->Size(), 3);  // 3, 4 and the one made during the pass
@@ -211,7 +211,7 @@ TEST(EntitySystems, DestroyingDuringAPassIsSafe) {
 class Promote : public EntitySystem<Health> {
  public:
   void ExecuteWith(EntityId e, Health&) override {
-    if (!World()->HasComponent<Position>(e)) World()->AddComponent(e, Position{});
+    if (!World()->HasComponent<Position>(e)) World()->AddComponentValue(e, Position{});
   }
 };
 int g_positionRuns = 0;
@@ -234,7 +234,7 @@ TEST(EntitySystems, NewGroupsJoinTheRunAndFailuresAreContained) {
   EntitySystemTypes::Register<Thrower>();
   EntityWorld w;
   EntityId e = w.CreateEntity();
-  w.AddComponent(e, Health{});
+  w.AddComponentValue(e, Health{});
   testing::LogCapture log;
   w.RunSystems();
   EXPECT_EQ(g_positionRuns, 1);

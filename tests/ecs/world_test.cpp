@@ -51,8 +51,8 @@ TEST(EntityWorld, DeadIdsAreReportedAndChangeNothing) {
   w.DestroyEntity(e);
   testing::LogCapture log;
   EXPECT_EQ(w.GetRecord(e), nullptr);
-  w.AddComponent(e, Health{5});
-  w.RemoveComponent<Health>(e);
+  w.AddComponentValue(e, Health{5});
+  w.RemoveComponentValue<Health>(e);
   EXPECT_EQ(log.Errors(), 3u);
   EXPECT_EQ(w.GetComponentValue<Health>(e).hp, 0);
   w.Activate(e);
@@ -64,27 +64,27 @@ TEST(EntityWorld, GroupsFollowTheMask) {
   EntityWorld w;
   EntityId e = w.CreateEntity();
   EXPECT_EQ(w.GroupOf(e), nullptr);  // not placed before its first change
-  w.AddComponent(e, Position{1, 2});
-  EXPECT_EQ(Members(w, ComponentType<Position>::GetMask()), std::vector<int32_t>{0});
-  w.AddComponent(e, Velocity{3, 4});
-  EXPECT_TRUE(Members(w, ComponentType<Position>::GetMask()).empty());
-  EXPECT_EQ(Members(w, AllOf<Position, Velocity>::GetMask()), std::vector<int32_t>{0});
+  w.AddComponentValue(e, Position{1, 2});
+  EXPECT_EQ(Members(w, ComponentTypeRegistry::GetMask<Position>()), std::vector<int32_t>{0});
+  w.AddComponentValue(e, Velocity{3, 4});
+  EXPECT_TRUE(Members(w, ComponentTypeRegistry::GetMask<Position>()).empty());
+  EXPECT_EQ(Members(w, ComponentTypeRegistry::GetMask<Position, Velocity>()), std::vector<int32_t>{0});
 
   // Overwriting a value does not move the mask version or the group.
   EntityGroup* g = w.GroupOf(e);
   int v = w.GetRecord(e)->Mask().Version();
-  w.SetComponent(e, Velocity{9, 9});
+  w.SetComponentValue(e, Velocity{9, 9});
   EXPECT_EQ(w.GetRecord(e)->Mask().Version(), v);
   EXPECT_EQ(w.GroupOf(e), g);
   EXPECT_EQ(w.GetComponentValue<Velocity>(e).dx, 9);
 
-  w.RemoveComponent<Position>(e);
-  EXPECT_EQ(Members(w, ComponentType<Velocity>::GetMask()), std::vector<int32_t>{0});
+  w.RemoveComponentValue<Position>(e);
+  EXPECT_EQ(Members(w, ComponentTypeRegistry::GetMask<Velocity>()), std::vector<int32_t>{0});
   EXPECT_EQ(w.Groups().size(), 3u);  // empty groups stay registered
 
   // A second add of a present type is refused.
   testing::LogCapture log;
-  w.AddComponent(e, Velocity{1, 1});
+  w.AddComponentValue(e, Velocity{1, 1});
   EXPECT_EQ(log.Count("already has component"), 1u);
   EXPECT_EQ(w.GetComponentValue<Velocity>(e).dx, 9);
 }
@@ -92,15 +92,15 @@ TEST(EntityWorld, GroupsFollowTheMask) {
 TEST(EntityWorld, DeactivatedEntitiesChangeWithoutJoiningGroups) {
   EntityWorld w;
   EntityId e = w.CreateEntity();
-  w.AddComponent(e, Position{});
+  w.AddComponentValue(e, Position{});
   w.Deactivate(e);
   EXPECT_EQ(w.GroupOf(e), nullptr);
-  w.AddComponent(e, Health{3});
-  w.RemoveComponent<Position>(e);
+  w.AddComponentValue(e, Health{3});
+  w.RemoveComponentValue<Position>(e);
   EXPECT_EQ(w.GroupOf(e), nullptr);
   EXPECT_EQ(w.GetComponentValue<Health>(e).hp, 3);
   w.Activate(e);
-  EXPECT_EQ(Members(w, ComponentType<Health>::GetMask()), std::vector<int32_t>{0});
+  EXPECT_EQ(Members(w, ComponentTypeRegistry::GetMask<Health>()), std::vector<int32_t>{0});
   w.Activate(e);  // already active: nothing
   EXPECT_EQ(w.GroupOf(e)->Size(), 1);
 }
@@ -108,27 +108,28 @@ TEST(EntityWorld, DeactivatedEntitiesChangeWithoutJoiningGroups) {
 TEST(EntityWorld, ComponentKinds) {
   EntityWorld w;
   EntityId e = w.CreateEntity();
-  w.AddComponent(e, Frozen{});
+  w.AddComponentValue(e, Frozen{});
   EXPECT_TRUE(w.HasComponent<Frozen>(e));
-  auto label = w.AddComponentObject(e, std::make_shared<Label>("crate"));
+  auto label = std::make_shared<Label>("crate");
+  EXPECT_EQ(w.AddComponent(e, label), label.get());
   EXPECT_EQ(w.GetComponent<Label>(e), label.get());
   EntityRecord& r = *w.GetRecord(e);
   EXPECT_EQ(r.ValueSlots().Size(), 0);  // a tag has no storage
-  EXPECT_EQ(r.GetComponentObject(ComponentTypeRegistry::GetIndex<Label>()), label.get());
+  EXPECT_EQ(r.GetComponentObject(ComponentTypeRegistry::IndexOf<Label>()), label.get());
   try {
-    r.GetComponentObject(ComponentTypeRegistry::GetIndex<Frozen>());
+    r.GetComponentObject(ComponentTypeRegistry::IndexOf<Frozen>());
     FAIL();
   } catch (const std::out_of_range& ex) {
-    EXPECT_NE(std::string(ex.what()).find(std::to_string(ComponentTypeRegistry::GetIndex<Frozen>())), std::string::npos);
+    EXPECT_NE(std::string(ex.what()).find(std::to_string(ComponentTypeRegistry::IndexOf<Frozen>())), std::string::npos);
   }
-  EXPECT_THROW(r.GetRef<Frozen>(), std::logic_error);
+  EXPECT_THROW(r.GetComponentValue<Frozen>(), std::logic_error);
   w.RemoveComponent<Label>(e);
   EXPECT_EQ(w.TryGetComponent<Label>(e), nullptr);
   EXPECT_EQ(label.use_count(), 1);
   // A tag type never gets a pool.
-  for (int i = 0; i < 100; ++i) w.AddComponent(w.CreateEntity(), Frozen{});
+  for (int i = 0; i < 100; ++i) w.AddComponentValue(w.CreateEntity(), Frozen{});
   auto& pools = ComponentPoolBase::Pools();
-  size_t tag = static_cast<size_t>(ComponentTypeRegistry::GetIndex<Frozen>());
+  size_t tag = static_cast<size_t>(ComponentTypeRegistry::IndexOf<Frozen>());
   EXPECT_TRUE(tag >= pools.size() || pools[tag] == nullptr);
 }
 
@@ -146,8 +147,8 @@ TEST(EntityWorld, DestroyFreesValueSlotsOnce) {
   // The pools outlive every world: count from what they hold once a is made.
   EntityWorld w;
   EntityId a = w.CreateEntity();
-  w.AddComponent(a, Health{1});
-  w.AddComponent(a, Position{});
+  w.AddComponentValue(a, Health{1});
+  w.AddComponentValue(a, Position{});
   const size_t heldHealth = ComponentPool<Health>::Instance().FreeSlotCount();
   const size_t heldPosition = ComponentPool<Position>::Instance().FreeSlotCount();
   w.DestroyEntity(a);
@@ -160,7 +161,7 @@ TEST(EntityWorld, DestroyFreesValueSlotsOnce) {
   EXPECT_EQ(ComponentPool<Health>::Instance().FreeSlotCount(), heldHealth + 1);
   // A slot comes back to the next entity, which reads its own value.
   EntityId b = w.CreateEntity();
-  w.AddComponent(b, Health{7});
+  w.AddComponentValue(b, Health{7});
   EXPECT_EQ(ComponentPool<Health>::Instance().FreeSlotCount(), heldHealth);
   EXPECT_EQ(w.GetComponentValue<Health>(b).hp, 7);
 }
@@ -169,8 +170,8 @@ TEST(EntityWorld, ClearKillsOldIdsAndKeepsVersions) {
   EntityWorld w;
   EntityId a = w.CreateEntity();
   EntityId b = w.CreateEntity();
-  w.AddComponent(a, Health{1});
-  w.AddComponent(b, Health{2});
+  w.AddComponentValue(a, Health{1});
+  w.AddComponentValue(b, Health{2});
   w.DestroyEntity(b);
   EntityGroup* g = w.GroupOf(a);
   w.Clear();
@@ -185,7 +186,7 @@ TEST(EntityWorld, ClearKillsOldIdsAndKeepsVersions) {
   EXPECT_EQ(d.Index, 1);
   EXPECT_EQ(d.Version, 3);
   EXPECT_FALSE(w.IsAlive(a));
-  w.AddComponent(c, Health{5});
+  w.AddComponentValue(c, Health{5});
   EXPECT_EQ(w.GroupOf(c), g);  // the kept group is registered again
   EXPECT_EQ(w.Groups().size(), 1u);
 }
@@ -205,12 +206,12 @@ TEST(EntityWorld, GroupsMatchAReferenceModel) {
     }
     EntityId e = ids[(r >> 8) % ids.size()];
     switch ((r >> 4) % 9) {
-      case 0: w.AddOrReplaceComponent(e, Position{}); break;
-      case 1: if (w.HasComponent<Position>(e)) w.RemoveComponent<Position>(e); break;
-      case 2: w.AddOrReplaceComponent(e, Health{}); break;
-      case 3: if (w.HasComponent<Health>(e)) w.RemoveComponent<Health>(e); break;
-      case 4: w.AddOrReplaceComponent(e, Frozen{}); break;
-      case 5: if (w.HasComponent<Frozen>(e)) w.RemoveComponent<Frozen>(e); break;
+      case 0: w.SetComponentValue(e, Position{}); break;
+      case 1: if (w.HasComponent<Position>(e)) w.RemoveComponentValue<Position>(e); break;
+      case 2: w.SetComponentValue(e, Health{}); break;
+      case 3: if (w.HasComponent<Health>(e)) w.RemoveComponentValue<Health>(e); break;
+      case 4: w.SetComponentValue(e, Frozen{}); break;
+      case 5: if (w.HasComponent<Frozen>(e)) w.RemoveComponentValue<Frozen>(e); break;
       case 6: w.Deactivate(e); break;
       case 7: w.Activate(e); break;
       case 8: w.DestroyEntity(e); break;
@@ -231,16 +232,16 @@ TEST(EntityWorld, GroupsMatchAReferenceModel) {
     EXPECT_EQ(std::count(g->Entities().begin(), g->Entities().end(), e.Index), 1);
     // The group's value columns point at the entity's own values.
     auto at = std::find(g->Entities().begin(), g->Entities().end(), e.Index) - g->Entities().begin();
-    int pc = g->ColumnOf(ComponentTypeRegistry::GetIndex<Position>());
-    int hc = g->ColumnOf(ComponentTypeRegistry::GetIndex<Health>());
-    EXPECT_EQ(pc >= 0, r->Has<Position>());
-    EXPECT_EQ(hc >= 0, r->Has<Health>());
-    EXPECT_EQ(g->ColumnOf(ComponentTypeRegistry::GetIndex<Frozen>()), -1);  // tags have no column
+    int pc = g->ColumnOf(ComponentTypeRegistry::IndexOf<Position>());
+    int hc = g->ColumnOf(ComponentTypeRegistry::IndexOf<Health>());
+    EXPECT_EQ(pc >= 0, r->HasComponent<Position>());
+    EXPECT_EQ(hc >= 0, r->HasComponent<Health>());
+    EXPECT_EQ(g->ColumnOf(ComponentTypeRegistry::IndexOf<Frozen>()), -1);  // tags have no column
     if (pc >= 0) {
-      EXPECT_EQ(g->Address(static_cast<int>(at), pc), r->TryGet<Position>());
+      EXPECT_EQ(g->Address(static_cast<int>(at), pc), &r->GetComponentValue<Position>());
     }
     if (hc >= 0) {
-      EXPECT_EQ(g->Address(static_cast<int>(at), hc), r->TryGet<Health>());
+      EXPECT_EQ(g->Address(static_cast<int>(at), hc), &r->GetComponentValue<Health>());
     }
   }
   size_t total = 0;
@@ -254,7 +255,7 @@ TEST(EntityWorldHost, StaticApiUsesTheProcessWorld) {
   EntityId e = EntityWorldHost::GetWorld().CreateEntity();
   EXPECT_TRUE(EntityWorldHost::HasInstance());
   EXPECT_TRUE(EntityWorldHost::IsAlive(e));
-  EntityWorldHost::SetValueComponent(e, IdIndexPair(PackedId(77), 0));
+  EntityWorldHost::SetComponentValue(e, IdIndexPair(PackedId(77), 0));
   EXPECT_EQ(EntityWorldHost::GetComponentValue<IdIndexPair>(e).GetId(), PackedId(77));
   EntityWorldHost::Deactivate(e);
   EXPECT_EQ(EntityWorldHost::GetWorld().GroupOf(e), nullptr);

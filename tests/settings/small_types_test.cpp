@@ -63,10 +63,10 @@ TEST(ObjectIdProviderTest, NoIdUntilTheEntityHasOneThenItIsKept) {
   EXPECT_EQ(provider->GetId(), std::nullopt) << "no entity behaviour";
   engine::Ref<ecs::EntityBehaviour> behaviour = object->AddComponent<ecs::EntityBehaviour>();
   EXPECT_EQ(provider->GetId(), std::nullopt) << "no id yet";
-  ecs::EntityWorldHost::AddComponent(behaviour->GetEntityRef(), ObjectId{ecs::PackedId{42}});
+  ecs::EntityWorldHost::AddComponentValue(behaviour->GetEntityRef(), ObjectId{ecs::PackedId{42}});
   ASSERT_TRUE(provider->GetId().has_value());
   EXPECT_EQ(*provider->GetId(), ecs::PackedId{42});
-  ecs::EntityWorldHost::GetWorld().TryGetComponentValue<ObjectId>(behaviour->GetEntityRef())->Id = ecs::PackedId{7};
+  ecs::EntityWorldHost::GetComponentValue<ObjectId>(behaviour->GetEntityRef()).Id = ecs::PackedId{7};
   EXPECT_EQ(*provider->GetId(), ecs::PackedId{42}) << "kept";
 }
 

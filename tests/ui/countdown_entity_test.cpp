@@ -46,18 +46,18 @@ class CountdownEntityTest : public testing::UiTestBase {
 TEST_F(CountdownEntityTest, TheMatcherIsTheValueAndTheViewMadeOnce) {
   const ecs::ComponentBitSet& m = CountdownTextView::GetMatcher();
   EXPECT_EQ(&m, &CountdownTextView::GetMatcher());
-  EXPECT_TRUE(m.Get(ecs::ComponentTypeRegistry::GetIndex<CountdownValue>()));
-  EXPECT_TRUE(m.Get(ecs::ComponentTypeRegistry::GetIndex<CountdownTextView>()));
-  EXPECT_FALSE(m.Get(ecs::ComponentTypeRegistry::GetIndex<CountdownTextComponent>()));
+  EXPECT_TRUE(m.Get(ecs::ComponentTypeRegistry::IndexOf<CountdownValue>()));
+  EXPECT_TRUE(m.Get(ecs::ComponentTypeRegistry::IndexOf<CountdownTextView>()));
+  EXPECT_FALSE(m.Get(ecs::ComponentTypeRegistry::IndexOf<CountdownTextComponent>()));
 }
 
 TEST_F(CountdownEntityTest, ARefreshShowsTheEntitysValueOnItsViewAndZeroSwitchesBack) {
   ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
   engine::Ref<CountdownTextView> view = View();
   ecs::EntityId e = world.CreateEntity();
-  world.AddComponent(e, CountdownValue{12.4f});
-  world.AddComponentObject(e, view);
-  world.AddComponentObject(e, std::make_shared<CountdownTextComponent>());
+  world.AddComponentValue(e, CountdownValue{12.4f});
+  world.AddComponent(e, view);
+  world.AddComponent(e, std::make_shared<CountdownTextComponent>());
 
   CountdownTextView::Refresh(e);
   EXPECT_EQ(Shown(view), "12 s left");
@@ -70,7 +70,7 @@ TEST_F(CountdownEntityTest, ARefreshShowsTheEntitysValueOnItsViewAndZeroSwitches
   EXPECT_EQ(Shown(view), "3 s left") << "from zero to a value in the same refresh";
 
   ecs::EntityId bare = world.CreateEntity();
-  world.AddComponent(bare, CountdownValue{5.0f});
+  world.AddComponentValue(bare, CountdownValue{5.0f});
   CountdownTextView::Refresh(bare);  // no view: nothing
   EXPECT_EQ(Shown(view), "3 s left");
 }

@@ -119,7 +119,7 @@ void StartLocalBlend(const ecs::IdIndexPair& key, const V& to, float duration) {
   record.Duration = duration;
   record.From = transform ? C::Read(*transform) : V{};
   record.To = to;
-  if (ecs::EntityWorldHost::GetWorld().HasComponent<C>(entity)) {
+  if (ecs::EntityWorldHost::HasComponent<C>(entity)) {
     CommandCenter::Submit(ReplaceComponentCommand<C>::Get()->Init(key, record));
   } else {
     CommandCenter::Submit(AddComponentCommand<C>::Get()->Init(key, record));

@@ -79,18 +79,18 @@ class AddComponentCommand final : public KeyedCommand<AddComponentCommand<C>> {
   }
   void Execute() override {
     const ecs::EntityId entity = ResolvePartEntity(this->key_);
-    if (ecs::EntityWorldHost::IsAlive(entity)) ecs::EntityWorldHost::SetValueComponent(entity, record_);
+    if (ecs::EntityWorldHost::IsAlive(entity)) ecs::EntityWorldHost::SetComponentValue(entity, record_);
   }
   void PrepareReplay() override {
     const ecs::EntityId entity = ResolvePartEntity(this->key_);
-    if (Has(entity)) ecs::EntityWorldHost::RemoveComponent<C>(entity);
+    if (Has(entity)) ecs::EntityWorldHost::RemoveComponentValue<C>(entity);
   }
   void Dispose() override {
     record_ = C();
     KeyedCommand<AddComponentCommand>::Dispose();
   }
   static bool Has(const ecs::EntityId& entity) {
-    return ecs::EntityWorldHost::IsAlive(entity) && ecs::EntityWorldHost::GetWorld().HasComponent<C>(entity);
+    return ecs::EntityWorldHost::IsAlive(entity) && ecs::EntityWorldHost::HasComponent<C>(entity);
   }
 
  private:
@@ -111,14 +111,16 @@ class ReplaceComponentCommand final : public KeyedCommand<ReplaceComponentComman
     const ecs::EntityId entity = ResolvePartEntity(this->key_);
     if (!ecs::EntityWorldHost::IsAlive(entity)) return;
     if (!captured_) {
-      if (C* current = ecs::EntityWorldHost::GetWorld().TryGetComponentValue<C>(entity)) previous_ = *current;
+      bool exists = false;
+      const C& current = ecs::EntityWorldHost::TryGetComponentValue<C>(entity, exists);
+      if (exists) previous_ = current;
       captured_ = true;
     }
-    ecs::EntityWorldHost::SetValueComponent(entity, record_);
+    ecs::EntityWorldHost::SetComponentValue(entity, record_);
   }
   void PrepareReplay() override {
     const ecs::EntityId entity = ResolvePartEntity(this->key_);
-    if (captured_ && ecs::EntityWorldHost::IsAlive(entity)) ecs::EntityWorldHost::SetValueComponent(entity, previous_);
+    if (captured_ && ecs::EntityWorldHost::IsAlive(entity)) ecs::EntityWorldHost::SetComponentValue(entity, previous_);
   }
   void Dispose() override {
     record_ = C();
@@ -142,11 +144,11 @@ class RemoveComponentCommand final : public KeyedCommand<RemoveComponentCommand<
     const ecs::EntityId entity = ResolvePartEntity(this->key_);
     if (!AddComponentCommand<C>::Has(entity)) return;
     if (!removed_) removed_ = ecs::EntityWorldHost::GetComponentValue<C>(entity);
-    ecs::EntityWorldHost::RemoveComponent<C>(entity);
+    ecs::EntityWorldHost::RemoveComponentValue<C>(entity);
   }
   void PrepareReplay() override {
     const ecs::EntityId entity = ResolvePartEntity(this->key_);
-    if (removed_ && ecs::EntityWorldHost::IsAlive(entity)) ecs::EntityWorldHost::SetValueComponent(entity, *removed_);
+    if (removed_ && ecs::EntityWorldHost::IsAlive(entity)) ecs::EntityWorldHost::SetComponentValue(entity, *removed_);
   }
   void Dispose() override {
     removed_.reset();
@@ -164,7 +166,7 @@ class StopTweenCommand final : public KeyedCommand<StopTweenCommand<C>> {
   bool IsRecorded() const override { return false; }
   void Execute() override {
     const ecs::EntityId entity = ResolvePartEntity(this->key_);
-    if (AddComponentCommand<C>::Has(entity)) ecs::EntityWorldHost::RemoveComponent<C>(entity);
+    if (AddComponentCommand<C>::Has(entity)) ecs::EntityWorldHost::RemoveComponentValue<C>(entity);
   }
   void PrepareReplay() override {}
 };
@@ -177,9 +179,9 @@ class AddMarkerCommand final : public KeyedCommand<AddMarkerCommand<M>> {
   void PrepareReplay() override { Set(ResolvePartEntity(this->key_), false); }
   static void Set(const ecs::EntityId& entity, bool present) {
     if (!ecs::EntityWorldHost::IsAlive(entity)) return;
-    const bool has = ecs::EntityWorldHost::GetWorld().HasComponent<M>(entity);
-    if (present && !has) ecs::EntityWorldHost::AddComponent(entity, M{});
-    if (!present && has) ecs::EntityWorldHost::RemoveComponent<M>(entity);
+    const bool has = ecs::EntityWorldHost::HasComponent<M>(entity);
+    if (present && !has) ecs::EntityWorldHost::AddComponentValue<M>(entity);
+    if (!present && has) ecs::EntityWorldHost::RemoveComponentValue<M>(entity);
   }
 };
 
@@ -239,7 +241,7 @@ class BlendRequestSystem : public ecs::EntitySystem<R, ecs::IdIndexPair> {
       R::BlendType::Apply(*transform, copy.Start);
       StartLocalBlend<typename R::BlendType>(k, copy.To, copy.Duration);
     }
-    ecs::EntityWorldHost::RemoveComponent<R>(entity);
+    ecs::EntityWorldHost::RemoveComponentValue<R>(entity);
   }
 };
 

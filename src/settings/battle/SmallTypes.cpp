@@ -49,10 +49,10 @@ std::optional<ecs::PackedId> ObjectIdProvider::GetId() {
   if (id_) return id_;
   engine::GameObject* object = gameObject().get();
   engine::Ref<ecs::EntityBehaviour> entity = object ? object->GetComponent<ecs::EntityBehaviour>() : nullptr;
-  if (entity) {
-    if (const ObjectId* id = ecs::EntityWorldHost::GetWorld().TryGetComponentValue<ObjectId>(entity->GetEntityRef())) {
-      id_ = id->Id;
-    }
+  if (entity && ecs::EntityWorldHost::IsAlive(entity->GetEntityRef())) {
+    bool exists = false;
+    const ObjectId& id = ecs::EntityWorldHost::TryGetComponentValue<ObjectId>(entity->GetEntityRef(), exists);
+    if (exists) id_ = id.Id;
   }
   return id_;
 }

@@ -22,10 +22,14 @@ class ComponentCommandTest : public BattleFixture {
     object = engine::GameObject::Create("door");
     behaviour = object->AddComponent<ecs::EntityBehaviour>();
     entity = behaviour->GetEntityRef();
-    ecs::EntityWorldHost::AddComponent(entity, key);
+    ecs::EntityWorldHost::AddComponentValue(entity, key);
     Context().AddPartEntity(key, entity);
   }
-  LocalPositionBlend* Blend() { return ecs::EntityWorldHost::GetWorld().TryGetComponentValue<LocalPositionBlend>(entity); }
+  LocalPositionBlend* Blend() {
+    bool exists = false;
+    LocalPositionBlend& blend = ecs::EntityWorldHost::TryGetComponentValue<LocalPositionBlend>(entity, exists);
+    return exists ? &blend : nullptr;
+  }
   Vector3 Position() { return object->transform()->localPosition(); }
   void Systems() { ecs::EntityWorldHost::Instance().Update(); }
 
@@ -94,7 +98,7 @@ TEST_F(ComponentCommandTest, ARemovalOfAnAbsentBlendPutsNothingBack) {
 
 TEST_F(ComponentCommandTest, ARequestJumpsToItsStartAndBlendsFromThere) {
   LiveAt(3);
-  ecs::EntityWorldHost::AddComponent(entity, LocalPositionBlendRequest{2, Vector3{1, 0, 0}, Vector3{3, 0, 0}});
+  ecs::EntityWorldHost::AddComponentValue(entity, LocalPositionBlendRequest{2, Vector3{1, 0, 0}, Vector3{3, 0, 0}});
   Systems();
   EXPECT_FALSE(ecs::EntityWorldHost::GetWorld().HasComponent<LocalPositionBlendRequest>(entity));
   ASSERT_NE(Blend(), nullptr);
