@@ -179,6 +179,10 @@ class EntityRecord {
   template <class T>
   void WriteValue(int32_t type, const T& value);
   template <class T>
+  T* FileOwned(std::shared_ptr<T> object, const char* op, bool add);
+  template <class T>
+  T* FileHandle(engine::Ref<T> object, const char* op, bool add);
+  template <class T>
   T* FileObject(std::shared_ptr<ComponentBase> owned, engine::Ref<engine::Object> handle, int32_t type, bool add);
   void PutObject(int32_t type, std::shared_ptr<ComponentBase> owned, engine::Ref<engine::Object> handle);
   void EraseObject(int32_t type);
@@ -210,35 +214,40 @@ T* EntityRecord::FileObject(std::shared_ptr<ComponentBase> owned, engine::Ref<en
 }
 
 template <class T>
-T* EntityRecord::AddComponent(std::shared_ptr<T> object) {
+T* EntityRecord::FileOwned(std::shared_ptr<T> object, const char* op, bool add) {
   static_assert(std::is_base_of_v<ComponentBase, T>, "class components derive from ComponentBase");
-  if (!object) return NullObjectError("AddComponent"), nullptr;
+  if (!object) return NullObjectError(op), nullptr;
   const int32_t type = ComponentTypeRegistry::IndexOfClass(typeid(*object));
-  return FileObject<T>(std::move(object), {}, type, true);
+  return FileObject<T>(std::move(object), {}, type, add);
+}
+
+template <class T>
+T* EntityRecord::FileHandle(engine::Ref<T> object, const char* op, bool add) {
+  T* o = object.get();
+  if (!o) return NullObjectError(op), nullptr;
+  return FileObject<T>(nullptr, engine::Ref<engine::Object>(o), ComponentTypeRegistry::IndexOfClass(typeid(*o)), add);
+}
+
+template <class T>
+T* EntityRecord::AddComponent(std::shared_ptr<T> object) {
+  return FileOwned(std::move(object), "AddComponent", true);
 }
 
 template <class T>
   requires std::is_base_of_v<engine::Object, T>
 T* EntityRecord::AddComponent(engine::Ref<T> object) {
-  T* o = object.get();
-  if (!o) return NullObjectError("AddComponent"), nullptr;
-  return FileObject<T>(nullptr, engine::Ref<engine::Object>(o), ComponentTypeRegistry::IndexOfClass(typeid(*o)), true);
+  return FileHandle(object, "AddComponent", true);
 }
 
 template <class T>
 T* EntityRecord::SetComponent(std::shared_ptr<T> object) {
-  static_assert(std::is_base_of_v<ComponentBase, T>, "class components derive from ComponentBase");
-  if (!object) return NullObjectError("SetComponent"), nullptr;
-  const int32_t type = ComponentTypeRegistry::IndexOfClass(typeid(*object));
-  return FileObject<T>(std::move(object), {}, type, false);
+  return FileOwned(std::move(object), "SetComponent", false);
 }
 
 template <class T>
   requires std::is_base_of_v<engine::Object, T>
 T* EntityRecord::SetComponent(engine::Ref<T> object) {
-  T* o = object.get();
-  if (!o) return NullObjectError("SetComponent"), nullptr;
-  return FileObject<T>(nullptr, engine::Ref<engine::Object>(o), ComponentTypeRegistry::IndexOfClass(typeid(*o)), false);
+  return FileHandle(object, "SetComponent", false);
 }
 
 template <class T>

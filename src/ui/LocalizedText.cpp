@@ -146,15 +146,15 @@ void RegisterLanguageComponents() {
 }
 
 const ecs::ComponentBitSet& CountdownTextView::GetMatcher() {
-  return ecs::ComponentTypeRegistry::GetMask<CountdownValue, CountdownTextView>();
+  return ecs::ComponentTypeRegistry::GetMask<ecs::RemainingTime, CountdownTextView>();
 }
 
 void CountdownTextView::Refresh(const ecs::EntityId& entity) {
   if (!ecs::EntityWorldHost::IsAlive(entity)) return;
   bool exists = false;
-  const CountdownValue& value = ecs::EntityWorldHost::TryGetComponentValue<CountdownValue>(entity, exists);
+  const ecs::RemainingTime& left = ecs::EntityWorldHost::TryGetComponentValue<ecs::RemainingTime>(entity, exists);
   CountdownTextView* view = ecs::EntityWorldHost::TryGetComponent<CountdownTextView>(entity);
-  if (exists && view) view->Refresh(value.value);
+  if (exists && view) view->Refresh(left.seconds);
 }
 
 void CountdownTextView::Refresh(float value) {

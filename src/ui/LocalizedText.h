@@ -12,7 +12,7 @@
 // languages are loaded; its destruction unloads them.
 // CountdownTextView shows a float value of an entity through a LocalizedText,
 // with a text of its own for zero and below. The view is a component object
-// of its entity beside the entity's CountdownValue; CountdownTextSystem
+// of its entity beside the entity's RemainingTime; CountdownTextSystem
 // refreshes every entity that has both, once a frame.
 
 #include <string>
@@ -22,6 +22,7 @@
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityId.h"
 #include "ecs/EntitySystem.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
 #include "engine/Text.h"
@@ -96,10 +97,6 @@ class LocalizationLoader final : public engine::Behaviour {
 void RegisterLanguageComponents();
 
 /// The value a countdown view shows: a value component of its entity.
-struct CountdownValue {
-  float value = 0.0f;
-};
-
 /// An entity component without data, declared with the countdown view.
 class CountdownTextComponent final : public ecs::ComponentBase {};
 
@@ -108,7 +105,7 @@ class CountdownTextView final : public engine::Behaviour {
   static constexpr std::string_view kDefaultFormat = "F0";
 
   /// The component set of the entities a countdown view refreshes: their
-  /// CountdownValue and the view itself (made once).
+  /// RemainingTime and the view itself (made once).
   static const ecs::ComponentBitSet& GetMatcher();
   /// Shows the entity's value on the entity's view; an entity without both does nothing.
   static void Refresh(const ecs::EntityId& entity);

@@ -46,7 +46,7 @@ class CountdownEntityTest : public testing::UiTestBase {
 TEST_F(CountdownEntityTest, TheMatcherIsTheValueAndTheViewMadeOnce) {
   const ecs::ComponentBitSet& m = CountdownTextView::GetMatcher();
   EXPECT_EQ(&m, &CountdownTextView::GetMatcher());
-  EXPECT_TRUE(m.Get(ecs::ComponentTypeRegistry::IndexOf<CountdownValue>()));
+  EXPECT_TRUE(m.Get(ecs::ComponentTypeRegistry::IndexOf<ecs::RemainingTime>()));
   EXPECT_TRUE(m.Get(ecs::ComponentTypeRegistry::IndexOf<CountdownTextView>()));
   EXPECT_FALSE(m.Get(ecs::ComponentTypeRegistry::IndexOf<CountdownTextComponent>()));
 }
@@ -55,22 +55,22 @@ TEST_F(CountdownEntityTest, ARefreshShowsTheEntitysValueOnItsViewAndZeroSwitches
   ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
   engine::Ref<CountdownTextView> view = View();
   ecs::EntityId e = world.CreateEntity();
-  world.AddComponentValue(e, CountdownValue{12.4f});
+  world.AddComponentValue(e, ecs::RemainingTime{12.4f});
   world.AddComponent(e, view);
   world.AddComponent(e, std::make_shared<CountdownTextComponent>());
 
   CountdownTextView::Refresh(e);
   EXPECT_EQ(Shown(view), "12 s left");
-  world.GetComponentValue<CountdownValue>(e).value = 0.0f;
+  world.GetComponentValue<ecs::RemainingTime>(e).seconds = 0.0f;
   CountdownTextView::Refresh(e);
   EXPECT_EQ(Shown(view), "time up");
   EXPECT_TRUE(view->IsShowingZero());
-  world.GetComponentValue<CountdownValue>(e).value = 3.0f;
+  world.GetComponentValue<ecs::RemainingTime>(e).seconds = 3.0f;
   ecs::EntityWorldHost::GetInstance().Update();  // the system refreshes entities with both components
   EXPECT_EQ(Shown(view), "3 s left") << "from zero to a value in the same refresh";
 
   ecs::EntityId bare = world.CreateEntity();
-  world.AddComponentValue(bare, CountdownValue{5.0f});
+  world.AddComponentValue(bare, ecs::RemainingTime{5.0f});
   CountdownTextView::Refresh(bare);  // no view: nothing
   EXPECT_EQ(Shown(view), "3 s left");
 }

@@ -14,6 +14,7 @@
 #include "app/update/UpdateComponents.h"
 #include "battle/commands/ComponentCommands.h"
 #include "ecs/SystemTypes.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine-helpers/EngineHelpers.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Media.h"
@@ -48,6 +49,7 @@ void ClientBoot::RegisterTypes() {
   // Interface, physics and helper objects in scene and prefab files.
   engine::RegisterUiComponents();
   engine::RegisterPhysicsComponents();
+  ecs::RegisterAuthoredComponents();
   RegisterEngineHelpers();
   ui::RegisterScrollViews();
   ui::RegisterInterfaceComponents();

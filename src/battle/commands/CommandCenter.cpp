@@ -131,31 +131,31 @@ void FinishLocalBlend(const ecs::IdIndexPair& key) {
   CommandCenter::Submit(RemoveComponentCommand<C>::Get()->Init(key));
 }
 
-template void StartLocalBlend<LocalPositionBlend, engine::Vector3>(const ecs::IdIndexPair&, const engine::Vector3&, float);
-template void StartLocalBlend<LocalRotationBlend, engine::Quaternion>(const ecs::IdIndexPair&, const engine::Quaternion&,
+template void StartLocalBlend<ecs::LocalPositionTween, engine::Vector3>(const ecs::IdIndexPair&, const engine::Vector3&, float);
+template void StartLocalBlend<ecs::LocalRotationTween, engine::Quaternion>(const ecs::IdIndexPair&, const engine::Quaternion&,
                                                                       float);
-template void StartLocalBlend<LocalScaleBlend, engine::Vector3>(const ecs::IdIndexPair&, const engine::Vector3&, float);
-template void FinishLocalBlend<LocalPositionBlend>(const ecs::IdIndexPair&);
-template void FinishLocalBlend<LocalRotationBlend>(const ecs::IdIndexPair&);
-template void FinishLocalBlend<LocalScaleBlend>(const ecs::IdIndexPair&);
+template void StartLocalBlend<ecs::LocalScaleTween, engine::Vector3>(const ecs::IdIndexPair&, const engine::Vector3&, float);
+template void FinishLocalBlend<ecs::LocalPositionTween>(const ecs::IdIndexPair&);
+template void FinishLocalBlend<ecs::LocalRotationTween>(const ecs::IdIndexPair&);
+template void FinishLocalBlend<ecs::LocalScaleTween>(const ecs::IdIndexPair&);
 
 void CommandCenter::TweenLocalPosition(const ecs::IdIndexPair& key, engine::Vector3 to, float duration) {
-  StartLocalBlend<LocalPositionBlend>(key, to, duration);
+  StartLocalBlend<ecs::LocalPositionTween>(key, to, duration);
 }
 void CommandCenter::TweenLocalRotation(const ecs::IdIndexPair& key, engine::Quaternion to, float duration) {
-  StartLocalBlend<LocalRotationBlend>(key, to, duration);
+  StartLocalBlend<ecs::LocalRotationTween>(key, to, duration);
 }
 void CommandCenter::TweenLocalScale(const ecs::IdIndexPair& key, engine::Vector3 to, float duration) {
-  StartLocalBlend<LocalScaleBlend>(key, to, duration);
+  StartLocalBlend<ecs::LocalScaleTween>(key, to, duration);
 }
 void CommandCenter::StopLocalPositionTween(const ecs::IdIndexPair& key) {
-  Submit(StopTweenCommand<LocalPositionBlend>::Get()->Init(key));
+  Submit(StopTweenCommand<ecs::LocalPositionTween>::Get()->Init(key));
 }
 void CommandCenter::StopLocalRotationTween(const ecs::IdIndexPair& key) {
-  Submit(StopTweenCommand<LocalRotationBlend>::Get()->Init(key));
+  Submit(StopTweenCommand<ecs::LocalRotationTween>::Get()->Init(key));
 }
 void CommandCenter::StopLocalScaleTween(const ecs::IdIndexPair& key) {
-  Submit(StopTweenCommand<LocalScaleBlend>::Get()->Init(key));
+  Submit(StopTweenCommand<ecs::LocalScaleTween>::Get()->Init(key));
 }
 
 void RegisterBlendSystems() {

@@ -14,6 +14,7 @@
 #include "ecs/EntitySystem.h"
 #include "ecs/EntityWorldHost.h"
 #include "ecs/PackedId.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
@@ -25,48 +26,6 @@ inline ecs::EntityId ResolvePartEntity(const ecs::IdIndexPair& key) {
   BattleContext* context = ActiveBattle::GetContext();
   return context ? context->FindPartEntity(key) : ecs::EntityId{};
 }
-
-template <class V>
-struct LocalBlendRecord {
-  float StartTime = 0;
-  float Duration = 0;
-  V From{};
-  V To{};
-};
-
-struct LocalPositionBlend : LocalBlendRecord<engine::Vector3> {
-  static void Apply(engine::Transform& t, engine::Vector3 v) { t.SetLocalPosition(v); }
-  static engine::Vector3 Read(const engine::Transform& t) { return t.localPosition(); }
-  static engine::Vector3 Interpolate(engine::Vector3 a, engine::Vector3 b, float f) {
-    return engine::Vector3::LerpUnclamped(a, b, f);
-  }
-};
-struct LocalRotationBlend : LocalBlendRecord<engine::Quaternion> {
-  static void Apply(engine::Transform& t, engine::Quaternion v) { t.SetLocalRotation(v); }
-  static engine::Quaternion Read(const engine::Transform& t) { return t.localRotation(); }
-  static engine::Quaternion Interpolate(engine::Quaternion a, engine::Quaternion b, float f) {
-    return engine::Quaternion::SlerpUnclamped(a, b, f);
-  }
-};
-struct LocalScaleBlend : LocalBlendRecord<engine::Vector3> {
-  static void Apply(engine::Transform& t, engine::Vector3 v) { t.SetLocalScale(v); }
-  static engine::Vector3 Read(const engine::Transform& t) { return t.localScale(); }
-  static engine::Vector3 Interpolate(engine::Vector3 a, engine::Vector3 b, float f) {
-    return engine::Vector3::LerpUnclamped(a, b, f);
-  }
-};
-
-/// A request that starts a blend of its kind from `Start` to `To`.
-template <class Blend, class V>
-struct LocalBlendRequest {
-  using BlendType = Blend;
-  float Duration = 0;
-  V Start{};
-  V To{};
-};
-using LocalPositionBlendRequest = LocalBlendRequest<LocalPositionBlend, engine::Vector3>;
-using LocalRotationBlendRequest = LocalBlendRequest<LocalRotationBlend, engine::Quaternion>;
-using LocalScaleBlendRequest = LocalBlendRequest<LocalScaleBlend, engine::Vector3>;
 
 /// Sets component C of the keyed entity; undone by removing it.
 template <class C>
@@ -238,19 +197,19 @@ class BlendRequestSystem : public ecs::EntitySystem<R, ecs::IdIndexPair> {
     const R copy = request;
     const ecs::IdIndexPair k = key;
     if (engine::Transform* transform = ecs::EntityWorldHost::TryGetComponent<engine::Transform>(entity)) {
-      R::BlendType::Apply(*transform, copy.Start);
-      StartLocalBlend<typename R::BlendType>(k, copy.To, copy.Duration);
+      R::TweenType::Apply(*transform, copy.From);
+      StartLocalBlend<typename R::TweenType>(k, copy.To, copy.Duration);
     }
     ecs::EntityWorldHost::RemoveComponentValue<R>(entity);
   }
 };
 
-using LocalPositionBlendSystem = BlendComponentSystem<LocalPositionBlend>;
-using LocalRotationBlendSystem = BlendComponentSystem<LocalRotationBlend>;
-using LocalScaleBlendSystem = BlendComponentSystem<LocalScaleBlend>;
-using LocalPositionRequestSystem = BlendRequestSystem<LocalPositionBlendRequest>;
-using LocalRotationRequestSystem = BlendRequestSystem<LocalRotationBlendRequest>;
-using LocalScaleRequestSystem = BlendRequestSystem<LocalScaleBlendRequest>;
+using LocalPositionBlendSystem = BlendComponentSystem<ecs::LocalPositionTween>;
+using LocalRotationBlendSystem = BlendComponentSystem<ecs::LocalRotationTween>;
+using LocalScaleBlendSystem = BlendComponentSystem<ecs::LocalScaleTween>;
+using LocalPositionRequestSystem = BlendRequestSystem<ecs::LocalPositionTweenRequest>;
+using LocalRotationRequestSystem = BlendRequestSystem<ecs::LocalRotationTweenRequest>;
+using LocalScaleRequestSystem = BlendRequestSystem<ecs::LocalScaleTweenRequest>;
 
 /// Registers the six blend systems with the entity world (before it is made; idempotent).
 void RegisterBlendSystems();

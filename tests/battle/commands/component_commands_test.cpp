@@ -25,9 +25,9 @@ class ComponentCommandTest : public BattleFixture {
     ecs::EntityWorldHost::AddComponentValue(entity, key);
     Context().AddPartEntity(key, entity);
   }
-  LocalPositionBlend* Blend() {
+  ecs::LocalPositionTween* Blend() {
     bool exists = false;
-    LocalPositionBlend& blend = ecs::EntityWorldHost::TryGetComponentValue<LocalPositionBlend>(entity, exists);
+    ecs::LocalPositionTween& blend = ecs::EntityWorldHost::TryGetComponentValue<ecs::LocalPositionTween>(entity, exists);
     return exists ? &blend : nullptr;
   }
   Vector3 Position() { return object->transform()->localPosition(); }
@@ -90,7 +90,7 @@ TEST_F(ComponentCommandTest, ZeroDurationLandsAtOnceAndFutureBlendsWait) {
 TEST_F(ComponentCommandTest, ARemovalOfAnAbsentBlendPutsNothingBack) {
   LiveAt(1);
   object->transform()->SetLocalPosition(Vector3{5, 5, 5});
-  CommandCenter::Submit(RemoveComponentCommand<LocalPositionBlend>::Get()->Init(key));
+  CommandCenter::Submit(RemoveComponentCommand<ecs::LocalPositionTween>::Get()->Init(key));
   Rewind(0);
   EXPECT_EQ(Blend(), nullptr);
   EXPECT_EQ(Position(), (Vector3{5, 5, 5}));
@@ -98,9 +98,9 @@ TEST_F(ComponentCommandTest, ARemovalOfAnAbsentBlendPutsNothingBack) {
 
 TEST_F(ComponentCommandTest, ARequestJumpsToItsStartAndBlendsFromThere) {
   LiveAt(3);
-  ecs::EntityWorldHost::AddComponentValue(entity, LocalPositionBlendRequest{2, Vector3{1, 0, 0}, Vector3{3, 0, 0}});
+  ecs::EntityWorldHost::AddComponentValue(entity, ecs::LocalPositionTweenRequest{2, Vector3{1, 0, 0}, Vector3{3, 0, 0}});
   Systems();
-  EXPECT_FALSE(ecs::EntityWorldHost::GetWorld().HasComponent<LocalPositionBlendRequest>(entity));
+  EXPECT_FALSE(ecs::EntityWorldHost::GetWorld().HasComponent<ecs::LocalPositionTweenRequest>(entity));
   ASSERT_NE(Blend(), nullptr);
   EXPECT_EQ(Blend()->From, (Vector3{1, 0, 0}));
   EXPECT_EQ(Position(), (Vector3{1, 0, 0}));
@@ -110,7 +110,7 @@ TEST_F(ComponentCommandTest, StopsRemoveOnceAndUnknownObjectsAreLogged) {
   LiveAt(1);
   CommandCenter::TweenLocalScale(key, Vector3{2, 2, 2}, 3);
   CommandCenter::StopLocalScaleTween(key);
-  EXPECT_FALSE(ecs::EntityWorldHost::GetWorld().HasComponent<LocalScaleBlend>(entity));
+  EXPECT_FALSE(ecs::EntityWorldHost::GetWorld().HasComponent<ecs::LocalScaleTween>(entity));
   EXPECT_EQ(Session().GetTimeline().HistoryCount(), 1);  // the stop is not recorded
   kestrel::testing::LogCapture capture;
   CommandCenter::TweenLocalRotation(ecs::IdIndexPair(ecs::PackedId{1234}, 0), engine::Quaternion::identity(), 1);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "../TestComponents.h"
+#include "ecs/EntityBehaviour.h"
 #include "ecs/EntityWorldHost.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
@@ -113,6 +115,59 @@ TEST(ComponentMasks, AMaskEqualsTheSetOfAnEntityHoldingExactlyItsTypes) {
   w.AddComponentValue<Frozen>(e);
   EXPECT_FALSE(w.FindRecord(e)->Mask() == mixed);
   engine::GameObject::DestroyImmediate(go.get());
+}
+
+// Holds exactly the bits of its types and is the one mask of the set.
+template <class... T>
+void ExpectMaskOf() {
+  const ComponentBitSet& m = ComponentTypeRegistry::GetMask<T...>();
+  const int32_t indices[] = {ComponentTypeRegistry::IndexOf<T>()...};
+  EXPECT_EQ(BitsSet(m), static_cast<int>(sizeof...(T)));
+  for (int32_t i : indices) EXPECT_TRUE(m.Get(i));
+  EXPECT_EQ(m.Length(), *std::max_element(std::begin(indices), std::end(indices)) + 1);
+  EXPECT_EQ(&m, &ComponentTypeRegistry::MaskOf(indices));
+}
+
+TEST(ComponentMasks, TheGamesSystemSetsBuild) {
+  using engine::Transform;
+  ExpectMaskOf<PropagatedTagA>();
+  ExpectMaskOf<PropagatedTagB>();
+  ExpectMaskOf<RelatedCharacterId>();
+  ExpectMaskOf<SpotTarget, SpotCheckState>();
+  ExpectMaskOf<IdPosition>();
+  ExpectMaskOf<LodSetting>();
+  ExpectMaskOf<RelatedCharacterId, UseRequestTarget>();
+  ExpectMaskOf<RequestHandledTag>();
+  ExpectMaskOf<RelatedCharacterId, LocalNotice>();
+  ExpectMaskOf<ReportedTag>();
+  ExpectMaskOf<PropagatedTagA, CommandRequestTag>();
+  ExpectMaskOf<IdIndexPair, LocalPositionTween>();
+  ExpectMaskOf<IdIndexPair, LocalPositionTweenRequest>();
+  ExpectMaskOf<IdIndexPair, LocalRotationTween>();
+  ExpectMaskOf<IdIndexPair, LocalRotationTweenRequest>();
+  ExpectMaskOf<IdIndexPair, LocalScaleTween>();
+  ExpectMaskOf<IdIndexPair, LocalScaleTweenRequest>();
+  ExpectMaskOf<InteractionPoint, InteractionAvailable>();
+  ExpectMaskOf<BehaviourRef, BehaviourEnabled>();
+  ExpectMaskOf<LodGroupRef, ForcedLod>();
+  ExpectMaskOf<RemainingTime, SceneMarkerA, CountdownToggleView>();
+  ExpectMaskOf<Transform, PropagatedTagA, EffectId>();
+  ExpectMaskOf<IdIndexPair, PropagatedTagA, LocalPositionTween>();
+  ExpectMaskOf<IdIndexPair, PropagatedTagA, LocalRotationTween>();
+  ExpectMaskOf<PropagatedTagA, IdIndexPair, LocalScaleTween>();
+  ExpectMaskOf<GameObjectRef, PlaySoundRequest, PropagatedTagA>();
+  ExpectMaskOf<Transform, FacingDirection, CommandRequestTag>();
+  ExpectMaskOf<IdPosition, InteractionProbe, InteractionAvailable>();
+  ExpectMaskOf<HeldItemCheck, IdIndexPair, InteractionAvailable>();
+  ExpectMaskOf<InteractionPointSource, EntityBehaviour, InteractionPoint>();
+  ExpectMaskOf<Transform, PropagatedTagA, SceneMarkerC, EffectConfigId>();
+  ExpectMaskOf<InteractionRule, OwnerInfo, IdPosition, InteractionAvailable>();
+  ExpectMaskOf<OwnerInfoSource, EntityBehaviour, OwnerInfo, IdIndexPair>();
+  ExpectMaskOf<IdPosition, InteractionPromptId, InteractionAllowed, InteractionAvailable>();
+  ExpectMaskOf<IdPositionSource, EntityBehaviour, IdPosition, IdIndexPair>();
+  ExpectMaskOf<InteractionPointBSource, EntityBehaviour, InteractionPointB>();
+  ExpectMaskOf<InteractionSphereSource, EntityBehaviour, InteractionSphere>();
+  ExpectMaskOf<InteractionProbeSource, EntityBehaviour, InteractionProbe>();
 }
 
 }  // namespace
