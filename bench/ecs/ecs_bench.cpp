@@ -1,5 +1,7 @@
 // Per-frame paths of the entity-component core beside plain struct-of-arrays
-// loops doing the same work. Each frame also reports its heap allocations.
+// loops doing the same work: system walks, value adds and removes on active
+// entities (with re-filing), typed reads and warm mask requests. Each frame
+// also reports its heap allocations.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -123,6 +125,69 @@ void AddRemove(benchmark::State& state) {
   ReportAllocations(state, before);
 }
 BENCHMARK(AddRemove);
+
+void GetValue_Baseline(benchmark::State& state) {
+  std::vector<Health> health(kChangeCount);
+  for (int i = 0; i < kChangeCount; ++i) health[static_cast<size_t>(i)].hp = i;
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    for (int i = 0; i < kChangeCount; ++i) health[static_cast<size_t>(i)].hp += 1;
+    benchmark::DoNotOptimize(health.data());
+    benchmark::ClobberMemory();
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(GetValue_Baseline);
+
+// Typed reads by entity id, written in place.
+void GetValue(benchmark::State& state) {
+  RegisterSystems();
+  EntityWorld world;
+  std::vector<EntityId> ids;
+  for (int i = 0; i < kChangeCount; ++i) {
+    ids.push_back(world.CreateEntity());
+    world.AddComponentValue(ids.back(), Health{i});
+  }
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    for (const EntityId& e : ids) world.GetComponentValue<Health>(e).hp += 1;
+    benchmark::ClobberMemory();
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(GetValue);
+
+// A warm mask request beside reading a ready flag.
+void GetMask_Baseline(benchmark::State& state) {
+  static bool ready = true;
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    int n = 0;
+    for (int i = 0; i < kChangeCount; ++i) {
+      benchmark::DoNotOptimize(ready);
+      n += ready;
+    }
+    benchmark::DoNotOptimize(n);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(GetMask_Baseline);
+
+void GetMask(benchmark::State& state) {
+  ComponentTypeRegistry::GetMask<Velocity, Position, Health>();  // warm
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    int n = 0;
+    for (int i = 0; i < kChangeCount; ++i) {
+      const ComponentBitSet& m = ComponentTypeRegistry::GetMask<Velocity, Position, Health>();
+      benchmark::DoNotOptimize(&m);
+      n += m.Length();
+    }
+    benchmark::DoNotOptimize(n);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(GetMask);
 
 }  // namespace
 }  // namespace kestrel::ecs
