@@ -5,8 +5,8 @@
 //   the record under its type index;
 // - value component: any other copyable type, kept in the ComponentPool<T> of
 //   its type (the record keeps the slot);
-// - tag component: a value type with no data (std::is_empty, or IsTagComponent
-//   specialised to true for a struct made only of empty members): only its bit.
+// - tag component: a value type with no data (a struct without fields, or
+//   with only fields of such structs): only its bit.
 //
 // Type indices are dense, start at 0 and follow the order of first use. They
 // differ from run to run: never store or send them. Registration is explicit:
@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/ComponentLink.h"
@@ -35,11 +36,47 @@ class ComponentBase {
 template <class T>
 inline constexpr bool IsClassComponent = std::is_base_of_v<ComponentBase, T> || std::is_polymorphic_v<T>;
 
-/// Whether a value type holds no data. A struct whose members are all empty
-/// structs counts when they are marked [[no_unique_address]] (std::is_empty
-/// then holds); otherwise specialise this to true_type.
+namespace detail {
+
+// Brace initialisation tells an aggregate's shape without reflection: a value
+// that converts only to empty structs fills the empty leaves (descending into
+// non-empty struct members), one that converts to anything fills any element.
+struct AnyField {
+  template <class T>
+  operator T() const;
+};
+struct AnyEmptyField {
+  template <class T>
+    requires std::is_empty_v<T>
+  operator T() const;
+};
+template <class T, class Last, size_t... I>
+constexpr bool InitsFrom(std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<Last>) return requires { T{(static_cast<void>(I), AnyEmptyField{})...}; };
+  else return requires { T{(static_cast<void>(I), AnyEmptyField{})..., Last{}}; };
+}
+// The number of leading elements that empty structs can fill.
+template <class T, size_t N = 0>
+constexpr size_t EmptyLeaves() {
+  if constexpr (N >= 16 || !InitsFrom<T, void>(std::make_index_sequence<N + 1>{})) return N;
+  else return EmptyLeaves<T, N + 1>();
+}
+
+/// No field at all, or only fields of such structs: every element is an
+/// empty leaf and nothing follows them.
 template <class T>
-struct IsTagComponent : std::bool_constant<std::is_empty_v<T> && !IsClassComponent<T>> {};
+constexpr bool Dataless() {
+  if constexpr (std::is_empty_v<T>) return true;
+  else if constexpr (!std::is_class_v<T> || !std::is_aggregate_v<T> || std::is_polymorphic_v<T>) return false;
+  else return !InitsFrom<T, AnyField>(std::make_index_sequence<EmptyLeaves<T>()>{});
+}
+
+}  // namespace detail
+
+/// Whether a value type holds no data: a struct without fields, or with only
+/// fields of such structs. Specialise to true_type for other shapes that carry none.
+template <class T>
+struct IsTagComponent : std::bool_constant<detail::Dataless<T>() && !IsClassComponent<T>> {};
 
 /// What the registry needs to know of a type, gathered at compile time.
 struct ComponentTypeInfo {

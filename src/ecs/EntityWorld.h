@@ -156,10 +156,12 @@ class EntityWorld {
   void TryRemoveComponentValue(const EntityId& entity) {
     Change(entity, ComponentTypeRegistry::IndexOf<T>(), [](EntityRecord& r) { r.TryRemoveComponentValue<T>(); });
   }
-  /// Whether a live entity holds T (silent for a dead one).
+  /// Whether the entity's presence bit of T is set (active or not, value or
+  /// not). A dead or stale id logs one error and answers false: callers that
+  /// may hold one test IsAlive first.
   template <class T>
   bool HasComponent(const EntityId& entity) {
-    EntityRecord* r = FindRecord(entity);
+    EntityRecord* r = GetRecord(entity);
     return r && r->HasComponent<T>();
   }
 

@@ -84,6 +84,19 @@ TEST(ComponentMasks, EveryOrderingOfASetGivesOneObject) {
   EXPECT_EQ((&ComponentTypeRegistry::GetMask<PairA, PairB>()), &ba);
   EXPECT_EQ(ba.Length(), ComponentTypeRegistry::IndexOf<PairB>() + 1);
   EXPECT_EQ(BitsSet(ba), 2);
+  // Each alone: its own index + 1, one bit.
+  EXPECT_EQ(ComponentTypeRegistry::GetMask<PairB>().Length(), ComponentTypeRegistry::IndexOf<PairB>() + 1);
+  EXPECT_EQ(ComponentTypeRegistry::GetMask<PairA>().Length(), ComponentTypeRegistry::IndexOf<PairA>() + 1);
+  EXPECT_EQ(BitsSet(ComponentTypeRegistry::GetMask<PairA>()), 1);
+
+  // Three types, every order.
+  const ComponentBitSet* three = &ComponentTypeRegistry::GetMask<Velocity, Health, Position>();
+  for (const ComponentBitSet* m :
+       {&ComponentTypeRegistry::GetMask<Health, Velocity, Position>(), &ComponentTypeRegistry::GetMask<Health, Position, Velocity>(),
+        &ComponentTypeRegistry::GetMask<Velocity, Position, Health>(), &ComponentTypeRegistry::GetMask<Position, Health, Velocity>(),
+        &ComponentTypeRegistry::GetMask<Position, Velocity, Health>()})
+    EXPECT_EQ(m, three);
+  EXPECT_EQ(BitsSet(*three), 3);
 
   using Four = std::tuple<Q0, Q1, Q2, Q3>;
   const ComponentBitSet* descending = MaskOfOrdering<Four, 23>();

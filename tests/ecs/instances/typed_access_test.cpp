@@ -23,12 +23,6 @@ struct Nested {
 struct Wrapped {
   Nested inner;
 };
-}  // namespace
-
-template <>
-struct IsTagComponent<Wrapped> : std::true_type {};
-
-namespace {
 
 class Base : public ComponentBase {
  public:
@@ -204,10 +198,11 @@ TEST(TypedAccess, StaleIdsLogOnceAndChangeNothing) {
     EXPECT_EQ(log.Errors(), 1u) << "operation " << i;
   }
   EXPECT_FALSE(exists);
+  testing::LogCapture log;
   EXPECT_EQ(EntityWorldHost::GetComponentValue<Health>(EntityId{}).hp, 0);
   EXPECT_FALSE(EntityWorldHost::HasComponent<Health>(e));
   EXPECT_EQ(w.Groups().size(), groups);
-  testing::LogCapture log;
+  log.Clear();
   EntityWorldHost::AddComponentValueWithChildren<Mark>(e);
   EXPECT_EQ(log.Errors(), 2u);
 }
