@@ -1,12 +1,16 @@
 // Per-frame paths of the entity-component core beside plain struct-of-arrays
 // loops doing the same work: system walks, value adds and removes on active
-// entities (with re-filing), typed reads and warm mask requests. Each frame
+// entities (with re-filing), typed reads, warm mask requests, type index and
+// tag reads and presence queries. Each frame
 // also reports its heap allocations.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ecs/EntitySystem.h"
@@ -24,6 +28,7 @@ struct Velocity {
 struct Health {
   int hp;
 };
+struct Tag {};
 
 constexpr float kDt = 0.016f;
 constexpr int kIterateCount = 100000;
@@ -188,6 +193,75 @@ void GetMask(benchmark::State& state) {
   ReportAllocations(state, before);
 }
 BENCHMARK(GetMask);
+
+// Type index and tag flag of four types, beside a hash map keyed by type.
+void TypeReads_Baseline(benchmark::State& state) {
+  const std::unordered_map<std::type_index, std::pair<int, bool>> types{
+      {typeid(Position), {0, false}}, {typeid(Velocity), {1, false}}, {typeid(Health), {2, false}}, {typeid(Tag), {3, true}}};
+  const std::type_index asked[] = {typeid(Position), typeid(Velocity), typeid(Health), typeid(Tag)};
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    int n = 0;
+    for (int i = 0; i < kChangeCount; ++i) {
+      const auto& entry = types.find(asked[i & 3])->second;
+      n += entry.first + entry.second;
+    }
+    benchmark::DoNotOptimize(n);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(TypeReads_Baseline);
+
+template <class T>
+int TypeRead() {
+  return ComponentTypeRegistry::IndexOf<T>() + ComponentTypeRegistry::IsEmpty<T>();
+}
+
+void TypeReads(benchmark::State& state) {
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    int n = 0;
+    for (int i = 0; i < kChangeCount; i += 4) {
+      n += TypeRead<Position>() + TypeRead<Velocity>() + TypeRead<Health>() + TypeRead<Tag>();
+      benchmark::DoNotOptimize(n);
+    }
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(TypeReads);
+
+// Presence of a component on 10,000 entities, beside flags found by type in a hash map.
+void Presence_Baseline(benchmark::State& state) {
+  std::unordered_map<std::type_index, std::vector<uint8_t>> present;
+  present[typeid(Health)].assign(kChangeCount, 0);
+  for (int i = 0; i < kChangeCount; i += 2) present[typeid(Health)][static_cast<size_t>(i)] = 1;
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    int n = 0;
+    for (int i = 0; i < kChangeCount; ++i) n += present.find(typeid(Health))->second[static_cast<size_t>(i)];
+    benchmark::DoNotOptimize(n);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(Presence_Baseline);
+
+void Presence(benchmark::State& state) {
+  RegisterSystems();
+  EntityWorld world;
+  std::vector<EntityId> ids;
+  for (int i = 0; i < kChangeCount; ++i) {
+    ids.push_back(world.CreateEntity());
+    if (i % 2 == 0) world.AddComponentValue(ids.back(), Health{i});
+  }
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    int n = 0;
+    for (const EntityId& e : ids) n += world.HasComponent<Health>(e);
+    benchmark::DoNotOptimize(n);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(Presence);
 
 }  // namespace
 }  // namespace kestrel::ecs
