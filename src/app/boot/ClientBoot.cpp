@@ -1,5 +1,10 @@
 #include "app/boot/ClientBoot.h"
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "app/boot/AppLauncher.h"
 #include "app/boot/AppPaths.h"
 #include "app/boot/ErrorReporter.h"
@@ -17,6 +22,7 @@
 #include "ecs/instances/GameComponents.h"
 #include "engine-helpers/EngineHelpers.h"
 #include "engine/ComponentRegistry.h"
+#include "platform/SoundIds.h"
 #include "engine/Media.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
@@ -80,6 +86,11 @@ bool ClientBoot::Configure(const std::filesystem::path& dataDir, std::string& er
     return false;
   }
   engine::Resources::SetRoot(dataDir / kResourcesFolder);
+  platform::SoundIds::SetLoader([file = dataDir / kSoundIdList]() -> std::optional<std::string> {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;  // the built-in ids stay
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
   EngineAssets::Install();
   ConfigTableSource::Install();
   Wiring::Install();

@@ -23,6 +23,8 @@ class ClientBoot {
  public:
   static constexpr const char* kSceneList = "scenes/scenes.json";
   static constexpr const char* kResourcesFolder = "Resources";
+  /// The sound project's id list, beside the sound data.
+  static constexpr const char* kSoundIdList = "sound/sound_ids.txt";
   static constexpr int kStartScene = 0;
   static constexpr int kMainScene = 1;
   static constexpr const char* kScriptsFolder = "lua";

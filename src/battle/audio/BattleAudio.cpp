@@ -7,6 +7,7 @@
 #include "config/tables/sound_tables.gen.h"
 #include "core/DelayedAction.h"
 #include "platform/SoundEngine.h"
+#include "platform/SoundIds.h"
 #include "ui/AudioHelper.h"
 
 namespace kestrel::battle {
@@ -18,18 +19,6 @@ void UnregisterLater(engine::Ref<engine::Object> emitter) {
   BattleAudio::UnregisterEmitter(emitter.As<engine::GameObject>());
 }
 }  // namespace
-
-uint32_t GameParameterIds::Get(int index) {
-  static const std::array<uint32_t, kCount> ids = [] {
-    std::array<uint32_t, kCount> out{};
-    for (int i = 0; i < kCount; ++i) {
-      std::string name = "parameter_" + std::string(i < 10 ? "0" : "") + std::to_string(i);
-      out[i] = platform::SoundIdFromName(name);
-    }
-    return out;
-  }();
-  return index >= 0 && index < kCount ? ids[index] : 0;
-}
 
 void BattleAudio::BindEmitter(const EmitterRef& emitter) {
   if (engine::GameObject* go = emitter.get()) platform::SoundEngine::Get().RegisterEmitter(go->GetInstanceID(), go->name());
@@ -84,10 +73,10 @@ void BattleAudio::SetGlobalParameter(int32_t parameterId, float value) {
   ParameterRequestService::GetInstance().Set({parameterId, value, nullptr});
 }
 
-void BattleAudio::SetParameter11(int value) { ui::AudioHelper::SetRtpcValue(GameParameterIds::Get(11), float(value)); }
-void BattleAudio::SetParameter13(int value) { ui::AudioHelper::SetRtpcValue(GameParameterIds::Get(13), float(value)); }
-void BattleAudio::SetParameter21(int value) { ui::AudioHelper::SetRtpcValue(GameParameterIds::Get(21), float(value)); }
-void BattleAudio::SetParameter24(int value) { ui::AudioHelper::SetRtpcValue(GameParameterIds::Get(24), float(value)); }
+void BattleAudio::SetParameter11(int value) { ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(11), float(value)); }
+void BattleAudio::SetParameter13(int value) { ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(13), float(value)); }
+void BattleAudio::SetParameter21(int value) { ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(21), float(value)); }
+void BattleAudio::SetParameter24(int value) { ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(24), float(value)); }
 
 int32_t BattleAudio::PlayWithValue(uint32_t eventId, const EmitterRef& emitter, float value) {
   return ValuedPlayService::GetInstance().Add({eventId, emitter, value, &PlayEnded, 0});

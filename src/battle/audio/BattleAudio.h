@@ -67,12 +67,4 @@ class BattleAudio {
   }
 };
 
-/// The sound project's 25 game-parameter ids (FNV-1 of their names; the
-/// project's names are not known here, so they are "parameter_00" ...).
-class GameParameterIds {
- public:
-  static constexpr int kCount = 25;
-  static uint32_t Get(int index);
-};
-
 }  // namespace kestrel::battle

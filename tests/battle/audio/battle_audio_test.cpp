@@ -15,6 +15,7 @@
 #include "config/tables/sound_tables.gen.h"
 #include "battle/audio/AudioServices.h"
 #include "battle/audio/BattleAudio.h"
+#include "platform/SoundIds.h"
 #include "battle/audio/BattleSoundBanks.h"
 #include "battle/audio/SoundEmitterPool.h"
 #include "core/DelayedAction.h"
@@ -171,7 +172,7 @@ TEST_F(BattleAudioTest, SwitchesAndParametersReachTheEmitterOrTheGlobalScope) {
   BattleAudio::SetGlobalParameter(9, 0.5f);
   BattleAudio::SetParameter21(3);
   EXPECT_EQ(engine.parameters(), (std::vector<platform::ParameterSetting>{
-                                     {9, 0.5f, std::nullopt}, {GameParameterIds::Get(21), 3.0f, std::nullopt}}));
+                                     {9, 0.5f, std::nullopt}, {platform::SoundParameterIds::Get(21), 3.0f, std::nullopt}}));
   ParameterRequestService::GetInstance().Set({9, 1.0f, e});
   EXPECT_EQ(engine.parameters().back().emitterId, e->GetInstanceID());
 
