@@ -12,6 +12,41 @@ Bounds Mesh::bounds() const {
   return b;
 }
 
+int Mesh::subMeshCount() const {
+  if (!subMeshStarts.empty()) return static_cast<int>(subMeshStarts.size());
+  return triangles.empty() ? 0 : 1;
+}
+
+std::vector<int> Mesh::GetTriangles(int subMesh) const {
+  if (subMesh < 0 || subMesh >= subMeshCount()) return {};
+  if (subMeshStarts.empty()) return triangles;
+  const size_t begin = static_cast<size_t>(subMeshStarts[static_cast<size_t>(subMesh)]);
+  const size_t end = static_cast<size_t>(subMesh) + 1 < subMeshStarts.size()
+                         ? static_cast<size_t>(subMeshStarts[static_cast<size_t>(subMesh) + 1])
+                         : triangles.size();
+  if (begin > end || end > triangles.size()) return {};
+  return std::vector<int>(triangles.begin() + static_cast<std::ptrdiff_t>(begin),
+                          triangles.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void CombineMeshes(Mesh& target, const std::vector<CombineInstance>& entries, bool merge, bool useMatrices) {
+  std::vector<Vector3> vertices;
+  std::vector<int> triangles;
+  std::vector<int> starts;
+  for (const CombineInstance& e : entries) {
+    if (!e.mesh || e.subMeshIndex < 0 || e.subMeshIndex >= e.mesh->subMeshCount()) continue;
+    const int base = static_cast<int>(vertices.size());
+    for (const Vector3& v : e.mesh->vertices) vertices.push_back(useMatrices ? e.transform.MultiplyPoint3x4(v) : v);
+    if (!merge) starts.push_back(static_cast<int>(triangles.size()));
+    for (int index : e.mesh->GetTriangles(e.subMeshIndex)) triangles.push_back(base + index);
+  }
+  target.vertices = std::move(vertices);
+  target.triangles = std::move(triangles);
+  target.subMeshStarts = merge ? std::vector<int>{} : std::move(starts);
+  target.indices32 = target.vertices.size() > 65535;
+  ++target.version;
+}
+
 // A clone shares the materials but not the ownership of instances.
 Renderer::Renderer(const Renderer& other)
     : Component(other), enabled_(other.enabled_), materials_(other.materials_), block_(other.block_) {}

@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Geometry.h"
 #include "engine/Material.h"
+#include "engine/Matrix4x4.h"
 
 namespace kestrel::engine {
 
@@ -25,10 +26,32 @@ class Mesh {
   std::vector<std::pair<int, int>> parts;
   /// Bumped by every rebuild.
   int version = 0;
+  /// Where each sub-mesh's indices start in `triangles`; empty for one
+  /// sub-mesh holding them all.
+  std::vector<int> subMeshStarts;
+  /// Whether indices are 32-bit (needed past 65,535 vertices).
+  bool indices32 = false;
 
   /// The box around the vertices (zero when there are none).
   Bounds bounds() const;
+  int subMeshCount() const;
+  /// The index list of one sub-mesh; empty for an index outside them.
+  std::vector<int> GetTriangles(int subMesh) const;
 };
+
+/// One sub-mesh of a mesh for CombineMeshes, with the matrix it is placed by.
+struct CombineInstance {
+  std::shared_ptr<Mesh> mesh;
+  int subMeshIndex = 0;
+  Matrix4x4 transform = Matrix4x4::identity();
+};
+
+/// Appends the entries' vertices and indices to `target` (replacing what it
+/// held): one sub-mesh per entry in order, or a single one with `merge`. With
+/// `useMatrices` the vertices are placed by each entry's matrix. Indices
+/// become 32-bit once the vertices pass 65,535. Entries without a mesh or
+/// with a sub-mesh it lacks add nothing.
+void CombineMeshes(Mesh& target, const std::vector<CombineInstance>& entries, bool merge, bool useMatrices);
 
 class Renderer : public Component {
  public:

@@ -1,0 +1,64 @@
+#pragma once
+// Skinned renderers, level-of-detail groups and animated hierarchy
+// flattening as state. Nothing is skinned or drawn: what the game sets (the
+// shared mesh, local bounds, which renderers each detail level holds, which
+// bones stay real transforms) is what it reads back.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Geometry.h"
+#include "engine/Renderer.h"
+
+namespace kestrel::engine {
+
+class SkinnedMeshRenderer : public Renderer {
+ public:
+  SkinnedMeshRenderer() = default;
+  std::shared_ptr<Mesh> sharedMesh;
+  /// The bounds in the renderer's own space.
+  Bounds GetLocalAABB() const { return localBounds_; }
+  void SetLocalAABB(const Bounds& bounds) { localBounds_ = bounds; }
+  std::unique_ptr<Component> Clone() const override {
+    return std::unique_ptr<Component>(new SkinnedMeshRenderer(*this));
+  }
+
+ protected:
+  SkinnedMeshRenderer(const SkinnedMeshRenderer& other) = default;
+
+ private:
+  Bounds localBounds_;
+};
+
+/// One detail level: drawn while the object covers more than the height.
+struct LOD {
+  float screenRelativeTransitionHeight = 0.0f;
+  std::vector<Ref<Renderer>> renderers;
+};
+
+class LODGroup : public Component {
+ public:
+  std::vector<LOD> GetLODs() const { return lods_; }
+  void SetLODs(std::vector<LOD> lods) { lods_ = std::move(lods); }
+  int lodCount() const { return static_cast<int>(lods_.size()); }
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new LODGroup(*this)); }
+
+ private:
+  std::vector<LOD> lods_;
+};
+
+/// Flattening an animated hierarchy: only the exposed bones stay real
+/// transforms. Kept as state on the root.
+class AnimatorUtility {
+ public:
+  static void OptimizeTransformHierarchy(const Ref<GameObject>& root, const std::vector<std::string>& exposed);
+  static void DeoptimizeTransformHierarchy(const Ref<GameObject>& root);
+  static bool IsOptimized(const Ref<GameObject>& root);
+  /// The exposed bones of a flattened root; empty for a full one.
+  static std::vector<std::string> ExposedTransforms(const Ref<GameObject>& root);
+};
+
+}  // namespace kestrel::engine
