@@ -9,7 +9,7 @@ void LODGroup::ForceLOD(int index) {
     forced_ = -1;
     return;
   }
-  forced_ = lodCount_ > 0 ? std::min(index, lodCount_ - 1) : -1;
+  forced_ = lodCount() > 0 ? std::min(index, lodCount() - 1) : -1;
 }
 
 }  // namespace kestrel::engine

@@ -1,6 +1,6 @@
 #pragma once
-// Skinned renderers, level-of-detail groups and animated hierarchy
-// flattening as state. Nothing is skinned or drawn: what the game sets (the
+// Skinned renderers and animated hierarchy flattening as state (the detail
+// groups they sit in are in LODGroup.h). Nothing is skinned or drawn: what the game sets (the
 // shared mesh, local bounds, which renderers each detail level holds, which
 // bones stay real transforms) is what it reads back.
 
@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Geometry.h"
+#include "engine/LODGroup.h"
 #include "engine/Renderer.h"
 
 namespace kestrel::engine {
@@ -31,23 +32,6 @@ class SkinnedMeshRenderer : public Renderer {
 
  private:
   Bounds localBounds_;
-};
-
-/// One detail level: drawn while the object covers more than the height.
-struct LOD {
-  float screenRelativeTransitionHeight = 0.0f;
-  std::vector<Ref<Renderer>> renderers;
-};
-
-class LODGroup : public Component {
- public:
-  std::vector<LOD> GetLODs() const { return lods_; }
-  void SetLODs(std::vector<LOD> lods) { lods_ = std::move(lods); }
-  int lodCount() const { return static_cast<int>(lods_.size()); }
-  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new LODGroup(*this)); }
-
- private:
-  std::vector<LOD> lods_;
 };
 
 /// Flattening an animated hierarchy: only the exposed bones stay real

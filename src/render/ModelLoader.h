@@ -6,10 +6,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Renderer.h"
 
 namespace kestrel::render {
 
@@ -41,6 +44,28 @@ struct BuiltModel {
 
 class ModelLoader {
  public:
+  /// Where models load from: the battle's provider or the lobby's.
+  static constexpr int kSourceBattle = 0;
+  static constexpr int kSourceLobby = 1;
+
+  /// Whether a part of this name is loaded: the battle's models take the
+  /// levels the engine may draw at its maximum level; the lobby's only the
+  /// finest (and unmarked parts).
+  static bool IsLodWanted(std::string_view name, int source);
+  /// An asset from the source's provider; null (logged) for another source.
+  static engine::Ref<engine::Object> Load(const std::string& path, const std::type_info& type, int source);
+  template <class T>
+  static engine::Ref<T> Load(const std::string& path, int source) {
+    return Load(path, typeid(T), source).template As<T>();
+  }
+  /// Loads prefix + name for every name and gives the renderers whose names
+  /// contain the filter (all for an empty one) those materials in their first
+  /// slots; a renderer with more slots than materials is logged once and
+  /// keeps the rest empty. A missing material leaves its slot empty quietly.
+  static void LoadParts(const std::string& prefix, const std::vector<std::string>& names,
+                        const std::vector<engine::Ref<engine::Renderer>>& renderers, const std::string& filter,
+                        int source);
+
   using CharacterBuilder = std::function<BuiltModel(const ModelRequest&)>;
   using StageBuilder = std::function<engine::Ref<engine::GameObject>(int kind, int skinSetId)>;
   using Instantiator = std::function<engine::Ref<engine::GameObject>(const std::string& path, int variant)>;
