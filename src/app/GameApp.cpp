@@ -28,6 +28,7 @@
 #include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
 #include "session/ServerDataManagers.h"
+#include "session/ValueHolders.h"
 #include "ui/ScreenAdapter.h"
 #include "ui/ViewManager.h"
 
@@ -81,6 +82,7 @@ engine::EnumeratorPtr GameApp::Init() {
 void GameApp::RunSetupRoutine() {
   ui::ScreenAdapter::GetInstance().Setup();
   (void)session::SessionRecordCache::GetInstance();
+  session::PlayerInfoCache::GetInstance().Start();
   script::GameDataCounters::GetInstance().Clear();
   script::RedDotTree::GetInstance().Reset();
   LoginManager::GetInstance().AddLobbyHandlers();
@@ -115,6 +117,7 @@ void GameApp::RunSetupRoutine() {
   session::ServerData145Manager::GetInstance().AddLobbyHandlers();
   NewItemTracker::GetInstance().Init();
   session::ServerDataHolder::GetInstance().Reset();
+  session::HeldLobbyMessage::GetInstance().ClearHandlers();
   battle::MatchListHandlers::GetInstance().AddLobbyHandlers();
   session::ServerData1121Manager::GetInstance().AddLobbyHandlers();
 }
@@ -122,6 +125,7 @@ void GameApp::RunSetupRoutine() {
 // The detach order, which differs from the attach order.
 void GameApp::RunTeardownSequence() {
   session::ServerDataHolder::GetInstance().Reset();
+  session::HeldLobbyMessage::GetInstance().ClearHandlers();
   NewItemTracker::GetInstance().Release();
   LoginManager::GetInstance().RemoveLobbyHandlers();
   LatencyHandlers::GetInstance().RemoveLobbyHandlers();
@@ -132,6 +136,7 @@ void GameApp::RunTeardownSequence() {
   PartyRequests::GetInstance().RemoveLobbyHandlers();
   PartySlots::GetInstance().Reset();
   session::SessionRecordCache::GetInstance().Clear();
+  session::PlayerInfoCache::GetInstance().Clear();
   battle::ConnectionClosedRelay::GetInstance().Remove();
   session::ServerTime::GetInstance().RemoveListeners();
   ContactList::GetInstance().RemoveLobbyHandlers();

@@ -1,5 +1,7 @@
 #include "session/ServerDataManagers.h"
 
+#include "core/Log.h"
+
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/PlayerPrefs.h"
@@ -21,9 +23,71 @@ const SessionRecordCache::Record* SessionRecordCache::Lookup(int64_t id) const {
   return it == records_.end() ? nullptr : &it->second;
 }
 
-const PlayerInfoCache::Info* PlayerInfoCache::Lookup(int64_t id) const {
+void PlayerInfoCache::Set(int64_t id, const std::string& name, int64_t valueB, int64_t valueC,
+                          const std::string& textC, const std::string& textD, int64_t valueD) {
+  if (id == 0 || (valueC == 0 && textC.empty())) {
+    Log::Notice("PlayerInfoCache: not stored: id " + std::to_string(id) + ", name " + name + ", valueB " +
+                std::to_string(valueB) + ", valueC " + std::to_string(valueC) + ", textC " + textC + ", textD " +
+                textD + ", valueD " + std::to_string(valueD));
+    return;
+  }
+  PlayerInfoCache& cache = GetInstance();
+  if (std::shared_ptr<PlayerInfo> entry = cache.TryGet(id)) {
+    entry->name = name;
+    entry->valueB = valueB;
+    entry->valueC = valueC;
+    entry->textC = textC;
+    entry->valueD = valueD;
+    if (!textD.empty()) entry->textD = textD;
+    return;
+  }
+  auto entry = std::make_shared<PlayerInfo>(id);
+  entry->name = name;
+  entry->valueB = valueB;
+  entry->valueC = valueC;
+  entry->textC = textC;
+  entry->textD = textD;
+  entry->valueD = valueD;
+  cache.Add(std::move(entry));
+}
+
+void PlayerInfoCache::SetValueC(int64_t id, int64_t valueC, const std::string& textC) {
+  if (id == 0 || (valueC == 0 && textC.empty())) {
+    Log::Error("PlayerInfoCache: nothing to set: id " + std::to_string(id) + ", valueC " + std::to_string(valueC) +
+               ", textC " + textC);
+    return;
+  }
+  std::shared_ptr<PlayerInfo> entry = GetInstance().TryGet(id);
+  if (!entry) {
+    Log::Error("PlayerInfoCache: no player " + std::to_string(id));
+    return;
+  }
+  entry->valueC = valueC;
+  entry->textC = textC;
+}
+
+void PlayerInfoCache::SetValueB(int64_t id, int64_t valueB) {
+  std::shared_ptr<PlayerInfo> entry = GetInstance().TryGet(id);
+  if (!entry) {
+    Log::Error("PlayerInfoCache: no player " + std::to_string(id));
+    return;
+  }
+  if (entry->valueB != valueB) entry->valueB = valueB;
+}
+
+void PlayerInfoCache::Add(std::shared_ptr<PlayerInfo> entry) {
+  if (!entry) return;
+  std::shared_ptr<PlayerInfo>& slot = players_[entry->GetPlayerId()];
+  if (slot) {
+    Log::Error("PlayerInfoCache: player " + std::to_string(entry->GetPlayerId()) + " (" + entry->name +
+               ") replaces the entry of " + slot->name);
+  }
+  slot = std::move(entry);
+}
+
+std::shared_ptr<PlayerInfo> PlayerInfoCache::TryGet(int64_t id) const {
   auto it = players_.find(id);
-  return it == players_.end() ? nullptr : &it->second;
+  return it == players_.end() ? nullptr : it->second;
 }
 
 ServerDataManager1040::ServerDataManager1040()

@@ -34,24 +34,50 @@ class SessionRecordCache final : public Singleton<SessionRecordCache> {
   std::map<int64_t, Record> records_;
 };
 
-/// Players seen in the lobby by id (party and seat members).
+/// A short profile of a player the client has heard of.
+class PlayerInfo {
+ public:
+  explicit PlayerInfo(int64_t playerId) : playerId_(playerId) {}
+  int64_t GetPlayerId() const { return playerId_; }
+  std::string name;
+  int64_t valueB = 0;
+  /// ValueC and TextC: at least one of the pair is set for an accepted entry.
+  int64_t valueC = 0;
+  std::string textC;
+  std::string textD;
+  int64_t valueD = 0;
+
+ private:
+  int64_t playerId_;
+};
+
+/// Every player the client has heard of, the own player too, by id: the
+/// sign-in reply, the party lists and the scripts' converters feed it.
 class PlayerInfoCache final : public Singleton<PlayerInfoCache> {
  public:
-  struct Info {
-    std::string name;
-    int64_t valueA = 0, valueB = 0;
-    std::string text, text2;
-    int64_t value = 0;
-  };
-  void Store(int64_t id, Info info) { players_[id] = std::move(info); }
+  /// Updates or adds the entry. An id of 0, or no ValueC and no TextC, stores
+  /// nothing and logs a notice; an empty TextD keeps the entry's earlier one.
+  static void Set(int64_t id, const std::string& name, int64_t valueB, int64_t valueC, const std::string& textC,
+                  const std::string& textD, int64_t valueD);
+  /// The pair of a known entry; an unknown id, or an empty pair, is logged.
+  static void SetValueC(int64_t id, int64_t valueC, const std::string& textC);
+  /// ValueB of a known entry; an unknown id is logged.
+  static void SetValueB(int64_t id, int64_t valueB);
+  /// Stores the entry under its id; replacing one is logged. Null is ignored.
+  void Add(std::shared_ptr<PlayerInfo> entry);
   /// Null for an unknown id.
-  const Info* Lookup(int64_t id) const;
+  std::shared_ptr<PlayerInfo> TryGet(int64_t id) const;
+  bool Remove(int64_t id) { return players_.erase(id) != 0; }
   void Clear() { players_.clear(); }
+  int Count() const { return static_cast<int>(players_.size()); }
+  const std::map<int64_t, std::shared_ptr<PlayerInfo>>& GetTable() const { return players_; }
+  /// Nothing to start.
+  void Start() {}
 
  private:
   friend class Singleton<PlayerInfoCache>;
   PlayerInfoCache() = default;
-  std::map<int64_t, Info> players_;
+  std::map<int64_t, std::shared_ptr<PlayerInfo>> players_;
 };
 
 /// Reports the client's status in one flow state; here only its tick.

@@ -130,7 +130,7 @@ void PartyRequests::OnLobbyMessage(int tag, net::TaggedMessage& message) {
     case 416:
       if (auto* m = As<net::Lobby416Request>(tag, message, "Lobby416Request")) {
         PartySlots::GetInstance().Deactivate();
-        const auto* player = session::PlayerInfoCache::GetInstance().Lookup(m->GetField0());
+        const auto player = session::PlayerInfoCache::GetInstance().TryGet(m->GetField0());
         if (player) {
           ui::HintCenter::Show(kLeftHint, {player->name});
         } else {

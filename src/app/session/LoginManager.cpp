@@ -301,6 +301,8 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
     }
     Player().StoreProfile(profile.get());
     Player().SetSections(*profile);
+    session::PlayerInfoCache::Set(accountNumber_, profile->GetField0(), profile->GetField1(), profile->GetField4(),
+                                  profile->GetField9(), std::string(), 0);
     const std::string& text = profile->GetField9();
     const auto& keys = Player().Keys();
     auto key = keys.find(SessionNames::kKeyNameB);

@@ -75,7 +75,6 @@ void PartySlots::Load(const net::LobbyRecord250* table) {
   }
   valueA_ = table->GetField2();
   std::vector<std::optional<battle::PartySlot>> fresh(kSlotCount);
-  session::PlayerInfoCache& players = session::PlayerInfoCache::GetInstance();
   for (const auto& seat : seats) {
     if (!seat) continue;
     const int64_t number = seat->GetField0();
@@ -92,8 +91,8 @@ void PartySlots::Load(const net::LobbyRecord250* table) {
     if (member->GetField0() == 0 || (member->GetField2() == 0 && member->GetField5().empty())) {
       Log::ErrorFormat("Party slots: the member of seat {0} has no usable details; not stored", number);
     } else {
-      players.Store(member->GetField0(), {member->GetField1(), member->GetField2(), member->GetField3(),
-                                          member->GetField5(), std::string(), member->GetField6()});
+      session::PlayerInfoCache::Set(member->GetField0(), member->GetField1(), member->GetField3(), member->GetField2(),
+                                    member->GetField5(), std::string(), member->GetField6());
     }
     battle::PartySlot slot;
     slot.playerId = member->GetField0();

@@ -9,6 +9,7 @@
 #include "script/LuaValue.h"
 #include "script/binding/Binding.h"
 #include "session/DataRegistry.h"
+#include "session/ServerDataManagers.h"
 
 namespace kestrel::app {
 
@@ -70,6 +71,38 @@ void OpenClock(lua_State* L) {
       .Static("ToLocalDateTimeText", [] { return Clock().ToLocalDateTime().ToString("yyyy-MM-dd HH:mm:ss"); });
 }
 
+void OpenPlayerInfo(lua_State* L) {
+  using script::binding::Class;
+  using session::PlayerInfo;
+  using session::PlayerInfoCache;
+  Class<PlayerInfo>(L, "PlayerInfo")
+      .Factory([](int64_t id) { return std::make_shared<PlayerInfo>(id); })
+      .Property("PlayerId", &PlayerInfo::GetPlayerId)
+      .Property("Name", &PlayerInfo::name)
+      .Property("ValueB", &PlayerInfo::valueB)
+      .Property("ValueC", &PlayerInfo::valueC)
+      .Property("TextC", &PlayerInfo::textC)
+      .Property("TextD", &PlayerInfo::textD)
+      .Property("ValueD", &PlayerInfo::valueD);
+  Class<PlayerInfoCache>(L, "PlayerInfoCache")
+      .Static("Set",
+              [](int64_t id, std::string name, int64_t valueB, int64_t valueC, std::string textC, std::string textD,
+                 int64_t valueD) { PlayerInfoCache::Set(id, name, valueB, valueC, textC, textD, valueD); })
+      .Static("SetValueC", [](int64_t id, int64_t valueC, std::string textC) { PlayerInfoCache::SetValueC(id, valueC, textC); })
+      .Static("SetValueB", [](int64_t id, int64_t valueB) { PlayerInfoCache::SetValueB(id, valueB); })
+      .Static("Add", [](std::shared_ptr<PlayerInfo> entry) { PlayerInfoCache::GetInstance().Add(std::move(entry)); })
+      .Static("TryGet", [](int64_t id) { return PlayerInfoCache::GetInstance().TryGet(id); })
+      .Static("Remove", [](int64_t id) { return PlayerInfoCache::GetInstance().Remove(id); })
+      .Static("Clear", [] { PlayerInfoCache::GetInstance().Clear(); })
+      .Static("Count", [] { return PlayerInfoCache::GetInstance().Count(); })
+      .Static("GetIds", [] {
+        std::vector<int64_t> ids;
+        for (const auto& [id, entry] : PlayerInfoCache::GetInstance().GetTable()) ids.push_back(id);
+        return ids;
+      })
+      .Static("Start", [] { PlayerInfoCache::GetInstance().Start(); });
+}
+
 void OpenRegistry(lua_State* L) {
   using script::binding::Class;
   Class<session::DataRegistry>(L, "DataRegistry")
@@ -107,6 +140,7 @@ void OpenRegistry(lua_State* L) {
 void OpenSessionDataBinding(lua_State* L) {
   OpenClock(L);
   OpenRegistry(L);
+  OpenPlayerInfo(L);
 }
 
 }  // namespace kestrel::app

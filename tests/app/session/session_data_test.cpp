@@ -5,6 +5,7 @@
 #include "session/ServerTime.h"
 #include "core/EventIds.h"
 #include "session/DataRegistry.h"
+#include "session/ServerDataManagers.h"
 
 namespace kestrel::app::testing {
 namespace {
@@ -57,6 +58,24 @@ TEST_F(SessionDataScriptTest, ScriptListenersHearTheirPairAndCanBeTakenOff) {
   session::ChangeNotifier::Notify(7, event);
   EXPECT_EQ(ScriptInt("#Heard"), 1);
   EXPECT_EQ(ScriptInt("DataRegistry.Contains(7) and 1 or 0"), 0);
+}
+
+TEST_F(SessionDataScriptTest, ScriptsAddAndReadPlayerInfo) {
+  script::LuaHost::GetInstance().DoString(R"(
+    PlayerInfoCache.Set(5, "Five", 1, 2, "", "", 3)
+    local e = PlayerInfo.New(6)
+    e.Name = "Six"
+    PlayerInfoCache.Add(e)
+    Seen.count = PlayerInfoCache.Count()
+    Seen.name = PlayerInfoCache.TryGet(6).Name
+    Seen.missing = PlayerInfoCache.TryGet(7) == nil
+  )", "test");
+  EXPECT_EQ(ScriptInt("Seen.count"), 2);
+  EXPECT_EQ(ScriptText("Seen.name"), "Six");
+  EXPECT_EQ(ScriptInt("Seen.missing and 1 or 0"), 1);
+  ASSERT_NE(session::PlayerInfoCache::GetInstance().TryGet(5), nullptr);
+  EXPECT_EQ(session::PlayerInfoCache::GetInstance().TryGet(5)->valueD, 3);
+  session::PlayerInfoCache::GetInstance().Clear();
 }
 
 }  // namespace
