@@ -28,6 +28,8 @@ class UpdatePaths {
   static constexpr const char* kBundleListFileName = "bundle_list.yaml";
   static constexpr const char* kScriptDataFolderName = "scriptdata";
   static constexpr const char* kFilesFolderName = "files";
+  /// Beside the scripts: the files the content panels show.
+  static constexpr const char* kContentFolderName = "content";
   static constexpr const char* kNoticeFileName = "notice.json";
   /// What WriteRootOverride writes.
   static constexpr const char* kRootOverrideText = "http://127.0.0.1:8080/update-test";

@@ -52,6 +52,7 @@
 #include "ui/TeamRosterPanel.h"
 #include "ui/UIRoot.h"
 #include "ui/ViewCommands.h"
+#include "ui/widgets/ContentFilePanel.h"
 #include "ui/wordfilter/WordFilter.h"
 #include "world/GameMain.h"
 
@@ -164,6 +165,10 @@ void Wiring::Install() {
       [] { return engine::Network::internetReachability() != engine::NetworkReachability::NotReachable; });
 
   settings::ConfigText::SetTextSource([](int id) { return ui::LanguageManager::GetInstance().GetText(id); });
+
+  // The content panels read what the update flow placed beside the scripts.
+  ui::ContentFilePanel::SetContentFolderSource(
+      [] { return AppPaths::Combine(script::LuaScriptRoot::GetRoot(), UpdatePaths::kContentFolderName); });
 
   ui::WordFilter::SetListSource(
       {[](const std::string& path) { return ResourceManager::GetInstance().Load<engine::TextAsset>(path); },

@@ -164,12 +164,11 @@ class ItemStarDisplay : public ItemLevelDisplay {
   void PlayAllStars() override;
 };
 
-/// The icon slot of the interface lists (kind 0), least here: its prefab and
-/// the refreshes it received; the interface lists complete it.
-class ScriptIconSlot : public ItemIconDisplay {
+/// The slot displays of the interface lists, least here: icon displays with
+/// a prefab of their own that count the refreshes they received; the
+/// interface lists complete them.
+class RecordedSlot : public ItemIconDisplay {
  public:
-  static constexpr const char* kPrefabPath = "ui/items/IconSlot";
-  std::string GetPrefabPath() const override { return kPrefabPath; }
   void Show(int32_t rowId, int32_t level) override {
     ++refreshes_;
     ItemIconDisplay::Show(rowId, level);
@@ -180,19 +179,18 @@ class ScriptIconSlot : public ItemIconDisplay {
   int refreshes_ = 0;
 };
 
-/// The count-label slot of the interface lists (kind 1), least as the icon slot.
-class CountLabelSlot : public ItemIconDisplay {
+/// Kind 0: the icon slot.
+class ScriptIconSlot : public RecordedSlot {
+ public:
+  static constexpr const char* kPrefabPath = "ui/items/IconSlot";
+  std::string GetPrefabPath() const override { return kPrefabPath; }
+};
+
+/// Kind 1: the count-label slot.
+class CountLabelSlot : public RecordedSlot {
  public:
   static constexpr const char* kPrefabPath = "ui/items/CountSlot";
   std::string GetPrefabPath() const override { return kPrefabPath; }
-  void Show(int32_t rowId, int32_t level) override {
-    ++refreshes_;
-    ItemIconDisplay::Show(rowId, level);
-  }
-  int RefreshCount() const { return refreshes_; }
-
- private:
-  int refreshes_ = 0;
 };
 
 }  // namespace kestrel::script

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/widgets/ContentFilePanel.h"
+
 #include <fstream>
 
 #include "app/GameApp.h"
@@ -188,6 +190,11 @@ TEST_F(WiringTest, AssetHoldersKeepTheirOwnReferencesAndTheProviderUnloadsItsOwn
   EXPECT_EQ(refs(), 1);
   view.Destroy();
   EXPECT_EQ(refs(), 0);
+}
+
+TEST_F(WiringTest, ContentPanelsReadTheContentFolderBesideTheScripts) {
+  EXPECT_EQ(ui::ContentFilePanel::ContentFolder(),
+            app::AppPaths::Combine(script::LuaScriptRoot::GetRoot(), app::UpdatePaths::kContentFolderName));
 }
 
 TEST_F(WiringTest, WordFilterLoadsItsListThroughTheResourceManagerAndReleasesIt) {
