@@ -30,6 +30,7 @@
 #include "session/ServerDataManagers.h"
 #include "session/ValueHolders.h"
 #include "ui/ScreenAdapter.h"
+#include "ui/SafeArea.h"
 #include "ui/ViewManager.h"
 
 namespace kestrel::app {
@@ -207,6 +208,7 @@ bool GameApp::SendScriptEvent(std::string_view name, const script::LuaArgs& valu
 void GameApp::StartBootstrap() {
   bootstrapped_ = true;
   Log::Info("game app: bootstrap started");
+  ui::SafeAreaManager::Instance().Init();
   AppContext::GetInstance().PostStart();
 }
 
@@ -215,6 +217,7 @@ void GameApp::Restart() {
   restartRequested_ = false;
   battle::RoomState::GetInstance().Reset(0);
   ui::ViewManager::GetInstance().CloseAll(nullptr);
+  ui::SafeAreaManager::Instance().Clear();  // read again when the reloaded scene starts up
   AppContext::GetInstance().CleanupScene();
   AppContext::GetInstance().ResetSessionState();
   script::RedDotTree::GetInstance().ResetStates();

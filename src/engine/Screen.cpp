@@ -8,7 +8,16 @@ int g_height = 1080;
 int g_sleepTimeout = Screen::SystemSetting;
 bool g_fullScreen = true;
 int g_changes = 0;
+std::optional<Rect> g_safeArea;
+float g_dpi = 0;
 }  // namespace
+
+Rect Screen::safeArea() {
+  return g_safeArea ? *g_safeArea : Rect(0, 0, static_cast<float>(g_width), static_cast<float>(g_height));
+}
+void Screen::SetSafeArea(std::optional<Rect> area) { g_safeArea = area; }
+float Screen::dpi() { return g_dpi; }
+void Screen::SetDpi(float dpi) { g_dpi = dpi < 0 ? 0 : dpi; }
 
 int Screen::sleepTimeout() { return g_sleepTimeout; }
 void Screen::SetSleepTimeout(int timeout) { g_sleepTimeout = timeout; }

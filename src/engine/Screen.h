@@ -1,6 +1,10 @@
 #pragma once
-// The screen's size in pixels and its sleep timeout. Headless: the host or a
-// test sets them. Main thread only.
+// The screen's size in pixels, its safe area and density, and its sleep
+// timeout. Headless: the host or a test sets them. Main thread only.
+
+#include <optional>
+
+#include "engine/Geometry.h"
 
 namespace kestrel::engine {
 
@@ -16,6 +20,15 @@ class Screen {
   static bool fullScreen();
   /// How many times the game changed the resolution.
   static int resolutionChangeCount();
+
+  /// The part of the screen clear of notches and rounded corners, in pixels;
+  /// the whole screen unless one was set.
+  static Rect safeArea();
+  /// Null goes back to the whole screen.
+  static void SetSafeArea(std::optional<Rect> area);
+  /// Dots per inch; 0 when unknown (the default).
+  static float dpi();
+  static void SetDpi(float dpi);
 
   /// Seconds of idle before the screen dims; NeverSleep keeps it on,
   /// SystemSetting (the default) follows the device.
