@@ -17,6 +17,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/UIRoot.h"
+#include "ui/framework/UIColors.h"
 #include "ui/ViewManager.h"
 
 namespace kestrel::app {
@@ -251,6 +252,17 @@ void Open(lua_State* L) {
   OpenPointerRelay(L);
   OpenPointerListener(L);
   OpenClientSettings(L);
+  using ui::UIColors;
+  Class<UIColors>(L, "UIColors")
+      .Constant("PrimaryBlue", UIColors::PrimaryBlue)
+      .Constant("AlertRed", UIColors::AlertRed)
+      .Constant("White", UIColors::White)
+      .Constant("Red", UIColors::Red)
+      .Constant("Green", UIColors::Green)
+      .Constant("HiddenPosition", UIColors::HiddenPosition)
+      .Constant("MutedBlue", UIColors::MutedBlue)
+      .Constant("AlertRed2", UIColors::AlertRed2)
+      .Constant("Gold", UIColors::Gold);
   Class<ui::AlertQueue>(L, "AlertQueue")
       .Static("GetInstance", [] { return &ui::AlertQueue::GetInstance(); })
       .Method("Show", [](ui::AlertQueue& q, Rest rest) { Show(q, rest); })

@@ -14,6 +14,7 @@
 #include "ui/AlertDialogView.h"
 #include "ui/AlertQueue.h"
 #include "ui/PointerEventListener.h"
+#include "ui/framework/UIColors.h"
 #include "ui/ViewManager.h"
 
 namespace kestrel::app {
@@ -167,6 +168,19 @@ TEST_F(InterfaceBindingTest, ScriptsMakeElementsTouchableThroughTheListener) {
   auto listener = row->GetComponent<ui::PointerEventListener>();
   ASSERT_TRUE(listener);
   EXPECT_FALSE(listener->passTarget);
+}
+
+TEST_F(InterfaceBindingTest, ScriptsReadTheInterfaceColours) {
+  script::LuaArgs r = Run(R"(
+    return UIColors.Gold.g, UIColors.AlertRed2.r == UIColors.AlertRed.r, UIColors.HiddenPosition.y, UIColors.White.a
+  )");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_NEAR(r[0].AsNumber(), 226 / 255.0, 1e-6);
+  EXPECT_TRUE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsNumber(), 1000000);
+  EXPECT_EQ(r[3].AsNumber(), 1);
+  EXPECT_EQ(ui::IdNameTable::Names().size(), 11u);
+  EXPECT_THROW(ui::IdNameTable::Get(103), std::out_of_range);
 }
 
 }  // namespace
