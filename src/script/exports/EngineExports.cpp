@@ -16,6 +16,7 @@
 #include "core/GameObjectUtil.h"
 #include "core/ScriptUtil.h"
 #include "core/TransformUtil.h"
+#include "engine/Color.h"
 #include "engine/Behaviour.h"
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
@@ -53,6 +54,13 @@ void OpenValues(lua_State* L) {
       .Property("x", &Vector3::x)
       .Property("y", &Vector3::y)
       .Property("z", &Vector3::z);
+  Class<engine::Color>(L, "Color")
+      .Constructor<>()
+      .Constructor<float, float, float, float>()
+      .Property("r", &engine::Color::r)
+      .Property("g", &engine::Color::g)
+      .Property("b", &engine::Color::b)
+      .Property("a", &engine::Color::a);
   Class<Quaternion>(L, "Quaternion")
       .Constructor<>()
       .Constructor<float, float, float, float>()
