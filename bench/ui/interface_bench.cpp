@@ -1,7 +1,8 @@
 // The interface framework's per-frame and lookup paths beside plain loops:
 // the view manager's early and late passes over 100 views of which 10 are
 // visible, text lookups, a language switch's 1,000 queued refreshes, and a
-// click and a drag through a pointer listener with four handlers and a relay.
+// click and a drag through a pointer listener with four handlers and a relay,
+// and the touch pad's per-frame update with four pointers.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -19,6 +20,7 @@
 #include "ui/LanguageManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/PointerEventListener.h"
+#include "ui/framework/TouchPad.h"
 #include "ui/ViewManager.h"
 
 namespace {
@@ -232,5 +234,50 @@ void ListenerClickAndDrag_Baseline(benchmark::State& state) {
   benchmark::DoNotOptimize(g_events);
 }
 BENCHMARK(ListenerClickAndDrag_Baseline);
+
+}  // namespace
+
+namespace {
+
+void TouchPadUpdate(benchmark::State& state) {
+  World world;
+  auto pad = engine::GameObject::Create("Pad")->AddComponent<ui::TouchPad>();
+  engine::PointerEventData e;
+  for (int id = 0; id < 4; ++id) {
+    e.pointerId = id;
+    pad->OnPointerDown(e);
+  }
+  float x = 0;
+  for (auto _ : state) {
+    x += 1;
+    for (int id = 0; id < 4; ++id) {
+      e.pointerId = id;
+      e.position = {x, static_cast<float>(id)};
+      pad->OnDrag(e);
+    }
+    pad->UpdateTouches();
+  }
+  benchmark::DoNotOptimize(pad->GetMaxDelta());
+}
+BENCHMARK(TouchPadUpdate);
+
+// The same four drags and deltas over a plain array.
+void TouchPadUpdate_Baseline(benchmark::State& state) {
+  struct Touch {
+    engine::Vector2 previous, position, delta;
+  };
+  Touch touches[4] = {};
+  float x = 0;
+  for (auto _ : state) {
+    x += 1;
+    for (int id = 0; id < 4; ++id) touches[id].position = {x, static_cast<float>(id)};
+    for (Touch& t : touches) {
+      t.delta = t.position - t.previous;
+      t.previous = t.position;
+    }
+    benchmark::DoNotOptimize(touches);
+  }
+}
+BENCHMARK(TouchPadUpdate_Baseline);
 
 }  // namespace

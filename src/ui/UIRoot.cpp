@@ -20,6 +20,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
+#include "ui/framework/TouchPad.h"
 #include "ui/framework/VirtualJoystick.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewManager.h"
@@ -85,6 +86,7 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<PointerEventListener>("PointerEventListener");
   engine::ComponentRegistry::Register<ClickRelay>("ClickRelay");
   engine::ComponentRegistry::Register<VirtualJoystick>("VirtualJoystick");
+  engine::ComponentRegistry::Register<TouchPad>("TouchPad");
 }
 
 void UIRoot::SetPrefabSource(PrefabSource source) {
