@@ -189,7 +189,7 @@ TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterA
   ASSERT_TRUE(PumpUntil([] { return !PartySlots::GetInstance().IsActive(); }));
   EXPECT_EQ(log.Count("No player 77"), 1);
   EXPECT_TRUE(hints->shown.empty());
-  session::PlayerInfoCache::GetInstance().Store(78, {"Friend"});
+  session::PlayerInfoCache::Set(78, "Friend", 0, 1, "", "", 0);
   left.SetField0(78);
   peer_.Push(416, &left);
   ASSERT_TRUE(PumpUntil([&] { return !hints->shown.empty(); }));
