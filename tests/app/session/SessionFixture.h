@@ -127,10 +127,11 @@ class SessionTest : public ::testing::Test {
     return kestrel::testing::PumpUntil([this] { Frame(); }, pred);
   }
   void Connect() {
+    const int accepts = peer_.AcceptCount();
     Lobby().Connect("127.0.0.1", port_);
     ASSERT_TRUE(PumpUntil([] { return Lobby().IsConnected(); }));
     // The client can see its side open before the peer's accept has run; a push sent then goes nowhere.
-    ASSERT_TRUE(peer_.WaitForClient());
+    ASSERT_TRUE(peer_.WaitForAccepts(accepts + 1));
   }
   /// The newest request of a tag the peer received after the first `from`, or null.
   std::shared_ptr<net::TaggedMessage> LastRequest(int tag, size_t from = 0) const {
