@@ -20,6 +20,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
+#include "ui/framework/SmallUtilities.h"
 #include "ui/framework/TouchPad.h"
 #include "ui/framework/VirtualJoystick.h"
 #include "ui/UIHelper.h"
@@ -87,6 +88,7 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<ClickRelay>("ClickRelay");
   engine::ComponentRegistry::Register<VirtualJoystick>("VirtualJoystick");
   engine::ComponentRegistry::Register<TouchPad>("TouchPad");
+  engine::ComponentRegistry::Register<ScaleBlinker>("ScaleBlinker");
 }
 
 void UIRoot::SetPrefabSource(PrefabSource source) {

@@ -1,0 +1,69 @@
+#include "ui/framework/SmallUtilities.h"
+
+#include <stdexcept>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "platform/Clipboard.h"
+
+namespace kestrel::ui {
+
+namespace {
+std::string*& CachedField() {
+  static std::string* field = nullptr;
+  return field;
+}
+std::unique_ptr<ClipboardBackend>& Backend() {
+  static auto* backend = new std::unique_ptr<ClipboardBackend>();
+  return *backend;
+}
+}  // namespace
+
+std::map<std::string, std::string>& StaticTexts::Public() {
+  static auto* texts = new std::map<std::string, std::string>();
+  return *texts;
+}
+
+std::map<std::string, std::string>& StaticTexts::Internal() {
+  static auto* texts = new std::map<std::string, std::string>{{StaticTextField::kName, ""}};
+  return *texts;
+}
+
+std::string& StaticTextField::GetField() {
+  std::string*& field = CachedField();
+  if (!field) {
+    for (auto* registry : {&StaticTexts::Public(), &StaticTexts::Internal()}) {
+      auto it = registry->find(kName);
+      if (it != registry->end()) {
+        field = &it->second;
+        break;
+      }
+    }
+  }
+  if (!field) throw std::runtime_error(std::string("no static text is named ") + kName);
+  return *field;
+}
+
+void StaticTextField::ResetCache() { CachedField() = nullptr; }
+
+void NativeClipboard::PutText(const std::string& text) { platform::Clipboard::Get().SetText(text); }
+
+std::string NativeClipboard::GetText() { return platform::Clipboard::Get().GetText().value_or(std::string()); }
+
+ClipboardBackend& ClipboardService::GetBackend() {
+  if (!Backend()) Backend() = std::make_unique<NativeClipboard>();
+  return *Backend();
+}
+
+void ClipboardService::SetBackend(std::unique_ptr<ClipboardBackend> backend) { Backend() = std::move(backend); }
+
+void ScaleBlinker::Update() {
+  const float now = engine::Time::realtimeSinceStartup();
+  if (now < nextToggle_) return;
+  nextToggle_ = now + interval;
+  gameObject()->transform()->SetLocalScale(shown_ ? engine::Vector3(0, 0, 0) : engine::Vector3(1, 1, 1));
+  shown_ = !shown_;
+}
+
+}  // namespace kestrel::ui
