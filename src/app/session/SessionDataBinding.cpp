@@ -1,15 +1,18 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/session/SessionBinding.h"
-#include "session/ServerTime.h"
+#include "battle/match/ScriptRecords.h"
+#include "net/lobby/lobby.gen.h"
 #include "script/LuaValue.h"
 #include "script/binding/Binding.h"
 #include "session/DataRegistry.h"
 #include "session/ServerDataManagers.h"
+#include "session/ServerTime.h"
 
 namespace kestrel::app {
 
@@ -103,6 +106,54 @@ void OpenPlayerInfo(lua_State* L) {
       .Static("Start", [] { PlayerInfoCache::GetInstance().Start(); });
 }
 
+void OpenRecords(lua_State* L) {
+  using script::binding::Class;
+  using battle::AppVersion;
+  Class<AppVersion>(L, "AppVersion")
+      .Constructor<>()
+      .Property("Major", &AppVersion::Major)
+      .Property("Minor", &AppVersion::Minor)
+      .Property("Patch", &AppVersion::Patch)
+      .Property("Text1", &AppVersion::Text1)
+      .Property("Text2", &AppVersion::Text2)
+      .Property("Text3", &AppVersion::Text3)
+      .Property("Text4", &AppVersion::Text4)
+      .Method("ToText", &AppVersion::ToText)
+      .Method("Format", &AppVersion::Format)
+      .Method("ToDotted", &AppVersion::ToDotted)
+      .Method("ToPrefixedDotted", &AppVersion::ToPrefixedDotted)
+      .Method("Equals", [](const AppVersion& self, const AppVersion* other) {
+        if (!other) throw std::invalid_argument("AppVersion.Equals needs a version to compare with");
+        return self.Equals(*other);
+      });
+  Class<battle::FlaggedIdRecord>(L, "FlaggedIdRecord")
+      .Constructor<>()
+      .Property("Flag", &battle::FlaggedIdRecord::Flag)
+      .Property("Id", &battle::FlaggedIdRecord::Id)
+      .Property("Payload", &battle::FlaggedIdRecord::Payload);
+  Class<battle::Lobby1052Values>(L, "Lobby1052Values")
+      .Constructor<>()
+      .Property("Value0", &battle::Lobby1052Values::Value0)
+      .Property("Value1", &battle::Lobby1052Values::Value1)
+      .Property("Value2", &battle::Lobby1052Values::Value2)
+      .Method("Fill", [](battle::Lobby1052Values& self, const net::Lobby1052Request* message) {
+        if (!message) throw std::invalid_argument("Lobby1052Values.Fill needs a 1052 push");
+        self.Fill(*message);
+      });
+  Class<battle::PackedIdParts>(L, "PackedIdParts")
+      .Static("OwnerIndex", [](int64_t v) { return battle::PackedIdParts::OwnerIndex(static_cast<uint64_t>(v)); })
+      .Static("Value16", [](int64_t v) { return battle::PackedIdParts::Value16(static_cast<uint64_t>(v)); })
+      .Static("Kind", [](int64_t v) { return battle::PackedIdParts::Kind(static_cast<uint64_t>(v)); })
+      .Static("Slot", [](int64_t v) { return battle::PackedIdParts::Slot(static_cast<uint64_t>(v)); })
+      .Static("ZeroA", [](int64_t v) { return battle::PackedIdParts::ZeroA(static_cast<uint64_t>(v)); })
+      .Static("ZeroB", [] { return battle::PackedIdParts::ZeroB(); });
+  Class<battle::MarkerTextCleaner>(L, "MarkerTextCleaner")
+      .Static("Clean", [](std::optional<std::string> text) {
+        if (!text) throw std::invalid_argument("MarkerTextCleaner.Clean needs a text");
+        return battle::MarkerTextCleaner::Clean(*text);
+      });
+}
+
 void OpenRegistry(lua_State* L) {
   using script::binding::Class;
   Class<session::DataRegistry>(L, "DataRegistry")
@@ -141,6 +192,7 @@ void OpenSessionDataBinding(lua_State* L) {
   OpenClock(L);
   OpenRegistry(L);
   OpenPlayerInfo(L);
+  OpenRecords(L);
 }
 
 }  // namespace kestrel::app

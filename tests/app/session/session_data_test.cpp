@@ -78,5 +78,20 @@ TEST_F(SessionDataScriptTest, ScriptsAddAndReadPlayerInfo) {
   session::PlayerInfoCache::GetInstance().Clear();
 }
 
+TEST_F(SessionDataScriptTest, ScriptRecordsRefuseMissingArguments) {
+  script::LuaHost::GetInstance().DoString(R"(
+    local v = AppVersion()
+    v.Major, v.Minor, v.Patch = 1, 2, 30
+    Seen.dotted = v:ToDotted()
+    Seen.equalsNil = pcall(function() return v:Equals(nil) end)
+    Seen.cleanNil = pcall(function() return MarkerTextCleaner.Clean(nil) end)
+    Seen.kind = PackedIdParts.Kind(-1)
+  )", "test");
+  EXPECT_EQ(ScriptText("Seen.dotted"), "1.2.30");
+  EXPECT_EQ(ScriptInt("Seen.equalsNil and 1 or 0"), 0);
+  EXPECT_EQ(ScriptInt("Seen.cleanNil and 1 or 0"), 0);
+  EXPECT_EQ(ScriptInt("Seen.kind"), 1023);
+}
+
 }  // namespace
 }  // namespace kestrel::app::testing
