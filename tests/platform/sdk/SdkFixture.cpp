@@ -1,6 +1,7 @@
 #include "SdkFixture.h"
 
 #include "platform/AudioMedia.h"
+#include "platform/AppsFlyer.h"
 #include "platform/CrashKit.h"
 #include "platform/Device.h"
 #include "platform/QrScanner.h"
@@ -150,6 +151,7 @@ void ResetSdkLayer() {
   IAPManager::Reset();
   Store::Install(nullptr);
   CrashKit::Install(nullptr);
+  AppsFlyer::Install(nullptr);
   QrScanManager::Install(nullptr);
   AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);

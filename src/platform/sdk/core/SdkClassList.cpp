@@ -2,6 +2,7 @@
 // and version marker here.
 #include <memory>
 
+#include "platform/sdk/adapters/SDKProxyAppsFlyer.h"
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
 #include "platform/sdk/adapters/SDKProxyFacebook.h"
 #include "platform/sdk/adapters/SDKProxyGoogle.h"
@@ -17,6 +18,8 @@ void RegisterBuiltinSdkClasses() {
   SdkClasses::RegisterVersion(SDKProxyGoogle::kName, kGoogleVersion);
   SdkClasses::RegisterFactory(SDKProxyFacebook::kClassName, [] { return std::make_unique<SDKProxyFacebook>(); });
   SdkClasses::RegisterVersion(SDKProxyFacebook::kName, kFacebookVersion);
+  SdkClasses::RegisterFactory(SDKProxyAppsFlyer::kClassName, [] { return std::make_unique<SDKProxyAppsFlyer>(); });
+  SdkClasses::RegisterVersion(SDKProxyAppsFlyer::kName, kAppsFlyerVersion);
   SdkClasses::RegisterFactory(SDKProxyCrashKit::kClassName, [] { return std::make_unique<SDKProxyCrashKit>(); });
   SdkClasses::RegisterVersion(SDKProxyCrashKit::kName, kCrashKitVersion);
   SdkClasses::RegisterOperation(SDKProxyCrashKit::kClassName, "reportCustomException:",
