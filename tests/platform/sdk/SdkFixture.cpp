@@ -8,6 +8,7 @@
 #include "platform/Store.h"
 #include "platform/WebView.h"
 #include "platform/Facebook.h"
+#include "platform/Helpshift.h"
 #include "platform/GoogleSignIn.h"
 #include "platform/GameCenter.h"
 #include "platform/SystemUi.h"
@@ -152,6 +153,7 @@ void ResetSdkLayer() {
   Store::Install(nullptr);
   CrashKit::Install(nullptr);
   AppsFlyer::Install(nullptr);
+  Helpshift::Install(nullptr);
   QrScanManager::Install(nullptr);
   AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);

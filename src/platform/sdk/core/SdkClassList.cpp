@@ -6,6 +6,7 @@
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
 #include "platform/sdk/adapters/SDKProxyFacebook.h"
 #include "platform/sdk/adapters/SDKProxyGoogle.h"
+#include "platform/sdk/adapters/SDKProxyHelpshift.h"
 #include "platform/sdk/core/SdkClasses.h"
 #include "platform/sdk/core/SdkVersions.h"
 
@@ -20,6 +21,8 @@ void RegisterBuiltinSdkClasses() {
   SdkClasses::RegisterVersion(SDKProxyFacebook::kName, kFacebookVersion);
   SdkClasses::RegisterFactory(SDKProxyAppsFlyer::kClassName, [] { return std::make_unique<SDKProxyAppsFlyer>(); });
   SdkClasses::RegisterVersion(SDKProxyAppsFlyer::kName, kAppsFlyerVersion);
+  SdkClasses::RegisterFactory(SDKProxyHelpshift::kClassName, [] { return std::make_unique<SDKProxyHelpshift>(); });
+  SdkClasses::RegisterVersion(SDKProxyHelpshift::kName, kHelpshiftVersion);
   SdkClasses::RegisterFactory(SDKProxyCrashKit::kClassName, [] { return std::make_unique<SDKProxyCrashKit>(); });
   SdkClasses::RegisterVersion(SDKProxyCrashKit::kName, kCrashKitVersion);
   SdkClasses::RegisterOperation(SDKProxyCrashKit::kClassName, "reportCustomException:",
