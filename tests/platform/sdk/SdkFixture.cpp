@@ -3,6 +3,7 @@
 #include "platform/AudioMedia.h"
 #include "platform/AppsFlyer.h"
 #include "platform/CrashKit.h"
+#include "platform/DataKit.h"
 #include "platform/Device.h"
 #include "platform/QrScanner.h"
 #include "platform/Store.h"
@@ -16,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/core/SdkScriptModule.h"
+#include "platform/sdk/adapters/SDKProxyBizData.h"
 #include "platform/sdk/services/Browser.h"
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
@@ -154,6 +156,8 @@ void ResetSdkLayer() {
   CrashKit::Install(nullptr);
   AppsFlyer::Install(nullptr);
   Helpshift::Install(nullptr);
+  SDKProxyBizData::Reset();
+  DataKit::Install(nullptr);
   QrScanManager::Install(nullptr);
   AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);

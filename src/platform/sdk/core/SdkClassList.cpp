@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/sdk/adapters/SDKProxyAppsFlyer.h"
+#include "platform/sdk/adapters/SDKProxyBizData.h"
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
 #include "platform/sdk/adapters/SDKProxyFacebook.h"
 #include "platform/sdk/adapters/SDKProxyGoogle.h"
@@ -23,6 +24,8 @@ void RegisterBuiltinSdkClasses() {
   SdkClasses::RegisterVersion(SDKProxyAppsFlyer::kName, kAppsFlyerVersion);
   SdkClasses::RegisterFactory(SDKProxyHelpshift::kClassName, [] { return std::make_unique<SDKProxyHelpshift>(); });
   SdkClasses::RegisterVersion(SDKProxyHelpshift::kName, kHelpshiftVersion);
+  SdkClasses::RegisterFactory(SDKProxyBizData::kClassName, [] { return std::make_unique<SDKProxyBizData>(); });
+  SdkClasses::RegisterVersion(SDKProxyBizData::kName, kBizDataVersion);
   SdkClasses::RegisterFactory(SDKProxyCrashKit::kClassName, [] { return std::make_unique<SDKProxyCrashKit>(); });
   SdkClasses::RegisterVersion(SDKProxyCrashKit::kName, kCrashKitVersion);
   SdkClasses::RegisterOperation(SDKProxyCrashKit::kClassName, "reportCustomException:",
