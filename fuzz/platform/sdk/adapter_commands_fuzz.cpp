@@ -1,5 +1,5 @@
-// Arbitrary parameter bytes into every command of the outside-service
-// adapters: the first byte picks the adapter and the command, the rest is the
+// Arbitrary parameter bytes into every command (and a payment) of the
+// outside-service adapters: the first byte picks the adapter and the command, the rest is the
 // parameter text. Each command answers or ignores; nothing fails.
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +10,12 @@
 #include "platform/CrashKit.h"
 #include "platform/DataKit.h"
 #include "platform/Helpshift.h"
+#include "platform/PaymentKit.h"
 #include "platform/sdk/adapters/SDKProxyAppsFlyer.h"
 #include "platform/sdk/adapters/SDKProxyBizData.h"
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
 #include "platform/sdk/adapters/SDKProxyHelpshift.h"
+#include "platform/sdk/adapters/SDKProxyOfficialPay.h"
 
 using namespace kestrel::platform;
 using namespace kestrel::platform::sdk;
@@ -25,6 +27,7 @@ const char* const kCommands[] = {
     "CAST_INIT_APPSFLYER", "CAST_UPDATE_UID", "CAST_COMMIT_EVENT", "ASYNC_GEN_INVITE_LINK",  // attribution
     "CAST_SHOW_FAQ", "CAST_LOGIN_SUCCESS", "CAST_LOGOUT_SUCCESS",  // support
     "CAST_INIT_BIZDATA", "CAST_UPDATE_DATA", "CAST_COMMIT_EVENT", "CAST_UPLOAD_EVENT",  // business analytics
+    "CAST_PLAYER_LOGIN", "CAST_USER_LOGOUT", "CAST_REQUEST_PRODUCTS",  // payment kit
 };
 
 }  // namespace
@@ -38,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AppsFlyer::Install(nullptr);
   Helpshift::Install(nullptr);
   DataKit::Install(nullptr);
+  PaymentKit::Install(nullptr);
   SDKProxyBizData::Reset();
+  SDKProxyOfficialPay::Reset();
   std::unique_ptr<SDKProxy> adapter;
   if (pick < 3) {
     adapter = std::make_unique<SDKProxyCrashKit>();
@@ -46,13 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     adapter = std::make_unique<SDKProxyAppsFlyer>();
   } else if (pick < 10) {
     adapter = std::make_unique<SDKProxyHelpshift>();
-  } else {
+  } else if (pick < 14) {
     adapter = std::make_unique<SDKProxyBizData>();
+  } else {
+    adapter = std::make_unique<SDKProxyOfficialPay>();
   }
   adapter->cast(command, params, params);
   adapter->async_call(1, command, params, params);
   adapter->sync_call(command, params, params);
+  adapter->pay("order", params);
   if (auto* tracker = AppsFlyer::StandIn()) tracker->CompleteInvite("https://link.example/x");
   if (auto* kit = DataKit::StandIn()) kit->AnswerStart(1);
+  if (auto* kit = PaymentKit::StandIn()) kit->Fail({IPaymentKit::kCancelledCode, "x", IPaymentKit::kErrorDomain, 1});
   return 0;
 }

@@ -15,9 +15,11 @@
 #include "platform/SystemUi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PaymentKit.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/core/SdkScriptModule.h"
 #include "platform/sdk/adapters/SDKProxyBizData.h"
+#include "platform/sdk/adapters/SDKProxyOfficialPay.h"
 #include "platform/sdk/services/Browser.h"
 #include "platform/sdk/services/Dialogs.h"
 #include "platform/sdk/services/GameCenter.h"
@@ -158,6 +160,8 @@ void ResetSdkLayer() {
   Helpshift::Install(nullptr);
   SDKProxyBizData::Reset();
   DataKit::Install(nullptr);
+  SDKProxyOfficialPay::Reset();
+  PaymentKit::Install(nullptr);
   QrScanManager::Install(nullptr);
   AudioMedia::Install(nullptr);
   VantelSDKManager::SetBrowserOrientationSource(nullptr);

@@ -8,6 +8,7 @@
 #include "platform/sdk/adapters/SDKProxyFacebook.h"
 #include "platform/sdk/adapters/SDKProxyGoogle.h"
 #include "platform/sdk/adapters/SDKProxyHelpshift.h"
+#include "platform/sdk/adapters/SDKProxyOfficialPay.h"
 #include "platform/sdk/core/SdkClasses.h"
 #include "platform/sdk/core/SdkVersions.h"
 
@@ -26,6 +27,8 @@ void RegisterBuiltinSdkClasses() {
   SdkClasses::RegisterVersion(SDKProxyHelpshift::kName, kHelpshiftVersion);
   SdkClasses::RegisterFactory(SDKProxyBizData::kClassName, [] { return std::make_unique<SDKProxyBizData>(); });
   SdkClasses::RegisterVersion(SDKProxyBizData::kName, kBizDataVersion);
+  SdkClasses::RegisterFactory(SDKProxyOfficialPay::kClassName, [] { return std::make_unique<SDKProxyOfficialPay>(); });
+  SdkClasses::RegisterVersion(SDKProxyOfficialPay::kName, kOfficialPayVersion);
   SdkClasses::RegisterFactory(SDKProxyCrashKit::kClassName, [] { return std::make_unique<SDKProxyCrashKit>(); });
   SdkClasses::RegisterVersion(SDKProxyCrashKit::kName, kCrashKitVersion);
   SdkClasses::RegisterOperation(SDKProxyCrashKit::kClassName, "reportCustomException:",
