@@ -16,31 +16,17 @@ using nlohmann::json;
 
 namespace {
 
-std::optional<std::string> Text(const json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
 bool Flag(const json& o, const char* key) {
   auto it = o.find(key);
   return it != o.end() && it->is_boolean() && it->get<bool>();
-}
-
-json MetaData() {
-  const json* entry = VantelSDKContext::sdkConfigForClass(SDKProxyAppsFlyer::kClassName);
-  if (!entry || !entry->is_object() || !entry->contains("meta_data") || !(*entry)["meta_data"].is_object()) {
-    return json::object();
-  }
-  return (*entry)["meta_data"];
 }
 
 }  // namespace
 
 void SDKProxyAppsFlyer::initSDK(TriSDKDelegate* delegate) {
   SDKProxyBase::initSDK(delegate);
-  json meta = MetaData();
-  std::optional<std::string> devKey = Text(meta, "af_dev_key"), appId = Text(meta, "af_app_id");
+  json meta = VantelSDKContext::metaDataForClass(kClassName);
+  std::optional<std::string> devKey = TextField(meta, "af_dev_key"), appId = TextField(meta, "af_app_id");
   if (!devKey || devKey->empty() || !appId || appId->empty()) {
     SdkLogError("[AppsFlyer]ERROR:AppsFlyer: set af_dev_key and af_app_id in sdkconfig.json");
     if (delegate) delegate->initDelegate(kName, 1, std::nullopt);
@@ -51,7 +37,7 @@ void SDKProxyAppsFlyer::initSDK(TriSDKDelegate* delegate) {
   s.devKey = *devKey;
   s.appleAppId = *appId;
   s.delegateSet = true;
-  s.currencyCode = Text(meta, "currency_code").value_or("USD");
+  s.currencyCode = TextField(meta, "currency_code").value_or("USD");
   s.customerUserId = VantelSDKContext::sharedInstance().groupDeviceId();
   s.isDebug = Flag(meta, "debuggable");
   tracker.Configure(s);
@@ -90,11 +76,11 @@ void SDKProxyAppsFlyer::cast(const std::string& type, const Bytes& params, const
     s.shouldCollectDeviceName = Flag(p, "collect_device_name");
     s.isStopTracking = Flag(p, "appsflyer_disable");
     s.isDebug = Flag(p, "debuggable");
-    if (auto currency = Text(p, "currency_code")) s.currencyCode = *currency;
+    if (auto currency = TextField(p, "currency_code")) s.currencyCode = *currency;
     tracker.Configure(s);
   } else if (type == "CAST_COMMIT_EVENT") {
     json values = p.contains("params") && p["params"].is_object() ? p["params"] : json::object();
-    tracker.TrackEvent(Text(p, "event_name").value_or(""), values.dump());
+    tracker.TrackEvent(TextField(p, "event_name").value_or(""), values.dump());
   }
   // "CAST_UPDATE_UID" and other names: nothing.
 }
@@ -103,16 +89,16 @@ void SDKProxyAppsFlyer::async_call(int32_t cid, const std::string& type, const B
   if (type != "ASYNC_GEN_INVITE_LINK") return;
   json p = ParseOptions(params);
   IAppsFlyer& tracker = AppsFlyer::Get();
-  if (auto oneLink = Text(p, "onelink_id")) tracker.SetInviteOneLink(*oneLink);
-  std::optional<std::string> channel = Text(p, "channel");
+  if (auto oneLink = TextField(p, "onelink_id")) tracker.SetInviteOneLink(*oneLink);
+  std::optional<std::string> channel = TextField(p, "channel");
   json custom = p.contains("custom_params") && p["custom_params"].is_object() ? p["custom_params"] : json();
   tracker.GenerateInviteUrl(
       [p, channel, custom](InviteLinkGenerator& g) -> InviteLinkGenerator& {
         if (channel) g.channel = channel;
-        if (auto v = Text(p, "referrer_name")) g.referrerName = v;
-        if (auto v = Text(p, "referrer_uid")) g.referrerUid = v;
-        if (auto v = Text(p, "referrer_image_url")) g.referrerImageUrl = v;
-        if (auto v = Text(p, "campaign")) g.campaign = v;
+        if (auto v = TextField(p, "referrer_name")) g.referrerName = v;
+        if (auto v = TextField(p, "referrer_uid")) g.referrerUid = v;
+        if (auto v = TextField(p, "referrer_image_url")) g.referrerImageUrl = v;
+        if (auto v = TextField(p, "campaign")) g.campaign = v;
         if (custom.is_object()) {
           for (const auto& [k, v] : custom.items()) g.parameters[k] = v.dump();
         }

@@ -26,10 +26,7 @@ ClassState& C() {
   return *state;
 }
 
-std::string Text(const json& o, const char* key) {
-  auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+std::string Text(const json& o, const char* key) { return TextField(o, key).value_or(""); }
 
 bool Has(const json& o, const char* key) { return o.is_object() && o.contains(key); }
 

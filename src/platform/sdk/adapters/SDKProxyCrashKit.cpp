@@ -21,18 +21,10 @@ using nlohmann::json;
 namespace {
 
 std::optional<std::string> TextAt(const json* object, const char* key) {
-  if (!object || !object->is_object()) return std::nullopt;
-  auto it = object->find(key);
-  if (it == object->end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
+  return object ? TextField(*object, key) : std::nullopt;
 }
 
-const json* MetaData() {
-  const json* entry = VantelSDKContext::sdkConfigForClass(SDKProxyCrashKit::kClassName);
-  if (!entry || !entry->is_object()) return nullptr;
-  auto it = entry->find("meta_data");
-  return it != entry->end() && it->is_object() ? &*it : nullptr;
-}
+json MetaData() { return VantelSDKContext::metaDataForClass(SDKProxyCrashKit::kClassName); }
 
 std::optional<std::string> Field(const std::map<std::string, std::string>& m, const char* key) {
   auto it = m.find(key);
@@ -72,12 +64,10 @@ bool SDKProxyCrashKit::didFinishLaunchingWithOptions(const LaunchOptions&) {
     return it->second;
   };
   std::optional<std::string> gameId = TextAt(VantelSDKContext::sdkConfig(), "game_id");
-  const json* meta = MetaData();
-  std::optional<std::string> appId = TextAt(meta, "app_id");
-  bool international = false;
-  if (meta && meta->contains("is_international") && (*meta)["is_international"].is_boolean()) {
-    international = (*meta)["is_international"].get<bool>();
-  }
+  json meta = MetaData();
+  std::optional<std::string> appId = TextField(meta, "app_id");
+  bool international = meta.contains("is_international") && meta["is_international"].is_boolean() &&
+                       meta["is_international"].get<bool>();
   if (!gameId && !appId) {
     SdkLog("[CrashKit] ERROR: param game_id can not be nil !");
     return true;
@@ -150,7 +140,7 @@ void SDKProxyCrashKit::reportCustomException(const std::map<std::string, std::st
     return it == facts.bundleInfo.end() ? std::string() : it->second;
   };
   const json* config = VantelSDKContext::sdkConfig();
-  std::optional<std::string> gameId = TextAt(MetaData(), "app_id");
+  std::optional<std::string> gameId = TextField(MetaData(), "app_id");
   if (!gameId) gameId = TextAt(config, "game_id");
 
   CrashCustomLog log;

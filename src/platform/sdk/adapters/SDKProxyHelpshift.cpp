@@ -15,25 +15,15 @@ using nlohmann::json;
 
 namespace {
 
-std::optional<std::string> Text(const json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
 }  // namespace
 
 void SDKProxyHelpshift::initSDK(TriSDKDelegate* delegate) {
   SDKProxyBase::initSDK(delegate);
-  json meta = json::object();
-  if (const json* entry = VantelSDKContext::sdkConfigForClass(kClassName);
-      entry && entry->is_object() && entry->contains("meta_data") && (*entry)["meta_data"].is_object()) {
-    meta = (*entry)["meta_data"];
-  }
+  json meta = VantelSDKContext::metaDataForClass(kClassName);
   HelpshiftInstall install;
-  install.apiKey = Text(meta, "api_key").value_or("");
-  install.domain = Text(meta, "domain").value_or("");
-  install.appId = Text(meta, "app_id").value_or("");
+  install.apiKey = TextField(meta, "api_key").value_or("");
+  install.domain = TextField(meta, "domain").value_or("");
+  install.appId = TextField(meta, "app_id").value_or("");
   if (install.apiKey.empty() || install.domain.empty() || install.appId.empty()) {
     SdkLogError("[Helpshift] set api_key, domain and app_id in sdkconfig.json");
     if (delegate) delegate->initDelegate(kName, 1, std::nullopt);
@@ -70,7 +60,7 @@ void SDKProxyHelpshift::cast(const std::string& type, const Bytes& params, const
     config.gotoConversationAfterContactUs = true;
     support.ShowFAQs(VantelSDKContext::sharedInstance().gameViewController(), config);
   } else if (type == "CAST_LOGIN_SUCCESS") {
-    support.Login(Text(p, "uid").value_or(""), "");
+    support.Login(TextField(p, "uid").value_or(""), "");
   } else if (type == "CAST_LOGOUT_SUCCESS") {
     support.Logout();
   }

@@ -21,12 +21,6 @@ std::atomic<bool>& Initialised() {
   return flag;
 }
 
-std::optional<std::string> Text(const json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
 std::optional<std::string> NonEmpty(std::optional<std::string> v) {
   if (v && v->empty()) return std::nullopt;
   return v;
@@ -53,18 +47,10 @@ std::string IdText(const json& o) {
   return v.is_string() ? v.get<std::string>() : v.dump();
 }
 
-json MetaData() {
-  const json* entry = VantelSDKContext::sdkConfigForClass(SDKProxyOfficialPay::kClassName);
-  if (!entry || !entry->is_object() || !entry->contains("meta_data") || !(*entry)["meta_data"].is_object()) {
-    return json::object();
-  }
-  return (*entry)["meta_data"];
-}
-
 void InitialiseKit(const json& p) {
-  json meta = MetaData();
-  std::optional<std::string> appId = NonEmpty(Text(p, "pay_game_id"));
-  if (!appId) appId = NonEmpty(Text(meta, "pay_game_id"));
+  json meta = VantelSDKContext::metaDataForClass(SDKProxyOfficialPay::kClassName);
+  std::optional<std::string> appId = NonEmpty(TextField(p, "pay_game_id"));
+  if (!appId) appId = NonEmpty(TextField(meta, "pay_game_id"));
   if (!appId) {
     SdkLogError("[OfficialPay]ERROR:OfficialPay: set pay_game_id in sdkconfig.json");
     return;
@@ -72,20 +58,20 @@ void InitialiseKit(const json& p) {
   DeviceFacts facts = Device::Get().Facts();
   PaymentKitConfig c;
   c.appId = *appId;
-  c.environmentId = Text(p, "product_id");
+  c.environmentId = TextField(p, "product_id");
   c.advertisingId = facts.advertisingId.value_or("");
   c.vendorId = facts.vendorId;
   c.groupDeviceId = VantelSDKContext::sharedInstance().groupDeviceId().value_or("");
   c.businessId = "GAME";
-  c.keyFilePath = NonEmpty(Text(meta, "key_file_path"));
-  c.language = NonEmpty(Text(p, "language"));
-  c.notifyUrl = NonEmpty(Text(p, "notify_url"));
+  c.keyFilePath = NonEmpty(TextField(meta, "key_file_path"));
+  c.language = NonEmpty(TextField(p, "language"));
+  c.notifyUrl = NonEmpty(TextField(p, "notify_url"));
   if (p.contains("is_close_loading_ui")) {
     const json& v = p["is_close_loading_ui"];
     c.closeLoadingUi = v.is_boolean() ? v.get<bool>() : (v.is_number() && v.get<double>() != 0);
   }
-  c.countryId = NonEmpty(Text(p, "country_id"));
-  if (!c.countryId) c.countryId = NonEmpty(Text(meta, "country_id"));
+  c.countryId = NonEmpty(TextField(p, "country_id"));
+  if (!c.countryId) c.countryId = NonEmpty(TextField(meta, "country_id"));
   std::optional<int64_t> locale = Integer(p, "locale");
   if (!locale) locale = Integer(meta, "locale");
   c.locale = static_cast<int>(locale.value_or(2));
@@ -134,7 +120,7 @@ void SDKProxyOfficialPay::cast(const std::string& type, const Bytes& params, con
       InitialiseKit(p);
       return;
     }
-    PaymentUser user{IdText(p), p.contains("player_info") ? p["player_info"].dump() : "null", Text(p, "notify_url")};
+    PaymentUser user{IdText(p), p.contains("player_info") ? p["player_info"].dump() : "null", TextField(p, "notify_url")};
     kit.UserLogin(user);
   } else if (type == "CAST_USER_LOGOUT") {
     kit.UserLogout();
@@ -147,15 +133,15 @@ void SDKProxyOfficialPay::cast(const std::string& type, const Bytes& params, con
 
 void SDKProxyOfficialPay::pay(const std::string& orderId, const Bytes& params) {
   json p = ParseOptions(params);
-  std::string productId = Text(p, "product_id").value_or("");
+  std::string productId = TextField(p, "product_id").value_or("");
   PurchaseInfo info;
   info.orderId = orderId;
   if (p.contains("ext_info") && p["ext_info"].is_object()) {
     const json& ext = p["ext_info"];
     if (ext.contains("order_amt")) info.amountJson = ext["order_amt"].dump();
-    info.currency = Text(ext, "currency");
-    info.productName = Text(ext, "prd_name");
-    info.attachInfo = Text(ext, "attach_info");
+    info.currency = TextField(ext, "currency");
+    info.productName = TextField(ext, "prd_name");
+    info.attachInfo = TextField(ext, "attach_info");
   }
   std::atomic<TriSDKDelegate*>* hub = &triSDKDelegate;
   PaymentKit::Get().Purchase(

@@ -24,6 +24,14 @@ inline std::optional<nlohmann::json> ParseJson(std::string_view text, std::strin
   }
 }
 
+/// A text member of an object; nothing when absent or not a text.
+inline std::optional<std::string> TextField(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
 /// An object parsed from option text; an empty object when it is not one.
 inline nlohmann::json ParseOptions(std::string_view text) {
   nlohmann::json v = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);

@@ -43,6 +43,13 @@ const json* VantelSDKContext::sdkConfigForClass(const std::string& className) {
   return it == config->end() ? nullptr : &*it;
 }
 
+json VantelSDKContext::metaDataForClass(const std::string& className) {
+  const json* entry = sdkConfigForClass(className);
+  if (!entry || !entry->is_object()) return json::object();
+  auto it = entry->find("meta_data");
+  return it != entry->end() && it->is_object() ? *it : json::object();
+}
+
 bool VantelSDKContext::Switch(const std::string& key) {
   const json* value = sdkConfigForClass(key);
   return value && value->is_boolean() && value->get<bool>();

@@ -36,6 +36,8 @@ class VantelSDKContext {
   static const nlohmann::json* sdkConfig();
   /// The value stored under a class name (or any other key), or null.
   static const nlohmann::json* sdkConfigForClass(const std::string& className);
+  /// The "meta_data" object of a class's entry; an empty object when there is none.
+  static nlohmann::json metaDataForClass(const std::string& className);
   /// True only when the merged map holds `key` as the boolean true.
   static bool Switch(const std::string& key);
 
