@@ -1,9 +1,23 @@
 #include "battle/BattleContext.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "battle/BattleNotice.h"
 #include "battle/CharacterSummary.h"
 #include "core/Log.h"
+#include "core/ArrayPool.h"
+#include "core/ListPool.h"
 #include "core/PackedIdUtil.h"
+#include "core/TypeName.h"
+#include "battle/BattleManager.h"
+#include "battle/buffs/BuffSet.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "ecs/ComponentTypes.h"
+#include "ecs/EntityWorldHost.h"
+#include "ui/HintCenter.h"
+#include "battle/audio/BattleAudio.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "settings/RowOverrideCache.h"
 #include "ui/UIHelper.h"
@@ -13,6 +27,8 @@ namespace kestrel::battle {
 namespace {
 
 constexpr uint32_t kCharacterKind = 10;
+// The sound of the alive-count hint.
+constexpr uint32_t kAliveHintSound = 1203;
 
 BattleContext::HelperFactory& HelperFactorySlot(int which) {
   static BattleContext::HelperFactory factories[BattleContext::kHelperCount];
@@ -24,6 +40,50 @@ BattleContext::HelperFactory& PlanarBuilderSlot() {
   return builder;
 }
 
+std::shared_ptr<IBattleLifecycle>& LifecycleSlot() {
+  static std::shared_ptr<IBattleLifecycle> lifecycle;
+  return lifecycle;
+}
+
+std::function<void()>& TeardownHookSlot() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+std::function<void(BattleContext::Message)>& TeamEntryHookSlot() {
+  static std::function<void(BattleContext::Message)> hook;
+  return hook;
+}
+
+void ShowDefaultAliveHint(int own, int enemy) {
+  ui::HintCenter::Show(BattleContext::kAliveCountHint, {std::to_string(own), std::to_string(enemy)});
+}
+
+std::function<void(int, int)>& AliveHintHookSlot() {
+  static std::function<void(int, int)> hook = &ShowDefaultAliveHint;
+  return hook;
+}
+
+// The shared defaults every context starts with.
+void NoFocusChange(IFocusTarget* const&, IFocusTarget* const&) {}
+void NoFocusEntered(IFocusTarget* const&) {}
+void NoFinish() {}
+const ContextEvent<IFocusTarget*, IFocusTarget*>::HandlerType& NoFocusChangeHandler() {
+  static const ContextEvent<IFocusTarget*, IFocusTarget*>::HandlerType handler(
+      [](IFocusTarget* const& a, IFocusTarget* const& b) { NoFocusChange(a, b); });
+  return handler;
+}
+const ContextEvent<IFocusTarget*>::HandlerType& NoFocusEnteredHandler() {
+  static const ContextEvent<IFocusTarget*>::HandlerType handler([](IFocusTarget* const& a) { NoFocusEntered(a); });
+  return handler;
+}
+const ContextEvent<>::HandlerType& NoFinishHandler() {
+  static const ContextEvent<>::HandlerType handler([] { NoFinish(); });
+  return handler;
+}
+IFocusTarget* NoFocus() { return nullptr; }
+
+
 int SessionMode() {
   BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
   return info ? info->GetMode() : 0;
@@ -31,12 +91,16 @@ int SessionMode() {
 
 }  // namespace
 
-TeamCounts::TeamCounts() {
-  counts_.AddChanged([this](const render::IntPair& pair) { OnCountsChanged(pair); });
+AliveCountHolder::AliveCountHolder() {
+  counts_.AddChanged([this](const render::IntPair& pair) { AliveCountsChanged.Raise(pair.x, pair.y); });
 }
 
-void TeamCounts::OnCountsChanged(const render::IntPair& pair) {
-  if (listener_) listener_(pair.x, pair.y);
+void DisposableTable::DisposeAll() {
+  std::map<int, std::function<void()>> entries;
+  entries.swap(entries_);  // a helper may file another while it is disposed
+  for (auto& [key, dispose] : entries) {
+    if (dispose) dispose();
+  }
 }
 
 ContextFunctions::ContextFunctions() {
@@ -62,13 +126,441 @@ void BattleContext::SetHelperFactory(Helper which, HelperFactory factory) {
 }
 
 void BattleContext::SetPlanarWorldBuilder(HelperFactory builder) { PlanarBuilderSlot() = std::move(builder); }
+void BattleContext::SetLifecycle(std::shared_ptr<IBattleLifecycle> lifecycle) { LifecycleSlot() = std::move(lifecycle); }
+void BattleContext::SetTeardownHook(std::function<void()> hook) { TeardownHookSlot() = std::move(hook); }
+void BattleContext::SetTeamEntryHook(std::function<void(Message)> hook) { TeamEntryHookSlot() = std::move(hook); }
+void BattleContext::SetAliveHintHook(std::function<void(int, int)> hook) {
+  AliveHintHookSlot() = hook ? std::move(hook) : std::function<void(int, int)>(&ShowDefaultAliveHint);
+}
 
 BattleContext::BattleContext() {
-  large_.reserve(1024);
+  interactions_.reserve(1024);
   ContextFunctions::Get();  // the shared functions exist before the first context uses them
+  focusProvider_ = &NoFocus;
+  BattleFinished.Add(NoFinishHandler());
+  FocusChanged.Add(NoFocusChangeHandler());
+  FocusEntered.Add(NoFocusEnteredHandler());
+  aliveHintHandler_ = ContextEvent<int, int>::HandlerType([this](const int& own, const int& enemy) {
+    ShowAliveCountHint(own, enemy);
+  });
   for (int i = 0; i < kHelperCount; ++i) {
     if (HelperFactorySlot(i)) helpers_[i] = HelperFactorySlot(i)();
   }
+}
+
+// ---- life cycle ----
+
+void BattleContext::Setup(const std::vector<std::pair<uint32_t, uint8_t>>& teamOne,
+                          const std::vector<std::pair<uint32_t, uint8_t>>& teamTwo) {
+  cameraTarget_ = std::make_unique<CameraTargetRecord>();
+  aliveCounts_ = std::make_unique<AliveCountHolder>();
+  idIndexMap_.Clear();
+  for (const auto* team : {&teamOne, &teamTwo}) {
+    for (const auto& [playerId, index] : *team) {
+      try {
+        idIndexMap_.Add(playerId, index);
+      } catch (const std::exception& e) {
+        Log::ErrorFormat("battle context: player {0} at index {1} skipped: {2}", playerId, int(index), e.what());
+      }
+    }
+  }
+  if (LifecycleSlot()) LifecycleSlot()->OnBattleBegin();
+}
+
+void BattleContext::SeedAliveCounts(int localTeam, int teamOneSize, int teamTwoSize) {
+  if (!aliveCounts_) aliveCounts_ = std::make_unique<AliveCountHolder>();
+  if (localTeam == 1) aliveCounts_->Set(teamOneSize, teamTwoSize);
+  else aliveCounts_->Set(teamTwoSize, teamOneSize);
+  aliveCounts_->AliveCountsChanged.Remove(aliveHintHandler_);
+  aliveCounts_->AliveCountsChanged.Add(aliveHintHandler_);
+}
+
+void BattleContext::Tick() {
+  static const std::function<void(IWorldObject* const&)> tickObject = [](IWorldObject* const& o) {
+    if (o) o->Tick();
+  };
+  worldObjects_.ForEach(tickObject);
+  if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Update();
+  TickBuffOwners();
+  if (LifecycleSlot()) LifecycleSlot()->OnBattleTick();
+}
+
+void BattleContext::Teardown() {
+  if (TeardownHookSlot()) TeardownHookSlot()();
+  DestroyPartEntityObjects();
+  ClearEvents();
+  disposables_.DisposeAll();
+  if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Clear();
+  ListPool::ClearAll();
+  ArrayPool::ClearAll();
+  idIndexMap_.Clear();
+  tracked_.clear();
+  buffOwners_.Clear();
+  ownerTick_ = nullptr;
+  if (aliveCounts_) {
+    aliveCounts_->AliveCountsChanged.Remove(aliveHintHandler_);
+    aliveCounts_.reset();
+  }
+  cameraTarget_.reset();
+  if (LifecycleSlot()) LifecycleSlot()->OnBattleEnd();
+  localProxy_ = nullptr;
+}
+
+void BattleContext::DestroyPartEntityObjects() {
+  if (ecs::EntityWorldHost::HasInstance()) {
+    for (const auto& [key, entity] : partEntities_) {
+      if (!ecs::EntityWorldHost::IsAlive(entity)) continue;
+      engine::Transform* t = ecs::EntityWorldHost::TryGetComponent<engine::Transform>(entity);
+      engine::Ref<engine::GameObject> object = t ? t->gameObject() : engine::Ref<engine::GameObject>();
+      if (object) engine::Object::Destroy(object);
+    }
+  }
+  partEntities_.clear();
+}
+
+void BattleContext::ClearEvents() {
+  BattleStarted.Clear();
+  TeamOneStatePublished.Clear();
+  TeamTwoStatePublished.Clear();
+  RelayedMessageA.Clear();
+  RelayedMessageB.Clear();
+  SiteStateChanged.Clear();
+  FeedEntryAdded.Clear();
+  noticeListeners_.clear();
+  RelayedMessageD.Clear();
+  PlayerKilled.Clear();
+  CharacterHit.Clear();
+  ObjectDestroyed.Clear();
+  NearMiss.Clear();
+  RemoteShots.Clear();
+  BattleClosed.Clear();
+  ReplayPromptToggled.Clear();
+  ReplayViewToggled.Clear();
+  AgentFlagSet.Clear();
+  AgentFlagCleared.Clear();
+  ParticipantsPublished.Clear();
+  ItemsPublished.Clear();
+  ObjectsPublished.Clear();
+  SitesPublished.Clear();
+  FocusChanged.Reset(NoFocusChangeHandler());
+}
+
+// ---- scalar state ----
+
+engine::Ref<engine::Transform> BattleContext::GetRootTransform() {
+  if (rootTransform_) return rootTransform_;
+  rootTransform_ = rootObject_ ? rootObject_->transform() : engine::Ref<engine::Transform>();
+  return rootTransform_;
+}
+
+void BattleContext::FinishBattle() {
+  if (finished_) return;
+  finished_ = true;
+  BattleFinished.Raise();
+}
+
+void BattleContext::SetPhase(int32_t phase, uint32_t remainingMs, uint32_t durationMs) {
+  if (!PhaseChanged.Empty()) PhaseChanged.Raise(phase_, phase);
+  phase_ = phase;
+  SetPhaseEnd(static_cast<float>(static_cast<double>(remainingMs)) / 1000.0f);
+  phaseDuration_ = static_cast<float>(static_cast<double>(durationMs)) / 1000.0f;
+  PhaseTimerChanged.Raise();
+}
+
+namespace {
+BattleSession* ManagerSession() {
+  BattleManager* manager = BattleManager::GetInstance();
+  return manager ? manager->GetSession() : nullptr;
+}
+}  // namespace
+
+void BattleContext::SetPhaseEnd(float seconds) {
+  if (BattleSession* session = ManagerSession()) phaseEnd_ = session->GetElapsed() + seconds;
+}
+
+float BattleContext::GetRemainingTime() const {
+  BattleSession* session = ManagerSession();
+  if (!session) return phaseEnd_;
+  return std::max(0.0f, phaseEnd_ - session->GetNow());
+}
+
+void BattleContext::SetCameraTargetRecord(uint8_t kind, int32_t characterId, ecs::PackedId packedId, bool remote) {
+  if (!cameraTarget_) cameraTarget_ = std::make_unique<CameraTargetRecord>();
+  *cameraTarget_ = CameraTargetRecord{kind, characterId, packedId, remote};
+}
+
+void BattleContext::ShowAliveCountHint(int own, int enemy) {
+  if (replayViewState_ == 1) return;
+  BattleAudio::PlayOnDefault(kAliveHintSound);
+  if (AliveHintHookSlot()) AliveHintHookSlot()(own, enemy);
+}
+
+void BattleContext::ForwardTeamEntries(Message message) {
+  if (TeamEntryHookSlot()) TeamEntryHookSlot()(message);
+}
+
+void BattleContext::CloseBattleWithCode() {
+  if (BattleContext* context = ActiveBattle::GetContext()) context->RaiseBattleClosed(kClosedCode);
+}
+
+// ---- publishing ----
+
+void BattleContext::PublishTeamOneState(ObjectRef state) {
+  teamOneState_ = std::move(state);
+  TeamOneStatePublished.Raise(teamOneState_);
+}
+
+void BattleContext::PublishTeamTwoState(ObjectRef state) {
+  teamTwoState_ = std::move(state);
+  TeamTwoStatePublished.Raise(teamTwoState_);
+}
+
+void BattleContext::PublishParticipants(std::vector<std::shared_ptr<CharacterSummary>> list) {
+  participants_ = std::move(list);
+  ParticipantsPublished.Raise(participants_);
+}
+
+void BattleContext::PublishItems(std::vector<ISceneItem*> list) {
+  items_ = std::move(list);
+  ItemsPublished.Raise(items_);
+}
+
+void BattleContext::PublishObjects(std::vector<IScenePropKey*> list) {
+  objects_ = std::move(list);
+  ObjectsPublished.Raise(objects_);
+}
+
+void BattleContext::PublishSites(std::vector<std::pair<ecs::PackedId, ObjectRef>> list) {
+  sites_ = std::move(list);
+  SitesPublished.Raise(sites_);
+}
+
+void BattleContext::PublishSiteController(ObjectRef source) {
+  siteController_ = std::move(source);
+  SiteControllerPublished.Raise(siteController_);
+}
+
+// ---- registries ----
+
+void BattleContext::AddTrackedObject(ITrackedObject* object) {
+  if (!object) {
+    Log::Error("battle context: no tracked object to add");
+    return;
+  }
+  const ecs::PackedId id = object->GetId();
+  if (!tracked_.emplace(id, object).second) {
+    Log::ErrorFormat("battle context: tracked object {0} is registered already ({1})", id.ToString(),
+                     TypeName(typeid(*object)));
+  }
+}
+
+bool BattleContext::RemoveTrackedObject(ecs::PackedId id) { return tracked_.erase(id) != 0; }
+
+ITrackedObject* BattleContext::FindTrackedObject(ecs::PackedId id) const {
+  auto it = tracked_.find(id);
+  return it == tracked_.end() ? nullptr : it->second;
+}
+
+void BattleContext::AddBuffOwner(IBattleObject* owner) {
+  if (!owner) {
+    Log::Error("battle context: no battle object to add");
+    return;
+  }
+  const ecs::PackedId id = owner->GetId();
+  if (buffOwners_.ContainsKey(id)) {
+    Log::ErrorFormat("battle context: buff owner {0} is registered already ({1})", id.ToString(),
+                     TypeName(typeid(*owner)));
+    return;
+  }
+  buffOwners_.Add(id, owner);
+  BuffOwnerAdded.Raise(owner);
+}
+
+void BattleContext::RemoveBuffOwner(ecs::PackedId id) {
+  if (!buffOwners_.Remove(id)) Log::ErrorFormat("battle context: no buff owner {0} to remove", id.ToString());
+  BuffOwnerRemoved.Raise(id);
+}
+
+IBattleObject* BattleContext::FindBuffOwner(ecs::PackedId id) const {
+  IBattleObject* owner = nullptr;
+  buffOwners_.TryGetValue(id, owner);
+  return owner;
+}
+
+void BattleContext::ClearAllBuffs() {
+  buffOwners_.ForEach([](IBattleObject* const& owner) {
+    if (BuffSet* set = owner ? owner->GetBuffSet() : nullptr) set->Clear();
+  });
+}
+
+void BattleContext::TickBuffOwners() {
+  if (!ownerTick_) {
+    ownerTick_ = [](IBattleObject* owner) {
+      if (BuffSet* set = owner ? owner->GetBuffSet() : nullptr) set->Update();
+    };
+  }
+  buffOwners_.ForEach([this](IBattleObject* const& owner) { ownerTick_(owner); });
+}
+
+void BattleContext::LogWrongType(int32_t id, const char* type) {
+  Log::ErrorFormat("battle context: scene prop {0} is not a {1}", id, type);
+}
+
+void BattleContext::AddSceneProp(IScenePropKey* prop) {
+  if (!prop) {
+    Log::Error("battle context: no scene prop to add");
+    return;
+  }
+  const int32_t id = prop->GetPropId();
+  if (!sceneProps_.emplace(id, prop).second) {
+    Log::ErrorConcat("battle context: a scene prop id is registered already: ",
+                     TypeName(typeid(*prop)) + " with id " + std::to_string(id));
+  }
+}
+
+void BattleContext::RemoveSceneProp(IScenePropKey* prop) {
+  if (prop) sceneProps_.erase(prop->GetPropId());
+}
+
+void BattleContext::AddWorldObject(IWorldObject* object) {
+  if (!object) {
+    Log::Error("battle context: no world object to add");
+    return;
+  }
+  const ecs::PackedId id = object->GetId();
+  if (worldObjects_.ContainsKey(id)) {
+    Log::ErrorFormat("battle context: world object {0} is registered already ({1})", id.ToString(),
+                     TypeName(typeid(*object)));
+    return;
+  }
+  object->OnAdded();
+  worldObjects_.Add(id, object);
+}
+
+IWorldObject* BattleContext::RemoveWorldObject(ecs::PackedId id) {
+  IWorldObject* object = nullptr;
+  if (worldObjects_.TryGetValue(id, object)) {
+    ObjectDespawned.Raise(id);
+    if (object) {
+      object->OnRemoved();
+      object->Dispose();
+    }
+  }
+  worldObjects_.Remove(id);
+  return object;
+}
+
+IWorldObject* BattleContext::FindWorldObject(ecs::PackedId id) const {
+  IWorldObject* object = nullptr;
+  worldObjects_.TryGetValue(id, object);
+  return object;
+}
+
+void BattleContext::ForEachWorldObject(const std::function<void(IWorldObject*)>& action) {
+  if (!action) return;
+  worldObjects_.ForEach([&action](IWorldObject* const& o) { action(o); });
+}
+
+void BattleContext::AddInteraction(IInteraction* interaction) {
+  if (!interaction) {
+    Log::Error("battle context: no interaction to add");
+    return;
+  }
+  interactions_.emplace(interaction->GetTargetId(), interaction);
+}
+
+void BattleContext::RemoveInteraction(ecs::PackedId id) { interactions_.erase(id); }
+
+void BattleContext::RemoveInteractionOf(IInteraction* interaction) {
+  if (interaction) interactions_.erase(interaction->GetTargetId());
+}
+
+IInteraction* BattleContext::FindInteraction(ecs::PackedId id) const {
+  auto it = interactions_.find(id);
+  return it == interactions_.end() ? nullptr : it->second;
+}
+
+void BattleContext::AddItemObject(IItemObject* object) {
+  if (!object) {
+    Log::Error("battle context: no battle object to add");
+    return;
+  }
+  const ecs::PackedId id = object->GetId();
+  if (itemObjects_.ContainsKey(id)) {
+    Log::ErrorFormat("battle context: item object {0} is registered already ({1})", id.ToString(),
+                     TypeName(typeid(*object)));
+    return;
+  }
+  itemObjects_.Add(id, object);
+  ItemObjectAdded.Raise(object);
+}
+
+void BattleContext::RemoveItemObject(ecs::PackedId id) {
+  if (!itemObjects_.Remove(id)) Log::ErrorFormat("battle context: no item object {0} to remove", id.ToString());
+  ObjectDespawned.Raise(id);
+}
+
+IItemObject* BattleContext::FindItemObject(ecs::PackedId id) const {
+  IItemObject* object = nullptr;
+  itemObjects_.TryGetValue(id, object);
+  return object;
+}
+
+void BattleContext::ReleaseItemObject(IItemObject* object) {
+  if (!object) {
+    Log::Error("battle context: no item object to release");
+    return;
+  }
+  RemoveItemObject(object->GetId());
+  if (ISourceItem* source = object->GetSourceItem()) source->Release(object, 5);
+}
+
+void BattleContext::ReleaseAllItemObjects() {
+  itemObjects_.ForEach([this](IItemObject* const& object) { ReleaseItemObject(object); });
+}
+
+void BattleContext::AddSelectableItem(ISceneItem* item) {
+  if (!item) {
+    Log::Error("battle context: no scene item to add");
+    return;
+  }
+  const ecs::PackedId id = item->GetId();
+  if (std::find(selectableIds_.begin(), selectableIds_.end(), id) != selectableIds_.end()) return;
+  selectableItems_[id] = item;
+  selectableIds_.push_back(id);
+  std::sort(selectableIds_.begin(), selectableIds_.end());
+}
+
+void BattleContext::RemoveSelectableItem(ISceneItem* item) {
+  if (!item) return;
+  const ecs::PackedId id = item->GetId();
+  auto it = std::find(selectableIds_.begin(), selectableIds_.end(), id);
+  if (it == selectableIds_.end()) return;
+  selectableIds_.erase(it);
+  selectableItems_.erase(id);
+}
+
+ISceneItem* BattleContext::FindSelectableItem(ecs::PackedId id) const {
+  auto it = selectableItems_.find(id);
+  return it == selectableItems_.end() ? nullptr : it->second;
+}
+
+ecs::PackedId BattleContext::SelectItem(ecs::PackedId current, int step) const {
+  const int c = static_cast<int>(selectableIds_.size());
+  if (c == 0) return ecs::PackedId();
+  step = step < 0 ? -1 : 1;
+  int s = step > 0 ? 0 : c - 1;
+  if (current != ecs::PackedId()) {
+    auto it = std::find(selectableIds_.begin(), selectableIds_.end(), current);
+    if (it != selectableIds_.end()) s = (static_cast<int>(it - selectableIds_.begin()) + step + c) % c;
+  }
+  int f = s;
+  do {
+    ISceneItem* item = FindSelectableItem(selectableIds_[f]);
+    if (item && item->IsInteractable() && !item->IsDestroyed()) return selectableIds_[f];
+    f = (f + step + c) % c;
+  } while (f != s);
+  return ecs::PackedId();
 }
 
 BattleContext::~BattleContext() { settings::RowOverrideCache::RestoreAll(); }
@@ -125,22 +617,23 @@ void BattleContext::SetSource(int kind, uint8_t playerIndex, std::any source, bo
   sourceRecord_.SetKind(kind).SetPlayerIndex(playerIndex).SetSource(std::move(source)).SetFlag(flag);
 }
 
-void BattleContext::UpdateTeamCounts(uint8_t playerNumber) {
+void BattleContext::UpdateAliveCounts(uint8_t playerNumber) {
   BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
   if (info == nullptr) {
-    Log::Error("battle context: team counts without a session");
+    Log::Error("battle context: alive counts without a session");
     return;
   }
+  if (!aliveCounts_) return;
   const int localTeam = info->GetTeamId();
   const uint64_t excluded = PackedIdUtil::ComposeKindOwner(kCharacterKind, playerNumber);
   int own = 0;
   int other = 0;
-  characters_.ForEach([&](const uint64_t&, IBattleCharacter* const& character) {
-    if (character == nullptr || character->GetPackedId() == excluded || character->IsDead()) return;
-    (character->GetTeamId() == localTeam ? own : other) += 1;
-  });
+  for (const auto& entry : participants_) {
+    if (!entry || entry->GetKey() == excluded || entry->IsDead()) continue;
+    (entry->GetSecondValue() == localTeam ? own : other) += 1;
+  }
   if (own == 0 || other == 0) return;
-  teamCounts_.GetCounts().Set({own, other});
+  aliveCounts_->Set(own, other);
 }
 
 ecs::EntityId BattleContext::FindPartEntity(const ecs::IdIndexPair& key) const {
@@ -151,23 +644,63 @@ ecs::EntityId BattleContext::FindPartEntity(const ecs::IdIndexPair& key) const {
 ecs::EntityId BattleContext::RemovePartEntity(const ecs::IdIndexPair& key) {
   auto it = partEntities_.find(key);
   if (it == partEntities_.end()) return ecs::EntityId{};
-  ecs::EntityId entity = it->second;
+  const ecs::EntityId entity = it->second;
   partEntities_.erase(it);
+  if (!ecs::EntityWorldHost::IsAlive(entity)) return entity;
+  ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
+  if (world.HasComponent<ecs::IdIndexPair>(entity)) world.RemoveComponent<ecs::IdIndexPair>(entity);
+  if (auto* children = world.TryGetComponent<ecs::EntityChildren>(entity)) {
+    for (const ecs::EntityId& child : children->Children) {
+      if (!world.IsAlive(child)) continue;
+      if (ecs::IdIndexPair* pair = world.TryGetComponentValue<ecs::IdIndexPair>(child)) {
+        partEntities_.erase(*pair);
+        world.RemoveComponent<ecs::IdIndexPair>(child);
+      }
+    }
+  }
   return entity;
 }
 
 void BattleContext::AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref<ecs::EntityBehaviour>& behaviour) {
-  ecs::EntityBehaviour* b = behaviour.get();
-  if (!b) {
-    Log::Error("BattleContext: no entity behaviour to register under " + key.ToString());
+  ecs::EntityBehaviour* part = behaviour.get();
+  if (!part) {
+    Log::Error("battle context: no entity behaviour to register under " + key.ToString());
     return;
   }
-  AddPartEntity(key, b->GetEntityRef());
-}
+  if (partEntities_.count(key) != 0) {
+    Log::ErrorConcat("battle context: a part entity is already registered under ", key.ToString());
+    return;
+  }
+  ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
+  const ecs::EntityId entity = part->GetEntityRef();
+  world.AddOrReplaceComponent(entity, key);
+  partEntities_.emplace(key, entity);
 
-void BattleContext::AddPartEntity(const ecs::IdIndexPair& key, ecs::EntityId entity) {
-  if (!partEntities_.emplace(key, entity).second) {
-    Log::Error("BattleContext: a part entity is already registered under " + key.ToString());
+  engine::Ref<engine::GameObject> object = part->gameObject();
+  const std::vector<engine::Ref<ecs::EntityBehaviour>> parts =
+      object ? object->GetComponentsInChildren<ecs::EntityBehaviour>(true) : std::vector<engine::Ref<ecs::EntityBehaviour>>();
+  auto* children = world.TryGetComponent<ecs::EntityChildren>(entity);
+  if (!children) {
+    if (parts.size() < 2) return;
+    children = world.AddComponentObject(entity, std::make_shared<ecs::EntityChildren>()).get();
+  }
+  children->Children.clear();
+  children->Children.reserve(parts.size() - 1);
+  for (size_t p = 0; p < parts.size(); ++p) {
+    ecs::EntityBehaviour* other = parts[p].get();
+    if (!other || other == part) continue;
+    const ecs::EntityId childEntity = other->GetEntityRef();
+    const ecs::IdIndexPair childKey(key.id, static_cast<int32_t>(p) + 1);
+    if (!world.IsAlive(childEntity)) {
+      // A part under an object that never woke has no entity yet.
+      Log::ErrorConcat("battle context: a part without an entity is left out of ", childKey.ToString());
+      continue;
+    }
+    children->Children.push_back(childEntity);
+    world.AddOrReplaceComponent(childEntity, childKey);
+    if (!partEntities_.emplace(childKey, childEntity).second) {
+      Log::ErrorConcat("battle context: a part entity is already registered under ", childKey.ToString());
+    }
   }
 }
 

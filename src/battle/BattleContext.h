@@ -10,18 +10,24 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include "battle/commands/TargetInterfaces.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/context/ContextEvent.h"
 #include "core/IdIndexMap.h"
-#include "core/Registry.h"
+#include "core/SnapshotDictionary.h"
 #include "ecs/EntityBehaviour.h"
 #include "ecs/EntityId.h"
 #include "ecs/PackedId.h"
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
+#include "net/battle/runtime/IBattleMessage.h"
 #include "render/ObservableValue.h"
 
 namespace kestrel::battle {
@@ -43,6 +49,7 @@ class IBattleCharacter {
 };
 
 class CharacterSummary;
+class BattleSession;
 struct BattleNotice;
 
 class IBattleAgent;
@@ -68,24 +75,57 @@ class SourceRecord {
   bool flag_ = false;
 };
 
-/// Alive counts of the local team and the other side; the listener hears only real changes.
-class TeamCounts {
+/// Alive counts of the local team and the other side; AliveCountsChanged hears only real changes.
+class AliveCountHolder {
  public:
-  using Listener = std::function<void(int own, int other)>;
-
-  TeamCounts();
-  TeamCounts(const TeamCounts&) = delete;
-  TeamCounts& operator=(const TeamCounts&) = delete;
+  AliveCountHolder();
+  AliveCountHolder(const AliveCountHolder&) = delete;
+  AliveCountHolder& operator=(const AliveCountHolder&) = delete;
 
   render::ObservableValue<render::IntPair>& GetCounts() { return counts_; }
   const render::IntPair& Get() const { return counts_.Get(); }
-  void SetListener(Listener listener) { listener_ = std::move(listener); }
+  void Set(int own, int enemy) { counts_.Set({own, enemy}); }
+
+  ContextEvent<int, int> AliveCountsChanged;
 
  private:
-  void OnCountsChanged(const render::IntPair& pair);
   render::ObservableValue<render::IntPair> counts_;
-  Listener listener_;
 };
+
+/// What the battle camera follows: kind 0 nothing, 1 a character view (its
+/// player's network id), 2 a device view, 3 a prop view (their packed ids).
+struct CameraTargetRecord {
+  uint8_t kind = 0;
+  int32_t characterId = 0;
+  ecs::PackedId packedId;
+  bool remote = false;
+};
+
+/// Three calls of a battle-scoped service made by the context: at set-up,
+/// at every tick and at teardown.
+class IBattleLifecycle {
+ public:
+  virtual ~IBattleLifecycle() = default;
+  virtual void OnBattleBegin() {}
+  virtual void OnBattleTick() {}
+  virtual void OnBattleEnd() {}
+};
+
+/// Keyed helpers of one battle that are disposed together at its teardown.
+class DisposableTable {
+ public:
+  /// A key already present is replaced (its old helper is not disposed).
+  void Add(int key, std::function<void()> dispose) { entries_[key] = std::move(dispose); }
+  bool Contains(int key) const { return entries_.count(key) != 0; }
+  /// Disposes every helper in key order and forgets them.
+  void DisposeAll();
+  size_t Count() const { return entries_.size(); }
+
+ private:
+  std::map<int, std::function<void()>> entries_;
+};
+
+class IFocusTarget;
 
 /// Handed to the main game module at battle start.
 class BattleStartRecord {
@@ -132,45 +172,298 @@ class BattleContext {
  public:
   using HelperFactory = std::function<std::shared_ptr<void>()>;
   enum Helper { kLocalControl, kGameplay, kPhysicsObjects, kPhysicsObjectsB, kHelperCount };
+  using Message = const net::IBattleMessage*;
+  using ObjectRef = std::shared_ptr<void>;
 
   /// Installed by the layers that own the helpers and the planar world; a missing one gives none.
   static void SetHelperFactory(Helper which, HelperFactory factory);
   static void SetPlanarWorldBuilder(HelperFactory builder);
+  /// The battle-scoped service the context calls at set-up, tick and teardown (none: no calls).
+  static void SetLifecycle(std::shared_ptr<IBattleLifecycle> lifecycle);
+  /// The teardown's calls into the application (load tracing off, the closing music event).
+  static void SetTeardownHook(std::function<void()> hook);
+  /// Where ForwardTeamEntries hands a received team-entry message.
+  static void SetTeamEntryHook(std::function<void(Message)> hook);
+  /// What the alive-count hint shows: (own, enemy); the default shows hint 64 with both as text.
+  static void SetAliveHintHook(std::function<void(int own, int enemy)> hook);
+
+  static constexpr int kAliveCountHint = 64;
+  /// The battle-closed code of CloseBattleWithCode.
+  static constexpr int kClosedCode = 4;
 
   BattleContext();
-  /// The battle's teardown: every server override of config rows and settings ends with it.
+  /// The battle's end: every server override of config rows and settings ends with it.
   ~BattleContext();
   BattleContext(const BattleContext&) = delete;
   BattleContext& operator=(const BattleContext&) = delete;
 
+  // ---- life cycle ----
+  /// The set-up's service starts and the id-index map from the two team lists (player id, index).
+  void Setup(const std::vector<std::pair<uint32_t, uint8_t>>& teamOne,
+             const std::vector<std::pair<uint32_t, uint8_t>>& teamTwo);
+  /// Seeds the alive counts from the team sizes (own side first) and from then
+  /// on shows the alive-count hint at every change.
+  void SeedAliveCounts(int localTeam, int teamOneSize, int teamTwoSize);
+  /// Once per session update: world objects, the entity world, buff owners, the lifecycle service.
+  void Tick();
+  void Teardown();
+
+  // ---- scalar state ----
+  engine::Ref<engine::GameObject> GetRootObject() const { return rootObject_; }
+  void SetRootObject(engine::Ref<engine::GameObject> root) { rootObject_ = root; }
+  /// The cached transform while it lives, else the root object's (then cached).
+  engine::Ref<engine::Transform> GetRootTransform();
+  int32_t GetAreaId() const { return areaId_; }
+  void SetAreaId(int32_t id) { areaId_ = id; }
+  IdIndexMap& GetIdIndexMap() { return idIndexMap_; }
+  IBattleAgent* GetLocalAgent() const { return localAgent_; }
+  void SetLocalAgent(IBattleAgent* agent) { localAgent_ = agent; }
+  IBattleAgent* GetLocalProxy() const { return localProxy_; }
+  void SetLocalProxy(IBattleAgent* agent) { localProxy_ = agent; }
+  /// The agents of the battle's players by character network id.
+  std::map<int, IBattleAgent*>& GetPlayers() { return players_; }
+  std::function<IFocusTarget*()>& GetFocusProvider() { return focusProvider_; }
+
+  bool IsBattleFinished() const { return finished_; }
+  void SetBattleFinished(bool finished) { finished_ = finished; }
+  /// Sets the finished flag and raises BattleFinished, once per battle.
+  void FinishBattle();
+  int32_t GetRoundFlag() const { return roundFlag_; }
+  void SetRoundFlag(int32_t flag) { roundFlag_ = flag; }
+
+  std::optional<int32_t> GetPhase() const { return phase_; }
+  /// Stores the phase without an event.
+  void SetPhaseValue(std::optional<int32_t> phase) { phase_ = phase; }
+  /// PhaseChanged (old, new) before storing; end time and duration from the
+  /// milliseconds; then PhaseTimerChanged.
+  void SetPhase(int32_t phase, uint32_t remainingMs, uint32_t durationMs);
+  /// End time = session elapsed + seconds; nothing without a session.
+  void SetPhaseEnd(float seconds);
+  /// Seconds left against the session's Now (0 at least); the stored end time without a session.
+  float GetRemainingTime() const;
+  float GetPhaseEndTime() const { return phaseEnd_; }
+  float GetPhaseDuration() const { return phaseDuration_; }
+  void SetPhaseDuration(float seconds) { phaseDuration_ = seconds; }
+
+  const ObjectRef& GetTeamOneState() const { return teamOneState_; }
+  const ObjectRef& GetTeamTwoState() const { return teamTwoState_; }
+  BattleSession* GetSession() const { return session_; }
+  void SetSession(BattleSession* session) { session_ = session; }
+  const ObjectRef& GetStartHeader() const { return startHeader_; }
+  void SetStartHeader(ObjectRef header) { startHeader_ = std::move(header); }
+  const ObjectRef& GetCollisionShapes() const { return collisionShapes_; }
+  void SetCollisionShapes(ObjectRef shapes) { collisionShapes_ = std::move(shapes); }
+  const std::string& GetServerAddress() const { return serverAddress_; }
+  DisposableTable& GetDisposableTable() { return disposables_; }
+  int32_t GetReplayViewState() const { return replayViewState_; }
+  void SetReplayViewState(int32_t state) { replayViewState_ = state; }
+  bool IsObserving() const { return observing_ != 0; }
+  void SetObserving(bool observing) { observing_ = observing ? 1 : 0; }
+  /// Null before Setup and after Teardown.
+  CameraTargetRecord* GetCameraTargetRecord() const { return cameraTarget_.get(); }
+  void SetCameraTargetRecord(uint8_t kind, int32_t characterId, ecs::PackedId packedId, bool remote);
+  /// Null before Setup and after Teardown.
+  AliveCountHolder* GetAliveCounts() const { return aliveCounts_.get(); }
+
+  /// Recounts the living published participants of both sides, leaving out
+  /// the named player's character; a side with none leaves the previous counts.
+  void UpdateAliveCounts(uint8_t playerNumber);
+  /// Shows the alive-count hint unless a replay view is on screen.
+  void ShowAliveCountHint(int own, int enemy);
+  void ForwardTeamEntries(Message message);
+  /// Raises BattleClosed with code 4 on the running battle's context.
+  static void CloseBattleWithCode();
+
+  // ---- events (raisers below) ----
+  ContextEvent<IBattleObject*> BuffOwnerAdded;
+  ContextEvent<ecs::PackedId> BuffOwnerRemoved;
+  ContextEvent<> BattleFinished;
+  ContextEvent<std::optional<int32_t>, std::optional<int32_t>> PhaseChanged;
+  ContextEvent<> PhaseTimerChanged;
+  ContextEvent<> BattleStarted;
+  ContextEvent<ObjectRef> TeamOneStatePublished;
+  ContextEvent<ObjectRef> TeamTwoStatePublished;
+  ContextEvent<Message> RelayedMessageA;
+  ContextEvent<Message> RelayedMessageB;
+  ContextEvent<std::any> RelayedMessageC;
+  ContextEvent<int32_t, bool> SiteStateChanged;
+  ContextEvent<std::any, std::any> FeedEntryAdded;
+  ContextEvent<Message> RelayedMessageD;
+  ContextEvent<Message> PlayerKilled;
+  ContextEvent<IBattleCharacter*> CharacterCreated;
+  ContextEvent<IBattleCharacter*, std::optional<engine::Vector3>> CharacterHit;
+  ContextEvent<int32_t> HitIndicator;
+  ContextEvent<int32_t, ecs::PackedId> ObjectDestroyed;
+  ContextEvent<IBattleCharacter*, engine::Vector3> NearMiss;
+  ContextEvent<Message, const std::vector<engine::Vector3>*> RemoteShots;
+  ContextEvent<int32_t> BattleClosed;
+  ContextEvent<IFocusTarget*, IFocusTarget*> FocusChanged;
+  ContextEvent<IFocusTarget*> FocusEntered;
+  ContextEvent<bool, int32_t, ObjectRef> KillerViewToggled;
+  ContextEvent<bool, int32_t, std::function<engine::Vector3()>, float> ReplayPromptToggled;
+  ContextEvent<bool, int32_t, int32_t> ReplayViewToggled;
+  ContextEvent<ecs::PackedId, engine::Vector3> PhysicsObjectPlaced;
+  ContextEvent<ecs::PackedId> PhysicsObjectRemoved;
+  ContextEvent<> AgentFlagSet;
+  ContextEvent<> AgentFlagCleared;
+  ContextEvent<std::vector<int32_t>> ShotHits;
+  ContextEvent<std::vector<std::shared_ptr<CharacterSummary>>> ParticipantsPublished;
+  ContextEvent<std::vector<ISceneItem*>> ItemsPublished;
+  ContextEvent<std::vector<IScenePropKey*>> ObjectsPublished;
+  ContextEvent<std::vector<std::pair<ecs::PackedId, ObjectRef>>> SitesPublished;
+  ContextEvent<ObjectRef> SiteControllerPublished;
+  ContextEvent<IItemObject*> ItemObjectAdded;
+  ContextEvent<ecs::PackedId> ObjectDespawned;
+
+  void AddPhaseChangedListener(const ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType& h) {
+    PhaseChanged.Add(h);
+  }
+  void RemovePhaseChangedListener(const ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType& h) {
+    PhaseChanged.Remove(h);
+  }
+  void AddPhaseTimerListener(const ContextEvent<>::HandlerType& h) { PhaseTimerChanged.Add(h); }
+  void RemovePhaseTimerListener(const ContextEvent<>::HandlerType& h) { PhaseTimerChanged.Remove(h); }
+
+  void RaiseBattleStarted() { BattleStarted.Raise(); }
+  void PublishTeamOneState(ObjectRef state);
+  void PublishTeamTwoState(ObjectRef state);
+  void RaiseRelayedMessageA(Message m) { RelayedMessageA.Raise(m); }
+  void RaiseRelayedMessageB(Message m) { RelayedMessageB.Raise(m); }
+  void RaiseRelayedMessageC(const std::any& body) { RelayedMessageC.Raise(body); }
+  void RaiseSiteStateChanged(int32_t kind, bool quiet) { SiteStateChanged.Raise(kind, quiet); }
+  void RaiseFeedEntry(const std::any& entry, const std::any& second) { FeedEntryAdded.Raise(entry, second); }
+  void RaiseRelayedMessageD(Message m) { RelayedMessageD.Raise(m); }
+  void RaisePlayerKilled(Message m) { PlayerKilled.Raise(m); }
+  void RaiseCharacterCreated(IBattleCharacter* c) { CharacterCreated.Raise(c); }
+  void RaiseCharacterHit(IBattleCharacter* c, std::optional<engine::Vector3> point) { CharacterHit.Raise(c, point); }
+  void RaiseHitIndicator(int32_t value) { HitIndicator.Raise(value); }
+  void RaiseObjectDestroyed(int32_t kind, ecs::PackedId id) { ObjectDestroyed.Raise(kind, id); }
+  void RaiseNearMiss(IBattleCharacter* c, engine::Vector3 position) { NearMiss.Raise(c, position); }
+  void RaiseRemoteShots(Message m, const std::vector<engine::Vector3>* points) { RemoteShots.Raise(m, points); }
+  void RaiseBattleClosed(int32_t code) { BattleClosed.Raise(code); }
+  void RaiseFocusChanged(IFocusTarget* previous, IFocusTarget* current) { FocusChanged.Raise(previous, current); }
+  void RaiseFocusEntered(IFocusTarget* current) { FocusEntered.Raise(current); }
+  void ToggleKillerView(bool show, int32_t playerId, ObjectRef target) { KillerViewToggled.Raise(show, playerId, target); }
+  void ToggleReplayPrompt(bool show, int32_t playerId, std::function<engine::Vector3()> callback, float seconds) {
+    ReplayPromptToggled.Raise(show, playerId, callback, seconds);
+  }
+  void ToggleReplayView(bool show, int32_t playerId, int32_t kind) { ReplayViewToggled.Raise(show, playerId, kind); }
+  void RaisePhysicsObjectPlaced(ecs::PackedId id, engine::Vector3 v) { PhysicsObjectPlaced.Raise(id, v); }
+  void RaisePhysicsObjectRemoved(ecs::PackedId id) { PhysicsObjectRemoved.Raise(id); }
+  void RaiseAgentFlagSet() { AgentFlagSet.Raise(); }
+  void RaiseAgentFlagCleared() { AgentFlagCleared.Raise(); }
+  void RaiseShotHits(const std::vector<int32_t>& ids) { ShotHits.Raise(ids); }
+  void PublishParticipants(std::vector<std::shared_ptr<CharacterSummary>> list);
+  void PublishItems(std::vector<ISceneItem*> list);
+  void PublishObjects(std::vector<IScenePropKey*> list);
+  void PublishSites(std::vector<std::pair<ecs::PackedId, ObjectRef>> list);
+  void PublishSiteController(ObjectRef source);
+  const std::vector<std::shared_ptr<CharacterSummary>>& GetPublishedParticipants() const { return participants_; }
+  const std::vector<ISceneItem*>& GetPublishedItems() const { return items_; }
+  const std::vector<IScenePropKey*>& GetPublishedObjects() const { return objects_; }
+  const std::vector<std::pair<ecs::PackedId, ObjectRef>>& GetPublishedSites() const { return sites_; }
+  const ObjectRef& GetSiteController() const { return siteController_; }
+
+  // ---- registries ----
+  /// Null and a doubled id are logged; the first object of an id stays.
+  void AddTrackedObject(ITrackedObject* object);
+  bool RemoveTrackedObject(ecs::PackedId id);
+  ITrackedObject* FindTrackedObject(ecs::PackedId id) const;
+  const std::unordered_map<ecs::PackedId, ITrackedObject*>& GetTrackedObjects() const { return tracked_; }
+
+  /// Raises BuffOwnerAdded on a successful add; null and doubled ids are logged.
+  void AddBuffOwner(IBattleObject* owner);
+  /// Raises BuffOwnerRemoved in every case; an unknown id is logged.
+  void RemoveBuffOwner(ecs::PackedId id);
+  IBattleObject* FindBuffOwner(ecs::PackedId id) const;
+  void ClearAllBuffs();
+  /// Runs OwnerTick (BuffSet::Update unless replaced) for every buff owner.
+  void TickBuffOwners();
+  int BuffOwnerCount() const { return buffOwners_.GetCount(); }
+  std::function<void(IBattleObject*)>& GetOwnerTick() { return ownerTick_; }
+
+  /// Null is logged and ignored; a doubled prop id is logged and the first prop stays.
+  void AddSceneProp(IScenePropKey* prop);
+  /// Removes whatever prop is filed under this prop's id; null does nothing.
+  void RemoveSceneProp(IScenePropKey* prop);
+  /// The prop filed under the id when it is a T, else null.
+  template <class T>
+  T* GetSceneProp(int32_t id) const {
+    auto it = sceneProps_.find(id);
+    return it == sceneProps_.end() ? nullptr : dynamic_cast<T*>(it->second);
+  }
+  /// As GetSceneProp, but a prop of another type is logged.
+  template <class T>
+  T* GetObject(int32_t id) const {
+    auto it = sceneProps_.find(id);
+    if (it == sceneProps_.end()) return nullptr;
+    T* typed = dynamic_cast<T*>(it->second);
+    if (!typed) LogWrongType(id, typeid(T).name());
+    return typed;
+  }
+  /// The props that are of type T, read from the table when walked.
+  template <class T>
+  std::vector<T*> GetAll() const {
+    std::vector<T*> all;
+    for (const auto& [id, prop] : sceneProps_) {
+      if (T* typed = dynamic_cast<T*>(prop)) all.push_back(typed);
+    }
+    return all;
+  }
+
+  /// Calls OnAdded, then files the object; null and doubled ids are logged (the first stays, no OnAdded).
+  void AddWorldObject(IWorldObject* object);
+  /// A registered id: ObjectDespawned, OnRemoved, Dispose; returns the removed object (null when absent).
+  IWorldObject* RemoveWorldObject(ecs::PackedId id);
+  IWorldObject* FindWorldObject(ecs::PackedId id) const;
+  void ForEachWorldObject(const std::function<void(IWorldObject*)>& action);
+  int WorldObjectCount() const { return worldObjects_.GetCount(); }
+
+  /// Files the entity of the behaviour under the key and the entities of the
+  /// other entity behaviours below its object under (id, 2), (id, 3), ... as
+  /// its children. A doubled key is logged and nothing changes.
+  void AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref<ecs::EntityBehaviour>& behaviour);
+  /// Removes the key and those of its children; the invalid entity when absent.
+  ecs::EntityId RemovePartEntity(const ecs::IdIndexPair& key);
+  /// The entity of the key, or the invalid entity.
+  ecs::EntityId FindPartEntity(const ecs::IdIndexPair& key) const;
+  const std::map<ecs::IdIndexPair, ecs::EntityId>& GetPartEntities() const { return partEntities_; }
+
+  /// The first interaction of a target stays; null is logged and ignored.
+  void AddInteraction(IInteraction* interaction);
+  void RemoveInteraction(ecs::PackedId id);
+  /// Removes whatever interaction is filed under this one's target; null does nothing.
+  void RemoveInteractionOf(IInteraction* interaction);
+  IInteraction* FindInteraction(ecs::PackedId id) const;
+
+  /// Raises ItemObjectAdded on a successful add; null and doubled ids are logged.
+  void AddItemObject(IItemObject* object);
+  /// Raises ObjectDespawned in every case; an unknown id is logged.
+  void RemoveItemObject(ecs::PackedId id);
+  IItemObject* FindItemObject(ecs::PackedId id) const;
+  /// Removes the object and gives it back to its source item (reason 5).
+  void ReleaseItemObject(IItemObject* object);
+  void ReleaseAllItemObjects();
+  int ItemObjectCount() const { return itemObjects_.GetCount(); }
+
+  /// The selectable ring, ordered by id. Null is logged and ignored.
+  void AddSelectableItem(ISceneItem* item);
+  void RemoveSelectableItem(ISceneItem* item);
+  /// The next usable item's id from the current one in steps of +1 or -1 (the
+  /// current item last); the zero id when none is usable.
+  ecs::PackedId SelectItem(ecs::PackedId current, int step) const;
+  ecs::PackedId SelectNextItem(ecs::PackedId current) const { return SelectItem(current, 1); }
+  ecs::PackedId SelectPreviousItem(ecs::PackedId current) const { return SelectItem(current, -1); }
+  const std::vector<ecs::PackedId>& GetSelectableIds() const { return selectableIds_; }
+  ISceneItem* FindSelectableItem(ecs::PackedId id) const;
+
+  // ---- the helpers of higher layers ----
   void CreatePlanarWorld();
   const std::shared_ptr<void>& GetPlanarWorld() const { return planarWorld_; }
   const std::shared_ptr<void>& GetHelper(Helper which) const { return helpers_[which]; }
 
   void SetSource(int kind, uint8_t playerIndex, std::any source, bool flag);
   const SourceRecord& GetSourceRecord() const { return sourceRecord_; }
-
-  /// Recounts the living characters of both sides, leaving out the player the
-  /// message names; a side with none leaves the previous counts.
-  void UpdateTeamCounts(uint8_t playerNumber);
-  TeamCounts& GetTeamCounts() { return teamCounts_; }
-
-  Registry<uint64_t, IBattleCharacter*>& GetCharacters() { return characters_; }
-  IdIndexMap& GetIdIndexMap() { return idIndexMap_; }
-  Registry<uint64_t, std::any>& GetEntities() { return entities_; }
-  Registry<uint64_t, std::any>& GetByKey() { return byKey_; }
-  /// The agents of the battle's players by player id.
-  std::map<int, IBattleAgent*>& GetPlayers() { return players_; }
-  IBattleAgent* GetLocalAgent() const { return localAgent_; }
-  void SetLocalAgent(IBattleAgent* agent) { localAgent_ = agent; }
-
-  /// The entities of the battle's scene objects by key. Find gives the
-  /// invalid entity when the key is not registered; Remove gives back what it
-  /// removed; Add registers the entity of an entity behaviour again.
-  ecs::EntityId FindPartEntity(const ecs::IdIndexPair& key) const;
-  ecs::EntityId RemovePartEntity(const ecs::IdIndexPair& key);
-  void AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref<ecs::EntityBehaviour>& behaviour);
-  void AddPartEntity(const ecs::IdIndexPair& key, ecs::EntityId entity);
 
   /// Battle systems by type: a duplicate type or a null system is logged and refused.
   bool AddSystem(std::type_index type, std::shared_ptr<void> system);
@@ -184,38 +477,61 @@ class BattleContext {
   void RemoveNoticeListener(int token);
   void RaiseNotice(const BattleNotice& notice, const std::any& second = {});
 
-  /// The characters' summaries, set at battle start.
-  void SetSummaries(std::vector<std::shared_ptr<CharacterSummary>> summaries) { summaries_ = std::move(summaries); }
-  const std::vector<std::shared_ptr<CharacterSummary>>& GetSummaries() const { return summaries_; }
-
-  const std::string& GetText() const { return text_; }
   int GetSelected() const { return selected_; }
 
  private:
-  std::unordered_map<uint64_t, std::any> map1_;
-  Registry<uint64_t, IBattleCharacter*> characters_{0};
+  static void LogWrongType(int32_t id, const char* type);
+  void DestroyPartEntityObjects();
+  void ClearEvents();
+
+  std::unordered_map<ecs::PackedId, ITrackedObject*> tracked_;
+  SnapshotDictionary<ecs::PackedId, IBattleObject*> buffOwners_;
+  std::function<void(IBattleObject*)> ownerTick_;
+  engine::Ref<engine::Transform> rootTransform_;
+  engine::Ref<engine::GameObject> rootObject_;
+  int32_t areaId_ = 0;
   IdIndexMap idIndexMap_;
-  std::unordered_map<uint64_t, std::any> map2_;
-  std::unordered_map<uint64_t, std::any> map3_;
-  Registry<uint64_t, std::any> entities_{128};
-  std::unordered_map<uint64_t, std::any> byReference_;
-  std::string text_;
-  int selected_ = -1;
-  std::unordered_map<uint64_t, std::any> large_;
-  Registry<uint64_t, std::any> byKey_{128};
-  std::vector<std::any> list_;
-  std::unordered_map<uint64_t, std::any> map4_;
-  std::map<int, IBattleAgent*> players_;
+  std::function<IFocusTarget*()> focusProvider_;
   IBattleAgent* localAgent_ = nullptr;
+  IBattleAgent* localProxy_ = nullptr;
+  std::map<int, IBattleAgent*> players_;
+  bool finished_ = false;
+  int32_t roundFlag_ = 0;
+  float phaseEnd_ = 0;
+  float phaseDuration_ = 0;
+  std::optional<int32_t> phase_;
+  std::unordered_map<int32_t, IScenePropKey*> sceneProps_;
+  SnapshotDictionary<ecs::PackedId, IWorldObject*> worldObjects_{128};
   std::map<ecs::IdIndexPair, ecs::EntityId> partEntities_;
+  ObjectRef teamOneState_;
+  ObjectRef teamTwoState_;
+  BattleSession* session_ = nullptr;
+  ObjectRef startHeader_;
+  ObjectRef collisionShapes_;
+  std::string serverAddress_;
+  std::vector<std::shared_ptr<CharacterSummary>> participants_;
+  std::vector<ISceneItem*> items_;
+  std::vector<IScenePropKey*> objects_;
+  std::vector<std::pair<ecs::PackedId, ObjectRef>> sites_;
+  ObjectRef siteController_;
+  std::unordered_map<ecs::PackedId, IInteraction*> interactions_;
+  SnapshotDictionary<ecs::PackedId, IItemObject*> itemObjects_{128};
+  std::vector<ecs::PackedId> selectableIds_;
+  std::unordered_map<ecs::PackedId, ISceneItem*> selectableItems_;
+  DisposableTable disposables_;
+  int32_t replayViewState_ = 0;
+  uint8_t observing_ = 0;
+  std::unique_ptr<CameraTargetRecord> cameraTarget_;
+  std::unique_ptr<AliveCountHolder> aliveCounts_;
+  ContextEvent<int, int>::HandlerType aliveHintHandler_;
+
+  int selected_ = -1;
   std::shared_ptr<void> helpers_[kHelperCount];
   std::shared_ptr<void> planarWorld_;
   SourceRecord sourceRecord_;
-  TeamCounts teamCounts_;
   std::map<std::type_index, std::shared_ptr<void>> systems_;
   std::map<int, NoticeListener> noticeListeners_;
   int nextNoticeToken_ = 1;
-  std::vector<std::shared_ptr<CharacterSummary>> summaries_;
 };
 
 }  // namespace kestrel::battle

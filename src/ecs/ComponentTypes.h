@@ -23,6 +23,7 @@
 
 #include "core/ComponentLink.h"
 #include "ecs/ComponentBitSet.h"
+#include "ecs/EntityId.h"
 #include "ecs/PackedId.h"
 
 namespace kestrel::ecs {
@@ -189,6 +190,13 @@ const ComponentBitSet& ComponentTypeRegistry::GetMask() {
 struct FloatBounds {
   static constexpr float MinValue = -3.40282347e38f;
   static constexpr float MaxValue = 3.40282347e38f;
+};
+
+/// A class component holding a list of object keys (the battle code fills it,
+/// for instance with the keys of an object's children).
+class KeyListComponent : public ComponentBase {
+ public:
+  std::vector<IdIndexPair> Items;
 };
 
 }  // namespace kestrel::ecs

@@ -18,6 +18,8 @@ class MusicState {
   static constexpr const char* kStartEvent = "Music_Start";
   static constexpr const char* kStopEvent = "Music_Stop";
   static constexpr const char* kLobbyIntroEvent = "Music_LobbyIntro";
+  /// Posted when a battle is torn down.
+  static constexpr const char* kBattleEndEvent = "Music_BattleEnd";
   static constexpr int kFirstState = 1;
   static constexpr int kLastState = 11;
 

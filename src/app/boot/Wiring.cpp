@@ -19,6 +19,7 @@
 #include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceManager.h"
 #include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "session/ServerTime.h"
@@ -200,6 +201,11 @@ void Wiring::Install() {
 
   // Ending the main game's battle ends the battle scope; player status changes reach the scripts.
   world::GameMain::GetInstance().SetEndBattleHook([] { battle::BattleManager::End(); });
+  // A battle's teardown stops load tracing and closes its music.
+  battle::BattleContext::SetTeardownHook([] {
+    ResourceManager::GetInstance().SetTraceLoads(false);
+    ui::AudioHelper::PostEvent(MusicState::kBattleEndEvent, MusicState::GetEmitter());
+  });
   session::PlayerData::SetStatusHook([](int status) { ScriptNotifier::OnStatusChanged(status); });
 
   InstallScriptClocks();

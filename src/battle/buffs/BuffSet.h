@@ -25,6 +25,10 @@ class BuffSet {
   const Buff* Find(uint32_t buffId) const;
   bool Contains(uint32_t buffId) const { return Find(buffId) != nullptr; }
   int Count() const { return static_cast<int>(buffs_.size()); }
+  /// Removes every buff.
+  void Clear() { buffs_.clear(); }
+  /// The per-frame work of the active buffs.
+  void Update() {}
 
  private:
   std::map<uint32_t, Buff> buffs_;

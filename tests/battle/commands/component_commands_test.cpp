@@ -23,7 +23,7 @@ class ComponentCommandTest : public BattleFixture {
     behaviour = object->AddComponent<ecs::EntityBehaviour>();
     entity = behaviour->GetEntityRef();
     ecs::EntityWorldHost::AddComponentValue(entity, key);
-    Context().AddPartEntity(key, entity);
+    Context().AddPartEntity(key, behaviour);
   }
   ecs::LocalPositionTween* Blend() {
     bool exists = false;

@@ -1,0 +1,72 @@
+#pragma once
+// What the battle context's registries ask of the objects filed in them. The
+// objects' owners (characters, props, thrown and placed objects, items, scene
+// items) implement these and register while they exist.
+
+#include <cstdint>
+
+#include "ecs/PackedId.h"
+
+namespace kestrel::battle {
+
+/// A physics-synchronised scene object that nearest-target queries walk.
+class ITrackedObject {
+ public:
+  virtual ~ITrackedObject() = default;
+  virtual ecs::PackedId GetId() const = 0;
+};
+
+/// An object of the world-object registry: added, ticked with the context, removed and disposed.
+class IWorldObject {
+ public:
+  virtual ~IWorldObject() = default;
+  virtual ecs::PackedId GetId() const = 0;
+  virtual void OnAdded() {}
+  virtual void Tick() {}
+  virtual void OnRemoved() {}
+  virtual void Dispose() {}
+};
+
+/// A scene prop of the level, filed under its prop id.
+class IScenePropKey {
+ public:
+  virtual ~IScenePropKey() = default;
+  virtual int32_t GetPropId() const = 0;
+};
+
+/// What an object offers to be operated on.
+class IInteraction {
+ public:
+  virtual ~IInteraction() = default;
+  /// The object the interaction belongs to.
+  virtual ecs::PackedId GetTargetId() const = 0;
+  virtual bool IsAvailable() const { return true; }
+};
+
+class IItemObject;
+
+/// The character item that made an item object and takes it back.
+class ISourceItem {
+ public:
+  virtual ~ISourceItem() = default;
+  virtual void Release(IItemObject* object, int32_t reason) = 0;
+};
+
+/// An object a character spawned from one of its items.
+class IItemObject {
+ public:
+  virtual ~IItemObject() = default;
+  virtual ISourceItem* GetSourceItem() const = 0;
+  virtual ecs::PackedId GetId() const = 0;
+};
+
+/// A scene item of the selectable ring (the world's scene items implement it).
+class ISceneItem {
+ public:
+  virtual ~ISceneItem() = default;
+  virtual ecs::PackedId GetId() const = 0;
+  virtual bool IsInteractable() const = 0;
+  virtual bool IsDestroyed() const = 0;
+};
+
+}  // namespace kestrel::battle
