@@ -515,6 +515,16 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  struct BulletHoleGroup {
+    int32_t MaxCount = 32;
+    float Size = 0.08f;
+    template <class A>
+    void Fields(A& a) {
+      a("MaxCount", MaxCount);
+      a("Size", Size);
+    }
+  };
+
   struct CharacterGroupEValues {
     std::array<float, 6> Values{};
     engine::Vector3 Vector;
@@ -1051,6 +1061,8 @@ class BattleSettings final : public engine::ScriptableObject {
   Empty PresentationGroupE;
   Values<2> DeviceGroupD;
   WorldGroupEValues WorldGroupE;
+  /// The battle's bullet-hole decals: how many at once and their size.
+  BulletHoleGroup BulletHoles;
 
   template <class A>
   void Fields(A& a);
@@ -1170,6 +1182,7 @@ void BattleSettings::Fields(A& a) {
   a("PresentationGroupE", PresentationGroupE);
   a("DeviceGroupD", DeviceGroupD);
   a("WorldGroupE", WorldGroupE);
+  a("BulletHoles", BulletHoles);
 }
 
 }  // namespace kestrel::settings

@@ -1,0 +1,46 @@
+#pragma once
+// The battle camera's shake clips (one per distance level, 1 to 3), the clip
+// of the timed camera sequence and the distances that pick a level. A settings
+// asset loaded once from the resources; the distances come from the file, the
+// clips are given by the code that owns the camera animation.
+
+#include <array>
+#include <memory>
+
+#include "engine/AnimationClip.h"
+#include "engine/ScriptableObject.h"
+
+namespace kestrel::battle {
+
+class CameraShakeSettings final : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "CameraShakeSettings";
+  static constexpr const char* kResourcePath = "settings/CameraShakeSettings";
+
+  /// The loaded asset, loaded again when the cached one was destroyed; null when there is none.
+  static CameraShakeSettings* GetInstance();
+  static void Register();
+
+  std::shared_ptr<engine::AnimationClip> SequenceClip;
+  /// Index = level - 1.
+  std::array<std::shared_ptr<engine::AnimationClip>, 3> ShakeClips;
+  float NearDistance = 5.0f;
+  float MiddleDistance = 10.0f;
+  float FarDistance = 20.0f;
+  float EffectDistance = 5.0f;
+
+  /// The clip of a level 1..3 while `time` is below its length, else null.
+  const engine::AnimationClip* ShakeClipAt(int level, float time) const;
+  /// The level of a distance: 1 below near, 2 below middle, 3 below far, else 0.
+  int LevelOf(float distance) const;
+
+  template <class A>
+  void Fields(A& a) {
+    a("NearDistance", NearDistance);
+    a("MiddleDistance", MiddleDistance);
+    a("FarDistance", FarDistance);
+    a("EffectDistance", EffectDistance);
+  }
+};
+
+}  // namespace kestrel::battle
