@@ -46,6 +46,8 @@ class IBattleCharacter {
   virtual bool HasCurrentItem() const { return false; }
   /// The equipment id of the item in hand (meaningful while HasCurrentItem).
   virtual int32_t GetCurrentEquipmentId() const { return 0; }
+  /// The character config id of its spawn record.
+  virtual int32_t GetSpawnConfigId() const { return 0; }
 };
 
 class CharacterSummary;

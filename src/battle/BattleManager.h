@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Behaviour.h"
 #include "engine/Transform.h"
 
 namespace kestrel::battle {
@@ -44,6 +45,10 @@ class BattleManager {
   BattleSession* GetSession() const { return session_; }
   void SetSession(BattleSession* session) { session_ = session; }
 
+  /// The camera mount component, which buff screen effects switch on.
+  engine::Ref<engine::Behaviour> GetCameraMount() const { return cameraMount_; }
+  void SetCameraMount(engine::Ref<engine::Behaviour> mount) { cameraMount_ = mount; }
+
   int GetInterfaceValue() const { return interfaceValue_; }
   void SetInterfaceValue(int v) { interfaceValue_ = v; }
 
@@ -57,6 +62,7 @@ class BattleManager {
   int nextToken_ = 1;
   std::vector<Entry> handlers_;
   engine::Ref<engine::Transform> camera_;
+  engine::Ref<engine::Behaviour> cameraMount_;
   int interfaceValue_ = 0;
   BattleSession* session_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "battle/BattleManager.h"
+#include "battle/buffs/BuffSet.h"
 #include "ui/AudioHelper.h"
 
 namespace kestrel::battle {
@@ -32,19 +33,14 @@ void BuffEffectAudioDriver::ResetParameters() {
   ui::AudioHelper::SetRtpcValue(kPresenceParameter, 0);
 }
 
-namespace {
-// The session has no focused view (and the buff set no tracked lists) yet, so
-// with or without a session there is no view and no buff value.
-float FocusedValue() {
-  BattleManager* manager = BattleManager::GetInstance();
-  BattleSession* session = manager ? manager->GetSession() : nullptr;
-  (void)session;
-  return 0;
+float BuffEffectAudioDriver::GetFocusedEffectLevel() {
+  const BuffSet* set = BuffSet::GetFocusedSet();
+  return set ? set->GetPeakValue() : 0.0f;
 }
-}  // namespace
 
-float BuffEffectAudioDriver::GetFocusedEffectLevel() { return FocusedValue(); }
-
-float BuffEffectAudioDriver::GetFocusedEffectPresence() { return FocusedValue(); }
+float BuffEffectAudioDriver::GetFocusedEffectPresence() {
+  const BuffSet* set = BuffSet::GetFocusedSet();
+  return set ? set->GetPresence() : 0.0f;
+}
 
 }  // namespace kestrel::battle

@@ -28,8 +28,8 @@ class BuffEffectAudioDriver final : public engine::Behaviour {
 
   /// Both parameters to 0.
   static void ResetParameters();
-  /// The focused character's buff values; 0 without a battle session or a
-  /// focused view (the session has no focused view yet).
+  /// The peak value and the presence of the buff set of the character the
+  /// camera follows; 0 when the camera follows no character.
   static float GetFocusedEffectLevel();
   static float GetFocusedEffectPresence();
 

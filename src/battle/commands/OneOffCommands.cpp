@@ -56,8 +56,8 @@ void RemoveBuffCommand::Execute() {
   BuffSet* buffs = target_->GetBuffSet();
   if (!buffs) return;
   if (!saved_) {
-    if (const BuffSet::Buff* buff = buffs->Find(buffId_)) {
-      saved_ = buff->data;
+    if (const Buff* buff = buffs->Find(buffId_)) {
+      saved_ = buff->GetData();
     } else {
       Log::Error("RemoveBuffCommand: no buff " + std::to_string(buffId_) + " to save");
     }
@@ -75,8 +75,8 @@ void RemoveBuffCommand::PrepareReplay() {
 
 BuffData UpdateBuffCommand::GetValue() {
   BuffSet* buffs = target_->GetBuffSet();
-  const BuffSet::Buff* buff = buffs ? buffs->Find(buffId_) : nullptr;
-  return buff ? buff->data : BuffData();
+  const Buff* buff = buffs ? buffs->Find(buffId_) : nullptr;
+  return buff ? buff->GetData() : BuffData();
 }
 
 void UpdateBuffCommand::CapturePrevious() {

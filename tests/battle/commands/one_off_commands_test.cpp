@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "battle/buffs/BuffTables.h"
 #include "battle/BattleFixture.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/commands/CommandCenter.h"
@@ -64,6 +65,7 @@ struct Owner : IBattleObject {
 };
 
 TEST_F(OneOffCommandTest, BuffsComeBackWithTheDataTheyHadLive) {
+  testing::ScopedBuffTables tables({{3, {0.0f, nullptr}}});
   Owner owner;
   const BuffData first{3, 1.0f, 5.0f, 0.5f};
   const BuffData second{3, 2.0f, 5.0f, 0.7f};
@@ -76,16 +78,17 @@ TEST_F(OneOffCommandTest, BuffsComeBackWithTheDataTheyHadLive) {
   EXPECT_FALSE(owner.buffs.Contains(8));
   Rewind(2.5f);
   ASSERT_TRUE(owner.buffs.Contains(8));
-  EXPECT_EQ(owner.buffs.Find(8)->data, second);
+  EXPECT_EQ(owner.buffs.Find(8)->GetData(), second);
   PlayTo(3);
   EXPECT_FALSE(owner.buffs.Contains(8));
   Rewind(1.5f);  // the removal again restores the data of its first execution
-  EXPECT_EQ(owner.buffs.Find(8)->data, first);
+  EXPECT_EQ(owner.buffs.Find(8)->GetData(), first);
   Rewind(0);
   EXPECT_FALSE(owner.buffs.Contains(8));
 }
 
 TEST_F(OneOffCommandTest, BuffCommandsOnAnAbsentBuffRestoreNothing) {
+  testing::ScopedBuffTables tables({{1, {0.0f, nullptr}}});
   Owner owner;
   LiveAt(1);
   kestrel::testing::LogCapture capture;
