@@ -83,6 +83,36 @@ const ContextEvent<>::HandlerType& NoFinishHandler() {
 }
 IFocusTarget* NoFocus() { return nullptr; }
 
+// Files an object under its id: null and a doubled id are logged and refused;
+// `beforeAdd` runs only for an object that is filed.
+template <class V, class F>
+bool AddChecked(SnapshotDictionary<ecs::PackedId, V*>& registry, V* object, const char* nullText, const char* what,
+                F&& beforeAdd) {
+  if (!object) {
+    Log::Error(nullText);
+    return false;
+  }
+  const ecs::PackedId id = object->GetId();
+  if (registry.ContainsKey(id)) {
+    Log::ErrorFormat("battle context: {0} {1} is registered already ({2})", what, id.ToString(),
+                     TypeName(typeid(*object)));
+    return false;
+  }
+  beforeAdd(object);
+  registry.Add(id, object);
+  return true;
+}
+
+template <class V>
+V* FindIn(const SnapshotDictionary<ecs::PackedId, V*>& registry, ecs::PackedId id) {
+  V* found = nullptr;
+  registry.TryGetValue(id, found);
+  return found;
+}
+
+constexpr const char* kNoBattleObject = "battle context: no battle object to add";
+void Nothing(const void*) {}
+
 
 int SessionMode() {
   BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
@@ -362,18 +392,7 @@ ITrackedObject* BattleContext::FindTrackedObject(ecs::PackedId id) const {
 }
 
 void BattleContext::AddBuffOwner(IBattleObject* owner) {
-  if (!owner) {
-    Log::Error("battle context: no battle object to add");
-    return;
-  }
-  const ecs::PackedId id = owner->GetId();
-  if (buffOwners_.ContainsKey(id)) {
-    Log::ErrorFormat("battle context: buff owner {0} is registered already ({1})", id.ToString(),
-                     TypeName(typeid(*owner)));
-    return;
-  }
-  buffOwners_.Add(id, owner);
-  BuffOwnerAdded.Raise(owner);
+  if (AddChecked(buffOwners_, owner, kNoBattleObject, "buff owner", &Nothing)) BuffOwnerAdded.Raise(owner);
 }
 
 void BattleContext::RemoveBuffOwner(ecs::PackedId id) {
@@ -381,11 +400,7 @@ void BattleContext::RemoveBuffOwner(ecs::PackedId id) {
   BuffOwnerRemoved.Raise(id);
 }
 
-IBattleObject* BattleContext::FindBuffOwner(ecs::PackedId id) const {
-  IBattleObject* owner = nullptr;
-  buffOwners_.TryGetValue(id, owner);
-  return owner;
-}
+IBattleObject* BattleContext::FindBuffOwner(ecs::PackedId id) const { return FindIn(buffOwners_, id); }
 
 void BattleContext::ClearAllBuffs() {
   buffOwners_.ForEach([](IBattleObject* const& owner) {
@@ -423,18 +438,8 @@ void BattleContext::RemoveSceneProp(IScenePropKey* prop) {
 }
 
 void BattleContext::AddWorldObject(IWorldObject* object) {
-  if (!object) {
-    Log::Error("battle context: no world object to add");
-    return;
-  }
-  const ecs::PackedId id = object->GetId();
-  if (worldObjects_.ContainsKey(id)) {
-    Log::ErrorFormat("battle context: world object {0} is registered already ({1})", id.ToString(),
-                     TypeName(typeid(*object)));
-    return;
-  }
-  object->OnAdded();
-  worldObjects_.Add(id, object);
+  AddChecked(worldObjects_, object, "battle context: no world object to add", "world object",
+             [](IWorldObject* o) { o->OnAdded(); });
 }
 
 IWorldObject* BattleContext::RemoveWorldObject(ecs::PackedId id) {
@@ -450,11 +455,7 @@ IWorldObject* BattleContext::RemoveWorldObject(ecs::PackedId id) {
   return object;
 }
 
-IWorldObject* BattleContext::FindWorldObject(ecs::PackedId id) const {
-  IWorldObject* object = nullptr;
-  worldObjects_.TryGetValue(id, object);
-  return object;
-}
+IWorldObject* BattleContext::FindWorldObject(ecs::PackedId id) const { return FindIn(worldObjects_, id); }
 
 void BattleContext::ForEachWorldObject(const std::function<void(IWorldObject*)>& action) {
   if (!action) return;
@@ -481,18 +482,7 @@ IInteraction* BattleContext::FindInteraction(ecs::PackedId id) const {
 }
 
 void BattleContext::AddItemObject(IItemObject* object) {
-  if (!object) {
-    Log::Error("battle context: no battle object to add");
-    return;
-  }
-  const ecs::PackedId id = object->GetId();
-  if (itemObjects_.ContainsKey(id)) {
-    Log::ErrorFormat("battle context: item object {0} is registered already ({1})", id.ToString(),
-                     TypeName(typeid(*object)));
-    return;
-  }
-  itemObjects_.Add(id, object);
-  ItemObjectAdded.Raise(object);
+  if (AddChecked(itemObjects_, object, kNoBattleObject, "item object", &Nothing)) ItemObjectAdded.Raise(object);
 }
 
 void BattleContext::RemoveItemObject(ecs::PackedId id) {
@@ -500,11 +490,7 @@ void BattleContext::RemoveItemObject(ecs::PackedId id) {
   ObjectDespawned.Raise(id);
 }
 
-IItemObject* BattleContext::FindItemObject(ecs::PackedId id) const {
-  IItemObject* object = nullptr;
-  itemObjects_.TryGetValue(id, object);
-  return object;
-}
+IItemObject* BattleContext::FindItemObject(ecs::PackedId id) const { return FindIn(itemObjects_, id); }
 
 void BattleContext::ReleaseItemObject(IItemObject* object) {
   if (!object) {

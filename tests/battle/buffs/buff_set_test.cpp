@@ -51,6 +51,14 @@ struct Owner : IBattleObject, IBuffView {
   std::vector<std::string> shown;
 };
 
+struct Agent : IBattleAgent {
+  IBattleCharacter* c;
+  explicit Agent(IBattleCharacter* ch) : c(ch) {}
+  void Tick() override {}
+  void Teardown() override {}
+  IBattleCharacter* GetCharacter() override { return c; }
+};
+
 class BuffSetTest : public BattleFixture {
  protected:
   BuffData Data(int config, float start = 0, float value = 0) { return BuffData{config, start, 10, value}; }
@@ -226,13 +234,7 @@ TEST_F(BuffSetTest, TagsAndPresentation) {
     bool IsDead() const override { return false; }
     int32_t GetSpawnConfigId() const override { return Buff::kNoPresentationConfig; }
   } character;
-  struct Agent : IBattleAgent {
-    IBattleCharacter* c;
-    explicit Agent(IBattleCharacter* ch) : c(ch) {}
-    void Tick() override {}
-    void Teardown() override {}
-    IBattleCharacter* GetCharacter() override { return c; }
-  } agent(&character);
+  Agent agent(&character);
   Context().GetPlayers()[1] = &agent;
   Owner hidden(PackedIdUtil::ComposeKindOwner(3, 1));
   hidden.buffs.AddOrUpdate(9, Data(1), &hidden);
@@ -275,13 +277,7 @@ TEST_F(BuffSetTest, TheFollowedCharactersSetFeedsTheSoundParametersAndTheBuffSou
     int GetTeamId() const override { return 1; }
     bool IsDead() const override { return false; }
   } character;
-  struct Agent : IBattleAgent {
-    IBattleCharacter* c;
-    explicit Agent(IBattleCharacter* ch) : c(ch) {}
-    void Tick() override {}
-    void Teardown() override {}
-    IBattleCharacter* GetCharacter() override { return c; }
-  } agent(&character);
+  Agent agent(&character);
   Owner followed(character.GetPackedId());
   Context().GetPlayers()[4] = &agent;
   Context().AddBuffOwner(&followed);
