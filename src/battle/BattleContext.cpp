@@ -12,6 +12,8 @@
 #include "core/TypeName.h"
 #include "battle/BattleManager.h"
 #include "battle/buffs/BuffSet.h"
+#include "battle/commands/OneOffCommands.h"
+#include "battle/commands/ValueCommands.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "ecs/ComponentTypes.h"
@@ -180,8 +182,46 @@ BattleContext::BattleContext() {
 
 // ---- life cycle ----
 
+int BattleContext::PrewarmCommandPools() {
+  int made = 0;
+  auto warm = [&made](auto prewarm, int count) {
+    prewarm(count);
+    made += count;
+  };
+  // The command traffic of a battle, busiest first; the pools are filled again at every set-up.
+  warm(&PlayActionCommand::Prewarm, 1024);
+  warm(&SetItemIdCommand::Prewarm, 1024);
+  warm(&SetMotionStateCommand::Prewarm, 2048);
+  warm(&SetPositionTargetCommand::Prewarm, 2048);
+  warm(&SetRotationTargetCommand::Prewarm, 2048);
+  warm(&SetLookRotationTargetCommand::Prewarm, 2048);
+  warm(&SetAimRotationCommand::Prewarm, 1024);
+  warm(&SetHeightOffsetTargetCommand::Prewarm, 1024);
+  warm(&SetFloatACommand::Prewarm, 1024);
+  warm(&SetFlagBCommand::Prewarm, 1024);
+  warm(&SetItemStateIntCommand::Prewarm, 1024);
+  warm(&SetAmmoCountsCommand::Prewarm, 1024);
+  warm(&SetIntBCommand::Prewarm, 16);
+  warm(&SetIntCCommand::Prewarm, 16);
+  warm(&SetIntDCommand::Prewarm, 16);
+  warm(&SetValueACommand::Prewarm, 16);
+  warm(&SetValueBCommand::Prewarm, 16);
+  warm(&SetValueDCommand::Prewarm, 16);
+  warm(&SetPairACommand::Prewarm, 16);
+  warm(&SetStageCommand::Prewarm, 16);
+  warm(&AddBuffCommand::Prewarm, 256);
+  warm(&RemoveBuffCommand::Prewarm, 128);
+  warm(&SpawnObjectCommand::Prewarm, 16);
+  warm(&DespawnObjectCommand::Prewarm, 32);
+  warm(&PlayEffectCommand::Prewarm, 512);
+  warm(&EnterStateCommand::Prewarm, 1024);
+  warm(&LeaveStateCommand::Prewarm, 1024);
+  return made;
+}
+
 void BattleContext::Setup(const std::vector<std::pair<uint32_t, uint8_t>>& teamOne,
                           const std::vector<std::pair<uint32_t, uint8_t>>& teamTwo) {
+  PrewarmCommandPools();
   cameraTarget_ = std::make_unique<CameraTargetRecord>();
   aliveCounts_ = std::make_unique<AliveCountHolder>();
   idIndexMap_.Clear();

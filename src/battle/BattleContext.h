@@ -200,7 +200,9 @@ class BattleContext {
   BattleContext& operator=(const BattleContext&) = delete;
 
   // ---- life cycle ----
-  /// The set-up's service starts and the id-index map from the two team lists (player id, index).
+  /// Prewarms the command pools, makes the camera target record and the alive
+  /// counts, fills the id-index map from the two team lists (player id, index)
+  /// and begins the lifecycle service.
   void Setup(const std::vector<std::pair<uint32_t, uint8_t>>& teamOne,
              const std::vector<std::pair<uint32_t, uint8_t>>& teamTwo);
   /// Seeds the alive counts from the team sizes (own side first) and from then
@@ -275,6 +277,9 @@ class BattleContext {
   void ForwardTeamEntries(Message message);
   /// Raises BattleClosed with code 4 on the running battle's context.
   static void CloseBattleWithCode();
+  /// Fills the pools of the battle's 27 busiest command types (19,504 objects); gives the count made.
+  static int PrewarmCommandPools();
+  static constexpr int kPrewarmedCommands = 19504;
 
   // ---- events (raisers below) ----
   ContextEvent<IBattleObject*> BuffOwnerAdded;

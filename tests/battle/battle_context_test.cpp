@@ -3,6 +3,9 @@
 #include "battle/BattleManager.h"
 #include "battle/CharacterSummary.h"
 #include "battle/buffs/BuffSet.h"
+#include "battle/commands/OneOffCommands.h"
+#include "battle/commands/ValueCommands.h"
+#include "core/ListPool.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
@@ -93,6 +96,16 @@ TEST_F(BattleContextTest, AliveCountsSeedWithoutAHintAndHintAtRealChangesOutside
 
   context.Teardown();
   EXPECT_EQ(context.GetAliveCounts(), nullptr);
+}
+
+TEST_F(BattleContextTest, SetupFillsTheCommandPoolsAndTeardownEmptiesThem) {
+  const size_t before = TypePool<SetMotionStateCommand>::GetInstance().Count();
+  EXPECT_EQ(BattleContext::PrewarmCommandPools(), BattleContext::kPrewarmedCommands);
+  EXPECT_EQ(TypePool<SetMotionStateCommand>::GetInstance().Count(), before + 2048);
+  EXPECT_EQ(TypePool<AddBuffCommand>::GetInstance().Count() >= 256, true);
+  context.Setup({}, {});
+  context.Teardown();
+  EXPECT_EQ(TypePool<SetMotionStateCommand>::GetInstance().Count(), 0u) << "the pools end with the battle";
 }
 
 TEST_F(BattleContextTest, AliveCountsRecountThePublishedParticipantsWithoutTheNamedPlayer) {

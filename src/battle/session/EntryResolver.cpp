@@ -1,0 +1,174 @@
+#include "battle/session/EntryResolver.h"
+
+#include <algorithm>
+
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/item_use_tables.gen.h"
+#include "core/Log.h"
+
+namespace kestrel::battle {
+
+namespace {
+
+int32_t CharacterIdOf(const PlayerBattleRecord& r) { return static_cast<int32_t>(r.Field3.Value()); }
+
+}  // namespace
+
+std::map<int32_t, std::vector<int32_t>>& EntryResolver::Lists() {
+  static std::map<int32_t, std::vector<int32_t>> lists;
+  return lists;
+}
+
+std::vector<int32_t> EntryResolver::BuildBaseEntries(const PlayerBattleRecord& record) {
+  auto table = config::ConfigTables::GetCharacterTable();
+  const int32_t configId = static_cast<int32_t>(record.Field8.Value());
+  const config::CharacterRow* row = table ? table->GetRow(configId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("entries: character config {0} has no row", configId);
+    return {};
+  }
+  std::vector<int32_t> list;
+  list.reserve(5 + row->GetColumn28().size());
+  list.push_back(static_cast<int32_t>(record.Field12.Value()));
+  list.push_back(row->GetColumn24());
+  list.push_back(row->GetColumn25());
+  list.push_back(row->GetColumn26());
+  list.push_back(static_cast<int32_t>(record.Field13.Value()));
+  for (int32_t id : row->GetColumn28()) list.push_back(id);
+  return list;
+}
+
+void EntryResolver::InitBaseEntries(const Team& teamOne, const Team& teamTwo) {
+  Clear();
+  for (const Team* team : {&teamOne, &teamTwo}) {
+    for (const PlayerBattleRecord* r : *team) {
+      if (!r) continue;
+      const int32_t id = CharacterIdOf(*r);
+      if (Lists().count(id) != 0) {
+        Log::ErrorFormat("entries: character id {0} is doubled; the later player is left out", id);
+        continue;
+      }
+      auto table = config::ConfigTables::GetCharacterTable();
+      if (!table || !table->GetRow(static_cast<int32_t>(r->Field8.Value()))) {
+        Log::ErrorFormat("entries: player {0} has no character row; left out", id);
+        continue;
+      }
+      Lists().emplace(id, BuildBaseEntries(*r));
+    }
+  }
+}
+
+void EntryResolver::AddModeEntries(const Team& teamOne, const Team& teamTwo, const config::BattleModeRow* modeRow) {
+  if (!modeRow) {
+    Log::Error("entries: no battle mode row; the mode grants nothing");
+    return;
+  }
+  const auto& ids = modeRow->GetColumn22();
+  const auto& masks = modeRow->GetColumn23();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    // A mask list shorter than the grants reads as 0 for the rest.
+    const int32_t mask = i < masks.size() ? masks[i] : 0;
+    const std::vector<int32_t> grant{ids[i]};
+    if (mask & kTeamOne) {
+      for (const PlayerBattleRecord* r : teamOne) {
+        if (r && HasEntries(CharacterIdOf(*r))) AddEntries(CharacterIdOf(*r), grant);
+      }
+    }
+    if (mask & kTeamTwo) {
+      for (const PlayerBattleRecord* r : teamTwo) {
+        if (r && HasEntries(CharacterIdOf(*r))) AddEntries(CharacterIdOf(*r), grant);
+      }
+    }
+  }
+}
+
+void EntryResolver::PropagateOnce(const Team& teamOne, const Team& teamTwo) {
+  const Team* teams[2] = {&teamOne, &teamTwo};
+  for (int t = 0; t < 2; ++t) {
+    for (const PlayerBattleRecord* target : *teams[t]) {
+      if (!target || !HasEntries(CharacterIdOf(*target))) continue;
+      for (int s = 0; s < 2; ++s) {
+        for (const PlayerBattleRecord* source : *teams[s]) {
+          if (!source || !HasEntries(CharacterIdOf(*source))) continue;
+          ApplySource(CharacterIdOf(*source), t + 1, CharacterIdOf(*target), s + 1);
+        }
+      }
+    }
+  }
+}
+
+void EntryResolver::ApplySource(int32_t source, int targetTeam, int32_t target, int sourceTeam) {
+  auto it = Lists().find(source);
+  if (it == Lists().end()) return;
+  // Read afresh at every step: entries appended during the walk are visited too.
+  for (size_t i = 0; i < it->second.size(); ++i) ApplyEntry(it->second[i], source, targetTeam, target, sourceTeam);
+}
+
+void EntryResolver::ApplyEntry(int32_t entry, int32_t source, int targetTeam, int32_t target, int sourceTeam) {
+  auto table = config::ConfigTables::GetConfigTable77();
+  const config::ConfigRow77* row = table ? table->GetRow(entry) : nullptr;
+  if (!row) return;
+  const auto& masks = row->GetTargetMask();
+  const int32_t mask = masks.empty() ? 0 : masks[0];
+  const std::vector<int32_t>& grants = row->GetGrantedIds().Values();
+  if (source == target) {
+    if (mask & kToSelf) AddEntries(source, grants);
+  } else if ((targetTeam != sourceTeam && (mask & kToEnemies)) || (targetTeam == sourceTeam && (mask & kToAllies))) {
+    AddEntries(target, grants);
+  }
+}
+
+void EntryResolver::AddEntries(int32_t characterId, const std::vector<int32_t>& ids) {
+  auto it = Lists().find(characterId);
+  if (it == Lists().end()) {
+    Log::ErrorFormat("entries: character {0} has no entry list", characterId);
+    return;
+  }
+  for (int32_t id : ids) {
+    if (std::find(it->second.begin(), it->second.end(), id) == it->second.end()) it->second.push_back(id);
+  }
+}
+
+int32_t EntryResolver::CountEntries() {
+  size_t count = 0;
+  for (const auto& [id, list] : Lists()) count += list.size();
+  return static_cast<int32_t>(count);
+}
+
+const std::vector<int32_t>& EntryResolver::GetEntries(int32_t characterId) {
+  static const std::vector<int32_t> none;
+  auto it = Lists().find(characterId);
+  if (it == Lists().end()) {
+    Log::ErrorFormat("entries: character {0} has no entry list", characterId);
+    return none;
+  }
+  return it->second;
+}
+
+void EntryResolver::Resolve(const Team& teamOne, const Team& teamTwo, const config::BattleModeRow* modeRow) {
+  InitBaseEntries(teamOne, teamTwo);
+  AddModeEntries(teamOne, teamTwo, modeRow);
+  for (;;) {
+    const int32_t before = CountEntries();
+    PropagateOnce(teamOne, teamTwo);
+    if (CountEntries() == before) break;
+  }
+}
+
+EntryResolver::Team EntryResolver::TeamOf(const net::NetArray<PlayerBattleRecord>& list) {
+  Team team;
+  team.reserve(list.Items().size());
+  for (const PlayerBattleRecord& r : list.Items()) team.push_back(&r);
+  return team;
+}
+
+void EntryResolver::Resolve(const net::BattleMessage1006Fields& start) {
+  BattleSession* session = ActiveBattle::GetSession();
+  Resolve(TeamOf(start.Field6), TeamOf(start.Field7), session ? session->GetBattleModeRow() : nullptr);
+}
+
+}  // namespace kestrel::battle
