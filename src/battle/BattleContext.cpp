@@ -18,6 +18,7 @@
 #include "battle/session/BattleSession.h"
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityWorldHost.h"
+#include "session/MaterialCache.h"
 #include "ui/HintCenter.h"
 #include "battle/audio/BattleAudio.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -257,6 +258,7 @@ void BattleContext::Tick() {
 
 void BattleContext::Teardown() {
   if (TeardownHookSlot()) TeardownHookSlot()();
+  session::MaterialCache::GetInstance().ReleaseAll();
   DestroyPartEntityObjects();
   ClearEvents();
   disposables_.DisposeAll();

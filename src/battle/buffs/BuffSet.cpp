@@ -19,6 +19,8 @@
 #include "core/PackedIdUtil.h"
 #include "engine/Behaviour.h"
 #include "engine/Material.h"
+#include "session/MaterialCache.h"
+#include "session/ScreenEffectSlots.h"
 #include "ui/AudioHelper.h"
 
 namespace kestrel::battle {
@@ -58,10 +60,6 @@ void Erase(std::vector<Buff*>& list, const Buff* buff) {
   if (it != list.end()) list.erase(it);
 }
 
-std::function<void(int32_t, const std::string&, float)>& ScreenApplyHook() {
-  static std::function<void(int32_t, const std::string&, float)> hook;
-  return hook;
-}
 
 }  // namespace
 
@@ -119,15 +117,16 @@ const std::vector<engine::Ref<engine::Renderer>>& BuffVfx::GetRenderers() {
 
 void BuffScreenEffect::Apply() {
   const config::BuffEffectRow* row = buff_ ? buff_->GetEffectRow() : nullptr;
-  if (!row || !ScreenApplyHook()) return;
-  ScreenApplyHook()(row->GetColumn3(), row->GetColumn4(), GetIntensity());
+  if (!row) return;
+  session::ScreenEffectSlots::GetInstance().Add(row->GetColumn3());
+  if (!row->GetColumn4().empty()) {
+    session::MaterialCache::GetInstance().SetFloat(row->GetColumn3(), engine::Shader::PropertyToID(row->GetColumn4()),
+                                                   GetIntensity());
+  }
 }
 
 float BuffScreenEffect::GetIntensity() const { return buff_ ? Clamp01(buff_->GetCurrentValue()) : 0.0f; }
 
-void BuffScreenEffect::SetApplyHook(std::function<void(int32_t, const std::string&, float)> hook) {
-  ScreenApplyHook() = std::move(hook);
-}
 
 // ---- BuffSet ----
 

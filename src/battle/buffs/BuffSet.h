@@ -106,8 +106,6 @@ class BuffScreenEffect {
   /// The buff's current value clamped to 0..1.
   float GetIntensity() const;
   Buff* GetBuff() const { return buff_; }
-  /// The rendering side's screen materials: (material id, float property, intensity).
-  static void SetApplyHook(std::function<void(int32_t material, const std::string& property, float intensity)> hook);
 
  private:
   Buff* buff_;

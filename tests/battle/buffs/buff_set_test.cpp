@@ -20,7 +20,10 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/motion_tables.gen.h"
+#include "config/tables/interface_tables.gen.h"
 #include "session/AssetProvider.h"
+#include "session/MaterialCache.h"
+#include "session/ScreenEffectSlots.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Behaviour.h"
 #include "platform/SoundEngine.h"
@@ -253,14 +256,17 @@ TEST_F(BuffSetTest, ScreenEffectsSwitchTheCameraMountOnAndClampTheirIntensity) {
   owner.buffs.AddOrUpdate(1, Data(1, 0, 1.7f), &owner);
   EXPECT_TRUE(mount->enabled());
   ASSERT_EQ(owner.buffs.GetScreenEffects()->size(), 1u);
-  std::vector<std::pair<int32_t, float>> applied;
-  BuffScreenEffect::SetApplyHook([&](int32_t m, const std::string& p, float i) {
-    EXPECT_EQ(p, "_Strength");
-    applied.emplace_back(m, i);
-  });
+  config::ConfigRow65 material;
+  material.SetId(5);
+  auto materials = std::make_shared<config::ConfigTable65>();
+  materials->SetRows({material});
+  config::ConfigTables::SetConfigTable65(materials);
   for (auto& [buff, effect] : *owner.buffs.GetScreenEffects()) const_cast<BuffScreenEffect&>(effect).Apply();
-  BuffScreenEffect::SetApplyHook(nullptr);
-  EXPECT_EQ(applied, (std::vector<std::pair<int32_t, float>>{{5, 1.0f}}));
+  EXPECT_TRUE(session::ScreenEffectSlots::GetInstance().IsActive(5));
+  EXPECT_FLOAT_EQ(session::MaterialCache::GetInstance().Get(5)->GetFloat("_Strength"), 1.0f) << "clamped to 1";
+  session::ScreenEffectSlots::GetInstance().Clear();
+  session::MaterialCache::GetInstance().Clear();
+  config::ConfigTables::SetConfigTable65(nullptr);
   owner.buffs.Remove(1);
   EXPECT_TRUE(owner.buffs.GetScreenEffects()->empty());
 }
