@@ -15,6 +15,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/motion_tables.gen.h"
+#include "net/battle/messages/data.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Behaviour.h"
@@ -64,6 +65,15 @@ void Erase(std::vector<Buff*>& list, const Buff* buff) {
 }  // namespace
 
 // ---- Buff ----
+
+BuffData BuffData::FromMessage(const net::BattleData28& entry) {
+  BuffData data;
+  data.ConfigId = static_cast<int32_t>(entry.Field3.Value());
+  data.StartTime = ActiveBattle::Now();
+  data.Duration = static_cast<float>(entry.Field5) / 1000.0f;
+  data.StartValue = static_cast<float>(entry.Field4);
+  return data;
+}
 
 void Buff::SetData(const BuffData& data) {
   data_ = data;

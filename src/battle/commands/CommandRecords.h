@@ -6,6 +6,10 @@
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
+namespace kestrel::net {
+struct BattleData28;
+}
+
 namespace kestrel::battle {
 
 struct FloatPair {
@@ -52,6 +56,9 @@ struct BuffData {
   float StartTime = 0;
   float Duration = 0;
   float StartValue = 0;
+  /// From a received buff entry: its config id and start value, the running
+  /// session's Now (0 without one) and its duration in milliseconds as seconds.
+  static BuffData FromMessage(const net::BattleData28& entry);
   friend bool operator==(const BuffData&, const BuffData&) = default;
 };
 

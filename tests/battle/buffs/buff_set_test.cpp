@@ -20,6 +20,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/motion_tables.gen.h"
+#include "net/battle/messages/data.gen.h"
 #include "config/tables/interface_tables.gen.h"
 #include "session/AssetProvider.h"
 #include "session/MaterialCache.h"
@@ -131,6 +132,16 @@ TEST_F(BuffSetTest, CurrentValuesGrowWithTheSessionClock) {
   owner.buffs.AddOrUpdate(1, Data(1, 8, 0.25f), &owner);
   EXPECT_FLOAT_EQ(owner.buffs.Find(1)->GetCurrentValue(), 1.25f);
   EXPECT_FLOAT_EQ(owner.buffs.GetMultiplier(), 2.25f);
+}
+
+TEST_F(BuffSetTest, AReceivedEntryStartsAtTheSessionsNow) {
+  LiveAt(12);
+  net::BattleData28 entry;
+  entry.Field3.SetValue(4);
+  entry.Field4 = net::NetF32(0.75f);
+  entry.Field5 = net::NetF32(2500.0f);
+  const BuffData data = BuffData::FromMessage(entry);
+  EXPECT_EQ(data, (BuffData{4, 12.0f, 2.5f, 0.75f}));
 }
 
 TEST_F(BuffSetTest, TheLaterMotionSpeedBuffRules) {
