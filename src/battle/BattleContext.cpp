@@ -676,13 +676,15 @@ ecs::EntityId BattleContext::RemovePartEntity(const ecs::IdIndexPair& key) {
   partEntities_.erase(it);
   if (!ecs::EntityWorldHost::IsAlive(entity)) return entity;
   ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
-  if (world.HasComponent<ecs::IdIndexPair>(entity)) world.RemoveComponent<ecs::IdIndexPair>(entity);
+  if (world.HasComponent<ecs::IdIndexPair>(entity)) world.RemoveComponentValue<ecs::IdIndexPair>(entity);
   if (auto* children = world.TryGetComponent<ecs::EntityChildren>(entity)) {
-    for (const ecs::EntityId& child : children->Children) {
+    for (const ecs::EntityId& child : children->Items) {
       if (!world.IsAlive(child)) continue;
-      if (ecs::IdIndexPair* pair = world.TryGetComponentValue<ecs::IdIndexPair>(child)) {
-        partEntities_.erase(*pair);
-        world.RemoveComponent<ecs::IdIndexPair>(child);
+      bool exists = false;
+      const ecs::IdIndexPair& pair = world.TryGetComponentValue<ecs::IdIndexPair>(child, exists);
+      if (exists) {
+        partEntities_.erase(pair);
+        world.RemoveComponentValue<ecs::IdIndexPair>(child);
       }
     }
   }
@@ -701,7 +703,7 @@ void BattleContext::AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref
   }
   ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
   const ecs::EntityId entity = part->GetEntityRef();
-  world.AddOrReplaceComponent(entity, key);
+  world.SetComponentValue(entity, key);
   partEntities_.emplace(key, entity);
 
   engine::Ref<engine::GameObject> object = part->gameObject();
@@ -710,10 +712,10 @@ void BattleContext::AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref
   auto* children = world.TryGetComponent<ecs::EntityChildren>(entity);
   if (!children) {
     if (parts.size() < 2) return;
-    children = world.AddComponentObject(entity, std::make_shared<ecs::EntityChildren>()).get();
+    children = world.AddComponent(entity, std::make_shared<ecs::EntityChildren>());
   }
-  children->Children.clear();
-  children->Children.reserve(parts.size() - 1);
+  children->Items.clear();
+  children->Items.reserve(parts.size() - 1);
   for (size_t p = 0; p < parts.size(); ++p) {
     ecs::EntityBehaviour* other = parts[p].get();
     if (!other || other == part) continue;
@@ -724,8 +726,8 @@ void BattleContext::AddPartEntity(const ecs::IdIndexPair& key, const engine::Ref
       Log::ErrorConcat("battle context: a part without an entity is left out of ", childKey.ToString());
       continue;
     }
-    children->Children.push_back(childEntity);
-    world.AddOrReplaceComponent(childEntity, childKey);
+    children->Items.push_back(childEntity);
+    world.SetComponentValue(childEntity, childKey);
     if (!partEntities_.emplace(childKey, childEntity).second) {
       Log::ErrorConcat("battle context: a part entity is already registered under ", childKey.ToString());
     }
