@@ -19,15 +19,15 @@ class ScopedBuffTables {
   explicit ScopedBuffTables(const std::map<int, std::pair<float, EffectSetup>>& rows) {
     std::vector<config::BuffRow> buffs;
     std::vector<config::BuffEffectRow> effects;
-    for (const auto& [id, spec] : rows) {
+    for (const auto& [id, row] : rows) {
       config::BuffRow b;
       b.SetId(id);
       b.SetEffectId(id);
-      b.SetColumn16(spec.first);
+      b.SetColumn16(row.first);
       buffs.push_back(b);
       config::BuffEffectRow e;
       e.SetColumn0(id);
-      if (spec.second) spec.second(e);
+      if (row.second) row.second(e);
       effects.push_back(e);
     }
     auto buffTable = std::make_shared<config::BuffTable>();
