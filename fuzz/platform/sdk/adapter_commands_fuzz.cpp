@@ -9,11 +9,13 @@
 #include "platform/AppsFlyer.h"
 #include "platform/CrashKit.h"
 #include "platform/DataKit.h"
+#include "platform/Firebase.h"
 #include "platform/Helpshift.h"
 #include "platform/PaymentKit.h"
 #include "platform/sdk/adapters/SDKProxyAppsFlyer.h"
 #include "platform/sdk/adapters/SDKProxyBizData.h"
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
+#include "platform/sdk/adapters/SDKProxyFirebase.h"
 #include "platform/sdk/adapters/SDKProxyHelpshift.h"
 #include "platform/sdk/adapters/SDKProxyOfficialPay.h"
 
@@ -28,6 +30,8 @@ const char* const kCommands[] = {
     "CAST_SHOW_FAQ", "CAST_LOGIN_SUCCESS", "CAST_LOGOUT_SUCCESS",  // support
     "CAST_INIT_BIZDATA", "CAST_UPDATE_DATA", "CAST_COMMIT_EVENT", "CAST_UPLOAD_EVENT",  // business analytics
     "CAST_PLAYER_LOGIN", "CAST_USER_LOGOUT", "CAST_REQUEST_PRODUCTS",  // payment kit
+    "CAST_LUA_INIT_FINISH", "CAST_COMMIT_EVENT", "ASYNC_GET_TOKEN", "ASYNC_SUBSCRIBE_TOPIC",
+    "ASYNC_UNSUBSCRIBE_TOPIC",  // push and analytics
 };
 
 }  // namespace
@@ -42,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Helpshift::Install(nullptr);
   DataKit::Install(nullptr);
   PaymentKit::Install(nullptr);
+  Firebase::Install(nullptr);
   SDKProxyBizData::Reset();
   SDKProxyOfficialPay::Reset();
   std::unique_ptr<SDKProxy> adapter;
@@ -53,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     adapter = std::make_unique<SDKProxyHelpshift>();
   } else if (pick < 14) {
     adapter = std::make_unique<SDKProxyBizData>();
-  } else {
+  } else if (pick < 17) {
     adapter = std::make_unique<SDKProxyOfficialPay>();
+  } else {
+    adapter = std::make_unique<SDKProxyFirebase>();
   }
   adapter->cast(command, params, params);
   adapter->async_call(1, command, params, params);
@@ -62,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   adapter->pay("order", params);
   if (auto* tracker = AppsFlyer::StandIn()) tracker->CompleteInvite("https://link.example/x");
   if (auto* kit = DataKit::StandIn()) kit->AnswerStart(1);
+  if (auto* firebase = Firebase::StandIn()) {
+    firebase->CompleteInstanceId({"token", "id", std::nullopt});
+    firebase->CompleteTopic("failed");
+  }
   if (auto* kit = PaymentKit::StandIn()) kit->Fail({IPaymentKit::kCancelledCode, "x", IPaymentKit::kErrorDomain, 1});
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/AudioMedia.h"
 #include "platform/AppsFlyer.h"
+#include "platform/Firebase.h"
+#include "platform/sdk/adapters/SDKProxyFirebase.h"
 #include "platform/CrashKit.h"
 #include "platform/DataKit.h"
 #include "platform/Device.h"
@@ -157,6 +159,8 @@ void ResetSdkLayer() {
   Store::Install(nullptr);
   CrashKit::Install(nullptr);
   AppsFlyer::Install(nullptr);
+  Firebase::Install(nullptr);
+  SDKProxyFirebase::SetTokenObserver(nullptr);
   Helpshift::Install(nullptr);
   SDKProxyBizData::Reset();
   DataKit::Install(nullptr);

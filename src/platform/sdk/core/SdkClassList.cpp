@@ -6,6 +6,7 @@
 #include "platform/sdk/adapters/SDKProxyBizData.h"
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
 #include "platform/sdk/adapters/SDKProxyFacebook.h"
+#include "platform/sdk/adapters/SDKProxyFirebase.h"
 #include "platform/sdk/adapters/SDKProxyGoogle.h"
 #include "platform/sdk/adapters/SDKProxyHelpshift.h"
 #include "platform/sdk/adapters/SDKProxyOfficialPay.h"
@@ -29,6 +30,8 @@ void RegisterBuiltinSdkClasses() {
   SdkClasses::RegisterVersion(SDKProxyBizData::kName, kBizDataVersion);
   SdkClasses::RegisterFactory(SDKProxyOfficialPay::kClassName, [] { return std::make_unique<SDKProxyOfficialPay>(); });
   SdkClasses::RegisterVersion(SDKProxyOfficialPay::kName, kOfficialPayVersion);
+  SdkClasses::RegisterFactory(SDKProxyFirebase::kClassName, [] { return std::make_unique<SDKProxyFirebase>(); });
+  SdkClasses::RegisterVersion(SDKProxyFirebase::kName, kFirebaseVersion);
   SdkClasses::RegisterFactory(SDKProxyCrashKit::kClassName, [] { return std::make_unique<SDKProxyCrashKit>(); });
   SdkClasses::RegisterVersion(SDKProxyCrashKit::kName, kCrashKitVersion);
   SdkClasses::RegisterOperation(SDKProxyCrashKit::kClassName, "reportCustomException:",
