@@ -7,7 +7,11 @@
 #include "engine/Material.h"
 #include "engine/QualitySettings.h"
 #include "engine/Resources.h"
+#include "engine/SkinnedMesh.h"
+#include "render/models/ModelAsset.h"
 #include "render/models/ModelAssembler.h"
+#include "render/pool/AssetPreloadRequests.h"
+#include "render/pool/PrefabRegistry.h"
 #include "session/AssetProvider.h"
 #include "session/LobbyAssetProvider.h"
 
@@ -25,6 +29,28 @@ ModelLoader::StageBuilder& Stages() {
 ModelLoader::Instantiator& Instantiators() {
   static ModelLoader::Instantiator instantiator;
   return instantiator;
+}
+
+/// The model's mesh folder; empty (logged) for a path without a folder.
+std::string MeshFolder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    Log::Error("model loader: " + path + " names no folder, so its meshes cannot be found");
+    return {};
+  }
+  return path.substr(0, slash) + ModelLoader::kMeshFolderSuffix;
+}
+
+/// Requests the model's wanted meshes; false when it has no mesh folder.
+bool RequestWantedMeshes(const std::string& path, const ModelAsset& model, session::PreloadList& list) {
+  const std::string folder = MeshFolder(path);
+  if (folder.empty()) return false;
+  for (const std::string& name : model.meshNames) {
+    if (ModelLoader::IsLodWanted(name, ModelLoader::kSourceBattle)) {
+      session::PreloadList::Request<MeshAsset>(folder + name, list, 1);
+    }
+  }
+  return true;
 }
 }  // namespace
 
@@ -44,11 +70,73 @@ engine::Ref<engine::GameObject> ModelLoader::InstantiateStage(int kind, int skin
 void ModelLoader::SetCharacterBuilder(CharacterBuilder builder) { Characters() = std::move(builder); }
 void ModelLoader::SetStageBuilder(StageBuilder builder) { Stages() = std::move(builder); }
 
-engine::Ref<engine::GameObject> ModelLoader::Instantiate(const std::string& path, int variant) {
-  if (Instantiators()) return Instantiators()(path, variant);
+engine::Ref<engine::GameObject> ModelLoader::Instantiate(const std::string& path, int source) {
+  if (Instantiators()) return Instantiators()(path, source);
   if (path.empty()) return nullptr;
-  engine::Ref<engine::PrefabAsset> prefab = engine::Resources::Load<engine::PrefabAsset>(path);
-  return prefab ? prefab->Instantiate() : engine::Ref<engine::GameObject>();
+  if (engine::Ref<ModelAsset> model = Load<ModelAsset>(path, source); model && model->prefab) {
+    engine::Ref<engine::GameObject> instance = engine::Object::Instantiate(model->prefab);
+    if (!instance) return nullptr;
+    instance->SetName(model->prefab->name());
+    return AttachLodMeshes(path, instance, source);
+  }
+  if (engine::Ref<engine::GameObject> prefab = Load<engine::GameObject>(path, source)) {
+    return engine::Object::Instantiate(prefab);
+  }
+  // Prefabs built into the program are not in the asset sources.
+  engine::Ref<engine::PrefabAsset> builtIn = engine::Resources::Load<engine::PrefabAsset>(path);
+  return builtIn ? builtIn->Instantiate() : engine::Ref<engine::GameObject>();
+}
+
+engine::Ref<engine::GameObject> ModelLoader::AttachLodMeshes(const std::string& path,
+                                                             const engine::Ref<engine::GameObject>& instance,
+                                                             int source) {
+  if (!instance) return instance;
+  const std::string folder = MeshFolder(path);
+  if (folder.empty()) return instance;
+  for (const engine::Ref<engine::SkinnedMeshRenderer>& renderer :
+       instance->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+    const std::string name = renderer->gameObject()->name();
+    if (renderer->sharedMesh || !IsLodWanted(name, source)) continue;
+    const std::string meshPath = folder + name;
+    engine::Ref<MeshAsset> mesh = Load<MeshAsset>(meshPath, source);
+    if (mesh && mesh->mesh) {
+      renderer->sharedMesh = mesh->mesh;
+    } else {
+      Log::Error("model loader: there is no mesh " + meshPath);
+    }
+  }
+  return instance;
+}
+
+engine::Ref<engine::GameObject> ModelLoader::AttachLodMeshesIfModel(const std::string& path,
+                                                                    const engine::Ref<engine::GameObject>& instance,
+                                                                    int source) {
+  if (Load<ModelAsset>(path, source)) AttachLodMeshes(path, instance, source);
+  return instance;
+}
+
+void ModelLoader::PreloadModel(const std::string& path, session::PreloadList& list) {
+  engine::Ref<ModelAsset> model = Load<ModelAsset>(path, kSourceBattle);
+  if (!model) {
+    session::PreloadList::Request<engine::GameObject>(path, list, 1);
+    return;
+  }
+  RequestWantedMeshes(path, *model, list);
+}
+
+void ModelLoader::PreloadAndRegister(const std::string& path, session::PreloadList& list, int poolCount) {
+  engine::Ref<ModelAsset> model = Load<ModelAsset>(path, kSourceBattle);
+  if (!model) {
+    AssetPreloadRequests::RequestPooledPrefab(path, list, poolCount, 1);
+    return;
+  }
+  // Without its meshes the model would only ever show empty renderers.
+  if (!RequestWantedMeshes(path, *model, list)) return;
+  if (!model->prefab) {
+    Log::Error("model loader: the model " + path + " has no prefab to register");
+    return;
+  }
+  if (!PrefabRegistry::Contains(path)) PrefabRegistry::Register(path, model->prefab, poolCount);
 }
 
 void ModelLoader::SetInstantiator(Instantiator instantiator) { Instantiators() = std::move(instantiator); }

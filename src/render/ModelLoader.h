@@ -14,6 +14,10 @@
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 
+namespace kestrel::session {
+class PreloadList;
+}
+
 namespace kestrel::render {
 
 struct ModelRequest {
@@ -68,7 +72,7 @@ class ModelLoader {
 
   using CharacterBuilder = std::function<BuiltModel(const ModelRequest&)>;
   using StageBuilder = std::function<engine::Ref<engine::GameObject>(int kind, int skinSetId)>;
-  using Instantiator = std::function<engine::Ref<engine::GameObject>(const std::string& path, int variant)>;
+  using Instantiator = std::function<engine::Ref<engine::GameObject>(const std::string& path, int source)>;
   static constexpr int kStageKind = 4;
 
   static BuiltModel BuildCharacterModel(const ModelRequest& request);
@@ -77,12 +81,34 @@ class ModelLoader {
   static void SetCharacterBuilder(CharacterBuilder builder);
   static void SetStageBuilder(StageBuilder builder);
 
+  /// Meshes of a model lie in this folder beside it, one per renderer name.
+  static constexpr const char* kMeshFolderSuffix = "/meshes/";
+
   /// A new scene object of the model at the asset path, or null when there is
-  /// none. Without an installed instantiator (the resource layer's model
-  /// descriptions) the path is loaded as a plain built-in prefab.
-  static engine::Ref<engine::GameObject> Instantiate(const std::string& path, int variant);
-  /// Null restores the plain-prefab default.
+  /// none. A model asset is instantiated under its prefab's own name with the
+  /// wanted meshes attached; otherwise a plain prefab at the path is (from the
+  /// source, else the built-in resources), keeping the clone name. An
+  /// installed instantiator replaces all of this.
+  static engine::Ref<engine::GameObject> Instantiate(const std::string& path, int source);
+  /// Null restores the model-asset default.
   static void SetInstantiator(Instantiator instantiator);
+  /// Gives every wanted skinned renderer of the instance (inactive ones too)
+  /// that has no mesh the mesh named after it from the model's mesh folder;
+  /// a missing mesh is logged once per renderer. Answers the instance.
+  static engine::Ref<engine::GameObject> AttachLodMeshes(const std::string& path,
+                                                         const engine::Ref<engine::GameObject>& instance, int source);
+  /// AttachLodMeshes when the path holds a model asset (pooled instances of a
+  /// registered mesh-less prefab); answers the instance either way.
+  static engine::Ref<engine::GameObject> AttachLodMeshesIfModel(const std::string& path,
+                                                                const engine::Ref<engine::GameObject>& instance,
+                                                                int source);
+  /// Requests the model's wanted meshes (battle source), or the plain prefab
+  /// when the path holds no model.
+  static void PreloadModel(const std::string& path, session::PreloadList& list);
+  /// PreloadModel, then registers the model's mesh-less prefab under the
+  /// path with its pool unless the name is taken; a plain prefab is
+  /// requested as a pooled prefab instead.
+  static void PreloadAndRegister(const std::string& path, session::PreloadList& list, int poolCount);
 };
 
 }  // namespace kestrel::render

@@ -13,6 +13,10 @@
 #include "engine/Player.h"
 #include "engine/QualitySettings.h"
 #include "engine/SkinnedMesh.h"
+#include "render/models/ModelAsset.h"
+#include "render/pool/AssetPreloadRequests.h"
+#include "render/pool/PrefabRegistry.h"
+#include "session/PreloadList.h"
 #include "session/AssetProvider.h"
 #include "session/LobbyAssetProvider.h"
 #include "support/LogCapture.h"
@@ -67,6 +71,7 @@ class ModelLoaderTest : public ::testing::Test {
     }
   }
   void TearDown() override {
+    PrefabRegistry::Clear();
     session::LobbyAssetProvider::GetInstance().Release();
     session::AssetProvider::GetInstance().SetSource(nullptr);
     engine::QualitySettings::Reset();
@@ -77,6 +82,38 @@ class ModelLoaderTest : public ::testing::Test {
     return r;
   }
 
+  /// A mesh-less prefab "Hero" with one skinned renderer per name (the
+  /// LOD-2 one inactive) and its meshes stored under "chars/meshes/".
+  Ref<engine::GameObject> AddModel(const std::vector<std::string>& names) {
+    Ref<engine::GameObject> prefab = engine::GameObject::Create("Hero");
+    for (const std::string& name : names) {
+      Ref<engine::GameObject> part = engine::GameObject::Create(name);
+      part->AddComponent<engine::SkinnedMeshRenderer>();
+      part->transform()->SetParent(prefab->transform());
+      if (name.find("_LOD2") != std::string::npos) part->SetActive(false);
+      auto mesh = std::make_shared<engine::Mesh>();
+      mesh->name = name;
+      meshes[name] = mesh;
+      source->assets["chars/meshes/" + name] = MeshAsset::Create(name, mesh);
+    }
+    source->assets["chars/hero"] = ModelAsset::Create("hero", prefab, names);
+    return prefab;
+  }
+  /// The mesh name each renderer of the instance holds ("" for none).
+  static std::map<std::string, std::string> MeshesOf(const Ref<engine::GameObject>& instance) {
+    std::map<std::string, std::string> out;
+    for (const auto& r : instance->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+      out[r->gameObject()->name()] = r->sharedMesh ? r->sharedMesh->name : "";
+    }
+    return out;
+  }
+  static std::vector<std::string> Paths(const session::PreloadList& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetCount(); ++i) out.push_back(list.At(i).GetPath());
+    return out;
+  }
+
+  std::map<std::string, std::shared_ptr<engine::Mesh>> meshes;
   engine::Player player{std::make_shared<engine::ManualClock>()};
   std::shared_ptr<MaterialSource> source = std::make_shared<MaterialSource>();
   std::map<std::string, Ref<Material>> materials;
@@ -138,6 +175,93 @@ TEST_F(ModelLoaderTest, TheLobbySourceHoldsWhatItLoadsAndOtherSourcesLoadNothing
   kestrel::testing::LogCapture log;
   EXPECT_FALSE(ModelLoader::Load<Material>("mat/a", 2));
   EXPECT_EQ(log.Count(engine::LogType::Error, "source 2"), 1u) << log.Dump();
+}
+
+TEST_F(ModelLoaderTest, ModelsGetTheMeshesOfTheLevelsTheQualityDraws) {
+  AddModel({"body_LOD0", "body_LOD1", "body_LOD2", "eyes"});
+  struct Case {
+    int maximum, source;
+    std::map<std::string, std::string> meshes;
+  };
+  const Case cases[] = {
+      {1, 0, {{"body_LOD0", ""}, {"body_LOD1", "body_LOD1"}, {"body_LOD2", "body_LOD2"}, {"eyes", "eyes"}}},
+      {0, 0, {{"body_LOD0", "body_LOD0"}, {"body_LOD1", "body_LOD1"}, {"body_LOD2", "body_LOD2"}, {"eyes", "eyes"}}},
+      {3, 0, {{"body_LOD0", ""}, {"body_LOD1", ""}, {"body_LOD2", ""}, {"eyes", "eyes"}}},
+      {2, 1, {{"body_LOD0", "body_LOD0"}, {"body_LOD1", ""}, {"body_LOD2", ""}, {"eyes", "eyes"}}},
+  };
+  for (const Case& c : cases) {
+    engine::QualitySettings::SetMaximumLODLevel(c.maximum);
+    Ref<engine::GameObject> hero = ModelLoader::Instantiate("chars/hero", c.source);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->name(), "Hero") << "no clone suffix";
+    EXPECT_EQ(MeshesOf(hero), c.meshes) << c.maximum << "/" << c.source;
+  }
+  EXPECT_GT(session::LobbyAssetProvider::GetInstance().Count(), 0) << "the lobby source holds what it loaded";
+}
+
+TEST_F(ModelLoaderTest, AttachingKeepsMeshesAndLogsEachMissingOne) {
+  AddModel({"body_LOD1", "hat", "cape"});
+  source->assets.erase("chars/meshes/hat");
+  source->assets.erase("chars/meshes/cape");
+  engine::QualitySettings::SetMaximumLODLevel(3);
+  Ref<engine::GameObject> hero = ModelLoader::Instantiate("chars/hero", 0);
+  // An unwanted level that already has a mesh keeps it.
+  auto own = std::make_shared<engine::Mesh>();
+  own->name = "own";
+  hero->transform()->Find("body_LOD1")->GetComponent<engine::SkinnedMeshRenderer>()->sharedMesh = own;
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(ModelLoader::AttachLodMeshesIfModel("chars/hero", hero, 0), hero);
+  EXPECT_EQ(MeshesOf(hero), (std::map<std::string, std::string>{{"body_LOD1", "own"}, {"hat", ""}, {"cape", ""}}));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "chars/meshes/hat"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "chars/meshes/cape"), 1u) << log.Dump();
+
+  // No model at the path: the instance is left alone. A path without a folder attaches nothing.
+  Ref<engine::GameObject> other = ModelLoader::Instantiate("chars/hero", 0);
+  log.Clear();
+  EXPECT_EQ(ModelLoader::AttachLodMeshesIfModel("chars/none", other, 0), other);
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  source->assets["hat"] = MeshAsset::Create("hat", std::make_shared<engine::Mesh>());
+  ModelLoader::AttachLodMeshes("hero", other, 0);
+  EXPECT_EQ(MeshesOf(other)["hat"], "");
+  EXPECT_EQ(log.Count(engine::LogType::Error, "hero"), 1u) << log.Dump();
+}
+
+TEST_F(ModelLoaderTest, PlainPrefabsKeepTheCloneNameAndMissingPathsGiveNull) {
+  source->assets["objects/crate"] = engine::GameObject::Create("Crate");
+  kestrel::testing::LogCapture log;
+  Ref<engine::GameObject> crate = ModelLoader::Instantiate("objects/crate", 0);
+  ASSERT_TRUE(crate);
+  EXPECT_EQ(crate->name(), "Crate(Clone)");
+  EXPECT_FALSE(ModelLoader::Instantiate("objects/none", 0));
+  EXPECT_FALSE(ModelLoader::Instantiate("", 0));
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+TEST_F(ModelLoaderTest, PreloadingRequestsOnlyTheWantedMeshesAndRegistersOnce) {
+  Ref<engine::GameObject> prefab = AddModel({"body_LOD0", "body_LOD1", "body_LOD2", "eyes"});
+  engine::QualitySettings::SetMaximumLODLevel(2);
+  session::PreloadList list;
+  ModelLoader::PreloadModel("chars/hero", list);
+  ModelLoader::PreloadModel("chars/hero", list);
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{"chars/meshes/body_LOD2", "chars/meshes/eyes"}));
+  EXPECT_EQ(list.At(0).GetAssetType(), typeid(MeshAsset));
+  EXPECT_EQ(list.At(0).GetArgument(), 1);
+  EXPECT_FALSE(PrefabRegistry::Contains("chars/hero")) << "a plain preload registers nothing";
+
+  ModelLoader::PreloadAndRegister("chars/hero", list, 3);
+  ModelLoader::PreloadAndRegister("chars/hero", list, 3);  // the name is taken: no second registration
+  EXPECT_EQ(list.GetCount(), 2);
+  Ref<engine::GameObject> registered;
+  ASSERT_TRUE(PrefabRegistry::GetInstance()->TryGet("chars/hero", registered));
+  EXPECT_EQ(registered, prefab);
+
+  // No model: the plain prefab is requested (pooled for a registration).
+  session::PreloadList plain;
+  ModelLoader::PreloadModel("objects/crate", plain);
+  ModelLoader::PreloadAndRegister("objects/barrel", plain, 4);
+  ASSERT_EQ(Paths(plain), (std::vector<std::string>{"objects/crate", "objects/barrel"}));
+  EXPECT_EQ(plain.At(0).GetAssetType(), typeid(engine::GameObject));
+  EXPECT_EQ(dynamic_cast<const PooledPrefabPreloadRequest&>(plain.At(1)).GetPoolCount(), 4);
 }
 
 }  // namespace
