@@ -74,6 +74,8 @@ engine::Ref<engine::GameObject> ModelLoader::Instantiate(const std::string& path
   if (Instantiators()) return Instantiators()(path, source);
   if (path.empty()) return nullptr;
   if (engine::Ref<ModelAsset> model = Load<ModelAsset>(path, source); model && model->prefab) {
+    // A model whose meshes cannot be found is not built at all.
+    if (MeshFolder(path).empty()) return nullptr;
     engine::Ref<engine::GameObject> instance = engine::Object::Instantiate(model->prefab);
     if (!instance) return nullptr;
     instance->SetName(model->prefab->name());

@@ -87,7 +87,8 @@ class ModelLoader {
   /// A new scene object of the model at the asset path, or null when there is
   /// none. A model asset is instantiated under its prefab's own name with the
   /// wanted meshes attached; otherwise a plain prefab at the path is (from the
-  /// source, else the built-in resources), keeping the clone name. An
+  /// source, else the built-in resources), keeping the clone name. A model
+  /// at a path without a folder has no meshes to find: logged, null. An
   /// installed instantiator replaces all of this.
   static engine::Ref<engine::GameObject> Instantiate(const std::string& path, int source);
   /// Null restores the model-asset default.

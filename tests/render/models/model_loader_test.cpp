@@ -224,6 +224,9 @@ TEST_F(ModelLoaderTest, AttachingKeepsMeshesAndLogsEachMissingOne) {
   ModelLoader::AttachLodMeshes("hero", other, 0);
   EXPECT_EQ(MeshesOf(other)["hat"], "");
   EXPECT_EQ(log.Count(engine::LogType::Error, "hero"), 1u) << log.Dump();
+  source->assets["hero"] = source->assets["chars/hero"];
+  EXPECT_FALSE(ModelLoader::Instantiate("hero", 0));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "hero names no folder"), 2u) << log.Dump();
 }
 
 TEST_F(ModelLoaderTest, PlainPrefabsKeepTheCloneNameAndMissingPathsGiveNull) {
@@ -254,6 +257,12 @@ TEST_F(ModelLoaderTest, PreloadingRequestsOnlyTheWantedMeshesAndRegistersOnce) {
   Ref<engine::GameObject> registered;
   ASSERT_TRUE(PrefabRegistry::GetInstance()->TryGet("chars/hero", registered));
   EXPECT_EQ(registered, prefab);
+  source->assets["hero"] = source->assets["chars/hero"];
+  kestrel::testing::LogCapture log;
+  ModelLoader::PreloadAndRegister("hero", list, 3);
+  EXPECT_FALSE(PrefabRegistry::Contains("hero")) << "a model without a mesh folder is not registered";
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "hero names no folder"), 1u) << log.Dump();
 
   // No model: the plain prefab is requested (pooled for a registration).
   session::PreloadList plain;
