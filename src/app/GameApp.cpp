@@ -16,6 +16,7 @@
 #include "app/session/SessionNames.h"
 #include "session/ServerTime.h"
 #include "battle/match/MatchHandlers.h"
+#include "battle/match/PlayerFlags.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -89,7 +90,7 @@ void GameApp::RunSetupRoutine() {
   LoginManager::GetInstance().AddLobbyHandlers();
   LatencyHandlers::GetInstance().AddLobbyHandlers();
   battle::RoomHandlers::GetInstance().AddLobbyHandlers();
-  battle::MatchReplyHandlers::GetInstance().AddLobbyHandlers();
+  battle::PlayerFlagListener::GetInstance().AddListeners();
   session::ServerDataManager1040::GetInstance().AddLobbyHandlers();
   // Taken off first, so that Init after Init (or after a Release) notifies once.
   session::PlayerData::GetInstance().RemoveChangeListener(playerDataChanged_);
@@ -131,7 +132,7 @@ void GameApp::RunTeardownSequence() {
   LoginManager::GetInstance().RemoveLobbyHandlers();
   LatencyHandlers::GetInstance().RemoveLobbyHandlers();
   battle::RoomHandlers::GetInstance().RemoveLobbyHandlers();
-  battle::MatchReplyHandlers::GetInstance().RemoveLobbyHandlers();
+  battle::PlayerFlagListener::GetInstance().RemoveListeners();
   session::ServerDataManager1040::GetInstance().RemoveLobbyHandlers();
   RankingService::GetInstance().RemoveLobbyHandlers();
   PartyRequests::GetInstance().RemoveLobbyHandlers();

@@ -335,6 +335,13 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     auto profile = std::make_shared<net::LobbyRecord079>();
     profile->SetField0(script.playerName);
     profile->SetField1(script.playerId);
+    std::vector<std::shared_ptr<net::LobbyRecord016>> named;
+    for (const auto& [name, value] : script.namedValues) {
+      named.push_back(std::make_shared<net::LobbyRecord016>());
+      named.back()->SetField0(name);
+      named.back()->SetField1(value);
+    }
+    profile->SetField8(named);
     reply->SetField2(profile);
     // The pushes go out after the answer: they are queued behind it.
     net::Lobby1038Request values;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrel::net {
@@ -56,6 +57,8 @@ class LobbyPeer {
     int64_t playerId = 1001;
     std::string playerName = "Sample";
     uint64_t featureMask = 0;
+    /// The record's named values (field 8); none leaves the list out.
+    std::vector<std::pair<std::string, int64_t>> namedValues;
   };
 
   LobbyPeer();

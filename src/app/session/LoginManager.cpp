@@ -13,6 +13,7 @@
 #include "app/session/ScriptValues.h"
 #include "app/session/SessionNames.h"
 #include "battle/match/MatchHandlers.h"
+#include "battle/match/PlayerFlags.h"
 #include "config/ConfigTables.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/NotificationRules.h"
@@ -280,6 +281,7 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
   // The account number is the player's own id in every later message.
   Player().SetPlayerId(accountNumber_);
   const std::shared_ptr<net::LobbyRecord079>& profile = reply->GetField2();
+  battle::PlayerFlagTable::GetInstance().LoadFromSignIn(reply);
   Player().ClearItems();
   values_.clear();
   if (profile) {

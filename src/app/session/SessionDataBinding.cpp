@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/session/SessionBinding.h"
+#include "battle/match/PlayerFlags.h"
 #include "battle/match/ScriptRecords.h"
 #include "net/lobby/lobby.gen.h"
 #include "script/LuaValue.h"
@@ -189,6 +190,13 @@ void OpenRegistry(lua_State* L) {
 }  // namespace
 
 void OpenSessionDataBinding(lua_State* L) {
+  using battle::PlayerFlagTable;
+  script::binding::Class<PlayerFlagTable>(L, "PlayerFlagTable")
+      .Static("Set", [](std::string name, int64_t value) { PlayerFlagTable::Set(name, value); })
+      .Static("Get", [](std::string name) { return PlayerFlagTable::Get(name); })
+      .Static("IsLoaded", [] { return PlayerFlagTable::IsLoaded(); })
+      .Static("Reset", [] { PlayerFlagTable::Reset(); })
+      .Static("ChangedEvent", [] { return PlayerFlagTable::ChangedEvent(); });
   OpenClock(L);
   OpenRegistry(L);
   OpenPlayerInfo(L);

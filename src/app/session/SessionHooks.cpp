@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "app/GameApp.h"
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/LoginManager.h"
@@ -11,12 +12,15 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
 #include "script/LuaCallbacks.h"
+#include "session/AppHooks.h"
 
 namespace kestrel::app {
 
 void InstallSessionHooks() {
   net::NetSend::SetSignedInSource([] { return LoginManager::GetInstance().GetState() == LoginManager::kSignedIn; });
   ErrorCodeHints::Install();
+  session::AppHooks::SetScriptEventSender(
+      [](std::string_view name, const script::LuaArgs& values) { return GameApp::GetInstance().SendScriptEvent(name, values); });
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
   // The reminders bind their script functions whenever the script callbacks are fetched.

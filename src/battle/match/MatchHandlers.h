@@ -21,13 +21,6 @@ class RoomHandlers final : public Singleton<RoomHandlers>, public net::LobbyHand
   RoomHandlers();
 };
 
-/// Tags 143 and 111.
-class MatchReplyHandlers final : public Singleton<MatchReplyHandlers>, public net::LobbyHandlerSet {
- private:
-  friend class Singleton<MatchReplyHandlers>;
-  MatchReplyHandlers();
-};
-
 /// Tags 119, 120, 121, 154, 156 and 158.
 class MatchListHandlers final : public Singleton<MatchListHandlers>, public net::LobbyHandlerSet {
  private:

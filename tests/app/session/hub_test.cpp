@@ -12,6 +12,7 @@
 #include "app/session/NotificationScheduler.h"
 #include "battle/match/MatchHandlers.h"
 #include "core/EventIds.h"
+#include "battle/match/PlayerFlags.h"
 #include "net/lobby/lobby.gen.h"
 #include "script/ScriptDataManagers.h"
 #include "session/ServerDataManagers.h"
@@ -25,7 +26,7 @@ std::vector<const net::LobbyHandlerSet*> HandlerSets() {
   return {&LoginManager::GetInstance(),
           &LatencyHandlers::GetInstance(),
           &battle::RoomHandlers::GetInstance(),
-          &battle::MatchReplyHandlers::GetInstance(),
+          &battle::PlayerFlagListener::GetInstance(),
           &session::ServerDataManager1040::GetInstance(),
           &PartyRequests::GetInstance(),
           &ContactList::GetInstance(),
