@@ -20,6 +20,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
+#include "ui/framework/PrefabHelpers.h"
 #include "ui/framework/SmallUtilities.h"
 #include "ui/framework/TouchPad.h"
 #include "ui/framework/VirtualJoystick.h"
@@ -89,6 +90,10 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<VirtualJoystick>("VirtualJoystick");
   engine::ComponentRegistry::Register<TouchPad>("TouchPad");
   engine::ComponentRegistry::Register<ScaleBlinker>("ScaleBlinker");
+  engine::ComponentRegistry::Register<TextWidthLimiter>("TextWidthLimiter");
+  engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");
+  engine::ComponentRegistry::Register<ToggleTransformSwitch>("ToggleTransformSwitch");
+  engine::ComponentRegistry::Register<ComponentCallRelay>("ComponentCallRelay");
 }
 
 void UIRoot::SetPrefabSource(PrefabSource source) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -237,6 +238,12 @@ void RegisterControls() {
       .Field("vertical", &ScrollRect::vertical);
   RefMember<ScrollRect, RectTransform>("ScrollRect", "content", &ScrollRect::content);
   RefMember<ScrollRect, RectTransform>("ScrollRect", "viewport", &ScrollRect::viewport);
+
+  ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
+  EnumMember<ContentSizeFitter, ContentSizeFitter::FitMode>("ContentSizeFitter", "horizontalFit",
+                                                             &ContentSizeFitter::horizontalFit, 0, 2);
+  EnumMember<ContentSizeFitter, ContentSizeFitter::FitMode>("ContentSizeFitter", "verticalFit",
+                                                             &ContentSizeFitter::verticalFit, 0, 2);
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "ui/framework/PrefabHelpers.h"
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+namespace kestrel::ui {
+
+using engine::Ref;
+
+void TextWidthLimiter::Awake() {
+  auto go = gameObject();
+  text_ = go->GetComponent<engine::Text>();
+  fitter_ = go->GetComponent<engine::ContentSizeFitter>();
+  rect_ = go->GetComponent<engine::RectTransform>();
+  auto parent = transform()->parent();
+  parentRect_ = parent ? parent->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+  noText_ = !text_;
+  noFitter_ = !fitter_;
+  hasParent_ = static_cast<bool>(parentRect_);
+}
+
+void TextWidthLimiter::Update() {
+  if (noText_ || noFitter_ || !text_ || !fitter_) return;
+  const float w = text_->preferredWidth();
+  if (w >= static_cast<float>(maxWidth)) {
+    fitter_->SetEnabled(false);
+    if (rect_) rect_->SetSizeDelta({static_cast<float>(maxWidth), rect_->sizeDelta().y});
+  } else if (!fitter_->enabled()) {
+    fitter_->SetEnabled(true);
+  }
+  if (w == lastWidth_) return;
+  lastWidth_ = w;
+  if (hasParent_) engine::LayoutRebuilder::MarkLayoutForRebuild(parentRect_);
+}
+
+namespace {
+template <class S>
+void Subscribe(S& self, Ref<engine::Toggle>& subscribed, int& token) {
+  subscribed = self.toggle;
+  token = self.toggle->onValueChanged.AddListener([&self](bool on) { self.Apply(on); });
+  self.Apply(self.toggle->isOn());
+}
+
+void Unsubscribe(Ref<engine::Toggle>& subscribed, int& token) {
+  if (subscribed) subscribed->onValueChanged.RemoveListener(token);
+  subscribed = nullptr;
+  token = 0;
+}
+}  // namespace
+
+void ToggleActiveSwitch::OnEnable() {
+  if (!toggle) return;
+  Subscribe(*this, subscribed_, token_);
+}
+
+void ToggleActiveSwitch::OnDisable() { Unsubscribe(subscribed_, token_); }
+
+void ToggleActiveSwitch::Apply(bool on) {
+  for (auto& go : onObjects) {
+    if (go) go->SetActive(on);
+  }
+  for (auto& go : offObjects) {
+    if (go) go->SetActive(!on);
+  }
+}
+
+std::unique_ptr<engine::Component> ToggleActiveSwitch::Clone() const {
+  auto copy = std::unique_ptr<ToggleActiveSwitch>(new ToggleActiveSwitch(*this));
+  copy->subscribed_ = nullptr;
+  copy->token_ = 0;
+  return copy;
+}
+
+void ToggleActiveSwitch::RemapReferences(const engine::CloneMap& map) {
+  toggle = map.Remap(toggle);
+  for (auto& go : onObjects) go = map.Remap(go);
+  for (auto& go : offObjects) go = map.Remap(go);
+}
+
+void ToggleTransformSwitch::OnEnable() {
+  if (!toggle || !target || !onPose || !offPose) return;
+  Subscribe(*this, subscribed_, token_);
+}
+
+void ToggleTransformSwitch::OnDisable() { Unsubscribe(subscribed_, token_); }
+
+void ToggleTransformSwitch::Apply(bool on) {
+  const Ref<engine::Transform>& source = on ? onPose : offPose;
+  if (!target || !source) return;
+  target->SetLocalPosition(source->localPosition());
+  target->SetLocalScale(source->localScale());
+  target->SetLocalRotation(source->localRotation());
+}
+
+std::unique_ptr<engine::Component> ToggleTransformSwitch::Clone() const {
+  auto copy = std::unique_ptr<ToggleTransformSwitch>(new ToggleTransformSwitch(*this));
+  copy->subscribed_ = nullptr;
+  copy->token_ = 0;
+  return copy;
+}
+
+void ToggleTransformSwitch::RemapReferences(const engine::CloneMap& map) {
+  toggle = map.Remap(toggle);
+  target = map.Remap(target);
+  onPose = map.Remap(onPose);
+  offPose = map.Remap(offPose);
+}
+
+ICallRelayTarget* ComponentCallRelay::GetTarget() {
+  if (cached_) return dynamic_cast<ICallRelayTarget*>(cached_.get());
+  if (!target) return nullptr;
+  for (auto& c : target->gameObject()->GetComponents<engine::Component>()) {
+    if (auto* relay = dynamic_cast<ICallRelayTarget*>(c.get())) {
+      cached_ = c;
+      return relay;
+    }
+  }
+  return nullptr;
+}
+
+Ref<engine::Object> ComponentCallRelay::Invoke() {
+  if (!target) return nullptr;
+  auto* relay = GetTarget();
+  return relay ? relay->RelayCall() : nullptr;
+}
+
+std::unique_ptr<engine::Component> ComponentCallRelay::Clone() const {
+  auto copy = std::unique_ptr<ComponentCallRelay>(new ComponentCallRelay(*this));
+  copy->cached_ = nullptr;
+  return copy;
+}
+
+}  // namespace kestrel::ui

@@ -1,0 +1,116 @@
+#pragma once
+// Small components that prefabs wire up: a text box that grows with its text
+// up to a maximum width and then wraps, two switches that mirror a toggle onto
+// other objects, and a relay that forwards a call to a component of another
+// object. Main thread only.
+
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Selectable.h"
+
+namespace kestrel::ui {
+
+/// Lets the object's content size fitter follow its text until the text's
+/// preferred width reaches `maxWidth`; from there the width is fixed and the
+/// text wraps. The parent's layout is marked whenever the preferred width changes.
+class TextWidthLimiter final : public engine::Behaviour {
+ public:
+  int maxWidth = 600;
+
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new TextWidthLimiter(*this));
+  }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  engine::Ref<engine::Text> text_;
+  engine::Ref<engine::ContentSizeFitter> fitter_;
+  engine::Ref<engine::RectTransform> rect_;
+  engine::Ref<engine::RectTransform> parentRect_;
+  bool noText_ = true;
+  bool noFitter_ = true;
+  bool hasParent_ = false;
+  float lastWidth_ = 0;
+};
+
+/// While enabled, shows `onObjects` and hides `offObjects` when the toggle is
+/// on, and the other way round when it is off.
+class ToggleActiveSwitch final : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Toggle> toggle;
+  std::vector<engine::Ref<engine::GameObject>> onObjects;
+  std::vector<engine::Ref<engine::GameObject>> offObjects;
+
+  void Apply(bool on);
+
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  // The toggle subscribed to, kept so a reassigned toggle is still unsubscribed.
+  engine::Ref<engine::Toggle> subscribed_;
+  int token_ = 0;
+};
+
+/// While enabled, copies the local pose of `onPose` or `offPose` onto `target`
+/// as the toggle turns on or off. With any of the four missing it does nothing.
+class ToggleTransformSwitch final : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Toggle> toggle;
+  engine::Ref<engine::Transform> target;
+  engine::Ref<engine::Transform> onPose;
+  engine::Ref<engine::Transform> offPose;
+
+  void Apply(bool on);
+
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Ref<engine::Toggle> subscribed_;
+  int token_ = 0;
+};
+
+/// What a component offers to ComponentCallRelay.
+class ICallRelayTarget {
+ public:
+  virtual ~ICallRelayTarget() = default;
+  virtual engine::Ref<engine::Object> RelayCall() = 0;
+};
+
+/// Forwards a call to the relay target component on `target`'s object.
+class ComponentCallRelay final : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Component> target;
+
+  /// The relay target component on the target's object, found once and cached;
+  /// null when there is no target or it holds none.
+  ICallRelayTarget* GetTarget();
+  /// The relay target's answer; null without a target or relay target.
+  engine::Ref<engine::Object> Invoke();
+  /// Placeholders prefabs may call; they do nothing.
+  void Notify() {}
+  void NotifyValue(float value) { (void)value; }
+
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override { target = map.Remap(target); }
+
+ private:
+  engine::Ref<engine::Component> cached_;
+};
+
+}  // namespace kestrel::ui
