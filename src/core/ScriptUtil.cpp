@@ -286,6 +286,17 @@ void ScriptUtil::ScrollToChildNextFrame(const engine::Ref<engine::GameObject>& s
       ScrollViewUtil::ScrollToChildNextFrame(scroll, engine::RectTransform::Of(child), offset));
 }
 
+void ScriptUtil::ScrollToPosition(const engine::Ref<engine::GameObject>& scrollView, float position) {
+  ComponentSingleton<ScrollViewHost>::GetInstance()->StartCoroutine(
+      ScrollViewUtil::ScrollToPositionAtEndOfFrame(scrollView, position));
+}
+
+void ScriptUtil::ScrollToItem(const engine::Ref<engine::GameObject>& scrollView,
+                              const engine::Ref<engine::Transform>& item, float offset) {
+  ComponentSingleton<ScrollViewHost>::GetInstance()->StartCoroutine(
+      ScrollViewUtil::ScrollToItemAtEndOfFrame(scrollView, item, offset));
+}
+
 engine::Vector2 ScriptUtil::FitToText(const engine::Ref<engine::GameObject>& go) {
   auto text = go ? go->GetComponent<engine::Text>() : nullptr;
   if (!text) {

@@ -96,6 +96,11 @@ class ScriptUtil {
   /// `offset` units inside the view's edges, is in view.
   static void ScrollToChildNextFrame(const engine::Ref<engine::GameObject>& scrollView,
                                      const engine::Ref<engine::GameObject>& child, float offset);
+  /// At the end of this frame: the vertical normalized position of the object's scroll rect.
+  static void ScrollToPosition(const engine::Ref<engine::GameObject>& scrollView, float position);
+  /// At the end of this frame: the item's top edge `offset` units below the top of the content.
+  static void ScrollToItem(const engine::Ref<engine::GameObject>& scrollView, const engine::Ref<engine::Transform>& item,
+                           float offset);
   /// Sizes the object's rect to its text's preferred width and height and
   /// returns that size; zero for an object without a text.
   static engine::Vector2 FitToText(const engine::Ref<engine::GameObject>& go);

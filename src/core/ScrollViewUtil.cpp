@@ -1,9 +1,12 @@
 #include "core/ScrollViewUtil.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
+#include "engine/Transform.h"
 
 namespace kestrel {
 namespace {
@@ -68,6 +71,48 @@ engine::Routine ScrollViewUtil::ScrollToChildNextFrame(engine::Ref<engine::Scrol
   engine::ScrollRect* s = scroll.get();
   RectTransform* c = child.get();
   if (s && c) s->SetNormalizedPosition(PositionShowing(*s, *c, margin));
+}
+
+namespace {
+engine::ScrollRect* ScrollAt(const engine::Ref<engine::GameObject>& view, const char* operation) {
+  if (!view) {
+    Log::ErrorFormat("ScriptUtil.{0}: the scroll view is gone; not positioned", operation);
+    return nullptr;
+  }
+  auto scroll = view->GetComponent<engine::ScrollRect>();
+  if (!scroll) {
+    Log::ErrorFormatWithContext(view.get(), "ScriptUtil.{0}: {1} has no scroll rect; not positioned", operation,
+                                view->name());
+  }
+  return scroll.get();
+}
+}  // namespace
+
+engine::Routine ScrollViewUtil::ScrollToPositionAtEndOfFrame(engine::Ref<engine::GameObject> scrollView,
+                                                             float position) {
+  co_yield engine::WaitForEndOfFrame();
+  if (engine::ScrollRect* s = ScrollAt(scrollView, "ScrollToPosition")) s->SetVerticalNormalizedPosition(position);
+}
+
+engine::Routine ScrollViewUtil::ScrollToItemAtEndOfFrame(engine::Ref<engine::GameObject> scrollView,
+                                                         engine::Ref<engine::Transform> item, float offset) {
+  co_yield engine::WaitForEndOfFrame();
+  engine::ScrollRect* s = ScrollAt(scrollView, "ScrollToItem");
+  if (!s) co_return;
+  RectTransform* content = s->content.get();
+  RectTransform* itemRect = item ? item->gameObject()->GetComponent<RectTransform>().get() : nullptr;
+  if (!content || !itemRect) {
+    Log::ErrorFormatWithContext(scrollView.get(), "ScriptUtil.ScrollToItem: {0} is missing; not positioned",
+                                content ? "the item's rect" : "the content");
+    co_return;
+  }
+  const Vector3 p = content->transform()->InverseTransformPoint(item->position());
+  const float y =
+      std::fabs(p.y) - itemRect->sizeDelta().y * (1 - itemRect->pivot().y) - offset;
+  const float height = content->sizeDelta().y;
+  // An empty content has no normalized position; its anchored position below decides anyway.
+  if (height != 0) s->SetVerticalNormalizedPosition((height - y) / height);
+  content->SetAnchoredPosition({content->anchoredPosition().x, y});
 }
 
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Enumerator.h"
+#include "engine/GameObject.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace kestrel {
@@ -25,6 +26,16 @@ struct ScrollViewUtil {
   /// After one frame: scrolls `child` into view, when both still exist.
   static engine::Routine ScrollToChildNextFrame(engine::Ref<engine::ScrollRect> scroll,
                                                 engine::Ref<engine::RectTransform> child, float margin);
+
+  // These wait for the end of the current frame, when the layout has sized the
+  // content, and look the scroll rect up only then. A missing scroll rect,
+  // content or rect is logged and nothing moves.
+  /// The object's scroll rect to a vertical normalized position (0 bottom, 1 top).
+  static engine::Routine ScrollToPositionAtEndOfFrame(engine::Ref<engine::GameObject> scrollView, float position);
+  /// Scrolls the object's scroll rect so that the item's top edge sits
+  /// `offset` units below the content's top; the content's anchored y decides.
+  static engine::Routine ScrollToItemAtEndOfFrame(engine::Ref<engine::GameObject> scrollView,
+                                                  engine::Ref<engine::Transform> item, float offset);
 };
 
 }  // namespace kestrel

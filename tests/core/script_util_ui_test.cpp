@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "core/GameObjectSingleton.h"
@@ -95,6 +96,72 @@ TEST_F(ScrollFixture, ObjectsGoneBeforeTheNextFrameAreLeftAlone) {
   player.Tick();
   EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 1.0f);
   EXPECT_EQ(log.Errors(), 2u) << log.Dump();
+}
+
+TEST_F(ScrollFixture, EndOfFramePositioningLetsTheLaterCallWin) {
+  ScriptUtil::ScrollToPosition(view, 0.25f);
+  ScriptUtil::ScrollToPosition(view, 0.75f);
+  EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 1.0f) << "nothing before the frame ends";
+  clock->AdvanceSeconds(0.02);
+  player.Tick();
+  EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 0.75f);
+}
+
+TEST_F(ScrollFixture, ScrollToItemPutsTheItemsTopEdgeBelowTheContentTopLessTheOffset) {
+  auto content = scroll->content;
+  struct Case {
+    int item;
+    float offset;
+    float anchoredY;
+  } cases[] = {
+      {0, 0, 0},      // the top item: the content's anchored y is 0
+      {2, 0, 200},    // two items of 100 above it
+      {2, 30, 170},   // 30 of space left above the item
+  };
+  for (const Case& c : cases) {
+    content->SetAnchoredPosition({7, 50});
+    ScriptUtil::ScrollToItem(view, items[c.item]->transform(), c.offset);
+    clock->AdvanceSeconds(0.02);
+    player.Tick();
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, c.anchoredY) << "item " << c.item << " offset " << c.offset;
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, 7) << "x is kept";
+  }
+
+  ScriptUtil::ScrollToItem(view, items[1]->transform(), 0);
+  ScriptUtil::ScrollToItem(view, items[3]->transform(), 0);
+  clock->AdvanceSeconds(0.02);
+  player.Tick();
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 300) << "the later call wins";
+}
+
+TEST_F(ScrollFixture, ScrollToItemOfAnEmptyContentStillSetsTheAnchoredPosition) {
+  auto content = scroll->content;
+  content->SetSizeDelta({100, 0});  // the items now sit about its middle: item 3's top is 100 down
+  ScriptUtil::ScrollToItem(view, items[3]->transform(), 0);
+  clock->AdvanceSeconds(0.02);
+  player.Tick();
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 100);
+  EXPECT_FALSE(std::isnan(scroll->normalizedPosition().y));
+}
+
+TEST_F(ScrollFixture, EndOfFramePositioningWithSomethingMissingIsLoggedAndSkipped) {
+  testing::LogCapture log;
+  auto bare = GameObject::Create("bare");  // a transform without a rect
+  ScriptUtil::ScrollToItem(view, bare->transform(), 0);
+  ScriptUtil::ScrollToItem(view, nullptr, 0);
+  ScriptUtil::ScrollToItem(items[0], items[1]->transform(), 0);  // no scroll rect
+  ScriptUtil::ScrollToPosition(nullptr, 0);
+  auto other = GameObject::Create("other");
+  other->AddComponent<engine::ScrollRect>();  // without content
+  ScriptUtil::ScrollToItem(other, items[1]->transform(), 0);
+  auto gone = GameObject::Create("gone");
+  gone->AddComponent<engine::ScrollRect>();
+  ScriptUtil::ScrollToPosition(gone, 0.5f);
+  engine::Object::DestroyImmediate(gone);  // gone before the frame ends
+  clock->AdvanceSeconds(0.02);
+  player.Tick();
+  EXPECT_EQ(log.Errors(), 6u) << log.Dump();
+  EXPECT_FLOAT_EQ(scroll->content->anchoredPosition().y, 50) << "nothing moved";
 }
 
 TEST(ScriptUtilUiTest, FitToTextSizesTheRectToThePreferredSize) {

@@ -172,6 +172,8 @@ void OpenScriptUtil(lua_State* L) {
       .Static("DeviceScaleValue", &ScriptUtil::DeviceScaleValue)
       .Static("SetScrollPositionNextFrame", &ScriptUtil::SetScrollPositionNextFrame)
       .Static("ScrollToChildNextFrame", &ScriptUtil::ScrollToChildNextFrame)
+      .Static("ScrollToPosition", &ScriptUtil::ScrollToPosition)
+      .Static("ScrollToItem", &ScriptUtil::ScrollToItem)
       .Static("FitToText", &ScriptUtil::FitToText);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "script/LuaEnv.h"
 #include "script/LuaError.h"
 #include "script/binding/Binding.h"
@@ -91,6 +92,31 @@ TEST_F(EngineExportsTest, ScriptUtilAnswersAsTheScriptsExpect) {
   } catch (const LuaError& e) {
     EXPECT_NE(std::string(e.what()).find("ScriptUtil.ReadInt"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(EngineExportsTest, ScriptsPositionAScrollViewAtTheEndOfTheFrame) {
+  // A 100-high view over a 400-high content whose top is at the view's top; item 100 down.
+  Ref<GameObject> view = GameObject::Create("List");
+  auto scroll = view->AddComponent<engine::ScrollRect>();
+  engine::RectTransform::Of(view)->SetSizeDelta({100, 100});
+  Ref<Transform> content = Make("Content", view->transform());
+  auto c = engine::RectTransform::Of(content->gameObject());
+  c->SetPivot({0.5f, 1.0f});
+  c->SetSizeDelta({100, 400});
+  c->SetAnchoredPosition({0, 50});
+  scroll->content = c;
+  Ref<Transform> item = Make("Item", content);
+  engine::RectTransform::Of(item->gameObject())->SetSizeDelta({100, 100});
+  engine::RectTransform::Of(item->gameObject())->SetAnchoredPosition({0, 50});  // its top 100 below the content's
+  binding::Function(env.State(), "Scene.List", [view] { return view; });
+  binding::Function(env.State(), "Scene.Item", [item] { return item; });
+
+  Run("ScriptUtil.ScrollToPosition(Scene.List(), 0.25)");
+  player.Tick();
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.25f);
+  Run("ScriptUtil.ScrollToItem(Scene.List(), Scene.Item(), 10)");
+  player.Tick();
+  EXPECT_FLOAT_EQ(c->anchoredPosition().y, 90);
 }
 
 TEST_F(EngineExportsTest, SearchesIndexAndComponentsOverTheSceneGraph) {
