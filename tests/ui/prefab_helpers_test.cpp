@@ -106,6 +106,15 @@ TEST_F(PrefabHelpers, TheActiveSwitchAppliesTheToggleAtOnceAndFollowsItWhileEnab
   EXPECT_TRUE(on->activeSelf());
   EXPECT_FALSE(off->activeSelf());
 
+  // A copy subscribes on its own; disabling it leaves the original's subscription.
+  auto copy = engine::Object::Instantiate(holder);
+  EXPECT_EQ(toggle->onValueChanged.listenerCount(), 2);
+  copy->SetActive(false);
+  EXPECT_EQ(toggle->onValueChanged.listenerCount(), 1);
+  toggle->SetIsOn(false);
+  EXPECT_TRUE(off->activeSelf()) << "the original still follows";
+  toggle->SetIsOn(true);
+
   sw->SetEnabled(false);
   EXPECT_EQ(toggle->onValueChanged.listenerCount(), 0);
   toggle->SetIsOn(false);

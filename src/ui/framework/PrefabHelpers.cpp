@@ -33,27 +33,18 @@ void TextWidthLimiter::Update() {
   if (hasParent_) engine::LayoutRebuilder::MarkLayoutForRebuild(parentRect_);
 }
 
-namespace {
-template <class S>
-void Subscribe(S& self, Ref<engine::Toggle>& subscribed, int& token) {
-  subscribed = self.toggle;
-  token = self.toggle->onValueChanged.AddListener([&self](bool on) { self.Apply(on); });
-  self.Apply(self.toggle->isOn());
+void ToggleSwitch::OnEnable() {
+  if (!Ready()) return;
+  subscribed_ = toggle;
+  token_ = toggle->onValueChanged.AddListener([this](bool on) { Apply(on); });
+  Apply(toggle->isOn());
 }
 
-void Unsubscribe(Ref<engine::Toggle>& subscribed, int& token) {
-  if (subscribed) subscribed->onValueChanged.RemoveListener(token);
-  subscribed = nullptr;
-  token = 0;
+void ToggleSwitch::OnDisable() {
+  if (subscribed_) subscribed_->onValueChanged.RemoveListener(token_);
+  subscribed_ = nullptr;
+  token_ = 0;
 }
-}  // namespace
-
-void ToggleActiveSwitch::OnEnable() {
-  if (!toggle) return;
-  Subscribe(*this, subscribed_, token_);
-}
-
-void ToggleActiveSwitch::OnDisable() { Unsubscribe(subscribed_, token_); }
 
 void ToggleActiveSwitch::Apply(bool on) {
   for (auto& go : onObjects) {
@@ -64,25 +55,11 @@ void ToggleActiveSwitch::Apply(bool on) {
   }
 }
 
-std::unique_ptr<engine::Component> ToggleActiveSwitch::Clone() const {
-  auto copy = std::unique_ptr<ToggleActiveSwitch>(new ToggleActiveSwitch(*this));
-  copy->subscribed_ = nullptr;
-  copy->token_ = 0;
-  return copy;
-}
-
 void ToggleActiveSwitch::RemapReferences(const engine::CloneMap& map) {
-  toggle = map.Remap(toggle);
+  ToggleSwitch::RemapReferences(map);
   for (auto& go : onObjects) go = map.Remap(go);
   for (auto& go : offObjects) go = map.Remap(go);
 }
-
-void ToggleTransformSwitch::OnEnable() {
-  if (!toggle || !target || !onPose || !offPose) return;
-  Subscribe(*this, subscribed_, token_);
-}
-
-void ToggleTransformSwitch::OnDisable() { Unsubscribe(subscribed_, token_); }
 
 void ToggleTransformSwitch::Apply(bool on) {
   const Ref<engine::Transform>& source = on ? onPose : offPose;
@@ -92,15 +69,8 @@ void ToggleTransformSwitch::Apply(bool on) {
   target->SetLocalRotation(source->localRotation());
 }
 
-std::unique_ptr<engine::Component> ToggleTransformSwitch::Clone() const {
-  auto copy = std::unique_ptr<ToggleTransformSwitch>(new ToggleTransformSwitch(*this));
-  copy->subscribed_ = nullptr;
-  copy->token_ = 0;
-  return copy;
-}
-
 void ToggleTransformSwitch::RemapReferences(const engine::CloneMap& map) {
-  toggle = map.Remap(toggle);
+  ToggleSwitch::RemapReferences(map);
   target = map.Remap(target);
   onPose = map.Remap(onPose);
   offPose = map.Remap(offPose);

@@ -39,20 +39,20 @@ class TextWidthLimiter final : public engine::Behaviour {
   float lastWidth_ = 0;
 };
 
-/// While enabled, shows `onObjects` and hides `offObjects` when the toggle is
-/// on, and the other way round when it is off.
-class ToggleActiveSwitch final : public engine::Behaviour {
+/// While enabled, mirrors its toggle through Apply: at once, and on each change.
+class ToggleSwitch : public engine::Behaviour {
  public:
   engine::Ref<engine::Toggle> toggle;
-  std::vector<engine::Ref<engine::GameObject>> onObjects;
-  std::vector<engine::Ref<engine::GameObject>> offObjects;
 
-  void Apply(bool on);
-
-  std::unique_ptr<engine::Component> Clone() const override;
-  void RemapReferences(const engine::CloneMap& map) override;
+  virtual void Apply(bool on) = 0;
+  void RemapReferences(const engine::CloneMap& map) override { toggle = map.Remap(toggle); }
 
  protected:
+  ToggleSwitch() = default;
+  // A copy starts unsubscribed: the subscription belongs to the original.
+  ToggleSwitch(const ToggleSwitch& other) : engine::Behaviour(other), toggle(other.toggle) {}
+  /// Whether everything Apply needs is set.
+  virtual bool Ready() const { return static_cast<bool>(toggle); }
   void OnEnable() override;
   void OnDisable() override;
 
@@ -62,27 +62,36 @@ class ToggleActiveSwitch final : public engine::Behaviour {
   int token_ = 0;
 };
 
-/// While enabled, copies the local pose of `onPose` or `offPose` onto `target`
-/// as the toggle turns on or off. With any of the four missing it does nothing.
-class ToggleTransformSwitch final : public engine::Behaviour {
+/// Shows `onObjects` and hides `offObjects` when the toggle is on, and the
+/// other way round when it is off.
+class ToggleActiveSwitch final : public ToggleSwitch {
  public:
-  engine::Ref<engine::Toggle> toggle;
+  std::vector<engine::Ref<engine::GameObject>> onObjects;
+  std::vector<engine::Ref<engine::GameObject>> offObjects;
+
+  void Apply(bool on) override;
+  void RemapReferences(const engine::CloneMap& map) override;
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new ToggleActiveSwitch(*this));
+  }
+};
+
+/// Copies the local pose of `onPose` or `offPose` onto `target` as the toggle
+/// turns on or off. With any of the four references missing it does nothing.
+class ToggleTransformSwitch final : public ToggleSwitch {
+ public:
   engine::Ref<engine::Transform> target;
   engine::Ref<engine::Transform> onPose;
   engine::Ref<engine::Transform> offPose;
 
-  void Apply(bool on);
-
-  std::unique_ptr<engine::Component> Clone() const override;
+  void Apply(bool on) override;
   void RemapReferences(const engine::CloneMap& map) override;
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new ToggleTransformSwitch(*this));
+  }
 
  protected:
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  engine::Ref<engine::Toggle> subscribed_;
-  int token_ = 0;
+  bool Ready() const override { return toggle && target && onPose && offPose; }
 };
 
 /// What a component offers to ComponentCallRelay.
