@@ -11,11 +11,15 @@
 #include "platform/DataKit.h"
 #include "platform/Firebase.h"
 #include "platform/Helpshift.h"
+#include "platform/MobileAds.h"
 #include "platform/PaymentKit.h"
+#include "platform/RtcEngine.h"
+#include "platform/sdk/adapters/SDKProxyAgora.h"
 #include "platform/sdk/adapters/SDKProxyAppsFlyer.h"
 #include "platform/sdk/adapters/SDKProxyBizData.h"
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
 #include "platform/sdk/adapters/SDKProxyFirebase.h"
+#include "platform/sdk/adapters/SDKProxyGoogleAds.h"
 #include "platform/sdk/adapters/SDKProxyHelpshift.h"
 #include "platform/sdk/adapters/SDKProxyOfficialPay.h"
 
@@ -32,6 +36,8 @@ const char* const kCommands[] = {
     "CAST_PLAYER_LOGIN", "CAST_USER_LOGOUT", "CAST_REQUEST_PRODUCTS",  // payment kit
     "CAST_LUA_INIT_FINISH", "CAST_COMMIT_EVENT", "ASYNC_GET_TOKEN", "ASYNC_SUBSCRIBE_TOPIC",
     "ASYNC_UNSUBSCRIBE_TOPIC",  // push and analytics
+    "CAST_JOIN_CHANNEL", "CAST_MUTE_REMOTE", "CAST_SET_AUDIO_PROFILE", "CAST_ENABLE_AUDIO_VOLUME_INDICATION",  // voice
+    "ADS_LOAD", "ADS_STATUS",  // rewarded ads
 };
 
 }  // namespace
@@ -47,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataKit::Install(nullptr);
   PaymentKit::Install(nullptr);
   Firebase::Install(nullptr);
+  RtcEngineKit::Install(nullptr);
+  MobileAds::Install(nullptr);
   SDKProxyBizData::Reset();
   SDKProxyOfficialPay::Reset();
   std::unique_ptr<SDKProxy> adapter;
@@ -60,8 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     adapter = std::make_unique<SDKProxyBizData>();
   } else if (pick < 17) {
     adapter = std::make_unique<SDKProxyOfficialPay>();
-  } else {
+  } else if (pick < 22) {
     adapter = std::make_unique<SDKProxyFirebase>();
+  } else if (pick < 26) {
+    adapter = std::make_unique<SDKProxyAgora>();
+    adapter->initSDK(nullptr);
+    adapter->cast("CAST_INIT_ENGINE", "", "");
+  } else {
+    adapter = std::make_unique<SDKProxyGoogleAds>();
+    adapter->initSDK(nullptr);
   }
   adapter->cast(command, params, params);
   adapter->async_call(1, command, params, params);
@@ -72,6 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto* firebase = Firebase::StandIn()) {
     firebase->CompleteInstanceId({"token", "id", std::nullopt});
     firebase->CompleteTopic("failed");
+  }
+  if (auto* kit = RtcEngineKit::StandIn(); kit && kit->engine()) {
+    IRtcEngineDelegate* voice = kit->engine()->delegate();
+    voice->didUpdatedUserInfo({7, params}, 7);
+    voice->didJoinedOfUid(7, 1);
+    voice->reportAudioVolumeIndicationOfSpeakers({{0, 1}, {7, 2}, {8, 3}}, 4);
+    voice->didOfflineOfUid(8, 0);
+  }
+  if (auto* ads = MobileAds::StandIn()) {
+    for (const auto& ad : ads->ads()) {
+      ad->CompleteLoad(params.empty() ? std::nullopt : std::optional<std::string>("failed"));
+      ad->EarnReward();
+      ad->Dismiss();
+    }
+    adapter->async_call(2, command, params, params);
   }
   if (auto* kit = PaymentKit::StandIn()) kit->Fail({IPaymentKit::kCancelledCode, "x", IPaymentKit::kErrorDomain, 1});
   return 0;

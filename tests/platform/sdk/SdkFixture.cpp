@@ -12,6 +12,8 @@
 #include "platform/WebView.h"
 #include "platform/Facebook.h"
 #include "platform/Helpshift.h"
+#include "platform/MobileAds.h"
+#include "platform/RtcEngine.h"
 #include "platform/GoogleSignIn.h"
 #include "platform/GameCenter.h"
 #include "platform/SystemUi.h"
@@ -20,6 +22,7 @@
 #include "platform/PaymentKit.h"
 #include "platform/Permissions.h"
 #include "platform/sdk/core/SdkScriptModule.h"
+#include "platform/sdk/adapters/GoogleAdProvider.h"
 #include "platform/sdk/adapters/SDKProxyBizData.h"
 #include "platform/sdk/adapters/SDKProxyOfficialPay.h"
 #include "platform/sdk/services/Browser.h"
@@ -162,6 +165,9 @@ void ResetSdkLayer() {
   Firebase::Install(nullptr);
   SDKProxyFirebase::SetTokenObserver(nullptr);
   Helpshift::Install(nullptr);
+  RtcEngineKit::Install(nullptr);
+  MobileAds::Install(nullptr);
+  GoogleAdProvider::instance()->init();
   SDKProxyBizData::Reset();
   DataKit::Install(nullptr);
   SDKProxyOfficialPay::Reset();

@@ -2,12 +2,14 @@
 // and version marker here.
 #include <memory>
 
+#include "platform/sdk/adapters/SDKProxyAgora.h"
 #include "platform/sdk/adapters/SDKProxyAppsFlyer.h"
 #include "platform/sdk/adapters/SDKProxyBizData.h"
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
 #include "platform/sdk/adapters/SDKProxyFacebook.h"
 #include "platform/sdk/adapters/SDKProxyFirebase.h"
 #include "platform/sdk/adapters/SDKProxyGoogle.h"
+#include "platform/sdk/adapters/SDKProxyGoogleAds.h"
 #include "platform/sdk/adapters/SDKProxyHelpshift.h"
 #include "platform/sdk/adapters/SDKProxyOfficialPay.h"
 #include "platform/sdk/core/SdkClasses.h"
@@ -32,6 +34,10 @@ void RegisterBuiltinSdkClasses() {
   SdkClasses::RegisterVersion(SDKProxyOfficialPay::kName, kOfficialPayVersion);
   SdkClasses::RegisterFactory(SDKProxyFirebase::kClassName, [] { return std::make_unique<SDKProxyFirebase>(); });
   SdkClasses::RegisterVersion(SDKProxyFirebase::kName, kFirebaseVersion);
+  SdkClasses::RegisterFactory(SDKProxyAgora::kClassName, [] { return std::make_unique<SDKProxyAgora>(); });
+  SdkClasses::RegisterVersion(SDKProxyAgora::kName, kAgoraVersion);
+  SdkClasses::RegisterFactory(SDKProxyGoogleAds::kClassName, [] { return std::make_unique<SDKProxyGoogleAds>(); });
+  SdkClasses::RegisterVersion(SDKProxyGoogleAds::kName, kGoogleAdsVersion);
   SdkClasses::RegisterFactory(SDKProxyCrashKit::kClassName, [] { return std::make_unique<SDKProxyCrashKit>(); });
   SdkClasses::RegisterVersion(SDKProxyCrashKit::kName, kCrashKitVersion);
   SdkClasses::RegisterOperation(SDKProxyCrashKit::kClassName, "reportCustomException:",
