@@ -57,25 +57,22 @@ bool RewardedAdStandIn::EarnReward() {
   return true;
 }
 
+std::shared_ptr<IRewardedAdDelegate> RewardedAdStandIn::TakePresented() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::shared_ptr<IRewardedAdDelegate> delegate = std::move(delegate_);
+  delegate_ = nullptr;
+  return delegate;
+}
+
 bool RewardedAdStandIn::Dismiss() {
-  std::shared_ptr<IRewardedAdDelegate> delegate;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    delegate = std::move(delegate_);
-    delegate_ = nullptr;
-  }
+  auto delegate = TakePresented();
   if (!delegate) return false;
   delegate->rewardedAdDidDismiss(*this);
   return true;
 }
 
 bool RewardedAdStandIn::FailToPresent(const std::string& error) {
-  std::shared_ptr<IRewardedAdDelegate> delegate;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    delegate = std::move(delegate_);
-    delegate_ = nullptr;
-  }
+  auto delegate = TakePresented();
   if (!delegate) return false;
   delegate->rewardedAdDidFailToPresent(*this, error);
   return true;

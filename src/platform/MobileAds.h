@@ -78,6 +78,7 @@ class RewardedAdStandIn final : public IRewardedAd {
 
  private:
   std::shared_ptr<IRewardedAdDelegate> Presented() const;
+  std::shared_ptr<IRewardedAdDelegate> TakePresented();  ///< the ad is no longer shown
   mutable std::mutex mutex_;
   std::string unitId_;
   std::optional<std::string> rewardText_;
