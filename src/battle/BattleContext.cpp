@@ -16,6 +16,9 @@
 #include "battle/commands/ValueCommands.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/EntryResolver.h"
+#include "core/StepSequence.h"
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityWorldHost.h"
 #include "session/MaterialCache.h"
@@ -236,6 +239,67 @@ void BattleContext::Setup(const std::vector<std::pair<uint32_t, uint8_t>>& teamO
     }
   }
   if (LifecycleSlot()) LifecycleSlot()->OnBattleBegin();
+}
+
+namespace {
+BattleContext::HelperFactory& CollisionShapeBuilder() {
+  static BattleContext::HelperFactory builder;
+  return builder;
+}
+}  // namespace
+
+void BattleContext::SetCollisionShapeBuilder(HelperFactory builder) { CollisionShapeBuilder() = std::move(builder); }
+
+void BattleContext::BuildCollisionShapes() {
+  if (CollisionShapeBuilder()) collisionShapes_ = CollisionShapeBuilder()();
+}
+
+std::vector<std::pair<uint32_t, uint8_t>> BattleContext::TeamPairs(const net::NetArray<net::BattleData11>& list) {
+  std::vector<std::pair<uint32_t, uint8_t>> pairs;
+  pairs.reserve(static_cast<size_t>(list.GetCount()));
+  for (const net::BattleData11& entry : list) {
+    pairs.emplace_back(entry.Field1 ? entry.Field1->Value() : 0u, static_cast<uint8_t>(entry.Field3.Value()));
+  }
+  return pairs;
+}
+
+void BattleContext::Begin(const net::BattleMessage1006Fields& start, ObjectRef header, StepSequence& sequence) {
+  settings::RowOverrideCache::RestoreAll();
+  BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  const int localTeam = info ? info->GetTeamId() : 0;
+  SeedAliveCounts(localTeam, start.Field6.GetCount(), start.Field7.GetCount());
+  startHeader_ = std::move(header);
+  sequence.AddCompleted(Callback<>([this] { BuildCollisionShapes(); }));
+  BattleSetupInfo setup;
+  setup.keyA = static_cast<int32_t>(start.Field2.Value());
+  setup.keyB = static_cast<int32_t>(start.Field3.Value());
+  setup.keyC = static_cast<int32_t>(start.Field4.Value());
+  if (start.Field5) setup.value = static_cast<int32_t>(start.Field5->Value());
+  setup.localTeam = localTeam;
+  setup.flag = start.Field9.Value() != 0;
+  if (!session_) {
+    Log::Error("battle context: Begin without a session");
+    return;
+  }
+  session_->LoadRows(setup, sequence);
+  EntryResolver::Resolve(EntryResolver::TeamOf(start.Field6), EntryResolver::TeamOf(start.Field7),
+                         session_->GetBattleModeRow());
+  const uint32_t localPlayer = info ? info->GetPlayerId() : 0;
+  for (int team = 1; team <= 2; ++team) {
+    const auto& list = team == 1 ? start.Field6 : start.Field7;
+    const bool enemy = team == 1 ? localTeam != 1 : localTeam == 1;
+    for (const net::BattleData11& entry : list) {
+      const int32_t id = static_cast<int32_t>(entry.Field3.Value());
+      if (!EntryResolver::HasEntries(id)) continue;  // left out at resolution (logged there)
+      const bool local = entry.Field1 && entry.Field1->Value() == localPlayer;
+      auto spawn = CharacterSpawnInfo::Create(entry, local ? false : enemy, EntryResolver::GetEntries(id));
+      if (!spawn) continue;
+      if (local) session_->AddLocalCharacterStep(std::move(spawn), sequence);
+      else session_->AddRemoteCharacterStep(std::move(spawn), sequence);
+    }
+  }
+  EntryResolver::Clear();
+  session_->RunSequence(sequence);
 }
 
 void BattleContext::SeedAliveCounts(int localTeam, int teamOneSize, int teamTwoSize) {

@@ -27,10 +27,17 @@
 #include "ecs/PackedId.h"
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "net/battle/runtime/IBattleMessage.h"
 #include "render/ObservableValue.h"
 
+namespace kestrel {
+class StepSequence;
+}
+
 namespace kestrel::battle {
+
+class CharacterSpawnInfo;
 
 /// What the context asks of a character in its registry.
 class IBattleCharacter {
@@ -48,6 +55,12 @@ class IBattleCharacter {
   virtual int32_t GetCurrentEquipmentId() const { return 0; }
   /// The character config id of its spawn record.
   virtual int32_t GetSpawnConfigId() const { return 0; }
+  /// The record it was made from; null for characters not made from one.
+  virtual const CharacterSpawnInfo* GetSpawnInfo() const { return nullptr; }
+  virtual void SetItemsEnabled(bool enabled) { (void)enabled; }
+  /// Forgets its agent (the agent's player left).
+  virtual void ClearAgent() {}
+  virtual bool HasPhaseItem() const { return false; }
 };
 
 class CharacterSummary;
@@ -205,6 +218,17 @@ class BattleContext {
   /// and begins the lifecycle service.
   void Setup(const std::vector<std::pair<uint32_t, uint8_t>>& teamOne,
              const std::vector<std::pair<uint32_t, uint8_t>>& teamTwo);
+  /// The battle's loading: overridden rows restored, alive counts seeded, the
+  /// start header kept, the session's common steps and one step per player
+  /// queued (the local player's own; players without a usable record are
+  /// left out), the collision shapes built when the steps are done; then the
+  /// steps run.
+  void Begin(const net::BattleMessage1006Fields& start, ObjectRef header, StepSequence& sequence);
+  /// Builds the level's collision shapes (none without a builder).
+  void BuildCollisionShapes();
+  static void SetCollisionShapeBuilder(HelperFactory builder);
+  /// The (player id, participant index) pairs of a start message's list.
+  static std::vector<std::pair<uint32_t, uint8_t>> TeamPairs(const net::NetArray<net::BattleData11>& list);
   /// Seeds the alive counts from the team sizes (own side first) and from then
   /// on shows the alive-count hint at every change.
   void SeedAliveCounts(int localTeam, int teamOneSize, int teamTwoSize);

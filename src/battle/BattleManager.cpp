@@ -2,25 +2,77 @@
 
 #include <algorithm>
 
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/CameraRig.h"
+#include "engine/Object.h"
+
 namespace kestrel::battle {
 
 namespace {
-std::unique_ptr<BattleManager>& Current() {
-  static std::unique_ptr<BattleManager> current;
-  return current;
+std::function<void(int)>& SceneSwitch() {
+  static std::function<void(int)> hook;
+  return hook;
 }
 }  // namespace
 
 BattleManager& BattleManager::Begin() {
-  static uint64_t nextScope = 0;
-  Current() = std::make_unique<BattleManager>();
-  Current()->scopeId_ = ++nextScope;
-  return *Current();
+  End();
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("BattleManager");
+  return *object->AddComponent<BattleManager>();
 }
 
-void BattleManager::End() { Current().reset(); }
+void BattleManager::End() {
+  BattleManager* current = GetInstance();
+  if (!current) return;
+  engine::Object::DestroyImmediate(current->gameObject().get());
+}
 
-BattleManager* BattleManager::GetInstance() { return Current().get(); }
+namespace {
+bool& EffectsSwitch() {
+  static bool on = true;
+  return on;
+}
+}  // namespace
+
+bool BattleManager::EffectsEnabled() { return EffectsSwitch(); }
+void BattleManager::SetEffectsEnabled(bool on) { EffectsSwitch() = on; }
+
+void BattleManager::SetSceneSwitchHook(std::function<void(int)> hook) { SceneSwitch() = std::move(hook); }
+
+void BattleManager::OnInit() {
+  static uint64_t nextScope = 0;
+  BattleSingleton::OnInit();
+  scopeId_ = ++nextScope;
+  piecePool.reserve(4);
+}
+
+void BattleManager::OnRelease() {
+  for (auto& piece : piecePool) {
+    if (piece) engine::Object::DestroyImmediate(piece.get());
+  }
+  piecePool.clear();
+  BattleSingleton::OnRelease();
+}
+
+engine::Ref<engine::GameObject> BattleManager::GetBattleCamera() const {
+  engine::Transform* camera = camera_.get();
+  return camera ? camera->gameObject() : nullptr;
+}
+
+BattleContext* BattleManager::GetBattleContext() { return ActiveBattle::GetContext(); }
+
+void BattleManager::OnBattleStart() {
+  if (BattleContext* context = GetBattleContext()) context->RaiseBattleStarted();
+  if (SceneSwitch()) SceneSwitch()(kBattleSceneState);
+}
+
+void BattleManager::Tick() {}
+
+void BattleManager::ApplyCameraPose(CameraPose& pose, CameraRig* rig) {
+  (void)pose;
+  if (rig) rig->Step();
+}
 
 void BattleManager::SetToggle(bool on) {
   if (on == toggle_) return;

@@ -525,6 +525,21 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  struct BattleStartGroup {
+    std::string AgentPrefab = "Battle/RemoteAgent";
+    std::string LocalAgentPrefab = "Battle/LocalAgent";
+    float CameraNearClip = 0.05f;
+    /// The second value of the mode view's refresh.
+    int32_t ModeViewValue = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("AgentPrefab", AgentPrefab);
+      a("LocalAgentPrefab", LocalAgentPrefab);
+      a("CameraNearClip", CameraNearClip);
+      a("ModeViewValue", ModeViewValue);
+    }
+  };
+
   struct CharacterGroupEValues {
     std::array<float, 6> Values{};
     engine::Vector3 Vector;
@@ -1063,6 +1078,7 @@ class BattleSettings final : public engine::ScriptableObject {
   WorldGroupEValues WorldGroupE;
   /// The battle's bullet-hole decals: how many at once and their size.
   BulletHoleGroup BulletHoles;
+  BattleStartGroup BattleStart;
 
   template <class A>
   void Fields(A& a);
@@ -1183,6 +1199,7 @@ void BattleSettings::Fields(A& a) {
   a("DeviceGroupD", DeviceGroupD);
   a("WorldGroupE", WorldGroupE);
   a("BulletHoles", BulletHoles);
+  a("BattleStart", BattleStart);
 }
 
 }  // namespace kestrel::settings

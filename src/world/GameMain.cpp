@@ -1,10 +1,86 @@
 #include "world/GameMain.h"
 
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/BattleSession.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "core/Log.h"
 #include "render/quality/QualityManager.h"
 
 namespace kestrel::world {
 
-void GameMain::StartBattle() { render::QualityManager::GetInstance().ApplyBattleSettings(); }
+bool GameMain::StartBattle() {
+  render::QualityManager::GetInstance().ApplyBattleSettings();
+  if (!startData_) {
+    Log::Error("GameMain: a battle starts without start data");
+    return false;
+  }
+  if (battle::BattleSession* old = battle::ActiveBattle::GetSession()) old->Release();
+  if (battle::BattleContext* old = battle::ActiveBattle::GetContext()) old->Teardown();
+  battle::ActiveBattle::Clear();
+  loading_ = StepSequence();
+  if (!battle::BattleManager::GetInstance()) battle::BattleManager::Begin();
+
+  const net::BattleMessage1006Fields& info = startData_->info;
+  auto context = std::make_unique<battle::BattleContext>();
+  context->Setup(battle::BattleContext::TeamPairs(info.Field6), battle::BattleContext::TeamPairs(info.Field7));
+  battle::BattleContext* contextPtr = context.get();
+  battle::ActiveBattle::SetContext(std::move(context));
+  auto modes = config::ConfigTables::GetBattleModeTable();
+  const config::BattleModeRow* modeRow = modes ? modes->GetRow(static_cast<int32_t>(info.Field3.Value())) : nullptr;
+  std::unique_ptr<battle::BattleSession> session = battle::BattleSession::Create(modeRow, contextPtr);
+  if (!session) {
+    Log::Error("GameMain: no battle session for mode " + std::to_string(info.Field3.Value()));
+    return false;
+  }
+  battle::ActiveBattle::SetSession(std::move(session));
+  return true;
+}
+
+void GameMain::LoadBattle() {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (!context || !session || !startData_) {
+    Log::Error("GameMain: no battle to load");
+    return;
+  }
+  context->SetSession(session);
+  context->Begin(startData_->info, startData_->header, loading_);
+}
+
+void GameMain::EndBattle() {
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Release();
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->Teardown();
+  battle::ActiveBattle::Clear();
+  if (endBattle_) endBattle_();
+}
+
+const std::vector<battle::PlayerEntry>* GameMain::GetPlayerEntries() const {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return session ? &session->GetPlayerEntries() : nullptr;
+}
+
+bool GameMain::HasSceneRow() const {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return session && session->GetRow88();
+}
+
+bool GameMain::GetEffectsEnabled() const { return battle::BattleManager::EffectsEnabled(); }
+void GameMain::SetEffectsEnabled(bool on) { battle::BattleManager::SetEffectsEnabled(on); }
+
+void GameMain::EarlyUpdate() {
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->TickClock();
+}
+
+void GameMain::Update() {
+  loading_.Update();
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Update();
+}
+
+void GameMain::LateUpdate() {
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->LateUpdateCamera();
+}
 
 void GameMain::InstallQualityHooks() {
   render::QualityManager::SetGameMainHooks([](int frames) { GetInstance().SetPresentationInterval(frames); },

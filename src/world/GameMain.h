@@ -1,18 +1,34 @@
 #pragma once
-// Module 500. The main game module: the battle session and its helpers. So far
-// it keeps the last match result, its showcase entries and the world services.
+// Module 500. The main game module: starts, drives and ends the battle session
+// and its context, and keeps the last match result, its showcase entries and
+// the world services.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "battle/session/ActiveBattle.h"
 #include "core/IModule.h"
 #include "core/Singleton.h"
+#include "core/StepSequence.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "world/ShowcaseEntry.h"
 #include "world/WorldServices.h"
 
+namespace kestrel::battle {
+class BattleSession;
+struct PlayerEntry;
+}
+
 namespace kestrel::world {
+
+/// What the match flow's battle-start handler keeps for the battle: the
+/// start header and the battle start message.
+struct BattleStartData {
+  std::shared_ptr<void> header;
+  net::BattleMessage1006Fields info;
+};
 
 class GameMain final : public Singleton<GameMain>, public ModuleBase {
  public:
@@ -30,16 +46,33 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   battle::BattleSession* GetSession() const { return battle::ActiveBattle::GetSession(); }
   battle::BattleContext* GetBattleContext() const { return battle::ActiveBattle::GetContext(); }
 
-  /// Stops and releases the battle: the battle scope the battle layer
-  /// installed (SetEndBattleHook) ends; nothing without one.
-  void EndBattle() {
-    if (endBattle_) endBattle_();
-  }
+  /// Releases the session, tears the context down and drops both; then the
+  /// battle scope the application installed (SetEndBattleHook) ends.
+  void EndBattle();
   void SetEndBattleHook(std::function<void()> hook) { endBattle_ = std::move(hook); }
 
-  /// The battle begins: the quality module's battle settings apply before
-  /// the battle's helpers are made.
-  void StartBattle();
+  void SetStartData(std::shared_ptr<const BattleStartData> data) { startData_ = std::move(data); }
+  const std::shared_ptr<const BattleStartData>& GetStartData() const { return startData_; }
+  /// The battle begins from the kept start data: the quality module's battle
+  /// settings, the previous battle released, a new context set up and the
+  /// session of the mode row made. False (logged) without start data or session.
+  bool StartBattle();
+  /// Links the session to the context and runs the battle's loading steps.
+  void LoadBattle();
+  /// The battle's loading steps (run by this module's update).
+  StepSequence& GetLoading() { return loading_; }
+  /// The player entries of the interface lists, made at the battle's start.
+  const std::vector<battle::PlayerEntry>* GetPlayerEntries() const;
+  /// Whether the battle has a scene row.
+  bool HasSceneRow() const;
+  /// The screen-effects switch (on after construction).
+  bool GetEffectsEnabled() const;
+  void SetEffectsEnabled(bool on);
+
+  /// Frame hooks: the session's clock, its update with the loading steps, the camera step.
+  void EarlyUpdate() override;
+  void Update() override;
+  void LateUpdate() override;
 
   /// Frames between presentation updates; the quality preset sets it.
   int GetPresentationInterval() const { return presentationInterval_; }
@@ -57,6 +90,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::vector<ShowcaseEntry> entries_;
   WorldServices worldServices_;
   std::function<void()> endBattle_;
+  std::shared_ptr<const BattleStartData> startData_;
+  StepSequence loading_;
   int presentationInterval_ = 3;
   bool rigStageEnabled_ = false;
 };

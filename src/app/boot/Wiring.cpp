@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/GameFlow.h"
 #include "app/boot/AppContext.h"
 #include "app/boot/AppPaths.h"
 #include "app/boot/ErrorReporter.h"
@@ -10,6 +11,7 @@
 #include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
 #include "app/boot/MusicState.h"
+#include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/StartScreen.h"
 #include "app/boot/UpdatePaths.h"
@@ -22,6 +24,7 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
+#include "battle/session/BattleSession.h"
 #include "session/ServerTime.h"
 #include "battle/VoiceChatController.h"
 #include "core/Log.h"
@@ -207,6 +210,10 @@ void Wiring::Install() {
     ui::AudioHelper::PostEvent(MusicState::kBattleEndEvent, MusicState::GetEmitter());
   });
   session::PlayerData::SetStatusHook([](int status) { ScriptNotifier::OnStatusChanged(status); });
+  // The battle start hides the loading view and sets the battle music; its manager switches the scene flow.
+  battle::BattleSession::SetAppHooks({[] { GameFlow::GetInstance().HideFixedView(); },
+                                      [](int state) { MusicState::SetState(state); }});
+  battle::BattleManager::SetSceneSwitchHook([](int state) { SceneFlow::GetInstance().SwitchTo(state); });
 
   InstallScriptClocks();
   InstallVoice();

@@ -1,6 +1,9 @@
 #pragma once
 // What the battle session asks of the character agents in the context's
 // player table (the local and the remote agents live in the character layer).
+// An agent the session focuses also implements IFocusTarget.
+
+#include "engine/GameObject.h"
 
 namespace kestrel::battle {
 
@@ -9,12 +12,21 @@ class IBattleCharacter;
 class IBattleAgent {
  public:
   virtual ~IBattleAgent() = default;
+  /// Once, right after the agent is made for its character.
+  virtual void Initialise() {}
+  /// The battle-start operation (the session's Start).
+  virtual void OnBattleStart() {}
   /// The per-frame operation.
   virtual void Tick() = 0;
   virtual void Teardown() = 0;
   virtual IBattleCharacter* GetCharacter() = 0;
   /// Whether the agent's engine object is present and not destroyed.
   virtual bool IsLive() const { return true; }
+  virtual engine::Ref<engine::GameObject> GetGameObject() const { return {}; }
+  /// Destroys the agent's view object (its player left).
+  virtual void DestroyView() {}
+  /// Equips the character's phase item; false when it has none.
+  virtual bool EquipPhaseItem() { return false; }
 };
 
 }  // namespace kestrel::battle

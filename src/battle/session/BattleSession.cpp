@@ -5,7 +5,10 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/audio/BattleSoundBanks.h"
 #include "battle/effects/Effects.h"
+#include "battle/session/CameraRig.h"
+#include "battle/session/Focus.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/InputState.h"
@@ -124,10 +127,15 @@ void BattleSession::Update() {
       if (agent) agent->Tick();
     }
   }
+  if (focus_) focus_->OnFocusUpdate();
+  if (BattleManager* manager = BattleManager::GetInstance()) manager->Tick();
   characters_.Tick();
   if (context) {
+    context->Tick();
     if (state_ != kReplaying) SessionScheduler::Update();
   }
+  if (focus_) SetCameraTarget(focus_->GetCameraTarget());
+  if (cameraTarget_ && cameraPose_) cameraTarget_->UpdatePose(*cameraPose_);
 }
 
 void BattleSession::ClearTimeline() {
@@ -139,6 +147,8 @@ void BattleSession::ClearTimeline() {
 }
 
 void BattleSession::Release() {
+  SetFocus(nullptr);
+  ReleaseCameraTarget();
   HiddenSceneObjects::Clear();
   if (context_) {
     for (auto& [id, agent] : context_->GetPlayers()) {

@@ -15,12 +15,15 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/DelayedCall.h"
 #include "battle/session/CommandTimeline.h"
 #include "battle/util/CharacterRegistry.h"
 #include "ecs/PackedId.h"
+#include "engine/GameObject.h"
 #include "engine/Quaternion.h"
+#include "net/battle/messages/data.gen.h"
 #include "engine/Vector.h"
 #include "settings/SessionClock.h"
 
@@ -31,11 +34,59 @@ class ConfigRow54;
 class ConfigRow88;
 }
 
+namespace kestrel {
+class StepSequence;
+}
+
 namespace kestrel::battle {
 
 class BattleContext;
+class CameraPose;
+class BattleSoundBanks;
+class CameraRig;
+class CharacterSpawnInfo;
 class IBattleAgent;
 class IBattleCharacter;
+class ICameraTarget;
+class IFocusTarget;
+class SpectatorRoster;
+
+/// The keys of a battle's config rows and the start's side facts.
+struct BattleSetupInfo {
+  int32_t keyA = 0;
+  int32_t keyB = 0;
+  int32_t keyC = 0;
+  std::optional<int32_t> value;
+  int32_t localTeam = 0;
+  bool flag = false;
+};
+
+/// One player of the interface lists.
+struct PlayerEntry {
+  ecs::PackedId id;
+  std::string name;
+  int32_t teamId = 0;
+  int32_t configId = 0;
+  uint32_t playerUid = 0;
+};
+
+/// How characters and their agents are made: the character layer installs these.
+struct CharacterHooks {
+  enum class AgentKind { kRemote, kLocalProxy, kLocal };
+  /// The character of the record (it keeps the record), or null when it cannot be made.
+  std::function<IBattleCharacter*(std::unique_ptr<CharacterSpawnInfo> info, bool remote)> createCharacter;
+  /// The agent made from the prefab for the character, named `name`; null
+  /// when the prefab's agent is not of the kind's class (the hook logs it).
+  std::function<IBattleAgent*(AgentKind kind, IBattleCharacter* character,
+                              const engine::Ref<engine::GameObject>& prefab, const std::string& name)>
+      createAgent;
+};
+
+/// What the battle start asks of the application.
+struct BattleAppHooks {
+  std::function<void()> hideLoadingView;
+  std::function<void(int state)> setMusicState;
+};
 
 class BattleSession {
  public:
@@ -55,6 +106,64 @@ class BattleSession {
   static std::string ComposeClassName(const std::string& kind);
   /// The session class the mode row names, or null (logged) when there is none.
   static std::unique_ptr<BattleSession> Create(const config::BattleModeRow* modeRow, BattleContext* context);
+
+  static void SetCharacterHooks(CharacterHooks hooks);
+  static const CharacterHooks& GetCharacterHooks();
+  static void SetAppHooks(BattleAppHooks hooks);
+
+  static constexpr const char* kScenePrefabFolder = "Scenes/";
+  static constexpr const char* kScenePrefabPrefix = "Scene_";
+  static constexpr const char* kHiddenPrefab = "Battle/HiddenObjects";
+  static constexpr const char* kPiecePrefab = "Battle/MeshPiece";
+  static constexpr int kPiecePoolSize = 50;
+  static constexpr const char* kRemoteAgentName = "RemoteAgent";
+  static constexpr const char* kLocalProxyName = "LocalProxyAgent";
+  static constexpr const char* kLocalAgentName = "LocalAgent";
+  static constexpr int kBattleMusicState = 5;
+  static constexpr int kModeView = 5;
+  static constexpr int kDeviceView = 13;
+
+  // ---- battle start ----
+  /// Looks the rows up and queues the four common loading steps (scene
+  /// content, sound banks, the hidden prefab, the mode content).
+  void LoadRows(const BattleSetupInfo& info, StepSequence& sequence);
+  void AddRemoteCharacterStep(std::unique_ptr<CharacterSpawnInfo> info, StepSequence& sequence);
+  /// Also sets the local player id.
+  void AddLocalCharacterStep(std::unique_ptr<CharacterSpawnInfo> info, StepSequence& sequence);
+  void RunSequence(StepSequence& sequence);
+  void LoadSceneContent();
+  void LoadHiddenPrefab();
+  void CreateRemoteCharacter(std::unique_ptr<CharacterSpawnInfo> info);
+  void CreateLocalCharacter(std::unique_ptr<CharacterSpawnInfo> info);
+  /// The first start message: clock reset, state 1, focus, published lists, views.
+  void Start(float startTime);
+  /// A start message's time in milliseconds: Start for the first, StartRound for later ones.
+  void OnStartMessage(uint32_t timeMs);
+  /// Every later start message: clock reset and state 1 (a final-kill replay ends without catch-up).
+  void StartRound(float startTime);
+  /// Starts without the loading sequence around an existing character and agent.
+  void BeginLive(IBattleCharacter* character, IBattleAgent* agent);
+  void AddJoinedPlayers(const std::vector<const net::BattleData11*>& records);
+  void RemoveLeftPlayers(const std::vector<const net::BattleData11*>& records);
+  void RegisterCharacter(IBattleCharacter* character);
+  void UnregisterCharacter(IBattleCharacter* character);
+  /// The battle manager's roster, made on first need; null without a local agent with a character id.
+  static std::shared_ptr<SpectatorRoster> GetOrCreateRoster();
+  /// Refills the battle manager's piece pool with 50 pieces.
+  void PrewarmPool();
+  const std::vector<PlayerEntry>& GetPlayerEntries() const { return playerEntries_; }
+  CameraPose* GetCameraPose() const { return cameraPose_.get(); }
+  CameraRig* GetCameraRig() const { return cameraRig_.get(); }
+
+  // ---- focus and camera ----
+  void SetFocus(IFocusTarget* focus);
+  /// True when the target changed.
+  bool SetCameraTarget(ICameraTarget* target);
+  /// The camera step, after every update of the frame.
+  void LateUpdateCamera();
+  IFocusTarget* GetFocusTarget() const { return focus_; }
+  IFocusTarget* GetPreviousFocus() const { return previousFocus_; }
+  ICameraTarget* GetCameraTarget() const { return cameraTarget_; }
 
   int GetState() const { return state_; }
   /// Stores the state and tells the connection layer whether a battle runs.
@@ -146,8 +255,8 @@ class BattleSession {
   // Operations the mode subclasses override.
   virtual bool GetModeOption() const { return false; }
   virtual void OnBattleStarted(float startTime) { (void)startTime; }
-  virtual void OpenBattleViews() {}
-  virtual void OnPhaseChanged(std::optional<int> previous) { (void)previous; }
+  virtual void OpenBattleViews();
+  virtual void OnPhaseChanged(std::optional<int> previous);
   /// Calls `next` at once.
   virtual void LoadModeContent(int value, const std::function<void()>& next) {
     (void)value;
@@ -158,12 +267,18 @@ class BattleSession {
     (void)quiet;
   }
   virtual void AnnounceScene() {}
-  virtual void RefreshModeView() {}
+  virtual void RefreshModeView();
 
  private:
   static void SetOptional(std::optional<int>& slot, int value) {
     slot = value < 0 ? std::nullopt : std::optional<int>(value);
   }
+  IBattleAgent* MakeAgent(CharacterHooks::AgentKind kind, IBattleCharacter* character, const std::string& prefab,
+                          const char* name);
+  void ReportCameraTarget();
+  /// The device sound parameter back to 0 when the camera followed a device.
+  void ReleaseCameraTarget();
+  void MakeCamera();
 
   const config::ConfigRow88* row88_ = nullptr;
   const config::ConfigRow52* row52_ = nullptr;
@@ -188,6 +303,14 @@ class BattleSession {
   std::optional<int> overrideModeA_;
   std::optional<int> overrideModeB_;
   std::optional<int> overrideModeC_;
+  std::vector<PlayerEntry> playerEntries_;
+  std::unique_ptr<BattleSoundBanks> soundBanks_;
+  int modeValue_ = 0;
+  std::unique_ptr<CameraPose> cameraPose_;
+  std::unique_ptr<CameraRig> cameraRig_;
+  IFocusTarget* focus_ = nullptr;
+  IFocusTarget* previousFocus_ = nullptr;
+  ICameraTarget* cameraTarget_ = nullptr;
 };
 
 }  // namespace kestrel::battle

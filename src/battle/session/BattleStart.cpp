@@ -1,0 +1,533 @@
+// The battle session's start: the loading steps, the characters and their
+// agents, players joining and leaving, the battle and round starts, and the
+// focus with its camera target.
+
+#include <exception>
+#include <string>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/CharacterSummary.h"
+#include "battle/DelayedCall.h"
+#include "battle/audio/BattleAudio.h"
+#include "battle/audio/BattleSoundBanks.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CameraRig.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/EntryResolver.h"
+#include "battle/session/Focus.h"
+#include "battle/session/InputState.h"
+#include "battle/session/SpectatorRoster.h"
+#include "battle/session/TeamList.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/map_tables.gen.h"
+#include "config/tables/setup_tables.gen.h"
+#include "core/Log.h"
+#include "core/StepSequence.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "platform/SoundIds.h"
+#include "session/AssetProvider.h"
+#include "settings/BattleSettings.h"
+#include "ui/AudioHelper.h"
+#include "ui/ViewCommands.h"
+
+namespace kestrel::battle {
+
+namespace {
+CharacterHooks& Characters() {
+  static CharacterHooks hooks;
+  return hooks;
+}
+BattleAppHooks& App() {
+  static BattleAppHooks hooks;
+  return hooks;
+}
+
+// Positions in the sound id tables.
+constexpr int kDeviceViewParameter = 20;
+constexpr int kEnterDeviceEvent = 700;
+constexpr int kLeaveDeviceEvent = 701;
+constexpr int kSwitchDeviceEvent = 702;
+
+void HideLoadingView() {
+  if (App().hideLoadingView) App().hideLoadingView();
+}
+
+engine::Ref<engine::GameObject> LoadPrefab(const std::string& path) {
+  return session::AssetProvider::GetInstance().Load<engine::GameObject>(path);
+}
+
+bool IsDevice(const ICameraTarget* target) {
+  const int kind = target ? target->GetViewKind() : ICameraTarget::kOtherView;
+  return kind == ICameraTarget::kDeviceView || kind == ICameraTarget::kPropView;
+}
+
+PlayerEntry EntryOf(const CharacterSpawnInfo& info) {
+  return {info.ObjectId, info.GetDisplayName(), info.GetTeamId(), info.GetConfigId(), info.GetPlayerUid()};
+}
+}  // namespace
+
+void BattleSession::SetCharacterHooks(CharacterHooks hooks) { Characters() = std::move(hooks); }
+const CharacterHooks& BattleSession::GetCharacterHooks() { return Characters(); }
+void BattleSession::SetAppHooks(BattleAppHooks hooks) { App() = std::move(hooks); }
+
+// ---- loading ----
+
+void BattleSession::LoadRows(const BattleSetupInfo& info, StepSequence& sequence) {
+  auto rows52 = config::ConfigTables::GetConfigTable52();
+  auto rows54 = config::ConfigTables::GetConfigTable54();
+  auto modes = config::ConfigTables::GetBattleModeTable();
+  auto rows88 = config::ConfigTables::GetConfigTable88();
+  row52_ = rows52 ? rows52->GetRow(info.keyB, info.keyA) : nullptr;
+  row54_ = rows54 ? rows54->GetRow(info.keyA) : nullptr;
+  if (modes) modeRow_ = modes->GetRow(info.keyB);
+  row88_ = rows88 ? rows88->GetRow(info.keyC) : nullptr;
+  modeValue_ = info.value.value_or(0);
+
+  sequence.AddStep("SceneContent", [this](StepSequence& s) {
+    LoadSceneContent();
+    s.CompleteStep();
+  });
+  sequence.AddStep("SoundBanks", [this](StepSequence& s) {
+    if (!soundBanks_) soundBanks_ = std::make_unique<BattleSoundBanks>();
+    soundBanks_->LoadAll(s);
+  });
+  sequence.AddStep("HiddenPrefab", [this](StepSequence& s) {
+    LoadHiddenPrefab();
+    s.CompleteStep();
+  });
+  sequence.AddStep("ModeContent", [this](StepSequence& s) { LoadModeContent(modeValue_, [&s] { s.CompleteStep(); }); });
+}
+
+void BattleSession::LoadSceneContent() {
+  try {
+    if (row52_ && !row52_->GetScenePrefabName().empty()) {
+      const std::string path = std::string(kScenePrefabFolder) + kScenePrefabPrefix + row52_->GetScenePrefabName();
+      engine::Ref<engine::GameObject> prefab = LoadPrefab(path);
+      if (prefab) {
+        engine::Object::Instantiate(prefab);
+      } else {
+        Log::Error("BattleSession: no scene prefab for rows (" + std::to_string(row52_->GetModeId()) + ", " +
+                   std::to_string(row52_->GetMapId()) + "): " + path);
+      }
+    }
+    if (row88_) {
+      engine::Ref<engine::GameObject> prefab = LoadPrefab(row88_->GetPrefabName());
+      if (prefab) {
+        engine::Object::Instantiate(prefab);
+      } else {
+        Log::Error("BattleSession: no scene prefab " + row88_->GetPrefabName());
+      }
+    }
+    MakeCamera();
+    if (context_) {
+      for (IBattleCharacter* character : context_->GetAll<IBattleCharacter>()) RegisterCharacter(character);
+    }
+    if (BattleManager* manager = BattleManager::GetInstance()) manager->SetSession(this);
+    engine::Time::SetTimeScale(1.0f);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("BattleSession: loading the scene content failed: ") + e.what());
+  }
+}
+
+void BattleSession::MakeCamera() {
+  cameraPose_ = std::make_unique<CameraPose>();
+  cameraPose_->nearClipPlane = settings::BattleSettings::GetInstance().BattleStart.CameraNearClip;
+  cameraRig_ = std::make_unique<CameraRig>(cameraPose_.get());
+}
+
+void BattleSession::LoadHiddenPrefab() {
+  HiddenSceneObjects::Clear();
+  engine::Ref<engine::GameObject> prefab = LoadPrefab(kHiddenPrefab);
+  if (!prefab) {
+    Log::Error(std::string("BattleSession: no prefab ") + kHiddenPrefab);
+    return;
+  }
+  BattleManager* manager = BattleManager::GetInstance();
+  engine::Ref<engine::Transform> parent = manager ? manager->gameObject()->transform() : nullptr;
+  engine::Ref<engine::GameObject> instance = engine::Object::Instantiate(prefab, parent, false);
+  HiddenSceneObjects::Add(instance);
+}
+
+void BattleSession::AddRemoteCharacterStep(std::unique_ptr<CharacterSpawnInfo> info, StepSequence& sequence) {
+  auto held = std::make_shared<std::unique_ptr<CharacterSpawnInfo>>(std::move(info));
+  sequence.AddStep("RemoteCharacter", [this, held](StepSequence& s) {
+    CreateRemoteCharacter(std::move(*held));
+    s.CompleteStep();
+  });
+}
+
+void BattleSession::AddLocalCharacterStep(std::unique_ptr<CharacterSpawnInfo> info, StepSequence& sequence) {
+  if (info) localPlayerId_ = info->GetCharacterId();
+  auto held = std::make_shared<std::unique_ptr<CharacterSpawnInfo>>(std::move(info));
+  sequence.AddStep("LocalCharacter", [this, held](StepSequence& s) {
+    CreateLocalCharacter(std::move(*held));
+    s.CompleteStep();
+  });
+}
+
+void BattleSession::RunSequence(StepSequence& sequence) { sequence.Start(); }
+
+IBattleAgent* BattleSession::MakeAgent(CharacterHooks::AgentKind kind, IBattleCharacter* character,
+                                       const std::string& prefabPath, const char* name) {
+  if (!Characters().createAgent) {
+    Log::Error("BattleSession: no agent maker is installed");
+    return nullptr;
+  }
+  engine::Ref<engine::GameObject> prefab = LoadPrefab(prefabPath);
+  if (!prefab) Log::Error("BattleSession: no agent prefab " + prefabPath);
+  IBattleAgent* agent = Characters().createAgent(kind, character, prefab, name);
+  if (!agent) Log::Error(std::string("BattleSession: no agent ") + name + " for player " +
+                         std::to_string(character ? character->GetCharacterId() : 0));
+  return agent;
+}
+
+void BattleSession::CreateRemoteCharacter(std::unique_ptr<CharacterSpawnInfo> info) {
+  if (!info || !Characters().createCharacter) return;
+  IBattleCharacter* character = Characters().createCharacter(std::move(info), true);
+  if (!character) return;
+  const auto& names = settings::BattleSettings::GetInstance().BattleStart;
+  IBattleAgent* agent = MakeAgent(CharacterHooks::AgentKind::kRemote, character, names.AgentPrefab, kRemoteAgentName);
+  if (!agent) return;
+  agent->Initialise();
+  RegisterCharacter(character);
+  if (context_) context_->GetPlayers()[character->GetCharacterId()] = agent;
+}
+
+void BattleSession::CreateLocalCharacter(std::unique_ptr<CharacterSpawnInfo> info) {
+  if (!info || !Characters().createCharacter) return;
+  IBattleCharacter* character = Characters().createCharacter(std::move(info), false);
+  if (!character) return;
+  const auto& names = settings::BattleSettings::GetInstance().BattleStart;
+  if (IBattleAgent* proxy =
+          MakeAgent(CharacterHooks::AgentKind::kLocalProxy, character, names.AgentPrefab, kLocalProxyName)) {
+    if (context_) context_->SetLocalProxy(proxy);
+    if (engine::GameObject* object = proxy->GetGameObject().get()) object->SetActive(false);
+  }
+  IBattleAgent* agent =
+      MakeAgent(CharacterHooks::AgentKind::kLocal, character, names.LocalAgentPrefab, kLocalAgentName);
+  if (!agent) return;
+  agent->Initialise();
+  RegisterCharacter(character);
+  if (context_) context_->SetLocalAgent(agent);
+}
+
+void BattleSession::RegisterCharacter(IBattleCharacter* character) {
+  if (auto* member = dynamic_cast<RegistryMember*>(character)) characters_.Add(member);
+}
+
+void BattleSession::UnregisterCharacter(IBattleCharacter* character) {
+  if (auto* member = dynamic_cast<RegistryMember*>(character)) characters_.Remove(member);
+}
+
+// ---- joins and leaves ----
+
+void BattleSession::AddJoinedPlayers(const std::vector<const net::BattleData11*>& records) {
+  if (!context_) return;
+  IBattleAgent* local = context_->GetLocalAgent();
+  IBattleCharacter* localCharacter = local ? local->GetCharacter() : nullptr;
+  const int localTeam = localCharacter ? localCharacter->GetTeamId() : 0;
+  const auto& names = settings::BattleSettings::GetInstance().BattleStart;
+  for (const net::BattleData11* record : records) {
+    if (!record || !Characters().createCharacter) continue;
+    const uint8_t id = static_cast<uint8_t>(record->Field3.Value());
+    const bool enemy = static_cast<int>(record->Field5) != localTeam;
+    std::vector<int32_t> entries =
+        EntryResolver::HasEntries(id) ? EntryResolver::GetEntries(id) : EntryResolver::BuildBaseEntries(*record);
+    std::unique_ptr<CharacterSpawnInfo> info = CharacterSpawnInfo::Create(*record, enemy, std::move(entries));
+    if (!info) continue;
+    IBattleCharacter* character = Characters().createCharacter(std::move(info), true);
+    if (!character) continue;
+    RegisterCharacter(character);
+    IBattleAgent* agent = MakeAgent(CharacterHooks::AgentKind::kRemote, character, names.AgentPrefab, kRemoteAgentName);
+    if (agent) {
+      agent->Initialise();
+      context_->GetPlayers()[character->GetCharacterId()] = agent;
+    }
+    character->SetItemsEnabled(true);
+  }
+}
+
+void BattleSession::RemoveLeftPlayers(const std::vector<const net::BattleData11*>& records) {
+  if (!context_) return;
+  for (const net::BattleData11* record : records) {
+    if (!record) continue;
+    const int id = static_cast<int>(record->Field3.Value());
+    IBattleCharacter* character = GetCharacterById(id);
+    auto it = context_->GetPlayers().find(id);
+    IBattleAgent* agent = it == context_->GetPlayers().end() ? nullptr : it->second;
+    if (it != context_->GetPlayers().end()) context_->GetPlayers().erase(it);
+    if (!character) {
+      Log::Error("BattleSession: player " + std::to_string(id) + " left without a character");
+      continue;
+    }
+    if (agent) agent->DestroyView();
+    character->ClearAgent();
+    UnregisterCharacter(character);
+  }
+}
+
+// ---- starts ----
+
+void BattleSession::Start(float startTime) {
+  started_ = true;
+  HideLoadingView();
+  clock_.Reset(startTime);
+  battleStartElapsed_ = clock_.GetElapsed();
+  SetState(kLive);
+  BattleManager* manager = BattleManager::GetInstance();
+  if (context_) {
+    context_->SetRoundFlag(0);
+    if (manager) context_->SetRootObject(manager->GetBattleCamera());
+  }
+  IBattleAgent* local = context_ ? context_->GetLocalAgent() : nullptr;
+  SetFocus(dynamic_cast<IFocusTarget*>(local));
+  if (context_) {
+    for (auto& [id, agent] : context_->GetPlayers()) {
+      if (agent) agent->OnBattleStart();
+    }
+  }
+  if (!local || !local->IsLive()) {
+    Log::Error("BattleSession: the battle starts without a local agent");
+  } else if (context_) {
+    playerEntries_.clear();
+    std::vector<std::shared_ptr<CharacterSummary>> summaries;
+    for (auto& [id, agent] : context_->GetPlayers()) {
+      IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
+      if (!character) continue;
+      if (const CharacterSpawnInfo* info = character->GetSpawnInfo()) playerEntries_.push_back(EntryOf(*info));
+      if (auto summary = CharacterSummary::Create(character)) summaries.push_back(std::move(summary));
+    }
+    if (IBattleCharacter* own = local->GetCharacter()) {
+      if (const CharacterSpawnInfo* info = own->GetSpawnInfo()) playerEntries_.push_back(EntryOf(*info));
+      if (auto summary = CharacterSummary::Create(own)) summaries.push_back(std::move(summary));
+    }
+    context_->PublishParticipants(std::move(summaries));
+  }
+  if (context_) {
+    std::vector<ISceneItem*> items;
+    for (ecs::PackedId id : context_->GetSelectableIds()) {
+      if (ISceneItem* item = context_->FindSelectableItem(id)) items.push_back(item);
+    }
+    context_->PublishItems(std::move(items));
+    BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+    const int team = info ? info->GetTeamId() : 0;
+    if (team == TeamList::kSpectate) {
+      auto list = std::make_shared<TeamList>(TeamList::kSpectate);
+      if (manager) manager->SetSpectateList(list);
+      context_->PublishTeamTwoState(list);
+    } else if (team == TeamList::kTeamOne) {
+      auto list = std::make_shared<TeamList>(TeamList::kTeamOne);
+      if (manager) manager->SetTeamOneList(list);
+      context_->PublishTeamOneState(list);
+    }
+    context_->PublishObjects(context_->GetAll<IScenePropKey>());
+    context_->GetFocusProvider() = [] {
+      BattleSession* session = ActiveBattle::GetSession();
+      return session ? session->GetFocusTarget() : nullptr;
+    };
+  }
+  if (manager) manager->OnBattleStart();
+  OpenBattleViews();
+  IBattleCharacter* localCharacter = local ? local->GetCharacter() : nullptr;
+  const float wait = localCharacter && localCharacter->GetTeamId() == 1 ? 4.0f : 1.0f;
+  DelayedCall::Run(
+      [] {
+        if (BattleSession* session = ActiveBattle::GetSession()) session->SetSequenceDone(true);
+      },
+      wait);
+  if (App().setMusicState) App().setMusicState(kBattleMusicState);
+  OnBattleStarted(startTime);
+}
+
+void BattleSession::OnStartMessage(uint32_t timeMs) {
+  const float time = static_cast<float>(timeMs) * 0.001f;
+  if (IsStarted()) StartRound(time);
+  else Start(time);
+}
+
+void BattleSession::StartRound(float startTime) {
+  if (focus_ && focus_->IsDeviceFocus() && context_) SetFocus(dynamic_cast<IFocusTarget*>(context_->GetLocalAgent()));
+  clock_.Reset(startTime);
+  battleStartElapsed_ = clock_.GetElapsed();
+  SetState(kLive);
+  if (context_) context_->SetRoundFlag(0);
+  net::ConnectionHolder::GetInstance().SetStage(3);
+  HideLoadingView();
+  RefreshModeView();
+}
+
+void BattleSession::BeginLive(IBattleCharacter* character, IBattleAgent* agent) {
+  RegisterCharacter(character);
+  if (context_) context_->SetLocalAgent(agent);
+  SetFocus(dynamic_cast<IFocusTarget*>(agent));
+  MakeCamera();
+  SetState(kLive);
+}
+
+std::shared_ptr<SpectatorRoster> BattleSession::GetOrCreateRoster() {
+  BattleContext* context = ActiveBattle::GetContext();
+  IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
+  IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
+  if (!character || character->GetCharacterId() == 0) return nullptr;
+  BattleManager* manager = BattleManager::GetInstance();
+  if (manager && manager->GetSpectatorRoster()) return manager->GetSpectatorRoster();
+  std::map<int, IBattleAgent*> players{{character->GetCharacterId(), local}};
+  for (const auto& [id, agent] : context->GetPlayers()) {
+    if (agent && id != character->GetCharacterId()) players.emplace(id, agent);
+  }
+  auto roster = std::make_shared<SpectatorRoster>(std::move(players), local);
+  if (manager) manager->SetSpectatorRoster(roster);
+  return roster;
+}
+
+void BattleSession::PrewarmPool() {
+  BattleManager* manager = BattleManager::GetInstance();
+  if (!manager) return;
+  manager->piecePrefab = LoadPrefab(kPiecePrefab);
+  if (!manager->piecePrefab) Log::Error(std::string("BattleSession: no mesh piece prefab ") + kPiecePrefab);
+  for (auto& piece : manager->piecePool) {
+    if (piece) engine::Object::DestroyImmediate(piece.get());
+  }
+  manager->piecePool.clear();
+  engine::Ref<engine::Transform> parent = manager->gameObject()->transform();
+  for (int i = 0; i < kPiecePoolSize; ++i) {
+    engine::Ref<engine::GameObject> piece = manager->piecePrefab
+                                                ? engine::Object::Instantiate(manager->piecePrefab, parent, false)
+                                                : engine::GameObject::Create("MeshPiece");
+    if (!manager->piecePrefab) piece->transform()->SetParent(parent, false);
+    piece->SetActive(false);
+    manager->piecePool.push_back(piece);
+  }
+}
+
+// ---- the base mode operations ----
+
+void BattleSession::OpenBattleViews() {
+  ui::ViewCommands::Open(33, -5, false, {});
+  for (int id : {23, 9, 22, 39, 18, 40, 4}) ui::ViewCommands::Open(id, -4, {});
+  for (int id : {11, 13, 38, 35, 5, 14}) ui::ViewCommands::Open(id, 3, {});
+  ui::ViewCommands::Open(37, 5, {});
+}
+
+void BattleSession::RefreshModeView() {
+  ui::ViewCommands::Refresh(kModeView, {true, settings::BattleSettings::GetInstance().BattleStart.ModeViewValue});
+}
+
+void BattleSession::OnPhaseChanged(std::optional<int> previous) {
+  if (!context_) return;
+  const std::optional<int32_t> phase = context_->GetPhase();
+  IBattleAgent* local = context_->GetLocalAgent();
+  IBattleCharacter* own = local ? local->GetCharacter() : nullptr;
+  if (phase == 1) {
+    for (auto& [id, agent] : context_->GetPlayers()) {
+      IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
+      if (!character || !character->HasPhaseItem() || character->GetTeamId() != 1) continue;
+      agent->EquipPhaseItem();
+      character->SetItemsEnabled(false);
+    }
+    if (localPlayerId_ != 0 && own && own->HasPhaseItem() && own->GetTeamId() == 1) {
+      local->EquipPhaseItem();
+      own->SetItemsEnabled(false);
+    }
+  } else if (previous == 1 && phase.has_value()) {
+    if (own && own->GetTeamId() == 1) own->SetItemsEnabled(true);
+    for (auto& [id, agent] : context_->GetPlayers()) {
+      IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
+      if (character && character->GetTeamId() == 1) character->SetItemsEnabled(true);
+    }
+  }
+}
+
+// ---- focus and camera target ----
+
+void BattleSession::SetFocus(IFocusTarget* focus) {
+  if (focus == focus_) return;
+  IFocusTarget* old = focus_;
+  if (old) {
+    old->OnFocusExit();
+    previousFocus_ = old;
+  }
+  if (context_) context_->RaiseFocusChanged(old, focus);
+  focus_ = focus;
+  if (focus_) focus_->OnFocusEnter();
+  if (context_) context_->RaiseFocusEntered(focus_);
+  if (focus_) SetCameraTarget(focus_->GetCameraTarget());
+  ReportCameraTarget();
+}
+
+bool BattleSession::SetCameraTarget(ICameraTarget* target) {
+  if (target == cameraTarget_) return false;
+  ICameraTarget* old = cameraTarget_;
+  if (old && cameraPose_) old->Detach(*cameraPose_);
+  cameraTarget_ = target;
+  if (target && cameraPose_) target->Attach(*cameraPose_);
+
+  const bool wasDevice = IsDevice(old);
+  const bool isDevice = IsDevice(target);
+  const uint32_t parameter = platform::SoundParameterIds::Get(kDeviceViewParameter);
+  if (isDevice) {
+    if (!wasDevice) {
+      BattleAudio::SetGlobalParameter(static_cast<int32_t>(parameter), 1);
+      BattleAudio::PlayOnDefault(platform::SoundEventIds::Get(kEnterDeviceEvent));
+    }
+    BattleAudio::PlayOnDefault(platform::SoundEventIds::Get(kSwitchDeviceEvent));
+    ui::ViewCommands::Refresh(kDeviceView, {1, true});
+  } else if (wasDevice) {
+    BattleAudio::SetGlobalParameter(static_cast<int32_t>(parameter), 0);
+    BattleAudio::PlayOnDefault(platform::SoundEventIds::Get(kLeaveDeviceEvent));
+    ui::ViewCommands::Refresh(kDeviceView, {1, false});
+  } else {
+    ui::AudioHelper::SetRtpcValue(parameter, 0);
+  }
+  ReportCameraTarget();
+  if (BattleManager* manager = BattleManager::GetInstance()) {
+    if (engine::Behaviour* mount = manager->GetCameraMount().get()) mount->SetEnabled(true);
+  }
+  return true;
+}
+
+void BattleSession::LateUpdateCamera() {
+  if (state_ == kLive || state_ == kReplaying) characters_.LateTick();
+  if (!cameraTarget_) return;
+  if (focus_ && SetCameraTarget(focus_->GetCameraTarget()) && cameraTarget_ && cameraPose_) {
+    cameraTarget_->UpdatePose(*cameraPose_);
+  }
+  if (!cameraPose_ || !cameraTarget_) return;
+  cameraTarget_->LateUpdatePose(*cameraPose_);
+  BattleManager* manager = BattleManager::GetInstance();
+  if (!manager) return;
+  manager->ApplyCameraPose(*cameraPose_, cameraRig_.get());
+}
+
+void BattleSession::ReleaseCameraTarget() {
+  if (IsDevice(cameraTarget_)) {
+    BattleAudio::SetGlobalParameter(static_cast<int32_t>(platform::SoundParameterIds::Get(kDeviceViewParameter)), 0);
+  }
+}
+
+void BattleSession::ReportCameraTarget() {
+  if (!context_) return;
+  const int kind = cameraTarget_ ? cameraTarget_->GetViewKind() : ICameraTarget::kOtherView;
+  IFocusTarget* localFocus = dynamic_cast<IFocusTarget*>(context_->GetLocalAgent());
+  switch (kind) {
+    case ICameraTarget::kCharacterView:
+      context_->SetCameraTargetRecord(1, cameraTarget_->GetViewCharacterId(), ecs::PackedId(),
+                                      focus_ != localFocus || !focus_);
+      break;
+    case ICameraTarget::kDeviceView:
+    case ICameraTarget::kPropView:
+      context_->SetCameraTargetRecord(static_cast<uint8_t>(kind), 0, cameraTarget_->GetViewObjectId(),
+                                      !focus_ || focus_->GetFocusKind() != kind);
+      break;
+    default:
+      context_->SetCameraTargetRecord(0, 0, ecs::PackedId(), false);
+  }
+}
+
+}  // namespace kestrel::battle

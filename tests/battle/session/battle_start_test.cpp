@@ -1,0 +1,306 @@
+// The battle's loading steps, characters and agents made through the
+// character layer's hooks, the battle and round starts, joins and leaves, the
+// piece pool, and the focus with its camera target.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleFixture.h"
+#include "battle/DelayedCall.h"
+#include "battle/RecordingCommand.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/CameraRig.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/Focus.h"
+#include "battle/session/SpectatorRoster.h"
+#include "battle/util/CharacterRegistry.h"
+#include "config/ConfigTables.h"
+#include "config/tables/character_tables.gen.h"
+#include "core/StepSequence.h"
+#include "engine/Object.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "platform/SoundIds.h"
+#include "platform/SoundStandIn.h"
+#include "settings/BattleSettings.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::battle {
+namespace {
+
+using testing::BattleFixture;
+
+struct FakeCharacter final : IBattleCharacter, RegistryMember {
+  explicit FakeCharacter(std::unique_ptr<CharacterSpawnInfo> i, bool r) : info(std::move(i)), remote(r) {}
+  uint64_t GetPackedId() const override { return info->ObjectId.value; }
+  int GetTeamId() const override { return info->GetTeamId(); }
+  bool IsDead() const override { return false; }
+  int GetCharacterId() const override { return info->GetCharacterId(); }
+  const CharacterSpawnInfo* GetSpawnInfo() const override { return info.get(); }
+  void SetItemsEnabled(bool on) override { itemsEnabled = on; }
+  void ClearAgent() override { agentCleared = true; }
+  std::unique_ptr<CharacterSpawnInfo> info;
+  bool remote;
+  bool itemsEnabled = false;
+  bool agentCleared = false;
+};
+
+/// An agent that is its own focus and camera target (a character view).
+struct FakeAgent final : IBattleAgent, IFocusTarget, ICameraTarget {
+  FakeAgent(CharacterHooks::AgentKind k, IBattleCharacter* c, std::string n)
+      : kind(k), character(c), name(std::move(n)), object(engine::GameObject::Create(name)) {}
+  ~FakeAgent() override { engine::Object::DestroyImmediate(object.get()); }
+  void Initialise() override { ++initialised; }
+  void OnBattleStart() override { ++started; }
+  void Tick() override {}
+  void Teardown() override {}
+  IBattleCharacter* GetCharacter() override { return character; }
+  engine::Ref<engine::GameObject> GetGameObject() const override { return object; }
+  void DestroyView() override { viewDestroyed = true; }
+  ICameraTarget* GetCameraTarget() override { return target ? target : this; }
+  void OnFocusEnter() override { ++enters; }
+  void OnFocusExit() override { ++exits; }
+  void Attach(CameraPose&) override { ++attaches; }
+  void Detach(CameraPose&) override { ++detaches; }
+  int GetViewKind() const override { return viewKind; }
+  int32_t GetViewCharacterId() const override { return character ? character->GetCharacterId() : 0; }
+  ecs::PackedId GetViewObjectId() const override { return ecs::PackedId(77); }
+  int GetFocusKind() const override { return focusKind; }
+
+  CharacterHooks::AgentKind kind;
+  IBattleCharacter* character;
+  std::string name;
+  engine::Ref<engine::GameObject> object;
+  ICameraTarget* target = nullptr;
+  int viewKind = kCharacterView;
+  int focusKind = 0;
+  int initialised = 0, started = 0, enters = 0, exits = 0, attaches = 0, detaches = 0;
+  bool viewDestroyed = false;
+};
+
+PlayerBattleRecord Record(uint32_t uid, uint8_t characterId, int team) {
+  PlayerBattleRecord r;
+  net::NetU32 u;
+  u.SetValue(uid);
+  r.Field1 = u;
+  r.Field3.SetValue(characterId);
+  r.Field5 = static_cast<net::BattleMessage67Enum>(team);
+  r.Field8.SetValue(1);
+  return r;
+}
+
+class BattleStartTest : public BattleFixture {
+ protected:
+  BattleStartTest() {
+    auto table = std::make_shared<config::CharacterTable>();
+    config::CharacterRow row;
+    row.SetColumn0(1);
+    table->SetRows({row});
+    config::ConfigTables::SetCharacterTable(table);
+    auto& holder = net::ConnectionHolder::GetInstance();
+    if (!holder.GetSessionInfo()) holder.Init();
+    holder.GetSessionInfo()->SetPlayerId(100);
+    holder.GetSessionInfo()->SetTeamId(1);
+    Context().SetSession(&Session());
+    DelayedCall::Clear();
+    BattleSession::SetCharacterHooks(
+        {[this](std::unique_ptr<CharacterSpawnInfo> info, bool remote) -> IBattleCharacter* {
+           if (info->GetCharacterId() == failing) return nullptr;
+           characters.push_back(std::make_unique<FakeCharacter>(std::move(info), remote));
+           return characters.back().get();
+         },
+         [this](CharacterHooks::AgentKind kind, IBattleCharacter* c, const engine::Ref<engine::GameObject>&,
+                const std::string& name) -> IBattleAgent* {
+           agents.push_back(std::make_unique<FakeAgent>(kind, c, name));
+           return agents.back().get();
+         }});
+  }
+  ~BattleStartTest() override {
+    Session().ClearTimeline();
+    Session().Release();
+    BattleSession::SetCharacterHooks({});
+    DelayedCall::Clear();
+    config::ConfigTables::Clear();
+  }
+  FakeCharacter* CharacterOf(int id) {
+    for (auto& c : characters) {
+      if (c->GetCharacterId() == id) return c.get();
+    }
+    return nullptr;
+  }
+  /// Loads a battle of local 1 (uid 100) and 2 on team 1 against 3 on team 2.
+  std::vector<std::string> Load() {
+    net::BattleMessage1006Fields start;
+    start.Field6 = net::NetArray<PlayerBattleRecord>(std::vector<PlayerBattleRecord>{Record(100, 1, 1), Record(101, 2, 1)});
+    start.Field7 = net::NetArray<PlayerBattleRecord>(std::vector<PlayerBattleRecord>{Record(200, 3, 2)});
+    std::vector<std::string> steps;
+    sequence.AddStepStarted(Callback<std::string>([&steps](std::string name) { steps.push_back(name); }));
+    Context().Begin(start, nullptr, sequence);
+    for (int i = 0; i < 20 && !sequence.IsFinished(); ++i) sequence.Update();
+    return steps;
+  }
+  FakeAgent* LocalAgent() { return dynamic_cast<FakeAgent*>(Context().GetLocalAgent()); }
+
+  StepSequence sequence;
+  std::vector<std::string> commandLog;
+  int failing = -1;
+  std::vector<std::unique_ptr<FakeCharacter>> characters;
+  std::vector<std::unique_ptr<FakeAgent>> agents;
+};
+
+TEST_F(BattleStartTest, LoadingRunsTheCommonStepsThenOneStepPerPlayerAndAFailedCharacterGetsNoAgent) {
+  failing = 2;
+  const std::vector<std::string> steps = Load();
+  EXPECT_EQ(steps, (std::vector<std::string>{"SceneContent", "SoundBanks", "HiddenPrefab", "ModeContent",
+                                             "LocalCharacter", "RemoteCharacter", "RemoteCharacter"}));
+  EXPECT_TRUE(sequence.IsFinished());
+  EXPECT_EQ(Session().GetLocalPlayerId(), 1);
+  ASSERT_NE(LocalAgent(), nullptr);
+  EXPECT_EQ(LocalAgent()->name, BattleSession::kLocalAgentName);
+  EXPECT_EQ(LocalAgent()->initialised, 1);
+  auto* proxy = dynamic_cast<FakeAgent*>(Context().GetLocalProxy());
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->kind, CharacterHooks::AgentKind::kLocalProxy);
+  EXPECT_FALSE(proxy->object->activeSelf()) << "the proxy is parked";
+  ASSERT_EQ(Context().GetPlayers().size(), 1u) << "character 2 failed: no agent";
+  EXPECT_EQ(Context().GetPlayers().count(3), 1u);
+  EXPECT_EQ(Session().GetCharacters().Count(), 2);
+  EXPECT_FALSE(CharacterOf(1)->remote);
+  EXPECT_TRUE(CharacterOf(3)->remote);
+  EXPECT_TRUE(CharacterOf(3)->info->IsEnemy);
+  ASSERT_NE(Session().GetCameraPose(), nullptr);
+  EXPECT_FLOAT_EQ(Session().GetCameraPose()->nearClipPlane,
+                  settings::BattleSettings::GetInstance().BattleStart.CameraNearClip);
+  EXPECT_EQ(BattleManager::GetInstance()->GetSession(), &Session());
+}
+
+TEST_F(BattleStartTest, TheFirstStartMessageStartsTheBattleAndLaterOnesStartRoundsWithoutCatchUp) {
+  Load();
+  int started = 0;
+  Context().BattleStarted.Add([&started] { ++started; });
+  Session().OnStartMessage(5000);
+  EXPECT_TRUE(Session().IsStarted());
+  EXPECT_EQ(Session().GetState(), BattleSession::kLive);
+  EXPECT_FLOAT_EQ(Session().GetNow(), 5.0f);
+  EXPECT_EQ(Session().GetFocusTarget(), LocalAgent());
+  EXPECT_EQ(LocalAgent()->enters, 1);
+  EXPECT_EQ(Context().GetFocusProvider()(), LocalAgent());
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(Context().GetPublishedParticipants().size(), 3u);
+  ASSERT_EQ(Session().GetPlayerEntries().size(), 3u);
+  EXPECT_EQ(Session().GetPlayerEntries().back().id, CharacterOf(1)->info->ObjectId) << "the local player last";
+  for (auto& agent : agents) {
+    if (agent->kind == CharacterHooks::AgentKind::kRemote) EXPECT_EQ(agent->started, 1);
+  }
+  ASSERT_NE(Context().GetCameraTargetRecord(), nullptr);
+  EXPECT_EQ(Context().GetCameraTargetRecord()->kind, 1);
+  EXPECT_EQ(Context().GetCameraTargetRecord()->characterId, 1);
+  EXPECT_FALSE(Context().GetCameraTargetRecord()->remote);
+
+  for (int i = 0; i < 39; ++i) {
+    driver.Frame(0.1);
+    DelayedCall::Tick();
+  }
+  EXPECT_FALSE(Session().GetSequenceDone());
+  driver.Frame(0.2);
+  DelayedCall::Tick();
+  EXPECT_TRUE(Session().GetSequenceDone()) << "4 s for team 1";
+
+  // A final-kill replay holds a received command for its catch-up; the round start drops the replay.
+  Session().SetState(BattleSession::kReplaying);
+  Session().SubmitRemote(testing::RecordingCommand::Make(&commandLog, "c"));
+  Session().OnStartMessage(9000);
+  EXPECT_EQ(Session().GetState(), BattleSession::kLive);
+  EXPECT_FLOAT_EQ(Session().GetNow(), 9.0f);
+  EXPECT_FLOAT_EQ(Session().GetBattleStartElapsed(), 9.0f);
+  EXPECT_EQ(started, 1) << "a round start is not a battle start";
+  EXPECT_TRUE(commandLog.empty()) << "no catch-up";
+  EXPECT_EQ(net::ConnectionHolder::GetInstance().GetStage(), 3);
+}
+
+TEST_F(BattleStartTest, JoiningPlayersAreRemoteAndLeavingOnesLoseAgentAndRegistration) {
+  Load();
+  const int before = Session().GetCharacters().Count();
+  const PlayerBattleRecord ally = Record(300, 4, 1), enemy = Record(301, 5, 2);
+  Session().AddJoinedPlayers({&ally, &enemy});
+  ASSERT_NE(CharacterOf(4), nullptr);
+  EXPECT_TRUE(CharacterOf(4)->remote);
+  EXPECT_FALSE(CharacterOf(4)->info->IsEnemy) << "same team as the local agent";
+  EXPECT_TRUE(CharacterOf(5)->info->IsEnemy);
+  EXPECT_TRUE(CharacterOf(4)->itemsEnabled);
+  EXPECT_EQ(Context().GetPlayers().count(5), 1u);
+  EXPECT_EQ(Session().GetCharacters().Count(), before + 2);
+
+  auto* agent4 = dynamic_cast<FakeAgent*>(Context().GetPlayers()[4]);
+  const PlayerBattleRecord unknown = Record(900, 9, 2);
+  kestrel::testing::LogCapture capture;
+  Session().RemoveLeftPlayers({&ally, &unknown});
+  EXPECT_EQ(capture.Errors(), 1u) << "the player without a character is logged";
+  EXPECT_EQ(Context().GetPlayers().count(4), 0u);
+  EXPECT_TRUE(agent4->viewDestroyed);
+  EXPECT_TRUE(CharacterOf(4)->agentCleared);
+  EXPECT_EQ(Session().GetCharacters().Count(), before + 1);
+}
+
+TEST_F(BattleStartTest, ThePiecePoolHoldsExactlyFiftyAfterEachPrewarm) {
+  Session().PrewarmPool();
+  Session().PrewarmPool();
+  EXPECT_EQ(BattleManager::GetInstance()->piecePool.size(), 50u);
+  for (auto& piece : BattleManager::GetInstance()->piecePool) EXPECT_FALSE(piece->activeSelf());
+}
+
+TEST_F(BattleStartTest, TheRosterWatchesTheLocalAgentFirstAndIsKept) {
+  EXPECT_EQ(BattleSession::GetOrCreateRoster(), nullptr) << "no local agent yet";
+  Load();
+  auto roster = BattleSession::GetOrCreateRoster();
+  ASSERT_NE(roster, nullptr);
+  EXPECT_EQ(roster->GetWatchedId(), 1);
+  EXPECT_EQ(roster->GetPlayers().size(), 3u);
+  EXPECT_EQ(roster->Advance(), 2);
+  EXPECT_EQ(BattleSession::GetOrCreateRoster(), roster);
+}
+
+TEST_F(BattleStartTest, FocusChangesEnterExitAndReattachOnlyOnRealChanges) {
+  platform::testing::ScopedSoundStandIn sound;
+  Load();
+  FakeAgent& a = *LocalAgent();
+  FakeAgent b(CharacterHooks::AgentKind::kRemote, CharacterOf(3), "b");
+  b.target = &a;  // the same camera target
+  int changes = 0;
+  Context().FocusChanged.Add([&changes](IFocusTarget*, IFocusTarget*) { ++changes; });
+
+  Session().SetFocus(&a);
+  Session().SetFocus(&a);
+  EXPECT_EQ(a.enters, 1);
+  EXPECT_EQ(changes, 1);
+  Session().SetFocus(&b);
+  EXPECT_EQ(a.exits, 1);
+  EXPECT_EQ(Session().GetPreviousFocus(), &a);
+  EXPECT_EQ(a.attaches, 1) << "same target: no re-attach";
+  EXPECT_EQ(a.detaches, 0);
+  EXPECT_TRUE(Context().GetCameraTargetRecord()->remote) << "the focus is not the local agent";
+
+  FakeAgent device(CharacterHooks::AgentKind::kRemote, nullptr, "device");
+  device.viewKind = ICameraTarget::kDeviceView;
+  device.focusKind = ICameraTarget::kDeviceView;
+  Session().SetFocus(&device);
+  EXPECT_EQ(Context().GetCameraTargetRecord()->kind, 2);
+  EXPECT_EQ(Context().GetCameraTargetRecord()->packedId, ecs::PackedId(77));
+  EXPECT_FALSE(Context().GetCameraTargetRecord()->remote) << "the focus is of the device's view kind";
+  Session().SetFocus(&a);
+  const uint32_t leave = platform::SoundEventIds::Get(701), enter = platform::SoundEventIds::Get(700);
+  const auto posted = sound.standIn->posted();
+  auto count = [&posted](uint32_t id) {
+    return std::count_if(posted.begin(), posted.end(), [id](const auto& p) { return p.eventId == id; });
+  };
+  EXPECT_EQ(count(enter), 1);
+  EXPECT_EQ(count(leave), 1);
+  EXPECT_EQ(Context().GetCameraTargetRecord()->kind, 1);
+  Session().SetFocus(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::battle
