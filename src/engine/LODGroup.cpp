@@ -12,4 +12,10 @@ void LODGroup::ForceLOD(int index) {
   forced_ = lodCount() > 0 ? std::min(index, lodCount() - 1) : -1;
 }
 
+void LODGroup::RemapReferences(const CloneMap& map) {
+  for (LOD& lod : lods_) {
+    for (Ref<Renderer>& r : lod.renderers) r = map.Remap(r);
+  }
+}
+
 }  // namespace kestrel::engine

@@ -23,6 +23,8 @@ class LODGroup final : public Component {
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsEnabledSelf() const override { return enabled_; }
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new LODGroup(*this)); }
+  /// A clone's levels hold the clone's own renderers.
+  void RemapReferences(const CloneMap& map) override;
 
   int lodCount() const { return static_cast<int>(lods_.size()); }
   /// A negative count is taken as none; new levels hold no renderers.

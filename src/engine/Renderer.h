@@ -11,47 +11,9 @@
 #include "engine/Geometry.h"
 #include "engine/Material.h"
 #include "engine/Matrix4x4.h"
+#include "engine/Mesh.h"
 
 namespace kestrel::engine {
-
-/// Mesh data; shared between filters (and mesh colliders) by pointer.
-class Mesh {
- public:
-  std::string name;
-  /// Positions in the mesh's space, and the triangle list as index triples
-  /// into them (clockwise seen from the front face).
-  std::vector<Vector3> vertices;
-  std::vector<int> triangles;
-  /// The parts combined into this mesh, as (a, b) pairs in the order added.
-  std::vector<std::pair<int, int>> parts;
-  /// Bumped by every rebuild.
-  int version = 0;
-  /// Where each sub-mesh's indices start in `triangles`; empty for one
-  /// sub-mesh holding them all.
-  std::vector<int> subMeshStarts;
-  /// Whether indices are 32-bit (needed past 65,535 vertices).
-  bool indices32 = false;
-
-  /// The box around the vertices (zero when there are none).
-  Bounds bounds() const;
-  int subMeshCount() const;
-  /// The index list of one sub-mesh; empty for an index outside them.
-  std::vector<int> GetTriangles(int subMesh) const;
-};
-
-/// One sub-mesh of a mesh for CombineMeshes, with the matrix it is placed by.
-struct CombineInstance {
-  std::shared_ptr<Mesh> mesh;
-  int subMeshIndex = 0;
-  Matrix4x4 transform = Matrix4x4::identity();
-};
-
-/// Appends the entries' vertices and indices to `target` (replacing what it
-/// held): one sub-mesh per entry in order, or a single one with `merge`. With
-/// `useMatrices` the vertices are placed by each entry's matrix. Indices
-/// become 32-bit once the vertices pass 65,535. Entries without a mesh or
-/// with a sub-mesh it lacks add nothing.
-void CombineMeshes(Mesh& target, const std::vector<CombineInstance>& entries, bool merge, bool useMatrices);
 
 class Renderer : public Component {
  public:
@@ -86,8 +48,17 @@ class Renderer : public Component {
   void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
   bool HasPropertyBlock() const { return !block_.isEmpty(); }
 
+  /// The world-space box around the renderer's local bounds (its mesh's, or
+  /// a skinned renderer's own); an empty box at its position without any.
+  Bounds bounds() const;
+
  protected:
   Renderer(const Renderer& other);
+  /// Bounds in the renderer's own space; false when it has none.
+  virtual bool LocalBounds(Bounds& out) const {
+    (void)out;
+    return false;
+  }
   void OnDestroy() override;
 
  private:
@@ -102,13 +73,16 @@ class MeshRenderer : public Renderer {
  public:
   MeshRenderer() = default;
   /// Extra per-vertex data laid over the filter's mesh.
-  std::shared_ptr<Mesh> additionalVertexStreams;
+  Ref<Mesh> additionalVertexStreams;
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new MeshRenderer(*this)); }
+
+ protected:
+  bool LocalBounds(Bounds& out) const override;
 };
 
 class MeshFilter : public Component {
  public:
-  std::shared_ptr<Mesh> sharedMesh;
+  Ref<Mesh> sharedMesh;
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new MeshFilter(*this)); }
 };
 

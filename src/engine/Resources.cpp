@@ -15,6 +15,8 @@
 #include "engine/Media.h"
 #include "engine/Player.h"
 #include "engine/Renderer.h"
+#include "engine/SkinnedMesh.h"
+#include "engine/physics/Collider.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedAsset.h"
 #include "engine/detail/SceneTable.h"
@@ -33,6 +35,11 @@ struct Cache {
 Cache& C() {
   static auto* c = new Cache();
   return *c;
+}
+
+std::unordered_map<std::string, Resources::Reader>& Readers() {
+  static auto* readers = new std::unordered_map<std::string, Resources::Reader>();
+  return *readers;
 }
 
 /// The asset name's folders and stem, or false when the name leaves the folder.
@@ -86,6 +93,8 @@ std::unique_ptr<Object> Read(const fs::path& file, const std::string& name) {
     return o;
   }
   if (ext == ".mat") return Material::Parse(bytes, name);
+  if (ext == ".mesh") return Mesh::Parse(bytes, name);
+  if (auto reader = Readers().find(ext); reader != Readers().end()) return reader->second(bytes, name);
   if (ext == ".video") return VideoClip::Parse(bytes, name);
   return std::make_unique<TextAsset>(name, std::move(bytes));
 }
@@ -110,6 +119,14 @@ Ref<GameObject> PrefabAsset::Instantiate(Ref<Transform> parent) const {
   if (!asset_) return nullptr;
   std::vector<Ref<GameObject>> roots = asset_->Instantiate(parent);
   return roots.empty() ? Ref<GameObject>() : roots.front();
+}
+
+void Resources::RegisterReader(std::string extension, Reader reader) {
+  if (reader) {
+    Readers()[std::move(extension)] = std::move(reader);
+  } else {
+    Readers().erase(extension);
+  }
 }
 
 void Resources::SetRoot(fs::path folder) {
@@ -205,6 +222,13 @@ int Resources::UnloadUnusedAssets() {
         if (m) used.insert(m->GetInstanceID());
       }
     }
+    auto useMesh = [&used](const Ref<Mesh>& m) {
+      if (m) used.insert(m->GetInstanceID());
+    };
+    for (const Ref<MeshFilter>& f : player.FindObjectsOfType<MeshFilter>(true)) useMesh(f->sharedMesh);
+    for (const Ref<MeshRenderer>& r : player.FindObjectsOfType<MeshRenderer>(true)) useMesh(r->additionalVertexStreams);
+    for (const Ref<SkinnedMeshRenderer>& r : player.FindObjectsOfType<SkinnedMeshRenderer>(true)) useMesh(r->sharedMesh);
+    for (const Ref<MeshCollider>& c : player.FindObjectsOfType<MeshCollider>(true)) useMesh(c->sharedMesh());
     for (const Ref<VideoPlayer>& v : player.FindObjectsOfType<VideoPlayer>(true)) {
       if (Ref<VideoClip> clip = v->clip()) used.insert(clip->GetInstanceID());
     }

@@ -3,13 +3,15 @@
 // "<dataPath>/Resources"). Assets are named by their path below the folder
 // without the extension, with '/' between folders ("settings/ClientSettings").
 // The extension decides the asset: ".prefab" is a PrefabAsset, ".asset" a
-// settings asset (ScriptableObject), ".mat" a Material, ".video" a VideoClip,
-// anything else a TextAsset. Loads are cached: loading a path again gives the
+// settings asset (ScriptableObject), ".mat" a Material, ".mesh" a Mesh,
+// ".video" a VideoClip, an extension with a registered reader what that
+// reader makes, anything else a TextAsset. Loads are cached: loading a path again gives the
 // same object until UnloadAsset.
 // A missing asset, a path that leaves the folder (absolute, "..") and a file
 // that cannot be read give null; the last two are logged as errors. Main thread.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +88,12 @@ class AssetHold {
 class Resources {
  public:
   using TypeTest = bool (*)(const Object*);
+  /// Makes the asset of a file's bytes; null (its reason logged) when they are not valid.
+  using Reader = std::function<std::unique_ptr<Object>(const std::string& bytes, const std::string& name)>;
+
+  /// Sets (or, with a null reader, removes) the reader of an extension such
+  /// as ".model", for asset types beyond the engine's own.
+  static void RegisterReader(std::string extension, Reader reader);
 
   static void SetRoot(std::filesystem::path folder);
   static std::filesystem::path Root();

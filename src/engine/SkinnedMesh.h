@@ -19,7 +19,13 @@ namespace kestrel::engine {
 class SkinnedMeshRenderer : public Renderer {
  public:
   SkinnedMeshRenderer() = default;
-  std::shared_ptr<Mesh> sharedMesh;
+  Ref<Mesh> sharedMesh;
+  /// Shows a mesh made for this renderer alone, destroyed with it (a clone
+  /// shows the same mesh but does not own it).
+  void AdoptMesh(Ref<Mesh> mesh) {
+    sharedMesh = mesh;
+    ownMesh_ = mesh;
+  }
   /// The bounds in the renderer's own space.
   Bounds GetLocalAABB() const { return localBounds_; }
   void SetLocalAABB(const Bounds& bounds) { localBounds_ = bounds; }
@@ -28,10 +34,20 @@ class SkinnedMeshRenderer : public Renderer {
   }
 
  protected:
-  SkinnedMeshRenderer(const SkinnedMeshRenderer& other) = default;
+  SkinnedMeshRenderer(const SkinnedMeshRenderer& other)
+      : Renderer(other), sharedMesh(other.sharedMesh), localBounds_(other.localBounds_) {}
+  void OnDestroy() override {
+    Renderer::OnDestroy();
+    if (ownMesh_) Object::Destroy(ownMesh_);
+  }
+  bool LocalBounds(Bounds& out) const override {
+    out = localBounds_;
+    return true;
+  }
 
  private:
   Bounds localBounds_;
+  Ref<Mesh> ownMesh_;
 };
 
 /// Flattening an animated hierarchy: only the exposed bones stay real

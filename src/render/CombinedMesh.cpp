@@ -19,11 +19,10 @@ void MeshCombiner::ApplyTo(engine::Mesh& mesh) {
   ++mesh.version;
 }
 
-CombinedMeshData CombinedMeshData::From(const std::shared_ptr<engine::Mesh>& source) {
+CombinedMeshData CombinedMeshData::From(const engine::Ref<engine::Mesh>& source) {
   CombinedMeshData data;
   data.source = source;
-  data.extraStream = std::make_shared<engine::Mesh>();
-  data.extraStream->name = (source ? source->name : std::string()) + " streams";
+  data.extraStream = engine::Mesh::Create((source ? source->name() : std::string()) + " streams");
   return data;
 }
 
@@ -42,10 +41,10 @@ MeshCombiner& CombinedMeshHolder::GetBuilder() {
   return combiner;
 }
 
-std::shared_ptr<engine::Mesh> CombinedMeshHolder::GetMesh() {
+engine::Ref<engine::Mesh> CombinedMeshHolder::GetMesh() {
   if (!mesh_) {
-    mesh_ = data_.source ? std::make_shared<engine::Mesh>(*data_.source) : std::make_shared<engine::Mesh>();
-    mesh_->name = "combined " + std::to_string(key_);
+    mesh_ = data_.source ? engine::Mesh::Create(data_.source) : engine::Mesh::Create();
+    mesh_->SetName("combined " + std::to_string(key_));
   }
   return mesh_;
 }
@@ -57,9 +56,14 @@ void CombinedMeshHolder::Apply() {
 }
 
 void CombinedMeshHolder::Release() {
+  if (data_.extraStream) {
+    if (renderer_ && renderer_->additionalVertexStreams == data_.extraStream) renderer_->additionalVertexStreams = nullptr;
+    engine::Object::DestroyImmediate(data_.extraStream);
+  }
   if (!mesh_) return;
-  if (filter_ && filter_->sharedMesh == mesh_) filter_->sharedMesh.reset();
-  mesh_.reset();
+  if (filter_ && filter_->sharedMesh == mesh_) filter_->sharedMesh = nullptr;
+  engine::Object::DestroyImmediate(mesh_);
+  mesh_ = nullptr;
 }
 
 }  // namespace kestrel::render

@@ -22,9 +22,10 @@ class MeshCombiner {
 
 /// What a group's combined mesh is built from: the source mesh and its extra vertex stream.
 struct CombinedMeshData {
-  static CombinedMeshData From(const std::shared_ptr<engine::Mesh>& source);
-  std::shared_ptr<engine::Mesh> source;
-  std::shared_ptr<engine::Mesh> extraStream;
+  /// A new extra stream; the holder that takes the data destroys it.
+  static CombinedMeshData From(const engine::Ref<engine::Mesh>& source);
+  engine::Ref<engine::Mesh> source;
+  engine::Ref<engine::Mesh> extraStream;
 };
 
 class CombinedMeshHolder {
@@ -42,10 +43,10 @@ class CombinedMeshHolder {
   /// The combiner's buffers, to be filled for this holder.
   static MeshCombiner& GetBuilder();
   /// Built from the mesh data on the first request.
-  std::shared_ptr<engine::Mesh> GetMesh();
+  engine::Ref<engine::Mesh> GetMesh();
   /// Puts the mesh on the filter and the extra stream on the renderer.
   void Apply();
-  /// Frees the mesh; the filter no longer shows it.
+  /// Destroys the mesh and the extra stream; the filter and renderer no longer show them.
   void Release();
   int GetInstanceId() const { return instanceId_; }
   int GetKey() const { return key_; }
@@ -56,7 +57,7 @@ class CombinedMeshHolder {
   engine::Ref<engine::MeshRenderer> renderer_;
   int key_ = 0;
   CombinedMeshData data_;
-  std::shared_ptr<engine::Mesh> mesh_;
+  engine::Ref<engine::Mesh> mesh_;
 };
 
 }  // namespace kestrel::render

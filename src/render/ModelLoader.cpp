@@ -47,7 +47,7 @@ bool RequestWantedMeshes(const std::string& path, const ModelAsset& model, sessi
   if (folder.empty()) return false;
   for (const std::string& name : model.meshNames) {
     if (ModelLoader::IsLodWanted(name, ModelLoader::kSourceBattle)) {
-      session::PreloadList::Request<MeshAsset>(folder + name, list, 1);
+      session::PreloadList::Request<engine::Mesh>(folder + name, list, 1);
     }
   }
   return true;
@@ -100,9 +100,8 @@ engine::Ref<engine::GameObject> ModelLoader::AttachLodMeshes(const std::string& 
     const std::string name = renderer->gameObject()->name();
     if (renderer->sharedMesh || !IsLodWanted(name, source)) continue;
     const std::string meshPath = folder + name;
-    engine::Ref<MeshAsset> mesh = Load<MeshAsset>(meshPath, source);
-    if (mesh && mesh->mesh) {
-      renderer->sharedMesh = mesh->mesh;
+    if (engine::Ref<engine::Mesh> mesh = Load<engine::Mesh>(meshPath, source)) {
+      renderer->sharedMesh = mesh;
     } else {
       Log::Error("model loader: there is no mesh " + meshPath);
     }

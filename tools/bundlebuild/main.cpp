@@ -3,8 +3,8 @@
 // Every subfolder of the asset folder is one bundle named after it; every file
 // below it is one asset. An optional "deps.txt" in a bundle folder lists the
 // bundles it depends on, one a line. Type names come from the extension:
-// .prefab GameObject, .asset ScriptableObject, .scene Scene, anything else
-// TextAsset. Asset path keys are the paths below the bundle folder, lower case
+// .prefab GameObject, .asset ScriptableObject, .scene Scene, .mesh Mesh,
+// .mat Material, .model ModelAsset, anything else TextAsset. Asset path keys are the paths below the bundle folder, lower case
 // and without extension; scenes are keyed by their lower-cased name.
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +41,9 @@ std::string TypeOf(const fs::path& p) {
   if (ext == ".prefab") return "GameObject";
   if (ext == ".asset") return "ScriptableObject";
   if (ext == ".scene") return "Scene";
+  if (ext == ".mesh") return "Mesh";
+  if (ext == ".mat") return "Material";
+  if (ext == ".model") return "ModelAsset";
   return "TextAsset";
 }
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/ComponentRegistry.h"
 #include "platform/SoundIds.h"
 #include "engine/Media.h"
+#include "engine/RenderComponents.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/physics/Physics.h"
@@ -55,6 +56,7 @@ void ClientBoot::RegisterTypes() {
   // Interface, physics and helper objects in scene and prefab files.
   engine::RegisterUiComponents();
   engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
   ecs::RegisterAuthoredComponents();
   RegisterEngineHelpers();
   ui::RegisterScrollViews();

@@ -27,7 +27,7 @@ class RendererGroup : public engine::Behaviour {
   static inline bool forceIndividual = false;
 
   int meshKey = 0;
-  std::shared_ptr<engine::Mesh> meshSource;
+  engine::Ref<engine::Mesh> meshSource;
   std::vector<Part> parts;
 
   bool shown() const { return shown_; }

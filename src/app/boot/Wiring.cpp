@@ -42,6 +42,7 @@
 #include "net/lobby/NetworkManager.h"
 #include "platform/VoiceChat.h"
 #include "platform/sdk/core/NativeEntries.h"
+#include "render/models/ModelAsset.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/PlayerData.h"
@@ -138,6 +139,8 @@ void Wiring::Install() {
   session::AssetProvider::GetInstance().SetSource(AssetSource());
   // The quality presets' presentation interval and rig-stage flag belong to the main game.
   world::GameMain::InstallQualityHooks();
+  // Split models come as model files, in the resource folder and in bundles.
+  render::ModelAsset::RegisterReaders();
 
   // The settings stay loaded for the process, as the settings cache holds them.
   ViewPreloadSettings::SetLoader([](const std::string& path) {

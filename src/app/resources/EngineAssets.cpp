@@ -8,6 +8,8 @@
 #include "app/resources/AssetLoader.h"
 #include "engine/AssetBundle.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
 #include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
 
@@ -114,6 +116,16 @@ void EngineAssets::RegisterBundleDecoders() {
                                        [](const std::string& name, std::span<const uint8_t> bytes) {
                                          return std::make_shared<engine::TextAsset>(
                                              name, std::string(bytes.begin(), bytes.end()));
+                                       });
+  engine::AssetBundle::RegisterDecoder(std::string(engine::Mesh::kAssetTypeName),
+                                       [](const std::string& name, std::span<const uint8_t> bytes) {
+                                         return std::shared_ptr<engine::Object>(engine::Mesh::Parse(
+                                             {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name));
+                                       });
+  engine::AssetBundle::RegisterDecoder(std::string(engine::Material::kAssetTypeName),
+                                       [](const std::string& name, std::span<const uint8_t> bytes) {
+                                         return std::shared_ptr<engine::Object>(engine::Material::Parse(
+                                             {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name));
                                        });
 }
 

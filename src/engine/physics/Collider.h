@@ -11,11 +11,11 @@
 
 #include "engine/Component.h"
 #include "engine/Geometry.h"
+#include "engine/Mesh.h"
 #include "engine/physics/Physics.h"
 
 namespace kestrel::engine {
 
-class Mesh;
 class Rigidbody;
 namespace detail {
 struct ColliderRecord;
@@ -142,15 +142,15 @@ class CapsuleCollider final : public Collider {
 class MeshCollider final : public Collider {
  public:
   MeshCollider() = default;
-  const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+  Ref<Mesh> sharedMesh() const { return mesh_; }
   /// The mesh is read when the collider next enters the scene or syncs; set it
   /// again after changing the mesh's data.
-  void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+  void SetSharedMesh(Ref<Mesh> mesh);
   bool convex() const { return convex_; }
   void SetConvex(bool on);
 
  private:
-  std::shared_ptr<Mesh> mesh_;
+  Ref<Mesh> mesh_;
   bool convex_ = false;
 };
 

@@ -186,7 +186,7 @@ void CapsuleCollider::SetDirection(int axis) {
   direction_ = axis;
   MarkShapeChanged();
 }
-void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+void MeshCollider::SetSharedMesh(Ref<Mesh> mesh) {
   mesh_ = std::move(mesh);
   MarkShapeChanged();
 }

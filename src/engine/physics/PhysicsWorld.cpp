@@ -492,26 +492,26 @@ void PhysicsWorld::BuildShape(ColliderRecord* r) {
     float half = std::max(0.0f, std::fabs(cc->height()) * s.y * 0.5f - radius);
     shape = std::make_unique<btCapsuleShape>(radius, 2 * half);
   } else if (auto* mc = dynamic_cast<const MeshCollider*>(c)) {
-    const std::shared_ptr<Mesh>& mesh = mc->sharedMesh();
-    if (mesh && mesh->triangles.size() >= 3 && !mesh->vertices.empty()) {
-      const auto& tris = mesh->triangles;
-      const int count = static_cast<int>(mesh->vertices.size());
+    const Mesh* mesh = mc->sharedMesh().get();
+    const std::vector<int> tris = mesh ? mesh->triangles() : std::vector<int>{};
+    if (mesh && tris.size() >= 3 && !mesh->vertices().empty()) {
+      const int count = mesh->vertexCount();
       bool valid = tris.size() % 3 == 0 &&
                    std::all_of(tris.begin(), tris.end(), [count](int i) { return i >= 0 && i < count; });
       if (!valid) {
-        Debug::LogError("MeshCollider on '" + c->name() + "': the mesh '" + mesh->name +
+        Debug::LogError("MeshCollider on '" + c->name() + "': the mesh '" + mesh->name() +
                             "' has a triangle list that is not index triples within its vertices; no shape.",
                         c);
       } else if (mc->convex()) {
         auto hull = std::make_unique<btConvexHullShape>();
-        for (const Vector3& v : mesh->vertices) hull->addPoint(ToBt(Vector3::Scale(v, scale)), false);
+        for (const Vector3& v : mesh->vertices()) hull->addPoint(ToBt(Vector3::Scale(v, scale)), false);
         hull->recalcLocalAabb();
         hull->setMargin(kMargin);
         shape = std::move(hull);
       } else {
         r->meshVertices.clear();
-        r->meshVertices.reserve(mesh->vertices.size() * 3);
-        for (const Vector3& v : mesh->vertices) {
+        r->meshVertices.reserve(mesh->vertices().size() * 3);
+        for (const Vector3& v : mesh->vertices()) {
           Vector3 p = Vector3::Scale(v, scale);
           r->meshVertices.insert(r->meshVertices.end(), {p.x, p.y, p.z});
         }

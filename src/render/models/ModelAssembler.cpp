@@ -148,7 +148,7 @@ Ref<engine::SkinnedMeshRenderer> ModelAssembler::CombineGroup(const std::vector<
   Ref<GameObject> go = GameObject::Create(root->name() + std::string(suffix));
   go->transform()->SetParent(root->transform(), true);
   Ref<engine::SkinnedMeshRenderer> renderer = go->AddComponent<engine::SkinnedMeshRenderer>();
-  renderer->sharedMesh = std::make_shared<engine::Mesh>();
+  renderer->AdoptMesh(engine::Mesh::Create(go->name()));
   engine::CombineMeshes(*renderer->sharedMesh, combine, false, false);
   renderer->SetLocalAABB(renderer->sharedMesh->bounds());
   renderer->SetSharedMaterials(materials);

@@ -1,20 +1,34 @@
 #include <cstdlib>
 
 #include "ResourceFixture.h"
+#include "app/resources/EngineAssets.h"
+#include "app/resources/ResourceAssetSource.h"
+#include "engine/LODGroup.h"
+#include "engine/QualitySettings.h"
+#include "engine/RenderComponents.h"
+#include "engine/SkinnedMesh.h"
+#include "render/ModelLoader.h"
+#include "render/models/ModelAsset.h"
+#include "session/AssetProvider.h"
 
 namespace kestrel::testing {
 namespace {
 
-// The sample bundles that the build tool made from data/bundles load through the resource manager.
-TEST_F(ResourceFixture, SampleBundlesFromTheBuildToolLoad) {
-  // The tree's root: from the environment, else four folders above this test program.
+/// The bundles the build tool made from data/bundles, under the tree's root
+/// (from the environment, else four folders above this test program).
+void UseSampleBundles(app::BundleCache& cache) {
   const char* env = std::getenv("KESTREL_BINARY_DIR");
   std::string bin = env ? env
                         : std::filesystem::read_symlink("/proc/self/exe")
                               .parent_path().parent_path().parent_path().parent_path().string();
   app::BundleCache::Settings s;
   s.packageRoot = std::string(bin) + "/data/StreamingAssets/bundles/main";
-  cache().Configure(s);
+  cache.Configure(s);
+}
+
+// The sample bundles that the build tool made from data/bundles load through the resource manager.
+TEST_F(ResourceFixture, SampleBundlesFromTheBuildToolLoad) {
+  UseSampleBundles(cache());
   StartModules();
   ASSERT_NE(cache().GetIndex(), nullptr) << log_.Dump();
   auto title = rm().Load(" UI/../Text/Title.txt", app::AssetType::Named("TextAsset"));
@@ -23,6 +37,48 @@ TEST_F(ResourceFixture, SampleBundlesFromTheBuildToolLoad) {
   ASSERT_NE(raw, nullptr) << log_.Dump();
   EXPECT_EQ(raw->text(), "title=Kestrel\n");
   EXPECT_TRUE(cache().FindRecord("common")->IsLoaded()) << "the dependency came first";
+}
+
+// The sample split model: its prefab and the meshes of the levels the quality draws come from the bundles.
+TEST_F(ResourceFixture, TheSampleModelGetsTheMeshesOfTheDrawnLevels) {
+  UseSampleBundles(cache());
+  StartModules();
+  app::EngineAssets::RegisterBundleDecoders();
+  render::ModelAsset::RegisterReaders();
+  engine::RegisterRenderComponents();
+  auto source = std::make_shared<app::ResourceAssetSource>();
+  session::AssetProvider::GetInstance().SetSource(source);
+  engine::QualitySettings::SetMaximumLODLevel(1);
+
+  engine::Ref<engine::GameObject> crate = render::ModelLoader::Instantiate("models/crate/Crate", 0);
+  ASSERT_TRUE(crate) << log_.Dump();
+  EXPECT_EQ(crate->name(), "Crate");
+  std::map<std::string, engine::Ref<engine::Mesh>> meshes;
+  for (const auto& r : crate->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+    meshes[r->gameObject()->name()] = r->sharedMesh;
+  ASSERT_EQ(meshes.size(), 3u);
+  EXPECT_FALSE(meshes["Crate_LOD0"]) << "the finest level is not drawn at maximum level 1";
+  ASSERT_TRUE(meshes["Crate_LOD1"]);
+  ASSERT_TRUE(meshes["Crate_LOD2"]);
+  EXPECT_EQ(meshes["Crate_LOD1"]->vertexCount(), 8);
+  EXPECT_EQ(meshes["Crate_LOD1"]->triangles().size(), 36u);
+  EXPECT_EQ(meshes["Crate_LOD2"]->bounds().size(), (engine::Vector3{1, 1, 1})) << "kept as the file gives it";
+  const std::vector<engine::LOD> lods = crate->GetComponent<engine::LODGroup>()->GetLODs();
+  ASSERT_EQ(lods.size(), 3u);
+  EXPECT_EQ(lods[2].renderers.at(0)->gameObject()->transform()->parent(), crate->transform());
+  EXPECT_EQ(log_.Errors(), 0u) << log_.Dump();
+
+  // The finest level, at maximum level 0, comes with its two sub-meshes and normals.
+  engine::QualitySettings::SetMaximumLODLevel(0);
+  engine::Ref<engine::GameObject> fine = render::ModelLoader::Instantiate("models/crate/Crate", 0);
+  auto lod0 = fine->transform()->Find("Crate_LOD0")->GetComponent<engine::SkinnedMeshRenderer>()->sharedMesh;
+  ASSERT_TRUE(lod0) << log_.Dump();
+  EXPECT_EQ(lod0->subMeshCount(), 2);
+  EXPECT_EQ(lod0->normals().size(), 24u);
+
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+  source->Release();
+  engine::QualitySettings::Reset();
 }
 
 }  // namespace

@@ -57,10 +57,9 @@ class PhysicsTest : public EngineTest {
   }
   /// A 2 x 2 square in its object's xy plane whose front faces -z.
   static Ref<MeshCollider> Quad(const std::string& name, Vector3 center) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "quad";
-    mesh->vertices = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
-    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    Ref<Mesh> mesh = Mesh::Create("quad");
+    mesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
     Ref<MeshCollider> c = Object(name, center)->AddComponent<MeshCollider>();
     c->SetSharedMesh(mesh);
     return c;

@@ -117,14 +117,14 @@ TEST_F(ModelAssemblerTest, TheHierarchySwitchesBetweenFlatAndFull) {
 /// A skinned part whose mesh has `subMeshes` triangles of three vertices each.
 Ref<SkinnedMeshRenderer> MeshPart(const std::string& name, int subMeshes, int materials) {
   Ref<SkinnedMeshRenderer> r = GameObject::Create(name)->AddComponent<SkinnedMeshRenderer>();
-  auto mesh = std::make_shared<engine::Mesh>();
+  Ref<engine::Mesh> mesh = engine::Mesh::Create(name);
+  std::vector<engine::Vector3> vertices;
   for (int s = 0; s < subMeshes; ++s) {
-    mesh->subMeshStarts.push_back(static_cast<int>(mesh->triangles.size()));
-    for (int k = 0; k < 3; ++k) {
-      mesh->triangles.push_back(static_cast<int>(mesh->vertices.size()));
-      mesh->vertices.push_back({static_cast<float>(s), static_cast<float>(k), 0});
-    }
+    for (int k = 0; k < 3; ++k) vertices.push_back({static_cast<float>(s), static_cast<float>(k), 0});
   }
+  mesh->SetVertices(vertices);
+  mesh->SetSubMeshCount(subMeshes);
+  for (int s = 0; s < subMeshes; ++s) mesh->SetTriangles({3 * s, 3 * s + 1, 3 * s + 2}, s);
   r->sharedMesh = mesh;
   std::vector<Ref<engine::Material>> ms;
   for (int m = 0; m < materials; ++m) ms.push_back(engine::Material::Create(Ref<engine::Shader>()));
@@ -146,7 +146,7 @@ TEST_F(ModelAssemblerTest, CombiningKeepsOneSubMeshPerPartSubMeshAndTheMaterials
   EXPECT_EQ(combined->gameObject()->name(), "Prop_LOD0");
   EXPECT_EQ(combined->transform()->parent(), root->transform());
   EXPECT_EQ(combined->sharedMesh->subMeshCount(), 3);
-  EXPECT_EQ(combined->sharedMesh->vertices.size(), 15u) << "each entry brings its mesh's vertices";
+  EXPECT_EQ(combined->sharedMesh->vertexCount(), 15) << "each entry brings its mesh's vertices";
   EXPECT_EQ(combined->sharedMesh->GetTriangles(1), (std::vector<int>{9, 10, 11}));
   EXPECT_EQ(combined->sharedMesh->GetTriangles(2), (std::vector<int>{12, 13, 14})) << "offset by the earlier vertices";
   ASSERT_EQ(combined->sharedMaterials().size(), 4u);
@@ -198,7 +198,7 @@ TEST_F(ModelAssemblerTest, TheBoneSpaceTurnsTheExtents) {
   bone->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));
   Ref<SkinnedMeshRenderer> part = MeshPart("body_LOD2", 1, 1);
   engine::Mesh& mesh = *part->sharedMesh;
-  mesh.vertices = {{-1, -2, -3}, {1, 2, 3}, {0, 0, 0}};
+  mesh.SetVertices({{-1, -2, -3}, {1, 2, 3}, {0, 0, 0}});
   ModelAssembler::CombineParts(root, {part});
   Ref<Renderer> level2 = Level(root, 2).at(0);
   auto* r = dynamic_cast<SkinnedMeshRenderer*>(level2.get());
@@ -212,16 +212,16 @@ TEST_F(ModelAssemblerTest, TheBoneSpaceTurnsTheExtents) {
 TEST_F(ModelAssemblerTest, LargeGroupsGetWideIndices) {
   Ref<GameObject> root = Root("Prop", 1);
   Ref<SkinnedMeshRenderer> big = MeshPart("big_LOD0", 1, 1);
-  big->sharedMesh->vertices.resize(40000);
+  big->sharedMesh->SetVertices(std::vector<engine::Vector3>(40000));
   Ref<SkinnedMeshRenderer> big2 = MeshPart("big2_LOD0", 1, 1);
-  big2->sharedMesh->vertices.resize(30000);
+  big2->sharedMesh->SetVertices(std::vector<engine::Vector3>(30000));
   ModelAssembler::CombineParts(root, {big});
   auto* one = dynamic_cast<SkinnedMeshRenderer*>(Level(root, 0).at(0).get());
-  EXPECT_FALSE(one->sharedMesh->indices32);
+  EXPECT_EQ(one->sharedMesh->indexFormat(), engine::IndexFormat::UInt16);
   Ref<GameObject> root2 = Root("Prop", 1);
   ModelAssembler::CombineParts(root2, {big, big2});
   auto* two = dynamic_cast<SkinnedMeshRenderer*>(Level(root2, 0).at(0).get());
-  EXPECT_TRUE(two->sharedMesh->indices32) << "70,000 vertices";
+  EXPECT_EQ(two->sharedMesh->indexFormat(), engine::IndexFormat::UInt32) << "70,000 vertices";
 }
 
 }  // namespace

@@ -91,10 +91,9 @@ class ModelLoaderTest : public ::testing::Test {
       part->AddComponent<engine::SkinnedMeshRenderer>();
       part->transform()->SetParent(prefab->transform());
       if (name.find("_LOD2") != std::string::npos) part->SetActive(false);
-      auto mesh = std::make_shared<engine::Mesh>();
-      mesh->name = name;
+      Ref<engine::Mesh> mesh = engine::Mesh::Create(name);
       meshes[name] = mesh;
-      source->assets["chars/meshes/" + name] = MeshAsset::Create(name, mesh);
+      source->assets["chars/meshes/" + name] = mesh;
     }
     source->assets["chars/hero"] = ModelAsset::Create("hero", prefab, names);
     return prefab;
@@ -103,7 +102,7 @@ class ModelLoaderTest : public ::testing::Test {
   static std::map<std::string, std::string> MeshesOf(const Ref<engine::GameObject>& instance) {
     std::map<std::string, std::string> out;
     for (const auto& r : instance->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
-      out[r->gameObject()->name()] = r->sharedMesh ? r->sharedMesh->name : "";
+      out[r->gameObject()->name()] = r->sharedMesh ? r->sharedMesh->name() : "";
     }
     return out;
   }
@@ -113,7 +112,7 @@ class ModelLoaderTest : public ::testing::Test {
     return out;
   }
 
-  std::map<std::string, std::shared_ptr<engine::Mesh>> meshes;
+  std::map<std::string, Ref<engine::Mesh>> meshes;
   engine::Player player{std::make_shared<engine::ManualClock>()};
   std::shared_ptr<MaterialSource> source = std::make_shared<MaterialSource>();
   std::map<std::string, Ref<Material>> materials;
@@ -206,8 +205,7 @@ TEST_F(ModelLoaderTest, AttachingKeepsMeshesAndLogsEachMissingOne) {
   engine::QualitySettings::SetMaximumLODLevel(3);
   Ref<engine::GameObject> hero = ModelLoader::Instantiate("chars/hero", 0);
   // An unwanted level that already has a mesh keeps it.
-  auto own = std::make_shared<engine::Mesh>();
-  own->name = "own";
+  Ref<engine::Mesh> own = engine::Mesh::Create("own");
   hero->transform()->Find("body_LOD1")->GetComponent<engine::SkinnedMeshRenderer>()->sharedMesh = own;
   kestrel::testing::LogCapture log;
   EXPECT_EQ(ModelLoader::AttachLodMeshesIfModel("chars/hero", hero, 0), hero);
@@ -220,7 +218,7 @@ TEST_F(ModelLoaderTest, AttachingKeepsMeshesAndLogsEachMissingOne) {
   log.Clear();
   EXPECT_EQ(ModelLoader::AttachLodMeshesIfModel("chars/none", other, 0), other);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
-  source->assets["hat"] = MeshAsset::Create("hat", std::make_shared<engine::Mesh>());
+  source->assets["hat"] = engine::Mesh::Create("hat");
   ModelLoader::AttachLodMeshes("hero", other, 0);
   EXPECT_EQ(MeshesOf(other)["hat"], "");
   EXPECT_EQ(log.Count(engine::LogType::Error, "hero"), 1u) << log.Dump();
@@ -247,7 +245,7 @@ TEST_F(ModelLoaderTest, PreloadingRequestsOnlyTheWantedMeshesAndRegistersOnce) {
   ModelLoader::PreloadModel("chars/hero", list);
   ModelLoader::PreloadModel("chars/hero", list);
   EXPECT_EQ(Paths(list), (std::vector<std::string>{"chars/meshes/body_LOD2", "chars/meshes/eyes"}));
-  EXPECT_EQ(list.At(0).GetAssetType(), typeid(MeshAsset));
+  EXPECT_EQ(list.At(0).GetAssetType(), typeid(engine::Mesh));
   EXPECT_EQ(list.At(0).GetArgument(), 1);
   EXPECT_FALSE(PrefabRegistry::Contains("chars/hero")) << "a plain preload registers nothing";
 

@@ -20,7 +20,7 @@ class RendererGroupTest : public engine::testing::EngineTest {
     go->AddComponent<engine::MeshRenderer>();
     auto group = go->AddComponent<RendererGroup>();
     group->meshKey = 7;
-    group->meshSource = std::make_shared<engine::Mesh>();
+    group->meshSource = engine::Mesh::Create();
     int n = 0;
     for (int cost : costs) {
       auto child = engine::GameObject::Create("part");

@@ -1,0 +1,69 @@
+#include "engine/RenderComponents.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Debug.h"
+#include "engine/LODGroup.h"
+#include "engine/SerializedFields.h"
+#include "engine/SkinnedMesh.h"
+#include "engine/Transform.h"
+
+namespace kestrel::engine {
+
+namespace {
+template <class T>
+void RendererFields(const std::string& type) {
+  ComponentRegistry::Register<T>(type);
+  SerializedFields::Of<T>(type)
+      .Custom("sortingLayerName", [](T& r, const FieldValue& v) { return v.Get(r.sortingLayerName); })
+      .Custom("sortingOrder", [](T& r, const FieldValue& v) { return v.Get(r.sortingOrder); });
+}
+
+/// The levels as the file gives them; renderer paths resolve once the file is built.
+bool ReadLods(LODGroup& group, const FieldValue& v) {
+  if (!v.IsArray()) return false;
+  std::vector<LOD> lods(v.size());
+  std::vector<std::vector<std::string>> paths(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    const FieldValue level = v.At(i);
+    if (!level.IsObject()) return false;
+    const FieldValue height = level.Member("height");
+    if (!height.IsNull() && !height.Get(lods[i].screenRelativeTransitionHeight)) return false;
+    const FieldValue renderers = level.Member("renderers");
+    if (!renderers.IsNull() && !renderers.Get(paths[i])) return false;
+  }
+  group.SetLODs(lods);
+  Ref<LODGroup> self(&group);
+  SerializedFields::AfterBuild([self, paths] {
+    if (!self) return;
+    std::vector<LOD> resolved = self->GetLODs();
+    for (size_t i = 0; i < resolved.size() && i < paths.size(); ++i) {
+      for (const std::string& path : paths[i]) {
+        Transform* t = SerializedFields::ResolvePath(*self, path);
+        Ref<Renderer> r = t ? t->gameObject()->GetComponent<Renderer>() : nullptr;
+        if (!r) {
+          Debug::LogError("LODGroup.lods: no Renderer at '" + path + "' from '" + self->gameObject()->name() +
+                              "'; left out.",
+                          self.get());
+          continue;
+        }
+        resolved[i].renderers.push_back(r);
+      }
+    }
+    self->SetLODs(std::move(resolved));
+  });
+  return true;
+}
+}  // namespace
+
+void RegisterRenderComponents() {
+  ComponentRegistry::Register<MeshFilter>("MeshFilter");
+  RendererFields<MeshRenderer>("MeshRenderer");
+  RendererFields<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+  ComponentRegistry::Register<LODGroup>("LODGroup");
+  SerializedFields::Of<LODGroup>("LODGroup").Custom("lods", &ReadLods);
+}
+
+}  // namespace kestrel::engine
