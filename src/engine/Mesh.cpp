@@ -69,24 +69,28 @@ bool Mesh::SetVertices(std::vector<Vector3> vertices) {
   return true;
 }
 
-bool Mesh::SetNormals(std::vector<Vector3> normals) {
-  if (!normals.empty() && normals.size() != vertices_.size()) {
-    Debug::LogError("Mesh '" + name() + "': " + std::to_string(normals.size()) + " normals for " +
-                    std::to_string(vertices_.size()) + " vertices.");
+namespace {
+/// Stores a per-vertex channel: empty, or one entry per vertex.
+template <class T>
+bool SetChannel(const Mesh& mesh, std::vector<T>& channel, std::vector<T> values, const char* what) {
+  if (!values.empty() && values.size() != static_cast<size_t>(mesh.vertexCount())) {
+    Debug::LogError("Mesh '" + mesh.name() + "': " + std::to_string(values.size()) + " " + what + " for " +
+                    std::to_string(mesh.vertexCount()) + " vertices.");
     return false;
   }
-  normals_ = std::move(normals);
+  channel = std::move(values);
+  return true;
+}
+}  // namespace
+
+bool Mesh::SetNormals(std::vector<Vector3> normals) {
+  if (!SetChannel(*this, normals_, std::move(normals), "normals")) return false;
   ++version;
   return true;
 }
 
 bool Mesh::SetColors(std::vector<Color> colors) {
-  if (!colors.empty() && colors.size() != vertices_.size()) {
-    Debug::LogError("Mesh '" + name() + "': " + std::to_string(colors.size()) + " colours for " +
-                    std::to_string(vertices_.size()) + " vertices.");
-    return false;
-  }
-  colors_ = std::move(colors);
+  if (!SetChannel(*this, colors_, std::move(colors), "colours")) return false;
   ++version;
   return true;
 }
