@@ -27,6 +27,9 @@ struct ApplicationSettings {
   std::string version = "1.0.0";
   std::string identifier = "kestrel.client";
   std::string platform = "LinuxPlayer";
+  /// The engine's number for the platform; 0 is the editor of a desktop
+  /// system, where native plug-ins are absent. 13 is the desktop player.
+  int platformCode = 13;
   SystemLanguage systemLanguage = SystemLanguage::English;
 };
 
@@ -48,6 +51,7 @@ class Application {
   static std::string version() { return settings().version; }
   static std::string identifier() { return settings().identifier; }
   static std::string platform() { return settings().platform; }
+  static int platformCode() { return settings().platformCode; }
   static SystemLanguage systemLanguage() { return settings().systemLanguage; }
   static bool isPlaying() { return true; }
   static bool isMobilePlatform() { return false; }

@@ -15,6 +15,7 @@
 #include "engine/Coroutine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/SerializedFields.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "ui/PointerEventListener.h"
@@ -94,6 +95,12 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");
   engine::ComponentRegistry::Register<ToggleTransformSwitch>("ToggleTransformSwitch");
   engine::ComponentRegistry::Register<ComponentCallRelay>("ComponentCallRelay");
+  engine::ComponentRegistry::Register<SourceSizeFitter>("SourceSizeFitter");
+  engine::SerializedFields::Of<SourceSizeFitter>("SourceSizeFitter")
+      .Field("horizontalMode", &SourceSizeFitter::horizontalMode)
+      .Field("verticalMode", &SourceSizeFitter::verticalMode)
+      .Field("horizontalExtra", &SourceSizeFitter::horizontalExtra)
+      .Field("verticalExtra", &SourceSizeFitter::verticalExtra);
 }
 
 void UIRoot::SetPrefabSource(PrefabSource source) {

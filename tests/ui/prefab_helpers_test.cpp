@@ -188,5 +188,64 @@ TEST_F(PrefabHelpers, TheCallRelayForwardsToTheTargetsRelayComponentAndCachesIt)
   EXPECT_EQ(answering->calls, 1);
 }
 
+TEST_F(PrefabHelpers, TheSourceFitterFollowsTheSourcesMinimumOrPreferredSizePlusItsExtra) {
+  auto source = Child("Source");
+  auto text = source->AddComponent<engine::Text>();
+  text->fontSize = 20;
+  text->SetText("abcdef");  // preferred 60 x 20
+  auto element = source->AddComponent<engine::LayoutElement>();
+  element->minHeightValue = 12;
+  auto frame = Child("Frame");
+  engine::RectTransform::Of(frame)->SetSizeDelta({5, 5});
+  auto fitter = frame->AddComponent<SourceSizeFitter>();
+  fitter->source = text;
+  fitter->verticalMode = 1;
+  fitter->verticalExtra = 20;
+  fitter->SetLayoutHorizontal();
+  fitter->SetLayoutVertical();
+  EXPECT_EQ(engine::RectTransform::Of(frame)->sizeDelta(), engine::Vector2(5, 32)) << "mode 0 leaves the width";
+
+  fitter->horizontalMode = 2;
+  fitter->horizontalExtra = 4;
+  fitter->SetLayoutHorizontal();
+  EXPECT_EQ(engine::RectTransform::Of(frame)->sizeDelta().x, 64);
+
+  fitter->source = nullptr;
+  fitter->horizontalExtra = 100;
+  fitter->SetLayoutHorizontal();
+  EXPECT_EQ(engine::RectTransform::Of(frame)->sizeDelta().x, 64) << "no source: nothing";
+}
+
+TEST_F(PrefabHelpers, TheSourceFitterMarksItsRectWhileItsSourceChanges) {
+  auto source = Child("Source");
+  auto text = source->AddComponent<engine::Text>();
+  auto frame = Child("Frame");
+  frame->SetActive(false);
+  auto fitter = frame->AddComponent<SourceSizeFitter>();
+  fitter->source = text;
+  fitter->horizontalMode = 2;
+  auto rect = engine::RectTransform::Of(frame);
+  const int before = engine::LayoutRebuilder::markCount();
+
+  frame->SetActive(true);
+  EXPECT_EQ(engine::LayoutRebuilder::markCount(), before + 1) << "enabling marks";
+  text->SetText("abc");
+  EXPECT_EQ(engine::LayoutRebuilder::markCount(), before + 2) << "the source's change marks";
+  EXPECT_TRUE(engine::LayoutRebuilder::IsMarked(rect.get()));
+  engine::LayoutRebuilder::RebuildMarked();
+  EXPECT_EQ(rect->sizeDelta().x, text->preferredWidth()) << "the pass sizes it";
+
+  fitter->source = nullptr;  // reassigned while enabled: the old source is still left
+  frame->SetActive(false);
+  EXPECT_EQ(engine::LayoutRebuilder::markCount(), before + 3) << "disabling marks";
+  text->SetText("abcd");
+  EXPECT_EQ(engine::LayoutRebuilder::markCount(), before + 3) << "no longer followed";
+
+  auto bare = Child("Bare")->AddComponent<SourceSizeFitter>();
+  bare->SetEnabled(false);
+  bare->SetEnabled(true);
+  EXPECT_EQ(engine::LayoutRebuilder::markCount(), before + 3) << "without a source nothing is marked";
+}
+
 }  // namespace
 }  // namespace kestrel::ui::testing

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/Application.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "platform/Clipboard.h"
@@ -57,6 +58,24 @@ TEST(ClipboardServiceTest, TheBackendIsMadeOnFirstUseAndReachesTheDevice) {
   EXPECT_EQ(device->history().back(), "copied");
   device->ClearText();
   EXPECT_EQ(ClipboardService::GetText(), "");
+  platform::Clipboard::Install(nullptr);
+  ClipboardService::SetBackend(nullptr);
+}
+
+TEST(ClipboardServiceTest, TheEditorPutsNothingButStillReadsTheDevice) {
+  const auto saved = engine::Application::settings();
+  auto editor = saved;
+  editor.platformCode = 0;
+  engine::Application::Configure(editor);
+  auto device = std::make_shared<platform::ClipboardStandIn>();
+  platform::Clipboard::Install(device);
+  ClipboardService::SetBackend(nullptr);
+  device->SetText("held");
+  const size_t puts = device->history().size();
+  ClipboardService::SetText("copied");
+  EXPECT_EQ(device->history().size(), puts);
+  EXPECT_EQ(ClipboardService::GetText(), "held");
+  engine::Application::Configure(saved);
   platform::Clipboard::Install(nullptr);
   ClipboardService::SetBackend(nullptr);
 }

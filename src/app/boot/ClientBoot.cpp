@@ -39,6 +39,7 @@
 #include "ui/LocalizedText.h"
 #include "ui/ScrollViews.h"
 #include "ui/UIRoot.h"
+#include "ui/battle/BattleWidgets.h"
 
 namespace kestrel::app {
 
@@ -61,6 +62,7 @@ void ClientBoot::RegisterTypes() {
   RegisterEngineHelpers();
   ui::RegisterScrollViews();
   ui::RegisterInterfaceComponents();
+  ui::RegisterBattleWidgets();
   ui::RegisterLanguageComponents();
   platform::RegisterSoundComponents();
   engine::RegisterMediaComponents();

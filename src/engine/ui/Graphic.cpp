@@ -39,6 +39,47 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
   vh.AddTriangle(2, 3, 0);
 }
 
+int Graphic::RegisterDirtyLayoutCallback(std::function<void()> callback) {
+  if (!callback) return 0;
+  const int token = dirtyLayout_.nextToken++;
+  dirtyLayout_.entries.emplace_back(token, std::move(callback));
+  return token;
+}
+
+void Graphic::UnregisterDirtyLayoutCallback(int token) {
+  auto& e = dirtyLayout_.entries;
+  e.erase(std::remove_if(e.begin(), e.end(), [&](const auto& entry) { return entry.first == token; }), e.end());
+}
+
+void Graphic::SetLayoutDirty() {
+  if (dirtyLayout_.entries.empty()) return;
+  // A callback may register or remove callbacks: run the ones present now.
+  auto entries = dirtyLayout_.entries;
+  for (auto& entry : entries) entry.second();
+}
+
+void Image::SetSprite(Ref<Sprite> s) {
+  const bool changed = !(s == sprite_);
+  sprite_ = s;
+  if (changed) SetLayoutDirty();
+}
+
+float Image::preferredWidth() const {
+  Sprite* s = sprite_.get();
+  return s ? s->rect().width : 0;
+}
+
+float Image::preferredHeight() const {
+  Sprite* s = sprite_.get();
+  return s ? s->rect().height : 0;
+}
+
+void Text::SetText(std::string t) {
+  if (t == text_) return;
+  text_ = std::move(t);
+  SetLayoutDirty();
+}
+
 void Image::SetFillAmount(float amount) { fillAmount_ = Mathf::Clamp01(amount); }
 
 void Image::SetNativeSize() {

@@ -2,6 +2,7 @@
 // Drawable interface elements as state: colour, sprite, fill, texture, text.
 // Nothing is drawn; tests and game code read what would be shown.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/Color.h"
 #include "engine/Geometry.h"
 #include "engine/Material.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VertexHelper.h"
 
@@ -52,22 +54,42 @@ class Graphic : public Behaviour {
   /// Fills the mesh; the base gives one quad over the rectangle in the colour.
   virtual void OnPopulateMesh(VertexHelper& vh);
 
+  /// Called whenever the graphic's layout size may have changed (a new text
+  /// or sprite). The token removes it again; a copy of the graphic starts
+  /// without callbacks.
+  int RegisterDirtyLayoutCallback(std::function<void()> callback);
+  void UnregisterDirtyLayoutCallback(int token);
+  /// Runs the dirty-layout callbacks (no automatic layout pass runs headless).
+  void SetLayoutDirty();
+
  protected:
   Graphic() = default;
   Graphic(const Graphic&) = default;
 
  private:
+  // Callbacks belong to whoever registered them on this instance, never to a copy.
+  struct DirtyCallbacks {
+    DirtyCallbacks() = default;
+    DirtyCallbacks(const DirtyCallbacks&) {}
+    DirtyCallbacks& operator=(const DirtyCallbacks&) { return *this; }
+    std::vector<std::pair<int, std::function<void()>>> entries;
+    int nextToken = 1;
+  };
+
   Color color_ = Color::white();
   Ref<Material> material_;
+  DirtyCallbacks dirtyLayout_;
 };
 
-class Image : public Graphic {
+/// Its preferred size is the sprite's (0 without one), its minimum size 0.
+class Image : public Graphic, public ILayoutElement {
  public:
   enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
   enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
   Ref<Sprite> sprite() const { return sprite_; }
-  virtual void SetSprite(Ref<Sprite> s) { sprite_ = s; }
+  /// A different sprite marks the layout dirty.
+  virtual void SetSprite(Ref<Sprite> s);
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
@@ -78,6 +100,8 @@ class Image : public Graphic {
   void SetFillAmount(float amount);
   /// Sizes the rect to the sprite.
   void SetNativeSize();
+  float preferredWidth() const override;
+  float preferredHeight() const override;
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Image(*this)); }
 
@@ -95,17 +119,19 @@ class RawImage final : public Graphic {
 };
 
 /// A label. Its preferred size comes from a fixed headless metric: each code
-/// point is half the font size wide, each line `fontSize * lineSpacing` high.
-class Text final : public Graphic {
+/// point is half the font size wide, each line `fontSize * lineSpacing` high;
+/// its minimum size is 0.
+class Text final : public Graphic, public ILayoutElement {
  public:
   const std::string& text() const { return text_; }
-  void SetText(std::string t) { text_ = std::move(t); }
+  /// A different text marks the layout dirty.
+  void SetText(std::string t);
   int fontSize = 14;
   float lineSpacing = 1.0f;
   bool richText = true;
 
-  float preferredWidth() const;
-  float preferredHeight() const;
+  float preferredWidth() const override;
+  float preferredHeight() const override;
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Text(*this)); }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/GameObject.h"
 
 namespace kestrel::engine {
@@ -114,6 +116,20 @@ bool RectTransform::ContainsWorldPoint(Vector2 point) const {
   Vector3 local = t->InverseTransformPoint({point.x, point.y, t->position().z});
   Rect r = rect();
   return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const Ref<RectTransform>& rect, Vector2 screenPoint,
+                                                              Vector2* local) {
+  Ref<Transform> t = rect ? rect->transform() : Ref<Transform>();
+  if (!t) return false;
+  // The screen ray runs along +z; meet the rect's plane, then go into its space.
+  const Vector3 origin = t->position();
+  const Vector3 normal = t->forward();
+  if (std::abs(normal.z) < 1e-6f) return false;  // seen edge-on: no point on the plane
+  const float z = origin.z - (normal.x * (screenPoint.x - origin.x) + normal.y * (screenPoint.y - origin.y)) / normal.z;
+  const Vector3 p = t->InverseTransformPoint({screenPoint.x, screenPoint.y, z});
+  if (local) *local = {p.x, p.y};
+  return true;
 }
 
 }  // namespace kestrel::engine

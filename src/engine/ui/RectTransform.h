@@ -66,4 +66,13 @@ class RectTransform final : public Component {
   Vector2 anchoredPosition_;
 };
 
+/// Screen and rect conversions for overlay canvases, where a screen pixel is a
+/// world unit and no camera takes part.
+class RectTransformUtility {
+ public:
+  /// The screen point in the rect's local space (relative to its pivot), on
+  /// the rect's plane; false (local untouched) for a null rect or one seen edge-on.
+  static bool ScreenPointToLocalPointInRectangle(const Ref<RectTransform>& rect, Vector2 screenPoint, Vector2* local);
+};
+
 }  // namespace kestrel::engine

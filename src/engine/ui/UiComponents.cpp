@@ -244,6 +244,16 @@ void RegisterControls() {
                                                              &ContentSizeFitter::horizontalFit, 0, 2);
   EnumMember<ContentSizeFitter, ContentSizeFitter::FitMode>("ContentSizeFitter", "verticalFit",
                                                              &ContentSizeFitter::verticalFit, 0, 2);
+
+  ComponentRegistry::Register<LayoutElement>("LayoutElement");
+  SerializedFields::Of<LayoutElement>("LayoutElement")
+      .Field("minWidth", &LayoutElement::minWidthValue)
+      .Field("minHeight", &LayoutElement::minHeightValue)
+      .Field("preferredWidth", &LayoutElement::preferredWidthValue)
+      .Field("preferredHeight", &LayoutElement::preferredHeightValue)
+      .Field("flexibleWidth", &LayoutElement::flexibleWidthValue)
+      .Field("flexibleHeight", &LayoutElement::flexibleHeightValue)
+      .Field("layoutPriority", &LayoutElement::priority);
 }
 
 }  // namespace

@@ -100,4 +100,53 @@ std::unique_ptr<engine::Component> ComponentCallRelay::Clone() const {
   return copy;
 }
 
+engine::Ref<engine::RectTransform> SourceSizeFitter::Rect() {
+  if (!rect_) rect_ = engine::RectTransform::Of(this);
+  return rect_;
+}
+
+void SourceSizeFitter::FitAxis(engine::RectTransform::Axis axis, int mode, float extra) {
+  if (mode == 0 || !source) return;
+  auto from = source->rectTransform();
+  const float size = mode == 1 ? engine::LayoutUtility::GetMinSize(from, axis)
+                               : engine::LayoutUtility::GetPreferredSize(from, axis);
+  Rect()->SetSizeWithCurrentAnchors(axis, extra + size);
+}
+
+void SourceSizeFitter::SetLayoutHorizontal() {
+  FitAxis(engine::RectTransform::Axis::Horizontal, horizontalMode, horizontalExtra);
+}
+
+void SourceSizeFitter::SetLayoutVertical() {
+  FitAxis(engine::RectTransform::Axis::Vertical, verticalMode, verticalExtra);
+}
+
+void SourceSizeFitter::SetDirty() { engine::LayoutRebuilder::MarkLayoutForRebuild(Rect()); }
+
+void SourceSizeFitter::OnEnable() {
+  if (!source) return;
+  SetDirty();
+  engine::Ref<SourceSizeFitter> self(this);
+  followed_ = source;
+  token_ = source->RegisterDirtyLayoutCallback([self] {
+    if (self) self->SetDirty();
+  });
+}
+
+void SourceSizeFitter::OnDisable() {
+  if (!source && !followed_) return;
+  SetDirty();
+  if (followed_) followed_->UnregisterDirtyLayoutCallback(token_);
+  followed_ = nullptr;
+  token_ = 0;
+}
+
+std::unique_ptr<engine::Component> SourceSizeFitter::Clone() const {
+  auto copy = std::unique_ptr<SourceSizeFitter>(new SourceSizeFitter(*this));
+  copy->rect_ = nullptr;
+  copy->followed_ = nullptr;
+  copy->token_ = 0;
+  return copy;
+}
+
 }  // namespace kestrel::ui

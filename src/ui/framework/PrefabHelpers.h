@@ -1,8 +1,8 @@
 #pragma once
 // Small components that prefabs wire up: a text box that grows with its text
-// up to a maximum width and then wraps, two switches that mirror a toggle onto
-// other objects, and a relay that forwards a call to a component of another
-// object. Main thread only.
+// up to a maximum width and then wraps, a rect that follows another graphic's
+// layout size, two switches that mirror a toggle onto other objects, and a
+// relay that forwards a call to a component of another object. Main thread only.
 
 #include <vector>
 
@@ -92,6 +92,38 @@ class ToggleTransformSwitch final : public ToggleSwitch {
 
  protected:
   bool Ready() const override { return toggle && target && onPose && offPose; }
+};
+
+/// Sizes its own rect from the layout size of `source` (plus an extra) when
+/// the layout pass asks. Modes per axis: 0 none, 1 the source's minimum size,
+/// anything else its preferred size. While enabled it follows the source's
+/// dirty-layout callback, marking its rect for the next pass.
+class SourceSizeFitter final : public engine::Behaviour, public engine::ILayoutController {
+ public:
+  int horizontalMode = 0;
+  int verticalMode = 0;
+  float horizontalExtra = 0;
+  float verticalExtra = 0;
+  engine::Ref<engine::Graphic> source;
+
+  void SetLayoutHorizontal() override;
+  void SetLayoutVertical() override;
+  /// Marks the own rect for the next layout pass.
+  void SetDirty();
+  void OnEnable() override;
+  void OnDisable() override;
+
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override { source = map.Remap(source); }
+
+ private:
+  void FitAxis(engine::RectTransform::Axis axis, int mode, float extra);
+  engine::Ref<engine::RectTransform> Rect();
+
+  engine::Ref<engine::RectTransform> rect_;
+  // Where the callback went, so a source reassigned while enabled is still left.
+  engine::Ref<engine::Graphic> followed_;
+  int token_ = 0;
 };
 
 /// What a component offers to ComponentCallRelay.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -47,7 +48,11 @@ std::string& StaticTextField::GetField() {
 
 void StaticTextField::ResetCache() { CachedField() = nullptr; }
 
-void NativeClipboard::PutText(const std::string& text) { platform::Clipboard::Get().SetText(text); }
+void NativeClipboard::PutText(const std::string& text) {
+  // The editor has no native plug-in to take the text.
+  if (engine::Application::platformCode() == 0) return;
+  platform::Clipboard::Get().SetText(text);
+}
 
 std::string NativeClipboard::GetText() { return platform::Clipboard::Get().GetText().value_or(std::string()); }
 

@@ -1,0 +1,81 @@
+#include "ui/battle/BattleWidgets.h"
+
+#include "battle/DelayedCall.h"
+#include "core/Log.h"
+#include "engine/ComponentRegistry.h"
+#include "render/pool/ObjectPool.h"
+#include "session/AssetProvider.h"
+#include "settings/AssetFields.h"
+#include "ui/UIHelper.h"
+
+namespace kestrel::ui {
+
+namespace {
+engine::Ref<BattleTextList>& KeptList() {
+  static engine::Ref<BattleTextList> list;
+  return list;
+}
+}  // namespace
+
+TimedTip::TimedTip(engine::Ref<engine::Transform> root) : root_(std::move(root)) {
+  if (root_) content_ = root_->Find(kContentName);
+  UIHelper::SetShownByScale(content_, false);
+}
+
+void TimedTip::Show() {
+  UIHelper::SetShownByScale(content_, true);
+  // The hide holds the content, not the tip: a tip dropped meanwhile is not touched.
+  engine::Ref<engine::Transform> content = content_;
+  battle::DelayedCall::Run([content] { UIHelper::SetShownByScale(content, false); }, kShowSeconds);
+}
+
+void TimedTip::Hide() { UIHelper::SetShownByScale(content_, false); }
+
+void BattleTextList::Register() {
+  static const bool registered = [] {
+    settings::RegisterAssetFields<BattleTextList>(kTypeName);
+    return true;
+  }();
+  (void)registered;
+}
+
+BattleTextList* BattleTextList::Instance() {
+  engine::Ref<BattleTextList>& kept = KeptList();
+  if (!kept) {
+    Register();
+    kept = session::AssetProvider::GetInstance().Load<BattleTextList>(kAssetPath);
+    if (!kept) Log::ErrorFormat("BattleTextList: no asset at {0}", kAssetPath);
+  }
+  return kept.get();
+}
+
+void BattleTextList::ResetInstance() { KeptList() = nullptr; }
+
+void StatusBadge::Awake() {
+  object_ = gameObject();
+  rect_ = engine::RectTransform::Of(this);
+}
+
+void StatusBadge::Show(bool show) {
+  UIHelper::SetShownByScale(rect_ ? rect_->transform() : engine::Ref<engine::Transform>(), show);
+}
+
+std::unique_ptr<engine::Component> StatusBadge::Clone() const {
+  auto copy = std::unique_ptr<StatusBadge>(new StatusBadge(*this));
+  copy->object_ = nullptr;
+  copy->rect_ = nullptr;
+  return copy;
+}
+
+void RegisterBattleWidgets() {
+  engine::ComponentRegistry::Register<StatusBadge>("StatusBadge");
+  BattleTextList::Register();
+}
+
+engine::Ref<engine::GameObject> PooledSpawn::SpawnInPlace(const engine::Ref<engine::GameObject>& go) {
+  if (!go) return nullptr;
+  engine::Ref<engine::Transform> t = go->transform();
+  return render::ObjectPool::SpawnStatic(go, t->localPosition(), t->localRotation(), t, false);
+}
+
+}  // namespace kestrel::ui
