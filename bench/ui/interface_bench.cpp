@@ -2,13 +2,17 @@
 // the view manager's early and late passes over 100 views of which 10 are
 // visible, text lookups, a language switch's 1,000 queued refreshes, and a
 // click and a drag through a pointer listener with four handlers and a relay,
-// and the touch pad's per-frame update with four pointers.
+// the touch pad's per-frame update with four pointers, and the outline
+// normal baker's grouping by position beside a hash-grid grouping.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "ui/LocalizedText.h"
 #include "ui/PointerEventListener.h"
 #include "ui/framework/TouchPad.h"
+#include "ui/misc/OutlineNormalBaker.h"
 #include "ui/ViewManager.h"
 
 namespace {
@@ -279,5 +284,83 @@ void TouchPadUpdate_Baseline(benchmark::State& state) {
   }
 }
 BENCHMARK(TouchPadUpdate_Baseline);
+
+// A model of hard-edged corners: every position is shared by three vertices
+// with different normals, laid on a grid in mesh order.
+struct OutlineModel {
+  std::vector<engine::Vector3> positions, normals;
+  explicit OutlineModel(int vertices) {
+    const engine::Vector3 faces[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < vertices; ++i) {
+      const int corner = i / 3;
+      positions.push_back({static_cast<float>(corner % 100), static_cast<float>(corner / 100), 0});
+      normals.push_back(faces[i % 3]);
+    }
+  }
+};
+
+// The same colours, grouping through a hash of the exact position.
+std::vector<engine::Color> HashGridColours(const std::vector<engine::Vector3>& positions,
+                                           const std::vector<engine::Vector3>& normals) {
+  struct Key {
+    uint32_t x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return (k.x * 73856093u) ^ (k.y * 19349663u) ^ (k.z * 83492791u); }
+  };
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  std::unordered_map<Key, std::vector<size_t>, KeyHash> groups;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    groups[{bits(positions[i].x), bits(positions[i].y), bits(positions[i].z)}].push_back(i);
+  }
+  std::vector<engine::Color> colours(normals.size());
+  for (const auto& [key, group] : groups) {
+    engine::Vector3 sum;
+    for (size_t i : group) sum = sum + normals[i];
+    engine::Vector3 a = sum.normalized();
+    float s = 0;
+    for (size_t i : group) s += engine::Vector3::Dot(normals[i], a);
+    const float mean = std::fmin(1.0f, s / static_cast<float>(group.size()));
+    a = a * (0.5f / std::sin((90.0f - std::acos(mean) * 57.29578f) * 0.017453292f));
+    for (size_t i : group) colours[i] = engine::Color(a.x, a.y, a.z, 1);
+  }
+  return colours;
+}
+
+void OutlineBake(benchmark::State& state) {
+  OutlineModel model(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto colours = ui::OutlineNormalBaker::BakeColours(model.positions, model.normals, 1);
+    benchmark::DoNotOptimize(colours.data());
+  }
+}
+// The grouping is quadratic: 50,000 vertices take about a minute in a debug
+// sanitizer build, so that size runs in optimized builds only.
+void ModelSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10000);
+#ifdef NDEBUG
+  b->Arg(50000);
+#endif
+}
+BENCHMARK(OutlineBake)->Apply(ModelSizes)->Unit(benchmark::kMillisecond);
+
+void OutlineBake_HashGridBaseline(benchmark::State& state) {
+  OutlineModel model(static_cast<int>(state.range(0)));
+  if (HashGridColours(model.positions, model.normals) !=
+      ui::OutlineNormalBaker::BakeColours(model.positions, model.normals, 1)) {
+    state.SkipWithError("the baseline's colours differ");
+    return;
+  }
+  for (auto _ : state) {
+    auto colours = HashGridColours(model.positions, model.normals);
+    benchmark::DoNotOptimize(colours.data());
+  }
+}
+BENCHMARK(OutlineBake_HashGridBaseline)->Apply(ModelSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

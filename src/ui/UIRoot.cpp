@@ -25,6 +25,7 @@
 #include "ui/framework/SmallUtilities.h"
 #include "ui/framework/TouchPad.h"
 #include "ui/framework/VirtualJoystick.h"
+#include "ui/misc/OutlineNormalBaker.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewManager.h"
 
@@ -95,6 +96,11 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");
   engine::ComponentRegistry::Register<ToggleTransformSwitch>("ToggleTransformSwitch");
   engine::ComponentRegistry::Register<ComponentCallRelay>("ComponentCallRelay");
+  engine::ComponentRegistry::Register<OutlineNormalBaker>("OutlineNormalBaker");
+  engine::SerializedFields::Of<OutlineNormalBaker>("OutlineNormalBaker")
+      .Field("mode", &OutlineNormalBaker::mode)
+      .Field("bakeOnStart", &OutlineNormalBaker::bakeOnStart)
+      .Field("bakeRequested", &OutlineNormalBaker::bakeRequested);
   engine::ComponentRegistry::Register<SourceSizeFitter>("SourceSizeFitter");
   engine::SerializedFields::Of<SourceSizeFitter>("SourceSizeFitter")
       .Field("horizontalMode", &SourceSizeFitter::horizontalMode)
