@@ -21,6 +21,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
+#include "ui/framework/ItemList.h"
 #include "ui/framework/PrefabHelpers.h"
 #include "ui/framework/SmallUtilities.h"
 #include "ui/framework/TouchPad.h"
@@ -96,6 +97,16 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");
   engine::ComponentRegistry::Register<ToggleTransformSwitch>("ToggleTransformSwitch");
   engine::ComponentRegistry::Register<ComponentCallRelay>("ComponentCallRelay");
+  engine::ComponentRegistry::Register<GridLayout>("GridLayout");
+  engine::SerializedFields::Of<GridLayout>("GridLayout")
+      .Custom("direction", [](GridLayout& g, const engine::FieldValue& v) { return v.Get(g.direction); })
+      .Custom("itemsPerLine", [](GridLayout& g, const engine::FieldValue& v) { return v.Get(g.itemsPerLine); });
+  engine::ComponentRegistry::Register<ItemListEntry>("ItemListEntry");
+  engine::ComponentRegistry::Register<ItemList>("ItemList");
+  engine::ComponentRegistry::Register<ScrollItemList>("ScrollItemList");
+  engine::SerializedFields::Of<ItemList>("ItemList").Field("autoRefresh", &ItemList::autoRefresh);
+  engine::SerializedFields::Of<ScrollItemList>("ScrollItemList")
+      .Custom("autoRefresh", [](ScrollItemList& l, const engine::FieldValue& v) { return v.Get(l.autoRefresh); });
   engine::ComponentRegistry::Register<OutlineNormalBaker>("OutlineNormalBaker");
   engine::SerializedFields::Of<OutlineNormalBaker>("OutlineNormalBaker")
       .Field("mode", &OutlineNormalBaker::mode)
