@@ -1,7 +1,7 @@
 #pragma once
 // The battle settings asset ("settings/BattleSettings" below the resources
 // folder): the battle's tuning that is not per-row config data, 112 fields in
-// the order designers see them. Groups are nested records; the values the
+// the order designers see them, then the window group and the floor layers. Groups are nested records; the values the
 // server may override are read through getters that ask RowOverrideCache
 // first. Loading derives the crosshair rectangle and the camera poses.
 // Without the asset, built-in defaults serve (logged once). Main thread only.
@@ -79,11 +79,42 @@ class BattleSettings final : public engine::ScriptableObject {
 
   struct LayerMaskGroup {
     std::array<int32_t, 22> Masks{};
+    /// What the body capsule casts and overlap tests collide with.
+    int32_t BodyCastLayers = 0;
+    /// Ground under a rope thrown from the ground.
+    int32_t RopeGroundLayers = 0;
     /// Mask n, counted from 1.
     int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
     template <class A>
     void Fields(A& a) {
       a("Masks", Masks);
+      a("BodyCastLayers", BodyCastLayers);
+      a("RopeGroundLayers", RopeGroundLayers);
+    }
+  };
+
+  /// Windows: the capsule an indoor rope throw needs free, and the one a jump in through a window needs free.
+  struct WindowGroup {
+    float ThrowCapsuleRadius = 0.3f;
+    float ThrowCapsuleLength = 1.0f;
+    float ThrowCapsuleRise = 1.0f;
+    float ThrowCapsuleForward = 0.3f;
+    int32_t ThrowLayers = 0;
+    float JumpCapsuleRadius = 0.3f;
+    float JumpCapsuleLengthFraction = 1.0f;
+    float JumpEndExtension = 0.5f;
+    int32_t JumpLayers = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("ThrowCapsuleRadius", ThrowCapsuleRadius);
+      a("ThrowCapsuleLength", ThrowCapsuleLength);
+      a("ThrowCapsuleRise", ThrowCapsuleRise);
+      a("ThrowCapsuleForward", ThrowCapsuleForward);
+      a("ThrowLayers", ThrowLayers);
+      a("JumpCapsuleRadius", JumpCapsuleRadius);
+      a("JumpCapsuleLengthFraction", JumpCapsuleLengthFraction);
+      a("JumpEndExtension", JumpEndExtension);
+      a("JumpLayers", JumpLayers);
     }
   };
 
@@ -401,11 +432,11 @@ class BattleSettings final : public engine::ScriptableObject {
   };
 
   struct RopeGroup {
-    float WallDistance = 0.8f;
-    float WallTopHeight = 0.7f;
-    float RoofHeight = 0.7f;
-    float RailingHeight = 0.7f;
-    float IndoorHeight = 0.7f;
+    float ThrowWallDistance = 0.8f;
+    float GroundHangHeight = 0.7f;
+    float RoofHangDepth = 0.7f;
+    float RailingHangDepth = 0.7f;
+    float IndoorHangHeight = 0.7f;
     float MaxFacingAngle = 1.0472f;  ///< radians
     RopeThrow GroundThrow;
     RopeThrow RoofThrow;
@@ -440,7 +471,7 @@ class BattleSettings final : public engine::ScriptableObject {
     float TurnUpper = 0.6f;
     float TurnLower = 0.6f;
     float GroundLeaveDistance = 0.28f;
-    float EavesDistance = 0.5f;
+    float RoofExitDistance = 0.5f;
     float RailingThrowDistance = 0.5f;
     float ValueC = 1.4f;
     float PoseHeight = 1.0f;
@@ -448,11 +479,11 @@ class BattleSettings final : public engine::ScriptableObject {
     engine::Vector3 VectorB{40, 0, 0};
     template <class A>
     void Fields(A& a) {
-      a("WallDistance", WallDistance);
-      a("WallTopHeight", WallTopHeight);
-      a("RoofHeight", RoofHeight);
-      a("RailingHeight", RailingHeight);
-      a("IndoorHeight", IndoorHeight);
+      a("ThrowWallDistance", ThrowWallDistance);
+      a("GroundHangHeight", GroundHangHeight);
+      a("RoofHangDepth", RoofHangDepth);
+      a("RailingHangDepth", RailingHangDepth);
+      a("IndoorHangHeight", IndoorHangHeight);
       a("MaxFacingAngle", MaxFacingAngle);
       a("GroundThrow", GroundThrow);
       a("RoofThrow", RoofThrow);
@@ -486,7 +517,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("TurnUpper", TurnUpper);
       a("TurnLower", TurnLower);
       a("GroundLeaveDistance", GroundLeaveDistance);
-      a("EavesDistance", EavesDistance);
+      a("RoofExitDistance", RoofExitDistance);
       a("RailingThrowDistance", RailingThrowDistance);
       a("ValueC", ValueC);
       a("PoseHeight", PoseHeight);
@@ -703,35 +734,40 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
-  struct PlacementGroup {
-    int32_t SightMask = 0;
-    int32_t GroundMask = 0;
-    float Unevenness = 0.05f;
-    float BoxLift = 0.001f;
-    std::string Placeholder;
-    int32_t CharacterMask = 0;
-    float RayWidth = 0.05f;
+  /// What the physics queries read: layers, ground tolerances, probe sizes and the lying body's capsule.
+  struct PhysicsQueryGroup {
+    int32_t SightBlockingLayers = 0;
+    int32_t GroundLayers = 0;
+    /// Allowed unevenness of the ground; the bottom of a path box is lifted above it.
+    float GroundUnevenness = 0.05f;
+    float GroundBoxLift = 0.001f;
+    /// The collision that occupies space when something is placed (a resource path).
+    std::string PlacementColliders;
+    int32_t CharacterLayers = 0;
+    float ProbeWidth = 0.05f;
+    /// Half width of a ground probe: a hole narrower than it still counts as ground.
     float HoleRadius = 0.3f;
-    float StepHeight = 0.3f;
-    float RadiusFactor = 1.0f;
-    engine::Vector3 PointA{0, 0.5537381f, 0.028764427f};
-    engine::Vector3 PointB{0, 0.5537381f, -1.1517687f};
-    float ValueM = 0.2097f;
+    float MaxStepHeight = 0.3f;
+    float RadiusScale = 1.0f;
+    /// The lying-body capsule's two centres, body-local, and its radius.
+    engine::Vector3 BodyCapsuleStart{0, 0.5537381f, 0.028764427f};
+    engine::Vector3 BodyCapsuleEnd{0, 0.5537381f, -1.1517687f};
+    float BodyCapsuleRadius = 0.2097335f;
     template <class A>
     void Fields(A& a) {
-      a("SightMask", SightMask);
-      a("GroundMask", GroundMask);
-      a("Unevenness", Unevenness);
-      a("BoxLift", BoxLift);
-      a("Placeholder", Placeholder);
-      a("CharacterMask", CharacterMask);
-      a("RayWidth", RayWidth);
+      a("SightBlockingLayers", SightBlockingLayers);
+      a("GroundLayers", GroundLayers);
+      a("GroundUnevenness", GroundUnevenness);
+      a("GroundBoxLift", GroundBoxLift);
+      a("PlacementColliders", PlacementColliders);
+      a("CharacterLayers", CharacterLayers);
+      a("ProbeWidth", ProbeWidth);
       a("HoleRadius", HoleRadius);
-      a("StepHeight", StepHeight);
-      a("RadiusFactor", RadiusFactor);
-      a("PointA", PointA);
-      a("PointB", PointB);
-      a("ValueM", ValueM);
+      a("MaxStepHeight", MaxStepHeight);
+      a("RadiusScale", RadiusScale);
+      a("BodyCapsuleStart", BodyCapsuleStart);
+      a("BodyCapsuleEnd", BodyCapsuleEnd);
+      a("BodyCapsuleRadius", BodyCapsuleRadius);
     }
   };
 
@@ -783,7 +819,8 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t DeviceCanPlace = 36;
     int32_t DeviceCannotPlace = 37;
     int32_t SurfaceIndestructible = 38;
-    int32_t NoRoom = 39;
+    /// Not enough room to place an object.
+    int32_t NoRoomToPlace = 39;
     int32_t LowAmmo = 44;
     int32_t NoAmmo = 45;
     int32_t Reload = 46;
@@ -809,7 +846,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("DeviceCanPlace", DeviceCanPlace);
       a("DeviceCannotPlace", DeviceCannotPlace);
       a("SurfaceIndestructible", SurfaceIndestructible);
-      a("NoRoom", NoRoom);
+      a("NoRoomToPlace", NoRoomToPlace);
       a("LowAmmo", LowAmmo);
       a("NoAmmo", NoAmmo);
       a("Reload", Reload);
@@ -984,15 +1021,18 @@ class BattleSettings final : public engine::ScriptableObject {
   float MovementValueD = 0.8f;
   float MovementValueE = 1.0f;
   float PresentationValueA = 0.2f;
+  /// The character controller's height standing and crouching (the body queries' stance room).
   float BodyHeight = 1.8f;
-  float BodyValueB = 1.3f;
+  float BodyCrouchHeight = 1.3f;
   float BodyValueC = 1.4f;
-  float BodyValueD = 0.8f;
+  /// The character controller's length lying down.
+  float ProneLength = 0.8f;
   float MovementValueF = 1.0f;
   float SessionValueA = 0.1f;
   float DefaultFieldOfView = 60.738f;
   float DefaultAimFieldOfView = 48.528f;
-  float CharacterRadius = 0.4f;
+  /// The character controller's radius; the queries take it as half a character's width.
+  float ControllerRadius = 0.4f;
   float SharedValueA = 0.3f;
   float PresentationValueB = 0.2f;
   float PresentationValueC = 0.07f;
@@ -1042,7 +1082,7 @@ class BattleSettings final : public engine::ScriptableObject {
   SharedGroup SharedGroupA;
   InterfaceGroup InterfaceSettings;
   SkillButtonGroup SkillButtonSettings;
-  PlacementGroup PlacementChecks;
+  PhysicsQueryGroup PhysicsQuerySettings;
   WorldGroupBValues WorldGroupB;
   HintTextIdGroup HintTextIds;
   CrosshairGroup CrosshairFrame;
@@ -1079,6 +1119,9 @@ class BattleSettings final : public engine::ScriptableObject {
   /// The battle's bullet-hole decals: how many at once and their size.
   BulletHoleGroup BulletHoles;
   BattleStartGroup BattleStart;
+  WindowGroup WindowSettings;
+  /// Floors a character leaving a rope onto a roof may land on.
+  int32_t FloorLayers = 0;
 
   template <class A>
   void Fields(A& a);
@@ -1107,14 +1150,14 @@ void BattleSettings::Fields(A& a) {
   a("MovementValueE", MovementValueE);
   a("PresentationValueA", PresentationValueA);
   a("BodyHeight", BodyHeight);
-  a("BodyValueB", BodyValueB);
+  a("BodyCrouchHeight", BodyCrouchHeight);
   a("BodyValueC", BodyValueC);
-  a("BodyValueD", BodyValueD);
+  a("ProneLength", ProneLength);
   a("MovementValueF", MovementValueF);
   a("SessionValueA", SessionValueA);
   a("DefaultFieldOfView", DefaultFieldOfView);
   a("DefaultAimFieldOfView", DefaultAimFieldOfView);
-  a("CharacterRadius", CharacterRadius);
+  a("ControllerRadius", ControllerRadius);
   a("SharedValueA", SharedValueA);
   a("PresentationValueB", PresentationValueB);
   a("PresentationValueC", PresentationValueC);
@@ -1164,7 +1207,7 @@ void BattleSettings::Fields(A& a) {
   a("SharedGroupA", SharedGroupA);
   a("InterfaceSettings", InterfaceSettings);
   a("SkillButtonSettings", SkillButtonSettings);
-  a("PlacementChecks", PlacementChecks);
+  a("PhysicsQuerySettings", PhysicsQuerySettings);
   a("WorldGroupB", WorldGroupB);
   a("HintTextIds", HintTextIds);
   a("CrosshairFrame", CrosshairFrame);
@@ -1200,6 +1243,8 @@ void BattleSettings::Fields(A& a) {
   a("WorldGroupE", WorldGroupE);
   a("BulletHoles", BulletHoles);
   a("BattleStart", BattleStart);
+  a("WindowSettings", WindowSettings);
+  a("FloorLayers", FloorLayers);
 }
 
 }  // namespace kestrel::settings
