@@ -1,0 +1,197 @@
+// The world queries beside the raw engine checks they wrap, in a scene of a
+// floor and 400 crates: path boxes, walkability (five probe boxes), sight
+// lines and the eye-ray reach test; and the placement search with 1 and 4
+// check boxes over 1 and 2 passes, beside its box checks alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "world/queries/PhysicsQuery.h"
+
+using namespace kestrel::engine;
+using kestrel::world::PhysicsQuery;
+
+namespace {
+
+constexpr int kCrates = 400;
+constexpr int kQueries = 256;
+
+struct Scene {
+  Scene() : player(std::make_unique<Player>(std::make_shared<ManualClock>())) {
+    Ref<GameObject> floor = GameObject::Create("floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(-40, 40), s(0.5f, 2.0f);
+    for (int i = 0; i < kCrates; ++i) {
+      Ref<GameObject> go = GameObject::Create("crate");
+      const float size = s(rng);
+      go->transform()->SetPosition({x(rng), size / 2, x(rng)});
+      go->AddComponent<BoxCollider>()->SetSize({size, size, size});
+    }
+    std::mt19937 prng(9);
+    for (int i = 0; i < kQueries; ++i) {
+      const Vector3 a(x(prng), 0, x(prng));
+      starts.push_back(a);
+      targets.push_back(a + Vector3(s(prng), 0, s(prng)));
+    }
+    Physics::SyncTransforms();
+  }
+  // Without a settings asset the query masks are empty; the benchmarks use the forms that take a mask
+  // (and the placement boxes carry their own), so every check meets the crates.
+  std::unique_ptr<Player> player;
+  std::vector<Vector3> starts, targets;
+};
+
+Scene& TheScene() {
+  static Scene* scene = new Scene();
+  return *scene;
+}
+
+void PathBox_Baseline(benchmark::State& state) {
+  Scene& s = TheScene();
+  size_t i = 0;
+  for (auto _ : state) {
+    const Vector3 a = s.starts[i % kQueries], b = s.targets[i % kQueries];
+    ++i;
+    const Vector3 step(b.x - a.x, 0, b.z - a.z);
+    const Quaternion r = Quaternion::LookRotation(step);
+    benchmark::DoNotOptimize(Physics::CheckBox(a + r * Vector3(0, 0.4755f, step.magnitude() / 2),
+                                               {0.4f, 0.4245f, step.magnitude() / 2}, r, -1,
+                                               QueryTriggerInteraction::Ignore));
+  }
+}
+BENCHMARK(PathBox_Baseline);
+
+void PathBox_IsBoxPathFree(benchmark::State& state) {
+  Scene& s = TheScene();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        PhysicsQuery::IsBoxPathFree(s.starts[i % kQueries], s.targets[i % kQueries], -1, 0.9f, 1.0f));
+    ++i;
+  }
+}
+BENCHMARK(PathBox_IsBoxPathFree);
+
+void Walk_Baseline(benchmark::State& state) {
+  Scene& s = TheScene();
+  size_t i = 0;
+  for (auto _ : state) {
+    const Vector3 a = s.starts[i % kQueries];
+    ++i;
+    int hits = 0;
+    for (int k = 0; k < 5; ++k) {
+      hits += Physics::CheckBox(a + Vector3(0.3f * static_cast<float>(k), 0, 0), {0.3f, 0.3f, 0.3f}, {}, -1,
+                                QueryTriggerInteraction::Ignore);
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(Walk_Baseline);
+
+void Walk_HasGroundAlong(benchmark::State& state) {
+  Scene& s = TheScene();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        PhysicsQuery::HasGroundAlong(s.starts[i % kQueries], s.targets[i % kQueries], 1.8f, 0.8f, 0.3f, 0.3f));
+    ++i;
+  }
+}
+BENCHMARK(Walk_HasGroundAlong);
+
+void Sight_Baseline(benchmark::State& state) {
+  Scene& s = TheScene();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Physics::Linecast(s.starts[i % kQueries] + Vector3(0, 1.5f, 0),
+                                               s.targets[(i + 7) % kQueries] + Vector3(0, 1.5f, 0), -1,
+                                               QueryTriggerInteraction::Ignore));
+    ++i;
+  }
+}
+BENCHMARK(Sight_Baseline);
+
+void Sight_IsLineClear(benchmark::State& state) {
+  Scene& s = TheScene();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PhysicsQuery::IsLineClear(s.starts[i % kQueries] + Vector3(0, 1.5f, 0),
+                                                       s.targets[(i + 7) % kQueries] + Vector3(0, 1.5f, 0), -1));
+    ++i;
+  }
+}
+BENCHMARK(Sight_IsLineClear);
+
+void Reach_Baseline(benchmark::State& state) {
+  Ref<GameObject> target = GameObject::Create("target");
+  target->transform()->SetPosition({0.3f, 1, 1.5f});
+  const Bounds bounds(Vector3::zero(), Vector3(0.2f, 0.2f, 0.2f));
+  for (auto _ : state) {
+    const Transform& t = *target->transform();
+    benchmark::DoNotOptimize(bounds.IntersectRay(
+        Ray(t.InverseTransformPoint({0, 1, 0}), t.InverseTransformDirection({0, 0, 1}))));
+  }
+  Object::DestroyImmediate(target);
+}
+BENCHMARK(Reach_Baseline);
+
+void Reach_IsTargetInReach(benchmark::State& state) {
+  Ref<GameObject> target = GameObject::Create("target");
+  target->transform()->SetPosition({0.3f, 1, 1.5f});
+  const Bounds bounds(Vector3::zero(), Vector3(0.2f, 0.2f, 0.2f));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PhysicsQuery::IsTargetInReach({0, 1, 0}, {0, 0, 1}, *target->transform(), bounds,
+                                                           std::nullopt, 9, 1, 2));
+  }
+  Object::DestroyImmediate(target);
+}
+BENCHMARK(Reach_IsTargetInReach);
+
+kestrel::world::PlacementRequest Request(int boxes) {
+  kestrel::world::PlacementRequest r;
+  r.position = {60, 0, 60};  // clear of the crates
+  r.rotation = Quaternion::identity();
+  r.halfHeight = 0.9f;
+  std::vector<kestrel::world::PlacementCheckBox> list;
+  for (int b = 0; b < boxes; ++b) {
+    list.push_back({Bounds(Vector3(0.1f * static_cast<float>(b), 0.5f, 0), Vector3(1, 1, 1)), -1});
+  }
+  r.boxes = list;
+  return r;
+}
+
+void Placement_Baseline(benchmark::State& state) {
+  TheScene();
+  const int boxes = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    int free = 0;
+    for (int b = 0; b < boxes; ++b) {
+      free += !Physics::CheckBox({60.0f + 0.1f * static_cast<float>(b), 0.5255f, 60}, {0.5f, 0.4745f, 0.5f}, {}, -1,
+                                 QueryTriggerInteraction::Ignore);
+    }
+    benchmark::DoNotOptimize(free);
+  }
+}
+BENCHMARK(Placement_Baseline)->Args({1, 1})->Args({1, 2})->Args({4, 1})->Args({4, 2});
+
+void Placement_ResolvePlacement(benchmark::State& state) {
+  TheScene();
+  const kestrel::world::PlacementRequest request = Request(static_cast<int>(state.range(0)));
+  const int passes = static_cast<int>(state.range(1));
+  kestrel::world::PlacementResult result;
+  for (auto _ : state) {
+    PhysicsQuery::ResolvePlacement(request, result, passes);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(Placement_ResolvePlacement)->Args({1, 1})->Args({1, 2})->Args({4, 1})->Args({4, 2});
+
+}  // namespace
