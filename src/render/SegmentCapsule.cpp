@@ -1,0 +1,28 @@
+#include "render/SegmentCapsule.h"
+
+#include <span>
+
+#include "core/PooledArray.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace kestrel::render {
+
+bool SegmentCapsule::IsBlocked(int32_t layerMask, int capacity, engine::Vector3 start, engine::Vector3 end,
+                               float radius) {
+  if (capacity < 1) return false;
+  const engine::Vector3 d = end - start;
+  engine::Vector3 p0 = (start + end) * 0.5f;
+  engine::Vector3 p1 = p0;
+  if (d.magnitude() >= radius) {
+    const engine::Vector3 u = d.normalized();
+    p0 = start + u * radius;
+    p1 = end - u * radius;
+  }
+  PooledArray<engine::Ref<engine::Collider>> buffer = PooledArray<engine::Ref<engine::Collider>>::Create(capacity);
+  const std::span<engine::Ref<engine::Collider>> results(buffer.AsArray().data(), static_cast<size_t>(capacity));
+  return engine::Physics::OverlapCapsuleNonAlloc(p0, p1, radius, results, layerMask,
+                                                 engine::QueryTriggerInteraction::UseGlobal) > 0;
+}
+
+}  // namespace kestrel::render
