@@ -46,6 +46,9 @@ class RopeArea : public engine::Behaviour {
   int GetKind() const { return kind_; }
   void SetKind(int kind) { kind_ = kind; }
   virtual float GetHeight() const { return height_; }
+  /// Hooks of the area kinds; nothing in the base.
+  virtual void OnMarkersChanged() {}
+  virtual void OnAreaReset() {}
   virtual void RegisterChild(RopeAreaMarker& marker) { (void)marker; }
   bool HasRegistry() const;
   engine::Ref<RopeAreaRegistry> GetRegistry() const { return registry_; }

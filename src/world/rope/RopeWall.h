@@ -38,6 +38,12 @@ struct RopeWallData {
   engine::Matrix4x4 GetLocalToWorld() const;
   void CacheLocalToWorld() { cachedLocalToWorld = GetLocalToWorld(); }
   bool HasOutlines() const { return !outlines.empty(); }
+  engine::Vector3 GetSpanStart() const { return span.start; }
+  engine::Vector3 GetSpanEnd() const { return span.end; }
+  engine::Vector3 GetEaveStart() const { return eave.start; }
+  engine::Vector3 GetEaveEnd() const { return eave.end; }
+  engine::Vector3 GetRailStart() const { return rail.start; }
+  engine::Vector3 GetRailEnd() const { return rail.end; }
 };
 
 /// Converts between the world and the wall's plane and moves the wall's circle through its edges.
@@ -95,10 +101,10 @@ class RopeWall : public RopeArea {
   const WallLine& GetSpan() const { return data_.span; }
   const WallLine& GetEave() const { return data_.eave; }
   const WallLine& GetRail() const { return data_.rail; }
-  engine::Vector3 GetSpanStart() const { return data_.span.start; }
-  engine::Vector3 GetSpanEnd() const { return data_.span.end; }
-  engine::Vector3 GetRailStart() const { return data_.rail.start; }
-  engine::Vector3 GetRailEnd() const { return data_.rail.end; }
+  engine::Vector3 GetSpanStart() const { return data_.GetSpanStart(); }
+  engine::Vector3 GetSpanEnd() const { return data_.GetSpanEnd(); }
+  engine::Vector3 GetRailStart() const { return data_.GetRailStart(); }
+  engine::Vector3 GetRailEnd() const { return data_.GetRailEnd(); }
   /// Signed distance of the span's start from the plane along the facing.
   float GetSpanOffset() const;
   void CacheLocalToWorld() { data_.CacheLocalToWorld(); }
