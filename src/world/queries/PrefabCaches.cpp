@@ -9,8 +9,6 @@ namespace kestrel::world {
 
 namespace {
 
-using Instances = std::unordered_map<int64_t, engine::Ref<engine::GameObject>>;
-
 engine::Ref<engine::GameObject> MakeInstance(const engine::Ref<engine::GameObject>& prefab,
                                              const engine::Ref<engine::GameObject>& root) {
   if (!prefab) throw NullReferenceError("prefab cache: no prefab");
@@ -20,47 +18,28 @@ engine::Ref<engine::GameObject> MakeInstance(const engine::Ref<engine::GameObjec
   return instance;
 }
 
-void PreloadInto(Instances& entries, int64_t key, const engine::Ref<engine::GameObject>& prefab,
-                 const engine::Ref<engine::GameObject>& root) {
+}  // namespace
+
+namespace detail {
+
+void PreloadInstance(Instances& entries, int64_t key, const engine::Ref<engine::GameObject>& prefab) {
   auto it = entries.find(key);
   if (it != entries.end() && it->second) return;
-  entries[key] = MakeInstance(prefab, root);
+  entries[key] = MakeInstance(prefab, PhysicsQuery::GetSceneRoot4());
 }
 
-engine::Ref<engine::GameObject> GetFrom(const Instances& entries, int64_t key) {
+engine::Ref<engine::GameObject> FindInstance(const Instances& entries, int64_t key) {
   auto it = entries.find(key);
   return it == entries.end() ? engine::Ref<engine::GameObject>() : it->second;
 }
 
-}  // namespace
-
-Instances& PrefabCache::Entries() {
-  static auto* entries = new Instances();
-  return *entries;
-}
-
-void PrefabCache::Preload(int64_t key, const engine::Ref<engine::GameObject>& prefab) {
-  PreloadInto(Entries(), key, prefab, PhysicsQuery::GetSceneRoot4());
-}
-
-engine::Ref<engine::GameObject> PrefabCache::Get(int64_t key) { return GetFrom(Entries(), key); }
-
-void PrefabCache::DeactivateAll() {
-  for (auto& [key, instance] : Entries()) {
+void DeactivateInstances(Instances& entries) {
+  for (auto& [key, instance] : entries) {
     if (instance) instance->SetActive(false);
   }
 }
 
-Instances& PrefabCacheB::Entries() {
-  static auto* entries = new Instances();
-  return *entries;
-}
-
-void PrefabCacheB::Preload(int64_t key, const engine::Ref<engine::GameObject>& prefab) {
-  PreloadInto(Entries(), key, prefab, PhysicsQuery::GetSceneRoot4());
-}
-
-engine::Ref<engine::GameObject> PrefabCacheB::Get(int64_t key) { return GetFrom(Entries(), key); }
+}  // namespace detail
 
 void PrefabCacheA::Preload(int64_t key, const engine::Ref<engine::Component>& prefab) {
   if (StateRegistry::Find(key)) return;

@@ -64,22 +64,14 @@ std::shared_ptr<RopeWallFrame> RopeTarget::GetWallFrame() {
   return wall.frame_;
 }
 
-Vector3 RopeTarget::GetSpanStart() const {
+Vector3 RopeTarget::OwnerPoint(Vector3 (RopeWall::*point)() const) const {
   const auto* wall = dynamic_cast<const RopeWall*>(owner_.get());
-  return wall ? wall->GetSpanStart() : Vector3::zero();
+  return wall ? (wall->*point)() : Vector3::zero();
 }
-Vector3 RopeTarget::GetSpanEnd() const {
-  const auto* wall = dynamic_cast<const RopeWall*>(owner_.get());
-  return wall ? wall->GetSpanEnd() : Vector3::zero();
-}
-Vector3 RopeTarget::GetRailStart() const {
-  const auto* wall = dynamic_cast<const RopeWall*>(owner_.get());
-  return wall ? wall->GetRailStart() : Vector3::zero();
-}
-Vector3 RopeTarget::GetRailEnd() const {
-  const auto* wall = dynamic_cast<const RopeWall*>(owner_.get());
-  return wall ? wall->GetRailEnd() : Vector3::zero();
-}
+Vector3 RopeTarget::GetSpanStart() const { return OwnerPoint(&RopeWall::GetSpanStart); }
+Vector3 RopeTarget::GetSpanEnd() const { return OwnerPoint(&RopeWall::GetSpanEnd); }
+Vector3 RopeTarget::GetRailStart() const { return OwnerPoint(&RopeWall::GetRailStart); }
+Vector3 RopeTarget::GetRailEnd() const { return OwnerPoint(&RopeWall::GetRailEnd); }
 
 void RopeTarget::GetBoxEnds(Vector3& first, Vector3& second, Vector3 planeNormal) {
   const Ref<engine::Transform> t = GetTransform();

@@ -88,6 +88,8 @@ class RopeTarget : public RopeAreaMarker {
 
  private:
   const RopeWall& Wall() const;
+  /// The owner wall's point, or the origin without a live owner wall.
+  engine::Vector3 OwnerPoint(engine::Vector3 (RopeWall::*point)() const) const;
   const IRopeWindow* Window() const;
   static int Add(std::map<int, Handler>& list, Handler h);
   static void Raise(std::map<int, Handler>& list);
