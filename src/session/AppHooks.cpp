@@ -5,10 +5,16 @@
 namespace kestrel::session {
 
 namespace {
-AppHooks::ScriptEventSender& Sender() {
-  static AppHooks::ScriptEventSender sender;
-  return sender;
+struct Hooks {
+  AppHooks::ScriptEventSender sender;
+  std::function<void(int)> valueNotifier;
+  std::function<std::string()> flowState;
+};
+Hooks& H() {
+  static auto* hooks = new Hooks();
+  return *hooks;
 }
+AppHooks::ScriptEventSender& Sender() { return H().sender; }
 }  // namespace
 
 void AppHooks::SetScriptEventSender(ScriptEventSender sender) { Sender() = std::move(sender); }
@@ -17,5 +23,17 @@ bool AppHooks::SendScriptEvent(std::string_view name, const script::LuaArgs& val
   const ScriptEventSender& sender = Sender();
   return sender ? sender(name, values) : false;
 }
+
+void AppHooks::SetValueNotifier(std::function<void(int)> notifier) { H().valueNotifier = std::move(notifier); }
+
+void AppHooks::NotifyForValue(int value) {
+  if (H().valueNotifier) H().valueNotifier(value);
+}
+
+void AppHooks::SetFlowStateSource(std::function<std::string()> source) { H().flowState = std::move(source); }
+
+std::string AppHooks::GetFlowState() { return H().flowState ? H().flowState() : std::string(); }
+
+void AppHooks::Clear() { H() = Hooks(); }
 
 }  // namespace kestrel::session

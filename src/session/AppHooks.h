@@ -3,6 +3,7 @@
 // as hooks that `app` fills at start-up. Unfilled hooks do nothing.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "script/LuaValue.h"
@@ -17,6 +18,17 @@ class AppHooks {
   static void SetScriptEventSender(ScriptEventSender sender);
   /// False when no sender is installed or the application has no script function.
   static bool SendScriptEvent(std::string_view name, const script::LuaArgs& values);
+
+  /// The script notice of a player value: 5 and 3 tell their notices, others nothing.
+  static void SetValueNotifier(std::function<void(int)> notifier);
+  static void NotifyForValue(int value);
+
+  /// The application's flow state name (empty when unset or without a source).
+  static void SetFlowStateSource(std::function<std::string()> source);
+  static std::string GetFlowState();
+
+  /// Back to no hooks (tests).
+  static void Clear();
 };
 
 }  // namespace kestrel::session

@@ -19,7 +19,6 @@
 #include "core/Singleton.h"
 
 namespace kestrel::net {
-class Lobby1038Request;
 class LobbyRecord214;
 }  // namespace kestrel::net
 
@@ -31,11 +30,9 @@ class DataEntry {
   virtual ~DataEntry() = default;
 };
 
-/// What the lobby told about one player: the last tag-1038 push (a copy) and
-/// the entries the tag-110 pushes granted, in arrival order.
+/// The entries the tag-110 pushes granted one player, in arrival order.
 class PlayerRegistryEntry final : public DataEntry {
  public:
-  std::shared_ptr<net::Lobby1038Request> pushed;
   std::vector<std::shared_ptr<net::LobbyRecord214>> granted;
 };
 

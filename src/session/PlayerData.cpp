@@ -1,65 +1,181 @@
 #include "session/PlayerData.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/Log.h"
-#include "net/lobby/MessageCopy.h"
 #include "net/lobby/lobby.gen.h"
+#include "session/AppHooks.h"
+#include "session/player/CharacterEntries.h"
+#include "session/player/PlayerEntries.h"
 
 namespace kestrel::session {
 
+ClientInfoRecord::ClientInfoRecord() : texts(kCount, PlayerData::kDefaultText) {}
+
+template <class T>
+void PlayerData::Change(T& member, const T& value) {
+  if (member == value) return;
+  member = value;
+  NotifyChanged();
+}
+
+void PlayerData::NotifyChanged() const {
+  Callback<> listeners = changed_;
+  listeners();
+}
+
+void PlayerData::SetFromRecord(int64_t playerId, const net::LobbyRecord079* record) {
+  playerId_ = playerId;
+  const int id = static_cast<int>(playerId);
+  PlayerEntry::Update(id, record);
+  KeyValueEntry::Update(id, record ? &record->GetField3() : nullptr);
+  GroupTableEntry::Update(id, record ? &record->GetField7() : nullptr);
+  CharacterCollection::Update(id, record ? &record->GetField6() : nullptr);
+  keyed_.clear();
+  characterIds_.clear();
+  sections_.clear();
+  if (record) {
+    name_ = record->GetField0();
+    value1_ = static_cast<int32_t>(record->GetField1());
+    value2_ = static_cast<int32_t>(record->GetField2());
+    value4_ = static_cast<int32_t>(record->GetField4());
+    SetText9(record->GetField9());
+    value13_ = static_cast<int32_t>(record->GetField13());
+    for (const auto& pair : record->GetField3()) {
+      if (pair) keyed_[pair->GetField0()] = pair->GetField1();
+    }
+    for (const auto& character : record->GetField6()) {
+      if (character) characterIds_.push_back(static_cast<int32_t>(character->GetField0()));
+    }
+    value10_ = record->GetField10();
+    ReadSections(*record);
+  } else {
+    name_.clear();
+    value1_ = 1;
+    value2_ = value4_ = value11_ = value13_ = 0;
+    text9_.clear();
+    value10_ = 0;
+  }
+  NotifyChanged();
+}
+
+void PlayerData::ReadSections(const net::LobbyRecord079& record) {
+  for (const auto& group : record.GetField7()) {
+    if (!group) continue;
+    Section entries;
+    for (const auto& pair : group->GetField1()) {
+      if (!pair) continue;
+      if (auto number = ParseNumberKey(pair->GetField0())) {
+        entries[*number] = pair->GetField1();
+      }
+    }
+    sections_[group->GetField0()] = std::move(entries);
+  }
+}
+
+void PlayerData::SetPlayerId(int64_t id) { Change(playerId_, id); }
+
+void PlayerData::SetName(const std::string& name) {
+  if (name == name_) return;
+  name_ = name;
+  PlayerEntry::SetName(static_cast<int>(playerId_), name);
+  NotifyChanged();
+}
+
+void PlayerData::SetValue1(int32_t value) {
+  if (value == value1_) return;
+  value1_ = value;
+  NotifyChanged();
+  AppHooks::NotifyForValue(value);
+}
+
+void PlayerData::SetValue2(int32_t value) { Change(value2_, value); }
+void PlayerData::SetValue4(int32_t value) { Change(value4_, value); }
+void PlayerData::SetText9(const std::string& text) { Change(text9_, text); }
+void PlayerData::SetValue10(int64_t value) { Change(value10_, value); }
+void PlayerData::SetValue11(int32_t value) { Change(value11_, value); }
+void PlayerData::SetValue13(int32_t value) { Change(value13_, value); }
+void PlayerData::SetExtraValue(int32_t value) { Change(extraValue_, value); }
+void PlayerData::SetExtraText(const std::string& text) { Change(extraText_, text); }
+void PlayerData::SetCharacterIds(std::vector<int32_t> ids) { Change(characterIds_, ids); }
+
+int PlayerData::GetHourOffset() const {
+  return value10_ >= -24 && value10_ <= 24 ? static_cast<int>(value10_) : 0;
+}
+
+int64_t PlayerData::GetKeyedValue(const std::string& key) const {
+  auto it = keyed_.find(key);
+  return it == keyed_.end() ? 0 : it->second;
+}
+
+void PlayerData::SetTriple(const std::string& key, const std::string& second, const std::string& third) {
+  triples_[key] = TextTriple{key, second, third};
+}
+
+const TextTriple* PlayerData::FindTriple(const std::string& key) const {
+  auto it = triples_.find(key);
+  return it == triples_.end() ? nullptr : &it->second;
+}
+
+void PlayerData::ResetTriples() {
+  text9_.clear();
+  triples_.clear();
+}
+
 namespace {
-std::function<void(int)>& StatusHook() {
-  static auto* hook = new std::function<void(int)>();
-  return *hook;
+bool IsCounterGroup(const std::string& group) {
+  return group.rfind(CounterTablesEntry::kPrefix, 0) == 0;
 }
 }  // namespace
 
-PlayerData::PlayerData() : device_(kDeviceValueCount) {}
-
-void PlayerData::SetStatus(int status) {
-  if (status == status_) return;
-  status_ = status;
-  if (StatusHook()) StatusHook()(status);
+int64_t PlayerData::GetGroupValue(const std::string& group, const std::string& key) const {
+  const int id = static_cast<int>(playerId_);
+  if (IsCounterGroup(group)) {
+    auto entry = CounterTablesEntry::Get(id);
+    auto table = entry ? entry->TryGetTable(group) : nullptr;
+    return table ? table->GetByText(key, 0) : 0;
+  }
+  auto entry = GroupTableEntry::Get(id);
+  return entry ? entry->GetTables().Get(group, key) : 0;
 }
 
-void PlayerData::SetStatusHook(std::function<void(int)> hook) { StatusHook() = std::move(hook); }
-
-void PlayerData::SetProfile(int64_t accountNumber, std::string name, int64_t valueA, int64_t valueB,
-                            std::string text) {
-  accountNumber_ = accountNumber;
-  name_ = std::move(name);
-  profileA_ = valueA;
-  profileB_ = valueB;
-  profileText_ = std::move(text);
+bool PlayerData::CopyGroup(const std::string& group, std::map<std::string, int64_t>* target) const {
+  if (target) target->clear();
+  const int id = static_cast<int>(playerId_);
+  if (IsCounterGroup(group)) {
+    auto entry = CounterTablesEntry::Get(id);
+    auto table = entry ? entry->TryGetTable(group) : nullptr;
+    return table && table->CopyTo(target);
+  }
+  auto table = GroupTableEntry::GetGroup(id, group);
+  return table && table->CopyTo(target);
 }
 
-void PlayerData::StoreProfile(const net::LobbyRecord079* profile) {
-  profile_ = profile ? net::CopyMessage(*profile) : std::make_shared<net::LobbyRecord079>();
+void PlayerData::AddNamedValue(const std::string& key, int32_t value) { GetInstance().namedValues_.emplace(key, value); }
+
+int32_t PlayerData::GetNamedValue(const std::string& key) {
+  if (key.empty()) return 0;
+  const auto& values = GetInstance().namedValues_;
+  auto it = values.find(key);
+  return it == values.end() ? 0 : it->second;
 }
 
-int PlayerData::GetHourOffset() const {
-  if (!profile_) return 0;
-  const int64_t hours = profile_->GetField10();
-  return hours >= -24 && hours <= 24 ? static_cast<int>(hours) : 0;
+const std::map<std::string, int32_t>& PlayerData::NamedValues() { return GetInstance().namedValues_; }
+
+std::vector<int64_t>& PlayerData::GetPermanentCharacterIds() { return GetInstance().permanentIds_; }
+
+void PlayerData::AddPermanentCharacterId(int64_t id) {
+  auto& ids = GetInstance().permanentIds_;
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
 }
 
-void PlayerData::SetSpecialItem(int which, int64_t value) {
-  if (which == 1 || which == 2) special_[which - 1] = value;
-}
+int32_t PlayerData::GetGlobalValue() { return GetInstance().globalValue_; }
+void PlayerData::SetGlobalValue(int32_t value) { GetInstance().globalValue_ = value; }
 
-int64_t PlayerData::GetSpecialItem(int which) const { return which == 1 || which == 2 ? special_[which - 1] : 0; }
-
-void PlayerData::AddOwnedId(int64_t id) {
-  if (std::find(ownedIds_.begin(), ownedIds_.end(), id) == ownedIds_.end()) ownedIds_.push_back(id);
-}
-
-void PlayerData::SetValues(int64_t first, int64_t second) {
-  const bool changed = first != first_ || second != second_;
-  first_ = first;
-  second_ = second;
-  if (changed) NotifyChanged();
+void PlayerData::RaiseSignal(const script::LuaValue& a, const script::LuaValue& b, const script::LuaValue& c) const {
+  if (signal_.size() == 0) return;
+  SignalListener listeners = signal_;
+  listeners(a, b, c);
 }
 
 const PlayerData::Section* PlayerData::GetSection(const std::string& name) const {
@@ -67,48 +183,34 @@ const PlayerData::Section* PlayerData::GetSection(const std::string& name) const
   return it == sections_.end() ? nullptr : &it->second;
 }
 
-void PlayerData::SetSections(const net::LobbyRecord079& profile) {
-  sections_.clear();
-  for (const auto& section : profile.GetField7()) {
-    if (!section) continue;
-    Section entries;
-    for (const auto& pair : section->GetField1()) {
-      if (!pair) continue;
-      const std::string& key = pair->GetField0();
-      int number = 0;
-      auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
-      if (error != std::errc() || end != key.data() + key.size()) {
-        Log::Error("Statistics section " + section->GetField0() + " has a key that is no number: " + key);
-        continue;
-      }
-      entries[number] = pair->GetField1();
-    }
-    sections_[section->GetField0()] = std::move(entries);
-  }
-}
-
 void PlayerData::Reset() {
-  Callback<> keep = changed_;
-  status_ = 0;
   playerId_ = 0;
-  accountNumber_ = 0;
   name_.clear();
-  profileA_ = profileB_ = 0;
-  profileText_.clear();
-  profile_.reset();
-  items_.clear();
-  special_[0] = special_[1] = 0;
-  ownedIds_.clear();
-  first_ = second_ = 0;
+  value1_ = 1;
+  value2_ = value4_ = value11_ = value13_ = extraValue_ = 0;
+  text9_.clear();
+  value10_ = 0;
+  extraText_.clear();
+  characterIds_.clear();
+  storedA_ = storedB_ = 0;
   keyed_.clear();
+  permanentIds_.clear();
+  namedValues_.clear();
+  triples_.clear();
+  globalValue_ = 0;
+  ScriptLong = 0;
+  ScriptInt = 0;
+  ScriptText1.clear();
+  ScriptText2 = kDefaultText;
+  LoginText1.clear();
+  LoginText2.clear();
+  LoginText3 = kDefaultText;
+  ClientInfo = ClientInfoRecord();
   current_ = 0;
-  keys_.clear();
-  sections_.clear();
   battleAddress_.clear();
-  device_.assign(kDeviceValueCount, std::string());
+  sections_.clear();
   records_.clear();
   suffixNumber_ = 0;
-  changed_ = keep;
 }
 
 void PlayerData::SetRecordField(const std::string& record, const std::string& field, int64_t value) {

@@ -1,11 +1,14 @@
 #pragma once
-// The signed-in player's own data in its least form: the status, the id, the
-// profile the sign-in reply brings, the items and ids the lobby pushes, the
-// keyed values, the device values the sign-in report sends, and a change
-// event. The session-state managers complete it.
+// The signed-in player's own profile: the id and the values of the player
+// record that the sign-in reply brings (and the entries it refreshes in the
+// data registry), the values the lobby pushes later, texts the scripts set
+// before sign-in for the login requests, and values kept for the scripts.
+//
+// The change setters store and raise Changed only when the value differs;
+// SetFromRecord stores directly and raises Changed once at its end. Signal is
+// raised by the scripts only. Main thread only.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "core/Callback.h"
 #include "core/Singleton.h"
+#include "script/LuaValue.h"
 
 namespace kestrel::net {
 class LobbyRecord079;
@@ -20,80 +24,129 @@ class LobbyRecord079;
 
 namespace kestrel::session {
 
+struct TextTriple {
+  std::string first;
+  std::string second;
+  std::string third;
+};
+
+/// The device texts that the login requests carry.
+struct ClientInfoRecord {
+  static constexpr int kCount = 12;
+  ClientInfoRecord();
+  std::vector<std::string> texts;
+};
+
 class PlayerData final : public Singleton<PlayerData> {
  public:
-  static constexpr int kDeviceValueCount = 12;
+  /// What the login texts and the client info start as.
+  static constexpr const char* kDefaultText = "unknown";
 
-  int GetStatus() const { return status_; }
-  /// Tells the status hook only when the value changes.
-  void SetStatus(int status);
-  /// Where status changes go (the script notifier, installed by the application).
-  static void SetStatusHook(std::function<void(int)> hook);
+  /// The sign-in: the id, then with a record the registry entries and the
+  /// record's values (defaults without one); raises Changed once at the end.
+  void SetFromRecord(int64_t playerId, const net::LobbyRecord079* record);
 
   int64_t GetPlayerId() const { return playerId_; }
-  void SetPlayerId(int64_t id) { playerId_ = id; }
-
-  // The profile of the sign-in reply.
-  void SetProfile(int64_t accountNumber, std::string name, int64_t valueA, int64_t valueB, std::string text);
+  void SetPlayerId(int64_t id);
   const std::string& GetName() const { return name_; }
-  int64_t GetProfileValueA() const { return profileA_; }
-  int64_t GetProfileValueB() const { return profileB_; }
-  const std::string& GetProfileText() const { return profileText_; }
-  /// A copy of the profile record; null stores an empty record.
-  void StoreProfile(const net::LobbyRecord079* profile);
-  const std::shared_ptr<net::LobbyRecord079>& GetProfile() const { return profile_; }
-  /// The profile's hour offset of the server clock (field 10); 0 without a
-  /// profile and for an offset beyond a day either way.
+  /// Also renames the own player's registry entry.
+  void SetName(const std::string& name);
+  /// True before sign-in (id 0) or without a name.
+  bool IsNameMissing() const { return playerId_ == 0 || name_.empty(); }
+
+  int32_t GetValue1() const { return value1_; }
+  /// After Changed, tells the script notice of the value.
+  void SetValue1(int32_t value);
+  int32_t GetValue2() const { return value2_; }
+  void SetValue2(int32_t value);
+  int32_t GetValue4() const { return value4_; }
+  void SetValue4(int32_t value);
+  const std::string& GetText9() const { return text9_; }
+  void SetText9(const std::string& text);
+  int64_t GetValue10() const { return value10_; }
+  void SetValue10(int64_t value);
+  int32_t GetValue11() const { return value11_; }
+  void SetValue11(int32_t value);
+  int32_t GetValue13() const { return value13_; }
+  void SetValue13(int32_t value);
+  int32_t GetExtraValue() const { return extraValue_; }
+  void SetExtraValue(int32_t value);
+  const std::string& GetExtraText() const { return extraText_; }
+  void SetExtraText(const std::string& text);
+  const std::vector<int32_t>& GetCharacterIds() const { return characterIds_; }
+  void SetCharacterIds(std::vector<int32_t> ids);
+  /// The server clock's hour offset (Value10); 0 for an offset beyond a day either way.
   int GetHourOffset() const;
 
-  // The profile's named statistics sections (entries by integer key). The
-  // sign-in reply's profile brings them; a missing section is null.
-  using Section = std::map<int, int64_t>;
-  void SetSection(const std::string& name, Section entries) { sections_[name] = std::move(entries); }
-  const Section* GetSection(const std::string& name) const;
-  /// Reads the profile's sections (its list of named key-value lists); a key
-  /// that is not decimal text is logged and skipped.
-  void SetSections(const net::LobbyRecord079& profile);
+  // Kept by the sign-in handler without a change notice.
+  int32_t GetStoredValueA() const { return storedA_; }
+  void SetStoredValueA(int32_t value) { storedA_ = value; }
+  int32_t GetStoredValueB() const { return storedB_; }
+  void SetStoredValueB(int32_t value) { storedB_ = value; }
 
-  // Items and ids.
-  void ClearItems() { items_.clear(); }
-  void AddItem(int64_t id) { items_.push_back(id); }
-  const std::vector<int64_t>& Items() const { return items_; }
-  /// The two special items, 1 and 2.
-  void SetSpecialItem(int which, int64_t value);
-  int64_t GetSpecialItem(int which) const;
-  /// Appends the id unless the list holds it already.
-  void AddOwnedId(int64_t id);
-  const std::vector<int64_t>& OwnedIds() const { return ownedIds_; }
-
-  // Values pushed by the lobby (a change is announced).
-  void SetValues(int64_t first, int64_t second);
-  int64_t GetFirstValue() const { return first_; }
-  int64_t GetSecondValue() const { return second_; }
   void SetKeyedValue(const std::string& key, int64_t value) { keyed_[key] = value; }
+  /// 0 when absent.
+  int64_t GetKeyedValue(const std::string& key) const;
   const std::map<std::string, int64_t>& KeyedValues() const { return keyed_; }
+
+  void SetTriple(const std::string& key, const std::string& second, const std::string& third);
+  /// Null when the key has no triple.
+  const TextTriple* FindTriple(const std::string& key) const;
+  const std::map<std::string, TextTriple>& TextTriples() const { return triples_; }
+  /// Empties Text9 (without a notice) and the triples.
+  void ResetTriples();
+
+  /// The value of the counter table (a group named with the counter prefix)
+  /// or of the named group; 0 when missing, or for a counter key that is no number.
+  int64_t GetGroupValue(const std::string& group, const std::string& key) const;
+  /// Empties the target, then copies the group into it; false when it is missing.
+  bool CopyGroup(const std::string& group, std::map<std::string, int64_t>* target) const;
+
+  // Per process, through the singleton.
+  static void AddNamedValue(const std::string& key, int32_t value);
+  static int32_t GetNamedValue(const std::string& key);
+  static const std::map<std::string, int32_t>& NamedValues();
+  static std::vector<int64_t>& GetPermanentCharacterIds();
+  /// Appends the id unless the list holds it already.
+  static void AddPermanentCharacterId(int64_t id);
+  static int32_t GetGlobalValue();
+  static void SetGlobalValue(int32_t value);
+
+  // Fields the scripts read and write.
+  int64_t ScriptLong = 0;
+  int32_t ScriptInt = 0;
+  std::string ScriptText1;
+  std::string ScriptText2 = kDefaultText;
+  std::string LoginText1;
+  std::string LoginText2;
+  std::string LoginText3 = kDefaultText;
+  ClientInfoRecord ClientInfo;
+
   /// The value that the request of tag 109 changes.
   int64_t GetCurrentValue() const { return current_; }
   void SetCurrentValue(int64_t value) { current_ = value; }
-
-  // The key set (name -> its text).
-  void SetKey(const std::string& name, std::string text) { keys_[name] = std::move(text); }
-  bool HasKey(const std::string& name) const { return keys_.count(name) != 0; }
-  const std::map<std::string, std::string>& Keys() const { return keys_; }
 
   /// The battle test: true while no battle entry with an address is set.
   bool NoBattleEntry() const { return battleAddress_.empty(); }
   void SetBattleAddress(std::string address) { battleAddress_ = std::move(address); }
 
-  // What the sign-in report carries of the device.
-  std::vector<std::string>& DeviceValues() { return device_; }
-  const std::vector<std::string>& DeviceValues() const { return device_; }
+  // The profile's named statistics sections (entries by integer key), read
+  // from the record's groups at sign-in; a missing section is null.
+  using Section = std::map<int, int64_t>;
+  void SetSection(const std::string& name, Section entries) { sections_[name] = std::move(entries); }
+  const Section* GetSection(const std::string& name) const;
 
   /// The change event; the same callback added twice runs twice.
   void AddChangeListener(const Callback<>& listener) { changed_ = changed_ + listener; }
   void RemoveChangeListener(const Callback<>& listener) { changed_ = changed_ - listener; }
   size_t ChangeListenerCount() const { return changed_.size(); }
-  void NotifyChanged() const { changed_(); }
+  void NotifyChanged() const;
+
+  using SignalListener = Callback<script::LuaValue, script::LuaValue, script::LuaValue>;
+  void AddSignalListener(const SignalListener& listener) { signal_ = signal_ + listener; }
+  void RemoveSignalListener(const SignalListener& listener) { signal_ = signal_ - listener; }
+  size_t SignalListenerCount() const { return signal_.size(); }
+  void RaiseSignal(const script::LuaValue& a, const script::LuaValue& b, const script::LuaValue& c) const;
 
   // The player's records: named maps of field keys to integers. Each write
   // of a field tells the record listeners (record key, field key).
@@ -112,35 +165,43 @@ class PlayerData final : public Singleton<PlayerData> {
   int32_t GetSuffixNumber() const { return suffixNumber_; }
   void SetSuffixNumber(int32_t n) { suffixNumber_ = n; }
 
-  /// Back to the state of a new session (the change listeners stay).
+  /// Back to the state of a new process (the listeners stay).
   void Reset();
 
  private:
   friend class Singleton<PlayerData>;
-  PlayerData();
+  PlayerData() = default;
 
-  int status_ = 0;
+  void ReadSections(const net::LobbyRecord079& record);
+  template <class T>
+  void Change(T& member, const T& value);
+
   int64_t playerId_ = 0;
-  int64_t accountNumber_ = 0;
   std::string name_;
-  int64_t profileA_ = 0;
-  int64_t profileB_ = 0;
-  std::string profileText_;
-  std::shared_ptr<net::LobbyRecord079> profile_;
-  std::vector<int64_t> items_;
-  int64_t special_[2] = {0, 0};
-  std::vector<int64_t> ownedIds_;
-  int64_t first_ = 0;
-  int64_t second_ = 0;
+  int32_t value1_ = 1;
+  int32_t value2_ = 0;
+  int32_t value4_ = 0;
+  std::string text9_;
+  int64_t value10_ = 0;
+  int32_t value11_ = 0;
+  int32_t value13_ = 0;
+  int32_t extraValue_ = 0;
+  std::string extraText_;
+  std::vector<int32_t> characterIds_;
+  int32_t storedA_ = 0;
+  int32_t storedB_ = 0;
   std::map<std::string, int64_t> keyed_;
+  std::vector<int64_t> permanentIds_;
+  std::map<std::string, int32_t> namedValues_;
+  std::map<std::string, TextTriple> triples_;
+  int32_t globalValue_ = 0;
   int64_t current_ = 0;
-  std::map<std::string, std::string> keys_;
-  std::map<std::string, Section> sections_;
   std::string battleAddress_;
-  std::vector<std::string> device_;
+  std::map<std::string, Section> sections_;
   Callback<> changed_;
+  SignalListener signal_;
   std::map<std::string, std::map<std::string, int64_t>> records_;
-  Callback<std::string, std::string> recordChanged_;
+  RecordListener recordChanged_;
   int32_t suffixNumber_ = 0;
 };
 

@@ -212,7 +212,6 @@ void Wiring::Install() {
     ResourceManager::GetInstance().SetTraceLoads(false);
     ui::AudioHelper::PostEvent(MusicState::kBattleEndEvent, MusicState::GetEmitter());
   });
-  session::PlayerData::SetStatusHook([](int status) { ScriptNotifier::OnStatusChanged(status); });
   // The battle start hides the loading view and sets the battle music; its manager switches the scene flow.
   battle::BattleSession::SetAppHooks({[] { GameFlow::GetInstance().HideFixedView(); },
                                       [](int state) { MusicState::SetState(state); }});

@@ -31,6 +31,7 @@
 #include "script/LuaRefs.h"
 #include "session/DataRegistry.h"
 #include "session/PlayerData.h"
+#include "session/player/PlayerEntries.h"
 #include "session/ServerDataManagers.h"
 #include "session/SessionRecordManager.h"
 #include "ui/AlertQueue.h"
@@ -67,10 +68,10 @@ void SendQueued(int tag, std::shared_ptr<T> message) {
 // The kind texts 2 and 1 name the two special items.
 void ApplySpecialItem(const std::string& kind, int64_t value) {
   if (kind == "2") {
-    Player().SetSpecialItem(1, value);
+    Player().SetStoredValueA(static_cast<int32_t>(value));
     App().SendScriptEvent(SessionNames::kEventNameA, {LuaValue(value)});
   } else if (kind == "1") {
-    Player().SetSpecialItem(2, value);
+    Player().SetStoredValueB(static_cast<int32_t>(value));
     App().SendScriptEvent(SessionNames::kEventNameB, {LuaValue(value)});
   }
 }
@@ -138,7 +139,7 @@ void LoginManager::SendSignInReport() {
   record->SetField2(version ? version->VersionText() : std::string(SessionNames::kUnknownText));
   record->SetField3(platform::SdkBridgeModule::GetInstance().GetDeviceRecord().platform);
   auto device = std::make_shared<net::LobbyRecord008>();
-  const std::vector<std::string>& values = Player().DeviceValues();
+  const std::vector<std::string>& values = Player().ClientInfo.texts;
   for (size_t i = 0; i < values.size() && i < 12; ++i) {
     switch (i) {
       case 0: device->SetField0(values[i]); break;
@@ -156,8 +157,8 @@ void LoginManager::SendSignInReport() {
     }
   }
   record->SetField10(device);
-  record->SetField0(Player().GetFirstValue());
-  record->SetField8(Player().GetSecondValue());
+  record->SetField0(Player().GetValue2());
+  record->SetField8(Player().GetValue1());
   record->SetField12(Player().GetPlayerId());
   record->SetField13(accountNumber_);
   record->SetField9(Player().GetName());
@@ -203,12 +204,12 @@ std::any LoginManager::TakeValue(const std::string& key) {
 
 bool LoginManager::CheckKey(const std::string& key) const {
   if (key != SessionNames::kKeyNameA) return true;
-  if (Player().HasKey(key)) return true;
+  if (Player().FindTriple(key)) return true;
   const std::optional<std::vector<std::string>> names = script::LuaCallbacks::GetStringList();
   if (!names) return true;
   for (const std::string& name : *names) {
     if (name == SessionNames::kKeyNameA) continue;
-    if (Player().HasKey(name)) return false;
+    if (Player().FindTriple(name)) return false;
   }
   return true;
 }
@@ -278,39 +279,37 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
   state_ = kSignedIn;
   EventMessenger::Broadcast(EventIds::At(kSignedInEvent), true);
   accountNumber_ = reply->GetField1();
-  // The account number is the player's own id in every later message.
-  Player().SetPlayerId(accountNumber_);
   const std::shared_ptr<net::LobbyRecord079>& profile = reply->GetField2();
   battle::PlayerFlagTable::GetInstance().LoadFromSignIn(reply);
-  Player().ClearItems();
+  std::vector<int64_t>& permanent = session::PlayerData::GetPermanentCharacterIds();
+  permanent.clear();
   values_.clear();
   if (profile) {
     for (const auto& entry : profile->GetField5()) {
       if (entry) ApplySpecialItem(entry->GetField0(), entry->GetField1());
     }
+    // Characters without a validity window are the permanent ones.
     for (const auto& entry : profile->GetField6()) {
-      if (entry && entry->GetField1() == 0 && entry->GetField2() == 0) Player().AddItem(entry->GetField0());
+      if (entry && entry->GetField9() == 0 && entry->GetField10() == 0) permanent.push_back(entry->GetField0());
     }
     for (const auto& pair : profile->GetField8()) {
       if (pair) values_[pair->GetField0()] = pair->GetField1();
     }
-    Player().SetProfile(accountNumber_, profile->GetField0(), profile->GetField1(), profile->GetField2(),
-                        profile->GetField9());
+  }
+  // The account number is the player's own id in every later message.
+  Player().SetFromRecord(accountNumber_, profile.get());
+  if (profile) {
     if (profile->GetField0().empty()) {
       session::SessionRecordManager::GetInstance().SetState(1);
     } else if (auto f = script::LuaCallbacks::GameNotifyFunction(); f && !f->IsNull()) {
-      f->Call({LuaValue(accountNumber_), LuaValue(profile->GetField0()), LuaValue(Player().GetFirstValue())});
+      f->Call({LuaValue(accountNumber_), LuaValue(profile->GetField0()), LuaValue(Player().GetValue2())});
     }
-    Player().StoreProfile(profile.get());
-    Player().SetSections(*profile);
     session::PlayerInfoCache::Set(accountNumber_, profile->GetField0(), profile->GetField1(), profile->GetField4(),
                                   profile->GetField9(), std::string(), 0);
     const std::string& text = profile->GetField9();
-    const auto& keys = Player().Keys();
-    auto key = keys.find(SessionNames::kKeyNameB);
-    if (!text.empty() && key != keys.end() && key->second != text) Send112(text);
+    const session::TextTriple* key = Player().FindTriple(SessionNames::kKeyNameB);
+    if (!text.empty() && key && key->third != text) Send112(text);
   } else {
-    Player().StoreProfile(nullptr);
     session::SessionRecordManager::GetInstance().SetState(1);
   }
   session::ServerDataReset::AfterSignIn();
@@ -326,8 +325,13 @@ void LoginManager::OnPush(int tag, net::TaggedMessage& message) {
         Log::Error("Tag 1038 carried a " + net::LobbyMessageFactory::NameOf(message));
         return;
       }
-      Player().SetValues(m->GetField1(), m->GetField2());
-      OwnRegistryEntry()->pushed = net::CopyMessage(*m);
+      Player().SetValue1(static_cast<int32_t>(m->GetField2()));
+      Player().SetValue2(static_cast<int32_t>(m->GetField1()));
+      if (auto entry = session::PlayerEntry::Get(static_cast<int>(Player().GetPlayerId()))) {
+        entry->ApplyValueChange(*m);
+      } else {
+        Log::Error("Tag 1038 arrived before the player's entry");
+      }
       break;
     }
     case 1042: {
@@ -450,7 +454,9 @@ void LoginManager::OnPush(int tag, net::TaggedMessage& message) {
       }
       break;
     case 1124:
-      if (auto* m = dynamic_cast<net::Lobby1124Request*>(&message)) Player().AddOwnedId(m->GetField0());
+      if (auto* m = dynamic_cast<net::Lobby1124Request*>(&message)) {
+        session::PlayerData::AddPermanentCharacterId(m->GetField0());
+      }
       break;
     default:
       break;

@@ -29,7 +29,7 @@ int32_t TypeOf(int64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(
 void CountCosmetics(const session::PlayerData& player, RankingEntry& entry) {
   std::array<int64_t, 6> kinds{};
   auto skins = config::ConfigTables::GetSkinItemTable();
-  for (int64_t id : player.OwnedIds()) {
+  for (int64_t id : session::PlayerData::GetPermanentCharacterIds()) {
     const config::SkinItemRow* row = skins ? skins->GetRow(static_cast<int32_t>(id)) : nullptr;
     if (!row) {
       Log::Error("No SkinItemTable row for owned item " + std::to_string(id));
@@ -104,8 +104,8 @@ std::optional<RankingEntry> RankingService::OwnEntry(int32_t type, int32_t subId
   entry.rank = -1;
   switch (type) {
     case 1:
-      entry.score = player.GetProfileValueA();
-      entry.value2 = player.GetProfileValueB();
+      entry.score = player.GetValue1();
+      entry.value2 = player.GetValue2();
       if (const auto* stats = player.GetSection(SessionNames::kStatisticsSection)) {
         entry.value1 = At(*stats, 1);
         entry.value3 = At(*stats, 5);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/boot/ScriptEvents.h"
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/LoginManager.h"
@@ -21,6 +22,9 @@ void InstallSessionHooks() {
   ErrorCodeHints::Install();
   session::AppHooks::SetScriptEventSender(
       [](std::string_view name, const script::LuaArgs& values) { return GameApp::GetInstance().SendScriptEvent(name, values); });
+  // A player value of 5 or 3 tells the scripts that the player came online or went offline.
+  session::AppHooks::SetValueNotifier([](int value) { ScriptNotifier::OnStatusChanged(value); });
+  session::AppHooks::SetFlowStateSource([] { return GameApp::GetInstance().GetFlowState(); });
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
   // The reminders bind their script functions whenever the script callbacks are fetched.

@@ -97,7 +97,7 @@ TEST_F(HubTest, PlayerDataChangesReachTheScriptsOnceAfterReleaseAndInit) {
   GameApp& hub = GameApp::GetInstance();
   hub.Release();
   Step(hub.Init());
-  session::PlayerData::GetInstance().SetValues(1, 2);
+  session::PlayerData::GetInstance().SetValue2(2);
   EXPECT_EQ(ScriptInt("#Seen.dispatch"), 1);
   EXPECT_EQ(ScriptText("Seen.dispatch[1].name"), SessionNames::kPlayerDataChanged);
 }

@@ -6,6 +6,7 @@
 #include "session/ServerTime.h"
 #include "config/ConfigTables.h"
 #include "net/lobby/lobby.gen.h"
+#include "session/DataRegistry.h"
 #include "session/PlayerData.h"
 #include "support/LogCapture.h"
 
@@ -28,12 +29,16 @@ class RankingTest : public ::testing::Test {
   void SetUp() override {
     session::ServerTime::GetInstance().SetTimestamp(1000);
     session::PlayerData& player = session::PlayerData::GetInstance();
-    player.SetPlayerId(42);
-    player.SetProfile(42, "Me", 900, 7, "");
+    net::LobbyRecord079 me;
+    me.SetField0("Me");
+    me.SetField1(900);
+    me.SetField2(7);
+    player.SetFromRecord(42, &me);
   }
   void TearDown() override {
     RankingStore::GetInstance().Clear();
     session::PlayerData::GetInstance().Reset();
+    session::DataRegistry::GetInstance().Clear();
     session::ServerTime::GetInstance().SetTimestamp(0);
     config::ConfigTables::Clear();
   }
@@ -108,7 +113,7 @@ TEST_F(RankingTest, OwnEntriesByType) {
   config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
   config::ConfigTables::LoadAllTables();
   // Sample skins: 102 kind 3, 202 kind 2, 301 kind 1, 10011 kind 4, 9001 kind 5; 77 has no row.
-  for (int64_t id : {102, 202, 301, 10011, 9001, 9001, 77}) player.AddOwnedId(id);
+  for (int64_t id : {102, 202, 301, 10011, 9001, 9001, 77}) session::PlayerData::AddPermanentCharacterId(id);
   kestrel::testing::LogCapture log;
   auto four = RankingService::OwnEntry(4, 0);
   EXPECT_EQ(four->score, 5);  // 9001 is owned once

@@ -7,6 +7,7 @@
 #include "battle/match/MatchHandlers.h"
 #include "session/DataRegistry.h"
 #include "session/ServerDataManagers.h"
+#include "session/player/PlayerEntries.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::app::testing {
@@ -33,9 +34,10 @@ TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
   EXPECT_EQ(Login().GetAccountNumber(), 1001);
   EXPECT_EQ(session::PlayerData::GetInstance().GetName(), "Sample");
   // The sign-in pushes that follow the answer reach the player data.
-  ASSERT_TRUE(PumpUntil([] { return !session::PlayerData::GetInstance().OwnedIds().empty(); }));
-  EXPECT_EQ(session::PlayerData::GetInstance().GetFirstValue(), 7);
-  EXPECT_EQ(session::PlayerData::GetInstance().OwnedIds(), std::vector<int64_t>{5001});
+  ASSERT_TRUE(PumpUntil([] { return !session::PlayerData::GetPermanentCharacterIds().empty(); }));
+  EXPECT_EQ(session::PlayerData::GetInstance().GetValue2(), 7);
+  EXPECT_EQ(session::PlayerData::GetInstance().GetValue1(), 8);
+  EXPECT_EQ(session::PlayerData::GetPermanentCharacterIds(), std::vector<int64_t>{5001});
   // The report carries the renewed sign-in text and the session text, and neither is logged.
   std::vector<peers::LobbyPeer::Request> requests;
   for (const auto& r : peer_.Requests())
@@ -77,13 +79,16 @@ TEST_F(SignInTest, PushesFillThePlayersRegistryEntryAndEachSignInStartsTheSessio
     auto entry = registry.Get<session::PlayerRegistryEntry>(1001);
     return entry ? entry->granted.size() : 0u;
   };
-  ASSERT_TRUE(PumpUntil([&] { return !session::PlayerData::GetInstance().OwnedIds().empty() && granted() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return !session::PlayerData::GetPermanentCharacterIds().empty() && granted() == 2; }));
   EXPECT_FALSE(battle::RoomFlow::HasPendingResult());
   EXPECT_FALSE(pendingRan);
   EXPECT_EQ(session::PlayerData::GetInstance().GetPlayerId(), 1001);
   auto entry = registry.Get<session::PlayerRegistryEntry>(1001);
-  ASSERT_NE(entry->pushed, nullptr);
-  EXPECT_EQ(entry->pushed->GetField1(), 7);
+  // The 1038 push reached the player's summary entry.
+  auto summary = session::PlayerEntry::Get(1001);
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->GetValue2(), 7);
+  EXPECT_EQ(summary->GetValue1(), 8);
   EXPECT_EQ(entry->granted[0]->GetField0(), 11);
   EXPECT_EQ(entry->granted[1]->GetField0(), 12);
 

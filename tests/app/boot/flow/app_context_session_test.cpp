@@ -218,20 +218,20 @@ TEST_F(AppContextSessionTest, CleanupSceneKeepsOnlyTheKeptViewAndEndsTheBattle) 
 TEST_F(AppContextSessionTest, TheSessionResetRunsTheChunkThenThePlayerDataTheStepsAndTheRegistry) {
   struct Marker : session::DataEntry {};
   session::DataRegistry::GetInstance().Add(5, std::make_shared<Marker>());
-  session::PlayerData::GetInstance().SetStatus(4);
+  session::PlayerData::GetInstance().SetValue1(4);
   std::vector<std::string> seen;
   auto step = [&](const char* name) {
     return [&seen, name] {
       seen.push_back(std::string(name) + ":chunk=" + std::to_string(ScriptInt("#order")) +
-                     ",status=" + std::to_string(session::PlayerData::GetInstance().GetStatus()) + ",registry=" +
+                     ",value1=" + std::to_string(session::PlayerData::GetInstance().GetValue1()) + ",registry=" +
                      (session::DataRegistry::GetInstance().Has<Marker>(5) ? "full" : "empty"));
     };
   };
   session::SessionResetSteps::Add("first", step("first"));
   session::SessionResetSteps::Add("second", step("second"));
   context().ResetSessionState();
-  EXPECT_EQ(seen, (std::vector<std::string>{"first:chunk=1,status=0,registry=full",
-                                            "second:chunk=1,status=0,registry=full"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"first:chunk=1,value1=1,registry=full",
+                                            "second:chunk=1,value1=1,registry=full"}));
   EXPECT_FALSE(session::DataRegistry::GetInstance().Has<Marker>(5));
 }
 
