@@ -29,6 +29,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
+#include "session/PlayerData.h"
 
 namespace kestrel::host {
 
@@ -164,7 +165,9 @@ bool ClientStage::FollowSignIn(std::string& error) {
   }
   if (!reportedSignIn_ && login.GetState() == app::LoginManager::kSignedIn) {
     reportedSignIn_ = true;
-    context_->Progress("lobby: signed in (account " + std::to_string(login.GetAccountNumber()) + ")");
+    const session::PlayerData& player = session::PlayerData::GetInstance();
+    context_->Progress("lobby: signed in (account " + std::to_string(login.GetAccountNumber()) + ") as player " +
+                       std::to_string(player.GetPlayerId()) + " \"" + player.GetName() + "\"");
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "peers/LobbyPeer.h"
 
+#include "net/lobby/MessageCopy.h"
+
 #include <asio.hpp>
 #include <condition_variable>
 #include <deque>
@@ -9,6 +11,7 @@
 
 #include "core/Log.h"
 #include "net/lobby/LobbyProtocolRegistry.h"
+#include "net/lobby/MessageCopy.h"
 #include "net/lobby/TaggedFormat.h"
 #include "net/lobby/TaggedStream.h"
 #include "net/lobby/ZeroPacker.h"
@@ -314,6 +317,22 @@ void LobbyPeer::SendFault(Fault fault) {
   }
 }
 
+namespace {
+std::shared_ptr<net::LobbyRecord079> Profile(const LobbyPeer::SignInScript& script) {
+  auto profile = std::make_shared<net::LobbyRecord079>();
+  profile->SetField0(script.playerName);
+  profile->SetField1(script.playerId);
+  std::vector<std::shared_ptr<net::LobbyRecord016>> named;
+  for (const auto& [name, value] : script.namedValues) {
+    named.push_back(std::make_shared<net::LobbyRecord016>());
+    named.back()->SetField0(name);
+    named.back()->SetField1(value);
+  }
+  profile->SetField8(named);
+  return profile;
+}
+}  // namespace
+
 void LobbyPeer::EnableSignIn(const SignInScript& script) {
   SetResponder(9, [script](const Request&) {
     auto reply = std::make_unique<net::Lobby9Response>();
@@ -332,17 +351,12 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     reply->SetField0(script.reportResult);
     if (script.reportResult != 0) return reply;
     reply->SetField1(script.playerId);
-    auto profile = std::make_shared<net::LobbyRecord079>();
-    profile->SetField0(script.playerName);
-    profile->SetField1(script.playerId);
-    std::vector<std::shared_ptr<net::LobbyRecord016>> named;
-    for (const auto& [name, value] : script.namedValues) {
-      named.push_back(std::make_shared<net::LobbyRecord016>());
-      named.back()->SetField0(name);
-      named.back()->SetField1(value);
+    if (script.profile) {
+      reply->SetField2(net::CopyMessage(*script.profile));
+    } else if (script.sendProfile) {
+      reply->SetField2(Profile(script));
     }
-    profile->SetField8(named);
-    reply->SetField2(profile);
+    if (!script.followUpPushes) return reply;
     // The pushes go out after the answer: they are queued behind it.
     net::Lobby1038Request values;
     values.SetField1(7);

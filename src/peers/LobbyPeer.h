@@ -18,6 +18,7 @@
 
 namespace kestrel::net {
 class TaggedMessage;
+class LobbyRecord079;
 }
 
 namespace kestrel::peers {
@@ -59,6 +60,12 @@ class LobbyPeer {
     uint64_t featureMask = 0;
     /// The record's named values (field 8); none leaves the list out.
     std::vector<std::pair<std::string, int64_t>> namedValues;
+    /// A whole player record to answer with (a copy goes out) in place of the one above.
+    std::shared_ptr<const net::LobbyRecord079> profile;
+    /// False answers without a player record.
+    bool sendProfile = true;
+    /// False sends none of the pushes that follow the answer (1038, 1042, 1124).
+    bool followUpPushes = true;
   };
 
   LobbyPeer();

@@ -67,6 +67,8 @@ void PlayerData::ReadSections(const net::LobbyRecord079& record) {
       if (!pair) continue;
       if (auto number = ParseNumberKey(pair->GetField0())) {
         entries[*number] = pair->GetField1();
+      } else {
+        Log::Error("Statistics section " + group->GetField0() + " has a key that is no number: " + pair->GetField0());
       }
     }
     sections_[group->GetField0()] = std::move(entries);

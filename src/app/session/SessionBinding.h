@@ -13,5 +13,6 @@ namespace kestrel::app {
 void OpenSessionBinding(lua_State* L);
 void OpenLocalDataBinding(lua_State* L);
 void OpenSessionDataBinding(lua_State* L);
+void OpenPlayerDataBinding(lua_State* L);
 
 }  // namespace kestrel::app
