@@ -301,6 +301,18 @@ void OpenEntries(lua_State* L) {
       .Method("TryGet", &CharacterSkinsEntry::TryGet);
 }
 
+/// A payload made empty or converted from its message (which it must be given).
+template <class P, class M>
+void BindPayload(lua_State* L, const char* name) {
+  Class<P>(L, name)
+      .Factory([] { return std::make_shared<P>(); })
+      .Property("Data", &P::Data)
+      .Static("FromMessage", [name](const M* message) {
+        if (!message) throw std::invalid_argument(std::string(name) + ".FromMessage needs its message");
+        return P::FromMessage(*message);
+      });
+}
+
 void OpenPayloads(lua_State* L) {
   using namespace battle;
   Class<PlayerSummary>(L, "PlayerSummary")
@@ -315,55 +327,44 @@ void OpenPayloads(lua_State* L) {
   Class<PayloadPair>(L, "PayloadPair")
       .Property("First", &PayloadPair::First)
       .Property("Second", &PayloadPair::Second);
-  // The payloads of two integers share their data object's class.
-  auto pair = [L](auto tag, const char* name, auto convert) {
-    using P = typename decltype(tag)::type;
-    Class<P>(L, name)
-        .Factory([] { return std::make_shared<P>(); })
-        .Property("Data", &P::Data)
-        .Static("FromMessage", convert);
-  };
-  pair(std::type_identity<LobbyPayload1010>(), "LobbyPayload1010", [](const net::Lobby1010Request* m) {
-    return LobbyPayload1010::FromMessage(Need(m, "LobbyPayload1010.FromMessage"));
-  });
-  pair(std::type_identity<LobbyPayload1037>(), "LobbyPayload1037", [](const net::Lobby1037Request* m) {
-    return LobbyPayload1037::FromMessage(Need(m, "LobbyPayload1037.FromMessage"));
-  });
-  pair(std::type_identity<LobbyPayload1033>(), "LobbyPayload1033", [](const net::Lobby1033Request* m) {
-    return LobbyPayload1033::FromMessage(Need(m, "LobbyPayload1033.FromMessage"));
-  });
-  pair(std::type_identity<LobbyPayload1007>(), "LobbyPayload1007", [](const net::Lobby1007Request* m) {
-    return LobbyPayload1007::FromMessage(Need(m, "LobbyPayload1007.FromMessage"));
-  });
-  Class<PlayerRecordPayload>(L, "PlayerRecordPayload")
-      .Factory([] { return std::make_shared<PlayerRecordPayload>(); })
-      .Property("Data", &PlayerRecordPayload::Data);
-
   Class<LobbyPayload1029::Fields>(L, "LobbyPayload1029Data")
       .Property("Field2", &LobbyPayload1029::Fields::Field2)
       .Property("Field3", &LobbyPayload1029::Fields::Field3);
-  Class<LobbyPayload1029>(L, "LobbyPayload1029")
-      .Factory([] { return std::make_shared<LobbyPayload1029>(); })
-      .Property("Data", &LobbyPayload1029::Data)
-      .Static("FromMessage", [](const net::Lobby1029Request* m) {
-        return LobbyPayload1029::FromMessage(Need(m, "LobbyPayload1029.FromMessage"));
-      });
   Class<LobbyPayload1011::Fields>(L, "LobbyPayload1011Data");
-  Class<LobbyPayload1011>(L, "LobbyPayload1011")
-      .Factory([] { return std::make_shared<LobbyPayload1011>(); })
-      .Property("Data", &LobbyPayload1011::Data)
-      .Static("FromMessage", [] { return LobbyPayload1011::FromMessage(); });
   Class<LobbyPayload1027::Fields>(L, "LobbyPayload1027Data").Property("Flag", &LobbyPayload1027::Fields::Flag);
-  Class<LobbyPayload1027>(L, "LobbyPayload1027")
-      .Factory([] { return std::make_shared<LobbyPayload1027>(); })
-      .Property("Data", &LobbyPayload1027::Data)
-      .Static("FromMessage", [](const net::Lobby1027Request* m) {
-        return LobbyPayload1027::FromMessage(Need(m, "LobbyPayload1027.FromMessage"));
-      });
   Class<LobbyPayload1059::Entry>(L, "LobbyPayload1059Entry")
       .Property("Field0", &LobbyPayload1059::Entry::Field0)
       .Property("Field2", &LobbyPayload1059::Entry::Field2)
       .Property("Field1", &LobbyPayload1059::Entry::Field1);
+  Class<LobbyPayload1035::Fields>(L, "LobbyPayload1035Data").Property("Text", &LobbyPayload1035::Fields::Text);
+  Class<LobbyPayload118::Fields>(L, "LobbyPayload118Data")
+      .Property("Field0", &LobbyPayload118::Fields::Field0)
+      .Property("Field1", &LobbyPayload118::Fields::Field1)
+      .Property("Field2", &LobbyPayload118::Fields::Field2);
+  Class<LobbyPayload1004::Fields>(L, "LobbyPayload1004Data")
+      .Property("Field0", &LobbyPayload1004::Fields::Field0)
+      .Property("Field1", &LobbyPayload1004::Fields::Field1)
+      .Property("Field4", &LobbyPayload1004::Fields::Field4)
+      .Property("Field5", &LobbyPayload1004::Fields::Field5)
+      .Property("Players", &LobbyPayload1004::Fields::Players);
+  Class<LobbyPayload1008::Fields>(L, "LobbyPayload1008Data").Property("Field0", &LobbyPayload1008::Fields::Field0);
+  Class<LobbyPayload1005::Fields>(L, "LobbyPayload1005Data").Property("Player", &LobbyPayload1005::Fields::Player);
+
+  BindPayload<LobbyPayload1029, net::Lobby1029Request>(L, "LobbyPayload1029");
+  BindPayload<LobbyPayload1010, net::Lobby1010Request>(L, "LobbyPayload1010");
+  BindPayload<LobbyPayload1037, net::Lobby1037Request>(L, "LobbyPayload1037");
+  BindPayload<LobbyPayload1027, net::Lobby1027Request>(L, "LobbyPayload1027");
+  BindPayload<LobbyPayload1033, net::Lobby1033Request>(L, "LobbyPayload1033");
+  BindPayload<LobbyPayload1035, net::Lobby1035Request>(L, "LobbyPayload1035");
+  BindPayload<LobbyPayload118, net::Lobby118Response>(L, "LobbyPayload118");
+  BindPayload<LobbyPayload1004, net::Lobby1004Request>(L, "LobbyPayload1004");
+  BindPayload<LobbyPayload1008, net::Lobby1008Request>(L, "LobbyPayload1008");
+  BindPayload<LobbyPayload1005, net::Lobby1005Request>(L, "LobbyPayload1005");
+  BindPayload<LobbyPayload1007, net::Lobby1007Request>(L, "LobbyPayload1007");
+  Class<LobbyPayload1011>(L, "LobbyPayload1011")
+      .Factory([] { return std::make_shared<LobbyPayload1011>(); })
+      .Property("Data", &LobbyPayload1011::Data)
+      .Static("FromMessage", [] { return LobbyPayload1011::FromMessage(); });
   Class<LobbyPayload1059>(L, "LobbyPayload1059")
       .Factory([] { return std::make_shared<LobbyPayload1059>(); })
       .Property("First", &LobbyPayload1059::First)
@@ -371,49 +372,10 @@ void OpenPayloads(lua_State* L) {
       .Static("FromMessage", [](const net::Lobby1059Request* m) {
         return LobbyPayload1059::FromMessage(Need(m, "LobbyPayload1059.FromMessage"));
       });
-  Class<LobbyPayload1035::Fields>(L, "LobbyPayload1035Data").Property("Text", &LobbyPayload1035::Fields::Text);
-  Class<LobbyPayload1035>(L, "LobbyPayload1035")
-      .Factory([] { return std::make_shared<LobbyPayload1035>(); })
-      .Property("Data", &LobbyPayload1035::Data)
-      .Static("FromMessage", [](const net::Lobby1035Request* m) {
-        return LobbyPayload1035::FromMessage(Need(m, "LobbyPayload1035.FromMessage"));
-      });
-  Class<LobbyPayload118::Fields>(L, "LobbyPayload118Data")
-      .Property("Field0", &LobbyPayload118::Fields::Field0)
-      .Property("Field1", &LobbyPayload118::Fields::Field1)
-      .Property("Field2", &LobbyPayload118::Fields::Field2);
-  Class<LobbyPayload118>(L, "LobbyPayload118")
-      .Factory([] { return std::make_shared<LobbyPayload118>(); })
-      .Property("Data", &LobbyPayload118::Data)
-      .Static("FromMessage", [](const net::Lobby118Response* m) {
-        return LobbyPayload118::FromMessage(Need(m, "LobbyPayload118.FromMessage"));
-      });
-  Class<LobbyPayload1004::Fields>(L, "LobbyPayload1004Data")
-      .Property("Field0", &LobbyPayload1004::Fields::Field0)
-      .Property("Field1", &LobbyPayload1004::Fields::Field1)
-      .Property("Field4", &LobbyPayload1004::Fields::Field4)
-      .Property("Field5", &LobbyPayload1004::Fields::Field5)
-      .Property("Players", &LobbyPayload1004::Fields::Players);
-  Class<LobbyPayload1004>(L, "LobbyPayload1004")
-      .Factory([] { return std::make_shared<LobbyPayload1004>(); })
-      .Property("Data", &LobbyPayload1004::Data)
-      .Static("FromMessage", [](const net::Lobby1004Request* m) {
-        return LobbyPayload1004::FromMessage(Need(m, "LobbyPayload1004.FromMessage"));
-      });
-  Class<LobbyPayload1008::Fields>(L, "LobbyPayload1008Data").Property("Field0", &LobbyPayload1008::Fields::Field0);
-  Class<LobbyPayload1008>(L, "LobbyPayload1008")
-      .Factory([] { return std::make_shared<LobbyPayload1008>(); })
-      .Property("Data", &LobbyPayload1008::Data)
-      .Static("FromMessage", [](const net::Lobby1008Request* m) {
-        return LobbyPayload1008::FromMessage(Need(m, "LobbyPayload1008.FromMessage"));
-      });
-  Class<LobbyPayload1005::Fields>(L, "LobbyPayload1005Data").Property("Player", &LobbyPayload1005::Fields::Player);
-  Class<LobbyPayload1005>(L, "LobbyPayload1005")
-      .Factory([] { return std::make_shared<LobbyPayload1005>(); })
-      .Property("Data", &LobbyPayload1005::Data)
-      .Static("FromMessage", [](const net::Lobby1005Request* m) {
-        return LobbyPayload1005::FromMessage(Need(m, "LobbyPayload1005.FromMessage"));
-      });
+  // Made by the battle side; the scripts only read it.
+  Class<PlayerRecordPayload>(L, "PlayerRecordPayload")
+      .Factory([] { return std::make_shared<PlayerRecordPayload>(); })
+      .Property("Data", &PlayerRecordPayload::Data);
 }
 
 }  // namespace

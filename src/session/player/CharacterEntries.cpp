@@ -75,15 +75,8 @@ std::shared_ptr<OwnedCharacter> CharacterCollection::GetCharacter(int playerId, 
 }
 
 void CharacterCollection::Update(int playerId, const Records* records) {
-  auto collection = Get(playerId);
-  if (collection) {
-    Fill(records, *collection);
-    ChangeNotifier::Notify(playerId, EntryEvents::Characters());
-    return;
-  }
-  collection = std::make_shared<CharacterCollection>();
-  Fill(records, *collection);
-  Registry().Add(playerId, collection);
+  RefreshEntry<CharacterCollection>(playerId, EntryEvents::Characters(),
+                                    [&](CharacterCollection& c) { Fill(records, c); });
 }
 
 void CharacterCollection::Fill(const Records* records, CharacterCollection& collection) {

@@ -14,14 +14,6 @@ namespace {
 
 DataRegistry& Registry() { return DataRegistry::GetInstance(); }
 
-template <class T>
-std::shared_ptr<T> GetOrAdd(int playerId, bool* existed) {
-  std::shared_ptr<T> entry = Registry().Get<T>(playerId);
-  *existed = entry != nullptr;
-  if (!entry) entry = std::make_shared<T>();
-  return entry;
-}
-
 int64_t FloorDays(int64_t seconds) {
   constexpr int64_t kDay = 86400;
   return seconds >= 0 ? seconds / kDay : -((-seconds + kDay - 1) / kDay);
@@ -53,14 +45,7 @@ int EntryEvents::Characters() { return EventIds::At(84); }
 std::shared_ptr<PlayerEntry> PlayerEntry::Get(int playerId) { return Registry().Get<PlayerEntry>(playerId); }
 
 void PlayerEntry::Update(int playerId, const net::LobbyRecord079* record) {
-  bool existed = false;
-  auto entry = GetOrAdd<PlayerEntry>(playerId, &existed);
-  Fill(playerId, record, *entry);
-  if (existed) {
-    ChangeNotifier::Notify(playerId, EntryEvents::Player());
-  } else {
-    Registry().Add(playerId, entry);
-  }
+  RefreshEntry<PlayerEntry>(playerId, EntryEvents::Player(), [&](PlayerEntry& e) { Fill(playerId, record, e); });
 }
 
 void PlayerEntry::Fill(int playerId, const net::LobbyRecord079* record, PlayerEntry& entry) {
@@ -127,25 +112,11 @@ void KeyValueEntry::Merge(const Pairs* pairs) {
 }
 
 void KeyValueEntry::Update(int playerId, const Pairs* pairs) {
-  bool existed = false;
-  auto entry = GetOrAdd<KeyValueEntry>(playerId, &existed);
-  entry->Merge(pairs);
-  if (existed) {
-    ChangeNotifier::Notify(playerId, EntryEvents::KeyValues());
-  } else {
-    Registry().Add(playerId, entry);
-  }
+  RefreshEntry<KeyValueEntry>(playerId, EntryEvents::KeyValues(), [&](KeyValueEntry& e) { e.Merge(pairs); });
 }
 
 void KeyValueEntry::Update(int playerId, const std::string& key, int64_t value) {
-  bool existed = false;
-  auto entry = GetOrAdd<KeyValueEntry>(playerId, &existed);
-  entry->Set(key, value);
-  if (existed) {
-    ChangeNotifier::Notify(playerId, EntryEvents::KeyValues());
-  } else {
-    Registry().Add(playerId, entry);
-  }
+  RefreshEntry<KeyValueEntry>(playerId, EntryEvents::KeyValues(), [&](KeyValueEntry& e) { e.Set(key, value); });
 }
 
 int64_t KeyValueEntry::TryGet(const std::string& key) const {
@@ -163,25 +134,12 @@ std::shared_ptr<NamedValueTable> GroupTableEntry::GetGroup(int playerId, const s
 }
 
 void GroupTableEntry::Update(int playerId, const Groups* groups) {
-  bool existed = false;
-  auto entry = GetOrAdd<GroupTableEntry>(playerId, &existed);
-  entry->tables_.Load(groups);
-  if (existed) {
-    ChangeNotifier::Notify(playerId, EntryEvents::Groups());
-  } else {
-    Registry().Add(playerId, entry);
-  }
+  RefreshEntry<GroupTableEntry>(playerId, EntryEvents::Groups(), [&](GroupTableEntry& e) { e.tables_.Load(groups); });
 }
 
 void GroupTableEntry::Update(int playerId, const std::string& group, const std::string& key, int64_t value) {
-  bool existed = false;
-  auto entry = GetOrAdd<GroupTableEntry>(playerId, &existed);
-  entry->tables_.Set(group, key, value);
-  if (existed) {
-    ChangeNotifier::Notify(playerId, EntryEvents::Groups());
-  } else {
-    Registry().Add(playerId, entry);
-  }
+  RefreshEntry<GroupTableEntry>(playerId, EntryEvents::Groups(),
+                                [&](GroupTableEntry& e) { e.tables_.Set(group, key, value); });
 }
 
 // --- CounterTable

@@ -27,6 +27,22 @@ namespace kestrel::session {
 /// Parses a decimal 32-bit key; nothing for any other text.
 std::optional<int32_t> ParseNumberKey(const std::string& key);
 
+/// Applies `change` to the player's entry of type T: an existing one is
+/// changed in place and its event notified, a missing one is made, changed
+/// and added silently.
+template <class T, class F>
+void RefreshEntry(int playerId, int eventId, F&& change) {
+  DataRegistry& registry = DataRegistry::GetInstance();
+  if (std::shared_ptr<T> entry = registry.Get<T>(playerId)) {
+    change(*entry);
+    ChangeNotifier::Notify(playerId, eventId);
+    return;
+  }
+  auto entry = std::make_shared<T>();
+  change(*entry);
+  registry.Add(playerId, entry);
+}
+
 /// The change-notice event ids of the entry kinds.
 struct EntryEvents {
   static int Player();      // 100001

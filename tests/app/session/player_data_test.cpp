@@ -67,6 +67,8 @@ class PlayerDataTest : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
+    // Earlier sign-ins in this process leave entries behind.
+    session::DataRegistry::GetInstance().Clear();
     // Characters 1 and 3 are listed; 2 is not.
     std::vector<config::CharacterRow> rows(3);
     for (int i = 0; i < 3; ++i) {
