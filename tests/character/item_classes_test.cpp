@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "character/Character.h"
-#include "character/Equipment.h"
-#include "character/ItemClasses.h"
+#include "character/core/Character.h"
+#include "character/core/Equipment.h"
+#include "character/core/ItemClasses.h"
 #include "config/ConfigTables.h"
 #include "config/SampleTables.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -143,6 +143,7 @@ TEST_F(Items, SlotsLinkedItemsAndMissingRows) {
   RegisterRifle();
   Character owner;
   auto rifle = ItemClasses::Create(1001, 0, &owner);  // slot 1
+  Equipment* lastBefore = owner.GetLastLoadoutEquipment();
   kestrel::testing::LogCapture log;
   auto pistol = ItemClasses::Create(1003, 0, &owner);  // slot 65537: also 1 as a 16-bit id
   ASSERT_NE(pistol, nullptr);
@@ -150,9 +151,8 @@ TEST_F(Items, SlotsLinkedItemsAndMissingRows) {
   EXPECT_FALSE(pistol->IsRegistered());
   EXPECT_EQ(owner.GetItem(1), rifle.get());
   EXPECT_EQ(log.Count(engine::LogType::Error, "slot 1 is taken"), 1u) << log.Dump();
-  EXPECT_EQ(owner.GetLinkedItem(), pistol.get()) << "loadout kind 2 links the item";
+  EXPECT_EQ(owner.GetLastLoadoutEquipment(), lastBefore) << "an item left out of the map is no loadout item";
   pistol.reset();
-  EXPECT_EQ(owner.GetLinkedItem(), nullptr);
   EXPECT_EQ(owner.GetItem(1), rifle.get()) << "an unregistered item leaves the slot alone";
 
   kestrel::testing::LogCapture missing;

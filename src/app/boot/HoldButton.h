@@ -5,7 +5,7 @@
 // listener's own object is asked).
 // Main thread only.
 
-#include "character/CharacterControl.h"
+#include "character/core/CharacterControl.h"
 #include "engine/Behaviour.h"
 #include "ui/PointerEventListener.h"
 

@@ -33,6 +33,7 @@
 #include "core/SettingsAssets.h"
 #include "core/StateBehaviours.h"
 #include "core/ViewFilter.h"
+#include "character/core/ItemKinds.h"
 #include "core/YamlUtil.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
@@ -43,6 +44,7 @@
 #include "platform/VoiceChat.h"
 #include "platform/sdk/core/NativeEntries.h"
 #include "render/models/ModelAsset.h"
+#include "presentation/CharacterViews.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/PlayerData.h"
@@ -141,6 +143,9 @@ void Wiring::Install() {
   world::GameMain::InstallQualityHooks();
   // Split models come as model files, in the resource folder and in bundles.
   render::ModelAsset::RegisterReaders();
+  // Characters make their items by class stem and their views through the presentation.
+  character::RegisterItemKinds();
+  presentation::InstallCharacterViews();
 
   // The settings stay loaded for the process, as the settings cache holds them.
   ViewPreloadSettings::SetLoader([](const std::string& path) {

@@ -12,9 +12,15 @@ struct BattleData28;
 
 namespace kestrel::battle {
 
+/// Action parameters: a time and a rate, whose product is the effective time.
 struct FloatPair {
   float First = 0;
   float Second = 0;
+  void Set(float first, float second) {
+    First = first;
+    Second = second;
+  }
+  float GetProduct() const { return First * Second; }
   friend bool operator==(const FloatPair&, const FloatPair&) = default;
 };
 

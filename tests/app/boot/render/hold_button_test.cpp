@@ -22,7 +22,7 @@ class HoldButtonTest : public ::testing::Test {
   HoldButtonTest() : clock_(std::make_shared<engine::ManualClock>()), player_(clock_) {
     CharacterControl::SetStateSender([this](int s) { sent.push_back(s); });
     hero = std::make_shared<Character>();
-    hero->SetMotionState(5);
+    hero->SetMotionState({5, 0, 0});
     control = GameObject::Create("Hero")->AddComponent<CharacterControl>();
     control->character = hero;
     auto go = GameObject::Create("Hold");

@@ -7,20 +7,28 @@
 #include <cstdint>
 #include <memory>
 
+#include "battle/commands/Properties.h"
 #include "config/tables/LoadoutRules.h"
+#include "engine/Object.h"
+#include "net/battle/messages/data.gen.h"
 #include "settings/EquipmentSoundSet.h"
 
 namespace kestrel::character {
 
 class Character;
 
-class Equipment {
+class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
+                  public battle::IProperty<battle::prop::SetActive> {
  public:
+  /// The folder of the items' tool-config assets.
+  static constexpr const char* kAssetFolder = "ToolConfigs";
+
   /// Reads the rows of the item config id (which must have an item row). A
   /// missing sound row or main row is logged with the equipment id; without a
-  /// main row the item is not registered. A slot id already taken is logged
-  /// and the item stays unregistered; a main row whose loadout kind is not 0
-  /// makes the item its owner's linked item.
+  /// main row the item has no owner, slot 0, no asset and factor 1. A slot id
+  /// already taken is logged and the item stays unregistered (the first item
+  /// keeps the slot). A registered item whose loadout kind is not 0 becomes
+  /// its owner's last loadout item. The asset comes from row B's path.
   Equipment(int32_t itemConfigId, Character* owner);
   virtual ~Equipment();
   Equipment(const Equipment&) = delete;
@@ -28,6 +36,36 @@ class Equipment {
 
   /// Runs last when an item is made by equipment id.
   virtual void Init() {}
+  /// Builds the item's parts from a loadout record's part list (kinds that have parts).
+  virtual void SetUpParts(const net::NetArray<net::BattleData22>& parts) { (void)parts; }
+  /// The character lets the item go (its teardown).
+  virtual void ReleaseItem() {}
+  /// The selected item is about to be replaced by `next` (may be null).
+  virtual void OnReplacedBy(Equipment* next) { (void)next; }
+  /// Shows the item again on the character's newly bound view.
+  virtual void ReapplyView() {}
+
+  /// The use count; negative is unlimited.
+  int32_t GetCount() const { return count_; }
+  void SetCount(int32_t count) { count_ = count; }
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  engine::Ref<engine::Object> GetAsset() const { return asset_; }
+  void SetAsset(engine::Ref<engine::Object> asset) { asset_ = asset; }
+  /// The tool-config asset as T; null for none or another type.
+  template <class T>
+  engine::Ref<T> GetAssetAs() const {
+    return asset_.template As<T>();
+  }
+  /// Column 10 / 100, 1 without a main row.
+  float GetMoveSpeedFactor() const { return moveSpeedFactor_; }
+  Character* GetCharacter() const { return owner_; }
+  void SetOwner(Character* owner) { owner_ = owner; }
+
+  int32_t Get(battle::prop::SetItemCount) const override { return count_; }
+  void Set(battle::prop::SetItemCount, const int32_t& count) override { count_ = count; }
+  bool Get(battle::prop::SetActive) const override { return enabled_; }
+  void Set(battle::prop::SetActive, const bool& on) override { enabled_ = on; }
 
   int32_t GetItemConfigId() const { return rows_.ItemConfigId; }
   int32_t GetEquipmentId() const { return rows_.EquipmentId; }
@@ -39,7 +77,7 @@ class Equipment {
   const config::EquipmentRowC* GetConfigC() const { return rows_.C; }
   const config::EquipmentRowD* GetConfigD() const { return rows_.D; }
   const config::EquipmentRowE* GetConfigE() const { return rows_.E; }
-  /// Column 7 as a 16-bit value; 255 without an owner.
+  /// Column 7 as a 16-bit value; 255 without an owner, 0 without a main row.
   uint16_t GetSlotId() const { return slotId_; }
   bool IsRegistered() const { return registered_; }
   /// Column 10 / 100; 1 without a main row.
@@ -51,9 +89,13 @@ class Equipment {
  private:
   config::EquipmentRows rows_;
   std::unique_ptr<settings::EquipmentSoundSet> soundSet_;
-  Character* owner_;
-  uint16_t slotId_ = config::kNoSlot;
+  Character* owner_ = nullptr;
+  uint16_t slotId_ = 0;
   bool registered_ = false;
+  int32_t count_ = -1;
+  bool enabled_ = false;
+  engine::Ref<engine::Object> asset_;
+  float moveSpeedFactor_ = 1.0f;
 };
 
 /// The local controller of an item (the character's agent drives it).

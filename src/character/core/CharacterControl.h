@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "character/Character.h"
+#include "character/core/Character.h"
 #include "engine/Behaviour.h"
 
 namespace kestrel::character {
@@ -35,7 +35,7 @@ class CharacterControl final : public engine::Behaviour {
  private:
   void Send(int state);
   bool holding_ = false;
-  int previousState_ = Character::kMinMotionState;
+  int previousState_ = 1;
 };
 
 }  // namespace kestrel::character

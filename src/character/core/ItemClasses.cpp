@@ -1,4 +1,4 @@
-#include "character/ItemClasses.h"
+#include "character/core/ItemClasses.h"
 
 #include <map>
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "character/Equipment.h"
+#include "character/core/Equipment.h"
 
 namespace kestrel::character {
 

@@ -1,4 +1,4 @@
-#include "character/CharacterControl.h"
+#include "character/core/CharacterControl.h"
 
 #include "core/Log.h"
 
@@ -25,14 +25,14 @@ void CharacterControl::StartHold() {
   const int current = character->GetMotionState();
   if (current != kHoldMotionState) previousState_ = current;
   holding_ = true;
-  character->SetMotionState(kHoldMotionState);
+  character->RequestMotionState(kHoldMotionState);
   Send(kHoldMotionState);
 }
 
 void CharacterControl::StopHold() {
   if (!holding_ || !character) return;
   holding_ = false;
-  character->SetMotionState(previousState_);
+  character->RequestMotionState(previousState_);
   Send(previousState_);
 }
 

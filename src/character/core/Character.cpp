@@ -1,0 +1,501 @@
+#include "character/core/Character.h"
+
+#include <algorithm>
+
+#include "battle/BattleContext.h"
+#include "battle/buffs/BuffSet.h"
+#include "battle/buffs/StatusBoard.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/Equipment.h"
+#include "character/core/ICharacterView.h"
+#include "character/core/ItemClasses.h"
+#include "config/ConfigTables.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/item_use_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "config/tables/motion_tables.gen.h"
+#include "core/Log.h"
+#include "ecs/EntityWorldHost.h"
+#include "engine/Object.h"
+#include "session/AssetProvider.h"
+#include "settings/BattleSettings.h"
+#include "ui/SoundBankSet.h"
+
+namespace kestrel::character {
+
+namespace {
+
+// The fixed names of creation.
+constexpr const char* kCommonBank = "Character_Common";
+constexpr const char* kMarkerFolder = "Characters";
+constexpr const char* kMarkerSubfolder = "Markers";
+constexpr const char* kMarkerName = "CharacterMarker";
+constexpr const char* kEntryFolder = "Characters";
+constexpr const char* kEntrySubfolder = "Entries";
+constexpr const char* kDefaultEntryName = "DefaultEntry";
+constexpr const char* kEmitterObjectName = "CharacterEmitter";
+constexpr const char* kSecondaryObjectName = "CharacterFollow";
+
+class CharacterSoundBanks final : public ui::SoundBankSet<CharacterSoundBanks> {};
+CharacterSoundBanks& Banks() {
+  static CharacterSoundBanks banks;
+  return banks;
+}
+
+Character::ViewMaker& Maker() {
+  static Character::ViewMaker maker;
+  return maker;
+}
+
+const config::MotionSpeedRow* SpeedRowOf(const config::CharacterRow* row) {
+  auto table = config::ConfigTables::GetMotionSpeedTable();
+  return row && table ? table->GetRow(row->GetColumn18()) : nullptr;
+}
+
+const config::CharacterSoundRow* SoundRowOf(const config::CharacterRow* row) {
+  auto table = config::ConfigTables::GetCharacterSoundTable();
+  return row && table ? table->GetRow(row->GetSoundId()) : nullptr;
+}
+
+ecs::EntityWorld& World() { return ecs::EntityWorldHost::GetWorld(); }
+
+}  // namespace
+
+// Least forms of the entity components creation puts on the character's
+// emitter and secondary entities (the systems that run them come later).
+struct CharacterFollowComponent : ecs::ComponentBase {
+  CharacterFollowComponent(std::string name, std::function<bool(uint64_t)> condition,
+                           std::function<engine::Vector3()> value)
+      : ObjectName(std::move(name)), Condition(std::move(condition)), Value(std::move(value)) {}
+  std::string ObjectName;
+  std::function<bool(uint64_t)> Condition;
+  std::function<engine::Vector3()> Value;
+};
+struct CharacterEmitterValue {
+  float Values[3] = {0, 0, 0};
+};
+struct CharacterWatchComponent : ecs::ComponentBase {
+  explicit CharacterWatchComponent(std::function<float()> value) : Value(std::move(value)) {}
+  float LastValue = 1;
+  std::function<float()> Value;
+};
+
+void Character::SetViewMaker(ViewMaker maker) { Maker() = std::move(maker); }
+
+Character::Character()
+    : buffSet_(std::make_unique<battle::BuffSet>()), attributes_(std::make_unique<battle::StatusBoard>()) {}
+
+Character::Character(const battle::CharacterSpawnInfo& spawn) : Character() {
+  entity_ = World().CreateEntity();
+  spawn_ = &spawn;
+  characterRow_ = spawn.GetCharacterRow();
+  skinRow_ = spawn.GetSkinRow();
+  skinRowB_ = spawn.GetSkinRowB();
+  const size_t extra = characterRow_ ? characterRow_->GetColumn28().size() : 0;
+  components_.resize(kFixedSlots + spawn.EntryIds.size() + extra);
+  motionSpeedRow_ = SpeedRowOf(characterRow_);
+  if (const config::MotionSpeedRow* row = GetMotionSpeedRow()) moveSpeed_ = row->GetColumn2();
+  referenceSpeed_ = settings::BattleSettings::GetInstance().MoveSpeedSettings.Speeds[0];
+  displayPair_ = IdPair(GetDefaultDisplayId(), 0);
+  Banks().Load(kCommonBank);
+  soundRow_ = SoundRowOf(characterRow_);
+  SetUpEmitter();
+  CreateSecondaryEntity();
+}
+
+Character::~Character() {
+  // Items unregister from the map as they go; the map goes first.
+  items_.clear();
+  owned_.clear();
+}
+
+void Character::SetUpEmitter() {
+  emitterEntity_ = World().CreateEntity();
+  World().AddComponent(emitterEntity_, std::make_shared<CharacterFollowComponent>(
+                                           kEmitterObjectName, CharacterSharedCallbacks::EmitterCondition(),
+                                           [this] { return viewPoint_; }));
+  World().AddComponentValue(emitterEntity_, CharacterEmitterValue{});
+  World().AddComponent(emitterEntity_,
+                       std::make_shared<CharacterWatchComponent>([this] { return weight_; }));
+}
+
+void Character::CreateSecondaryEntity() {
+  secondaryEntity_ = World().CreateEntity();
+  World().AddComponent(secondaryEntity_, std::make_shared<CharacterFollowComponent>(
+                                             kSecondaryObjectName, CharacterSharedCallbacks::SecondaryCondition(),
+                                             [this] { return viewPoint_; }));
+}
+
+std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& spawn, bool firstView) {
+  const config::CharacterRow* row = spawn.GetCharacterRow();
+  if (!row) {
+    Log::ErrorFormat("Character: spawn record of character {0} has no character row; no character",
+                     static_cast<int>(spawn.GetCharacterId()));
+    return nullptr;
+  }
+  if (!SpeedRowOf(row)) {
+    Log::ErrorFormat("Character: no MotionSpeedTable row {0} for character config {1}; no character",
+                     row->GetColumn18(), row->GetColumn0());
+    return nullptr;
+  }
+  if (const config::CharacterSoundRow* sound = SoundRowOf(row)) Banks().Load(sound->GetColumn2());
+
+  auto c = std::make_unique<Character>(spawn);
+  const net::BattleData24& l1 = spawn.GetLoadoutRecord1();
+  const net::BattleData24& l2 = spawn.GetLoadoutRecord2();
+  c->loadout1_ = CreateLoadoutItem(*c, static_cast<int32_t>(l1.Field1), static_cast<int32_t>(l1.Field2), l1.Field3);
+  c->loadout2_ = CreateLoadoutItem(*c, static_cast<int32_t>(l2.Field1), static_cast<int32_t>(l2.Field2), l2.Field3);
+  static constexpr int32_t kFixedIds[3] = {3, 4, 5};
+  for (int i = 0; i < 3; ++i) c->fixed_[i] = c->Adopt(ItemClasses::Create(kFixedIds[i], 0, c.get()));
+
+  // Checked before anything is registered, so a failure leaves nothing behind.
+  if (!c->loadout1_) {
+    Log::ErrorFormat("Character: character {0} has no first loadout item; no character",
+                     static_cast<int>(spawn.GetCharacterId()));
+    return nullptr;
+  }
+  const int32_t kind = c->loadout1_->GetConfig()->GetLoadoutKind();
+  if (kind < 0 || kind > 2 || (kind == 2 && !c->loadout2_)) {
+    Log::ErrorFormat("Character: loadout kind {0} of equipment {1} cannot start; no character", kind,
+                     c->loadout1_->GetEquipmentId());
+    return nullptr;
+  }
+
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    context->AddBuffOwner(c.get());
+    c->registered_ = true;
+  }
+  c->ResetLean();
+  const engine::Vector3 p = spawn.GetSpawnPosition();
+  const engine::Quaternion q = spawn.GetSpawnRotation();
+  c->SetPositionKeepViewPoint(p);
+  c->SetRotationKeepViewPoint(q);
+  c->SetViewPoint(p + engine::Vector3(0, settings::BattleSettings::GetInstance().StandHeight, 0));
+  c->SetLookRotation(q);
+  c->SetAimRotation(q);
+
+  if (kind == 2) {
+    c->selected_ = c->loadout2_;
+    battle::CommandCenter::SetItemId(c.get(), c->loadout1_->GetSlotId());
+  } else {
+    c->selected_ = c->loadout1_;
+  }
+
+  c->SetView(firstView ? c->GetOrCreateFirstView() : c->GetOrCreateSecondView());
+
+  if (c->view_) {
+    auto marker = session::AssetProvider::GetInstance().LoadFromParts<engine::GameObject>(kMarkerFolder,
+                                                                                          kMarkerSubfolder, kMarkerName);
+    if (marker) c->view_->SetAttachment(engine::Object::Instantiate(marker));
+  }
+
+  std::vector<CharacterEntry> entries;
+  entries.reserve(spawn.EntryIds.size());
+  for (size_t i = 0; i < spawn.EntryIds.size(); ++i) CreateEntry(spawn.EntryIds[i], static_cast<int32_t>(i), entries);
+  c->InstallEntries(entries);
+
+  c->AttachToBattleContext();
+  c->GetOrCreateFirstView();
+  return c;
+}
+
+void Character::InstallEntries(const std::vector<CharacterEntry>& entries) {
+  // Components keep pointers to their entries: the list is kept and never grows after this.
+  entries_ = entries;
+  for (const CharacterEntry& entry : entries_) {
+    if (!entry.Descriptor) continue;
+    entry.Descriptor->Install(entry, *this);
+  }
+}
+
+void Character::AttachToBattleContext() {
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RaiseCharacterCreated(this);
+}
+
+void Character::CreateEntry(int32_t id, int32_t index, std::vector<CharacterEntry>& list) {
+  if (id == 0) return;
+  auto table = config::ConfigTables::GetConfigTable77();
+  const config::ConfigRow77* row = table ? table->GetRow(id) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("Character: entry {0} has no ConfigTable77 row; skipped", id);
+    return;
+  }
+  const std::string name = row->GetAssetName().empty() ? kDefaultEntryName : row->GetAssetName();
+  auto descriptor =
+      session::AssetProvider::GetInstance().LoadFromParts<EntryDescriptor>(kEntryFolder, kEntrySubfolder, name);
+  if (!descriptor) {
+    Log::ErrorFormat("Character: entry {0} names descriptor '{1}', which does not load; skipped", row->GetId(), name);
+    return;
+  }
+  list.push_back(CharacterEntry{descriptor, index, row});
+}
+
+void Character::StoreComponent(const CharacterEntry& entry, std::unique_ptr<CharacterComponent> component) {
+  if (entry.Index < 0 || static_cast<size_t>(entry.Index) >= components_.size()) {
+    Log::ErrorFormat("Character: entry slot {0} is outside the {1} component slots; skipped", entry.Index,
+                     components_.size());
+    component->Release();
+    return;
+  }
+  components_[static_cast<size_t>(entry.Index)] = std::move(component);
+}
+
+void Character::AddComponentA(const CharacterEntry& e) { AddComponent<EntryItemComponentA>(e); }
+void Character::AddComponentB(const CharacterEntry& e) { AddComponent<ListenerComponent>(e); }
+void Character::AddComponentC(const CharacterEntry& e) { AddComponent<ExtraItemComponent>(e); }
+void Character::AddComponentD(const CharacterEntry& e) { AddComponent<PlainComponent>(e); }
+void Character::AddComponentE(const CharacterEntry& e) { AddComponent<KeptItemComponent>(e); }
+void Character::AddComponentF(const CharacterEntry& e) { AddComponent<LoadoutComponentF>(e); }
+void Character::AddComponentG(const CharacterEntry& e) { AddComponent<EntryItemComponentB>(e); }
+void Character::AddComponentH(const CharacterEntry& e) { AddComponent<LoadoutComponentH>(e); }
+void Character::AddComponentI(const CharacterEntry& e) { AddComponent<LoadoutComponentI>(e); }
+
+CharacterComponent* Character::GetFixedComponent(int slot) const {
+  return slot >= 0 && slot < kFixedSlots ? GetComponent(static_cast<size_t>(slot)) : nullptr;
+}
+
+void Character::Update() {
+  ReactiveBody::Update();
+  UpdateLean();
+}
+
+void Character::Destroy() {
+  for (auto& [slot, item] : items_) item->ReleaseItem();
+  items_.clear();
+  owned_.clear();
+  active_ = selected_ = loadout1_ = loadout2_ = lastLoadout_ = extra_ = entryA_ = entryB_ = nullptr;
+  fixed_[0] = fixed_[1] = fixed_[2] = nullptr;
+  for (auto& component : components_) {
+    if (component) component->Release();
+    component.reset();
+  }
+  ICharacterView* old = view_;
+  SetViewObject(nullptr);
+  if (old) old->OnUnbound();
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    if (spawn_) context->RemoveBuffOwner(GetObjectId());
+  }
+  registered_ = false;
+  if (ecs::EntityWorldHost::HasInstance()) {
+    for (ecs::EntityId* e : {&entity_, &secondaryEntity_, &emitterEntity_}) {
+      if (World().IsAlive(*e)) World().DestroyEntity(*e);
+    }
+  }
+  destroyed_ = true;
+}
+
+// ---- identity ----
+
+ecs::PackedId Character::GetObjectId() const { return spawn_ ? spawn_->ObjectId : ecs::PackedId(); }
+uint64_t Character::GetPackedId() const { return GetObjectId().value; }
+int Character::GetTeamId() const { return spawn_ ? spawn_->GetTeamId() : 0; }
+int Character::GetCharacterId() const { return spawn_ ? spawn_->GetCharacterId() : 0; }
+engine::Vector3 Character::GetPosition() const { return const_cast<Character*>(this)->MotionBody::GetPosition(); }
+engine::Quaternion Character::GetRotation() const { return const_cast<Character*>(this)->MotionBody::GetRotation(); }
+int32_t Character::GetCurrentEquipmentId() const { return selected_ ? selected_->GetEquipmentId() : 0; }
+int32_t Character::GetSpawnConfigId() const { return spawn_ ? spawn_->GetConfigId() : 0; }
+ICharacterAgent* Character::GetAgent() const { return dynamic_cast<ICharacterAgent*>(GetOwner()); }
+
+void Character::SetIntValueG(int32_t v) {
+  if (v == intValueG_) return;
+  intValueG_ = v;
+  IntValueGChanged.Raise(v);
+}
+
+// ---- items ----
+
+bool Character::AddItem(uint16_t slotId, Equipment* item) {
+  if (!item || GetItem(slotId)) return false;
+  items_.emplace_back(slotId, item);
+  return true;
+}
+
+void Character::RemoveItem(uint16_t slotId, const Equipment* item) {
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& e) { return e.first == slotId; });
+  if (it != items_.end() && it->second == item) items_.erase(it);
+  if (lastLoadout_ == item) lastLoadout_ = nullptr;
+}
+
+Equipment* Character::GetItem(uint16_t slotId) const {
+  for (const auto& [slot, item] : items_) {
+    if (slot == slotId) return item;
+  }
+  return nullptr;
+}
+
+Equipment* Character::Adopt(std::unique_ptr<Equipment> item) {
+  if (!item) return nullptr;
+  owned_.push_back(std::move(item));
+  return owned_.back().get();
+}
+
+Equipment* Character::CreateLoadoutItem(Character& owner, int32_t equipmentId, int32_t itemId,
+                                        const net::NetArray<net::BattleData22>& parts) {
+  Equipment* item = owner.Adopt(
+      ItemClasses::Create(equipmentId, itemId, &owner, [&parts](Equipment& made) { made.SetUpParts(parts); }));
+  if (!item) {
+    Log::ErrorFormat("Character: loadout item of equipment {0} could not be made for character {1}", equipmentId,
+                     owner.GetCharacterId());
+  }
+  return item;
+}
+
+void Character::SetActiveEquipment(Equipment* item) {
+  if (item == active_) return;
+  active_ = item;
+  ActiveEquipmentChanged.Raise();
+  if (view_) view_->OnActiveItemChanged();
+}
+
+uint16_t Character::GetActiveSlotId() const { return active_ ? active_->GetSlotId() : 0; }
+
+void Character::SetActiveEquipmentById(uint16_t id) {
+  if (id == 0) {
+    SetActiveEquipment(nullptr);
+    return;
+  }
+  Equipment* item = GetItem(id);
+  if (!item) {
+    Log::ErrorFormat("Character: no item {0} to put in use on character {1}; ignored", id, GetCharacterId());
+    return;
+  }
+  SetActiveEquipment(item);
+}
+
+uint16_t Character::GetSelectedSlotId() const { return selected_ ? selected_->GetSlotId() : 0; }
+
+void Character::SelectEquipmentById(uint16_t id) {
+  Equipment* next = GetItem(id);
+  if (!next) {
+    Log::ErrorFormat("Character: no item {0} to select on character {1}; ignored", id, GetCharacterId());
+    return;
+  }
+  if (selected_) selected_->OnReplacedBy(next);
+  selected_ = next;
+  if (ICharacterAgent* agent = GetAgent()) agent->OnSelectingItem(id);
+  SelectedEquipmentChanged.Raise();
+  if (view_) view_->OnSelectedItemChanged();
+}
+
+void Character::NotifyAfterSelect(uint16_t id) {
+  if (ICharacterAgent* agent = GetAgent()) agent->OnItemSelected(id);
+}
+
+void Character::OnAfterChange(battle::prop::SetActiveItemId, const uint16_t& previous) {
+  (void)previous;
+  NotifyAfterSelect(GetSelectedSlotId());
+}
+
+uint16_t Character::GetSlotIdOfEquipment(int32_t equipmentId) {
+  auto table = config::ConfigTables::GetEquipmentTable();
+  const config::EquipmentRow* row = table ? table->GetRow(equipmentId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("Character: no EquipmentTable row for equipment {0}", equipmentId);
+    return 0;
+  }
+  return static_cast<uint16_t>(row->GetSlotId());
+}
+
+Equipment* Character::FindItemByObjectId(ecs::PackedId id) const {
+  Equipment* item = GetItem(static_cast<uint16_t>(id.value & 0xFFFF));
+  return item && dynamic_cast<battle::ISourceItem*>(item) ? item : nullptr;
+}
+
+void Character::TryUseItemConfig(int32_t configId, int32_t count) {
+  auto table = config::ConfigTables::GetConfigTable77();
+  const config::ConfigRow77* row = table ? table->GetRow(configId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("Character: no ConfigTable77 row {0}", configId);
+    return;
+  }
+  auto equipment = config::ConfigTables::GetEquipmentTable();
+  const config::EquipmentRow* e = equipment ? equipment->GetRow(row->GetEquipmentId()) : nullptr;
+  if (!e) {
+    Log::ErrorFormat("Character: no EquipmentTable row {0}", row->GetEquipmentId());
+    return;
+  }
+  const uint16_t slot = static_cast<uint16_t>(e->GetSlotId());
+  Equipment* item = GetItem(slot);
+  if (!item) {
+    Log::ErrorFormat("Character: no item in slot {0}", slot);
+    return;
+  }
+  battle::CommandCenter::SetItemCount(item, count);
+}
+
+bool Character::HasZeroAttribute15() const { return attributes_->GetValue(15, 1.0f) == 0.0f; }
+
+// ---- view ----
+
+void Character::SetViewObject(ICharacterView* view) {
+  if (view == view_) return;
+  if (view_) view_->Detach();
+  view_ = view;
+  if (view_) view_->Attach(this);
+}
+
+void Character::SetView(ICharacterView* view) {
+  ICharacterView* old = view_;
+  SetViewObject(view);
+  if (old) {
+    engine::Ref<engine::GameObject> attachment = old->GetAttachment();
+    if (attachment && view_) view_->SetAttachment(old->GetAttachment());
+  }
+  for (const auto& [slot, item] : items_) item->ReapplyView();
+  if (old) old->OnUnbound();
+}
+
+ICharacterView* Character::MakeView(bool first) {
+  engine::Ref<engine::Component>& cached = first ? firstView_ : secondView_;
+  if (cached) return dynamic_cast<ICharacterView*>(cached.get());
+  if (!Maker()) {
+    Log::Error("Character: no view maker is installed; the character has no view");
+    return nullptr;
+  }
+  engine::Ref<engine::Component> made = Maker()(*this, first);
+  auto* view = dynamic_cast<ICharacterView*>(made.get());
+  if (!view) {
+    Log::ErrorFormat("Character: the {0} view variant could not be made", first ? "first" : "second");
+    return nullptr;
+  }
+  cached = made;
+  return view;
+}
+
+ICharacterView* Character::GetOrCreateFirstView() { return MakeView(true); }
+ICharacterView* Character::GetOrCreateSecondView() { return MakeView(false); }
+
+bool Character::IsViewInFirstMode() const { return view_ ? view_->IsFirstMode() : true; }
+
+void Character::SetDisplayPair(IdPair pair) {
+  const IdPair old = displayPair_;
+  displayPair_ = pair;
+  if (view_) view_->OnDisplayPairChanged(old, pair);
+}
+
+int32_t Character::GetDefaultDisplayId() const {
+  const int32_t id = characterRow_ ? characterRow_->GetColumn15() : 0;
+  return static_cast<int32_t>(static_cast<uint16_t>(id));
+}
+
+engine::Vector3 Character::GetViewEyePosition() const { return view_ ? view_->GetEyePosition() : viewPoint_; }
+engine::Quaternion Character::GetViewEyeRotation() const {
+  return view_ ? view_->GetEyeRotation() : aimRotation_;
+}
+
+void Character::NotifyViewA(const std::any& object) {
+  if (view_) view_->OnObjectA(object);
+}
+void Character::NotifyViewB(const std::any& object) {
+  if (view_) view_->OnObjectB(object);
+}
+void Character::PlayViewEffect(const std::any& a, const std::any& b) {
+  if (view_) view_->PlayEffect(a, b);
+}
+void Character::PlayViewPair(int32_t a, int32_t b) {
+  if (view_) view_->PlayPair(a, b);
+}
+
+}  // namespace kestrel::character

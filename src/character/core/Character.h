@@ -1,0 +1,594 @@
+#pragma once
+// The battle-logic model of one character: who it is (its spawn record and
+// config rows), its pose, motion state, lean, items, component slots, blend
+// records and the events through which other code follows its changes. It
+// does not move itself and draws nothing: its agent drives it, recorded
+// commands change it, and a view (ICharacterView) presents it. Made only by
+// Create, torn down by Destroy. Setters store, tell the view, then raise
+// their event. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/commands/Properties.h"
+#include "battle/commands/TargetInterfaces.h"
+#include "battle/context/ContextEvent.h"
+#include "character/core/CharacterValues.h"
+#include "character/core/MotionBody.h"
+#include "ecs/EntityId.h"
+#include "engine/Component.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace kestrel::config {
+class CharacterRow;
+class CharacterSoundRow;
+class MotionSpeedRow;
+class SkinRow;
+class SkinRowB;
+}  // namespace kestrel::config
+
+namespace kestrel::battle {
+class BuffSet;
+class CharacterSpawnInfo;
+class StatusBoard;
+}  // namespace kestrel::battle
+
+namespace kestrel::character {
+
+class Equipment;
+class ICharacterView;
+class CharacterComponent;
+struct CharacterEntry;
+
+/// What the character asks of the agent that owns it.
+class ICharacterAgent : public ISessionObject {
+ public:
+  /// A selected item is about to be stored (the slot id).
+  virtual void OnSelectingItem(uint16_t slotId) { (void)slotId; }
+  /// After a facade change of the selected item (the slot id).
+  virtual void OnItemSelected(uint16_t slotId) { (void)slotId; }
+  /// After a submitted motion-state change, with the state that was left.
+  virtual void OnMotionStateLeft(int32_t previous) { (void)previous; }
+};
+
+/// The motion state and the group it began in.
+using MotionStateRecord = battle::MotionStateRecord;
+
+template <class V>
+struct BlendStore {
+  float Start = 0;
+  float Duration = 0;
+  V From{};
+  V To{};
+};
+
+/// The nine component kinds an entry can install (operation K makes kind K).
+class IComponentHost {
+ public:
+  virtual ~IComponentHost() = default;
+  virtual void AddComponentA(const CharacterEntry& entry) = 0;
+  virtual void AddComponentB(const CharacterEntry& entry) = 0;
+  virtual void AddComponentC(const CharacterEntry& entry) = 0;
+  virtual void AddComponentD(const CharacterEntry& entry) = 0;
+  virtual void AddComponentE(const CharacterEntry& entry) = 0;
+  virtual void AddComponentF(const CharacterEntry& entry) = 0;
+  virtual void AddComponentG(const CharacterEntry& entry) = 0;
+  virtual void AddComponentH(const CharacterEntry& entry) = 0;
+  virtual void AddComponentI(const CharacterEntry& entry) = 0;
+};
+
+#define KESTREL_CHARACTER_CHANNELS(X)                                        \
+  X(LookRotation, engine::Quaternion, lookBlend_, lookActive_)               \
+  X(LookRotationB, engine::Quaternion, lookBlendB_, lookActiveB_)            \
+  X(HeightOffset, engine::Vector3, viewPointBlend_, viewPointActive_)        \
+  X(HeightOffsetB, engine::Vector3, stateHeightBlend_, stateHeightActive_)   \
+  X(AimRotation, engine::Quaternion, aimOffsetBlend_, aimOffsetActive_)      \
+  X(AimRotationB, engine::Quaternion, aimRotationBlend_, aimRotationActive_) \
+  X(Position, engine::Vector3, positionBlend_, positionActive_)              \
+  X(PositionB, engine::Vector3, positionBlend_, positionActiveB_)            \
+  X(Rotation, engine::Quaternion, rotationBlend_, rotationActive_)           \
+  X(RotationB, engine::Quaternion, rotationBlend_, rotationActiveB_)         \
+  X(Weight, float, weightBlend_, weightActive_)
+
+// The "set value" property of each blend record: property tag, channel.
+#define KESTREL_CHARACTER_TARGETS(X)                 \
+  X(SetLookRotationTarget, LookRotation)           \
+  X(SetLookRotationTargetB, LookRotationB)         \
+  X(SetHeightOffsetTarget, HeightOffset)           \
+  X(SetHeightOffsetTargetB, HeightOffsetB)         \
+  X(SetAimRotation, AimRotation)                   \
+  X(SetAimRotationB, AimRotationB)                 \
+  X(SetPositionTarget, Position)                   \
+  X(SetPositionTargetB, PositionB)                 \
+  X(SetRotationTarget, Rotation)                   \
+  X(SetRotationTargetB, RotationB)
+
+#define KESTREL_CHANNEL_BASE(Name, Type, store, flag) , public battle::IBlendChannel<battle::channel::Name>
+#define KESTREL_TARGET_BASE(Tag, Channel) , public battle::IProperty<battle::prop::Tag>
+
+class Character : public ReactiveBody,
+                  public battle::IBattleCharacter,
+                  public battle::IBattleObject,
+                  public battle::IMotionStateProperty,
+                  public battle::IProperty<battle::prop::SetItemId>,
+                  public battle::IProperty<battle::prop::SetActiveItemId>,
+                  public battle::IProperty<battle::prop::SetBodyMode>,
+                  public battle::IProperty<battle::prop::SetPairA>,
+                  public IComponentHost
+                  KESTREL_CHARACTER_CHANNELS(KESTREL_CHANNEL_BASE)
+                  KESTREL_CHARACTER_TARGETS(KESTREL_TARGET_BASE) {
+ public:
+  static constexpr int kFixedSlots = 5;
+  static constexpr float kLeanStep = 0.02f;
+  static constexpr float kConstantValue = 30.0f;
+
+  /// Makes a character from a spawn record: rows, items, view, marker,
+  /// entries; registers it with the running battle's context. Null (logged,
+  /// nothing registered) when the record lacks its character row, its speed
+  /// row, a loadout record, a first loadout item or a known loadout kind.
+  static std::unique_ptr<Character> Create(const battle::CharacterSpawnInfo& spawn, bool firstView);
+
+  /// How a view variant is made (the presentation installs it): the first
+  /// variant when `first`, else the second; null when none can be made.
+  using ViewMaker = std::function<engine::Ref<engine::Component>(Character& character, bool first)>;
+  static void SetViewMaker(ViewMaker maker);
+
+  /// A character without a spawn record: no rows, no entities; for items and
+  /// controllers made apart from a battle.
+  Character();
+  /// The constructor Create runs; the record must carry its character row.
+  explicit Character(const battle::CharacterSpawnInfo& spawn);
+  ~Character() override;
+  Character(const Character&) = delete;
+  Character& operator=(const Character&) = delete;
+
+  // ---- battle body ----
+  void Update() override;
+  /// Releases items and components, drops the view, leaves the battle
+  /// context and destroys the three entities; a second call repeats only
+  /// the context removal.
+  void Destroy() override;
+
+  // ---- identity and rows ----
+  const battle::CharacterSpawnInfo* GetSpawnInfo() const { return spawn_; }
+  const config::CharacterRow* GetCharacterRow() const { return characterRow_; }
+  const config::SkinRow* GetSkinRow() const { return skinRow_; }
+  const config::SkinRowB* GetSkinRowB() const { return skinRowB_; }
+  const config::CharacterSoundRow* GetSoundRow() const { return soundRow_; }
+  void SetSoundRow(const config::CharacterSoundRow* row) { soundRow_ = row; }
+  ecs::EntityId GetEntityId() const { return entity_; }
+  ecs::EntityId GetSecondaryEntity() const { return secondaryEntity_; }
+  ecs::EntityId GetEmitterEntity() const { return emitterEntity_; }
+  ecs::PackedId GetObjectId() const;
+  battle::BuffSet& GetBuffSetRef() { return *buffSet_; }
+  battle::StatusBoard& GetAttributes() { return *attributes_; }
+  float GetConstantValue() const { return constantValue_; }
+  ICharacterAgent* GetAgent() const;
+  void SetAgent(ICharacterAgent* agent) { SetOwner(agent); }
+
+  // ---- the battle's interfaces ----
+  uint64_t GetPackedId() const override;
+  int GetTeamId() const override;
+  bool IsDead() const override { return blockedState_ >= 2; }
+  int GetCharacterId() const override;
+  engine::Vector3 GetPosition() const override;
+  engine::Quaternion GetRotation() const override;
+  bool HasCurrentItem() const override { return selected_ != nullptr; }
+  int32_t GetCurrentEquipmentId() const override;
+  int32_t GetSpawnConfigId() const override;
+  ecs::PackedId GetId() const override { return GetObjectId(); }
+  battle::BuffSet* GetBuffSet() override { return buffSet_.get(); }
+  using MotionBody::GetPosition;
+  using MotionBody::GetRotation;
+
+  // ---- pose ----
+  void SetPositionKeepViewPoint(const engine::Vector3& p);
+  void SetPositionMoveViewPoint(const engine::Vector3& p);
+  void SetRotationKeepViewPoint(const engine::Quaternion& q);
+  void SetRotationMoveViewPoint(const engine::Quaternion& q);
+  void SetViewPoint(const engine::Vector3& v);
+  void SetStateHeight(const engine::Vector3& h);
+  /// Turns the look frame and keeps the aim (the offset absorbs the change).
+  void SetLookRotation(const engine::Quaternion& l);
+  /// Turns the look frame and the aim with it.
+  void SetLookRotationKeepOffset(const engine::Quaternion& l);
+  void SetAimRotation(const engine::Quaternion& a);
+  void SetAimOffset(const engine::Quaternion& o);
+  void SetLookInput(float yaw, float pitch);
+  void SetAimAngles(const engine::Vector3& e);
+  /// A NaN x is logged; the value is stored anyway.
+  void SetVelocity(float x, float y, float z);
+
+  engine::Vector3 GetLeanedViewPoint() const;
+  engine::Vector3 GetAimDirection() const;
+  engine::Vector3 RotateByAim(const engine::Vector3& v) const;
+  engine::Vector3& GetViewPointRef() { return viewPoint_; }
+  engine::Vector3& GetStateHeightRef() { return stateHeight_; }
+  engine::Quaternion& GetAimRotationRef() { return aimRotation_; }
+  engine::Vector3& GetAimAnglesRef() { return aimAngles_; }
+  const engine::Vector3& GetViewPoint() const { return viewPoint_; }
+  const engine::Vector3& GetStateHeight() const { return stateHeight_; }
+  const engine::Quaternion& GetAimRotationValue() const { return aimRotation_; }
+  const engine::Vector3& GetAimAngles() const { return aimAngles_; }
+  engine::Quaternion GetAimRotationA() const { return aimOffset_; }
+  engine::Quaternion GetLookRotation() const { return lookRotation_; }
+  engine::Quaternion GetViewRotation() const { return viewYawRotation_; }
+  engine::Vector3 GetRotationAngles() const { return rotationAngles_; }
+  engine::Vector3 GetAimOffsetAngles() const { return aimOffsetAngles_; }
+  engine::Vector2 GetLookInput() const { return lookInput_; }
+  engine::Quaternion GetInputRotation() const { return inputRotation_; }
+  engine::Vector3 GetVelocity() const { return velocity_; }
+  engine::Vector3 GetAngularVelocity() const { return angularVelocity_; }
+  void SetAngularVelocity(const engine::Vector3& v) { angularVelocity_ = v; }
+  void StoreLookRotation(const engine::Quaternion& q) { lookRotation_ = q; }
+  void StoreViewYawRotation(const engine::Quaternion& q) { viewYawRotation_ = q; }
+  void StoreAimOffsetAngles(const engine::Vector3& e) { aimOffsetAngles_ = e; }
+  void StoreInputRotation(const engine::Quaternion& q) { inputRotation_ = q; }
+  void StoreRotationAngles(const engine::Vector3& e) { rotationAngles_ = e; }
+  void StoreVelocity(const engine::Vector3& v) { velocity_ = v; }
+  engine::Vector3 GetViewEyePosition() const;
+  engine::Quaternion GetViewEyeRotation() const;
+
+  float GetWeight() const { return weight_; }
+  /// Raises WeightChanged with the new value on a change.
+  void SetWeight(float w);
+
+  // ---- lean ----
+  /// Runs the 0.02 s steps due with this frame's time.
+  void UpdateLean();
+  void UpdateLean(float deltaTime);
+  /// Jumps to the requested side at once; the lean values stay.
+  void ResetLean();
+  int32_t GetRequestedLeanSide() const { return requestedLeanSide_; }
+  /// Raises LeanSideChanged on a change.
+  void SetRequestedLeanSide(int32_t side);
+  int32_t GetLeanSide() const { return leanSide_; }
+  float GetLeanAmount() const { return leanAmount_; }
+  void SetLeanAmount(float x);
+  float GetLeanBlendA() const { return leanBlendA_; }
+  float GetLeanBlendB() const { return leanBlendB_; }
+  float GetLeanTarget() const { return leanTarget_; }
+  /// The values and rates of channels A, B and C.
+  float GetLeanValue(int channel) const { return leanValue_[channel]; }
+  float GetLeanRate(int channel) const { return leanRate_[channel]; }
+
+  // ---- motion state ----
+  int32_t GetMotionState() const { return motionState_.Id; }
+  int32_t GetPreviousMotionGroup() const { return motionState_.FromGroup; }
+  MotionStateRecord& GetMotionStateRef() { return motionState_; }
+  /// The same id changes nothing; otherwise stores the record, takes the speeds
+  /// of the new id, tells the view and raises MotionStateChanged (the id left).
+  void SetMotionState(const MotionStateRecord& record);
+  /// Asks for a motion state through the command facade.
+  void RequestMotionState(int32_t id);
+  /// The facade's after-call: the rope window of the state, then the agent.
+  void OnMotionStateSubmitted(int32_t previous);
+  static int32_t MapMotionState(int32_t id);
+  bool IsInStateGroupA() const;
+  bool IsInStateGroupB() const;
+  bool IsInState47() const { return motionState_.Id == 47; }
+  float GetMoveSpeed() const { return moveSpeed_; }
+  void SetMoveSpeed(float s) { moveSpeed_ = s; }
+  float GetReferenceSpeed() const { return referenceSpeed_; }
+  void SetReferenceSpeed(float s) { referenceSpeed_ = s; }
+  /// The buff set's speed row when it has one, else the character's own.
+  const config::MotionSpeedRow* GetMotionSpeedRow() const;
+
+  // ---- rope window ----
+  const TimeWindow& GetRopeWindowRef() const { return ropeWindow_; }
+  void SetRopeWindow(const TimeWindow& window);
+  bool IsInRopeWindow() const;
+  void OpenRopeWindow(float delay);
+  void CloseRopeWindow(float delay);
+  void ApplyMotionStateRopeWindow();
+  /// The rope window of an action id (7, 8, 9 and 43 open it at their hook time).
+  void ApplyActionRopeWindow(int32_t actionId);
+
+  // ---- items ----
+  /// Registers under the slot; false (logged by the caller) when the slot is taken.
+  bool AddItem(uint16_t slotId, Equipment* item);
+  /// Drops the slot's entry when it holds this item.
+  void RemoveItem(uint16_t slotId, const Equipment* item);
+  Equipment* GetItem(uint16_t slotId) const;
+  size_t ItemCount() const { return items_.size(); }
+  /// In registration order.
+  const std::vector<std::pair<uint16_t, Equipment*>>& GetItems() const { return items_; }
+  /// The character keeps the item for its life.
+  Equipment* Adopt(std::unique_ptr<Equipment> item);
+
+  static Equipment* CreateLoadoutItem(Character& owner, int32_t equipmentId, int32_t itemId,
+                                      const net::NetArray<net::BattleData22>& parts);
+  Equipment* GetLoadoutEquipment1() const { return loadout1_; }
+  void SetLoadoutEquipment1(Equipment* e) { loadout1_ = e; }
+  Equipment* GetLoadoutEquipment2() const { return loadout2_; }
+  void SetLoadoutEquipment2(Equipment* e) { loadout2_ = e; }
+  Equipment* GetFixedEquipment3() const { return fixed_[0]; }
+  Equipment* GetFixedEquipment4() const { return fixed_[1]; }
+  Equipment* GetFixedEquipment5() const { return fixed_[2]; }
+  void SetFixedEquipment3(Equipment* e) { fixed_[0] = e; }
+  void SetFixedEquipment4(Equipment* e) { fixed_[1] = e; }
+  void SetFixedEquipment5(Equipment* e) { fixed_[2] = e; }
+  Equipment* GetActiveEquipment() const { return active_; }
+  void SetActiveEquipment(Equipment* item);
+  uint16_t GetActiveSlotId() const;
+  /// 0 clears the item in use; an id the character does not hold is logged and ignored.
+  void SetActiveEquipmentById(uint16_t id);
+  Equipment* GetSelectedEquipment() const { return selected_; }
+  /// 0 without a selected item.
+  uint16_t GetSelectedSlotId() const;
+  /// An id the character does not hold is logged and ignored.
+  void SelectEquipmentById(uint16_t id);
+  void NotifyBeforeSelect(uint16_t) {}
+  void NotifyAfterSelect(uint16_t id);
+  Equipment* GetLastLoadoutEquipment() const { return lastLoadout_; }
+  void SetLastLoadoutEquipment(Equipment* e) { lastLoadout_ = e; }
+  Equipment* GetExtraEquipment() const { return extra_; }
+  void SetExtraEquipment(Equipment* e) { extra_ = e; }
+  Equipment* GetEntryEquipmentA() const { return entryA_; }
+  void SetEntryEquipmentA(Equipment* e) { entryA_ = e; }
+  Equipment* GetEntryEquipmentB() const { return entryB_; }
+  void SetEntryEquipmentB(Equipment* e) { entryB_ = e; }
+  int32_t GetBodyMode() const { return bodyMode_; }
+  void SetBodyMode(int32_t mode) { bodyMode_ = mode; }
+  bool IsLoadoutEquipment(const Equipment* item) const {
+    return item && (item == loadout1_ || item == loadout2_);
+  }
+  /// Column 7 of the equipment row; 0 (logged) without the row.
+  static uint16_t GetSlotIdOfEquipment(int32_t equipmentId);
+  /// The item of the id's low 16 bits when it spawns item objects.
+  Equipment* FindItemByObjectId(ecs::PackedId id) const;
+  /// Submits the use count of the ConfigTable77 row's item (logged when a row or the item is missing).
+  void TryUseItemConfig(int32_t configId, int32_t count);
+  /// Keyed value 15 of the attributes (1 when absent) is 0.
+  bool HasZeroAttribute15() const;
+
+  // ---- components ----
+  size_t GetComponentCount() const { return components_.size(); }
+  CharacterComponent* GetComponent(size_t slot) const {
+    return slot < components_.size() ? components_[slot].get() : nullptr;
+  }
+  /// Slots 0 to 4 only; none for a higher slot.
+  CharacterComponent* GetFixedComponent(int slot) const;
+  /// Makes a T, attaches it and stores it in the entry's slot; a slot
+  /// outside the array is logged and the component released.
+  template <class T>
+  void AddComponent(const CharacterEntry& entry);
+  void AddComponentA(const CharacterEntry& entry) override;
+  void AddComponentB(const CharacterEntry& entry) override;
+  void AddComponentC(const CharacterEntry& entry) override;
+  void AddComponentD(const CharacterEntry& entry) override;
+  void AddComponentE(const CharacterEntry& entry) override;
+  void AddComponentF(const CharacterEntry& entry) override;
+  void AddComponentG(const CharacterEntry& entry) override;
+  void AddComponentH(const CharacterEntry& entry) override;
+  void AddComponentI(const CharacterEntry& entry) override;
+  /// Appends the entry of an id to the list (id 0, a missing row or
+  /// descriptor: logged where it is a fault, and no entry).
+  static void CreateEntry(int32_t id, int32_t index, std::vector<CharacterEntry>& list);
+  /// The listener object a listener entry put into the scene.
+  void SetListener(engine::Ref<engine::GameObject> listener) { listener_ = listener; }
+  engine::Ref<engine::GameObject> GetListener() const { return listener_; }
+
+  // ---- view ----
+  ICharacterView* GetView() const { return view_; }
+  void SetViewObject(ICharacterView* view);
+  /// Binds a variant, hands the attachment over and re-applies every item.
+  void SetView(ICharacterView* view);
+  ICharacterView* GetOrCreateFirstView();
+  ICharacterView* GetOrCreateSecondView();
+  void SwitchToFirstView() { SetView(GetOrCreateFirstView()); }
+  void SwitchToSecondView() { SetView(GetOrCreateSecondView()); }
+  /// The bound view's answer; true without one.
+  bool IsViewInFirstMode() const;
+  bool IsViewInFirstModeFwd() const { return IsViewInFirstMode(); }
+  IdPair GetDisplayPair() const { return displayPair_; }
+  void SetDisplayPair(IdPair pair);
+  void SetDisplayPairSilently(IdPair pair) { displayPair_ = pair; }
+  int32_t GetDefaultDisplayId() const;
+  void NotifyViewA(const std::any& object);
+  void NotifyViewB(const std::any& object);
+  void PlayViewEffect(const std::any& a, const std::any& b);
+  void PlayViewPair(int32_t a, int32_t b);
+
+  // ---- small values ----
+  void RaiseNotice(int32_t value) { NoticeReceived.Raise(value); }
+  int32_t GetIntValueG() const { return intValueG_; }
+  void SetIntValueG(int32_t v);
+  engine::Ref<engine::GameObject> GetRefJ() const { return refJ_; }
+  void SetRefJ(engine::Ref<engine::GameObject> o) { refJ_ = o; }
+  int32_t GetBlockedState() const { return blockedState_; }
+
+  // ---- events ----
+  battle::ContextEvent<> PlanarVectorChanged;
+  battle::ContextEvent<int32_t> MotionStateChanged;
+  battle::ContextEvent<> ActionChanged;
+  battle::ContextEvent<> BlockedStateChanged;
+  battle::ContextEvent<> FlagAChanged;
+  battle::ContextEvent<float> WeightChanged;
+  battle::ContextEvent<float> ValueFChanged;
+  battle::ContextEvent<> RopeWindowChanged;
+  battle::ContextEvent<int32_t> NoticeReceived;
+  battle::ContextEvent<int32_t> IntValueGChanged;
+  battle::ContextEvent<> LeanSideChanged;
+  battle::ContextEvent<> SelectedEquipmentChanged;
+  battle::ContextEvent<> ActiveEquipmentChanged;
+  battle::ContextEvent<> AimOffsetChanged;
+  battle::ContextEvent<> AimRotationChanged;
+  battle::ContextEvent<> PositionChanged;
+  battle::ContextEvent<> RotationChanged;
+
+  // ---- facade interfaces ----
+  MotionStateRecord Get(battle::prop::SetMotionState) const override { return motionState_; }
+  void Set(battle::prop::SetMotionState, const MotionStateRecord& r) override { SetMotionState(r); }
+  void OnAfterChange(battle::prop::SetMotionState, const MotionStateRecord& previous) override {
+    OnMotionStateSubmitted(previous.Id);
+  }
+  int GetMotionGroup(int stateId) const override { return MapMotionState(stateId); }
+  uint16_t Get(battle::prop::SetItemId) const override { return GetActiveSlotId(); }
+  void Set(battle::prop::SetItemId, const uint16_t& id) override { SetActiveEquipmentById(id); }
+  uint16_t Get(battle::prop::SetActiveItemId) const override { return GetSelectedSlotId(); }
+  void Set(battle::prop::SetActiveItemId, const uint16_t& id) override { SelectEquipmentById(id); }
+  void OnBeforeChange(battle::prop::SetActiveItemId, const uint16_t& next) override { NotifyBeforeSelect(next); }
+  void OnAfterChange(battle::prop::SetActiveItemId, const uint16_t& previous) override;
+  /// The rope window (start, end) of the window command.
+  battle::FloatPair Get(battle::prop::SetPairA) const override { return {ropeWindow_.Start, ropeWindow_.End}; }
+  void Set(battle::prop::SetPairA, const battle::FloatPair& w) override { SetRopeWindow({w.First, w.Second}); }
+  int32_t Get(battle::prop::SetBodyMode) const override { return bodyMode_; }
+  void Set(battle::prop::SetBodyMode, const int32_t& mode) override { bodyMode_ = mode; }
+
+#define KESTREL_CHANNEL_DECL(Name, Type, store, flag)                                                       \
+  bool IsBlending(battle::channel::Name) const override { return flag; }                                   \
+  void SetBlending(battle::channel::Name, bool on) override { flag = on; }                                 \
+  float GetBlendStartTime(battle::channel::Name) const override { return store.Start; }                    \
+  void SetBlendStartTime(battle::channel::Name, float t) override { store.Start = t; }                     \
+  float GetBlendDuration(battle::channel::Name) const override { return store.Duration; }                  \
+  void SetBlendDuration(battle::channel::Name, float d) override { store.Duration = d; }                   \
+  Type GetBlendFrom(battle::channel::Name) const override { return store.From; }                           \
+  void SetBlendFrom(battle::channel::Name, const Type& v) override { store.From = v; }                     \
+  Type GetBlendTo(battle::channel::Name) const override { return store.To; }                               \
+  void SetBlendTo(battle::channel::Name, const Type& v) override { store.To = v; }                         \
+  void SetVisibleValue(battle::channel::Name, const Type& v) override { ApplyChannel(battle::channel::Name{}, v); }
+  KESTREL_CHARACTER_CHANNELS(KESTREL_CHANNEL_DECL)
+#undef KESTREL_CHANNEL_DECL
+#define KESTREL_TARGET_DECL(Tag, Channel)                                                                 \
+  battle::prop::Tag::Value Get(battle::prop::Tag) const override { return ChannelValue(battle::channel::Channel{}); } \
+  void Set(battle::prop::Tag, const battle::prop::Tag::Value& v) override { ApplyChannel(battle::channel::Channel{}, v); }
+  KESTREL_CHARACTER_TARGETS(KESTREL_TARGET_DECL)
+#undef KESTREL_TARGET_DECL
+
+  /// The current value a channel's record blends (what its apply writes).
+  engine::Quaternion ChannelValue(battle::channel::LookRotation) const { return lookRotation_; }
+  engine::Quaternion ChannelValue(battle::channel::LookRotationB) const { return lookRotation_; }
+  engine::Vector3 ChannelValue(battle::channel::HeightOffset) const { return viewPoint_; }
+  engine::Vector3 ChannelValue(battle::channel::HeightOffsetB) const { return stateHeight_; }
+  engine::Quaternion ChannelValue(battle::channel::AimRotation) const { return aimOffset_; }
+  engine::Quaternion ChannelValue(battle::channel::AimRotationB) const { return aimRotation_; }
+  engine::Vector3 ChannelValue(battle::channel::Position) const { return GetPosition(); }
+  engine::Vector3 ChannelValue(battle::channel::PositionB) const { return GetPosition(); }
+  engine::Quaternion ChannelValue(battle::channel::Rotation) const { return GetRotation(); }
+  engine::Quaternion ChannelValue(battle::channel::RotationB) const { return GetRotation(); }
+  float ChannelValue(battle::channel::Weight) const { return weight_; }
+  void ApplyChannel(battle::channel::LookRotation, const engine::Quaternion& v) { SetLookRotation(v); }
+  void ApplyChannel(battle::channel::LookRotationB, const engine::Quaternion& v) { SetLookRotationKeepOffset(v); }
+  void ApplyChannel(battle::channel::HeightOffset, const engine::Vector3& v) { SetViewPoint(v); }
+  void ApplyChannel(battle::channel::HeightOffsetB, const engine::Vector3& v) { SetStateHeight(v); }
+  void ApplyChannel(battle::channel::AimRotation, const engine::Quaternion& v) { SetAimOffset(v); }
+  void ApplyChannel(battle::channel::AimRotationB, const engine::Quaternion& v) { SetAimRotation(v); }
+  void ApplyChannel(battle::channel::Position, const engine::Vector3& v) { SetPositionKeepViewPoint(v); }
+  void ApplyChannel(battle::channel::PositionB, const engine::Vector3& v) { SetPositionMoveViewPoint(v); }
+  void ApplyChannel(battle::channel::Rotation, const engine::Quaternion& v) { SetRotationKeepViewPoint(v); }
+  void ApplyChannel(battle::channel::RotationB, const engine::Quaternion& v) { SetRotationMoveViewPoint(v); }
+  void ApplyChannel(battle::channel::Weight, const float& v) { SetWeight(v); }
+
+ private:
+  void RecomputeAim();
+  void LeanStep();
+  void SetUpEmitter();
+  void CreateSecondaryEntity();
+  void InstallEntries(const std::vector<CharacterEntry>& entries);
+  void AttachToBattleContext();
+  void StoreComponent(const CharacterEntry& entry, std::unique_ptr<CharacterComponent> component);
+  ICharacterView* MakeView(bool first);
+
+  const battle::CharacterSpawnInfo* spawn_ = nullptr;
+  const config::CharacterRow* characterRow_ = nullptr;
+  const config::SkinRow* skinRow_ = nullptr;
+  const config::SkinRowB* skinRowB_ = nullptr;
+  const config::CharacterSoundRow* soundRow_ = nullptr;
+  const config::MotionSpeedRow* motionSpeedRow_ = nullptr;
+  ecs::EntityId entity_{};
+  ecs::EntityId secondaryEntity_{};
+  ecs::EntityId emitterEntity_{};
+  std::unique_ptr<battle::BuffSet> buffSet_;
+  std::unique_ptr<battle::StatusBoard> attributes_;
+  bool registered_ = false;
+  bool destroyed_ = false;
+
+  int32_t blockedState_ = 0;
+  float moveSpeed_ = 0;
+  float constantValue_ = kConstantValue;
+  float referenceSpeed_ = 0;
+  IdPair displayPair_;
+  MotionStateRecord motionState_{1, 0, 0};
+  TimeWindow ropeWindow_;
+  int32_t intValueG_ = 0;
+  engine::Ref<engine::GameObject> refJ_;
+  engine::Ref<engine::GameObject> listener_;
+
+  // View
+  ICharacterView* view_ = nullptr;
+  engine::Ref<engine::Component> firstView_;
+  engine::Ref<engine::Component> secondView_;
+
+  // Lean: channels A, B, C.
+  float leanTarget_ = 0;
+  float leanRate_[3] = {0, 0, 0};
+  float leanValue_[3] = {0, 0, 0};
+  float leanBlendA_ = 0;
+  float leanBlendB_ = 0;
+  float leanAmount_ = 0;
+  float leanAccumulator_ = 0;
+  int32_t leanSide_ = 1;
+  int32_t requestedLeanSide_ = 1;
+
+  // Items, in registration order.
+  std::vector<std::pair<uint16_t, Equipment*>> items_;
+  std::vector<std::unique_ptr<Equipment>> owned_;
+  Equipment* active_ = nullptr;
+  Equipment* loadout1_ = nullptr;
+  Equipment* loadout2_ = nullptr;
+  Equipment* fixed_[3] = {nullptr, nullptr, nullptr};
+  Equipment* selected_ = nullptr;
+  Equipment* lastLoadout_ = nullptr;
+  Equipment* extra_ = nullptr;
+  Equipment* entryA_ = nullptr;
+  Equipment* entryB_ = nullptr;
+  int32_t bodyMode_ = 1;
+
+  // Pose.
+  engine::Vector3 aimAngles_{};
+  engine::Vector2 lookInput_{};
+  engine::Vector3 stateHeight_{};
+  engine::Quaternion aimOffset_ = engine::Quaternion::identity();
+  engine::Vector3 viewPoint_{};
+  engine::Quaternion aimRotation_ = engine::Quaternion::identity();
+  engine::Vector3 velocity_{};
+  engine::Vector3 rotationAngles_{};
+  engine::Quaternion lookRotation_ = engine::Quaternion::identity();
+  engine::Quaternion viewYawRotation_ = engine::Quaternion::identity();
+  engine::Vector3 aimOffsetAngles_{};
+  engine::Quaternion inputRotation_ = engine::Quaternion::identity();
+  engine::Vector3 angularVelocity_{};
+  float weight_ = 0;
+
+  // Blend records (the two position and the two rotation records share storage).
+  BlendStore<engine::Quaternion> lookBlend_, lookBlendB_, aimOffsetBlend_, aimRotationBlend_, rotationBlend_;
+  BlendStore<engine::Vector3> viewPointBlend_, stateHeightBlend_, positionBlend_;
+  BlendStore<float> weightBlend_;
+  bool lookActive_ = false, lookActiveB_ = false, stateHeightActive_ = false, aimOffsetActive_ = false,
+       viewPointActive_ = false, aimRotationActive_ = false, positionActive_ = false, positionActiveB_ = false,
+       rotationActive_ = false, rotationActiveB_ = false, weightActive_ = false;
+
+  std::vector<std::unique_ptr<CharacterComponent>> components_;
+  std::vector<CharacterEntry> entries_;
+};
+
+#undef KESTREL_CHANNEL_BASE
+#undef KESTREL_TARGET_BASE
+
+}  // namespace kestrel::character
+
+#include "character/core/CharacterComponents.h"
+
+template <class T>
+void kestrel::character::Character::AddComponent(const CharacterEntry& entry) {
+  auto component = std::make_unique<T>();
+  component->Attach(this, &entry);
+  StoreComponent(entry, std::move(component));
+}

@@ -1,0 +1,107 @@
+#include "character/core/CharacterComponents.h"
+
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "character/core/Character.h"
+#include "character/core/Equipment.h"
+#include "character/core/ItemClasses.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/item_use_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "core/Log.h"
+
+namespace kestrel::character {
+
+void EntryDescriptor::Install(const CharacterEntry& entry, IComponentHost& host) const {
+  switch (Kind) {
+    case 0: host.AddComponentA(entry); break;
+    case 1: host.AddComponentB(entry); break;
+    case 2: host.AddComponentC(entry); break;
+    case 3: host.AddComponentD(entry); break;
+    case 4: host.AddComponentE(entry); break;
+    case 5: host.AddComponentF(entry); break;
+    case 6: host.AddComponentG(entry); break;
+    case 7: host.AddComponentH(entry); break;
+    case 8: host.AddComponentI(entry); break;
+    default: Log::ErrorFormat("EntryDescriptor: unknown component kind {0}; entry skipped", Kind); break;
+  }
+}
+
+void ApplyEntryItemCount(const CharacterEntry& entry, Equipment& item) {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const config::BattleModeRow* mode = session ? session->GetBattleModeRow() : nullptr;
+  const bool unlimited = mode && mode->GetColumn16() != 0 && entry.Row && entry.Row->GetUnlimitedFlag() != 0;
+  const int32_t count = unlimited ? -1 : (entry.Row ? entry.Row->GetUseCount() : 0);
+  battle::CommandCenter::SetItemCount(&item, count);
+}
+
+namespace {
+int32_t EntryEquipment(const CharacterEntry* e) { return e && e->Row ? e->Row->GetEquipmentId() : 0; }
+
+Equipment* MakeItem(Character& c, int32_t equipmentId, const CharacterEntry* countFrom) {
+  ItemClasses::MadeCallback init;
+  if (countFrom) init = [countFrom](Equipment& item) { ApplyEntryItemCount(*countFrom, item); };
+  return c.Adopt(ItemClasses::Create(equipmentId, 0, &c, init));
+}
+
+void SwitchOff(Equipment* item) {
+  if (item) battle::CommandCenter::SetActive(item, false);
+}
+}  // namespace
+
+void EntryItemComponentA::Attach(Character* c, const CharacterEntry* e) {
+  CharacterComponent::Attach(c, e);
+  c->SetEntryEquipmentA(MakeItem(*c, EntryEquipment(e), nullptr));
+  SwitchOff(c->GetEntryEquipmentA());
+}
+
+void EntryItemComponentB::Attach(Character* c, const CharacterEntry* e) {
+  CharacterComponent::Attach(c, e);
+  c->SetEntryEquipmentB(MakeItem(*c, EntryEquipment(e), nullptr));
+  SwitchOff(c->GetEntryEquipmentB());
+}
+
+void ExtraItemComponent::Attach(Character* c, const CharacterEntry* e) {
+  CharacterComponent::Attach(c, e);
+  if (!e->Descriptor) {
+    Log::Error("ExtraItemComponent: the entry has no descriptor");
+    return;
+  }
+  c->SetExtraEquipment(MakeItem(*c, e->Descriptor->EquipmentId, e));
+  SwitchOff(c->GetExtraEquipment());
+}
+
+void KeptItemComponent::Attach(Character* c, const CharacterEntry* e) {
+  CharacterComponent::Attach(c, e);
+  item_ = MakeItem(*c, EntryEquipment(e), e);
+  SwitchOff(item_);
+}
+
+void LoadoutItemComponent::Attach(Character* c, const CharacterEntry* e) {
+  CharacterComponent::Attach(c, e);
+  const int32_t id = EntryEquipment(e);
+  for (Equipment* loadout : {c->GetLoadoutEquipment1(), c->GetLoadoutEquipment2()}) {
+    if (loadout && loadout->GetConfig() && loadout->GetConfig()->GetId() == id) {
+      item_ = loadout;
+      ApplyEntryItemCount(*e, *loadout);
+      return;
+    }
+  }
+  item_ = MakeItem(*c, id, e);
+}
+
+void ListenerComponent::Attach(Character* c, const CharacterEntry* e) {
+  CharacterComponent::Attach(c, e);
+  const EntryDescriptor* d = e->Descriptor.get();
+  if (!d || !d->ListenerPrefab) {
+    Log::Error("ListenerComponent: the entry's descriptor has no listener prefab");
+    return;
+  }
+  engine::Ref<engine::GameObject> o = engine::Object::Instantiate(d->ListenerPrefab);
+  if (!o) return;
+  o->SetName(d->ListenerPrefab->name());
+  c->SetListener(o);
+}
+
+}  // namespace kestrel::character

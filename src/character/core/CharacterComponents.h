@@ -1,0 +1,163 @@
+#pragma once
+// A character's components come from its entries: each entry id names a
+// ConfigTable77 row whose descriptor asset says which of the nine component
+// kinds it installs. Creation has the character make the component of the
+// entry's kind; when the agent attaches, every component introduces itself
+// through the agent's visitor operation of its kind. Main thread only.
+
+#include <cstdint>
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+
+namespace kestrel::config {
+class ConfigRow77;
+}
+
+namespace kestrel::character {
+
+class Character;
+class Equipment;
+class IComponentHost;
+struct CharacterEntry;
+
+/// The asset an entry row names. Kind 0 to 8 picks the component; kind 2
+/// carries an equipment id, kind 1 the listener prefab.
+class EntryDescriptor : public engine::Object {
+ public:
+  int32_t Kind = 0;
+  int32_t EquipmentId = 0;
+  engine::Ref<engine::GameObject> ListenerPrefab;
+  /// Has the host make the component of this kind (an unknown kind is logged and skipped).
+  void Install(const CharacterEntry& entry, IComponentHost& host) const;
+};
+
+struct CharacterEntry {
+  engine::Ref<EntryDescriptor> Descriptor;
+  int32_t Index = 0;
+  const config::ConfigRow77* Row = nullptr;
+};
+
+class CharacterComponent;
+
+/// The agent side: operation K receives the component of kind K.
+class ICharacterComponentVisitor {
+ public:
+  virtual ~ICharacterComponentVisitor() = default;
+  virtual void VisitA(CharacterComponent& c) { (void)c; }
+  virtual void VisitB(CharacterComponent& c) { (void)c; }
+  virtual void VisitC(CharacterComponent& c) { (void)c; }
+  virtual void VisitD(CharacterComponent& c) { (void)c; }
+  virtual void VisitE(CharacterComponent& c) { (void)c; }
+  virtual void VisitF(CharacterComponent& c) { (void)c; }
+  virtual void VisitG(CharacterComponent& c) { (void)c; }
+  virtual void VisitH(CharacterComponent& c) { (void)c; }
+  virtual void VisitI(CharacterComponent& c) { (void)c; }
+};
+
+class CharacterComponent {
+ public:
+  virtual ~CharacterComponent() = default;
+  virtual void OnAgentAttached(ICharacterComponentVisitor& agent) = 0;
+  virtual void Attach(Character* character, const CharacterEntry* entry) {
+    owner_ = character;
+    entry_ = entry;
+  }
+  virtual void Release() {
+    owner_ = nullptr;
+    entry_ = nullptr;
+  }
+  Character* GetCharacter() const { return owner_; }
+  const CharacterEntry* GetEntry() const { return entry_; }
+  void SetEntry(const CharacterEntry* entry) { entry_ = entry; }
+
+ private:
+  Character* owner_ = nullptr;
+  const CharacterEntry* entry_ = nullptr;
+};
+
+/// Submits an entry's use count for an item: unlimited when the battle mode
+/// (column 16) and the entry row (column 14) both say so, else column 13.
+void ApplyEntryItemCount(const CharacterEntry& entry, Equipment& item);
+
+/// Kind 0: makes the entry's item as the character's first entry item, switched off.
+class EntryItemComponentA final : public CharacterComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitA(*this); }
+  void Attach(Character* c, const CharacterEntry* e) override;
+};
+
+/// Kind 1: puts the descriptor's listener prefab into the scene as the character's listener.
+class ListenerComponent final : public CharacterComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitB(*this); }
+  void Attach(Character* c, const CharacterEntry* e) override;
+};
+
+/// Kind 2: makes the descriptor's equipment as the character's extra item, counted and switched off.
+class ExtraItemComponent final : public CharacterComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitC(*this); }
+  void Attach(Character* c, const CharacterEntry* e) override;
+};
+
+/// Kind 3: only its agent hook.
+class PlainComponent final : public CharacterComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitD(*this); }
+};
+
+/// Kind 4: makes and keeps the entry's item, counted and switched off.
+class KeptItemComponent final : public CharacterComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitE(*this); }
+  void Attach(Character* c, const CharacterEntry* e) override;
+  void Release() override {
+    CharacterComponent::Release();
+    item_ = nullptr;
+  }
+  Equipment* GetItem() const { return item_; }
+  void SetItem(Equipment* item) { item_ = item; }
+
+ private:
+  Equipment* item_ = nullptr;
+};
+
+/// Kinds 5, 7 and 8: reuse the loadout item of the entry's equipment, or make one.
+class LoadoutItemComponent : public CharacterComponent {
+ public:
+  void Attach(Character* c, const CharacterEntry* e) override;
+  void Release() override {
+    CharacterComponent::Release();
+    item_ = nullptr;
+  }
+  Equipment* GetItem() const { return item_; }
+  void SetItem(Equipment* item) { item_ = item; }
+
+ private:
+  Equipment* item_ = nullptr;
+};
+
+class LoadoutComponentF final : public LoadoutItemComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitF(*this); }
+};
+
+/// Kind 6: makes the entry's item as the character's second entry item, switched off.
+class EntryItemComponentB final : public CharacterComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitG(*this); }
+  void Attach(Character* c, const CharacterEntry* e) override;
+};
+
+class LoadoutComponentH final : public LoadoutItemComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitH(*this); }
+};
+
+class LoadoutComponentI final : public LoadoutItemComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitI(*this); }
+};
+
+}  // namespace kestrel::character

@@ -1,0 +1,19 @@
+#include "character/core/ItemKinds.h"
+
+#include "character/core/ItemClasses.h"
+#include "character/core/WeaponItem.h"
+
+namespace kestrel::character {
+
+void RegisterItemKinds() {
+  for (const char* stem : {"Hands", "Kit", "Knife", "Tool", "Linked"}) ItemClasses::RegisterPlain(stem);
+  ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE);
+  ItemClass rifle;
+  rifle.Stem = "Rifle";
+  rifle.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<WeaponItem>(id, owner); };
+  rifle.MakeController = [](Character& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
+  rifle.MakeRemote = [](Character& o, Equipment& i) { return std::make_unique<RemoteEquipmentModule>(o, i); };
+  ItemClasses::Register(std::move(rifle));
+}
+
+}  // namespace kestrel::character

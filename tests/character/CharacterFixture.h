@@ -1,0 +1,96 @@
+#pragma once
+// A character's world for tests: the sample tables, the item kinds, the
+// least view variants, battle settings written to a temp resource folder and
+// a running battle (context, session in its created state, battle manager).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/util/SessionScheduler.h"
+#include "character/core/Character.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/ItemKinds.h"
+#include "config/SampleTables.h"
+#include "ecs/EntityWorldHost.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "presentation/CharacterViews.h"
+#include "settings/RowOverrideCache.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace kestrel::character::testing {
+
+/// Lean times: in 0.25 / 0.5 / 0.2 (A, B, C), out 0.4, switch 0.3; smoothing 5, 5, 10; offset 0.5.
+inline const char* kSettingsAsset = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
+  "StandHeight": 1.6,
+  "MoveSpeedSettings": {"Speeds": [3.0, 2.0, 1.0, 5.0, 1.5, 0.8, 0.5]},
+  "MovementGroupA": {"Values": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3, 5, 5, 10, 0, 0, 0, 0, 0.5]}}})";
+
+class CharacterWorld : public ::testing::Test {
+ protected:
+  CharacterWorld() : previousRoot_(engine::Resources::Root()) {
+    engine::Resources::SetRoot(dir_.path());
+    dir_.Write("settings/BattleSettings.asset", kSettingsAsset);
+    config::testing::LoadSampleTables();
+    ItemClasses::Clear();
+    RegisterItemKinds();
+    presentation::InstallCharacterViews();
+    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
+  }
+  ~CharacterWorld() override {
+    battle::BattleManager::End();
+    battle::ActiveBattle::Clear();
+    battle::SessionScheduler::Reset();
+    Character::SetViewMaker({});
+    ItemClasses::Clear();
+    config::ConfigTables::Clear();
+    engine::Resources::UnloadAll();
+    engine::Resources::SetRoot(previousRoot_);
+    settings::RowOverrideCache::RestoreAll();
+  }
+
+  battle::BattleSession& Session() { return *battle::ActiveBattle::GetSession(); }
+  battle::BattleContext& Context() { return *battle::ActiveBattle::GetContext(); }
+
+  /// Player `id` of character config 1 with loadouts (first, second) at `position`.
+  static std::unique_ptr<battle::CharacterSpawnInfo> Spawn(uint8_t id, int32_t first = 1001, int32_t second = 1002,
+                                                           std::vector<int32_t> entries = {},
+                                                           engine::Vector3 position = {},
+                                                           engine::Quaternion rotation = engine::Quaternion::identity(),
+                                                           int configId = 1) {
+    battle::PlayerBattleRecord r;
+    r.Field3.SetValue(id);
+    r.Field8.SetValue(configId);
+    r.Field10.Field1.SetValue(first);
+    r.Field11.Field1.SetValue(second);
+    r.Field7.Position.X = position.x;
+    r.Field7.Position.Y = position.y;
+    r.Field7.Position.Z = position.z;
+    r.Field7.Rotation.X = rotation.x;
+    r.Field7.Rotation.Y = rotation.y;
+    r.Field7.Rotation.Z = rotation.z;
+    r.Field7.Rotation.W = rotation.w;
+    kestrel::testing::LogCapture quiet;
+    return battle::CharacterSpawnInfo::Create(r, std::move(entries));
+  }
+
+  engine::Player player_;
+  kestrel::testing::TempDir dir_;
+  std::filesystem::path previousRoot_;
+};
+
+inline presentation::CharacterViewBase* ViewOf(const Character& c) {
+  return dynamic_cast<presentation::CharacterViewBase*>(c.GetView());
+}
+
+}  // namespace kestrel::character::testing

@@ -1,0 +1,313 @@
+// Characters made from spawn records over the sample tables: items and
+// selection, views, entries and components, teardown; the item object and
+// the weapon item's ammunition arithmetic.
+
+#include <map>
+
+#include "CharacterFixture.h"
+#include "character/core/Equipment.h"
+#include "character/core/WeaponItem.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/item_use_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "session/AssetProvider.h"
+
+namespace kestrel::character {
+namespace {
+
+using testing::CharacterWorld;
+using testing::ViewOf;
+
+/// Entry descriptors by asset path.
+class DescriptorSource final : public session::IAssetSource {
+ public:
+  std::map<std::string, engine::Ref<engine::Object>> assets;
+  engine::Ref<engine::Object> Load(const std::string& name, const std::type_info&) override {
+    auto it = assets.find(name);
+    return it == assets.end() ? nullptr : it->second;
+  }
+  bool IsLoaded(const std::string&, const std::type_info&) override { return false; }
+  engine::Ref<engine::Object> LoadResource(const std::string& p, const std::type_info& t) override { return Load(p, t); }
+  void Record(const std::string&, const std::type_info&, engine::Ref<engine::Object>) override {}
+};
+
+class CharacterCreate : public CharacterWorld {
+ protected:
+  CharacterCreate() {
+    session::AssetProvider::GetInstance().SetSource(source_);
+    // The sample entries name "grenade_pack" (31), "mode_pack" (501) and the default descriptor.
+    Descriptor("Characters/Entries/DefaultEntry", 4);
+    Descriptor("Characters/Entries/grenade_pack", 7);
+    Descriptor("Characters/Entries/mode_pack", 2, 1021);
+  }
+  ~CharacterCreate() override {
+    for (auto& c : made_) c->Destroy();
+    made_.clear();
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+  }
+  void Descriptor(const std::string& path, int kind, int equipment = 0) {
+    auto d = std::make_unique<EntryDescriptor>();
+    d->Kind = kind;
+    d->EquipmentId = equipment;
+    source_->assets[path] = engine::Ref<engine::Object>(d.get());
+    descriptors_.push_back(std::move(d));
+  }
+  Character* Make(std::unique_ptr<battle::CharacterSpawnInfo> spawn, bool first = true) {
+    spawns_.push_back(std::move(spawn));
+    auto c = Character::Create(*spawns_.back(), first);
+    if (!c) return nullptr;
+    made_.push_back(std::move(c));
+    return made_.back().get();
+  }
+  std::shared_ptr<DescriptorSource> source_ = std::make_shared<DescriptorSource>();
+  std::vector<std::unique_ptr<EntryDescriptor>> descriptors_;
+  std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns_;
+  std::vector<std::unique_ptr<Character>> made_;
+};
+
+TEST_F(CharacterCreate, AFreshCharacterFromASpawnRecord) {
+  const engine::Vector3 p{2, 0, 5};
+  const engine::Quaternion q = engine::Quaternion::Euler(0, 90, 0);
+  int announced = 0;
+  Context().CharacterCreated.Add([&](battle::IBattleCharacter*) { ++announced; });
+  Character* c = Make(Spawn(3, 1001, 1002, {}, p, q));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), c) << "registered with the battle context";
+  EXPECT_EQ(c->GetComponentCount(), 5u + 2u) << "5 + the character row's two extra ids, no entries";
+  for (size_t i = 0; i < c->GetComponentCount(); ++i) EXPECT_EQ(c->GetComponent(i), nullptr);
+
+  // Pose: the view point starts the stand height above the feet.
+  EXPECT_NEAR(c->GetViewPoint().y, 1.6f, 1e-5f);
+  EXPECT_NEAR(c->GetViewPoint().x, 2, 1e-5f);
+  const engine::Vector3 h = engine::Quaternion::Inverse(q) * engine::Vector3(0, 1.6f, 0);
+  EXPECT_NEAR(c->GetStateHeight().y, h.y, 1e-5f);
+  EXPECT_NEAR(std::abs(engine::Quaternion::Dot(c->GetLookRotation(), q)), 1, 1e-5f);
+  EXPECT_NEAR(std::abs(engine::Quaternion::Dot(c->GetAimRotationValue(), q)), 1, 1e-5f);
+  EXPECT_NEAR(std::abs(engine::Quaternion::Dot(c->GetAimRotationA(), engine::Quaternion::identity())), 1, 1e-5f);
+
+  // Items: the two loadouts, then the built-in 3, 4 and 5; kind 0 selects the first, nothing in use.
+  ASSERT_NE(c->GetLoadoutEquipment1(), nullptr);
+  EXPECT_EQ(c->GetLoadoutEquipment1()->GetEquipmentId(), 1001);
+  EXPECT_EQ(c->GetLoadoutEquipment1()->GetItemConfigId(), 10010) << "the default item id of column 4";
+  EXPECT_EQ(c->GetLoadoutEquipment2()->GetEquipmentId(), 1002);
+  EXPECT_EQ(c->GetFixedEquipment5()->GetEquipmentId(), 5);
+  EXPECT_EQ(c->ItemCount(), 5u);
+  EXPECT_EQ(c->GetItems().front().first, 1) << "the map keeps registration order";
+  EXPECT_EQ(c->GetItems().back().first, 5);
+  EXPECT_EQ(c->GetSelectedEquipment(), c->GetLoadoutEquipment1());
+  EXPECT_EQ(c->GetActiveEquipment(), nullptr);
+  EXPECT_EQ(c->GetLastLoadoutEquipment(), c->GetLoadoutEquipment2()) << "kind 1 is the last loadout item";
+  EXPECT_TRUE(c->IsLoadoutEquipment(c->GetLoadoutEquipment2()));
+  EXPECT_FALSE(c->IsLoadoutEquipment(nullptr));
+  EXPECT_NE(dynamic_cast<WeaponItem*>(c->GetLoadoutEquipment1()), nullptr) << "Rifle is the weapon kind";
+
+  // The first view is bound.
+  ASSERT_NE(ViewOf(*c), nullptr);
+  EXPECT_NE(dynamic_cast<presentation::FirstCharacterView*>(c->GetView()), nullptr);
+  EXPECT_TRUE(c->IsViewInFirstMode());
+  EXPECT_EQ(c->GetFixedComponent(5), nullptr);
+}
+
+TEST_F(CharacterCreate, LoadoutKindTwoStartsWithTheSecondAndTheFirstInUse) {
+  Character* c = Make(Spawn(3, 1003, 1002));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetSelectedEquipment(), c->GetLoadoutEquipment2());
+  EXPECT_EQ(c->GetActiveEquipment(), c->GetLoadoutEquipment1()) << "put in use by the item command";
+}
+
+TEST_F(CharacterCreate, CreationThatCannotFinishRegistersNothing) {
+  struct Case {
+    const char* what;
+    int32_t first;
+    int configId;
+    const char* log;
+  } cases[] = {
+      {"unknown first loadout", 888, 1, "no first loadout item"},
+      {"no character row", 1001, 77, "no character row"},
+  };
+  for (const Case& k : cases) {
+    kestrel::testing::LogCapture log;
+    const int owners = Context().BuffOwnerCount();
+    auto spawn = Spawn(6, k.first, 1002, {}, {}, engine::Quaternion::identity(), k.configId);
+    if (spawn) EXPECT_EQ(Character::Create(*spawn, true), nullptr) << k.what;
+    EXPECT_EQ(Context().BuffOwnerCount(), owners) << k.what;
+    if (spawn) EXPECT_GE(log.Count(engine::LogType::Error, k.log), 1u) << k.what << log.Dump();
+  }
+}
+
+TEST_F(CharacterCreate, TheSecondViewIsBoundAndTheFirstStillMade) {
+  Character* c = Make(Spawn(3), false);
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(dynamic_cast<presentation::SecondCharacterView*>(c->GetView()), nullptr);
+  EXPECT_FALSE(c->IsViewInFirstMode());
+  ICharacterView* first = c->GetOrCreateFirstView();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(c->GetOrCreateFirstView(), first) << "made once";
+
+  // Switching hands the attachment over and re-applies; the old view hears it is unbound.
+  auto* second = ViewOf(*c);
+  auto marker = engine::GameObject::Create("marker");
+  second->SetAttachment(marker);
+  c->SwitchToFirstView();
+  auto* now = ViewOf(*c);
+  EXPECT_EQ(now, first);
+  EXPECT_TRUE(now->GetAttachment() == marker);
+  EXPECT_EQ(second->Count("Detach"), 1);
+  EXPECT_EQ(second->Count("OnUnbound"), 1);
+
+  // An attachment that no longer lives is not asked for twice, nor handed over.
+  engine::Object::DestroyImmediate(marker);
+  now->ClearCalls();
+  c->SwitchToSecondView();
+  EXPECT_EQ(now->Count("GetAttachment"), 1);
+  EXPECT_EQ(second->Count("SetAttachment"), 1) << "only the earlier call";
+
+  // The display pair: old then new.
+  c->SetDisplayPair(IdPair(7, 8));
+  EXPECT_EQ(second->lastPreviousPair, IdPair(c->GetDefaultDisplayId(), 0));
+  EXPECT_EQ(second->lastPair, IdPair(7, 8));
+
+  c->SetViewObject(nullptr);
+  EXPECT_TRUE(c->IsViewInFirstMode()) << "true without a view";
+}
+
+TEST_F(CharacterCreate, EntriesBecomeComponents) {
+  // 0 leaves slot 0 empty; 41 (default: kind 4, kept item 3 -> slot taken), 31 (kind 7 reusing
+  // loadout 1002), 501 (kind 2, extra item 1021), 9999 has no row, and a duplicate of 62.
+  kestrel::testing::LogCapture log;
+  Character* c = Make(Spawn(3, 1001, 1002, {0, 43, 31, 501, 9999, 51}));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetComponentCount(), 5u + 6u + 2u);
+  EXPECT_EQ(c->GetComponent(0), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "entry 9999"), 1u) << log.Dump();
+  EXPECT_EQ(c->GetComponent(4), nullptr);
+
+  auto* kept = dynamic_cast<KeptItemComponent*>(c->GetComponent(1));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetEntry()->Index, 1);
+
+  auto* reuse = dynamic_cast<LoadoutItemComponent*>(c->GetComponent(2));
+  ASSERT_NE(reuse, nullptr);
+  EXPECT_EQ(reuse->GetItem(), c->GetLoadoutEquipment2()) << "kind 7 reuses the loadout item";
+  EXPECT_EQ(c->GetLoadoutEquipment2()->GetCount(), 3) << "column 13 of its entry row";
+
+  auto* extra = dynamic_cast<ExtraItemComponent*>(c->GetComponent(3));
+  ASSERT_NE(extra, nullptr);
+  ASSERT_NE(c->GetExtraEquipment(), nullptr);
+  EXPECT_EQ(c->GetExtraEquipment()->GetEquipmentId(), 1021);
+  EXPECT_EQ(c->GetExtraEquipment()->GetCount(), 2);
+  EXPECT_FALSE(c->GetExtraEquipment()->IsEnabled()) << "switched off";
+
+  auto* last = dynamic_cast<KeptItemComponent*>(c->GetComponent(5));
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(last->GetItem(), nullptr);
+  EXPECT_EQ(last->GetItem()->GetEquipmentId(), 1021) << "an extra 1021 is refused its taken slot";
+
+  struct Visitor : ICharacterComponentVisitor {
+    void VisitD(CharacterComponent&) override { log.push_back(3); }
+    void VisitE(CharacterComponent&) override { log.push_back(4); }
+    void VisitH(CharacterComponent&) override { log.push_back(7); }
+    void VisitC(CharacterComponent&) override { log.push_back(2); }
+    std::vector<int> log;
+  } visitor;
+  for (size_t i = 0; i < c->GetComponentCount(); ++i) {
+    if (CharacterComponent* comp = c->GetComponent(i)) comp->OnAgentAttached(visitor);
+  }
+  EXPECT_EQ(visitor.log, (std::vector<int>{4, 7, 2, 4}));
+}
+
+TEST_F(CharacterCreate, DestroyReleasesEverythingAndASecondCallOnlyRepeatsTheRemoval) {
+  Character* c = Make(Spawn(3, 1001, 1002, {43}));
+  ASSERT_NE(c, nullptr);
+  auto* view = ViewOf(*c);
+  const ecs::EntityId main = c->GetEntityId(), second = c->GetSecondaryEntity(), emitter = c->GetEmitterEntity();
+  EXPECT_TRUE(ecs::EntityWorldHost::IsAlive(main));
+  c->Destroy();
+  EXPECT_EQ(c->ItemCount(), 0u);
+  EXPECT_EQ(c->GetComponent(0), nullptr);
+  EXPECT_EQ(c->GetView(), nullptr);
+  EXPECT_EQ(view->Count("OnUnbound"), 1);
+  EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), nullptr);
+  for (auto e : {main, second, emitter}) EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(e));
+  kestrel::testing::LogCapture log;
+  c->Destroy();
+  EXPECT_EQ(log.Errors(), 1u) << "only the context's missing id: " << log.Dump();
+  made_.clear();
+}
+
+TEST_F(CharacterCreate, SelectingAndUsingItems) {
+  Character* c = Make(Spawn(3));
+  ASSERT_NE(c, nullptr);
+  auto* view = ViewOf(*c);
+  std::vector<std::string> order;
+  c->ActiveEquipmentChanged.Add([&] { order.push_back("active, view " + std::to_string(view->Count("OnActiveItemChanged"))); });
+  c->SelectedEquipmentChanged.Add([&] { order.push_back("selected"); });
+  c->SetActiveEquipment(c->GetLoadoutEquipment2());
+  c->SetActiveEquipment(c->GetLoadoutEquipment2());
+  EXPECT_EQ(order, (std::vector<std::string>{"active, view 0"})) << "once, before the view hears";
+  c->SetActiveEquipmentById(0);
+  EXPECT_EQ(c->GetActiveEquipment(), nullptr);
+
+  kestrel::testing::LogCapture log;
+  c->SetActiveEquipmentById(77);
+  c->SelectEquipmentById(77);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no item 77"), 2u) << log.Dump();
+  EXPECT_EQ(c->GetSelectedEquipment(), c->GetLoadoutEquipment1());
+
+  c->SelectEquipmentById(2);
+  EXPECT_EQ(c->GetSelectedEquipment(), c->GetLoadoutEquipment2());
+  EXPECT_EQ(order.back(), "selected");
+  EXPECT_EQ(view->Count("OnSelectedItemChanged"), 1);
+
+  EXPECT_EQ(c->FindItemByObjectId(ecs::PackedId(0xABCD000000010001ull)), nullptr) << "plain items spawn nothing";
+  EXPECT_FALSE(c->HasZeroAttribute15());
+  EXPECT_EQ(Character::GetSlotIdOfEquipment(1002), 2);
+  c->TryUseItemConfig(61, 9);
+  EXPECT_EQ(c->GetLoadoutEquipment2()->GetCount(), 9);
+}
+
+TEST_F(CharacterCreate, ItemObjects) {
+  kestrel::testing::LogCapture log;
+  Equipment loose(10010, nullptr);
+  EXPECT_EQ(loose.GetSlotId(), 255);
+  EXPECT_EQ(loose.GetCharacter(), nullptr);
+  EXPECT_EQ(loose.GetCount(), -1);
+  EXPECT_FLOAT_EQ(loose.GetMoveSpeedFactor(), 1.0f);
+  EXPECT_EQ(loose.GetConfigB()->GetToolConfigPath(), "tools/rifle");
+
+  Equipment half(10020, nullptr);
+  EXPECT_FLOAT_EQ(half.GetMoveSpeedFactor(), 0.5f) << "column 10 / 100";
+  EXPECT_EQ(half.GetAsset(), nullptr) << "an empty path loads nothing";
+
+  // Two loadout-kind items: the later one is the character's last loadout item.
+  Character owner;
+  Equipment first(10020, &owner);
+  Equipment second(10030, &owner);
+  EXPECT_EQ(owner.GetLastLoadoutEquipment(), &second);
+}
+
+TEST_F(CharacterCreate, WeaponRounds) {
+  Character owner;
+  WeaponItem rifle(10010, &owner);  // magazine 30
+  struct Case {
+    int32_t capacityRow, loaded, spare, wantLoaded, wantSpare;
+  } reloads[] = {{10010, 12, 10, 22, 0}, {10010, 12, -1, 30, -1}, {10040, 12, 50, 62, 0}, {10040, 12, -1, -1, -1}};
+  for (const Case& k : reloads) {
+    WeaponItem w(k.capacityRow, &owner);
+    w.Set(battle::prop::SetAmmoCounts{}, battle::AmmoRecord{k.loaded, k.spare, true});
+    w.ReloadFull();
+    EXPECT_EQ(w.GetLoaded(), k.wantLoaded) << k.capacityRow << " " << k.loaded << " " << k.spare;
+    EXPECT_EQ(w.GetSpare(), k.wantSpare) << k.capacityRow << " " << k.loaded << " " << k.spare;
+  }
+  rifle.Set(battle::prop::SetAmmoCounts{}, battle::AmmoRecord{-1, 0, false});
+  rifle.LoadOneRound();
+  EXPECT_EQ(rifle.GetLoaded(), -1);
+  EXPECT_EQ(rifle.GetSpare(), 0) << "never below 0";
+  rifle.UseLoadedRound();
+  EXPECT_TRUE(rifle.GetAmmoFlag());
+  EXPECT_FLOAT_EQ(rifle.GetAimInDuration(), rifle.GetBaseAimInDuration()) << "nothing in use: unscaled";
+}
+
+}  // namespace
+}  // namespace kestrel::character
