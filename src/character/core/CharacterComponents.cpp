@@ -74,8 +74,8 @@ void ExtraItemComponent::Attach(Character* c, const CharacterEntry* e) {
 
 void KeptItemComponent::Attach(Character* c, const CharacterEntry* e) {
   CharacterComponent::Attach(c, e);
-  item_ = MakeItem(*c, EntryEquipment(e), e);
-  SwitchOff(item_);
+  SetItem(MakeItem(*c, EntryEquipment(e), e));
+  SwitchOff(GetItem());
 }
 
 void LoadoutItemComponent::Attach(Character* c, const CharacterEntry* e) {
@@ -83,12 +83,12 @@ void LoadoutItemComponent::Attach(Character* c, const CharacterEntry* e) {
   const int32_t id = EntryEquipment(e);
   for (Equipment* loadout : {c->GetLoadoutEquipment1(), c->GetLoadoutEquipment2()}) {
     if (loadout && loadout->GetConfig() && loadout->GetConfig()->GetId() == id) {
-      item_ = loadout;
+      SetItem(loadout);
       ApplyEntryItemCount(*e, *loadout);
       return;
     }
   }
-  item_ = MakeItem(*c, id, e);
+  SetItem(MakeItem(*c, id, e));
 }
 
 void ListenerComponent::Attach(Character* c, const CharacterEntry* e) {

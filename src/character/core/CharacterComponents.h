@@ -107,11 +107,9 @@ class PlainComponent final : public CharacterComponent {
   void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitD(*this); }
 };
 
-/// Kind 4: makes and keeps the entry's item, counted and switched off.
-class KeptItemComponent final : public CharacterComponent {
+/// A component that keeps one item, forgotten with the rest at release.
+class ItemHoldingComponent : public CharacterComponent {
  public:
-  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitE(*this); }
-  void Attach(Character* c, const CharacterEntry* e) override;
   void Release() override {
     CharacterComponent::Release();
     item_ = nullptr;
@@ -123,19 +121,17 @@ class KeptItemComponent final : public CharacterComponent {
   Equipment* item_ = nullptr;
 };
 
+/// Kind 4: makes and keeps the entry's item, counted and switched off.
+class KeptItemComponent final : public ItemHoldingComponent {
+ public:
+  void OnAgentAttached(ICharacterComponentVisitor& a) override { a.VisitE(*this); }
+  void Attach(Character* c, const CharacterEntry* e) override;
+};
+
 /// Kinds 5, 7 and 8: reuse the loadout item of the entry's equipment, or make one.
-class LoadoutItemComponent : public CharacterComponent {
+class LoadoutItemComponent : public ItemHoldingComponent {
  public:
   void Attach(Character* c, const CharacterEntry* e) override;
-  void Release() override {
-    CharacterComponent::Release();
-    item_ = nullptr;
-  }
-  Equipment* GetItem() const { return item_; }
-  void SetItem(Equipment* item) { item_ = item; }
-
- private:
-  Equipment* item_ = nullptr;
 };
 
 class LoadoutComponentF final : public LoadoutItemComponent {
