@@ -5,6 +5,7 @@
 #include <map>
 
 #include "CharacterFixture.h"
+#include "battle/session/CharacterFactory.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "config/tables/battle_tables.gen.h"
@@ -107,6 +108,19 @@ TEST_F(CharacterCreate, AFreshCharacterFromASpawnRecord) {
   EXPECT_NE(dynamic_cast<presentation::FirstCharacterView*>(c->GetView()), nullptr);
   EXPECT_TRUE(c->IsViewInFirstMode());
   EXPECT_EQ(c->GetFixedComponent(5), nullptr);
+}
+
+TEST_F(CharacterCreate, TheBattlesFactoryMakesCharacters) {
+  InstallCharacterFactory();
+  auto spawn = Spawn(3);
+  std::unique_ptr<battle::RegistryMember> body = battle::CharacterFactory::Make(*spawn, true);
+  auto* c = dynamic_cast<Character*>(body.get());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), c);
+  body->Release();  // the body list's teardown pass
+  EXPECT_EQ(c->ItemCount(), 0u);
+  EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), nullptr);
+  battle::CharacterFactory::SetMaker({});
 }
 
 TEST_F(CharacterCreate, LoadoutKindTwoStartsWithTheSecondAndTheFirstInUse) {
@@ -265,6 +279,65 @@ TEST_F(CharacterCreate, SelectingAndUsingItems) {
   EXPECT_EQ(Character::GetSlotIdOfEquipment(1002), 2);
   c->TryUseItemConfig(61, 9);
   EXPECT_EQ(c->GetLoadoutEquipment2()->GetCount(), 9);
+}
+
+// An item kind that spawns scene objects.
+struct Placed final : ISpawnedItemObject {
+  battle::ISourceItem* source = nullptr;
+  ecs::PackedId id;
+  engine::Vector3 position;
+  bool active = false;
+  battle::ISourceItem* GetSourceItem() const override { return source; }
+  ecs::PackedId GetId() const override { return id; }
+  void SetId(ecs::PackedId i) override { id = i; }
+  void SetPosition(const engine::Vector3& p) override { position = p; }
+  void SetRotation(const engine::Quaternion&) override {}
+  void SetActive(bool on) override { active = on; }
+};
+struct Placer final : Equipment, IItemObjectSource {
+  Placer(int32_t id, Character* owner) : Equipment(id, owner) {}
+  ISpawnedItemObject* CreateObject() override {
+    if (!give) return nullptr;
+    object.source = this;
+    return &object;
+  }
+  void OnSpawned(ISpawnedItemObject*, int32_t, const std::any&, const std::any&, const engine::Vector3&,
+                 const engine::Vector3&) override {
+    spawnedWhileInactive = !object.active;
+  }
+  void Release(battle::IItemObject*, int32_t reason) override { released = reason; }
+  bool give = true;
+  bool spawnedWhileInactive = false;
+  int released = 0;
+  Placed object;
+};
+
+TEST_F(CharacterCreate, ItemsSpawnAndTakeBackTheirObjects) {
+  ItemClass placer;
+  placer.Stem = "Tool";
+  placer.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<Placer>(id, owner); };
+  ItemClasses::Register(std::move(placer));
+  Character* c = Make(Spawn(3, 1001, 1002, {51}));  // entry 51: a kept item of equipment 1021, slot 21
+  ASSERT_NE(c, nullptr);
+  auto* item = dynamic_cast<Placer*>(c->GetItem(21));
+  ASSERT_NE(item, nullptr);
+  const ecs::PackedId id(0x0123456700450015ull);  // slot 21 in the low bits
+  EXPECT_EQ(c->FindItemByObjectId(id), item) << "only the low 16 bits choose the item";
+  ISpawnedItemObject* o = c->SpawnItemObject(id, 1, {}, {}, {1, 2, 3}, {0, 90, 0});
+  ASSERT_EQ(o, &item->object);
+  EXPECT_TRUE(item->spawnedWhileInactive);
+  EXPECT_TRUE(item->object.active);
+  EXPECT_EQ(item->object.position.y, 2);
+  EXPECT_EQ(Context().FindItemObject(id), o);
+  c->DespawnItemObject(o);
+  EXPECT_FALSE(item->object.active);
+  EXPECT_EQ(item->released, 2);
+  EXPECT_EQ(Context().FindItemObject(id), nullptr);
+
+  item->give = false;
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(c->SpawnItemObject(id, 1, {}, {}, {}, {}), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "gave no object"), 1u) << log.Dump();
 }
 
 TEST_F(CharacterCreate, ItemObjects) {

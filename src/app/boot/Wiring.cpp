@@ -145,6 +145,7 @@ void Wiring::Install() {
   render::ModelAsset::RegisterReaders();
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
+  character::InstallCharacterFactory();
   presentation::InstallCharacterViews();
 
   // The settings stay loaded for the process, as the settings cache holds them.

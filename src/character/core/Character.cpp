@@ -185,7 +185,7 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
 
   c->SetView(firstView ? c->GetOrCreateFirstView() : c->GetOrCreateSecondView());
 
-  if (c->view_) {
+  if (c->view_ && session::AssetProvider::GetInstance().HasSource()) {
     auto marker = session::AssetProvider::GetInstance().LoadFromParts<engine::GameObject>(kMarkerFolder,
                                                                                           kMarkerSubfolder, kMarkerName);
     if (marker) c->view_->SetAttachment(engine::Object::Instantiate(marker));
@@ -400,7 +400,35 @@ uint16_t Character::GetSlotIdOfEquipment(int32_t equipmentId) {
 
 Equipment* Character::FindItemByObjectId(ecs::PackedId id) const {
   Equipment* item = GetItem(static_cast<uint16_t>(id.value & 0xFFFF));
-  return item && dynamic_cast<battle::ISourceItem*>(item) ? item : nullptr;
+  return item && dynamic_cast<IItemObjectSource*>(item) ? item : nullptr;
+}
+
+ISpawnedItemObject* Character::SpawnItemObject(ecs::PackedId id, int32_t value, const std::any& a, const std::any& b,
+                                               const engine::Vector3& position, const engine::Vector3& angles) {
+  Equipment* item = FindItemByObjectId(id);
+  if (!item) return nullptr;
+  auto* source = dynamic_cast<IItemObjectSource*>(item);
+  ISpawnedItemObject* object = source ? source->CreateObject() : nullptr;
+  if (!object) {
+    Log::ErrorFormat("Character: item {0} gave no object for id {1} (kind {2}, owner {3}, value {4}, slot {5})",
+                     item->GetEquipmentId(), id.value, id.value >> 54, (id.value >> 32) & 0x3FFFFF,
+                     (id.value >> 16) & 0xFFFF, id.value & 0xFFFF);
+    return nullptr;
+  }
+  object->SetId(id);
+  object->SetPosition(position);
+  object->SetRotation(engine::Quaternion::Euler(angles));
+  source->OnSpawned(object, value, a, b, position, angles);
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->AddItemObject(object);
+  object->SetActive(true);
+  return object;
+}
+
+void Character::DespawnItemObject(ISpawnedItemObject* object) {
+  if (!object) return;
+  object->SetActive(false);
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RemoveItemObject(object->GetId());
+  if (battle::ISourceItem* source = object->GetSourceItem()) source->Release(object, 2);
 }
 
 void Character::TryUseItemConfig(int32_t configId, int32_t count) {
@@ -483,6 +511,19 @@ int32_t Character::GetDefaultDisplayId() const {
 engine::Vector3 Character::GetViewEyePosition() const { return view_ ? view_->GetEyePosition() : viewPoint_; }
 engine::Quaternion Character::GetViewEyeRotation() const {
   return view_ ? view_->GetEyeRotation() : aimRotation_;
+}
+
+engine::Ref<engine::Transform> Character::GetViewItemRoot() const { return view_ ? view_->GetItemRoot() : nullptr; }
+engine::Vector3 Character::GetViewMarkerPoint() const { return view_ ? view_->GetMarkerPoint() : viewPoint_; }
+engine::Ref<engine::Transform> Character::GetViewItemRootB() const { return view_ ? view_->GetItemRootB() : nullptr; }
+BoneRef Character::GetViewMainBone() const { return view_ ? view_->GetMainBone() : nullptr; }
+std::vector<BoneRef> Character::GetViewBones() const { return view_ ? view_->GetBones() : std::vector<BoneRef>{}; }
+engine::Vector3 Character::GetViewFocusPoint() const { return view_ ? view_->GetFocusPoint() : viewPoint_; }
+void Character::PlayViewHit(int32_t kind, const std::any& a, const std::any& b, const std::any& c) {
+  if (view_) view_->PlayHit(kind, a, b, c);
+}
+void Character::RefreshView() {
+  if (view_) view_->Refresh();
 }
 
 void Character::NotifyViewA(const std::any& object) {

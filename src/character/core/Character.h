@@ -23,6 +23,7 @@
 #include "ecs/EntityId.h"
 #include "engine/Component.h"
 #include "engine/Quaternion.h"
+#include "engine/Transform.h"
 #include "engine/Vector.h"
 
 namespace kestrel::config {
@@ -42,7 +43,9 @@ class StatusBoard;
 namespace kestrel::character {
 
 class Equipment;
+class ISpawnedItemObject;
 class ICharacterView;
+using BoneRef = engine::Ref<engine::Transform>;
 class CharacterComponent;
 struct CharacterEntry;
 
@@ -343,6 +346,13 @@ class Character : public ReactiveBody,
   static uint16_t GetSlotIdOfEquipment(int32_t equipmentId);
   /// The item of the id's low 16 bits when it spawns item objects.
   Equipment* FindItemByObjectId(ecs::PackedId id) const;
+  /// Has the id's item make its object, places it (angles in degrees), tells
+  /// the item, files it with the battle context and switches it on; null
+  /// (logged with the id's parts) when the item gives none.
+  ISpawnedItemObject* SpawnItemObject(ecs::PackedId id, int32_t value, const std::any& a, const std::any& b,
+                                      const engine::Vector3& position, const engine::Vector3& angles);
+  /// Switches the object off, takes it out of the context and gives it back to its item (reason 2).
+  void DespawnItemObject(ISpawnedItemObject* object);
   /// Submits the use count of the ConfigTable77 row's item (logged when a row or the item is missing).
   void TryUseItemConfig(int32_t configId, int32_t count);
   /// Keyed value 15 of the attributes (1 when absent) is 0.
@@ -391,6 +401,15 @@ class Character : public ReactiveBody,
   void SetDisplayPair(IdPair pair);
   void SetDisplayPairSilently(IdPair pair) { displayPair_ = pair; }
   int32_t GetDefaultDisplayId() const;
+  // Forwarders of the bound view's answers; neutral values without a view.
+  engine::Ref<engine::Transform> GetViewItemRoot() const;
+  engine::Vector3 GetViewMarkerPoint() const;
+  engine::Ref<engine::Transform> GetViewItemRootB() const;
+  BoneRef GetViewMainBone() const;
+  std::vector<BoneRef> GetViewBones() const;
+  engine::Vector3 GetViewFocusPoint() const;
+  void PlayViewHit(int32_t kind, const std::any& a, const std::any& b, const std::any& c);
+  void RefreshView();
   void NotifyViewA(const std::any& object);
   void NotifyViewB(const std::any& object);
   void PlayViewEffect(const std::any& a, const std::any& b);

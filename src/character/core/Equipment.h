@@ -4,10 +4,12 @@
 // life, and registers with its owner under the row's 16-bit slot id.
 // The item kinds derive from it. Main thread only.
 
+#include <any>
 #include <cstdint>
 #include <memory>
 
 #include "battle/commands/Properties.h"
+#include "battle/context/BattleObjects.h"
 #include "config/tables/LoadoutRules.h"
 #include "engine/Object.h"
 #include "net/battle/messages/data.gen.h"
@@ -96,6 +98,25 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   bool enabled_ = false;
   engine::Ref<engine::Object> asset_;
   float moveSpeedFactor_ = 1.0f;
+};
+
+/// A scene object an item spawns under a packed id (placed devices, thrown objects).
+class ISpawnedItemObject : public battle::IItemObject {
+ public:
+  virtual void SetId(ecs::PackedId id) = 0;
+  virtual void SetPosition(const engine::Vector3& position) = 0;
+  virtual void SetRotation(const engine::Quaternion& rotation) = 0;
+  virtual void SetActive(bool active) = 0;
+};
+
+/// The item kinds that spawn scene objects: they make the object, hear that
+/// it was placed and take it back (Release, from battle::ISourceItem).
+class IItemObjectSource : public battle::ISourceItem {
+ public:
+  /// A new object, or null when the item has none to give.
+  virtual ISpawnedItemObject* CreateObject() = 0;
+  virtual void OnSpawned(ISpawnedItemObject* object, int32_t value, const std::any& a, const std::any& b,
+                         const engine::Vector3& position, const engine::Vector3& angles) = 0;
 };
 
 /// The local controller of an item (the character's agent drives it).

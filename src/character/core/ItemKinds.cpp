@@ -1,5 +1,7 @@
 #include "character/core/ItemKinds.h"
 
+#include "battle/session/CharacterFactory.h"
+#include "character/core/Character.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/WeaponItem.h"
 
@@ -14,6 +16,12 @@ void RegisterItemKinds() {
   rifle.MakeController = [](Character& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
   rifle.MakeRemote = [](Character& o, Equipment& i) { return std::make_unique<RemoteEquipmentModule>(o, i); };
   ItemClasses::Register(std::move(rifle));
+}
+
+void InstallCharacterFactory() {
+  battle::CharacterFactory::SetMaker([](const battle::CharacterSpawnInfo& spawn, bool firstView) {
+    return std::unique_ptr<battle::RegistryMember>(Character::Create(spawn, firstView));
+  });
 }
 
 }  // namespace kestrel::character
