@@ -3,7 +3,12 @@
 // heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/session/CharacterSpawnInfo.h"
@@ -15,6 +20,7 @@
 #include "engine/Mathf.h"
 #include "engine/Player.h"
 #include "presentation/CharacterViews.h"
+#include "engine/Resources.h"
 #include "support/CountingAllocator.h"
 
 namespace kestrel::character {
@@ -28,8 +34,15 @@ void ReportAllocations(benchmark::State& state, long before) {
       static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
+// The battle settings from a file, as in a run (without one every read tries to load it).
+constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
+  "MovementGroupA": {"Values": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3, 5, 5, 10, 0, 0, 0, 0, 0.5]}}})";
+
 struct World {
-  World() {
+  World() : previousRoot(engine::Resources::Root()) {
+    std::filesystem::create_directories(dir / "settings");
+    std::ofstream(dir / "settings/BattleSettings.asset") << kSettings;
+    engine::Resources::SetRoot(dir);
     Log::SetLevel(0);
     testing::InstallSmallCharacterTables();
     ItemClasses::Clear();
@@ -45,11 +58,17 @@ struct World {
     }
   }
   ~World() {
+    engine::Resources::UnloadAll();
+    engine::Resources::SetRoot(previousRoot);
+    std::filesystem::remove_all(dir);
     Character::SetViewMaker({});
     ItemClasses::Clear();
     config::ConfigTables::Clear();
   }
   engine::Player player;
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kestrel_character_bench_" + std::to_string(::getpid()));
+  std::filesystem::path previousRoot;
   std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns;
 };
 

@@ -1,11 +1,13 @@
 #pragma once
 // The two view variants of a character in least form: components that keep
 // what the character tells them (counts of each notification, the last
-// values) and answer from the character's pose, so the battle runs headless.
+// values; the order of calls only while recording) and answer from the
+// character's pose, so the battle runs headless.
 // The character reaches them only through ICharacterView.
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "character/core/ICharacterView.h"
 #include "engine/Behaviour.h"
@@ -19,8 +21,9 @@ class CharacterViewBase : public engine::Behaviour, public character::ICharacter
     auto it = counts_.find(op);
     return it == counts_.end() ? 0 : it->second;
   }
-  /// The notifications in arrival order.
+  /// The notifications in arrival order, kept only while recording (tests).
   const std::vector<std::string>& Calls() const { return calls_; }
+  bool recording = false;
   void ClearCalls() {
     calls_.clear();
     counts_.clear();
@@ -109,8 +112,9 @@ class CharacterViewBase : public engine::Behaviour, public character::ICharacter
   engine::Vector3 GetAuxPoint() override;
 
  protected:
+  // Counts by operation name (literals, so only a first call of an operation allocates).
   void Note(const char* op) {
-    calls_.emplace_back(op);
+    if (recording) calls_.emplace_back(op);
     ++counts_[op];
   }
 
@@ -119,7 +123,7 @@ class CharacterViewBase : public engine::Behaviour, public character::ICharacter
   engine::Ref<engine::GameObject> attachment_;
   Handler<> viewChanged_;
   std::vector<std::string> calls_;
-  std::map<std::string, int> counts_;
+  std::map<std::string_view, int> counts_;
 };
 
 /// The first-person variant (made inactive; its object stays hidden while the second is bound).

@@ -71,6 +71,7 @@ TEST_F(CharacterPose, KeepingOrMovingTheViewPoint) {
 
 TEST_F(CharacterPose, PositionChangedIsRaisedBeforeTheViewHears) {
   std::vector<std::string> order;
+  view_->recording = true;
   view_->ClearCalls();
   character_->PositionChanged.Add([&] { order.push_back("event, view calls so far " + std::to_string(view_->Count("OnPositionSet"))); });
   character_->SetPositionMoveViewPoint({1, 2, 3});
