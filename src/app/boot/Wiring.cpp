@@ -211,7 +211,7 @@ void Wiring::Install() {
     return text->text();
   });
 
-  // Ending the main game's battle ends the battle scope; player status changes reach the scripts.
+  // Ending the main game's battle ends the battle scope.
   world::GameMain::GetInstance().SetEndBattleHook([] { battle::BattleManager::End(); });
   // A battle's teardown stops load tracing and closes its music.
   battle::BattleContext::SetTeardownHook([] {
