@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/ArrayPool.h"
 #include "core/ListPool.h"
+#include "core/animgraph/ParamName.h"
 #include "core/Log.h"
 
 namespace kestrel {
@@ -22,9 +24,111 @@ std::unique_ptr<GraphNode> GraphNodeFactory::CreateNode(const GraphNodeAsset* as
 
 // ---------------------------------------------------------------------------
 
-GraphOwner::GraphOwner(engine::Animator* target, std::string name) : target_(target), name_(std::move(name)) {}
+namespace {
+/// Room for every name known so far, and at least 32 ids.
+int StartCapacity() { return std::max(ParamName::NextId() + 1, 32); }
 
-GraphOwner::~GraphOwner() { DestroyGraph(); }
+template <class T>
+std::vector<T> RentZeroed(int length) {
+  std::vector<T> array = ArrayPool::Rent<T>(length);
+  std::fill(array.begin(), array.end(), T{});
+  return array;
+}
+}  // namespace
+
+GraphOwner::GraphOwner(engine::Animator* target, std::string name)
+    : target_(target),
+      name_(std::move(name)),
+      ints_(RentZeroed<int>(StartCapacity())),
+      floats_(RentZeroed<float>(StartCapacity())),
+      intSlots_(RentZeroed<int>(StartCapacity())),
+      floatSlots_(RentZeroed<float>(StartCapacity())),
+      changed_(RentZeroed<uint8_t>(StartCapacity())) {}
+
+GraphOwner::~GraphOwner() {
+  DestroyGraph();
+  ArrayPool::Return(std::move(ints_));
+  ArrayPool::Return(std::move(floats_));
+  ArrayPool::Return(std::move(intSlots_));
+  ArrayPool::Return(std::move(floatSlots_));
+  ArrayPool::Return(std::move(changed_));
+}
+
+template <class T>
+bool GraphOwner::EnsureCapacity(std::vector<T>& array, int& count, int id) {
+  if (id < 0) {
+    if (!negativeIdLogged_) {
+      negativeIdLogged_ = true;
+      Log::Error("animation graph " + name_ + ": a write to no parameter (an empty name) is ignored");
+    }
+    return false;
+  }
+  if (id < count) return true;
+  if (array.size() < static_cast<size_t>(id) + 1) {
+    std::vector<T> grown = RentZeroed<T>(std::max(ParamName::NextId() + 1, id + 1));
+    std::copy(array.begin(), array.begin() + count, grown.begin());
+    ArrayPool::Return(std::move(array));
+    array = std::move(grown);
+  }
+  count = id + 1;
+  return true;
+}
+
+void GraphOwner::SetFloat(int id, float value) {
+  if (!EnsureCapacity(floats_, floatCount_, id)) return;
+  floats_[static_cast<size_t>(id)] = value;
+  MarkChanged(id);
+}
+
+void GraphOwner::SetInt(int id, int value) {
+  if (!EnsureCapacity(ints_, intCount_, id)) return;
+  ints_[static_cast<size_t>(id)] = value;
+  MarkChanged(id);
+}
+
+void GraphOwner::MarkChanged(int id) {
+  if (EnsureCapacity(changed_, changedCount_, id)) changed_[static_cast<size_t>(id)] = 1;
+}
+
+void GraphOwner::SetSlotFloat(int id, float value) {
+  if (EnsureCapacity(floatSlots_, floatSlotCount_, id)) floatSlots_[static_cast<size_t>(id)] = value;
+}
+
+void GraphOwner::SetSlotInt(int id, int value) {
+  if (EnsureCapacity(intSlots_, intSlotCount_, id)) intSlots_[static_cast<size_t>(id)] = value;
+}
+
+void GraphOwner::ClearSlots() {
+  std::fill(intSlots_.begin(), intSlots_.begin() + intSlotCount_, 0);
+  std::fill(floatSlots_.begin(), floatSlots_.begin() + floatSlotCount_, 0.0f);
+}
+
+int GraphOwner::AddUpdated(UpdatedHandler handler) {
+  if (!handler) return 0;
+  const int handle = nextUpdatedHandle_++;
+  updated_.emplace_back(handle, std::move(handler));
+  return handle;
+}
+
+void GraphOwner::RemoveUpdated(int handle) {
+  auto it = std::find_if(updated_.begin(), updated_.end(), [handle](const auto& h) { return h.first == handle; });
+  if (it != updated_.end()) it->second = nullptr;  // dropped after the current raise
+}
+
+void GraphOwner::RaiseUpdated() {
+  const size_t count = updated_.size();
+  for (size_t i = 0; i < count && i < updated_.size(); ++i) {
+    // A copy: a handler may add others, which moves the list.
+    UpdatedHandler handler = updated_[i].second;
+    if (!handler) continue;
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  std::erase_if(updated_, [](const auto& h) { return !h.second; });
+}
 
 engine::PlayableGraph GraphOwner::GetGraph() {
   if (!graph_.IsValid()) {
@@ -93,6 +197,7 @@ void GraphOwner::Run(std::vector<const GraphUpdateCallback*>& list, float deltaT
 
 void GraphOwner::Tick(float deltaTime) {
   if (graph_.IsValid()) graph_.Evaluate(deltaTime);
+  if (!updated_.empty()) RaiseUpdated();
   ++running_;
   Run(update_, deltaTime);
   Run(lateUpdate_, deltaTime);
@@ -102,6 +207,8 @@ void GraphOwner::Tick(float deltaTime) {
     std::erase(update_, nullptr);
     std::erase(lateUpdate_, nullptr);
   }
+  // Every step of this tick has seen the flags; the count stays.
+  std::fill(changed_.begin(), changed_.begin() + changedCount_, uint8_t{0});
 }
 
 // ---------------------------------------------------------------------------

@@ -12,9 +12,11 @@
 // inactive runs OnDisable on the children first. Assets outlive the nodes
 // built from them. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Playable.h"
@@ -101,10 +103,52 @@ class GraphOwner {
   void RemoveLateUpdateCallback(const GraphUpdateCallback* callback);
   size_t UpdateCallbackCount() const;
 
-  /// Evaluates the graph by `deltaTime` (when it exists), then runs every update callback with it.
+  /// Evaluates the graph by `deltaTime` (when it exists), then raises
+  /// Updated, runs the update callbacks, then the late ones, and last clears
+  /// the changed flags.
   void Tick(float deltaTime);
 
+  // Parameters and slots by parameter id (ParamName). Reads of an id never
+  // written give the neutral value (0, false, the caller's default); writes
+  // grow the storage, which starts with room for every known name. A
+  // negative id is no parameter: writes ignore it (logged once per owner).
+  float GetFloat(int id) const { return Read(floats_, floatCount_, id, 0.0f); }
+  int GetInt(int id) const { return Read(ints_, intCount_, id, 0); }
+  /// Stores the value and marks the id changed, also when the value is the same.
+  void SetFloat(int id, float value);
+  void SetInt(int id, int value);
+  void MarkChanged(int id);
+  /// True from a write until the end of the next Tick.
+  bool HasChanged(int id) const { return Read(changed_, changedCount_, id, uint8_t{0}) != 0; }
+  float GetSlotFloat(int id, float defaultValue) const { return Read(floatSlots_, floatSlotCount_, id, defaultValue); }
+  int GetSlotInt(int id, int defaultValue) const { return Read(intSlots_, intSlotCount_, id, defaultValue); }
+  /// Slots hold nodes' parked state; writing one marks nothing changed.
+  void SetSlotFloat(int id, float value);
+  void SetSlotInt(int id, int value);
+  /// Zeroes the slots written so far; their count stays.
+  void ClearSlots();
+  /// How many ids of each store are in use (the highest written + 1).
+  int FloatCount() const { return floatCount_; }
+  int IntCount() const { return intCount_; }
+  int ChangedCount() const { return changedCount_; }
+  int SlotFloatCount() const { return floatSlotCount_; }
+  int SlotIntCount() const { return intSlotCount_; }
+
+  /// Outside listeners run once per Tick, before the update callbacks.
+  using UpdatedHandler = std::function<void()>;
+  /// A handle for RemoveUpdated; null handlers are ignored (0).
+  int AddUpdated(UpdatedHandler handler);
+  void RemoveUpdated(int handle);
+
  private:
+  template <class T>
+  static T Read(const std::vector<T>& array, int count, int id, T neutral) {
+    return id >= 0 && id < count ? array[static_cast<size_t>(id)] : neutral;
+  }
+  /// Makes `id` a used index of `array`, growing it from the array pool.
+  template <class T>
+  bool EnsureCapacity(std::vector<T>& array, int& count, int id);
+  void RaiseUpdated();
   static void Add(std::vector<const GraphUpdateCallback*>& list, const GraphUpdateCallback* callback);
   void Remove(std::vector<const GraphUpdateCallback*>& list, const GraphUpdateCallback* callback);
   void Run(std::vector<const GraphUpdateCallback*>& list, float deltaTime);
@@ -117,6 +161,20 @@ class GraphOwner {
   std::vector<const GraphUpdateCallback*> lateUpdate_;
   int running_ = 0;
   bool removedWhileRunning_ = false;
+
+  std::vector<int> ints_;
+  std::vector<float> floats_;
+  std::vector<int> intSlots_;
+  std::vector<float> floatSlots_;
+  std::vector<uint8_t> changed_;
+  int intCount_ = 0;
+  int floatCount_ = 0;
+  int intSlotCount_ = 0;
+  int floatSlotCount_ = 0;
+  int changedCount_ = 0;
+  bool negativeIdLogged_ = false;
+  std::vector<std::pair<int, UpdatedHandler>> updated_;
+  int nextUpdatedHandle_ = 1;
 };
 
 /// Non-generic base of every runtime node.
