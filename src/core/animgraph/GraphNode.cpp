@@ -74,7 +74,7 @@ bool GraphOwner::EnsureCapacity(std::vector<T>& array, int& count, int id) {
   return true;
 }
 
-void GraphOwner::SetFloat(int id, float value) {
+void GraphOwner::SetFloatGrowing(int id, float value) {
   if (!EnsureCapacity(floats_, floatCount_, id)) return;
   floats_[static_cast<size_t>(id)] = value;
   MarkChanged(id);

@@ -115,7 +115,14 @@ class GraphOwner {
   float GetFloat(int id) const { return Read(floats_, floatCount_, id, 0.0f); }
   int GetInt(int id) const { return Read(ints_, intCount_, id, 0); }
   /// Stores the value and marks the id changed, also when the value is the same.
-  void SetFloat(int id, float value);
+  void SetFloat(int id, float value) {
+    if (id >= 0 && id < floatCount_ && id < changedCount_) {  // the usual case: no growth
+      floats_[static_cast<size_t>(id)] = value;
+      changed_[static_cast<size_t>(id)] = 1;
+      return;
+    }
+    SetFloatGrowing(id, value);
+  }
   void SetInt(int id, int value);
   void MarkChanged(int id);
   /// True from a write until the end of the next Tick.
@@ -149,6 +156,7 @@ class GraphOwner {
   template <class T>
   bool EnsureCapacity(std::vector<T>& array, int& count, int id);
   void RaiseUpdated();
+  void SetFloatGrowing(int id, float value);
   static void Add(std::vector<const GraphUpdateCallback*>& list, const GraphUpdateCallback* callback);
   void Remove(std::vector<const GraphUpdateCallback*>& list, const GraphUpdateCallback* callback);
   void Run(std::vector<const GraphUpdateCallback*>& list, float deltaTime);
