@@ -380,6 +380,15 @@ TEST_F(CharacterCreate, WeaponRounds) {
   rifle.UseLoadedRound();
   EXPECT_TRUE(rifle.GetAmmoFlag());
   EXPECT_FLOAT_EQ(rifle.GetAimInDuration(), rifle.GetBaseAimInDuration()) << "nothing in use: unscaled";
+  owner.SetActiveEquipment(&rifle);  // column 15 of the rifle's row is 1
+  EXPECT_FLOAT_EQ(rifle.GetAimInDuration(), rifle.GetBaseAimInDuration() * rifle.GetConfig()->GetAimInFactor());
+
+  auto linked = ItemClasses::Create(1005, 0, &owner);
+  auto* l = dynamic_cast<LinkedWeaponItem*>(linked.get());
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(l->GetWeaponRow(), nullptr) << "the weapon its row names";
+  EXPECT_FLOAT_EQ(l->GetLinkedRowColumn6(), 0.5f);
+  EXPECT_FLOAT_EQ(l->GetLinkedRowColumn7(), 0.4f);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace kestrel::character {
 
 void RegisterItemKinds() {
-  for (const char* stem : {"Hands", "Kit", "Knife", "Tool", "Linked"}) ItemClasses::RegisterPlain(stem);
+  for (const char* stem : {"Hands", "Kit", "Knife", "Tool"}) ItemClasses::RegisterPlain(stem);
   ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE);
   ItemClass rifle;
   rifle.Stem = "Rifle";
@@ -16,6 +16,12 @@ void RegisterItemKinds() {
   rifle.MakeController = [](Character& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
   rifle.MakeRemote = [](Character& o, Equipment& i) { return std::make_unique<RemoteEquipmentModule>(o, i); };
   ItemClasses::Register(std::move(rifle));
+  ItemClass linked;
+  linked.Stem = "Linked";
+  linked.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<LinkedWeaponItem>(id, owner); };
+  linked.MakeController = [](Character& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
+  linked.MakeRemote = [](Character& o, Equipment& i) { return std::make_unique<RemoteEquipmentModule>(o, i); };
+  ItemClasses::Register(std::move(linked));
 }
 
 void InstallCharacterFactory() {

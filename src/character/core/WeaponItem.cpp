@@ -5,16 +5,44 @@
 #include "character/core/CharacterValues.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "core/Log.h"
 
 namespace kestrel::character {
 
 WeaponItem::WeaponItem(int32_t itemConfigId, Character* owner) : Equipment(itemConfigId, owner) {
-  auto weapons = config::ConfigTables::GetWeaponTable();
-  weaponRow_ = weapons ? weapons->GetRow(GetEquipmentId()) : nullptr;
-  if (!weaponRow_) Log::ErrorFormat("WeaponItem: no WeaponTable row for equipment {0}", GetEquipmentId());
+  FindWeaponRow(GetEquipmentId());
 }
+
+WeaponItem::WeaponItem(int32_t itemConfigId, Character* owner, int32_t weaponId) : Equipment(itemConfigId, owner) {
+  FindWeaponRow(weaponId);
+}
+
+void WeaponItem::FindWeaponRow(int32_t weaponId) {
+  auto weapons = config::ConfigTables::GetWeaponTable();
+  weaponRow_ = weapons ? weapons->GetRow(weaponId) : nullptr;
+  if (!weaponRow_) {
+    Log::ErrorFormat("WeaponItem: no WeaponTable row {0} for equipment {1}", weaponId, GetEquipmentId());
+  }
+}
+
+namespace {
+const config::ConfigRow95* LinkedRowOf(int32_t itemConfigId) {
+  auto links = config::ConfigTables::GetConfigTable95();
+  const auto equipment = config::EquipmentIdOf(itemConfigId);
+  return links && equipment ? links->GetRow(*equipment) : nullptr;
+}
+}  // namespace
+
+LinkedWeaponItem::LinkedWeaponItem(int32_t itemConfigId, Character* owner)
+    : WeaponItem(itemConfigId, owner, LinkedRowOf(itemConfigId) ? LinkedRowOf(itemConfigId)->GetWeaponId() : 0),
+      linkedRow_(LinkedRowOf(itemConfigId)) {
+  if (!linkedRow_) Log::ErrorFormat("LinkedWeaponItem: no ConfigTable95 row for equipment {0}", GetEquipmentId());
+}
+
+float LinkedWeaponItem::GetLinkedRowColumn6() const { return linkedRow_ ? linkedRow_->GetEnterDuration() : 0.0f; }
+float LinkedWeaponItem::GetLinkedRowColumn7() const { return linkedRow_ ? linkedRow_->GetExitDuration() : 0.0f; }
 
 float WeaponItem::GetBaseAimInDuration() const { return GetConfig() ? GetConfig()->GetColumn19() : 0.0f; }
 float WeaponItem::GetBaseAimOutDuration() const { return GetConfig() ? GetConfig()->GetColumn20() : 0.0f; }

@@ -8,6 +8,7 @@
 #include "character/core/Equipment.h"
 
 namespace kestrel::config {
+class ConfigRow95;
 class WeaponRow;
 }
 
@@ -45,12 +46,32 @@ class WeaponItem : public Equipment, public battle::IProperty<battle::prop::SetA
   using Equipment::Get;
   using Equipment::Set;
 
+ protected:
+  /// A weapon whose row is another id's (linked weapons).
+  WeaponItem(int32_t itemConfigId, Character* owner, int32_t weaponId);
+
  private:
+  void FindWeaponRow(int32_t weaponId);
   void Submit(int32_t loaded, int32_t spare, bool flag);
   const config::WeaponRow* weaponRow_ = nullptr;
   int32_t loaded_ = 30;
   int32_t spare_ = 200;
   bool ammoFlag_ = true;
+};
+
+/// A weapon that stands for another: its ConfigTable95 row (by equipment id)
+/// names the weapon row and its enter and exit times.
+class LinkedWeaponItem final : public WeaponItem {
+ public:
+  LinkedWeaponItem(int32_t itemConfigId, Character* owner);
+  /// Null (logged at construction) without the row.
+  const config::ConfigRow95* GetLinkedRow() const { return linkedRow_; }
+  /// Float columns 6 and 7 of the row; 0 without it.
+  float GetLinkedRowColumn6() const;
+  float GetLinkedRowColumn7() const;
+
+ private:
+  const config::ConfigRow95* linkedRow_ = nullptr;
 };
 
 }  // namespace kestrel::character
