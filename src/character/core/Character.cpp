@@ -256,10 +256,6 @@ CharacterComponent* Character::GetFixedComponent(int slot) const {
   return slot >= 0 && slot < kFixedSlots ? GetComponent(static_cast<size_t>(slot)) : nullptr;
 }
 
-void Character::Update() {
-  ReactiveBody::Update();
-  UpdateLean();
-}
 
 void Character::Destroy() {
   for (auto& [slot, item] : items_) item->ReleaseItem();

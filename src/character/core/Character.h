@@ -42,6 +42,7 @@ class StatusBoard;
 
 namespace kestrel::character {
 
+class Character;
 class Equipment;
 class ISpawnedItemObject;
 class ICharacterView;
@@ -58,6 +59,16 @@ class ICharacterAgent : public ISessionObject {
   virtual void OnItemSelected(uint16_t slotId) { (void)slotId; }
   /// After a submitted motion-state change, with the state that was left.
   virtual void OnMotionStateLeft(int32_t previous) { (void)previous; }
+};
+
+/// An object attached to a character and ticked with it (a component of the
+/// listener entry's prefab instance).
+class ICharacterListener {
+ public:
+  virtual ~ICharacterListener() = default;
+  virtual void OnListenerAttached(Character* character) { (void)character; }
+  virtual void OnListenerDetached() {}
+  virtual void OnListenerTick() {}
 };
 
 /// The motion state and the group it began in.
@@ -123,6 +134,12 @@ class Character : public ReactiveBody,
                   public battle::IProperty<battle::prop::SetActiveItemId>,
                   public battle::IProperty<battle::prop::SetBodyMode>,
                   public battle::IProperty<battle::prop::SetPairA>,
+                  public battle::IProperty<battle::prop::PlayAction>,
+                  public battle::IProperty<battle::prop::SetFlagB>,
+                  public battle::IProperty<battle::prop::SetFlagC>,
+                  public battle::IProperty<battle::prop::SetPairB>,
+                  public battle::IProperty<battle::prop::SetVectorA>,
+                  public battle::IProperty<battle::prop::SetVectorB>,
                   public IComponentHost
                   KESTREL_CHARACTER_CHANNELS(KESTREL_CHANNEL_BASE)
                   KESTREL_CHARACTER_TARGETS(KESTREL_TARGET_BASE) {
@@ -152,7 +169,11 @@ class Character : public ReactiveBody,
   Character& operator=(const Character&) = delete;
 
   // ---- battle body ----
+  /// The owner's frame notice, exposure, life timer, view tick, lean, fade, listener.
   void Update() override;
+  /// Live or catching up: measures and submits the velocities. Otherwise, while
+  /// up: extrapolates an unmoved pose with the last velocities. Then the view.
+  void SyncPose() override;
   /// Releases items and components, drops the view, leaves the battle
   /// context and destroys the three entities; a second call repeats only
   /// the context removal.
@@ -381,9 +402,55 @@ class Character : public ReactiveBody,
   /// Appends the entry of an id to the list (id 0, a missing row or
   /// descriptor: logged where it is a fault, and no entry).
   static void CreateEntry(int32_t id, int32_t index, std::vector<CharacterEntry>& list);
-  /// The listener object a listener entry put into the scene.
-  void SetListener(engine::Ref<engine::GameObject> listener) { listener_ = listener; }
-  engine::Ref<engine::GameObject> GetListener() const { return listener_; }
+  /// Detaches the current listener and attaches this one; a component that is
+  /// no listener is logged and changes nothing.
+  void SetListener(engine::Ref<engine::Component> listener);
+  engine::Ref<engine::Component> GetListener() const { return listener_; }
+  void TickListener();
+
+  // ---- action, flags and values ----
+  uint8_t GetActionId() const { return action_.ActionId; }
+  battle::ActionRecord& GetActionRef() { return action_; }
+  /// Always stores, tells the view, applies the action's rope window and raises ActionChanged.
+  void SetAction(const battle::ActionRecord& record);
+  /// 1 / the second parameter (infinite for 0).
+  float GetInverseScale() const { return 1.0f / action_.Params.Second; }
+  bool GetFlagA() const { return flagA_; }
+  void SetFlagA(bool b);
+  bool GetFlagB() const { return flagB_; }
+  void SetFlagB(bool b);
+  bool GetFlagC() const { return flagC_; }
+  void SetFlagC(bool b);
+  /// FlagB as given, FlagA only while up; every item refreshes its active state.
+  void SetActive(bool b);
+  const engine::Vector2& GetPlanarVectorRef() const { return planarVector_; }
+  /// Nothing within a relative 0.0001 of the current value; a NaN x is logged.
+  void SetPlanarVector(const engine::Vector2& v);
+  bool GetExposedFlag() const { return exposed_; }
+  void SetExposedFlag(bool b) { exposed_ = b; }
+  /// True sets the flag for the exposure time; false changes nothing.
+  void MarkExposed(bool b);
+  static void SetExposureTime(float seconds);
+  float GetFadeValue() const { return fadeValue_; }
+  void SetFadeValue(float f);
+  float GetFadeRate() const { return fadeRate_; }
+  /// False (nothing changes) when the direction is the running one.
+  bool StartFade(bool in, float duration);
+  void FadeInOver(float duration);
+  void FadeOutOver(float duration);
+  void UpdateFade();
+  void UpdateFade(float deltaTime);
+  float GetValueF() const { return valueF_; }
+  /// Raises ValueFChanged with the previous value (no change test).
+  void SetValueF(float v);
+  float GetWeightBlendDuration() const { return weightBlend_.Duration; }
+  void SetBlockedState(int32_t state) { blockedState_ = state; }
+  int32_t GetLifeStage() const { return lifeStage_; }
+  void SetLifeStage(int32_t stage) { lifeStage_ = stage; }
+  float GetLifeTimer() const { return lifeTimer_; }
+  void SetLifeTimer(float t) { lifeTimer_ = t; }
+  const engine::Vector3& GetLastPosition() const { return lastPosition_; }
+  const engine::Vector3& GetLastAimAngles() const { return lastAimAngles_; }
 
   // ---- view ----
   ICharacterView* GetView() const { return view_; }
@@ -458,6 +525,20 @@ class Character : public ReactiveBody,
   /// The rope window (start, end) of the window command.
   battle::FloatPair Get(battle::prop::SetPairA) const override { return {ropeWindow_.Start, ropeWindow_.End}; }
   void Set(battle::prop::SetPairA, const battle::FloatPair& w) override { SetRopeWindow({w.First, w.Second}); }
+  battle::ActionRecord Get(battle::prop::PlayAction) const override { return action_; }
+  void Set(battle::prop::PlayAction, const battle::ActionRecord& r) override { SetAction(r); }
+  bool Get(battle::prop::SetFlagB) const override { return flagB_; }
+  void Set(battle::prop::SetFlagB, const bool& b) override { SetFlagB(b); }
+  bool Get(battle::prop::SetFlagC) const override { return flagC_; }
+  void Set(battle::prop::SetFlagC, const bool& b) override { SetFlagC(b); }
+  /// The planar vector.
+  engine::Vector2 Get(battle::prop::SetPairB) const override { return planarVector_; }
+  void Set(battle::prop::SetPairB, const engine::Vector2& v) override { SetPlanarVector(v); }
+  /// The velocity and the angular velocity of the pose sync.
+  engine::Vector3 Get(battle::prop::SetVectorA) const override { return velocity_; }
+  void Set(battle::prop::SetVectorA, const engine::Vector3& v) override { velocity_ = v; }
+  engine::Vector3 Get(battle::prop::SetVectorB) const override { return angularVelocity_; }
+  void Set(battle::prop::SetVectorB, const engine::Vector3& v) override { angularVelocity_ = v; }
   int32_t Get(battle::prop::SetBodyMode) const override { return bodyMode_; }
   void Set(battle::prop::SetBodyMode, const int32_t& mode) override { bodyMode_ = mode; }
 
@@ -538,7 +619,14 @@ class Character : public ReactiveBody,
   TimeWindow ropeWindow_;
   int32_t intValueG_ = 0;
   engine::Ref<engine::GameObject> refJ_;
-  engine::Ref<engine::GameObject> listener_;
+  engine::Ref<engine::Component> listener_;
+  ICharacterListener* listenerInterface_ = nullptr;
+  battle::ActionRecord action_;
+  bool flagA_ = true, flagB_ = true, flagC_ = false, exposed_ = false, fadeIn_ = false;
+  float exposedUntil_ = 0, fadeValue_ = 0, fadeRate_ = 0, valueF_ = 0, lifeTimer_ = 0;
+  int32_t lifeStage_ = 1;
+  engine::Vector2 planarVector_{};
+  engine::Vector3 lastPosition_{}, lastAimAngles_{};
 
   // View
   ICharacterView* view_ = nullptr;

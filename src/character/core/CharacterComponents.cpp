@@ -101,7 +101,12 @@ void ListenerComponent::Attach(Character* c, const CharacterEntry* e) {
   engine::Ref<engine::GameObject> o = engine::Object::Instantiate(d->ListenerPrefab);
   if (!o) return;
   o->SetName(d->ListenerPrefab->name());
-  c->SetListener(o);
+  for (const engine::Ref<engine::Component>& component : o->GetComponents<engine::Component>()) {
+    if (dynamic_cast<ICharacterListener*>(component.get())) {
+      c->SetListener(component);
+      return;
+    }
+  }
 }
 
 }  // namespace kestrel::character

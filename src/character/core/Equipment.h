@@ -46,6 +46,10 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual void OnReplacedBy(Equipment* next) { (void)next; }
   /// Shows the item again on the character's newly bound view.
   virtual void ReapplyView() {}
+  /// The character's active state changed (SetActive).
+  virtual void RefreshActiveState() {}
+  /// The character's fade value changed while this item is selected.
+  virtual void OnFadeChanged(float value) { (void)value; }
 
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }
