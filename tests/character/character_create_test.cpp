@@ -5,7 +5,6 @@
 #include <map>
 
 #include "CharacterFixture.h"
-#include "battle/session/CharacterFactory.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "config/tables/battle_tables.gen.h"
@@ -110,17 +109,21 @@ TEST_F(CharacterCreate, AFreshCharacterFromASpawnRecord) {
   EXPECT_EQ(c->GetFixedComponent(5), nullptr);
 }
 
-TEST_F(CharacterCreate, TheBattlesFactoryMakesCharacters) {
-  InstallCharacterFactory();
-  auto spawn = Spawn(3);
-  std::unique_ptr<battle::RegistryMember> body = battle::CharacterFactory::Make(*spawn, true);
-  auto* c = dynamic_cast<Character*>(body.get());
+TEST_F(CharacterCreate, TheBattleSessionMakesCharactersThroughTheInstalledHook) {
+  const battle::CharacterHooks before = battle::BattleSession::GetCharacterHooks();
+  InstallCharacterHooks();
+  battle::IBattleCharacter* made = battle::BattleSession::GetCharacterHooks().createCharacter(Spawn(3), true);
+  auto* c = dynamic_cast<Character*>(made);
   ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->GetSpawnInfo(), nullptr) << "the character keeps its record";
+  EXPECT_EQ(c->GetCharacterId(), 3);
   EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), c);
-  body->Release();  // the body list's teardown pass
+  EXPECT_EQ(battle::BattleSession::GetCharacterHooks().createCharacter(Spawn(4, 888), true), nullptr);
+  dynamic_cast<battle::RegistryMember*>(made)->Release();  // the body list's teardown pass
   EXPECT_EQ(c->ItemCount(), 0u);
   EXPECT_EQ(Context().FindBuffOwner(c->GetObjectId()), nullptr);
-  battle::CharacterFactory::SetMaker({});
+  battle::BattleSession::SetCharacterHooks(before);
+  ReleaseBattleCharacters();
 }
 
 TEST_F(CharacterCreate, LoadoutKindTwoStartsWithTheSecondAndTheFirstInUse) {

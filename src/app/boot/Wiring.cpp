@@ -43,8 +43,8 @@
 #include "net/lobby/NetworkManager.h"
 #include "platform/VoiceChat.h"
 #include "platform/sdk/core/NativeEntries.h"
-#include "render/models/ModelAsset.h"
 #include "presentation/CharacterViews.h"
+#include "render/models/ModelAsset.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/PlayerData.h"
@@ -145,7 +145,7 @@ void Wiring::Install() {
   render::ModelAsset::RegisterReaders();
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
-  character::InstallCharacterFactory();
+  character::InstallCharacterHooks();
   presentation::InstallCharacterViews();
 
   // The settings stay loaded for the process, as the settings cache holds them.

@@ -201,6 +201,13 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
   return c;
 }
 
+std::unique_ptr<Character> Character::Create(std::unique_ptr<battle::CharacterSpawnInfo> spawn, bool firstView) {
+  if (!spawn) return nullptr;
+  std::unique_ptr<Character> c = Create(*spawn, firstView);
+  if (c) c->ownedSpawn_ = std::move(spawn);
+  return c;
+}
+
 void Character::InstallEntries(const std::vector<CharacterEntry>& entries) {
   // Components keep pointers to their entries: the list is kept and never grows after this.
   entries_ = entries;

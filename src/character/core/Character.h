@@ -153,6 +153,8 @@ class Character : public ReactiveBody,
   /// nothing registered) when the record lacks its character row, its speed
   /// row, a loadout record, a first loadout item or a known loadout kind.
   static std::unique_ptr<Character> Create(const battle::CharacterSpawnInfo& spawn, bool firstView);
+  /// As above; the character keeps the record.
+  static std::unique_ptr<Character> Create(std::unique_ptr<battle::CharacterSpawnInfo> spawn, bool firstView);
 
   /// How a view variant is made (the presentation installs it): the first
   /// variant when `first`, else the second; null when none can be made.
@@ -180,7 +182,7 @@ class Character : public ReactiveBody,
   void Destroy() override;
 
   // ---- identity and rows ----
-  const battle::CharacterSpawnInfo* GetSpawnInfo() const { return spawn_; }
+  const battle::CharacterSpawnInfo* GetSpawnInfo() const override { return spawn_; }
   const config::CharacterRow* GetCharacterRow() const { return characterRow_; }
   const config::SkinRow* GetSkinRow() const { return skinRow_; }
   const config::SkinRowB* GetSkinRowB() const { return skinRowB_; }
@@ -206,6 +208,10 @@ class Character : public ReactiveBody,
   bool HasCurrentItem() const override { return selected_ != nullptr; }
   int32_t GetCurrentEquipmentId() const override;
   int32_t GetSpawnConfigId() const override;
+  /// The spawn placement's switch: SetActive.
+  void SetItemsEnabled(bool enabled) override { SetActive(enabled); }
+  /// The agent's player left: the character has no owner any more.
+  void ClearAgent() override { SetOwner(nullptr); }
   ecs::PackedId GetId() const override { return GetObjectId(); }
   battle::BuffSet* GetBuffSet() override { return buffSet_.get(); }
   using MotionBody::GetPosition;
@@ -597,6 +603,7 @@ class Character : public ReactiveBody,
   ICharacterView* MakeView(bool first);
 
   const battle::CharacterSpawnInfo* spawn_ = nullptr;
+  std::unique_ptr<battle::CharacterSpawnInfo> ownedSpawn_;
   const config::CharacterRow* characterRow_ = nullptr;
   const config::SkinRow* skinRow_ = nullptr;
   const config::SkinRowB* skinRowB_ = nullptr;

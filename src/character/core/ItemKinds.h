@@ -7,7 +7,11 @@ namespace kestrel::character {
 
 /// Registers (again) every known kind; the application calls it at start-up.
 void RegisterItemKinds();
-/// Installs Character::Create as the battle's character maker (battle::CharacterFactory).
-void InstallCharacterFactory();
+/// Installs Character::Create as the battle session's character maker (its
+/// agent maker stays as it is). The characters of a battle are kept until the
+/// first character of the next battle session is made.
+void InstallCharacterHooks();
+/// Frees the characters made through the hook (tests, the end of the process).
+void ReleaseBattleCharacters();
 
 }  // namespace kestrel::character
