@@ -1,10 +1,24 @@
 #include "battle/BattleManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/manager/BulletHolePool.h"
+#include "battle/manager/CameraShakeSettings.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
+#include "battle/session/TeamList.h"
+#include "battle/util/CharacterRegistry.h"
+#include "core/Log.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "session/AssetProvider.h"
+#include "settings/BattleSettings.h"
+#include "ui/AudioHelper.h"
 #include "engine/Object.h"
 
 namespace kestrel::battle {
@@ -48,6 +62,11 @@ void BattleManager::OnInit() {
 }
 
 void BattleManager::OnRelease() {
+  for (auto* object : {impactAnchor_.get(), soundAnchor_.get(), shakeRig_.get()}) {
+    if (object) engine::Object::DestroyImmediate(object);
+  }
+  if (TrajectoryView* view = trajectoryView_.get()) engine::Object::DestroyImmediate(view->gameObject().get());
+  bulletHoles_.reset();
   for (auto& piece : piecePool) {
     if (piece) engine::Object::DestroyImmediate(piece.get());
   }
@@ -65,13 +84,56 @@ BattleContext* BattleManager::GetBattleContext() { return ActiveBattle::GetConte
 void BattleManager::OnBattleStart() {
   if (BattleContext* context = GetBattleContext()) context->RaiseBattleStarted();
   if (SceneSwitch()) SceneSwitch()(kBattleSceneState);
+  if (engine::Camera* c = mainCamera.get()) c->SetEnabled(true);
+  if (engine::Camera* c = secondCamera.get()) c->SetEnabled(true);
 }
 
-void BattleManager::Tick() {}
+void BattleManager::Tick() {
+  if (bulletHoles_) bulletHoles_->Prune();
+  BattleContext* context = GetBattleContext();
+  auto* list = context ? static_cast<TeamList*>(context->GetTeamOneState().get()) : nullptr;
+  if (targetMarkers_) targetMarkers_->Update(list ? list->GetTargetedItem() : ecs::PackedId());
+  if (TrajectoryView* view = trajectoryView_.get()) view->Hide();
+}
 
 void BattleManager::ApplyCameraPose(CameraPose& pose, CameraRig* rig) {
-  (void)pose;
-  if (rig) rig->Step();
+  if (engine::Camera* camera = mainCamera.get()) {
+    engine::Transform* t = camera->transform().get();
+    t->SetPositionAndRotation(pose.position, pose.rotation);
+    camera->SetFieldOfView(pose.GetFieldOfView());
+    camera->SetNearClipPlane(pose.nearClipPlane);
+    const CameraShakeSettings* shake = CameraShakeSettings::GetInstance();
+    if (!shake && pose.shakeLevel >= 1 && pose.shakeLevel <= 3) {
+      Log::Error("BattleManager: no camera shake settings; the camera does not shake");
+    }
+    const engine::AnimationClip* clip = shake ? shake->ShakeClipAt(pose.shakeLevel, pose.shakeTime) : nullptr;
+    if (clip && shakeRig_ && shakePivot_) {
+      clip->SampleAnimation(*shakeRig_, pose.shakeTime);
+      const engine::Quaternion replay = session_ ? session_->GetReplayRotation() : engine::Quaternion::Euler(0, 180, 0);
+      t->SetPositionAndRotation(pose.position, pose.rotation * shakePivot_->transform()->rotation() * replay);
+    }
+  }
+  if (engine::Camera* second = secondCamera.get()) {
+    second->transform()->SetLocalPositionAndRotation(pose.secondPosition, pose.secondRotation);
+    second->SetFieldOfView(pose.GetSecondFieldOfView());
+  }
+  if (CameraRoot* root = cameraRoot.get()) {
+    if (rig) rig->Step();
+    root->ApplyPose(&pose);
+  }
+  for (engine::Camera* extra : {extraCameraA.get(), extraCameraB.get()}) {
+    if (!extra) continue;
+    extra->SetFieldOfView(pose.GetFieldOfView());
+    extra->SetNearClipPlane(pose.nearClipPlane);
+  }
+  DrawPendingTrajectory();
+  if (engine::Input::GetKeyDown(kDebugKey)) {
+    if (CameraRoot* root = cameraRoot.get()) {
+      root->SetEnabled(!root->enabled());
+      Log::Info("BattleManager: camera root " + std::string(root->enabled() ? "on" : "off") + " at frame " +
+                std::to_string(engine::Time::frameCount()));
+    }
+  }
 }
 
 void BattleManager::SetToggle(bool on) {
@@ -93,6 +155,284 @@ int BattleManager::AddToggleChanged(ToggleHandler handler) {
 
 void BattleManager::RemoveToggleChanged(int token) {
   std::erase_if(handlers_, [token](const Entry& e) { return e.token == token; });
+}
+
+}  // namespace kestrel::battle
+
+// ---- the scene component ----
+
+namespace kestrel::battle {
+
+namespace {
+bool IsLive(const engine::Object* o) { return o != nullptr; }
+
+template <class F>
+void ForEachShakeTarget(BattleContext* context, F&& visit) {
+  if (!context) return;
+  for (auto& [id, agent] : context->GetPlayers()) {
+    if (auto* target = dynamic_cast<IShakeTarget*>(agent ? agent->GetCharacter() : nullptr)) visit(*target);
+  }
+  if (IBattleAgent* local = context->GetLocalAgent()) {
+    if (auto* target = dynamic_cast<IShakeTarget*>(local->GetCharacter())) visit(*target);
+  }
+  for (ecs::PackedId id : context->GetSelectableIds()) {
+    if (auto* target = dynamic_cast<IShakeTarget*>(context->FindSelectableItem(id))) visit(*target);
+  }
+  for (IShakeTarget* target : context->GetAll<IShakeTarget>()) visit(*target);
+}
+
+/// A level is taken only when the settings hold that many clips; its time restarts.
+void ApplyShakeLevel(ShakeState& state, int level, const CameraShakeSettings* settings) {
+  if (level < 1 || level > 3) return;
+  if (!settings || !settings->ShakeClips[static_cast<size_t>(level - 1)]) return;
+  state.level = level;
+  state.time = 0;
+}
+}  // namespace
+
+int BattleManager::TintPropertyId() {
+  static const int id = engine::Shader::PropertyToID("_TintStrength");
+  return id;
+}
+
+int BattleManager::FadePropertyId() {
+  static const int id = engine::Shader::PropertyToID("_Fade");
+  return id;
+}
+
+void BattleManager::Start() { Setup(); }
+
+void BattleManager::Setup() {
+  if (setUp_) return;
+  setUp_ = true;
+  impactAnchor_ = engine::GameObject::Create("ImpactAnchor");
+  soundAnchor_ = engine::GameObject::Create("SoundAnchor");
+  shakeRig_ = engine::GameObject::Create("ShakeRig");
+  shakePivot_ = engine::GameObject::Create("ShakePivot");
+  shakePivot_->transform()->SetParent(shakeRig_->transform(), false);
+
+  engine::Ref<engine::GameObject> prefab = session::AssetProvider::GetInstance().LoadFromParts<engine::GameObject>(
+      kTrajectoryFolder, kTrajectoryPrefab, kTrajectoryPrefab);
+  engine::Ref<engine::GameObject> trajectory =
+      prefab ? engine::Object::Instantiate(prefab) : engine::GameObject::Create(kTrajectoryPrefab);
+  trajectoryView_ = trajectory->GetComponent<TrajectoryView>();
+  if (!trajectoryView_) trajectoryView_ = trajectory->AddComponent<TrajectoryView>();
+
+  const auto& holes = settings::BattleSettings::GetInstance().BulletHoles;
+  bulletHoles_ = std::make_unique<BulletHolePool>(holes.MaxCount, holes.Size);
+  if (engine::Camera* c = mainCamera.get()) c->SetEnabled(false);
+  if (engine::Camera* c = secondCamera.get()) c->SetEnabled(false);
+
+  if (CameraRoot* root = cameraRoot.get()) {
+    engine::GameObject* rootObject = root->gameObject().get();
+    closeRangeEffect_ = rootObject->GetComponent<CloseRangeEffect>();
+    for (const engine::Ref<ScreenEffectPart>& part : rootObject->GetComponentsInChildren<ScreenEffectPart>(true)) {
+      if (!parts_.emplace(part->partName, part).second) {
+        Log::Error("BattleManager: a second camera part named " + part->partName + " is left out");
+      }
+    }
+    if (auto mount = rootObject->GetComponent<CameraMount>()) SetCameraMount(mount);
+  }
+  auto part = [this](const char* name) {
+    engine::Ref<ScreenEffectPart> found = GetPart(name);
+    if (!found) Log::Error(std::string("BattleManager: the camera rig has no part named ") + name);
+    return found;
+  };
+  propertyBinding_.Bind(part(kBindingPart), kBindingProperty);
+  if (auto flash = part(kFlashPart)) hitFlash_ = std::make_unique<HitFlashEffect>(flash, FadePropertyId());
+  if (auto backdrop = part(kBackdropPart)) {
+    backdrop_ = std::make_unique<BackdropEffect>(backdrop, engine::Shader::PropertyToID("_Backdrop"));
+  }
+  statusOverlay_ = part(kOverlayPart);
+  statusTint_ = part(kTintPart);
+  targetMarkers_ = std::make_shared<TargetMarkers>(
+      [this](ecs::PackedId id, engine::Vector3& position) { return TryGetSceneItemPosition(id, position); },
+      [this](ecs::PackedId id) { return IsSceneItemLocal(id); });
+}
+
+engine::Ref<ScreenEffectPart> BattleManager::GetPart(const std::string& name) const {
+  auto it = parts_.find(name);
+  return it == parts_.end() ? nullptr : it->second;
+}
+
+DeathCamera& BattleManager::GetDeathCamera() {
+  if (!deathCamera_) deathCamera_ = std::make_unique<DeathCamera>();
+  return *deathCamera_;
+}
+
+void BattleManager::SyncClockedEffects() {
+  if (!session_) return;
+  const float now = session_->GetNow();
+  // A copy: a re-simulated effect may unregister itself.
+  const std::vector<ClockedParticleEffect*> effects(clockedEffects_.begin(), clockedEffects_.end());
+  for (ClockedParticleEffect* effect : effects) {
+    if (std::fabs(now - effect->lastSeen) > 1.0f) effect->Resimulate(now - effect->startTime);
+    effect->lastSeen = now;
+  }
+}
+
+void BattleManager::RegisterSceneItem(ISceneItem* item) {
+  BattleContext* context = GetBattleContext();
+  if (!item || !context) return;
+  context->AddSelectableItem(item);
+  if (session_) {
+    if (auto* member = dynamic_cast<RegistryMember*>(item)) session_->GetCharacters().Add(member);
+  }
+}
+
+void BattleManager::UnregisterSceneItem(ISceneItem* item) {
+  if (!item) return;
+  if (session_) {
+    if (auto* member = dynamic_cast<RegistryMember*>(item)) session_->GetCharacters().Remove(member);
+  }
+  if (BattleContext* context = GetBattleContext()) context->RemoveSelectableItem(item);
+}
+
+bool BattleManager::TryGetSceneItemPosition(ecs::PackedId id, engine::Vector3& position) const {
+  position = engine::Vector3();
+  BattleContext* context = GetBattleContext();
+  ISceneItem* item = context ? context->FindSelectableItem(id) : nullptr;
+  if (!item) return false;
+  position = item->GetItemPosition();
+  return true;
+}
+
+bool BattleManager::IsSceneItemLocal(ecs::PackedId id) const {
+  BattleContext* context = GetBattleContext();
+  ISceneItem* item = context ? context->FindSelectableItem(id) : nullptr;
+  if (!item || !session_) return false;
+  // The owner byte: bits 32 to 39.
+  return static_cast<uint8_t>(item->GetId().value >> 32) == session_->GetLocalPlayerId();
+}
+
+void BattleManager::DrawPendingTrajectory() {
+  if (!pendingTrajectory_) return;
+  if (TrajectoryView* view = trajectoryView_.get()) {
+    view->Draw(pendingTrajectory_->first, pendingTrajectory_->second, mainCamera.get());
+  }
+  pendingTrajectory_.reset();
+}
+
+void BattleManager::UpdateDistanceLevels(engine::Vector3 source) {
+  const CameraShakeSettings* settings = CameraShakeSettings::GetInstance();
+  if (!settings) {
+    Log::Error("BattleManager: no camera shake settings; no shake");
+    return;
+  }
+  engine::Camera* camera = mainCamera.get();
+  const engine::Vector3 cameraPosition = camera ? camera->transform()->position() : engine::Vector3();
+  if (engine::Vector3::Distance(cameraPosition, source) < settings->EffectDistance) PlayCloseRangeEffect();
+  ForEachShakeTarget(GetBattleContext(), [&](IShakeTarget& target) {
+    ApplyShakeLevel(target.GetShakeState(), settings->LevelOf(engine::Vector3::Distance(target.GetShakePosition(), source)),
+                    settings);
+  });
+}
+
+void BattleManager::SetAllShakeLevels(int level) {
+  const CameraShakeSettings* settings = CameraShakeSettings::GetInstance();
+  ForEachShakeTarget(GetBattleContext(),
+                     [&](IShakeTarget& target) { ApplyShakeLevel(target.GetShakeState(), level, settings); });
+}
+
+void BattleManager::SetShakeLevelsFromCamera(const std::function<int(engine::Vector3)>& levelAt) {
+  if (!levelAt) return;
+  engine::Camera* camera = mainCamera.get();
+  const int level = levelAt(camera ? camera->transform()->position() : engine::Vector3());
+  if (level >= 1 && level <= 3) SetAllShakeLevels(level);
+}
+
+void BattleManager::PlayCloseRangeEffect() {
+  if (!EffectsEnabled()) return;
+  if (CloseRangeEffect* effect = closeRangeEffect_.get()) effect->Play();
+}
+
+void BattleManager::SetOverlayEnabled(bool on) {
+  if (!EffectsEnabled()) return;
+  if (ScreenEffectPart* part = statusOverlay_.get()) part->SetEnabled(on);
+}
+
+void BattleManager::SetTintStrength(float value) {
+  if (!EffectsEnabled()) return;
+  ScreenEffectPart* part = statusTint_.get();
+  if (!part) return;
+  if (value == 1.0f) {
+    part->SetEnabled(false);
+    return;
+  }
+  part->SetEnabled(true);
+  if (part->material) part->material->SetFloat(TintPropertyId(), value);
+}
+
+void BattleManager::SetBackdrop(bool on, const std::function<void()>& done) {
+  if (!EffectsEnabled() || !backdrop_) return;
+  backdrop_->SetActive(on, done);
+}
+
+void BattleManager::NotifyHit(IBattleCharacter* character, std::optional<engine::Vector3> point, bool flash) {
+  if (flash && EffectsEnabled() && hitFlash_) hitFlash_->Play();
+  if (BattleContext* context = GetBattleContext()) context->RaiseCharacterHit(character, point);
+}
+
+void BattleManager::RaiseHitIndicator() {
+  if (BattleContext* context = GetBattleContext()) context->RaiseHitIndicator(1);
+}
+
+void BattleManager::NotifyNearMiss(IBattleCharacter* character, engine::Vector3 position) {
+  if (BattleContext* context = GetBattleContext()) context->RaiseNearMiss(character, position);
+}
+
+void BattleManager::PostSwitchedEventAt(uint32_t group, uint32_t state, const std::string& event,
+                                        engine::Vector3 position) {
+  if (!IsLive(impactAnchor_.get())) return;
+  impactAnchor_->transform()->SetPosition(position);
+  PostSwitchedEvent(event, group, state);
+}
+
+void BattleManager::PostSwitchedEventIdAt(uint32_t group, uint32_t state, uint32_t event, engine::Vector3 position) {
+  if (!IsLive(impactAnchor_.get())) return;
+  impactAnchor_->transform()->SetPosition(position);
+  PostSwitchedEventId(event, group, state);
+}
+
+void BattleManager::PostSwitchedEvent(const std::string& event, uint32_t group, uint32_t state) {
+  if (!IsLive(impactAnchor_.get())) return;
+  ui::AudioHelper::SetSwitch(group, state, impactAnchor_);
+  ui::AudioHelper::PostEvent(event, impactAnchor_);
+}
+
+void BattleManager::PostSwitchedEventId(uint32_t event, uint32_t group, uint32_t state) {
+  if (!IsLive(impactAnchor_.get())) return;
+  ui::AudioHelper::SetSwitch(group, state, impactAnchor_);
+  ui::AudioHelper::PostEventById(event, impactAnchor_);
+}
+
+void BattleManager::PostEventAt(const std::string& event, engine::Vector3 position) {
+  if (!IsLive(soundAnchor_.get())) return;
+  soundAnchor_->transform()->SetPosition(position);
+  ui::AudioHelper::PostEvent(event, soundAnchor_);
+}
+
+void BattleManager::PostEventIdAt(uint32_t event, engine::Vector3 position) {
+  if (!IsLive(soundAnchor_.get())) return;
+  soundAnchor_->transform()->SetPosition(position);
+  ui::AudioHelper::PostEventById(event, soundAnchor_);
+}
+
+void BattleManager::PostEvent(const std::string& event) {
+  if (IsLive(soundAnchor_.get())) ui::AudioHelper::PostEvent(event, soundAnchor_);
+}
+
+void BattleManager::PostEventId(uint32_t event) {
+  if (IsLive(soundAnchor_.get())) ui::AudioHelper::PostEventById(event, soundAnchor_);
+}
+
+void BattleManager::ClearAllActions() {
+  BattleContext* context = GetBattleContext();
+  if (!context) return;
+  for (auto& [id, agent] : context->GetPlayers()) {
+    auto* target = dynamic_cast<IProperty<prop::PlayAction>*>(agent ? agent->GetCharacter() : nullptr);
+    if (target) CommandCenter::ClearAction(target);
+  }
 }
 
 }  // namespace kestrel::battle

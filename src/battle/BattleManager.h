@@ -11,8 +11,17 @@
 #include <memory>
 #include <vector>
 
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "battle/manager/SceneEffects.h"
 #include "core/BattleSingleton.h"
+#include "ecs/PackedId.h"
 #include "engine/Behaviour.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
@@ -20,8 +29,12 @@ namespace kestrel::battle {
 
 class BattleContext;
 class BattleSession;
+class ISceneItem;
+class BulletHolePool;
 class CameraPose;
 class CameraRig;
+class CameraRoot;
+class IBattleCharacter;
 class SpectatorRoster;
 class TeamList;
 
@@ -82,6 +95,97 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   engine::Ref<engine::GameObject> piecePrefab;
   std::vector<engine::Ref<engine::GameObject>> piecePool;
 
+  // Scene references (set in the battle scene, or by whoever builds it).
+  engine::Ref<engine::Camera> mainCamera;
+  engine::Ref<engine::Camera> secondCamera;
+  engine::Ref<engine::Camera> viewCamera;
+  engine::Ref<engine::Camera> captureCamera;
+  engine::Ref<CameraRoot> cameraRoot;
+  engine::Ref<engine::Camera> extraCameraA;
+  engine::Ref<engine::Camera> extraCameraB;
+
+  static constexpr const char* kTrajectoryFolder = "Battle";
+  static constexpr const char* kTrajectoryPrefab = "Trajectory";
+  static constexpr const char* kOverlayPart = "Overlay";
+  static constexpr const char* kTintPart = "Tint";
+  static constexpr const char* kFlashPart = "Flash";
+  static constexpr const char* kBackdropPart = "Backdrop";
+  static constexpr const char* kBindingPart = "Binding";
+  static constexpr const char* kBindingProperty = "_Strength";
+  static constexpr int kDebugKey = 117;
+  static int TintPropertyId();
+  static int FadePropertyId();
+
+  /// The one-time set-up when the engine starts the component (also callable
+  /// once the scene references are in place): anchors, shake rig, trajectory
+  /// view, bullet holes, cameras off, the camera root's named parts. A missing
+  /// or doubled part is logged and the set-up goes on.
+  void Setup();
+  bool IsSetUp() const { return setUp_; }
+
+  engine::Ref<engine::GameObject> GetShakeRig() const { return shakeRig_; }
+  engine::Ref<engine::GameObject> GetShakePivot() const { return shakePivot_; }
+  engine::Ref<engine::GameObject> GetImpactAnchor() const { return impactAnchor_; }
+  engine::Ref<engine::GameObject> GetSoundAnchor() const { return soundAnchor_; }
+  engine::Ref<TrajectoryView> GetTrajectoryView() const { return trajectoryView_; }
+  BulletHolePool* GetBulletHoles() const { return bulletHoles_.get(); }
+  TargetMarkers* GetTargetMarkers() const { return targetMarkers_.get(); }
+  void SetTargetMarkers(std::shared_ptr<TargetMarkers> markers) { targetMarkers_ = std::move(markers); }
+  HitFlashEffect* GetHitFlash() const { return hitFlash_.get(); }
+  BackdropEffect* GetBackdrop() const { return backdrop_.get(); }
+  engine::Ref<ScreenEffectPart> GetPart(const std::string& name) const;
+  const MaterialPropertyBinding& GetPropertyBinding() const { return propertyBinding_; }
+  /// Made on first read and kept.
+  DeathCamera& GetDeathCamera();
+
+  // Clocked effects (set semantics).
+  void RegisterClockedEffect(ClockedParticleEffect* effect) { clockedEffects_.insert(effect); }
+  void UnregisterClockedEffect(ClockedParticleEffect* effect) { clockedEffects_.erase(effect); }
+  size_t ClockedEffectCount() const { return clockedEffects_.size(); }
+  /// Re-simulates the effects when the session clock jumped by more than 1 s.
+  void SyncClockedEffects();
+
+  // Scene items.
+  void RegisterSceneItem(ISceneItem* item);
+  void UnregisterSceneItem(ISceneItem* item);
+  /// The position of the registered scene item of the id (looked up by the whole id).
+  bool TryGetSceneItemPosition(ecs::PackedId id, engine::Vector3& position) const;
+  /// Whether the registered scene item of the id belongs to the local player.
+  bool IsSceneItemLocal(ecs::PackedId id) const;
+
+  // Trajectory preview.
+  void RequestTrajectory(int rowId, int flag) { pendingTrajectory_ = std::make_pair(rowId, (flag & 1) != 0); }
+  void DrawPendingTrajectory();
+
+  // Shake levels.
+  void UpdateDistanceLevels(engine::Vector3 source);
+  void SetAllShakeLevels(int level);
+  void SetShakeLevelsFromCamera(const std::function<int(engine::Vector3)>& levelAt);
+  void PlayCloseRangeEffect();
+
+  // Screen effects.
+  void SetOverlayEnabled(bool on);
+  void SetTintStrength(float value);
+  void SetBackdrop(bool on, const std::function<void()>& done);
+
+  // Hits.
+  void NotifyHit(IBattleCharacter* character, std::optional<engine::Vector3> point, bool flash);
+  void RaiseHitIndicator();
+  void NotifyNearMiss(IBattleCharacter* character, engine::Vector3 position);
+
+  // Sound anchors.
+  void PostSwitchedEventAt(uint32_t group, uint32_t state, const std::string& event, engine::Vector3 position);
+  void PostSwitchedEventIdAt(uint32_t group, uint32_t state, uint32_t event, engine::Vector3 position);
+  void PostSwitchedEvent(const std::string& event, uint32_t group, uint32_t state);
+  void PostSwitchedEventId(uint32_t event, uint32_t group, uint32_t state);
+  void PostEventAt(const std::string& event, engine::Vector3 position);
+  void PostEventIdAt(uint32_t event, engine::Vector3 position);
+  void PostEvent(const std::string& event);
+  void PostEventId(uint32_t event);
+
+  /// Clears the action of every player's character.
+  void ClearAllActions();
+
   /// The battle starts: BattleStarted, the scene flow's battle state.
   void OnBattleStart();
   /// Once per session update and catch-up step.
@@ -92,6 +196,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
  protected:
   void OnInit() override;
   void OnRelease() override;
+  void Start() override;
+  void Update() override { SyncClockedEffects(); }
 
  private:
   struct Entry {
@@ -110,6 +216,24 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   std::shared_ptr<TeamList> teamOneList_;
   std::shared_ptr<SpectatorRoster> spectatorRoster_;
   std::shared_ptr<void> roundEndPresenter_;
+  bool setUp_ = false;
+  engine::Ref<engine::GameObject> impactAnchor_;
+  engine::Ref<engine::GameObject> soundAnchor_;
+  engine::Ref<engine::GameObject> shakeRig_;
+  engine::Ref<engine::GameObject> shakePivot_;
+  engine::Ref<TrajectoryView> trajectoryView_;
+  std::unique_ptr<BulletHolePool> bulletHoles_;
+  engine::Ref<CloseRangeEffect> closeRangeEffect_;
+  std::map<std::string, engine::Ref<ScreenEffectPart>> parts_;
+  std::unique_ptr<HitFlashEffect> hitFlash_;
+  std::unique_ptr<BackdropEffect> backdrop_;
+  engine::Ref<ScreenEffectPart> statusOverlay_;
+  engine::Ref<ScreenEffectPart> statusTint_;
+  MaterialPropertyBinding propertyBinding_;
+  std::shared_ptr<TargetMarkers> targetMarkers_;
+  std::unique_ptr<DeathCamera> deathCamera_;
+  std::optional<std::pair<int, bool>> pendingTrajectory_;
+  std::set<ClockedParticleEffect*> clockedEffects_;
 };
 
 }  // namespace kestrel::battle

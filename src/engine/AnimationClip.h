@@ -1,15 +1,26 @@
 #pragma once
-// Animation clips as data: a length, a frame rate, a loop flag and the events
-// placed along the clip. Headless: no curves are sampled onto transforms, but
-// every time value the animator and the playables report is real.
+// Animation clips as data: a length, a frame rate, a loop flag, the events
+// placed along the clip and transform curves (a child path and one of
+// "localPosition.x|y|z", "localRotation.x|y|z|w", "localEulerAngles.x|y|z",
+// "localScale.x|y|z"). SampleAnimation writes the curves' values at a time onto
+// a game object's transforms; the animator's own evaluation stays timing only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Object.h"
 
 namespace kestrel::engine {
+
+class GameObject;
+
+struct TransformCurve {
+  std::string path;
+  std::string property;
+  AnimationCurve curve;
+};
 
 struct AnimationEvent {
   float time = 0.0f;
@@ -39,11 +50,19 @@ class AnimationClip final : public Object {
   void AddEvent(AnimationEvent e);
   void ClearEvents() { events_.clear(); }
 
+  /// Replaces the curve of the same path and property (an empty curve removes it).
+  void SetCurve(const std::string& path, const std::string& property, AnimationCurve curve);
+  const std::vector<TransformCurve>& curves() const { return curves_; }
+  /// Writes every curve's value at `time` onto the object's transforms; paths
+  /// that find no child and unknown properties are skipped.
+  void SampleAnimation(GameObject& object, float time) const;
+
  private:
   float length_ = 1.0f;
   float frameRate_ = 60.0f;
   bool loop_ = false;
   std::vector<AnimationEvent> events_;
+  std::vector<TransformCurve> curves_;
 };
 
 }  // namespace kestrel::engine

@@ -1,5 +1,7 @@
 #include "battle/audio/BattleAudio.h"
 
+#include "battle/BattleManager.h"
+
 #include <array>
 #include <string>
 
@@ -30,6 +32,14 @@ uint32_t BattleAudio::Play(uint32_t eventId, const EmitterRef& emitter) {
 
 uint32_t BattleAudio::PlayOnDefault(uint32_t eventId) {
   return Play(eventId, DefaultEmitterHolder::GetInstance().GetEmitter());
+}
+
+void BattleAudio::PlayNamedOnBattleEmitter(const std::string& eventName, uint32_t groupId, uint32_t stateId) {
+  if (BattleManager* manager = BattleManager::GetInstance()) manager->PostSwitchedEvent(eventName, groupId, stateId);
+}
+
+void BattleAudio::PlayOnBattleEmitter(uint32_t eventId, uint32_t groupId, uint32_t stateId) {
+  if (BattleManager* manager = BattleManager::GetInstance()) manager->PostSwitchedEventId(eventId, groupId, stateId);
 }
 
 void BattleAudio::PlayAtPoint(uint32_t eventId, engine::Vector3 point, float lifetime) {

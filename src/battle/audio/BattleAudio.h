@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <string>
 #include <vector>
 
 #include "battle/audio/AudioServices.h"
@@ -35,6 +36,10 @@ class BattleAudio {
   static void BindEmitter(const EmitterRef& emitter);
   static uint32_t Play(uint32_t eventId, const EmitterRef& emitter);
   static uint32_t PlayOnDefault(uint32_t eventId);
+  /// The switch (group, state) and then the event on the battle manager's
+  /// impact anchor where it is; nothing without a manager or anchor.
+  static void PlayNamedOnBattleEmitter(const std::string& eventName, uint32_t groupId, uint32_t stateId);
+  static void PlayOnBattleEmitter(uint32_t eventId, uint32_t groupId, uint32_t stateId);
   /// A pooled emitter at the point for `lifetime` seconds.
   static void PlayAtPoint(uint32_t eventId, engine::Vector3 point, float lifetime);
   static void PlayAtPose(uint32_t eventId, engine::Vector3 position, engine::Quaternion rotation, float lifetime);

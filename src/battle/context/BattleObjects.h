@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ecs/PackedId.h"
+#include "engine/Vector.h"
 
 namespace kestrel::battle {
 
@@ -67,6 +68,22 @@ class ISceneItem {
   virtual ecs::PackedId GetId() const = 0;
   virtual bool IsInteractable() const = 0;
   virtual bool IsDestroyed() const = 0;
+  virtual engine::Vector3 GetItemPosition() const { return {}; }
+};
+
+/// What a battle object that shakes after explosions keeps: its level (0
+/// none, 1..3) and the time in that level. Characters, scene items and the
+/// motion bodies of destructible props implement IShakeTarget.
+struct ShakeState {
+  int level = 0;
+  float time = 0;
+};
+
+class IShakeTarget {
+ public:
+  virtual ~IShakeTarget() = default;
+  virtual ShakeState& GetShakeState() = 0;
+  virtual engine::Vector3 GetShakePosition() const = 0;
 };
 
 }  // namespace kestrel::battle

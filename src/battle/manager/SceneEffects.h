@@ -1,0 +1,173 @@
+#pragma once
+// The scene-side pieces the battle manager drives, in the least form its
+// callers need: the named parts of the camera rig (screen flash, backdrop,
+// overlay, tint), the close-range effect, the camera mount, the throw
+// trajectory view, the target markers of scene items, the death camera's
+// motion body, particle effects that follow the session clock, and the shake
+// state every shaking battle object keeps. Main thread only.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ecs/PackedId.h"
+#include "engine/Behaviour.h"
+#include "engine/Material.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace kestrel::engine {
+class Camera;
+}
+
+namespace kestrel::battle {
+
+/// A named part of the camera rig; the tint part carries the material it tints.
+class ScreenEffectPart final : public engine::Behaviour {
+ public:
+  std::string partName;
+  engine::Ref<engine::Material> material;
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new ScreenEffectPart(*this));
+  }
+};
+
+/// A timed screen flash on one part.
+class HitFlashEffect {
+ public:
+  HitFlashEffect(engine::Ref<ScreenEffectPart> part, int propertyId) : part_(std::move(part)), propertyId_(propertyId) {}
+  void Play();
+  int GetPlays() const { return plays_; }
+  int GetPropertyId() const { return propertyId_; }
+
+ private:
+  engine::Ref<ScreenEffectPart> part_;
+  int propertyId_;
+  int plays_ = 0;
+};
+
+/// An animated screen backdrop on one part; switching it on needs a done callback.
+class BackdropEffect {
+ public:
+  BackdropEffect(engine::Ref<ScreenEffectPart> part, int propertyId) : part_(std::move(part)), propertyId_(propertyId) {}
+  /// On without a callback is logged and ignored; the callback runs once the backdrop shows.
+  void SetActive(bool on, const std::function<void()>& done);
+  bool IsActive() const { return active_; }
+
+ private:
+  engine::Ref<ScreenEffectPart> part_;
+  int propertyId_;
+  bool active_ = false;
+};
+
+/// One part bound to one shader property.
+class MaterialPropertyBinding {
+ public:
+  /// A missing part is logged and leaves the binding unbound.
+  void Bind(engine::Ref<ScreenEffectPart> part, const std::string& property);
+  bool IsBound() const { return static_cast<bool>(part_.get()); }
+  void Set(float value);
+
+ private:
+  engine::Ref<ScreenEffectPart> part_;
+  int propertyId_ = 0;
+};
+
+/// The camera root's timed close-range screen effect: Play enables it.
+class CloseRangeEffect final : public engine::Behaviour {
+ public:
+  void Play();
+  int GetPlays() const { return plays_; }
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new CloseRangeEffect(*this));
+  }
+
+ private:
+  int plays_ = 0;
+};
+
+/// The camera root's component that follows the camera target; enabled at every change of target.
+class CameraMount final : public engine::Behaviour {
+ public:
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new CameraMount(*this));
+  }
+};
+
+/// The throw trajectory preview: hidden every step, drawn on request.
+class TrajectoryView final : public engine::Behaviour {
+ public:
+  void Hide() { shown_ = false; }
+  /// Shows the preview of the row's throw from the camera.
+  void Draw(int rowId, bool flag, engine::Camera* camera);
+  bool IsShown() const { return shown_; }
+  int GetDrawnRow() const { return drawnRow_; }
+  bool GetDrawnFlag() const { return drawnFlag_; }
+  int GetDraws() const { return draws_; }
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new TrajectoryView(*this));
+  }
+
+ private:
+  bool shown_ = false;
+  int drawnRow_ = 0;
+  bool drawnFlag_ = false;
+  int draws_ = 0;
+};
+
+/// The marker of the scene item a list targets: shown while its position is known.
+class TargetMarkers {
+ public:
+  using PositionQuery = std::function<bool(ecs::PackedId, engine::Vector3&)>;
+  using OwnerQuery = std::function<bool(ecs::PackedId)>;
+  TargetMarkers(PositionQuery position, OwnerQuery local) : position_(std::move(position)), local_(std::move(local)) {}
+  /// A new id hides the old marker and shows the new one; the same id drops
+  /// the marker when its position is no longer known.
+  void Update(ecs::PackedId id);
+  /// The id whose marker shows, or none.
+  std::optional<ecs::PackedId> GetShown() const { return shown_; }
+  engine::Vector3 GetPosition() const { return markerPosition_; }
+  bool IsShownLocal() const { return shownLocal_; }
+
+ private:
+  PositionQuery position_;
+  OwnerQuery local_;
+  ecs::PackedId current_;
+  std::optional<ecs::PackedId> shown_;
+  engine::Vector3 markerPosition_;
+  bool shownLocal_ = false;
+};
+
+/// A body with an owner, a position and a rotation.
+struct MotionBody {
+  const void* owner = nullptr;
+  const void* second = nullptr;
+  engine::Vector3 Position;
+  engine::Quaternion Rotation = engine::Quaternion::identity();
+};
+
+/// The focus object of the death camera sequence; owns its motion body.
+class DeathCamera {
+ public:
+  DeathCamera() {
+    body.owner = this;
+    body.second = this;
+  }
+  DeathCamera(const DeathCamera&) = delete;
+  DeathCamera& operator=(const DeathCamera&) = delete;
+  MotionBody body;
+};
+
+/// A particle effect whose playback follows the session clock.
+class ClockedParticleEffect {
+ public:
+  virtual ~ClockedParticleEffect() = default;
+  /// Plays the effect again from its start up to `seconds` in.
+  virtual void Resimulate(float seconds) { lastResimulation = seconds; ++resimulations; }
+  float startTime = 0;
+  float lastSeen = 0;
+  float lastResimulation = 0;
+  int resimulations = 0;
+};
+
+}  // namespace kestrel::battle

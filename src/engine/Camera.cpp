@@ -1,0 +1,92 @@
+#include "engine/Camera.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+
+namespace kestrel::engine {
+
+namespace {
+std::vector<Camera*>& Enabled() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+}  // namespace
+
+Ref<RenderTexture> RenderTexture::Create(int width, int height, int depth) {
+  static std::vector<std::unique_ptr<RenderTexture>> store;
+  std::erase_if(store, [](const std::unique_ptr<RenderTexture>& t) { return !Ref<RenderTexture>(t.get()); });
+  store.push_back(std::make_unique<RenderTexture>(width, height, depth));
+  return Ref<RenderTexture>(store.back().get());
+}
+
+void Camera::SetFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 1e-5f, 179.0f); }
+
+float Camera::aspect() const {
+  if (aspect_ > 0) return aspect_;
+  if (RenderTexture* t = target_.get()) return static_cast<float>(t->width()) / static_cast<float>(t->height());
+  const int h = Screen::height();
+  return h > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(h) : 1.0f;
+}
+
+Matrix4x4 Camera::projectionMatrix() const { return Matrix4x4::Perspective(fieldOfView_, aspect(), near_, far_); }
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+  // Camera space looks down -z, as the projection expects.
+  Transform* t = transform().get();
+  const Matrix4x4 world = t ? t->localToWorldMatrix() : Matrix4x4::identity();
+  return Matrix4x4::Scale(Vector3(1, 1, -1)) * world.inverse();
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+  const Vector3 view = worldToCameraMatrix().MultiplyPoint3x4(world);
+  const Vector4 clip = projectionMatrix() * Vector4(view.x, view.y, view.z, 1);
+  const float w = clip.w != 0 ? clip.w : 1e-6f;
+  return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, -view.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+  const float ndcX = viewport.x * 2 - 1, ndcY = viewport.y * 2 - 1;
+  const Matrix4x4 inverse = projectionMatrix().inverse();
+  // A point at the near plane along the ray, scaled to the wanted distance.
+  const Vector4 nearPoint = inverse * Vector4(ndcX, ndcY, -1, 1);
+  Vector3 view(nearPoint.x / nearPoint.w, nearPoint.y / nearPoint.w, nearPoint.z / nearPoint.w);
+  if (view.z != 0) view = view * (viewport.z / -view.z);
+  return worldToCameraMatrix().inverse().MultiplyPoint3x4(view);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  const Vector3 v = WorldToViewportPoint(world);
+  RenderTexture* t = target_.get();
+  const float w = t ? static_cast<float>(t->width()) : static_cast<float>(Screen::width());
+  const float h = t ? static_cast<float>(t->height()) : static_cast<float>(Screen::height());
+  return {v.x * w, v.y * h, v.z};
+}
+
+void Camera::OnEnable() {
+  if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+}
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDestroy() { std::erase(Enabled(), this); }
+
+Camera* Camera::main() {
+  for (Camera* c : Enabled()) {
+    GameObject* o = c->gameObject().get();
+    if (o && o->CompareTag(kMainCameraTag) && c->isActiveAndEnabled()) return c;
+  }
+  return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> all;
+  for (Camera* c : Enabled()) {
+    if (c->isActiveAndEnabled()) all.push_back(c);
+  }
+  return all;
+}
+
+}  // namespace kestrel::engine

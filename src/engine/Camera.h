@@ -1,0 +1,91 @@
+#pragma once
+// Cameras without pixels: the projection state the game sets and reads
+// (field of view, clip planes, culling mask, aspect, target texture), the
+// projection math of a perspective camera and a count of the renders asked
+// of it. Enabled cameras are listed for Camera::allCameras; the main camera
+// is the first enabled one tagged "MainCamera".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
+
+namespace kestrel::engine {
+
+/// A render target: its size and depth bits; nothing is drawn into it.
+class RenderTexture final : public Object {
+ public:
+  RenderTexture(int width, int height, int depth = 24, std::string name = "RenderTexture")
+      : Object(std::move(name)), width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), depth_(depth) {}
+  /// Kept by the engine until destroyed.
+  static Ref<RenderTexture> Create(int width, int height, int depth = 24);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int depth() const { return depth_; }
+
+ private:
+  int width_;
+  int height_;
+  int depth_;
+};
+
+class Camera final : public Behaviour {
+ public:
+  static constexpr const char* kMainCameraTag = "MainCamera";
+
+  float fieldOfView() const { return fieldOfView_; }
+  /// Degrees, clamped to 1e-5..179.
+  void SetFieldOfView(float degrees);
+  float nearClipPlane() const { return near_; }
+  void SetNearClipPlane(float distance) { near_ = distance; }
+  float farClipPlane() const { return far_; }
+  void SetFarClipPlane(float distance) { far_ = distance; }
+  int32_t cullingMask() const { return cullingMask_; }
+  void SetCullingMask(int32_t mask) { cullingMask_ = mask; }
+  /// The target texture's, else the screen's width over height, unless set.
+  float aspect() const;
+  void SetAspect(float aspect) { aspect_ = aspect; }
+  void ResetAspect() { aspect_ = 0; }
+  Ref<RenderTexture> targetTexture() const { return target_; }
+  void SetTargetTexture(Ref<RenderTexture> texture) { target_ = std::move(texture); }
+  float depth() const { return depth_; }
+  void SetDepth(float depth) { depth_ = depth; }
+
+  Matrix4x4 projectionMatrix() const;
+  Matrix4x4 worldToCameraMatrix() const;
+  /// (0, 0) bottom left to (1, 1) top right; z is the distance in front of the camera.
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  /// Screen pixels of the target (or the screen) from the viewport point.
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+
+  /// One render, counted.
+  void Render() { ++renders_; }
+  int renderCount() const { return renders_; }
+
+  static Camera* main();
+  static std::vector<Camera*> allCameras();
+
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Camera(*this)); }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  float fieldOfView_ = 60;
+  float near_ = 0.3f;
+  float far_ = 1000;
+  int32_t cullingMask_ = -1;
+  float aspect_ = 0;
+  float depth_ = 0;
+  Ref<RenderTexture> target_;
+  int renders_ = 0;
+};
+
+}  // namespace kestrel::engine

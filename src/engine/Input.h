@@ -1,0 +1,47 @@
+#pragma once
+// Input as the host or a test sets it: keys (held, and pressed or released
+// in the current frame), touches, the mouse and named axes. Nothing reads a
+// device. Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "engine/Vector.h"
+
+namespace kestrel::engine {
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;
+  /// 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled.
+  int phase = 0;
+};
+
+class Input {
+ public:
+  static bool GetKey(int key);
+  /// True in the frame the key went down.
+  static bool GetKeyDown(int key);
+  static bool GetKeyUp(int key);
+  /// Presses or releases a key in the current frame.
+  static void SetKey(int key, bool down);
+
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static void SetTouches(std::vector<Touch> touches);
+
+  static Vector3 mousePosition();
+  static void SetMousePosition(Vector3 position);
+  static bool GetMouseButton(int button);
+  static void SetMouseButton(int button, bool down);
+
+  /// 0 for an axis never set.
+  static float GetAxis(const std::string& name);
+  static void SetAxis(const std::string& name, float value);
+
+  /// Everything released and cleared (tests).
+  static void Reset();
+};
+
+}  // namespace kestrel::engine
