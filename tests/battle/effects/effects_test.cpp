@@ -25,7 +25,7 @@ using engine::GameObject;
 using engine::Object;
 using engine::Ref;
 
-/// Answers "effects/<name>" with a prefab made on first request; counts loads.
+/// Answers "effects/<name>" with a prefab made on first request; counts the effect prefabs' loads.
 class PrefabSource final : public session::IAssetSource {
  public:
   ~PrefabSource() override {
@@ -33,8 +33,9 @@ class PrefabSource final : public session::IAssetSource {
       if (go) Object::DestroyImmediate(go.get());
   }
   Ref<Object> Load(const std::string& name, const std::type_info&) override {
+    if (name.rfind(EffectFactory::kPrefabPrefix, 0) != 0) return nullptr;  // the battle manager's own prefabs
     ++loads;
-    if (name.rfind(EffectFactory::kPrefabPrefix, 0) != 0 || name.find("missing") != std::string::npos) return nullptr;
+    if (name.find("missing") != std::string::npos) return nullptr;
     Ref<GameObject>& go = prefabs[name];
     if (!go) go = GameObject::Create(name.substr(8));
     return go;
