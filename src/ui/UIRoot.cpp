@@ -18,6 +18,7 @@
 #include "engine/SerializedFields.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "ui/NetworkStatus.h"
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
@@ -97,6 +98,18 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");
   engine::ComponentRegistry::Register<ToggleTransformSwitch>("ToggleTransformSwitch");
   engine::ComponentRegistry::Register<ComponentCallRelay>("ComponentCallRelay");
+  engine::ComponentRegistry::Register<NetworkQualityIcon>("NetworkQualityIcon");
+  engine::ComponentRegistry::Register<PingLabel>("PingLabel");
+  engine::SerializedFields::Of<PingLabel>("PingLabel")
+      .Field("showUnit", &PingLabel::showUnit)
+      .Field("hiddenUntilValue", &PingLabel::hiddenUntilValue);
+  engine::ComponentRegistry::Register<ReachabilityWatcher>("ReachabilityWatcher");
+  engine::SerializedFields::Of<ReachabilityWatcher>("ReachabilityWatcher").Field("interval", &ReachabilityWatcher::interval);
+  engine::ComponentRegistry::Register<PingSource>("PingSource");
+  engine::SerializedFields::Of<PingSource>("PingSource")
+      .Field("interval", &PingSource::interval)
+      .Field("sourceKind", &PingSource::sourceKind);
+  engine::ComponentRegistry::Register<render::PingService>("PingService");
   engine::ComponentRegistry::Register<GridLayout>("GridLayout");
   engine::SerializedFields::Of<GridLayout>("GridLayout")
       .Custom("direction", [](GridLayout& g, const engine::FieldValue& v) { return v.Get(g.direction); })

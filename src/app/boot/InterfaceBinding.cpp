@@ -1,5 +1,6 @@
 #include "app/boot/InterfaceBinding.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -8,12 +9,15 @@
 
 #include "app/boot/AppContext.h"
 #include "app/boot/ClientSettings.h"
+#include "core/CollectionErrors.h"
 #include "core/Log.h"
 #include "script/LuaRefs.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
+#include "session/LinkStates.h"
 #include "ui/AlertQueue.h"
+#include "ui/NetworkStatus.h"
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/UIRoot.h"
@@ -247,11 +251,58 @@ void OpenClientSettings(lua_State* L) {
       .Property("Flag19", &S::Flag19);
 }
 
+// A script's hold on a ping source's changed event; it follows the source's life.
+struct PingSourceEvent {
+  engine::Ref<ui::PingSource> source;
+};
+
+template <class T>
+engine::Ref<T> GetOrAdd(const engine::Ref<engine::GameObject>& go) {
+  if (!go) throw NullReferenceError("no game object to put the component on");
+  auto c = go->GetComponent<T>();
+  return c ? c : go->AddComponent<T>();
+}
+
+void OpenNetworkStatus(lua_State* L) {
+  using ui::NetworkQualityIcon;
+  using ui::PingSource;
+  // Scripts make the components on an object of theirs: Get adds one when missing.
+  Class<NetworkQualityIcon, engine::Behaviour>(L, "NetworkQualityIcon")
+      .Static("Get", [](engine::Ref<engine::GameObject> go) { return GetOrAdd<NetworkQualityIcon>(go); })
+      .Method("SetNetworkType", [](NetworkQualityIcon& i, int type) { i.SetNetworkType(type); })
+      .Method("SetPing", [](NetworkQualityIcon& i, int ms) { i.SetPing(ms); })
+      .Property("onWifi", [](const NetworkQualityIcon& i) { return i.onWifi(); })
+      .Property("level", [](const NetworkQualityIcon& i) { return i.level(); });
+  Class<PingSourceEvent>(L, "PingSourceEvent")
+      .Method("AddListener",
+              [](PingSourceEvent& e, std::function<void(int)> listener) {
+                return e.source ? e.source->changed.AddListener(std::move(listener)) : 0;
+              })
+      .Method("RemoveListener",
+              [](PingSourceEvent& e, int token) { return e.source ? e.source->changed.RemoveListener(token) : false; })
+      .Method("Count", [](PingSourceEvent& e) { return e.source ? e.source->changed.listenerCount() : 0; });
+  Class<PingSource, engine::Behaviour>(L, "PingSource")
+      .Static("Get", [](engine::Ref<engine::GameObject> go) { return GetOrAdd<PingSource>(go); })
+      .Method("Refresh", [](PingSource& p) { p.Refresh(); })
+      .Method("StartPing", [](PingSource& p) { p.StartPing(); })
+      .Method("StopPing", [](PingSource& p) { p.StopPing(); })
+      .Method("SetValue", [](PingSource& p, int ms) { p.SetValue(ms); })
+      .Property("host", [](const PingSource& p) { return p.host(); },
+                [](PingSource& p, std::string host) { p.SetHost(host); })
+      .Property("value", [](const PingSource& p) { return p.value(); })
+      .Property("sourceKind", &PingSource::sourceKind)
+      .Property("changed", [](PingSource& p) { return PingSourceEvent{engine::Ref<PingSource>(&p)}; });
+  Class<session::LobbyLinkState>(L, "LobbyLinkState")
+      .Static("GetPing", [] { return session::LobbyLinkState::GetPing(); })
+      .Static("SetPing", [](int ms) { session::LobbyLinkState::SetPing(ms); });
+}
+
 void Open(lua_State* L) {
   script::exports::OpenEngineExports(L);
   OpenPointerRelay(L);
   OpenPointerListener(L);
   OpenClientSettings(L);
+  OpenNetworkStatus(L);
   using ui::UIColors;
   Class<UIColors>(L, "UIColors")
       .Constant("PrimaryBlue", UIColors::PrimaryBlue)

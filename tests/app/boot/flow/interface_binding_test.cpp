@@ -7,6 +7,7 @@
 #include "app/boot/InterfaceBinding.h"
 #include "engine/EngineFixture.h"
 #include "script/LuaHost.h"
+#include "session/LinkStates.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "support/AlertDialogFixture.h"
@@ -181,6 +182,40 @@ TEST_F(InterfaceBindingTest, ScriptsReadTheInterfaceColours) {
   EXPECT_EQ(r[3].AsNumber(), 1);
   EXPECT_EQ(ui::IdNameTable::Names().size(), 11u);
   EXPECT_THROW(ui::IdNameTable::Get(103), std::out_of_range);
+}
+
+TEST_F(InterfaceBindingTest, ScriptsDriveTheNetworkQualityWidgets) {
+  auto holder = engine::GameObject::Create("Status");
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, holder);
+    lua_setglobal(L, "holder");
+  });
+  script::LuaArgs r = Run(R"(
+    LobbyLinkState.SetPing(120)
+    local icon = NetworkQualityIcon.Get(holder)
+    icon:SetNetworkType(2)
+    icon:SetPing(50)
+    local src = PingSource.Get(holder)
+    local seen = {}
+    local token = src.changed:AddListener(function(ms) seen[#seen + 1] = ms end)
+    src:Refresh()
+    src:SetValue(7)
+    src.changed:RemoveListener(token)
+    src:SetValue(8)
+    src.host = "nowhere"
+    src:StopPing()
+    return icon.onWifi, icon.level, #seen, seen[1], seen[2], src.value, src.host, PingSource.Get(holder) == src
+  )");
+  ASSERT_EQ(r.size(), 8u);
+  EXPECT_TRUE(r[0].AsBoolean());
+  EXPECT_EQ(r[1].AsInteger(), 2);
+  EXPECT_EQ(r[2].AsInteger(), 2);
+  EXPECT_EQ(r[3].AsInteger(), 120) << "kind 1: the lobby link the scripts stored";
+  EXPECT_EQ(r[4].AsInteger(), 7);
+  EXPECT_EQ(r[5].AsInteger(), 120) << "setting a host refreshed from the lobby link";
+  EXPECT_EQ(r[6].AsString(), "nowhere");
+  EXPECT_TRUE(r[7].AsBoolean());
+  session::LobbyLinkState::SetPing(0);
 }
 
 }  // namespace
