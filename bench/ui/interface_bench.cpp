@@ -299,7 +299,7 @@ struct OutlineModel {
   }
 };
 
-// The same colours, grouping through a hash of the exact position.
+// The baseline: the same colours, grouping through a hash of the exact position.
 std::vector<engine::Color> HashGridColours(const std::vector<engine::Vector3>& positions,
                                            const std::vector<engine::Vector3>& normals) {
   struct Key {
@@ -349,7 +349,7 @@ void ModelSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(OutlineBake)->Apply(ModelSizes)->Unit(benchmark::kMillisecond);
 
-void OutlineBake_HashGridBaseline(benchmark::State& state) {
+void OutlineBake_Baseline(benchmark::State& state) {
   OutlineModel model(static_cast<int>(state.range(0)));
   if (HashGridColours(model.positions, model.normals) !=
       ui::OutlineNormalBaker::BakeColours(model.positions, model.normals, 1)) {
@@ -361,6 +361,6 @@ void OutlineBake_HashGridBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(colours.data());
   }
 }
-BENCHMARK(OutlineBake_HashGridBaseline)->Apply(ModelSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(OutlineBake_Baseline)->Apply(ModelSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
