@@ -30,7 +30,7 @@ struct AnimationEvent {
   int intParameter = 0;
 };
 
-class AnimationClip final : public Object {
+class AnimationClip final : public Object, public std::enable_shared_from_this<AnimationClip> {
  public:
   explicit AnimationClip(std::string name = "New Animation", float length = 1.0f, bool loop = false);
   static std::shared_ptr<AnimationClip> Create(std::string name, float length, bool loop = false) {

@@ -34,6 +34,8 @@ struct Node {
   PlayState state = PlayState::Playing;
   bool done = false;
   std::shared_ptr<AnimationClip> clip;
+  bool footIK = true;
+  bool playableIK = true;
   std::shared_ptr<PlayableBehaviour> behaviour;
   uint64_t visited = 0;
 };
@@ -452,7 +454,10 @@ void Playable::SetSpeed(double speed) { RequireNode(graph_, index_, generation_)
 PlayState Playable::GetPlayState() const { return RequireNode(graph_, index_, generation_).state; }
 void Playable::Play() { RequireNode(graph_, index_, generation_).state = PlayState::Playing; }
 void Playable::Pause() { RequireNode(graph_, index_, generation_).state = PlayState::Paused; }
-bool Playable::IsDone() const { return RequireNode(graph_, index_, generation_).done; }
+bool Playable::IsDone() const {
+  const Node& n = RequireNode(graph_, index_, generation_);
+  return n.done || n.time >= n.duration;
+}
 void Playable::SetDone(bool done) { RequireNode(graph_, index_, generation_).done = done; }
 
 void Playable::RequireKind(PlayableKind kind, const char* typeName) const {
@@ -506,6 +511,10 @@ AnimationClipPlayable AnimationClipPlayable::From(const Playable& p) {
 std::shared_ptr<AnimationClip> AnimationClipPlayable::GetAnimationClip() const {
   return RequireNode(graph_, index_, generation_).clip;
 }
+bool AnimationClipPlayable::GetApplyFootIK() const { return RequireNode(graph_, index_, generation_).footIK; }
+void AnimationClipPlayable::SetApplyFootIK(bool on) { RequireNode(graph_, index_, generation_).footIK = on; }
+bool AnimationClipPlayable::GetApplyPlayableIK() const { return RequireNode(graph_, index_, generation_).playableIK; }
+void AnimationClipPlayable::SetApplyPlayableIK(bool on) { RequireNode(graph_, index_, generation_).playableIK = on; }
 
 // Outputs.
 

@@ -151,6 +151,7 @@ class Playable {
   PlayState GetPlayState() const;
   void Play();
   void Pause();
+  /// Set by SetDone, or once the local time has reached the duration.
   bool IsDone() const;
   void SetDone(bool done);
 
@@ -208,6 +209,11 @@ class AnimationClipPlayable final : public Playable {
   static AnimationClipPlayable Create(PlayableGraph graph, std::shared_ptr<AnimationClip> clip);
   static AnimationClipPlayable From(const Playable& p);
   std::shared_ptr<AnimationClip> GetAnimationClip() const;
+  /// Whether the clip's foot IK and the graph's IK pass apply (both on at creation).
+  bool GetApplyFootIK() const;
+  void SetApplyFootIK(bool on);
+  bool GetApplyPlayableIK() const;
+  void SetApplyPlayableIK(bool on);
 
  private:
   explicit AnimationClipPlayable(const Playable& p) : Playable(p) {}

@@ -226,6 +226,7 @@ void GraphNode::ResetFlags() {
 void GraphNode::Init(GraphOwner* owner, const GraphNodeAsset* asset, GraphNode* parent, bool active) {
   owner_ = owner;
   parent_ = parent;
+  externallyTimed_ = false;
   if (asset && !asset->events.empty()) {
     DisposeEvents();
     events_ = ListPool::Get<EventList>();
@@ -252,14 +253,54 @@ void GraphNode::Refresh() {
   active_ = effective;
   const int count = GetChildCount();
   if (effective) {
+    Invalidate();
     OnEnable();
     for (int i = 0; i < count; ++i)
       if (GraphNode* child = GetChild(i)) child->Refresh();
+    RestoreState();
   } else {
     for (int i = 0; i < count; ++i)
       if (GraphNode* child = GetChild(i)) child->Refresh();
     OnDisable();
   }
+}
+
+void GraphNode::SetParent(GraphNode* parent) {
+  if (parent == parent_) return;
+  parent_ = parent;
+  if (parent_) parent_->Invalidate();
+  Refresh();
+}
+
+void GraphNode::SaveTree() {
+  if (!active_) return;
+  SaveState();
+  const int count = GetChildCount();
+  for (int i = 0; i < count; ++i)
+    if (GraphNode* child = GetChild(i)) child->SaveTree();
+}
+
+void GraphNode::SetTime(float t) {
+  if (!active_ || externallyTimed_) return;
+  const float scaled = GetSpeed() * t;
+  if (playable_.IsValid()) playable_.SetTime(scaled);
+  const int count = GetChildCount();
+  for (int i = 0; i < count; ++i)
+    if (GraphNode* child = GetChild(i)) child->SetTime(scaled);
+}
+
+float GraphNode::ComputeWeight(std::optional<float>& cache) const {
+  if (cache) return *cache;
+  const int count = GetChildCount();
+  if (count == 0) return 0.0f;
+  float sum = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    const float w = playable_.IsValid() ? playable_.GetInputWeight(i) : 0.0f;
+    if (w <= 0.0f) continue;
+    if (const GraphNode* child = GetChild(i)) sum += w * child->GetWeight();
+  }
+  cache = sum;
+  return sum;
 }
 
 void GraphNode::Release() {
@@ -284,6 +325,7 @@ void GraphNode::DisposeEvents() {
 }
 
 void GraphNode::Teardown() {
+  SaveTree();
   StopTree();
   if (active_) SetActive(false);
   DisposeEvents();

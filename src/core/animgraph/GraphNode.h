@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,6 +207,36 @@ class GraphNode {
   void SetActive(bool active);
   bool activeSelf() const { return requestedActive_; }
   bool IsActive() const { return active_; }
+  /// The node's own switch (SetActive under the graph's name for it).
+  void SetEnabled(bool enabled) { SetActive(enabled); }
+  bool enabled() const { return requestedActive_; }
+  /// Moves the node under another parent (which drops its cached weights);
+  /// the node is then active when enabled and the new parent is.
+  void SetParent(GraphNode* parent);
+
+  /// When active: SaveState here, then on every child (inactive subtrees skipped).
+  void SaveTree();
+  /// While set, SetTime leaves this node (and its subtree) alone.
+  bool externallyTimed() const { return externallyTimed_; }
+  void SetExternallyTimed(bool on) { externallyTimed_ = on; }
+  /// When active and not externally timed: the playable's time becomes
+  /// speed x t and every child gets speed x t.
+  virtual void SetTime(float t);
+  virtual float GetTime() const { return playable_.IsValid() ? static_cast<float>(playable_.GetTime()) : 0.0f; }
+  virtual float GetDuration() const {
+    return playable_.IsValid() ? static_cast<float>(playable_.GetDuration()) : 0.0f;
+  }
+  virtual float GetSpeed() const { return playable_.IsValid() ? static_cast<float>(playable_.GetSpeed()) : 1.0f; }
+  /// The node's own output weight in 0..1.
+  virtual float GetWeight() const { return 1.0f; }
+  /// Drops cached weights up the tree.
+  virtual void Invalidate() {
+    if (parent_) parent_->Invalidate();
+  }
+  /// The weight of a container: the cached one, else the sum over inputs of
+  /// input weight x child weight (empty children count 0), then cached. No
+  /// children: 0, nothing cached.
+  float ComputeWeight(std::optional<float>& cache) const;
 
   GraphOwner* owner() const { return owner_; }
   GraphNode* parent() const { return parent_; }
@@ -223,6 +254,11 @@ class GraphNode {
   virtual void OnStart() {}
   /// Stops whatever the node plays (Teardown calls it on the whole subtree).
   virtual void OnStop() {}
+  /// Ends an activation, after the children have activated: the node picks
+  /// its parked state up from the owner's slots.
+  virtual void RestoreState() {}
+  /// Parks the node's state in the owner's slots (SaveTree calls it).
+  virtual void SaveState() {}
 
   void SetPlayable(const engine::Playable& playable) { playable_ = playable; }
 
@@ -235,6 +271,7 @@ class GraphNode {
 
   bool requestedActive_ = false;
   bool active_ = false;
+  bool externallyTimed_ = false;
   GraphOwner* owner_ = nullptr;
   GraphNode* parent_ = nullptr;
   engine::Playable playable_;
