@@ -197,6 +197,10 @@ void GraphOwner::Run(std::vector<const GraphUpdateCallback*>& list, float deltaT
 
 void GraphOwner::Tick(float deltaTime) {
   if (graph_.IsValid()) graph_.Evaluate(deltaTime);
+  RunTickSteps(deltaTime);
+}
+
+void GraphOwner::RunTickSteps(float deltaTime) {
   if (!updated_.empty()) RaiseUpdated();
   ++running_;
   Run(update_, deltaTime);

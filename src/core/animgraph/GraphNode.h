@@ -85,15 +85,15 @@ using GraphUpdateCallback = std::function<void(float)>;
 class GraphOwner {
  public:
   explicit GraphOwner(engine::Animator* target = nullptr, std::string name = "AnimationGraph");
-  ~GraphOwner();
   GraphOwner(const GraphOwner&) = delete;
   GraphOwner& operator=(const GraphOwner&) = delete;
 
+  virtual ~GraphOwner();
   /// The graph, created with its animation output and root mixer when not valid.
-  engine::PlayableGraph GetGraph();
+  virtual engine::PlayableGraph GetGraph();
   engine::AnimationMixerPlayable GetRootMixer();
-  bool HasGraph() const { return graph_.IsValid(); }
-  void DestroyGraph();
+  virtual bool HasGraph() const { return graph_.IsValid(); }
+  virtual void DestroyGraph();
 
   /// Null is ignored; adding one already present does nothing.
   void AddUpdateCallback(const GraphUpdateCallback* callback);
@@ -108,6 +108,13 @@ class GraphOwner {
   /// Updated, runs the update callbacks, then the late ones, and last clears
   /// the changed flags.
   void Tick(float deltaTime);
+
+ protected:
+  /// The steps of a tick after the graph's own evaluation: Updated, the
+  /// update callbacks, the late ones, the changed flags cleared.
+  void RunTickSteps(float deltaTime);
+
+ public:
 
   // Parameters and slots by parameter id (ParamName). Reads of an id never
   // written give the neutral value (0, false, the caller's default); writes
