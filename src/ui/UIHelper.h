@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
 
@@ -24,6 +25,14 @@ class UIHelper {
   static void SetEnabledAndShown(const engine::Ref<T>& behaviour, bool on) {
     SetEnabledAndShown(engine::Ref<engine::Behaviour>(behaviour.get()), on);
   }
+
+  /// Activates the object for `duration` seconds of game time (negative: 0),
+  /// then deactivates it, or hands it to `elapsed` when one is given. Again
+  /// while running restarts the time and replaces the callback.
+  static void ShowTimed(const engine::Ref<engine::GameObject>& object,
+                        std::function<void(const engine::Ref<engine::GameObject>&)> elapsed, float duration);
+  /// Stops the object's timed showing; the object stays as it is.
+  static void CancelTimed(const engine::Ref<engine::GameObject>& object);
 };
 
 /// An image whose sprite is chosen by name from the sprite atlases.

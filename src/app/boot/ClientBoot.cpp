@@ -40,6 +40,7 @@
 #include "ui/ScrollViews.h"
 #include "ui/UIRoot.h"
 #include "ui/battle/BattleWidgets.h"
+#include "ui/panels/PanelComponents.h"
 
 namespace kestrel::app {
 
@@ -64,6 +65,7 @@ void ClientBoot::RegisterTypes() {
   ui::RegisterInterfaceComponents();
   ui::RegisterBattleWidgets();
   ui::RegisterLanguageComponents();
+  ui::RegisterPanelComponents();
   platform::RegisterSoundComponents();
   engine::RegisterMediaComponents();
   engine::ComponentRegistry::Register<ui::IntroVideoPlayer>("IntroVideoPlayer");
