@@ -38,6 +38,11 @@ engine::Ref<T> PartOrAdd(const engine::Ref<engine::GameObject>& slot, const char
   engine::Ref<T> c = t->gameObject()->GetComponent<T>();
   return c ? c : t->gameObject()->AddComponent<T>();
 }
+/// The atlas icon at `path`, added with its image when the part has none.
+engine::Ref<AtlasImage> IconOn(const engine::Ref<engine::GameObject>& slot, const char* path) {
+  if (!PartOrAdd<engine::Image>(slot, path)) return nullptr;
+  return PartOrAdd<AtlasImage>(slot, path);
+}
 }  // namespace
 
 EquipSlotView::EquipSlotView() : self_(std::make_shared<EquipSlotView*>(this)) {}
@@ -62,8 +67,8 @@ bool EquipSlotView::Init(const engine::Ref<engine::GameObject>& slot, const HudS
   }
   root = Part<engine::RectTransform>(slot, kRoot);
   icon = Part<AtlasImage>(slot, kIcon);
-  icon1 = PartOrAdd<AtlasImage>(slot, kIcon1);
-  icon2 = PartOrAdd<AtlasImage>(slot, kIcon2);
+  icon1 = IconOn(slot, kIcon1);
+  icon2 = IconOn(slot, kIcon2);
   background = Part<engine::Image>(slot, kBackground);
   nameLabel = Part<engine::Text>(slot, kNameLabel);
   countLabel = Part<engine::Text>(slot, kCountLabel);
@@ -137,10 +142,8 @@ void EquipSlotView::ApplyLook(Look look, float alpha, bool clickable, engine::Co
   look_ = look;
   group->SetAlpha(alpha);
   listener->SetEnabled(clickable);
-  for (engine::Graphic* g : {static_cast<engine::Graphic*>(icon.get()), static_cast<engine::Graphic*>(icon1.get()),
-                             static_cast<engine::Graphic*>(icon2.get()), static_cast<engine::Graphic*>(countLabel.get())}) {
-    g->SetColor(fg);
-  }
+  for (AtlasImage* i : {icon.get(), icon1.get(), icon2.get()}) i->SetColor(fg);
+  countLabel->SetColor(fg);
   background->SetColor(bg);
   if (indicator) indicator->SetEnabled(indicatorOn);
 }

@@ -19,6 +19,7 @@
 #include "settings/BattleSettings.h"
 #include "ui/PointerEventListener.h"
 #include "ui/UIHelper.h"
+#include "ui/panels/widgets/AtlasImage.h"
 
 namespace kestrel::ui {
 

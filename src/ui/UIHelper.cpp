@@ -22,23 +22,4 @@ void UIHelper::SetEnabledAndShown(const engine::Ref<engine::Behaviour>& behaviou
   b->transform()->SetLocalScale({s, s, s});
 }
 
-namespace {
-AtlasImage::Resolver& TheResolver() {
-  static auto* r = new AtlasImage::Resolver();
-  return *r;
-}
-}  // namespace
-
-void AtlasImage::SetResolver(Resolver resolver) { TheResolver() = std::move(resolver); }
-
-void AtlasImage::SetSpriteName(const std::string& name) {
-  if (name == spriteName_) return;
-  spriteName_ = name;
-  if (name.empty() || !TheResolver()) {
-    SetSprite(nullptr);
-    return;
-  }
-  SetSprite(TheResolver()(name));
-}
-
 }  // namespace kestrel::ui

@@ -35,23 +35,4 @@ class UIHelper {
   static void CancelTimed(const engine::Ref<engine::GameObject>& object);
 };
 
-/// An image whose sprite is chosen by name from the sprite atlases.
-class AtlasImage final : public engine::Image {
- public:
-  using Resolver = std::function<engine::Ref<engine::Sprite>(const std::string&)>;
-  /// The atlas lookup (installed by the resource layer); without one names give no sprite.
-  static void SetResolver(Resolver resolver);
-
-  const std::string& spriteName() const { return spriteName_; }
-  /// The same name again is ignored; an empty name clears the sprite.
-  void SetSpriteName(const std::string& name);
-
-  std::unique_ptr<engine::Component> Clone() const override {
-    return std::unique_ptr<engine::Component>(new AtlasImage(*this));
-  }
-
- private:
-  std::string spriteName_;
-};
-
 }  // namespace kestrel::ui

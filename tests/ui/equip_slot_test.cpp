@@ -37,7 +37,9 @@ class EquipSlotTest : public UiTestBase {
   engine::Ref<engine::GameObject> MakeSlot(const std::string& name) {
     auto made = Child(name);
     auto root = Child("Root", made);
-    Child("Icon", root)->AddComponent<AtlasImage>();
+    auto icon = Child("Icon", root);
+    icon->AddComponent<engine::Image>();
+    icon->AddComponent<AtlasImage>();
     Child("Icon1", root);
     Child("Icon2", root);
     Child("Background", root)->AddComponent<engine::Image>();
@@ -143,7 +145,7 @@ TEST_F(EquipSlotTest, LooksByKeySelectionAndSwitchability) {
   binder.Refresh();  // another slot selected, switchable
   EXPECT_EQ(view.look(), EquipSlotView::Look::Switchable);
   EXPECT_EQ(view.background->color(), colors.switchableBackground);
-  EXPECT_EQ(view.icon->color(), colors.switchableForeground);
+  EXPECT_EQ(view.icon->GetColor(), colors.switchableForeground);
   EXPECT_FALSE(view.indicator->enabled());
   engine::EventSystem::Click(view.root->gameObject());
   EXPECT_EQ(clicks, 1);

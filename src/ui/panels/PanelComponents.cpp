@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/SerializedFields.h"
+#include "ui/panels/widgets/AtlasImage.h"
 #include "ui/panels/widgets/SmallValueTypes.h"
 #include "ui/panels/widgets/TimedVisibility.h"
 
@@ -12,6 +13,7 @@ void RegisterPanelComponents() {
   engine::SerializedFields::Of<DelayedActivator>("DelayedActivator").Field("delay", &DelayedActivator::delay);
   engine::ComponentRegistry::Register<AutoHideTimer>("AutoHideTimer");
   engine::ComponentRegistry::Register<EnumLogger>("EnumLogger");
+  engine::ComponentRegistry::Register<AtlasImage>("AtlasImage");
 }
 
 }  // namespace kestrel::ui

@@ -6,6 +6,7 @@
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
 #include "ui/ItemIdView.h"
+#include "ui/panels/widgets/AtlasImage.h"
 #include "ui/widgets/CountdownButton.h"
 
 namespace kestrel::ui {
@@ -28,6 +29,11 @@ void OpenWidgetsBinding(lua_State* L) {
       .Property("Progress", &CountdownButton::progress)
       .Property("Remaining", &CountdownButton::remaining)
       .Property("TriggerKind", &CountdownButton::triggerKind);
+  Class<AtlasImage, engine::Behaviour>(L, "AtlasImage")
+      .Method("SetSpriteName", &AtlasImage::SetSpriteName)
+      .Method("SetColor", [](AtlasImage& a, engine::Color c) { a.SetColor(c); })
+      .Method("GetColor", &AtlasImage::GetColor)
+      .Method("SetImageEnabled", &AtlasImage::SetImageEnabled);
   Class<ItemIdView, engine::Behaviour>(L, "ItemIdView").Method("SetId", [](ItemIdView& v, int64_t id) { v.SetId(id); });
 }
 
