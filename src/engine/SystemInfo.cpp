@@ -11,11 +11,17 @@ std::string& Model() {
   static std::string model = "Headless";
   return model;
 }
+float& Battery() {
+  static float level = -1;
+  return level;
+}
 }  // namespace
 
 const std::string& SystemInfo::graphicsDeviceName() { return DeviceName(); }
 void SystemInfo::SetGraphicsDeviceName(std::string_view name) { DeviceName() = std::string(name); }
 const std::string& SystemInfo::deviceModel() { return Model(); }
 void SystemInfo::SetDeviceModel(std::string_view model) { Model() = std::string(model); }
+float SystemInfo::batteryLevel() { return Battery(); }
+void SystemInfo::SetBatteryLevel(float level) { Battery() = level; }
 
 }  // namespace kestrel::engine

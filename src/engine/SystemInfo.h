@@ -15,6 +15,9 @@ class SystemInfo {
   /// The device's model text.
   static const std::string& deviceModel();
   static void SetDeviceModel(std::string_view model);
+  /// The battery's charge, 0..1; negative where the device reports none (the default here).
+  static float batteryLevel();
+  static void SetBatteryLevel(float level);
 };
 
 }  // namespace kestrel::engine

@@ -2,6 +2,7 @@
 // Small interface helpers shared by panels and widgets.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -13,6 +14,10 @@ namespace kestrel::ui {
 
 class UIHelper {
  public:
+  /// Character sprites (portraits) are this folder followed by the row's icon name.
+  static constexpr const char* kCharacterSpriteFolder = "ui/character/icons/";
+  static constexpr const char* kNoCharacter = "no character row for id ";
+
   /// Shows by scale (1, 1, 1) only when the x scale is 0.001 or less; hides with (0, 0, 0).
   /// A missing transform is ignored.
   static void SetShownByScale(const engine::Ref<engine::Transform>& t, bool show);
@@ -31,6 +36,11 @@ class UIHelper {
   /// while running restarts the time and replaces the callback.
   static void ShowTimed(const engine::Ref<engine::GameObject>& object,
                         std::function<void(const engine::Ref<engine::GameObject>&)> elapsed, float duration);
+  /// The character's sprite name; nothing (with an error) for an id without a row.
+  static std::optional<std::string> GetCharacterSpriteName(int characterId);
+  /// Sets the icon id of the ConfigIcon on the component's object, adding one when missing.
+  static void SetConfigIcon(const engine::Ref<engine::Component>& component, int iconId);
+
   /// Stops the object's timed showing; the object stays as it is.
   static void CancelTimed(const engine::Ref<engine::GameObject>& object);
 };

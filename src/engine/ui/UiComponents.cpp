@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 
 namespace kestrel::engine {
 
@@ -172,6 +173,14 @@ void RegisterControls() {
   SelectableFields<Toggle>("Toggle");
   SerializedFields::Of<Toggle>("Toggle").Setter("isOn", &Toggle::SetIsOnWithoutNotify);
   RefField<Toggle, ToggleGroup>("Toggle", "group", [](Toggle& t, Ref<ToggleGroup> g) { t.SetGroup(g); });
+
+  ComponentRegistry::Register<Slider>("Slider");
+  SelectableFields<Slider>("Slider");
+  SerializedFields::Of<Slider>("Slider")
+      .Setter("minValue", &Slider::SetMinValue)
+      .Setter("maxValue", &Slider::SetMaxValue)
+      .Setter("wholeNumbers", &Slider::SetWholeNumbers)
+      .Setter("value", &Slider::SetValueWithoutNotify);
 
   ComponentRegistry::Register<InputField>("InputField");
   SelectableFields<InputField>("InputField");

@@ -3,6 +3,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/SerializedFields.h"
 #include "ui/panels/widgets/AtlasImage.h"
+#include "ui/panels/widgets/DisplayWidgets.h"
 #include "ui/panels/widgets/SmallValueTypes.h"
 #include "ui/panels/widgets/TimedVisibility.h"
 
@@ -14,6 +15,17 @@ void RegisterPanelComponents() {
   engine::ComponentRegistry::Register<AutoHideTimer>("AutoHideTimer");
   engine::ComponentRegistry::Register<EnumLogger>("EnumLogger");
   engine::ComponentRegistry::Register<AtlasImage>("AtlasImage");
+  engine::ComponentRegistry::Register<ConfigIcon>("ConfigIcon");
+  engine::ComponentRegistry::Register<BatteryLevelSource>("BatteryLevelSource");
+  engine::SerializedFields::Of<BatteryLevelSource>("BatteryLevelSource")
+      .Field("interval", &BatteryLevelSource::interval);
+  engine::ComponentRegistry::Register<BatteryIndicator>("BatteryIndicator");
+  engine::SerializedFields::Of<BatteryIndicator>("BatteryIndicator")
+      .Field("high", &BatteryIndicator::high)
+      .Field("middle", &BatteryIndicator::middle)
+      .Field("low", &BatteryIndicator::low);
+  engine::ComponentRegistry::Register<AnimatorSignSwitch>("AnimatorSignSwitch");
+  engine::ComponentRegistry::Register<DimToggleWidget>("DimToggleWidget");
 }
 
 }  // namespace kestrel::ui
