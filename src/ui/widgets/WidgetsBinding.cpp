@@ -7,6 +7,7 @@
 #include "script/exports/Exports.h"
 #include "ui/ItemIdView.h"
 #include "ui/panels/widgets/AtlasImage.h"
+#include "ui/panels/widgets/DisplayWidgets.h"
 #include "ui/widgets/CountdownButton.h"
 
 namespace kestrel::ui {
@@ -34,6 +35,7 @@ void OpenWidgetsBinding(lua_State* L) {
       .Method("SetColor", [](AtlasImage& a, engine::Color c) { a.SetColor(c); })
       .Method("GetColor", &AtlasImage::GetColor)
       .Method("SetImageEnabled", &AtlasImage::SetImageEnabled);
+  Class<ConfigIcon, engine::Behaviour>(L, "ConfigIcon").Method("SetIconId", &ConfigIcon::SetIconId);
   Class<ItemIdView, engine::Behaviour>(L, "ItemIdView").Method("SetId", [](ItemIdView& v, int64_t id) { v.SetId(id); });
 }
 

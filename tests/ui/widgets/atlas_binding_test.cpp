@@ -8,6 +8,7 @@
 #include "script/binding/EngineHandles.h"
 #include "support/AssetTableSource.h"
 #include "ui/panels/widgets/AtlasImage.h"
+#include "ui/panels/widgets/DisplayWidgets.h"
 #include "ui/widgets/WidgetsBinding.h"
 #include "../UiTestBase.h"
 
@@ -47,6 +48,12 @@ TEST_F(AtlasBinding, ScriptsSetAnAtlasImage) {
   EXPECT_FALSE(image->enabled());
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].AsNumber(), 1);
+  // A portrait by config id (no table loaded here: the id is kept and logged).
+  auto icon = go->AddComponent<ConfigIcon>();
+  script::binding::Stack<engine::Ref<ConfigIcon>>::Push(env.State(), icon);
+  lua_setglobal(env.State(), "Portrait");
+  env.DoString("Portrait:SetIconId(5)", "=portrait");
+  EXPECT_EQ(icon->iconId(), 5);
   engine::Object::DestroyImmediate(go.get());  // gives its sprite back while the source lives
   EXPECT_EQ(source_->released, 1);
 }
