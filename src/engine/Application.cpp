@@ -65,6 +65,25 @@ void Application::SetTargetFrameRate(int fps) { state().targetFrameRate = fps; }
 bool Application::runInBackground() { return state().runInBackground; }
 void Application::SetRunInBackground(bool run) { state().runInBackground = run; }
 
+namespace {
+struct UrlState {
+  std::function<void(const std::string&)> opener;
+  std::vector<std::string> opened;
+};
+UrlState& Urls() {
+  static auto* urls = new UrlState();
+  return *urls;
+}
+}  // namespace
+
+void Application::OpenURL(const std::string& url) {
+  Urls().opened.push_back(url);
+  if (Urls().opener) Urls().opener(url);
+}
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) { Urls().opener = std::move(opener); }
+std::vector<std::string> Application::OpenedUrls() { return Urls().opened; }
+void Application::ClearOpenedUrls() { Urls().opened.clear(); }
+
 void Application::Quit() {
   Player::Current().Quit();
   PlayerPrefs::Save();

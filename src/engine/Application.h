@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace kestrel::engine {
 
@@ -60,6 +62,15 @@ class Application {
   static void SetTargetFrameRate(int fps);
   static bool runInBackground();
   static void SetRunInBackground(bool run);
+
+  /// Asks the system to open an address. Headless no system opens it: the
+  /// address is recorded and handed to the installed opener, when there is one.
+  static void OpenURL(const std::string& url);
+  /// The opener the host or a test installs; null removes it.
+  static void SetUrlOpener(std::function<void(const std::string&)> opener);
+  /// The addresses asked for so far, oldest first.
+  static std::vector<std::string> OpenedUrls();
+  static void ClearOpenedUrls();
 
   /// Asks the current player to stop (OnApplicationQuit, then the host ends its loop);
   /// unsaved preferences are saved.

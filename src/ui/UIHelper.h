@@ -7,8 +7,11 @@
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "engine/Geometry.h"
 #include "engine/Transform.h"
+#include "engine/Vector.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kestrel::ui {
 
@@ -21,6 +24,21 @@ class UIHelper {
   /// Shows by scale (1, 1, 1) only when the x scale is 0.001 or less; hides with (0, 0, 0).
   /// A missing transform is ignored.
   static void SetShownByScale(const engine::Ref<engine::Transform>& t, bool show);
+
+  /// Scale (1, 1, 1) or (0, 0, 0) whatever it was; a missing transform is ignored.
+  static void SetScaleVisible(const engine::Ref<engine::Transform>& t, bool show);
+  /// The scale is not (0, 0, 0) (engine vector equality); false for a missing transform.
+  static bool IsShownByScale(const engine::Ref<engine::Transform>& t);
+  /// Identity rotation, position 0, scale 1, stretched anchors, anchored
+  /// position 0, centred pivot; the size delta stays.
+  static void ResetRectTransform(const engine::Ref<engine::RectTransform>& rect);
+  /// (w/2 - margin, h/2 - margin, w - margin, h - margin) of the rect; its
+  /// first two values are the half-sizes of the area markers may stand in.
+  static engine::Rect GetInsetRect(const engine::Ref<engine::RectTransform>& rect, float margin);
+  /// The point moved along the ray from the centre onto the border of the
+  /// area of half-sizes (hw, hh); z is 0. The centre, which has no ray, goes
+  /// to the middle of the top edge.
+  static engine::Vector3 ClampToRectEdge(engine::Vector2 point, engine::Vector2 halfSize);
 
   /// When the enabled state differs from `on`: sets it and shows (scale 1, 1, 1)
   /// or hides (0, 0, 0) the transform. Nothing when it already matches or the
@@ -43,6 +61,11 @@ class UIHelper {
 
   /// Stops the object's timed showing; the object stays as it is.
   static void CancelTimed(const engine::Ref<engine::GameObject>& object);
+};
+
+struct LocalizedTextUtil {
+  /// Sets the text id of the LocalizedText on the component's object, adding one when missing.
+  static void SetTextId(const engine::Ref<engine::Component>& component, int textId);
 };
 
 }  // namespace kestrel::ui

@@ -59,6 +59,7 @@
 #include "ui/TeamRosterPanel.h"
 #include "ui/UIRoot.h"
 #include "ui/ViewCommands.h"
+#include "ui/panels/base/PackedIdFields.h"
 #include "ui/widgets/ContentFilePanel.h"
 #include "ui/wordfilter/WordFilter.h"
 #include "world/GameMain.h"
@@ -222,6 +223,11 @@ void Wiring::Install() {
   battle::BattleSession::SetAppHooks({[] { GameFlow::GetInstance().HideFixedView(); },
                                       [](int state) { MusicState::SetState(state); }});
   battle::BattleManager::SetSceneSwitchHook([](int state) { SceneFlow::GetInstance().SwitchTo(state); });
+  // Packed ids name their owner's player through the running battle's id-index map.
+  ui::PackedIdFields::SetIdIndexMapSource([]() -> IdIndexMap* {
+    battle::BattleContext* context = world::GameMain::GetInstance().GetBattleContext();
+    return context ? &context->GetIdIndexMap() : nullptr;
+  });
 
   InstallScriptClocks();
   InstallVoice();

@@ -8,11 +8,6 @@
 namespace kestrel::app {
 
 namespace {
-std::function<void(const std::string&)>& UrlOpener() {
-  static auto* opener = new std::function<void(const std::string&)>();
-  return *opener;
-}
-
 engine::Ref<engine::GameObject> Child(const engine::Ref<engine::GameObject>& parent, const char* name) {
   auto child = engine::GameObject::Create(name);
   child->transform()->SetParent(parent->transform(), false);
@@ -32,8 +27,6 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
   if (text) text->SetText(value);
 }
 }  // namespace
-
-void UpdateView::SetUrlOpener(std::function<void(const std::string&)> opener) { UrlOpener() = std::move(opener); }
 
 void UpdateView::Awake() {
   BuildMissingParts();
@@ -186,7 +179,7 @@ void UpdateView::PressConfirmQuit() {
 
 void UpdateView::PressAppUpdate() {
   if (appUpdateAddress_.empty()) return;
-  if (UrlOpener()) UrlOpener()(appUpdateAddress_);
+  engine::Application::OpenURL(appUpdateAddress_);
 }
 
 }  // namespace kestrel::app

@@ -50,10 +50,8 @@ class UpdateView : public engine::Behaviour {
   void PressConfirm();
   /// The confirmation panel's second button quits the application.
   void PressConfirmQuit();
-  /// The app-update button: asks the system to open the store address.
+  /// The app-update button: asks the system to open the store address (Application::OpenURL).
   void PressAppUpdate();
-  /// Where PressAppUpdate sends the address (the platform's URL opener).
-  static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
  protected:
   void Awake() override;

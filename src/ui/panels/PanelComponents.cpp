@@ -4,6 +4,7 @@
 #include "engine/SerializedFields.h"
 #include "ui/panels/widgets/AtlasImage.h"
 #include "ui/panels/widgets/DisplayWidgets.h"
+#include "ui/panels/widgets/OpenUrlButton.h"
 #include "ui/panels/widgets/SmallValueTypes.h"
 #include "ui/panels/widgets/TimedVisibility.h"
 
@@ -26,6 +27,7 @@ void RegisterPanelComponents() {
       .Field("low", &BatteryIndicator::low);
   engine::ComponentRegistry::Register<AnimatorSignSwitch>("AnimatorSignSwitch");
   engine::ComponentRegistry::Register<DimToggleWidget>("DimToggleWidget");
+  engine::ComponentRegistry::Register<OpenUrlButton>("OpenUrlButton");
 }
 
 }  // namespace kestrel::ui

@@ -1,0 +1,30 @@
+#pragma once
+// A button that opens a web address when clicked (the update flow's store
+// address). An empty address opens nothing.
+
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/ui/Selectable.h"
+
+namespace kestrel::ui {
+
+class OpenUrlButton final : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Button> button;
+
+  void SetUrl(const std::string& url) { url_ = url; }
+  const std::string& url() const { return url_; }
+  /// Asks the system to open the address (Application::OpenURL) unless it is empty.
+  void Click();
+
+  void Start() override;
+  void OnDestroy() override;
+  void RemapReferences(const engine::CloneMap& map) override { button = map.Remap(button); }
+
+ private:
+  std::string url_;
+  int token_ = -1;
+};
+
+}  // namespace kestrel::ui
