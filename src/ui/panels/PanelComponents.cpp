@@ -5,6 +5,7 @@
 #include "ui/panels/widgets/AtlasImage.h"
 #include "ui/panels/widgets/DisplayWidgets.h"
 #include "ui/panels/widgets/OpenUrlButton.h"
+#include "ui/panels/widgets/PromptDialog.h"
 #include "ui/panels/widgets/SmallValueTypes.h"
 #include "ui/panels/widgets/TimedVisibility.h"
 
@@ -28,6 +29,7 @@ void RegisterPanelComponents() {
   engine::ComponentRegistry::Register<AnimatorSignSwitch>("AnimatorSignSwitch");
   engine::ComponentRegistry::Register<DimToggleWidget>("DimToggleWidget");
   engine::ComponentRegistry::Register<OpenUrlButton>("OpenUrlButton");
+  engine::ComponentRegistry::Register<PromptDialog>("PromptDialog");
 }
 
 }  // namespace kestrel::ui

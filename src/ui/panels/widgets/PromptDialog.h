@@ -1,0 +1,68 @@
+#pragma once
+// The prompt of the start-up update flow: a title, a content text and up to
+// three buttons. The owner fills the texts, picks the visible buttons and
+// sets two callbacks; a click raises the button's event, then a callback
+// (the third button shares the second one).
+
+#include <functional>
+
+#include "engine/Behaviour.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiEvent.h"
+#include "ui/LocalizedText.h"
+
+namespace kestrel::ui {
+
+class PromptDialog final : public engine::Behaviour {
+ public:
+  using Event = engine::UiEvent<>;
+
+  PromptDialog() = default;
+  /// A copy listens to its own buttons once it starts.
+  PromptDialog(const PromptDialog& other)
+      : engine::Behaviour(other),
+        button1(other.button1),
+        button2(other.button2),
+        button3(other.button3),
+        callback1(other.callback1),
+        callback2(other.callback2),
+        titleText_(other.titleText_),
+        contentText_(other.contentText_) {}
+
+  engine::Ref<engine::Button> button1, button2, button3;
+  std::function<void()> callback1, callback2;
+
+  engine::Ref<LocalizedText> GetTitleText() const { return titleText_; }
+  void SetTitleText(engine::Ref<LocalizedText> text) { titleText_ = std::move(text); }
+  engine::Ref<LocalizedText> GetContentText() const { return contentText_; }
+  void SetContentText(engine::Ref<LocalizedText> text) { contentText_ = std::move(text); }
+  Event& GetEvent1() { return event1_; }
+  Event& GetEvent2() { return event2_; }
+  Event& GetEvent3() { return event3_; }
+  void SetEvent1(const Event& e) { event1_ = e; }
+  void SetEvent2(const Event& e) { event2_ = e; }
+  void SetEvent3(const Event& e) { event3_ = e; }
+
+  /// (De)activates the button's object; nothing without the button.
+  void SetButton1Active(bool on) { SetActive(button1, on); }
+  void SetButton2Active(bool on) { SetActive(button2, on); }
+  void SetButton3Active(bool on) { SetActive(button3, on); }
+
+  void OnButton1Click();
+  void OnButton2Click();
+  void OnButton3Click();
+
+  /// Listens to the buttons present.
+  void Start() override;
+  /// Stops listening to all three buttons and forgets them.
+  void OnDestroy() override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ private:
+  static void SetActive(const engine::Ref<engine::Button>& button, bool on);
+  engine::Ref<LocalizedText> titleText_, contentText_;
+  Event event1_, event2_, event3_;
+  int tokens_[3] = {-1, -1, -1};
+};
+
+}  // namespace kestrel::ui
