@@ -16,6 +16,7 @@
 #include "app/session/SessionNames.h"
 #include "session/ServerTime.h"
 #include "battle/match/MatchHandlers.h"
+#include "battle/match/PendingReplyList.h"
 #include "battle/match/PlayerFlags.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -29,6 +30,7 @@
 #include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
 #include "session/ServerDataManagers.h"
+#include "session/SessionHolders.h"
 #include "session/ValueHolders.h"
 #include "ui/ScreenAdapter.h"
 #include "ui/SafeArea.h"
@@ -97,7 +99,7 @@ void GameApp::RunSetupRoutine() {
   session::PlayerData::GetInstance().AddChangeListener(playerDataChanged_);
   RankingService::GetInstance().AddLobbyHandlers();
   PartyRequests::GetInstance().AddLobbyHandlers();
-  battle::ConnectionClosedRelay::GetInstance().Add();
+  battle::PendingReplyList::GetInstance().AddListeners();
   session::ServerTime::GetInstance().AddListeners();
   ContactList::GetInstance().AddLobbyHandlers();
   script::Tag141Manager::GetInstance().AddLobbyHandlers();
@@ -118,7 +120,7 @@ void GameApp::RunSetupRoutine() {
   session::ServerData145Manager::GetInstance().ClearList();
   session::ServerData145Manager::GetInstance().AddLobbyHandlers();
   NewItemTracker::GetInstance().Init();
-  session::ServerDataHolder::GetInstance().Reset();
+  session::LobbyCallbackHolder::GetInstance().Reset();
   session::HeldLobbyMessage::GetInstance().ClearHandlers();
   battle::MatchListHandlers::GetInstance().AddLobbyHandlers();
   session::ServerData1121Manager::GetInstance().AddLobbyHandlers();
@@ -126,7 +128,7 @@ void GameApp::RunSetupRoutine() {
 
 // The detach order, which differs from the attach order.
 void GameApp::RunTeardownSequence() {
-  session::ServerDataHolder::GetInstance().Reset();
+  session::LobbyCallbackHolder::GetInstance().Reset();
   session::HeldLobbyMessage::GetInstance().ClearHandlers();
   NewItemTracker::GetInstance().Release();
   LoginManager::GetInstance().RemoveLobbyHandlers();
@@ -139,7 +141,7 @@ void GameApp::RunTeardownSequence() {
   PartySlots::GetInstance().Reset();
   session::SessionRecordCache::GetInstance().Clear();
   session::PlayerInfoCache::GetInstance().Clear();
-  battle::ConnectionClosedRelay::GetInstance().Remove();
+  battle::PendingReplyList::GetInstance().RemoveListeners();
   session::ServerTime::GetInstance().RemoveListeners();
   ContactList::GetInstance().RemoveLobbyHandlers();
   script::Tag141Manager::GetInstance().RemoveLobbyHandlers();

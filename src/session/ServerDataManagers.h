@@ -196,19 +196,6 @@ class ServerData1121Manager final : public Singleton<ServerData1121Manager>, pub
   ServerData1121Manager();
 };
 
-/// Keeps one context object for a request in flight (tag 108); reset by the hub.
-class ServerDataHolder final : public Singleton<ServerDataHolder> {
- public:
-  void SetContext(std::any context) { context_ = std::move(context); }
-  const std::any& GetContext() const { return context_; }
-  void Reset() { context_.reset(); }
-
- private:
-  friend class Singleton<ServerDataHolder>;
-  ServerDataHolder() = default;
-  std::any context_;
-};
-
 /// The three server-data managers that hold the player's lobby data (1090,
 /// 1110 and 1121) start empty after each sign-in.
 class ServerDataReset {

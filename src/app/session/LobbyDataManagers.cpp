@@ -8,6 +8,7 @@
 #include "app/session/PartySlots.h"
 #include "app/session/SessionNames.h"
 #include "battle/match/MatchHandlers.h"
+#include "battle/match/PendingReplyList.h"
 #include "core/Log.h"
 #include "net/lobby/LobbyProtocolTable.h"
 #include "net/lobby/NetSend.h"
@@ -73,16 +74,18 @@ void PartyRequests::SendKind1() { SendKind(1); }
 void PartyRequests::SendKind2() { SendKind(2); }
 void PartyRequests::Send403() { SendQueued(403, std::make_shared<net::Lobby403Request>()); }
 
-void PartyRequests::Send304(int64_t value, int mode) {
-  battle::MatchRequestList::GetInstance().Add(value);
+void PartyRequests::Send304(int32_t id, int answer) {
+  battle::PendingReplyList::GetInstance().Remove(id);
   OpenWaitView();
-  Send304Request(value, mode != 0);
+  Send304Request(id, answer != 0);
 }
 
 void PartyRequests::Send304ForAll() {
-  battle::MatchRequestList& list = battle::MatchRequestList::GetInstance();
-  for (int i = 0; i < list.Count(); ++i) Send304Request(list.At(i), false);
-  list.Complete();
+  battle::PendingReplyList& list = battle::PendingReplyList::GetInstance();
+  for (int i = 0; i < list.Count(); ++i) {
+    if (auto entry = list.GetAt(i)) Send304Request(entry->GetId(), false);
+  }
+  list.Clear();
 }
 
 void PartyRequests::Send402(int64_t a, int64_t b) {

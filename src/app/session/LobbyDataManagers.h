@@ -34,9 +34,9 @@ class PartyRequests final : public Singleton<PartyRequests>, public net::LobbyHa
   void SendKind1();
   void SendKind2();
   void Send403();
-  /// Records the value in the match-request list, opens the wait view, then 304 (value, mode != 0).
-  void Send304(int64_t value, int mode);
-  /// 304 (value, false) for every waiting match request, then the list starts over.
+  /// Answers one waiting request: it leaves the pending list, the wait view opens, then 304 (id, answer != 0).
+  void Send304(int32_t id, int answer);
+  /// 304 (id, false) for every waiting request in order, then the list is emptied.
   void Send304ForAll();
   void Send402(int64_t a, int64_t b);
   /// Opens the wait view, then 409.

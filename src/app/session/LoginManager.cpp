@@ -33,6 +33,7 @@
 #include "session/PlayerData.h"
 #include "session/player/PlayerEntries.h"
 #include "session/ServerDataManagers.h"
+#include "session/SessionHolders.h"
 #include "session/SessionRecordManager.h"
 #include "ui/AlertQueue.h"
 #include "ui/LanguageManager.h"
@@ -186,8 +187,8 @@ void LoginManager::Send109(int64_t value) {
   SendQueued(109, request);
 }
 
-void LoginManager::Send108(int64_t value, std::any context) {
-  session::ServerDataHolder::GetInstance().SetContext(std::move(context));
+void LoginManager::Send108(int64_t value, std::function<void()> callback) {
+  session::LobbyCallbackHolder::GetInstance().SetPending(std::move(callback));
   script::LuaCallbacks::OpenView(LuaValue(SessionNames::kScriptViewKeys[9]), kWaitViewLayer, {});
   auto request = std::make_shared<net::Lobby108Request>();
   request->SetField0(value);

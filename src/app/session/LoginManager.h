@@ -11,6 +11,7 @@
 // shown or stored beyond this object. Main thread only.
 
 #include <any>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,7 +39,7 @@ class LoginManager final : public Singleton<LoginManager>, public net::LobbyHand
   void SendSignInReport();
   void Send112(const std::string& text);
   void Send109(int64_t value);
-  void Send108(int64_t value, std::any context);
+  void Send108(int64_t value, std::function<void()> callback);
   /// Takes the value stored under the key by the sign-in reply; empty when there is none.
   std::any TakeValue(const std::string& key);
   bool CheckKey(const std::string& key) const;

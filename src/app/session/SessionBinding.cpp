@@ -284,7 +284,17 @@ void OpenSessionBinding(lua_State* L) {
       .Static("SendSignInReport", [] { Login().SendSignInReport(); })
       .Static("Send112", [](std::string text) { Login().Send112(text); })
       .Static("Send109", [](int64_t value) { Login().Send109(value); })
-      .Static("Send108", [](int64_t value) { Login().Send108(value, {}); })
+      .Static("Send108",
+              [](int64_t value, script::LuaValue fn) {
+                if (!fn.IsNil() && !fn.IsFunction())
+                  throw std::invalid_argument("Send108's callback must be a function or nil");
+                std::function<void()> callback;
+                if (fn.IsFunction()) {
+                  script::LuaRef ref = fn.AsRef();
+                  callback = [ref] { script::binding::detail::CallScript<void>(ref); };
+                }
+                Login().Send108(value, std::move(callback));
+              })
       .Static("CheckKey", [](std::string key) { return Login().CheckKey(key); })
       .Static("TakeValue", [](std::string key) -> std::optional<int64_t> {
         std::any value = Login().TakeValue(key);

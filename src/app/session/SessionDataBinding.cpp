@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/session/SessionBinding.h"
+#include "battle/match/PendingReplyList.h"
 #include "battle/match/PlayerFlags.h"
 #include "battle/match/ScriptRecords.h"
 #include "net/lobby/lobby.gen.h"
@@ -14,6 +15,7 @@
 #include "session/DataRegistry.h"
 #include "session/ServerDataManagers.h"
 #include "session/ServerTime.h"
+#include "session/SessionHolders.h"
 
 namespace kestrel::app {
 
@@ -187,9 +189,50 @@ void OpenRegistry(lua_State* L) {
       .Static("Notify", [](int entryId, int eventId) { session::ChangeNotifier::Notify(entryId, eventId); });
 }
 
+void OpenHolders(lua_State* L) {
+  using script::binding::Class;
+  using battle::PendingReply;
+  using battle::PendingReplyList;
+  using session::LobbyCallbackHolder;
+  using session::MarkedPlayerSet;
+  Class<PendingReply>(L, "PendingReply")
+      .Property("Id", &PendingReply::GetId)
+      .Property("Value", &PendingReply::GetValue, &PendingReply::SetValue)
+      .Property("Payload", &PendingReply::GetPayload, &PendingReply::SetPayload);
+  Class<PendingReplyList>(L, "PendingReplyList")
+      .Constant("ListChanged", std::string(PendingReplyList::kListChanged))
+      .Constant("EntryUpdated", std::string(PendingReplyList::kEntryUpdated))
+      .Static("Set", [](int32_t id, script::LuaValue payload, int32_t value) {
+        PendingReplyList::GetInstance().Set(id, std::move(payload), value);
+      })
+      .Static("Remove", [](int32_t id) { return PendingReplyList::GetInstance().Remove(id); })
+      .Static("Clear", [] { PendingReplyList::GetInstance().Clear(); })
+      .Static("Count", [] { return PendingReplyList::GetInstance().Count(); })
+      .Static("GetAt", [](int index) {
+        auto entry = PendingReplyList::GetInstance().GetAt(index);
+        if (!entry) throw std::out_of_range("no pending reply at index " + std::to_string(index));
+        return entry;
+      })
+      .Static("TryGet", [](int32_t id) { return PendingReplyList::GetInstance().TryGet(id); });
+  Class<LobbyCallbackHolder>(L, "LobbyCallbackHolder")
+      .Static("GetValue", [] { return LobbyCallbackHolder::GetInstance().GetValue(); })
+      .Static("SetValue", [](int32_t v) { LobbyCallbackHolder::GetInstance().SetValue(v); })
+      .Static("RunPending", [] { LobbyCallbackHolder::GetInstance().RunPending(); });
+  Class<MarkedPlayerSet>(L, "MarkedPlayerSet")
+      .Static("ChangedEvent", [] { return MarkedPlayerSet::ChangedEvent(); })
+      .Static("Contains", [](int64_t id) { return MarkedPlayerSet::GetInstance().Contains(id); })
+      .Static("Add", [](int64_t id) { MarkedPlayerSet::GetInstance().Add(id); })
+      .Static("Clear", [] { MarkedPlayerSet::GetInstance().Clear(); })
+      .Static("GetSelectedId", [] { return MarkedPlayerSet::GetInstance().GetSelectedId(); })
+      .Static("SetSelectedId", [](int32_t id) { MarkedPlayerSet::GetInstance().SetSelectedId(id); })
+      .Static("GetFlag", [] { return MarkedPlayerSet::GetInstance().GetFlag(); })
+      .Static("SetFlag", [](bool flag) { MarkedPlayerSet::GetInstance().SetFlag(flag); });
+}
+
 }  // namespace
 
 void OpenSessionDataBinding(lua_State* L) {
+  OpenHolders(L);
   using battle::PlayerFlagTable;
   script::binding::Class<PlayerFlagTable>(L, "PlayerFlagTable")
       .Static("Set", [](std::string name, int64_t value) { PlayerFlagTable::Set(name, value); })

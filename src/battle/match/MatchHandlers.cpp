@@ -21,15 +21,6 @@ RoomHandlers::RoomHandlers()
 
 MatchListHandlers::MatchListHandlers() : LobbyHandlerSet({119, 120, 121, 154, 156, 158}) {}
 
-ConnectionClosedRelay::ConnectionClosedRelay() : handler_([this] { ++relayed_; }) {}
-
-void ConnectionClosedRelay::Add() {
-  Remove();
-  EventMessenger::AddListener(EventIds::At(kLobbyClosed), handler_);
-}
-
-void ConnectionClosedRelay::Remove() { EventMessenger::RemoveListener(EventIds::At(kLobbyClosed), handler_); }
-
 void RoomState::Reset(int) {
   ++resets_;
   scriptStateA_ = 0;

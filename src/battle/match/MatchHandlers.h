@@ -28,20 +28,6 @@ class MatchListHandlers final : public Singleton<MatchListHandlers>, public net:
   MatchListHandlers();
 };
 
-/// Relays the lobby connection's closed event to the match flow.
-class ConnectionClosedRelay final : public Singleton<ConnectionClosedRelay> {
- public:
-  void Add();
-  void Remove();
-  int Relayed() const { return relayed_; }
-
- private:
-  friend class Singleton<ConnectionClosedRelay>;
-  ConnectionClosedRelay();
-  Callback<> handler_;
-  int relayed_ = 0;
-};
-
 /// The room's script-side state.
 class RoomState final : public Singleton<RoomState> {
  public:
@@ -61,24 +47,6 @@ class RoomState final : public Singleton<RoomState> {
   RoomState() = default;
   int resets_ = 0;
   int scriptStateA_ = 0, scriptStateB_ = 0;
-};
-
-/// The match requests the scripts have waiting for an answer (tag 304), by value.
-class MatchRequestList final : public Singleton<MatchRequestList> {
- public:
-  void Add(int64_t value) { values_.push_back(value); }
-  int Count() const { return static_cast<int>(values_.size()); }
-  /// The value at the index; 0 outside the list.
-  int64_t At(int index) const {
-    return index >= 0 && index < Count() ? values_[static_cast<size_t>(index)] : 0;
-  }
-  /// Every request answered: the list starts over.
-  void Complete() { values_.clear(); }
-
- private:
-  friend class Singleton<MatchRequestList>;
-  MatchRequestList() = default;
-  std::vector<int64_t> values_;
 };
 
 /// The room and match flow's one pending result callback (tag 115 calls it with 0 and clears it).

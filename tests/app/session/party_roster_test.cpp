@@ -8,6 +8,7 @@
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyDataManagers.h"
 #include "battle/match/MatchHandlers.h"
+#include "battle/match/PendingReplyList.h"
 #include "session/ServerDataManagers.h"
 #include "ui/HintCenter.h"
 #include "net/lobby/lobby.gen.h"
@@ -140,6 +141,10 @@ TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterA
   session::ServerDataManagerB::GetInstance().SetStoredInt(3);
   party.ToggleReady();  // not in a party: the own slot is not ready
   party.SendKind2();
+  battle::PendingReplyList& pending = battle::PendingReplyList::GetInstance();
+  pending.Clear();
+  pending.Set(55, {}, 0);
+  pending.Set(56, {}, 0);
   party.Send304(55, 1);
   peer_.EnableSignIn({});
   Login().SetToken("t");
@@ -160,9 +165,11 @@ TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterA
       EXPECT_TRUE(m->GetField1());
     }
   }
-  EXPECT_EQ(battle::MatchRequestList::GetInstance().Count(), 1);
+  // The answered request left the list; answering all empties it.
+  ASSERT_EQ(pending.Count(), 1);
+  EXPECT_EQ(pending.GetAt(0)->GetId(), 56);
   party.Send304ForAll();
-  EXPECT_EQ(battle::MatchRequestList::GetInstance().Count(), 0);
+  EXPECT_EQ(pending.Count(), 0);
 
   // In a party with the own seat ready, the toggle asks for not ready.
   net::LobbyRecord250 table;

@@ -1,0 +1,86 @@
+// The waiting replies with their view events, the callback that waits for the
+// answer to request 108, and the marked players.
+#include <gtest/gtest.h>
+
+#include "SessionFixture.h"
+#include "battle/match/PendingReplyList.h"
+#include "core/EventIds.h"
+#include "session/SessionHolders.h"
+
+namespace kestrel::app::testing {
+namespace {
+
+using battle::PendingReplyList;
+
+class SessionHoldersTest : public SessionTest {
+ protected:
+  void TearDown() override {
+    PendingReplyList::GetInstance().Clear();
+    session::LobbyCallbackHolder::GetInstance().Reset();
+    session::MarkedPlayerSet::GetInstance().Clear();
+    SessionTest::TearDown();
+  }
+  static void Run(const char* code) { script::LuaHost::GetInstance().DoString(code, "test"); }
+};
+
+TEST_F(SessionHoldersTest, PendingRepliesKeepTheirOrderAndTellTheViewOfEachChange) {
+  Run(R"(
+    PendingReplyList.Clear()
+    Seen.commands = {}
+    PendingReplyList.Set(7, "first", 1)
+    PendingReplyList.Set(8, { kind = 2 }, 2)
+    PendingReplyList.Set(7, "again", 3)
+    Got = { count = PendingReplyList.Count(), first = PendingReplyList.GetAt(0).Id,
+            payload = PendingReplyList.TryGet(7).Payload, value = PendingReplyList.TryGet(7).Value,
+            kind = PendingReplyList.GetAt(1).Payload.kind, missing = PendingReplyList.Remove(9),
+            outside = not pcall(PendingReplyList.GetAt, 5) }
+  )");
+  EXPECT_EQ(ScriptInt("Got.count"), 2);
+  EXPECT_EQ(ScriptInt("Got.first"), 7);  // updating kept its place
+  EXPECT_EQ(ScriptText("Got.payload"), "again");
+  EXPECT_EQ(ScriptInt("Got.value"), 3);
+  EXPECT_EQ(ScriptInt("Got.kind"), 2);
+  EXPECT_EQ(ScriptInt("Got.missing and 1 or 0"), 0);
+  EXPECT_EQ(ScriptInt("Got.outside and 1 or 0"), 1);
+  // Two additions, then one update; the failed removal told nothing.
+  EXPECT_EQ(ScriptInt("#Seen.commands"), 3);
+  EXPECT_EQ(ScriptText("Seen.commands[1].key"), PendingReplyList::kViewKey);
+  EXPECT_EQ(ScriptText("Seen.commands[2].name"), PendingReplyList::kListChanged);
+  EXPECT_EQ(ScriptText("Seen.commands[3].name"), PendingReplyList::kEntryUpdated);
+
+  // The lobby connection closing empties the list with one notice.
+  Run("Seen.commands = {}");
+  EventMessenger::Broadcast(EventIds::At(1));
+  EXPECT_EQ(PendingReplyList::GetInstance().Count(), 0);
+  EXPECT_EQ(ScriptInt("#Seen.commands"), 1);
+  EXPECT_EQ(ScriptText("Seen.commands[1].name"), PendingReplyList::kListChanged);
+}
+
+TEST_F(SessionHoldersTest, TheWaitingCallbackRunsOnceAndMarkingTwiceTellsOnce) {
+  Run(R"(
+    Ran = 0
+    LoginManager.Send108(5, function() Ran = Ran + 1 end)
+    LobbyCallbackHolder.RunPending()
+    LobbyCallbackHolder.RunPending()
+    LobbyCallbackHolder.SetValue(4)
+  )");
+  EXPECT_EQ(ScriptInt("Ran"), 1);
+  EXPECT_EQ(session::LobbyCallbackHolder::GetInstance().GetValue(), 4);
+
+  int heard = 0;
+  Callback<> count([&] { ++heard; });
+  EventMessenger::AddListener(session::MarkedPlayerSet::ChangedEvent(), count);
+  Run(R"(
+    MarkedPlayerSet.Add(31)
+    MarkedPlayerSet.Add(31)
+    MarkedPlayerSet.SetSelectedId(31)
+    Marked = MarkedPlayerSet.Contains(31) and 1 or 0
+  )");
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(ScriptInt("Marked"), 1);
+  EXPECT_EQ(session::MarkedPlayerSet::GetInstance().GetSelectedId(), 31);
+  EventMessenger::RemoveListener(session::MarkedPlayerSet::ChangedEvent(), count);
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing
