@@ -1,0 +1,224 @@
+#include "battle/match/MatchReport.h"
+
+#include <algorithm>
+
+#include "config/ConfigTables.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/setup_tables.gen.h"
+#include "core/Log.h"
+#include "net/lobby/LobbyConnectionManager.h"
+#include "net/lobby/lobby.gen.h"
+#include "ui/HintCenter.h"
+#include "ui/LanguageManager.h"
+
+namespace kestrel::battle {
+
+namespace {
+
+const config::ConfigRow23* ChoiceRow(int32_t id) {
+  auto table = config::ConfigTables::GetConfigTable23();
+  return table ? table->GetRow(id) : nullptr;
+}
+
+int32_t SortOrder(int32_t id) {
+  const config::ConfigRow23* row = ChoiceRow(id);
+  return row ? row->GetColumn10() : 0;
+}
+
+}  // namespace
+
+// --- SideReport
+
+SideReport::SideReport(int32_t sideValueA, int32_t status, int32_t value, const std::vector<SideMember>& members)
+    : sideValueA_(sideValueA), status_(status), value_(value) {
+  ids_->reserve(5);
+  for (const SideMember& member : members) AddMember(member);
+}
+
+void SideReport::AddMember(const SideMember& member) {
+  auto [it, added] = members_.insert_or_assign(member.Id, member);
+  if (added) {
+    ids_->push_back(member.Id);
+  } else {
+    Log::Error("Match side lists member " + std::to_string(member.Id) + " twice; the later one is kept");
+  }
+}
+
+bool SideReport::RemoveMember(int32_t id) { return members_.erase(id) != 0; }
+
+int32_t SideReport::GetMemberValue(int32_t id) const {
+  auto it = members_.find(id);
+  if (it == members_.end()) {
+    Log::Error("Match side has no member " + std::to_string(id));
+    return -1;
+  }
+  return it->second.Value;
+}
+
+SideMember* SideReport::FindMember(int32_t id) {
+  auto it = members_.find(id);
+  return it == members_.end() ? nullptr : &it->second;
+}
+
+// --- MatchReport
+
+bool MatchReport::IsTimeReached(int64_t time) {
+  return time >= 0 && net::LobbyConnectionManager::GetInstance().GetTimeValue() >= time;
+}
+
+bool MatchReport::ChoiceBefore(const MatchChoice& a, const MatchChoice& b) {
+  const bool ra = IsTimeReached(a.Opens);
+  const bool rb = IsTimeReached(b.Opens);
+  if (ra != rb) return ra;
+  if (ra) return a.Id < b.Id;
+  return SortOrder(a.Id) < SortOrder(b.Id);
+}
+
+std::shared_ptr<SideReport> MatchReport::SideFromRecord(const net::LobbyRecord105& record) {
+  std::vector<SideMember> members;
+  for (const auto& m : record.GetField3()) {
+    if (m) members.push_back({static_cast<int32_t>(m->GetField0()), static_cast<int32_t>(m->GetField3())});
+  }
+  return std::make_shared<SideReport>(static_cast<int32_t>(record.GetField2()), static_cast<int32_t>(record.GetField0()),
+                                      static_cast<int32_t>(record.GetField1()), members);
+}
+
+std::shared_ptr<MatchMember> MatchReport::MemberFromRecord(const net::LobbyRecord108& record) {
+  auto member = std::make_shared<MatchMember>();
+  member->Id = static_cast<int32_t>(record.GetField0());
+  member->Name = record.GetField2();
+  return member;
+}
+
+std::vector<int32_t> MatchReport::CollectIds(const std::vector<std::shared_ptr<MatchMember>>& members) {
+  std::vector<int32_t> ids;
+  ids.reserve(members.size());
+  for (const auto& m : members) ids.push_back(m ? m->Id : 0);
+  return ids;
+}
+
+std::shared_ptr<MatchReport> MatchReport::BuildFromMessage(int32_t localId, const net::Lobby1014Request& message) {
+  const auto& first = message.GetField5();
+  const auto& second = message.GetField6();
+  if (!first || !second) {
+    Log::Error("Match assignment without both sides; no report built");
+    return nullptr;
+  }
+  auto report = std::make_shared<MatchReport>();
+  report->localId_ = localId;
+  report->firstSide_ = SideFromRecord(*first);
+  report->secondSide_ = SideFromRecord(*second);
+  report->flag_ = static_cast<uint8_t>(message.GetField0());
+  report->value2_ = static_cast<int32_t>(message.GetField2());
+  report->value3_ = static_cast<int32_t>(message.GetField3());
+  report->countdown_ = static_cast<float>(message.GetField4());
+
+  std::map<int32_t, MatchChoice> seen;
+  std::vector<MatchChoice>& choices = *report->choices_;
+  for (const auto& c : message.GetField7()) {
+    if (!c) continue;
+    MatchChoice choice{static_cast<int32_t>(c->GetField0()), c->GetField1(), c->GetField2()};
+    if (seen.count(choice.Id) != 0) {
+      Log::Error("Match assignment lists choice " + std::to_string(choice.Id) + " twice; the later one is kept");
+      auto same = std::find_if(choices.begin(), choices.end(), [&](const MatchChoice& x) { return x.Id == choice.Id; });
+      *same = choice;
+    } else {
+      choices.push_back(choice);
+    }
+    seen[choice.Id] = choice;
+  }
+  if (!choices.empty()) {
+    std::stable_sort(choices.begin(), choices.end(), ChoiceBefore);
+    report->firstChoiceId_ = choices.front().Id;
+    choices.erase(choices.begin());
+  }
+  report->deadline_ = engine::DateTime::Now().AddSeconds(static_cast<double>(message.GetField4()));
+
+  for (const auto* side : {first.get(), second.get()}) {
+    for (const auto& m : side->GetField3()) {
+      if (m) report->AddMember(MemberFromRecord(*m));
+    }
+  }
+  return report;
+}
+
+void MatchReport::AddMember(std::shared_ptr<MatchMember> member) {
+  if (!member) return;
+  const int32_t id = member->Id;
+  if (members_.count(id) != 0) Log::Error("Match lists player " + std::to_string(id) + " twice; the later one is kept");
+  members_[id] = std::move(member);
+}
+
+std::shared_ptr<MatchMember> MatchReport::FindEntry(int32_t id) const {
+  auto it = members_.find(id);
+  return it == members_.end() ? nullptr : it->second;
+}
+
+void MatchReport::SetSideMemberValue(int32_t id, int32_t value) {
+  for (const auto& side : {firstSide_, secondSide_}) {
+    if (!side) continue;
+    if (SideMember* member = side->FindMember(id)) member->Value = value;
+  }
+}
+
+void MatchReport::RemoveMember(int32_t id) {
+  members_.erase(id);
+  if (!(firstSide_ && firstSide_->RemoveMember(id)) && secondSide_) secondSide_->RemoveMember(id);
+}
+
+// --- MatchChoiceRules
+
+std::shared_ptr<MatchChoiceRules> MatchChoiceRules::Create(std::shared_ptr<MatchReport> report) {
+  auto rules = std::make_shared<MatchChoiceRules>();
+  if (!report) return rules;
+  rules->firstChoiceId_ = report->GetFirstChoiceId();
+  rules->choices_ = report->GetChoices();
+  for (const MatchChoice& choice : *rules->choices_) rules->choiceById_[choice.Id] = choice;
+  rules->teamIds_ = report->GetFirstSide() ? report->GetFirstSide()->GetMemberIds() : nullptr;
+  rules->report_ = std::move(report);
+  return rules;
+}
+
+bool MatchChoiceRules::IsOpen(int32_t choiceId) const {
+  if (choiceId == firstChoiceId_) return true;
+  auto it = choiceById_.find(choiceId);
+  if (it == choiceById_.end()) return false;
+  const int64_t now = net::LobbyConnectionManager::GetInstance().GetTimeValue();
+  bool open = it->second.Opens >= 0 && now >= it->second.Opens;
+  if (it->second.Closes > 0) open = open && now < it->second.Closes;
+  return open;
+}
+
+bool MatchChoiceRules::CheckAndHint(int32_t choiceId) const {
+  if (IsOpen(choiceId)) return false;
+  const config::ConfigRow23* row = ChoiceRow(choiceId);
+  if (row && row->GetColumn9() > 0) ui::HintCenter::Show(row->GetColumn9());
+  return true;
+}
+
+bool MatchChoiceRules::HasTeammateWithValue(int32_t value) const {
+  if (!teamIds_ || !report_) return false;
+  for (int32_t id : *teamIds_) {
+    if (id == report_->GetLocalId()) continue;
+    auto member = report_->FindEntry(id);
+    if (member && member->Value == value) return true;
+  }
+  return false;
+}
+
+std::string MatchChoiceRules::GetChoiceText(int32_t choiceId) {
+  const config::ConfigRow23* row = ChoiceRow(choiceId);
+  if (!row || row->GetColumn8() <= 0) return {};
+  auto hints = config::ConfigTables::GetHintTable();
+  const config::HintRow* hint = hints ? hints->GetRow(row->GetColumn8()) : nullptr;
+  return hint ? ui::LanguageManagerExt::GetText(hint->GetTextId()) : std::string();
+}
+
+std::string MatchChoiceRules::FormatDuration(int64_t seconds) {
+  if (seconds < 60) return std::to_string(seconds) + "s";
+  if (seconds < 3600) return std::to_string(seconds / 60) + "m";
+  if (seconds < 86400) return std::to_string(seconds / 3600) + "h";
+  return std::to_string(seconds / 86400) + "d";
+}
+
+}  // namespace kestrel::battle
