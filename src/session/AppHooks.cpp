@@ -9,6 +9,7 @@ struct Hooks {
   AppHooks::ScriptEventSender sender;
   std::function<void(int)> valueNotifier;
   std::function<std::string()> flowState;
+  AppHooks::MatchFlowHooks match;
 };
 Hooks& H() {
   static auto* hooks = new Hooks();
@@ -33,6 +34,18 @@ void AppHooks::NotifyForValue(int value) {
 void AppHooks::SetFlowStateSource(std::function<std::string()> source) { H().flowState = std::move(source); }
 
 std::string AppHooks::GetFlowState() { return H().flowState ? H().flowState() : std::string(); }
+
+void AppHooks::SetMatchFlowHooks(MatchFlowHooks hooks) { H().match = std::move(hooks); }
+
+void AppHooks::SwitchSceneFlow(int state) {
+  if (H().match.switchSceneFlow) H().match.switchSceneFlow(state);
+}
+
+void AppHooks::HideFixedView() {
+  if (H().match.hideFixedView) H().match.hideFixedView();
+}
+
+util::TeamRegistry* AppHooks::TeamRegistry() { return H().match.teamRegistry ? H().match.teamRegistry() : nullptr; }
 
 void AppHooks::Clear() { H() = Hooks(); }
 

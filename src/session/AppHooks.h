@@ -8,6 +8,10 @@
 
 #include "script/LuaValue.h"
 
+namespace kestrel::util {
+class TeamRegistry;
+}
+
 namespace kestrel::session {
 
 class AppHooks {
@@ -26,6 +30,19 @@ class AppHooks {
   /// The application's flow state name (empty when unset or without a source).
   static void SetFlowStateSource(std::function<std::string()> source);
   static std::string GetFlowState();
+
+  /// What the match flow asks of the application: scene-flow switches, hiding
+  /// the game flow's fixed view, and the application context's team registry.
+  struct MatchFlowHooks {
+    std::function<void(int)> switchSceneFlow;
+    std::function<void()> hideFixedView;
+    std::function<util::TeamRegistry*()> teamRegistry;
+  };
+  static void SetMatchFlowHooks(MatchFlowHooks hooks);
+  static void SwitchSceneFlow(int state);
+  static void HideFixedView();
+  /// Null without the hook.
+  static util::TeamRegistry* TeamRegistry();
 
   /// Back to no hooks (tests).
   static void Clear();

@@ -77,6 +77,15 @@ class TeamRegistry {
   void FillOwnFromBattleStart(int localSide, const std::vector<StartSlot>& firstList,
                               const std::vector<StartSlot>& secondList);
 
+  /// The match's per-entry states (kept until the match ends).
+  void SetEntryState(int64_t entryId, int32_t value) { entryStates_[entryId] = value; }
+  /// The fallback for an entry without a state.
+  int32_t GetEntryState(int64_t entryId, int32_t fallback = 0) const {
+    auto it = entryStates_.find(entryId);
+    return it == entryStates_.end() ? fallback : it->second;
+  }
+  void ClearEntryStates() { entryStates_.clear(); }
+
   void SetPlayerSlot(int64_t playerId, int32_t slot) { slots_[playerId] = slot; }
   int32_t GetPlayerSlot(int64_t playerId) const;
   void ClearPlayerSlots() { slots_.clear(); }
@@ -100,6 +109,7 @@ class TeamRegistry {
   int32_t ownScore_ = 0;
   int32_t otherScore_ = 0;
   std::map<int64_t, int32_t> slots_;
+  std::map<int64_t, int32_t> entryStates_;
   TeamPair teams_;
   std::any lastBattle_;
   std::any lastRoom_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/session/SessionBinding.h"
+#include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/PendingReplyList.h"
 #include "battle/match/PlayerFlags.h"
 #include "battle/match/ScriptRecords.h"
@@ -229,10 +230,54 @@ void OpenHolders(lua_State* L) {
       .Static("SetFlag", [](bool flag) { MarkedPlayerSet::GetInstance().SetFlag(flag); });
 }
 
+void OpenCurrentMatch(lua_State* L) {
+  using script::binding::Class;
+  using battle::CurrentObjectHolder;
+  using battle::MatchMember;
+  Class<MatchMember>(L, "MatchMember")
+      .Property("Id", &MatchMember::Id)
+      .Property("Value", &MatchMember::Value)
+      .Property("StateFlag", &MatchMember::StateFlag)
+      .Property("Arrived", &MatchMember::Arrived)
+      .Property("Highlighted", &MatchMember::Highlighted)
+      .Property("Progress", &MatchMember::Progress)
+      .Property("Name", &MatchMember::Name)
+      .Property("ItemIds", &MatchMember::ItemIds);
+  auto H = [] () -> CurrentObjectHolder& { return CurrentObjectHolder::GetInstance(); };
+  Class<CurrentObjectHolder>(L, "CurrentObjectHolder")
+      .Static("GetMatchKind", [H] { return H().GetMatchKind(); })
+      .Static("HasReport", [H] { return H().GetReport() != nullptr; })
+      .Static("FinishMatch", [H] { H().FinishMatch(); })
+      .Static("ShowResults", [H] { H().ShowResults(); })
+      .Static("CloseMatchViews", [H] { H().CloseMatchViews(); })
+      .Static("ClearReport", [H] { H().ClearReport(); })
+      .Static("DropReport", [H] { H().DropReport(); })
+      .Static("UpdateEntry", [H](int32_t id, int32_t value, std::vector<int32_t> items) {
+        H().UpdateEntry(id, value, std::move(items));
+      })
+      .Static("SetEntryFlag", [H](int32_t id, int32_t mode) { return H().SetEntryFlag(id, mode); })
+      .Static("SetEntryValue", [H](int32_t id, int32_t value) { H().SetEntryValue(id, value); })
+      .Static("RefreshRoomView", [H] { H().RefreshRoomView(); })
+      .Static("Noop", [H] { H().Noop(); })
+      .Static("SetReady", [H](int32_t id) { H().SetReady(id); })
+      .Static("ClearReady", [H](int32_t id) { H().ClearReady(id); })
+      .Static("MarkEntryDone", [H](int32_t id) { H().MarkEntryDone(id); })
+      .Static("FindEntry", [H](int32_t id) { return H().FindEntry(id); })
+      .Static("SetEntryHighlight", [H](int32_t id) { return H().SetEntryHighlight(id); })
+      .Static("ClearEntryHighlight", [H](int32_t id) { return H().ClearEntryHighlight(id); })
+      .Static("IsEntryHighlighted", [H](int32_t id) { return H().IsEntryHighlighted(id); })
+      .Static("RemoveEntry", [H](int32_t id) { H().RemoveEntry(id); })
+      .Static("GetFirstSideKey", [H] { return H().GetFirstSideKey(); })
+      .Static("GetSecondSideKey", [H] { return H().GetSecondSideKey(); })
+      .Static("GetEntryTextByRow23", &CurrentObjectHolder::GetEntryTextByRow23)
+      .Static("GetEntryText", &CurrentObjectHolder::GetEntryText);
+}
+
 }  // namespace
 
 void OpenSessionDataBinding(lua_State* L) {
   OpenHolders(L);
+  OpenCurrentMatch(L);
   using battle::PlayerFlagTable;
   script::binding::Class<PlayerFlagTable>(L, "PlayerFlagTable")
       .Static("Set", [](std::string name, int64_t value) { PlayerFlagTable::Set(name, value); })

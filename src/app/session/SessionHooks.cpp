@@ -4,6 +4,9 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/GameFlow.h"
+#include "app/boot/AppContext.h"
+#include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyLatency.h"
@@ -25,6 +28,9 @@ void InstallSessionHooks() {
   // A player value of 5 or 3 tells the scripts that the player came online or went offline.
   session::AppHooks::SetValueNotifier([](int value) { ScriptNotifier::OnStatusChanged(value); });
   session::AppHooks::SetFlowStateSource([] { return GameApp::GetInstance().GetFlowState(); });
+  session::AppHooks::SetMatchFlowHooks({[](int state) { SceneFlow::GetInstance().SwitchTo(state); },
+                                        [] { GameFlow::GetInstance().HideFixedView(); },
+                                        [] { return &AppContext::GetInstance().GetTeamRegistry(); }});
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
   // The reminders bind their script functions whenever the script callbacks are fetched.

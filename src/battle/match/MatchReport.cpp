@@ -157,8 +157,99 @@ std::shared_ptr<MatchMember> MatchReport::FindEntry(int32_t id) const {
 void MatchReport::SetSideMemberValue(int32_t id, int32_t value) {
   for (const auto& side : {firstSide_, secondSide_}) {
     if (!side) continue;
-    if (SideMember* member = side->FindMember(id)) member->Value = value;
+    if (SideMember* member = side->FindMember(id)) {
+      member->Value = value;
+      SideMemberValueChanged(id, value);
+    }
   }
+}
+
+std::shared_ptr<MatchMember> MatchReport::EntryOrLog(int32_t id) const {
+  auto entry = FindEntry(id);
+  if (!entry) Log::Error("Match has no player " + std::to_string(id));
+  return entry;
+}
+
+void MatchReport::SetMemberValue(int32_t id, int32_t value, std::vector<int32_t> itemIds) {
+  auto entry = EntryOrLog(id);
+  if (!entry) return;
+  entry->Value = value;
+  entry->ItemIds = std::move(itemIds);
+  MemberValueChanged(id, value);
+}
+
+void MatchReport::AnnounceMemberValue(int32_t id, int32_t state) {
+  auto entry = FindEntry(id);
+  if (!entry) {
+    Log::Error("Match state for a player who is not in the match");
+    return;
+  }
+  if (state == 1 || entry->ValueKnown) return;
+  entry->ValueKnown = true;
+  MemberValueChanged(id, entry->Value);
+}
+
+void MatchReport::SetLocalFlag() {
+  auto entry = EntryOrLog(localId_);
+  if (!entry) return;
+  entry->StateFlag = true;
+  LocalFlagSet();
+}
+
+void MatchReport::ClearLocalFlag() {
+  auto entry = EntryOrLog(localId_);
+  if (!entry) return;
+  entry->StateFlag = false;
+  LocalFlagCleared();
+}
+
+void MatchReport::SetMemberFlag(int32_t id, bool flag) {
+  auto entry = EntryOrLog(id);
+  if (!entry) return;
+  entry->StateFlag = flag;
+  const bool onFirst = firstSide_ && firstSide_->FindMember(id) != nullptr;
+  MemberFlagChanged(id, onFirst, flag);
+}
+
+void MatchReport::ApplySideValues(const IdValues& listA, const IdValues& listB) {
+  for (auto& [id, entry] : members_) {
+    entry->Synced = true;
+    entry->ValueKnown = true;
+  }
+  const bool firstTakesA = firstSide_ && firstSide_->GetValue() == 1;
+  auto apply = [](SideReport* side, const IdValues& list) {
+    if (!side) return;
+    for (const auto& [id, member] : side->GetSideMembers()) {
+      auto pair = std::find_if(list.begin(), list.end(), [id = id](const auto& p) { return p.first == id; });
+      if (pair != list.end()) side->FindMember(id)->Value = pair->second;
+    }
+  };
+  apply(firstSide_.get(), firstTakesA ? listA : listB);
+  apply(secondSide_.get(), firstTakesA ? listB : listA);
+  SideValuesApplied();
+}
+
+void MatchReport::MarkMemberArrived(int32_t id) {
+  auto entry = FindEntry(id);
+  if (!entry) return;
+  entry->Arrived = true;
+  MemberArrived(id);
+}
+
+void MatchReport::RaiseMemberProgress(int32_t id, float progress) {
+  auto entry = EntryOrLog(id);
+  if (!entry || entry->Progress >= progress) return;
+  entry->Progress = progress;
+  MemberProgressChanged(id, progress);
+}
+
+bool MatchReport::HasFirstSideValue(int32_t value) const {
+  if (!firstSide_) return false;
+  for (const auto& [id, member] : firstSide_->GetSideMembers()) {
+    auto entry = FindEntry(id);
+    if (entry && entry->Value == value) return true;
+  }
+  return false;
 }
 
 void MatchReport::RemoveMember(int32_t id) {

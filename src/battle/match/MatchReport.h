@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Callback.h"
 #include "engine/DateTime.h"
 
 namespace kestrel::net {
@@ -29,12 +30,20 @@ namespace kestrel::battle {
 /// One player of the match.
 struct MatchMember {
   int32_t Id = 0;
-  /// 1 at building; later the member's choice.
+  /// 1 at building; later the member's choice. Read as unknown (0) until ValueKnown.
   int32_t Value = 1;
+  /// Ready (set and cleared by the state pushes).
   bool StateFlag = false;
   bool Arrived = false;
+  bool Synced = false;
+  /// Set, cleared and read by the current-match holder only.
+  bool Highlighted = false;
+  /// The highest progress reported.
   float Progress = 0.0f;
   std::string Name;
+  bool ValueKnown = false;
+  /// The cosmetic item ids that came with the last value assignment.
+  std::vector<int32_t> ItemIds;
 };
 
 struct SideMember {
@@ -95,10 +104,40 @@ class MatchReport {
   void AddMember(std::shared_ptr<MatchMember> member);
   std::shared_ptr<MatchMember> FindEntry(int32_t id) const;
   std::shared_ptr<MatchMember> GetLocalEntry() const { return FindEntry(localId_); }
-  /// The member of either side gets the value (first side first, both scanned).
+  /// The member of either side gets the value (first side first, both
+  /// scanned), each side raising SideMemberValueChanged.
   void SetSideMemberValue(int32_t id, int32_t value);
   /// Drops the entry and the side member (first side, else second).
   void RemoveMember(int32_t id);
+
+  // Member updates. An unknown id is logged and changes nothing, except where told.
+  void SetMemberValue(int32_t id, int32_t value, std::vector<int32_t> itemIds);
+  /// A state other than 1 makes an unknown value known once and tells it.
+  void AnnounceMemberValue(int32_t id, int32_t state);
+  void SetLocalFlag();
+  void ClearLocalFlag();
+  void SetMemberFlag(int32_t id, bool flag);
+  /// Every entry synced and known; each side's members take their values from
+  /// list A or B (list A feeds the first side when its value is 1), the first
+  /// pair of an id winning.
+  using IdValues = std::vector<std::pair<int32_t, int32_t>>;
+  void ApplySideValues(const IdValues& listA, const IdValues& listB);
+  /// An unknown id does nothing, silently.
+  void MarkMemberArrived(int32_t id);
+  /// Progress never goes back; an equal value tells nothing.
+  void RaiseMemberProgress(int32_t id, float progress);
+  /// Some first-side member's entry holds the value.
+  bool HasFirstSideValue(int32_t value) const;
+
+  // Events, raised after the change.
+  Callback<> LocalFlagSet;
+  Callback<> LocalFlagCleared;
+  Callback<int32_t, int32_t> MemberValueChanged;
+  Callback<int32_t, bool, bool> MemberFlagChanged;
+  Callback<> SideValuesApplied;
+  Callback<int32_t> MemberArrived;
+  Callback<int32_t, float> MemberProgressChanged;
+  Callback<int32_t, int32_t> SideMemberValueChanged;
 
   int32_t GetLocalId() const { return localId_; }
   int32_t GetFirstChoiceId() const { return firstChoiceId_; }
@@ -116,8 +155,13 @@ class MatchReport {
   void SetValue3(int32_t v) { value3_ = v; }
   float GetCountdownSeconds() const { return countdown_; }
   engine::DateTime GetDeadline() const { return deadline_; }
+  int32_t GetExtraValue() const { return value3_; }
+  void SetExtraValue(int32_t v) { value3_ = v; }
 
  private:
+  /// The entry, or null with an error naming the id.
+  std::shared_ptr<MatchMember> EntryOrLog(int32_t id) const;
+
   int32_t localId_ = 0;
   int32_t firstChoiceId_ = 0;
   std::shared_ptr<std::vector<MatchChoice>> choices_ = std::make_shared<std::vector<MatchChoice>>();

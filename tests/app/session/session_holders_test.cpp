@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "SessionFixture.h"
+#include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/PendingReplyList.h"
+#include "net/lobby/lobby.gen.h"
 #include "core/EventIds.h"
 #include "session/SessionHolders.h"
 
@@ -80,6 +82,38 @@ TEST_F(SessionHoldersTest, TheWaitingCallbackRunsOnceAndMarkingTwiceTellsOnce) {
   EXPECT_EQ(ScriptInt("Marked"), 1);
   EXPECT_EQ(session::MarkedPlayerSet::GetInstance().GetSelectedId(), 31);
   EventMessenger::RemoveListener(session::MarkedPlayerSet::ChangedEvent(), count);
+}
+
+TEST_F(SessionHoldersTest, ScriptsReachTheCurrentMatchThroughItsHolder) {
+  net::Lobby1014Request push;
+  push.SetField1(2);
+  for (int side = 0; side < 2; ++side) {
+    auto record = std::make_shared<net::LobbyRecord105>();
+    record->SetField2(side + 70);
+    auto member = std::make_shared<net::LobbyRecord108>();
+    member->SetField0(side == 0 ? 1001 : 2002);
+    member->SetField2(side == 0 ? "me" : "them");
+    record->SetField3({member});
+    if (side == 0) push.SetField5(record); else push.SetField6(record);
+  }
+  battle::CurrentObjectHolder::GetInstance().SetMatch(1001, push);
+  Run(R"(
+    CurrentObjectHolder.SetReady(1001)
+    CurrentObjectHolder.SetEntryHighlight(2002)
+    local me = CurrentObjectHolder.FindEntry(1001)
+    Got = { kind = CurrentObjectHolder.GetMatchKind(), ready = me.StateFlag and 1 or 0, name = me.Name,
+            lit = CurrentObjectHolder.IsEntryHighlighted(2002) and 1 or 0,
+            second = CurrentObjectHolder.GetSecondSideKey() }
+    CurrentObjectHolder.DropReport()
+    Got.none = CurrentObjectHolder.FindEntry(1001) == nil and 1 or 0
+  )");
+  EXPECT_EQ(ScriptInt("Got.kind"), 2);
+  EXPECT_EQ(ScriptInt("Got.ready"), 1);
+  EXPECT_EQ(ScriptText("Got.name"), "me");
+  EXPECT_EQ(ScriptInt("Got.lit"), 1);
+  EXPECT_EQ(ScriptInt("Got.second"), 71);
+  EXPECT_EQ(ScriptInt("Got.none"), 1);
+  battle::CurrentObjectHolder::GetInstance().Reset();
 }
 
 }  // namespace

@@ -149,6 +149,40 @@ TEST_F(MatchReportTest, ChoicesAreOpenWhileTheirWindowHoldsTheServerTime) {
   EXPECT_FALSE(rules->HasTeammateWithValue(200));  // the other side does not count
 }
 
+TEST_F(MatchReportTest, MemberUpdatesRaiseTheirEventsOnlyOnChange) {
+  auto report = MatchReport::BuildFromMessage(10, message);
+  std::vector<std::string> heard;
+  report->MemberValueChanged = report->MemberValueChanged + Callback<int32_t, int32_t>([&](int32_t id, int32_t v) {
+    heard.push_back("value " + std::to_string(id) + "=" + std::to_string(v));
+  });
+  report->MemberProgressChanged = report->MemberProgressChanged + Callback<int32_t, float>([&](int32_t id, float) {
+    heard.push_back("progress " + std::to_string(id));
+  });
+  report->RaiseMemberProgress(11, 0.7f);
+  report->RaiseMemberProgress(11, 0.5f);
+  report->RaiseMemberProgress(11, 0.7f);
+  EXPECT_FLOAT_EQ(report->FindEntry(11)->Progress, 0.7f);
+  report->AnnounceMemberValue(20, 1);  // state 1 never makes the value known
+  report->AnnounceMemberValue(20, 3);
+  report->AnnounceMemberValue(20, 3);
+  EXPECT_EQ(heard, (std::vector<std::string>{"progress 11", "value 20=1"}));
+
+  // The first side's value is 9, not 1: list A feeds the second side; the first pair of an id wins.
+  report->ApplySideValues({{20, 5}, {20, 6}}, {{10, 7}});
+  EXPECT_EQ(report->GetSecondSide()->GetMemberValue(20), 5);
+  EXPECT_EQ(report->GetFirstSide()->GetMemberValue(10), 7);
+  EXPECT_EQ(report->GetFirstSide()->GetMemberValue(11), 110);  // no pair: kept
+  report->AnnounceMemberValue(11, 3);  // every value is known now
+  EXPECT_EQ(heard.size(), 2u);
+
+  report->RemoveMember(20);
+  EXPECT_EQ(report->FindEntry(20), nullptr);
+  EXPECT_EQ(report->GetFirstSide()->GetSideMembers().size(), 2u);
+  kestrel::testing::LogCapture log;
+  report->SetMemberValue(20, 1, {});
+  EXPECT_EQ(log.Errors(), 1u);
+}
+
 TEST_F(MatchReportTest, DurationsUseTheirLargestWholeUnit) {
   const std::vector<std::pair<int64_t, std::string>> cases = {
       {59, "59s"}, {60, "1m"}, {3599, "59m"}, {3600, "1h"}, {86399, "23h"}, {86400, "1d"}, {-5, "-5s"}};
