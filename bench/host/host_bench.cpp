@@ -8,11 +8,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/ClientStage.h"
@@ -61,11 +63,15 @@ struct Client {
     context.options.persistentDir = persistent.string();
     std::string error;
     if (!stage.Start(context, error)) throw std::runtime_error("the client did not start: " + error);
+    // Bounded by wall time, not a frame count: on a loaded machine the
+    // loopback peers may need more frames than usual to answer.
     FrameInfo frame;
-    for (int i = 0; i < 600 && !context.Said("lobby reached"); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; !context.Said("lobby reached") && std::chrono::steady_clock::now() < deadline; ++i) {
       frame.frame = i + 1;
       frame.deltaTime = Host::kFrameInterval;
       if (stage.Frame(frame, error) == FrameResult::Failed) throw std::runtime_error("start-up failed: " + error);
+      if (i >= 600) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!context.Said("lobby reached")) throw std::runtime_error("the lobby was not reached");
   }
