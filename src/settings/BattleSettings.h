@@ -1,7 +1,7 @@
 #pragma once
 // The battle settings asset ("settings/BattleSettings" below the resources
 // folder): the battle's tuning that is not per-row config data, 112 fields in
-// the order designers see them, then the window group and the floor layers. Groups are nested records; the values the
+// the order designers see them, then the window group, the floor layers and the marker group. Groups are nested records; the values the
 // server may override are read through getters that ask RowOverrideCache
 // first. Loading derives the crosshair rectangle and the camera poses.
 // Without the asset, built-in defaults serve (logged once). Main thread only.
@@ -83,6 +83,8 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t BodyCastLayers = 0;
     /// Ground under a rope thrown from the ground.
     int32_t RopeGroundLayers = 0;
+    /// What the position marker's ray hits: every layer but Ignore Raycast unless the asset says otherwise.
+    int32_t MarkerRayLayers = ~(1 << 2);
     /// Mask n, counted from 1.
     int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
     template <class A>
@@ -90,6 +92,20 @@ class BattleSettings final : public engine::ScriptableObject {
       a("Masks", Masks);
       a("BodyCastLayers", BodyCastLayers);
       a("RopeGroundLayers", RopeGroundLayers);
+      a("MarkerRayLayers", MarkerRayLayers);
+    }
+  };
+
+  /// Position markers: how long one stays, the local player's cooldown (seconds) and the ray's reach (metres).
+  struct MarkerGroup {
+    float Duration = 8.0f;
+    float Cooldown = 5.0f;
+    float MaxDistance = 100.0f;
+    template <class A>
+    void Fields(A& a) {
+      a("Duration", Duration);
+      a("Cooldown", Cooldown);
+      a("MaxDistance", MaxDistance);
     }
   };
 
@@ -1122,6 +1138,7 @@ class BattleSettings final : public engine::ScriptableObject {
   WindowGroup WindowSettings;
   /// Floors a character leaving a rope onto a roof may land on.
   int32_t FloorLayers = 0;
+  MarkerGroup MarkerSettings;
 
   template <class A>
   void Fields(A& a);
@@ -1245,6 +1262,7 @@ void BattleSettings::Fields(A& a) {
   a("BattleStart", BattleStart);
   a("WindowSettings", WindowSettings);
   a("FloorLayers", FloorLayers);
+  a("MarkerSettings", MarkerSettings);
 }
 
 }  // namespace kestrel::settings

@@ -7,6 +7,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
 #include "render/quality/QualityManager.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::world {
 
@@ -19,6 +20,9 @@ bool GameMain::StartBattle() {
   if (battle::BattleSession* old = battle::ActiveBattle::GetSession()) old->Release();
   if (battle::BattleContext* old = battle::ActiveBattle::GetContext()) old->Teardown();
   battle::ActiveBattle::Clear();
+  const auto& markerSettings = settings::BattleSettings::GetInstance().MarkerSettings;
+  markers_ = std::make_unique<PositionMarkerRegistry>(markerSettings);
+  markerPlacer_ = std::make_unique<PositionMarkerPlacer>(markerSettings);
   loading_ = StepSequence();
   if (!battle::BattleManager::GetInstance()) battle::BattleManager::Begin();
 
@@ -53,6 +57,8 @@ void GameMain::EndBattle() {
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Release();
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->Teardown();
   battle::ActiveBattle::Clear();
+  markers_.reset();
+  markerPlacer_.reset();
   if (endBattle_) endBattle_();
 }
 
@@ -76,6 +82,7 @@ void GameMain::EarlyUpdate() {
 void GameMain::Update() {
   loading_.Update();
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Update();
+  if (markers_) markers_->Update();
 }
 
 void GameMain::LateUpdate() {

@@ -1,7 +1,7 @@
 #pragma once
 // Module 500. The main game module: starts, drives and ends the battle session
-// and its context, and keeps the last match result, its showcase entries and
-// the world services.
+// and its context with the battle's position markers, and keeps the last match
+// result and its showcase entries.
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@
 #include "core/StepSequence.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "world/ShowcaseEntry.h"
-#include "world/WorldServices.h"
+#include "world/game/PositionMarkers.h"
 
 namespace kestrel::battle {
 class BattleSession;
@@ -40,14 +40,18 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   }
   const std::optional<MatchResult>& GetLastResult() const { return lastResult_; }
   std::vector<ShowcaseEntry>& GetShowcaseEntries() { return entries_; }
-  WorldServices& GetWorldServices() { return worldServices_; }
+  /// The battle's markers and the local player's placer; none between battles.
+  PositionMarkerRegistry* GetMarkerRegistry() const { return markers_.get(); }
+  void SetMarkerRegistry(std::unique_ptr<PositionMarkerRegistry> registry) { markers_ = std::move(registry); }
+  PositionMarkerPlacer* GetMarkerPlacer() const { return markerPlacer_.get(); }
+  void SetMarkerPlacer(std::unique_ptr<PositionMarkerPlacer> placer) { markerPlacer_ = std::move(placer); }
 
   /// The running battle's session and context (battle::ActiveBattle holds them).
   battle::BattleSession* GetSession() const { return battle::ActiveBattle::GetSession(); }
   battle::BattleContext* GetBattleContext() const { return battle::ActiveBattle::GetContext(); }
 
-  /// Releases the session, tears the context down and drops both; then the
-  /// battle scope the application installed (SetEndBattleHook) ends.
+  /// Releases the session, tears the context down and drops both with the
+  /// markers; then the battle scope the application installed (SetEndBattleHook) ends.
   void EndBattle();
   void SetEndBattleHook(std::function<void()> hook) { endBattle_ = std::move(hook); }
 
@@ -55,7 +59,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   const std::shared_ptr<const BattleStartData>& GetStartData() const { return startData_; }
   /// The battle begins from the kept start data: the quality module's battle
   /// settings, the previous battle released, a new context set up and the
-  /// session of the mode row made. False (logged) without start data or session.
+  /// session of the mode row made, new markers and placer with the marker
+  /// settings. False (logged) without start data or session.
   bool StartBattle();
   /// Links the session to the context and runs the battle's loading steps.
   void LoadBattle();
@@ -69,7 +74,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   bool GetEffectsEnabled() const;
   void SetEffectsEnabled(bool on);
 
-  /// Frame hooks: the session's clock, its update with the loading steps, the camera step.
+  /// Frame hooks: the session's clock, its update with the loading steps and the markers' expiry, the
+  /// camera step.
   void EarlyUpdate() override;
   void Update() override;
   void LateUpdate() override;
@@ -88,7 +94,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   GameMain() = default;
   std::optional<MatchResult> lastResult_;
   std::vector<ShowcaseEntry> entries_;
-  WorldServices worldServices_;
+  std::unique_ptr<PositionMarkerRegistry> markers_;
+  std::unique_ptr<PositionMarkerPlacer> markerPlacer_;
   std::function<void()> endBattle_;
   std::shared_ptr<const BattleStartData> startData_;
   StepSequence loading_;

@@ -40,7 +40,8 @@ void MarkButton::Init(engine::Ref<engine::Transform> root) {
 }
 
 void MarkButton::Refresh() {
-  const float f = world::GameMain::GetInstance().GetWorldServices().GetMarkCooldownFraction();
+  const world::PositionMarkerPlacer* placer = world::GameMain::GetInstance().GetMarkerPlacer();
+  const float f = placer ? placer->GetCooldownFraction() : 0.0f;
   if (fillImage_) fillImage_->SetFillAmount(f);
   if (group_) group_->SetAlpha(f > 0 ? settings::BattleSettings::GetInstance().SkillButtonSettings.CooldownAlpha : 1.0f);
 }
@@ -52,7 +53,12 @@ void MarkButton::Use() {
     Log::Warning("MarkButton: no battle camera to mark from");
     return;
   }
-  world::GameMain::GetInstance().GetWorldServices().Mark(camera->position(), camera->forward());
+  world::PositionMarkerPlacer* placer = world::GameMain::GetInstance().GetMarkerPlacer();
+  if (!placer) {
+    Log::Warning("MarkButton: no battle markers to place");
+    return;
+  }
+  placer->Place(camera->position(), camera->forward());
 }
 
 void MarkButton::SetShown(bool shown) {

@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "engine/physics/Collider.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
 
@@ -28,15 +29,27 @@ class MarkButtonTest : public ::testing::Test {
     auto cam = GameObject::Create("Camera");
     cam->transform()->SetPosition({1, 2, 3});
     battle::BattleManager::Begin().SetCameraTransform(cam->transform());
-    services().SetMarkCooldown(4);
+    // A wall 6.5 m ahead of the camera for the marker ray.
+    auto wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition({1, 2, 10});
+    wall->AddComponent<engine::BoxCollider>();
+    world::PositionMarkerPlacer::Settings settings;
+    settings.Cooldown = 4;
+    world::GameMain::GetInstance().SetMarkerRegistry(std::make_unique<world::PositionMarkerRegistry>(settings));
+    world::GameMain::GetInstance().SetMarkerPlacer(std::make_unique<world::PositionMarkerPlacer>(settings));
   }
-  ~MarkButtonTest() override { battle::BattleManager::End(); }
+  ~MarkButtonTest() override {
+    battle::BattleManager::End();
+    world::GameMain::GetInstance().SetMarkerPlacer(nullptr);
+    world::GameMain::GetInstance().SetMarkerRegistry(nullptr);
+  }
   static Ref<GameObject> Child(const std::string& name, Ref<GameObject> parent) {
     auto go = GameObject::Create(name);
     go->transform()->SetParent(parent->transform(), false);
     return go;
   }
-  static world::WorldServices& services() { return world::GameMain::GetInstance().GetWorldServices(); }
+  // The local player's marker, once placed.
+  static const world::PositionMarker* Marker() { return world::GameMain::GetInstance().GetMarkerRegistry()->TryGet(0); }
   void Run(int quarterSeconds) {
     for (int i = 0; i < quarterSeconds; ++i) {
       clock_->AdvanceSeconds(0.25);
@@ -55,8 +68,7 @@ class MarkButtonTest : public ::testing::Test {
 };
 
 TEST_F(MarkButtonTest, ClickMarksAlongTheCameraAndCoolsDown) {
-  const int marks = services().MarkCount();  // the world services live for the process
-  Run(1);
+  Run(17);  // past the first cooldown of the run
   MarkButton b;
   b.Init(root->transform());
   ASSERT_TRUE(b.listener() && b.fillImage() && b.group());
@@ -65,9 +77,8 @@ TEST_F(MarkButtonTest, ClickMarksAlongTheCameraAndCoolsDown) {
   EXPECT_FLOAT_EQ(b.group()->alpha(), 1);
 
   Click(b);
-  EXPECT_EQ(services().MarkCount(), marks + 1);
-  EXPECT_EQ(services().GetLastMarkPosition(), Vector3(1, 2, 3));
-  EXPECT_EQ(services().GetLastMarkDirection(), Vector3(0, 0, 1));
+  ASSERT_TRUE(Marker());
+  EXPECT_NEAR(Marker()->position.z, 9.5f, 1e-3f) << "where the camera's ray meets the wall";
   b.Refresh();
   EXPECT_FLOAT_EQ(b.fillImage()->fillAmount(), 1);
   EXPECT_FLOAT_EQ(b.group()->alpha(), 0.5f);  // the settings' default
@@ -75,15 +86,16 @@ TEST_F(MarkButtonTest, ClickMarksAlongTheCameraAndCoolsDown) {
   Run(4);  // one of four seconds
   b.Refresh();
   EXPECT_NEAR(b.fillImage()->fillAmount(), 0.75f, 1e-4f);
+  const float placedAt = world::GameMain::GetInstance().GetMarkerPlacer()->GetLastPlaceTime();
   Click(b);  // still cooling down
-  EXPECT_EQ(services().MarkCount(), marks + 1);
+  EXPECT_EQ(world::GameMain::GetInstance().GetMarkerPlacer()->GetLastPlaceTime(), placedAt);
 
-  Run(12);
+  Run(13);
   b.Refresh();
   EXPECT_FLOAT_EQ(b.fillImage()->fillAmount(), 0);
   EXPECT_FLOAT_EQ(b.group()->alpha(), 1);
   Click(b);
-  EXPECT_EQ(services().MarkCount(), marks + 2);
+  EXPECT_GT(world::GameMain::GetInstance().GetMarkerPlacer()->GetLastPlaceTime(), placedAt);
 }
 
 TEST_F(MarkButtonTest, OutsideABattleOrWithMissingPartsNothingBreaks) {
@@ -97,9 +109,14 @@ TEST_F(MarkButtonTest, OutsideABattleOrWithMissingPartsNothingBreaks) {
   MarkButton good;
   good.Init(root->transform());
   battle::BattleManager::End();
-  const int marks = services().MarkCount();
+  Run(17);
   Click(good);
-  EXPECT_EQ(services().MarkCount(), marks);
+  EXPECT_FALSE(Marker()) << "no camera: nothing cast";
+  battle::BattleManager::Begin();
+  world::GameMain::GetInstance().SetMarkerPlacer(nullptr);
+  Click(good);
+  good.Refresh();
+  EXPECT_FLOAT_EQ(good.fillImage()->fillAmount(), 0) << "no battle markers";
 
   good.SetShown(false);
   EXPECT_EQ(good.group()->transform()->localScale(), Vector3(0, 0, 0));
