@@ -59,6 +59,7 @@ void GameMain::EndBattle() {
   battle::ActiveBattle::Clear();
   markers_.reset();
   markerPlacer_.reset();
+  slotOwners_.Release();
   if (endBattle_) endBattle_();
 }
 

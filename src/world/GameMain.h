@@ -15,6 +15,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "world/ShowcaseEntry.h"
 #include "world/game/PositionMarkers.h"
+#include "world/game/SlotOwnerMap.h"
 
 namespace kestrel::battle {
 class BattleSession;
@@ -45,6 +46,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void SetMarkerRegistry(std::unique_ptr<PositionMarkerRegistry> registry) { markers_ = std::move(registry); }
   PositionMarkerPlacer* GetMarkerPlacer() const { return markerPlacer_.get(); }
   void SetMarkerPlacer(std::unique_ptr<PositionMarkerPlacer> placer) { markerPlacer_ = std::move(placer); }
+  /// Item slot owners of the battle, set by the battle's messages; released when the battle ends.
+  SlotOwnerMap& GetSlotOwners() { return slotOwners_; }
 
   /// The running battle's session and context (battle::ActiveBattle holds them).
   battle::BattleSession* GetSession() const { return battle::ActiveBattle::GetSession(); }
@@ -96,6 +99,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::vector<ShowcaseEntry> entries_;
   std::unique_ptr<PositionMarkerRegistry> markers_;
   std::unique_ptr<PositionMarkerPlacer> markerPlacer_;
+  SlotOwnerMap slotOwners_;
   std::function<void()> endBattle_;
   std::shared_ptr<const BattleStartData> startData_;
   StepSequence loading_;
