@@ -1,9 +1,9 @@
 #pragma once
 // The battle settings asset ("settings/BattleSettings" below the resources
-// folder): the battle's tuning that is not per-row config data, 112 fields in
-// the order designers see them, then the window group, the floor layers and the marker group. Groups are nested records; the values the
-// server may override are read through getters that ask RowOverrideCache
-// first. Loading derives the crosshair rectangle and the camera poses.
+// folder): the battle's tuning that is not per-row config data, its fields in
+// the order designers see them (the world queries' window group, floor layers
+// and marker group last). Groups are nested records; the values the server may
+// override are read through getters that ask RowOverrideCache first. Loading derives the crosshair rectangle and the camera poses.
 // Without the asset, built-in defaults serve (logged once). Main thread only.
 
 #include <array>
