@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "render/quality/QualityManager.h"
 #include "settings/BattleSettings.h"
+#include "world/PhysicsStepper.h"
 
 namespace kestrel::world {
 
@@ -60,6 +61,7 @@ void GameMain::EndBattle() {
   markers_.reset();
   markerPlacer_.reset();
   slotOwners_.Release();
+  PhysicsStepper::GetInstance().ClearHolders();
   if (endBattle_) endBattle_();
 }
 

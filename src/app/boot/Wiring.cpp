@@ -17,6 +17,7 @@
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateRecords.h"
 #include "app/boot/UpdateState.h"
+#include "app/resources/BattleAssets.h"
 #include "app/resources/BundleCache.h"
 #include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceManager.h"
@@ -212,8 +213,11 @@ void Wiring::Install() {
     return text->text();
   });
 
-  // Ending the main game's battle ends the battle scope.
-  world::GameMain::GetInstance().SetEndBattleHook([] { battle::BattleManager::End(); });
+  // Ending the main game's battle unloads its assets and ends the battle scope.
+  world::GameMain::GetInstance().SetEndBattleHook([] {
+    BattleAssetHolder::GetInstance().ReleaseAll();
+    battle::BattleManager::End();
+  });
   // A battle's teardown stops load tracing and closes its music.
   battle::BattleContext::SetTeardownHook([] {
     ResourceManager::GetInstance().SetTraceLoads(false);

@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
+#include "app/resources/BattleAssets.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 
@@ -121,6 +122,17 @@ void OpenResourceHolder(lua_State* L) {
               })
       .Method("Cancel", [](ResourceHolder& h, std::shared_ptr<QueuedLoad> item) { h.Cancel(item); })
       .Method("ReleaseAll", &ResourceHolder::ReleaseAll);
+  Class<SceneAssetHolder>(L, "SceneAssetHolder")
+      .Static("Track",
+              [](const std::string& path, const std::string& type, ObjectRef object) {
+                SceneAssetHolder::GetInstance().Track(path, ResourceBinding::TypeNamed(type), object);
+              })
+      .Static("Load",
+              [](const std::string& path, const std::string& type) -> ObjectRef {
+                return SceneAssetHolder::GetInstance().Load(path, ResourceBinding::TypeNamed(type));
+              })
+      .Static("ReleaseAll", [] { SceneAssetHolder::GetInstance().ReleaseAll(); })
+      .Static("GetCount", [] { return SceneAssetHolder::GetInstance().GetCount(); });
 }
 
 }  // namespace
