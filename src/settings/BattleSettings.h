@@ -3,8 +3,9 @@
 // folder): the battle's tuning that is not per-row config data, its fields in
 // the order designers see them (the world queries' window group, floor layers
 // and marker group last). Groups are nested records; the values the server may
-// override are read through getters that ask RowOverrideCache first. Loading derives the crosshair rectangle and the camera poses.
-// Without the asset, built-in defaults serve (logged once). Main thread only.
+// override are read through getters that ask RowOverrideCache first. Loading
+// derives the crosshair rectangle and the camera poses. Without the asset,
+// built-in defaults serve (logged once). Main thread only.
 
 #include <array>
 #include <cstdint>
