@@ -28,6 +28,8 @@ void OpenDisplayBinding(lua_State* L) {
   Class<ItemLevelDisplay, ItemIconDisplay>(L, "ItemLevelDisplay").Factory([] {
     return std::make_shared<ItemLevelDisplay>();
   });
+  Class<ScriptIconSlot, ItemIconDisplay>(L, "ScriptIconSlot").Factory([] { return std::make_shared<ScriptIconSlot>(); });
+  Class<CountLabelSlot, ItemDisplay>(L, "CountLabelSlot").Factory([] { return std::make_shared<CountLabelSlot>(); });
 }
 
 }  // namespace kestrel::script

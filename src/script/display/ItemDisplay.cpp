@@ -173,6 +173,23 @@ void ItemIconDisplay::Release() {
   ItemDisplay::Release();
 }
 
+// ---------------------------------------------------------------- count slot
+
+void CountLabelSlot::OnInstanceReady() {
+  Fit();
+  if (engine::Ref<engine::Text> text = ChildComponent<engine::Text>(instance_, kCountChildName)) text_ = text;
+}
+
+void CountLabelSlot::Show(int32_t rowId, int32_t count) {
+  (void)rowId;
+  if (text_) text_->SetText(std::to_string(count));
+}
+
+void CountLabelSlot::Release() {
+  text_ = nullptr;
+  ItemDisplay::Release();
+}
+
 // ---------------------------------------------------------------- levels
 
 void StarWidget::Bind(const engine::Ref<engine::Transform>& t) {

@@ -164,33 +164,28 @@ class ItemStarDisplay : public ItemLevelDisplay {
   void PlayAllStars() override;
 };
 
-/// The slot displays of the interface lists, least here: icon displays with
-/// a prefab of their own that count the refreshes they received; the
-/// interface lists complete them.
-class RecordedSlot : public ItemIconDisplay {
- public:
-  void Show(int32_t rowId, int32_t level) override {
-    ++refreshes_;
-    ItemIconDisplay::Show(rowId, level);
-  }
-  int RefreshCount() const { return refreshes_; }
-
- private:
-  int refreshes_ = 0;
-};
-
-/// Kind 0: the icon slot.
-class ScriptIconSlot : public RecordedSlot {
+/// Kind 0: the icon slot, an icon display with a prefab of its own: both
+/// icons from the scripts' item table, sprites kept until the release.
+class ScriptIconSlot : public ItemIconDisplay {
  public:
   static constexpr const char* kPrefabPath = "ui/items/IconSlot";
   std::string GetPrefabPath() const override { return kPrefabPath; }
 };
 
-/// Kind 1: the count-label slot.
-class CountLabelSlot : public RecordedSlot {
+/// Kind 1: the count-label slot: shows the value's second field (the count)
+/// in the text of its child kCountChildName.
+class CountLabelSlot : public ItemDisplay {
  public:
   static constexpr const char* kPrefabPath = "ui/items/CountSlot";
+  static constexpr const char* kCountChildName = "Count";
   std::string GetPrefabPath() const override { return kPrefabPath; }
+  void OnInstanceReady() override;
+  void Show(int32_t rowId, int32_t count) override;
+  void Release() override;
+  const engine::Ref<engine::Text>& CountText() const { return text_; }
+
+ private:
+  engine::Ref<engine::Text> text_;
 };
 
 }  // namespace kestrel::script

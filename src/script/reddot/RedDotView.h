@@ -118,8 +118,9 @@ class RedDotCountView : public RedDotView {
   engine::Ref<engine::Text> countText_;
 };
 
-/// The mark view of every other kind, with a prefab of its own; the
-/// interface lists complete it. It counts its refreshes.
+/// The mark view of every other kind, with a prefab of its own: shown
+/// exactly when its keys are marked and it is not suppressed. It counts its
+/// refreshes.
 class FlagIndicator : public RedDotView {
  public:
   static constexpr const char* kPrefabPath = "ui/reddot/FlagDot";

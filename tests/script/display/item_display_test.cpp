@@ -51,7 +51,8 @@ class ItemDisplayTest : public ::testing::Test {
     LuaCallbacks::Init();
     session::AssetProvider::GetInstance().SetSource(source);
     for (const char* path : {ItemIconDisplay::kPrefabPath, ItemLevelDisplay::kPrefabPath,
-                             ItemStarDisplay::kPrefabPath, ScriptIconSlot::kPrefabPath}) {
+                             ItemStarDisplay::kPrefabPath, ScriptIconSlot::kPrefabPath,
+                             CountLabelSlot::kPrefabPath}) {
       source->assets[path] = Prefab(path);
     }
     for (const char* name : {"gun", "gun_b", "hat"}) {
@@ -86,6 +87,7 @@ class ItemDisplayTest : public ::testing::Test {
     }
     Ref<engine::GameObject> group = Child(ItemLevelDisplay::kLevelGroupName, root);
     Child(ItemLevelDisplay::kLevelTextName, group)->AddComponent<engine::Text>();
+    Child(CountLabelSlot::kCountChildName, root)->AddComponent<engine::Text>();
     return root;
   }
   void Frame() {
@@ -227,6 +229,41 @@ TEST_F(ItemDisplayTest, ScriptsCreateAndShowDisplays) {
   EXPECT_EQ(r[2].AsString(), "text77");
   EXPECT_EQ(r[3].AsInteger(), 30);
   EXPECT_FALSE(r[4].AsBoolean());
+}
+
+TEST_F(ItemDisplayTest, SlotsShowScriptIconsAndSignedCounts) {
+  auto icon = std::dynamic_pointer_cast<ScriptIconSlot>(ItemDisplay::Create(ItemDisplay::kIconSlotKind, parent->transform(), true));
+  ASSERT_TRUE(icon && icon->PrimaryIcon && icon->SecondaryIcon);
+  icon->SetPair(20, 0);  // the scripts give an icon but no second one
+  EXPECT_TRUE(icon->PrimaryIcon->enabled());
+  EXPECT_EQ(icon->PrimaryIcon->sprite()->name(), "hat");
+  EXPECT_FALSE(icon->SecondaryIcon->enabled());
+  const int held = icon->Holder->Count();
+  EXPECT_GE(held, 1);
+  icon->SetPair(12, 0);
+  EXPECT_GT(icon->Holder->Count(), held) << "earlier sprites stay loaded until the release";
+  icon->Release();
+  EXPECT_EQ(icon->Holder->Count(), 0);
+  EXPECT_FALSE(icon->PrimaryIcon);
+
+  auto count = std::dynamic_pointer_cast<CountLabelSlot>(ItemDisplay::Create(ItemDisplay::kCountSlotKind, parent->transform(), true));
+  ASSERT_TRUE(count && count->CountText());
+  count->SetPair(12, -5);
+  EXPECT_EQ(count->CountText()->text(), "-5");
+  count->Release();
+  EXPECT_FALSE(count->CountText());
+  count->SetPair(12, 7);  // released: nothing to show on
+
+  lua_State* L = LuaHost::GetInstance().State();
+  OpenDisplayBinding(L);
+  LuaArgs r = LuaHost::GetInstance().DoString(R"(
+    local a, b = ScriptIconSlot(), CountLabelSlot()
+    b:SetPair(1, 3)
+    return a.RowId, b.Level
+  )", "=slots");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].AsInteger(), 0);
+  EXPECT_EQ(r[1].AsInteger(), 3);
 }
 
 }  // namespace
