@@ -59,6 +59,7 @@
 #include "ui/SoundCues.h"
 #include "ui/TeamRosterPanel.h"
 #include "ui/UIRoot.h"
+#include "ui/misc/SmallViews.h"
 #include "ui/ViewCommands.h"
 #include "ui/panels/base/PackedIdFields.h"
 #include "ui/widgets/ContentFilePanel.h"
@@ -241,6 +242,9 @@ void Wiring::Install() {
   // the start screen's texts are ready once the languages are.
   ui::LanguageManager::SetFolderSources([] { return AppPaths::GetPersistentRoot(); },
                                         [] { return AppPaths::PackageRoot(); });
+  // The settings view saves the application context's settings store when it hides or closes.
+  ui::SettingsView::SetStoreSource([] { return AppContext::GetInstance().GetSettingsStore(); });
+  ui::RegisterSmallViews();
   StartScreen::SetLanguageReadyHook([](std::function<void()> ready) {
     if (ui::LanguageManager::GetInstance().IsReady()) {
       ready();

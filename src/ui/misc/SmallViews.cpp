@@ -1,0 +1,181 @@
+#include "ui/misc/SmallViews.h"
+
+#include <exception>
+#include <string>
+
+#include "core/Log.h"
+#include "engine/Transform.h"
+#include "ui/PointerEventListener.h"
+#include "ui/ViewManager.h"
+#include "util/SettingsStore.h"
+
+namespace kestrel::ui {
+
+namespace {
+SettingsView::StoreSource& Store() {
+  static SettingsView::StoreSource source;
+  return source;
+}
+
+engine::Ref<engine::GameObject> FindObject(const engine::Ref<engine::GameObject>& root, const std::string& path) {
+  if (!root) return nullptr;
+  auto t = root->transform()->Find(path);
+  return t ? t->gameObject() : engine::Ref<engine::GameObject>();
+}
+
+engine::Ref<engine::RectTransform> FindRect(const engine::Ref<engine::GameObject>& root, const std::string& path) {
+  auto go = FindObject(root, path);
+  return go ? engine::RectTransform::Of(go) : engine::Ref<engine::RectTransform>();
+}
+
+void OnClick(const engine::Ref<engine::GameObject>& go, std::function<void()> action) {
+  if (!go) return;
+  PointerEventListener::Get(go)->AddClickHandler([action](engine::PointerEventData&) { action(); });
+}
+}  // namespace
+
+// ---- settings ----
+
+void SettingsView::SetStoreSource(StoreSource source) { Store() = std::move(source); }
+
+void SettingsView::SaveSettings() {
+  util::SettingsStore* store = Store() ? Store()() : nullptr;
+  if (!store) return;
+  try {
+    store->Save();
+  } catch (const std::exception& e) {
+    Log::ErrorFormat("SettingsView: the settings were not saved: {0}", e.what());
+  }
+}
+
+void SettingsView::OnBindControls() {
+  auto root = GetGameObject();
+  contentRoot_ = FindObject(root, kContentPath);
+  closeButton_ = FindObject(root, kCloseButtonPath);
+  mask_ = FindObject(root, kMaskPath);
+  if (auto bar = FindObject(root, kTabBarPath)) {
+    tabBar_ = bar->GetComponent<OptionGroup>();
+    if (!tabBar_) tabBar_ = bar->AddComponent<OptionGroup>();
+  }
+  for (int i = 0; i < kPageCount; ++i) {
+    auto page = FindObject(contentRoot_, kPagePrefix + std::to_string(i));
+    auto made = std::make_unique<SettingsPage>(page ? page->transform() : engine::Ref<engine::Transform>(), i, this);
+    const int id = made->GetIndex();
+    tabs_[id] = std::move(made);
+  }
+}
+
+void SettingsView::OnAddListeners() {
+  OnClick(closeButton_, [this] { HideSelf(); });
+  OnClick(mask_, [this] { HideSelf(); });
+  if (tabBar_) tabBar_->Changed.AddListener([this](int id) { SelectTab(id); });
+}
+
+void SettingsView::CloseAll() {
+  for (auto& [id, page] : tabs_) page->Hide();
+}
+
+void SettingsView::OnShow(const std::any& data) {
+  BaseView::OnShow(data);
+  CloseAll();
+  if (tabBar_) tabBar_->Select(0, true);
+}
+
+void SettingsView::OnHide() {
+  BaseView::OnHide();
+  CloseAll();
+  current_ = nullptr;
+  SaveSettings();
+}
+
+void SettingsView::OnDestroying() {
+  BaseView::OnDestroying();
+  SaveSettings();
+}
+
+ISettingsPage* SettingsView::Page(int id) const {
+  auto it = tabs_.find(id);
+  return it == tabs_.end() ? nullptr : it->second.get();
+}
+
+void SettingsView::SelectTab(int id) {
+  if (current_) {
+    if (current_->GetIndex() == id) return;
+    current_->Hide();
+  }
+  ISettingsPage* page = Page(id);
+  if (!page) {
+    Log::ErrorFormat("SettingsView: no page {0}", id);
+    current_ = nullptr;
+    return;
+  }
+  page->Show({});
+  current_ = page;
+}
+
+// ---- hints ----
+
+void HintView::OnBindControls() {
+  presenter_ = std::make_shared<ScrollHintHandler>(FindRect(GetGameObject(), kAreaPath));
+  HintCenter::SetDefaultHandler(presenter_);
+}
+
+void HintView::EnablePresenter() {
+  if (presenter_) presenter_->enabled = true;
+}
+
+void HintView::OnUpdate() {
+  BaseView::OnUpdate();
+  if (presenter_) presenter_->Update();
+}
+
+void HintView::OnHide() {
+  if (presenter_) presenter_->enabled = false;
+  BaseView::OnHide();
+}
+
+// ---- voice status ----
+
+void VoiceStatusView::OnBindControls() {
+  auto root = GetGameObject();
+  firstButton_ = FindObject(root, kFirstButtonPath);
+  secondButton_ = FindObject(root, kSecondButtonPath);
+  indicator_ = std::make_unique<VoiceToggleWidget>(FindRect(root, kIndicatorPath));
+  indicator_->Refresh();
+}
+
+void VoiceStatusView::OnAddListeners() {
+  OnClick(FindObject(firstButton_, kFirstClickChild), [this] { OpenFirst(); });
+  OnClick(secondButton_, [this] { OpenSecond(); });
+}
+
+void VoiceStatusView::OpenFirst() {
+  if (ViewManager* m = GetManager()) m->Open<SettingsView>(kTargetLayer, std::any(ViewArgs{}));
+}
+
+void VoiceStatusView::OpenSecond() {
+  if (ViewManager* m = GetManager()) m->Open<PlainViewB>(kTargetLayer, std::any(ViewArgs{std::any(1)}));
+}
+
+void VoiceStatusView::RefreshIndicator() {
+  if (indicator_) indicator_->Refresh();
+}
+
+void VoiceStatusView::OnDestroying() {
+  if (indicator_) indicator_->RemoveSettingsListener();
+  BaseView::OnDestroying();
+}
+
+void RegisterSmallViews() {
+  ViewManager& views = ViewManager::GetInstance();
+  auto add = [&views]<class T>(T*) {
+    if (!views.IsViewType(typeid(T))) views.RegisterView<T>(T::kPrefabName);
+  };
+  add(static_cast<SettingsView*>(nullptr));
+  add(static_cast<PlainViewA*>(nullptr));
+  add(static_cast<PlainViewB*>(nullptr));
+  add(static_cast<HintView*>(nullptr));
+  add(static_cast<VoiceStatusView*>(nullptr));
+}
+
+}  // namespace kestrel::ui

@@ -1,0 +1,34 @@
+#include "ui/panels/PanelForms.h"
+
+#include <algorithm>
+
+#include "ui/UIHelper.h"
+
+namespace kestrel::ui {
+
+void OptionGroup::Select(int index, bool notify) {
+  selected_ = index;
+  if (notify) Changed.Invoke(index);
+}
+
+void SettingsPage::Show(const ViewArgs& args) {
+  (void)args;
+  shown_ = true;
+  ++shows_;
+  UIHelper::SetShownByScale(root_, true);
+}
+
+void SettingsPage::Hide() {
+  shown_ = false;
+  ++hides_;
+  UIHelper::SetShownByScale(root_, false);
+}
+
+void ScrollHintHandler::Show(const HintRequest& request) {
+  if (!enabled) return;
+  shown_.push_back(request.HintId);
+}
+
+void ScrollHintHandler::Hide(int hintId) { shown_.erase(std::remove(shown_.begin(), shown_.end(), hintId), shown_.end()); }
+
+}  // namespace kestrel::ui

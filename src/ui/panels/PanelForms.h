@@ -1,0 +1,103 @@
+#pragma once
+// Least forms of panel pieces other screens use, grown by the panels' own
+// work: a row of options of which one is selected (a tab bar), the settings
+// pages a settings view switches between, the default hint presenter and the
+// voice toggle widget. They record what they are asked. Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Transform.h"
+#include "engine/ui/UiEvent.h"
+#include "ui/BaseView.h"
+#include "ui/HintCenter.h"
+
+namespace kestrel::ui {
+
+/// One selected option among several; Changed carries the selected index.
+class OptionGroup final : public engine::Behaviour {
+ public:
+  engine::UiEvent<int> Changed;
+  int selected() const { return selected_; }
+  /// Marks the option; with `notify` raises Changed (also for the marked one).
+  void Select(int index, bool notify);
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new OptionGroup(*this));
+  }
+
+ private:
+  int selected_ = -1;
+};
+
+/// A page of the settings view.
+class ISettingsPage {
+ public:
+  virtual ~ISettingsPage() = default;
+  virtual int GetIndex() const = 0;
+  virtual void Show(const ViewArgs& args) = 0;
+  virtual void Hide() = 0;
+};
+
+/// A settings page on its own child of the view: shown by scale, counted.
+class SettingsPage final : public ISettingsPage {
+ public:
+  SettingsPage(engine::Ref<engine::Transform> root, int index, BaseView* view)
+      : root_(std::move(root)), index_(index), view_(view) {}
+  int GetIndex() const override { return index_; }
+  void Show(const ViewArgs& args) override;
+  void Hide() override;
+  bool shown() const { return shown_; }
+  int showCount() const { return shows_; }
+  int hideCount() const { return hides_; }
+  const engine::Ref<engine::Transform>& root() const { return root_; }
+  BaseView* view() const { return view_; }
+
+ private:
+  engine::Ref<engine::Transform> root_;
+  int index_;
+  BaseView* view_;
+  bool shown_ = false;
+  int shows_ = 0, hides_ = 0;
+};
+
+/// Shows the hints no presenter of their own takes, in a rect; while
+/// disabled it ignores new hints.
+class ScrollHintHandler final : public IHintHandler {
+ public:
+  explicit ScrollHintHandler(engine::Ref<engine::RectTransform> area) : area_(std::move(area)) {}
+  bool enabled = true;
+  void Show(const HintRequest& request) override;
+  void Hide(int hintId) override;
+  void Clear() override { shown_.clear(); }
+  /// The per-frame step (the least form only counts it).
+  void Update() { ++updates_; }
+  const std::vector<int>& shownHints() const { return shown_; }
+  int updateCount() const { return updates_; }
+  const engine::Ref<engine::RectTransform>& area() const { return area_; }
+
+ private:
+  engine::Ref<engine::RectTransform> area_;
+  std::vector<int> shown_;
+  int updates_ = 0;
+};
+
+/// Shows the two voice switches of the settings store in a rect.
+class VoiceToggleWidget {
+ public:
+  explicit VoiceToggleWidget(engine::Ref<engine::RectTransform> area) : area_(std::move(area)) {}
+  void Refresh() { ++refreshes_; }
+  /// Stops following the voice settings.
+  void RemoveSettingsListener() { listening_ = false; }
+  bool listening() const { return listening_; }
+  int refreshCount() const { return refreshes_; }
+  const engine::Ref<engine::RectTransform>& area() const { return area_; }
+
+ private:
+  engine::Ref<engine::RectTransform> area_;
+  bool listening_ = true;
+  int refreshes_ = 0;
+};
+
+}  // namespace kestrel::ui

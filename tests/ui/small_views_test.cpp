@@ -1,0 +1,145 @@
+// The settings view's tabs and saving, the hint view's default presenter and
+// the voice status view's buttons, opened through the view manager.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/ui/EventSystem.h"
+#include "support/TempDir.h"
+#include "support/ViewStage.h"
+#include "ui/HintCenter.h"
+#include "ui/PointerEventListener.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/SmallViews.h"
+#include "util/SettingsStore.h"
+#include "UiTestBase.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+class SmallViews : public UiTestBase {
+ protected:
+  SmallViews() : store(dir.path()) {
+    RegisterSmallViews();
+    SettingsView::SetStoreSource([this] { return &store; });
+    stage.SetMaker([this](const std::string& path) { return Prefab(path.substr(path.rfind('/') + 1)); });
+  }
+  ~SmallViews() override {
+    vm.CloseAll();
+    SettingsView::SetStoreSource(nullptr);
+    HintCenter::RemoveDefaultHandler();
+  }
+
+  engine::Ref<engine::GameObject> Under(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
+    auto go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    engine::RectTransform::Of(go);
+    return go;
+  }
+  engine::Ref<engine::GameObject> Prefab(const std::string& name) {
+    auto root = engine::GameObject::Create(name);
+    engine::RectTransform::Of(root);
+    if (name == SettingsView::kPrefabName) {
+      auto content = Under(root, SettingsView::kContentPath);
+      for (int i = 0; i < SettingsView::kPageCount; ++i) Under(content, SettingsView::kPagePrefix + std::to_string(i));
+      Under(root, SettingsView::kCloseButtonPath);
+      Under(root, SettingsView::kMaskPath);
+      Under(root, SettingsView::kTabBarPath);
+    } else if (name == HintView::kPrefabName) {
+      Under(root, HintView::kAreaPath);
+    } else if (name == VoiceStatusView::kPrefabName) {
+      Under(Under(root, VoiceStatusView::kFirstButtonPath), VoiceStatusView::kFirstClickChild);
+      Under(root, VoiceStatusView::kSecondButtonPath);
+      Under(root, VoiceStatusView::kIndicatorPath);
+    }
+    return root;
+  }
+  static void Click(const engine::Ref<engine::GameObject>& go) {
+    engine::PointerEventData data;
+    go->GetComponent<PointerEventListener>()->OnPointerClick(data);
+  }
+  const SettingsPage* PageOf(SettingsView* v, int id) { return dynamic_cast<const SettingsPage*>(v->Page(id)); }
+  bool Saved() const { return std::filesystem::exists(dir.path() / util::SettingsStore::kFolder / util::SettingsStore::kFileName); }
+
+  kestrel::testing::TempDir dir;
+  util::SettingsStore store;
+  ViewManager& vm = ViewManager::GetInstance();
+  ::kestrel::testing::ViewStage stage;
+};
+
+TEST_F(SmallViews, TheSettingsViewStartsOnTabZeroSwitchesPagesAndSavesWhenHidden) {
+  vm.Open<SettingsView>(5, std::any());
+  auto* view = vm.GetView<SettingsView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Current(), nullptr);
+  EXPECT_EQ(view->Current()->GetIndex(), 0);
+  EXPECT_TRUE(PageOf(view, 0)->shown());
+
+  view->TabBar()->Select(3, true);
+  EXPECT_EQ(view->Current()->GetIndex(), 3);
+  EXPECT_FALSE(PageOf(view, 0)->shown());
+  const int shows = PageOf(view, 3)->showCount();
+  const int hides = PageOf(view, 3)->hideCount();
+  view->SelectTab(3);
+  EXPECT_EQ(PageOf(view, 3)->showCount(), shows) << "the open tab is not opened again";
+  EXPECT_EQ(PageOf(view, 3)->hideCount(), hides) << "nor closed";
+
+  EXPECT_FALSE(Saved());
+  vm.Hide<SettingsView>();
+  EXPECT_FALSE(PageOf(view, 3)->shown());
+  EXPECT_EQ(view->Current(), nullptr);
+  EXPECT_TRUE(Saved()) << "hiding saves the settings";
+
+  vm.Open<SettingsView>(5, std::any());
+  EXPECT_EQ(view->Current()->GetIndex(), 0) << "the next show starts on page 0";
+  view->SelectTab(9);  // no such page: logged
+  EXPECT_EQ(view->Current(), nullptr);
+
+  std::filesystem::remove_all(dir.path() / util::SettingsStore::kFolder);
+  auto close = view->GetGameObject()->transform()->Find(SettingsView::kCloseButtonPath)->gameObject();
+  Click(close);
+  EXPECT_FALSE(view->IsVisible()) << "the close button hides the view";
+  EXPECT_TRUE(Saved());
+}
+
+TEST_F(SmallViews, TheHintViewTakesOverTheDefaultPresenterAndIgnoresHintsWhileHidden) {
+  auto earlier = std::make_shared<ScrollHintHandler>(nullptr);
+  HintCenter::SetDefaultHandler(earlier);
+  vm.Open<HintView>(5, std::any());
+  auto* view = vm.GetView<HintView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(HintCenter::GetDefaultHandler(), view->Presenter().get()) << "the earlier default is replaced";
+  HintRequest hint;
+  hint.HintId = 7;
+  view->Presenter()->Show(hint);
+  vm.Hide<HintView>();
+  hint.HintId = 8;
+  view->Presenter()->Show(hint);
+  EXPECT_EQ(view->Presenter()->shownHints(), (std::vector<int>{7}));
+  view->EnablePresenter();
+  view->Presenter()->Show(hint);
+  EXPECT_EQ(view->Presenter()->shownHints(), (std::vector<int>{7, 8}));
+}
+
+TEST_F(SmallViews, TheVoiceStatusViewOpensItsTwoTargetsOnLayerFive) {
+  vm.Open<VoiceStatusView>(4, std::any());
+  auto* view = vm.GetView<VoiceStatusView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Indicator(), nullptr);
+  EXPECT_EQ(view->Indicator()->refreshCount(), 1) << "refreshed when made";
+  Click(view->FirstButton()->transform()->Find(VoiceStatusView::kFirstClickChild)->gameObject());
+  ASSERT_NE(vm.GetView<SettingsView>(), nullptr);
+  EXPECT_EQ(vm.GetView<SettingsView>()->GetLayer(), 5);
+  Click(view->SecondButton());
+  ASSERT_NE(vm.GetView<PlainViewB>(), nullptr);
+  EXPECT_EQ(vm.GetView<PlainViewB>()->GetLayer(), 5);
+  VoiceToggleWidget* indicator = view->Indicator();
+  EXPECT_TRUE(indicator->listening());
+  vm.Close<VoiceStatusView>();
+  EXPECT_EQ(vm.GetView<VoiceStatusView>(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing
