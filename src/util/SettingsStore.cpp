@@ -97,6 +97,11 @@ void SettingsStore::LoadDefaultVoiceValues(AudioSettings& section) {
   FillFrom(config::ConfigTables::GetConfigTable79().get(), kVoiceRows, section.volumes, 0, "ConfigTable79");
 }
 
-void SettingsStore::Save() { YamlUtil::SerializeFile(GetPath(), record_); }
+// Always the current format: a record saved before any load (still at the
+// constructor's version) would otherwise be thrown away by the next load.
+void SettingsStore::Save() {
+  record_.version = SettingsRecord::kCurrentVersion;
+  YamlUtil::SerializeFile(GetPath(), record_);
+}
 
 }  // namespace kestrel::util

@@ -127,7 +127,8 @@ class SettingsStore {
   /// gives a fresh record (with the config tables' defaults), written at once. `frameRate` is the fresh record's
   /// frame rate (the quality manager's current one).
   void Load(int32_t frameRate = 60);
-  /// Writes the record; raises std::runtime_error when the file cannot be written.
+  /// Writes the record in the current format (version 9); raises
+  /// std::runtime_error when the file cannot be written.
   void Save();
 
   /// The sixteen slider defaults of the sensitivity groups (6, 6, 2 and 2

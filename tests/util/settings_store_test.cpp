@@ -54,6 +54,15 @@ TEST_F(SettingsStoreTest, ASavedRecordReadsBackAndIsNotRewritten) {
   EXPECT_EQ(std::filesystem::last_write_time(again.GetPath()), written);
 }
 
+TEST_F(SettingsStoreTest, ARecordSavedBeforeAnyLoadIsWrittenInTheCurrentFormatAndKept) {
+  store.Record().general.choiceB = 3;  // never loaded: the record is still the constructor's
+  store.Save();
+  EXPECT_EQ(store.Record().version, SettingsRecord::kCurrentVersion);
+  SettingsStore again(dir.path());
+  again.Load();
+  EXPECT_EQ(again.Record().general.choiceB, 3) << "not replaced by defaults";
+}
+
 TEST_F(SettingsStoreTest, OldVersionsAndForeignOrDamagedFilesGiveFreshDefaults) {
   kestrel::testing::LogCapture log;
   SettingsRecord old;
