@@ -259,12 +259,16 @@ void GraphNode::Refresh() {
   if (effective) {
     Invalidate();
     OnEnable();
+    if (events_)
+      for (auto& event : *events_) event->OnNodeActivated();
     for (int i = 0; i < count; ++i)
       if (GraphNode* child = GetChild(i)) child->Refresh();
     RestoreState();
   } else {
     for (int i = 0; i < count; ++i)
       if (GraphNode* child = GetChild(i)) child->Refresh();
+    if (events_)
+      for (auto& event : *events_) event->OnNodeDeactivated();
     OnDisable();
   }
 }

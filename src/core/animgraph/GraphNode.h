@@ -41,6 +41,11 @@ class PooledGraphObjectBase {
   void SetReference(const void* reference) { reference_ = reference; }
   void Reset() { reference_ = nullptr; }
 
+  /// The node holding this object became active (after its own activation,
+  /// before its children's) or inactive (after its children's).
+  virtual void OnNodeActivated() {}
+  virtual void OnNodeDeactivated() {}
+
   /// The object's dispose step: clears its fields (OnDispose), then hands
   /// it back to its pool. Null is ignored.
   static void Dispose(std::unique_ptr<PooledGraphObjectBase> object);
