@@ -1,5 +1,6 @@
 #include "presentation/graph/NodeBehaviours.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -238,6 +239,14 @@ void TimeEventAsset::SetFloatValue(float v) { std::memcpy(&IntValue, &v, sizeof 
 
 void TimeEventAsset::OnEnable() {
   Target.ResolveId();
+  if (hasFileValue_) {
+    if (Kind == kInt) {
+      const bool fits = fileValue_ >= INT32_MIN && fileValue_ <= INT32_MAX;
+      IntValue = fits ? static_cast<int32_t>(fileValue_) : 0;
+    } else {
+      SetFloatValue(static_cast<float>(fileValue_));
+    }
+  }
   if (Kind != kFloat && Kind != kInt) {
     Log::ErrorFormatWithContext(this, "Time event {0} has the unknown kind {1}; it writes nothing", name(), Kind);
   }

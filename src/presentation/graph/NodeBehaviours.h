@@ -75,9 +75,18 @@ class TimeEventAsset final : public NodeBehaviourAsset {
   int32_t IntValue = 0;
   float FloatValue() const;
   void SetFloatValue(float v);
+  /// A value as a file gives it: read by Kind when the asset is enabled.
+  void SetFileValue(double v) {
+    fileValue_ = v;
+    hasFileValue_ = true;
+  }
   /// Resolves the target; an unknown kind is logged here (it then writes nothing).
   void OnEnable() override;
   std::unique_ptr<PooledGraphObjectBase> CreateRuntimeEvent(GraphNode& node) const override;
+
+ private:
+  double fileValue_ = 0;
+  bool hasFileValue_ = false;
 };
 
 /// Two sound events per loop of a clip node: one when its position within

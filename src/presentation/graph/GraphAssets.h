@@ -1,0 +1,24 @@
+#pragma once
+// The animation graph's assets as settings-asset files (JSON), by type name:
+//
+//   {"kind": "settings", "type": "ClipAsset", "fields": {
+//      "Clip": {"name": "Walk", "length": 1.2, "loop": true},
+//      "TimeSlot": "WalkPhase", "Behaviours": ["graph/WalkSpeed"]}}
+//   {"kind": "settings", "type": "MotionSet", "fields": {"FadeDuration": 0.25, "Root": "graph/Walk"}}
+//
+// Parameters are written by name (ids are resolved when the asset is
+// enabled). Other assets are named by their path in the resource folder
+// ("Root", "Behaviours"); a path that holds no asset of the right kind is
+// an error and leaves the reference empty. A clip is described in place.
+// Behaviour assets: SpeedParameterAsset (Parameter), MinSpeedParameterAsset
+// (Parameter, MinSpeed), ConstantSpeedAsset (Speed), FreezeTimeAsset,
+// NormalizedTimeAsset (Parameter), RemappedTimeAsset (Parameter, Min, Max),
+// TimeEventAsset (Threshold, Target, Kind, Value), ClipSoundEventsAsset
+// (GateParameter, GateThreshold, WindowEvent, EndEvent, WindowStart,
+// WindowEnd, Gated). Safe to call more than once.
+
+namespace kestrel {
+
+void RegisterGraphAssets();
+
+}  // namespace kestrel
