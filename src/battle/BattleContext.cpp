@@ -326,6 +326,9 @@ void BattleContext::Teardown() {
   DestroyPartEntityObjects();
   ClearEvents();
   disposables_.DisposeAll();
+  triggerTable_.Clear();
+  objectTableA_.Clear();
+  objectTableB_.Clear();
   if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Clear();
   ListPool::ClearAll();
   ArrayPool::ClearAll();

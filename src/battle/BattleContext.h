@@ -20,6 +20,7 @@
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/context/ContextEvent.h"
+#include "battle/context/ContextTables.h"
 #include "core/IdIndexMap.h"
 #include "core/SnapshotDictionary.h"
 #include "ecs/EntityBehaviour.h"
@@ -283,6 +284,9 @@ class BattleContext {
   void SetCollisionShapes(ObjectRef shapes) { collisionShapes_ = std::move(shapes); }
   const std::string& GetServerAddress() const { return serverAddress_; }
   DisposableTable& GetDisposableTable() { return disposables_; }
+  TriggerTable& GetTriggerTable() { return triggerTable_; }
+  ObjectTableA& GetObjectTableA() { return objectTableA_; }
+  ObjectTableB& GetObjectTableB() { return objectTableB_; }
   int32_t GetReplayViewState() const { return replayViewState_; }
   void SetReplayViewState(int32_t state) { replayViewState_ = state; }
   bool IsObserving() const { return observing_ != 0; }
@@ -550,6 +554,9 @@ class BattleContext {
   std::vector<ecs::PackedId> selectableIds_;
   std::unordered_map<ecs::PackedId, ISceneItem*> selectableItems_;
   DisposableTable disposables_;
+  TriggerTable triggerTable_;
+  ObjectTableA objectTableA_;
+  ObjectTableB objectTableB_;
   int32_t replayViewState_ = 0;
   uint8_t observing_ = 0;
   std::unique_ptr<CameraTargetRecord> cameraTarget_;

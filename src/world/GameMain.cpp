@@ -3,6 +3,7 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/session/BattleSession.h"
+#include "battle/systems/BattleSystems.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
@@ -21,6 +22,8 @@ bool GameMain::StartBattle() {
   if (battle::BattleSession* old = battle::ActiveBattle::GetSession()) old->Release();
   if (battle::BattleContext* old = battle::ActiveBattle::GetContext()) old->Teardown();
   battle::ActiveBattle::Clear();
+  if (battleSystems_) battle::BattleSystems::GetInstance().Release();
+  battleSystems_ = false;
   const auto& markerSettings = settings::BattleSettings::GetInstance().MarkerSettings;
   markers_ = std::make_unique<PositionMarkerRegistry>(markerSettings);
   markerPlacer_ = std::make_unique<PositionMarkerPlacer>(markerSettings);
@@ -40,6 +43,8 @@ bool GameMain::StartBattle() {
     return false;
   }
   battle::ActiveBattle::SetSession(std::move(session));
+  battle::BattleSystems::GetInstance().Init();
+  battleSystems_ = true;
   return true;
 }
 
@@ -58,6 +63,8 @@ void GameMain::EndBattle() {
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Release();
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->Teardown();
   battle::ActiveBattle::Clear();
+  if (battleSystems_) battle::BattleSystems::GetInstance().Release();
+  battleSystems_ = false;
   markers_.reset();
   markerPlacer_.reset();
   slotOwners_.Release();
@@ -85,6 +92,7 @@ void GameMain::EarlyUpdate() {
 void GameMain::Update() {
   loading_.Update();
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Update();
+  if (battleSystems_) battle::BattleSystems::GetInstance().Update();
   if (markers_) markers_->Update();
 }
 

@@ -61,9 +61,11 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void SetStartData(std::shared_ptr<const BattleStartData> data) { startData_ = std::move(data); }
   const std::shared_ptr<const BattleStartData>& GetStartData() const { return startData_; }
   /// The battle begins from the kept start data: the quality module's battle
-  /// settings, the previous battle released, a new context set up and the
+  /// settings, the previous battle released, a new context set up, the
   /// session of the mode row made, new markers and placer with the marker
-  /// settings. False (logged) without start data or session.
+  /// settings, and the battle's system group started (updated each frame,
+  /// released when the battle ends). False (logged) without start data or
+  /// session.
   bool StartBattle();
   /// Links the session to the context and runs the battle's loading steps.
   void LoadBattle();
@@ -103,6 +105,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::function<void()> endBattle_;
   std::shared_ptr<const BattleStartData> startData_;
   StepSequence loading_;
+  bool battleSystems_ = false;
   int presentationInterval_ = 3;
   bool rigStageEnabled_ = false;
 };

@@ -1,0 +1,83 @@
+// The main game module's battle: start from the kept start data, the loading
+// steps run by its update, the frame hooks driving the session, and the end.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CameraRig.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "engine/EngineFixture.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "support/LogCapture.h"
+#include "world/GameMain.h"
+
+namespace kestrel::world {
+namespace {
+
+class GameMainTest : public engine::testing::EngineTest {
+ protected:
+  GameMainTest() {
+    auto modes = std::make_shared<config::BattleModeTable>();
+    config::BattleModeRow row;
+    row.SetColumn0(3);
+    row.SetColumn3("Battle");
+    modes->SetRows({row});
+    config::ConfigTables::SetBattleModeTable(modes);
+    auto& holder = net::ConnectionHolder::GetInstance();
+    if (!holder.GetSessionInfo()) holder.Init();
+  }
+  ~GameMainTest() override {
+    Game().EndBattle();
+    Game().SetStartData(nullptr);
+    config::ConfigTables::Clear();
+  }
+  static GameMain& Game() { return GameMain::GetInstance(); }
+  void Frame() {
+    EngineTest::Frame();
+    Game().EarlyUpdate();
+    Game().Update();
+    Game().LateUpdate();
+  }
+};
+
+TEST_F(GameMainTest, ABattleStartsLoadsRunsAndEndsThroughTheModule) {
+  {
+    kestrel::testing::LogCapture capture;
+    EXPECT_FALSE(Game().StartBattle());
+    EXPECT_EQ(capture.Errors(), 1u) << "no start data";
+  }
+  auto data = std::make_shared<BattleStartData>();
+  data->info.Field3.SetValue(3);  // the mode row
+  Game().SetStartData(data);
+  ASSERT_TRUE(Game().StartBattle());
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  ASSERT_NE(session, nullptr);
+  ASSERT_NE(battle::ActiveBattle::GetContext(), nullptr);
+  EXPECT_NE(battle::BattleManager::GetInstance(), nullptr) << "made where no battle scene gives one";
+  EXPECT_EQ(session->GetBattleModeRow()->GetColumn0(), 3);
+
+  Game().LoadBattle();
+  for (int i = 0; i < 10 && !Game().GetLoading().IsFinished(); ++i) Frame();
+  EXPECT_TRUE(Game().GetLoading().IsFinished()) << "the module's update ran the steps";
+  EXPECT_NE(session->GetCameraPose(), nullptr);
+  EXPECT_EQ(battle::BattleManager::GetInstance()->GetSession(), session);
+
+  session->OnStartMessage(2000);
+  EXPECT_EQ(session->GetState(), battle::BattleSession::kLive);
+  const float before = session->GetNow();
+  Frame();
+  EXPECT_GT(session->GetNow(), before) << "the early update ticks the clock";
+
+  Game().EndBattle();
+  EXPECT_EQ(battle::ActiveBattle::GetSession(), nullptr);
+  EXPECT_EQ(battle::ActiveBattle::GetContext(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::world
