@@ -162,7 +162,7 @@ void VolumeRegistry::Release() {
 void VolumeRegistry::AddVolume(ITriggerVolume* volume) {
   if (!volume || std::find(volumes_.begin(), volumes_.end(), volume) != volumes_.end()) return;
   volumes_.push_back(volume);
-  for (void* m : members_) volume->Offer(m);
+  for (IVolumeMember* m : members_) volume->Offer(m);
 }
 
 void VolumeRegistry::RemoveVolume(ITriggerVolume* volume) {
@@ -174,13 +174,13 @@ void VolumeRegistry::Reregister(ITriggerVolume* volume) {
   AddVolume(volume);
 }
 
-void VolumeRegistry::AddMember(void* member) {
+void VolumeRegistry::AddMember(IVolumeMember* member) {
   if (!member || std::find(members_.begin(), members_.end(), member) != members_.end()) return;
   members_.push_back(member);
   for (ITriggerVolume* v : volumes_) v->Offer(member);
 }
 
-void VolumeRegistry::RemoveMember(void* member) {
+void VolumeRegistry::RemoveMember(IVolumeMember* member) {
   members_.erase(std::remove(members_.begin(), members_.end(), member), members_.end());
 }
 

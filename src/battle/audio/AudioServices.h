@@ -205,10 +205,12 @@ class PlayStopService final : public ISystem, public Singleton<PlayStopService> 
 
 /// The trigger volumes and the members they watch: adding a volume offers it
 /// every known member, adding a member offers it to every volume.
+class IVolumeMember;
+
 class ITriggerVolume {
  public:
   virtual ~ITriggerVolume() = default;
-  virtual void Offer(void* member) = 0;
+  virtual void Offer(IVolumeMember* member) = 0;
 };
 class VolumeRegistry final : public ISystem, public Singleton<VolumeRegistry> {
  public:
@@ -219,8 +221,8 @@ class VolumeRegistry final : public ISystem, public Singleton<VolumeRegistry> {
   void RemoveVolume(ITriggerVolume* volume);
   /// Removes the volume and adds it again.
   void Reregister(ITriggerVolume* volume);
-  void AddMember(void* member);
-  void RemoveMember(void* member);
+  void AddMember(IVolumeMember* member);
+  void RemoveMember(IVolumeMember* member);
   int VolumeCount() const { return static_cast<int>(volumes_.size()); }
   int MemberCount() const { return static_cast<int>(members_.size()); }
 
@@ -228,7 +230,7 @@ class VolumeRegistry final : public ISystem, public Singleton<VolumeRegistry> {
   friend class Singleton<VolumeRegistry>;
   VolumeRegistry() = default;
   std::vector<ITriggerVolume*> volumes_;
-  std::vector<void*> members_;
+  std::vector<IVolumeMember*> members_;
 };
 
 }  // namespace kestrel::battle

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BoundsVolume.h"
+#include "battle/util/BoundsVolume.h"
 #include "core/Log.h"
 #include "engine/Application.h"
 #include "engine/Player.h"

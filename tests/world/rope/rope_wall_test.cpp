@@ -1,4 +1,4 @@
-#include "battle/BoundsVolume.h"
+#include "battle/util/BoundsVolume.h"
 #include "support/LogCapture.h"
 #include "world/rope/RopeFixture.h"
 
