@@ -10,33 +10,11 @@
 #include <cstring>
 #include <memory>
 
+#include "ByteReader.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
 #include "world/game/PositionMarkers.h"
 #include "world/game/SlotOwnerMap.h"
-
-namespace {
-
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(Byte()) << (8 * i);
-    return static_cast<int32_t>(v);
-  }
-  float Float() {
-    const int32_t bits = Int();
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrel;
@@ -45,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return new engine::Player(std::make_shared<engine::ManualClock>());
   }();
   (void)player;
-  Reader in{data, size};
+  kestrel::fuzz::ByteReader in{data, size};
   world::PositionMarkerRegistry::Settings settings;
   settings.Duration = in.Float();
   world::PositionMarkerRegistry markers(settings);

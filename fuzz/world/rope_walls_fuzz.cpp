@@ -9,31 +9,13 @@
 #include <cstring>
 #include <memory>
 
+#include "ByteReader.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "world/rope/RopeWall.h"
 
 namespace {
-
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  float Float() {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(Byte()) << (8 * i);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-  }
-  kestrel::engine::Vector3 Vec() {
-    const float x = Float(), y = Float(), z = Float();
-    return {x, y, z};
-  }
-};
 
 bool Finite(kestrel::engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -46,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return new engine::Player(std::make_shared<engine::ManualClock>());
   }();
   (void)player;
-  Reader in{data, size};
+  kestrel::fuzz::ByteReader in{data, size};
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("wall");
   engine::Ref<world::RopeWall> wall = go->AddComponent<world::RopeWall>();
   world::RopeWallData& d = wall->GetData();

@@ -100,6 +100,46 @@ void GameMain::LateUpdate() {
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->LateUpdateCamera();
 }
 
+namespace {
+battle::BattleContext* Context() { return battle::ActiveBattle::GetContext(); }
+}  // namespace
+
+void GameMain::AddTracked(battle::IScenePropKey* prop) {
+  if (battle::BattleContext* c = Context()) c->AddSceneProp(prop);
+}
+void GameMain::RemoveTracked(battle::IScenePropKey* prop) {
+  if (battle::BattleContext* c = Context()) c->RemoveSceneProp(prop);
+}
+void GameMain::AddObject(battle::IWorldObject* object) {
+  if (battle::BattleContext* c = Context()) c->AddWorldObject(object);
+}
+void GameMain::RemoveObject(ecs::PackedId id) {
+  if (battle::BattleContext* c = Context()) c->RemoveWorldObject(id);
+}
+battle::IWorldObject* GameMain::FindObject(ecs::PackedId id) const {
+  battle::BattleContext* c = Context();
+  return c ? c->FindWorldObject(id) : nullptr;
+}
+void GameMain::AddKeyed(battle::IItemObject* object) {
+  if (battle::BattleContext* c = Context()) c->AddItemObject(object);
+}
+void GameMain::RemoveKeyed(ecs::PackedId id) {
+  if (battle::BattleContext* c = Context()) c->RemoveItemObject(id);
+}
+battle::IItemObject* GameMain::FindKeyed(ecs::PackedId id) const {
+  battle::BattleContext* c = Context();
+  return c ? c->FindItemObject(id) : nullptr;
+}
+void GameMain::RegisterByKey(battle::IInteraction* interaction) {
+  if (battle::BattleContext* c = Context()) c->AddInteraction(interaction);
+}
+void GameMain::UnregisterKey(ecs::PackedId id) {
+  if (battle::BattleContext* c = Context()) c->RemoveInteraction(id);
+}
+void GameMain::UnregisterByKey(battle::IInteraction* interaction) {
+  if (battle::BattleContext* c = Context()) c->RemoveInteractionOf(interaction);
+}
+
 void GameMain::InstallQualityHooks() {
   render::QualityManager::SetGameMainHooks([](int frames) { GetInstance().SetPresentationInterval(frames); },
                                            [](bool on) { GetInstance().SetRigStageEnabled(on); });

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "battle/context/BattleObjects.h"
 #include "battle/session/ActiveBattle.h"
 #include "core/IModule.h"
 #include "core/Singleton.h"
@@ -46,6 +47,23 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void SetMarkerRegistry(std::unique_ptr<PositionMarkerRegistry> registry) { markers_ = std::move(registry); }
   PositionMarkerPlacer* GetMarkerPlacer() const { return markerPlacer_.get(); }
   void SetMarkerPlacer(std::unique_ptr<PositionMarkerPlacer> placer) { markerPlacer_ = std::move(placer); }
+  // The battle context's registries: each forwarder does nothing (or answers null) without a battle.
+  /// Scene props of the level, by prop id.
+  void AddTracked(battle::IScenePropKey* prop);
+  void RemoveTracked(battle::IScenePropKey* prop);
+  /// World objects (thrown objects, scene objects), by packed id.
+  void AddObject(battle::IWorldObject* object);
+  void RemoveObject(ecs::PackedId id);
+  battle::IWorldObject* FindObject(ecs::PackedId id) const;
+  /// Objects spawned from characters' items, by packed id.
+  void AddKeyed(battle::IItemObject* object);
+  void RemoveKeyed(ecs::PackedId id);
+  battle::IItemObject* FindKeyed(ecs::PackedId id) const;
+  /// Interactions, by their target's packed id.
+  void RegisterByKey(battle::IInteraction* interaction);
+  void UnregisterKey(ecs::PackedId id);
+  void UnregisterByKey(battle::IInteraction* interaction);
+
   /// Item slot owners of the battle, set by the battle's messages; released when the battle ends.
   SlotOwnerMap& GetSlotOwners() { return slotOwners_; }
 

@@ -12,7 +12,8 @@
 
 namespace kestrel::app {
 
-class BattleAssetHolder final : public Singleton<BattleAssetHolder> {
+/// A scope of assets released together.
+class AssetScope {
  public:
   /// Records the asset under (path, type) for the next release; a pair recorded twice logs an error and keeps
   /// the new asset.
@@ -23,19 +24,19 @@ class BattleAssetHolder final : public Singleton<BattleAssetHolder> {
   void ReleaseAll() { assets_.ReleaseAll(); }
   int GetCount() const { return assets_.Count(); }
 
- private:
-  friend class Singleton<BattleAssetHolder>;
-  BattleAssetHolder() = default;
+ protected:
+  AssetScope() = default;
   ResourceHolder assets_;
 };
 
-class SceneAssetHolder final : public Singleton<SceneAssetHolder> {
+class BattleAssetHolder final : public Singleton<BattleAssetHolder>, public AssetScope {
+ private:
+  friend class Singleton<BattleAssetHolder>;
+  BattleAssetHolder() = default;
+};
+
+class SceneAssetHolder final : public Singleton<SceneAssetHolder>, public AssetScope {
  public:
-  void Track(const std::string& path, const AssetType& type, engine::Ref<engine::Object> asset) {
-    assets_.Record(path, type, asset);
-  }
-  void ReleaseAll() { assets_.ReleaseAll(); }
-  int GetCount() const { return assets_.Count(); }
   /// The recorded asset, else a load through the resource manager that is then recorded.
   template <class T>
   engine::Ref<T> Load(const std::string& path) {
@@ -46,7 +47,6 @@ class SceneAssetHolder final : public Singleton<SceneAssetHolder> {
  private:
   friend class Singleton<SceneAssetHolder>;
   SceneAssetHolder() = default;
-  ResourceHolder assets_;
 };
 
 }  // namespace kestrel::app
