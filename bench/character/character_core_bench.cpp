@@ -36,7 +36,8 @@ void ReportAllocations(benchmark::State& state, long before) {
 
 // The battle settings from a file, as in a run (without one every read tries to load it).
 constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
-  "MovementGroupA": {"Values": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3, 5, 5, 10, 0, 0, 0, 0, 0.5]}}})";
+  "PoseBlendSettings": {"Times": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3], "FollowRates": [5, 5, 10],
+    "SideOffsetScale": 0.5}}})";
 
 struct World {
   World() : previousRoot(engine::Resources::Root()) {

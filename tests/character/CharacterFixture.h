@@ -32,7 +32,8 @@ namespace kestrel::character::testing {
 inline const char* kSettingsAsset = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
   "StandHeight": 1.6,
   "MoveSpeedSettings": {"Speeds": [3.0, 2.0, 1.0, 5.0, 1.5, 0.8, 0.5]},
-  "MovementGroupA": {"Values": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3, 5, 5, 10, 0, 0, 0, 0, 0.5]}}})";
+  "PoseBlendSettings": {"Times": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3], "FollowRates": [5, 5, 10],
+    "SideOffsetScale": 0.5}}})";
 
 class CharacterWorld : public ::testing::Test {
  protected:

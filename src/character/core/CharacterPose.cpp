@@ -129,7 +129,7 @@ void Character::SetVelocity(float x, float y, float z) {
 }
 
 Vector3 Character::GetLeanedViewPoint() const {
-  const float scale = settings::BattleSettings::GetInstance().MovementGroupA.V[16];
+  const float scale = settings::BattleSettings::GetInstance().PoseBlendSettings.SideOffsetScale;
   return viewPoint_ + aimRotation_ * Vector3(leanAmount_ * scale, 0, 0);
 }
 
@@ -143,16 +143,16 @@ void Character::SetWeight(float w) {
 }
 
 // ---- lean ----
-// The lean settings: the in, out and switch times of channels A, B and C,
-// the three smoothing speeds, then the sideways offset scale at the end.
+// The lean settings (the pose blend group): the in, out and switch times of
+// channels A, B and C, then their three smoothing rates.
 
 namespace {
 struct LeanSettings {
-  const std::array<float, 17>& v;
-  float In(int c) const { return v[static_cast<size_t>(c * 3 + 0)]; }
-  float Out(int c) const { return v[static_cast<size_t>(c * 3 + 1)]; }
-  float Switch(int c) const { return v[static_cast<size_t>(c * 3 + 2)]; }
-  float Smooth(int c) const { return v[static_cast<size_t>(9 + c)]; }
+  const settings::BattleSettings::PoseBlendGroup& g;
+  float In(int c) const { return g.Times[static_cast<size_t>(c * 3 + 0)]; }
+  float Out(int c) const { return g.Times[static_cast<size_t>(c * 3 + 1)]; }
+  float Switch(int c) const { return g.Times[static_cast<size_t>(c * 3 + 2)]; }
+  float Smooth(int c) const { return g.FollowRates[static_cast<size_t>(c)]; }
 };
 // A duration of 0 or less moves at once.
 float Rate(float units, float seconds) {
@@ -175,7 +175,7 @@ void Character::UpdateLean(float deltaTime) {
 }
 
 void Character::LeanStep() {
-  const LeanSettings s{settings::BattleSettings::GetInstance().MovementGroupA.V};
+  const LeanSettings s{settings::BattleSettings::GetInstance().PoseBlendSettings};
   const int r = requestedLeanSide_;
   const int c = leanSide_;
   if (r != c) {
