@@ -21,6 +21,7 @@
 #include "battle/context/BattleObjects.h"
 #include "battle/context/ContextEvent.h"
 #include "battle/context/ContextTables.h"
+#include "battle/context/IdRegistry.h"
 #include "core/IdIndexMap.h"
 #include "core/SnapshotDictionary.h"
 #include "ecs/EntityBehaviour.h"
@@ -400,6 +401,9 @@ class BattleContext {
   const ObjectRef& GetSiteController() const { return siteController_; }
 
   // ---- registries ----
+  /// Scene objects by their own id (see IdRegistry).
+  IdRegistryA& GetIdRegistryA() { return idRegistryA_; }
+  IdRegistryB& GetIdRegistryB() { return idRegistryB_; }
   /// Null and a doubled id are logged; the first object of an id stays.
   void AddTrackedObject(ITrackedObject* object);
   bool RemoveTrackedObject(ecs::PackedId id);
@@ -551,6 +555,8 @@ class BattleContext {
   ObjectRef siteController_;
   std::unordered_map<ecs::PackedId, IInteraction*> interactions_;
   SnapshotDictionary<ecs::PackedId, IItemObject*> itemObjects_{128};
+  IdRegistryA idRegistryA_;
+  IdRegistryB idRegistryB_;
   std::vector<ecs::PackedId> selectableIds_;
   std::unordered_map<ecs::PackedId, ISceneItem*> selectableItems_;
   DisposableTable disposables_;

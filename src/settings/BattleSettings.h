@@ -588,6 +588,26 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// What the character core reads that the other groups do not hold.
+  struct CharacterCoreGroup {
+    /// Seconds of a full posture height blend: stand-crouch, stand-prone, crouch-prone.
+    float StandCrouchTime = 0.3f;
+    float StandProneTime = 0.6f;
+    float CrouchProneTime = 0.4f;
+    /// The marker prefab under Characters/Markers that a new character's view gets.
+    std::string MarkerPrefab = "CharacterMarker";
+    /// Seconds a character stays exposed after MarkExposed.
+    float ExposureTime = 1.0f;
+    template <class A>
+    void Fields(A& a) {
+      a("StandCrouchTime", StandCrouchTime);
+      a("StandProneTime", StandProneTime);
+      a("CrouchProneTime", CrouchProneTime);
+      a("MarkerPrefab", MarkerPrefab);
+      a("ExposureTime", ExposureTime);
+    }
+  };
+
   struct CharacterGroupEValues {
     std::array<float, 6> Values{};
     engine::Vector3 Vector;
@@ -1140,6 +1160,7 @@ class BattleSettings final : public engine::ScriptableObject {
   /// Floors a character leaving a rope onto a roof may land on.
   int32_t FloorLayers = 0;
   MarkerGroup MarkerSettings;
+  CharacterCoreGroup CharacterCore;
 
   template <class A>
   void Fields(A& a);
@@ -1264,6 +1285,7 @@ void BattleSettings::Fields(A& a) {
   a("WindowSettings", WindowSettings);
   a("FloorLayers", FloorLayers);
   a("MarkerSettings", MarkerSettings);
+  a("CharacterCore", CharacterCore);
 }
 
 }  // namespace kestrel::settings

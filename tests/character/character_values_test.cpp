@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "character/core/BindableValue.h"
 #include "character/core/CharacterValues.h"
 
 namespace kestrel::character {
@@ -68,6 +71,31 @@ TEST(CharacterValues, CountArithmetic) {
   EXPECT_TRUE(Greater(3, 2));
   EXPECT_TRUE(TimeWindow({1, 2}).Contains(2));
   EXPECT_FALSE(TimeWindow({1, 2}).Contains(2.5f));
+}
+
+}  // namespace
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+namespace {
+
+TEST(BindableValue, ALateConsumerGetsTheLastValue) {
+  BindableValue<int, int> value(1);
+  value.Set(5);  // nothing bound: stored only
+  value.RaiseEnd();
+  std::vector<std::string> heard;
+  value.Bind([&](const int& v) { heard.push_back("value " + std::to_string(v)); },
+             [&](const int& e) { heard.push_back("event " + std::to_string(e)); }, [&] { heard.push_back("end"); });
+  value.Set(6);
+  value.RaiseEvent(9);
+  value.RaiseEnd();
+  EXPECT_EQ(heard, (std::vector<std::string>{"value 5", "value 6", "event 9", "end"}));
+  value.Bind(nullptr, nullptr, nullptr);  // stores again, calls nothing
+  EXPECT_EQ(value.Get(), 6);
+
+  auto channel = CreateStatusChannel();
+  EXPECT_TRUE(channel->Get().Initial);
+  EXPECT_FALSE(channel->Get().Health.has_value());
 }
 
 }  // namespace

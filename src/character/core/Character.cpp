@@ -31,7 +31,6 @@ namespace {
 constexpr const char* kCommonBank = "Character_Common";
 constexpr const char* kMarkerFolder = "Characters";
 constexpr const char* kMarkerSubfolder = "Markers";
-constexpr const char* kMarkerName = "CharacterMarker";
 constexpr const char* kEntryFolder = "Characters";
 constexpr const char* kEntrySubfolder = "Entries";
 constexpr const char* kDefaultEntryName = "DefaultEntry";
@@ -186,8 +185,8 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
   c->SetView(firstView ? c->GetOrCreateFirstView() : c->GetOrCreateSecondView());
 
   if (c->view_ && session::AssetProvider::GetInstance().HasSource()) {
-    auto marker = session::AssetProvider::GetInstance().LoadFromParts<engine::GameObject>(kMarkerFolder,
-                                                                                          kMarkerSubfolder, kMarkerName);
+    auto marker = session::AssetProvider::GetInstance().LoadFromParts<engine::GameObject>(
+        kMarkerFolder, kMarkerSubfolder, settings::BattleSettings::GetInstance().CharacterCore.MarkerPrefab);
     if (marker) c->view_->SetAttachment(engine::Object::Instantiate(marker));
   }
 

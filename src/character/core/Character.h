@@ -434,9 +434,8 @@ class Character : public ReactiveBody,
   void SetPlanarVector(const engine::Vector2& v);
   bool GetExposedFlag() const { return exposed_; }
   void SetExposedFlag(bool b) { exposed_ = b; }
-  /// True sets the flag for the exposure time; false changes nothing.
+  /// True sets the flag for the settings' exposure time; false changes nothing.
   void MarkExposed(bool b);
-  static void SetExposureTime(float seconds);
   float GetFadeValue() const { return fadeValue_; }
   void SetFadeValue(float f);
   float GetFadeRate() const { return fadeRate_; }

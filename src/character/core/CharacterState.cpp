@@ -13,22 +13,14 @@
 #include "core/ScriptUtil.h"
 #include "engine/Mathf.h"
 #include "engine/Time.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::character {
-
-namespace {
-float& ExposureTime() {
-  static float seconds = 1.0f;
-  return seconds;
-}
-}  // namespace
 
 namespace {
 bool Exactly(const engine::Vector3& a, const engine::Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 bool IsZero(const engine::Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 }  // namespace
-
-void Character::SetExposureTime(float seconds) { ExposureTime() = seconds; }
 
 void Character::SetAction(const battle::ActionRecord& record) {
   action_ = record;
@@ -75,7 +67,7 @@ void Character::SetPlanarVector(const engine::Vector2& v) {
 void Character::MarkExposed(bool b) {
   if (!b) return;
   exposed_ = true;
-  exposedUntil_ = engine::Time::time() + ExposureTime();
+  exposedUntil_ = engine::Time::time() + settings::BattleSettings::GetInstance().CharacterCore.ExposureTime;
 }
 
 bool Character::StartFade(bool in, float duration) {
