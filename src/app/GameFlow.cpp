@@ -61,10 +61,10 @@ GameFlow::GameFlow()
 GameFlow::~GameFlow() = default;
 
 engine::EnumeratorPtr GameFlow::Init() {
-  if (session_) session_->Dispose();
-  if (connection_) connection_->Dispose();
+  if (session_) session_->Release();
+  if (connection_) connection_->Release();
   session_ = std::make_unique<LobbySessionMachine>();
-  session_->Start();
+  session_->Init();
   session::LobbyConnectionMachine::Hooks hooks;
   hooks.connected = [] { return net::NetSend::IsLobbyConnected(); };
   hooks.reconnectCount = [this] { return reconnectCount_; };
@@ -73,7 +73,7 @@ engine::EnumeratorPtr GameFlow::Init() {
   hooks.showWait = [this] { ShowWaitDialog(); };
   hooks.showLost = [this] { ShowConnectionLostDialog(); };
   connection_ = std::make_unique<session::LobbyConnectionMachine>(std::move(hooks));
-  connection_->Start();
+  connection_->Init();
   session::SessionRecordManager::SetFlowHooks([this] { StopConnection(); }, [this] { SetReconnectCount(0); });
   ui::ConnectionDialogView::Register();
   dialogShown_ = false;
@@ -93,8 +93,8 @@ void GameFlow::RemoveListeners() {
 
 void GameFlow::Release() {
   RemoveListeners();
-  if (session_) session_->Dispose();
-  if (connection_) connection_->Dispose();
+  if (session_) session_->Release();
+  if (connection_) connection_->Release();
   session_.reset();
   connection_.reset();
 }
@@ -123,16 +123,16 @@ void GameFlow::SetReconnectCount(int count) {
   ShowConnectionLostDialog();
 }
 
-bool GameFlow::IsSessionReady() const { return session_ && session_->State() == 4; }
-bool GameFlow::IsSessionIdle() const { return session_ && session_->State() == 0; }
-bool GameFlow::IsConnectionIdle() const { return connection_ && connection_->State() == 0; }
+bool GameFlow::IsSessionReady() const { return session_ && session_->GetState() == 4; }
+bool GameFlow::IsSessionIdle() const { return session_ && session_->GetState() == 0; }
+bool GameFlow::IsConnectionIdle() const { return connection_ && connection_->GetState() == 0; }
 
 void GameFlow::StopConnection() {
-  if (connection_) connection_->ChangeState(0);
+  if (connection_) connection_->SetState(0);
 }
 
 void GameFlow::StartConnection() {
-  if (connection_ && connection_->State() == 0) connection_->ChangeState(1);
+  if (connection_ && connection_->GetState() == 0) connection_->SetState(1);
 }
 
 void GameFlow::SetSessionRetryCount(int count) {
@@ -227,7 +227,7 @@ void GameFlow::ResetConnection() {
   net::ConnectionHolder::GetInstance().CloseChannel(kBattleChannel);
   StopConnection();
   net::LobbyConnectionManager::GetInstance().Close();
-  if (session_) session_->ChangeState(0);
+  if (session_) session_->SetState(0);
 }
 
 void GameFlow::RetryConnection() {
@@ -235,7 +235,7 @@ void GameFlow::RetryConnection() {
   HideFixedView();
   StopConnection();
   GameApp& app = GameApp::GetInstance();
-  if (session_ && session_->State() == 4) {
+  if (session_ && session_->GetState() == 4) {
     if (FlowIs(SessionNames::kFlowNameA)) {
       if (!SubFlowIs(SessionNames::kSubFlowNameA)) app.CallScriptFunction(script::LuaValue(SessionNames::kScriptArgA));
       return;
@@ -246,7 +246,7 @@ void GameFlow::RetryConnection() {
   }
   app.Restart();
   ResetConnection();
-  if (session_) session_->ChangeState(0);
+  if (session_) session_->SetState(0);
 }
 
 void GameFlow::ReturnToLogin() {

@@ -1,41 +1,49 @@
 #pragma once
 // The small state machine under the game flow's two machines: an int state
-// (0 to start with), a reconnect window length (5 s), and the enter and leave
-// hooks that ChangeState runs around a change. Changing to the current state
-// does nothing. Main thread only.
+// (0 to start with), a timeout (5 s) with the deadline a subclass sets from
+// it, a counter of attempts, and the leave and enter hooks that SetState runs
+// around a change. Changing to the current state does nothing. Reaching state
+// 4 (the settled state) hides the game flow's fixed view and starts the
+// counter again, unless a subclass decides otherwise. Main thread only.
 
 namespace kestrel::session {
 
 class FlowStateMachine {
  public:
-  static constexpr float kDefaultInterval = 5.0f;
+  static constexpr float kDefaultTimeout = 5.0f;
+  static constexpr int kSettled = 4;
 
   virtual ~FlowStateMachine() = default;
 
-  virtual void Start() {}
-  virtual void Dispose() {}
+  virtual void Init() { state_ = 0; }
+  virtual void Release() { state_ = 0; }
   /// Once per frame.
   virtual void Update() {}
-  /// OnLeave(next), the change, then OnEnter(previous); nothing for the current state.
-  virtual void ChangeState(int next) {
+  /// OnStateLeaving(next), the change, then OnStateEntered(previous); nothing for the current state.
+  virtual void SetState(int next) {
     if (next == state_) return;
     const int previous = state_;
-    OnLeave(next);
+    OnStateLeaving(next);
     state_ = next;
-    OnEnter(previous);
+    OnStateEntered(previous);
   }
 
-  int State() const { return state_; }
-  float Interval() const { return interval_; }
-  void SetInterval(float seconds) { interval_ = seconds; }
+  int GetState() const { return state_; }
+  float GetTimeout() const { return timeout_; }
+  void SetTimeout(float seconds) { timeout_ = seconds; }
+  int GetCounter() const { return counter_; }
+  void SetCounter(int value) { counter_ = value; }
 
  protected:
-  virtual void OnLeave(int /*next*/) {}
-  virtual void OnEnter(int /*previous*/) {}
+  virtual void OnStateLeaving(int next);
+  virtual void OnStateEntered(int previous);
+  /// Real time in seconds after which a waiting state gives up.
+  float deadline_ = 0.0f;
 
  private:
   int state_ = 0;
-  float interval_ = kDefaultInterval;
+  float timeout_ = kDefaultTimeout;
+  int counter_ = 0;
 };
 
 }  // namespace kestrel::session

@@ -3,23 +3,23 @@
 namespace kestrel::session {
 
 void LobbyConnectionMachine::Update() {
-  if (State() == 1 && Connected()) {
-    ChangeState(4);
-  } else if (State() == 4 && !Connected()) {
-    ChangeState(1);
+  if (GetState() == 1 && Connected()) {
+    SetState(4);
+  } else if (GetState() == 4 && !Connected()) {
+    SetState(1);
   }
 }
 
-void LobbyConnectionMachine::OnEnter(int previous) {
+void LobbyConnectionMachine::OnStateEntered(int previous) {
   if (!hooks_.setReconnectCount) return;
-  if (State() == 1 && previous == 4) {
+  if (GetState() == 1 && previous == 4) {
     const int count = (hooks_.reconnectCount ? hooks_.reconnectCount() : 0) + 1;
     hooks_.setReconnectCount(count);
     // The count can give up the connection, which idles this machine.
-    if (State() != 1 || !hooks_.dialogFlow || !hooks_.dialogFlow()) return;
+    if (GetState() != 1 || !hooks_.dialogFlow || !hooks_.dialogFlow()) return;
     const auto& show = count > kDropsBeforeLost ? hooks_.showLost : hooks_.showWait;
     if (show) show();
-  } else if (State() == 0) {
+  } else if (GetState() == 0) {
     hooks_.setReconnectCount(0);
   }
 }

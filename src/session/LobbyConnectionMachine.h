@@ -29,7 +29,7 @@ class LobbyConnectionMachine final : public FlowStateMachine {
   void Update() override;
 
  protected:
-  void OnEnter(int previous) override;
+  void OnStateEntered(int previous) override;
 
  private:
   bool Connected() const { return hooks_.connected && hooks_.connected(); }

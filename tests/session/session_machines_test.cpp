@@ -7,6 +7,7 @@
 
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
+#include "session/AppHooks.h"
 #include "session/LobbyConnectionMachine.h"
 #include "session/ServerDataManagers.h"
 #include "support/TempDir.h"
@@ -28,7 +29,7 @@ struct Harness {
     hooks.reconnectCount = [this] { return count; };
     hooks.setReconnectCount = [this](int c) {
       count = c;
-      if (c >= 7) machine.ChangeState(0);  // the game flow gives up at 7
+      if (c >= 7) machine.SetState(0);  // the game flow gives up at 7
     };
     hooks.dialogFlow = [this] { return inDialogFlow; };
     hooks.showWait = [this] { dialogs.push_back("wait"); };
@@ -43,16 +44,46 @@ struct Harness {
   }
 };
 
+TEST(FlowStateMachineTest, ChangesRunTheirHooksAndTheSettledStateHidesTheFixedViewAndResetsTheCounter) {
+  struct Recording : FlowStateMachine {
+    std::vector<std::string> seen;
+    void OnStateLeaving(int next) override {
+      seen.push_back("leave " + std::to_string(GetState()) + "->" + std::to_string(next));
+      FlowStateMachine::OnStateLeaving(next);
+    }
+    void OnStateEntered(int previous) override {
+      seen.push_back("enter " + std::to_string(GetState()) + " from " + std::to_string(previous));
+      FlowStateMachine::OnStateEntered(previous);
+    }
+  } machine;
+  int hidden = 0;
+  AppHooks::SetMatchFlowHooks({nullptr, [&] { ++hidden; }, nullptr});
+  EXPECT_FLOAT_EQ(machine.GetTimeout(), 5.0f);
+  machine.SetState(0);
+  EXPECT_TRUE(machine.seen.empty());
+  machine.SetCounter(3);
+  machine.SetState(4);
+  EXPECT_EQ(hidden, 1);
+  EXPECT_EQ(machine.GetCounter(), 0);
+  machine.SetCounter(2);
+  machine.SetState(1);  // leaving the settled state starts counting again
+  EXPECT_EQ(machine.GetCounter(), 0);
+  EXPECT_EQ(machine.seen, (std::vector<std::string>{"leave 0->4", "enter 4 from 0", "leave 4->1", "enter 1 from 4"}));
+  machine.Release();
+  EXPECT_EQ(machine.GetState(), 0);
+  AppHooks::SetMatchFlowHooks({});
+}
+
 TEST(LobbyConnectionMachineTest, DropsCountAndShowTheWaitDialogThenTheLostOneAfterFour) {
   Harness h;
-  h.machine.ChangeState(1);
+  h.machine.SetState(1);
   for (int i = 0; i < 5; ++i) h.Drop();
   EXPECT_EQ(h.count, 5);
   EXPECT_EQ(h.dialogs, (std::vector<std::string>{"wait", "wait", "wait", "wait", "lost"}));
   // The seventh drop gives up: the machine is idle, the count back to 0, no dialog of its own.
   h.Drop();
   h.Drop();
-  EXPECT_EQ(h.machine.State(), 0);
+  EXPECT_EQ(h.machine.GetState(), 0);
   EXPECT_EQ(h.count, 0);
   EXPECT_EQ(h.dialogs.size(), 6u);
 }
@@ -60,7 +91,7 @@ TEST(LobbyConnectionMachineTest, DropsCountAndShowTheWaitDialogThenTheLostOneAft
 TEST(LobbyConnectionMachineTest, OutsideItsFlowStateADropOnlyCounts) {
   Harness h;
   h.inDialogFlow = false;
-  h.machine.ChangeState(1);
+  h.machine.SetState(1);
   for (int i = 0; i < 5; ++i) h.Drop();
   EXPECT_EQ(h.count, 5);
   EXPECT_TRUE(h.dialogs.empty());

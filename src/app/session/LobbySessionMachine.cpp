@@ -42,9 +42,9 @@ LobbySessionMachine::LobbySessionMachine()
     : on1014_([this](net::TaggedMessage* m) { OnTag1014(m); }),
       on1029_([this](net::TaggedMessage* m) { OnTag1029(m); }) {}
 
-LobbySessionMachine::~LobbySessionMachine() { Dispose(); }
+LobbySessionMachine::~LobbySessionMachine() { Release(); }
 
-void LobbySessionMachine::Dispose() {
+void LobbySessionMachine::Release() {
   StopWaiting1014();
   StopWaiting1029();
 }
@@ -53,54 +53,54 @@ bool LobbySessionMachine::Connected() { return net::NetSend::IsLobbyConnected();
 bool LobbySessionMachine::SignedIn() { return LoginManager::GetInstance().GetState() == LoginManager::kSignedIn; }
 bool LobbySessionMachine::InLobbyScene() { return SceneIs(SessionNames::kSceneNameA) || SceneIs(SessionNames::kSceneNameB); }
 
-void LobbySessionMachine::OpenWindow() { deadline_ = Now() + Interval(); }
+void LobbySessionMachine::OpenWindow() { deadline_ = Now() + GetTimeout(); }
 
 void LobbySessionMachine::Update() {
-  switch (State()) {
+  switch (GetState()) {
     case 0:
-      if (Connected() && SignedIn() && InLobbyScene()) ChangeState(4);
+      if (Connected() && SignedIn() && InLobbyScene()) SetState(4);
       break;
     case 1:
       if (SceneIs(SessionNames::kSceneNameB)) {
         if (LoginManager::GetInstance().GetState() != LoginManager::kCannotSignIn) {
-          ChangeState(2);
+          SetState(2);
           OpenWindow();
         }
       } else if (Lobby().HasHost()) {
-        ChangeState(2);
+        SetState(2);
         OpenWindow();
       } else {
-        ChangeState(0);
+        SetState(0);
       }
       break;
     case 2:
       if (Now() > deadline_) {
         if (!Connected()) {
-          ChangeState(1);
+          SetState(1);
         } else {
           Lobby().Close();
         }
       } else if (Connected() && SignedIn() && InLobbyScene()) {
-        ChangeState(3);
+        SetState(3);
       }
       break;
     case 3:
       if (!Connected()) {
-        ChangeState(1);
+        SetState(1);
         break;
       }
       if (Now() > deadline_) {
         if (Connected()) {
           Lobby().Close();
         } else {
-          ChangeState(1);
+          SetState(1);
         }
       }
       CheckSession();
-      if (State() == 3 && !waiting1014_ && !waiting1029_ && SignedIn()) ChangeState(4);
+      if (GetState() == 3 && !waiting1014_ && !waiting1029_ && SignedIn()) SetState(4);
       break;
     case 4:
-      if (!Connected()) ChangeState(1);
+      if (!Connected()) SetState(1);
       CheckSession();
       break;
     default:
@@ -108,8 +108,8 @@ void LobbySessionMachine::Update() {
   }
 }
 
-void LobbySessionMachine::OnEnter(int previous) {
-  switch (State()) {
+void LobbySessionMachine::OnStateEntered(int previous) {
+  switch (GetState()) {
     case 0:
       if (previous == 1 && !Lobby().HasHost()) {
         if (FlowIs(SessionNames::kFlowNameB)) Flow().ReturnToLogin();
@@ -157,8 +157,8 @@ void LobbySessionMachine::OnEnter(int previous) {
   }
 }
 
-void LobbySessionMachine::OnLeave(int next) {
-  if (State() == 4) {
+void LobbySessionMachine::OnStateLeaving(int next) {
+  if (GetState() == 4) {
     retryCount_ = 0;
     if (next != 1) return;
     PartySlots::GetInstance().Reset();
@@ -171,7 +171,7 @@ void LobbySessionMachine::OnLeave(int next) {
     } else {
       EventMessenger::Broadcast(EventIds::At(kSessionGivenUp), true);
     }
-  } else if (State() == 3) {
+  } else if (GetState() == 3) {
     StopWaiting1014();
     StopWaiting1029();
   }
@@ -189,7 +189,7 @@ void LobbySessionMachine::CheckSession() {
       return;
     }
     session::LobbyConnectionMachine* connection = Flow().ConnectionMachine();
-    if (connection && connection->State() == 0) {
+    if (connection && connection->GetState() == 0) {
       Wait1029();
       net::SendLobbyTagWithoutBody(net::kLobbySessionCheckTag);
       Flow().ShowWaitDialog();

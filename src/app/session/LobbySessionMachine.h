@@ -25,7 +25,7 @@ class LobbySessionMachine final : public session::FlowStateMachine {
   ~LobbySessionMachine() override;
 
   void Update() override;
-  void Dispose() override;
+  void Release() override;
   /// The session check, run in states 3 and 4.
   void CheckSession();
 
@@ -37,8 +37,8 @@ class LobbySessionMachine final : public session::FlowStateMachine {
   double Deadline() const { return deadline_; }
 
  protected:
-  void OnLeave(int next) override;
-  void OnEnter(int previous) override;
+  void OnStateLeaving(int next) override;
+  void OnStateEntered(int previous) override;
 
  private:
   void OnTag1014(net::TaggedMessage* message);

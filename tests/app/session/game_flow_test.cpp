@@ -21,7 +21,7 @@ class GameFlowTest : public SessionTest {
     Login().SetToken("t");
     EnterLobby();
     Connect();
-    ASSERT_TRUE(PumpUntil([] { return Machine().State() == 4; }));
+    ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 4; }));
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(GameFlowTest, ADropWhileEstablishedRunsTheReconnectWindowsAndTheirDialogs
   ASSERT_NO_FATAL_FAILURE(SignInInLobby());
   session::SessionRecordManager::GetInstance().SetShowReconnect(true);
   peer_.Stop();  // the drop, and every reconnect fails from now on
-  ASSERT_TRUE(PumpUntil([] { return Machine().State() == 2; }));
+  ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 2; }));
   EXPECT_EQ(Machine().RetryCount(), 1);
   std::map<int, std::pair<bool, std::string>> dialogs;  // attempt -> (action, message)
   while (Machine().RetryCount() < 8) {
@@ -87,12 +87,12 @@ TEST_F(GameFlowTest, ADropWhileEstablishedRunsTheReconnectWindowsAndTheirDialogs
     ASSERT_NE(Dialog(), nullptr);
     dialogs[attempt] = {Dialog()->HasAction(), Dialog()->GetData().message};
     Frame();
-    EXPECT_EQ(Machine().State(), 2) << "the window lasts 5 s";
+    EXPECT_EQ(Machine().GetState(), 2) << "the window lasts 5 s";
     now_ += 5.01;
     Frame();  // window over, not connected: lost
-    ASSERT_EQ(Machine().State(), 1);
+    ASSERT_EQ(Machine().GetState(), 1);
     Frame();  // the next window
-    ASSERT_EQ(Machine().State(), 2);
+    ASSERT_EQ(Machine().GetState(), 2);
     ASSERT_EQ(Machine().RetryCount(), attempt + 1);
   }
   dialogs[8] = {Dialog()->HasAction(), Dialog()->GetData().message};
@@ -105,10 +105,10 @@ TEST_F(GameFlowTest, TheHundredthAttemptNoLongerReconnects) {
   ASSERT_NO_FATAL_FAILURE(SignInInLobby());
   const int accepts = peer_.AcceptCount();
   peer_.CloseClient();
-  ASSERT_TRUE(PumpUntil([] { return Machine().State() == 1; }));
+  ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 1; }));
   Flow().SetSessionRetryCount(LobbySessionMachine::kMaxAttempts - 1);
   Frame();
-  EXPECT_EQ(Machine().State(), 2);
+  EXPECT_EQ(Machine().GetState(), 2);
   EXPECT_EQ(Machine().RetryCount(), LobbySessionMachine::kMaxAttempts);
   for (int i = 0; i < 50; ++i) Frame();
   EXPECT_EQ(peer_.AcceptCount(), accepts);
@@ -119,7 +119,7 @@ TEST_F(GameFlowTest, TheHundredthAttemptNoLongerReconnects) {
   now_ += 5.01;
   Frame();
   Flow().SetSessionRetryCount(LobbySessionMachine::kMaxAttempts - 2);
-  ASSERT_TRUE(PumpUntil([] { return Machine().State() >= 3; }));
+  ASSERT_TRUE(PumpUntil([] { return Machine().GetState() >= 3; }));
   EXPECT_EQ(peer_.AcceptCount(), accepts + 1);
 }
 
@@ -140,21 +140,21 @@ TEST_F(GameFlowTest, TheSessionWaitsRegisterOnceAndGoWhenRestoringEnds) {
   EXPECT_EQ(EventMessenger::ListenerCount(1014), base + 1);
   // A reconnect keeps waiting in the restoring state; leaving it takes the wait off.
   peer_.CloseClient();
-  ASSERT_TRUE(PumpUntil([] { return Machine().State() == 3; }));
+  ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 3; }));
   for (int i = 0; i < 5; ++i) Frame();
-  EXPECT_EQ(Machine().State(), 3);
+  EXPECT_EQ(Machine().GetState(), 3);
   peer_.CloseClient();
-  ASSERT_TRUE(PumpUntil([] { return Machine().State() == 1; }));
+  ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 1; }));
   EXPECT_FALSE(Machine().Waiting1014());
   EXPECT_EQ(EventMessenger::ListenerCount(1014), base);
   // The next restore checks again and puts the wait on once.
-  ASSERT_TRUE(PumpUntil([&] { return Machine().State() == 3 && checks() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return Machine().GetState() == 3 && checks() == 2; }));
   EXPECT_EQ(EventMessenger::ListenerCount(1014), base + 1);
   // The match start ends the wait and the session is established again.
   session::SessionRecordManager::GetInstance().SetState(0);
   net::Lobby1014Request start;
   peer_.Push(1014, &start);
-  ASSERT_TRUE(PumpUntil([] { return Machine().State() == 4; }));
+  ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 4; }));
   EXPECT_EQ(EventMessenger::ListenerCount(1014), base);
 }
 
