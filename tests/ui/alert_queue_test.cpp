@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/AlertDialogFixture.h"
 #include "engine/Time.h"
+#include "support/LogCapture.h"
 #include "support/ViewStage.h"
 #include "ui/AlertDialogView.h"
 #include "ui/AlertQueue.h"
@@ -83,6 +87,38 @@ TEST_F(AlertQueueTest, TimedRequestsCloseAfterTheirDurationInRealTimeOnly) {
   EXPECT_FALSE(Shown()) << "2 s of real time, whatever the time scale";
   EXPECT_EQ(queue.Count(), 0);
   engine::Time::SetTimeScale(1);
+}
+
+TEST_F(AlertQueueTest, ATimedRequestOfZeroStaysAndThreeSecondsCloseWithTheGamePaused) {
+  queue.ShowTimed("t", "zero", 0);
+  Frame(10);
+  ViewManager::GetInstance().EarlyUpdate();
+  EXPECT_TRUE(Shown()) << "a duration of 0 never closes by itself";
+  queue.ShowTimed("t", "three", 3);
+  engine::Time::SetTimeScale(0);
+  Frame(2.5);
+  ViewManager::GetInstance().EarlyUpdate();
+  EXPECT_TRUE(Shown());
+  Frame(0.75);
+  ViewManager::GetInstance().EarlyUpdate();
+  EXPECT_FALSE(Shown());
+  engine::Time::SetTimeScale(1);
+}
+
+TEST_F(AlertQueueTest, BadParametersAndKindsShowNothing) {
+  queue.ShowAlert("t", "m", "ok", nullptr);
+  ASSERT_TRUE(Dialog());
+  EXPECT_THROW(Dialog()->OnMessage(nullptr, {}), std::invalid_argument);
+  EXPECT_THROW(Dialog()->OnMessage(nullptr, {std::any(5)}), std::invalid_argument);
+  EXPECT_THROW(Dialog()->OnMessage(nullptr, {std::any()}), std::invalid_argument);
+  auto odd = std::make_shared<AlertRequest>();
+  odd->kind = 7;
+  ::kestrel::testing::LogCapture log;
+  Dialog()->OnMessage(nullptr, {std::any(AlertRequestPtr(odd))});
+  EXPECT_EQ(log.Errors(), 1u);
+  auto root = Dialog()->GetGameObject()->transform();
+  EXPECT_FALSE(root->Find(AlertDialogView::kButtonLayout)->gameObject()->activeSelf());
+  EXPECT_FALSE(root->Find(AlertDialogView::kTimedLayout)->gameObject()->activeSelf());
 }
 
 TEST_F(AlertQueueTest, DefaultButtonPressesCloseThenSecondThenFirst) {
