@@ -108,9 +108,16 @@ void ViewManager::AttachLoadedView(std::unique_ptr<BaseView> view, const OpenReq
   raw->SetLayer(request.layer);
   raw->SetRouter(&router_);
   raw->SetManager(this);
-  raw->OnBindControls();
-  raw->OnAddListeners();
-  raw->OnInit();
+  try {
+    raw->OnBindControls();
+    raw->OnAddListeners();
+    raw->OnInit();
+  } catch (const ViewManagerException& e) {
+    // A prefab without the controls the view binds: reported, and the view is dropped unopened.
+    Log::Exception(e);
+    raw->Destroy();
+    return;
+  }
   Register(request.type, std::move(view), request.layer);
   ShowOpenedView(request);
 }
