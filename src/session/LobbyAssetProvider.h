@@ -1,7 +1,8 @@
 #pragma once
 // Named assets for the interface and lobby previews, kept apart from the
 // battle's: everything loaded here is held by the provider's own holder and
-// given back together when the scripts release the provider.
+// given back together when the scripts release the provider. The model
+// loader's lobby source reads through it.
 
 #include <string>
 #include <typeinfo>
@@ -19,6 +20,11 @@ class LobbyAssetProvider final : public Singleton<LobbyAssetProvider> {
   template <class T>
   engine::Ref<T> Load(const std::string& path) {
     return holder_.Load<T>(path);
+  }
+  /// Load<T> of AssetPath::Combine(folder, subfolder, file).
+  template <class T>
+  engine::Ref<T> LoadFromParts(const std::string& folder, const std::string& subfolder, const std::string& file) {
+    return Load<T>(AssetPath::Combine(folder, subfolder, file));
   }
   bool IsLoaded(const std::string& path, const std::type_info& type) const { return holder_.Has(path, type); }
   /// Everything it loaded back at once.

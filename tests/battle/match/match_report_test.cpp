@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/match/MatchReport.h"
+#include "battle/match/SideReportUtil.h"
 #include "config/ConfigTables.h"
 #include "config/tables/character_tables.gen.h"
 #include "net/lobby/LobbyConnectionManager.h"
@@ -188,6 +189,24 @@ TEST_F(MatchReportTest, DurationsUseTheirLargestWholeUnit) {
       {59, "59s"}, {60, "1m"}, {3599, "59m"}, {3600, "1h"}, {86399, "23h"}, {86400, "1d"}, {-5, "-5s"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(MatchChoiceRules::FormatDuration(seconds), text) << seconds;
   EXPECT_EQ(MatchChoiceRules::GetChoiceText(1), "");  // no text named
+}
+
+TEST(SideReportUtilTest, ForwardsValueStatusAndSideValueInThatOrder) {
+  // The record's fields 2, 0 and 1 become the side value, status and value.
+  std::shared_ptr<SideReport> side = MatchReport::SideFromRecord(*Side(1, {{5, 0}}));
+  std::vector<int32_t> got;
+  EXPECT_TRUE(SideReportUtil::Forward([&](int32_t a, int32_t b, int32_t c) { got = {a, b, c}; }, side));
+  EXPECT_EQ(got, (std::vector<int32_t>{9, 1, 21}));
+
+  // Constructed as (side value, status, value): forwarded reversed.
+  SideReportUtil::Forward([&](int32_t a, int32_t b, int32_t c) { got = {a, b, c}; }, SideReport(3, 2, 1, {}));
+  EXPECT_EQ(got, (std::vector<int32_t>{1, 2, 3}));
+
+  kestrel::testing::LogCapture log;
+  got.clear();
+  EXPECT_FALSE(SideReportUtil::Forward([&](int32_t a, int32_t, int32_t) { got = {a}; }, std::shared_ptr<SideReport>()));
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(log.Errors(), 1u) << log.Dump();
 }
 
 }  // namespace

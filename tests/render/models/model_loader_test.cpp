@@ -171,6 +171,12 @@ TEST_F(ModelLoaderTest, TheLobbySourceHoldsWhatItLoadsAndOtherSourcesLoadNothing
   session::LobbyAssetProvider::GetInstance().Release();
   EXPECT_EQ(session::LobbyAssetProvider::GetInstance().Count(), 0);
 
+  // The lobby provider also loads by folder parts, into the same holder.
+  source->assets["mat/skins/b"] = materials["mat/b"];
+  EXPECT_EQ(session::LobbyAssetProvider::GetInstance().LoadFromParts<Material>("mat", "skins", "b"), materials["mat/b"]);
+  EXPECT_TRUE(session::LobbyAssetProvider::GetInstance().IsLoaded("mat/skins/b", typeid(Material)));
+  session::LobbyAssetProvider::GetInstance().Release();
+
   kestrel::testing::LogCapture log;
   EXPECT_FALSE(ModelLoader::Load<Material>("mat/a", 2));
   EXPECT_EQ(log.Count(engine::LogType::Error, "source 2"), 1u) << log.Dump();
