@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -72,6 +74,30 @@ constexpr std::array<const char*, 42> kNames = {
     "Swedish",    "Thai",       "Turkish",    "Ukrainian",  "Vietnamese", "ChineseSimplified",
     "ChineseTraditional"};
 constexpr const char* kChineseCode = "Chinese";
+
+// The specific culture of each language the device can report; "no" alone
+// stands for Norwegian Bokmal.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 42> kSpecificCultures = {{
+    {"af", "af-ZA"}, {"ar", "ar-SA"}, {"be", "be-BY"}, {"bg", "bg-BG"}, {"ca", "ca-ES"}, {"cs", "cs-CZ"},
+    {"da", "da-DK"}, {"de", "de-DE"}, {"el", "el-GR"}, {"en", "en-US"}, {"es", "es-ES"}, {"et", "et-EE"},
+    {"eu", "eu-ES"}, {"fi", "fi-FI"}, {"fo", "fo-FO"}, {"fr", "fr-FR"}, {"he", "he-IL"}, {"hr", "hr-HR"},
+    {"hu", "hu-HU"}, {"id", "id-ID"}, {"is", "is-IS"}, {"it", "it-IT"}, {"ja", "ja-JP"}, {"ko", "ko-KR"},
+    {"lt", "lt-LT"}, {"lv", "lv-LV"}, {"nb", "nb-NO"}, {"nl", "nl-NL"}, {"no", "nb-NO"}, {"pl", "pl-PL"},
+    {"pt", "pt-BR"}, {"ro", "ro-RO"}, {"ru", "ru-RU"}, {"sk", "sk-SK"}, {"sl", "sl-SI"}, {"sr", "sr-RS"},
+    {"sv", "sv-SE"}, {"th", "th-TH"}, {"tr", "tr-TR"}, {"uk", "uk-UA"}, {"vi", "vi-VN"}, {"zh", "zh-CN"},
+}};
+
+bool AllOf(std::string_view text, int (*test)(int)) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [test](char c) {
+    return test(static_cast<unsigned char>(c)) != 0;
+  });
+}
+
+std::string Cased(std::string_view text, int (*convert)(int)) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(convert(static_cast<unsigned char>(c)));
+  return out;
+}
 
 engine::Routine LoadFile(LanguageManager& m, std::string path) {
   const std::string address = LanguageManager::ToAddress(path);
@@ -240,6 +266,28 @@ std::string LanguageManager::SystemLanguageToCode(int language) {
   if (language == 6 || language == 40 || language == 41) return kChineseCode;
   if (language == 42) return kNames[10];
   return kNames[static_cast<size_t>(language)];
+}
+
+Culture LanguageManager::GetSpecificCulture(std::string_view name) {
+  if (name.empty()) return Culture{};
+  const size_t dash = name.find('-');
+  const std::string_view language = name.substr(0, dash);
+  const std::string_view region = dash == std::string_view::npos ? std::string_view() : name.substr(dash + 1);
+  const bool wellFormed = (language.size() == 2 || language.size() == 3) && AllOf(language, isalpha) &&
+                          (dash == std::string_view::npos ||
+                           (region.size() == 2 && AllOf(region, isalpha)) ||
+                           (region.size() == 3 && AllOf(region, isdigit)));
+  if (!wellFormed) {
+    Log::Error("LanguageManager: malformed culture name \"" + std::string(name) + "\"");
+    return Culture{};
+  }
+  const std::string lower = Cased(language, tolower);
+  if (dash != std::string_view::npos) return Culture{lower + "-" + Cased(region, toupper)};
+  for (const auto& [code, specific] : kSpecificCultures) {
+    if (code == lower) return Culture{std::string(specific)};
+  }
+  Log::Error("LanguageManager: no specific culture for \"" + std::string(name) + "\"");
+  return Culture{};
 }
 
 void LanguageManager::SaveLanguage() const {

@@ -37,6 +37,13 @@ namespace kestrel::ui {
 class LocalizedText;
 
 /// One loaded language. Compared by identity: a switch hands out another object.
+/// A culture by its tag ("de-DE"); the empty name is the invariant culture.
+struct Culture {
+  std::string name;
+  bool IsInvariant() const { return name.empty(); }
+  bool operator==(const Culture&) const = default;
+};
+
 struct LanguageData {
   std::string name;
   std::map<int, std::string> texts;
@@ -91,6 +98,11 @@ class LanguageManager final : public Singleton<LanguageManager>, public ModuleBa
   static std::string SystemLanguageToName(int language);
   /// Codes by the engine's system languages 0 to 42; others raise std::out_of_range.
   static std::string SystemLanguageToCode(int language);
+  /// The specific culture for a tag: a language alone takes its usual region
+  /// ("en" gives "en-US"), a language with a region stays as it is, cases
+  /// normalised. Empty gives the invariant culture; an unknown or malformed
+  /// tag is logged and gives the invariant culture too.
+  static Culture GetSpecificCulture(std::string_view name);
 
   /// The file names an index lists, in order (a non-text entry gives an empty
   /// name, refused later); false, with the reason, when the index is unreadable.

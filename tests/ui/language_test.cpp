@@ -207,6 +207,29 @@ TEST_F(LanguageTest, SwitchesBroadcastOnlyRealChangesAndSmallRules) {
   EXPECT_EQ(names.size(), 41u) << "only Chinese and Chinese simplified share a name";
 }
 
+TEST_F(LanguageTest, SpecificCulturesTakeTheUsualRegionAndBadTagsGiveTheInvariantOne) {
+  struct Case {
+    const char* name;
+    const char* specific;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"en", "en-US", false},    {"DE", "de-DE", false},     {"pt", "pt-BR", false},
+      {"zh", "zh-CN", false},    {"no", "nb-NO", false},     {"en-gb", "en-GB", false},
+      {"es-419", "es-419", false},
+      {"", "", false},           {"xx", "", true},           {"e", "", true},
+      {"english", "", true},     {"en-", "", true},          {"en-US-x", "", true},
+      {"en_US", "", true},       {"../fr", "", true},        {"en-4a", "", true},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    const Culture culture = LanguageManager::GetSpecificCulture(c.name);
+    EXPECT_EQ(culture.name, c.specific) << c.name;
+    EXPECT_EQ(culture.IsInvariant(), *c.specific == 0) << c.name;
+    EXPECT_EQ(log.Errors(), c.logged ? 1u : 0u) << c.name;
+  }
+}
+
 TEST_F(LanguageTest, HandlesStartAtOneAndTheHighlightFollowsTheCurrentLanguage) {
   ResetLanguages();
   auto first = Label("First");

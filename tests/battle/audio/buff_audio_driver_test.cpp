@@ -5,10 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "battle/BattleFixture.h"
 #include "battle/BattleManager.h"
 #include "battle/audio/AudioServices.h"
 #include "battle/audio/BuffEffectAudioDriver.h"
 #include "battle/audio/SoundGroupEmitter.h"
+#include "battle/buffs/BuffSet.h"
+#include "battle/buffs/BuffTables.h"
+#include "battle/commands/TargetInterfaces.h"
+#include "battle/session/BattleAgents.h"
+#include "core/PackedIdUtil.h"
 #include "platform/SoundEngine.h"
 #include "support/FrameDriver.h"
 #include "ui/AudioHelper.h"
@@ -73,6 +79,74 @@ TEST_F(BuffAudioTest, AGroupEmitterIsRegisteredForItsLife) {
   driver.Frame(0.1);
   EXPECT_FALSE(EmitterRegistry::GetInstance().Contains(go ? go->GetInstanceID() : 0));
   EXPECT_EQ(EmitterRegistry::GetInstance().Count(), 0);
+}
+
+struct Followed : IBattleCharacter, IBattleObject, IBuffView, IBattleAgent {
+  Followed() : object(engine::GameObject::Create("followed")) {}
+  uint64_t GetPackedId() const override { return PackedIdUtil::ComposeKindOwner(10, 4); }
+  int GetTeamId() const override { return 1; }
+  bool IsDead() const override { return false; }
+  ecs::PackedId GetId() const override { return ecs::PackedId(GetPackedId()); }
+  BuffSet* GetBuffSet() override { return &buffs; }
+  engine::Ref<engine::GameObject> GetGameObject() const override { return object; }
+  engine::Ref<engine::Transform> GetTransform() const override { return object->transform(); }
+  void ShowBuffEffect(const std::string&) override {}
+  void HideBuffEffect(const std::string&) override {}
+  void Tick() override {}
+  void Teardown() override {}
+  IBattleCharacter* GetCharacter() override { return this; }
+  engine::Ref<engine::GameObject> object;
+  BuffSet buffs;
+};
+
+class FocusedBuffAudioTest : public testing::BattleFixture {
+ protected:
+  FocusedBuffAudioTest() { platform::SoundEngine::Install(sound); }
+  ~FocusedBuffAudioTest() override { platform::SoundEngine::Install(nullptr); }
+  float Last(uint32_t parameter) const {
+    float value = -1;
+    for (const auto& p : sound->parameters())
+      if (p.parameterId == parameter) value = p.value;
+    return value;
+  }
+  std::shared_ptr<platform::SoundEngineStandIn> sound = std::make_shared<platform::SoundEngineStandIn>();
+};
+
+TEST_F(FocusedBuffAudioTest, TheDriverFollowsTheBuffsOfTheCharacterTheCameraFollows) {
+  testing::ScopedBuffTables tables({{1, {0, [](config::BuffEffectRow& r) {
+                                           r.SetColumn6(1);
+                                           r.SetColumn7(1);
+                                         }}}});
+  Followed character;
+  Context().GetPlayers()[4] = &character;
+  Context().AddBuffOwner(&character);
+  character.buffs.AddOrUpdate(1, BuffData{1, 0, 10, 0.6f}, &character);
+  auto go = engine::GameObject::Create("Hud");
+  auto audio = go->AddComponent<BuffEffectAudioDriver>();
+
+  driver.Frame(0.1);
+  EXPECT_EQ(sound->parameters().size(), 0u) << "the camera follows nobody yet";
+
+  Context().SetCameraTargetRecord(1, 4, ecs::PackedId(), false);
+  EXPECT_FLOAT_EQ(BuffEffectAudioDriver::GetFocusedEffectLevel(), 0.6f);
+  EXPECT_FLOAT_EQ(BuffEffectAudioDriver::GetFocusedEffectPresence(), 1.0f);
+  driver.Frame(0.1);
+  EXPECT_FLOAT_EQ(Last(BuffEffectAudioDriver::kLevelParameter), 0.6f);
+  EXPECT_FLOAT_EQ(Last(BuffEffectAudioDriver::kPresenceParameter), 1.0f);
+  ASSERT_EQ(sound->posted().size(), 1u);
+  EXPECT_EQ(sound->posted()[0].eventId, BuffEffectAudioDriver::kRiseEvent);
+
+  character.buffs.Remove(1);
+  driver.Frame(0.1);
+  EXPECT_EQ(Last(BuffEffectAudioDriver::kLevelParameter), 0.0f);
+  EXPECT_EQ(Last(BuffEffectAudioDriver::kPresenceParameter), 0.0f);
+  ASSERT_EQ(sound->posted().size(), 2u);
+  EXPECT_EQ(sound->posted()[1].eventId, BuffEffectAudioDriver::kFallEvent);
+
+  Context().SetCameraTargetRecord(0, 0, ecs::PackedId(), false);
+  Context().RemoveBuffOwner(character.GetId());
+  Context().GetPlayers().clear();
+  engine::Object::DestroyImmediate(go.get());
 }
 
 }  // namespace
