@@ -24,19 +24,23 @@ bool GameMain::StartBattle() {
   battle::ActiveBattle::Clear();
   if (battleSystems_) battle::BattleSystems::GetInstance().Release();
   battleSystems_ = false;
+  battleLoading_.reset();
   const auto& markerSettings = settings::BattleSettings::GetInstance().MarkerSettings;
   markers_ = std::make_unique<PositionMarkerRegistry>(markerSettings);
   markerPlacer_ = std::make_unique<PositionMarkerPlacer>(markerSettings);
-  loading_ = StepSequence();
   if (!battle::BattleManager::GetInstance()) battle::BattleManager::Begin();
 
   const net::BattleMessage1006Fields& info = startData_->info;
+  auto modes = config::ConfigTables::GetBattleModeTable();
+  const config::BattleModeRow* modeRow = modes ? modes->GetRow(static_cast<int32_t>(info.Field3.Value())) : nullptr;
+  if (!modeRow) {
+    Log::Error("GameMain: no battle mode row " + std::to_string(info.Field3.Value()) + "; the battle does not start");
+    return false;
+  }
   auto context = std::make_unique<battle::BattleContext>();
   context->Setup(battle::BattleContext::TeamPairs(info.Field6), battle::BattleContext::TeamPairs(info.Field7));
   battle::BattleContext* contextPtr = context.get();
   battle::ActiveBattle::SetContext(std::move(context));
-  auto modes = config::ConfigTables::GetBattleModeTable();
-  const config::BattleModeRow* modeRow = modes ? modes->GetRow(static_cast<int32_t>(info.Field3.Value())) : nullptr;
   std::unique_ptr<battle::BattleSession> session = battle::BattleSession::Create(modeRow, contextPtr);
   if (!session) {
     Log::Error("GameMain: no battle session for mode " + std::to_string(info.Field3.Value()));
@@ -48,15 +52,26 @@ bool GameMain::StartBattle() {
   return true;
 }
 
-void GameMain::LoadBattle() {
+std::shared_ptr<BattleLoadSequence> GameMain::BeginBattleLoading() {
+  if (!StartBattle()) return nullptr;
+  session::BattleLoadDescription description{startData_->info};
+  auto sequence = std::make_shared<BattleLoadSequence>();
+  sequence->AddBattleSteps(description);
+  sequence->ComputeTotalWeight();
+  battleLoading_ = sequence;
+  return sequence;
+}
+
+bool GameMain::AttachContextLoading(StepSequence& sequence) {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   if (!context || !session || !startData_) {
     Log::Error("GameMain: no battle to load");
-    return;
+    return false;
   }
   context->SetSession(session);
-  context->Begin(startData_->info, startData_->header, loading_);
+  context->Begin(startData_->info, startData_->header, sequence);
+  return true;
 }
 
 void GameMain::EndBattle() {
@@ -67,6 +82,7 @@ void GameMain::EndBattle() {
   battleSystems_ = false;
   markers_.reset();
   markerPlacer_.reset();
+  battleLoading_.reset();
   slotOwners_.Release();
   PhysicsStepper::GetInstance().ClearHolders();
   if (endBattle_) endBattle_();
@@ -90,7 +106,6 @@ void GameMain::EarlyUpdate() {
 }
 
 void GameMain::Update() {
-  loading_.Update();
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Update();
   if (battleSystems_) battle::BattleSystems::GetInstance().Update();
   if (markers_) markers_->Update();

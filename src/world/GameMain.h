@@ -15,6 +15,7 @@
 #include "core/StepSequence.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "world/ShowcaseEntry.h"
+#include "world/game/BattleLoadSequence.h"
 #include "world/game/PositionMarkers.h"
 #include "world/game/SlotOwnerMap.h"
 
@@ -82,13 +83,18 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   /// settings, the previous battle released, a new context set up, the
   /// session of the mode row made, new markers and placer with the marker
   /// settings, and the battle's system group started (updated each frame,
-  /// released when the battle ends). False (logged) without start data or
-  /// session.
+  /// released when the battle ends). False (logged), with no session, without
+  /// start data or a battle mode row.
   bool StartBattle();
-  /// Links the session to the context and runs the battle's loading steps.
-  void LoadBattle();
-  /// The battle's loading steps (run by this module's update).
-  StepSequence& GetLoading() { return loading_; }
+  /// Starts the battle (StartBattle) and answers its loading: the five
+  /// battle steps over the start message, the total weight computed. Null
+  /// (logged) when the battle does not start. The owner ticks it until it
+  /// answers true; this module keeps the last one begun.
+  std::shared_ptr<BattleLoadSequence> BeginBattleLoading();
+  const std::shared_ptr<BattleLoadSequence>& GetBattleLoading() const { return battleLoading_; }
+  /// Gives the session to the context, which queues its loading into the
+  /// sequence and starts it. False (logged) without a battle or start data.
+  bool AttachContextLoading(StepSequence& sequence);
   /// The player entries of the interface lists, made at the battle's start.
   const std::vector<battle::PlayerEntry>* GetPlayerEntries() const;
   /// Whether the battle has a scene row.
@@ -97,8 +103,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   bool GetEffectsEnabled() const;
   void SetEffectsEnabled(bool on);
 
-  /// Frame hooks: the session's clock, its update with the loading steps and the markers' expiry, the
-  /// camera step.
+  /// Frame hooks: the session's clock, its update and the markers' expiry, the camera step.
   void EarlyUpdate() override;
   void Update() override;
   void LateUpdate() override;
@@ -122,7 +127,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   SlotOwnerMap slotOwners_;
   std::function<void()> endBattle_;
   std::shared_ptr<const BattleStartData> startData_;
-  StepSequence loading_;
+  std::shared_ptr<BattleLoadSequence> battleLoading_;
   bool battleSystems_ = false;
   int presentationInterval_ = 3;
   bool rigStageEnabled_ = false;

@@ -62,9 +62,13 @@ TEST_F(GameMainTest, ABattleStartsLoadsRunsAndEndsThroughTheModule) {
   EXPECT_NE(battle::BattleManager::GetInstance(), nullptr) << "made where no battle scene gives one";
   EXPECT_EQ(session->GetBattleModeRow()->GetColumn0(), 3);
 
-  Game().LoadBattle();
-  for (int i = 0; i < 10 && !Game().GetLoading().IsFinished(); ++i) Frame();
-  EXPECT_TRUE(Game().GetLoading().IsFinished()) << "the module's update ran the steps";
+  StepSequence loading;
+  ASSERT_TRUE(Game().AttachContextLoading(loading));
+  for (int i = 0; i < 10 && !loading.IsFinished(); ++i) {
+    Frame();
+    loading.Update();
+  }
+  EXPECT_TRUE(loading.IsFinished()) << "the context queued and started its steps";
   EXPECT_NE(session->GetCameraPose(), nullptr);
   EXPECT_EQ(battle::BattleManager::GetInstance()->GetSession(), session);
 

@@ -5,6 +5,7 @@
 
 #include "app/boot/AppContext.h"
 #include "app/boot/MusicState.h"
+#include "app/boot/BattleLoadBinding.h"
 #include "app/boot/QualityBinding.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
@@ -245,6 +246,7 @@ void Open(lua_State* L) {
   OpenTrackerBinding(L);
   ui::OpenWidgetsBinding(L);
   OpenQualityBinding(L);
+  OpenBattleLoadBinding(L);
 }
 
 lua_State*& Opened() {

@@ -12,6 +12,7 @@
 #include "app/session/SessionHooks.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/SceneFlow.h"
+#include "app/resources/SceneLoader.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/StartScreen.h"
 #include "app/boot/UpdatePaths.h"
@@ -228,6 +229,14 @@ void Wiring::Install() {
   battle::BattleSession::SetAppHooks({[] { GameFlow::GetInstance().HideFixedView(); },
                                       [](int state) { MusicState::SetState(state); }});
   battle::BattleManager::SetSceneSwitchHook([](int state) { SceneFlow::GetInstance().SwitchTo(state); });
+  // The battle's loading releases the last battle's assets and loads its scenes through the scene loader.
+  world::BattleLoadSequence::SetHooks(
+      {[] { BattleAssetHolder::GetInstance().ReleaseAll(); },
+       [](int state) { SceneFlow::GetInstance().SwitchTo(state); },
+       [](const std::string& scene, int mode) {
+         SceneLoader::GetInstance().LoadSceneAsync(
+             scene, mode == 1 ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single);
+       }});
   // Packed ids name their owner's player through the running battle's id-index map.
   ui::PackedIdFields::SetIdIndexMapSource([]() -> IdIndexMap* {
     battle::BattleContext* context = world::GameMain::GetInstance().GetBattleContext();

@@ -166,6 +166,10 @@ class BattleSession {
   ICameraTarget* GetCameraTarget() const { return cameraTarget_; }
 
   int GetState() const { return state_; }
+  /// True from the session's making until the battle's loading has finished
+  /// (the loading's last step clears it); the battle-start message waits for it.
+  bool IsLoading() const { return loading_; }
+  void SetLoading(bool loading) { loading_ = loading; }
   /// Stores the state and tells the connection layer whether a battle runs.
   void SetState(int state);
 
@@ -296,6 +300,7 @@ class BattleSession {
   engine::Quaternion replayRotation_;
   DelayedCall::Handle finalKillReplayCall_;
   int state_ = kCreated;
+  bool loading_ = true;
   CharacterRegistry characters_;
   bool sequenceDone_ = false;
   std::optional<engine::Vector2> moveOverride_;
