@@ -588,6 +588,74 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// The down sequence: fall, rope drop, hold; the probe below a character on a rope.
+  struct DownGroup {
+    float DownDuration = 1.0f;
+    float RopeDownTime = 0.5f;
+    float RopeExtraTime = 0.5f;
+    float HoldTime = 3.0f;
+    /// The view point's offset from the body while down.
+    engine::Vector3 ViewOffset{0, 0.3f, 0};
+    float FallAcceleration = 9.81f;
+    float BodyProbeLength = 1.8f;
+    template <class A>
+    void Fields(A& a) {
+      a("DownDuration", DownDuration);
+      a("RopeDownTime", RopeDownTime);
+      a("RopeExtraTime", RopeExtraTime);
+      a("HoldTime", HoldTime);
+      a("ViewOffset", ViewOffset);
+      a("FallAcceleration", FallAcceleration);
+      a("BodyProbeLength", BodyProbeLength);
+    }
+  };
+
+  /// The hold pose around a device: offsets (flag clear, flag set) and rotations (Euler degrees).
+  struct HoldGroup {
+    engine::Vector3 FirstOffset{0, 1.2f, -0.5f};
+    engine::Vector3 FirstOffsetFlagged{0, 0.8f, -0.5f};
+    engine::Vector3 FirstRotation{30, 0, 0};
+    engine::Vector3 SecondOffset{0, 0, -0.6f};
+    engine::Vector3 SecondOffsetFlagged{0, 0, -0.4f};
+    engine::Vector3 SecondRotation{0, 0, 0};
+    template <class A>
+    void Fields(A& a) {
+      a("FirstOffset", FirstOffset);
+      a("FirstOffsetFlagged", FirstOffsetFlagged);
+      a("FirstRotation", FirstRotation);
+      a("SecondOffset", SecondOffset);
+      a("SecondOffsetFlagged", SecondOffsetFlagged);
+      a("SecondRotation", SecondRotation);
+    }
+  };
+
+  /// Leaping through an opening.
+  struct LeapGroup {
+    float LeapHeight = 0.5f;
+    float LeapSpeed = 3.0f;
+    float ViewTime = 0.3f;
+    float FinalViewTime = 0.3f;
+    /// Reaching the first point, the pause included.
+    float FirstStepTime = 0.4f;
+    float PauseTime = 0.1f;
+    /// Their difference is the landing time.
+    float LandingTimeA = 0.5f;
+    float LandingTimeB = 0.2f;
+    float ViewLift = 0.2f;
+    template <class A>
+    void Fields(A& a) {
+      a("LeapHeight", LeapHeight);
+      a("LeapSpeed", LeapSpeed);
+      a("ViewTime", ViewTime);
+      a("FinalViewTime", FinalViewTime);
+      a("FirstStepTime", FirstStepTime);
+      a("PauseTime", PauseTime);
+      a("LandingTimeA", LandingTimeA);
+      a("LandingTimeB", LandingTimeB);
+      a("ViewLift", ViewLift);
+    }
+  };
+
   /// What the character core reads that the other groups do not hold.
   struct CharacterCoreGroup {
     /// Seconds of a full posture height blend: stand-crouch, stand-prone, crouch-prone.
@@ -598,6 +666,9 @@ class BattleSettings final : public engine::ScriptableObject {
     std::string MarkerPrefab = "CharacterMarker";
     /// Seconds a character stays exposed after MarkExposed.
     float ExposureTime = 1.0f;
+    DownGroup Down;
+    HoldGroup Hold;
+    LeapGroup Leap;
     template <class A>
     void Fields(A& a) {
       a("StandCrouchTime", StandCrouchTime);
@@ -605,6 +676,9 @@ class BattleSettings final : public engine::ScriptableObject {
       a("CrouchProneTime", CrouchProneTime);
       a("MarkerPrefab", MarkerPrefab);
       a("ExposureTime", ExposureTime);
+      a("Down", Down);
+      a("Hold", Hold);
+      a("Leap", Leap);
     }
   };
 

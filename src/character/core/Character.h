@@ -140,6 +140,10 @@ class Character : public ReactiveBody,
                   public battle::IProperty<battle::prop::SetPairB>,
                   public battle::IProperty<battle::prop::SetVectorA>,
                   public battle::IProperty<battle::prop::SetVectorB>,
+                  public battle::IProperty<battle::prop::SetValueA>,
+                  public battle::IProperty<battle::prop::SetValueB>,
+                  public battle::IProperty<battle::prop::SetValueC>,
+                  public battle::IProperty<battle::prop::SetValueD>,
                   public IComponentHost
                   KESTREL_CHARACTER_CHANNELS(KESTREL_CHANNEL_BASE)
                   KESTREL_CHARACTER_TARGETS(KESTREL_TARGET_BASE) {
@@ -492,6 +496,14 @@ class Character : public ReactiveBody,
   int32_t GetIntValueG() const { return intValueG_; }
   void SetIntValueG(int32_t v);
   engine::Ref<engine::GameObject> GetRefJ() const { return refJ_; }
+  /// An object ticked with the character's agent (its per-frame notice).
+  ISessionObject* GetAuxObject() const { return auxObject_; }
+  void SetAuxObject(ISessionObject* object) { auxObject_ = object; }
+  /// The snapshot values: a 32-bit value, an integer, a yaw rotation and a float.
+  uint32_t GetSnapshotBits() const { return snapshotBits_; }
+  int32_t GetSnapshotInt() const { return snapshotInt_; }
+  engine::Quaternion GetSnapshotRotation() const { return snapshotRotation_; }
+  float GetSnapshotValue() const { return snapshotValue_; }
   void SetRefJ(engine::Ref<engine::GameObject> o) { refJ_ = o; }
   int32_t GetBlockedState() const { return blockedState_; }
 
@@ -544,6 +556,14 @@ class Character : public ReactiveBody,
   void Set(battle::prop::SetVectorA, const engine::Vector3& v) override { velocity_ = v; }
   engine::Vector3 Get(battle::prop::SetVectorB) const override { return angularVelocity_; }
   void Set(battle::prop::SetVectorB, const engine::Vector3& v) override { angularVelocity_ = v; }
+  uint32_t Get(battle::prop::SetValueA) const override { return snapshotBits_; }
+  void Set(battle::prop::SetValueA, const uint32_t& v) override { snapshotBits_ = v; }
+  int32_t Get(battle::prop::SetValueB) const override { return snapshotInt_; }
+  void Set(battle::prop::SetValueB, const int32_t& v) override { snapshotInt_ = v; }
+  engine::Quaternion Get(battle::prop::SetValueC) const override { return snapshotRotation_; }
+  void Set(battle::prop::SetValueC, const engine::Quaternion& v) override { snapshotRotation_ = v; }
+  float Get(battle::prop::SetValueD) const override { return snapshotValue_; }
+  void Set(battle::prop::SetValueD, const float& v) override { snapshotValue_ = v; }
   int32_t Get(battle::prop::SetBodyMode) const override { return bodyMode_; }
   void Set(battle::prop::SetBodyMode, const int32_t& mode) override { bodyMode_ = mode; }
 
@@ -625,6 +645,11 @@ class Character : public ReactiveBody,
   TimeWindow ropeWindow_;
   int32_t intValueG_ = 0;
   engine::Ref<engine::GameObject> refJ_;
+  ISessionObject* auxObject_ = nullptr;
+  uint32_t snapshotBits_ = 0;
+  int32_t snapshotInt_ = 0;
+  engine::Quaternion snapshotRotation_ = engine::Quaternion::identity();
+  float snapshotValue_ = 0;
   engine::Ref<engine::Component> listener_;
   ICharacterListener* listenerInterface_ = nullptr;
   battle::ActionRecord action_;

@@ -50,6 +50,11 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual void RefreshActiveState() {}
   /// The character's fade value changed while this item is selected.
   virtual void OnFadeChanged(float value) { (void)value; }
+  /// A value and an object the agent forwards to the item (two channels).
+  virtual void OnForwarded(int32_t value, const std::any& object) { (void)value, (void)object; }
+  virtual void OnForwardedB(int32_t value, const std::any& object) { (void)value, (void)object; }
+  /// An object registered under the item's id told the agent about itself.
+  virtual void OnObjectNotice(const std::any& object) { (void)object; }
 
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }

@@ -8,6 +8,10 @@
 #include "character/core/Character.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/WeaponItem.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/remote/RemoteCharacterAgent.h"
+#include "core/Log.h"
+#include "engine/ComponentRegistry.h"
 
 namespace kestrel::character {
 
@@ -46,8 +50,46 @@ void ReleaseBattleCharacters() {
   Made().session = nullptr;
 }
 
+namespace {
+template <class Agent>
+battle::IBattleAgent* MakeAgent(Character& character, const engine::Ref<engine::GameObject>& prefab,
+                                const std::string& name) {
+  if (!prefab) {
+    // No prefab asset (a headless run): the agent on an object of its own.
+    engine::Ref<engine::GameObject> object = engine::GameObject::Create(CharacterAgent::ComposeName(character, name));
+    Agent* agent = object->AddComponent<Agent>().get();
+    agent->SetCharacter(&character);
+    return agent;
+  }
+  CharacterAgent* agent = CharacterAgent::Spawn(character, prefab, name);
+  if (agent && !dynamic_cast<Agent*>(agent)) {
+    Log::Error("CharacterAgent: prefab " + prefab->name() + " carries no " + Agent::kTypeName);
+    engine::Object::Destroy(agent->gameObject().get());
+    return nullptr;
+  }
+  return agent;
+}
+}  // namespace
+
+void RegisterAgentClasses() {
+  engine::ComponentRegistry::Register<LocalCharacterAgent>(LocalCharacterAgent::kTypeName);
+  engine::ComponentRegistry::Register<RemoteCharacterAgent>(RemoteCharacterAgent::kTypeName);
+}
+
 void InstallCharacterHooks() {
+  RegisterAgentClasses();
   battle::CharacterHooks hooks = battle::BattleSession::GetCharacterHooks();
+  hooks.createAgent = [](battle::CharacterHooks::AgentKind kind, battle::IBattleCharacter* target,
+                         const engine::Ref<engine::GameObject>& prefab,
+                         const std::string& name) -> battle::IBattleAgent* {
+    auto* character = dynamic_cast<Character*>(target);
+    if (!character) {
+      Log::Error("CharacterAgent: " + name + " without a character of the character layer");
+      return nullptr;
+    }
+    if (kind == battle::CharacterHooks::AgentKind::kLocal) return MakeAgent<LocalCharacterAgent>(*character, prefab, name);
+    return MakeAgent<RemoteCharacterAgent>(*character, prefab, name);
+  };
   hooks.createCharacter = [](std::unique_ptr<battle::CharacterSpawnInfo> info,
                              bool /*remote*/) -> battle::IBattleCharacter* {
     MadeCharacters& made = Made();

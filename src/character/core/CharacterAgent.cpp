@@ -1,0 +1,289 @@
+#include "character/core/CharacterAgent.h"
+
+#include <algorithm>
+
+#include "battle/BattleManager.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/CharacterCommander.h"
+#include "character/core/Equipment.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "core/Log.h"
+#include "engine/SceneManager.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+
+namespace cc = battle;
+
+CharacterAgent::CharacterAgent() : presenter_(std::make_unique<CharacterTimerScheduler>(*this)) {}
+
+CharacterAgent::CharacterAgent(const CharacterAgent& other)
+    : engine::Behaviour(other), presenter_(std::make_unique<CharacterTimerScheduler>(*this)) {}
+
+CharacterAgent::~CharacterAgent() = default;
+
+std::string CharacterAgent::ComposeName(const Character& character, const std::string& prefix) {
+  const battle::CharacterSpawnInfo* spawn = character.GetSpawnInfo();
+  const config::CharacterRow* row = character.GetCharacterRow();
+  std::string name = prefix;
+  name += kNameSeparator;
+  name += std::to_string(spawn ? static_cast<int>(spawn->GetCharacterId()) : 0);
+  name += kNamePartSeparator;
+  name += spawn ? spawn->GetDisplayName() : std::string();
+  name += kNamePartSeparator;
+  name += row ? row->GetName() : std::string();
+  return name;
+}
+
+CharacterAgent* CharacterAgent::Spawn(Character& character, const engine::Ref<engine::GameObject>& prefab,
+                                      const std::string& namePrefix) {
+  if (!prefab) {
+    Log::Error("CharacterAgent: no prefab for " + namePrefix);
+    return nullptr;
+  }
+  engine::Ref<engine::GameObject> object = engine::Object::Instantiate(prefab);
+  if (!object) return nullptr;
+  object->SetName(ComposeName(character, namePrefix));
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
+    engine::SceneManager::MoveGameObjectToScene(object, manager->gameObject()->scene());
+  }
+  engine::Ref<CharacterAgent> agent = object->GetComponent<CharacterAgent>();
+  if (!agent) {
+    Log::Error("CharacterAgent: prefab " + prefab->name() + " carries no character agent");
+    engine::Object::Destroy(object.get());
+    return nullptr;
+  }
+  agent->SetCharacter(&character);
+  agent->OnSpawned();
+  return agent.get();
+}
+
+HoldPose CharacterAgent::GetPose(bool firstFlag, bool secondFlag, const engine::Vector3& position,
+                                 const engine::Quaternion& rotation) {
+  const auto& hold = settings::BattleSettings::GetInstance().CharacterCore.Hold;
+  HoldPose pose;
+  pose.FirstPosition = position + rotation * (firstFlag ? hold.FirstOffsetFlagged : hold.FirstOffset);
+  pose.FirstRotation = rotation * engine::Quaternion::Euler(hold.FirstRotation);
+  pose.SecondPosition = position + rotation * (secondFlag ? hold.SecondOffsetFlagged : hold.SecondOffset);
+  pose.SecondRotation = rotation * engine::Quaternion::Euler(hold.SecondRotation);
+  return pose;
+}
+
+void CharacterAgent::CreateCommander() {
+  if (character_) commander_ = std::make_unique<CharacterCommander>(*character_);
+}
+
+void CharacterAgent::Initialise() {
+  if (!character_) {
+    Log::Error("CharacterAgent: started without a character");
+    return;
+  }
+  CreateCommander();
+  Attach();
+  NotifyAttached();
+  RefreshStateHeight();
+}
+
+void CharacterAgent::Attach() {
+  if (!character_ || attached_) return;
+  character_->SetOwner(this);
+  character_->SetLink(this);
+  cachedTransform_ = transform();
+  if (cachedTransform_) cachedTransform_->SetPosition(character_->GetPosition());
+  character_->RotationChanged.Add(battle::ContextEvent<>::HandlerType::Bind<&CharacterAgent::SyncRotation>(*this));
+  attached_ = true;
+  SyncRotation();
+}
+
+void CharacterAgent::NotifyAttached() {
+  if (!character_) return;
+  for (size_t slot = 0; slot < character_->GetComponentCount(); ++slot) {
+    if (CharacterComponent* component = character_->GetComponent(slot)) component->OnAgentAttached(*this);
+  }
+  OnReady();
+}
+
+void CharacterAgent::RefreshStateHeight() {}
+
+void CharacterAgent::Release() {
+  if (released_) return;
+  released_ = true;
+  OnReleasing();
+  OnReleased();
+  presenter_->CancelAll();
+  if (character_ && attached_) {
+    character_->RotationChanged.Remove(
+        battle::ContextEvent<>::HandlerType::Bind<&CharacterAgent::SyncRotation>(*this));
+    if (character_->GetOwner() == this) character_->SetOwner(nullptr);
+    if (character_->GetLink() == this) character_->SetLink(nullptr);
+    attached_ = false;
+  }
+  // Last: with a frame loop the object goes at the end of the frame, else its handles die now.
+  if (!destroying_ && engine::IsAlive(gameObject().get())) engine::Object::Destroy(gameObject().get());
+}
+
+void CharacterAgent::OnDestroy() {
+  destroying_ = true;
+  Release();
+}
+
+bool CharacterAgent::IsLive() const { return !released_ && engine::IsAlive(gameObject().get()); }
+
+void CharacterAgent::DestroyView() {
+  if (engine::IsAlive(gameObject().get())) engine::Object::Destroy(gameObject().get());
+}
+
+void CharacterAgent::Deactivate() {
+  if (!character_) return;
+  cc::CommandCenter::SetFlagB(character_, true);
+  StopPoseWork();
+  cc::CommandCenter::ClearAction(character_);
+}
+
+void CharacterAgent::Reactivate() {
+  if (character_) cc::CommandCenter::SetFlagB(character_, false);
+}
+
+void CharacterAgent::ForwardToItem(uint16_t slotId, int32_t value, const std::any& object) {
+  Equipment* item = character_ ? character_->GetItem(slotId) : nullptr;
+  if (!item) {
+    Log::ErrorFormat("CharacterAgent: no item in slot {0} to forward to", slotId);
+    return;
+  }
+  item->OnForwarded(value, object);
+}
+
+void CharacterAgent::ForwardToItemB(uint16_t slotId, int32_t value, const std::any& object) {
+  Equipment* item = character_ ? character_->GetItem(slotId) : nullptr;
+  if (!item) {
+    Log::ErrorFormat("CharacterAgent: no item in slot {0} to forward to", slotId);
+    return;
+  }
+  item->OnForwardedB(value, object);
+}
+
+void CharacterAgent::ClearAuxObject() {
+  if (character_) character_->SetAuxObject(nullptr);
+}
+
+void CharacterAgent::SetAuxObject(ISessionObject* object) {
+  if (character_) character_->SetAuxObject(object);
+}
+
+void CharacterAgent::TickAgent() {
+  if (released_ || !character_) return;
+  if (commander_) commander_->UpdateBlends();
+  presenter_->Update();
+  if (ISessionObject* aux = character_->GetAuxObject()) aux->OnFrame();
+}
+
+void CharacterAgent::FadeWeightOutAt(std::optional<float> startTime, float duration) {
+  if (!commander_) return;
+  if (startTime) duration = std::max(*startTime + duration - CharacterCommander::GetNow(), 0.0f);
+  commander_->FadeWeightOut(duration);
+}
+
+void CharacterAgent::StopPoseWork() {
+  if (commander_) commander_->FinishBlends();
+  presenter_->CancelAll();
+}
+
+void CharacterAgent::SyncRotation() {
+  if (cachedTransform_ && character_) cachedTransform_->SetRotation(character_->GetRotation());
+}
+
+void CharacterAgent::ApplyStateSnapshot(const StateSnapshot& snapshot) {
+  StopPoseWork();
+  if (!character_) return;
+  if (snapshot.BodyPart) {
+    cc::CommandCenter::SetValueC(character_, engine::Quaternion::Euler(0, snapshot.BodyPart->Yaw, 0));
+    cc::CommandCenter::SetValueD(character_, snapshot.BodyPart->Value);
+    cc::CommandCenter::SetValueA(character_, snapshot.BodyPart->Bits);
+  }
+  if (snapshot.SecondPart) cc::CommandCenter::SetValueB(character_, *snapshot.SecondPart);
+}
+
+void CharacterAgent::SendPlanarValue(float x, float y) {
+  if (character_) cc::CommandCenter::SetPairB(character_, engine::Vector2{x, y});
+}
+
+void CharacterAgent::EnsureFirstView() {
+  if (character_ && !character_->IsViewInFirstMode()) character_->SwitchToFirstView();
+}
+
+void CharacterAgent::EnsureSecondView() {
+  if (character_ && character_->IsViewInFirstMode()) character_->SwitchToSecondView();
+}
+
+void CharacterAgent::NotifyItem(uint16_t objectId, const std::any& object) {
+  if (!character_) return;
+  if (Equipment* item = character_->GetItem(objectId)) item->OnObjectNotice(object);
+}
+
+namespace {
+int32_t GroupOf(const Equipment* item) { return item && item->GetConfig() ? item->GetConfig()->GetPairGroup() : 0; }
+
+std::string Describe(const Equipment* item) {
+  return item ? std::to_string(item->GetItemConfigId()) : std::string("none");
+}
+}  // namespace
+
+ItemPair CharacterAgent::GetSwapPair(Equipment* item) const {
+  if (!item || !character_ || !item->GetConfig()) {
+    Log::Error("CharacterAgent: no item row for a swap pair");
+    return {item, nullptr};
+  }
+  const int32_t kind = item->GetConfig()->GetLoadoutKind();
+  ItemPair pair;
+  switch (kind) {
+    case 1:
+      pair = {character_->GetLoadoutEquipment1(), item};
+      break;
+    case 2:
+      pair = {character_->GetLoadoutEquipment2(), item};
+      break;
+    case 0: {
+      Equipment* inUse = character_->GetActiveEquipment();
+      Equipment* second = inUse;
+      if (inUse == item || GroupOf(item) == 0) {
+        second = nullptr;
+      } else if (inUse && (item == character_->GetSelectedEquipment() || GroupOf(inUse) == GroupOf(item))) {
+        second = nullptr;
+      }
+      pair = {item, second};
+      break;
+    }
+    default:
+      Log::ErrorFormat("CharacterAgent: loadout kind {0} is out of range", kind);
+      return {item, nullptr};
+  }
+  if (pair.First == pair.Second) {
+    const Equipment* inUse = character_->GetActiveEquipment();
+    Log::Error("CharacterAgent: swap pair of one item: selected " + Describe(character_->GetSelectedEquipment()) +
+               ", in use " + std::to_string(inUse ? inUse->GetItemConfigId() : -1) + ", item " + Describe(item) +
+               ", other " + Describe(pair.Second));
+  }
+  return pair;
+}
+
+ItemPair CharacterAgent::GetActivePair(Equipment* item) const {
+  Equipment* inUse = character_ ? character_->GetActiveEquipment() : nullptr;
+  Equipment* second = nullptr;
+  if (GroupOf(item) != 0 && inUse && GroupOf(inUse) != GroupOf(item) && inUse != item) second = inUse;
+  return {item, second};
+}
+
+int CharacterAgent::GetCharacterId() const { return character_ ? character_->GetCharacterId() : 0; }
+
+engine::Vector3 CharacterAgent::GetPosition() const {
+  return character_ ? character_->GetPosition() : engine::Vector3{};
+}
+
+void CharacterAgent::FillViewInfo(int32_t& reactionIndex, float& reactionTime) const {
+  reactionIndex = character_->GetReactionIndex();
+  reactionTime = character_->GetReactionTime();
+}
+
+}  // namespace kestrel::character

@@ -1,0 +1,196 @@
+#pragma once
+// The engine component that stands for one character in the scene: it owns
+// the character's commander (timed pose changes) and its presenter (timers on
+// the battle clock), ties the character to its scene object, runs the
+// character's per-frame work and offers the rest of the game a read-through
+// of the character's state. The local and the remote agents derive from it;
+// each start-up makes the commander, attaches and tells the components.
+// Release ends an agent once and destroys its scene object. Main thread only.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "battle/session/BattleAgents.h"
+#include "character/CharacterTimers.h"
+#include "character/core/Character.h"
+#include "character/core/CharacterComponents.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Quaternion.h"
+#include "engine/Transform.h"
+#include "engine/Vector.h"
+
+namespace kestrel::character {
+
+class CharacterCommander;
+class Equipment;
+
+/// Two items of a character (the second may be none).
+struct ItemPair {
+  Equipment* First = nullptr;
+  Equipment* Second = nullptr;
+};
+
+/// The base part of a state snapshot: an optional body part (yaw in degrees,
+/// a float and a 32-bit value) and an optional integer part.
+struct StateSnapshot {
+  struct Body {
+    float Yaw = 0;
+    float Value = 0;
+    uint32_t Bits = 0;
+  };
+  std::optional<Body> BodyPart;
+  std::optional<int32_t> SecondPart;
+};
+
+/// The hold pose around a device placed at a point: the view point and the
+/// aim rotation (first), the body position and the body and look rotation (second).
+struct HoldPose {
+  engine::Vector3 FirstPosition;
+  engine::Quaternion FirstRotation = engine::Quaternion::identity();
+  engine::Vector3 SecondPosition;
+  engine::Quaternion SecondRotation = engine::Quaternion::identity();
+};
+
+class CharacterAgent : public engine::Behaviour,
+                       public ICharacterAgent,
+                       public battle::IBattleAgent,
+                       public ICharacterComponentVisitor,
+                       public IBlendVectorTarget {
+ public:
+  /// The separators of the scene object's name: prefix, id, display name, asset name.
+  static constexpr const char* kNameSeparator = "_";
+  static constexpr const char* kNamePartSeparator = "-";
+
+  CharacterAgent();
+  ~CharacterAgent() override;
+  /// Instantiate copies the prefab's agent as a fresh one of the same class.
+  std::unique_ptr<engine::Component> Clone() const override = 0;
+
+  /// Instantiates the prefab, names the object after the character, moves it
+  /// to the battle manager's scene and gives its agent the character. Null
+  /// (logged, the object destroyed) when the prefab carries no agent.
+  static CharacterAgent* Spawn(Character& character, const engine::Ref<engine::GameObject>& prefab,
+                               const std::string& namePrefix);
+  /// The scene object's name for a character.
+  static std::string ComposeName(const Character& character, const std::string& prefix);
+  /// The hold pose around a device at (position, rotation); the flags pick the offsets.
+  static HoldPose GetPose(bool firstFlag, bool secondFlag, const engine::Vector3& position,
+                          const engine::Quaternion& rotation);
+
+  void CreateCommander();
+
+  // ---- lifecycle (the subclasses extend these) ----
+  /// Owner and link of the character, cached transform, the rotation follower.
+  virtual void Attach();
+  /// Every component introduces itself, then the ready hook.
+  virtual void NotifyAttached();
+  /// The height of the current motion state, as after a change from it.
+  virtual void RefreshStateHeight();
+  /// Once: release hooks, the rotation follower removed, the scene object destroyed.
+  virtual void Release();
+  virtual void Deactivate();
+  virtual void Reactivate();
+  /// The item of the slot hears (value, object); a slot the character lacks is logged.
+  virtual void ForwardToItem(uint16_t slotId, int32_t value, const std::any& object);
+  virtual void ForwardToItemB(uint16_t slotId, int32_t value, const std::any& object);
+  virtual void ClearAuxObject();
+  virtual void SetAuxObject(ISessionObject* object);
+
+  /// The per-frame work (the subclasses' update calls it).
+  virtual void TickAgent();
+  bool IsReleased() const { return released_; }
+
+  // ---- the battle session's side ----
+  /// The subclass start-up: commander, attach, components, height.
+  void Initialise() override;
+  void Tick() override { TickAgent(); }
+  void Teardown() override { Release(); }
+  Character* GetCharacter() override { return character_; }
+  bool IsLive() const override;
+  engine::Ref<engine::GameObject> GetGameObject() const override { return gameObject(); }
+  void DestroyView() override;
+  battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
+
+  // ---- pose and state ----
+  /// With a start time, the duration left of it on the session clock (never below 0).
+  void FadeWeightOutAt(std::optional<float> startTime, float duration);
+  /// Finishes the commander's blends and cancels the presenter's timers.
+  void StopPoseWork();
+  void SyncRotation();
+  void ApplyStateSnapshot(const StateSnapshot& snapshot);
+  void SendPlanarValue(float x, float y);
+  void EnsureFirstView();
+  void EnsureSecondView();
+  /// The item registered under the object's 16-bit id hears of it.
+  void NotifyItem(uint16_t objectId, const std::any& object);
+
+  ItemPair GetSwapPair(Equipment* item) const;
+  ItemPair GetActivePair(Equipment* item) const;
+
+  // ---- read-through ----
+  Character* GetCharacterRef() const { return character_; }
+  void SetCharacter(Character* character) { character_ = character; }
+  CharacterCommander* GetCommander() const { return commander_.get(); }
+  CharacterTimerScheduler& GetPresenter() { return *presenter_; }
+  int GetCharacterId() const;
+  engine::Vector3 GetPosition() const;
+  engine::Vector3& GetViewPointRef() { return character_->GetViewPointRef(); }
+  const engine::Vector3& GetStateHeight() const { return character_->GetStateHeight(); }
+  engine::Vector3 GetAimDirection() const { return character_->GetAimDirection(); }
+  bool IsBlocked() const { return character_->GetBlockedState() != 0; }
+  IdPair GetDisplayPair() const { return character_->GetDisplayPair(); }
+  int32_t GetLifeStage() const { return character_->GetLifeStage(); }
+  ISessionObject* GetAuxObject() const { return character_->GetAuxObject(); }
+  int32_t GetSkinId() const { return character_->GetDefaultDisplayId(); }
+  engine::Vector2 GetPlanarValue() const { return character_->GetPlanarVectorRef(); }
+  const battle::CharacterSpawnInfo* GetSpawnData() const { return character_->GetSpawnInfo(); }
+  bool HasRefJ() const { return static_cast<bool>(character_->GetRefJ()); }
+  void FillViewInfo(int32_t& reactionIndex, float& reactionTime) const;
+
+  int32_t GetValueA() const { return valueA_; }
+  int32_t GetValueB() const { return valueB_; }
+  const std::any& GetReferenceC() const { return referenceC_; }
+  engine::Vector2 GetPlanarInput() const { return planarInput_; }
+  engine::Vector2 GetPlanarVector() const { return planarVector_; }
+  void SetPlanarVector(engine::Vector2 v) { planarVector_ = v; }
+  engine::Ref<engine::Transform> GetCachedTransform() const { return cachedTransform_; }
+  void SetCachedTransform(engine::Ref<engine::Transform> t) { cachedTransform_ = t; }
+
+  // The presenter's progress listener blends the planar vector.
+  engine::Vector2 GetBlendVector() const override { return planarVector_; }
+  void SetBlendVector(engine::Vector2 value) override { planarVector_ = value; }
+
+ protected:
+  CharacterAgent(const CharacterAgent&);
+  /// After Spawn gives the agent its character.
+  virtual void OnSpawned() {}
+  /// The end of NotifyAttached.
+  virtual void OnReady() {}
+  /// Release's two hooks, in this order.
+  virtual void OnReleasing() {}
+  virtual void OnReleased() {}
+  void OnDestroy() override;
+
+  int32_t valueA_ = 0;
+  int32_t valueB_ = 0;
+  std::any referenceC_;
+  engine::Vector2 planarInput_{};
+
+ private:
+  std::unique_ptr<CharacterCommander> commander_;
+  std::unique_ptr<CharacterTimerScheduler> presenter_;
+  Character* character_ = nullptr;
+  engine::Ref<engine::Transform> cachedTransform_;
+  engine::Vector2 planarVector_{};
+  int rotationToken_ = 0;
+  bool released_ = false;
+  bool attached_ = false;
+  bool destroying_ = false;
+};
+
+}  // namespace kestrel::character

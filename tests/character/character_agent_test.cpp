@@ -1,0 +1,263 @@
+// The character agent: made by the battle session's hook from a prefab or on
+// an object of its own, started, ticked and released once; weight fades on
+// the session clock, snapshot values, item pairs and forwards.
+
+#include "CharacterFixture.h"
+#include "character/core/CharacterAgent.h"
+#include "character/core/CharacterCommander.h"
+#include "character/core/Equipment.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/remote/RemoteCharacterAgent.h"
+#include "battle/commands/CommandCenter.h"
+#include "engine/Object.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+namespace {
+
+using testing::CharacterWorld;
+using Kind = battle::CharacterHooks::AgentKind;
+
+class Agent : public CharacterWorld {
+ protected:
+  void SetUp() override {
+    before_ = battle::BattleSession::GetCharacterHooks();
+    InstallCharacterHooks();
+    spawn_ = Spawn(4);
+    c_ = Character::Create(*spawn_, false);
+    ASSERT_NE(c_, nullptr);
+  }
+  void TearDown() override {
+    if (c_) c_->Destroy();
+    battle::BattleSession::SetCharacterHooks(before_);
+  }
+  battle::IBattleAgent* Make(Kind kind, const engine::Ref<engine::GameObject>& prefab = {},
+                             const std::string& name = "Agent") {
+    return battle::BattleSession::GetCharacterHooks().createAgent(kind, c_.get(), prefab, name);
+  }
+  CharacterAgent* Started(Kind kind = Kind::kRemote) {
+    auto* agent = dynamic_cast<CharacterAgent*>(Make(kind));
+    if (agent) agent->Initialise();
+    return agent;
+  }
+  void Live(float t) {
+    Session().SetState(battle::BattleSession::kLive);
+    At(t);
+  }
+  void At(float t) {
+    Session().GetClock().SetTime(t);
+    Session().GetTimeline().AdvanceTo(t);
+  }
+
+  battle::CharacterHooks before_;
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
+  std::unique_ptr<Character> c_;
+};
+
+TEST_F(Agent, TheHookMakesTheKindsClassFromThePrefabOrOnAnObjectOfItsOwn) {
+  // Without a prefab: the agent on a new object named after the character.
+  auto* local = dynamic_cast<LocalCharacterAgent*>(Make(Kind::kLocal, {}, "LocalAgent"));
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->GetCharacter(), c_.get());
+  EXPECT_EQ(local->gameObject()->name(), CharacterAgent::ComposeName(*c_, "LocalAgent"));
+  EXPECT_EQ(CharacterAgent::ComposeName(*c_, "P").rfind("P_4-", 0), 0u) << "prefix, separator, character id";
+  local->Release();
+
+  // From a prefab: an instance of it; a prefab with the other class gives none.
+  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("AgentPrefab");
+  prefab->AddComponent<RemoteCharacterAgent>();
+  auto* remote = dynamic_cast<RemoteCharacterAgent*>(Make(Kind::kRemote, prefab, "RemoteAgent"));
+  ASSERT_NE(remote, nullptr);
+  EXPECT_NE(remote->gameObject(), prefab);
+  EXPECT_EQ(remote->GetCharacter(), c_.get());
+  EXPECT_NE(dynamic_cast<RemoteCharacterAgent*>(Make(Kind::kLocalProxy, prefab)), nullptr);
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(Make(Kind::kLocal, prefab), nullptr);
+    EXPECT_TRUE(log.Contains("LocalCharacterAgent"));
+    engine::Ref<engine::GameObject> bare = engine::GameObject::Create("Bare");
+    EXPECT_EQ(Make(Kind::kRemote, bare), nullptr);
+    EXPECT_TRUE(log.Contains("carries no character agent"));
+    engine::Object::DestroyImmediate(bare.get());
+  }
+  remote->Release();
+  engine::Object::DestroyImmediate(prefab.get());
+}
+
+TEST_F(Agent, StartUpAttachesAndReleaseUndoesItOnce) {
+  const size_t handlers = c_->RotationChanged.Count();
+  CharacterAgent* agent = Started();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(c_->GetAgent(), agent);
+  EXPECT_EQ(c_->GetLink(), static_cast<void*>(agent));
+  ASSERT_NE(agent->GetCommander(), nullptr);
+  EXPECT_EQ(c_->RotationChanged.Count(), handlers + 1);
+
+  // The scene object turns with the character.
+  c_->SetRotationKeepViewPoint(engine::Quaternion::Euler(0, 90, 0));
+  EXPECT_NEAR(std::abs(engine::Quaternion::Dot(agent->GetCachedTransform()->rotation(), c_->GetRotation())), 1, 1e-5f);
+
+  engine::Ref<engine::GameObject> object = agent->gameObject();
+  agent->Release();
+  EXPECT_TRUE(agent->IsReleased());
+  EXPECT_FALSE(agent->IsLive());
+  EXPECT_EQ(c_->RotationChanged.Count(), handlers);
+  EXPECT_EQ(c_->GetAgent(), nullptr);
+  agent->Release();
+  EXPECT_EQ(c_->RotationChanged.Count(), handlers);
+  player_.Tick();  // the object goes at the end of the frame, its agent with it
+  EXPECT_FALSE(engine::IsAlive(object.get()));
+}
+
+TEST_F(Agent, FadeWeightOutAtCountsTheStartTimeOnTheSessionClock) {
+  CharacterAgent* agent = Started();
+  Live(10);
+  c_->SetWeight(1);
+  agent->FadeWeightOutAt(9.7f, 0.5f);
+  EXPECT_NEAR(c_->GetBlendDuration(battle::channel::Weight{}), 0.2f, 1e-5f);
+  agent->FadeWeightOutAt(9.2f, 0.5f);
+  EXPECT_EQ(c_->GetBlendDuration(battle::channel::Weight{}), 0);
+  agent->Tick();
+  EXPECT_FALSE(c_->IsBlending(battle::channel::Weight{})) << "finished at the next update";
+  EXPECT_EQ(c_->GetWeight(), 0);
+  agent->FadeWeightOutAt(std::nullopt, 0.5f);  // no weight left: only cancels
+  agent->Release();
+}
+
+TEST_F(Agent, TickRunsBlendsTimersAndTheAuxObject) {
+  struct Aux : ISessionObject {
+    battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
+    void OnFrame() override { ++frames; }
+    int frames = 0;
+  } aux;
+  CharacterAgent* agent = Started();
+  Live(10);
+  agent->SetAuxObject(&aux);
+  int fired = 0;
+  agent->GetPresenter().StartTimer(0.5f).OnComplete([&] { ++fired; });
+  agent->GetCommander()->BlendPositionTo({2, 0, 0}, 1);
+  At(10.5f);
+  agent->Tick();
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(aux.frames, 1);
+  EXPECT_NEAR(c_->GetPosition().x, 1, 1e-4f);
+  agent->ClearAuxObject();
+  agent->Tick();
+  EXPECT_EQ(aux.frames, 1);
+
+  // Stopping the pose work finishes the blends and drops pending timers.
+  agent->GetPresenter().StartTimer(1).OnComplete([&] { ++fired; });
+  agent->StopPoseWork();
+  At(12);
+  agent->Tick();
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(c_->IsBlending(battle::channel::Position{}));
+  agent->Release();
+}
+
+TEST_F(Agent, DeactivateSnapshotAndPlanarValueGoThroughTheCommandFacade) {
+  CharacterAgent* agent = Started();
+  Live(10);
+  c_->SetFlagB(false);
+  battle::CommandCenter::PlayAction(c_.get(), 7, {1, 1});
+  agent->Deactivate();
+  EXPECT_TRUE(c_->GetFlagB());
+  EXPECT_EQ(c_->GetActionId(), 0);
+  agent->Reactivate();
+  EXPECT_FALSE(c_->GetFlagB());
+
+  StateSnapshot snapshot;
+  snapshot.BodyPart = StateSnapshot::Body{90, 2.5f, 7};
+  agent->ApplyStateSnapshot(snapshot);
+  EXPECT_NEAR(std::abs(engine::Quaternion::Dot(c_->GetSnapshotRotation(), engine::Quaternion::Euler(0, 90, 0))), 1,
+              1e-5f);
+  EXPECT_EQ(c_->GetSnapshotValue(), 2.5f);
+  EXPECT_EQ(c_->GetSnapshotBits(), 7u);
+  EXPECT_EQ(c_->GetSnapshotInt(), 0) << "no second part";
+  snapshot.BodyPart.reset();
+  snapshot.SecondPart = -3;
+  agent->ApplyStateSnapshot(snapshot);
+  EXPECT_EQ(c_->GetSnapshotInt(), -3);
+  EXPECT_EQ(c_->GetSnapshotBits(), 7u);
+
+  agent->SendPlanarValue(0.5f, -1);
+  EXPECT_EQ(c_->GetPlanarVectorRef().x, 0.5f);
+  EXPECT_EQ(c_->GetPlanarVectorRef().y, -1);
+  agent->Release();
+}
+
+TEST_F(Agent, SwapAndActivePairs) {
+  CharacterAgent* agent = Started();
+  Equipment* rifle = c_->GetLoadoutEquipment1();   // kind 0, group 1
+  Equipment* grenade = c_->GetLoadoutEquipment2();  // kind 1, group 2
+  Equipment* hands = c_->GetFixedEquipment3();      // kind 0, group 0
+  struct Case {
+    const char* what;
+    Equipment* selected;
+    Equipment* inUse;
+    Equipment* item;
+    Equipment* first;
+    Equipment* second;
+  } cases[] = {
+      {"group 0", hands, rifle, hands, hands, nullptr},
+      {"the item in use itself", hands, rifle, rifle, rifle, nullptr},
+      {"another group in use", hands, grenade, rifle, rifle, grenade},
+      {"the selected item", rifle, grenade, rifle, rifle, nullptr},
+      {"nothing in use", hands, nullptr, rifle, rifle, nullptr},
+      {"kind 1: the first loadout item first", hands, nullptr, grenade, rifle, grenade},
+  };
+  for (const Case& k : cases) {
+    c_->SelectEquipmentById(k.selected->GetSlotId());
+    c_->SetActiveEquipment(k.inUse);
+    const ItemPair pair = agent->GetSwapPair(k.item);
+    EXPECT_EQ(pair.First, k.first) << k.what;
+    EXPECT_EQ(pair.Second, k.second) << k.what;
+  }
+  c_->SetActiveEquipment(grenade);
+  EXPECT_EQ(agent->GetActivePair(rifle).Second, grenade);
+  EXPECT_EQ(agent->GetActivePair(hands).Second, nullptr) << "group 0";
+  EXPECT_EQ(agent->GetActivePair(grenade).Second, nullptr) << "the item in use itself";
+  agent->Release();
+
+  // A kind-1 first loadout item pairs with itself: logged, returned all the same.
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn = Spawn(5, 1002, 1001);
+  std::unique_ptr<Character> other = Character::Create(*spawn, false);
+  ASSERT_NE(other, nullptr);
+  auto* second = dynamic_cast<CharacterAgent*>(
+      battle::BattleSession::GetCharacterHooks().createAgent(Kind::kRemote, other.get(), {}, "Agent"));
+  second->Initialise();
+  kestrel::testing::LogCapture log;
+  const ItemPair same = second->GetSwapPair(other->GetLoadoutEquipment1());
+  EXPECT_EQ(same.First, other->GetLoadoutEquipment1());
+  EXPECT_EQ(same.Second, same.First);
+  EXPECT_TRUE(log.Contains("swap pair of one item"));
+  second->Release();
+  other->Destroy();
+}
+
+TEST_F(Agent, ForwardsReachTheSlotsItemAndAMissingSlotIsLogged) {
+  CharacterAgent* agent = Started();
+  kestrel::testing::LogCapture log;
+  agent->ForwardToItem(1, 3, {});
+  agent->ForwardToItemB(2, 3, {});
+  EXPECT_EQ(log.Errors(), 0u);
+  agent->ForwardToItem(77, 3, {});
+  agent->ForwardToItemB(77, 3, {});
+  EXPECT_EQ(log.Count("no item in slot 77"), 2u);
+  agent->Release();
+}
+
+TEST_F(Agent, HoldPoseTurnsTheSettingsOffsetsWithTheDevice) {
+  const auto& hold = settings::BattleSettings::GetInstance().CharacterCore.Hold;
+  const engine::Quaternion r = engine::Quaternion::Euler(0, 90, 0);
+  const HoldPose pose = CharacterAgent::GetPose(true, false, {1, 0, 0}, r);
+  const engine::Vector3 first = engine::Vector3(1, 0, 0) + r * hold.FirstOffsetFlagged;
+  const engine::Vector3 second = engine::Vector3(1, 0, 0) + r * hold.SecondOffset;
+  EXPECT_NEAR((pose.FirstPosition - first).magnitude(), 0, 1e-5f);
+  EXPECT_NEAR((pose.SecondPosition - second).magnitude(), 0, 1e-5f);
+  EXPECT_NEAR(std::abs(engine::Quaternion::Dot(pose.FirstRotation, r * engine::Quaternion::Euler(hold.FirstRotation))),
+              1, 1e-5f);
+}
+
+}  // namespace
+}  // namespace kestrel::character
