@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Geometry.h"
 #include "engine/Transform.h"
@@ -39,6 +40,21 @@ class UIHelper {
   /// area of half-sizes (hw, hh); z is 0. The centre, which has no ray, goes
   /// to the middle of the top edge.
   static engine::Vector3 ClampToRectEdge(engine::Vector2 point, engine::Vector2 halfSize);
+
+  /// A marker at the screen point of a world point: hidden by scale while the
+  /// point is out of the camera's view, else shown and placed in its parent's
+  /// space. Nothing without a camera or a marker.
+  static void PlaceAtWorldPoint(const engine::Ref<engine::Camera>& camera, const engine::Ref<engine::Transform>& marker,
+                                engine::Vector3 world);
+  /// Keeps a marker on screen: a point behind the camera or outside the
+  /// half-sizes `bounds` goes onto the border with the arrow shown and turned
+  /// towards it; one on screen is scaled by distance (1 below 5 units, down to
+  /// 0.8 at 25) with the arrow hidden. Writes whether it is off screen and its
+  /// distance from the camera. Needs a camera and a marker with a parent
+  /// (otherwise nothing, both outputs false and 0).
+  static void PlaceWorldMarker(const engine::Ref<engine::Camera>& camera, engine::Vector3 world,
+                               const engine::Ref<engine::Transform>& marker, engine::Vector2 bounds,
+                               const engine::Ref<engine::Transform>& arrow, bool* offScreen, float* distance);
 
   /// When the enabled state differs from `on`: sets it and shows (scale 1, 1, 1)
   /// or hides (0, 0, 0) the transform. Nothing when it already matches or the

@@ -1,0 +1,23 @@
+#pragma once
+// World points in interface coordinates: screen pixels for markers on an
+// overlay canvas, and positions relative to the interface canvas' centre.
+
+#include "engine/Camera.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
+
+namespace kestrel::ui {
+
+class HudMath {
+ public:
+  /// The viewport point scaled to the camera's pixels; z is the distance in
+  /// front of the camera (negative behind it). A missing camera gives 0.
+  static engine::Vector3 WorldToScreen(const engine::Ref<engine::Camera>& camera, engine::Vector3 world);
+  /// The viewport point times the interface root's size, less half that size;
+  /// z is 0. Points behind the camera are not treated specially.
+  static engine::Vector3 WorldToCanvas(const engine::Ref<engine::Camera>& camera, engine::Vector3 world);
+  /// Inside the viewport ([0, 1] on both axes) and between the camera and its far plane.
+  static bool IsInView(const engine::Ref<engine::Camera>& camera, engine::Vector3 world);
+};
+
+}  // namespace kestrel::ui
