@@ -22,6 +22,7 @@
 #include "app/resources/BundleCache.h"
 #include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceManager.h"
+#include "app/update/UpdateView.h"
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
@@ -62,6 +63,7 @@
 #include "ui/UIRoot.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/ViewCommands.h"
+#include "ui/panels/PanelComponents.h"
 #include "ui/panels/base/PackedIdFields.h"
 #include "ui/widgets/ContentFilePanel.h"
 #include "ui/wordfilter/WordFilter.h"
@@ -163,6 +165,8 @@ void Wiring::Install() {
     ui::AudioHelper::PostEvent(sound, engine::Ref<engine::GameObject>(&target));
   });
   ui::UiAudio::SetEmitterSource([] { return MusicState::GetEmitter(); });
+  // The start scene's update view prompts through the interface's prompt dialog and store button.
+  UpdateView::SetPromptMaker(&ui::MakeUpdatePromptParts);
   // The battle settings' audio switch gates every sound (read at each call).
   ui::AudioHelper::SetSoundSwitch([] { return settings::BattleSettings::GetInstance().AudioEnabled; });
 

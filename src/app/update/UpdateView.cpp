@@ -1,6 +1,6 @@
 #include "app/update/UpdateView.h"
 
-#include "engine/Application.h"
+#include "core/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/WebRequest.h"
@@ -26,7 +26,14 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
   if (text) text->SetText(value);
 }
+
+UpdatePromptMaker& PromptMaker() {
+  static UpdatePromptMaker maker;
+  return maker;
+}
 }  // namespace
+
+void UpdateView::SetPromptMaker(UpdatePromptMaker maker) { PromptMaker() = std::move(maker); }
 
 void UpdateView::Awake() {
   BuildMissingParts();
@@ -44,8 +51,17 @@ void UpdateView::BuildMissingParts() {
   if (!statusText) statusText = ChildWith<engine::Text>(root, "status");
   if (!percentText) percentText = ChildWith<engine::Text>(root, "percent");
   if (!detailText) detailText = ChildWith<engine::Text>(root, "detail");
-  if (!appUpdateButton) {
-    appUpdateButton = Child(root, "app update");
+  if (!dialog || !appUpdateButton) {
+    UpdatePromptParts parts;
+    if (PromptMaker()) {
+      parts = PromptMaker()(root);
+    } else {
+      Log::Error("update view: no prompt maker installed; the update prompts and the store button are not shown");
+    }
+    // A part the maker did not give stays a bare object, so showing and hiding still work.
+    if (!dialog) dialog = parts.dialog ? parts.dialog : Child(root, "dialog");
+    if (!appUpdateButton) appUpdateButton = parts.addressButton ? parts.addressButton : Child(root, "app update");
+    dialog->SetActive(false);
     appUpdateButton->SetActive(false);
   }
   if (!confirmPanel) {
@@ -53,14 +69,6 @@ void UpdateView::BuildMissingParts() {
     confirmPanel->gameObject()->SetActive(false);
   }
   if (!audioSource) audioSource = root->AddComponent<engine::AudioSource>();
-  if (!dialog) {
-    dialog = Child(root, "dialog");
-    dialogTitle = ChildWith<engine::Text>(dialog, "title");
-    dialogMessage = ChildWith<engine::Text>(dialog, "message");
-    const char* names[] = {"button 1", "button 2", "button 3"};
-    for (int i = 0; i < 3; ++i) dialogButtons[i] = Child(dialog, names[i]);
-    dialog->SetActive(false);
-  }
 }
 
 void UpdateView::Subscribe() {
@@ -100,26 +108,28 @@ void UpdateView::Subscribe() {
   add(hub.DialogShown, [self](bool shown) {
     if (self) Show(self->dialog, shown);
   });
+  // The prompt is looked up at each event: it may have gone with its object.
   add(hub.DialogMessageChanged, [self](const std::string& t) {
-    if (self) SetText(self->dialogMessage, t);
+    if (IUpdatePrompt* p = self ? self->prompt() : nullptr) p->ShowContent(t);
   });
   add(hub.DialogMessageIdChanged, [self](int32_t id) {
-    if (self) SetText(self->dialogMessage, UpdateTexts::Get(id));
+    if (IUpdatePrompt* p = self ? self->prompt() : nullptr) p->ShowContent(UpdateTexts::Get(id));
   });
   add(hub.DialogTitleIdChanged, [self](int32_t id) {
-    if (self) SetText(self->dialogTitle, UpdateTexts::Get(id));
+    if (IUpdatePrompt* p = self ? self->prompt() : nullptr) p->ShowTitle(UpdateTexts::Get(id));
   });
-  add(hub.DialogFirstActionChanged, [self](const UpdateAction& a) {
-    if (self) self->firstAction_ = a;
+  // Each action reaches the prompt when it is set; the other callback stays.
+  auto actions = std::make_shared<std::pair<UpdateAction, UpdateAction>>();
+  add(hub.DialogFirstActionChanged, [self, actions](const UpdateAction& a) {
+    actions->first = a;
+    if (IUpdatePrompt* p = self ? self->prompt() : nullptr) p->SetCallbacks(actions->first, actions->second);
   });
-  add(hub.DialogSecondActionChanged, [self](const UpdateAction& a) {
-    if (self) self->secondAction_ = a;
+  add(hub.DialogSecondActionChanged, [self, actions](const UpdateAction& a) {
+    actions->second = a;
+    if (IUpdatePrompt* p = self ? self->prompt() : nullptr) p->SetCallbacks(actions->first, actions->second);
   });
   add(hub.DialogButtonsChanged, [self](bool a, bool b, bool c) {
-    if (!self) return;
-    Show(self->dialogButtons[0], a);
-    Show(self->dialogButtons[1], b);
-    Show(self->dialogButtons[2], c);
+    if (IUpdatePrompt* p = self ? self->prompt() : nullptr) p->SetButtonsActive(a, b, c);
   });
   add(hub.ConfirmActionChanged, [self](const UpdateAction& a) {
     if (self && self->confirmPanel) self->confirmPanel->ConfirmAction = a;
@@ -128,7 +138,9 @@ void UpdateView::Subscribe() {
     if (self && self->confirmPanel) self->confirmPanel->SetText(id, args);
   });
   add(hub.AppUpdateAddressChanged, [self](const std::string& address) {
-    if (self) self->appUpdateAddress_ = address;
+    if (!self) return;
+    self->appUpdateAddress_ = address;
+    if (IUpdateAddressButton* b = self->addressButton()) b->SetUrl(address);
   });
   UpdateAction previous = hub.ReleaseAction;
   hub.ReleaseAction = [previous, self] {
@@ -162,11 +174,7 @@ void UpdateView::Update() {
 }
 
 void UpdateView::PressDialogButton(int index) {
-  if (index == 0 && firstAction_) {
-    firstAction_();
-  } else if (index == 1 && secondAction_) {
-    secondAction_();
-  }
+  if (IUpdatePrompt* p = prompt()) p->Press(index);
 }
 
 void UpdateView::PressConfirm() {
@@ -178,8 +186,7 @@ void UpdateView::PressConfirmQuit() {
 }
 
 void UpdateView::PressAppUpdate() {
-  if (appUpdateAddress_.empty()) return;
-  engine::Application::OpenURL(appUpdateAddress_);
+  if (IUpdateAddressButton* b = addressButton()) b->Press();
 }
 
 }  // namespace kestrel::app

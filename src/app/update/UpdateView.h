@@ -2,17 +2,19 @@
 // The start scene's update view: turns the events of UpdateEventHub into a
 // status text, a progress bar, a percent text, a detail text, the app-update
 // button with its store address, the download confirmation panel and a
-// dialog. While the network is unreachable the status shows the offline text
+// prompt. The prompt and the store button are reached through IUpdatePrompt
+// and IUpdateAddressButton on the dialog's and the button's objects; a view
+// whose scene set neither has them built by the installed maker. While the network is unreachable the status shows the offline text
 // (checked every CheckInterval seconds of real time) and the earlier status
 // comes back when the network returns. Every handler first checks that its
 // interface object still exists. Main thread only.
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "app/update/UpdateComponents.h"
 #include "app/update/UpdateEventHub.h"
+#include "app/update/UpdatePrompt.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -29,9 +31,6 @@ class UpdateView : public engine::Behaviour {
   engine::Ref<engine::GameObject> appUpdateButton;
   engine::Ref<DownloadConfirmPanel> confirmPanel;
   engine::Ref<engine::GameObject> dialog;
-  engine::Ref<engine::Text> dialogTitle;
-  engine::Ref<engine::Text> dialogMessage;
-  std::array<engine::Ref<engine::GameObject>, 3> dialogButtons;
 
   std::string SavedStatus;
   float CheckInterval = 0.5f;
@@ -44,13 +43,21 @@ class UpdateView : public engine::Behaviour {
   float progress() const { return progressBar ? progressBar->fillAmount() : 0.0f; }
   std::string status() const { return statusText ? statusText->text() : std::string(); }
 
-  /// The dialog's buttons (0 to 2): the first two run their actions.
+  /// Builds the prompt and the store button of views that have none (the
+  /// interface layer installs it at start-up; null: none, which is logged).
+  static void SetPromptMaker(UpdatePromptMaker maker);
+  /// The prompt on the dialog's object, or null.
+  IUpdatePrompt* prompt() const { return FindPart<IUpdatePrompt>(dialog); }
+  IUpdateAddressButton* addressButton() const { return FindPart<IUpdateAddressButton>(appUpdateButton); }
+
+  /// A click on the prompt's button (0 to 2): the first runs the first
+  /// action, the second and the third the second action.
   void PressDialogButton(int index);
   /// The confirmation panel's confirm button: its action, then the panel hides.
   void PressConfirm();
   /// The confirmation panel's second button quits the application.
   void PressConfirmQuit();
-  /// The app-update button: asks the system to open the store address (Application::OpenURL).
+  /// The app-update button: opens the store address through the address button.
   void PressAppUpdate();
 
  protected:
@@ -64,7 +71,6 @@ class UpdateView : public engine::Behaviour {
   void Hide();
 
   std::string appUpdateAddress_;
-  UpdateAction firstAction_, secondAction_;
   std::vector<std::function<void()>> unsubscribe_;
 };
 

@@ -11,6 +11,11 @@
 
 namespace kestrel::ui {
 
+app::UpdatePromptParts MakeUpdatePromptParts(const engine::Ref<engine::GameObject>& parent) {
+  if (!parent) return {};
+  return {PromptDialog::Create(parent)->gameObject(), OpenUrlButton::Create(parent)->gameObject()};
+}
+
 void RegisterPanelComponents() {
   engine::ComponentRegistry::Register<DelayedActivator>("DelayedActivator");
   engine::SerializedFields::Of<DelayedActivator>("DelayedActivator").Field("delay", &DelayedActivator::delay);

@@ -1,11 +1,23 @@
 #include "ui/panels/widgets/OpenUrlButton.h"
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kestrel::ui {
 
 void OpenUrlButton::Click() {
   if (!url_.empty()) engine::Application::OpenURL(url_);
+}
+
+engine::Ref<OpenUrlButton> OpenUrlButton::Create(const engine::Ref<engine::GameObject>& parent) {
+  auto go = engine::GameObject::Create("app update");
+  go->transform()->SetParent(parent->transform(), false);
+  engine::RectTransform::Of(go);
+  auto open = go->AddComponent<OpenUrlButton>();
+  open->button = go->AddComponent<engine::Button>();
+  go->SetActive(false);
+  return open;
 }
 
 void OpenUrlButton::Start() {

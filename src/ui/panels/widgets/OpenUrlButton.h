@@ -1,22 +1,27 @@
 #pragma once
 // A button that opens a web address when clicked (the update flow's store
-// address). An empty address opens nothing.
+// address, as its store button). An empty address opens nothing.
 
 #include <string>
+
+#include "app/update/UpdatePrompt.h"
 
 #include "engine/Behaviour.h"
 #include "engine/ui/Selectable.h"
 
 namespace kestrel::ui {
 
-class OpenUrlButton final : public engine::Behaviour {
+class OpenUrlButton final : public engine::Behaviour, public app::IUpdateAddressButton {
  public:
   engine::Ref<engine::Button> button;
 
-  void SetUrl(const std::string& url) { url_ = url; }
+  void SetUrl(const std::string& url) override { url_ = url; }
   const std::string& url() const { return url_; }
   /// Asks the system to open the address (Application::OpenURL) unless it is empty.
   void Click();
+  void Press() override { Click(); }
+  /// A button object under `parent` (inactive) with its address button.
+  static engine::Ref<OpenUrlButton> Create(const engine::Ref<engine::GameObject>& parent);
 
   void Start() override;
   void OnDestroy() override;

@@ -1,6 +1,8 @@
 #include "ui/panels/widgets/PromptDialog.h"
 
 #include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kestrel::ui {
 
@@ -21,6 +23,56 @@ void PromptDialog::OnButton2Click() {
 void PromptDialog::OnButton3Click() {
   event3_.Invoke();
   if (callback2) callback2();
+}
+
+void PromptDialog::ShowTitle(const std::string& text) {
+  if (titleText_) titleText_->Display(text);
+}
+
+void PromptDialog::ShowContent(const std::string& text) {
+  if (contentText_) contentText_->Display(text);
+}
+
+void PromptDialog::SetButtonsActive(bool first, bool second, bool third) {
+  SetButton1Active(first);
+  SetButton2Active(second);
+  SetButton3Active(third);
+}
+
+void PromptDialog::SetCallbacks(std::function<void()> first, std::function<void()> second) {
+  callback1 = std::move(first);
+  callback2 = std::move(second);
+}
+
+void PromptDialog::Press(int index) {
+  // As the button's click would, also before the dialog started listening.
+  if (index == 0 && button1) OnButton1Click();
+  if (index == 1 && button2) OnButton2Click();
+  if (index == 2 && button3) OnButton3Click();
+}
+
+engine::Ref<PromptDialog> PromptDialog::Create(const engine::Ref<engine::GameObject>& parent) {
+  auto child = [](const engine::Ref<engine::GameObject>& under, const char* name) {
+    auto go = engine::GameObject::Create(name);
+    go->transform()->SetParent(under->transform(), false);
+    engine::RectTransform::Of(go);
+    return go;
+  };
+  // Built active so the texts wake now and show what is set while hidden.
+  auto root = child(parent, "dialog");
+  auto text = [&](const char* name) {
+    auto go = child(root, name);
+    go->AddComponent<engine::Text>();
+    return go->AddComponent<LocalizedText>();
+  };
+  auto dialog = root->AddComponent<PromptDialog>();
+  dialog->SetTitleText(text("title"));
+  dialog->SetContentText(text("content"));
+  dialog->button1 = child(root, "button 1")->AddComponent<engine::Button>();
+  dialog->button2 = child(root, "button 2")->AddComponent<engine::Button>();
+  dialog->button3 = child(root, "button 3")->AddComponent<engine::Button>();
+  root->SetActive(false);
+  return dialog;
 }
 
 void PromptDialog::Start() {

@@ -2,9 +2,13 @@
 // The prompt of the start-up update flow: a title, a content text and up to
 // three buttons. The owner fills the texts, picks the visible buttons and
 // sets two callbacks; a click raises the button's event, then a callback
-// (the third button shares the second one).
+// (the third button shares the second one). The update view drives it as its
+// prompt.
 
 #include <functional>
+#include <string>
+
+#include "app/update/UpdatePrompt.h"
 
 #include "engine/Behaviour.h"
 #include "engine/ui/Selectable.h"
@@ -13,7 +17,7 @@
 
 namespace kestrel::ui {
 
-class PromptDialog final : public engine::Behaviour {
+class PromptDialog final : public engine::Behaviour, public app::IUpdatePrompt {
  public:
   using Event = engine::UiEvent<>;
 
@@ -21,6 +25,7 @@ class PromptDialog final : public engine::Behaviour {
   /// A copy listens to its own buttons once it starts.
   PromptDialog(const PromptDialog& other)
       : engine::Behaviour(other),
+        app::IUpdatePrompt(other),
         button1(other.button1),
         button2(other.button2),
         button3(other.button3),
@@ -51,6 +56,16 @@ class PromptDialog final : public engine::Behaviour {
   void OnButton1Click();
   void OnButton2Click();
   void OnButton3Click();
+
+  // The update view's prompt: literal texts on the two localized texts.
+  void ShowTitle(const std::string& text) override;
+  void ShowContent(const std::string& text) override;
+  void SetButtonsActive(bool first, bool second, bool third) override;
+  void SetCallbacks(std::function<void()> first, std::function<void()> second) override;
+  void Press(int index) override;
+
+  /// A prompt under `parent` (inactive): title and content texts, three buttons.
+  static engine::Ref<PromptDialog> Create(const engine::Ref<engine::GameObject>& parent);
 
   /// Listens to the buttons present.
   void Start() override;

@@ -7,7 +7,11 @@
 #include "app/update/UpdateView.h"
 #include "app/update/flows/PackageExtractFlow.h"
 #include "core/YamlUtil.h"
+#include "engine/Application.h"
 #include "engine/WebRequest.h"
+#include "support/LogCapture.h"
+#include "ui/panels/PanelComponents.h"
+#include "ui/panels/widgets/PromptDialog.h"
 
 namespace kestrel::testing {
 namespace {
@@ -138,12 +142,19 @@ class ViewTest : public FlowTest {
  protected:
   void SetUp() override {
     FlowTest::SetUp();
+    app::UpdateView::SetPromptMaker(&ui::MakeUpdatePromptParts);
     view = engine::GameObject::Create("view")->AddComponent<app::UpdateView>();
   }
   void TearDown() override {
     engine::Network::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    app::UpdateView::SetPromptMaker(nullptr);
+    engine::Application::SetUrlOpener(nullptr);
+    engine::Application::ClearOpenedUrls();
     FlowTest::TearDown();
   }
+  engine::Ref<ui::PromptDialog> Dialog() const { return view->dialog->GetComponent<ui::PromptDialog>(); }
+  static std::string Shown(const engine::Ref<ui::LocalizedText>& text) { return text->GetLabel()->text(); }
+
   engine::Ref<app::UpdateView> view;
 };
 
@@ -168,13 +179,59 @@ TEST_F(ViewTest, FatalPromptShowsOneButtonThatQuits) {
   auto& hub = app::UpdateEventHub::GetInstance();
   hub.ShowFatalPrompt();
   EXPECT_TRUE(view->dialog->activeSelf());
-  EXPECT_EQ(view->dialogTitle->text(), app::UpdateTexts::Get(67015));
-  EXPECT_EQ(view->dialogMessage->text(), app::UpdateTexts::Get(67013));
-  EXPECT_TRUE(view->dialogButtons[0]->activeSelf());
-  EXPECT_FALSE(view->dialogButtons[1]->activeSelf());
-  EXPECT_FALSE(view->dialogButtons[2]->activeSelf());
-  view->PressDialogButton(0);
+  engine::Ref<ui::PromptDialog> dialog = Dialog();
+  ASSERT_TRUE(dialog) << "the prompt is the interface's prompt dialog";
+  EXPECT_EQ(Shown(dialog->GetTitleText()), app::UpdateTexts::Get(67015));
+  EXPECT_EQ(Shown(dialog->GetContentText()), app::UpdateTexts::Get(67013));
+  EXPECT_TRUE(dialog->button1->gameObject()->activeSelf());
+  EXPECT_FALSE(dialog->button2->gameObject()->activeSelf());
+  EXPECT_FALSE(dialog->button3->gameObject()->activeSelf());
+  Frame(0.1);  // the dialog starts listening to its buttons
+  dialog->button1->onClick.Invoke();
   EXPECT_TRUE(player->quitRequested());
+}
+
+TEST_F(ViewTest, PromptButtonsRunTheFlowsActionsAndTheStoreButtonOpensItsAddress) {
+  auto& hub = app::UpdateEventHub::GetInstance();
+  std::vector<std::string> ran;
+  hub.DialogFirstActionChanged.Raise([&] { ran.push_back("first"); });
+  hub.DialogSecondActionChanged.Raise([&] { ran.push_back("second"); });
+  hub.DialogButtonsChanged.Raise(true, true, true);
+  hub.DialogMessageChanged.Raise("literal content");
+  EXPECT_EQ(Shown(Dialog()->GetContentText()), "literal content");
+  view->PressDialogButton(0);
+  view->PressDialogButton(1);
+  view->PressDialogButton(2);  // the third button shares the second action
+  view->PressDialogButton(3);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "second"}));
+  hub.DialogFirstActionChanged.Raise([&] { ran.push_back("new first"); });
+  view->PressDialogButton(1);
+  EXPECT_EQ(ran.back(), "second") << "replacing one action keeps the other";
+
+  std::vector<std::string> opened;
+  engine::Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  view->PressAppUpdate();
+  EXPECT_TRUE(opened.empty()) << "no address yet";
+  hub.RaiseAppUpdateAddressChanged("https://store.example/app");
+  hub.RaiseAppUpdateShown(true);
+  EXPECT_TRUE(view->appUpdateButton->activeSelf());
+  Frame(0.1);
+  view->appUpdateButton->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/app"});
+}
+
+TEST_F(ViewTest, WithoutAMakerTheViewLogsAndStillShowsAndHidesItsParts) {
+  app::UpdateView::SetPromptMaker(nullptr);
+  LogCapture log;
+  auto bare = engine::GameObject::Create("bare view")->AddComponent<app::UpdateView>();
+  EXPECT_GE(log.Errors(), 1u);
+  EXPECT_EQ(bare->prompt(), nullptr);
+  auto& hub = app::UpdateEventHub::GetInstance();
+  hub.ShowFatalPrompt();
+  EXPECT_TRUE(bare->dialog->activeSelf());
+  bare->PressDialogButton(0);  // no prompt: nothing
+  bare->PressAppUpdate();
+  EXPECT_FALSE(player->quitRequested());
 }
 
 TEST_F(ViewTest, ADestroyedViewIgnoresEventsAndReleaseHidesALiveOne) {
