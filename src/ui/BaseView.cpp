@@ -13,7 +13,7 @@ namespace kestrel::ui {
 
 void ViewMessageRouter::Dispatch(std::type_index type, BaseView* sender, bool ignoreMissing,
                                  const ViewArgs& args) const {
-  BaseView* target = lookup_ ? lookup_(type) : nullptr;
+  IView* target = lookup_ ? lookup_(type) : nullptr;
   if (target) {
     target->OnMessage(sender, args);
     return;
@@ -87,8 +87,8 @@ void BaseView::SendToView(std::type_index type, const ViewArgs& args) {
 }
 
 void BaseView::Destroy() {
-  UIRoot::ReleaseViewPrefab(name_);
   assets_.ReleaseAll();
+  UIRoot::ReleaseViewPrefab(name_);
   if (gameObject_) engine::Object::Destroy(engine::Ref<engine::Object>(gameObject_.get()));
 }
 

@@ -12,6 +12,7 @@
 // view or the manager sends through the message router.
 
 #include <any>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -35,14 +36,36 @@ using ViewArgs = std::vector<std::any>;
 class ViewManagerException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  /// With the error that caused it (rethrown by inner()).
+  ViewManagerException(const std::string& message, std::exception_ptr inner)
+      : std::runtime_error(message), inner_(std::move(inner)) {}
+  const std::exception_ptr& inner() const { return inner_; }
+
+ private:
+  std::exception_ptr inner_;
 };
 /// Former name of the same error.
 using ViewTypeError = ViewManagerException;
 
+/// What generic manager code and the message router need of a view.
+class IView {
+ public:
+  virtual ~IView() = default;
+  virtual const std::string& GetName() const = 0;
+  virtual engine::Ref<engine::GameObject> GetGameObject() const = 0;
+  virtual bool IsVisible() const = 0;
+  virtual int GetLayer() const = 0;
+  virtual void SetVisible(bool visible, bool immediate = false) = 0;
+  virtual void OnMessage(BaseView* sender, const ViewArgs& args) = 0;
+  virtual void OnShow(const std::any& data) = 0;
+  virtual void OnHide() = 0;
+  virtual void Refresh() = 0;
+};
+
 /// Passes messages to the open view of a class; one per manager, shared by its views.
 class ViewMessageRouter {
  public:
-  using Lookup = std::function<BaseView*(std::type_index)>;
+  using Lookup = std::function<IView*(std::type_index)>;
   explicit ViewMessageRouter(Lookup lookup) : lookup_(std::move(lookup)) {}
 
   /// Calls the open view's OnMessage (visible or not); with no view nothing
@@ -53,7 +76,7 @@ class ViewMessageRouter {
   Lookup lookup_;
 };
 
-class BaseView {
+class BaseView : public IView {
  public:
   BaseView() = default;
   virtual ~BaseView() = default;
@@ -61,12 +84,12 @@ class BaseView {
   BaseView& operator=(const BaseView&) = delete;
 
   /// The prefab name: the instance's name and the key of a refresh by name.
-  const std::string& GetName() const { return name_; }
-  engine::Ref<engine::GameObject> GetGameObject() const { return gameObject_; }
+  const std::string& GetName() const override { return name_; }
+  engine::Ref<engine::GameObject> GetGameObject() const override { return gameObject_; }
   engine::Ref<engine::GameObject> gameObject() const { return gameObject_; }
   engine::Ref<engine::RectTransform> GetTransform() const { return transform_; }
-  bool IsVisible() const { return visible_; }
-  int GetLayer() const { return layer_; }
+  bool IsVisible() const override { return visible_; }
+  int GetLayer() const override { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
   ViewManager* GetManager() const { return manager_; }
   void SetManager(ViewManager* manager) { manager_ = manager; }
@@ -79,7 +102,7 @@ class BaseView {
   void SetGameObject(engine::Ref<engine::GameObject> instance);
   /// Nothing when already so; showing first activates an inactive game object.
   /// Hiding never deactivates it: only its scale goes to zero.
-  void SetVisible(bool visible, bool immediate = false);
+  void SetVisible(bool visible, bool immediate = false) override;
 
   /// Per-frame handlers, raised by the base OnUpdate while the view is visible.
   /// The same handler added twice runs twice; removing takes its last occurrence.
@@ -111,22 +134,23 @@ class BaseView {
   virtual void OnAddListeners() {}
   virtual void OnInit() {}
   /// Element 0 of `args` is by convention an int message code.
-  virtual void OnMessage(BaseView* /*sender*/, const ViewArgs& /*args*/) {}
-  virtual void OnShow(const std::any& /*data*/) {}
+  void OnMessage(BaseView* /*sender*/, const ViewArgs& /*args*/) override {}
+  void OnShow(const std::any& /*data*/) override {}
   /// Overrides that keep the per-frame handlers call the base first.
   virtual void OnUpdate();
   virtual void OnLateUpdate() {}
-  virtual void OnHide() {}
+  void OnHide() override {}
   virtual void OnDestroying() {}
   /// DoRefresh when CanRefresh and visible.
-  virtual void Refresh();
+  void Refresh() override;
   virtual bool CanRefresh() { return true; }
   virtual void DoRefresh() {}
 
   /// What the view loads for itself; given back when the view is destroyed.
   session::AssetHolder& GetAssets() { return assets_; }
 
-  /// Releases the view's prefab reference and its assets and destroys its object; the manager calls it once.
+  /// Gives back its assets, then the prefab reference, and destroys its
+  /// object; the manager calls it once (again would release the prefab again).
   void Destroy();
 
  protected:

@@ -30,7 +30,7 @@ struct PassScope {
 };
 }  // namespace
 
-ViewManager::ViewManager() : router_([this](std::type_index type) { return GetView(type); }) {}
+ViewManager::ViewManager() : router_([this](std::type_index type) -> IView* { return GetView(type); }) {}
 
 engine::EnumeratorPtr ViewManager::Init() { return YieldOnce().Share(); }
 
@@ -215,6 +215,8 @@ void ViewManager::HideAll(const ViewPredicate& filter) {
   for (BaseView* view : views) {
     if (view->closed_) continue;
     if (filter && !filter(*view)) continue;
+    // A hidden view is not hidden again: no hook runs for it, as with Hide.
+    if (!view->IsVisible()) continue;
     view->SetVisible(false);
     view->OnHide();
   }

@@ -202,6 +202,39 @@ TEST_F(ViewManagerTest, PassesVisitVisibleViewsOfTheSnapshotAndRefreshOnlyAVisib
   EXPECT_EQ(vm.GetVisibleViewTypes(), std::vector<std::type_index>{typeid(MapView)});
 }
 
+TEST_F(ViewManagerTest, VisibilityGoesByScaleAndTheFrameHandlersRunOnlyWhileVisible) {
+  vm.Open<ShopView>(1, std::any());
+  ShopView* shop = vm.GetView<ShopView>();
+  auto go = shop->GetGameObject();
+  go->SetActive(false);
+  shop->SetVisible(true);
+  EXPECT_FALSE(go->activeSelf()) << "the state it has touches nothing";
+  go->SetActive(true);
+  go->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+  vm.Hide<ShopView>();
+  go->SetActive(false);
+  go->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+  vm.Open<ShopView>(1, std::any());
+  EXPECT_TRUE(go->activeSelf()) << "showing activates";
+  EXPECT_EQ(go->transform()->localScale(), engine::Vector3(0.5f, 0.5f, 0.5f)) << "a scale of its own stays";
+  vm.Hide<ShopView>();
+  vm.Open<ShopView>(1, std::any());
+  EXPECT_EQ(go->transform()->localScale(), engine::Vector3(1, 1, 1));
+
+  int runs = 0;
+  std::function<void()> handler = [&] { ++runs; };
+  shop->AddUpdateHandler(handler);
+  const int second = shop->AddUpdateHandler(handler);
+  vm.EarlyUpdate();
+  EXPECT_EQ(runs, 2) << "added twice, run twice";
+  shop->RemoveUpdateHandler(second);
+  vm.EarlyUpdate();
+  EXPECT_EQ(runs, 3);
+  vm.Hide<ShopView>();
+  vm.EarlyUpdate();
+  EXPECT_EQ(runs, 3) << "never while hidden";
+}
+
 TEST_F(ViewManagerTest, FilteredCloseAllAndHideAll) {
   vm.Open<DialogView>(1, std::any());
   vm.Open<ShopView>(1, std::any());
@@ -210,6 +243,10 @@ TEST_F(ViewManagerTest, FilteredCloseAllAndHideAll) {
   EXPECT_FALSE(vm.IsViewVisible<DialogView>());
   EXPECT_FALSE(vm.IsViewVisible<ShopView>());
   EXPECT_TRUE(vm.IsViewVisible<MapView>());
+  Calls().clear();
+  vm.HideAll();
+  EXPECT_EQ(Calls(), std::vector<std::string>{"map.Hide"}) << "hidden views are not hidden again";
+  vm.Open<MapView>(2, std::any());
 
   Calls().clear();
   vm.CloseAll([](BaseView& v) { return v.GetName() != "Dialog"; });
@@ -255,6 +292,12 @@ TEST_F(ViewManagerTest, MessagesReachOpenViewsThroughTheRouter) {
   Inbox* inbox = vm.GetView<Inbox>();
   EXPECT_EQ(inbox->got, (std::vector<int>{2, 3})) << "a hidden view takes messages";
   EXPECT_EQ(inbox->from, vm.GetView<DialogView>());
+
+  // The error can carry its cause.
+  ViewManagerException wrapped("outer", std::make_exception_ptr(std::out_of_range("inner")));
+  EXPECT_STREQ(wrapped.what(), "outer");
+  EXPECT_THROW(std::rethrow_exception(wrapped.inner()), std::out_of_range);
+  EXPECT_FALSE(ViewManagerException("alone").inner());
 }
 
 TEST_F(ViewManagerTest, LayersAreMadeOnceInIdOrderAndAddingToAMissingOneThrows) {

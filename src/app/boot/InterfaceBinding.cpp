@@ -1,7 +1,10 @@
 #include "app/boot/InterfaceBinding.h"
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -21,6 +24,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/UIRoot.h"
+#include "ui/ViewCommands.h"
 #include "ui/framework/UIColors.h"
 #include "ui/ViewManager.h"
 
@@ -50,6 +54,40 @@ bool AllStrings(const script::LuaArgs& a, size_t n) {
     if (!a[i].IsString()) return false;
   }
   return true;
+}
+
+// Script values as view message arguments: integers that fit as int (the
+// message code views read first), other numbers, texts and booleans as
+// themselves, anything else as the script value.
+ui::ViewArgs MessageArgs(const script::LuaArgs& values, size_t from) {
+  ui::ViewArgs args;
+  for (size_t i = from; i < values.size(); ++i) {
+    const script::LuaValue& v = values[i];
+    if (v.IsInteger()) {
+      int64_t n = v.AsInteger();
+      if (n >= INT32_MIN && n <= INT32_MAX) {
+        args.emplace_back(static_cast<int>(n));
+      } else {
+        args.emplace_back(n);
+      }
+    } else if (v.IsNumber()) {
+      args.emplace_back(v.AsNumber());
+    } else if (v.IsString()) {
+      args.emplace_back(v.AsString());
+    } else if (v.IsBoolean()) {
+      args.emplace_back(v.AsBoolean());
+    } else {
+      args.emplace_back(v);
+    }
+  }
+  return args;
+}
+
+// The view of a script's view id; an id without a class raises.
+std::type_index ViewTypeOf(int id) {
+  std::optional<std::type_index> type = ui::ViewTypeMap::GetType(id);
+  if (!type) throw ui::ViewIdNotFoundException(id);
+  return *type;
 }
 
 // Two texts: timed without a duration; two texts and a number: timed;
@@ -322,7 +360,16 @@ void Open(lua_State* L) {
   Class<ui::ViewManager>(L, "ViewManager")
       .Static("GetInstance", [] { return &ui::ViewManager::GetInstance(); })
       .Method("RefreshView", [](ui::ViewManager& m, std::string name) { m.RefreshView(name); })
-      .Method("PreloadViews", [](ui::ViewManager& m, int kind) { m.PreloadViews(kind); });
+      .Method("PreloadViews", [](ui::ViewManager& m, int kind) { m.PreloadViews(kind); })
+      // The manager is the sender; a view that is not open is ignored.
+      .Method("SendToView",
+              [](ui::ViewManager& m, int viewId, Rest rest) {
+                m.SendToView(ViewTypeOf(viewId), true, MessageArgs(rest.values, 0));
+              })
+      // The same with the caller's choice: false raises when the view is not open.
+      .Method("SendToViewIgnoringMissing", [](ui::ViewManager& m, int viewId, bool ignoreMissing, Rest rest) {
+        m.SendToView(ViewTypeOf(viewId), ignoreMissing, MessageArgs(rest.values, 0));
+      });
   Class<ui::UIRoot, engine::Behaviour>(L, "UIRoot")
       .Static("GetInstance", [] { return ui::UIRoot::GetInstance(); })
       .Method("CreateLayer",

@@ -16,6 +16,7 @@
 #include "ui/AlertQueue.h"
 #include "ui/PointerEventListener.h"
 #include "ui/framework/UIColors.h"
+#include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 
 namespace kestrel::app {
@@ -216,6 +217,43 @@ TEST_F(InterfaceBindingTest, ScriptsDriveTheNetworkQualityWidgets) {
   EXPECT_EQ(r[6].AsString(), "nowhere");
   EXPECT_TRUE(r[7].AsBoolean());
   session::LobbyLinkState::SetPing(0);
+}
+
+// Records what the scripts send it.
+class ScriptInbox : public ui::BaseView {
+ public:
+  void OnMessage(ui::BaseView* sender, const ui::ViewArgs& args) override {
+    from = sender;
+    got = args;
+  }
+  ui::BaseView* from = reinterpret_cast<ui::BaseView*>(1);
+  ui::ViewArgs got;
+};
+
+TEST_F(InterfaceBindingTest, ScriptsSendMessagesToOpenViewsById) {
+  ui::ViewTypeMap::Clear();
+  ui::ViewTypeMap::Bind<ScriptInbox>(5);
+  ui::ViewManager& vm = ui::ViewManager::GetInstance();
+  vm.RegisterView<ScriptInbox>("ScriptInbox");
+  Run("vm = ViewManager.GetInstance(); vm:SendToView(5, 1)");  // not open: nothing
+  EXPECT_THROW(Run("vm:SendToViewIgnoringMissing(5, false, 1)"), std::exception);
+  vm.Open<ScriptInbox>(10, std::any());
+  vm.Hide<ScriptInbox>();
+  Run(R"(vm:SendToView(5, 7, "text", 2.5, true, 1 << 40, {}))");
+  ScriptInbox* inbox = vm.GetView<ScriptInbox>();
+  ASSERT_EQ(inbox->got.size(), 6u) << "a hidden view takes messages";
+  EXPECT_EQ(inbox->from, nullptr) << "the manager sends";
+  EXPECT_EQ(std::any_cast<int>(inbox->got[0]), 7) << "the message code is an int";
+  EXPECT_EQ(std::any_cast<std::string>(inbox->got[1]), "text");
+  EXPECT_EQ(std::any_cast<double>(inbox->got[2]), 2.5);
+  EXPECT_TRUE(std::any_cast<bool>(inbox->got[3]));
+  EXPECT_EQ(std::any_cast<int64_t>(inbox->got[4]), int64_t{1} << 40);
+  EXPECT_TRUE(std::any_cast<script::LuaValue>(inbox->got[5]).IsTable());
+  Run("vm:SendToViewIgnoringMissing(5, false, 9)");
+  EXPECT_EQ(std::any_cast<int>(inbox->got.at(0)), 9);
+  EXPECT_THROW(Run("vm:SendToView(40, 1)"), std::exception) << "an id without a view class";
+  vm.Close<ScriptInbox>();
+  ui::ViewTypeMap::Clear();
 }
 
 }  // namespace
