@@ -1,7 +1,8 @@
 // Animation graph asset files from arbitrary bytes: node, behaviour and
 // motion-set files go through the settings reader and are enabled; a node
 // asset is built into a tree on a graph owner and ticked, a motion set is
-// made active on a graph component and run for a few frames. Nothing may
+// made active on a graph component and run for a few frames; last the asset
+// is disabled. Nothing may
 // crash, and a built tree is torn down cleanly.
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       player.Tick();
     }
   }
+  if (asset) asset->OnDisable();  // the unload step gives the tables back
   ListPool::ClearAll();
   return 0;
 }

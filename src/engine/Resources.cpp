@@ -1,6 +1,7 @@
 #include "engine/Resources.h"
 
 #include <atomic>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,6 +36,17 @@ struct Cache {
 Cache& C() {
   static auto* c = new Cache();
   return *c;
+}
+
+/// The unload step of a settings asset; one that raises is logged.
+void Disable(Object& asset) {
+  auto* settings = dynamic_cast<ScriptableObject*>(&asset);
+  if (!settings) return;
+  try {
+    settings->OnDisable();
+  } catch (const std::exception& e) {
+    Debug::LogError("Resources: unloading '" + asset.name() + "' failed: " + e.what());
+  }
 }
 
 std::unordered_map<std::string, Resources::Reader>& Readers() {
@@ -177,14 +189,21 @@ void Resources::UnloadAsset(Ref<Object> asset) {
   if (!o) return;
   for (auto it = C().assets.begin(); it != C().assets.end(); ++it) {
     if (it->second.get() == o) {
+      std::unique_ptr<Object> dropped = std::move(it->second);
       C().assets.erase(it);
+      Disable(*dropped);
       return;
     }
   }
   Debug::LogError("Resources: UnloadAsset is only for loaded assets; '" + o->name() + "' is not one.");
 }
 
-void Resources::UnloadAll() { C().assets.clear(); }
+void Resources::UnloadAll() {
+  std::map<std::string, std::unique_ptr<Object>> dropped;
+  dropped.swap(C().assets);
+  for (auto& [path, asset] : dropped)
+    if (asset) Disable(*asset);
+}
 
 namespace {
 std::atomic<int> unloadUnusedRequests{0};

@@ -21,6 +21,8 @@ class ScriptableObject : public Object {
   const std::string& assetType() const { return assetType_; }
   /// Called once a settings file has set the fields of a new instance.
   virtual void OnEnable() {}
+  /// Called when the asset is unloaded (Resources::UnloadAsset, UnloadAll).
+  virtual void OnDisable() {}
 
  protected:
   ScriptableObject() = default;

@@ -220,7 +220,13 @@ std::unique_ptr<ScriptableObject> SerializedAsset::CreateSettings() const {
   if (!o) return nullptr;
   o->SetName(data_->name);
   ApplyFields(*o, data_->type, data_->fields, data_->source);
-  o->OnEnable();
+  try {
+    o->OnEnable();
+  } catch (const std::exception& e) {
+    // An asset that cannot be enabled is not made.
+    Debug::LogError("The asset " + data_->source + " could not be enabled: " + e.what());
+    return nullptr;
+  }
   return o;
 }
 

@@ -3,6 +3,7 @@
 // and its context with the battle's position markers, and keeps the last match
 // result and its showcase entries.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@ struct BattleStartData {
 class GameMain final : public Singleton<GameMain>, public ModuleBase {
  public:
   static constexpr int kModuleId = 500;
+
+  /// While set, every animation graph makes its rag-doll node as soon as it builds its graph.
+  uint8_t EagerRagdoll = 0;
 
   void SetLastResult(MatchResult result, std::vector<ShowcaseEntry> entries) {
     lastResult_ = result;

@@ -35,6 +35,9 @@ class TuningAsset : public ScriptableObject {
  public:
   int level = 0;
   std::vector<std::string> names;
+  /// Unload steps seen, over every instance.
+  static inline int disabled = 0;
+  void OnDisable() override { ++disabled; }
 };
 
 inline void RegisterSceneTestTypes() {

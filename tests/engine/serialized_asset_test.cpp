@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "EngineFixture.h"
 #include "SceneTestTypes.h"
 #include "engine/Resources.h"
@@ -132,6 +134,31 @@ TEST_F(SerializedAssetTest, ResourcesLoadTextPrefabsAndSettingsFromTheFolder) {
   Frame();
   EXPECT_TRUE(request->isDone());
   EXPECT_EQ(request->asset(), tuning);
+}
+
+class RefusingAsset final : public ScriptableObject {
+ public:
+  void OnEnable() override { throw std::runtime_error("no tables for this one"); }
+};
+
+TEST_F(SerializedAssetTest, UnloadingDisablesSettingsAndAnAssetThatCannotEnableIsNotMade) {
+  ScriptableObjectRegistry::Register<RefusingAsset>("RefusingAsset");
+  TempDir dir;
+  dir.Write("Resources/a.asset", R"({"kind":"settings","type":"TuningAsset"})");
+  dir.Write("Resources/b.asset", R"({"kind":"settings","type":"TuningAsset"})");
+  dir.Write("Resources/c.asset", R"({"kind":"settings","type":"RefusingAsset"})");
+  Resources::SetRoot(dir / "Resources");
+  const int before = TuningAsset::disabled;
+  Ref<TuningAsset> a = Resources::Load<TuningAsset>("a");
+  ASSERT_TRUE(a && Resources::Load<TuningAsset>("b"));
+  Resources::UnloadAsset(a);
+  EXPECT_EQ(TuningAsset::disabled - before, 1);
+  Resources::UnloadAll();
+  EXPECT_EQ(TuningAsset::disabled - before, 2);
+
+  LogCapture log;
+  EXPECT_FALSE(Resources::Load("c"));
+  EXPECT_EQ(log.Count(LogType::Error, "no tables for this one"), 1u) << log.Dump();
 }
 
 }  // namespace

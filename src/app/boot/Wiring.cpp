@@ -47,6 +47,8 @@
 #include "platform/VoiceChat.h"
 #include "platform/sdk/core/NativeEntries.h"
 #include "presentation/CharacterViews.h"
+#include "presentation/graph/AnimGraph.h"
+#include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
@@ -153,6 +155,10 @@ void Wiring::Install() {
   character::RegisterItemKinds();
   character::InstallCharacterHooks();
   presentation::InstallCharacterViews();
+  // Graph assets and the graph component come from settings and prefab files;
+  // the main game's flag decides whether graphs make their rag-doll node at once.
+  RegisterGraphAssets();
+  AnimGraph::SetEagerRagdollSource([] { return world::GameMain::GetInstance().EagerRagdoll != 0; });
 
   // The settings stay loaded for the process, as the settings cache holds them.
   ViewPreloadSettings::SetLoader([](const std::string& path) {

@@ -22,6 +22,22 @@ std::unique_ptr<GraphNode> GraphNodeFactory::CreateNode(const GraphNodeAsset* as
   return asset->CreateNode(owner, parent, active);
 }
 
+void GraphNodeAsset::CopyFrom(const GraphNodeAsset& other) {
+  events = other.events;
+  ownedObjects = other.ownedObjects;
+}
+
+void GraphNodeAsset::CreateBehaviours(GraphNode& node,
+                                      std::vector<std::unique_ptr<PooledGraphObjectBase>>& list) const {
+  for (const GraphEventAsset* behaviour : events) {
+    if (!behaviour) {
+      Log::ErrorFormatWithContext(this, "Graph node asset lists a missing behaviour: {0}", name());
+      continue;
+    }
+    if (auto made = behaviour->CreateRuntimeEvent(node)) list.push_back(std::move(made));
+  }
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -235,13 +251,7 @@ void GraphNode::Init(GraphOwner* owner, const GraphNodeAsset* asset, GraphNode* 
     DisposeEvents();
     events_ = ListPool::Get<EventList>();
     events_->clear();
-    for (const GraphEventAsset* eventAsset : asset->events) {
-      if (!eventAsset) {
-        Log::ErrorFormatWithContext(asset, "Graph node asset {0} lists a missing animation event", asset->name());
-        continue;
-      }
-      if (auto event = eventAsset->CreateRuntimeEvent(*this)) events_->push_back(std::move(event));
-    }
+    asset->CreateBehaviours(*this, *events_);
   }
   SetActive(active);
 }

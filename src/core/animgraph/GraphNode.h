@@ -66,13 +66,48 @@ class GraphEventAsset : public engine::ScriptableObject {
 };
 
 /// Base of every node asset. Each asset kind builds its own node kind.
+/// Enabling validates the settings, resolves the parameter names to ids and
+/// builds the lookup tables the nodes read; disabling releases the tables.
 class GraphNodeAsset : public engine::ScriptableObject {
  public:
-  /// Event assets of the node; a null entry is logged and skipped.
+  /// Event (behaviour) assets of the node; a null entry is logged and skipped.
   std::vector<const GraphEventAsset*> events;
+  /// Objects described in the asset's own file (clips, masks), kept alive
+  /// with it because motions hold them only by weak handle.
+  std::vector<std::shared_ptr<engine::Object>> ownedObjects;
+
+  /// Keeps settings in range (a blend's entries sorted and the like).
+  virtual void OnValidate() {}
+  /// Looks up the id of every parameter name the asset holds, nested ones too.
+  virtual void ResolveIds() {}
+  /// Builds the tables the asset's nodes read.
+  virtual void Build() {}
+  /// Drops the tables, giving pooled collections back.
+  virtual void Release() {}
+  /// Copies the settings of another asset of the same class (the base part:
+  /// the behaviours). Overrides copy the base part first, then raise
+  /// std::bad_cast for an asset of another class.
+  virtual void CopyFrom(const GraphNodeAsset& other);
+  /// Appends one runtime behaviour per listed behaviour asset to `list`; an
+  /// empty entry is logged with this asset and skipped.
+  void CreateBehaviours(GraphNode& node, std::vector<std::unique_ptr<PooledGraphObjectBase>>& list) const;
+
+  void OnEnable() override {
+    OnValidate();
+    ResolveIds();
+    Build();
+  }
+  void OnDisable() override { Release(); }
 
   /// A new node of this asset's kind, initialised with the given owner, parent and active flag.
   virtual std::unique_ptr<GraphNode> CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const = 0;
+
+ protected:
+  /// `other` as T, or std::bad_cast.
+  template <class T>
+  static const T& SameClass(const GraphNodeAsset& other) {
+    return dynamic_cast<const T&>(other);
+  }
 };
 
 class GraphNodeFactory {

@@ -61,6 +61,8 @@ class AnimGraph final : public engine::Behaviour, public GraphOwner {
   /// Asks for another set; the switch happens in the next tick. The same
   /// set again (two missing ones count as the same) does nothing.
   void SetActiveMotionSet(engine::Ref<MotionSet> set);
+  /// The set a prefab starts with: kept until the component wakes, which registers it.
+  void SetStartMotionSet(engine::Ref<MotionSet> set) { current_ = std::move(set); }
   /// Registers a set ahead of use (builds its tree, paused and disconnected).
   void AddMotionSet(engine::Ref<MotionSet> set);
   /// The root node and mixer input of a set (registered on first ask); (null, -1) for none.

@@ -11,6 +11,13 @@ std::unique_ptr<GraphNode> ClipAsset::CreateNode(GraphOwner& owner, GraphNode* p
   return node;
 }
 
+void ClipAsset::CopyFrom(const GraphNodeAsset& other) {
+  GraphNodeAsset::CopyFrom(other);
+  const auto& from = SameClass<ClipAsset>(other);
+  Clip = from.Clip;
+  TimeSlot = from.TimeSlot;
+}
+
 void ClipNode::Build(GraphOwner* owner, std::shared_ptr<engine::AnimationClip> clip) {
   // Nothing runs until the playable exists.
   ResetFlags();

@@ -21,8 +21,8 @@ class ClipAsset final : public GraphNodeAsset {
   /// Where the node parks its normalised time; none (id -1) keeps nothing.
   ParamName TimeSlot;
 
-  /// Resolves the slot's id (the asset has no tables to build).
-  void OnEnable() override { TimeSlot.ResolveId(); }
+  void ResolveIds() override { TimeSlot.ResolveId(); }
+  void CopyFrom(const GraphNodeAsset& other) override;
   std::unique_ptr<GraphNode> CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const override;
 };
 

@@ -30,6 +30,9 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetSend.h"
 #include "platform/SoundEngine.h"
+#include "presentation/graph/AnimGraph.h"
+#include "presentation/graph/ClipNode.h"
+#include "world/GameMain.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/BattleLinkTiming.h"
@@ -466,6 +469,48 @@ TEST_F(WiringTest, TheSpawnedItemListAndTheObjectRegistryFromScripts) {
   EXPECT_EQ(env.DoString("return clicked[1]", "=test")[0].AsInteger(), 1);
   env.DoString("Scene.List():RemoveAllClickListeners()", "=test");
   EXPECT_EQ(env.DoString("return Scene.List():GetItemClickedEvent():Count()", "=test")[0].AsInteger(), 0);
+}
+
+TEST_F(WiringTest, PrefabsCarryAnAnimationGraphThatStartsWithItsMotionSet) {
+  WriteFile(dir / "Resources/graph/Idle.asset", R"({"kind": "settings", "type": "ClipAsset", "fields": {
+      "Clip": {"name": "Idle", "length": 2, "loop": true}}})");
+  WriteFile(dir / "Resources/graph/Base.asset", R"({"kind": "settings", "type": "MotionSet",
+      "fields": {"Root": "graph/Idle"}})");
+  WriteFile(dir / "Resources/Hero.prefab", R"({"kind": "prefab", "name": "Hero", "root": {"name": "Hero",
+      "components": [{"type": "Animator"}, {"type": "AnimGraph", "fields": {"MotionSet": "graph/Base"}}]}})");
+  LogCapture log;
+  auto prefab = engine::Resources::Load<engine::PrefabAsset>("Hero");
+  ASSERT_TRUE(prefab) << log.Dump();
+  engine::Ref<engine::GameObject> hero = prefab->Instantiate();
+  ASSERT_TRUE(hero);
+  engine::Ref<AnimGraph> graph = hero->GetComponent<AnimGraph>();
+  ASSERT_TRUE(graph) << log.Dump();
+  Frame();
+  auto* idle = dynamic_cast<ClipNode*>(graph->GetActiveNode());
+  ASSERT_NE(idle, nullptr) << log.Dump();
+  EXPECT_EQ(idle->clip()->name(), "Idle");
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+}
+
+TEST_F(WiringTest, TheMainGamesFlagMakesGraphsBuildTheirRagdollNodeAtOnce) {
+  ClipAsset limp;
+  limp.Clip = engine::AnimationClip::Create("Limp", 1.0f, true);
+  auto build = [&limp] {
+    engine::Ref<engine::GameObject> go = engine::GameObject::Create("Body");
+    go->SetActive(false);
+    engine::Ref<AnimGraph> graph = go->AddComponent<AnimGraph>();
+    graph->RagdollAsset = engine::Ref<GraphNodeAsset>(&limp);
+    go->SetActive(true);  // wakes: the graph is built
+    const bool made = graph->HasRagdollNode();
+    engine::Object::DestroyImmediate(engine::Ref<engine::Object>(go.get()));
+    return made;
+  };
+  world::GameMain& game = world::GameMain::GetInstance();
+  game.EagerRagdoll = 0;
+  EXPECT_FALSE(build());
+  game.EagerRagdoll = 1;
+  EXPECT_TRUE(build());
+  game.EagerRagdoll = 0;
 }
 
 }  // namespace
