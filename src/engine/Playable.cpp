@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/AvatarMask.h"
 #include "engine/Debug.h"
 #include "engine/detail/Guard.h"
 
@@ -36,6 +39,9 @@ struct Node {
   std::shared_ptr<AnimationClip> clip;
   bool footIK = true;
   bool playableIK = true;
+  // Layer mixers: per input, additive or not and the mask (null: the whole body).
+  std::vector<uint8_t> layerAdditive;
+  std::vector<Ref<AvatarMask>> layerMasks;
   std::shared_ptr<PlayableBehaviour> behaviour;
   uint64_t visited = 0;
 };
@@ -495,6 +501,37 @@ AnimationLayerMixerPlayable AnimationLayerMixerPlayable::Create(PlayableGraph gr
 AnimationLayerMixerPlayable AnimationLayerMixerPlayable::From(const Playable& p) {
   p.RequireKind(PlayableKind::AnimationLayerMixer, "AnimationLayerMixerPlayable");
   return AnimationLayerMixerPlayable(p);
+}
+
+namespace {
+/// The layer mixer's node with room for `layer`; std::out_of_range past its inputs.
+Node& LayerNode(const PlayableGraph& graph, uint32_t index, uint32_t generation, int layer) {
+  Node& node = RequireNode(graph, index, generation);
+  if (layer < 0 || layer >= static_cast<int>(node.inputs.size()))
+    throw std::out_of_range("layer " + std::to_string(layer) + " of a layer mixer with " +
+                            std::to_string(node.inputs.size()) + " inputs");
+  if (node.layerAdditive.size() < node.inputs.size()) {
+    node.layerAdditive.resize(node.inputs.size(), 0);
+    node.layerMasks.resize(node.inputs.size());
+  }
+  return node;
+}
+}  // namespace
+
+void AnimationLayerMixerPlayable::SetLayerAdditive(int layer, bool additive) {
+  LayerNode(graph_, index_, generation_, layer).layerAdditive[static_cast<size_t>(layer)] = additive ? 1 : 0;
+}
+
+bool AnimationLayerMixerPlayable::IsLayerAdditive(int layer) const {
+  return LayerNode(graph_, index_, generation_, layer).layerAdditive[static_cast<size_t>(layer)] != 0;
+}
+
+void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int layer, AvatarMask& mask) {
+  LayerNode(graph_, index_, generation_, layer).layerMasks[static_cast<size_t>(layer)] = Ref<AvatarMask>(&mask);
+}
+
+const AvatarMask* AnimationLayerMixerPlayable::GetLayerMask(int layer) const {
+  return LayerNode(graph_, index_, generation_, layer).layerMasks[static_cast<size_t>(layer)].get();
 }
 
 AnimationClipPlayable AnimationClipPlayable::Create(PlayableGraph graph, std::shared_ptr<AnimationClip> clip) {

@@ -25,6 +25,7 @@
 namespace kestrel::engine {
 
 class Animator;
+class AvatarMask;
 class Playable;
 class PlayableOutput;
 
@@ -197,6 +198,14 @@ class AnimationLayerMixerPlayable final : public Playable {
   AnimationLayerMixerPlayable() = default;
   static AnimationLayerMixerPlayable Create(PlayableGraph graph, int inputCount = 0);
   static AnimationLayerMixerPlayable From(const Playable& p);
+  /// Per layer (input): added on top of the layers below, or blended over
+  /// them; limited to a mask's transforms. A layer past the inputs raises
+  /// std::out_of_range.
+  void SetLayerAdditive(int layer, bool additive);
+  bool IsLayerAdditive(int layer) const;
+  void SetLayerMaskFromAvatarMask(int layer, AvatarMask& mask);
+  /// The layer's mask; null for the whole body (or a mask since destroyed).
+  const AvatarMask* GetLayerMask(int layer) const;
 
  private:
   explicit AnimationLayerMixerPlayable(const Playable& p) : Playable(p) {}

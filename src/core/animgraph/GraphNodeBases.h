@@ -80,8 +80,7 @@ class MixerGraphNode : public AssetGraphNode<TNode, TAsset> {
     engine::AnimationMixerPlayable mixer = engine::AnimationMixerPlayable::Create(graph, childCount);
     this->SetPlayable(mixer);
     for (int i = 0; i < childCount; ++i) {
-      const GraphNodeAsset* childAsset = asset ? GetChildAsset(*asset, i) : nullptr;
-      std::unique_ptr<GraphNode> child = GraphNodeFactory::CreateNode(childAsset, *owner, this, active);
+      std::unique_ptr<GraphNode> child = asset ? CreateChild(*asset, i, *owner, active) : nullptr;
       if (child) {
         graph.Connect(child->GetPlayable(), 0, mixer, i);
       } else {
@@ -138,7 +137,12 @@ class MixerGraphNode : public AssetGraphNode<TNode, TAsset> {
   bool weightsDirty() const { return weightsDirty_; }
 
  protected:
-  virtual const GraphNodeAsset* GetChildAsset(const TAsset& asset, int index) const = 0;
+  /// The node asset of input `index` (mixers whose children are node assets).
+  virtual const GraphNodeAsset* GetChildAsset(const TAsset& /*asset*/, int /*index*/) const { return nullptr; }
+  /// The child node of input `index`; by default the node of GetChildAsset.
+  virtual std::unique_ptr<GraphNode> CreateChild(const TAsset& asset, int index, GraphOwner& owner, bool active) {
+    return GraphNodeFactory::CreateNode(GetChildAsset(asset, index), owner, this, active);
+  }
   /// Whether the weights must be recomputed although no dirty mark is set.
   virtual bool NeedsWeightUpdate() = 0;
   /// Recomputes the weights and sets each through SetInputWeight.

@@ -5,6 +5,10 @@
 
 #include "core/ListPool.h"
 #include "core/Log.h"
+#include "presentation/graph/BlendNodes.h"
+#include "presentation/graph/LayerMixerNode.h"
+#include "presentation/graph/SequenceNode.h"
+#include "presentation/graph/SideMotionNode.h"
 
 namespace kestrel {
 
@@ -18,6 +22,14 @@ const MotionRef& NoMotion() {
 std::unique_ptr<GraphNode> NoNodeYet(const GraphNodeAsset& asset, const char* kind) {
   Log::ErrorFormatWithContext(&asset, "Graph node asset {0}: {1} nodes cannot be made yet", asset.name(), kind);
   return nullptr;
+}
+
+/// A node of kind N initialised from the asset.
+template <class N, class A>
+std::unique_ptr<GraphNode> Made(const A& asset, GraphOwner& owner, GraphNode* parent, bool active) {
+  std::unique_ptr<N> node = N::Create();
+  node->Init(&owner, &asset, parent, active);
+  return node;
 }
 
 template <class E>
@@ -94,8 +106,8 @@ void Blend1DAsset::CopyFrom(const GraphNodeAsset& other) {
   Entries = from.Entries;
 }
 
-std::unique_ptr<GraphNode> Blend1DAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "1D blend");
+std::unique_ptr<GraphNode> Blend1DAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<Blend1DNode>(*this, owner, parent, active);
 }
 
 void Blend2DAsset::Build() {
@@ -127,8 +139,8 @@ void Blend2DAsset::CopyFrom(const GraphNodeAsset& other) {
   Entries = from.Entries;
 }
 
-std::unique_ptr<GraphNode> Blend2DAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "2D blend");
+std::unique_ptr<GraphNode> Blend2DAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<Blend2DNode>(*this, owner, parent, active);
 }
 
 void DirectionalBlendAsset::Build() {
@@ -168,8 +180,8 @@ void DirectionalBlendAsset::CopyFrom(const GraphNodeAsset& other) {
   Entries = from.Entries;
 }
 
-std::unique_ptr<GraphNode> DirectionalBlendAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "directional blend");
+std::unique_ptr<GraphNode> DirectionalBlendAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<DirectionalBlendNode>(*this, owner, parent, active);
 }
 
 void SideMotionAsset::OnValidate() { Threshold = std::max(0.0f, Threshold); }
@@ -197,8 +209,8 @@ void SideMotionAsset::CopyFrom(const GraphNodeAsset& other) {
   HighWeightSlot = from.HighWeightSlot;
 }
 
-std::unique_ptr<GraphNode> SideMotionAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "side motion");
+std::unique_ptr<GraphNode> SideMotionAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<SideMotionNode>(*this, owner, parent, active);
 }
 
 void HumanIKAsset::CopyFrom(const GraphNodeAsset& other) {
@@ -254,8 +266,8 @@ void LayerMixerAsset::CopyFrom(const GraphNodeAsset& other) {
   Layers = SameClass<LayerMixerAsset>(other).Layers;
 }
 
-std::unique_ptr<GraphNode> LayerMixerAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "layer mixer");
+std::unique_ptr<GraphNode> LayerMixerAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<LayerMixerNode>(*this, owner, parent, active);
 }
 
 void RagdollAsset::OnEnable() {
@@ -282,8 +294,8 @@ void SequenceAsset::CopyFrom(const GraphNodeAsset& other) {
   Motions = SameClass<SequenceAsset>(other).Motions;
 }
 
-std::unique_ptr<GraphNode> SequenceAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "sequence");
+std::unique_ptr<GraphNode> SequenceAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<SequenceNode>(*this, owner, parent, active);
 }
 
 // ---------------------------------------------------------------------------
