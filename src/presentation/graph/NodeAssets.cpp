@@ -9,6 +9,7 @@
 #include "presentation/graph/LayerMixerNode.h"
 #include "presentation/graph/SequenceNode.h"
 #include "presentation/graph/SideMotionNode.h"
+#include "presentation/graph/StateMachineNode.h"
 
 namespace kestrel {
 
@@ -402,8 +403,8 @@ void StateMachineAsset::CopyFrom(const GraphNodeAsset& other) {
   }
 }
 
-std::unique_ptr<GraphNode> StateMachineAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "state machine");
+std::unique_ptr<GraphNode> StateMachineAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<StateMachineNode>(*this, owner, parent, active);
 }
 
 // ---------------------------------------------------------------------------
