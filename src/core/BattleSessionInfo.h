@@ -19,11 +19,18 @@ class BattleSessionInfo {
   /// The session's mode value (2 selects the second interface layout).
   int GetMode() const { return mode_; }
   void SetMode(int mode) { mode_ = mode; }
+  /// The local player's entry of the battle start: its 32-bit value and seat.
+  int32_t GetEntryValue() const { return entryValue_; }
+  void SetEntryValue(int32_t value) { entryValue_ = value; }
+  uint8_t GetSeat() const { return seat_; }
+  void SetSeat(uint8_t seat) { seat_ = seat; }
 
  private:
   uint32_t playerId_ = 0;
   int teamId_ = 0;
   int mode_ = 0;
+  int32_t entryValue_ = 0;
+  uint8_t seat_ = 0;
 };
 
 }  // namespace kestrel

@@ -19,6 +19,11 @@
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
 #include "battle/BattleClient.h"
+#include "battle/RequestSender.h"
+#include "battle/session/BattleSession.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "world/GameMain.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
@@ -259,34 +264,132 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
     StartBattleLink();
   }
   if (reportedLobby_ && app::LobbyEndpoint::IsSet() && !FollowSignIn(error)) return FrameResult::Failed;
-  if (battlePeer_ && !reportedBattle_) ReportBattleLink();
+  if (battlePeer_) FollowBattle();
   if (player_->quitRequested()) return FrameResult::Quit;
   return FrameResult::Continue;
 }
 
 void ClientStage::StartBattleLink() {
-  // No battle server is known without a lobby: a loopback peer stands in.
+  // No battle server is known without a lobby: a loopback peer stands in. It
+  // answers the build check with this build's texts; the host plays the
+  // server's battle start and clock from here (main thread), once the client
+  // has logged in and, later, once the scripts' battle has loaded.
   battlePeer_ = std::make_unique<peers::BattlePeer>();
-  battlePeer_->SetGreeting({std::make_shared<net::BattleMessage1014>(net::BattleBuildCheck::Make())});
+  auto buildCheck = std::make_shared<net::BattleMessage1014>(net::BattleBuildCheck::Make());
+  // Without a battle to enter, the peer greets with the build check and the link stops there.
+  if (!context_->Options().battle) battlePeer_->SetGreeting({buildCheck});
+  battlePeer_->SetResponder(net::BattleMessage1014::MessageId, [buildCheck](const peers::BattlePeer::Received&) {
+    return std::vector<std::shared_ptr<net::IBattleMessage>>{buildCheck};
+  });
   const int port = battlePeer_->Start(peers::BattlePeer::Mode::Enciphered);
   try {
     net::ConnectionHolder::GetInstance().ConnectBattle("127.0.0.1", port);
   } catch (const std::exception& e) {
     context_->Progress(std::string("battle channel could not connect: ") + e.what());
-    reportedBattle_ = true;
+    battleStep_ = BattleStep::Done;
     return;
   }
+  battleStep_ = BattleStep::Connecting;
   context_->Progress("loopback battle peer at 127.0.0.1:" + std::to_string(port) + "; connecting battle channel 2");
 }
 
-void ClientStage::ReportBattleLink() {
-  auto* router = dynamic_cast<battle::BattleClient*>(net::NetworkManager::GetInstance().GetClient());
-  if (!router || !net::ConnectionHolder::GetInstance().IsBattleChannelConnected()) return;
-  if (router->DroppedCount() + router->BuildCheckFailures() == 0) return;  // the build check has not arrived
-  reportedBattle_ = true;
-  context_->Progress(router->BuildCheckFailures() == 0
-                         ? "battle channel 2 connected (enciphered handshake); build check passed"
-                         : "battle channel 2 connected (enciphered handshake); the build check failed");
+namespace {
+
+bool PeerReceived(const peers::BattlePeer& peer, uint32_t id) {
+  for (const auto& m : peer.Messages()) {
+    if (m.id == id) return true;
+  }
+  return false;
+}
+
+// The server's battle start for the signed-in player alone, on the practice mode row.
+std::shared_ptr<net::BattleMessage1006> MakeBattleStart(uint32_t playerId) {
+  auto start = std::make_shared<net::BattleMessage1006>();
+  start->Data.Field1 = 1;
+  start->Data.Field2.SetValue(1);
+  start->Data.Field3.SetValue(ClientStage::kBattleModeRow);
+  start->Data.Field4.SetValue(0);
+  start->Data.Field8 = net::NetU32();
+  start->Data.Field8->SetValue(1);
+  net::BattleData11 own;
+  own.Field1 = net::NetU32();
+  own.Field1->SetValue(playerId);
+  own.Field2 = net::NetS32();
+  own.Field2->SetValue(0);
+  own.Field3.SetValue(1);
+  own.Field8.SetValue(1);  // the first character row
+  start->Data.Field6.Add(own);
+  return start;
+}
+
+}  // namespace
+
+void ClientStage::FollowBattle() {
+  auto& holder = net::ConnectionHolder::GetInstance();
+  battle::BattleClient* router = battle::BattleClient::Current();
+  if (!router || !battlePeer_) return;
+  switch (battleStep_) {
+    case BattleStep::Connecting: {
+      if (!holder.IsBattleChannelConnected()) return;
+      if (!context_->Options().battle) {
+        battleStep_ = BattleStep::Handshake;
+        return;
+      }
+      context_->Progress("battle channel 2 connected (enciphered handshake)");
+      auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+      if (!sender) {
+        context_->Progress("no battle request sender; the battle is not entered");
+        battleStep_ = BattleStep::Done;
+        return;
+      }
+      const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
+      sender->SendMessage1005(playerId, "");
+      context_->Progress("battle login sent");
+      battleStep_ = BattleStep::LoggingIn;
+      return;
+    }
+    case BattleStep::LoggingIn: {
+      if (!PeerReceived(*battlePeer_, net::BattleMessage1005::MessageId)) return;
+      const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
+      battlePeer_->Send(*MakeBattleStart(playerId));
+      context_->Progress("the peer accepted the login and sent the battle start");
+      battleStep_ = BattleStep::Handshake;
+      return;
+    }
+    case BattleStep::Handshake:
+      if (router->DroppedCount() + router->BuildCheckFailures() == 0) return;  // the build check has not come back
+      context_->Progress(router->BuildCheckFailures() == 0
+                             ? "battle channel 2 connected (enciphered handshake); build check passed"
+                             : "battle channel 2 connected (enciphered handshake); the build check failed");
+      battleStep_ = context_->Options().battle ? BattleStep::Loading : BattleStep::Done;
+      return;
+    case BattleStep::Loading: {
+      world::GameMain& game = world::GameMain::GetInstance();
+      // The host stands in for the loading view, which ticks the scripts' loading.
+      const auto& loading = game.GetBattleLoading();
+      if (!game.GetSession() || !loading || !loading->Update()) return;
+      context_->Progress("the scripts started the battle; loading finished");
+      net::BattleMessage1008 clock;
+      clock.Data.Field1.SetValue(kBattleClockMs);
+      battlePeer_->Send(clock);
+      battleStep_ = BattleStep::Clock;
+      return;
+    }
+    case BattleStep::Clock: {
+      battle::BattleSession* session = world::GameMain::GetInstance().GetSession();
+      if (!session || !session->IsStarted()) return;
+      context_->Progress("battle session started by the clock at " + std::to_string(kBattleClockMs / 1000) + " s");
+      battleStep_ = BattleStep::Running;
+      return;
+    }
+    case BattleStep::Running:
+      if (++battleFrames_ < kBattleFrames) return;
+      context_->Progress(std::to_string(kBattleFrames) + " battle frames ran");
+      battleStep_ = BattleStep::Done;
+      return;
+    default:
+      return;
+  }
 }
 
 void ClientStage::Stop() {

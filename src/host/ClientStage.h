@@ -4,8 +4,9 @@
 // peer started here), then the main scene, whose launcher runs the module
 // start-up and the boot scripts up to the lobby, where the scripts sign in to
 // the lobby server (a given one, or a loopback lobby peer started here); then
-// battle channel 2 to a loopback battle peer (the enciphered handshake and the
-// build check).
+// battle channel 2 to a loopback battle peer: the enciphered handshake, the
+// battle login, the peer's battle start and the build check, the scripts'
+// battle, the clock and a few battle frames.
 #include <memory>
 #include <string>
 
@@ -31,6 +32,11 @@ class ClientStage final : public HostStage {
   ClientStage();
   ~ClientStage() override;
 
+  /// The battle the loopback peer starts: its mode row, clock time and the frames run once started.
+  static constexpr uint32_t kBattleModeRow = 3;
+  static constexpr uint32_t kBattleClockMs = 2000;
+  static constexpr int kBattleFrames = 30;
+
   std::string Name() const override { return "client"; }
   bool Start(HostContext& context, std::string& error) override;
   FrameResult Frame(const FrameInfo& frame, std::string& error) override;
@@ -40,7 +46,8 @@ class ClientStage final : public HostStage {
   bool StartUpdate(std::string& error);
   /// Battle channel 2 to a loopback battle peer, once the lobby is reached.
   void StartBattleLink();
-  void ReportBattleLink();
+  /// The battle's steps against the peer: login, start, build check, the scripts' battle, clock, frames.
+  void FollowBattle();
   bool StartLobby(std::string& error);
   /// The sign-in's progress once the lobby is reached; false (with the error) when it was refused.
   bool FollowSignIn(std::string& error);
@@ -55,7 +62,9 @@ class ClientStage final : public HostStage {
   bool reportedMainScene_ = false;
   bool reportedRunning_ = false;
   bool reportedLobby_ = false;
-  bool reportedBattle_ = false;
+  enum class BattleStep { None, Connecting, LoggingIn, Handshake, Loading, Clock, Running, Done };
+  BattleStep battleStep_ = BattleStep::None;
+  int battleFrames_ = 0;
   bool reportedSignIn_ = false;
   int modulesStarted_ = 0;
 };

@@ -9,7 +9,7 @@ namespace kestrel::host {
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
          "               [--update-timeout S] [--lobby HOST:PORT | --no-lobby]\n"
-         "               [--persistent DIR] [--verbose] [--help]\n"
+         "               [--battle] [--persistent DIR] [--verbose] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
          "                runs in frames too: the lobby is reached after about 50 frames\n"
          "                with --no-update and about 80 with the loopback update, so a\n"
@@ -24,6 +24,9 @@ const char* HostUsage() {
          "  --lobby HOST:PORT  lobby server to sign in to (default: a loopback lobby\n"
          "                peer started in-process, with a scripted sign-in)\n"
          "  --no-lobby    contact no lobby server\n"
+         "  --battle      after the lobby, log in to the loopback battle peer and play\n"
+         "                the battle it starts (the scripts start it; the sample data\n"
+         "                lacks much of what a battle loads, so errors are logged)\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
@@ -146,6 +149,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         error = "--lobby takes HOST:PORT with a port of 1 to 65535, not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--battle") {
+      if (!noValue()) return std::nullopt;
+      o.battle = true;
     } else if (a == "--no-lobby") {
       if (!noValue()) return std::nullopt;
       o.noLobby = true;

@@ -24,6 +24,8 @@ struct HostOptions {
   int lobbyPort = 0;
   /// Contact no lobby at all.
   bool noLobby = false;
+  /// Enter the battle the loopback battle peer starts (else stop at the build check).
+  bool battle = false;
   bool verbose = false;
   bool help = false;
 };

@@ -1,5 +1,7 @@
 #include "settings/BattleSettings.h"
 
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Application.h"
 #include "engine/Resources.h"
@@ -16,6 +18,23 @@ void BattleSettings::Register() {
   }();
   (void)registered;
 }
+
+namespace {
+const config::BattleModeRow*& CurrentBattleConfig() {
+  static const config::BattleModeRow* row = nullptr;
+  return row;
+}
+}  // namespace
+
+const config::BattleModeRow* BattleSettings::LoadBattleConfig(uint32_t configId) {
+  auto modes = config::ConfigTables::GetBattleModeTable();
+  const config::BattleModeRow* row = modes ? modes->GetRow(static_cast<int32_t>(configId)) : nullptr;
+  if (!row) Log::Error("battle settings: no battle configuration row " + std::to_string(configId));
+  CurrentBattleConfig() = row;
+  return row;
+}
+
+const config::BattleModeRow* BattleSettings::GetBattleConfig() { return CurrentBattleConfig(); }
 
 const BattleSettings& BattleSettings::GetInstance() {
   static engine::Ref<BattleSettings> loaded;

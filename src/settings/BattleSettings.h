@@ -21,6 +21,10 @@
 #include "engine/ScriptableObject.h"
 #include "engine/Vector.h"
 
+namespace kestrel::config {
+class BattleModeRow;
+}
+
 namespace kestrel::settings {
 
 /// The colours of a button set of the battle interface (the equipment slots use the first), by look.
@@ -1106,6 +1110,10 @@ class BattleSettings final : public engine::ScriptableObject {
   static void Register();
   /// The loaded asset, or the defaults (logged once) when there is none.
   static const BattleSettings& GetInstance();
+  /// The battle's configuration row of a config id, kept as the current one
+  /// until the next load; null (logged) when the mode table has no such row.
+  static const config::BattleModeRow* LoadBattleConfig(uint32_t configId);
+  static const config::BattleModeRow* GetBattleConfig();
   /// The pose height of a motion state 1 to 49; 0, with one error line, for any other.
   float GetTuningValue(uint32_t motionState) const;
   /// Derives the crosshair rectangle from the screen and the camera poses from their inputs.

@@ -60,6 +60,9 @@ class TeamRegistry {
   void SetLoaded(bool loaded) { loaded_ = loaded; }
   bool IsAhead() const { return ahead_; }
   void SetAhead(bool ahead) { ahead_ = ahead; }
+  /// The battle start's value B.
+  uint32_t GetBattleValue() const { return battleValue_; }
+  void SetBattleValue(uint32_t value) { battleValue_ = value; }
   int32_t GetOwnScore() const { return ownScore_; }
   void SetOwnScore(int32_t score) { ownScore_ = score; }
   int32_t GetOtherScore() const { return otherScore_; }
@@ -106,6 +109,7 @@ class TeamRegistry {
  private:
   bool loaded_ = false;
   bool ahead_ = false;
+  uint32_t battleValue_ = 0;
   int32_t ownScore_ = 0;
   int32_t otherScore_ = 0;
   std::map<int64_t, int32_t> slots_;

@@ -1,5 +1,6 @@
 #include "world/GameMain.h"
 
+#include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/session/BattleSession.h"
@@ -19,6 +20,8 @@ bool GameMain::StartBattle() {
     Log::Error("GameMain: a battle starts without start data");
     return false;
   }
+  battle::BattleClient* router = battle::BattleClient::Current();
+  if (router) router->SetSession(nullptr);
   if (battle::BattleSession* old = battle::ActiveBattle::GetSession()) old->Release();
   if (battle::BattleContext* old = battle::ActiveBattle::GetContext()) old->Teardown();
   battle::ActiveBattle::Clear();
@@ -47,6 +50,7 @@ bool GameMain::StartBattle() {
     return false;
   }
   battle::ActiveBattle::SetSession(std::move(session));
+  if (router) router->SetSession(battle::ActiveBattle::GetSession());
   battle::BattleSystems::GetInstance().Init();
   battleSystems_ = true;
   return true;
@@ -75,6 +79,7 @@ bool GameMain::AttachContextLoading(StepSequence& sequence) {
 }
 
 void GameMain::EndBattle() {
+  if (battle::BattleClient* router = battle::BattleClient::Current()) router->SetSession(nullptr);
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Release();
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->Teardown();
   battle::ActiveBattle::Clear();

@@ -31,6 +31,7 @@
 #include "script/reddot/RedDotBinding.h"
 #include "ui/widgets/WidgetsBinding.h"
 #include "ui/wordfilter/WordFilter.h"
+#include "world/GameMain.h"
 
 namespace kestrel::app {
 
@@ -206,7 +207,36 @@ void Open(lua_State* L) {
             Log::Error(std::string("battle: a script handler failed: ") + e.what());
           }
         });
+      })
+      // fn(event, start) receives the battle start 1.6 s after it arrived; nil removes it.
+      .Static("SetScriptForward", [](script::LuaFunctionRef fn) {
+        battle::BattleClient* client = battle::BattleClient::Current();
+        if (!client) throw std::runtime_error("BattleClient.SetScriptForward: there is no battle client");
+        script::LuaRef ref = fn.Raw();
+        if (ref.IsNull()) {
+          client->SetScriptForward(nullptr);
+          return;
+        }
+        client->SetScriptForward([ref](const std::string& event, const net::BattleMessage1006& start) {
+          script::LuaEnv* env = script::LuaEnv::FromState(ref.State());
+          if (!env) return;
+          try {
+            env->Protected([&](lua_State* S) {
+              ref.Push(S);
+              lua_pushlstring(S, event.data(), event.size());
+              script::exports::PushBattleMessage(S, start);
+              lua_call(S, 2, 0);
+            });
+          } catch (const std::exception& e) {
+            Log::Error(std::string("battle: the scripts' battle start failed: ") + e.what());
+          }
+        });
       });
+  // The main game's battle: the scripts start it from the battle start's hand-over.
+  Class<world::GameMain>(L, "GameMain")
+      .Static("StartBattle", [] { return world::GameMain::GetInstance().StartBattle(); })
+      .Static("EndBattle", [] { world::GameMain::GetInstance().EndBattle(); })
+      .Static("HasStartData", [] { return world::GameMain::GetInstance().GetStartData() != nullptr; });
   // The delayed calls (the scripts restart the clock at start-up) and the
   // running battle session's values the interface reads.
   Class<battle::DelayedCall>(L, "DelayedCall")

@@ -27,6 +27,7 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
+#include "battle/routing/BattleRouter.h"
 #include "battle/session/BattleSession.h"
 #include "session/ServerTime.h"
 #include "battle/VoiceChatController.h"
@@ -203,7 +204,9 @@ void Wiring::Install() {
 
   // Battle channel 2 dispatches to the battle message router.
   net::NetworkManager::SetClientFactory([](net::IMessageChannelSet& channels, BattleSessionInfo& info) {
-    return std::make_shared<battle::BattleClient>(&channels, &info);
+    auto client = std::make_shared<battle::BattleClient>(&channels, &info);
+    battle::routing::BattleRouter::Install(*client);
+    return client;
   });
 
   // The battle requests go out through the battle request sender.

@@ -9,6 +9,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/MessageCopy.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/AppHooks.h"
@@ -35,6 +36,7 @@ void CurrentObjectHolder::SetMatch(int32_t localId, const net::Lobby1014Request&
 void CurrentObjectHolder::Reset() {
   report_.reset();
   current_.reset();
+  battleStart_.reset();
   matchKind_ = 0;
 }
 

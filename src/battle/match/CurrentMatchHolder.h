@@ -16,6 +16,7 @@
 
 namespace kestrel::net {
 class Lobby1014Request;
+class BattleMessage1006;
 }
 
 namespace kestrel::battle {
@@ -47,6 +48,9 @@ class CurrentObjectHolder final : public Singleton<CurrentObjectHolder> {
   /// Keeps (a copy of) the push, its kind and the report built from it (null when it cannot be built).
   void SetMatch(int32_t localId, const net::Lobby1014Request& message);
   void ClearReport() { report_.reset(); }
+  /// The battle start message the battle start hands over once the scripts may start the battle.
+  void SetBattleStart(std::shared_ptr<const net::BattleMessage1006> start) { battleStart_ = std::move(start); }
+  const std::shared_ptr<const net::BattleMessage1006>& GetBattleStart() const { return battleStart_; }
   void DropReport() { report_.reset(); }
   /// Everything dropped (a new session, tests).
   void Reset();
@@ -86,6 +90,7 @@ class CurrentObjectHolder final : public Singleton<CurrentObjectHolder> {
   std::shared_ptr<MatchReport> report_;
   int32_t matchKind_ = 0;
   std::shared_ptr<net::Lobby1014Request> current_;
+  std::shared_ptr<const net::BattleMessage1006> battleStart_;
 };
 
 }  // namespace kestrel::battle

@@ -244,7 +244,7 @@ void BattleSocketClient::Update() {
           received = TheHooks().received;
         }
         if (received) received(engine::DateTime::UtcNow());
-        if (e.handler && e.message) e.handler->Invoke(*this, *e.message);
+        if (e.handler && e.message) e.handler->InvokeOwned(*this, e.message);
         break;
       }
       case ClientEvent::Closed:

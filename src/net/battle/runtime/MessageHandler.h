@@ -19,6 +19,10 @@ class IMessageHandler {
   virtual ~IMessageHandler() = default;
   virtual std::unique_ptr<IBattleMessage> CreateMessage() const = 0;
   virtual void Invoke(BattleSocketClient& client, IBattleMessage& message) const = 0;
+  /// As Invoke; a handler that keeps the message past its call moves it out.
+  virtual void InvokeOwned(BattleSocketClient& client, std::unique_ptr<IBattleMessage>& message) const {
+    Invoke(client, *message);
+  }
 };
 
 template <class TMessage>

@@ -1,0 +1,42 @@
+#pragma once
+// The battle's first messages, handled at once (no battle session exists yet
+// when they arrive): the battle start spreads the start data over the
+// client's holders, tells the server this build and, 1.6 s of game time
+// later, hands the start data to the scripts, which start the battle; the
+// clock message then starts the session, or closes channel 2 when there is no
+// session waiting for it. The server's build check answer is checked by the
+// client itself. Main thread only.
+
+#include <cstdint>
+#include <memory>
+
+namespace kestrel::net {
+class BattleMessage1006;
+class BattleMessage1008;
+}
+
+namespace kestrel::battle {
+class BattleClient;
+}
+
+namespace kestrel::battle::routing {
+
+class BattleStartHandlers {
+ public:
+  static constexpr const char* kLabelPrefix = "battle start label ";
+  static constexpr const char* kStartEvent = "BATTLE_START";
+  static constexpr float kForwardDelay = 1.6f;
+  /// The battle loading view and its refresh argument.
+  static constexpr int kLoadingView = 12;
+  static constexpr int kLoadingRefresh = 7;
+  /// The loading and waiting views the clock closes.
+  static constexpr int kWaitingViews[4] = {12, 13, 14, 15};
+
+  /// Files the battle start and clock routes with the client.
+  static void Install(BattleClient& client);
+
+  static void OnBattleStart(BattleClient& client, std::shared_ptr<const net::BattleMessage1006> message);
+  static void OnClockStart(BattleClient& client, const net::BattleMessage1008& message);
+};
+
+}  // namespace kestrel::battle::routing
