@@ -670,6 +670,8 @@ class BattleSettings final : public engine::ScriptableObject {
     std::string MarkerPrefab = "CharacterMarker";
     /// Seconds a character stays exposed after MarkExposed.
     float ExposureTime = 1.0f;
+    /// The body's height on a rope, and the rope view's distance from the rope point.
+    float RopeBodyOffset = 0.6f;
     DownGroup Down;
     HoldGroup Hold;
     LeapGroup Leap;
@@ -680,6 +682,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("CrouchProneTime", CrouchProneTime);
       a("MarkerPrefab", MarkerPrefab);
       a("ExposureTime", ExposureTime);
+      a("RopeBodyOffset", RopeBodyOffset);
       a("Down", Down);
       a("Hold", Hold);
       a("Leap", Leap);

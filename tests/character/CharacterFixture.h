@@ -29,11 +29,15 @@
 namespace kestrel::character::testing {
 
 /// Lean times: in 0.25 / 0.5 / 0.2 (A, B, C), out 0.4, switch 0.3; smoothing 5, 5, 10; offset 0.5.
+/// Ground probes hit layer 0; a fall accelerates at 8, lies down after 1 s (a rope drop 0.5 + 0.5 s), holds 2 s.
 inline const char* kSettingsAsset = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
   "StandHeight": 1.6,
   "MoveSpeedSettings": {"Speeds": [3.0, 2.0, 1.0, 5.0, 1.5, 0.8, 0.5]},
   "PoseBlendSettings": {"Times": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3], "FollowRates": [5, 5, 10],
-    "SideOffsetScale": 0.5}}})";
+    "SideOffsetScale": 0.5},
+  "PhysicsQuerySettings": {"GroundLayers": 1},
+  "CharacterCore": {"Down": {"DownDuration": 1.0, "RopeDownTime": 0.5, "RopeExtraTime": 0.5, "HoldTime": 2.0,
+    "ViewOffset": [0, 0.25, 0], "FallAcceleration": 8.0, "BodyProbeLength": 1.8}}}})";
 
 class CharacterWorld : public ::testing::Test {
  protected:
@@ -68,8 +72,9 @@ class CharacterWorld : public ::testing::Test {
                                                            std::vector<int32_t> entries = {},
                                                            engine::Vector3 position = {},
                                                            engine::Quaternion rotation = engine::Quaternion::identity(),
-                                                           int configId = 1) {
+                                                           int configId = 1, int team = 0) {
     battle::PlayerBattleRecord r;
+    r.Field5 = static_cast<decltype(r.Field5)>(team);
     r.Field3.SetValue(id);
     r.Field8.SetValue(configId);
     r.Field10.Field1.SetValue(first);

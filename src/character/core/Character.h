@@ -36,6 +36,7 @@ class SkinRowB;
 
 namespace kestrel::battle {
 class BuffSet;
+class ISceneItem;
 class CharacterSpawnInfo;
 class StatusBoard;
 }  // namespace kestrel::battle
@@ -69,6 +70,24 @@ class ICharacterListener {
   virtual void OnListenerAttached(Character* character) { (void)character; }
   virtual void OnListenerDetached() {}
   virtual void OnListenerTick() {}
+};
+
+/// A scene prop link a character hangs on (the world's prop links implement it).
+class IPropLink {
+ public:
+  virtual ~IPropLink() = default;
+  virtual int32_t GetId() const = 0;
+};
+
+/// The fall of a down sequence, computed once when it begins.
+struct DownTrajectory {
+  engine::Vector3 StartViewPoint;
+  engine::Vector3 StartPosition;
+  float InitialFallSpeed = 0;
+  float FallTime = 0;
+  float DownDuration = 0;
+  float ExtraTime = 0;
+  engine::Vector3 LandingPoint;
 };
 
 /// The motion state and the group it began in.
@@ -453,11 +472,45 @@ class Character : public ReactiveBody,
   /// Raises ValueFChanged with the previous value (no change test).
   void SetValueF(float v);
   float GetWeightBlendDuration() const { return weightBlend_.Duration; }
-  void SetBlockedState(int32_t state) { blockedState_ = state; }
   int32_t GetLifeStage() const { return lifeStage_; }
-  void SetLifeStage(int32_t stage) { lifeStage_ = stage; }
+  void SetLifeStageValue(int32_t stage) { lifeStage_ = stage; }
+  void SetLifeStage(int32_t stage, float timer) {
+    lifeStage_ = stage;
+    lifeTimer_ = timer;
+  }
   float GetLifeTimer() const { return lifeTimer_; }
   void SetLifeTimer(float t) { lifeTimer_ = t; }
+
+  // ---- down state ----
+  /// 0 up, 1 going down, 2 down, 3 down after the hold time. Every write
+  /// raises BlockedStateChanged; a value outside 0 to 3 is logged and refused.
+  void SetBlockedState(int32_t state);
+  bool IsBlocked() const { return blockedState_ != 0; }
+  float GetDownStartTime() const { return downStartTime_; }
+  void SetDownStartTime(float t) { downStartTime_ = t; }
+  /// 0 up, the share of the fall (or of the rope drop and its extra time) while going down, 1 down.
+  float GetDownProgress() const;
+  /// Begins the down sequence: unlinks, stamps the start, computes the fall
+  /// from a ground probe, closes the rope window, tells the view and, for a
+  /// character outside the local team, broadcasts how many of its team still stand.
+  void StartDown(int32_t a, int32_t b, const engine::Vector3& direction);
+  /// Ends it: links, +inf start, up, the display pair and life stage given, the view told.
+  void Revive(IdPair displayPair, int32_t lifeStage, battle::ISceneItem* linkedObject,
+              engine::Ref<engine::Component> cameraAnchor);
+  const DownTrajectory& GetDownTrajectory() const { return downTrajectory_; }
+  const engine::Vector3& GetDownDirection() const { return downDirection_; }
+  int32_t GetDownParamA() const { return downParamA_; }
+  uint16_t GetDownParamB() const { return downParamB_; }
+  /// The scene item the character is linked to; a change keeps the old one's id.
+  battle::ISceneItem* GetLinkedObject() const { return linkedObject_; }
+  void SetLinkedObject(battle::ISceneItem* item);
+  /// The scene prop link the character is attached to (a component that is an IPropLink).
+  engine::Ref<engine::Component> GetCameraAnchor() const { return cameraAnchor_; }
+  void SetCameraAnchor(engine::Ref<engine::Component> link);
+  int32_t GetSpecialModeId() const { return specialModeId_; }
+  void SetSpecialModeId(int32_t id) { specialModeId_ = id; }
+  ecs::PackedId GetSpecialModeData() const { return specialModeData_; }
+  void SetSpecialModeData(ecs::PackedId id) { specialModeData_ = id; }
   const engine::Vector3& GetLastPosition() const { return lastPosition_; }
   const engine::Vector3& GetLastAimAngles() const { return lastAimAngles_; }
 
@@ -637,6 +690,15 @@ class Character : public ReactiveBody,
   bool destroyed_ = false;
 
   int32_t blockedState_ = 0;
+  float downStartTime_ = 0;
+  engine::Vector3 downDirection_{};
+  int32_t downParamA_ = 0;
+  uint16_t downParamB_ = 0;
+  DownTrajectory downTrajectory_;
+  battle::ISceneItem* linkedObject_ = nullptr;
+  ecs::PackedId specialModeData_{};
+  engine::Ref<engine::Component> cameraAnchor_;
+  int32_t specialModeId_ = 0;
   float moveSpeed_ = 0;
   float constantValue_ = kConstantValue;
   float referenceSpeed_ = 0;

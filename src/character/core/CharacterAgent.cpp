@@ -105,7 +105,6 @@ void CharacterAgent::NotifyAttached() {
   OnReady();
 }
 
-void CharacterAgent::RefreshStateHeight() {}
 
 void CharacterAgent::Release() {
   if (released_) return;
@@ -146,22 +145,18 @@ void CharacterAgent::Reactivate() {
   if (character_) cc::CommandCenter::SetFlagB(character_, false);
 }
 
-void CharacterAgent::ForwardToItem(uint16_t slotId, int32_t value, const std::any& object) {
+Equipment* CharacterAgent::ForwardTarget(uint16_t slotId) const {
   Equipment* item = character_ ? character_->GetItem(slotId) : nullptr;
-  if (!item) {
-    Log::ErrorFormat("CharacterAgent: no item in slot {0} to forward to", slotId);
-    return;
-  }
-  item->OnForwarded(value, object);
+  if (!item) Log::ErrorFormat("CharacterAgent: no item in slot {0} to forward to", slotId);
+  return item;
+}
+
+void CharacterAgent::ForwardToItem(uint16_t slotId, int32_t value, const std::any& object) {
+  if (Equipment* item = ForwardTarget(slotId)) item->OnForwarded(value, object);
 }
 
 void CharacterAgent::ForwardToItemB(uint16_t slotId, int32_t value, const std::any& object) {
-  Equipment* item = character_ ? character_->GetItem(slotId) : nullptr;
-  if (!item) {
-    Log::ErrorFormat("CharacterAgent: no item in slot {0} to forward to", slotId);
-    return;
-  }
-  item->OnForwardedB(value, object);
+  if (Equipment* item = ForwardTarget(slotId)) item->OnForwardedB(value, object);
 }
 
 void CharacterAgent::ClearAuxObject() {
@@ -172,11 +167,50 @@ void CharacterAgent::SetAuxObject(ISessionObject* object) {
   if (character_) character_->SetAuxObject(object);
 }
 
+void CharacterAgent::EnterDown(int32_t a, int32_t b, const engine::Vector3& direction) {
+  if (character_) character_->StartDown(a, b, direction);
+}
+
 void CharacterAgent::TickAgent() {
   if (released_ || !character_) return;
   if (commander_) commander_->UpdateBlends();
   presenter_->Update();
   if (ISessionObject* aux = character_->GetAuxObject()) aux->OnFrame();
+  StepDown();
+}
+
+void CharacterAgent::StepDown() {
+  const int32_t state = character_->GetBlockedState();
+  if (state != 1 && state != 2) return;  // the setter keeps it within 0 to 3
+  const auto& down = settings::BattleSettings::GetInstance().CharacterCore.Down;
+  const DownTrajectory& t = character_->GetDownTrajectory();
+  const float e = CharacterCommander::GetNow() - character_->GetDownStartTime();
+  if (state == 2) {
+    if (e >= t.DownDuration + t.ExtraTime + down.HoldTime) character_->SetBlockedState(3);
+    return;
+  }
+  if (commander_) {
+    const float d = t.FallTime;
+    const float u = t.InitialFallSpeed;
+    const float a = down.FallAcceleration;
+    if (e < d) {
+      // The share of the path covered under constant acceleration.
+      const float whole = d * (u + a / 2 * d);
+      const float f = whole > 0 ? e * (e * a / 2 + u) / whole : 1.0f;
+      commander_->SetPositionTargetA(t.StartPosition + (t.LandingPoint - t.StartPosition) * std::clamp(f, 0.0f, 1.0f));
+      const engine::Vector3 eye = character_->GetPosition() + down.ViewOffset;
+      commander_->SetViewPoint(t.StartViewPoint + (eye - t.StartViewPoint) * f);
+    } else {
+      const engine::Vector3& p = character_->GetPosition();
+      if (p.x != t.LandingPoint.x || p.y != t.LandingPoint.y || p.z != t.LandingPoint.z) {
+        commander_->SetPositionTargetA(t.LandingPoint);
+      }
+      const engine::Vector3 eye = character_->GetPosition() + down.ViewOffset;
+      const engine::Vector3& v = character_->GetViewPoint();
+      if (v.x != eye.x || v.y != eye.y || v.z != eye.z) commander_->SetViewPoint(eye);
+    }
+  }
+  if (e >= t.DownDuration + t.ExtraTime) character_->SetBlockedState(2);
 }
 
 void CharacterAgent::FadeWeightOutAt(std::optional<float> startTime, float duration) {
@@ -207,6 +241,30 @@ void CharacterAgent::ApplyStateSnapshot(const StateSnapshot& snapshot) {
 
 void CharacterAgent::SendPlanarValue(float x, float y) {
   if (character_) cc::CommandCenter::SetPairB(character_, engine::Vector2{x, y});
+}
+
+void CharacterAgent::Revive(IdPair displayPair, int32_t lifeStage, battle::ISceneItem* linkedObject,
+                            engine::Ref<engine::Component> cameraAnchor) {
+  if (!character_) return;
+  character_->Revive(displayPair, lifeStage, linkedObject, cameraAnchor);
+  ApplyStateHeight(0);
+}
+
+void CharacterAgent::SetCameraAnchor(engine::Ref<engine::Component> anchor, int32_t mode) {
+  if (mode == 1 || mode == 2) {
+    character_->SetCameraAnchor(anchor);
+  } else if (character_->GetCameraAnchor() == anchor) {
+    character_->SetCameraAnchor({});
+  }
+}
+
+battle::ISceneItem* CharacterAgent::SetLinkedObject(battle::ISceneItem* object, int32_t mode) {
+  if (mode == 1 || mode == 2) {
+    character_->SetLinkedObject(object);
+  } else if (character_->GetLinkedObject() == object) {
+    character_->SetLinkedObject(nullptr);
+  }
+  return character_->GetLinkedObject();
 }
 
 void CharacterAgent::EnsureFirstView() {

@@ -56,6 +56,31 @@ struct HoldPose {
   engine::Quaternion SecondRotation = engine::Quaternion::identity();
 };
 
+/// Where and how a character gets onto a rope (the caller picks the operation by the type).
+struct RopeEntry {
+  enum Type { kGround = 1, kRoof = 2, kWindow = 3, kRailing = 4 };
+  int32_t EntryType = kGround;
+  engine::Vector3 RopePoint;
+  engine::Vector3 RailingPoint;
+  engine::Vector3 Direction;
+  engine::Quaternion Rotation = engine::Quaternion::identity();
+};
+
+/// Where a rope is thrown from.
+struct RopeThrow {
+  enum Origin { kGround = 1, kRoof = 2, kIndoors = 3, kRailing = 4 };
+  int32_t Origin = kGround;
+  engine::Vector3 Position;
+  engine::Quaternion Rotation = engine::Quaternion::identity();
+};
+
+/// The times of a device operation: blend, total, hold.
+struct OperateTimes {
+  float Blend = 0;
+  float Total = 0;
+  float Hold = 0;
+};
+
 class CharacterAgent : public engine::Behaviour,
                        public ICharacterAgent,
                        public battle::IBattleAgent,
@@ -101,7 +126,11 @@ class CharacterAgent : public engine::Behaviour,
   virtual void ClearAuxObject();
   virtual void SetAuxObject(ISessionObject* object);
 
-  /// The per-frame work (the subclasses' update calls it).
+  /// Starts the character's down sequence (the subclasses add to it).
+  virtual void EnterDown(int32_t a, int32_t b, const engine::Vector3& direction);
+
+  /// The per-frame work (the subclasses' update calls it): blends, timers,
+  /// the aux object, then the down sequence's fall and state steps.
   virtual void TickAgent();
   bool IsReleased() const { return released_; }
 
@@ -116,6 +145,41 @@ class CharacterAgent : public engine::Behaviour,
   void DestroyView() override;
   battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
 
+  // ---- the height of the motion state ----
+  /// The current state's height rule, entered from `previous`.
+  void ApplyMotionStateHeight(int32_t previous);
+  void ApplyMotionStateHeightFrom(int32_t previous) { ApplyMotionStateHeight(previous); }
+  /// The character's submitted motion-state changes re-apply the height.
+  void OnMotionStateLeft(int32_t previous) override { ApplyMotionStateHeightFrom(previous); }
+  /// Blends to the current state's tuning height when it is not already there or on its way.
+  void ApplyStateHeight(float duration);
+  /// Sets the current state's tuning height at once, always.
+  void SnapStateHeight();
+  /// Whether (0, h, 0) differs from the running height blend's target, or from the height without one.
+  bool NeedsStateHeight(float h) const;
+
+  // ---- scripted pose sequences (blends through the commander, steps chained by the presenter) ----
+  /// To the stand-off point beside a fixed gun operated at (p, r), over d.
+  void BlendToGunApproach(const engine::Vector3& p, const engine::Quaternion& r, float d);
+  /// From the stand-off point onto the gun; `done` runs after d.
+  void BlendOntoGun(const engine::Vector3& p, const engine::Quaternion& r, std::function<void()> done, float d);
+  /// Back to the stand-off point along the view rotation, at once.
+  void SnapOffGun(const engine::Vector3& p);
+  /// Through an opening: to p1, a pause, across to p2, landing at p3 (motion state 26
+  /// meanwhile, 1 after unless another state took over); `done` when the view lands.
+  void BeginLeap(const engine::Vector3& p1, std::function<void()> done, const engine::Vector3& p2,
+                 const engine::Vector3& p3);
+  void EnterRopeFromGround(const RopeEntry& entry);
+  void EnterRopeFromRoof(const RopeEntry& entry);
+  void EnterRopeFromWindow(const RopeEntry& entry);
+  void EnterRopeFromRailing(const RopeEntry& entry);
+  /// An origin out of range is logged and blends nothing.
+  void BeginRopeThrow(const RopeThrow& request);
+  /// Modes 0 and 1 blend to the standing pose, 2 to the fixed operating height
+  /// and back to standing after the hold; another mode is logged and blends nothing.
+  void BeginOperatePose(const engine::Vector3& position, const engine::Quaternion& rotation,
+                        const OperateTimes& times, int32_t mode);
+
   // ---- pose and state ----
   /// With a start time, the duration left of it on the session clock (never below 0).
   void FadeWeightOutAt(std::optional<float> startTime, float duration);
@@ -124,6 +188,14 @@ class CharacterAgent : public engine::Behaviour,
   void SyncRotation();
   void ApplyStateSnapshot(const StateSnapshot& snapshot);
   void SendPlanarValue(float x, float y);
+  /// The character's revive, then the state height at once.
+  void Revive(IdPair displayPair, int32_t lifeStage, battle::ISceneItem* linkedObject,
+              engine::Ref<engine::Component> cameraAnchor);
+  void SetLifeStage(int32_t stage, float time) { character_->SetLifeStage(stage, time); }
+  /// Mode 1 or 2 sets the anchor; another mode clears it when it is this one.
+  void SetCameraAnchor(engine::Ref<engine::Component> anchor, int32_t mode);
+  /// As SetCameraAnchor; returns the linked object afterwards.
+  battle::ISceneItem* SetLinkedObject(battle::ISceneItem* object, int32_t mode);
   void EnsureFirstView();
   void EnsureSecondView();
   /// The item registered under the object's 16-bit id hears of it.
@@ -149,6 +221,10 @@ class CharacterAgent : public engine::Behaviour,
   int32_t GetSkinId() const { return character_->GetDefaultDisplayId(); }
   engine::Vector2 GetPlanarValue() const { return character_->GetPlanarVectorRef(); }
   const battle::CharacterSpawnInfo* GetSpawnData() const { return character_->GetSpawnInfo(); }
+  battle::ISceneItem* GetLinkedObject() const { return character_->GetLinkedObject(); }
+  engine::Ref<engine::Component> GetCameraAnchor() const { return character_->GetCameraAnchor(); }
+  const engine::Vector3& GetDownStartViewPoint() const { return character_->GetDownTrajectory().StartViewPoint; }
+  const engine::Vector3& GetDownStartPosition() const { return character_->GetDownTrajectory().StartPosition; }
   bool HasRefJ() const { return static_cast<bool>(character_->GetRefJ()); }
   void FillViewInfo(int32_t& reactionIndex, float& reactionTime) const;
 
@@ -182,6 +258,11 @@ class CharacterAgent : public engine::Behaviour,
   engine::Vector2 planarInput_{};
 
  private:
+  void StepDown();
+  void EnterRopeUpright(const RopeEntry& entry, float total, int pitch);
+  /// The item of the slot; a slot the character lacks is logged.
+  Equipment* ForwardTarget(uint16_t slotId) const;
+
   std::unique_ptr<CharacterCommander> commander_;
   std::unique_ptr<CharacterTimerScheduler> presenter_;
   Character* character_ = nullptr;
