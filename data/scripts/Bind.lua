@@ -10,7 +10,9 @@ AppLog.Notice("scripts: bound in the lobby")
 -- The lobby: the hub's scene and flow, the sample sign-in text, then the lobby
 -- server the host program configured (none: the lobby is not contacted).
 GameApp.SetSceneName(SessionNames.SceneA)
-GameApp.SetFlowState("Hall")
+GameApp.SetFlowState(SessionNames.FlowA)
+-- The battle start data comes through the battle client's script forward.
+if BattleClient.SetScriptForward then BattleClient.SetScriptForward(Match.OnBattleForward) end
 if LobbySession.IsConfigured() then
   LoginManager.SetAccount("sample-player")
   LobbySession.Connect()

@@ -75,8 +75,36 @@ function OnGameFlow(arg)
   Boot.lastFlowEvent = type(arg) == "table" and arg[1] or arg
 end
 
+-- The game application's script function: views by key, and the session
+-- events as one array (the event's name, then its values).
 function OpenView(key, layer, args)
+  if type(key) == "table" then
+    Match.OnEvent(key[1], key)
+    return
+  end
   Boot.lastView = key
+end
+
+-- The match flow: the assignment, then the match start, which moves the flow
+-- to the battle; the battle begins once its start data arrives.
+Match = { assigned = false, started = false, battleStarted = false, events = {} }
+
+function Match.OnEvent(name, values)
+  Match.events[#Match.events + 1] = name
+  if name == "MatchAssigned" then
+    Match.assigned = true
+  elseif name == "MatchStart" then
+    Match.started = true
+    Match.payload = values[2]
+    GameApp.SetFlowState(SessionNames.FlowD)
+  end
+end
+
+-- The battle client's script forward: the battle start data, 1.6 s after the
+-- battle start message.
+function Match.OnBattleForward(name, data)
+  Match.battleStarted = GameMain.StartBattle()
+  if Match.battleStarted then GameMain.LoadBattle() end
 end
 
 function Dispatch(name, values)

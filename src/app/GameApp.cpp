@@ -15,6 +15,7 @@
 #include "app/session/PartySlots.h"
 #include "app/session/SessionNames.h"
 #include "session/ServerTime.h"
+#include "battle/match/LobbyPushHub.h"
 #include "battle/match/MatchHandlers.h"
 #include "battle/match/PendingReplyList.h"
 #include "battle/match/PlayerFlags.h"
@@ -30,6 +31,7 @@
 #include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
 #include "session/ServerDataManagers.h"
+#include "session/ServerStatusManager.h"
 #include "session/SessionHolders.h"
 #include "session/ValueHolders.h"
 #include "ui/ScreenAdapter.h"
@@ -91,9 +93,9 @@ void GameApp::RunSetupRoutine() {
   script::RedDotTree::GetInstance().Reset();
   LoginManager::GetInstance().AddLobbyHandlers();
   LatencyHandlers::GetInstance().AddLobbyHandlers();
-  battle::RoomHandlers::GetInstance().AddLobbyHandlers();
+  battle::LobbyPushHub::GetInstance().AddLobbyHandlers();
   battle::PlayerFlagListener::GetInstance().AddListeners();
-  session::ServerDataManager1040::GetInstance().AddLobbyHandlers();
+  session::ServerStatusManager::GetInstance().AddLobbyHandlers();
   // Taken off first, so that Init after Init (or after a Release) notifies once.
   session::PlayerData::GetInstance().RemoveChangeListener(playerDataChanged_);
   session::PlayerData::GetInstance().AddChangeListener(playerDataChanged_);
@@ -133,9 +135,9 @@ void GameApp::RunTeardownSequence() {
   NewItemTracker::GetInstance().Release();
   LoginManager::GetInstance().RemoveLobbyHandlers();
   LatencyHandlers::GetInstance().RemoveLobbyHandlers();
-  battle::RoomHandlers::GetInstance().RemoveLobbyHandlers();
+  battle::LobbyPushHub::GetInstance().RemoveLobbyHandlers();
   battle::PlayerFlagListener::GetInstance().RemoveListeners();
-  session::ServerDataManager1040::GetInstance().RemoveLobbyHandlers();
+  session::ServerStatusManager::GetInstance().RemoveLobbyHandlers();
   RankingService::GetInstance().RemoveLobbyHandlers();
   PartyRequests::GetInstance().RemoveLobbyHandlers();
   PartySlots::GetInstance().Reset();

@@ -6,6 +6,7 @@
 #include "app/boot/AppContext.h"
 #include "app/resources/ResourceManager.h"
 #include "app/session/LobbySessionMachine.h"
+#include "app/session/PartySlots.h"
 #include "app/session/SessionNames.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -14,13 +15,16 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
+#include "render/quality/QualityManager.h"
 #include "script/LuaCallbacks.h"
+#include "session/PlayerData.h"
 #include "session/LobbyConnectionMachine.h"
-#include "session/SessionRecordManager.h"
+#include "session/ServerStatusManager.h"
 #include "ui/AlertQueue.h"
 #include "ui/ConnectionDialogView.h"
 #include "ui/LanguageManager.h"
 #include "ui/ViewManager.h"
+#include "world/GameMain.h"
 
 namespace kestrel::app {
 
@@ -74,7 +78,7 @@ engine::EnumeratorPtr GameFlow::Init() {
   hooks.showLost = [this] { ShowConnectionLostDialog(); };
   connection_ = std::make_unique<session::LobbyConnectionMachine>(std::move(hooks));
   connection_->Init();
-  session::SessionRecordManager::SetFlowHooks([this] { StopConnection(); }, [this] { SetReconnectCount(0); });
+  InstallStatusHooks();
   ui::ConnectionDialogView::Register();
   dialogShown_ = false;
   // Taken off first: Init after Init must not listen twice.
@@ -83,6 +87,29 @@ engine::EnumeratorPtr GameFlow::Init() {
   EventMessenger::AddListener(EventIds::At(kConnectRequested), onConnectRequested_);
   EventMessenger::AddListener(EventIds::At(kSessionGivenUp), onSessionGivenUp_);
   return YieldOnce().Share();
+}
+
+// What the server status asks of the flow. The link machine's state 0 is the
+// connection machine's; the lobby machine's counter is the session machine's retry count.
+void GameFlow::InstallStatusHooks() {
+  session::ServerStatusManager::FlowHooks hooks;
+  hooks.isLobbyConnected = [this] { return IsSessionReady(); };
+  hooks.lobbyMachineState = [this] { return session_ ? session_->GetState() : -1; };
+  hooks.setLobbyMachineCounter = [this](int count) { SetSessionRetryCount(count); };
+  hooks.isPromptShown = [this] { return IsDialogShown(); };
+  hooks.hideFixedView = [this] { HideFixedView(); };
+  hooks.showServicePrompt = [this] { ShowNoticeDialog(); };
+  hooks.showDisconnectPrompt = [this](int code) { ShowReconnectDialog(code); };
+  hooks.showNoticePrompt = [this] { ShowWaitDialog(); };
+  hooks.returnToStart = [this] { ReturnToLogin(); };
+  hooks.returnToStartB = [this] { ReturnToEntry(); };
+  hooks.resetLinkMachine = [this] { StopConnection(); };
+  hooks.setRetryCount = [this](int count) { SetReconnectCount(count); };
+  hooks.resetSlotRoster = [] { PartySlots::GetInstance().Reset(); };
+  hooks.clearHeldData = [] { world::GameMain::GetInstance().SetHeldData(nullptr); };
+  hooks.applyQualityPreset = [] { render::QualityManager::GetInstance().ApplyLobbySettings(); };
+  hooks.isNameMissing = [] { return session::PlayerData::GetInstance().IsNameMissing(); };
+  session::ServerStatusManager::SetFlowHooks(std::move(hooks));
 }
 
 void GameFlow::RemoveListeners() {
@@ -122,6 +149,8 @@ void GameFlow::SetReconnectCount(int count) {
   HideFixedView();
   ShowConnectionLostDialog();
 }
+
+bool GameFlow::IsLobbyMachineBusy() const { return session_ && session_->Waiting1029(); }
 
 bool GameFlow::IsSessionReady() const { return session_ && session_->GetState() == 4; }
 bool GameFlow::IsSessionIdle() const { return session_ && session_->GetState() == 0; }
@@ -276,8 +305,8 @@ void GameFlow::OpenReloginView() {
 
 void GameFlow::CheckSessionWait() {
   if (!FlowIs(SessionNames::kFlowNameA) || !IsSessionReady()) return;
-  const session::SessionRecordManager& record = session::SessionRecordManager::GetInstance();
-  if (record.IsPending() || record.IsState6()) {
+  const session::ServerStatusManager& record = session::ServerStatusManager::GetInstance();
+  if (record.IsBlocked() || record.IsStatusSix()) {
     HideFixedView();
     ShowWaitDialog();
   }

@@ -73,6 +73,18 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   void StopWatchdog() { watchdogStart_ = 0; }
   bool WatchdogRunning() const { return watchdogStart_ > 0; }
 
+  // The match flow's calls.
+  /// Held while a match assignment in the battle flow waits for its completion.
+  bool GetHoldFlag() const { return holdFlag_; }
+  void SetHoldFlag(bool hold) { holdFlag_ = hold; }
+  /// A match assigned in the battle flow: the fixed view goes.
+  void OnMatchAssigned() { HideFixedView(); }
+  /// The lobby machine must not be disturbed while it waits for a match start.
+  bool IsLobbyMachineBusy() const;
+  /// A match start in the sign-in flow; the step is kept for the lobby machine.
+  void StepLobbyMachine(int step) { lastLobbyStep_ = step; }
+  int GetLastLobbyStep() const { return lastLobbyStep_; }
+
   // Dialogs (each ignored while one is shown).
   void ShowConnectionLostDialog();
   void ShowSessionLostDialog();
@@ -103,6 +115,7 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   void OpenDialog(int messageId, int buttonId, bool withAction, int formatArgument = -1);
   bool BeginDialog();
   void RemoveListeners();
+  void InstallStatusHooks();
 
   std::unique_ptr<LobbySessionMachine> session_;
   std::unique_ptr<session::LobbyConnectionMachine> connection_;
@@ -110,6 +123,8 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   double watchdogStart_ = 0;
   bool paused_ = false;
   int reconnectCount_ = 0;
+  bool holdFlag_ = false;
+  int lastLobbyStep_ = 0;
   Callback<> onConnected_, onConnectRequested_, onSessionGivenUp_;
 };
 

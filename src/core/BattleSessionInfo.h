@@ -24,6 +24,9 @@ class BattleSessionInfo {
   void SetEntryValue(int32_t value) { entryValue_ = value; }
   uint8_t GetSeat() const { return seat_; }
   void SetSeat(uint8_t seat) { seat_ = seat; }
+  /// The own side's value of the match assignment (its team id is the side's key).
+  int64_t GetMatchValue() const { return matchValue_; }
+  void SetMatchValue(int64_t value) { matchValue_ = value; }
 
  private:
   uint32_t playerId_ = 0;
@@ -31,6 +34,7 @@ class BattleSessionInfo {
   int mode_ = 0;
   int32_t entryValue_ = 0;
   uint8_t seat_ = 0;
+  int64_t matchValue_ = 0;
 };
 
 }  // namespace kestrel

@@ -18,11 +18,15 @@
 #include "engine/Application.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
+#include "app/GameApp.h"
 #include "battle/BattleClient.h"
 #include "battle/RequestSender.h"
+#include "battle/match/CurrentMatchHolder.h"
+#include "battle/match/LobbyPushHub.h"
 #include "battle/session/BattleSession.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -35,6 +39,9 @@
 #include "platform/sdk/core/MainAppController.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
 #include "session/PlayerData.h"
+#include "session/ServerStatusManager.h"
+#include "session/SessionHolders.h"
+#include "world/GameMain.h"
 
 namespace kestrel::host {
 
@@ -70,6 +77,9 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
   fs::remove(probe, ec);
   return true;
 }
+
+// The server's battle start for the signed-in player (defined with the battle steps below).
+std::shared_ptr<net::BattleMessage1006> MakeBattleStart(uint32_t playerId);
 
 }  // namespace
 
@@ -265,8 +275,46 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   }
   if (reportedLobby_ && app::LobbyEndpoint::IsSet() && !FollowSignIn(error)) return FrameResult::Failed;
   if (battlePeer_) FollowBattle();
+  if (reportedSignIn_ && lobbyPeer_) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
   return FrameResult::Continue;
+}
+
+void ClientStage::FollowMatch() {
+  if (!matchRequested_) {
+    matchRequested_ = true;
+    peers::LobbyPeer::MatchScript match;
+    match.playerId = session::PlayerData::GetInstance().GetPlayerId();
+    lobbyPeer_->StartMatch(match);
+  }
+  const int status = session::ServerStatusManager::GetInstance().GetStatus();
+  if (status != reportedStatus_) {
+    reportedStatus_ = status;
+    context_->Progress("lobby: status " + std::to_string(status));
+  }
+  const battle::CurrentObjectHolder& holder = battle::CurrentObjectHolder::GetInstance();
+  if (!reportedAssignment_ && holder.GetCurrent()) {
+    reportedAssignment_ = true;
+    const auto& report = holder.GetReport();
+    context_->Progress("lobby: match " + std::to_string(session::MatchIdHolder::GetInstance().Get()) +
+                       " assigned (room " + std::to_string(holder.GetCurrent()->GetField3()) + "; " +
+                       std::to_string(report ? report->GetMembers().size() : 0) + " players in the report)");
+  }
+  const std::string& text = battle::LobbyPushHub::GetInstance().GetLastMatchText();
+  if (!reportedMatchStart_ && !text.empty()) {
+    reportedMatchStart_ = true;
+    context_->Progress("lobby: match " + std::to_string(session::MatchIdHolder::GetInstance().Get()) + " started (\"" +
+                       text + "\"); flow " + app::GameApp::GetInstance().GetFlowState());
+    // With --battle the battle steps log in and take the battle start themselves.
+    if (!context_->Options().battle && battlePeer_ && net::ConnectionHolder::GetInstance().IsBattleChannelConnected()) {
+      battlePeer_->Send(*MakeBattleStart(static_cast<uint32_t>(session::PlayerData::GetInstance().GetPlayerId())));
+      context_->Progress("battle peer: sent the battle start message");
+    }
+  }
+  if (!reportedBattleStart_ && world::GameMain::GetInstance().GetSession()) {
+    reportedBattleStart_ = true;
+    context_->Progress("battle started: the scripts made the battle session");
+  }
 }
 
 void ClientStage::StartBattleLink() {

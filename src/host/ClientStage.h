@@ -4,9 +4,12 @@
 // peer started here), then the main scene, whose launcher runs the module
 // start-up and the boot scripts up to the lobby, where the scripts sign in to
 // the lobby server (a given one, or a loopback lobby peer started here); then
-// battle channel 2 to a loopback battle peer: the enciphered handshake, the
-// battle login, the peer's battle start and the build check, the scripts'
-// battle, the clock and a few battle frames.
+// battle channel 2 to a loopback battle peer (the enciphered handshake and the
+// build check). With the loopback lobby peer, a scripted match follows the
+// sign-in: statuses, the match assignment and start, then the battle start
+// message from the battle peer, which the scripts turn into a battle. With
+// --battle the host logs in on channel 2 itself: the peer's battle start, the
+// scripts' battle and its loading, the clock and a few battle frames.
 #include <memory>
 #include <string>
 
@@ -51,6 +54,8 @@ class ClientStage final : public HostStage {
   bool StartLobby(std::string& error);
   /// The sign-in's progress once the lobby is reached; false (with the error) when it was refused.
   bool FollowSignIn(std::string& error);
+  /// The scripted match once signed in: statuses, the assignment, the match start, then the battle start.
+  void FollowMatch();
 
   HostContext* context_ = nullptr;
   std::unique_ptr<engine::AppController> controller_;
@@ -66,6 +71,11 @@ class ClientStage final : public HostStage {
   BattleStep battleStep_ = BattleStep::None;
   int battleFrames_ = 0;
   bool reportedSignIn_ = false;
+  bool matchRequested_ = false;
+  int reportedStatus_ = 0;
+  bool reportedAssignment_ = false;
+  bool reportedMatchStart_ = false;
+  bool reportedBattleStart_ = false;
   int modulesStarted_ = 0;
 };
 

@@ -138,7 +138,8 @@ struct LobbyPeer::Impl {
       if (it != responders.end()) responder = it->second;
     }
     changed.notify_all();
-    if (quiet || request.session == 0) return;
+    // A request without a session gets no answer, but its responder still runs (it may push).
+    if (quiet || (request.session == 0 && !responder)) return;
     std::unique_ptr<TaggedMessage> answer;
     if (responder) {
       answer = responder(request);
@@ -147,7 +148,7 @@ struct LobbyPeer::Impl {
       reply->SetField0(net::LobbyProtocolTable::NowMilliseconds());
       answer = std::move(reply);
     }
-    if (answer) Write(s, Frame(request.tag, request.session, answer.get()), false);
+    if (answer && request.session != 0) Write(s, Frame(request.tag, request.session, answer.get()), false);
   }
 
   // I/O thread only.
@@ -382,6 +383,58 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     reply->SetField0(static_cast<int64_t>(script.featureMask));
     return reply;
   });
+}
+
+namespace {
+
+// One side of the match: key 1 marks the own side.
+std::shared_ptr<net::LobbyRecord105> Side(int64_t key, int64_t value, const std::vector<int64_t>& ids) {
+  auto side = std::make_shared<net::LobbyRecord105>();
+  side->SetField0(key);
+  side->SetField1(value);
+  side->SetField2(value * 10);
+  std::vector<std::shared_ptr<net::LobbyRecord108>> members;
+  for (int64_t id : ids) {
+    members.push_back(std::make_shared<net::LobbyRecord108>());
+    members.back()->SetField0(id);
+    members.back()->SetField1(0);
+    members.back()->SetField2("player-" + std::to_string(id));
+  }
+  side->SetField3(members);
+  return side;
+}
+
+}  // namespace
+
+void LobbyPeer::PushStatus(int64_t status) {
+  net::Lobby1040Request push;
+  push.SetField0(status);
+  Push(1040, &push);
+}
+
+void LobbyPeer::StartMatch(const MatchScript& script) {
+  std::vector<int64_t> own = {script.playerId};
+  own.insert(own.end(), script.teammates.begin(), script.teammates.end());
+  SetResponder(1030, [this, script, own](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    PushStatus(script.battleStatus);
+    net::Lobby1029Request start;
+    start.SetField0(script.matchId);
+    start.SetField2(script.matchId * 100);
+    start.SetField4(script.matchText);
+    start.SetField6(Side(1, 1, own));
+    start.SetField7(Side(2, 2, script.opponents));
+    Push(1029, &start);
+    return nullptr;
+  });
+  PushStatus(script.roomStatus);
+  net::Lobby1014Request assignment;
+  assignment.SetField0(script.matchKind);
+  assignment.SetField1(1);
+  assignment.SetField2(script.matchId);
+  assignment.SetField3(script.roomId);
+  assignment.SetField5(Side(1, 1, own));
+  assignment.SetField6(Side(2, 2, script.opponents));
+  Push(1014, &assignment);
 }
 
 void LobbyPeer::EndSession(int64_t reason) {

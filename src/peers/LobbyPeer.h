@@ -68,6 +68,22 @@ class LobbyPeer {
     bool followUpPushes = true;
   };
 
+  /// A scripted match: StartMatch pushes the status (1040) and the match
+  /// assignment (1014); the client's acknowledgement (1030) is answered with
+  /// the status in battle and the match start (1029). The own side holds the
+  /// player and the listed teammates, the other side the listed opponents.
+  struct MatchScript {
+    int64_t playerId = 1001;
+    int64_t roomStatus = 6;
+    int64_t battleStatus = 7;
+    int64_t matchId = 501;
+    int64_t matchKind = 0;
+    int64_t roomId = 77;
+    std::string matchText = "sample-match";
+    std::vector<int64_t> teammates = {1002};
+    std::vector<int64_t> opponents = {2001, 2002};
+  };
+
   LobbyPeer();
   ~LobbyPeer();
   LobbyPeer(const LobbyPeer&) = delete;
@@ -78,7 +94,7 @@ class LobbyPeer {
   void Stop();
   int Port() const;
 
-  /// Answers requests of the tag that carry a session (replaces an earlier one).
+  /// Answers requests of the tag (replaces an earlier one); requests without a session run it unanswered.
   void SetResponder(int tag, Responder responder);
   /// Keep-alives (tag 101) are answered with the server time in field 0 unless turned off.
   void SetAnswerKeepAlive(bool answer);
@@ -96,6 +112,10 @@ class LobbyPeer {
   void CloseClient();
   /// Installs the responders of a scripted sign-in (replacing those of its tags).
   void EnableSignIn(const SignInScript& script);
+  /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
+  void StartMatch(const MatchScript& script);
+  /// Pushes a status (1040).
+  void PushStatus(int64_t status);
   /// Pushes tag 14, the server ending the lobby session for a reason.
   void EndSession(int64_t reason);
 

@@ -37,6 +37,8 @@ std::string AppHooks::GetFlowState() { return H().flowState ? H().flowState() : 
 
 void AppHooks::SetMatchFlowHooks(MatchFlowHooks hooks) { H().match = std::move(hooks); }
 
+const AppHooks::MatchFlowHooks& AppHooks::Match() { return H().match; }
+
 void AppHooks::SwitchSceneFlow(int state) {
   if (H().match.switchSceneFlow) H().match.switchSceneFlow(state);
 }

@@ -37,8 +37,19 @@ class AppHooks {
     std::function<void(int)> switchSceneFlow;
     std::function<void()> hideFixedView;
     std::function<util::TeamRegistry*()> teamRegistry;
+    /// The game flow's hold flag around a delayed match completion.
+    std::function<void(bool)> setHoldFlag;
+    /// The game flow's match-assigned step (a 1014 arriving in the battle flow).
+    std::function<void()> matchAssigned;
+    /// The game flow's lobby machine: must it not be disturbed, and its step on a match start.
+    std::function<bool()> lobbyMachineBusy;
+    std::function<void(int)> stepLobbyMachine;
+    /// The application context's team table from the current match.
+    std::function<void()> refreshTeams;
   };
   static void SetMatchFlowHooks(MatchFlowHooks hooks);
+  /// The hooks as installed (members may be empty).
+  static const MatchFlowHooks& Match();
   static void SwitchSceneFlow(int state);
   static void HideFixedView();
   /// Null without the hook.

@@ -10,8 +10,6 @@
 namespace kestrel::session {
 
 namespace {
-constexpr int kSceneNameChanged = 6;
-constexpr int kFlowStateChanged = 7;
 int& ResetCount() {
   static int count = 0;
   return count;
@@ -88,24 +86,6 @@ void PlayerInfoCache::Add(std::shared_ptr<PlayerInfo> entry) {
 std::shared_ptr<PlayerInfo> PlayerInfoCache::TryGet(int64_t id) const {
   auto it = players_.find(id);
   return it == players_.end() ? nullptr : it->second;
-}
-
-ServerDataManager1040::ServerDataManager1040()
-    : LobbyHandlerSet({1040}),
-      onScene_([this](const std::string& name) { sceneName_ = name; }),
-      onFlow_([this](const std::string& name) { flowState_ = name; }) {}
-
-void ServerDataManager1040::AddLobbyHandlers() {
-  RemoveLobbyHandlers();
-  LobbyHandlerSet::AddLobbyHandlers();
-  EventMessenger::AddListener<std::string>(EventIds::At(kSceneNameChanged), onScene_);
-  EventMessenger::AddListener<std::string>(EventIds::At(kFlowStateChanged), onFlow_);
-}
-
-void ServerDataManager1040::RemoveLobbyHandlers() {
-  LobbyHandlerSet::RemoveLobbyHandlers();
-  EventMessenger::RemoveListener<std::string>(EventIds::At(kSceneNameChanged), onScene_);
-  EventMessenger::RemoveListener<std::string>(EventIds::At(kFlowStateChanged), onFlow_);
 }
 
 ServerDataManagerB::ServerDataManagerB()

@@ -92,21 +92,6 @@ class StatusReporter final : public Singleton<StatusReporter> {
   int ticks_ = 0;
 };
 
-/// Tag 1040 and the hub's scene-name and flow-state change events.
-class ServerDataManager1040 final : public Singleton<ServerDataManager1040>, public net::LobbyHandlerSet {
- public:
-  void AddLobbyHandlers() override;
-  void RemoveLobbyHandlers() override;
-  const std::string& LastSceneName() const { return sceneName_; }
-  const std::string& LastFlowState() const { return flowState_; }
-
- private:
-  friend class Singleton<ServerDataManager1040>;
-  ServerDataManager1040();
-  Callback<std::string> onScene_, onFlow_;
-  std::string sceneName_, flowState_;
-};
-
 /// Tags 1083, 1084, 1081 and 420; keeps the selected region id and the
 /// automatic-selection switch. While attached, both changes are saved in two
 /// player preferences, which the next attach reads back.

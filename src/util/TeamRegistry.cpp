@@ -47,6 +47,34 @@ void TeamRegistry::FillOwnFromBattleStart(int localSide, const std::vector<Start
   }
 }
 
+void TeamRegistry::SetEntryFlag(int64_t entryId, bool flag) {
+  std::shared_ptr<TeamEntry>& entry = teams_.First()[entryId];
+  if (!entry) {
+    entry = std::make_shared<TeamEntry>();
+    entry->id = entryId;
+  }
+  entry->flag = flag;
+  entry->secondFlag = false;
+}
+
+void TeamRegistry::SetEntryLastFlag(int64_t entryId, bool flag) {
+  if (std::shared_ptr<TeamEntry> entry = FindEntry(entryId)) entry->lastFlag = flag;
+}
+
+void TeamRegistry::ReplaceFirstSide(const std::vector<TeamEntry>& entries) {
+  TeamPair::Side side;
+  for (const TeamEntry& entry : entries) side[entry.id] = std::make_shared<TeamEntry>(entry);
+  teams_.First() = std::move(side);
+}
+
+std::shared_ptr<TeamEntry> TeamRegistry::FindEntry(int64_t entryId) const {
+  for (const TeamPair::Side* side : {&teams_.First(), &teams_.Second()}) {
+    auto it = side->find(entryId);
+    if (it != side->end() && it->second) return it->second;
+  }
+  return nullptr;
+}
+
 int32_t TeamRegistry::GetPlayerSlot(int64_t playerId) const {
   auto it = slots_.find(playerId);
   return it == slots_.end() ? -1 : it->second;

@@ -24,6 +24,9 @@ struct TeamEntry {
   int32_t slot = -1;  ///< the player's number in the battle start data; -1 unknown
   int32_t counters[4] = {0, 0, 0, 0};
   int32_t extra = 0;
+  bool flag = false;        ///< the room's entry flag (push 1037)
+  bool secondFlag = false;  ///< cleared with every entry flag
+  bool lastFlag = false;    ///< push 155
 
   std::shared_ptr<TeamEntry> Clone() const { return std::make_shared<TeamEntry>(*this); }
 };
@@ -89,6 +92,21 @@ class TeamRegistry {
   }
   void ClearEntryStates() { entryStates_.clear(); }
 
+  /// The room's current id (pushes 1004 and 1014).
+  int64_t GetCurrentId() const { return currentId_; }
+  void SetCurrentId(int64_t id) { currentId_ = id; }
+  /// The room's pending message (push 1034), kept as it came.
+  void SetPendingMessage(std::any message) { pending_ = std::move(message); }
+  const std::any& GetPendingMessage() const { return pending_; }
+  /// The entry of the first side gets the flag and loses its second flag; a missing entry is made.
+  void SetEntryFlag(int64_t entryId, bool flag);
+  /// The entry's last flag, when the entry exists on either side.
+  void SetEntryLastFlag(int64_t entryId, bool flag);
+  /// The first side becomes these entries (a repeated id keeps the later one).
+  void ReplaceFirstSide(const std::vector<TeamEntry>& entries);
+  /// The entry of either side, or null.
+  std::shared_ptr<TeamEntry> FindEntry(int64_t entryId) const;
+
   void SetPlayerSlot(int64_t playerId, int32_t slot) { slots_[playerId] = slot; }
   int32_t GetPlayerSlot(int64_t playerId) const;
   void ClearPlayerSlots() { slots_.clear(); }
@@ -114,6 +132,8 @@ class TeamRegistry {
   int32_t otherScore_ = 0;
   std::map<int64_t, int32_t> slots_;
   std::map<int64_t, int32_t> entryStates_;
+  int64_t currentId_ = 0;
+  std::any pending_;
   TeamPair teams_;
   std::any lastBattle_;
   std::any lastRoom_;

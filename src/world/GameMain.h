@@ -81,6 +81,10 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void EndBattle();
   void SetEndBattleHook(std::function<void()> hook) { endBattle_ = std::move(hook); }
 
+  /// Data the battle flow keeps between the lobby and the battle; the status manager clears it back in the lobby.
+  void SetHeldData(std::shared_ptr<void> data) { heldData_ = std::move(data); }
+  const std::shared_ptr<void>& GetHeldData() const { return heldData_; }
+
   void SetStartData(std::shared_ptr<const BattleStartData> data) { startData_ = std::move(data); }
   const std::shared_ptr<const BattleStartData>& GetStartData() const { return startData_; }
   /// The battle begins from the kept start data: the quality module's battle
@@ -132,6 +136,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::function<void()> endBattle_;
   std::shared_ptr<const BattleStartData> startData_;
   std::shared_ptr<BattleLoadSequence> battleLoading_;
+  std::shared_ptr<void> heldData_;
   bool battleSystems_ = false;
   int presentationInterval_ = 3;
   bool rigStageEnabled_ = false;

@@ -41,6 +41,7 @@
 #include "core/YamlUtil.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
+#include "session/ServerStatusManager.h"
 #include "net/battle/runtime/BattleSocketClient.h"
 #include "net/channels/IMessageChannelSet.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -131,6 +132,7 @@ void InstallVoice() {
   voice.SetMemberTable(&AppContext::GetInstance().VoiceMembers());
   voice.SetEnabled(true);
   AppContext::SetVoicePort(&voice);
+  session::ServerStatusManager::SetVoicePort(&voice);
   AppContext::SetLocalPlayerIdSource([] {
     BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
     return info ? info->GetPlayerId() : 0u;

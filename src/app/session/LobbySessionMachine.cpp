@@ -14,7 +14,7 @@
 #include "net/lobby/NetworkManager.h"
 #include "session/LobbyConnectionMachine.h"
 #include "session/PlayerData.h"
-#include "session/SessionRecordManager.h"
+#include "session/ServerStatusManager.h"
 
 namespace kestrel::app {
 
@@ -126,7 +126,7 @@ void LobbySessionMachine::OnStateEntered(int previous) {
     case 2: {
       if (Connected()) break;
       ++retryCount_;
-      if (session::SessionRecordManager::GetInstance().GetShowReconnect()) {
+      if (session::ServerStatusManager::GetInstance().GetStatusReset()) {
         Flow().HideFixedView();
         Flow().ShowReconnectDialog(retryCount_);
       }
@@ -145,7 +145,7 @@ void LobbySessionMachine::OnStateEntered(int previous) {
       checkPending_ = true;
       break;
     case 4: {
-      const bool pending = session::SessionRecordManager::GetInstance().IsPending();
+      const bool pending = session::ServerStatusManager::GetInstance().IsBlocked();
       // Unless the session record is still pending while the login stage is 2 or less.
       if (!(pending && !net::NetSend::IsRoundStarted())) Flow().HideFixedView();
       if (previous != 3) checkPending_ = true;
@@ -180,9 +180,9 @@ void LobbySessionMachine::OnStateLeaving(int next) {
 void LobbySessionMachine::CheckSession() {
   if (!checkPending_ || FlowState().empty()) return;
   checkPending_ = false;
-  const session::SessionRecordManager& record = session::SessionRecordManager::GetInstance();
+  const session::ServerStatusManager& record = session::ServerStatusManager::GetInstance();
   const bool battleTest = session::PlayerData::GetInstance().NoBattleEntry();
-  if (record.IsPending()) {
+  if (record.IsBlocked()) {
     if (waiting1029_) return;
     if (battleTest) {
       SendBattleCheck();
@@ -196,7 +196,7 @@ void LobbySessionMachine::CheckSession() {
     }
     return;
   }
-  if (record.IsState6()) {
+  if (record.IsStatusSix()) {
     if (FlowIs(SessionNames::kFlowNameD) || waiting1014_) return;
     Wait1014();
     Flow().ShowWaitDialog();
@@ -206,7 +206,7 @@ void LobbySessionMachine::CheckSession() {
   if (battleTest) {
     if (FlowIs(SessionNames::kFlowNameB) || FlowIs(SessionNames::kFlowNameC)) {
       SendBattleCheck();
-      if (record.IsState1() && session::PlayerData::GetInstance().NoBattleEntry()) Flow().ReturnToEntry();
+      if (record.IsStatusOne() && session::PlayerData::GetInstance().NoBattleEntry()) Flow().ReturnToEntry();
     }
   } else if (FlowIs(SessionNames::kFlowNameB)) {
     Flow().ReturnToLogin();

@@ -34,7 +34,7 @@
 #include "session/player/PlayerEntries.h"
 #include "session/ServerDataManagers.h"
 #include "session/SessionHolders.h"
-#include "session/SessionRecordManager.h"
+#include "session/ServerStatusManager.h"
 #include "ui/AlertQueue.h"
 #include "ui/LanguageManager.h"
 
@@ -301,7 +301,7 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
   Player().SetFromRecord(accountNumber_, profile.get());
   if (profile) {
     if (profile->GetField0().empty()) {
-      session::SessionRecordManager::GetInstance().SetState(1);
+      session::ServerStatusManager::GetInstance().SetStatus(1);
     } else if (auto f = script::LuaCallbacks::GameNotifyFunction(); f && !f->IsNull()) {
       f->Call({LuaValue(accountNumber_), LuaValue(profile->GetField0()), LuaValue(Player().GetValue2())});
     }
@@ -311,7 +311,7 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
     const session::TextTriple* key = Player().FindTriple(SessionNames::kKeyNameB);
     if (!text.empty() && key && key->third != text) Send112(text);
   } else {
-    session::SessionRecordManager::GetInstance().SetState(1);
+    session::ServerStatusManager::GetInstance().SetStatus(1);
   }
   session::ServerDataReset::AfterSignIn();
   battle::RoomFlow::ResetSessionValues();
@@ -367,7 +367,7 @@ void LoginManager::OnPush(int tag, net::TaggedMessage& message) {
       if (m->GetField0() == 2) lobby.ClearHost();
       battle::RoomState::GetInstance().Reset(0);
       lobby.Close();
-      session::SessionRecordManager::GetInstance().SetClosed(true);
+      session::ServerStatusManager::GetInstance().SetBattleLeft(true);
       net::ConnectionHolder::GetInstance().CloseChannel(kBattleChannel);
       break;
     }

@@ -11,6 +11,9 @@
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbyLatency.h"
 #include "app/session/LoginManager.h"
+#include "app/session/MatchTeams.h"
+#include "battle/match/CurrentMatchHolder.h"
+#include "net/lobby/lobby.gen.h"
 #include "app/session/NotificationScheduler.h"
 #include "core/Log.h"
 #include "net/lobby/LobbyConnectionManager.h"
@@ -20,6 +23,31 @@
 
 namespace kestrel::app {
 
+namespace {
+
+RoomTeamRecord TeamOf(const net::LobbyRecord105* side) {
+  RoomTeamRecord team;
+  if (!side) return team;
+  team.teamCode = static_cast<int32_t>(side->GetField0());
+  for (const auto& member : side->GetField3()) {
+    if (member) team.players.push_back({static_cast<int32_t>(member->GetField0()), member->GetField2()});
+  }
+  return team;
+}
+
+// The team index from the current match's assignment (its mode is the push's tag 0).
+void RefreshTeamsFromMatch() {
+  const std::shared_ptr<net::Lobby1014Request>& match = battle::CurrentObjectHolder::GetInstance().GetCurrent();
+  if (!match) return;
+  RoomTeamsMessage teams;
+  teams.mode = static_cast<int32_t>(match->GetField0());
+  teams.first = TeamOf(match->GetField5().get());
+  teams.second = TeamOf(match->GetField6().get());
+  PlayerTeamIndex::GetInstance().LoadFromRoom(teams);
+}
+
+}  // namespace
+
 void InstallSessionHooks() {
   net::NetSend::SetSignedInSource([] { return LoginManager::GetInstance().GetState() == LoginManager::kSignedIn; });
   ErrorCodeHints::Install();
@@ -28,9 +56,16 @@ void InstallSessionHooks() {
   // A player value of 5 or 3 tells the scripts that the player came online or went offline.
   session::AppHooks::SetValueNotifier([](int value) { ScriptNotifier::OnStatusChanged(value); });
   session::AppHooks::SetFlowStateSource([] { return GameApp::GetInstance().GetFlowState(); });
-  session::AppHooks::SetMatchFlowHooks({[](int state) { SceneFlow::GetInstance().SwitchTo(state); },
-                                        [] { GameFlow::GetInstance().HideFixedView(); },
-                                        [] { return &AppContext::GetInstance().GetTeamRegistry(); }});
+  session::AppHooks::MatchFlowHooks match;
+  match.switchSceneFlow = [](int state) { SceneFlow::GetInstance().SwitchTo(state); };
+  match.hideFixedView = [] { GameFlow::GetInstance().HideFixedView(); };
+  match.teamRegistry = [] { return &AppContext::GetInstance().GetTeamRegistry(); };
+  match.setHoldFlag = [](bool hold) { GameFlow::GetInstance().SetHoldFlag(hold); };
+  match.matchAssigned = [] { GameFlow::GetInstance().OnMatchAssigned(); };
+  match.lobbyMachineBusy = [] { return GameFlow::GetInstance().IsLobbyMachineBusy(); };
+  match.stepLobbyMachine = [](int step) { GameFlow::GetInstance().StepLobbyMachine(step); };
+  match.refreshTeams = [] { RefreshTeamsFromMatch(); };
+  session::AppHooks::SetMatchFlowHooks(std::move(match));
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
   // The reminders bind their script functions whenever the script callbacks are fetched.

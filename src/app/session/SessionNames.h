@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/YamlUtil.h"
+#include "session/FlowNames.h"
 #include "script/LuaValue.h"
 
 namespace kestrel::app {
@@ -31,14 +32,14 @@ struct SessionNames {
                                                       "View5",  "CodeView",   "View7", "View8", "WaitView"};
 
   // Flow-state, sub-flow and scene names compared with the hub's strings.
-  static constexpr const char* kFlowNameA = "Lobby";
-  static constexpr const char* kFlowNameB = "Login";
-  static constexpr const char* kFlowNameC = "Matching";
-  static constexpr const char* kFlowNameD = "Battle";
-  static constexpr const char* kFlowNameE = "Loading";
-  static constexpr const char* kFlowNameF = "Result";
-  static constexpr const char* kFlowNameG = "Replay";
-  static constexpr const char* kFlowNameH = "Entry";
+  static constexpr const char* kFlowNameA = session::FlowNames::kA;
+  static constexpr const char* kFlowNameB = session::FlowNames::kB;
+  static constexpr const char* kFlowNameC = session::FlowNames::kC;
+  static constexpr const char* kFlowNameD = session::FlowNames::kD;
+  static constexpr const char* kFlowNameE = session::FlowNames::kE;
+  static constexpr const char* kFlowNameF = session::FlowNames::kF;
+  static constexpr const char* kFlowNameG = session::FlowNames::kG;
+  static constexpr const char* kFlowNameH = session::FlowNames::kH;
   static constexpr const char* kSubFlowNameA = "LobbyIntro";
   static constexpr const char* kSceneNameA = "Lobby";
   static constexpr const char* kSceneNameB = "LobbyLogin";

@@ -15,10 +15,6 @@ std::function<void(int)>& Pending() {
 }
 }  // namespace
 
-RoomHandlers::RoomHandlers()
-    : LobbyHandlerSet({1004, 1003, 1007, 1005, 1008, 1010, 1011, 1014, 1016, 1019, 1021, 1023, 1025, 1029, 1031,
-                       155,  1033, 1034, 1027, 1035, 1037, 1044, 1057, 1059, 1056, 1061, 1072, 1060, 1081, 1092}) {}
-
 MatchListHandlers::MatchListHandlers() : LobbyHandlerSet({119, 120, 121, 154, 156, 158}) {}
 
 void RoomState::Reset(int) {

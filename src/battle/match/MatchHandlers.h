@@ -1,8 +1,7 @@
 #pragma once
-// The room and match flow's lobby handlers that the game application hub
-// attaches, in their least form (each keeps what arrives), the room state's
-// reset and the flow's pending result callback. The room and match flow gives
-// them their behaviour.
+// The match list's lobby handlers that the game application hub attaches, in
+// their least form (each keeps what arrives), the room state's reset and the
+// flow's pending result callback. The room pushes are the push hub's.
 
 #include <cstdint>
 #include <functional>
@@ -13,13 +12,6 @@
 #include "net/lobby/LobbyHandlerSet.h"
 
 namespace kestrel::battle {
-
-/// The room pushes and replies (30 tags, 1004 to 1092).
-class RoomHandlers final : public Singleton<RoomHandlers>, public net::LobbyHandlerSet {
- private:
-  friend class Singleton<RoomHandlers>;
-  RoomHandlers();
-};
 
 /// Tags 119, 120, 121, 154, 156 and 158.
 class MatchListHandlers final : public Singleton<MatchListHandlers>, public net::LobbyHandlerSet {

@@ -31,7 +31,7 @@
 #include "script/LuaHost.h"
 #include "script/exports/Exports.h"
 #include "session/PlayerData.h"
-#include "session/SessionRecordManager.h"
+#include "session/ServerStatusManager.h"
 #include "ui/AlertQueue.h"
 #include "ui/ConnectionDialogView.h"
 #include "ui/HintCenter.h"
@@ -93,7 +93,7 @@ class SessionTest : public ::testing::Test {
     login.SetToken({});
     login.SetState(0);
     session::PlayerData::GetInstance().Reset();
-    session::SessionRecordManager::GetInstance().Reset();
+    session::ServerStatusManager::GetInstance().Reset();
     GameApp::GetInstance().SetSceneName(std::nullopt);
     GameApp::GetInstance().SetFlowState(std::nullopt);
     GameApp::GetInstance().SetSubFlow(std::nullopt);

@@ -77,7 +77,7 @@ TEST_F(GameFlowTest, OneDialogAtATimeAndTheReconnectDialogByAttempt) {
 
 TEST_F(GameFlowTest, ADropWhileEstablishedRunsTheReconnectWindowsAndTheirDialogs) {
   ASSERT_NO_FATAL_FAILURE(SignInInLobby());
-  session::SessionRecordManager::GetInstance().SetShowReconnect(true);
+  session::ServerStatusManager::GetInstance().SetStatusReset(true);
   peer_.Stop();  // the drop, and every reconnect fails from now on
   ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 2; }));
   EXPECT_EQ(Machine().RetryCount(), 1);
@@ -131,7 +131,7 @@ TEST_F(GameFlowTest, TheSessionWaitsRegisterOnceAndGoWhenRestoringEnds) {
     return n;
   };
   // The established session's first check: a record in state 6 waits for the match start.
-  session::SessionRecordManager::GetInstance().SetState(6);
+  session::ServerStatusManager::GetInstance().SetStatus(6);
   ASSERT_NO_FATAL_FAILURE(SignInInLobby());
   ASSERT_TRUE(PumpUntil([&] { return checks() == 1; }));
   EXPECT_TRUE(Machine().Waiting1014());
@@ -151,7 +151,7 @@ TEST_F(GameFlowTest, TheSessionWaitsRegisterOnceAndGoWhenRestoringEnds) {
   ASSERT_TRUE(PumpUntil([&] { return Machine().GetState() == 3 && checks() == 2; }));
   EXPECT_EQ(EventMessenger::ListenerCount(1014), base + 1);
   // The match start ends the wait and the session is established again.
-  session::SessionRecordManager::GetInstance().SetState(0);
+  session::ServerStatusManager::GetInstance().SetStatus(0);
   net::Lobby1014Request start;
   peer_.Push(1014, &start);
   ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 4; }));
@@ -161,7 +161,9 @@ TEST_F(GameFlowTest, TheSessionWaitsRegisterOnceAndGoWhenRestoringEnds) {
 TEST_F(GameFlowTest, APendingSessionRecordWaitsForTag1029) {
   // Set before the sign-in: the session check runs once, on the frame the session is established.
   session::PlayerData::GetInstance().SetBattleAddress("battle.example:1");
-  session::SessionRecordManager::GetInstance().SetState(7);
+  // As a status 7 push leaves it: in the battle, not out of it.
+  session::ServerStatusManager::GetInstance().SetStatus(7);
+  session::ServerStatusManager::GetInstance().SetBattleLeft(false);
   const size_t base = EventMessenger::ListenerCount(1029);
   ASSERT_NO_FATAL_FAILURE(SignInInLobby());
   ASSERT_TRUE(PumpUntil([] { return Machine().Waiting1029(); }));

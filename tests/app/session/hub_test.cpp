@@ -10,6 +10,7 @@
 #include "SessionFixture.h"
 #include "app/session/LobbyDataManagers.h"
 #include "app/session/NotificationScheduler.h"
+#include "battle/match/LobbyPushHub.h"
 #include "battle/match/MatchHandlers.h"
 #include "core/EventIds.h"
 #include "battle/match/PlayerFlags.h"
@@ -25,9 +26,9 @@ namespace {
 std::vector<const net::LobbyHandlerSet*> HandlerSets() {
   return {&LoginManager::GetInstance(),
           &LatencyHandlers::GetInstance(),
-          &battle::RoomHandlers::GetInstance(),
+          &battle::LobbyPushHub::GetInstance(),
           &battle::PlayerFlagListener::GetInstance(),
-          &session::ServerDataManager1040::GetInstance(),
+          &session::ServerStatusManager::GetInstance(),
           &PartyRequests::GetInstance(),
           &ContactList::GetInstance(),
           &script::Tag141Manager::GetInstance(),
@@ -136,7 +137,7 @@ TEST_F(HubTest, AFailingLobbyHandlerLeavesTheOtherHandlersOfItsTag) {
   push.SetField0(1);
   peer_.Push(1007, &push);
   ASSERT_TRUE(PumpUntil([&] { return after == 1; }));
-  EXPECT_EQ(battle::RoomHandlers::GetInstance().ReceivedCount(1007), 1);
+  EXPECT_EQ(battle::LobbyPushHub::GetInstance().ReceivedCount(1007), 1);
   EXPECT_TRUE(log.Contains("handler failed"));
   EXPECT_TRUE(Lobby().IsConnected());
 }

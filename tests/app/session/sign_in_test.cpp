@@ -167,9 +167,9 @@ TEST_F(SignInTest, TheServerEndingTheSessionClosesItAndReason2ForgetsTheAddress)
     peer_.EndSession(reason);
     ASSERT_TRUE(PumpUntil([] { return !Lobby().IsConnected(); }));
     EXPECT_EQ(Lobby().HasHost(), reason != 2);
-    EXPECT_TRUE(session::SessionRecordManager::GetInstance().IsClosed());
+    EXPECT_TRUE(session::ServerStatusManager::GetInstance().IsBattleLeft());
     EXPECT_TRUE(Flow().IsConnectionIdle());
-    session::SessionRecordManager::GetInstance().Reset();
+    session::ServerStatusManager::GetInstance().Reset();
   }
 }
 

@@ -1,0 +1,209 @@
+// The lobby push hub over the loopback lobby peer: what each push leaves in
+// the holders, what reaches the scripts (the fixture's OnGameFlow records
+// every session event as {name, values...}), and the match assignment's
+// acknowledgement and delay.
+#include <gtest/gtest.h>
+
+#include "SessionFixture.h"
+#include "battle/DelayedCall.h"
+#include "battle/match/CurrentMatchHolder.h"
+#include "battle/match/LobbyPushHub.h"
+#include "net/lobby/lobby.gen.h"
+#include "session/FlowNames.h"
+#include "session/SessionHolders.h"
+#include "session/ValueHolders.h"
+#include "support/FrameDriver.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::app::testing {
+namespace {
+
+using battle::LobbyPushHub;
+
+std::shared_ptr<net::LobbyRecord105> Side(int64_t key, int64_t value, std::vector<int64_t> ids) {
+  auto side = std::make_shared<net::LobbyRecord105>();
+  side->SetField0(key);
+  side->SetField1(value);
+  side->SetField2(value * 10);
+  std::vector<std::shared_ptr<net::LobbyRecord108>> members;
+  for (int64_t id : ids) {
+    members.push_back(std::make_shared<net::LobbyRecord108>());
+    members.back()->SetField0(id);
+  }
+  side->SetField3(members);
+  return side;
+}
+
+class PushHubTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    battle::DelayedCall::Clear();
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    // The client's own requests go out once it counts as signed in.
+    net::NetSend::SetSignedInSource([] { return true; });
+  }
+  void TearDown() override {
+    battle::DelayedCall::Clear();
+    battle::CurrentObjectHolder::GetInstance().Reset();
+    LobbyPushHub::GetInstance().Reset();
+    session::LobbyStateHolder::GetInstance().Reset();
+    session::SideHolder::GetInstance().Reset();
+    SessionTest::TearDown();
+  }
+  /// Pushes and waits until the hub has received one more of the tag.
+  void Deliver(int tag, net::TaggedMessage& push) {
+    const int before = LobbyPushHub::GetInstance().ReceivedCount(tag);
+    peer_.Push(tag, &push);
+    ASSERT_TRUE(PumpUntil([&] { return LobbyPushHub::GetInstance().ReceivedCount(tag) == before + 1; }));
+  }
+  static int64_t Events() { return ScriptInt("#Seen.game"); }
+  static std::string LastEvent() { return ScriptText("Seen.game[#Seen.game][1]"); }
+  bool SentTag(int tag) const {
+    for (int t : Sent())
+      if (t == tag) return true;
+    return false;
+  }
+  static void SetFlow(const char* name) { GameApp::GetInstance().SetFlowState(std::string(name)); }
+  static void FillAssignment(net::Lobby1014Request& push) {
+    push.SetField1(2);
+    push.SetField2(501);
+    push.SetField3(77);
+    push.SetField5(Side(1, 1, {1001, 1002}));
+    push.SetField6(Side(2, 2, {2001}));
+  }
+};
+
+TEST_F(PushHubTest, RoomStatusNotifiesOnChangesAndTheRoomPushAlways) {
+  net::Lobby1004Request room;
+  room.SetField0(11);
+  room.SetField1(12);
+  room.SetField3(3);
+  room.SetField5(99);
+  const int64_t before = Events();
+  ASSERT_NO_FATAL_FAILURE(Deliver(1004, room));
+  // The holder's notice, then the forward with its payload.
+  EXPECT_EQ(Events(), before + 2);
+  EXPECT_EQ(LastEvent(), LobbyPushHub::EventName(1004));
+  EXPECT_EQ(ScriptInt("Seen.game[#Seen.game][2].Data.Field0"), 11);
+  EXPECT_EQ(ScriptText("Seen.game[#Seen.game - 1][1]"), session::LobbyStateHolder::kStatusEvent);
+  EXPECT_EQ(session::LobbyStateHolder::GetInstance().GetIdC(), 99);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1004, room));
+  EXPECT_EQ(Events(), before + 4) << "1004 notifies even with the status held";
+
+  net::Lobby1081Request status;
+  status.SetField0(3);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1081, status));
+  EXPECT_EQ(Events(), before + 4) << "the status is held already";
+  status.SetField0(4);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1081, status));
+  EXPECT_EQ(Events(), before + 5);
+  EXPECT_EQ(session::LobbyStateHolder::GetInstance().GetStatus(), 4);
+}
+
+TEST_F(PushHubTest, AnAssignmentIsAcknowledgedAtOnceOutsideTheBattleFlow) {
+  SetFlow(session::FlowNames::kA);
+  net::Lobby1014Request push;
+  FillAssignment(push);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
+  EXPECT_EQ(LastEvent(), LobbyPushHub::kMatchAssignedEvent);
+  ASSERT_NE(battle::CurrentObjectHolder::GetInstance().GetReport(), nullptr);
+  EXPECT_EQ(session::MatchIdHolder::GetInstance().Get(), 501);
+  EXPECT_EQ(session::MatchTeamsHolder::GetInstance().GetSide(1).members.count(2001), 1u);
+  EXPECT_TRUE(PumpUntil([this] { return SentTag(LobbyPushHub::kAssignAckTag); }));
+}
+
+TEST_F(PushHubTest, AnAssignmentInTheBattleFlowCompletesLaterWithoutAcknowledgement) {
+  kestrel::testing::FrameDriver game;
+  game.NewPlayer();
+  battle::DelayedCall::Clear();  // its clock starts on the new player's
+  SetFlow(session::FlowNames::kD);
+  net::Lobby1014Request push;
+  FillAssignment(push);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
+  EXPECT_TRUE(Flow().GetHoldFlag());
+  EXPECT_EQ(battle::CurrentObjectHolder::GetInstance().GetReport(), nullptr);
+  game.Frame(0.05);
+  battle::DelayedCall::Tick();
+  EXPECT_EQ(battle::CurrentObjectHolder::GetInstance().GetReport(), nullptr) << "not before 0.1 s";
+  game.Frame(0.1);
+  battle::DelayedCall::Tick();
+  EXPECT_NE(battle::CurrentObjectHolder::GetInstance().GetReport(), nullptr);
+  EXPECT_FALSE(Flow().GetHoldFlag());
+  EXPECT_EQ(LastEvent(), LobbyPushHub::kMatchAssignedEvent);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_FALSE(SentTag(LobbyPushHub::kAssignAckTag));
+}
+
+TEST_F(PushHubTest, TheMatchStartTakesTheOwnSideByItsKeyAndForwardsByFlow) {
+  SetFlow(session::FlowNames::kA);
+  session::ServerStatusManager::GetInstance().SetStatusReset(true);
+  net::Lobby1029Request start;
+  start.SetField0(502);
+  start.SetField2(77000);
+  start.SetField4("final");
+  start.SetField6(Side(0, 3, {2001}));
+  start.SetField7(Side(1, 4, {1001}));
+  ASSERT_NO_FATAL_FAILURE(Deliver(1029, start));
+  const session::SideHolder& sides = session::SideHolder::GetInstance();
+  EXPECT_EQ(sides.First().value, 40) << "tag 7 is the own side when tag 6's key is not 1";
+  EXPECT_EQ(sides.Second().value, 30);
+  EXPECT_EQ(sides.GetValueA(), 30);
+  EXPECT_EQ(session::CarriedValue::GetInstance().Get(), 77000);
+  EXPECT_EQ(LobbyPushHub::GetInstance().GetLastMatchText(), "final");
+  EXPECT_FALSE(session::ServerStatusManager::GetInstance().GetStatusReset());
+  EXPECT_EQ(LastEvent(), LobbyPushHub::EventName(1029));
+  EXPECT_EQ(ScriptInt("Seen.game[#Seen.game][2].Data.Field2"), 77000);
+
+  // The sign-in flow steps the lobby machine instead; a flow not named does nothing.
+  const int64_t events = Events();
+  SetFlow(session::FlowNames::kB);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1029, start));
+  EXPECT_EQ(Flow().GetLastLobbyStep(), 1);
+  SetFlow("Elsewhere");
+  ASSERT_NO_FATAL_FAILURE(Deliver(1029, start));
+  EXPECT_EQ(Events(), events);
+
+  // Without its second side only the text and the id are kept.
+  kestrel::testing::LogCapture log;
+  SetFlow(session::FlowNames::kA);
+  net::Lobby1029Request half;
+  half.SetField0(503);
+  half.SetField4("half");
+  half.SetField6(Side(1, 9, {1001}));
+  ASSERT_NO_FATAL_FAILURE(Deliver(1029, half));
+  EXPECT_EQ(session::MatchIdHolder::GetInstance().Get(), 503);
+  EXPECT_EQ(sides.First().value, 40);
+  EXPECT_EQ(Events(), events);
+  EXPECT_EQ(log.Errors(), 1u);
+}
+
+TEST_F(PushHubTest, RosterUpdatesNeedStatusSixAndBadPushesAreLoggedNotFatal) {
+  net::Lobby1044Request roster;
+  ASSERT_NO_FATAL_FAILURE(Deliver(1044, roster));  // status 0: nothing, not even a view event
+
+  kestrel::testing::LogCapture log;
+  net::Lobby1059Request empty;
+  ASSERT_NO_FATAL_FAILURE(Deliver(1059, empty));
+  EXPECT_EQ(log.Errors(), 1u) << "an empty room list";
+  EXPECT_TRUE(log.Contains("Lobby1059Request"));
+  EXPECT_TRUE(Lobby().IsConnected());
+}
+
+TEST_F(PushHubTest, AfterUnsubscribeNoTagReachesTheHub) {
+  LobbyPushHub& hub = LobbyPushHub::GetInstance();
+  hub.Unsubscribe();
+  net::Lobby1060Request notice;
+  const int before = hub.ReceivedCount(1060);
+  peer_.Push(1060, &notice);
+  net::Lobby1081Request marker;
+  marker.SetField0(5);
+  peer_.Push(1081, &marker);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(hub.ReceivedCount(1060), before);
+  EXPECT_NE(session::LobbyStateHolder::GetInstance().GetStatus(), 5);
+  hub.Subscribe();
+}
+
+}  // namespace
+}  // namespace kestrel::app::testing
