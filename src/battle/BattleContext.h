@@ -284,6 +284,13 @@ class BattleContext {
   const ObjectRef& GetCollisionShapes() const { return collisionShapes_; }
   void SetCollisionShapes(ObjectRef shapes) { collisionShapes_ = std::move(shapes); }
   const std::string& GetServerAddress() const { return serverAddress_; }
+  void SetServerAddress(std::string address) { serverAddress_ = std::move(address); }
+  /// An int the battle's server side keeps for the main game.
+  int32_t GetServerValue() const { return serverValue_; }
+  void SetServerValue(int32_t value) { serverValue_ = value; }
+  /// The state flag the prompt views ask through the main game.
+  bool GetStateFlag() const { return stateFlag_; }
+  void SetStateFlag(bool flag) { stateFlag_ = flag; }
   DisposableTable& GetDisposableTable() { return disposables_; }
   TriggerTable& GetTriggerTable() { return triggerTable_; }
   ObjectTableA& GetObjectTableA() { return objectTableA_; }
@@ -548,6 +555,8 @@ class BattleContext {
   ObjectRef startHeader_;
   ObjectRef collisionShapes_;
   std::string serverAddress_;
+  int32_t serverValue_ = 0;
+  bool stateFlag_ = false;
   std::vector<std::shared_ptr<CharacterSummary>> participants_;
   std::vector<ISceneItem*> items_;
   std::vector<IScenePropKey*> objects_;

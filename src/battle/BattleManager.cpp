@@ -412,6 +412,10 @@ void BattleManager::PostEventAt(const std::string& event, engine::Vector3 positi
   ui::AudioHelper::PostEvent(event, soundAnchor_);
 }
 
+void BattleManager::PlaySound(const std::string& event) {
+  if (IsLive(soundAnchor_.get())) ui::AudioHelper::PostEvent(event, soundAnchor_);
+}
+
 void BattleManager::PostEventIdAt(uint32_t event, engine::Vector3 position) {
   if (!IsLive(soundAnchor_.get())) return;
   soundAnchor_->transform()->SetPosition(position);

@@ -180,6 +180,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void PostSwitchedEventId(uint32_t event, uint32_t group, uint32_t state);
   void PostEventAt(const std::string& event, engine::Vector3 position);
   void PostEventIdAt(uint32_t event, engine::Vector3 position);
+  /// The named event on the sound anchor where it stands (interface sounds of the battle: the marker).
+  void PlaySound(const std::string& event);
   void PostEvent(const std::string& event);
   void PostEventId(uint32_t event);
 

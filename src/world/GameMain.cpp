@@ -1,5 +1,7 @@
 #include "world/GameMain.h"
 
+#include <algorithm>
+
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
@@ -12,7 +14,32 @@
 #include "settings/BattleSettings.h"
 #include "world/PhysicsStepper.h"
 
+#include "battle/CharacterSummary.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/InputState.h"
+#include "config/tables/map_tables.gen.h"
+#include "core/BattleSessionInfo.h"
+#include "ecs/EntityWorldHost.h"
+#include "engine/Material.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/lobby.gen.h"
+#include "session/MaterialParamManager.h"
+#include "settings/ConfigText.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/PromptViews.h"
+
 namespace kestrel::world {
+
+namespace {
+GameMain::FlowHooks& Flow() {
+  static GameMain::FlowHooks hooks;
+  return hooks;
+}
+}  // namespace
+
+void GameMain::SetFlowHooks(FlowHooks hooks) { Flow() = std::move(hooks); }
 
 bool GameMain::StartBattle() {
   render::QualityManager::GetInstance().ApplyBattleSettings();
@@ -53,6 +80,11 @@ bool GameMain::StartBattle() {
   if (router) router->SetSession(battle::ActiveBattle::GetSession());
   battle::BattleSystems::GetInstance().Init();
   battleSystems_ = true;
+  if (Flow().battleStarting) Flow().battleStarting(0);
+  if (BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo()) {
+    const int mode = info->GetMode();
+    if (mode == 1 || mode == 2) ui::ViewManager::GetInstance().PreloadViews(mode);
+  }
   return true;
 }
 
@@ -74,23 +106,177 @@ bool GameMain::AttachContextLoading(StepSequence& sequence) {
     return false;
   }
   context->SetSession(session);
+  context->KillerViewToggled.Add([](bool show, int32_t player, const battle::BattleContext::ObjectRef& data) {
+    GetInstance().OnPlayerPrompt(show, player, data);
+  });
+  context->ReplayPromptToggled.Add(
+      [](bool show, int32_t player, const std::function<engine::Vector3()>& data, float seconds) {
+        GetInstance().OnTimedPlayerPrompt(show, player, data, seconds);
+      });
+  context->ReplayViewToggled.Add([](const bool& show, const int32_t& player, const int32_t& value) {
+    GetInstance().OnDeathReplayNotice(show, player, value);
+  });
   context->Begin(startData_->info, startData_->header, sequence);
   return true;
 }
 
 void GameMain::EndBattle() {
   if (battle::BattleClient* router = battle::BattleClient::Current()) router->SetSession(nullptr);
+  markerPlacer_.reset();
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Release();
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->Teardown();
   battle::ActiveBattle::Clear();
   if (battleSystems_) battle::BattleSystems::GetInstance().Release();
   battleSystems_ = false;
+  if (markers_) markers_->Clear();
   markers_.reset();
-  markerPlacer_.reset();
   battleLoading_.reset();
-  slotOwners_.Release();
-  PhysicsStepper::GetInstance().ClearHolders();
   if (endBattle_) endBattle_();
+  PhysicsStepper::GetInstance().ClearHolders();
+  playerTable_->Clear();
+  slotOwners_.Release();
+}
+
+void GameMain::ReleaseContext() {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return;
+  context->Teardown();
+  // A session that stays must not reach the destroyed context.
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->DetachContext();
+  battle::ActiveBattle::SetContext(nullptr);
+}
+
+std::string GameMain::GetServerAddress() const {
+  battle::BattleContext* c = battle::ActiveBattle::GetContext();
+  return c ? c->GetServerAddress() : fallbackServerAddress_;
+}
+
+int32_t GameMain::GetServerValue() const {
+  battle::BattleContext* c = battle::ActiveBattle::GetContext();
+  return c ? c->GetServerValue() : fallbackServerValue_;
+}
+
+void GameMain::SetServerValue(int32_t value) {
+  if (battle::BattleContext* c = battle::ActiveBattle::GetContext()) c->SetServerValue(value);
+  else fallbackServerValue_ = value;
+}
+
+bool GameMain::IsContextFlagSet() const {
+  battle::BattleContext* c = battle::ActiveBattle::GetContext();
+  return c && c->GetStateFlag();
+}
+
+void GameMain::CloseBattleViews() {
+  for (int id : kBattleViews) ui::ViewCommands::Close(id);
+}
+
+void GameMain::LeaveBattleChannel() {
+  net::ConnectionHolder::GetInstance().CloseChannel(kBattleChannel);
+  if (Flow().notifyState) Flow().notifyState();
+}
+
+void GameMain::AddAreaVolume(IAreaVolume* area) {
+  if (area && std::find(areas_.begin(), areas_.end(), area) == areas_.end()) areas_.push_back(area);
+}
+
+void GameMain::RemoveAreaVolume(IAreaVolume* area) { std::erase(areas_, area); }
+
+std::optional<std::string> GameMain::FindAreaName(engine::Vector3 point) {
+  for (IAreaVolume* area : GetInstance().areas_) {
+    if (!area->ContainsPoint(point)) continue;
+    auto areas = config::ConfigTables::GetConfigTable53();
+    return settings::ConfigText::GetNameText(areas.get(), area->GetAreaRowId());
+  }
+  return std::nullopt;
+}
+
+namespace {
+/// The display name of the player's character; empty for a player without one.
+std::string DisplayNameOf(int32_t playerId) {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return {};
+  auto it = context->GetPlayers().find(playerId);
+  battle::IBattleCharacter* character = it != context->GetPlayers().end() && it->second ? it->second->GetCharacter() : nullptr;
+  const battle::CharacterSpawnInfo* info = character ? character->GetSpawnInfo() : nullptr;
+  return info ? info->GetDisplayName() : std::string();
+}
+// Views outlive the context: once it is gone the flag reads false.
+bool ContextFlag() { return GameMain::GetInstance().IsContextFlagSet(); }
+}  // namespace
+
+void GameMain::OnPlayerPrompt(bool show, int32_t playerId, const std::shared_ptr<void>& data) {
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  if (!show) {
+    views.Close<ui::PlayerPromptView>();
+    return;
+  }
+  views.Hide<ui::DeathNoticeView>();
+  views.Open<ui::PlayerPromptView>(0, ui::PlayerPromptData{DisplayNameOf(playerId), 1, playerId, data, &ContextFlag});
+}
+
+void GameMain::OnTimedPlayerPrompt(bool show, int32_t playerId, const std::function<engine::Vector3()>& data,
+                                   float seconds) {
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  if (!show) {
+    views.Close<ui::TimedPromptView>();
+    return;
+  }
+  battle::BattleContext* c = battle::ActiveBattle::GetContext();
+  views.Open<ui::TimedPromptView>(0, ui::TimedPromptData{DisplayNameOf(playerId), seconds, data,
+                                                         c ? c->GetRootObject() : nullptr, &ContextFlag});
+}
+
+bool GameMain::IsPromptViewType(ui::BaseView& view) {
+  return dynamic_cast<ui::PlayerPromptView*>(&view) || dynamic_cast<ui::TimedPromptView*>(&view) ||
+         dynamic_cast<ui::DeathNoticeView*>(&view);
+}
+
+void GameMain::OnDeathReplayNotice(bool show, int32_t playerId, int32_t value) {
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  if (!show) {
+    views.Close<ui::DeathNoticeView>();
+    return;
+  }
+  views.Close<ui::PlayerPromptView>();
+  views.Close<ui::TimedPromptView>();
+  views.HideAll(ui::ViewManager::ViewPredicate(&GameMain::IsPromptViewType));
+  views.Open<ui::DeathNoticeView>(0, ui::DeathNoticeData{DisplayNameOf(playerId), ui::DeathNoticeData::kSeconds, value});
+}
+
+void GameMain::BuildResultEntries(const net::LobbyRecord111& message) {
+  engine::Shader::EnableKeyword(kResultKeyword);
+  lastResult_ = MatchResult{static_cast<int>(message.GetField0()), static_cast<int>(message.GetField1())};
+  entries_.clear();
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return;
+  battle::IBattleAgent* local = context->GetLocalAgent();
+  const battle::CharacterSpawnInfo* localInfo =
+      local && local->GetCharacter() ? local->GetCharacter()->GetSpawnInfo() : nullptr;
+  for (int64_t uid : message.GetField2()) {
+    battle::IBattleAgent* agent = nullptr;
+    if (localInfo && static_cast<int64_t>(localInfo->GetPlayerUid()) == uid) {
+      agent = local;
+    } else {
+      uint8_t index = 0;
+      auto& players = context->GetPlayers();
+      auto it = players.end();
+      if (context->GetIdIndexMap().TryGetIndex(static_cast<uint32_t>(uid), index)) it = players.find(index);
+      if (it == players.end() || !it->second) {
+        Log::ErrorFormat("GameMain: result player {0} has no agent; left out of the results", uid);
+        continue;
+      }
+      agent = it->second;
+    }
+    battle::IBattleCharacter* character = agent->GetCharacter();
+    const battle::CharacterSpawnInfo* info = character ? character->GetSpawnInfo() : nullptr;
+    ShowcaseEntry entry;
+    entry.value = uid;
+    if (info) {
+      entry.displayName = info->GetDisplayName();
+      entry.configId = info->GetConfigId();
+    }
+    entries_.push_back(std::move(entry));
+  }
 }
 
 const std::vector<battle::PlayerEntry>* GameMain::GetPlayerEntries() const {
@@ -107,13 +293,17 @@ bool GameMain::GetEffectsEnabled() const { return battle::BattleManager::Effects
 void GameMain::SetEffectsEnabled(bool on) { battle::BattleManager::SetEffectsEnabled(on); }
 
 void GameMain::EarlyUpdate() {
+  session::MaterialParamManager::GetInstance().ResetFrame();
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->TickClock();
 }
 
 void GameMain::Update() {
+  if (suspended_) return;
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->Update();
+  else if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Update();
   if (battleSystems_) battle::BattleSystems::GetInstance().Update();
   if (markers_) markers_->Update();
+  battle::InputState::GetInstance().ResetFrame();
 }
 
 void GameMain::LateUpdate() {

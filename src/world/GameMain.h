@@ -15,6 +15,7 @@
 #include "core/Singleton.h"
 #include "core/StepSequence.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "render/PlayerTable.h"
 #include "world/ShowcaseEntry.h"
 #include "world/game/BattleLoadSequence.h"
 #include "world/game/PositionMarkers.h"
@@ -22,7 +23,14 @@
 
 namespace kestrel::battle {
 class BattleSession;
+class CharacterSummary;
 struct PlayerEntry;
+}
+namespace kestrel::net {
+class LobbyRecord111;
+}
+namespace kestrel::ui {
+class BaseView;
 }
 
 namespace kestrel::world {
@@ -34,9 +42,30 @@ struct BattleStartData {
   net::BattleMessage1006Fields info;
 };
 
+/// A named area of the level (the area components add themselves to the main game).
+class IAreaVolume {
+ public:
+  virtual ~IAreaVolume() = default;
+  virtual bool ContainsPoint(engine::Vector3 point) const = 0;
+  /// The area's row of the map area table.
+  virtual int32_t GetAreaRowId() const = 0;
+};
+
 class GameMain final : public Singleton<GameMain>, public ModuleBase {
  public:
   static constexpr int kModuleId = 500;
+  /// The global shader keyword of the result presentation.
+  static constexpr const char* kResultKeyword = "RESULT_SCENE";
+  /// The battle's views closed together, in this order.
+  static constexpr int kBattleViews[] = {41, 44, 46, 8, 47};
+  static constexpr int kBattleChannel = 2;
+
+  /// What the module asks of the game flow.
+  struct FlowHooks {
+    std::function<void(int value)> battleStarting;
+    std::function<void()> notifyState;
+  };
+  static void SetFlowHooks(FlowHooks hooks);
 
   /// While set, every animation graph makes its rag-doll node as soon as it builds its graph.
   uint8_t EagerRagdoll = 0;
@@ -69,6 +98,63 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void UnregisterKey(ecs::PackedId id);
   void UnregisterByKey(battle::IInteraction* interaction);
 
+  // Switches the battle's presentation reads.
+  bool IsSuspended() const { return suspended_; }
+  /// While suspended the update does nothing at all.
+  void SetSuspended(bool on) { suspended_ = on; }
+  bool GetLocalHelpersEnabled() const { return localHelpers_; }
+  void SetLocalHelpersEnabled(bool on) { localHelpers_ = on; }
+  bool GetDebugSwitch() const { return debugSwitch_; }
+  void SetDebugSwitch(bool on) { debugSwitch_ = on; }
+  bool GetGraphDetailFlag() const { return graphDetail_; }
+  void SetGraphDetailFlag(bool on) { graphDetail_ = on; }
+  bool GetOptionalVisualsEnabled() const { return optionalVisuals_; }
+  void SetOptionalVisualsEnabled(bool on) { optionalVisuals_ = on; }
+  /// Written by the session while it loads: whether the start data's optional row exists.
+  bool HasExtraConfigRow() const { return extraConfigRow_; }
+  void SetHasExtraConfigRow(bool on) { extraConfigRow_ = on; }
+
+  // The battle's lists.
+  render::PlayerTable& GetPlayerTable() { return *playerTable_; }
+  void SetPlayerTable(std::unique_ptr<render::PlayerTable> table) {
+    playerTable_ = table ? std::move(table) : std::make_unique<render::PlayerTable>();
+  }
+  using Participants = std::shared_ptr<const std::vector<std::shared_ptr<battle::CharacterSummary>>>;
+  const Participants& GetParticipants() const { return participants_; }
+  void SetParticipants(Participants list) { participants_ = std::move(list); }
+  const std::shared_ptr<void>& GetResultSummary() const { return resultSummary_; }
+  void SetResultSummary(std::shared_ptr<void> summary) { resultSummary_ = std::move(summary); }
+  /// The last result (fields 0 and 1 of the message) and one entry per listed
+  /// player uid with an agent, in list order. A uid that is not the local
+  /// player's and that the id-index map or the player table does not know is
+  /// logged and skipped.
+  void BuildResultEntries(const net::LobbyRecord111& message);
+
+  /// Named areas, in the order they were added.
+  void AddAreaVolume(IAreaVolume* area);
+  void RemoveAreaVolume(IAreaVolume* area);
+  /// The name of the first added area containing the point; none when no area does.
+  static std::optional<std::string> FindAreaName(engine::Vector3 point);
+
+  /// The context's, else the fallback kept here.
+  std::string GetServerAddress() const;
+  int32_t GetServerValue() const;
+  void SetServerValue(int32_t value);
+  /// The context's state flag; false without a context.
+  bool IsContextFlagSet() const;
+  /// Tears the context down and drops it; nothing else.
+  void ReleaseContext();
+  static void CloseBattleViews();
+  /// Closes the battle channel and tells the game flow.
+  static void LeaveBattleChannel();
+
+  // The context's prompt events open and close the prompt views on layer 0.
+  void OnPlayerPrompt(bool show, int32_t playerId, const std::shared_ptr<void>& data);
+  void OnTimedPlayerPrompt(bool show, int32_t playerId, const std::function<engine::Vector3()>& data, float seconds);
+  void OnDeathReplayNotice(bool show, int32_t playerId, int32_t value);
+  /// One of the three prompt views.
+  static bool IsPromptViewType(ui::BaseView& view);
+
   /// Item slot owners of the battle, set by the battle's messages; released when the battle ends.
   SlotOwnerMap& GetSlotOwners() { return slotOwners_; }
 
@@ -76,8 +162,10 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   battle::BattleSession* GetSession() const { return battle::ActiveBattle::GetSession(); }
   battle::BattleContext* GetBattleContext() const { return battle::ActiveBattle::GetContext(); }
 
-  /// Releases the session, tears the context down and drops both with the
-  /// markers; then the battle scope the application installed (SetEndBattleHook) ends.
+  /// Drops the placer, releases the session, tears the context down, drops
+  /// the markers, ends the battle scope the application installed
+  /// (SetEndBattleHook: the battle's assets), clears the physics holders,
+  /// the player table and the slot owners. Safe without a battle.
   void EndBattle();
   void SetEndBattleHook(std::function<void()> hook) { endBattle_ = std::move(hook); }
 
@@ -137,6 +225,18 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::shared_ptr<const BattleStartData> startData_;
   std::shared_ptr<BattleLoadSequence> battleLoading_;
   std::shared_ptr<void> heldData_;
+  bool suspended_ = false;
+  bool localHelpers_ = true;
+  bool debugSwitch_ = true;
+  bool graphDetail_ = true;
+  bool optionalVisuals_ = true;
+  bool extraConfigRow_ = false;
+  std::unique_ptr<render::PlayerTable> playerTable_ = std::make_unique<render::PlayerTable>();
+  Participants participants_;
+  std::shared_ptr<void> resultSummary_;
+  std::vector<IAreaVolume*> areas_;
+  std::string fallbackServerAddress_;
+  int32_t fallbackServerValue_ = -1;
   bool battleSystems_ = false;
   int presentationInterval_ = 3;
   bool rigStageEnabled_ = false;

@@ -244,6 +244,10 @@ void Wiring::Install() {
   battle::BattleSession::SetAppHooks({[] { GameFlow::GetInstance().HideFixedView(); },
                                       [](int state) { MusicState::SetState(state); }});
   battle::BattleManager::SetSceneSwitchHook([](int state) { SceneFlow::GetInstance().SwitchTo(state); });
+  // The battle's markers sound on the battle manager's sound anchor.
+  world::PositionMarkerRegistry::SetSoundPlayer([](std::string_view name) {
+    if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->PlaySound(std::string(name));
+  });
   // The battle's loading releases the last battle's assets and loads its scenes through the scene loader.
   world::BattleLoadSequence::SetHooks(
       {[] { BattleAssetHolder::GetInstance().ReleaseAll(); },

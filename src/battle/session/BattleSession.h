@@ -191,6 +191,8 @@ class BattleSession {
   settings::SessionClock& GetClock() { return clock_; }
   CommandTimeline& GetTimeline() { return timeline_; }
   BattleContext* GetContext() const { return context_; }
+  /// Forgets the context (the main game drops it while the session stays).
+  void DetachContext() { context_ = nullptr; }
   CharacterRegistry& GetCharacters() { return characters_; }
 
   /// The battle's scene row and map row (looked up when the battle starts).

@@ -17,6 +17,8 @@ class InputState {
 
   /// The per-frame hook of the session's update (nothing to do yet).
   void OnFrame() {}
+  /// Clears the one-frame requests (the view requests); the main game calls it after every frame.
+  void ResetFrame() { NextViewRequested = PreviousViewRequested = LeaveViewRequested = false; }
   /// Clears the move vector and mode, the lean and the request flags.
   void ResetInput();
   /// ResetInput, the held list and the hold flag.

@@ -33,6 +33,7 @@
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/ClipNode.h"
 #include "world/GameMain.h"
+#include "world/game/PositionMarkers.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/BattleLinkTiming.h"
@@ -48,6 +49,7 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/GameScriptApi.h"
+#include "battle/BattleManager.h"
 #include "battle/PrefabInstancePool.h"
 #include "session/ServerTime.h"
 #include "battle/SpawnedItemList.h"
@@ -300,6 +302,21 @@ TEST_F(WiringTest, AnimatorAndInterfaceSoundsReachTheSoundEngineWhileTheSettings
   EXPECT_EQ(posted[0].emitterId, go->GetInstanceID());
   EXPECT_EQ(posted[1].eventId, platform::SoundIdFromName("Ui_Click"));
   EXPECT_EQ(posted[1].emitterId, music->GetInstanceID());
+}
+
+TEST_F(WiringTest, TheMarkerSoundPlaysOnTheBattleManagersSoundAnchor) {
+  platform::SoundEngine::Install(nullptr);
+  WriteFile(dir / "Resources" / "settings" / "BattleSettings.asset",
+            R"({"kind": "settings", "type": "BattleSettings", "fields": {"AudioEnabled": true}})");
+  world::PositionMarkerRegistry::PlayMarkerSound();
+  EXPECT_TRUE(platform::SoundEngine::StandIn()->posted().empty()) << "no battle manager";
+  battle::BattleManager::Begin();
+  world::PositionMarkerRegistry::PlayMarkerSound();
+  std::vector<platform::PostedSoundEvent> posted = platform::SoundEngine::StandIn()->posted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].eventId, platform::SoundIdFromName(world::PositionMarkerRegistry::kMarkerSound));
+  EXPECT_EQ(posted[0].emitterId, battle::BattleManager::GetInstance()->GetSoundAnchor()->GetInstanceID());
+  battle::BattleManager::End();
 }
 
 TEST_F(WiringTest, RosterLocalSideIsTheBattleSessionsTeam) {
