@@ -39,12 +39,37 @@ void Dropdown::RefreshShownValue() {
 }
 
 void Dropdown::Show() {
-  if (TakesInput()) expanded_ = true;
+  if (!TakesInput() || expanded_) return;
+  expanded_ = true;
+  Ref<Transform> root = transform();
+  while (root && root->parent()) root = root->parent();
+  blocker_ = CreateBlocker(root);
+}
+
+void Dropdown::Hide() {
+  if (expanded_) CloseList();
+}
+
+void Dropdown::CloseList() {
+  expanded_ = false;
+  Ref<GameObject> blocker = blocker_;
+  blocker_ = nullptr;
+  DestroyBlocker(blocker);
+}
+
+Ref<GameObject> Dropdown::CreateBlocker(Ref<Transform> rootCanvas) {
+  Ref<GameObject> blocker = GameObject::Create("Blocker");
+  if (rootCanvas) blocker->transform()->SetParent(rootCanvas, false);
+  return blocker;
+}
+
+void Dropdown::DestroyBlocker(Ref<GameObject> blocker) {
+  if (blocker) Object::Destroy(blocker.get());
 }
 
 bool Dropdown::Select(int index) {
   if (!expanded_ || !TakesInput() || index < 0 || index >= static_cast<int>(options.size())) return false;
-  expanded_ = false;
+  CloseList();
   SetValue(index);
   return true;
 }

@@ -2,6 +2,8 @@
 // A pick-one list: options, the chosen index and a change event. The list
 // itself is state (shown or hidden); a click on the control toggles it and a
 // pick through Select chooses an option and closes it, as a user would.
+// While the list is shown a blocker object stands under the root canvas (the
+// click-away catcher); subclasses may override its making and destroying.
 
 #include <string>
 #include <vector>
@@ -10,7 +12,7 @@
 
 namespace kestrel::engine {
 
-class Dropdown final : public Selectable, public IPointerClickHandler {
+class Dropdown : public Selectable, public IPointerClickHandler {
  public:
   struct OptionData {
     std::string text;
@@ -37,7 +39,9 @@ class Dropdown final : public Selectable, public IPointerClickHandler {
 
   bool IsExpanded() const { return expanded_; }
   void Show();
-  void Hide() { expanded_ = false; }
+  void Hide();
+  /// The blocker while the list is shown; null otherwise.
+  Ref<GameObject> blocker() const { return blocker_; }
   /// A user's pick from the shown list: sets the value and closes the list.
   /// False when the list is not shown, the control takes no input or the index is not an option.
   bool Select(int index);
@@ -47,7 +51,14 @@ class Dropdown final : public Selectable, public IPointerClickHandler {
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Dropdown(*this)); }
 
+ protected:
+  /// Makes the blocker under the root canvas (the topmost ancestor, or none).
+  virtual Ref<GameObject> CreateBlocker(Ref<Transform> rootCanvas);
+  virtual void DestroyBlocker(Ref<GameObject> blocker);
+
  private:
+  void CloseList();
+  Ref<GameObject> blocker_;
   void Set(int index, bool notify);
   int value_ = 0;
   bool expanded_ = false;

@@ -311,6 +311,7 @@ TEST_F(WiringTest, TheMarkerSoundPlaysOnTheBattleManagersSoundAnchor) {
   world::PositionMarkerRegistry::PlayMarkerSound();
   EXPECT_TRUE(platform::SoundEngine::StandIn()->posted().empty()) << "no battle manager";
   battle::BattleManager::Begin();
+  Frame();  // the manager sets its anchors up when it starts
   world::PositionMarkerRegistry::PlayMarkerSound();
   std::vector<platform::PostedSoundEvent> posted = platform::SoundEngine::StandIn()->posted();
   ASSERT_EQ(posted.size(), 1u);
