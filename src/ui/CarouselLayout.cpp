@@ -6,13 +6,6 @@
 
 namespace kestrel::ui {
 
-float RecyclingScrollList::ContentX() const { return content ? content->anchoredPosition().x : 0.0f; }
-
-float RecyclingScrollList::ViewportWidth() const {
-  engine::Ref<engine::RectTransform> v = viewport ? viewport : engine::RectTransform::Of(this);
-  return v ? v->rect().width : 0.0f;
-}
-
 namespace {
 engine::Ref<engine::RectTransform> Page(const engine::Ref<engine::RectTransform>& content, int i) {
   return engine::RectTransform::Of(content->transform()->GetChild(i)->gameObject());

@@ -1,37 +1,19 @@
 #pragma once
-// Scroll lists that lay out their content's children themselves, and the
-// paged carousel over it: pages 1920 units wide that wrap around.
+// The paged carousel: a horizontal scroll list whose content's children are
+// pages 1920 units wide that wrap around, so it has no ends to spring back from.
 
 #include <vector>
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ScrollRect.h"
+#include "ui/framework/RecyclingScrollList.h"
 
 namespace kestrel::ui {
 
-class RecyclingScrollList : public engine::ScrollRect {
- public:
-  int currentPage = 0;
-  /// The content's x position (its anchored position).
-  float ContentX() const;
-  float ViewportWidth() const;
-
-  /// The start step (once) and the per-frame layout step; subclasses call the base first.
-  virtual void StartStep() {}
-  virtual void LayoutStep() {}
-
-  std::unique_ptr<engine::Component> Clone() const override {
-    return std::unique_ptr<engine::Component>(new RecyclingScrollList(*this));
-  }
-
- protected:
-  void Start() override { StartStep(); }
-  void LateUpdate() override { LayoutStep(); }
-};
-
-class CarouselLayout final : public RecyclingScrollList {
+class CarouselLayout final : public HorizontalRecyclingScrollList {
  public:
   static constexpr float kPageWidth = 1920.0f;
+
+  CarouselLayout() { movementType = MovementMode::Unrestricted; }
 
   std::vector<engine::Ref<engine::Sprite>> sprites;
 

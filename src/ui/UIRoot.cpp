@@ -24,6 +24,7 @@
 #include "ui/SafeArea.h"
 #include "ui/framework/ItemList.h"
 #include "ui/framework/PrefabHelpers.h"
+#include "ui/framework/RecyclingScrollList.h"
 #include "ui/framework/SmallUtilities.h"
 #include "ui/framework/TouchPad.h"
 #include "ui/framework/VirtualJoystick.h"
@@ -114,6 +115,7 @@ void RegisterInterfaceComponents() {
   engine::SerializedFields::Of<GridLayout>("GridLayout")
       .Custom("direction", [](GridLayout& g, const engine::FieldValue& v) { return v.Get(g.direction); })
       .Custom("itemsPerLine", [](GridLayout& g, const engine::FieldValue& v) { return v.Get(g.itemsPerLine); });
+  RegisterRecyclingScrollLists();
   engine::ComponentRegistry::Register<ItemListEntry>("ItemListEntry");
   engine::ComponentRegistry::Register<ItemList>("ItemList");
   engine::ComponentRegistry::Register<ScrollItemList>("ScrollItemList");

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
+#include "engine/ui/CanvasUpdate.h"
 
 namespace kestrel::engine {
 namespace {
@@ -26,6 +27,8 @@ void ForEachGroup(const Component* c, F&& f) {
 Ref<Canvas> Canvas::Of(const Component* c) {
   return IsAlive(c) ? c->GetComponentInParent<Canvas>(true) : Ref<Canvas>();
 }
+
+void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::PerformUpdate(); }
 
 void CanvasGroup::SetAlpha(float a) { alpha_ = Mathf::Clamp01(a); }
 

@@ -17,6 +17,8 @@ class Canvas final : public Behaviour {
 
   /// The nearest canvas at or above a component's object, or null.
   static Ref<Canvas> Of(const Component* c);
+  /// Runs the canvas update now: pending layouts and registered rebuilds.
+  static void ForceUpdateCanvases();
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Canvas(*this)); }
 };

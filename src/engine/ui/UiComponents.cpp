@@ -13,8 +13,10 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 
@@ -253,6 +255,25 @@ void RegisterControls() {
                                                              &ContentSizeFitter::horizontalFit, 0, 2);
   EnumMember<ContentSizeFitter, ContentSizeFitter::FitMode>("ContentSizeFitter", "verticalFit",
                                                              &ContentSizeFitter::verticalFit, 0, 2);
+
+  ComponentRegistry::Register<Scrollbar>("Scrollbar");
+  SelectableFields<Scrollbar>("Scrollbar");
+  SerializedFields::Of<Scrollbar>("Scrollbar")
+      .Setter("value", &Scrollbar::SetValueWithoutNotify)
+      .Setter("size", &Scrollbar::SetSize);
+
+  ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  SerializedFields::Of<HorizontalLayoutGroup>("HorizontalLayoutGroup").Custom("spacing", [](auto& g, const FieldValue& v) { return v.Get(g.spacing); });
+  ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+  SerializedFields::Of<VerticalLayoutGroup>("VerticalLayoutGroup").Custom("spacing", [](auto& g, const FieldValue& v) { return v.Get(g.spacing); });
+  ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
+  SerializedFields::Of<GridLayoutGroup>("GridLayoutGroup")
+      .Field("cellSize", &GridLayoutGroup::cellSize)
+      .Field("spacing", &GridLayoutGroup::spacing)
+      .Field("constraintCount", &GridLayoutGroup::constraintCount);
+  EnumMember<GridLayoutGroup, GridLayoutGroup::Constraint>("GridLayoutGroup", "constraint",
+                                                           &GridLayoutGroup::constraint, 0, 2);
+  EnumMember<GridLayoutGroup, GridLayoutGroup::Axis>("GridLayoutGroup", "startAxis", &GridLayoutGroup::startAxis, 0, 1);
 
   ComponentRegistry::Register<LayoutElement>("LayoutElement");
   SerializedFields::Of<LayoutElement>("LayoutElement")

@@ -7,7 +7,10 @@
 
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Scrollbar.h"
 #include "UiFixture.h"
 
 namespace kestrel::engine::testing {
@@ -15,8 +18,14 @@ namespace {
 
 class LayoutTest : public UiTest {
  protected:
-  LayoutTest() { LayoutRebuilder::Reset(); }
-  ~LayoutTest() override { LayoutRebuilder::Reset(); }
+  LayoutTest() {
+    LayoutRebuilder::Reset();
+    CanvasUpdateRegistry::Reset();
+  }
+  ~LayoutTest() override {
+    LayoutRebuilder::Reset();
+    CanvasUpdateRegistry::Reset();
+  }
 };
 
 TEST_F(LayoutTest, SizesComeFromTheHighestPriorityElementWithAnOpinion) {
@@ -159,6 +168,84 @@ TEST_F(LayoutTest, AScreenPointLandsInTheRectsOwnSpace) {
   box->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
   EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, {0, 0}, &untouched)) << "edge-on";
   EXPECT_EQ(untouched, Vector2(7, 7));
+}
+
+TEST_F(LayoutTest, GroupsPlaceActiveChildrenFromTheTopLeftAndReportTheirExtent) {
+  auto column = Child("Column");
+  auto v = column->AddComponent<VerticalLayoutGroup>();
+  v->spacing = 10;
+  Child("A", column, {80, 30});
+  auto hidden = Child("Hidden", column, {50, 500});
+  hidden->SetActive(false);
+  auto b = Child("B", column, {120, 40});
+  LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(column));
+  EXPECT_EQ(LayoutUtility::GetPreferredHeight(RectTransform::Of(column)), 80) << "30 + 10 + 40: the inactive child is left out";
+  EXPECT_EQ(LayoutUtility::GetPreferredWidth(RectTransform::Of(column)), 120);
+  EXPECT_EQ(RectTransform::Of(b)->anchoredPosition(), Vector2(60, -60)) << "below A and the spacing, pivot centred";
+
+  auto gridObject = Child("Grid", nullptr, {0, 0});
+  auto grid = gridObject->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {100, 50};
+  grid->spacing = {4, 6};
+  grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 2;
+  std::vector<Ref<GameObject>> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(Child("c", gridObject, {1, 1}));
+  auto fitter = gridObject->AddComponent<ContentSizeFitter>();
+  fitter->horizontalFit = fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(gridObject));
+  EXPECT_EQ(RectTransform::Of(gridObject)->sizeDelta(), Vector2(204, 162)) << "two columns, three rows";
+  EXPECT_EQ(RectTransform::Of(cells[3])->sizeDelta(), Vector2(100, 50));
+  EXPECT_EQ(RectTransform::Of(cells[3])->anchoredPosition(), Vector2(154, -81));
+  grid->startAxis = GridLayoutGroup::Axis::Vertical;
+  grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+  LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(gridObject));
+  EXPECT_EQ(RectTransform::Of(cells[3])->anchoredPosition(), Vector2(154, -81)) << "column by column: 3 is in the second";
+  EXPECT_EQ(RectTransform::Of(cells[4])->anchoredPosition(), Vector2(258, -25));
+}
+
+class RecordingElement : public Behaviour, public ICanvasElement {
+ public:
+  std::vector<int> phases;
+  bool registerAgain = false;
+  void Rebuild(CanvasUpdate phase) override {
+    phases.push_back(static_cast<int>(phase));
+    if (registerAgain) CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(this);
+  }
+  void LayoutComplete() override { phases.push_back(9); }
+  bool IsDestroyed() const override { return !IsAlive(this); }
+};
+
+TEST_F(LayoutTest, TheCanvasUpdateRunsEachRegistrationOnceInPhaseOrder) {
+  auto a = Child("A")->AddComponent<RecordingElement>();
+  auto b = Child("B")->AddComponent<RecordingElement>();
+  EXPECT_TRUE(CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(a.get()));
+  EXPECT_FALSE(CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(a.get())) << "already queued";
+  CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(b.get());
+  a->registerAgain = true;
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(a->phases, (std::vector<int>{0, 1, 2, 9}));
+  EXPECT_EQ(b->phases, (std::vector<int>{0, 1, 2, 9}));
+  EXPECT_TRUE(CanvasUpdateRegistry::IsRegistered(a.get())) << "registered during the update: waits for the next";
+  EXPECT_FALSE(CanvasUpdateRegistry::IsRegistered(b.get()));
+  a->registerAgain = false;
+  CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(a.get());
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(a->phases.size(), 4u);
+  EXPECT_FALSE(CanvasUpdateRegistry::IsRebuildingLayout());
+}
+
+TEST_F(LayoutTest, AScrollbarKeepsValueAndSizeInRangeAndNotifiesChanges) {
+  auto bar = Child("Bar")->AddComponent<Scrollbar>();
+  std::vector<float> seen;
+  bar->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+  bar->SetValue(1.5f);
+  bar->SetValue(1.0f);
+  bar->SetValueWithoutNotify(0.25f);
+  bar->SetSize(-2);
+  EXPECT_EQ(seen, (std::vector<float>{1.0f}));
+  EXPECT_EQ(bar->value(), 0.25f);
+  EXPECT_EQ(bar->size(), 0.0f);
 }
 
 }  // namespace
