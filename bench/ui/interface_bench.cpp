@@ -2,8 +2,9 @@
 // the view manager's early and late passes over 100 views of which 10 are
 // visible, text lookups, a language switch's 1,000 queued refreshes, and a
 // click and a drag through a pointer listener with four handlers and a relay,
-// the touch pad's per-frame update with four pointers, and the outline
-// normal baker's grouping by position beside a hash-grid grouping.
+// the touch pad's per-frame update with four pointers, the outline
+// normal baker's grouping by position beside a hash-grid grouping, and the
+// recycling scroll list's frame in a steady fling beside moving a plain rect.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,10 +21,13 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutGroup.h"
 #include "support/ViewStage.h"
 #include "ui/LanguageManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/PointerEventListener.h"
+#include "ui/framework/RecyclingScrollList.h"
 #include "ui/framework/TouchPad.h"
 #include "ui/misc/OutlineNormalBaker.h"
 #include "ui/ViewManager.h"
@@ -364,3 +368,63 @@ void OutlineBake_Baseline(benchmark::State& state) {
 BENCHMARK(OutlineBake_Baseline)->Apply(ModelSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// 10,000 items, 3 to a row, in a 300 x 500 view flung at 2,000 units a second
+// at 60 frames a second: each iteration is one frame's late update and a
+// bounds update with the cells.
+struct FlingList {
+  World world;
+  engine::Ref<engine::GameObject> root = engine::GameObject::Create("List");
+  engine::Ref<engine::RectTransform> content;
+  engine::Ref<ui::VerticalRecyclingScrollList> list;
+
+  FlingList() {
+    engine::RectTransform::Of(root)->SetSizeDelta({300, 500});
+    auto c = engine::GameObject::Create("Content");
+    c->transform()->SetParent(root->transform(), false);
+    content = engine::RectTransform::Of(c);
+    content->SetAnchors({0, 1}, {0, 1});
+    content->SetPivot({0, 1});
+    auto grid = c->AddComponent<engine::GridLayoutGroup>();
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    auto fitter = c->AddComponent<engine::ContentSizeFitter>();
+    fitter->horizontalFit = fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    list = root->AddComponent<ui::VerticalRecyclingScrollList>();
+    list->content = content;
+    list->totalCount = 10000;
+    list->onFillCell = [](int, engine::Ref<engine::RectTransform> cell) { cell->SetSizeDelta({100, 100}); };
+    world.clock->AdvanceSeconds(1.0 / 60);
+    world.player->Tick();  // the frame time the late updates read
+    list->Refill();
+  }
+};
+
+void ScrollListFling(benchmark::State& state) {
+  FlingList f;
+  for (auto _ : state) {
+    f.list->SetVelocity({0, 2000});
+    f.list->LateUpdate();
+    f.list->UpdateBounds(true);
+    if (f.list->endIndex() >= 9990) {
+      state.PauseTiming();
+      f.list->Refill();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["cells"] = static_cast<double>(f.list->liveCells().size() + f.list->pooledCount());
+}
+BENCHMARK(ScrollListFling);
+
+// The baseline: the same step on a plain content rect, measured by its corners.
+void ScrollListFling_Baseline(benchmark::State& state) {
+  FlingList f;
+  engine::Vector3 corners[4];
+  for (auto _ : state) {
+    f.content->SetAnchoredPosition(f.content->anchoredPosition() + engine::Vector2(0, 2000.0f / 60));
+    f.content->GetWorldCorners(corners);
+    benchmark::DoNotOptimize(corners);
+    if (f.content->anchoredPosition().y > 300000) f.content->SetAnchoredPosition({});
+  }
+}
+BENCHMARK(ScrollListFling_Baseline);

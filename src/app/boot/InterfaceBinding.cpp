@@ -25,6 +25,7 @@
 #include "ui/PointerEventRelay.h"
 #include "ui/UIRoot.h"
 #include "ui/ViewCommands.h"
+#include "ui/framework/RecyclingScrollList.h"
 #include "ui/framework/UIColors.h"
 #include "ui/ViewManager.h"
 
@@ -335,8 +336,101 @@ void OpenNetworkStatus(lua_State* L) {
       .Static("SetPing", [](int ms) { session::LobbyLinkState::SetPing(ms); });
 }
 
+// A script's hold on a list's value event; it follows the list's life.
+struct ScrollValueEvent {
+  engine::Ref<ui::RecyclingScrollList> list;
+};
+
+template <class E>
+E CheckedEnum(int n, const char* what) {
+  if (n < 0 || n > 2) throw std::invalid_argument(std::string(what) + " must be 0, 1 or 2, not " + std::to_string(n));
+  return static_cast<E>(n);
+}
+
+void OpenScrollList(lua_State* L) {
+  using ui::RecyclingScrollList;
+  using L2 = RecyclingScrollList;
+  using Mode = RecyclingScrollList::MovementMode;
+  using Visibility = RecyclingScrollList::ScrollbarVisibility;
+  using engine::Vector2;
+  Class<engine::Scrollbar, engine::Behaviour>(L, "Scrollbar")
+      .Property("value", &engine::Scrollbar::value, [](engine::Scrollbar& b, float v) { b.SetValue(v); })
+      .Property("size", &engine::Scrollbar::size, [](engine::Scrollbar& b, float v) { b.SetSize(v); });
+  Class<ScrollValueEvent>(L, "ScrollValueEvent")
+      .Method("AddListener",
+              [](ScrollValueEvent& e, std::function<void(Vector2)> listener) {
+                return e.list ? e.list->onValueChanged.AddListener(std::move(listener)) : 0;
+              })
+      .Method("RemoveListener",
+              [](ScrollValueEvent& e, int token) { return e.list ? e.list->onValueChanged.RemoveListener(token) : false; })
+      .Method("Count", [](ScrollValueEvent& e) { return e.list ? e.list->onValueChanged.listenerCount() : 0; });
+  Class<RecyclingScrollList, engine::Behaviour>(L, "RecyclingScrollList")
+      .Static("Get",
+              [](engine::Ref<engine::GameObject> go) {
+                if (!go) throw NullReferenceError("no game object to find the list on");
+                return go->GetComponent<RecyclingScrollList>();
+              })
+      .Method("Refill", [](L2& l) { l.Refill(); })
+      .Method("Refill", [](L2& l, int offset) { l.Refill(offset); })
+      .Method("RefillFromEnd", [](L2& l) { l.RefillFromEnd(); })
+      .Method("RefillFromEnd", [](L2& l, int offset) { l.RefillFromEnd(offset); })
+      .Method("RefillKeepingPosition", [](L2& l) { l.RefillKeepingPosition(); })
+      .Method("SetTotalCount", [](L2& l, int n) { l.SetTotalCount(n); })
+      .Method("AppendItem", [](L2& l) { l.AppendItem(); })
+      .Method("StickToEnd", [](L2& l) { l.StickToEnd(); })
+      .Method("IsAtEnd", [](const L2& l) { return l.IsAtEnd(); })
+      .Method("ScrollToIndex", [](L2& l, int index, float speed) { l.ScrollToIndex(index, speed); })
+      .Method("JumpToIndex", [](L2& l, int index) { l.JumpToIndex(index); })
+      .Method("UpdateBounds", [](L2& l, bool updateCells) { l.UpdateBounds(updateCells); })
+      .Method("StopMovement", [](L2& l) { l.StopMovement(); })
+      .Method("SetContentPosition", [](L2& l, Vector2 p) { l.SetContentPosition(p); })
+      .Property("totalCount", &L2::totalCount)
+      .Property("onFillCell", [](const L2& l) { return l.onFillCell; },
+                [](L2& l, std::function<void(int, engine::Ref<engine::RectTransform>)> fn) {
+                  l.onFillCell = std::move(fn);
+                })
+      .Property("reverseDirection", &L2::reverseDirection)
+      .Property("rubberScale", &L2::rubberScale)
+      .Property("content", &L2::content)
+      .Property("viewport", [](const L2& l) { return l.viewport; },
+                [](L2& l, engine::Ref<engine::RectTransform> v) { l.SetViewport(std::move(v)); })
+      .Property("horizontal", &L2::horizontal)
+      .Property("vertical", &L2::vertical)
+      .Property("movementType", [](const L2& l) { return static_cast<int>(l.movementType); },
+                [](L2& l, int n) { l.movementType = CheckedEnum<Mode>(n, "movementType"); })
+      .Property("elasticity", &L2::elasticity)
+      .Property("inertia", &L2::inertia)
+      .Property("decelerationRate", &L2::decelerationRate)
+      .Property("scrollSensitivity", &L2::scrollSensitivity)
+      .Property("horizontalScrollbar", &L2::horizontalScrollbar,
+                [](L2& l, engine::Ref<engine::Scrollbar> b) { l.SetHorizontalScrollbar(std::move(b)); })
+      .Property("verticalScrollbar", &L2::verticalScrollbar,
+                [](L2& l, engine::Ref<engine::Scrollbar> b) { l.SetVerticalScrollbar(std::move(b)); })
+      .Property("horizontalScrollbarVisibility",
+                [](const L2& l) { return static_cast<int>(l.horizontalScrollbarVisibility()); },
+                [](L2& l, int n) { l.SetHorizontalScrollbarVisibility(CheckedEnum<Visibility>(n, "visibility")); })
+      .Property("verticalScrollbarVisibility",
+                [](const L2& l) { return static_cast<int>(l.verticalScrollbarVisibility()); },
+                [](L2& l, int n) { l.SetVerticalScrollbarVisibility(CheckedEnum<Visibility>(n, "visibility")); })
+      .Property("horizontalScrollbarSpacing", &L2::horizontalScrollbarSpacing,
+                [](L2& l, float s) { l.SetHorizontalScrollbarSpacing(s); })
+      .Property("verticalScrollbarSpacing", &L2::verticalScrollbarSpacing,
+                [](L2& l, float s) { l.SetVerticalScrollbarSpacing(s); })
+      .Property("velocity", &L2::velocity, [](L2& l, Vector2 v) { l.SetVelocity(v); })
+      .Property("normalizedPosition", [](L2& l) { return l.normalizedPosition(); },
+                [](L2& l, Vector2 p) { l.SetNormalizedPosition(p); })
+      .Property("horizontalNormalizedPosition", [](L2& l) { return l.horizontalNormalizedPosition(); },
+                [](L2& l, float v) { l.SetHorizontalNormalizedPosition(v); })
+      .Property("verticalNormalizedPosition", [](L2& l) { return l.verticalNormalizedPosition(); },
+                [](L2& l, float v) { l.SetVerticalNormalizedPosition(v); })
+      .Property("onValueChanged", [](L2& l) { return ScrollValueEvent{engine::Ref<L2>(&l)}; })
+      .Property("firstIndex", &L2::firstIndex)
+      .Property("endIndex", &L2::endIndex);
+}
+
 void Open(lua_State* L) {
   script::exports::OpenEngineExports(L);
+  OpenScrollList(L);
   OpenPointerRelay(L);
   OpenPointerListener(L);
   OpenClientSettings(L);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -106,7 +107,14 @@ Ref<RectTransform> RecyclingScrollList::TakeCell(int index, bool atEnd) {
 
 Ref<RectTransform> RecyclingScrollList::ProvideCell(int index, bool atEnd) {
   Ref<RectTransform> cell = TakeCell(index, atEnd);
-  if (onFillCell) onFillCell(index, cell);
+  if (!onFillCell) return cell;
+  // A failing owner leaves the cell blank; the row goes on, so the live range stays whole.
+  try {
+    onFillCell(index, cell);
+  } catch (const std::exception& e) {
+    engine::Debug::LogError("Recycling scroll list: filling cell " + std::to_string(index) + " failed: " + e.what(),
+                            this);
+  }
   return cell;
 }
 
@@ -571,7 +579,8 @@ void RecyclingScrollList::LayoutStep() {
   if (!(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) ||
       content->anchoredPosition() != prevPosition_) {
     UpdateScrollbars(offset);
-    onValueChanged.Invoke(normalizedPosition());
+    // The estimate measures the bounds twice: only for someone listening.
+    if (onValueChanged.listenerCount() > 0) onValueChanged.Invoke(normalizedPosition());
     UpdatePrevData();
   }
 }

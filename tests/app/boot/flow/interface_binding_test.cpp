@@ -15,6 +15,9 @@
 #include "ui/AlertDialogView.h"
 #include "ui/AlertQueue.h"
 #include "ui/PointerEventListener.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutGroup.h"
+#include "ui/framework/RecyclingScrollList.h"
 #include "ui/framework/UIColors.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
@@ -254,6 +257,64 @@ TEST_F(InterfaceBindingTest, ScriptsSendMessagesToOpenViewsById) {
   EXPECT_THROW(Run("vm:SendToView(40, 1)"), std::exception) << "an id without a view class";
   vm.Close<ScriptInbox>();
   ui::ViewTypeMap::Clear();
+}
+
+TEST_F(InterfaceBindingTest, ScriptsFillAndMoveARecyclingScrollList) {
+  auto listObject = engine::GameObject::Create("List");
+  engine::RectTransform::Of(listObject)->SetSizeDelta({300, 500});
+  auto contentObject = engine::GameObject::Create("Content");
+  contentObject->transform()->SetParent(listObject->transform(), false);
+  auto content = engine::RectTransform::Of(contentObject);
+  content->SetAnchors({0, 1}, {0, 1});
+  content->SetPivot({0, 1});
+  content->SetAnchoredPosition({});
+  auto grid = contentObject->AddComponent<engine::GridLayoutGroup>();
+  grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 3;
+  auto fitter = contentObject->AddComponent<engine::ContentSizeFitter>();
+  fitter->horizontalFit = fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  auto list = listObject->AddComponent<ui::VerticalRecyclingScrollList>();
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, listObject);
+    lua_setglobal(L, "listObject");
+    script::binding::Stack<engine::Ref<engine::RectTransform>>::Push(L, content);
+    lua_setglobal(L, "content");
+  });
+  script::LuaArgs r = Run(R"(
+    local list = RecyclingScrollList.Get(listObject)
+    list.content = content
+    local filled = {}
+    list.onFillCell = function(index, cell)
+      filled[#filled + 1] = index
+      cell.sizeDelta = Vector2(100, 100)
+    end
+    list.totalCount = 30
+    list.movementType = 2
+    list:Refill()
+    local first = #filled
+    local moves = 0
+    list.onValueChanged:AddListener(function(p) moves = moves + 1 end)
+    list.verticalNormalizedPosition = 1
+    local atEnd = list:IsAtEnd()
+    list:JumpToIndex(0)
+    local bad = pcall(function() list.movementType = 7 end)
+    return first, atEnd, list.endIndex, list.firstIndex, list.movementType, bad, list.totalCount, list.onFillCell ~= nil
+  )");
+  ASSERT_EQ(r.size(), 8u);
+  EXPECT_EQ(r[0].AsInteger(), 15) << "five rows fill the view";
+  EXPECT_TRUE(r[1].AsBoolean()) << "position 1 is the end";
+  EXPECT_EQ(r[2].AsInteger(), 15) << "the jump to 0 refilled from the start";
+  EXPECT_EQ(r[3].AsInteger(), 0);
+  EXPECT_EQ(r[4].AsInteger(), 2);
+  EXPECT_FALSE(r[5].AsBoolean()) << "an unknown movement type is refused";
+  EXPECT_EQ(r[6].AsInteger(), 30);
+  EXPECT_TRUE(r[7].AsBoolean());
+  EXPECT_EQ(list->movementType, ui::RecyclingScrollList::MovementMode::Clamped);
+
+  // A failing fill is logged and leaves the cell blank; the list stays whole.
+  Run(R"(RecyclingScrollList.Get(listObject).onFillCell = function(i, c) error("no data") end)");
+  list->JumpToIndex(20);
+  EXPECT_EQ(static_cast<int>(list->liveCells().size()), list->endIndex() - list->firstIndex());
 }
 
 }  // namespace
