@@ -705,26 +705,16 @@ void RecyclingScrollList::SetViewport(Ref<RectTransform> viewport) {
 }
 
 void RecyclingScrollList::SetHorizontalScrollbar(Ref<engine::Scrollbar> bar) {
-  if (hScrollbar_) hScrollbar_->onValueChanged.RemoveListener(hToken_);
-  hToken_ = 0;
+  DetachScrollbarListeners();
   hScrollbar_ = std::move(bar);
-  if (hScrollbar_ && IsActive()) {
-    hToken_ = hScrollbar_->onValueChanged.AddListener([this](float v) {
-      if (!updatingScrollbars_) SetHorizontalNormalizedPosition(v);
-    });
-  }
+  AttachScrollbarListeners();
   SetDirtyCaching();
 }
 
 void RecyclingScrollList::SetVerticalScrollbar(Ref<engine::Scrollbar> bar) {
-  if (vScrollbar_) vScrollbar_->onValueChanged.RemoveListener(vToken_);
-  vToken_ = 0;
+  DetachScrollbarListeners();
   vScrollbar_ = std::move(bar);
-  if (vScrollbar_ && IsActive()) {
-    vToken_ = vScrollbar_->onValueChanged.AddListener([this](float v) {
-      if (!updatingScrollbars_) SetVerticalNormalizedPosition(v);
-    });
-  }
+  AttachScrollbarListeners();
   SetDirtyCaching();
 }
 
