@@ -186,6 +186,7 @@ void UIRoot::Awake() {
 void UIRoot::CacheComponents() {
   if (!canvas_) canvas_ = GetComponent<engine::Canvas>();
   rect_ = engine::RectTransform::Of(gameObject());
+  canvasScaler = GetComponent<engine::CanvasScaler>();
 }
 
 void UIRoot::OnDestroy() {

@@ -60,6 +60,8 @@ class UIRoot final : public engine::Behaviour {
   static engine::Ref<UIRoot> Find() { return GetInstance(); }
 
   engine::Ref<engine::Canvas> GetCanvas() const { return canvas_; }
+  /// The canvas object's scaler, cached when the root wakes (null without one).
+  engine::Ref<engine::CanvasScaler> canvasScaler;
   engine::Vector2 GetRootSize() const;
 
   /// Creates the root of a layer once; the layer roots are ordered by id.

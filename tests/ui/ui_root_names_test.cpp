@@ -4,13 +4,15 @@
 #include <string>
 
 #include "support/LogCapture.h"
+#include "engine/ui/Canvas.h"
 #include "ui/UIRoot.h"
+#include "UiTestBase.h"
 
 namespace kestrel::ui {
 namespace {
 
 TEST(UIRootNamesTest, TrackedViewNamesAreDistinctAndOutOfRangeIsEmpty) {
-  testing::LogCapture log;
+  kestrel::testing::LogCapture log;
   std::set<std::string> seen;
   for (int i = 0; i < UIRoot::kTrackedViewCount; ++i) {
     std::string_view t = UIRoot::GetTrackedViewName(i);
@@ -27,6 +29,23 @@ TEST(UIRootNamesTest, TrackedViewNamesAreDistinctAndOutOfRangeIsEmpty) {
   EXPECT_TRUE(UIRoot::GetTrackedViewName(-1).empty());
   EXPECT_TRUE(UIRoot::GetTrackedViewName(114).empty());
   EXPECT_EQ(log.Count(engine::LogType::Error, "no tracked view name"), 2u) << log.Dump();
+}
+
+class UIRootCacheTest : public testing::UiTestBase {};
+
+TEST_F(UIRootCacheTest, TheRootCachesTheCanvasScalerWhenItWakes) {
+  ASSERT_FALSE(UIRoot::GetInstance());
+  auto go = engine::GameObject::Create("Root");
+  go->AddComponent<engine::Canvas>();
+  auto scaler = go->AddComponent<engine::CanvasScaler>();
+  auto root = go->AddComponent<UIRoot>();
+  EXPECT_EQ(root->canvasScaler, scaler);
+  engine::Object::DestroyImmediate(go);
+
+  auto bare = engine::GameObject::Create("Bare");
+  bare->AddComponent<engine::Canvas>();
+  EXPECT_FALSE(bare->AddComponent<UIRoot>()->canvasScaler) << "no scaler on the canvas object";
+  engine::Object::DestroyImmediate(bare);
 }
 
 }  // namespace

@@ -347,6 +347,16 @@ E CheckedEnum(int n, const char* what) {
   return static_cast<E>(n);
 }
 
+void OpenCanvasScaler(lua_State* L) {
+  using engine::CanvasScaler;
+  Class<CanvasScaler, engine::Behaviour>(L, "CanvasScaler")
+      .Property("uiScaleMode", [](const CanvasScaler& s) { return static_cast<int>(s.uiScaleMode); },
+                [](CanvasScaler& s, int n) { s.uiScaleMode = CheckedEnum<CanvasScaler::ScaleMode>(n, "uiScaleMode"); })
+      .Property("scaleFactor", &CanvasScaler::scaleFactor)
+      .Property("referenceResolution", &CanvasScaler::referenceResolution)
+      .Property("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+}
+
 void OpenScrollList(lua_State* L) {
   using ui::RecyclingScrollList;
   using L2 = RecyclingScrollList;
@@ -431,6 +441,7 @@ void OpenScrollList(lua_State* L) {
 void Open(lua_State* L) {
   script::exports::OpenEngineExports(L);
   OpenScrollList(L);
+  OpenCanvasScaler(L);
   OpenPointerRelay(L);
   OpenPointerListener(L);
   OpenClientSettings(L);
@@ -475,7 +486,8 @@ void Open(lua_State* L) {
       .Method("GetTopViewName", [](ui::UIRoot& r) { return r.GetTopViewName(); })
       .Method("SetTopViewName", [](ui::UIRoot& r, std::string name) { r.SetTopViewName(name); })
       .Method("RefreshTopView", [](ui::UIRoot& r, std::string name) { r.RefreshTopView(name); })
-      .Method("GetRootSize", [](const ui::UIRoot& r) { return r.GetRootSize(); });
+      .Method("GetRootSize", [](const ui::UIRoot& r) { return r.GetRootSize(); })
+      .Property("canvasScaler", &ui::UIRoot::canvasScaler);
 }
 
 }  // namespace

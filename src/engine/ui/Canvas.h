@@ -2,6 +2,7 @@
 // The root of an interface tree and the group that fades or locks a subtree.
 
 #include "engine/Behaviour.h"
+#include "engine/Vector.h"
 
 namespace kestrel::engine {
 
@@ -21,6 +22,22 @@ class Canvas final : public Behaviour {
   static void ForceUpdateCanvases();
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Canvas(*this)); }
+};
+
+/// How a canvas scales its interface with the screen. Headless there is one
+/// fixed screen and nothing rescales: the settings are kept for the code and
+/// the scripts that read and write them.
+class CanvasScaler final : public Behaviour {
+ public:
+  enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
+
+  ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+  float scaleFactor = 1.0f;
+  Vector2 referenceResolution{800, 600};
+  /// 0 matches the width, 1 the height (ScaleWithScreenSize).
+  float matchWidthOrHeight = 0;
+
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new CanvasScaler(*this)); }
 };
 
 /// Lets pointer hits reach the graphics of its canvas; state only here.

@@ -117,6 +117,13 @@ void RegisterLayout() {
       .Field("scaleFactor", &Canvas::scaleFactor)
       .Field("overrideSorting", &Canvas::overrideSorting);
 
+  ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
+  EnumMember<CanvasScaler>("CanvasScaler", "uiScaleMode", &CanvasScaler::uiScaleMode, 0, 2);
+  SerializedFields::Of<CanvasScaler>("CanvasScaler")
+      .Field("scaleFactor", &CanvasScaler::scaleFactor)
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+
   ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
   SerializedFields::Of<CanvasGroup>("CanvasGroup")
       .Setter("alpha", &CanvasGroup::SetAlpha)

@@ -94,6 +94,32 @@ TEST_F(InterfaceBindingTest, ScriptsCreateLayersAndReadTheTopView) {
   EXPECT_TRUE(stage->root->HasLayer(3));
 }
 
+TEST_F(InterfaceBindingTest, ScriptsReadAndReplaceTheRootsCanvasScaler) {
+  auto scaler = stage->root->gameObject()->AddComponent<engine::CanvasScaler>();
+  stage->root->canvasScaler = scaler;  // as the root caches it when it wakes with one
+  script::LuaArgs r = Run(R"(
+    local root = UIRoot.GetInstance()
+    local s = root.canvasScaler
+    s.uiScaleMode = 1
+    s.referenceResolution = Vector2(1920, 1080)
+    s.matchWidthOrHeight = 0.5
+    root.canvasScaler = nil
+    local cleared = root.canvasScaler == nil
+    root.canvasScaler = s
+    local bad = pcall(function() s.uiScaleMode = 3 end)
+    return cleared, root.canvasScaler == s, s.scaleFactor, bad
+  )");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_TRUE(r[0].AsBoolean());
+  EXPECT_TRUE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsNumber(), 1);
+  EXPECT_FALSE(r[3].AsBoolean());
+  EXPECT_EQ(stage->root->canvasScaler, scaler);
+  EXPECT_EQ(scaler->uiScaleMode, engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  EXPECT_EQ(scaler->referenceResolution, engine::Vector2(1920, 1080));
+  EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0.5f);
+}
+
 TEST_F(InterfaceBindingTest, ScriptsRelayPointerEventsAndMakeClientSettings) {
   auto go = engine::GameObject::Create("Button");
   script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
