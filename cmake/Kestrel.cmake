@@ -31,6 +31,12 @@ endif()
 
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_definitions(KESTREL_DEBUG_CHECKS=1)
+  if(KESTREL_COMPACT_DEBUG)
+    # Sanitizer reports still name files and lines; full debug info and -O0 code
+    # double the size of a test tree, which a CI disk may not hold.
+    set(CMAKE_C_FLAGS_DEBUG "-Og -g1")
+    set(CMAKE_CXX_FLAGS_DEBUG "-Og -g1")
+  endif()
 endif()
 
 # Adds every folder below ROOT that holds a CMakeLists.txt, outermost first.

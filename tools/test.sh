@@ -33,6 +33,23 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+# free_gib DIR: whole GiB left on the disk that holds DIR.
+free_gib() {
+  df -Pk "$1" | awk 'NR == 2 { print int($4 / 1048576) }'
+}
+
+# prune_objects DIR: a built tree runs its tests without its object files; where
+# the disk runs short they go before the next tree is built (a later run
+# compiles them again, from the compiler cache where it has them).
+prune_objects() {
+  local dir=$1 left
+  left=$(free_gib "$dir")
+  if ((left < 12)); then
+    find "$dir" -name '*.o' -type f -delete
+    echo "test: $left GiB were free; removed the object files of $dir ($(free_gib "$dir") GiB free now)"
+  fi
+}
+
 # configure DIR ARGS...: quiet unless it fails.
 configure() {
   local dir=$1
@@ -70,15 +87,18 @@ run_ctest() {
 }
 
 echo "== Test tree: AddressSanitizer + UndefinedBehaviorSanitizer (build/test)"
-configure build/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=address || exit 1
+# Both trees are compact debug builds (-Og, line tables): half the disk of -O0 -g.
+configure build/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=address -DKESTREL_COMPACT_DEBUG=ON || exit 1
 build build/test
+prune_objects build/test
 run_ctest build/test asan "$@"
 
 if ((tsan)); then
   echo "== ThreadSanitizer tree: threaded tests (build/tsan)"
   configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=thread \
-    -DKESTREL_TSAN_ONLY=ON -DKESTREL_BENCH=OFF || exit 1
+    -DKESTREL_TSAN_ONLY=ON -DKESTREL_BENCH=OFF -DKESTREL_COMPACT_DEBUG=ON || exit 1
   build build/tsan --target kestrel_tests
+  prune_objects build/tsan
   run_ctest build/tsan tsan --no-tests=ignore "$@"
 fi
 
