@@ -18,12 +18,3 @@ if LobbySession.IsConfigured() then
   LobbySession.Connect()
 end
 
--- The battle: 1.6 s after the server's battle start the client hands it over
--- here, and the scripts start the main game's battle and begin its loading
--- (whose sequence the loading view ticks).
-local function OnBattleStart(event, start)
-  AppLog.Notice("scripts: " .. event .. " received; starting the battle")
-  if not GameMain.BeginBattleLoading() then AppLog.Notice("scripts: the battle did not start") end
-end
-local ok, err = pcall(BattleClient.SetScriptForward, OnBattleStart)
-if not ok then AppLog.Notice("scripts: no battle start hand-over: " .. tostring(err)) end

@@ -101,10 +101,13 @@ function Match.OnEvent(name, values)
 end
 
 -- The battle client's script forward: the battle start data, 1.6 s after the
--- battle start message.
+-- battle start message. The scripts start the main game's battle and begin its
+-- loading, whose sequence the loading view ticks.
 function Match.OnBattleForward(name, data)
-  Match.battleStarted = GameMain.StartBattle()
-  if Match.battleStarted then GameMain.LoadBattle() end
+  AppLog.Notice("scripts: " .. tostring(name) .. " received; starting the battle")
+  Match.loading = GameMain.BeginBattleLoading()
+  Match.battleStarted = Match.loading ~= nil
+  if not Match.battleStarted then AppLog.Notice("scripts: the battle did not start") end
 end
 
 function Dispatch(name, values)

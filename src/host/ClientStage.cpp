@@ -78,9 +78,6 @@ bool UsableFolder(const fs::path& folder, std::string& error) {
   return true;
 }
 
-// The server's battle start for the signed-in player (defined with the battle steps below).
-std::shared_ptr<net::BattleMessage1006> MakeBattleStart(uint32_t playerId);
-
 }  // namespace
 
 ClientStage::ClientStage() = default;
@@ -305,11 +302,9 @@ void ClientStage::FollowMatch() {
     reportedMatchStart_ = true;
     context_->Progress("lobby: match " + std::to_string(session::MatchIdHolder::GetInstance().Get()) + " started (\"" +
                        text + "\"); flow " + app::GameApp::GetInstance().GetFlowState());
-    // With --battle the battle steps log in and take the battle start themselves.
-    if (!context_->Options().battle && battlePeer_ && net::ConnectionHolder::GetInstance().IsBattleChannelConnected()) {
-      battlePeer_->Send(*MakeBattleStart(static_cast<uint32_t>(session::PlayerData::GetInstance().GetPlayerId())));
-      context_->Progress("battle peer: sent the battle start message");
-    }
+    // The battle itself is --battle's road: the battle steps log in on channel 2
+    // and take the peer's battle start (the sample data lacks what a battle
+    // loads, so that road logs errors; this one stays clean).
   }
   if (!reportedBattleStart_ && world::GameMain::GetInstance().GetSession()) {
     reportedBattleStart_ = true;

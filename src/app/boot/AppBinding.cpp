@@ -257,12 +257,6 @@ void Open(lua_State* L) {
       .Static("GetOverrideModeA", [] { return ReadSession(&battle::BattleSession::GetOverrideModeA, 1); })
       .Static("GetOverrideModeB", [] { return ReadSession(&battle::BattleSession::GetOverrideModeB, 0); })
       .Static("GetOverrideModeC", [] { return ReadSession(&battle::BattleSession::GetOverrideModeC, 0); });
-  // The main game's battle start, which the scripts make when the battle
-  // start data arrives (false, logged, without start data).
-  Class<world::GameMain>(L, "GameMain")
-      .Static("StartBattle", [] { return world::GameMain::GetInstance().StartBattle(); })
-      .Static("LoadBattle", [] { world::GameMain::GetInstance().LoadBattle(); })
-      .Static("HasStartData", [] { return world::GameMain::GetInstance().GetStartData() != nullptr; });
   // The battle requests the scripts send (match flow and login).
   Class<battle::RequestSender>(L, "RequestSender")
       .Static("SendMessage600", [](int kind) { Sender().SendMessage600(kind); })
