@@ -792,7 +792,8 @@ void RecyclingScrollList::OnDisable() {
   hasRebuiltLayout_ = false;
   tracker_.Clear();
   velocity_ = {};
-  if (gameObject()) engine::LayoutRebuilder::MarkLayoutForRebuild(RectTransform::Of(this));
+  // Also reached while the object is destroyed: mark an existing rect, add none.
+  if (gameObject()) engine::LayoutRebuilder::MarkLayoutForRebuild(gameObject()->GetComponent<RectTransform>());
 }
 
 void RecyclingScrollList::Rebuild(engine::CanvasUpdate phase) {
