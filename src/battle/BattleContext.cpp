@@ -640,6 +640,15 @@ ISceneItem* BattleContext::FindSelectableItem(ecs::PackedId id) const {
   return it == selectableItems_.end() ? nullptr : it->second;
 }
 
+void BattleContext::RegisterSceneItem(ISceneItem* item) {
+  if (item) sceneItems_[item->GetId()] = item;
+}
+
+ISceneItem* BattleContext::FindSceneItem(ecs::PackedId id) const {
+  auto it = sceneItems_.find(id);
+  return it == sceneItems_.end() ? nullptr : it->second;
+}
+
 ecs::PackedId BattleContext::SelectItem(ecs::PackedId current, int step) const {
   const int c = static_cast<int>(selectableIds_.size());
   if (c == 0) return ecs::PackedId();

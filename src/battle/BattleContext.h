@@ -503,6 +503,13 @@ class BattleContext {
   const std::vector<ecs::PackedId>& GetSelectableIds() const { return selectableIds_; }
   ISceneItem* FindSelectableItem(ecs::PackedId id) const;
 
+  /// The scene items of the battle by their packed id (the items that
+  /// characters link to); registering an id again replaces its item, null is ignored.
+  void RegisterSceneItem(ISceneItem* item);
+  void UnregisterSceneItem(ecs::PackedId id) { sceneItems_.erase(id); }
+  ISceneItem* FindSceneItem(ecs::PackedId id) const;
+  const std::unordered_map<ecs::PackedId, ISceneItem*>& GetSceneItems() const { return sceneItems_; }
+
   // ---- the helpers of higher layers ----
   void CreatePlanarWorld();
   const std::shared_ptr<void>& GetPlanarWorld() const { return planarWorld_; }
@@ -568,6 +575,7 @@ class BattleContext {
   IdRegistryB idRegistryB_;
   std::vector<ecs::PackedId> selectableIds_;
   std::unordered_map<ecs::PackedId, ISceneItem*> selectableItems_;
+  std::unordered_map<ecs::PackedId, ISceneItem*> sceneItems_;
   DisposableTable disposables_;
   TriggerTable triggerTable_;
   ObjectTableA objectTableA_;

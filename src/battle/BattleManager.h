@@ -36,6 +36,7 @@ class CameraRig;
 class CameraRoot;
 class IBattleCharacter;
 class SpectatorRoster;
+class IFocusTarget;
 class TeamList;
 
 class BattleManager final : public BattleSingleton<BattleManager> {
@@ -79,6 +80,9 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void SetSpectateList(std::shared_ptr<TeamList> list) { spectateList_ = std::move(list); }
   const std::shared_ptr<TeamList>& GetTeamOneList() const { return teamOneList_; }
   void SetTeamOneList(std::shared_ptr<TeamList> list) { teamOneList_ = std::move(list); }
+  /// The object the manager spectates (a focus target), or null.
+  IFocusTarget* GetSpectatedTarget() const { return spectated_; }
+  void SetSpectatedTarget(IFocusTarget* target) { spectated_ = target; }
   const std::shared_ptr<SpectatorRoster>& GetSpectatorRoster() const { return spectatorRoster_; }
   void SetSpectatorRoster(std::shared_ptr<SpectatorRoster> roster) { spectatorRoster_ = std::move(roster); }
   const std::shared_ptr<void>& GetRoundEndPresenter() const { return roundEndPresenter_; }
@@ -217,6 +221,7 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   std::shared_ptr<TeamList> spectateList_;
   std::shared_ptr<TeamList> teamOneList_;
   std::shared_ptr<SpectatorRoster> spectatorRoster_;
+  IFocusTarget* spectated_ = nullptr;
   std::shared_ptr<void> roundEndPresenter_;
   bool setUp_ = false;
   engine::Ref<engine::GameObject> impactAnchor_;

@@ -12,6 +12,7 @@ void InputState::ResetInput() {
   MoveMode = 0;
   Lean = 0;
   NextViewRequested = PreviousViewRequested = LeaveViewRequested = false;
+  PrimaryActionRequested = SecondaryActionRequested = false;
 }
 
 void InputState::ResetAll() {

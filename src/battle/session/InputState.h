@@ -30,6 +30,9 @@ class InputState {
   bool NextViewRequested = false;
   bool PreviousViewRequested = false;
   bool LeaveViewRequested = false;
+  /// The battle mode's two action requests.
+  bool PrimaryActionRequested = false;
+  bool SecondaryActionRequested = false;
   /// Held inputs of the player control layer.
   std::vector<int> Held;
   bool HoldFlag = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
+#include "core/Callback.h"
 #include "battle/commands/Properties.h"
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/context/ContextEvent.h"
@@ -77,6 +78,22 @@ class IPropLink {
  public:
   virtual ~IPropLink() = default;
   virtual int32_t GetId() const = 0;
+};
+
+/// A rope of the planar collision world (the world implements it): its end
+/// points and the height of the rope point nearest a position.
+class IRopeObject {
+ public:
+  virtual ~IRopeObject() = default;
+  virtual engine::Vector3 GetEndA() const = 0;
+  virtual engine::Vector3 GetEndB() const = 0;
+  virtual float GetPointHeight(const engine::Vector3& position) const = 0;
+};
+
+/// A plane by its normal and distance (dot(normal, p) + distance = 0 on it).
+struct RopePlane {
+  engine::Vector3 Normal;
+  float Distance = 0;
 };
 
 /// The fall of a down sequence, computed once when it begins.
@@ -481,6 +498,63 @@ class Character : public ReactiveBody,
   float GetLifeTimer() const { return lifeTimer_; }
   void SetLifeTimer(float t) { lifeTimer_ = t; }
 
+  // ---- status values ----
+  void SetAttribute(int32_t key, float value);
+  float GetAttribute(int32_t key, float defaultValue) const;
+  float GetAttributeChangeTime(int32_t key) const;
+  /// A key's sources are its change callbacks.
+  void AddStatusSource(int32_t key, const Callback<float>& source);
+  void RemoveStatusSource(int32_t key, const Callback<float>& source);
+
+  // ---- counters: a base and a rate each, moving with engine time ----
+  void SetCounters(uint32_t baseA, uint32_t baseB, float rateA, float rateB);
+  void SetCounterRates(float rateA, float rateB);
+  /// 0 while blocked; else rate x elapsed + base, truncated, a negative sum wrapping as an unsigned value.
+  uint32_t GetCounterA() const;
+  uint32_t GetCounterB() const;
+  static int GetCounterAMax();
+  static int GetCounterBMax();
+  float GetCounterRateA() const { return counterRateA_; }
+  float GetCounterRateB() const { return counterRateB_; }
+
+  // ---- rope link ----
+  /// How a rope id becomes the world's rope (the world installs it); null for none.
+  using RopeLookup = std::function<IRopeObject*(int32_t id)>;
+  static void SetRopeLookup(RopeLookup lookup);
+  /// Stores the id; the rope is looked up on every read, so a rope gone reads as none.
+  void SetRope(int32_t id) { ropeId_ = id; }
+  int32_t GetRopeId() const { return ropeId_; }
+  IRopeObject* GetRopeObject() const;
+  engine::Vector3 GetRopeEndA() const;
+  engine::Vector3 GetRopeEndB() const;
+  /// 0 without a rope.
+  float GetRopePointHeight() const;
+  /// Stores the rope's facing and derives the four rope rotations and the rope plane.
+  void SetRopeRotation(const engine::Quaternion& q);
+  engine::Quaternion& GetRopeRotationRef() { return ropeRotation_; }
+  engine::Quaternion GetRopeRotationA() const { return ropeRotationA_; }
+  engine::Quaternion GetRopeRotationB() const { return ropeRotationB_; }
+  engine::Quaternion GetRopeUprightRotation() const { return ropeUpright_; }
+  engine::Quaternion GetRopeInvertedRotation() const { return ropeInverted_; }
+  void SetRopeRotationA(const engine::Quaternion& q) { ropeRotationA_ = q; }
+  void SetRopeRotationB(const engine::Quaternion& q) { ropeRotationB_ = q; }
+  void SetRopeUprightRotation(const engine::Quaternion& q) { ropeUpright_ = q; }
+  void SetRopeInvertedRotation(const engine::Quaternion& q) { ropeInverted_ = q; }
+  const RopePlane& GetRopePlane() const { return ropePlane_; }
+  void SetRopePlane(const RopePlane& plane) { ropePlane_ = plane; }
+  int32_t& GetRopePlaneInfoRef() { return ropePlaneInfo_; }
+  void SetRopePlaneInfo(const int32_t& info) { ropePlaneInfo_ = info; }
+
+  // ---- accessors ----
+  bool IsEnemy() const;
+  battle::BuffSet& GetStateTables() { return *buffSet_; }
+  bool HasBuffTag1() const;
+  /// Whether the battle session focuses this character's agent.
+  bool IsFocused() const;
+  static float GetMoveAcceleration();
+  bool GetBodyOverride() const { return bodyOverride_; }
+  void SetBodyOverride(bool on) { bodyOverride_ = on; }
+
   // ---- down state ----
   /// 0 up, 1 going down, 2 down, 3 down after the hold time. Every write
   /// raises BlockedStateChanged; a value outside 0 to 3 is logged and refused.
@@ -690,6 +764,17 @@ class Character : public ReactiveBody,
   bool destroyed_ = false;
 
   int32_t blockedState_ = 0;
+  uint32_t counterBaseA_ = 0, counterBaseB_ = 0;
+  float counterRateA_ = 0, counterRateB_ = 0, counterStart_ = 0;
+  int32_t ropeId_ = 0;
+  engine::Quaternion ropeRotation_ = engine::Quaternion::identity();
+  engine::Quaternion ropeRotationA_ = engine::Quaternion::identity();
+  engine::Quaternion ropeRotationB_ = engine::Quaternion::identity();
+  engine::Quaternion ropeUpright_ = engine::Quaternion::identity();
+  engine::Quaternion ropeInverted_ = engine::Quaternion::identity();
+  RopePlane ropePlane_;
+  int32_t ropePlaneInfo_ = 0;
+  bool bodyOverride_ = false;
   float downStartTime_ = 0;
   engine::Vector3 downDirection_{};
   int32_t downParamA_ = 0;

@@ -1,0 +1,117 @@
+// A character's keyed status values, its two linear counters, the rope it is
+// attached to with the rotations and plane derived from it, and small reads.
+
+#include <cmath>
+#include <limits>
+
+#include "battle/BattleManager.h"
+#include "battle/buffs/BuffSet.h"
+#include "battle/buffs/StatusBoard.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/Character.h"
+#include "config/ConfigTables.h"
+#include "engine/Time.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+
+namespace {
+Character::RopeLookup& Ropes() {
+  static Character::RopeLookup lookup;
+  return lookup;
+}
+
+// A float sum as the counters' unsigned value: truncated toward zero through
+// 64 bits (so a negative sum wraps, -1 reading 4294967295), NaN as 0.
+uint32_t CounterValue(float sum) {
+  if (std::isnan(sum)) return 0;
+  constexpr float kLimit = 9.0e18f;
+  const float clamped = std::fmax(-kLimit, std::fmin(kLimit, sum));
+  return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(clamped)));
+}
+}  // namespace
+
+void Character::SetAttribute(int32_t key, float value) { attributes_->SetValue(key, value); }
+float Character::GetAttribute(int32_t key, float defaultValue) const { return attributes_->GetValue(key, defaultValue); }
+float Character::GetAttributeChangeTime(int32_t key) const { return attributes_->GetChangeTime(key); }
+void Character::AddStatusSource(int32_t key, const Callback<float>& source) { attributes_->AddListener(key, source); }
+void Character::RemoveStatusSource(int32_t key, const Callback<float>& source) {
+  attributes_->RemoveListener(key, source);
+}
+
+void Character::SetCounters(uint32_t baseA, uint32_t baseB, float rateA, float rateB) {
+  counterBaseA_ = baseA;
+  counterBaseB_ = baseB;
+  counterRateA_ = rateA;
+  counterRateB_ = rateB;
+  counterStart_ = engine::Time::time();
+}
+
+void Character::SetCounterRates(float rateA, float rateB) {
+  counterRateA_ = rateA;
+  counterRateB_ = rateB;
+}
+
+uint32_t Character::GetCounterA() const {
+  if (blockedState_ != 0) return 0;
+  return CounterValue(counterRateA_ * (engine::Time::time() - counterStart_) + static_cast<float>(counterBaseA_));
+}
+
+uint32_t Character::GetCounterB() const {
+  if (blockedState_ != 0) return 0;
+  return CounterValue(counterRateB_ * (engine::Time::time() - counterStart_) + static_cast<float>(counterBaseB_));
+}
+
+int Character::GetCounterAMax() { return config::ConfigTables::GetConstantValue8(); }
+int Character::GetCounterBMax() { return config::ConfigTables::GetConstantValue6(); }
+
+void Character::SetRopeLookup(RopeLookup lookup) { Ropes() = std::move(lookup); }
+
+IRopeObject* Character::GetRopeObject() const { return Ropes() ? Ropes()(ropeId_) : nullptr; }
+
+engine::Vector3 Character::GetRopeEndA() const {
+  const IRopeObject* rope = GetRopeObject();
+  return rope ? rope->GetEndA() : engine::Vector3{};
+}
+
+engine::Vector3 Character::GetRopeEndB() const {
+  const IRopeObject* rope = GetRopeObject();
+  return rope ? rope->GetEndB() : engine::Vector3{};
+}
+
+float Character::GetRopePointHeight() const {
+  const IRopeObject* rope = GetRopeObject();
+  return rope ? rope->GetPointHeight(const_cast<Character*>(this)->GetPosition()) : 0.0f;
+}
+
+void Character::SetRopeRotation(const engine::Quaternion& q) {
+  using engine::Quaternion;
+  const auto& rope = settings::BattleSettings::GetInstance().RopeSettings;
+  ropeRotation_ = q;
+  // Euler(0, 1, 0) is a one-degree turn, not the identity.
+  ropeRotationA_ = q * Quaternion::Euler(-90, 0, 0) * Quaternion::Euler(0, 1, 0);
+  ropeRotationB_ = q * Quaternion::Euler(90, 180, 0);
+  ropeUpright_ = q * Quaternion::Euler(rope.UprightBase) * Quaternion::Euler(0, 1, 0);
+  ropeInverted_ = q * Quaternion::Euler(rope.InvertedBase);
+  const engine::Vector3 normal = ((q * Quaternion::Euler(0, 180, 0)) * engine::Vector3(0, 0, 1)).normalized();
+  const engine::Vector3 point = GetRopeEndA();
+  ropePlane_ = {normal, -engine::Vector3::Dot(normal, point)};
+}
+
+bool Character::IsEnemy() const { return spawn_ && spawn_->IsEnemy; }
+
+bool Character::HasBuffTag1() const { return buffSet_ && buffSet_->HasTag(1); }
+
+bool Character::IsFocused() const {
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
+  battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
+  return focus && focus == static_cast<battle::IFocusTarget*>(GetOwner());
+}
+
+float Character::GetMoveAcceleration() {
+  return settings::BattleSettings::GetInstance().AccelerationSettings.Acceleration;
+}
+
+}  // namespace kestrel::character
