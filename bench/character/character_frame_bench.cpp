@@ -1,0 +1,220 @@
+// Ten characters with their agents for 10,000 frames at 60 fps on a live
+// session: each frame the agents tick (blends, timers, the down sequence),
+// the characters update (lean, fade) and sync their pose; every half second a
+// character starts a blend and a timer, every ten seconds one goes down and is
+// revived, and the lean side changes. Beside it, the same schedule on plain
+// values where every blend and timer is a heap object of its own. Both report
+// nanoseconds and heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/util/SessionScheduler.h"
+#include "character/SmallCharacterTables.h"
+#include "character/core/CharacterAgent.h"
+#include "character/core/CharacterCommander.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/ItemKinds.h"
+#include "core/Log.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/physics/Collider.h"
+#include "presentation/CharacterViews.h"
+#include "support/CountingAllocator.h"
+
+namespace kestrel::character {
+namespace {
+
+constexpr int kCharacters = 10;
+constexpr int kFrames = 10000;
+constexpr float kFrame = 1.0f / 60;
+
+constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
+  "PoseBlendSettings": {"Times": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3], "FollowRates": [5, 5, 10],
+    "SideOffsetScale": 0.5},
+  "PhysicsQuerySettings": {"GroundLayers": 1}}})";
+
+void ReportPerFrame(benchmark::State& state, long before) {
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+
+struct Battle {
+  Battle() : previousRoot(engine::Resources::Root()) {
+    std::filesystem::create_directories(dir / "settings");
+    std::ofstream(dir / "settings/BattleSettings.asset") << kSettings;
+    engine::Resources::SetRoot(dir);
+    Log::SetLevel(0);
+    testing::InstallSmallCharacterTables();
+    ItemClasses::Clear();
+    RegisterItemKinds();
+    presentation::InstallCharacterViews();
+    InstallCharacterHooks();
+    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
+    Session().SetState(battle::BattleSession::kLive);
+    ground = engine::GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 100});
+    for (int i = 0; i < kCharacters; ++i) {
+      battle::PlayerBattleRecord r;
+      r.Field3.SetValue(static_cast<uint8_t>(i + 1));
+      r.Field8.SetValue(1);
+      r.Field10.Field1.SetValue(1001);
+      r.Field11.Field1.SetValue(1002);
+      r.Field7.Position.X = static_cast<float>(i);
+      r.Field7.Position.Y = 1;
+      spawns.push_back(battle::CharacterSpawnInfo::Create(r, {}));
+      characters.push_back(Character::Create(*spawns.back(), true));
+      auto* agent = dynamic_cast<CharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
+          battle::CharacterHooks::AgentKind::kRemote, characters.back().get(), {}, "RemoteAgent"));
+      agent->Initialise();
+      agents.push_back(agent);
+    }
+  }
+  ~Battle() {
+    for (CharacterAgent* a : agents) a->Release();
+    for (auto& c : characters) c->Destroy();
+    Session().ClearTimeline();
+    battle::BattleManager::End();
+    battle::ActiveBattle::Clear();
+    battle::SessionScheduler::Reset();
+    engine::Resources::UnloadAll();
+    engine::Resources::SetRoot(previousRoot);
+    std::filesystem::remove_all(dir);
+    Character::SetViewMaker({});
+    ItemClasses::Clear();
+    config::ConfigTables::Clear();
+  }
+  battle::BattleSession& Session() { return *battle::ActiveBattle::GetSession(); }
+  void At(float t) {
+    Session().GetClock().SetTime(t);
+    Session().GetTimeline().AdvanceTo(t);
+  }
+
+  engine::Player player;
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kestrel_character_frame_bench_" + std::to_string(::getpid()));
+  std::filesystem::path previousRoot;
+  engine::Ref<engine::GameObject> ground;
+  std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns;
+  std::vector<std::unique_ptr<Character>> characters;
+  std::vector<CharacterAgent*> agents;
+};
+
+void Frames(benchmark::State& state) {
+  Battle battle;
+  int frame = 0;
+  int fired = 0;
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    ++frame;
+    const float t = static_cast<float>(frame) * kFrame;
+    battle.At(t);
+    for (int i = 0; i < kCharacters; ++i) {
+      CharacterAgent& agent = *battle.agents[static_cast<size_t>(i)];
+      Character& c = *agent.GetCharacter();
+      const int phase = (frame + i * 3) % 600;
+      if (phase % 30 == 0) {
+        agent.GetCommander()->BlendPositionTo({static_cast<float>(i), 0, static_cast<float>(phase % 7)}, 0.4f);
+        agent.GetCommander()->BlendLookRotationToB(engine::Quaternion::Euler(0, static_cast<float>(phase), 0), 0.3f);
+        agent.GetPresenter().StartTimer(0.25f).OnComplete([&fired] { ++fired; });
+        c.SetRequestedLeanSide(1 + phase % 3);
+      }
+      if (phase == 120) agent.EnterDown(0, 0, {});
+      if (phase == 400) agent.Revive({}, 1, nullptr, {});
+      agent.Tick();
+      c.Update();
+      c.UpdateLean(kFrame);
+      c.SyncPose();
+    }
+    benchmark::DoNotOptimize(fired);
+  }
+  ReportPerFrame(state, before);
+}
+BENCHMARK(Frames)->Iterations(kFrames);
+
+// The naive schedule: every blend start and every timer is a heap object.
+struct NaiveBlend {
+  engine::Vector3 from, to;
+  float start = 0, duration = 0;
+};
+struct NaiveTimer {
+  float end = 0;
+  std::function<void()> done;
+};
+struct NaiveCharacter {
+  engine::Vector3 position;
+  engine::Quaternion look = engine::Quaternion::identity();
+  std::vector<std::unique_ptr<NaiveBlend>> blends;
+  std::vector<std::unique_ptr<NaiveTimer>> timers;
+  float lean = 0, leanTarget = 0;
+};
+
+void Frames_Baseline(benchmark::State& state) {
+  std::vector<NaiveCharacter> characters(kCharacters);
+  int frame = 0;
+  int fired = 0;
+  long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    ++frame;
+    const float t = static_cast<float>(frame) * kFrame;
+    for (int i = 0; i < kCharacters; ++i) {
+      NaiveCharacter& c = characters[static_cast<size_t>(i)];
+      const int phase = (frame + i * 3) % 600;
+      if (phase % 30 == 0) {
+        auto blend = std::make_unique<NaiveBlend>();
+        blend->from = c.position;
+        blend->to = {static_cast<float>(i), 0, static_cast<float>(phase % 7)};
+        blend->start = t;
+        blend->duration = 0.4f;
+        c.blends.push_back(std::move(blend));
+        auto timer = std::make_unique<NaiveTimer>();
+        timer->end = t + 0.25f;
+        timer->done = [&fired, i, phase] { fired += i + phase > 0 ? 1 : 0; };
+        c.timers.push_back(std::move(timer));
+        c.leanTarget = static_cast<float>(phase % 3) - 1;
+      }
+      for (size_t b = 0; b < c.blends.size();) {
+        const NaiveBlend& blend = *c.blends[b];
+        const float f = (t - blend.start) / blend.duration;
+        c.position = f >= 1 ? blend.to : blend.from + (blend.to - blend.from) * f;
+        if (f >= 1) {
+          c.blends.erase(c.blends.begin() + static_cast<std::ptrdiff_t>(b));
+        } else {
+          ++b;
+        }
+      }
+      for (size_t k = 0; k < c.timers.size();) {
+        if (t >= c.timers[k]->end) {
+          c.timers[k]->done();
+          c.timers.erase(c.timers.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+          ++k;
+        }
+      }
+      c.look = engine::Quaternion::Euler(0, static_cast<float>(phase), 0);
+      c.lean += (c.leanTarget - c.lean) * 0.2f;
+    }
+    benchmark::DoNotOptimize(fired);
+    benchmark::DoNotOptimize(characters.data());
+  }
+  ReportPerFrame(state, before);
+}
+BENCHMARK(Frames_Baseline)->Iterations(kFrames);
+
+}  // namespace
+}  // namespace kestrel::character

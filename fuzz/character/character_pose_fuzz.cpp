@@ -1,0 +1,140 @@
+// Received pose changes applied to a character and its agent on a live
+// session. The input is a list of steps; the first byte of each picks it: a
+// pose delta decoded by the battle decoder and applied through the commander,
+// a state snapshot (flags, yaw, float, 32-bit value, integer), a blocked state
+// as a remote report gives it, a clock step with an agent tick, going down, or
+// a revive. Nothing may crash, the blocked state stays within 0 to 3 and the
+// down progress within 0 to 1 while the clock is finite.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/SmallCharacterTables.h"
+#include "character/core/CharacterAgent.h"
+#include "character/core/CharacterCommander.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/ItemKinds.h"
+#include "core/Log.h"
+#include "engine/Player.h"
+#include "net/battle/messages/data.gen.h"
+#include "presentation/CharacterViews.h"
+
+namespace {
+
+using namespace kestrel;
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+struct World {
+  World() {
+    Log::SetLevel(0);
+    character::testing::InstallSmallCharacterTables();
+    character::RegisterItemKinds();
+    presentation::InstallCharacterViews();
+    character::InstallCharacterHooks();
+    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
+    battle::ActiveBattle::GetSession()->SetState(battle::BattleSession::kLive);
+    battle::PlayerBattleRecord r;
+    r.Field3.SetValue(1);
+    r.Field8.SetValue(1);
+    r.Field10.Field1.SetValue(1001);
+    r.Field11.Field1.SetValue(1002);
+    spawn = battle::CharacterSpawnInfo::Create(r, {});
+  }
+  engine::Player player;
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
+};
+
+template <class T>
+T Read(const uint8_t*& p, const uint8_t* end) {
+  T v{};
+  if (end - p >= static_cast<std::ptrdiff_t>(sizeof(T))) {
+    std::memcpy(&v, p, sizeof(T));
+    p += sizeof(T);
+  } else {
+    p = end;
+  }
+  return v;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static World world;
+  battle::BattleSession& session = *battle::ActiveBattle::GetSession();
+  session.ClearTimeline();
+  session.GetClock().SetTime(1);
+  auto c = character::Character::Create(*world.spawn, true);
+  Check(c != nullptr);
+  auto* agent = dynamic_cast<character::CharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
+      battle::CharacterHooks::AgentKind::kRemote, c.get(), {}, "RemoteAgent"));
+  Check(agent != nullptr);
+  agent->Initialise();
+
+  float now = 1;
+  const uint8_t* p = data;
+  const uint8_t* end = data + size;
+  while (p < end) {
+    const uint8_t op = *p++;
+    switch (op % 6) {
+      case 0: {
+        const uint8_t length = Read<uint8_t>(p, end);
+        const size_t n = std::min<size_t>(length, static_cast<size_t>(end - p));
+        const std::vector<uint8_t> bytes(p, p + n);
+        p += n;
+        net::NetPoseDelta delta;
+        net::DirectReader reader(bytes);
+        if (delta.ReadDirect(reader)) agent->GetCommander()->ApplyPoseDelta(delta);
+        break;
+      }
+      case 1: {
+        const uint8_t flags = Read<uint8_t>(p, end);
+        character::StateSnapshot snapshot;
+        const float yaw = Read<float>(p, end);
+        const float value = Read<float>(p, end);
+        const uint32_t bits = Read<uint32_t>(p, end);
+        const int32_t second = Read<int32_t>(p, end);
+        if (flags & 1) snapshot.BodyPart = character::StateSnapshot::Body{yaw, value, bits};
+        if (flags & 2) snapshot.SecondPart = second;
+        agent->ApplyStateSnapshot(snapshot);
+        break;
+      }
+      case 2:
+        c->SetBlockedState(static_cast<int8_t>(Read<uint8_t>(p, end)));
+        break;
+      case 3:
+        now += static_cast<float>(Read<uint8_t>(p, end)) / 32.0f;
+        session.GetClock().SetTime(now);
+        session.GetTimeline().AdvanceTo(now);
+        agent->Tick();
+        c->Update();
+        c->SyncPose();
+        break;
+      case 4:
+        agent->EnterDown(Read<int32_t>(p, end), Read<int32_t>(p, end), {});
+        break;
+      case 5:
+        agent->Revive({}, 1, nullptr, {});
+        break;
+    }
+    Check(c->GetBlockedState() >= 0 && c->GetBlockedState() <= 3);
+    const float progress = c->GetDownProgress();
+    Check(std::isnan(progress) || (progress >= 0 && progress <= 1));
+  }
+  agent->Release();
+  c->Destroy();
+  session.ClearTimeline();  // nothing recorded outlives the input (the command pools end first at exit)
+  return 0;
+}
