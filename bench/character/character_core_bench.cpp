@@ -21,6 +21,7 @@
 #include "engine/Player.h"
 #include "presentation/CharacterViews.h"
 #include "engine/Resources.h"
+#include "CharacterBenchWorld.h"
 #include "support/CountingAllocator.h"
 
 namespace kestrel::character {
@@ -39,38 +40,8 @@ constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSetting
   "PoseBlendSettings": {"Times": [0.25, 0.4, 0.3, 0.5, 0.4, 0.3, 0.2, 0.4, 0.3], "FollowRates": [5, 5, 10],
     "SideOffsetScale": 0.5}}})";
 
-struct World {
-  World() : previousRoot(engine::Resources::Root()) {
-    std::filesystem::create_directories(dir / "settings");
-    std::ofstream(dir / "settings/BattleSettings.asset") << kSettings;
-    engine::Resources::SetRoot(dir);
-    Log::SetLevel(0);
-    testing::InstallSmallCharacterTables();
-    ItemClasses::Clear();
-    RegisterItemKinds();
-    presentation::InstallCharacterViews();
-    for (int i = 0; i < kCharacters; ++i) {
-      battle::PlayerBattleRecord r;
-      r.Field3.SetValue(i);
-      r.Field8.SetValue(1);
-      r.Field10.Field1.SetValue(1001);
-      r.Field11.Field1.SetValue(1002);
-      spawns.push_back(battle::CharacterSpawnInfo::Create(r, {}));
-    }
-  }
-  ~World() {
-    engine::Resources::UnloadAll();
-    engine::Resources::SetRoot(previousRoot);
-    std::filesystem::remove_all(dir);
-    Character::SetViewMaker({});
-    ItemClasses::Clear();
-    config::ConfigTables::Clear();
-  }
-  engine::Player player;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kestrel_character_bench_" + std::to_string(::getpid()));
-  std::filesystem::path previousRoot;
-  std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns;
+struct World : testing::CharacterBenchWorld {
+  World() : CharacterBenchWorld(kSettings, kCharacters) {}
 };
 
 // A plain object with as many parts as a character: items, views and entities stand for heap blocks.

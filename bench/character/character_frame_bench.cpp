@@ -32,6 +32,7 @@
 #include "engine/Resources.h"
 #include "engine/physics/Collider.h"
 #include "presentation/CharacterViews.h"
+#include "CharacterBenchWorld.h"
 #include "support/CountingAllocator.h"
 
 namespace kestrel::character {
@@ -51,16 +52,8 @@ void ReportPerFrame(benchmark::State& state, long before) {
       static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
-struct Battle {
-  Battle() : previousRoot(engine::Resources::Root()) {
-    std::filesystem::create_directories(dir / "settings");
-    std::ofstream(dir / "settings/BattleSettings.asset") << kSettings;
-    engine::Resources::SetRoot(dir);
-    Log::SetLevel(0);
-    testing::InstallSmallCharacterTables();
-    ItemClasses::Clear();
-    RegisterItemKinds();
-    presentation::InstallCharacterViews();
+struct Battle : testing::CharacterBenchWorld {
+  Battle() : CharacterBenchWorld(kSettings, kCharacters, 1) {
     InstallCharacterHooks();
     battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
     battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
@@ -69,16 +62,8 @@ struct Battle {
     ground = engine::GameObject::Create("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 100});
-    for (int i = 0; i < kCharacters; ++i) {
-      battle::PlayerBattleRecord r;
-      r.Field3.SetValue(static_cast<uint8_t>(i + 1));
-      r.Field8.SetValue(1);
-      r.Field10.Field1.SetValue(1001);
-      r.Field11.Field1.SetValue(1002);
-      r.Field7.Position.X = static_cast<float>(i);
-      r.Field7.Position.Y = 1;
-      spawns.push_back(battle::CharacterSpawnInfo::Create(r, {}));
-      characters.push_back(Character::Create(*spawns.back(), true));
+    for (auto& spawn : spawns) {
+      characters.push_back(Character::Create(*spawn, true));
       auto* agent = dynamic_cast<CharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
           battle::CharacterHooks::AgentKind::kRemote, characters.back().get(), {}, "RemoteAgent"));
       agent->Initialise();
@@ -92,12 +77,6 @@ struct Battle {
     battle::BattleManager::End();
     battle::ActiveBattle::Clear();
     battle::SessionScheduler::Reset();
-    engine::Resources::UnloadAll();
-    engine::Resources::SetRoot(previousRoot);
-    std::filesystem::remove_all(dir);
-    Character::SetViewMaker({});
-    ItemClasses::Clear();
-    config::ConfigTables::Clear();
   }
   battle::BattleSession& Session() { return *battle::ActiveBattle::GetSession(); }
   void At(float t) {
@@ -105,12 +84,7 @@ struct Battle {
     Session().GetTimeline().AdvanceTo(t);
   }
 
-  engine::Player player;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kestrel_character_frame_bench_" + std::to_string(::getpid()));
-  std::filesystem::path previousRoot;
   engine::Ref<engine::GameObject> ground;
-  std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns;
   std::vector<std::unique_ptr<Character>> characters;
   std::vector<CharacterAgent*> agents;
 };

@@ -1,0 +1,63 @@
+#pragma once
+// What the character benchmarks share: battle settings written to a temp
+// resource folder (without a file every read tries to load one), the small
+// character tables, the item kinds, the least views, and spawn records of
+// character 1 with loadouts 1001 and 1002 at (i, y, 0).
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/SmallCharacterTables.h"
+#include "character/core/Character.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/ItemKinds.h"
+#include "core/Log.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "presentation/CharacterViews.h"
+
+namespace kestrel::character::testing {
+
+struct CharacterBenchWorld {
+  CharacterBenchWorld(const char* settings, int characters, float y = 0) : previousRoot(engine::Resources::Root()) {
+    std::filesystem::create_directories(dir / "settings");
+    std::ofstream(dir / "settings/BattleSettings.asset") << settings;
+    engine::Resources::SetRoot(dir);
+    Log::SetLevel(0);
+    InstallSmallCharacterTables();
+    ItemClasses::Clear();
+    RegisterItemKinds();
+    presentation::InstallCharacterViews();
+    for (int i = 0; i < characters; ++i) {
+      battle::PlayerBattleRecord r;
+      r.Field3.SetValue(static_cast<uint8_t>(i + 1));
+      r.Field8.SetValue(1);
+      r.Field10.Field1.SetValue(1001);
+      r.Field11.Field1.SetValue(1002);
+      r.Field7.Position.X = static_cast<float>(i);
+      r.Field7.Position.Y = y;
+      spawns.push_back(battle::CharacterSpawnInfo::Create(r, {}));
+    }
+  }
+  ~CharacterBenchWorld() {
+    engine::Resources::UnloadAll();
+    engine::Resources::SetRoot(previousRoot);
+    std::filesystem::remove_all(dir);
+    Character::SetViewMaker({});
+    ItemClasses::Clear();
+    config::ConfigTables::Clear();
+  }
+  engine::Player player;
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kestrel_character_bench_" + std::to_string(::getpid()));
+  std::filesystem::path previousRoot;
+  std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns;
+};
+
+}  // namespace kestrel::character::testing
