@@ -4,7 +4,8 @@
 // character starts a blend and a timer, every ten seconds one goes down and is
 // revived, and the lean side changes. Beside it, the same schedule on plain
 // values where every blend and timer is a heap object of its own. Both report
-// nanoseconds and heap allocations per frame.
+// nanoseconds and heap allocations per frame, over the run and over its second
+// half (once the recorded history has filled its replay window).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -52,6 +53,14 @@ void ReportPerFrame(benchmark::State& state, long before) {
       static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
+// Once the recorded history has filled its replay window, its commands go back to their pools.
+constexpr int kWarmFrames = kFrames / 2;
+void ReportWarm(benchmark::State& state, long warmStart) {
+  state.counters["allocs_per_frame_warm"] =
+      benchmark::Counter(static_cast<double>(kestrel::testing::AllocationCount() - warmStart) /
+                         static_cast<double>(kFrames - kWarmFrames));
+}
+
 struct Battle : testing::CharacterBenchWorld {
   Battle() : CharacterBenchWorld(kSettings, kCharacters, 1) {
     InstallCharacterHooks();
@@ -94,8 +103,10 @@ void Frames(benchmark::State& state) {
   int frame = 0;
   int fired = 0;
   long before = kestrel::testing::AllocationCount();
+  long warmStart = before;
   for (auto _ : state) {
     ++frame;
+    if (frame == kWarmFrames + 1) warmStart = kestrel::testing::AllocationCount();
     const float t = static_cast<float>(frame) * kFrame;
     battle.At(t);
     for (int i = 0; i < kCharacters; ++i) {
@@ -118,6 +129,7 @@ void Frames(benchmark::State& state) {
     benchmark::DoNotOptimize(fired);
   }
   ReportPerFrame(state, before);
+  if (state.iterations() == kFrames) ReportWarm(state, warmStart);
 }
 BENCHMARK(Frames)->Iterations(kFrames);
 
@@ -143,8 +155,10 @@ void Frames_Baseline(benchmark::State& state) {
   int frame = 0;
   int fired = 0;
   long before = kestrel::testing::AllocationCount();
+  long warmStart = before;
   for (auto _ : state) {
     ++frame;
+    if (frame == kWarmFrames + 1) warmStart = kestrel::testing::AllocationCount();
     const float t = static_cast<float>(frame) * kFrame;
     for (int i = 0; i < kCharacters; ++i) {
       NaiveCharacter& c = characters[static_cast<size_t>(i)];
@@ -187,6 +201,7 @@ void Frames_Baseline(benchmark::State& state) {
     benchmark::DoNotOptimize(characters.data());
   }
   ReportPerFrame(state, before);
+  if (state.iterations() == kFrames) ReportWarm(state, warmStart);
 }
 BENCHMARK(Frames_Baseline)->Iterations(kFrames);
 
