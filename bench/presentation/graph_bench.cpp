@@ -1,16 +1,23 @@
 // The animation graph's hot reads and writes: a sampled curve beside the
-// engine curve it was sampled from, and 16 graph owners ticking with 30
+// engine curve it was sampled from; 16 graph owners ticking with 30
 // parameters written per frame (and with none) beside the same writes into
-// plain arrays. Neither allocates once warm.
+// plain arrays; 16 characters' graphs (a layer mixer over a 10-state
+// machine whose states hold blends of 5, 9 and 8 entries) with every
+// parameter changing, with none, and beside recomputing every weight each
+// frame (the same values written again). Allocations are counted per frame.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/animgraph/GraphNode.h"
 #include "core/animgraph/ParamName.h"
+#include "presentation/graph/NodeAssets.h"
 #include "presentation/jobs/SampledAnimationCurve.h"
+#include "support/CountingAllocator.h"
 
 using namespace kestrel;
 
@@ -67,12 +74,19 @@ void ParameterWrites_Baseline(benchmark::State& state) {
   }
 }
 
+void AllocationsPerFrame(benchmark::State& state, long before) {
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+
 void ParameterWritesInOwnersTick(benchmark::State& state) {
   const bool write = state.range(0) != 0;
   const std::vector<int> ids = ParameterIds();
   std::vector<std::unique_ptr<GraphOwner>> owners;
   for (int o = 0; o < kOwners; ++o) owners.push_back(std::make_unique<GraphOwner>());
+  for (auto& owner : owners) owner->Tick(1.0f / 30);  // warm
   float v = 0;
+  const long before = testing::AllocationCount();
   for (auto _ : state) {
     for (auto& owner : owners) {
       if (write) {
@@ -82,11 +96,100 @@ void ParameterWritesInOwnersTick(benchmark::State& state) {
     }
     v += 1;
   }
+  AllocationsPerFrame(state, before);
+}
+
+/// One character graph's assets, shared by every character as assets are.
+struct CharacterAssets {
+  std::vector<std::shared_ptr<engine::AnimationClip>> clips;
+  Blend1DAsset speed;
+  Blend2DAsset strafe;
+  DirectionalBlendAsset move;
+  StateMachineAsset machine;
+  LayerMixerAsset layers;
+
+  MotionRef Clip(const std::string& name) {
+    clips.push_back(engine::AnimationClip::Create(name, 1.0f, true));
+    return MotionRef{engine::Ref<engine::Object>(clips.back().get())};
+  }
+  static MotionRef Of(const engine::Object& asset) {
+    return MotionRef{engine::Ref<engine::Object>(const_cast<engine::Object*>(&asset))};
+  }
+  CharacterAssets() {
+    speed.Parameter.Name = "bench.Speed";
+    for (int i = 0; i < 5; ++i) speed.Entries.push_back({static_cast<float>(i), Clip("speed" + std::to_string(i))});
+    strafe.ParameterX.Name = move.ParameterX.Name = "bench.X";
+    strafe.ParameterY.Name = move.ParameterY.Name = "bench.Y";
+    for (int i = 0; i < 9; ++i)
+      strafe.Entries.push_back({engine::Vector2(static_cast<float>(i % 3 - 1), static_cast<float>(i / 3 - 1)),
+                                Clip("strafe" + std::to_string(i))});
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 0.785398f;
+      move.Entries.push_back({engine::Vector2(std::cos(a), std::sin(a)), Clip("move" + std::to_string(i))});
+    }
+    machine.TimeParameter.Name = "bench.Time";
+    machine.StateParameter.Name = "bench.State";
+    machine.States.resize(10);
+    for (int i = 0; i < 10; ++i) {
+      MachineState& s = machine.States[static_cast<size_t>(i)];
+      s.Values = {i};
+      s.FadeDuration = FloatValue(0.2f);
+      s.Motion = i == 0 ? Of(speed) : i == 1 ? Of(strafe) : i == 2 ? Of(move) : Clip("state" + std::to_string(i));
+    }
+    layers.Layers = {{Of(machine), false, nullptr}, {Clip("breathe"), true, nullptr}};
+    for (GraphNodeAsset* a : std::initializer_list<GraphNodeAsset*>{&speed, &strafe, &move, &machine, &layers})
+      a->OnEnable();
+  }
+};
+
+/// 0: no parameter written; 1: every parameter changing; 2: the same values
+/// written again every frame, so every weight is recomputed (the baseline).
+void CharacterGraphs(benchmark::State& state, int mode) {
+  static CharacterAssets assets;
+  const int speed = assets.speed.Parameter.Id, x = assets.move.ParameterX.Id, y = assets.move.ParameterY.Id;
+  const int time = assets.machine.TimeParameter.Id, stateId = assets.machine.StateParameter.Id;
+  std::vector<std::unique_ptr<GraphOwner>> owners;
+  std::vector<std::unique_ptr<GraphNode>> roots;
+  for (int o = 0; o < kOwners; ++o) {
+    owners.push_back(std::make_unique<GraphOwner>());
+    GraphOwner& owner = *owners.back();
+    owner.SetInt(stateId, o % 3);
+    roots.push_back(assets.layers.CreateNode(owner, nullptr, true));
+    owner.GetRootMixer().AddInput(roots.back()->GetPlayable(), 0, 1.0f);
+  }
+  float now = 0;
+  auto frame = [&](bool write, bool change) {
+    for (int o = 0; o < kOwners; ++o) {
+      GraphOwner& owner = *owners[static_cast<size_t>(o)];
+      if (write) {
+        const float v = change ? now : 0.5f;
+        owner.SetFloat(time, change ? now : 1.0f);
+        owner.SetInt(stateId, o % 3);
+        owner.SetFloat(speed, std::fmod(v, 4.0f));
+        owner.SetFloat(x, std::sin(v));
+        owner.SetFloat(y, std::cos(v));
+      }
+      owner.Tick(1.0f / 30);
+    }
+    now += 1.0f / 30;
+  };
+  for (int i = 0; i < 30; ++i) frame(true, true);  // warm: every node built, pools filled
+  const long before = testing::AllocationCount();
+  for (auto _ : state) frame(mode != 0, mode == 1);
+  AllocationsPerFrame(state, before);
+  for (auto& root : roots) root->Teardown();
 }
 
 BENCHMARK(CurveEvaluate_Baseline);
 BENCHMARK(CurveEvaluateSampled);
 BENCHMARK(ParameterWrites_Baseline)->Arg(1);  // the same writes as the owners' /1
 BENCHMARK(ParameterWritesInOwnersTick)->Arg(1)->Arg(0);
+void CharacterGraphs_Baseline(benchmark::State& state) { CharacterGraphs(state, 2); }
+void CharacterGraphsChanging(benchmark::State& state) { CharacterGraphs(state, 1); }
+void CharacterGraphsSteady(benchmark::State& state) { CharacterGraphs(state, 0); }
+
+BENCHMARK(CharacterGraphs_Baseline);
+BENCHMARK(CharacterGraphsChanging);
+BENCHMARK(CharacterGraphsSteady);
 
 }  // namespace

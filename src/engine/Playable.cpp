@@ -42,6 +42,8 @@ struct Node {
   // Layer mixers: per input, additive or not and the mask (null: the whole body).
   std::vector<uint8_t> layerAdditive;
   std::vector<Ref<AvatarMask>> layerMasks;
+  // Controller playables: the runtime the graph steps.
+  std::shared_ptr<Animator> controllerRuntime;
   std::shared_ptr<PlayableBehaviour> behaviour;
   uint64_t visited = 0;
 };
@@ -53,8 +55,25 @@ struct OutputData {
   Ref<Animator> target;
 };
 
+struct WalkVisit {
+  uint32_t node;
+  float weight;
+  float effectiveWeight;
+  double effectiveSpeed;
+};
+struct WalkCall {
+  Playable playable;
+  std::shared_ptr<PlayableBehaviour> behaviour;
+  FrameData info;
+};
+
 struct Graph {
   std::string name;
+  // An evaluation's work lists, kept between evaluations so a steady graph
+  // allocates nothing (a nested evaluation finds them taken and makes its own).
+  std::vector<WalkVisit> stackScratch;
+  std::vector<WalkCall> callScratch;
+  std::vector<std::pair<std::shared_ptr<Animator>, float>> runtimeScratch;
   bool playing = false;
   DirectorUpdateMode mode = DirectorUpdateMode::GameTime;
   std::vector<Node> nodes = std::vector<Node>(1);  // index 0 is never used
@@ -186,21 +205,15 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
   uint64_t stamp = ++g.stamp;
   static uint64_t frameId = 0;
   ++frameId;
-  struct Visit {
-    uint32_t node;
-    float weight;
-    float effectiveWeight;
-    double effectiveSpeed;
-  };
-  struct Call {
-    Playable playable;
-    std::shared_ptr<PlayableBehaviour> behaviour;
-    FrameData info;
-  };
+  using Visit = WalkVisit;
   // Iterative pre-order walk: graphs may be deep, and a node feeding two
   // parents advances (and is prepared) once.
-  std::vector<Visit> stack;
-  std::vector<Call> calls;
+  std::vector<Visit> stack = std::move(g.stackScratch);
+  std::vector<WalkCall> calls = std::move(g.callScratch);
+  auto runtimes = std::move(g.runtimeScratch);
+  stack.clear();
+  calls.clear();
+  runtimes.clear();
   for (auto it = g.outputs.rbegin(); it != g.outputs.rend(); ++it)
     if (Resolve(g, it->source)) stack.push_back({it->source.node, 1.0f, it->weight, 1.0});
   while (!stack.empty()) {
@@ -212,6 +225,7 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
     double speed = v.effectiveSpeed * n.speed;
     if (n.state == PlayState::Playing) {
       n.time += static_cast<double>(deltaTime) * n.speed;
+      if (n.controllerRuntime) runtimes.emplace_back(n.controllerRuntime, static_cast<float>(deltaTime * n.speed));
       if (n.behaviour) {
         FrameData info;
         info.frameId = frameId;
@@ -226,11 +240,21 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
     for (auto it = n.inputs.rbegin(); it != n.inputs.rend(); ++it)
       if (Resolve(g, it->source)) stack.push_back({it->source.node, it->weight, v.effectiveWeight * it->weight, speed});
   }
+  // Controllers step after the walk: their state behaviours may change the graph.
+  for (auto& [runtime, dt] : runtimes) detail::Guarded(nullptr, [&] { runtime->Update(dt); });
   // Callbacks may change the graph: each one checks its playable again.
-  for (Call& c : calls)
+  for (WalkCall& c : calls)
     if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->PrepareFrame(c.playable, c.info); });
-  for (Call& c : calls)
+  for (WalkCall& c : calls)
     if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->ProcessFrame(c.playable, c.info); });
+  // Give the lists back, emptied (they hold behaviours), unless a callback destroyed the graph.
+  calls.clear();
+  runtimes.clear();
+  if (Graph* live = Find(*this)) {
+    live->stackScratch = std::move(stack);
+    live->callScratch = std::move(calls);
+    live->runtimeScratch = std::move(runtimes);
+  }
 }
 
 void PlayableGraph::UpdateGraphs(float deltaTime, float unscaledDeltaTime) {
@@ -532,6 +556,24 @@ void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int layer, AvatarMa
 
 const AvatarMask* AnimationLayerMixerPlayable::GetLayerMask(int layer) const {
   return LayerNode(graph_, index_, generation_, layer).layerMasks[static_cast<size_t>(layer)].get();
+}
+
+AnimatorControllerPlayable AnimatorControllerPlayable::Create(PlayableGraph graph,
+                                                              Ref<RuntimeAnimatorController> controller) {
+  Playable p = Make(graph, PlayableKind::AnimatorController, 0);
+  auto runtime = std::make_shared<Animator>();
+  runtime->SetRuntimeAnimatorController(controller);
+  RequireNode(graph, p.index_, p.generation_).controllerRuntime = std::move(runtime);
+  return AnimatorControllerPlayable(p);
+}
+
+AnimatorControllerPlayable AnimatorControllerPlayable::From(const Playable& p) {
+  p.RequireKind(PlayableKind::AnimatorController, "AnimatorControllerPlayable");
+  return AnimatorControllerPlayable(p);
+}
+
+Animator& AnimatorControllerPlayable::runtime() const {
+  return *RequireNode(graph_, index_, generation_).controllerRuntime;
 }
 
 AnimationClipPlayable AnimationClipPlayable::Create(PlayableGraph graph, std::shared_ptr<AnimationClip> clip) {

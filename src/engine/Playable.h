@@ -26,6 +26,7 @@ namespace kestrel::engine {
 
 class Animator;
 class AvatarMask;
+class RuntimeAnimatorController;
 class Playable;
 class PlayableOutput;
 
@@ -36,7 +37,7 @@ class PlayableError : public std::runtime_error {
 
 enum class PlayState { Paused = 0, Playing = 1 };
 enum class DirectorUpdateMode { GameTime = 1, UnscaledGameTime = 2, Manual = 3 };
-enum class PlayableKind { Generic, AnimationMixer, AnimationClip, AnimationLayerMixer, Script };
+enum class PlayableKind { Generic, AnimationMixer, AnimationClip, AnimationLayerMixer, Script, AnimatorController };
 
 /// What a script playable's frame callbacks receive.
 struct FrameData {
@@ -166,6 +167,7 @@ class Playable {
   friend class AnimationMixerPlayable;
   friend class AnimationLayerMixerPlayable;
   friend class AnimationClipPlayable;
+  friend class AnimatorControllerPlayable;
   template <class T>
   friend class ScriptPlayable;
   Playable(PlayableGraph graph, uint32_t index, uint32_t generation)
@@ -226,6 +228,22 @@ class AnimationClipPlayable final : public Playable {
 
  private:
   explicit AnimationClipPlayable(const Playable& p) : Playable(p) {}
+};
+
+/// Runs a controller inside the graph: its own animator runtime (parameters,
+/// states, transitions, state behaviours) stepped by the graph's evaluation
+/// with the playable's local delta time while the playable plays.
+class AnimatorControllerPlayable final : public Playable {
+ public:
+  AnimatorControllerPlayable() = default;
+  /// A null controller gives a playable whose runtime does nothing.
+  static AnimatorControllerPlayable Create(PlayableGraph graph, Ref<RuntimeAnimatorController> controller);
+  static AnimatorControllerPlayable From(const Playable& p);
+  /// The runtime: parameters, states and state information as on an Animator.
+  Animator& runtime() const;
+
+ private:
+  explicit AnimatorControllerPlayable(const Playable& p) : Playable(p) {}
 };
 
 /// A playable whose behaviour is a T.

@@ -3,6 +3,9 @@
 #include <limits>
 #include <utility>
 
+#include "core/Log.h"
+#include "presentation/graph/NodeAssets.h"
+
 namespace kestrel {
 
 std::unique_ptr<GraphNode> ClipAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
@@ -74,6 +77,23 @@ void ClipNode::Release() {
   AssetGraphNode::Release();
   clipPlayable_ = {};
   clip_.reset();
+}
+
+void ControllerNode::Init(GraphOwner* owner, const ControllerAsset* asset, GraphNode* parent, bool active) {
+  ResetFlags();
+  if (!owner) return;
+  engine::Ref<engine::RuntimeAnimatorController> controller = asset ? asset->Controller : nullptr;
+  if (!controller)
+    Log::ErrorFormatWithContext(asset, "Controller asset {0} has no controller; its node plays nothing",
+                                asset ? asset->name() : std::string("(none)"));
+  controllerPlayable_ = engine::AnimatorControllerPlayable::Create(owner->GetGraph(), controller);
+  SetPlayable(controllerPlayable_);
+  AssetGraphNode::Init(owner, asset, parent, active);
+}
+
+void ControllerNode::Release() {
+  AssetGraphNode::Release();
+  controllerPlayable_ = {};
 }
 
 }  // namespace kestrel

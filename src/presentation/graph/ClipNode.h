@@ -3,7 +3,8 @@
 // Through its asset's time slot it parks its play position (as a fraction of
 // the clip) in the owner's slots when its tree is switched off, and picks it
 // up when a tree using the same slot comes on, so a walk cycle keeps its
-// phase across a change of motion set or state.
+// phase across a change of motion set or state. The controller leaf runs an
+// animator controller inside the graph.
 
 #include <memory>
 
@@ -54,6 +55,23 @@ class ClipNode final : public AssetGraphNode<ClipNode, ClipAsset> {
 
   engine::AnimationClipPlayable clipPlayable_;
   std::shared_ptr<engine::AnimationClip> clip_;
+};
+
+class ControllerAsset;
+
+/// Runs a controller inside the graph through a controller playable: the
+/// graph's time steps the controller's own states and transitions.
+class ControllerNode final : public AssetGraphNode<ControllerNode, ControllerAsset> {
+ public:
+  void Init(GraphOwner* owner, const ControllerAsset* asset, GraphNode* parent, bool active);
+  engine::AnimatorControllerPlayable controllerPlayable() const { return controllerPlayable_; }
+  float GetWeight() const override { return 1.0f; }
+
+ protected:
+  void Release() override;
+
+ private:
+  engine::AnimatorControllerPlayable controllerPlayable_;
 };
 
 }  // namespace kestrel

@@ -6,6 +6,7 @@
 #include "core/ListPool.h"
 #include "core/Log.h"
 #include "presentation/graph/BlendNodes.h"
+#include "presentation/graph/ClipNode.h"
 #include "presentation/graph/LayerMixerNode.h"
 #include "presentation/graph/SequenceNode.h"
 #include "presentation/graph/SideMotionNode.h"
@@ -89,8 +90,8 @@ void ControllerAsset::CopyFrom(const GraphNodeAsset& other) {
   Controller = SameClass<ControllerAsset>(other).Controller;
 }
 
-std::unique_ptr<GraphNode> ControllerAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "controller");
+std::unique_ptr<GraphNode> ControllerAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<ControllerNode>(*this, owner, parent, active);
 }
 
 void Blend1DAsset::OnValidate() {

@@ -7,9 +7,11 @@
 
 #include "core/ArrayPool.h"
 #include "core/ListPool.h"
+#include "engine/Animator.h"
 #include "engine/Material.h"
 #include "presentation/graph/ClipNode.h"
 #include "presentation/graph/MotionRef.h"
+#include "presentation/graph/NodeAssets.h"
 #include "support/LogCapture.h"
 
 namespace kestrel {
@@ -223,6 +225,45 @@ TEST_F(ClipNodeTest, MotionReferencesMakeClipNodesOrTheAssetsNodeOrNothing) {
   // Anything else is a fault of the data, raised to whoever builds the graph.
   engine::Ref<engine::Material> material = engine::Material::Create(engine::Ref<engine::Shader>());
   EXPECT_THROW(MotionRef{material}.CreateNode(owner, nullptr, true), InvalidMotionError);
+}
+
+TEST_F(ClipNodeTest, AControllerNodeStepsItsControllerOnGraphTime) {
+  auto walk = AnimationClip::Create("Walk", 2.0f, true);
+  auto controller = engine::AnimatorController::Create("Hero");
+  controller->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
+  const int base = controller->AddLayer("Base Layer");
+  const int idle = controller->AddState(base, "Idle", AnimationClip::Create("Idle", 1.0f, true));
+  const int run = controller->AddState(base, "Run", walk);
+  controller->AddTransition(base, idle, run, 0.0f).AddCondition(engine::AnimatorConditionMode::Greater, 0.1f, "Speed");
+  ControllerAsset asset;
+  asset.Controller = engine::Ref<engine::RuntimeAnimatorController>(controller.get());
+  std::unique_ptr<GraphNode> node = asset.CreateNode(owner, nullptr, true);
+  auto* typed = dynamic_cast<ControllerNode*>(node.get());
+  ASSERT_NE(typed, nullptr);
+  owner.GetRootMixer().AddInput(node->GetPlayable(), 0, 1.0f);
+  engine::Animator& runtime = typed->controllerPlayable().runtime();
+  owner.Tick(0.5f);
+  EXPECT_TRUE(runtime.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  EXPECT_NEAR(runtime.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4f) << "stepped by the graph";
+  runtime.SetFloat("Speed", 1.0f);
+  owner.Tick(0.5f);
+  owner.Tick(0.5f);
+  EXPECT_TRUE(runtime.GetCurrentAnimatorStateInfo(0).IsName("Run"));
+  EXPECT_FLOAT_EQ(typed->GetWeight(), 1.0f);
+  engine::Playable(node->GetPlayable()).Pause();
+  const int evaluations = runtime.evaluationCount();
+  owner.Tick(0.5f);
+  EXPECT_EQ(runtime.evaluationCount(), evaluations) << "a paused playable steps nothing";
+  node->Teardown();
+
+  kestrel::testing::LogCapture log;
+  ControllerAsset none;
+  std::unique_ptr<GraphNode> empty = none.CreateNode(owner, nullptr, true);
+  ASSERT_NE(empty, nullptr);
+  owner.GetRootMixer().AddInput(empty->GetPlayable(), 0, 1.0f);
+  owner.Tick(0.1f);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "has no controller"), 1u) << log.Dump();
+  empty->Teardown();
 }
 
 }  // namespace
