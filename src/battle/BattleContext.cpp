@@ -22,7 +22,7 @@
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityWorldHost.h"
 #include "session/MaterialCache.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "battle/audio/BattleAudio.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "settings/RowOverrideCache.h"
@@ -62,7 +62,8 @@ std::function<void(BattleContext::Message)>& TeamEntryHookSlot() {
 }
 
 void ShowDefaultAliveHint(int own, int enemy) {
-  ui::HintCenter::Show(BattleContext::kAliveCountHint, {std::to_string(own), std::to_string(enemy)});
+  ui::HintCenter::Show(BattleContext::kAliveCountHint, std::nullopt, ui::HintCenter::kNoDuration, false,
+                       {std::to_string(own), std::to_string(enemy)});
 }
 
 std::function<void(int, int)>& AliveHintHookSlot() {

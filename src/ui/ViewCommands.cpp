@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::ui {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "support/TempDir.h"
 #include "support/ViewStage.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "ui/PointerEventListener.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
@@ -111,16 +111,13 @@ TEST_F(SmallViews, TheHintViewTakesOverTheDefaultPresenterAndIgnoresHintsWhileHi
   auto* view = vm.GetView<HintView>();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(HintCenter::GetDefaultHandler(), view->Presenter().get()) << "the earlier default is replaced";
-  HintRequest hint;
-  hint.HintId = 7;
-  view->Presenter()->Show(hint);
+  EXPECT_TRUE(view->Presenter()->enabled());
   vm.Hide<HintView>();
-  hint.HintId = 8;
-  view->Presenter()->Show(hint);
-  EXPECT_EQ(view->Presenter()->shownHints(), (std::vector<int>{7}));
+  EXPECT_FALSE(view->Presenter()->enabled()) << "hidden, it ignores new hints";
   view->EnablePresenter();
-  view->Presenter()->Show(hint);
-  EXPECT_EQ(view->Presenter()->shownHints(), (std::vector<int>{7, 8}));
+  EXPECT_TRUE(view->Presenter()->enabled());
+  vm.Close<HintView>();
+  EXPECT_EQ(HintCenter::GetDefaultHandler(), nullptr) << "its presenter leaves with it";
 }
 
 TEST_F(SmallViews, TheVoiceStatusViewOpensItsTwoTargetsOnLayerFive) {

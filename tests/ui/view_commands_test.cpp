@@ -7,7 +7,7 @@
 
 #include "UiTestBase.h"
 #include "ui/BaseView.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "ui/ViewManager.h"
 #include "support/ViewStage.h"
 
@@ -83,9 +83,9 @@ TEST_F(ViewCommandsTest, CommandsReachTheViewManagerByIdAndDoNothingWithoutATarg
   EXPECT_FALSE(ViewCommands::IsVisible(0));
 }
 
-struct CountingHints final : IHintHandler {
+struct CountingHints final : HintHandler, DefaultHintHandler {
+  void Show(const HintRequest&, bool) override {}
   void Show(const HintRequest&) override {}
-  void Hide(int) override {}
   void Clear() override { ++clears; }
   void Release() override { ++releases; }
   int clears = 0;
@@ -96,8 +96,8 @@ TEST_F(ViewCommandsTest, CloseAllClearsHintsAndKeepsView28AndClosesViewsWithoutA
   auto typeZero = std::make_shared<CountingHints>();
   auto typeOne = std::make_shared<CountingHints>();
   auto scrolling = std::make_shared<CountingHints>();
-  HintCenter::RegisterHandler(0, typeZero);
-  HintCenter::RegisterHandler(1, typeOne);
+  HintCenter::RegisterHandler(typeZero, 0);
+  HintCenter::RegisterHandler(typeOne, 1);
   HintCenter::SetDefaultHandler(scrolling);
   views.Open<KeptView>(0, std::any());
   views.Open<FirstView>(0, std::any());

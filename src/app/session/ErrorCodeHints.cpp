@@ -5,7 +5,7 @@
 #include "core/ResultCodeHint.h"
 #include "engine/Debug.h"
 #include "script/LuaCallbacks.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::app {
 

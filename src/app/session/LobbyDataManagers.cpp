@@ -14,7 +14,7 @@
 #include "net/lobby/NetSend.h"
 #include "script/LuaCallbacks.h"
 #include "session/ServerDataManagers.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "net/lobby/MessageCopy.h"
 #include "net/lobby/lobby.gen.h"
 #include "script/ScriptDataManagers.h"
@@ -135,7 +135,7 @@ void PartyRequests::OnLobbyMessage(int tag, net::TaggedMessage& message) {
         PartySlots::GetInstance().Deactivate();
         const auto player = session::PlayerInfoCache::GetInstance().TryGet(m->GetField0());
         if (player) {
-          ui::HintCenter::Show(kLeftHint, {player->name});
+          ui::HintCenter::Show(kLeftHint, std::nullopt, ui::HintCenter::kNoDuration, false, {player->name});
         } else {
           Log::Error("No player " + std::to_string(m->GetField0()) + " in the player cache for the party hint");
         }

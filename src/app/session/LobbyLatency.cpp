@@ -8,7 +8,7 @@
 #include "net/lobby/LobbyProtocolTable.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/ServerDataManagers.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::app {
 
@@ -36,7 +36,8 @@ void LatencyHandlers::OnLobbyMessage(int tag, net::TaggedMessage& message) {
     Log::Error("No session record " + std::to_string(hint->GetField0()) + " for the record hint");
     return;
   }
-  ui::HintCenter::Show(LobbyLatency::kRecordHint, {std::to_string(record->displayValue)});
+  ui::HintCenter::Show(LobbyLatency::kRecordHint, std::nullopt, ui::HintCenter::kNoDuration, false,
+                       {std::to_string(record->displayValue)});
 }
 
 }  // namespace kestrel::app

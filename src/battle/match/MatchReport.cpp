@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/lobby.gen.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "ui/LanguageManager.h"
 
 namespace kestrel::battle {

@@ -4,7 +4,7 @@
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "core/TimerService.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::battle {
 

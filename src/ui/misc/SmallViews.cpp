@@ -116,12 +116,17 @@ void SettingsView::SelectTab(int id) {
 // ---- hints ----
 
 void HintView::OnBindControls() {
-  presenter_ = std::make_shared<ScrollHintHandler>(FindRect(GetGameObject(), kAreaPath));
+  engine::Ref<engine::RectTransform> area = FindRect(GetGameObject(), kAreaPath);
+  presenter_ = std::make_shared<ScrollHintHandler>(area ? area->transform() : nullptr);
   HintCenter::SetDefaultHandler(presenter_);
 }
 
+void HintView::OnDestroying() {
+  if (presenter_) presenter_->Release();
+}
+
 void HintView::EnablePresenter() {
-  if (presenter_) presenter_->enabled = true;
+  if (presenter_) presenter_->SetEnabled(true);
 }
 
 void HintView::OnUpdate() {
@@ -130,7 +135,7 @@ void HintView::OnUpdate() {
 }
 
 void HintView::OnHide() {
-  if (presenter_) presenter_->enabled = false;
+  if (presenter_) presenter_->SetEnabled(false);
   BaseView::OnHide();
 }
 

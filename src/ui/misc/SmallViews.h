@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "ui/BaseView.h"
 #include "ui/panels/PanelForms.h"
+#include "ui/panels/hints/HintHandlers.h"
 
 namespace kestrel::util {
 class SettingsStore;
@@ -87,6 +88,8 @@ class HintView : public BaseView {
   void OnShow(const std::any& data) override { EnablePresenter(); }
   void OnUpdate() override;
   void OnHide() override;
+  /// Its presenter leaves the hint center with it.
+  void OnDestroying() override;
   void EnablePresenter();
   const std::shared_ptr<ScrollHintHandler>& Presenter() const { return presenter_; }
 

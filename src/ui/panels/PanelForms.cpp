@@ -24,11 +24,4 @@ void SettingsPage::Hide() {
   UIHelper::SetShownByScale(root_, false);
 }
 
-void ScrollHintHandler::Show(const HintRequest& request) {
-  if (!enabled) return;
-  shown_.push_back(request.HintId);
-}
-
-void ScrollHintHandler::Hide(int hintId) { shown_.erase(std::remove(shown_.begin(), shown_.end(), hintId), shown_.end()); }
-
 }  // namespace kestrel::ui

@@ -12,7 +12,6 @@
 #include "engine/Transform.h"
 #include "engine/ui/UiEvent.h"
 #include "ui/BaseView.h"
-#include "ui/HintCenter.h"
 
 namespace kestrel::ui {
 
@@ -60,27 +59,6 @@ class SettingsPage final : public ISettingsPage {
   BaseView* view_;
   bool shown_ = false;
   int shows_ = 0, hides_ = 0;
-};
-
-/// Shows the hints no presenter of their own takes, in a rect; while
-/// disabled it ignores new hints.
-class ScrollHintHandler final : public IHintHandler {
- public:
-  explicit ScrollHintHandler(engine::Ref<engine::RectTransform> area) : area_(std::move(area)) {}
-  bool enabled = true;
-  void Show(const HintRequest& request) override;
-  void Hide(int hintId) override;
-  void Clear() override { shown_.clear(); }
-  /// The per-frame step (the least form only counts it).
-  void Update() { ++updates_; }
-  const std::vector<int>& shownHints() const { return shown_; }
-  int updateCount() const { return updates_; }
-  const engine::Ref<engine::RectTransform>& area() const { return area_; }
-
- private:
-  engine::Ref<engine::RectTransform> area_;
-  std::vector<int> shown_;
-  int updates_ = 0;
 };
 
 /// Shows the two voice switches of the settings store in a rect.

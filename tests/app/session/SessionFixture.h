@@ -34,7 +34,7 @@
 #include "session/ServerStatusManager.h"
 #include "ui/AlertQueue.h"
 #include "ui/ConnectionDialogView.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "ui/LanguageManager.h"
 #include "ui/ViewManager.h"
 #include "support/ViewStage.h"

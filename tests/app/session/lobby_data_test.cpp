@@ -16,7 +16,7 @@
 #include "script/reddot/RedDotTree.h"
 #include "session/ServerDataManagers.h"
 #include "support/LogCapture.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::app::testing {
 namespace {
@@ -154,10 +154,9 @@ TEST_F(LobbyDataTest, ScriptsReachTheActivityList) {
   activities.SetHeldObject({});
 }
 
-struct RecordingHints : ui::IHintHandler {
-  std::vector<ui::HintRequest> shown;
-  void Show(const ui::HintRequest& request) override { shown.push_back(request); }
-  void Hide(int) override {}
+struct RecordingHints : ui::HintHandler {
+  std::vector<int> shown;
+  void Show(const ui::HintRequest& request, bool) override { shown.push_back(request.Id); }
 };
 
 TEST_F(LobbyDataTest, TheKeepAliveReplyGivesHalfTheRoundTripAndTag305ShowsTheRecordHint) {
@@ -196,7 +195,7 @@ TEST_F(LobbyDataTest, TheKeepAliveReplyGivesHalfTheRoundTripAndTag305ShowsTheRec
   config::ConfigTables::LoadAllTables();
   const int handlerType = config::ConfigTables::GetHintTable()->GetRow(LobbyLatency::kRecordHint)->GetHandlerType();
   auto hints = std::make_shared<RecordingHints>();
-  ui::HintCenter::RegisterHandler(handlerType, hints);
+  ui::HintCenter::RegisterHandler(hints, handlerType, false);
   session::SessionRecordCache::GetInstance().Store(77, {9});
   net::Lobby305Request unknown, known;
   unknown.SetField0(78);
@@ -206,7 +205,7 @@ TEST_F(LobbyDataTest, TheKeepAliveReplyGivesHalfTheRoundTripAndTag305ShowsTheRec
   peer_.Push(305, &known);
   ASSERT_TRUE(PumpUntil([&] { return !hints->shown.empty(); }));
   EXPECT_EQ(hints->shown.size(), 1u);
-  EXPECT_EQ(hints->shown[0].HintId, LobbyLatency::kRecordHint);
+  EXPECT_EQ(hints->shown[0], LobbyLatency::kRecordHint);
   EXPECT_EQ(log.Count("No session record 78"), 1);
   ui::HintCenter::ClearHandlers();
   session::SessionRecordCache::GetInstance().Clear();

@@ -10,7 +10,7 @@
 #include "battle/match/MatchHandlers.h"
 #include "battle/match/PendingReplyList.h"
 #include "session/ServerDataManagers.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "net/lobby/lobby.gen.h"
 #include "support/LogCapture.h"
 
@@ -126,17 +126,16 @@ TEST_F(PartyRosterTest, ResultCodesShowTheHintOfTheirRow) {
   EXPECT_EQ(ScriptInt("Seen.views[#Seen.views].layer"), ErrorCodeHints::kViewLayer);
 }
 
-struct RecordingHints : ui::IHintHandler {
+struct RecordingHints : ui::HintHandler {
   std::vector<int> shown;
-  void Show(const ui::HintRequest& request) override { shown.push_back(request.HintId); }
-  void Hide(int) override {}
+  void Show(const ui::HintRequest& request, bool) override { shown.push_back(request.Id); }
 };
 
 TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterAndHints) {
   config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
   config::ConfigTables::LoadAllTables();
   auto hints = std::make_shared<RecordingHints>();
-  for (int type = 0; type < 16; ++type) ui::HintCenter::RegisterHandler(type, hints);
+  for (int type = 0; type < 16; ++type) ui::HintCenter::RegisterHandler(hints, type, false);
   PartyRequests& party = PartyRequests::GetInstance();
   session::ServerDataManagerB::GetInstance().SetStoredInt(3);
   party.ToggleReady();  // not in a party: the own slot is not ready

@@ -20,15 +20,15 @@
 #include "platform/SoundStandIn.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::battle {
 namespace {
 
 /// Records what the hint center asks of its handlers.
-class HintLog final : public ui::IHintHandler {
+class HintLog final : public ui::HintHandler {
  public:
-  void Show(const ui::HintRequest& r) override { calls.push_back(r.HintId); }
+  void Show(const ui::HintRequest& r, bool) override { calls.push_back(r.Id); }
   void Hide(int id) override { calls.push_back(-id); }
   std::vector<int> calls;
 };
@@ -37,7 +37,7 @@ class BattleSystemsTest : public ::testing::Test {
  protected:
   BattleSystemsTest() {
     driver.NewPlayer();
-    for (int type : {0, 1, 7}) ui::HintCenter::RegisterHandler(type, hints);
+    for (int type : {0, 1, 7}) ui::HintCenter::RegisterHandler(hints, type, false);
     BattleSystems::GetInstance().Init();
   }
   ~BattleSystemsTest() override {
