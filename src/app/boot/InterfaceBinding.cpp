@@ -12,6 +12,7 @@
 
 #include "app/boot/AppContext.h"
 #include "app/boot/ClientSettings.h"
+#include "app/boot/HintBinding.h"
 #include "core/CollectionErrors.h"
 #include "core/Log.h"
 #include "script/LuaRefs.h"
@@ -446,6 +447,7 @@ void Open(lua_State* L) {
   OpenPointerListener(L);
   OpenClientSettings(L);
   OpenNetworkStatus(L);
+  OpenHintBinding(L);
   using ui::UIColors;
   Class<UIColors>(L, "UIColors")
       .Constant("PrimaryBlue", UIColors::PrimaryBlue)

@@ -1,0 +1,207 @@
+#include "app/boot/HintBinding.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "ui/panels/hints/HintEntities.h"
+#include "ui/panels/hints/HintHandlers.h"
+
+namespace kestrel::app {
+
+namespace {
+
+using script::binding::Class;
+using script::binding::Rest;
+using ui::HintCenter;
+using Colour = std::optional<engine::Color>;
+constexpr float kRow = HintCenter::kNoDuration;
+
+ui::OptionalColour ToHint(const Colour& c) {
+  if (!c) return std::nullopt;
+  return ui::HintColour{c->r, c->g, c->b, c->a};
+}
+
+std::vector<ui::HintColour> ToHints(const std::vector<engine::Color>& colours) {
+  std::vector<ui::HintColour> out;
+  out.reserve(colours.size());
+  for (const engine::Color& c : colours) out.push_back({c.r, c.g, c.b, c.a});
+  return out;
+}
+
+// Format arguments as text: texts as they are, whole numbers without a fraction.
+std::vector<std::string> ToArgs(const Rest& rest) {
+  std::vector<std::string> args;
+  for (const script::LuaValue& v : rest.values) {
+    if (v.IsString()) {
+      args.push_back(v.AsString());
+    } else if (v.IsInteger()) {
+      args.push_back(std::to_string(v.AsInteger()));
+    } else if (v.IsNumber()) {
+      const double n = v.AsNumber();
+      std::string text = std::to_string(n);
+      if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15) text = std::to_string(static_cast<long long>(n));
+      args.push_back(text);
+    } else if (v.IsBoolean()) {
+      args.push_back(v.AsBoolean() ? "True" : "False");
+    } else {
+      throw std::invalid_argument("HintCenter.Show: format arguments are texts, numbers or booleans");
+    }
+  }
+  return args;
+}
+
+std::function<void(ui::HintEntity&)> ToShown(std::function<void(ui::HintEntity*)> f) {
+  if (!f) return nullptr;
+  return [f = std::move(f)](ui::HintEntity& e) { f(&e); };
+}
+
+void OpenRequests(lua_State* L) {
+  Class<ui::HintRequest>(L, "HintRequest")
+      .Property("Id", &ui::HintRequest::Id)
+      .Property("Delay", &ui::HintRequest::Delay)
+      .Property("Duration", &ui::HintRequest::Duration)
+      .Property("Group", &ui::HintRequest::Group)
+      .Property("Priority", &ui::HintRequest::Priority)
+      .Property("Extra", &ui::HintRequest::Extra);
+  Class<ui::NormalTextEntityData, ui::HintRequest>(L, "NormalTextEntityData").Constructor().Property("Text", &ui::NormalTextEntityData::Text);
+  Class<ui::DynamicTextEntityData, ui::HintRequest>(L, "DynamicTextEntityData").Constructor()
+      .Property("Value", &ui::DynamicTextEntityData::Value)
+      .Property("Text", &ui::DynamicTextEntityData::Text);
+  Class<ui::TTTextEntityData, ui::HintRequest>(L, "TTTextEntityData").Constructor()
+      .Property("Text1", &ui::TTTextEntityData::Text1)
+      .Property("Text2", &ui::TTTextEntityData::Text2);
+  Class<ui::TITTextEntityData, ui::HintRequest>(L, "TITTextEntityData").Constructor()
+      .Property("Text1", &ui::TITTextEntityData::Text1)
+      .Property("Text2", &ui::TITTextEntityData::Text2)
+      .Property("IconName", &ui::TITTextEntityData::IconName);
+  // Scroll items take their two text colours with SetTextColors.
+  Class<ui::ScrollTTTextItemEntityData, ui::HintRequest>(L, "ScrollTTTextItemEntityData").Constructor()
+      .Property("Text1", &ui::ScrollTTTextItemEntityData::Text1)
+      .Property("Text2", &ui::ScrollTTTextItemEntityData::Text2)
+      .Method("SetTextColors", [](ui::ScrollTTTextItemEntityData& r, engine::Color a, engine::Color b) {
+        r.Text1Color = ui::HintColour{a.r, a.g, a.b, a.a};
+        r.Text2Color = ui::HintColour{b.r, b.g, b.b, b.a};
+      });
+  Class<ui::ScrollTITTextItemEntityData, ui::HintRequest>(L, "ScrollTITTextItemEntityData").Constructor()
+      .Property("Text1", &ui::ScrollTITTextItemEntityData::Text1)
+      .Property("Text2", &ui::ScrollTITTextItemEntityData::Text2)
+      .Property("IconName", &ui::ScrollTITTextItemEntityData::IconName)
+      .Property("MirrorIcon", &ui::ScrollTITTextItemEntityData::MirrorIcon)
+      .Method("SetTextColors", [](ui::ScrollTITTextItemEntityData& r, engine::Color a, engine::Color b) {
+        r.Text1Color = ui::HintColour{a.r, a.g, a.b, a.a};
+        r.Text2Color = ui::HintColour{b.r, b.g, b.b, b.a};
+      });
+}
+
+void OpenHandlers(lua_State* L) {
+  Class<ui::HintEntity>(L, "HintEntity")
+      .Method("GetView", [](const ui::HintEntity& e) { return e.View(); })
+      .Method("IsActive", [](const ui::HintEntity& e) { return e.IsActive(); })
+      .Method("GetId", [](const ui::HintEntity& e) { return e.Request().Id; });
+  Class<ui::HintHandler>(L, "HintHandler")
+      .Method("SetEnabled", [](ui::HintHandler& h, bool on) { h.SetEnabled(on); })
+      .Method("Hide", [](ui::HintHandler& h, int id) { h.Hide(id); })
+      .Method("HideGroup", [](ui::HintHandler& h, int group) { h.HideGroup(group); })
+      .Method("Clear", [](ui::HintHandler& h) { h.Clear(); })
+      .Method("Release", [](ui::HintHandler& h) { h.Release(); });
+  Class<ui::GroupHintHandler, ui::HintHandler>(L, "GroupHintHandler")
+      .Constructor<engine::Ref<engine::Transform>>()
+      .Method("Update", [](ui::GroupHintHandler& h) { h.Update(); });
+  Class<ui::DefaultHintHandler>(L, "DefaultHintHandler")
+      .Method("SetEnabled", [](ui::DefaultHintHandler& h, bool on) { h.SetEnabled(on); })
+      .Method("Clear", [](ui::DefaultHintHandler& h) { h.Clear(); })
+      .Method("Release", [](ui::DefaultHintHandler& h) { h.Release(); });
+  Class<ui::ScrollHintHandler, ui::DefaultHintHandler>(L, "ScrollHintHandler")
+      .Constructor<engine::Ref<engine::Transform>>()
+      .Method("Update", [](ui::ScrollHintHandler& h) { h.Update(); });
+}
+
+void OpenCenter(lua_State* L) {
+  using V = std::vector<engine::Color>;
+  Class<HintCenter>(L, "HintCenter")
+      .Constant("NoDuration", kRow)
+      .Static("RegisterHandler",
+              [](std::shared_ptr<ui::HintHandler> h, int type) { HintCenter::RegisterHandler(std::move(h), type); })
+      .Static("RegisterHandler", [](std::shared_ptr<ui::HintHandler> h, int type,
+                                    bool preload) { HintCenter::RegisterHandler(std::move(h), type, preload); })
+      .Static("SetDefaultHandler",
+              [](std::shared_ptr<ui::DefaultHintHandler> h) { HintCenter::SetDefaultHandler(std::move(h)); })
+      .Static("SetDefaultHandler", [](std::shared_ptr<ui::DefaultHintHandler> h,
+                                      bool preload) { HintCenter::SetDefaultHandler(std::move(h), preload); })
+      .Static("ReleaseHandler", [](int type) { HintCenter::ReleaseHandler(type); })
+      .Static("RemoveDefaultHandler", [] { HintCenter::RemoveDefaultHandler(); })
+      .Static("Show", [](int id) { return HintCenter::Show(id); })
+      .Static("Show", [](int id, Colour c) { return HintCenter::Show(id, ToHint(c)); })
+      .Static("Show", [](int id, Colour c, float d) { return HintCenter::Show(id, ToHint(c), d); })
+      .Static("Show", [](int id, Colour c, float d, bool f) { return HintCenter::Show(id, ToHint(c), d, f); })
+      .Static("Show",
+              [](int id, Colour c, float d, bool f, Rest args) { return HintCenter::Show(id, ToHint(c), d, f, ToArgs(args)); })
+      .Static("ShowDynamic", [](int id, Colour c, float v) { return HintCenter::ShowDynamic(id, ToHint(c), v); })
+      .Static("ShowDynamic", [](int id, Colour c, float v, float d) { return HintCenter::ShowDynamic(id, ToHint(c), v, d); })
+      .Static("ShowDynamic",
+              [](int id, Colour c, float v, float d, bool f) { return HintCenter::ShowDynamic(id, ToHint(c), v, d, f); })
+      .Static("ShowDynamicText", [](int id, std::string t, Colour c,
+                                    float v) { return HintCenter::ShowDynamicText(id, t, ToHint(c), v); })
+      .Static("ShowDynamicText", [](int id, std::string t, Colour c, float v,
+                                    float d) { return HintCenter::ShowDynamicText(id, t, ToHint(c), v, d); })
+      .Static("ShowDynamicText", [](int id, std::string t, Colour c, float v, float d,
+                                    bool f) { return HintCenter::ShowDynamicText(id, t, ToHint(c), v, d, f); })
+      .Static("ShowTT", [](int id, std::string a, std::string b) { return HintCenter::ShowTT(id, a, b); })
+      .Static("ShowTT", [](int id, std::string a, std::string b, Colour c) { return HintCenter::ShowTT(id, a, b, ToHint(c)); })
+      .Static("ShowTT", [](int id, std::string a, std::string b, Colour c,
+                           float d) { return HintCenter::ShowTT(id, a, b, ToHint(c), d); })
+      .Static("ShowTT", [](int id, std::string a, std::string b, Colour c, float d,
+                           bool f) { return HintCenter::ShowTT(id, a, b, ToHint(c), d, f); })
+      .Static("ShowTT",
+              [](int id, std::string a, std::string b, Colour c, float d, bool f,
+                 std::function<void(ui::HintEntity*)> shown) {
+                return HintCenter::ShowTT(id, a, b, ToHint(c), d, f, ToShown(std::move(shown)));
+              })
+      .Static("ShowScrollTT",
+              [](int id, std::string a, std::string b, V c) { return HintCenter::ShowScrollTT(id, a, b, ToHints(c)); })
+      .Static("ShowScrollTT", [](int id, std::string a, std::string b, V c,
+                                 float d) { return HintCenter::ShowScrollTT(id, a, b, ToHints(c), d); })
+      .Static("ShowScrollTT", [](int id, std::string b, V c) { return HintCenter::ShowScrollTT(id, b, ToHints(c)); })
+      .Static("ShowScrollTT",
+              [](int id, std::string b, V c, float d) { return HintCenter::ShowScrollTT(id, b, ToHints(c), d); })
+      .Static("ShowScrollTTRowSecond",
+              [](int id, std::string a, V c) { return HintCenter::ShowScrollTTRowSecond(id, a, ToHints(c)); })
+      .Static("ShowScrollTTRowSecond", [](int id, std::string a, V c,
+                                          float d) { return HintCenter::ShowScrollTTRowSecond(id, a, ToHints(c), d); })
+      .Static("ShowScrollTIT", [](int id, std::string icon, std::string a, std::string b,
+                                  V c) { return HintCenter::ShowScrollTIT(id, icon, a, b, ToHints(c)); })
+      .Static("ShowScrollTIT", [](int id, std::string icon, std::string a, std::string b, V c,
+                                  float d) { return HintCenter::ShowScrollTIT(id, icon, a, b, ToHints(c), d); })
+      .Static("ShowScrollTIT", [](int id, std::string icon, std::string b,
+                                  V c) { return HintCenter::ShowScrollTIT(id, icon, b, ToHints(c)); })
+      .Static("ShowScrollTIT", [](int id, std::string icon, std::string b, V c,
+                                  float d) { return HintCenter::ShowScrollTIT(id, icon, b, ToHints(c), d); })
+      .Static("ShowScrollTITRowSecond", [](int id, std::string icon, std::string a,
+                                           V c) { return HintCenter::ShowScrollTITRowSecond(id, icon, a, ToHints(c)); })
+      .Static("ShowScrollTITRowSecond", [](int id, std::string icon, std::string a, V c, float d) {
+        return HintCenter::ShowScrollTITRowSecond(id, icon, a, ToHints(c), d);
+      })
+      .Static("ShowRequest", [](const ui::HintRequest& r) { return HintCenter::ShowRequest(r); })
+      .Static("ShowRequest", [](const ui::HintRequest& r, bool f) { return HintCenter::ShowRequest(r, f); })
+      .Static("Hide", [](int id) { HintCenter::Hide(id); })
+      .Static("HideGroup", [](int type, int group) { HintCenter::HideGroup(type, group); })
+      .Static("ClearHints", [](int type) { HintCenter::ClearHints(type); })
+      .Static("SetHandlerEnabled", [](int type, bool on) { HintCenter::SetHandlerEnabled(type, on); })
+      .Static("ClearDefaultHints", [] { HintCenter::ClearDefaultHints(); })
+      .Static("SetDefaultEnabled", [](bool on) { HintCenter::SetDefaultEnabled(on); });
+}
+
+}  // namespace
+
+void OpenHintBinding(lua_State* L) {
+  OpenRequests(L);
+  OpenHandlers(L);
+  OpenCenter(L);
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,112 @@
+// The hint system as the scripts see it, through the real VM, on the sample
+// hint rows and real handlers.
+
+#include <gtest/gtest.h>
+
+#include "app/boot/InterfaceBinding.h"
+#include "script/LuaHost.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
+#include "ui/panels/hints/HintHandlers.h"
+#include "../../../ui/panels/hints/HintFixture.h"
+
+namespace kestrel::app {
+namespace {
+
+class HintBindingTest : public ui::testing::HintTest {
+ protected:
+  HintBindingTest() {
+    InterfaceBinding::Register();
+    script::LuaHost::GetInstance().Init()->MoveNext();
+    recorder = std::make_shared<ui::testing::RecordingHints>();
+    ui::HintCenter::RegisterHandler(recorder, 1, false);
+  }
+  ~HintBindingTest() override { script::LuaHost::GetInstance().Release(); }
+  script::LuaArgs Run(const std::string& code) { return script::LuaHost::GetInstance().DoString(code, "=test"); }
+  void SetGlobal(const char* name, const engine::Ref<engine::Transform>& t) {
+    script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+      script::binding::Stack<engine::Ref<engine::Transform>>::Push(L, t);
+      lua_setglobal(L, name);
+    });
+  }
+  std::shared_ptr<ui::testing::RecordingHints> recorder;
+};
+
+TEST_F(HintBindingTest, ScriptsShowHintsWithTheDefaultsOfEachForm) {
+  Run("HintCenter.Show(401)");
+  ASSERT_EQ(recorder->shown.size(), 1u);
+  EXPECT_FLOAT_EQ(recorder->Last<ui::NormalTextEntityData>().Duration, 3) << "the row's duration by default";
+  EXPECT_FALSE(recorder->forced.back());
+  Run("HintCenter.Show(401, Color.New(0, 0, 1, 1), 5, true, 'Rook')");
+  const auto& r = recorder->Last<ui::NormalTextEntityData>();
+  EXPECT_EQ(r.Text, "Wait for Rook");
+  EXPECT_EQ(r.ContentColor, (ui::HintColour{0, 0, 1, 1}));
+  EXPECT_FLOAT_EQ(r.Duration, 5);
+  EXPECT_TRUE(recorder->forced.back());
+  Run("HintCenter.Show(401, nil, HintCenter.NoDuration, false, 7)");
+  EXPECT_EQ(recorder->Last<ui::NormalTextEntityData>().Text, "Wait for 7");
+  EXPECT_TRUE(recorder->Last<ui::NormalTextEntityData>().ContentColor == std::nullopt);
+
+  Run("HintCenter.ShowTT(405, 'a', 'b')");
+  EXPECT_EQ(recorder->Last<ui::TTTextEntityData>().Text2, "b");
+  Run("r = NormalTextEntityData.New(); r.Id = 401; r.Text = 'built'; HintCenter.ShowRequest(r)");
+  EXPECT_EQ(recorder->shown.size(), 4u) << "a request goes to type 0, which has none here";
+  auto zero = std::make_shared<ui::testing::RecordingHints>();
+  ui::HintCenter::RegisterHandler(zero, 0, false);
+  Run("HintCenter.ShowRequest(r, true)");
+  ASSERT_EQ(zero->shown.size(), 1u);
+  EXPECT_EQ(zero->Last<ui::NormalTextEntityData>().Text, "built");
+  EXPECT_FLOAT_EQ(zero->Last<ui::NormalTextEntityData>().Duration, 3);
+
+  Run("HintCenter.Hide(405); HintCenter.ReleaseHandler(1)");
+  EXPECT_EQ(recorder->hidden, std::vector<int>{405});
+  EXPECT_EQ(recorder->releases, 1);
+  EXPECT_EQ(ui::HintCenter::GetHandler(1), nullptr);
+}
+
+TEST_F(HintBindingTest, ScriptViewsMakeAndDriveTheirHandlers) {
+  auto canvas = Child("Canvas");
+  Child("5", Child(ui::GroupHintHandler::kSlots, canvas));
+  Child(ui::GroupHintHandler::kPreload, canvas);
+  auto feed = Child("Feed");
+  ScrollSlot(Child("Column", feed), "12");
+  SetGlobal("canvas", canvas->transform());
+  SetGlobal("feed", feed->transform());
+  script::LuaArgs out = Run(R"(
+    local group = GroupHintHandler.New(canvas)
+    HintCenter.RegisterHandler(group, 0, false)
+    group:SetEnabled(true)
+    HintCenter.Show(501)
+    group:Update()
+    local scroll = ScrollHintHandler.New(feed)
+    HintCenter.SetDefaultHandler(scroll)
+    HintCenter.SetDefaultEnabled(true)
+    local two = {Color.New(1, 0, 0, 1), Color.New(0, 1, 0, 1)}
+    HintCenter.ShowScrollTT(510, "killer", "victim", two)
+    HintCenter.ShowScrollTIT(511, "rifle", "second", two, 2)
+    local ok, err = pcall(HintCenter.ShowScrollTT, 510, "one colour", {Color.New(1, 1, 1, 1)})
+    scroll:Update()
+    local item = ScrollTITTextItemEntityData.New()
+    item.Id = 511
+    item.IconName = "pistol"
+    item.MirrorIcon = true
+    item:SetTextColors(Color.New(1, 1, 1, 1), Color.New(1, 1, 1, 1))
+    HintCenter.ShowRequest(item)
+    HintCenter.HideGroup(0, 5)
+    return ok, tostring(err)
+  )");
+  EXPECT_FALSE(out[0].AsBoolean());
+  EXPECT_NE(out[1].AsString().find("two colours"), std::string::npos) << out[1].AsString();
+  auto* group = dynamic_cast<ui::GroupHintHandler*>(ui::HintCenter::GetHandler(0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->entities().empty()) << "hidden by group";
+  auto* scroll = dynamic_cast<ui::ScrollHintHandler*>(ui::HintCenter::GetDefaultHandler());
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_EQ(scroll->stacks().size(), 1u);
+  EXPECT_EQ(scroll->stacks()[0]->items().size(), 3u);
+  Run("HintCenter.ClearDefaultHints(); HintCenter.RemoveDefaultHandler()");
+  EXPECT_EQ(ui::HintCenter::GetDefaultHandler(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::app
