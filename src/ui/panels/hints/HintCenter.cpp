@@ -9,9 +9,9 @@
 #include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
-#include "engine/Text.h"
 #include "ui/LanguageManager.h"
 #include "ui/panels/hints/HintPool.h"
+#include "ui/panels/hints/HintText.h"
 
 namespace kestrel::ui {
 
@@ -117,18 +117,21 @@ void HintCenter::ClearHandlers() {
   Default().reset();
 }
 
-std::string HintCenter::GetHintText(const config::HintRow& row) { return LanguageManagerExt::GetText(row.GetTextId()); }
+std::string HintCenter::GetHintText(const config::HintRow& row) {
+  try {
+    return LanguageManagerExt::GetText(row.GetTextId());
+  } catch (const std::invalid_argument&) {
+    // A row naming a negative text id is bad data: logged, and the hint shows no text.
+    Log::ErrorFormat("hint {0} names text {1}; text ids are 0 or more", row.GetId(), row.GetTextId());
+    return {};
+  }
+}
 
 std::string HintCenter::FormatText(const config::HintRow& row, const std::vector<std::string>& args) {
-  std::string text = GetHintText(row);
-  if (args.empty()) return text;
-  std::vector<engine::FormatArg> formatArgs(args.begin(), args.end());
-  try {
-    return engine::FormatArgs(text, formatArgs.data(), formatArgs.size());
-  } catch (const engine::FormatError& e) {
-    Log::ErrorFormat("hint {0}: its text does not take the arguments given ({1})", row.GetId(), e.what());
-    return text;
-  }
+  bool ok = true;
+  std::string text = HintText::Format(GetHintText(row), args, &ok);
+  if (!ok) Log::ErrorFormat("hint {0}: its text does not take the arguments given; shown as it is", row.GetId());
+  return text;
 }
 
 bool HintCenter::Show(int hintId, OptionalColour colour, float duration, bool forceNew,

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "ui/UIHelper.h"
 #include "ui/panels/hints/HintPool.h"
+#include "ui/panels/hints/HintText.h"
 #include "ui/panels/widgets/AtlasImage.h"
 
 namespace kestrel::ui {
@@ -20,8 +21,9 @@ void Paint(const engine::Ref<engine::Text>& text, const OptionalColour& colour) 
   if (text && colour) text->SetColor(engine::Color((*colour)[0], (*colour)[1], (*colour)[2], (*colour)[3]));
 }
 
+// Unchanged texts are not copied (the engine text takes its value by copy).
 void Write(const engine::Ref<engine::Text>& text, const std::string& value) {
-  if (text) text->SetText(value);
+  if (text && text->text() != value) text->SetText(value);
 }
 
 template <class R>
@@ -58,7 +60,7 @@ void HintEntityBase::Start() {
   if (const auto* normal = As<NormalTextEntityData>(*request)) {
     text_ = TextChild(NormalTextEntity::kText);
     if (text_) {
-      text_->SetText(normal->Text);
+      Write(text_, normal->Text);
       Paint(text_, normal->ContentColor);
     }
   }
@@ -154,21 +156,9 @@ void DynamicTextEntity::Fill() {
   label_ = TextChild(kLabel);
   countdown_ = TextChild(kCountdown);
   const auto* r = As<DynamicTextEntityData>(*request);
-  std::string text = r ? r->Text : std::string();
-  format_ = 0;
-  const size_t at = text.find(kMarker);
-  if (at != std::string::npos) {
-    const std::string number = text.substr(at + kMarker.size());
-    text.resize(at);
-    try {
-      size_t used = 0;
-      format_ = number.empty() ? 0 : std::stoi(number, &used);
-      if (used != number.size()) format_ = -1;
-    } catch (const std::exception&) {
-      format_ = -1;  // no number: no countdown text
-    }
-  }
-  Write(label_, text);
+  HintText::Dynamic split = HintText::SplitDynamic(r ? std::string_view(r->Text) : std::string_view());
+  format_ = split.format;
+  Write(label_, split.label);
   remaining_ = r ? r->Value : 0;
   shown_ = -1;
   for (const engine::Ref<engine::Text>& t : {label_, countdown_}) {

@@ -120,7 +120,6 @@ class DynamicTextEntity final : public NormalTextEntity {
  public:
   static constexpr const char* kLabel = "Label";
   static constexpr const char* kCountdown = "Countdown";
-  static constexpr std::string_view kMarker = "|f";
   bool Update(float dt) override;
   float remaining() const { return remaining_; }
   int format() const { return format_; }

@@ -78,11 +78,12 @@ void GroupHintHandler::Show(const HintRequest& request, bool forceNew) {
       break;  // fading out or done: replaced below
     }
   }
-  std::vector<std::shared_ptr<HintEntity>> same;
+  scratch_.clear();
   for (const auto& e : entities_) {
-    if (e->IsActive() && e->Request().Group == request.Group) same.push_back(e);
+    if (e->IsActive() && e->Request().Group == request.Group) scratch_.push_back(e);
   }
-  for (const auto& e : same) FinishFirstOfGroup(e->Request().Group);
+  for (size_t i = 0; i < scratch_.size(); ++i) FinishFirstOfGroup(request.Group);
+  scratch_.clear();
   const HintSlot* slot = Slot(request.Group);
   if (!slot) {
     Log::ErrorConcat("hint handler: no slot for the group of hint ", std::to_string(request.Id));

@@ -58,6 +58,7 @@ class GroupHintHandler final : public HintHandler {
   bool dirty_ = false;
   std::vector<std::shared_ptr<HintEntity>> entities_;
   std::vector<std::shared_ptr<HintEntity>> snapshot_;
+  std::vector<std::shared_ptr<HintEntity>> scratch_;  // the entities of a group being replaced
   std::map<int, HintSlot> slotsByGroup_;
   std::shared_ptr<HintPresenterPool> pool_;
   bool enabled_ = false;

@@ -25,11 +25,9 @@ void PlaceUnder(const engine::Ref<engine::GameObject>& view, const engine::Ref<e
   t->SetLocalPosition({0, 0, 0});
 }
 
-template <class T>
-T TakeOldest(std::deque<T>& queue) {
-  T first = std::move(queue.front());
-  queue.pop_front();
-  return first;
+const std::string& ItemName(size_t i) {
+  static const std::string names[HintStack::kCapacity] = {"item0", "item1", "item2"};
+  return names[i < HintStack::kCapacity ? i : HintStack::kCapacity - 1];
 }
 }  // namespace
 
@@ -48,7 +46,7 @@ engine::Ref<engine::GameObject> HintPresenterPool::TakeView(int hintId, const en
   engine::Ref<engine::GameObject> view;
   auto it = viewsByPath_.find(row->GetPrefabName());
   // A queued view destroyed meanwhile is skipped.
-  while (!view && it != viewsByPath_.end() && !it->second.empty()) view = TakeOldest(it->second);
+  while (!view && it != viewsByPath_.end() && !it->second.empty()) view = it->second.take_front();
   if (!view) view = MakeView(row->GetPrefabName());
   if (!view) return nullptr;
   PlaceUnder(view, parent);
@@ -69,9 +67,9 @@ std::shared_ptr<HintEntity> HintPresenterPool::Get(const HintRequest& source, co
   auto views = row ? viewsByPath_.find(row->GetPrefabName()) : viewsByPath_.end();
   if (kinds != entitiesByKind_.end() && !kinds->second.empty() && views != viewsByPath_.end() &&
       !views->second.empty()) {
-    engine::Ref<engine::GameObject> view = TakeOldest(views->second);
+    engine::Ref<engine::GameObject> view = views->second.take_front();
     if (view) {
-      std::shared_ptr<HintEntity> entity = TakeOldest(kinds->second);
+      std::shared_ptr<HintEntity> entity = kinds->second.take_front();
       PlaceUnder(view, slot->Root);
       entity->Init(view, *request);
       entity->Start();
@@ -154,7 +152,7 @@ HintStack::HintStack(engine::Ref<engine::Transform> root, int key) : root_(std::
 void HintStack::Push(std::shared_ptr<HintEntity> entity) {
   if (!entity) return;
   if (items_.size() >= kCapacity) {
-    std::shared_ptr<HintEntity> oldest = TakeOldest(items_);
+    std::shared_ptr<HintEntity> oldest = items_.take_front();
     oldest->Finish();
   }
   items_.push_back(std::move(entity));
@@ -165,7 +163,7 @@ void HintStack::Push(std::shared_ptr<HintEntity> entity) {
 void HintStack::Layout() {
   for (size_t i = 0; i < items_.size(); ++i) {
     items_[i]->SetLocalPosition(base_ - engine::Vector3(0, 1, 0) * (static_cast<float>(i) * spacing_));
-    items_[i]->SetName("item" + std::to_string(i));
+    if (items_[i]->GetName() != ItemName(i)) items_[i]->SetName(ItemName(i));
   }
 }
 
@@ -187,7 +185,7 @@ bool HintStack::Update(float dt) {
 void HintStack::Remove(const std::shared_ptr<HintEntity>& entity) {
   entity->Finish();
   dirty_ = true;
-  items_.erase(std::remove(items_.begin(), items_.end(), entity), items_.end());
+  items_.erase(entity);
   Layout();
 }
 

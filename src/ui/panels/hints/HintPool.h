@@ -4,7 +4,8 @@
 // path, makes what is missing and re-initialises what it reuses. A stack
 // keeps the entities of one list slot (at most three, one below the other).
 
-#include <deque>
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,49 @@
 namespace kestrel::ui {
 
 /// A place of a hint canvas: its key (a hint group) and where views go.
+/// A first-in-first-out queue over one vector: taking advances a head and
+/// the storage is reused once it empties, so a warm queue does not allocate.
+template <class T>
+class HintQueue {
+ public:
+  bool empty() const { return head_ == items_.size(); }
+  size_t size() const { return items_.size() - head_; }
+  void push_back(T item) { items_.push_back(std::move(item)); }
+  T take_front() {
+    T first = std::move(items_[head_++]);
+    if (head_ == items_.size()) {
+      items_.clear();
+      head_ = 0;
+    } else if (head_ * 2 > items_.size()) {
+      // Moves the live part down in place, so a queue that never empties stays small.
+      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+    return first;
+  }
+  T& operator[](size_t i) { return items_[head_ + i]; }
+  const T& operator[](size_t i) const { return items_[head_ + i]; }
+  auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+  auto end() const { return items_.end(); }
+  void erase(const T& item) {
+    for (size_t i = head_; i < items_.size(); ++i) {
+      if (items_[i] == item) {
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+    if (head_ == items_.size()) clear();
+  }
+  void clear() {
+    items_.clear();
+    head_ = 0;
+  }
+
+ private:
+  std::vector<T> items_;
+  size_t head_ = 0;
+};
+
 struct HintSlot {
   int Key = 0;
   engine::Ref<engine::Transform> Root;
@@ -53,8 +97,8 @@ class HintPresenterPool : public std::enable_shared_from_this<HintPresenterPool>
   engine::Ref<engine::GameObject> MakeView(const std::string& path);
 
   session::AssetHolder resources_;
-  std::map<HintKind, std::deque<std::shared_ptr<HintEntity>>> entitiesByKind_;
-  std::map<std::string, std::deque<engine::Ref<engine::GameObject>>> viewsByPath_;
+  std::map<HintKind, HintQueue<std::shared_ptr<HintEntity>>> entitiesByKind_;
+  std::map<std::string, HintQueue<engine::Ref<engine::GameObject>>, std::less<>> viewsByPath_;
 };
 
 class HintStack {
@@ -68,7 +112,7 @@ class HintStack {
   const engine::Ref<engine::Transform>& root() const { return root_; }
   engine::Vector3 basePosition() const { return base_; }
   float spacing() const { return spacing_; }
-  const std::deque<std::shared_ptr<HintEntity>>& items() const { return items_; }
+  const HintQueue<std::shared_ptr<HintEntity>>& items() const { return items_; }
 
   /// A fourth finishes the oldest.
   void Push(std::shared_ptr<HintEntity> entity);
@@ -80,7 +124,7 @@ class HintStack {
 
  private:
   void RefreshSnapshot();
-  std::deque<std::shared_ptr<HintEntity>> items_;
+  HintQueue<std::shared_ptr<HintEntity>> items_;
   std::vector<std::shared_ptr<HintEntity>> snapshot_;
   engine::Ref<engine::Transform> root_;
   int key_;
