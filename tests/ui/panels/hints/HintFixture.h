@@ -46,10 +46,11 @@ class HintTest : public UiTestBase {
     EXPECT_TRUE(lm.ParseLanguageFile(
         R"({"texts": {"1": "English", "20001": "Small", "20401": "Wait for {0}", "20405": "Held", "20421": "Blocked",
             "20430": "Three", "20501": "First {0}", "20502": "Low", "20503": "Late", "20504": "Kept {0",
-            "20510": "Row", "20511": "Row icon", "20520": "Back in|f1", "20076": "Logged"}})"));
+            "20510": "Row", "20511": "Row icon", "20520": "Back in|f1", "20601": "Line", "20602": "Kill",
+            "20603": "Double", "20076": "Logged"}})"));
     lm.SelectInitialLanguage(1);
     for (const char* name : {"hint_small", "hint_banner", "hint_countdown", "hint_scroll_two_texts",
-                             "hint_scroll_icon"}) {
+                             "hint_scroll_icon", "hint_feed_line", "hint_feed_kill", "hint_feed_assist"}) {
       source->assets[std::string(HintPresenterPool::kPrefabFolder) + name] = engine::Ref<engine::Object>(Prefab(name).get());
     }
     session::AssetProvider::GetInstance().SetSource(source);
