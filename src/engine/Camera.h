@@ -54,6 +54,11 @@ class Camera final : public Behaviour {
   void SetTargetTexture(Ref<RenderTexture> texture) { target_ = std::move(texture); }
   float depth() const { return depth_; }
   void SetDepth(float depth) { depth_ = depth; }
+  /// Which textures the camera renders beside its image: flags of none (0), depth (1), depth and normals (2), motion vectors (4).
+  static constexpr int kDepthTextureNone = 0;
+  static constexpr int kDepthTextureDepth = 1;
+  int depthTextureMode() const { return depthTextureMode_; }
+  void SetDepthTextureMode(int mode) { depthTextureMode_ = mode; }
 
   Matrix4x4 projectionMatrix() const;
   Matrix4x4 worldToCameraMatrix() const;
@@ -84,6 +89,7 @@ class Camera final : public Behaviour {
   int32_t cullingMask_ = -1;
   float aspect_ = 0;
   float depth_ = 0;
+  int depthTextureMode_ = kDepthTextureNone;
   Ref<RenderTexture> target_;
   int renders_ = 0;
 };

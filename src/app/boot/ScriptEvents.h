@@ -88,6 +88,8 @@ class ScriptNotifier final : public engine::Behaviour {
                                     const std::vector<std::string>& values)>;
   static void SetSender(Sender sender);
   static std::string_view NameOf(ScriptNoticeId id);
+  /// The notifier is always on.
+  static bool IsEnabled() { return true; }
 
   static bool Notify(ScriptNoticeId id);
   static bool NotifyWith(ScriptNoticeId id, const std::string& a, const std::string& b, const std::string& c);

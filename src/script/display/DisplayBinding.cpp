@@ -20,6 +20,11 @@ void OpenDisplayBinding(lua_State* L) {
       .Method("PlayNextStar", [](ItemDisplay& d) { d.PlayNextStar(); })
       .Method("PlayAllStars", [](ItemDisplay& d) { d.PlayAllStars(); })
       .Method("Release", [](ItemDisplay& d) { d.Release(); })
+      .Method("SetTime", [](ItemDisplay& d, int64_t ms) { d.SetTime(ms); })
+      .Method("SetValuePair", [](ItemDisplay& d, int32_t a, int32_t b) { d.SetValuePair(a, b); })
+      .Static("GetTimeText", &ItemDisplay::GetTimeText)
+      .Method("GetMode", &ItemDisplay::GetMode)
+      .Method("SetMode", &ItemDisplay::SetMode)
       .Property("LevelVisible", [](const ItemDisplay& d) { return d.LevelVisible; },
                 [](ItemDisplay& d, bool on) { d.LevelVisible = on; })
       .Property("RowId", [](const ItemDisplay& d) { return d.RowId(); })

@@ -81,6 +81,24 @@ std::string ItemDisplay::GetItemName(int64_t id) {
 
 void ItemDisplay::SetId(int64_t id) { SetPair(RowOf(id), LevelOf(id)); }
 
+void ItemDisplay::SetTime(int64_t milliseconds) {
+  const int64_t seconds = milliseconds / 1000;
+  SetPair(static_cast<int32_t>(seconds), seconds != 0 ? static_cast<int32_t>(milliseconds % 1000) : 0);
+}
+
+std::string ItemDisplay::GetTimeText(int64_t milliseconds) {
+  const long textId = LuaCallbacks::Invoke<long>(LuaValue(std::string(kTimeTextQuery)), milliseconds / 1000, LuaValue(), 0);
+  if (textId <= 0) return {};
+  settings::ConfigText::TextSource source = settings::ConfigText::GetTextSource();
+  return source ? source(static_cast<int>(textId)) : std::string();
+}
+
+void ItemDisplay::ResetState() {
+  released_ = true;
+  parent_ = nullptr;
+  instance_ = nullptr;
+}
+
 void ItemDisplay::SetPair(int32_t rowId, int32_t level) {
   Show(rowId, level);
   rowId_ = rowId;

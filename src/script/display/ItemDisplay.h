@@ -44,9 +44,21 @@ class ItemDisplay : public std::enable_shared_from_this<ItemDisplay> {
   static int32_t RowOf(int64_t id) { return static_cast<int32_t>(id / 1000); }
   static int32_t LevelOf(int64_t id) { return id >= 1000 || id <= -1000 ? static_cast<int32_t>(id % 1000) : 0; }
 
+  /// The query target of the scripts' time texts (their InvokeQuery gets it with the whole seconds).
+  static constexpr const char* kTimeTextQuery = "TimeText";
+
   /// Shows the id's halves and keeps them.
   void SetId(int64_t id);
   void SetPair(int32_t rowId, int32_t level);
+  /// The pair (whole seconds, the leftover milliseconds when there is a whole second, else 0).
+  void SetTime(int64_t milliseconds);
+  void SetValuePair(int32_t first, int32_t second) { SetPair(first, second); }
+  /// The text the scripts name for the whole seconds; empty for a text id of 0 or less.
+  static std::string GetTimeText(int64_t milliseconds);
+  /// Released, without parent or instance.
+  void ResetState();
+  int GetMode() const { return mode_; }
+  void SetMode(int mode) { mode_ = mode; }
 
   virtual void PlayCurrentStar() {}
   virtual void PlayNextStar() {}
@@ -75,6 +87,7 @@ class ItemDisplay : public std::enable_shared_from_this<ItemDisplay> {
   engine::Ref<engine::Transform> parent_;
   engine::Ref<engine::Transform> instance_;
   bool released_ = false;
+  int mode_ = 1;
   int32_t rowId_ = 0;
   int32_t level_ = 0;
   session::AssetHolder prefabs_;

@@ -38,6 +38,9 @@ constexpr const char* kScripts = R"(
     if r == nil then return nil end
     return r[field]
   end
+  function InvokeQuery(target, value, extra)
+    if target == "TimeText" then return value > 0 and 500 + value or 0 end
+  end
 )";
 
 std::string TextOf(int id) { return "text" + std::to_string(id); }
@@ -130,6 +133,25 @@ TEST_F(ItemDisplayTest, CompositeIdsSplitIntoRowAndLevel) {
   EXPECT_FALSE(std::dynamic_pointer_cast<ItemLevelDisplay>(ItemDisplay::CreateByKind(7)));
   EXPECT_EQ(ItemDisplay::GetItemName(12004), "text77");
   EXPECT_EQ(ItemDisplay::GetItemName(20001), "");
+}
+
+TEST_F(ItemDisplayTest, TimesSplitIntoWholeSecondsAndTheirRestAndNameTheirText) {
+  struct Case {
+    int64_t ms;
+    int32_t first, second;
+  };
+  std::shared_ptr<ItemDisplay> d = ItemDisplay::CreateByKind(2);
+  EXPECT_EQ(d->GetMode(), 1);
+  for (const Case& c : {Case{1500, 1, 500}, Case{999, 0, 0}, Case{2000, 2, 0}, Case{-1250, -1, -250}}) {
+    d->SetTime(c.ms);
+    EXPECT_EQ(d->RowId(), c.first) << c.ms;
+    EXPECT_EQ(d->Level(), c.second) << c.ms;
+  }
+  EXPECT_EQ(ItemDisplay::GetTimeText(3400), "text503");
+  EXPECT_EQ(ItemDisplay::GetTimeText(900), "") << "a text id of 0";
+  d->ResetState();
+  EXPECT_TRUE(d->Released());
+  EXPECT_FALSE(d->Instance());
 }
 
 TEST_F(ItemDisplayTest, StarRowShowsTheConfiguredStarsWithTheLevelFilled) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/resources/WebImageLoader.h"
+#include "app/resources/WebImageView.h"
 #include "engine/Application.h"
 #include "engine/Behaviour.h"
 #include "engine/Clock.h"
@@ -116,6 +117,27 @@ TEST_F(WebImageTest, ACachedPictureShowsAtOnceAndIsDownloadedAgainOncePerRun) {
   ASSERT_TRUE(RunUntil([&] { return b->received == 2; }));  // from disk, then the refresh
   EXPECT_EQ(peer.RequestCount("img/ab12.png"), 2);
   EXPECT_TRUE(loader.IsFresh(url));
+}
+
+TEST_F(WebImageTest, AViewShowsOnlyThePictureOfItsLastUrl) {
+  auto go = engine::GameObject::Create("picture");
+  auto view = go->AddComponent<app::WebImageView>();
+  view->Image = go->AddComponent<engine::RawImage>();
+  auto indicator = engine::GameObject::Create("spinner");
+  indicator->SetActive(false);
+  view->LoadingIndicator = indicator->transform();
+  view->SetUrl(url);
+  EXPECT_FALSE(view->Image->enabled()) << "hidden while it loads";
+  EXPECT_TRUE(indicator->activeSelf()) << "nothing cached yet";
+  ASSERT_TRUE(RunUntil([&] { return view->Image->enabled(); }));
+  EXPECT_EQ(view->GetTexture()->rect().width, 64);
+
+  const int downloads = loader.downloadsStarted();
+  view->SetUrl(url);
+  EXPECT_EQ(loader.downloadsStarted(), downloads) << "the same url again does nothing";
+  view->SetUrl(url + "?v=2");
+  view->OnImageLoaded(std::make_shared<engine::Sprite>("late"), url);
+  EXPECT_FALSE(view->Image->enabled()) << "the older url's picture is ignored";
 }
 
 TEST_F(WebImageTest, RequestsForAPendingUrlJoinOneDownload) {
