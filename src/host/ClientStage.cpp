@@ -20,7 +20,6 @@
 #include "engine/SceneManager.h"
 #include "app/GameApp.h"
 #include "battle/BattleClient.h"
-#include "battle/RequestSender.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
 #include "battle/session/BattleSession.h"
@@ -35,6 +34,7 @@
 #include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
+#include "script/ScriptApi.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdk/core/MainAppController.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
@@ -379,14 +379,15 @@ void ClientStage::FollowBattle() {
         return;
       }
       context_->Progress("battle channel 2 connected (enciphered handshake)");
-      auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
-      if (!sender) {
-        context_->Progress("no battle request sender; the battle is not entered");
+      // The scripts' battle login, as the lobby's match flow would call it.
+      const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
+      try {
+        script::ScriptApi::SendBattleLogin(playerId, "");
+      } catch (const std::exception& e) {
+        context_->Progress(std::string("no battle login: ") + e.what());
         battleStep_ = BattleStep::Done;
         return;
       }
-      const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
-      sender->SendMessage1005(playerId, "");
       context_->Progress("battle login sent");
       battleStep_ = BattleStep::LoggingIn;
       return;

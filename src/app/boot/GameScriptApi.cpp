@@ -9,6 +9,7 @@
 #include "core/BattleSessionInfo.h"
 #include "core/VoiceMemberTable.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "script/ScriptApi.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
@@ -50,6 +51,21 @@ void Open(lua_State* L) {
       .Method("GetItemClickedEvent",
               [](battle::SpawnedItemList& list) { return ItemClickedEvent{engine::Ref<battle::SpawnedItemList>(&list)}; })
       .Method("RemoveAllClickListeners", &battle::SpawnedItemList::RemoveAllClickListeners);
+  using script::ScriptApi;
+  Class<ScriptApi>(L, "ScriptApi")
+      .Static("IsLocalTeamOne", &ScriptApi::IsLocalTeamOne)
+      .Static("IsLocalTeamTwo", &ScriptApi::IsLocalTeamTwo)
+      .Static("IsLocalPlayer", &ScriptApi::IsLocalPlayer)
+      .Static("GetPairValue", &ScriptApi::GetPairValue)
+      .Static("GetPairValueForLocalTeam", &ScriptApi::GetPairValueForLocalTeam)
+      .Static("StripText", [](std::optional<std::string> text) { return ScriptApi::StripText(text); })
+      .Static("IsNullOrEmpty", [](std::optional<std::string> text) { return ScriptApi::IsNullOrEmpty(text); })
+      .Static("IsNullOrGone", [](engine::Ref<engine::Object> object) { return ScriptApi::IsNullOrGone(object); })
+      .Static("RandomFloat", &ScriptApi::RandomFloat)
+      .Static("RandomInt", &ScriptApi::RandomInt)
+      .Static("SendBattleLogin", [](int64_t playerId, std::optional<std::string> token) {
+        ScriptApi::SendBattleLogin(playerId, token.value_or(""));
+      });
   Class<ui::ObjectRegistry>(L, "ObjectRegistry")
       .Constructor<>()
       .Method("Set",

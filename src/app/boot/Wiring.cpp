@@ -8,6 +8,7 @@
 #include "app/boot/AppPaths.h"
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/GameScriptApi.h"
+#include "app/session/BattleLogin.h"
 #include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
 #include "app/boot/MusicState.h"
@@ -210,6 +211,9 @@ void Wiring::Install() {
     battle::routing::BattleRouter::Install(*client);
     return client;
   });
+
+  // The battle login's texts and the scripts' battle functions.
+  BattleLogin::Install();
 
   // The battle requests go out through the battle request sender.
   net::NetworkManager::SetSenderFactory([](net::IMessageChannelSet& channels) {

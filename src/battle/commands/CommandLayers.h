@@ -141,17 +141,25 @@ class KeyedCommand : public PooledCommand<T> {
   ecs::IdIndexPair key_;
 };
 
-/// M is the received message type; the command does not own it.
+/// M is the received message type. Init with a pointer borrows the message
+/// (its owner keeps it alive); Init with ownership keeps it until Dispose.
 template <class T, class M>
 class MessageCommand : public PooledCommand<T> {
  public:
   T* Init(const M* message) {
+    owned_.reset();
     message_ = message;
+    return static_cast<T*>(this);
+  }
+  T* Init(std::unique_ptr<M> message) {
+    owned_ = std::move(message);
+    message_ = owned_.get();
     return static_cast<T*>(this);
   }
   const M* GetMessage() const { return message_; }
   void Dispose() override {
     message_ = nullptr;
+    owned_.reset();
     PooledCommand<T>::Dispose();
   }
   static BattleSession* GetSession();
@@ -159,6 +167,9 @@ class MessageCommand : public PooledCommand<T> {
 
  protected:
   const M* message_ = nullptr;
+
+ private:
+  std::unique_ptr<M> owned_;
 };
 
 }  // namespace kestrel::battle

@@ -28,6 +28,13 @@ class IWorldObject {
   virtual void Dispose() {}
 };
 
+/// A world object that a server notice can stop at once (a thrown object in flight).
+class IStoppable {
+ public:
+  virtual ~IStoppable() = default;
+  virtual void Stop() = 0;
+};
+
 /// A scene prop of the level, filed under its prop id.
 class IScenePropKey {
  public:

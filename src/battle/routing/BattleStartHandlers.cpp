@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleInfo.h"
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
@@ -97,8 +98,8 @@ void BattleStartHandlers::OnBattleStart(BattleClient& client, std::shared_ptr<co
   }
 
   auto record = std::make_shared<world::BattleStartData>();
-  record->header = std::make_shared<std::pair<int32_t, int32_t>>(BattleInfo::GetInstance().GetValueA(),
-                                                                 BattleInfo::GetInstance().GetValueC());
+  record->header = std::make_shared<BattleStartRecord>(BattleInfo::GetInstance().GetValueA(),
+                                                       BattleInfo::GetInstance().GetValueC(), message);
   record->info = start;
   world::GameMain::GetInstance().SetStartData(record);
 

@@ -109,6 +109,17 @@ bool BattleSession::Submit(ITimelineCommand* command, bool remote) {
   }
 }
 
+bool BattleSession::EndReplayForPlayer(uint8_t player) {
+  if (!replayEndPlayer_ || *replayEndPlayer_ != player || player != localPlayerId_) return false;
+  EndReplay();
+  return true;
+}
+
+void BattleSession::EndReplay() {
+  replayEndPlayer_.reset();
+  if (state_ == kReplaying || state_ == kEndingReplay) SetState(kLive);
+}
+
 void BattleSession::TickClock() {
   if (state_ == kLive || state_ == kReplaying) clock_.Tick();
 }

@@ -172,6 +172,15 @@ class BattleSession {
   void SetLoading(bool loading) { loading_ = loading; }
   /// Stores the state and tells the connection layer whether a battle runs.
   void SetState(int state);
+  /// The running replay ends when the given player (the local one) next acts;
+  /// none clears the wait.
+  void WaitForReplayEnd(std::optional<uint8_t> player) { replayEndPlayer_ = player; }
+  std::optional<uint8_t> GetReplayEndPlayer() const { return replayEndPlayer_; }
+  /// Ends the replay when the session waits for this player's number and it is
+  /// the local player's; true when it ended it.
+  bool EndReplayForPlayer(uint8_t player);
+  /// Leaves a running replay for the live state.
+  void EndReplay();
 
   /// The command intake; false when the command is refused (it is disposed then).
   bool Submit(ITimelineCommand* command, bool remote);
@@ -301,6 +310,7 @@ class BattleSession {
   uint8_t localPlayerId_ = 0;
   engine::Quaternion replayRotation_;
   DelayedCall::Handle finalKillReplayCall_;
+  std::optional<uint8_t> replayEndPlayer_;
   int state_ = kCreated;
   bool loading_ = true;
   CharacterRegistry characters_;

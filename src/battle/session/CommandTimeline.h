@@ -62,6 +62,8 @@ class CommandTimeline {
   int HistoryCount() const { return history_.GetCount(); }
   int ReplayCount() const { return static_cast<int>(replay_.size() - replayHead_); }
   const RingBuffer<ITimelineCommand*>& GetHistory() const { return history_; }
+  /// The queued commands, earliest first.
+  const RingBuffer<ITimelineCommand*>& GetPending() const { return pending_; }
 
   /// The queue's order: by time, null last.
   static int CompareTimes(ITimelineCommand* const& a, ITimelineCommand* const& b);

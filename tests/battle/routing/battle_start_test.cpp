@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleInfo.h"
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
@@ -168,8 +169,10 @@ TEST_F(BattleStartTest, TheStartSpreadsItsDataAnswersWithTheBuildAndHandsOverLat
   const auto& record = world::GameMain::GetInstance().GetStartData();
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->info, Start()->Data);
-  auto* header = static_cast<std::pair<int32_t, int32_t>*>(record->header.get());
-  EXPECT_EQ(*header, std::make_pair(3, 77));
+  auto* header = static_cast<const BattleStartRecord*>(record->header.get());
+  EXPECT_EQ(header->GetValueA(), 3);
+  EXPECT_EQ(header->GetValueB(), 77);
+  EXPECT_NE(header->GetStartMessage(), nullptr);
 
   // The scripts get the start 1.6 s of game time later, once.
   Advance(1.5);

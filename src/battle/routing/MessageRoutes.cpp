@@ -1,0 +1,223 @@
+#include "battle/routing/MessageRoutes.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
+#include "battle/BattleInfo.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/routing/ReceivedCommands.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "world/GameMain.h"
+
+namespace kestrel::battle::routing {
+
+namespace {
+
+MessageRoutes::RegionValueSource& RegionValues() {
+  static MessageRoutes::RegionValueSource source;
+  return source;
+}
+
+uint32_t KindOf(uint64_t id) { return static_cast<uint32_t>(id >> 54); }
+uint32_t KindOf(const net::NetU64& id) { return KindOf(id.value); }
+
+template <class... K>
+bool IsKind(uint32_t kind, K... kinds) {
+  return ((kind == static_cast<uint32_t>(kinds)) || ...);
+}
+
+template <class M>
+std::unique_ptr<M> Take(std::unique_ptr<net::IBattleMessage>& message) {
+  auto* typed = dynamic_cast<M*>(message.get());
+  if (!typed) return nullptr;
+  (void)message.release();
+  return std::unique_ptr<M>(typed);
+}
+
+/// The common steps: a pooled command of the class, the message in it, submitted as a remote command.
+template <class C, class M>
+void Submit(BattleSession* session, std::unique_ptr<M> message) {
+  if (!session || !message) return;
+  session->SubmitRemote(C::Get()->Init(std::move(message)));
+}
+
+template <class C>
+void SubmitPair(BattleSession* session, ecs::PackedId id, int32_t index) {
+  session->Submit(C::Get()->Init(ecs::IdIndexPair(id, index)), true);
+}
+
+/// Files a route whose rule runs only while the client has a battle session.
+template <class M>
+void Add(BattleClient& client, void (*rule)(BattleClient&, BattleSession&, std::unique_ptr<M>)) {
+  client.AddRoute(M::MessageId, [&client, rule](std::unique_ptr<net::IBattleMessage>& message) {
+    BattleSession* session = client.GetSession();
+    if (!session) return;  // between battles: dropped, no command taken
+    if (auto typed = Take<M>(message)) rule(client, *session, std::move(typed));
+  });
+}
+
+// ---- the rules ----
+
+void OnPlacement(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage361> m) {
+  if (m->Data.Field4 && KindOf(*m->Data.Field4) == 8) {
+    session.SubmitRemote(
+        KindEightObjectCommand::Get()->Init(ecs::PackedId(m->Data.Field4->value), m->Data.Field2.Value()));
+    return;
+  }
+  Submit<PlacementRelayCommand>(&session, std::move(m));
+}
+
+void OnObjectNotice(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage363> m) {
+  const uint32_t kind = KindOf(m->Data.ObjectId);
+  if (IsKind(kind, 16, 25)) {
+    Submit<CarriedObjectCommand>(&session, std::move(m));
+  } else if (IsKind(kind, 28, 38)) {
+    if (!m->Data.Field3 || m->Data.Field3->GetCount() == 0) return;
+    auto spawn = std::make_unique<net::BattleMessage620>();
+    spawn->Data.ObjectId = m->Data.ObjectId;
+    spawn->Data.Field2.SetValue(kind == 28 ? MessageRoutes::kSpawnValueKind28 : MessageRoutes::kSpawnValueKind38);
+    spawn->Data.Field3 = m->Data.Field6;
+    Submit<PhysicsObjectSpawnCommand>(&session, std::move(spawn));
+  } else {
+    Submit<OwnedObjectCommand>(&session, std::move(m));
+  }
+}
+
+void OnAttach(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage365> m) {
+  if (KindOf(m->Data.Field2) == 8) {
+    Submit<IgnoredCommandE>(&session, std::move(m));
+  } else {
+    Submit<AttachKeyObjectCommand>(&session, std::move(m));
+  }
+}
+
+void OnRelease(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage367> m) {
+  if (IsKind(KindOf(m->Data.Field2), 7, 8, 14, 24, 28, 29)) {
+    Submit<LocalItemReleaseCommand>(&session, std::move(m));
+  } else {
+    Submit<EquipmentReleaseCommand>(&session, std::move(m));
+  }
+}
+
+void OnRemove(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage368> m) {
+  const ecs::PackedId id(m->Data.Field1.value);
+  const uint32_t kind = KindOf(id.value);
+  const int32_t mode = m->Data.Field2;
+  const int32_t index = m->Data.Field3.Value();
+  if (mode == 5) {
+    if (IsKind(kind, 16, 25)) {
+      Submit<ObjectPickupCommand>(&session, std::move(m));
+    } else if (IsKind(kind, 28, 34, 38)) {
+      SubmitPair<EntityListenerCommandB>(&session, id, 0);
+    } else {
+      Submit<KindObjectRemoveCommand>(&session, std::move(m));
+    }
+    return;
+  }
+  if (IsKind(kind, 7, 8, 14, 24, 29, 33, 35, 37)) {
+    Submit<ObjectRemoveCommand>(&session, std::move(m));
+  } else if (IsKind(kind, 16, 25)) {
+    Submit<ObjectPickupCommand>(&session, std::move(m));
+  } else if (IsKind(kind, 17, 26, 27, 30, 31, 32)) {
+    Submit<EntityTakenCommand>(&session, std::move(m));
+  } else if (kind == 18) {
+    switch (mode) {
+      case 1: Submit<ThrownObjectDisposeCommand>(&session, std::move(m)); break;
+      case 2: Submit<ThrownObjectDiscardCommand>(&session, std::move(m)); break;
+      case 3: Submit<ThrownObjectReleaseCommand>(&session, std::move(m)); break;
+      case 4: break;
+      default:
+        throw std::invalid_argument("object removal of a thrown object with mode " + std::to_string(mode));
+    }
+  } else if (IsKind(kind, 28, 38)) {
+    if (mode == 1) {
+      SubmitPair<EntityListenerCommandA>(&session, id, index);
+    } else {
+      SubmitPair<EntityListenerCommandB>(&session, id, index);
+    }
+  } else if (kind == 34 && mode == 1) {
+    SubmitPair<EntityListenerCommandA>(&session, id, index);
+  }
+}
+
+void OnLaunchResult(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage168> m) {
+  if (m->Data.Field2 == 1) {
+    Submit<RemoteIdPartsCommand>(&session, std::move(m));
+  } else {
+    Submit<ItemLaunchResultCommand>(&session, std::move(m));
+  }
+}
+
+void OnKeyedObject(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage375> m) {
+  if (IsKind(KindOf(m->Data.Field3), 16, 25)) {
+    Submit<KeyedObjectLinkCommand>(&session, std::move(m));
+  } else {
+    Submit<KeyedObjectResultCommand>(&session, std::move(m));
+  }
+}
+
+void OnVolumeValue(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage376> m) {
+  const bool read = m->Data.Field1 == 1 && m->Data.Field2 && m->Data.Field3;
+  const uint32_t volume = read ? m->Data.Field2->Value() : 0;
+  VolumeValueCommand* command = VolumeValueCommand::Get()->Init(std::move(m));
+  // Without its region volume the command carries no value.
+  if (read && RegionValues()) command->SetExtra(RegionValues()(volume));
+  session.SubmitRemote(command);
+}
+
+void OnDisable(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage435> m) {
+  const ecs::PackedId id(m->Data.Field1.value);
+  if (auto* stoppable = dynamic_cast<IStoppable*>(world::GameMain::GetInstance().FindObject(id))) {
+    if (!session.IsReplaying()) stoppable->Stop();
+  }
+  Submit<ThrownObjectDisableCommand>(&session, std::move(m));
+}
+
+void OnKilled(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage51> m) {
+  if (BattleContext* context = session.GetContext()) context->UpdateAliveCounts(m->Data.Field1.Value());
+  Submit<PlayerKilledCommand>(&session, std::move(m));
+}
+
+void OnNameHint(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage1196> m) {
+  if (!ActiveBattle::GetSession()) return;
+  if (BattleInfo::GetInstance().GetState() == MessageRoutes::kHintsHeldState) return;
+  Submit<PlayerNameHintCommandB>(&session, std::move(m));
+}
+
+// The feedback value goes to the main game's battle, whichever the client holds.
+void OnFeedback(BattleClient&, BattleSession&, std::unique_ptr<net::BattleMessage655> m) {
+  Submit<FeedbackValueCommand>(ActiveBattle::GetSession(), std::move(m));
+}
+
+template <class C, class M>
+void OnInteract(BattleClient&, BattleSession& session, std::unique_ptr<M> m) {
+  session.EndReplayForPlayer(m->Data.Field1.Value());
+  Submit<C>(&session, std::move(m));
+}
+
+}  // namespace
+
+void MessageRoutes::SetRegionValueSource(RegionValueSource source) { RegionValues() = std::move(source); }
+
+void MessageRoutes::Install(BattleClient& client) {
+  Add<net::BattleMessage361>(client, &OnPlacement);
+  Add<net::BattleMessage363>(client, &OnObjectNotice);
+  Add<net::BattleMessage365>(client, &OnAttach);
+  Add<net::BattleMessage367>(client, &OnRelease);
+  Add<net::BattleMessage368>(client, &OnRemove);
+  Add<net::BattleMessage168>(client, &OnLaunchResult);
+  Add<net::BattleMessage375>(client, &OnKeyedObject);
+  Add<net::BattleMessage376>(client, &OnVolumeValue);
+  Add<net::BattleMessage435>(client, &OnDisable);
+  Add<net::BattleMessage51>(client, &OnKilled);
+  Add<net::BattleMessage1196>(client, &OnNameHint);
+  Add<net::BattleMessage655>(client, &OnFeedback);
+  Add<net::BattleMessage107>(client, &OnInteract<StaticObjectInteractCommand, net::BattleMessage107>);
+  Add<net::BattleMessage87>(client, &OnInteract<SceneItemInteractCommand, net::BattleMessage87>);
+}
+
+}  // namespace kestrel::battle::routing

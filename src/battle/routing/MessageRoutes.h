@@ -1,0 +1,31 @@
+#pragma once
+// The routes of the messages that become received-message commands: the
+// common wrap and submit (no battle session: dropped, no command taken) and
+// the messages whose command depends on what they carry.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace kestrel::battle {
+class BattleClient;
+}
+
+namespace kestrel::battle::routing {
+
+class MessageRoutes {
+ public:
+  /// The values submitted in place of a 363 of kinds 28 and 38.
+  static constexpr uint32_t kSpawnValueKind28 = 195;
+  static constexpr uint32_t kSpawnValueKind38 = 118;
+  /// The battle start state that holds back the name hints.
+  static constexpr int32_t kHintsHeldState = 5;
+
+  static void Install(BattleClient& client);
+
+  /// The region volumes' values by id (the world's volumes answer); none stores nothing.
+  using RegionValueSource = std::function<std::optional<int32_t>(uint32_t volumeId)>;
+  static void SetRegionValueSource(RegionValueSource source);
+};
+
+}  // namespace kestrel::battle::routing

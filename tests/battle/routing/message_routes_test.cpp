@@ -1,0 +1,291 @@
+// Received battle messages that become commands: dropped between battles
+// without touching a command pool, and the command class each message's
+// content selects (seen as the pool the disposed command returns to).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/BattleClient.h"
+#include "battle/BattleInfo.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/routing/BattleRouter.h"
+#include "battle/routing/MessageRoutes.h"
+#include "battle/routing/ReceivedCommands.h"
+#include "battle/session/BattleSession.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "core/BattleSessionInfo.h"
+#include "engine/EngineFixture.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "support/LogCapture.h"
+#include "world/GameMain.h"
+
+namespace kestrel::battle::routing {
+namespace {
+
+uint64_t IdOfKind(uint32_t kind, uint64_t low = 0x1234) { return (static_cast<uint64_t>(kind) << 54) | low; }
+
+struct Pool {
+  const char* name;
+  std::function<size_t()> count;
+  std::function<void()> drain;
+};
+template <class C>
+Pool P(const char* name) {
+  return {name, [] { return C::PooledCount(); }, [] {
+            while (C::PooledCount() > 0) delete C::Get();
+          }};
+}
+
+const std::vector<Pool>& Pools() {
+  static const std::vector<Pool> pools = {
+      P<PlacementRelayCommand>("PlacementRelay"),       P<KindEightObjectCommand>("KindEight"),
+      P<CarriedObjectCommand>("Carried"),               P<OwnedObjectCommand>("Owned"),
+      P<PhysicsObjectSpawnCommand>("PhysicsSpawn"),     P<IgnoredCommandE>("IgnoredE"),
+      P<AttachKeyObjectCommand>("AttachKey"),           P<LocalItemReleaseCommand>("LocalItemRelease"),
+      P<EquipmentReleaseCommand>("EquipmentRelease"),   P<ObjectPickupCommand>("Pickup"),
+      P<KindObjectRemoveCommand>("KindRemove"),         P<ObjectRemoveCommand>("Remove"),
+      P<EntityTakenCommand>("Taken"),                   P<ThrownObjectDisposeCommand>("ThrownDispose"),
+      P<ThrownObjectDiscardCommand>("ThrownDiscard"),   P<ThrownObjectReleaseCommand>("ThrownRelease"),
+      P<EntityListenerCommandA>("PairA"),               P<EntityListenerCommandB>("PairB"),
+      P<RemoteIdPartsCommand>("RemoteIdParts"),         P<ItemLaunchResultCommand>("LaunchResult"),
+      P<KeyedObjectLinkCommand>("KeyedLink"),           P<KeyedObjectResultCommand>("KeyedResult"),
+      P<VolumeValueCommand>("VolumeValue"),             P<ThrownObjectDisableCommand>("Disable"),
+      P<PlayerKilledCommand>("Killed"),                 P<PlayerNameHintCommandB>("NameHint"),
+      P<FeedbackValueCommand>("Feedback"),              P<StaticObjectInteractCommand>("StaticInteract"),
+      P<SceneItemInteractCommand>("SceneItemInteract"),
+  };
+  return pools;
+}
+
+class MessageRoutesTest : public engine::testing::EngineTest {
+ protected:
+  BattleSessionInfo info_;
+  BattleClient client_{nullptr, &info_};
+
+  MessageRoutesTest() {
+    auto modes = std::make_shared<config::BattleModeTable>();
+    config::BattleModeRow row;
+    row.SetColumn0(3);
+    row.SetColumn3("Battle");
+    modes->SetRows({row});
+    config::ConfigTables::SetBattleModeTable(modes);
+    auto& holder = net::ConnectionHolder::GetInstance();
+    if (!holder.GetSessionInfo()) holder.Init();
+    BattleRouter::Install(client_);
+  }
+  ~MessageRoutesTest() override {
+    MessageRoutes::SetRegionValueSource(nullptr);
+    world::GameMain::GetInstance().EndBattle();
+    world::GameMain::GetInstance().SetStartData(nullptr);
+    BattleInfo::GetInstance().Clear();
+    config::ConfigTables::Clear();
+  }
+  BattleSession* StartSession() {
+    auto& game = world::GameMain::GetInstance();
+    auto data = std::make_shared<world::BattleStartData>();
+    data->info.Field3.SetValue(3);
+    game.SetStartData(data);
+    EXPECT_TRUE(game.StartBattle());
+    client_.SetSession(game.GetSession());
+    return game.GetSession();
+  }
+  /// The names of the pools a command went back to while the message was dispatched (the pools
+  /// start empty, so the disposed command is the only one in its pool).
+  std::vector<std::string> Route(std::unique_ptr<net::IBattleMessage> message) {
+    for (const Pool& p : Pools()) p.drain();
+    client_.Dispatch(std::move(message));
+    std::vector<std::string> used;
+    for (const Pool& p : Pools()) {
+      if (p.count() > 0) used.push_back(p.name);
+    }
+    return used;
+  }
+};
+
+using Names = std::vector<std::string>;
+
+std::unique_ptr<net::BattleMessage368> Removal(uint32_t kind, int mode) {
+  auto m = std::make_unique<net::BattleMessage368>();
+  m->Data.Field1 = net::NetU64(IdOfKind(kind));
+  m->Data.Field2 = mode;
+  m->Data.Field3.SetValue(2);
+  return m;
+}
+
+TEST_F(MessageRoutesTest, MessagesBetweenBattlesTakeNoCommand) {
+  EXPECT_EQ(Route(Removal(16, 1)), Names{});
+  EXPECT_EQ(Route(std::make_unique<net::BattleMessage51>()), Names{});
+  StartSession();
+  EXPECT_EQ(Route(Removal(16, 1)), Names{"Pickup"});
+  client_.SetSession(nullptr);
+  EXPECT_EQ(Route(Removal(16, 1)), Names{});
+}
+
+TEST_F(MessageRoutesTest, TheObjectRemovalChoosesByKindAndMode) {
+  StartSession();
+  struct Case {
+    uint32_t kind;
+    int mode;
+    Names expected;
+  };
+  const Case cases[] = {
+      {16, 5, {"Pickup"}},  {28, 5, {"PairB"}},         {34, 5, {"PairB"}},         {7, 5, {"KindRemove"}},
+      {7, 1, {"Remove"}},   {37, 3, {"Remove"}},        {25, 2, {"Pickup"}},        {30, 1, {"Taken"}},
+      {18, 1, {"ThrownDispose"}}, {18, 2, {"ThrownDiscard"}}, {18, 3, {"ThrownRelease"}}, {18, 4, {}},
+      {28, 1, {"PairA"}},   {38, 2, {"PairB"}},         {34, 1, {"PairA"}},         {34, 2, {}},
+      {99, 1, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Route(Removal(c.kind, c.mode)), c.expected) << "kind " << c.kind << " mode " << c.mode;
+  }
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(Route(Removal(18, 6)), Names{});
+  EXPECT_EQ(log.Errors(), 1u) << "a thrown object's unknown mode is an argument error of that call only";
+  EXPECT_EQ(Route(Removal(16, 1)), Names{"Pickup"});
+}
+
+TEST_F(MessageRoutesTest, AnObjectNoticeOfAPhysicsKindBecomesASpawnOrNothing) {
+  StartSession();
+  auto notice = [](uint32_t kind, int ids) {
+    auto m = std::make_unique<net::BattleMessage363>();
+    m->Data.ObjectId = net::NetU64(IdOfKind(kind));
+    if (ids >= 0) {
+      m->Data.Field3 = net::NetArray<net::NetU64>(ids);
+    }
+    m->Data.Field6.Field1.X = 4.0f;
+    return m;
+  };
+  EXPECT_EQ(Route(notice(16, -1)), Names{"Carried"});
+  EXPECT_EQ(Route(notice(9, -1)), Names{"Owned"});
+  EXPECT_EQ(Route(notice(28, -1)), Names{}) << "no sub-record";
+  EXPECT_EQ(Route(notice(28, 0)), Names{}) << "an empty sub-record";
+
+  // During a replay received commands wait in the queue, where the built message can be read.
+  BattleSession* session = client_.GetSession();
+  session->SetState(BattleSession::kReplaying);
+  for (uint32_t kind : {28u, 38u}) {
+    const int before = session->GetTimeline().PendingCount();
+    client_.Dispatch(notice(kind, 2));
+    ASSERT_EQ(session->GetTimeline().PendingCount(), before + 1);
+    auto* spawn = dynamic_cast<PhysicsObjectSpawnCommand*>(session->GetTimeline().GetPending()[before]);
+    ASSERT_NE(spawn, nullptr);
+    ASSERT_NE(spawn->GetMessage(), nullptr);
+    EXPECT_EQ(spawn->GetMessage()->Data.ObjectId.value, IdOfKind(kind));
+    EXPECT_EQ(spawn->GetMessage()->Data.Field2.Value(), kind == 28 ? 195 : 118);
+    EXPECT_EQ(spawn->GetMessage()->Data.Field3.Field1.X.value, 4.0f);
+  }
+}
+
+TEST_F(MessageRoutesTest, ChoicesByKindOrCode) {
+  StartSession();
+  auto placement = [](std::optional<uint32_t> kind) {
+    auto m = std::make_unique<net::BattleMessage361>();
+    if (kind) m->Data.Field4 = net::NetU64(IdOfKind(*kind));
+    return m;
+  };
+  EXPECT_EQ(Route(placement(8)), Names{"KindEight"});
+  EXPECT_EQ(Route(placement(9)), Names{"PlacementRelay"});
+  EXPECT_EQ(Route(placement(std::nullopt)), Names{"PlacementRelay"});
+  auto attach = [](uint32_t kind) {
+    auto m = std::make_unique<net::BattleMessage365>();
+    m->Data.Field2 = net::NetU64(IdOfKind(kind));
+    return m;
+  };
+  EXPECT_EQ(Route(attach(8)), Names{"IgnoredE"});
+  EXPECT_EQ(Route(attach(7)), Names{"AttachKey"});
+  auto release = [](uint32_t kind) {
+    auto m = std::make_unique<net::BattleMessage367>();
+    m->Data.Field2 = net::NetU64(IdOfKind(kind));
+    return m;
+  };
+  EXPECT_EQ(Route(release(29)), Names{"LocalItemRelease"});
+  EXPECT_EQ(Route(release(16)), Names{"EquipmentRelease"});
+  auto launch = [](int code) {
+    auto m = std::make_unique<net::BattleMessage168>();
+    m->Data.Field2 = code;
+    return m;
+  };
+  EXPECT_EQ(Route(launch(1)), Names{"RemoteIdParts"});
+  EXPECT_EQ(Route(launch(2)), Names{"LaunchResult"});
+  auto keyed = [](uint32_t kind) {
+    auto m = std::make_unique<net::BattleMessage375>();
+    m->Data.Field3 = net::NetU64(IdOfKind(kind));
+    return m;
+  };
+  EXPECT_EQ(Route(keyed(25)), Names{"KeyedLink"});
+  EXPECT_EQ(Route(keyed(8)), Names{"KeyedResult"});
+}
+
+TEST_F(MessageRoutesTest, NameHintsAreHeldBackInState5AndFeedbackGoesToTheMainGamesBattle) {
+  BattleSession* session = StartSession();
+  EXPECT_EQ(Route(std::make_unique<net::BattleMessage1196>()), Names{"NameHint"});
+  net::BattleMessage1006Fields start;
+  start.Field2.SetValue(5);
+  BattleInfo::GetInstance().Take(start);
+  EXPECT_EQ(Route(std::make_unique<net::BattleMessage1196>()), Names{});
+
+  // The client's own battle is not the main game's: the feedback still reaches the latter.
+  BattleSession other(nullptr);
+  client_.SetSession(&other);
+  EXPECT_EQ(Route(std::make_unique<net::BattleMessage655>()), Names{"Feedback"});
+  client_.SetSession(session);
+}
+
+TEST_F(MessageRoutesTest, AnInteractionOfTheLocalPlayerEndsTheReplayItWaitsFor) {
+  BattleSession* session = StartSession();
+  session->SetLocalPlayerId(3);
+  session->SetState(BattleSession::kReplaying);
+  session->WaitForReplayEnd(3);
+  auto interact = [](uint8_t player) {
+    auto m = std::make_unique<net::BattleMessage107>();
+    m->Data.Field1.SetValue(player);
+    return m;
+  };
+  EXPECT_EQ(Route(interact(4)), Names{}) << "queued for the catch-up, not disposed";
+  EXPECT_EQ(session->GetState(), BattleSession::kReplaying);
+  Route(interact(3));
+  EXPECT_EQ(session->GetState(), BattleSession::kLive);
+  EXPECT_FALSE(session->GetReplayEndPlayer());
+}
+
+TEST_F(MessageRoutesTest, TheVolumeValueReadsItsRegionVolumeWhenThereIsOne) {
+  StartSession();
+  std::vector<uint32_t> asked;
+  MessageRoutes::SetRegionValueSource([&](uint32_t id) -> std::optional<int32_t> {
+    asked.push_back(id);
+    if (id == 7) return 42;
+    return std::nullopt;
+  });
+  auto value = [](int mode, bool both, uint32_t volume) {
+    auto m = std::make_unique<net::BattleMessage376>();
+    m->Data.Field1 = mode;
+    m->Data.Field2 = net::NetU32();
+    m->Data.Field2->SetValue(volume);
+    if (both) m->Data.Field3 = net::NetU32();
+    return m;
+  };
+  // Queued during a replay, where each command's value can be read.
+  BattleSession* session = client_.GetSession();
+  session->SetState(BattleSession::kReplaying);
+  const std::pair<std::unique_ptr<net::BattleMessage376>, std::optional<int32_t>> cases[] = {
+      {value(1, true, 7), 42},
+      {value(1, true, 8), std::nullopt},  // no region volume: no value
+      {value(2, true, 7), std::nullopt},
+      {value(1, false, 7), std::nullopt},
+  };
+  for (const auto& [message, expected] : cases) {
+    const int at = session->GetTimeline().PendingCount();
+    client_.Dispatch(std::make_unique<net::BattleMessage376>(*message));
+    ASSERT_EQ(session->GetTimeline().PendingCount(), at + 1);
+    auto* command = dynamic_cast<VolumeValueCommand*>(session->GetTimeline().GetPending()[at]);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetExtra(), expected);
+  }
+  EXPECT_EQ(asked, (std::vector<uint32_t>{7, 8}));
+}
+
+}  // namespace
+}  // namespace kestrel::battle::routing
