@@ -24,6 +24,7 @@
 #include "session/BattleLinkTiming.h"
 #include "battle/BattleClient.h"
 #include "battle/RequestSender.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/NetworkManager.h"
 #include "script/LuaEnv.h"
 #include "script/exports/battle_script.gen.h"

@@ -15,6 +15,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Geometry.h"
 #include "engine/Matrix4x4.h"
+#include "engine/physics/Collider.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
@@ -81,6 +82,9 @@ class BoundsVolume final : public VolumeBase {
   }
   bool HasTag(const std::string& tag) const { return std::find(tags_.begin(), tags_.end(), tag) != tags_.end(); }
   const std::vector<std::string>& GetTags() const { return tags_; }
+  /// The trigger box the volume was made from, if any.
+  engine::Ref<engine::BoxCollider> GetCollider() const { return collider_; }
+  void SetCollider(engine::Ref<engine::BoxCollider> collider) { collider_ = collider; }
 
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new BoundsVolume(*this));
@@ -98,6 +102,7 @@ class BoundsVolume final : public VolumeBase {
   std::vector<engine::Vector3> corners_;
   engine::Matrix4x4 worldMatrix_;
   std::vector<std::string> tags_;
+  engine::Ref<engine::BoxCollider> collider_;
 };
 
 }  // namespace kestrel::battle

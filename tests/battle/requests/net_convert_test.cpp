@@ -1,0 +1,92 @@
+// Wire vectors and rotations, the pending-object registry and the trigger box
+// that becomes a bounds volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/requests/NetConvert.h"
+#include "battle/util/BoundsVolume.h"
+#include "engine/EngineFixture.h"
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::battle {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+TEST(NetConvertTest, VectorsAndRotationsRoundTripThroughTheWireValues) {
+  net::NetVector3 v;
+  EXPECT_EQ(&NetConvert::FillNetVector3(v, {1.5f, -2, 3}), &v);
+  EXPECT_EQ(NetConvert::ToVector3(v), Vector3(1.5f, -2, 3));
+  net::NetQuaternion q;
+  const Quaternion r = Quaternion::Euler(10, 20, 30);
+  NetConvert::FillNetQuaternion(q, r);
+  const Quaternion back = NetConvert::ToQuaternion(q);
+  EXPECT_EQ(back.x, r.x);
+  EXPECT_EQ(back.w, r.w);
+}
+
+TEST(NetConvertTest, PointingDownNeedsMoreThanAPointNineDotProduct) {
+  EXPECT_FALSE(NetConvert::IsPointingDown(Quaternion::identity()));
+  EXPECT_TRUE(NetConvert::IsPointingDown(Quaternion::Euler(90, 0, 0)));  // forward turned to (0, -1, 0)
+  // Pitched down so that the forward axis's dot product with down is just 0.9 (and just below).
+  const float exact = std::asin(0.9f) * 180.0f / 3.14159265f;
+  EXPECT_FALSE(NetConvert::IsPointingDown(Quaternion::Euler(exact - 0.01f, 0, 0)));
+  EXPECT_TRUE(NetConvert::IsPointingDown(Quaternion::Euler(exact + 0.05f, 0, 0)));
+}
+
+struct Pending final : IPendingObject {
+  explicit Pending(uint64_t i) : id(i) {}
+  uint64_t GetPendingId() const override { return id; }
+  uint64_t id;
+};
+
+class PendingAndTriggerTest : public engine::testing::EngineTest {};
+
+TEST_F(PendingAndTriggerTest, TheFirstObjectOfAnIdStays) {
+  engine::Ref<PendingObjectRegistry> registry = PendingObjectRegistry::GetInstance();
+  Pending a(7), b(7), c(8);
+  kestrel::testing::LogCapture log;
+  registry->Register(&a);
+  registry->Register(&b);
+  registry->Register(&c);
+  EXPECT_EQ(log.Errors(), 1u);
+  EXPECT_TRUE(log.Contains("7"));
+  EXPECT_EQ(registry->TryGet(7), &a);
+  EXPECT_TRUE(registry->Unregister(7));
+  EXPECT_FALSE(registry->Unregister(7));
+  EXPECT_EQ(registry->TryGet(7), nullptr);
+  EXPECT_EQ(registry->TryGet(8), &c);
+  engine::Object::DestroyImmediate(registry->gameObject());
+}
+
+TEST_F(PendingAndTriggerTest, ATriggerBoxBecomesItsBoundsVolumeAndAnyOtherIsRefused) {
+  auto go = engine::GameObject::Create("Box");
+  auto box = go->AddComponent<engine::BoxCollider>();
+  box->SetCenter({1, 2, 3});
+  box->SetSize({2, 4, 6});
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(TriggerBoxVolume::FromCollider(*box, {"a"}), nullptr);
+    EXPECT_EQ(log.Errors(), 1u);
+    EXPECT_TRUE(log.Contains("Box"));
+    EXPECT_TRUE(box->enabled()) << "a refused collider stays on";
+    EXPECT_FALSE(go->GetComponent<BoundsVolume>());
+  }
+  box->SetIsTrigger(true);
+  BoundsVolume* volume = TriggerBoxVolume::FromCollider(*box, {"a", "", "b", "a"});
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(volume, go->GetComponent<BoundsVolume>().get());
+  EXPECT_EQ(volume->GetTags(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(volume->GetLocalBounds().center, Vector3(1, 2, 3));
+  EXPECT_EQ(volume->GetLocalBounds().size(), Vector3(2, 4, 6));
+  EXPECT_EQ(volume->GetCollider().get(), box.get());
+  EXPECT_FALSE(box->enabled());
+  EXPECT_EQ(TriggerBoxVolume::FromCollider(*box, {}), volume) << "the volume the object has is reused";
+}
+
+}  // namespace
+}  // namespace kestrel::battle
