@@ -13,6 +13,7 @@
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/routing/BattleRouter.h"
+#include "battle/routing/RoutingFixture.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
@@ -79,15 +80,8 @@ class BattleStartTest : public engine::testing::EngineTest {
   int errors_ = 0;
 
   BattleStartTest() {
-    auto modes = std::make_shared<config::BattleModeTable>();
-    config::BattleModeRow row;
-    row.SetColumn0(3);
-    row.SetColumn3("Battle");
-    modes->SetRows({row});
-    config::ConfigTables::SetBattleModeTable(modes);
-    auto& holder = net::ConnectionHolder::GetInstance();
-    if (!holder.GetSessionInfo()) holder.Init();
-    holder.SetStage(1);
+    testing::PrepareBattleMode();
+    net::ConnectionHolder::GetInstance().SetStage(1);
     DelayedCall::Clear();
     session::IdValueTable::GetInstance().Clear();
     session::PlayerData::GetInstance().SetPlayerId(kLocal);

@@ -11,6 +11,7 @@
 #include "battle/BattleInfo.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/routing/BattleRouter.h"
+#include "battle/routing/RoutingFixture.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/routing/ReceivedCommands.h"
 #include "battle/session/BattleSession.h"
@@ -66,14 +67,7 @@ class MessageRoutesTest : public engine::testing::EngineTest {
   BattleClient client_{nullptr, &info_};
 
   MessageRoutesTest() {
-    auto modes = std::make_shared<config::BattleModeTable>();
-    config::BattleModeRow row;
-    row.SetColumn0(3);
-    row.SetColumn3("Battle");
-    modes->SetRows({row});
-    config::ConfigTables::SetBattleModeTable(modes);
-    auto& holder = net::ConnectionHolder::GetInstance();
-    if (!holder.GetSessionInfo()) holder.Init();
+    testing::PrepareBattleMode();
     BattleRouter::Install(client_);
   }
   ~MessageRoutesTest() override {
