@@ -5,6 +5,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/interface_tables.gen.h"
 #include "core/Log.h"
+#include "session/MaterialCache.h"
 
 namespace kestrel::session {
 
@@ -39,7 +40,23 @@ bool ScreenEffectSlots::Add(int32_t id) {
   }
   current = id;
   active_.insert(id);
+  MaterialCache::GetInstance().Ensure(id);
   return true;
+}
+
+void ScreenEffectSlots::SetFloat(int32_t id, int propertyId, float value) {
+  MaterialCache::GetInstance().SetFloat(id, propertyId, value);
+}
+
+void ScreenEffectSlots::SetColor(int32_t id, int propertyId, engine::Color colour) {
+  MaterialCache::GetInstance().SetColor(id, propertyId, colour);
+}
+
+void ScreenEffectSlots::Fill(std::vector<engine::Ref<engine::Material>>& list, const Bank& bank) {
+  list.clear();
+  for (int32_t id : bank) {
+    if (id > 0) list.push_back(MaterialCache::GetInstance().Get(id));
+  }
 }
 
 void ScreenEffectSlots::Clear() {

@@ -13,6 +13,8 @@
 
 #include "config/tables/tables_fwd.gen.h"
 #include "core/Singleton.h"
+#include "engine/Color.h"
+#include "engine/Material.h"
 
 namespace kestrel::session {
 
@@ -28,10 +30,18 @@ class ScreenEffectSlots final : public Singleton<ScreenEffectSlots> {
   /// takes it; an occupied one only when the new priority (column 5) is
   /// higher than the occupant's, which then leaves. An id already shown
   /// changes nothing; an id without a row and a slot outside 0..15 are
-  /// logged and change nothing. Returns whether the effect took its slot.
+  /// logged and change nothing. An effect that takes its slot has its
+  /// private material made. Returns whether the effect took its slot.
   bool Add(int32_t id);
   /// Empties both banks and the ids in use.
   void Clear();
+  /// A property of the effect's private material (made when missing, shown or not).
+  static void SetFloat(int32_t id, int propertyId, float value);
+  static void SetColor(int32_t id, int propertyId, engine::Color colour);
+  /// The private materials of a bank's occupied slots, in slot order, into the list (cleared first).
+  static void Fill(std::vector<engine::Ref<engine::Material>>& list, const Bank& bank);
+  void FillFirst(std::vector<engine::Ref<engine::Material>>& list) const { Fill(list, first_); }
+  void FillSecond(std::vector<engine::Ref<engine::Material>>& list) const { Fill(list, second_); }
 
   const Bank& FirstBank() const { return first_; }
   const Bank& SecondBank() const { return second_; }

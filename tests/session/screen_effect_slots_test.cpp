@@ -6,6 +6,7 @@
 #include "config/ConfigTables.h"
 #include "config/SampleTables.h"
 #include "config/tables/interface_tables.gen.h"
+#include "session/MaterialCache.h"
 #include "session/ScreenEffectSlots.h"
 #include "support/LogCapture.h"
 
@@ -71,6 +72,30 @@ TEST_F(ScreenEffects, RenderScaleAppliesOnlyWithSecondBankEffects) {
   slots.Add(4);
   EXPECT_FLOAT_EQ(slots.RenderScale(), 1.0f);
   EXPECT_EQ(slots.ToString().find("second: 0,0,0,4,"), slots.ToString().find("second: "));
+}
+
+TEST_F(ScreenEffects, ShownEffectsHaveTheirMaterialsListedInSlotOrder) {
+  MaterialCache& cache = MaterialCache::GetInstance();
+  cache.Clear();
+  kestrel::testing::LogCapture log;  // the sample effects name no loadable material: plain ones stand in
+  EXPECT_TRUE(slots.Add(5));
+  EXPECT_TRUE(slots.Add(1));
+  EXPECT_FALSE(slots.Add(6));
+  EXPECT_TRUE(cache.Contains(5) && cache.Contains(1)) << "a shown effect has its material made";
+  EXPECT_FALSE(cache.Contains(6));
+  std::vector<engine::Ref<engine::Material>> list{engine::Ref<engine::Material>()};
+  slots.FillFirst(list);
+  ASSERT_EQ(list.size(), 2u) << "the list is emptied first";
+  EXPECT_EQ(list[0].get(), cache.Get(1).get()) << "slot 0 before slot 15";
+  EXPECT_EQ(list[1].get(), cache.Get(5).get());
+  slots.FillSecond(list);
+  EXPECT_TRUE(list.empty());
+
+  // A property of an effect never shown still makes its material.
+  ScreenEffectSlots::SetFloat(4, 7, 0.5f);
+  ASSERT_TRUE(cache.Contains(4));
+  EXPECT_EQ(cache.Get(4)->GetFloat(7), 0.5f);
+  cache.Clear();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/boot/AppContext.h"
 #include "battle/SpawnedItemList.h"
+#include "battle/match/BattleScriptModule.h"
 #include "battle/VoiceChatController.h"
 #include "core/BattleSessionInfo.h"
 #include "core/VoiceMemberTable.h"
@@ -66,6 +67,19 @@ void Open(lua_State* L) {
       .Static("SendBattleLogin", [](int64_t playerId, std::optional<std::string> token) {
         ScriptApi::SendBattleLogin(playerId, token.value_or(""));
       });
+  using battle::BattleScriptModule;
+  Class<BattleScriptModule>(L, "BattleScriptModule")
+      .Static("StartTimer", [](float seconds) { BattleScriptModule::GetInstance().StartTimer(seconds); })
+      .Static("SetStoredVector", [](engine::Vector3 v) { BattleScriptModule::GetInstance().SetStoredVector(v); })
+      .Static("GetStoredVector", [] { return BattleScriptModule::GetInstance().GetStoredVector(); })
+      .Static("GetHoldNotices", [] { return BattleScriptModule::GetInstance().GetHoldNotices(); })
+      .Static("SetHoldNotices", [](bool hold) { BattleScriptModule::GetInstance().SetHoldNotices(hold); })
+      .Static("SetForcedMove",
+              [](std::optional<engine::Vector2> move) { BattleScriptModule::SetForcedMove(move); })
+      .Static("SetControlLayoutA", &BattleScriptModule::SetControlLayoutA)
+      .Static("SetControlLayoutB", &BattleScriptModule::SetControlLayoutB)
+      .Static("SetControlLayoutC", &BattleScriptModule::SetControlLayoutC)
+      .Static("SetFixedViewVisible", &BattleScriptModule::SetFixedViewVisible);
   Class<ui::ObjectRegistry>(L, "ObjectRegistry")
       .Constructor<>()
       .Method("Set",

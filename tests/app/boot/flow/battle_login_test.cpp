@@ -10,6 +10,7 @@
 #include "app/session/BattleLogin.h"
 #include "battle/BattleClient.h"
 #include "battle/RequestSender.h"
+#include "battle/match/BattleScriptModule.h"
 #include "engine/EngineFixture.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/channels/MessageChannelSet.h"
@@ -62,6 +63,17 @@ TEST_F(BattleLoginTest, TextsNumbersAndBattleQueriesFromTheScripts) {
     const float f = script::ScriptApi::RandomFloat(1.5f, 2.5f);
     EXPECT_TRUE(f >= 1.5f && f <= 2.5f);
   }
+  // Module 801's timer and values from the scripts.
+  r = Run(R"(
+    BattleScriptModule.SetStoredVector(Vector3.New(1, 2, 3))
+    BattleScriptModule.SetHoldNotices(false)
+    BattleScriptModule.SetControlLayoutB(-1)
+    return BattleScriptModule.GetStoredVector().y, BattleScriptModule.GetHoldNotices()
+  )");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].AsNumber(), 2.0);
+  EXPECT_FALSE(r[1].AsBoolean());
+  battle::BattleScriptModule::GetInstance().SetHoldNotices(true);
   // The battle queries need a battle.
   EXPECT_THAT(kestrel::testing::LuaErrorOf([&] { Run("return ScriptApi.IsLocalTeamOne()"); }),
               ::testing::HasSubstr("no battle"));
