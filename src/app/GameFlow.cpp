@@ -18,7 +18,7 @@
 #include "render/quality/QualityManager.h"
 #include "script/LuaCallbacks.h"
 #include "session/PlayerData.h"
-#include "session/LobbyConnectionMachine.h"
+#include "session/LinkRecoveryMachine.h"
 #include "session/ServerStatusManager.h"
 #include "ui/AlertQueue.h"
 #include "ui/ConnectionDialogView.h"
@@ -69,14 +69,14 @@ engine::EnumeratorPtr GameFlow::Init() {
   if (connection_) connection_->Release();
   session_ = std::make_unique<LobbySessionMachine>();
   session_->Init();
-  session::LobbyConnectionMachine::Hooks hooks;
-  hooks.connected = [] { return net::NetSend::IsLobbyConnected(); };
-  hooks.reconnectCount = [this] { return reconnectCount_; };
-  hooks.setReconnectCount = [this](int count) { SetReconnectCount(count); };
-  hooks.dialogFlow = [] { return FlowIs(SessionNames::kFlowNameA); };
-  hooks.showWait = [this] { ShowWaitDialog(); };
-  hooks.showLost = [this] { ShowConnectionLostDialog(); };
-  connection_ = std::make_unique<session::LobbyConnectionMachine>(std::move(hooks));
+  session::LinkRecoveryMachine::Hooks hooks;
+  hooks.lobbyConnected = [this] { return IsSessionReady(); };
+  hooks.hideFixedView = [this] { HideFixedView(); };
+  hooks.retryCount = [this] { return reconnectCount_; };
+  hooks.setRetryCount = [this](int count) { SetReconnectCount(count); };
+  hooks.showLinkLost = [this] { ShowConnectionLostDialog(); };
+  hooks.showNotice = [this] { ShowWaitDialog(); };
+  connection_ = std::make_unique<session::LinkRecoveryMachine>(std::move(hooks));
   connection_->Init();
   InstallStatusHooks();
   ui::ConnectionDialogView::Register();

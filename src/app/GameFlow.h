@@ -1,7 +1,7 @@
 #pragma once
 // Module 400: watches the lobby session from sign-in onward and tells the
-// player when it breaks. It owns the lobby session machine and the lobby
-// connection machine and ticks both every frame (unless paused), runs a
+// player when it breaks. It owns the lobby session machine and the battle
+// link recovery machine and ticks both every frame (unless paused), runs a
 // 7-second watchdog over each connection step, counts connection drops (7
 // give up with a dialog), and opens the connection dialogs on layer 10, one
 // at a time: after one is shown the others are ignored until HideFixedView.
@@ -17,7 +17,7 @@
 #include "core/Singleton.h"
 
 namespace kestrel::session {
-class LobbyConnectionMachine;
+class LinkRecoveryMachine;
 }
 
 namespace kestrel::app {
@@ -61,6 +61,7 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   bool IsSessionReady() const;
   bool IsSessionIdle() const;
   bool IsConnectionIdle() const;
+  /// The link recovery machine to idle (0); StartConnection takes an idle one to lost (1), where it reconnects when gated.
   void StopConnection();
   void StartConnection();
   void SetSessionRetryCount(int count);
@@ -105,7 +106,7 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   void CheckSessionWait();
 
   LobbySessionMachine* SessionMachine() const { return session_.get(); }
-  session::LobbyConnectionMachine* ConnectionMachine() const { return connection_.get(); }
+  session::LinkRecoveryMachine* LinkMachine() const { return connection_.get(); }
 
  private:
   friend class Singleton<GameFlow>;
@@ -118,7 +119,7 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   void InstallStatusHooks();
 
   std::unique_ptr<LobbySessionMachine> session_;
-  std::unique_ptr<session::LobbyConnectionMachine> connection_;
+  std::unique_ptr<session::LinkRecoveryMachine> connection_;
   bool dialogShown_ = false;
   double watchdogStart_ = 0;
   bool paused_ = false;

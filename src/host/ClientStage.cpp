@@ -306,6 +306,20 @@ void ClientStage::FollowMatch() {
     // and take the peer's battle start (the sample data lacks what a battle
     // loads, so that road logs errors; this one stays clean).
   }
+  // A second after the match start the loopback peer drops the client once: the
+  // link recovery connects channel 2 again (not under --battle, whose battle runs on it).
+  if (!context_->Options().battle && reportedMatchStart_ && battlePeer_ && dropState_ == 0 &&
+      ++framesSinceStart_ >= 30) {
+    dropState_ = 1;
+    acceptsBeforeDrop_ = battlePeer_->AcceptCount();
+    battlePeer_->CloseClient();
+    context_->Progress("battle peer: dropped the battle client");
+  }
+  if (dropState_ == 1 && battlePeer_->AcceptCount() > acceptsBeforeDrop_ &&
+      net::ConnectionHolder::GetInstance().IsBattleChannelConnected()) {
+    dropState_ = 2;
+    context_->Progress("battle channel 2 reconnected by the link recovery");
+  }
   if (!reportedBattleStart_ && world::GameMain::GetInstance().GetSession()) {
     reportedBattleStart_ = true;
     context_->Progress("battle started: the scripts made the battle session");

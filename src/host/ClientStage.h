@@ -76,6 +76,10 @@ class ClientStage final : public HostStage {
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;
   bool reportedBattleStart_ = false;
+  /// The battle peer's one drop: 0 not yet, 1 dropped, 2 reconnected.
+  int dropState_ = 0;
+  int framesSinceStart_ = 0;
+  int acceptsBeforeDrop_ = 0;
   int modulesStarted_ = 0;
 };
 

@@ -38,7 +38,7 @@ class FlowStateMachine {
   virtual void OnStateLeaving(int next);
   virtual void OnStateEntered(int previous);
   /// Real time in seconds after which a waiting state gives up.
-  float deadline_ = 0.0f;
+  double deadline_ = 0.0;
 
  private:
   int state_ = 0;

@@ -1,5 +1,5 @@
-// The lobby connection machine's drop count and dialogs, and the region
-// choice that the server-data manager keeps across starts.
+// The flow state machine base, the battle link recovery machine, and the
+// region choice that the server-data manager keeps across starts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,40 +8,55 @@
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "session/AppHooks.h"
-#include "session/LobbyConnectionMachine.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/LobbyConnectionManager.h"
+#include "session/FlowNames.h"
+#include "session/LinkRecoveryMachine.h"
+#include "session/ServerStatusManager.h"
 #include "session/ServerDataManagers.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace kestrel::session {
 namespace {
 
-struct Harness {
-  bool connected = false;
-  bool inDialogFlow = true;
-  int count = 0;
-  std::vector<std::string> dialogs;
-  LobbyConnectionMachine machine;
+// The link recovery machine on the real connection holder (no channel set:
+// the stage is set by hand, and reconnecting is refused and logged) and a
+// manual real-time clock.
+struct LinkHarness {
+  double now = 100;
+  bool lobby = true;
+  int retries = 0;
+  std::vector<std::string> prompts;
+  std::string flow = FlowNames::kD;
+  LinkRecoveryMachine machine{MakeHooks()};
 
-  Harness() : machine(MakeHooks()) {}
-  LobbyConnectionMachine::Hooks MakeHooks() {
-    LobbyConnectionMachine::Hooks hooks;
-    hooks.connected = [this] { return connected; };
-    hooks.reconnectCount = [this] { return count; };
-    hooks.setReconnectCount = [this](int c) {
-      count = c;
-      if (c >= 7) machine.SetState(0);  // the game flow gives up at 7
-    };
-    hooks.dialogFlow = [this] { return inDialogFlow; };
-    hooks.showWait = [this] { dialogs.push_back("wait"); };
-    hooks.showLost = [this] { dialogs.push_back("lost"); };
+  LinkHarness() {
+    net::LobbyConnectionManager::SetTimeSource([this] { return now; });
+    net::LobbyConnectionManager::GetInstance().SetHost("lobby.example", 1);
+    AppHooks::SetFlowStateSource([this] { return flow; });
+    ServerStatusManager::GetInstance().Reset();
+    ServerStatusManager::GetInstance().SetStatus(7);
+    net::ConnectionHolder::GetInstance().SetStage(0);
+  }
+  ~LinkHarness() {
+    net::LobbyConnectionManager::SetTimeSource(nullptr);
+    net::LobbyConnectionManager::GetInstance().ClearHost();
+    net::ConnectionHolder::GetInstance().SetStage(0);
+    ServerStatusManager::GetInstance().Reset();
+    AppHooks::Clear();
+  }
+  LinkRecoveryMachine::Hooks MakeHooks() {
+    LinkRecoveryMachine::Hooks hooks;
+    hooks.lobbyConnected = [this] { return lobby; };
+    hooks.retryCount = [this] { return retries; };
+    hooks.setRetryCount = [this](int c) { retries = c; };
+    hooks.showLinkLost = [this] { prompts.push_back("lost"); };
+    hooks.showNotice = [this] { prompts.push_back("notice"); };
     return hooks;
   }
-  void Drop() {
-    connected = true;
-    machine.Update();
-    connected = false;
-    machine.Update();
-  }
+  static void SetStage(int stage) { net::ConnectionHolder::GetInstance().SetStage(stage); }
+  static int Stage() { return net::ConnectionHolder::GetInstance().GetStage(); }
 };
 
 TEST(FlowStateMachineTest, ChangesRunTheirHooksAndTheSettledStateHidesTheFixedViewAndResetsTheCounter) {
@@ -74,27 +89,89 @@ TEST(FlowStateMachineTest, ChangesRunTheirHooksAndTheSettledStateHidesTheFixedVi
   AppHooks::SetMatchFlowHooks({});
 }
 
-TEST(LobbyConnectionMachineTest, DropsCountAndShowTheWaitDialogThenTheLostOneAfterFour) {
-  Harness h;
-  h.machine.SetState(1);
-  for (int i = 0; i < 5; ++i) h.Drop();
-  EXPECT_EQ(h.count, 5);
-  EXPECT_EQ(h.dialogs, (std::vector<std::string>{"wait", "wait", "wait", "wait", "lost"}));
-  // The seventh drop gives up: the machine is idle, the count back to 0, no dialog of its own.
-  h.Drop();
-  h.Drop();
-  EXPECT_EQ(h.machine.GetState(), 0);
-  EXPECT_EQ(h.count, 0);
-  EXPECT_EQ(h.dialogs.size(), 6u);
+TEST(LinkRecoveryMachineTest, ALossFromTheLinkedStateCountsOnceAndAStuckLoginRetriesAfterTheTimeout) {
+  LinkHarness h;
+  kestrel::testing::LogCapture log;  // each reconnect is refused without a channel set
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kIdle);
+  LinkHarness::SetStage(1);
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kLinked);
+  LinkHarness::SetStage(0);
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kLost);
+  EXPECT_EQ(h.retries, 1);
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kConnecting);
+  EXPECT_EQ(h.machine.GetCounter(), 1);
+  // The login stays at 1: past 5 s of real time the machine is lost again, then connects anew.
+  LinkHarness::SetStage(1);
+  h.now += 4.9;
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kConnecting);
+  h.now += 0.2;
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kLost);
+  EXPECT_EQ(LinkHarness::Stage(), 0);
+  EXPECT_EQ(h.retries, 1) << "only a loss from the linked state counts";
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kConnecting);
+  EXPECT_EQ(h.machine.GetCounter(), 2);
+  // An accepted login connects, then links, and the attempts start again.
+  LinkHarness::SetStage(2);
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kConnected);
+  h.machine.Update();
+  EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kLinked);
+  EXPECT_EQ(h.machine.GetCounter(), 0);
+  EXPECT_TRUE(h.prompts.empty()) << "no prompts outside the sign-in flow";
 }
 
-TEST(LobbyConnectionMachineTest, OutsideItsFlowStateADropOnlyCounts) {
-  Harness h;
-  h.inDialogFlow = false;
-  h.machine.SetState(1);
-  for (int i = 0; i < 5; ++i) h.Drop();
-  EXPECT_EQ(h.count, 5);
-  EXPECT_TRUE(h.dialogs.empty());
+TEST(LinkRecoveryMachineTest, TheSignInFlowPromptsAndTheLinkLostPromptFollowsMoreThanFourAttempts) {
+  LinkHarness h;
+  kestrel::testing::LogCapture log;
+  h.flow = FlowNames::kB;
+  h.machine.SetState(LinkRecoveryMachine::kLost);
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    h.machine.Update();  // to connecting, one more attempt
+    ASSERT_EQ(h.machine.GetState(), LinkRecoveryMachine::kConnecting);
+    h.now += 6;
+    h.machine.Update();  // timed out
+  }
+  EXPECT_EQ(h.prompts, (std::vector<std::string>{"notice", "notice", "notice", "notice", "notice", "lost"}));
+}
+
+TEST(LinkRecoveryMachineTest, WithoutAGateOrAHostTheLostStateIdlesAndTheBattleLeftSwitchStopsIt) {
+  {
+    LinkHarness h;
+    h.retries = 3;
+    net::LobbyConnectionManager::GetInstance().ClearHost();
+    h.machine.SetState(LinkRecoveryMachine::kLost);
+    h.machine.Update();
+    EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kIdle);
+    EXPECT_EQ(h.retries, 0);
+  }
+  {
+    LinkHarness h;
+    h.flow = FlowNames::kA;  // not a battle-side flow: no gate
+    h.machine.SetState(LinkRecoveryMachine::kLost);
+    h.lobby = false;
+    h.machine.Update();
+    EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kLost) << "nothing while the lobby session is away";
+    h.lobby = true;
+    h.machine.Update();
+    EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kIdle);
+  }
+  {
+    LinkHarness h;
+    ServerStatusManager::FlowHooks hooks;
+    hooks.resetLinkMachine = [&] { h.machine.SetState(LinkRecoveryMachine::kIdle); };
+    ServerStatusManager::SetFlowHooks(hooks);
+    h.machine.SetState(LinkRecoveryMachine::kLinked);
+    ServerStatusManager::GetInstance().SetBattleLeft(true);
+    EXPECT_EQ(h.machine.GetState(), LinkRecoveryMachine::kIdle);
+    ServerStatusManager::SetFlowHooks({});
+  }
 }
 
 class RegionChoiceTest : public ::testing::Test {

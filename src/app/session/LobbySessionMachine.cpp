@@ -12,7 +12,7 @@
 #include "net/lobby/LobbyRequestBuilders.h"
 #include "net/lobby/NetSend.h"
 #include "net/lobby/NetworkManager.h"
-#include "session/LobbyConnectionMachine.h"
+#include "session/LinkRecoveryMachine.h"
 #include "session/PlayerData.h"
 #include "session/ServerStatusManager.h"
 
@@ -188,7 +188,7 @@ void LobbySessionMachine::CheckSession() {
       SendBattleCheck();
       return;
     }
-    session::LobbyConnectionMachine* connection = Flow().ConnectionMachine();
+    session::LinkRecoveryMachine* connection = Flow().LinkMachine();
     if (connection && connection->GetState() == 0) {
       Wait1029();
       net::SendLobbyTagWithoutBody(net::kLobbySessionCheckTag);

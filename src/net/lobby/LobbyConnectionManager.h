@@ -57,6 +57,11 @@ class LobbyConnectionManager final : public ModuleBase, public Singleton<LobbyCo
   void ReconnectQuietly();
   void Close();
   void CloseSecondary();
+  /// The address Reconnect goes to, set without connecting.
+  void SetHost(std::string host, int port) {
+    host_ = std::move(host);
+    port_ = port;
+  }
   void ClearHost() { host_.clear(); }
   bool HasHost() const { return !host_.empty(); }
   bool IsConnected() const { return primary_ && primary_->State() == 2; }

@@ -5,7 +5,9 @@
 #include <map>
 
 #include "SessionFixture.h"
+#include "core/EventIds.h"
 #include "engine/Text.h"
+#include "session/LinkRecoveryMachine.h"
 #include "net/lobby/lobby.gen.h"
 #include "ui/LanguageManager.h"
 
@@ -40,6 +42,30 @@ TEST_F(GameFlowTest, TheWatchdogFiresOnlyAfterMoreThanSevenSecondsAndStopsItself
   now_ += 30.0;
   Frame();
   EXPECT_EQ(Dialog()->OpenCount(), opens);
+}
+
+TEST_F(GameFlowTest, StartUpMakesBothMachinesAtOnceAndListensOnceUntilRelease) {
+  const int connectRequested = EventIds::At(3);
+  const size_t listeners = EventMessenger::ListenerCount(connectRequested);
+  Flow().Release();
+  EXPECT_EQ(Flow().SessionMachine(), nullptr);
+  EXPECT_EQ(Flow().LinkMachine(), nullptr);
+  EXPECT_EQ(EventMessenger::ListenerCount(connectRequested), listeners - 1);
+  EventMessenger::Broadcast(connectRequested);
+  EXPECT_FALSE(Flow().WatchdogRunning()) << "released: the handler is gone";
+
+  engine::EnumeratorPtr steps = Flow().Init();
+  // Made before the first step yields, so before a later module's own start-up.
+  ASSERT_NE(Flow().SessionMachine(), nullptr);
+  ASSERT_NE(Flow().LinkMachine(), nullptr);
+  EXPECT_EQ(Flow().LinkMachine()->GetState(), 0);
+  EXPECT_TRUE(steps->MoveNext());
+  EXPECT_FALSE(steps->MoveNext());
+  Step(Flow().Init());  // again: still one handler
+  EXPECT_EQ(EventMessenger::ListenerCount(connectRequested), listeners);
+  EventMessenger::Broadcast(connectRequested);
+  EXPECT_TRUE(Flow().WatchdogRunning());
+  Flow().StopWatchdog();
 }
 
 TEST_F(GameFlowTest, SevenDropsResetTheConnectionAndShowTheLostDialog) {
