@@ -7,6 +7,8 @@ if interface then
 end
 function Tick()
   Boot.ticks = Boot.ticks + 1
+  -- The battle's loading, once the battle start data has begun it.
+  if Match.loading and Match.loading:Update() then Match.loading = nil end
   -- Native SDK results wait until pulled; a few per frame at most.
   local sdk = rawget(_G, "_vantelsdk")
   if sdk then

@@ -107,7 +107,7 @@ void GameApp::RunSetupRoutine() {
   script::Tag141Manager::GetInstance().AddLobbyHandlers();
   AppContext::GetInstance().LoadLocalSettings();
   LayoutFiles::GetInstance().AddListeners();
-  session::ServerDataManagerB::GetInstance().AddLobbyHandlers();
+  session::RegionListHandler::GetInstance().AddLobbyHandlers();
   session::ServerData130Manager::GetInstance().AddLobbyHandlers();
   ui::InterfaceListHolder::GetInstance().Reset();
   WebImageLoader::GetInstance().Init();
@@ -148,7 +148,7 @@ void GameApp::RunTeardownSequence() {
   ContactList::GetInstance().RemoveLobbyHandlers();
   script::Tag141Manager::GetInstance().RemoveLobbyHandlers();
   LayoutFiles::GetInstance().RemoveListeners();
-  session::ServerDataManagerB::GetInstance().RemoveLobbyHandlers();
+  session::RegionListHandler::GetInstance().RemoveLobbyHandlers();
   ui::InterfaceListHolder::GetInstance().Reset();
   WebImageLoader::GetInstance().Reset();
   session::ServerData1110Manager::GetInstance().RemoveLobbyHandlers();
@@ -178,7 +178,7 @@ void GameApp::Release() {
 
 void GameApp::Update() {
   session::ServerTime::GetInstance().Update();
-  session::StatusReporter::GetInstance().Tick();
+  session::RegionListHandler::GetInstance().Tick();
   WebImageLoader::GetInstance().Update();
   session::ServerData145Manager::GetInstance().Step();
   net::NetSend::FlushPendingMessages();

@@ -24,6 +24,7 @@
 #include "battle/match/LobbyPushHub.h"
 #include "battle/session/BattleSession.h"
 #include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_probe.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
@@ -39,6 +40,7 @@
 #include "platform/sdk/core/MainAppController.h"
 #include "platform/sdk/services/SdkServiceHooks.h"
 #include "session/PlayerData.h"
+#include "session/ServerDataManagers.h"
 #include "session/ServerStatusManager.h"
 #include "session/SessionHolders.h"
 #include "world/GameMain.h"
@@ -163,7 +165,20 @@ bool ClientStage::StartLobby(std::string& error) {
     error = std::string("cannot start the loopback lobby peer: ") + e.what();
     return false;
   }
-  lobbyPeer_->EnableSignIn({});
+  // Each region the lobby peer lists is one more loopback battle peer that echoes the latency pings.
+  peers::LobbyPeer::SignInScript signIn;
+  for (auto& region : signIn.regions) {
+    auto peer = std::make_unique<peers::BattlePeer>();
+    peer->SetMessageClass(1, [] { return std::make_unique<net::BattleMessage1B>(); });
+    peer->SetResponder(1, [](const peers::BattlePeer::Received& received) {
+      auto reply = std::make_shared<net::BattleMessage2B>();
+      reply->Data.Field1 = static_cast<const net::BattleMessage1B&>(*received.message).Data.Field1;
+      return std::vector<std::shared_ptr<net::IBattleMessage>>{reply};
+    });
+    region.endpoint = "127.0.0.1:" + std::to_string(peer->Start());
+    regionPeers_.push_back(std::move(peer));
+  }
+  lobbyPeer_->EnableSignIn(signIn);
   app::LobbyEndpoint::Set("127.0.0.1", port);
   context_->Progress("loopback lobby peer at 127.0.0.1:" + std::to_string(port));
   return true;
@@ -278,6 +293,16 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
 }
 
 void ClientStage::FollowMatch() {
+  const session::ServerDataManagerB& regions = session::ServerDataManagerB::GetInstance();
+  const session::RegionListHandler& regionList = session::RegionListHandler::GetInstance();
+  if (!reportedRegions_ && regions.GetCount() > 0 && regionList.ProbeStarts() > 0 && !regionList.HasProbe()) {
+    reportedRegions_ = true;
+    int measured = 0;
+    regions.ForEachRegion([&](const session::RegionEntry& region) { measured += region.value >= 0 ? 1 : 0; });
+    context_->Progress("lobby: " + std::to_string(regions.GetCount()) + " battle regions listed, " +
+                       std::to_string(measured) + " measured; region " + std::to_string(regions.GetStoredInt()) +
+                       " selected");
+  }
   if (!matchRequested_) {
     matchRequested_ = true;
     peers::LobbyPeer::MatchScript match;
@@ -478,6 +503,8 @@ void ClientStage::Stop() {
     lobbyPeer_->Stop();
     lobbyPeer_.reset();
   }
+  for (auto& peer : regionPeers_) peer->Stop();
+  regionPeers_.clear();
   app::LobbyEndpoint::Clear();
 }
 

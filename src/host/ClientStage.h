@@ -12,6 +12,7 @@
 // scripts' battle and its loading, the clock and a few battle frames.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/HostStage.h"
 
@@ -63,6 +64,7 @@ class ClientStage final : public HostStage {
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
   std::unique_ptr<peers::BattlePeer> battlePeer_;
   std::unique_ptr<peers::LobbyPeer> lobbyPeer_;
+  std::vector<std::unique_ptr<peers::BattlePeer>> regionPeers_;
   std::unique_ptr<app::StartupUpdate> update_;
   bool reportedMainScene_ = false;
   bool reportedRunning_ = false;
@@ -72,6 +74,7 @@ class ClientStage final : public HostStage {
   int battleFrames_ = 0;
   bool reportedSignIn_ = false;
   bool matchRequested_ = false;
+  bool reportedRegions_ = false;
   int reportedStatus_ = 0;
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;

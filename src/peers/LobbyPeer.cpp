@@ -373,9 +373,17 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     return reply;
   });
   SetResponder(110, [](const Request&) { return std::make_unique<net::Lobby110Response>(); });
-  SetResponder(1083, [](const Request&) {
+  SetResponder(1083, [script](const Request&) {
     auto reply = std::make_unique<net::Lobby1083Response>();
     reply->SetField0(0);
+    std::vector<std::shared_ptr<net::LobbyRecord106>> regions;
+    for (const SignInScript::Region& region : script.regions) {
+      regions.push_back(std::make_shared<net::LobbyRecord106>());
+      regions.back()->SetField0(region.id);
+      regions.back()->SetField1(region.endpoint);
+      regions.back()->SetField3(region.reportText);
+    }
+    if (!regions.empty()) reply->SetField1(regions);
     return reply;
   });
   SetResponder(144, [script](const Request&) {

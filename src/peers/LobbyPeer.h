@@ -66,6 +66,13 @@ class LobbyPeer {
     bool sendProfile = true;
     /// False sends none of the pushes that follow the answer (1038, 1042, 1124).
     bool followUpPushes = true;
+    /// The battle regions of the 1083 answer: id, battle server ("host:port"), report text.
+    struct Region {
+      int64_t id = 0;
+      std::string endpoint;
+      std::string reportText;
+    };
+    std::vector<Region> regions = {{1, "127.0.0.1:1", "sample-east"}, {2, "127.0.0.1:1", "sample-west"}};
   };
 
   /// A scripted match: StartMatch pushes the status (1040) and the match

@@ -6,6 +6,10 @@
 
 #include <any>
 #include <cstdint>
+#include <memory>
+#include <vector>
+#include <optional>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,6 +17,10 @@
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
 #include "session/ServerData1090Manager.h"
+
+namespace kestrel::net {
+class LobbyRecord106;
+}
 
 namespace kestrel::session {
 
@@ -80,36 +88,57 @@ class PlayerInfoCache final : public Singleton<PlayerInfoCache> {
   std::map<int64_t, std::shared_ptr<PlayerInfo>> players_;
 };
 
-/// Reports the client's status in one flow state; here only its tick.
-class StatusReporter final : public Singleton<StatusReporter> {
- public:
-  void Tick() { ++ticks_; }
-  int TickCount() const { return ticks_; }
-
- private:
-  friend class Singleton<StatusReporter>;
-  StatusReporter() = default;
-  int ticks_ = 0;
+/// One battle region of the lobby's list: its battle server ("host:port"),
+/// id, kind, measured latency in milliseconds (-1 until measured) and the
+/// text the region report names it by.
+struct RegionEntry {
+  std::string endpoint;
+  int id = 0;
+  int kind = 0;
+  int value = -1;
+  std::string reportText;
 };
 
-/// Tags 1083, 1084, 1081 and 420; keeps the selected region id and the
-/// automatic-selection switch. While attached, both changes are saved in two
-/// player preferences, which the next attach reads back.
-class ServerDataManagerB final : public Singleton<ServerDataManagerB>, public net::LobbyHandlerSet {
+/// The battle regions the lobby offers, in list order, and the player's
+/// choice: the selected id (copied into lobby requests) and the automatic
+/// selection, which picks the region with the lowest positive latency.
+/// Selecting another id raises the selection event and broadcasts event 76;
+/// a list without the selected id selects its first region and broadcasts
+/// event 77.
+class ServerDataManagerB final : public Singleton<ServerDataManagerB> {
  public:
-  static constexpr const char* kAutoSelectKey = "RegionAutoSelect";
-  static constexpr const char* kSelectedKey = "RegionSelected";
-
-  void AddLobbyHandlers() override;
-  void RemoveLobbyHandlers() override;
+  /// Replaces the list. An empty list or a repeated id is refused
+  /// (std::invalid_argument; a repeated id leaves the list as far as it got).
+  void Fill(const std::vector<RegionEntry>& entries);
 
   /// The selected region id.
-  int GetStoredInt() const { return storedInt_; }
-  /// Raises the selection event on a change.
-  void SetStoredInt(int value);
+  int GetStoredInt() const { return selected_; }
+  /// Nothing for the current id; no range check.
+  void SetSelected(int id);
   bool GetAutoSelect() const { return autoSelect_; }
-  /// Raises the switch event on a change.
+  /// A change raises the switch event; turning it on selects automatically.
   void SetAutoSelect(bool on);
+  /// Both stored without events.
+  void SetRaw(bool autoSelect, int selectedId) {
+    autoSelect_ = autoSelect;
+    selected_ = selectedId;
+  }
+  void SetAutoSelectRaw(bool on) { autoSelect_ = on; }
+
+  int GetCount() const { return static_cast<int>(regions_.size()); }
+  std::vector<int> GetIds() const;
+  void ForEachRegion(const std::function<void(const RegionEntry&)>& visit) const;
+  /// -1 for an id not listed.
+  int GetValue(int id) const;
+  /// Null for an id not listed.
+  const RegionEntry* GetRegion(int id) const;
+  /// A measured value; an id not listed is logged and dropped. Selects automatically when switched on.
+  void SetValue(int id, int value);
+  void SelectFirst();
+  /// The first region with the lowest positive value, unless none has one or it is selected already.
+  void AutoSelect();
+  /// No regions, selection 0, automatic selection on (tests).
+  void Reset();
 
   void AddSelectionListener(const Callback<int>& listener) { selectionChanged_ = selectionChanged_ + listener; }
   void RemoveSelectionListener(const Callback<int>& listener) { selectionChanged_ = selectionChanged_ - listener; }
@@ -120,13 +149,71 @@ class ServerDataManagerB final : public Singleton<ServerDataManagerB>, public ne
 
  private:
   friend class Singleton<ServerDataManagerB>;
-  ServerDataManagerB();
-  int storedInt_ = 0;
+  ServerDataManagerB() = default;
+  std::vector<RegionEntry> regions_;
+  int selected_ = 0;
   bool autoSelect_ = true;
   Callback<int> selectionChanged_;
   Callback<bool> autoSelectChanged_;
+};
+
+/// Feeds the region model from the lobby: tags 1083 and 1084 (region lists;
+/// a new list restarts the latency measurement), 1081 (the room status, which
+/// the push hub also takes: the second call changes nothing) and 420 (a
+/// result code). Result codes other than 0 show their hint. While attached,
+/// the selection and the switch are saved in two player preferences (not
+/// flushed), which the next attach reads back. Its Tick reports the selected
+/// region once a minute of real time while the flow is the sign-in flow.
+class RegionListHandler final : public Singleton<RegionListHandler>, public net::LobbyHandlerSet {
+ public:
+  static constexpr const char* kAutoSelectKey = "RegionAutoSelect";
+  static constexpr const char* kSelectedKey = "RegionSelected";
+  static constexpr double kReportInterval = 60.0;
+  static constexpr int kReportTimeoutMs = 3000;
+
+  void AddLobbyHandlers() override;
+  void RemoveLobbyHandlers() override;
+  void Subscribe() { AddLobbyHandlers(); }
+  void Unsubscribe() { RemoveLobbyHandlers(); }
+
+  /// The model from a region list (an empty list is ignored), then a new measurement.
+  void BuildRegions(const std::vector<std::shared_ptr<net::LobbyRecord106>>& list);
+  /// Per frame: the region report, then the measurement's step.
+  void Tick();
+
+  /// What measures the regions: started on each new list, stepped by Tick until it says it has finished.
+  struct Probe {
+    std::function<void()> start;
+    std::function<bool()> update;  ///< true once finished
+    std::function<void()> stop;
+  };
+  using ProbeFactory = std::function<Probe()>;
+  /// Without a factory the regions are measured by a LatencyProbeSet on the connection holder's channels.
+  static void SetProbeFactory(ProbeFactory factory);
+  void StartProbe();
+  bool HasProbe() const { return probe_.has_value(); }
+  int ProbeStarts() const { return probeStarts_; }
+
+  /// Where the report goes (the application's HTTP helper) and the report
+  /// server's address (a settings text); the player's script text and the
+  /// region's report text follow as percent-encoded query values.
+  static void SetReportSender(std::function<void(const std::string& address, int timeoutMs)> sender);
+  static void SetReportBase(std::string base);
+  /// The report address of the selected region; empty when it is not listed or no server is set.
+  static std::string ReportAddress();
+
+ protected:
+  void OnLobbyMessage(int tag, net::TaggedMessage& message) override;
+
+ private:
+  friend class Singleton<RegionListHandler>;
+  RegionListHandler();
+  static std::optional<Probe> ChannelProbe();
   Callback<int> saveSelected_;
   Callback<bool> saveAutoSelect_;
+  std::optional<Probe> probe_;
+  int probeStarts_ = 0;
+  double lastReport_ = -1e300;
 };
 
 /// Tag 130, refreshed on attach.

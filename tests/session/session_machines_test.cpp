@@ -13,6 +13,10 @@
 #include "session/FlowNames.h"
 #include "session/LinkRecoveryMachine.h"
 #include "session/ServerStatusManager.h"
+#include "session/SessionHolders.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "net/lobby/lobby.gen.h"
 #include "session/ServerDataManagers.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -185,39 +189,133 @@ class RegionChoiceTest : public ::testing::Test {
     engine::PlayerPrefs::Reload();
   }
   ~RegionChoiceTest() override {
-    ServerDataManagerB& m = ServerDataManagerB::GetInstance();
-    m.RemoveLobbyHandlers();
-    m.SetStoredInt(0);
-    m.SetAutoSelect(true);
+    Handler().RemoveLobbyHandlers();
+    Regions().Reset();
+    LobbyStateHolder::GetInstance().Reset();
+    RegionListHandler::SetReportSender(nullptr);
+    RegionListHandler::SetReportBase({});
+    AppHooks::Clear();
+    net::LobbyConnectionManager::SetTimeSource(nullptr);
     engine::PlayerPrefs::DeleteAll();
   }
+  static ServerDataManagerB& Regions() { return ServerDataManagerB::GetInstance(); }
+  static RegionListHandler& Handler() { return RegionListHandler::GetInstance(); }
+  static std::vector<RegionEntry> List(std::vector<std::pair<int, int>> idsAndValues) {
+    std::vector<RegionEntry> list;
+    for (auto [id, value] : idsAndValues) list.push_back({"127.0.0.1:1", id, 0, value, "r" + std::to_string(id)});
+    return list;
+  }
+  static void Deliver(int tag, net::TaggedMessage& message) { EventMessenger::Broadcast<net::TaggedMessage*>(tag, &message); }
   kestrel::testing::TempDir dir;
 };
 
 TEST_F(RegionChoiceTest, TheChoiceIsSavedWhileAttachedAndReadBackOnTheNextAttach) {
   using engine::PlayerPrefs;
-  ServerDataManagerB& m = ServerDataManagerB::GetInstance();
-  m.AddLobbyHandlers();
+  ServerDataManagerB& m = Regions();
+  Handler().AddLobbyHandlers();
   EXPECT_TRUE(m.GetAutoSelect());  // the default with nothing saved
   EXPECT_EQ(m.GetStoredInt(), 0);
-  m.AddLobbyHandlers();  // a second attach saves once, not twice
+  Handler().AddLobbyHandlers();  // a second attach saves once, not twice
   int changes = 0;
   Callback<int> count([&](int) { ++changes; });
   m.AddSelectionListener(count);
-  m.SetStoredInt(5);
-  m.SetStoredInt(5);
+  m.SetSelected(5);
+  m.SetSelected(5);
   m.SetAutoSelect(false);
-  EXPECT_EQ(changes, 1);
-  EXPECT_EQ(PlayerPrefs::GetInt(ServerDataManagerB::kSelectedKey, -1), 5);
-  EXPECT_EQ(PlayerPrefs::GetInt(ServerDataManagerB::kAutoSelectKey, -1), 0);
+  EXPECT_EQ(changes, 1) << "the same id raises nothing";
+  EXPECT_EQ(PlayerPrefs::GetInt(RegionListHandler::kSelectedKey, -1), 5);
+  EXPECT_EQ(PlayerPrefs::GetInt(RegionListHandler::kAutoSelectKey, -1), 0);
   m.RemoveSelectionListener(count);
 
-  m.RemoveLobbyHandlers();
-  m.SetStoredInt(6);  // detached: not saved
-  EXPECT_EQ(PlayerPrefs::GetInt(ServerDataManagerB::kSelectedKey, -1), 5);
-  m.AddLobbyHandlers();
+  Handler().RemoveLobbyHandlers();
+  m.SetSelected(6);  // detached: not saved
+  EXPECT_EQ(PlayerPrefs::GetInt(RegionListHandler::kSelectedKey, -1), 5);
+  Handler().AddLobbyHandlers();
   EXPECT_EQ(m.GetStoredInt(), 5);
   EXPECT_FALSE(m.GetAutoSelect());
+}
+
+TEST_F(RegionChoiceTest, AutomaticSelectionTakesTheFirstLowestPositiveValue) {
+  ServerDataManagerB& m = Regions();
+  m.SetRaw(false, 1);
+  m.Fill(List({{1, -1}, {2, 0}, {3, 35}, {4, 35}, {5, 80}}));
+  m.SetAutoSelect(true);
+  EXPECT_EQ(m.GetStoredInt(), 3);
+  m.SetValue(5, 20);
+  EXPECT_EQ(m.GetStoredInt(), 5) << "a measured value reselects while switched on";
+  m.SetValue(9, 1);  // not listed: logged, dropped
+  EXPECT_EQ(m.GetValue(9), -1);
+
+  m.SetRaw(false, 2);
+  m.Fill(List({{1, -1}, {2, 0}}));
+  m.SetAutoSelect(true);
+  EXPECT_EQ(m.GetStoredInt(), 2) << "no positive value keeps the selection";
+  EXPECT_THROW(m.Fill({}), std::invalid_argument);
+  EXPECT_THROW(m.Fill(List({{1, -1}, {1, 3}})), std::invalid_argument);
+}
+
+TEST_F(RegionChoiceTest, AListWithoutTheSelectionSelectsItsFirstRegionOnce) {
+  Handler().AddLobbyHandlers();
+  Regions().SetRaw(false, 42);
+  int replaced = 0, selected = 0;
+  Callback<> onReplaced([&] { ++replaced; });
+  Callback<> onSelected([&] { ++selected; });
+  EventMessenger::AddListener(EventIds::At(77), onReplaced);
+  EventMessenger::AddListener(EventIds::At(76), onSelected);
+  auto record = [](int64_t id) {
+    auto r = std::make_shared<net::LobbyRecord106>();
+    r->SetField0(id);
+    r->SetField1("127.0.0.1:9");
+    r->SetField3("region-" + std::to_string(id));
+    return r;
+  };
+  net::Lobby1084Request list;
+  list.SetField0({record(7), record(8)});
+  const int starts = Handler().ProbeStarts();
+  Deliver(1084, list);
+  EXPECT_EQ(Regions().GetStoredInt(), 7);
+  EXPECT_EQ(Regions().GetRegion(8)->reportText, "region-8");
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(Handler().ProbeStarts(), starts + 1) << "a new list measures again";
+  Deliver(1084, list);
+  EXPECT_EQ(replaced, 1) << "the selection is listed now";
+  EventMessenger::RemoveListener(EventIds::At(77), onReplaced);
+  EventMessenger::RemoveListener(EventIds::At(76), onSelected);
+
+  // 1081 also reaches the push hub: whichever listener is second changes nothing.
+  net::Lobby1081Request status;
+  status.SetField0(3);
+  Deliver(1081, status);
+  LobbyStateHolder::GetInstance().SetStatus(3);
+  EXPECT_EQ(LobbyStateHolder::GetInstance().GetStatus(), 3);
+}
+
+TEST_F(RegionChoiceTest, TheSignInFlowReportsTheSelectedRegionOnceAMinute) {
+  double now = 1000;
+  net::LobbyConnectionManager::SetTimeSource([&] { return now; });
+  std::string flow = FlowNames::kB;
+  AppHooks::SetFlowStateSource([&] { return flow; });
+  std::vector<std::string> sent;
+  RegionListHandler::SetReportSender([&](const std::string& address, int timeout) {
+    sent.push_back(address);
+    EXPECT_EQ(timeout, 3000);
+  });
+  RegionListHandler::SetReportBase("http://127.0.0.1:1/region");
+  Regions().Fill({{"h:1", 4, 0, -1, "eu west&1"}});
+  Handler().Tick();
+  ASSERT_EQ(sent.size(), 1u) << "the first tick reports at once";
+  EXPECT_EQ(sent[0].substr(sent[0].find("&region=")), "&region=eu%20west%261");
+  now += 60;
+  Handler().Tick();
+  EXPECT_EQ(sent.size(), 1u);
+  now += 0.5;
+  Handler().Tick();
+  EXPECT_EQ(sent.size(), 2u);
+  flow = FlowNames::kA;
+  now += 120;
+  Handler().Tick();
+  EXPECT_EQ(sent.size(), 2u) << "only in the sign-in flow";
 }
 
 }  // namespace

@@ -32,7 +32,6 @@
 #include "script/reddot/RedDotBinding.h"
 #include "ui/widgets/WidgetsBinding.h"
 #include "ui/wordfilter/WordFilter.h"
-#include "world/GameMain.h"
 
 namespace kestrel::app {
 

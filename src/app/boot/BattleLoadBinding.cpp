@@ -32,8 +32,12 @@ void OpenBattleLoadBinding(lua_State* L) {
       .Method("AddPrepared",
               [](BattleLoadSequence& s, std::function<void()> handler) { return s.AddPrepared(std::move(handler)); })
       .Method("RemovePrepared", &BattleLoadSequence::RemovePrepared);
+  // The battle start the scripts make when the battle start data arrives
+  // (false, logged, without start data), with or without its loading.
   script::binding::Class<GameMain>(L, "GameMain")
-      .Static("BeginBattleLoading", [] { return GameMain::GetInstance().BeginBattleLoading(); });
+      .Static("BeginBattleLoading", [] { return GameMain::GetInstance().BeginBattleLoading(); })
+      .Static("StartBattle", [] { return GameMain::GetInstance().StartBattle(); })
+      .Static("HasStartData", [] { return GameMain::GetInstance().GetStartData() != nullptr; });
 }
 
 }  // namespace kestrel::app

@@ -15,6 +15,8 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "net/lobby/lobby.gen.h"
 #include "app/session/NotificationScheduler.h"
+#include "app/update/HttpRequestHelper.h"
+#include "session/ServerDataManagers.h"
 #include "core/Log.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
@@ -66,6 +68,10 @@ void InstallSessionHooks() {
   match.stepLobbyMachine = [](int step) { GameFlow::GetInstance().StepLobbyMachine(step); };
   match.refreshTeams = [] { RefreshTeamsFromMatch(); };
   session::AppHooks::SetMatchFlowHooks(std::move(match));
+  // The region report: one request, no body, no answer awaited.
+  session::RegionListHandler::SetReportSender([](const std::string& address, int timeoutMs) {
+    HttpRequestHelper::Request(address, nullptr, timeoutMs);
+  });
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
   // The reminders bind their script functions whenever the script callbacks are fetched.

@@ -32,7 +32,7 @@ std::vector<const net::LobbyHandlerSet*> HandlerSets() {
           &PartyRequests::GetInstance(),
           &ContactList::GetInstance(),
           &script::Tag141Manager::GetInstance(),
-          &session::ServerDataManagerB::GetInstance(),
+          &session::RegionListHandler::GetInstance(),
           &session::ServerData130Manager::GetInstance(),
           &NotificationScheduler::GetInstance(),
           &session::ServerData1090Manager::GetInstance(),

@@ -137,7 +137,7 @@ TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterA
   auto hints = std::make_shared<RecordingHints>();
   for (int type = 0; type < 16; ++type) ui::HintCenter::RegisterHandler(hints, type, false);
   PartyRequests& party = PartyRequests::GetInstance();
-  session::ServerDataManagerB::GetInstance().SetStoredInt(3);
+  session::ServerDataManagerB::GetInstance().SetSelected(3);
   party.ToggleReady();  // not in a party: the own slot is not ready
   party.SendKind2();
   battle::PendingReplyList& pending = battle::PendingReplyList::GetInstance();
@@ -217,7 +217,7 @@ TEST_F(PartyRosterTest, PartyRequestsGoOutQueuedAndTheirAnswersReachSlotsRosterA
   party.AddLobbyHandlers();
   ui::HintCenter::ClearHandlers();
   session::PlayerInfoCache::GetInstance().Clear();
-  session::ServerDataManagerB::GetInstance().SetStoredInt(0);
+  session::ServerDataManagerB::GetInstance().SetSelected(0);
   PartySlots::GetInstance().Reset();
 }
 
