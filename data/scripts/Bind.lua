@@ -11,8 +11,6 @@ AppLog.Notice("scripts: bound in the lobby")
 -- server the host program configured (none: the lobby is not contacted).
 GameApp.SetSceneName(SessionNames.SceneA)
 GameApp.SetFlowState(SessionNames.FlowA)
--- The battle start data comes through the battle client's script forward.
-if BattleClient.SetScriptForward then BattleClient.SetScriptForward(Match.OnBattleForward) end
 if LobbySession.IsConfigured() then
   LoginManager.SetAccount("sample-player")
   LobbySession.Connect()

@@ -7,8 +7,6 @@ if interface then
 end
 function Tick()
   Boot.ticks = Boot.ticks + 1
-  -- The battle's loading, once the battle start data has begun it.
-  if Match.loading and Match.loading:Update() then Match.loading = nil end
   -- Native SDK results wait until pulled; a few per frame at most.
   local sdk = rawget(_G, "_vantelsdk")
   if sdk then
@@ -88,8 +86,8 @@ function OpenView(key, layer, args)
 end
 
 -- The match flow: the assignment, then the match start, which moves the flow
--- to the battle; the battle begins once its start data arrives.
-Match = { assigned = false, started = false, battleStarted = false, events = {} }
+-- to the battle (the battle itself begins from the battle client's hand-over).
+Match = { assigned = false, started = false, events = {} }
 
 function Match.OnEvent(name, values)
   Match.events[#Match.events + 1] = name

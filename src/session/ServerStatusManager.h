@@ -82,7 +82,7 @@ class ServerStatusManager final : public Singleton<ServerStatusManager>, public 
   bool IsBattleLeft() const { return battleLeft_; }
   /// True also puts the game flow's link recovery machine to state 0.
   void SetBattleLeft(bool left);
-  bool GetStatusReset() const { return statusReset_; }
+  bool IsStatusReset() const { return statusReset_; }
   /// True also sets the game flow's retry count to 0.
   void SetStatusReset(bool reset);
 

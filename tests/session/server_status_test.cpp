@@ -99,7 +99,7 @@ TEST_F(ServerStatusTest, TheBattleStatusesPauseTheVoiceAndLeavingThemResumesIt) 
   calls.clear();
   Push(5);
   EXPECT_EQ(voice.calls, (std::vector<std::string>{"pause", "resume"}));
-  EXPECT_TRUE(Status().GetStatusReset());
+  EXPECT_TRUE(Status().IsStatusReset());
   EXPECT_EQ(calls, (std::vector<std::string>{"retry 0"}));
   EXPECT_FALSE(Status().IsBattleLeft()) << "only the battle end or the flow sets it again";
   EXPECT_FALSE(Status().IsLinkGate());

@@ -126,7 +126,7 @@ void LobbySessionMachine::OnStateEntered(int previous) {
     case 2: {
       if (Connected()) break;
       ++retryCount_;
-      if (session::ServerStatusManager::GetInstance().GetStatusReset()) {
+      if (session::ServerStatusManager::GetInstance().IsStatusReset()) {
         Flow().HideFixedView();
         Flow().ShowReconnectDialog(retryCount_);
       }

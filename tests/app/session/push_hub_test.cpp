@@ -151,7 +151,7 @@ TEST_F(PushHubTest, TheMatchStartTakesTheOwnSideByItsKeyAndForwardsByFlow) {
   EXPECT_EQ(sides.GetValueA(), 30);
   EXPECT_EQ(session::CarriedValue::GetInstance().Get(), 77000);
   EXPECT_EQ(LobbyPushHub::GetInstance().GetLastMatchText(), "final");
-  EXPECT_FALSE(session::ServerStatusManager::GetInstance().GetStatusReset());
+  EXPECT_FALSE(session::ServerStatusManager::GetInstance().IsStatusReset());
   EXPECT_EQ(LastEvent(), LobbyPushHub::EventName(1029));
   EXPECT_EQ(ScriptInt("Seen.game[#Seen.game][2].Data.Field2"), 77000);
 
