@@ -193,15 +193,19 @@ TEST_F(PushHubTest, RosterUpdatesNeedStatusSixAndBadPushesAreLoggedNotFatal) {
 TEST_F(PushHubTest, AfterUnsubscribeNoTagReachesTheHub) {
   LobbyPushHub& hub = LobbyPushHub::GetInstance();
   hub.Unsubscribe();
-  net::Lobby1060Request notice;
   const int before = hub.ReceivedCount(1060);
+  net::Lobby1060Request notice;
   peer_.Push(1060, &notice);
+  net::Lobby1008Request value;
+  value.SetField0(9);
+  peer_.Push(1008, &value);
+  // The region list handler also takes 1081: once it has, the pushes before it have arrived too.
   net::Lobby1081Request marker;
   marker.SetField0(5);
   peer_.Push(1081, &marker);
-  for (int i = 0; i < 20; ++i) Frame();
+  ASSERT_TRUE(PumpUntil([] { return session::LobbyStateHolder::GetInstance().GetStatus() == 5; }));
   EXPECT_EQ(hub.ReceivedCount(1060), before);
-  EXPECT_NE(session::LobbyStateHolder::GetInstance().GetStatus(), 5);
+  EXPECT_NE(session::LobbyStateHolder::GetInstance().GetValue(), 9);
   hub.Subscribe();
 }
 
