@@ -10,6 +10,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
+#include "core/StepOnceInit.h"
 #include "render/quality/QualityManager.h"
 #include "settings/BattleSettings.h"
 #include "world/PhysicsStepper.h"
@@ -291,6 +292,10 @@ bool GameMain::HasSceneRow() const {
 
 bool GameMain::GetEffectsEnabled() const { return battle::BattleManager::EffectsEnabled(); }
 void GameMain::SetEffectsEnabled(bool on) { battle::BattleManager::SetEffectsEnabled(on); }
+
+engine::EnumeratorPtr GameMain::Init() {
+  return std::make_shared<StepOnceInit>([] {}, "the main game's init cannot be reset");
+}
 
 void GameMain::EarlyUpdate() {
   session::MaterialParamManager::GetInstance().ResetFrame();

@@ -200,6 +200,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void SetEffectsEnabled(bool on);
 
   /// Frame hooks: the session's clock, its update and the markers' expiry, the camera step.
+  /// Yields once (one frame), then ends.
+  engine::EnumeratorPtr Init() override;
   void EarlyUpdate() override;
   void Update() override;
   void LateUpdate() override;

@@ -41,6 +41,10 @@
 #include "ui/UIRoot.h"
 #include "ui/battle/BattleWidgets.h"
 #include "ui/panels/PanelComponents.h"
+#include "app/resources/WebImageView.h"
+#include "session/LobbyCountdown.h"
+#include "ui/misc/HudWidgets.h"
+#include "world/rope/LookRotator.h"
 
 namespace kestrel::app {
 
@@ -75,6 +79,11 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<AudioStopper>("AudioStopper");
   engine::ComponentRegistry::Register<DownloadConfirmPanel>("DownloadConfirmPanel");
   engine::ComponentRegistry::Register<PackageVersionPathRelay>("PackageVersionPathRelay");
+  engine::ComponentRegistry::Register<ui::ArrowDropdown>("ArrowDropdown");
+  engine::ComponentRegistry::Register<ui::DepthTextureEnabler>("DepthTextureEnabler");
+  engine::ComponentRegistry::Register<session::CountdownText>("CountdownText");
+  engine::ComponentRegistry::Register<WebImageView>("WebImageView");
+  engine::ComponentRegistry::Register<world::LookRotator>("LookRotator");
   // Entity systems join before the first entity world fixes the list.
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
   battle::RegisterBlendSystems();
