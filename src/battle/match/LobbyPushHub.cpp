@@ -26,7 +26,7 @@
 #include "session/ServerStatusManager.h"
 #include "session/SessionHolders.h"
 #include "session/ValueHolders.h"
-#include "ui/HintCenter.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "ui/ViewCommands.h"
 #include "util/TeamRegistry.h"
 
