@@ -26,6 +26,9 @@ class SkinnedMeshRenderer : public Renderer {
     sharedMesh = mesh;
     ownMesh_ = mesh;
   }
+  /// The transforms the mesh's bone weights refer to, in bone index order.
+  const std::vector<Ref<Transform>>& bones() const { return bones_; }
+  void SetBones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
   /// The bounds in the renderer's own space.
   Bounds GetLocalAABB() const { return localBounds_; }
   void SetLocalAABB(const Bounds& bounds) { localBounds_ = bounds; }
@@ -35,7 +38,7 @@ class SkinnedMeshRenderer : public Renderer {
 
  protected:
   SkinnedMeshRenderer(const SkinnedMeshRenderer& other)
-      : Renderer(other), sharedMesh(other.sharedMesh), localBounds_(other.localBounds_) {}
+      : Renderer(other), sharedMesh(other.sharedMesh), localBounds_(other.localBounds_), bones_(other.bones_) {}
   void OnDestroy() override {
     Renderer::OnDestroy();
     if (ownMesh_) Object::Destroy(ownMesh_);
@@ -48,6 +51,7 @@ class SkinnedMeshRenderer : public Renderer {
  private:
   Bounds localBounds_;
   Ref<Mesh> ownMesh_;
+  std::vector<Ref<Transform>> bones_;
 };
 
 /// Flattening an animated hierarchy: only the exposed bones stay real
