@@ -232,11 +232,6 @@ void Open(lua_State* L) {
           }
         });
       });
-  // The main game's battle: the scripts start it from the battle start's hand-over.
-  Class<world::GameMain>(L, "GameMain")
-      .Static("StartBattle", [] { return world::GameMain::GetInstance().StartBattle(); })
-      .Static("EndBattle", [] { world::GameMain::GetInstance().EndBattle(); })
-      .Static("HasStartData", [] { return world::GameMain::GetInstance().GetStartData() != nullptr; });
   // The delayed calls (the scripts restart the clock at start-up) and the
   // running battle session's values the interface reads.
   Class<battle::DelayedCall>(L, "DelayedCall")

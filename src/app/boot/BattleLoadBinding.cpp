@@ -37,6 +37,7 @@ void OpenBattleLoadBinding(lua_State* L) {
   script::binding::Class<GameMain>(L, "GameMain")
       .Static("BeginBattleLoading", [] { return GameMain::GetInstance().BeginBattleLoading(); })
       .Static("StartBattle", [] { return GameMain::GetInstance().StartBattle(); })
+      .Static("EndBattle", [] { GameMain::GetInstance().EndBattle(); })
       .Static("HasStartData", [] { return GameMain::GetInstance().GetStartData() != nullptr; });
 }
 
