@@ -219,6 +219,37 @@ void OpenHolders(lua_State* L) {
       .Static("GetValue", [] { return LobbyCallbackHolder::GetInstance().GetValue(); })
       .Static("SetValue", [](int32_t v) { LobbyCallbackHolder::GetInstance().SetValue(v); })
       .Static("RunPending", [] { LobbyCallbackHolder::GetInstance().RunPending(); });
+  // The battle regions and the player's choice among them.
+  using session::RegionEntry;
+  using session::ServerDataManagerB;
+  Class<RegionEntry>(L, "RegionEntry")
+      .Property("Endpoint", &RegionEntry::endpoint)
+      .Property("Id", &RegionEntry::id)
+      .Property("Kind", &RegionEntry::kind)
+      .Property("Value", &RegionEntry::value)
+      .Property("ReportText", &RegionEntry::reportText);
+  Class<ServerDataManagerB>(L, "RegionList")
+      .Static("GetStoredInt", [] { return ServerDataManagerB::GetInstance().GetStoredInt(); })
+      .Static("SetSelected", [](int id) { ServerDataManagerB::GetInstance().SetSelected(id); })
+      .Static("GetAutoSelect", [] { return ServerDataManagerB::GetInstance().GetAutoSelect(); })
+      .Static("SetAutoSelect", [](bool on) { ServerDataManagerB::GetInstance().SetAutoSelect(on); })
+      .Static("SetRaw", [](bool on, int id) { ServerDataManagerB::GetInstance().SetRaw(on, id); })
+      .Static("GetCount", [] { return ServerDataManagerB::GetInstance().GetCount(); })
+      .Static("GetIds", [] { return ServerDataManagerB::GetInstance().GetIds(); })
+      .Static("GetValue", [](int id) { return ServerDataManagerB::GetInstance().GetValue(id); })
+      .Static("SetValue", [](int id, int value) { ServerDataManagerB::GetInstance().SetValue(id, value); })
+      // A copy, or nil: the list may be replaced while the script holds it.
+      .Static("GetRegion",
+              [](int id) -> std::shared_ptr<RegionEntry> {
+                const RegionEntry* region = ServerDataManagerB::GetInstance().GetRegion(id);
+                return region ? std::make_shared<RegionEntry>(*region) : nullptr;
+              })
+      .Static("ForEachRegion",
+              [](std::function<void(RegionEntry)> visit) {
+                ServerDataManagerB::GetInstance().ForEachRegion([&](const RegionEntry& r) { visit(r); });
+              })
+      .Static("SelectFirst", [] { ServerDataManagerB::GetInstance().SelectFirst(); })
+      .Static("AutoSelect", [] { ServerDataManagerB::GetInstance().AutoSelect(); });
   Class<MarkedPlayerSet>(L, "MarkedPlayerSet")
       .Static("ChangedEvent", [] { return MarkedPlayerSet::ChangedEvent(); })
       .Static("Contains", [](int64_t id) { return MarkedPlayerSet::GetInstance().Contains(id); })

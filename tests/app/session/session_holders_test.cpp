@@ -7,6 +7,7 @@
 #include "battle/match/PendingReplyList.h"
 #include "net/lobby/lobby.gen.h"
 #include "core/EventIds.h"
+#include "session/ServerDataManagers.h"
 #include "session/SessionHolders.h"
 
 namespace kestrel::app::testing {
@@ -20,10 +21,34 @@ class SessionHoldersTest : public SessionTest {
     PendingReplyList::GetInstance().Clear();
     session::LobbyCallbackHolder::GetInstance().Reset();
     session::MarkedPlayerSet::GetInstance().Clear();
+    session::ServerDataManagerB::GetInstance().Reset();
     SessionTest::TearDown();
   }
   static void Run(const char* code) { script::LuaHost::GetInstance().DoString(code, "test"); }
 };
+
+TEST_F(SessionHoldersTest, ScriptsReadTheRegionsAndChangeTheChoice) {
+  session::ServerDataManagerB::GetInstance().SetRaw(false, 0);
+  session::ServerDataManagerB::GetInstance().Fill({{"127.0.0.1:7", 3, 1, -1, "east"}, {"127.0.0.1:8", 4, 1, -1, "west"}});
+  Run(R"(
+    local ids = RegionList.GetIds()
+    RegionList.SetValue(4, 40)
+    RegionList.SetValue(3, 60)
+    RegionList.SetAutoSelect(true)
+    local seen = {}
+    RegionList.ForEachRegion(function(region) seen[#seen + 1] = region.ReportText end)
+    Got = { count = RegionList.GetCount(), first = ids[1], selected = RegionList.GetStoredInt(),
+            endpoint = RegionList.GetRegion(3).Endpoint, missing = RegionList.GetRegion(9) == nil,
+            order = table.concat(seen, ","), value = RegionList.GetValue(9) }
+  )");
+  EXPECT_EQ(ScriptInt("Got.count"), 2);
+  EXPECT_EQ(ScriptInt("Got.first"), 3);
+  EXPECT_EQ(ScriptInt("Got.selected"), 4) << "the lowest positive latency";
+  EXPECT_EQ(ScriptText("Got.endpoint"), "127.0.0.1:7");
+  EXPECT_EQ(ScriptInt("Got.missing and 1 or 0"), 1);
+  EXPECT_EQ(ScriptText("Got.order"), "east,west");
+  EXPECT_EQ(ScriptInt("Got.value"), -1);
+}
 
 TEST_F(SessionHoldersTest, PendingRepliesKeepTheirOrderAndTellTheViewOfEachChange) {
   Run(R"(
