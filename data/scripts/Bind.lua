@@ -16,3 +16,7 @@ if LobbySession.IsConfigured() then
   LobbySession.Connect()
 end
 
+
+-- The battle start data comes through the battle client's script forward.
+local ok, err = pcall(BattleClient.SetScriptForward, Match.OnBattleForward)
+if not ok then AppLog.Notice("scripts: no battle start hand-over: " .. tostring(err)) end

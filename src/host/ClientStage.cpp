@@ -287,7 +287,8 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   }
   if (reportedLobby_ && app::LobbyEndpoint::IsSet() && !FollowSignIn(error)) return FrameResult::Failed;
   if (battlePeer_) FollowBattle();
-  if (reportedSignIn_ && lobbyPeer_) FollowMatch();
+  // --battle's battle runs without the scripted match, whose statuses would mark it left.
+  if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
   return FrameResult::Continue;
 }
@@ -417,6 +418,8 @@ void ClientStage::FollowBattle() {
         battleStep_ = BattleStep::Handshake;
         return;
       }
+      // The sign-in resets the server status (the battle counts as left), so the battle waits for it.
+      if (lobbyPeer_ && !reportedSignIn_) return;
       context_->Progress("battle channel 2 connected (enciphered handshake)");
       // The scripts' battle login, as the lobby's match flow would call it.
       const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
