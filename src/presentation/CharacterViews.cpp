@@ -3,6 +3,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
 #include "config/tables/character_tables.gen.h"
+#include "engine/LODGroup.h"
 
 namespace kestrel::presentation {
 
@@ -24,6 +25,8 @@ void InstallCharacterViews() {
     if (const battle::CharacterSpawnInfo* spawn = c.GetSpawnInfo()) name += " " + spawn->GetDisplayName();
     if (const config::CharacterRow* row = c.GetCharacterRow()) name += " (" + row->GetName() + ")";
     engine::Ref<engine::GameObject> object = engine::GameObject::Create(name);
+    // The body's three detail levels, which the appearance parts fill.
+    object->AddComponent<engine::LODGroup>()->SetLODCount(3);
     if (first) {
       auto view = object->AddComponent<FirstCharacterView>();
       object->SetActive(false);

@@ -72,8 +72,16 @@ class CharacterWorld : public ::testing::Test {
                                                            std::vector<int32_t> entries = {},
                                                            engine::Vector3 position = {},
                                                            engine::Quaternion rotation = engine::Quaternion::identity(),
-                                                           int configId = 1, int team = 0) {
+                                                           int configId = 1, int team = 0,
+                                                           const std::vector<uint32_t>& cosmetics = {}) {
     battle::PlayerBattleRecord r;
+    std::vector<net::NetU32> items;
+    for (uint32_t id : cosmetics) {
+      net::NetU32 v;
+      v.SetValue(id);
+      items.push_back(v);
+    }
+    r.Field9 = net::NetArray<net::NetU32>(items);
     r.Field5 = static_cast<decltype(r.Field5)>(team);
     r.Field3.SetValue(id);
     r.Field8.SetValue(configId);

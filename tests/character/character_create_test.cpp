@@ -10,6 +10,10 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "engine/LODGroup.h"
+#include "engine/Material.h"
+#include "engine/SkinnedMesh.h"
+#include "render/ModelLoader.h"
 #include "session/AssetProvider.h"
 
 namespace kestrel::character {
@@ -392,6 +396,121 @@ TEST_F(CharacterCreate, WeaponRounds) {
   ASSERT_NE(l->GetWeaponRow(), nullptr) << "the weapon its row names";
   EXPECT_FLOAT_EQ(l->GetLinkedRowColumn6(), 0.5f);
   EXPECT_FLOAT_EQ(l->GetLinkedRowColumn7(), 0.4f);
+}
+
+
+/// Appearance models: every instantiated path gets parts for each detail level and material list.
+class CharacterAppearance : public CharacterCreate {
+ protected:
+  CharacterAppearance() {
+    render::ModelLoader::SetInstantiator([this](const std::string& path, int) -> engine::Ref<engine::GameObject> {
+      asked_.push_back(path);
+      if (missing_ == path) return nullptr;
+      auto model = engine::GameObject::Create(path);
+      const std::pair<const char*, size_t> parts[] = {
+          {"Coat_Body_LOD0", 2}, {"Coat_Head_LOD1", 1}, {"Coat_Legs_LOD2", 1}, {"Cape", 1}};
+      for (auto [name, slots] : parts) {
+        auto part = engine::GameObject::Create(path + "/" + name);
+        part->transform()->SetParent(model->transform(), false);
+        part->AddComponent<engine::SkinnedMeshRenderer>()->SetSharedMaterials(
+            std::vector<engine::Ref<engine::Material>>(slots));
+      }
+      models_.push_back(model);
+      return model;
+    });
+    for (const char* name : {"gold_a1", "gold_a2", "gold_a3", "gold_b1", "gold_b2", "gold_b3"}) {
+      auto m = engine::Material::Create(engine::Ref<engine::Shader>());
+      materials_[name] = m;
+      source_->assets[std::string("materials/skins/") + name] = engine::Ref<engine::Object>(m.get());
+    }
+  }
+  ~CharacterAppearance() override { render::ModelLoader::SetInstantiator(nullptr); }
+
+  static engine::Ref<engine::GameObject> ObjectOf(ICharacterView* view) {
+    auto* component = dynamic_cast<engine::Component*>(view);
+    return component ? component->gameObject() : nullptr;
+  }
+  /// The materials of the part `name` the view's body took from the model at `path`.
+  static std::vector<engine::Ref<engine::Material>> MaterialsOf(const engine::Ref<engine::GameObject>& view,
+                                                                const std::string& path, const std::string& name) {
+    for (const auto& r : view->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+      if (r->gameObject()->name() == path + "/" + name) return r->sharedMaterials();
+    }
+    ADD_FAILURE() << "no part " << path << "/" << name;
+    return {};
+  }
+  std::vector<engine::Ref<engine::Material>> Mats(std::initializer_list<const char*> names) {
+    std::vector<engine::Ref<engine::Material>> out;
+    for (const char* n : names) out.push_back(n ? materials_[n] : nullptr);
+    return out;
+  }
+
+  std::vector<std::string> asked_;
+  std::string missing_;
+  std::vector<engine::Ref<engine::GameObject>> models_;
+  std::map<std::string, engine::Ref<engine::Material>> materials_;
+};
+
+// The cosmetics 103 and 203 choose the gold skin rows; the plain rows name no models.
+TEST_F(CharacterAppearance, TheFirstViewWearsBothSkinRowsAndTheSecondTheSecondViewModel) {
+  kestrel::testing::LogCapture log;
+  Character* c = Make(Spawn(3, 1001, 1002, {}, {}, engine::Quaternion::identity(), 1, 0, {103, 203}));
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->GetSkinRow(), nullptr);
+  ASSERT_NE(c->GetSkinRowB(), nullptr);
+  const std::string body = "models/skins/rook_gold/body", head = "models/skins/rook_gold/head";
+  EXPECT_EQ(asked_, (std::vector<std::string>{body, head}));
+  for (const auto& model : models_) EXPECT_FALSE(model) << "the loaded models are destroyed at once";
+
+  engine::Ref<engine::GameObject> first = ObjectOf(c->GetOrCreateFirstView());
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->activeSelf()) << "the first variant stays inactive after reassembly";
+  // Part A's three lists, then part B's, each onto the parts named for it.
+  EXPECT_EQ(MaterialsOf(first, body, "Coat_Head_LOD1"), Mats({"gold_a1"}));
+  EXPECT_EQ(MaterialsOf(first, body, "Coat_Body_LOD0"), Mats({"gold_a2", nullptr}));
+  EXPECT_EQ(MaterialsOf(first, body, "Coat_Legs_LOD2"), Mats({"gold_a3"}));
+  EXPECT_EQ(MaterialsOf(first, head, "Coat_Head_LOD1"), Mats({"gold_b1"}));
+  EXPECT_EQ(MaterialsOf(first, head, "Coat_Body_LOD0"), Mats({"gold_b2", nullptr}));
+  EXPECT_EQ(MaterialsOf(first, head, "Coat_Legs_LOD2"), Mats({"gold_b3"}));
+  EXPECT_EQ(MaterialsOf(first, head, "Cape"), Mats({nullptr})) << "a part no list names keeps its slots";
+  // The detail levels hold part A's parts, then part B's.
+  const std::vector<engine::LOD> lods = first->GetComponent<engine::LODGroup>()->GetLODs();
+  ASSERT_EQ(lods.size(), 3u);
+  for (size_t level = 0; level < 3; ++level) {
+    ASSERT_EQ(lods[level].renderers.size(), 2u) << level;
+    EXPECT_EQ(lods[level].renderers[0]->gameObject()->name().rfind(body, 0), 0u) << level;
+    EXPECT_EQ(lods[level].renderers[1]->gameObject()->name().rfind(head, 0), 0u) << level;
+  }
+
+  // The second variant: only part A's second-view model, dressed from its second list.
+  asked_.clear();
+  engine::Ref<engine::GameObject> second = ObjectOf(c->GetOrCreateSecondView());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(asked_, (std::vector<std::string>{"models/skins/rook_gold/body_fv"}));
+  EXPECT_TRUE(second->activeSelf());
+  EXPECT_EQ(MaterialsOf(second, asked_[0], "Coat_Body_LOD0"), Mats({"gold_a2", nullptr}));
+  EXPECT_EQ(MaterialsOf(second, asked_[0], "Coat_Head_LOD1"), Mats({nullptr}));
+  EXPECT_EQ(second->GetComponent<engine::LODGroup>()->GetLODs()[0].renderers.size(), 1u);
+  c->GetOrCreateSecondView();
+  EXPECT_EQ(asked_.size(), 1u) << "a cached variant is not dressed again";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "appearance"), 0u) << log.Dump();
+}
+
+TEST_F(CharacterAppearance, PlainRowsAndMissingModelsLeaveTheBodyBare) {
+  kestrel::testing::LogCapture log;
+  Character* plain = Make(Spawn(3));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(asked_.empty()) << "the default rows name no models";
+  EXPECT_TRUE(ObjectOf(plain->GetView())->GetComponent<engine::LODGroup>()->GetLODs()[0].renderers.empty());
+
+  // A model that cannot be made is logged and gives no parts; the other one still dresses the body.
+  missing_ = "models/skins/rook_gold/body";
+  Character* c = Make(Spawn(4, 1001, 1002, {}, {}, engine::Quaternion::identity(), 1, 0, {103, 203}));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "rook_gold/body"), 1u) << log.Dump();
+  const std::vector<engine::LOD> lods = ObjectOf(c->GetView())->GetComponent<engine::LODGroup>()->GetLODs();
+  ASSERT_EQ(lods[0].renderers.size(), 1u);
+  EXPECT_EQ(lods[0].renderers[0]->gameObject()->name(), "models/skins/rook_gold/head/Coat_Body_LOD0");
 }
 
 }  // namespace

@@ -12,14 +12,20 @@
 #include "character/core/ICharacterView.h"
 #include "character/core/ItemClasses.h"
 #include "config/ConfigTables.h"
+#include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/motion_tables.gen.h"
+#include "core/ListPool.h"
 #include "core/Log.h"
 #include "ecs/EntityWorldHost.h"
+#include "engine/LODGroup.h"
 #include "engine/Object.h"
+#include "render/ModelLoader.h"
+#include "render/models/ModelAssembler.h"
 #include "session/AssetProvider.h"
+#include "session/PreloadList.h"
 #include "settings/BattleSettings.h"
 #include "ui/SoundBankSet.h"
 
@@ -59,6 +65,35 @@ const config::CharacterSoundRow* SoundRowOf(const config::CharacterRow* row) {
 }
 
 ecs::EntityWorld& World() { return ecs::EntityWorldHost::GetWorld(); }
+
+// Appearance: the skin rows name models whose renderers take the listed
+// materials and then move onto the view's body; the models themselves go.
+using RendererList = std::vector<engine::Ref<engine::Renderer>>;
+// A material list dresses the renderers whose names carry its marker.
+constexpr const char* kPartFilters[3] = {"_Head", "_Body", "_Legs"};
+
+engine::Ref<engine::GameObject> LoadSkinModel(const std::string& name, RendererList& into) {
+  if (name.empty()) return nullptr;  // the plain look names no model
+  engine::Ref<engine::GameObject> model = render::ModelLoader::Instantiate(
+      session::ConfigAssetPreloader::kSkinModelFolder + name, render::ModelLoader::kSourceBattle);
+  if (!model) {
+    Log::ErrorFormat("Character: there is no appearance model \"{0}\"", name);
+    return nullptr;
+  }
+  for (const auto& renderer : model->GetComponentsInChildren<engine::Renderer>(true)) into.push_back(renderer);
+  return model;
+}
+
+void DressParts(const config::StringArray& materials, const RendererList& renderers, int filter) {
+  render::ModelLoader::LoadParts(session::ConfigAssetPreloader::kSkinMaterialFolder, materials.Values(), renderers,
+                                 kPartFilters[filter], render::ModelLoader::kSourceBattle);
+}
+
+// The body is the first object with detail levels under the view, else the view's own object.
+engine::Ref<engine::GameObject> BodyOf(const engine::Ref<engine::GameObject>& instance) {
+  engine::Ref<engine::LODGroup> group = instance->GetComponentInChildren<engine::LODGroup>(true);
+  return group ? group->gameObject() : instance;
+}
 
 }  // namespace
 
@@ -491,7 +526,50 @@ ICharacterView* Character::MakeView(bool first) {
     return nullptr;
   }
   cached = made;
+  if (engine::Ref<engine::GameObject> instance = made->gameObject()) {
+    if (first) {
+      DressFirstView(instance);
+      instance->SetActive(false);  // reassembly turned the body on
+    } else {
+      DressSecondView(instance);
+    }
+  }
   return view;
+}
+
+void Character::DressSecondView(const engine::Ref<engine::GameObject>& instance) const {
+  if (!skinRow_) return;
+  std::unique_ptr<RendererList> parts = ListPool::Get<RendererList>();
+  engine::Ref<engine::GameObject> model = LoadSkinModel(skinRow_->GetColumn5(), *parts);
+  DressParts(skinRow_->GetColumn7(), *parts, 1);
+  render::ModelAssembler::AssembleParts(BodyOf(instance), *parts);
+  parts->clear();
+  ListPool::Release(std::move(parts));
+  if (model) engine::Object::DestroyImmediate(model);
+}
+
+void Character::DressFirstView(const engine::Ref<engine::GameObject>& instance) const {
+  if (!skinRow_ || !skinRowB_) return;
+  std::unique_ptr<RendererList> partsA = ListPool::Get<RendererList>();
+  std::unique_ptr<RendererList> partsB = ListPool::Get<RendererList>();
+  std::unique_ptr<RendererList> partsC = ListPool::Get<RendererList>();
+  engine::Ref<engine::GameObject> modelB = LoadSkinModel(skinRow_->GetColumn3(), *partsB);
+  engine::Ref<engine::GameObject> modelC = LoadSkinModel(skinRowB_->GetColumn3(), *partsC);
+  DressParts(skinRow_->GetColumn6(), *partsB, 0);
+  DressParts(skinRow_->GetColumn7(), *partsB, 1);
+  DressParts(skinRow_->GetColumn8(), *partsB, 2);
+  DressParts(skinRowB_->GetColumn5(), *partsC, 0);
+  DressParts(skinRowB_->GetColumn6(), *partsC, 1);
+  DressParts(skinRowB_->GetColumn7(), *partsC, 2);
+  partsA->insert(partsA->end(), partsB->begin(), partsB->end());
+  partsA->insert(partsA->end(), partsC->begin(), partsC->end());
+  render::ModelAssembler::AssembleParts(BodyOf(instance), *partsA);
+  for (auto* list : {&partsA, &partsB, &partsC}) {
+    (*list)->clear();
+    ListPool::Release(std::move(*list));
+  }
+  if (modelB) engine::Object::DestroyImmediate(modelB);
+  if (modelC) engine::Object::DestroyImmediate(modelC);
 }
 
 ICharacterView* Character::GetOrCreateFirstView() { return MakeView(true); }

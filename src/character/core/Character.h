@@ -747,6 +747,9 @@ class Character : public ReactiveBody,
   void AttachToBattleContext();
   void StoreComponent(const CharacterEntry& entry, std::unique_ptr<CharacterComponent> component);
   ICharacterView* MakeView(bool first);
+  // The skin rows' models and materials onto a newly made view variant.
+  void DressFirstView(const engine::Ref<engine::GameObject>& instance) const;
+  void DressSecondView(const engine::Ref<engine::GameObject>& instance) const;
 
   const battle::CharacterSpawnInfo* spawn_ = nullptr;
   std::unique_ptr<battle::CharacterSpawnInfo> ownedSpawn_;
