@@ -123,6 +123,11 @@ class RowOverrideCache {
   /// A multiplier slot: the integer part of multiplier x the asset's value when set.
   static int32_t ScaledOr(int slot, int32_t assetValue);
 
+  /// The display id that replaces the character rows' own while set (a
+  /// 16-bit id; readers cut it to its low 16 bits). Cleared with the cache.
+  void SetDisplayIdOverride(std::optional<int32_t> id) { displayIdOverride_ = id; }
+  std::optional<int32_t> GetDisplayIdOverride() const { return displayIdOverride_; }
+
   /// Subscribers of the server's "overrides changed" notice; Add returns a
   /// token for Remove. Adding and removing may happen on any thread.
   int AddOnOverridesChanged(std::function<void()> callback);
@@ -147,6 +152,7 @@ class RowOverrideCache {
   std::map<int32_t, std::unique_ptr<config::WeaponRow>> savedWeapons_;
   std::map<int32_t, std::unique_ptr<config::BuffRow>> savedBuffs_;
   std::array<Slot, kSlotCount + 1> slots_{};  // index 0 unused
+  std::optional<int32_t> displayIdOverride_;
   // The list is replaced, never changed in place, so a notice runs on a
   // snapshot and a callback may unsubscribe while it is called.
   mutable std::mutex subscribersMutex_;

@@ -8,6 +8,7 @@
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "config/tables/battle_tables.gen.h"
+#include "config/tables/character_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "engine/LODGroup.h"
@@ -398,6 +399,28 @@ TEST_F(CharacterCreate, WeaponRounds) {
   EXPECT_FLOAT_EQ(l->GetLinkedRowColumn7(), 0.4f);
 }
 
+
+TEST_F(CharacterCreate, TheBattlesDisplayIdOverrideReplacesTheRowsAndIsCutTo16Bits) {
+  Character* plain = Make(Spawn(3));
+  ASSERT_NE(plain, nullptr);
+  const int32_t own = static_cast<uint16_t>(plain->GetCharacterRow()->GetColumn15());
+  EXPECT_EQ(plain->GetDefaultDisplayId(), own);
+  EXPECT_FALSE(settings::RowOverrideCache::HasInstance()) << "reading creates no cache";
+
+  auto& cache = settings::RowOverrideCache::GetInstance();
+  const std::pair<int32_t, int32_t> cases[] = {{0x12345, 0x2345}, {-1, 0xFFFF}, {0, 0}};
+  for (auto [set, read] : cases) {
+    cache.SetDisplayIdOverride(set);
+    EXPECT_EQ(plain->GetDefaultDisplayId(), read) << set;
+  }
+  cache.SetDisplayIdOverride(77);
+  Character* c = Make(Spawn(4));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetDisplayPair(), IdPair(77, 0)) << "a new character starts with the override";
+  cache.SetDisplayIdOverride(std::nullopt);
+  EXPECT_EQ(c->GetDefaultDisplayId(), own);
+  settings::RowOverrideCache::RestoreAll();
+}
 
 /// Appearance models: every instantiated path gets parts for each detail level and material list.
 class CharacterAppearance : public CharacterCreate {

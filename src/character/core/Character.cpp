@@ -27,6 +27,7 @@
 #include "session/AssetProvider.h"
 #include "session/PreloadList.h"
 #include "settings/BattleSettings.h"
+#include "settings/RowOverrideCache.h"
 #include "ui/SoundBankSet.h"
 
 namespace kestrel::character {
@@ -584,8 +585,11 @@ void Character::SetDisplayPair(IdPair pair) {
 }
 
 int32_t Character::GetDefaultDisplayId() const {
-  const int32_t id = characterRow_ ? characterRow_->GetColumn15() : 0;
-  return static_cast<int32_t>(static_cast<uint16_t>(id));
+  std::optional<int32_t> id;
+  // Asked only while a battle's cache lives: reading must not create one.
+  if (settings::RowOverrideCache::HasInstance()) id = settings::RowOverrideCache::GetInstance().GetDisplayIdOverride();
+  if (!id) id = characterRow_ ? characterRow_->GetColumn15() : 0;
+  return static_cast<int32_t>(static_cast<uint16_t>(*id));
 }
 
 engine::Vector3 Character::GetViewEyePosition() const { return view_ ? view_->GetEyePosition() : viewPoint_; }
