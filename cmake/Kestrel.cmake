@@ -148,6 +148,8 @@ function(kestrel_fuzz name)
     add_executable(fuzz_${name} ${K_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
   endif()
   target_compile_options(fuzz_${name} PRIVATE ${KESTREL_WARNINGS})
+  # Header-only helpers of tests/support (no test library is linked).
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   foreach(d IN LISTS K_DEPS)
     target_link_libraries(fuzz_${name} PRIVATE kestrel::${d})
   endforeach()

@@ -22,6 +22,7 @@
 #include "net/battle/runtime/NetWriter.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "world/GameMain.h"
+#include "support/BattleModeRow.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ std::vector<Bytes> RecordedStream() {
 struct Battle {
   Battle() : player(std::make_shared<engine::ManualClock>()) {
     engine::Debug::SetLogEnabled(false);
-    auto modes = std::make_shared<config::BattleModeTable>();
-    config::BattleModeRow row;
-    row.SetColumn0(3);
-    row.SetColumn3("Battle");
-    modes->SetRows({row});
-    config::ConfigTables::SetBattleModeTable(modes);
-    auto& holder = net::ConnectionHolder::GetInstance();
-    if (!holder.GetSessionInfo()) holder.Init();
+    kestrel::testing::PrepareBattleMode();
     auto data = std::make_shared<world::BattleStartData>();
     data->info.Field3.SetValue(3);
     world::GameMain::GetInstance().SetStartData(data);

@@ -22,6 +22,7 @@
 #include "net/battle/messages/catalog.gen.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "world/GameMain.h"
+#include "support/BattleModeRow.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ using namespace kestrel;
 struct Fixture {
   Fixture() : player(std::make_shared<engine::ManualClock>()) {
     engine::Debug::SetLogEnabled(false);
-    auto modes = std::make_shared<config::BattleModeTable>();
-    config::BattleModeRow row;
-    row.SetColumn0(3);
-    row.SetColumn3("Battle");
-    modes->SetRows({row});
-    config::ConfigTables::SetBattleModeTable(modes);
-    auto& holder = net::ConnectionHolder::GetInstance();
-    if (!holder.GetSessionInfo()) holder.Init();
+    kestrel::testing::PrepareBattleMode();
     battle::routing::BattleRouter::Install(client);
     for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {
       if (info.direction != net::BattleDirection::ClientToServer) types.push_back(&info);

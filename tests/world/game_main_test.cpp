@@ -16,6 +16,7 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
+#include "support/BattleModeRow.h"
 
 namespace kestrel::world {
 namespace {
@@ -23,14 +24,7 @@ namespace {
 class GameMainTest : public engine::testing::EngineTest {
  protected:
   GameMainTest() {
-    auto modes = std::make_shared<config::BattleModeTable>();
-    config::BattleModeRow row;
-    row.SetColumn0(3);
-    row.SetColumn3("Battle");
-    modes->SetRows({row});
-    config::ConfigTables::SetBattleModeTable(modes);
-    auto& holder = net::ConnectionHolder::GetInstance();
-    if (!holder.GetSessionInfo()) holder.Init();
+    kestrel::testing::PrepareBattleMode();
   }
   ~GameMainTest() override {
     Game().EndBattle();

@@ -36,6 +36,7 @@
 #include "world/GameMain.h"
 #include "world/NetworkObjectSetup.h"
 #include "world/WorldFixture.h"
+#include "support/BattleModeRow.h"
 
 namespace kestrel::world::testing {
 namespace {
@@ -132,14 +133,7 @@ class BattleLoadTest : public WorldTest {
     map.SetColumn4("Harbour");
     maps->SetRows({map});
     config::ConfigTables::SetConfigTable54(maps);
-    auto modes = std::make_shared<config::BattleModeTable>();
-    config::BattleModeRow mode;
-    mode.SetColumn0(3);
-    mode.SetColumn3("Battle");
-    modes->SetRows({mode});
-    config::ConfigTables::SetBattleModeTable(modes);
-    auto& holder = net::ConnectionHolder::GetInstance();
-    if (!holder.GetSessionInfo()) holder.Init();
+    kestrel::testing::PrepareBattleMode();
 
     session::PlayerData::GetInstance().SetPlayerId(42);
     net::Lobby1014Request push;
