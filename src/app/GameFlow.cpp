@@ -65,6 +65,7 @@ GameFlow::GameFlow()
 GameFlow::~GameFlow() = default;
 
 engine::EnumeratorPtr GameFlow::Init() {
+  battleRunning_ = false;
   if (session_) session_->Release();
   if (connection_) connection_->Release();
   session_ = std::make_unique<LobbySessionMachine>();

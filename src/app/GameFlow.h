@@ -78,6 +78,9 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   /// Held while a match assignment in the battle flow waits for its completion.
   bool GetHoldFlag() const { return holdFlag_; }
   void SetHoldFlag(bool hold) { holdFlag_ = hold; }
+  /// A round of the battle started (the round start tells it); cleared by Init.
+  void OnBattleRunning() { battleRunning_ = true; }
+  bool IsBattleRunning() const { return battleRunning_; }
   /// A match assigned in the battle flow: the fixed view goes.
   void OnMatchAssigned() { HideFixedView(); }
   /// The lobby machine must not be disturbed while it waits for a match start.
@@ -124,6 +127,7 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   double watchdogStart_ = 0;
   bool paused_ = false;
   int reconnectCount_ = 0;
+  bool battleRunning_ = false;
   bool holdFlag_ = false;
   int lastLobbyStep_ = 0;
   Callback<> onConnected_, onConnectRequested_, onSessionGivenUp_;

@@ -399,6 +399,12 @@ void BattleContext::FinishBattle() {
   BattleFinished.Raise();
 }
 
+void BattleContext::ResetBattleState() {
+  finished_ = false;
+  roundFlag_ = 0;
+  replayViewState_ = 0;
+}
+
 void BattleContext::SetPhase(int32_t phase, uint32_t remainingMs, uint32_t durationMs) {
   if (!PhaseChanged.Empty()) PhaseChanged.Raise(phase_, phase);
   phase_ = phase;

@@ -260,6 +260,11 @@ class BattleContext {
   void FinishBattle();
   int32_t GetRoundFlag() const { return roundFlag_; }
   void SetRoundFlag(int32_t flag) { roundFlag_ = flag; }
+  /// The battle's end or a player's leave: finished, round and replay view state back to their start.
+  void ResetBattleState();
+  /// The number of the last player who left the battle (0 before any).
+  uint32_t GetLeftPlayer() const { return leftPlayer_; }
+  void SetLeftPlayer(uint32_t number) { leftPlayer_ = number; }
 
   std::optional<int32_t> GetPhase() const { return phase_; }
   /// Stores the phase without an event.
@@ -550,6 +555,7 @@ class BattleContext {
   std::map<int, IBattleAgent*> players_;
   bool finished_ = false;
   int32_t roundFlag_ = 0;
+  uint32_t leftPlayer_ = 0;
   float phaseEnd_ = 0;
   float phaseDuration_ = 0;
   std::optional<int32_t> phase_;

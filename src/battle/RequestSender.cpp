@@ -347,23 +347,13 @@ void RequestSender::SendMessage128(uint64_t value, Vector3 origin, Vector3 direc
   Send(m128_);
 }
 
-void RequestSender::SendMessage131Hit(uint64_t objectId, Quaternion rotation, Vector3 position,
-                                      std::optional<net::BattleData9> hit) {
-  m131_.Data.ObjectId = objectId;
-  m131_.Data.Pose = Pose(rotation, position);
-  m131_.Data.Field3 = 4;
-  m131_.Data.Field4 = std::move(hit);
-  m131_.Data.Field5.reset();
-  Send(m131_);
-}
-
-void RequestSender::SendMessage131Kind(uint64_t objectId, Quaternion rotation, Vector3 position, int state,
-                                       const net::BattleData14& kind) {
+void RequestSender::SendMessage131(uint64_t objectId, Quaternion rotation, Vector3 position, int state,
+                                   std::optional<net::BattleData9> hit, std::optional<net::BattleData14> kind) {
   m131_.Data.ObjectId = objectId;
   m131_.Data.Pose = Pose(rotation, position);
   m131_.Data.Field3 = state;
-  m131_.Data.Field4.reset();
-  m131_.Data.Field5 = kind;
+  m131_.Data.Field4 = std::move(hit);
+  m131_.Data.Field5 = std::move(kind);
   Send(m131_);
 }
 

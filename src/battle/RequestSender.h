@@ -119,12 +119,9 @@ class RequestSender final : public net::IRequestSender {
   void SendMessage108(uint32_t value, std::optional<float> first, std::optional<float> second);
   void SendMessage111(uint32_t value);
   void SendMessage128(uint64_t value, Vector3 origin, Vector3 direction, uint32_t itemValue);
-  /// State 4 with the object's hit record, when it has one; never with a kind.
-  void SendMessage131Hit(uint64_t objectId, Quaternion rotation, Vector3 position,
-                         std::optional<net::BattleData9> hit);
-  /// A given state with a kind; never with a hit record.
-  void SendMessage131Kind(uint64_t objectId, Quaternion rotation, Vector3 position, int state,
-                          const net::BattleData14& kind);
+  /// A physics object's pose and state with whichever of its two records it has.
+  void SendMessage131(uint64_t objectId, Quaternion rotation, Vector3 position, int state,
+                      std::optional<net::BattleData9> hit, std::optional<net::BattleData14> kind);
   void SendMessage139(uint16_t slotId);
   void SendMessage159(uint8_t first, int kind, uint8_t third);
   void SendMessage160(uint64_t objectId, Vector3 position, Quaternion rotation, int kind);

@@ -761,6 +761,8 @@ class BattleSettings final : public engine::ScriptableObject {
     float DyingDuration = 60;
     std::string ReferenceB;
     float RoundReplayDelay = 1.0f;
+    /// Seconds from the battle's end to its result view.
+    float ResultViewDelay = 3.0f;
     float DeathFreezeDistance = 0.5f;
     /// Seconds the death and the round replay rewind.
     uint32_t DeathReplayRewind = 12;
@@ -808,6 +810,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("DyingDuration", DyingDuration);
       a("ReferenceB", ReferenceB);
       a("RoundReplayDelay", RoundReplayDelay);
+      a("ResultViewDelay", ResultViewDelay);
       a("DeathFreezeDistance", DeathFreezeDistance);
       a("DeathReplayRewind", DeathReplayRewind);
       a("RoundReplayRewind", RoundReplayRewind);

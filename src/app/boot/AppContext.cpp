@@ -16,7 +16,10 @@
 #include "app/boot/ScriptCipherSettings.h"
 #include "app/boot/ScriptEvents.h"
 #include "app/resources/ResourceManager.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleReactions.h"
+#include "battle/session/ActiveBattle.h"
+#include "session/ServerStatusManager.h"
 #include "battle/DelayedCall.h"
 #include "core/AppEventQueue.h"
 #include "core/EventIds.h"
@@ -328,6 +331,14 @@ void AppContext::OnLocalPlayerKilled(const battle::LocalPlayerKilledReport& repo
   session::SessionFlagManager::GetInstance().SetFlag(1);
   teamRegistry_->CountRoundResult(report.ownSideScores);
   session::SoundSettingsManager::GetInstance().Refresh();
+}
+
+void AppContext::OnBattleEnd(const std::shared_ptr<const net::IBattleMessage>& message) {
+  if (battleSteps_.sessionLocalPlayerKilled) battleSteps_.sessionLocalPlayerKilled(message.get());
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->ResetBattleState();
+  session::ServerStatusManager::GetInstance().SetStatusReset(true);
+  teamRegistry_->SetLastBattleMessage(message);
+  session::SessionFlagManager::GetInstance().SetFlag(1);
 }
 
 void AppContext::OnLocalPlayerEvent(const battle::LocalPlayerEventReport& report) {

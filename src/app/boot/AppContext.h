@@ -143,6 +143,10 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   void ResetBattle();
 
   void OnLocalPlayerKilled(const battle::LocalPlayerKilledReport& report);
+  /// The battle's end: the session's end-of-battle replay, the context's
+  /// battle state reset, the status reset switch on, the message kept by the
+  /// team registry, the session flag set.
+  void OnBattleEnd(const std::shared_ptr<const net::IBattleMessage>& message);
   void OnLocalPlayerEvent(const battle::LocalPlayerEventReport& report);
   void OnBattleEntered(const battle::BattleEnteredReport& report);
 

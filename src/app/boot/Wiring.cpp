@@ -29,6 +29,7 @@
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/routing/BattleRouter.h"
+#include "battle/routing/RoundHandlers.h"
 #include "battle/session/BattleSession.h"
 #include "session/ServerTime.h"
 #include "battle/VoiceChatController.h"
@@ -210,6 +211,12 @@ void Wiring::Install() {
     auto client = std::make_shared<battle::BattleClient>(&channels, &info);
     battle::routing::BattleRouter::Install(*client);
     return client;
+  });
+
+  // The round start tells the game flow; the battle end takes the application's step.
+  battle::routing::RoundHandlers::SetAppSteps({
+      [] { GameFlow::GetInstance().OnBattleRunning(); },
+      [](const std::shared_ptr<const net::BattleMessage1009>& message) { AppContext::GetInstance().OnBattleEnd(message); },
   });
 
   // The battle login's texts and the scripts' battle functions.

@@ -6,6 +6,7 @@
 #include "app/boot/UpdateState.h"
 #include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
+#include "battle/match/LobbyPushHub.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -77,6 +78,7 @@ void BattleLogin::SetMatchTextSource(std::function<std::string()> source) { Matc
 std::string BattleLogin::MatchText() { return MatchTexts() ? MatchTexts()() : std::string(); }
 
 void BattleLogin::Install() {
+  SetMatchTextSource([] { return battle::LobbyPushHub::GetInstance().GetLastMatchText(); });
   battle::RequestSender::SetLoginSources({
       [] {
         BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();

@@ -21,7 +21,8 @@ class BattleLogin {
   /// Where the token of a login without one comes from (the lobby's last match-start text).
   static void SetMatchTextSource(std::function<std::string()> source);
   static std::string MatchText();
-  /// Gives the battle request sender its login sources (start-up).
+  /// Gives the battle request sender its login sources and the match text
+  /// the lobby push hub kept (start-up).
   static void Install();
   /// Sends 1005 on channel 2; raises std::runtime_error without a request sender.
   static void Send(uint64_t playerId, const std::string& token);

@@ -2,12 +2,14 @@
 
 #include "battle/routing/BattleStartHandlers.h"
 #include "battle/routing/MessageRoutes.h"
+#include "battle/routing/RoundHandlers.h"
 
 namespace kestrel::battle::routing {
 
 void BattleRouter::Install(BattleClient& client) {
   BattleStartHandlers::Install(client);
   MessageRoutes::Install(client);
+  RoundHandlers::Install(client);
 }
 
 }  // namespace kestrel::battle::routing

@@ -1,7 +1,8 @@
 #pragma once
 // The battle layers' handlers of received battle messages, filed with the
-// battle client as its routes: the battle start and clock, and the messages
-// that become received-message commands of the running battle.
+// battle client as its routes: the battle start and clock, the rounds and the
+// battle's end, and the messages that become received-message commands of the
+// running battle.
 
 namespace kestrel::battle {
 class BattleClient;

@@ -3,6 +3,8 @@
 // player table (the local and the remote agents live in the character layer).
 // An agent the session focuses also implements IFocusTarget.
 
+#include <cstdint>
+
 #include "engine/GameObject.h"
 
 namespace kestrel::battle {
@@ -27,6 +29,9 @@ class IBattleAgent {
   virtual void DestroyView() {}
   /// Equips the character's phase item; false when it has none.
   virtual bool EquipPhaseItem() { return false; }
+  /// The highest item slot among the battle objects the player owns (a round
+  /// start tells it, so new objects number on from there).
+  virtual void SetHighestItemSlot(uint16_t slot) { (void)slot; }
 };
 
 }  // namespace kestrel::battle

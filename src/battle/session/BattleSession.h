@@ -141,6 +141,30 @@ class BattleSession {
   void OnStartMessage(uint32_t timeMs);
   /// Every later start message: clock reset and state 1 (a final-kill replay ends without catch-up).
   void StartRound(float startTime);
+  /// The round facts of a battle played in rounds (the round messages write them).
+  struct RoundState {
+    int phase = 0;
+    int32_t remainingMs = 0;
+    int32_t lengthMs = 0;
+    /// Absent while the round is undecided; 1 is a round won.
+    std::optional<int32_t> result;
+  };
+  /// Null for a mode without rounds.
+  RoundState* GetRoundState() { return HasRounds() ? &roundState_ : nullptr; }
+  virtual bool HasRounds() const { return true; }
+  /// A round's result changed.
+  virtual void OnRoundResult(std::optional<int32_t> result) { (void)result; }
+  /// Set while a round end waits for the next round's start.
+  bool IsRoundPending() const { return roundPending_; }
+  void SetRoundPending(bool pending) { roundPending_ = pending; }
+  /// The round start's spectator steps for a local player without a live
+  /// character: the roster made, then watched (nothing without a roster).
+  void MakeSpectatorRoster();
+  void WatchSpectatorRoster();
+  /// The local player's agent watched again.
+  void FocusLocalAgent();
+  /// A player left the battle (the mode subclasses' part).
+  virtual void OnPlayerLeave(uint32_t playerNumber) { (void)playerNumber; }
   /// Starts without the loading sequence around an existing character and agent.
   void BeginLive(IBattleCharacter* character, IBattleAgent* agent);
   void AddJoinedPlayers(const std::vector<const net::BattleData11*>& records);
@@ -304,6 +328,8 @@ class BattleSession {
   float battleStartElapsed_ = 0;
   DelayedCall::Handle battleResultCall_;
   bool started_ = false;
+  RoundState roundState_;
+  bool roundPending_ = false;
   CommandTimeline timeline_;
   std::map<std::pair<uint8_t, ecs::PackedId>, int> itemInteractions_;
   std::map<std::pair<uint8_t, ecs::PackedId>, int> propInteractions_;

@@ -370,6 +370,19 @@ void BattleSession::BeginLive(IBattleCharacter* character, IBattleAgent* agent) 
   SetState(kLive);
 }
 
+void BattleSession::MakeSpectatorRoster() { (void)GetOrCreateRoster(); }
+
+void BattleSession::WatchSpectatorRoster() {
+  // Only a roster the battle manager keeps outlives this call.
+  (void)GetOrCreateRoster();
+  BattleManager* manager = BattleManager::GetInstance();
+  if (manager && manager->GetSpectatorRoster()) SetFocus(manager->GetSpectatorRoster().get());
+}
+
+void BattleSession::FocusLocalAgent() {
+  if (context_) SetFocus(dynamic_cast<IFocusTarget*>(context_->GetLocalAgent()));
+}
+
 std::shared_ptr<SpectatorRoster> BattleSession::GetOrCreateRoster() {
   BattleContext* context = ActiveBattle::GetContext();
   IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;

@@ -215,16 +215,16 @@ TEST_F(RequestSenderTest, OptionalValuesArePresentExactlyWhenGiven) {
   EXPECT_EQ(F(m640.Data.Field2->Field1), F(kB));
   EXPECT_EQ(m640.Data.Field3->value, 2);
 
-  // 131: a hit record or a kind, never both.
+  // 131: each record is sent when given, both together too; the cached message keeps none of the last call's.
   net::BattleData14 kind;
   kind.Field1 = 77;
-  sender_.SendMessage131Kind(1, Quaternion::identity(), kA, 3, kind);
+  sender_.SendMessage131(1, Quaternion::identity(), kA, 3, std::nullopt, kind);
   EXPECT_EQ(Written(Next<net::BattleMessage131>())[0], 0x02);
-  sender_.SendMessage131Hit(1, Quaternion::identity(), kA, net::BattleData9{});
+  sender_.SendMessage131(1, Quaternion::identity(), kA, 4, net::BattleData9{}, kind);
   auto m131 = Next<net::BattleMessage131>();
-  EXPECT_EQ(Written(m131)[0], 0x01);
+  EXPECT_EQ(Written(m131)[0], 0x03);
   EXPECT_EQ(m131.Data.Field3.value, 4);
-  sender_.SendMessage131Hit(1, Quaternion::identity(), kA, std::nullopt);
+  sender_.SendMessage131(1, Quaternion::identity(), kA, 4, std::nullopt, std::nullopt);
   EXPECT_EQ(Written(Next<net::BattleMessage131>()).size(), 38u);
 
   // 155 and 37: the hit of the last call only.

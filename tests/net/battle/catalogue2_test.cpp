@@ -28,7 +28,7 @@ Bytes IdOf(const M& m) {
 }
 
 TEST(BattleCatalogueSecondHalfTest, TheCatalogueHasEveryMessageType) {
-  EXPECT_EQ(BattleMessageTypes().size(), 394u);
+  EXPECT_EQ(BattleMessageTypes().size(), 397u);
 }
 
 TEST(BattleCatalogueSecondHalfTest, EveryNewMessageReadsBackByteByByte) {

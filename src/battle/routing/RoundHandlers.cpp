@@ -1,0 +1,216 @@
+#include "battle/routing/RoundHandlers.h"
+
+#include <algorithm>
+#include <string>
+
+#include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
+#include "battle/DelayedCall.h"
+#include "battle/SceneObjectGroups.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/Focus.h"
+#include "core/BattleSessionInfo.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "core/PackedIdUtil.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "net/channels/IMessageChannelSet.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "session/AppHooks.h"
+#include "session/ServerStatusManager.h"
+#include "settings/BattleSettings.h"
+#include "ui/ViewCommands.h"
+
+namespace kestrel::battle::routing {
+
+namespace {
+
+constexpr int kBattleChannel = net::ConnectionHolder::BattleChannel;
+
+RoundHandlers::AppSteps& Steps() {
+  static RoundHandlers::AppSteps steps;
+  return steps;
+}
+
+void CloseBattleChannel(BattleClient& client) {
+  if (net::IMessageChannelSet* channels = client.Channels()) channels->CloseChannel(kBattleChannel);
+}
+
+int LocalSide(const BattleClient& client) { return client.SessionInfo() ? client.SessionInfo()->GetTeamId() : 0; }
+
+bool InLeftBattleState() { return session::AppHooks::GetFlowState() == RoundHandlers::kLeftBattleState; }
+
+// The highest item slot among the context's objects the local player owns.
+void TellHighestSlot(BattleSession& session) {
+  BattleContext* context = session.GetContext();
+  IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
+  if (!local) return;
+  uint16_t highest = 0;
+  for (const auto& [key, entity] : context->GetPartEntities()) {
+    const uint64_t id = key.GetId().ToUInt64();
+    if (PackedIdUtil::GetOwner(id) != session.GetLocalPlayerId()) continue;
+    highest = std::max(highest, static_cast<uint16_t>(PackedIdUtil::GetSlot(id)));
+  }
+  local->SetHighestItemSlot(highest);
+}
+
+// Steps 7 and 8 of both round messages: the round facts, then the result.
+void StoreRound(BattleSession& session, const net::BattleRoundData& round) {
+  BattleSession::RoundState* state = session.GetRoundState();
+  if (!state) return;
+  state->phase = static_cast<int>(round.Phase.value);
+  state->remainingMs = static_cast<int32_t>(round.Remaining.value * 1000.0f);
+  state->lengthMs = static_cast<int32_t>(round.Length.value * 1000.0f);
+  const std::optional<int32_t> result =
+      round.Result ? std::optional<int32_t>(round.Result->Value()) : std::optional<int32_t>();
+  if (result != state->result) {
+    state->result = result;
+    session.OnRoundResult(result);
+  }
+  EventMessenger::Broadcast<std::optional<int32_t>, float>(EventIds::At(RoundHandlers::kRoundResultEvent), result,
+                                                           round.Remaining.value);
+  session.SetRoundPending(false);
+}
+
+bool Won(const net::BattleRoundData& round) { return round.Result && round.Result->Value() == 1; }
+
+}  // namespace
+
+void RoundHandlers::SetAppSteps(AppSteps steps) { Steps() = std::move(steps); }
+
+void RoundHandlers::Install(BattleClient& client) {
+  client.AddRoute(net::BattleMessage1016::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* m = dynamic_cast<net::BattleMessage1016*>(message.get())) OnRoundStart(client, *m);
+  });
+  client.AddRoute(net::BattleMessage1017::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* m = dynamic_cast<net::BattleMessage1017*>(message.get())) OnRoundState(client, *m);
+  });
+  client.AddRoute(net::BattleMessage1009::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
+    auto* m = dynamic_cast<net::BattleMessage1009*>(message.get());
+    if (!m) return;
+    (void)message.release();
+    OnBattleEnd(client, std::shared_ptr<const net::BattleMessage1009>(m));
+  });
+  client.AddRoute(net::BattleMessage1013::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* m = dynamic_cast<net::BattleMessage1013*>(message.get())) OnLeave(client, *m);
+  });
+  client.AddRoute(net::BattleMessage1018::MessageId, [](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* m = dynamic_cast<net::BattleMessage1018*>(message.get())) OnScoreEvent(*m);
+  });
+  client.AddRoute(net::BattleMessage2002::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* m = dynamic_cast<net::BattleMessage2002*>(message.get())) OnDisconnect(client, *m);
+  });
+}
+
+void RoundHandlers::ApplyGroups(int phase, int side, bool won) {
+  if (phase == 1) {
+    if (side == 2) {
+      SceneObjectGroups::Hide(3);
+      SceneObjectGroups::Hide(4);
+    } else {
+      SceneObjectGroups::Hide(1);
+    }
+  } else if (phase == 2) {
+    if (side == 2) {
+      if (!won) SceneObjectGroups::Hide(3);
+      SceneObjectGroups::Hide(5);
+      SceneObjectGroups::Show(4);
+    } else {
+      if (!won) SceneObjectGroups::Hide(1);
+      SceneObjectGroups::Hide(2);
+    }
+  }
+}
+
+void RoundHandlers::OnRoundStart(BattleClient& client, const net::BattleMessage1016& message) {
+  BattleSession* session = client.GetSession();
+  if (!session) return;
+  const net::BattleRoundData& round = message.Data.Round;
+  session->OnStartMessage(round.ServerTime.Value());
+  if (Steps().battleRunning) Steps().battleRunning();
+  if (!session->GetRoundState()) return;
+  TellHighestSlot(*session);
+
+  const int phase = static_cast<int>(round.Phase.value);
+  const int side = LocalSide(client);
+  ApplyGroups(phase, side, Won(round));
+  BattleContext* context = session->GetContext();
+  if (phase == 2) {
+    IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
+    IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
+    if (!character || character->IsDead()) {
+      session->MakeSpectatorRoster();
+      session->WatchSpectatorRoster();
+    } else {
+      session->FocusLocalAgent();
+    }
+  } else if (phase == 1 && side != 2) {
+    IFocusTarget* focus = session->GetFocusTarget();
+    ICameraTarget* target = focus ? focus->GetCameraTarget() : nullptr;
+    if (!target || target->GetViewKind() != ICameraTarget::kCharacterView) {
+      ui::ViewCommands::Refresh(BattleSession::kModeView, ui::ViewArgs{kDisplayReset});
+    }
+  }
+  StoreRound(*session, round);
+}
+
+void RoundHandlers::OnRoundState(BattleClient& client, const net::BattleMessage1017& message) {
+  BattleSession* session = client.GetSession();
+  if (!session) return;
+  const net::BattleRoundData& round = message.Data.Round;
+  ApplyGroups(static_cast<int>(round.Phase.value), LocalSide(client), Won(round));
+  StoreRound(*session, round);
+  const std::optional<int32_t> result =
+      round.Result ? std::optional<int32_t>(round.Result->Value()) : std::optional<int32_t>();
+  // One signature for the event: the round number travels as its float.
+  EventMessenger::Broadcast<std::optional<int32_t>, float>(EventIds::At(kRoundResultEvent), result,
+                                                           static_cast<float>(round.Number.Value()));
+}
+
+void RoundHandlers::OnBattleEnd(BattleClient& client, std::shared_ptr<const net::BattleMessage1009> message) {
+  if (InLeftBattleState()) return;
+  BattleResultReport report;
+  if (const BattleSessionInfo* info = client.SessionInfo()) {
+    report.matchValue = info->GetMatchValue();
+    report.entryValue = info->GetEntryValue();
+    report.mode = info->GetMode();
+    report.seat = info->GetSeat();
+  }
+  report.value = message->Data.Field1.Value();
+  DelayedCall::Run(
+      [report] {
+        ui::ViewCommands::Open(kResultView, kResultLayer, report);
+        for (int view : kClosedViews) ui::ViewCommands::Close(view);
+        ui::ViewCommands::Hide(kHiddenView);
+      },
+      settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay);
+  if (Steps().battleEnd) Steps().battleEnd(message);
+}
+
+void RoundHandlers::OnLeave(BattleClient& client, const net::BattleMessage1013& message) {
+  session::ServerStatusManager::GetInstance().SetBattleLeft(true);
+  if (InLeftBattleState()) return;
+  if (BattleSession* session = client.GetSession()) {
+    session->OnPlayerLeave(message.Data.Field1.Value());
+    if (BattleContext* context = session->GetContext()) {
+      context->ResetBattleState();
+      context->SetLeftPlayer(message.Data.Field1.Value());
+    }
+  }
+}
+
+void RoundHandlers::OnScoreEvent(const net::BattleMessage1018& message) {
+  EventMessenger::Broadcast<uint32_t, bool>(EventIds::At(kScoreEvent), message.Data.Value.Value(),
+                                           message.Data.Flag.value, true);
+}
+
+void RoundHandlers::OnDisconnect(BattleClient& client, const net::BattleMessage2002& message) {
+  const int code = message.Data.Field1.Value();
+  if (code == 0 || code == 8) session::ServerStatusManager::GetInstance().SetBattleLeft(true);
+  if (code == 5 || code == 8) session::AppHooks::SendScriptEvent(kDisconnectEvent, {});
+  CloseBattleChannel(client);
+}
+
+}  // namespace kestrel::battle::routing
