@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 
 #include "config/ConfigTables.h"
@@ -20,6 +21,7 @@
 #include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "platform/SoundEngine.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "session/PreloadList.h"
 
 namespace kestrel::session {
@@ -424,6 +426,54 @@ void ConfigAssetPreloader::PreloadScoreEvents(PreloadList& list) {
   auto events = ConfigTables::GetConfigTable64();
   if (!events) return;
   for (int i = 0; i < events->Count(); ++i) Prefixed<ModelAsset>(kScoreLineFolder, events->At(i).GetPrefabName(), list);
+}
+
+// ---- one battle's preload ----
+
+namespace {
+
+std::vector<ConfigAssetPreloader::CollectorFactory>& Collectors() {
+  static std::vector<ConfigAssetPreloader::CollectorFactory> collectors;
+  return collectors;
+}
+
+}  // namespace
+
+void ConfigAssetPreloader::SetCollectors(std::vector<CollectorFactory> collectors) {
+  Collectors() = std::move(collectors);
+}
+
+ConfigAssetPreloader::ConfigAssetPreloader() : list_(std::make_unique<PreloadList>()) {}
+
+ConfigAssetPreloader::~ConfigAssetPreloader() = default;
+
+int ConfigAssetPreloader::Start(const BattleLoadContext& context) {
+  Collect(context);
+  return list_ ? list_->ComputeTotalWeight() : 0;
+}
+
+void ConfigAssetPreloader::Collect(const BattleLoadContext& context) {
+  if (!list_) return;
+  for (const CollectorFactory& make : Collectors()) {
+    if (std::unique_ptr<PreloadCollector> collector = make ? make() : nullptr) collector->Collect(*list_, context);
+  }
+  if (context.start) {
+    PreloadMapBanks(*list_, static_cast<int32_t>(context.start->Field2.Value()));
+    PreloadSetup(*list_, static_cast<int32_t>(context.start->Field4.Value()));
+  }
+}
+
+void ConfigAssetPreloader::Update() {
+  if (list_ && !list_->IsDone()) list_->Update();
+}
+
+bool ConfigAssetPreloader::IsDone() const { return !list_ || list_->IsDone(); }
+
+float ConfigAssetPreloader::GetProgress() const { return list_ ? list_->GetProgress() : 1.0f; }
+
+void ConfigAssetPreloader::Release() {
+  if (list_) list_->Clear();
+  list_.reset();
 }
 
 }  // namespace kestrel::session

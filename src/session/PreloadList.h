@@ -1,9 +1,12 @@
 #pragma once
 // Assets to preload, at most one request per (name, type). Requests are
-// appended by PreloadList::Request<T> and loaded later by LoadPending, which
-// hands what it found to the asset provider.
+// appended by PreloadList::Request<T> and loaded a few a frame by Update,
+// within a 0.1 s budget of the list's clock; what they find goes to the asset
+// provider. The progress weighs every request, done or not, against a total
+// that starts at 1, so it reaches 1 only on the update after the last load.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +19,7 @@
 
 #include "core/Log.h"
 #include "engine/AnimatorController.h"
+#include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/ScriptableObject.h"
@@ -26,22 +30,30 @@ namespace kestrel::config {
 class EffectRow;
 }
 
+namespace kestrel::net {
+struct BattleMessage1006Fields;
+}
+
 namespace kestrel::session {
 
 class PreloadRequest {
  public:
-  PreloadRequest(std::string path, int argument) : path_(std::move(path)), argument_(argument) {}
+  PreloadRequest(std::string path, int weight) : path_(std::move(path)), weight_(weight) {}
   virtual ~PreloadRequest() = default;
 
   const std::string& GetPath() const { return path_; }
-  int GetArgument() const { return argument_; }
+  /// The request's share of the list's progress.
+  int GetWeight() const { return weight_; }
   bool IsDone() const { return done_; }
   float GetProgress() const { return progress_; }
 
   virtual const std::type_info& GetAssetType() const = 0;
   /// What a message names the request by.
   virtual std::string Describe() const;
-  virtual void Load() = 0;
+  /// Every kind finishes within its load (a failed one too).
+  virtual void Load() {}
+  /// After each update's loads; no kind needs it yet.
+  virtual void Tick() {}
 
  protected:
   void Finish() {
@@ -51,7 +63,7 @@ class PreloadRequest {
 
  private:
   std::string path_;
-  int argument_;
+  int weight_;
   bool done_ = false;
   float progress_ = 0.0f;
 };
@@ -62,7 +74,7 @@ class AssetPreloadRequest : public PreloadRequest {
  public:
   static constexpr const char* kMissingNotice = "preload found no asset: ";
 
-  AssetPreloadRequest(std::string path, int argument) : PreloadRequest(std::move(path), argument) {}
+  AssetPreloadRequest(std::string path, int weight) : PreloadRequest(std::move(path), weight) {}
   const std::type_info& GetAssetType() const override { return typeid(T); }
 
   void Load() override {
@@ -79,35 +91,59 @@ class AssetPreloadRequest : public PreloadRequest {
 
 class PreloadList {
  public:
+  /// The wall-clock seconds one update may spend loading (at least one request loads).
+  static constexpr float kBudgetSeconds = 0.1f;
+
+  /// The budget's clock for every list (a steady clock by default; null restores it).
+  static void SetClock(std::shared_ptr<const engine::IClock> clock);
+
   /// Whether a request for (name, type) is in the list.
   bool Contains(const std::string& name, const std::type_info& type) const {
     return keys_.count({name, std::type_index(type)}) != 0;
   }
-  /// Appends the request and enters it under its (path, type); a null request is ignored.
+  /// Enters the request under its (path, type) and appends it to the pending
+  /// ones; a null request is ignored. Callers check Contains first.
   void Add(std::unique_ptr<PreloadRequest> request);
 
   /// Appends a request for a T unless the name is empty, the list holds one
   /// for (name, T) already or the provider has the asset loaded.
   template <class T>
-  static void Request(const std::string& name, PreloadList& list, int argument) {
+  static void Request(const std::string& name, PreloadList& list, int weight) {
     if (name.empty() || list.Contains(name, typeid(T)) || AssetProvider::GetInstance().IsLoaded<T>(name)) return;
-    list.Add(std::make_unique<AssetPreloadRequest<T>>(name, argument));
+    list.Add(std::make_unique<AssetPreloadRequest<T>>(name, weight));
   }
 
-  /// Loads every request not done yet, in list order.
+  /// Adds the pending requests' weights to the total; the number pending.
+  int ComputeTotalWeight();
+  /// One frame's loading: pending requests in turn until the budget is spent
+  /// (a load that raises is logged and the next goes on), then the finished
+  /// ones leave the pending list and the progress is recomputed. With nothing
+  /// pending the list is done, at progress 1.
+  void Update();
+  /// Loads every pending request at once, without a budget.
   void LoadPending();
+  bool IsDone() const { return done_; }
+  float GetProgress() const { return progress_; }
+  int GetTotalWeight() const { return totalWeight_; }
+  /// Every request added, finished or not, in the order added.
   int GetCount() const { return static_cast<int>(requests_.size()); }
   const PreloadRequest& At(int index) const { return *requests_.at(static_cast<size_t>(index)); }
-  /// Done requests over all requests; 1 for an empty list.
-  float GetProgress() const;
+  int GetPendingCount() const { return static_cast<int>(pending_.size()); }
   void Clear() {
+    pending_.clear();
     requests_.clear();
     keys_.clear();
   }
 
  private:
+  void Step(bool budgeted);
+
   std::vector<std::unique_ptr<PreloadRequest>> requests_;
   std::set<std::pair<std::string, std::type_index>> keys_;
+  std::vector<PreloadRequest*> pending_;
+  int totalWeight_ = 1;
+  bool done_ = false;
+  float progress_ = 0.0f;
 };
 
 /// A sound bank to load into the sound engine, named without a prefix.
@@ -132,6 +168,19 @@ class MaterialPreloadRequest final : public AssetPreloadRequest<engine::Material
   int32_t materialId_;
 };
 
+/// What the collectors read a battle's assets from: its start data (null
+/// before a battle has one).
+struct BattleLoadContext {
+  const net::BattleMessage1006Fields* start = nullptr;
+};
+
+/// One of the battle preload's collectors: adds the requests of what it walks.
+class PreloadCollector {
+ public:
+  virtual ~PreloadCollector() = default;
+  virtual void Collect(PreloadList& list, const BattleLoadContext& context) = 0;
+};
+
 /// Preloads the assets that config rows name. Each operation walks one row
 /// and what hangs off it and adds requests to a list; the folder prefixes are
 /// constants of the class.
@@ -153,6 +202,26 @@ class ConfigAssetPreloader {
   static constexpr const char* kSkinMaterialFolder = "materials/skins/";  // appearance part materials
   static constexpr const char* kWeaponPictureFolder = "ui/weapons/";      // lobby weapon pictures
   static constexpr const char* kScoreLineFolder = "ui/score/";            // score feed line views
+
+  // ---- one battle's preload ----
+  using CollectorFactory = std::function<std::unique_ptr<PreloadCollector>()>;
+  /// The collectors every preload runs, in order (the world installs them).
+  static void SetCollectors(std::vector<CollectorFactory> collectors);
+
+  ConfigAssetPreloader();
+  ~ConfigAssetPreloader();
+  /// Collects, then totals the weights; the number of pending requests.
+  int Start(const BattleLoadContext& context);
+  /// One instance of each collector, in order, over the list; then the map's
+  /// banks and the set-up row of the start data.
+  void Collect(const BattleLoadContext& context);
+  /// The list's budgeted step while it is not done.
+  void Update();
+  bool IsDone() const;
+  float GetProgress() const;
+  /// Drops the list (the loaded assets stay with the provider); done from then on.
+  void Release();
+  PreloadList* GetList() const { return list_.get(); }
 
   // The asset types of the requests.
   using ModelAsset = engine::GameObject;
@@ -228,6 +297,8 @@ class ConfigAssetPreloader {
   static void PreloadScoreEvents(PreloadList& list);
 
  private:
+  std::unique_ptr<PreloadList> list_;
+
   struct Walk;
   static void Equipment(Walk& w, int32_t equipmentId, int32_t itemConfigId);
   static void Object(Walk& w, int32_t objectId);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
 #include "core/Log.h"
+#include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "session/PreloadList.h"
@@ -65,7 +69,7 @@ TEST_F(PreloadListTest, OneRequestPerNameAndType) {
   PreloadList::Request<engine::GameObject>("fx/a", list, 4);
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_TRUE(list.Contains("fx/a", typeid(TextAsset)));
-  EXPECT_EQ(list.At(0).GetArgument(), 3);
+  EXPECT_EQ(list.At(0).GetWeight(), 3);
   EXPECT_EQ(list.At(1).GetAssetType(), typeid(engine::GameObject));
 }
 
@@ -119,7 +123,88 @@ TEST_F(PreloadListTest, PrefixedRequestsUseTheConfigFolder) {
   ConfigAssetPreloader::RequestPrefixed<TextAsset>("shot", list);
   ASSERT_EQ(list.GetCount(), 1);
   EXPECT_EQ(list.At(0).GetPath(), std::string(ConfigAssetPreloader::kFolderPrefix) + "shot");
-  EXPECT_EQ(list.At(0).GetArgument(), 1);
+  EXPECT_EQ(list.At(0).GetWeight(), 1);
+}
+
+// A request that takes a given time of the list's clock to load, or raises after finishing.
+class TimedRequest final : public PreloadRequest {
+ public:
+  TimedRequest(std::string name, engine::ManualClock* clock, int ms, std::vector<std::string>* loads, bool raise = false)
+      : PreloadRequest(std::move(name), 1), clock_(clock), ms_(ms), loads_(loads), raise_(raise) {}
+  const std::type_info& GetAssetType() const override { return typeid(TextAsset); }
+  void Load() override {
+    loads_->push_back(GetPath());
+    clock_->Advance(std::chrono::milliseconds(ms_));
+    Finish();
+    if (raise_) throw std::runtime_error("registered already: " + GetPath());
+  }
+
+ private:
+  engine::ManualClock* clock_;
+  int ms_;
+  std::vector<std::string>* loads_;
+  bool raise_;
+};
+
+class PreloadBudgetTest : public PreloadListTest {
+ protected:
+  PreloadBudgetTest() : clock(std::make_shared<engine::ManualClock>()) { PreloadList::SetClock(clock); }
+  ~PreloadBudgetTest() override { PreloadList::SetClock(nullptr); }
+  void Add(const std::string& name, int ms, bool raise = false) {
+    list.Add(std::make_unique<TimedRequest>(name, clock.get(), ms, &loads, raise));
+  }
+  std::shared_ptr<engine::ManualClock> clock;
+  std::vector<std::string> loads;
+};
+
+TEST_F(PreloadBudgetTest, AnEmptyPreloadIsDoneOnItsFirstUpdate) {
+  ConfigAssetPreloader preloader;
+  EXPECT_EQ(preloader.Start(BattleLoadContext{}), 0);
+  EXPECT_FALSE(preloader.IsDone());
+  preloader.Update();
+  EXPECT_TRUE(preloader.IsDone());
+  EXPECT_FLOAT_EQ(preloader.GetProgress(), 1.0f);
+  preloader.Release();
+  EXPECT_TRUE(preloader.IsDone());
+}
+
+TEST_F(PreloadBudgetTest, ProgressStaysBelowOneUntilTheUpdateAfterTheLastLoad) {
+  for (int i = 0; i < 10; ++i) Add("r" + std::to_string(i), 0);
+  EXPECT_EQ(list.ComputeTotalWeight(), 10);
+  EXPECT_EQ(list.GetTotalWeight(), 11);
+  list.Update();
+  EXPECT_EQ(loads.size(), 10u);
+  EXPECT_EQ(list.GetPendingCount(), 0);
+  EXPECT_FALSE(list.IsDone());
+  EXPECT_FLOAT_EQ(list.GetProgress(), 10.0f / 11.0f);
+  list.Update();
+  EXPECT_TRUE(list.IsDone());
+  EXPECT_FLOAT_EQ(list.GetProgress(), 1.0f);
+  EXPECT_EQ(list.GetCount(), 10) << "finished requests keep their keys";
+  EXPECT_TRUE(list.Contains("r3", typeid(TextAsset)));
+}
+
+TEST_F(PreloadBudgetTest, LoadsStopOnceTheBudgetIsSpentAndARaisingLoadEndsOnlyItself) {
+  for (int i = 0; i < 10; ++i) Add("r" + std::to_string(i), 30, i == 1);
+  list.ComputeTotalWeight();
+  testing::LogCapture log;
+  list.Update();
+  // 30, 60, 90 ms, then 120 ms passes the 0.1 s budget: four loads a frame.
+  EXPECT_EQ(loads, (std::vector<std::string>{"r0", "r1", "r2", "r3"}));
+  EXPECT_EQ(log.Count("registered already: r1"), 1u) << log.Dump();
+  EXPECT_EQ(list.GetPendingCount(), 6) << "the raising request had finished";
+  EXPECT_FLOAT_EQ(list.GetProgress(), 4.0f / 11.0f);
+  list.Update();
+  list.Update();
+  EXPECT_EQ(loads.size(), 10u);
+  EXPECT_FALSE(list.IsDone());
+  list.Update();
+  EXPECT_TRUE(list.IsDone());
+  // The unbudgeted load takes everything at once.
+  PreloadList whole;
+  for (int i = 0; i < 5; ++i) whole.Add(std::make_unique<TimedRequest>("w" + std::to_string(i), clock.get(), 30, &loads));
+  whole.LoadPending();
+  EXPECT_EQ(whole.GetPendingCount(), 0);
 }
 
 TEST(AssetProviderTest, WithoutSourceNothingLoads) {

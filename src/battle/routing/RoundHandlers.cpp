@@ -76,32 +76,31 @@ void StoreRound(BattleSession& session, const net::BattleRoundData& round) {
 
 bool Won(const net::BattleRoundData& round) { return round.Result && round.Result->Value() == 1; }
 
+// A route that reads its message in place.
+template <class M, class F>
+void Route(BattleClient& client, F handle) {
+  client.AddRoute(M::MessageId, [&client, handle](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* m = dynamic_cast<M*>(message.get())) handle(client, *m);
+  });
+}
+
 }  // namespace
 
 void RoundHandlers::SetAppSteps(AppSteps steps) { Steps() = std::move(steps); }
 
 void RoundHandlers::Install(BattleClient& client) {
-  client.AddRoute(net::BattleMessage1016::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* m = dynamic_cast<net::BattleMessage1016*>(message.get())) OnRoundStart(client, *m);
-  });
-  client.AddRoute(net::BattleMessage1017::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* m = dynamic_cast<net::BattleMessage1017*>(message.get())) OnRoundState(client, *m);
-  });
+  Route<net::BattleMessage1016>(client, &OnRoundStart);
+  Route<net::BattleMessage1017>(client, &OnRoundState);
   client.AddRoute(net::BattleMessage1009::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
     auto* m = dynamic_cast<net::BattleMessage1009*>(message.get());
     if (!m) return;
+    // The result view's continuation keeps the message.
     (void)message.release();
     OnBattleEnd(client, std::shared_ptr<const net::BattleMessage1009>(m));
   });
-  client.AddRoute(net::BattleMessage1013::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* m = dynamic_cast<net::BattleMessage1013*>(message.get())) OnLeave(client, *m);
-  });
-  client.AddRoute(net::BattleMessage1018::MessageId, [](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* m = dynamic_cast<net::BattleMessage1018*>(message.get())) OnScoreEvent(*m);
-  });
-  client.AddRoute(net::BattleMessage2002::MessageId, [&client](std::unique_ptr<net::IBattleMessage>& message) {
-    if (auto* m = dynamic_cast<net::BattleMessage2002*>(message.get())) OnDisconnect(client, *m);
-  });
+  Route<net::BattleMessage1013>(client, &OnLeave);
+  Route<net::BattleMessage1018>(client, [](BattleClient&, const net::BattleMessage1018& m) { OnScoreEvent(m); });
+  Route<net::BattleMessage2002>(client, &OnDisconnect);
 }
 
 void RoundHandlers::ApplyGroups(int phase, int side, bool won) {

@@ -125,7 +125,7 @@ void ReadyStep::OnBattleReady() {
 // ---- the other steps ----
 
 bool PreloadStep::IsDone() {
-  preloader_.Tick();
+  preloader_.Update();
   if (preloader_.IsDone()) {
     progress_ = 1.0f;
     return true;

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "core/StepSequence.h"
-#include "session/BattlePreloader.h"
+#include "session/BattleLoadDescription.h"
+#include "session/PreloadList.h"
 
 namespace kestrel::world {
 
@@ -114,7 +115,8 @@ class PreloadStep final : public ILoadStep {
  public:
   static constexpr int kWeight = 60;
   explicit PreloadStep(session::BattleLoadDescription description) : description_(std::move(description)) {}
-  void Start() override { preloader_.Begin(description_); }
+  /// Collects the battle's requests over its start data.
+  void Start() override { preloader_.Start(session::BattleLoadContext{&description_.Start}); }
   bool IsDone() override;
   float GetProgress() const override { return progress_; }
   int GetWeight() const override { return kWeight; }
@@ -122,7 +124,7 @@ class PreloadStep final : public ILoadStep {
 
  private:
   session::BattleLoadDescription description_;
-  session::BattlePreloader preloader_;
+  session::ConfigAssetPreloader preloader_;
   float progress_ = 0.0f;
 };
 

@@ -252,7 +252,7 @@ TEST_F(ModelLoaderTest, PreloadingRequestsOnlyTheWantedMeshesAndRegistersOnce) {
   ModelLoader::PreloadModel("chars/hero", list);
   EXPECT_EQ(Paths(list), (std::vector<std::string>{"chars/meshes/body_LOD2", "chars/meshes/eyes"}));
   EXPECT_EQ(list.At(0).GetAssetType(), typeid(engine::Mesh));
-  EXPECT_EQ(list.At(0).GetArgument(), 1);
+  EXPECT_EQ(list.At(0).GetWeight(), 1);
   EXPECT_FALSE(PrefabRegistry::Contains("chars/hero")) << "a plain preload registers nothing";
 
   ModelLoader::PreloadAndRegister("chars/hero", list, 3);

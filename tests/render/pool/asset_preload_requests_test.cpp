@@ -98,7 +98,7 @@ TEST_F(AssetPreloadRequestsTest, PooledPrefabsAreRequestedOnceAndRegisteredWithT
   ASSERT_EQ(list.GetCount(), 1);
   const auto& request = dynamic_cast<const PooledPrefabPreloadRequest&>(list.At(0));
   EXPECT_EQ(request.GetPoolCount(), 2);
-  EXPECT_EQ(request.GetArgument(), 1);
+  EXPECT_EQ(request.GetWeight(), 1);
 
   list.LoadPending();
   EXPECT_TRUE(PrefabRegistry::Contains("objects/crate"));
