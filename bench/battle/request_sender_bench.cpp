@@ -2,7 +2,8 @@
 // object's sync), each refilling its kept message and encoding it with its id
 // through a pooled writer, beside a memcpy of the same bytes; and a burst of
 // pose and state relays for ten players read by the resumable decoder beside
-// the direct read of the same bytes.
+// the direct read of the same bytes. The kept sync message is also measured
+// beside a new message per send into the same encoding sink.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 
 #include "battle/RequestSender.h"
 #include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/runtime/CoroutineDecoder.h"
 #include "net/battle/runtime/NetWriter.h"
 #include "net/channels/IMessageChannelSet.h"
@@ -91,10 +93,28 @@ void PoseReportSend(benchmark::State& state) { SendBench(state, PoseReport); }
 void PoseReportSend_Baseline(benchmark::State& state) { CopyBench(state, OneSend(PoseReport)); }
 void ObjectSyncSend(benchmark::State& state) { SendBench(state, ObjectSync); }
 void ObjectSyncSend_Baseline(benchmark::State& state) { CopyBench(state, OneSend(ObjectSync)); }
+// The same sync as a new message made, filled, encoded and dropped per send.
+void ObjectSyncFreshMessage(benchmark::State& state) {
+  EncodingChannels channels;
+  for (auto _ : state) {
+    auto m = std::make_unique<net::BattleMessage92>();
+    m->Data.ObjectId = 0x1500000100000007ull;
+    m->Data.Field2 = net::NetF32(*kSync[0]);
+    m->Data.Field3 = net::NetF32(*kSync[1]);
+    m->Data.Field4 = net::NetF32(*kSync[2]);
+    m->Data.Field7 = net::NetF32(*kSync[4]);
+    m->Data.Field8 = net::NetF32(*kSync[6]);
+    channels.Send(2, *m);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+  state.SetBytesProcessed(int64_t(channels.sent));
+}
+
 BENCHMARK(PoseReportSend_Baseline);
 BENCHMARK(PoseReportSend);
 BENCHMARK(ObjectSyncSend_Baseline);
 BENCHMARK(ObjectSyncSend);
+BENCHMARK(ObjectSyncFreshMessage);
 
 // Ten players' pose relay (2) and state relay (4), bodies back to back.
 constexpr int kPlayers = 10;

@@ -11,6 +11,7 @@
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/interface_tables.gen.h"
+#include "config/tables/item_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
@@ -158,16 +159,24 @@ void ConfigAssetPreloader::Equipment(Walk& w, int32_t equipmentId, int32_t itemC
   PreloadList& list = w.list;
   auto equipment = ConfigTables::GetEquipmentTable();
   const config::EquipmentRow* row = equipment ? equipment->GetRow(equipmentId) : nullptr;
-  if (!row) {
-    Log::ErrorFormat("preload: no equipment {0}", equipmentId);
-    return;
-  }
   // The requests of an equipment are the same each time; only the item may differ.
   const bool again = !w.equipment.insert(equipmentId).second;
-  if (again) {
+  if (!row) {
+    // The other tables of the id are still walked.
+    Log::ErrorFormat("preload: no equipment {0}", equipmentId);
+    if (again) return;
+  } else if (again) {
     PreloadItem(list, config::ResolveItemConfigId(*row, itemConfigId));
     return;
+  } else {
+    EquipmentRow(w, *row, itemConfigId);
   }
+  EquipmentSideRows(w, equipmentId);
+}
+
+void ConfigAssetPreloader::EquipmentRow(Walk& w, const config::EquipmentRow& equipment, int32_t itemConfigId) {
+  PreloadList& list = w.list;
+  const config::EquipmentRow* row = &equipment;
   for (int32_t id : {row->GetOperationId39(), row->GetOperationId41(), row->GetOperationId34(),
                      row->GetOperationId33(), row->GetOperationId37(), row->GetOperationId36(),
                      row->GetOperationId43(), row->GetOperationId42(), row->GetOperationId35(),
@@ -181,7 +190,10 @@ void ConfigAssetPreloader::Equipment(Walk& w, int32_t equipmentId, int32_t itemC
   }
   Prefixed<PresentationAssetB>(kModelFolder, row->GetAssetPath26(), list);
   PreloadItem(list, config::ResolveItemConfigId(*row, itemConfigId));
+}
 
+void ConfigAssetPreloader::EquipmentSideRows(Walk& w, int32_t equipmentId) {
+  PreloadList& list = w.list;
   if (auto b = ConfigTables::GetEquipmentTableB()) {
     if (const config::EquipmentRowB* rowB = b->GetRow(equipmentId)) {
       Prefixed<ToolConfigAsset>(kModelFolder, rowB->GetToolConfigPath(), list);
@@ -405,6 +417,51 @@ void ConfigAssetPreloader::PreloadSetup(PreloadList& list, std::optional<int32_t
   }
 }
 
+void ConfigAssetPreloader::PreloadPlayer(PreloadList& list, const PlayerPreload& player) {
+  Walk w{list, {}, {}, {}, {}, {}};
+  auto characters = ConfigTables::GetCharacterTable();
+  const config::CharacterRow* row = characters ? characters->GetRow(player.characterId) : nullptr;
+  if (!row) {
+    Log::ErrorFormat("preload: no character {0}", player.characterId);
+  } else {
+    if (auto sounds = ConfigTables::GetCharacterSoundTable()) {
+      if (const config::CharacterSoundRow* sound = sounds->GetRow(row->GetSoundId())) RequestBank(sound->GetColumn2(), list);
+    }
+    PreloadAppearance(list, player.characterId, player.cosmeticIds);
+    for (int32_t effect : row->GetColumn30()) PreloadEffect(list, effect);
+  }
+  for (const PlayerPreload::Slot& slot : player.slots) {
+    Equipment(w, slot.equipmentId, slot.itemId);
+    PreloadWeaponDisplay(list, slot.equipmentId);
+    for (int32_t variant : slot.variantIds) PreloadVariant(list, variant);
+  }
+  if (row) {
+    for (int32_t item : player.characterItems) CharacterItem(w, item);
+    for (int32_t item : {row->GetColumn24(), row->GetColumn25(), row->GetColumn26()}) CharacterItem(w, item);
+    for (int32_t item : row->GetColumn28()) CharacterItem(w, item);
+  }
+  // The shared assets of two pieces of equipment carried together.
+  auto pairs = ConfigTables::GetConfigTable27();
+  if (!pairs) return;
+  const std::vector<int32_t> walked(w.equipment.begin(), w.equipment.end());
+  for (int32_t a : walked) {
+    for (int32_t b : walked) {
+      const config::ConfigRow27* pair = pairs->GetRow(a, b);
+      if (!pair) continue;
+      for (const std::string* path : {&pair->GetColumn3(), &pair->GetColumn5(), &pair->GetColumn6(), &pair->GetColumn7(),
+                                      &pair->GetColumn8()}) {
+        Prefixed<PresentationAssetA>(kModelFolder, *path, list);
+      }
+      Prefixed<PresentationAssetB>(kModelFolder, pair->GetColumn4(), list);
+    }
+  }
+}
+
+void ConfigAssetPreloader::PreloadEquipmentWalk(PreloadList& list, std::span<const int32_t> equipmentIds) {
+  Walk w{list, {}, {}, {}, {}, {}};
+  for (int32_t id : equipmentIds) Equipment(w, id, 0);
+}
+
 void ConfigAssetPreloader::PreloadMapBanks(PreloadList& list, int32_t mapId) {
   auto maps = ConfigTables::GetConfigTable54();
   const config::ConfigRow54* map = maps ? maps->GetRow(mapId) : nullptr;
@@ -457,10 +514,10 @@ void ConfigAssetPreloader::Collect(const BattleLoadContext& context) {
   for (const CollectorFactory& make : Collectors()) {
     if (std::unique_ptr<PreloadCollector> collector = make ? make() : nullptr) collector->Collect(*list_, context);
   }
-  if (context.start) {
-    PreloadMapBanks(*list_, static_cast<int32_t>(context.start->Field2.Value()));
-    PreloadSetup(*list_, static_cast<int32_t>(context.start->Field4.Value()));
-  }
+  if (!context.start) return;
+  PreloadMapBanks(*list_, static_cast<int32_t>(context.start->Field2.Value()));
+  // Without collectors only the set-up row's own assets.
+  if (Collectors().empty()) PreloadSetup(*list_, static_cast<int32_t>(context.start->Field4.Value()));
 }
 
 void ConfigAssetPreloader::Update() {

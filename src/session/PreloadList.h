@@ -28,6 +28,7 @@
 
 namespace kestrel::config {
 class EffectRow;
+class EquipmentRow;
 }
 
 namespace kestrel::net {
@@ -213,7 +214,7 @@ class ConfigAssetPreloader {
   /// Collects, then totals the weights; the number of pending requests.
   int Start(const BattleLoadContext& context);
   /// One instance of each collector, in order, over the list; then the map's
-  /// banks and the set-up row of the start data.
+  /// banks of the start data (and, without collectors, its set-up row's assets).
   void Collect(const BattleLoadContext& context);
   /// The list's budgeted step while it is not done.
   void Update();
@@ -284,6 +285,27 @@ class ConfigAssetPreloader {
   /// parts' models and materials, its effects and its fixed and further items.
   /// A missing row is logged with the id.
   static void PreloadCharacter(PreloadList& list, int32_t characterId);
+  /// What a player of the start data (or a bot) preloads.
+  struct PlayerPreload {
+    struct Slot {
+      int32_t equipmentId = 0;
+      int32_t itemId = 0;
+      /// The weapon part variants of its attachments.
+      std::vector<int32_t> variantIds;
+    };
+    int32_t characterId = 0;
+    std::vector<int32_t> cosmeticIds;
+    Slot slots[2];
+    int32_t characterItems[2] = {0, 0};
+  };
+  /// One player: the character's sound bank, its appearance as the cosmetics
+  /// resolve it and its effects; each loadout slot's equipment, weapon picture
+  /// and part variants; with a character row, the two character items and the
+  /// character's own; then the shared assets of every pair of the equipment
+  /// walked (both orders, an id with itself too). Missing character rows are logged.
+  static void PreloadPlayer(PreloadList& list, const PlayerPreload& player);
+  /// The equipment without an item of its own (the battle's fixed kinds).
+  static void PreloadEquipmentWalk(PreloadList& list, std::span<const int32_t> equipmentIds);
   /// A battle's set-up row (the start message's optional id, 0 when absent):
   /// its preload path as it stands, then each listed bot as a player (its
   /// character, the equipment of its two loadout items and its two items).
@@ -301,6 +323,8 @@ class ConfigAssetPreloader {
 
   struct Walk;
   static void Equipment(Walk& w, int32_t equipmentId, int32_t itemConfigId);
+  static void EquipmentRow(Walk& w, const config::EquipmentRow& row, int32_t itemConfigId);
+  static void EquipmentSideRows(Walk& w, int32_t equipmentId);
   static void Object(Walk& w, int32_t objectId);
   static void Buff(Walk& w, int32_t buffId);
   static void CharacterItem(Walk& w, int32_t itemId);

@@ -51,6 +51,7 @@
 #include "platform/VoiceChat.h"
 #include "platform/sdk/core/NativeEntries.h"
 #include "presentation/CharacterViews.h"
+#include "world/game/BattleCollectors.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
@@ -218,6 +219,9 @@ void Wiring::Install() {
       [] { GameFlow::GetInstance().OnBattleRunning(); },
       [](const std::shared_ptr<const net::BattleMessage1009>& message) { AppContext::GetInstance().OnBattleEnd(message); },
   });
+
+  // What a battle preloads.
+  world::BattleCollectors::Install();
 
   // The battle login's texts and the scripts' battle functions.
   BattleLogin::Install();

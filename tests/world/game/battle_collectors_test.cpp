@@ -1,0 +1,130 @@
+// What a battle preloads, over the packed sample tables: the collectors'
+// order, the players' equipment pairs, looks and loadouts, the bots of the
+// set-up row, and the chains of buffs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "config/ConfigTables.h"
+#include "config/SampleTables.h"
+#include "config/tables/buff_tables.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "session/PreloadList.h"
+#include "support/LogCapture.h"
+#include "world/game/BattleCollectors.h"
+
+namespace kestrel::world {
+namespace {
+
+using session::ConfigAssetPreloader;
+using session::PreloadList;
+
+net::BattleData11 Player(uint32_t character, std::vector<uint32_t> cosmetics, uint32_t first, uint32_t second) {
+  net::BattleData11 e;
+  e.Field8.SetValue(character);
+  for (uint32_t id : cosmetics) {
+    net::NetU32 v;
+    v.SetValue(id);
+    e.Field9.Add(v);
+  }
+  e.Field10.Field1.SetValue(first);
+  e.Field11.Field1.SetValue(second);
+  return e;
+}
+
+class BattleCollectorsTest : public ::testing::Test {
+ protected:
+  BattleCollectorsTest() {
+    config::testing::LoadSampleTables();
+    BattleCollectors::Install();
+    start.Field3.SetValue(3);
+  }
+  ~BattleCollectorsTest() override {
+    ConfigAssetPreloader::SetCollectors({});
+    config::ConfigTables::Clear();
+  }
+  std::vector<std::string> Paths(const PreloadList& list) const {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetCount(); ++i) out.push_back(list.At(i).GetPath());
+    return out;
+  }
+  size_t Count(const std::vector<std::string>& paths, const std::string& path) const {
+    return static_cast<size_t>(std::count(paths.begin(), paths.end(), path));
+  }
+  net::BattleMessage1006Fields start;
+};
+
+TEST_F(BattleCollectorsTest, TheCollectorsRunInOrderAndEachPlayersEquipmentPairsShareTheirAssets) {
+  start.Field6.Add(Player(1, {}, 1001, 1002));
+  start.Field7.Add(Player(1, {}, 1001, 0));  // the same equipment again: walked again, asked once
+  ConfigAssetPreloader preloader;
+  kestrel::testing::LogCapture quiet;
+  const int pending = preloader.Start(session::BattleLoadContext{&start});
+  const std::vector<std::string> paths = Paths(*preloader.GetList());
+  ASSERT_EQ(pending, static_cast<int>(paths.size()));
+  ASSERT_GT(paths.size(), BankCollector::Banks().size());
+  for (size_t i = 0; i < BankCollector::Banks().size(); ++i) EXPECT_EQ(paths[i], BankCollector::Banks()[i]);
+  EXPECT_EQ(paths[BankCollector::Banks().size()], "Battle/HiddenObjects") << "the fixed asset comes second";
+  // (1001, 1001), (1001, 1002) and (1002, 1001) have rows; each is asked once.
+  for (const char* pair : {"models/pair/c", "models/pair/d", "models/pair/e"}) EXPECT_EQ(Count(paths, pair), 1u) << pair;
+  EXPECT_EQ(Count(paths, "models/items/rifle"), 1u);
+  EXPECT_EQ(Count(paths, "effects/fx/dust"), 1u);
+  EXPECT_EQ(paths.back(), "Battle/MeshPiece") << "the fixed list comes last (the sample has none of its timed operations)";
+}
+
+TEST_F(BattleCollectorsTest, ALaterSetOfCosmeticsWinsForBothParts) {
+  PreloadList list;
+  ConfigAssetPreloader::PlayerPreload player;
+  player.characterId = 1;
+  player.cosmeticIds = {102, 301};  // a part of kind 3, then the set
+  ConfigAssetPreloader::PreloadPlayer(list, player);
+  const std::vector<std::string> paths = Paths(list);
+  EXPECT_EQ(Count(paths, "models/skins/rook_gold/body"), 1u);
+  EXPECT_EQ(Count(paths, "models/skins/rook_gold/head"), 1u);
+  for (const std::string& p : paths) EXPECT_EQ(p.find("rook_scout"), std::string::npos) << p;
+
+  kestrel::testing::LogCapture log;
+  player.characterId = 77;
+  PreloadList none;
+  ConfigAssetPreloader::PreloadPlayer(none, player);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "character 77"), 1u) << log.Dump();
+}
+
+TEST_F(BattleCollectorsTest, TheSetUpRowsBotsAndBankComeOnlyWithItsRow) {
+  auto collect = [&](uint32_t setup) {
+    start.Field4.SetValue(setup);
+    PreloadList list;
+    kestrel::testing::LogCapture quiet;
+    BankCollector().Collect(list, session::BattleLoadContext{&start});
+    BattleAssetCollector().Collect(list, session::BattleLoadContext{&start});
+    return Paths(list);
+  };
+  const std::vector<std::string> withBots = collect(1);
+  EXPECT_EQ(Count(withBots, "setup/drill"), 1u) << "the row's bank";
+  EXPECT_EQ(Count(withBots, "bank_rook"), 1u) << "bot 1's character, listed twice";
+  const std::vector<std::string> without = collect(99);
+  EXPECT_EQ(Count(without, "setup/drill"), 0u);
+  EXPECT_EQ(Count(without, "bank_rook"), 0u);
+}
+
+TEST_F(BattleCollectorsTest, ABuffOfKind78IsFollowedToTheBuffItNamesAndACycleEnds) {
+  auto buffs = config::ConfigTables::GetBuffTable();
+  config::BuffRow& shield = *buffs->GetRow(1);
+  shield.SetEffectId(78);
+  shield.SetEffectParam(2.0f);  // haste, whose effect kind names a screen effect
+  PreloadList list;
+  ConfigAssetPreloader::PreloadBuff(list, 1);
+  const std::vector<std::string> haste{"effects/fx/smoke", "effects/vignette"};  // its look's effect, its screen effect
+  EXPECT_EQ(Paths(list), haste);
+  config::BuffRow& second = *buffs->GetRow(2);
+  second.SetColumn22(config::IntArray{1});  // back to the first
+  PreloadList again;
+  ConfigAssetPreloader::PreloadBuff(again, 1);
+  EXPECT_EQ(Paths(again), haste);
+}
+
+}  // namespace
+}  // namespace kestrel::world
