@@ -79,7 +79,15 @@ void Open(lua_State* L) {
       .Static("SetControlLayoutA", &BattleScriptModule::SetControlLayoutA)
       .Static("SetControlLayoutB", &BattleScriptModule::SetControlLayoutB)
       .Static("SetControlLayoutC", &BattleScriptModule::SetControlLayoutC)
-      .Static("SetFixedViewVisible", &BattleScriptModule::SetFixedViewVisible);
+      .Static("SetFixedViewVisible", &BattleScriptModule::SetFixedViewVisible)
+      .Static("SetLookInputEnabled", &BattleScriptModule::SetLookInputEnabled)
+      .Static("SetSceneObjectActive",
+              [](std::string name, bool active) { BattleScriptModule::SetSceneObjectActive(name, active); })
+      .Static("GetFocusForward", &BattleScriptModule::GetFocusForward)
+      .Static("PlaySound", [](std::string name) { return BattleScriptModule::PlaySound(name); })
+      .Static("PlayFixedSound", &BattleScriptModule::PlayFixedSound)
+      .Static("PlayListenerCue", &BattleScriptModule::PlayListenerCue)
+      .Static("ReplayVariants", &BattleScriptModule::ReplayVariants);
   Class<ui::ObjectRegistry>(L, "ObjectRegistry")
       .Constructor<>()
       .Method("Set",

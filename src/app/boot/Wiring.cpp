@@ -30,6 +30,8 @@
 #include "battle/RequestSender.h"
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/RoundHandlers.h"
+#include "battle/match/BattleScriptModule.h"
+#include "app/session/MatchRequestSnapshot.h"
 #include "battle/session/BattleSession.h"
 #include "session/ServerTime.h"
 #include "battle/VoiceChatController.h"
@@ -219,6 +221,10 @@ void Wiring::Install() {
       [] { GameFlow::GetInstance().OnBattleRunning(); },
       [](const std::shared_ptr<const net::BattleMessage1009>& message) { AppContext::GetInstance().OnBattleEnd(message); },
   });
+
+  // Module 801 prepares and clears the lobby's match request snapshot.
+  battle::BattleScriptModule::SetValueBlockReset({[] { MatchRequestSnapshotService::GetInstance().Start(); },
+                                                  [] { MatchRequestSnapshotService::GetInstance().Reset(); }});
 
   // What a battle preloads.
   world::BattleCollectors::Install();

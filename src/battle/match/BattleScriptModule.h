@@ -4,7 +4,10 @@
 // first update whose engine time is past it raises event 20005 once. Without
 // a StartTimer the event never comes.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "core/IModule.h"
 #include "core/Singleton.h"
@@ -20,6 +23,22 @@ class BattleScriptModule final : public Singleton<BattleScriptModule>, public Mo
   static constexpr int kFixedView = 11;
   static constexpr int kFixedViewLayer = 3;
 
+  /// The sound event of PlayListenerCue, and how long its emitter stays.
+  static constexpr uint32_t kListenerCueEvent = 130231035u;
+  static constexpr float kListenerCueLifetime = 3.0f;
+  /// The sound event PlayFixedSound posts.
+  static constexpr const char* kFixedSoundEvent = "Play_Battle_Cue";
+
+  /// The script value block's two steps (the lobby's match request snapshot):
+  /// prepared a frame after Init, cleared by Release.
+  struct ValueBlockReset {
+    std::function<void()> prepare;
+    std::function<void()> clear;
+  };
+  static void SetValueBlockReset(ValueBlockReset reset);
+
+  engine::EnumeratorPtr Init() override;
+  void Release() override;
   /// The timer step.
   void Update() override;
 
@@ -40,6 +59,20 @@ class BattleScriptModule final : public Singleton<BattleScriptModule>, public Mo
   static void SetControlLayoutC(int value);
   /// Opens view 11 on layer 3, or hides it.
   static void SetFixedViewVisible(bool visible);
+  /// While false the battle's camera look input is ignored.
+  static void SetLookInputEnabled(bool enabled);
+  /// The battle scene's named child on or off (nothing without the switch or the name).
+  static void SetSceneObjectActive(const std::string& name, bool active);
+  /// Where the watched object faces; (0, 0, 1) without a battle, a focus or a direction.
+  static engine::Vector3 GetFocusForward();
+  /// A sound event posted on the music emitter; its playing id.
+  static uint32_t PlaySound(const std::string& eventName);
+  static uint32_t PlayFixedSound();
+  /// The listener cue at the point, then the battle's distance levels for a
+  /// viewer there (outside a battle only the sound).
+  static void PlayListenerCue(float x, float y, float z);
+  /// The scene's unfinished variants start again (nothing without the switcher).
+  static void ReplayVariants();
 
  private:
   friend class Singleton<BattleScriptModule>;

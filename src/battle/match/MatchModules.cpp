@@ -2,6 +2,10 @@
 // timer, and the one extra sound bank.
 #include "battle/match/BattleScriptModule.h"
 #include "battle/match/SoundBankModule.h"
+#include "battle/BattleManager.h"
+#include "battle/SceneSwitches.h"
+#include "battle/audio/BattleAudio.h"
+#include "battle/session/Focus.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "core/Callback.h"
@@ -9,6 +13,7 @@
 #include "core/EventMessenger.h"
 #include "engine/Time.h"
 #include "ui/AudioHelper.h"
+#include "ui/SoundCues.h"
 #include "ui/ViewCommands.h"
 
 #include <any>
@@ -22,6 +27,26 @@ Callback<std::string> BankListener() {
 }  // namespace
 
 // ---- 801 ----
+
+namespace {
+BattleScriptModule::ValueBlockReset& ValueBlock() {
+  static BattleScriptModule::ValueBlockReset reset;
+  return reset;
+}
+
+engine::Routine PrepareAfterAFrame() {
+  co_yield nullptr;
+  if (ValueBlock().prepare) ValueBlock().prepare();
+}
+}  // namespace
+
+void BattleScriptModule::SetValueBlockReset(ValueBlockReset reset) { ValueBlock() = std::move(reset); }
+
+engine::EnumeratorPtr BattleScriptModule::Init() { return PrepareAfterAFrame().Share(); }
+
+void BattleScriptModule::Release() {
+  if (ValueBlock().clear) ValueBlock().clear();
+}
 
 void BattleScriptModule::Update() {
   if (timerFired_) return;
@@ -55,6 +80,37 @@ void BattleScriptModule::SetFixedViewVisible(bool visible) {
   } else {
     ui::ViewCommands::Hide(kFixedView);
   }
+}
+
+void BattleScriptModule::SetLookInputEnabled(bool enabled) {
+  if (BattleSession* session = ActiveBattle::GetSession()) session->SetLookInputEnabled(enabled);
+}
+
+void BattleScriptModule::SetSceneObjectActive(const std::string& name, bool active) {
+  if (SceneObjectSwitch* sceneSwitch = SceneObjectSwitch::GetInstance()) sceneSwitch->SetActive(name, active);
+}
+
+engine::Vector3 BattleScriptModule::GetFocusForward() {
+  const engine::Vector3 forward{0, 0, 1};
+  BattleSession* session = ActiveBattle::GetSession();
+  IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
+  return focus ? focus->GetForward().value_or(forward) : forward;
+}
+
+uint32_t BattleScriptModule::PlaySound(const std::string& eventName) {
+  return ui::AudioHelper::PostEvent(eventName, ui::UiAudio::Emitter());
+}
+
+uint32_t BattleScriptModule::PlayFixedSound() { return PlaySound(kFixedSoundEvent); }
+
+void BattleScriptModule::PlayListenerCue(float x, float y, float z) {
+  const engine::Vector3 point{x, y, z};
+  BattleAudio::PlayAtPoint(kListenerCueEvent, point, kListenerCueLifetime);
+  if (BattleManager* manager = BattleManager::GetInstance()) manager->UpdateDistanceLevels(point);
+}
+
+void BattleScriptModule::ReplayVariants() {
+  if (VariantSwitcher* switcher = VariantSwitcher::GetInstance()) switcher->RequestUnfinished();
 }
 
 // ---- 802 ----

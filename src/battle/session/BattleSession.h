@@ -267,6 +267,9 @@ class BattleSession {
   void SetMoveOverride(engine::Vector2 move, bool hasValue) {
     moveOverride_ = hasValue ? std::optional<engine::Vector2>(move) : std::nullopt;
   }
+  /// While false the camera look input is ignored (the scripts switch it).
+  bool IsLookInputEnabled() const { return lookInputEnabled_; }
+  void SetLookInputEnabled(bool enabled) { lookInputEnabled_ = enabled; }
   int GetOverrideValue() const { return overrideValue_; }
   void SetOverrideValue(int value) { overrideValue_ = value; }
   /// The value set by the scripts, or 1 when none (the value derived from the
@@ -343,6 +346,7 @@ class BattleSession {
   bool sequenceDone_ = false;
   std::optional<engine::Vector2> moveOverride_;
   int overrideValue_ = 1;
+  bool lookInputEnabled_ = true;
   std::optional<int> overrideModeA_;
   std::optional<int> overrideModeB_;
   std::optional<int> overrideModeC_;

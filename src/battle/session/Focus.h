@@ -3,8 +3,10 @@
 // (the focus) and of the object whose pose the battle camera follows.
 
 #include <cstdint>
+#include <optional>
 
 #include "ecs/PackedId.h"
+#include "engine/Vector.h"
 
 namespace kestrel::battle {
 
@@ -23,6 +25,9 @@ class IFocusTarget {
   virtual int GetFocusKind() const { return 0; }
   /// A focus made for a controlled device (a round start leaves it).
   virtual bool IsDeviceFocus() const { return false; }
+  /// Where the watched object faces (a character's aim, an item's or prop's
+  /// forward axis); none where it has no direction.
+  virtual std::optional<engine::Vector3> GetForward() const { return std::nullopt; }
 };
 
 class ICameraTarget {

@@ -2,6 +2,7 @@
 // the scripts name through event 20014.
 #include <gtest/gtest.h>
 
+#include "battle/SceneSwitches.h"
 #include "battle/match/BattleScriptModule.h"
 #include "battle/match/SoundBankModule.h"
 #include "core/Callback.h"
@@ -9,7 +10,10 @@
 #include "core/EventMessenger.h"
 #include "engine/EngineFixture.h"
 #include "platform/SoundEngine.h"
+#include "engine/Transform.h"
+#include "platform/SoundIds.h"
 #include "ui/AudioHelper.h"
+#include "ui/SoundCues.h"
 
 namespace kestrel::battle {
 namespace {
@@ -57,6 +61,69 @@ TEST_F(MatchModulesTest, TheTimerFiresOnceOnTheFirstFramePastItsDeadline) {
   Module().StartTimer(0.25f);  // a second start moves the deadline
   EXPECT_EQ(FramesUntilFired(10), 3);
   EXPECT_EQ(fired - start, 4);
+}
+
+class Variant final : public IVariantEntry {
+ public:
+  explicit Variant(bool done) : done_(done) {}
+  bool IsDone() const override { return done_; }
+  void RequestStart() override { ++requests; }
+  int requests = 0;
+
+ private:
+  bool done_;
+};
+
+TEST_F(MatchModulesTest, TheScriptsHooksReachTheSceneTheSoundsAndTheValueBlock) {
+  // Without a battle: the forward axis, and the switches do nothing.
+  EXPECT_EQ(BattleScriptModule::GetFocusForward(), (engine::Vector3{0, 0, 1}));
+  BattleScriptModule::SetSceneObjectActive("Door", false);
+  BattleScriptModule::ReplayVariants();
+  BattleScriptModule::SetLookInputEnabled(false);
+
+  auto scene = engine::GameObject::Create("Scene");
+  auto door = engine::GameObject::Create("Door");
+  door->transform()->SetParent(scene->transform(), false);
+  scene->AddComponent<SceneObjectSwitch>();
+  Frame(0.1);  // the switch maps its children when it starts
+  BattleScriptModule::SetSceneObjectActive("Door", false);
+  EXPECT_FALSE(door->activeSelf());
+  BattleScriptModule::SetSceneObjectActive("Window", true);
+  BattleScriptModule::SetSceneObjectActive("Door", true);
+  EXPECT_TRUE(door->activeSelf());
+
+  Variant done(true), pending(false);
+  auto switcher = scene->AddComponent<VariantSwitcher>();
+  switcher->AddEntry(&done);
+  switcher->AddEntry(&pending);
+  BattleScriptModule::ReplayVariants();
+  EXPECT_EQ(done.requests, 0);
+  EXPECT_EQ(pending.requests, 1);
+
+  // Sounds go to the music emitter; the listener cue outside a battle only plays.
+  auto emitter = engine::GameObject::Create("Music");
+  ui::UiAudio::SetEmitterSource([emitter] { return emitter; });
+  EXPECT_NE(BattleScriptModule::PlaySound("Play_Test"), 0u);
+  EXPECT_NE(BattleScriptModule::PlayFixedSound(), 0u);
+  ui::UiAudio::SetEmitterSource(nullptr);
+  const auto posted = sound->posted();
+  ASSERT_GE(posted.size(), 2u);
+  EXPECT_EQ(posted[posted.size() - 2].eventId, platform::SoundIdFromName("Play_Test"));
+  EXPECT_EQ(posted.back().eventId, platform::SoundIdFromName(BattleScriptModule::kFixedSoundEvent));
+  EXPECT_EQ(posted.back().emitterId, emitter->GetInstanceID());
+
+  // Init prepares the value block a frame later; Release clears it.
+  std::vector<std::string> steps;
+  BattleScriptModule::SetValueBlockReset({[&] { steps.push_back("prepare"); }, [&] { steps.push_back("clear"); }});
+  engine::EnumeratorPtr init = Module().Init();
+  ASSERT_TRUE(init);
+  EXPECT_TRUE(init->MoveNext());
+  EXPECT_TRUE(steps.empty());
+  EXPECT_FALSE(init->MoveNext());
+  Module().Release();
+  EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "clear"}));
+  BattleScriptModule::SetValueBlockReset({});
+  engine::Object::DestroyImmediate(scene);
 }
 
 TEST_F(MatchModulesTest, OneExtraBankIsKeptByName) {

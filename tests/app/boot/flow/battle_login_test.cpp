@@ -68,11 +68,17 @@ TEST_F(BattleLoginTest, TextsNumbersAndBattleQueriesFromTheScripts) {
     BattleScriptModule.SetStoredVector(Vector3.New(1, 2, 3))
     BattleScriptModule.SetHoldNotices(false)
     BattleScriptModule.SetControlLayoutB(-1)
-    return BattleScriptModule.GetStoredVector().y, BattleScriptModule.GetHoldNotices()
+    BattleScriptModule.SetLookInputEnabled(false)
+    BattleScriptModule.SetSceneObjectActive("Door", true)
+    BattleScriptModule.ReplayVariants()
+    BattleScriptModule.PlayListenerCue(1, 2, 3)
+    return BattleScriptModule.GetStoredVector().y, BattleScriptModule.GetHoldNotices(),
+           BattleScriptModule.GetFocusForward().z
   )");
-  ASSERT_EQ(r.size(), 2u);
+  ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].AsNumber(), 2.0);
   EXPECT_FALSE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsNumber(), 1.0) << "no battle: the forward axis";
   battle::BattleScriptModule::GetInstance().SetHoldNotices(true);
   // The battle queries need a battle.
   EXPECT_THAT(kestrel::testing::LuaErrorOf([&] { Run("return ScriptApi.IsLocalTeamOne()"); }),
