@@ -51,3 +51,17 @@ void ScriptApi::SendBattleLogin(int64_t playerId, const std::string& token) {
 }
 
 }  // namespace kestrel::script
+
+namespace kestrel::script {
+
+void ScriptApi::SetEntityFloat(const engine::Ref<engine::Object>& behaviour, float value) {
+  if (!Service()) throw std::runtime_error("ScriptApi.SetEntityFloat: there is no entity world");
+  if (behaviour) Service()->SetEntityFloat(behaviour, value);
+}
+
+void ScriptApi::AddPointerCallback(const engine::Ref<engine::GameObject>& object, PointerCallback callback) {
+  if (!Service()) throw std::runtime_error("ScriptApi.AddPointerCallback: there is no interface");
+  if (object && callback) Service()->AddPointerCallback(object, std::move(callback));
+}
+
+}  // namespace kestrel::script

@@ -6,6 +6,7 @@
 // installs; without it the battle queries raise an error.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ namespace kestrel::script {
 
 class ScriptApi {
  public:
+  using PointerCallback = std::function<void(bool pressed, int pointerId, engine::Ref<engine::GameObject> object)>;
+
   /// What the battle functions ask of the game; the application installs it.
   class IBattleService {
    public:
@@ -31,6 +34,10 @@ class ScriptApi {
     virtual int GetPairValue(bool second) const = 0;
     /// Sends the battle login on channel 2.
     virtual void SendBattleLogin(int64_t playerId, const std::string& token) = 0;
+    /// The script float component of the behaviour's entity in the default entity world.
+    virtual void SetEntityFloat(const engine::Ref<engine::Object>& behaviour, float value) = 0;
+    /// The object's pointer listener calls back with (pressed, pointer id, object) on each press and release.
+    virtual void AddPointerCallback(const engine::Ref<engine::GameObject>& object, PointerCallback callback) = 0;
   };
   static void SetBattleService(std::shared_ptr<IBattleService> service);
 
@@ -71,6 +78,9 @@ class ScriptApi {
 
   /// The battle login: the player id and token (the lobby's last match-start text when empty).
   static void SendBattleLogin(int64_t playerId, const std::string& token);
+  /// Raise std::runtime_error without the application's service; a null object does nothing.
+  static void SetEntityFloat(const engine::Ref<engine::Object>& behaviour, float value);
+  static void AddPointerCallback(const engine::Ref<engine::GameObject>& object, PointerCallback callback);
 };
 
 }  // namespace kestrel::script

@@ -66,7 +66,14 @@ void Open(lua_State* L) {
       .Static("RandomInt", &ScriptApi::RandomInt)
       .Static("SendBattleLogin", [](int64_t playerId, std::optional<std::string> token) {
         ScriptApi::SendBattleLogin(playerId, token.value_or(""));
-      });
+      })
+      .Static("SetEntityFloat",
+              [](engine::Ref<engine::Object> behaviour, float value) { ScriptApi::SetEntityFloat(behaviour, value); })
+      // fn(pressed, pointerId, object) on every press and release of the object.
+      .Static("AddPointerCallback",
+              [](engine::Ref<engine::GameObject> object, std::function<void(bool, int, engine::Ref<engine::GameObject>)> fn) {
+                ScriptApi::AddPointerCallback(object, std::move(fn));
+              });
   using battle::BattleScriptModule;
   Class<BattleScriptModule>(L, "BattleScriptModule")
       .Static("StartTimer", [](float seconds) { BattleScriptModule::GetInstance().StartTimer(seconds); })

@@ -11,10 +11,14 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "core/BattleSessionInfo.h"
+#include "ecs/EntityBehaviour.h"
+#include "ecs/EntityWorldHost.h"
+#include "ecs/ScriptFloat.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
 #include "script/ScriptApi.h"
 #include "session/PlayerData.h"
+#include "ui/PointerEventListener.h"
 
 namespace kestrel::app {
 
@@ -47,6 +51,19 @@ class BattleScriptService final : public script::ScriptApi::IBattleService {
   }
   void SendBattleLogin(int64_t playerId, const std::string& token) override {
     BattleLogin::Send(static_cast<uint64_t>(playerId), token);
+  }
+  void SetEntityFloat(const engine::Ref<engine::Object>& behaviour, float value) override {
+    auto* entity = dynamic_cast<ecs::EntityBehaviour*>(behaviour.get());
+    if (!entity) throw std::runtime_error("ScriptApi.SetEntityFloat: the object is not an entity behaviour");
+    ecs::EntityWorldHost::SetComponentValue<ecs::ScriptFloat>(entity->GetEntityRef(), ecs::ScriptFloat{value});
+  }
+  void AddPointerCallback(const engine::Ref<engine::GameObject>& object,
+                          script::ScriptApi::PointerCallback callback) override {
+    engine::Ref<ui::PointerEventListener> listener = ui::PointerEventListener::Get(object);
+    listener->AddDownHandler(
+        [callback, object](engine::PointerEventData& e) { callback(true, e.pointerId, object); });
+    listener->AddUpHandler(
+        [callback, object](engine::PointerEventData& e) { callback(false, e.pointerId, object); });
   }
 };
 

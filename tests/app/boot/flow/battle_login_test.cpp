@@ -11,7 +11,11 @@
 #include "battle/BattleClient.h"
 #include "battle/RequestSender.h"
 #include "battle/match/BattleScriptModule.h"
+#include "ecs/EntityBehaviour.h"
+#include "ecs/EntityWorldHost.h"
+#include "ecs/ScriptFloat.h"
 #include "engine/EngineFixture.h"
+#include "engine/ui/EventSystem.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/channels/MessageChannelSet.h"
 #include "net/channels/PeriodicTimer.h"
@@ -19,8 +23,12 @@
 #include "net/lobby/NetworkManager.h"
 #include "peers/BattlePeer.h"
 #include "script/LuaHost.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
+#include "script/exports/Exports.h"
 #include "script/ScriptApi.h"
 #include "session/PlayerData.h"
+#include "ui/PointerEventListener.h"
 #include "script/ScriptTestSupport.h"
 #include "support/PumpUntil.h"
 
@@ -83,6 +91,45 @@ TEST_F(BattleLoginTest, TextsNumbersAndBattleQueriesFromTheScripts) {
   // The battle queries need a battle.
   EXPECT_THAT(kestrel::testing::LuaErrorOf([&] { Run("return ScriptApi.IsLocalTeamOne()"); }),
               ::testing::HasSubstr("no battle"));
+}
+
+TEST_F(BattleLoginTest, PointerCallbacksAndTheEntityFloatFromTheScripts) {
+  engine::Ref<engine::GameObject> button = engine::GameObject::Create("Button");
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::exports::OpenEngineExports(L);
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, button);
+    lua_setglobal(L, "button");
+  });
+  Run(R"(
+    Seen = {}
+    ScriptApi.AddPointerCallback(button, function(pressed, id, object)
+      Seen[#Seen + 1] = tostring(pressed) .. " " .. id .. " " .. tostring(object == button)
+    end)
+  )");
+  engine::Ref<ui::PointerEventListener> listener = ui::PointerEventListener::Get(button);
+  engine::PointerEventData press;
+  press.pointerId = 3;
+  listener->OnPointerDown(press);
+  listener->OnPointerUp(press);
+  script::LuaArgs r = Run("return Seen[1], Seen[2], #Seen");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].AsString(), "true 3 true");
+  EXPECT_EQ(r[1].AsString(), "false 3 true");
+  EXPECT_EQ(r[2].AsInteger(), 2);
+
+  // The float goes to the behaviour's entity; anything else is refused.
+  auto holder = engine::GameObject::Create("Holder");
+  auto entity = holder->AddComponent<ecs::EntityBehaviour>();
+  script::ScriptApi::SetEntityFloat(entity, 2.5f);
+  bool exists = false;
+  const ecs::ScriptFloat& value =
+      ecs::EntityWorldHost::TryGetComponentValue<ecs::ScriptFloat>(entity->GetEntityRef(), exists);
+  ASSERT_TRUE(exists);
+  EXPECT_EQ(value.value, 2.5f);
+  EXPECT_THAT(kestrel::testing::LuaErrorOf([&] { Run("ScriptApi.SetEntityFloat(button, 1)"); }),
+              ::testing::HasSubstr("not an entity behaviour"));
+  engine::Object::DestroyImmediate(holder);
+  engine::Object::DestroyImmediate(button);
 }
 
 TEST_F(BattleLoginTest, TheLoginCarriesThePlayerDataTextsInTheRecordsOrder) {
