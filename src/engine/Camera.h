@@ -46,6 +46,9 @@ class Camera final : public Behaviour {
   void SetFarClipPlane(float distance) { far_ = distance; }
   int32_t cullingMask() const { return cullingMask_; }
   void SetCullingMask(int32_t mask) { cullingMask_ = mask; }
+  /// Whether the camera skips what occluders hide (a flag the renderer reads).
+  bool useOcclusionCulling() const { return occlusionCulling_; }
+  void SetUseOcclusionCulling(bool on) { occlusionCulling_ = on; }
   /// The target texture's, else the screen's width over height, unless set.
   float aspect() const;
   void SetAspect(float aspect) { aspect_ = aspect; }
@@ -87,6 +90,7 @@ class Camera final : public Behaviour {
   float near_ = 0.3f;
   float far_ = 1000;
   int32_t cullingMask_ = -1;
+  bool occlusionCulling_ = true;
   float aspect_ = 0;
   float depth_ = 0;
   int depthTextureMode_ = kDepthTextureNone;

@@ -660,6 +660,29 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// The body's turn towards the view: thresholds of the drift (degrees) and
+  /// the turn times (seconds) by motion state.
+  struct TurnGroup {
+    float UpperThreshold = 45.0f;
+    float LowerThreshold = -45.0f;
+    float DefaultDuration = 0.3f;
+    /// Motion states 3 and 22.
+    float CrouchDuration = 0.35f;
+    /// Motion states 4, 5, 24 and 25.
+    float ProneDuration = 0.5f;
+    /// Motion state 2.
+    float Motion2Duration = 0.2f;
+    template <class A>
+    void Fields(A& a) {
+      a("UpperThreshold", UpperThreshold);
+      a("LowerThreshold", LowerThreshold);
+      a("DefaultDuration", DefaultDuration);
+      a("CrouchDuration", CrouchDuration);
+      a("ProneDuration", ProneDuration);
+      a("Motion2Duration", Motion2Duration);
+    }
+  };
+
   /// What the character core reads that the other groups do not hold.
   struct CharacterCoreGroup {
     /// Seconds of a full posture height blend: stand-crouch, stand-prone, crouch-prone.
@@ -675,6 +698,9 @@ class BattleSettings final : public engine::ScriptableObject {
     DownGroup Down;
     HoldGroup Hold;
     LeapGroup Leap;
+    TurnGroup Turn;
+    /// The culling mask the third-person camera takes.
+    int32_t ThirdPersonCullingMask = -1;
     template <class A>
     void Fields(A& a) {
       a("StandCrouchTime", StandCrouchTime);
@@ -686,6 +712,8 @@ class BattleSettings final : public engine::ScriptableObject {
       a("Down", Down);
       a("Hold", Hold);
       a("Leap", Leap);
+      a("Turn", Turn);
+      a("ThirdPersonCullingMask", ThirdPersonCullingMask);
     }
   };
 

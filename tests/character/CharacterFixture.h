@@ -19,6 +19,7 @@
 #include "character/core/ItemKinds.h"
 #include "config/SampleTables.h"
 #include "ecs/EntityWorldHost.h"
+#include "engine/Clock.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
 #include "presentation/CharacterViews.h"
@@ -98,7 +99,14 @@ class CharacterWorld : public ::testing::Test {
     return battle::CharacterSpawnInfo::Create(r, std::move(entries));
   }
 
-  engine::Player player_;
+  /// Runs one engine frame `seconds` after the last (engine time runs on a manual clock).
+  void AdvanceEngineTime(double seconds) {
+    clock_->AdvanceSeconds(seconds);
+    player_.Tick();
+  }
+
+  std::shared_ptr<engine::ManualClock> clock_ = std::make_shared<engine::ManualClock>();
+  engine::Player player_{clock_};
   kestrel::testing::TempDir dir_;
   std::filesystem::path previousRoot_;
 };

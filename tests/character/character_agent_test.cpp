@@ -5,6 +5,8 @@
 #include "CharacterFixture.h"
 #include "character/core/CharacterAgent.h"
 #include "character/core/CharacterCommander.h"
+#include "character/core/CharacterEntityComponents.h"
+#include "ecs/EntityWorldHost.h"
 #include "character/core/Equipment.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -201,7 +203,7 @@ TEST_F(Agent, SwapAndActivePairs) {
   } cases[] = {
       {"group 0", hands, rifle, hands, hands, nullptr},
       {"the item in use itself", hands, rifle, rifle, rifle, nullptr},
-      {"another group in use", hands, grenade, rifle, rifle, grenade},
+      {"in use an item that stands for it (its effective item)", hands, grenade, rifle, rifle, nullptr},
       {"the selected item", rifle, grenade, rifle, rifle, nullptr},
       {"nothing in use", hands, nullptr, rifle, rifle, nullptr},
       {"kind 1: the first loadout item first", hands, nullptr, grenade, rifle, grenade},
@@ -233,6 +235,26 @@ TEST_F(Agent, SwapAndActivePairs) {
   EXPECT_TRUE(log.Contains("swap pair of one item"));
   second->Release();
   other->Destroy();
+}
+
+TEST_F(Agent, EffectiveItemsFollowTheLoadoutKind) {
+  Equipment* rifle = c_->GetLoadoutEquipment1();    // kind 0
+  Equipment* grenade = c_->GetLoadoutEquipment2();  // kind 1
+  EXPECT_EQ(rifle->GetEffectiveItem(), rifle);
+  EXPECT_EQ(grenade->GetEffectiveItem(), rifle) << "kind 1 stands for the first loadout item";
+  c_->SetLoadoutEquipment1(nullptr);
+  EXPECT_EQ(grenade->GetEffectiveItem(), nullptr) << "even when that slot is empty";
+  c_->SetLoadoutEquipment1(rifle);
+}
+
+TEST_F(Agent, TheFollowComponentsObjectsAreReadThroughTheCharacter) {
+  EXPECT_FALSE(c_->GetEmitterObject()) << "none until the follow system makes one";
+  EXPECT_FALSE(c_->GetSecondaryObject());
+  engine::Ref<engine::GameObject> emitter = engine::GameObject::Create("Emitter");
+  ecs::EntityWorldHost::GetWorld().GetComponent<CharacterFollowComponent>(c_->GetEmitterEntity())->Object = emitter;
+  EXPECT_EQ(c_->GetEmitterObject(), emitter);
+  EXPECT_FALSE(c_->GetSecondaryObject());
+  engine::Object::DestroyImmediate(emitter.get());
 }
 
 TEST_F(Agent, ForwardsReachTheSlotsItemAndAMissingSlotIsLogged) {

@@ -6,7 +6,9 @@
 
 #include "CharacterFixture.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/BattleManager.h"
 #include "battle/session/InputState.h"
+#include "net/lobby/ConnectionHolder.h"
 #include "character/core/BattleModeService.h"
 #include "character/core/CharacterAgent.h"
 #include "core/EventIds.h"
@@ -50,7 +52,7 @@ TEST_F(Status, CountersMoveLinearlyWrapBelowZeroAndReadZeroWhileBlocked) {
   for (const Case& k : cases) {
     c_->SetCounters(k.base, k.base, k.rate, 0);
     EXPECT_EQ(c_->GetCounterB(), k.base) << k.what;
-    player_.Tick();
+    AdvanceEngineTime(0.5);
     EXPECT_TRUE(k.check(c_->GetCounterA())) << k.what << ": " << c_->GetCounterA();
   }
   c_->SetCounters(0, 0, -1, 0);
@@ -208,6 +210,23 @@ TEST_F(ModeService, ActionRequestsSetTheFlagAndBroadcast) {
   service.GetLazyValue().Bind([&](const CharacterStatus& s) { initial = s.Initial; }, {}, {});
   EXPECT_TRUE(initial) << "the first value has its flag set";
   EXPECT_EQ(&service.GetLazyValue(), &service.GetLazyValue()) << "made once";
+}
+
+TEST_F(ModeService, ABattleStartOfTeamOneMakesTheServiceAsItsTeamList) {
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  holder.Init();
+  struct Case {
+    int team;
+    bool service;
+  } cases[] = {{1, true}, {2, false}};
+  for (const Case& k : cases) {
+    holder.GetSessionInfo()->SetTeamId(k.team);
+    battle::BattleManager::GetInstance()->SetTeamOneList(nullptr);
+    Session().Start(0);
+    EXPECT_EQ(BattleModeService::GetCurrent() != nullptr, k.service) << "team " << k.team;
+  }
+  ASSERT_NE(battle::BattleManager::GetInstance(), nullptr);
+  holder.Release();
 }
 
 }  // namespace

@@ -77,6 +77,7 @@
 #include "ui/widgets/ContentFilePanel.h"
 #include "ui/wordfilter/WordFilter.h"
 #include "world/GameMain.h"
+#include "world/rope/WallRopes.h"
 
 namespace kestrel::app {
 
@@ -162,6 +163,7 @@ void Wiring::Install() {
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
   character::InstallCharacterHooks();
+  world::InstallCharacterRopes();
   presentation::InstallCharacterViews();
   // Graph assets and the graph component come from settings and prefab files;
   // the main game's flag decides whether graphs make their rag-doll node at once.

@@ -71,6 +71,8 @@ struct PlayerEntry {
 };
 
 /// How characters and their agents are made: the character layer installs these.
+class TeamList;
+
 struct CharacterHooks {
   enum class AgentKind { kRemote, kLocalProxy, kLocal };
   /// The character of the record (it keeps the record), or null when it cannot be made.
@@ -80,6 +82,9 @@ struct CharacterHooks {
   std::function<IBattleAgent*(AgentKind kind, IBattleCharacter* character,
                               const engine::Ref<engine::GameObject>& prefab, const std::string& name)>
       createAgent;
+  /// The team-1 list of a battle whose local team is 1 (the battle mode
+  /// service); a plain list without the hook or when it gives none.
+  std::function<std::shared_ptr<TeamList>()> createModeService;
 };
 
 /// What the battle start asks of the application.

@@ -322,7 +322,8 @@ void BattleSession::Start(float startTime) {
       if (manager) manager->SetSpectateList(list);
       context_->PublishTeamTwoState(list);
     } else if (team == TeamList::kTeamOne) {
-      auto list = std::make_shared<TeamList>(TeamList::kTeamOne);
+      std::shared_ptr<TeamList> list = Characters().createModeService ? Characters().createModeService() : nullptr;
+      if (!list) list = std::make_shared<TeamList>(TeamList::kTeamOne);
       if (manager) manager->SetTeamOneList(list);
       context_->PublishTeamOneState(list);
     }

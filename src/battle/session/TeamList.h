@@ -1,8 +1,9 @@
 #pragma once
 // The list a side's interface watches during a battle: the spectate list of
 // team 2 and the first-team list of team 1, each holding the scene item it
-// currently targets (its marker follows it). Made at battle start. Main
-// thread only.
+// currently targets (its marker follows it). Made at battle start; the
+// character layer's battle mode service is the team-1 list of its battles.
+// Main thread only.
 
 #include "ecs/PackedId.h"
 
@@ -12,6 +13,9 @@ class TeamList {
  public:
   enum Kind { kTeamOne = 1, kSpectate = 2 };
   explicit TeamList(Kind kind) : kind_(kind) {}
+  virtual ~TeamList() = default;
+  TeamList(const TeamList&) = delete;
+  TeamList& operator=(const TeamList&) = delete;
   Kind GetKind() const { return kind_; }
   /// The selectable item targeted now; the zero id for none.
   ecs::PackedId GetTargetedItem() const { return targeted_; }

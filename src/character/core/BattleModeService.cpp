@@ -16,6 +16,11 @@
 
 namespace kestrel::character {
 
+BattleModeService* BattleModeService::GetCurrent() {
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  return manager ? dynamic_cast<BattleModeService*>(manager->GetTeamOneList().get()) : nullptr;
+}
+
 namespace {
 Character* LocalCharacter() {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "battle/context/ContextEvent.h"
+#include "battle/session/TeamList.h"
 #include "character/core/BindableValue.h"
 #include "ecs/PackedId.h"
 
@@ -31,11 +32,14 @@ class ISceneItemLink {
   virtual IItemHolder* GetHolder() const = 0;
 };
 
-class BattleModeService {
+/// The battle start makes it as the team-1 list of a battle whose local team is 1.
+class BattleModeService final : public battle::TeamList {
  public:
   static constexpr int kActionRequestEvent = 69;
 
-  BattleModeService() = default;
+  BattleModeService() : TeamList(kTeamOne) {}
+  /// The running battle's service (the battle manager's team-1 list); none in other battles.
+  static BattleModeService* GetCurrent();
 
   battle::ContextEvent<> ChangedA;
   battle::ContextEvent<> ChangedB;

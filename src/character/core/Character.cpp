@@ -8,6 +8,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/CharacterEntityComponents.h"
 #include "character/core/Equipment.h"
 #include "character/core/ICharacterView.h"
 #include "character/core/ItemClasses.h"
@@ -98,25 +99,6 @@ engine::Ref<engine::GameObject> BodyOf(const engine::Ref<engine::GameObject>& in
 
 }  // namespace
 
-// Least forms of the entity components creation puts on the character's
-// emitter and secondary entities (the systems that run them come later).
-struct CharacterFollowComponent : ecs::ComponentBase {
-  CharacterFollowComponent(std::string name, std::function<bool(uint64_t)> condition,
-                           std::function<engine::Vector3()> value)
-      : ObjectName(std::move(name)), Condition(std::move(condition)), Value(std::move(value)) {}
-  std::string ObjectName;
-  std::function<bool(uint64_t)> Condition;
-  std::function<engine::Vector3()> Value;
-};
-struct CharacterEmitterValue {
-  float Values[3] = {0, 0, 0};
-};
-struct CharacterWatchComponent : ecs::ComponentBase {
-  explicit CharacterWatchComponent(std::function<float()> value) : Value(std::move(value)) {}
-  float LastValue = 1;
-  std::function<float()> Value;
-};
-
 void Character::SetViewMaker(ViewMaker maker) { Maker() = std::move(maker); }
 
 Character::Character()
@@ -155,6 +137,17 @@ void Character::SetUpEmitter() {
   World().AddComponent(emitterEntity_,
                        std::make_shared<CharacterWatchComponent>([this] { return weight_; }));
 }
+
+namespace {
+engine::Ref<engine::GameObject> FollowObjectOf(ecs::EntityId entity) {
+  if (!ecs::EntityWorldHost::IsAlive(entity)) return {};
+  const CharacterFollowComponent* follow = World().TryGetComponent<CharacterFollowComponent>(entity);
+  return follow ? follow->Object : engine::Ref<engine::GameObject>();
+}
+}  // namespace
+
+engine::Ref<engine::GameObject> Character::GetEmitterObject() const { return FollowObjectOf(emitterEntity_); }
+engine::Ref<engine::GameObject> Character::GetSecondaryObject() const { return FollowObjectOf(secondaryEntity_); }
 
 void Character::CreateSecondaryEntity() {
   secondaryEntity_ = World().CreateEntity();

@@ -90,6 +90,13 @@ class IRopeObject {
   virtual float GetPointHeight(const engine::Vector3& position) const = 0;
 };
 
+/// A traversal anchor a character climbs at (the world's anchors implement it).
+class ITraversalAnchor {
+ public:
+  virtual ~ITraversalAnchor() = default;
+  virtual engine::Quaternion GetAnchorRotation() const = 0;
+};
+
 /// A plane by its normal and distance (dot(normal, p) + distance = 0 on it).
 struct RopePlane {
   engine::Vector3 Normal;
@@ -231,6 +238,10 @@ class Character : public ReactiveBody,
   ecs::EntityId GetEntityId() const { return entity_; }
   ecs::EntityId GetSecondaryEntity() const { return secondaryEntity_; }
   ecs::EntityId GetEmitterEntity() const { return emitterEntity_; }
+  /// The objects the follow components of the emitter and the secondary
+  /// entity keep in step with the character; none until their system makes them.
+  engine::Ref<engine::GameObject> GetEmitterObject() const;
+  engine::Ref<engine::GameObject> GetSecondaryObject() const;
   ecs::PackedId GetObjectId() const;
   battle::BuffSet& GetBuffSetRef() { return *buffSet_; }
   battle::StatusBoard& GetAttributes() { return *attributes_; }
@@ -554,6 +565,9 @@ class Character : public ReactiveBody,
   static float GetMoveAcceleration();
   bool GetBodyOverride() const { return bodyOverride_; }
   void SetBodyOverride(bool on) { bodyOverride_ = on; }
+  /// The traversal anchor the character is at; none off an anchor.
+  const ITraversalAnchor* GetTraversalAnchor() const { return traversalAnchor_; }
+  void SetTraversalAnchor(const ITraversalAnchor* anchor) { traversalAnchor_ = anchor; }
 
   // ---- down state ----
   /// 0 up, 1 going down, 2 down, 3 down after the hold time. Every write
@@ -652,6 +666,8 @@ class Character : public ReactiveBody,
   battle::ContextEvent<> AimRotationChanged;
   battle::ContextEvent<> PositionChanged;
   battle::ContextEvent<> RotationChanged;
+  /// The view angles were set.
+  battle::ContextEvent<> ViewChanged;
 
   // ---- facade interfaces ----
   MotionStateRecord Get(battle::prop::SetMotionState) const override { return motionState_; }
@@ -778,6 +794,7 @@ class Character : public ReactiveBody,
   RopePlane ropePlane_;
   int32_t ropePlaneInfo_ = 0;
   bool bodyOverride_ = false;
+  const ITraversalAnchor* traversalAnchor_ = nullptr;
   float downStartTime_ = 0;
   engine::Vector3 downDirection_{};
   int32_t downParamA_ = 0;

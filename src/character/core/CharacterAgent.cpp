@@ -4,12 +4,17 @@
 
 #include "battle/BattleManager.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/BodyRotationStates.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "engine/Camera.h"
 #include "engine/SceneManager.h"
 #include "settings/BattleSettings.h"
 
@@ -95,6 +100,7 @@ void CharacterAgent::Attach() {
   character_->RotationChanged.Add(battle::ContextEvent<>::HandlerType::Bind<&CharacterAgent::SyncRotation>(*this));
   attached_ = true;
   SyncRotation();
+  rotationStates_ = std::make_unique<BodyRotationStates>(*this);
 }
 
 void CharacterAgent::NotifyAttached() {
@@ -109,6 +115,7 @@ void CharacterAgent::NotifyAttached() {
 void CharacterAgent::Release() {
   if (released_) return;
   released_ = true;
+  if (rotationStates_) rotationStates_->Release();
   OnReleasing();
   OnReleased();
   presenter_->CancelAll();
@@ -173,6 +180,7 @@ void CharacterAgent::EnterDown(int32_t a, int32_t b, const engine::Vector3& dire
 
 void CharacterAgent::TickAgent() {
   if (released_ || !character_) return;
+  if (rotationStates_) rotationStates_->Update();
   if (commander_) commander_->UpdateBlends();
   presenter_->Update();
   if (ISessionObject* aux = character_->GetAuxObject()) aux->OnFrame();
@@ -275,6 +283,30 @@ void CharacterAgent::EnsureSecondView() {
   if (character_ && character_->IsViewInFirstMode()) character_->SwitchToSecondView();
 }
 
+ISessionObject* CharacterAgent::GetFocusTarget() {
+  if (character_) {
+    if (engine::Ref<engine::Component> anchor = character_->GetCameraAnchor(); engine::IsAlive(anchor.get())) {
+      if (auto* target = dynamic_cast<ISessionObject*>(anchor.get())) return target;
+    }
+    if (auto* linked = dynamic_cast<ISessionObject*>(character_->GetLinkedObject())) return linked;
+  }
+  return this;
+}
+
+void CharacterAgent::OnThirdPersonCamera(CameraParameters& parameters) {
+  EventMessenger::Broadcast<>(EventIds::At(kThirdPersonCameraEvent), true);
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    if (engine::Ref<engine::GameObject> root = context->GetRootObject(); engine::IsAlive(root.get())) {
+      if (engine::Ref<engine::Camera> camera = root->GetComponentInChildren<engine::Camera>())
+        camera->SetUseOcclusionCulling(true);
+    }
+  }
+  parameters.CullingMask = settings::BattleSettings::GetInstance().CharacterCore.ThirdPersonCullingMask;
+  EnsureSecondView();
+}
+
+void CharacterAgent::OnFirstPersonCamera() { EnsureFirstView(); }
+
 void CharacterAgent::NotifyItem(uint16_t objectId, const std::any& object) {
   if (!character_) return;
   if (Equipment* item = character_->GetItem(objectId)) item->OnObjectNotice(object);
@@ -307,7 +339,8 @@ ItemPair CharacterAgent::GetSwapPair(Equipment* item) const {
       Equipment* second = inUse;
       if (inUse == item || GroupOf(item) == 0) {
         second = nullptr;
-      } else if (inUse && (item == character_->GetSelectedEquipment() || GroupOf(inUse) == GroupOf(item))) {
+      } else if (inUse && (item == character_->GetSelectedEquipment() || GroupOf(inUse) == GroupOf(item) ||
+                           item == inUse->GetEffectiveItem())) {
         second = nullptr;
       }
       pair = {item, second};

@@ -26,8 +26,14 @@
 
 namespace kestrel::character {
 
+class BodyRotationStates;
 class CharacterCommander;
 class Equipment;
+
+/// What a camera switch writes into the camera it hands over to.
+struct CameraParameters {
+  int32_t CullingMask = -1;
+};
 
 /// Two items of a character (the second may be none).
 struct ItemPair {
@@ -90,6 +96,8 @@ class CharacterAgent : public engine::Behaviour,
   /// The separators of the scene object's name: prefix, id, display name, asset name.
   static constexpr const char* kNameSeparator = "_";
   static constexpr const char* kNamePartSeparator = "-";
+  /// The game event raised when the third-person camera is taken.
+  static constexpr int kThirdPersonCameraEvent = 65;
 
   CharacterAgent();
   ~CharacterAgent() override;
@@ -198,6 +206,16 @@ class CharacterAgent : public engine::Behaviour,
   battle::ISceneItem* SetLinkedObject(battle::ISceneItem* object, int32_t mode);
   void EnsureFirstView();
   void EnsureSecondView();
+  /// The third-person camera was taken: the event, occlusion culling on the
+  /// battle root's camera, the settings' culling mask, the second view.
+  virtual void OnThirdPersonCamera(CameraParameters& parameters);
+  /// The first-person camera was taken: the first view.
+  virtual void OnFirstPersonCamera();
+  /// What the camera follows: a live camera anchor, else the linked object,
+  /// else this agent (an anchor or object that is no session object is passed over).
+  ISessionObject* GetFocusTarget();
+  /// The body rotation machine, from Attach on.
+  BodyRotationStates* GetRotationStates() const { return rotationStates_.get(); }
   /// The item registered under the object's 16-bit id hears of it.
   void NotifyItem(uint16_t objectId, const std::any& object);
 
@@ -263,6 +281,7 @@ class CharacterAgent : public engine::Behaviour,
   /// The item of the slot; a slot the character lacks is logged.
   Equipment* ForwardTarget(uint16_t slotId) const;
 
+  std::unique_ptr<BodyRotationStates> rotationStates_;
   std::unique_ptr<CharacterCommander> commander_;
   std::unique_ptr<CharacterTimerScheduler> presenter_;
   Character* character_ = nullptr;

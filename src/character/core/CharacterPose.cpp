@@ -121,6 +121,7 @@ void Character::SetLookInput(float yaw, float pitch) {
 void Character::SetAimAngles(const Vector3& e) {
   aimAngles_ = e;
   viewYawRotation_ = Quaternion::Euler(0, e.y, 0);
+  ViewChanged.Raise();
 }
 
 void Character::SetVelocity(float x, float y, float z) {

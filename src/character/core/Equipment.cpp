@@ -49,4 +49,20 @@ EquipmentController::EquipmentController(Character& agent, Equipment& item) : ag
   if (!row_) Log::ErrorFormat("EquipmentController: no controller row for equipment {0}", item.GetEquipmentId());
 }
 
+Equipment* Equipment::GetEffectiveItem() {
+  if (!rows_.Main || !owner_) {
+    Log::ErrorFormat("Equipment: item {0} has no main row or owner for its effective item", rows_.ItemConfigId);
+    return this;
+  }
+  const int32_t kind = rows_.Main->GetLoadoutKind();
+  switch (kind) {
+    case 0: return this;
+    case 1: return owner_->GetLoadoutEquipment1();
+    case 2: return owner_->GetLoadoutEquipment2();
+    default:
+      Log::ErrorFormat("Equipment: loadout kind {0} of item {1} is out of range", kind, rows_.ItemConfigId);
+      return this;
+  }
+}
+
 }  // namespace kestrel::character

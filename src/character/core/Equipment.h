@@ -56,6 +56,9 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// An object registered under the item's id told the agent about itself.
   virtual void OnObjectNotice(const std::any& object) { (void)object; }
 
+  /// How much slower the body turns towards the view with this item in hand (1: not at all).
+  virtual float GetTurnTimeScale() const { return 1.0f; }
+
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }
   void SetCount(int32_t count) { count_ = count; }
@@ -88,6 +91,10 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   const config::EquipmentRowC* GetConfigC() const { return rows_.C; }
   const config::EquipmentRowD* GetConfigD() const { return rows_.D; }
   const config::EquipmentRowE* GetConfigE() const { return rows_.E; }
+  /// The item the owner really uses for this one: itself for loadout kind 0,
+  /// the owner's first or second loadout item (possibly none) for 1 or 2.
+  /// Another kind, or no main row or owner, is logged and gives the item itself.
+  Equipment* GetEffectiveItem();
   /// Column 7 as a 16-bit value; 255 without an owner, 0 without a main row.
   uint16_t GetSlotId() const { return slotId_; }
   bool IsRegistered() const { return registered_; }

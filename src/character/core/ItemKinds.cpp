@@ -5,6 +5,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/BattleModeService.h"
 #include "character/core/Character.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/WeaponItem.h"
@@ -104,6 +105,7 @@ void InstallCharacterHooks() {
     made.characters.push_back(std::move(c));
     return made.characters.back().get();
   };
+  hooks.createModeService = [] { return std::make_shared<BattleModeService>(); };
   battle::BattleSession::SetCharacterHooks(std::move(hooks));
 }
 

@@ -1,0 +1,31 @@
+#include "world/rope/WallRopes.h"
+
+#include <unordered_map>
+
+#include "world/rope/RopeArea.h"
+#include "world/rope/RopeTargetFinder.h"
+#include "world/rope/RopeWall.h"
+
+namespace kestrel::world {
+
+engine::Vector3 WallRope::GetEndA() const { return engine::IsAlive(wall_.get()) ? wall_->GetSpanStart() : engine::Vector3{}; }
+engine::Vector3 WallRope::GetEndB() const { return engine::IsAlive(wall_.get()) ? wall_->GetSpanEnd() : engine::Vector3{}; }
+
+float WallRope::GetPointHeight(const engine::Vector3& position) const {
+  if (!engine::IsAlive(wall_.get())) return 0;
+  return RopeTargetFinder::PointAtHorizontalProjection(position, wall_->GetSpanStart(), wall_->GetSpanEnd()).y;
+}
+
+void InstallCharacterRopes() {
+  character::Character::SetRopeLookup([](int32_t id) -> character::IRopeObject* {
+    // One rope object per id, re-pointed at the wall found now.
+    static std::unordered_map<int32_t, WallRope> ropes;
+    engine::Ref<RopeWall> wall = RopeAreaRegistry::FindWall(id);
+    if (!engine::IsAlive(wall.get())) return nullptr;
+    auto it = ropes.try_emplace(id, wall).first;
+    it->second.SetWall(wall);
+    return &it->second;
+  });
+}
+
+}  // namespace kestrel::world
