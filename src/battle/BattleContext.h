@@ -266,6 +266,9 @@ class BattleContext {
   uint32_t GetLeftPlayer() const { return leftPlayer_; }
   void SetLeftPlayer(uint32_t number) { leftPlayer_ = number; }
 
+  /// The battle's mode value (items pick their mode operation when it is 1); none by default.
+  std::optional<int32_t> GetOptionalInt() const { return optionalInt_; }
+  void SetOptionalInt(std::optional<int32_t> value) { optionalInt_ = value; }
   std::optional<int32_t> GetPhase() const { return phase_; }
   /// Stores the phase without an event.
   void SetPhaseValue(std::optional<int32_t> phase) { phase_ = phase; }
@@ -559,6 +562,7 @@ class BattleContext {
   float phaseEnd_ = 0;
   float phaseDuration_ = 0;
   std::optional<int32_t> phase_;
+  std::optional<int32_t> optionalInt_;
   std::unordered_map<int32_t, IScenePropKey*> sceneProps_;
   SnapshotDictionary<ecs::PackedId, IWorldObject*> worldObjects_{128};
   std::map<ecs::IdIndexPair, ecs::EntityId> partEntities_;

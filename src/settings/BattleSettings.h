@@ -701,6 +701,8 @@ class BattleSettings final : public engine::ScriptableObject {
     TurnGroup Turn;
     /// The culling mask the third-person camera takes.
     int32_t ThirdPersonCullingMask = -1;
+    /// Seconds the local agent's switch deadline lies ahead of the battle clock.
+    float SwitchDelay = 0.2f;
     template <class A>
     void Fields(A& a) {
       a("StandCrouchTime", StandCrouchTime);
@@ -714,6 +716,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("Leap", Leap);
       a("Turn", Turn);
       a("ThirdPersonCullingMask", ThirdPersonCullingMask);
+      a("SwitchDelay", SwitchDelay);
     }
   };
 

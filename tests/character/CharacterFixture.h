@@ -115,4 +115,30 @@ inline presentation::CharacterViewBase* ViewOf(const Character& c) {
   return dynamic_cast<presentation::CharacterViewBase*>(c.GetView());
 }
 
+/// A character world with the character layer's hooks installed and character 4 made.
+class AgentWorld : public CharacterWorld {
+ protected:
+  using Kind = battle::CharacterHooks::AgentKind;
+  void SetUp() override {
+    before_ = battle::BattleSession::GetCharacterHooks();
+    InstallCharacterHooks();
+    spawn_ = Spawn(4);
+    c_ = Character::Create(*spawn_, false);
+    ASSERT_NE(c_, nullptr);
+  }
+  void TearDown() override {
+    if (c_) c_->Destroy();
+    battle::BattleSession::SetCharacterHooks(before_);
+  }
+  /// The hook's agent of the kind for the character, named `name`.
+  battle::IBattleAgent* Make(Kind kind, const engine::Ref<engine::GameObject>& prefab = {},
+                             const std::string& name = "Agent") {
+    return battle::BattleSession::GetCharacterHooks().createAgent(kind, c_.get(), prefab, name);
+  }
+
+  battle::CharacterHooks before_;
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
+  std::unique_ptr<Character> c_;
+};
+
 }  // namespace kestrel::character::testing

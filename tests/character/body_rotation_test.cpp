@@ -18,21 +18,15 @@ namespace kestrel::character {
 namespace {
 
 using engine::Quaternion;
-using Kind = battle::CharacterHooks::AgentKind;
 
 float Yaw(const Quaternion& q) { return q.eulerAngles().y; }
 
-class BodyRotation : public testing::CharacterWorld {
+class BodyRotation : public testing::AgentWorld {
  protected:
   void SetUp() override {
-    before_ = battle::BattleSession::GetCharacterHooks();
-    InstallCharacterHooks();
-    spawn_ = Spawn(4);
-    c_ = Character::Create(*spawn_, false);
-    ASSERT_NE(c_, nullptr);
+    AgentWorld::SetUp();
     Session().SetState(battle::BattleSession::kLive);
-    agent_ = dynamic_cast<CharacterAgent*>(
-        battle::BattleSession::GetCharacterHooks().createAgent(Kind::kRemote, c_.get(), {}, "Agent"));
+    agent_ = dynamic_cast<CharacterAgent*>(Make(Kind::kRemote));
     ASSERT_NE(agent_, nullptr);
     agent_->Initialise();
     states_ = agent_->GetRotationStates();
@@ -40,16 +34,12 @@ class BodyRotation : public testing::CharacterWorld {
   }
   void TearDown() override {
     if (agent_) agent_->Release();
-    if (c_) c_->Destroy();
-    battle::BattleSession::SetCharacterHooks(before_);
+    AgentWorld::TearDown();
   }
   void Motion(int32_t id) { c_->SetMotionState({id, 0, 0}); }
   void Body(float yaw) { c_->SetRotationKeepViewPoint(Quaternion::Euler(0, yaw, 0)); }
   void View(float yaw) { c_->SetAimAngles({0, yaw, 0}); }
 
-  battle::CharacterHooks before_;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
-  std::unique_ptr<Character> c_;
   CharacterAgent* agent_ = nullptr;
   BodyRotationStates* states_ = nullptr;
 };

@@ -17,26 +17,9 @@
 namespace kestrel::character {
 namespace {
 
-using testing::CharacterWorld;
-using Kind = battle::CharacterHooks::AgentKind;
 
-class Agent : public CharacterWorld {
+class Agent : public testing::AgentWorld {
  protected:
-  void SetUp() override {
-    before_ = battle::BattleSession::GetCharacterHooks();
-    InstallCharacterHooks();
-    spawn_ = Spawn(4);
-    c_ = Character::Create(*spawn_, false);
-    ASSERT_NE(c_, nullptr);
-  }
-  void TearDown() override {
-    if (c_) c_->Destroy();
-    battle::BattleSession::SetCharacterHooks(before_);
-  }
-  battle::IBattleAgent* Make(Kind kind, const engine::Ref<engine::GameObject>& prefab = {},
-                             const std::string& name = "Agent") {
-    return battle::BattleSession::GetCharacterHooks().createAgent(kind, c_.get(), prefab, name);
-  }
   CharacterAgent* Started(Kind kind = Kind::kRemote) {
     auto* agent = dynamic_cast<CharacterAgent*>(Make(kind));
     if (agent) agent->Initialise();
@@ -50,10 +33,6 @@ class Agent : public CharacterWorld {
     Session().GetClock().SetTime(t);
     Session().GetTimeline().AdvanceTo(t);
   }
-
-  battle::CharacterHooks before_;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
-  std::unique_ptr<Character> c_;
 };
 
 TEST_F(Agent, TheHookMakesTheKindsClassFromThePrefabOrOnAnObjectOfItsOwn) {

@@ -130,6 +130,27 @@ struct SceneItem final : battle::ISceneItem, ISceneItemLink, ISceneItemLink::IIt
   int32_t owner_ = 0, holder_ = 0;
 };
 
+struct PropLink : engine::Behaviour, IPropLink {
+  int32_t GetId() const override { return 5; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PropLink>(); }
+};
+
+TEST_F(Status, ATrackedPropIsFoundByIdAndReadsZeroOnceGone) {
+  c_->TrackObjectById(5);
+  EXPECT_FALSE(c_->GetTrackedObject()) << "no lookup installed";
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("Prop");
+  engine::Ref<engine::Component> prop = holder->AddComponent<PropLink>();
+  Character::SetPropLookup([prop](int32_t id) { return id == 5 ? prop : engine::Ref<engine::Component>(); });
+  c_->TrackObjectById(5);
+  EXPECT_EQ(c_->GetTrackedObject(), prop);
+  EXPECT_EQ(c_->GetTrackedObjectId(), 5);
+  engine::Object::DestroyImmediate(holder.get());
+  EXPECT_EQ(c_->GetTrackedObjectId(), 0) << "a destroyed prop";
+  c_->TrackObjectById(6);
+  EXPECT_FALSE(c_->GetTrackedObject());
+  Character::SetPropLookup({});
+}
+
 class ModeService : public Status {
  protected:
   void SetUp() override {

@@ -5,6 +5,9 @@
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/ItemClasses.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 #include "config/ConfigTables.h"
 #include "config/SampleTables.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -41,7 +44,7 @@ void RegisterRifle(unsigned needs = kNeedsNone) {
   c.Stem = "Rifle";
   c.Needs = needs;
   c.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<Rifle>(id, owner); };
-  c.MakeController = [](Character& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
+  c.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
   ItemClasses::Register(std::move(c));
 }
 
@@ -76,9 +79,15 @@ TEST_F(Items, TheClassOfTheStemIsMadeAndInitialised) {
   EXPECT_FLOAT_EQ(item->GetFactor(), 1.0f);
   EXPECT_FALSE(item->GetSoundSet().IsEmpty()) << "the sound set of equipment 1001";
   EXPECT_EQ(item->GetSoundSet().GetId(), 1001);
-  auto controller = ItemClasses::CreateController(owner, *item);
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("Agent");
+  engine::Ref<LocalCharacterAgent> agent = holder->AddComponent<LocalCharacterAgent>();
+  agent->SetCharacter(&owner);
+  auto controller = ItemClasses::CreateController(*agent, *item);
   ASSERT_NE(controller, nullptr);
   EXPECT_NE(controller->GetConfigRow(), nullptr);
+  controller.reset();
+  agent->SetCharacter(nullptr);
+  engine::Object::DestroyImmediate(holder.get());
   kestrel::testing::LogCapture log;
   EXPECT_EQ(ItemClasses::CreateRemoteModule(owner, *item), nullptr) << "the class has no remote module";
 }

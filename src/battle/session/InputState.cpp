@@ -13,6 +13,7 @@ void InputState::ResetInput() {
   Lean = 0;
   NextViewRequested = PreviousViewRequested = LeaveViewRequested = false;
   PrimaryActionRequested = SecondaryActionRequested = false;
+  Requests.fill(false);
 }
 
 void InputState::ResetAll() {

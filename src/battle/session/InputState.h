@@ -4,6 +4,7 @@
 // layer hid. Player control fills it; the battle session resets it. Main
 // thread only.
 
+#include <array>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -30,6 +31,8 @@ class InputState {
   bool NextViewRequested = false;
   bool PreviousViewRequested = false;
   bool LeaveViewRequested = false;
+  /// The item requests by input code (1 to 11); the item controller of the held item reads them.
+  std::array<bool, 12> Requests{};
   /// The battle mode's two action requests.
   bool PrimaryActionRequested = false;
   bool SecondaryActionRequested = false;

@@ -68,6 +68,23 @@ int Character::GetCounterBMax() { return config::ConfigTables::GetConstantValue6
 
 void Character::SetRopeLookup(RopeLookup lookup) { Ropes() = std::move(lookup); }
 
+namespace {
+Character::PropLookup& Props() {
+  static Character::PropLookup lookup;
+  return lookup;
+}
+}  // namespace
+
+void Character::SetPropLookup(PropLookup lookup) { Props() = std::move(lookup); }
+
+void Character::TrackObjectById(int32_t id) { trackedObject_ = Props() ? Props()(id) : engine::Ref<engine::Component>(); }
+
+int32_t Character::GetTrackedObjectId() const {
+  if (!engine::IsAlive(trackedObject_.get())) return 0;
+  const auto* prop = dynamic_cast<const IPropLink*>(trackedObject_.get());
+  return prop ? prop->GetId() : 0;
+}
+
 IRopeObject* Character::GetRopeObject() const { return Ropes() ? Ropes()(ropeId_) : nullptr; }
 
 engine::Vector3 Character::GetRopeEndA() const {

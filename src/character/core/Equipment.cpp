@@ -43,12 +43,6 @@ Equipment::~Equipment() {
   if (owner_ && registered_) owner_->RemoveItem(slotId_, this);
 }
 
-EquipmentController::EquipmentController(Character& agent, Equipment& item) : agent_(agent), item_(item) {
-  auto table = config::ConfigTables::GetEquipmentControllerTable();
-  row_ = table ? table->GetRow(item.GetEquipmentId()) : nullptr;
-  if (!row_) Log::ErrorFormat("EquipmentController: no controller row for equipment {0}", item.GetEquipmentId());
-}
-
 Equipment* Equipment::GetEffectiveItem() {
   if (!rows_.Main || !owner_) {
     Log::ErrorFormat("Equipment: item {0} has no main row or owner for its effective item", rows_.ItemConfigId);

@@ -12,6 +12,7 @@
 #include "battle/context/BattleObjects.h"
 #include "config/tables/LoadoutRules.h"
 #include "engine/Object.h"
+#include "engine/Vector.h"
 #include "net/battle/messages/data.gen.h"
 #include "settings/EquipmentSoundSet.h"
 
@@ -56,6 +57,15 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// An object registered under the item's id told the agent about itself.
   virtual void OnObjectNotice(const std::any& object) { (void)object; }
 
+  /// The item kind's answers to its controller: a use query, a readiness
+  /// query, a timing pair for a switch with another item, the use count.
+  virtual bool QueryUse() const { return false; }
+  virtual bool IsReadyForUse() const { return true; }
+  virtual engine::Vector2 GetTimingPair(const Equipment* other, float value) const {
+    (void)other, (void)value;
+    return {};
+  }
+  virtual int32_t GetUseCount() const { return count_; }
   /// How much slower the body turns towards the view with this item in hand (1: not at all).
   virtual float GetTurnTimeScale() const { return 1.0f; }
 
@@ -133,22 +143,6 @@ class IItemObjectSource : public battle::ISourceItem {
   virtual ISpawnedItemObject* CreateObject() = 0;
   virtual void OnSpawned(ISpawnedItemObject* object, int32_t value, const std::any& a, const std::any& b,
                          const engine::Vector3& position, const engine::Vector3& angles) = 0;
-};
-
-/// The local controller of an item (the character's agent drives it).
-class EquipmentController {
- public:
-  /// Keeps the item's equipment controller row; a missing row is logged with the equipment id.
-  EquipmentController(Character& agent, Equipment& item);
-  virtual ~EquipmentController() = default;
-  Character& GetAgent() const { return agent_; }
-  Equipment& GetItem() const { return item_; }
-  const config::EquipmentControllerRow* GetConfigRow() const { return row_; }
-
- private:
-  Character& agent_;
-  Equipment& item_;
-  const config::EquipmentControllerRow* row_ = nullptr;
 };
 
 /// What a remote character keeps for one of its items.

@@ -56,7 +56,7 @@ void ItemClasses::RegisterPlain(std::string stem, unsigned needs) {
   c.Stem = std::move(stem);
   c.Needs = needs;
   c.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<Equipment>(id, owner); };
-  c.MakeController = [](Character& agent, Equipment& item) {
+  c.MakeController = [](LocalCharacterAgent& agent, Equipment& item) {
     return std::make_unique<EquipmentController>(agent, item);
   };
   c.MakeRemote = [](Character& owner, Equipment& item) { return std::make_unique<RemoteEquipmentModule>(owner, item); };
@@ -114,7 +114,7 @@ const ItemClass* ItemClasses::ClassOf(const Equipment& item, const char* role) {
   return c;
 }
 
-std::unique_ptr<EquipmentController> ItemClasses::CreateController(Character& agent, Equipment& item) {
+std::unique_ptr<EquipmentController> ItemClasses::CreateController(LocalCharacterAgent& agent, Equipment& item) {
   const ItemClass* c = ClassOf(item, "controller");
   return c && c->MakeController ? c->MakeController(agent, item) : nullptr;
 }

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
 
 namespace kestrel::character {
+
+class LocalCharacterAgent;
 
 /// Rows an item kind's states read without a check; an item of the kind is
 /// refused when its equipment lacks one of them.
@@ -33,7 +36,7 @@ enum SideRows : unsigned {
 struct ItemClass {
   std::string Stem;
   std::function<std::unique_ptr<Equipment>(int32_t itemConfigId, Character* owner)> MakeItem;
-  std::function<std::unique_ptr<EquipmentController>(Character& agent, Equipment& item)> MakeController;
+  std::function<std::unique_ptr<EquipmentController>(LocalCharacterAgent& agent, Equipment& item)> MakeController;
   std::function<std::unique_ptr<RemoteEquipmentModule>(Character& owner, Equipment& item)> MakeRemote;
   unsigned Needs = kNeedsNone;
 };
@@ -59,7 +62,7 @@ class ItemClasses {
   static std::unique_ptr<Equipment> Create(int32_t equipmentId, int32_t itemConfigId, Character* owner,
                                            const MadeCallback& made = {});
   /// The local controller of an item, by its class; null (logged) without one.
-  static std::unique_ptr<EquipmentController> CreateController(Character& agent, Equipment& item);
+  static std::unique_ptr<EquipmentController> CreateController(LocalCharacterAgent& agent, Equipment& item);
   /// The remote module of an item, by its class; null (logged) without one.
   static std::unique_ptr<RemoteEquipmentModule> CreateRemoteModule(Character& owner, Equipment& item);
 

@@ -22,13 +22,13 @@ void RegisterItemKinds() {
   ItemClass rifle;
   rifle.Stem = "Rifle";
   rifle.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<WeaponItem>(id, owner); };
-  rifle.MakeController = [](Character& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
+  rifle.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
   rifle.MakeRemote = [](Character& o, Equipment& i) { return std::make_unique<RemoteEquipmentModule>(o, i); };
   ItemClasses::Register(std::move(rifle));
   ItemClass linked;
   linked.Stem = "Linked";
   linked.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<LinkedWeaponItem>(id, owner); };
-  linked.MakeController = [](Character& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
+  linked.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
   linked.MakeRemote = [](Character& o, Equipment& i) { return std::make_unique<RemoteEquipmentModule>(o, i); };
   ItemClasses::Register(std::move(linked));
 }

@@ -2,9 +2,14 @@
 
 #include "battle/commands/CommandCenter.h"
 #include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
 #include "core/Log.h"
 
 namespace kestrel::character {
+
+LocalCharacterAgent::LocalCharacterAgent() = default;
+LocalCharacterAgent::LocalCharacterAgent(const LocalCharacterAgent& other) : CharacterAgent(other) {}
+LocalCharacterAgent::~LocalCharacterAgent() = default;
 
 void LocalCharacterAgent::SetMode(int32_t mode) {
   if (mode == mode_) return;
@@ -23,6 +28,85 @@ bool LocalCharacterAgent::Equip(int32_t itemConfigId) {
   }
   Log::ErrorFormat("LocalCharacterAgent: no fixed item {0} to equip", itemConfigId);
   return false;
+}
+
+EquipmentController* LocalCharacterAgent::AdoptController(std::unique_ptr<EquipmentController> controller) {
+  owned_.push_back(std::move(controller));
+  return owned_.back().get();
+}
+
+bool LocalCharacterAgent::RegisterController(uint16_t slotId, EquipmentController* controller) {
+  if (FindController(slotId)) return false;
+  controllers_.emplace_back(slotId, controller);
+  return true;
+}
+
+EquipmentController* LocalCharacterAgent::FindController(uint16_t slotId) const {
+  for (const auto& [slot, controller] : controllers_)
+    if (slot == slotId) return controller;
+  return nullptr;
+}
+
+EquipmentController* LocalCharacterAgent::GetActiveEquipmentController() const {
+  const Character* c = GetCharacterRef();
+  const Equipment* inUse = c ? c->GetActiveEquipment() : nullptr;
+  return inUse ? FindController(inUse->GetSlotId()) : nullptr;
+}
+
+EquipmentController* LocalCharacterAgent::GetCurrentController() const {
+  const Character* c = GetCharacterRef();
+  Equipment* selected = c ? c->GetSelectedEquipment() : nullptr;
+  if (!selected) return nullptr;
+  const ItemPair pair = GetSwapPair(selected);
+  return pair.First ? FindController(pair.First->GetSlotId()) : nullptr;
+}
+
+namespace {
+ActionState* HeldState(const EquipmentController* held) {
+  return held ? const_cast<EquipmentController*>(held)->GetStateMachine().GetCurrent() : nullptr;
+}
+}  // namespace
+
+bool LocalCharacterAgent::HeldItemAllowsUse() const {
+  const ActionState* s = HeldState(held_);
+  return s && !s->IsBusy() && s->GetRule17();
+}
+
+bool LocalCharacterAgent::IsHeldItemBusy() const {
+  const ActionState* s = HeldState(held_);
+  return s && s->IsBusy();
+}
+
+bool LocalCharacterAgent::HeldItemCanStartAction() const {
+  const ActionState* s = HeldState(held_);
+  return s && s->CanStartAction();
+}
+
+void LocalCharacterAgent::ApplyStatePhysics(bool notBusy, bool overlapRecovery) {
+  if (overlapRecovery_ != overlapRecovery) overlapRecovery_ = overlapRecovery;
+  if (!notBusy) carriedMovement_ = {};
+}
+
+void LocalCharacterAgent::SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback) {
+  lastSwitchMode_ = mode;
+  ++switchRequests_;
+  (void)callback;
+}
+
+bool LocalCharacterAgent::ContinuePendingSwitch() {
+  if (!held_ || !held_->GetStateSlotC()) return false;
+  held_->EnterSecondaryState();
+  return true;
+}
+
+int32_t LocalCharacterAgent::GetMotionState() const {
+  const Character* c = GetCharacterRef();
+  return c ? c->GetMotionState() : 0;
+}
+
+void LocalCharacterAgent::OnReleasing() {
+  for (auto& controller : owned_) controller->Release();
+  CharacterAgent::OnReleasing();
 }
 
 }  // namespace kestrel::character

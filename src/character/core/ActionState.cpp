@@ -1,0 +1,149 @@
+#include "character/core/ActionState.h"
+
+#include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "config/tables/LoadoutRules.h"
+#include "config/tables/equipment_tables.gen.h"
+#include "core/Log.h"
+
+namespace kestrel::character {
+
+namespace {
+// The permission rule of each query, asked through its virtual slot.
+bool Ask(const ActionState& s, int query) {
+  switch (query) {
+    case 1: return s.GetRule12();
+    case 2: return s.GetRuleDefault();
+    case 3: return s.GetRule3();
+    case 4: return s.IsBusy();
+    case 5: return s.GetRule6();
+    case 6: return s.GetRule7();
+    case 7: return s.GetRule8();
+    case 8: return s.GetRule9();
+    case 9: return s.CanStartAction();
+    case 10: return s.GetRule4();
+    case 11: return s.CanUseItem();
+    case 12: return s.CanInteract();
+    case 13: return s.GetRule13();
+    case 14: return s.GetRule2();
+    case 15: return s.UsesOverlapRecovery();
+    case 16: return s.GetRule21();
+    case 17: return s.GetRule17();
+    case 18: return s.GetRule20();
+    default: return false;
+  }
+}
+constexpr int kReadinessRule = 14;
+}  // namespace
+
+void ActionState::Bind(EquipmentController* controller, const config::ActionStateRow* row) {
+  controller_ = controller;
+  row_ = row;
+}
+
+int32_t ActionState::GetControllerFlag(int index) const { return controller_ ? controller_->GetStateFlag(index) : 0; }
+
+std::shared_ptr<StateHandler> ActionState::NewStateHandler(std::function<bool()> condition, ActionState* target) {
+  return std::make_shared<StateHandler>(std::move(condition), target);
+}
+
+void ActionState::AddHandlerWhen(int32_t key, std::function<bool()> condition, ActionState* target) {
+  handlers_.Add(key, NewStateHandler(std::move(condition), target));
+}
+
+void ActionState::AddHandler(int32_t key, StateHandlerTable::HandlerPtr handler) {
+  handlers_.Add(key, std::move(handler));
+}
+
+void ActionState::AddTransition(int32_t key, ActionState* target) {
+  AddHandler(key, std::make_shared<DirectTransition>(target));
+}
+
+LocalCharacterAgent* ActionState::Owner() const { return controller_ ? controller_->GetOwner() : nullptr; }
+
+const ActionState* ActionState::Deferral() const {
+  const LocalCharacterAgent* owner = Owner();
+  const ActionState* s = owner ? owner->GetSwitchingState() : nullptr;
+  return s && s != this ? s : nullptr;
+}
+
+bool ActionState::Rule(int query) const {
+  if (const ActionState* s = Deferral()) return Ask(*s, query);
+  return OwnRule(query);
+}
+
+bool ActionState::OwnRule(int query) const {
+  const config::PermissionRule* rule = config::PermissionRuleOf(query);
+  const config::ConfigRow59* motion =
+      rule && rule->LayerColumn >= 0 && controller_ ? controller_->GetMotionRow() : nullptr;
+  if (!config::AnswerPermission(query, row_, motion)) return false;
+  // The readiness rule also asks the item.
+  if (query == kReadinessRule) return controller_ && controller_->GetItem().IsReadyForUse();
+  return true;
+}
+
+bool ActionState::ChainedRule(int column) const {
+  const LocalCharacterAgent* owner = Owner();
+  const ActionState* s = owner ? owner->GetSwitchingState() : nullptr;
+  const ActionState* t = s ? s : this;
+  return config::DirectRule(t->row_, column);
+}
+
+bool ActionState::GetRule18() const { return ChainedRule(18); }
+bool ActionState::GetRule19() const { return ChainedRule(19); }
+
+void ActionState::OnEnter(ActionState*) {
+  const bool busy = IsBusy();
+  const bool overlap = UsesOverlapRecovery();
+  LocalCharacterAgent* owner = Owner();
+  if (owner) owner->ApplyStatePhysics(!busy, overlap);
+  handlers_.Trigger(TransitionTrigger::Entered);
+  if (owner) owner->RefreshMoveState();
+}
+
+void ActionState::RunEnteredCallback() {
+  if (!controller_) return;
+  std::function<void()> callback = std::move(controller_->EnteredCallback());
+  controller_->EnteredCallback() = nullptr;
+  if (callback) callback();
+}
+
+void ActionState::Enter() {
+  if (!controller_) {
+    Log::Error("ActionState: entered without a controller");
+    return;
+  }
+  controller_->GetStateMachine().ChangeState(this);
+}
+
+void ActionState::StartStateB(const std::any& target, std::function<void()> callback, int64_t value) {
+  if (!controller_) return;
+  if (auto* state = dynamic_cast<SwitchTargetState*>(controller_->GetStateB()))
+    state->Start(target, std::move(callback), value);
+}
+
+void ActionState::StartStateA() {
+  if (!controller_) return;
+  if (ActionState* state = controller_->GetStateA()) state->Enter();
+}
+
+void DurationState::Start(float duration) {
+  duration_ = duration;
+  Enter();
+}
+
+void SwitchTargetState::Start(const std::any& target, std::function<void()> callback, int64_t value) {
+  blocked_ = true;
+  EquipmentController* controller = GetController();
+  ActionState* current = controller ? controller->GetStateMachine().GetCurrent() : nullptr;
+  LocalCharacterAgent* owner = Owner();
+  EquipmentController* active = owner ? owner->GetActiveEquipmentController() : nullptr;
+  if (current && current->GetRule19() && active) blocked_ = !active->IsSwitchReady();
+  target_ = target;
+  callback_ = std::move(callback);
+  value_ = value;
+  ActionState::Enter();
+}
+
+}  // namespace kestrel::character

@@ -1,0 +1,142 @@
+#pragma once
+// The base of every state an item controller switches through: the work of
+// entering, updating and leaving, a table of event handlers through which
+// the controllers wire transitions, and the permission rules the local agent
+// and the controllers ask of the state of the item in hand. A rule reads the
+// state's config row (only 1 means yes), some also the item's row for the
+// current motion state; while a timed item switch runs, every rule defers to
+// the state driving it. Main thread only.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "character/core/StateHandlers.h"
+#include "character/core/StateMachine.h"
+
+namespace kestrel::config {
+class ActionStateRow;
+}
+
+namespace kestrel::character {
+
+class EquipmentController;
+class LocalCharacterAgent;
+
+class ActionState : public IState<ActionState> {
+ public:
+  ActionState() = default;
+  ~ActionState() override = default;
+  ActionState(const ActionState&) = delete;
+  ActionState& operator=(const ActionState&) = delete;
+
+  void Bind(EquipmentController* controller, const config::ActionStateRow* row);
+  EquipmentController* GetController() const { return controller_; }
+  void SetController(EquipmentController* controller) { controller_ = controller; }
+  const config::ActionStateRow* GetRow() const { return row_; }
+  /// The controller's state flag; 0 without a controller.
+  int32_t GetControllerFlag(int index) const;
+  static std::shared_ptr<StateHandler> NewStateHandler(std::function<bool()> condition, ActionState* target);
+  /// A value present is yes exactly when it is 1; else the default.
+  static bool ToBool(std::optional<int32_t> value, bool defaultValue) { return value ? *value == 1 : defaultValue; }
+  /// Column 18 and 19 of the switching state's (else this state's) own row; yes without a row.
+  bool GetRule18() const;
+  bool GetRule19() const;
+  StateHandlerTable& GetHandlers() { return handlers_; }
+
+  virtual void Prepare() {}
+  virtual void AddHandlerWhen(int32_t key, std::function<bool()> condition, ActionState* target);
+  virtual void AddHandler(int32_t key, StateHandlerTable::HandlerPtr handler);
+  virtual void AddTransition(int32_t key, ActionState* target);
+
+  // The permission rules, in their order (query numbers 1 to 18 of the rule table).
+  virtual bool GetRule12() const { return Rule(1); }
+  virtual bool GetRuleDefault() const { return Rule(2); }
+  virtual bool GetRule3() const { return Rule(3); }
+  virtual bool IsBusy() const { return Rule(4); }
+  virtual bool GetRule6() const { return Rule(5); }
+  virtual bool GetRule7() const { return Rule(6); }
+  virtual bool GetRule8() const { return Rule(7); }
+  virtual bool GetRule9() const { return Rule(8); }
+  virtual bool CanStartAction() const { return Rule(9); }
+  virtual bool GetRule4() const { return Rule(10); }
+  virtual bool CanUseItem() const { return Rule(11); }
+  virtual bool CanInteract() const { return Rule(12); }
+  virtual bool GetRule13() const { return Rule(13); }
+  virtual bool GetRule2() const { return Rule(14); }
+  virtual bool UsesOverlapRecovery() const { return Rule(15); }
+  virtual bool GetRule21() const { return Rule(16); }
+  virtual bool GetRule17() const { return Rule(17); }
+  virtual bool GetRule20() const { return Rule(18); }
+  virtual bool AllowsInstantSwitch() const { return false; }
+
+  /// Physics flags from the busy and overlap rules, then key -1, then the move state.
+  void OnEnter(ActionState* previous) override;
+  /// Runs the controller's one-shot entered callback (cleared before it runs).
+  void OnEntered() override { RunEnteredCallback(); }
+  void OnExit() override {}
+  /// Key -3.
+  void OnUpdate() override { handlers_.Trigger(TransitionTrigger::Updated); }
+  void RunEnteredCallback();
+  /// Makes this the controller's current state (now, or after a running update).
+  virtual void Enter();
+  virtual void HandleSwitchRequest(std::function<void()> callback, bool paired, int32_t mode) {
+    (void)callback, (void)paired, (void)mode;
+  }
+  virtual void HandleInput(int32_t code, const std::any& argument) { (void)code, (void)argument; }
+  /// The controller's state B, started with the three values.
+  virtual void StartStateB(const std::any& target, std::function<void()> callback, int64_t value);
+  /// Enters the controller's state A.
+  virtual void StartStateA();
+
+ protected:
+  LocalCharacterAgent* Owner() const;
+
+ private:
+  /// A rule's own reading, deferred to the switching state when another one drives a switch.
+  bool Rule(int query) const;
+  bool OwnRule(int query) const;
+  /// The state driving a timed switch when it is another one.
+  const ActionState* Deferral() const;
+  bool ChainedRule(int column) const;
+
+  StateHandlerTable handlers_;
+  const config::ActionStateRow* row_ = nullptr;
+  EquipmentController* controller_ = nullptr;
+};
+
+/// The states that time their work; nothing of their own here.
+class TimedActionState : public ActionState {};
+
+class ActionStateMachine final : public StateMachine<ActionState> {};
+
+/// The state started by EquipmentController::PlayStateC: it keeps its duration.
+class DurationState : public ActionState {
+ public:
+  void Start(float duration);
+  float GetDuration() const { return duration_; }
+
+ private:
+  float duration_ = 0;
+};
+
+/// The state behind ActionState::StartStateB: blocked unless the current
+/// state allows it and the active controller is ready to switch.
+class SwitchTargetState : public ActionState {
+ public:
+  void Start(const std::any& target, std::function<void()> callback, int64_t value);
+  bool IsBlocked() const { return blocked_; }
+  const std::any& GetTarget() const { return target_; }
+  const std::function<void()>& GetCallback() const { return callback_; }
+  int64_t GetValue() const { return value_; }
+
+ private:
+  bool blocked_ = true;
+  std::any target_;
+  std::function<void()> callback_;
+  int64_t value_ = 0;
+};
+
+}  // namespace kestrel::character

@@ -1,0 +1,227 @@
+#pragma once
+// The local character's controller of one item: a state machine over the
+// item's action states (made from config rows, wired by transition keys),
+// the answers whether the item may be used in the current motion state, and
+// the timed operation a use starts. Item kinds derive from it and override
+// its virtual operations; the base gives the data, the order of the
+// per-frame work and the default answers. The agent owns its controllers.
+// Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "character/core/ActionState.h"
+#include "engine/Vector.h"
+
+namespace kestrel::config {
+class ConfigRow59;
+class EquipmentControllerRow;
+}  // namespace kestrel::config
+
+namespace kestrel::character {
+
+class Equipment;
+class LocalCharacterAgent;
+
+/// An item's rows of per-motion-state overrides (the item's ConfigTable12 row names one per motion state).
+class MotionRowMap {
+ public:
+  /// The item's rows; a missing ConfigTable12 row is logged and leaves the map as it is.
+  void Load(int32_t equipmentId);
+  /// Null for a motion state without a row.
+  const config::ConfigRow59* Get(int32_t motionState) const;
+  void Clear() { rows_.clear(); }
+  size_t Size() const { return rows_.size(); }
+
+ private:
+  std::map<int32_t, const config::ConfigRow59*> rows_;
+};
+
+/// The base of per-item logic: the item and the agent that carries it.
+class EquipmentLogic {
+ public:
+  EquipmentLogic(LocalCharacterAgent* owner, Equipment& item) : owner_(owner), item_(item) {}
+  virtual ~EquipmentLogic() = default;
+  EquipmentLogic(const EquipmentLogic&) = delete;
+  EquipmentLogic& operator=(const EquipmentLogic&) = delete;
+  Equipment& GetItem() const { return item_; }
+  Equipment& GetEquipment() const { return item_; }
+  /// Per frame, for every controller of the agent.
+  virtual void UpdateStates() {}
+  virtual void Release() {}
+
+ protected:
+  LocalCharacterAgent* owner_;
+  Equipment& item_;
+};
+
+class EquipmentController : public EquipmentLogic {
+ public:
+  /// Registers with the owner under the item's slot (not for slot 255 or a
+  /// slot taken; the selected item's controller becomes the held one and its
+  /// item is activated), finds the controller row (a missing row is logged;
+  /// the states are then made without rows), loads the motion rows and
+  /// follows the character's motion state.
+  EquipmentController(LocalCharacterAgent& owner, Equipment& item);
+  ~EquipmentController() override;
+
+  LocalCharacterAgent* GetOwner() const { return owner_; }
+  const config::EquipmentControllerRow* GetConfigRow() const { return controllerRow_; }
+  ActionStateMachine& GetStateMachine() { return stateMachine_; }
+  std::function<void()>& EnteredCallback() { return enteredCallback_; }
+
+  ActionState* GetPrimaryState() const { return primaryState_; }
+  EquipmentController& SetPrimaryState(ActionState* s) {
+    primaryState_ = s;
+    return *this;
+  }
+  ActionState* GetStateSlotC() const { return secondaryState_; }
+  EquipmentController& SetStateSlotC(ActionState* s) {
+    secondaryState_ = s;
+    return *this;
+  }
+  ActionState* GetDefaultState() const { return defaultState_; }
+  void SetDefaultState(ActionState* s) { defaultState_ = s; }
+  void SetExtraStateA(ActionState* s) { extraStateA_ = s; }
+  ActionState* GetExtraStateA() const { return extraStateA_; }
+
+  /// Made on first use from the controller row's columns 21, 22 and 20.
+  ActionState* GetStateA();
+  ActionState* GetStateB();
+  ActionState* GetStateC();
+  /// State C with its duration.
+  void PlayStateC(float value);
+  void EnterSecondaryState();
+  void QueryAuxiliary();
+  void PassToCurrentState(const std::any& target, std::function<void()> callback, int64_t value);
+  void RequestSwitch(std::function<void()> callback, int32_t mode);
+  void RequestPairedSwitch(std::function<void()> callback);
+
+  void AddTransitionWhen(ActionState& state, ActionState* target, int32_t key, std::function<bool()> condition);
+  /// A transition taken while state flag `flagIndex` is 1 at the time it is asked.
+  void ScheduleStateCall(ActionState& state, ActionState* target, int32_t key, int flagIndex);
+  void Forward(ActionState& state, ActionState* target, int32_t key);
+  void AddSwitchWhenFlag(ActionState& state, int32_t key, int flagIndex);
+  void AddSwitchHandler(ActionState& state, int32_t key);
+
+  /// The input state's requests as codes: the move code every frame, then 4, 5, 6, 7, 8 and 11.
+  void DispatchInput();
+  void HandleInputPhase(int32_t code, const std::any& argument = {});
+  bool UpdatePendingSwitch() { return TryContinuePendingSwitch(); }
+  bool TryContinuePendingSwitch();
+  bool TryStartPendingSwitch();
+  engine::Vector3 GetSwitchTiming(ActionState& state, float value);
+  const config::ConfigRow59* GetMotionRow() const;
+  bool CanUseNow();
+  bool TryUseInMotionState(bool showHint);
+  bool CheckMotionStateAllowed() { return IsAllowedInMotionState(); }
+  /// Whether the motion state is not in the item's list of refused states (read once per motion state).
+  bool IsAllowedInMotionState();
+  int32_t GetUseOperationId() const;
+  int32_t GetModeOperationId() const;
+  int32_t GetSecondOperationId() const;
+  int32_t GetThirdOperationId() const;
+  engine::Vector2& GetWindowARef() { return windowA_; }
+  engine::Vector2& GetWindowBRef() { return windowB_; }
+  /// (s, s + length) with s = now + end - length on the battle clock.
+  engine::Vector2 SetWindowA(float length, float end);
+  engine::Vector2 SetWindowB(float length, float end);
+  /// An index outside 0 to 2 is logged and ignored.
+  EquipmentController& SetStateFlag(int index, int32_t value);
+  /// 0 (logged) for an index outside 0 to 2.
+  int32_t GetStateFlag(int index) const;
+  void OnMotionStateChanged(int32_t previous);
+  bool ConfirmsActive() const { return true; }
+  const std::vector<std::unique_ptr<ActionState>>& GetStates() const { return states_; }
+  const MotionRowMap& GetMotionRows() const { return motionRows_; }
+
+  // ---- virtual operations, in slot order ----
+  virtual bool UsesAlternateValue() { return false; }
+  virtual float GetAimFactor(float aimWeight) {
+    (void)aimWeight;
+    return 1.0f;
+  }
+  virtual float GetAimFactorB() { return 1.0f; }
+  virtual int32_t GetAimFlag() { return 0; }
+  virtual engine::Vector2 GetPlanarOffset() { return {}; }
+  virtual bool IsSwitchReady() { return false; }
+  virtual float TryGetViewValue(bool& found) {
+    found = false;
+    return 0;
+  }
+  virtual bool GetExtraFlag() { return false; }
+  virtual void OnNotify(const std::any& argument) { (void)argument; }
+  virtual void SetupStates() {}
+  /// Primary state to the secondary one on key -2, when both are set.
+  virtual void SetupTransitions();
+  /// The secondary state of an enabled item, else the default state.
+  virtual void EnterInitialState();
+  virtual void Setup();
+  virtual void PrepareStates();
+  virtual void OnRefresh() {}
+  virtual void ResetFlags();
+  virtual void OnContactEnter(const std::any& component) { (void)component; }
+  virtual void OnContactExit(const std::any& component) { (void)component; }
+  virtual void OnTriggerEnter(const std::any& component) { (void)component; }
+  virtual void OnTriggerExit(const std::any& component) { (void)component; }
+  virtual void ProcessInput() { DispatchInput(); }
+  virtual bool GetSwitchSpeedFlag() { return false; }
+  virtual int32_t GetMotionState() const;
+  /// The operation a use starts now: window B's, the use operation when the
+  /// count is spent or inside window A, the second for the held controller,
+  /// else the mode's when the item can be used, otherwise the use operation.
+  virtual int32_t SelectOperationId();
+
+  void UpdateStates() override;
+  void Release() override;
+
+  /// A new T bound to this controller and the row (which may be null).
+  template <class T>
+  T* AddState(const config::ActionStateRow* row) {
+    auto state = std::make_unique<T>();
+    T* raw = state.get();
+    raw->Bind(this, row);
+    states_.push_back(std::move(state));
+    return raw;
+  }
+  /// AddState with the action-state row of the id (none is no error).
+  template <class T>
+  T* CreateStateFromConfig(int32_t id) {
+    return AddState<T>(ActionStateRowOf(id));
+  }
+
+ protected:
+  ActionState* primaryState_ = nullptr;
+  ActionState* extraStateA_ = nullptr;
+  ActionState* extraStateB_ = nullptr;
+  ActionState* defaultState_ = nullptr;
+  ActionState* secondaryState_ = nullptr;
+
+ private:
+  static const config::ActionStateRow* ActionStateRowOf(int32_t id);
+  template <class T>
+  ActionState* LazyState(ActionState*& field, int column);
+  void OnMotionState(const int32_t& previous) { OnMotionStateChanged(previous); }
+  engine::Vector2 MakeWindow(float length, float end) const;
+
+  ActionStateMachine stateMachine_;
+  std::function<void()> enteredCallback_;
+  ActionState* stateA_ = nullptr;
+  ActionState* stateB_ = nullptr;
+  ActionState* stateC_ = nullptr;
+  const config::EquipmentControllerRow* controllerRow_ = nullptr;
+  MotionRowMap motionRows_;
+  std::optional<bool> motionStateAllowed_;
+  engine::Vector2 windowA_{};
+  engine::Vector2 windowB_{};
+  std::array<int32_t, 3> stateFlags_{};
+  std::vector<std::unique_ptr<ActionState>> states_;
+  bool subscribed_ = false;
+};
+
+}  // namespace kestrel::character
