@@ -216,6 +216,19 @@ TEST_F(Agent, SwapAndActivePairs) {
   other->Destroy();
 }
 
+TEST_F(Agent, TheLocalAgentTakesTheDownItemInHandWhenItGoesDown) {
+  CharacterAgent* agent = Started(Kind::kLocal);
+  Live(1);
+  ASSERT_NE(c_->GetFixedEquipment4(), nullptr);
+  agent->EnterDown(0, 0, {});
+  EXPECT_EQ(c_->GetBlockedState(), 1);
+  EXPECT_EQ(c_->GetSelectedEquipment(), c_->GetFixedEquipment4());
+  kestrel::testing::LogCapture log;
+  EXPECT_FALSE(dynamic_cast<LocalCharacterAgent*>(agent)->Equip(99));
+  EXPECT_TRUE(log.Contains("no fixed item 99"));
+  agent->Release();
+}
+
 TEST_F(Agent, EffectiveItemsFollowTheLoadoutKind) {
   Equipment* rifle = c_->GetLoadoutEquipment1();    // kind 0
   Equipment* grenade = c_->GetLoadoutEquipment2();  // kind 1

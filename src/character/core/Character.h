@@ -7,6 +7,7 @@
 // Create, torn down by Destroy. Setters store, tell the view, then raise
 // their event. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -575,6 +576,8 @@ class Character : public ReactiveBody,
   /// Whether the battle session focuses this character's agent.
   bool IsFocused() const;
   static float GetMoveAcceleration();
+  /// The reference speeds of the motion states, in the settings' order (the battle settings' move speeds).
+  static const std::array<float, 7>& GetReferenceSpeedSettings();
   bool GetBodyOverride() const { return bodyOverride_; }
   void SetBodyOverride(bool on) { bodyOverride_ = on; }
   /// The traversal anchor the character is at; none off an anchor.

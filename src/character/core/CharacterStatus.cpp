@@ -127,6 +127,10 @@ bool Character::IsFocused() const {
   return focus && focus == static_cast<battle::IFocusTarget*>(GetOwner());
 }
 
+const std::array<float, 7>& Character::GetReferenceSpeedSettings() {
+  return settings::BattleSettings::GetInstance().MoveSpeedSettings.Speeds;
+}
+
 float Character::GetMoveAcceleration() {
   return settings::BattleSettings::GetInstance().AccelerationSettings.Acceleration;
 }

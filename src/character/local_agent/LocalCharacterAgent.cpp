@@ -21,13 +21,18 @@ bool LocalCharacterAgent::Equip(int32_t itemConfigId) {
   Character* c = GetCharacter();
   if (!c) return false;
   for (Equipment* item : {c->GetFixedEquipment3(), c->GetFixedEquipment4(), c->GetFixedEquipment5()}) {
-    if (item && item->GetItemConfigId() == itemConfigId) {
+    if (item && item->GetEquipmentId() == itemConfigId) {
       battle::CommandCenter::SetActiveItemId(c, item->GetSlotId());
       return true;
     }
   }
   Log::ErrorFormat("LocalCharacterAgent: no fixed item {0} to equip", itemConfigId);
   return false;
+}
+
+void LocalCharacterAgent::EnterDown(int32_t a, int32_t b, const engine::Vector3& direction) {
+  CharacterAgent::EnterDown(a, b, direction);
+  Equip(kDownItemConfigId);
 }
 
 EquipmentController* LocalCharacterAgent::AdoptController(std::unique_ptr<EquipmentController> controller) {

@@ -23,7 +23,7 @@ class EquipmentController;
 class LocalCharacterAgent : public CharacterAgent {
  public:
   static constexpr const char* kTypeName = "LocalCharacterAgent";
-  /// The config id of the fixed item the character holds while down.
+  /// The config id of the fixed item the character holds while down (fixed items are named by their equipment ids 3, 4, 5).
   static constexpr int32_t kDownItemConfigId = 4;
 
   /// Two controllers of a switch (the second may be none).
@@ -43,8 +43,10 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetMode(int32_t mode);
   battle::ContextEvent<> ModeChanged;
 
-  /// Selects the character's fixed item of the config id; false when it has none.
+  /// Selects the character's fixed item of the config id (its equipment id); false, logged, when it has none.
   bool Equip(int32_t itemConfigId);
+  /// The base down entry, then the fixed item of the down state in hand.
+  void EnterDown(int32_t a, int32_t b, const engine::Vector3& direction) override;
 
   // ---- item controllers ----
   /// The agent keeps the controller for its life.
