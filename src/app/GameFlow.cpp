@@ -111,6 +111,13 @@ void GameFlow::InstallStatusHooks() {
   hooks.applyQualityPreset = [] { render::QualityManager::GetInstance().ApplyLobbySettings(); };
   hooks.isNameMissing = [] { return session::PlayerData::GetInstance().IsNameMissing(); };
   session::ServerStatusManager::SetFlowHooks(std::move(hooks));
+  // What the main game tells the flow: a battle start clears the drop count;
+  // leaving the battle channel on purpose idles the link recovery, which
+  // would otherwise reconnect it.
+  world::GameMain::FlowHooks battle;
+  battle.battleStarting = [this](int count) { SetReconnectCount(count); };
+  battle.notifyState = [this] { StopConnection(); };
+  world::GameMain::SetFlowHooks(std::move(battle));
 }
 
 void GameFlow::RemoveListeners() {

@@ -43,7 +43,6 @@ GameMain::FlowHooks& Flow() {
 void GameMain::SetFlowHooks(FlowHooks hooks) { Flow() = std::move(hooks); }
 
 bool GameMain::StartBattle() {
-  render::QualityManager::GetInstance().ApplyBattleSettings();
   if (!startData_) {
     Log::Error("GameMain: a battle starts without start data");
     return false;
@@ -56,6 +55,10 @@ bool GameMain::StartBattle() {
   if (battleSystems_) battle::BattleSystems::GetInstance().Release();
   battleSystems_ = false;
   battleLoading_.reset();
+  if (markers_) markers_->Clear();
+  markers_.reset();
+  // The battle preset; it also sets the graph detail switch.
+  render::QualityManager::GetInstance().ApplyBattleSettings();
   const auto& markerSettings = settings::BattleSettings::GetInstance().MarkerSettings;
   markers_ = std::make_unique<PositionMarkerRegistry>(markerSettings);
   markerPlacer_ = std::make_unique<PositionMarkerPlacer>(markerSettings);
@@ -160,6 +163,15 @@ int32_t GameMain::GetServerValue() const {
 void GameMain::SetServerValue(int32_t value) {
   if (battle::BattleContext* c = battle::ActiveBattle::GetContext()) c->SetServerValue(value);
   else fallbackServerValue_ = value;
+}
+
+GameMain::ObjectRef GameMain::GetContextObject() const {
+  battle::BattleContext* c = battle::ActiveBattle::GetContext();
+  if (!c) {
+    Log::Error("GameMain: the context's collision shapes are asked for without a battle");
+    return nullptr;
+  }
+  return c->GetCollisionShapes();
 }
 
 bool GameMain::IsContextFlagSet() const {
@@ -268,15 +280,7 @@ void GameMain::BuildResultEntries(const net::LobbyRecord111& message) {
       }
       agent = it->second;
     }
-    battle::IBattleCharacter* character = agent->GetCharacter();
-    const battle::CharacterSpawnInfo* info = character ? character->GetSpawnInfo() : nullptr;
-    ShowcaseEntry entry;
-    entry.value = uid;
-    if (info) {
-      entry.displayName = info->GetDisplayName();
-      entry.configId = info->GetConfigId();
-    }
-    entries_.push_back(std::move(entry));
+    entries_.push_back(ShowcaseEntry::FromCharacter(agent->GetCharacter(), uid));
   }
 }
 
@@ -357,7 +361,7 @@ void GameMain::UnregisterByKey(battle::IInteraction* interaction) {
 
 void GameMain::InstallQualityHooks() {
   render::QualityManager::SetGameMainHooks([](int frames) { GetInstance().SetPresentationInterval(frames); },
-                                           [](bool on) { GetInstance().SetRigStageEnabled(on); });
+                                           [](bool on) { GetInstance().SetGraphDetailFlag(on); });
 }
 
 }  // namespace kestrel::world

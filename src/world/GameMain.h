@@ -106,6 +106,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void SetLocalHelpersEnabled(bool on) { localHelpers_ = on; }
   bool GetDebugSwitch() const { return debugSwitch_; }
   void SetDebugSwitch(bool on) { debugSwitch_ = on; }
+  /// Read when a character's animation graph is built (the rig stage); the battle's quality preset sets it.
   bool GetGraphDetailFlag() const { return graphDetail_; }
   void SetGraphDetailFlag(bool on) { graphDetail_ = on; }
   bool GetOptionalVisualsEnabled() const { return optionalVisuals_; }
@@ -140,6 +141,9 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::string GetServerAddress() const;
   int32_t GetServerValue() const;
   void SetServerValue(int32_t value);
+  using ObjectRef = std::shared_ptr<void>;
+  /// The context's collision shapes, which weapon hit checks read; null (logged) without a battle.
+  ObjectRef GetContextObject() const;
   /// The context's state flag; false without a context.
   bool IsContextFlagSet() const;
   /// Tears the context down and drops it; nothing else.
@@ -209,10 +213,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   /// Frames between presentation updates; the quality preset sets it.
   int GetPresentationInterval() const { return presentationInterval_; }
   void SetPresentationInterval(int frames) { presentationInterval_ = frames; }
-  /// Whether the battle's rig stage runs; the battle quality sets it.
-  bool IsRigStageEnabled() const { return rigStageEnabled_; }
-  void SetRigStageEnabled(bool on) { rigStageEnabled_ = on; }
-  /// Points the quality module's hooks at these two values.
+  /// Points the quality module's hooks at the presentation interval and the graph detail switch.
   static void InstallQualityHooks();
 
  private:
@@ -241,7 +242,6 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   int32_t fallbackServerValue_ = -1;
   bool battleSystems_ = false;
   int presentationInterval_ = 3;
-  bool rigStageEnabled_ = false;
 };
 
 }  // namespace kestrel::world

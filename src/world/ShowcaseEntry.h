@@ -7,6 +7,10 @@
 
 #include "engine/Vector.h"
 
+namespace kestrel::battle {
+class IBattleCharacter;
+}
+
 namespace kestrel::world {
 
 struct ShowcaseEntry {
@@ -25,6 +29,14 @@ struct ShowcaseEntry {
   /// Set when the entry's model is placed on an anchor.
   engine::Vector3 anchorPosition;
   bool placed = false;
+
+  /// The entry of a listed player from its character: the display name and
+  /// configuration id of its spawn info, the character row's id as the body,
+  /// the spawn info's skin set (-1 without one) and two skin parts, and the
+  /// item ids of its two loadout items (0 for a missing one). Only the player
+  /// uid is set without a character. The attachment lists stay empty: no item
+  /// kind carries attachments yet.
+  static ShowcaseEntry FromCharacter(const battle::IBattleCharacter* character, int64_t uid);
 };
 
 /// The last match result: field 0 and field 1 of the lobby's result record.

@@ -14,6 +14,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "engine/EngineFixture.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "render/quality/QualityManager.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
 #include "support/BattleModeRow.h"
@@ -75,6 +76,28 @@ TEST_F(GameMainTest, ABattleStartsLoadsRunsAndEndsThroughTheModule) {
   Game().EndBattle();
   EXPECT_EQ(battle::ActiveBattle::GetSession(), nullptr);
   EXPECT_EQ(battle::ActiveBattle::GetContext(), nullptr);
+}
+
+TEST_F(GameMainTest, TheBattlePresetSetsTheGraphDetailSwitchAndTheContextObjectIsItsCollisionShapes) {
+  {
+    kestrel::testing::LogCapture capture;
+    EXPECT_EQ(Game().GetContextObject(), nullptr);
+    EXPECT_EQ(capture.Errors(), 1u) << "asked for without a battle";
+  }
+  GameMain::InstallQualityHooks();
+  render::QualityManager& quality = render::QualityManager::GetInstance();
+  const bool preset = render::QualityManager::GetPreset(quality.GetCurrentPresetIndex()).RigStageEnabled;
+  Game().SetGraphDetailFlag(!preset);
+  auto data = std::make_shared<BattleStartData>();
+  data->info.Field3.SetValue(3);
+  Game().SetStartData(data);
+  ASSERT_TRUE(Game().StartBattle());
+  EXPECT_EQ(Game().GetGraphDetailFlag(), preset);
+  render::QualityManager::SetGameMainHooks({}, {});
+
+  auto shapes = std::make_shared<int>(7);
+  battle::ActiveBattle::GetContext()->SetCollisionShapes(shapes);
+  EXPECT_EQ(Game().GetContextObject(), shapes);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "session/LinkRecoveryMachine.h"
 #include "net/lobby/lobby.gen.h"
 #include "ui/LanguageManager.h"
+#include "support/BattleModeRow.h"
+#include "world/GameMain.h"
 
 namespace kestrel::app::testing {
 namespace {
@@ -204,6 +206,24 @@ TEST_F(GameFlowTest, APendingSessionRecordWaitsForTag1029) {
   peer_.Push(1029, &record);
   ASSERT_TRUE(PumpUntil([] { return !Machine().Waiting1029(); }));
   EXPECT_EQ(EventMessenger::ListenerCount(1029), base);
+}
+
+TEST_F(GameFlowTest, ABattleStartClearsTheDropCountAndLeavingTheBattleChannelIdlesTheLinkRecovery) {
+  Flow().SetReconnectCount(5);
+  kestrel::testing::PrepareBattleMode();
+  auto data = std::make_shared<world::BattleStartData>();
+  data->info.Field3.SetValue(3);
+  world::GameMain& game = world::GameMain::GetInstance();
+  game.SetStartData(data);
+  ASSERT_TRUE(game.StartBattle());
+  EXPECT_EQ(Flow().GetReconnectCount(), 0);
+  game.EndBattle();
+  game.SetStartData(nullptr);
+
+  Flow().StartConnection();
+  ASSERT_FALSE(Flow().IsConnectionIdle());
+  world::GameMain::LeaveBattleChannel();
+  EXPECT_TRUE(Flow().IsConnectionIdle()) << "a channel closed on purpose is not reconnected";
 }
 
 }  // namespace
