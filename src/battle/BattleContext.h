@@ -296,6 +296,9 @@ class BattleContext {
   /// An int the battle's server side keeps for the main game.
   int32_t GetServerValue() const { return serverValue_; }
   void SetServerValue(int32_t value) { serverValue_ = value; }
+  /// An optional mode value of the battle (the board vault path's line test runs for 1).
+  const std::optional<int32_t>& GetOptionalInt() const { return optionalInt_; }
+  void SetOptionalInt(std::optional<int32_t> value) { optionalInt_ = value; }
   /// The state flag the prompt views ask through the main game.
   bool GetStateFlag() const { return stateFlag_; }
   void SetStateFlag(bool flag) { stateFlag_ = flag; }
@@ -581,6 +584,7 @@ class BattleContext {
   ObjectRef siteController_;
   std::unordered_map<ecs::PackedId, IInteraction*> interactions_;
   SnapshotDictionary<ecs::PackedId, IItemObject*> itemObjects_{128};
+  std::optional<int32_t> optionalInt_;
   IdRegistryA idRegistryA_;
   IdRegistryB idRegistryB_;
   std::vector<ecs::PackedId> selectableIds_;

@@ -90,6 +90,9 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t RopeGroundLayers = 0;
     /// What the position marker's ray hits: every layer but Ignore Raycast unless the asset says otherwise.
     int32_t MarkerRayLayers = ~(1 << 2);
+    /// The vault path's line test toward the landing, and its swept box and landing capsule.
+    int32_t VaultSightLayers = 0;
+    int32_t VaultBodyLayers = 0;
     /// Mask n, counted from 1.
     int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
     template <class A>
@@ -98,6 +101,70 @@ class BattleSettings final : public engine::ScriptableObject {
       a("BodyCastLayers", BodyCastLayers);
       a("RopeGroundLayers", RopeGroundLayers);
       a("MarkerRayLayers", MarkerRayLayers);
+      a("VaultSightLayers", VaultSightLayers);
+      a("VaultBodyLayers", VaultBodyLayers);
+    }
+  };
+
+  /// Jumps through openings: the swept box's height, the entry and exit
+  /// heights by board kind, the landing plane's distance beyond the board
+  /// and the width of the sideways room search around a landing contact.
+  struct VaultGroup {
+    float SweepHeight = 1.0f;
+    float VaultHeight = 1.0f;
+    float VaultHeightOddKind = 0.6f;
+    float LandingDistance = 0.8f;
+    float LandingSearchWidth = 1.2f;
+    template <class A>
+    void Fields(A& a) {
+      a("SweepHeight", SweepHeight);
+      a("VaultHeight", VaultHeight);
+      a("VaultHeightOddKind", VaultHeightOddKind);
+      a("LandingDistance", LandingDistance);
+      a("LandingSearchWidth", LandingSearchWidth);
+    }
+  };
+
+  /// The barricade slot's checks: the progress a local player may still
+  /// pass, the stand offsets, what blocks a board's space, and the aim limits.
+  struct BoardGroup {
+    float ProgressThreshold = 0.0f;
+    float BoardStandOffset = 0.5f;
+    float FreeStandOffset = 0.5f;
+    int32_t BlockingLayers = 0;
+    std::vector<std::string> BlockingTags;
+    float MaxHeightOffset = 1.0f;
+    float MinFacingDot = 0.5f;
+    float MaxReach = 2.0f;
+    template <class A>
+    void Fields(A& a) {
+      a("ProgressThreshold", ProgressThreshold);
+      a("BoardStandOffset", BoardStandOffset);
+      a("FreeStandOffset", FreeStandOffset);
+      a("BlockingLayers", BlockingLayers);
+      a("BlockingTags", BlockingTags);
+      a("MaxHeightOffset", MaxHeightOffset);
+      a("MinFacingDot", MinFacingDot);
+      a("MaxReach", MaxReach);
+    }
+  };
+
+  /// The board's child trigger margins and its approach points' heights and limits.
+  struct BoardInteractionGroup {
+    engine::Vector3 TriggerMargins{0.3f, 2.0f, 0.5f};
+    float ApproachHeightOuter = 0.0f;
+    float ApproachHeightInner = 0.0f;
+    float MaxApproachDistanceSq = 4.0f;
+    float MaxLateralDistanceSq = 1.0f;
+    float MinApproachDot = 0.5f;
+    template <class A>
+    void Fields(A& a) {
+      a("TriggerMargins", TriggerMargins);
+      a("ApproachHeightOuter", ApproachHeightOuter);
+      a("ApproachHeightInner", ApproachHeightInner);
+      a("MaxApproachDistanceSq", MaxApproachDistanceSq);
+      a("MaxLateralDistanceSq", MaxLateralDistanceSq);
+      a("MinApproachDot", MinApproachDot);
     }
   };
 
@@ -1280,6 +1347,9 @@ class BattleSettings final : public engine::ScriptableObject {
   int32_t FloorLayers = 0;
   MarkerGroup MarkerSettings;
   CharacterCoreGroup CharacterCore;
+  VaultGroup VaultSettings;
+  BoardGroup BoardSettings;
+  BoardInteractionGroup BoardInteractionSettings;
 
   template <class A>
   void Fields(A& a);
@@ -1405,6 +1475,9 @@ void BattleSettings::Fields(A& a) {
   a("FloorLayers", FloorLayers);
   a("MarkerSettings", MarkerSettings);
   a("CharacterCore", CharacterCore);
+  a("VaultSettings", VaultSettings);
+  a("BoardSettings", BoardSettings);
+  a("BoardInteractionSettings", BoardInteractionSettings);
 }
 
 }  // namespace kestrel::settings

@@ -35,6 +35,29 @@ struct SceneEntry {
   }
 };
 
+/// An effect of the scene's effect tables: its name and the value handed to the effect spawner.
+struct SceneEffectEntry {
+  std::string Name;
+  float Value = 0;
+  template <class A>
+  void Fields(A& a) {
+    a("Name", Name);
+    a("Value", Value);
+  }
+};
+
+/// The scene's effect tables: the two parallel lists of board break effects
+/// (entries 17, 18, 28 and 29 by board kind).
+struct SceneEffects {
+  std::vector<SceneEffectEntry> BreakEffects;
+  std::vector<SceneEffectEntry> BreakEffectsExtra;
+  template <class A>
+  void Fields(A& a) {
+    a("BreakEffects", BreakEffects);
+    a("BreakEffectsExtra", BreakEffectsExtra);
+  }
+};
+
 class SceneSettings final : public engine::ScriptableObject {
  public:
   static constexpr const char* kTypeName = "SceneSettings";
@@ -83,10 +106,12 @@ class SceneSettings final : public engine::ScriptableObject {
   SceneNameEntry GetSceneName(int kind) const;
 
   Data SceneData;
+  SceneEffects Effects;
 
   template <class A>
   void Fields(A& a) {
     a("SceneData", SceneData);
+    a("Effects", Effects);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
 #include "core/StepOnceInit.h"
+#include "render/props/SceneProp.h"
 #include "render/quality/QualityManager.h"
 #include "settings/BattleSettings.h"
 #include "world/PhysicsStepper.h"
@@ -357,6 +358,16 @@ void GameMain::UnregisterKey(ecs::PackedId id) {
 }
 void GameMain::UnregisterByKey(battle::IInteraction* interaction) {
   if (battle::BattleContext* c = Context()) c->RemoveInteractionOf(interaction);
+}
+
+void GameMain::InstallScenePropHooks() {
+  render::ScenePropBase::SetRegistrationHooks(
+      [](render::ScenePropBase& prop) {
+        if (auto* key = dynamic_cast<battle::IScenePropKey*>(&prop)) GetInstance().AddTracked(key);
+      },
+      [](render::ScenePropBase& prop) {
+        if (auto* key = dynamic_cast<battle::IScenePropKey*>(&prop)) GetInstance().RemoveTracked(key);
+      });
 }
 
 void GameMain::InstallQualityHooks() {

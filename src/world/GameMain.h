@@ -213,6 +213,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   /// Frames between presentation updates; the quality preset sets it.
   int GetPresentationInterval() const { return presentationInterval_; }
   void SetPresentationInterval(int frames) { presentationInterval_ = frames; }
+  /// Files the scene props (level components with a scene id) among the battle's scene props as they start.
+  static void InstallScenePropHooks();
   /// Points the quality module's hooks at the presentation interval and the graph detail switch.
   static void InstallQualityHooks();
 

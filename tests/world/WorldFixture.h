@@ -23,14 +23,15 @@ class WorldTest : public PhysicsTest {
     Resources::UnloadAll();
     Resources::SetRoot(previousRoot_);
   }
-  /// Writes the settings asset with the layer masks on layer 0 and `extra` fields ("\"Name\": value, ...").
-  void WriteSettings(const std::string& extra) {
+  /// Writes the settings asset with the layer masks on layer 0 and `extra`
+  /// fields ("\"Name\": value, ..."); `masks` adds fields to the layer masks.
+  void WriteSettings(const std::string& extra, const std::string& masks = "") {
     Resources::UnloadAll();
     dir_.Write("settings/BattleSettings.asset",
                R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {)" + extra +
                    (extra.empty() ? "" : ", ") +
                    R"("PhysicsQuerySettings": {"SightBlockingLayers": 1, "GroundLayers": 1, "CharacterLayers": 1},
-                   "LayerMasks": {"BodyCastLayers": 1, "RopeGroundLayers": 1}, "FloorLayers": 1,
+                   "LayerMasks": {"BodyCastLayers": 1, "RopeGroundLayers": 1)" + (masks.empty() ? "" : ", ") + masks + R"(}, "FloorLayers": 1,
                    "WindowSettings": {"ThrowLayers": 1, "JumpLayers": 1}}})");
   }
 

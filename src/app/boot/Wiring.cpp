@@ -158,6 +158,7 @@ void Wiring::Install() {
   session::AssetProvider::GetInstance().SetSource(AssetSource());
   // The quality presets' presentation interval and rig-stage flag belong to the main game.
   world::GameMain::InstallQualityHooks();
+  world::GameMain::InstallScenePropHooks();
   // Split models come as model files, in the resource folder and in bundles.
   render::ModelAsset::RegisterReaders();
   // Characters make their items by class stem and their views through the presentation.

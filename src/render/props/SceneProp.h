@@ -1,0 +1,38 @@
+#pragma once
+// The scene-prop family: level components known by an int scene id (their
+// first field). A member calls Register when it starts and Unregister when it
+// goes; with an id other than 0 that files it among the running battle's
+// scene props, through the hooks the world layer installs (this library
+// sits below the battle). The set-up and teardown hooks are the family's
+// first and last steps of a member's own set-up and teardown. Main thread only.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/Behaviour.h"
+
+namespace kestrel::render {
+
+class ScenePropBase : public engine::Behaviour {
+ public:
+  using Hook = std::function<void(ScenePropBase&)>;
+
+  int32_t id = 0;
+
+  int32_t GetId() const { return id; }
+  void SetId(int32_t value) { id = value; }
+
+  void RunSetupHook() { OnPropSetup(); }
+  void RunSecondHook() { OnPropTeardown(); }
+  /// Nothing for id 0 or before the hooks are installed.
+  void Register();
+  void Unregister();
+
+  static void SetRegistrationHooks(Hook add, Hook remove);
+
+ protected:
+  virtual void OnPropSetup() {}
+  virtual void OnPropTeardown() {}
+};
+
+}  // namespace kestrel::render
