@@ -1,6 +1,8 @@
 #include "battle/SceneSwitches.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "engine/Transform.h"
 
@@ -21,14 +23,69 @@ void SceneObjectSwitch::SetActive(const std::string& name, bool active) {
   if (it != children_.end() && it->second) it->second->SetActive(active);
 }
 
-void VariantSwitcher::RemoveEntry(IVariantEntry* entry) {
-  entries_.erase(std::remove(entries_.begin(), entries_.end(), entry), entries_.end());
+VariantSwitcher::VariantSwitcher() : parameterHash_(engine::Animator::StringToHash(kLevelParameter)) {}
+
+const std::map<uint32_t, VariantEntry>& VariantSwitcher::GetVariantTable() {
+  if (!tableBuilt_) {
+    std::map<uint32_t, VariantEntry> table;
+    for (const VariantEntry& entry : Entries) {
+      if (!table.emplace(entry.Id, entry).second) {
+        throw std::invalid_argument("VariantSwitcher: variant id " + std::to_string(entry.Id) + " is listed twice");
+      }
+    }
+    table_ = std::move(table);
+    tableBuilt_ = true;
+  }
+  return table_;
+}
+
+void VariantSwitcher::Select(uint32_t id) {
+  const auto& table = GetVariantTable();
+  auto it = table.find(id);
+  if (it == table.end()) return;
+  for (const VariantEntry& entry : Entries) {
+    if (entry.Body) entry.Body->SetEnabled(false);
+    if (entry.Object) entry.Object->SetActive(false);
+  }
+  selectedId_ = id;
+  const VariantEntry& selected = it->second;
+  if (Anchor && selected.Body) Anchor->SetPositionAndRotation(selected.Body->GetAnchorPosition(), selected.Body->GetAnchorRotation());
+  if (selected.Body) selected.Body->SetEnabled(true);
+  if (selected.Object) selected.Object->SetActive(true);
+  hasSelection_ = true;
+}
+
+IVariantBody* VariantSwitcher::GetSelectedVariant() {
+  if (!selectedBody_ && hasSelection_) {
+    const auto& table = GetVariantTable();
+    auto it = table.find(selectedId_);
+    if (it != table.end()) selectedBody_ = it->second.Body;
+  }
+  return selectedBody_;
+}
+
+engine::Ref<engine::Animator> VariantSwitcher::GetAnimator() {
+  if (!animator_ && GetSelectedVariant() && gameObject()) animator_ = gameObject()->GetComponentInChildren<engine::Animator>();
+  return animator_;
+}
+
+void VariantSwitcher::MarkInactiveVariants() {
+  for (const VariantEntry& entry : Entries) {
+    if (entry.Body && !entry.Body->IsEnabled()) entry.Body->MarkInactive();
+  }
 }
 
 void VariantSwitcher::RequestUnfinished() {
-  for (IVariantEntry* entry : entries_) {
-    if (entry && !entry->IsDone()) entry->RequestStart();
+  for (const VariantEntry& entry : Entries) {
+    if (entry.Body && !entry.Body->IsDone()) entry.Body->RequestStart();
   }
+}
+
+void VariantSwitcher::Update() {
+  IVariantBody* body = GetSelectedVariant();
+  engine::Ref<engine::Animator> animator = body ? GetAnimator() : nullptr;
+  if (!body || !animator) return;
+  animator->SetFloat(parameterHash_, 1.0f + body->GetLevel() * -0.01f);
 }
 
 }  // namespace kestrel::battle

@@ -1,15 +1,21 @@
 #pragma once
-// Two battle-scene components the scripts reach: the named-object switch,
-// which turns its named children on and off, and the variant switcher, whose
-// entries can be asked to start again while they are not done. Each exists at
+// Two battle-scene components: the named-object switch, which turns its named
+// children on and off, and the variant switcher, which shows one prepared
+// variant of a battle object. Each exists at
 // most once, in the battle scene. Main thread only.
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/BattleSingleton.h"
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Quaternion.h"
+#include "engine/Transform.h"
+#include "engine/Vector.h"
 
 namespace kestrel::battle {
 
@@ -29,28 +35,66 @@ class SceneObjectSwitch final : public BattleSingleton<SceneObjectSwitch> {
   std::map<std::string, engine::Ref<engine::GameObject>> children_;
 };
 
-/// One entry of the variant switcher: its component's state.
-class IVariantEntry {
+/// The gameplay component of one variant of a battle object.
+class IVariantBody {
  public:
-  virtual ~IVariantEntry() = default;
+  virtual ~IVariantBody() = default;
+  virtual engine::Vector3 GetAnchorPosition() const = 0;
+  virtual engine::Quaternion GetAnchorRotation() const = 0;
+  virtual bool IsEnabled() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  /// 0 to 100, growing with engine time at the body's rate.
+  virtual float GetLevel() const = 0;
+  /// The body's second state flag: set on the variants not in play.
+  virtual void MarkInactive() = 0;
+  /// Whether its run has finished; an unfinished one can be asked to start again.
   virtual bool IsDone() const = 0;
-  /// Asks the component to start its variant again.
   virtual void RequestStart() = 0;
 };
 
+struct VariantEntry {
+  uint32_t Id = 0;
+  engine::Ref<engine::GameObject> Object;
+  IVariantBody* Body = nullptr;
+};
+
+/// The prepared variants of one battle object: shows the selected one, moves
+/// itself to its anchor, and every frame drives the animator parameter from
+/// its level (1 - level / 100).
 class VariantSwitcher final : public BattleSingleton<VariantSwitcher> {
  public:
-  void AddEntry(IVariantEntry* entry) { entries_.push_back(entry); }
-  void RemoveEntry(IVariantEntry* entry);
+  static constexpr const char* kLevelParameter = "VariantLevel";
+
+  std::vector<VariantEntry> Entries;
+  engine::Ref<engine::Transform> Anchor;
+
+  VariantSwitcher();
+  uint32_t GetSelectedId() const { return selectedId_; }
+  /// Built on first use in entry order; a repeated id raises std::invalid_argument.
+  const std::map<uint32_t, VariantEntry>& GetVariantTable();
+  /// Shows and enables only the entry of the id and moves the anchor to it; an unknown id changes nothing.
+  void Select(uint32_t id);
+  /// Null before the first selection.
+  IVariantBody* GetSelectedVariant();
+  engine::Ref<engine::Animator> GetAnimator();
+  /// The second state flag on every variant whose body is not enabled.
+  void MarkInactiveVariants();
   /// Every entry not done is asked to start again.
   void RequestUnfinished();
+  void Update() override;
 
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new VariantSwitcher(*this));
   }
 
  private:
-  std::vector<IVariantEntry*> entries_;
+  std::map<uint32_t, VariantEntry> table_;
+  bool tableBuilt_ = false;
+  uint32_t selectedId_ = 1;
+  bool hasSelection_ = false;
+  IVariantBody* selectedBody_ = nullptr;
+  engine::Ref<engine::Animator> animator_;
+  int parameterHash_ = 0;
 };
 
 }  // namespace kestrel::battle

@@ -2,6 +2,8 @@
 // the scripts name through event 20014.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "battle/SceneSwitches.h"
 #include "battle/match/BattleScriptModule.h"
 #include "battle/match/SoundBankModule.h"
@@ -10,6 +12,8 @@
 #include "core/EventMessenger.h"
 #include "engine/EngineFixture.h"
 #include "platform/SoundEngine.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/Transform.h"
 #include "platform/SoundIds.h"
 #include "ui/AudioHelper.h"
@@ -63,16 +67,76 @@ TEST_F(MatchModulesTest, TheTimerFiresOnceOnTheFirstFramePastItsDeadline) {
   EXPECT_EQ(fired - start, 4);
 }
 
-class Variant final : public IVariantEntry {
+class Body final : public IVariantBody {
  public:
-  explicit Variant(bool done) : done_(done) {}
+  explicit Body(bool done = false, engine::Vector3 anchor = {}) : done_(done), anchor_(anchor) {}
+  engine::Vector3 GetAnchorPosition() const override { return anchor_; }
+  engine::Quaternion GetAnchorRotation() const override { return engine::Quaternion::identity(); }
+  bool IsEnabled() const override { return enabled; }
+  void SetEnabled(bool on) override { enabled = on; }
+  float GetLevel() const override { return level; }
+  void MarkInactive() override { inactive = true; }
   bool IsDone() const override { return done_; }
   void RequestStart() override { ++requests; }
+  bool enabled = true;
+  bool inactive = false;
+  float level = 0;
   int requests = 0;
 
  private:
   bool done_;
+  engine::Vector3 anchor_;
 };
+
+TEST_F(MatchModulesTest, TheVariantSwitcherShowsOneVariantAndDrivesItsLevel) {
+  auto scene = engine::GameObject::Create("Variants");
+  auto anchor = engine::GameObject::Create("Anchor");
+  auto a = engine::GameObject::Create("A");
+  auto b = engine::GameObject::Create("B");
+  auto model = engine::GameObject::Create("Model");
+  model->transform()->SetParent(scene->transform(), false);
+  auto animator = model->AddComponent<engine::Animator>();
+  auto controller = engine::AnimatorController::Create("variant");
+  controller->AddParameter(VariantSwitcher::kLevelParameter, engine::AnimatorControllerParameterType::Float);
+  controller->AddState(controller->AddLayer("Base"), "Idle");
+  animator->SetRuntimeAnimatorController(engine::Ref<engine::RuntimeAnimatorController>(controller.get()));
+  Body bodyA(true, {1, 0, 0}), bodyB(false, {5, 0, 2});
+  auto switcher = scene->AddComponent<VariantSwitcher>();
+  switcher->Entries = {{1, a, &bodyA}, {7, b, &bodyB}};
+  switcher->Anchor = anchor->transform();
+
+  // Nothing selected yet: no variant, and the frame does nothing.
+  EXPECT_EQ(switcher->GetSelectedId(), 1u);
+  EXPECT_EQ(switcher->GetSelectedVariant(), nullptr);
+  switcher->Update();
+  switcher->Select(9);  // unknown: nothing changes
+  EXPECT_TRUE(a->activeSelf() && b->activeSelf() && bodyA.enabled && bodyB.enabled);
+  EXPECT_EQ(switcher->GetSelectedId(), 1u);
+
+  switcher->Select(7);
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_FALSE(bodyA.enabled);
+  EXPECT_TRUE(b->activeSelf() && bodyB.enabled);
+  EXPECT_EQ(anchor->transform()->position(), (engine::Vector3{5, 0, 2}));
+  EXPECT_EQ(switcher->GetSelectedVariant(), &bodyB);
+  bodyB.level = 25;
+  switcher->Update();
+  EXPECT_FLOAT_EQ(animator->GetFloat(VariantSwitcher::kLevelParameter), 0.75f);
+
+  switcher->MarkInactiveVariants();
+  EXPECT_TRUE(bodyA.inactive);
+  EXPECT_FALSE(bodyB.inactive);
+  BattleScriptModule::ReplayVariants();
+  EXPECT_EQ(bodyA.requests, 0) << "done";
+  EXPECT_EQ(bodyB.requests, 1);
+  engine::Object::DestroyImmediate(scene);
+
+  auto twice = engine::GameObject::Create("Twice");
+  auto repeated = twice->AddComponent<VariantSwitcher>();
+  repeated->Entries = {{3, nullptr, nullptr}, {3, nullptr, nullptr}};
+  EXPECT_THROW(repeated->GetVariantTable(), std::invalid_argument);
+  engine::Object::DestroyImmediate(twice);
+}
 
 TEST_F(MatchModulesTest, TheScriptsHooksReachTheSceneTheSoundsAndTheValueBlock) {
   // Without a battle: the forward axis, and the switches do nothing.
@@ -91,14 +155,6 @@ TEST_F(MatchModulesTest, TheScriptsHooksReachTheSceneTheSoundsAndTheValueBlock) 
   BattleScriptModule::SetSceneObjectActive("Window", true);
   BattleScriptModule::SetSceneObjectActive("Door", true);
   EXPECT_TRUE(door->activeSelf());
-
-  Variant done(true), pending(false);
-  auto switcher = scene->AddComponent<VariantSwitcher>();
-  switcher->AddEntry(&done);
-  switcher->AddEntry(&pending);
-  BattleScriptModule::ReplayVariants();
-  EXPECT_EQ(done.requests, 0);
-  EXPECT_EQ(pending.requests, 1);
 
   // Sounds go to the music emitter; the listener cue outside a battle only plays.
   auto emitter = engine::GameObject::Create("Music");
