@@ -160,6 +160,10 @@ void GameFlow::SetReconnectCount(int count) {
 
 bool GameFlow::IsLobbyMachineBusy() const { return session_ && session_->Waiting1029(); }
 
+void GameFlow::StepLobbyMachine(int state) {
+  if (session_) session_->SetState(state);
+}
+
 bool GameFlow::IsSessionReady() const { return session_ && session_->GetState() == 4; }
 bool GameFlow::IsSessionIdle() const { return session_ && session_->GetState() == 0; }
 bool GameFlow::IsConnectionIdle() const { return connection_ && connection_->GetState() == 0; }

@@ -85,9 +85,9 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   void OnMatchAssigned() { HideFixedView(); }
   /// The lobby machine must not be disturbed while it waits for a match start.
   bool IsLobbyMachineBusy() const;
-  /// A match start in the sign-in flow; the step is kept for the lobby machine.
-  void StepLobbyMachine(int step) { lastLobbyStep_ = step; }
-  int GetLastLobbyStep() const { return lastLobbyStep_; }
+  /// Moves the lobby session machine to that state (a match start in the
+  /// sign-in flow puts it to lost, so that the session is taken up again).
+  void StepLobbyMachine(int state);
 
   // Dialogs (each ignored while one is shown).
   void ShowConnectionLostDialog();
@@ -129,7 +129,6 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   int reconnectCount_ = 0;
   bool battleRunning_ = false;
   bool holdFlag_ = false;
-  int lastLobbyStep_ = 0;
   Callback<> onConnected_, onConnectRequested_, onSessionGivenUp_;
 };
 

@@ -155,11 +155,8 @@ TEST_F(PushHubTest, TheMatchStartTakesTheOwnSideByItsKeyAndForwardsByFlow) {
   EXPECT_EQ(LastEvent(), LobbyPushHub::EventName(1029));
   EXPECT_EQ(ScriptInt("Seen.game[#Seen.game][2].Data.Field2"), 77000);
 
-  // The sign-in flow steps the lobby machine instead; a flow not named does nothing.
+  // A flow not named does nothing.
   const int64_t events = Events();
-  SetFlow(session::FlowNames::kB);
-  ASSERT_NO_FATAL_FAILURE(Deliver(1029, start));
-  EXPECT_EQ(Flow().GetLastLobbyStep(), 1);
   SetFlow("Elsewhere");
   ASSERT_NO_FATAL_FAILURE(Deliver(1029, start));
   EXPECT_EQ(Events(), events);
@@ -176,6 +173,23 @@ TEST_F(PushHubTest, TheMatchStartTakesTheOwnSideByItsKeyAndForwardsByFlow) {
   EXPECT_EQ(sides.First().value, 40);
   EXPECT_EQ(Events(), events);
   EXPECT_EQ(log.Errors(), 1u);
+}
+
+TEST_F(PushHubTest, AMatchStartInTheSignInFlowPutsTheLobbySessionToLostAndItReconnects) {
+  SetFlow(session::FlowNames::kB);
+  net::Lobby1029Request start;
+  start.SetField0(502);
+  start.SetField6(Side(1, 3, {1001}));
+  start.SetField7(Side(2, 4, {2001}));
+  const int64_t events = Events();
+  const int accepts = peer_.AcceptCount();
+  ASSERT_EQ(Machine().GetState(), 0);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1029, start));
+  EXPECT_EQ(Machine().GetState(), 2) << "lost, then a reconnect window";
+  // Still connected but not signed in when the window closes: the connection is made again.
+  now_ += Machine().GetTimeout() + 0.1;
+  EXPECT_TRUE(PumpUntil([&] { return peer_.AcceptCount() > accepts; })) << "the lobby connection is made again";
+  EXPECT_EQ(Events(), events) << "nothing is forwarded in the sign-in flow";
 }
 
 TEST_F(PushHubTest, RosterUpdatesNeedStatusSixAndBadPushesAreLoggedNotFatal) {
