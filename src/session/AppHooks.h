@@ -46,6 +46,8 @@ class AppHooks {
     std::function<void(int)> stepLobbyMachine;
     /// The application context's team table from the current match.
     std::function<void()> refreshTeams;
+    /// The login state's sign-in and session texts (an empty text keeps the stored one).
+    std::function<void(const std::string&, const std::string&)> setLoginTexts;
   };
   static void SetMatchFlowHooks(MatchFlowHooks hooks);
   /// The hooks as installed (members may be empty).

@@ -12,6 +12,7 @@
 #include "app/session/LobbySessionMachine.h"
 #include "app/session/ScriptValues.h"
 #include "app/session/SessionNames.h"
+#include "battle/match/LobbyRequests.h"
 #include "battle/match/MatchHandlers.h"
 #include "battle/match/PlayerFlags.h"
 #include "config/ConfigTables.h"
@@ -314,7 +315,7 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
     session::ServerStatusManager::GetInstance().SetStatus(1);
   }
   session::ServerDataReset::AfterSignIn();
-  battle::RoomFlow::ResetSessionValues();
+  battle::LobbyRequests::ClearPending115();
   Flow().StopWatchdog();
 }
 
@@ -395,7 +396,7 @@ void LoginManager::OnPush(int tag, net::TaggedMessage& message) {
       if (auto* m = dynamic_cast<net::Lobby115Response*>(&message)) {
         const int64_t code = m->GetField0();
         if (code == 0) {
-          battle::RoomFlow::TakePendingResult(0);
+          battle::LobbyRequests::TakePending115(0);
           App().SendScriptEvent(SessionNames::kEvent115, {LuaValue(m->GetField1()), LuaValue(0), LuaValue(m->GetField2())});
         } else {
           ErrorCodeHints::Show(static_cast<int>(code));

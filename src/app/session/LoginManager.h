@@ -19,6 +19,7 @@
 #include "core/Callback.h"
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
+#include "script/LuaValue.h"
 
 namespace kestrel::app {
 
@@ -48,6 +49,13 @@ class LoginManager final : public Singleton<LoginManager>, public net::LobbyHand
   void SetState(int state) { state_ = state; }
   void SetAccount(std::string account) { account_ = std::move(account); }
   void SetToken(std::string token) { token_ = std::move(token); }
+  /// The scripts' two sign-in options, kept for them.
+  void SetLoginOptions(bool flag, script::LuaValue object) {
+    optionFlag_ = flag;
+    optionObject_ = std::move(object);
+  }
+  bool GetOptionFlag() const { return optionFlag_; }
+  const script::LuaValue& GetOptionObject() const { return optionObject_; }
   bool HasAccount() const { return !account_.empty(); }
   bool HasToken() const { return !token_.empty(); }
   int64_t GetAccountNumber() const { return accountNumber_; }
@@ -68,6 +76,8 @@ class LoginManager final : public Singleton<LoginManager>, public net::LobbyHand
   int state_ = 0;
   std::string account_;
   std::string token_;
+  bool optionFlag_ = false;
+  script::LuaValue optionObject_;
   int64_t accountNumber_ = 0;
   int64_t lastRefusal_ = 0;
   std::map<std::string, int64_t> values_;

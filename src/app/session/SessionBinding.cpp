@@ -232,6 +232,7 @@ void OpenSessionBinding(lua_State* L) {
   OpenContacts(L);
   OpenLocalDataBinding(L);
   OpenSessionDataBinding(L);
+  OpenMatchFlowBinding(L);
   OpenPlayerDataBinding(L);
   Class<GameApp>(L, "GameApp")
       .Static("Init", [] { Hub().Init(); })

@@ -4,7 +4,8 @@
 // the result-code hints, the shared names and the lobby endpoint; and (the
 // second function) the local reminders, the layout files and store, the
 // match teams and the player team index; and (the third) the server clock
-// with its timers, the data registry and its change notices.
+// with its timers, the data registry and its change notices; and the match
+// flow's lobby requests, skin loadouts and voice bridge.
 
 struct lua_State;
 
@@ -14,5 +15,6 @@ void OpenSessionBinding(lua_State* L);
 void OpenLocalDataBinding(lua_State* L);
 void OpenSessionDataBinding(lua_State* L);
 void OpenPlayerDataBinding(lua_State* L);
+void OpenMatchFlowBinding(lua_State* L);
 
 }  // namespace kestrel::app

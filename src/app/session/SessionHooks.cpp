@@ -67,6 +67,11 @@ void InstallSessionHooks() {
   match.lobbyMachineBusy = [] { return GameFlow::GetInstance().IsLobbyMachineBusy(); };
   match.stepLobbyMachine = [](int step) { GameFlow::GetInstance().StepLobbyMachine(step); };
   match.refreshTeams = [] { RefreshTeamsFromMatch(); };
+  match.setLoginTexts = [](const std::string& first, const std::string& second) {
+    LoginManager& login = LoginManager::GetInstance();
+    if (!first.empty()) login.SetAccount(first);
+    if (!second.empty()) login.SetToken(second);
+  };
   session::AppHooks::SetMatchFlowHooks(std::move(match));
   // The region report: one request, no body, no answer awaited.
   session::RegionListHandler::SetReportSender([](const std::string& address, int timeoutMs) {

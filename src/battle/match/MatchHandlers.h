@@ -1,7 +1,7 @@
 #pragma once
 // The match list's lobby handlers that the game application hub attaches, in
-// their least form (each keeps what arrives), the room state's reset and the
-// flow's pending result callback. The room pushes are the push hub's.
+// their least form (each keeps what arrives) and the room state's reset. The
+// room pushes are the push hub's.
 
 #include <cstdint>
 #include <functional>
@@ -41,15 +41,5 @@ class RoomState final : public Singleton<RoomState> {
   int scriptStateA_ = 0, scriptStateB_ = 0;
 };
 
-/// The room and match flow's one pending result callback (tag 115 calls it with 0 and clears it).
-class RoomFlow {
- public:
-  static void SetPendingResult(std::function<void(int)> callback);
-  static bool HasPendingResult();
-  /// Calls and clears the callback; false when none was set.
-  static bool TakePendingResult(int code);
-  /// What the flow keeps for one session goes (after a new sign-in).
-  static void ResetSessionValues();
-};
 
 }  // namespace kestrel::battle

@@ -4,6 +4,7 @@
 #include "SessionFixture.h"
 #include "core/EventIds.h"
 #include "net/lobby/lobby.gen.h"
+#include "battle/match/LobbyRequests.h"
 #include "battle/match/MatchHandlers.h"
 #include "session/DataRegistry.h"
 #include "session/ServerDataManagers.h"
@@ -59,7 +60,7 @@ TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
 
 TEST_F(SignInTest, PushesFillThePlayersRegistryEntryAndEachSignInStartsTheSessionDataAfresh) {
   bool pendingRan = false;
-  battle::RoomFlow::SetPendingResult([&](int) { pendingRan = true; });
+  battle::LobbyRequests::Send115(0, 0, 0, 0, [&](int) { pendingRan = true; });
   peer_.EnableSignIn({});
   // The answer to tag 110 grants two entries.
   peer_.SetResponder(110, [](const peers::LobbyPeer::Request&) {
@@ -80,7 +81,7 @@ TEST_F(SignInTest, PushesFillThePlayersRegistryEntryAndEachSignInStartsTheSessio
     return entry ? entry->granted.size() : 0u;
   };
   ASSERT_TRUE(PumpUntil([&] { return !session::PlayerData::GetPermanentCharacterIds().empty() && granted() == 2; }));
-  EXPECT_FALSE(battle::RoomFlow::HasPendingResult());
+  EXPECT_FALSE(battle::LobbyRequests::HasPending115());
   EXPECT_FALSE(pendingRan);
   EXPECT_EQ(session::PlayerData::GetInstance().GetPlayerId(), 1001);
   auto entry = registry.Get<session::PlayerRegistryEntry>(1001);

@@ -10,6 +10,8 @@
 
 #include "battle/BattleClient.h"
 #include "battle/RequestSender.h"
+#include "battle/match/LobbyRequests.h"
+#include "net/lobby/NetworkManager.h"
 #include "core/BattleSessionInfo.h"
 #include "net/battle/BattleTestUtil.h"
 #include "net/battle/messages/messages_link.gen.h"
@@ -97,6 +99,18 @@ TEST_F(RequestSenderTest, RequestsGoOutOnTheBattleChannelOnlyOnceTheLoginIsAccep
   Next<net::BattleMessage1007>();
   timers_.Advance(2100ms);
   EXPECT_TRUE(peer_.WaitForHeartbeats(1));
+}
+
+TEST_F(RequestSenderTest, TheLobbyFacadesBattleRequestsReachTheNetworkManagersSender) {
+  net::NetworkManager& network = net::NetworkManager::GetInstance();
+  network.SetSender(std::shared_ptr<RequestSender>(&sender_, [](RequestSender*) {}));
+  LobbyRequests::SendBattle600(3);
+  EXPECT_EQ(Next<net::BattleMessage600>().Data.Field1.value, 3);
+  LobbyRequests::SendBattle1007();
+  Next<net::BattleMessage1007>();
+  timers_.Advance(2100ms);
+  EXPECT_TRUE(peer_.WaitForHeartbeats(1)) << "the heartbeat is on";
+  network.SetSender(nullptr);
 }
 
 TEST_F(RequestSenderTest, ThePoseReportCarriesOnlyTheComponentsGiven) {

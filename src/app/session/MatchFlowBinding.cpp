@@ -1,0 +1,93 @@
+// The match flow's script surface: the lobby request facade.
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/session/LoginManager.h"
+#include "app/session/SessionBinding.h"
+#include "battle/match/LobbyRequests.h"
+#include "script/LuaValue.h"
+#include "script/binding/Binding.h"
+
+namespace kestrel::app {
+
+namespace {
+
+using battle::LobbyRequests;
+using Args = LobbyRequests::Args;
+using Ints = std::vector<int64_t>;
+
+// One static per table row, typed by its arguments, so the scripts get the
+// binding layer's argument errors.
+template <class C>
+void AddRow(C& cls, const LobbyRequests::Row& row) {
+  const std::string name = row.name;
+  const std::string shape = row.arguments;
+  auto send = [name](Args args) { LobbyRequests::Send(name, args); };
+  if (shape.empty()) {
+    cls.Static(row.name, [send] { send({}); });
+  } else if (shape == "i") {
+    cls.Static(row.name, [send](int32_t a) { send({{a}, {}, {}}); });
+  } else if (shape == "ii") {
+    cls.Static(row.name, [send](int32_t a, int32_t b) { send({{a, b}, {}, {}}); });
+  } else if (shape == "iii") {
+    cls.Static(row.name, [send](int32_t a, int32_t b, int32_t c) { send({{a, b, c}, {}, {}}); });
+  } else if (shape == "iiii") {
+    cls.Static(row.name, [send](int32_t a, int32_t b, int32_t c, int32_t d) { send({{a, b, c, d}, {}, {}}); });
+  } else if (shape == "s") {
+    cls.Static(row.name, [send](std::string s) { send({{}, std::move(s), {}}); });
+  } else if (shape == "sI") {
+    cls.Static(row.name, [send](std::string s, int64_t v) { send({{v}, std::move(s), {}}); });
+  } else if (shape == "isL") {
+    cls.Static(row.name, [send](int32_t a, std::string s, Ints l) { send({{a}, std::move(s), std::move(l)}); });
+  } else if (shape == "iiL") {
+    cls.Static(row.name, [send](int32_t a, int32_t b, Ints l) { send({{a, b}, {}, std::move(l)}); });
+  } else {
+    throw std::logic_error("LobbyRequests: no script form for the arguments '" + shape + "' of " + name);
+  }
+}
+
+}  // namespace
+
+void OpenMatchFlowBinding(lua_State* L) {
+  auto cls = script::binding::Class<LobbyRequests>(L, "LobbyRequests");
+  for (const LobbyRequests::Row& row : LobbyRequests::Rows()) AddRow(cls, row);
+  cls.Static("Send1002", [](int32_t a) { LobbyRequests::Send1002(a); })
+      .Static("Send1012", [](int32_t kind) { LobbyRequests::Send1012(kind); })
+      .Static("Rotation1012", [] { return LobbyRequests::Rotation1012(); })
+      .Static("Send1036", [](int32_t a, bool flag) { LobbyRequests::Send1036(a, flag); })
+      .Static("Send419", [](int32_t a) { LobbyRequests::Send419(a); })
+      .Static("Send301", [](int32_t a, int32_t b, std::string s) { LobbyRequests::Send301(a, b, s); })
+      .Static("Send115",
+              [](int32_t a, int32_t b, int32_t c, int32_t d, script::LuaValue fn) {
+                if (!fn.IsNil() && !fn.IsFunction())
+                  throw std::invalid_argument("Send115: the callback must be a function or nil, not " + fn.Describe());
+                std::function<void(int)> callback;
+                if (fn.IsFunction()) {
+                  script::LuaRef ref = fn.AsRef();
+                  callback = [ref](int code) { script::binding::detail::CallScript<void>(ref, code); };
+                }
+                LobbyRequests::Send115(a, b, c, d, std::move(callback));
+              })
+      .Static("SendBattle600", [](int32_t a) { LobbyRequests::SendBattle600(a); })
+      .Static("SendBattle665", [] { LobbyRequests::SendBattle665(); })
+      .Static("SendBattle640", [](int32_t a, int32_t b, engine::Vector3 first, engine::Vector3 second) {
+        LobbyRequests::SendBattle640(a, b, first, second);
+      })
+      .Static("SendBattle2045", [](int32_t a) { LobbyRequests::SendBattle2045(a); })
+      .Static("SendBattle1197", [] { LobbyRequests::SendBattle1197(); })
+      .Static("SendBattle1007", [] { LobbyRequests::SendBattle1007(); })
+      .Static("SetLoginTexts",
+              [](std::optional<std::string> first, std::optional<std::string> second) {
+                LobbyRequests::SetLoginTexts(first.value_or(""), second.value_or(""));
+              })
+      .Static("SetLoginOptions",
+              [](bool flag, script::LuaValue object) { LoginManager::GetInstance().SetLoginOptions(flag, std::move(object)); })
+      .Static("LogFixedError", [] { LobbyRequests::LogFixedError(); })
+      .Static("MakeRandomTriple", [] { return LobbyRequests::MakeRandomTriple(); })
+      .Static("Noop", [](int32_t, int32_t) {});
+}
+
+}  // namespace kestrel::app
