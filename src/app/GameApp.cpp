@@ -17,6 +17,7 @@
 #include "session/ServerTime.h"
 #include "battle/match/LobbyPushHub.h"
 #include "battle/match/MatchHandlers.h"
+#include "battle/match/SkinLoadoutManager.h"
 #include "battle/match/PendingReplyList.h"
 #include "battle/match/PlayerFlags.h"
 #include "core/EventIds.h"
@@ -124,7 +125,7 @@ void GameApp::RunSetupRoutine() {
   NewItemTracker::GetInstance().Init();
   session::LobbyCallbackHolder::GetInstance().Reset();
   session::HeldLobbyMessage::GetInstance().ClearHandlers();
-  battle::MatchListHandlers::GetInstance().AddLobbyHandlers();
+  battle::SkinLoadoutManager::GetInstance().AddLobbyHandlers();
   session::ServerData1121Manager::GetInstance().AddLobbyHandlers();
 }
 
@@ -160,7 +161,7 @@ void GameApp::RunTeardownSequence() {
   session::ServerData145Manager::GetInstance().RemoveLobbyHandlers();
   script::GameDataCounters::GetInstance().Clear();
   script::RedDotTree::GetInstance().Clear();
-  battle::MatchListHandlers::GetInstance().RemoveLobbyHandlers();
+  battle::SkinLoadoutManager::GetInstance().RemoveLobbyHandlers();
   session::ServerData1121Manager::GetInstance().RemoveLobbyHandlers();
   ui::ScreenAdapter::GetInstance().Clear();
   battle::RoomState::GetInstance().Reset(0);

@@ -10,7 +10,7 @@
 #include "app/boot/UpdateState.h"
 #include "app/session/ErrorCodeHints.h"
 #include "app/session/LobbySessionMachine.h"
-#include "app/session/ScriptValues.h"
+#include "script/ScriptValues.h"
 #include "app/session/SessionNames.h"
 #include "battle/match/LobbyRequests.h"
 #include "battle/match/MatchHandlers.h"
@@ -44,6 +44,10 @@ namespace kestrel::app {
 namespace {
 
 using script::LuaValue;
+using script::ScriptIntegers;
+using script::ScriptMessage;
+using script::ScriptMessageArray;
+using script::ScriptMessages;
 
 constexpr int kLobbyConnected = 0;
 constexpr int kLobbyClosed = 1;

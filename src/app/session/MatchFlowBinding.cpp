@@ -1,4 +1,4 @@
-// The match flow's script surface: the lobby request facade.
+// The match flow's script surface: the lobby request facade and the skin loadouts.
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +8,7 @@
 #include "app/session/LoginManager.h"
 #include "app/session/SessionBinding.h"
 #include "battle/match/LobbyRequests.h"
+#include "battle/match/SkinLoadoutManager.h"
 #include "script/LuaValue.h"
 #include "script/binding/Binding.h"
 
@@ -88,6 +89,36 @@ void OpenMatchFlowBinding(lua_State* L) {
       .Static("LogFixedError", [] { LobbyRequests::LogFixedError(); })
       .Static("MakeRandomTriple", [] { return LobbyRequests::MakeRandomTriple(); })
       .Static("Noop", [](int32_t, int32_t) {});
+
+  using battle::IntPair;
+  using battle::SkinLoadoutManager;
+  using Ids = std::optional<std::vector<int32_t>>;
+  script::binding::Class<IntPair>(L, "IntPair").Property("First", &IntPair::first).Property("Second", &IntPair::second);
+  script::binding::Class<SkinLoadoutManager>(L, "SkinLoadoutManager")
+      .Static("FetchScriptFunctions", [] { SkinLoadoutManager::GetInstance().FetchScriptFunctions(); })
+      .Static("GetScriptList", [] { return SkinLoadoutManager::GetInstance().GetScriptList(); })
+      .Static("SendSkinToMatching",
+              [](int32_t skin, Ids characters) {
+                SkinLoadoutManager::GetInstance().SendSkinToMatching(skin, characters.value_or(std::vector<int32_t>{}));
+              })
+      .Static("SendSkinToAll",
+              [](int32_t skin, Ids characters) {
+                SkinLoadoutManager::GetInstance().SendSkinToAll(skin, characters.value_or(std::vector<int32_t>{}));
+              })
+      .Static("SendPairs",
+              [](Ids first, Ids second, script::LuaValue fn) {
+                // A missing list sends nothing, like lists of unequal length.
+                if (!first || !second) return;
+                std::function<void()> callback;
+                if (fn.IsFunction()) {
+                  script::LuaRef ref = fn.AsRef();
+                  callback = [ref] { script::binding::detail::CallScript<void>(ref); };
+                } else if (!fn.IsNil()) {
+                  throw std::invalid_argument("SendPairs: the callback must be a function or nil, not " + fn.Describe());
+                }
+                SkinLoadoutManager::GetInstance().SendPairs(*first, *second, std::move(callback));
+              })
+      .Static("GetPairs", [] { return SkinLoadoutManager::GetInstance().GetPairs(); });
 }
 
 }  // namespace kestrel::app

@@ -12,6 +12,7 @@
 #include "app/session/LobbyLatency.h"
 #include "app/session/LoginManager.h"
 #include "app/session/MatchTeams.h"
+#include "battle/match/SkinLoadoutManager.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "net/lobby/lobby.gen.h"
 #include "app/session/NotificationScheduler.h"
@@ -79,10 +80,11 @@ void InstallSessionHooks() {
   });
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
-  // The reminders bind their script functions whenever the script callbacks are fetched.
+  // The reminders and the skin loadouts bind their script functions whenever the script callbacks are fetched.
   static int reminderHook = 0;
   if (reminderHook != 0) script::LuaCallbacks::RemoveInitHook(reminderHook);
   reminderHook = script::LuaCallbacks::AddInitHook([] {
+    battle::SkinLoadoutManager::GetInstance().FetchScriptFunctions();
     NotificationScheduler& reminders = NotificationScheduler::GetInstance();
     reminders.BindScripts();
     try {

@@ -1,7 +1,5 @@
 #pragma once
-// The match list's lobby handlers that the game application hub attaches, in
-// their least form (each keeps what arrives) and the room state's reset. The
-// room pushes are the push hub's.
+// The room state's reset. The room pushes are the push hub's.
 
 #include <cstdint>
 #include <functional>
@@ -12,13 +10,6 @@
 #include "net/lobby/LobbyHandlerSet.h"
 
 namespace kestrel::battle {
-
-/// Tags 119, 120, 121, 154, 156 and 158.
-class MatchListHandlers final : public Singleton<MatchListHandlers>, public net::LobbyHandlerSet {
- private:
-  friend class Singleton<MatchListHandlers>;
-  MatchListHandlers();
-};
 
 /// The room's script-side state.
 class RoomState final : public Singleton<RoomState> {

@@ -12,6 +12,7 @@
 #include "app/session/NotificationScheduler.h"
 #include "battle/match/LobbyPushHub.h"
 #include "battle/match/MatchHandlers.h"
+#include "battle/match/SkinLoadoutManager.h"
 #include "core/EventIds.h"
 #include "battle/match/PlayerFlags.h"
 #include "net/lobby/lobby.gen.h"
@@ -41,7 +42,7 @@ std::vector<const net::LobbyHandlerSet*> HandlerSets() {
           &LadderRewardTracker::GetInstance(),
           &session::ServerData145Manager::GetInstance(),
           &NewItemTracker::GetInstance(),
-          &battle::MatchListHandlers::GetInstance(),
+          &battle::SkinLoadoutManager::GetInstance(),
           &session::ServerData1121Manager::GetInstance()};
 }
 

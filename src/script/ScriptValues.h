@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "script/LuaValue.h"
@@ -14,18 +15,20 @@ namespace kestrel::net {
 class TaggedMessage;
 }
 
-namespace kestrel::app {
+namespace kestrel::script {
 
-script::LuaValue ScriptMessage(const net::TaggedMessage* message);
-script::LuaValue ScriptIntegers(const std::vector<int64_t>& values);
-script::LuaValue ScriptMessageArray(const std::vector<const net::TaggedMessage*>& messages);
+LuaValue ScriptMessage(const net::TaggedMessage* message);
+LuaValue ScriptIntegers(const std::vector<int64_t>& values);
+LuaValue ScriptMessageArray(const std::vector<const net::TaggedMessage*>& messages);
+/// A script array of integers as its values; none for anything else (another element kind included).
+std::optional<std::vector<int64_t>> IntegersOf(const LuaValue& value);
 
 template <class T>
-script::LuaValue ScriptMessages(const std::vector<std::shared_ptr<T>>& list) {
+LuaValue ScriptMessages(const std::vector<std::shared_ptr<T>>& list) {
   std::vector<const net::TaggedMessage*> messages;
   messages.reserve(list.size());
   for (const auto& m : list) messages.push_back(m.get());
   return ScriptMessageArray(messages);
 }
 
-}  // namespace kestrel::app
+}  // namespace kestrel::script

@@ -1,4 +1,4 @@
-#include "app/session/ScriptValues.h"
+#include "script/ScriptValues.h"
 
 #include <lua.hpp>
 
@@ -10,7 +10,7 @@
 #include "script/LuaEnv.h"
 #include "script/LuaHost.h"
 
-namespace kestrel::app {
+namespace kestrel::script {
 
 namespace {
 
@@ -41,27 +41,27 @@ void PushCopy(lua_State* L, const net::TaggedMessage* message) {
 
 }  // namespace
 
-script::LuaValue ScriptMessage(const net::TaggedMessage* message) {
-  script::LuaEnv* env = script::LuaHost::GetInstance().GetEnv();
+LuaValue ScriptMessage(const net::TaggedMessage* message) {
+  LuaEnv* env = LuaHost::GetInstance().GetEnv();
   if (!env || !message) return {};
-  script::LuaValue value;
+  LuaValue value;
   env->Protected([&](lua_State* L) {
     PushCopy(L, message);
-    value = script::LuaValue::FromStack(L, -1);
+    value = LuaValue::FromStack(L, -1);
     lua_pop(L, 1);
   });
   return value;
 }
 
-script::LuaValue ScriptIntegers(const std::vector<int64_t>& values) {
-  script::LuaArgs args(values.begin(), values.end());
-  return script::LuaCallbacks::ArrayOf(args);
+LuaValue ScriptIntegers(const std::vector<int64_t>& values) {
+  LuaArgs args(values.begin(), values.end());
+  return LuaCallbacks::ArrayOf(args);
 }
 
-script::LuaValue ScriptMessageArray(const std::vector<const net::TaggedMessage*>& messages) {
-  script::LuaEnv* env = script::LuaHost::GetInstance().GetEnv();
+LuaValue ScriptMessageArray(const std::vector<const net::TaggedMessage*>& messages) {
+  LuaEnv* env = LuaHost::GetInstance().GetEnv();
   if (!env) return {};
-  script::LuaValue value;
+  LuaValue value;
   env->Protected([&](lua_State* L) {
     lua_createtable(L, static_cast<int>(messages.size()), 0);
     lua_Integer k = 1;
@@ -69,10 +69,35 @@ script::LuaValue ScriptMessageArray(const std::vector<const net::TaggedMessage*>
       PushCopy(L, m);
       lua_rawseti(L, -2, k++);
     }
-    value = script::LuaValue::FromStack(L, -1);
+    value = LuaValue::FromStack(L, -1);
     lua_pop(L, 1);
   });
   return value;
 }
 
-}  // namespace kestrel::app
+std::optional<std::vector<int64_t>> IntegersOf(const LuaValue& value) {
+  if (!value.IsTable()) return std::nullopt;
+  const LuaRef& t = value.AsRef();
+  LuaEnv* env = LuaEnv::FromState(t.State());
+  if (!env) return std::nullopt;
+  std::vector<int64_t> out;
+  bool fits = true;
+  env->Protected([&](lua_State* L) {
+    t.Push(L);
+    const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, -1));
+    for (lua_Integer i = 1; i <= n && fits; ++i) {
+      lua_rawgeti(L, -1, i);
+      if (lua_isinteger(L, -1)) {
+        out.push_back(lua_tointeger(L, -1));
+      } else {
+        fits = false;
+      }
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  });
+  if (!fits) return std::nullopt;
+  return out;
+}
+
+}  // namespace kestrel::script
