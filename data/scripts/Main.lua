@@ -119,3 +119,28 @@ function SendViewCommand(key, name, values)
 end
 
 AppLog.Notice("scripts: main chunk ran")
+
+-- Voice chat: the voice bridge calls these; they drive the voice SDK.
+VoiceChat = {
+  running = false,
+  OnSpeaker = function(on) VoiceSdk.SetSpeaker(on) end,
+  OnMicrophone = function(on) VoiceSdk.SetMicrophone(on) end,
+  -- Also called every second while the player is in the voice channel.
+  OnJoin = function()
+    if not VoiceChat.running then
+      VoiceChat.running = true
+      VoiceSdk.StartSession()
+    end
+  end,
+  OnLeave = function()
+    if VoiceChat.running then
+      VoiceChat.running = false
+      VoiceSdk.StopSession()
+    end
+  end,
+  OnVolumeA = function(value) VoiceChat.volumeA = value end,
+  OnVolumeB = function(value) VoiceChat.volumeB = value end,
+  OnMemberFlag = function(id, muted) VoiceSdk.SetPlayerMuted(math.tointeger(tonumber(id)), muted) end,
+  OnSend = function(object) VoiceChat.sent = object end,
+  OnShutdown = function() VoiceChat.OnLeave() end,
+}

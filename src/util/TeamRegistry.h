@@ -27,6 +27,7 @@ struct TeamEntry {
   bool flag = false;        ///< the room's entry flag (push 1037)
   bool secondFlag = false;  ///< cleared with every entry flag
   bool lastFlag = false;    ///< push 155
+  bool voiceFlag = false;   ///< the voice chat's flag for the member
 
   std::shared_ptr<TeamEntry> Clone() const { return std::make_shared<TeamEntry>(*this); }
 };

@@ -25,7 +25,8 @@ void ClientSettings::Register() {
       .Field("Flag16", &ClientSettings::Flag16)
       .Field("Text17", &ClientSettings::Text17)
       .Field("Flag18", &ClientSettings::Flag18)
-      .Field("Flag19", &ClientSettings::Flag19);
+      .Field("Flag19", &ClientSettings::Flag19)
+      .Field("VoiceChatEnabled", &ClientSettings::VoiceChatEnabled);
 }
 
 }  // namespace kestrel::app

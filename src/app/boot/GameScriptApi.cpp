@@ -6,7 +6,7 @@
 #include "app/boot/AppContext.h"
 #include "battle/SpawnedItemList.h"
 #include "battle/match/BattleScriptModule.h"
-#include "battle/VoiceChatController.h"
+#include "battle/match/VoiceChatBridge.h"
 #include "core/BattleSessionInfo.h"
 #include "core/VoiceMemberTable.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -107,7 +107,7 @@ void Open(lua_State* L) {
       .Static("MuteAllOthers",
               [] {
                 VoiceScriptApi::MuteAllOthers(AppContext::GetInstance().VoiceMembers(),
-                                              battle::VoiceChatController::GetInstance(), LocalPlayerId());
+                                              battle::VoiceChatBridge::GetInstance(), LocalPlayerId());
               })
       .Static("VisitMembers", [] { return VoiceScriptApi::VisitMembers(AppContext::GetInstance().VoiceMembers()); });
 }

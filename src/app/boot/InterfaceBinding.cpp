@@ -288,7 +288,8 @@ void OpenClientSettings(lua_State* L) {
       .Property("Flag16", &S::Flag16)
       .Property("Text17", &S::Text17)
       .Property("Flag18", &S::Flag18)
-      .Property("Flag19", &S::Flag19);
+      .Property("Flag19", &S::Flag19)
+      .Property("VoiceChatEnabled", &S::VoiceChatEnabled);
 }
 
 // A script's hold on a ping source's changed event; it follows the source's life.

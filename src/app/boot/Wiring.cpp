@@ -5,6 +5,9 @@
 
 #include "app/GameFlow.h"
 #include "app/boot/AppContext.h"
+#include "app/boot/AppLauncher.h"
+#include "core/AppEventQueue.h"
+#include "util/SettingsStore.h"
 #include "app/boot/AppPaths.h"
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/GameScriptApi.h"
@@ -34,7 +37,7 @@
 #include "app/session/MatchRequestSnapshot.h"
 #include "battle/session/BattleSession.h"
 #include "session/ServerTime.h"
-#include "battle/VoiceChatController.h"
+#include "battle/match/VoiceChatBridge.h"
 #include "core/Log.h"
 #include "core/LogConsole.h"
 #include "core/ScriptUtil.h"
@@ -134,9 +137,24 @@ void InstallScriptClocks() {
 }
 
 void InstallVoice() {
-  battle::VoiceChatController& voice = battle::VoiceChatController::GetInstance();
-  voice.SetMemberTable(&AppContext::GetInstance().VoiceMembers());
-  voice.SetEnabled(true);
+  battle::VoiceChatBridge& voice = battle::VoiceChatBridge::GetInstance();
+  battle::VoiceChatBridge::Sources sources;
+  sources.audio = []() -> util::AudioSettings* {
+    util::SettingsStore* store = AppContext::GetInstance().GetSettingsStore();
+    return store ? &store->Record().audio : nullptr;
+  };
+  sources.voiceFlag = [] {
+    engine::Ref<ClientSettings> settings = AppContext::GetInstance().GetSettings();
+    return settings ? settings->VoiceChatEnabled : true;
+  };
+  sources.host = []() -> engine::Behaviour* { return AppLauncher::instance().get(); };
+  sources.queueState = []() -> const std::type_info* {
+    AppEventQueue* queue = AppContext::GetInstance().GetEventQueue();
+    return queue ? queue->GetCurrentStateType() : nullptr;
+  };
+  sources.joinedState = &typeid(VoiceJoinedState);
+  sources.members = [] { return &AppContext::GetInstance().VoiceMembers(); };
+  voice.SetSources(std::move(sources));
   AppContext::SetVoicePort(&voice);
   session::ServerStatusManager::SetVoicePort(&voice);
   AppContext::SetLocalPlayerIdSource([] {

@@ -1,4 +1,5 @@
-// The match flow's script surface: the lobby request facade and the skin loadouts.
+// The match flow's script surface: the lobby request facade, the skin
+// loadouts, the voice bridge and the voice SDK the scripts drive.
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include "app/session/SessionBinding.h"
 #include "battle/match/LobbyRequests.h"
 #include "battle/match/SkinLoadoutManager.h"
+#include "battle/match/VoiceChatBridge.h"
+#include "platform/VoiceChat.h"
 #include "script/LuaValue.h"
 #include "script/binding/Binding.h"
 
@@ -119,6 +122,34 @@ void OpenMatchFlowBinding(lua_State* L) {
                 SkinLoadoutManager::GetInstance().SendPairs(*first, *second, std::move(callback));
               })
       .Static("GetPairs", [] { return SkinLoadoutManager::GetInstance().GetPairs(); });
+
+  using battle::VoiceChatBridge;
+  auto voice = [] { return &VoiceChatBridge::GetInstance(); };
+  script::binding::Class<VoiceChatBridge>(L, "VoiceChatBridge")
+      .Static("Initialise", [voice] { voice()->Initialise(); })
+      .Static("SetVoiceVolumeA", [voice](int32_t v) { voice()->SetVoiceVolumeA(v); })
+      .Static("SetVoiceVolumeB", [voice](int32_t v) { voice()->SetVoiceVolumeB(v); })
+      .Static("SetSpeaker", [voice](bool on) { voice()->SetSpeaker(on); })
+      .Static("SetMicrophone", [voice](bool on) { voice()->SetMicrophone(on); })
+      .Static("PushSpeakerState", [voice] { voice()->PushSpeakerState(); })
+      .Static("PushMicrophoneState", [voice] { voice()->PushMicrophoneState(); })
+      .Static("PushSpeakerOff", [voice] { voice()->PushSpeakerOff(); })
+      .Static("PushMicrophoneOff", [voice] { voice()->PushMicrophoneOff(); })
+      .Static("ResetToggles", [voice] { voice()->ResetToggles(); })
+      .Static("Join", [voice] { voice()->Join(); })
+      .Static("Leave", [voice] { voice()->Leave(); })
+      .Static("Shutdown", [voice] { voice()->Shutdown(); })
+      .Static("SetMemberFlag", [voice](int64_t id, bool flag) { voice()->SetMemberFlag(id, flag); })
+      .Static("Send", [voice](script::LuaValue object) { voice()->Send(object); })
+      .Static("IsEnabled", [voice] { return voice()->IsEnabled(); })
+      .Static("Noop", [] {});
+  // The voice SDK (the recording stand-in unless a platform installed one).
+  script::binding::Class<platform::IVoiceChat>(L, "VoiceSdk")
+      .Static("StartSession", [] { platform::VoiceChat::Get().StartSession(); })
+      .Static("StopSession", [] { platform::VoiceChat::Get().StopSession(); })
+      .Static("SetSpeaker", [](bool on) { platform::VoiceChat::Get().SetSpeaker(on); })
+      .Static("SetMicrophone", [](bool on) { platform::VoiceChat::Get().SetMicrophone(on); })
+      .Static("SetPlayerMuted", [](int64_t id, bool muted) { platform::VoiceChat::Get().SetPlayerMuted(id, muted); });
 }
 
 }  // namespace kestrel::app

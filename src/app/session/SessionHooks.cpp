@@ -13,6 +13,7 @@
 #include "app/session/LoginManager.h"
 #include "app/session/MatchTeams.h"
 #include "battle/match/SkinLoadoutManager.h"
+#include "battle/match/VoiceChatBridge.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "net/lobby/lobby.gen.h"
 #include "app/session/NotificationScheduler.h"
@@ -80,11 +81,13 @@ void InstallSessionHooks() {
   });
   net::LobbyConnectionManager::GetInstance().SetKeepAliveSentHook(
       [](double now) { LobbyLatency::GetInstance().SetSendTime(now); });
-  // The reminders and the skin loadouts bind their script functions whenever the script callbacks are fetched.
+  // The reminders, the skin loadouts and the voice bridge bind their script functions whenever the script
+  // callbacks are fetched (the voice bridge also applies the stored volumes then).
   static int reminderHook = 0;
   if (reminderHook != 0) script::LuaCallbacks::RemoveInitHook(reminderHook);
   reminderHook = script::LuaCallbacks::AddInitHook([] {
     battle::SkinLoadoutManager::GetInstance().FetchScriptFunctions();
+    battle::VoiceChatBridge::GetInstance().Initialise();
     NotificationScheduler& reminders = NotificationScheduler::GetInstance();
     reminders.BindScripts();
     try {

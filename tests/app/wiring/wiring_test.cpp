@@ -53,7 +53,6 @@
 #include "battle/PrefabInstancePool.h"
 #include "session/ServerTime.h"
 #include "battle/SpawnedItemList.h"
-#include "battle/VoiceChatController.h"
 #include "core/AppEventQueue.h"
 #include "core/EventMessenger.h"
 #include "core/LogConsole.h"
@@ -408,9 +407,8 @@ TEST_F(WiringTest, TheVoiceScriptsMuteEveryoneButTheSignedInPlayer) {
   script::LuaEnv env;
   script::LuaArgs r = env.DoString("VoiceScriptApi.MuteAllOthers() return VoiceScriptApi.VisitMembers()", "=test");
   EXPECT_EQ(r[0].AsInteger(), 3);
-  EXPECT_TRUE(sdk->IsMuted(7) && sdk->IsMuted(8));
-  EXPECT_FALSE(sdk->IsMuted(42)) << "never the signed-in player";
-  EXPECT_TRUE(members.Get(7)->MutedByMe());
+  EXPECT_TRUE(members.Get(7)->MutedByMe() && members.Get(8)->MutedByMe());
+  EXPECT_FALSE(members.Get(42)->MutedByMe()) << "never the signed-in player";
 
   members.Clear();
   holder.GetSessionInfo()->SetPlayerId(0);

@@ -9,7 +9,7 @@
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/SceneFlow.h"
 #include "app/boot/ScriptEvents.h"
-#include "battle/VoiceChatController.h"
+#include "battle/match/VoiceChatBridge.h"
 #include "core/AppEventQueue.h"
 #include "platform/VoiceChat.h"
 #include "core/ModuleManager.h"
@@ -42,7 +42,7 @@ TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAre
   EXPECT_TRUE(context.root()->GetComponent<ErrorReporter>());
   EXPECT_TRUE(context.prefabsCreated());
 
-  // The context's voice events reach the voice SDK through the installed controller.
+  // The context's voice events reach the voice SDK through the voice bridge and the sample scripts.
   auto voice = std::make_shared<platform::VoiceChatStandIn>();
   platform::VoiceChat::Install(voice);
   ASSERT_NE(context.GetEventQueue(), nullptr);
@@ -52,8 +52,8 @@ TEST_F(AppContextTest, TheSampleScriptsBootAndTheFlowReachesTheLobbyWhereTheyAre
   EXPECT_FALSE(voice->speakerOn()) << "paused: reported off";
   context.GetEventQueue()->OnApplicationPause(false);
   EXPECT_TRUE(voice->speakerOn());
-  battle::VoiceChatController::GetInstance().SetSpeakerOn(false);
-  battle::VoiceChatController::GetInstance().ResetVoiceSession();
+  battle::VoiceChatBridge::GetInstance().SetSpeakerOn(false);
+  battle::VoiceChatBridge::GetInstance().ResetVoiceSession();
   platform::VoiceChat::Install(nullptr);
 
   int64_t ticks = ScriptInt("Boot.ticks");

@@ -1,4 +1,4 @@
-// The voice chat controller over the voice SDK stand-in, and the server clock.
+// The server clock.
 
 #include <gtest/gtest.h>
 
@@ -8,87 +8,12 @@
 #include <vector>
 
 #include "battle/ServerTime.h"
-#include "battle/VoiceChatController.h"
 #include "core/EventMessenger.h"
-#include "core/VoiceMemberTable.h"
 #include "net/lobby/lobby.gen.h"
-#include "platform/VoiceChat.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::battle {
 namespace {
-
-using Calls = std::vector<std::string>;
-
-class VoiceControllerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::VoiceChat::Install(sdk);
-    c.SetMemberTable(&members);
-    c.SetEnabled(true);
-  }
-  void TearDown() override {
-    c.SetEnabled(false);
-    c.SetMemberTable(nullptr);
-    platform::VoiceChat::Install(nullptr);
-  }
-  // The controller is a process-wide singleton; a fresh one per test.
-  VoiceChatController& c = Fresh();
-  static VoiceChatController& Fresh() {
-    VoiceChatController& v = VoiceChatController::GetInstance();
-    v.SetEnabled(true);
-    v.SetMicOn(false);
-    v.SetSpeakerOn(false);
-    v.ResetVoiceSession();
-    return v;
-  }
-  std::shared_ptr<platform::VoiceChatStandIn> sdk = std::make_shared<platform::VoiceChatStandIn>();
-  VoiceMemberTable members;
-};
-
-TEST_F(VoiceControllerTest, TogglesKeepSpeakerAndMicrophoneConsistent) {
-  c.SetMicOn(true);  // the speaker comes on first
-  EXPECT_EQ(sdk->calls(), (Calls{"speaker on", "mic on"}));
-  EXPECT_TRUE(c.SpeakerOn() && c.MicOn());
-  c.SetMicOn(true);  // unchanged: nothing
-  c.SetSpeakerOn(false);  // takes the microphone with it
-  EXPECT_EQ(sdk->calls(), (Calls{"speaker on", "mic on", "speaker off", "mic off"}));
-  EXPECT_FALSE(c.SpeakerOn() || c.MicOn());
-}
-
-TEST_F(VoiceControllerTest, PauseReportsOffAndResumeAppliesTheStoredToggles) {
-  c.StartVoiceSession();
-  c.StartVoiceSession();  // already running
-  c.SetSpeakerOn(true);
-  sdk->Clear();
-  c.PauseSpeaker();
-  c.PauseMic();
-  EXPECT_TRUE(c.SpeakerOn()) << "a pause keeps the toggle";
-  c.ResumeSpeaker();
-  c.ResumeMic();
-  EXPECT_EQ(sdk->calls(), (Calls{"speaker off", "mic off", "speaker on", "mic off"}));
-  c.ResetVoiceSession();
-  EXPECT_FALSE(c.SessionRunning());
-  EXPECT_EQ(sdk->calls().back(), "stop");
-}
-
-TEST_F(VoiceControllerTest, MutesReachTheSdkAndTheMemberTableAndDisabledDoesNothing) {
-  members.Ensure(7);
-  c.SetPlayerMuted(7, true);
-  c.SetPlayerMuted(8, true);  // not in the room's table: only the SDK hears it
-  EXPECT_TRUE(sdk->IsMuted(7) && sdk->IsMuted(8));
-  EXPECT_TRUE(members.Get(7)->MutedByMe());
-  EXPECT_EQ(members.Get(8), nullptr);
-
-  c.SetEnabled(false);
-  sdk->Clear();
-  c.SetSpeakerOn(true);
-  c.StartVoiceSession();
-  c.SetPlayerMuted(7, false);
-  c.ReapplyStoredToggles();
-  EXPECT_TRUE(sdk->calls().empty());
-  EXPECT_FALSE(c.SpeakerOn());
-}
 
 class ServerTimeTest : public ::testing::Test {
  protected:
