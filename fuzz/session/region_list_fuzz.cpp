@@ -1,6 +1,7 @@
 // Region lists (1083 answers, 1084 pushes) decoded from arbitrary bytes into
-// the region model. The first byte picks the message. Nothing may crash; a
-// list the model took holds each id once and its selection is listed.
+// the region model, and each region's address into the latency probe's
+// parse. The first byte picks the message. Nothing may crash; a list the
+// model took holds each id once and its selection is listed.
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "engine/Debug.h"
 #include "net/lobby/lobby.gen.h"
+#include "session/LatencyProbe.h"
 #include "session/ServerDataManagers.h"
 
 namespace {
@@ -60,5 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int step = 1;
   for (int id : regions.GetIds()) regions.SetValue(id, step++ * 7 % 50 - 10);
   Check(regions.GetRegion(regions.GetStoredInt()) != nullptr);
+  // Each region's address as the latency probe reads it: a taken address
+  // gives back a non-empty host before its first ':' and a port in range.
+  for (const auto& record : list) {
+    if (!record) continue;
+    const std::string& address = record->GetField1();
+    std::string host;
+    int port = 0;
+    if (!session::LatencyProbe::ParseAddress(address, host, port)) continue;
+    Check(!host.empty() && host.find(':') == std::string::npos && port >= 1 && port <= 65535);
+    Check(address.compare(0, host.size() + 1, host + ":") == 0);
+  }
   return 0;
 }

@@ -40,16 +40,9 @@ void LatencyProbe::Start() {
     Log::ErrorFormat("Latency probe of region {0} ({1}) started twice", regionId_, address_);
     return;
   }
-  const size_t colon = address_.find(':');
+  std::string host;
   int port = 0;
-  bool ok = colon != std::string::npos && colon > 0;
-  if (ok) {
-    const char* first = address_.data() + colon + 1;
-    const char* last = address_.data() + address_.size();
-    auto [end, ec] = std::from_chars(first, last, port);
-    ok = ec == std::errc() && end == last && first != last && port >= 1 && port <= 65535;
-  }
-  if (!ok) {
+  if (!ParseAddress(address_, host, port)) {
     Log::ErrorFormat("Latency probe of region {0}: \"{1}\" is no host:port address; nothing is measured", regionId_,
                      address_);
     state_ = Finished;
@@ -60,7 +53,7 @@ void LatencyProbe::Start() {
                              Callback<int>([this](const int& code) { OnError(code); }),
                              Callback<>([this] { OnClosed(); }), nullptr);
   try {
-    channels_.Connect(channelId_, address_.substr(0, colon), port, this);
+    channels_.Connect(channelId_, host, port, this);
   } catch (const std::exception& e) {
     Log::ErrorFormat("Latency probe of region {0} could not connect: {1}", regionId_, e.what());
     state_ = Finished;
@@ -69,6 +62,19 @@ void LatencyProbe::Start() {
   channelOpen_ = true;
   state_ = Connecting;
   deadline_ = Now() + timeout_;
+}
+
+bool LatencyProbe::ParseAddress(std::string_view address, std::string& host, int& port) {
+  const size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const char* first = address.data() + colon + 1;
+  const char* last = address.data() + address.size();
+  int value = 0;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last || first == last || value < 1 || value > 65535) return false;
+  host = std::string(address.substr(0, colon));
+  port = value;
+  return true;
 }
 
 void LatencyProbe::OnConnected() {

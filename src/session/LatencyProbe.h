@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/battle/runtime/BattleMessageRegistry.h"
@@ -44,6 +45,9 @@ class LatencyProbe final : public net::IBattleHandlerObject {
   /// Parses the address and connects a channel of its own; a bad address or
   /// port (outside 1 to 65535) is logged and finishes the probe.
   void Start();
+  /// "host:port" split at its first ':' (the host not empty, the port a
+  /// decimal from 1 to 65535 and nothing after it); false for anything else.
+  static bool ParseAddress(std::string_view address, std::string& host, int& port);
   /// One update: while connected, one ping (five at most); then the deadline.
   /// True once the probe is finished.
   bool Step();
