@@ -31,6 +31,7 @@
 #include "script/ScriptDataManagers.h"
 #include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
+#include "session/ScheduledRowList.h"
 #include "session/ServerDataManagers.h"
 #include "session/ServerStatusManager.h"
 #include "session/SessionHolders.h"
@@ -118,7 +119,7 @@ void GameApp::RunSetupRoutine() {
   if (activities.Attached()) activities.RemoveLobbyHandlers();
   activities.AddLobbyHandlers();
   session::ServerData1110Manager::GetInstance().AddLobbyHandlers();
-  session::ServerData101Manager::GetInstance().AddLobbyHandlers();
+  session::ScheduledRowList::GetInstance().Subscribe();
   LadderRewardTracker::GetInstance().Init();
   session::ServerData145Manager::GetInstance().ClearList();
   session::ServerData145Manager::GetInstance().AddLobbyHandlers();
@@ -154,7 +155,7 @@ void GameApp::RunTeardownSequence() {
   WebImageLoader::GetInstance().Reset();
   session::ServerData1110Manager::GetInstance().RemoveLobbyHandlers();
   session::ServerData1090Manager::GetInstance().RemoveLobbyHandlers();
-  session::ServerData101Manager::GetInstance().RemoveLobbyHandlers();
+  session::ScheduledRowList::GetInstance().Unsubscribe();
   NotificationScheduler::GetInstance().RemoveLobbyHandlers();
   LadderRewardTracker::GetInstance().Release();
   session::ServerData130Manager::GetInstance().RemoveLobbyHandlers();

@@ -422,4 +422,123 @@ std::string DateTime::ToString(std::string_view format) const {
   return FormatCustomDate(*this, format);
 }
 
+namespace {
+
+// One accepted form: Y four digits; M, D, h, m, s one or two digits; F an
+// optional fraction ('.' and 1 to 7 digits); K an optional zone ("Z" or
+// +hh:mm / -hh:mm); anything else stands for itself.
+constexpr std::string_view kParseForms[] = {
+    "Y-M-DTh:m:sFK", "Y-M-DTh:mK", "Y-M-D h:m:sFK", "Y-M-D h:mK", "Y-M-D",
+    "M/D/Y h:m:sF",  "M/D/Y h:m",  "M/D/Y",         "Y/M/D h:m:s", "Y/M/D",
+};
+
+struct Parsed {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  int64_t fractionTicks = 0;
+  enum { None, Utc, Offset } zone = None;
+  int offsetMinutes = 0;
+};
+
+bool Digits(std::string_view text, size_t& at, size_t min, size_t max, int& value) {
+  size_t n = 0;
+  int v = 0;
+  while (at + n < text.size() && n < max && text[at + n] >= '0' && text[at + n] <= '9') {
+    v = v * 10 + (text[at + n] - '0');
+    ++n;
+  }
+  if (n < min) return false;
+  at += n;
+  value = v;
+  return true;
+}
+
+bool MatchForm(std::string_view text, std::string_view form, Parsed& p) {
+  size_t at = 0;
+  for (char c : form) {
+    switch (c) {
+      case 'Y': if (!Digits(text, at, 4, 4, p.year)) return false; break;
+      case 'M': if (!Digits(text, at, 1, 2, p.month)) return false; break;
+      case 'D': if (!Digits(text, at, 1, 2, p.day)) return false; break;
+      case 'h': if (!Digits(text, at, 1, 2, p.hour)) return false; break;
+      case 'm': if (!Digits(text, at, 1, 2, p.minute)) return false; break;
+      case 's': if (!Digits(text, at, 1, 2, p.second)) return false; break;
+      case 'F':
+        if (at < text.size() && text[at] == '.') {
+          ++at;
+          const size_t start = at;
+          // Read digit by digit so that seven digits fit.
+          int64_t ticks = 0;
+          size_t n = 0;
+          while (at < text.size() && n < 7 && text[at] >= '0' && text[at] <= '9') {
+            ticks = ticks * 10 + (text[at] - '0');
+            ++at;
+            ++n;
+          }
+          if (at == start) return false;
+          for (; n < 7; ++n) ticks *= 10;
+          p.fractionTicks = ticks;
+        }
+        break;
+      case 'K':
+        if (at < text.size() && text[at] == 'Z') {
+          ++at;
+          p.zone = Parsed::Utc;
+        } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+          const int sign = text[at] == '-' ? -1 : 1;
+          ++at;
+          int hours = 0, minutes = 0;
+          if (!Digits(text, at, 2, 2, hours) || at >= text.size() || text[at] != ':') return false;
+          ++at;
+          if (!Digits(text, at, 2, 2, minutes) || hours > 14 || minutes > 59) return false;
+          p.zone = Parsed::Offset;
+          p.offsetMinutes = sign * (hours * 60 + minutes);
+        }
+        break;
+      default:
+        if (at >= text.size() || text[at] != c) return false;
+        ++at;
+    }
+  }
+  return at == text.size();
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+bool DateTime::TryParse(std::string_view text, DateTime& result) {
+  text = Trimmed(text);
+  for (std::string_view form : kParseForms) {
+    Parsed p;
+    if (!MatchForm(text, form, p)) continue;
+    if (p.month < 1 || p.month > 12 || p.day < 1 || p.day > DaysInMonth(p.year, p.month) || p.year < 1 ||
+        p.hour > 23 || p.minute > 59 || p.second > 59)
+      return false;
+    DateTime face(p.year, p.month, p.day, p.hour, p.minute, p.second);
+    const int64_t ticks = face.Ticks() + p.fractionTicks;
+    switch (p.zone) {
+      case Parsed::None: result = DateTime(ticks); break;
+      case Parsed::Utc: result = DateTime(ticks, DateTimeKind::Utc); break;
+      case Parsed::Offset: {
+        const int64_t utc = ticks - p.offsetMinutes * TimeSpan::TicksPerMinute;
+        if (utc < 0 || utc > MaxTicks) return false;
+        result = DateTime(utc).ToLocalTime();
+        break;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+DateTime DateTime::Parse(std::string_view text) {
+  DateTime result;
+  if (!TryParse(text, result)) throw FormatError("the text \"" + std::string(text) + "\" is no date and time");
+  return result;
+}
+
 }  // namespace kestrel::engine

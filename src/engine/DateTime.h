@@ -129,6 +129,16 @@ class DateTime {
   /// format; empty is "G".
   std::string ToString(std::string_view format = {}) const;
 
+  /// The forms ToString writes for "s", "o", "u", "G", "g" and "d", and
+  /// "yyyy-MM-dd HH:mm:ss" (with or without the seconds, a fraction or a
+  /// zone), under the process's invariant culture; blanks around the text are
+  /// ignored. A "Z" gives a UTC value of the same clock face, an offset a
+  /// local one (moved to this device's zone). Raises FormatError for
+  /// anything else, std::out_of_range never (an impossible date is a format error).
+  static DateTime Parse(std::string_view text);
+  /// As Parse; false instead of an error.
+  static bool TryParse(std::string_view text, DateTime& result);
+
   friend DateTime operator+(DateTime d, TimeSpan s) { return d.Add(s); }
   friend DateTime operator-(DateTime d, TimeSpan s) { return d.Add(-s); }
   friend TimeSpan operator-(DateTime a, DateTime b) { return TimeSpan(a.ticks_ - b.ticks_); }

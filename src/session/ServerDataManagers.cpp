@@ -372,7 +372,6 @@ void ServerData130Manager::AddLobbyHandlers() {
 
 ServerData1110Manager::ServerData1110Manager() : LobbyHandlerSet({1110, 1111, 1112, 1113}) {}
 
-ServerData101Manager::ServerData101Manager() : LobbyHandlerSet({101}) {}
 
 ServerData145Manager::ServerData145Manager() : LobbyHandlerSet({145}) {}
 

@@ -235,13 +235,6 @@ class ServerData1110Manager final : public Singleton<ServerData1110Manager>, pub
   ServerData1110Manager();
 };
 
-/// Tag 101.
-class ServerData101Manager final : public Singleton<ServerData101Manager>, public net::LobbyHandlerSet {
- private:
-  friend class Singleton<ServerData101Manager>;
-  ServerData101Manager();
-};
-
 /// Tag 145, with a per-frame step that acts while its first flag is set and its second clear.
 class ServerData145Manager final : public Singleton<ServerData145Manager>, public net::LobbyHandlerSet {
  public:

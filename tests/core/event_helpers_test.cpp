@@ -8,6 +8,8 @@
 #include "core/FlagSet.h"
 #include "core/PropertyBag.h"
 #include "core/TimeText.h"
+#include "engine/DateTime.h"
+#include "engine/Text.h"
 
 namespace kestrel {
 namespace {
@@ -90,6 +92,19 @@ TEST(TimeText, FormatMinutesSeconds) {
   for (Case c : {Case{0, "0:00"}, Case{5.5f, "0:05"}, Case{59.9f, "0:59"}, Case{59, "0:59"}, Case{60, "1:00"},
                  Case{70, "1:10"}, Case{3599.9f, "59:59"}, Case{3600, ""}, Case{90000, ""}, Case{-3, "0:00"}}) {
     EXPECT_EQ(TimeText::FormatMinutesSeconds(c.seconds), c.text) << c.seconds;
+  }
+}
+
+TEST(TimeText, CalendarTextsAsEpochMillisecondsOfTheSameClockFace) {
+  EXPECT_EQ(TimeText::ToEpochMillis("1970-01-01 00:00:00"), 0);
+  EXPECT_EQ(TimeText::ToEpochMillis("2024-03-09 14:05:07"), 1709993107000);
+  EXPECT_EQ(TimeText::ToEpochMillis("2024-3-9 4:5:7"), 1709957107000);
+  EXPECT_EQ(TimeText::EpochMillis(engine::DateTime(2024, 3, 9, 14, 5, 7, 250)), 1709993107250);
+  EXPECT_EQ(TimeText::EpochMillis(engine::DateTime(2024, 3, 9, 14, 5, 7, 0, engine::DateTimeKind::Local)),
+            1709993107000) << "no zone conversion";
+  for (const char* bad : {"", "2024-03-09", "2024-03-09T14:05:07", "2024-03-09 14:05:07 ", "2024-02-30 00:00:00",
+                          "2024-03-09 14:05:-7"}) {
+    EXPECT_THROW(TimeText::ToEpochMillis(bad), engine::FormatError) << bad;
   }
 }
 

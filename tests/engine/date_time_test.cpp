@@ -158,6 +158,34 @@ TEST(DateTimeTest, LocalTimeFollowsTheZone) {
   EXPECT_GT(DateTime::UtcNow().Year(), 2020);
 }
 
+TEST(DateTimeTest, ParseReadsBackTheFormsToStringWrites) {
+  ScopedZone zone("XYZ-2");
+  const DateTime plain = DateTime(2024, 3, 9, 14, 5, 7).AddMilliseconds(123.4567);
+  for (const char* format : {"s", "u", "G", "yyyy-MM-dd HH:mm:ss"}) {
+    const std::string text = plain.ToString(format);
+    DateTime back;
+    ASSERT_TRUE(DateTime::TryParse(text, back)) << format << ": " << text;
+    EXPECT_EQ(back, DateTime(2024, 3, 9, 14, 5, 7)) << format << ": " << text;
+  }
+  // The round-trip form keeps every tick and the kind.
+  for (DateTime value : {plain, DateTime(plain.Ticks(), DateTimeKind::Utc), DateTime(plain.Ticks(), DateTimeKind::Local)}) {
+    const DateTime back = DateTime::Parse(value.ToString("o"));
+    EXPECT_EQ(back.Ticks(), value.Ticks()) << value.ToString("o");
+    EXPECT_EQ(back.Kind(), value.Kind()) << value.ToString("o");
+  }
+  EXPECT_EQ(DateTime::Parse(" 2024-03-09 ").ToString("s"), "2024-03-09T00:00:00");
+  EXPECT_EQ(DateTime::Parse("3/9/2024 2:05 ").ToString("s"), "2024-03-09T02:05:00");
+  // An offset is moved into this device's zone.
+  EXPECT_EQ(DateTime::Parse("2024-03-09T10:00:00+05:00").ToString("yyyy-MM-dd HH:mm K"), "2024-03-09 07:00 +02:00");
+
+  for (const char* bad : {"", "2024-13-01", "2024-02-30 10:00:00", "2024-03-09 24:00:00", "2024-03-09T10:00:00.",
+                          "24-03-09", "2024-03-09 10:00:00 x", "2024-03-09T10:00:00+5:00", "yesterday"}) {
+    DateTime ignored;
+    EXPECT_FALSE(DateTime::TryParse(bad, ignored)) << bad;
+    EXPECT_THROW(DateTime::Parse(bad), FormatError) << bad;
+  }
+}
+
 TEST(TimeSpanTest, Formats) {
   struct Case {
     TimeSpan span;

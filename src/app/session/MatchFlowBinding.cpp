@@ -1,5 +1,6 @@
 // The match flow's script surface: the lobby request facade, the skin
-// loadouts, the voice bridge and the voice SDK the scripts drive.
+// loadouts, the voice bridge and the voice SDK the scripts drive, and the
+// scheduled rows.
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,9 @@
 #include "battle/match/SkinLoadoutManager.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "platform/VoiceChat.h"
+#include "session/ScheduledRowList.h"
+#include "config/ConfigTables.h"
+#include "config/tables/equipment_tables.gen.h"
 #include "script/LuaValue.h"
 #include "script/binding/Binding.h"
 
@@ -150,6 +154,28 @@ void OpenMatchFlowBinding(lua_State* L) {
       .Static("SetSpeaker", [](bool on) { platform::VoiceChat::Get().SetSpeaker(on); })
       .Static("SetMicrophone", [](bool on) { platform::VoiceChat::Get().SetMicrophone(on); })
       .Static("SetPlayerMuted", [](int64_t id, bool muted) { platform::VoiceChat::Get().SetPlayerMuted(id, muted); });
+
+  using session::ScheduledRow;
+  using session::ScheduledRowList;
+  auto rows = [] { return &ScheduledRowList::GetInstance(); };
+  script::binding::Class<ScheduledRow>(L, "ScheduledRow")
+      .Property("Id", &ScheduledRow::id)
+      .Property("Order", &ScheduledRow::order)
+      .Property("Start", &ScheduledRow::start)
+      .Property("End", &ScheduledRow::end);
+  script::binding::Class<ScheduledRowList>(L, "ScheduledRowList")
+      .Static("Subscribe", [rows] { rows()->Subscribe(); })
+      .Static("Unsubscribe", [rows] { rows()->Unsubscribe(); })
+      .Static("ResetTrigger", [rows] { rows()->ResetTrigger(); })
+      .Static("Build", [rows] { rows()->Build(); })
+      .Static("MakeRow",
+              [](int32_t id) -> std::optional<ScheduledRow> {
+                auto table = config::ConfigTables::GetConfigTable07();
+                return ScheduledRowList::MakeRow(table ? table->GetRow(id) : nullptr);
+              })
+      .Static("GetRows", [rows] { return rows()->Rows(); })
+      .Static("GetFired", [rows] { return rows()->Fired(); })
+      .Static("GetCountdown", [rows] { return rows()->Countdown(); });
 }
 
 }  // namespace kestrel::app

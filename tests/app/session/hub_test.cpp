@@ -17,6 +17,7 @@
 #include "battle/match/PlayerFlags.h"
 #include "net/lobby/lobby.gen.h"
 #include "script/ScriptDataManagers.h"
+#include "session/ScheduledRowList.h"
 #include "session/ServerDataManagers.h"
 #include "support/LogCapture.h"
 
@@ -38,7 +39,7 @@ std::vector<const net::LobbyHandlerSet*> HandlerSets() {
           &NotificationScheduler::GetInstance(),
           &session::ServerData1090Manager::GetInstance(),
           &session::ServerData1110Manager::GetInstance(),
-          &session::ServerData101Manager::GetInstance(),
+          &session::ScheduledRowList::GetInstance(),
           &LadderRewardTracker::GetInstance(),
           &session::ServerData145Manager::GetInstance(),
           &NewItemTracker::GetInstance(),
