@@ -145,7 +145,8 @@ struct LobbyPeer::Impl {
       answer = responder(request);
     } else if (request.tag == kKeepAliveTag && keepAlive) {
       auto reply = std::make_unique<net::Lobby101Response>();
-      reply->SetField0(net::LobbyProtocolTable::NowMilliseconds());
+      // The server's Unix time in seconds.
+      reply->SetField0(net::LobbyProtocolTable::NowMilliseconds() / 1000);
       answer = std::move(reply);
     }
     if (answer && request.session != 0) Write(s, Frame(request.tag, request.session, answer.get()), false);

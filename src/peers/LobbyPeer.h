@@ -103,7 +103,7 @@ class LobbyPeer {
 
   /// Answers requests of the tag (replaces an earlier one); requests without a session run it unanswered.
   void SetResponder(int tag, Responder responder);
-  /// Keep-alives (tag 101) are answered with the server time in field 0 unless turned off.
+  /// Keep-alives (tag 101) are answered with the server's Unix time in seconds in field 0 unless turned off.
   void SetAnswerKeepAlive(bool answer);
   /// A silent peer reads and records but answers nothing.
   void SetSilent(bool silent);

@@ -99,45 +99,41 @@ std::optional<std::vector<int64_t>> SkinLoadoutManager::GetScriptList() {
   return script::IntegersOf(results[0]);
 }
 
-void SkinLoadoutManager::SendSkinToMatching(int32_t skinId, const std::vector<int32_t>& characters) {
-  auto skins = config::ConfigTables::GetSkinItemTable();
-  const config::SkinItemRow* skin = skins ? skins->GetRow(skinId) : nullptr;
-  if (!skin || skin->GetTargetItemIds().Values().empty()) return;
-  const int32_t value = skin->GetTargetItemIds().at(0);
+void SkinLoadoutManager::Send156(int32_t skinId, const std::vector<int32_t>& characters,
+                                 const std::function<void(const config::CharacterRow&, const AddRecord&)>& visit) {
   auto request = std::make_shared<net::Lobby156Request>();
   request->SetField0(skinId);
   std::vector<std::shared_ptr<net::LobbyRecord019>> records;
   for (int32_t c : characters) {
     const config::CharacterRow* row = CharacterRowOf(c);
     if (!row) continue;
-    for (const config::IntArray* list : {&row->GetLoadoutList1(), &row->GetLoadoutList2()}) {
-      for (int32_t e : *list) {
-        if (e != value) continue;
-        records.push_back(Record(c, value));
-        Call(kOnRecord156, {c, value, skinId, kMatchingRecord});
-      }
-    }
+    visit(*row, [&](int32_t value, int kind) {
+      records.push_back(Record(c, value));
+      Call(kOnRecord156, {c, value, skinId, kind});
+    });
   }
   request->SetField1(std::move(records));
   net::NetSend::Send(156, std::move(request), true);
 }
 
+void SkinLoadoutManager::SendSkinToMatching(int32_t skinId, const std::vector<int32_t>& characters) {
+  auto skins = config::ConfigTables::GetSkinItemTable();
+  const config::SkinItemRow* skin = skins ? skins->GetRow(skinId) : nullptr;
+  if (!skin || skin->GetTargetItemIds().Values().empty()) return;
+  const int32_t value = skin->GetTargetItemIds().at(0);
+  Send156(skinId, characters, [value](const config::CharacterRow& row, const AddRecord& add) {
+    for (const config::IntArray* list : {&row.GetLoadoutList1(), &row.GetLoadoutList2()})
+      for (int32_t e : *list)
+        if (e == value) add(value, kMatchingRecord);
+  });
+}
+
 void SkinLoadoutManager::SendSkinToAll(int32_t skinId, const std::vector<int32_t>& characters) {
   auto skins = config::ConfigTables::GetSkinItemTable();
   if (!skins || !skins->GetRow(skinId)) return;
-  auto request = std::make_shared<net::Lobby156Request>();
-  request->SetField0(skinId);
-  std::vector<std::shared_ptr<net::LobbyRecord019>> records;
-  for (int32_t c : characters) {
-    const config::CharacterRow* row = CharacterRowOf(c);
-    if (!row) continue;
-    for (int32_t e : row->GetLoadoutList1()) {
-      records.push_back(Record(c, e));
-      Call(kOnRecord156, {c, e, skinId, kAllRecord});
-    }
-  }
-  request->SetField1(std::move(records));
-  net::NetSend::Send(156, std::move(request), true);
+  Send156(skinId, characters, [](const config::CharacterRow& row, const AddRecord& add) {
+    for (int32_t e : row.GetLoadoutList1()) add(e, kAllRecord);
+  });
 }
 
 void SkinLoadoutManager::SendPairs(const std::vector<int32_t>& first, const std::vector<int32_t>& second,

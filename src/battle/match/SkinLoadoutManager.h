@@ -16,6 +16,10 @@
 #include "net/lobby/LobbyHandlerSet.h"
 #include "script/LuaRefs.h"
 
+namespace kestrel::config {
+class CharacterRow;
+}
+
 namespace kestrel::battle {
 
 struct IntPair {
@@ -61,6 +65,10 @@ class SkinLoadoutManager final : public Singleton<SkinLoadoutManager>, public ne
   friend class Singleton<SkinLoadoutManager>;
   SkinLoadoutManager();
   void Call(int index, const script::LuaArgs& args);
+  /// One record and its script call per value the visitor adds for a character row.
+  using AddRecord = std::function<void(int32_t value, int kind)>;
+  void Send156(int32_t skinId, const std::vector<int32_t>& characters,
+               const std::function<void(const config::CharacterRow&, const AddRecord&)>& visit);
 
   std::shared_ptr<script::LuaFunctionRef> functions_[8];
   std::function<void()> pendingPairs_;
