@@ -38,6 +38,7 @@
 #include "session/ValueHolders.h"
 #include "ui/ScreenAdapter.h"
 #include "ui/SafeArea.h"
+#include "ui/framework/IconDisplayLoader.h"
 #include "ui/ViewManager.h"
 
 namespace kestrel::app {
@@ -112,6 +113,7 @@ void GameApp::RunSetupRoutine() {
   session::RegionListHandler::GetInstance().AddLobbyHandlers();
   session::ServerData130Manager::GetInstance().AddLobbyHandlers();
   ui::InterfaceListHolder::GetInstance().Reset();
+  ui::IconDisplayLoader::GetInstance().Reset();
   WebImageLoader::GetInstance().Init();
   NotificationScheduler::GetInstance().AddLobbyHandlers();
   // This manager listens once more per attach; the hub's own attach is made once.
@@ -152,6 +154,7 @@ void GameApp::RunTeardownSequence() {
   LayoutFiles::GetInstance().RemoveListeners();
   session::RegionListHandler::GetInstance().RemoveLobbyHandlers();
   ui::InterfaceListHolder::GetInstance().Reset();
+  ui::IconDisplayLoader::GetInstance().Clear();
   WebImageLoader::GetInstance().Reset();
   session::ServerData1110Manager::GetInstance().RemoveLobbyHandlers();
   session::ServerData1090Manager::GetInstance().RemoveLobbyHandlers();

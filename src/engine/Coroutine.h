@@ -95,6 +95,10 @@ class AsyncOperation : public YieldInstruction {
   void SetProgress(float progress);
   void Complete();
 
+ protected:
+  /// Forgets the handlers not yet called (for owners that cancel).
+  void DropCompletedHandlers() { completed_.clear(); }
+
  private:
   bool done_ = false;
   float progress_ = 0;

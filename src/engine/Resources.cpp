@@ -172,15 +172,31 @@ Ref<Object> Resources::Load(std::string_view path, TypeTest test) {
   return nullptr;
 }
 
-std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, TypeTest test) {
-  auto request = std::make_shared<ResourceRequest>();
-  request->asset_ = Load(path, test);
+void ResourceRequest::Cancel() {
+  if (isDone()) return;
+  cancelled_ = true;
+  asset_ = nullptr;
+  DropCompletedHandlers();
+  Complete();
+}
+
+void ResourceRequest::Finish(Ref<Object> asset) {
+  if (isDone()) return;
+  asset_ = asset;
+  if (!asset_) error_ = "no asset at '" + path_ + "'";
+  Complete();
+}
+
+void ResourceRequest::FinishNextFrame(const std::shared_ptr<ResourceRequest>& request, Ref<Object> asset) {
+  if (!request || request->isDone()) return;
   request->SetProgress(0.9f);
-  // Completed at the start of the next frame, as background loads are.
-  Player::Current().sceneTable().Defer([request] {
-    request->SetProgress(1.0f);
-    request->Complete();
-  });
+  // As background loads are: at the start of the next frame.
+  Player::Current().sceneTable().Defer([request, asset] { request->Finish(asset); });
+}
+
+std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, TypeTest test) {
+  auto request = std::make_shared<ResourceRequest>(std::string(path));
+  ResourceRequest::FinishNextFrame(request, Load(path, test));
   return request;
 }
 

@@ -47,14 +47,33 @@ class PrefabAsset final : public Object {
   std::shared_ptr<const SerializedAsset> asset_;
 };
 
-/// The result of Resources::LoadAsync; done at the start of the next frame.
+/// The result of an asynchronous load (Resources::LoadAsync and the asset
+/// sources above the engine): done on a later frame, never inside the call
+/// that made it. A load that found nothing is done with no asset and an
+/// error text. Cancel ends it at once without its handlers or its asset; a
+/// completion after that is ignored.
 class ResourceRequest final : public AsyncOperation {
  public:
+  ResourceRequest() = default;
+  explicit ResourceRequest(std::string path) : path_(std::move(path)) {}
+
   Ref<Object> asset() const { return asset_; }
+  const std::string& path() const { return path_; }
+  /// Empty unless the load is done without an asset.
+  const std::string& error() const { return error_; }
+  bool cancelled() const { return cancelled_; }
+  void Cancel();
+
+  /// For the owner of the work: stores the asset and completes (nothing once done or cancelled).
+  void Finish(Ref<Object> asset);
+  /// Finish at the start of the next frame (an asset destroyed meanwhile arrives as none).
+  static void FinishNextFrame(const std::shared_ptr<ResourceRequest>& request, Ref<Object> asset);
 
  private:
-  friend class Resources;
+  std::string path_;
+  std::string error_;
   Ref<Object> asset_;
+  bool cancelled_ = false;
 };
 
 /// Keeps its asset through Resources::UnloadUnusedAssets while it holds it;

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/TypeName.h"
+#include "engine/Resources.h"
 
 namespace kestrel::session {
 
@@ -23,6 +24,22 @@ engine::Ref<engine::Object> AssetProvider::LoadResource(const std::string& path,
     return nullptr;
   }
   return source_->LoadResource(path, type);
+}
+
+std::shared_ptr<engine::ResourceRequest> AssetProvider::LoadResourceAsync(const std::string& path,
+                                                                          const std::type_info& type) {
+  if (source_) return source_->LoadResourceAsync(path, type);
+  Log::ErrorConcat(kNoSource, path + " (" + TypeName(type) + ")");
+  auto request = std::make_shared<engine::ResourceRequest>(path);
+  engine::ResourceRequest::FinishNextFrame(request, nullptr);
+  return request;
+}
+
+std::shared_ptr<engine::ResourceRequest> IAssetSource::LoadResourceAsync(const std::string& path,
+                                                                         const std::type_info& type) {
+  auto request = std::make_shared<engine::ResourceRequest>(path);
+  engine::ResourceRequest::FinishNextFrame(request, LoadResource(path, type));
+  return request;
 }
 
 void AssetProvider::Record(const std::string& path, const std::type_info& type, engine::Ref<engine::Object> asset) {

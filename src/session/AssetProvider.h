@@ -16,6 +16,10 @@
 #include "engine/Object.h"
 #include "session/AssetPath.h"
 
+namespace kestrel::engine {
+class ResourceRequest;
+}
+
 namespace kestrel::session {
 
 /// One owner's loads from an asset source; each loaded (path, type) pair holds
@@ -42,6 +46,10 @@ class IAssetSource {
   virtual bool IsLoaded(const std::string& name, const std::type_info& type) = 0;
   /// A synchronous load by resource path; null when nothing of the type is there.
   virtual engine::Ref<engine::Object> LoadResource(const std::string& path, const std::type_info& type) = 0;
+  /// An asynchronous load by resource path, done on a later frame. By default
+  /// LoadResource's result, handed over at the start of the next frame.
+  virtual std::shared_ptr<engine::ResourceRequest> LoadResourceAsync(const std::string& path,
+                                                                     const std::type_info& type);
   /// Enters an asset loaded elsewhere in the resource cache under (path, type).
   virtual void Record(const std::string& path, const std::type_info& type, engine::Ref<engine::Object> asset) = 0;
   /// Gives back the source's reference of (path, type), when it holds one.
@@ -99,6 +107,8 @@ class AssetProvider final : public Singleton<AssetProvider> {
   engine::Ref<engine::Object> Load(const std::string& name, const std::type_info& type);
   bool IsLoaded(const std::string& name, const std::type_info& type);
   engine::Ref<engine::Object> LoadResource(const std::string& path, const std::type_info& type);
+  /// Done on a later frame; without a source (logged) it is done then with no asset.
+  std::shared_ptr<engine::ResourceRequest> LoadResourceAsync(const std::string& path, const std::type_info& type);
   void Record(const std::string& path, const std::type_info& type, engine::Ref<engine::Object> asset);
   /// Gives back the source's reference of a pair loaded through the provider.
   void Unload(const std::string& path, const std::type_info& type);
@@ -127,6 +137,10 @@ class AssetProvider final : public Singleton<AssetProvider> {
   template <class T>
   engine::Ref<T> LoadResource(const std::string& path) {
     return LoadResource(path, typeid(T)).template As<T>();
+  }
+  template <class T>
+  std::shared_ptr<engine::ResourceRequest> LoadResourceAsync(const std::string& path) {
+    return LoadResourceAsync(path, typeid(T));
   }
 
  private:

@@ -130,10 +130,21 @@ TEST_F(SerializedAssetTest, ResourcesLoadTextPrefabsAndSettingsFromTheFolder) {
   EXPECT_FALSE(table);
 
   auto request = Resources::LoadAsync<TuningAsset>("settings/Tuning");
+  auto missing = Resources::LoadAsync<TuningAsset>("settings/None");
+  auto cancelled = Resources::LoadAsync<TuningAsset>("settings/Tuning");
+  int called = 0;
+  cancelled->AddCompleted([&](AsyncOperation&) { ++called; });
+  cancelled->Cancel();
   EXPECT_FALSE(request->isDone());
   Frame();
   EXPECT_TRUE(request->isDone());
   EXPECT_EQ(request->asset(), tuning);
+  EXPECT_EQ(request->error(), "");
+  EXPECT_TRUE(missing->isDone());
+  EXPECT_EQ(missing->error(), "no asset at 'settings/None'");
+  EXPECT_TRUE(cancelled->cancelled());
+  EXPECT_FALSE(cancelled->asset()) << "the completion after the cancel is ignored";
+  EXPECT_EQ(called, 0);
 }
 
 class RefusingAsset final : public ScriptableObject {

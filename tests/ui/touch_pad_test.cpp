@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Input.h"
+#include "ui/framework/SingleTouchPad.h"
 #include "ui/framework/TouchPad.h"
 #include "UiTestBase.h"
 
@@ -89,6 +91,92 @@ TEST(TouchListTest, RecordsCompareByIdAndPressTime) {
   EXPECT_TRUE(TouchRecordComparer::Equals(a, b));
   EXPECT_EQ(TouchRecordComparer::Compare(a, b), 1);
   EXPECT_EQ(TouchRecordComparer::Compare(b, a), -1);
+}
+
+class OneFinger : public UiTestBase {
+ protected:
+  OneFinger() : pad(Child("OnePad")->AddComponent<SingleTouchPad>()) {}
+  void Send(void (SingleTouchPad::*entry)(PointerEventData&), int id, Vector2 p) {
+    PointerEventData e;
+    e.pointerId = id;
+    e.position = p;
+    (pad.get()->*entry)(e);
+  }
+  engine::Ref<SingleTouchPad> pad;
+};
+
+TEST_F(OneFinger, DeltasFollowTheTrackedFingerWithinAFrameAndResetWithoutMovement) {
+  Send(&SingleTouchPad::OnPointerDown, 3, {100, 100});
+  EXPECT_TRUE(pad->pressed);
+  Send(&SingleTouchPad::OnDrag, 3, {100, 100});
+  EXPECT_EQ(pad->delta, Vector2(0, 0)) << "the first drag only records the position";
+  Send(&SingleTouchPad::OnDrag, 3, {110, 95});
+  EXPECT_EQ(pad->delta, Vector2(10, -5));
+  Send(&SingleTouchPad::OnDrag, 4, {500, 500});
+  EXPECT_EQ(pad->delta, Vector2(10, -5)) << "another finger changes nothing";
+  EXPECT_EQ(pad->lastPosition, Vector2(110, 95));
+  Frame();
+  EXPECT_EQ(pad->delta, Vector2(10, -5)) << "it moved this frame: the delta stands";
+  Frame();
+  EXPECT_EQ(pad->delta, Vector2(0, 0)) << "no drag since the previous frame";
+
+  Send(&SingleTouchPad::OnPointerUp, 3, {110, 95});
+  EXPECT_FALSE(pad->pressed);
+  EXPECT_FALSE(pad->pointerId);
+  Send(&SingleTouchPad::OnDrag, 4, {10, 10});
+  Send(&SingleTouchPad::OnDrag, 4, {12, 10});
+  EXPECT_EQ(pad->delta, Vector2(2, 0)) << "released: any finger is taken";
+  pad->SetEnabled(false);
+  EXPECT_EQ(pad->delta, Vector2(0, 0));
+  EXPECT_EQ(pad->lastPosition, Vector2(0, 0));
+}
+
+TEST_F(OneFinger, TheFilterDecidesForEventsThatAreNotDragsAndTheButtonRunsTheAction) {
+  PointerEventData e;
+  EXPECT_FALSE(pad->AcceptsEvent(e));
+  pad->filter = [](const PointerEventData& ev) { return ev.pointerId == 7; };
+  e.pointerId = 7;
+  EXPECT_TRUE(pad->AcceptsEvent(e));
+  e.pointerId = 8;
+  EXPECT_FALSE(pad->AcceptsEvent(e));
+  e.dragging = true;
+  EXPECT_TRUE(pad->AcceptsEvent(e));
+
+  auto go = Child("WithButton");
+  go->SetActive(false);
+  auto withButton = go->AddComponent<SingleTouchPad>();
+  withButton->button = Child("Button")->AddComponent<engine::Button>();
+  int clicks = 0;
+  withButton->clickAction = [&] { ++clicks; };
+  go->SetActive(true);  // awake: the button's click runs the action
+  withButton->button->onClick.Invoke();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(DebugHotkeysTest, AKeyRunsItsActionOnlyWhileTIsHeldAndTheNewestRegistryIsDriven) {
+  engine::Input::Reset();
+  int a = 0;
+  DebugHotkeys first;
+  {
+    DebugHotkeys hotkeys;
+    hotkeys.Register(97, 0, [&] { ++a; });
+    engine::Input::SetKey(97, true);
+    DebugHotkeys::Tick();
+    EXPECT_EQ(a, 0) << "T is not held";
+    engine::Input::SetKey(97, false);
+    engine::Input::SetKey(DebugHotkeys::kHoldKey, true);
+    engine::Input::SetKey(97, true);
+    DebugHotkeys::Tick();
+    EXPECT_EQ(a, 1);
+    hotkeys.Clear();
+    DebugHotkeys::Tick();
+    EXPECT_EQ(a, 1);
+  }
+  DebugHotkeys::Tick();  // the newest one is gone: nothing is driven
+  first.Register(97, 0, [&] { a += 10; });
+  first.Update();
+  EXPECT_EQ(a, 11) << "the key went down this frame";
+  engine::Input::Reset();
 }
 
 }  // namespace

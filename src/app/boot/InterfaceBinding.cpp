@@ -26,6 +26,7 @@
 #include "ui/PointerEventRelay.h"
 #include "ui/UIRoot.h"
 #include "ui/ViewCommands.h"
+#include "ui/framework/IconDisplayLoader.h"
 #include "ui/framework/RecyclingScrollList.h"
 #include "ui/framework/UIColors.h"
 #include "ui/ViewManager.h"
@@ -440,6 +441,26 @@ void OpenScrollList(lua_State* L) {
       .Property("endIndex", &L2::endIndex);
 }
 
+// Request(iconId, decorationId, target, owner, url, forceReload): the owner is
+// carried for the caller only (scripts pass their view table or nil); a url
+// that is not a string is none.
+void OpenIconDisplayLoader(lua_State* L) {
+  using ui::IconDisplayLoader;
+  Class<IconDisplayLoader>(L, "IconDisplayLoader")
+      .Static("Instance", [] { return &IconDisplayLoader::Instance(); })
+      .Static("IsRemoteUrl", [](std::string text) { return IconDisplayLoader::IsRemoteUrl(text); })
+      .Method("Request",
+              [](IconDisplayLoader& l, int iconId, int decorationId, engine::Ref<engine::Transform> target, Rest rest) {
+                const script::LuaArgs& v = rest.values;
+                std::string url = v.size() > 1 && v[1].IsString() ? v[1].AsString() : std::string();
+                bool force = v.size() > 2 && v[2].Truthy();
+                l.Request(iconId, decorationId, target, nullptr, url, force);
+              })
+      .Method("Clear", [](IconDisplayLoader& l) { l.Clear(); })
+      .Method("Reset", [](IconDisplayLoader& l) { l.Reset(); })
+      .Property("pendingCount", [](const IconDisplayLoader& l) { return l.PendingCount(); });
+}
+
 void Open(lua_State* L) {
   script::exports::OpenEngineExports(L);
   OpenScrollList(L);
@@ -448,6 +469,7 @@ void Open(lua_State* L) {
   OpenPointerListener(L);
   OpenClientSettings(L);
   OpenNetworkStatus(L);
+  OpenIconDisplayLoader(L);
   OpenHintBinding(L);
   using ui::UIColors;
   Class<UIColors>(L, "UIColors")

@@ -3,6 +3,7 @@
 #include <typeindex>
 
 #include "app/resources/ResourceHolder.h"
+#include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
 
 namespace kestrel::app {
@@ -62,6 +63,19 @@ bool ResourceAssetSource::IsLoaded(const std::string& name, const std::type_info
 
 engine::Ref<engine::Object> ResourceAssetSource::LoadResource(const std::string& path, const std::type_info& type) {
   return holder_->Get(path, AssetTypeFor(type));
+}
+
+std::shared_ptr<engine::ResourceRequest> ResourceAssetSource::LoadResourceAsync(const std::string& path,
+                                                                                const std::type_info& type) {
+  auto request = std::make_shared<engine::ResourceRequest>(path);
+  ResourceLoadHandlePtr handle = holder_->LoadAsync(path, AssetTypeFor(type));
+  if (handle->IsDone()) {
+    engine::ResourceRequest::FinishNextFrame(request, handle->GetAsset());
+  } else {
+    // The manager completes from its per-frame pass, never inside this call.
+    handle->OnDone([request](engine::Ref<engine::Object> asset) { request->Finish(asset); });
+  }
+  return request;
 }
 
 void ResourceAssetSource::Record(const std::string& path, const std::type_info& type,

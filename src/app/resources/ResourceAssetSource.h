@@ -31,6 +31,9 @@ class ResourceAssetSource final : public session::IAssetSource {
   engine::Ref<engine::Object> Load(const std::string& name, const std::type_info& type) override;
   bool IsLoaded(const std::string& name, const std::type_info& type) override;
   engine::Ref<engine::Object> LoadResource(const std::string& path, const std::type_info& type) override;
+  /// Through the resource manager's asynchronous load; a pair held already is handed over next frame.
+  std::shared_ptr<engine::ResourceRequest> LoadResourceAsync(const std::string& path,
+                                                             const std::type_info& type) override;
   /// A pair this source loaded already keeps its one reference; any other is
   /// taken over with the caller's reference.
   void Record(const std::string& path, const std::type_info& type, engine::Ref<engine::Object> asset) override;

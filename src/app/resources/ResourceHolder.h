@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/resources/AssetType.h"
 #include "engine/Coroutine.h"
@@ -37,10 +38,22 @@ class ResourceLoadHandle final : public engine::CustomYieldInstruction {
   void SetDone(bool done) { HandleDone = done; }
   void SetAsset(engine::Ref<engine::Object> asset) { HandleAsset = asset; }
   void SetProgress(float progress) { HandleProgress = progress; }
-  /// Done, with the asset stored.
+  /// Done, with the asset stored; runs the done callbacks once.
   void Complete(engine::Ref<engine::Object> asset) {
     HandleDone = true;
     HandleAsset = asset;
+    std::vector<std::function<void(engine::Ref<engine::Object>)>> done = std::move(HandleOnDone);
+    HandleOnDone.clear();
+    for (auto& f : done) f(asset);
+  }
+  /// Called with the asset when the handle completes (at once when it is done).
+  void OnDone(std::function<void(engine::Ref<engine::Object>)> callback) {
+    if (!callback) return;
+    if (HandleDone) {
+      callback(HandleAsset);
+      return;
+    }
+    HandleOnDone.push_back(std::move(callback));
   }
 
   bool keepWaiting() override { return !HandleDone; }
@@ -50,6 +63,7 @@ class ResourceLoadHandle final : public engine::CustomYieldInstruction {
   float HandleProgress = 0.0f;
   bool HandleDone = false;
   engine::Ref<engine::Object> HandleAsset;
+  std::vector<std::function<void(engine::Ref<engine::Object>)>> HandleOnDone;
 };
 using ResourceLoadHandlePtr = std::shared_ptr<ResourceLoadHandle>;
 

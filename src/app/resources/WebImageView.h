@@ -7,26 +7,26 @@
 #include <string>
 
 #include "app/resources/WebImageLoader.h"
-#include "engine/Behaviour.h"
 #include "engine/ui/Graphic.h"
+#include "ui/framework/WebImageViewBase.h"
 
 namespace kestrel::app {
 
-class WebImageView final : public engine::Behaviour, public WebImageTarget {
+class WebImageView final : public ui::WebImageViewBase, public WebImageTarget {
  public:
   engine::Ref<engine::RawImage> Image;
   engine::Ref<engine::Component> LoadingIndicator;
 
   /// An empty URL, or the URL shown already without `forceDownload`, does nothing.
-  void SetUrl(const std::string& url, bool forceDownload = false);
+  void SetUrl(const std::string& url, bool forceDownload = false) override;
   void OnWebImage(const std::shared_ptr<engine::Sprite>& sprite, const std::string& url) override {
     OnImageLoaded(sprite, url);
   }
   /// Ignored unless it is the current URL's picture and there is an image.
   void OnImageLoaded(const std::shared_ptr<engine::Sprite>& texture, const std::string& url);
   void ShowLoading() { SetLoadingShown(true); }
-  void HideLoading() { SetLoadingShown(false); }
-  void ClearUrl() { url_.clear(); }
+  void HideLoading() override { SetLoadingShown(false); }
+  void ClearUrl() override { url_.clear(); }
   const std::string& GetUrl() const { return url_; }
   bool GetForceDownload() const { return forceDownload_; }
   /// The picture shown.

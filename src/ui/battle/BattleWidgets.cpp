@@ -1,4 +1,5 @@
 #include "ui/battle/BattleWidgets.h"
+#include "ui/battle/StateWidgetMap.h"
 
 #include "battle/DelayedCall.h"
 #include "core/Log.h"
@@ -70,6 +71,7 @@ std::unique_ptr<engine::Component> StatusBadge::Clone() const {
 void RegisterBattleWidgets() {
   engine::ComponentRegistry::Register<StatusBadge>("StatusBadge");
   BattleTextList::Register();
+  StateWidgetMap::Register();
 }
 
 engine::Ref<engine::GameObject> PooledSpawn::SpawnInPlace(const engine::Ref<engine::GameObject>& go) {

@@ -1,7 +1,9 @@
 #include <stdexcept>
 
 #include "ResourceFixture.h"
+#include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceHolder.h"
+#include "engine/Resources.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 
@@ -139,6 +141,38 @@ TEST_F(ResourceHolderTest, AsyncLoadsCompleteRecordAndShareOneReference) {
 
   h.ReleaseAll();
   EXPECT_EQ(Refs("ui/title", Text()), 0);
+  EXPECT_EQ(Refs("prefab/hero", Prefab()), 0);
+}
+
+TEST_F(ResourceHolderTest, TheSessionSourcesAsyncLoadsFinishOnALaterFrameAndCanBeCancelled) {
+  app::ResourceAssetSource source;
+  int calls = 0;
+  auto hero = source.LoadResourceAsync("prefab/hero", typeid(engine::GameObject));
+  hero->AddCompleted([&](engine::AsyncOperation&) { ++calls; });
+  auto missing = source.LoadResourceAsync("prefab/none", typeid(engine::GameObject));
+  auto cancelled = source.LoadResourceAsync("prefab/hero", typeid(engine::GameObject));
+  cancelled->AddCompleted([&](engine::AsyncOperation&) { ++calls; });
+  cancelled->Cancel();
+  EXPECT_FALSE(hero->isDone()) << "never inside the call";
+  EXPECT_TRUE(cancelled->isDone());
+  Frames(2);
+  ASSERT_TRUE(hero->isDone());
+  EXPECT_EQ(hero->asset(), Ref<Object>(prefab_));
+  EXPECT_EQ(hero->error(), "");
+  EXPECT_EQ(calls, 1) << "a cancelled request calls nobody";
+  EXPECT_TRUE(cancelled->cancelled());
+  EXPECT_FALSE(cancelled->asset());
+  ASSERT_TRUE(missing->isDone());
+  EXPECT_FALSE(missing->asset());
+  EXPECT_EQ(missing->error(), "no asset at 'prefab/none'");
+
+  // A pair the source holds already is handed over on the next frame.
+  auto again = source.LoadResourceAsync("prefab/hero", typeid(engine::GameObject));
+  EXPECT_FALSE(again->isDone());
+  Frame();
+  EXPECT_EQ(again->asset(), Ref<Object>(prefab_));
+  EXPECT_EQ(Refs("prefab/hero", Prefab()), 1) << "one reference for the pair";
+  source.Release();
   EXPECT_EQ(Refs("prefab/hero", Prefab()), 0);
 }
 

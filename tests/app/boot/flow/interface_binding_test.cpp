@@ -5,18 +5,23 @@
 #include <string>
 
 #include "app/boot/InterfaceBinding.h"
+#include "app/resources/WebImageView.h"
+#include "config/tables/InterfaceRules.h"
 #include "engine/EngineFixture.h"
 #include "script/LuaHost.h"
 #include "session/LinkStates.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "support/AlertDialogFixture.h"
+#include "session/AssetProvider.h"
+#include "support/AssetTableSource.h"
 #include "support/ViewStage.h"
 #include "ui/AlertDialogView.h"
 #include "ui/AlertQueue.h"
 #include "ui/PointerEventListener.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroup.h"
+#include "ui/framework/IconDisplayLoader.h"
 #include "ui/framework/RecyclingScrollList.h"
 #include "ui/framework/UIColors.h"
 #include "ui/ViewCommands.h"
@@ -246,6 +251,42 @@ TEST_F(InterfaceBindingTest, ScriptsDriveTheNetworkQualityWidgets) {
   EXPECT_EQ(r[6].AsString(), "nowhere");
   EXPECT_TRUE(r[7].AsBoolean());
   session::LobbyLinkState::SetPing(0);
+}
+
+TEST_F(InterfaceBindingTest, ScriptsRequestAndClearIconDisplays) {
+  auto frame = engine::GameObject::Create("portrait");
+  frame->AddComponent<app::WebImageView>();
+  auto icon = engine::GameObject::Create(ui::IconDisplayLoader::kIconName);
+  icon->transform()->SetParent(frame->transform(), false);
+  icon->AddComponent<engine::Image>();
+  auto source = std::make_shared<kestrel::testing::AssetTableSource>();
+  source->assets[config::kPortraitBasePrefab] = frame;
+  session::AssetProvider::GetInstance().SetSource(source);
+  auto target = engine::GameObject::Create("Target");
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::binding::Stack<engine::Ref<engine::Transform>>::Push(L, target->transform());
+    lua_setglobal(L, "target");
+  });
+  script::LuaArgs r = Run(R"(
+    loader = IconDisplayLoader.Instance()
+    loader:Request(0, 0, target, {}, "", false)
+    loader:Request(0, 0, target, nil, "https://cdn.example/me.png", true)
+    local pending = loader.pendingCount
+    loader:Clear()
+    loader:Request(0, 0, target)
+    return pending, loader.pendingCount, IconDisplayLoader.IsRemoteUrl("https://cdn.example/me.png"),
+           IconDisplayLoader.IsRemoteUrl("icon_rook")
+  )");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].AsInteger(), 2);
+  EXPECT_EQ(r[1].AsInteger(), 1);
+  EXPECT_TRUE(r[2].AsBoolean());
+  EXPECT_FALSE(r[3].AsBoolean());
+  EXPECT_EQ(ui::IconDisplayLoader::Instance().LastId(), 1) << "ids restart after a clear";
+  Frame();
+  EXPECT_TRUE(target->transform()->Find(ui::IconDisplayLoader::kDisplayName)) << "assembled on a later frame";
+  Run("loader:Reset()");
+  session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
 // Records what the scripts send it.
