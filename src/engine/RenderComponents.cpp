@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animation.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 #include "engine/LODGroup.h"
@@ -64,6 +65,16 @@ void RegisterRenderComponents() {
   RendererFields<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   ComponentRegistry::Register<LODGroup>("LODGroup");
   SerializedFields::Of<LODGroup>("LODGroup").Custom("lods", &ReadLods);
+  RendererFields<LineRenderer>("LineRenderer");
+  SerializedFields::Of<LineRenderer>("LineRenderer")
+      .Custom("useWorldSpace", [](LineRenderer& r, const FieldValue& v) { return v.Get(r.useWorldSpace); })
+      .Custom("startWidth", [](LineRenderer& r, const FieldValue& v) { return v.Get(r.startWidth); })
+      .Custom("endWidth", [](LineRenderer& r, const FieldValue& v) { return v.Get(r.endWidth); });
+  RegisterAnimationComponent();
+  RendererFields<TrailRenderer>("TrailRenderer");
+  SerializedFields::Of<TrailRenderer>("TrailRenderer")
+      .Custom("time", [](TrailRenderer& r, const FieldValue& v) { return v.Get(r.time); })
+      .Custom("emitting", [](TrailRenderer& r, const FieldValue& v) { return v.Get(r.emitting); });
 }
 
 }  // namespace kestrel::engine

@@ -5,6 +5,9 @@
 //
 //   MeshRenderer, SkinnedMeshRenderer: "sortingLayerName", "sortingOrder"
 //   LODGroup: "lods": [{"height": 0.5, "renderers": ["Body_LOD0", ...]}, ...]
+//   LineRenderer: also "useWorldSpace", "startWidth", "endWidth"
+//   TrailRenderer: also "time", "emitting"
+//   Animation (the legacy clip player): "playAutomatically"
 //
 // A level's renderers are paths from the group's object, as other reference
 // fields are; a path without a renderer is logged and left out.

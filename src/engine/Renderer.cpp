@@ -1,7 +1,9 @@
 #include "engine/Renderer.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
@@ -76,6 +78,20 @@ bool MeshRenderer::LocalBounds(Bounds& out) const {
 void Renderer::OnDestroy() {
   for (auto& m : ownInstances_) Object::Destroy(m);
   ownInstances_.clear();
+}
+
+void LineRenderer::SetPosition(int index, Vector3 position) {
+  if (index < 0 || index >= positionCount()) {
+    Debug::LogError("LineRenderer.SetPosition: index " + std::to_string(index) + " is outside the " +
+                    std::to_string(positionCount()) + " positions.");
+    return;
+  }
+  positions_[static_cast<size_t>(index)] = position;
+}
+
+Vector3 LineRenderer::GetPosition(int index) const {
+  if (index < 0 || index >= positionCount()) return {};
+  return positions_[static_cast<size_t>(index)];
 }
 
 }  // namespace kestrel::engine

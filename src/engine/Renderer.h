@@ -86,4 +86,47 @@ class MeshFilter : public Component {
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new MeshFilter(*this)); }
 };
 
+/// A polyline through its positions (world space unless `useWorldSpace` is off).
+class LineRenderer : public Renderer {
+ public:
+  bool useWorldSpace = true;
+  float startWidth = 1, endWidth = 1;
+
+  int positionCount() const { return static_cast<int>(positions_.size()); }
+  /// Grows with zero positions, shrinks from the end; a negative count is 0.
+  void SetPositionCount(int count) { positions_.resize(count < 0 ? 0 : static_cast<size_t>(count)); }
+  /// An index outside the count is ignored (the engine logs it).
+  void SetPosition(int index, Vector3 position);
+  /// Zero outside the count.
+  Vector3 GetPosition(int index) const;
+  void SetPositions(std::vector<Vector3> positions) { positions_ = std::move(positions); }
+  const std::vector<Vector3>& positions() const { return positions_; }
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new LineRenderer(*this)); }
+
+ private:
+  std::vector<Vector3> positions_;
+};
+
+/// The trail an object leaves: the points it recorded, dropped `time` seconds
+/// after they were made. Headless nothing moves the object by itself, so the
+/// owner (or a test) records points with AddPosition.
+class TrailRenderer : public Renderer {
+ public:
+  float time = 5;
+  bool emitting = true;
+
+  /// Records a point while emitting.
+  void AddPosition(Vector3 position) {
+    if (emitting) positions_.push_back(position);
+  }
+  /// Drops every recorded point.
+  void Clear() { positions_.clear(); }
+  int positionCount() const { return static_cast<int>(positions_.size()); }
+  const std::vector<Vector3>& positions() const { return positions_; }
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new TrailRenderer(*this)); }
+
+ private:
+  std::vector<Vector3> positions_;
+};
+
 }  // namespace kestrel::engine

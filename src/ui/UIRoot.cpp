@@ -26,6 +26,7 @@
 #include "ui/framework/PrefabHelpers.h"
 #include "ui/framework/RecyclingScrollList.h"
 #include "ui/framework/SmallUtilities.h"
+#include "ui/framework/BattlePresentation.h"
 #include "ui/framework/SingleTouchPad.h"
 #include "ui/framework/TouchPad.h"
 #include "ui/framework/VirtualJoystick.h"
@@ -96,6 +97,7 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<VirtualJoystick>("VirtualJoystick");
   engine::ComponentRegistry::Register<TouchPad>("TouchPad");
   engine::ComponentRegistry::Register<SingleTouchPad>("SingleTouchPad");
+  RegisterBattlePresentation();
   engine::ComponentRegistry::Register<ScaleBlinker>("ScaleBlinker");
   engine::ComponentRegistry::Register<TextWidthLimiter>("TextWidthLimiter");
   engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");

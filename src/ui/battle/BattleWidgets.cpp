@@ -1,4 +1,5 @@
 #include "ui/battle/BattleWidgets.h"
+#include "ui/battle/MoveIndicators.h"
 #include "ui/battle/StateWidgetMap.h"
 
 #include "battle/DelayedCall.h"
@@ -72,6 +73,7 @@ void RegisterBattleWidgets() {
   engine::ComponentRegistry::Register<StatusBadge>("StatusBadge");
   BattleTextList::Register();
   StateWidgetMap::Register();
+  engine::ComponentRegistry::Register<IndicatorJoystick>("IndicatorJoystick");
 }
 
 engine::Ref<engine::GameObject> PooledSpawn::SpawnInPlace(const engine::Ref<engine::GameObject>& go) {

@@ -111,7 +111,7 @@ class StatusBadge final : public engine::Behaviour {
   engine::Ref<engine::RectTransform> rect_;
 };
 
-/// Registers the badge component, the state widget map and the text list's asset type.
+/// Registers the badge component, the state widget map, the movement stick and the text list's asset type.
 void RegisterBattleWidgets();
 
 class PooledSpawn {

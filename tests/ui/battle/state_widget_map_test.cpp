@@ -4,6 +4,7 @@
 #include "engine/SerializedAsset.h"
 #include "support/LogCapture.h"
 #include "ui/UiTestBase.h"
+#include "ui/battle/BattleCheck.h"
 #include "ui/battle/StateWidgetMap.h"
 
 namespace kestrel::ui::testing {
@@ -43,6 +44,8 @@ TEST_F(StateWidgets, APrefabsEntriesBecomeTheMapAndTheFirstWidgetOfAKeyWins) {
   map->Build();
   EXPECT_TRUE(map->GetMap().empty());
 }
+
+TEST(BattleCheckTest, NoBattleIsRunningOutsideOne) { EXPECT_FALSE(BattleCheck::IsRunning()); }
 
 }  // namespace
 }  // namespace kestrel::ui::testing

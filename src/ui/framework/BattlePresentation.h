@@ -1,0 +1,131 @@
+#pragma once
+// Small components of the battle presentation: a predicted-path line with
+// impact markers, a trail that comes back clean a few frames after the object
+// is re-activated, a battle-wide on/off flag tagged with the team that set it,
+// and a collision logger for diagnosis. In the interface library so that the
+// battle code (which links it) can reach the flag. Main thread only.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Quaternion.h"
+#include "engine/Renderer.h"
+#include "engine/Vector.h"
+
+namespace kestrel::ui {
+
+class TrajectoryLine final : public engine::Behaviour {
+ public:
+  engine::Ref<engine::LineRenderer> line;
+  engine::Ref<engine::Renderer> impactMarker;
+  engine::Ref<engine::Renderer> secondMarker;
+
+  /// No points hide the line and both markers.
+  void SetPoints(const std::vector<engine::Vector3>& points);
+  /// The impact marker at the point, rotated, scaled to the radius's diameter;
+  /// the second marker at the point, scaled by `secondScale`.
+  void ShowImpact(engine::Vector3 position, engine::Quaternion rotation, float radius, float secondScale);
+  /// Nothing without a line; else both markers off and the line emptied and off.
+  void Hide();
+
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new TrajectoryLine(*this));
+  }
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  void OnDisable() override { Hide(); }
+};
+
+/// Hides the object's trail on enable and brings it back cleared `delay`
+/// frames later, so it leaves no streak from where the object was before.
+/// A delay of 0 keeps it hidden.
+class TrailResetter final : public engine::Behaviour {
+ public:
+  int delay = 2;
+  int countdown() const { return countdown_; }
+  const engine::Ref<engine::TrailRenderer>& trail() const { return trail_; }
+
+  std::unique_ptr<engine::Component> Clone() const override {
+    auto copy = std::unique_ptr<TrailResetter>(new TrailResetter(*this));
+    copy->trail_ = nullptr;
+    return copy;
+  }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  engine::Ref<engine::TrailRenderer> trail_;
+  int countdown_ = 0;
+};
+
+/// The flag and the team that set it.
+struct BattleFlagState {
+  int on = 0;
+  int team = 0;
+  bool operator==(const BattleFlagState&) const = default;
+};
+
+/// Provides the handler a listener object subscribes with.
+class IBattleFlagListener {
+ public:
+  virtual ~IBattleFlagListener() = default;
+  virtual void OnBattleFlag(const BattleFlagState& state) = 0;
+};
+
+/// A battle-wide flag: equipment sets it with its owner's team, readers treat
+/// it as affecting other teams only, subscribers react at once. Handlers
+/// added or removed while it notifies take effect from the next Set.
+class BattleFlagBroadcaster final : public engine::Behaviour {
+ public:
+  using Handler = std::function<void(const BattleFlagState&)>;
+
+  void Set(int on, int team);
+  int IsOn() const { return on_; }
+  const BattleFlagState& GetState() const { return state_; }
+  /// Replaces the state without notifying.
+  void SetState(const BattleFlagState& state) { state_ = state; }
+  /// Returns a token for RemoveHandler.
+  int AddHandler(Handler handler);
+  void RemoveHandler(int token);
+  /// A listener subscribed twice is called once.
+  void Subscribe(IBattleFlagListener* listener);
+  void Unsubscribe(IBattleFlagListener* listener);
+  int HandlerCount() const { return static_cast<int>(handlers_ ? handlers_->size() : 0); }
+
+  std::unique_ptr<engine::Component> Clone() const override {
+    auto copy = std::unique_ptr<BattleFlagBroadcaster>(new BattleFlagBroadcaster(*this));
+    copy->handlers_ = nullptr;
+    copy->listeners_.clear();
+    return copy;
+  }
+
+ private:
+  using List = std::vector<std::pair<int, Handler>>;
+  BattleFlagState state_;
+  int on_ = 0;
+  int nextToken_ = 1;
+  // Replaced, never changed in place, so a notification runs over a stable list.
+  std::shared_ptr<const List> handlers_;
+  std::map<IBattleFlagListener*, int> listeners_;
+};
+
+/// Writes what a collision carried as errors, for diagnosis.
+class CollisionLogger final : public engine::Behaviour {
+ public:
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new CollisionLogger(*this));
+  }
+  void OnCollisionEnter(const engine::Collision& collision) override;
+};
+
+/// Registers the four components for scene files.
+void RegisterBattlePresentation();
+
+}  // namespace kestrel::ui
