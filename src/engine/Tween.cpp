@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Behaviour.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -85,14 +86,27 @@ bool Tweener::Advance(float dt) {
     started_ = true;
     start_ = get_();
   }
-  elapsed_ = std::min(elapsed_ + dt, duration_);
+  float total = elapsed_ + dt;
+  if (duration_ > 0 && total >= duration_ && (loops_ < 0 || cycles_ + 1 < loops_)) {
+    // Restart from the start value for each cycle that ended.
+    int wraps = static_cast<int>(total / duration_);
+    if (loops_ > 0) wraps = std::min(wraps, loops_ - 1 - cycles_);
+    cycles_ += wraps;
+    total -= static_cast<float>(wraps) * duration_;
+  }
+  elapsed_ = std::min(total, duration_);
   float t = duration_ > 0 ? elapsed_ / duration_ : 1.0f;
-  set_(t >= 1.0f ? end_ : start_ + (end_ - start_) * Tween::Evaluate(ease_, t));
+  set_(ValueAt(t));
   if (t >= 1.0f) {
     Finish(true);
     return false;
   }
   return true;
+}
+
+float Tweener::ValueAt(float t) const {
+  if (curve_) return start_ + (end_ - start_) * curve_->Evaluate(t);
+  return t >= 1.0f ? end_ : start_ + (end_ - start_) * Tween::Evaluate(ease_, t);
 }
 
 TweenPtr Tween::To(Tweener::Getter getter, Tweener::Setter setter, float end, float duration) {

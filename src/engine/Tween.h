@@ -22,6 +22,8 @@
 
 namespace kestrel::engine {
 
+class AnimationCurve;
+
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic };
 
 class Tweener : public std::enable_shared_from_this<Tweener> {
@@ -39,6 +41,17 @@ class Tweener : public std::enable_shared_from_this<Tweener> {
   }
   Tweener* SetEase(Ease ease) {
     ease_ = ease;
+    return this;
+  }
+  /// Eases by the curve (its value at the fraction of the duration) instead of the ease.
+  Tweener* SetEase(std::shared_ptr<const AnimationCurve> curve) {
+    curve_ = std::move(curve);
+    return this;
+  }
+  /// Runs `cycles` times, each restarting from the start value; -1 restarts
+  /// endlessly (it then never completes; Kill stops it).
+  Tweener* SetLoops(int cycles) {
+    loops_ = cycles == 0 ? 1 : cycles;
     return this;
   }
   Tweener* SetDelay(float seconds) {
@@ -71,6 +84,8 @@ class Tweener : public std::enable_shared_from_this<Tweener> {
   float elapsed() const { return elapsed_; }
   bool unscaled() const { return unscaled_; }
   bool IsActive() const { return active_; }
+  /// Cycles finished and restarted.
+  int completedLoops() const { return cycles_; }
   bool IsComplete() const { return complete_; }
 
   /// Stops the tween; with `complete` the value jumps to the end first.
@@ -84,6 +99,7 @@ class Tweener : public std::enable_shared_from_this<Tweener> {
       : get_(std::move(g)), set_(std::move(s)), end_(end), duration_(duration < 0 ? 0 : duration) {}
   /// Advances by dt; false once the tween is finished.
   bool Advance(float dt);
+  float ValueAt(float t) const;
   void Finish(bool completed);
 
   Getter get_;
@@ -92,6 +108,9 @@ class Tweener : public std::enable_shared_from_this<Tweener> {
   const void* target_ = nullptr;
   std::string tag_;
   Ease ease_ = Ease::OutQuad;
+  std::shared_ptr<const AnimationCurve> curve_;
+  int loops_ = 1;
+  int cycles_ = 0;
   Ref<Object> link_;
   bool linked_ = false;
   bool unscaled_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Tween.h"
 #include "../EngineFixture.h"
 
@@ -30,6 +31,36 @@ TEST_F(TweenTest, RunsFromTheValueAtStartToTheEndOverFrames) {
   EXPECT_TRUE(t->IsComplete());
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, ACurveEasesAndEndlessLoopsRestartFromTheStartValue) {
+  float alpha = 1;
+  int completed = 0;
+  // A curve that reaches its end value at half the duration and stays there.
+  auto curve = std::make_shared<AnimationCurve>(AnimationCurve::Linear(0, 0, 0.5f, 1));
+  TweenPtr t = Value(alpha, 0, 1);
+  t->SetEase(curve)->SetLoops(-1)->OnComplete([&] { ++completed; });
+  Frame(0.25);
+  EXPECT_FLOAT_EQ(alpha, 0.5f);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(alpha, 0.0f) << "past the curve's end";
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(alpha, 0.5f) << "restarted from 1 at 1.0 s, a quarter into the second cycle";
+  EXPECT_EQ(t->completedLoops(), 1);
+  for (int i = 0; i < 20; ++i) Frame(0.25);
+  EXPECT_TRUE(t->IsActive()) << "endless";
+  EXPECT_EQ(completed, 0);
+  t->Kill();
+
+  float v = 0;
+  TweenPtr twice = Value(v, 2, 1);
+  twice->SetEase(Ease::Linear)->SetLoops(2);
+  Frame(0.75);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(v, 0.5f) << "the second cycle from 0";
+  Frame(1);
+  EXPECT_FLOAT_EQ(v, 2);
+  EXPECT_TRUE(twice->IsComplete());
 }
 
 TEST_F(TweenTest, DelayAndZeroDuration) {
