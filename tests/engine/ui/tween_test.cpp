@@ -40,14 +40,14 @@ TEST_F(TweenTest, ACurveEasesAndEndlessLoopsRestartFromTheStartValue) {
   auto curve = std::make_shared<AnimationCurve>(AnimationCurve::Linear(0, 0, 0.5f, 1));
   TweenPtr t = Value(alpha, 0, 1);
   t->SetEase(curve)->SetLoops(-1)->OnComplete([&] { ++completed; });
-  Frame(0.25);
+  Tween::Update(0.25f);
   EXPECT_FLOAT_EQ(alpha, 0.5f);
-  Frame(0.5);
+  Tween::Update(0.5f);
   EXPECT_FLOAT_EQ(alpha, 0.0f) << "past the curve's end";
-  Frame(0.5);
+  Tween::Update(0.5f);
   EXPECT_FLOAT_EQ(alpha, 0.5f) << "restarted from 1 at 1.0 s, a quarter into the second cycle";
   EXPECT_EQ(t->completedLoops(), 1);
-  for (int i = 0; i < 20; ++i) Frame(0.25);
+  for (int i = 0; i < 20; ++i) Tween::Update(0.25f);
   EXPECT_TRUE(t->IsActive()) << "endless";
   EXPECT_EQ(completed, 0);
   t->Kill();
@@ -55,10 +55,10 @@ TEST_F(TweenTest, ACurveEasesAndEndlessLoopsRestartFromTheStartValue) {
   float v = 0;
   TweenPtr twice = Value(v, 2, 1);
   twice->SetEase(Ease::Linear)->SetLoops(2);
-  Frame(0.75);
-  Frame(0.5);
+  Tween::Update(0.75f);
+  Tween::Update(0.5f);
   EXPECT_FLOAT_EQ(v, 0.5f) << "the second cycle from 0";
-  Frame(1);
+  Tween::Update(1.0f);
   EXPECT_FLOAT_EQ(v, 2);
   EXPECT_TRUE(twice->IsComplete());
 }
