@@ -335,6 +335,7 @@ void BattleContext::Teardown() {
   ArrayPool::ClearAll();
   idIndexMap_.Clear();
   tracked_.clear();
+  units_.clear();
   buffOwners_.Clear();
   ownerTick_ = nullptr;
   if (aliveCounts_) {
@@ -366,7 +367,13 @@ void BattleContext::ClearEvents() {
   RelayedMessageB.Clear();
   SiteStateChanged.Clear();
   FeedEntryAdded.Clear();
-  noticeListeners_.clear();
+  NoticeRequested.Clear();
+  PlayerNoticed.Clear();
+  ResultReported.Clear();
+  SideTwoRevealed.Clear();
+  SideOneRevealed.Clear();
+  EnemyRevealed.Clear();
+  TargetReported.Clear();
   RelayedMessageD.Clear();
   PlayerKilled.Clear();
   CharacterHit.Clear();
@@ -699,21 +706,6 @@ bool BattleContext::RemoveSystem(std::type_index type) {
 std::shared_ptr<void> BattleContext::GetSystem(std::type_index type) const {
   auto it = systems_.find(type);
   return it == systems_.end() ? nullptr : it->second;
-}
-
-int BattleContext::AddNoticeListener(NoticeListener listener) {
-  const int token = nextNoticeToken_++;
-  noticeListeners_.emplace(token, std::move(listener));
-  return token;
-}
-
-void BattleContext::RemoveNoticeListener(int token) { noticeListeners_.erase(token); }
-
-void BattleContext::RaiseNotice(const BattleNotice& notice, const std::any& second) {
-  auto listeners = noticeListeners_;  // a listener may remove itself
-  for (auto& [token, listener] : listeners) {
-    if (listener) listener(notice, second);
-  }
 }
 
 void BattleContext::CreatePlanarWorld() {

@@ -17,10 +17,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "battle/BattleNotice.h"
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/context/ContextEvent.h"
 #include "battle/context/ContextTables.h"
+#include "battle/context/HudReports.h"
 #include "battle/context/IdRegistry.h"
 #include "core/IdIndexMap.h"
 #include "core/SnapshotDictionary.h"
@@ -63,11 +65,14 @@ class IBattleCharacter {
   /// Forgets its agent (the agent's player left).
   virtual void ClearAgent() {}
   virtual bool HasPhaseItem() const { return false; }
+  /// The state value the battle's notices follow.
+  virtual int32_t GetStateValue() const { return 0; }
+  /// Going down or down.
+  virtual bool IsBlocked() const { return false; }
 };
 
 class CharacterSummary;
 class BattleSession;
-struct BattleNotice;
 
 class IBattleAgent;
 
@@ -341,7 +346,20 @@ class BattleContext {
   ContextEvent<Message> RelayedMessageB;
   ContextEvent<std::any> RelayedMessageC;
   ContextEvent<int32_t, bool> SiteStateChanged;
-  ContextEvent<std::any, std::any> FeedEntryAdded;
+  /// A line of the feed (the kill message handler's, a view's) and a second object from the raiser.
+  ContextEvent<BattleNotice, std::any> FeedEntryAdded;
+  /// A hint for the battle's hint presenter; handlers must not keep the record.
+  ContextEvent<BattleHintRequest> NoticeRequested;
+  /// A player (its index) to be named in the feed, with an object of the raiser.
+  ContextEvent<int32_t, std::any> PlayerNoticed;
+  /// The round's result code (1 team two, 2 team one, 3 even) while the battle ends.
+  ContextEvent<int32_t> ResultReported;
+  /// The revealed players of side two, of side one, and one revealed enemy.
+  ContextEvent<RevealList> SideTwoRevealed;
+  ContextEvent<RevealList> SideOneRevealed;
+  ContextEvent<RevealReport> EnemyRevealed;
+  /// A player acts on another.
+  ContextEvent<TargetReport> TargetReported;
   ContextEvent<Message> RelayedMessageD;
   ContextEvent<Message> PlayerKilled;
   ContextEvent<IBattleCharacter*> CharacterCreated;
@@ -385,7 +403,14 @@ class BattleContext {
   void RaiseRelayedMessageB(Message m) { RelayedMessageB.Raise(m); }
   void RaiseRelayedMessageC(const std::any& body) { RelayedMessageC.Raise(body); }
   void RaiseSiteStateChanged(int32_t kind, bool quiet) { SiteStateChanged.Raise(kind, quiet); }
-  void RaiseFeedEntry(const std::any& entry, const std::any& second) { FeedEntryAdded.Raise(entry, second); }
+  void RaiseFeedEntry(const BattleNotice& entry, const std::any& second = {}) { FeedEntryAdded.Raise(entry, second); }
+  void RaiseNotice(const BattleHintRequest& request) { NoticeRequested.Raise(request); }
+  void RaisePlayerNotice(int32_t playerIndex, const std::any& object) { PlayerNoticed.Raise(playerIndex, object); }
+  void RaiseResult(int32_t resultCode) { ResultReported.Raise(resultCode); }
+  void RaiseSideTwoRevealed(const RevealList& list) { SideTwoRevealed.Raise(list); }
+  void RaiseSideOneRevealed(const RevealList& list) { SideOneRevealed.Raise(list); }
+  void RaiseEnemyRevealed(const RevealReport& report) { EnemyRevealed.Raise(report); }
+  void RaiseTargetReport(const TargetReport& report) { TargetReported.Raise(report); }
   void RaiseRelayedMessageD(Message m) { RelayedMessageD.Raise(m); }
   void RaisePlayerKilled(Message m) { PlayerKilled.Raise(m); }
   void RaiseCharacterCreated(IBattleCharacter* c) { CharacterCreated.Raise(c); }
@@ -535,11 +560,8 @@ class BattleContext {
   bool RemoveSystem(std::type_index type);
   std::shared_ptr<void> GetSystem(std::type_index type) const;
 
-  /// Listeners of the battle's notices (with a second object from the raiser).
-  using NoticeListener = std::function<void(const BattleNotice&, const std::any&)>;
-  int AddNoticeListener(NoticeListener listener);
-  void RemoveNoticeListener(int token);
-  void RaiseNotice(const BattleNotice& notice, const std::any& second = {});
+  /// The battle's controllable units, set at battle start (not owned).
+  std::vector<IControllableUnit*>& GetUnits() { return units_; }
 
   int GetSelected() const { return selected_; }
 
@@ -605,8 +627,7 @@ class BattleContext {
   std::shared_ptr<void> planarWorld_;
   SourceRecord sourceRecord_;
   std::map<std::type_index, std::shared_ptr<void>> systems_;
-  std::map<int, NoticeListener> noticeListeners_;
-  int nextNoticeToken_ = 1;
+  std::vector<IControllableUnit*> units_;
 };
 
 }  // namespace kestrel::battle

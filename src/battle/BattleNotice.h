@@ -1,6 +1,7 @@
 #pragma once
-// A battle notice handed to the battle context's notice listeners: the
-// message handler's (kind 3) and an interface view's (kind 4).
+// The records of two battle-context events: a notice of the feed (the kill
+// message handler's kind 3, an interface view's kind 4) and a hint request
+// the local character's agent and the interface raise.
 
 #include <cstdint>
 
@@ -29,6 +30,15 @@ struct BattleNotice {
   static BattleNotice FromMessage(int32_t messageSubKind, uint8_t a, uint8_t b, int64_t value) {
     return {kMessageKind, NoticeSubKind(messageSubKind), a, b, value};
   }
+};
+
+/// Asks the battle's hint presenter for a hint: kind 2 is shown, code picks the hint.
+struct BattleHintRequest {
+  int32_t kind = 0;
+  int32_t code = 0;
+  float duration = -1.0f;
+  float value = 0;
+  int32_t flag = 0;
 };
 
 }  // namespace kestrel::battle

@@ -24,6 +24,10 @@ class BattleSessionInfo {
   void SetEntryValue(int32_t value) { entryValue_ = value; }
   uint8_t GetSeat() const { return seat_; }
   void SetSeat(uint8_t seat) { seat_ = seat; }
+  /// The interface's names: the local team (1 or 2) and the local player's
+  /// index (its seat, the byte battle messages name players by).
+  int GetLocalTeamId() const { return teamId_; }
+  uint8_t GetLocalPlayerIndex() const { return seat_; }
   /// The own side's value of the match assignment (its team id is the side's key).
   int64_t GetMatchValue() const { return matchValue_; }
   void SetMatchValue(int64_t value) { matchValue_ = value; }

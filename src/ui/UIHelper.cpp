@@ -112,7 +112,7 @@ void UIHelper::PlaceWorldMarker(const engine::Ref<engine::Camera>& camera, engin
     p = {edge.x, edge.y, 0};
   } else {
     SetShownByScale(arrow, false);
-    const float s = d < 5 ? 1.0f : d < 25 ? 1.0f - 0.01f * (d - 5) : 0.8f;
+    const float s = HudMath::DistanceScale(d);
     marker->SetLocalScale({s, s, s});
   }
   marker->SetLocalPosition(p);

@@ -18,23 +18,24 @@
 namespace kestrel::battle {
 namespace {
 
-TEST(BattleNoticeTest, MessageSubKindsMapAndReachTheContextsListeners) {
+TEST(BattleNoticeTest, MessageSubKindsMapAndReachTheFeedsHandlers) {
   const std::pair<int32_t, int32_t> cases[] = {{84, 5}, {5, 3}, {7, 0}, {1, 1}, {2, 2}, {4, 4}, {3, 0}, {0, 0}};
   for (auto [message, notice] : cases) EXPECT_EQ(BattleNotice::NoticeSubKind(message), notice) << message;
   BattleContext context;
   int heard = 0;
   BattleNotice last;
-  const int token = context.AddNoticeListener([&](const BattleNotice& n, const std::any&) {
+  auto handler = ContextEvent<BattleNotice, std::any>::HandlerType([&](const BattleNotice& n, const std::any&) {
     ++heard;
     last = n;
   });
-  context.RaiseNotice(BattleNotice::FromMessage(84, 1, 2, 99));
+  context.FeedEntryAdded.Add(handler);
+  context.RaiseFeedEntry(BattleNotice::FromMessage(84, 1, 2, 99));
   EXPECT_EQ(last.kind, BattleNotice::kMessageKind);
   EXPECT_EQ(last.subKind, 5);
   EXPECT_EQ(last.byteB, 2);
   EXPECT_EQ(last.value, 99);
-  context.RemoveNoticeListener(token);
-  context.RaiseNotice(BattleNotice{});
+  context.FeedEntryAdded.Remove(handler);
+  context.RaiseFeedEntry(BattleNotice{});
   EXPECT_EQ(heard, 1);
 }
 

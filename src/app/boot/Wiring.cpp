@@ -74,6 +74,7 @@
 #include "ui/TeamRosterPanel.h"
 #include "ui/UIRoot.h"
 #include "ui/misc/SmallViews.h"
+#include "ui/battle/BattleHudViews.h"
 #include "ui/ViewCommands.h"
 #include "ui/panels/PanelComponents.h"
 #include "ui/panels/base/PackedIdFields.h"
@@ -315,6 +316,7 @@ void Wiring::Install() {
   // The settings view saves the application context's settings store when it hides or closes.
   ui::SettingsView::SetStoreSource([] { return AppContext::GetInstance().GetSettingsStore(); });
   ui::RegisterSmallViews();
+  ui::RegisterBattleHudViews();
   StartScreen::SetLanguageReadyHook([](std::function<void()> ready) {
     if (ui::LanguageManager::GetInstance().IsReady()) {
       ready();

@@ -11,13 +11,16 @@
 #include "battle/session/Focus.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/InputState.h"
 #include "battle/util/SessionScheduler.h"
 #include "config/tables/battle_tables.gen.h"
+#include "config/tables/character_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Time.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "settings/BattleSettings.h"
+#include "ui/LanguageManager.h"
 
 namespace kestrel::battle {
 
@@ -229,6 +232,17 @@ IBattleCharacter* BattleSession::GetCharacterById(int playerId) {
 int BattleSession::GetTeamId(int playerId) {
   IBattleCharacter* character = GetCharacterById(playerId);
   return character ? character->GetTeamId() : 0;
+}
+
+std::string BattleSession::GetCharacterDisplayName(int playerId) {
+  IBattleCharacter* character = GetCharacterById(playerId);
+  const CharacterSpawnInfo* info = character ? character->GetSpawnInfo() : nullptr;
+  const config::CharacterRow* row = info ? info->GetCharacterRow() : nullptr;
+  if (!row) {
+    Log::Error("battle session: no character row for player " + std::to_string(playerId));
+    return {};
+  }
+  return ui::Lang::Get(row->GetColumn3());
 }
 
 }  // namespace kestrel::battle

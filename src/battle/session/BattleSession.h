@@ -267,6 +267,9 @@ class BattleSession {
   IBattleCharacter* FindCharacter(int playerId) const { return GetCharacterById(playerId); }
   /// The team of the player's character, 0 without one.
   static int GetTeamId(int playerId);
+  /// The config text of the player's character's row; empty, with an error
+  /// line, when the player has no character or the character no row.
+  static std::string GetCharacterDisplayName(int playerId);
 
   std::optional<engine::Vector2> GetMoveOverride() const { return moveOverride_; }
   void SetMoveOverride(engine::Vector2 move, bool hasValue) {

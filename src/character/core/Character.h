@@ -342,6 +342,8 @@ class Character : public ReactiveBody,
 
   // ---- motion state ----
   int32_t GetMotionState() const { return motionState_.Id; }
+  /// The state value the battle's notices follow (the motion state id).
+  int32_t GetStateValue() const override { return motionState_.Id; }
   int32_t GetPreviousMotionGroup() const { return motionState_.FromGroup; }
   MotionStateRecord& GetMotionStateRef() { return motionState_; }
   /// The same id changes nothing; otherwise stores the record, takes the speeds
@@ -588,7 +590,7 @@ class Character : public ReactiveBody,
   /// 0 up, 1 going down, 2 down, 3 down after the hold time. Every write
   /// raises BlockedStateChanged; a value outside 0 to 3 is logged and refused.
   void SetBlockedState(int32_t state);
-  bool IsBlocked() const { return blockedState_ != 0; }
+  bool IsBlocked() const override { return blockedState_ != 0; }
   float GetDownStartTime() const { return downStartTime_; }
   void SetDownStartTime(float t) { downStartTime_ = t; }
   /// 0 up, the share of the fall (or of the rope drop and its extra time) while going down, 1 down.

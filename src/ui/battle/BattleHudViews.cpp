@@ -1,0 +1,22 @@
+#include "ui/battle/BattleHudViews.h"
+
+#include "ui/ViewManager.h"
+#include "ui/battle/BattleNoticeView.h"
+#include "ui/battle/EnemyRevealView.h"
+#include "ui/battle/SourceMarkerView.h"
+#include "ui/battle/UnitMarkerView.h"
+
+namespace kestrel::ui {
+
+void RegisterBattleHudViews() {
+  ViewManager& views = ViewManager::GetInstance();
+  auto add = [&views]<class T>(T*) {
+    if (!views.IsViewType(typeid(T))) views.RegisterView<T>(T::kPrefabName);
+  };
+  add(static_cast<BattleNoticeView*>(nullptr));
+  add(static_cast<UnitMarkerView*>(nullptr));
+  add(static_cast<EnemyRevealView*>(nullptr));
+  add(static_cast<SourceMarkerView*>(nullptr));
+}
+
+}  // namespace kestrel::ui
