@@ -36,11 +36,15 @@ std::string DistanceText(float d) {
 
 // ---- RevealMarker ----
 
-RevealMarker::RevealMarker(engine::Ref<engine::GameObject> object)
-    : object_(std::move(object)), rect_((engine::RectTransform::Of(object_), object_->transform())) {
-  image_ = BindChild<engine::Image>(object_->transform(), kImagePath);
-  distance_ = BindChild<engine::Text>(object_->transform(), kDistancePath);
-  area_ = BindChild<engine::Text>(object_->transform(), kAreaPath);
+RevealMarker::RevealMarker(engine::Ref<engine::GameObject> object) { SetObject(std::move(object)); }
+
+void RevealMarker::SetObject(engine::Ref<engine::GameObject> object) {
+  object_ = std::move(object);
+  engine::RectTransform::Of(object_);
+  rect_ = object_->transform();
+  image_ = BindChild<engine::Image>(rect_, kImagePath);
+  distance_ = BindChild<engine::Text>(rect_, kDistancePath);
+  area_ = BindChild<engine::Text>(rect_, kAreaPath);
 }
 
 void RevealMarker::SetData(const battle::RevealReport& report) {

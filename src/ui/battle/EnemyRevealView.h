@@ -29,6 +29,7 @@ class IHudMarker {
   virtual bool Tick(float dt) = 0;
   virtual void Reset() = 0;
   virtual engine::Ref<engine::GameObject> GetObject() const = 0;
+  virtual void SetObject(engine::Ref<engine::GameObject> object) = 0;
   virtual float GetRemaining() const = 0;
   virtual void SetRemaining(float seconds) = 0;
   virtual engine::Vector3 GetPosition() const = 0;
@@ -58,6 +59,8 @@ class RevealMarker final : public IHudMarker {
   bool Tick(float dt) override;
   void Reset() override;
   engine::Ref<engine::GameObject> GetObject() const override { return object_; }
+  /// Moves the marker onto another copy of the template (its texts are bound again).
+  void SetObject(engine::Ref<engine::GameObject> object) override;
   float GetRemaining() const override { return remaining_; }
   void SetRemaining(float seconds) override { remaining_ = seconds; }
   engine::Vector3 GetPosition() const override { return position_; }
