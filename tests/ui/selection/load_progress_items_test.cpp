@@ -1,6 +1,8 @@
 // The loading list's player items over the load progress table.
 #include <gtest/gtest.h>
 
+#include "PrepChildren.h"
+
 #include <memory>
 
 #include "engine/GameObject.h"
@@ -13,12 +15,7 @@
 namespace kestrel::ui {
 namespace {
 
-engine::Ref<engine::GameObject> Under(const engine::Ref<engine::GameObject>& parent, const char* name) {
-  auto go = engine::GameObject::Create(name);
-  if (parent) go->transform()->SetParent(parent->transform(), false);
-  engine::RectTransform::Of(go);
-  return go;
-}
+using testing::Under;
 
 class LoadItems : public ::testing::Test {
  protected:

@@ -2,6 +2,8 @@
 // the key, and a locked toggle telling the preparation view instead.
 #include <gtest/gtest.h>
 
+#include "PrepChildren.h"
+
 #include <any>
 #include <vector>
 
@@ -17,12 +19,7 @@
 namespace kestrel::ui {
 namespace {
 
-engine::Ref<engine::GameObject> Under(const engine::Ref<engine::GameObject>& parent, const char* name) {
-  auto go = engine::GameObject::Create(name);
-  if (parent) go->transform()->SetParent(parent->transform(), false);
-  engine::RectTransform::Of(go);
-  return go;
-}
+using testing::Under;
 
 struct TitleView : BaseView {
   std::vector<ViewArgs> messages;

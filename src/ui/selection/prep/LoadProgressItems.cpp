@@ -12,6 +12,13 @@ namespace kestrel::ui {
 
 namespace {
 constexpr int kDone = 100;
+
+// Shows or hides an item's root by scale when that changes its shown flag.
+void ShowRoot(const engine::Ref<engine::Transform>& root, bool& shown, bool value) {
+  if (value == shown) return;
+  shown = value;
+  UIHelper::SetShownByScale(root, value);
+}
 }  // namespace
 
 int LoadProgressItem::PercentOf(int id) {
@@ -34,14 +41,8 @@ void LoadProgressItem::SetEntry(std::shared_ptr<const LoadPlayerEntry> entry) {
   if (entry_) {
     UIHelper::SetShownByScale(second_, false);
     UpdatePercent(entry_->id);
-    if (!shown_) {
-      UIHelper::SetShownByScale(root_, true);
-      shown_ = true;
-    }
-  } else if (shown_) {
-    UIHelper::SetShownByScale(root_, false);
-    shown_ = false;
   }
+  ShowRoot(root_, shown_, entry_ != nullptr);
 }
 
 void LoadProgressItem::UpdatePercent(int id) {
@@ -58,11 +59,7 @@ void LoadProgressItem::Refresh() {
   if (entry_) UpdatePercent(entry_->id);
 }
 
-void LoadProgressItem::SetShown(bool shown) {
-  if (shown == shown_) return;
-  shown_ = shown;
-  UIHelper::SetShownByScale(root_, shown);
-}
+void LoadProgressItem::SetShown(bool shown) { ShowRoot(root_, shown_, shown); }
 
 LoadProgressIconItem& LoadProgressIconItem::Init(const engine::Ref<engine::Transform>& root) {
   root_ = root;
@@ -80,24 +77,14 @@ void LoadProgressIconItem::SetEntry(std::shared_ptr<const LoadPlayerEntry> entry
     icon_->SetIconId(entry_->iconId);
     UIHelper::SetShownByScale(flag_, entry_->flag);
     UIHelper::SetShownByScale(done_, LoadProgressItem::PercentOf(entry_->id) >= kDone);
-    if (!shown_) {
-      UIHelper::SetShownByScale(root_, true);
-      shown_ = true;
-    }
-  } else if (shown_) {
-    UIHelper::SetShownByScale(root_, false);
-    shown_ = false;
   }
+  ShowRoot(root_, shown_, entry_ != nullptr);
 }
 
 void LoadProgressIconItem::Refresh() {
   if (entry_) UIHelper::SetShownByScale(done_, LoadProgressItem::PercentOf(entry_->id) >= kDone);
 }
 
-void LoadProgressIconItem::SetShown(bool shown) {
-  if (shown == shown_) return;
-  shown_ = shown;
-  UIHelper::SetShownByScale(root_, shown);
-}
+void LoadProgressIconItem::SetShown(bool shown) { ShowRoot(root_, shown_, shown); }
 
 }  // namespace kestrel::ui
