@@ -1,8 +1,9 @@
 // The animation graph's hot reads and writes: a sampled curve beside the
 // engine curve it was sampled from; 16 graph owners ticking with 30
 // parameters written per frame (and with none) beside the same writes into
-// plain arrays; 16 characters' graphs (a layer mixer over a 10-state
-// machine whose states hold blends of 5, 9 and 8 entries) with every
+// plain arrays; 16 characters' graphs posing small humanoids (a layer mixer
+// over a 10-state machine whose states hold blends of 5, 9 and 8 entries,
+// with a limb IK and a look-at layer above it) with every
 // parameter changing, with none, and beside recomputing every weight each
 // frame (the same values written again). Allocations are counted per frame.
 #include <benchmark/benchmark.h>
@@ -15,9 +16,13 @@
 
 #include "core/animgraph/GraphNode.h"
 #include "core/animgraph/ParamName.h"
+#include "engine/Player.h"
+#include "presentation/graph/IKNodes.h"
+#include "presentation/graph/LookAtNode.h"
 #include "presentation/graph/NodeAssets.h"
 #include "presentation/jobs/SampledAnimationCurve.h"
 #include "support/CountingAllocator.h"
+#include "support/HumanoidRig.h"
 
 using namespace kestrel;
 
@@ -106,6 +111,8 @@ struct CharacterAssets {
   Blend2DAsset strafe;
   DirectionalBlendAsset move;
   StateMachineAsset machine;
+  LimbIKAsset reach;
+  LookAtAsset look;
   LayerMixerAsset layers;
 
   MotionRef Clip(const std::string& name) {
@@ -136,8 +143,13 @@ struct CharacterAssets {
       s.FadeDuration = FloatValue(0.2f);
       s.Motion = i == 0 ? Of(speed) : i == 1 ? Of(strafe) : i == 2 ? Of(move) : Clip("state" + std::to_string(i));
     }
-    layers.Layers = {{Of(machine), false, nullptr}, {Clip("breathe"), true, nullptr}};
-    for (GraphNodeAsset* a : std::initializer_list<GraphNodeAsset*>{&speed, &strafe, &move, &machine, &layers})
+    reach.Limb = 2;
+    layers.Layers = {{Of(machine), false, nullptr},
+                     {Clip("breathe"), true, nullptr},
+                     {Of(reach), false, nullptr},
+                     {Of(look), false, nullptr}};
+    for (GraphNodeAsset* a :
+         std::initializer_list<GraphNodeAsset*>{&speed, &strafe, &move, &machine, &reach, &look, &layers})
       a->OnEnable();
   }
 };
@@ -148,14 +160,21 @@ void CharacterGraphs(benchmark::State& state, int mode) {
   static CharacterAssets assets;
   const int speed = assets.speed.Parameter.Id, x = assets.move.ParameterX.Id, y = assets.move.ParameterY.Id;
   const int time = assets.machine.TimeParameter.Id, stateId = assets.machine.StateParameter.Id;
+  engine::Player player;
+  std::vector<std::unique_ptr<testing::HumanoidRig>> rigs;
   std::vector<std::unique_ptr<GraphOwner>> owners;
   std::vector<std::unique_ptr<GraphNode>> roots;
+  std::vector<LimbIKNode*> reaches;
+  std::vector<LookAtNode*> looks;
   for (int o = 0; o < kOwners; ++o) {
-    owners.push_back(std::make_unique<GraphOwner>());
+    rigs.push_back(std::make_unique<testing::HumanoidRig>());
+    owners.push_back(std::make_unique<GraphOwner>(rigs.back()->animator.get()));
     GraphOwner& owner = *owners.back();
     owner.SetInt(stateId, o % 3);
     roots.push_back(assets.layers.CreateNode(owner, nullptr, true));
     owner.GetRootMixer().AddInput(roots.back()->GetPlayable(), 0, 1.0f);
+    reaches.push_back(dynamic_cast<LimbIKNode*>(roots.back()->GetChild(2)));
+    looks.push_back(dynamic_cast<LookAtNode*>(roots.back()->GetChild(3)));
   }
   float now = 0;
   auto frame = [&](bool write, bool change) {
@@ -168,6 +187,10 @@ void CharacterGraphs(benchmark::State& state, int mode) {
         owner.SetFloat(speed, std::fmod(v, 4.0f));
         owner.SetFloat(x, std::sin(v));
         owner.SetFloat(y, std::cos(v));
+        const engine::Vector3 target{std::sin(v), 1.4f, 0.3f + 0.1f * std::cos(v)};
+        if (LimbIKNode* reach = reaches[static_cast<size_t>(o)])
+          reach->SetTarget(1, 0, target, engine::Quaternion::identity());
+        if (LookAtNode* look = looks[static_cast<size_t>(o)]) look->SetTarget(0.5f, 0.5f, 0.5f, target * 10);
       }
       owner.Tick(1.0f / 30);
     }

@@ -1,6 +1,7 @@
 // Animation graph asset files from arbitrary bytes: node, behaviour and
 // motion-set files go through the settings reader and are enabled; a node
-// asset is built into a tree on a graph owner and ticked, a motion set is
+// asset is built into a tree on a graph owner posing a small humanoid (so
+// the IK, look-at and rag-doll jobs run on its stream) and ticked, a motion set is
 // made active on a graph component and run for a few frames; last the asset
 // is disabled. Nothing may
 // crash, and a built tree is torn down cleanly.
@@ -18,6 +19,7 @@
 #include "engine/SerializedAsset.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/GraphAssets.h"
+#include "support/HumanoidRig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrel;
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Player player(clock);
   std::unique_ptr<engine::ScriptableObject> asset = file->CreateSettings();  // enabled once its fields are set
   if (auto* node = dynamic_cast<GraphNodeAsset*>(asset.get())) {
-    GraphOwner owner;
+    kestrel::testing::HumanoidRig rig;
+    GraphOwner owner(rig.animator.get());
     std::unique_ptr<GraphNode> tree = node->CreateNode(owner, nullptr, true);
     if (tree) owner.GetRootMixer().AddInput(tree->GetPlayable(), 0, 1.0f);
     for (int i = 0; i < 4; ++i) owner.Tick(0.3f);

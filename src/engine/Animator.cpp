@@ -60,7 +60,11 @@ Animator::Animator() = default;
 Animator::~Animator() = default;
 
 Animator::Animator(const Animator& other)
-    : Behaviour(other), controller_(other.controller_), speed_(other.speed_), updateMode_(other.updateMode_) {}
+    : Behaviour(other),
+      controller_(other.controller_),
+      avatar_(other.avatar_),
+      speed_(other.speed_),
+      updateMode_(other.updateMode_) {}
 
 std::unique_ptr<Component> Animator::Clone() const { return std::unique_ptr<Component>(new Animator(*this)); }
 

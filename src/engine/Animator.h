@@ -21,10 +21,17 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/AnimationStream.h"
 #include "engine/AnimatorController.h"
+#include "engine/Avatar.h"
 #include "engine/Behaviour.h"
 
 namespace kestrel::engine {
+
+namespace detail {
+class PoseBinding;
+PoseBinding* BindingOf(Animator& animator);
+}  // namespace detail
 
 struct AnimatorStateInfo {
   int fullPathHash = 0;
@@ -157,6 +164,22 @@ class Animator : public Behaviour {
     return out;
   }
 
+  // Humanoid and pose stream (see AnimationStream.h).
+  const std::shared_ptr<Avatar>& avatar() const { return avatar_; }
+  void SetAvatar(std::shared_ptr<Avatar> avatar) { avatar_ = std::move(avatar); }
+  bool isHuman() const { return avatar_ && avatar_->isHuman(); }
+  /// The transform named for the bone by the avatar, searched depth first
+  /// below the animator (its own transform included); null when the avatar is
+  /// not human, the bone unmapped or no transform has the name.
+  Ref<Transform> GetBoneTransform(HumanBodyBones bone) const;
+  /// A handle valid for this animator's streams while the transform lives
+  /// below it (one outside the hierarchy gives a handle that is never valid).
+  /// Binding marks the transform as posed by the animator.
+  TransformStreamHandle BindStreamTransform(Transform& transform);
+  TransformSceneHandle BindSceneTransform(Transform& transform);
+  /// What the last humanoid IK solve received (solveCount 0 before any).
+  HumanIKInputs lastHumanIK() const;
+
   std::unique_ptr<Component> Clone() const override;
 
  protected:
@@ -174,8 +197,12 @@ class Animator : public Behaviour {
                float transitionTime, const char* operation);
   std::vector<StateMachineBehaviour*> AllBehaviours() const;
 
+  friend detail::PoseBinding* detail::BindingOf(Animator& animator);
+
   Ref<RuntimeAnimatorController> controller_;
   mutable std::shared_ptr<Runtime> runtime_;
+  std::shared_ptr<Avatar> avatar_;
+  std::shared_ptr<detail::PoseBinding> pose_;
   float speed_ = 1.0f;
   AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
   int evaluations_ = 0;

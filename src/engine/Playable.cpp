@@ -1,15 +1,19 @@
 #include "engine/Playable.h"
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/AnimationStream.h"
 #include "engine/Animator.h"
 #include "engine/AvatarMask.h"
 #include "engine/Debug.h"
 #include "engine/detail/Guard.h"
+#include "engine/detail/PoseBinding.h"
 
 namespace kestrel::engine {
 
@@ -45,6 +49,8 @@ struct Node {
   // Controller playables: the runtime the graph steps.
   std::shared_ptr<Animator> controllerRuntime;
   std::shared_ptr<PlayableBehaviour> behaviour;
+  // Animation script playables: the job run while the graph poses.
+  std::shared_ptr<detail::AnimationJobHolder> job;
   uint64_t visited = 0;
 };
 
@@ -74,6 +80,8 @@ struct Graph {
   std::vector<WalkVisit> stackScratch;
   std::vector<WalkCall> callScratch;
   std::vector<std::pair<std::shared_ptr<Animator>, float>> runtimeScratch;
+  // Poses of the pose pass, one per depth of the walk (kept for the same reason).
+  std::deque<std::vector<detail::PoseEntry>> poseScratch;
   bool playing = false;
   DirectorUpdateMode mode = DirectorUpdateMode::GameTime;
   std::vector<Node> nodes = std::vector<Node>(1);  // index 0 is never used
@@ -198,6 +206,228 @@ int PlayableGraph::GetRootPlayableCount() const {
   return n;
 }
 
+// The pose pass (see AnimationStream.h).
+
+struct StreamAccess {
+  static AnimationStream Make(detail::PoseBinding* binding, detail::PoseEntry* pose, float deltaTime) {
+    return AnimationStream(binding, pose, deltaTime);
+  }
+};
+
+namespace {
+using detail::PoseEntry;
+using Pose = std::vector<PoseEntry>;
+
+struct Poser {
+  Graph& g;
+  detail::PoseBinding& b;
+  float deltaTime;
+
+  // Depth d of the walk works in slots 3d .. 3d + 2.
+  Pose& Scratch(int depth, int slot) {
+    const size_t at = static_cast<size_t>(depth) * 3 + static_cast<size_t>(slot);
+    while (g.poseScratch.size() <= at) g.poseScratch.emplace_back();
+    return g.poseScratch[at];
+  }
+
+  void Run(uint32_t node, Pose& pose, int depth) {
+    Node& n = g.nodes[node];
+    switch (n.kind) {
+      case PlayableKind::AnimationClip:
+        if (n.clip) Sample(*n.clip, n.time, pose);
+        return;
+      case PlayableKind::AnimatorController:
+        return;
+      case PlayableKind::AnimationLayerMixer:
+        Layers(node, pose, depth);
+        return;
+      case PlayableKind::AnimationScript: {
+        Mix(node, pose, depth);
+        Node& self = g.nodes[node];
+        if (!self.job || self.state != PlayState::Playing) return;
+        std::shared_ptr<detail::AnimationJobHolder> job = self.job;
+        AnimationStream stream = StreamAccess::Make(&b, pose.data(), deltaTime);
+        detail::Guarded(nullptr, [&] {
+          job->ProcessRootMotion(stream);
+          job->ProcessAnimation(stream);
+        });
+        return;
+      }
+      default:
+        Mix(node, pose, depth);
+    }
+  }
+
+  void Sample(const AnimationClip& clip, double time, Pose& pose) {
+    const std::vector<detail::CurveTarget>& targets = b.TargetsOf(clip);
+    const float length = clip.length();
+    float t = static_cast<float>(time);
+    if (clip.isLooping() && length > 0) {
+      t = std::fmod(t, length);
+      if (t < 0) t += length;
+    } else {
+      t = std::clamp(t, 0.0f, length);
+    }
+    int eulerEntry = -1;
+    Vector3 euler;
+    auto flush = [&] {
+      if (eulerEntry >= 0) pose[static_cast<size_t>(eulerEntry)].rotation = Quaternion::Euler(euler);
+      eulerEntry = -1;
+    };
+    const auto& curves = clip.curves();
+    for (size_t k = 0; k < targets.size() && k < curves.size(); ++k) {
+      const detail::CurveTarget& target = targets[k];
+      if (target.entry < 0) continue;
+      PoseEntry& e = pose[static_cast<size_t>(target.entry)];
+      const float v = curves[k].curve.Evaluate(t);
+      if (target.channel != detail::CurveTarget::Euler || target.entry != eulerEntry) flush();
+      switch (target.channel) {
+        case detail::CurveTarget::Position:
+          e.position[target.component] = v;
+          break;
+        case detail::CurveTarget::Rotation: {
+          float* q[] = {&e.rotation.x, &e.rotation.y, &e.rotation.z, &e.rotation.w};
+          *q[target.component] = v;
+          break;
+        }
+        case detail::CurveTarget::Euler:
+          if (eulerEntry < 0) {
+            eulerEntry = target.entry;
+            euler = e.rotation.eulerAngles();
+          }
+          euler[target.component] = v;
+          break;
+        case detail::CurveTarget::Scale:
+          e.scale[target.component] = v;
+          break;
+        default:
+          break;
+      }
+    }
+    flush();
+    for (const detail::CurveTarget& target : targets)
+      if (target.entry >= 0 && target.channel == detail::CurveTarget::Rotation) {
+        Quaternion& q = pose[static_cast<size_t>(target.entry)].rotation;
+        q = Quaternion::Dot(q, q) > 0 ? Quaternion::Normalize(q) : Quaternion::identity();
+      }
+  }
+
+  // Inputs blended by weight; below a total of 1 the start pose fills the rest.
+  void Mix(uint32_t node, Pose& pose, int depth) {
+    int contributing = 0;
+    uint32_t only = 0;
+    float onlyWeight = 0;
+    for (const Input& in : g.nodes[node].inputs)
+      if (in.weight > 0 && Resolve(g, in.source)) {
+        ++contributing;
+        only = in.source.node;
+        onlyWeight = in.weight;
+      }
+    if (contributing == 0) return;
+    if (contributing == 1 && onlyWeight >= 1) {
+      Run(only, pose, depth + 1);
+      return;
+    }
+    Pose& start = Scratch(depth, 0);
+    Pose& child = Scratch(depth, 1);
+    Pose& sum = Scratch(depth, 2);
+    start = pose;
+    sum.assign(pose.size(), PoseEntry{Vector3::zero(), Quaternion(0, 0, 0, 0), Vector3::zero()});
+    float total = 0;
+    auto add = [&](const Pose& from, float w) {
+      for (size_t e = 0; e < sum.size(); ++e) {
+        Quaternion q = from[e].rotation;
+        if (Quaternion::Dot(q, start[e].rotation) < 0) q = Quaternion(-q.x, -q.y, -q.z, -q.w);
+        PoseEntry& s = sum[e];
+        s.position = s.position + from[e].position * w;
+        s.rotation = Quaternion(s.rotation.x + q.x * w, s.rotation.y + q.y * w, s.rotation.z + q.z * w,
+                                s.rotation.w + q.w * w);
+        s.scale = s.scale + from[e].scale * w;
+      }
+    };
+    const size_t inputs = g.nodes[node].inputs.size();
+    for (size_t i = 0; i < inputs; ++i) {
+      const Input in = g.nodes[node].inputs[i];
+      if (in.weight <= 0 || !Resolve(g, in.source)) continue;
+      child = start;
+      Run(in.source.node, child, depth + 1);
+      add(child, in.weight);
+      total += in.weight;
+    }
+    if (total < 1) add(start, 1 - total);
+    const float divide = std::max(total, 1.0f);
+    for (size_t e = 0; e < pose.size(); ++e) {
+      const PoseEntry& s = sum[e];
+      pose[e] = {s.position / divide, Quaternion::Normalize(s.rotation), s.scale / divide};
+    }
+  }
+
+  // Each layer over the ones before: blended by its weight, or its change
+  // from the start pose added; a mask limits it to its transforms.
+  void Layers(uint32_t node, Pose& pose, int depth) {
+    Pose& start = Scratch(depth, 0);
+    Pose& layer = Scratch(depth, 1);
+    start = pose;
+    const size_t inputs = g.nodes[node].inputs.size();
+    for (size_t i = 0; i < inputs; ++i) {
+      const Input in = g.nodes[node].inputs[i];
+      if (in.weight <= 0 || !Resolve(g, in.source)) continue;
+      const Node& n = g.nodes[node];
+      const bool additive = i < n.layerAdditive.size() && n.layerAdditive[i];
+      const AvatarMask* mask = i < n.layerMasks.size() ? n.layerMasks[i].get() : nullptr;
+      layer = additive ? start : pose;
+      Run(in.source.node, layer, depth + 1);
+      const float w = in.weight;
+      for (size_t e = 1; e < pose.size(); ++e) {
+        if (mask && !mask->IsActive(b.PathOf(static_cast<int>(e)))) continue;
+        PoseEntry& to = pose[e];
+        const PoseEntry& from = layer[e];
+        if (additive) {
+          to.position = to.position + (from.position - start[e].position) * w;
+          const Quaternion change = Quaternion::Inverse(start[e].rotation) * from.rotation;
+          to.rotation = Quaternion::Normalize(to.rotation * Quaternion::SlerpUnclamped(Quaternion::identity(), change, w));
+          to.scale = to.scale + (from.scale - start[e].scale) * w;
+        } else {
+          to.position = Vector3::LerpUnclamped(to.position, from.position, w);
+          to.rotation = Quaternion::SlerpUnclamped(to.rotation, from.rotation, w);
+          to.scale = Vector3::LerpUnclamped(to.scale, from.scale, w);
+        }
+      }
+    }
+  }
+};
+
+void PosePass(Graph& g, float deltaTime, bool posing) {
+  if (!posing) return;
+  for (size_t o = 0; o < g.outputs.size(); ++o) {
+    const Link source = g.outputs[o].source;
+    const float weight = g.outputs[o].weight;
+    Animator* target = g.outputs[o].target.get();
+    if (!target || weight <= 0 || !Resolve(g, source)) continue;
+    detail::PoseBinding* binding = detail::BindingOf(*target);
+    if (!binding) continue;
+    binding->inputs = HumanIKInputs{};
+    Poser poser{g, *binding, deltaTime};
+    Pose& pose = poser.Scratch(0, 0);
+    binding->Start(pose);
+    if (weight < 1) {
+      Pose& start = poser.Scratch(0, 1);
+      start = pose;
+      poser.Run(source.node, pose, 1);
+      for (size_t e = 1; e < pose.size(); ++e) {
+        pose[e].position = Vector3::Lerp(start[e].position, pose[e].position, weight);
+        pose[e].rotation = Quaternion::Slerp(start[e].rotation, pose[e].rotation, weight);
+        pose[e].scale = Vector3::Lerp(start[e].scale, pose[e].scale, weight);
+      }
+    } else {
+      poser.Run(source.node, pose, 1);
+    }
+    // A job may have destroyed the animator.
+    if (IsAlive(target)) binding->Write(pose);
+  }
+}
+}  // namespace
+
 void PlayableGraph::Evaluate(float deltaTime) { Run(deltaTime, FrameData::EvaluationType::Evaluate); }
 
 void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
@@ -216,12 +446,14 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
   runtimes.clear();
   for (auto it = g.outputs.rbegin(); it != g.outputs.rend(); ++it)
     if (Resolve(g, it->source)) stack.push_back({it->source.node, 1.0f, it->weight, 1.0});
+  bool posing = false;
   while (!stack.empty()) {
     Visit v = stack.back();
     stack.pop_back();
     Node& n = g.nodes[v.node];
     if (n.visited == stamp) continue;
     n.visited = stamp;
+    posing = posing || n.job || (n.clip && !n.clip->curves().empty());
     double speed = v.effectiveSpeed * n.speed;
     if (n.state == PlayState::Playing) {
       n.time += static_cast<double>(deltaTime) * n.speed;
@@ -247,6 +479,7 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
     if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->PrepareFrame(c.playable, c.info); });
   for (WalkCall& c : calls)
     if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->ProcessFrame(c.playable, c.info); });
+  if (Graph* live = Find(*this)) PosePass(*live, deltaTime, posing);
   // Give the lists back, emptied (they hold behaviours), unless a callback destroyed the graph.
   calls.clear();
   runtimes.clear();
@@ -504,6 +737,19 @@ Playable Playable::MakeScript(PlayableGraph graph, std::shared_ptr<PlayableBehav
 
 std::shared_ptr<PlayableBehaviour> Playable::ScriptBehaviour() const {
   return RequireNode(graph_, index_, generation_).behaviour;
+}
+
+Playable Playable::MakeJob(PlayableGraph graph, std::shared_ptr<detail::AnimationJobHolder> job, int inputCount) {
+  Playable p = Make(graph, PlayableKind::AnimationScript, inputCount);
+  RequireNode(graph, p.index_, p.generation_).job = std::move(job);
+  return p;
+}
+
+detail::AnimationJobHolder* Playable::JobHolder() const { return RequireNode(graph_, index_, generation_).job.get(); }
+
+AnimationScriptPlayable AnimationScriptPlayable::From(const Playable& p) {
+  p.RequireKind(PlayableKind::AnimationScript, "AnimationScriptPlayable");
+  return AnimationScriptPlayable(p);
 }
 
 void PlayableBehaviour::OnPlayableCreate(Playable) {}

@@ -25,6 +25,7 @@
 namespace kestrel::engine {
 
 class Animator;
+class AnimationStream;
 class AvatarMask;
 class RuntimeAnimatorController;
 class Playable;
@@ -37,7 +38,23 @@ class PlayableError : public std::runtime_error {
 
 enum class PlayState { Paused = 0, Playing = 1 };
 enum class DirectorUpdateMode { GameTime = 1, UnscaledGameTime = 2, Manual = 3 };
-enum class PlayableKind { Generic, AnimationMixer, AnimationClip, AnimationLayerMixer, Script, AnimatorController };
+enum class PlayableKind { Generic, AnimationMixer, AnimationClip, AnimationLayerMixer, Script, AnimatorController, AnimationScript };
+
+namespace detail {
+/// An animation job held by a playable (see AnimationStream.h).
+struct AnimationJobHolder {
+  virtual ~AnimationJobHolder() = default;
+  virtual void ProcessRootMotion(AnimationStream& stream) = 0;
+  virtual void ProcessAnimation(AnimationStream& stream) = 0;
+};
+template <class T>
+struct AnimationJobOf final : AnimationJobHolder {
+  explicit AnimationJobOf(const T& j) : job(j) {}
+  void ProcessRootMotion(AnimationStream& stream) override { job.ProcessRootMotion(stream); }
+  void ProcessAnimation(AnimationStream& stream) override { job.ProcessAnimation(stream); }
+  T job;
+};
+}  // namespace detail
 
 /// What a script playable's frame callbacks receive.
 struct FrameData {
@@ -170,12 +187,15 @@ class Playable {
   friend class AnimatorControllerPlayable;
   template <class T>
   friend class ScriptPlayable;
+  friend class AnimationScriptPlayable;
   Playable(PlayableGraph graph, uint32_t index, uint32_t generation)
       : graph_(graph), index_(index), generation_(generation) {}
   static Playable Make(PlayableGraph graph, PlayableKind kind, int inputCount);
   /// A script playable holding `behaviour` (OnPlayableCreate has run).
   static Playable MakeScript(PlayableGraph graph, std::shared_ptr<PlayableBehaviour> behaviour, int inputCount);
   std::shared_ptr<PlayableBehaviour> ScriptBehaviour() const;
+  static Playable MakeJob(PlayableGraph graph, std::shared_ptr<detail::AnimationJobHolder> job, int inputCount);
+  detail::AnimationJobHolder* JobHolder() const;
   /// The handle as the given kind; PlayableError when it is another kind.
   void RequireKind(PlayableKind kind, const char* typeName) const;
 
@@ -271,6 +291,37 @@ class ScriptPlayable final : public Playable {
 
  private:
   explicit ScriptPlayable(const Playable& p) : Playable(p) {}
+};
+
+/// Runs an animation job (a value with ProcessRootMotion and
+/// ProcessAnimation taking an AnimationStream&) while the graph poses its
+/// animator. The playable keeps its own copy of the job.
+class AnimationScriptPlayable final : public Playable {
+ public:
+  AnimationScriptPlayable() = default;
+  template <class T>
+  static AnimationScriptPlayable Create(PlayableGraph graph, const T& job, int inputCount = 0) {
+    return AnimationScriptPlayable(MakeJob(graph, std::make_shared<detail::AnimationJobOf<T>>(job), inputCount));
+  }
+  static AnimationScriptPlayable From(const Playable& p);
+  /// A copy of the job; PlayableError when it holds another type.
+  template <class T>
+  T GetJobData() const {
+    return Job<T>().job;
+  }
+  template <class T>
+  void SetJobData(const T& job) {
+    Job<T>().job = job;
+  }
+
+ private:
+  explicit AnimationScriptPlayable(const Playable& p) : Playable(p) {}
+  template <class T>
+  detail::AnimationJobOf<T>& Job() const {
+    auto* j = dynamic_cast<detail::AnimationJobOf<T>*>(JobHolder());
+    if (!j) throw PlayableError("The animation script playable holds another job type");
+    return *j;
+  }
 };
 
 class PlayableOutput {

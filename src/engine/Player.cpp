@@ -387,6 +387,8 @@ void Player::Tick() {
   unscaledDeltaTime_ = raw;
   unscaledTime_ += raw;
   deltaTime_ = std::min(raw, maximumDeltaTime_) * timeScale_;
+  // An exponential average: one long frame moves it by a fifth.
+  smoothDeltaTime_ = frameCount_ == 1 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2;
   time_ += deltaTime_;
   TaskQueue::Main().RunDue();
   for (FrameService service : FrameServices()) detail::Guarded(nullptr, service);

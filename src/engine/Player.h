@@ -71,6 +71,8 @@ class Player {
   double deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
   double unscaledTime() const { return unscaledTime_; }
   double unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  /// The scaled frame time smoothed over recent frames (the first frame's own time at first).
+  double smoothDeltaTime() const { return smoothDeltaTime_; }
   double fixedTime() const { return fixedTime_; }
   double realtimeSinceStartup() const;
   int64_t frameCount() const { return frameCount_; }
@@ -160,7 +162,7 @@ class Player {
   int64_t startNs_ = 0;
   int64_t lastNs_ = 0;
 
-  double time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0, fixedTime_ = 0;
+  double time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0, fixedTime_ = 0, smoothDeltaTime_ = 0;
   double timeScale_ = 1.0, fixedDeltaTime_ = 0.02, maximumDeltaTime_ = 1.0 / 3.0;
   int64_t frameCount_ = 0;
   bool inFixedStep_ = false;

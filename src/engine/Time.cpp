@@ -8,6 +8,7 @@ float Time::deltaTime() { return static_cast<float>(Player::Current().deltaTime(
 float Time::time() { return static_cast<float>(Player::Current().time()); }
 double Time::timeAsDouble() { return Player::Current().time(); }
 float Time::unscaledDeltaTime() { return static_cast<float>(Player::Current().unscaledDeltaTime()); }
+float Time::smoothDeltaTime() { return static_cast<float>(Player::Current().smoothDeltaTime()); }
 float Time::unscaledTime() { return static_cast<float>(Player::Current().unscaledTime()); }
 float Time::fixedTime() { return static_cast<float>(Player::Current().fixedTime()); }
 float Time::realtimeSinceStartup() { return static_cast<float>(Player::Current().realtimeSinceStartup()); }

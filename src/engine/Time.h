@@ -11,6 +11,8 @@ struct Time {
   static float time();
   static double timeAsDouble();
   static float unscaledDeltaTime();
+  /// The scaled frame time smoothed over recent frames.
+  static float smoothDeltaTime();
   static float unscaledTime();
   static float fixedTime();
   static float realtimeSinceStartup();

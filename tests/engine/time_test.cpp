@@ -19,6 +19,19 @@ class Stepper : public Behaviour {
 
 using TimeTest = EngineTest;
 
+TEST_F(TimeTest, SmoothDeltaTimeStartsAtTheFirstFrameAndFollowsAFifthOfEachChange) {
+  Frame(0.25);
+  EXPECT_FLOAT_EQ(Time::smoothDeltaTime(), 0.25f);
+  Frame(0.25);
+  EXPECT_FLOAT_EQ(Time::smoothDeltaTime(), 0.25f);
+  Frame(0.125);
+  EXPECT_FLOAT_EQ(Time::smoothDeltaTime(), 0.225f);
+  Time::SetTimeScale(0);
+  Frame(0.25);
+  EXPECT_FLOAT_EQ(Time::smoothDeltaTime(), 0.18f);
+  Time::SetTimeScale(1);
+}
+
 TEST_F(TimeTest, FrameTimesFromManualClock) {
   EXPECT_EQ(Time::frameCount(), 0);
   Frame(0.25);

@@ -133,6 +133,8 @@ class GraphOwner {
   virtual engine::PlayableGraph GetGraph();
   engine::AnimationMixerPlayable GetRootMixer();
   virtual bool HasGraph() const { return graph_.IsValid(); }
+  /// The animator the graph poses (null when none).
+  virtual engine::Animator* GetAnimator() const { return target_; }
   virtual void DestroyGraph();
 
   /// Null is ignored; adding one already present does nothing.

@@ -223,6 +223,10 @@ void AnimGraph::UpdateGraph(float deltaTime) {
   }
 }
 
+engine::Animator* AnimGraph::GetAnimator() const {
+  return gameObject() ? gameObject()->GetComponent<engine::Animator>().get() : nullptr;
+}
+
 GraphNode* AnimGraph::GetRagdollNode() {
   if (!RagdollAsset) {
     Log::ErrorFormatWithContext(this, "Animation graph {0} has no rag-doll asset", name());

@@ -51,6 +51,8 @@ class AnimGraph final : public engine::Behaviour, public GraphOwner {
   engine::PlayableGraph GetGraph() override;
   bool HasGraph() const override { return graph_.IsValid(); }
   void DestroyGraph() override;
+  /// The animator on this component's object.
+  engine::Animator* GetAnimator() const override;
   engine::AnimationPlayableOutput GetOutput();
   engine::AnimationMixerPlayable GetSetMixer();
   /// Evaluates the graph once by `deltaTime` (0 re-poses without advancing).

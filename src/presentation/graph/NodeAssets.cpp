@@ -7,7 +7,10 @@
 #include "core/Log.h"
 #include "presentation/graph/BlendNodes.h"
 #include "presentation/graph/ClipNode.h"
+#include "presentation/graph/IKNodes.h"
 #include "presentation/graph/LayerMixerNode.h"
+#include "presentation/graph/LookAtNode.h"
+#include "presentation/graph/RagdollNode.h"
 #include "presentation/graph/SequenceNode.h"
 #include "presentation/graph/SideMotionNode.h"
 #include "presentation/graph/StateMachineNode.h"
@@ -18,12 +21,6 @@ namespace {
 const MotionRef& NoMotion() {
   static const MotionRef none;
   return none;
-}
-
-/// The node kinds still to come: logged, no node.
-std::unique_ptr<GraphNode> NoNodeYet(const GraphNodeAsset& asset, const char* kind) {
-  Log::ErrorFormatWithContext(&asset, "Graph node asset {0}: {1} nodes cannot be made yet", asset.name(), kind);
-  return nullptr;
 }
 
 /// A node of kind N initialised from the asset.
@@ -220,8 +217,8 @@ void HumanIKAsset::CopyFrom(const GraphNodeAsset& other) {
   (void)SameClass<HumanIKAsset>(other);
 }
 
-std::unique_ptr<GraphNode> HumanIKAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "humanoid IK");
+std::unique_ptr<GraphNode> HumanIKAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<HumanIKNode>(*this, owner, parent, active);
 }
 
 void LookAtAsset::OnEnable() {
@@ -247,8 +244,8 @@ void LookAtAsset::CopyFrom(const GraphNodeAsset& other) {
   EaseIterations = from.EaseIterations;
 }
 
-std::unique_ptr<GraphNode> LookAtAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "look-at");
+std::unique_ptr<GraphNode> LookAtAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<LookAtNode>(*this, owner, parent, active);
 }
 
 void LimbIKAsset::CopyFrom(const GraphNodeAsset& other) {
@@ -259,8 +256,8 @@ void LimbIKAsset::CopyFrom(const GraphNodeAsset& other) {
   RotationWeight = from.RotationWeight;
 }
 
-std::unique_ptr<GraphNode> LimbIKAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "limb IK");
+std::unique_ptr<GraphNode> LimbIKAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<LimbIKNode>(*this, owner, parent, active);
 }
 
 void LayerMixerAsset::CopyFrom(const GraphNodeAsset& other) {
@@ -287,8 +284,8 @@ void RagdollAsset::CopyFrom(const GraphNodeAsset& other) {
   (void)SameClass<RagdollAsset>(other);
 }
 
-std::unique_ptr<GraphNode> RagdollAsset::CreateNode(GraphOwner&, GraphNode*, bool) const {
-  return NoNodeYet(*this, "rag-doll");
+std::unique_ptr<GraphNode> RagdollAsset::CreateNode(GraphOwner& owner, GraphNode* parent, bool active) const {
+  return Made<RagdollNode>(*this, owner, parent, active);
 }
 
 void SequenceAsset::CopyFrom(const GraphNodeAsset& other) {
