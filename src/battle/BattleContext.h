@@ -271,7 +271,7 @@ class BattleContext {
   uint32_t GetLeftPlayer() const { return leftPlayer_; }
   void SetLeftPlayer(uint32_t number) { leftPlayer_ = number; }
 
-  /// The battle's mode value (items pick their mode operation when it is 1); none by default.
+  /// The battle's mode value: items pick their mode operation and the board vault path runs its line test when it is 1; none by default.
   std::optional<int32_t> GetOptionalInt() const { return optionalInt_; }
   void SetOptionalInt(std::optional<int32_t> value) { optionalInt_ = value; }
   std::optional<int32_t> GetPhase() const { return phase_; }
@@ -301,9 +301,6 @@ class BattleContext {
   /// An int the battle's server side keeps for the main game.
   int32_t GetServerValue() const { return serverValue_; }
   void SetServerValue(int32_t value) { serverValue_ = value; }
-  /// An optional mode value of the battle (the board vault path's line test runs for 1).
-  const std::optional<int32_t>& GetOptionalInt() const { return optionalInt_; }
-  void SetOptionalInt(std::optional<int32_t> value) { optionalInt_ = value; }
   /// The state flag the prompt views ask through the main game.
   bool GetStateFlag() const { return stateFlag_; }
   void SetStateFlag(bool flag) { stateFlag_ = flag; }
@@ -606,7 +603,6 @@ class BattleContext {
   ObjectRef siteController_;
   std::unordered_map<ecs::PackedId, IInteraction*> interactions_;
   SnapshotDictionary<ecs::PackedId, IItemObject*> itemObjects_{128};
-  std::optional<int32_t> optionalInt_;
   IdRegistryA idRegistryA_;
   IdRegistryB idRegistryB_;
   std::vector<ecs::PackedId> selectableIds_;
