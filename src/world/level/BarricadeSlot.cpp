@@ -281,6 +281,10 @@ void BarricadeSlot::BreakLocally() {
 
 void BarricadeSlot::SetState(int next) {
   if (next == state_) return;
+  if (next < 0 || next > 6) {
+    Log::ErrorFormat("barricade slot {0}: state {1} is not 0 to 6; ignored", GetId(), next);
+    return;
+  }
   const int old = state_;
   state_ = next;
   if (!data || !data->GetGeometry()) return;

@@ -156,6 +156,7 @@ class BarricadeSlot : public render::ScenePropBase,
   void BreakLocally();
 
   // Pushed by the command flow and the battle's messages.
+  /// A state outside 0 to 6 is logged and ignored.
   void SetState(int state);
   void OnStateChanging(int next) { (void)next; }
   void OnStateChanged(int previous);

@@ -6,6 +6,7 @@
 // next id, and markers are renamed after their id, so that authored data stays
 // unique and readable. Main thread only.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "world/level/SegmentBoxCheck.h"
 #include "world/rope/RopeTypes.h"
 
 namespace kestrel::battle {
@@ -112,10 +114,57 @@ class RopeAreaMarker : public engine::Behaviour {
   engine::Ref<RopeArea> owner_;
 };
 
-/// The markers of a landing area (what they answer comes with the landing searches).
+class IRopeWindow;
+
+/// An opening through which a character arriving from outside lands inside:
+/// a sill between rects 0 and 1 and a drop behind rect 2 (kind 1), one point
+/// on rect 0 (kind 2), points on rects 0 and 1 at the area's height and the
+/// drop (kind 3), or the sill only (kind 4). The kind is the marker's kind
+/// setting; the measuring rays start at the area's height.
 class RopeLandingMarker : public RopeAreaMarker {
+ public:
+  using Handler = std::function<void()>;
+
+  /// A window object of the level (IRopeWindow), or none.
+  engine::Ref<engine::Component> linkedObject;
+
+  /// The first registered rect of that kind; none when absent.
+  LandingRect* GetRect(int kind) const;
+  int GetKind() const { return GetKindSetting(); }
+  float GetAreaHeight();
+  /// True without a linked window; else whether the window may be used.
+  bool IsUsable() const;
+  bool IsLinkOpen() const;
+  /// The window's state (a linked window is needed).
+  bool GetLinkState() const;
+  int AddUsed(Handler handler);
+  void RemoveUsed(int id);
+  void RaiseUsed();
+
+  /// Where a character at P arriving along D lands; none when it cannot.
+  std::optional<OpeningJumpPath> FindLanding(engine::Vector3 position, engine::Vector3 direction);
+  static bool IsSphereBlocked(int mask, engine::Vector3 point, float radius, float scale);
+
  protected:
   void OnDestroy() override;
+
+ private:
+  struct Contact {
+    engine::Vector3 point, normal;
+    float lineHeight = 0;
+  };
+  IRopeWindow* Window() const;
+  bool Measure(int kind, engine::Vector3 p, engine::Vector3 d, float h, engine::Vector3& hit) const;
+  bool SillCast(engine::Vector3 p, float h, engine::Vector3 h0, engine::Vector3 h1, float& sillY) const;
+  static engine::Vector3 DropBehind(engine::Vector3 p, engine::Vector3 h2);
+  bool RequireRect(int kind);
+  std::optional<OpeningJumpPath> ComputeSillLanding(engine::Vector3 p, engine::Vector3 d);
+  std::optional<OpeningJumpPath> ComputeFaceLanding(engine::Vector3 p, engine::Vector3 d);
+  std::optional<Contact> FindContact(engine::Vector3 p, engine::Vector3 d);
+  bool AdjustApproach(engine::Vector3 p, engine::Vector3& d);
+
+  int nextHandler_ = 0;
+  std::vector<std::pair<int, Handler>> used_;
 };
 
 class RopePointMarker : public RopeAreaMarker {
