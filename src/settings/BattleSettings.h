@@ -125,6 +125,25 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// The reinforcing plate slots' range and space tests.
+  struct ReinforcementGroup {
+    float MinFacingDot = 0.5f;
+    float MinDownwardDot = 0.5f;
+    float MaxReach = 2.0f;
+    float StandOffDistance = 0.6f;
+    float MaxHeightOffset = 1.0f;
+    int32_t BlockingLayers = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("MinFacingDot", MinFacingDot);
+      a("MinDownwardDot", MinDownwardDot);
+      a("MaxReach", MaxReach);
+      a("StandOffDistance", StandOffDistance);
+      a("MaxHeightOffset", MaxHeightOffset);
+      a("BlockingLayers", BlockingLayers);
+    }
+  };
+
   /// The barricade slot's checks: the progress a local player may still
   /// pass, the stand offsets, what blocks a board's space, and the aim limits.
   struct BoardGroup {
@@ -1350,6 +1369,7 @@ class BattleSettings final : public engine::ScriptableObject {
   VaultGroup VaultSettings;
   BoardGroup BoardSettings;
   BoardInteractionGroup BoardInteractionSettings;
+  ReinforcementGroup ReinforcementSettings;
 
   template <class A>
   void Fields(A& a);
@@ -1478,6 +1498,7 @@ void BattleSettings::Fields(A& a) {
   a("VaultSettings", VaultSettings);
   a("BoardSettings", BoardSettings);
   a("BoardInteractionSettings", BoardInteractionSettings);
+  a("ReinforcementSettings", ReinforcementSettings);
 }
 
 }  // namespace kestrel::settings

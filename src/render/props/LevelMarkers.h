@@ -1,9 +1,9 @@
 #pragma once
-// Level components the placing checks look for. Least forms: a destructible
+// Level components the placing and break code look for. Least forms: a destructible
 // surface with its configured type and a sealed switch, the component on its
 // instantiated view that points back at it, and two presence markers (a
 // surface marker beside a wall that takes charges, a blocker that refuses
-// them nearby). Main thread only.
+// them nearby), and an object's int type tag. Main thread only.
 
 #include <memory>
 
@@ -29,6 +29,16 @@ class DestructibleSurfaceView final : public engine::Behaviour {
   engine::Ref<DestructibleSurface> surface;
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new DestructibleSurfaceView(*this));
+  }
+};
+
+/// Tags a level object with an int type (its debris when broken).
+class ObjectTypeTag final : public engine::Behaviour {
+ public:
+  int type = 0;
+  int GetObjectType() const { return type; }
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new ObjectTypeTag(*this));
   }
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battle/BattleClient.h"
 #include "battle/RequestSender.h"
 #include "core/BattleSessionInfo.h"
@@ -265,6 +267,24 @@ TEST_F(VaultTest, APathThroughTheOpeningOnlyWhileABoardIsUpAndTheWayIsClear) {
     Stage(*slot, state);
     EXPECT_FALSE(slot->ComputeVaultPath(p, {0, 0, 1})) << state;
   }
+}
+
+class ObliqueVaultTest : public SlotTest {
+ protected:
+  ObliqueVaultTest() {
+    WriteSettings(R"("ControllerRadius": 0.4, "VaultSettings": {"SweepHeight": 1.0, "VaultHeight": 0.9,
+                       "LandingDistance": 0.2}, "BoardSettings": {"ProgressThreshold": 1.0})",
+                  R"("VaultSightLayers": 4, "VaultBodyLayers": 8)");
+  }
+};
+
+TEST_F(ObliqueVaultTest, At45DegreesTheBodysHalfWidthAlongTheOpeningGrowsBySqrt2) {
+  // w = 0.55 x 0.4 x 1.414 = 0.311: from z = -2 along (1, 0, 1) the right side
+  // reaches the plane z = 0.1 at x = p.x + w + 2.1, which must stay within 0.5.
+  Ref<BarricadeSlot> slot = Slot(Data(), 7, 1);
+  const float w = 0.55f * 0.4f * std::sqrt(2.0f);
+  EXPECT_TRUE(slot->ComputeVaultPath({-1.6f - w - 0.005f, 0, -2}, {1, 0, 1}));
+  EXPECT_FALSE(slot->ComputeVaultPath({-1.6f - w + 0.005f, 0, -2}, {1, 0, 1}));
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// Breakable scene objects: the break's sound, hiding and restoring, and the packed id.
+
+#include <gtest/gtest.h>
+
+#include "core/PackedIdUtil.h"
+#include "platform/SoundIds.h"
+#include "platform/SoundStandIn.h"
+#include "render/props/LevelMarkers.h"
+#include "world/level/BreakableSceneObject.h"
+#include "world/level/LevelFixture.h"
+
+namespace kestrel::world::testing {
+namespace {
+
+class BreakableTest : public LevelTest {
+ protected:
+  Ref<BreakableSceneObject> Breakable(int id, int soundSwitch) {
+    Ref<GameObject> go = GameObject::Create("vase");
+    Ref<BreakableSceneObject> b = go->AddComponent<BreakableSceneObject>();
+    b->SetId(id);
+    b->soundSwitch = soundSwitch;
+    Frame();
+    return b;
+  }
+};
+
+TEST_F(BreakableTest, ABreakPlaysTheSwitchedSoundHidesAndARestoreShowsAgain) {
+  platform::testing::ScopedSoundStandIn sound;
+  const uint32_t event = platform::SoundEventIds::Get(BreakableSceneObject::kBreakSoundEvent);
+  auto posted = [&] {
+    int n = 0;
+    for (const auto& p : sound.standIn->posted()) n += p.eventId == event;
+    return n;
+  };
+  Ref<BreakableSceneObject> silent = Breakable(3, 0);
+  silent->Break();
+  EXPECT_FALSE(silent->gameObject()->activeSelf());
+  EXPECT_EQ(posted(), 0) << "switch 0 breaks silently";
+  silent->Restore();
+  EXPECT_TRUE(silent->gameObject()->activeSelf());
+
+  Ref<BreakableSceneObject> loud = Breakable(4, 5);
+  loud->gameObject()->AddComponent<render::ObjectTypeTag>()->type = 99;  // a type without debris
+  loud->Break();
+  EXPECT_EQ(posted(), 1);
+  const uint32_t group = platform::SoundSwitchGroups::Get(BreakableSceneObject::kBreakSwitchGroup).Group;
+  bool switched = false;
+  for (const auto& s : sound.standIn->switches()) switched |= s.groupId == group && s.stateId == 5u;
+  EXPECT_TRUE(switched);
+  EXPECT_FALSE(loud->gameObject()->activeSelf());
+
+  EXPECT_EQ(loud->GetPackedId(), PackedIdUtil::ComposeKindOwner(6, 4));
+  EXPECT_EQ(Context().GetObject<BreakableSceneObject>(4), loud.get()) << "among the battle's scene props";
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
