@@ -22,6 +22,7 @@
 #include "session/ServerStatusManager.h"
 #include "settings/BattleSettings.h"
 #include "ui/ViewCommands.h"
+#include "world/PhysicsStepper.h"
 
 namespace kestrel::battle::routing {
 
@@ -128,6 +129,8 @@ void RoundHandlers::OnRoundStart(BattleClient& client, const net::BattleMessage1
   if (!session) return;
   const net::BattleRoundData& round = message.Data.Round;
   session->OnStartMessage(round.ServerTime.Value());
+  // A new round starts with nothing moving: physics back to coarse steps.
+  world::PhysicsStepper::GetInstance().ClearHolders();
   if (Steps().battleRunning) Steps().battleRunning();
   if (!session->GetRoundState()) return;
   TellHighestSlot(*session);

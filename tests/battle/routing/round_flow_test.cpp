@@ -37,6 +37,7 @@
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "world/GameMain.h"
+#include "world/PhysicsStepper.h"
 
 namespace kestrel::battle {
 namespace {
@@ -179,8 +180,11 @@ TEST_F(RoundFlowTest, ARoundStartBeginsARoundStoresItsFactsAndAnnouncesTheResult
   EventMessenger::AddListener(EventIds::At(RoundHandlers::kRoundResultEvent), listener);
 
   info_.SetTeamId(1);
+  int holder = 0;
+  world::PhysicsStepper::GetInstance().AddHolder(&holder);
   client_.Dispatch(RoundMessage<net::BattleMessage1016>(Round(2500, 1, 30.5f, std::nullopt)));
   EXPECT_TRUE(session->IsStarted()) << "the first round start starts the session";
+  EXPECT_FALSE(world::PhysicsStepper::GetInstance().IsFineStepping()) << "the physics holders are cleared";
   EXPECT_FLOAT_EQ(session->GetNow(), 2.5f);
   const float started = session->GetBattleStartElapsed();
 
