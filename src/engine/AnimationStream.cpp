@@ -6,8 +6,11 @@
 
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/Mathf.h"
 #include "engine/Transform.h"
+#include "engine/detail/Guard.h"
 #include "engine/detail/PoseBinding.h"
 
 namespace kestrel::engine {
@@ -271,6 +274,65 @@ TransformSceneHandle Animator::BindSceneTransform(Transform& transform) {
 }
 
 HumanIKInputs Animator::lastHumanIK() const { return pose_ ? pose_->lastSolve : HumanIKInputs{}; }
+
+namespace {
+/// The humanoid stream of the running IK pass, or an invalid one (logged once).
+AnimationHumanStream PassStream(const AnimationStream& stream, bool& logged, const Animator& animator) {
+  AnimationHumanStream human = stream.AsHuman();
+  if (!human.isValid() && !logged) {
+    logged = true;
+    Debug::LogWarning("Animator " + animator.name() + ": IK goals are set only inside OnAnimatorIK of a humanoid");
+  }
+  return human;
+}
+}  // namespace
+
+void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 position) {
+  PassStream(ikStream_, ikOutsideLogged_, *this).SetGoalPosition(goal, position);
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
+  PassStream(ikStream_, ikOutsideLogged_, *this).SetGoalRotation(goal, rotation);
+}
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+  PassStream(ikStream_, ikOutsideLogged_, *this).SetGoalWeightPosition(goal, weight);
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+  PassStream(ikStream_, ikOutsideLogged_, *this).SetGoalWeightRotation(goal, weight);
+}
+void Animator::SetLookAtPosition(Vector3 position) {
+  PassStream(ikStream_, ikOutsideLogged_, *this).SetLookAtPosition(position);
+}
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
+  AnimationHumanStream human = PassStream(ikStream_, ikOutsideLogged_, *this);
+  human.SetLookAtBodyWeight(weight * bodyWeight);
+  human.SetLookAtHeadWeight(weight * headWeight);
+  human.SetLookAtEyesWeight(weight * eyesWeight);
+  human.SetLookAtClampWeight(clampWeight);
+}
+
+bool Animator::RunIKLayer(const AnimationStream& stream, int layer) {
+  GameObject* object = gameObject().get();
+  if (!object || !stream.binding_) return true;
+  stream.binding_->inputs = HumanIKInputs{};
+  Ref<Animator> self(this);
+  ikStream_ = stream;
+  for (const Ref<Behaviour>& b : object->GetComponents<Behaviour>())
+    if (Behaviour* behaviour = b.get(); behaviour && behaviour->isActiveAndEnabled())
+      detail::Guarded(behaviour, [&] { behaviour->OnAnimatorIK(layer); });
+  if (!self) return false;
+  ikStream_ = AnimationStream();
+  stream.AsHuman().SolveIK();
+  return true;
+}
+
+uint32_t Animator::IKPassLayers() const {
+  const auto* controller = dynamic_cast<const AnimatorController*>(runtimeAnimatorController().get());
+  uint32_t layers = 0;
+  if (!controller) return 0;
+  for (size_t i = 0; i < controller->layers().size() && i < 32; ++i)
+    if (controller->layers()[i].iKPass) layers |= 1u << i;
+  return layers;
+}
 
 // Streams.
 

@@ -86,6 +86,7 @@ class AnimationStream {
   friend class TransformStreamHandle;
   friend class AnimationHumanStream;
   friend struct StreamAccess;
+  friend class Animator;
   AnimationStream(detail::PoseBinding* binding, detail::PoseEntry* pose, float deltaTime)
       : binding_(binding), pose_(pose), deltaTime_(deltaTime) {}
   detail::PoseBinding* binding_ = nullptr;

@@ -64,7 +64,17 @@ Animator::Animator(const Animator& other)
       controller_(other.controller_),
       avatar_(other.avatar_),
       speed_(other.speed_),
-      updateMode_(other.updateMode_) {}
+      updateMode_(other.updateMode_),
+      keepStateOnDisable_(other.keepStateOnDisable_) {}
+
+// The state is dropped when the animator comes back on, so a switched-off
+// animator still answers with the state it had.
+void Animator::OnDisable() { dropStateOnEnable_ = !keepStateOnDisable_; }
+
+void Animator::OnEnable() {
+  if (dropStateOnEnable_) runtime_.reset();
+  dropStateOnEnable_ = false;
+}
 
 std::unique_ptr<Component> Animator::Clone() const { return std::unique_ptr<Component>(new Animator(*this)); }
 

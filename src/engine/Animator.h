@@ -84,6 +84,10 @@ class Animator : public Behaviour {
   void SetSpeed(float speed) { speed_ = speed; }
   AnimatorUpdateMode updateMode() const { return updateMode_; }
   void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
+  /// Off (the default): an animator switched off (or on an object switched
+  /// off) comes back on with the controller's default states and parameters.
+  bool keepAnimatorControllerStateOnDisable() const { return keepStateOnDisable_; }
+  void SetKeepAnimatorControllerStateOnDisable(bool keep) { keepStateOnDisable_ = keep; }
 
   /// Evaluates now: pending Play/CrossFade requests, time, transitions, behaviours.
   void Update(float deltaTime);
@@ -180,11 +184,34 @@ class Animator : public Behaviour {
   /// What the last humanoid IK solve received (solveCount 0 before any).
   HumanIKInputs lastHumanIK() const;
 
+  // The IK pass. A graph posing a humanoid animator runs it after the pose:
+  // for each layer with the pass on (layer 0 when a clip playable in the
+  // graph has the playable IK pass on; the layers with iKPass of a controller
+  // playable's controller), OnAnimatorIK(layer) on the enabled behaviours of
+  // the animator's object, then the humanoid solve of the goals they set.
+  // Outside OnAnimatorIK the goal setters do nothing (logged once).
+  void SetIKPosition(AvatarIKGoal goal, Vector3 position);
+  void SetIKRotation(AvatarIKGoal goal, Quaternion rotation);
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+  void SetLookAtPosition(Vector3 position);
+  /// Body, head and eyes weights are scaled by `weight`.
+  void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
+                       float clampWeight = 0.5f);
+  /// The layers of this animator's controller with the IK pass on, as bits.
+  uint32_t IKPassLayers() const;
+  /// Engine internal: one layer of the IK pass on `stream` (OnAnimatorIK on the
+  /// object's enabled behaviours, then the solve); false when a behaviour
+  /// destroyed the animator.
+  bool RunIKLayer(const AnimationStream& stream, int layer);
+
   std::unique_ptr<Component> Clone() const override;
 
  protected:
   Animator(const Animator& other);
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   struct Runtime;
@@ -203,8 +230,12 @@ class Animator : public Behaviour {
   mutable std::shared_ptr<Runtime> runtime_;
   std::shared_ptr<Avatar> avatar_;
   std::shared_ptr<detail::PoseBinding> pose_;
+  AnimationStream ikStream_;
+  bool ikOutsideLogged_ = false;
   float speed_ = 1.0f;
   AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
+  bool keepStateOnDisable_ = false;
+  bool dropStateOnEnable_ = false;
   int evaluations_ = 0;
 };
 

@@ -103,6 +103,8 @@ struct AnimatorControllerLayer {
   int defaultState = -1;  // the first state added unless set
   std::vector<AnimatorState> states;
   std::vector<AnimatorStateTransition> anyStateTransitions;
+  /// Whether the animator's IK pass runs for this layer (OnAnimatorIK).
+  bool iKPass = false;
 };
 
 class RuntimeAnimatorController : public Object {
@@ -125,6 +127,10 @@ class AnimatorController final : public RuntimeAnimatorController {
   int AddParameter(std::string name, AnimatorControllerParameterType type, float defaultValue = 0.0f);
   /// The new layer's index. The first layer always weighs 1; later ones default to 0.
   int AddLayer(std::string name, float defaultWeight = 0.0f);
+  /// A bad layer is ignored.
+  void SetLayerIKPass(int layer, bool on) {
+    if (layer >= 0 && layer < static_cast<int>(layers_.size())) layers_[static_cast<size_t>(layer)].iKPass = on;
+  }
   /// The new state's index in the layer, or -1 (with an error) for a bad layer.
   int AddState(int layer, std::string name, std::shared_ptr<AnimationClip> motion = nullptr, float speed = 1.0f);
   void SetDefaultState(int layer, int state);

@@ -74,9 +74,12 @@ class Behaviour : public Component {
   virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
   virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
   virtual void OnControllerColliderHit(const ControllerColliderHit& hit) { (void)hit; }
+  /// The IK pass of the animator on this object, once per layer with the pass on.
+  virtual void OnAnimatorIK(int layerIndex) { (void)layerIndex; }
 
  private:
   friend class Player;
+  friend class Animator;
   friend class GameObject;
   friend class Component;
   friend class detail::PhysicsWorld;

@@ -12,6 +12,7 @@
 #include "engine/Animator.h"
 #include "engine/AvatarMask.h"
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/detail/Guard.h"
 #include "engine/detail/PoseBinding.h"
 
@@ -222,6 +223,8 @@ struct Poser {
   Graph& g;
   detail::PoseBinding& b;
   float deltaTime;
+  // The layers whose IK pass runs after the pose, as bits.
+  uint32_t ikLayers = 0;
 
   // Depth d of the walk works in slots 3d .. 3d + 2.
   Pose& Scratch(int depth, int slot) {
@@ -234,9 +237,11 @@ struct Poser {
     Node& n = g.nodes[node];
     switch (n.kind) {
       case PlayableKind::AnimationClip:
+        if (n.playableIK) ikLayers |= 1u;
         if (n.clip) Sample(*n.clip, n.time, pose);
         return;
       case PlayableKind::AnimatorController:
+        if (n.controllerRuntime) ikLayers |= n.controllerRuntime->IKPassLayers();
         return;
       case PlayableKind::AnimationLayerMixer:
         Layers(node, pose, depth);
@@ -397,13 +402,22 @@ struct Poser {
   }
 };
 
-void PosePass(Graph& g, float deltaTime, bool posing) {
-  if (!posing) return;
+// The IK pass, layer by layer.
+void IKPass(Animator& animator, detail::PoseBinding& binding, Pose& pose, uint32_t layers, float deltaTime) {
+  for (int layer = 0; layer < 32; ++layer)
+    if ((layers & (1u << layer)) &&
+        !animator.RunIKLayer(StreamAccess::Make(&binding, pose.data(), deltaTime), layer))
+      return;
+}
+
+void PosePass(Graph& g, float deltaTime, bool posing, bool ikCandidate) {
+  if (!posing && !ikCandidate) return;
   for (size_t o = 0; o < g.outputs.size(); ++o) {
     const Link source = g.outputs[o].source;
     const float weight = g.outputs[o].weight;
     Animator* target = g.outputs[o].target.get();
     if (!target || weight <= 0 || !Resolve(g, source)) continue;
+    if (!posing && !target->isHuman()) continue;
     detail::PoseBinding* binding = detail::BindingOf(*target);
     if (!binding) continue;
     binding->inputs = HumanIKInputs{};
@@ -422,7 +436,8 @@ void PosePass(Graph& g, float deltaTime, bool posing) {
     } else {
       poser.Run(source.node, pose, 1);
     }
-    // A job may have destroyed the animator.
+    if (poser.ikLayers && IsAlive(target) && target->isHuman()) IKPass(*target, *binding, pose, poser.ikLayers, deltaTime);
+    // A job or a behaviour may have destroyed the animator.
     if (IsAlive(target)) binding->Write(pose);
   }
 }
@@ -446,7 +461,7 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
   runtimes.clear();
   for (auto it = g.outputs.rbegin(); it != g.outputs.rend(); ++it)
     if (Resolve(g, it->source)) stack.push_back({it->source.node, 1.0f, it->weight, 1.0});
-  bool posing = false;
+  bool posing = false, ikCandidate = false;
   while (!stack.empty()) {
     Visit v = stack.back();
     stack.pop_back();
@@ -454,6 +469,9 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
     if (n.visited == stamp) continue;
     n.visited = stamp;
     posing = posing || n.job || (n.clip && !n.clip->curves().empty());
+    // An IK pass only matters for a humanoid target (checked per output).
+    ikCandidate = ikCandidate || (n.kind == PlayableKind::AnimationClip && n.playableIK) ||
+                  (n.controllerRuntime && n.controllerRuntime->IKPassLayers());
     double speed = v.effectiveSpeed * n.speed;
     if (n.state == PlayState::Playing) {
       n.time += static_cast<double>(deltaTime) * n.speed;
@@ -479,7 +497,7 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
     if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->PrepareFrame(c.playable, c.info); });
   for (WalkCall& c : calls)
     if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->ProcessFrame(c.playable, c.info); });
-  if (Graph* live = Find(*this)) PosePass(*live, deltaTime, posing);
+  if (Graph* live = Find(*this)) PosePass(*live, deltaTime, posing, ikCandidate);
   // Give the lists back, emptied (they hold behaviours), unless a callback destroyed the graph.
   calls.clear();
   runtimes.clear();

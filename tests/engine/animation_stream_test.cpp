@@ -269,6 +269,65 @@ TEST_F(AnimationStreamTest, TheHumanoidSolveReachesHandGoalsAndTurnsTheHeadWithi
   ExpectNear(rig.Bone("Head")->forward(), {1, 0, 0}, 1e-3f);
 }
 
+class IKHook : public Behaviour {
+ public:
+  std::vector<int> layers;
+  Vector3 goal{-0.5f, 1.4f, 0.3f};
+
+ protected:
+  void OnAnimatorIK(int layer) override {
+    layers.push_back(layer);
+    Ref<Animator> animator = gameObject()->GetComponent<Animator>();
+    if (layer == 0) {
+      animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
+      animator->SetIKPosition(AvatarIKGoal::LeftHand, goal);
+    } else {
+      animator->SetLookAtWeight(0.5f, 0, 1, 0, 0.25f);
+      animator->SetLookAtPosition({0, 1.7f, 5});
+    }
+  }
+};
+
+TEST_F(AnimationStreamTest, TheIKPassCallsOnAnimatorIKPerLayerAndSolvesTheGoalsSetThere) {
+  rig.Bone("LeftLowerArm")->SetLocalRotation(Quaternion::AngleAxis(20, Vector3::up()));
+  Ref<IKHook> hook = rig.root->AddComponent<IKHook>();
+  auto controller = AnimatorController::Create("ik");
+  controller->AddState(controller->AddLayer("Base"), "Idle");
+  controller->AddState(controller->AddLayer("Look"), "Idle");
+  controller->SetLayerIKPass(1, true);
+  auto mixer = AnimationMixerPlayable::Create(graph, 2);
+  auto clip = AnimationClipPlayable::Create(graph, AnimationClip::Create("idle", 1));
+  graph.Connect(clip, 0, mixer, 0);
+  graph.Connect(AnimatorControllerPlayable::Create(graph, Ref<RuntimeAnimatorController>(controller.get())), 0, mixer, 1);
+  mixer.SetInputWeight(0, 1);
+  mixer.SetInputWeight(1, 1);
+  output.SetSourcePlayable(mixer);
+
+  graph.Evaluate(0.1f);
+  EXPECT_EQ(hook->layers, (std::vector<int>{0, 1}));
+  ExpectNear(rig.Bone("LeftHand")->position(), {-0.5f, 1.4f, 0.3f}, 1e-3f);
+  HumanIKInputs last = rig.animator->lastHumanIK();  // the layer-1 solve
+  EXPECT_EQ(last.solveCount, 2);
+  EXPECT_FLOAT_EQ(last.lookAtHeadWeight, 0.5f);
+  EXPECT_FLOAT_EQ(last.lookAtClampWeight, 0.25f);
+  EXPECT_FLOAT_EQ(last.goals[static_cast<int>(AvatarIKGoal::LeftHand)].positionWeight, 0) << "goals start fresh per layer";
+
+  // Without the playable pass on the clip, only the controller's layer runs; a disabled hook hears nothing.
+  clip.SetApplyPlayableIK(false);
+  hook->layers.clear();
+  graph.Evaluate(0.1f);
+  EXPECT_EQ(hook->layers, (std::vector<int>{1}));
+  hook->SetEnabled(false);
+  graph.Evaluate(0.1f);
+  EXPECT_EQ(hook->layers, (std::vector<int>{1}));
+
+  // Outside the pass the setters do nothing, logged once.
+  ::kestrel::testing::LogCapture log;
+  rig.animator->SetIKPosition(AvatarIKGoal::LeftHand, {});
+  rig.animator->SetLookAtPosition({});
+  EXPECT_EQ(log.Count("only inside OnAnimatorIK"), 1u);
+}
+
 TEST_F(AnimationStreamTest, AGenericAnimatorHasNoBonesAndNoHumanStream) {
   HumanoidRig generic(false);
   EXPECT_EQ(generic.animator->GetBoneTransform(HumanBodyBones::Head), nullptr);

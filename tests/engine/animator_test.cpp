@@ -66,6 +66,26 @@ class AnimatorTest : public EngineTest {
   Ref<Animator> animator;
 };
 
+TEST_F(AnimatorTest, DisablingForgetsTheControllerStateUnlessAskedToKeepIt) {
+  animator->SetFloat("Speed", 1.0f);
+  animator->Update(0.1f);
+  ASSERT_TRUE(animator->IsInTransition(0));
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(animator->GetFloat("Speed"), 0.0f);
+  animator->Update(0);
+  EXPECT_FALSE(animator->IsInTransition(0));
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+
+  animator->SetKeepAnimatorControllerStateOnDisable(true);
+  animator->SetFloat("Speed", 1.0f);
+  animator->Update(0.1f);
+  animator->SetEnabled(false);
+  animator->SetEnabled(true);
+  EXPECT_EQ(animator->GetFloat("Speed"), 1.0f);
+  EXPECT_TRUE(animator->IsInTransition(0));
+}
+
 TEST_F(AnimatorTest, ParametersByNameAndHashWithDefaults) {
   EXPECT_EQ(animator->parameterCount(), 4);
   EXPECT_TRUE(animator->GetBool("Grounded"));

@@ -28,7 +28,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       detectCollisions_(other.detectCollisions_),
       detectionMode_(other.detectionMode_),
       constraints_(other.constraints_),
-      sleepThreshold_(other.sleepThreshold_) {}
+      sleepThreshold_(other.sleepThreshold_),
+      centerOfMass_(other.centerOfMass_) {}
 
 Rigidbody::~Rigidbody() {
   if (record_) record_->world->RemoveBody(this);

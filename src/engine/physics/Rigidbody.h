@@ -80,6 +80,11 @@ class Rigidbody final : public Component {
   void SetVelocity(Vector3 v);
   Vector3 angularVelocity() const;
   void SetAngularVelocity(Vector3 v);
+  /// The centre of mass in the body's own space (set; the origin by default)
+  /// and in the world (through the body's pose).
+  Vector3 centerOfMass() const { return centerOfMass_; }
+  void SetCenterOfMass(Vector3 local) { centerOfMass_ = local; }
+  Vector3 worldCenterOfMass() const { return position() + rotation() * centerOfMass_; }
   void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
   /// Moves a kinematic body (any body, in fact) to the pose.
   void MovePosition(Vector3 p) { SetPosition(p); }
@@ -112,6 +117,7 @@ class Rigidbody final : public Component {
   // Kept while the body is outside the scene.
   Vector3 velocity_;
   Vector3 angularVelocity_;
+  Vector3 centerOfMass_;
   bool sleeping_ = false;
   detail::BodyRecord* record_ = nullptr;
 };

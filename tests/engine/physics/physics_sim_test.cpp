@@ -131,6 +131,19 @@ TEST_F(SimulationTest, KinematicBodiesFollowTheirTransformAndCarryNoVelocity) {
   EXPECT_EQ(platform->position().y, y);
 }
 
+TEST_F(SimulationTest, TheWorldCentreOfMassFollowsTheBodysPose) {
+  Ref<Rigidbody> body = Box("body", {1, 2, 3}, {1, 1, 1})->gameObject()->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  EXPECT_EQ(body->worldCenterOfMass(), (Vector3{1, 2, 3}));
+  body->SetCenterOfMass({0, 0, 1});
+  body->transform()->SetRotation(Quaternion::AngleAxis(90, Vector3::up()));
+  Steps(1);
+  const Vector3 c = body->worldCenterOfMass();
+  EXPECT_NEAR(c.x, 2, 1e-4f);
+  EXPECT_NEAR(c.z, 3, 1e-4f);
+  EXPECT_EQ(Object::Instantiate(body->gameObject())->GetComponent<Rigidbody>()->centerOfMass(), (Vector3{0, 0, 1}));
+}
+
 TEST_F(SimulationTest, LayerMatrixAndIgnoredPairsLetBodiesPassThrough) {
   Ref<BoxCollider> floor = Floor(9);
   Ref<Rigidbody> a = Ball("a", {-2, 1, 0}, 0.25f);
