@@ -36,5 +36,16 @@ TEST(OrderKey, SmallerPriorityWinsAndMeasuresBreakTies) {
   EXPECT_EQ((OrderKey{-3, 7}).ToString(), "(-3, 7)");
 }
 
+TEST(OrderKey, MajorThenMinorBothSigned) {
+  EXPECT_LT((OrderKey{0, 5}), (OrderKey{1, -3}));
+  EXPECT_GT((OrderKey{1, 2}), (OrderKey{1, 1}));
+  EXPECT_LT((OrderKey{-1, 9}), (OrderKey{0, -9}));
+  const OrderKey a{1, 2}, b{1, 2};
+  EXPECT_FALSE(a < b);
+  EXPECT_FALSE(a > b);
+  EXPECT_EQ(a.CompareTo(b), 0);
+  EXPECT_EQ((OrderKey{1, 3}).CompareTo(a), 1);
+}
+
 }  // namespace
 }  // namespace kestrel::character
