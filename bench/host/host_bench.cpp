@@ -112,15 +112,23 @@ void IdleFrame_Baseline(benchmark::State& state) {
 }
 
 void IdleFrame(benchmark::State& state) {
-  // Made after the baseline ran, so the baseline's process has no client threads.
-  static Client* client = new Client();
+  // The client's modules are process-wide, so it starts once; a repeated run is refused.
+  static bool ran = false;
+  if (ran) {
+    state.SkipWithError("the client starts once per process");
+    return;
+  }
+  ran = true;
+  // Made after the baseline ran, so the baseline's process has no client threads;
+  // stopped when the run ends, so none of its threads outlives main.
+  Client client;
   long n = 0;
   std::string error;
   FrameLoop(state, [&] {
     FrameInfo f;
     f.frame = ++n;
     f.deltaTime = Host::kFrameInterval;
-    if (client->stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
+    if (client.stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
   });
 }
 
