@@ -13,6 +13,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/util/BoundsVolume.h"
+#include "world/level/BodyTrigger.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -81,11 +82,7 @@ void BarricadeSlot::Start() {
   if (engine::Application::isPlaying()) {
     engine::Ref<battle::BoundsVolume> trigger = gameObject()->GetComponent<battle::BoundsVolume>();
     if (!trigger) trigger = gameObject()->AddComponent<battle::BoundsVolume>();
-    trigger->AddTag(kBodyTag);
-    trigger->SetCenter(box->center());
-    trigger->SetSize(box->size());
-    trigger->SetCollider(box);
-    box->SetEnabled(false);
+    MakeBodyTrigger(*trigger, box);
   }
   engine::Ref<engine::GameObject> child = engine::GameObject::Create(kTriggerName);
   child->SetLayer(std::max(0, engine::LayerMask::NameToLayer(kTriggerLayer)));

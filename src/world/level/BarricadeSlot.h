@@ -89,7 +89,6 @@ class BarricadeSlot : public render::ScenePropBase,
   static constexpr const char* kTriggerLayer = "BoardTrigger";
   static constexpr const char* kTriggerTag = "BoardTrigger";
   /// What the lightweight trigger reports: the character bodies carry it.
-  static constexpr const char* kBodyTag = "CharacterBody";
   /// The break effects' entries by board kind 0 to 3.
   static constexpr int kBreakEffectEntries[4] = {18, 29, 17, 28};
   /// The break sound's event and its switch (group, value), by position in the sound tables.

@@ -6,6 +6,7 @@
 #include "battle/effects/EffectSpawner.h"
 #include "battle/systems/BattleHints.h"
 #include "battle/util/BoundsVolume.h"
+#include "world/level/BodyTrigger.h"
 #include "core/Log.h"
 #include "engine/Application.h"
 #include "engine/Transform.h"
@@ -73,11 +74,7 @@ void RegionVolume::Start() {
   if (engine::Application::isPlaying()) {
     engine::Ref<battle::BoundsVolume> trigger = gameObject()->GetComponent<battle::BoundsVolume>();
     if (!trigger) trigger = gameObject()->AddComponent<battle::BoundsVolume>();
-    trigger->AddTag(kBodyTag);
-    trigger->SetCenter(box->center());
-    trigger->SetSize(box->size());
-    trigger->SetCollider(box);
-    box->SetEnabled(false);
+    MakeBodyTrigger(*trigger, box);
   }
   if (activeState == 0) {
     phase_ = kOpenAtStart;

@@ -57,7 +57,6 @@ class RegionVolume : public render::ScenePropBase {
   enum Phase { kPlacing = 1, kOpen = 2, kOpenAtStart = 3, kPlaced = 4 };
   /// A collider with one of these tags blocks the plate's space.
   static constexpr std::array<const char*, 5> kBlockingTags{"Player", "Character", "Device", "Drone", "Plate"};
-  static constexpr const char* kBodyTag = "CharacterBody";
   static constexpr int kBufferSize = 128;
 
   // Set in the scene.

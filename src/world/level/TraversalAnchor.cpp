@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/util/BoundsVolume.h"
+#include "world/level/BodyTrigger.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "settings/BattleSettings.h"
@@ -22,11 +23,7 @@ void TraversalAnchor::Setup() {
   exitPoint_ = t->TransformPoint(Vector3(0, height, -d) + traversal.AnchorOffset);
   for (const engine::Ref<engine::BoxCollider>& box : gameObject()->GetComponents<engine::BoxCollider>()) {
     engine::Ref<battle::BoundsVolume> trigger = gameObject()->AddComponent<battle::BoundsVolume>();
-    trigger->AddTag(kBodyTag);
-    trigger->SetCenter(box->center());
-    trigger->SetSize(box->size());
-    box->SetEnabled(false);
-    trigger->SetCollider(box);
+    MakeBodyTrigger(*trigger, box);
   }
 }
 

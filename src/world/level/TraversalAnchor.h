@@ -34,7 +34,6 @@ class ITraversalAnchor {
 class TraversalAnchor final : public render::ScenePropBase, public ITraversalAnchor, public battle::IScenePropKey {
  public:
   /// What the triggers report: the character bodies carry it.
-  static constexpr const char* kBodyTag = "CharacterBody";
 
   /// The upper side's collider, set in the scene.
   engine::Ref<engine::Collider> ownCollider;

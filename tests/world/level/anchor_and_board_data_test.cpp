@@ -7,6 +7,7 @@
 #include "battle/util/BoundsVolume.h"
 #include "support/LogCapture.h"
 #include "world/level/BoardApproachFinder.h"
+#include "world/level/BodyTrigger.h"
 #include "world/level/BoardFixture.h"
 #include "world/level/SegmentBoxCheck.h"
 #include "world/level/TraversalAnchor.h"
@@ -44,7 +45,7 @@ TEST_F(AnchorTest, StartCachesThePointsAndSwapsOwnBoxesForTriggers) {
   auto triggers = go->GetComponents<battle::BoundsVolume>();
   ASSERT_EQ(triggers.size(), 2u) << "one per own box; the child's is left";
   EXPECT_EQ(triggers[0]->GetCollider(), upper);
-  EXPECT_TRUE(triggers[0]->HasTag(TraversalAnchor::kBodyTag));
+  EXPECT_TRUE(triggers[0]->HasTag(kCharacterBodyTag));
   EXPECT_VEC_NEAR(triggers[0]->GetLocalBounds().center, Vector3(0, 2, 0), 1e-6f);
   EXPECT_FALSE(upper->enabled());
   EXPECT_FALSE(lower->enabled());
