@@ -3,30 +3,34 @@
 #include <algorithm>
 #include <exception>
 
+#include "battle/BattleManager.h"
 #include "battle/BattleNotice.h"
 #include "battle/CharacterSummary.h"
-#include "core/Log.h"
-#include "core/ArrayPool.h"
-#include "core/ListPool.h"
-#include "core/PackedIdUtil.h"
-#include "core/TypeName.h"
-#include "battle/BattleManager.h"
+#include "battle/audio/BattleAudio.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/commands/OneOffCommands.h"
 #include "battle/commands/ValueCommands.h"
+#include "battle/context/LocalControlService.h"
+#include "battle/context/SceneObjectKinds.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/EntryResolver.h"
+#include "core/ArrayPool.h"
+#include "core/ListPool.h"
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
 #include "core/StepSequence.h"
+#include "core/TypeName.h"
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityWorldHost.h"
-#include "session/MaterialCache.h"
-#include "ui/panels/hints/HintCenter.h"
-#include "battle/audio/BattleAudio.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "render/mesh/MeshObjectCache.h"
+#include "session/MaterialCache.h"
+#include "settings/QualityEntityService.h"
 #include "settings/RowOverrideCache.h"
 #include "ui/UIHelper.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::battle {
 
@@ -239,6 +243,8 @@ void BattleContext::Setup(const std::vector<std::pair<uint32_t, uint8_t>>& teamO
       }
     }
   }
+  LocalControlService::Begin();
+  settings::QualityEntityService::Begin();
   if (LifecycleSlot()) LifecycleSlot()->OnBattleBegin();
 }
 
@@ -322,6 +328,8 @@ void BattleContext::Tick() {
 }
 
 void BattleContext::Teardown() {
+  settings::QualityEntityService::End();
+  LocalControlService::End();
   if (TeardownHookSlot()) TeardownHookSlot()();
   session::MaterialCache::GetInstance().ReleaseAll();
   DestroyPartEntityObjects();
@@ -334,6 +342,8 @@ void BattleContext::Teardown() {
   ListPool::ClearAll();
   ArrayPool::ClearAll();
   idIndexMap_.Clear();
+  SceneObjectKinds::ClearAll();
+  render::MeshObjectCache::DestroyAll();
   tracked_.clear();
   units_.clear();
   buffOwners_.Clear();

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "battle/BattleContext.h"
-#include "battle/session/ActiveBattle.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/manager/BulletHolePool.h"
 #include "battle/manager/CameraShakeSettings.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
@@ -15,11 +15,13 @@
 #include "battle/util/CharacterRegistry.h"
 #include "core/Log.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Time.h"
+#include "render/mesh/MeshObjectCache.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
 #include "ui/AudioHelper.h"
-#include "engine/Object.h"
+#include "util/VisibilityCullingManager.h"
 
 namespace kestrel::battle {
 
@@ -86,6 +88,7 @@ void BattleManager::OnBattleStart() {
   if (SceneSwitch()) SceneSwitch()(kBattleSceneState);
   if (engine::Camera* c = mainCamera.get()) c->SetEnabled(true);
   if (engine::Camera* c = secondCamera.get()) c->SetEnabled(true);
+  render::ModelUtilities::ResetThrottle();
 }
 
 void BattleManager::Tick() {
@@ -222,6 +225,7 @@ void BattleManager::Setup() {
   bulletHoles_ = std::make_unique<BulletHolePool>(holes.MaxCount, holes.Size);
   if (engine::Camera* c = mainCamera.get()) c->SetEnabled(false);
   if (engine::Camera* c = secondCamera.get()) c->SetEnabled(false);
+  if (auto culling = util::VisibilityCullingManager::Instance()) culling->SetCamera(mainCamera);
 
   if (CameraRoot* root = cameraRoot.get()) {
     engine::GameObject* rootObject = root->gameObject().get();

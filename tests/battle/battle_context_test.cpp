@@ -5,6 +5,8 @@
 #include "battle/buffs/BuffSet.h"
 #include "battle/commands/OneOffCommands.h"
 #include "battle/commands/ValueCommands.h"
+#include "battle/context/LocalControlService.h"
+#include "battle/context/SceneObjectKinds.h"
 #include "core/ListPool.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -25,9 +27,14 @@
 
 #include "config/SampleTables.h"
 #include "config/tables/weapon_tables.gen.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "core/PackedIdUtil.h"
 #include "engine/EngineFixture.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "render/mesh/MeshObjectCache.h"
+#include "render/quality/QualityManager.h"
+#include "settings/QualityEntityService.h"
 #include "settings/RowOverrideCache.h"
 #include "support/LogCapture.h"
 
@@ -512,6 +519,46 @@ TEST_F(BattleContextTest, PooledItemLayoutFollowsTheSessionMode) {
   for (int64_t id : {int64_t{0}, int64_t{-5}, int64_t{1} << 40}) EXPECT_EQ(functions.identity(id), id);
   EXPECT_EQ(functions.zero(std::any(17)), 0);
   EXPECT_EQ(functions.zero(std::any()), 0);
+}
+
+TEST_F(BattleContextTest, TheBattleServicesLiveFromSetupToTeardown) {
+  std::vector<int> controls;
+  LocalControlService::SetHandler([&](int value) { controls.push_back(value); });
+  const int controlEvent = EventIds::At(LocalControlService::kEventIndex);
+  struct Case {
+    int option;
+    int mode;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 0}, Case{3, 0}}) {
+    render::QualityManager::GetInstance().SetQualityOption(c.option);
+    context.Setup({}, {});
+    context.Setup({}, {});  // a second start replaces, never doubles
+    const ecs::EntityId quality = settings::QualityEntityService::GetEntity();
+    ASSERT_TRUE(ecs::EntityWorldHost::IsAlive(quality));
+    EXPECT_EQ(ecs::EntityWorldHost::GetComponentValue<settings::QualityModeValue>(quality).mode, c.mode)
+        << "option " << c.option;
+    EXPECT_EQ(settings::QualityEntityService::GetQualityMode(), c.mode);
+    EventMessenger::Broadcast<int>(controlEvent, c.option);
+
+    auto prop = engine::GameObject::Create("Prop");
+    SceneObjectKinds::Add(4, ecs::PackedId(9), prop);
+    auto mesh = engine::GameObject::Create("CombinedMesh");
+    render::MeshObjectCache::Add("walls", mesh);
+    EXPECT_EQ(SceneObjectKinds::Find(4, ecs::PackedId(9)).get(), prop.get());
+
+    context.Teardown();
+    EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(quality));
+    EXPECT_FALSE(LocalControlService::IsListening());
+    EXPECT_EQ(SceneObjectKinds::Count(4), 0);
+    EXPECT_EQ(render::MeshObjectCache::Count(), 0);
+    Frame();
+    EXPECT_FALSE(mesh) << "cached meshes are destroyed";
+    EXPECT_TRUE(prop) << "filed objects are only forgotten";
+    EventMessenger::Broadcast<int>(controlEvent, -1);
+  }
+  EXPECT_EQ(controls, (std::vector<int>{0, 1, 2, 3})) << "one call per event while a battle runs";
+  LocalControlService::SetHandler(nullptr);
+  render::QualityManager::GetInstance().ResetForTests();
 }
 
 TEST(BattleContextTeardown, EndsEveryServerOverride) {

@@ -7,11 +7,11 @@
 #include "battle/BattleManager.h"
 #include "battle/audio/BattleSoundBanks.h"
 #include "battle/effects/Effects.h"
-#include "battle/session/CameraRig.h"
-#include "battle/session/Focus.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/Focus.h"
 #include "battle/session/InputState.h"
 #include "battle/util/SessionScheduler.h"
 #include "config/tables/battle_tables.gen.h"
@@ -21,6 +21,8 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "settings/BattleSettings.h"
 #include "ui/LanguageManager.h"
+#include "ui/ViewCommands.h"
+#include "util/VisibilityCullingManager.h"
 
 namespace kestrel::battle {
 
@@ -162,6 +164,8 @@ void BattleSession::ClearTimeline() {
 
 void BattleSession::Release() {
   SetFocus(nullptr);
+  DropEndedFocus();
+  objectFocus_.reset();
   ReleaseCameraTarget();
   HiddenSceneObjects::Clear();
   if (context_) {
@@ -170,8 +174,10 @@ void BattleSession::Release() {
     }
     context_->GetPlayers().clear();
   }
+  if (auto culling = util::VisibilityCullingManager::Instance()) culling->Clear();
   if (EffectManager* effects = EffectManager::GetInstance()) effects->ClearAll();
   EffectPool::Clear();
+  ui::ViewCommands::CloseAll();
   if (context_) {
     if (IBattleAgent* local = context_->GetLocalAgent()) {
       local->Teardown();

@@ -19,6 +19,7 @@
 
 #include "battle/DelayedCall.h"
 #include "battle/session/CommandTimeline.h"
+#include "battle/session/Focus.h"
 #include "battle/util/CharacterRegistry.h"
 #include "ecs/PackedId.h"
 #include "engine/GameObject.h"
@@ -118,6 +119,9 @@ class BattleSession {
 
   static constexpr const char* kScenePrefabFolder = "Scenes/";
   static constexpr const char* kScenePrefabPrefix = "Scene_";
+  static constexpr const char* kSceneSoundBank = "Battle_Scene";
+  static constexpr int kSceneView = 30;
+  static constexpr int kSceneTextEvent = 20000;
   static constexpr const char* kHiddenPrefab = "Battle/HiddenObjects";
   static constexpr const char* kPiecePrefab = "Battle/MeshPiece";
   static constexpr int kPiecePoolSize = 50;
@@ -186,6 +190,9 @@ class BattleSession {
 
   // ---- focus and camera ----
   void SetFocus(IFocusTarget* focus);
+  /// Focuses a device focus made from the device's pose and view value; null is logged.
+  void FocusDevice(const IFocusDevice* device);
+  DeviceFocus* GetDeviceFocus() const { return objectFocus_.get(); }
   /// True when the target changed.
   bool SetCameraTarget(ICameraTarget* target);
   /// The camera step, after every update of the frame.
@@ -316,7 +323,9 @@ class BattleSession {
     (void)stateKind;
     (void)quiet;
   }
-  virtual void AnnounceScene() {}
+  /// Without a scene row: the scene's sound bank and the scene view (30, layer 4);
+  /// with one: event 20000 carries the row's text. The modes call it.
+  virtual void AnnounceScene();
   virtual void RefreshModeView();
 
  private:
@@ -365,6 +374,11 @@ class BattleSession {
   std::unique_ptr<CameraRig> cameraRig_;
   IFocusTarget* focus_ = nullptr;
   IFocusTarget* previousFocus_ = nullptr;
+  std::unique_ptr<DeviceFocus> objectFocus_;
+  // An ended device focus stays alive until the next one or the release: its
+  // end runs inside its own exit.
+  std::unique_ptr<DeviceFocus> endedFocus_;
+  void DropEndedFocus();
   ICameraTarget* cameraTarget_ = nullptr;
 };
 

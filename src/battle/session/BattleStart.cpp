@@ -25,6 +25,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
+#include "core/EventMessenger.h"
 #include "core/Log.h"
 #include "core/StepSequence.h"
 #include "engine/Object.h"
@@ -429,6 +430,16 @@ void BattleSession::OpenBattleViews() {
   ui::ViewCommands::Open(37, 5, {});
 }
 
+void BattleSession::AnnounceScene() {
+  if (!row88_) {
+    if (!soundBanks_) soundBanks_ = std::make_unique<BattleSoundBanks>();
+    soundBanks_->Load(kSceneSoundBank);
+    ui::ViewCommands::Open(kSceneView, 4, {});
+    return;
+  }
+  EventMessenger::Broadcast<std::string>(kSceneTextEvent, row88_->GetColumn3(), true);
+}
+
 void BattleSession::RefreshModeView() {
   ui::ViewCommands::Refresh(kModeView, {true, settings::BattleSettings::GetInstance().BattleStart.ModeViewValue});
 }
@@ -473,6 +484,37 @@ void BattleSession::SetFocus(IFocusTarget* focus) {
   if (context_) context_->RaiseFocusEntered(focus_);
   if (focus_) SetCameraTarget(focus_->GetCameraTarget());
   ReportCameraTarget();
+}
+
+void DeviceFocus::Attach(CameraPose& pose) { UpdatePose(pose); }
+
+void DeviceFocus::UpdatePose(CameraPose& pose) {
+  pose.position = position_;
+  pose.rotation = rotation_;
+}
+
+void BattleSession::FocusDevice(const IFocusDevice* device) {
+  if (!device) {
+    Log::Error("BattleSession: no device to focus");
+    return;
+  }
+  DropEndedFocus();
+  // The focus ends inside its own exit, while it is still the session's focus.
+  auto focus = std::make_unique<DeviceFocus>(device->GetFocusPosition(), device->GetFocusRotation(),
+                                             device->GetFocusViewValue(), [this] {
+                                               if (objectFocus_ && objectFocus_.get() == focus_) {
+                                                 endedFocus_ = std::move(objectFocus_);
+                                               }
+                                             });
+  std::unique_ptr<DeviceFocus> previous = std::move(objectFocus_);
+  objectFocus_ = std::move(focus);
+  SetFocus(objectFocus_.get());
+  if (previous && previousFocus_ == previous.get()) previousFocus_ = nullptr;
+}
+
+void BattleSession::DropEndedFocus() {
+  if (endedFocus_ && previousFocus_ == endedFocus_.get()) previousFocus_ = nullptr;
+  endedFocus_.reset();
 }
 
 bool BattleSession::SetCameraTarget(ICameraTarget* target) {

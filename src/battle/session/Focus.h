@@ -3,9 +3,12 @@
 // (the focus) and of the object whose pose the battle camera follows.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "ecs/PackedId.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
 namespace kestrel::battle {
@@ -48,6 +51,46 @@ class ICameraTarget {
   virtual int32_t GetViewCharacterId() const { return 0; }
   /// The device's or prop's id (device and prop views).
   virtual ecs::PackedId GetViewObjectId() const { return {}; }
+};
+
+/// A device the player can control (a drone, a camera): where its motion body
+/// stands and the view value its focus shows.
+class IFocusDevice {
+ public:
+  virtual ~IFocusDevice() = default;
+  virtual engine::Vector3 GetFocusPosition() const = 0;
+  virtual engine::Quaternion GetFocusRotation() const = 0;
+  virtual int GetFocusViewValue() const { return 0; }
+};
+
+/// The focus of a controlled device: the camera takes the device's pose; the
+/// end callback runs once, when the focus moves elsewhere.
+class DeviceFocus final : public IFocusTarget, public ICameraTarget {
+ public:
+  DeviceFocus(engine::Vector3 position, engine::Quaternion rotation, int viewValue, std::function<void()> onEnd)
+      : position_(position), rotation_(rotation), viewValue_(viewValue), onEnd_(std::move(onEnd)) {}
+
+  ICameraTarget* GetCameraTarget() override { return this; }
+  void OnFocusExit() override {
+    if (auto end = std::exchange(onEnd_, nullptr)) end();
+  }
+  int GetFocusKind() const override { return kDeviceView; }
+  bool IsDeviceFocus() const override { return true; }
+  std::optional<engine::Vector3> GetForward() const override { return rotation_ * engine::Vector3(0, 0, 1); }
+
+  void Attach(CameraPose& pose) override;
+  void UpdatePose(CameraPose& pose) override;
+  int GetViewKind() const override { return kDeviceView; }
+
+  const engine::Vector3& GetPosition() const { return position_; }
+  const engine::Quaternion& GetRotation() const { return rotation_; }
+  int GetViewValue() const { return viewValue_; }
+
+ private:
+  engine::Vector3 position_;
+  engine::Quaternion rotation_;
+  int viewValue_ = 0;
+  std::function<void()> onEnd_;
 };
 
 }  // namespace kestrel::battle

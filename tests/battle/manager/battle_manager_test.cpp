@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Time.h"
+#include "render/mesh/MeshObjectCache.h"
+#include "util/VisibilityCullingManager.h"
 #include "battle/BattleFixture.h"
 #include "battle/audio/BattleAudio.h"
 #include "platform/SoundStandIn.h"
@@ -83,8 +86,12 @@ class BattleManagerTest : public BattleFixture {
 
 TEST_F(BattleManagerTest, SetupMakesItsObjectsAndKeepsGoingPastMissingOrDoubledParts) {
   AddPart(BattleManager::kTintPart);
+  auto services = engine::GameObject::Create("services");
+  auto culling = services->AddComponent<util::VisibilityCullingManager>();
+  render::ModelUtilities::TryBeginPeriodicCheck(engine::Time::time(), 1000);
   kestrel::testing::LogCapture capture;
   Manager().Setup();
+  EXPECT_EQ(culling->GetCamera().get(), Manager().mainCamera.get()) << "culling measures from the main camera";
   EXPECT_EQ(capture.Count(engine::LogType::Error, "camera part"), 1u) << "the doubled tint part";
   EXPECT_EQ(capture.Count(engine::LogType::Error, "no part"), 0u);
   EXPECT_TRUE(Manager().IsSetUp());
@@ -99,6 +106,9 @@ TEST_F(BattleManagerTest, SetupMakesItsObjectsAndKeepsGoingPastMissingOrDoubledP
   Manager().OnBattleStart();
   EXPECT_TRUE(Manager().mainCamera->enabled());
   EXPECT_TRUE(Manager().secondCamera->enabled());
+  EXPECT_TRUE(render::ModelUtilities::TryBeginPeriodicCheck(engine::Time::time(), 1000))
+      << "the start lets the model check run at once";
+  engine::Object::DestroyImmediate(services.get());
 }
 
 TEST_F(BattleManagerTest, AMissingPartLeavesItsEffectOutAndTheRestWorking) {

@@ -20,6 +20,8 @@
 #include "battle/util/CharacterRegistry.h"
 #include "config/ConfigTables.h"
 #include "config/tables/character_tables.gen.h"
+#include "config/tables/setup_tables.gen.h"
+#include "core/EventMessenger.h"
 #include "core/StepSequence.h"
 #include "engine/Object.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -27,6 +29,10 @@
 #include "platform/SoundStandIn.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
+#include "support/ViewStage.h"
+#include "ui/BaseView.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
 
 namespace kestrel::battle {
 namespace {
@@ -300,6 +306,89 @@ TEST_F(BattleStartTest, FocusChangesEnterExitAndReattachOnlyOnRealChanges) {
   EXPECT_EQ(count(leave), 1);
   EXPECT_EQ(Context().GetCameraTargetRecord()->kind, 1);
   Session().SetFocus(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::battle
+
+namespace kestrel::battle {
+namespace {
+
+class SceneView : public ui::BaseView {};
+
+struct Drone final : IFocusDevice {
+  Drone(engine::Vector3 p, engine::Quaternion r, int v) : position(p), rotation(r), view(v) {}
+  engine::Vector3 position;
+  engine::Quaternion rotation = engine::Quaternion::identity();
+  int view = 0;
+  engine::Vector3 GetFocusPosition() const override { return position; }
+  engine::Quaternion GetFocusRotation() const override { return rotation; }
+  int GetFocusViewValue() const override { return view; }
+};
+
+TEST_F(BattleStartTest, ADeviceFocusFollowsTheDeviceAndEndsWhenTheFocusMovesOn) {
+  platform::testing::ScopedSoundStandIn sound;
+  Load();
+  ASSERT_NE(Session().GetCameraPose(), nullptr);
+  Drone first({1, 2, 3}, engine::Quaternion::Euler(0, 90, 0), 4);
+  Session().FocusDevice(&first);
+  DeviceFocus* focus = Session().GetDeviceFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(Session().GetFocusTarget(), focus);
+  EXPECT_TRUE(focus->IsDeviceFocus());
+  EXPECT_EQ(focus->GetViewValue(), 4);
+  EXPECT_EQ(Context().GetCameraTargetRecord()->kind, ICameraTarget::kDeviceView);
+  EXPECT_FLOAT_EQ(Session().GetCameraPose()->position.y, 2) << "the camera takes the device's pose";
+  EXPECT_NEAR(focus->GetForward()->x, 1, 1e-5);
+
+  Drone second({5, 0, 0}, engine::Quaternion::identity(), 1);
+  Session().FocusDevice(&second);
+  ASSERT_NE(Session().GetDeviceFocus(), nullptr);
+  EXPECT_EQ(Session().GetDeviceFocus()->GetViewValue(), 1) << "a second device replaces the first";
+  EXPECT_EQ(Session().GetPreviousFocus(), nullptr) << "the ended focus is not kept as the previous one";
+
+  Session().SetFocus(LocalAgent());
+  EXPECT_EQ(Session().GetDeviceFocus(), nullptr) << "the device focus ended with the focus change";
+  EXPECT_EQ(Session().GetFocusTarget(), LocalAgent());
+
+  kestrel::testing::LogCapture capture;
+  Session().FocusDevice(nullptr);
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "no device"), 1u);
+  EXPECT_EQ(Session().GetFocusTarget(), LocalAgent());
+  Session().SetFocus(nullptr);
+}
+
+TEST_F(BattleStartTest, TheSceneIsAnnouncedByItsSoundAndViewOrByTheSceneRowsText) {
+  platform::testing::ScopedSoundStandIn sound;
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  kestrel::testing::ViewStage stage;
+  ui::ViewTypeMap::Clear();
+  ui::ViewTypeMap::Bind<SceneView>(BattleSession::kSceneView);
+  views.RegisterView<SceneView>("Scene");
+  ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
+
+  Session().AnnounceScene();
+  EXPECT_EQ(sound.standIn->banks(), (std::vector<std::string>{BattleSession::kSceneSoundBank}));
+  EXPECT_TRUE(ui::ViewCommands::IsVisible(BattleSession::kSceneView));
+
+  std::vector<std::string> texts;
+  const Callback<std::string> listener([&](const std::string& text) { texts.push_back(text); });
+  EventMessenger::AddListener(BattleSession::kSceneTextEvent, listener);
+  config::ConfigRow88 row;
+  row.SetColumn3("Night raid");
+  Session().SetRow88(&row);
+  Session().AnnounceScene();
+  EXPECT_EQ(texts, (std::vector<std::string>{"Night raid"}));
+  EXPECT_EQ(sound.standIn->bankLoads().size(), 1u) << "a scene row is announced by its text alone";
+  Session().SetRow88(nullptr);
+
+  // The session's release closes the views it opened.
+  Session().Release();
+  EXPECT_FALSE(ui::ViewCommands::IsVisible(BattleSession::kSceneView));
+  EventMessenger::RemoveListener(BattleSession::kSceneTextEvent, listener);
+  views.CloseAll(nullptr);
+  ui::ViewCommands::SetTarget(nullptr);
+  ui::ViewTypeMap::Clear();
 }
 
 }  // namespace
