@@ -46,7 +46,7 @@ bool RequestWantedMeshes(const std::string& path, const ModelAsset& model, sessi
   const std::string folder = MeshFolder(path);
   if (folder.empty()) return false;
   for (const std::string& name : model.meshNames) {
-    if (ModelLoader::IsLodWanted(name, ModelLoader::kSourceBattle)) {
+    if (!name.empty() && ModelLoader::IsLodWanted(name, ModelLoader::kSourceBattle)) {
       session::PreloadList::Request<engine::Mesh>(folder + name, list, 1);
     }
   }

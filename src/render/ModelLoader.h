@@ -103,7 +103,7 @@ class ModelLoader {
   static engine::Ref<engine::GameObject> AttachLodMeshesIfModel(const std::string& path,
                                                                 const engine::Ref<engine::GameObject>& instance,
                                                                 int source);
-  /// Requests the model's wanted meshes (battle source), or the plain prefab
+  /// Requests the model's wanted meshes (battle source; unnamed ones skipped), or the plain prefab
   /// when the path holds no model.
   static void PreloadModel(const std::string& path, session::PreloadList& list);
   /// PreloadModel, then registers the model's mesh-less prefab under the

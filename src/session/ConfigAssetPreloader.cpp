@@ -68,7 +68,46 @@ void Materials(PreloadList& list, const config::StringArray& shared, const confi
     Prefixed<ConfigAssetPreloader::MaterialAsset>(ConfigAssetPreloader::kMaterialFolder, material, list);
   }
 }
+std::shared_ptr<IModelPreloader>& ModelPreloader() {
+  static std::shared_ptr<IModelPreloader> preloader;
+  return preloader;
+}
 }  // namespace
+
+void ConfigAssetPreloader::SetModelPreloader(std::shared_ptr<IModelPreloader> preloader) {
+  ModelPreloader() = std::move(preloader);
+}
+
+namespace {
+// Folder + name through the installed model preloads, else as a plain prefab.
+template <class F>
+void ThroughModelPreloader(const char* folder, const std::string& name, PreloadList& list, F&& preload) {
+  if (name.empty()) return;
+  if (IModelPreloader* preloader = ModelPreloader().get()) {
+    preload(*preloader, folder + name);
+  } else {
+    PreloadList::Request<ConfigAssetPreloader::ModelAsset>(folder + name, list, 1);
+  }
+}
+}  // namespace
+
+void ConfigAssetPreloader::RequestModel(const char* folder, const std::string& name, PreloadList& list) {
+  ThroughModelPreloader(folder, name, list, [&](IModelPreloader& p, const std::string& path) { p.PreloadModel(path, list); });
+}
+
+void ConfigAssetPreloader::RequestPooledModel(const char* folder, const std::string& name, PreloadList& list,
+                                              int poolCount) {
+  ThroughModelPreloader(folder, name, list, [&](IModelPreloader& p, const std::string& path) {
+    p.PreloadPooledModel(path, list, poolCount);
+  });
+}
+
+void ConfigAssetPreloader::RequestPooledPrefab(const char* folder, const std::string& name, PreloadList& list,
+                                               int poolCount) {
+  ThroughModelPreloader(folder, name, list, [&](IModelPreloader& p, const std::string& path) {
+    p.RequestPooledPrefab(path, list, poolCount);
+  });
+}
 
 void BankPreloadRequest::Load() {
   const int result = platform::SoundEngine::Get().LoadBank(GetPath());
@@ -106,7 +145,7 @@ void ConfigAssetPreloader::PreloadItem(PreloadList& list, int32_t itemConfigId) 
     Log::ErrorFormat("preload: no item {0}", itemConfigId);
     return;
   }
-  Prefixed<ModelAsset>(kModelFolder, row->GetColumn3(), list);
+  RequestModel(kModelFolder, row->GetColumn3(), list);
   Materials(list, row->GetColumn4(), row->GetColumn5());
 }
 
@@ -114,7 +153,7 @@ void ConfigAssetPreloader::PreloadVariant(PreloadList& list, int32_t variantId) 
   auto table = ConfigTables::GetConfigTable35();
   const config::ConfigRow35* row = table ? table->GetRow(variantId) : nullptr;
   if (!row) return;
-  Prefixed<ModelAsset>(kPartModelFolder, row->GetColumn3(), list);
+  RequestModel(kPartModelFolder, row->GetColumn3(), list);
   Materials(list, row->GetColumn4(), row->GetColumn5());
 }
 
@@ -242,7 +281,7 @@ void ConfigAssetPreloader::Object(Walk& w, int32_t objectId) {
       for (int32_t id : {row->GetEffectId16(), row->GetEffectId17(), row->GetEffectId18(), row->GetEffectId19()}) {
         PreloadEffect(list, id);
       }
-      Prefixed<ModelAsset>(kObjectFolder, row->GetAssetPath(), list);
+      RequestPooledModel(kObjectFolder, row->GetAssetPath(), list, kObjectPoolCount);
       Equipment(w, row->GetColumn6(), 0);
       Prefixed<IconAsset>(kSmallIconFolder, row->GetAssetPathB(), list);
       Prefixed<ModelAsset>(kMarkerFolder, row->GetAssetPathC(), list);
@@ -251,7 +290,7 @@ void ConfigAssetPreloader::Object(Walk& w, int32_t objectId) {
   }
   if (auto throwables = ConfigTables::GetThrowableTable()) {
     if (const config::ThrowableRow* row = throwables->GetRow(objectId)) {
-      Prefixed<ModelAsset>(kObjectFolder, row->GetColumn12(), list);
+      RequestPooledPrefab(kObjectFolder, row->GetColumn12(), list, kObjectPoolCount);
       Prefixed<IconAsset>(kSmallIconFolder, row->GetColumn13(), list);
       PreloadEffect(list, row->GetEffectIdA());
       PreloadEffect(list, row->GetEffectIdB());
@@ -336,7 +375,7 @@ void ConfigAssetPreloader::PreloadAppearance(PreloadList& list, int32_t characte
   // A part's models, then the entries of its material lists, in the order given.
   auto preload = [&](std::initializer_list<const std::string*> models,
                      std::initializer_list<const config::StringArray*> lists) {
-    for (const std::string* path : models) Prefixed<ModelAsset>(kSkinModelFolder, *path, list);
+    for (const std::string* path : models) RequestModel(kSkinModelFolder, *path, list);
     for (const config::StringArray* entries : lists) {
       for (const std::string& entry : *entries) Prefixed<MaterialAsset>(kSkinMaterialFolder, entry, list);
     }

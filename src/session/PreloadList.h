@@ -182,6 +182,22 @@ class PreloadCollector {
   virtual void Collect(PreloadList& list, const BattleLoadContext& context) = 0;
 };
 
+/// Model and pool preloads of the layer that knows model descriptions and
+/// pools; installed at start-up. Without one the walks request each model
+/// path as a plain prefab.
+class IModelPreloader {
+ public:
+  virtual ~IModelPreloader() = default;
+  /// The parts a model description at the path lists, else the path itself.
+  virtual void PreloadModel(const std::string& path, PreloadList& list) = 0;
+  /// As PreloadModel, with the model's prefab registered for pooling (a path
+  /// without a description is requested as a pooled prefab).
+  virtual void PreloadPooledModel(const std::string& path, PreloadList& list, int poolCount) = 0;
+  /// A prefab loaded ahead and registered with a pool; nothing for an empty
+  /// path or one the list or the provider has.
+  virtual void RequestPooledPrefab(const std::string& path, PreloadList& list, int poolCount) = 0;
+};
+
 /// Preloads the assets that config rows name. Each operation walks one row
 /// and what hangs off it and adds requests to a list; the folder prefixes are
 /// constants of the class.
@@ -203,6 +219,15 @@ class ConfigAssetPreloader {
   static constexpr const char* kSkinMaterialFolder = "materials/skins/";  // appearance part materials
   static constexpr const char* kWeaponPictureFolder = "ui/weapons/";      // lobby weapon pictures
   static constexpr const char* kScoreLineFolder = "ui/score/";            // score feed line views
+
+  /// The model and pool preloads the walks use (null restores plain prefab requests).
+  static void SetModelPreloader(std::shared_ptr<IModelPreloader> preloader);
+  /// Folder + name through the installed model preload; nothing for an empty name.
+  static void RequestModel(const char* folder, const std::string& name, PreloadList& list);
+  static void RequestPooledModel(const char* folder, const std::string& name, PreloadList& list, int poolCount);
+  static void RequestPooledPrefab(const char* folder, const std::string& name, PreloadList& list, int poolCount);
+  /// The pool size of the objects the walks preload for pooling.
+  static constexpr int kObjectPoolCount = 2;
 
   // ---- one battle's preload ----
   using CollectorFactory = std::function<std::unique_ptr<PreloadCollector>()>;

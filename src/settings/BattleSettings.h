@@ -68,6 +68,9 @@ class BattleSettings final : public engine::ScriptableObject {
   static constexpr uint32_t kLastMotionState = 49;
   /// The design height of the interface, in pixels.
   static constexpr float kDesignHeight = 1080;
+  /// The folders of the asset path fields: the spawn assets (AssetPathA and B) and the character root (AssetPathC).
+  static constexpr const char* kSpawnAssetFolder = "prefabs/";
+  static constexpr const char* kCharacterAssetFolder = "prefabs/";
 
   template <size_t N>
   struct Values {
@@ -1287,6 +1290,26 @@ class BattleSettings final : public engine::ScriptableObject {
   ItemNodeRayGroup ItemNodeRaySettings;
   FloorHeightGroup FloorHeightSettings;
   AccelerationGroup AccelerationSettings;
+  /// The effect a battle keeps a pool of from its start (a prefab path; empty: none).
+  struct PooledEffectGroup {
+    std::string Prefab;
+    template <class A>
+    void Fields(A& a) {
+      a("Prefab", Prefab);
+    }
+  };
+
+  /// Two effects every battle preloads (0: none).
+  struct PreloadEffectGroup {
+    int32_t EffectIdA = 0;
+    int32_t EffectIdB = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("EffectIdA", EffectIdA);
+      a("EffectIdB", EffectIdB);
+    }
+  };
+
   MoveSpeedGroup MoveSpeedSettings;
   MeleeGroup MeleeSettings;
   DamageWarningGroup DamageWarningSettings;
@@ -1370,6 +1393,8 @@ class BattleSettings final : public engine::ScriptableObject {
   BoardGroup BoardSettings;
   BoardInteractionGroup BoardInteractionSettings;
   ReinforcementGroup ReinforcementSettings;
+  PooledEffectGroup PooledEffect;
+  PreloadEffectGroup PreloadEffects;
 
   template <class A>
   void Fields(A& a);
@@ -1499,6 +1524,8 @@ void BattleSettings::Fields(A& a) {
   a("BoardSettings", BoardSettings);
   a("BoardInteractionSettings", BoardInteractionSettings);
   a("ReinforcementSettings", ReinforcementSettings);
+  a("PooledEffect", PooledEffect);
+  a("PreloadEffects", PreloadEffects);
 }
 
 }  // namespace kestrel::settings

@@ -32,6 +32,7 @@
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/routing/BattleRouter.h"
+#include "battle/routing/MessageRoutes.h"
 #include "battle/routing/RoundHandlers.h"
 #include "battle/match/BattleScriptModule.h"
 #include "app/session/MatchRequestSnapshot.h"
@@ -57,9 +58,11 @@
 #include "platform/sdk/core/NativeEntries.h"
 #include "presentation/CharacterViews.h"
 #include "world/game/BattleCollectors.h"
+#include "world/level/RegionVolume.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
+#include "render/pool/AssetPreloadRequests.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/PlayerData.h"
@@ -248,8 +251,16 @@ void Wiring::Install() {
   battle::BattleScriptModule::SetValueBlockReset({[] { MatchRequestSnapshotService::GetInstance().Start(); },
                                                   [] { MatchRequestSnapshotService::GetInstance().Reset(); }});
 
-  // What a battle preloads.
+  // What a battle preloads; the config walks preload models through the model loader.
   world::BattleCollectors::Install();
+  render::ModelPreloads::Install();
+
+  // The volume value route keeps the region volume's keyed value from before the message.
+  battle::routing::MessageRoutes::SetRegionValueSource([](uint32_t id, uint32_t key) -> std::optional<float> {
+    world::RegionVolume* volume = world::RegionVolume::Find(static_cast<int32_t>(id));
+    if (!volume) return std::nullopt;
+    return volume->ForwardViewOperation6(static_cast<int>(key));
+  });
 
   // The battle login's texts and the scripts' battle functions.
   BattleLogin::Install();

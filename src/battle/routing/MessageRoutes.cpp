@@ -163,9 +163,10 @@ void OnKeyedObject(BattleClient&, BattleSession& session, std::unique_ptr<net::B
 void OnVolumeValue(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage376> m) {
   const bool read = m->Data.Field1 == 1 && m->Data.Field2 && m->Data.Field3;
   const uint32_t volume = read ? m->Data.Field2->Value() : 0;
+  const uint32_t key = read ? m->Data.Field3->Value() : 0;
   VolumeValueCommand* command = VolumeValueCommand::Get()->Init(std::move(m));
-  // Without its region volume the command carries no value.
-  if (read && RegionValues()) command->SetExtra(RegionValues()(volume));
+  // The value before the message, which a replay puts back; without its region volume there is none.
+  if (read && RegionValues()) command->SetExtra(RegionValues()(volume, key));
   session.SubmitRemote(command);
 }
 

@@ -23,8 +23,9 @@ class MessageRoutes {
 
   static void Install(BattleClient& client);
 
-  /// The region volumes' values by id (the world's volumes answer); none stores nothing.
-  using RegionValueSource = std::function<std::optional<int32_t>(uint32_t volumeId)>;
+  /// A region volume's keyed value by volume id and key (the world's volumes
+  /// answer); none (no such volume) stores nothing.
+  using RegionValueSource = std::function<std::optional<float>(uint32_t volumeId, uint32_t key)>;
   static void SetRegionValueSource(RegionValueSource source);
 };
 

@@ -25,16 +25,16 @@ class ReceivedCommand final : public MessageCommand<ReceivedCommand<M, Tag>, M> 
   void Execute() override {}
   void PrepareReplay() override {}
   std::string Describe() const override { return Tag::kName; }
-  /// The value the router read for the command (the region volume's of 376), if any.
-  const std::optional<int32_t>& GetExtra() const { return extra_; }
-  void SetExtra(std::optional<int32_t> value) { extra_ = value; }
+  /// The value the router read for the command (the region volume's keyed value of 376), if any.
+  const std::optional<float>& GetExtra() const { return extra_; }
+  void SetExtra(std::optional<float> value) { extra_ = value; }
   void Dispose() override {
     extra_.reset();
     MessageCommand<ReceivedCommand<M, Tag>, M>::Dispose();
   }
 
  private:
-  std::optional<int32_t> extra_;
+  std::optional<float> extra_;
 };
 
 /// A command addressed by an id-index pair instead of a message.

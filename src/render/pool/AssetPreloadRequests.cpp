@@ -9,6 +9,7 @@
 #include "config/tables/setup_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "core/Log.h"
+#include "render/ModelLoader.h"
 #include "render/pool/PrefabRegistry.h"
 #include "session/AssetProvider.h"
 
@@ -48,6 +49,18 @@ void AssetPreloadRequests::RequestPooledPrefab(const std::string& path, PreloadL
       AssetProvider::GetInstance().IsLoaded<engine::GameObject>(path))
     return;
   list.Add(std::make_unique<PooledPrefabPreloadRequest>(path, poolCount, flag));
+}
+
+void ModelPreloads::Install() { ConfigAssetPreloader::SetModelPreloader(std::make_shared<ModelPreloads>()); }
+
+void ModelPreloads::PreloadModel(const std::string& path, PreloadList& list) { ModelLoader::PreloadModel(path, list); }
+
+void ModelPreloads::PreloadPooledModel(const std::string& path, PreloadList& list, int poolCount) {
+  ModelLoader::PreloadAndRegister(path, list, poolCount);
+}
+
+void ModelPreloads::RequestPooledPrefab(const std::string& path, PreloadList& list, int poolCount) {
+  AssetPreloadRequests::RequestPooledPrefab(path, list, poolCount, 1);
 }
 
 void AssetPreloadRequests::RequestAsset(const std::string& path, PreloadList& list) {

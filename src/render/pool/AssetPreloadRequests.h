@@ -66,4 +66,15 @@ class AssetPreloadRequests {
   static std::unique_ptr<net::BattlePlayerRecord> CreateBotPlayerRecord(int32_t botId);
 };
 
+/// The config walks' model and pool preloads: model descriptions through the
+/// model loader (battle source), pooled prefabs as above.
+class ModelPreloads final : public session::IModelPreloader {
+ public:
+  /// Installs one for every preload.
+  static void Install();
+  void PreloadModel(const std::string& path, session::PreloadList& list) override;
+  void PreloadPooledModel(const std::string& path, session::PreloadList& list, int poolCount) override;
+  void RequestPooledPrefab(const std::string& path, session::PreloadList& list, int poolCount) override;
+};
+
 }  // namespace kestrel::render

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "battle/BattleManager.h"
+#include "battle/manager/BulletHolePool.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
 #include "config/tables/SetupRules.h"
@@ -11,6 +13,12 @@
 #include "config/tables/setup_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "render/pool/ObjectPool.h"
+#include "session/AssetPath.h"
+#include "session/AssetProvider.h"
+#include "settings/BattleSettings.h"
+#include "settings/EffectSettings.h"
+#include "world/level/RegionVolume.h"
 
 namespace kestrel::world {
 
@@ -48,6 +56,19 @@ ConfigAssetPreloader::PlayerPreload PlayerOf(const net::BattleData11& entry) {
   return player;
 }
 
+// The prefab gets its pool at once, outside the list, so the battle's first
+// use spawns from it; a prefab that has a pool keeps it.
+void PoolEffect(const std::string& path, int count) {
+  session::AssetProvider& provider = session::AssetProvider::GetInstance();
+  if (path.empty() || !provider.HasSource()) return;
+  engine::Ref<engine::GameObject> prefab = provider.Load<engine::GameObject>(path);
+  if (!prefab) {
+    Log::Notice("preload found no pooled effect " + path);
+    return;
+  }
+  render::ObjectPool::EnsurePoolStatic(prefab, count);
+}
+
 RegionEffectCollector::EffectSource& RegionEffects() {
   static RegionEffectCollector::EffectSource source;
   return source;
@@ -72,7 +93,27 @@ void FixedAssetCollector::Collect(PreloadList& list, const session::BattleLoadCo
   PreloadList::Request<ConfigAssetPreloader::ModelAsset>(battle::BattleSession::kHiddenPrefab, list, 1);
 }
 
+const std::vector<std::string>& BattleAssetCollector::FixedPrefabs() {
+  static const std::vector<std::string> prefabs = {
+      battle::BulletHolePool::kDecalPath,
+      session::AssetPath::Combine(battle::BattleManager::kTrajectoryFolder, battle::BattleManager::kTrajectoryPrefab,
+                                  battle::BattleManager::kTrajectoryPrefab),
+  };
+  return prefabs;
+}
+
 void BattleAssetCollector::Collect(PreloadList& list, const session::BattleLoadContext& context) {
+  const settings::BattleSettings& battleSettings = settings::BattleSettings::GetInstance();
+  for (const std::string* path : {&battleSettings.AssetPathA, &battleSettings.AssetPathB}) {
+    if (!path->empty()) {
+      PreloadList::Request<ConfigAssetPreloader::ModelAsset>(settings::BattleSettings::kSpawnAssetFolder + *path, list, 1);
+    }
+  }
+  if (!battleSettings.AssetPathC.empty()) {
+    PreloadList::Request<ConfigAssetPreloader::ModelAsset>(
+        settings::BattleSettings::kCharacterAssetFolder + battleSettings.AssetPathC, list, 1);
+  }
+  for (const std::string& path : FixedPrefabs()) PreloadList::Request<ConfigAssetPreloader::ModelAsset>(path, list, 1);
   if (context.start) {
     for (const auto* side : {&context.start->Field6, &context.start->Field7}) {
       for (const net::BattleData11& entry : *side) ConfigAssetPreloader::PreloadPlayer(list, PlayerOf(entry));
@@ -111,9 +152,22 @@ void BattleAssetCollector::Collect(PreloadList& list, const session::BattleLoadC
     }
   }
   ConfigAssetPreloader::RequestBank(BankCollector::Banks().front(), list);
+  PoolEffect(battleSettings.PooledEffect.Prefab, kEffectPoolCount);
 }
 
 void RegionEffectCollector::SetEffectSource(EffectSource source) { RegionEffects() = std::move(source); }
+
+std::vector<int32_t> RegionEffectCollector::RegionVolumeEffects() {
+  std::vector<int32_t> ids;
+  for (const RegionVolume* volume : RegionVolume::All()) {
+    const RegionVolumeData* data = volume->GetData().get();
+    if (!data) continue;
+    for (int32_t id : {data->placementEffectId, data->placedEffectId, data->hitEffectId, data->destroyedEffectId}) {
+      ids.push_back(id);
+    }
+  }
+  return ids;
+}
 
 void RegionEffectCollector::Collect(PreloadList& list, const session::BattleLoadContext&) {
   if (!RegionEffects()) return;
@@ -121,8 +175,19 @@ void RegionEffectCollector::Collect(PreloadList& list, const session::BattleLoad
 }
 
 void EffectSettingsCollector::Collect(PreloadList& list, const session::BattleLoadContext&) {
-  PreloadList::Request<ConfigAssetPreloader::ToolConfigAsset>(kSettingsPath, list, 1);
+  using settings::EffectSettings;
+  EffectSettings::Register();
+  PreloadList::Request<EffectSettings>(EffectSettings::kResourcePath, list, 1);
+  session::AssetProvider& provider = session::AssetProvider::GetInstance();
+  if (provider.HasSource()) {
+    if (engine::Ref<EffectSettings> effects = provider.LoadResource<EffectSettings>(EffectSettings::kResourcePath)) {
+      effects->ForEachPath([&](const std::string& path) { ConfigAssetPreloader::RequestEffectPath(list, path); });
+    }
+  }
   for (int32_t id : kFixedEffects) ConfigAssetPreloader::PreloadEffect(list, id);
+  const settings::BattleSettings::PreloadEffectGroup& preload = settings::BattleSettings::GetInstance().PreloadEffects;
+  ConfigAssetPreloader::PreloadEffect(list, preload.EffectIdA);
+  ConfigAssetPreloader::PreloadEffect(list, preload.EffectIdB);
 }
 
 void FixedListCollector::Collect(PreloadList& list, const session::BattleLoadContext&) {
@@ -131,6 +196,7 @@ void FixedListCollector::Collect(PreloadList& list, const session::BattleLoadCon
 }
 
 void BattleCollectors::Install() {
+  RegionEffectCollector::SetEffectSource(&RegionEffectCollector::RegionVolumeEffects);
   ConfigAssetPreloader::SetCollectors({
       [] { return std::make_unique<BankCollector>(); },
       [] { return std::make_unique<FixedAssetCollector>(); },

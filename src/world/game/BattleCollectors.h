@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "session/PreloadList.h"
@@ -30,6 +31,10 @@ class BattleAssetCollector final : public session::PreloadCollector {
   /// The fixed equipment every battle may show (no item of their own) and the fixed effect row.
   static constexpr int32_t kFixedEquipment[3] = {3, 4, 5};
   static constexpr int32_t kFixedEffectRow = 20000;
+  /// How many instances of the battle settings' pooled effect are made at collection.
+  static constexpr int kEffectPoolCount = 10;
+  /// The prefabs every battle shows: the bullet-hole decal and the throw line.
+  static const std::vector<std::string>& FixedPrefabs();
   void Collect(session::PreloadList& list, const session::BattleLoadContext& context) override;
 };
 
@@ -38,13 +43,17 @@ class RegionEffectCollector final : public session::PreloadCollector {
   /// The effect ids of the battle's region volumes' zone data, in their fields' order (the volumes answer).
   using EffectSource = std::function<std::vector<int32_t>()>;
   static void SetEffectSource(EffectSource source);
+  /// Every enabled region volume's data by volume id: its placement, placed,
+  /// hit and destroyed effects (volumes without data are skipped).
+  static std::vector<int32_t> RegionVolumeEffects();
   void Collect(session::PreloadList& list, const session::BattleLoadContext& context) override;
 };
 
 class EffectSettingsCollector final : public session::PreloadCollector {
  public:
-  static constexpr const char* kSettingsPath = "battle/settings/EffectSettings";
   static constexpr int32_t kFixedEffects[3] = {1098, 46, 13};
+  /// The effect settings asset, then every effect path it names (loaded at
+  /// once); the fixed effects; the battle settings' two preload effects.
   void Collect(session::PreloadList& list, const session::BattleLoadContext& context) override;
 };
 

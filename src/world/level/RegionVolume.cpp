@@ -46,6 +46,15 @@ RegionVolume* RegionVolume::Find(int32_t id) {
   return it == Table().end() ? nullptr : it->second;
 }
 
+std::vector<RegionVolume*> RegionVolume::All() {
+  std::vector<std::pair<int32_t, RegionVolume*>> listed(Table().begin(), Table().end());
+  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<RegionVolume*> all;
+  all.reserve(listed.size());
+  for (const auto& [id, volume] : listed) all.push_back(volume);
+  return all;
+}
+
 void RegionVolume::OnEnable() {
   RunSetupHook();
   auto [it, added] = Table().emplace(GetId(), this);

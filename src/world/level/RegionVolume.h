@@ -94,6 +94,8 @@ class RegionVolume : public render::ScenePropBase {
   engine::Ref<engine::BoxCollider> GetBlockingBoxIfAny() const { return blocking_; }
   /// The slot under the scene id while it is enabled; null when absent.
   static RegionVolume* Find(int32_t id);
+  /// Every listed slot, by scene id.
+  static std::vector<RegionVolume*> All();
 
   std::unique_ptr<engine::Component> Clone() const override;
 

@@ -247,10 +247,10 @@ TEST_F(MessageRoutesTest, AnInteractionOfTheLocalPlayerEndsTheReplayItWaitsFor) 
 
 TEST_F(MessageRoutesTest, TheVolumeValueReadsItsRegionVolumeWhenThereIsOne) {
   StartSession();
-  std::vector<uint32_t> asked;
-  MessageRoutes::SetRegionValueSource([&](uint32_t id) -> std::optional<int32_t> {
-    asked.push_back(id);
-    if (id == 7) return 42;
+  std::vector<std::pair<uint32_t, uint32_t>> asked;
+  MessageRoutes::SetRegionValueSource([&](uint32_t id, uint32_t key) -> std::optional<float> {
+    asked.emplace_back(id, key);
+    if (id == 7) return 42.5f;
     return std::nullopt;
   });
   auto value = [](int mode, bool both, uint32_t volume) {
@@ -258,14 +258,17 @@ TEST_F(MessageRoutesTest, TheVolumeValueReadsItsRegionVolumeWhenThereIsOne) {
     m->Data.Field1 = mode;
     m->Data.Field2 = net::NetU32();
     m->Data.Field2->SetValue(volume);
-    if (both) m->Data.Field3 = net::NetU32();
+    if (both) {
+      m->Data.Field3 = net::NetU32();
+      m->Data.Field3->SetValue(3);
+    }
     return m;
   };
   // Queued during a replay, where each command's value can be read.
   BattleSession* session = client_.GetSession();
   session->SetState(BattleSession::kReplaying);
-  const std::pair<std::unique_ptr<net::BattleMessage376>, std::optional<int32_t>> cases[] = {
-      {value(1, true, 7), 42},
+  const std::pair<std::unique_ptr<net::BattleMessage376>, std::optional<float>> cases[] = {
+      {value(1, true, 7), 42.5f},
       {value(1, true, 8), std::nullopt},  // no region volume: no value
       {value(2, true, 7), std::nullopt},
       {value(1, false, 7), std::nullopt},
@@ -278,7 +281,7 @@ TEST_F(MessageRoutesTest, TheVolumeValueReadsItsRegionVolumeWhenThereIsOne) {
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->GetExtra(), expected);
   }
-  EXPECT_EQ(asked, (std::vector<uint32_t>{7, 8}));
+  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{7, 3}, {8, 3}}));
 }
 
 }  // namespace

@@ -5,15 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/ConfigTables.h"
 #include "config/SampleTables.h"
 #include "config/tables/buff_tables.gen.h"
+#include "engine/Mesh.h"
+#include "engine/Resources.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "render/models/ModelAsset.h"
+#include "render/pool/AssetPreloadRequests.h"
+#include "render/pool/ObjectPool.h"
+#include "render/pool/PrefabRegistry.h"
+#include "session/AssetProvider.h"
 #include "session/PreloadList.h"
+#include "settings/EffectSettings.h"
+#include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "world/game/BattleCollectors.h"
 
 namespace kestrel::world {
@@ -44,7 +56,17 @@ class BattleCollectorsTest : public ::testing::Test {
   }
   ~BattleCollectorsTest() override {
     ConfigAssetPreloader::SetCollectors({});
+    ConfigAssetPreloader::SetModelPreloader(nullptr);
+    RegionEffectCollector::SetEffectSource(nullptr);
+    session::AssetProvider::GetInstance().SetSource(nullptr);
+    render::PrefabRegistry::Clear();
     config::ConfigTables::Clear();
+  }
+  /// Assets by path for the asset provider.
+  std::shared_ptr<kestrel::testing::AssetTableSource> UseSource() {
+    auto source = std::make_shared<kestrel::testing::AssetTableSource>();
+    session::AssetProvider::GetInstance().SetSource(source);
+    return source;
   }
   std::vector<std::string> Paths(const PreloadList& list) const {
     std::vector<std::string> out;
@@ -124,6 +146,94 @@ TEST_F(BattleCollectorsTest, ABuffOfKind78IsFollowedToTheBuffItNamesAndACycleEnd
   PreloadList again;
   ConfigAssetPreloader::PreloadBuff(again, 1);
   EXPECT_EQ(Paths(again), haste);
+}
+
+TEST_F(BattleCollectorsTest, ModelsLoadTheirDescribedPartsAndObjectsArePooled) {
+  auto source = UseSource();
+  // Without the model preloads each model is a plain prefab request.
+  PreloadList plain;
+  ConfigAssetPreloader::PreloadObject(plain, 301);
+  EXPECT_EQ(Count(Paths(plain), "objects/objects/grenade"), 1u);
+  EXPECT_EQ(Count(Paths(plain), "objects/items/grenade"), 1u);
+
+  render::ModelPreloads::Install();
+  engine::Ref<engine::GameObject> shell = engine::GameObject::Create("grenade");
+  source->assets["objects/objects/grenade"] = render::ModelAsset::Create("grenade", shell, {"shell", ""});
+  PreloadList list;
+  kestrel::testing::LogCapture quiet;
+  ConfigAssetPreloader::PreloadObject(list, 301);
+  const std::vector<std::string> paths = Paths(list);
+  EXPECT_EQ(Count(paths, "objects/objects/meshes/shell"), 1u) << "the described part, not the model itself";
+  EXPECT_EQ(Count(paths, "objects/objects/grenade"), 0u);
+  EXPECT_EQ(Count(paths, "objects/objects/meshes/"), 0u) << "an empty part name is skipped";
+  EXPECT_TRUE(render::PrefabRegistry::Contains("objects/objects/grenade")) << "registered for pooling at once";
+  bool pooled = false;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    if (const auto* request = dynamic_cast<const render::PooledPrefabPreloadRequest*>(&list.At(i))) {
+      EXPECT_EQ(request->GetPath(), "objects/items/grenade") << "the throwable's prefab";
+      EXPECT_EQ(request->GetPoolCount(), ConfigAssetPreloader::kObjectPoolCount);
+      pooled = true;
+    }
+  }
+  EXPECT_TRUE(pooled);
+
+  // An appearance part with a description loads its parts; one without stays a prefab request.
+  source->assets["models/skins/rook_gold/body"] = render::ModelAsset::Create("body", shell, {"torso"});
+  PreloadList looks;
+  ConfigAssetPreloader::PlayerPreload player;
+  player.characterId = 1;
+  player.cosmeticIds = {301};
+  ConfigAssetPreloader::PreloadPlayer(looks, player);
+  EXPECT_EQ(Count(Paths(looks), "models/skins/rook_gold/meshes/torso"), 1u);
+  EXPECT_EQ(Count(Paths(looks), "models/skins/rook_gold/body"), 0u);
+  EXPECT_EQ(Count(Paths(looks), "models/skins/rook_gold/head"), 1u);
+}
+
+TEST_F(BattleCollectorsTest, TheSettingsAssetsNameTheirPathsEffectsAndPooledEffect) {
+  kestrel::testing::TempDir dir;
+  const std::filesystem::path root = engine::Resources::Root();
+  engine::Resources::SetRoot(dir.path());
+  dir.Write("settings/BattleSettings.asset",
+            R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
+                "AssetPathB": "", "PooledEffect": {"Prefab": "effects/fx/spark"},
+                "PreloadEffects": {"EffectIdA": 43, "EffectIdB": 0}}})");
+  engine::Resources::UnloadAll();
+  auto source = UseSource();
+  engine::Ref<engine::GameObject> spark = engine::GameObject::Create("spark");
+  source->assets["effects/fx/spark"] = spark;
+  settings::EffectSettings effects;
+  effects.Effects.SpawnEffect = "fx/spawn";
+  effects.Effects.Lists[7] = {"fx/list_last", ""};
+  effects.Effects.Entries = {{5, "fx/entry"}};
+  source->assets[settings::EffectSettings::kResourcePath] = engine::Ref<settings::EffectSettings>(&effects);
+  RegionEffectCollector::SetEffectSource([] { return std::vector<int32_t>{41}; });
+
+  ConfigAssetPreloader preloader;
+  kestrel::testing::LogCapture quiet;
+  preloader.Start(session::BattleLoadContext{&start});
+  const std::vector<std::string> paths = Paths(*preloader.GetList());
+  const size_t first = BankCollector::Banks().size() + 1;  // after the banks and the fixed asset
+  ASSERT_GT(paths.size(), first + 4);
+  EXPECT_EQ(paths[first], "prefabs/Battle/SpawnPoint");
+  EXPECT_EQ(paths[first + 1], "prefabs/Characters/CharacterRoot") << "an empty path field asks nothing";
+  EXPECT_EQ(paths[first + 2], BattleAssetCollector::FixedPrefabs()[0]);
+  EXPECT_EQ(paths[first + 3], BattleAssetCollector::FixedPrefabs()[1]);
+  EXPECT_EQ(Count(paths, "effects/fx/smoke"), 1u) << "the region volumes' effect";
+  const auto at = [&](const std::string& path) { return std::find(paths.begin(), paths.end(), path) - paths.begin(); };
+  const auto settingsAt = at(settings::EffectSettings::kResourcePath);
+  ASSERT_LT(settingsAt, static_cast<long>(paths.size()));
+  EXPECT_EQ(paths[settingsAt + 1], "effects/fx/spawn");
+  EXPECT_EQ(paths[settingsAt + 2], "effects/fx/list_last");
+  EXPECT_EQ(paths[settingsAt + 3], "effects/fx/entry");
+  EXPECT_EQ(Count(paths, "effects/fx/dust"), 1u) << "the battle settings' first preload effect";
+  EXPECT_EQ(Count(paths, "effects/fx/spark"), 0u) << "the pooled effect is not a request";
+  EXPECT_EQ(render::ObjectPool::CountPooledStatic(spark), BattleAssetCollector::kEffectPoolCount);
+  preloader.Start(session::BattleLoadContext{&start});
+  EXPECT_EQ(render::ObjectPool::CountPooledStatic(spark), BattleAssetCollector::kEffectPoolCount) << "pooled once";
+
+  render::ObjectPool::DestroyAllStatic(spark);
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(root);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 #include "world/level/LevelFixture.h"
+#include "world/game/BattleCollectors.h"
 #include "world/level/RegionVolume.h"
 
 namespace kestrel::world::testing {
@@ -148,6 +149,26 @@ TEST_F(RegionVolumeTest, ASlotMarkedActiveStartsPlacedWithItsBoxOnAndPosesByKind
   EXPECT_NEAR(v->GetFacePlane().distance, -0.025f, 1e-6f);
   Ref<RegionVolume> flat = Volume(6, 2);
   EXPECT_VEC_NEAR(flat->GetFacePlane().normal, Vector3(), 0);
+}
+
+TEST_F(RegionVolumeTest, TheBattlePreloadReadsEachListedSlotsEffectsInSceneIdOrder) {
+  Ref<RegionVolume> later = Volume(9);
+  Ref<RegionVolume> first = Volume(4);
+  Ref<RegionVolume> bare = Volume(6);
+  Ref<RegionVolume> hidden = Volume(2);
+  auto effects = [](RegionVolume& v, int destroyed, int hit, int placement, int placed) {
+    v.data->destroyedEffectId = destroyed;
+    v.data->hitEffectId = hit;
+    v.data->placementEffectId = placement;
+    v.data->placedEffectId = placed;
+  };
+  effects(*later, 91, 92, 93, 94);
+  effects(*first, 41, 42, 43, 44);
+  effects(*hidden, 21, 22, 23, 24);
+  bare->data = nullptr;
+  hidden->gameObject()->SetActive(false);
+  EXPECT_EQ(RegionEffectCollector::RegionVolumeEffects(), (std::vector<int32_t>{43, 44, 42, 41, 93, 94, 92, 91}))
+      << "placement, placed, hit, destroyed; a slot without data or not listed adds nothing";
 }
 
 }  // namespace
