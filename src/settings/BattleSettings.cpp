@@ -56,6 +56,25 @@ const BattleSettings& BattleSettings::GetInstance() {
   return *defaults;
 }
 
+namespace {
+engine::WrapMode WrapOf(const std::string& name) {
+  if (name == "Loop") return engine::WrapMode::Loop;
+  if (name == "PingPong") return engine::WrapMode::PingPong;
+  if (name != "Clamp") Log::Error("battle settings: the curve wrap " + name + " is not Clamp, Loop or PingPong; it clamps");
+  return engine::WrapMode::Clamp;
+}
+}  // namespace
+
+engine::AnimationCurve BattleSettings::CurveGroup::ToCurve() const {
+  std::vector<engine::Keyframe> keys;
+  keys.reserve(Keys.size());
+  for (const engine::Vector4& k : Keys) keys.push_back({k.x, k.y, k.z, k.w});
+  engine::AnimationCurve curve(std::move(keys));
+  curve.preWrapMode = WrapOf(PreWrap);
+  curve.postWrapMode = WrapOf(PostWrap);
+  return curve;
+}
+
 float BattleSettings::GetTuningValue(uint32_t motionState) const {
   if (motionState < 1 || motionState > kLastMotionState) {
     Log::ErrorFormat("BattleSettings: no pose height for motion state {0}", motionState);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Color.h"
 #include "engine/Geometry.h"
 #include "engine/Quaternion.h"
@@ -1290,6 +1291,32 @@ class BattleSettings final : public engine::ScriptableObject {
   ItemNodeRayGroup ItemNodeRaySettings;
   FloorHeightGroup FloorHeightSettings;
   AccelerationGroup AccelerationSettings;
+  /// A curve as designers key it: (time, value, in tangent, out tangent) keys
+  /// and the wraps before and after them ("Clamp", "Loop" or "PingPong").
+  struct CurveGroup {
+    std::vector<engine::Vector4> Keys;
+    std::string PreWrap = "Clamp";
+    std::string PostWrap = "Clamp";
+    /// The engine curve; an unknown wrap name is logged and clamps.
+    engine::AnimationCurve ToCurve() const;
+    template <class A>
+    void Fields(A& a) {
+      a("Keys", Keys);
+      a("PreWrap", PreWrap);
+      a("PostWrap", PostWrap);
+    }
+  };
+
+  /// The battle texts' colour pulse over the engine's time: 0 shows colour A, 1 colour B.
+  struct TextPulseGroup {
+    /// 0 to 1 and back each second.
+    CurveGroup Curve{{{0, 0, 0, 0}, {0.5f, 1, 0, 0}}, "PingPong", "PingPong"};
+    template <class A>
+    void Fields(A& a) {
+      a("Curve", Curve);
+    }
+  };
+
   /// The effect a battle keeps a pool of from its start (a prefab path; empty: none).
   struct PooledEffectGroup {
     std::string Prefab;
@@ -1395,6 +1422,7 @@ class BattleSettings final : public engine::ScriptableObject {
   ReinforcementGroup ReinforcementSettings;
   PooledEffectGroup PooledEffect;
   PreloadEffectGroup PreloadEffects;
+  TextPulseGroup TextPulse;
 
   template <class A>
   void Fields(A& a);
@@ -1526,6 +1554,7 @@ void BattleSettings::Fields(A& a) {
   a("ReinforcementSettings", ReinforcementSettings);
   a("PooledEffect", PooledEffect);
   a("PreloadEffects", PreloadEffects);
+  a("TextPulse", TextPulse);
 }
 
 }  // namespace kestrel::settings

@@ -75,7 +75,7 @@ TEST_F(BattleSettingsTest, AnAssetFileRoundTripsEveryField) {
   BattleSettings changed;
   testing::Perturb perturb;
   changed.Fields(perturb);
-  EXPECT_EQ(perturb.topLevel, 124);
+  EXPECT_EQ(perturb.topLevel, 125);
   WriteAsset(Text(changed));
   engine::Ref<BattleSettings> loaded = engine::Resources::Load<BattleSettings>(BattleSettings::kResourcePath);
   ASSERT_TRUE(loaded);
@@ -142,6 +142,23 @@ TEST_F(BattleSettingsTest, WithoutTheAssetTheDefaultsServeAndAnUnloadedAssetLoad
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.7f) << "kept while loaded";
   engine::Resources::UnloadAll();
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.2f);
+}
+
+TEST_F(BattleSettingsTest, TheTextPulseCurveComesFromItsKeysAndWraps) {
+  const engine::AnimationCurve pulse = BattleSettings().TextPulse.Curve.ToCurve();
+  EXPECT_FLOAT_EQ(pulse.Evaluate(0), 0);
+  EXPECT_FLOAT_EQ(pulse.Evaluate(0.5f), 1);
+  EXPECT_FLOAT_EQ(pulse.Evaluate(1), 0) << "0 to 1 and back each second";
+  EXPECT_FLOAT_EQ(pulse.Evaluate(0.75f), pulse.Evaluate(0.25f));
+
+  WriteAsset(R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
+    "TextPulse": {"Curve": {"Keys": [[0, 0, 2, 2], [1, 2, 2, 2]], "PreWrap": "Loop", "PostWrap": "Sideways"}}}})");
+  kestrel::testing::LogCapture log;
+  const engine::AnimationCurve read = BattleSettings::GetInstance().TextPulse.Curve.ToCurve();
+  EXPECT_FLOAT_EQ(read.Evaluate(0.5f), 1);
+  EXPECT_FLOAT_EQ(read.Evaluate(-0.5f), 1) << "looped before the first key";
+  EXPECT_FLOAT_EQ(read.Evaluate(3), 2) << "an unknown wrap clamps";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Sideways"), 1u) << log.Dump();
 }
 
 TEST_F(BattleSettingsTest, OverridableValuesAskTheServerSlotsFirst) {

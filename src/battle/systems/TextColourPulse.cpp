@@ -1,19 +1,14 @@
 #include "battle/systems/TextColourPulse.h"
 
 #include "engine/GameObject.h"
+#include "settings/BattleSettings.h"
 #include "engine/Time.h"
 
 namespace kestrel::battle {
 
-engine::AnimationCurve TextColourPulseSystem::DefaultCurve() {
-  engine::AnimationCurve c = engine::AnimationCurve::EaseInOut(0, 0, 0.5f, 1);
-  c.preWrapMode = c.postWrapMode = engine::WrapMode::PingPong;
-  return c;
-}
-
 void TextColourPulseSystem::Init() {
   RecordService::Init();
-  curve_ = DefaultCurve();
+  curve_ = settings::BattleSettings::GetInstance().TextPulse.Curve.ToCurve();
 }
 
 void TextColourPulseSystem::Release() {

@@ -25,9 +25,7 @@ struct TextPulseEntry {
 
 class TextColourPulseSystem final : public RecordService<TextColourPulseSystem, TextPulseEntry> {
  public:
-  /// 0 to 1 and back each second (the battle settings asset has no pulse curve).
-  static engine::AnimationCurve DefaultCurve();
-  /// Prepares the entries, then takes the pulse curve.
+  /// Prepares the entries, then takes the pulse curve from the battle settings.
   void Init() override;
   /// Forgets the curve, then the entries.
   void Release() override;

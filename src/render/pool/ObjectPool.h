@@ -258,4 +258,13 @@ class ObjectPool final : public engine::Behaviour {
   uint64_t nextOrder_ = 0;
 };
 
+/// Typed release through the scene's pool.
+struct ObjectPoolUtil {
+  /// Hands the component's object back to the scene's pool (made when there is none).
+  template <class T>
+  static void Release(const engine::Ref<T>& component) {
+    ObjectPool::GetInstance()->Despawn(component);
+  }
+};
+
 }  // namespace kestrel::render

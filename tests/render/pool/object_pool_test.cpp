@@ -112,6 +112,9 @@ TEST_F(ObjectPoolTest, DespawnParksSpawnedInstancesAndDestroysStrangers) {
   Ref<Projectile> again = pool->Spawn(prefab, Vector3{}, Quaternion::identity(), nullptr, false);
   EXPECT_EQ(again, a) << "the parked instance is spawned again";
   EXPECT_EQ(again->enables, 2);
+  ObjectPoolUtil::Release(again);  // the typed release parks it the same way
+  EXPECT_EQ(pool->CountPooled(prefab), 1);
+  EXPECT_FALSE(again->gameObject()->activeInHierarchy());
 }
 
 TEST_F(ObjectPoolTest, ListsClearOrAppendAndFollowSpawnOrder) {
