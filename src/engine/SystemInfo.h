@@ -15,6 +15,10 @@ class SystemInfo {
   /// The device's model text.
   static const std::string& deviceModel();
   static void SetDeviceModel(std::string_view model);
+  /// The device's unique identifier: the value the host or a test configures
+  /// ("headless" by default); no device identifier is read.
+  static const std::string& deviceUniqueIdentifier();
+  static void SetDeviceUniqueIdentifier(std::string_view id);
   /// The battery's charge, 0..1; negative where the device reports none (the default here).
   static float batteryLevel();
   static void SetBatteryLevel(float level);
