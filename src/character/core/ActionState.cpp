@@ -1,5 +1,7 @@
 #include "character/core/ActionState.h"
 
+#include <typeinfo>
+
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -126,6 +128,29 @@ void ActionState::StartStateB(const std::any& target, std::function<void()> call
 void ActionState::StartStateA() {
   if (!controller_) return;
   if (ActionState* state = controller_->GetStateA()) state->Enter();
+}
+
+void ActionState::StartExtraStateB(const std::any& a, const std::any& b, const std::any& c, const std::any& d,
+                                   const std::any& e, bool first, bool second) {
+  ActionState* extra = controller_ ? controller_->GetExtraStateB() : nullptr;
+  if (!extra) {
+    Log::Error("ActionState: the controller has no extra state B");
+    return;
+  }
+  auto* state = dynamic_cast<ExtraTargetState*>(extra);
+  if (!state) {
+    Log::ErrorFormat("ActionState: extra state B is a {0}, which takes no start values", typeid(*extra).name());
+    return;
+  }
+  state->Start(a, b, c, d, e, first, second);
+}
+
+void ExtraTargetState::Start(const std::any& a, const std::any& b, const std::any& c, const std::any& d,
+                             const std::any& e, bool first, bool second) {
+  values_ = {a, b, c, d, e};
+  first_ = first;
+  second_ = second;
+  Enter();
 }
 
 void DurationState::Start(float duration) {

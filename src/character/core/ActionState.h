@@ -8,6 +8,7 @@
 // the state driving it. Main thread only.
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,6 +91,9 @@ class ActionState : public IState<ActionState> {
   virtual void StartStateB(const std::any& target, std::function<void()> callback, int64_t value);
   /// Enters the controller's state A.
   virtual void StartStateA();
+  /// The controller's extra state B, started with the seven values.
+  virtual void StartExtraStateB(const std::any& a, const std::any& b, const std::any& c, const std::any& d,
+                                const std::any& e, bool first, bool second);
 
  protected:
   LocalCharacterAgent* Owner() const;
@@ -109,6 +113,21 @@ class ActionState : public IState<ActionState> {
 
 /// The states that time their work; nothing of their own here.
 class TimedActionState : public ActionState {};
+
+/// The state behind ActionState::StartExtraStateB: it keeps the seven values it was started with.
+class ExtraTargetState : public ActionState {
+ public:
+  void Start(const std::any& a, const std::any& b, const std::any& c, const std::any& d, const std::any& e,
+             bool first, bool second);
+  const std::array<std::any, 5>& GetValues() const { return values_; }
+  bool GetFirstFlag() const { return first_; }
+  bool GetSecondFlag() const { return second_; }
+
+ private:
+  std::array<std::any, 5> values_;
+  bool first_ = false;
+  bool second_ = false;
+};
 
 class ActionStateMachine final : public StateMachine<ActionState> {};
 

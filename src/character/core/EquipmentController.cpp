@@ -6,7 +6,9 @@
 #include "battle/session/InputState.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
+#include "character/core/CharacterValues.h"
 #include "character/core/Equipment.h"
+#include "character/core/UseBindings.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "config/tables/LoadoutRules.h"
@@ -51,6 +53,16 @@ void MotionRowMap::Load(int32_t equipmentId) {
 
 const config::ConfigRow59* MotionRowMap::Get(int32_t motionState) const {
   return config::LayerRowOf(rows_, motionState);
+}
+
+// ---- item logic ----
+
+int32_t EquipmentLogic::GetItemCount() const { return item_.GetUseCount(); }
+
+void ToolController::SendUse(int32_t count) { battle::CommandCenter::SetItemCount(&item_, count); }
+
+void ToolController::AddUseCount(int32_t n) {
+  battle::CommandCenter::SetItemCount(&item_, counts::Add(item_.GetUseCount(), n));
 }
 
 // ---- the controller ----
@@ -366,7 +378,39 @@ void EquipmentController::PrepareStates() {
   for (auto& state : states_) state->Prepare();
 }
 
-void EquipmentController::ResetFlags() { stateFlags_ = {0, 0, 0}; }
+void EquipmentController::ResetFlags() {
+  stateFlags_ = {0, 0, 0};
+  if (binding_) binding_->SetCounter(0);
+}
+
+EquipmentController& EquipmentController::SetStateSlotB(std::unique_ptr<ItemUseBinding> binding) {
+  binding_ = std::move(binding);
+  return *this;
+}
+
+void EquipmentController::InitBinding(int32_t kind, int32_t bindingType) {
+  binding_ = kind < 5 ? CreateBinding(bindingType) : std::make_unique<AgentUseBinding>(*this);
+}
+
+std::unique_ptr<ItemUseBinding> EquipmentController::CreateBinding(int32_t bindingType) {
+  switch (bindingType) {
+    case 0:
+      return std::make_unique<DefaultUseBinding>(*this);
+    case 1:
+      return std::make_unique<TimedUseBinding>(*this);
+    case 2:
+      return std::make_unique<DirectUseBinding>(*this);
+    default:
+      Log::ErrorFormat("EquipmentController: unknown binding type {0}", bindingType);
+      return nullptr;
+  }
+}
+
+int32_t EquipmentController::AuxiliaryId() const { return item_.GetEquipmentId(); }
+
+void EquipmentController::LogAuxiliaryMismatch(const ActionState& found) {
+  Log::ErrorFormat("EquipmentController: the auxiliary state is a {0}", typeid(found).name());
+}
 
 void EquipmentController::UpdateStates() {
   EquipmentLogic::UpdateStates();

@@ -26,6 +26,7 @@ class EquipmentControllerRow;
 namespace kestrel::character {
 
 class Equipment;
+class ItemUseBinding;
 class LocalCharacterAgent;
 
 /// An item's rows of per-motion-state overrides (the item's ConfigTable12 row names one per motion state).
@@ -51,6 +52,8 @@ class EquipmentLogic {
   EquipmentLogic& operator=(const EquipmentLogic&) = delete;
   Equipment& GetItem() const { return item_; }
   Equipment& GetEquipment() const { return item_; }
+  /// The item's current use count.
+  int32_t GetItemCount() const;
   /// Per frame, for every controller of the agent.
   virtual void UpdateStates() {}
   virtual void Release() {}
@@ -58,6 +61,15 @@ class EquipmentLogic {
  protected:
   LocalCharacterAgent* owner_;
   Equipment& item_;
+};
+
+/// A tool's count commands: the item changes when the command runs.
+class ToolController : public EquipmentLogic {
+ public:
+  using EquipmentLogic::EquipmentLogic;
+  void SendUse(int32_t count);
+  /// The count plus n in count semantics (unlimited stays, a negative n gives unlimited).
+  void AddUseCount(int32_t n);
 };
 
 class EquipmentController : public EquipmentLogic {
@@ -80,6 +92,13 @@ class EquipmentController : public EquipmentLogic {
     primaryState_ = s;
     return *this;
   }
+  /// The item-use binding (none until InitBinding or SetStateSlotB).
+  ItemUseBinding* GetStateSlotB() const { return binding_.get(); }
+  EquipmentController& SetStateSlotB(std::unique_ptr<ItemUseBinding> binding);
+  /// The binding of the type for kinds below 5, else the agents' binding kind.
+  void InitBinding(int32_t kind, int32_t bindingType);
+  /// 0 default, 1 timed, 2 direct; any other type is logged and gives none.
+  std::unique_ptr<ItemUseBinding> CreateBinding(int32_t bindingType);
   ActionState* GetStateSlotC() const { return secondaryState_; }
   EquipmentController& SetStateSlotC(ActionState* s) {
     secondaryState_ = s;
@@ -89,6 +108,10 @@ class EquipmentController : public EquipmentLogic {
   void SetDefaultState(ActionState* s) { defaultState_ = s; }
   void SetExtraStateA(ActionState* s) { extraStateA_ = s; }
   ActionState* GetExtraStateA() const { return extraStateA_; }
+  void SetExtraStateB(ActionState* s) { extraStateB_ = s; }
+  ActionState* GetExtraStateB() const { return extraStateB_; }
+  /// The auxiliary state (none until EnsureAuxiliary makes it).
+  ActionState* GetAuxiliary() const { return auxiliary_; }
 
   /// Made on first use from the controller row's columns 21, 22 and 20.
   ActionState* GetStateA();
@@ -140,6 +163,19 @@ class EquipmentController : public EquipmentLogic {
   const std::vector<std::unique_ptr<ActionState>>& GetStates() const { return states_; }
   const MotionRowMap& GetMotionRows() const { return motionRows_; }
 
+  /// Makes the auxiliary state as a T from the item's equipment id when there
+  /// is none, then enters it; one of another class is logged and left alone.
+  template <class T>
+  void EnsureAuxiliary() {
+    if (!auxiliary_) {
+      auxiliary_ = CreateStateFromConfig<T>(AuxiliaryId());
+    } else if (!dynamic_cast<T*>(auxiliary_)) {
+      LogAuxiliaryMismatch(*auxiliary_);
+      return;
+    }
+    auxiliary_->Enter();
+  }
+
   // ---- virtual operations, in slot order ----
   virtual bool UsesAlternateValue() { return false; }
   virtual float GetAimFactor(float aimWeight) {
@@ -176,6 +212,8 @@ class EquipmentController : public EquipmentLogic {
   /// count is spent or inside window A, the second for the held controller,
   /// else the mode's when the item can be used, otherwise the use operation.
   virtual int32_t SelectOperationId();
+  /// The action the agent's movement state is asked to allow for this item's use (none: 0).
+  virtual int32_t GetActionId() const { return 0; }
 
   void UpdateStates() override;
   void Release() override;
@@ -204,6 +242,8 @@ class EquipmentController : public EquipmentLogic {
 
  private:
   static const config::ActionStateRow* ActionStateRowOf(int32_t id);
+  int32_t AuxiliaryId() const;
+  static void LogAuxiliaryMismatch(const ActionState& found);
   template <class T>
   ActionState* LazyState(ActionState*& field, int column);
   void OnMotionState(const int32_t& previous) { OnMotionStateChanged(previous); }
@@ -221,6 +261,8 @@ class EquipmentController : public EquipmentLogic {
   engine::Vector2 windowB_{};
   std::array<int32_t, 3> stateFlags_{};
   std::vector<std::unique_ptr<ActionState>> states_;
+  std::unique_ptr<ItemUseBinding> binding_;
+  ActionState* auxiliary_ = nullptr;
   bool subscribed_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include "character/core/EquipmentController.h"
 #include "core/Log.h"
 
+#include <algorithm>
+
 namespace kestrel::character {
 
 LocalCharacterAgent::LocalCharacterAgent() = default;
@@ -92,10 +94,64 @@ void LocalCharacterAgent::ApplyStatePhysics(bool notBusy, bool overlapRecovery) 
   if (!notBusy) carriedMovement_ = {};
 }
 
-void LocalCharacterAgent::SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback) {
-  lastSwitchMode_ = mode;
+void LocalCharacterAgent::RecordSwitch(SwitchRequest::Kind kind, int32_t mode, std::function<void()> completion,
+                                       ActionState* state, Equipment* item, ItemPair pair) {
+  SwitchRequest& r = lastSwitch_.emplace();
+  r.RequestKind = kind;
+  r.Mode = mode;
+  r.Completion = std::move(completion);
+  r.State = state;
+  r.Item = item;
+  r.Pair = pair;
   ++switchRequests_;
-  (void)callback;
+}
+
+void LocalCharacterAgent::SwitchToSlotEquipment(int32_t mode, std::function<void()> callback) {
+  RecordSwitch(SwitchRequest::kSlotItem, mode, std::move(callback));
+}
+
+void LocalCharacterAgent::SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback) {
+  RecordSwitch(SwitchRequest::kSlotItemThen, mode, std::move(callback));
+}
+
+void LocalCharacterAgent::BeginSwitch(std::function<void()> completion, ActionState* state, Equipment* other,
+                                      int32_t mode, std::function<void()> first, std::function<void()> second) {
+  (void)first, (void)second;
+  RecordSwitch(SwitchRequest::kBegin, mode, std::move(completion), state, other);
+}
+
+void LocalCharacterAgent::StartSwitchSequence(ItemPair pair, int32_t mode, std::function<void()> callback) {
+  RecordSwitch(SwitchRequest::kSequence, mode, std::move(callback), nullptr, nullptr, pair);
+}
+
+void LocalCharacterAgent::SetOperationRunning(TimedOperation& operation, bool start) {
+  auto it = std::find(runningOperations_.begin(), runningOperations_.end(), &operation);
+  if (start && it == runningOperations_.end()) runningOperations_.push_back(&operation);
+  if (!start && it != runningOperations_.end()) runningOperations_.erase(it);
+}
+
+bool LocalCharacterAgent::IsOperationRunning(const TimedOperation& operation) const {
+  return std::find(runningOperations_.begin(), runningOperations_.end(), &operation) != runningOperations_.end();
+}
+
+void LocalCharacterAgent::BeginActionProgress(const Equipment* source) {
+  progressSource_ = source;
+  progress_ = 0;
+}
+
+void LocalCharacterAgent::EndActionProgress() {
+  progressSource_ = nullptr;
+  progress_ = 0;
+}
+
+ObjectIdAllocator& LocalCharacterAgent::ObjectIds() {
+  // The owner number is the character's id; the character is bound before the first object is made.
+  if (!objectIds_) objectIds_.emplace(GetCharacterId(), 0);
+  return *objectIds_;
+}
+
+ecs::PackedId LocalCharacterAgent::NewObjectId(int32_t kind, int32_t slot) {
+  return ObjectIds().NewId(static_cast<uint8_t>(kind), static_cast<uint16_t>(slot));
 }
 
 bool LocalCharacterAgent::ContinuePendingSwitch() {

@@ -13,12 +13,25 @@
 #include <vector>
 
 #include "battle/context/ContextEvent.h"
+#include "character/ObjectIdAllocator.h"
 #include "character/core/CharacterAgent.h"
+#include "ecs/PackedId.h"
 
 namespace kestrel::character {
 
 class ActionState;
 class EquipmentController;
+class TimedOperation;
+
+/// What the item bindings ask of the agent's movement state (the movement
+/// machine grows in the agent; without one nothing is refused).
+class IMovementState {
+ public:
+  virtual ~IMovementState() = default;
+  /// Whether the item state may follow this movement state.
+  virtual bool AcceptsNext(const ActionState& next) const = 0;
+  virtual bool AllowsAction(int32_t actionId) const = 0;
+};
 
 class LocalCharacterAgent : public CharacterAgent {
  public:
@@ -84,10 +97,53 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetCarriedMovement(engine::Vector2 v) { carriedMovement_ = v; }
   /// The movement state follows the held state (the movement machine grows here).
   void RefreshMoveState() {}
-  /// Hands switch to the slot item (the switching step grows here; the last request is kept).
+  /// A request to switch the hands; the switching step grows here and runs
+  /// them, until then the last request is kept (with its callbacks).
+  struct SwitchRequest {
+    enum Kind { kSlotItem, kSlotItemThen, kBegin, kSequence };
+    Kind RequestKind = kSlotItem;
+    int32_t Mode = 0;
+    /// BeginSwitch's completion; the callback of the other kinds.
+    std::function<void()> Completion;
+    ActionState* State = nullptr;
+    Equipment* Item = nullptr;
+    ItemPair Pair;
+  };
+  /// Hands switch to the slot item.
+  void SwitchToSlotEquipment(int32_t mode, std::function<void()> callback);
+  /// As SwitchToSlotEquipment, through the switch sequence.
   void SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback);
-  int32_t GetLastSwitchMode() const { return lastSwitchMode_; }
+  /// A timed switch into the controller state with the other item; `completion` runs when it ends.
+  void BeginSwitch(std::function<void()> completion, ActionState* state, Equipment* other, int32_t mode,
+                   std::function<void()> first = {}, std::function<void()> second = {});
+  void StartSwitchSequence(ItemPair pair, int32_t mode, std::function<void()> callback);
+  const std::optional<SwitchRequest>& GetLastSwitchRequest() const { return lastSwitch_; }
+  int32_t GetLastSwitchMode() const { return lastSwitch_ ? lastSwitch_->Mode : 0; }
   int32_t GetSwitchRequestCount() const { return switchRequests_; }
+  bool GetSwitchFlag() const { return switchFlag_; }
+  void SetSwitchFlag(bool on) { switchFlag_ = on; }
+
+  /// The movement state the item bindings ask; none until the movement machine exists.
+  const IMovementState* GetMovementState() const { return movementState_; }
+  void SetMovementState(const IMovementState* state) { movementState_ = state; }
+
+  /// Runs (mode 7) or stops a timed operation; the operation runner grows here.
+  void SetOperationRunning(TimedOperation& operation, bool start);
+  bool IsOperationRunning(const TimedOperation& operation) const;
+
+  /// The action progress display: on at 0 for a source, a value 0..1, off.
+  void BeginActionProgress(const Equipment* source);
+  void SetActionProgress(float value) { progress_ = value; }
+  void EndActionProgress();
+  bool IsActionProgressShown() const { return progressSource_ != nullptr; }
+  const Equipment* GetActionProgressSource() const { return progressSource_; }
+  float GetActionProgress() const { return progress_; }
+
+  /// A packed id for an object the character makes: the kind, the character
+  /// id as owner number, the next 16-bit counter value and the slot.
+  ecs::PackedId NewObjectId(int32_t kind, int32_t slot);
+  /// The next id's counter is `value` + 1.
+  void SetObjectCounter(int32_t value) { ObjectIds().SetCounter(value); }
   /// Continues a pending switch through the held controller's secondary state; false without one.
   bool ContinuePendingSwitch();
   bool GetUseRequest() const { return useRequest_; }
@@ -103,6 +159,10 @@ class LocalCharacterAgent : public CharacterAgent {
   void OnReleasing() override;
 
  private:
+  ObjectIdAllocator& ObjectIds();
+  void RecordSwitch(SwitchRequest::Kind kind, int32_t mode, std::function<void()> completion,
+                    ActionState* state = nullptr, Equipment* item = nullptr, ItemPair pair = {});
+
   int32_t mode_ = 0;
   std::vector<std::unique_ptr<EquipmentController>> owned_;
   std::vector<std::pair<uint16_t, EquipmentController*>> controllers_;
@@ -112,8 +172,14 @@ class LocalCharacterAgent : public CharacterAgent {
   const ActionState* switchingState_ = nullptr;
   bool overlapRecovery_ = true;
   engine::Vector2 carriedMovement_{};
-  int32_t lastSwitchMode_ = 0;
+  std::optional<SwitchRequest> lastSwitch_;
   int32_t switchRequests_ = 0;
+  bool switchFlag_ = false;
+  const IMovementState* movementState_ = nullptr;
+  std::vector<const TimedOperation*> runningOperations_;
+  const Equipment* progressSource_ = nullptr;
+  float progress_ = 0;
+  std::optional<ObjectIdAllocator> objectIds_;
   bool useRequest_ = false;
   float inputBlockTime_ = 0;
   int32_t inputPhase_ = 0;

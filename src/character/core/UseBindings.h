@@ -1,0 +1,146 @@
+#pragma once
+// What links an item's use to its controller: a binding, made by the
+// controller by binding type, answers which timed operation a use starts,
+// whether the item is ready for it, and drives the agent's item switch into
+// the controller's primary state. At most one timed binding is current at a
+// time; while it is, every other binding answers its item's use operation.
+// Also the tool's count commands. Main thread only.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/Vector.h"
+
+namespace kestrel::character {
+
+class ActionState;
+class Equipment;
+class EquipmentController;
+class LocalCharacterAgent;
+
+/// A timed operation of the operation table, by its config id, with the
+/// callbacks the operation runner calls (the runner grows in the agent).
+class TimedOperation {
+ public:
+  using Callback = std::function<void()>;
+  TimedOperation(int32_t configId, Callback completed, Callback started = {}, Callback stopped = {},
+                 Callback progressed = {});
+  int32_t GetConfigId() const { return configId_; }
+  /// The runner ends the operation.
+  void Complete() const { completed_(); }
+
+ private:
+  int32_t configId_;
+  Callback completed_, started_, stopped_, progressed_;
+};
+
+/// A counter in count semantics (negative: unlimited), 0 at first.
+class CounterHolder {
+ public:
+  virtual ~CounterHolder() = default;
+  int32_t GetCounter() const { return counter_; }
+  /// The controller's flag reset passes 0.
+  virtual void SetCounter(int32_t value) { counter_ = value; }
+
+ private:
+  int32_t counter_ = 0;
+};
+
+class ItemUseBinding : public CounterHolder {
+ public:
+  explicit ItemUseBinding(EquipmentController& controller) : controller_(controller) {}
+  ~ItemUseBinding() override;
+  ItemUseBinding(const ItemUseBinding&) = delete;
+  ItemUseBinding& operator=(const ItemUseBinding&) = delete;
+
+  /// The timed binding active now; none when none is.
+  static ItemUseBinding* GetCurrent() { return current_; }
+  EquipmentController& GetController() const { return controller_; }
+  engine::Vector2& GetFirstVectorRef() const;
+  engine::Vector2& GetSecondVectorRef() const;
+  /// The use count of the controller's item.
+  int32_t GetItemCount() const;
+  bool IsMotionStateAllowed() const;
+  /// The item's use operation while another binding is current, else the controller's choice.
+  virtual int32_t GetOperationId() const;
+  /// The count a use needs (above 0 or unlimited): the item's.
+  virtual int32_t GetUseCount() const { return GetItemCount(); }
+
+  // The steps the input drives, each nothing (or no) here.
+  /// The use: whether it went ahead.
+  virtual bool Use() { return false; }
+  virtual void Start() {}
+  virtual void Confirm() {}
+  virtual void Cancel() {}
+  virtual bool IsActive() const { return false; }
+  virtual void SetActive(bool active) { (void)active; }
+
+ protected:
+  LocalCharacterAgent& Agent() const;
+  Equipment& Item() const;
+  static ItemUseBinding* current_;
+
+ private:
+  EquipmentController& controller_;
+};
+
+/// The readiness test the bindings share.
+class UseBindingB : public ItemUseBinding {
+ public:
+  using ItemUseBinding::ItemUseBinding;
+  /// No while another binding is current; else the controller's use test with
+  /// its hint, a usable count, and for the mode's operation the state part.
+  bool IsReady();
+  /// Whether the agent's movement state takes the controller's primary state
+  /// next, or allows the controller's action.
+  bool IsStateAllowed() const;
+};
+
+/// Binding type 0.
+class DefaultUseBinding : public UseBindingB {
+ public:
+  using UseBindingB::UseBindingB;
+  /// The use operation: ready; the mode's: a switch into the primary state;
+  /// the second: back to the slot item when the item in hand can be used.
+  bool Use() override;
+  /// The switch sequence to the controller's item, with the switch flag set.
+  void Start() override;
+};
+
+/// Binding type 1: a use that runs a timed operation while active.
+class TimedUseBinding : public UseBindingB {
+ public:
+  /// The operation of the item's column 41; its completion confirms the use.
+  explicit TimedUseBinding(EquipmentController& controller);
+  ~TimedUseBinding() override;
+  bool IsActive() const override { return active_; }
+  /// Activation (current, switch into the primary state) or deactivation
+  /// (operation stopped, no longer current) once per change.
+  void SetActive(bool active) override;
+  /// Ready: active.
+  bool Use() override;
+  void Confirm() override;
+  void Cancel() override;
+  void Start() override;
+  TimedOperation& GetOperation() { return operation_; }
+
+ private:
+  TimedOperation operation_;
+  bool active_ = false;
+};
+
+/// Binding type 2: the use operation tests the motion state, the mode's passes input code 12.
+class DirectUseBinding : public ItemUseBinding {
+ public:
+  using ItemUseBinding::ItemUseBinding;
+  bool Use() override;
+};
+
+/// The binding of item kinds 5 and above: the shared readiness test as its use.
+class AgentUseBinding : public UseBindingB {
+ public:
+  using UseBindingB::UseBindingB;
+  bool Use() override { return IsReady(); }
+};
+
+}  // namespace kestrel::character

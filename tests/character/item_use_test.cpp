@@ -1,0 +1,446 @@
+// The local character's item-use states and bindings: the two timed use
+// families, the confirm states, the two-phase reporting use and its item-state
+// requests, the bindings made by type (readiness, the current timed binding,
+// the switches they ask of the agent), a tool's count commands, the extra and
+// auxiliary states and the agent's object ids.
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "CharacterFixture.h"
+#include "battle/RequestSender.h"
+#include "character/CharacterTimers.h"
+#include "character/core/ActionState.h"
+#include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
+#include "character/core/UseBindings.h"
+#include "character/core/UseStates.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "net/channels/IMessageChannelSet.h"
+#include "net/lobby/NetworkManager.h"
+
+namespace kestrel::character {
+namespace {
+
+/// The battle requests as they leave the client: (id, first, second, third) of
+/// the item-state, action-state and id-list requests.
+class RecordingChannels final : public net::IMessageChannelSet {
+ public:
+  using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
+  bool IsChannelConnected(int) const override { return true; }
+  int NextSerial() override { return 0; }
+  void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
+  void Connect(int, net::IBattleHandlerObject*) override {}
+  void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
+  void EnableHeartbeat(int, bool) override {}
+  void CloseChannel(int) override {}
+  void RemoveHandlers(int) override {}
+  void Send(int, const net::IBattleMessage& m) override {
+    if (auto* s = dynamic_cast<const net::BattleMessage228*>(&m)) {
+      sent.emplace_back(228, s->Data.SlotId.value, int32_t(s->Data.Field2), int32_t(s->Data.Field3));
+    } else if (auto* a = dynamic_cast<const net::BattleMessage193*>(&m)) {
+      sent.emplace_back(193, a->Data.ActionCode.value, int64_t(a->Data.Field2.value * 100),
+                        int64_t(a->Data.Field3.value * 100));
+    } else if (auto* l = dynamic_cast<const net::BattleMessage463*>(&m)) {
+      const auto& ids = l->Data.Field2.IntArgs;
+      sent.emplace_back(463, l->Data.Field1.value, ids ? int64_t(ids->GetCount()) : -1,
+                        ids && ids->GetCount() ? int64_t(ids->Items()[0].value) : -1);
+    } else {
+      sent.emplace_back(m.Id(), 0, 0, 0);
+    }
+  }
+  std::vector<Entry> sent;
+};
+
+/// A controller that is the use owner and source of both families.
+class UseController final : public EquipmentController, public IUseOwner, public IUseSourceA, public IUseSourceB {
+ public:
+  using EquipmentController::EquipmentController;
+  LocalCharacterAgent* GetAgent() const override { return GetOwner(); }
+  Equipment* GetItem() const override { return &EquipmentController::GetItem(); }
+  Equipment* GetProgressItem() const override { return progress; }
+  battle::FloatPair GetUseTimes() const override { return {1.5f, 0.25f}; }
+  Equipment* progress = nullptr;
+};
+
+class TestUseA final : public UseStateA {
+ public:
+  float GetDuration() override { return 0.5f; }
+};
+
+class TestUseB final : public UseStateB {
+ public:
+  float GetDuration() override { return duration; }
+  void OnCancel() override { ++cancels; }
+  float duration = 0.5f;
+  int cancels = 0;
+};
+
+class TestTimed final : public TimedItemState {
+ public:
+  float GetDuration() override { return 1; }
+  void BeforeTimer(float& d) override { d *= 3; }
+  void AfterTimer() override { after = true; }
+  BattleClockTimer* StartPresenterTimer(float& d) override {
+    timer = TimedItemState::StartPresenterTimer(d);
+    return timer;
+  }
+  BattleClockTimer* timer = nullptr;
+  bool after = false;
+};
+
+class TestConfirmB final : public ConfirmStateB {
+ public:
+  void BeforeDone() override { order.push_back("before"); }
+  std::vector<std::string> order;
+};
+
+class CodeRecorder final : public ActionState {
+ public:
+  void HandleInput(int32_t code, const std::any&) override { codes.push_back(code); }
+  std::vector<int32_t> codes;
+};
+
+class Other final : public ActionState {};
+
+class ItemUse : public testing::AgentWorld {
+ protected:
+  void SetUp() override {
+    AgentWorld::SetUp();
+    Live(10);
+    agent_ = dynamic_cast<LocalCharacterAgent*>(Make(Kind::kLocal));
+    ASSERT_NE(agent_, nullptr);
+    agent_->Initialise();
+    rifle_ = c_->GetLoadoutEquipment1();
+    grenade_ = c_->GetLoadoutEquipment2();
+    net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels_));
+  }
+  void TearDown() override {
+    net::NetworkManager::GetInstance().SetSender(nullptr);
+    ConfirmSendState::SetCurrentTargetId({});
+    agent_->Release();
+    AgentWorld::TearDown();
+  }
+  void Live(float t) {
+    Session().SetState(battle::BattleSession::kLive);
+    Session().GetClock().SetTime(t);
+    Session().GetTimeline().AdvanceTo(t);
+  }
+  template <class T = UseController>
+  T* Controller(Equipment& item) {
+    return static_cast<T*>(agent_->AdoptController(std::make_unique<T>(*agent_, item)));
+  }
+  /// A state entered and applied (the machine is not updating).
+  template <class T>
+  T* Entered(EquipmentController& c) {
+    T* s = c.AddState<T>(nullptr);
+    s->Enter();
+    return s;
+  }
+  using Sent = std::vector<RecordingChannels::Entry>;
+  Sent Take() { return std::exchange(channels_.sent, {}); }
+
+  RecordingChannels channels_;
+  LocalCharacterAgent* agent_ = nullptr;
+  Equipment* rifle_ = nullptr;
+  Equipment* grenade_ = nullptr;
+};
+
+TEST_F(ItemUse, TheReportingUseReportsEachPhaseAndGoesBackToTheDefaultState) {
+  auto* c = Controller(*rifle_);
+  auto* home = c->AddState<Other>(nullptr);
+  c->SetDefaultState(home);
+  auto* use = Entered<ReportingUseState>(*c);
+  const uint16_t slot = rifle_->GetSlotId();
+  const float d = rifle_->GetConfig()->GetColumn14() * rifle_->GetConfigE()->GetColumn3();
+  ASSERT_GT(d, 0);
+
+  use->StartSecondPhase();
+  EXPECT_EQ(Take(), (Sent{{228, slot, 1, 4}, {228, slot, 2, 1}}));
+  Live(10 + d * 0.5f);
+  c->UpdateStates();
+  EXPECT_TRUE(Take().empty()) << "the second phase runs";
+  Live(10 + d + 0.01f);
+  c->UpdateStates();
+  EXPECT_EQ(Take(), (Sent{{228, slot, 2, 4}}));
+  EXPECT_EQ(c->GetStateMachine().GetCurrent(), home) << "applied after the update";
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItem);
+  home->Enter();
+  EXPECT_TRUE(Take().empty()) << "a finished phase reports nothing on exit";
+
+  // Left during the second phase: reported stopped.
+  use->Enter();
+  use->StartSecondPhase();
+  Take();
+  home->Enter();
+  EXPECT_EQ(Take(), (Sent{{228, slot, 2, 2}}));
+  use->ReportReleased();
+  EXPECT_EQ(Take(), (Sent{{228, slot, 1, 2}}));
+}
+
+TEST_F(ItemUse, AReportingUseOfNoDurationCompletesOnTheNextUpdateAndCode12EntersExtraStateA) {
+  auto* c = Controller(*rifle_);
+  config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(1001);
+  const float before = row->GetColumn14();
+  row->SetColumn14(0);
+  auto* extra = c->AddState<Other>(nullptr);
+  c->SetExtraStateA(extra);
+  auto* use = Entered<ReportingUseState>(*c);
+  use->StartSecondPhase();
+  Take();
+  c->UpdateStates();
+  EXPECT_EQ(std::get<3>(Take().at(0)), 4) << "done on the next update";
+  row->SetColumn14(before);
+
+  use->Enter();
+  for (int code = 0; code < 12; ++code) use->HandleInput(code, {});
+  EXPECT_EQ(c->GetStateMachine().GetCurrent(), use);
+  use->HandleInput(12, {});
+  EXPECT_EQ(c->GetStateMachine().GetCurrent(), extra);
+}
+
+TEST_F(ItemUse, UseStateBCancelsWhenLeftUnconfirmedAndPlaysAndReportsItsAction) {
+  auto* c = Controller(*rifle_);
+  auto* other = c->AddState<Other>(nullptr);
+  auto* use = c->AddState<TestUseB>(nullptr);
+  int done = 0;
+  use->AddHandler(TransitionTrigger::Done,
+                  std::make_shared<StateHandler>([&] { return ++done > 0; }, other));
+  use->Enter();
+  EXPECT_EQ(c_->GetActionId(), UseStateB::kActionId);
+  EXPECT_EQ(Take(), (Sent{{193, 22, 150, 25}}));
+  EXPECT_FALSE(agent_->IsActionProgressShown()) << "no progress item";
+  other->Enter();
+  EXPECT_EQ(use->cancels, 1) << "left before its time";
+  EXPECT_EQ(done, 0);
+
+  use->Enter();
+  Live(10.6f);
+  c->UpdateStates();
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(use->IsConfirmed());
+  EXPECT_EQ(c->GetStateMachine().GetCurrent(), other) << "the done handler's target";
+  EXPECT_EQ(use->cancels, 1) << "confirmed: no cancel";
+}
+
+TEST_F(ItemUse, UseStateAActivatesTheItemAndShowsProgressUntilItEnds) {
+  auto* c = Controller(*grenade_);
+  c->progress = grenade_;
+  grenade_->SetEnabled(false);
+  auto* other = c->AddState<Other>(nullptr);
+  auto* use = c->AddState<TestUseA>(nullptr);
+  int done = 0;
+  use->AddHandler(TransitionTrigger::Done, std::make_shared<StateHandler>([&] { return ++done > 0; }, nullptr));
+  use->Enter();
+  EXPECT_TRUE(grenade_->IsEnabled());
+  EXPECT_EQ(std::get<1>(Take().at(0)), 23);
+  EXPECT_EQ(agent_->GetActionProgressSource(), grenade_);
+  Live(10.25f);
+  c->UpdateStates();
+  EXPECT_NEAR(agent_->GetActionProgress(), 0.5f, 1e-4f);
+  Live(10.5f);
+  c->UpdateStates();
+  EXPECT_EQ(done, 1);
+  other->Enter();
+  EXPECT_FALSE(agent_->IsActionProgressShown());
+  EXPECT_FALSE(use->IsTimerRunning());
+}
+
+TEST_F(ItemUse, TheConfirmStatesAreDoneAsSoonAsTheyAreEntered) {
+  auto* c = Controller(*rifle_);
+  std::vector<std::string> order;
+  auto done = [&](ActionState& s, const char* name) {
+    s.AddHandler(TransitionTrigger::Done, std::make_shared<StateHandler>([&order, name] {
+                   order.push_back(name);
+                   return false;
+                 }, nullptr));
+  };
+  auto* send = c->AddState<ConfirmSendState>(nullptr);
+  done(*send, "send");
+  ConfirmSendState::SetCurrentTargetId(ecs::PackedId(0x0123456789ull));
+  send->Enter();
+  EXPECT_EQ(order, std::vector<std::string>{"send"});
+  EXPECT_EQ(Take(), (Sent{{463, 2, 1, 0x0123456789ll}}));
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItem);
+
+  auto* b = c->AddState<TestConfirmB>(nullptr);
+  b->AddHandler(TransitionTrigger::Done, std::make_shared<StateHandler>([&] {
+                  b->order.push_back("done");
+                  return false;
+                }, nullptr));
+  const int switches = agent_->GetSwitchRequestCount();
+  b->Enter();
+  EXPECT_EQ(b->order, (std::vector<std::string>{"before", "done"}));
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), switches + 1);
+}
+
+TEST_F(ItemUse, ATimedItemStateStartsAPresenterTimerOfItsAdjustedDuration) {
+  auto* c = Controller(*rifle_);
+  auto* s = Entered<TestTimed>(*c);
+  ASSERT_NE(s->timer, nullptr);
+  EXPECT_FLOAT_EQ(s->timer->GetDuration(), 3);
+  EXPECT_TRUE(s->after);
+}
+
+TEST_F(ItemUse, BindingsAreMadeByTypeAndTheFlagResetClearsTheirCounter) {
+  auto* c = Controller(*rifle_);
+  EXPECT_NE(dynamic_cast<DefaultUseBinding*>(c->CreateBinding(0).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TimedUseBinding*>(c->CreateBinding(1).get()), nullptr);
+  EXPECT_NE(dynamic_cast<DirectUseBinding*>(c->CreateBinding(2).get()), nullptr);
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(c->CreateBinding(7), nullptr);
+    EXPECT_EQ(log.Count("unknown binding type 7"), 1u);
+  }
+  c->InitBinding(5, 0);
+  EXPECT_NE(dynamic_cast<AgentUseBinding*>(c->GetStateSlotB()), nullptr) << "kind 5 and above";
+  c->InitBinding(1, 2);
+  ASSERT_NE(dynamic_cast<DirectUseBinding*>(c->GetStateSlotB()), nullptr);
+  c->GetStateSlotB()->SetCounter(4);
+  c->ResetFlags();
+  EXPECT_EQ(c->GetStateSlotB()->GetCounter(), 0);
+}
+
+TEST_F(ItemUse, ATimedBindingIsCurrentWhileActiveAndDrivesTheSwitchAndItsOperation) {
+  config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(1001);
+  row->SetOperationId35(35);
+  row->SetOperationId41(41);
+  auto* rifle = Controller(*rifle_);
+  auto* grenade = Controller(*grenade_);
+  auto* primary = rifle->AddState<Other>(nullptr);
+  rifle->SetPrimaryState(primary);
+  auto timed = std::make_unique<TimedUseBinding>(*rifle);
+  DefaultUseBinding other(*grenade);
+  EXPECT_EQ(timed->GetOperation().GetConfigId(), 41);
+
+  const int switches = agent_->GetSwitchRequestCount();
+  timed->SetActive(true);
+  timed->SetActive(true);
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), switches + 1) << "activated once";
+  EXPECT_EQ(ItemUseBinding::GetCurrent(), timed.get());
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->State, primary);
+  EXPECT_EQ(other.GetOperationId(), grenade->GetUseOperationId()) << "another binding is current";
+  EXPECT_FALSE(other.IsReady()) << "without asking the controller";
+  EXPECT_NE(timed->GetOperationId(), 35) << "its own choice";
+
+  // The switch completes: the operation runs, the hands follow, flag 1 set.
+  agent_->GetLastSwitchRequest()->Completion();
+  EXPECT_TRUE(agent_->IsOperationRunning(timed->GetOperation()));
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSequence);
+  EXPECT_EQ(rifle->GetStateFlag(1), 1);
+
+  // Deactivating a binding that is not current leaves the current one.
+  auto second = std::make_unique<TimedUseBinding>(*grenade);
+  second->SetActive(false);
+  EXPECT_EQ(ItemUseBinding::GetCurrent(), timed.get());
+
+  // The operation ends: confirmed (flag 0), deactivated, no longer current.
+  timed->GetOperation().Complete();
+  EXPECT_EQ(rifle->GetStateFlag(0), 1);
+  EXPECT_FALSE(timed->IsActive());
+  EXPECT_FALSE(agent_->IsOperationRunning(timed->GetOperation()));
+  EXPECT_EQ(ItemUseBinding::GetCurrent(), nullptr);
+
+  timed->SetActive(true);
+  timed.reset();
+  EXPECT_EQ(ItemUseBinding::GetCurrent(), nullptr) << "a destroyed binding is never current";
+  row->SetOperationId35(0);
+  row->SetOperationId41(0);
+}
+
+TEST_F(ItemUse, TheDefaultAndDirectBindingsFollowTheOperationTheUseStarts) {
+  config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(1002);
+  const int32_t rules = row->GetMotionRuleId();
+  row->SetMotionRuleId(1);  // usable in every motion state
+  row->SetOperationId35(35);
+  row->SetOperationId36(36);
+  auto* rifle = Controller(*rifle_);  // the held controller
+  Entered<Other>(*rifle);
+  auto* grenade = Controller(*grenade_);
+  auto* current = Entered<CodeRecorder>(*grenade);
+  grenade->SetPrimaryState(current);
+  ASSERT_EQ(grenade->SelectOperationId(), 36) << "usable now: the mode operation";
+
+  DefaultUseBinding binding(*grenade);
+  ASSERT_TRUE(binding.IsReady());
+  EXPECT_TRUE(binding.Use());
+  const auto& request = *agent_->GetLastSwitchRequest();
+  EXPECT_EQ(request.RequestKind, LocalCharacterAgent::SwitchRequest::kBegin);
+  EXPECT_EQ(request.State, current);
+  request.Completion();
+  EXPECT_TRUE(agent_->GetSwitchFlag());
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSequence);
+
+  grenade_->SetCount(0);
+  EXPECT_FALSE(binding.IsReady()) << "the count spent";
+  grenade_->SetCount(-1);
+
+  DirectUseBinding direct(*grenade);
+  EXPECT_FALSE(direct.Use());
+  EXPECT_EQ(current->codes, std::vector<int32_t>{12}) << "the mode operation passes input code 12";
+  row->SetMotionRuleId(rules);
+  row->SetOperationId35(0);
+  row->SetOperationId36(0);
+}
+
+TEST_F(ItemUse, AToolSubmitsItsCountInCountSemantics) {
+  ToolController tool(agent_, *rifle_);
+  struct Case {
+    int32_t count, n, expected;
+  };
+  for (const Case& k : {Case{-1, 3, -1}, Case{5, -1, -1}, Case{2, -1, -1}, Case{2, 3, 5}, Case{0, 0, 0}}) {
+    rifle_->SetCount(k.count);
+    tool.AddUseCount(k.n);
+    EXPECT_EQ(rifle_->GetCount(), k.expected) << k.count << " + " << k.n;
+  }
+  tool.SendUse(7);
+  EXPECT_EQ(tool.GetItemCount(), 7);
+}
+
+TEST_F(ItemUse, ExtraStateBKeepsItsValuesAndTheAuxiliaryStateIsMadeOnce) {
+  auto* c = Controller(*rifle_);
+  auto* from = Entered<Other>(*c);
+  kestrel::testing::LogCapture log;
+  from->StartExtraStateB(1, 2, 3, 4, 5, true, false);
+  EXPECT_EQ(log.Count("no extra state B"), 1u);
+  auto* extra = c->AddState<ExtraTargetState>(nullptr);
+  c->SetExtraStateB(extra);
+  from->StartExtraStateB(1, std::string("b"), 3, 4, 5, true, false);
+  EXPECT_EQ(c->GetStateMachine().GetCurrent(), extra);
+  EXPECT_EQ(std::any_cast<std::string>(extra->GetValues()[1]), "b");
+  EXPECT_TRUE(extra->GetFirstFlag());
+  c->SetExtraStateB(from);
+  from->StartExtraStateB(1, 2, 3, 4, 5, false, false);
+  EXPECT_EQ(log.Count("takes no start values"), 1u);
+
+  c->EnsureAuxiliary<CodeRecorder>();
+  ActionState* aux = c->GetAuxiliary();
+  ASSERT_NE(dynamic_cast<CodeRecorder*>(aux), nullptr);
+  EXPECT_EQ(c->GetStateMachine().GetCurrent(), aux);
+  from->Enter();
+  c->EnsureAuxiliary<CodeRecorder>();
+  EXPECT_EQ(c->GetAuxiliary(), aux) << "made once";
+  EXPECT_EQ(c->GetStateMachine().GetCurrent(), aux);
+  from->Enter();
+  c->EnsureAuxiliary<Other>();
+  EXPECT_EQ(log.Count("auxiliary state is a"), 1u);
+  EXPECT_EQ(c->GetStateMachine().GetCurrent(), from) << "another class is not entered";
+}
+
+int Seq(uint64_t id) { return static_cast<int>((id >> 16) & 0xFFFF); }
+
+TEST_F(ItemUse, ObjectIdsCarryConsecutiveCountersThatWrap) {
+  const ecs::PackedId a = agent_->NewObjectId(20, 2);
+  const ecs::PackedId b = agent_->NewObjectId(20, 2);
+  EXPECT_EQ(Seq(b.ToUInt64()), Seq(a.ToUInt64()) + 1);
+  EXPECT_EQ(b.ToUInt64() & 0xFFFF, 2u);
+  EXPECT_EQ(b.ToUInt64() >> 54, 20u);
+  agent_->SetObjectCounter(65535);
+  EXPECT_EQ(Seq(agent_->NewObjectId(20, 2).ToUInt64()), 0);
+}
+
+}  // namespace
+}  // namespace kestrel::character
