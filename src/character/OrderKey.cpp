@@ -8,7 +8,7 @@ namespace kestrel::character {
 
 std::string OrderKey::ToString() const { return "(" + std::to_string(Major) + ", " + std::to_string(Minor) + ")"; }
 
-int32_t WeightedSum::Compute(float a, float b) {
+ScoreValue WeightedSum::Compute(float a, float b) {
   const float wa = 1000000.0f * a;
   const float wb = 100.0f * b;
   const float s = wa + wb;

@@ -24,9 +24,19 @@ struct OrderKey {
   std::string ToString() const;
 };
 
+/// A score as one int32; it converts from and to int32 unchanged.
+struct ScoreValue {
+  int32_t Value = 0;
+  constexpr ScoreValue() = default;
+  constexpr ScoreValue(int32_t value) : Value(value) {}  // NOLINT: converts as the int it is
+  constexpr operator int32_t() const { return Value; }
+  static constexpr int32_t MaxValue = INT32_MAX;
+  static constexpr int32_t MinValue = INT32_MIN;
+};
+
 struct WeightedSum {
   /// 1000000 x a + 100 x b in single precision, truncated toward zero (saturating).
-  static int32_t Compute(float a, float b);
+  static ScoreValue Compute(float a, float b);
 };
 
 /// The key of a timed operation candidate: the row's priority (column 10) as

@@ -793,6 +793,8 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t ThirdPersonCullingMask = -1;
     /// Seconds the local agent's switch deadline lies ahead of the battle clock.
     float SwitchDelay = 0.2f;
+    /// Metres ahead of the view point, along the aim, where a thrown object starts.
+    float LaunchDistance = 0.5f;
     template <class A>
     void Fields(A& a) {
       a("StandCrouchTime", StandCrouchTime);
@@ -807,6 +809,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("Turn", Turn);
       a("ThirdPersonCullingMask", ThirdPersonCullingMask);
       a("SwitchDelay", SwitchDelay);
+      a("LaunchDistance", LaunchDistance);
     }
   };
 

@@ -207,6 +207,25 @@ TEST_F(ModeService, ItemQueriesWalkTheRegistryAndStopAtTheFirstMissingLink) {
   for (SceneItem* item : {&own, &closed, &other}) Context().UnregisterSceneItem(item->GetId());
 }
 
+struct OccupiedAnchor : engine::Behaviour, IAnchorOccupancy {
+  Character* GetOccupant() const override { return occupant; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<OccupiedAnchor>(); }
+  Character* occupant = nullptr;
+};
+
+TEST_F(ModeService, TheAnchorOccupantIsTheOccupyingCharactersIdWhileTheAnchorLives) {
+  EXPECT_EQ(BattleModeService::GetAnchorOccupantId(), 0) << "no anchor";
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("Anchor");
+  engine::Ref<OccupiedAnchor> anchor = holder->AddComponent<OccupiedAnchor>();
+  c_->SetCameraAnchor(anchor);
+  EXPECT_EQ(BattleModeService::GetAnchorOccupantId(), 0) << "nobody occupies it";
+  anchor->occupant = c_.get();
+  EXPECT_EQ(BattleModeService::GetAnchorOccupantId(), c_->GetCharacterId());
+  engine::Object::DestroyImmediate(holder.get());
+  EXPECT_EQ(BattleModeService::GetAnchorOccupantId(), 0) << "a destroyed anchor";
+  c_->SetCameraAnchor({});
+}
+
 TEST_F(ModeService, ActionRequestsSetTheFlagAndBroadcast) {
   int heard = 0;
   const Callback<> listener([&] { ++heard; });

@@ -10,11 +10,15 @@
 
 #include "CharacterFixture.h"
 #include "battle/RequestSender.h"
+#include "battle/context/SceneObjectFactory.h"
+#include "engine/Transform.h"
+#include "settings/BattleSettings.h"
 #include "character/CharacterTimers.h"
 #include "character/core/ActionState.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
 #include "character/core/UseBindings.h"
+#include "character/core/ThrowController.h"
 #include "character/core/UseStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -431,6 +435,105 @@ TEST_F(ItemUse, ExtraStateBKeepsItsValuesAndTheAuxiliaryStateIsMadeOnce) {
 }
 
 int Seq(uint64_t id) { return static_cast<int>((id >> 16) & 0xFFFF); }
+
+/// A thrown object: filed under its id, it records its launch.
+class Thrown final : public battle::IWorldObject, public battle::ILaunchable {
+ public:
+  explicit Thrown(ecs::PackedId id) : id_(id) {}
+  ecs::PackedId GetId() const override { return id_; }
+  void Launch(const engine::Vector3& p, const engine::Quaternion& q, const engine::Vector3& d) override {
+    launched = {p, q, d};
+  }
+  std::optional<std::tuple<engine::Vector3, engine::Quaternion, engine::Vector3>> launched;
+  ecs::PackedId id_;
+};
+
+struct HandView : engine::Behaviour, ILaunchPointView {
+  engine::Ref<engine::Transform> GetLaunchPoint() const override { return point; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<HandView>(); }
+  engine::Ref<engine::Transform> point;
+};
+
+class Throwing : public ItemUse {
+ protected:
+  void SetUp() override {
+    ItemUse::SetUp();
+    battle::SceneObjectFactory::SetMaker([this](ecs::PackedId id, const engine::Vector3&, const engine::Quaternion&,
+                                                int32_t physicsObjectId, int32_t team) -> battle::IWorldObject* {
+      if (!make) return nullptr;
+      made.push_back({physicsObjectId, team});
+      objects.push_back(std::make_unique<Thrown>(id));
+      return objects.back().get();
+    });
+  }
+  void TearDown() override {
+    for (auto& o : objects) Context().RemoveWorldObject(o->GetId());
+    battle::SceneObjectFactory::SetMaker({});
+    ItemUse::TearDown();
+  }
+  bool make = true;
+  std::vector<std::pair<int32_t, int32_t>> made;
+  std::vector<std::unique_ptr<Thrown>> objects;
+};
+
+TEST_F(Throwing, TheObjectStartsAheadOfTheViewPointAndKind20StartsUnrotated) {
+  auto* c = Controller(*grenade_);
+  c_->GetViewPointRef() = {1, 1.6f, 2};
+  c_->GetAimRotationRef() = engine::Quaternion::Euler(0, 90, 0);  // aim along +x
+  engine::Ref<engine::GameObject> viewObject = engine::GameObject::Create("GrenadeView");
+  engine::Ref<HandView> view = viewObject->AddComponent<HandView>();
+  engine::Ref<engine::GameObject> hand = engine::GameObject::Create("LaunchPoint");
+  hand->transform()->SetRotation(engine::Quaternion::Euler(0, 0, 30));
+  view->point = hand->transform();
+  grenade_->SetLinkedView(view);
+  const float d = settings::BattleSettings::GetInstance().CharacterCore.LaunchDistance;
+
+  std::vector<std::tuple<engine::Vector3, engine::Vector3, ecs::PackedId>> heard;
+  auto callback = [&](const engine::Vector3& p, const engine::Vector3& e, ecs::PackedId id) {
+    heard.emplace_back(p, e, id);
+  };
+  auto* a = dynamic_cast<Thrown*>(ThrowController::SpawnProjectile(*c, 20, callback));
+  auto* b = dynamic_cast<Thrown*>(ThrowController::SpawnProjectile(*c, 3, callback));
+  ASSERT_TRUE(a && b && a->launched && b->launched);
+  const engine::Vector3 start = std::get<0>(*a->launched);
+  EXPECT_NEAR(start.x, 1 + d, 1e-4f);
+  EXPECT_NEAR(start.y, 1.6f, 1e-4f);
+  EXPECT_NEAR(start.z, 2, 1e-4f);
+  EXPECT_NEAR(std::abs(engine::Quaternion::Dot(std::get<1>(*a->launched), engine::Quaternion::identity())), 1, 1e-5f);
+  EXPECT_NEAR(std::abs(engine::Quaternion::Dot(std::get<1>(*b->launched), engine::Quaternion::Euler(0, 0, 30))), 1,
+              1e-5f)
+      << "other kinds take the launch point's rotation";
+  EXPECT_NEAR(std::get<2>(*a->launched).x, 1, 1e-4f) << "along the aim";
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(std::get<2>(heard[0]), a->GetId());
+  EXPECT_EQ(Seq(b->GetId().ToUInt64()), Seq(a->GetId().ToUInt64()) + 1) << "consecutive counters";
+  EXPECT_EQ(b->GetId().ToUInt64() & 0xFFFF, grenade_->GetSlotId());
+  EXPECT_EQ(Context().FindWorldObject(a->GetId()), a) << "filed with the world objects";
+  EXPECT_EQ(made[0].first, grenade_->GetConfigB()->GetPhysicsObjectId());
+  EXPECT_EQ(made[0].second, spawn_->GetTeamId());
+  engine::Object::DestroyImmediate(viewObject.get());
+  engine::Object::DestroyImmediate(hand.get());
+}
+
+TEST_F(Throwing, NoObjectMeansNothingFiledOrLaunchedAndAMissingBodyStillRunsTheCallback) {
+  auto* c = Controller(*grenade_);
+  int heard = 0;
+  auto callback = [&](const engine::Vector3&, const engine::Vector3&, ecs::PackedId) { ++heard; };
+  kestrel::testing::LogCapture log;
+  make = false;
+  const int before = Context().WorldObjectCount();
+  EXPECT_EQ(ThrowController::SpawnProjectile(*c, 20, callback), nullptr);
+  EXPECT_EQ(Context().WorldObjectCount(), before);
+  EXPECT_EQ(heard, 0);
+  EXPECT_TRUE(log.Contains("no scene object"));
+
+  ThrowController::Launch(*c, ecs::PackedId(99), callback, {}, engine::Quaternion::identity());
+  EXPECT_EQ(heard, 1) << "the launch is skipped, the callback runs";
+
+  make = true;
+  ThrowController::SpawnProjectile(*c, 3, callback);
+  EXPECT_TRUE(log.Contains("no view with a launch point")) << "another kind needs the view";
+}
 
 TEST_F(ItemUse, ObjectIdsCarryConsecutiveCountersThatWrap) {
   const ecs::PackedId a = agent_->NewObjectId(20, 2);

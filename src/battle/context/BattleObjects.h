@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ecs/PackedId.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
 namespace kestrel::battle {
@@ -26,6 +27,14 @@ class IWorldObject {
   virtual void Tick() {}
   virtual void OnRemoved() {}
   virtual void Dispose() {}
+};
+
+/// A world object that can be thrown: it starts at the pose and flies along the direction.
+class ILaunchable {
+ public:
+  virtual ~ILaunchable() = default;
+  virtual void Launch(const engine::Vector3& position, const engine::Quaternion& rotation,
+                      const engine::Vector3& direction) = 0;
 };
 
 /// A world object that a server notice can stop at once (a thrown object in flight).

@@ -12,6 +12,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "battle/session/CharacterSpawnInfo.h"
 #include "net/lobby/NetworkManager.h"
 
 namespace kestrel::character {
@@ -70,6 +71,15 @@ void BattleModeService::RequestMessage97(ecs::PackedId& id) {
 ecs::PackedId BattleModeService::GetWatchedLinkId() {
   ISceneItemLink* link = LinkOf(WatchedCharacter());
   return link ? link->GetLinkId() : ecs::PackedId{};
+}
+
+int32_t BattleModeService::GetAnchorOccupantId() {
+  const Character* watched = WatchedCharacter();
+  engine::Ref<engine::Component> anchor = watched ? watched->GetCameraAnchor() : engine::Ref<engine::Component>();
+  const auto* occupancy = anchor ? dynamic_cast<const IAnchorOccupancy*>(anchor.get()) : nullptr;
+  const Character* occupant = occupancy ? occupancy->GetOccupant() : nullptr;
+  const battle::CharacterSpawnInfo* info = occupant ? occupant->GetSpawnInfo() : nullptr;
+  return info ? info->GetCharacterId() : 0;
 }
 
 uint16_t BattleModeService::GetWatchedHolderId() {

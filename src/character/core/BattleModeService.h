@@ -55,6 +55,9 @@ class BattleModeService final : public battle::TeamList {
   static ecs::PackedId GetWatchedLinkId();
   /// The holder id of the watched character's linked item as a 16-bit id; 0 without.
   static uint16_t GetWatchedHolderId();
+  /// The character id of the occupant of the watched character's camera
+  /// anchor; 0 for no anchor, a destroyed one or one without an occupant.
+  static int32_t GetAnchorOccupantId();
   /// An open, marked item other than the local character's linked one.
   static bool HasOtherMarkedItem();
   static bool AlwaysFalse() { return false; }

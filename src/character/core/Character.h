@@ -81,6 +81,14 @@ class IPropLink {
   virtual int32_t GetId() const = 0;
 };
 
+/// A camera anchor that a character occupies (the world's scene prop links implement it).
+class IAnchorOccupancy {
+ public:
+  virtual ~IAnchorOccupancy() = default;
+  /// None while nobody occupies it.
+  virtual Character* GetOccupant() const = 0;
+};
+
 /// A rope of the planar collision world (the world implements it): its end
 /// points and the height of the rope point nearest a position.
 class IRopeObject {

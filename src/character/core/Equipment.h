@@ -81,6 +81,14 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   engine::Ref<T> GetAssetAs() const {
     return asset_.template As<T>();
   }
+  /// The item's view (its presentation's component); none until one is linked.
+  engine::Ref<engine::Object> GetLinkedView() const { return view_; }
+  void SetLinkedView(engine::Ref<engine::Object> view) { view_ = view; }
+  /// The view as T (a class or an interface it implements); null for none, a destroyed one or another type.
+  template <class T>
+  T* GetLinkedAs() const {
+    return dynamic_cast<T*>(view_.get());
+  }
   /// Column 10 / 100, 1 without a main row.
   float GetMoveSpeedFactor() const { return moveSpeedFactor_; }
   Character* GetCharacter() const { return owner_; }
@@ -123,7 +131,15 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   int32_t count_ = -1;
   bool enabled_ = false;
   engine::Ref<engine::Object> asset_;
+  engine::Ref<engine::Object> view_;
   float moveSpeedFactor_ = 1.0f;
+};
+
+/// An item view with a launch point: where a thrown item leaves the hand.
+class ILaunchPointView {
+ public:
+  virtual ~ILaunchPointView() = default;
+  virtual engine::Ref<engine::Transform> GetLaunchPoint() const = 0;
 };
 
 /// A scene object an item spawns under a packed id (placed devices, thrown objects).

@@ -1,0 +1,31 @@
+#pragma once
+// Makes the scene object of a physics-object kind under a packed id (thrown
+// objects, placed devices). The networked objects install the maker; until
+// then, and for a kind the maker does not know, there is no object. The
+// object belongs to the world-object registry once it is added there.
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+
+#include "battle/context/BattleObjects.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace kestrel::battle {
+
+class SceneObjectFactory {
+ public:
+  using Maker = std::function<IWorldObject*(ecs::PackedId id, const engine::Vector3& position,
+                                            const engine::Quaternion& rotation, int32_t physicsObjectId,
+                                            int32_t team)>;
+  static void SetMaker(Maker maker) { MakerRef() = std::move(maker); }
+  /// The object, or null (logged) when nothing can make the kind.
+  static IWorldObject* Create(ecs::PackedId id, const engine::Vector3& position, const engine::Quaternion& rotation,
+                              int32_t physicsObjectId, int32_t team);
+
+ private:
+  static Maker& MakerRef();
+};
+
+}  // namespace kestrel::battle
