@@ -32,7 +32,12 @@
 #include "script/reddot/RedDotTree.h"
 #include "session/PlayerData.h"
 #include "session/ScheduledRowList.h"
+#include "session/ActivityManager.h"
+#include "session/LoadoutManager.h"
+#include "session/RewardTrackManager.h"
 #include "session/ServerDataManagers.h"
+#include "session/TimedPromptQueue.h"
+#include "session/player/SeenFlagTracker.h"
 #include "session/ServerStatusManager.h"
 #include "session/SessionHolders.h"
 #include "session/ValueHolders.h"
@@ -111,25 +116,24 @@ void GameApp::RunSetupRoutine() {
   AppContext::GetInstance().LoadLocalSettings();
   LayoutFiles::GetInstance().AddListeners();
   session::RegionListHandler::GetInstance().AddLobbyHandlers();
-  session::ServerData130Manager::GetInstance().AddLobbyHandlers();
+  session::PlayerDataHandlers::GetInstance().Subscribe();
   ui::InterfaceListHolder::GetInstance().Reset();
   ui::IconDisplayLoader::GetInstance().Reset();
   WebImageLoader::GetInstance().Init();
   NotificationScheduler::GetInstance().AddLobbyHandlers();
   // This manager listens once more per attach; the hub's own attach is made once.
-  session::ServerData1090Manager& activities = session::ServerData1090Manager::GetInstance();
-  if (activities.Attached()) activities.RemoveLobbyHandlers();
-  activities.AddLobbyHandlers();
-  session::ServerData1110Manager::GetInstance().AddLobbyHandlers();
+  session::ActivityManager& activities = session::ActivityManager::GetInstance();
+  if (activities.Attached()) activities.Unsubscribe();
+  activities.Subscribe();
+  session::RewardTrackManager::GetInstance().Subscribe();
   session::ScheduledRowList::GetInstance().Subscribe();
   LadderRewardTracker::GetInstance().Init();
-  session::ServerData145Manager::GetInstance().ClearList();
-  session::ServerData145Manager::GetInstance().AddLobbyHandlers();
+  session::TimedPromptQueue::GetInstance().Subscribe();
   NewItemTracker::GetInstance().Init();
   session::LobbyCallbackHolder::GetInstance().Reset();
   session::HeldLobbyMessage::GetInstance().ClearHandlers();
   battle::SkinLoadoutManager::GetInstance().AddLobbyHandlers();
-  session::ServerData1121Manager::GetInstance().AddLobbyHandlers();
+  session::LoadoutManager::GetInstance().Subscribe();
 }
 
 // The detach order, which differs from the attach order.
@@ -156,17 +160,17 @@ void GameApp::RunTeardownSequence() {
   ui::InterfaceListHolder::GetInstance().Reset();
   ui::IconDisplayLoader::GetInstance().Clear();
   WebImageLoader::GetInstance().Reset();
-  session::ServerData1110Manager::GetInstance().RemoveLobbyHandlers();
-  session::ServerData1090Manager::GetInstance().RemoveLobbyHandlers();
+  session::RewardTrackManager::GetInstance().Unsubscribe();
+  session::ActivityManager::GetInstance().Unsubscribe();
   session::ScheduledRowList::GetInstance().Unsubscribe();
   NotificationScheduler::GetInstance().RemoveLobbyHandlers();
   LadderRewardTracker::GetInstance().Release();
-  session::ServerData130Manager::GetInstance().RemoveLobbyHandlers();
-  session::ServerData145Manager::GetInstance().RemoveLobbyHandlers();
+  session::PlayerDataHandlers::GetInstance().Unsubscribe();
+  session::TimedPromptQueue::GetInstance().Unsubscribe();
   script::GameDataCounters::GetInstance().Clear();
   script::RedDotTree::GetInstance().Clear();
   battle::SkinLoadoutManager::GetInstance().RemoveLobbyHandlers();
-  session::ServerData1121Manager::GetInstance().RemoveLobbyHandlers();
+  session::LoadoutManager::GetInstance().Unsubscribe();
   ui::ScreenAdapter::GetInstance().Clear();
   battle::RoomState::GetInstance().Reset(0);
   // The player-data callback that the attach added goes too.
@@ -185,7 +189,7 @@ void GameApp::Update() {
   session::ServerTime::GetInstance().Update();
   session::RegionListHandler::GetInstance().Tick();
   WebImageLoader::GetInstance().Update();
-  session::ServerData145Manager::GetInstance().Step();
+  session::TimedPromptQueue::GetInstance().Tick();
   net::NetSend::FlushPendingMessages();
 }
 

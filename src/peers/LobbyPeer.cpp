@@ -395,6 +395,81 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
 }
 
 namespace {
+// A fresh copy of a scripted message (an empty one for none), so one script answers many times.
+template <class T>
+std::unique_ptr<T> CopyOrEmpty(const std::shared_ptr<const T>& message) {
+  auto copy = std::make_unique<T>();
+  if (!message) return copy;
+  std::vector<uint8_t> bytes = const_cast<T&>(*message).EncodeToBytes();
+  copy->DecodeFrom(bytes);
+  return copy;
+}
+}  // namespace
+
+void LobbyPeer::EnableSessionData(const SessionDataScript& script) {
+  auto pushActivities = [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    Push(1097, CopyOrEmpty(script.activities).get());
+    return nullptr;
+  };
+  SetResponder(1090, pushActivities);
+  SetResponder(1096, pushActivities);
+  SetResponder(1091, [script](const Request& request) {
+    auto reply = std::make_unique<net::Lobby1091Response>();
+    if (auto* claim = dynamic_cast<net::Lobby1091Request*>(request.body.get())) {
+      reply->SetField0(claim->GetField0());
+      reply->SetField1(claim->GetField1());
+    }
+    reply->SetField2(script.claimResult);
+    return reply;
+  });
+  SetResponder(1094, [this, script](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto state = CopyOrEmpty(script.taskState);
+    if (auto* ask = dynamic_cast<net::Lobby1094Request*>(request.body.get())) state->SetField0(ask->GetField0());
+    Push(1095, state.get());
+    return nullptr;
+  });
+  SetResponder(1110, [script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    return CopyOrEmpty(script.rewardTrack);
+  });
+  SetResponder(1112, [script](const Request& request) {
+    auto reply = std::make_unique<net::Lobby1112Response>();
+    reply->SetField0(script.rewardClaimResult);
+    if (auto* claim = dynamic_cast<net::Lobby1112Request*>(request.body.get())) reply->SetField1(claim->GetField0());
+    return reply;
+  });
+  SetResponder(1113, [script](const Request& request) {
+    auto reply = std::make_unique<net::Lobby1113Response>();
+    reply->SetField0(script.pairResult);
+    if (auto* pair = dynamic_cast<net::Lobby1113Request*>(request.body.get())) {
+      reply->SetField1(pair->GetField0());
+      reply->SetField2(pair->GetField1());
+    }
+    return reply;
+  });
+  SetResponder(1120, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    Push(1121, CopyOrEmpty(script.loadouts).get());
+    return nullptr;
+  });
+  SetResponder(1122, [this](const Request& request) -> std::unique_ptr<net::TaggedMessage> {
+    auto* change = dynamic_cast<net::Lobby1122Request*>(request.body.get());
+    if (!change) return nullptr;
+    net::Lobby1123Request slot;
+    slot.SetField0(change->GetField0());
+    slot.SetField2(change->GetField1());
+    slot.SetField3(change->GetField2());
+    slot.SetField4(change->GetField3());
+    Push(1123, &slot);
+    return nullptr;
+  });
+  SetResponder(145, [script](const Request&) {
+    auto reply = std::make_unique<net::Lobby145Response>();
+    reply->SetField0(0);
+    reply->SetField1(script.promptSwitch);
+    return reply;
+  });
+}
+
+namespace {
 
 // One side of the match: key 1 marks the own side.
 std::shared_ptr<net::LobbyRecord105> Side(int64_t key, int64_t value, const std::vector<int64_t>& ids) {

@@ -19,6 +19,10 @@
 namespace kestrel::net {
 class TaggedMessage;
 class LobbyRecord079;
+class Lobby1097Request;
+class Lobby1095Request;
+class Lobby1110Response;
+class Lobby1121Request;
 }
 
 namespace kestrel::peers {
@@ -91,6 +95,25 @@ class LobbyPeer {
     std::vector<int64_t> opponents = {2001, 2002};
   };
 
+  /// The player's lobby data the server-data requests are answered from: a
+  /// request for all activities (1090) or an exchange (1096) is answered with
+  /// the activity list push (1097), a task-state request (1094) with the
+  /// task push (1095) for the asked activity, a claim (1091) with its result;
+  /// the reward track's state (1110), claim (1112, echoed) and pair (1113);
+  /// all loadouts (1120) with the loadout push (1121), a slot change (1122)
+  /// echoed as the slot push (1123); and the timed prompts' switch (145).
+  /// Null lists answer with empty ones.
+  struct SessionDataScript {
+    std::shared_ptr<const net::Lobby1097Request> activities;
+    int64_t claimResult = 0;
+    std::shared_ptr<const net::Lobby1095Request> taskState;
+    std::shared_ptr<const net::Lobby1110Response> rewardTrack;
+    int64_t rewardClaimResult = 0;
+    int64_t pairResult = 0;
+    std::shared_ptr<const net::Lobby1121Request> loadouts;
+    bool promptSwitch = true;
+  };
+
   LobbyPeer();
   ~LobbyPeer();
   LobbyPeer(const LobbyPeer&) = delete;
@@ -119,6 +142,8 @@ class LobbyPeer {
   void CloseClient();
   /// Installs the responders of a scripted sign-in (replacing those of its tags).
   void EnableSignIn(const SignInScript& script);
+  /// Installs the responders of the player's lobby data (replacing those of its tags).
+  void EnableSessionData(const SessionDataScript& script);
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
   /// Pushes a status (1040).

@@ -10,6 +10,7 @@ struct Hooks {
   std::function<void(int)> valueNotifier;
   std::function<std::string()> flowState;
   AppHooks::MatchFlowHooks match;
+  AppHooks::ServerDataHooks serverData;
 };
 Hooks& H() {
   static auto* hooks = new Hooks();
@@ -48,6 +49,10 @@ void AppHooks::HideFixedView() {
 }
 
 util::TeamRegistry* AppHooks::TeamRegistry() { return H().match.teamRegistry ? H().match.teamRegistry() : nullptr; }
+
+void AppHooks::SetServerDataHooks(ServerDataHooks hooks) { H().serverData = std::move(hooks); }
+
+const AppHooks::ServerDataHooks& AppHooks::ServerData() { return H().serverData; }
 
 void AppHooks::Clear() { H() = Hooks(); }
 

@@ -2,7 +2,9 @@
 // What session-level and match code below `app` asks of the game application,
 // as hooks that `app` fills at start-up. Unfilled hooks do nothing.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,21 @@ class AppHooks {
   static void HideFixedView();
   /// Null without the hook.
   static util::TeamRegistry* TeamRegistry();
+
+  /// What the server-data managers ask of the layers above: a hint by id,
+  /// a named player option (none when the name is absent), whether the
+  /// activity notices are held, and the badge tree (register, unregister,
+  /// set a leaf's mark and count).
+  struct ServerDataHooks {
+    std::function<void(int hintId)> showHint;
+    std::function<std::optional<int64_t>(const std::string& name)> optionValue;
+    std::function<bool()> noticesHeld;
+    std::function<void(const std::string& path)> registerBadge;
+    std::function<void(const std::string& path)> unregisterBadge;
+    std::function<void(const std::string& path, bool marked, int count)> setBadge;
+  };
+  static void SetServerDataHooks(ServerDataHooks hooks);
+  static const ServerDataHooks& ServerData();
 
   /// Back to no hooks (tests).
   static void Clear();

@@ -1,17 +1,25 @@
 #pragma once
 // The reward entries the lobby server reports, kept in three collections:
 // slot tasks (entry type 1), milestone rewards along a progress bar (type 2)
-// and level rewards in pairs per level (type 3). Built from the server's plain
+// and level rewards in pairs per level (type 3). Built from the server's
 // records (entry id, progress, slot, state) with the reward entry and
-// requirement tables; the lobby-data step that feeds it the messages and the
-// claim request belong to the lobby session.
+// requirement tables: the full state (1110), changes (1111), claim answers
+// (1112) and the pair answer (1113). Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/Object.h"
+#include "net/lobby/LobbyHandlerSet.h"
+
+namespace kestrel::engine {
+class GameObject;
+}
 
 namespace kestrel::session {
 
@@ -56,9 +64,23 @@ struct TrackRewardPair {
   int32_t OtherSideValue = 0;
 };
 
-class RewardTrackManager final : public Singleton<RewardTrackManager> {
+class RewardTrackManager final : public Singleton<RewardTrackManager>, public net::LobbyHandlerSet {
  public:
-  RewardTrackManager() = default;
+  /// The player option the track keeps, and the hint of a failed pair answer.
+  static constexpr const char* kOptionKey = "RewardTrackOption";
+  static constexpr int kPairFailedHint = 830;
+
+  RewardTrackManager();
+
+  /// Not received, not ready; then the listeners of 1110 to 1113.
+  void Subscribe();
+  void Unsubscribe() { RemoveLobbyHandlers(); }
+  /// Request 1110, unless the full state has arrived since the last Reset or Subscribe.
+  void RequestState();
+  static void Claim(int32_t configId);
+  static void SendPair(int32_t a, int32_t b);
+  /// The option stored, then request 111 with the option's key.
+  void SetOption(int32_t value);
 
   /// The full list: empties the collections and rebuilds them from the
   /// records (a record without a reward entry row is logged and skipped, a
@@ -75,9 +97,14 @@ class RewardTrackManager final : public Singleton<RewardTrackManager> {
   /// otherwise the entry becomes claimed, and a second-place level reward also
   /// shows its requirement's amount as progress.
   void ApplyClaim(int32_t errorCode, int32_t entryId);
-  /// A new sign-in: not ready (pushes and claims wait for the next full list)
-  /// and no indicator; the collections stay until that list replaces them.
+  /// A new sign-in: not ready (pushes and claims wait for the next full list),
+  /// not received and no indicator; the collections stay until that list replaces them.
   void Reset();
+  /// The lobby messages as the listeners hand them over.
+  void ApplyStateMessage(const net::TaggedMessage& message);
+  void ApplyChangesMessage(const net::TaggedMessage& message);
+  void ApplyClaimMessage(const net::TaggedMessage& message);
+  void ApplyPairMessage(const net::TaggedMessage& message);
 
   bool IsReady() const { return ready_; }
   /// Slot tasks by slot number.
@@ -97,9 +124,33 @@ class RewardTrackManager final : public Singleton<RewardTrackManager> {
   /// A level pair holds a claimable reward, scanning by ascending level and
   /// stopping after the first level above the player's.
   bool HasClaimablePair(int32_t playerLevel) const;
-  /// Recomputes the notification indicator and returns it.
+  /// Recomputes the notification indicator, tells ClaimableChanged and returns it.
   bool RefreshFlag(int32_t playerLevel);
+  /// At the signed-in player's level.
+  bool RefreshFlag();
   bool HasClaimable() const { return hasClaimable_; }
+  /// The 1-based place of the first level pair holding a claimable reward
+  /// within the player's level; 0 for none.
+  int32_t FirstClaimableStep() const;
+  /// How far the largest progress is along the marks, each mark an equal share.
+  float GetProgressFraction() const;
+  /// The pairs by step key.
+  std::vector<TrackRewardPair> PairList() const;
+  int64_t GetValueA() const { return valueA_; }
+  int64_t GetValueB() const { return valueB_; }
+  int32_t GetOption() const { return option_; }
+  bool IsReceived() const { return received_; }
+  static void SetComponentValue(const engine::Ref<engine::GameObject>& object, float value);
+  static void PlayState(const engine::Ref<engine::GameObject>& object, const std::string& state);
+
+  /// Assigned by the scripts.
+  std::function<void(int32_t)> StepChanged;
+  std::function<void()> StateApplied;
+  std::function<void(bool)> ClaimableChanged;
+  std::function<void(int32_t)> Claimed;
+
+ protected:
+  void OnLobbyMessage(int tag, net::TaggedMessage& message) override;
 
  private:
   TrackRewardPair& PairOf(int32_t level);
@@ -115,6 +166,10 @@ class RewardTrackManager final : public Singleton<RewardTrackManager> {
   std::vector<int32_t> thresholds_;
   std::map<int32_t, TrackRewardPair> pairs_;
   bool hasClaimable_ = false;
+  bool received_ = false;
+  int64_t valueA_ = 0;
+  int64_t valueB_ = 0;
+  int32_t option_ = 1;
 };
 
 }  // namespace kestrel::session

@@ -17,7 +17,10 @@
 #include "session/AppHooks.h"
 #include "session/LatencyProbe.h"
 #include "session/FlowNames.h"
+#include "session/LoadoutManager.h"
 #include "session/PlayerData.h"
+#include "session/RewardTrackManager.h"
+#include "session/TimedPromptQueue.h"
 #include "session/SessionHolders.h"
 
 namespace kestrel::session {
@@ -363,28 +366,10 @@ void RegionListHandler::Tick() {
   }
 }
 
-ServerData130Manager::ServerData130Manager() : LobbyHandlerSet({130}) {}
-
-void ServerData130Manager::AddLobbyHandlers() {
-  LobbyHandlerSet::AddLobbyHandlers();
-  ++refreshes_;
-}
-
-ServerData1110Manager::ServerData1110Manager() : LobbyHandlerSet({1110, 1111, 1112, 1113}) {}
-
-
-ServerData145Manager::ServerData145Manager() : LobbyHandlerSet({145}) {}
-
-void ServerData145Manager::Step() {
-  if (first_ && !second_) ++steps_;
-}
-
-ServerData1121Manager::ServerData1121Manager() : LobbyHandlerSet({1121, 1123}) {}
-
 void ServerDataReset::AfterSignIn() {
-  ServerData1090Manager::GetInstance().Reset();
-  ServerData1110Manager::GetInstance().ForgetKept();
-  ServerData1121Manager::GetInstance().ForgetKept();
+  TimedPromptQueue::GetInstance().Request();
+  LoadoutManager::GetInstance().Reset();
+  RewardTrackManager::GetInstance().Reset();
   ++ResetCount();
 }
 

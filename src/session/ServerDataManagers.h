@@ -16,7 +16,6 @@
 #include "core/Callback.h"
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
-#include "session/ServerData1090Manager.h"
 
 namespace kestrel::net {
 class LobbyRecord106;
@@ -216,53 +215,8 @@ class RegionListHandler final : public Singleton<RegionListHandler>, public net:
   double lastReport_ = -1e300;
 };
 
-/// Tag 130, refreshed on attach.
-class ServerData130Manager final : public Singleton<ServerData130Manager>, public net::LobbyHandlerSet {
- public:
-  void AddLobbyHandlers() override;
-  int RefreshCount() const { return refreshes_; }
-
- private:
-  friend class Singleton<ServerData130Manager>;
-  ServerData130Manager();
-  int refreshes_ = 0;
-};
-
-/// Tags 1110 to 1113.
-class ServerData1110Manager final : public Singleton<ServerData1110Manager>, public net::LobbyHandlerSet {
- private:
-  friend class Singleton<ServerData1110Manager>;
-  ServerData1110Manager();
-};
-
-/// Tag 145, with a per-frame step that acts while its first flag is set and its second clear.
-class ServerData145Manager final : public Singleton<ServerData145Manager>, public net::LobbyHandlerSet {
- public:
-  void ClearList() { listCleared_ += 1; }
-  void Step();
-  void SetFlags(bool first, bool second) {
-    first_ = first;
-    second_ = second;
-  }
-  int StepsTaken() const { return steps_; }
-
- private:
-  friend class Singleton<ServerData145Manager>;
-  ServerData145Manager();
-  bool first_ = false, second_ = false;
-  int steps_ = 0;
-  int listCleared_ = 0;
-};
-
-/// Tags 1121 and 1123: the characters' selections.
-class ServerData1121Manager final : public Singleton<ServerData1121Manager>, public net::LobbyHandlerSet {
- private:
-  friend class Singleton<ServerData1121Manager>;
-  ServerData1121Manager();
-};
-
-/// The three server-data managers that hold the player's lobby data (1090,
-/// 1110 and 1121) start empty after each sign-in.
+/// After each sign-in: the timed prompts ask the server again, the loadouts
+/// and the reward track start over.
 class ServerDataReset {
  public:
   static void AfterSignIn();

@@ -15,9 +15,9 @@
 #include "app/session/Ranking.h"
 #include "app/session/LoginManager.h"
 #include "app/session/PartySlots.h"
+#include "app/session/ScriptFunction.h"
 #include "app/session/SessionNames.h"
 #include "net/lobby/lobby.gen.h"
-#include "session/ServerData1090Manager.h"
 #include "core/Log.h"
 #include "script/LuaRefs.h"
 #include "script/ScriptDataManagers.h"
@@ -32,18 +32,6 @@ GameFlow& Flow() { return GameFlow::GetInstance(); }
 LoginManager& Login() { return LoginManager::GetInstance(); }
 PartySlots& Party() { return PartySlots::GetInstance(); }
 ConfirmRoster& Roster() { return ConfirmRoster::GetInstance(); }
-
-/// A script function as a C++ callback (nil gives none); each argument goes
-/// over as one script value.
-template <class... A>
-std::function<void(A...)> ScriptFunction(const script::LuaValue& fn) {
-  if (fn.IsNil()) return nullptr;
-  if (!fn.IsFunction()) throw std::invalid_argument("a function or nil is needed, not " + fn.Describe());
-  auto ref = std::make_shared<script::LuaFunctionRef>(fn.AsRef());
-  return [ref](A... args) {
-    if (!ref->IsNull()) ref->Call({script::LuaValue(args)...});
-  };
-}
 
 void OpenContacts(lua_State* L) {
   using script::binding::Class;
@@ -87,41 +75,6 @@ void OpenContacts(lua_State* L) {
       .Static("Send304ForAll", [] { PartyRequests::GetInstance().Send304ForAll(); })
       .Static("Send402", [](int64_t a, int64_t b) { PartyRequests::GetInstance().Send402(a, b); })
       .Static("Send409", [] { PartyRequests::GetInstance().Send409(); });
-}
-
-void OpenActivities(lua_State* L) {
-  using script::binding::Class;
-  using Activities = session::ServerData1090Manager;
-  Class<Activities::Member>(L, "ActivityMember")
-      .Property("Id", &Activities::Member::id)
-      .Property("State", &Activities::Member::state)
-      .Property("Flag", &Activities::Member::flag)
-      .Property("Extra", &Activities::Member::extra);
-  Class<Activities::Entry>(L, "ActivityEntry")
-      .Property("Id", &Activities::Entry::id)
-      .Property("Flag", &Activities::Entry::flag)
-      .Property("Members", &Activities::Entry::members);
-  Class<Activities>(L, "ServerData1090Manager")
-      .Static("AddLobbyHandlers", [] { Activities::GetInstance().AddLobbyHandlers(); })
-      .Static("RemoveLobbyHandlers", [] { Activities::GetInstance().RemoveLobbyHandlers(); })
-      .Static("RequestAll", [] { Activities::GetInstance().RequestAll(); })
-      .Static("Request1091", [](int a, int b) { Activities::GetInstance().Request1091(a, b); })
-      .Static("ClearReceived", [] { Activities::GetInstance().ClearReceived(); })
-      .Static("IsReceived", [] { return Activities::GetInstance().Received(); })
-      .Static("FindEntry", [](int id) -> std::optional<Activities::Entry> {
-        const Activities::Entry* e = Activities::GetInstance().FindEntry(id);
-        return e ? std::optional<Activities::Entry>(*e) : std::nullopt;
-      })
-      .Static("FindInGroup", [](int configId, int id) -> std::optional<Activities::Member> {
-        const Activities::Member* m = Activities::GetInstance().FindInGroup(configId, id);
-        return m ? std::optional<Activities::Member>(*m) : std::nullopt;
-      })
-      .Static("GetHeldIndex", [] { return Activities::GetInstance().GetHeldIndex(); })
-      .Static("SetHeldIndex", [](int v) { Activities::GetInstance().SetHeldIndex(v); })
-      .Static("GetHeldNumber", [] { return Activities::GetInstance().GetHeldNumber(); })
-      .Static("SetHeldNumber", [](int v) { Activities::GetInstance().SetHeldNumber(v); })
-      .Static("GetHeldObject", [] { return Activities::GetInstance().GetHeldObject(); })
-      .Static("SetHeldObject", [](script::LuaValue v) { Activities::GetInstance().SetHeldObject(std::move(v)); });
 }
 
 void OpenRankings(lua_State* L) {
@@ -226,7 +179,7 @@ void OpenNames(lua_State* L) {
 void OpenSessionBinding(lua_State* L) {
   using script::binding::Class;
   OpenNames(L);
-  OpenActivities(L);
+  OpenServerDataBinding(L);
   OpenLatencyAndSnapshot(L);
   OpenRankings(L);
   OpenContacts(L);

@@ -5,7 +5,8 @@
 // second function) the local reminders, the layout files and store, the
 // match teams and the player team index; and (the third) the server clock
 // with its timers, the data registry and its change notices; and the match
-// flow's lobby requests, skin loadouts and voice bridge.
+// flow's lobby requests, skin loadouts and voice bridge; and the server-data
+// managers (activities, reward track, loadouts, timed prompts, seen flags).
 
 struct lua_State;
 
@@ -16,5 +17,6 @@ void OpenLocalDataBinding(lua_State* L);
 void OpenSessionDataBinding(lua_State* L);
 void OpenPlayerDataBinding(lua_State* L);
 void OpenMatchFlowBinding(lua_State* L);
+void OpenServerDataBinding(lua_State* L);
 
 }  // namespace kestrel::app

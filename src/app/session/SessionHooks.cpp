@@ -12,6 +12,8 @@
 #include "app/session/LobbyLatency.h"
 #include "app/session/LoginManager.h"
 #include "app/session/MatchTeams.h"
+#include "battle/match/BattleScriptModule.h"
+#include "battle/match/PlayerFlags.h"
 #include "battle/match/SkinLoadoutManager.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "battle/match/CurrentMatchHolder.h"
@@ -23,7 +25,10 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
 #include "script/LuaCallbacks.h"
+#include "script/reddot/RedDotTree.h"
 #include "session/AppHooks.h"
+#include "session/TimedPromptQueue.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::app {
 
@@ -75,6 +80,20 @@ void InstallSessionHooks() {
     if (!second.empty()) login.SetToken(second);
   };
   session::AppHooks::SetMatchFlowHooks(std::move(match));
+  session::AppHooks::ServerDataHooks serverData;
+  serverData.showHint = [](int hintId) { ui::HintCenter::Show(hintId); };
+  serverData.optionValue = [](const std::string& name) -> std::optional<int64_t> {
+    const auto& values = battle::PlayerFlagTable::GetInstance().Values();
+    auto it = values.find(name);
+    return it == values.end() ? std::nullopt : std::optional<int64_t>(it->second);
+  };
+  serverData.noticesHeld = [] { return battle::BattleScriptModule::GetInstance().GetHoldNotices(); };
+  serverData.registerBadge = [](const std::string& path) { script::RedDotTree::GetInstance().GetOrCreate(path); };
+  serverData.unregisterBadge = [](const std::string& path) { script::RedDotTree::GetInstance().Remove(path); };
+  serverData.setBadge = [](const std::string& path, bool marked, int count) {
+    script::RedDotTree::GetInstance().SetState(path, marked, count);
+  };
+  session::AppHooks::SetServerDataHooks(std::move(serverData));
   // The region report: one request, no body, no answer awaited.
   session::RegionListHandler::SetReportSender([](const std::string& address, int timeoutMs) {
     HttpRequestHelper::Request(address, nullptr, timeoutMs);
@@ -87,6 +106,7 @@ void InstallSessionHooks() {
   if (reminderHook != 0) script::LuaCallbacks::RemoveInitHook(reminderHook);
   reminderHook = script::LuaCallbacks::AddInitHook([] {
     battle::SkinLoadoutManager::GetInstance().FetchScriptFunctions();
+    session::TimedPromptQueue::GetInstance().BindScriptFunctions();
     battle::VoiceChatBridge::GetInstance().Initialise();
     NotificationScheduler& reminders = NotificationScheduler::GetInstance();
     reminders.BindScripts();

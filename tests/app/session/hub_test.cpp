@@ -18,7 +18,12 @@
 #include "net/lobby/lobby.gen.h"
 #include "script/ScriptDataManagers.h"
 #include "session/ScheduledRowList.h"
+#include "session/ActivityManager.h"
+#include "session/LoadoutManager.h"
+#include "session/RewardTrackManager.h"
 #include "session/ServerDataManagers.h"
+#include "session/TimedPromptQueue.h"
+#include "session/player/SeenFlagTracker.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::app::testing {
@@ -35,16 +40,16 @@ std::vector<const net::LobbyHandlerSet*> HandlerSets() {
           &ContactList::GetInstance(),
           &script::Tag141Manager::GetInstance(),
           &session::RegionListHandler::GetInstance(),
-          &session::ServerData130Manager::GetInstance(),
+          &session::PlayerDataHandlers::GetInstance(),
           &NotificationScheduler::GetInstance(),
-          &session::ServerData1090Manager::GetInstance(),
-          &session::ServerData1110Manager::GetInstance(),
+          &session::ActivityManager::GetInstance(),
+          &session::RewardTrackManager::GetInstance(),
           &session::ScheduledRowList::GetInstance(),
           &LadderRewardTracker::GetInstance(),
-          &session::ServerData145Manager::GetInstance(),
+          &session::TimedPromptQueue::GetInstance(),
           &NewItemTracker::GetInstance(),
           &battle::SkinLoadoutManager::GetInstance(),
-          &session::ServerData1121Manager::GetInstance()};
+          &session::LoadoutManager::GetInstance()};
 }
 
 std::map<int, size_t> ExpectedPerTag() {

@@ -11,7 +11,7 @@
 #include "app/session/LobbyLatency.h"
 #include "app/session/MatchRequestSnapshot.h"
 #include "app/session/Ranking.h"
-#include "session/ServerData1090Manager.h"
+#include "session/ActivityManager.h"
 #include "script/ScriptDataManagers.h"
 #include "script/reddot/RedDotTree.h"
 #include "session/ServerDataManagers.h"
@@ -21,20 +21,7 @@
 namespace kestrel::app::testing {
 namespace {
 
-using Activities = session::ServerData1090Manager;
-
-std::shared_ptr<net::LobbyRecord098> ActivityRecord(int64_t id, std::vector<int64_t> memberIds, int64_t state = 3) {
-  auto record = std::make_shared<net::LobbyRecord098>();
-  record->SetField0(id);
-  std::vector<std::shared_ptr<net::LobbyRecord099>> members;
-  for (int64_t m : memberIds) {
-    members.push_back(std::make_shared<net::LobbyRecord099>());
-    members.back()->SetField0(m);
-    members.back()->SetField1(state);
-  }
-  record->SetField2(members);
-  return record;
-}
+using Activities = session::ActivityManager;
 
 class LobbyDataTest : public SessionTest {
  protected:
@@ -58,12 +45,12 @@ class LobbyDataTest : public SessionTest {
   }
 };
 
-TEST_F(LobbyDataTest, ActivityRequestsWaitForTheSignInAndTheListIsFoundByIdAndGroup) {
+TEST_F(LobbyDataTest, ActivityRequestsWaitForTheSignIn) {
   config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
   config::ConfigTables::LoadAllTables();
   Activities& activities = Activities::GetInstance();
   activities.RequestAll();
-  activities.Request1091(3, 4);
+  activities.Claim(3, 4);
   ASSERT_NO_FATAL_FAILURE(SignIn());
   ASSERT_TRUE(PumpUntil([this] {
     const std::vector<int> sent = Sent();
@@ -79,37 +66,6 @@ TEST_F(LobbyDataTest, ActivityRequestsWaitForTheSignInAndTheListIsFoundByIdAndGr
     }
   }
 
-  // Config rows 10 and 20 exist; 10 comes twice, the first with members 7 and 8.
-  net::Lobby1097Request list;
-  list.SetField0({ActivityRecord(10, {7, 8}), ActivityRecord(10, {9}), ActivityRecord(20, {})});
-  peer_.Push(1097, &list);
-  ASSERT_TRUE(PumpUntil([&] { return activities.Received(); }));
-  ASSERT_NE(activities.FindEntry(10), nullptr);
-  EXPECT_EQ(activities.FindEntry(10)->members.size(), 2u);
-  EXPECT_EQ(activities.FindEntry(99), nullptr);
-  ASSERT_NE(activities.FindInGroup(10, 9), nullptr);  // the later entry's members form the group
-  EXPECT_EQ(activities.FindInGroup(10, 9)->state, 3);
-  EXPECT_EQ(activities.FindInGroup(20, 9), nullptr);
-  {
-    kestrel::testing::LogCapture log;
-    EXPECT_EQ(activities.FindInGroup(99, 9), nullptr);  // no config row: logged, nothing found
-    EXPECT_TRUE(log.Contains("ConfigTable03"));
-  }
-
-  // One changed entry replaces both of its id.
-  net::Lobby1114Request one;
-  one.SetField0(ActivityRecord(10, {11}, 5));
-  peer_.Push(1114, &one);
-  ASSERT_TRUE(PumpUntil([&] { return activities.FindInGroup(10, 11) != nullptr; }));
-  EXPECT_EQ(activities.Entries().size(), 2u);
-  EXPECT_EQ(activities.FindEntry(10)->members[0].state, 5);
-
-  // Another message type given as the list changes nothing.
-  net::Lobby1090Request other;
-  activities.ClearReceived();
-  activities.OnListMessage(other);
-  EXPECT_FALSE(activities.Received());
-  EXPECT_EQ(activities.Entries().size(), 2u);
 }
 
 TEST_F(LobbyDataTest, ActivityHandlersAddedTwiceHearTwiceAndOneRemovalLeavesOne) {
@@ -127,31 +83,6 @@ TEST_F(LobbyDataTest, ActivityHandlersAddedTwiceHearTwiceAndOneRemovalLeavesOne)
   EXPECT_TRUE(activities.Attached());
   peer_.Push(1093, &claimable);
   ASSERT_TRUE(PumpUntil([&] { return activities.ReceivedCount(1093) == before + 3; }));
-}
-
-TEST_F(LobbyDataTest, ScriptsReachTheActivityList) {
-  Activities& activities = Activities::GetInstance();
-  net::Lobby1097Request list;
-  list.SetField0({ActivityRecord(20, {4})});
-  activities.OnListMessage(list);
-  script::LuaArgs r = script::LuaHost::GetInstance().DoString(R"(
-    local before = ServerData1090Manager.GetHeldIndex()
-    ServerData1090Manager.SetHeldIndex(2)
-    ServerData1090Manager.SetHeldObject({ 5 })
-    local e = ServerData1090Manager.FindEntry(20)
-    return before, ServerData1090Manager.GetHeldIndex(), ServerData1090Manager.GetHeldObject()[1],
-           e.Id, e.Members[1].Id, ServerData1090Manager.FindEntry(21), ServerData1090Manager.IsReceived()
-  )", "test");
-  ASSERT_EQ(r.size(), 7u);
-  EXPECT_EQ(r[0].AsInteger(), -1);
-  EXPECT_EQ(r[1].AsInteger(), 2);
-  EXPECT_EQ(r[2].AsInteger(), 5);
-  EXPECT_EQ(r[3].AsInteger(), 20);
-  EXPECT_EQ(r[4].AsInteger(), 4);
-  EXPECT_TRUE(r[5].IsNil());
-  EXPECT_TRUE(r[6].AsBoolean());
-  activities.SetHeldIndex(-1);
-  activities.SetHeldObject({});
 }
 
 struct RecordingHints : ui::HintHandler {

@@ -7,6 +7,7 @@
 #include "battle/match/LobbyRequests.h"
 #include "battle/match/MatchHandlers.h"
 #include "session/DataRegistry.h"
+#include "session/RewardTrackManager.h"
 #include "session/ServerDataManagers.h"
 #include "session/player/PlayerEntries.h"
 #include "support/LogCapture.h"
@@ -93,14 +94,13 @@ TEST_F(SignInTest, PushesFillThePlayersRegistryEntryAndEachSignInStartsTheSessio
   EXPECT_EQ(entry->granted[0]->GetField0(), 11);
   EXPECT_EQ(entry->granted[1]->GetField0(), 12);
 
-  // What a lobby data manager kept goes when the next sign-in answer arrives.
-  session::ServerData1110Manager& kept = session::ServerData1110Manager::GetInstance();
-  net::Lobby1111Request data;
-  peer_.Push(1111, &data);
-  ASSERT_TRUE(PumpUntil([&] { return kept.LastTag() == 1111; }));
+  // The next sign-in answer starts the reward track over: its state is asked for again.
+  session::RewardTrackManager& track = session::RewardTrackManager::GetInstance();
+  peer_.EnableSessionData({});
+  track.RequestState();
+  ASSERT_TRUE(PumpUntil([&] { return track.IsReceived(); }));
   Login().SendSignInReport();
-  ASSERT_TRUE(PumpUntil([&] { return kept.LastTag() == 0; }));
-  EXPECT_EQ(kept.ReceivedCount(1111), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !track.IsReceived(); }));
   registry.Clear();
 }
 
