@@ -69,6 +69,8 @@ class IBattleCharacter {
   virtual int32_t GetStateValue() const { return 0; }
   /// Going down or down.
   virtual bool IsBlocked() const { return false; }
+  /// The scene item the character is linked to; null for none.
+  virtual ISceneItem* GetLinkedItem() const { return nullptr; }
 };
 
 class CharacterSummary;

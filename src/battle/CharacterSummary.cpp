@@ -42,4 +42,21 @@ int32_t CharacterSummary::GetCurrentItem() const {
 
 bool CharacterSummary::IsDead() const { return character_->IsDead(); }
 
+float CharacterSummary::GetLinkedViewValue() const {
+  const ISceneItem* item = character_->GetLinkedItem();
+  return item ? item->GetViewValue() : 0.0f;
+}
+
+engine::Ref<engine::GameObject> CharacterSummary::GetLinkedViewObject() const {
+  const ISceneItem* item = character_->GetLinkedItem();
+  return item ? item->GetViewObject() : engine::Ref<engine::GameObject>();
+}
+
+bool CharacterSummary::IsBlocked() const { return character_->IsBlocked(); }
+bool CharacterSummary::HasPhaseItem() const { return character_->HasPhaseItem(); }
+int32_t CharacterSummary::GetStateValue() const { return character_->GetStateValue(); }
+int CharacterSummary::GetTeamId() const { return character_->GetTeamId(); }
+int32_t CharacterSummary::GetSpawnConfigId() const { return character_->GetSpawnConfigId(); }
+bool CharacterSummary::IsLocalAgentLive() const { return localAgent_ && localAgent_->IsLive(); }
+
 }  // namespace kestrel::battle

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/Object.h"
 #include "engine/Vector.h"
 
 namespace kestrel::battle {
@@ -33,6 +34,17 @@ class CharacterSummary {
   /// The slot id of the current item's equipment row; raises std::logic_error without a current item.
   int32_t GetCurrentItem() const;
   bool IsDead() const;
+  /// The value and the object the linked scene item's view reports; 0 and none without one.
+  float GetLinkedViewValue() const;
+  engine::Ref<engine::GameObject> GetLinkedViewObject() const;
+  // Forwarded to the character.
+  bool IsBlocked() const;
+  bool HasPhaseItem() const;
+  int32_t GetStateValue() const;
+  int GetTeamId() const;
+  int32_t GetSpawnConfigId() const;
+  /// Whether the local agent playing this character still has its engine object.
+  bool IsLocalAgentLive() const;
 
  private:
   CharacterSummary() = default;

@@ -73,7 +73,21 @@ struct Character : IBattleCharacter {
   engine::Quaternion GetRotation() const override { return engine::Quaternion::Euler(0, 90, 0); }
   bool HasCurrentItem() const override { return equipment != 0; }
   int32_t GetCurrentEquipmentId() const override { return equipment; }
+  bool IsBlocked() const override { return true; }
+  int32_t GetStateValue() const override { return 4; }
+  int32_t GetSpawnConfigId() const override { return 9; }
+  ISceneItem* GetLinkedItem() const override { return linked; }
   int32_t equipment = 0;
+  ISceneItem* linked = nullptr;
+};
+
+struct LinkedItem : ISceneItem {
+  ecs::PackedId GetId() const override { return {}; }
+  bool IsInteractable() const override { return true; }
+  bool IsDestroyed() const override { return false; }
+  float GetViewValue() const override { return 0.25f; }
+  engine::Ref<engine::GameObject> GetViewObject() const override { return object; }
+  engine::Ref<engine::GameObject> object;
 };
 
 TEST(CharacterSummaryTest, ReadsTheIdsOnceAndForwardsTheRest) {
@@ -95,6 +109,22 @@ TEST(CharacterSummaryTest, ReadsTheIdsOnceAndForwardsTheRest) {
   c.equipment = first.GetId();
   EXPECT_EQ(summary->GetCurrentItem(), first.GetSlotId());
   EXPECT_EQ(CharacterSummary::Create(nullptr), nullptr);
+
+  // The further queries go to the character; the linked item's view gives 0 and none until there is one.
+  EXPECT_TRUE(summary->IsBlocked());
+  EXPECT_FALSE(summary->HasPhaseItem());
+  EXPECT_EQ(summary->GetStateValue(), 4);
+  EXPECT_EQ(summary->GetTeamId(), 2);
+  EXPECT_EQ(summary->GetSpawnConfigId(), 9);
+  EXPECT_FALSE(summary->IsLocalAgentLive());
+  EXPECT_EQ(summary->GetLinkedViewValue(), 0.0f);
+  EXPECT_FALSE(summary->GetLinkedViewObject());
+  engine::Player player;
+  LinkedItem item;
+  item.object = engine::GameObject::Create("linked view");
+  c.linked = &item;
+  EXPECT_EQ(summary->GetLinkedViewValue(), 0.25f);
+  EXPECT_EQ(summary->GetLinkedViewObject(), item.object);
 }
 
 }  // namespace

@@ -6,8 +6,13 @@
 #include <cstdint>
 
 #include "ecs/PackedId.h"
+#include "engine/Object.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
+
+namespace kestrel::engine {
+class GameObject;
+}
 
 namespace kestrel::battle {
 
@@ -85,6 +90,9 @@ class ISceneItem {
   virtual bool IsInteractable() const = 0;
   virtual bool IsDestroyed() const = 0;
   virtual engine::Vector3 GetItemPosition() const { return {}; }
+  /// What the item's view reports: a value and an object (0 and none without a view).
+  virtual float GetViewValue() const { return 0; }
+  virtual engine::Ref<engine::GameObject> GetViewObject() const { return {}; }
 };
 
 /// What a battle object that shakes after explosions keeps: its level (0

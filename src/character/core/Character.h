@@ -616,6 +616,7 @@ class Character : public ReactiveBody,
   uint16_t GetDownParamB() const { return downParamB_; }
   /// The scene item the character is linked to; a change keeps the old one's id.
   battle::ISceneItem* GetLinkedObject() const { return linkedObject_; }
+  battle::ISceneItem* GetLinkedItem() const override { return linkedObject_; }
   void SetLinkedObject(battle::ISceneItem* item);
   /// The scene prop link the character is attached to (a component that is an IPropLink).
   engine::Ref<engine::Component> GetCameraAnchor() const { return cameraAnchor_; }
