@@ -144,3 +144,12 @@ VoiceChat = {
   OnSend = function(object) VoiceChat.sent = object end,
   OnShutdown = function() VoiceChat.OnLeave() end,
 }
+
+-- Timed prompts: the prompt queue notifies, and asks every five minutes for
+-- the code of the selected prompt's text (nil: no new code).
+PromptQueue = {
+  notices = 0,
+  OnPromptSelected = function() end,
+  OnPromptNotify = function() PromptQueue.notices = PromptQueue.notices + 1 end,
+  PollPromptCode = function(text) end,
+}

@@ -363,16 +363,19 @@ TEST_F(ServerDataTest, TheRewardTrackFollowsItsStateChangesAndClaims) {
   data.pairResult = 5;
   peer_.EnableSessionData(data);
 
+  // A change before the full state is ignored.
+  net::Lobby1111Request early;
+  early.SetField0({TrackRecord(1, 3, 1, 2)});
+  track.ApplyChangesMessage(early);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_FALSE(track.IsReady());
+
   // Asked twice before the answer: both go; once it arrived nothing more until a reset.
   track.RequestState();
   track.RequestState();
   ASSERT_NO_FATAL_FAILURE(SignIn());
-  net::Lobby1111Request early;
-  early.SetField0({TrackRecord(1, 3, 1, 2)});
-  peer_.Push(1111, &early);
   ASSERT_TRUE(PumpUntil([&] { return track.IsReady(); }));
   EXPECT_EQ(Count(1110), 2u);
-  EXPECT_TRUE(steps.empty()) << "a change before the full state is ignored";
   EXPECT_EQ(track.Levels()[0].State, 1);
   track.RequestState();
   Frame();

@@ -1,6 +1,8 @@
 // Sign-in against the loopback lobby peer over a real socket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SessionFixture.h"
 #include "core/EventIds.h"
 #include "net/lobby/lobby.gen.h"
@@ -56,7 +58,10 @@ TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
   }
   // Queued lobby messages go out now that the login state is 5.
   net::NetSend::Send(1009, nullptr, true);
-  ASSERT_TRUE(PumpUntil([this] { return Sent().size() == 5; }));
+  ASSERT_TRUE(PumpUntil([this] {
+    const std::vector<int> sent = Sent();
+    return std::find(sent.begin(), sent.end(), 1009) != sent.end();
+  }));
 }
 
 TEST_F(SignInTest, PushesFillThePlayersRegistryEntryAndEachSignInStartsTheSessionDataAfresh) {
@@ -108,8 +113,9 @@ TEST_F(SignInTest, ASignInTextAloneGoesThroughTag9First) {
   peer_.EnableSignIn({});
   Login().SetAccount("sign-in-secret");
   Connect();
-  ASSERT_TRUE(PumpUntil([this] { return Login().GetState() == LoginManager::kSignedIn && Sent().size() >= 5; }));
-  EXPECT_EQ(Sent(), (std::vector<int>{9, 10, 103, 1083, 110}));
+  // The sign-in also asks for the timed prompts' switch (145).
+  ASSERT_TRUE(PumpUntil([this] { return Login().GetState() == LoginManager::kSignedIn && Sent().size() >= 6; }));
+  EXPECT_EQ(Sent(), (std::vector<int>{9, 10, 103, 1083, 110, 145}));
   const std::vector<peers::LobbyPeer::Request> all = peer_.Requests();
   net::Lobby10Request* second = nullptr;
   for (const auto& r : all)
