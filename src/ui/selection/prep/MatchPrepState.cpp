@@ -15,7 +15,7 @@ namespace kestrel::ui {
 namespace {
 constexpr const char* kTag = "match preparation: ";
 
-int64_t LocalPlayerId() {
+int64_t LocalId() {
   BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
   return info ? static_cast<int64_t>(info->GetPlayerId()) : -1;
 }
@@ -67,6 +67,8 @@ void ReplaceOptions(std::vector<LoadoutWeaponEntry>& entries, int weaponId,
 }
 }  // namespace
 
+int64_t MatchPrepState::LocalPlayerId() { return LocalId(); }
+
 void SlotEntry::SetMode(int mode) {
   modeId = mode;
   auto modes = config::ConfigTables::GetBattleModeTable();
@@ -87,7 +89,7 @@ bool SlotEntry::RemoveMember(const std::shared_ptr<SlotMember>& member) {
 }
 
 int SlotList::FindLocalSlot() const {
-  const int64_t local = LocalPlayerId();
+  const int64_t local = LocalId();
   for (const auto& entry : entries) {
     for (const auto& member : entry->members) {
       if (member->playerId == local) return entry->slotIndex;
@@ -108,7 +110,7 @@ void LoadoutRecord::Reset() {
   type4Ids.clear();
 }
 
-bool PlayerIdHolder::IsLocalPlayer() const { return value_ == LocalPlayerId(); }
+bool PlayerIdHolder::IsLocalPlayer() const { return value_ == LocalId(); }
 
 void MatchPrepState::ApplyLoadout(const net::Lobby1023Request& message) {
   loadout.Reset();
@@ -116,7 +118,7 @@ void MatchPrepState::ApplyLoadout(const net::Lobby1023Request& message) {
 }
 
 void MatchPrepState::ApplyRosterData(const net::Lobby1044Request& message) {
-  const int64_t local = LocalPlayerId();
+  const int64_t local = LocalId();
   for (const auto& member : message.GetField0()) {
     if (!member) continue;
     if (member->GetField0() == local) loadout.characterId = static_cast<int>(member->GetField1());
@@ -174,7 +176,7 @@ bool MatchPrepState::ApplyLoadoutChange(const net::Lobby1025Request& message) {
 }
 
 void MatchPrepState::ApplyCharacterChoice(const net::Lobby1021Request& message) {
-  if (message.GetField0() == LocalPlayerId()) {
+  if (message.GetField0() == LocalId()) {
     loadout.characterId = static_cast<int>(message.GetField1());
     loadout.type1Id = static_cast<int>(message.GetField2());
   }

@@ -127,6 +127,8 @@ class MatchPrepState {
   /// Mode 0 marks the player, 1 clears the mark, any other changes nothing.
   void ApplyMarkedPlayer(const net::Lobby1072Request& message);
   bool IsSideOne() const { return sideKind == 1; }
+  /// The local player's id from the session, -1 without one.
+  static int64_t LocalPlayerId();
 
   static LoadoutWeaponEntry ToWeaponEntry(const net::LobbyRecord216& record);
   /// Appends (kind 0, id 0) when no record has option kind 0.
