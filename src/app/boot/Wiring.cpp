@@ -63,6 +63,7 @@
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
+#include "ui/selection/SelectionHooks.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/PlayerData.h"
@@ -297,6 +298,8 @@ void Wiring::Install() {
   // The battle start hides the loading view and sets the battle music; its manager switches the scene flow.
   battle::BattleSession::SetAppHooks({[] { GameFlow::GetInstance().HideFixedView(); },
                                       [](int state) { MusicState::SetState(state); }});
+  // The match preparation's ready step sets its music state.
+  ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
   battle::BattleManager::SetSceneSwitchHook([](int state) { SceneFlow::GetInstance().SwitchTo(state); });
   // The battle's markers sound on the battle manager's sound anchor.
   world::PositionMarkerRegistry::SetSoundPlayer([](std::string_view name) {
