@@ -17,11 +17,20 @@
 
 namespace kestrel::battle {
 class MatchReport;
+class SideReport;
+struct MatchMember;
 }
 
 namespace kestrel::ui {
 
 class MatchPrepState;
+
+/// A character's three texts: its name, the name of its first listed item (when it shows one) and its third text.
+struct CharacterTexts {
+  std::string first;
+  std::string second;
+  std::string third;
+};
 
 /// A player the rosters show.
 struct RosterMember {
@@ -40,6 +49,36 @@ class IMatchSelectionData {
   /// A player the rosters do not show.
   virtual bool IsExcluded(int32_t playerId) const = 0;
 
+  virtual bool IsOnFirstSide(int32_t memberId) const = 0;
+  virtual std::shared_ptr<battle::SideReport> GetFirstSide() const = 0;
+  virtual std::shared_ptr<battle::SideReport> GetSecondSide() const = 0;
+  virtual int32_t GetFirstSideValue() const = 0;
+  virtual int32_t GetSecondSideValue() const = 0;
+  /// The local member's chosen character; 0 without an entry.
+  virtual int32_t GetLocalCharacterId() const = 0;
+  /// The name of a weapon row; empty without one.
+  virtual std::string GetContextName(int32_t id) const = 0;
+  /// Asks the server for the character.
+  virtual void RequestSelect(int32_t characterId) = 0;
+  virtual int32_t GetFirstSideCount() const = 0;
+  virtual int32_t GetSecondSideCount() const = 0;
+  /// Ascending, the local member first.
+  virtual std::vector<int32_t> GetFirstSideMemberIds() const = 0;
+  virtual std::vector<int32_t> GetSecondSideMemberIds() const = 0;
+  /// False (logged) for a member without an entry.
+  virtual bool IsMemberLocked(int32_t memberId) const = 0;
+  /// The confirmed character, else 0; 0 (logged) without an entry.
+  virtual int32_t GetMemberConfirmedCharacter(int32_t memberId) const = 0;
+  /// Empty (logged) without an entry.
+  virtual std::string GetMemberName(int32_t memberId) const = 0;
+  virtual int32_t GetModeRowId() const = 0;
+  /// The member's role on the map (the paired layout's second name in `second`).
+  virtual std::string GetMemberRoleText(int32_t memberId, std::string& second) const = 0;
+
+  Callback<int32_t, int32_t> SelectionChanged;
+  Callback<int32_t, bool, bool> MemberStatusChanged;
+  Callback<> LocalLockSet;
+  Callback<> LocalLockCleared;
   /// Every player is in: the wait is over.
   Callback<> ModelUpdated;
   Callback<int32_t> MemberMarked;
@@ -63,23 +102,61 @@ class MatchSelectionData final : public IMatchSelectionData {
   bool IsExcluded(int32_t playerId) const override;
   /// The first side's members with their report entries' names and characters.
   std::vector<RosterMember> GetRoster() const override;
+  bool IsOnFirstSide(int32_t memberId) const override;
+  std::shared_ptr<battle::SideReport> GetFirstSide() const override;
+  std::shared_ptr<battle::SideReport> GetSecondSide() const override;
+  int32_t GetFirstSideValue() const override;
+  int32_t GetSecondSideValue() const override;
+  int32_t GetLocalCharacterId() const override;
+  std::string GetContextName(int32_t id) const override;
+  void RequestSelect(int32_t characterId) override;
+  int32_t GetFirstSideCount() const override;
+  int32_t GetSecondSideCount() const override;
+  std::vector<int32_t> GetFirstSideMemberIds() const override;
+  std::vector<int32_t> GetSecondSideMemberIds() const override;
+  bool IsMemberLocked(int32_t memberId) const override;
+  int32_t GetMemberConfirmedCharacter(int32_t memberId) const override;
+  std::string GetMemberName(int32_t memberId) const override;
+  /// The match's map (the assignment's field 2).
+  int32_t GetModeRowId() const override;
+  std::string GetMemberRoleText(int32_t memberId, std::string& second) const override;
+
+  /// The character table's texts of a character; three empty texts without its row.
+  static CharacterTexts GetCharacterTexts(int32_t characterId);
 
   const std::shared_ptr<battle::MatchReport>& report() const { return report_; }
   const std::shared_ptr<MatchPrepState>& state() const { return state_; }
 
  private:
+  /// The report's events relayed as this source's own.
+  void Relay(bool on);
   void OnSideValuesApplied() { ModelUpdated(); }
   void OnArrived(const int32_t& id) { MemberMarked(id); }
   void OnProgress(const int32_t& id, const float& value) { MemberProgressChanged(id, value); }
-  void OnValue(const int32_t& id, const int32_t& value) { MemberValueChanged(id, value); }
+  void OnChoice(const int32_t& id, const int32_t& character) { SelectionChanged(id, character); }
+  void OnSideValue(const int32_t& id, const int32_t& value) { MemberValueChanged(id, value); }
+  void OnLockSet() { LocalLockSet(); }
+  void OnLockCleared() { LocalLockCleared(); }
+  void OnStatus(const int32_t& id, const bool& onFirst, const bool& status) { MemberStatusChanged(id, onFirst, status); }
+  std::shared_ptr<battle::MatchMember> EntryOrLog(int32_t memberId) const;
 
   std::shared_ptr<battle::MatchReport> report_;
   std::shared_ptr<MatchPrepState> state_;
 };
 
-/// The character table for the step views: icon names of characters.
+/// Icon names for the selection panels and the preparation's steps.
 class CharacterIconSource {
  public:
+  static constexpr const char* kPortraitFolder = "ui/portraits/";
+  static constexpr const char* kContextFolder = "ui/weapons/";
+
+  /// A choice's character icon (the choice table names the character); none
+  /// without the choice or character row, or for an empty name.
+  std::optional<std::string> GetCharacterIcon(int32_t choiceId) const;
+  /// The local player's portrait of the character (a skin set's, else the character's).
+  std::string GetPortraitIcon(int32_t characterId) const;
+  /// A weapon row's picture; none without the row.
+  std::optional<std::string> GetContextIcon(int32_t id) const;
   /// The sprite name of the character's icon; none (logged) for a character without a row.
   std::optional<std::string> GetIconName(int characterId) const;
   /// The character has a row.
