@@ -193,6 +193,7 @@ TEST_F(LoadoutTest, CellsEquipThroughTheServerAndTheEquippedCellSelectsLocally) 
   EXPECT_TRUE(rifle.strip()->gameObject()->activeSelf());
   EXPECT_EQ(SlotKinds(rifle.strip()->optionSlots()), (std::vector<int>{0, 2}));
   EXPECT_TRUE(CellOf(2, 0).equipped());
+  EXPECT_EQ(CellOf(2, 0).strip(), nullptr) << "type-2 cells carry no strip";
   EXPECT_TRUE(cells.type3Header()->activeSelf()) << "type 3 has items";
 
   view->detail()->name()->SetText("untouched");
