@@ -178,6 +178,15 @@ TEST_F(LoadoutTest, OptionChangesKeepKindZeroAndAnUnchangedChoiceSendsNothing) {
   EXPECT_EQ(records(sent[1]), (Pairs{{0, 0}}));
   EXPECT_EQ(records(sent[2]), (Pairs{{1, 3602}, {0, 0}}));
   EXPECT_EQ(Body<net::Lobby1024Request>(sent[2]).GetField0(), 0);
+
+  // Through the detail panel's slot and the picker: the sight taken off.
+  view->detail()->OnOptionSlotClicked(*view->detail()->optionSlots()[0]);
+  EXPECT_EQ(view->picker()->currentValue(), 3601);
+  Click(Child(view, "Picker/Content/Items/0"));
+  Click(Child(view, "Picker/Content/Confirm"));
+  const auto picked = Sent(4);
+  ASSERT_EQ(picked.size(), 4u);
+  EXPECT_EQ(records(picked[3]), (Pairs{{2, 3605}, {0, 0}}));
 }
 
 TEST_F(LoadoutTest, CellsEquipThroughTheServerAndTheEquippedCellSelectsLocally) {

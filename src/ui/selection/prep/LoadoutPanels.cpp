@@ -79,14 +79,6 @@ void Clickable(const engine::Ref<engine::GameObject>& go, std::function<void()> 
   PointerEventListener::Get(go)->AddClickHandler([run = std::move(run)](engine::PointerEventData&) { run(); });
 }
 
-/// Opens the picker for a slot of a weapon; the choice goes to the server.
-void OpenPicker(OptionPicker& picker, OptionItem& slot, std::shared_ptr<LoadoutRecord> record, int type, int weaponId) {
-  const int remembered = slot.optionId();
-  picker.Open(slot.optionId(), slot.kind(), WeaponOptionIds(weaponId, slot.kind()),
-              [record = std::move(record), type, weaponId, remembered](int chosen, int kind) {
-                if (record) SendOptionChange(*record, type, weaponId, chosen, kind, remembered);
-              });
-}
 }  // namespace
 
 // --- stat bar ---
@@ -298,9 +290,19 @@ void LoadoutDetailPanel::RefreshDetails() {
   }
 }
 
+const LoadoutWeaponEntry* LoadoutDetailPanel::FindWeaponEntry(int type, int weaponId) const {
+  return data_ ? ui::FindWeaponEntry(*data_, type, weaponId) : nullptr;
+}
+
+void LoadoutDetailPanel::SendOptionChange(int chosen, int kind, int remembered) const {
+  if (data_) ui::SendOptionChange(*data_, data_->selectedType, data_->selectedId, chosen, kind, remembered);
+}
+
 void LoadoutDetailPanel::OnOptionSlotClicked(OptionItem& slot) {
   if (!data_) return;
-  OpenPicker(picker_, slot, data_, data_->selectedType, data_->selectedId);
+  const int remembered = slot.optionId();
+  picker_.Open(slot.optionId(), slot.kind(), WeaponOptionIds(data_->selectedId, slot.kind()),
+               [this, remembered](int chosen, int kind) { SendOptionChange(chosen, kind, remembered); });
 }
 
 // --- option strip ---
@@ -324,9 +326,15 @@ void CellOptionStrip::Refresh() {
   object_->SetActive(fill.any);
 }
 
+void CellOptionStrip::SendOptionChange(int chosen, int kind, int remembered) const {
+  if (data_ && cell_) ui::SendOptionChange(*data_, cell_->type(), cell_->itemId(), chosen, kind, remembered);
+}
+
 void CellOptionStrip::OnOptionSlotClicked(OptionItem& slot) {
   if (!picker_ || !cell_) return;
-  OpenPicker(*picker_, slot, data_, cell_->type(), cell_->itemId());
+  const int remembered = slot.optionId();
+  picker_->Open(slot.optionId(), slot.kind(), WeaponOptionIds(cell_->itemId(), slot.kind()),
+                [this, remembered](int chosen, int kind) { SendOptionChange(chosen, kind, remembered); });
 }
 
 // --- cell ---
@@ -431,6 +439,10 @@ LoadoutCellPanel::~LoadoutCellPanel() = default;
 
 const std::vector<LoadoutCell*>& LoadoutCellPanel::group(int type) const { return groups_.at(type); }
 
+const LoadoutWeaponEntry* LoadoutCellPanel::FindWeaponEntry(int type, int weaponId) const {
+  return data_ ? ui::FindWeaponEntry(*data_, type, weaponId) : nullptr;
+}
+
 void LoadoutCellPanel::SetData(std::shared_ptr<LoadoutRecord> record) {
   data_ = record;
   detail_.SetData(std::move(record));
@@ -506,7 +518,7 @@ void LoadoutCellPanel::OnCellClicked(LoadoutCell& cell) {
   static constexpr int kPartOfType[5] = {-1, 0, 1, 3, 2};
   OptionRecords records;
   if (cell.type() == 1 || cell.type() == 2) {
-    if (const LoadoutWeaponEntry* entry = FindWeaponEntry(r, cell.type(), cell.itemId())) records = CopyRecords(entry->options);
+    if (const LoadoutWeaponEntry* entry = ui::FindWeaponEntry(r, cell.type(), cell.itemId())) records = CopyRecords(entry->options);
   }
   MatchPrepState::EnsureKindZero(records);
   MatchRequests::SendLoadoutChange(kPartOfType[cell.type()], cell.itemId(), std::move(records));

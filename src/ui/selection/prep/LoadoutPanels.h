@@ -112,6 +112,10 @@ class LoadoutDetailPanel {
   void Refresh();
   void PlayShow();
   void OnOptionSlotClicked(OptionItem& slot);
+  /// The weapon entry of a type and id in this panel's record, or null.
+  const LoadoutWeaponEntry* FindWeaponEntry(int type, int weaponId) const;
+  /// The chosen option of the shown weapon to the server (`remembered` is the slot's option when opened).
+  void SendOptionChange(int chosen, int kind, int remembered) const;
   OptionPicker& picker() const { return picker_; }
 
   const std::vector<std::unique_ptr<OptionItem>>& optionSlots() const { return slots_; }
@@ -169,6 +173,8 @@ class CellOptionStrip {
   }
   void Refresh();
   void OnOptionSlotClicked(OptionItem& slot);
+  /// The chosen option of the owning cell's weapon to the server.
+  void SendOptionChange(int chosen, int kind, int remembered) const;
   const std::vector<std::unique_ptr<OptionItem>>& optionSlots() const { return slots_; }
   const engine::Ref<engine::GameObject>& gameObject() const { return object_; }
 
@@ -253,6 +259,7 @@ class LoadoutCellPanel {
   void Refresh();
   void PlayDetailShow();
   void OnCellClicked(LoadoutCell& cell);
+  const LoadoutWeaponEntry* FindWeaponEntry(int type, int weaponId) const;
 
   const std::vector<std::unique_ptr<LoadoutCell>>& cells() const { return cells_; }
   const std::vector<LoadoutCell*>& group(int type) const;
