@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Behaviour.h"
+#include "engine/CullingGroup.h"
 #include "engine/Debug.h"
 #include "engine/Playable.h"
 #include "engine/TaskQueue.h"
@@ -441,6 +442,9 @@ void Player::Tick() {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->enableCalled_) detail::Guarded(b, [&] { b->LateUpdate(); });
   }
+
+  // 6b. culling groups evaluate against their cameras, as a render would
+  CullingGroup::EvaluateAll();
 
   // 7. end of frame
   RunWaitPass(Coroutine::Wait::EndOfFrame);

@@ -16,6 +16,7 @@
 #include "core/TypeName.h"
 #include "engine/AppController.h"
 #include "engine/Application.h"
+#include "engine/Jobs.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
 #include "app/GameApp.h"
@@ -118,6 +119,8 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   controller_->DidFinishLaunchingWithOptions({});
 
   player_ = std::make_unique<engine::Player>();
+  // Mesh jobs run beside the frame; tests keep the default of running them inline.
+  engine::JobSystem::SetWorkerCount(2);
   app::ClientBoot::RegisterTypes();
   app::StartupUpdate::RegisterTypes();
   // The launcher switches the engine console off at start-up, so module
@@ -491,6 +494,7 @@ void ClientStage::Stop() {
     // Destroying the player destroys the scenes' objects; the launcher's
     // destruction releases every module in descending priority.
     player_.reset();
+    engine::JobSystem::SetWorkerCount(0);
     app::AppLauncher::SetInitObserver(nullptr);
     if (context_) context_->Progress("released the modules");
   }

@@ -1,0 +1,106 @@
+#include "engine/CullingGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/Matrix4x4.h"
+#include "engine/detail/Guard.h"
+
+namespace kestrel::engine {
+
+namespace {
+std::vector<CullingGroup*>& Groups() {
+  static std::vector<CullingGroup*> groups;
+  return groups;
+}
+}  // namespace
+
+CullingGroup::CullingGroup() { Groups().push_back(this); }
+
+CullingGroup::~CullingGroup() {
+  auto& g = Groups();
+  g.erase(std::remove(g.begin(), g.end(), this), g.end());
+}
+
+void CullingGroup::SetBoundingSpheres(const BoundingSphere* spheres, int length) {
+  if (disposed_) return;
+  spheres_ = const_cast<BoundingSphere*>(spheres);
+  length_ = spheres ? std::max(length, 0) : 0;
+  SetBoundingSphereCount(std::min(count_, length_));
+}
+
+void CullingGroup::SetBoundingSphereCount(int count) {
+  if (disposed_) return;
+  count_ = std::clamp(count, 0, length_);
+  visible_.resize(static_cast<size_t>(count_), false);
+}
+
+bool CullingGroup::IsVisible(int index) const {
+  return index >= 0 && index < count_ && visible_[static_cast<size_t>(index)];
+}
+
+void CullingGroup::EraseSwapBack(int index) {
+  if (disposed_ || index < 0 || index >= count_) return;
+  const int last = count_ - 1;
+  spheres_[index] = spheres_[last];
+  visible_[static_cast<size_t>(index)] = visible_[static_cast<size_t>(last)];
+  SetBoundingSphereCount(last);
+}
+
+CullingGroup::Frustum CullingGroup::FrustumOf(const Camera& camera) {
+  const Matrix4x4 m = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  // The six planes of the clip-space cube, taken from the rows of the view-projection matrix.
+  Frustum f;
+  int k = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int sign = -1; sign <= 1; sign += 2, ++k) {
+      float* p = f.planes[k];
+      for (int c = 0; c < 4; ++c) p[c] = m(3, c) + static_cast<float>(sign) * m(axis, c);
+      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      for (int c = 0; c < 4 && len > 0; ++c) p[c] /= len;
+    }
+  }
+  return f;
+}
+
+bool CullingGroup::InFrustum(const Frustum& f, const BoundingSphere& sphere) {
+  const Vector3 c = sphere.position;
+  for (const auto& p : f.planes)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -sphere.radius) return false;
+  return true;
+}
+
+void CullingGroup::Evaluate() {
+  Camera* camera = camera_.get();
+  if (disposed_ || !camera) return;
+  const Frustum frustum = FrustumOf(*camera);
+  for (int i = 0; i < count_; ++i) {
+    const bool now = InFrustum(frustum, spheres_[i]);
+    const bool was = visible_[static_cast<size_t>(i)];
+    if (now == was) continue;
+    visible_[static_cast<size_t>(i)] = now;
+    if (onStateChanged) {
+      CullingGroupEvent e{i, now, was};
+      detail::Guarded(nullptr, [&] { onStateChanged(e); });
+    }
+  }
+}
+
+void CullingGroup::Dispose() {
+  disposed_ = true;
+  spheres_ = nullptr;
+  length_ = count_ = 0;
+  visible_.clear();
+  camera_ = nullptr;
+  onStateChanged = nullptr;
+}
+
+void CullingGroup::EvaluateAll() {
+  // A handler may create or dispose groups: walk a copy, skipping ones gone meanwhile.
+  const std::vector<CullingGroup*> groups = Groups();
+  for (CullingGroup* g : groups)
+    if (std::find(Groups().begin(), Groups().end(), g) != Groups().end()) g->Evaluate();
+}
+
+}  // namespace kestrel::engine
