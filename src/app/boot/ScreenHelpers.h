@@ -1,7 +1,7 @@
 #pragma once
 // Small interface components and records that views and panels place on their
-// objects: a half-width aspect fitter, a cooldown overlay, a count-and-fill
-// widget, an input length counter, a scalable marker, a bobbing tween, a
+// objects: a half-width aspect fitter,
+// an input length counter, a scalable marker, a bobbing tween, a
 // touch target that draws nothing, the static object hider and the null-safe
 // activation helper the scripts use. Each stands alone; all run on the main
 // thread.
@@ -42,57 +42,6 @@ class HalfAspectFitter final : public engine::Behaviour {
   engine::Ref<engine::RectTransform> rect_;
   float referenceAspect_ = 0;
   float lastAspect_ = std::numeric_limits<float>::max();
-};
-
-/// A countdown shown over a button: fill and whole seconds, for one owner's run at a time.
-class CooldownOverlay {
- public:
-  static constexpr std::string_view kFillName = "Fill";
-  static constexpr std::string_view kLabelName = "Label";
-
-  /// Finds the fill image and the label below `root`, then hides it.
-  void Bind(engine::Ref<engine::Component> root);
-  void SetActive(bool active);
-  /// Ignored for 0 seconds or less.
-  void Start(const void* owner, float seconds);
-  void SetShown(bool shown);
-  /// Only the owner of the current run stops it.
-  void Stop(const void* owner);
-  /// Called by its owner each frame with the frame time.
-  void Update(float deltaTime);
-
-  bool IsActive() const { return active_; }
-  float Remaining() const { return remaining_; }
-  engine::Ref<engine::Image> fillImage() const { return fillImage_; }
-  engine::Ref<engine::Text> label() const { return label_; }
-
- private:
-  engine::Ref<engine::Component> root_;
-  engine::Ref<engine::Image> fillImage_;
-  engine::Ref<engine::Text> label_;
-  float remaining_ = 0;
-  float total_ = 0;
-  int shownSeconds_ = 0;
-  bool active_ = false;
-  const void* owner_ = nullptr;
-};
-
-class CountFillWidget final : public engine::Behaviour {
- public:
-  static constexpr std::string_view kFillPath = "Fill";
-  static constexpr std::string_view kBackPath = "Back";
-  static constexpr std::string_view kCountPath = "Count";
-
-  engine::Ref<engine::Image> fillImage;
-  engine::Ref<engine::Image> backImage;
-  engine::Ref<engine::Image> ownImage;
-  engine::Ref<engine::Text> countText;
-
-  void SetCount(int value, bool show);
-  void SetFill(float value);
-
- protected:
-  void Awake() override;
 };
 
 /// "length/limit" of an input field, kept current as the text changes.

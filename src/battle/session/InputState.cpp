@@ -14,6 +14,13 @@ void InputState::ResetInput() {
   NextViewRequested = PreviousViewRequested = LeaveViewRequested = false;
   PrimaryActionRequested = SecondaryActionRequested = false;
   Requests.fill(false);
+  PrimaryUse = SecondaryUse = TertiaryUse = false;
+  ReloadRequest = AimOnRequest = AimOffRequest = ActionRequest = ReleaseRequest = InteractRequest = false;
+  JumpPress = JumpRelease = CrouchRequest = ProneRequest = StandRequest = SpecialRequest = false;
+  LeanLeft = LeanNone = LeanRight = DragStarted = false;
+  AutoMoveLock = 0;
+  TouchDelta = engine::Vector2();
+  TouchPosition.reset();
 }
 
 void InputState::ResetAll() {

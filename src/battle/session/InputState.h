@@ -5,6 +5,7 @@
 // thread only.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -41,6 +42,37 @@ class InputState {
   bool HoldFlag = false;
   /// Cleared when the scripts set the session's first override mode.
   bool ModeFlag = false;
+
+  // What the touch controls write each frame; the local agent consumes them.
+  bool PrimaryUse = false;
+  bool SecondaryUse = false;
+  bool TertiaryUse = false;
+  bool ReloadRequest = false;
+  bool AimOnRequest = false;
+  bool AimOffRequest = false;
+  bool ActionRequest = false;
+  bool ReleaseRequest = false;
+  bool InteractRequest = false;
+  bool JumpPress = false;
+  bool JumpRelease = false;
+  bool CrouchRequest = false;
+  bool ProneRequest = false;
+  bool StandRequest = false;
+  bool SpecialRequest = false;
+  bool LeanLeft = false;
+  bool LeanNone = false;
+  bool LeanRight = false;
+  bool DragStarted = false;
+  /// 0 none, 1 run, 2 quiet walk.
+  int AutoMoveLock = 0;
+  engine::Vector2 TouchDelta;
+  std::optional<engine::Vector2> TouchPosition;
+  /// Runs after the touch fields are written (counted until the agent's sampler reads them).
+  void SampleTouch() { ++touchSamples_; }
+  int touchSamples() const { return touchSamples_; }
+
+ private:
+  int touchSamples_ = 0;
 };
 
 /// The scene objects the input layer hid; they come back when the list is cleared.

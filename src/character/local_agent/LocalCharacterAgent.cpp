@@ -165,6 +165,18 @@ int32_t LocalCharacterAgent::GetMotionState() const {
   return c ? c->GetMotionState() : 0;
 }
 
+IOperationSource* LocalCharacterAgent::GetOperation(int32_t kind) const {
+  auto it = operations_.find(kind);
+  return it == operations_.end() ? nullptr : it->second;
+}
+
+void LocalCharacterAgent::SetOperation(int32_t kind, IOperationSource* operation) {
+  if (operation)
+    operations_[kind] = operation;
+  else
+    operations_.erase(kind);
+}
+
 void LocalCharacterAgent::OnReleasing() {
   for (auto& controller : owned_) controller->Release();
   CharacterAgent::OnReleasing();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,6 +21,7 @@
 namespace kestrel::character {
 
 class ActionState;
+class IOperationSource;
 class EquipmentController;
 class TimedOperation;
 
@@ -154,6 +156,18 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetInputPhase(int32_t phase) { inputPhase_ = phase; }
   int32_t GetMotionState() const;
 
+  // ---- what the touch controls read ----
+  /// Set by the aim handling (the aim component grows here).
+  bool IsAiming() const { return aiming_; }
+  void SetAiming(bool on) { aiming_ = on; }
+  /// 1 upright, 2 left, 3 right.
+  int32_t GetLeanState() const { return leanState_; }
+  void SetLeanState(int32_t state) { leanState_ = state; }
+  /// The timed operation of the kind (none when the character has none).
+  IOperationSource* GetOperation(int32_t kind) const;
+  /// Files the operation of a kind (none removes it); the agent does not own it.
+  void SetOperation(int32_t kind, IOperationSource* operation);
+
  protected:
   LocalCharacterAgent(const LocalCharacterAgent& other);
   void OnReleasing() override;
@@ -183,6 +197,9 @@ class LocalCharacterAgent : public CharacterAgent {
   bool useRequest_ = false;
   float inputBlockTime_ = 0;
   int32_t inputPhase_ = 0;
+  bool aiming_ = false;
+  int32_t leanState_ = 1;
+  std::map<int32_t, IOperationSource*> operations_;
 };
 
 }  // namespace kestrel::character

@@ -4,13 +4,9 @@
 // effect and cooldown windows (session seconds), whether it is being aimed,
 // and its click, press and release actions.
 
-namespace kestrel::character {
+#include "character/core/CharacterValues.h"
 
-/// A span of session time.
-struct TimeWindow {
-  float start = 0;
-  float end = 0;
-};
+namespace kestrel::character {
 
 class IOperationSource {
  public:

@@ -283,15 +283,15 @@ void OperationButton::UpdateFills() {
   const TimeWindow k = data_->GetCooldownWindow();
   enum { kNone, kEffect, kCooldown } mode = kNone;
   float value = 0, total = 0;
-  if (data_->HasEffectWindow() && e.start <= t && t <= e.end) {
+  if (data_->HasEffectWindow() && e.Start <= t && t <= e.End) {
     mode = kEffect;
-    value = e.end - t;
-    total = e.end - e.start;
-  } else if (data_->HasCooldownWindow() && k.start <= t && t <= k.end) {
+    value = e.End - t;
+    total = e.End - e.Start;
+  } else if (data_->HasCooldownWindow() && k.Start <= t && t <= k.End) {
     mode = kCooldown;
-    const float from = k.start <= e.end && e.end <= k.end ? e.end : k.start;
+    const float from = k.Start <= e.End && e.End <= k.End ? e.End : k.Start;
     value = t - from;
-    total = k.end - from;
+    total = k.End - from;
   }
   auto none = [](float v) { return v <= 0 || engine::Mathf::Approximately(v, 0); };
   if (mode != kNone && (none(value) || none(total))) mode = kNone;

@@ -38,8 +38,10 @@ void OnClick(const engine::Ref<engine::GameObject>& go, std::function<void()> ac
 
 void SettingsView::SetStoreSource(StoreSource source) { Store() = std::move(source); }
 
+util::SettingsStore* SettingsView::GetStore() { return Store() ? Store()() : nullptr; }
+
 void SettingsView::SaveSettings() {
-  util::SettingsStore* store = Store() ? Store()() : nullptr;
+  util::SettingsStore* store = GetStore();
   if (!store) return;
   try {
     store->Save();

@@ -34,6 +34,8 @@ class SettingsView : public BaseView {
   /// Where the settings store comes from (the application context's), set at start-up.
   using StoreSource = std::function<util::SettingsStore*()>;
   static void SetStoreSource(StoreSource source);
+  /// The store of that source; null before start-up sets it.
+  static util::SettingsStore* GetStore();
 
   SettingsView() { SetName(kPrefabName); }
 
