@@ -254,6 +254,9 @@ class BattleContext {
   void SetAreaId(int32_t id) { areaId_ = id; }
   IdIndexMap& GetIdIndexMap() { return idIndexMap_; }
   IBattleAgent* GetLocalAgent() const { return localAgent_; }
+  /// The map area (ConfigTable53 key) the local player stands in; -1 outside every area.
+  int32_t GetZoneId() const { return zoneId_; }
+  void SetZoneId(int32_t id) { zoneId_ = id; }
   void SetLocalAgent(IBattleAgent* agent) { localAgent_ = agent; }
   IBattleAgent* GetLocalProxy() const { return localProxy_; }
   void SetLocalProxy(IBattleAgent* agent) { localProxy_ = agent; }
@@ -578,6 +581,7 @@ class BattleContext {
   IdIndexMap idIndexMap_;
   std::function<IFocusTarget*()> focusProvider_;
   IBattleAgent* localAgent_ = nullptr;
+  int32_t zoneId_ = -1;
   IBattleAgent* localProxy_ = nullptr;
   std::map<int, IBattleAgent*> players_;
   bool finished_ = false;

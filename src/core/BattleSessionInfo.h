@@ -28,6 +28,12 @@ class BattleSessionInfo {
   /// index (its seat, the byte battle messages name players by).
   int GetLocalTeamId() const { return teamId_; }
   uint8_t GetLocalPlayerIndex() const { return seat_; }
+  /// The local player's side in the match (1 or 2; 0 until the match says).
+  int GetSide() const { return side_; }
+  void SetSide(int side) { side_ = side; }
+  /// Which of two colours (and children) each team panel uses: 1 or 2 (0 until set).
+  int GetColourSide() const { return colourSide_; }
+  void SetColourSide(int side) { colourSide_ = side; }
   /// The own side's value of the match assignment (its team id is the side's key).
   int64_t GetMatchValue() const { return matchValue_; }
   void SetMatchValue(int64_t value) { matchValue_ = value; }
@@ -39,6 +45,8 @@ class BattleSessionInfo {
   int32_t entryValue_ = 0;
   uint8_t seat_ = 0;
   int64_t matchValue_ = 0;
+  int side_ = 0;
+  int colourSide_ = 0;
 };
 
 }  // namespace kestrel

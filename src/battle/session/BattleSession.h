@@ -249,6 +249,10 @@ class BattleSession {
   const config::ConfigRow54* GetRow54() const { return row54_; }
   void SetRow54(const config::ConfigRow54* row) { row54_ = row; }
   const config::BattleModeRow* GetBattleModeRow() const { return modeRow_; }
+  /// The key of the touch controls' layout row (ConfigTable34); 0 until the
+  /// battle sets one (the mounted-gun controller selects 2).
+  int GetControlLayoutId() const { return controlLayoutId_; }
+  void SetControlLayoutId(int id) { controlLayoutId_ = id; }
   void SetBattleModeRow(const config::BattleModeRow* row) { modeRow_ = row; }
 
   bool IsStarted() const { return started_; }
@@ -343,6 +347,7 @@ class BattleSession {
   const config::ConfigRow52* row52_ = nullptr;
   const config::ConfigRow54* row54_ = nullptr;
   const config::BattleModeRow* modeRow_ = nullptr;
+  int controlLayoutId_ = 0;
   BattleContext* context_;
   settings::SessionClock clock_;
   float battleStartElapsed_ = 0;

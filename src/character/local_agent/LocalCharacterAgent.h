@@ -17,6 +17,7 @@
 #include "character/ObjectIdAllocator.h"
 #include "character/core/CharacterAgent.h"
 #include "ecs/PackedId.h"
+#include "ui/framework/PanelSwitcher.h"
 
 namespace kestrel::character {
 
@@ -167,6 +168,32 @@ class LocalCharacterAgent : public CharacterAgent {
   IOperationSource* GetOperation(int32_t kind) const;
   /// Files the operation of a kind (none removes it); the agent does not own it.
   void SetOperation(int32_t kind, IOperationSource* operation);
+  /// What the player may do now, as the movement and item code finds it each update.
+  struct ControlFlags {
+    bool canVault = false;
+    bool canClimb = false;
+    bool hasInteraction = false;
+    bool canSprint = true;
+    bool canProne = true;
+    bool canCrouch = true;
+    bool inSpecialAction = false;
+    bool standUpBlocked = false;
+  };
+  ControlFlags& GetControlFlags() { return controlFlags_; }
+  bool CanVault() const { return controlFlags_.canVault; }
+  bool CanClimb() const { return controlFlags_.canClimb; }
+  bool HasInteraction() const { return controlFlags_.hasInteraction; }
+  bool CanSprint() const { return controlFlags_.canSprint; }
+  bool CanProne() const { return controlFlags_.canProne; }
+  bool CanCrouch() const { return controlFlags_.canCrouch; }
+  bool IsInSpecialAction() const { return controlFlags_.inSpecialAction; }
+  bool IsStandUpBlocked() const { return controlFlags_.standUpBlocked; }
+  /// The held item's spread in degrees (0 without one).
+  float GetSpreadAngle() const { return spreadAngle_; }
+  void SetSpreadAngle(float degrees) { spreadAngle_ = degrees; }
+  bool ShowsCrosshair() const { return true; }
+  /// The aim state the crosshair panels follow.
+  ui::PanelStateSource& GetAimComponent() { return aimComponent_; }
 
  protected:
   LocalCharacterAgent(const LocalCharacterAgent& other);
@@ -200,6 +227,9 @@ class LocalCharacterAgent : public CharacterAgent {
   bool aiming_ = false;
   int32_t leanState_ = 1;
   std::map<int32_t, IOperationSource*> operations_;
+  ControlFlags controlFlags_;
+  float spreadAngle_ = 0;
+  ui::PanelStateSource aimComponent_;
 };
 
 }  // namespace kestrel::character

@@ -1,9 +1,11 @@
 #include "ui/battle/BattleHudViews.h"
 
 #include "ui/ViewManager.h"
+#include "ui/battle/BattleControlView.h"
 #include "ui/battle/BattleNoticeView.h"
 #include "ui/battle/EnemyRevealView.h"
 #include "ui/battle/SourceMarkerView.h"
+#include "ui/battle/TeamRosterBarView.h"
 #include "ui/battle/UnitMarkerView.h"
 
 namespace kestrel::ui {
@@ -17,6 +19,8 @@ void RegisterBattleHudViews() {
   add(static_cast<UnitMarkerView*>(nullptr));
   add(static_cast<EnemyRevealView*>(nullptr));
   add(static_cast<SourceMarkerView*>(nullptr));
+  add(static_cast<TeamRosterBarView*>(nullptr));
+  add(static_cast<BattleControlView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "ui/PressRelay.h"
+#include "ControlFixture.h"
 #include "ui/UiTestBase.h"
 #include "ui/battle/ControlWidgets.h"
 #include "ui/misc/SmallViews.h"
@@ -97,55 +98,23 @@ TEST_F(ControlWidgets, TheRelayActsOnPressWhileHeldOrAfterALongPress) {
 }
 
 // The widgets over a running battle whose local agent has a real character.
-class ControlWidgetsInBattle : public ControlWidgets {
+class ControlWidgetsInBattle : public ControlBattle {
  protected:
-  ControlWidgetsInBattle() {
-    battle::PlayerBattleRecord r;
-    r.Field3.SetValue(1);
-    r.Field8.SetValue(1);
-    r.Field10.Field1.SetValue(1001);  // the sample loadout items
-    r.Field11.Field1.SetValue(1002);
-    character::RegisterItemKinds();
-    kestrel::testing::LogCapture quiet;
-    spawn = battle::CharacterSpawnInfo::Create(r, {});
-    character = character::Character::Create(*spawn, false);
-    EXPECT_NE(character, nullptr) << quiet.Dump();
-    agentObject = engine::GameObject::Create("LocalAgent");
-    agent = agentObject->AddComponent<character::LocalCharacterAgent>();
-    agent->SetCharacter(character.get());
-    battle.Context().SetLocalAgent(agent.get());
-    SettingsView::SetStoreSource([this] { return &store; });
-    battle::InputState::GetInstance().ResetAll();
-    relay = Child("TouchArea");
-    root = Child("Controls");
+  ControlWidgetsInBattle() { root = Child("Controls"); }
+  void Press(PointerEventListener& l, double holdSeconds) {
+    engine::PointerEventData e;
+    l.OnPointerDown(e);
+    Frame(holdSeconds);
+    l.OnPointerUp(e);
   }
-  ~ControlWidgetsInBattle() override {
-    SettingsView::SetStoreSource(nullptr);
-    battle.Context().SetLocalAgent(nullptr);
-    battle::InputState::GetInstance().ResetAll();
-    engine::Object::DestroyImmediate(agentObject.get());
-    if (character) character->Destroy();
-  }
-
-  void Motion(int state) { character->SetMotionState({state, 0, 0}); }
-  static battle::InputState& Input() { return battle::InputState::GetInstance(); }
-  util::GeneralSettings& General() { return store.Record().general; }
+  bool Shown(const engine::Ref<engine::RectTransform>& r) { return r->transform()->localScale().x > 0.001f; }
   engine::Ref<PointerEventListener> Button(const char* name) {
     auto go = Child(name, root);
     go->AddComponent<engine::Image>();
     Child("Icon", go)->AddComponent<engine::Image>();
     return PointerEventListener::Get(go);
   }
-
-  config::testing::ScopedSampleTables tables;
-  kestrel::testing::HudBattle battle;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
-  std::unique_ptr<character::Character> character;
-  engine::Ref<engine::GameObject> agentObject;
-  engine::Ref<character::LocalCharacterAgent> agent;
-  kestrel::testing::TempDir dir;
-  util::SettingsStore store{dir.path()};
-  engine::Ref<engine::GameObject> relay, root;
+  engine::Ref<engine::GameObject> relay = Child("TouchArea"), root;
 };
 
 TEST_F(ControlWidgetsInBattle, TheSprintZoneComesOutForAFarPushUpAndLocksAutoRunOnARelease) {

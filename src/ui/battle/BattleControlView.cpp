@@ -1,0 +1,576 @@
+#include "ui/battle/BattleControlView.h"
+
+#include <cmath>
+
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/InputState.h"
+#include "character/core/Character.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "config/ConfigTables.h"
+#include "config/tables/map_tables.gen.h"
+#include "config/tables/setup_tables.gen.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "core/Log.h"
+#include "core/TransformUtil.h"
+#include "engine/Screen.h"
+#include "ui/UIHelper.h"
+#include "world/RuntimeOptions.h"
+
+namespace kestrel::ui {
+
+namespace {
+battle::InputState& Input() { return battle::InputState::GetInstance(); }
+
+engine::Ref<engine::RectTransform> RectOf(const engine::Ref<engine::Transform>& t) {
+  return t ? engine::RectTransform::Of(t->gameObject()) : nullptr;
+}
+void ShowRect(const engine::Ref<engine::RectTransform>& rect, bool shown) {
+  if (rect) UIHelper::SetShownByScale(rect->transform(), shown);
+}
+int MotionOf(character::LocalCharacterAgent* agent) { return agent ? agent->GetMotionState() : 0; }
+}  // namespace
+
+BattleControlView::BattleControlView() { SetName(kPrefabName); }
+
+FireOperationData* BattleControlView::fireButton(int slotId) const {
+  switch (slotId) {
+    case 8: return fireButtonB_.get();
+    case 9: return fireButtonMain_.get();
+    case 10: return fireButtonC_.get();
+    default: return nullptr;
+  }
+}
+
+// ---- binding
+
+engine::Ref<PointerEventListener> BattleControlView::GetSlotListener(const engine::Ref<engine::Transform>& root,
+                                                                      const char* path) const {
+  return PointerEventListener::GetByPath(root, path, touchPad_ ? touchPad_->gameObject() : nullptr);
+}
+
+ControlButton& BattleControlView::CreateButton(ControlButton& button, const engine::Ref<engine::Transform>& root,
+                                               const char* path, std::function<void()> callback) {
+  engine::Ref<PointerEventListener> listener = GetSlotListener(root, path);
+  button.Init(listener ? engine::RectTransform::Of(listener->gameObject()) : nullptr, std::move(callback));
+  button.listener = listener;
+  button.background = listener ? listener->GetComponent<engine::Image>() : nullptr;
+  button.icon = listener ? TransformFinder::FindChildComponent<engine::Image>(listener->transform(), kIconName) : nullptr;
+  buttons_.push_back(&button);
+  return button;
+}
+
+template <class T>
+T* BattleControlView::CreateWidget() {
+  auto widget = std::make_unique<T>();
+  T* made = widget.get();
+  widgets_.push_back(std::move(widget));
+  return made;
+}
+
+void BattleControlView::OnBindControls() {
+  localAgent_ = ControlAgent();
+  engine::Ref<engine::Transform> view = GetTransform()->transform();
+  engine::Ref<engine::Transform> root = view->Find(kControlsPath);
+  if (engine::Ref<engine::Transform> area = view->Find(kTouchAreaPath)) touchPad_ = area->gameObject()->GetComponent<TouchPad>();
+  if (!root) {
+    Log::ErrorFormat("battle controls: no {0} below the view", kControlsPath);
+    return;
+  }
+  const engine::Ref<engine::GameObject> relay = touchPad_ ? touchPad_->gameObject() : nullptr;
+  BindControls(root);
+  leanButtons_ = CreateWidget<LeanButtons>();
+  leanButtons_->Bind(root, relay);
+  BindJoystick(root);
+
+  engine::Ref<engine::Transform> group = root->Find(kActionGroupPath);
+  zoneLabel_ = TransformFinder::FindChildComponent<engine::Text>(root, kZonePath);
+  if (engine::Ref<engine::Transform> jump = group ? group->Find(kJumpPath) : nullptr) {
+    jumpListener_ = PointerEventListener::Get(jump->gameObject());
+    jumpRect_ = RectOf(jump);
+    if (engine::Ref<engine::Transform> label = jump->Find(kJumpLabelPath)) jumpLabel_ = label->gameObject()->GetComponent<LocalizedText>();
+    ShowRect(jumpRect_, false);
+  }
+  if (engine::Ref<engine::Transform> interact = group ? group->Find(kInteractPath) : nullptr) {
+    interactListener_ = PointerEventListener::Get(interact->gameObject());
+    interactRect_ = RectOf(interact);
+    ShowRect(interactRect_, false);
+  }
+
+  if (engine::Ref<engine::Transform> stances = root->Find(kStancePath)) {
+    stanceMap_ = stances->gameObject()->GetComponent<StateWidgetMap>();
+    if (stanceMap_) {
+      stanceMap_->Build();
+      for (const auto& [key, widget] : stanceMap_->GetMap())
+        if (widget) UIHelper::SetShownByScale(widget, false);
+    }
+  }
+
+  engine::Ref<engine::Transform> crosshairParent = view->Find(kCrosshairPath);
+  crosshair_ = std::make_unique<PanelSwitcher>(GetAssets(), localAgent_ ? &localAgent_->GetAimComponent() : nullptr,
+                                               crosshairParent ? crosshairParent->gameObject() : gameObject());
+  crosshair_->Preload({kCrosshairPanels[0], kCrosshairPanels[1]});
+
+  BindSlots(root);
+  fireSchemeOne_ = ControlOptions::FireScheme() == 1;
+  if (engine::Ref<engine::Transform> fire = TransformFinder::FindChild(root, kFireMainPath)) fireButtonRect_ = RectOf(fire);
+
+  if (localAgent_) {
+    if ((watched_ = localAgent_->GetCharacterRef())) {
+      motionHandler_ = Handler<int32_t>([this](int32_t) { RefreshStance(); });
+      watched_->MotionStateChanged.Add(motionHandler_);
+    }
+  }
+  RefreshStance();
+}
+
+void BattleControlView::BindControls(const engine::Ref<engine::Transform>& root) {
+  buttons_.clear();
+  widgets_.clear();
+  const engine::Ref<engine::GameObject> relay = touchPad_ ? touchPad_->gameObject() : nullptr;
+  CreateButton(reloadButton_, root, kReloadPath, nullptr);
+  CreateButton(crouchButton_, root, kCrouchPath, [this] { UpdateCrouchButton(); });
+  CreateButton(proneButton_, root, kPronePath, [this] { UpdateProneButton(); });
+  CreateButton(specialButton_, root, kSpecialPath, [this] { UpdateSpecialButton(); });
+  specialButton_.SetShown(false);
+  aimButton_ = CreateWidget<AimButton>();
+  aimButton_->Bind(root, relay);
+  CreateButton(actionButton_, root, kActionPath, [this] { UpdateActionButton(); });
+  CreateButton(panelButton_, root, kPanelPath, nullptr);
+  autoRunButton_.Bind(root, relay);
+  autoRunIndicator_ = RectOf(TransformFinder::FindChild(root, kAutoRunIndicatorPath));
+  sprintZone_.Bind(RectOf(root));
+}
+
+void BattleControlView::BindJoystick(const engine::Ref<engine::Transform>& root) {
+  engine::Ref<engine::Transform> stick = TransformFinder::FindChild(root, kJoystickName);
+  joystick_ = stick ? stick->gameObject()->GetComponent<IndicatorJoystick>() : nullptr;
+  if (!joystick_) {
+    Log::ErrorFormat("battle controls: no {0}", kJoystickName);
+    return;
+  }
+  joystickRect_ = RectOf(stick);
+  joystickArea_ = RectOf(TransformFinder::FindChild(root, kJoystickAreaName));
+  joystickAreaParent_ = joystickArea_ ? RectOf(joystickArea_->transform()->parent()) : nullptr;
+  std::vector<std::shared_ptr<JoystickModeIndicator>> indicators{std::make_shared<PlainMoveIndicator>(joystick_.get())};
+  if (engine::Ref<engine::Transform> run = root->Find(kRunMarkerPath))
+    indicators.push_back(std::make_shared<RunZoneIndicator>(run->gameObject(), joystick_.get()));
+  if (engine::Ref<engine::Transform> low = root->Find(kLowRunMarkerPath))
+    indicators.push_back(std::make_shared<LowRunZoneIndicator>(low->gameObject(), joystick_.get()));
+  joystick_->AddIndicators(indicators);
+  joystick_->onRelease = [this](engine::Vector2 p) { OnJoystickReleased(p.x, p.y); };
+}
+
+void BattleControlView::CreateSlot(const engine::Ref<engine::Transform>& root, const char* path, int slotId,
+                                   std::shared_ptr<IOperationButtonData> data) {
+  engine::Ref<engine::Transform> child = TransformFinder::FindChild(root, path);
+  if (!child) child = root->Find(path);
+  if (!child) {
+    Log::ErrorFormat("battle controls: no slot {0} at {1}", slotId, path);
+    return;
+  }
+  auto button = std::make_unique<OperationButton>();
+  button->Bind(RectOf(child), std::move(data), touchPad_ ? touchPad_->gameObject() : nullptr);
+  slots_[slotId] = std::move(button);
+}
+
+std::shared_ptr<OperationSlotData> BattleControlView::CreateItemSlotBinding(int kind) {
+  auto binding = std::make_unique<ItemSlotBinding>(kind);
+  AddRefreshHandler(Handler<>::Bind<&ItemSlotBinding::Refresh>(*binding));
+  std::shared_ptr<OperationSlotData> data = binding->data();
+  itemSlots_.push_back(std::move(binding));
+  return data;
+}
+
+FireOperationData* BattleControlView::CreateFireButton(const engine::Ref<engine::Transform>& root, const char* path,
+                                                       int slotId, int operationId, std::function<void()> press,
+                                                       std::function<void()> release) {
+  auto data = std::make_shared<FireOperationData>(operationId);
+  data->pressed.AddListener(std::move(press));
+  data->released.AddListener(std::move(release));
+  CreateSlot(root, path, slotId, data);
+  std::shared_ptr<FireOperationData>& field = slotId == 8 ? fireButtonB_ : slotId == 9 ? fireButtonMain_ : fireButtonC_;
+  field = data;
+  return data.get();
+}
+
+void BattleControlView::BindSlots(const engine::Ref<engine::Transform>& root) {
+  static constexpr int kKinds[8] = {0, 4, 1, 2, 3, 6, 7, 9};
+  for (int slot = 0; slot < 8; ++slot) {
+    const std::string path = slot >= 2 && slot <= 4 ? kItemSlotPaths[slot - 2] : kSlotPrefix + std::to_string(slot);
+    CreateSlot(root, path.c_str(), slot, CreateItemSlotBinding(kKinds[slot]));
+  }
+  CreateFireButton(root, kFireMainPath, 9, 100, [this] { OnFirePressed(); }, [this] { OnFireReleased(); });
+  CreateFireButton(root, kFireBPath, 8, 101, [this] { OnSidePressed(true); }, [this] { OnSideReleased(true); });
+  CreateFireButton(root, kFireCPath, 10, 102, [this] { OnSidePressed(false); }, [this] { OnSideReleased(false); });
+  // A finger on the main fire button also turns the camera.
+  if (engine::Ref<engine::Transform> fire = TransformFinder::FindChild(root, kFireMainPath))
+    PointerEventListener::Get(fire->gameObject(), touchPad_ ? touchPad_->gameObject() : nullptr);
+}
+
+void BattleControlView::OnAddListeners() {
+  auto down = [](ControlButton& b, std::function<void()> f) {
+    if (b.listener) b.listener->AddDownHandler([f](engine::PointerEventData&) { f(); });
+  };
+  down(reloadButton_, [this] { OnReloadPressed(); });
+  down(crouchButton_, [this] { OnCrouchPressed(); });
+  down(proneButton_, [this] { OnPronePressed(); });
+  down(specialButton_, [this] { OnPronePressed(); });
+  if (jumpListener_) jumpListener_->AddUpHandler([this](engine::PointerEventData&) { OnJumpReleased(); });
+  if (interactListener_) interactListener_->AddUpHandler([this](engine::PointerEventData&) { OnInteractReleased(); });
+}
+
+// ---- lifecycle
+
+void BattleControlView::OnShow(const std::any&) {
+  if (crosshair_ && crosshairEnabled_) crosshair_->SetOn(true);
+  Refresh();
+}
+
+void BattleControlView::OnUpdate() {
+  if (touchPad_) touchPad_->UpdateTouches();
+  if (refreshEvent_) refreshEvent_();
+  Refresh();
+}
+
+void BattleControlView::OnHide() {
+  BaseView::OnHide();
+  ResetFireState();
+}
+
+void BattleControlView::OnDestroying() {
+  BaseView::OnDestroying();
+  if (watched_) watched_->MotionStateChanged.Remove(motionHandler_);
+  watched_ = nullptr;
+  stanceMap_ = nullptr;
+  for (auto& [id, button] : slots_) button->Release();
+  slots_.clear();
+  for (auto& widget : widgets_) widget->Dispose();
+  widgets_.clear();
+  aimButton_ = nullptr;
+  leanButtons_ = nullptr;
+}
+
+void BattleControlView::OnMessage(BaseView*, const ViewArgs& args) {
+  if (args.empty()) {
+    Log::Warning("battle controls: a message without data");
+    return;
+  }
+  const int* value = std::any_cast<int>(&args[0]);
+  if (!value || *value != 1) return;
+  crosshairEnabled_ = false;
+  if (crosshair_) crosshair_->SetOn(false);
+}
+
+// ---- layout
+
+void BattleControlView::ApplyLayout() {
+  const config::ConfigTable34* table = config::ConfigTables::GetConfigTable34().get();
+  const config::ConfigRow34* row = table ? table->GetRow(layoutId_) : nullptr;
+  if (!row) {
+    Log::ErrorFormat(kNoLayout, layoutId_);
+    return;
+  }
+  auto on = [](int32_t v) { return v == 1; };
+  reloadButton_.SetEnabled(on(row->GetColumn2()));
+  if (aimButton_) aimButton_->SetEnabled(on(row->GetColumn10()));
+  actionButton_.SetEnabled(on(row->GetColumn16()));
+  crouchButton_.SetEnabled(on(row->GetColumn12()));
+  proneButton_.SetEnabled(on(row->GetColumn11()));
+  specialButton_.SetEnabled(on(row->GetColumn11()));
+  panelButton_.SetEnabled(on(row->GetColumn17()));
+  if (leanButtons_) leanButtons_->SetEnabled(on(row->GetColumn19()));
+  SetJoystickEnabled(on(row->GetColumn18()));
+  auto slot = [this](int id, bool enabled) {
+    if (auto it = slots_.find(id); it != slots_.end()) it->second->SetEnabled(enabled);
+  };
+  const int32_t singles[5] = {row->GetColumn4(), row->GetColumn5(), row->GetColumn6(), row->GetColumn7(), row->GetColumn8()};
+  for (int i = 0; i < 5; ++i) slot(i, on(singles[i]));
+  for (int id : {8, 9, 10}) slot(id, on(row->GetColumn3()));
+  for (int id : {5, 6, 7}) slot(id, on(row->GetColumn9()));
+  autoRunButton_.SetEnabled(on(row->GetColumn23()));
+  if (stanceMap_) {
+    const float s = on(row->GetColumn24()) ? 1.0f : 0.0f;
+    stanceMap_->transform()->SetLocalScale({s, s, s});
+  }
+  if (zoneLabel_) UIHelper::SetShownByScale(zoneLabel_->transform(), on(row->GetColumn25()));
+}
+
+void BattleControlView::SetJoystickEnabled(bool on) {
+  if (joystick_ && joystick_->enabled() != on) joystick_->SetEnabled(on);
+  ShowRect(joystickArea_, on);
+}
+
+// ---- refresh
+
+void BattleControlView::Refresh() {
+  UpdateSlots();
+  const bool throttled = world::RuntimeOptions::Level() > 1;
+  bool tick = true;
+  if (throttled) {
+    tick = refreshCountdown_-- <= 0;
+    if (tick) refreshCountdown_ = refreshInterval_;
+  }
+  if (tick)
+    for (auto& [id, button] : slots_) button->Tick();
+  BaseView::OnUpdate();
+  PushInput();
+  PushFireInput();
+  AlignJoystickRect();
+  UpdateActionButtons();
+  UpdateCrosshair();
+  UpdateFireButtons();
+}
+
+void BattleControlView::UpdateSlots() {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const int id = session ? session->GetControlLayoutId() : 0;
+  if (id != layoutId_) {
+    layoutId_ = id;
+    ApplyLayout();
+  }
+  for (ControlButton* button : buttons_) button->Update();
+  autoRunButton_.Update();
+  ShowRect(autoRunIndicator_, Input().AutoMoveLock != 0);
+  if (joystick_) sprintZone_.Update(*joystick_);
+  for (auto& widget : widgets_) widget->Tick();
+  UpdateZone();
+}
+
+void BattleControlView::UpdateZone() {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context || context->GetZoneId() == zoneId_) return;
+  const config::ConfigTable53* table = config::ConfigTables::GetConfigTable53().get();
+  const config::ConfigRow53* old = table ? table->GetRow(zoneId_) : nullptr;
+  zoneId_ = context->GetZoneId();
+  const config::ConfigRow53* row = table ? table->GetRow(zoneId_) : nullptr;
+  if (!row) return;
+  if (zoneLabel_) LocalizedTextUtil::SetTextId(zoneLabel_, row->GetNameTextId());
+  if (!old) return;
+  const bool wasTagged = old->GetTag() == kZoneTag;
+  const bool tagged = row->GetTag() == kZoneTag;
+  if (wasTagged != tagged) EventMessenger::Broadcast<bool>(EventIds::At(kZoneEvent), tagged);
+}
+
+void BattleControlView::PushInput() {
+  battle::InputState& in = Input();
+  if (joystick_) {
+    if (joystick_->IsPressed()) in.AutoMoveLock = 0;
+    in.Move = joystick_->Direction();
+    in.MoveMode = joystick_->GetMoveMode();
+  }
+  if (touchPad_) {
+    in.TouchPosition = touchPad_->GetLatestPosition();
+    in.TouchDelta = touchPad_->GetMaxDelta();
+    in.DragStarted = touchPad_->DragStarted();
+  }
+  in.SampleTouch();
+}
+
+void BattleControlView::PushFireInput() {
+  battle::InputState& in = Input();
+  in.SecondaryUse = sideOneA_ || sideOneB_;
+  in.TertiaryUse = sideZeroA_ || sideZeroB_;
+  in.PrimaryUse = firePressed_;
+}
+
+void BattleControlView::OnSidePressed(bool first) {
+  if (fireSchemeOne_)
+    (first ? sideOneA_ : sideOneB_) = true;
+  else
+    (first ? sideZeroA_ : sideZeroB_) = true;
+}
+
+void BattleControlView::OnSideReleased(bool first) {
+  if (fireSchemeOne_)
+    (first ? sideOneA_ : sideOneB_) = false;
+  else
+    (first ? sideZeroA_ : sideZeroB_) = false;
+}
+
+void BattleControlView::ResetFireState() {
+  firePressed_ = sideOneA_ = sideOneB_ = sideZeroA_ = sideZeroB_ = false;
+  for (FireOperationData* data : {fireButtonB_.get(), fireButtonMain_.get(), fireButtonC_.get()})
+    if (data) data->SetState(FireOperationData::kReleased);
+}
+
+void BattleControlView::UpdateFireButtons() {
+  fireSchemeOne_ = ControlOptions::FireScheme() == 1;
+  if (!fireButtonMain_ || !fireButtonB_ || !fireButtonC_) return;
+  if (fireSchemeOne_) {
+    fireButtonMain_->SetOperation(100);
+    fireButtonB_->SetOperation(101);
+    fireButtonC_->SetOperation(102);
+  } else {
+    fireButtonMain_->SetOperation(103);
+    fireButtonB_->SetOperation(104);
+    fireButtonC_->SetOperation(105);
+  }
+}
+
+void BattleControlView::AlignJoystickRect() {
+  if (!joystickRect_) return;
+  ShowRect(joystickRect_, ControlOptions::LayoutMode() != 2);
+  if (!joystickAreaParent_) return;
+  const float x = joystickAreaParent_->anchoredPosition().x;
+  const engine::Vector2 own = joystickRect_->anchoredPosition();
+  if (x != own.x) joystickRect_->SetAnchoredPosition({x, own.y});
+}
+
+void BattleControlView::UpdateActionButtons() {
+  character::LocalCharacterAgent* agent = localAgent_;
+  bool jump = false;
+  if (agent && agent->CanVault()) {
+    jump = true;
+    if (jumpLabel_) jumpLabel_->SetTextId(kJumpVaultText);
+  } else if (agent && agent->CanClimb()) {
+    jump = true;
+    if (jumpLabel_) jumpLabel_->SetTextId(kJumpClimbText);
+  }
+  ShowRect(jumpRect_, jump);
+  ShowRect(interactRect_, !jump && agent && agent->HasInteraction());
+  SelectJoystickIndicator();
+}
+
+void BattleControlView::SelectJoystickIndicator() {
+  if (!joystick_) return;
+  const int m = MotionOf(localAgent_);
+  const bool aiming = localAgent_ && localAgent_->IsAiming();
+  int kind = 1;
+  if (m == 3 || m == 4 || aiming)
+    kind = 3;
+  else if (m == 2 || (m == 1 && localAgent_ && localAgent_->CanSprint()))
+    kind = 2;
+  joystick_->SetIndicator(kind);
+}
+
+float BattleControlView::CrosshairSize(float degrees, float height) {
+  return height * 0.5f / 0.57735026f * std::tan(degrees * 0.017453292f);
+}
+
+void BattleControlView::UpdateCrosshair() {
+  if (!crosshair_) return;
+  if (localAgent_ && localAgent_->ShowsCrosshair() && crosshairEnabled_) {
+    crosshair_->SetSize(CrosshairSize(localAgent_->GetSpreadAngle(), static_cast<float>(engine::Screen::height())));
+    crosshair_->SetOn(true);
+    crosshair_->Redraw();
+  } else {
+    crosshair_->SetOn(false);
+  }
+}
+
+void BattleControlView::RefreshStance() {
+  if (stanceIcon_) UIHelper::SetShownByScale(stanceIcon_, false);
+  stanceIcon_ = nullptr;
+  if (!stanceMap_) return;
+  if (engine::Ref<engine::Transform> widget = stanceMap_->Find(MotionOf(localAgent_), 0)) {
+    UIHelper::SetShownByScale(widget, true);
+    stanceIcon_ = widget;
+  }
+}
+
+// ---- handlers
+
+void BattleControlView::OnReloadPressed() { Input().ReloadRequest = true; }
+
+void BattleControlView::OnCrouchPressed() {
+  character::LocalCharacterAgent* agent = localAgent_;
+  if (agent && agent->IsInSpecialAction()) {
+    Input().SpecialRequest = true;
+    return;
+  }
+  const int m = MotionOf(agent);
+  (m == 3 ? Input().StandRequest : Input().CrouchRequest) = true;
+}
+
+bool BattleControlView::IsSpecialPosture(int m) {
+  switch (m) {
+    case 18: case 19: case 20: case 21: case 27: case 28: case 29: case 30: return true;
+    default: return false;
+  }
+}
+
+void BattleControlView::OnPronePressed() {
+  const int m = MotionOf(localAgent_);
+  if (IsSpecialPosture(m)) {
+    Input().SpecialRequest = true;
+    return;
+  }
+  switch (m) {
+    case 1: case 2: case 3: case 22: case 23: case 31: case 32: Input().ProneRequest = true; break;
+    case 4: case 5: case 24: case 25: case 33: case 34: case 35: case 36: Input().StandRequest = true; break;
+    default: break;
+  }
+}
+
+void BattleControlView::OnJumpReleased() {
+  if (!localAgent_) return;
+  if (localAgent_->CanVault())
+    Input().JumpRelease = true;
+  else if (localAgent_->CanClimb())
+    Input().JumpPress = true;
+}
+
+void BattleControlView::OnInteractReleased() { Input().InteractRequest = true; }
+
+void BattleControlView::ToggleAim() {
+  if (localAgent_ && localAgent_->IsAiming())
+    Input().AimOffRequest = true;
+  else
+    Input().AimOnRequest = true;
+}
+
+void BattleControlView::OnJoystickReleased(float x, float y) { sprintZone_.OnStickReleased(x, y); }
+
+// ---- button callbacks
+
+void BattleControlView::UpdateActionButton() {
+  if (localAgent_ && localAgent_->HeldItemCanStartAction()) {
+    const bool pressed = actionButton_.listener && actionButton_.listener->IsPressed();
+    if (pressed) Input().ActionRequest = true;
+    actionButton_.Colour(pressed ? ButtonRole::Highlight : ButtonRole::Normal);
+  } else {
+    actionButton_.Colour(ButtonRole::Disabled);
+  }
+}
+
+void BattleControlView::UpdateProneButton() {
+  const int m = MotionOf(localAgent_);
+  if (IsSpecialPosture(m)) {
+    proneButton_.SetShown(false);
+    return;
+  }
+  proneButton_.SetShown(true);
+  if (localAgent_ && localAgent_->CanProne())
+    proneButton_.Colour(m == 4 || m == 5 || m == 35 || m == 36 ? ButtonRole::Highlight : ButtonRole::Normal);
+  else
+    proneButton_.Colour(ButtonRole::Disabled);
+}
+
+void BattleControlView::UpdateCrouchButton() {
+  const int m = MotionOf(localAgent_);
+  if (IsSpecialPosture(m)) {
+    crouchButton_.SetShown(false);
+    return;
+  }
+  crouchButton_.SetShown(true);
+  const bool can = localAgent_ && localAgent_->CanCrouch();
+  if (crouchButton_.listener && crouchButton_.listener->enabled() != can) crouchButton_.listener->SetEnabled(can);
+  if (can)
+    crouchButton_.Colour(m == 3 || m == 22 || m == 32 ? ButtonRole::Highlight : ButtonRole::Normal);
+  else
+    crouchButton_.Colour(ButtonRole::Disabled);
+}
+
+void BattleControlView::UpdateSpecialButton() {
+  const int m = MotionOf(localAgent_);
+  specialButton_.SetShown(IsSpecialPosture(m));
+  const settings::HudSlotColors& c = GetPalette();
+  if (specialButton_.icon)
+    specialButton_.icon->SetColor(localAgent_ && localAgent_->IsInSpecialAction() ? c.switchableForeground
+                                                                                  : c.unavailableForeground);
+}
+
+}  // namespace kestrel::ui

@@ -1,0 +1,424 @@
+// The battle's touch controls opened through the view manager over a fixture
+// battle with a real local agent, driven one scripted frame at a time: what
+// they write into the input state, the layout rows, the crosshair, the zone
+// label and event, and the posture buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ControlFixture.h"
+#include "config/ConfigTables.h"
+#include "config/tables/item_tables.gen.h"
+#include "config/tables/map_tables.gen.h"
+#include "config/tables/operation_tables.gen.h"
+#include "config/tables/setup_tables.gen.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "engine/Screen.h"
+#include "support/AssetTableSource.h"
+#include "support/ViewStage.h"
+#include "ui/UIHelper.h"
+#include "ui/battle/BattleControlView.h"
+#include "ui/battle/BattleHudViews.h"
+#include "world/RuntimeOptions.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+using kestrel::testing::HudChild;
+using View = BattleControlView;
+
+engine::Ref<engine::GameObject> Button(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
+  auto go = HudChild(parent, name);
+  go->AddComponent<engine::Image>();
+  HudChild(go, "Icon")->AddComponent<engine::Image>();
+  return go;
+}
+
+void OperationSlot(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
+  auto slot = HudChild(parent, name);
+  auto icon = HudChild(slot, OperationButton::kIconGroupPath);
+  icon->AddComponent<engine::CanvasGroup>();
+  HudChild(icon, "Image")->AddComponent<engine::Image>();
+  HudChild(icon, "EffectFill")->AddComponent<engine::Image>();
+  HudChild(icon, "CooldownFill")->AddComponent<engine::Image>();
+  HudChild(HudChild(slot, "Count"), "Text")->AddComponent<engine::Text>();
+}
+
+engine::Ref<engine::GameObject> Marker(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
+  auto m = HudChild(parent, name);
+  auto animation = m->AddComponent<engine::Animation>();
+  for (const char* clip : {MarkerIndicator::kFlashClip, MarkerIndicator::kSteadyClip})
+    animation->AddClip(engine::AnimationClip::Create(clip, 1, true), clip);
+  HudChild(m, MarkerIndicator::kLabelName)->AddComponent<engine::Text>();
+  m->SetActive(false);
+  return m;
+}
+
+engine::Ref<engine::GameObject> ControlPrefab() {
+  auto root = HudChild(nullptr, View::kPrefabName);
+  engine::RectTransform::Of(root)->SetSizeDelta({1920, 1080});
+  HudChild(root, View::kTouchAreaPath)->AddComponent<TouchPad>();
+  HudChild(root, View::kCrosshairPath);
+  auto controls = HudChild(root, View::kControlsPath);
+  for (const char* b : {View::kReloadPath, View::kCrouchPath, View::kPronePath, View::kSpecialPath, View::kActionPath,
+                        View::kPanelPath, AutoRunButton::kButtonPath, AimButton::kAimPath, AimButton::kSecondPath,
+                        LeanButtons::kLeftPath, LeanButtons::kRightPath})
+    Button(controls, b);
+  HudChild(controls, View::kAutoRunIndicatorPath);
+  auto sprint = HudChild(controls, SprintZone::kMarkerName);
+  HudChild(sprint, SprintZone::kImageName)->AddComponent<engine::Image>();
+  HudChild(sprint, SprintZone::kHighlightPath);
+  HudChild(controls, View::kJoystickName)->AddComponent<IndicatorJoystick>();
+  HudChild(HudChild(controls, "StickBase"), View::kJoystickAreaName);
+  auto markers = HudChild(controls, "Markers");
+  Marker(markers, "RunMarker");
+  Marker(markers, "LowRunMarker");
+  auto group = HudChild(controls, View::kActionGroupPath);
+  HudChild(HudChild(group, View::kJumpPath), View::kJumpLabelPath)->AddComponent<LocalizedText>();
+  HudChild(group, View::kInteractPath);
+  HudChild(controls, View::kZonePath)->AddComponent<engine::Text>();
+  auto stances = HudChild(controls, View::kStancePath);
+  auto map = stances->AddComponent<StateWidgetMap>();
+  for (int state : {1, 3}) {
+    auto widget = HudChild(stances, "Stance" + std::to_string(state));
+    map->entries.push_back({{state}, 0, widget->transform()});
+  }
+  auto items = HudChild(controls, "Items");
+  for (int i = 0; i < 8; ++i) OperationSlot(i >= 2 && i <= 4 ? items : controls, View::kSlotPrefix + std::to_string(i));
+  for (const char* fire : {View::kFireMainPath, View::kFireBPath, View::kFireCPath}) OperationSlot(controls, fire);
+  return root;
+}
+
+// A layout row with every column 2 to 25 at 1 but the listed ones at 0.
+config::ConfigRow34 LayoutRow(int id, std::initializer_list<int> zeros = {}) {
+  using R = config::ConfigRow34;
+  static constexpr void (R::*kSetters[])(std::int32_t) = {
+      &R::SetColumn2,  &R::SetColumn3,  &R::SetColumn4,  &R::SetColumn5,  &R::SetColumn6,  &R::SetColumn7,
+      &R::SetColumn8,  &R::SetColumn9,  &R::SetColumn10, &R::SetColumn11, &R::SetColumn12, &R::SetColumn13,
+      &R::SetColumn14, &R::SetColumn15, &R::SetColumn16, &R::SetColumn17, &R::SetColumn18, &R::SetColumn19,
+      &R::SetColumn20, &R::SetColumn21, &R::SetColumn22, &R::SetColumn23, &R::SetColumn24, &R::SetColumn25};
+  R r;
+  r.SetId(id);
+  for (int c = 2; c <= 25; ++c) (r.*kSetters[c - 2])(std::find(zeros.begin(), zeros.end(), c) == zeros.end() ? 1 : 0);
+  return r;
+}
+
+class ControlView : public ControlBattle {
+ protected:
+  ControlView() {
+    RegisterBattleHudViews();
+    stage.SetMaker([](const std::string& path) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      return name == View::kPrefabName ? ControlPrefab() : HudChild(nullptr, name);
+    });
+    auto layouts = std::make_shared<config::ConfigTable34>();
+    layouts->SetRows({LayoutRow(1), LayoutRow(2, {3, 24}), LayoutRow(3, {4, 9})});
+    config::ConfigTables::SetConfigTable34(layouts);
+    auto operations = std::make_shared<config::TimedOperationTable>();
+    std::vector<config::TimedOperationRow> rows;
+    for (int id : {100, 101, 102, 103, 104, 105, 3001}) {
+      config::TimedOperationRow r;
+      r.SetId(id);
+      r.SetColumn5(2);
+      r.SetColumn8(1);
+      rows.push_back(r);
+    }
+    operations->SetRows(rows);
+    config::ConfigTables::SetTimedOperationTable(operations);
+    engine::Screen::SetResolution(1920, 1080);
+  }
+  ~ControlView() override {
+    world::RuntimeOptions::SetLevel(-1);
+    battle.Context().SetZoneId(-1);
+    battle::ActiveBattle::GetSession()->SetControlLayoutId(0);
+  }
+
+  View* Open() {
+    ViewManager::GetInstance().Open<View>(0, std::any());
+    return ViewManager::GetInstance().GetView<View>();
+  }
+  void Step(double seconds = 0.1) {
+    Frame(seconds);
+    ViewManager::GetInstance().EarlyUpdate();
+    ViewManager::GetInstance().LateUpdate();
+  }
+  void Layout(int id) {
+    battle::ActiveBattle::GetSession()->SetControlLayoutId(id);
+    Step();
+  }
+  static bool Shown(const engine::Ref<engine::Transform>& t) { return UIHelper::IsShownByScale(t); }
+  static bool Shown(const OperationButton& b) { return Shown(b.root()->transform()); }
+  static engine::Ref<PointerEventListener> Listener(const OperationButton& b) {
+    return PointerEventListener::Get(b.root()->transform()->parent()->gameObject());
+  }
+
+  kestrel::testing::ViewStage stage;
+};
+
+TEST_F(ControlView, AScriptedFrameWritesTheStickThePadAndTheFireButtonIntoTheInputState) {
+  View* view = Open();
+  ASSERT_NE(view, nullptr);
+  Input().AutoMoveLock = 1;
+  Step();
+  EXPECT_EQ(Input().AutoMoveLock, 1) << "kept while the stick is free";
+
+  engine::PointerEventData stick;
+  stick.pointerId = 1;
+  stick.position = {300, 200};
+  view->joystick()->OnPointerDown(stick);
+  stick.position = {300, 480};
+  view->joystick()->OnDrag(stick);
+  engine::PointerEventData pad;
+  pad.pointerId = 2;
+  pad.position = {1500, 500};
+  view->touchPad()->OnPointerDown(pad);
+  Step();
+  pad.position = {1512, 495};
+  view->touchPad()->OnDrag(pad);
+  engine::PointerEventData fire;
+  fire.pointerId = 3;
+  fire.position = {1700, 300};
+  Listener(*view->slots().at(9))->OnPointerDown(fire);
+  const int samples = Input().touchSamples();
+  Step();
+
+  EXPECT_EQ(Input().AutoMoveLock, 0) << "a held stick clears a pending lock";
+  EXPECT_EQ(Input().Move, view->joystick()->Direction());
+  EXPECT_GT(Input().Move.y, 0.9f) << "pushed up";
+  EXPECT_EQ(Input().MoveMode, view->joystick()->GetMoveMode());
+  EXPECT_EQ(Input().MoveMode, 3) << "standing, pushed past the run range";
+  EXPECT_EQ(Input().TouchDelta, (engine::Vector2{12, -5}));
+  ASSERT_TRUE(Input().TouchPosition.has_value());
+  EXPECT_EQ(*Input().TouchPosition, (engine::Vector2{1700, 300})) << "the fire button's touch reached the pad last";
+  EXPECT_EQ(Input().DragStarted, view->touchPad()->DragStarted());
+  EXPECT_TRUE(Input().PrimaryUse);
+  EXPECT_EQ(Input().touchSamples(), samples + 1);
+
+  Listener(*view->slots().at(9))->OnPointerUp(fire);
+  Step();
+  EXPECT_FALSE(Input().PrimaryUse);
+}
+
+TEST_F(ControlView, LayoutRowsSwitchTheControlsAndAnUnknownRowKeepsTheLayout) {
+  View* view = Open();
+  Layout(2);  // column 3 = 0: the three fire buttons; column 24 = 0: the stances
+  for (int id : {8, 9, 10}) EXPECT_FALSE(Shown(*view->slots().at(id))) << id;
+  EXPECT_TRUE(view->slots().at(0)->IsEnabled()) << "operation slots are independent of the fire buttons";
+  EXPECT_EQ(view->stanceMap()->transform()->localScale().x, 0);
+  Motion(3);
+  EXPECT_NE(view->stanceIcon(), nullptr) << "the stance still follows the motion state";
+  EXPECT_TRUE(Shown(view->stanceIcon()));
+
+  Layout(3);  // column 4 = 0: slot 0; column 9 = 0: slots 5 to 7
+  EXPECT_FALSE(view->slots().at(0)->IsEnabled());
+  EXPECT_TRUE(Shown(*view->slots().at(9))) << "the fire buttons are back";
+  EXPECT_FALSE(view->slots().at(5)->IsEnabled());
+  EXPECT_TRUE(view->slots().at(1)->IsEnabled());
+  EXPECT_TRUE(view->slots().at(9)->IsEnabled());
+  EXPECT_EQ(view->stanceMap()->transform()->localScale().x, 1);
+
+  kestrel::testing::LogCapture log;
+  Layout(42);
+  EXPECT_EQ(log.Errors(), 1u);
+  EXPECT_EQ(view->layoutId(), 42);
+  EXPECT_FALSE(view->slots().at(5)->IsEnabled()) << "the old layout stays";
+  Step();
+  EXPECT_EQ(log.Errors(), 1u) << "reported once per change";
+}
+
+TEST_F(ControlView, TheCrosshairIsSizedBySpreadAndTheDataHookSwitchesItOffForGood) {
+  EXPECT_NEAR(View::CrosshairSize(5, 1080), 81.8f, 0.05f);
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  std::vector<engine::Ref<engine::GameObject>> prefabs;
+  for (const char* name : View::kCrosshairPanels) {
+    prefabs.push_back(engine::GameObject::Create(name));
+    assets->assets[std::string(PanelSwitcher::kPanelFolder) + name] = engine::Ref<engine::Object>(prefabs.back().get());
+  }
+  session::AssetProvider::GetInstance().SetSource(assets);
+  View* view = Open();
+  agent->GetAimComponent().Publish(PanelState{false, 3});  // no panel row: logged once, nothing shown
+  ASSERT_NE(view->crosshair(), nullptr);
+  auto rows = std::make_shared<config::ConfigTable30>();
+  config::ConfigRow30 dot;
+  dot.SetColumn0(3);
+  dot.SetColumn4(View::kCrosshairPanels[0]);
+  rows->SetRows({dot});
+  config::ConfigTables::SetConfigTable30(rows);
+  agent->GetAimComponent().Publish(PanelState{false, 3});
+  SwitchedPanel* panel = view->crosshair()->current();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->object(), view->crosshair()->preloaded(View::kCrosshairPanels[0])) << "a preloaded panel";
+
+  agent->SetSpreadAngle(5);
+  Step();
+  EXPECT_NEAR(panel->size(), 81.8f, 0.05f);
+  EXPECT_TRUE(panel->on());
+  const int redraws = panel->redraws();
+
+  ViewManager::GetInstance().SendToView<View>(ViewArgs{0});
+  Step();
+  EXPECT_TRUE(panel->on()) << "[0] changes nothing";
+  kestrel::testing::LogCapture log;
+  view->OnMessage(nullptr, ViewArgs{});
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 1u) << "an empty message";
+  ViewManager::GetInstance().SendToView<View>(ViewArgs{1});
+  Step();
+  EXPECT_FALSE(view->crosshairEnabled());
+  EXPECT_FALSE(panel->on());
+  EXPECT_EQ(panel->redraws(), redraws + 1) << "no redraws once off";
+  ViewManager::GetInstance().SendToView<View>(ViewArgs{0});
+  Step();
+  EXPECT_FALSE(panel->on()) << "off for the rest of the view's life";
+  ViewManager::GetInstance().CloseAll();
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+}
+
+TEST_F(ControlView, TheSideFireButtonsFollowTheFireSchemeAndKeepAFlagUntilReleased) {
+  General().controlLayout = 1;  // scheme one
+  View* view = Open();
+  Step();
+  EXPECT_EQ(view->fireButton(8)->GetId(), 101);
+  engine::PointerEventData e;
+  Listener(*view->slots().at(8))->OnPointerDown(e);
+  Step();
+  EXPECT_TRUE(Input().SecondaryUse);
+  EXPECT_FALSE(Input().TertiaryUse);
+
+  General().controlLayout = 0;  // scheme zero: the flag set before stays until the release
+  Step();
+  EXPECT_EQ(view->fireButton(9)->GetId(), 103);
+  EXPECT_EQ(view->fireButton(8)->GetId(), 104);
+  EXPECT_EQ(view->fireButton(10)->GetId(), 105);
+  EXPECT_TRUE(Input().SecondaryUse);
+  Listener(*view->slots().at(10))->OnPointerDown(e);
+  Step();
+  EXPECT_TRUE(Input().TertiaryUse);
+  view->ResetFireState();
+  Step();
+  EXPECT_FALSE(Input().SecondaryUse);
+  EXPECT_FALSE(Input().TertiaryUse);
+  EXPECT_EQ(view->fireButton(10)->state(), FireOperationData::kReleased);
+
+  ViewManager::GetInstance().Hide<View>();
+  EXPECT_EQ(view->fireButton(9)->state(), FireOperationData::kReleased) << "hiding releases the fire buttons";
+}
+
+TEST_F(ControlView, PostureButtonsRequestByMotionState) {
+  View* view = Open();
+  struct Case {
+    int motion;
+    bool crouch;  // press crouch, else prone
+    bool battle::InputState::*flag;
+  } cases[] = {
+      {3, true, &battle::InputState::StandRequest},   {1, true, &battle::InputState::CrouchRequest},
+      {4, false, &battle::InputState::StandRequest},  {2, false, &battle::InputState::ProneRequest},
+      {19, false, &battle::InputState::SpecialRequest}, {35, false, &battle::InputState::StandRequest},
+  };
+  engine::PointerEventData e;
+  for (const Case& c : cases) {
+    Input().ResetAll();
+    Motion(c.motion);
+    (c.crouch ? view->crouchButton() : view->proneButton()).listener->OnPointerDown(e);
+    EXPECT_TRUE(Input().*c.flag) << c.motion;
+  }
+  Input().ResetAll();
+  Motion(9);
+  view->proneButton().listener->OnPointerDown(e);
+  EXPECT_FALSE(Input().ProneRequest || Input().StandRequest) << "other states ask nothing";
+
+  // The buttons' looks: prone highlighted while lying, crouch hidden in a special posture.
+  Motion(4);
+  Step();
+  EXPECT_EQ(view->proneButton().background->color(), View::GetPalette().currentBackground);
+  Motion(19);
+  Step();
+  EXPECT_FALSE(Shown(view->crouchButton().root()->transform()));
+  agent->GetControlFlags().canCrouch = false;
+  Motion(1);
+  Step();
+  EXPECT_EQ(view->crouchButton().background->color(), View::GetPalette().unavailableBackground);
+  EXPECT_FALSE(view->crouchButton().listener->enabled());
+
+  // Jump and interact: vault before climb, interact only without a jump.
+  agent->GetControlFlags().hasInteraction = true;
+  Step();
+  EXPECT_FALSE(Shown(view->jumpRect()->transform()));
+  EXPECT_TRUE(Shown(view->interactRect()->transform()));
+  agent->GetControlFlags().canClimb = true;
+  Step();
+  EXPECT_TRUE(Shown(view->jumpRect()->transform()));
+  EXPECT_FALSE(Shown(view->interactRect()->transform()));
+  view->OnJumpReleased();
+  EXPECT_TRUE(Input().JumpPress);
+}
+
+TEST_F(ControlView, AZoneChangeShowsItsNameAndReportsTaggedZonesOnce) {
+  auto zones = std::make_shared<config::ConfigTable53>();
+  std::vector<config::ConfigRow53> rows;
+  for (auto [id, tag] : {std::pair{1, ""}, {2, View::kZoneTag}, {3, ""}, {4, ""}}) {
+    config::ConfigRow53 r;
+    r.SetId(id);
+    r.SetNameTextId(500 + id);
+    r.SetTag(tag);
+    rows.push_back(r);
+  }
+  zones->SetRows(rows);
+  config::ConfigTables::SetConfigTable53(zones);
+  std::vector<bool> events;
+  Callback<bool> handler = [&](bool on) { events.push_back(on); };
+  const int event = EventIds::At(View::kZoneEvent);
+  EventMessenger::AddListener<bool>(event, handler);
+
+  View* view = Open();
+  struct Case {
+    int zone;
+    std::vector<bool> events;
+  } cases[] = {{1, {}}, {2, {true}}, {2, {true}}, {3, {true, false}}, {4, {true, false}}, {99, {true, false}}};
+  for (const Case& c : cases) {
+    battle.Context().SetZoneId(c.zone);
+    Step();
+    EXPECT_EQ(events, c.events) << c.zone;
+  }
+  EXPECT_EQ(view->zoneLabel()->GetComponent<LocalizedText>()->GetTextId(), 504) << "an unknown zone keeps the label";
+  EventMessenger::RemoveListener<bool>(event, handler);
+}
+
+TEST_F(ControlView, SlotButtonsTickEverySecondRefreshAboveApplicationLevelOne) {
+  struct Counted final : character::IOperationSource {
+    int count = 0;
+    bool IsValid() const override { return true; }
+    int GetId() const override { return 3001; }
+    int GetCount() const override { return count; }
+    character::TimeWindow GetEffectWindow() const override { return {}; }
+    character::TimeWindow GetCooldownWindow() const override { return {}; }
+    void Click() override {}
+    void Press() override {}
+    void Release() override {}
+  } op;
+  agent->SetOperation(0, &op);
+  View* view = Open();
+  const engine::Ref<engine::Text>& text = view->slots().at(0)->countText();
+  auto written = [&](int level) {
+    world::RuntimeOptions::SetLevel(level);
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 4; ++frame) {
+      op.count = 10 * level + frame + 1;
+      Step();
+      seen.push_back(text->text());
+    }
+    return seen;
+  };
+  EXPECT_EQ(written(1), (std::vector<std::string>{"11", "12", "13", "14"})) << "every refresh at level 1";
+  std::string previous = "14";
+  int changes = 0;
+  for (const std::string& text : written(4)) {
+    changes += text != previous;
+    previous = text;
+  }
+  EXPECT_EQ(changes, 2) << "every second refresh above level 1";
+  agent->SetOperation(0, nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing
