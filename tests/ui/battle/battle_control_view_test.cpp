@@ -16,6 +16,7 @@
 #include "core/EventMessenger.h"
 #include "engine/Screen.h"
 #include "support/AssetTableSource.h"
+#include "support/ControlPrefab.h"
 #include "support/ViewStage.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleControlView.h"
@@ -25,70 +26,9 @@
 namespace kestrel::ui::testing {
 namespace {
 
+using kestrel::testing::ControlPrefab;
 using kestrel::testing::HudChild;
 using View = BattleControlView;
-
-engine::Ref<engine::GameObject> Button(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
-  auto go = HudChild(parent, name);
-  go->AddComponent<engine::Image>();
-  HudChild(go, "Icon")->AddComponent<engine::Image>();
-  return go;
-}
-
-void OperationSlot(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
-  auto slot = HudChild(parent, name);
-  auto icon = HudChild(slot, OperationButton::kIconGroupPath);
-  icon->AddComponent<engine::CanvasGroup>();
-  HudChild(icon, "Image")->AddComponent<engine::Image>();
-  HudChild(icon, "EffectFill")->AddComponent<engine::Image>();
-  HudChild(icon, "CooldownFill")->AddComponent<engine::Image>();
-  HudChild(HudChild(slot, "Count"), "Text")->AddComponent<engine::Text>();
-}
-
-engine::Ref<engine::GameObject> Marker(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
-  auto m = HudChild(parent, name);
-  auto animation = m->AddComponent<engine::Animation>();
-  for (const char* clip : {MarkerIndicator::kFlashClip, MarkerIndicator::kSteadyClip})
-    animation->AddClip(engine::AnimationClip::Create(clip, 1, true), clip);
-  HudChild(m, MarkerIndicator::kLabelName)->AddComponent<engine::Text>();
-  m->SetActive(false);
-  return m;
-}
-
-engine::Ref<engine::GameObject> ControlPrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  engine::RectTransform::Of(root)->SetSizeDelta({1920, 1080});
-  HudChild(root, View::kTouchAreaPath)->AddComponent<TouchPad>();
-  HudChild(root, View::kCrosshairPath);
-  auto controls = HudChild(root, View::kControlsPath);
-  for (const char* b : {View::kReloadPath, View::kCrouchPath, View::kPronePath, View::kSpecialPath, View::kActionPath,
-                        View::kPanelPath, AutoRunButton::kButtonPath, AimButton::kAimPath, AimButton::kSecondPath,
-                        LeanButtons::kLeftPath, LeanButtons::kRightPath})
-    Button(controls, b);
-  HudChild(controls, View::kAutoRunIndicatorPath);
-  auto sprint = HudChild(controls, SprintZone::kMarkerName);
-  HudChild(sprint, SprintZone::kImageName)->AddComponent<engine::Image>();
-  HudChild(sprint, SprintZone::kHighlightPath);
-  HudChild(controls, View::kJoystickName)->AddComponent<IndicatorJoystick>();
-  HudChild(HudChild(controls, "StickBase"), View::kJoystickAreaName);
-  auto markers = HudChild(controls, "Markers");
-  Marker(markers, "RunMarker");
-  Marker(markers, "LowRunMarker");
-  auto group = HudChild(controls, View::kActionGroupPath);
-  HudChild(HudChild(group, View::kJumpPath), View::kJumpLabelPath)->AddComponent<LocalizedText>();
-  HudChild(group, View::kInteractPath);
-  HudChild(controls, View::kZonePath)->AddComponent<engine::Text>();
-  auto stances = HudChild(controls, View::kStancePath);
-  auto map = stances->AddComponent<StateWidgetMap>();
-  for (int state : {1, 3}) {
-    auto widget = HudChild(stances, "Stance" + std::to_string(state));
-    map->entries.push_back({{state}, 0, widget->transform()});
-  }
-  auto items = HudChild(controls, "Items");
-  for (int i = 0; i < 8; ++i) OperationSlot(i >= 2 && i <= 4 ? items : controls, View::kSlotPrefix + std::to_string(i));
-  for (const char* fire : {View::kFireMainPath, View::kFireBPath, View::kFireCPath}) OperationSlot(controls, fire);
-  return root;
-}
 
 // A layout row with every column 2 to 25 at 1 but the listed ones at 0.
 config::ConfigRow34 LayoutRow(int id, std::initializer_list<int> zeros = {}) {

@@ -1,0 +1,151 @@
+// The battle touch controls' frame: the control view's refresh with 11 slot
+// buttons (8 operation slots and 3 fire buttons), its slot buttons ticked on
+// every refresh (application level 1) and on every second one (level 4),
+// beside the same input-state writes made directly. "allocs" per frame is
+// reported once warm.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/InputState.h"
+#include "character/core/Character.h"
+#include "character/core/ItemKinds.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "config/ConfigTables.h"
+#include "config/tables/operation_tables.gen.h"
+#include "engine/Clock.h"
+#include "engine/Player.h"
+#include "support/ControlPrefab.h"
+#include "support/CountingAllocator.h"
+#include "support/HudBattle.h"
+#include "support/ViewStage.h"
+#include "ui/ViewManager.h"
+#include "ui/battle/BattleControlView.h"
+#include "ui/battle/BattleHudViews.h"
+#include "world/RuntimeOptions.h"
+
+namespace {
+
+using namespace kestrel;
+
+struct Operation final : character::IOperationSource {
+  int id = 0, count = 1;
+  bool IsValid() const override { return true; }
+  int GetId() const override { return id; }
+  int GetCount() const override { return count; }
+  character::TimeWindow GetEffectWindow() const override { return {0, 1e9f}; }
+  character::TimeWindow GetCooldownWindow() const override { return {0, 1e9f}; }
+  void Click() override {}
+  void Press() override {}
+  void Release() override {}
+};
+
+struct Controls {
+  std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
+  engine::Player player{clock};
+  testing::HudBattle battle;
+  testing::ViewStage stage;
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
+  std::unique_ptr<character::Character> character;
+  engine::Ref<character::LocalCharacterAgent> agent;
+  Operation operations[10];
+  ui::BattleControlView* view = nullptr;
+  int frame = 0;
+
+  Controls() {
+    config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+    config::ConfigTables::LoadAllTables();
+    auto table = std::make_shared<config::TimedOperationTable>();
+    std::vector<config::TimedOperationRow> rows;
+    for (int id : {100, 101, 102, 103, 104, 105, 3000, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009}) {
+      config::TimedOperationRow r;
+      r.SetId(id);
+      r.SetColumn5(2);
+      r.SetColumn6(1);
+      r.SetColumn7(1);
+      r.SetColumn8(1);
+      rows.push_back(r);
+    }
+    table->SetRows(rows);
+    config::ConfigTables::SetTimedOperationTable(table);
+    character::RegisterItemKinds();
+    battle::PlayerBattleRecord r;
+    r.Field3.SetValue(1);
+    r.Field8.SetValue(1);
+    r.Field10.Field1.SetValue(1001);
+    r.Field11.Field1.SetValue(1002);
+    spawn = battle::CharacterSpawnInfo::Create(r, {});
+    character = character::Character::Create(*spawn, false);
+    agent = engine::GameObject::Create("LocalAgent")->AddComponent<character::LocalCharacterAgent>();
+    agent->SetCharacter(character.get());
+    for (int kind = 0; kind < 10; ++kind) {
+      operations[kind].id = 3000 + kind;
+      agent->SetOperation(kind, &operations[kind]);
+    }
+    battle.Context().SetLocalAgent(agent.get());
+    stage.SetMaker([](const std::string&) { return testing::ControlPrefab(); });
+    ui::RegisterBattleHudViews();
+    ui::ViewManager::GetInstance().Open<ui::BattleControlView>(0, std::any());
+    view = ui::ViewManager::GetInstance().GetView<ui::BattleControlView>();
+  }
+
+  void Frame() {
+    clock->AdvanceSeconds(1.0 / 60);
+    player.Tick();
+    operations[frame % 10].count = frame % 7;
+    ui::ViewManager::GetInstance().EarlyUpdate();
+    ++frame;
+  }
+};
+
+Controls& GetControls() {
+  static auto* c = new Controls();
+  return *c;
+}
+
+void ReportAllocs(benchmark::State& state, long before) {
+  state.counters["allocs"] = benchmark::Counter(
+      static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+
+void Run(benchmark::State& state, int level) {
+  Controls& c = GetControls();
+  world::RuntimeOptions::SetLevel(level);
+  for (int i = 0; i < 120; ++i) c.Frame();
+  const long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) c.Frame();
+  ReportAllocs(state, before);
+}
+
+void ControlsFrame_SlotsEveryRefresh(benchmark::State& state) { Run(state, 1); }
+BENCHMARK(ControlsFrame_SlotsEveryRefresh);
+
+void ControlsFrame_SlotsEverySecondRefresh(benchmark::State& state) { Run(state, 4); }
+BENCHMARK(ControlsFrame_SlotsEverySecondRefresh);
+
+// The same input-state writes made directly from the stick and the pad.
+void ControlsFrame_Baseline(benchmark::State& state) {
+  Controls& c = GetControls();
+  ui::IndicatorJoystick& stick = *c.view->joystick();
+  ui::TouchPad& pad = *c.view->touchPad();
+  battle::InputState& in = battle::InputState::GetInstance();
+  const long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) {
+    pad.UpdateTouches();
+    if (stick.IsPressed()) in.AutoMoveLock = 0;
+    in.Move = stick.Direction();
+    in.TouchPosition = pad.GetLatestPosition();
+    in.TouchDelta = pad.GetMaxDelta();
+    in.MoveMode = stick.GetMoveMode();
+    in.DragStarted = pad.DragStarted();
+    in.SampleTouch();
+    in.PrimaryUse = in.SecondaryUse = in.TertiaryUse = false;
+    benchmark::DoNotOptimize(in);
+  }
+  ReportAllocs(state, before);
+}
+BENCHMARK(ControlsFrame_Baseline);
+
+}  // namespace

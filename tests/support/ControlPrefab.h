@@ -1,0 +1,79 @@
+#pragma once
+// The battle control view's prefab, for its tests and benchmark. Header only:
+// it needs the battle-interface library.
+#include <string>
+
+#include "engine/Animation.h"
+#include "engine/AnimationClip.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "support/HudBattle.h"
+#include "ui/LocalizedText.h"
+#include "ui/battle/BattleControlView.h"
+
+namespace kestrel::testing {
+
+inline engine::Ref<engine::GameObject> ControlButtonChild(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
+  auto go = HudChild(parent, name);
+  go->AddComponent<engine::Image>();
+  HudChild(go, "Icon")->AddComponent<engine::Image>();
+  return go;
+}
+
+inline void OperationSlotChild(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
+  auto slot = HudChild(parent, name);
+  auto icon = HudChild(slot, ui::OperationButton::kIconGroupPath);
+  icon->AddComponent<engine::CanvasGroup>();
+  HudChild(icon, "Image")->AddComponent<engine::Image>();
+  HudChild(icon, "EffectFill")->AddComponent<engine::Image>();
+  HudChild(icon, "CooldownFill")->AddComponent<engine::Image>();
+  HudChild(HudChild(slot, "Count"), "Text")->AddComponent<engine::Text>();
+}
+
+inline engine::Ref<engine::GameObject> MarkerChild(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
+  auto m = HudChild(parent, name);
+  auto animation = m->AddComponent<engine::Animation>();
+  for (const char* clip : {ui::MarkerIndicator::kFlashClip, ui::MarkerIndicator::kSteadyClip})
+    animation->AddClip(engine::AnimationClip::Create(clip, 1, true), clip);
+  HudChild(m, ui::MarkerIndicator::kLabelName)->AddComponent<engine::Text>();
+  m->SetActive(false);
+  return m;
+}
+
+/// The battle control view's prefab: every control it binds, the stances of motion states 1 and 3.
+inline engine::Ref<engine::GameObject> ControlPrefab() {
+  auto root = HudChild(nullptr, ui::BattleControlView::kPrefabName);
+  engine::RectTransform::Of(root)->SetSizeDelta({1920, 1080});
+  HudChild(root, ui::BattleControlView::kTouchAreaPath)->AddComponent<ui::TouchPad>();
+  HudChild(root, ui::BattleControlView::kCrosshairPath);
+  auto controls = HudChild(root, ui::BattleControlView::kControlsPath);
+  for (const char* b : {ui::BattleControlView::kReloadPath, ui::BattleControlView::kCrouchPath, ui::BattleControlView::kPronePath, ui::BattleControlView::kSpecialPath, ui::BattleControlView::kActionPath,
+                        ui::BattleControlView::kPanelPath, ui::AutoRunButton::kButtonPath, ui::AimButton::kAimPath, ui::AimButton::kSecondPath,
+                        ui::LeanButtons::kLeftPath, ui::LeanButtons::kRightPath})
+    ControlButtonChild(controls, b);
+  HudChild(controls, ui::BattleControlView::kAutoRunIndicatorPath);
+  auto sprint = HudChild(controls, ui::SprintZone::kMarkerName);
+  HudChild(sprint, ui::SprintZone::kImageName)->AddComponent<engine::Image>();
+  HudChild(sprint, ui::SprintZone::kHighlightPath);
+  HudChild(controls, ui::BattleControlView::kJoystickName)->AddComponent<ui::IndicatorJoystick>();
+  HudChild(HudChild(controls, "StickBase"), ui::BattleControlView::kJoystickAreaName);
+  auto markers = HudChild(controls, "Markers");
+  MarkerChild(markers, "RunMarker");
+  MarkerChild(markers, "LowRunMarker");
+  auto group = HudChild(controls, ui::BattleControlView::kActionGroupPath);
+  HudChild(HudChild(group, ui::BattleControlView::kJumpPath), ui::BattleControlView::kJumpLabelPath)->AddComponent<ui::LocalizedText>();
+  HudChild(group, ui::BattleControlView::kInteractPath);
+  HudChild(controls, ui::BattleControlView::kZonePath)->AddComponent<engine::Text>();
+  auto stances = HudChild(controls, ui::BattleControlView::kStancePath);
+  auto map = stances->AddComponent<ui::StateWidgetMap>();
+  for (int state : {1, 3}) {
+    auto widget = HudChild(stances, "Stance" + std::to_string(state));
+    map->entries.push_back({{state}, 0, widget->transform()});
+  }
+  auto items = HudChild(controls, "Items");
+  for (int i = 0; i < 8; ++i) OperationSlotChild(i >= 2 && i <= 4 ? items : controls, ui::BattleControlView::kSlotPrefix + std::to_string(i));
+  for (const char* fire : {ui::BattleControlView::kFireMainPath, ui::BattleControlView::kFireBPath, ui::BattleControlView::kFireCPath}) OperationSlotChild(controls, fire);
+  return root;
+}
+
+}  // namespace kestrel::testing
