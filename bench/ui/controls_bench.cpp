@@ -47,9 +47,8 @@ struct Controls {
   engine::Player player{clock};
   testing::HudBattle battle;
   testing::ViewStage stage;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
-  std::unique_ptr<character::Character> character;
-  engine::Ref<character::LocalCharacterAgent> agent;
+  std::unique_ptr<testing::LocalControlCharacter> local;
+  character::LocalCharacterAgent* agent = nullptr;
   Operation operations[10];
   ui::BattleControlView* view = nullptr;
   int frame = 0;
@@ -70,21 +69,12 @@ struct Controls {
     }
     table->SetRows(rows);
     config::ConfigTables::SetTimedOperationTable(table);
-    character::RegisterItemKinds();
-    battle::PlayerBattleRecord r;
-    r.Field3.SetValue(1);
-    r.Field8.SetValue(1);
-    r.Field10.Field1.SetValue(1001);
-    r.Field11.Field1.SetValue(1002);
-    spawn = battle::CharacterSpawnInfo::Create(r, {});
-    character = character::Character::Create(*spawn, false);
-    agent = engine::GameObject::Create("LocalAgent")->AddComponent<character::LocalCharacterAgent>();
-    agent->SetCharacter(character.get());
+    local = std::make_unique<testing::LocalControlCharacter>();
+    agent = local->agent.get();
     for (int kind = 0; kind < 10; ++kind) {
       operations[kind].id = 3000 + kind;
       agent->SetOperation(kind, &operations[kind]);
     }
-    battle.Context().SetLocalAgent(agent.get());
     stage.SetMaker([](const std::string&) { return testing::ControlPrefab(); });
     ui::RegisterBattleHudViews();
     ui::ViewManager::GetInstance().Open<ui::BattleControlView>(0, std::any());

@@ -1,7 +1,13 @@
 #pragma once
 // The battle control view's prefab, for its tests and benchmark. Header only:
 // it needs the battle-interface library.
+#include <memory>
 #include <string>
+
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/Character.h"
+#include "character/core/ItemKinds.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 
 #include "engine/Animation.h"
 #include "engine/AnimationClip.h"
@@ -12,6 +18,38 @@
 #include "ui/battle/BattleControlView.h"
 
 namespace kestrel::testing {
+
+/// The local player's character (sample character 1 with the sample loadout)
+/// and its agent, made the battle context's local agent; the sample tables
+/// must be loaded. Both go with it.
+struct LocalControlCharacter {
+  LocalControlCharacter() {
+    battle::PlayerBattleRecord r;
+    r.Field3.SetValue(1);
+    r.Field8.SetValue(1);
+    r.Field10.Field1.SetValue(1001);
+    r.Field11.Field1.SetValue(1002);
+    character::RegisterItemKinds();
+    spawn = battle::CharacterSpawnInfo::Create(r, {});
+    character = character::Character::Create(*spawn, false);
+    object = engine::GameObject::Create("LocalAgent");
+    agent = object->AddComponent<character::LocalCharacterAgent>();
+    agent->SetCharacter(character.get());
+    HudBattle::Context().SetLocalAgent(agent.get());
+  }
+  ~LocalControlCharacter() {
+    HudBattle::Context().SetLocalAgent(nullptr);
+    engine::Object::DestroyImmediate(object.get());
+    if (character) character->Destroy();
+  }
+  LocalControlCharacter(const LocalControlCharacter&) = delete;
+  LocalControlCharacter& operator=(const LocalControlCharacter&) = delete;
+
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
+  std::unique_ptr<character::Character> character;
+  engine::Ref<engine::GameObject> object;
+  engine::Ref<character::LocalCharacterAgent> agent;
+};
 
 inline engine::Ref<engine::GameObject> ControlButtonChild(const engine::Ref<engine::GameObject>& parent, const std::string& name) {
   auto go = HudChild(parent, name);

@@ -13,6 +13,7 @@
 #include "character/core/ItemKinds.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/SampleTables.h"
+#include "support/ControlPrefab.h"
 #include "support/HudBattle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -26,29 +27,13 @@ namespace kestrel::ui::testing {
 class ControlBattle : public UiTestBase {
  protected:
   ControlBattle() {
-    battle::PlayerBattleRecord r;
-    r.Field3.SetValue(1);
-    r.Field8.SetValue(1);
-    r.Field10.Field1.SetValue(1001);  // the sample loadout items
-    r.Field11.Field1.SetValue(1002);
-    character::RegisterItemKinds();
-    kestrel::testing::LogCapture quiet;
-    spawn = battle::CharacterSpawnInfo::Create(r, {});
-    character = character::Character::Create(*spawn, false);
-    EXPECT_NE(character, nullptr) << quiet.Dump();
-    agentObject = engine::GameObject::Create("LocalAgent");
-    agent = agentObject->AddComponent<character::LocalCharacterAgent>();
-    agent->SetCharacter(character.get());
-    battle.Context().SetLocalAgent(agent.get());
+    EXPECT_NE(character, nullptr) << "the sample character";
     SettingsView::SetStoreSource([this] { return &store; });
     battle::InputState::GetInstance().ResetAll();
   }
   ~ControlBattle() override {
     SettingsView::SetStoreSource(nullptr);
-    battle.Context().SetLocalAgent(nullptr);
     battle::InputState::GetInstance().ResetAll();
-    engine::Object::DestroyImmediate(agentObject.get());
-    if (character) character->Destroy();
   }
 
   void Motion(int state) { character->SetMotionState({state, 0, 0}); }
@@ -57,10 +42,9 @@ class ControlBattle : public UiTestBase {
 
   config::testing::ScopedSampleTables tables;
   kestrel::testing::HudBattle battle;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
-  std::unique_ptr<character::Character> character;
-  engine::Ref<engine::GameObject> agentObject;
-  engine::Ref<character::LocalCharacterAgent> agent;
+  kestrel::testing::LocalControlCharacter local;
+  std::unique_ptr<character::Character>& character = local.character;
+  engine::Ref<character::LocalCharacterAgent>& agent = local.agent;
   kestrel::testing::TempDir dir;
   util::SettingsStore store{dir.path()};
 };
