@@ -84,7 +84,13 @@ void TimedPromptQueue::Publish() {
   timerDone_ = remaining_ == 0;
   codeReady_ = currentCode_ == kReadyCode;
   canAct_ = timerDone_ && codeReady_ && currentCount_ > 0;
-  if (Changed) Changed();
+  if (!Changed) return;
+  // Publish also runs from the per-frame step, where a failing script callback must not stop the frame.
+  try {
+    Changed();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Timed prompts: the change callback failed: ") + e.what());
+  }
 }
 
 void TimedPromptQueue::TakeHead() {

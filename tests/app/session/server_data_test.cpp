@@ -591,6 +591,17 @@ TEST_F(ServerDataTest, TimedPromptsCountDownPollAndStopAfterThreeFailures) {
   }
   EXPECT_EQ(prompts.GetCurrentCode(), 5);
 
+  // A change callback that fails is logged; the frame goes on.
+  prompts.Changed = [] { throw std::runtime_error("script error"); };
+  script::LuaHost::GetInstance().DoString("PollResult = 1099", "test");
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_NO_THROW(prompts.Tick(300.0f));
+    EXPECT_EQ(log.Count(engine::LogType::Error, "script error"), 1u) << log.Dump();
+  }
+  EXPECT_EQ(prompts.GetCurrentCode(), 1099);
+  prompts.Changed = [&] { ++changes; };
+
   // Three selections of a failure code stop it for good.
   prompts.ClearEntries();
   prompts.Enqueue("failed", 3, 1097, 10.0f);
