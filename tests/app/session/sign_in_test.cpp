@@ -32,8 +32,9 @@ TEST_F(SignInTest, ASessionTextSignsInAndTheFollowUpsGoOut) {
   Login().SetToken("session-secret");
   kestrel::testing::LogCapture log;
   Connect();
-  ASSERT_TRUE(PumpUntil([this] { return Login().GetState() == LoginManager::kSignedIn && Sent().size() >= 4; }));
-  EXPECT_EQ(Sent(), (std::vector<int>{10, 103, 1083, 110}));
+  // After the sign-in the timed prompts ask for their switch (145).
+  ASSERT_TRUE(PumpUntil([this] { return Login().GetState() == LoginManager::kSignedIn && Sent().size() >= 5; }));
+  EXPECT_EQ(Sent(), (std::vector<int>{10, 103, 1083, 110, 145}));
   EXPECT_EQ(signedInEvents_, 1);
   EXPECT_EQ(Login().GetAccountNumber(), 1001);
   EXPECT_EQ(session::PlayerData::GetInstance().GetName(), "Sample");
