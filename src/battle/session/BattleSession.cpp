@@ -120,9 +120,59 @@ bool BattleSession::EndReplayForPlayer(uint8_t player) {
   return true;
 }
 
+void BattleSession::StartReplay(const std::function<void()>& onStarted, std::function<void()> onFinished,
+                                float seconds) {
+  SetState(kRewinding);
+  const float start = clock_.GetNow() - seconds;
+  auto jump = [this](ITimelineCommand& command) { clock_.SetTime(command.GetTime()); };
+  timeline_.BeginReplay(jump, start);
+  if (onFinished) timeline_.AddReplayFinished(std::move(onFinished));
+  SetState(kReplaying);
+  clock_.SetTime(start);
+  ReplayListeners::GetInstance().NotifyReplayStart(start);
+  if (onStarted) onStarted();
+}
+
+void BattleSession::FinishReplay() {
+  if (state_ == kReplaying) timeline_.FireReplayFinished();
+}
+
 void BattleSession::EndReplay() {
+  if (state_ != kReplaying) return;
   replayEndPlayer_.reset();
-  if (state_ == kReplaying || state_ == kEndingReplay) SetState(kLive);
+  SetState(kEndingReplay);
+  timeline_.EndReplay([this](ITimelineCommand& command) { clock_.SetTime(command.GetTime()); });
+  if (std::optional<float> earliest = timeline_.GetEarliestPendingTime()) {
+    SetState(kCatchingUp);
+    clock_.SetTime(*earliest - kCatchUpLead);
+    InputState::GetInstance().ResetInput();
+    while (clock_.GetNow() < clock_.GetElapsed()) CatchUpStep();
+    SetState(kLive);
+  } else {
+    SetState(kLive);
+    clock_.SetTime(clock_.GetElapsed());
+  }
+  ReplayListeners::GetInstance().NotifyReplayEnd(clock_.GetNow());
+}
+
+void BattleSession::CatchUpStep() {
+  const float now = clock_.GetNow();
+  float next = std::min(now + kCatchUpStep, clock_.GetElapsed());
+  if (next <= now) next = clock_.GetElapsed();  // a time too large for the step goes straight to live
+  clock_.SetTime(next);
+  timeline_.AdvanceTo(clock_.GetNow());
+  if (BattleManager* manager = BattleManager::GetInstance()) manager->Tick();
+  BattleContext* context = ActiveBattle::GetContext();
+  if (context) {
+    for (auto& [id, agent] : context->GetPlayers()) {
+      if (!agent) continue;
+      IBattleCharacter* character = agent->GetCharacter();
+      if (!character || !character->IsBlocked()) agent->Tick();
+    }
+  }
+  characters_.Tick();
+  characters_.LateTick();
+  if (context) context->Tick();
 }
 
 void BattleSession::TickClock() {

@@ -215,8 +215,25 @@ class BattleSession {
   /// Ends the replay when the session waits for this player's number and it is
   /// the local player's; true when it ended it.
   bool EndReplayForPlayer(uint8_t player);
-  /// Leaves a running replay for the live state.
+  /// Rewinds `seconds` and replays from there: the history from then on is
+  /// prepared newest first (the clock at each command's time), the clock is
+  /// left at the start and the replay listeners told; onFinished joins the
+  /// timeline's finished callbacks, onStarted (may be null) runs last.
+  void StartReplay(const std::function<void()>& onStarted, std::function<void()> onFinished, float seconds);
+  /// In a replay only: its finished callbacks run now.
+  void FinishReplay();
+  /// Leaves a running replay: the rest of it runs at once, then the commands
+  /// received meanwhile are caught up in fixed steps from just before the
+  /// first of them to the live time, within this call; without any the clock
+  /// jumps to the live time. The replay listeners are told.
   void EndReplay();
+  /// One catch-up step: 1/30 s (never past the live time), the due commands,
+  /// the battle manager, the agents of characters that are not blocked, the
+  /// character registry and the battle context.
+  void CatchUpStep();
+  /// The catch-up's step and how far before the first received command it begins.
+  static constexpr float kCatchUpStep = 0.033333335f;
+  static constexpr float kCatchUpLead = 0.06666667f;
 
   /// The command intake; false when the command is refused (it is disposed then).
   bool Submit(ITimelineCommand* command, bool remote);

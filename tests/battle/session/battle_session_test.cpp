@@ -6,6 +6,7 @@
 #include "battle/BattleFixture.h"
 #include "battle/RecordingCommand.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/CommandTimeline.h"
 #include "battle/session/InputState.h"
 #include "engine/GameObject.h"
 #include "config/tables/battle_tables.gen.h"
@@ -70,6 +71,97 @@ TEST_F(BattleSessionTest, CommandsReceivedWhileReplayingCarryTheLiveTimeAndRunIn
   Session().Update();
   EXPECT_EQ(log, (Log{"xr"}));
   Session().GetTimeline().Clear();
+}
+
+/// Notes the session time at which it runs.
+class TimeProbe final : public PooledCommand<TimeProbe> {
+ public:
+  static TimeProbe* Make(std::vector<float>* runs) {
+    TimeProbe* c = Get();
+    c->runs_ = runs;
+    return c;
+  }
+  void Execute() override { runs_->push_back(ActiveBattle::GetSession()->GetNow()); }
+  void PrepareReplay() override {}
+  void Dispose() override {
+    runs_ = nullptr;
+    PooledCommand::Dispose();
+  }
+
+ private:
+  std::vector<float>* runs_ = nullptr;
+};
+
+struct ReplayWatcher final : IReplayListener {
+  std::vector<float> starts, ends;
+  void OnReplayStart(float t) override { starts.push_back(t); }
+  void OnReplayEnd(float t) override { ends.push_back(t); }
+};
+
+class ReplayFlowTest : public BattleFixture {
+ protected:
+  ReplayFlowTest() { ReplayListeners::GetInstance().Register(&watcher); }
+  ~ReplayFlowTest() override {
+    ReplayListeners::GetInstance().Unregister(&watcher);
+    Session().GetTimeline().Clear();
+  }
+  /// Live, with the real clock at `seconds`.
+  void LiveFor(double seconds) {
+    At(BattleSession::kLive, 0);
+    driver.Frame(seconds);
+    Session().TickClock();
+  }
+  ReplayWatcher watcher;
+};
+
+TEST_F(ReplayFlowTest, AReplayCopiesItsSpanLeavesTheClockAtItsStartAndEndsStraightToLiveWithNothingQueued) {
+  LiveFor(42);
+  Log log;
+  for (float t : {36.0f, 38.0f, 41.0f}) {
+    Session().GetClock().SetTime(t);
+    Session().Submit(RecordingCommand::Make(&log, std::to_string(static_cast<int>(t))), false);
+  }
+  Session().GetClock().SetTime(42);
+  log.clear();
+  int started = 0, finished = 0;
+  Session().FinishReplay();  // live: nothing to finish
+  Session().StartReplay([&] { ++started; }, [&] { ++finished; }, 5);
+  EXPECT_EQ(Session().GetState(), BattleSession::kReplaying);
+  EXPECT_EQ(log, (Log{"p41", "p38"})) << "from 37 on, newest first";
+  EXPECT_FLOAT_EQ(Session().GetNow(), 37);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(watcher.starts, (std::vector<float>{37}));
+  Session().FinishReplay();
+  EXPECT_EQ(finished, 1);
+  Session().FinishReplay();
+  EXPECT_EQ(finished, 1) << "the finished callbacks are emptied when they fire";
+
+  Session().EndReplay();
+  EXPECT_EQ(Session().GetState(), BattleSession::kLive);
+  EXPECT_FLOAT_EQ(Session().GetNow(), Session().GetElapsed()) << "nothing queued: straight to live";
+  EXPECT_EQ(watcher.ends, (std::vector<float>{Session().GetElapsed()}));
+  Session().EndReplay();  // not replaying: nothing
+  EXPECT_EQ(watcher.ends.size(), 1u);
+}
+
+TEST_F(ReplayFlowTest, CommandsReceivedDuringAReplayAreCaughtUpInFixedStepsToTheLiveTime) {
+  LiveFor(10);
+  Session().StartReplay(nullptr, nullptr, 3);
+  std::vector<float> runs;
+  ASSERT_TRUE(Session().SubmitRemote(TimeProbe::Make(&runs)));  // stamped 10.0, the live time
+  driver.Frame(1.0);
+  Session().TickClock();
+  ASSERT_FLOAT_EQ(Session().GetElapsed(), 11);
+  InputState::GetInstance().NextViewRequested = true;
+
+  Session().EndReplay();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(runs[0], 10.0f, 1e-5f) << "the second step from 9.9333";
+  EXPECT_GE(runs[0], 10.0f) << "not before its stamp";
+  EXPECT_EQ(Session().GetNow(), 11.0f) << "exactly the live time";
+  EXPECT_EQ(Session().GetState(), BattleSession::kLive);
+  EXPECT_FALSE(InputState::GetInstance().NextViewRequested) << "the input is reset for the catch-up";
+  EXPECT_EQ(Session().GetTimeline().HistoryCount(), 1) << "recorded as in live play";
 }
 
 TEST_F(BattleSessionTest, TheClockTicksOnlyWhileLiveOrReplaying) {
