@@ -5,7 +5,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/BattleNotice.h"
-#include "battle/CharacterSummary.h"
+#include "battle/ParticipantInfo.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/commands/OneOffCommands.h"
@@ -478,7 +478,7 @@ void BattleContext::PublishTeamTwoState(ObjectRef state) {
   TeamTwoStatePublished.Raise(teamTwoState_);
 }
 
-void BattleContext::PublishParticipants(std::vector<std::shared_ptr<CharacterSummary>> list) {
+void BattleContext::PublishParticipants(std::vector<std::shared_ptr<ParticipantInfo>> list) {
   participants_ = std::move(list);
   ParticipantsPublished.Raise(participants_);
 }
@@ -742,8 +742,8 @@ void BattleContext::UpdateAliveCounts(uint8_t playerNumber) {
   int own = 0;
   int other = 0;
   for (const auto& entry : participants_) {
-    if (!entry || entry->GetKey() == excluded || entry->IsDead()) continue;
-    (entry->GetSecondValue() == localTeam ? own : other) += 1;
+    if (!entry || entry->GetObjectId() == excluded || entry->IsDead()) continue;
+    (entry->GetTeamId() == localTeam ? own : other) += 1;
   }
   if (own == 0 || other == 0) return;
   aliveCounts_->Set(own, other);

@@ -73,7 +73,7 @@ class IBattleCharacter {
   virtual ISceneItem* GetLinkedItem() const { return nullptr; }
 };
 
-class CharacterSummary;
+class ParticipantInfo;
 class BattleSession;
 
 class IBattleAgent;
@@ -381,7 +381,7 @@ class BattleContext {
   ContextEvent<> AgentFlagSet;
   ContextEvent<> AgentFlagCleared;
   ContextEvent<std::vector<int32_t>> ShotHits;
-  ContextEvent<std::vector<std::shared_ptr<CharacterSummary>>> ParticipantsPublished;
+  ContextEvent<std::vector<std::shared_ptr<ParticipantInfo>>> ParticipantsPublished;
   ContextEvent<std::vector<ISceneItem*>> ItemsPublished;
   ContextEvent<std::vector<IScenePropKey*>> ObjectsPublished;
   ContextEvent<std::vector<std::pair<ecs::PackedId, ObjectRef>>> SitesPublished;
@@ -434,12 +434,12 @@ class BattleContext {
   void RaiseAgentFlagSet() { AgentFlagSet.Raise(); }
   void RaiseAgentFlagCleared() { AgentFlagCleared.Raise(); }
   void RaiseShotHits(const std::vector<int32_t>& ids) { ShotHits.Raise(ids); }
-  void PublishParticipants(std::vector<std::shared_ptr<CharacterSummary>> list);
+  void PublishParticipants(std::vector<std::shared_ptr<ParticipantInfo>> list);
   void PublishItems(std::vector<ISceneItem*> list);
   void PublishObjects(std::vector<IScenePropKey*> list);
   void PublishSites(std::vector<std::pair<ecs::PackedId, ObjectRef>> list);
   void PublishSiteController(ObjectRef source);
-  const std::vector<std::shared_ptr<CharacterSummary>>& GetPublishedParticipants() const { return participants_; }
+  const std::vector<std::shared_ptr<ParticipantInfo>>& GetPublishedParticipants() const { return participants_; }
   const std::vector<ISceneItem*>& GetPublishedItems() const { return items_; }
   const std::vector<IScenePropKey*>& GetPublishedObjects() const { return objects_; }
   const std::vector<std::pair<ecs::PackedId, ObjectRef>>& GetPublishedSites() const { return sites_; }
@@ -602,7 +602,7 @@ class BattleContext {
   std::string serverAddress_;
   int32_t serverValue_ = 0;
   bool stateFlag_ = false;
-  std::vector<std::shared_ptr<CharacterSummary>> participants_;
+  std::vector<std::shared_ptr<ParticipantInfo>> participants_;
   std::vector<ISceneItem*> items_;
   std::vector<IScenePropKey*> objects_;
   std::vector<std::pair<ecs::PackedId, ObjectRef>> sites_;

@@ -199,7 +199,7 @@ int BattleManager::TintPropertyId() {
 }
 
 int BattleManager::FadePropertyId() {
-  static const int id = engine::Shader::PropertyToID("_Fade");
+  static const int id = engine::Shader::PropertyToID(kFadeProperty);
   return id;
 }
 
@@ -243,10 +243,8 @@ void BattleManager::Setup() {
     return found;
   };
   propertyBinding_.Bind(part(kBindingPart), kBindingProperty);
-  if (auto flash = part(kFlashPart)) hitFlash_ = std::make_unique<HitFlashEffect>(flash, FadePropertyId());
-  if (auto backdrop = part(kBackdropPart)) {
-    backdrop_ = std::make_unique<BackdropEffect>(backdrop, engine::Shader::PropertyToID("_Backdrop"));
-  }
+  if (auto flash = part(kFlashPart)) pulse_ = std::make_unique<ScreenEffectPulse>(flash, kFadeProperty);
+  if (auto backdrop = part(kBackdropPart)) fader_ = std::make_unique<ScreenEffectFader>(backdrop, kBackdropProperty);
   statusOverlay_ = part(kOverlayPart);
   statusTint_ = part(kTintPart);
   targetMarkers_ = std::make_shared<TargetMarkers>(
@@ -367,13 +365,13 @@ void BattleManager::SetTintStrength(float value) {
   if (part->material) part->material->SetFloat(TintPropertyId(), value);
 }
 
-void BattleManager::SetBackdrop(bool on, const std::function<void()>& done) {
-  if (!EffectsEnabled() || !backdrop_) return;
-  backdrop_->SetActive(on, done);
+void BattleManager::SetScreenFader(bool on, const std::function<float()>& source) {
+  if (!EffectsEnabled() || !fader_) return;
+  fader_->SetActive(on, source);
 }
 
 void BattleManager::NotifyHit(IBattleCharacter* character, std::optional<engine::Vector3> point, bool flash) {
-  if (flash && EffectsEnabled() && hitFlash_) hitFlash_->Play();
+  if (flash && EffectsEnabled() && pulse_) pulse_->Play();
   if (BattleContext* context = GetBattleContext()) context->RaiseCharacterHit(character, point);
 }
 

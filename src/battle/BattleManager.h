@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "battle/manager/SceneEffects.h"
+#include "battle/manager/ScreenEffects.h"
 #include "core/BattleSingleton.h"
 #include "ecs/PackedId.h"
 #include "engine/Behaviour.h"
@@ -114,6 +115,9 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   static constexpr const char* kTintPart = "Tint";
   static constexpr const char* kFlashPart = "Flash";
   static constexpr const char* kBackdropPart = "Backdrop";
+  /// The float properties the pulse (on the flash part) and the fader (on the backdrop part) drive.
+  static constexpr const char* kFadeProperty = "_Fade";
+  static constexpr const char* kBackdropProperty = "_Backdrop";
   static constexpr const char* kBindingPart = "Binding";
   static constexpr const char* kBindingProperty = "_Strength";
   static constexpr int kDebugKey = 117;
@@ -135,8 +139,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   BulletHolePool* GetBulletHoles() const { return bulletHoles_.get(); }
   TargetMarkers* GetTargetMarkers() const { return targetMarkers_.get(); }
   void SetTargetMarkers(std::shared_ptr<TargetMarkers> markers) { targetMarkers_ = std::move(markers); }
-  HitFlashEffect* GetHitFlash() const { return hitFlash_.get(); }
-  BackdropEffect* GetBackdrop() const { return backdrop_.get(); }
+  ScreenEffectPulse* GetScreenPulse() const { return pulse_.get(); }
+  ScreenEffectFader* GetScreenFader() const { return fader_.get(); }
   engine::Ref<ScreenEffectPart> GetPart(const std::string& name) const;
   const MaterialPropertyBinding& GetPropertyBinding() const { return propertyBinding_; }
   /// Made on first read and kept.
@@ -170,7 +174,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   // Screen effects.
   void SetOverlayEnabled(bool on);
   void SetTintStrength(float value);
-  void SetBackdrop(bool on, const std::function<void()>& done);
+  /// The fader toward the source's values (on) or off; a battle view asks for it.
+  void SetScreenFader(bool on, const std::function<float()>& source);
 
   // Hits.
   void NotifyHit(IBattleCharacter* character, std::optional<engine::Vector3> point, bool flash);
@@ -232,8 +237,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   std::unique_ptr<BulletHolePool> bulletHoles_;
   engine::Ref<CloseRangeEffect> closeRangeEffect_;
   std::map<std::string, engine::Ref<ScreenEffectPart>> parts_;
-  std::unique_ptr<HitFlashEffect> hitFlash_;
-  std::unique_ptr<BackdropEffect> backdrop_;
+  std::unique_ptr<ScreenEffectPulse> pulse_;
+  std::unique_ptr<ScreenEffectFader> fader_;
   engine::Ref<ScreenEffectPart> statusOverlay_;
   engine::Ref<ScreenEffectPart> statusTint_;
   MaterialPropertyBinding propertyBinding_;

@@ -148,6 +148,17 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// One window of the screen pulse: seconds before it opens (after the previous one ends) and its length.
+  struct PulseWindow {
+    float Lead = 0;
+    float Length = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("Lead", Lead);
+      a("Length", Length);
+    }
+  };
+
   /// The barricade slot's checks: the progress a local player may still
   /// pass, the stand offsets, what blocks a board's space, and the aim limits.
   struct BoardGroup {
@@ -1426,6 +1437,10 @@ class BattleSettings final : public engine::ScriptableObject {
   PooledEffectGroup PooledEffect;
   PreloadEffectGroup PreloadEffects;
   TextPulseGroup TextPulse;
+  /// The screen pulse's envelope: a ramp up, a ramp down, a hold at zero.
+  std::vector<PulseWindow> ScreenPulseWindows = {{0, 0.2f}, {0, 0.5f}, {0, 0.3f}};
+  /// How far above a participant's point its head point lies.
+  float ParticipantHeadHeight = 1.6f;
 
   template <class A>
   void Fields(A& a);
@@ -1558,6 +1573,8 @@ void BattleSettings::Fields(A& a) {
   a("PooledEffect", PooledEffect);
   a("PreloadEffects", PreloadEffects);
   a("TextPulse", TextPulse);
+  a("ScreenPulseWindows", ScreenPulseWindows);
+  a("ParticipantHeadHeight", ParticipantHeadHeight);
 }
 
 }  // namespace kestrel::settings

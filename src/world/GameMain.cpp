@@ -16,7 +16,7 @@
 #include "settings/BattleSettings.h"
 #include "world/PhysicsStepper.h"
 
-#include "battle/CharacterSummary.h"
+#include "battle/ParticipantInfo.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/InputState.h"

@@ -23,7 +23,7 @@
 
 namespace kestrel::battle {
 class BattleSession;
-class CharacterSummary;
+class ParticipantInfo;
 struct PlayerEntry;
 }
 namespace kestrel::net {
@@ -120,7 +120,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void SetPlayerTable(std::unique_ptr<render::PlayerTable> table) {
     playerTable_ = table ? std::move(table) : std::make_unique<render::PlayerTable>();
   }
-  using Participants = std::shared_ptr<const std::vector<std::shared_ptr<battle::CharacterSummary>>>;
+  using Participants = std::shared_ptr<const std::vector<std::shared_ptr<battle::ParticipantInfo>>>;
   const Participants& GetParticipants() const { return participants_; }
   void SetParticipants(Participants list) { participants_ = std::move(list); }
   const std::shared_ptr<void>& GetResultSummary() const { return resultSummary_; }

@@ -1,7 +1,7 @@
 #include "battle/BattleContext.h"
 
 #include "battle/BattleManager.h"
-#include "battle/CharacterSummary.h"
+#include "battle/ParticipantInfo.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/commands/OneOffCommands.h"
 #include "battle/commands/ValueCommands.h"
@@ -64,12 +64,16 @@ class BattleContextTest : public engine::testing::EngineTest {
   void TearDown() override { BattleContext::SetAliveHintHook(nullptr); }
   void Add(FakeCharacter c) {
     chars.push_back(std::make_unique<FakeCharacter>(c));
-    summaries.push_back(CharacterSummary::Create(chars.back().get()));
+    auto record = std::make_shared<ParticipantInfo>(nullptr);
+    record->SetObjectId(chars.back()->id);
+    record->SetTeamId(chars.back()->team);
+    record->SetCharacter(chars.back().get());
+    summaries.push_back(std::move(record));
   }
   BattleSessionInfo* info = nullptr;
   BattleContext context;
   std::vector<std::unique_ptr<FakeCharacter>> chars;
-  std::vector<std::shared_ptr<CharacterSummary>> summaries;
+  std::vector<std::shared_ptr<ParticipantInfo>> summaries;
   std::vector<std::pair<int, int>> hints;
 };
 

@@ -6,7 +6,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleNotice.h"
-#include "battle/CharacterSummary.h"
+#include "battle/ParticipantInfo.h"
 #include "battle/SystemRegistrar.h"
 #include "battle/session/ActiveBattle.h"
 #include "config/SampleTables.h"
@@ -90,41 +90,42 @@ struct LinkedItem : ISceneItem {
   engine::Ref<engine::GameObject> object;
 };
 
-TEST(CharacterSummaryTest, ReadsTheIdsOnceAndForwardsTheRest) {
+TEST(ParticipantCharacterTest, ARecordReadsItsCharactersPoseItemAndDeath) {
   config::testing::ScopedSampleTables tables;
   Character c;
-  auto summary = CharacterSummary::Create(&c);
-  ASSERT_NE(summary, nullptr);
-  EXPECT_EQ(summary->GetId(), 5);
-  EXPECT_EQ(summary->GetSecondValue(), 2);
-  EXPECT_EQ(summary->GetKey(), 77u);
-  EXPECT_TRUE(summary->IsValid());
-  EXPECT_EQ(summary->GetLocalAgent(), nullptr);
-  EXPECT_EQ(summary->GetPosition(), engine::Vector3(1, 2, 3));
-  const engine::Vector3 forward = summary->GetForward();
+  ParticipantInfo record(nullptr);
+  EXPECT_EQ(record.GetPosition(), engine::Vector3()) << "no character";
+  EXPECT_FALSE(record.HasCurrentItem());
+  record.SetCharacter(&c);
+  EXPECT_EQ(record.GetPosition(), engine::Vector3(1, 2, 3));
+  const engine::Vector3 forward = record.GetForward();
   EXPECT_NEAR(forward.x, 1, 1e-5f);
   EXPECT_NEAR(forward.z, 0, 1e-5f);
-  EXPECT_THROW(summary->GetCurrentItem(), std::logic_error) << "no item in hand";
+  EXPECT_FALSE(record.IsDead());
+  EXPECT_THROW(record.GetCurrentItem(), std::logic_error) << "no item in hand";
   const config::EquipmentRow& first = config::ConfigTables::GetEquipmentTable()->At(0);
   c.equipment = first.GetId();
-  EXPECT_EQ(summary->GetCurrentItem(), first.GetSlotId());
-  EXPECT_EQ(CharacterSummary::Create(nullptr), nullptr);
+  EXPECT_EQ(record.GetCurrentItem(), first.GetSlotId());
+  EXPECT_EQ(record.GetTeamId(), 0) << "the spawn record's team, not asked of the character";
 
   // The further queries go to the character; the linked item's view gives 0 and none until there is one.
-  EXPECT_TRUE(summary->IsBlocked());
-  EXPECT_FALSE(summary->HasPhaseItem());
-  EXPECT_EQ(summary->GetStateValue(), 4);
-  EXPECT_EQ(summary->GetTeamId(), 2);
-  EXPECT_EQ(summary->GetSpawnConfigId(), 9);
-  EXPECT_FALSE(summary->IsLocalAgentLive());
-  EXPECT_EQ(summary->GetLinkedViewValue(), 0.0f);
-  EXPECT_FALSE(summary->GetLinkedViewObject());
+  EXPECT_TRUE(record.IsBlocked());
+  EXPECT_FALSE(record.HasPhaseItem());
+  EXPECT_EQ(record.GetStateValue(), 4);
+  EXPECT_EQ(record.GetSpawnConfigId(), 9);
+  EXPECT_FALSE(record.IsLocalAgentLive());
+  EXPECT_EQ(record.GetLinkedViewValue(), 0.0f);
+  EXPECT_FALSE(record.GetLinkedViewObject());
   engine::Player player;
   LinkedItem item;
   item.object = engine::GameObject::Create("linked view");
   c.linked = &item;
-  EXPECT_EQ(summary->GetLinkedViewValue(), 0.25f);
-  EXPECT_EQ(summary->GetLinkedViewObject(), item.object);
+  EXPECT_EQ(record.GetLinkedViewValue(), 0.25f);
+  EXPECT_EQ(record.GetLinkedViewObject(), item.object);
+  record.SetCharacter(nullptr);
+  EXPECT_FALSE(record.IsBlocked()) << "without a character the neutral answers";
+  EXPECT_EQ(record.GetSpawnConfigId(), 0);
+  EXPECT_FALSE(record.GetLinkedViewObject());
 }
 
 }  // namespace

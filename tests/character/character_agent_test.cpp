@@ -229,6 +229,32 @@ TEST_F(Agent, TheLocalAgentTakesTheDownItemInHandWhenItGoesDown) {
   agent->Release();
 }
 
+TEST_F(Agent, TheSetUpMakesTheObjectIdsAndTheLocalTickPromotesChannelRequests) {
+  CharacterAgent* remote = Started();
+  ASSERT_NE(remote->GetObjectIds(), nullptr);
+  EXPECT_EQ(remote->GetObjectIds()->OwnerNumber(), remote->GetCharacterId());
+  EXPECT_EQ(remote->GetObjectIds()->NewId(9, 2).value & 0xFFFF0000u, 1u << 16) << "the first sequence is 1";
+  remote->Release();
+
+  auto* local = dynamic_cast<LocalCharacterAgent*>(Started(Kind::kLocal));
+  ASSERT_NE(local, nullptr);
+  struct Requester : IChannelRequester {
+    OrderKey key;
+    OrderKey GetOrderKey() const override { return key; }
+  } late, urgent;
+  late.key = {5, 0};
+  urgent.key = {1, 0};
+  local->GetRequestChannels().Add(&late, 6);
+  local->GetRequestChannels().Add(&urgent, 6);
+  EXPECT_EQ(local->GetRequestChannels().GetFirst(6), &late);
+  Live(1);
+  local->Tick();
+  EXPECT_EQ(local->GetRequestChannels().GetFirst(6), &urgent) << "promoted at the end of the tick";
+  local->GetRequestChannels().Remove(&late, 6);
+  local->GetRequestChannels().Remove(&urgent, 6);
+  local->Release();
+}
+
 TEST_F(Agent, EffectiveItemsFollowTheLoadoutKind) {
   Equipment* rifle = c_->GetLoadoutEquipment1();    // kind 0
   Equipment* grenade = c_->GetLoadoutEquipment2();  // kind 1

@@ -30,6 +30,7 @@
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/ParticipantInfo.h"
 #include "battle/RequestSender.h"
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/MessageRoutes.h"
@@ -296,8 +297,12 @@ void Wiring::Install() {
     ui::AudioHelper::PostEvent(MusicState::kBattleEndEvent, MusicState::GetEmitter());
   });
   // The battle start hides the loading view and sets the battle music; its manager switches the scene flow.
-  battle::BattleSession::SetAppHooks({[] { GameFlow::GetInstance().HideFixedView(); },
-                                      [](int state) { MusicState::SetState(state); }});
+  battle::BattleSession::SetAppHooks(
+      {[] { GameFlow::GetInstance().HideFixedView(); }, [](int state) { MusicState::SetState(state); },
+       [](const std::vector<std::shared_ptr<battle::ParticipantInfo>>& list) {
+         world::GameMain::GetInstance().SetParticipants(
+             std::make_shared<const std::vector<std::shared_ptr<battle::ParticipantInfo>>>(list));
+       }});
   // The match preparation's ready step sets its music state.
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
   battle::BattleManager::SetSceneSwitchHook([](int state) { SceneFlow::GetInstance().SwitchTo(state); });

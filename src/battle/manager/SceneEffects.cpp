@@ -4,21 +4,6 @@
 
 namespace kestrel::battle {
 
-void HitFlashEffect::Play() {
-  ++plays_;
-  if (ScreenEffectPart* part = part_.get()) part->SetEnabled(true);
-}
-
-void BackdropEffect::SetActive(bool on, const std::function<void()>& done) {
-  if (on && !done) {
-    Log::Error("BackdropEffect: switching on needs a done callback");
-    return;
-  }
-  active_ = on;
-  if (ScreenEffectPart* part = part_.get()) part->SetEnabled(on);
-  if (on) done();
-}
-
 void MaterialPropertyBinding::Bind(engine::Ref<ScreenEffectPart> part, const std::string& property) {
   if (!part.get()) {
     Log::Error("MaterialPropertyBinding: no part to bind " + property + " to");

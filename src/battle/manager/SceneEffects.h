@@ -1,7 +1,7 @@
 #pragma once
 // The scene-side pieces the battle manager drives, in the least form its
 // callers need: the named parts of the camera rig (screen flash, backdrop,
-// overlay, tint), the close-range effect, the camera mount, the throw
+// overlay, tint; the screen effect drivers live in ScreenEffects.h), the close-range effect, the camera mount, the throw
 // trajectory view, the target markers of scene items, the death camera's
 // motion body, particle effects that follow the session clock, and the shake
 // state every shaking battle object keeps. Main thread only.
@@ -15,6 +15,7 @@
 #include "engine/Material.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
+#include "render/SharedMaterialRef.h"
 
 namespace kestrel::engine {
 class Camera;
@@ -22,42 +23,13 @@ class Camera;
 
 namespace kestrel::battle {
 
-/// A named part of the camera rig; the tint part carries the material it tints.
-class ScreenEffectPart final : public engine::Behaviour {
+/// A named part of the camera rig: a screen effect component whose key is its part name.
+class ScreenEffectPart final : public render::SharedMaterialRef {
  public:
   std::string partName;
-  engine::Ref<engine::Material> material;
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new ScreenEffectPart(*this));
   }
-};
-
-/// A timed screen flash on one part.
-class HitFlashEffect {
- public:
-  HitFlashEffect(engine::Ref<ScreenEffectPart> part, int propertyId) : part_(std::move(part)), propertyId_(propertyId) {}
-  void Play();
-  int GetPlays() const { return plays_; }
-  int GetPropertyId() const { return propertyId_; }
-
- private:
-  engine::Ref<ScreenEffectPart> part_;
-  int propertyId_;
-  int plays_ = 0;
-};
-
-/// An animated screen backdrop on one part; switching it on needs a done callback.
-class BackdropEffect {
- public:
-  BackdropEffect(engine::Ref<ScreenEffectPart> part, int propertyId) : part_(std::move(part)), propertyId_(propertyId) {}
-  /// On without a callback is logged and ignored; the callback runs once the backdrop shows.
-  void SetActive(bool on, const std::function<void()>& done);
-  bool IsActive() const { return active_; }
-
- private:
-  engine::Ref<ScreenEffectPart> part_;
-  int propertyId_;
-  bool active_ = false;
 };
 
 /// One part bound to one shader property.

@@ -46,6 +46,7 @@ class CameraPose;
 class BattleSoundBanks;
 class CameraRig;
 class CharacterSpawnInfo;
+class ParticipantInfo;
 class IBattleAgent;
 class IBattleCharacter;
 class ICameraTarget;
@@ -92,6 +93,8 @@ struct CharacterHooks {
 struct BattleAppHooks {
   std::function<void()> hideLoadingView;
   std::function<void(int state)> setMusicState;
+  /// The participant records the start built (the local player's last), kept by the main game module.
+  std::function<void(const std::vector<std::shared_ptr<ParticipantInfo>>&)> participantsBuilt;
 };
 
 class BattleSession {

@@ -7,7 +7,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
-#include "battle/CharacterSummary.h"
+#include "battle/ParticipantInfo.h"
 #include "battle/DelayedCall.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/audio/BattleSoundBanks.h"
@@ -297,18 +297,35 @@ void BattleSession::Start(float startTime) {
     Log::Error("BattleSession: the battle starts without a local agent");
   } else if (context_) {
     playerEntries_.clear();
-    std::vector<std::shared_ptr<CharacterSummary>> summaries;
+    std::vector<std::shared_ptr<ParticipantInfo>> participants;
+    const ParticipantInfo::Factory& factory = ParticipantInfo::GetFactory();
     for (auto& [id, agent] : context_->GetPlayers()) {
       IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
       if (!character) continue;
       if (const CharacterSpawnInfo* info = character->GetSpawnInfo()) playerEntries_.push_back(EntryOf(*info));
-      if (auto summary = CharacterSummary::Create(character)) summaries.push_back(std::move(summary));
+      if (auto record = factory(agent)) participants.push_back(std::move(record));
     }
     if (IBattleCharacter* own = local->GetCharacter()) {
-      if (const CharacterSpawnInfo* info = own->GetSpawnInfo()) playerEntries_.push_back(EntryOf(*info));
-      if (auto summary = CharacterSummary::Create(own)) summaries.push_back(std::move(summary));
+      const CharacterSpawnInfo* info = own->GetSpawnInfo();
+      if (info) playerEntries_.push_back(EntryOf(*info));
+      auto* queries = dynamic_cast<IParticipantQueries*>(local);
+      if (info && queries) {
+        // The local player's record comes last, filled through its setters.
+        auto record = std::make_shared<ParticipantInfo>(queries);
+        record->SetPlayerUid(static_cast<int32_t>(info->GetPlayerUid()));
+        record->SetObjectId(ParticipantInfo::ComposeObjectId(info->GetCharacterId()));
+        record->SetDisplayName(info->GetDisplayName());
+        record->SetConfigId(info->GetConfigId());
+        record->SetTeamId(info->GetTeamId());
+        record->SetCharacter(own);
+        participants.push_back(std::move(record));
+      } else {
+        Log::Error(std::string("BattleSession: the local agent has no ") + (info ? "participant queries" : "spawn record") +
+                   "; it gets no participant record");
+      }
     }
-    context_->PublishParticipants(std::move(summaries));
+    if (App().participantsBuilt) App().participantsBuilt(participants);
+    context_->PublishParticipants(std::move(participants));
   }
   if (context_) {
     std::vector<ISceneItem*> items;

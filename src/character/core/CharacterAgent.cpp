@@ -86,6 +86,7 @@ void CharacterAgent::Initialise() {
     return;
   }
   CreateCommander();
+  objectIds_ = std::make_unique<ObjectIdAllocator>(GetCharacterId(), 0);
   Attach();
   NotifyAttached();
   RefreshStateHeight();
@@ -371,6 +372,8 @@ int CharacterAgent::GetCharacterId() const { return character_ ? character_->Get
 engine::Vector3 CharacterAgent::GetPosition() const {
   return character_ ? character_->GetPosition() : engine::Vector3{};
 }
+
+engine::Vector3 CharacterAgent::Query6() const { return GetPosition(); }
 
 void CharacterAgent::FillViewInfo(int32_t& reactionIndex, float& reactionTime) const {
   reactionIndex = character_->GetReactionIndex();

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "battle/ParticipantInfo.h"
+#include "character/ObjectIdAllocator.h"
 #include "battle/session/BattleAgents.h"
 #include "character/CharacterTimers.h"
 #include "character/core/Character.h"
@@ -90,6 +92,7 @@ struct OperateTimes {
 class CharacterAgent : public engine::Behaviour,
                        public ICharacterAgent,
                        public battle::IBattleAgent,
+                       public battle::IParticipantQueries,
                        public ICharacterComponentVisitor,
                        public IBlendVectorTarget {
  public:
@@ -148,6 +151,8 @@ class CharacterAgent : public engine::Behaviour,
   void Tick() override { TickAgent(); }
   void Teardown() override { Release(); }
   Character* GetCharacter() override { return character_; }
+  /// The participant record's base point: the character's position (origin without one).
+  engine::Vector3 Query6() const override;
   bool IsLive() const override;
   engine::Ref<engine::GameObject> GetGameObject() const override { return gameObject(); }
   void DestroyView() override;
@@ -227,6 +232,8 @@ class CharacterAgent : public engine::Behaviour,
   void SetCharacter(Character* character) { character_ = character; }
   CharacterCommander* GetCommander() const { return commander_.get(); }
   CharacterTimerScheduler& GetPresenter() { return *presenter_; }
+  /// The ids of the objects its character makes before the server knows them; none before the set-up.
+  ObjectIdAllocator* GetObjectIds() const { return objectIds_.get(); }
   int GetCharacterId() const;
   engine::Vector3 GetPosition() const;
   engine::Vector3& GetViewPointRef() { return character_->GetViewPointRef(); }
@@ -284,6 +291,7 @@ class CharacterAgent : public engine::Behaviour,
   std::unique_ptr<BodyRotationStates> rotationStates_;
   std::unique_ptr<CharacterCommander> commander_;
   std::unique_ptr<CharacterTimerScheduler> presenter_;
+  std::unique_ptr<ObjectIdAllocator> objectIds_;
   Character* character_ = nullptr;
   engine::Ref<engine::Transform> cachedTransform_;
   engine::Vector2 planarVector_{};

@@ -11,6 +11,11 @@ namespace kestrel::character {
 
 LocalCharacterAgent::LocalCharacterAgent() = default;
 LocalCharacterAgent::LocalCharacterAgent(const LocalCharacterAgent& other) : CharacterAgent(other) {}
+
+void LocalCharacterAgent::TickAgent() {
+  CharacterAgent::TickAgent();
+  channels_.Update();
+}
 LocalCharacterAgent::~LocalCharacterAgent() = default;
 
 void LocalCharacterAgent::SetMode(int32_t mode) {

@@ -15,6 +15,7 @@
 
 #include "battle/context/ContextEvent.h"
 #include "character/ObjectIdAllocator.h"
+#include "character/RequestChannelSet.h"
 #include "character/core/CharacterAgent.h"
 #include "ecs/PackedId.h"
 #include "ui/framework/PanelSwitcher.h"
@@ -53,6 +54,10 @@ class LocalCharacterAgent : public CharacterAgent {
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new LocalCharacterAgent(*this));
   }
+
+  /// The requesters asking the local character for something, per channel; promoted at the end of each tick.
+  IRequestChannelSet& GetRequestChannels() { return channels_; }
+  void TickAgent() override;
 
   int32_t GetMode() const { return mode_; }
   /// Raises ModeChanged only on a change.
@@ -205,6 +210,7 @@ class LocalCharacterAgent : public CharacterAgent {
                     ActionState* state = nullptr, Equipment* item = nullptr, ItemPair pair = {});
 
   int32_t mode_ = 0;
+  RequestChannelSet channels_;
   std::vector<std::unique_ptr<EquipmentController>> owned_;
   std::vector<std::pair<uint16_t, EquipmentController*>> controllers_;
   EquipmentController* held_ = nullptr;

@@ -100,7 +100,7 @@ TEST_F(BattleManagerTest, SetupMakesItsObjectsAndKeepsGoingPastMissingOrDoubledP
   EXPECT_EQ(Manager().GetShakePivot()->transform()->parent().get(), Manager().GetShakeRig()->transform().get());
   ASSERT_NE(Manager().GetBulletHoles(), nullptr);
   EXPECT_TRUE(Manager().GetPropertyBinding().IsBound());
-  EXPECT_NE(Manager().GetHitFlash(), nullptr);
+  EXPECT_NE(Manager().GetScreenPulse(), nullptr);
   EXPECT_NE(Manager().GetCameraMount().get(), nullptr);
   EXPECT_NE(Manager().GetTrajectoryView().get(), nullptr);
   Manager().OnBattleStart();
@@ -122,7 +122,7 @@ TEST_F(BattleManagerTest, AMissingPartLeavesItsEffectOutAndTheRestWorking) {
   EXPECT_EQ(capture.Count(engine::LogType::Error, "has no part named"), 4u);
   EXPECT_EQ(capture.Count(engine::LogType::Error, "no part to bind"), 1u);
   EXPECT_FALSE(Manager().GetPropertyBinding().IsBound());
-  EXPECT_EQ(Manager().GetHitFlash(), nullptr);
+  EXPECT_EQ(Manager().GetScreenPulse(), nullptr);
   Manager().SetTintStrength(0.5f);
   EXPECT_TRUE(Manager().GetPart(BattleManager::kTintPart)->enabled());
   Manager().NotifyHit(nullptr, std::nullopt, true);  // no flash part: nothing breaks
@@ -158,11 +158,11 @@ TEST_F(BattleManagerTest, HitsRaiseTheContextsEventsAndFlashOnlyWithEffectsOn) {
   Context().NearMiss.Add([&misses](IBattleCharacter*, Vector3) { ++misses; });
   BattleManager::SetEffectsEnabled(false);
   Manager().NotifyHit(nullptr, Vector3(1, 2, 3), true);
-  EXPECT_EQ(Manager().GetHitFlash()->GetPlays(), 0);
+  EXPECT_EQ(Manager().GetScreenPulse()->GetPlays(), 0);
   EXPECT_EQ(hits, 1) << "raised with effects off";
   BattleManager::SetEffectsEnabled(true);
   Manager().NotifyHit(nullptr, std::nullopt, true);
-  EXPECT_EQ(Manager().GetHitFlash()->GetPlays(), 1);
+  EXPECT_EQ(Manager().GetScreenPulse()->GetPlays(), 1);
   Manager().RaiseHitIndicator();
   Manager().NotifyNearMiss(nullptr, {});
   EXPECT_EQ(hits, 2);

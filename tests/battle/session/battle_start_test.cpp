@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/ParticipantInfo.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -55,7 +57,7 @@ struct FakeCharacter final : IBattleCharacter, RegistryMember {
 };
 
 /// An agent that is its own focus and camera target (a character view).
-struct FakeAgent final : IBattleAgent, IFocusTarget, ICameraTarget {
+struct FakeAgent final : IBattleAgent, IParticipantQueries, IFocusTarget, ICameraTarget {
   FakeAgent(CharacterHooks::AgentKind k, IBattleCharacter* c, std::string n)
       : kind(k), character(c), name(std::move(n)), object(engine::GameObject::Create(name)) {}
   ~FakeAgent() override { engine::Object::DestroyImmediate(object.get()); }
@@ -195,7 +197,10 @@ TEST_F(BattleStartTest, TheFirstStartMessageStartsTheBattleAndLaterOnesStartRoun
   EXPECT_EQ(LocalAgent()->enters, 1);
   EXPECT_EQ(Context().GetFocusProvider()(), LocalAgent());
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(Context().GetPublishedParticipants().size(), 3u);
+  ASSERT_EQ(Context().GetPublishedParticipants().size(), 3u);
+  EXPECT_EQ(Context().GetPublishedParticipants().back()->GetObjectId(), CharacterOf(1)->info->ObjectId.value)
+      << "the local player's record last";
+  EXPECT_EQ(Context().GetPublishedParticipants().back()->GetAgent(), static_cast<IParticipantQueries*>(LocalAgent()));
   ASSERT_EQ(Session().GetPlayerEntries().size(), 3u);
   EXPECT_EQ(Session().GetPlayerEntries().back().id, CharacterOf(1)->info->ObjectId) << "the local player last";
   for (auto& agent : agents) {

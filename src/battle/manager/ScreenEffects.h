@@ -1,0 +1,91 @@
+#pragma once
+// Two drivers of one float property of a full-screen effect, each switching
+// its effect component on while it runs: the fader follows a value its user
+// supplies, smoothing toward it at a rate of 8 per second and switching off
+// once the value has settled at zero; the pulse plays the battle settings'
+// envelope (a ramp up, a ramp down, a hold at zero). Both tick through the
+// callback scheduler. A destroyed effect component is logged and not
+// switched; the ticks still run to their end. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/CallbackScheduler.h"
+#include "render/SharedMaterialRef.h"
+
+namespace kestrel::battle {
+
+class ScreenEffectFader {
+ public:
+  using Source = std::function<float()>;
+  static constexpr float kRate = 8.0f;
+  static constexpr float kSettled = 0.0001f;
+
+  ScreenEffectFader(engine::Ref<render::SharedMaterialRef> target, const std::string& property);
+  ~ScreenEffectFader();
+  ScreenEffectFader(const ScreenEffectFader&) = delete;
+  ScreenEffectFader& operator=(const ScreenEffectFader&) = delete;
+
+  /// On starts again from 1 toward the source's values; on without a source is logged and changes nothing.
+  void SetActive(bool on, Source source);
+  void Reset() { SetValue(0); }
+  void SetValue(float value);
+  void Stop();
+  bool IsRunning() const { return handle_ != nullptr; }
+  /// The running tick's value (0 while idle).
+  float GetValue() const { return tick_ ? tick_->value : 0.0f; }
+  int GetPropertyId() const { return propertyId_; }
+
+ private:
+  struct Tick {
+    float value = 1.0f;
+    Source source;
+  };
+  void Cancel();
+  bool Switch(bool on);
+
+  ActionHandle* handle_ = nullptr;
+  engine::Ref<render::SharedMaterialRef> target_;
+  int propertyId_;
+  std::shared_ptr<Tick> tick_;
+};
+
+class ScreenEffectPulse {
+ public:
+  ScreenEffectPulse(engine::Ref<render::SharedMaterialRef> target, const std::string& property);
+  ~ScreenEffectPulse();
+  ScreenEffectPulse(const ScreenEffectPulse&) = delete;
+  ScreenEffectPulse& operator=(const ScreenEffectPulse&) = delete;
+
+  /// Starts the envelope now; a running pulse continues from the value it reached.
+  /// A timing table of fewer than three windows is logged and nothing switches.
+  void Play();
+  void SetValue(float value);
+  void Enable();
+  void Stop();
+  bool IsRunning() const { return handle_ != nullptr; }
+  float GetValue() const { return value_; }
+  int GetPropertyId() const { return propertyId_; }
+  int GetPlays() const { return plays_; }
+
+ private:
+  struct Window {
+    float lead = 0, length = 0;
+  };
+  struct Tick {
+    float t[6] = {};
+    float start = 0;
+    Window w[3];
+  };
+  void Step(const Tick& tick);
+  void Cancel();
+
+  ActionHandle* handle_ = nullptr;
+  engine::Ref<render::SharedMaterialRef> target_;
+  int propertyId_;
+  float value_ = 0;
+  int plays_ = 0;
+};
+
+}  // namespace kestrel::battle
