@@ -10,57 +10,55 @@
 
 namespace kestrel::battle {
 
-namespace {
-
-/// Switches a live component; a destroyed one is logged.
-bool SwitchTarget(const engine::Ref<render::SharedMaterialRef>& target, bool on, const char* who) {
-  render::SharedMaterialRef* t = target.get();
-  if (!t) {
-    Log::Error(std::string(who) + ": the effect component is gone; not switched " + (on ? "on" : "off"));
-    return false;
-  }
-  t->SetEnabled(on);
-  return true;
-}
-
-}  // namespace
-
-// ---- fader ----
-
-ScreenEffectFader::ScreenEffectFader(engine::Ref<render::SharedMaterialRef> target, const std::string& property)
+ScreenEffectDriver::ScreenEffectDriver(engine::Ref<render::SharedMaterialRef> target, const std::string& property)
     : target_(std::move(target)), propertyId_(engine::Shader::PropertyToID(property)) {}
 
-ScreenEffectFader::~ScreenEffectFader() { Cancel(); }
-
-void ScreenEffectFader::Cancel() {
+void ScreenEffectDriver::Cancel() {
   if (handle_) handle_->Dispose();
   handle_ = nullptr;
 }
 
-void ScreenEffectFader::SetValue(float value) {
+void ScreenEffectDriver::Write(float value) {
   if (render::SharedMaterialRef* t = target_.get()) t->SetFloat(propertyId_, value);
 }
+
+void ScreenEffectDriver::Switch(bool on, const char* who) {
+  render::SharedMaterialRef* t = target_.get();
+  if (!t) {
+    Log::Error(std::string(who) + ": the effect component is gone; not switched " + (on ? "on" : "off"));
+    return;
+  }
+  t->SetEnabled(on);
+}
+
+void ScreenEffectDriver::Halt() {
+  Write(0);
+  if (render::SharedMaterialRef* t = target_.get()) t->SetEnabled(false);
+  Cancel();
+}
+
+// ---- fader ----
 
 void ScreenEffectFader::SetActive(bool on, Source source) {
   if (!on) {
     Cancel();
     tick_.reset();
     SetValue(0);
-    SwitchTarget(target_, false, "ScreenEffectFader");
+    Switch(false, "ScreenEffectFader");
     return;
   }
   if (!source) {
     Log::Error("ScreenEffectFader: switching on needs a value source");
     return;
   }
-  if (handle_) {
+  if (IsRunning()) {
     Cancel();
     SetValue(0);
   }
   auto tick = std::make_shared<Tick>();
   tick->source = std::move(source);
   tick_ = tick;
-  handle_ = &CallbackScheduler::GetInstance().Add([this, tick] {
+  Run([this, tick] {
     if (std::abs(tick->value) > kSettled) {
       const float target = tick->source();
       tick->value = engine::Mathf::Lerp(tick->value, target, engine::Time::deltaTime() * kRate);
@@ -69,40 +67,17 @@ void ScreenEffectFader::SetActive(bool on, Source source) {
       Stop();
     }
   });
-  SwitchTarget(target_, true, "ScreenEffectFader");
+  Switch(true, "ScreenEffectFader");
 }
 
 void ScreenEffectFader::Stop() {
-  SetValue(0);
-  if (target_.get()) target_->SetEnabled(false);
-  Cancel();
+  Halt();
   tick_.reset();
 }
 
 // ---- pulse ----
 
-ScreenEffectPulse::ScreenEffectPulse(engine::Ref<render::SharedMaterialRef> target, const std::string& property)
-    : target_(std::move(target)), propertyId_(engine::Shader::PropertyToID(property)) {}
-
-ScreenEffectPulse::~ScreenEffectPulse() { Cancel(); }
-
-void ScreenEffectPulse::Cancel() {
-  if (handle_) handle_->Dispose();
-  handle_ = nullptr;
-}
-
-void ScreenEffectPulse::SetValue(float value) {
-  value_ = value;
-  if (render::SharedMaterialRef* t = target_.get()) t->SetFloat(propertyId_, value);
-}
-
-void ScreenEffectPulse::Enable() { SwitchTarget(target_, true, "ScreenEffectPulse"); }
-
-void ScreenEffectPulse::Stop() {
-  SetValue(0);
-  if (target_.get()) target_->SetEnabled(false);
-  Cancel();
-}
+void ScreenEffectPulse::Stop() { Halt(); }
 
 void ScreenEffectPulse::Play() {
   const auto& windows = settings::BattleSettings::GetInstance().ScreenPulseWindows;
@@ -121,12 +96,12 @@ void ScreenEffectPulse::Play() {
     at = tick.t[2 * i + 1];
   }
   tick.start = 0;
-  if (handle_) {
+  if (IsRunning()) {
     Cancel();
     tick.start = value_;
   }
   Enable();
-  handle_ = &CallbackScheduler::GetInstance().Add([this, tick] { Step(tick); });
+  Run([this, tick] { Step(tick); });
 }
 
 void ScreenEffectPulse::Step(const Tick& k) {
