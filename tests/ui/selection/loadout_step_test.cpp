@@ -11,19 +11,8 @@
 namespace kestrel::ui::testing {
 namespace {
 
-std::shared_ptr<net::LobbyRecord103> Opt(int64_t kind, int64_t id) {
-  auto o = std::make_shared<net::LobbyRecord103>();
-  o->SetField0(id);
-  o->SetField1(kind);
-  return o;
-}
-
-std::shared_ptr<net::LobbyRecord216> Weapon(int64_t id, std::vector<std::shared_ptr<net::LobbyRecord103>> options) {
-  auto w = std::make_shared<net::LobbyRecord216>();
-  w->SetField0(id);
-  w->SetField1(std::move(options));
-  return w;
-}
+/// An option record by kind, then id.
+std::shared_ptr<net::LobbyRecord103> Opt(int64_t kind, int64_t id) { return Option(id, kind); }
 
 /// Rifle 1001 (sight 3601 and grip 3605 on) and shotgun 1004 equipped as type 1; pistol 1003 as type 2;
 /// items 31 (type 3) and 41 of 41 and 42 (type 4).

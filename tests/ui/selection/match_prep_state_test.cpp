@@ -3,6 +3,8 @@
 // slots and the marked player.
 #include <gtest/gtest.h>
 
+#include "PrepChildren.h"
+
 #include <memory>
 
 #include "config/SampleTables.h"
@@ -18,19 +20,8 @@ namespace {
 
 constexpr int64_t kLocal = 7001;
 
-std::shared_ptr<net::LobbyRecord103> Option(int64_t id, int64_t kind) {
-  auto o = std::make_shared<net::LobbyRecord103>();
-  o->SetField0(id);
-  o->SetField1(kind);
-  return o;
-}
-
-std::shared_ptr<net::LobbyRecord216> Weapon(int64_t id, std::vector<std::shared_ptr<net::LobbyRecord103>> options) {
-  auto w = std::make_shared<net::LobbyRecord216>();
-  w->SetField0(id);
-  w->SetField1(std::move(options));
-  return w;
-}
+using testing::Option;
+using testing::Weapon;
 
 class MatchPrepStateTest : public ::testing::Test {
  protected:
