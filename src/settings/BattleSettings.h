@@ -806,6 +806,8 @@ class BattleSettings final : public engine::ScriptableObject {
     float SwitchDelay = 0.2f;
     /// Metres ahead of the view point, along the aim, where a thrown object starts.
     float LaunchDistance = 0.5f;
+    /// Seconds after its start time before a view in state 5 lets the item's pose go on.
+    float ViewRuleDelay = 0.3f;
     template <class A>
     void Fields(A& a) {
       a("StandCrouchTime", StandCrouchTime);
@@ -821,6 +823,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("ThirdPersonCullingMask", ThirdPersonCullingMask);
       a("SwitchDelay", SwitchDelay);
       a("LaunchDistance", LaunchDistance);
+      a("ViewRuleDelay", ViewRuleDelay);
     }
   };
 

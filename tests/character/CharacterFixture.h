@@ -99,6 +99,13 @@ class CharacterWorld : public ::testing::Test {
     return battle::CharacterSpawnInfo::Create(r, std::move(entries));
   }
 
+  /// The session live at battle time t (commands apply at once).
+  void Live(float t) {
+    Session().SetState(battle::BattleSession::kLive);
+    Session().GetClock().SetTime(t);
+    Session().GetTimeline().AdvanceTo(t);
+  }
+
   /// Runs one engine frame `seconds` after the last (engine time runs on a manual clock).
   void AdvanceEngineTime(double seconds) {
     clock_->AdvanceSeconds(seconds);

@@ -128,11 +128,6 @@ class ItemUse : public testing::AgentWorld {
     agent_->Release();
     AgentWorld::TearDown();
   }
-  void Live(float t) {
-    Session().SetState(battle::BattleSession::kLive);
-    Session().GetClock().SetTime(t);
-    Session().GetTimeline().AdvanceTo(t);
-  }
   template <class T = UseController>
   T* Controller(Equipment& item) {
     return static_cast<T*>(agent_->AdoptController(std::make_unique<T>(*agent_, item)));
