@@ -5,6 +5,8 @@
 
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/audio/BattleAudio.h"
+#include "battle/effects/EffectSpawner.h"
 #include "battle/manager/BulletHolePool.h"
 #include "battle/manager/CameraShakeSettings.h"
 #include "battle/session/ActiveBattle.h"
@@ -18,6 +20,7 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "render/mesh/MeshObjectCache.h"
+#include "platform/SoundIds.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
 #include "ui/AudioHelper.h"
@@ -381,6 +384,15 @@ void BattleManager::RaiseHitIndicator() {
 
 void BattleManager::NotifyNearMiss(IBattleCharacter* character, engine::Vector3 position) {
   if (BattleContext* context = GetBattleContext()) context->RaiseNearMiss(character, position);
+}
+
+void BattleManager::PlayHitEffect(engine::Vector3 origin, engine::Vector3 normal) {
+  ++hitEffects_;
+  lastHitEffect_ = {origin, normal};
+  const auto& views = settings::BattleSettings::GetInstance().CharacterViews;
+  if (views.HitEffectId != 0) EffectSpawner::PlayConfiguredEffect(views.HitEffectId, origin, engine::Quaternion::LookRotation(normal));
+  if (const uint32_t event = platform::SoundEventIds::Get(views.HitSoundEvent); views.HitSoundEvent != 0 && event != 0)
+    BattleAudio::PlayAtPoint(event, origin, 2.0f);
 }
 
 void BattleManager::PostSwitchedEventAt(uint32_t group, uint32_t state, const std::string& event,

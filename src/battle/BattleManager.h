@@ -25,6 +25,8 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "render/RendererVisibility.h"
+#include "ui/HighlightRegistry.h"
 
 namespace kestrel::battle {
 
@@ -181,6 +183,15 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void NotifyHit(IBattleCharacter* character, std::optional<engine::Vector3> point, bool flash);
   void RaiseHitIndicator();
   void NotifyNearMiss(IBattleCharacter* character, engine::Vector3 position);
+  /// The settings' hit effect at `origin` facing `normal`, and the hit sound there (counted).
+  void PlayHitEffect(engine::Vector3 origin, engine::Vector3 normal);
+  int GetHitEffectCount() const { return hitEffects_; }
+  /// The origin and normal of the last hit effect.
+  std::pair<engine::Vector3, engine::Vector3> GetLastHitEffect() const { return lastHitEffect_; }
+  /// The enemy highlight the body views follow.
+  ui::HighlightRegistry& GetHighlightRegistry() { return highlights_; }
+  /// The body views by spawn side: 0 for enemies, 1 for the others.
+  render::ViewSet& GetViewSet(int side) { return viewSets_[side & 1]; }
 
   // Sound anchors.
   void PostSwitchedEventAt(uint32_t group, uint32_t state, const std::string& event, engine::Vector3 position);
@@ -211,6 +222,10 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void Update() override { SyncClockedEffects(); }
 
  private:
+  ui::HighlightRegistry highlights_;
+  render::ViewSet viewSets_[2];
+  int hitEffects_ = 0;
+  std::pair<engine::Vector3, engine::Vector3> lastHitEffect_;
   struct Entry {
     int token;
     std::shared_ptr<ToggleHandler> handler;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "core/ListPool.h"
+#include "core/Log.h"
 #include "engine/Player.h"
 #include "engine/Time.h"
 
@@ -17,6 +19,8 @@ struct State {
   float lastTime = 0;
   float countdown = kNever;
   render::DelayedCallQueue queue;
+  std::unordered_map<int, DelayedCall::Handle> byHandle;
+  int nextHandle = 1;
 };
 State& GetState() {
   static State state;
@@ -52,6 +56,35 @@ DelayedCall::Handle DelayedCall::RunCancellable(Callback callback, float seconds
   return entry;
 }
 
+int DelayedCall::Schedule(const Request& request) {
+  if (!request.Call) {
+    Log::Error("DelayedCall: a request without a callback");
+    return 0;
+  }
+  State& state = GetState();
+  const int handle = state.nextHandle++;
+  if (state.nextHandle <= 0) state.nextHandle = 1;
+  Callback call = request.Call;
+  Handle h = RunCancellable(
+      [handle, call] {
+        GetState().byHandle.erase(handle);
+        call();
+      },
+      request.Delay);
+  if (!h) return 0;
+  state.byHandle[handle] = std::move(h);
+  return handle;
+}
+
+void DelayedCall::Cancel(int& handle) {
+  State& state = GetState();
+  if (auto it = state.byHandle.find(handle); it != state.byHandle.end()) {
+    it->second->Cancelled = true;
+    state.byHandle.erase(it);
+  }
+  handle = -1;
+}
+
 void DelayedCall::Tick() {
   State& state = GetState();
   const float now = engine::Time::time();
@@ -74,6 +107,7 @@ size_t DelayedCall::Pending() { return static_cast<size_t>(GetState().queue.Coun
 void DelayedCall::Clear() {
   State& state = GetState();
   state.queue.Clear();
+  state.byHandle.clear();
   state.countdown = kNever;
   state.lastTime = engine::Player::HasCurrent() ? engine::Time::time() : 0.0f;
 }

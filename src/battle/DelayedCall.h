@@ -26,6 +26,16 @@ class DelayedCall {
   static void Run(Callback callback, float seconds);
   /// As Run, with a handle whose Cancelled flag skips the call; null when it ran at once.
   static Handle RunCancellable(Callback callback, float seconds);
+  /// A call by int handle, for callers that keep a plain number.
+  struct Request {
+    float Delay = 0;
+    Callback Call;
+    int Reserved = 0;
+  };
+  /// Schedules the request's call; its handle (from 1), or 0 when it ran at once.
+  static int Schedule(const Request& request);
+  /// Drops the pending call of the handle (none for 0, -1 or a call that ran) and sets it to -1.
+  static void Cancel(int& handle);
   /// The per-frame step (the scripts call it Update).
   static void Tick();
   /// Restarts the clock at the current game time and prewarms the entry pool.

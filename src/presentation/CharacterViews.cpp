@@ -3,21 +3,11 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
 #include "config/tables/character_tables.gen.h"
+#include "engine/Animator.h"
 #include "engine/LODGroup.h"
+#include "presentation/graph/AnimGraph.h"
 
 namespace kestrel::presentation {
-
-namespace {
-engine::Vector3 ViewPointOf(character::Character* c) { return c ? c->GetViewPoint() : engine::Vector3(); }
-}  // namespace
-
-engine::Vector3 CharacterViewBase::GetMarkerPoint() { return ViewPointOf(character_); }
-engine::Vector3 CharacterViewBase::GetEyePosition() { return ViewPointOf(character_); }
-engine::Quaternion CharacterViewBase::GetEyeRotation() {
-  return character_ ? character_->GetAimRotationValue() : engine::Quaternion::identity();
-}
-engine::Vector3 CharacterViewBase::GetFocusPoint() { return ViewPointOf(character_); }
-engine::Vector3 CharacterViewBase::GetAuxPoint() { return ViewPointOf(character_); }
 
 void InstallCharacterViews() {
   character::Character::SetViewMaker([](character::Character& c, bool first) -> engine::Ref<engine::Component> {
@@ -28,11 +18,15 @@ void InstallCharacterViews() {
     // The body's three detail levels, which the appearance parts fill.
     object->AddComponent<engine::LODGroup>()->SetLODCount(3);
     if (first) {
-      auto view = object->AddComponent<FirstCharacterView>();
+      object->AddComponent<engine::Animator>();
+      object->AddComponent<AnimGraph>();
+      auto view = object->AddComponent<CharacterBodyView>();
+      view->Init();
+      view->RegisterItemAnimations(c);
       object->SetActive(false);
       return view;
     }
-    return object->AddComponent<SecondCharacterView>();
+    return object->AddComponent<CharacterLocalView>();
   });
 }
 

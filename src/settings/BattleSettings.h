@@ -827,6 +827,80 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// The character views' presentation values.
+  struct CharacterViewGroup {
+    /// A shot passing the ear point closer than this gives a near-miss notice.
+    float NearMissDistance = 1.0f;
+    /// Configured effects: the impact, the body hit and the local view's display-pair effect.
+    int32_t ImpactEffectId = 0;
+    int32_t HitEffectId = 0;
+    int32_t DisplayEffectId = 0;
+    /// Position of the hit sound in the sound event table (0: none).
+    int32_t HitSoundEvent = 0;
+    /// Real seconds between two display-pair effects of the local view.
+    float DisplayEffectInterval = 0.5f;
+    /// The body's attached object shows while action 5 has run this long (both ends inclusive).
+    float AttachedWindowMin = 0.0f;
+    float AttachedWindowMax = 1.0f;
+    /// The local view's attached object shows this long into action 5.
+    float DisplayWindow = 1.0f;
+    /// Ground probe behind a prone body and the capsule radius of the lying-room tests.
+    float GroundProbeDistance = 0.5f;
+    float GroundProbeRadius = 0.2f;
+    float LyingRoomRadius = 0.3f;
+    /// Layers the body's probes, wall test and decal ray hit.
+    int32_t ObstacleLayers = 1;
+    /// The forward wall test: from the eye raised by StartHeight, Reach along the aim; near gives 1, far 0.
+    float WallStartHeight = 0.0f;
+    float WallReach = 1.0f;
+    float WallNear = 0.3f;
+    float WallFar = 1.0f;
+    /// Smoothing time of the body's planar move vector.
+    float PlanarSmoothingTime = 0.1f;
+    /// Longest hand IK blend in and out.
+    float HandBlendInMax = 0.2f;
+    float HandBlendOutMax = 0.2f;
+    /// Motion states in which a death keeps the animated body.
+    std::vector<int32_t> NoRagdollStates;
+    bool PushDefaultBoneAlways = false;
+    float ZonePushSpeed = 3.0f;
+    float NearestPushSpeed = 3.0f;
+    float DefaultPushSpeed = 2.0f;
+    /// The local view's second screen effect when the display value is at most the threshold.
+    float ScreenEffectIntensity = 0.5f;
+    int32_t ScreenEffectThreshold = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("NearMissDistance", NearMissDistance);
+      a("ImpactEffectId", ImpactEffectId);
+      a("HitEffectId", HitEffectId);
+      a("DisplayEffectId", DisplayEffectId);
+      a("HitSoundEvent", HitSoundEvent);
+      a("DisplayEffectInterval", DisplayEffectInterval);
+      a("AttachedWindowMin", AttachedWindowMin);
+      a("AttachedWindowMax", AttachedWindowMax);
+      a("DisplayWindow", DisplayWindow);
+      a("GroundProbeDistance", GroundProbeDistance);
+      a("GroundProbeRadius", GroundProbeRadius);
+      a("LyingRoomRadius", LyingRoomRadius);
+      a("ObstacleLayers", ObstacleLayers);
+      a("WallStartHeight", WallStartHeight);
+      a("WallReach", WallReach);
+      a("WallNear", WallNear);
+      a("WallFar", WallFar);
+      a("PlanarSmoothingTime", PlanarSmoothingTime);
+      a("HandBlendInMax", HandBlendInMax);
+      a("HandBlendOutMax", HandBlendOutMax);
+      a("NoRagdollStates", NoRagdollStates);
+      a("PushDefaultBoneAlways", PushDefaultBoneAlways);
+      a("ZonePushSpeed", ZonePushSpeed);
+      a("NearestPushSpeed", NearestPushSpeed);
+      a("DefaultPushSpeed", DefaultPushSpeed);
+      a("ScreenEffectIntensity", ScreenEffectIntensity);
+      a("ScreenEffectThreshold", ScreenEffectThreshold);
+    }
+  };
+
   struct CharacterGroupEValues {
     std::array<float, 6> Values{};
     engine::Vector3 Vector;
@@ -1444,6 +1518,7 @@ class BattleSettings final : public engine::ScriptableObject {
   std::vector<PulseWindow> ScreenPulseWindows = {{0, 0.2f}, {0, 0.5f}, {0, 0.3f}};
   /// How far above a participant's point its head point lies.
   float ParticipantHeadHeight = 1.6f;
+  CharacterViewGroup CharacterViews;
 
   template <class A>
   void Fields(A& a);
@@ -1578,6 +1653,7 @@ void BattleSettings::Fields(A& a) {
   a("TextPulse", TextPulse);
   a("ScreenPulseWindows", ScreenPulseWindows);
   a("ParticipantHeadHeight", ParticipantHeadHeight);
+  a("CharacterViews", CharacterViews);
 }
 
 }  // namespace kestrel::settings

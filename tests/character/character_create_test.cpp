@@ -109,7 +109,7 @@ TEST_F(CharacterCreate, AFreshCharacterFromASpawnRecord) {
 
   // The first view is bound.
   ASSERT_NE(ViewOf(*c), nullptr);
-  EXPECT_NE(dynamic_cast<presentation::FirstCharacterView*>(c->GetView()), nullptr);
+  EXPECT_NE(dynamic_cast<presentation::CharacterBodyView*>(c->GetView()), nullptr);
   EXPECT_TRUE(c->IsViewInFirstMode());
   EXPECT_EQ(c->GetFixedComponent(5), nullptr);
 }
@@ -161,7 +161,7 @@ TEST_F(CharacterCreate, CreationThatCannotFinishRegistersNothing) {
 TEST_F(CharacterCreate, TheSecondViewIsBoundAndTheFirstStillMade) {
   Character* c = Make(Spawn(3), false);
   ASSERT_NE(c, nullptr);
-  EXPECT_NE(dynamic_cast<presentation::SecondCharacterView*>(c->GetView()), nullptr);
+  EXPECT_NE(dynamic_cast<presentation::CharacterLocalView*>(c->GetView()), nullptr);
   EXPECT_FALSE(c->IsViewInFirstMode());
   ICharacterView* first = c->GetOrCreateFirstView();
   ASSERT_NE(first, nullptr);

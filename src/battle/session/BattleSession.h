@@ -309,6 +309,9 @@ class BattleSession {
   /// While false the camera look input is ignored (the scripts switch it).
   bool IsLookInputEnabled() const { return lookInputEnabled_; }
   void SetLookInputEnabled(bool enabled) { lookInputEnabled_ = enabled; }
+  /// While set, a killed body stays animated (no rag-doll hand-over).
+  bool IsRagdollSuppressed() const { return ragdollSuppressed_; }
+  void SetRagdollSuppressed(bool on) { ragdollSuppressed_ = on; }
   int GetOverrideValue() const { return overrideValue_; }
   void SetOverrideValue(int value) { overrideValue_ = value; }
   /// The value set by the scripts, or 1 when none (the value derived from the
@@ -389,6 +392,7 @@ class BattleSession {
   std::optional<engine::Vector2> moveOverride_;
   int overrideValue_ = 1;
   bool lookInputEnabled_ = true;
+  bool ragdollSuppressed_ = false;
   std::optional<int> overrideModeA_;
   std::optional<int> overrideModeB_;
   std::optional<int> overrideModeC_;

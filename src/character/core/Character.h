@@ -694,6 +694,15 @@ class Character : public ReactiveBody,
   battle::ContextEvent<> RotationChanged;
   /// The view angles were set.
   battle::ContextEvent<> ViewChanged;
+  /// The surface type under the character changed (its new type).
+  battle::ContextEvent<int32_t> SurfaceTypeChanged;
+  int32_t GetSurfaceType() const { return surfaceType_; }
+  /// Raises SurfaceTypeChanged on a change only.
+  void SetSurfaceType(int32_t type) {
+    if (type == surfaceType_) return;
+    surfaceType_ = type;
+    SurfaceTypeChanged.Raise(type);
+  }
 
   // ---- facade interfaces ----
   MotionStateRecord Get(battle::prop::SetMotionState) const override { return motionState_; }
@@ -882,6 +891,7 @@ class Character : public ReactiveBody,
   Equipment* entryA_ = nullptr;
   Equipment* entryB_ = nullptr;
   int32_t bodyMode_ = 1;
+  int32_t surfaceType_ = 0;
 
   // Pose.
   engine::Vector3 aimAngles_{};

@@ -10,8 +10,10 @@
 
 #include "battle/commands/Properties.h"
 #include "battle/context/BattleObjects.h"
+#include "character/core/HandProfile.h"
 #include "config/tables/LoadoutRules.h"
 #include "engine/Object.h"
+#include "engine/Transform.h"
 #include "engine/Vector.h"
 #include "net/battle/messages/data.gen.h"
 #include "settings/EquipmentSoundSet.h"
@@ -68,6 +70,16 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual int32_t GetUseCount() const { return count_; }
   /// How much slower the body turns towards the view with this item in hand (1: not at all).
   virtual float GetTurnTimeScale() const { return 1.0f; }
+  /// The profiles that hold the character's first and second hand for this item (the shared default without one).
+  virtual HandProfile& GetFirstHandProfile() const { return HandProfiles::Default(0); }
+  virtual HandProfile& GetSecondHandProfile() const { return HandProfiles::Default(0); }
+  /// Where the body view's hand IK puts each hand; none leaves the hand to the animation.
+  virtual engine::Ref<engine::Transform> GetFirstHandTarget() const { return {}; }
+  virtual engine::Ref<engine::Transform> GetSecondHandTarget() const { return {}; }
+  /// The item's motion set for the body's animation graph; none without one.
+  virtual engine::Ref<engine::Object> GetAnimationAsset() const { return {}; }
+  /// Whether the body view tests for a wall ahead while the item is the starting item.
+  virtual bool UsesWallTest() const { return false; }
 
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }

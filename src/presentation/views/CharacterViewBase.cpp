@@ -1,0 +1,428 @@
+#include "presentation/views/CharacterViewBase.h"
+
+#include "battle/BattleManager.h"
+#include "battle/audio/BattleAudio.h"
+#include "battle/effects/EffectSpawner.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/Focus.h"
+#include "character/core/Character.h"
+#include "character/core/CharacterCommander.h"
+#include "config/tables/character_tables.gen.h"
+#include "core/GameObjectUtil.h"
+#include "core/Log.h"
+#include "core/TransformUtil.h"
+#include "engine/Time.h"
+#include "platform/SoundIds.h"
+#include "render/SceneQueryUtil.h"
+#include "settings/BattleSettings.h"
+#include "ui/AudioHelper.h"
+
+namespace kestrel::presentation {
+
+namespace {
+
+// Actions whose state must be entered in the frame they start.
+bool EntersAtOnce(int action) {
+  switch (action) {
+    case 10: case 12: case 13: case 22: case 23: case 32: case 33: case 53:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsMovementState(int s) { return (s >= 18 && s <= 21) || (s >= 27 && s <= 30); }
+bool IsStillState(int s) { return (s >= 42 && s <= 46) || s == 48; }
+
+const settings::BattleSettings::CharacterViewGroup& ViewSettings() {
+  return settings::BattleSettings::GetInstance().CharacterViews;
+}
+
+}  // namespace
+
+CharacterViewBase::~CharacterViewBase() { battle::ReplayListeners::GetInstance().Unregister(this); }
+
+void CharacterViewBase::Awake() {
+  battle::BattleAudio::BindEmitter(gameObject());
+  own_ = transform();
+}
+
+bool CharacterViewBase::AnimatorReady() const { return animator_ && animator_->isActiveAndEnabled(); }
+
+float CharacterViewBase::BattleNow() const { return character::CharacterCommander::GetNow(); }
+
+// ---- ICharacterView ----
+
+engine::Vector3 CharacterViewBase::GetMarkerPoint() {
+  return character_ ? character_->GetViewPoint() : engine::Vector3();
+}
+engine::Vector3 CharacterViewBase::GetEyePosition() {
+  return character_ ? character_->GetViewPoint() : engine::Vector3();
+}
+engine::Quaternion CharacterViewBase::GetEyeRotation() {
+  return character_ ? character_->GetAimRotationValue() : engine::Quaternion::identity();
+}
+engine::Quaternion CharacterViewBase::GetHoldRotation() {
+  return character_ ? character_->GetAimRotationValue() : engine::Quaternion::identity();
+}
+engine::Vector3 CharacterViewBase::GetFocusPoint() {
+  return character_ ? character_->GetViewPoint() : engine::Vector3();
+}
+engine::Vector3 CharacterViewBase::GetAuxPoint() {
+  return character_ ? character_->GetViewPoint() : engine::Vector3();
+}
+
+void CharacterViewBase::SetAttachment(engine::Ref<engine::GameObject> attachment) {
+  Note("SetAttachment");
+  if (!attachment) {
+    Log::Error("CharacterView: no object to attach");
+    return;
+  }
+  attachment_ = attachment;
+  engine::Ref<engine::Transform> parent = heldBone_ ? heldBone_ : transform();
+  attachment->transform()->SetParent(parent, false);
+  TransformUtil::ResetLocal(attachment->transform());
+  GameObjectUtil::SetLayerRecursively(attachment, gameObject()->layer());
+  UpdateAttachedObjectVisibility();
+}
+
+void CharacterViewBase::Attach(character::Character* character) {
+  Note("Attach");
+  gameObject()->SetActive(true);
+  character_ = character;
+  if (!character_) return;
+  UpdateAttachedObjectVisibility();
+  SetCollidersEnabled(character_->GetFlagA());
+  battle::ReplayListeners::GetInstance().Register(this);
+  if (!subscribed_) {
+    character_->SurfaceTypeChanged.Add(Handler<int32_t>::Bind<&CharacterViewBase::SetSoundSurface>(*this));
+    character_->NoticeReceived.Add(Handler<int32_t>::Bind<&CharacterViewBase::OnCharacterSignal>(*this));
+    subscribed_ = true;
+  }
+  GuardedRefresh();
+  OnAttached();
+}
+
+void CharacterViewBase::Unsubscribe() {
+  if (!subscribed_ || !character_) return;
+  character_->SurfaceTypeChanged.Remove(Handler<int32_t>::Bind<&CharacterViewBase::SetSoundSurface>(*this));
+  character_->NoticeReceived.Remove(Handler<int32_t>::Bind<&CharacterViewBase::OnCharacterSignal>(*this));
+  subscribed_ = false;
+}
+
+void CharacterViewBase::Detach() {
+  Note("Detach");
+  battle::ReplayListeners::GetInstance().Unregister(this);
+  Unsubscribe();
+  VisibilityChanged = Handler<>();
+  ui::AudioHelper::StopAllOnObject(gameObject());
+}
+
+void CharacterViewBase::Tick() {
+  Note("Tick");
+  OnFrame();
+  UpdateAttachedObjectVisibility();
+  OnMotionStateSound();
+}
+
+void CharacterViewBase::OnMotionStateChanged(int32_t previous) {
+  Note("OnMotionStateChanged");
+  lastPreviousMotionState = previous;
+  PlayMotionStateSounds(previous);
+}
+
+void CharacterViewBase::OnActionChanged() {
+  Note("OnActionChanged");
+  if (!character_ || !EntersAtOnce(character_->GetActionId()) || !AnimatorReady()) return;
+  animator_->Update(0);
+  animator_->Update(0);
+}
+
+void CharacterViewBase::PlayHit(int32_t zone, const std::any& record, const std::any& point,
+                                const std::any& direction) {
+  Note("PlayHit");
+  const auto* r = std::any_cast<ViewHitRecord>(&record);
+  const auto* p = std::any_cast<engine::Vector3>(&point);
+  const auto* d = std::any_cast<engine::Vector3>(&direction);
+  if (!p || !d) {
+    Log::Error("CharacterView: a hit without its point and direction");
+    return;
+  }
+  OnHit(zone, r ? *r : ViewHitRecord{}, *p, *d);
+}
+
+void CharacterViewBase::OnDownStarted() {
+  Note("OnDownStarted");
+  UpdateAttachedObjectVisibility();
+  ui::AudioHelper::StopAllOnObject(gameObject());
+}
+
+void CharacterViewBase::OnSelectedItemChanged() {
+  Note("OnSelectedItemChanged");
+  RefreshHeldItemView();
+}
+
+void CharacterViewBase::OnActiveItemChanged() {
+  Note("OnActiveItemChanged");
+  RefreshHeldItemView();
+}
+
+void CharacterViewBase::OnFlagBChanged() {
+  Note("OnFlagBChanged");
+  if (character_) UpdateRendererVisibility();
+}
+
+int32_t CharacterViewBase::GetHitPart(engine::Ref<engine::Component> collider) {
+  (void)collider;
+  return 0;
+}
+
+void CharacterViewBase::PlayEffect(const std::any& a, const std::any& b) {
+  Note("PlayEffect");
+  const auto* pa = std::any_cast<engine::Vector3>(&a);
+  const auto* pb = std::any_cast<engine::Vector3>(&b);
+  if (!pa || !pb) {
+    Log::Error("CharacterView: an impact without its two points");
+    return;
+  }
+  PlayImpact(*pa, *pb);
+}
+
+void CharacterViewBase::OnDisplayPairChanged(character::IdPair previous, character::IdPair current) {
+  Note("OnDisplayPairChanged");
+  lastPreviousPair = previous;
+  lastPair = current;
+  OnDisplayPairChanged(previous, std::nullopt, nullptr);
+}
+
+void CharacterViewBase::Refresh() {
+  Note("Refresh");
+  GuardedRefresh();
+}
+
+void CharacterViewBase::OnShot(int32_t signal, bool local) {
+  Note("OnShot");
+  (void)signal, (void)local;
+}
+
+// ---- refresh ----
+
+void CharacterViewBase::OnReplayStart(float) { GuardedRefresh(); }
+void CharacterViewBase::OnReplayEnd(float) { GuardedRefresh(); }
+
+void CharacterViewBase::GuardedRefresh() {
+  if (refreshing_ || !character_) return;
+  refreshing_ = true;
+  RefreshPresentation();
+  refreshing_ = false;
+}
+
+void CharacterViewBase::RefreshPresentation() {
+  UpdateRendererVisibility();
+  engine::Quaternion v = FirstValueFilterB(FirstValueFilterA(FirstValueSource()));
+  FirstValueSink(character_->GetMotionState(), v);
+  if (AnimatorReady()) {
+    for (int i = 0; i < 4; ++i) animator_->Update(0.3f);
+  }
+  v = SecondValueFilterB(SecondValueFilterA(SecondValueSource()));
+  if (character_->IsBlocked()) {
+    SecondValueBlockedSink(v);
+  } else {
+    SecondValueSink(v);
+  }
+  CatchUpAnimator();
+}
+
+void CharacterViewBase::CatchUpAnimator() {
+  if (!AnimatorReady() || !character_) return;
+  animator_->Update(0);
+  if (character_->GetActionId() == 0) return;
+  // A replay may start before the action did: never step back.
+  const float elapsed = BattleNow() - character_->GetActionRef().StartTime;
+  if (elapsed > 0) animator_->Update(elapsed);
+}
+
+// ---- visibility ----
+
+void CharacterViewBase::SetRenderersEnabled(bool on) {
+  for (const auto& r : renderers_) {
+    if (r) r->SetEnabled(on);
+  }
+}
+
+void CharacterViewBase::UpdateRendererVisibility() {
+  if (!character_ || !character_->GetFlagB() || hidden_) {
+    SetRenderersEnabled(false);
+    return;
+  }
+  SetRenderersEnabled(true);
+  if (character_->GetActiveEquipment()) RefreshHeldItemView();
+}
+
+void CharacterViewBase::SetHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  VisibilityChanged();
+  if (!character_) return;
+  if (!character_->GetFlagB()) {
+    SetRenderersEnabled(false);
+    return;
+  }
+  SetRenderersEnabled(!hidden);
+  if (character_->GetActiveEquipment()) RefreshHeldItemView();
+}
+
+bool CharacterViewBase::IsShown() const { return !hidden_ && character_ && character_->GetFlagB(); }
+
+// ---- feedback ----
+
+bool CharacterViewBase::ShouldShowFeedback() const {
+  if (!const_cast<CharacterViewBase*>(this)->IsFirstMode()) return true;
+  if (!character_) return false;
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
+  if (!focus) return false;
+  if (dynamic_cast<battle::IFocusTarget*>(character_->GetCameraAnchor().get()) == focus) return true;
+  if (character_->GetLinkedObject() && dynamic_cast<battle::IFocusTarget*>(character_->GetLinkedObject()) == focus)
+    return true;
+  // Our focus targets are the characters' agents.
+  return character_->IsFocused();
+}
+
+void CharacterViewBase::OnHit(int32_t zone, const ViewHitRecord& record, engine::Vector3 point,
+                              engine::Vector3 direction) {
+  (void)zone, (void)record, (void)direction;
+  if (!ShouldShowFeedback()) return;
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
+    manager->NotifyHit(character_, point, false);
+  ui::AudioHelper::PostEvent(kHitEvent, gameObject());
+  if (const config::CharacterSoundRow* row = character_->GetSoundRow())
+    ui::AudioHelper::PostEvent(row->GetColumn3(), gameObject());
+}
+
+void CharacterViewBase::OnNearMiss(const NearMissShot& shot, std::span<const engine::Vector3> endPoints) {
+  if (!character_ || endPoints.empty() || !ShouldShowFeedback()) return;
+  if (shot.ShooterId == character_->GetCharacterId()) return;
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  battle::IBattleCharacter* shooter = session ? session->FindCharacter(shot.ShooterId) : nullptr;
+  if (!shooter || shooter->GetTeamId() == character_->GetTeamId()) return;
+  const float d = render::SceneQueryUtil::DistanceToSegment(character_->GetLeanedViewPoint(), shot.Origin,
+                                                            endPoints.front());
+  if (d >= ViewSettings().NearMissDistance) return;
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
+    manager->NotifyNearMiss(character_, shot.Origin);
+}
+
+void CharacterViewBase::OnDisplayPairChanged(character::IdPair previous, std::optional<int32_t> reason,
+                                             const ViewHitRecord* record) {
+  (void)record;
+  if (!character_ || (reason && *reason == 90)) return;
+  // One 32-bit number per pair: second value high, first value low.
+  auto packed = [](character::IdPair p) {
+    return (static_cast<uint32_t>(p.Second) << 16) | (static_cast<uint32_t>(p.First) & 0xFFFFu);
+  };
+  if (packed(character_->GetDisplayPair()) >= packed(previous)) return;
+  if (!ShouldShowFeedback() || character_->GetBodyOverride()) return;
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
+    manager->NotifyHit(character_, std::nullopt, true);
+}
+
+void CharacterViewBase::PlayImpact(engine::Vector3 a, engine::Vector3 b) {
+  (void)a, (void)b;
+  if (!character_) return;
+  const int id = ViewSettings().ImpactEffectId;
+  if (id == 0) return;
+  const engine::Quaternion aim = character_->GetAimRotationValue();
+  battle::EffectSpawner::PlayConfiguredEffect(id, character_->GetViewPoint() + aim * engine::Vector3(0, 0, 0.2f), aim);
+}
+
+// ---- hierarchy ----
+
+engine::Ref<engine::Transform> CharacterViewBase::FindChild(std::string_view name) const {
+  return TransformUtil::FindDeep(const_cast<CharacterViewBase*>(this)->transform(), name);
+}
+
+void CharacterViewBase::DisableObject(const engine::Ref<engine::Component>& component) {
+  if (component) component->gameObject()->SetActive(false);
+}
+
+void CharacterViewBase::SetEmitterBone(engine::Ref<engine::Transform> bone) {
+  if (emitterBone_) battle::BattleAudio::UnregisterEmitter(emitterBone_->gameObject());
+  emitterBone_ = std::move(bone);
+  if (emitterBone_) battle::BattleAudio::RegisterEmitter(emitterBone_->gameObject(), false);
+}
+
+// ---- move target ----
+
+void CharacterViewBase::SetMoveTargetTracking(bool on) {
+  if (on == moveTargetTracking_) return;
+  moveTargetTracking_ = on;
+  if (on) {
+    moveTargetValidFrom_ = engine::Time::frameCount() + 1;
+  } else {
+    moveTargetValidFrom_ = INT32_MAX;
+    moveTarget_ = {};
+  }
+}
+
+engine::Vector2 CharacterViewBase::ComputeMoveTarget() {
+  if (!character_ || engine::Time::frameCount() < moveTargetValidFrom_) {
+    moveTarget_ = {};
+    return moveTarget_;
+  }
+  const engine::Vector3 local = engine::Quaternion::Inverse(character_->GetRotation()) * character_->GetVelocity();
+  const float speed = character_->GetReferenceSpeed();
+  if (speed <= 0) {  // no reference speed: no target rather than an infinite one
+    moveTarget_ = {};
+    return moveTarget_;
+  }
+  const float second = character_->GetMotionState() == 41 ? local.y : local.z;
+  moveTarget_ = engine::Vector2(local.x / speed, second / speed);
+  return moveTarget_;
+}
+
+// ---- sounds ----
+
+void CharacterViewBase::PlayMotionStateSounds(int32_t previous) {
+  // The motion-state and transition sound tables are not among our config
+  // tables yet; the state's sounds are the movement loops of OnMotionStateSound.
+  (void)previous;
+  OnMotionStateSound();
+}
+
+const char* CharacterViewBase::GetSoundName(int kind) {
+  if (kind != 6) return nullptr;
+  return IsFirstMode() ? "Play_Body_Cue" : "Play_Local_Cue";
+}
+
+void CharacterViewBase::PostVariantSound(std::string_view prefix) {
+  std::string name(prefix);
+  name += IsFirstMode() ? "_3P" : "_1P";
+  ui::AudioHelper::PostEvent(name, gameObject());
+}
+
+void CharacterViewBase::PostSwitchedVariantSound(std::string_view prefix) {
+  if (character_ && character_->GetSoundRow()) {
+    const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(0);
+    ui::AudioHelper::SetSwitch(group.Group, group.Value(character_->GetSoundRow()->GetColumn9()), gameObject());
+  }
+  PostVariantSound(prefix);
+}
+
+void CharacterViewBase::UpdateMoveLoopSound() {
+  if (!character_) return;
+  const int s = character_->GetMotionState();
+  const float speed2 = character_->GetVelocity().sqrMagnitude();
+  const int variant = IsFirstMode() ? 0 : 1;
+  if (moveLoopPlaying_) {
+    if (!IsStillState(s) && !character_->IsBlocked() && IsMovementState(s) && speed2 >= moveLoopThreshold_) return;
+    ui::AudioHelper::PostEvent(kMoveLoopStop[variant], gameObject());
+    moveLoopPlaying_ = false;
+  } else if (IsMovementState(s) && speed2 > moveLoopThreshold_) {
+    ui::AudioHelper::PostEvent(kMoveLoopStart[variant], gameObject());
+    moveLoopPlaying_ = true;
+  }
+}
+
+}  // namespace kestrel::presentation

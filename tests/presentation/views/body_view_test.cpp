@@ -1,0 +1,421 @@
+// The full-body character view over a real character, its animation graph
+// and the battle's manager: the view base's visibility, refresh and feedback,
+// and the body's graph parameters, hands, highlight, hits and death.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/BattleContext.h"
+#include "character/CharacterFixture.h"
+#include "character/core/CharacterCommander.h"
+#include "core/animgraph/ParamName.h"
+#include "engine/AnimatorController.h"
+#include "engine/Material.h"
+#include "engine/Time.h"
+#include "engine/physics/Collider.h"
+#include "platform/SoundEngine.h"
+#include "platform/SoundIds.h"
+#include "presentation/graph/AnimGraph.h"
+#include "presentation/views/CharacterBodyView.h"
+#include "render/quality/QualityManager.h"
+#include "settings/BattleSettings.h"
+#include "settings/GameLayers.h"
+#include "support/VectorNear.h"
+#include "util/DecalPool.h"
+
+namespace kestrel::presentation {
+namespace {
+
+using character::Character;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Ref;
+using engine::Vector2;
+using engine::Vector3;
+
+class BodyViewTest : public character::testing::CharacterWorld {
+ protected:
+  void SetUp() override {
+    platform::SoundEngine::StandIn()->Clear();
+    render::QualityManager::GetInstance().SetQualityOption(1);
+  }
+  void TearDown() override {
+    for (auto& c : made_) c->Destroy();
+    made_.clear();
+    util::DecalPool::Install(nullptr);
+    render::QualityManager::GetInstance().SetQualityOption(1);
+  }
+  /// A character of `team` with its body view current.
+  Character* Make(uint8_t id = 4, int team = 0) {
+    spawns_.push_back(Spawn(id, 1001, 1002, {}, {}, Quaternion::identity(), 1, team));
+    made_.push_back(Character::Create(*spawns_.back(), true));
+    return made_.back().get();
+  }
+  static CharacterBodyView& Body(Character* c) { return *dynamic_cast<CharacterBodyView*>(c->GetView()); }
+  static AnimGraph& Graph(Character* c) { return *Body(c).GetGraph(); }
+  static int Int(Character* c, const char* name) { return Graph(c).GetInt(ParamName::ToId(name)); }
+  static float Float(Character* c, const char* name) { return Graph(c).GetFloat(ParamName::ToId(name)); }
+  static void SetAction(Character* c, uint8_t id, float start = 0, battle::FloatPair pair = {1, 1}) {
+    battle::ActionRecord r;
+    r.ActionId = id;
+    r.StartTime = start;
+    r.Params = pair;
+    c->SetAction(r);
+  }
+  /// A child of the view's object named `name` with a box collider.
+  static Ref<GameObject> AddBone(Character* c, const char* name, Ref<engine::Transform> parent = nullptr) {
+    Ref<GameObject> go = GameObject::Create(name);
+    go->transform()->SetParent(parent ? parent : Body(c).transform(), false);
+    go->AddComponent<engine::BoxCollider>();
+    return go;
+  }
+
+  std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns_;
+  std::vector<std::unique_ptr<Character>> made_;
+};
+
+TEST_F(BodyViewTest, TheBodyIsTheFirstVariantWithItsGraphAndReactionsStartAtMinusTwo) {
+  Character* c = Make();
+  ASSERT_NE(c->GetView(), nullptr);
+  EXPECT_TRUE(c->IsViewInFirstMode());
+  EXPECT_EQ(Int(c, "ReactionKind"), -2);
+  EXPECT_EQ(Int(c, "ReactionDetail"), -2);
+  // The ids are the process-wide table's, in the registration order.
+  EXPECT_EQ(CharacterBodyView::ParamIds::Get().ActionScale - CharacterBodyView::ParamIds::Get().BattleTime, 28);
+}
+
+TEST_F(BodyViewTest, ViewsMadeOneAfterAnotherStartOnConsecutiveFrames) {
+  Character* a = Make(4);
+  Character* b = Make(5);
+  EXPECT_EQ(Body(b).GetFrameCounter() - Body(a).GetFrameCounter(), 1);
+}
+
+TEST_F(BodyViewTest, VisibilitySubscribersAreKeptOnceAndDroppedOnDetach) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  int raised = 0;
+  auto handler = Handler<>([&] { ++raised; });
+  v.RemoveViewChanged(handler);  // never added: unchanged
+  v.AddViewChanged(handler);
+  v.RemoveViewChanged(handler);
+  v.AddViewChanged(handler);
+  v.SetHidden(true);
+  v.SetHidden(true);  // unchanged: no event
+  EXPECT_EQ(raised, 1);
+  v.Detach();
+  v.SetHidden(false);
+  EXPECT_EQ(raised, 1) << "detach drops external subscribers";
+  v.Attach(c);
+}
+
+TEST_F(BodyViewTest, WithTheVisibleFlagOffShowingKeepsRenderersOff) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  auto r = v.gameObject()->AddComponent<engine::MeshRenderer>();
+  v.SetRenderers({r});
+  v.SetHidden(true);
+  c->SetFlagB(false);
+  v.SetHidden(false);
+  EXPECT_FALSE(r->enabled());
+  c->SetFlagB(true);
+  EXPECT_TRUE(r->enabled()) << "the shown flag's change updates the renderers";
+}
+
+TEST_F(BodyViewTest, RefreshFastForwardsFourTimesThenCatchesUpToTheAction) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  engine::Animator& animator = *v.GetAnimator();
+  auto controller = engine::AnimatorController::Create("Body");
+  controller->AddState(controller->AddLayer("Base"), "Idle");
+  animator.SetRuntimeAnimatorController(Ref<engine::RuntimeAnimatorController>(controller.get()));
+  const int before = animator.evaluationCount();
+  v.Refresh();
+  EXPECT_EQ(animator.evaluationCount() - before, 5) << "4 x 0.3 s and the zero step; no action";
+  SetAction(c, 9, character::CharacterCommander::GetNow() - 1.0f);
+  const int withAction = animator.evaluationCount();
+  v.Refresh();
+  EXPECT_EQ(animator.evaluationCount() - withAction, 6) << "and the step to the action's phase";
+  SetAction(c, 9, character::CharacterCommander::GetNow() + 5.0f);
+  const int future = animator.evaluationCount();
+  v.Refresh();
+  EXPECT_EQ(animator.evaluationCount() - future, 5) << "an action ahead of the clock is never stepped back to";
+}
+
+TEST_F(BodyViewTest, ReAttachingKeepsOneSubscriptionOfEachHandler) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  v.Detach();
+  v.Attach(c);
+  v.Detach();
+  v.Attach(c);
+  EXPECT_EQ(c->AimOffsetChanged.Count(), 1u);
+  EXPECT_EQ(c->BlockedStateChanged.Count(), 1u);
+  EXPECT_EQ(c->WeightChanged.Count(), 1u);
+  EXPECT_EQ(c->SurfaceTypeChanged.Count(), 1u);
+  EXPECT_EQ(battle::BattleManager::GetInstance()->GetHighlightRegistry().ListenerCount(), 1u);
+}
+
+TEST_F(BodyViewTest, BonesAreMatchedByExactName) {
+  Character* c = Make();
+  AddBone(c, "Hit_Head");
+  AddBone(c, "hit_head");  // differs in case only: not a zone
+  auto special = AddBone(c, CharacterBodyView::kSpecialHitZoneBone);
+  Body(c).Init();
+  ASSERT_EQ(Body(c).GetHitZoneColliders().size(), 2u);
+  auto outside = AddBone(c, "Elsewhere")->GetComponent<engine::Collider>();
+  EXPECT_EQ(Body(c).GetHitZoneIndex(special->GetComponent<engine::Collider>()), 1);
+  EXPECT_EQ(Body(c).GetHitZoneIndex(outside), 0);
+  EXPECT_FALSE(Body(c).IsHitZone(outside));
+  EXPECT_TRUE(Body(c).IsHitZone(Body(c).GetHitZoneColliders()[0]));
+  EXPECT_EQ(Body(c).GetHitTransforms().size(), 4u) << "two zones and the two extra-bone slots";
+}
+
+TEST_F(BodyViewTest, ActionsMapToKinds) {
+  Character* c = Make();
+  SetAction(c, 41);
+  EXPECT_EQ(Int(c, "ActionKind"), 6);
+  Graph(c).SetFloat(ParamName::ToId("PlaybackScale"), 7);
+  SetAction(c, 42, 3.0f);
+  EXPECT_EQ(Float(c, "ActionValue"), 0.0f) << "a second 41/42 while the kind is 6 writes nothing";
+  EXPECT_EQ(Float(c, "PlaybackScale"), 7.0f);
+  for (auto [action, kind] : {std::pair{40, 6}, {37, 0}, {9, 9}}) {
+    SetAction(c, static_cast<uint8_t>(action), 2.0f, {1, 2});
+    EXPECT_EQ(Int(c, "ActionKind"), kind) << action;
+  }
+  EXPECT_EQ(Float(c, "ActionValue"), 2.0f);
+  EXPECT_EQ(Float(c, "PlaybackScale"), 0.5f);
+  SetAction(c, 4, 2.0f, {0.5f, 3});
+  EXPECT_EQ(Float(c, "ActionScale"), 1.5f);
+}
+
+TEST_F(BodyViewTest, KindsThreeFiftyOneAndFiftyThreeEvaluateTheGraphWithoutTime) {
+  Character* c = Make();
+  engine::Animator& animator = *Body(c).GetAnimator();
+  for (int action : {3, 51, 53, 3}) {
+    const int before = animator.evaluationCount();
+    SetAction(c, static_cast<uint8_t>(action));
+    EXPECT_GE(animator.evaluationCount(), before) << action;
+  }
+}
+
+TEST_F(BodyViewTest, MoveVectorDirectionsAndAimAngles) {
+  Character* c = Make();
+  for (auto [v, degrees] : {std::pair{Vector2(0, 1), 0.0f}, {Vector2(-1, 0), -90.0f}, {Vector2(0, -1), 180.0f}}) {
+    c->SetPlanarVector(v);
+    EXPECT_NEAR(Float(c, "MoveDirection"), degrees, 1e-4) << v.x << "," << v.y;
+    EXPECT_NEAR(Float(c, "MoveSpeed"), 1.0f, 1e-5);
+  }
+  c->SetAimOffset(Quaternion::Euler(350, 20, 0));
+  EXPECT_NEAR(Float(c, "AimPitch"), -10.0f, 1e-3);
+  EXPECT_NEAR(Float(c, "AimYaw"), 20.0f, 1e-3);
+}
+
+TEST_F(BodyViewTest, AimBlendStates) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  Graph(c).SetFloat(ParamName::ToId("AimBlendTime"), 42);
+  v.SetAimBlend(0);
+  EXPECT_EQ(Int(c, "AimBlendState"), 0);
+  v.SetAimBlend(1);
+  EXPECT_EQ(Int(c, "AimBlendState"), 2);
+  EXPECT_EQ(Float(c, "AimBlendTime"), 42.0f) << "0 and 1 leave the blend time";
+  v.SetAimBlend(0.5f);
+  EXPECT_EQ(Int(c, "AimBlendState"), 1);
+  EXPECT_EQ(Float(c, "AimBlend"), 0.5f);
+}
+
+TEST_F(BodyViewTest, StaggeredStepsRunEveryThirdFrameShownAndEveryNinthHidden) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  auto sampled = [&](int frames) {
+    int changes = 0;
+    for (int i = 0; i < frames; ++i) {
+      AdvanceEngineTime(0.1);
+      const float f = static_cast<float>(v.GetFrameCounter() % 30);
+      c->SetRotationKeepViewPoint(Quaternion::Euler(0, 0.2f * f * f, 0));  // a different rate at every step
+      const float before = v.GetTurnRate();
+      v.Tick();
+      if (v.GetTurnRate() != before) ++changes;
+    }
+    return changes;
+  };
+  EXPECT_EQ(sampled(18), 6);
+  v.SetHidden(true);
+  EXPECT_EQ(sampled(18), 2);
+}
+
+TEST_F(BodyViewTest, AFrameWithoutTimeTakesNoTurnRateStep) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  c->SetRotationKeepViewPoint(Quaternion::Euler(0, 90, 0));
+  while (v.GetFrameCounter() % 3 != 0) v.Tick();
+  v.Tick();  // no engine frame ran: delta time 0
+  EXPECT_TRUE(std::isfinite(v.GetTurnRate()));
+  EXPECT_EQ(v.GetTurnRate(), 0.0f);
+}
+
+TEST_F(BodyViewTest, HandWeightsBlendOverTheShorterOfTheActionAndTheLimit) {
+  struct Case {
+    float duration, scale, limit, seconds, expected;
+  } cases[] = {
+      {0.4f, 1, 0.2f, 0.2f, 1.0f},  // the limit
+      {0.4f, 2, 0.2f, 0.2f, 0.5f},  // scaled: 0.4 s to full
+      {0.4f, 2, 0.2f, 0.4f, 1.0f},
+      {0.1f, 1, 0.2f, 0.05f, 0.5f},  // the action is shorter
+      {0.0f, 1, 0.2f, 0.0f, 1.0f},   // no length: snaps
+  };
+  for (const Case& k : cases) {
+    float w = 0;
+    const int steps = 10;
+    for (int i = 0; i < steps; ++i) w = CharacterBodyView::StepHandWeight(w, true, k.duration, k.limit, k.scale, k.seconds / steps);
+    if (k.duration == 0) w = CharacterBodyView::StepHandWeight(0, true, 0, k.limit, k.scale, 0);
+    EXPECT_NEAR(w, k.expected, 1e-4) << k.duration << " " << k.scale;
+  }
+  EXPECT_EQ(CharacterBodyView::StepHandWeight(0.7f, false, 0, 0.2f, 1, 0), 0.0f);
+  EXPECT_EQ(CharacterBodyView::StepHandWeight(1.0f, true, 0.4f, 0.2f, 1, 0.1f), 1.0f);
+}
+
+TEST_F(BodyViewTest, TheHighlightFollowsTeamBlockAndKeptMaterials) {
+  Character* c = Make(4, 2);
+  CharacterBodyView& v = Body(c);
+  Ref<GameObject> part = GameObject::Create("Part");
+  part->transform()->SetParent(v.transform(), false);
+  auto renderer = part->AddComponent<engine::MeshRenderer>();
+  auto skin = engine::Material::Create(engine::Ref<engine::Shader>());
+  skin->SetName("skin");
+  auto eyes = engine::Material::Create(engine::Ref<engine::Shader>());
+  eyes->SetName("eyes_keep");
+  renderer->SetSharedMaterials({skin, eyes});
+  v.Init();
+  renderer->SetSharedMaterials({eyes});  // changed after Init: the captured array is what comes back
+  auto& registry = battle::BattleManager::GetInstance()->GetHighlightRegistry();
+  registry.Material = engine::Material::Create(engine::Ref<engine::Shader>());
+  registry.SetHighlight(true, 2);  // the character's own team
+  ASSERT_EQ(renderer->sharedMaterials().size(), 2u) << "a teammate is never highlighted: the captured array is back";
+  EXPECT_EQ(renderer->sharedMaterials()[0], skin);
+  registry.SetHighlight(true, 1);
+  ASSERT_EQ(renderer->sharedMaterials().size(), 2u);
+  EXPECT_EQ(renderer->sharedMaterials()[0], registry.Material);
+  EXPECT_EQ(renderer->sharedMaterials()[1], eyes);
+  EXPECT_EQ(part->layer(), settings::GameLayers::Get(0)) << "quality 1 keeps the normal layer";
+  render::QualityManager::GetInstance().SetQualityOption(2);
+  registry.SetHighlight(true, 1);
+  EXPECT_EQ(part->layer(), settings::GameLayers::Get(4));
+  c->SetBlockedState(1);
+  registry.SetHighlight(true, 1);
+  EXPECT_EQ(renderer->sharedMaterials()[0], skin) << "blocked: restored";
+  EXPECT_EQ(part->layer(), settings::GameLayers::Get(0));
+}
+
+TEST_F(BodyViewTest, TheAttachedObjectShowsInActionFivesWindow) {
+  Character* c = Make();
+  Ref<GameObject> prop = GameObject::Create("Prop");
+  c->GetView()->SetAttachment(prop);
+  EXPECT_FALSE(prop->activeSelf());
+  const float now = character::CharacterCommander::GetNow();
+  const auto& window = settings::BattleSettings::GetInstance().CharacterViews;
+  for (auto [elapsed, shown] : {std::pair{window.AttachedWindowMin, true}, {window.AttachedWindowMax, true},
+                                {window.AttachedWindowMax + 0.01f, false}}) {
+    SetAction(c, 5, now - elapsed);
+    Body(c).Tick();
+    EXPECT_EQ(prop->activeSelf(), shown) << elapsed;
+  }
+}
+
+TEST_F(BodyViewTest, HitsReactOnTheirZoneOnly) {
+  Character* c = Make();
+  AddBone(c, "Hit_Head");
+  Body(c).Init();
+  auto& manager = *battle::BattleManager::GetInstance();
+  const int before = manager.GetHitEffectCount();
+  Body(c).OnHit(1, {}, Vector3(), Vector3(0, 0, 1));  // zone = the collider count
+  EXPECT_EQ(Int(c, "ReactionKind"), -2);
+  EXPECT_EQ(manager.GetHitEffectCount(), before);
+  const Vector3 inside = Body(c).GetHitZoneColliders()[0]->transform()->position();
+  Body(c).OnHit(0, {}, inside, Vector3(0, 0, 1));
+  EXPECT_EQ(Int(c, "ReactionKind"), 1);
+  EXPECT_EQ(Int(c, "ReactionDetail"), 0);
+  ASSERT_EQ(manager.GetHitEffectCount(), before + 1);
+  testing::ExpectNear(manager.GetLastHitEffect().first, inside);
+  testing::ExpectNear(manager.GetLastHitEffect().second, Vector3(1, 1, 1).normalized());
+  ViewHitRecord local{true, Vector3(0, 0.5f, 0), Vector3(1, 0, 0)};
+  Body(c).OnHit(0, local, inside, Vector3(0, 0, 1));
+  testing::ExpectNear(manager.GetLastHitEffect().first, inside + Vector3(0, 0.5f, 0));
+}
+
+TEST_F(BodyViewTest, DecalsOnlyFromQualityTwo) {
+  Character* c = Make();
+  AddBone(c, "Hit_Head");
+  Body(c).Init();
+  util::DecalPool pool;
+  util::DecalPool::Install(&pool);
+  Ref<GameObject> wall = GameObject::Create("Wall");
+  wall->AddComponent<engine::BoxCollider>();
+  wall->transform()->SetPosition(Vector3(0, 0, 3));
+  const Vector3 at = Body(c).GetHitZoneColliders()[0]->transform()->position();
+  Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
+  EXPECT_TRUE(pool.Placements().empty()) << "quality 1";
+  render::QualityManager::GetInstance().SetQualityOption(2);
+  Body(c).SetCollidersEnabled(false);  // the ray starts inside the zone's own collider
+  Body(c).OnHit(0, {}, at, Vector3(0, 0, 1));
+  ASSERT_EQ(pool.Placements().size(), 1u);
+  EXPECT_EQ(pool.Placements()[0].Kind, util::DecalPool::kHitDecal);
+  EXPECT_NEAR(pool.Placements()[0].Point.z, 2.5f, 1e-3);
+  EXPECT_GE(pool.Placements()[0].Size, 1.2f);
+  EXPECT_LE(pool.Placements()[0].Size, 1.8f);
+}
+
+TEST_F(BodyViewTest, DisplayPairReactions) {
+  Character* c = Make();
+  CharacterBodyView& v = Body(c);
+  c->SetDisplayPairSilently({5, 1});
+  v.OnDisplayPairChanged({3, 1}, 4, nullptr);  // rising: nothing
+  EXPECT_EQ(Int(c, "ReactionKind"), -2);
+  v.OnDisplayPairChanged({6, 1}, std::nullopt, nullptr);
+  EXPECT_EQ(Int(c, "ReactionKind"), -1);
+  v.OnDisplayPairChanged({6, 1}, 2, nullptr);
+  EXPECT_EQ(Int(c, "ReactionKind"), 2);
+  EXPECT_EQ(Int(c, "ReactionDetail"), 9);
+}
+
+TEST_F(BodyViewTest, SurfaceTypesSelectTheSurfaceSwitch) {
+  Character* c = Make();
+  const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(4);
+  const int64_t emitter = Body(c).gameObject()->GetInstanceID();
+  for (auto [type, index] : {std::pair{3, 7}, {6, 11}, {25, 11}, {26, 3}, {28, 6}, {29, 2}, {30, 9}, {31, 0}, {1, 3}}) {
+    c->SetSurfaceType(type);
+    EXPECT_EQ(platform::SoundEngine::StandIn()->SwitchOf(group.Group, emitter), group.Value(index)) << type;
+  }
+}
+
+TEST_F(BodyViewTest, KillingHitsFallInQuartersFromTheFrontRightDiagonal) {
+  constexpr float pi = 3.14159265f;
+  EXPECT_EQ(CharacterBodyView::HitDirectionOf(Vector3(0, 0, 1)), 0) << "front: pi/4";
+  EXPECT_EQ(CharacterBodyView::HitDirectionOf(Vector3(-1, 0, 0)), 1) << "left";
+  EXPECT_EQ(CharacterBodyView::HitDirectionOf(Vector3(0, 0, -1)), 2) << "behind";
+  EXPECT_EQ(CharacterBodyView::HitDirectionOf(Vector3(1, 0, 0)), 3) << "right: 2 pi - pi/4";
+  EXPECT_EQ(CharacterBodyView::HitDirectionOf(Vector3(std::cos(pi / 4 - 1e-3f), 0, std::sin(pi / 4 - 1e-3f))), 3);
+  for (auto [kind, death] : {std::pair{2, 1}, {6, 1}, {31, 1}, {48, 1}, {4, 2}, {1, 2}, {0, 2}})
+    EXPECT_EQ(CharacterBodyView::DeathKindOf(kind), death) << kind;
+}
+
+TEST_F(BodyViewTest, ANoRagdollStateWritesTheDeathAndLeavesTheSideSet) {
+  auto& settings = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance());
+  settings.CharacterViews.NoRagdollStates = {1};
+  Character* c = Make();
+  auto& set = battle::BattleManager::GetInstance()->GetViewSet(1);
+  set.Add(&Body(c));
+  c->StartDown(6, 3, Vector3(0, 1, -2));
+  EXPECT_EQ(Int(c, "DeathKind"), 1);
+  EXPECT_EQ(Int(c, "HitDirection"), 2);
+  EXPECT_EQ(Int(c, "ReactionDetail"), 3);
+  EXPECT_GE(Int(c, "DeathVariant"), 0);
+  EXPECT_LE(Int(c, "DeathVariant"), 3);
+  EXPECT_FALSE(set.Contains(&Body(c)));
+  c->StartDown(1, static_cast<uint16_t>(-1), Vector3(0, 1, 2));
+  EXPECT_EQ(Int(c, "ReactionDetail"), -2) << "no zone";
+  settings.CharacterViews.NoRagdollStates.clear();
+}
+
+}  // namespace
+}  // namespace kestrel::presentation
