@@ -65,7 +65,9 @@ int32_t Pick(uint8_t b, std::initializer_list<int32_t> ids) { return ids.begin()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static engine::Player player;
+  // Kept to the end: the views it holds outlive the pools their teardown would return to.
+  static engine::Player& player = *new engine::Player;
+  (void)player;
   Log::SetLevel(0);
   Setup();
   const std::vector<uint8_t> bytes(data + 1, data + size);

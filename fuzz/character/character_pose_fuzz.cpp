@@ -72,7 +72,8 @@ T Read(const uint8_t*& p, const uint8_t* end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static World world;
+  // Kept to the end: the views its player holds outlive the pools their teardown would return to.
+  static World& world = *new World;
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
   session.ClearTimeline();
   session.GetClock().SetTime(1);

@@ -26,7 +26,11 @@ void InstallCharacterViews() {
       object->SetActive(false);
       return view;
     }
-    return object->AddComponent<CharacterLocalView>();
+    object->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(CharacterLocalView::DefaultController());
+    object->AddComponent<PoseOffsetDriver>();
+    auto view = object->AddComponent<CharacterLocalView>();
+    view->Init();
+    return view;
   });
 }
 

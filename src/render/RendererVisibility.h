@@ -36,8 +36,8 @@ class RendererVisibility {
   static void SetDetailLevel(int level) { DetailLevel() = level; }
   /// The active character views.
   static ViewSet& ActiveViews() {
-    static ViewSet set;
-    return set;
+    static auto* set = new ViewSet;  // kept to the end: views leave it from the engine's own teardown
+    return *set;
   }
 
  private:

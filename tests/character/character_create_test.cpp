@@ -487,7 +487,7 @@ TEST_F(CharacterAppearance, TheFirstViewWearsBothSkinRowsAndTheSecondTheSecondVi
 
   engine::Ref<engine::GameObject> first = ObjectOf(c->GetOrCreateFirstView());
   ASSERT_TRUE(first);
-  EXPECT_FALSE(first->activeSelf()) << "the first variant stays inactive after reassembly";
+  EXPECT_TRUE(first->activeSelf()) << "the current view is switched on when it is attached";
   // Part A's three lists, then part B's, each onto the parts named for it.
   EXPECT_EQ(MaterialsOf(first, body, "Coat_Head_LOD1"), Mats({"gold_a1"}));
   EXPECT_EQ(MaterialsOf(first, body, "Coat_Body_LOD0"), Mats({"gold_a2", nullptr}));

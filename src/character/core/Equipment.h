@@ -7,11 +7,14 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "battle/commands/Properties.h"
 #include "battle/context/BattleObjects.h"
 #include "character/core/HandProfile.h"
 #include "config/tables/LoadoutRules.h"
+#include "engine/AnimatorController.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
@@ -80,6 +83,14 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual engine::Ref<engine::Object> GetAnimationAsset() const { return {}; }
   /// Whether the body view tests for a wall ahead while the item is the starting item.
   virtual bool UsesWallTest() const { return false; }
+  /// The local view: whether a stop while holding the item plays the stop transition, whether
+  /// it keeps the normal render layer with the action layer flag, how long past a shot the
+  /// fire signal holds, the animator controller it brings and its aim pose (none without one).
+  virtual bool PlaysStopTransition() const { return false; }
+  virtual bool UsesLocalLayer() const { return false; }
+  virtual float GetSignalHoldTime() const { return 0.0f; }
+  virtual engine::Ref<engine::RuntimeAnimatorController> GetLocalController() const { return {}; }
+  virtual std::optional<engine::Matrix4x4> GetAimPose() const { return std::nullopt; }
 
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }

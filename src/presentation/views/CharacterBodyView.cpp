@@ -188,7 +188,7 @@ void CharacterBodyView::OnEnable() {
 
 void CharacterBodyView::OnDisable() {
   render::RendererVisibility::ActiveViews().Remove(this);
-  battle::BattleAudio::UnregisterEmitter(gameObject());
+  if (!ProcessExiting()) battle::BattleAudio::UnregisterEmitter(gameObject());
   CharacterViewBase::OnDisable();
 }
 
@@ -724,23 +724,9 @@ void CharacterBodyView::PlayCharacterSound() {
     ui::AudioHelper::PostEvent(row->GetColumn7(), gameObject());
 }
 
-int CharacterBodyView::SurfaceSwitchIndex(int t) {
-  if (t == 3) return 7;
-  if ((t >= 6 && t <= 11) || (t >= 23 && t <= 25)) return 11;
-  switch (t) {
-    case 28: return 6;
-    case 29: return 2;
-    case 30: return 9;
-    case 31: return 0;
-    default: return 3;
-  }
-}
-
 void CharacterBodyView::SetSoundSurface(int32_t t) {
   CharacterViewBase::SetSoundSurface(t);
-  if (!animator_) return;
-  const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(4);
-  ui::AudioHelper::SetSwitch(group.Group, group.Value(SurfaceSwitchIndex(t)), animator_->gameObject());
+  SetSurfaceSwitch(t);
 }
 
 void CharacterBodyView::OnMotionStateSound() {

@@ -45,10 +45,6 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
 
   // Bone names of the rigs, by role.
   static constexpr const char* kCameraBone = "Bone_Camera";
-  static constexpr const char* kHeldBone = "Bone_Held";
-  static constexpr const char* kSecondBone = "Bone_Second";
-  static constexpr const char* kEmitterBone = "Bone_Emitter";
-  static constexpr const char* kFourthBone = "Bone_Fourth";
   static constexpr const char* kMarkerBone = "Bone_Marker";
   static constexpr const char* kHitZoneBones[9] = {"Hit_Head", "Hit_Neck", "Hit_Chest", "Hit_Belly", "Hit_Pelvis",
                                                    "Hit_ArmL", "Hit_ArmR", "Hit_LegL", "Hit_LegR"};
@@ -149,8 +145,6 @@ class CharacterBodyView final : public CharacterViewBase, public render::IRender
   void PlayImpact(engine::Vector3 a, engine::Vector3 b) override;
   bool IsInFrontOfCover(engine::Vector3 point) override;
   void PlayCharacterSound();
-  /// The surface switch value index of a surface type.
-  static int SurfaceSwitchIndex(int surfaceType);
 
   // ---- death ----
   void StartRagdoll();

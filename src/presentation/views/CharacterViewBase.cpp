@@ -1,5 +1,7 @@
 #include "presentation/views/CharacterViewBase.h"
 
+#include <cstdlib>
+
 #include "battle/BattleManager.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/effects/EffectSpawner.h"
@@ -41,9 +43,20 @@ const settings::BattleSettings::CharacterViewGroup& ViewSettings() {
 
 }  // namespace
 
-CharacterViewBase::~CharacterViewBase() { battle::ReplayListeners::GetInstance().Unregister(this); }
+CharacterViewBase::~CharacterViewBase() {
+  if (!ProcessExiting()) battle::ReplayListeners::GetInstance().Unregister(this);
+}
+
+namespace {
+bool exiting = false;
+}  // namespace
+
+bool CharacterViewBase::ProcessExiting() { return exiting; }
 
 void CharacterViewBase::Awake() {
+  // Registered after the engine's and the registries' statics exist, so it runs before they go.
+  static const bool registered = [] { return std::atexit([] { exiting = true; }) == 0; }();
+  (void)registered;
   battle::BattleAudio::BindEmitter(gameObject());
   own_ = transform();
 }
@@ -408,6 +421,24 @@ void CharacterViewBase::PostSwitchedVariantSound(std::string_view prefix) {
     ui::AudioHelper::SetSwitch(group.Group, group.Value(character_->GetSoundRow()->GetColumn9()), gameObject());
   }
   PostVariantSound(prefix);
+}
+
+int CharacterViewBase::SurfaceSwitchIndex(int t) {
+  if (t == 3) return 7;
+  if ((t >= 6 && t <= 11) || (t >= 23 && t <= 25)) return 11;
+  switch (t) {
+    case 28: return 6;
+    case 29: return 2;
+    case 30: return 9;
+    case 31: return 0;
+    default: return 3;
+  }
+}
+
+void CharacterViewBase::SetSurfaceSwitch(int32_t t) {
+  if (!animator_) return;
+  const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(4);
+  ui::AudioHelper::SetSwitch(group.Group, group.Value(SurfaceSwitchIndex(t)), animator_->gameObject());
 }
 
 void CharacterViewBase::UpdateMoveLoopSound() {

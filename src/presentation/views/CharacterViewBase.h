@@ -169,6 +169,11 @@ class CharacterViewBase : public engine::Behaviour,
   void UpdateMoveTarget() { ApplyMoveTarget(ComputeMoveTarget()); }
 
   // ---- bones and parts ----
+  /// The rigs' bone names of the held object, second attachment, sound emitter and fourth bone.
+  static constexpr const char* kHeldBone = "Bone_Held";
+  static constexpr const char* kSecondBone = "Bone_Second";
+  static constexpr const char* kEmitterBone = "Bone_Emitter";
+  static constexpr const char* kFourthBone = "Bone_Fourth";
   engine::Ref<engine::Transform> GetHeldBone() const { return heldBone_; }
   void SetHeldBone(engine::Ref<engine::Transform> t) { heldBone_ = std::move(t); }
   engine::Ref<engine::Transform> GetSecondBone() const { return secondBone_; }
@@ -195,6 +200,8 @@ class CharacterViewBase : public engine::Behaviour,
   void PostSwitchedVariantSound(std::string_view prefix);
   void UpdateMoveLoopSound();
   bool IsMoveLoopPlaying() const { return moveLoopPlaying_; }
+  /// The surface switch's value index of a surface type.
+  static int SurfaceSwitchIndex(int surfaceType);
   static constexpr const char* kHitEvent = "Play_Character_Hit";
   static constexpr const char* kMoveLoopStart[2] = {"Play_Move_Loop_Body", "Play_Move_Loop_Local"};
   static constexpr const char* kMoveLoopStop[2] = {"Stop_Move_Loop_Body", "Stop_Move_Loop_Local"};
@@ -209,11 +216,16 @@ class CharacterViewBase : public engine::Behaviour,
     if (recording) calls_.emplace_back(op);
     ++counts_[op];
   }
+  /// True once the process runs its exit handlers: views the engine tears
+  /// down then leave the battle's registries alone (they may be gone).
+  static bool ProcessExiting();
   /// Runs RefreshPresentation unless a refresh is running.
   void GuardedRefresh();
   /// Re-derives the presentation: visibility, the two value steps around a
   /// 4 x 0.3 s fast-forward of the animator, then the catch-up to the action's phase.
   virtual void RefreshPresentation();
+  /// Sets the surface switch of the type on the animator's object (nothing without an animator).
+  void SetSurfaceSwitch(int32_t surfaceType);
   /// Advances the animator to the phase the current action has reached on the battle clock.
   void CatchUpAnimator();
   float BattleNow() const;

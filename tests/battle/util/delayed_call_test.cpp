@@ -65,6 +65,24 @@ TEST_F(DelayedCallTest, CancelledCallsNeverRunAndCallsFromCallbacksWaitATick) {
   EXPECT_EQ(log, (std::vector<std::string>{"at once", "outer", "tiny", "one"}));
 }
 
+TEST_F(DelayedCallTest, IntHandlesCancelTheirCallOnly) {
+  TickAt(1);
+  int first = DelayedCall::Schedule({0.5f, [&] { log.push_back("first"); }, 0});
+  int second = DelayedCall::Schedule({0.5f, [&] { log.push_back("second"); }, 0});
+  EXPECT_GT(first, 0);
+  EXPECT_NE(first, second);
+  DelayedCall::Cancel(first);
+  EXPECT_EQ(first, -1);
+  DelayedCall::Cancel(first);  // again: nothing
+  EXPECT_EQ(DelayedCall::Schedule({0, [&] { log.push_back("now"); }, 0}), 0) << "ran at once";
+  TickAt(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"now", "second"}));
+  DelayedCall::Cancel(second);  // already ran: nothing
+  kestrel::testing::LogCapture capture;
+  EXPECT_EQ(DelayedCall::Schedule({1, nullptr, 0}), 0);
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "without a callback"), 1u);
+}
+
 TEST_F(DelayedCallTest, AThrowingCallbackIsLoggedAndTheOthersStillRunAndReturnToThePool) {
   TickAt(1);
   DelayedCall::Init();
