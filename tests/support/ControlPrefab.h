@@ -90,6 +90,9 @@ inline engine::Ref<engine::GameObject> ControlPrefab() {
                         ui::LeanButtons::kLeftPath, ui::LeanButtons::kRightPath})
     ControlButtonChild(controls, b);
   HudChild(controls, ui::BattleControlView::kAutoRunIndicatorPath);
+  auto mark = HudChild(HudChild(controls, "Mark"), "Button");
+  HudChild(mark, ui::MarkButton::kFillName.data())->AddComponent<engine::Image>();
+  HudChild(controls, ui::MarkButton::kGroupName.data())->AddComponent<engine::CanvasGroup>();
   auto sprint = HudChild(controls, ui::SprintZone::kMarkerName);
   HudChild(sprint, ui::SprintZone::kImageName)->AddComponent<engine::Image>();
   HudChild(sprint, ui::SprintZone::kHighlightPath);
@@ -102,6 +105,11 @@ inline engine::Ref<engine::GameObject> ControlPrefab() {
   HudChild(HudChild(group, ui::BattleControlView::kJumpPath), ui::BattleControlView::kJumpLabelPath)->AddComponent<ui::LocalizedText>();
   HudChild(group, ui::BattleControlView::kInteractPath);
   HudChild(controls, ui::BattleControlView::kZonePath)->AddComponent<engine::Text>();
+  HudChild(controls, ui::BattleControlView::kMarkerPath);
+  HudChild(controls, ui::BattleControlView::kMarkerImagePath)->AddComponent<engine::Image>();
+  auto ring = HudChild(controls, ui::BattleControlView::kCountdownPath);
+  HudChild(ring, "Fill")->AddComponent<engine::Image>();
+  HudChild(ring, "Label")->AddComponent<engine::Text>();
   auto stances = HudChild(controls, ui::BattleControlView::kStancePath);
   auto map = stances->AddComponent<ui::StateWidgetMap>();
   for (int state : {1, 3}) {

@@ -269,10 +269,11 @@ class BattleSession {
   const config::ConfigRow54* GetRow54() const { return row54_; }
   void SetRow54(const config::ConfigRow54* row) { row54_ = row; }
   const config::BattleModeRow* GetBattleModeRow() const { return modeRow_; }
-  /// The key of the touch controls' layout row (ConfigTable34); 0 until the
-  /// battle sets one (the mounted-gun controller selects 2).
-  int GetControlLayoutId() const { return controlLayoutId_; }
-  void SetControlLayoutId(int id) { controlLayoutId_ = id; }
+  /// The key of the touch controls' layout row (ConfigTable34): the override
+  /// when one is set, else 1 (the posture and controller rules grow here; a
+  /// mounted-gun controller selects 2).
+  int GetControlLayoutId() const { return controlLayoutOverride_.value_or(1); }
+  void SetControlLayoutId(std::optional<int> id) { controlLayoutOverride_ = id; }
   void SetBattleModeRow(const config::BattleModeRow* row) { modeRow_ = row; }
 
   bool IsStarted() const { return started_; }
@@ -370,7 +371,7 @@ class BattleSession {
   const config::ConfigRow52* row52_ = nullptr;
   const config::ConfigRow54* row54_ = nullptr;
   const config::BattleModeRow* modeRow_ = nullptr;
-  int controlLayoutId_ = 0;
+  std::optional<int> controlLayoutOverride_;
   BattleContext* context_;
   settings::SessionClock clock_;
   float battleStartElapsed_ = 0;

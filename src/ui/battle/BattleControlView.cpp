@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "core/TransformUtil.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 #include "ui/UIHelper.h"
 #include "world/RuntimeOptions.h"
 
@@ -114,6 +115,9 @@ void BattleControlView::OnBindControls() {
   crosshair_->Preload({kCrosshairPanels[0], kCrosshairPanels[1]});
 
   BindSlots(root);
+  if (engine::Ref<engine::Transform> marker = root->Find(kMarkerPath)) markerRect_ = RectOf(marker);
+  markerImage_ = TransformFinder::FindChildComponent<engine::Image>(root, kMarkerImagePath);
+  if (engine::Ref<engine::Transform> ring = root->Find(kCountdownPath)) countdown_.Bind(ring);
   fireSchemeOne_ = ControlOptions::FireScheme() == 1;
   if (engine::Ref<engine::Transform> fire = TransformFinder::FindChild(root, kFireMainPath)) fireButtonRect_ = RectOf(fire);
 
@@ -142,6 +146,7 @@ void BattleControlView::BindControls(const engine::Ref<engine::Transform>& root)
   autoRunButton_.Bind(root, relay);
   autoRunIndicator_ = RectOf(TransformFinder::FindChild(root, kAutoRunIndicatorPath));
   sprintZone_.Bind(RectOf(root));
+  cooldownButton_.Init(root);
 }
 
 void BattleControlView::BindJoystick(const engine::Ref<engine::Transform>& root) {
@@ -291,6 +296,7 @@ void BattleControlView::ApplyLayout() {
   for (int id : {8, 9, 10}) slot(id, on(row->GetColumn3()));
   for (int id : {5, 6, 7}) slot(id, on(row->GetColumn9()));
   autoRunButton_.SetEnabled(on(row->GetColumn23()));
+  cooldownButton_.SetShown(on(row->GetColumn21()));
   if (stanceMap_) {
     const float s = on(row->GetColumn24()) ? 1.0f : 0.0f;
     stanceMap_->transform()->SetLocalScale({s, s, s});
@@ -319,9 +325,22 @@ void BattleControlView::Refresh() {
   PushInput();
   PushFireInput();
   AlignJoystickRect();
+  UpdateMarkerVisibility();
   UpdateActionButtons();
   UpdateCrosshair();
+  countdown_.Update(engine::Time::deltaTime());
   UpdateFireButtons();
+}
+
+void BattleControlView::StartCountdown(ecs::PackedId id, float seconds) {
+  countdown_.Start(static_cast<uint64_t>(id.ToInt64()), seconds);
+}
+
+void BattleControlView::StopCountdown(ecs::PackedId id) { countdown_.Stop(static_cast<uint64_t>(id.ToInt64())); }
+
+void BattleControlView::UpdateMarkerVisibility() {
+  const character::Character* c = localAgent_ ? localAgent_->GetCharacterRef() : nullptr;
+  ShowRect(markerRect_, c && c->GetAttribute(15, 1) == 0);
 }
 
 void BattleControlView::UpdateSlots() {
@@ -335,6 +354,7 @@ void BattleControlView::UpdateSlots() {
   autoRunButton_.Update();
   ShowRect(autoRunIndicator_, Input().AutoMoveLock != 0);
   if (joystick_) sprintZone_.Update(*joystick_);
+  cooldownButton_.Refresh();
   for (auto& widget : widgets_) widget->Tick();
   UpdateZone();
 }

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "core/Handler.h"
+#include "ecs/PackedId.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/BaseView.h"
 #include "ui/LocalizedText.h"
 #include "ui/battle/ControlWidgets.h"
+#include "ui/battle/MarkButton.h"
 #include "ui/battle/MoveIndicators.h"
 #include "ui/battle/OperationButton.h"
 #include "ui/battle/StateWidgetMap.h"
@@ -60,6 +62,9 @@ class BattleControlView final : public BaseView {
   static constexpr const char* kFireMainPath = "FireMain";
   static constexpr const char* kFireBPath = "FireB";
   static constexpr const char* kFireCPath = "FireC";
+  static constexpr const char* kMarkerPath = "Marker";
+  static constexpr const char* kMarkerImagePath = "MarkerImage";
+  static constexpr const char* kCountdownPath = "Countdown";
   /// Slots 0, 1, 5, 6 and 7 sit at "Slot<id>"; 2, 3 and 4 at these paths.
   static constexpr const char* kSlotPrefix = "Slot";
   static constexpr const char* kItemSlotPaths[3] = {"Items/Slot2", "Items/Slot3", "Items/Slot4"};
@@ -91,6 +96,11 @@ class BattleControlView final : public BaseView {
   void Refresh();
   void ApplyLayout();
   void ResetFireState();
+  /// The countdown ring over a placed object's button, by the object's id.
+  void StartCountdown(ecs::PackedId id, float seconds);
+  void StopCountdown(ecs::PackedId id);
+  /// Shows the marker while the character's attribute 15 is 0.
+  void UpdateMarkerVisibility();
   void AddRefreshHandler(const Handler<>& handler) { refreshEvent_ = refreshEvent_ + handler; }
   void RemoveRefreshHandler(const Handler<>& handler) { refreshEvent_ = refreshEvent_ - handler; }
 
@@ -123,11 +133,14 @@ class BattleControlView final : public BaseView {
   AimButton* aimButton() const { return aimButton_; }
   LeanButtons* leanButtons() const { return leanButtons_; }
   AutoRunButton& autoRunButton() { return autoRunButton_; }
+  MarkButton& cooldownButton() { return cooldownButton_; }
   const engine::Ref<StateWidgetMap>& stanceMap() const { return stanceMap_; }
   const engine::Ref<engine::Transform>& stanceIcon() const { return stanceIcon_; }
   const engine::Ref<engine::RectTransform>& jumpRect() const { return jumpRect_; }
   const engine::Ref<engine::RectTransform>& interactRect() const { return interactRect_; }
   const engine::Ref<engine::Text>& zoneLabel() const { return zoneLabel_; }
+  const engine::Ref<engine::RectTransform>& markerRect() const { return markerRect_; }
+  const CooldownOverlay& countdown() const { return countdown_; }
   int layoutId() const { return layoutId_; }
   void SetRefreshInterval(int interval) { refreshInterval_ = interval; }
 
@@ -180,10 +193,14 @@ class BattleControlView final : public BaseView {
   bool crosshairEnabled_ = true;
   character::LocalCharacterAgent* localAgent_ = nullptr;
   engine::Ref<engine::Text> zoneLabel_;
+  engine::Ref<engine::RectTransform> markerRect_;
+  engine::Ref<engine::Image> markerImage_;
+  CooldownOverlay countdown_;
   Handler<> refreshEvent_;
   engine::Ref<engine::RectTransform> fireButtonRect_;
   ControlButton specialButton_, proneButton_, crouchButton_, actionButton_, panelButton_, reloadButton_;
   AutoRunButton autoRunButton_;
+  MarkButton cooldownButton_;
   AimButton* aimButton_ = nullptr;
   LeanButtons* leanButtons_ = nullptr;
   std::shared_ptr<FireOperationData> fireButtonB_, fireButtonMain_, fireButtonC_;

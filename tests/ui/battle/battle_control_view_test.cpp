@@ -71,7 +71,7 @@ class ControlView : public ControlBattle {
   ~ControlView() override {
     world::RuntimeOptions::SetLevel(-1);
     battle.Context().SetZoneId(-1);
-    battle::ActiveBattle::GetSession()->SetControlLayoutId(0);
+    battle::ActiveBattle::GetSession()->SetControlLayoutId(std::nullopt);
   }
 
   View* Open() {
@@ -142,6 +142,7 @@ TEST_F(ControlView, AScriptedFrameWritesTheStickThePadAndTheFireButtonIntoTheInp
 
 TEST_F(ControlView, LayoutRowsSwitchTheControlsAndAnUnknownRowKeepsTheLayout) {
   View* view = Open();
+  EXPECT_NE(view->cooldownButton().listener(), nullptr) << "the cooldown button is bound";
   Layout(2);  // column 3 = 0: the three fire buttons; column 24 = 0: the stances
   for (int id : {8, 9, 10}) EXPECT_FALSE(Shown(*view->slots().at(id))) << id;
   EXPECT_TRUE(view->slots().at(0)->IsEnabled()) << "operation slots are independent of the fire buttons";
@@ -322,6 +323,23 @@ TEST_F(ControlView, AZoneChangeShowsItsNameAndReportsTaggedZonesOnce) {
   }
   EXPECT_EQ(view->zoneLabel()->GetComponent<LocalizedText>()->GetTextId(), 504) << "an unknown zone keeps the label";
   EventMessenger::RemoveListener<bool>(event, handler);
+}
+
+TEST_F(ControlView, TheMarkerFollowsAttribute15AndTheCountdownRunsForItsObject) {
+  View* view = Open();
+  EXPECT_EQ(view->layoutId(), 1) << "without an override the session names layout 1";
+  EXPECT_FALSE(Shown(view->markerRect()->transform())) << "attribute 15 defaults to 1";
+  character->SetAttribute(15, 0);
+  Step();
+  EXPECT_TRUE(Shown(view->markerRect()->transform()));
+
+  view->StartCountdown(ecs::PackedId(7), 2);
+  Step(0.5);
+  EXPECT_TRUE(view->countdown().IsActive());
+  view->StopCountdown(ecs::PackedId(8));
+  EXPECT_TRUE(view->countdown().IsActive()) << "another object's stop";
+  view->StopCountdown(ecs::PackedId(7));
+  EXPECT_FALSE(view->countdown().IsActive());
 }
 
 TEST_F(ControlView, SlotButtonsTickEverySecondRefreshAboveApplicationLevelOne) {

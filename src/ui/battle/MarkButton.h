@@ -11,7 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "ui/PointerEventListener.h"
 
-namespace kestrel::app {
+namespace kestrel::ui {
 
 class MarkButton {
  public:
@@ -32,12 +32,12 @@ class MarkButton {
   void Use();
   void SetShown(bool shown);
 
-  engine::Ref<ui::PointerEventListener> listener() const { return listener_; }
+  engine::Ref<PointerEventListener> listener() const { return listener_; }
   engine::Ref<engine::Image> fillImage() const { return fillImage_; }
   engine::Ref<engine::CanvasGroup> group() const { return group_; }
 
  private:
-  engine::Ref<ui::PointerEventListener> listener_;
+  engine::Ref<PointerEventListener> listener_;
   engine::Ref<engine::Image> fillImage_;
   engine::Ref<engine::CanvasGroup> group_;
   engine::Ref<engine::Transform> groupTransform_;
@@ -45,4 +45,4 @@ class MarkButton {
   int clickToken_ = 0;
 };
 
-}  // namespace kestrel::app
+}  // namespace kestrel::ui

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/boot/MarkButton.h"
+#include "ui/battle/MarkButton.h"
 #include "battle/BattleManager.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
@@ -11,7 +11,7 @@
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
 
-namespace kestrel::app {
+namespace kestrel::ui {
 namespace {
 
 using engine::GameObject;
@@ -134,4 +134,4 @@ TEST_F(MarkButtonTest, ADestroyedButtonDropsItsClickHandler) {
 }
 
 }  // namespace
-}  // namespace kestrel::app
+}  // namespace kestrel::ui

@@ -1,4 +1,4 @@
-#include "app/boot/MarkButton.h"
+#include "ui/battle/MarkButton.h"
 
 #include "battle/BattleManager.h"
 #include "core/Log.h"
@@ -8,7 +8,7 @@
 #include "ui/UIHelper.h"
 #include "world/GameMain.h"
 
-namespace kestrel::app {
+namespace kestrel::ui {
 
 MarkButton::~MarkButton() {
   if (listener_ && clickToken_ != 0) listener_->RemoveClickHandler(clickToken_);
@@ -22,7 +22,7 @@ void MarkButton::Init(engine::Ref<engine::Transform> root) {
   if (listener_ && clickToken_ != 0) listener_->RemoveClickHandler(clickToken_);
   clickToken_ = 0;
   engine::Ref<engine::Transform> button = root->Find(kButtonPath);
-  listener_ = button ? ui::PointerEventListener::Get(button->gameObject()) : nullptr;
+  listener_ = button ? PointerEventListener::Get(button->gameObject()) : nullptr;
   if (listener_) {
     clickToken_ = listener_->AddClickHandler([this](engine::PointerEventData&) { Use(); });
     fillImage_ = TransformFinder::FindChildComponent<engine::Image>(button, kFillName);
@@ -62,8 +62,8 @@ void MarkButton::Use() {
 }
 
 void MarkButton::SetShown(bool shown) {
-  if (groupTransform_) ui::UIHelper::SetShownByScale(groupTransform_, shown);
-  if (fillTransform_) ui::UIHelper::SetShownByScale(fillTransform_, shown);
+  if (groupTransform_) UIHelper::SetShownByScale(groupTransform_, shown);
+  if (fillTransform_) UIHelper::SetShownByScale(fillTransform_, shown);
 }
 
-}  // namespace kestrel::app
+}  // namespace kestrel::ui
