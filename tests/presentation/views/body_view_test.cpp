@@ -227,11 +227,13 @@ TEST_F(BodyViewTest, AimBlendStates) {
 TEST_F(BodyViewTest, StaggeredStepsRunEveryThirdFrameShownAndEveryNinthHidden) {
   Character* c = Make();
   CharacterBodyView& v = Body(c);
+  int step = 0;
   auto sampled = [&](int frames) {
     int changes = 0;
     for (int i = 0; i < frames; ++i) {
       AdvanceEngineTime(0.1);
-      const float f = static_cast<float>(v.GetFrameCounter() % 30);
+      ++step;
+      const float f = static_cast<float>(step);
       c->SetRotationKeepViewPoint(Quaternion::Euler(0, 0.2f * f * f, 0));  // a different rate at every step
       const float before = v.GetTurnRate();
       v.Tick();
