@@ -8,12 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
-#include "battle/session/ActiveBattle.h"
-#include "battle/session/BattleSession.h"
 #include "engine/Debug.h"
-#include "world/objects/SceneItemRemoteController.h"
+#include "world/objects/RemoteCarFixture.h"
 
 using namespace kestrel;
 using engine::Quaternion;
@@ -25,34 +21,10 @@ constexpr int kCars = 9;
 constexpr int kFrames = 10000;
 constexpr float kFrame = 1.0f / 60;
 
-struct Car final : world::IRemoteCarPose {
-  Vector3 position;
-  Quaternion rotation = Quaternion::identity();
-  Quaternion aim = Quaternion::identity();
-  Vector3 GetPosition() const override { return position; }
-  Quaternion GetRotation() const override { return rotation; }
-  Quaternion GetAimRotation() const override { return aim; }
-  Vector3 Get(battle::prop::SetPosition) const override { return position; }
-  void Set(battle::prop::SetPosition, const Vector3& v) override { position = v; }
-  Quaternion Get(battle::prop::SetRotation) const override { return rotation; }
-  void Set(battle::prop::SetRotation, const Quaternion& q) override { rotation = q; }
-  Quaternion Get(battle::prop::SetAimRotation) const override { return aim; }
-  void Set(battle::prop::SetAimRotation, const Quaternion& q) override { aim = q; }
-};
+using Car = world::testing::PoseCar;
 
-struct Battle {
-  Battle() {
-    engine::Debug::SetLogEnabled(false);
-    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
-    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
-    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-    Session().SetState(battle::BattleSession::kLive);
-  }
-  ~Battle() {
-    battle::BattleManager::End();
-    battle::ActiveBattle::Clear();
-  }
-  static battle::BattleSession& Session() { return *battle::ActiveBattle::GetSession(); }
+struct Battle : world::testing::LiveCarBattle {
+  Battle() { engine::Debug::SetLogEnabled(false); }
 };
 
 Vector3 PoseAt(int car, int frame) {

@@ -10,12 +10,8 @@
 #include <optional>
 
 #include "ByteReader.h"
-#include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
-#include "battle/session/ActiveBattle.h"
-#include "battle/session/BattleSession.h"
 #include "engine/Debug.h"
-#include "world/objects/SceneItemRemoteController.h"
+#include "world/objects/RemoteCarFixture.h"
 
 namespace {
 
@@ -23,34 +19,11 @@ using namespace kestrel;
 using engine::Quaternion;
 using engine::Vector3;
 
-struct Car final : world::IRemoteCarPose {
-  Vector3 position;
-  Quaternion rotation = Quaternion::identity();
-  Quaternion aim = Quaternion::identity();
-  Vector3 GetPosition() const override { return position; }
-  Quaternion GetRotation() const override { return rotation; }
-  Quaternion GetAimRotation() const override { return aim; }
-  Vector3 Get(battle::prop::SetPosition) const override { return position; }
-  void Set(battle::prop::SetPosition, const Vector3& v) override { position = v; }
-  Quaternion Get(battle::prop::SetRotation) const override { return rotation; }
-  void Set(battle::prop::SetRotation, const Quaternion& q) override { rotation = q; }
-  Quaternion Get(battle::prop::SetAimRotation) const override { return aim; }
-  void Set(battle::prop::SetAimRotation, const Quaternion& q) override { aim = q; }
-};
+using Car = world::testing::PoseCar;
 
 /// A running battle for one input; its recorded commands go with it.
-struct Battle {
-  Battle() {
-    engine::Debug::SetLogEnabled(false);
-    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
-    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
-    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-    battle::ActiveBattle::GetSession()->SetState(battle::BattleSession::kLive);
-  }
-  ~Battle() {
-    battle::BattleManager::End();
-    battle::ActiveBattle::Clear();
-  }
+struct Battle : world::testing::LiveCarBattle {
+  Battle() { engine::Debug::SetLogEnabled(false); }
 };
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

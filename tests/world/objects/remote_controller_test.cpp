@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "world/level/LevelFixture.h"
+#include "world/objects/RemoteCarFixture.h"
 #include "world/objects/SceneItemRemoteController.h"
 
 namespace kestrel::world::testing {
@@ -17,21 +18,7 @@ using battle::prop::SetRotation;
 using engine::Quaternion;
 using engine::Vector3;
 
-struct Car final : IRemoteCarPose {
-  Vector3 position;
-  Quaternion rotation = Quaternion::identity();
-  Quaternion aim = Quaternion::identity();
-  int positions = 0, rotations = 0, aims = 0;
-  Vector3 GetPosition() const override { return position; }
-  Quaternion GetRotation() const override { return rotation; }
-  Quaternion GetAimRotation() const override { return aim; }
-  Vector3 Get(SetPosition) const override { return position; }
-  void Set(SetPosition, const Vector3& v) override { position = v, ++positions; }
-  Quaternion Get(SetRotation) const override { return rotation; }
-  void Set(SetRotation, const Quaternion& q) override { rotation = q, ++rotations; }
-  Quaternion Get(SetAimRotation) const override { return aim; }
-  void Set(SetAimRotation, const Quaternion& q) override { aim = q, ++aims; }
-};
+using Car = PoseCar;
 
 class RemoteControllerTest : public LevelTest {
  protected:
