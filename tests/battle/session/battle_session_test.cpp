@@ -142,6 +142,7 @@ TEST_F(ReplayFlowTest, AReplayCopiesItsSpanLeavesTheClockAtItsStartAndEndsStraig
   EXPECT_EQ(watcher.ends, (std::vector<float>{Session().GetElapsed()}));
   Session().EndReplay();  // not replaying: nothing
   EXPECT_EQ(watcher.ends.size(), 1u);
+  Session().GetTimeline().Clear();  // the recorded commands write to this test's log as they go
 }
 
 TEST_F(ReplayFlowTest, CommandsReceivedDuringAReplayAreCaughtUpInFixedStepsToTheLiveTime) {
