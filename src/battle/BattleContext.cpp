@@ -340,6 +340,7 @@ void BattleContext::Teardown() {
   objectTableB_.Clear();
   if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Clear();
   ListPool::ClearAll();
+  RecordPool::ClearAll();
   ArrayPool::ClearAll();
   idIndexMap_.Clear();
   SceneObjectKinds::ClearAll();

@@ -7,4 +7,9 @@ PoolRegistry& ListPoolRegistry() {
   return registry;
 }
 
+PoolRegistry& RecordPoolRegistry() {
+  static PoolRegistry registry;
+  return registry;
+}
+
 }  // namespace kestrel::detail

@@ -22,16 +22,24 @@ namespace kestrel {
 
 namespace detail {
 PoolRegistry& ListPoolRegistry();
+PoolRegistry& RecordPoolRegistry();
+// The two pool families: one pool per type in each, cleared together.
+struct ListFamily {
+  static PoolRegistry& Registry() { return ListPoolRegistry(); }
+};
+struct RecordFamily {
+  static PoolRegistry& Registry() { return RecordPoolRegistry(); }
+};
 }  // namespace detail
 
-template <class T>
+template <class T, class Family = detail::ListFamily>
 class TypePool final : public detail::ClearablePool {
  public:
   static TypePool& GetInstance() {
     if (!instance_) {
       auto pool = std::unique_ptr<TypePool>(new TypePool());
       instance_ = pool.get();
-      detail::ListPoolRegistry().Register(std::move(pool));
+      Family::Registry().Register(std::move(pool));
     }
     return *instance_;
   }
@@ -97,6 +105,26 @@ class ListPool {
   static void ClearAll() { detail::ListPoolRegistry().ClearAll(); }
   /// Pools created since the last ClearAll.
   static size_t RegistryCount() { return detail::ListPoolRegistry().Count(); }
+};
+
+/// The second family, for pooled message records: a type pooled here and in
+/// ListPool has two separate pools.
+class RecordPool {
+ public:
+  template <class T>
+  static std::unique_ptr<T> Get() {
+    return TypePool<T, detail::RecordFamily>::GetInstance().Get();
+  }
+  template <class T>
+  static void Release(std::unique_ptr<T> item) {
+    TypePool<T, detail::RecordFamily>::GetInstance().Release(std::move(item));
+  }
+  template <class T>
+  static size_t Count() {
+    return TypePool<T, detail::RecordFamily>::HasInstance() ? TypePool<T, detail::RecordFamily>::GetInstance().Count()
+                                                            : 0;
+  }
+  static void ClearAll() { detail::RecordPoolRegistry().ClearAll(); }
 };
 
 }  // namespace kestrel

@@ -122,5 +122,28 @@ TEST(ConcurrentPool, ReusesReleasedObjects) {
   EXPECT_NE(ConcurrentPool<Item>::Get(), nullptr);
 }
 
+TEST(RecordPool, IsASecondFamilyWithItsOwnPoolPerTypeAndItsOwnClear) {
+  struct Record {
+    int v = 0;
+  };
+  auto listed = ListPool::Get<Record>();
+  Record* listedRaw = listed.get();
+  ListPool::Release(std::move(listed));
+  auto record = RecordPool::Get<Record>();
+  EXPECT_NE(record.get(), listedRaw) << "the record family does not hand out the list family's objects";
+  record->v = 4;
+  Record* raw = record.get();
+  RecordPool::Release(std::move(record));
+  EXPECT_EQ(RecordPool::Count<Record>(), 1u);
+  auto again = RecordPool::Get<Record>();
+  EXPECT_EQ(again.get(), raw);
+  EXPECT_EQ(again->v, 4) << "handed out as released";
+  RecordPool::Release(std::move(again));
+  ListPool::ClearAll();
+  EXPECT_EQ(RecordPool::Count<Record>(), 1u) << "each family clears on its own";
+  RecordPool::ClearAll();
+  EXPECT_EQ(RecordPool::Count<Record>(), 0u);
+}
+
 }  // namespace
 }  // namespace kestrel
