@@ -374,7 +374,8 @@ TEST_F(ServerDataTest, TheRewardTrackFollowsItsStateChangesAndClaims) {
   track.RequestState();
   track.RequestState();
   ASSERT_NO_FATAL_FAILURE(SignIn());
-  ASSERT_TRUE(PumpUntil([&] { return track.IsReady(); }));
+  // The peer may answer the first ask before the second reaches it.
+  ASSERT_TRUE(PumpUntil([&] { return track.IsReady() && Count(1110) >= 2; }));
   EXPECT_EQ(Count(1110), 2u);
   EXPECT_EQ(track.Levels()[0].State, 1);
   track.RequestState();
