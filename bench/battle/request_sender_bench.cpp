@@ -156,7 +156,7 @@ void RelayBurstDecode(benchmark::State& state) {
       decoder.Start(reader, queue);
       while (decoder.Step() == net::CoroutineDecoder::Outcome::NeedMoreBytes) {
         const size_t n = std::min(slice, bytes.size() - at);
-        queue.Push(bytes.data() + at, n);
+        queue.Append(bytes.data() + at, n);
         at += n;
       }
     };

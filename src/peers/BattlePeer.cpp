@@ -212,7 +212,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
       FinishHandshake(c, hello);
       if (n == 0) return;
     }
-    c->queue.Push(data, n);
+    c->queue.Append(data, n);
     c->receivedBytes += n;
     {
       std::lock_guard lock(mutex);

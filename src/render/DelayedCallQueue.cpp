@@ -1,6 +1,8 @@
 #include "render/DelayedCallQueue.h"
 
+#include <cmath>
 #include <exception>
+#include <limits>
 
 #include "core/ListPool.h"
 #include "core/Log.h"
@@ -25,8 +27,11 @@ void DelayedCallQueue::Add(std::shared_ptr<DelayedCallEntry> entry) {
 }
 
 void DelayedCallQueue::Insert(Node node) {
+  float due = node.entry->Due;
+  // A due time that is not a number would break the order: it runs at once.
+  if (std::isnan(due)) due = -std::numeric_limits<float>::infinity();
   std::lock_guard<std::mutex> lock(mutex_);
-  nodes_.InsertSorted(std::move(node), [](const Node& a, const Node& b) { return a.entry->CompareTo(*b.entry); });
+  nodes_.emplace(due, std::move(node));
 }
 
 void DelayedCallQueue::Finish(Node& node) {
@@ -43,8 +48,10 @@ float DelayedCallQueue::RunDue(float now) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     due = std::move(due_);
-    while (!nodes_.Empty() && now > nodes_.PeekFront().entry->Due) due.PushBack(nodes_.PopFront());
-    if (!nodes_.Empty()) next = nodes_.PeekFront().entry->Due - now;
+    auto it = nodes_.begin();
+    for (; it != nodes_.end() && now > it->first; ++it) due.PushBack(std::move(it->second));
+    nodes_.erase(nodes_.begin(), it);
+    if (!nodes_.empty()) next = nodes_.begin()->first - now;
   }
   while (!due.Empty()) {
     Node node = due.PopFront();
@@ -66,20 +73,16 @@ float DelayedCallQueue::RunDue(float now) {
 
 int DelayedCallQueue::Count() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return nodes_.GetCount();
+  return static_cast<int>(nodes_.size());
 }
 
 void DelayedCallQueue::Clear() {
-  RingBuffer<Node> dropped;
+  std::multimap<float, Node> dropped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    dropped = std::move(nodes_);
-    nodes_ = RingBuffer<Node>();
+    dropped.swap(nodes_);
   }
-  while (!dropped.Empty()) {
-    Node node = dropped.PopFront();
-    Finish(node);
-  }
+  for (auto& [due, node] : dropped) Finish(node);
 }
 
 }  // namespace kestrel::render

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,7 +78,9 @@ class DelayedCallQueue {
   void Insert(Node node);
   static void Finish(Node& node);
   mutable std::mutex mutex_;
-  RingBuffer<Node> nodes_;
+  // By due time; equal times keep the order added (a multimap inserts at the
+  // end of its equal range), and an insert costs a search, not a shift.
+  std::multimap<float, Node> nodes_;
   RingBuffer<Node> due_;  // the due entries of one RunDue; storage reused
 };
 

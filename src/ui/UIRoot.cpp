@@ -9,7 +9,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
-#include "core/TopViewWatcher.h"
+#include "core/NamedSwitchRegistry.h"
 #include "core/TransformUtil.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Coroutine.h"
@@ -360,7 +360,7 @@ void UIRoot::SetTopViewName(const std::string& name) {
   if (name == topViewName_) return;
   topViewName_ = name;
   EventMessenger::Broadcast<std::string>(EventIds::At(19), name, true);
-  TopViewWatcher::OnTopViewChanged(name);
+  NamedSwitchRegistry::GetInstance().SetCurrent(name);
 }
 
 void UIRoot::ShowBlocker(bool show) {

@@ -140,6 +140,7 @@ void GameMain::EndBattle() {
   PhysicsStepper::GetInstance().ClearHolders();
   playerTable_->Clear();
   slotOwners_.Release();
+  attributes_.Clear();
 }
 
 void GameMain::ReleaseContext() {

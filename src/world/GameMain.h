@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "battle/ObjectAttributeTable.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/session/ActiveBattle.h"
 #include "core/IModule.h"
@@ -179,6 +180,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
 
   void SetStartData(std::shared_ptr<const BattleStartData> data) { startData_ = std::move(data); }
   const std::shared_ptr<const BattleStartData>& GetStartData() const { return startData_; }
+  /// The battle objects' server attributes; emptied by EndBattle.
+  battle::ObjectAttributeTable& GetAttributeTable() { return attributes_; }
   /// The battle begins from the kept start data: the quality module's battle
   /// settings, the previous battle released, a new context set up, the
   /// session of the mode row made, new markers and placer with the marker
@@ -228,6 +231,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   SlotOwnerMap slotOwners_;
   std::function<void()> endBattle_;
   std::shared_ptr<const BattleStartData> startData_;
+  battle::ObjectAttributeTable attributes_;
   std::shared_ptr<BattleLoadSequence> battleLoading_;
   std::shared_ptr<void> heldData_;
   bool suspended_ = false;

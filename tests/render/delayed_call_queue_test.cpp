@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <limits>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,12 @@ TEST(DelayedCallQueueTest, RunsEntriesStrictlyBeforeNowInOrderAndReportsTheNext)
   EXPECT_EQ(queue.Count(), 1);
   queue.Clear();
   EXPECT_EQ(queue.Count(), 0);
+  // A due time that is not a number neither blocks the queue nor breaks its order.
+  queue.Add(Entry(&log, "nan", std::numeric_limits<float>::quiet_NaN()));
+  queue.Add(Entry(&log, "6", 6));
+  EXPECT_FLOAT_EQ(queue.RunDue(5.5f), 0.5f);
+  EXPECT_EQ(log.back(), "nan");
+  queue.Clear();
 }
 
 TEST(DelayedCallQueueTest, PooledEntriesGoBackToThePoolAfterRunning) {
@@ -47,6 +57,36 @@ TEST(DelayedCallQueueTest, PooledEntriesGoBackToThePoolAfterRunning) {
   queue.RunDue(2);
   EXPECT_EQ(TypePool<DelayedCallEntry>::GetInstance().Count(), 1u);
   TypePool<DelayedCallEntry>::GetInstance().Clear();
+}
+
+TEST(DelayedCallQueueTest, AThrowingCallbackIsLoggedAndTheOtherDueEntriesStillRunAndGoBack) {
+  TypePool<DelayedCallEntry>::GetInstance().Clear();
+  std::vector<std::string> log;
+  DelayedCallQueue queue;
+  auto thrower = std::make_unique<DelayedCallEntry>();
+  thrower->Init([] { throw std::runtime_error("boom"); }, 1);
+  queue.Add(std::move(thrower));
+  queue.Add(Entry(&log, "after", 1));
+  EXPECT_EQ(queue.RunDue(2), DelayedCallQueue::kNone);
+  EXPECT_EQ(log, (std::vector<std::string>{"after"}));
+  EXPECT_EQ(queue.Count(), 0);
+  EXPECT_EQ(TypePool<DelayedCallEntry>::GetInstance().Count(), 2u);
+  TypePool<DelayedCallEntry>::GetInstance().Clear();
+}
+
+TEST(DelayedCallQueueTest, EntriesAddedFromAnotherThreadDuringRunsAllRunOnce) {  // threaded
+  DelayedCallQueue queue;
+  std::atomic<int> ran{0};
+  constexpr int kEntries = 5000;
+  std::thread adder([&] {
+    for (int i = 0; i < kEntries; ++i) {
+      queue.Add(std::make_shared<DelayedCallEntry>([&] { ++ran; }, float(i % 7)));
+    }
+  });
+  while (ran.load() < kEntries) queue.RunDue(10);
+  adder.join();
+  EXPECT_EQ(ran.load(), kEntries);
+  EXPECT_EQ(queue.Count(), 0);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "core/NamedSwitchRegistry.h"
 #include "core/SettingsAssets.h"
-#include "core/TopViewWatcher.h"
 #include "engine/Transform.h"
 #include "engine/Resources.h"
 #include "support/LogCapture.h"
@@ -79,7 +79,7 @@ class ViewManagerTest : public testing::UiTestBase {
   ~ViewManagerTest() override {
     vm.CloseAll();
     SafeAreaManager::Instance().Reset();
-    TopViewWatcher::Clear();
+    NamedSwitchRegistry::Create();
   }
   std::vector<std::string> Siblings(int layer) { return stage.Siblings(layer); }
 
@@ -352,7 +352,7 @@ TEST_F(ViewManagerTest, TopViewIsTheHighestShownTrackedViewAndItsChangesAreBroad
   const Callback<std::string> onTop([&](std::string n) { names.push_back(n); });
   EventMessenger::AddListener(EventIds::At(19), onTop);
   std::vector<std::string> watched;
-  TopViewWatcher::Register("MatchResultView", [&](bool on) { watched.push_back(on ? "on" : "off"); });
+  NamedSwitchRegistry::GetInstance().Register("MatchResultView", [&](bool on) { watched.push_back(on ? "on" : "off"); });
   struct Result : BaseView {};
   struct Fade : BaseView {};
   vm.RegisterView<Result>("MatchResultView");

@@ -92,7 +92,7 @@ void BattleDecode(benchmark::State& state) {
       decoder.Start(reader, queue);
       while (decoder.Step() == CoroutineDecoder::Outcome::NeedMoreBytes) {
         const size_t n = std::min(slice, bytes.size() - at);
-        queue.Push(bytes.data() + at, n);
+        queue.Append(bytes.data() + at, n);
         at += n;
       }
     };
@@ -202,7 +202,7 @@ void ListDecode(benchmark::State& state, M (*make)()) {
     size_t at = 0;
     while (decoder.Step() == CoroutineDecoder::Outcome::NeedMoreBytes) {
       const size_t n = std::min(slice, bytes.size() - at);
-      queue.Push(bytes.data() + at, n);
+      queue.Append(bytes.data() + at, n);
       at += n;
     }
     benchmark::DoNotOptimize(m.Data);

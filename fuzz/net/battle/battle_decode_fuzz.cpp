@@ -3,6 +3,7 @@
 // seeds them). Whatever the direct reader accepts, the decoder must accept
 // with the same bytes and the same value, and writing that value must read
 // back equal; whatever it refuses, the decoder must not complete.
+// Seeds with bit 1 set also run the bytes through the receive cipher.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t pick = data[0];
   const uint32_t seed = data[1] | 1u;
+  static const uint8_t kKey[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+  const uint8_t* key = (data[1] & 2) ? kKey : nullptr;
   const std::vector<uint8_t> bytes(data + 2, data + size);  // exact size: any overread is caught
 
   Value direct = Make(pick);
@@ -56,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ok = direct.ReadDirect(reader);
 
   Value resumable = Make(pick);
-  const fuzz::Fed fed = fuzz::FeedInSlices(resumable.CreateReader(), bytes, seed, 97);
+  const fuzz::Fed fed = fuzz::FeedInSlices(resumable.CreateReader(), bytes, seed, 97, key);
   if (!ok) {
     Check(fed.outcome != CoroutineDecoder::Outcome::Complete);
     return 0;

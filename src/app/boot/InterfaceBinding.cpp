@@ -15,6 +15,7 @@
 #include "app/boot/HintBinding.h"
 #include "core/CollectionErrors.h"
 #include "core/Log.h"
+#include "core/NamedSwitchRegistry.h"
 #include "script/LuaRefs.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
@@ -461,7 +462,20 @@ void OpenIconDisplayLoader(lua_State* L) {
       .Property("pendingCount", [](const IconDisplayLoader& l) { return l.PendingCount(); });
 }
 
+// A registry the scripts construct becomes the one the interface root switches.
+void OpenSwitchRegistry(lua_State* L) {
+  Class<NamedSwitchRegistry>(L, "NamedSwitchRegistry")
+      .Factory([] { return NamedSwitchRegistry::Create(); })
+      .Static("GetInstance", [] { return &NamedSwitchRegistry::GetInstance(); })
+      .Method("Register", &NamedSwitchRegistry::Register)
+      .Method("Unregister", &NamedSwitchRegistry::Unregister)
+      .Method("Notify", &NamedSwitchRegistry::Notify)
+      .Method("SetCurrent", &NamedSwitchRegistry::SetCurrent)
+      .Method("GetCurrent", [](const NamedSwitchRegistry& r) { return r.GetCurrent(); });
+}
+
 void Open(lua_State* L) {
+  OpenSwitchRegistry(L);
   script::exports::OpenEngineExports(L);
   OpenScrollList(L);
   OpenCanvasScaler(L);

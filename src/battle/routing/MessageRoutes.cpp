@@ -11,6 +11,7 @@
 #include "battle/routing/ReceivedCommands.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "world/GameMain.h"
 
 namespace kestrel::battle::routing {
@@ -204,7 +205,14 @@ void OnInteract(BattleClient&, BattleSession& session, std::unique_ptr<M> m) {
 
 void MessageRoutes::SetRegionValueSource(RegionValueSource source) { RegionValues() = std::move(source); }
 
+void MessageRoutes::OnAttributeMessage(const net::BattleMessage480& message) {
+  world::GameMain::GetInstance().GetAttributeTable().Load(&message);
+}
+
 void MessageRoutes::Install(BattleClient& client) {
+  client.AddRoute(net::BattleMessage480::MessageId, [](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* attributes = dynamic_cast<net::BattleMessage480*>(message.get())) OnAttributeMessage(*attributes);
+  });
   Add<net::BattleMessage361>(client, &OnPlacement);
   Add<net::BattleMessage363>(client, &OnObjectNotice);
   Add<net::BattleMessage365>(client, &OnAttach);

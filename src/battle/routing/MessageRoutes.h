@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+namespace kestrel::net {
+class BattleMessage480;
+}
+
 namespace kestrel::battle {
 class BattleClient;
 }
@@ -27,6 +31,10 @@ class MessageRoutes {
   /// answer); none (no such volume) stores nothing.
   using RegionValueSource = std::function<std::optional<float>(uint32_t volumeId, uint32_t key)>;
   static void SetRegionValueSource(RegionValueSource source);
+
+  /// An object's attribute values go to the main game module's table; no
+  /// battle session is needed.
+  static void OnAttributeMessage(const net::BattleMessage480& message);
 };
 
 }  // namespace kestrel::battle::routing

@@ -284,5 +284,42 @@ TEST_F(MessageRoutesTest, TheVolumeValueReadsItsRegionVolumeWhenThereIsOne) {
   EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{7, 3}, {8, 3}}));
 }
 
+std::unique_ptr<net::BattleMessage480> Attributes(uint64_t id, std::vector<std::pair<uint32_t, uint32_t>> pairs) {
+  auto m = std::make_unique<net::BattleMessage480>();
+  m->Data.Field1 = net::NetU64(id);
+  for (auto [key, value] : pairs) {
+    net::BattleData27 pair;
+    pair.Key = net::NetU32(key);
+    pair.Value = net::NetU32(value);
+    m->Data.Field2.Add(pair);
+  }
+  return m;
+}
+
+// Attribute messages need no session: they merge into the main game module's
+// table, keys added or replaced, never removed; the battle's end empties it.
+TEST_F(MessageRoutesTest, AttributeMessagesMergeIntoTheTableUntilTheBattleEnds) {
+  battle::ObjectAttributeTable& table = world::GameMain::GetInstance().GetAttributeTable();
+  table.Clear();
+  client_.Dispatch(Attributes(7, {{1, 5}, {2, 1}}));
+  client_.Dispatch(Attributes(7, {{2, 0}, {3, 7}}));
+  client_.Dispatch(Attributes(9, {}));
+  EXPECT_EQ(table.Get(7, 1), 5u);
+  EXPECT_EQ(table.Get(7, 2), 0u);
+  EXPECT_TRUE(table.Has(7, 2));
+  EXPECT_EQ(table.Get(7, 3), 7u);
+  EXPECT_FALSE(table.Has(7, 4));
+  EXPECT_FALSE(table.Has(9, 1)) << "an empty list makes no entry";
+  EXPECT_EQ(table.ObjectCount(), 1u);
+  EXPECT_EQ(table.Get(8, 1), 0u);
+  const net::NetU64 wireId(7);
+  EXPECT_EQ(table.Get(&wireId, 3), 7u);
+  EXPECT_FALSE(table.Has(nullptr, 3));
+  EXPECT_EQ(table.Get(nullptr, 3), 0u);
+  world::GameMain::GetInstance().EndBattle();
+  EXPECT_FALSE(table.Has(7, 1));
+  EXPECT_EQ(table.Get(7, 3), 0u);
+}
+
 }  // namespace
 }  // namespace kestrel::battle::routing

@@ -42,7 +42,7 @@ FeedResult Feed(T& value, const Bytes& bytes, size_t slice = 1) {
   size_t at = 0;
   do {
     const size_t n = std::min(slice, bytes.size() - at);
-    queue.Push(bytes.data() + at, n);
+    queue.Append(bytes.data() + at, n);
     at += n;
     result.outcome = decoder.Step();
     if (result.outcome != CoroutineDecoder::Outcome::NeedMoreBytes) break;

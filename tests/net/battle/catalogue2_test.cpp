@@ -47,7 +47,7 @@ TEST(BattleCatalogueSecondHalfTest, EveryNewMessageReadsBackByteByByte) {
     CoroutineDecoder::Outcome outcome = CoroutineDecoder::Outcome::NeedMoreBytes;
     size_t at = 0;
     while (outcome == CoroutineDecoder::Outcome::NeedMoreBytes && at < body.size()) {
-      queue.Push(&body[at++], 1);
+      queue.Append(&body[at++], 1);
       outcome = decoder.Step();
     }
     EXPECT_EQ(outcome, CoroutineDecoder::Outcome::Complete) << info.name;

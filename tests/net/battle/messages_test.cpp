@@ -67,7 +67,7 @@ TEST(BattleMessageShapeTest, MessagesFollowEachOtherWithNothingBetween) {
   // One layout, two types: the bodies are the same bytes.
   EXPECT_EQ(Written(a), (Bytes{1, 0, 0, 0, 0}));
   NetByteQueue queue;
-  queue.Push(stream);
+  queue.Append(stream);
   ASSERT_EQ(queue.Read(2), (Bytes{0x9B, 0x5E}));
   ShapeSame first;
   CoroutineDecoder d;

@@ -197,9 +197,9 @@ TEST(BattleWireTypesTest, DecoderReportsEachOfItsOutcomes) {
   EXPECT_EQ(decoder.Step(), Outcome::NothingToRun);
   NetU32 value;
   decoder.Start(value.CreateReader(), queue);
-  queue.Push(Bytes{1, 2, 3});
+  queue.Append(Bytes{1, 2, 3});
   EXPECT_EQ(decoder.Step(), Outcome::NeedMoreBytes);
-  queue.Push(Bytes{4, 5});
+  queue.Append(Bytes{4, 5});
   EXPECT_EQ(decoder.Step(), Outcome::Complete);
   EXPECT_EQ(value.value, 0x04030201u);
   EXPECT_EQ(queue.Count(), 1u);
@@ -215,10 +215,10 @@ TEST(BattleWireTypesTest, ReadBytesRequestWaitsForItsCountAndChecksIndexes) {
   ReadBuffer buffer;
   EXPECT_THROW(buffer.ByteAt(0), NullReferenceError);
   decoder.Start(ReadBytesRequest::Create(buffer, 2), queue);
-  queue.Push(Bytes{7});
+  queue.Append(Bytes{7});
   EXPECT_EQ(decoder.Step(), Outcome::NeedMoreBytes);
   EXPECT_EQ(buffer.Bytes(), nullptr);
-  queue.Push(Bytes{8, 9});
+  queue.Append(Bytes{8, 9});
   EXPECT_EQ(decoder.Step(), Outcome::Complete);
   EXPECT_EQ(buffer.ByteAt(1), 8);
   EXPECT_THROW(buffer.ByteAt(2), IndexOutOfRangeError);
@@ -230,16 +230,16 @@ TEST(BattleWireTypesTest, QueueDeciphersWhatIsPushedAfterItsCipherIsSet) {
   const Bytes key(32, 0x11);
   const Bytes nonce(12, 0x22);
   NetByteQueue plain;
-  plain.Push(Bytes{1, 2, 3});
+  plain.Append(Bytes{1, 2, 3});
   NetByteQueue queue;
-  queue.Push(Bytes{0xAA});
+  queue.Append(Bytes{0xAA});
   queue.SetCipher(key, 0, nonce);
   // One keystream across pushes: deciphering 3 + 2 bytes equals deciphering 5.
   crypto::ChaCha20Array sender(key, 0, nonce);
   Bytes data{10, 20, 30, 40, 50};
   sender.Process(data);
-  queue.Push(Bytes(data.begin(), data.begin() + 3));
-  queue.Push(Bytes(data.begin() + 3, data.end()));
+  queue.Append(Bytes(data.begin(), data.begin() + 3));
+  queue.Append(Bytes(data.begin() + 3, data.end()));
   EXPECT_EQ(queue.Read(6), (Bytes{0xAA, 10, 20, 30, 40, 50}));
   EXPECT_THROW(queue.SetCipher(Bytes(31, 0), 0, nonce), std::invalid_argument);
 }

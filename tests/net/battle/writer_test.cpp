@@ -5,6 +5,7 @@
 #include "BattleTestUtil.h"
 #include "net/battle/messages/data.gen.h"
 #include "support/CountingAllocator.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::net::test {
 namespace {
@@ -61,9 +62,11 @@ TEST(BattleWriterTest, FlushWithoutChunksCallsNothingAndWithoutCallbackReleases)
   w.Flush([&](NetWriterChunkPtr, int) { ++calls; });
   EXPECT_EQ(calls, 0);
   w.WriteU32(7);
+  kestrel::testing::LogCapture log;
   w.Flush(SendChunkCallback());
   EXPECT_EQ(w.ChunkCount(), 0);
   EXPECT_EQ(w.Size(), 0u);
+  EXPECT_TRUE(log.Contains("4 bytes dropped"));
 }
 
 TEST(BattleWriterTest, ValuesAcrossTheChunkBoundaryArriveIntact) {
@@ -76,7 +79,7 @@ TEST(BattleWriterTest, ValuesAcrossTheChunkBoundaryArriveIntact) {
   w.Flush(Collect(sent));
   ASSERT_EQ(sent.counts, (std::vector<int>{4096, 3 + 4 + 9}));
   NetByteQueue queue;
-  queue.Push(sent.bytes);
+  queue.Append(sent.bytes);
   queue.Read(4094);
   NetVarUInt v;
   NetU32 u;

@@ -51,13 +51,13 @@ BattleReceiver::Result BattleReceiver::OnReceived(const uint8_t* bytes, size_t c
       state_ = Data;
       link_->Post(ClientEvent::Ready);
       // Whatever came with the mode byte is already the stream.
-      if (count > 1) queue_.Push(bytes + 1, count - 1);
+      if (count > 1) queue_.Append(bytes + 1, count - 1);
       return {Parse(), false};
     }
     case PeerKey:
       return OnPeerKey(bytes, count);
     case Data:
-      queue_.Push(bytes, count);
+      queue_.Append(bytes, count);
       return {Parse(), false};
     case DerivingKeys:
     case Failed:

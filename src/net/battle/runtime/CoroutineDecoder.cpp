@@ -9,10 +9,17 @@ CoroutineDecoder::CoroutineDecoder() : limits_(NetReadLimits::Defaults()) { stac
 
 void CoroutineDecoder::Start(INetReadable& readable, NetByteQueue& queue) { Start(readable.CreateReader(), queue); }
 
+void CoroutineDecoder::Start(INetReadable* readable, NetByteQueue* queue) {
+  if (readable && queue) {
+    Start(*readable, *queue);
+    return;
+  }
+  Clear();
+}
+
 void CoroutineDecoder::Start(NetReader reader, NetByteQueue& queue) {
-  stack_.clear();
+  Clear();
   queue_ = &queue;
-  pendingComplete_ = false;
   if (reader) {
     stack_.push_back(reader);
   } else {
@@ -23,6 +30,7 @@ void CoroutineDecoder::Start(NetReader reader, NetByteQueue& queue) {
 void CoroutineDecoder::Clear() {
   stack_.clear();
   pendingComplete_ = false;
+  failed_ = false;
 }
 
 CoroutineDecoder::Outcome CoroutineDecoder::Step() {
@@ -31,6 +39,7 @@ CoroutineDecoder::Outcome CoroutineDecoder::Step() {
     return Outcome::Complete;
   }
   if (stack_.empty() || !queue_) return Outcome::NothingToRun;
+  if (failed_) return Outcome::FormatError;
   NetByteQueue::Access access(*queue_);
   ReadContext context(access, limits_);
   for (;;) {
@@ -46,19 +55,39 @@ CoroutineDecoder::Outcome CoroutineDecoder::Step() {
       case ReadStep::Nested:
         stack_.push_back(context.TakeNested());
         break;
-      case ReadStep::Error: {
+      case ReadStep::Error:
         lastError_ = context.Error().empty() ? std::string("format error") : context.Error();
-        std::string readers;
-        for (const NetReader& r : stack_) {
-          if (!readers.empty()) readers += " > ";
-          readers += r.name;
-        }
-        Log::ErrorFormat("Battle stream format error ({0}) in {1}", lastError_, readers);
-        stack_.clear();
+        failed_ = true;
+        LogFormatError();
         return Outcome::FormatError;
-      }
+      default:
+        // A step that answers none of the four is as bad as malformed bytes;
+        // it must not take the socket thread down.
+        lastError_ = "a reader gave an unknown step";
+        failed_ = true;
+        LogFormatError();
+        return Outcome::FormatError;
     }
   }
+}
+
+void CoroutineDecoder::LogFormatError() const {
+  // Frames carry counters, not field values, so nothing secret reaches the log.
+  std::string readers;
+  readers.reserve(1024);
+  size_t shown = 0;
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+    if (shown == kMaxLoggedReaders) {
+      readers += " < ... " + std::to_string(stack_.size() - shown) + " more";
+      break;
+    }
+    if (shown++ > 0) readers += " < ";
+    readers += it->name && *it->name ? it->name : "reader";
+    if (it->count > 0 || it->index > 0) {
+      readers += '[' + std::to_string(it->index) + '/' + std::to_string(it->count) + ']';
+    }
+  }
+  Log::ErrorFormat("Battle stream format error ({0}) in {1}", lastError_, readers);
 }
 
 }  // namespace kestrel::net

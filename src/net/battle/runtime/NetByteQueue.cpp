@@ -9,17 +9,24 @@ namespace kestrel::net {
 NetByteQueue::NetByteQueue() = default;
 NetByteQueue::~NetByteQueue() = default;
 
-void NetByteQueue::Push(const uint8_t* bytes, size_t count) {
+void NetByteQueue::Append(const uint8_t* bytes, size_t count) {
   if (count == 0) return;
+  if (cipher_) {
+    scratch_.assign(bytes, bytes + count);
+    cipher_->Process(std::span<uint8_t>(scratch_.data(), count));
+    bytes = scratch_.data();
+  }
   std::lock_guard lock(mutex_);
   DropConsumed();
   const size_t at = buffer_.size();
   buffer_.resize(at + count);
   std::memcpy(buffer_.data() + at, bytes, count);
-  if (cipher_) cipher_->Process(std::span<uint8_t>(buffer_.data() + at, count));
+  unread_.fetch_add(count, std::memory_order_release);
 }
 
 std::optional<std::vector<uint8_t>> NetByteQueue::Read(size_t n) {
+  if (n == 0) return std::vector<uint8_t>();
+  if (unread_.load(std::memory_order_acquire) < n) return std::nullopt;
   Access access(*this);
   const uint8_t* p = access.Peek(n);
   if (!p) return std::nullopt;
@@ -28,27 +35,21 @@ std::optional<std::vector<uint8_t>> NetByteQueue::Read(size_t n) {
   return out;
 }
 
-size_t NetByteQueue::Count() const {
-  std::lock_guard lock(mutex_);
-  return buffer_.size() - head_;
-}
+size_t NetByteQueue::Count() const { return unread_.load(std::memory_order_acquire); }
 
 void NetByteQueue::SetCipher(std::span<const uint8_t> key, int32_t counter, std::span<const uint8_t> nonce) {
-  auto cipher = std::make_unique<crypto::ChaCha20Array>(key, counter, nonce);
-  std::lock_guard lock(mutex_);
-  cipher_ = std::move(cipher);
+  // Installed by the appending thread (the key exchange runs on it) before
+  // enciphered bytes arrive.
+  cipher_ = std::make_unique<crypto::ChaCha20Array>(key, counter, nonce);
 }
 
-bool NetByteQueue::HasCipher() const {
-  std::lock_guard lock(mutex_);
-  return cipher_ != nullptr;
-}
+bool NetByteQueue::HasCipher() const { return cipher_ != nullptr; }
 
 void NetByteQueue::Clear() {
   std::lock_guard lock(mutex_);
   buffer_.clear();
   head_ = 0;
-  cipher_.reset();
+  unread_.store(0, std::memory_order_release);
 }
 
 void NetByteQueue::DropConsumed() {

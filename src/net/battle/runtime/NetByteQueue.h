@@ -1,10 +1,13 @@
 #pragma once
 // Received battle bytes waiting to be parsed, deciphered as they arrive when
-// the queue has a receive cipher. Push copies and deciphers under the queue's
-// own lock; readers take bytes strictly in order. The bytes live in one
+// the queue has a receive cipher. One thread appends and one reads. Append
+// deciphers outside the lock (the keystream is the appending thread's alone)
+// and only the hand-over takes it; Read's size test needs no lock either,
+// since only the appender ever raises the count. The bytes live in one
 // growing buffer whose consumed front is dropped as it is passed, so a steady
 // stream allocates nothing.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,10 +29,11 @@ class NetByteQueue {
   NetByteQueue& operator=(const NetByteQueue&) = delete;
 
   /// Appends the bytes, deciphered with the receive cipher when there is one
-  /// (its keystream continues from the previous push).
-  void Push(const uint8_t* bytes, size_t count);
-  void Push(std::span<const uint8_t> bytes) { Push(bytes.data(), bytes.size()); }
-  /// The next n bytes, or none while fewer are queued.
+  /// (its keystream continues from the previous block, so blocks go in in
+  /// arrival order).
+  void Append(const uint8_t* bytes, size_t count);
+  void Append(std::span<const uint8_t> bytes) { Append(bytes.data(), bytes.size()); }
+  /// The next n bytes, or none while fewer are queued (then nothing changes).
   std::optional<std::vector<uint8_t>> Read(size_t n);
   /// Bytes queued and not yet read.
   size_t Count() const;
@@ -37,7 +41,7 @@ class NetByteQueue {
   /// (std::invalid_argument for a key that is not 32 bytes or a nonce not 12).
   void SetCipher(std::span<const uint8_t> key, int32_t counter, std::span<const uint8_t> nonce);
   bool HasCipher() const;
-  /// Drops the queued bytes and the cipher.
+  /// Drops the queued bytes; the cipher stays, its keystream where it was.
   void Clear();
 
   /// The queue held locked, for a reader that takes many small pieces in a row.
@@ -54,7 +58,10 @@ class NetByteQueue {
       return Available() >= n ? queue_.buffer_.data() + queue_.head_ : nullptr;
     }
     /// Passes n bytes (n <= Available()).
-    void Consume(size_t n) { queue_.head_ += n; }
+    void Consume(size_t n) {
+      queue_.head_ += n;
+      queue_.unread_.fetch_sub(n, std::memory_order_relaxed);
+    }
 
    private:
     NetByteQueue& queue_;
@@ -68,7 +75,10 @@ class NetByteQueue {
   mutable std::mutex mutex_;
   std::vector<uint8_t> buffer_;
   size_t head_ = 0;  // first unread byte of buffer_
+  std::atomic<size_t> unread_{0};
+  // The appending thread's own: the cipher and the block being deciphered.
   std::unique_ptr<crypto::ChaCha20Array> cipher_;
+  std::vector<uint8_t> scratch_;
 };
 
 }  // namespace kestrel::net

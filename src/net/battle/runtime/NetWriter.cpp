@@ -4,6 +4,7 @@
 
 #include "core/ConcurrentArrayPool.h"
 #include "core/ConcurrentPool.h"
+#include "core/Log.h"
 #include "core/StreamReadUtil.h"
 #include "net/battle/runtime/NetTypes.h"
 
@@ -147,6 +148,7 @@ void NetWriter::WriteString(std::string_view text) {
 void NetWriter::Flush(const SendChunkCallback& callback) {
   if (chunks_.Empty()) return;
   if (!callback) {
+    Log::ErrorFormat("Battle send without a socket: {0} bytes dropped", Size());
     Reset();
     return;
   }

@@ -106,7 +106,7 @@ class NetWriter {
 
   /// Hands every chunk to the callback in write order (all but the last with
   /// ChunkSize bytes). Without chunks nothing happens; without a callback the
-  /// chunks are released unsent.
+  /// chunks are released unsent and the dropped byte count is logged.
   void Flush(const SendChunkCallback& callback);
   /// Releases every chunk; the writer is empty again.
   void Reset();

@@ -6,6 +6,7 @@
 
 #include "app/boot/InterfaceBinding.h"
 #include "app/resources/WebImageView.h"
+#include "core/NamedSwitchRegistry.h"
 #include "config/tables/InterfaceRules.h"
 #include "engine/EngineFixture.h"
 #include "script/LuaHost.h"
@@ -97,6 +98,25 @@ TEST_F(InterfaceBindingTest, ScriptsCreateLayersAndReadTheTopView) {
   EXPECT_EQ(r[0].AsString(), ui::UIRoot::kMaskName);
   EXPECT_EQ(r[1].AsString(), "");
   EXPECT_TRUE(stage->root->HasLayer(3));
+}
+
+TEST_F(InterfaceBindingTest, AScriptsSwitchRegistryFollowsTheTopView) {
+  script::LuaArgs r = Run(R"(
+    told = {}
+    local registry = NamedSwitchRegistry.New()
+    registry:Register("Shop", function(on) told[#told + 1] = tostring(on) end)
+    registry:Notify("nobody", true)
+    local root = UIRoot.GetInstance()
+    root:SetTopViewName("Shop")
+    root:SetTopViewName("Shop")
+    root:SetTopViewName("")
+    return NamedSwitchRegistry.GetInstance() == registry, table.concat(told, ","), registry:GetCurrent()
+  )");
+  EXPECT_TRUE(r[0].AsBoolean()) << "the constructed registry is the instance";
+  EXPECT_EQ(r[1].AsString(), "true,false");
+  EXPECT_EQ(r[2].AsString(), "");
+  EXPECT_THROW(Run("NamedSwitchRegistry.GetInstance():Register(1, 2)"), std::exception);
+  NamedSwitchRegistry::Create();  // the script's callback must not outlive its VM
 }
 
 TEST_F(InterfaceBindingTest, ScriptsReadAndReplaceTheRootsCanvasScaler) {
