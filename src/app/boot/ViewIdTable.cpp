@@ -5,6 +5,12 @@
 
 #include "ui/ViewCommands.h"
 #include "ui/ViewIds.h"
+#include "ui/selection/CharacterSelectView.h"
+#include "ui/selection/prep/LoadoutStepView.h"
+#include "ui/selection/prep/MatchPrepView.h"
+#include "ui/selection/prep/MatchReadyView.h"
+#include "ui/selection/prep/MatchRosterView.h"
+#include "ui/selection/prep/SlotAssignView.h"
 
 namespace kestrel::app {
 
@@ -22,12 +28,38 @@ const std::array<std::type_index, kIds>& Pending() {
   return types;
 }
 
+struct Built {
+  int id;
+  std::type_index type;
+};
+
+// The screens that are built, by id: the match preparation screen, its four
+// steps and its roster.
+const std::array<Built, 6>& BuiltViews() {
+  static const std::array<Built, 6> views{{
+      {8, typeid(ui::CharacterSelectView)},
+      {42, typeid(ui::MatchReadyView)},
+      {43, typeid(ui::LoadoutStepView)},
+      {ui::MatchPrepView::kViewId, typeid(ui::MatchPrepView)},
+      {45, typeid(ui::MatchRosterView)},
+      {46, typeid(ui::SlotAssignView)},
+  }};
+  return views;
+}
+
+std::type_index TypeOf(int id) {
+  for (const Built& b : BuiltViews()) {
+    if (b.id == id) return b.type;
+  }
+  return Pending()[static_cast<size_t>(id)];
+}
+
 }  // namespace
 
 void ViewIdTable::Install() {
   // Built screens take their id here in place of the stand-in.
   for (int id = ui::ViewTypeMap::kFirstId; id <= ui::ViewTypeMap::kLastId; ++id) {
-    ui::ViewTypeMap::Bind(id, Pending()[static_cast<size_t>(id)]);
+    ui::ViewTypeMap::Bind(id, TypeOf(id));
   }
 }
 

@@ -65,6 +65,7 @@
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
 #include "ui/selection/SelectionHooks.h"
+#include "ui/selection/prep/PrepViews.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/PlayerData.h"
@@ -336,6 +337,7 @@ void Wiring::Install() {
   ui::SettingsView::SetStoreSource([] { return AppContext::GetInstance().GetSettingsStore(); });
   ui::RegisterSmallViews();
   ui::RegisterBattleHudViews();
+  ui::RegisterPrepViews();
   StartScreen::SetLanguageReadyHook([](std::function<void()> ready) {
     if (ui::LanguageManager::GetInstance().IsReady()) {
       ready();

@@ -23,12 +23,14 @@ namespace kestrel::battle {
 
 class CurrentObjectHolder final : public Singleton<CurrentObjectHolder> {
  public:
-  // The match views by id, and the room view's delay after the match end.
-  static constexpr int kResultsView = 8;
-  static constexpr int kResultsBackdropView = 42;
-  static constexpr int kRoomView = 45;
-  static constexpr int kMatchViewA = 43;
-  static constexpr int kMatchViewB = 46;
+  // The match views by their id in the view id table (the room view is the
+  // preparation screen, A its ready step, B its roster), and the room view's
+  // delay after the match end.
+  static constexpr int kResultsView = 7;
+  static constexpr int kResultsBackdropView = 41;
+  static constexpr int kRoomView = 44;
+  static constexpr int kMatchViewA = 42;
+  static constexpr int kMatchViewB = 45;
   static constexpr float kRoomViewDelay = 3.46f;
 
   /// The values the results view opens with.

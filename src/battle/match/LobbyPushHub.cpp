@@ -169,9 +169,9 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
     case 1016:
       if (auto* m = dynamic_cast<net::Lobby1016Request*>(&message)) {
         std::any push = net::CopyMessage(*m);
-        ViewEvent(kRoomView, 0, push);
-        ViewEvent(kRosterViewA, 0, push);
-        ViewEvent(kRosterViewB, 1);
+        ViewEvent(kPrepView, 0, push);
+        ViewEvent(kRosterView, 0, push);
+        ViewEvent(kSlotView, 1);
       }
       break;
     case 1019:
@@ -179,7 +179,7 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
         if (const auto& report = CurrentObjectHolder::GetInstance().GetReport()) {
           report->SetMemberValue(static_cast<int32_t>(m->GetField0()), static_cast<int32_t>(m->GetField1()), {});
         }
-        ViewEvent(kRosterViewB, 0, std::any(net::CopyMessage(*m)));
+        ViewEvent(kSlotView, 0, std::any(net::CopyMessage(*m)));
       }
       break;
     case 1021:
@@ -187,19 +187,21 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
         std::vector<int32_t> items(m->GetField3().begin(), m->GetField3().end());
         CurrentObjectHolder::GetInstance().UpdateEntry(static_cast<int32_t>(m->GetField0()),
                                                        static_cast<int32_t>(m->GetField1()), std::move(items));
-        ViewEvent(kRoomView, 2, std::any(net::CopyMessage(*m)));
-        ViewEvent(kRosterViewB, 1);
-        ui::ViewCommands::Refresh(kMemberView, true, ui::ViewArgs{0, m->GetField0()});
+        ViewEvent(kPrepView, 2, std::any(net::CopyMessage(*m)));
+        ViewEvent(kSlotView, 1);
+        ui::ViewCommands::Refresh(kCharacterView, true, ui::ViewArgs{0, m->GetField0()});
       }
       break;
+    // The loadout data (1023) opens the loadout step through the screen; a loadout change (1025) goes to
+    // the step itself.
     case 1023:
       if (auto* m = dynamic_cast<net::Lobby1023Request*>(&message)) {
-        ViewEvent(kRosterViewC, 1, std::any(net::CopyMessage(*m)));
+        ViewEvent(kPrepView, 4, std::any(net::CopyMessage(*m)));
       }
       break;
     case 1025:
       if (auto* m = dynamic_cast<net::Lobby1025Request*>(&message)) {
-        ViewEvent(kRoomView, 4, std::any(net::CopyMessage(*m)));
+        ViewEvent(kLoadoutView, 1, std::any(net::CopyMessage(*m)));
       }
       break;
     case 1027: ForwardAs<net::Lobby1027Request, LobbyPayload1027>(message); break;
@@ -271,9 +273,9 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
     }
     case 1072:
       if (auto* m = dynamic_cast<net::Lobby1072Request*>(&message)) {
-        ViewEvent(kRoomView, 5, std::any(net::CopyMessage(*m)));
-        ViewEvent(kMatchViewA, 5);
-        ViewEvent(kRosterViewA, 5);
+        ViewEvent(kPrepView, 5, std::any(net::CopyMessage(*m)));
+        ViewEvent(kReadyView, 5);
+        ViewEvent(kRosterView, 5);
       }
       break;
     case 1081: {
@@ -371,7 +373,7 @@ void LobbyPushHub::OnMatchStart(const net::Lobby1029Request& message) {
 void LobbyPushHub::OnRosterUpdate(const net::Lobby1044Request& message) {
   if (!session::ServerStatusManager::GetInstance().IsStatusSix()) return;
   if (ui::ViewCommands::IsVisible(kResultsView)) {
-    ui::ViewCommands::Open(kRoomView, kRoomViewLayer, std::any());
+    ui::ViewCommands::Open(kPrepView, kPrepViewLayer, std::any());
     ui::ViewCommands::Hide(kResultsView);
     for (const auto& record : message.GetField0()) {
       if (!record || record->GetField1() <= 0) continue;
@@ -379,10 +381,10 @@ void LobbyPushHub::OnRosterUpdate(const net::Lobby1044Request& message) {
       CurrentObjectHolder::GetInstance().UpdateEntry(static_cast<int32_t>(record->GetField0()),
                                                      static_cast<int32_t>(record->GetField1()), std::move(items));
     }
-    ViewEvent(kRoomView, 3, std::any(net::CopyMessage(message)));
+    ViewEvent(kPrepView, 3, std::any(net::CopyMessage(message)));
     return;
   }
-  if (!ui::ViewCommands::IsVisible(kRosterViewB)) ViewEvent(kRoomView, 6);
+  if (!ui::ViewCommands::IsVisible(kSlotView)) ViewEvent(kPrepView, 6);
 }
 
 }  // namespace kestrel::battle

@@ -26,15 +26,15 @@ namespace kestrel::battle {
 
 class LobbyPushHub final : public Singleton<LobbyPushHub>, public net::LobbyHandlerSet {
  public:
-  // The match views by id.
-  static constexpr int kRoomView = 45;
-  static constexpr int kRosterViewA = 46;
-  static constexpr int kRosterViewB = 47;
-  static constexpr int kRosterViewC = 44;
-  static constexpr int kMatchViewA = 43;
-  static constexpr int kMemberView = 9;
-  static constexpr int kResultsView = 8;
-  static constexpr int kRoomViewLayer = 5;
+  // The match views by their id in the view id table.
+  static constexpr int kResultsView = 7;
+  static constexpr int kCharacterView = 8;
+  static constexpr int kReadyView = 42;
+  static constexpr int kLoadoutView = 43;
+  static constexpr int kPrepView = 44;
+  static constexpr int kRosterView = 45;
+  static constexpr int kSlotView = 46;
+  static constexpr int kPrepViewLayer = 5;
   /// The script view opened by push 1057 (view key 5) and its layer.
   static constexpr const char* kPromptViewKey = "View5";
   static constexpr const char* kPromptViewEvent = "Prompt";

@@ -3,6 +3,8 @@
 // and the mode button's script event.
 #include "PrepFixture.h"
 
+#include "battle/match/LobbyPushHub.h"
+#include "core/EventMessenger.h"
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
 #include "config/tables/map_tables.gen.h"
@@ -152,6 +154,44 @@ TEST_F(MatchPrepViewTest, BadStepsAndClicksAreRefused) {
   kestrel::testing::LogCapture log;
   view.OnNextClicked();
   EXPECT_EQ(log.Errors(), 1u);
+}
+
+// The lobby's pushes reach the screen, its roster and its steps through the
+// hub by the ids of the view id table.
+TEST_F(MatchPrepViewTest, LobbyPushesReachTheScreenAndItsLoadoutStepByTheirIds) {
+  ViewTypeMap::Bind<LoadoutStepView>(43);
+  ViewTypeMap::Bind<MatchRosterView>(45);
+  ViewTypeMap::Bind<SlotAssignView>(46);
+  MatchPrepView& view = Open();
+  struct Subscribed {
+    Subscribed() { battle::LobbyPushHub::GetInstance().Subscribe(); }
+    ~Subscribed() { battle::LobbyPushHub::GetInstance().Unsubscribe(); }
+  } hub;
+  auto push = [](int tag, net::TaggedMessage& m) {
+    kestrel::testing::LogCapture quiet;
+    EventMessenger::Broadcast<net::TaggedMessage*>(tag, &m);
+  };
+
+  push(1016, *StepChange(kLocal, true, 1));
+  EXPECT_EQ(view.currentStepType(), std::optional<std::type_index>(typeid(SlotAssignView)));
+  push(1016, *StepChange(kLocal, true, 2));
+  ASSERT_EQ(view.state()->currentStep, 2);
+
+  net::Lobby1023Request loadout;
+  loadout.SetField0(1001);
+  loadout.SetField1({Weapon(1001, {}), Weapon(1004, {})});
+  push(1023, loadout);
+  EXPECT_EQ(view.currentStepType(), std::optional<std::type_index>(typeid(LoadoutStepView)))
+      << "the loadout data opens the loadout step through the screen";
+  EXPECT_EQ(view.state()->loadout.type1Id, 1001);
+
+  net::Lobby1025Request change;
+  change.SetField0(true);
+  change.SetField1(0);
+  change.SetField2(1004);
+  push(1025, change);
+  EXPECT_EQ(view.state()->loadout.type1Id, 1004) << "the change reaches the loadout step";
+  EXPECT_EQ(view.state()->loadout.selectedId, 1004);
 }
 
 TEST_F(MatchPrepViewTest, ModeThreeOpensNoOverlayAndMessagesSetTheTitleAndHideParts) {

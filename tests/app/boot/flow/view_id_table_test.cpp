@@ -4,8 +4,16 @@
 
 #include <set>
 
+#include "battle/match/CurrentMatchHolder.h"
+#include "battle/match/LobbyPushHub.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewIds.h"
+#include "ui/selection/CharacterSelectView.h"
+#include "ui/selection/prep/LoadoutStepView.h"
+#include "ui/selection/prep/MatchPrepView.h"
+#include "ui/selection/prep/MatchReadyView.h"
+#include "ui/selection/prep/MatchRosterView.h"
+#include "ui/selection/prep/SlotAssignView.h"
 
 namespace kestrel::app {
 namespace {
@@ -30,6 +38,30 @@ TEST(ViewIdTableTest, EveryIdHasAClassOfItsOwnAndTheConstantsCountFromNone) {
   EXPECT_EQ(ui::ViewTypeMap::GetId(typeid(ui::BaseView)), ui::ViewTypeMap::kAbsent);
   EXPECT_TRUE(ViewIdTable::IsPending(typeid(PendingView<5>)));
   EXPECT_FALSE(ViewIdTable::IsPending(typeid(ui::BaseView)));
+  ui::ViewTypeMap::Clear();
+}
+
+// The ids the match flow sends to are the built preparation views, not stand-ins.
+TEST(ViewIdTableTest, TheMatchFlowsViewIdsAreTheBuiltPreparationViews) {
+  using battle::CurrentObjectHolder;
+  using battle::LobbyPushHub;
+  ui::ViewTypeMap::Clear();
+  ViewIdTable::Install();
+  const std::pair<int, std::type_index> expected[] = {
+      {LobbyPushHub::kPrepView, typeid(ui::MatchPrepView)},
+      {LobbyPushHub::kRosterView, typeid(ui::MatchRosterView)},
+      {LobbyPushHub::kSlotView, typeid(ui::SlotAssignView)},
+      {LobbyPushHub::kLoadoutView, typeid(ui::LoadoutStepView)},
+      {LobbyPushHub::kReadyView, typeid(ui::MatchReadyView)},
+      {LobbyPushHub::kCharacterView, typeid(ui::CharacterSelectView)},
+      {CurrentObjectHolder::kRoomView, typeid(ui::MatchPrepView)},
+      {CurrentObjectHolder::kMatchViewA, typeid(ui::MatchReadyView)},
+      {CurrentObjectHolder::kMatchViewB, typeid(ui::MatchRosterView)},
+      {ui::MatchPrepView::kViewId, typeid(ui::MatchPrepView)},
+  };
+  for (const auto& [id, type] : expected) {
+    EXPECT_EQ(ui::ViewTypeMap::GetType(id), std::optional<std::type_index>(type)) << id;
+  }
   ui::ViewTypeMap::Clear();
 }
 
