@@ -616,4 +616,6 @@ void Character::PlayViewPair(int32_t a, int32_t b) {
   if (view_) view_->PlayPair(a, b);
 }
 
+void Character::LoadSoundBank(const std::string& name) { Banks().Load(name); }
+
 }  // namespace kestrel::character

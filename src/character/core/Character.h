@@ -393,6 +393,8 @@ class Character : public ReactiveBody,
   const std::vector<std::pair<uint16_t, Equipment*>>& GetItems() const { return items_; }
   /// The character keeps the item for its life.
   Equipment* Adopt(std::unique_ptr<Equipment> item);
+  /// Loads a sound bank into the characters' bank set (once per name).
+  static void LoadSoundBank(const std::string& name);
 
   static Equipment* CreateLoadoutItem(Character& owner, int32_t equipmentId, int32_t itemId,
                                       const net::NetArray<net::BattleData22>& parts);

@@ -5,14 +5,18 @@
 // The item kinds derive from it. Main thread only.
 
 #include <any>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "battle/commands/Properties.h"
 #include "battle/context/BattleObjects.h"
 #include "character/core/HandProfile.h"
+#include "character/core/ItemView.h"
 #include "config/tables/LoadoutRules.h"
+#include "engine/AnimationClip.h"
 #include "engine/AnimatorController.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
@@ -24,6 +28,16 @@
 namespace kestrel::character {
 
 class Character;
+
+/// The animations of one pair of items (a ConfigTable27 row): a base animation
+/// and controller, and (third-person, first-person) pairs for the starting
+/// item and for the item in use.
+struct AnimationSet {
+  engine::Ref<engine::AnimationClip> baseAnimation;
+  engine::Ref<engine::RuntimeAnimatorController> baseController;
+  engine::Ref<engine::AnimationClip> startingPair[2];
+  engine::Ref<engine::AnimationClip> activePair[2];
+};
 
 class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
                   public battle::IProperty<battle::prop::SetActive> {
@@ -115,7 +129,8 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// Column 10 / 100, 1 without a main row.
   float GetMoveSpeedFactor() const { return moveSpeedFactor_; }
   Character* GetCharacter() const { return owner_; }
-  void SetOwner(Character* owner) { owner_ = owner; }
+  /// A new owner is told to the view with the previous one; the same owner changes nothing.
+  void SetOwner(Character* owner);
 
   int32_t Get(battle::prop::SetItemCount) const override { return count_; }
   void Set(battle::prop::SetItemCount, const int32_t& count) override { count_ = count; }
@@ -145,6 +160,86 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// item kinds with a sound set of their own answer theirs.
   virtual settings::EquipmentSoundSet& GetSoundSet() { return *soundSet_; }
 
+  // ---- view and visibility ----
+  /// The linked view as an item view; null without one or when it is no item view.
+  IItemView* GetView() const { return GetLinkedAs<IItemView>(); }
+  /// Links a new view: the previous one hears it is detached, the new one that it is attached.
+  void SetView(engine::Ref<engine::Object> view);
+  /// A change of the item's own visibility wish refreshes the view's visibility.
+  void SetVisible(bool visible);
+  bool GetVisibleFlag() const { return visible_; }
+  void SetVisibleFlag(bool visible) { visible_ = visible; }
+  /// The wish, and the owner's flag B (true without an owner).
+  bool IsVisible() const;
+  virtual engine::Ref<engine::Object> GetPrimaryObject() const;
+  virtual engine::Ref<engine::Object> GetSecondaryObject() const;
+  /// The view's ids when it gives one, else event sound 1.
+  virtual uint32_t GetSoundIdA() const;
+  virtual uint32_t GetSoundIdB() const;
+  virtual float GetViewFactor() const;
+  virtual float GetBaseFactor() const { return 1.0f; }
+  virtual void RefreshView();
+  virtual void RefreshVisibility();
+  /// The model goes: the item hears there is no model component, then the view releases its model.
+  virtual void ReleaseView();
+  /// The item's model was made (its item-view component), or went (none).
+  virtual void OnModelCreated(engine::Ref<engine::Object> component) { (void)component; }
+  /// The second view interface's two queries; none when the view has no such interface.
+  engine::Ref<engine::Object> QueryViewA() const;
+  engine::Ref<engine::Object> QueryViewB() const;
+
+  // ---- values of the main row (a missing row raises std::logic_error) ----
+  int32_t GetColumn8() const;
+  bool IsUseModeOne() const;
+  float GetColumn19() const;
+  float GetColumn20() const;
+  /// (column 22 when bit 0 of the flags is set, else 18; column 23); the other item is not read here.
+  engine::Vector2 GetSpreadPairA(const Equipment* other, int32_t flags) const;
+  /// (column 21 when bit 0 of the flags is set, else 17; column 23).
+  engine::Vector2 GetSpreadPairB(const Equipment* other, int32_t flags) const;
+  /// The battle settings' default field of view and aimed field of view.
+  virtual float GetDefaultFieldOfView() const;
+  virtual float GetDefaultTuningB() const;
+  virtual std::string GetTextA() const { return {}; }
+  virtual std::string GetTextB() const { return {}; }
+  virtual std::string GetTextC() const { return {}; }
+  virtual std::string GetTextD() const { return {}; }
+  virtual int32_t GetCountA() const { return 0; }
+  virtual int32_t GetCountB() const { return 0; }
+  virtual int32_t GetCountC() const { return 0; }
+  virtual int32_t GetCountD() const { return 0; }
+  virtual bool GetFlagA() const { return true; }
+  /// (owner's weight - 0.937, -0.937); raises std::logic_error without an owner.
+  virtual engine::Vector2 GetAimOffset() const;
+  /// The sound of an item kind 0 to 2; another kind raises std::out_of_range.
+  static uint32_t GetKindSoundId(int32_t kind);
+  static constexpr uint32_t kKindSoundIds[3] = {0x6E13411A, 0xA9D28BB0, 0xA2DE7B76};
+  /// The item's own scale without a bound item; with one, the active item's scale, else own x bound.
+  float GetEffectiveScale() const;
+
+  // ---- assets and animations ----
+  /// The folders the item's animations, model and model parts load from.
+  static constexpr const char* kAnimationFolder = "Animations";
+  static constexpr const char* kModelFolder = "Items/";
+  static constexpr const char* kPartFolder = "Items/Parts/";
+  /// Loads the item's sound banks, its animations and its model with parts, placed under the owner's
+  /// view; raises std::logic_error without a main row. Item kinds call it first.
+  virtual void Prepare();
+  /// The animation set of this item as the starting item with the item in use (cached per pair of
+  /// equipment ids; a missing row is looked up again next time); null otherwise.
+  virtual const AnimationSet* GetAnimationSet();
+  virtual engine::Ref<engine::AnimationClip> GetBaseAnimation();
+  virtual engine::Ref<engine::RuntimeAnimatorController> GetBaseController();
+  /// The animation the item is held with in the owner's view mode (first or third person).
+  virtual engine::Ref<engine::AnimationClip> GetHeldAnimation();
+  engine::Ref<engine::AnimationClip> GetAnimation27() const { return anims_[0]; }
+  void SetAnimation27(engine::Ref<engine::AnimationClip> clip) { anims_[0] = clip; }
+  engine::Ref<engine::AnimationClip> GetAnimation28() const { return anims_[1]; }
+  void SetAnimation28(engine::Ref<engine::AnimationClip> clip) { anims_[1] = clip; }
+  /// Null for an empty path; a path that loads nothing is logged and gives null.
+  static engine::Ref<engine::AnimationClip> LoadAnimationAsset(const std::string& path);
+  static engine::Ref<engine::RuntimeAnimatorController> LoadControllerAsset(const std::string& path);
+
  private:
   config::EquipmentRows rows_;
   std::unique_ptr<settings::EquipmentSoundSet> soundSet_;
@@ -156,6 +251,21 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   engine::Ref<engine::Object> asset_;
   engine::Ref<engine::Object> view_;
   float moveSpeedFactor_ = 1.0f;
+  bool visible_ = false;
+  // Columns 27, 28, 29, 30, 25 of the main row, and 26.
+  engine::Ref<engine::AnimationClip> anims_[5];
+  engine::Ref<engine::RuntimeAnimatorController> controller_;
+  std::unique_ptr<std::map<std::pair<int32_t, int32_t>, std::unique_ptr<AnimationSet>>> animationSets_;
+};
+
+/// Values of an equipment row; each raises std::logic_error for a null row.
+struct EquipmentRowUtil {
+  static int32_t GetEquipmentColumn11(const config::EquipmentRow* row);
+  /// 0 the item itself, 1 and 2 the owner's first and second loadout item.
+  static int32_t GetLoadoutKind(const config::EquipmentRow* row);
+  static int32_t GetUseMode(const config::EquipmentRow* row);
+  /// The name in the current language (the text of column 2).
+  static std::string GetNameText(const config::EquipmentRow* row);
 };
 
 /// An item view with a launch point: where a thrown item leaves the hand.
