@@ -14,7 +14,10 @@
 #include "config/SampleTables.h"
 #include "config/tables/item_tables.gen.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Renderer.h"
 #include "platform/SoundIds.h"
+#include "render/ModelLoader.h"
 #include "session/AssetPath.h"
 #include "session/AssetProvider.h"
 #include "support/AssetTableSource.h"
@@ -178,6 +181,52 @@ TEST_F(EquipmentModel, PreparingLogsMissingAnimationsAndGoesOn) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "rifle/a"), 1u) << log.Dump();
   EXPECT_EQ(log.Count(engine::LogType::Error, "rifle/start_fv"), 1u);
   EXPECT_NE(rifle.GetAnimation27(), nullptr) << "the assets after a missing one still load";
+}
+
+// An item kind that records the model components it is handed.
+struct ModelItem final : Equipment {
+  using Equipment::Equipment;
+  void OnModelCreated(engine::Ref<engine::Object> component) override { models.push_back(component.get()); }
+  std::vector<engine::Object*> models;
+};
+
+TEST_F(EquipmentModel, PreparingGivesTheModelsRenderersTheirPartsByAnchor) {
+  using Materials = std::vector<engine::Ref<engine::Material>>;
+  engine::Ref<engine::GameObject> model = engine::GameObject::Create("rifle");
+  auto view = model->AddComponent<RecordingView>();
+  auto part = [&](const char* name) {
+    engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
+    go->transform()->SetParent(model->transform(), false);
+    auto renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterials(Materials(2));
+    return renderer;
+  };
+  auto body = part("body");
+  auto grip = part("grip");
+  auto material = [&](const std::string& name) {
+    engine::Ref<engine::Material> m = engine::Material::Create(engine::Ref<engine::Shader>());
+    assets->assets[std::string(Equipment::kPartFolder) + name] = engine::Ref<engine::Object>(m.get());
+    return m;
+  };
+  auto trimBody = material("rifle_body");
+  auto trim = material("rifle_trim");
+  std::string asked;
+  render::ModelLoader::SetInstantiator([&](const std::string& path, int) {
+    asked = path;
+    return model;
+  });
+  Character owner;
+  ModelItem rifle(10010, &owner);  // parts "body,rifle_body,rifle_trim" and "lone"
+  {
+    kestrel::testing::LogCapture quiet;
+    rifle.Prepare();
+  }
+  render::ModelLoader::SetInstantiator(nullptr);
+  EXPECT_EQ(asked, std::string(Equipment::kModelFolder) + "items/rifle");
+  EXPECT_EQ(body->sharedMaterials(), (Materials{trimBody, trim}));
+  EXPECT_EQ(grip->sharedMaterials(), Materials(2)) << "not under the anchor; the one-piece entry is skipped";
+  EXPECT_EQ(rifle.models, std::vector<engine::Object*>{view.get()}) << "the model's item view";
+  engine::Object::DestroyImmediate(engine::Ref<engine::Object>(model.get()));
 }
 
 }  // namespace
