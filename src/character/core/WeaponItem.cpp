@@ -7,7 +7,11 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
+#include "settings/RowOverrideCache.h"
 
 namespace kestrel::character {
 
@@ -79,5 +83,84 @@ void WeaponItem::ReloadFull() {
 void WeaponItem::LoadOneRound() { Submit(counts::Add(loaded_, 1), counts::Subtract(spare_, 1), ammoFlag_); }
 void WeaponItem::UseSpareRound() { Submit(loaded_, counts::Subtract(spare_, 1), true); }
 void WeaponItem::UseLoadedRound() { Submit(counts::Subtract(loaded_, 1), spare_, true); }
+
+WeaponItem::~WeaponItem() { StopListening(); }
+
+void WeaponItem::StopListening() {
+  if (overrideToken_ != 0) settings::RowOverrideCache::GetInstance().RemoveOnOverridesChanged(overrideToken_);
+  overrideToken_ = 0;
+}
+
+void WeaponItem::StartAmmo(const config::WeaponRow& row) {
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const config::BattleModeRow* mode = session ? session->GetBattleModeRow() : nullptr;
+  int32_t spare = counts::kUnlimited;
+  if (mode && mode->GetColumn17() == 0) spare = std::max(0, row.GetTotalRounds() - row.GetColumn19());
+  const int32_t loaded = row.GetColumn19();
+  bool chambered = false;
+  if (row.GetChamberRound() > 0) {
+    spare = counts::Subtract(spare, 1);
+    chambered = true;
+  }
+  Submit(loaded, spare, chambered);
+}
+
+void WeaponItem::SetWeaponRow(const config::WeaponRow* row) {
+  if (!row) {
+    Log::ErrorFormat("WeaponItem: no weapon row given to equipment {0}; its ammunition is unchanged", GetEquipmentId());
+    return;
+  }
+  weaponRow_ = row;
+  SetPartMask(row->GetModeFlags());
+  StartAmmo(*row);
+  // Subscribed exactly once, however often a row is taken; an override may change the part slots.
+  StopListening();
+  overrideToken_ = settings::RowOverrideCache::GetInstance().AddOnOverridesChanged([this] {
+    if (weaponRow_) SetPartMask(weaponRow_->GetModeFlags());
+  });
+}
+
+void WeaponItem::ResetAmmo() {
+  if (weaponRow_) StartAmmo(*weaponRow_);
+}
+
+void WeaponItem::SetPartMask(int32_t mask) {
+  partSlots_.clear();
+  for (int32_t bit : {1, 2, 4, 8, 16}) {
+    if (mask & bit) partSlots_.push_back(bit);
+  }
+  partCursor_ = 0;
+}
+
+void WeaponItem::ConsumeRound() {
+  int32_t loaded = loaded_;
+  bool chambered = ammoFlag_;
+  if (HasColumn22()) {
+    chambered = HasColumn23() && loaded != 0;
+    if (chambered) loaded = counts::Subtract(loaded, 1);
+  } else {
+    loaded = counts::Subtract(loaded, 1);
+  }
+  Submit(loaded, spare_, chambered);
+}
+
+std::optional<int32_t> WeaponItem::GetTotalRounds() const {
+  if (counts::IsUnlimited(loaded_)) return loaded_;
+  return loaded_ + (HasColumn22() && ammoFlag_ ? 1 : 0);
+}
+
+float WeaponItem::GetShotInterval() const { return weaponRow_ ? weaponRow_->GetShotInterval() : 0.0f; }
+std::string WeaponItem::GetColumn83() const { return weaponRow_ ? weaponRow_->GetColumn83() : std::string(); }
+std::string WeaponItem::GetColumn84() const { return weaponRow_ ? weaponRow_->GetColumn84() : std::string(); }
+std::string WeaponItem::GetColumn85() const { return weaponRow_ ? weaponRow_->GetColumn85() : std::string(); }
+std::string WeaponItem::GetColumn86() const { return weaponRow_ ? weaponRow_->GetColumn86() : std::string(); }
+bool WeaponItem::HasColumn22() const { return weaponRow_ && weaponRow_->GetChamberRound() > 0; }
+bool WeaponItem::HasColumn23() const { return weaponRow_ && weaponRow_->GetAutoChamber() > 0; }
+bool WeaponItem::IsColumn87Off() const { return weaponRow_ && weaponRow_->GetColumn87() <= 0; }
+
+bool WeaponItem::HasNoActiveItem() const {
+  Character* owner = GetOwner();
+  return !owner || !owner->GetActiveEquipment();
+}
 
 }  // namespace kestrel::character
