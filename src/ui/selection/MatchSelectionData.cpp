@@ -16,12 +16,14 @@
 #include "ui/LanguageManager.h"
 #include "ui/UIHelper.h"
 #include "ui/selection/RoleNameText.h"
+#include "ui/selection/prep/MatchPrepState.h"
+#include "config/tables/battle_tables.gen.h"
 
 namespace kestrel::ui {
 
 MatchSelectionData::MatchSelectionData(std::shared_ptr<battle::MatchReport> report,
                                        std::shared_ptr<MatchPrepState> state)
-    : report_(std::move(report)), state_(std::move(state)) {
+    : report_(std::move(report)), state_(std::move(state)), rules_(battle::MatchChoiceRules::Create(report_)) {
   Relay(true);
 }
 
@@ -170,7 +172,40 @@ std::string MatchSelectionData::GetMemberRoleText(int32_t memberId, std::string&
   return RoleNameText::Get(index, GetModeRowId(), GetFirstSideValue(), layout, second);
 }
 
-CharacterTexts MatchSelectionData::GetCharacterTexts(int32_t characterId) {
+int32_t MatchSelectionData::GetDefaultCharacterId() const { return rules_->GetFirstChoiceId(); }
+
+int32_t MatchSelectionData::GetContextValue() const { return state_ ? state_->loadout.type1Id : 0; }
+
+bool MatchSelectionData::IsCharacterAvailable(int32_t characterId) const { return rules_->IsOpen(characterId); }
+
+std::string MatchSelectionData::GetLockText(int32_t characterId) const {
+  return battle::MatchChoiceRules::GetChoiceText(characterId);
+}
+
+bool MatchSelectionData::IsCharacterTaken(int32_t characterId) const {
+  return rules_->HasTeammateWithValue(characterId);
+}
+
+std::shared_ptr<const std::vector<battle::MatchChoice>> MatchSelectionData::GetSelectableCharacters() const {
+  return report_ ? rules_->GetChoices() : nullptr;
+}
+
+bool MatchSelectionData::ShowLockReason(int32_t characterId) const { return rules_->CheckAndHint(characterId); }
+
+void MatchSelectionData::RefreshOwnerView() { battle::CurrentObjectHolder::GetInstance().RefreshRoomView(); }
+
+void MatchSelectionData::NotifyOwner() { battle::CurrentObjectHolder::GetInstance().Noop(); }
+
+int32_t MatchSelectionData::GetModelExtra() const { return report_ ? report_->GetExtraValue() : 0; }
+
+bool MatchSelectionData::IsModeFlagSet() const {
+  if (!state_) return false;
+  auto modes = config::ConfigTables::GetBattleModeTable();
+  const config::BattleModeRow* row = modes ? modes->GetRow(state_->modeId) : nullptr;
+  return row && row->GetColumn12() != 0;
+}
+
+CharacterTexts MatchSelectionData::CharacterTextsOf(int32_t characterId) {
   CharacterTexts texts;
   auto characters = config::ConfigTables::GetCharacterTable();
   const config::CharacterRow* row = characters ? characters->GetRow(characterId) : nullptr;
@@ -198,9 +233,9 @@ std::optional<std::string> CharacterIconSource::GetCharacterIcon(int32_t choiceI
   return std::string(UIHelper::kCharacterSpriteFolder) + row->GetColumn11();
 }
 
-std::string CharacterIconSource::GetPortraitIcon(int32_t characterId) const {
+std::string CharacterIconSource::GetPortraitIcon(int32_t choiceId) const {
   const auto own = static_cast<int32_t>(session::PlayerData::GetInstance().GetPlayerId());
-  return kPortraitFolder + battle::CurrentObjectHolder::GetEntryText(own, characterId).value_or(std::string());
+  return kPortraitFolder + battle::CurrentObjectHolder::GetEntryTextByRow23(own, choiceId).value_or(std::string());
 }
 
 std::optional<std::string> CharacterIconSource::GetContextIcon(int32_t id) const {

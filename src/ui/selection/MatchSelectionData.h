@@ -16,8 +16,10 @@
 #include "engine/DateTime.h"
 
 namespace kestrel::battle {
+class MatchChoiceRules;
 class MatchReport;
 class SideReport;
+struct MatchChoice;
 struct MatchMember;
 }
 
@@ -75,6 +77,27 @@ class IMatchSelectionData {
   /// The member's role on the map (the paired layout's second name in `second`).
   virtual std::string GetMemberRoleText(int32_t memberId, std::string& second) const = 0;
 
+  /// The choice every player may take.
+  virtual int32_t GetDefaultCharacterId() const = 0;
+  /// The match context's weapon (a weapon row id); 0 without a context.
+  virtual int32_t GetContextValue() const = 0;
+  virtual bool IsCharacterAvailable(int32_t characterId) const = 0;
+  /// The choice's lock text; empty when it names none.
+  virtual std::string GetLockText(int32_t characterId) const = 0;
+  /// Another member of the own side chose it.
+  virtual bool IsCharacterTaken(int32_t characterId) const = 0;
+  /// The choices besides the default one; null without a match.
+  virtual std::shared_ptr<const std::vector<battle::MatchChoice>> GetSelectableCharacters() const = 0;
+  /// False when available; else shows the choice's lock hint (when it names one) and answers true.
+  virtual bool ShowLockReason(int32_t characterId) const = 0;
+  /// Asks the room view to redraw.
+  virtual void RefreshOwnerView() = 0;
+  virtual void NotifyOwner() = 0;
+  virtual int32_t GetModelExtra() const = 0;
+  /// The context's mode row shows its mode element; false without a context or row.
+  virtual bool IsModeFlagSet() const = 0;
+  virtual CharacterTexts GetCharacterTexts(int32_t characterId) const = 0;
+
   Callback<int32_t, int32_t> SelectionChanged;
   Callback<int32_t, bool, bool> MemberStatusChanged;
   Callback<> LocalLockSet;
@@ -88,7 +111,7 @@ class IMatchSelectionData {
 
 class MatchSelectionData final : public IMatchSelectionData {
  public:
-  /// The state may be null (the selection screens have none).
+  /// The preparation state is the match context (its mode and main weapon); it may be null.
   MatchSelectionData(std::shared_ptr<battle::MatchReport> report, std::shared_ptr<MatchPrepState> state);
   ~MatchSelectionData() override;
   MatchSelectionData(const MatchSelectionData&) = delete;
@@ -121,8 +144,21 @@ class MatchSelectionData final : public IMatchSelectionData {
   int32_t GetModeRowId() const override;
   std::string GetMemberRoleText(int32_t memberId, std::string& second) const override;
 
+  int32_t GetDefaultCharacterId() const override;
+  int32_t GetContextValue() const override;
+  bool IsCharacterAvailable(int32_t characterId) const override;
+  std::string GetLockText(int32_t characterId) const override;
+  bool IsCharacterTaken(int32_t characterId) const override;
+  std::shared_ptr<const std::vector<battle::MatchChoice>> GetSelectableCharacters() const override;
+  bool ShowLockReason(int32_t characterId) const override;
+  void RefreshOwnerView() override;
+  void NotifyOwner() override;
+  int32_t GetModelExtra() const override;
+  bool IsModeFlagSet() const override;
+  CharacterTexts GetCharacterTexts(int32_t characterId) const override { return CharacterTextsOf(characterId); }
+
   /// The character table's texts of a character; three empty texts without its row.
-  static CharacterTexts GetCharacterTexts(int32_t characterId);
+  static CharacterTexts CharacterTextsOf(int32_t characterId);
 
   const std::shared_ptr<battle::MatchReport>& report() const { return report_; }
   const std::shared_ptr<MatchPrepState>& state() const { return state_; }
@@ -142,6 +178,8 @@ class MatchSelectionData final : public IMatchSelectionData {
 
   std::shared_ptr<battle::MatchReport> report_;
   std::shared_ptr<MatchPrepState> state_;
+  /// Which choices are open and taken, as the report stood when the source was made.
+  std::shared_ptr<battle::MatchChoiceRules> rules_;
 };
 
 /// Icon names for the selection panels and the preparation's steps.
@@ -153,8 +191,8 @@ class CharacterIconSource {
   /// A choice's character icon (the choice table names the character); none
   /// without the choice or character row, or for an empty name.
   std::optional<std::string> GetCharacterIcon(int32_t choiceId) const;
-  /// The local player's portrait of the character (a skin set's, else the character's).
-  std::string GetPortraitIcon(int32_t characterId) const;
+  /// The local player's portrait of a choice's character (a skin set's, else the character's).
+  std::string GetPortraitIcon(int32_t choiceId) const;
   /// A weapon row's picture; none without the row.
   std::optional<std::string> GetContextIcon(int32_t id) const;
   /// The sprite name of the character's icon; none (logged) for a character without a row.

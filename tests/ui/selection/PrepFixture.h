@@ -61,7 +61,7 @@ class PrepTest : public ::testing::Test {
             "11202": "Grip", "11203": "Stock", "11204": "No ", "54601": "Red dot", "54602": "Muzzle brake",
             "53601": "RD", "53605": "GR", "55001": "Rifle", "55003": "Pistol", "55004": "Shotgun", "41001": "Assault",
             "41004": "Close range", "58031": "Grenades", "57031": "Thrown", "58041": "Kit", "58042": "Pack",
-            "51712": "Anywhere", "51605": "Damage", "51606": "Rate", "51607": "Magazine", "51608": "Range"}})"));
+            "51712": "Anywhere", "51503": "Attack", "51504": "Defend", "60001": "Rook", "60002": "Wren", "20001": "Not yet", "51605": "Damage", "51606": "Rate", "51607": "Magazine", "51608": "Range"}})"));
     lm.SelectInitialLanguage(1);
     settings::ConfigText::SetTextSource([](int id) { return LanguageManager::GetInstance().GetText(id); });
     holder().SetTimerService(&timers);

@@ -8,6 +8,8 @@
 #include "PrepChildren.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
+#include "ui/selection/CharacterPickPanel.h"
+#include "ui/selection/CharacterSelectView.h"
 #include "ui/selection/prep/LoadoutPanels.h"
 #include "ui/selection/prep/LoadoutStepView.h"
 #include "ui/selection/prep/MatchPrepView.h"
@@ -16,6 +18,7 @@
 #include "ui/selection/prep/OptionPicker.h"
 #include "ui/selection/prep/RosterEntries.h"
 #include "ui/selection/prep/SlotAssignView.h"
+#include "util/SegmentBar.h"
 
 namespace kestrel::ui::testing {
 
@@ -75,6 +78,44 @@ inline Go Options(const Go& parent, const char* name, int count) {
   Go items = Under(parent, name);
   for (int i = 0; i < count; ++i) OptionEntry(items, std::to_string(i));
   return items;
+}
+
+/// A character slot: icon, taken mark, lock badge with its text, chosen mark.
+inline Go PickSlot(const Go& parent, const char* name) {
+  Go slot = Under(parent, name);
+  slot->AddComponent<CharacterSlot>();
+  for (const char* image : {CharacterSlot::kIconPath, CharacterSlot::kTakenPath, CharacterSlot::kChosenPath}) {
+    With<engine::Image>(slot, image);
+  }
+  With<engine::Text>(With<engine::Image>(slot, CharacterSlot::kLockPath)->gameObject(), "Text");
+  return slot;
+}
+
+/// The character pick panel: two slots, the side text, the info and context block, the portrait.
+inline Go PickPanel(const Go& parent) {
+  Go panel = Under(parent, CharacterSelectView::kPanelPath);
+  panel->AddComponent<CharacterPickPanel>();
+  Go slots = Under(panel, CharacterPickPanel::kSlotsPath);
+  PickSlot(slots, "Default");
+  PickSlot(slots, "Template");
+  With<engine::Text>(panel, CharacterPickPanel::kSideTextPath);
+  Go info = Under(panel, CharacterPickPanel::kInfoPath);
+  for (const char* image : {CharacterInfoBlock::kIconPath, ContextInfoBlock::kIconPath}) With<engine::Image>(info, image);
+  for (const char* text : {CharacterInfoBlock::kNamePath, CharacterInfoBlock::kExtraPath,
+                           CharacterInfoBlock::kDescriptionPath, ContextInfoBlock::kNamePath}) {
+    With<engine::Text>(info, text);
+  }
+  for (const char* rating : CharacterInfoBlock::kRatingPaths) {
+    Go bar = Under(info, rating);
+    for (int i = 0; i < 5; ++i) With<engine::Image>(bar, std::to_string(i).c_str());
+    bar->AddComponent<util::SegmentBar>();
+  }
+  Go portrait = Under(panel, CharacterPickPanel::kPortraitPath);
+  for (const char* image : {CharacterPortraitBlock::kSideAPath, CharacterPortraitBlock::kSideBPath,
+                            CharacterPortraitBlock::kPortraitPath}) {
+    With<engine::Image>(portrait, image);
+  }
+  return panel;
 }
 
 inline Go RosterList(const Go& parent, const char* name) {
@@ -156,6 +197,8 @@ inline Go PrepPrefab(const std::string& name) {
     Go button = Under(root, MatchReadyView::kButtonPath);
     button->AddComponent<engine::Button>();
     With<engine::Text>(button, "Label");
+  } else if (name == CharacterSelectView::kPrefabName) {
+    PickPanel(root);
   } else if (name == MatchRosterView::kPrefabName) {
     RosterList(root, MatchRosterPresenter::kEntriesPath);
     With<engine::Text>(root, MatchRosterPresenter::kCountdownPath);

@@ -87,11 +87,11 @@ TEST_F(SelectionDataTest, TheReportsEventsAreRelayedAndAPickGoesToTheServer) {
 }
 
 TEST_F(SelectionDataTest, CharacterTextsAndIcons) {
-  const CharacterTexts rook = MatchSelectionData::GetCharacterTexts(1);
+  const CharacterTexts rook = MatchSelectionData::CharacterTextsOf(1);
   EXPECT_EQ(rook.second, "Grenades") << "column 29 of 1 names the first listed item";
   config::ConfigTables::GetCharacterTable()->GetRow(1)->SetColumn29(2);
-  EXPECT_EQ(MatchSelectionData::GetCharacterTexts(1).second, "") << "column 29 of 2 shows none";
-  EXPECT_EQ(MatchSelectionData::GetCharacterTexts(99).first, "");
+  EXPECT_EQ(MatchSelectionData::CharacterTextsOf(1).second, "") << "column 29 of 2 shows none";
+  EXPECT_EQ(MatchSelectionData::CharacterTextsOf(99).first, "");
 
   CharacterIconSource icons;
   EXPECT_EQ(icons.GetCharacterIcon(2), std::optional<std::string>("ui/character/icons/icon_wren"));
