@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/GameObject.h"
+
 namespace kestrel::session {
 
 namespace {
@@ -11,6 +13,7 @@ struct Hooks {
   std::function<std::string()> flowState;
   AppHooks::MatchFlowHooks match;
   AppHooks::ServerDataHooks serverData;
+  std::function<engine::Ref<engine::GameObject>()> musicEmitter;
 };
 Hooks& H() {
   static auto* hooks = new Hooks();
@@ -53,6 +56,14 @@ util::TeamRegistry* AppHooks::TeamRegistry() { return H().match.teamRegistry ? H
 void AppHooks::SetServerDataHooks(ServerDataHooks hooks) { H().serverData = std::move(hooks); }
 
 const AppHooks::ServerDataHooks& AppHooks::ServerData() { return H().serverData; }
+
+void AppHooks::SetMusicEmitterSource(std::function<engine::Ref<engine::GameObject>()> source) {
+  H().musicEmitter = std::move(source);
+}
+
+engine::Ref<engine::GameObject> AppHooks::MusicEmitter() {
+  return H().musicEmitter ? H().musicEmitter() : engine::Ref<engine::GameObject>();
+}
 
 void AppHooks::Clear() { H() = Hooks(); }
 

@@ -13,6 +13,11 @@
 namespace kestrel::util {
 class TeamRegistry;
 }
+namespace kestrel::engine {
+class GameObject;
+template <class T>
+class Ref;
+}  // namespace kestrel::engine
 
 namespace kestrel::session {
 
@@ -73,6 +78,10 @@ class AppHooks {
   };
   static void SetServerDataHooks(ServerDataHooks hooks);
   static const ServerDataHooks& ServerData();
+
+  /// The object the background music plays on, for interface sounds that go with it (none without the source).
+  static void SetMusicEmitterSource(std::function<engine::Ref<engine::GameObject>()> source);
+  static engine::Ref<engine::GameObject> MusicEmitter();
 
   /// Back to no hooks (tests).
   static void Clear();

@@ -68,6 +68,7 @@
 #include "ui/selection/prep/PrepViews.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
+#include "session/AppHooks.h"
 #include "session/PlayerData.h"
 #include "session/BattleLinkTiming.h"
 #include "session/SessionManagers.h"
@@ -306,6 +307,8 @@ void Wiring::Install() {
        }});
   // The match preparation's ready step sets its music state.
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
+  // The match result's roll sounds go with the music.
+  session::AppHooks::SetMusicEmitterSource([] { return MusicState::GetEmitter(); });
   battle::BattleManager::SetSceneSwitchHook([](int state) { SceneFlow::GetInstance().SwitchTo(state); });
   // The battle's markers sound on the battle manager's sound anchor.
   world::PositionMarkerRegistry::SetSoundPlayer([](std::string_view name) {
