@@ -338,6 +338,7 @@ void BattleContext::Teardown() {
   triggerTable_.Clear();
   objectTableA_.Clear();
   objectTableB_.Clear();
+  modePanelA_ = modePanelB_ = nullptr;
   if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Clear();
   ListPool::ClearAll();
   RecordPool::ClearAll();

@@ -22,6 +22,7 @@
 #include "battle/context/BattleObjects.h"
 #include "battle/context/ContextEvent.h"
 #include "battle/context/ContextTables.h"
+#include "battle/context/ContextCommand.h"
 #include "battle/context/HudReports.h"
 #include "battle/context/IdRegistry.h"
 #include "core/IdIndexMap.h"
@@ -257,6 +258,18 @@ class BattleContext {
   /// The map area (ConfigTable53 key) the local player stands in; -1 outside every area.
   int32_t GetZoneId() const { return zoneId_; }
   void SetZoneId(int32_t id) { zoneId_ = id; }
+  /// 0 normally; the battle controls react to 1, and non-zero values hold new markers back.
+  int32_t GetStateValue() const { return stateValue_; }
+  void SetStateValue(int32_t value) { stateValue_ = value; }
+  /// The mode panels of side 1 and side 2 (none until a mode sets them; the context does not own them).
+  IModePanel* GetObjectA() const { return modePanelA_; }
+  IModePanel* GetObjectB() const { return modePanelB_; }
+  void SetModePanels(IModePanel* sideOne, IModePanel* sideTwo) {
+    modePanelA_ = sideOne;
+    modePanelB_ = sideTwo;
+  }
+  /// Hands a command record to the context's command handling (CommandDispatched's handlers).
+  void Dispatch(const ContextCommand& command) { CommandDispatched.Raise(command); }
   void SetLocalAgent(IBattleAgent* agent) { localAgent_ = agent; }
   IBattleAgent* GetLocalProxy() const { return localProxy_; }
   void SetLocalProxy(IBattleAgent* agent) { localProxy_ = agent; }
@@ -388,6 +401,15 @@ class BattleContext {
   ContextEvent<ObjectRef> SiteControllerPublished;
   ContextEvent<IItemObject*> ItemObjectAdded;
   ContextEvent<ecs::PackedId> ObjectDespawned;
+  ContextEvent<ContextCommand> CommandDispatched;
+  /// A message about two players (see PlayerActionReport).
+  ContextEvent<PlayerActionReport> PlayerActionReported;
+  /// An object of the local player placed with its lifetime in seconds, and removed.
+  ContextEvent<ecs::PackedId, float> OwnObjectPlaced;
+  ContextEvent<ecs::PackedId> OwnObjectRemoved;
+  /// The local agent took its override body, and left it.
+  ContextEvent<> OverrideModeEntered;
+  ContextEvent<> OverrideModeLeft;
 
   void AddPhaseChangedListener(const ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType& h) {
     PhaseChanged.Add(h);
@@ -582,6 +604,9 @@ class BattleContext {
   std::function<IFocusTarget*()> focusProvider_;
   IBattleAgent* localAgent_ = nullptr;
   int32_t zoneId_ = -1;
+  int32_t stateValue_ = 0;
+  IModePanel* modePanelA_ = nullptr;
+  IModePanel* modePanelB_ = nullptr;
   IBattleAgent* localProxy_ = nullptr;
   std::map<int, IBattleAgent*> players_;
   bool finished_ = false;

@@ -356,6 +356,11 @@ void BattleManager::SetOverlayEnabled(bool on) {
   if (ScreenEffectPart* part = statusOverlay_.get()) part->SetEnabled(on);
 }
 
+void BattleManager::SetScreenEffect(bool on, const std::function<void()>& done) {
+  SetOverlayEnabled(on);
+  if (done) done();
+}
+
 void BattleManager::SetTintStrength(float value) {
   if (!EffectsEnabled()) return;
   ScreenEffectPart* part = statusTint_.get();

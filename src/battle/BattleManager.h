@@ -178,6 +178,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void SetTintStrength(float value);
   /// The fader toward the source's values (on) or off; a battle view asks for it.
   void SetScreenFader(bool on, const std::function<float()>& source);
+  /// The override-body mode's screen effect (the status overlay) on or off; `done` runs once it is switched.
+  void SetScreenEffect(bool on, const std::function<void()>& done);
 
   // Hits.
   void NotifyHit(IBattleCharacter* character, std::optional<engine::Vector3> point, bool flash);

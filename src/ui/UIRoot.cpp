@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/SerializedFields.h"
+#include "ui/framework/SegmentBar.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "ui/NetworkStatus.h"
@@ -98,6 +99,7 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<TouchPad>("TouchPad");
   engine::ComponentRegistry::Register<SingleTouchPad>("SingleTouchPad");
   RegisterBattlePresentation();
+  RegisterSegmentBarComponents();
   engine::ComponentRegistry::Register<ScaleBlinker>("ScaleBlinker");
   engine::ComponentRegistry::Register<TextWidthLimiter>("TextWidthLimiter");
   engine::ComponentRegistry::Register<ToggleActiveSwitch>("ToggleActiveSwitch");

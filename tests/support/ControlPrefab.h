@@ -13,6 +13,8 @@
 #include "engine/AnimationClip.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "support/HudBattle.h"
 #include "ui/LocalizedText.h"
 #include "ui/battle/BattleControlView.h"
@@ -116,9 +118,40 @@ inline engine::Ref<engine::GameObject> ControlPrefab() {
     auto widget = HudChild(stances, "Stance" + std::to_string(state));
     map->entries.push_back({{state}, 0, widget->transform()});
   }
+  map->entries.push_back({{1}, 1, HudChild(stances, "Stance1Low")->transform()});
   auto items = HudChild(controls, "Items");
   for (int i = 0; i < 8; ++i) OperationSlotChild(i >= 2 && i <= 4 ? items : controls, ui::BattleControlView::kSlotPrefix + std::to_string(i));
   for (const char* fire : {ui::BattleControlView::kFireMainPath, ui::BattleControlView::kFireBPath, ui::BattleControlView::kFireCPath}) OperationSlotChild(controls, fire);
+  using View = ui::BattleControlView;
+  auto progressSlider = HudChild(group, View::kProgressSliderName);
+  progressSlider->AddComponent<engine::Slider>();
+  HudChild(group, View::kProgressTextName)->AddComponent<engine::Text>();
+  HudChild(group, View::kProgressButtonName)->AddComponent<engine::Button>();
+  auto health = HudChild(controls, View::kHealthBarPath);
+  HudChild(health, ui::SegmentBar::kFillPath)->AddComponent<engine::Image>();
+  auto segments = HudChild(health, ui::SegmentBar::kSegmentsPath);
+  for (int i = 0; i < 6; ++i)
+    HudChild(HudChild(segments, ui::SegmentBar::kSegmentPrefix + std::to_string(i)), ui::SegmentBar::kOverlayPath)
+        ->AddComponent<engine::Image>();
+  HudChild(HudChild(controls, View::kArmourBarPath), ui::FillBar::kFillChild)->AddComponent<engine::Image>();
+  for (const char* path : {View::kBadgeAPath, View::kBadgeBPath}) {
+    auto badge = HudChild(controls, path);
+    HudChild(badge, "Fill")->AddComponent<engine::Image>();
+    HudChild(badge, ui::CountBadge::kTextName)->AddComponent<engine::Text>();
+    HudChild(badge, ui::CountBadge::kImageAName)->AddComponent<engine::Image>();
+    HudChild(badge, ui::CountBadge::kImageBName)->AddComponent<engine::Image>();
+    badge->AddComponent<ui::CountFillWidget>();
+  }
+  for (const char* path : View::kWeaponSlotPaths) {
+    auto slot = HudChild(controls, path);
+    HudChild(slot, ui::WeaponSlotWidget::kIconPath)->AddComponent<engine::Image>();
+    HudChild(slot, ui::WeaponSlotWidget::kHighlightPath);
+  }
+  auto mode = HudChild(root, View::kModeGroupPath);
+  HudChild(mode, View::kEnergyPath);
+  HudChild(mode, View::kEnergyFillPath)->AddComponent<engine::Image>();
+  mode->SetActive(false);
+  HudChild(root, View::kFireRegionPath)->AddComponent<engine::Image>();
   return root;
 }
 

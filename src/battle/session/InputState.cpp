@@ -18,6 +18,7 @@ void InputState::ResetInput() {
   ReloadRequest = AimOnRequest = AimOffRequest = ActionRequest = ReleaseRequest = InteractRequest = false;
   JumpPress = JumpRelease = CrouchRequest = ProneRequest = StandRequest = SpecialRequest = false;
   LeanLeft = LeanNone = LeanRight = DragStarted = false;
+  PrimarySlotRequest = AlternateSlotRequest = false;
   AutoMoveLock = 0;
   TouchDelta = engine::Vector2();
   TouchPosition.reset();

@@ -63,6 +63,9 @@ class InputState {
   bool LeanNone = false;
   bool LeanRight = false;
   bool DragStarted = false;
+  /// The weapon slot buttons: slot 1 or slot 2 asked for.
+  bool PrimarySlotRequest = false;
+  bool AlternateSlotRequest = false;
   /// 0 none, 1 run, 2 quiet walk.
   int AutoMoveLock = 0;
   engine::Vector2 TouchDelta;

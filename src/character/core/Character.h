@@ -592,6 +592,18 @@ class Character : public ReactiveBody,
   static const std::array<float, 7>& GetReferenceSpeedSettings();
   bool GetBodyOverride() const { return bodyOverride_; }
   void SetBodyOverride(bool on) { bodyOverride_ = on; }
+  /// Column 15 of the character row (battle overrides patch the row itself); 0 without a row.
+  int32_t GetMaxHealth() const;
+  /// The override body's energy: 0 while blocked, else base + rate × (session time − stamp),
+  /// within 0 and the maximum.
+  int32_t GetEnergy() const;
+  void SetEnergy(float base, float rate, float stamp) {
+    energyBase_ = base;
+    energyRate_ = rate;
+    energyStamp_ = stamp;
+  }
+  int32_t GetEnergyMaximum() const { return energyMaximum_; }
+  void SetEnergyMaximum(int32_t maximum) { energyMaximum_ = maximum; }
   /// The traversal anchor the character is at; none off an anchor.
   const ITraversalAnchor* GetTraversalAnchor() const { return traversalAnchor_; }
   void SetTraversalAnchor(const ITraversalAnchor* anchor) { traversalAnchor_ = anchor; }
@@ -831,6 +843,10 @@ class Character : public ReactiveBody,
   RopePlane ropePlane_;
   int32_t ropePlaneInfo_ = 0;
   bool bodyOverride_ = false;
+  float energyBase_ = 0;
+  float energyRate_ = 0;
+  float energyStamp_ = 0;
+  int32_t energyMaximum_ = 100;
   const ITraversalAnchor* traversalAnchor_ = nullptr;
   engine::Ref<engine::Component> trackedObject_;
   float downStartTime_ = 0;

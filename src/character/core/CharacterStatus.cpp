@@ -1,6 +1,7 @@
 // A character's keyed status values, its two linear counters, the rope it is
 // attached to with the rotations and plane derived from it, and small reads.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
 #include "config/ConfigTables.h"
+#include "config/tables/character_tables.gen.h"
 #include "engine/Time.h"
 #include "settings/BattleSettings.h"
 
@@ -125,6 +127,17 @@ bool Character::IsFocused() const {
   battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
   battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
   return focus && focus == static_cast<battle::IFocusTarget*>(GetOwner());
+}
+
+int32_t Character::GetMaxHealth() const { return characterRow_ ? characterRow_->GetColumn15() : 0; }
+
+int32_t Character::GetEnergy() const {
+  if (IsBlocked()) return 0;
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
+  const float now = session ? session->GetNow() : energyStamp_;
+  const float value = energyBase_ + energyRate_ * (now - energyStamp_);
+  return std::clamp(static_cast<int32_t>(value), 0, std::max(energyMaximum_, 0));
 }
 
 const std::array<float, 7>& Character::GetReferenceSpeedSettings() {

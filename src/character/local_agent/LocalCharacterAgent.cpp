@@ -1,6 +1,9 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 
+#include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/InputState.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
 #include "core/Log.h"
@@ -180,6 +183,31 @@ void LocalCharacterAgent::SetOperation(int32_t kind, IOperationSource* operation
     operations_[kind] = operation;
   else
     operations_.erase(kind);
+}
+
+void LocalCharacterAgent::SetVariant(int32_t variant) {
+  if (variant == variant_) return;
+  variant_ = variant;
+  VariantChanged.Raise();
+}
+
+void LocalCharacterAgent::SetCounter(int which, TimedCounter counter) {
+  if (which < 0 || which >= static_cast<int>(counters_.size())) return;
+  counters_[static_cast<size_t>(which)] = counter;
+}
+
+void LocalCharacterAgent::RequestPrimarySlot() { battle::InputState::GetInstance().PrimarySlotRequest = true; }
+void LocalCharacterAgent::RequestAlternateSlot() { battle::InputState::GetInstance().AlternateSlotRequest = true; }
+
+void LocalCharacterAgent::PostPostureNotice() {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return;
+  battle::ContextCommand command;
+  command.kind = 2;
+  command.command = 8;
+  command.value = 1.5f;
+  command.extra = 18;
+  context->Dispatch(command);
 }
 
 void LocalCharacterAgent::OnReleasing() {

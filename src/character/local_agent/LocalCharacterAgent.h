@@ -5,11 +5,13 @@
 // its deadline, the state driving a timed switch, the input phase; the input
 // handling and the switching steps grow here.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -199,6 +201,43 @@ class LocalCharacterAgent : public CharacterAgent {
   bool ShowsCrosshair() const { return true; }
   /// The aim state the crosshair panels follow.
   ui::PanelStateSource& GetAimComponent() { return aimComponent_; }
+  /// The stance variant the stance icons follow; VariantChanged is raised only on a change.
+  int32_t GetVariant() const { return variant_; }
+  void SetVariant(int32_t variant);
+  battle::ContextEvent<> VariantChanged;
+  /// The running timed action's progress (BeginActionProgress) and its text.
+  bool IsProgressActive() const { return IsActionProgressShown(); }
+  float GetProgress() const { return progress_; }
+  const std::string& GetProgressText() const { return progressText_; }
+  void SetProgressText(std::string text) { progressText_ = std::move(text); }
+  /// Three timed counters the control badges show: a count and elapsed / duration (0 to 1).
+  struct TimedCounter {
+    int32_t count = 0;
+    float progress = 0;
+  };
+  int32_t GetCounterA() const { return counters_[0].count; }
+  int32_t GetCounterB() const { return counters_[1].count; }
+  int32_t GetCounterC() const { return counters_[2].count; }
+  float GetCounterProgressA() const { return counters_[0].progress; }
+  float GetCounterProgressB() const { return counters_[1].progress; }
+  float GetCounterProgressC() const { return counters_[2].progress; }
+  /// `which` 0, 1 or 2 (A, B, C); others are ignored.
+  void SetCounter(int which, TimedCounter counter);
+  /// The controllers of the weapon slots 1 and 2 (none until registered), and
+  /// the hands' controller the slot highlight follows (the current one).
+  EquipmentController* GetPrimarySlotController() const { return FindController(kPrimarySlot); }
+  EquipmentController* GetAlternateSlotController() const { return FindController(kAlternateSlot); }
+  EquipmentController* GetHandController() const { return GetCurrentController(); }
+  static constexpr uint16_t kPrimarySlot = 1;
+  static constexpr uint16_t kAlternateSlot = 2;
+  /// The weapon slot buttons' requests (input flags the item code reads).
+  void RequestPrimarySlot();
+  void RequestAlternateSlot();
+  /// The item that started switching (class-wide; none when no switch runs): the mode panel button waits for it.
+  static const Equipment* GetSwitchingItem() { return switchingItem_; }
+  static void SetSwitchingItem(const Equipment* item) { switchingItem_ = item; }
+  /// Tells the context the posture changed (command 8 of kind 2, for 1.5 s, notice 18).
+  void PostPostureNotice();
 
  protected:
   LocalCharacterAgent(const LocalCharacterAgent& other);
@@ -236,6 +275,10 @@ class LocalCharacterAgent : public CharacterAgent {
   ControlFlags controlFlags_;
   float spreadAngle_ = 0;
   ui::PanelStateSource aimComponent_;
+  int32_t variant_ = 0;
+  static inline const Equipment* switchingItem_ = nullptr;
+  std::string progressText_;
+  std::array<TimedCounter, 3> counters_{};
 };
 
 }  // namespace kestrel::character

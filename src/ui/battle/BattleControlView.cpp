@@ -1,23 +1,33 @@
 #include "ui/battle/BattleControlView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
 #include "character/core/Character.h"
+#include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "core/BattleSessionInfo.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "settings/BattleSettings.h"
 #include "ui/UIHelper.h"
+#include "ui/ViewManager.h"
+#include "ui/panels/hints/HintCenter.h"
 #include "world/RuntimeOptions.h"
 
 namespace kestrel::ui {
@@ -32,6 +42,11 @@ void ShowRect(const engine::Ref<engine::RectTransform>& rect, bool shown) {
   if (rect) UIHelper::SetShownByScale(rect->transform(), shown);
 }
 int MotionOf(character::LocalCharacterAgent* agent) { return agent ? agent->GetMotionState() : 0; }
+/// 255 (no player's index) without session info.
+uint8_t LocalPlayerIndex() {
+  const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  return info ? info->GetLocalPlayerIndex() : 255;
+}
 }  // namespace
 
 BattleControlView::BattleControlView() { SetName(kPrefabName); }
@@ -99,6 +114,15 @@ void BattleControlView::OnBindControls() {
     interactRect_ = RectOf(interact);
     ShowRect(interactRect_, false);
   }
+  if (group) {
+    progressSlider_ = TransformFinder::FindChildComponent<engine::Slider>(group, kProgressSliderName);
+    progressSliderRect_ = progressSlider_ ? engine::RectTransform::Of(progressSlider_->gameObject()) : nullptr;
+    ShowRect(progressSliderRect_, false);
+    progressText_ = TransformFinder::FindChildComponent<engine::Text>(group, kProgressTextName);
+    progressTextRect_ = progressText_ ? engine::RectTransform::Of(progressText_->gameObject()) : nullptr;
+    progressButton_ = TransformFinder::FindChildComponent<engine::Button>(group, kProgressButtonName);
+    progressButtonRect_ = progressButton_ ? engine::RectTransform::Of(progressButton_->gameObject()) : nullptr;
+  }
 
   if (engine::Ref<engine::Transform> stances = root->Find(kStancePath)) {
     stanceMap_ = stances->gameObject()->GetComponent<StateWidgetMap>();
@@ -109,6 +133,13 @@ void BattleControlView::OnBindControls() {
     }
   }
 
+  if (engine::Ref<engine::Transform> bar = root->Find(kHealthBarPath)) {
+    healthBar_ = std::make_unique<SegmentBar>(bar->gameObject());
+    healthBar_->Init(6, true, true);
+  }
+  if (engine::Ref<engine::Transform> bar = root->Find(kArmourBarPath)) armourBar_ = std::make_unique<FillBar>(bar);
+  BindWeaponSlots(root);
+
   engine::Ref<engine::Transform> crosshairParent = view->Find(kCrosshairPath);
   crosshair_ = std::make_unique<PanelSwitcher>(GetAssets(), localAgent_ ? &localAgent_->GetAimComponent() : nullptr,
                                                crosshairParent ? crosshairParent->gameObject() : gameObject());
@@ -117,15 +148,20 @@ void BattleControlView::OnBindControls() {
   BindSlots(root);
   if (engine::Ref<engine::Transform> marker = root->Find(kMarkerPath)) markerRect_ = RectOf(marker);
   markerImage_ = TransformFinder::FindChildComponent<engine::Image>(root, kMarkerImagePath);
+  if (engine::Ref<engine::Transform> badge = root->Find(kBadgeAPath)) badgeA_ = std::make_unique<CountBadge>(badge->gameObject());
+  if (engine::Ref<engine::Transform> badge = root->Find(kBadgeBPath)) badgeB_ = std::make_unique<CountBadge>(badge->gameObject());
   if (engine::Ref<engine::Transform> ring = root->Find(kCountdownPath)) countdown_.Bind(ring);
+  BindEnergyBar();
   fireSchemeOne_ = ControlOptions::FireScheme() == 1;
-  if (engine::Ref<engine::Transform> fire = TransformFinder::FindChild(root, kFireMainPath)) fireButtonRect_ = RectOf(fire);
+  BindFireArea(view);
 
   if (localAgent_) {
     if ((watched_ = localAgent_->GetCharacterRef())) {
       motionHandler_ = Handler<int32_t>([this](int32_t) { RefreshStance(); });
       watched_->MotionStateChanged.Add(motionHandler_);
     }
+    variantHandler_ = battle::ContextEvent<>::HandlerType([this] { RefreshStance(); });
+    localAgent_->VariantChanged.Add(variantHandler_);
   }
   RefreshStance();
 }
@@ -225,30 +261,125 @@ void BattleControlView::OnAddListeners() {
   down(specialButton_, [this] { OnPronePressed(); });
   if (jumpListener_) jumpListener_->AddUpHandler([this](engine::PointerEventData&) { OnJumpReleased(); });
   if (interactListener_) interactListener_->AddUpHandler([this](engine::PointerEventData&) { OnInteractReleased(); });
+  if (progressButton_) progressClickToken_ = progressButton_->onClick.AddListener([this] { OnReleaseActionPressed(); });
+  if (panelButton_.listener) panelButton_.listener->AddClickHandler([this](engine::PointerEventData&) { OnModePanelPressed(); });
+  weaponSlotOne_.SlotTapped = weaponSlotOne_.SlotTapped + Handler<>([this] {
+    if (localAgent_) localAgent_->RequestPrimarySlot();
+  });
+  weaponSlotTwo_.SlotTapped = weaponSlotTwo_.SlotTapped + Handler<>([this] {
+    if (localAgent_) localAgent_->RequestAlternateSlot();
+  });
+  SubscribeContext(true);
+}
+
+void BattleControlView::SubscribeContext(bool on) {
+  if (on) {
+    battle::BattleContext* context = battle::ActiveBattle::GetContext();
+    if (!context || subscribed_) return;
+    subscribed_ = context;
+    messageHandler_ = decltype(messageHandler_)([this](const battle::PlayerActionReport& m) { OnPlayerMessage(m); });
+    placedHandler_ = decltype(placedHandler_)([this](const ecs::PackedId& id, const float& s) { StartCountdown(id, s); });
+    removedHandler_ = decltype(removedHandler_)([this](const ecs::PackedId& id) { StopCountdown(id); });
+    modeEnteredHandler_ = battle::ContextEvent<>::HandlerType([this] { OnModeEntered(); });
+    modeLeftHandler_ = battle::ContextEvent<>::HandlerType([this] { OnModeLeft(); });
+    context->PlayerActionReported.Add(messageHandler_);
+    context->OwnObjectPlaced.Add(placedHandler_);
+    context->OwnObjectRemoved.Add(removedHandler_);
+    context->OverrideModeEntered.Add(modeEnteredHandler_);
+    context->OverrideModeLeft.Add(modeLeftHandler_);
+    return;
+  }
+  // The context may have gone with its battle; only the one subscribed to, while it is current, is touched.
+  battle::BattleContext* context = subscribed_;
+  subscribed_ = nullptr;
+  if (!context || context != battle::ActiveBattle::GetContext()) return;
+  context->PlayerActionReported.Remove(messageHandler_);
+  context->OwnObjectPlaced.Remove(placedHandler_);
+  context->OwnObjectRemoved.Remove(removedHandler_);
+  context->OverrideModeEntered.Remove(modeEnteredHandler_);
+  context->OverrideModeLeft.Remove(modeLeftHandler_);
+}
+
+void BattleControlView::BindWeaponSlots(const engine::Ref<engine::Transform>& root) {
+  const engine::Ref<engine::GameObject> relay = touchPad_ ? touchPad_->gameObject() : nullptr;
+  for (int i = 0; i < 3; ++i) weaponWidgets_[i].Bind(TransformFinder::FindChild(root, kWeaponSlotPaths[i]), relay);
+  weaponSlotOne_.Init(&weaponWidgets_[0], localAgent_ ? localAgent_->GetPrimarySlotController() : nullptr, 1);
+  weaponSlotTwo_.Init(&weaponWidgets_[1], localAgent_ ? localAgent_->GetAlternateSlotController() : nullptr, 2);
+  weaponSlotThree_.Init(&weaponWidgets_[2], nullptr, std::nullopt);
+}
+
+void BattleControlView::BindEnergyBar() {
+  engine::Ref<engine::Transform> group = GetTransform()->transform()->Find(kModeGroupPath);
+  if (!group) return;
+  modeGroup_ = group->gameObject();
+  if (engine::Ref<engine::Transform> energy = TransformFinder::FindChild(group, kEnergyPath)) {
+    energyObject_ = energy->gameObject();
+    energyRect_ = RectOf(energy);
+  }
+  energyFill_ = TransformFinder::FindChildComponent<engine::Image>(group, kEnergyFillPath);
+}
+
+void BattleControlView::BindFireArea(const engine::Ref<engine::Transform>& view) {
+  if (engine::Ref<engine::Transform> fire = TransformFinder::FindChild(view, kFireMainPath)) fireButtonRect_ = RectOf(fire);
+  engine::Ref<PointerEventListener> region = GetSlotListener(view, kFireRegionPath);
+  if (!region) return;
+  fireAreaTap_.Attach(region, nullptr, [] { return kFireTapWindow; });
+  fireTapHandler_ = Handler<>([this] { OnFireAreaTapped(); });
+  fireAreaTap_.AddDoubleTapped(fireTapHandler_);
+  fireAreaDrag_.Bind(region);
+  firePressHandler_ = Handler<float, float>([this](const float& x, const float& y) { OnFireAreaPressed(x, y); });
+  fireAreaDrag_.AddPositionHandler(firePressHandler_);
+}
+
+void BattleControlView::ReleaseFireArea() {
+  fireAreaTap_.RemoveDoubleTapped(fireTapHandler_);
+  fireAreaTap_.Detach();
+  fireAreaDrag_.RemovePositionHandler(firePressHandler_);
+  fireAreaDrag_.Unbind();
 }
 
 // ---- lifecycle
 
 void BattleControlView::OnShow(const std::any&) {
+  character::LocalCharacterAgent::SetSwitchingItem(nullptr);
   if (crosshair_ && crosshairEnabled_) crosshair_->SetOn(true);
+  SetHealthMaximum();
   Refresh();
+  const character::Character* c = localAgent_ ? localAgent_->GetCharacterRef() : nullptr;
+  if (c && c->GetBodyOverride()) {
+    ShowEnergyBar();
+    return;
+  }
+  if (!c) return;
+  const uint32_t health = static_cast<uint32_t>(std::max(c->GetDisplayPair().First, 0));
+  const uint32_t armour = static_cast<uint32_t>(std::max(c->GetDisplayPair().Second, 0));
+  const uint32_t maximum = static_cast<uint32_t>(std::max(c->GetMaxHealth(), 0));
+  if (healthBar_) healthBar_->SetValue(health, maximum, false);
+  if (armourBar_) armourBar_->SetValue(armour, maximum);
 }
 
 void BattleControlView::OnUpdate() {
   if (touchPad_) touchPad_->UpdateTouches();
   if (refreshEvent_) refreshEvent_();
   Refresh();
+  const character::Character* c = localAgent_ ? localAgent_->GetCharacterRef() : nullptr;
+  if (c && c->GetBodyOverride()) ShowEnergyBar();
 }
 
 void BattleControlView::OnHide() {
+  character::LocalCharacterAgent::SetSwitchingItem(nullptr);
   BaseView::OnHide();
   ResetFireState();
 }
 
 void BattleControlView::OnDestroying() {
+  ReleaseFireArea();
   BaseView::OnDestroying();
   if (watched_) watched_->MotionStateChanged.Remove(motionHandler_);
   watched_ = nullptr;
+  if (localAgent_) localAgent_->VariantChanged.Remove(variantHandler_);
+  SubscribeContext(false);
+  if (progressButton_ && progressClickToken_) progressButton_->onClick.RemoveListener(progressClickToken_);
   stanceMap_ = nullptr;
   for (auto& [id, button] : slots_) button->Release();
   slots_.clear();
@@ -288,6 +419,14 @@ void BattleControlView::ApplyLayout() {
   panelButton_.SetEnabled(on(row->GetColumn17()));
   if (leanButtons_) leanButtons_->SetEnabled(on(row->GetColumn19()));
   SetJoystickEnabled(on(row->GetColumn18()));
+  weaponSlotOne_.SetActive(on(row->GetColumn13()));
+  weaponSlotTwo_.SetActive(on(row->GetColumn14()));
+  weaponSlotThree_.SetActive(on(row->GetColumn15()));
+  // The third slot shows a mounted controller's item (the mounted layout's controller).
+  character::EquipmentController* current = localAgent_ ? localAgent_->GetCurrentController() : nullptr;
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const bool mounted = current && session && session->GetControlLayoutId() == kMountedLayout;
+  weaponSlotThree_.SetSlotController(weaponSlotThree_.IsActive() && mounted ? current : nullptr);
   auto slot = [this](int id, bool enabled) {
     if (auto it = slots_.find(id); it != slots_.end()) it->second->SetEnabled(enabled);
   };
@@ -326,10 +465,125 @@ void BattleControlView::Refresh() {
   PushFireInput();
   AlignJoystickRect();
   UpdateMarkerVisibility();
+  UpdateWeaponSlotHighlight();
   UpdateActionButtons();
   UpdateCrosshair();
+  UpdateBadges();
   countdown_.Update(engine::Time::deltaTime());
   UpdateFireButtons();
+}
+
+float BattleControlView::GetEnergyShortfall() const {
+  const character::Character* c = localAgent_ ? localAgent_->GetCharacterRef() : nullptr;
+  if (!c || c->GetEnergyMaximum() <= 0) return 1.0f;
+  return std::clamp(1.0f - static_cast<float>(c->GetEnergy()) / static_cast<float>(c->GetEnergyMaximum()), 0.0f, 1.0f);
+}
+
+void BattleControlView::RefreshWeaponWidgets() {
+  UpdateMarkerVisibility();
+  UpdateWeaponSlotHighlight();
+}
+
+void BattleControlView::UpdateWeaponSlotHighlight() {
+  if (weaponSlotOne_.IsActive()) {
+    const character::Character* c = localAgent_ ? localAgent_->GetCharacterRef() : nullptr;
+    int b = c ? c->GetBodyMode() : 1;
+    character::EquipmentController* hand = localAgent_ ? localAgent_->GetHandController() : nullptr;
+    // While the hands switch to another item than the controller's own and it cannot be used, the other slot is lit.
+    if (hand && hand->GetItem().GetEffectiveItem() != &hand->GetItem() && !hand->CanUseNow()) b = b == 1 ? 2 : 1;
+    WeaponSlotController::highlightedSlot = b;
+  }
+  weaponSlotOne_.Update();
+  weaponSlotTwo_.Update();
+  weaponSlotThree_.Update();
+}
+
+void BattleControlView::UpdateBadges() {
+  if (!localAgent_) return;
+  static constexpr engine::Color kRed{1, 0, 0, 1};
+  static constexpr engine::Color kBlue{0, 0, 1, 1};
+  static constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+  if (badgeA_) {
+    const character::Character* c = localAgent_->GetCharacterRef();
+    if (localAgent_->GetCounterA() > 0) {
+      badgeA_->SetColor(kRed);
+      badgeA_->SetCount(localAgent_->GetCounterA(), false);
+      badgeA_->SetFill(localAgent_->GetCounterProgressA());
+    } else if (localAgent_->GetCounterB() > 0) {
+      badgeA_->SetColor(kBlue);
+      badgeA_->SetCount(localAgent_->GetCounterB(), false);
+      badgeA_->SetFill(localAgent_->GetCounterProgressB());
+    } else if (c && c->HasBuffTag1()) {
+      badgeA_->SetColor(kGrey);
+      badgeA_->SetCount(1, false);
+      badgeA_->SetFill(1);
+    } else {
+      badgeA_->SetCount(0, false);
+    }
+  }
+  if (badgeB_) {
+    if (localAgent_->GetCounterC() > 0) {
+      badgeB_->SetColor(kRed);
+      badgeB_->SetCount(localAgent_->GetCounterC(), true);
+      badgeB_->SetFill(localAgent_->GetCounterProgressC());
+    } else {
+      badgeB_->SetCount(0, false);
+    }
+  }
+}
+
+void BattleControlView::UpdateHealthBars() {
+  const character::Character* c = localAgent_ ? localAgent_->GetCharacterRef() : nullptr;
+  if (!c) return;
+  const character::IdPair pair = c->GetDisplayPair();
+  const uint32_t maximum = static_cast<uint32_t>(std::max(c->GetMaxHealth(), 0));
+  if (healthBar_) healthBar_->SetValue(static_cast<uint32_t>(std::max(pair.First, 0)), maximum, true);
+  if (!armourBar_) return;
+  if (pair.Second != 0) {
+    armourBar_->SetValue(static_cast<uint32_t>(std::max(pair.Second, 0)), maximum);
+    armourBar_->SetShown(true);
+  } else {
+    armourBar_->SetShown(false);
+  }
+}
+
+void BattleControlView::SetHealthMaximum() {
+  const character::Character* c = localAgent_ ? localAgent_->GetCharacterRef() : nullptr;
+  if (c && healthBar_) healthBar_->CheckColour(static_cast<uint32_t>(std::max(c->GetMaxHealth(), 0)));
+}
+
+void BattleControlView::ShowEnergyBar() {
+  const character::Character* c = localAgent_ ? localAgent_->GetCharacterRef() : nullptr;
+  if (!c) return;
+  if (localAgent_->IsBlocked()) {
+    ShowRect(energyRect_, false);
+    return;
+  }
+  if (energyFill_ && c->GetEnergyMaximum() > 0)
+    energyFill_->SetFillAmount(static_cast<float>(c->GetEnergy()) / static_cast<float>(c->GetEnergyMaximum()));
+  if (crosshair_) crosshair_->SetOn(false);
+}
+
+void BattleControlView::CheckContextState() {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  // The controls step aside while the context's state is 1.
+  if (context && context->GetStateValue() == 1) ViewManager::GetInstance().Hide<BattleControlView>();
+}
+
+std::unique_ptr<OperationButton> BattleControlView::AddSecondarySkillButton(const engine::Ref<engine::Transform>& parent,
+                                                                            std::shared_ptr<IOperationButtonData> data) {
+  engine::Ref<engine::GameObject> prefab = GetAssets().Load<engine::GameObject>(kSecondarySkillPrefab);
+  if (!prefab || !parent) {
+    Log::ErrorFormat("battle controls: no secondary skill button {0}", kSecondarySkillPrefab);
+    return nullptr;
+  }
+  engine::Ref<engine::GameObject> object = engine::Object::Instantiate(prefab);
+  object->transform()->SetParent(parent, false);
+  engine::Ref<engine::RectTransform> rect = engine::RectTransform::Of(object);
+  rect->SetAnchoredPosition(settings::BattleSettings::GetInstance().SkillButtonSettings.SecondaryOffset);
+  auto button = std::make_unique<OperationButton>();
+  button->Bind(rect, std::move(data), touchPad_ ? touchPad_->gameObject() : nullptr);
+  return button;
 }
 
 void BattleControlView::StartCountdown(ecs::PackedId id, float seconds) {
@@ -422,7 +676,10 @@ void BattleControlView::UpdateFireButtons() {
   if (fireSchemeOne_) {
     fireButtonMain_->SetOperation(100);
     fireButtonB_->SetOperation(101);
-    fireButtonC_->SetOperation(102);
+    // Fire button C takes the held item's second operation when its row says so.
+    character::EquipmentController* current = localAgent_ ? localAgent_->GetCurrentController() : nullptr;
+    const config::EquipmentRow* row = current ? current->GetItem().GetConfig() : nullptr;
+    fireButtonC_->SetOperation(row && row->GetColumn44() == 1 ? 105 : 102);
   } else {
     fireButtonMain_->SetOperation(103);
     fireButtonB_->SetOperation(104);
@@ -451,7 +708,20 @@ void BattleControlView::UpdateActionButtons() {
   }
   ShowRect(jumpRect_, jump);
   ShowRect(interactRect_, !jump && agent && agent->HasInteraction());
+  if (agent && agent->IsProgressActive()) {
+    ShowRect(progressSliderRect_, true);
+    if (progressSlider_) progressSlider_->SetValue(agent->GetProgress());
+    ShowRect(progressTextRect_, true);
+    if (progressText_) progressText_->SetText(agent->GetProgressText());
+    ShowRect(progressButtonRect_, true);
+  } else {
+    ShowRect(progressSliderRect_, false);
+    ShowRect(progressTextRect_, false);
+    ShowRect(progressButtonRect_, false);
+  }
   SelectJoystickIndicator();
+  UpdateHealthBars();
+  CheckContextState();
 }
 
 void BattleControlView::SelectJoystickIndicator() {
@@ -485,7 +755,8 @@ void BattleControlView::RefreshStance() {
   if (stanceIcon_) UIHelper::SetShownByScale(stanceIcon_, false);
   stanceIcon_ = nullptr;
   if (!stanceMap_) return;
-  if (engine::Ref<engine::Transform> widget = stanceMap_->Find(MotionOf(localAgent_), 0)) {
+  const int variant = localAgent_ ? localAgent_->GetVariant() : 0;
+  if (engine::Ref<engine::Transform> widget = stanceMap_->Find(MotionOf(localAgent_), variant)) {
     UIHelper::SetShownByScale(widget, true);
     stanceIcon_ = widget;
   }
@@ -503,6 +774,7 @@ void BattleControlView::OnCrouchPressed() {
   }
   const int m = MotionOf(agent);
   (m == 3 ? Input().StandRequest : Input().CrouchRequest) = true;
+  if (m == 3 && agent && !agent->IsStandUpBlocked()) agent->PostPostureNotice();
 }
 
 bool BattleControlView::IsSpecialPosture(int m) {
@@ -543,6 +815,70 @@ void BattleControlView::ToggleAim() {
 }
 
 void BattleControlView::OnJoystickReleased(float x, float y) { sprintZone_.OnStickReleased(x, y); }
+
+void BattleControlView::OnReleaseActionPressed() { Input().ReleaseRequest = true; }
+
+void BattleControlView::OnFireAreaTapped() {
+  if (ControlOptions::TapToAim()) ToggleAim();
+}
+
+void BattleControlView::OnFireAreaPressed(float x, float y) {
+  if (ControlOptions::LayoutMode() != 1 || !fireButtonRect_) return;
+  engine::Ref<engine::RectTransform> parent = RectOf(fireButtonRect_->transform()->parent());
+  if (!parent) return;
+  engine::Vector2 local;
+  engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {x, y}, &local);
+  fireButtonRect_->transform()->SetLocalPosition({local.x, local.y, 0});
+}
+
+void BattleControlView::OnModePanelPressed() {
+  if (character::LocalCharacterAgent::GetSwitchingItem()) return;
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return;
+  const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  const int side = info ? info->GetSide() : 0;
+  battle::IModePanel* panel = side == 1 ? context->GetObjectA() : side == 2 ? context->GetObjectB() : nullptr;
+  if (side != 1 && side != 2) return;
+  if (panel && panel->IsOpen()) {
+    panel->Close();
+    return;
+  }
+  battle::ContextCommand command;
+  command.kind = 2;
+  command.command = side == 1 ? 3 : 4;
+  command.value = -1.0f;
+  context->Dispatch(command);
+}
+
+void BattleControlView::OnModeEntered() {
+  if (modeGroup_ && !modeGroup_->activeInHierarchy())
+    if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
+      manager->SetScreenEffect(true, [this] { ResetFireState(); });
+  ResetFireState();
+  if (modeGroup_) modeGroup_->SetActive(true);
+}
+
+void BattleControlView::OnModeLeft() {
+  if (modeGroup_) modeGroup_->SetActive(false);
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->SetScreenEffect(false, nullptr);
+}
+
+void BattleControlView::OnPlayerMessage(const battle::PlayerActionReport& message) {
+  const uint8_t p = LocalPlayerIndex();
+  if (p != message.firstPlayer && p != message.secondPlayer) return;
+  if (message.flag != 0) return;
+  ShowWaitHint(message);
+}
+
+void BattleControlView::ShowWaitHint(const battle::PlayerActionReport& message) {
+  if (LocalPlayerIndex() != message.firstPlayer) return;
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (context && context->GetStateValue() != 0) return;
+  if (message.extra != 0) return;
+  const double x = static_cast<double>(message.timeMs) / 1000.0 * message.count;
+  const float n = static_cast<float>(std::floor(x));
+  HintCenter::ShowDynamic(kWaitHint, std::nullopt, n, n);
+}
 
 // ---- button callbacks
 

@@ -17,6 +17,8 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "ui/BaseView.h"
 #include "ui/LocalizedText.h"
 #include "ui/battle/ControlWidgets.h"
@@ -25,10 +27,19 @@
 #include "ui/battle/OperationButton.h"
 #include "ui/battle/StateWidgetMap.h"
 #include "ui/framework/PanelSwitcher.h"
+#include "ui/framework/PointerGestures.h"
+#include "ui/framework/SegmentBar.h"
+#include "ui/panels/widgets/FillBar.h"
+#include "ui/battle/WeaponSlots.h"
+#include "battle/context/ContextCommand.h"
+#include "battle/context/ContextEvent.h"
 #include "ui/framework/TouchPad.h"
 
 namespace kestrel::character {
 class Character;
+}
+namespace kestrel::battle {
+class BattleContext;
 }
 
 namespace kestrel::ui {
@@ -65,6 +76,24 @@ class BattleControlView final : public BaseView {
   static constexpr const char* kMarkerPath = "Marker";
   static constexpr const char* kMarkerImagePath = "MarkerImage";
   static constexpr const char* kCountdownPath = "Countdown";
+  static constexpr const char* kProgressSliderName = "ProgressSlider";
+  static constexpr const char* kProgressTextName = "ProgressText";
+  static constexpr const char* kProgressButtonName = "ProgressButton";
+  static constexpr const char* kHealthBarPath = "HealthBar";
+  static constexpr const char* kArmourBarPath = "ArmourBar";
+  static constexpr const char* kBadgeAPath = "BadgeA";
+  static constexpr const char* kBadgeBPath = "BadgeB";
+  /// Weapon slots 1, 2 and 3 below the controls.
+  static constexpr const char* kWeaponSlotPaths[3] = {"WeaponSlot1", "WeaponSlot2", "WeaponSlot3"};
+  /// The override-body mode's group below the view, with the energy bar.
+  static constexpr const char* kModeGroupPath = "ModeGroup";
+  static constexpr const char* kEnergyPath = "Energy";
+  static constexpr const char* kEnergyFillPath = "EnergyFill";
+  static constexpr const char* kFireRegionPath = "FireRegion";
+  static constexpr const char* kSecondarySkillPrefab = "prefabs/ui/battle/SecondarySkillButton";
+  static constexpr int kWaitHint = 26;
+  /// Seconds between the two taps of the fire region's double tap.
+  static constexpr float kFireTapWindow = 0.2f;
   /// Slots 0, 1, 5, 6 and 7 sit at "Slot<id>"; 2, 3 and 4 at these paths.
   static constexpr const char* kSlotPrefix = "Slot";
   static constexpr const char* kItemSlotPaths[3] = {"Items/Slot2", "Items/Slot3", "Items/Slot4"};
@@ -101,6 +130,18 @@ class BattleControlView final : public BaseView {
   void StopCountdown(ecs::PackedId id);
   /// Shows the marker while the character's attribute 15 is 0.
   void UpdateMarkerVisibility();
+  /// 1 − energy / maximum, within 0..1.
+  float GetEnergyShortfall() const;
+  void RefreshWeaponWidgets();
+  void UpdateWeaponSlotHighlight();
+  void UpdateBadges();
+  void UpdateHealthBars();
+  void SetHealthMaximum();
+  void ShowEnergyBar();
+  void CheckContextState();
+  /// A secondary skill button under `parent`, not kept among the slots.
+  std::unique_ptr<OperationButton> AddSecondarySkillButton(const engine::Ref<engine::Transform>& parent,
+                                                           std::shared_ptr<IOperationButtonData> data);
   void AddRefreshHandler(const Handler<>& handler) { refreshEvent_ = refreshEvent_ + handler; }
   void RemoveRefreshHandler(const Handler<>& handler) { refreshEvent_ = refreshEvent_ - handler; }
 
@@ -116,6 +157,14 @@ class BattleControlView final : public BaseView {
   void OnFireReleased() { firePressed_ = false; }
   void OnSidePressed(bool first);
   void OnSideReleased(bool first);
+  void OnReleaseActionPressed();
+  void OnFireAreaTapped();
+  void OnFireAreaPressed(float x, float y);
+  void OnModePanelPressed();
+  void OnModeEntered();
+  void OnModeLeft();
+  void OnPlayerMessage(const battle::PlayerActionReport& message);
+  void ShowWaitHint(const battle::PlayerActionReport& message);
   static bool IsSpecialPosture(int motionState);
   /// The pixel radius of a cone of `degrees` on a screen of `height` pixels and 60° vertical view.
   static float CrosshairSize(float degrees, float height);
@@ -141,6 +190,20 @@ class BattleControlView final : public BaseView {
   const engine::Ref<engine::Text>& zoneLabel() const { return zoneLabel_; }
   const engine::Ref<engine::RectTransform>& markerRect() const { return markerRect_; }
   const CooldownOverlay& countdown() const { return countdown_; }
+  SegmentBar* healthBar() const { return healthBar_.get(); }
+  FillBar* armourBar() const { return armourBar_.get(); }
+  CountBadge* badge(int which) const { return which == 0 ? badgeA_.get() : badgeB_.get(); }
+  WeaponSlotController& weaponSlot(int number) {
+    return number == 1 ? weaponSlotOne_ : number == 2 ? weaponSlotTwo_ : weaponSlotThree_;
+  }
+  const engine::Ref<engine::RectTransform>& progressSliderRect() const { return progressSliderRect_; }
+  const engine::Ref<engine::Slider>& progressSlider() const { return progressSlider_; }
+  const engine::Ref<engine::Text>& progressText() const { return progressText_; }
+  const engine::Ref<engine::RectTransform>& energyRect() const { return energyRect_; }
+  const engine::Ref<engine::Image>& energyFill() const { return energyFill_; }
+  const engine::Ref<engine::RectTransform>& fireButtonRect() const { return fireButtonRect_; }
+  const engine::Ref<engine::GameObject>& modeGroup() const { return modeGroup_; }
+  DoubleTapDetector& fireAreaTap() { return fireAreaTap_; }
   int layoutId() const { return layoutId_; }
   void SetRefreshInterval(int interval) { refreshInterval_ = interval; }
 
@@ -173,6 +236,11 @@ class BattleControlView final : public BaseView {
   void UpdateProneButton();
   void UpdateSpecialButton();
   void UpdateActionButton();
+  void BindWeaponSlots(const engine::Ref<engine::Transform>& root);
+  void BindEnergyBar();
+  void BindFireArea(const engine::Ref<engine::Transform>& view);
+  void ReleaseFireArea();
+  void SubscribeContext(bool on);
 
   int refreshInterval_ = 1;
   int refreshCountdown_ = 0;
@@ -184,6 +252,13 @@ class BattleControlView final : public BaseView {
   engine::Ref<LocalizedText> jumpLabel_;
   engine::Ref<PointerEventListener> interactListener_;
   engine::Ref<engine::RectTransform> interactRect_;
+  engine::Ref<engine::Slider> progressSlider_;
+  engine::Ref<engine::RectTransform> progressSliderRect_;
+  engine::Ref<engine::Button> progressButton_;
+  engine::Ref<engine::RectTransform> progressButtonRect_;
+  engine::Ref<engine::Text> progressText_;
+  engine::Ref<engine::RectTransform> progressTextRect_;
+  int progressClickToken_ = 0;
   bool fireSchemeOne_ = false;
   bool sideOneA_ = false, sideOneB_ = false, sideZeroA_ = false, sideZeroB_ = false;
   bool firePressed_ = false;
@@ -195,6 +270,17 @@ class BattleControlView final : public BaseView {
   engine::Ref<engine::Text> zoneLabel_;
   engine::Ref<engine::RectTransform> markerRect_;
   engine::Ref<engine::Image> markerImage_;
+  std::unique_ptr<SegmentBar> healthBar_;
+  std::unique_ptr<FillBar> armourBar_;
+  std::unique_ptr<CountBadge> badgeA_, badgeB_;
+  engine::Ref<engine::GameObject> modeGroup_;
+  engine::Ref<engine::GameObject> energyObject_;
+  engine::Ref<engine::RectTransform> energyRect_;
+  engine::Ref<engine::Image> energyFill_;
+  DoubleTapDetector fireAreaTap_;
+  TouchDragArea fireAreaDrag_;
+  Handler<> fireTapHandler_;
+  Handler<float, float> firePressHandler_;
   CooldownOverlay countdown_;
   Handler<> refreshEvent_;
   engine::Ref<engine::RectTransform> fireButtonRect_;
@@ -210,10 +296,18 @@ class BattleControlView final : public BaseView {
   std::vector<ControlButton*> buttons_;
   std::map<int, std::unique_ptr<OperationButton>> slots_;
   std::vector<std::unique_ptr<ItemSlotBinding>> itemSlots_;
+  WeaponSlotWidget weaponWidgets_[3];
+  WeaponSlotController weaponSlotOne_, weaponSlotThree_, weaponSlotTwo_;
   int layoutId_ = 0;
   int zoneId_ = -1;
   Handler<int32_t> motionHandler_;
   character::Character* watched_ = nullptr;
+  battle::ContextEvent<>::HandlerType variantHandler_;
+  battle::BattleContext* subscribed_ = nullptr;
+  battle::ContextEvent<battle::PlayerActionReport>::HandlerType messageHandler_;
+  battle::ContextEvent<ecs::PackedId, float>::HandlerType placedHandler_;
+  battle::ContextEvent<ecs::PackedId>::HandlerType removedHandler_;
+  battle::ContextEvent<>::HandlerType modeEnteredHandler_, modeLeftHandler_;
 };
 
 }  // namespace kestrel::ui

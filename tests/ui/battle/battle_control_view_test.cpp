@@ -21,6 +21,10 @@
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleControlView.h"
 #include "ui/battle/BattleHudViews.h"
+#include "settings/BattleSettings.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "ui/panels/hints/HintRequests.h"
+#include "core/TransformUtil.h"
 #include "world/RuntimeOptions.h"
 
 namespace kestrel::ui::testing {
@@ -376,6 +380,316 @@ TEST_F(ControlView, SlotButtonsTickEverySecondRefreshAboveApplicationLevelOne) {
   }
   EXPECT_EQ(changes, 2) << "every second refresh above level 1";
   agent->SetOperation(0, nullptr);
+}
+
+TEST_F(ControlView, TheHealthBarFollowsTheDisplayPairAndTheArmourBarShowsOnlyWithArmour) {
+  const int maximum = character->GetMaxHealth();
+  ASSERT_GT(maximum, 0) << "the sample character's row";
+  character->SetDisplayPairSilently({maximum, 0});
+  View* view = Open();
+  ASSERT_NE(view->healthBar(), nullptr);
+  ASSERT_NE(view->armourBar(), nullptr);
+  EXPECT_EQ(view->healthBar()->count(), 6);
+  Step();
+  EXPECT_EQ(view->healthBar()->lastValue(), SegmentBar::kNone) << "full health changes nothing";
+  EXPECT_FALSE(Shown(view->armourBar()->barRoot()->transform()));
+
+  character->SetDisplayPairSilently({maximum / 2, maximum / 4});
+  Step();
+  EXPECT_EQ(view->healthBar()->lastValue(), static_cast<uint32_t>(maximum / 2));
+  EXPECT_NEAR(view->healthBar()->fillImage()->fillAmount(), 0.5f, 0.02f);
+  EXPECT_EQ(view->healthBar()->lostMask(), 0b0011) << "a drop to half plays two of six segments";
+  EXPECT_TRUE(Shown(view->armourBar()->barRoot()->transform()));
+  EXPECT_NEAR(view->armourBar()->fillImage()->fillAmount(), 0.25f, 0.02f);
+  character->SetDisplayPairSilently({maximum / 2, 0});
+  Step();
+  EXPECT_FALSE(Shown(view->armourBar()->barRoot()->transform()));
+}
+
+TEST_F(ControlView, TheBadgesShowTheAgentsCountersInTheirColours) {
+  View* view = Open();
+  CountBadge* a = view->badge(0);
+  CountBadge* b = view->badge(1);
+  ASSERT_TRUE(a && b);
+  auto colour = [](CountBadge* badge) {
+    return badge->root()->transform()->Find(CountBadge::kImageAName)->gameObject()->GetComponent<engine::Image>()->color();
+  };
+  auto number = [](CountBadge* badge) {
+    return badge->root()->transform()->Find(CountBadge::kTextName)->gameObject()->GetComponent<engine::Text>()->text();
+  };
+  auto shown = [](CountBadge* badge) { return Shown(badge->root()->transform()); };
+  Step();
+  EXPECT_FALSE(shown(a));
+  EXPECT_FALSE(shown(b));
+
+  agent->SetCounter(1, {2, 0.5f});
+  Step();
+  EXPECT_TRUE(shown(a));
+  EXPECT_EQ(colour(a), (engine::Color{0, 0, 1, 1})) << "counter B is blue";
+  agent->SetCounter(0, {3, 0.25f});
+  agent->SetCounter(2, {4, 0.75f});
+  Step();
+  EXPECT_EQ(colour(a), (engine::Color{1, 0, 0, 1})) << "counter A comes first, in red";
+  EXPECT_EQ(number(a), "") << "badge A never shows its number";
+  EXPECT_TRUE(shown(b));
+  EXPECT_EQ(number(b), "4");
+  agent->SetCounter(0, {});
+  agent->SetCounter(1, {});
+  agent->SetCounter(2, {});
+  Step();
+  EXPECT_FALSE(shown(a));
+  EXPECT_FALSE(shown(b));
+}
+
+TEST_F(ControlView, TheModePanelButtonClosesTheOpenPanelOrAsksTheContextToOpenIt) {
+  struct Panel final : battle::IModePanel {
+    bool open = false;
+    bool IsOpen() const override { return open; }
+    void Close() override { open = false; }
+  } one, two;
+  std::vector<battle::ContextCommand> sent;
+  battle::ContextEvent<battle::ContextCommand>::HandlerType record(
+      [&](const battle::ContextCommand& c) { sent.push_back(c); });
+  battle.Context().CommandDispatched.Add(record);
+  battle.Context().SetModePanels(&one, &two);
+  View* view = Open();
+  engine::Ref<PointerEventListener> button = PointerEventListener::Get(
+      TransformFinder::FindChild(view->GetTransform()->transform(), View::kPanelPath)->gameObject());
+  engine::PointerEventData click;
+  kestrel::testing::HudBattle::Info().SetSide(2);
+  two.open = true;
+  button->OnPointerClick(click);
+  EXPECT_FALSE(two.open);
+  EXPECT_TRUE(sent.empty());
+  button->OnPointerClick(click);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].kind, 2);
+  EXPECT_EQ(sent[0].command, 4) << "side 2";
+  EXPECT_FLOAT_EQ(sent[0].value, -1.0f);
+
+  kestrel::testing::HudBattle::Info().SetSide(1);
+  view->OnModePanelPressed();
+  EXPECT_EQ(sent.back().command, 3);
+  kestrel::testing::HudBattle::Info().SetSide(0);
+  view->OnModePanelPressed();
+  ASSERT_NE(character->GetFixedEquipment3(), nullptr);
+  character::LocalCharacterAgent::SetSwitchingItem(character->GetFixedEquipment3());
+  kestrel::testing::HudBattle::Info().SetSide(1);
+  view->OnModePanelPressed();
+  EXPECT_EQ(sent.size(), 2u) << "nothing for another side or while an item switches";
+  character::LocalCharacterAgent::SetSwitchingItem(nullptr);
+  battle.Context().CommandDispatched.Remove(record);
+  battle.Context().SetModePanels(nullptr, nullptr);
+}
+
+TEST_F(ControlView, ACrouchPressWhileCrouchedPostsThePostureNoticeUnlessStandingIsBlocked) {
+  std::vector<battle::ContextCommand> sent;
+  battle::ContextEvent<battle::ContextCommand>::HandlerType record(
+      [&](const battle::ContextCommand& c) { sent.push_back(c); });
+  battle.Context().CommandDispatched.Add(record);
+  View* view = Open();
+  Motion(3);
+  view->OnCrouchPressed();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].kind, 2);
+  EXPECT_EQ(sent[0].command, 8);
+  EXPECT_FLOAT_EQ(sent[0].value, 1.5f);
+  EXPECT_EQ(sent[0].extra, 18);
+  agent->GetControlFlags().standUpBlocked = true;
+  view->OnCrouchPressed();
+  Motion(1);
+  view->OnCrouchPressed();
+  EXPECT_EQ(sent.size(), 1u);
+  battle.Context().CommandDispatched.Remove(record);
+}
+
+TEST_F(ControlView, TheFireRegionTogglesAimOnADoubleTapAndPlacesTheFloatingFireButton) {
+  View* view = Open();
+  engine::Ref<PointerEventListener> region = PointerEventListener::Get(
+      view->GetTransform()->transform()->Find(View::kFireRegionPath)->gameObject());
+  engine::PointerEventData e;
+  e.pointerId = 4;
+  e.position = e.pressPosition = {1500, 300};
+  auto doubleTap = [&] {
+    Step(1);
+    region->OnPointerDown(e);
+    Step(0.1);
+    region->OnPointerDown(e);
+  };
+  doubleTap();
+  EXPECT_FALSE(Input().AimOnRequest) << "tap to aim is off";
+  General().interfaceOption = true;
+  doubleTap();
+  EXPECT_TRUE(Input().AimOnRequest);
+
+  const engine::Vector3 before = view->fireButtonRect()->transform()->localPosition();
+  region->OnPointerDown(e);
+  EXPECT_EQ(view->fireButtonRect()->transform()->localPosition(), before) << "not in the floating layout";
+  store.Record().slot.scheme = 1;
+  region->OnPointerDown(e);
+  engine::Vector2 local;
+  engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      engine::RectTransform::Of(view->fireButtonRect()->transform()->parent()->gameObject()), {1500, 300}, &local);
+  EXPECT_EQ(view->fireButtonRect()->transform()->localPosition(), (engine::Vector3{local.x, local.y, 0}));
+  ViewManager::GetInstance().Close<View>();
+  Input().AimOnRequest = false;
+  region->OnPointerDown(e);
+  region->OnPointerDown(e);
+  EXPECT_FALSE(Input().AimOnRequest) << "released with the view";
+}
+
+TEST_F(ControlView, AWaitHintNeedsTheLocalPlayerFirstAQuietContextAndNoExtra) {
+  auto table = std::make_shared<config::HintTable>();
+  config::HintRow row;
+  row.SetId(View::kWaitHint);
+  table->SetRows({row});
+  auto previous = config::ConfigTables::GetHintTable();
+  config::ConfigTables::SetHintTable(table);
+  struct Recorder final : HintHandler {
+    std::vector<std::pair<int, float>> shown;
+    void Show(const HintRequest& r, bool) override {
+      const auto* d = dynamic_cast<const DynamicTextEntityData*>(&r);
+      shown.push_back({r.Id, d ? d->Value : -1});
+    }
+  };
+  auto hints = std::make_shared<Recorder>();
+  HintCenter::RegisterHandler(hints, 0, false);
+  View* view = Open();
+  const uint8_t me = kestrel::testing::HudBattle::Info().GetLocalPlayerIndex();
+  battle::PlayerActionReport m;
+  m.firstPlayer = static_cast<uint8_t>(me + 1);
+  m.secondPlayer = me;
+  m.timeMs = 2500;
+  m.count = 3;
+  battle.Context().PlayerActionReported.Raise(m);
+  EXPECT_TRUE(hints->shown.empty()) << "named second";
+  m.firstPlayer = me;
+  m.flag = 1;
+  battle.Context().PlayerActionReported.Raise(m);
+  m.flag = 0;
+  m.extra = 1;
+  battle.Context().PlayerActionReported.Raise(m);
+  m.extra = 0;
+  battle.Context().SetStateValue(2);
+  view->OnPlayerMessage(m);
+  battle.Context().SetStateValue(0);
+  EXPECT_TRUE(hints->shown.empty());
+  battle.Context().PlayerActionReported.Raise(m);
+  ASSERT_EQ(hints->shown.size(), 1u);
+  EXPECT_EQ(hints->shown[0], (std::pair<int, float>{View::kWaitHint, 7.0f})) << "floor(2.5 s × 3)";
+  ViewManager::GetInstance().Close<View>();
+  EXPECT_TRUE(battle.Context().PlayerActionReported.Empty());
+  HintCenter::ClearHandlers();
+  config::ConfigTables::SetHintTable(previous);
+}
+
+TEST_F(ControlView, WeaponSlotsFollowTheLayoutTheBodyModeAndRequestTheirSlotOnAClick) {
+  View* view = Open();
+  Step();
+  for (int n : {1, 2, 3}) EXPECT_TRUE(view->weaponSlot(n).IsActive()) << n;
+  auto lit = [&](int n) {
+    return Shown(TransformFinder::FindChild(view->GetTransform()->transform(), View::kWeaponSlotPaths[n - 1])
+                     ->Find(WeaponSlotWidget::kHighlightPath));
+  };
+  EXPECT_TRUE(lit(1));
+  EXPECT_FALSE(lit(2));
+  EXPECT_FALSE(lit(3)) << "the third slot has no number";
+
+  engine::PointerEventData click;
+  PointerEventListener::Get(TransformFinder::FindChild(view->GetTransform()->transform(), View::kWeaponSlotPaths[1])
+                                ->gameObject())
+      ->OnPointerClick(click);
+  EXPECT_TRUE(Input().AlternateSlotRequest);
+  EXPECT_FALSE(Input().PrimarySlotRequest);
+
+  auto layouts = std::make_shared<config::ConfigTable34>();
+  layouts->SetRows({LayoutRow(1), LayoutRow(4, {14})});
+  config::ConfigTables::SetConfigTable34(layouts);
+  Layout(4);
+  EXPECT_FALSE(view->weaponSlot(2).IsActive());
+  EXPECT_FALSE(Shown(TransformFinder::FindChild(view->GetTransform()->transform(), View::kWeaponSlotPaths[1])));
+  EXPECT_TRUE(view->weaponSlot(3).IsActive());
+}
+
+TEST_F(ControlView, TheContextsEventsDriveTheCountdownTheOverrideModeAndTheProgress) {
+  View* view = Open();
+  const ecs::PackedId id = ecs::PackedId::FromInt64(77);
+  battle.Context().OwnObjectPlaced.Raise(id, 5.0f);
+  EXPECT_TRUE(view->countdown().IsActive());
+  battle.Context().OwnObjectRemoved.Raise(id);
+  EXPECT_FALSE(view->countdown().IsActive());
+
+  view->OnFirePressed();
+  battle.Context().OverrideModeEntered.Raise();
+  EXPECT_TRUE(view->modeGroup()->activeSelf());
+  Step();
+  EXPECT_FALSE(Input().PrimaryUse) << "entering the mode releases the fire buttons";
+  character->SetBodyOverride(true);
+  character->SetEnergyMaximum(200);
+  character->SetEnergy(50, 0, 0);
+  Step();
+  EXPECT_FLOAT_EQ(view->energyFill()->fillAmount(), 0.25f);
+  EXPECT_FLOAT_EQ(view->GetEnergyShortfall(), 0.75f);
+  battle.Context().OverrideModeLeft.Raise();
+  EXPECT_FALSE(view->modeGroup()->activeSelf());
+  character->SetBodyOverride(false);
+
+  EXPECT_FALSE(Shown(view->progressSliderRect()->transform()));
+  ASSERT_NE(character->GetFixedEquipment3(), nullptr);
+  agent->BeginActionProgress(character->GetFixedEquipment3());
+  agent->SetActionProgress(0.4f);
+  agent->SetProgressText("Reviving");
+  Step();
+  EXPECT_TRUE(Shown(view->progressSliderRect()->transform()));
+  EXPECT_FLOAT_EQ(view->progressSlider()->value(), 0.4f);
+  EXPECT_EQ(view->progressText()->text(), "Reviving");
+  agent->EndActionProgress();
+  Step();
+  EXPECT_FALSE(Shown(view->progressSliderRect()->transform()));
+}
+
+TEST_F(ControlView, TheStanceFollowsTheAgentsVariant) {
+  View* view = Open();
+  Motion(1);
+  Step();
+  ASSERT_TRUE(view->stanceIcon());
+  EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance1");
+  agent->SetVariant(1);
+  ASSERT_TRUE(view->stanceIcon());
+  EXPECT_EQ(view->stanceIcon()->gameObject()->name(), "Stance1Low");
+  agent->SetVariant(0);
+  ViewManager::GetInstance().Close<View>();
+  EXPECT_TRUE(agent->VariantChanged.Empty());
+}
+
+TEST_F(ControlView, ASecondarySkillButtonIsPlacedTheProgressButtonAsksForAReleaseAndStateOneHidesTheView) {
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  auto holder = HudChild(nullptr, "Holder");
+  kestrel::testing::OperationSlotChild(holder, "SecondarySkillButton");
+  engine::Ref<engine::GameObject> prefab = holder->transform()->Find("SecondarySkillButton")->gameObject();
+  assets->assets[View::kSecondarySkillPrefab] = engine::Ref<engine::Object>(prefab.get());
+  session::AssetProvider::GetInstance().SetSource(assets);
+  engine::RectTransform::Of(prefab)->SetAnchoredPosition({5, 5});
+  const engine::Vector2 offset = settings::BattleSettings::GetInstance().SkillButtonSettings.SecondaryOffset;
+  View* view = Open();
+  engine::Ref<engine::Transform> parent = view->GetTransform()->transform();
+  std::unique_ptr<OperationButton> skill = view->AddSecondarySkillButton(parent, std::make_shared<FireOperationData>(100));
+  ASSERT_NE(skill, nullptr);
+  EXPECT_EQ(skill->root()->transform()->parent()->parent(), parent);
+  EXPECT_EQ(engine::RectTransform::Of(skill->root()->transform()->parent()->gameObject())->anchoredPosition(),
+            offset);
+  EXPECT_EQ(view->slots().size(), 11u) << "not kept among the slots";
+  skill.reset();
+
+  engine::PointerEventData click;
+  TransformFinder::FindChildComponent<engine::Button>(parent, View::kProgressButtonName)->OnPointerClick(click);
+  EXPECT_TRUE(Input().ReleaseRequest);
+  battle.Context().SetStateValue(1);
+  Step();
+  EXPECT_FALSE(view->IsVisible());
+  battle.Context().SetStateValue(0);
+  ViewManager::GetInstance().Close<View>();  // before its assets' source goes
+  session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
 }  // namespace
