@@ -32,7 +32,6 @@ struct World {
     battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
     battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
     battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-    engine::GameObject::Create("visibility")->AddComponent<render::VisibilityManager>();
   }
   void Frame() {
     clock->AdvanceSeconds(0.1);

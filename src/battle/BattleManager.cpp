@@ -19,6 +19,7 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
+#include "render/culling/VisibilityManager.h"
 #include "render/mesh/MeshObjectCache.h"
 #include "platform/SoundIds.h"
 #include "session/AssetProvider.h"
@@ -38,7 +39,10 @@ std::function<void(int)>& SceneSwitch() {
 BattleManager& BattleManager::Begin() {
   End();
   engine::Ref<engine::GameObject> object = engine::GameObject::Create("BattleManager");
-  return *object->AddComponent<BattleManager>();
+  BattleManager& manager = *object->AddComponent<BattleManager>();
+  // The battle's culling and wall-mesh service lives and dies with the manager's object.
+  if (!render::VisibilityManager::GetInstance()) object->AddComponent<render::VisibilityManager>();
+  return manager;
 }
 
 void BattleManager::End() {
@@ -229,6 +233,7 @@ void BattleManager::Setup() {
   if (engine::Camera* c = mainCamera.get()) c->SetEnabled(false);
   if (engine::Camera* c = secondCamera.get()) c->SetEnabled(false);
   if (auto culling = util::VisibilityCullingManager::Instance()) culling->SetCamera(mainCamera);
+  if (auto* visibility = render::VisibilityManager::GetInstance()) visibility->SetTargetCamera(mainCamera);
 
   if (CameraRoot* root = cameraRoot.get()) {
     engine::GameObject* rootObject = root->gameObject().get();

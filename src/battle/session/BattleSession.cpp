@@ -22,6 +22,7 @@
 #include "settings/BattleSettings.h"
 #include "ui/LanguageManager.h"
 #include "ui/ViewCommands.h"
+#include "render/culling/VisibilityManager.h"
 #include "util/VisibilityCullingManager.h"
 
 namespace kestrel::battle {
@@ -225,6 +226,7 @@ void BattleSession::Release() {
     context_->GetPlayers().clear();
   }
   if (auto culling = util::VisibilityCullingManager::Instance()) culling->Clear();
+  if (auto* visibility = render::VisibilityManager::GetInstance()) visibility->ClearTargetCamera();
   if (EffectManager* effects = EffectManager::GetInstance()) effects->ClearAll();
   EffectPool::Clear();
   ui::ViewCommands::CloseAll();

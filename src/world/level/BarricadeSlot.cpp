@@ -47,20 +47,6 @@ bool IsFrontState(int state) { return state == 1 || state == 3 || state == 5; }
 bool IsBackState(int state) { return state == 2 || state == 4 || state == 6; }
 }  // namespace
 
-void BarricadeDefaultView::Hide() {
-  if (board_) board_->SetActive(false);
-}
-
-void BarricadeDefaultView::Show() {
-  if (board_) board_->SetActive(true);
-}
-
-void BarricadeDefaultView::SetLocalPose(Vector3 position, Quaternion rotation) {
-  if (!board_) return;
-  board_->transform()->SetLocalRotation(rotation);
-  board_->transform()->SetLocalPosition(position);
-}
-
 bool BarricadeSlot::IsOddKind() const {
   const int kind = GetKind();
   if (kind < 0 || kind > 3) {

@@ -25,6 +25,7 @@
 #include "engine/physics/Collider.h"
 #include "render/props/SceneProp.h"
 #include "world/level/BarricadeData.h"
+#include "world/level/GameObjectView.h"
 #include "world/level/SegmentBoxCheck.h"
 
 namespace kestrel::world {
@@ -48,17 +49,7 @@ class IBarricadeView {
 };
 
 /// The view of a board prefab that has no view component of its own.
-class BarricadeDefaultView final : public IBarricadeView {
- public:
-  explicit BarricadeDefaultView(engine::Ref<engine::GameObject> board) : board_(board) {}
-  void Hide() override;
-  void Show() override;
-  void SetLocalPose(engine::Vector3 position, engine::Quaternion rotation) override;
-  const engine::Ref<engine::GameObject>& GetBoard() const { return board_; }
-
- private:
-  engine::Ref<engine::GameObject> board_;
-};
+using BarricadeDefaultView = GameObjectView<IBarricadeView>;
 
 /// The slot's child trigger: who of the item code uses the slot now.
 class BarricadeTrigger final : public engine::Behaviour {

@@ -29,18 +29,6 @@ void SetHint(int32_t id) {
 }
 }  // namespace
 
-void RegionVolumeDefaultView::Hide() {
-  if (view_) view_->SetActive(false);
-}
-void RegionVolumeDefaultView::Show() {
-  if (view_) view_->SetActive(true);
-}
-void RegionVolumeDefaultView::SetLocalPose(Vector3 position, Quaternion rotation) {
-  if (!view_) return;
-  view_->transform()->SetLocalRotation(rotation);
-  view_->transform()->SetLocalPosition(position);
-}
-
 RegionVolume* RegionVolume::Find(int32_t id) {
   auto it = Table().find(id);
   return it == Table().end() ? nullptr : it->second;

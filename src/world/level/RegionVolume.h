@@ -18,6 +18,7 @@
 #include "engine/Geometry.h"
 #include "engine/physics/Collider.h"
 #include "render/props/SceneProp.h"
+#include "world/level/GameObjectView.h"
 #include "world/level/RegionVolumeData.h"
 
 namespace kestrel::world {
@@ -40,17 +41,8 @@ class IRegionVolumeView {
   virtual void ViewOperation11() {}
 };
 
-class RegionVolumeDefaultView final : public IRegionVolumeView {
- public:
-  explicit RegionVolumeDefaultView(engine::Ref<engine::GameObject> view) : view_(view) {}
-  void Hide() override;
-  void Show() override;
-  void SetLocalPose(engine::Vector3 position, engine::Quaternion rotation) override;
-  const engine::Ref<engine::GameObject>& GetObject() const { return view_; }
-
- private:
-  engine::Ref<engine::GameObject> view_;
-};
+/// The view of a plate prefab that has no view component of its own.
+using RegionVolumeDefaultView = GameObjectView<IRegionVolumeView>;
 
 class RegionVolume : public render::ScenePropBase {
  public:

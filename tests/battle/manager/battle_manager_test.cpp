@@ -6,9 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/Time.h"
+#include "render/culling/VisibilityManager.h"
 #include "render/mesh/MeshObjectCache.h"
 #include "util/VisibilityCullingManager.h"
 #include "battle/BattleFixture.h"
@@ -109,6 +112,50 @@ TEST_F(BattleManagerTest, SetupMakesItsObjectsAndKeepsGoingPastMissingOrDoubledP
   EXPECT_TRUE(render::ModelUtilities::TryBeginPeriodicCheck(engine::Time::time(), 1000))
       << "the start lets the model check run at once";
   engine::Object::DestroyImmediate(services.get());
+}
+
+struct Cullable final : render::ICullable {
+  engine::BoundingSphere sphere{{0, 0, 10}, 1};
+  int index = -1;
+  std::vector<bool> events;
+  bool HasMoved() const override { return false; }
+  void SetMoved(bool) override {}
+  engine::BoundingSphere GetBoundingSphere() const override { return sphere; }
+  int GetCullIndex() const override { return index; }
+  void SetCullIndex(int i) override { index = i; }
+  void OnVisibilityEvent(const engine::CullingGroupEvent& e) override { events.push_back(e.isVisible); }
+};
+
+struct Rebuilt final : render::IRebuildable {
+  int count = 0;
+  bool Rebuild() override { return ++count > 0; }
+};
+
+TEST_F(BattleManagerTest, TheBattlesVisibilityManagerFollowsTheMainCameraAndEndsWithTheBattle) {
+  render::VisibilityManager* visibility = render::VisibilityManager::GetInstance();
+  ASSERT_NE(visibility, nullptr) << "made with the manager";
+  EXPECT_EQ(visibility->gameObject().get(), Manager().gameObject().get());
+  Manager().mainCamera->SetAspect(1);
+  Manager().Setup();
+  EXPECT_EQ(visibility->GetTargetCamera(), Manager().mainCamera.get());
+
+  Cullable ahead;
+  Rebuilt wall;
+  visibility->AddCullable(&ahead);
+  visibility->MarkForRebuild(&wall);
+  driver.Frame();
+  EXPECT_EQ(ahead.events, std::vector<bool>{true}) << "evaluated against the main camera in the frame";
+  EXPECT_EQ(wall.count, 1) << "the frame's update rebuilds";
+
+  Session().Release();
+  EXPECT_EQ(visibility->GetTargetCamera(), nullptr) << "the session's end forgets the camera";
+  visibility->RemoveCullable(&ahead);
+  auto cameras = std::make_pair(Manager().mainCamera, Manager().secondCamera);
+  BattleManager::End();
+  EXPECT_EQ(render::VisibilityManager::GetInstance(), nullptr);
+  BattleManager::Begin().SetSession(ActiveBattle::GetSession());
+  std::tie(Manager().mainCamera, Manager().secondCamera) = cameras;
+  EXPECT_NE(render::VisibilityManager::GetInstance(), nullptr) << "a new battle makes a new one";
 }
 
 TEST_F(BattleManagerTest, AMissingPartLeavesItsEffectOutAndTheRestWorking) {

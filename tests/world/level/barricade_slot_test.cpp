@@ -85,7 +85,7 @@ class SlotTest : public BoardTest {
   static void Stage(BarricadeSlot& slot, int state) { CommandCenter::SetStageA(&slot, state); }
   static bool Shown(const BarricadeSlot& slot) {
     auto* view = dynamic_cast<BarricadeDefaultView*>(slot.GetView());
-    return view && view->GetBoard()->activeSelf();
+    return view && view->GetObject()->activeSelf();
   }
 
   int signals_ = 0;

@@ -32,7 +32,6 @@ class Companion final : public render::ProceduralWallRenderer {
 
 class PieceWallTest : public LevelTest {
  protected:
-  PieceWallTest() { GameObject::Create("visibility")->AddComponent<render::VisibilityManager>(); }
   ~PieceWallTest() override {
     if (PieceWall::ShowAllCombined()) PieceWall::ToggleShowAll();
   }
@@ -200,7 +199,7 @@ TEST_F(PieceWallTest, SiblingRenderersDecideTheCombinedMeshAndShowAllOverridesIt
 
 TEST_F(PieceWallTest, WithoutAManagerOrMeshNothingIsQueued) {
   Ref<PieceWall> wall = Wall(12, 1, 2);
-  engine::Object::DestroyImmediate(render::VisibilityManager::GetInstance()->gameObject().get());
+  engine::Object::DestroyImmediate(render::VisibilityManager::GetInstance());
   EXPECT_FALSE(wall->MarkDirty());
   Ref<PieceWall> bare = GameObject::Create("bare")->AddComponent<PieceWall>();
   EXPECT_FALSE(bare->MarkDirty());
