@@ -65,4 +65,13 @@ void DebugConsoleSettings::Register() {
       .Field("WidgetPrefab", &DebugConsoleSettings::WidgetPrefab);
 }
 
+void SoundEngineSettings::Register() {
+  engine::ScriptableObjectRegistry::Register<SoundEngineSettings>(kTypeName);
+  engine::SerializedFields::Of<SoundEngineSettings>(kTypeName);
+}
+
+void TypedAssetRef::Set(const engine::Ref<engine::Object>& object) {
+  asset_ = engine::Ref<SoundEngineSettings>(dynamic_cast<SoundEngineSettings*>(object.get()));
+}
+
 }  // namespace kestrel

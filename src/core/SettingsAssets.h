@@ -59,4 +59,26 @@ class DebugConsoleSettings final : public engine::ScriptableObject {
   std::string WidgetPrefab;
 };
 
+/// The sound engine's settings asset; the asset kinds number settings classes, this one is 15.
+/// The sound integration keeps one through a TypedAssetRef. No fields are read yet.
+class SoundEngineSettings final : public engine::ScriptableObject {
+ public:
+  static constexpr int kKind = 15;
+  static constexpr const char* kTypeName = "SoundEngineSettings";
+  static void Register();
+};
+
+/// Holds one settings asset of kind 15; anything else is refused and leaves it empty.
+class TypedAssetRef {
+ public:
+  /// Keeps the object when it is a SoundEngineSettings, none otherwise.
+  void Set(const engine::Ref<engine::Object>& object);
+  /// The kept asset (null once the engine has destroyed it).
+  SoundEngineSettings* Get() const { return asset_.get(); }
+  static constexpr int GetKind() { return SoundEngineSettings::kKind; }
+
+ private:
+  engine::Ref<SoundEngineSettings> asset_;
+};
+
 }  // namespace kestrel

@@ -17,6 +17,7 @@ class SettingsAssetsTest : public engine::testing::EngineTest {
   void SetUp() override {
     ViewPreloadSettings::Register();
     DebugConsoleSettings::Register();
+    SoundEngineSettings::Register();
     std::filesystem::create_directories(dir.path() / "settings");
     engine::Resources::SetRoot(dir.path());
   }
@@ -75,6 +76,30 @@ TEST_F(SettingsAssetsTest, TheApplicationLoaderIsUsedAndAWrongTypeCountsAsMissin
   EXPECT_EQ(log.Count(engine::LogType::Error, "ViewPreloadSettings"), 1u);
   ASSERT_NE(DebugConsoleSettings::Instance(), nullptr);
   EXPECT_EQ(DebugConsoleSettings::Instance()->ConsolePrefab, "debug/Console");
+}
+
+TEST_F(SettingsAssetsTest, ATypedReferenceKeepsOnlyTheKind15AssetAndForgetsADestroyedOne) {
+  std::ofstream(dir.path() / "settings" / "Sound.asset") << R"({"kind": "settings", "type": "SoundEngineSettings"})";
+  WriteViewSettings();
+  auto sound = engine::Resources::Load<engine::ScriptableObject>("settings/Sound");
+  auto other = engine::Resources::Load<engine::ScriptableObject>("settings/ViewPreloadSettings");
+  ASSERT_NE(sound.get(), nullptr);
+  ASSERT_NE(other.get(), nullptr);
+  EXPECT_EQ(TypedAssetRef::GetKind(), 15);
+
+  TypedAssetRef ref;
+  EXPECT_EQ(ref.Get(), nullptr);
+  ref.Set(sound);
+  EXPECT_EQ(ref.Get(), sound.get());
+  ref.Set(other);
+  EXPECT_EQ(ref.Get(), nullptr) << "another settings class leaves it empty";
+  ref.Set(sound);
+  ref.Set(nullptr);
+  EXPECT_EQ(ref.Get(), nullptr);
+
+  ref.Set(sound);
+  engine::Resources::UnloadAsset(sound);
+  EXPECT_EQ(ref.Get(), nullptr) << "a destroyed asset reads as none";
 }
 
 }  // namespace
