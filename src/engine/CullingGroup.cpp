@@ -10,9 +10,11 @@
 namespace kestrel::engine {
 
 namespace {
+// Never destroyed: groups owned by objects that outlive the statics (a player
+// torn down at exit) still leave the list.
 std::vector<CullingGroup*>& Groups() {
-  static std::vector<CullingGroup*> groups;
-  return groups;
+  static auto* groups = new std::vector<CullingGroup*>();
+  return *groups;
 }
 }  // namespace
 
