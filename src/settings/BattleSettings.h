@@ -130,6 +130,19 @@ class BattleSettings final : public engine::ScriptableObject {
   };
 
   /// The reinforcing plate slots' range and space tests.
+  /// The surveillance cameras: how long after a break the viewer is moved on
+  /// (engine seconds), and how long a disabling effect on the viewer may last
+  /// before it is forced out (session seconds).
+  struct CameraPropGroup {
+    float BreakLeaveDelay = 1.5f;
+    float DisabledLeaveTime = 2.0f;
+    template <class A>
+    void Fields(A& a) {
+      a("BreakLeaveDelay", BreakLeaveDelay);
+      a("DisabledLeaveTime", DisabledLeaveTime);
+    }
+  };
+
   struct ReinforcementGroup {
     float MinFacingDot = 0.5f;
     float MinDownwardDot = 0.5f;
@@ -1511,6 +1524,7 @@ class BattleSettings final : public engine::ScriptableObject {
   BoardGroup BoardSettings;
   BoardInteractionGroup BoardInteractionSettings;
   ReinforcementGroup ReinforcementSettings;
+  CameraPropGroup CameraPropSettings;
   PooledEffectGroup PooledEffect;
   PreloadEffectGroup PreloadEffects;
   TextPulseGroup TextPulse;
@@ -1648,6 +1662,7 @@ void BattleSettings::Fields(A& a) {
   a("BoardSettings", BoardSettings);
   a("BoardInteractionSettings", BoardInteractionSettings);
   a("ReinforcementSettings", ReinforcementSettings);
+  a("CameraPropSettings", CameraPropSettings);
   a("PooledEffect", PooledEffect);
   a("PreloadEffects", PreloadEffects);
   a("TextPulse", TextPulse);

@@ -47,14 +47,17 @@ struct SceneEffectEntry {
 };
 
 /// The scene's effect tables: the two parallel lists of board break effects
-/// (entries 17, 18, 28 and 29 by board kind).
+/// (entries 17, 18, 28 and 29 by board kind) and the destroyed devices' effects.
 struct SceneEffects {
   std::vector<SceneEffectEntry> BreakEffects;
   std::vector<SceneEffectEntry> BreakEffectsExtra;
+  /// Entry 0 a scout drone destroyed, entry 1 a surveillance camera broken.
+  std::vector<SceneEffectEntry> DestructionEffects;
   template <class A>
   void Fields(A& a) {
     a("BreakEffects", BreakEffects);
     a("BreakEffectsExtra", BreakEffectsExtra);
+    a("DestructionEffects", DestructionEffects);
   }
 };
 

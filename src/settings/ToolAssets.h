@@ -120,6 +120,40 @@ class ToolAssetF final : public engine::ScriptableObject {
   }
 };
 
+/// The scout drone tool ("Tools/ScoutDrone"): retrieval reach, the car's camera, driving and speed.
+class ScoutDroneSettings final : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "ScoutDroneSettings";
+  /// Metres from the eye to the car (squared before use).
+  float RetrieveDistance = 2.0f;
+  float CameraNearClip = 0.05f;
+  float ScanDuration = 1.5f;
+  float GroundFriction = 4.0f;
+  float EngineAcceleration = 6.0f;
+  /// Above 0 lets the car use its action.
+  float ActionAllowance = 1.0f;
+  float MaxSpeed = 3.0f;
+  /// Degrees ("GetBackSightRangeInDegree").
+  float RetrieveEdgeAngle = 30.0f;
+  /// Metres from the eye line ("GetBackDisToEyeLine"; squared before use).
+  float RetrieveLineDistance = 0.5f;
+  /// In the space of the view's retrieval check transform.
+  ToolBounds RetrieveBox{{0, 0, 0}, {0.4f, 0.2f, 0.4f}};
+  template <class A>
+  void Fields(A& a) {
+    a("RetrieveDistance", RetrieveDistance);
+    a("CameraNearClip", CameraNearClip);
+    a("ScanDuration", ScanDuration);
+    a("GroundFriction", GroundFriction);
+    a("EngineAcceleration", EngineAcceleration);
+    a("ActionAllowance", ActionAllowance);
+    a("MaxSpeed", MaxSpeed);
+    a("RetrieveEdgeAngle", RetrieveEdgeAngle);
+    a("RetrieveLineDistance", RetrieveLineDistance);
+    a("RetrieveBox", RetrieveBox);
+  }
+};
+
 class ToolAssetG final : public engine::ScriptableObject {
  public:
   static constexpr const char* kTypeName = "ToolAssetG";

@@ -10,6 +10,7 @@
 #include "character/core/Equipment.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
+#include "battle/buffs/StatusBoard.h"
 #include "battle/commands/CommandCenter.h"
 #include "engine/Object.h"
 #include "settings/BattleSettings.h"
@@ -252,6 +253,25 @@ TEST_F(Agent, TheSetUpMakesTheObjectIdsAndTheLocalTickPromotesChannelRequests) {
   EXPECT_EQ(local->GetRequestChannels().GetFirst(6), &urgent) << "promoted at the end of the tick";
   local->GetRequestChannels().Remove(&late, 6);
   local->GetRequestChannels().Remove(&urgent, 6);
+  local->Release();
+}
+
+TEST_F(Agent, TheLocalAgentIsDisabledByEitherStatusUnlessBlocked) {
+  auto* local = dynamic_cast<LocalCharacterAgent*>(Started(Kind::kLocal));
+  ASSERT_NE(local, nullptr);
+  battle::StatusBoard& status = c_->GetAttributes();
+  EXPECT_FALSE(local->HasDisablingEffect());
+  Live(2);
+  status.SetValue(battle::StatusBoard::kDisabling, 1);
+  Live(5);
+  status.SetValue(battle::StatusBoard::kDisablingB, 1);
+  EXPECT_TRUE(local->HasDisablingEffect());
+  EXPECT_FLOAT_EQ(local->GetDisablingEffectStart(), 5) << "the later change of the two";
+  status.SetValue(battle::StatusBoard::kDisabling, 0);
+  EXPECT_TRUE(local->HasDisablingEffect()) << "either status disables";
+  c_->SetBlockedState(1);
+  EXPECT_FALSE(local->HasDisablingEffect()) << "not while blocked";
+  c_->SetBlockedState(0);
   local->Release();
 }
 

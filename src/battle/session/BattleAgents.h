@@ -32,6 +32,12 @@ class IBattleAgent {
   /// The highest item slot among the battle objects the player owns (a round
   /// start tells it, so new objects number on from there).
   virtual void SetHighestItemSlot(uint16_t slot) { (void)slot; }
+  /// A disabling status (7 or 26) on a character that is not blocked.
+  virtual bool HasDisablingEffect() const { return false; }
+  /// Session time the disabling began: the later change of the two statuses.
+  virtual float GetDisablingEffectStart() const { return 0; }
+  /// The slot id of the item in hand; 255 for none.
+  virtual uint16_t GetHeldItemSlot() const { return 255; }
 };
 
 }  // namespace kestrel::battle

@@ -257,6 +257,13 @@ IBattleAgent* BattleSession::GetLocalAgent() {
   return context ? context->GetLocalAgent() : nullptr;
 }
 
+bool BattleSession::IsCameraAccessAllowed() {
+  BattleContext* context = ActiveBattle::GetContext();
+  IBattleAgent* local = GetLocalAgent();
+  IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
+  return !(character && character->GetTeamId() == 1 && context && context->GetServerValue() == 1);
+}
+
 IBattleAgent* BattleSession::GetAgentById(int playerId) const {
   if (!context_) return nullptr;
   auto it = context_->GetPlayers().find(playerId);

@@ -289,6 +289,9 @@ class BattleSession {
 
   /// The running battle's local agent, or null.
   static IBattleAgent* GetLocalAgent();
+  /// Whether the local player may look through cameras: not while its character
+  /// is on team 1 and the context's server value (the mode value) is 1.
+  static bool IsCameraAccessAllowed();
   /// The context's player table entry, or null.
   IBattleAgent* GetAgentById(int playerId) const;
   /// The local agent for the local id, else the player table's entry (logged when the context has none).

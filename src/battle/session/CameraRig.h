@@ -21,6 +21,8 @@ class CameraPose {
   engine::Quaternion secondRotation = engine::Quaternion::identity();
   engine::Vector3 secondPosition;
   float nearClipPlane = 0.1f;
+  /// True while the target's own camera settings (fields of view, near clip) apply.
+  bool ownSettings = false;
   engine::Color overlayColour{0, 0, 0, 1};
   float fadeAmount = 0;
   bool overlayA = false;

@@ -12,6 +12,7 @@ void InputState::ResetInput() {
   MoveMode = 0;
   Lean = 0;
   NextViewRequested = PreviousViewRequested = LeaveViewRequested = false;
+  CameraActionRequested = CameraSecondRequested = false;
   PrimaryActionRequested = SecondaryActionRequested = false;
   Requests.fill(false);
   PrimaryUse = SecondaryUse = TertiaryUse = false;

@@ -20,7 +20,10 @@ class InputState {
   /// The per-frame hook of the session's update (nothing to do yet).
   void OnFrame() {}
   /// Clears the one-frame requests (the view requests); the main game calls it after every frame.
-  void ResetFrame() { NextViewRequested = PreviousViewRequested = LeaveViewRequested = false; }
+  void ResetFrame() {
+    NextViewRequested = PreviousViewRequested = LeaveViewRequested = false;
+    CameraActionRequested = CameraSecondRequested = false;
+  }
   /// Clears the move vector and mode, the lean and the request flags.
   void ResetInput();
   /// ResetInput, the held list and the hold flag.
@@ -32,6 +35,9 @@ class InputState {
   bool NextViewRequested = false;
   bool PreviousViewRequested = false;
   bool LeaveViewRequested = false;
+  /// A used camera's action and its second request (it leaves its use state).
+  bool CameraActionRequested = false;
+  bool CameraSecondRequested = false;
   /// The item requests by input code (1 to 11); the item controller of the held item reads them.
   std::array<bool, 12> Requests{};
   /// The battle mode's two action requests.

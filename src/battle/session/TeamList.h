@@ -5,6 +5,8 @@
 // character layer's battle mode service is the team-1 list of its battles.
 // Main thread only.
 
+#include <vector>
+
 #include "ecs/PackedId.h"
 
 namespace kestrel::battle {
@@ -21,9 +23,21 @@ class TeamList {
   ecs::PackedId GetTargetedItem() const { return targeted_; }
   void SetTargetedItem(ecs::PackedId id) { targeted_ = id; }
 
+  /// The objects a spectator steps through (scene items, cameras), in the order added.
+  void Add(ecs::PackedId id);
+  void Remove(ecs::PackedId id);
+  const std::vector<ecs::PackedId>& GetEntries() const { return entries_; }
+  /// The entry after (before) `current`, wrapping around; the first (last)
+  /// one when `current` is not listed; the zero id when no other entry exists.
+  ecs::PackedId SelectNext(ecs::PackedId current) const { return Step(current, 1); }
+  ecs::PackedId SelectPrevious(ecs::PackedId current) const { return Step(current, -1); }
+
  private:
+  ecs::PackedId Step(ecs::PackedId current, int direction) const;
+
   Kind kind_;
   ecs::PackedId targeted_;
+  std::vector<ecs::PackedId> entries_;
 };
 
 }  // namespace kestrel::battle

@@ -254,6 +254,7 @@ class Character : public ReactiveBody,
   ecs::PackedId GetObjectId() const;
   battle::BuffSet& GetBuffSetRef() { return *buffSet_; }
   battle::StatusBoard& GetAttributes() { return *attributes_; }
+  const battle::StatusBoard& GetAttributes() const { return *attributes_; }
   float GetConstantValue() const { return constantValue_; }
   ICharacterAgent* GetAgent() const;
   void SetAgent(ICharacterAgent* agent) { SetOwner(agent); }

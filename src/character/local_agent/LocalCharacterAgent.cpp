@@ -1,6 +1,7 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 
 #include "battle/BattleContext.h"
+#include "battle/buffs/StatusBoard.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/InputState.h"
@@ -213,6 +214,26 @@ void LocalCharacterAgent::PostPostureNotice() {
 void LocalCharacterAgent::OnReleasing() {
   for (auto& controller : owned_) controller->Release();
   CharacterAgent::OnReleasing();
+}
+
+bool LocalCharacterAgent::HasDisablingEffect() const {
+  const Character* c = GetCharacterRef();
+  if (!c || c->IsBlocked()) return false;
+  const battle::StatusBoard& s = c->GetAttributes();
+  return s.GetValue(battle::StatusBoard::kDisablingB, 0) != 0 || s.GetValue(battle::StatusBoard::kDisabling, 0) != 0;
+}
+
+float LocalCharacterAgent::GetDisablingEffectStart() const {
+  const Character* c = GetCharacterRef();
+  if (!c) return 0;
+  const battle::StatusBoard& s = c->GetAttributes();
+  return std::max(s.GetChangeTime(battle::StatusBoard::kDisabling), s.GetChangeTime(battle::StatusBoard::kDisablingB));
+}
+
+uint16_t LocalCharacterAgent::GetHeldItemSlot() const {
+  const Character* c = GetCharacterRef();
+  const Equipment* held = c ? c->GetSelectedEquipment() : nullptr;
+  return held ? held->GetSlotId() : uint16_t{255};
 }
 
 }  // namespace kestrel::character

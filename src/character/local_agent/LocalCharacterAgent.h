@@ -61,6 +61,10 @@ class LocalCharacterAgent : public CharacterAgent {
   IRequestChannelSet& GetRequestChannels() { return channels_; }
   void TickAgent() override;
 
+  bool HasDisablingEffect() const override;
+  float GetDisablingEffectStart() const override;
+  uint16_t GetHeldItemSlot() const override;
+
   int32_t GetMode() const { return mode_; }
   /// Raises ModeChanged only on a change.
   void SetMode(int32_t mode);

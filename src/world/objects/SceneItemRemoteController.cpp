@@ -1,6 +1,5 @@
 #include "world/objects/SceneItemRemoteController.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "battle/BattleManager.h"
@@ -27,7 +26,7 @@ void Take(float& into, const std::optional<float>& value) {
 void SceneItemRemoteController::Enter() {
   bodyYaw_ = car_->GetRotation().eulerAngles().y;
   receivedPosition_ = car_->GetPosition();
-  clock_ = 0;
+  segments_.ResetClock();
 }
 
 void SceneItemRemoteController::ReceivePose(std::optional<float> x, std::optional<float> y, std::optional<float> z,
@@ -46,12 +45,7 @@ void SceneItemRemoteController::ReceivePose(std::optional<float> x, std::optiona
   s.pitch = receivedPitch_;
   s.yaw = receivedYaw_;
   s.roll = receivedRoll_;
-  const float now = SessionNow();
-  s.endTime = now + kSegment;
-  s.startTime = std::max(lastEnd_, now);
-  if (queue_.empty() && clock_ > now) clock_ = now;
-  queue_.push_back(s);
-  lastEnd_ = s.endTime;
+  segments_.Push(s, SessionNow());
 }
 
 void SceneItemRemoteController::Begin() {
@@ -60,8 +54,7 @@ void SceneItemRemoteController::Begin() {
   startCamera_ = camera_;
 }
 
-void SceneItemRemoteController::Step(const Snapshot& s) {
-  const float t = s.startTime == s.endTime ? 0.0f : engine::Mathf::InverseLerp(s.startTime, s.endTime, clock_);
+void SceneItemRemoteController::Step(const Snapshot& s, float t) {
   bodyYaw_ = engine::Mathf::LerpAngle(startBodyYaw_, s.bodyYaw, t);
   camera_.y = engine::Mathf::LerpAngle(startCamera_.y, s.yaw, t);
   camera_.x = engine::Mathf::LerpAngle(startCamera_.x, s.pitch, t);
@@ -75,34 +68,16 @@ void SceneItemRemoteController::Finish(const Snapshot& s) {
 }
 
 void SceneItemRemoteController::Update(float dt) {
-  clock_ += dt * std::max(16.0f * (lastEnd_ - clock_), 1.0f);
-  if (queue_.empty()) return;
+  segments_.Advance(dt);
+  if (segments_.Empty()) return;
   position_ = car_->GetPosition();
   camera_ = car_->GetAimRotation().eulerAngles();
   bodyYaw_ = car_->GetRotation().eulerAngles().y;
   const engine::Vector3 oldPosition = position_;
   const engine::Vector3 oldCamera = camera_;
   const float oldBodyYaw = bodyYaw_;
-  while (!queue_.empty()) {
-    Snapshot& front = queue_.front();
-    if (playing_) {
-      if (clock_ < front.endTime) {
-        Step(front);
-        break;
-      }
-      Finish(front);
-      playing_ = false;
-      queue_.pop_front();
-    } else if (clock_ < front.endTime) {
-      playing_ = true;
-      Begin();
-      Step(front);
-      break;
-    } else {
-      Finish(front);
-      queue_.pop_front();
-    }
-  }
+  segments_.Play([this](const Snapshot&) { Begin(); }, [this](const Snapshot& s, float t) { Step(s, t); },
+                 [this](const Snapshot& s) { Finish(s); });
   if (position_ != oldPosition) {
     battle::CommandCenter::SetPosition(car_, position_);
     const engine::Vector3 body = car_->GetRotation().eulerAngles();

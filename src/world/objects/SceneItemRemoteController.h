@@ -6,12 +6,13 @@
 // battle's timeline records the car's motion. Overdue segments are finished
 // in one frame and only the last pose is submitted. Main thread only.
 
-#include <deque>
 #include <optional>
 
 #include "battle/commands/Properties.h"
+#include "character/remote_device/DeviceController.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
+#include "world/objects/TimedSegments.h"
 
 namespace kestrel::world {
 
@@ -25,7 +26,7 @@ class IRemoteCarPose : public battle::IProperty<battle::prop::SetPosition>,
   virtual engine::Quaternion GetAimRotation() const = 0;
 };
 
-class SceneItemRemoteController {
+class SceneItemRemoteController final : public character::DeviceController {
  public:
   static constexpr float kSegment = 1.0f / 16.0f;
   static constexpr int kInterpolationMode = 2;
@@ -33,16 +34,16 @@ class SceneItemRemoteController {
   explicit SceneItemRemoteController(IRemoteCarPose& car) : car_(&car) {}
 
   /// The controller becomes the car's: the clock restarts and the car's pose is the base of partial updates.
-  void Enter();
+  void Enter() override;
   /// Absent (or non-finite) values keep the last received ones.
   void ReceivePose(std::optional<float> x, std::optional<float> y, std::optional<float> z,
                    std::optional<float> bodyYaw, std::optional<float> cameraYaw, std::optional<float> cameraPitch,
                    std::optional<float> cameraRoll);
   /// Once per frame, with the frame's unscaled time step.
-  void Update(float unscaledDeltaTime);
+  void Update(float unscaledDeltaTime) override;
 
-  float GetClock() const { return clock_; }
-  size_t QueuedSegments() const { return queue_.size(); }
+  float GetClock() const { return segments_.GetClock(); }
+  size_t QueuedSegments() const { return segments_.Size(); }
 
  private:
   struct Snapshot {
@@ -52,7 +53,7 @@ class SceneItemRemoteController {
     float bodyYaw = 0;
   };
   void Begin();
-  void Step(const Snapshot& s);
+  void Step(const Snapshot& s, float t);
   void Finish(const Snapshot& s);
 
   IRemoteCarPose* car_;
@@ -61,13 +62,10 @@ class SceneItemRemoteController {
   engine::Vector3 position_;
   float bodyYaw_ = 0;
   engine::Vector3 camera_;  // x pitch, y yaw, z roll
-  float clock_ = 0;
-  float lastEnd_ = 0;
   engine::Vector3 startPosition_;
   float startBodyYaw_ = 0;
   engine::Vector3 startCamera_;
-  std::deque<Snapshot> queue_;
-  bool playing_ = false;
+  TimedSegments<Snapshot> segments_{kSegment};
 };
 
 }  // namespace kestrel::world

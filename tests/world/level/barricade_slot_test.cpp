@@ -6,23 +6,18 @@
 
 #include <cmath>
 
-#include "battle/BattleClient.h"
 #include "battle/RequestSender.h"
-#include "core/BattleSessionInfo.h"
-#include "net/channels/PeriodicTimer.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/BattleAgents.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "net/battle/messages/messages_requests.gen.h"
-#include "net/channels/MessageChannelSet.h"
 #include "net/lobby/NetworkManager.h"
-#include "peers/BattlePeer.h"
 #include "platform/SoundIds.h"
 #include "platform/SoundStandIn.h"
 #include "session/MatchInfo.h"
 #include "support/LogCapture.h"
-#include "support/PumpUntil.h"
+#include "world/BattleServerFixture.h"
 #include "world/level/BoardFixture.h"
 
 namespace kestrel::world::testing {
@@ -55,25 +50,14 @@ class SlotTest : public BoardTest {
   }
   ~SlotTest() override {
     EventMessenger::RemoveListener(EventIds::At(63), signal_);
-    net::NetworkManager::GetInstance().SetSender(nullptr);
-    if (peer_) peer_->Stop();
     session::MatchInfo::GetInstance().SetModeValue(0);
   }
-  void ConnectServer() {
-    peer_ = std::make_unique<peers::BattlePeer>();
-    peer_->Start(peers::BattlePeer::Mode::Plain);
-    channels_.SetLoginAcceptedSource([] { return true; });
-    channels_.Connect(battle::RequestSender::Channel, "127.0.0.1", peer_->Port(), &client_);
-    ASSERT_TRUE(kestrel::testing::PumpUntil([this] { channels_.UpdateAll(); },
-                                            [this] { return channels_.IsChannelConnected(battle::RequestSender::Channel); }));
-    ASSERT_TRUE(peer_->WaitForHandshake());
-    net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels_));
-  }
+  void ConnectServer() { server_.Connect(); }
   /// The (id, stage) of every 49 and (id, -1) of every 453 the server received, in order.
   std::vector<std::pair<uint32_t, int>> ServerSaw(size_t atLeast) {
-    kestrel::testing::PumpUntil([this] { channels_.UpdateAll(); }, [&] { return peer_->MessageCount() >= atLeast; });
+    server_.Pump([&] { return server_.Peer().MessageCount() >= atLeast; });
     std::vector<std::pair<uint32_t, int>> seen;
-    for (const auto& r : peer_->Messages()) {
+    for (const auto& r : server_.Received()) {
       if (const auto* m = dynamic_cast<const net::BattleMessage49*>(r.message.get())) {
         seen.emplace_back(static_cast<uint32_t>(m->Data.Field1), m->Data.Stage.value);
       } else if (const auto* b = dynamic_cast<const net::BattleMessage453*>(r.message.get())) {
@@ -90,11 +74,7 @@ class SlotTest : public BoardTest {
 
   int signals_ = 0;
   Callback<> signal_{[this] { ++signals_; }};
-  std::unique_ptr<peers::BattlePeer> peer_;
-  net::ManualTimerService timers_;
-  net::MessageChannelSet channels_{timers_};
-  BattleSessionInfo info_;
-  battle::BattleClient client_{&channels_, &info_};
+  BattleServer server_;
 };
 
 TEST_F(SlotTest, StatesMoveTheBoardTheBlockerAndTheProgress) {

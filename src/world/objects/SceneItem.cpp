@@ -1,0 +1,342 @@
+#include "world/objects/SceneItem.h"
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/effects/EffectSpawner.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CameraRig.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/physics_tables.gen.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "core/Log.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "session/AssetProvider.h"
+#include "settings/BattleSettings.h"
+#include "settings/ScenePrefabPool.h"
+#include "settings/SceneSettings.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "world/queries/PhysicsQuery.h"
+
+namespace kestrel::world {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+// Events by position in the game's event ids.
+constexpr int kActivatedEvent = 29;
+constexpr int kDestroyedWhileViewedEvent = 23;
+constexpr int kEnterViewEvent = 51;
+constexpr int kViewTimerEvent = 67;
+
+float SessionNow() {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return session ? session->GetNow() : 0.0f;
+}
+
+uint64_t PoolKey(const std::string& path) { return std::hash<std::string>()(path); }
+
+}  // namespace
+
+SceneItem::SceneItem(int teamId, int ownerConfigId, ecs::PackedId id, int configId,
+                     const settings::ScoutDroneSettings* tool)
+    : id_(id), teamId_(teamId), ownerConfigId_(ownerConfigId), tool_(tool), remote_(*this), viewTimer_(FLT_MAX) {
+  const auto objects = config::ConfigTables::GetPhysicsObjectTable();
+  const auto throwables = config::ConfigTables::GetThrowableTable();
+  physicsRow_ = objects ? objects->GetRow(configId) : nullptr;
+  throwableRow_ = throwables ? throwables->GetRow(configId) : nullptr;
+  if (!tool_ || !physicsRow_ || !throwableRow_) {
+    Log::Error("SceneItem " + std::to_string(id.value) + ": config " + std::to_string(configId) +
+               (!tool_ ? " has no tool settings" : !physicsRow_ ? " has no physics-object row" : " has no throwable row") +
+               "; the car is not built");
+    return;
+  }
+  maxSpeed_ = tool_->MaxSpeed;  // no gauge: the speed factor is 1
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    if (!context->FindWorldObject(id_)) {
+      context->AddWorldObject(this);
+      registered_ = true;
+    } else {
+      Log::Error("SceneItem: the id " + std::to_string(id_.value) + " is registered already");
+    }
+  }
+  built_ = true;
+}
+
+SceneItem::~SceneItem() {
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
+    if (session->GetFocusTarget() == this) session->SetFocus(nullptr);
+    if (session->GetCameraTarget() == this) session->SetCameraTarget(nullptr);
+  }
+  if (view_) DestroyView();
+  if (registered_) {
+    if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+      if (context->FindWorldObject(id_) == this) context->RemoveWorldObject(id_);
+    }
+  }
+}
+
+void SceneItem::SetInteractable(bool on) {
+  interactable_ = on;
+  if (character::DeviceItemView* v = view_.get()) v->OnInteractableChanged(on);
+}
+
+void SceneItem::SetController(character::DeviceController* next) {
+  if (next == controller_) return;
+  if (controller_) controller_->Exit();
+  controller_ = next;
+  if (controller_) controller_->Enter();
+}
+
+void SceneItem::TakeLocalControl(ControlMode mode) {
+  SetController(&local_);
+  local_.SetModes(mode == kModeC, mode == kModeB);
+}
+
+void SceneItem::Activate(float value) {
+  SetInteractable(true);
+  activationValue_ = value;
+  EventMessenger::Broadcast(EventIds::kValues[kActivatedEvent]);
+  CreateView(true);
+  SetController(&remote_);
+}
+
+void SceneItem::Deactivate() {
+  SetInteractable(false);
+  SetController(nullptr);
+  DestroyView();
+}
+
+void SceneItem::SetDestroyed(bool destroyed) {
+  if (destroyed == destroyed_) return;
+  destroyed_ = destroyed;
+  if (onDestroyedChanged) onDestroyedChanged();
+  if (!destroyed) {
+    CreateView(false);
+    SetController(&remote_);
+    return;
+  }
+  if (controller_) controller_->OnDeviceDestroyed();
+  SetController(nullptr);
+  if (IsFocusedView(this)) {
+    ui::HintCenter::Show(kDestroyedHint);
+    EventMessenger::Broadcast(EventIds::kValues[kDestroyedWhileViewedEvent]);
+  }
+  const settings::SceneSettings* scene = settings::SceneSettings::GetInstance();
+  const auto* effects = scene ? &scene->Effects.DestructionEffects : nullptr;
+  if (effects && effects->size() > kDestructionEffect) {
+    const settings::SceneEffectEntry& e = (*effects)[kDestructionEffect];
+    battle::EffectSpawner::PlayEffect(e.Name, std::nullopt, true, position_, Quaternion::identity(), e.Value);
+  } else {
+    Log::Error("SceneItem " + std::to_string(id_.value) +
+               ": the scene's destruction effects have no car entry (0); the car breaks without an effect");
+  }
+  DestroyView();
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->ObjectDestroyed.Raise(0, id_);
+}
+
+// ---- the view ----
+
+void SceneItem::CreateView(bool show) {
+  if (view_ || !physicsRow_) return;
+  const std::string path = kPrefabPrefix + physicsRow_->GetAssetPath();
+  engine::Ref<engine::GameObject> instance = settings::ScenePrefabPool::Get(PoolKey(physicsRow_->GetAssetPath()), [&] {
+    engine::Ref<engine::GameObject> prefab = session::AssetProvider::GetInstance().Load<engine::GameObject>(path);
+    return prefab ? engine::Object::Instantiate(prefab) : engine::GameObject::Create(path);
+  });
+  if (!instance) return;
+  instance->SetName("ScoutCar_" + std::to_string(GetOwnerSlot()) + "_" + std::to_string(id_.value));
+  engine::Ref<character::DeviceItemView> view = instance->GetComponent<character::DeviceItemView>();
+  if (!view) view = instance->AddComponent<character::DeviceItemView>();
+  SetViewComponent(view);
+  view->Show(show);
+}
+
+void SceneItem::SetViewComponent(const engine::Ref<character::DeviceItemView>& view) {
+  if (view.get() == view_.get()) return;
+  if (character::DeviceItemView* old = view_.get()) old->Unbind();
+  view_ = view;
+  if (character::DeviceItemView* v = view_.get()) v->Bind(this);
+}
+
+void SceneItem::DestroyView() {
+  character::DeviceItemView* v = view_.get();
+  if (!v) {
+    view_ = nullptr;
+    return;
+  }
+  engine::Ref<engine::GameObject> object = v->GetViewObject();
+  v->Release();
+  SetViewComponent(nullptr);
+  if (physicsRow_) settings::ScenePrefabPool::Release(PoolKey(physicsRow_->GetAssetPath()), object);
+}
+
+engine::Ref<engine::GameObject> SceneItem::GetViewObject() const {
+  character::DeviceItemView* v = view_.get();
+  return v ? v->GetViewObject() : nullptr;
+}
+
+void SceneItem::SetBodyVisible(bool visible) {
+  bodyVisible_ = visible;
+  if (character::DeviceItemView* v = view_.get()) v->OnBodyVisibilityChanged(visible);
+}
+
+// ---- operator and checks ----
+
+void SceneItem::SetOperator(IDroneOperator* op, int mode) {
+  if (mode == 1) {
+    if (op == operator_) return;
+    operator_ = op;
+  } else {
+    if (!op || op != operator_) return;
+    operator_ = nullptr;
+  }
+  if (onOperatorChanged) onOperatorChanged();
+}
+
+void SceneItem::SetOperatorRaw(IDroneOperator* op) {
+  if (op == operator_) return;
+  operator_ = op;
+  if (onOperatorChanged) onOperatorChanged();
+}
+
+bool SceneItem::CanRetrieve(int playerIndex, Vector3 eye, Vector3 eyeDirection) const {
+  if (!interactable_ || destroyed_ || playerIndex != GetOwnerSlot() || !tool_) return false;
+  character::DeviceItemView* v = view_.get();
+  engine::Ref<engine::Transform> check = v ? v->GetRetrievalCheck() : nullptr;
+  if (!check) return false;
+  const engine::Bounds box(tool_->RetrieveBox.Center, tool_->RetrieveBox.Size);
+  const float reach = tool_->RetrieveDistance, line = tool_->RetrieveLineDistance;
+  if (!PhysicsQuery::IsTargetInReach(eye, eyeDirection, *check, box, std::nullopt, reach * reach, line * line,
+                                     tool_->RetrieveEdgeAngle))
+    return false;
+  return PhysicsQuery::HasLineOfSight(eye, position_);
+}
+
+bool SceneItem::IsDrivenByOwner() const {
+  return false;  // only a car with a gauge counts, and no car has one yet
+}
+
+bool SceneItem::CanUseAction() const {
+  return !IsDisabled() && tool_ && tool_->ActionAllowance > 0 && controller_ == &local_ && operator_ &&
+         operator_->GetPlayerIndex() == GetOwnerSlot() && !operator_->IsOperatorBusy();
+}
+
+bool SceneItem::IsDisabled() const {
+  return status_.GetValue(battle::StatusBoard::kDisablingB, 0) != 0 ||
+         status_.GetValue(battle::StatusBoard::kDisabling, 0) != 0;
+}
+
+float SceneItem::GetSlowFactor() const { return status_.GetValue(battle::StatusBoard::kSlowed, 0) != 0 ? 0.5f : 1.0f; }
+
+float SceneItem::GetMaxSpeed() const { return maxSpeed_ * GetSlowFactor() * buffs_.GetMultiplier(); }
+
+bool SceneItem::IsInArea() const { return settings::BattleArea::Contains(teamId_, position_); }
+
+bool SceneItem::IsFocusedView(const battle::IFocusTarget* object) {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
+  return focus && focus == object;
+}
+
+// ---- pose ----
+
+void SceneItem::SetPosition(Vector3 position) {
+  position_ = position;
+  if (character::DeviceItemView* v = view_.get()) v->OnPositionChanged(position);
+}
+
+void SceneItem::SetRotation(Quaternion rotation) {
+  rotation_ = rotation;
+  relativeAim_ = Quaternion::Inverse(rotation) * aim_ * Quaternion::Inverse(lookOffset_);
+  if (character::DeviceItemView* v = view_.get()) v->OnBodyRotationChanged(rotation);
+}
+
+void SceneItem::SetAimRotation(Quaternion rotation) {
+  aim_ = rotation;
+  relativeAim_ = Quaternion::Inverse(rotation_) * rotation * Quaternion::Inverse(lookOffset_);
+  if (character::DeviceItemView* v = view_.get()) v->OnAimChanged();
+}
+
+void SceneItem::SetLook(float yaw, float pitch) {
+  lookYaw_ = yaw;
+  lookPitch_ = pitch;
+  lookOffset_ = Quaternion::Euler(-pitch, yaw, 0);
+  aim_ = rotation_ * relativeAim_ * lookOffset_;
+  if (character::DeviceItemView* v = view_.get()) v->OnAimChanged();
+}
+
+float SceneItem::GetLookPitch() const {
+  const float x = relativeAim_.eulerAngles().x;
+  return x > 180 ? -(x - 360) : -x;
+}
+
+void SceneItem::Tick() {
+  if (controller_) controller_->Update(engine::Time::unscaledDeltaTime());
+  if (character::DeviceItemView* v = view_.get()) v->Tick();
+}
+
+// ---- the camera ----
+
+void SceneItem::Attach(battle::CameraPose& pose) {
+  EventMessenger::Broadcast(EventIds::kValues[kEnterViewEvent]);
+  viewTimer_ = SessionNow() + kViewEventDelay;
+  pose.SetFieldOfView(settings::BattleSettings::GetInstance().DefaultFieldOfView);
+  if (tool_) pose.nearClipPlane = tool_->CameraNearClip;
+  pose.ownSettings = true;
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
+    if (manager->mainCamera) manager->mainCamera->SetUseOcclusionCulling(false);
+  }
+  SetBodyVisible(false);
+}
+
+void SceneItem::Detach(battle::CameraPose& pose) {
+  pose.ownSettings = false;
+  SetBodyVisible(true);
+  settings::CameraPostEffect::SetMode(settings::CameraPostEffect::kOff);
+  if (character::DeviceItemView* v = view_.get()) v->LeaveCameraView();
+}
+
+void SceneItem::UpdatePose(battle::CameraPose&) {
+  if (SessionNow() > viewTimer_) {
+    viewTimer_ = FLT_MAX;
+    EventMessenger::Broadcast(EventIds::kValues[kViewTimerEvent]);
+  }
+  if (!destroyed_ && interactable_) settings::CameraPostEffect::SetModeFor(*this);
+}
+
+void SceneItem::LateUpdatePose(battle::CameraPose& pose) {
+  if (destroyed_ || !interactable_) return;
+  character::DeviceItemView* v = view_.get();
+  pose.position = v ? v->GetCameraPoint() : position_;
+  pose.rotation = aim_;
+  pose.shakeLevel = effect_.level;
+  pose.shakeTime = effect_.time;
+  if (controller_ != &remote_) return;
+  const Vector3 e = aim_.eulerAngles();
+  if (e.z > kShakeRollThreshold) {
+    shaking_ = true;
+    if (v) v->StartCameraShake();
+  }
+  if (!shaking_) return;
+  effect_.time += engine::Time::deltaTime();
+  if (effect_.time > kShakeLength) {
+    effect_.time = 0;
+    shaking_ = false;
+  }
+  const float jitter = effect_.time <= kShakeStrongPart ? 2.0f : 1.0f;
+  pose.rotation = Quaternion::Euler(e.x, e.y, engine::Random::Range(-jitter, jitter));
+}
+
+}  // namespace kestrel::world

@@ -1,0 +1,188 @@
+#pragma once
+// A scout car of a character's drone tool: the battle-side object of one car
+// for the whole battle. It keeps the car's id, rows and tool settings, its
+// pose (body, camera aim, look angles), its flags (interactable, destroyed,
+// body visible), statuses and buffs, its operator and, while it is out in the
+// world, its view. One of two controllers drives it: the owner's own driving
+// on this client or the server's poses. While the local player looks through
+// it, it feeds the battle camera. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "battle/buffs/BuffSet.h"
+#include "battle/buffs/StatusBoard.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/session/Focus.h"
+#include "character/remote_device/DeviceController.h"
+#include "character/remote_device/DeviceItemView.h"
+#include "settings/CameraPostEffect.h"
+#include "settings/ToolAssets.h"
+#include "world/objects/SceneItemRemoteController.h"
+
+namespace kestrel::config {
+class PhysicsObjectRow;
+class ThrowableRow;
+}  // namespace kestrel::config
+
+namespace kestrel::world {
+
+/// Who operates a car: its player index and the boolean state that keeps it from the car's action.
+class IDroneOperator {
+ public:
+  virtual ~IDroneOperator() = default;
+  virtual int GetPlayerIndex() const = 0;
+  virtual bool IsOperatorBusy() const = 0;
+};
+
+class SceneItem final : public battle::ISceneItem,
+                        public battle::IWorldObject,
+                        public IRemoteCarPose,
+                        public battle::IFocusTarget,
+                        public battle::ICameraTarget,
+                        public settings::ICameraPostEffectTarget {
+ public:
+  enum ControlMode { kModeA = 0, kModeB = 1, kModeC = 2 };
+  static constexpr int kDestroyedHint = 65;
+  static constexpr float kViewEventDelay = 7;
+  static constexpr float kShakeLength = 0.2f;
+  static constexpr float kShakeStrongPart = 0.1f;
+  static constexpr float kShakeRollThreshold = 0.1f;
+  static constexpr const char* kPrefabPrefix = "drones/";
+  static constexpr size_t kDestructionEffect = 0;
+
+  /// A missing physics-object or throwable row, or settings asset, is logged and the car stays unbuilt.
+  SceneItem(int teamId, int ownerConfigId, ecs::PackedId id, int configId, const settings::ScoutDroneSettings* tool);
+  ~SceneItem() override;
+  SceneItem(const SceneItem&) = delete;
+  SceneItem& operator=(const SceneItem&) = delete;
+
+  bool IsBuilt() const { return built_; }
+  ecs::PackedId GetId() const override { return id_; }
+  /// Bits 32-39 of the id: the owner's player index.
+  int GetOwnerSlot() const { return static_cast<int>((id_.value >> 32) & 0xFF); }
+  bool IsInteractable() const override { return interactable_; }
+  void SetInteractable(bool on);
+  bool IsDestroyed() const override { return destroyed_; }
+  void SetDestroyed(bool destroyed);
+  bool IsActive() const { return !destroyed_ && interactable_; }
+  void Activate(float value);
+  void Deactivate();
+  float GetActivationValue() const { return activationValue_; }
+
+  character::DeviceController* GetController() const { return controller_; }
+  void SetController(character::DeviceController* controller);
+  void TakeLocalControl(ControlMode mode);
+  void ReleaseToRemoteControl() { SetController(&remote_); }
+  void SetLocalVelocity(engine::Vector3 v) { local_.SetVelocity(v); }
+  character::LocalDeviceController& GetLocalController() { return local_; }
+  SceneItemRemoteController& GetRemoteController() { return remote_; }
+
+  character::DeviceItemView* GetViewComponent() const { return view_.get(); }
+  void SetViewComponent(const engine::Ref<character::DeviceItemView>& view);
+  void CreateView(bool show);
+  void DestroyView();
+  void SetBodyVisible(bool visible);
+  bool IsBodyVisible() const { return bodyVisible_; }
+
+  IDroneOperator* GetOperator() const { return operator_; }
+  /// Mode 1 makes it the operator; any other mode clears it only when it is the operator.
+  void SetOperator(IDroneOperator* op, int mode);
+  void SetOperatorRaw(IDroneOperator* op);
+  std::function<void()> onOperatorChanged;
+  std::function<void()> onDestroyedChanged;
+
+  bool CanRetrieve(int playerIndex, engine::Vector3 eye, engine::Vector3 eyeDirection) const;
+  bool IsDrivenByOwner() const;
+  bool CanUseAction() const;
+  bool IsDisabled() const;
+  float GetMaxSpeed() const;
+  float GetSlowFactor() const;
+  battle::StatusBoard& GetStatus() { return status_; }
+  battle::BuffSet& GetBuffs() { return buffs_; }
+  bool HasBlockingBuff() const { return buffs_.HasBlockingEffect(); }
+
+  void SetPosition(engine::Vector3 position);
+  void SetRotation(engine::Quaternion rotation);
+  void SetAimRotation(engine::Quaternion rotation);
+  void SetLook(float yaw, float pitch);
+  std::pair<float, float> GetLook() const { return {lookYaw_, lookPitch_}; }
+  float GetLookPitch() const;
+
+  /// Per frame: the active controller, the camera effect's time, then the view.
+  void Tick() override;
+  bool IsInArea() const;
+  static bool IsFocusedView(const battle::IFocusTarget* object);
+  const settings::ScoutDroneSettings* GetToolSettings() const { return tool_; }
+  const config::PhysicsObjectRow* GetPhysicsRow() const { return physicsRow_; }
+  const config::ThrowableRow* GetThrowableRow() const { return throwableRow_; }
+  int GetOwnerConfigId() const { return ownerConfigId_; }
+  int GetTeamId() const { return teamId_; }
+  battle::ShakeState& GetCameraEffect() { return effect_; }
+  bool IsShaking() const { return shaking_; }
+  float GetViewTimer() const { return viewTimer_; }
+
+  // ISceneItem
+  engine::Vector3 GetItemPosition() const override { return position_; }
+  float GetViewValue() const override { return activationValue_; }
+  engine::Ref<engine::GameObject> GetViewObject() const override;
+  // IRemoteCarPose
+  engine::Vector3 GetPosition() const override { return position_; }
+  engine::Quaternion GetRotation() const override { return rotation_; }
+  engine::Quaternion GetAimRotation() const override { return aim_; }
+  engine::Vector3 Get(battle::prop::SetPosition) const override { return position_; }
+  void Set(battle::prop::SetPosition, const engine::Vector3& v) override { SetPosition(v); }
+  engine::Quaternion Get(battle::prop::SetRotation) const override { return rotation_; }
+  void Set(battle::prop::SetRotation, const engine::Quaternion& q) override { SetRotation(q); }
+  engine::Quaternion Get(battle::prop::SetAimRotation) const override { return aim_; }
+  void Set(battle::prop::SetAimRotation, const engine::Quaternion& q) override { SetAimRotation(q); }
+  // IFocusTarget, ICameraTarget: enter, per-frame update, exit and the pose of the view through the car.
+  battle::ICameraTarget* GetCameraTarget() override { return this; }
+  int GetFocusKind() const override { return kDeviceView; }
+  bool IsDeviceFocus() const override { return true; }
+  std::optional<engine::Vector3> GetForward() const override { return aim_ * engine::Vector3(0, 0, 1); }
+  void Attach(battle::CameraPose& pose) override;
+  void UpdatePose(battle::CameraPose& pose) override;
+  void Detach(battle::CameraPose& pose) override;
+  void LateUpdatePose(battle::CameraPose& pose) override;
+  int GetViewKind() const override { return kDeviceView; }
+  ecs::PackedId GetViewObjectId() const override { return id_; }
+  // ICameraPostEffectTarget: a disabled car shows the effect at full weight.
+  bool IsPostEffectFull() const override { return IsDisabled(); }
+
+ private:
+  ecs::PackedId id_;
+  int teamId_ = 0;
+  int ownerConfigId_ = 0;
+  const settings::ScoutDroneSettings* tool_ = nullptr;
+  const config::PhysicsObjectRow* physicsRow_ = nullptr;
+  const config::ThrowableRow* throwableRow_ = nullptr;
+  bool built_ = false;
+  bool registered_ = false;
+
+  engine::Vector3 position_;
+  engine::Quaternion rotation_ = engine::Quaternion::identity();
+  engine::Quaternion aim_ = engine::Quaternion::identity();
+  engine::Quaternion relativeAim_ = engine::Quaternion::identity();
+  engine::Quaternion lookOffset_ = engine::Quaternion::identity();
+  float lookYaw_ = 0, lookPitch_ = 0;
+  battle::ShakeState effect_;
+
+  character::LocalDeviceController local_;
+  SceneItemRemoteController remote_;
+  character::DeviceController* controller_ = nullptr;
+  bool destroyed_ = false;
+  IDroneOperator* operator_ = nullptr;
+  engine::Ref<character::DeviceItemView> view_;
+  bool shaking_ = false;
+  bool bodyVisible_ = true;
+  bool interactable_ = false;
+  float maxSpeed_ = 0;
+  battle::StatusBoard status_;
+  battle::BuffSet buffs_;
+  float viewTimer_;
+  float activationValue_ = 0;
+};
+
+}  // namespace kestrel::world

@@ -1,0 +1,347 @@
+// The surveillance camera in a running battle: its in-use indicator, the
+// break and the automatic exit of its viewer, the disabled viewer forced out,
+// the look within its limits from input and from the server, and the looks
+// a loopback battle server receives.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/BattleManager.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/CameraRig.h"
+#include "battle/session/InputState.h"
+#include "battle/session/TeamList.h"
+#include "config/SampleTables.h"
+#include "config/ConfigTables.h"
+#include "core/PackedIdUtil.h"
+#include "support/LogCapture.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "world/BattleServerFixture.h"
+#include "world/level/LevelFixture.h"
+#include "world/objects/DestructibleProp.h"
+
+namespace kestrel::world::testing {
+namespace {
+
+struct Body final : battle::IBattleCharacter {
+  uint64_t GetPackedId() const override { return 1; }
+  int GetTeamId() const override { return team; }
+  bool IsDead() const override { return false; }
+  bool IsBlocked() const override { return blocked; }
+  int team = 0;
+  bool blocked = false;
+};
+
+struct Viewer final : battle::IBattleAgent {
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return &body; }
+  bool HasDisablingEffect() const override { return disabled; }
+  float GetDisablingEffectStart() const override { return since; }
+  uint16_t GetHeldItemSlot() const override { return 4; }
+  Body body;
+  bool disabled = false;
+  float since = 0;
+};
+
+struct Hints final : ui::HintHandler {
+  std::vector<int> shown, hidden;
+  void Show(const ui::HintRequest& r, bool) override { shown.push_back(r.Id); }
+  void Hide(int id) override { hidden.push_back(id); }
+};
+
+class CameraTest : public LevelTest {
+ protected:
+  CameraTest() {
+    config::testing::LoadSampleTables();
+    WriteSettings(R"("CameraPropSettings": {"BreakLeaveDelay": 1.0, "DisabledLeaveTime": 2.0})");
+    WriteScene(2);
+    ui::HintCenter::RegisterHandler(hints, 0, false);
+    Context().SetLocalAgent(&viewer);
+    LiveAt(0);
+  }
+  ~CameraTest() override {
+    Session().SetFocus(nullptr);
+    Context().SetLocalAgent(nullptr);
+    ui::HintCenter::ClearHandlers();
+    battle::InputState::GetInstance().ResetAll();
+    settings::CameraPostEffect::SetMode(0);
+    config::ConfigTables::Clear();
+  }
+  void WriteScene(int effects) {
+    std::string list;
+    for (int i = 0; i < effects; ++i) list += std::string(i ? ", " : "") + R"({"Name": "", "Value": 1})";
+    dir_.Write("settings/SceneSettings.asset",
+               R"({"kind": "settings", "type": "SceneSettings", "name": "Scene", "fields": {"Effects": {"DestructionEffects": [)" +
+                   list + "]}}}");
+  }
+  /// A camera with its indicator and debris, started.
+  Ref<DestructibleProp> Camera(int id) {
+    Ref<GameObject> go = GameObject::Create("camera" + std::to_string(id));
+    Ref<GameObject> indicator = GameObject::Create("indicator");
+    Ref<GameObject> debris = GameObject::Create("debris");
+    indicator->transform()->SetParent(go->transform());
+    debris->transform()->SetParent(go->transform());
+    go->SetActive(false);
+    Ref<DestructibleProp> camera = go->AddComponent<DestructibleProp>();
+    camera->SetId(id);
+    camera->yawLimit = 40;
+    camera->pitchLimit = 20;
+    camera->indicator = indicator;
+    camera->debris = debris;
+    camera->meshFilter = go->AddComponent<engine::MeshFilter>();
+    camera->brokenMesh = engine::Mesh::Create("broken");
+    go->SetActive(true);
+    Frame(0.01);
+    return camera;
+  }
+  /// The local player looks through the camera.
+  void View(DestructibleProp& camera) {
+    Session().SetFocus(&camera);
+    camera.Attach(pose);
+  }
+  std::shared_ptr<battle::TeamList> SpectateList(std::vector<uint64_t> ids) {
+    auto list = std::make_shared<battle::TeamList>(battle::TeamList::kSpectate);
+    for (uint64_t id : ids) list->Add(ecs::PackedId(id));
+    battle::BattleManager::GetInstance()->SetSpectateList(list);
+    return list;
+  }
+  /// Each leave (104) as -1 and each camera request (105) as its id, in order, once `last` arrived.
+  std::vector<int64_t> Leaves(int64_t last) {
+    std::vector<int64_t> out;
+    server.Pump([&] {
+      out.clear();
+      for (const auto& r : server.Received()) {
+        if (dynamic_cast<const net::BattleMessage104*>(r.message.get())) out.push_back(-1);
+        if (const auto* m = dynamic_cast<const net::BattleMessage105*>(r.message.get()))
+          out.push_back(static_cast<uint32_t>(m->Data.Field1));
+      }
+      return !out.empty() && out.back() == last;
+    });
+    return out;
+  }
+
+  Hints hints_;
+  std::shared_ptr<Hints> hints = std::shared_ptr<Hints>(&hints_, [](Hints*) {});
+  Viewer viewer;
+  battle::CameraPose pose;
+  BattleServer server;
+};
+
+TEST_F(CameraTest, TheIndicatorShowsAUserToOthersOnlyAndNeverOnABrokenCamera) {
+  Ref<DestructibleProp> camera = Camera(3);
+  EXPECT_FALSE(camera->debris->activeSelf()) << "hidden at set-up";
+  EXPECT_FALSE(camera->indicator->activeSelf());
+  int user = 0, other = 0;
+  camera->SetUser(&user, 1);
+  EXPECT_TRUE(camera->indicator->activeSelf());
+  camera->SetUser(&other, 0);
+  EXPECT_TRUE(camera->indicator->activeSelf()) << "only the user itself clears";
+  View(*camera);
+  EXPECT_FALSE(camera->indicator->activeSelf()) << "not to its viewer";
+  EXPECT_TRUE(pose.ownSettings);
+  EXPECT_FLOAT_EQ(pose.nearClipPlane, 0.1f);
+  camera->Detach(pose);
+  Session().SetFocus(nullptr);
+  EXPECT_TRUE(camera->indicator->activeSelf());
+  EXPECT_FALSE(pose.ownSettings);
+
+  camera->Break();
+  EXPECT_FALSE(camera->indicator->activeSelf());
+  EXPECT_TRUE(camera->debris->activeSelf());
+  EXPECT_EQ(camera->meshFilter->sharedMesh.get(), camera->brokenMesh.get());
+  EXPECT_TRUE(hints_.shown.empty()) << "no hint when nobody looks through it";
+  camera->SetDestroyed(false);
+  EXPECT_TRUE(camera->indicator->activeSelf());
+  EXPECT_TRUE(camera->debris->activeSelf()) << "the break stays visible";
+  camera->SetUser(&user, 0);
+  EXPECT_FALSE(camera->indicator->activeSelf());
+
+  EXPECT_EQ(GameMain::GetInstance().FindObject(camera->GetId()), camera.get()) << "found by its packed id";
+  EXPECT_EQ(camera->GetId(), ecs::PackedId(3));
+}
+
+TEST_F(CameraTest, BreakingTheViewedCameraHintsAndLeavesOrMovesOnAfterTheDelay) {
+  server.Connect();
+  struct Case {
+    bool blocked;
+    int team;
+    std::vector<uint64_t> list;
+    std::vector<int64_t> sent;
+  };
+  // Team 1 with the server value 1 has no camera access.
+  const std::vector<Case> cases = {
+      {false, 0, {10, 11}, {-1}},  // plain leave
+      {true, 0, {10, 11}, {11}},   // blocked: the next camera
+      {true, 0, {10}, {-1}},       // blocked, no other camera: leave
+      {false, 1, {10}, {}},        // no access, nowhere to go: stays
+      {false, 1, {12, 10}, {12}},  // no access: the next camera, wrapping
+  };
+  Context().SetServerValue(1);
+  std::vector<int64_t> expected;
+  for (const Case& c : cases) {
+    viewer.body.blocked = c.blocked;
+    viewer.body.team = c.team;
+    SpectateList(c.list);
+    Ref<DestructibleProp> camera = Camera(10);
+    View(*camera);
+    const size_t shown = hints_.shown.size();
+    camera->Break();
+    ASSERT_EQ(hints_.shown.size(), shown + 1);
+    EXPECT_EQ(hints_.shown.back(), DestructibleProp::kBrokenHint);
+    for (int i = 0; i < 3; ++i) Frame(0.3);
+    camera->UpdatePose(pose);
+    EXPECT_FALSE(camera->IsExitHandled()) << "before the delay";
+    Frame(0.2);
+    camera->UpdatePose(pose);
+    camera->UpdatePose(pose);
+    EXPECT_TRUE(camera->IsExitHandled());
+    expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+    Session().SetFocus(nullptr);
+    engine::Object::DestroyImmediate(camera->gameObject().get());
+  }
+  // A marker after the last case: nothing else came between.
+  dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender())->SendMessage105(999);
+  expected.push_back(999);
+  EXPECT_EQ(Leaves(999), expected);
+}
+
+TEST_F(CameraTest, ADisabledViewerIsForcedOutOnceAndADisabledCameraShowsItsHint) {
+  server.Connect();
+  Ref<DestructibleProp> camera = Camera(21);
+  View(*camera);
+  viewer.disabled = true;
+  viewer.since = 1;
+  LiveAt(2.5);
+  camera->UpdatePose(pose);
+  EXPECT_FALSE(camera->IsExitHandled()) << "within the allowed time";
+  LiveAt(3.5);
+  camera->UpdatePose(pose);
+  camera->UpdatePose(pose);
+  EXPECT_EQ(hints_.shown, std::vector<int>{DestructibleProp::kForcedOutHint}) << "once";
+  const auto reports = server.Of<net::BattleMessage142>(1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(static_cast<uint64_t>(reports[0].Data.ObjectId), PackedIdUtil::ComposeKindOwner(13, 21));
+  EXPECT_EQ(static_cast<uint16_t>(reports[0].Data.ActionValue), 4) << "the held item's slot";
+  EXPECT_EQ(Leaves(-1), std::vector<int64_t>{-1});
+
+  viewer.disabled = false;
+  camera->GetStatus().SetValue(7, 1);
+  camera->EnterUseState(true);
+  EXPECT_FALSE(camera->IsInUseState()) << "a disabled camera is not in use";
+  battle::InputState::GetInstance().CameraActionRequested = true;
+  camera->UpdatePose(pose);
+  camera->UpdatePose(pose);
+  EXPECT_EQ(camera->GetInUseState().Actions(), 0) << "no action while disabled";
+  EXPECT_EQ(std::count(hints_.shown.begin(), hints_.shown.end(), DestructibleProp::kDisabledHint), 1);
+  camera->GetStatus().SetValue(7, 0);
+  camera->UpdatePose(pose);
+  EXPECT_EQ(camera->GetInUseState().Actions(), 1);
+  EXPECT_TRUE(camera->IsInUseState());
+  EXPECT_EQ(hints_.hidden, std::vector<int>{DestructibleProp::kDisabledHint});
+}
+
+TEST_F(CameraTest, TheLookStaysWithinItsLimitsWhateverTheInputOrTheServerSends) {
+  Ref<DestructibleProp> camera = Camera(4);
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  for (float v : {1000.0f, -1000.0f, inf, -inf, nan}) {
+    camera->SetYaw(v);
+    camera->SetPitch(v);
+    ASSERT_LE(std::fabs(camera->GetYaw()), 40) << v;
+    ASSERT_LE(std::fabs(camera->GetPitch()), 20) << v;
+  }
+  camera->ReceiveLook(500.0f, -500.0f);
+  camera->ReceiveLook(nan, inf);  // ignored: the last values stay
+  for (int i = 0; i < 10; ++i) Frame(0.05);
+  EXPECT_FLOAT_EQ(camera->GetYaw(), 40);
+  EXPECT_FLOAT_EQ(camera->GetPitch(), -20);
+
+  camera->SetLocallyControlled(true);
+  View(*camera);
+  camera->OnControlStart();
+  for (float d : {300.0f, -900.0f, nan}) {
+    battle::InputState::GetInstance().TouchDelta = {d, -d};
+    camera->UpdatePose(pose);
+    ASSERT_LE(std::fabs(camera->GetYaw()), 40) << d;
+    ASSERT_LE(std::fabs(camera->GetPitch()), 20) << d;
+  }
+}
+
+TEST_F(CameraTest, ServerLooksPlayAsEighthSecondSegmentsUnlessThisClientControlsTheCamera) {
+  Ref<DestructibleProp> camera = Camera(5);
+  camera->ReceiveLook(10.0f, 4.0f);
+  Frame(0.05);
+  EXPECT_NEAR(camera->GetYaw(), 4, 1e-3f) << "0.05 of 0.125 s";
+  EXPECT_NEAR(camera->GetPitch(), 1.6f, 1e-3f);
+  Frame(0.1);
+  EXPECT_FLOAT_EQ(camera->GetYaw(), 10);
+  camera->ReceiveLook(std::nullopt, -6.0f);
+  int called = 0;
+  camera->SetPendingCallback([&] { ++called; });
+  Frame(0.5);
+  EXPECT_EQ(called, 1);
+  EXPECT_FLOAT_EQ(camera->GetPitch(), 4) << "not applied in the callback's frame";
+  camera->ReceiveLook(std::nullopt, -6.0f);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(camera->GetYaw(), 10) << "an absent yaw keeps the last one";
+  EXPECT_FLOAT_EQ(camera->GetPitch(), -6);
+
+  camera->SetLocallyControlled(true);
+  camera->ReceiveLook(-30.0f, 0.0f);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(camera->GetYaw(), 10) << "ignored while this client controls it";
+}
+
+TEST_F(CameraTest, LooksAreSentAtMostEveryEighthSecondAndOnlyWhenTheyMovedAHundredthDegree) {
+  server.Connect();
+  Ref<DestructibleProp> camera = Camera(6);
+  camera->SetLocallyControlled(true);
+  View(*camera);
+  camera->OnControlStart();
+  battle::InputState& input = battle::InputState::GetInstance();
+  auto step = [&](float seconds, float dx, float dy) {
+    Frame(seconds);
+    input.TouchDelta = {dx, dy};
+    camera->UpdatePose(pose);
+  };
+  step(0.05, 5, 0);       // too soon after the start
+  step(0.1, 0, 0);        // sent: yaw 5
+  step(0.2, 0.004f, 0);   // under a hundredth
+  step(0.2, 0.004f, 0);   // still under
+  step(0.2, 0.004f, -2);  // yaw moved 0.012 and pitch 2: both
+  step(0.05, 3, 0);       // too soon
+  step(0.05, 0, 0);       // too soon
+  step(0.05, 0, 0);       // sent: yaw only
+  const auto looks = server.Of<net::BattleMessage108>(3);
+  ASSERT_EQ(looks.size(), 3u);
+  auto yaw = [](const net::BattleMessage108& m) { return m.Data.Field3 ? m.Data.Field3->value : nan(""); };
+  auto pitch = [](const net::BattleMessage108& m) { return m.Data.Field2 ? m.Data.Field2->value : nan(""); };
+  EXPECT_EQ(static_cast<uint32_t>(looks[0].Data.Field1), 6u);
+  EXPECT_FLOAT_EQ(yaw(looks[0]), 5);
+  EXPECT_FALSE(looks[0].Data.Field2.has_value());
+  EXPECT_NEAR(yaw(looks[1]), 5.012f, 1e-4f);
+  EXPECT_FLOAT_EQ(pitch(looks[1]), 2);
+  EXPECT_NEAR(yaw(looks[2]), 8.012f, 1e-4f);
+  EXPECT_FALSE(looks[2].Data.Field2.has_value());
+}
+
+TEST_F(CameraTest, ABreakWithoutTheCameraEffectEntryIsLoggedAndStillBreaks) {
+  engine::Resources::UnloadAll();
+  WriteScene(1);
+  Ref<DestructibleProp> camera = Camera(7);
+  kestrel::testing::LogCapture log;
+  camera->Break();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "destruction effects"), 1u) << log.Dump();
+  EXPECT_TRUE(camera->IsDestroyed());
+  EXPECT_TRUE(camera->debris->activeSelf());
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
