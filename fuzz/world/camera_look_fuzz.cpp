@@ -10,43 +10,23 @@
 #include <memory>
 #include <optional>
 
+#include "BattleWorld.h"
 #include "ByteReader.h"
-#include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
-#include "battle/session/ActiveBattle.h"
-#include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/InputState.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
-#include "engine/Player.h"
 #include "world/objects/DestructibleProp.h"
 
 namespace {
 
 using namespace kestrel;
 
-struct World {
-  World() : clock(std::make_shared<engine::ManualClock>()), player(clock) {
-    engine::Debug::SetLogEnabled(false);
-    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
-    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
-    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-  }
-  void Frame(double seconds) {
-    clock->AdvanceSeconds(seconds);
-    player.Tick();
-  }
-  std::shared_ptr<engine::ManualClock> clock;
-  engine::Player player;
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static World* w = new World();
+  static auto* w = new kestrel::fuzz::BattleWorld();
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("camera");
   go->SetActive(false);
   engine::Ref<world::DestructibleProp> camera = go->AddComponent<world::DestructibleProp>();

@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "BattleWorld.h"
 #include "ByteReader.h"
-#include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
-#include "battle/session/ActiveBattle.h"
-#include "battle/session/BattleSession.h"
-#include "engine/Debug.h"
 #include "engine/GameObject.h"
-#include "engine/Player.h"
 #include "engine/Renderer.h"
 #include "engine/Transform.h"
 #include "render/culling/VisibilityManager.h"
@@ -26,25 +21,11 @@ namespace {
 
 using namespace kestrel;
 
-struct World {
-  World() : clock(std::make_shared<engine::ManualClock>()), player(clock) {
-    engine::Debug::SetLogEnabled(false);
-    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
-    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
-    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-  }
-  void Frame() {
-    clock->AdvanceSeconds(0.1);
-    player.Tick();
-  }
-  std::shared_ptr<engine::ManualClock> clock;
-  engine::Player player;
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static World* w = new World();
+  static auto* w = new kestrel::fuzz::BattleWorld();
   engine::Ref<engine::GameObject> site = engine::GameObject::Create("site");
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("wall");
   go->transform()->SetParent(site->transform());

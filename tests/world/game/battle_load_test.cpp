@@ -35,6 +35,7 @@
 #include "support/PumpUntil.h"
 #include "world/GameMain.h"
 #include "world/NetworkObjectSetup.h"
+#include "world/BattleServerFixture.h"
 #include "world/WorldFixture.h"
 #include "support/BattleModeRow.h"
 
@@ -97,28 +98,15 @@ class BattleLoadTest : public WorldTest {
     GameMain::GetInstance().EndBattle();
     GameMain::GetInstance().SetStartData(nullptr);
     config::ConfigTables::Clear();
-    if (peer_) peer_->Stop();
   }
 
   /// A battle server on loopback behind the request sender.
-  void ConnectServer() {
-    peer_ = std::make_unique<peers::BattlePeer>();
-    peer_->Start(peers::BattlePeer::Mode::Plain);
-    channels_.SetLoginAcceptedSource([] { return true; });
-    channels_.Connect(battle::RequestSender::Channel, "127.0.0.1", peer_->Port(), &client_);
-    ASSERT_TRUE(Pump([&] { return channels_.IsChannelConnected(battle::RequestSender::Channel); }));
-    ASSERT_TRUE(peer_->WaitForHandshake());
-    net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels_));
-  }
-  template <class P>
-  bool Pump(P pred) {
-    return kestrel::testing::PumpUntil([this] { channels_.UpdateAll(); }, pred);
-  }
+  void ConnectServer() { server_.Connect(); }
   /// The progress values (1011) and ready messages (1007) the server received, in order; -1 stands for 1007.
   std::vector<float> ServerSaw(size_t atLeast) {
-    Pump([&] { return peer_->MessageCount() >= atLeast; });
+    server_.Pump([&] { return server_.Peer().MessageCount() >= atLeast; });
     std::vector<float> seen;
-    for (const auto& r : peer_->Messages()) {
+    for (const auto& r : server_.Received()) {
       if (const auto* m = dynamic_cast<const net::BattleMessage1011*>(r.message.get())) seen.push_back(m->Data.Field1.value);
       else if (dynamic_cast<const net::BattleMessage1007*>(r.message.get())) seen.push_back(-1);
     }
@@ -161,11 +149,7 @@ class BattleLoadTest : public WorldTest {
 
  private:
   Callback<float> progressListener_{[this](float v) { events.push_back(v); }};
-  net::ManualTimerService timers_;
-  net::MessageChannelSet channels_{timers_};
-  BattleSessionInfo info_;
-  battle::BattleClient client_{&channels_, &info_};
-  std::unique_ptr<peers::BattlePeer> peer_;
+  BattleServer server_;
 };
 
 TEST_F(BattleLoadTest, ABattleLoadsThroughItsFiveStepsAndTellsTheServerWhenReady) {
