@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "render/mesh/MeshCopies.h"
+
 namespace kestrel::render {
 
 namespace {
@@ -38,6 +40,7 @@ void MeshObjectCache::DestroyAll() {
   for (auto& [key, object] : cache) {
     if (object) engine::Object::Destroy(object);
   }
+  MeshCopySet::DestroyAll();
 }
 
 bool ModelUtilities::TryBeginPeriodicCheck(double now, double intervalSeconds) {

@@ -16,6 +16,7 @@ class MeshObjectCache {
   /// The live object of `key`, or null.
   static engine::Ref<engine::Object> Find(const std::string& key);
   static int Count();
+  /// Also every mesh copy set's copies (MeshCopySet::DestroyAll).
   static void DestroyAll();
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/Behaviour.h"
 
@@ -23,7 +24,8 @@ class ScenePropBase : public engine::Behaviour {
   void SetId(int32_t value) { id = value; }
 
   void RunSetupHook() { OnPropSetup(); }
-  void RunSecondHook() { OnPropTeardown(); }
+  /// The last step of a member's teardown, after it released what it owns.
+  void RunTeardownHook() { OnPropTeardown(); }
   /// Nothing for id 0 or before the hooks are installed.
   void Register();
   void Unregister();
@@ -33,6 +35,14 @@ class ScenePropBase : public engine::Behaviour {
  protected:
   virtual void OnPropSetup() {}
   virtual void OnPropTeardown() {}
+};
+
+/// A level marker known by an int id set in the level (zones and similar markers).
+class ScenePropLink : public engine::Behaviour {
+ public:
+  int32_t id = 0;
+  int32_t GetId() const { return id; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ScenePropLink>(*this); }
 };
 
 }  // namespace kestrel::render

@@ -56,7 +56,7 @@ void RegionVolume::OnDisable() {
     if (it != Table().end() && it->second == this) Table().erase(it);
     registered_ = false;
   }
-  RunSecondHook();
+  RunTeardownHook();
 }
 
 void RegionVolume::Start() {

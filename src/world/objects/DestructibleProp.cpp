@@ -140,7 +140,7 @@ void DestructibleProp::Teardown() {
   setUp_ = false;
   if (status_) status_->Dispose();
   SetLoopEffect(0);
-  RunSecondHook();
+  RunTeardownHook();
 }
 
 void DestructibleProp::OnDestroy() {
