@@ -9,9 +9,8 @@
 #include "engine/Time.h"
 #include "net/lobby/lobby.gen.h"
 #include "script/LuaCallbacks.h"
-#include "session/AppHooks.h"
-#include "ui/AudioHelper.h"
 #include "ui/LanguageManager.h"
+#include "ui/result/ResultSounds.h"
 
 namespace kestrel::ui {
 
@@ -41,8 +40,6 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
   if (text) text->SetText(value);
 }
-
-void PostMusicEvent(const char* name) { AudioHelper::PostEvent(name, session::AppHooks::MusicEmitter()); }
 
 /// A whole number in [a, b); a when b is not above a.
 int64_t Next(std::minstd_rand& random, int64_t a, int64_t b) {
@@ -194,7 +191,7 @@ void ChanceRollGauge::Update() {
         state_ = kDone;
         SetActive(winContent, true);
         PlayState(winAnimator, kRevealState);
-        PostMusicEvent(kWinSound);
+        PostResultSound(kWinSound);
       }
       break;
     default: break;
@@ -221,7 +218,7 @@ void ChanceRollGauge::Tick(float previous) {
   // At most one tick a frame: a long frame leaves the times it skipped silent.
   for (auto it = tickTimes_.begin(); it != tickTimes_.end(); ++it) {
     if (previous < *it && *it <= elapsed_) {
-      PostMusicEvent(kTickSound);
+      PostResultSound(kTickSound);
       tickTimes_.erase(it);
       return;
     }
