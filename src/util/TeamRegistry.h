@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace kestrel::net {
+class LobbyRecord113;
+}
+
 namespace kestrel::util {
 
 struct TeamEntry {
@@ -118,6 +122,13 @@ class TeamRegistry {
   void SetLastRoomMessage(std::any message) { lastRoom_ = std::move(message); }
   const std::any& GetLastBattleMessage() const { return lastBattle_; }
   const std::any& GetLastRoomMessage() const { return lastRoom_; }
+  /// The match's experience record (level and experience before and after), or null.
+  const std::shared_ptr<const net::LobbyRecord113>& GetExperienceRecord() const { return experience_; }
+  void SetExperienceRecord(std::shared_ptr<const net::LobbyRecord113> record) { experience_ = std::move(record); }
+  /// The match's reward amount the result page shows.
+  int64_t GetRewardAmount() const { return rewardAmount_; }
+  void SetRewardAmount(int64_t amount) { rewardAmount_ = amount; }
+
   /// Both message holders empty (the application context's scene clean-up).
   void ClearHolders();
   /// Back to the empty state: nothing happens while both scores are 0 and no
@@ -139,6 +150,8 @@ class TeamRegistry {
   std::any lastBattle_;
   std::any lastRoom_;
   std::function<void()> changed_;
+  std::shared_ptr<const net::LobbyRecord113> experience_;
+  int64_t rewardAmount_ = 0;
 };
 
 }  // namespace kestrel::util

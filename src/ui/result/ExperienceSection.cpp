@@ -1,0 +1,300 @@
+#include "ui/result/ExperienceSection.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+#include "config/ConfigTables.h"
+#include "config/tables/character_tables.gen.h"
+#include "config/tables/misc_tables.gen.h"
+#include "core/Log.h"
+#include "engine/Time.h"
+#include "net/lobby/lobby.gen.h"
+#include "script/LuaCallbacks.h"
+#include "script/LuaEnv.h"
+#include "script/LuaHost.h"
+#include "session/AppHooks.h"
+#include "session/ValueHolders.h"
+#include "ui/LanguageManager.h"
+#include "ui/result/RankChangeWidget.h"
+#include "util/TeamRegistry.h"
+
+namespace kestrel::ui {
+
+namespace {
+
+constexpr int64_t kNoRow = std::numeric_limits<int32_t>::max();
+
+template <class T>
+engine::Ref<T> ComponentAt(const engine::Ref<engine::Transform>& root, const char* path) {
+  engine::Ref<engine::Transform> t = root->Find(path);
+  return t ? t->gameObject()->GetComponent<T>() : nullptr;
+}
+
+const config::ConfigRow20* LevelRow(int level) {
+  auto levels = config::ConfigTables::GetConfigTable20();
+  return levels ? levels->GetRow(level) : nullptr;
+}
+
+long ItemNumber(int64_t item, const char* field) {
+  try {
+    return script::LuaCallbacks::Invoke<long>(script::LuaValue(std::string(ExperienceSection::kItemTable)), item,
+                                              script::LuaValue(std::string(field)), 0);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("experience: the item table's ") + field + " of " + std::to_string(item) + ": " + e.what());
+    return 0;
+  }
+}
+
+const std::shared_ptr<net::Lobby1032Request>& Result() { return session::HeldLobbyMessage::GetInstance().GetMessage(); }
+
+}  // namespace
+
+ExperienceSection::ExperienceSection() : self_(std::make_shared<ExperienceSection*>(this)) {}
+
+ExperienceSection::~ExperienceSection() { *self_ = nullptr; }
+
+void ExperienceSection::Bind(const engine::Ref<engine::Transform>& at) {
+  finished_ = Callback<>();
+  if (!at) return;
+  root = at->gameObject();
+  if (engine::Ref<engine::Transform> t = at->Find(kLevelUpPath)) {
+    levelUpEffect = t->gameObject();
+    levelUpEffect->SetActive(false);
+  }
+  levelLabel = ComponentAt<engine::Text>(at, kLevelPath);
+  progressText = ComponentAt<engine::Text>(at, kProgressPath);
+  gainText = ComponentAt<engine::Text>(at, kGainPath);
+  expBar = ComponentAt<engine::Slider>(at, kBarPath);
+  oldExpFill = at->Find(kOldFillPath);
+  fillingMark = ComponentAt<engine::Graphic>(at, kFillingPath);
+  rewardAmountLabel = ComponentAt<engine::Text>(at, kRewardPath);
+  if (engine::Ref<engine::Transform> t = at->Find(kBonusPath)) bonusObject = t->gameObject();
+  bonusValueLabel = ComponentAt<engine::Text>(at, kBonusValuePath);
+  shown_ = false;
+  showCount_ = 0;
+  rankWidget_ = std::make_unique<RankChangeWidget>();
+  rankWidget_->Bind(at->Find(kRankPath));
+  rankWidget_->AddCompletedListener(Callback<>::Bind<&ExperienceSection::OnRankDone>(*this));
+  stage_ = kDone;
+}
+
+int64_t ExperienceSection::GetAbsoluteExp(int level, int exp) {
+  const config::ConfigRow20* row = LevelRow(level);
+  return row ? static_cast<int64_t>(exp) + row->GetColumn1() : kNoRow;
+}
+
+int ExperienceSection::LoadData() {
+  util::TeamRegistry* teams = session::AppHooks::TeamRegistry();
+  const auto record = teams ? teams->GetExperienceRecord() : nullptr;
+  if (!record) return 0;
+  startLevel = static_cast<int>(record->GetField0());
+  startExp = static_cast<int>(record->GetField1());
+  newLevel = static_cast<int>(record->GetField2());
+  newExp = static_cast<int>(record->GetField3());
+  const int64_t gain = GetAbsoluteExp(newLevel, newExp) - GetAbsoluteExp(startLevel, startExp);
+  expGained_ = static_cast<int>(std::clamp<int64_t>(gain, 0, kNoRow));
+  rewardAmount = teams->GetRewardAmount();
+  const auto& result = Result();
+  SetRankData(result ? result->GetField1() : nullptr);
+  return 1;
+}
+
+void ExperienceSection::SetRankData(const std::shared_ptr<const net::LobbyRecord115>& record) {
+  if (!rankWidget_) return;
+  rankWidget_->SetShown(record != nullptr);
+  if (record) rankWidget_->SetData(record);
+}
+
+bool ExperienceSection::RankShownByResult() const {
+  const auto& result = Result();
+  return result && result->GetField1();
+}
+
+void ExperienceSection::SetShown(bool show) {
+  if (show == shown_) return;
+  shown_ = show;
+  RefreshBonus();
+  if (root) root->SetActive(show);
+  if (rankWidget_) rankWidget_->SetShown(RankShownByResult());
+  if (!show) return;
+  if (rewardAmountLabel) rewardAmountLabel->SetText(kGainPrefix + std::to_string(rewardAmount));
+  if (showCount_ <= 0) {
+    stage_ = kFilling;
+    shownLevel_ = startLevel;
+    if (levelLabel) levelLabel->SetText(std::to_string(startLevel));
+    if (rankWidget_) rankWidget_->Show(true);
+    elapsed_ = 0;
+  } else {
+    stage_ = kDone;
+    Fill(1);
+    if (levelUpEffect) levelUpEffect->SetActive(false);
+    if (rankWidget_) rankWidget_->Show(false);
+    const Callback<> finished = finished_;
+    finished();
+  }
+  ++showCount_;
+}
+
+void ExperienceSection::Update() {
+  if (!shown_) return;
+  RefreshBonus();
+  if (stage_ == kRank) {
+    if (rankWidget_) rankWidget_->Update();
+    return;
+  }
+  if (stage_ != kFilling) return;
+  elapsed_ += engine::Time::deltaTime();
+  if (elapsed_ <= kFillSeconds) {
+    Fill(elapsed_ / kFillSeconds);
+    return;
+  }
+  Fill(1);
+  stage_ = kFillDone;
+  OnFillDone();
+}
+
+int ExperienceSection::LevelWithRow(int level) {
+  if (LevelRow(level)) return level;
+  int best = std::numeric_limits<int>::min();
+  if (auto levels = config::ConfigTables::GetConfigTable20()) {
+    for (const auto& row : levels->Rows()) {
+      if (row.GetColumn0() <= level) best = std::max(best, row.GetColumn0());
+    }
+  }
+  if (!complainedAboutLevel_) {
+    complainedAboutLevel_ = true;
+    Log::Error("experience: no level row " + std::to_string(level) +
+               (best == std::numeric_limits<int>::min() ? std::string(" nor one below it")
+                                                        : "; shown as level " + std::to_string(best)));
+  }
+  return best;
+}
+
+void ExperienceSection::Fill(float x) {
+  const double gained = static_cast<double>(expGained_) * x;
+  const double current = gained + static_cast<double>(GetAbsoluteExp(startLevel, startExp));
+  int level = startLevel;
+  for (const config::ConfigRow20* next = LevelRow(level + 1); next && current >= next->GetColumn1();
+       next = LevelRow(level + 1)) {
+    ++level;
+  }
+  double e = 0;
+  if (level == startLevel) {
+    const config::ConfigRow20* next = LevelRow(level + 1);
+    e = static_cast<double>(startExp) / static_cast<double>(next ? next->GetColumn2() : kNoRow);
+  }
+  // The server's experience decides the level: one beyond the table shows as the highest it has.
+  level = LevelWithRow(level);
+  const config::ConfigRow20* row = LevelRow(level);
+  if (row) {
+    const config::ConfigRow20* next = LevelRow(level + 1);
+    const double need = next ? next->GetColumn2() : static_cast<double>(kNoRow);
+    const double within = current - row->GetColumn1();
+    if (progressText) {
+      progressText->SetText(std::to_string(static_cast<int64_t>(within)) + kSeparator +
+                            std::to_string(static_cast<int64_t>(need)) + Lang::Get(kNextLevelText));
+    }
+    if (gainText) gainText->SetText(kGainPrefix + std::to_string(static_cast<int64_t>(gained)));
+    if (oldExpFill) oldExpFill->SetLocalScale({static_cast<float>(e), 1, 1});
+    if (expBar) expBar->SetValue(need > 0 ? static_cast<float>(within / need) : 0.0f);
+    if (level != shownLevel_) {
+      if (levelLabel) levelLabel->SetText(std::to_string(level));
+      if (levelUpEffect) {
+        levelUpEffect->SetActive(false);
+        levelUpEffect->SetActive(true);
+      }
+      shownLevel_ = level;
+    }
+  }
+  if (fillingMark) {
+    const bool filling = x < 1;
+    if (fillingMark->enabled() != filling) {
+      fillingMark->SetEnabled(filling);
+      const float s = filling ? 1.0f : 0.0f;
+      fillingMark->transform()->SetLocalScale({s, s, s});
+    }
+  }
+}
+
+void ExperienceSection::OnFillDone() {
+  if (stage_ != kFillDone) return;
+  const config::ConfigRow20* row = newLevel != startLevel ? LevelRow(newLevel) : nullptr;
+  if (row && row->GetColumn3() == 2) {
+    const int64_t item = row->GetColumn4();
+    const long count = ItemNumber(item, kCountField);
+    if (ItemNumber(item, kKindField) == 2 && count > 0) {
+      script::LuaValue closed;
+      if (script::LuaEnv* env = script::LuaHost::GetInstance().GetEnv()) {
+        std::weak_ptr<ExperienceSection*> self = self_;
+        closed = script::LuaValue(env->NewFunction([self](const script::LuaArgs&) {
+          if (auto alive = self.lock(); alive && *alive) (*alive)->OnRewardClosed();
+          return script::LuaArgs{};
+        }));
+      }
+      // Without the script entry nothing would ever close the popup: go on to the rank.
+      if (!closed.IsNil() &&
+          session::AppHooks::SendScriptEvent(kRewardPopup, {script::LuaValue(static_cast<int64_t>(count)), closed,
+                                                            script::LuaValue(static_cast<int64_t>(newLevel))})) {
+        return;
+      }
+      Log::Error("experience: the level reward popup could not be shown");
+    }
+  }
+  stage_ = kRank;
+  StartRank();
+}
+
+void ExperienceSection::OnRewardClosed() {
+  if (stage_ != kFillDone) return;
+  stage_ = kRank;
+  StartRank();
+}
+
+void ExperienceSection::StartRank() {
+  if (stage_ != kRank) return;
+  if (rankWidget_ && rankWidget_->IsShown()) {
+    rankWidget_->Start();
+    return;
+  }
+  stage_ = kDone;
+  const Callback<> finished = finished_;
+  finished();
+}
+
+void ExperienceSection::OnRankDone() {
+  if (stage_ != kRank) return;
+  stage_ = kDone;
+  const Callback<> finished = finished_;
+  finished();
+}
+
+void ExperienceSection::RefreshBonus() {
+  if (!bonusValueLabel) return;
+  auto constants = config::ConfigTables::GetConstantTable();
+  const config::ConstantRow* row = constants ? constants->GetRow(kBonusConstant) : nullptr;
+  if (!row) {
+    bonusValueLabel->SetText("");
+    return;
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(row->GetValue()));
+  bonusValueLabel->SetText(buffer);
+}
+
+void ExperienceSection::Clear() {
+  finished_ = Callback<>();
+  root = levelUpEffect = bonusObject = nullptr;
+  levelLabel = progressText = gainText = rewardAmountLabel = bonusValueLabel = nullptr;
+  expBar = nullptr;
+  oldExpFill = nullptr;
+  fillingMark = nullptr;
+  if (rankWidget_) {
+    rankWidget_->RemoveCompletedListener(Callback<>::Bind<&ExperienceSection::OnRankDone>(*this));
+    rankWidget_->Clear();
+    rankWidget_.reset();
+  }
+}
+
+}  // namespace kestrel::ui
