@@ -1,0 +1,174 @@
+// The match result's pages fed arbitrary lobby records: the result itself,
+// the rank, experience and bonus roll records, decoded from bytes. Input:
+// records of (selector, length, bytes). After each record the experience page
+// (with its rank move) and the roll page load what is held, are shown, run to
+// their end on a manual clock, shown again and cleared. Nothing may crash and
+// every page must come to its end.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "config/ConfigTables.h"
+#include "engine/Clock.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/ui/RectTransform.h"
+#include "net/lobby/lobby.gen.h"
+#include "session/AppHooks.h"
+#include "session/ValueHolders.h"
+#include "ui/result/ChanceRollGauge.h"
+#include "ui/result/ExperienceSection.h"
+#include "ui/result/RankChangeWidget.h"
+#include "util/TeamRegistry.h"
+
+namespace {
+
+using namespace kestrel;
+using Go = engine::Ref<engine::GameObject>;
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+template <class M>
+std::shared_ptr<M> Decode(std::span<uint8_t> bytes) {
+  auto m = std::make_shared<M>();
+  try {
+    m->DecodeFrom(bytes);
+    return m;
+  } catch (const net::TaggedFormatError&) {
+    return nullptr;
+  }
+}
+
+Go Child(const Go& parent, const char* path) {
+  Go go = engine::GameObject::Create(path);
+  go->transform()->SetParent(parent->transform(), false);
+  engine::RectTransform::Of(go);
+  return go;
+}
+
+struct World {
+  std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
+  engine::Player player{clock};
+  util::TeamRegistry teams;
+  std::shared_ptr<const net::LobbyRecord115> rank;
+  std::shared_ptr<const net::LobbyRecord107> roll;
+  Go page;
+  Go gauge;
+
+  World() {
+    config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
+    config::ConfigTables::LoadAllTables();
+    session::AppHooks::MatchFlowHooks hooks;
+    hooks.teamRegistry = [this] { return &teams; };
+    session::AppHooks::SetMatchFlowHooks(hooks);
+    page = engine::GameObject::Create("Experience");
+    Child(page, ui::ExperienceSection::kLevelUpPath);
+    for (const char* text : {ui::ExperienceSection::kLevelPath, ui::ExperienceSection::kProgressPath,
+                             ui::ExperienceSection::kGainPath}) {
+      Child(page, text)->AddComponent<engine::Text>();
+    }
+    Child(page, ui::ExperienceSection::kBarPath)->AddComponent<engine::Slider>();
+    Go rankRoot = Child(page, ui::ExperienceSection::kRankPath);
+    Go tier = Child(rankRoot, "Tier");
+    Child(tier, "Badge");
+    Child(tier, "Delta")->AddComponent<engine::Text>();
+    Go points = Child(rankRoot, "Points");
+    Child(points, "Bar")->AddComponent<engine::Slider>();
+    Child(points, "Fill");
+    Go unranked = Child(rankRoot, "Unranked");
+    for (const char* list : {"Wins", "Losses"}) {
+      Go marks = Child(unranked, list);
+      for (const char* mark : {"0", "1", "2", "3", "4"}) Child(marks, mark);
+    }
+    gauge = engine::GameObject::Create("Gauge");
+    Go r = Child(gauge, ui::ChanceRollGauge::kRollPath);
+    Child(gauge, ui::ChanceRollGauge::kWinPath);
+    Child(r, "Chance")->AddComponent<engine::Text>();
+    Child(r, "BaseBar");
+    Child(r, "TotalBar");
+    Child(r, "Needle")->AddComponent<engine::Slider>();
+    page->SetActive(false);
+    gauge->SetActive(false);
+  }
+
+  void Frame() {
+    clock->AdvanceSeconds(0.25);
+    player.Tick();
+  }
+
+  /// Both pages from what is held, to their end, twice.
+  void Play() {
+    ui::ExperienceSection section;
+    section.Bind(page->transform());
+    int finished = 0;
+    section.AddFinishedListener(Callback<>([&finished] { ++finished; }));
+    section.LoadData();
+    if (rank) section.SetRankData(rank);
+    section.SetShown(true);
+    for (int i = 0; i < 60 && section.stage() != ui::ExperienceSection::kDone; ++i) {
+      Frame();
+      section.Update();
+      // A reward popup never opens here (no script entry); the section goes on by itself.
+    }
+    Check(section.stage() == ui::ExperienceSection::kDone);
+    section.SetShown(false);
+    section.SetShown(true);
+    Check(finished >= 1);
+    section.Clear();
+
+    ui::ChanceRollGauge roller;
+    roller.Bind(gauge->transform());
+    roller.SetData(roll, roll && roll->GetField0() % 2 == 0);
+    roller.SetShown(true);
+    for (int i = 0; i < 60 && roller.state() != ui::ChanceRollGauge::kDone; ++i) {
+      Frame();
+      roller.Update();
+    }
+    Check(roller.state() == ui::ChanceRollGauge::kDone);
+    Check(roller.landing() >= 0.0f && roller.landing() < 1.0f);
+    roller.SetShown(false);
+    roller.SetShown(true);
+    roller.Unbind();
+    gauge->SetActive(false);
+  }
+};
+
+World& GetWorld() {
+  static auto* w = new World();
+  return *w;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  engine::Debug::SetLogEnabled(false);
+  World& w = GetWorld();
+  std::vector<uint8_t> copy(data, data + size);
+  size_t at = 0;
+  while (at + 2 <= copy.size()) {
+    const uint8_t selector = copy[at];
+    const size_t length = std::min<size_t>(copy[at + 1], copy.size() - at - 2);
+    std::span<uint8_t> bytes(copy.data() + at + 2, length);
+    at += 2 + length;
+    switch (selector % 4) {
+      case 0:
+        if (auto m = Decode<net::Lobby1032Request>(bytes)) {
+          session::HeldLobbyMessage::GetInstance().SetMessage(m);
+          w.rank = m->GetField1();
+          w.roll = m->GetField2();
+        }
+        break;
+      case 1: w.rank = Decode<net::LobbyRecord115>(bytes); break;
+      case 2: w.teams.SetExperienceRecord(Decode<net::LobbyRecord113>(bytes)); break;
+      case 3: w.roll = Decode<net::LobbyRecord107>(bytes); break;
+    }
+    w.Play();
+  }
+  return 0;
+}
