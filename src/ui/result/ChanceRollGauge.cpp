@@ -10,36 +10,21 @@
 #include "net/lobby/lobby.gen.h"
 #include "script/LuaCallbacks.h"
 #include "ui/LanguageManager.h"
-#include "ui/result/ResultSounds.h"
+#include "ui/result/ResultParts.h"
 
 namespace kestrel::ui {
 
 namespace {
 
+using namespace result;
+
 constexpr float kKeyTimes[] = {0.0f, 0.05f, 0.167f, 0.308f, 0.433f, 0.568f, 0.775f, 1.283f, 2.05f, 4.0f};
 
-template <class T>
-engine::Ref<T> ComponentAt(const engine::Ref<engine::Transform>& root, const char* path) {
-  engine::Ref<engine::Transform> t = root->Find(path);
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
-engine::Ref<engine::GameObject> ObjectAt(const engine::Ref<engine::Transform>& root, const char* path) {
-  engine::Ref<engine::Transform> t = root->Find(path);
-  return t ? t->gameObject() : nullptr;
-}
 
 void PlayState(const engine::Ref<engine::Animator>& animator, const char* state) {
   if (animator) animator->Play(state, 0);
 }
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-  if (text) text->SetText(value);
-}
 
 /// A whole number in [a, b); a when b is not above a.
 int64_t Next(std::minstd_rand& random, int64_t a, int64_t b) {
@@ -191,7 +176,7 @@ void ChanceRollGauge::Update() {
         state_ = kDone;
         SetActive(winContent, true);
         PlayState(winAnimator, kRevealState);
-        PostResultSound(kWinSound);
+        PostSound(kWinSound);
       }
       break;
     default: break;
@@ -218,7 +203,7 @@ void ChanceRollGauge::Tick(float previous) {
   // At most one tick a frame: a long frame leaves the times it skipped silent.
   for (auto it = tickTimes_.begin(); it != tickTimes_.end(); ++it) {
     if (previous < *it && *it <= elapsed_) {
-      PostResultSound(kTickSound);
+      PostSound(kTickSound);
       tickTimes_.erase(it);
       return;
     }

@@ -18,19 +18,16 @@
 #include "session/ValueHolders.h"
 #include "ui/LanguageManager.h"
 #include "ui/result/RankChangeWidget.h"
+#include "ui/result/ResultParts.h"
 #include "util/TeamRegistry.h"
 
 namespace kestrel::ui {
 
 namespace {
 
-constexpr int64_t kNoRow = std::numeric_limits<int32_t>::max();
+using namespace result;
 
-template <class T>
-engine::Ref<T> ComponentAt(const engine::Ref<engine::Transform>& root, const char* path) {
-  engine::Ref<engine::Transform> t = root->Find(path);
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
+constexpr int64_t kNoRow = std::numeric_limits<int32_t>::max();
 
 const config::ConfigRow20* LevelRow(int level) {
   auto levels = config::ConfigTables::GetConfigTable20();

@@ -15,30 +15,15 @@
 #include "ui/LanguageManager.h"
 #include "ui/RankBadge.h"
 #include "ui/panels/widgets/AtlasImage.h"
-#include "ui/result/ResultSounds.h"
+#include "ui/result/ResultParts.h"
 
 namespace kestrel::ui {
 
 namespace {
 
-template <class T>
-engine::Ref<T> ComponentAt(const engine::Ref<engine::Transform>& root, const char* path) {
-  engine::Ref<engine::Transform> t = root->Find(path);
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
+using namespace result;
 
-engine::Ref<engine::GameObject> ObjectAt(const engine::Ref<engine::Transform>& root, const char* path) {
-  engine::Ref<engine::Transform> t = root->Find(path);
-  return t ? t->gameObject() : nullptr;
-}
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-  if (text) text->SetText(value);
-}
 
 void SetFillScale(const engine::Ref<engine::Transform>& fill, float x) {
   if (fill) fill->SetLocalScale({x, 1, 1});
@@ -156,10 +141,10 @@ class TierStep : public RankStep {
     if (!owner_->badge()) return;
     if (owner_->oldRank < owner_->newRank) {
       owner_->badge()->PlayGain();
-      PostResultSound(RankChangeWidget::kGainSound);
+      PostSound(RankChangeWidget::kGainSound);
     } else {
       owner_->badge()->PlayLoss();
-      PostResultSound(RankChangeWidget::kLossSound);
+      PostSound(RankChangeWidget::kLossSound);
     }
   }
 
@@ -211,7 +196,7 @@ class TierStepChange final : public TierStep {
     const bool up = w.oldTier < w.newTier;
     if (Reached(0.5f)) {
       w.PlayTier(up ? RankChangeWidget::kUpState : RankChangeWidget::kDownState);
-      PostResultSound(up ? RankChangeWidget::kTierUpSound : RankChangeWidget::kTierDownSound);
+      PostSound(up ? RankChangeWidget::kTierUpSound : RankChangeWidget::kTierDownSound);
       w.ShowDelta();
     }
     if (Reached(0.6667f) && up) ShowLossStart();
@@ -219,12 +204,12 @@ class TierStepChange final : public TierStep {
     if (Reached(1.5f) && w.badge() && w.newRank < w.oldRank) {
       w.ShowNewTier(false);
       w.badge()->PlayLoss();
-      PostResultSound(RankChangeWidget::kLossSound);
+      PostSound(RankChangeWidget::kLossSound);
     }
     if (Reached(2.1667f) && w.badge() && w.oldRank < w.newRank) {
       w.ShowNewTier(false);
       w.badge()->PlayGain();
-      PostResultSound(RankChangeWidget::kGainSound);
+      PostSound(RankChangeWidget::kGainSound);
     }
     if (Reached(3.0f)) Finish();
   }
