@@ -15,6 +15,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "battle/BattleNotice.h"
@@ -72,6 +73,8 @@ class IBattleCharacter {
   virtual bool IsBlocked() const { return false; }
   /// The scene item the character is linked to; null for none.
   virtual ISceneItem* GetLinkedItem() const { return nullptr; }
+  /// The two dying durations its death handling set (seconds; 0 before a death).
+  virtual std::pair<float, float> GetDyingDurations() const { return {0.0f, 0.0f}; }
 };
 
 class ParticipantInfo;

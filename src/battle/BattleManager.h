@@ -42,6 +42,13 @@ class SpectatorRoster;
 class IFocusTarget;
 class TeamList;
 
+/// Shows a round's end with its result; `done` gets the presenter's result object when it closes.
+class IRoundEndPresenter {
+ public:
+  virtual ~IRoundEndPresenter() = default;
+  virtual void Show(const std::shared_ptr<void>& result, std::function<void(std::shared_ptr<void> resultObject)> done) = 0;
+};
+
 class BattleManager final : public BattleSingleton<BattleManager> {
  public:
   using ToggleHandler = std::function<void(bool)>;
@@ -88,8 +95,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void SetSpectatedTarget(IFocusTarget* target) { spectated_ = target; }
   const std::shared_ptr<SpectatorRoster>& GetSpectatorRoster() const { return spectatorRoster_; }
   void SetSpectatorRoster(std::shared_ptr<SpectatorRoster> roster) { spectatorRoster_ = std::move(roster); }
-  const std::shared_ptr<void>& GetRoundEndPresenter() const { return roundEndPresenter_; }
-  void SetRoundEndPresenter(std::shared_ptr<void> presenter) { roundEndPresenter_ = std::move(presenter); }
+  const std::shared_ptr<IRoundEndPresenter>& GetRoundEndPresenter() const { return roundEndPresenter_; }
+  void SetRoundEndPresenter(std::shared_ptr<IRoundEndPresenter> presenter) { roundEndPresenter_ = std::move(presenter); }
 
   /// The camera mount component, which buff screen effects switch on.
   engine::Ref<engine::Behaviour> GetCameraMount() const { return cameraMount_; }
@@ -244,7 +251,7 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   std::shared_ptr<TeamList> teamOneList_;
   std::shared_ptr<SpectatorRoster> spectatorRoster_;
   IFocusTarget* spectated_ = nullptr;
-  std::shared_ptr<void> roundEndPresenter_;
+  std::shared_ptr<IRoundEndPresenter> roundEndPresenter_;
   bool setUp_ = false;
   engine::Ref<engine::GameObject> impactAnchor_;
   engine::Ref<engine::GameObject> soundAnchor_;

@@ -3,6 +3,7 @@
 // level (0 to 4 keep the per-side view sets). Main thread only.
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace kestrel::render {
@@ -45,6 +46,13 @@ class RendererVisibility {
     static int level = 0;
     return level;
   }
+};
+
+/// Two renderer switches a kill's camera turns on while it looks at the
+/// killer and then restores (both on at start).
+struct RendererVisibilitySwitches {
+  static inline uint8_t First = 1;
+  static inline uint8_t Second = 1;
 };
 
 }  // namespace kestrel::render

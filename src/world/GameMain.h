@@ -124,6 +124,10 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   using Participants = std::shared_ptr<const std::vector<std::shared_ptr<battle::ParticipantInfo>>>;
   const Participants& GetParticipants() const { return participants_; }
   void SetParticipants(Participants list) { participants_ = std::move(list); }
+  /// The battle-result message's result, handed over by the session.
+  const std::shared_ptr<void>& GetBattleResult() const { return battleResult_; }
+  void SetBattleResult(std::shared_ptr<void> result) { battleResult_ = std::move(result); }
+  /// The round-end presenter's result object.
   const std::shared_ptr<void>& GetResultSummary() const { return resultSummary_; }
   void SetResultSummary(std::shared_ptr<void> summary) { resultSummary_ = std::move(summary); }
   /// The last result (fields 0 and 1 of the message) and one entry per listed
@@ -243,6 +247,7 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   std::unique_ptr<render::PlayerTable> playerTable_ = std::make_unique<render::PlayerTable>();
   Participants participants_;
   std::shared_ptr<void> resultSummary_;
+  std::shared_ptr<void> battleResult_;
   std::vector<IAreaVolume*> areas_;
   std::string fallbackServerAddress_;
   int32_t fallbackServerValue_ = -1;

@@ -304,7 +304,10 @@ void Wiring::Install() {
        [](const std::vector<std::shared_ptr<battle::ParticipantInfo>>& list) {
          world::GameMain::GetInstance().SetParticipants(
              std::make_shared<const std::vector<std::shared_ptr<battle::ParticipantInfo>>>(list));
-       }});
+       },
+       [](const std::shared_ptr<void>& result) { world::GameMain::GetInstance().SetBattleResult(result); },
+       [](const std::shared_ptr<void>& summary) { world::GameMain::GetInstance().SetResultSummary(summary); },
+       nullptr});
   // The match preparation's ready step sets its music state.
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
   // The match result's roll sounds go with the music.

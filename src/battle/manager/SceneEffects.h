@@ -2,8 +2,7 @@
 // The scene-side pieces the battle manager drives, in the least form its
 // callers need: the named parts of the camera rig (screen flash, backdrop,
 // overlay, tint; the screen effect drivers live in ScreenEffects.h), the close-range effect, the camera mount, the throw
-// trajectory view, the target markers of scene items, the death camera's
-// motion body, particle effects that follow the session clock, and the shake
+// trajectory view, the target markers of scene items, particle effects that follow the session clock, and the shake
 // state every shaking battle object keeps. Main thread only.
 
 #include <functional>
@@ -16,6 +15,7 @@
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 #include "render/SharedMaterialRef.h"
+#include "battle/session/ReplayFocus.h"
 
 namespace kestrel::engine {
 class Camera;
@@ -108,26 +108,6 @@ class TargetMarkers {
   std::optional<ecs::PackedId> shown_;
   engine::Vector3 markerPosition_;
   bool shownLocal_ = false;
-};
-
-/// A body with an owner, a position and a rotation.
-struct MotionBody {
-  const void* owner = nullptr;
-  const void* second = nullptr;
-  engine::Vector3 Position;
-  engine::Quaternion Rotation = engine::Quaternion::identity();
-};
-
-/// The focus object of the death camera sequence; owns its motion body.
-class DeathCamera {
- public:
-  DeathCamera() {
-    body.owner = this;
-    body.second = this;
-  }
-  DeathCamera(const DeathCamera&) = delete;
-  DeathCamera& operator=(const DeathCamera&) = delete;
-  MotionBody body;
 };
 
 /// A particle effect whose playback follows the session clock.

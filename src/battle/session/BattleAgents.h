@@ -38,6 +38,8 @@ class IBattleAgent {
   virtual float GetDisablingEffectStart() const { return 0; }
   /// The slot id of the item in hand; 255 for none.
   virtual uint16_t GetHeldItemSlot() const { return 255; }
+  /// The local agent tells its movement state when it stands idle (the battle's final kill).
+  virtual void SignalMoveStateIfIdle() {}
 };
 
 }  // namespace kestrel::battle

@@ -13,6 +13,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/Focus.h"
 #include "battle/session/InputState.h"
+#include "battle/session/ReplayFocus.h"
 #include "battle/util/SessionScheduler.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
@@ -42,7 +43,10 @@ float TimelineWindow() {
 }  // namespace
 
 BattleSession::BattleSession(BattleContext* context)
-    : context_(context), timeline_(TimelineWindow()), replayRotation_(engine::Quaternion::Euler(0, 180, 0)) {
+    : context_(context),
+      timeline_(TimelineWindow()),
+      replayRotation_(engine::Quaternion::Euler(0, 180, 0)),
+      replayDirector_(std::make_unique<ReplayDirector>()) {
   SetState(kCreated);
 }
 
@@ -207,9 +211,9 @@ void BattleSession::Update() {
 
 void BattleSession::ClearTimeline() {
   timeline_.Clear();
-  if (finalKillReplayCall_) {
-    finalKillReplayCall_->Cancelled = true;
-    finalKillReplayCall_.reset();
+  for (DelayedCall::Handle* call : {&finalKillReplayCall_, &killReplayCall_}) {
+    if (*call) (*call)->Cancelled = true;
+    call->reset();
   }
 }
 
@@ -241,10 +245,12 @@ void BattleSession::Release() {
   SessionScheduler::Reset();
   characters_.ReleaseAll();
   context_ = nullptr;
-  if (battleResultCall_) {
-    battleResultCall_->Cancelled = true;
-    battleResultCall_.reset();
+  for (DelayedCall::Handle* call : {&battleResultCall_, &killReplayCall_, &finalKillReplayCall_}) {
+    if (*call) (*call)->Cancelled = true;
+    call->reset();
   }
+  replayDirector_->Reset();
+  killerPortrait_.reset();
 }
 
 void BattleSession::SetOverrideModeA(int value) {

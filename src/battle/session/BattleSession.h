@@ -52,6 +52,8 @@ class IBattleCharacter;
 class ICameraTarget;
 class IFocusTarget;
 class SpectatorRoster;
+class ReplayDirector;
+class DeathCamera;
 
 /// The keys of a battle's config rows and the start's side facts.
 struct BattleSetupInfo {
@@ -95,6 +97,30 @@ struct BattleAppHooks {
   std::function<void(int state)> setMusicState;
   /// The participant records the start built (the local player's last), kept by the main game module.
   std::function<void(const std::vector<std::shared_ptr<ParticipantInfo>>&)> participantsBuilt;
+  /// The battle result handed to the main game (which posts the application's event).
+  std::function<void(const std::shared_ptr<void>& result)> battleResult;
+  /// The round-end presenter's result object, kept by the main game.
+  std::function<void(const std::shared_ptr<void>& resultObject)> roundEndResult;
+  /// The scripts' notice some seconds after the result.
+  std::function<void()> resultNotice;
+};
+
+/// What the battle-finished message says of the final kill.
+struct FinalKillRecord {
+  /// Non-zero: the local side won (music state 6, else 7).
+  int32_t result = 0;
+  /// Broadcast with event 40016.
+  float value = 0;
+  /// 0: no final kill to replay.
+  uint8_t killerId = 0;
+  /// Logged when the killer is not found.
+  int64_t idValue = 0;
+  /// The replay kind (the director's mode and the replay view's value).
+  int32_t kind = 0;
+  /// The second player's id, value and position, when the message has them.
+  std::optional<uint8_t> secondPlayerId;
+  std::optional<int64_t> secondValue;
+  std::optional<engine::Vector3> secondPosition;
 };
 
 class BattleSession {
@@ -119,6 +145,7 @@ class BattleSession {
   static void SetCharacterHooks(CharacterHooks hooks);
   static const CharacterHooks& GetCharacterHooks();
   static void SetAppHooks(BattleAppHooks hooks);
+  static const BattleAppHooks& GetAppHooks();
 
   static constexpr const char* kScenePrefabFolder = "Scenes/";
   static constexpr const char* kScenePrefabPrefix = "Scene_";
@@ -340,6 +367,51 @@ class BattleSession {
   void SetBattleResultCall(DelayedCall::Handle handle) { battleResultCall_ = std::move(handle); }
   void SetFinalKillReplayCall(DelayedCall::Handle handle) { finalKillReplayCall_ = std::move(handle); }
 
+  // ---- kills, the kill replay and the battle's end ----
+  /// The script event of the battle's end (true) and of its final value.
+  static constexpr int kBattleEndEvent = 40001;
+  static constexpr int kBattleEndValueEvent = 40016;
+  /// The hint hidden when the local player dies.
+  static constexpr int kDeathHiddenHint = 11200;
+  /// The view hidden when the final-kill replay begins.
+  static constexpr int kFinalKillHiddenView = 26;
+  static constexpr int kWonMusicState = 6;
+  static constexpr int kLostMusicState = 7;
+  static constexpr float kPortraitDelay = 0.2f;
+  static constexpr float kResultNoticeDelay = 5.0f;
+  /// The final-kill replay shows this much after the freeze-frame time.
+  static constexpr float kFinalKillExtra = 7.0f;
+  /// The highest reason a battle-closed message names.
+  static constexpr int kLastCloseReason = 9;
+  /// Kill kinds whose killer to show is the local player's own second agent.
+  static bool ShowsLocalProxy(int32_t kind) { return kind == 255 || kind == 8; }
+  /// The first and second zoom and the hold: the freeze-frame time.
+  static float FreezeFrameTime();
+
+  /// What the kill of one player shows: the spectated player's death camera,
+  /// the followed killer's, or the local player's kill replay.
+  void PresentKill(uint8_t victimId, uint8_t killerId, int64_t killValue, int32_t kind, engine::Vector3 position);
+  /// The death camera becomes the focus and zooms on the target; the callback runs at its end.
+  void StartDeathCamera(IBattleCharacter* target, std::function<void()> callback);
+  /// The local character is shown through the local proxy from now on (the local id becomes 0).
+  void DetachLocalPlayer();
+  /// Hides the kill's views, ends the replay and moves to spectating.
+  void FinishKillReplay(int killerId);
+  /// The view moves through a transition focus to the roster's next player.
+  void EnterSpectating();
+  /// The battle-finished message: the end events, the final-kill replay after the freeze-frame time, the music.
+  void OnBattleFinished(const FinalKillRecord& message);
+  /// The battle-closed message; a reason above 9 is logged as unknown and the battle closes as usual.
+  void OnBattleClosed(int32_t reason);
+  /// The battle-result message: handed to the main game, the round-end presenter, the scripts' notice 5 s later.
+  void OnBattleResult(std::shared_ptr<void> result);
+  void BeginFinalKillReplay(const FinalKillRecord& message, float freezeTime);
+  ReplayDirector& GetReplayDirector() { return *replayDirector_; }
+  /// How a killer's portrait is captured (the render capture installs it); none gives no portrait.
+  using PortraitCapture = std::function<std::shared_ptr<void>(int killerId)>;
+  static void SetPortraitCapture(PortraitCapture capture);
+  const std::shared_ptr<void>& GetKillerPortrait() const { return killerPortrait_; }
+
   // Operations the mode subclasses override.
   virtual bool GetModeOption() const { return false; }
   virtual void OnBattleStarted(float startTime) { (void)startTime; }
@@ -369,6 +441,12 @@ class BattleSession {
   /// The device sound parameter back to 0 when the camera followed a device.
   void ReleaseCameraTarget();
   void MakeCamera();
+  struct KillRecord;
+  void StartKillReplay(std::shared_ptr<KillRecord> kill);
+  void OnDeathCameraDone(const std::shared_ptr<KillRecord>& kill);
+  void DecideKillReplay(const std::shared_ptr<KillRecord>& kill);
+  void SwitchOffScreenEffects();
+  static void HideHintPanels();
 
   const config::ConfigRow88* row88_ = nullptr;
   const config::ConfigRow52* row52_ = nullptr;
@@ -388,6 +466,10 @@ class BattleSession {
   uint8_t localPlayerId_ = 0;
   engine::Quaternion replayRotation_;
   DelayedCall::Handle finalKillReplayCall_;
+  DelayedCall::Handle killReplayCall_;
+  std::unique_ptr<ReplayDirector> replayDirector_;
+  std::unique_ptr<IFocusTarget> transitionFocus_;
+  std::shared_ptr<void> killerPortrait_;
   std::optional<uint8_t> replayEndPlayer_;
   int state_ = kCreated;
   bool loading_ = true;

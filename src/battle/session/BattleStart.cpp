@@ -76,6 +76,7 @@ PlayerEntry EntryOf(const CharacterSpawnInfo& info) {
 void BattleSession::SetCharacterHooks(CharacterHooks hooks) { Characters() = std::move(hooks); }
 const CharacterHooks& BattleSession::GetCharacterHooks() { return Characters(); }
 void BattleSession::SetAppHooks(BattleAppHooks hooks) { App() = std::move(hooks); }
+const BattleAppHooks& BattleSession::GetAppHooks() { return App(); }
 
 // ---- loading ----
 

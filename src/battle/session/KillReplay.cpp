@@ -1,0 +1,363 @@
+// The kill of the local player and the battle's final kill: the death camera,
+// the killer's portrait, the replay of the last seconds and the way back to
+// live time and to spectating; the battle's end and result messages.
+
+#include <utility>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/ReplayFocus.h"
+#include "battle/session/SpectatorRoster.h"
+#include "config/tables/battle_tables.gen.h"
+#include "core/EventMessenger.h"
+#include "core/Log.h"
+#include "render/RendererVisibility.h"
+#include "settings/BattleSettings.h"
+#include "ui/BattleNoticePanel.h"
+#include "ui/ViewCommands.h"
+#include "ui/panels/hints/HintCenter.h"
+
+namespace kestrel::battle {
+
+namespace {
+BattleSession::PortraitCapture& Capture() {
+  static BattleSession::PortraitCapture capture;
+  return capture;
+}
+
+bool IsLiveAgent(const IBattleAgent* agent) { return agent && agent->IsLive(); }
+
+IBattleCharacter* CharacterOf(IBattleAgent* agent) { return agent ? agent->GetCharacter() : nullptr; }
+
+engine::Vector3 ForwardOf(const IBattleCharacter* character) {
+  return character ? character->GetRotation() * engine::Vector3(0, 0, 1) : engine::Vector3();
+}
+
+/// Delayed calls of a session run only while it is still the running one.
+bool IsRunning(const BattleSession* session) { return ActiveBattle::GetSession() == session; }
+
+void Cancel(DelayedCall::Handle& handle) {
+  if (handle) handle->Cancelled = true;
+  handle.reset();
+}
+}  // namespace
+
+struct BattleSession::KillRecord {
+  uint8_t victimId = 0;
+  uint8_t killerId = 0;
+  int64_t killValue = 0;
+  int32_t kind = 0;
+  engine::Vector3 position;
+  IBattleAgent* killer = nullptr;
+  uint8_t savedFirst = 1;
+  uint8_t savedSecond = 1;
+  DelayedCall::Handle finishCall;
+
+  void RestoreSwitches() const {
+    render::RendererVisibilitySwitches::First = savedFirst;
+    render::RendererVisibilitySwitches::Second = savedSecond;
+  }
+};
+
+void BattleSession::SetPortraitCapture(PortraitCapture capture) { Capture() = std::move(capture); }
+
+float BattleSession::FreezeFrameTime() {
+  const auto& s = settings::BattleSettings::GetInstance().InterfaceSettings;
+  return s.FirstZoomTime + s.SecondZoomTime + s.FreezeHold;
+}
+
+void BattleSession::HideHintPanels() {
+  ui::HintCenter::ClearHints(0);
+  ui::HintCenter::ClearDefaultHints();
+  ui::BattleNoticePanel::HideAll();
+  ui::BattleNoticePanel::SetValue(0);
+}
+
+void BattleSession::SwitchOffScreenEffects() {
+  if (BattleManager* manager = BattleManager::GetInstance()) {
+    manager->SetScreenFader(false, nullptr);
+    manager->SetOverlayEnabled(false);
+    manager->SetTintStrength(1.0f);
+  }
+  ui::HintCenter::Hide(kDeathHiddenHint);
+}
+
+void BattleSession::PresentKill(uint8_t victimId, uint8_t killerId, int64_t killValue, int32_t kind,
+                                engine::Vector3 position) {
+  BattleManager* manager = BattleManager::GetInstance();
+  SpectatorRoster* roster = manager ? manager->GetSpectatorRoster().get() : nullptr;
+  if (roster && focus_ == roster && roster->GetWatchedId() == victimId) {
+    // The watched player fell: watch the next one; with nobody else, look at the fall.
+    roster->Advance();
+    if (roster->GetWatchedId() == victimId) {
+      DeathCamera* camera = &manager->GetDeathCamera();
+      StartDeathCamera(roster->GetWatchedCharacter(), [this, camera, roster] {
+        if (IsRunning(this) && focus_ == camera) SetFocus(roster);
+      });
+    }
+    return;
+  }
+  if (state_ == kReplaying) {
+    IBattleAgent* target = replayDirector_->GetTarget();
+    IBattleCharacter* character = CharacterOf(target);
+    if (character && character->GetCharacterId() == victimId && replayDirector_->AcceptsKills())
+      StartDeathCamera(character, nullptr);
+    return;
+  }
+  if (victimId == 0 || victimId != localPlayerId_) return;
+  auto kill = std::make_shared<KillRecord>();
+  kill->victimId = victimId;
+  kill->killerId = killerId;
+  kill->killValue = killValue;
+  kill->kind = kind;
+  kill->position = position;
+  StartKillReplay(std::move(kill));
+}
+
+void BattleSession::StartKillReplay(std::shared_ptr<KillRecord> kill) {
+  const uint8_t localId = localPlayerId_;
+  DetachLocalPlayer();
+  kill->savedFirst = render::RendererVisibilitySwitches::First;
+  kill->savedSecond = render::RendererVisibilitySwitches::Second;
+  render::RendererVisibilitySwitches::First = 1;
+  render::RendererVisibilitySwitches::Second = 1;
+  (void)GetOrCreateRoster();
+  SwitchOffScreenEffects();
+
+  BattleContext* context = ActiveBattle::GetContext();
+  IBattleAgent* proxy = context ? context->GetLocalProxy() : nullptr;
+  if (kill->killerId == localId || ShowsLocalProxy(kill->kind)) {
+    kill->killer = proxy;
+  } else {
+    kill->killer = GetAgentById(kill->killerId);
+  }
+  if (!IsLiveAgent(kill->killer)) {
+    Log::ErrorFormat("BattleSession: no killer {0} to show for the death of player {1} (local player {2})",
+                     static_cast<int>(kill->killerId), static_cast<int>(kill->victimId), static_cast<int>(localId));
+    kill->RestoreSwitches();
+    return;
+  }
+  IBattleCharacter* fallen = CharacterOf(proxy);
+  if (!fallen && context) fallen = CharacterOf(context->GetLocalAgent());
+  StartDeathCamera(fallen, [this, kill] {
+    if (IsRunning(this)) OnDeathCameraDone(kill);
+  });
+  DelayedCall::Run(
+      [this, kill] {
+        if (!IsRunning(this)) return;
+        if (BattleManager::EffectsEnabled() && Capture()) killerPortrait_ = Capture()(kill->killerId);
+        kill->RestoreSwitches();
+      },
+      kPortraitDelay);
+}
+
+void BattleSession::StartDeathCamera(IBattleCharacter* target, std::function<void()> callback) {
+  BattleManager* manager = BattleManager::GetInstance();
+  if (!manager) {
+    Log::Error("BattleSession: no battle manager for the death camera");
+    return;
+  }
+  DeathCamera& camera = manager->GetDeathCamera();
+  SetFocus(&camera);
+  camera.StartSequence(target, std::move(callback));
+}
+
+void BattleSession::OnDeathCameraDone(const std::shared_ptr<KillRecord>& kill) {
+  BattleManager* manager = BattleManager::GetInstance();
+  if (!manager || focus_ != &manager->GetDeathCamera()) return;
+  HideHintPanels();
+  BattleContext* context = ActiveBattle::GetContext();
+  if (killerPortrait_) {
+    if (context) context->ToggleKillerView(true, kill->killerId, killerPortrait_);
+    killerPortrait_.reset();
+  } else {
+    Log::ErrorFormat("BattleSession: no killer portrait for the death of player {0} (local player {1})",
+                     static_cast<int>(kill->victimId), static_cast<int>(localPlayerId_));
+  }
+  Cancel(killReplayCall_);
+  killReplayCall_ = DelayedCall::RunCancellable(
+      [this, kill] {
+        if (IsRunning(this)) DecideKillReplay(kill);
+      },
+      FreezeFrameTime());
+}
+
+void BattleSession::DecideKillReplay(const std::shared_ptr<KillRecord>& kill) {
+  killReplayCall_.reset();
+  BattleContext* context = ActiveBattle::GetContext();
+  if (!context) return;
+  context->ToggleKillerView(false, 0, nullptr);
+  if (context->IsBattleFinished()) return;
+  const auto& s = settings::BattleSettings::GetInstance().InterfaceSettings;
+  const float before = s.ReplayBefore;
+  const float after = s.ReplayAfter;
+  IBattleAgent* proxy = context->GetLocalProxy();
+  IBattleCharacter* proxyCharacter = CharacterOf(proxy);
+  const auto [d1, d2] = proxyCharacter ? proxyCharacter->GetDyingDurations() : std::pair<float, float>{0, 0};
+  const int killerId = kill->killerId;
+  if (timeline_.GetWindow() + 3.0f > clock_.GetElapsed() - battleStartElapsed_) {
+    FinishKillReplay(killerId);
+    return;
+  }
+  replayDirector_->SetTarget(kill->killer);
+  replayDirector_->SetKillData({kill->killValue, kill->position, ForwardOf(proxyCharacter),
+                                proxyCharacter ? proxyCharacter->GetPosition() : engine::Vector3(), proxy});
+  replayDirector_->SetMode(1);
+  SetFocus(replayDirector_.get());
+  StartReplay(
+      [this, kill, before, after] {
+        if (BattleContext* c = ActiveBattle::GetContext()) c->SetReplayViewState(1);
+        kill->finishCall = DelayedCall::RunCancellable(
+            [this] {
+              if (IsRunning(this)) FinishReplay();
+            },
+            before + after);
+      },
+      [this, kill, killerId] {
+        Cancel(kill->finishCall);
+        if (IsRunning(this)) FinishKillReplay(killerId);
+      },
+      (d1 + d2) + (FreezeFrameTime() + before));
+  context->ToggleReplayPrompt(
+      true, killerId,
+      [] {
+        BattleContext* c = ActiveBattle::GetContext();
+        IBattleCharacter* character = c ? CharacterOf(c->GetLocalProxy()) : nullptr;
+        return character ? character->GetPosition() : engine::Vector3();
+      },
+      before + after);
+}
+
+void BattleSession::FinishKillReplay(int killerId) {
+  HideHintPanels();
+  if (BattleContext* context = ActiveBattle::GetContext()) {
+    context->ToggleReplayPrompt(false, killerId, nullptr, 0);
+    context->SetReplayViewState(0);
+  }
+  EndReplay();
+  EnterSpectating();
+}
+
+void BattleSession::EnterSpectating() {
+  if (!focus_) return;
+  std::unique_ptr<IFocusTarget> transition = std::make_unique<TransitionFocus>(focus_->GetCameraTarget());
+  SetFocus(transition.get());
+  transitionFocus_.swap(transition);  // the earlier one is no longer the focus nor the previous one
+  std::shared_ptr<SpectatorRoster> roster = GetOrCreateRoster();
+  if (!roster) return;
+  roster->Advance();
+  SetFocus(roster.get());
+}
+
+void BattleSession::DetachLocalPlayer() {
+  if (localPlayerId_ == 0) return;
+  localPlayerId_ = 0;
+  BattleContext* context = ActiveBattle::GetContext();
+  if (!context) return;
+  if (IBattleAgent* local = context->GetLocalAgent()) local->Teardown();
+  IBattleAgent* proxy = context->GetLocalProxy();
+  if (!proxy) {
+    Log::Error("BattleSession: no local proxy to show the local character through");
+    return;
+  }
+  if (engine::GameObject* object = proxy->GetGameObject().get()) object->SetActive(true);
+  proxy->Initialise();
+  IBattleCharacter* character = proxy->GetCharacter();
+  if (character) context->GetPlayers()[character->GetCharacterId()] = proxy;
+  proxy->OnBattleStart();
+}
+
+void BattleSession::OnBattleFinished(const FinalKillRecord& message) {
+  EventMessenger::Broadcast<bool>(kBattleEndEvent, true);
+  EventMessenger::Broadcast<float>(kBattleEndValueEvent, message.value);
+  const float freeze = FreezeFrameTime();
+  Cancel(finalKillReplayCall_);
+  finalKillReplayCall_ = DelayedCall::RunCancellable(
+      [this, message, freeze] {
+        if (!IsRunning(this)) return;
+        ui::ViewCommands::Hide(kFinalKillHiddenView);
+        BeginFinalKillReplay(message, freeze);
+        finalKillReplayCall_.reset();
+      },
+      freeze);
+  if (GetAppHooks().setMusicState) GetAppHooks().setMusicState(message.result != 0 ? kWonMusicState : kLostMusicState);
+}
+
+void BattleSession::OnBattleClosed(int32_t reason) {
+  if (reason < 0 || reason > kLastCloseReason) Log::ErrorFormat("BattleSession: unknown battle-closed reason {0}", reason);
+  EventMessenger::Broadcast<bool>(kBattleEndEvent, true);
+}
+
+void BattleSession::OnBattleResult(std::shared_ptr<void> result) {
+  const BattleAppHooks& app = GetAppHooks();
+  if (app.battleResult) app.battleResult(result);
+  BattleManager* manager = BattleManager::GetInstance();
+  if (manager && manager->GetRoundEndPresenter()) {
+    manager->GetRoundEndPresenter()->Show(result, [](std::shared_ptr<void> resultObject) {
+      if (BattleContext* context = ActiveBattle::GetContext()) context->SetRoundFlag(1);
+      if (GetAppHooks().roundEndResult) GetAppHooks().roundEndResult(resultObject);
+    });
+  }
+  Cancel(battleResultCall_);
+  battleResultCall_ = DelayedCall::RunCancellable(
+      [] {
+        if (GetAppHooks().resultNotice) GetAppHooks().resultNotice();
+      },
+      kResultNoticeDelay);
+}
+
+void BattleSession::BeginFinalKillReplay(const FinalKillRecord& message, float freezeTime) {
+  if (message.killerId == 0) return;
+  SwitchOffScreenEffects();
+  FinishReplay();
+  EndReplay();
+  BattleContext* context = ActiveBattle::GetContext();
+  if (context) {
+    for (auto& [id, agent] : context->GetPlayers()) {
+      if (auto* target = dynamic_cast<IProperty<prop::PlayAction>*>(CharacterOf(agent))) CommandCenter::ClearAction(target);
+    }
+    IBattleAgent* local = context->GetLocalAgent();
+    if (IsLiveAgent(local)) {
+      local->SignalMoveStateIfIdle();
+      if (auto* target = dynamic_cast<IProperty<prop::PlayAction>*>(CharacterOf(local))) CommandCenter::ClearAction(target);
+    }
+  }
+  DetachLocalPlayer();
+  IBattleAgent* killer = GetAgentById(message.killerId);
+  if (!IsLiveAgent(killer)) {
+    Log::ErrorFormat("BattleSession: no final killer for battle-finished message {0}", message.idValue);
+    return;
+  }
+  replayDirector_->SetTarget(killer);
+  if (message.secondPlayerId && message.secondValue && message.secondPosition) {
+    IBattleAgent* second = GetAgentById(*message.secondPlayerId);
+    if (IsLiveAgent(second)) {
+      IBattleCharacter* character = CharacterOf(second);
+      replayDirector_->SetKillData({*message.secondValue, *message.secondPosition,
+                                    character ? character->GetPosition() : engine::Vector3(), ForwardOf(character),
+                                    second});
+    }
+  }
+  replayDirector_->SetMode(message.kind);
+  SetFocus(replayDirector_.get());
+  if (!modeRow_ || modeRow_->GetColumn10() <= 0) return;
+  if (!(timeline_.GetWindow() + 3.0f < clock_.GetElapsed() - battleStartElapsed_)) return;
+  const int32_t kind = message.kind;
+  StartReplay([] {
+        if (BattleContext* c = ActiveBattle::GetContext()) c->SetReplayViewState(1);
+      },
+      [kind] {
+        if (BattleContext* c = ActiveBattle::GetContext()) {
+          c->ToggleReplayView(false, 0, kind);
+          c->SetReplayViewState(0);
+        }
+      },
+      freezeTime + kFinalKillExtra);
+  if (context) context->ToggleReplayView(true, message.killerId, kind);
+}
+
+}  // namespace kestrel::battle
