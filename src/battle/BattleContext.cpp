@@ -17,6 +17,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/EntryResolver.h"
 #include "core/ArrayPool.h"
+#include "core/BattleSessionInfo.h"
 #include "core/ListPool.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
@@ -31,6 +32,7 @@
 #include "settings/RowOverrideCache.h"
 #include "ui/UIHelper.h"
 #include "ui/panels/hints/HintCenter.h"
+#include "ui/panels/hints/HintEntities.h"
 
 namespace kestrel::battle {
 
@@ -66,8 +68,15 @@ std::function<void(BattleContext::Message)>& TeamEntryHookSlot() {
 }
 
 void ShowDefaultAliveHint(int own, int enemy) {
-  ui::HintCenter::Show(BattleContext::kAliveCountHint, std::nullopt, ui::HintCenter::kNoDuration, false,
-                       {std::to_string(own), std::to_string(enemy)});
+  ui::HintCenter::ShowWithArgs(BattleContext::kAliveCountHint, {std::to_string(own), std::to_string(enemy)},
+                               ui::HintCenter::kNoDuration, [](ui::HintEntity& hint) {
+                                 engine::Ref<engine::GameObject> view = hint.View();
+                                 if (!view) return;
+                                 const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+                                 const char* name = BattleContext::kAliveHintChildren[info && info->GetColourSide() == 2 ? 0 : 1];
+                                 if (engine::Ref<engine::Transform> child = view->transform()->Find(name))
+                                   child->gameObject()->SetActive(true);
+                               });
 }
 
 std::function<void(int, int)>& AliveHintHookSlot() {

@@ -73,6 +73,8 @@ class IBattleCharacter {
   virtual bool IsBlocked() const { return false; }
   /// The scene item the character is linked to; null for none.
   virtual ISceneItem* GetLinkedItem() const { return nullptr; }
+  /// The viewing prop its camera looks through; null for none.
+  virtual IViewingProp* GetCameraAnchorProp() const { return nullptr; }
   /// The two dying durations its death handling set (seconds; 0 before a death).
   virtual std::pair<float, float> GetDyingDurations() const { return {0.0f, 0.0f}; }
 };
@@ -216,6 +218,8 @@ class BattleContext {
   static void SetAliveHintHook(std::function<void(int own, int enemy)> hook);
 
   static constexpr int kAliveCountHint = 64;
+  /// The alive-count hint's two children: the first shown for the second colour side, the other otherwise.
+  static constexpr const char* kAliveHintChildren[2] = {"SideB", "SideA"};
   /// The battle-closed code of CloseBattleWithCode.
   static constexpr int kClosedCode = 4;
 

@@ -47,6 +47,23 @@ void TeamRegistry::FillOwnFromBattleStart(int localSide, const std::vector<Start
   }
 }
 
+void TeamRegistry::UpdateFromBattleList(const std::vector<BattleListEntry>& list,
+                                        const std::function<bool(int64_t)>& isOwnSide) {
+  for (const BattleListEntry& record : list) {
+    const int64_t id = record.playerId;
+    const bool own = isOwnSide ? isOwnSide(id) : teams_.First().count(id) != 0;
+    std::shared_ptr<TeamEntry>& entry = (own ? teams_.First() : teams_.Second())[id];
+    if (!entry) {
+      entry = std::make_shared<TeamEntry>();
+      entry->id = id;
+    }
+    entry->counters[0] = record.value;
+    for (int i = 0; i < 3; ++i) entry->counters[i + 1] = record.values[i];
+    entry->slot = GetPlayerSlot(id);
+  }
+  if (changed_) changed_();
+}
+
 void TeamRegistry::SetEntryFlag(int64_t entryId, bool flag) {
   std::shared_ptr<TeamEntry>& entry = teams_.First()[entryId];
   if (!entry) {

@@ -62,6 +62,13 @@ struct StartSlot {
   int32_t slot = -1;
 };
 
+/// One player's record of the battle's team-entry list.
+struct BattleListEntry {
+  uint32_t playerId = 0;
+  int32_t value = 0;
+  uint8_t values[3] = {0, 0, 0};
+};
+
 class TeamRegistry {
  public:
   bool IsLoaded() const { return loaded_; }
@@ -87,6 +94,13 @@ class TeamRegistry {
   /// the second; any other side does nothing) into the first side and the slots.
   void FillOwnFromBattleStart(int localSide, const std::vector<StartSlot>& firstList,
                               const std::vector<StartSlot>& secondList);
+
+  /// The battle's team-entry list: each record into its player's side (the
+  /// first when `isOwnSide` says so; without it, where the player already is,
+  /// else the second), counter 1 the record's value, counters 2 to 4 its
+  /// three bytes, the slot from the battle start's slots; then the change callback.
+  void UpdateFromBattleList(const std::vector<BattleListEntry>& list,
+                            const std::function<bool(int64_t)>& isOwnSide = nullptr);
 
   /// The match's per-entry states (kept until the match ends).
   void SetEntryState(int64_t entryId, int32_t value) { entryStates_[entryId] = value; }

@@ -41,6 +41,8 @@
 #include "session/ServerTime.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "core/Log.h"
+#include "util/TeamRegistry.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "core/LogConsole.h"
 #include "core/ScriptUtil.h"
 #include "core/SettingsAssets.h"
@@ -243,6 +245,20 @@ void Wiring::Install() {
     auto client = std::make_shared<battle::BattleClient>(&channels, &info);
     battle::routing::BattleRouter::Install(*client);
     return client;
+  });
+
+  // The battle's team-entry list goes into the application's team registry.
+  battle::BattleContext::SetTeamEntryHook([](battle::BattleContext::Message message) {
+    const auto* entries = dynamic_cast<const net::BattleMessage2031*>(message);
+    if (!entries) {
+      Log::Error("team entries: not a team-entry message");
+      return;
+    }
+    std::vector<util::BattleListEntry> list;
+    for (const net::BattleMessage2031Data& e : entries->Data.Field1) {
+      list.push_back({e.Field1, e.Field2, {e.Field3, e.Field4, e.Field5}});
+    }
+    AppContext::GetInstance().GetTeamRegistry().UpdateFromBattleList(list);
   });
 
   // The round start tells the game flow; the battle end takes the application's step.

@@ -53,6 +53,9 @@ class Buff {
   /// Starts the presentation once (not for characters of config 110 or owners without a view).
   void Show();
   void Hide();
+  /// The presentation's own entries; the same as Show and Hide.
+  void ShowPresentation() { Show(); }
+  void HidePresentation() { Hide(); }
   /// Start value + (Now - start time) x the config's rate; not clamped.
   float GetCurrentValue() const;
   ecs::PackedId GetOwnerId() const;
@@ -157,6 +160,12 @@ class BuffSet {
   float GetScreenLevel() const { return screenLevel_; }
   /// Null before the first screen effect.
   const std::map<Buff*, BuffScreenEffect>* GetScreenEffects() const { return screenEffects_.get(); }
+  // Plain setters of the flags and derived values; the next change of the buffs derives them again.
+  void SetBlockingEffect(bool on) { blocking_ = on; }
+  void SetSecondBlockingEffect(bool on) { secondBlocking_ = on; }
+  void SetRangeOverride(bool on) { rangeOverride_ = on; }
+  void SetMotionSpeedRow(const config::MotionSpeedRow* row) { motionSpeedRow_ = row; }
+  void SetScreenLevel(float level) { screenLevel_ = level; }
   const std::map<int32_t, BuffVfx>& GetVfx() const { return vfx_; }
 
   /// The id of the battle object the camera follows when it is a character, else 0.

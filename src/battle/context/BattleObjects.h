@@ -56,6 +56,19 @@ class IScenePropKey {
   virtual int32_t GetPropId() const = 0;
 };
 
+class IBattleCharacter;
+
+/// A scene prop the player can look through (a camera); the spectate list
+/// steps through them in prop id order.
+class IViewingProp : public IScenePropKey {
+ public:
+  virtual bool IsDestroyed() const = 0;
+  /// Whether its engine object is present and not destroyed.
+  virtual bool IsLive() const { return true; }
+  /// The character whose player owns the prop; null for none.
+  virtual IBattleCharacter* GetOwnerCharacter() const { return nullptr; }
+};
+
 /// What an object offers to be operated on.
 class IInteraction {
  public:

@@ -8,7 +8,8 @@
 // looks played as 0.125 s segments), the break (mesh swap, debris, effect,
 // hint) and the automatic exit when the viewed camera breaks or its viewer
 // is disabled for too long. Battle messages name it by its scene id as a
-// packed id. Main thread only.
+// packed id. Cameras are the viewing props the spectate list steps through.
+// Main thread only.
 
 #include <functional>
 #include <memory>
@@ -28,7 +29,7 @@
 namespace kestrel::world {
 
 class DestructibleProp final : public render::ScenePropBase,
-                               public battle::IScenePropKey,
+                               public battle::IViewingProp,
                                public battle::IWorldObject,
                                public battle::IFocusTarget,
                                public battle::ICameraTarget,
@@ -73,7 +74,10 @@ class DestructibleProp final : public render::ScenePropBase,
   void Setup();
   void Teardown();
 
-  bool IsDestroyed() const { return destroyed_; }
+  bool IsDestroyed() const override { return destroyed_; }
+  bool IsLive() const override { return static_cast<bool>(gameObject()); }
+  battle::IBattleCharacter* GetOwnerCharacter() const override { return owner_; }
+  void SetOwnerCharacter(battle::IBattleCharacter* owner) { owner_ = owner; }
   bool IsIntact() const { return !destroyed_; }
   /// The flag and the indicator only: the mesh and the debris stay as they are.
   void SetDestroyed(bool destroyed);
@@ -129,7 +133,7 @@ class DestructibleProp final : public render::ScenePropBase,
   const std::vector<engine::Ref<engine::Transform>>& GetParentList() const { return parents_; }
   const std::vector<engine::Ref<engine::Component>>& GetComponentList() const { return components_; }
 
-  // IScenePropKey, IWorldObject
+  // IViewingProp, IWorldObject
   int32_t GetPropId() const override { return id; }
   ecs::PackedId GetId() const override { return ecs::PackedId(GetPackedId()); }
   // IFocusTarget
@@ -195,6 +199,7 @@ class DestructibleProp final : public render::ScenePropBase,
   float startYaw_ = 0, startPitch_ = 0;
   TimedSegments<LookStep> look_{kLookSegment};
   std::function<void()> pendingCallback_;
+  battle::IBattleCharacter* owner_ = nullptr;
 };
 
 }  // namespace kestrel::world

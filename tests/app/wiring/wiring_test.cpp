@@ -49,7 +49,10 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/ClientBoot.h"
 #include "app/boot/GameScriptApi.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "util/TeamRegistry.h"
 #include "battle/PrefabInstancePool.h"
 #include "session/ServerTime.h"
 #include "battle/SpawnedItemList.h"
@@ -326,6 +329,42 @@ TEST_F(WiringTest, RosterLocalSideIsTheBattleSessionsTeam) {
   holder.GetSessionInfo()->SetTeamId(2);
   EXPECT_EQ(ui::TeamRosterPalette::LocalSide(), 2);
   holder.Release();
+}
+
+TEST_F(WiringTest, TheBattlesTeamEntriesReachTheTeamRegistry) {
+  util::TeamRegistry& registry = app::AppContext::GetInstance().GetTeamRegistry();
+  registry.FillOwnFromBattleStart(1, {{11, 2}}, {});
+  int changed = 0;
+  registry.SetChangedCallback([&] { ++changed; });
+  net::BattleMessage2031 message;
+  for (uint32_t id : {11u, 21u}) {
+    net::BattleMessage2031Data e;
+    e.Field1 = id;
+    e.Field2 = -5;
+    e.Field3 = 1;
+    e.Field4 = 2;
+    e.Field5 = 3;
+    message.Data.Field1.Add(e);
+  }
+  battle::BattleContext context;
+  context.ForwardTeamEntries(&message);
+  EXPECT_EQ(changed, 1);
+  ASSERT_TRUE(registry.GetTeams().First().count(11));
+  const util::TeamEntry& own = *registry.GetTeams().First().at(11);
+  EXPECT_EQ(own.slot, 2);
+  EXPECT_EQ((std::vector<int32_t>{own.counters[0], own.counters[1], own.counters[2], own.counters[3]}),
+            (std::vector<int32_t>{-5, 1, 2, 3}));
+  ASSERT_TRUE(registry.GetTeams().Second().count(21)) << "a player not on the own side";
+  EXPECT_EQ(registry.GetTeams().Second().at(21)->slot, -1);
+
+  LogCapture log;
+  net::BattleMessage2005 other;
+  context.ForwardTeamEntries(&other);
+  EXPECT_EQ(log.Errors(), 1u) << log.Dump();
+  EXPECT_EQ(changed, 1);
+  registry.ClearChangedCallback();
+  registry.ClearPlayerSlots();
+  registry.GetTeams() = util::TeamPair();
 }
 
 TEST_F(WiringTest, BattleClientsStoreTheirSendTimesForTheScripts) {

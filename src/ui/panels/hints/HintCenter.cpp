@@ -134,19 +134,32 @@ std::string HintCenter::FormatText(const config::HintRow& row, const std::vector
   return text;
 }
 
-bool HintCenter::Show(int hintId, OptionalColour colour, float duration, bool forceNew,
-                      const std::vector<std::string>& args) {
-  if (hintId == kLoggedHint) Log::Error("hint 1000076 shown");
+namespace {
+bool ShowNormal(int hintId, OptionalColour colour, float duration, bool forceNew, const std::vector<std::string>& args,
+                std::function<void(HintEntity&)> onShown) {
+  if (hintId == HintCenter::kLoggedHint) Log::Error("hint 1000076 shown");
   const config::HintRow* row = RowOf(hintId);
-  if (!row || !GetRowHandler(*row)) return false;
+  if (!row || !HintCenter::GetRowHandler(*row)) return false;
   NormalTextEntityData r;
   r.Id = hintId;
-  r.Text = FormatText(*row, args);
+  r.Text = HintCenter::FormatText(*row, args);
   r.Duration = DurationOf(*row, duration);
   Complete(r, *row);
-  r.ContentColor = colour ? colour : GetHintColor(hintId);
+  r.ContentColor = colour ? colour : HintCenter::GetHintColor(hintId);
+  r.OnShown = std::move(onShown);
   Deliver(*row, r, forceNew);
   return true;
+}
+}  // namespace
+
+bool HintCenter::Show(int hintId, OptionalColour colour, float duration, bool forceNew,
+                      const std::vector<std::string>& args) {
+  return ShowNormal(hintId, colour, duration, forceNew, args, nullptr);
+}
+
+bool HintCenter::ShowWithArgs(int hintId, const std::vector<std::string>& args, float duration,
+                              std::function<void(HintEntity&)> onShown) {
+  return ShowNormal(hintId, std::nullopt, duration, false, args, std::move(onShown));
 }
 
 bool HintCenter::ShowDynamic(int hintId, OptionalColour colour, float value, float duration, bool forceNew) {

@@ -75,6 +75,9 @@ class HintCenter {
   /// was handed over. Arguments fill "{0}"-style places of the row's text.
   static bool Show(int hintId, OptionalColour colour = std::nullopt, float duration = kNoDuration,
                    bool forceNew = false, const std::vector<std::string>& args = {});
+  /// The row's text with the arguments; `onShown` gets the entity once it is set.
+  static bool ShowWithArgs(int hintId, const std::vector<std::string>& args, float duration = kNoDuration,
+                           std::function<void(HintEntity&)> onShown = nullptr);
   /// A number counted down beside the row's text.
   static bool ShowDynamic(int hintId, OptionalColour colour, float value, float duration = kNoDuration,
                           bool forceNew = false);

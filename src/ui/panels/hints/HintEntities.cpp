@@ -66,6 +66,7 @@ void HintEntityBase::Start() {
   }
   UIHelper::SetShownByScale(transform_, true);
   Fill();
+  if (const auto* normal = As<NormalTextEntityData>(*request); normal && normal->OnShown) normal->OnShown(*this);
 }
 
 void HintEntityBase::RestartTimer() { startTime = Now(); }

@@ -64,6 +64,8 @@ struct HintRequestOf : HintRequest {
 
 struct NormalTextEntityData final : HintRequestOf<NormalTextEntityData, HintKind::NormalText> {
   std::string Text;
+  /// Called with the entity once its text is set.
+  std::function<void(HintEntity&)> OnShown;
 };
 
 /// A number counted down beside a text; the text may end with a format marker.

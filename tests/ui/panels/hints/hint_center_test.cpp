@@ -41,6 +41,11 @@ TEST_F(HintCenterTest, ShowCompletesATextRequestFromTheRow) {
   EXPECT_EQ(banner->Last<NormalTextEntityData>().ContentColor, (HintColour{0, 0, 1, 1})) << "the caller's colour wins";
   HintCenter::Show(405, std::nullopt, -2.0f);
   EXPECT_FLOAT_EQ(banner->Last<NormalTextEntityData>().Duration, -2.0f);
+  EXPECT_FALSE(banner->Last<NormalTextEntityData>().OnShown);
+  HintCenter::ShowWithArgs(401, {"Kite"}, HintCenter::kNoDuration, [](HintEntity&) {});
+  EXPECT_EQ(banner->Last<NormalTextEntityData>().Text, "Wait for Kite");
+  EXPECT_FLOAT_EQ(banner->Last<NormalTextEntityData>().Duration, 3.0f);
+  EXPECT_TRUE(banner->Last<NormalTextEntityData>().OnShown) << "the shown-hint callback travels with the request";
 
   HintCenter::Show(501, std::nullopt, HintCenter::kNoDuration, false, {"blood"});
   EXPECT_EQ(plain->Last<NormalTextEntityData>().Extra, "first");

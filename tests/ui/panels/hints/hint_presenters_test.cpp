@@ -121,6 +121,12 @@ TEST_F(HintPresenters, TwoTextsAndIconsFollowTheirColours) {
   };
   EXPECT_EQ(colourOf(e, "Text2"), engine::Color(0, 0, 1, 1)) << "only the content colour: both";
 
+  NormalTextEntityData plain = Text(504);
+  HintEntity* shownPlain = nullptr;
+  plain.OnShown = [&](HintEntity& x) { shownPlain = &x; };
+  std::shared_ptr<HintEntity> p = pool->Get(plain, &slot);
+  EXPECT_EQ(shownPlain, p.get()) << "a plain text's callback gets the entity with its text set";
+
   ScrollTITTextItemEntityData tit;
   tit.Id = 511;
   tit.Duration = 3;
