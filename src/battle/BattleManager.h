@@ -28,6 +28,10 @@
 #include "render/RendererVisibility.h"
 #include "ui/HighlightRegistry.h"
 
+namespace kestrel::engine {
+class LineRenderer;
+}
+
 namespace kestrel::battle {
 
 class BattleContext;
@@ -202,6 +206,51 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   /// The body views by spawn side: 0 for enemies, 1 for the others.
   render::ViewSet& GetViewSet(int side) { return viewSets_[side & 1]; }
 
+  // Impacts (the scene settings' effect lists; sounds through the battle audio).
+  static constexpr uint32_t kImpactEvent = 0x2EA9193E;
+  static constexpr uint32_t kProjectileImpactEvent = 0xE105EDF1;
+  /// The impact surface switch group (B) and the projectile's (A).
+  static constexpr uint32_t kImpactSwitchGroup = 0x6D56A3BE;
+  static constexpr uint32_t kProjectileSwitchGroup = 0xEAA08C95;
+  static constexpr uint32_t kImpactStates[12] = {0xB65F49EE, 0x6DFE676D, 0x8FCD7364, 0x322A1BEC,
+                                                 0x82DEC1EA, 0x920790DF, 0xFD3D2ED9, 0x9375C65E,
+                                                 0x1A16260F, 0x4542380A, 0x9E3C3DFA, 0x7AAB588A};
+  static constexpr uint32_t kProjectileStates[5] = {0x322A1BEC, 0x920790DF, 0x2363859E, 0x1FD9089D, 0x52B1C4FF};
+  static constexpr const char* kDefaultImpactEffect = "Effects/Impact_Default";
+  static constexpr const char* kDefaultProjectileHitEffect = "Effects/ProjectileHit_Default";
+  /// What a surface impact chose (the last one is kept for the presentation's tests and tools).
+  struct ImpactChoice {
+    std::string path;
+    float duration = 0;
+    int surfaceKind = 33;
+    int holeKind = 0;
+    bool hole = false;
+    uint32_t stateB = 0;
+    uint32_t stateA = 0;
+  };
+  /// A bullet (variant 0) or a thrown object (variant 1) striking the collider of the hit object.
+  void PlaySurfaceImpact(engine::GameObject* hitObject, const engine::Ref<engine::Collider>& collider, int variant,
+                         bool placeHole, engine::Vector3 position, engine::Vector3 normal);
+  void PlayProjectileImpact(engine::GameObject* hitObject, const engine::Ref<engine::Collider>& collider,
+                            engine::Vector3 position, engine::Vector3 normal);
+  void PlayImpact(engine::GameObject* hitObject, const engine::Ref<engine::Collider>& collider,
+                  engine::Vector3 position, engine::Vector3 normal);
+  /// The collider's own object is the hit object; a null collider raises std::invalid_argument.
+  void PlayBulletImpact(const engine::Ref<engine::Collider>& collider, bool placeHole, engine::Vector3 position,
+                        engine::Vector3 normal);
+  /// A thrown object's hit, by the hit object's surface marker.
+  void PlayProjectileHit(engine::GameObject* hitObject, engine::Vector3 position, engine::Vector3 normal);
+  /// A thrown object's hit on a surface known by index; an index beyond the list does nothing.
+  void PlayIndexedImpact(int index, engine::Vector3 position, engine::Vector3 normal);
+  void PlayBodyHit(engine::Vector3 position, engine::Vector3 normal);
+  /// The body-hit list's first effect; null (logged) when the list is empty.
+  engine::Ref<engine::GameObject> PlayBodyHitListEffect(engine::Vector3 position, engine::Vector3 normal);
+  /// A shot's tracer line from start to end, fading in and out on `host`; false when the shot is too short.
+  bool DrawTracer(engine::Behaviour* host, engine::Vector3 start, engine::Vector3 end);
+  const ImpactChoice& GetLastImpact() const { return lastImpact_; }
+  /// The line of the last tracer drawn.
+  engine::Ref<engine::LineRenderer> GetLastTracer() const { return lastTracer_; }
+
   // Sound anchors.
   void PostSwitchedEventAt(uint32_t group, uint32_t state, const std::string& event, engine::Vector3 position);
   void PostSwitchedEventIdAt(uint32_t group, uint32_t state, uint32_t event, engine::Vector3 position);
@@ -270,6 +319,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   std::unique_ptr<DeathCamera> deathCamera_;
   std::optional<std::pair<int, bool>> pendingTrajectory_;
   std::set<ClockedParticleEffect*> clockedEffects_;
+  ImpactChoice lastImpact_;
+  engine::Ref<engine::LineRenderer> lastTracer_;
 };
 
 }  // namespace kestrel::battle

@@ -97,6 +97,9 @@ class BattleSettings final : public engine::ScriptableObject {
     /// The vault path's line test toward the landing, and its swept box and landing capsule.
     int32_t VaultSightLayers = 0;
     int32_t VaultBodyLayers = 0;
+    /// What a local shot's probe and a thrown object's segment probe meet.
+    int32_t ShotLayers = ~(1 << 2);
+    int32_t SegmentLayers = ~(1 << 2);
     /// Mask n, counted from 1.
     int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
     template <class A>
@@ -107,6 +110,8 @@ class BattleSettings final : public engine::ScriptableObject {
       a("MarkerRayLayers", MarkerRayLayers);
       a("VaultSightLayers", VaultSightLayers);
       a("VaultBodyLayers", VaultBodyLayers);
+      a("ShotLayers", ShotLayers);
+      a("SegmentLayers", SegmentLayers);
     }
   };
 
@@ -661,6 +666,17 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// An effect prefab path and its seconds.
+  struct TimedEffect {
+    std::string Path;
+    float Duration = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("Path", Path);
+      a("Duration", Duration);
+    }
+  };
+
   struct EffectGroup {
     /// Impact points, character hit, bullet trail, bullet hole, injury and death, warning, falling
     /// and ground effects of hit scenery, explosives, melee, destructibles, carts and cameras.
@@ -670,6 +686,10 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t MaxCount = 20;
     float FadeA = 0.5f;
     float FadeB = 0.5f;
+    /// A hit on a character's body: its effect (empty: none) and seconds, and the list effects.
+    std::string BodyHitEffect;
+    float BodyHitDuration = 1.0f;
+    std::vector<TimedEffect> BodyHitEffects;
     template <class A>
     void Fields(A& a) {
       a("Categories", Categories);
@@ -678,6 +698,9 @@ class BattleSettings final : public engine::ScriptableObject {
       a("MaxCount", MaxCount);
       a("FadeA", FadeA);
       a("FadeB", FadeB);
+      a("BodyHitEffect", BodyHitEffect);
+      a("BodyHitDuration", BodyHitDuration);
+      a("BodyHitEffects", BodyHitEffects);
     }
   };
 

@@ -46,18 +46,50 @@ struct SceneEffectEntry {
   }
 };
 
+/// An impact effect: its prefab path, its seconds and (indexed impacts) whether it turns round.
+struct ImpactEffectEntry {
+  std::string Path;
+  bool Turn = false;
+  float Duration = 0;
+  template <class A>
+  void Fields(A& a) {
+    a("Path", Path);
+    a("Turn", Turn);
+    a("Duration", Duration);
+  }
+};
+
 /// The scene's effect tables: the two parallel lists of board break effects
-/// (entries 17, 18, 28 and 29 by board kind) and the destroyed devices' effects.
+/// (entries 17, 18, 28 and 29 by board kind), the destroyed devices' effects,
+/// the impact effects by surface, thrown objects' hits, indexed impacts, and
+/// the shot tracer.
 struct SceneEffects {
   std::vector<SceneEffectEntry> BreakEffects;
   std::vector<SceneEffectEntry> BreakEffectsExtra;
   /// Entry 0 a scout drone destroyed, entry 1 a surveillance camera broken.
   std::vector<SceneEffectEntry> DestructionEffects;
+  std::vector<ImpactEffectEntry> ImpactEffects;
+  std::vector<ImpactEffectEntry> ProjectileHitEffects;
+  std::vector<ImpactEffectEntry> IndexedImpactEffects;
+  /// Metres each end of a tracer keeps clear; a shot shorter than twice this draws none.
+  float TracerMinLength = 0.5f;
+  std::string TracerEffect = "Effects/Tracer";
+  float TracerDuration = 0.2f;
+  float TracerFadeIn = 0.05f;
+  float TracerFadeOut = 0.1f;
   template <class A>
   void Fields(A& a) {
     a("BreakEffects", BreakEffects);
     a("BreakEffectsExtra", BreakEffectsExtra);
     a("DestructionEffects", DestructionEffects);
+    a("ImpactEffects", ImpactEffects);
+    a("ProjectileHitEffects", ProjectileHitEffects);
+    a("IndexedImpactEffects", IndexedImpactEffects);
+    a("TracerMinLength", TracerMinLength);
+    a("TracerEffect", TracerEffect);
+    a("TracerDuration", TracerDuration);
+    a("TracerFadeIn", TracerFadeIn);
+    a("TracerFadeOut", TracerFadeOut);
   }
 };
 

@@ -19,6 +19,7 @@
 
 namespace kestrel::engine {
 class Camera;
+class Collider;
 }
 
 namespace kestrel::battle {
@@ -108,6 +109,32 @@ class TargetMarkers {
   std::optional<ecs::PackedId> shown_;
   engine::Vector3 markerPosition_;
   bool shownLocal_ = false;
+};
+
+/// What a hit object tells of the surface of one of its colliders.
+class ImpactSurface : public engine::Behaviour {
+ public:
+  struct Surface {
+    int kind = 0;
+    bool allowDecal = false;
+    bool attachDecal = false;
+  };
+  /// False when it cannot say (the impact keeps its defaults and places no hole).
+  virtual bool TryGetSurface(const engine::Ref<engine::Collider>& collider, Surface& surface) const {
+    (void)collider;
+    surface = this->surface;
+    return known;
+  }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ImpactSurface>(*this); }
+  Surface surface;
+  bool known = true;
+};
+
+/// The surface kind of an object a thrown object can hit.
+class SurfaceKindMarker final : public engine::Behaviour {
+ public:
+  int surfaceKind = 0;
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<SurfaceKindMarker>(*this); }
 };
 
 /// A particle effect whose playback follows the session clock.

@@ -19,6 +19,7 @@
 #include "battle/session/EntryResolver.h"
 #include "battle/session/Focus.h"
 #include "battle/session/InputState.h"
+#include "battle/session/SpectateList.h"
 #include "battle/session/SpectatorRoster.h"
 #include "battle/session/TeamList.h"
 #include "config/ConfigTables.h"
@@ -337,7 +338,7 @@ void BattleSession::Start(float startTime) {
     BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
     const int team = info ? info->GetTeamId() : 0;
     if (team == TeamList::kSpectate) {
-      auto list = std::make_shared<TeamList>(TeamList::kSpectate);
+      auto list = std::make_shared<SpectateList>();
       if (manager) manager->SetSpectateList(list);
       context_->PublishTeamTwoState(list);
     } else if (team == TeamList::kTeamOne) {
@@ -404,17 +405,21 @@ void BattleSession::FocusLocalAgent() {
 }
 
 std::shared_ptr<SpectatorRoster> BattleSession::GetOrCreateRoster() {
+  BattleManager* manager = BattleManager::GetInstance();
+  if (manager && manager->GetSpectatorRoster()) return manager->GetSpectatorRoster();
   BattleContext* context = ActiveBattle::GetContext();
   IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
   IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
   if (!character || character->GetCharacterId() == 0) return nullptr;
-  BattleManager* manager = BattleManager::GetInstance();
-  if (manager && manager->GetSpectatorRoster()) return manager->GetSpectatorRoster();
-  std::map<int, IBattleAgent*> players{{character->GetCharacterId(), local}};
+  // Once the local player is detached its proxy in the player table shows the local character.
+  const int localId = character->GetCharacterId();
+  auto own = context->GetPlayers().find(localId);
+  IBattleAgent* shown = own != context->GetPlayers().end() && own->second ? own->second : local;
+  std::map<int, IBattleAgent*> players{{localId, shown}};
   for (const auto& [id, agent] : context->GetPlayers()) {
-    if (agent && id != character->GetCharacterId()) players.emplace(id, agent);
+    if (agent && id != localId) players.emplace(id, agent);
   }
-  auto roster = std::make_shared<SpectatorRoster>(std::move(players), local);
+  auto roster = std::make_shared<SpectatorRoster>(std::move(players), shown);
   if (manager) manager->SetSpectatorRoster(roster);
   return roster;
 }

@@ -258,17 +258,23 @@ void BattleSession::DetachLocalPlayer() {
   localPlayerId_ = 0;
   BattleContext* context = ActiveBattle::GetContext();
   if (!context) return;
-  if (IBattleAgent* local = context->GetLocalAgent()) local->Teardown();
+  IBattleAgent* local = context->GetLocalAgent();
   IBattleAgent* proxy = context->GetLocalProxy();
-  if (!proxy) {
+  if (proxy) {
+    if (engine::GameObject* object = proxy->GetGameObject().get()) object->SetActive(true);
+    proxy->Initialise();
+    if (IBattleCharacter* character = proxy->GetCharacter()) context->GetPlayers()[character->GetCharacterId()] = proxy;
+    proxy->OnBattleStart();
+  } else {
     Log::Error("BattleSession: no local proxy to show the local character through");
-    return;
   }
-  if (engine::GameObject* object = proxy->GetGameObject().get()) object->SetActive(true);
-  proxy->Initialise();
-  IBattleCharacter* character = proxy->GetCharacter();
-  if (character) context->GetPlayers()[character->GetCharacterId()] = proxy;
-  proxy->OnBattleStart();
+  // The roster is made while the local character is known; the proxy stands for it there.
+  (void)GetOrCreateRoster();
+  if (local) {
+    local->Teardown();
+    // Its teardown destroys its object: nothing may reach it through the context afterwards.
+    context->SetLocalAgent(nullptr);
+  }
 }
 
 void BattleSession::OnBattleFinished(const FinalKillRecord& message) {

@@ -130,12 +130,14 @@ TEST_F(KillReplayTest, TheLocalPlayersDeathShowsTheKillerReplaysTheLastSecondsAn
   Session().PresentKill(4, 7, 99, 1, {1, 2, 3});
   EXPECT_EQ(Session().GetLocalPlayerId(), 0) << "the local character is shown through its proxy";
   EXPECT_EQ(localAgent.teardowns, 1);
+  EXPECT_EQ(Context().GetLocalAgent(), nullptr) << "its teardown destroys its object";
   EXPECT_EQ(Context().GetPlayers()[4], &proxy);
   EXPECT_EQ(proxy.initialised + proxy.started, 2);
   EXPECT_EQ(Focus(), Camera());
   EXPECT_EQ(Camera()->GetCharacter(), &local);
   EXPECT_EQ(render::RendererVisibilitySwitches::First, 1) << "on while the killer is photographed";
   ASSERT_TRUE(BattleManager::GetInstance()->GetSpectatorRoster());
+  EXPECT_EQ(BattleManager::GetInstance()->GetSpectatorRoster()->GetPlayers().at(4), &proxy);
 
   Run(0.3);
   EXPECT_EQ(captured, (std::vector<int>{7}));
@@ -180,6 +182,7 @@ TEST_F(KillReplayTest, TheKillerToShowIsTheProxyForOwnKillsAndTwoKinds) {
   for (const Case& c : {Case{4, 1, &proxy}, Case{7, 255, &proxy}, Case{7, 8, &proxy}, Case{7, 1, &killerAgent}}) {
     SCOPED_TRACE(std::to_string(c.killerId) + " kind " + std::to_string(c.kind));
     Session().SetLocalPlayerId(4);  // alive again, watching itself
+    Context().SetLocalAgent(&localAgent);
     Session().SetFocus(nullptr);
     LiveFor(40);
     Session().PresentKill(4, c.killerId, 0, c.kind, {});
@@ -195,6 +198,7 @@ TEST_F(KillReplayTest, ABattleNoLongerThanTheWindowAndThreeSecondsEndsTheKillWit
   for (float lasted : {window + 3.0f - 2 * F() - 1.0f, window + 3.0f - 2 * F() + 1.0f}) {
     SCOPED_TRACE(lasted);
     Session().SetLocalPlayerId(4);
+    Context().SetLocalAgent(&localAgent);
     Session().SetFocus(nullptr);
     LiveFor(lasted);
     Session().SetBattleStartElapsed(0);
