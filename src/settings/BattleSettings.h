@@ -820,6 +820,27 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// Other players' items.
+  struct RemoteItemGroup {
+    /// The prefab shown where a thrown item leaves the hand.
+    std::string ReleaseMarkerPrefab = "Battle/ReleaseMarker";
+    /// The rope: seconds of the blend into the hold pose, the placement's offset
+    /// in the frame of the reported pose, and the seconds the placed launch object's anchor window lasts.
+    float RopeAttachTime = 0.3f;
+    engine::Vector3 RopePlacementOffset{0, 0, 0};
+    float RopeAnchorWindow = 1.0f;
+    /// The placeable items' placement preview.
+    std::string PlacementPreviewPrefab = "Battle/PlacementPreview";
+    template <class A>
+    void Fields(A& a) {
+      a("ReleaseMarkerPrefab", ReleaseMarkerPrefab);
+      a("RopeAttachTime", RopeAttachTime);
+      a("RopePlacementOffset", RopePlacementOffset);
+      a("RopeAnchorWindow", RopeAnchorWindow);
+      a("PlacementPreviewPrefab", PlacementPreviewPrefab);
+    }
+  };
+
   /// What the character core reads that the other groups do not hold.
   struct CharacterCoreGroup {
     /// Seconds of a full posture height blend: stand-crouch, stand-prone, crouch-prone.
@@ -844,6 +865,7 @@ class BattleSettings final : public engine::ScriptableObject {
     float LaunchDistance = 0.5f;
     /// Seconds after its start time before a view in state 5 lets the item's pose go on.
     float ViewRuleDelay = 0.3f;
+    RemoteItemGroup RemoteItems;
     template <class A>
     void Fields(A& a) {
       a("StandCrouchTime", StandCrouchTime);
@@ -860,6 +882,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("SwitchDelay", SwitchDelay);
       a("LaunchDistance", LaunchDistance);
       a("ViewRuleDelay", ViewRuleDelay);
+      a("RemoteItems", RemoteItems);
     }
   };
 

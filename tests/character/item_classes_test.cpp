@@ -6,6 +6,8 @@
 #include "character/core/Equipment.h"
 #include "character/core/ItemClasses.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/core/RemoteModules.h"
+#include "character/remote/RemoteCharacterAgent.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "config/ConfigTables.h"
@@ -87,9 +89,14 @@ TEST_F(Items, TheClassOfTheStemIsMadeAndInitialised) {
   EXPECT_NE(controller->GetConfigRow(), nullptr);
   controller.reset();
   agent->SetCharacter(nullptr);
+  engine::Ref<RemoteCharacterAgent> remote = holder->AddComponent<RemoteCharacterAgent>();
+  remote->SetCharacter(&owner);
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(ItemClasses::CreateRemoteModule(*remote, *item), nullptr) << "the class has no remote module";
+  }
+  remote->SetCharacter(nullptr);
   engine::Object::DestroyImmediate(holder.get());
-  kestrel::testing::LogCapture log;
-  EXPECT_EQ(ItemClasses::CreateRemoteModule(owner, *item), nullptr) << "the class has no remote module";
 }
 
 TEST_F(Items, RefusalsAreLoggedAndMakeNothing) {

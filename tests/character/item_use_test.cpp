@@ -386,7 +386,7 @@ TEST_F(ItemUse, TheDefaultAndDirectBindingsFollowTheOperationTheUseStarts) {
 }
 
 TEST_F(ItemUse, AToolSubmitsItsCountInCountSemantics) {
-  ToolController tool(agent_, *rifle_);
+  ToolController tool(*agent_, *rifle_);
   struct Case {
     int32_t count, n, expected;
   };

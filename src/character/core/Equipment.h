@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "battle/commands/CommandRecords.h"
 #include "battle/commands/Properties.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/context/ContextEvent.h"
 #include "character/core/HandProfile.h"
 #include "character/core/ItemView.h"
 #include "config/tables/LoadoutRules.h"
@@ -39,8 +41,18 @@ struct AnimationSet {
   engine::Ref<engine::AnimationClip> activePair[2];
 };
 
+/// A projectile handle that stands for another player's thrown object: it hears of the use.
+class IRemoteProjectile {
+ public:
+  virtual ~IRemoteProjectile() = default;
+  virtual void NotifyUsed() = 0;
+};
+
 class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
-                  public battle::IProperty<battle::prop::SetActive> {
+                  public battle::IProperty<battle::prop::SetActive>,
+                  public battle::IProperty<battle::prop::SetStage>,
+                  public battle::IProperty<battle::prop::SetCounter>,
+                  public battle::IProperty<battle::prop::SetLinkedObject> {
  public:
   /// The folder of the items' tool-config assets.
   static constexpr const char* kAssetFolder = "ToolConfigs";
@@ -105,6 +117,36 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual float GetSignalHoldTime() const { return 0.0f; }
   virtual engine::Ref<engine::RuntimeAnimatorController> GetLocalController() const { return {}; }
   virtual std::optional<engine::Matrix4x4> GetAimPose() const { return std::nullopt; }
+  /// The two parameters of the draw action (after `selected`) and of the
+  /// put-away action (before `next`); the kinds give theirs (none: no time).
+  virtual battle::FloatPair GetDrawTimes(const Equipment* selected, bool alternate) const {
+    (void)selected, (void)alternate;
+    return {0, 1};
+  }
+  virtual battle::FloatPair GetHolsterTimes(const Equipment* next, bool alternate) const {
+    (void)next, (void)alternate;
+    return {0, 1};
+  }
+  /// The first parameter of actions 53 and 54 while the item is in use.
+  virtual float GetActionTime53() const { return 0; }
+  virtual float GetActionTime54() const { return 0; }
+  /// Whether a throw of the item waits for its release.
+  virtual bool IsThrowPending() const { return false; }
+  /// Another player's throw of the item left the hand (a replayed command; the kinds launch their object).
+  virtual void OnThrowReleased() {}
+  /// The item's projectile when it stands for another player's (none otherwise).
+  virtual IRemoteProjectile* GetRemoteProjectile() const { return nullptr; }
+  /// The items this one carries with it (a launcher's round, a second part); none without.
+  Equipment* GetLinkedItem() const { return linkedItem_; }
+  void SetLinkedItem(Equipment* item) { linkedItem_ = item; }
+  Equipment* GetSecondLinkedItem() const { return secondLinkedItem_; }
+  void SetSecondLinkedItem(Equipment* item) { secondLinkedItem_ = item; }
+  /// The item's stage, counter (a weapon's mode) and linked scene object, as commands set them.
+  uint32_t GetStage() const { return stage_; }
+  int32_t GetCounter() const { return counter_; }
+  ecs::PackedId GetLinkedObjectId() const { return linkedObject_; }
+  /// Raised when the linked scene object changes.
+  battle::ContextEvent<> LinkedObjectChanged;
 
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }
@@ -136,6 +178,16 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   void Set(battle::prop::SetItemCount, const int32_t& count) override { count_ = count; }
   bool Get(battle::prop::SetActive) const override { return enabled_; }
   void Set(battle::prop::SetActive, const bool& on) override { enabled_ = on; }
+  uint32_t Get(battle::prop::SetStage) const override { return stage_; }
+  void Set(battle::prop::SetStage, const uint32_t& stage) override { stage_ = stage; }
+  int32_t Get(battle::prop::SetCounter) const override { return counter_; }
+  void Set(battle::prop::SetCounter, const int32_t& counter) override { counter_ = counter; }
+  ecs::PackedId Get(battle::prop::SetLinkedObject) const override { return linkedObject_; }
+  void Set(battle::prop::SetLinkedObject, const ecs::PackedId& id) override {
+    if (id == linkedObject_) return;
+    linkedObject_ = id;
+    LinkedObjectChanged.Raise();
+  }
 
   int32_t GetItemConfigId() const { return rows_.ItemConfigId; }
   int32_t GetEquipmentId() const { return rows_.EquipmentId; }
@@ -256,6 +308,11 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   engine::Ref<engine::AnimationClip> anims_[5];
   engine::Ref<engine::RuntimeAnimatorController> controller_;
   std::unique_ptr<std::map<std::pair<int32_t, int32_t>, std::unique_ptr<AnimationSet>>> animationSets_;
+  Equipment* linkedItem_ = nullptr;
+  Equipment* secondLinkedItem_ = nullptr;
+  uint32_t stage_ = 0;
+  int32_t counter_ = 0;
+  ecs::PackedId linkedObject_{};
 };
 
 /// Values of an equipment row; each raises std::logic_error for a null row.
@@ -294,17 +351,5 @@ class IItemObjectSource : public battle::ISourceItem {
                          const engine::Vector3& position, const engine::Vector3& angles) = 0;
 };
 
-/// What a remote character keeps for one of its items.
-class RemoteEquipmentModule {
- public:
-  RemoteEquipmentModule(Character& owner, Equipment& item) : owner_(owner), item_(item) {}
-  virtual ~RemoteEquipmentModule() = default;
-  Character& GetOwner() const { return owner_; }
-  Equipment& GetItem() const { return item_; }
-
- private:
-  Character& owner_;
-  Equipment& item_;
-};
 
 }  // namespace kestrel::character

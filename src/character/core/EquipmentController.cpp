@@ -59,6 +59,8 @@ const config::ConfigRow59* MotionRowMap::Get(int32_t motionState) const {
 
 int32_t EquipmentLogic::GetItemCount() const { return item_.GetUseCount(); }
 
+ToolController::ToolController(LocalCharacterAgent& owner, Equipment& item) : EquipmentLogic(&owner, item) {}
+
 void ToolController::SendUse(int32_t count) { battle::CommandCenter::SetItemCount(&item_, count); }
 
 void ToolController::AddUseCount(int32_t n) {
@@ -67,7 +69,8 @@ void ToolController::AddUseCount(int32_t n) {
 
 // ---- the controller ----
 
-EquipmentController::EquipmentController(LocalCharacterAgent& owner, Equipment& item) : EquipmentLogic(&owner, item) {
+EquipmentController::EquipmentController(LocalCharacterAgent& owner, Equipment& item)
+    : EquipmentLogic(&owner, item), owner_(&owner) {
   const uint16_t slot = item.GetSlotId();
   if (slot != kNoSlot && owner.RegisterController(slot, this)) {
     Character* c = owner.GetCharacterRef();

@@ -27,6 +27,7 @@ namespace kestrel::character {
 
 class Equipment;
 class ItemUseBinding;
+class CharacterAgent;
 class LocalCharacterAgent;
 
 /// An item's rows of per-motion-state overrides (the item's ConfigTable12 row names one per motion state).
@@ -43,10 +44,11 @@ class MotionRowMap {
   std::map<int32_t, const config::ConfigRow59*> rows_;
 };
 
-/// The base of per-item logic: the item and the agent that carries it.
+/// The base of per-item logic: the item and the agent that carries it (the
+/// local agent's controllers and the remote agent's modules).
 class EquipmentLogic {
  public:
-  EquipmentLogic(LocalCharacterAgent* owner, Equipment& item) : owner_(owner), item_(item) {}
+  EquipmentLogic(CharacterAgent* agent, Equipment& item) : agent_(agent), item_(item) {}
   virtual ~EquipmentLogic() = default;
   EquipmentLogic(const EquipmentLogic&) = delete;
   EquipmentLogic& operator=(const EquipmentLogic&) = delete;
@@ -57,16 +59,17 @@ class EquipmentLogic {
   /// Per frame, for every controller of the agent.
   virtual void UpdateStates() {}
   virtual void Release() {}
+  CharacterAgent* GetAgent() const { return agent_; }
 
  protected:
-  LocalCharacterAgent* owner_;
+  CharacterAgent* agent_;
   Equipment& item_;
 };
 
 /// A tool's count commands: the item changes when the command runs.
 class ToolController : public EquipmentLogic {
  public:
-  using EquipmentLogic::EquipmentLogic;
+  ToolController(LocalCharacterAgent& owner, Equipment& item);
   void SendUse(int32_t count);
   /// The count plus n in count semantics (unlimited stays, a negative n gives unlimited).
   void AddUseCount(int32_t n);
@@ -234,6 +237,7 @@ class EquipmentController : public EquipmentLogic {
   }
 
  protected:
+  LocalCharacterAgent* owner_;
   ActionState* primaryState_ = nullptr;
   ActionState* extraStateA_ = nullptr;
   ActionState* extraStateB_ = nullptr;

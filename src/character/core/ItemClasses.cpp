@@ -7,6 +7,7 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
+#include "character/core/RemoteModules.h"
 #include "core/Log.h"
 
 namespace kestrel::character {
@@ -59,7 +60,9 @@ void ItemClasses::RegisterPlain(std::string stem, unsigned needs) {
   c.MakeController = [](LocalCharacterAgent& agent, Equipment& item) {
     return std::make_unique<EquipmentController>(agent, item);
   };
-  c.MakeRemote = [](Character& owner, Equipment& item) { return std::make_unique<RemoteEquipmentModule>(owner, item); };
+  c.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) {
+    return std::make_unique<RemoteEquipmentModule>(owner, item);
+  };
   Register(std::move(c));
 }
 
@@ -119,7 +122,7 @@ std::unique_ptr<EquipmentController> ItemClasses::CreateController(LocalCharacte
   return c && c->MakeController ? c->MakeController(agent, item) : nullptr;
 }
 
-std::unique_ptr<RemoteEquipmentModule> ItemClasses::CreateRemoteModule(Character& owner, Equipment& item) {
+std::unique_ptr<RemoteEquipmentModule> ItemClasses::CreateRemoteModule(RemoteCharacterAgent& owner, Equipment& item) {
   const ItemClass* c = ClassOf(item, "remote module");
   return c && c->MakeRemote ? c->MakeRemote(owner, item) : nullptr;
 }

@@ -19,6 +19,8 @@
 namespace kestrel::character {
 
 class LocalCharacterAgent;
+class RemoteCharacterAgent;
+class RemoteEquipmentModule;
 
 /// Rows an item kind's states read without a check; an item of the kind is
 /// refused when its equipment lacks one of them.
@@ -37,7 +39,7 @@ struct ItemClass {
   std::string Stem;
   std::function<std::unique_ptr<Equipment>(int32_t itemConfigId, Character* owner)> MakeItem;
   std::function<std::unique_ptr<EquipmentController>(LocalCharacterAgent& agent, Equipment& item)> MakeController;
-  std::function<std::unique_ptr<RemoteEquipmentModule>(Character& owner, Equipment& item)> MakeRemote;
+  std::function<std::unique_ptr<RemoteEquipmentModule>(RemoteCharacterAgent& owner, Equipment& item)> MakeRemote;
   unsigned Needs = kNeedsNone;
 };
 
@@ -64,7 +66,7 @@ class ItemClasses {
   /// The local controller of an item, by its class; null (logged) without one.
   static std::unique_ptr<EquipmentController> CreateController(LocalCharacterAgent& agent, Equipment& item);
   /// The remote module of an item, by its class; null (logged) without one.
-  static std::unique_ptr<RemoteEquipmentModule> CreateRemoteModule(Character& owner, Equipment& item);
+  static std::unique_ptr<RemoteEquipmentModule> CreateRemoteModule(RemoteCharacterAgent& owner, Equipment& item);
 
   /// A character's items: its two loadout items (equipment id and item config
   /// id each; one that cannot be made is logged with its equipment id), then

@@ -8,6 +8,7 @@
 #include "character/core/BattleModeService.h"
 #include "character/core/Character.h"
 #include "character/core/ItemClasses.h"
+#include "character/core/RemoteModules.h"
 #include "character/core/WeaponItem.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -19,17 +20,24 @@ namespace kestrel::character {
 void RegisterItemKinds() {
   for (const char* stem : {"Hands", "Kit", "Knife", "Tool"}) ItemClasses::RegisterPlain(stem);
   ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE);
+  ItemClass throwable = *ItemClasses::Find("Throwable");
+  throwable.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) {
+    return std::make_unique<RemoteThrowItemModule>(o, i, RemoteThrowItemModule::kAimed);
+  };
+  ItemClasses::Register(std::move(throwable));
   ItemClass rifle;
   rifle.Stem = "Rifle";
   rifle.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<WeaponItem>(id, owner); };
   rifle.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
-  rifle.MakeRemote = [](Character& o, Equipment& i) { return std::make_unique<RemoteEquipmentModule>(o, i); };
+  rifle.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) { return std::make_unique<RemoteWeaponModule>(o, i); };
   ItemClasses::Register(std::move(rifle));
   ItemClass linked;
   linked.Stem = "Linked";
   linked.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<LinkedWeaponItem>(id, owner); };
   linked.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
-  linked.MakeRemote = [](Character& o, Equipment& i) { return std::make_unique<RemoteEquipmentModule>(o, i); };
+  linked.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) {
+    return std::make_unique<RemoteModeWeaponModule>(o, i);
+  };
   ItemClasses::Register(std::move(linked));
 }
 

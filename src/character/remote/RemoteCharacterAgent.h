@@ -1,21 +1,176 @@
 #pragma once
 // The agent of every character but the local player's: received messages
-// drive it. This is its start-up and frame; the message handling grows here.
+// drive it. It keeps one remote item module per item slot (the first module
+// made for a slot keeps it), the module of the item in use, one item timer
+// its modules share, and the two battle times from which received poses may
+// move and turn the character (a pose sequence of its own holds them back).
+// Received item notices go to the modules through Dispatch. Main thread only.
 
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "character/core/BattleTimer.h"
 #include "character/core/CharacterAgent.h"
+#include "engine/Vector.h"
 
 namespace kestrel::character {
+
+class RemoteEquipmentModule;
+class RemoteMoveCommand;
+
+/// One decoded item notice about another player (what the battle message
+/// handlers hand the agent). Fields a kind does not use are ignored.
+struct RemoteItemNotice {
+  enum Kind : uint8_t {
+    kRaised,       ///< Flag
+    kUseStage,     ///< Slot, Value (the stage), optional Position and Euler
+    kTarget,       ///< Slot
+    kSignal,       ///< Slot, Value, Flag (the signal reaches the module only when set)
+    kQuery,        ///< Slot, Value
+    kEvent,        ///< Value (the active module)
+    kWeaponEvent,  ///< Slot, Value (kind), Phase
+    kBroadcast,
+    kItemInUse,    ///< Slot
+    kRopeDeploy,   ///< Slot, Mode, Position, Rotation
+    kRopePlace,    ///< Slot, Index, Value (target id), Mode, Position, Rotation
+    kRopeEnter,    ///< Slot, Index
+    kRopeLeave,    ///< Slot, Index
+    kRopeStage,    ///< Slot, Index, Value (the stage)
+    kDevicePlaced, ///< Slot, Position, Rotation
+    kDeviceStop,   ///< Slot
+    kStationApproach,  ///< Slot, ObjectId
+    kStationMount,     ///< Slot, ObjectId
+    kStationLeave,     ///< Slot, ObjectId
+    kStationUnlink,    ///< Slot
+    kKindCount
+  };
+  Kind NoticeKind = kBroadcast;
+  uint16_t Slot = 0;
+  int32_t Value = 0;
+  int32_t Phase = 0;
+  int32_t Mode = 0;
+  int32_t Index = 0;
+  bool Flag = false;
+  uint64_t ObjectId = 0;
+  std::optional<engine::Vector3> Position;
+  std::optional<engine::Vector3> Euler;
+  engine::Quaternion Rotation = engine::Quaternion::identity();
+};
 
 class RemoteCharacterAgent : public CharacterAgent {
  public:
   static constexpr const char* kTypeName = "RemoteCharacterAgent";
-  RemoteCharacterAgent() = default;
+  /// Seconds past now to which ClampPoseTimes lowers the pending pose times.
+  static constexpr float kPoseResumeDelay = 0.15f;
+
+  RemoteCharacterAgent();
+  ~RemoteCharacterAgent() override;
   std::unique_ptr<engine::Component> Clone() const override {
     return std::unique_ptr<engine::Component>(new RemoteCharacterAgent(*this));
   }
 
+  // ---- the module table ----
+  /// Makes a module of class T for the item; the agent owns it. The module
+  /// files itself under its item's slot unless the slot is taken.
+  template <class T, class... Args>
+  T* MakeModule(Equipment& item, Args&&... args) {
+    auto module = std::make_unique<T>(*this, item, std::forward<Args>(args)...);
+    T* raw = module.get();
+    owned_.push_back(std::move(module));
+    return raw;
+  }
+  /// Adopts a module made elsewhere (the item classes' remote makers).
+  RemoteEquipmentModule* AdoptModule(std::unique_ptr<RemoteEquipmentModule> module);
+  /// Files a module under a slot; false (nothing changes) when the slot has one.
+  bool RegisterModule(uint16_t slot, RemoteEquipmentModule* module);
+  RemoteEquipmentModule* FindModule(uint16_t slot) const;
+  /// The slot's module as T; null for none or another class (logged).
+  template <class T>
+  T* FindModuleAs(uint16_t slot, const char* what) const {
+    RemoteEquipmentModule* m = FindModule(slot);
+    T* typed = dynamic_cast<T*>(m);
+    if (!typed) LogWrongModule(slot, what, m != nullptr);
+    return typed;
+  }
+  const std::vector<std::pair<uint16_t, RemoteEquipmentModule*>>& GetModules() const { return table_; }
+  RemoteEquipmentModule* GetActiveModule() const { return activeModule_; }
+  void SetActiveModule(RemoteEquipmentModule* module) { activeModule_ = module; }
+  /// The module of the character's item in use; none when it holds none.
+  RemoteEquipmentModule* GetActiveItemModule() const;
+  /// The modules of the character's items: the two loadout items by their
+  /// class, the extra and the two entry items plain. Then the active module
+  /// hears the current action. Once per character.
+  void BuildModules();
+  /// A module for an item handed over later, by its class; a missing item is logged.
+  RemoteEquipmentModule* BuildModuleFor(Equipment* item);
+
+  // ---- the shared item timer and the pose times ----
+  BattleTimer*& ItemTimer() { return itemTimer_; }
+  void StopItemTimer();
+  /// Selects the item, then after the switch time makes it the item in use and
+  /// runs `done`; answers the switch time. An item the character does not
+  /// carry is logged and answers 0.
+  float BeginTimedSwitch(Equipment* item, std::function<void()> done = {});
+  void SetActiveItem(Equipment* item);
+  /// Back to the first item of the selected item's swap pair.
+  void RestoreItem();
+  /// Lowers each pending pose time to now + 0.15 when it is later.
+  void ClampPoseTimes();
+  /// ClampPoseTimes, then motion state 1 unless the body override is set.
+  void ResetMotion();
+  /// Pose counter 0 and each chosen pose time to positive infinity.
+  void SuspendPoseTimes(bool position, bool rotation);
+  float GetPositionTime() const { return positionTime_; }
+  float GetRotationTime() const { return rotationTime_; }
+  void SetPoseTimes(float position, float rotation) {
+    positionTime_ = position;
+    rotationTime_ = rotation;
+  }
+  int32_t GetPoseCounter() const { return poseCounter_; }
+  const std::optional<engine::Vector3>& GetLastPosition() const { return lastPosition_; }
+  void SetLastPosition(const engine::Vector3& p) { lastPosition_ = p; }
+  const std::optional<engine::Vector3>& GetLastEuler() const { return lastEuler_; }
+  void SetLastEuler(const engine::Vector3& e) { lastEuler_ = e; }
+
+  // ---- received data ----
+  /// A pose snapshot for battle time `time`: blends towards it now and applies it when due.
+  void ReceivePose(float time, std::optional<engine::Vector3> position, std::optional<engine::Vector3> euler);
+  size_t PendingPoseCount() const { return pendingPoses_.size(); }
+  /// Hands an item notice to the module it names (see RemoteItemNotice).
+  void Dispatch(const RemoteItemNotice& notice);
+
+  /// Blends, timers, then the item timer and the pose commands that are due.
+  void TickAgent() override;
+
  protected:
-  RemoteCharacterAgent(const RemoteCharacterAgent& other) = default;
+  RemoteCharacterAgent(const RemoteCharacterAgent& other);
+  void OnReady() override;
+  void OnReleasing() override;
+
+ private:
+  void LogWrongModule(uint16_t slot, const char* what, bool found) const;
+  void OnActionChanged();
+  void OnItemInUseChanged();
+  RemoteEquipmentModule* ModuleForNotice(uint16_t slot, const char* what) const;
+
+  std::vector<std::pair<uint16_t, RemoteEquipmentModule*>> table_;
+  std::vector<std::unique_ptr<RemoteEquipmentModule>> owned_;
+  RemoteEquipmentModule* activeModule_ = nullptr;
+  Equipment* shownItem_ = nullptr;
+  BattleTimer* itemTimer_ = nullptr;
+  float positionTime_ = -std::numeric_limits<float>::infinity();
+  float rotationTime_ = -std::numeric_limits<float>::infinity();
+  std::optional<engine::Vector3> lastPosition_;
+  std::optional<engine::Vector3> lastEuler_;
+  int32_t poseCounter_ = 0;
+  std::vector<RemoteMoveCommand*> pendingPoses_;
+  bool built_ = false;
+  bool subscribed_ = false;
 };
 
 }  // namespace kestrel::character

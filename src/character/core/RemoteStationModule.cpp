@@ -1,0 +1,135 @@
+#include "character/core/RemoteStationModule.h"
+
+#include "battle/BattleContext.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "character/core/Character.h"
+#include "character/core/CharacterCommander.h"
+#include "character/core/Equipment.h"
+#include "character/remote/RemoteCharacterAgent.h"
+#include "core/Log.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+
+namespace {
+using battle::CommandCenter;
+using IdHandler = battle::ContextEvent<ecs::PackedId>::HandlerType;
+using PlainHandler = battle::ContextEvent<>::HandlerType;
+}  // namespace
+
+RemoteObjectLinkModule::RemoteObjectLinkModule(RemoteCharacterAgent& owner, Equipment& item)
+    : RemoteEquipmentModule(owner, item) {
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    context->ObjectDespawned.Add(IdHandler::Bind<&RemoteObjectLinkModule::OnObjectEvent>(*this));
+    subscribed_ = true;
+  }
+}
+
+void RemoteObjectLinkModule::Release() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    context->ObjectDespawned.Remove(IdHandler::Bind<&RemoteObjectLinkModule::OnObjectEvent>(*this));
+  }
+}
+
+IOperableObject* RemoteObjectLinkModule::FindOperable(ecs::PackedId id) {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  battle::ITrackedObject* tracked = context ? context->FindTrackedObject(id) : nullptr;
+  return dynamic_cast<IOperableObject*>(tracked);
+}
+
+ecs::PackedId RemoteObjectLinkModule::GetLinkedId() const {
+  const ecs::PackedId id = item_.GetLinkedObjectId();
+  return FindOperable(id) ? id : ecs::PackedId();
+}
+
+void RemoteObjectLinkModule::OnObjectEvent(ecs::PackedId id) {
+  if (id == GetLinkedId()) CommandCenter::SetLinkedObject(&item_, ecs::PackedId());
+}
+
+RemoteStationModule::RemoteStationModule(RemoteCharacterAgent& owner, Equipment& item)
+    : RemoteObjectLinkModule(owner, item) {
+  item.LinkedObjectChanged.Add(PlainHandler::Bind<&RemoteStationModule::RebuildSubModule>(*this));
+  listening_ = true;
+  RebuildSubModule();
+}
+
+void RemoteStationModule::Release() {
+  if (listening_) {
+    item_.LinkedObjectChanged.Remove(PlainHandler::Bind<&RemoteStationModule::RebuildSubModule>(*this));
+    listening_ = false;
+  }
+  RemoteObjectLinkModule::Release();
+}
+
+void RemoteStationModule::RebuildSubModule() {
+  // An earlier sub-module stays in the owner's table; only this field forgets it.
+  subModule_ = nullptr;
+  IOperableObject* object = FindOperable(item_.GetLinkedObjectId());
+  Equipment* handler = object ? object->GetOperationHandler() : nullptr;
+  if (!handler) return;
+  subModule_ = GetOwner()->MakeModule<RemoteEquipmentModule>(*handler);
+}
+
+void RemoteStationModule::Approach(ecs::PackedId id) {
+  IOperableObject* o = FindOperable(id);
+  if (!o) {
+    Log::ErrorFormat("remote station module: no operable object {0}", id.ToString());
+    return;
+  }
+  RemoteCharacterAgent* owner = GetOwner();
+  if (Character* c = GetCharacter()) CommandCenter::SetMotionState(c, 1);
+  owner->SuspendPoseTimes(true, true);
+  const float x = owner->BeginTimedSwitch(&item_);
+  owner->BlendToGunApproach(o->GetOperatePosition(), o->GetOperateRotation(), x);
+}
+
+void RemoteStationModule::Mount(ecs::PackedId id) {
+  RemoteCharacterAgent* owner = GetOwner();
+  Character* c = GetCharacter();
+  if (!c) return;
+  owner->StopItemTimer();
+  owner->StopPoseWork();
+  CommandCenter::SetLinkedObject(&item_, id);
+  owner->SetActiveItem(&item_);
+  const battle::FloatPair times = item_.GetDrawTimes(c->GetSelectedEquipment(), false);
+  CommandCenter::SetMotionState(c, 49);
+  CommandCenter::PlayAction(c, 3, times);
+  IOperableObject* o = FindOperable(item_.GetLinkedObjectId());
+  if (!o) {
+    Log::ErrorFormat("remote station module: no operable object {0} to mount", id.ToString());
+    return;
+  }
+  owner->BlendOntoGun(o->GetOperatePosition(), o->GetOperateRotation(), [this] { FinishMount(); },
+                      times.GetProduct() - 1.0f / 30.0f);
+}
+
+void RemoteStationModule::FinishMount() {
+  if (Character* c = GetCharacter()) CommandCenter::ClearAction(c);
+  GetOwner()->ClampPoseTimes();
+}
+
+void RemoteStationModule::Leave(ecs::PackedId id) {
+  IOperableObject* o = FindOperable(id);
+  if (!o) {
+    Log::ErrorFormat("remote station module: no operable object {0} to leave", id.ToString());
+    return;
+  }
+  RemoteCharacterAgent* owner = GetOwner();
+  owner->SnapOffGun(o->GetOperatePosition());
+  if (CharacterCommander* commander = GetCommander()) {
+    commander->FadeWeightOut(settings::BattleSettings::GetInstance().WeightFadeSettings.FadeOutTime);
+  }
+  owner->ResetMotion();
+  owner->RestoreItem();
+}
+
+void RemoteStationModule::Unlink() { CommandCenter::SetLinkedObject(&item_, ecs::PackedId()); }
+
+void RemoteStationModule::OnWeaponEvent(int32_t kind, int32_t phase) {
+  if (subModule_) subModule_->OnWeaponEvent(kind, phase);
+}
+
+}  // namespace kestrel::character

@@ -1,0 +1,329 @@
+#include "character/remote/RemoteCharacterAgent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/commands/CommandCenter.h"
+#include "character/core/Character.h"
+#include "character/core/CharacterCommander.h"
+#include "character/core/Equipment.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/RemoteModules.h"
+#include "character/core/RemotePoseCommand.h"
+#include "character/core/RemoteRopeModule.h"
+#include "character/core/RemoteDeviceModule.h"
+#include "character/core/RemoteStationModule.h"
+#include "core/Log.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+
+namespace {
+using ActionHandler = battle::ContextEvent<>::HandlerType;
+constexpr size_t kPendingPoses = 8;
+
+const char* NoticeName(RemoteItemNotice::Kind kind) {
+  static const char* const kNames[] = {
+      "raised",         "use stage",     "target",        "signal",       "query",        "event",
+      "weapon event",   "broadcast",     "item in use",   "rope deploy",  "rope place",   "rope enter",
+      "rope leave",     "rope stage",    "device placed", "device stop",  "station approach",
+      "station mount",  "station leave", "station unlink"};
+  static_assert(sizeof(kNames) / sizeof(kNames[0]) == RemoteItemNotice::kKindCount);
+  return kind < RemoteItemNotice::kKindCount ? kNames[kind] : "unknown";
+}
+}  // namespace
+
+RemoteCharacterAgent::RemoteCharacterAgent() { pendingPoses_.reserve(kPendingPoses); }
+
+// A copy (a prefab's agent instantiated) starts with no modules and no pending poses.
+RemoteCharacterAgent::RemoteCharacterAgent(const RemoteCharacterAgent& other) : CharacterAgent(other) {
+  pendingPoses_.reserve(kPendingPoses);
+}
+
+RemoteCharacterAgent::~RemoteCharacterAgent() {
+  for (RemoteMoveCommand* command : pendingPoses_) command->Recycle();
+  pendingPoses_.clear();
+  BattleTimer::Stop(itemTimer_);
+}
+
+// ---- the module table ----
+
+RemoteEquipmentModule* RemoteCharacterAgent::AdoptModule(std::unique_ptr<RemoteEquipmentModule> module) {
+  if (!module) return nullptr;
+  owned_.push_back(std::move(module));
+  return owned_.back().get();
+}
+
+bool RemoteCharacterAgent::RegisterModule(uint16_t slot, RemoteEquipmentModule* module) {
+  if (FindModule(slot)) return false;
+  table_.emplace_back(slot, module);
+  return true;
+}
+
+RemoteEquipmentModule* RemoteCharacterAgent::FindModule(uint16_t slot) const {
+  for (const auto& [s, m] : table_) {
+    if (s == slot) return m;
+  }
+  return nullptr;
+}
+
+void RemoteCharacterAgent::LogWrongModule(uint16_t slot, const char* what, bool found) const {
+  if (found) {
+    Log::ErrorFormat("RemoteCharacterAgent: the module of slot {0} is no {1}", slot, what);
+  } else {
+    Log::ErrorFormat("RemoteCharacterAgent: no module for slot {0} ({1})", slot, what);
+  }
+}
+
+RemoteEquipmentModule* RemoteCharacterAgent::GetActiveItemModule() const {
+  Character* c = GetCharacterRef();
+  Equipment* inUse = c ? c->GetActiveEquipment() : nullptr;
+  return inUse ? FindModule(inUse->GetSlotId()) : nullptr;
+}
+
+RemoteEquipmentModule* RemoteCharacterAgent::BuildModuleFor(Equipment* item) {
+  if (!item) {
+    Log::Error("RemoteCharacterAgent: no item to build a module for");
+    return nullptr;
+  }
+  return AdoptModule(ItemClasses::CreateRemoteModule(*this, *item));
+}
+
+void RemoteCharacterAgent::BuildModules() {
+  Character* c = GetCharacterRef();
+  if (built_ || !c) return;
+  built_ = true;
+  for (Equipment* item : {c->GetLoadoutEquipment1(), c->GetLoadoutEquipment2()}) {
+    if (item) BuildModuleFor(item);
+  }
+  for (Equipment* item : {c->GetExtraEquipment(), c->GetEntryEquipmentA(), c->GetEntryEquipmentB()}) {
+    if (item) MakeModule<RemoteEquipmentModule>(*item);
+  }
+  if (!subscribed_) {
+    c->ActionChanged.Add(ActionHandler::Bind<&RemoteCharacterAgent::OnActionChanged>(*this));
+    c->ActiveEquipmentChanged.Add(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
+    subscribed_ = true;
+  }
+  shownItem_ = c->GetActiveEquipment();
+  if (activeModule_) activeModule_->ApplyCurrentAction();
+}
+
+void RemoteCharacterAgent::OnReady() { BuildModules(); }
+
+void RemoteCharacterAgent::OnReleasing() {
+  Character* c = GetCharacterRef();
+  if (subscribed_ && c) {
+    c->ActionChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnActionChanged>(*this));
+    c->ActiveEquipmentChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
+  }
+  subscribed_ = false;
+  for (auto& [slot, module] : table_) module->Release();
+  BattleTimer::Stop(itemTimer_);
+}
+
+void RemoteCharacterAgent::OnActionChanged() {
+  if (activeModule_) activeModule_->ApplyCurrentAction();
+}
+
+void RemoteCharacterAgent::OnItemInUseChanged() {
+  Character* c = GetCharacterRef();
+  if (!c) return;
+  Equipment* next = c->GetActiveEquipment();
+  if (next == shownItem_) return;
+  if (shownItem_) {
+    if (RemoteEquipmentModule* old = FindModule(shownItem_->GetSlotId())) old->OnHidden();
+    battle::CommandCenter::SetActive(shownItem_, false);
+  }
+  shownItem_ = next;
+  activeModule_ = next ? FindModule(next->GetSlotId()) : nullptr;
+  if (activeModule_) activeModule_->OnShown();
+  if (next) battle::CommandCenter::SetActive(next, true);
+}
+
+// ---- the item timer and the pose times ----
+
+void RemoteCharacterAgent::StopItemTimer() { BattleTimer::Stop(itemTimer_); }
+
+void RemoteCharacterAgent::SetActiveItem(Equipment* item) {
+  Character* c = GetCharacterRef();
+  if (!c || !item) return;
+  battle::CommandCenter::SetActiveItemId(c, item->GetSlotId());
+}
+
+float RemoteCharacterAgent::BeginTimedSwitch(Equipment* item, std::function<void()> done) {
+  Character* c = GetCharacterRef();
+  if (!c || !item || c->GetItem(item->GetSlotId()) != item) {
+    Log::ErrorFormat("RemoteCharacterAgent: character {0} cannot switch to item {1}", GetCharacterId(),
+                     item ? item->GetEquipmentId() : 0);
+    return 0;
+  }
+  Equipment* from = c->GetActiveEquipment();
+  const float d = std::max(0.0f, item->GetDrawTimes(from, false).GetProduct());
+  SetActiveItem(item);
+  const uint16_t slot = item->GetSlotId();
+  BattleTimer::Start(itemTimer_, std::nullopt, d)->OnComplete([this, slot, done = std::move(done)] {
+    if (Character* ch = GetCharacterRef()) battle::CommandCenter::SetItemId(ch, slot);
+    if (done) done();
+  });
+  return d;
+}
+
+void RemoteCharacterAgent::RestoreItem() {
+  Character* c = GetCharacterRef();
+  if (!c || !c->GetSelectedEquipment()) return;
+  Equipment* back = GetSwapPair(c->GetSelectedEquipment()).First;
+  if (back && back != c->GetActiveEquipment()) BeginTimedSwitch(back);
+}
+
+void RemoteCharacterAgent::ClampPoseTimes() {
+  const float limit = CharacterCommander::GetNow() + kPoseResumeDelay;
+  positionTime_ = std::min(positionTime_, limit);
+  rotationTime_ = std::min(rotationTime_, limit);
+}
+
+void RemoteCharacterAgent::ResetMotion() {
+  ClampPoseTimes();
+  Character* c = GetCharacterRef();
+  if (c && !c->GetBodyOverride()) battle::CommandCenter::SetMotionState(c, 1);
+}
+
+void RemoteCharacterAgent::SuspendPoseTimes(bool position, bool rotation) {
+  poseCounter_ = 0;
+  if (position) positionTime_ = std::numeric_limits<float>::infinity();
+  if (rotation) rotationTime_ = std::numeric_limits<float>::infinity();
+}
+
+// ---- received data ----
+
+void RemoteCharacterAgent::ReceivePose(float time, std::optional<engine::Vector3> position,
+                                       std::optional<engine::Vector3> euler) {
+  RemoteMoveCommand* command = RemoteMoveCommand::Get();
+  command->SetTime(time);
+  if (position) command->SetPosition(*this, *position);
+  if (euler) command->SetEuler(*this, *euler);
+  ++poseCounter_;
+  command->Blend(*this);
+  pendingPoses_.push_back(command);
+}
+
+void RemoteCharacterAgent::TickAgent() {
+  CharacterAgent::TickAgent();
+  if (IsReleased()) return;
+  if (itemTimer_) itemTimer_->Update();
+  if (pendingPoses_.empty()) return;
+  const float now = CharacterCommander::GetNow();
+  size_t kept = 0;
+  for (RemoteMoveCommand* command : pendingPoses_) {
+    if (command->GetTime() <= now) {
+      command->ApplyNow(*this);
+      command->Release();
+    } else {
+      pendingPoses_[kept++] = command;
+    }
+  }
+  pendingPoses_.resize(kept);
+}
+
+RemoteEquipmentModule* RemoteCharacterAgent::ModuleForNotice(uint16_t slot, const char* what) const {
+  RemoteEquipmentModule* m = FindModule(slot);
+  if (!m) Log::ErrorFormat("RemoteCharacterAgent: a {0} notice for slot {1}, which has no module", what, slot);
+  return m;
+}
+
+void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
+  Character* c = GetCharacterRef();
+  if (!c || IsReleased()) return;
+  const char* what = NoticeName(n.NoticeKind);
+  switch (n.NoticeKind) {
+    case RemoteItemNotice::kRaised:
+      if (activeModule_) activeModule_->SetRaised(n.Flag);
+      return;
+    case RemoteItemNotice::kUseStage: {
+      RemoteEquipmentModule* m = ModuleForNotice(n.Slot, what);
+      if (!m) return;
+      if (n.Value == 1) battle::CommandCenter::SetItemId(c, n.Slot);
+      m->OnUseStage(n.Value);
+      m->OnUseStageAt(n.Value, n.Position, n.Euler);
+      return;
+    }
+    case RemoteItemNotice::kTarget: {
+      if (!ModuleForNotice(n.Slot, what)) return;
+      Equipment* inUse = c->GetActiveEquipment();
+      if (!inUse || inUse->GetSlotId() != n.Slot) battle::CommandCenter::SetItemId(c, n.Slot);
+      if (activeModule_) activeModule_->OnTarget(n.ObjectId);
+      return;
+    }
+    case RemoteItemNotice::kSignal:
+      if (!n.Flag) return;
+      if (RemoteEquipmentModule* m = ModuleForNotice(n.Slot, what)) m->OnSignal(n.Value);
+      return;
+    case RemoteItemNotice::kQuery:
+      if (RemoteEquipmentModule* m = ModuleForNotice(n.Slot, what)) m->OnQuery(n.Value);
+      return;
+    case RemoteItemNotice::kEvent:
+      if (!activeModule_) {
+        Log::ErrorFormat("RemoteCharacterAgent: event {0} for character {1}, which has no active module", n.Value,
+                         GetCharacterId());
+        return;
+      }
+      activeModule_->OnEvent(n.Value);
+      return;
+    case RemoteItemNotice::kWeaponEvent:
+      if (RemoteEquipmentModule* m = ModuleForNotice(n.Slot, what)) m->OnWeaponEvent(n.Value, n.Phase);
+      return;
+    case RemoteItemNotice::kBroadcast:
+      for (auto& [slot, module] : table_) module->OnBroadcast();
+      return;
+    case RemoteItemNotice::kItemInUse:
+      if (ModuleForNotice(n.Slot, what)) battle::CommandCenter::SetItemId(c, n.Slot);
+      return;
+    case RemoteItemNotice::kRopeDeploy:
+      if (auto* m = FindModuleAs<RemoteRopeModule>(n.Slot, "rope module")) m->Deploy(n.Mode, n.Position.value_or(engine::Vector3{}), n.Rotation);
+      return;
+    case RemoteItemNotice::kRopePlace:
+      if (auto* m = FindModuleAs<RemoteRopeModule>(n.Slot, "rope module")) {
+        const engine::Vector3 reported = n.Position.value_or(engine::Vector3{});
+        const engine::Vector3 offset =
+            settings::BattleSettings::GetInstance().CharacterCore.RemoteItems.RopePlacementOffset;
+        m->PlaceLaunchObject(n.Index, n.Value, n.Mode, reported + n.Rotation * offset, n.Rotation);
+      }
+      return;
+    case RemoteItemNotice::kRopeEnter:
+      if (auto* m = FindModuleAs<RemoteRopeModule>(n.Slot, "rope module")) m->Enter(n.Index);
+      return;
+    case RemoteItemNotice::kRopeLeave:
+      if (auto* m = FindModuleAs<RemoteRopeModule>(n.Slot, "rope module")) m->Leave(n.Index);
+      return;
+    case RemoteItemNotice::kRopeStage:
+      if (auto* m = FindModuleAs<RemoteRopeModule>(n.Slot, "rope module")) m->SetLaunchObjectStage(n.Index, n.Value);
+      return;
+    case RemoteItemNotice::kDevicePlaced:
+      if (auto* m = FindModuleAs<RemoteDeviceModule>(n.Slot, "device module")) {
+        PoseRecord pose;
+        pose.SetPosition(n.Position.value_or(engine::Vector3{}));
+        pose.SetRotation(n.Rotation);
+        m->OnPlaced(pose);
+      }
+      return;
+    case RemoteItemNotice::kDeviceStop:
+      if (auto* m = FindModuleAs<RemoteDeviceModule>(n.Slot, "device module")) m->Stop();
+      return;
+    case RemoteItemNotice::kStationApproach:
+      if (auto* m = FindModuleAs<RemoteStationModule>(n.Slot, "station module")) m->Approach(ecs::PackedId(n.ObjectId));
+      return;
+    case RemoteItemNotice::kStationMount:
+      if (auto* m = FindModuleAs<RemoteStationModule>(n.Slot, "station module")) m->Mount(ecs::PackedId(n.ObjectId));
+      return;
+    case RemoteItemNotice::kStationLeave:
+      if (auto* m = FindModuleAs<RemoteStationModule>(n.Slot, "station module")) m->Leave(ecs::PackedId(n.ObjectId));
+      return;
+    case RemoteItemNotice::kStationUnlink:
+      if (auto* m = FindModuleAs<RemoteStationModule>(n.Slot, "station module")) m->Unlink();
+      return;
+    case RemoteItemNotice::kKindCount:
+      break;
+  }
+  Log::ErrorFormat("RemoteCharacterAgent: unknown item notice kind {0}", static_cast<int>(n.NoticeKind));
+}
+
+}  // namespace kestrel::character
