@@ -9,6 +9,7 @@
 #include "character/core/Character.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/RemoteModules.h"
+#include "character/core/RopeLineView.h"
 #include "character/core/WeaponItem.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -83,6 +84,7 @@ battle::IBattleAgent* MakeAgent(Character& character, const engine::Ref<engine::
 void RegisterAgentClasses() {
   engine::ComponentRegistry::Register<LocalCharacterAgent>(LocalCharacterAgent::kTypeName);
   engine::ComponentRegistry::Register<RemoteCharacterAgent>(RemoteCharacterAgent::kTypeName);
+  engine::ComponentRegistry::Register<RopeLineView>(RopeLineView::kTypeName);
 }
 
 void InstallCharacterHooks() {

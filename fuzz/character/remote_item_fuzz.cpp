@@ -1,0 +1,130 @@
+// Decoded item notices about another player dispatched into its remote
+// agent's modules on a live session. The input is a list of steps; the first
+// byte picks a notice kind (or a clock step with an agent tick), the bytes
+// after it fill the notice's slot (one of the character's items, or any
+// 16-bit value), stage or code, phase, mode, index, flag, object id and pose.
+// Nothing may crash, and every module stays filed under a distinct slot.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/DelayedCall.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/SmallCharacterTables.h"
+#include "character/core/Character.h"
+#include "character/core/ItemKinds.h"
+#include "character/core/RemoteModules.h"
+#include "character/remote/RemoteCharacterAgent.h"
+#include "core/Log.h"
+#include "engine/Player.h"
+#include "presentation/CharacterViews.h"
+
+namespace {
+
+using namespace kestrel;
+using character::RemoteItemNotice;
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+struct World {
+  World() {
+    Log::SetLevel(0);
+    character::testing::InstallSmallCharacterTables();
+    character::RegisterItemKinds();
+    presentation::InstallCharacterViews();
+    character::InstallCharacterHooks();
+    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
+    battle::ActiveBattle::GetSession()->SetState(battle::BattleSession::kLive);
+    battle::PlayerBattleRecord r;
+    r.Field3.SetValue(2);
+    r.Field8.SetValue(1);
+    r.Field10.Field1.SetValue(1001);
+    r.Field11.Field1.SetValue(1002);
+    spawn = battle::CharacterSpawnInfo::Create(r, {});
+  }
+  engine::Player player;
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
+};
+
+template <class T>
+T Read(const uint8_t*& p, const uint8_t* end) {
+  T v{};
+  if (end - p >= static_cast<std::ptrdiff_t>(sizeof(T))) {
+    std::memcpy(&v, p, sizeof(T));
+    p += sizeof(T);
+  } else {
+    p = end;
+  }
+  return v;
+}
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static World& world = *new World;
+  battle::BattleSession& session = *battle::ActiveBattle::GetSession();
+  session.ClearTimeline();
+  session.GetClock().SetTime(1);
+  battle::DelayedCall::Clear();
+  auto c = character::Character::Create(*world.spawn, false);
+  Check(c != nullptr);
+  auto* agent = dynamic_cast<character::RemoteCharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
+      battle::CharacterHooks::AgentKind::kRemote, c.get(), {}, "RemoteAgent"));
+  Check(agent != nullptr);
+  agent->Initialise();
+  std::vector<uint16_t> slots;
+  for (const auto& [slot, item] : c->GetItems()) slots.push_back(slot);
+
+  float now = 1;
+  const uint8_t* p = data;
+  const uint8_t* end = data + size;
+  while (p < end) {
+    const uint8_t op = *p++;
+    const int kind = op % (RemoteItemNotice::kKindCount + 1);
+    if (kind == RemoteItemNotice::kKindCount) {
+      now += static_cast<float>(Read<uint8_t>(p, end)) / 32.0f;
+      session.GetClock().SetTime(now);
+      session.GetTimeline().AdvanceTo(now);
+      agent->Tick();
+      continue;
+    }
+    RemoteItemNotice n;
+    n.NoticeKind = static_cast<RemoteItemNotice::Kind>(kind);
+    const uint16_t slot = Read<uint16_t>(p, end);
+    n.Slot = (slot & 0x8000) || slots.empty() ? slot : slots[slot % slots.size()];
+    n.Value = Read<int8_t>(p, end);
+    if (n.Value == 100) n.Value = 101;
+    if (n.Value == 70) n.Value = 701;
+    n.Phase = Read<int8_t>(p, end);
+    n.Mode = Read<int8_t>(p, end);
+    n.Index = Read<int8_t>(p, end);
+    const uint8_t flags = Read<uint8_t>(p, end);
+    n.Flag = flags & 1;
+    n.ObjectId = flags & 2 ? Read<uint64_t>(p, end) : 0;
+    if (flags & 4) n.Position = engine::Vector3{Finite(Read<float>(p, end)), 0, Finite(Read<float>(p, end))};
+    if (flags & 8) n.Euler = engine::Vector3{0, static_cast<float>(Read<int16_t>(p, end)), 0};
+    agent->Dispatch(n);
+    if (flags & 16) agent->ReceivePose(now + static_cast<float>(flags >> 5) / 8.0f, n.Position, n.Euler);
+  }
+  std::set<uint16_t> seen;
+  for (const auto& [slot, module] : agent->GetModules()) Check(seen.insert(slot).second && module != nullptr);
+  agent->Release();
+  c->Destroy();
+  battle::DelayedCall::Clear();
+  session.ClearTimeline();
+  return 0;
+}

@@ -1,0 +1,218 @@
+// The placeable item kind over a recording object source: the ghost, the
+// placed list and the next index, resolving by type and the preview.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CharacterFixture.h"
+#include "character/core/PlaceableItem.h"
+#include "core/PackedIdUtil.h"
+#include "engine/ScriptableObject.h"
+#include "settings/BattleSettings.h"
+#include "support/AssetTableSource.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::character {
+namespace {
+
+using kestrel::testing::LogCapture;
+
+class Placed final : public IPlaceableObject {
+ public:
+  int32_t state = -1;
+  ecs::PackedId id;
+  bool visible = true;
+  std::vector<std::string> calls;
+  void Attach(PlaceableItemBase*) override { calls.push_back("attach"); }
+  int32_t GetState() const override { return state; }
+  void SetState(int32_t s) override { state = s; }
+  int32_t GetObjectKind() const override { return 21; }
+  void OnCreated() override { calls.push_back("created"); }
+  void OnPlaced() override { calls.push_back("placed"); }
+  void OnApplied() override { calls.push_back("applied"); }
+  void OnRemoved() override { calls.push_back("removed"); }
+  ecs::PackedId GetId() const override { return id; }
+  void SetId(ecs::PackedId v) override { id = v; }
+  engine::Vector3 GetPosition() const override { return {}; }
+  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
+  engine::Ref<engine::Transform> GetTransform() const override { return {}; }
+  void SetVisible(bool v) override { visible = v; }
+};
+
+class Source final : public IPlaceableSource {
+ public:
+  std::vector<std::unique_ptr<Placed>> made;
+  int capacity = 0;
+  PlaceableItemBase* bound = nullptr;
+  bool empty = false;
+  void Bind(PlaceableItemBase* item) override { bound = item; }
+  void SetCapacity(int32_t c) override { capacity = c; }
+  IPlaceableObject* Create() override {
+    if (empty) return nullptr;
+    made.push_back(std::make_unique<Placed>());
+    return made.back().get();
+  }
+  void Return(IPlaceableObject*) override {}
+  void Release(IPlaceableObject*) override {}
+  IPlaceableObject* TakeRestored(ecs::PackedId) override { return Create(); }
+  IPlaceableObject* Take(ecs::PackedId) override { return Create(); }
+};
+
+class Kind final : public PlaceableItem<Placed> {
+ public:
+  using PlaceableItem::PlaceableItem;
+  std::vector<int> resolved;
+
+ protected:
+  void OnResolvedPlaced(IPlaceableObject*) override { resolved.push_back(1); }
+  void OnResolvedReturned(IPlaceableObject*) override { resolved.push_back(2); }
+  void OnResolvedKept(IPlaceableObject*) override { resolved.push_back(3); }
+};
+
+class Bounded final : public engine::ScriptableObject, public IPlaceableToolConfig {
+ public:
+  engine::Ref<engine::GameObject> GetViewPrefab() const override { return {}; }
+  engine::Ref<engine::GameObject> GetSecondPrefab() const override { return {}; }
+  engine::Bounds GetBounds() const override { return engine::Bounds({0, 1, 0}, {1, 2, 3}); }
+  engine::Ref<engine::GameObject> GetThirdPrefab() const override { return {}; }
+};
+
+class Placeable : public testing::CharacterWorld {
+ protected:
+  void SetUp() override {
+    LogCapture quiet;
+    item_ = std::make_unique<Kind>(10020, &owner_);
+    auto source = std::make_unique<Source>();
+    source_ = source.get();
+    item_->SetObjectSource(std::move(source));
+  }
+  ecs::PackedId IdWithIndex(uint32_t index) const {
+    return ecs::PackedId(PackedIdUtil::Compose(21, 4, index, item_->GetSlotId()));
+  }
+  Character owner_;
+  std::unique_ptr<Kind> item_;
+  Source* source_ = nullptr;
+};
+
+TEST_F(Placeable, TheStateTableAndItsOutOfRangeTypes) {
+  for (auto [type, state] : {std::pair{1, 4}, {2, 0}, {3, 3}, {5, 0}}) {
+    EXPECT_EQ(PlaceableItemBase::StateForType(type), state) << type;
+  }
+  LogCapture log;
+  EXPECT_EQ(PlaceableItemBase::StateForType(4), std::nullopt);
+  EXPECT_EQ(PlaceableItemBase::StateForType(0), std::nullopt);
+  EXPECT_EQ(log.Count("placement type"), 2);
+}
+
+TEST_F(Placeable, TheGhostIsMadeOnceAndBoundToItsSource) {
+  EXPECT_EQ(source_->bound, item_.get());
+  EXPECT_EQ(source_->capacity, 10);
+  IPlaceableObject* first = item_->GetOrCreateCurrentObject();
+  IPlaceableObject* second = item_->GetOrCreateCurrentObject();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(source_->made.size(), 1u);
+  EXPECT_FALSE(source_->made[0]->visible);
+  EXPECT_EQ(source_->made[0]->calls, (std::vector<std::string>{"attach", "created"}));
+
+  Source* dry = nullptr;
+  {
+    auto source = std::make_unique<Source>();
+    source->empty = true;
+    dry = source.get();
+    Kind other(10020, &owner_);
+    other.SetObjectSource(std::move(source));
+    EXPECT_EQ(other.GetOrCreateCurrentObject(), nullptr);
+  }
+  (void)dry;
+}
+
+TEST_F(Placeable, TheNextIndexFollowsConfirmationsAndRemovals) {
+  auto* ghost = static_cast<Placed*>(item_->GetOrCreateCurrentObject());
+  ghost->SetId(IdWithIndex(7));
+  item_->SetPlacing(true);
+  item_->ConfirmPlacement(ghost);
+  EXPECT_EQ(item_->GetNextIndex(), 8);
+  EXPECT_EQ(item_->GetCurrentObject(), nullptr);
+  EXPECT_FALSE(item_->IsPlacing());
+  EXPECT_EQ(item_->GetPlacedCount(), 1);
+  EXPECT_EQ(item_->FindObject(IdWithIndex(7)), ghost);
+
+  item_->RemoveObject(IdWithIndex(7));
+  EXPECT_EQ(item_->GetNextIndex(), 7);
+  EXPECT_FALSE(ghost->visible);
+  EXPECT_EQ(item_->GetPlacedCount(), 0);
+  item_->RemoveObject(IdWithIndex(7));  // unknown now: nothing
+  EXPECT_EQ(item_->GetNextIndex(), 7);
+
+  item_->SetNextIndex(0);
+  auto* spawned = static_cast<Placed*>(item_->SpawnObject(3, IdWithIndex(2)));
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_EQ(spawned->state, 2);
+  item_->RemoveObject(IdWithIndex(2));
+  EXPECT_EQ(item_->GetNextIndex(), 0);
+  item_->SetNextIndex(-3);
+  EXPECT_EQ(item_->GetNextIndex(), 0);
+}
+
+TEST_F(Placeable, ANewIdCarriesKindOwnerIndexAndSlot) {
+  item_->SetNextIndex(5);
+  const ecs::PackedId id = item_->NewObjectId();
+  EXPECT_EQ(PackedIdUtil::GetKind(id.ToUInt64()), 21u);
+  EXPECT_EQ(PackedIdUtil::GetOwner(id.ToUInt64()), static_cast<uint32_t>(owner_.GetCharacterId()));
+  EXPECT_EQ((id.ToUInt64() >> 16) & 0xFFFF, 5u);
+  EXPECT_EQ(PackedIdUtil::GetSlot(id.ToUInt64()), item_->GetSlotId());
+}
+
+TEST_F(Placeable, ResolvingByTypeSetsTheStateAndUnlists) {
+  for (auto [type, handler, state] : {std::tuple{1, 1, 4}, {2, 2, 0}, {5, 2, 0}, {3, 3, 3}}) {
+    auto* o = static_cast<Placed*>(item_->SpawnObject(1, IdWithIndex(1)));
+    ASSERT_NE(o, nullptr);
+    item_->resolved.clear();
+    item_->ResolveObject(o, type);
+    EXPECT_EQ(o->state, state) << type;
+    EXPECT_EQ(item_->resolved, std::vector<int>{handler}) << type;
+    EXPECT_EQ(item_->GetPlacedCount(), 0) << type;
+  }
+  auto* o = static_cast<Placed*>(item_->SpawnObject(2, IdWithIndex(1)));
+  item_->resolved.clear();
+  LogCapture log;
+  item_->ResolveObject(o, 4);  // a replayed type 4: logged, nothing changes
+  EXPECT_EQ(o->state, 2);
+  EXPECT_TRUE(item_->resolved.empty());
+  EXPECT_EQ(item_->GetPlacedCount(), 1);
+  EXPECT_EQ(item_->SpawnObject(6, IdWithIndex(1)), nullptr);
+  {
+    LogCapture release;
+    Kind other(10020, &owner_);
+    other.ReleaseCurrentObject();
+    EXPECT_TRUE(release.Contains("no current object"));
+  }
+}
+
+TEST_F(Placeable, ThePreviewIsScaledToTheBoundsPlusATenth) {
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("Preview");
+  assets->assets[settings::BattleSettings::GetInstance().CharacterCore.RemoteItems.PlacementPreviewPrefab] =
+      engine::Ref<engine::Object>(prefab.get());
+  session::AssetProvider::GetInstance().SetSource(assets);
+  Bounded bounds;
+  item_->SetAsset(engine::Ref<engine::Object>(&bounds));
+  item_->ShowPreview({1, 2, 3}, engine::Quaternion::Euler(0, 45, 30));
+  ASSERT_TRUE(item_->GetPreview());
+  EXPECT_TRUE(item_->GetPreview()->activeSelf());
+  const engine::Vector3 scale = item_->GetPreview()->transform()->localScale();
+  EXPECT_NEAR(scale.x, 1.1f, 1e-5);
+  EXPECT_NEAR(scale.y, 2.1f, 1e-5);
+  EXPECT_NEAR(scale.z, 3.1f, 1e-5);
+  item_->HideViews();
+  EXPECT_FALSE(item_->GetPreview()->activeSelf());
+  item_->SetAsset({});
+  session::AssetProvider::GetInstance().SetSource(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::character
