@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "character/core/ComponentRef.h"
 #include "character/core/PlaceableItem.h"
 #include "core/PackedIdUtil.h"
 #include "engine/ScriptableObject.h"
@@ -212,6 +213,109 @@ TEST_F(Placeable, ThePreviewIsScaledToTheBoundsPlusATenth) {
   EXPECT_FALSE(item_->GetPreview()->activeSelf());
   item_->SetAsset({});
   session::AssetProvider::GetInstance().SetSource(nullptr);
+}
+
+// ---- the item view reference ----
+
+class ViewObject final : public IItemViewObject {
+ public:
+  bool active = true;
+  engine::Vector3 position;
+  engine::Quaternion rotation = engine::Quaternion::identity();
+  bool Get(battle::prop::SetActive) const override { return active; }
+  void Set(battle::prop::SetActive, const bool& v) override { active = v; }
+  engine::Vector3 Get(battle::prop::SetPosition) const override { return position; }
+  void Set(battle::prop::SetPosition, const engine::Vector3& v) override { position = v; }
+  engine::Quaternion Get(battle::prop::SetRotation) const override { return rotation; }
+  void Set(battle::prop::SetRotation, const engine::Quaternion& v) override { rotation = v; }
+};
+
+class View final : public IItemView {
+ public:
+  ViewObject object;
+  bool active = false, prepared = false;
+  int detached = 0;
+  IPlaceableObject* taken = nullptr;
+  bool Get(battle::prop::SetActive) const override { return active; }
+  void Set(battle::prop::SetActive, const bool& v) override { active = v; }
+  void OnItemNotice() override {}
+  Equipment* GetViewItem() const override { return nullptr; }
+  IItemViewObject* GetViewObject() override { return &object; }
+  void SetPrepared(bool p) override { prepared = p; }
+  void TakeAttached(IPlaceableObject* o) override { taken = o; }
+  void OnDetachCommand() override { ++detached; }
+};
+
+class OtherObject final : public IPlaceableObject {
+ public:
+  void Attach(PlaceableItemBase*) override {}
+  int32_t GetState() const override { return 0; }
+  void SetState(int32_t) override {}
+  int32_t GetObjectKind() const override { return 0; }
+  void OnCreated() override {}
+  void OnPlaced() override {}
+  void OnApplied() override {}
+  void OnRemoved() override {}
+  ecs::PackedId GetId() const override { return {}; }
+  void SetId(ecs::PackedId) override {}
+  engine::Vector3 GetPosition() const override { return {}; }
+  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
+  engine::Ref<engine::Transform> GetTransform() const override { return {}; }
+  void SetVisible(bool) override {}
+};
+
+class ViewRef final : public ComponentRef<View, Placed> {
+ public:
+  std::vector<std::string> steps;
+  ViewObject hidden;
+
+ protected:
+  void InitStep(int32_t a) override { steps.push_back("init " + std::to_string(a)); }
+  void Step(int32_t s) override { steps.push_back("step " + std::to_string(s)); }
+  battle::IProperty<battle::prop::SetActive>* StepObject() override { return &hidden; }
+  void AfterShow(float x) override { steps.push_back("after " + std::to_string(x).substr(0, 3)); }
+};
+
+TEST_F(Placeable, AnItemViewIsShownHiddenAndDetachedThroughCommands) {
+  Live(10);
+  View view;
+  ViewRef ref;
+  ref.SetValue(&view);
+  ref.Init(3);
+  EXPECT_TRUE(view.prepared);
+  EXPECT_FALSE(view.object.active);
+  EXPECT_EQ(ref.steps, (std::vector<std::string>{"init 3", "step 0"}));
+
+  ref.steps.clear();
+  ref.ShowAtPose(0.5f);  // no pose: only the step's object and the hook
+  EXPECT_FALSE(view.object.active);
+  EXPECT_FALSE(ref.hidden.active);
+  ref.SetPose(ViewRef::Pose{{1, 2, 3}, engine::Quaternion::Euler(0, 90, 0)});
+  ref.hidden.active = true;
+  ref.ShowAtPose(0.25f);
+  EXPECT_TRUE(view.object.active);
+  EXPECT_EQ(view.object.position, (engine::Vector3{1, 2, 3}));
+  EXPECT_FALSE(ref.hidden.active);
+  EXPECT_EQ(ref.steps, (std::vector<std::string>{"after 0.5", "after 0.2"}));
+
+  Placed placed;
+  OtherObject other;
+  {
+    LogCapture log;
+    EXPECT_EQ(ref.Attach(&other), nullptr);
+    EXPECT_TRUE(log.Contains("another class"));
+  }
+  EXPECT_EQ(ref.Attach(&placed), &placed);
+  ref.HideAndRestore(&placed);
+  EXPECT_FALSE(view.object.active);
+  EXPECT_TRUE(view.active);
+  EXPECT_FALSE(placed.visible);
+  ref.Detach();
+  EXPECT_EQ(view.detached, 1);
+  EXPECT_EQ(view.taken, &placed);
+  EXPECT_FALSE(view.active);
+  EXPECT_EQ(ref.GetAttached(), nullptr);
+  EXPECT_EQ(ref.GetLocalAgent(), nullptr);  // a view without an item
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "battle/DelayedCall.h"
 #include "battle/commands/CommandRecords.h"
 #include "character/core/EquipmentController.h"
+#include "character/core/ItemView.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -62,14 +63,6 @@ class IPlacementTargetItem {
  public:
   virtual ~IPlacementTargetItem() = default;
   virtual int32_t GetPlacementKind() const = 0;
-};
-
-/// An item's presentation object, as the modules reach it (the presentation implements it).
-class IItemView {
- public:
-  virtual ~IItemView() = default;
-  /// The view's refresh on a notice about its item.
-  virtual void OnItemNotice() = 0;
 };
 
 class RemoteEquipmentModule : public EquipmentLogic {
