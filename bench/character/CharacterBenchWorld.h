@@ -21,8 +21,32 @@
 #include "engine/Player.h"
 #include "engine/Resources.h"
 #include "presentation/CharacterViews.h"
+#include "support/CountingAllocator.h"
+
+#include <benchmark/benchmark.h>
 
 namespace kestrel::character::testing {
+
+/// A run of `frames` frames: the frame count and the allocation counts at the
+/// start and at the warm half (the second half of the run).
+template <int kFrames>
+struct FrameWindow {
+  static constexpr int kWarmFrames = kFrames / 2;
+  int frame = 0;
+  long before = kestrel::testing::AllocationCount();
+  long warmStart = before;
+  void Next() {
+    if (++frame == kWarmFrames + 1) warmStart = kestrel::testing::AllocationCount();
+  }
+  void Report(benchmark::State& state) const {
+    const long now = kestrel::testing::AllocationCount();
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(now - before) / static_cast<double>(state.iterations()));
+    if (state.iterations() == kFrames)
+      state.counters["allocs_per_frame_warm"] =
+          benchmark::Counter(static_cast<double>(now - warmStart) / static_cast<double>(kFrames - kWarmFrames));
+  }
+};
 
 struct CharacterBenchWorld {
   CharacterBenchWorld(const char* settings, int characters, float y = 0) : previousRoot(engine::Resources::Root()) {

@@ -28,27 +28,10 @@ namespace {
 
 constexpr int kCharacters = 10;
 constexpr int kFrames = 10000;
-constexpr int kWarmFrames = kFrames / 2;
 constexpr int kStatesPerController = 3;
 constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {}})";
 
-/// The frame count and the allocation counts at the start and at the warm half.
-struct FrameWindow {
-  int frame = 0;
-  long before = kestrel::testing::AllocationCount();
-  long warmStart = before;
-  void Next() {
-    if (++frame == kWarmFrames + 1) warmStart = kestrel::testing::AllocationCount();
-  }
-  void Report(benchmark::State& state) const {
-    const long now = kestrel::testing::AllocationCount();
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(now - before) / static_cast<double>(state.iterations()));
-    if (state.iterations() == kFrames)
-      state.counters["allocs_per_frame_warm"] =
-          benchmark::Counter(static_cast<double>(now - warmStart) / static_cast<double>(kFrames - kWarmFrames));
-  }
-};
+using FrameWindow = testing::FrameWindow<kFrames>;
 
 // Two action-state rows: one that allows everything, one that is busy.
 void InstallStateRows() {

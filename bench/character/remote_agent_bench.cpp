@@ -27,26 +27,10 @@ namespace {
 
 constexpr int kCharacters = 9;
 constexpr int kFrames = 10000;
-constexpr int kWarmFrames = kFrames / 2;
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {}})";
 
-struct FrameWindow {
-  int frame = 0;
-  long before = kestrel::testing::AllocationCount();
-  long warmStart = before;
-  void Next() {
-    if (++frame == kWarmFrames + 1) warmStart = kestrel::testing::AllocationCount();
-  }
-  void Report(benchmark::State& state) const {
-    const long now = kestrel::testing::AllocationCount();
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(now - before) / static_cast<double>(state.iterations()));
-    if (state.iterations() == kFrames)
-      state.counters["allocs_per_frame_warm"] =
-          benchmark::Counter(static_cast<double>(now - warmStart) / static_cast<double>(kFrames - kWarmFrames));
-  }
-};
+using FrameWindow = testing::FrameWindow<kFrames>;
 
 struct RemoteWorld : testing::CharacterBenchWorld {
   RemoteWorld() : CharacterBenchWorld(kSettings, kCharacters) {

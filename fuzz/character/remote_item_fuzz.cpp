@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "FuzzCharacterWorld.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/DelayedCall.h"
@@ -30,52 +31,16 @@
 namespace {
 
 using namespace kestrel;
+using fuzzing::Check;
+using fuzzing::Read;
 using character::RemoteItemNotice;
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-struct World {
-  World() {
-    Log::SetLevel(0);
-    character::testing::InstallSmallCharacterTables();
-    character::RegisterItemKinds();
-    presentation::InstallCharacterViews();
-    character::InstallCharacterHooks();
-    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
-    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
-    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-    battle::ActiveBattle::GetSession()->SetState(battle::BattleSession::kLive);
-    battle::PlayerBattleRecord r;
-    r.Field3.SetValue(2);
-    r.Field8.SetValue(1);
-    r.Field10.Field1.SetValue(1001);
-    r.Field11.Field1.SetValue(1002);
-    spawn = battle::CharacterSpawnInfo::Create(r, {});
-  }
-  engine::Player player;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
-};
-
-template <class T>
-T Read(const uint8_t*& p, const uint8_t* end) {
-  T v{};
-  if (end - p >= static_cast<std::ptrdiff_t>(sizeof(T))) {
-    std::memcpy(&v, p, sizeof(T));
-    p += sizeof(T);
-  } else {
-    p = end;
-  }
-  return v;
-}
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static World& world = *new World;
+  static fuzzing::CharacterFuzzWorld& world = *new fuzzing::CharacterFuzzWorld(2);
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
   session.ClearTimeline();
   session.GetClock().SetTime(1);

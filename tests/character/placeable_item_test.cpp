@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "PoseTargetFake.h"
 #include "character/core/ComponentRef.h"
 #include "character/core/PlaceableItem.h"
 #include "core/PackedIdUtil.h"
@@ -217,18 +218,7 @@ TEST_F(Placeable, ThePreviewIsScaledToTheBoundsPlusATenth) {
 
 // ---- the item view reference ----
 
-class ViewObject final : public IItemViewObject {
- public:
-  bool active = true;
-  engine::Vector3 position;
-  engine::Quaternion rotation = engine::Quaternion::identity();
-  bool Get(battle::prop::SetActive) const override { return active; }
-  void Set(battle::prop::SetActive, const bool& v) override { active = v; }
-  engine::Vector3 Get(battle::prop::SetPosition) const override { return position; }
-  void Set(battle::prop::SetPosition, const engine::Vector3& v) override { position = v; }
-  engine::Quaternion Get(battle::prop::SetRotation) const override { return rotation; }
-  void Set(battle::prop::SetRotation, const engine::Quaternion& v) override { rotation = v; }
-};
+using ViewObject = testing::PoseTargetFake<IItemViewObject>;
 
 class View final : public IItemView {
  public:

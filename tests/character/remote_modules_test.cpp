@@ -10,6 +10,7 @@
 #include <map>
 
 #include "CharacterFixture.h"
+#include "PoseTargetFake.h"
 #include "battle/DelayedCall.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/core/CharacterCommander.h"
@@ -118,18 +119,7 @@ class FakeController final : public IDeviceController {
   }
 };
 
-class FakeBody final : public IDeviceBody {
- public:
-  bool active = true;
-  engine::Vector3 position;
-  engine::Quaternion rotation = engine::Quaternion::identity();
-  bool Get(battle::prop::SetActive) const override { return active; }
-  void Set(battle::prop::SetActive, const bool& v) override { active = v; }
-  engine::Vector3 Get(battle::prop::SetPosition) const override { return position; }
-  void Set(battle::prop::SetPosition, const engine::Vector3& v) override { position = v; }
-  engine::Quaternion Get(battle::prop::SetRotation) const override { return rotation; }
-  void Set(battle::prop::SetRotation, const engine::Quaternion& v) override { rotation = v; }
-};
+using FakeBody = testing::PoseTargetFake<IDeviceBody>;
 
 class DeviceItem final : public Equipment, public IDeviceItem {
  public:
@@ -204,6 +194,14 @@ TEST_F(RemoteModules, TheLoadoutItemsGetTheirClassesModules) {
   EXPECT_NE(dynamic_cast<RemoteWeaponModule*>(agent_->FindModule(rifle_->GetSlotId())), nullptr);
   EXPECT_NE(agent_->FindModule(grenade_->GetSlotId()), nullptr);
   EXPECT_EQ(agent_->GetActiveModule(), agent_->FindModule(c_->GetSelectedEquipment()->GetSlotId()));
+}
+
+TEST_F(RemoteModules, MadeByClassAModuleOfAnotherTypeAnswersNoneWithoutALog) {
+  LogCapture log;
+  EXPECT_NE(RemoteEquipmentModule::Create<RemoteWeaponModule>(*agent_, *rifle_), nullptr);
+  EXPECT_EQ(RemoteEquipmentModule::Create<RemoteStageModule>(*agent_, *rifle_), nullptr);
+  EXPECT_EQ(log.Count("remote module"), 0);
+  EXPECT_NE(dynamic_cast<RemoteWeaponModule*>(agent_->FindModule(rifle_->GetSlotId())), nullptr);
 }
 
 TEST_F(RemoteModules, ASecondModuleForASlotNeverAnswersNorBecomesActive) {

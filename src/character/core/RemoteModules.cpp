@@ -10,6 +10,7 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
+#include "character/core/ItemClasses.h"
 #include "character/core/WeaponItem.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "config/ConfigTables.h"
@@ -47,6 +48,10 @@ RemoteEquipmentModule::RemoteEquipmentModule(RemoteCharacterAgent& owner, Equipm
   registered_ = true;
   Character* c = owner.GetCharacterRef();
   if (c && c->GetSelectedEquipment() == &item) owner.SetActiveModule(this);
+}
+
+RemoteEquipmentModule* RemoteEquipmentModule::CreateByClass(RemoteCharacterAgent& owner, Equipment& item) {
+  return owner.AdoptModule(ItemClasses::CreateRemoteModule(owner, item));
 }
 
 RemoteCharacterAgent* RemoteEquipmentModule::GetOwner() const { return static_cast<RemoteCharacterAgent*>(agent_); }

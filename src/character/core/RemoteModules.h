@@ -72,6 +72,15 @@ class RemoteEquipmentModule : public EquipmentLogic {
   RemoteEquipmentModule(RemoteCharacterAgent& owner, Equipment& item);
   ~RemoteEquipmentModule() override = default;
 
+  /// The module of the item's class (the remote maker its stem registers),
+  /// kept by the owner. Null when the class has none (logged) and, without a
+  /// log, when the module made is not a T (it stays the owner's).
+  template <class T>
+  static T* Create(RemoteCharacterAgent& owner, Equipment& item) {
+    return dynamic_cast<T*>(CreateByClass(owner, item));
+  }
+  static RemoteEquipmentModule* CreateByClass(RemoteCharacterAgent& owner, Equipment& item);
+
   RemoteCharacterAgent* GetOwner() const;
   Character* GetCharacter() const;
   CharacterCommander* GetCommander() const;

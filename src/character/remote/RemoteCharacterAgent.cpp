@@ -86,7 +86,7 @@ RemoteEquipmentModule* RemoteCharacterAgent::BuildModuleFor(Equipment* item) {
     Log::Error("RemoteCharacterAgent: no item to build a module for");
     return nullptr;
   }
-  return AdoptModule(ItemClasses::CreateRemoteModule(*this, *item));
+  return RemoteEquipmentModule::Create<RemoteEquipmentModule>(*this, *item);
 }
 
 void RemoteCharacterAgent::BuildModules() {
