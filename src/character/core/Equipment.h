@@ -246,9 +246,9 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   float GetColumn19() const;
   float GetColumn20() const;
   /// (column 22 when bit 0 of the flags is set, else 18; column 23); the other item is not read here.
-  engine::Vector2 GetSpreadPairA(const Equipment* other, int32_t flags) const;
+  virtual engine::Vector2 GetSpreadPairA(const Equipment* other, int32_t flags) const;
   /// (column 21 when bit 0 of the flags is set, else 17; column 23).
-  engine::Vector2 GetSpreadPairB(const Equipment* other, int32_t flags) const;
+  virtual engine::Vector2 GetSpreadPairB(const Equipment* other, int32_t flags) const;
   /// The battle settings' default field of view and aimed field of view.
   virtual float GetDefaultFieldOfView() const;
   virtual float GetDefaultTuningB() const;

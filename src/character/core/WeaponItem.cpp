@@ -10,16 +10,21 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/tables/battle_tables.gen.h"
+#include "config/tables/WeaponPartRules.h"
+#include "config/tables/presentation_tables.gen.h"
+#include "config/tables/item_tables.gen.h"
 #include "core/Log.h"
+#include "settings/BattleSettings.h"
 #include "settings/RowOverrideCache.h"
 
 namespace kestrel::character {
 
-WeaponItem::WeaponItem(int32_t itemConfigId, Character* owner) : Equipment(itemConfigId, owner) {
+WeaponItem::WeaponItem(int32_t itemConfigId, Character* owner) : AttachableItem(itemConfigId, owner) {
   FindWeaponRow(GetEquipmentId());
 }
 
-WeaponItem::WeaponItem(int32_t itemConfigId, Character* owner, int32_t weaponId) : Equipment(itemConfigId, owner) {
+WeaponItem::WeaponItem(int32_t itemConfigId, Character* owner, int32_t weaponId)
+    : AttachableItem(itemConfigId, owner) {
   FindWeaponRow(weaponId);
 }
 
@@ -161,6 +166,109 @@ bool WeaponItem::IsColumn87Off() const { return weaponRow_ && weaponRow_->GetCol
 bool WeaponItem::HasNoActiveItem() const {
   Character* owner = GetOwner();
   return !owner || !owner->GetActiveEquipment();
+}
+
+AttachableItem::AttachableItem(int32_t itemConfigId, Character* owner) : Equipment(itemConfigId, owner) {
+  auto rows = config::ConfigTables::GetConfigTable90();
+  row90_ = rows ? rows->GetRow(GetEquipmentId()) : nullptr;
+}
+
+int32_t AttachableItem::GetConfigRow90Column3(const config::ConfigRow90& row) { return row.GetColumn3(); }
+
+void AttachableItem::SetUpParts(const net::NetArray<net::BattleData22>& entries) {
+  if (entries.GetCount() == 0) return;
+  auto kinds = config::ConfigTables::GetConfigTable36();
+  auto variants = config::ConfigTables::GetConfigTable35();
+  std::vector<int32_t> ids;
+  ids.reserve(entries.Items().size());
+  for (const net::BattleData22& entry : entries.Items()) {
+    const int32_t id = static_cast<int32_t>(entry.Field1.Value());
+    const std::optional<int32_t> own =
+        entry.Field2 ? std::optional<int32_t>(static_cast<int32_t>(entry.Field2->Value())) : std::nullopt;
+    // An entry whose kind has no row keeps its own id, which the lookup below then reports.
+    ids.push_back(config::EntryVariant(kinds.get(), id, own).value_or(id));
+  }
+  if (const config::ItemRow* item = GetItemRow()) ids = config::ApplyOwnVariants(*item, std::move(ids), variants.get());
+  auto parts = std::make_unique<PartArray>();
+  for (int32_t id : ids) {
+    const config::ConfigRow35* partRow = variants ? variants->GetRow(id) : nullptr;
+    if (!partRow) {
+      Log::ErrorFormat("AttachableItem: item {0} has no part row (ConfigTable35) {1}; the part is skipped",
+                       GetItemConfigId(), id);
+      continue;
+    }
+    const config::ConfigRow36* kindRow = kinds ? kinds->GetRow(partRow->GetColumn2()) : nullptr;
+    if (!kindRow) {
+      Log::ErrorFormat("AttachableItem: item {0} has no part kind row (ConfigTable36) {1}; the part is skipped",
+                       GetItemConfigId(), partRow->GetColumn2());
+      continue;
+    }
+    const int32_t kind = kindRow->GetKind();
+    if (kind < 1 || kind > WeaponPart::kSlots) {
+      Log::ErrorFormat("AttachableItem: part kind {0} of part {1} is not 1 to 5; the part is skipped", kind, id);
+      continue;
+    }
+    (*parts)[static_cast<size_t>(kind - 1)] = WeaponPart::Create(kind, this, partRow);
+  }
+  parts_ = std::move(parts);
+}
+
+float AttachableItem::PairedSecond(const Equipment* other) const {
+  const config::EquipmentRow* own = GetConfig();
+  const config::EquipmentRow* theirs = other ? other->GetConfig() : nullptr;
+  if (row90_ && own && theirs && own->GetSwitchPairMark() == 1 && theirs->GetSwitchPairMark() == 1) {
+    return row90_->GetPairedFactor();
+  }
+  return Equipment::GetSpreadPairA(other, 0).y;
+}
+
+engine::Vector2 AttachableItem::GetSpreadPairA(const Equipment* other, int32_t flags) const {
+  return {Equipment::GetSpreadPairA(other, flags).x, PairedSecond(other)};
+}
+
+engine::Vector2 AttachableItem::GetSpreadPairB(const Equipment* other, int32_t flags) const {
+  return {Equipment::GetSpreadPairB(other, flags).x, PairedSecond(other)};
+}
+
+std::pair<float, float> WeaponItem::AimedViews() const {
+  const settings::BattleSettings& s = settings::BattleSettings::GetInstance();
+  const ScopePart* scope = GetScopePart();
+  const float weight = GetOwner() ? GetOwner()->GetWeight() : 0.0f;
+  return config::AimedFieldOfView(s.DefaultFieldOfView, s.DefaultAimFieldOfView, scope ? scope->GetSightRow() : nullptr,
+                                  weight);
+}
+
+float WeaponItem::GetFieldOfViewA() const { return AimedViews().first; }
+float WeaponItem::GetFieldOfViewB() const { return AimedViews().second; }
+
+engine::Vector2 WeaponItem::GetAimOffset() const {
+  if (!GetScopePart()) return Equipment::GetAimOffset();
+  if (!GetOwner()) throw std::logic_error("WeaponItem: the aim offset needs the item's owner");
+  return {GetOwner()->GetWeight() - 1.0f, -1.0f};
+}
+
+engine::Vector2 WeaponItem::GetSpreadPairA(const Equipment* other, int32_t flags) const {
+  const engine::Vector2 pair = AttachableItem::GetSpreadPairA(other, flags);
+  const float weight = GetOwner() ? GetOwner()->GetWeight() : 0.0f;
+  if (!(weight > 0.0f)) return pair;
+  return {GetSecondSpreadFactor() * weight + pair.x * pair.y, 1.0f};
+}
+
+void WeaponItem::RefreshParts() {
+  RefreshView();
+  if (PartArray* parts = GetParts()) {
+    for (auto& part : *parts) {
+      if (part) part->Show();
+    }
+  }
+}
+
+void WeaponItem::HideParts() {
+  if (PartArray* parts = GetParts()) {
+    for (auto& part : *parts) {
+      if (part) part->Hide();
+    }
+  }
 }
 
 }  // namespace kestrel::character

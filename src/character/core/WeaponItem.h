@@ -4,21 +4,73 @@
 // operations only submit the new counts; the counts change when the
 // submitted command runs on the battle timeline.
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/commands/Properties.h"
 #include "character/core/Equipment.h"
+#include "character/core/WeaponPart.h"
 
 namespace kestrel::config {
+class ConfigRow90;
 class ConfigRow95;
 class WeaponRow;
 }
 
 namespace kestrel::character {
 
-class WeaponItem : public Equipment, public battle::IProperty<battle::prop::SetAmmoCounts> {
+/// An item with attachment parts: its ConfigTable90 row (by equipment id) and
+/// up to five parts by slot, made from the loadout's part list.
+class AttachableItem : public Equipment {
+ public:
+  using PartArray = std::array<std::unique_ptr<WeaponPart>, WeaponPart::kSlots>;
+
+  AttachableItem(int32_t itemConfigId, Character* owner);
+
+  /// Null without a row.
+  const config::ConfigRow90* GetConfigRow90() const { return row90_; }
+  static int32_t GetConfigRow90Column3(const config::ConfigRow90& row);
+  /// Null until parts are set up.
+  PartArray* GetParts() const { return parts_.get(); }
+  void SetParts(std::unique_ptr<PartArray> parts) { parts_ = std::move(parts); }
+  /// The part in a slot as its class: null without parts or slot; a part of another class raises
+  /// std::bad_cast.
+  template <class T>
+  T* GetPartAs(int slot) const {
+    if (!parts_) return nullptr;
+    WeaponPart* part = parts_->at(static_cast<size_t>(slot)).get();
+    if (!part) return nullptr;
+    return &dynamic_cast<T&>(*part);
+  }
+  SlotPart1* GetSlotPart1() const { return GetPartAs<SlotPart1>(0); }
+  SlotPart2* GetSlotPart2() const { return GetPartAs<SlotPart2>(1); }
+  ScopePart* GetScopePart() const { return GetPartAs<ScopePart>(2); }
+  SlotPart4* GetSlotPart4() const { return GetPartAs<SlotPart4>(3); }
+  SlotPart5* GetSlotPart5() const { return GetPartAs<SlotPart5>(4); }
+
+  /// A new part array from the loadout's list (nothing for an empty list): each entry's own part id,
+  /// else its kind's default, the item's own variants put in place; a part id or kind without its
+  /// row, or a kind outside 1 to 5, is logged and skipped.
+  void SetUpParts(const net::NetArray<net::BattleData22>& parts) override;
+
+  /// The second value is ConfigTable90's paired factor (column 12) when both items use mode 1.
+  engine::Vector2 GetSpreadPairA(const Equipment* other, int32_t flags) const override;
+  engine::Vector2 GetSpreadPairB(const Equipment* other, int32_t flags) const override;
+  engine::Vector2 GetPairC() const { return {}; }
+  engine::Vector2 GetPairD() const { return {}; }
+
+ private:
+  float PairedSecond(const Equipment* other) const;
+
+  const config::ConfigRow90* row90_ = nullptr;
+  std::unique_ptr<PartArray> parts_;
+};
+
+class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop::SetAmmoCounts> {
  public:
   /// The weapon row is the equipment id's (null, logged, without one).
   WeaponItem(int32_t itemConfigId, Character* owner);
@@ -82,6 +134,20 @@ class WeaponItem : public Equipment, public battle::IProperty<battle::prop::SetA
   bool GetFlagB() const { return true; }
   bool GetFlagC() const { return true; }
   bool GetFlagD() const { return true; }
+  /// The aimed fields of view: the default blended towards the sight's values (the iron sight's
+  /// without one) by the owner's weight over 0.94 and 0.97.
+  float GetFieldOfViewA() const;
+  float GetFieldOfViewB() const;
+  /// (weight - 1, -1) with a sight mounted, else the item's.
+  engine::Vector2 GetAimOffset() const override;
+  /// The attachable pair; with the owner's weight above 0, (m x weight + x y, 1) with m the item's
+  /// second spread factor.
+  engine::Vector2 GetSpreadPairA(const Equipment* other, int32_t flags) const override;
+  /// The item's second spread factor (1 until the weapon code sets one).
+  virtual float GetSecondSpreadFactor() const { return 1.0f; }
+  /// Every part shown after the item's view refresh; every part hidden.
+  void RefreshParts();
+  void HideParts();
   /// Whether the item listens to the server's row overrides (once at most).
   bool IsListeningToOverrides() const { return overrideToken_ != 0; }
 
@@ -91,8 +157,8 @@ class WeaponItem : public Equipment, public battle::IProperty<battle::prop::SetA
     spare_ = r.Second;
     ammoFlag_ = r.Flag;
   }
-  using Equipment::Get;
-  using Equipment::Set;
+  using AttachableItem::Get;
+  using AttachableItem::Set;
 
  protected:
   /// A weapon whose row is another id's (linked weapons).
@@ -103,6 +169,7 @@ class WeaponItem : public Equipment, public battle::IProperty<battle::prop::SetA
   void Submit(int32_t loaded, int32_t spare, bool flag);
   /// Steps 1 to 3 of taking the row, then the submission.
   void StartAmmo(const config::WeaponRow& row);
+  std::pair<float, float> AimedViews() const;
   void StopListening();
 
   std::vector<int32_t> partSlots_;
