@@ -79,6 +79,12 @@ class ConfigTables {
   /// Empties every slot and zeroes the constants (for tests and restarts).
   static void Clear();
 
+  /// The motion-state sound tables have no registry slot: each loads on its
+  /// first ask; a missing or refused file is logged once and gives null
+  /// until Clear.
+  static const MotionSoundTable* GetMotionSoundTable();
+  static const MotionTransitionSoundTable* GetMotionTransitionSoundTable();
+
 #include "config/tables/registry.gen.inc"
 };
 

@@ -123,6 +123,7 @@ Character::Character(const battle::CharacterSpawnInfo& spawn) : Character() {
 }
 
 Character::~Character() {
+  UnsubscribeRemoteShots();
   // Items unregister from the map as they go; the map goes first.
   items_.clear();
   owned_.clear();
@@ -193,6 +194,8 @@ std::unique_ptr<Character> Character::Create(const battle::CharacterSpawnInfo& s
 
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     context->AddBuffOwner(c.get());
+    context->RemoteShots.Add(c->RemoteShotsHandler());
+    c->shotsSubscribed_ = true;
     c->registered_ = true;
   }
   c->ResetLean();
@@ -308,6 +311,7 @@ void Character::Destroy() {
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     if (spawn_) context->RemoveBuffOwner(GetObjectId());
   }
+  UnsubscribeRemoteShots();
   registered_ = false;
   if (ecs::EntityWorldHost::HasInstance()) {
     for (ecs::EntityId* e : {&entity_, &secondaryEntity_, &emitterEntity_}) {
@@ -612,6 +616,21 @@ void Character::NotifyViewB(const std::any& object) {
 void Character::PlayViewEffect(const std::any& a, const std::any& b) {
   if (view_) view_->PlayEffect(a, b);
 }
+Character::RemoteShotsCallback Character::RemoteShotsHandler() {
+  return RemoteShotsCallback::Bind<&Character::ForwardRemoteShots>(*this);
+}
+
+void Character::UnsubscribeRemoteShots() {
+  if (!shotsSubscribed_) return;
+  shotsSubscribed_ = false;
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext())
+    context->RemoteShots.Remove(RemoteShotsHandler());
+}
+
+void Character::ForwardRemoteShots(const net::IBattleMessage* shot, const std::vector<engine::Vector3>* endPoints) {
+  if (view_ && shot && endPoints) view_->OnNearMiss(shot, *endPoints);
+}
+
 void Character::PlayViewPair(int32_t a, int32_t b) {
   if (view_) view_->PlayPair(a, b);
 }

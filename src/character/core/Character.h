@@ -672,6 +672,8 @@ class Character : public ReactiveBody,
   void NotifyViewB(const std::any& object);
   void PlayViewEffect(const std::any& a, const std::any& b);
   void PlayViewPair(int32_t a, int32_t b);
+  /// A received shot with its end points: handed to the bound view's near-miss test.
+  void ForwardRemoteShots(const net::IBattleMessage* shot, const std::vector<engine::Vector3>* endPoints);
 
   // ---- small values ----
   void RaiseNotice(int32_t value) { NoticeReceived.Raise(value); }
@@ -830,6 +832,11 @@ class Character : public ReactiveBody,
   std::unique_ptr<battle::BuffSet> buffSet_;
   std::unique_ptr<battle::StatusBoard> attributes_;
   bool registered_ = false;
+  // Subscribed to the battle's received shots from creation to release.
+  bool shotsSubscribed_ = false;
+  using RemoteShotsCallback = decltype(battle::BattleContext::RemoteShots)::HandlerType;
+  RemoteShotsCallback RemoteShotsHandler();
+  void UnsubscribeRemoteShots();
   bool destroyed_ = false;
 
   int32_t blockedState_ = 0;

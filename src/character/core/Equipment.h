@@ -325,6 +325,14 @@ struct EquipmentRowUtil {
   static std::string GetNameText(const config::EquipmentRow* row);
 };
 
+/// What the character side asks of an item's view (the item views implement it).
+class IItemView {
+ public:
+  virtual ~IItemView() = default;
+  /// Re-derives the view from its item and brings its animator up to date.
+  virtual void RefreshAndUpdateAnimator() = 0;
+};
+
 /// An item view with a launch point: where a thrown item leaves the hand.
 class ILaunchPointView {
  public:

@@ -7,6 +7,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -17,6 +18,10 @@
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
+
+namespace kestrel::net {
+class IBattleMessage;
+}
 
 namespace kestrel::character {
 
@@ -79,6 +84,12 @@ class ICharacterView {
   virtual void OnObjectA(const std::any& object) = 0;                          // 47
   virtual void OnObjectB(const std::any& object) = 0;                          // 48
   virtual void PlayPair(int32_t a, int32_t b) = 0;                             // 49
+  /// A received shot of another player and the points where its rays ended
+  /// (the character forwards every one); the view decides whether it passed
+  /// close enough for a near-miss notice. Views without feedback ignore it.
+  virtual void OnNearMiss(const net::IBattleMessage* shot, std::span<const engine::Vector3> endPoints) {
+    (void)shot, (void)endPoints;
+  }
   virtual void Refresh() = 0;                                                  // 50
   virtual void OnUnbound() = 0;                                                // 51
   virtual void OnSelectedItemSignal() = 0;                                     // 52

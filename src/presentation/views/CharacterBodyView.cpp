@@ -877,6 +877,10 @@ void CharacterBodyView::StopRagdoll() {
   if (node->Instance) world::PhysicsStepper::GetInstance().RemoveHolder(node->Instance.get());
   SetCollidersEnabled(true);
   if (!character_) return;
+  // The items' views were posed by the rag-doll: each re-derives itself.
+  for (const auto& [slot, item] : character_->GetItems()) {
+    if (auto* view = item ? item->GetLinkedAs<character::IItemView>() : nullptr) view->RefreshAndUpdateAnimator();
+  }
   if (attachment_) {
     attachment_->transform()->SetParent(nullptr, true);
     for (const auto& [slot, item] : character_->GetItems()) {

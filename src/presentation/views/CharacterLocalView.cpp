@@ -13,6 +13,7 @@
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
+#include "ecs/EntityWorldHost.h"
 #include "engine/AnimatorController.h"
 #include "engine/Mathf.h"
 #include "engine/SkinnedMesh.h"
@@ -21,6 +22,7 @@
 #include "render/quality/QualityManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
+#include "settings/ViewObjectComponent.h"
 #include "ui/AudioHelper.h"
 
 namespace kestrel::presentation {
@@ -148,6 +150,7 @@ void CharacterLocalView::Awake() {
 }
 
 void CharacterLocalView::OnEnable() {
+  if (!ProcessExiting()) entity_ = ecs::EntityWorldHost::GetWorld().CreateEntity();
   CharacterViewBase::OnEnable();
   layerFlags_.AddChanged(Callback<>::Bind<&CharacterLocalView::ApplyLayerFlags>(*this));
 }
@@ -155,6 +158,8 @@ void CharacterLocalView::OnEnable() {
 void CharacterLocalView::OnDisable() {
   layerFlags_.RemoveChanged(Callback<>::Bind<&CharacterLocalView::ApplyLayerFlags>(*this));
   CharacterViewBase::OnDisable();
+  if (!ProcessExiting() && ecs::EntityWorldHost::IsAlive(entity_)) ecs::EntityWorldHost::GetWorld().DestroyEntity(entity_);
+  entity_ = {};
   if (stateLoopPlaying_ && !ProcessExiting()) StopStateLoop();
 }
 
@@ -194,6 +199,10 @@ void CharacterLocalView::Attach(character::Character* character) {
   locomotionCache_ = 0;
   SetInt(P().LocomotionKind, 0);
   CharacterViewBase::Attach(character);
+  // Entity systems reach the view through its animator, the fixed component of every local view prefab.
+  if (ecs::EntityWorldHost::IsAlive(entity_))
+    ecs::EntityWorldHost::SetComponent(entity_, std::make_shared<settings::ViewObjectComponent>(
+                                                    engine::Ref<engine::Component>(animator_.get())));
 }
 
 void CharacterLocalView::Detach() {

@@ -10,6 +10,7 @@
 
 #include "core/FlagSet.h"
 #include "core/PoseOffsetDriver.h"
+#include "ecs/EntityId.h"
 #include "presentation/views/CharacterViewBase.h"
 
 namespace kestrel::presentation {
@@ -121,6 +122,8 @@ class CharacterLocalView final : public CharacterViewBase {
   float GetStoredAimWeight() const { return storedAimWeight_; }
   /// How many display-pair effects played.
   int GetDisplayEffectCount() const { return displayEffects_; }
+  /// The view's own entity: alive from enable to disable; after an attach it carries the view's object component.
+  const ecs::EntityId& GetEntity() const { return entity_; }
   /// A controller with the 23 parameters and the four layers, made once (used until prefabs bring theirs).
   static engine::Ref<engine::RuntimeAnimatorController> DefaultController();
 
@@ -142,6 +145,7 @@ class CharacterLocalView final : public CharacterViewBase {
   void Trigger(int id);
   void StopStateLoop();
 
+  ecs::EntityId entity_{};
   float effectTime_ = -1e9f;
   engine::Ref<engine::RuntimeAnimatorController> controller_;
   FlagSet layerFlags_;

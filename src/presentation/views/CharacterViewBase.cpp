@@ -5,16 +5,19 @@
 #include "battle/BattleManager.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/effects/EffectSpawner.h"
+#include "battle/requests/NetConvert.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
+#include "config/ConfigTables.h"
 #include "config/tables/character_tables.gen.h"
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
 #include "engine/Time.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "platform/SoundIds.h"
 #include "render/SceneQueryUtil.h"
 #include "settings/BattleSettings.h"
@@ -327,6 +330,20 @@ void CharacterViewBase::OnNearMiss(const NearMissShot& shot, std::span<const eng
     manager->NotifyNearMiss(character_, shot.Origin);
 }
 
+void CharacterViewBase::OnNearMiss(const net::IBattleMessage* shot, std::span<const engine::Vector3> endPoints) {
+  // The received shots message; other messages and shots without a ray tell nothing.
+  const auto* message = dynamic_cast<const net::BattleMessage20*>(shot);
+  if (!message || message->Data.Field3.GetCount() == 0) return;
+  NearMissShot decoded;
+  decoded.ShooterId = message->Data.Field1.value;
+  decoded.Origin = battle::NetConvert::ToVector3(message->Data.Field3.GetItem(0).Ray.Field1);
+  OnNearMiss(decoded, endPoints);
+}
+
+void CharacterViewBase::NotifyHudSignal() {
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->RaiseHitIndicator();
+}
+
 void CharacterViewBase::OnDisplayPairChanged(character::IdPair previous, std::optional<int32_t> reason,
                                              const ViewHitRecord* record) {
   (void)record;
@@ -398,9 +415,21 @@ engine::Vector2 CharacterViewBase::ComputeMoveTarget() {
 // ---- sounds ----
 
 void CharacterViewBase::PlayMotionStateSounds(int32_t previous) {
-  // The motion-state and transition sound tables are not among our config
-  // tables yet; the state's sounds are the movement loops of OnMotionStateSound.
-  (void)previous;
+  if (character_) {
+    const int32_t current = character_->GetMotionState();
+    const bool first = IsFirstMode();
+    auto post = [&](const config::IntArray& firstView, const config::IntArray& secondView) {
+      for (int32_t id : first ? firstView : secondView) ui::AudioHelper::PostEventById(static_cast<uint32_t>(id), gameObject());
+    };
+    if (const config::MotionSoundTable* table = config::ConfigTables::GetMotionSoundTable()) {
+      if (const config::MotionSoundRow* row = table->GetRow(current)) post(row->GetFirstViewSounds(), row->GetSecondViewSounds());
+    }
+    if (const config::MotionTransitionSoundTable* table = config::ConfigTables::GetMotionTransitionSoundTable()) {
+      if (const config::MotionTransitionSoundRow* row = table->GetRow(previous, current))
+        post(row->GetFirstViewSounds(), row->GetSecondViewSounds());
+    }
+  }
+  // The movement loop follows the new state at once rather than at the next tick.
   OnMotionStateSound();
 }
 

@@ -117,6 +117,8 @@ class CharacterViewBase : public engine::Behaviour,
   void OnObjectA(const std::any&) override { Note("OnObjectA"); }
   void OnObjectB(const std::any&) override { Note("OnObjectB"); }
   void PlayPair(int32_t, int32_t) override { Note("PlayPair"); }
+  /// A received shot message: its shooter and the first ray's origin give the near-miss test.
+  void OnNearMiss(const net::IBattleMessage* shot, std::span<const engine::Vector3> endPoints) override;
   /// Re-derives the presentation from the character (guarded).
   void Refresh() override;
   void OnUnbound() override { Note("OnUnbound"); }
@@ -146,6 +148,8 @@ class CharacterViewBase : public engine::Behaviour,
   virtual void OnHit(int32_t zone, const ViewHitRecord& record, engine::Vector3 point, engine::Vector3 direction);
   /// A shot passing near the character; `endPoints` empty gives no notice.
   virtual void OnNearMiss(const NearMissShot& shot, std::span<const engine::Vector3> endPoints);
+  /// The heads-up hit signal (value 1) on the character's behalf.
+  void NotifyHudSignal();
   /// A display pair change with its reason (none when absent) and hit record (null when none).
   virtual void OnDisplayPairChanged(character::IdPair previous, std::optional<int32_t> reason,
                                     const ViewHitRecord* record);

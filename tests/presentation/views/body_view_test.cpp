@@ -13,9 +13,12 @@
 #include "engine/Material.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
 #include "presentation/graph/AnimGraph.h"
+#include "presentation/graph/NodeAssets.h"
+#include "presentation/graph/RagdollNode.h"
 #include "presentation/views/CharacterBodyView.h"
 #include "render/quality/QualityManager.h"
 #include "settings/BattleSettings.h"
@@ -417,6 +420,70 @@ TEST_F(BodyViewTest, ANoRagdollStateWritesTheDeathAndLeavesTheSideSet) {
   c->StartDown(1, static_cast<uint16_t>(-1), Vector3(0, 1, 2));
   EXPECT_EQ(Int(c, "ReactionDetail"), -2) << "no zone";
   settings.CharacterViews.NoRagdollStates.clear();
+}
+
+/// An item's view that counts the refreshes it is asked for.
+class CountingItemView final : public engine::Behaviour, public character::IItemView {
+ public:
+  int refreshes = 0;
+  void RefreshAndUpdateAnimator() override { ++refreshes; }
+};
+
+TEST_F(BodyViewTest, RevivalEndsTheRagdollAndRefreshesEveryItemView) {
+  Character* c = Make();
+  AddBone(c, CharacterBodyView::kCameraBone);
+  Ref<GameObject> prefab = GameObject::Create("RagPrefab");
+  Ref<GameObject> body = GameObject::Create(CharacterBodyView::kCameraBone);
+  body->transform()->SetParent(prefab->transform(), false);
+  body->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  RagdollAsset asset;
+  asset.RagdollPrefab = prefab;
+  asset.OnEnable();
+  Graph(c).RagdollAsset = engine::Ref<GraphNodeAsset>(&asset);
+  auto* node = dynamic_cast<RagdollNode*>(Graph(c).GetRagdollNode());
+  ASSERT_NE(node, nullptr);
+  ASSERT_FALSE(c->GetItems().empty());
+  std::vector<Ref<CountingItemView>> views;
+  for (const auto& [slot, item] : c->GetItems()) {
+    views.push_back(GameObject::Create("ItemView")->AddComponent<CountingItemView>());
+    item->SetLinkedView(views.back());
+  }
+
+  c->StartDown(6, 3, Vector3(0, 1, -2));
+  EXPECT_TRUE(node->IsRagdollActive());
+  c->StartDown(6, 3, Vector3(0, 1, -2));
+  EXPECT_TRUE(node->IsRagdollActive()) << "a second death while driving hands over nothing again";
+  c->Revive({}, 1, nullptr, {});
+  EXPECT_FALSE(node->IsRagdollActive());
+  for (const auto& v : views) EXPECT_EQ(v->refreshes, 1);
+  c->Revive({}, 1, nullptr, {});
+  for (const auto& v : views) EXPECT_EQ(v->refreshes, 1) << "no rag-doll to end: nothing refreshed";
+  for (const auto& [slot, item] : c->GetItems()) item->SetLinkedView(nullptr);
+  Graph(c).DestroyGraph();
+  Graph(c).RagdollAsset = nullptr;
+  asset.OnDisable();
+}
+
+TEST_F(BodyViewTest, MotionStatesPostTheirTableSoundsOfTheFirstVariant) {
+  Character* c = Make();
+  auto posted = [](uint32_t id) {
+    size_t n = 0;
+    for (const auto& p : platform::SoundEngine::StandIn()->posted()) n += p.eventId == id;
+    return n;
+  };
+  // The sample rows: state 3 posts 31001 (first) / 32001 (second); state 19
+  // posts 31019 and 31020 (first only); the change 3 -> 19 posts 33019 / 34019.
+  c->SetMotionState({3, 0, 0});
+  EXPECT_EQ(posted(31001), 1u);
+  EXPECT_EQ(posted(32001), 0u) << "the second variant's list";
+  c->SetMotionState({19, 0, 0});
+  EXPECT_EQ(posted(31019), 1u);
+  EXPECT_EQ(posted(31020), 1u);
+  EXPECT_EQ(posted(33019), 1u) << "the transition row";
+  c->SetMotionState({3, 0, 0});
+  EXPECT_EQ(posted(31001), 2u) << "no transition row for 19 -> 3 in the first variant: the state's row only";
+  c->SetMotionState({7, 0, 0});
+  EXPECT_EQ(posted(31001), 2u) << "a state without rows posts nothing";
 }
 
 }  // namespace

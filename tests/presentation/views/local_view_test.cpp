@@ -2,7 +2,11 @@
 // writes, its locomotion table, layer flags, signal hold, sounds and effects.
 #include <gtest/gtest.h>
 
+#include "battle/BattleManager.h"
 #include "battle/DelayedCall.h"
+#include "battle/session/BattleAgents.h"
+#include "ecs/EntityWorldHost.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterCommander.h"
 #include "engine/AnimatorController.h"
@@ -10,7 +14,9 @@
 #include "platform/SoundIds.h"
 #include "presentation/views/CharacterLocalView.h"
 #include "render/quality/QualityManager.h"
+#include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
+#include "settings/ViewObjectComponent.h"
 
 namespace kestrel::presentation {
 namespace {
@@ -207,6 +213,101 @@ TEST_F(LocalViewTest, TheAttachedObjectOfActionFiveHidesAfterTheWindow) {
   SetAction(5, now - 10);
   view_->Tick();
   EXPECT_FALSE(prop->activeSelf());
+}
+
+TEST_F(LocalViewTest, TheViewsEntityLivesWhileEnabledAndCarriesTheAnimatorOnceAttached) {
+  const ecs::EntityId entity = view_->GetEntity();
+  ASSERT_TRUE(ecs::EntityWorldHost::IsAlive(entity));
+  auto* component = ecs::EntityWorldHost::TryGetComponent<settings::ViewObjectComponent>(entity);
+  ASSERT_NE(component, nullptr);
+  EXPECT_TRUE(component->Enabled);
+  EXPECT_EQ(component->View.get(), view_->GetAnimator().get());
+  view_->SetEnabled(false);
+  EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(entity));
+  view_->SetEnabled(true);
+  EXPECT_TRUE(ecs::EntityWorldHost::IsAlive(view_->GetEntity()));
+}
+
+/// Another player of the battle, as the session finds it.
+struct Shooter final : battle::IBattleCharacter, battle::IBattleAgent {
+  int id = 0, team = 0;
+  uint64_t GetPackedId() const override { return static_cast<uint64_t>(id); }
+  int GetTeamId() const override { return team; }
+  bool IsDead() const override { return false; }
+  int GetCharacterId() const override { return id; }
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return this; }
+};
+
+TEST_F(LocalViewTest, ReceivedShotsGiveANearMissOnlyForCloseEnemyShots) {
+  Shooter enemy, mate;
+  enemy.id = 7, enemy.team = 1;
+  mate.id = 8, mate.team = c_->GetTeamId();
+  Context().GetPlayers()[7] = &enemy;
+  Context().GetPlayers()[8] = &mate;
+  int misses = 0;
+  Context().NearMiss.Add([&](battle::IBattleCharacter* who, engine::Vector3) { misses += who == c_.get(); });
+  const engine::Vector3 ear = c_->GetLeanedViewPoint();
+  const float close = settings::BattleSettings::GetInstance().CharacterViews.NearMissDistance * 0.5f;
+  auto shoot = [&](int shooter, float offset, bool withEnd = true, bool withRay = true) {
+    net::BattleMessage20 shot;
+    shot.Data.Field1.SetValue(shooter);
+    if (withRay) {
+      net::BattleMessage20Data ray;
+      ray.Ray.Field1 = {ear.x + offset, ear.y, ear.z - 20};
+      shot.Data.Field3 = net::NetArray<net::BattleMessage20Data>({ray});
+    }
+    std::vector<engine::Vector3> ends;
+    if (withEnd) ends.push_back({ear.x + offset, ear.y, ear.z + 20});
+    const int before = misses;
+    Context().RaiseRemoteShots(&shot, &ends);
+    return misses - before;
+  };
+  struct Case {
+    const char* what;
+    int shooter;
+    float offset;
+    bool withEnd, withRay;
+    int notices;
+  };
+  for (const Case& k : {Case{"an enemy passing close", 7, close, true, true, 1},
+                        Case{"an enemy passing far", 7, 10.0f, true, true, 0},
+                        Case{"a team mate", 8, close, true, true, 0},
+                        Case{"the character itself", c_->GetCharacterId(), close, true, true, 0},
+                        Case{"a shooter the session cannot find", 9, close, true, true, 0},
+                        Case{"no end points", 7, close, false, true, 0},
+                        Case{"no ray", 7, close, true, false, 0}})
+    EXPECT_EQ(shoot(k.shooter, k.offset, k.withEnd, k.withRay), k.notices) << k.what;
+  net::BattleMessage21 other;
+  std::vector<engine::Vector3> ends{ear};
+  Context().RaiseRemoteShots(&other, &ends);
+  EXPECT_EQ(misses, 1) << "another message tells nothing";
+
+  c_->Destroy();
+  EXPECT_EQ(Context().RemoteShots.Count(), 0u) << "the released character no longer listens";
+  c_.reset();
+  Context().GetPlayers().clear();
+}
+
+TEST_F(LocalViewTest, TheHudSignalRaisesTheHitIndicatorWithOne) {
+  std::vector<int32_t> values;
+  Context().HitIndicator.Add([&](int32_t v) { values.push_back(v); });
+  view_->NotifyHudSignal();
+  EXPECT_EQ(values, std::vector<int32_t>{1});
+}
+
+TEST_F(LocalViewTest, MotionStatesPostTheSecondVariantsTableSounds) {
+  auto posted = [](uint32_t id) {
+    size_t n = 0;
+    for (const auto& p : platform::SoundEngine::StandIn()->posted()) n += p.eventId == id;
+    return n;
+  };
+  SetState(3);
+  SetState(19);
+  EXPECT_EQ(posted(32001), 1u);
+  EXPECT_EQ(posted(34019), 1u);
+  EXPECT_EQ(posted(31001) + posted(31019) + posted(33019), 0u) << "the first variant's lists";
 }
 
 }  // namespace
