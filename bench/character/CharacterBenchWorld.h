@@ -49,7 +49,9 @@ struct FrameWindow {
 };
 
 struct CharacterBenchWorld {
-  CharacterBenchWorld(const char* settings, int characters, float y = 0) : previousRoot(engine::Resources::Root()) {
+  /// `clock` drives the player (null: the steady clock).
+  CharacterBenchWorld(const char* settings, int characters, float y = 0, std::shared_ptr<engine::IClock> clock = nullptr)
+      : player(std::move(clock)), previousRoot(engine::Resources::Root()) {
     std::filesystem::create_directories(dir / "settings");
     std::ofstream(dir / "settings/BattleSettings.asset") << settings;
     engine::Resources::SetRoot(dir);
