@@ -7,18 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
-#include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
-#include "battle/session/ActiveBattle.h"
-#include "battle/session/BattleSession.h"
-#include "battle/session/CharacterSpawnInfo.h"
-#include "character/SmallCharacterTables.h"
-#include "character/core/ItemKinds.h"
-#include "core/Log.h"
-#include "engine/Player.h"
-#include "presentation/CharacterViews.h"
+#include "character/LiveCharacterBattle.h"
 
 namespace kestrel::fuzzing {
 
@@ -26,27 +16,7 @@ inline void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-struct CharacterFuzzWorld {
-  explicit CharacterFuzzWorld(uint8_t playerId) {
-    Log::SetLevel(0);
-    character::testing::InstallSmallCharacterTables();
-    character::RegisterItemKinds();
-    presentation::InstallCharacterViews();
-    character::InstallCharacterHooks();
-    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
-    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
-    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-    battle::ActiveBattle::GetSession()->SetState(battle::BattleSession::kLive);
-    battle::PlayerBattleRecord r;
-    r.Field3.SetValue(playerId);
-    r.Field8.SetValue(1);
-    r.Field10.Field1.SetValue(1001);
-    r.Field11.Field1.SetValue(1002);
-    spawn = battle::CharacterSpawnInfo::Create(r, {});
-  }
-  engine::Player player;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
-};
+using CharacterFuzzWorld = character::testing::LiveCharacterBattle;
 
 template <class T>
 T Read(const uint8_t*& p, const uint8_t* end) {

@@ -14,19 +14,11 @@
 
 #include "FuzzCharacterWorld.h"
 #include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
-#include "battle/session/CharacterSpawnInfo.h"
-#include "character/SmallCharacterTables.h"
 #include "character/core/CharacterAgent.h"
 #include "character/core/CharacterCommander.h"
-#include "character/core/ItemClasses.h"
-#include "character/core/ItemKinds.h"
-#include "core/Log.h"
-#include "engine/Player.h"
 #include "net/battle/messages/data.gen.h"
-#include "presentation/CharacterViews.h"
 
 namespace {
 

@@ -15,23 +15,15 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
-#include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
-#include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/Focus.h"
-#include "character/SmallCharacterTables.h"
+#include "character/LiveCharacterBattle.h"
 #include "character/core/CharacterAgent.h"
-#include "character/core/ItemClasses.h"
-#include "character/core/ItemKinds.h"
-#include "core/Log.h"
 #include "core/animgraph/ParamName.h"
-#include "engine/Player.h"
 #include "net/battle/messages/data.gen.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
-#include "presentation/CharacterViews.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/views/CharacterBodyView.h"
 
@@ -43,43 +35,12 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-/// Another player as the session finds it.
-struct Shooter final : battle::IBattleCharacter, battle::IBattleAgent {
-  int id = 0, team = 0;
-  uint64_t GetPackedId() const override { return static_cast<uint64_t>(id); }
-  int GetTeamId() const override { return team; }
-  bool IsDead() const override { return false; }
-  int GetCharacterId() const override { return id; }
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return this; }
-};
-
-struct World {
+struct World : character::testing::LiveCharacterBattle {
   World() {
-    Log::SetLevel(0);
-    character::testing::InstallSmallCharacterTables();
-    character::RegisterItemKinds();
-    presentation::InstallCharacterViews();
-    character::InstallCharacterHooks();
-    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
-    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
-    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-    battle::ActiveBattle::GetSession()->SetState(battle::BattleSession::kLive);
-    battle::PlayerBattleRecord r;
-    r.Field3.SetValue(1);
-    r.Field8.SetValue(1);
-    r.Field10.Field1.SetValue(1001);
-    r.Field11.Field1.SetValue(1002);
-    spawn = battle::CharacterSpawnInfo::Create(r, {});
-    enemy.id = 7, enemy.team = 1;
-    mate.id = 8, mate.team = 0;
     battle::ActiveBattle::GetContext()->GetPlayers()[7] = &enemy;
     battle::ActiveBattle::GetContext()->GetPlayers()[8] = &mate;
   }
-  engine::Player player;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
-  Shooter enemy, mate;
+  character::testing::OtherPlayer enemy{7, 1}, mate{8, 0};
 };
 
 template <class T>

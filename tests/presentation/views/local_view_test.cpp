@@ -4,10 +4,10 @@
 
 #include "battle/BattleManager.h"
 #include "battle/DelayedCall.h"
-#include "battle/session/BattleAgents.h"
 #include "ecs/EntityWorldHost.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "character/CharacterFixture.h"
+#include "character/LiveCharacterBattle.h"
 #include "character/core/CharacterCommander.h"
 #include "engine/AnimatorController.h"
 #include "platform/SoundEngine.h"
@@ -228,22 +228,8 @@ TEST_F(LocalViewTest, TheViewsEntityLivesWhileEnabledAndCarriesTheAnimatorOnceAt
   EXPECT_TRUE(ecs::EntityWorldHost::IsAlive(view_->GetEntity()));
 }
 
-/// Another player of the battle, as the session finds it.
-struct Shooter final : battle::IBattleCharacter, battle::IBattleAgent {
-  int id = 0, team = 0;
-  uint64_t GetPackedId() const override { return static_cast<uint64_t>(id); }
-  int GetTeamId() const override { return team; }
-  bool IsDead() const override { return false; }
-  int GetCharacterId() const override { return id; }
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return this; }
-};
-
 TEST_F(LocalViewTest, ReceivedShotsGiveANearMissOnlyForCloseEnemyShots) {
-  Shooter enemy, mate;
-  enemy.id = 7, enemy.team = 1;
-  mate.id = 8, mate.team = c_->GetTeamId();
+  character::testing::OtherPlayer enemy{7, 1}, mate{8, c_->GetTeamId()};
   Context().GetPlayers()[7] = &enemy;
   Context().GetPlayers()[8] = &mate;
   int misses = 0;
