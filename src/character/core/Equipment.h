@@ -147,6 +147,19 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   ecs::PackedId GetLinkedObjectId() const { return linkedObject_; }
   /// Raised when the linked scene object changes.
   battle::ContextEvent<> LinkedObjectChanged;
+  // What the item's own view asks.
+  /// Whether the item's view is shown.
+  virtual bool IsViewShown() const { return true; }
+  /// The controller the item's view puts on its animator (none: the view keeps its own).
+  virtual engine::Ref<engine::RuntimeAnimatorController> GetAnimatorController() const { return {}; }
+  /// The view has just put the item's controller on its animator.
+  virtual void OnControllerApplied() {}
+  /// Which item switch the item's action sounds set, and its state.
+  virtual int32_t GetSwitchKind() const { return 0; }
+  virtual int32_t GetSwitchState(int32_t kind) const { (void)kind; return 0; }
+  /// The item's sound rows of an action (or a fixed sound key) in a view; null when it has none.
+  const settings::EquipmentSoundSet::SoundList* GetSoundRows(bool firstView, int32_t key) {
+    return soundSet_ ? GetSoundSet().GetActionSounds(firstView, key) : nullptr;
 
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }
