@@ -4,30 +4,18 @@
 // a spawn record of character config 1 with loadouts 1001 and 1002, and a
 // little-endian reader that stops at the end of the input.
 
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-
 #include "character/LiveCharacterBattle.h"
+#include "support/FuzzBytes.h"
 
 namespace kestrel::fuzzing {
 
-inline void Check(bool ok) {
-  if (!ok) std::abort();
-}
+inline void Check(bool ok) { testing::FuzzCheck(ok); }
 
 using CharacterFuzzWorld = character::testing::LiveCharacterBattle;
 
 template <class T>
 T Read(const uint8_t*& p, const uint8_t* end) {
-  T v{};
-  if (end - p >= static_cast<std::ptrdiff_t>(sizeof(T))) {
-    std::memcpy(&v, p, sizeof(T));
-    p += sizeof(T);
-  } else {
-    p = end;
-  }
-  return v;
+  return testing::FuzzRead<T>(p, end);
 }
 
 }  // namespace kestrel::fuzzing

@@ -12,34 +12,38 @@
 #include <memory>
 #include <vector>
 
-#include "FuzzCharacterWorld.h"
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/CharacterAgent.h"
+#include "character/LiveCharacterBattle.h"
 #include "character/core/CharacterCommander.h"
 #include "net/battle/messages/data.gen.h"
+#include "support/FuzzBytes.h"
 
 namespace {
 
 using namespace kestrel;
-using fuzzing::Check;
-using fuzzing::Read;
+
+void Check(bool ok) { testing::FuzzCheck(ok); }
+
+using World = character::testing::LiveCharacterBattle;
+
+template <class T>
+T Read(const uint8_t*& p, const uint8_t* end) {
+  return testing::FuzzRead<T>(p, end);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Kept to the end: the views its player holds outlive the pools their teardown would return to.
-  static fuzzing::CharacterFuzzWorld& world = *new fuzzing::CharacterFuzzWorld(1);
+  static World& world = *new World;
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
-  session.ClearTimeline();
-  session.GetClock().SetTime(1);
-  auto c = character::Character::Create(*world.spawn, true);
-  Check(c != nullptr);
-  auto* agent = dynamic_cast<character::CharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
-      battle::CharacterHooks::AgentKind::kRemote, c.get(), {}, "RemoteAgent"));
-  Check(agent != nullptr);
-  agent->Initialise();
+  auto made = world.MakeRemote(true);
+  auto& c = made.character;
+  character::CharacterAgent* agent = made.agent;
+  Check(c != nullptr && agent != nullptr);
 
   float now = 1;
   const uint8_t* p = data;

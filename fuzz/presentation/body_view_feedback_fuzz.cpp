@@ -26,14 +26,13 @@
 #include "net/battle/messages/messages_notices.gen.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/views/CharacterBodyView.h"
+#include "support/FuzzBytes.h"
 
 namespace {
 
 using namespace kestrel;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+void Check(bool ok) { testing::FuzzCheck(ok); }
 
 struct World : character::testing::LiveCharacterBattle {
   World() {
@@ -45,14 +44,7 @@ struct World : character::testing::LiveCharacterBattle {
 
 template <class T>
 T Read(const uint8_t*& p, const uint8_t* end) {
-  T v{};
-  if (end - p >= static_cast<std::ptrdiff_t>(sizeof(T))) {
-    std::memcpy(&v, p, sizeof(T));
-    p += sizeof(T);
-  } else {
-    p = end;
-  }
-  return v;
+  return testing::FuzzRead<T>(p, end);
 }
 
 /// The next length-prefixed run of bytes.
@@ -78,14 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World& world = *new World;
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
   battle::BattleContext& context = *battle::ActiveBattle::GetContext();
-  session.ClearTimeline();
-  session.GetClock().SetTime(1);
-  auto c = character::Character::Create(*world.spawn, true);
-  Check(c != nullptr);
-  auto* agent = dynamic_cast<character::CharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
-      battle::CharacterHooks::AgentKind::kRemote, c.get(), {}, "RemoteAgent"));
-  Check(agent != nullptr);
-  agent->Initialise();
+  auto made = world.MakeRemote(true);
+  auto& c = made.character;
+  character::CharacterAgent* agent = made.agent;
+  Check(c != nullptr && agent != nullptr);
   session.SetFocus(dynamic_cast<battle::IFocusTarget*>(agent));
   auto* view = dynamic_cast<presentation::CharacterBodyView*>(c->GetView());
   Check(view != nullptr);

@@ -42,6 +42,25 @@ struct LiveCharacterBattle {
     r.Field11.Field1.SetValue(1002);
     spawn = battle::CharacterSpawnInfo::Create(r, {});
   }
+  /// Player 1's character with an initialised remote agent, on an empty
+  /// timeline at session time 1; either is null when making it failed.
+  struct Remote {
+    std::unique_ptr<Character> character;
+    CharacterAgent* agent = nullptr;
+  };
+  Remote MakeRemote(bool firstView) {
+    battle::BattleSession& session = *battle::ActiveBattle::GetSession();
+    session.ClearTimeline();
+    session.GetClock().SetTime(1);
+    Remote made;
+    made.character = Character::Create(*spawn, firstView);
+    if (!made.character) return made;
+    made.agent = dynamic_cast<CharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
+        battle::CharacterHooks::AgentKind::kRemote, made.character.get(), {}, "RemoteAgent"));
+    if (made.agent) made.agent->Initialise();
+    return made;
+  }
+
   engine::Player player;
   std::unique_ptr<battle::CharacterSpawnInfo> spawn;
 };
