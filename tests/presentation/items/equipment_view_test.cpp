@@ -7,7 +7,9 @@
 #include "character/core/Equipment.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/AnimatorController.h"
+#include "presentation/items/AttachedEquipmentView.h"
 #include "presentation/items/EquipmentView.h"
+#include "support/VectorNear.h"
 #include "presentation/views/CharacterViewBase.h"
 
 namespace kestrel::presentation {
@@ -171,6 +173,56 @@ TEST_F(EquipmentViewTest, TheEntityLivesWithTheView) {
   engine::Object::DestroyImmediate(Ref<engine::Object>(v.gameObject().get()));
   views_.clear();
   EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(e));
+}
+
+TEST_F(EquipmentViewTest, AnAttachedViewSnapsBackOnEveryRefreshAndDetachesIntoTheWorld) {
+  Ref<GameObject> go = GameObject::Create("Attached");
+  auto v = go->AddComponent<AttachedEquipmentView>();
+  views_.push_back(v);
+  v->Bind(Selected());
+  const Ref<engine::Transform> root = c_->GetView()->GetItemRoot();
+  v->transform()->SetLocalPosition({1, 2, 3});
+  v->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 40, 0));
+  v->RefreshAndUpdateAnimator();
+  EXPECT_EQ(v->transform()->parent(), root);
+  kestrel::testing::ExpectNear(v->transform()->localPosition(), engine::Vector3());
+  EXPECT_NEAR(engine::Quaternion::Angle(v->transform()->localRotation(), engine::Quaternion::identity()), 0, 1e-3f);
+
+  v->DetachAt({5, 0, 1}, engine::Quaternion::Euler(0, 30, 0));
+  EXPECT_EQ(v->transform()->parent(), nullptr);
+  kestrel::testing::ExpectNear(v->GetWorldPosition(), engine::Vector3(5, 0, 1));
+  v->TurnAround();
+  EXPECT_NEAR(v->GetWorldRotation().eulerAngles().y, 210, 1e-2f);
+  v->Reattach();
+  v->transform()->SetPosition({7, 7, 7});
+  v->DetachInPlace();
+  kestrel::testing::ExpectNear(v->GetWorldPosition(), engine::Vector3(7, 7, 7));  // the world pose stays
+}
+
+TEST_F(EquipmentViewTest, WithoutItsTransformDetachingDoesNothing) {
+  // On an inactive object the view never woke: it holds no transform.
+  Ref<GameObject> go = GameObject::Create("Attached");
+  go->SetActive(false);
+  auto v = go->AddComponent<AttachedEquipmentView>();
+  views_.push_back(v);
+  go->transform()->SetPosition({1, 1, 1});
+  v->DetachInPlace();
+  v->DetachAt({5, 5, 5}, engine::Quaternion::identity());
+  v->TurnAround();
+  kestrel::testing::ExpectNear(go->transform()->position(), engine::Vector3(1, 1, 1));
+  kestrel::testing::ExpectNear(v->GetWorldPosition(), engine::Vector3());
+}
+
+TEST_F(EquipmentViewTest, TheLaunchPointViewNamesItsPointAndHoldsWithProfileEight) {
+  Ref<GameObject> go = GameObject::Create("Launcher");
+  auto v = go->AddComponent<LaunchPointEquipmentView>();
+  views_.push_back(v);
+  v->LaunchPoint = GameObject::Create("Muzzle")->transform();
+  character::ILaunchPointView* launcher = dynamic_cast<character::ILaunchPointView*>(v.get());
+  ASSERT_NE(launcher, nullptr);
+  EXPECT_EQ(launcher->GetLaunchPoint(), v->LaunchPoint);
+  EXPECT_EQ(&v->GetFirstHandProfile(), &character::HandProfiles::Default(8));
+  EXPECT_EQ(&v->GetSecondHandProfile(), &character::HandProfiles::Default(1));
 }
 
 }  // namespace
