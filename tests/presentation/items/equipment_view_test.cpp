@@ -7,6 +7,7 @@
 #include "character/core/Equipment.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/AnimatorController.h"
+#include "platform/SoundEngine.h"
 #include "presentation/items/AttachedEquipmentView.h"
 #include "presentation/items/EquipmentView.h"
 #include "support/VectorNear.h"
@@ -223,6 +224,28 @@ TEST_F(EquipmentViewTest, TheLaunchPointViewNamesItsPointAndHoldsWithProfileEigh
   EXPECT_EQ(launcher->GetLaunchPoint(), v->LaunchPoint);
   EXPECT_EQ(&v->GetFirstHandProfile(), &character::HandProfiles::Default(8));
   EXPECT_EQ(&v->GetSecondHandProfile(), &character::HandProfiles::Default(1));
+}
+
+TEST_F(EquipmentViewTest, ActionSoundsPlayForTheDisplayedItemAndTheNextTransitionStopsThem) {
+  // The rifle's sound set: action 16 starts "rifle_fire" in the other view;
+  // every action change first plays the transition, which stops what the
+  // last action started.
+  platform::SoundEngine::StandIn()->Clear();
+  EquipmentView& v = MakeView();
+  v.Bind(Selected());
+  SetAction(16);
+  ASSERT_EQ(v.GetPlayingSounds().size(), 1u);
+  SetAction(17);
+  EXPECT_TRUE(v.GetPlayingSounds().empty()) << "handed to the battle audio to stop";
+
+  Session().SetState(battle::BattleSession::kRewinding);
+  SetAction(16);
+  EXPECT_TRUE(v.GetPlayingSounds().empty()) << "no action sounds while rewinding";
+  Session().SetState(battle::BattleSession::kLive);
+  SetAction(16);
+  ASSERT_EQ(v.GetPlayingSounds().size(), 1u);
+  v.RefreshGuarded();
+  EXPECT_TRUE(v.GetPlayingSounds().empty()) << "a refresh plays the transition but no action sounds";
 }
 
 }  // namespace
