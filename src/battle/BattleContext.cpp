@@ -348,6 +348,8 @@ void BattleContext::Teardown() {
   objectTableA_.Clear();
   objectTableB_.Clear();
   modePanelA_ = modePanelB_ = nullptr;
+  listenerList_.clear();
+  observerState_ = ObserverState();
   if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Clear();
   ListPool::ClearAll();
   RecordPool::ClearAll();

@@ -23,6 +23,7 @@
 #include "battle/context/BattleObjects.h"
 #include "battle/context/ContextEvent.h"
 #include "battle/context/ContextTables.h"
+#include "battle/context/BattleParticipant.h"
 #include "battle/context/ContextCommand.h"
 #include "battle/context/HudReports.h"
 #include "battle/context/IdRegistry.h"
@@ -275,6 +276,10 @@ class BattleContext {
     modePanelA_ = sideOne;
     modePanelB_ = sideTwo;
   }
+  /// The battle's participants for the heads-up markers (set once at battle start; not owned).
+  std::vector<IBattleParticipant*>& GetListenerList() { return listenerList_; }
+  const ObserverState& GetObserverState() const { return observerState_; }
+  void SetObserverState(const ObserverState& state) { observerState_ = state; }
   /// Hands a command record to the context's command handling (CommandDispatched's handlers).
   void Dispatch(const ContextCommand& command) { CommandDispatched.Raise(command); }
   void SetLocalAgent(IBattleAgent* agent) { localAgent_ = agent; }
@@ -614,6 +619,8 @@ class BattleContext {
   int32_t stateValue_ = 0;
   IModePanel* modePanelA_ = nullptr;
   IModePanel* modePanelB_ = nullptr;
+  std::vector<IBattleParticipant*> listenerList_;
+  ObserverState observerState_;
   IBattleAgent* localProxy_ = nullptr;
   std::map<int, IBattleAgent*> players_;
   bool finished_ = false;

@@ -1055,6 +1055,8 @@ class BattleSettings final : public engine::ScriptableObject {
     HudSlotColors SecondSlotColors;
     float ValueM = 1.5f;
     float ValueN = 180;
+    /// The character markers keep this many pixels (both sides together) inside their parent's rect.
+    float MarkerEdgeMargin = 120;
     // The joystick radii, scaled by the server's multipliers when it sent them.
     int32_t GetSilentWalkRadius() const;
     int32_t GetRunRadius() const;
@@ -1101,6 +1103,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("SecondSlotColors", SecondSlotColors);
       a("ValueM", ValueM);
       a("ValueN", ValueN);
+      a("MarkerEdgeMargin", MarkerEdgeMargin);
     }
   };
 

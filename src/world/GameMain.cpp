@@ -200,7 +200,7 @@ std::optional<std::string> GameMain::FindAreaName(engine::Vector3 point) {
   for (IAreaVolume* area : GetInstance().areas_) {
     if (!area->ContainsPoint(point)) continue;
     auto areas = config::ConfigTables::GetConfigTable53();
-    return settings::ConfigText::GetNameText(areas.get(), area->GetAreaRowId());
+    return settings::ConfigText::GetNameText(areas.get(), area->GetNameRowId());
   }
   return std::nullopt;
 }

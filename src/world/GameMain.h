@@ -50,6 +50,8 @@ class IAreaVolume {
   virtual bool ContainsPoint(engine::Vector3 point) const = 0;
   /// The area's row of the map area table.
   virtual int32_t GetAreaRowId() const = 0;
+  /// The ConfigTable53 row of the area's name (the area row by default).
+  virtual int32_t GetNameRowId() const { return GetAreaRowId(); }
 };
 
 class GameMain final : public Singleton<GameMain>, public ModuleBase {

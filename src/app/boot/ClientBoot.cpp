@@ -44,6 +44,7 @@
 #include "app/resources/WebImageView.h"
 #include "session/LobbyCountdown.h"
 #include "ui/misc/HudWidgets.h"
+#include "world/level/MapAreaVolume.h"
 #include "world/rope/LookRotator.h"
 
 namespace kestrel::app {
@@ -84,6 +85,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<session::CountdownText>("CountdownText");
   engine::ComponentRegistry::Register<WebImageView>("WebImageView");
   engine::ComponentRegistry::Register<world::LookRotator>("LookRotator");
+  world::RegisterMapAreaVolume();
   // Entity systems join before the first entity world fixes the list.
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
   battle::RegisterBlendSystems();

@@ -6,6 +6,7 @@
 #include "ui/battle/EnemyRevealView.h"
 #include "ui/battle/SourceMarkerView.h"
 #include "ui/battle/TeamRosterBarView.h"
+#include "ui/battle/CharacterMarkerView.h"
 #include "ui/battle/UnitMarkerView.h"
 
 namespace kestrel::ui {
@@ -21,6 +22,7 @@ void RegisterBattleHudViews() {
   add(static_cast<SourceMarkerView*>(nullptr));
   add(static_cast<TeamRosterBarView*>(nullptr));
   add(static_cast<BattleControlView*>(nullptr));
+  add(static_cast<CharacterMarkerView*>(nullptr));
 }
 
 }  // namespace kestrel::ui
