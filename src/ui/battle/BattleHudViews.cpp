@@ -8,6 +8,7 @@
 #include "ui/battle/TeamRosterBarView.h"
 #include "ui/battle/CharacterMarkerView.h"
 #include "ui/battle/UnitMarkerView.h"
+#include "ui/battle/WorldMarkerView.h"
 
 namespace kestrel::ui {
 
@@ -23,6 +24,7 @@ void RegisterBattleHudViews() {
   add(static_cast<TeamRosterBarView*>(nullptr));
   add(static_cast<BattleControlView*>(nullptr));
   add(static_cast<CharacterMarkerView*>(nullptr));
+  add(static_cast<WorldMarkerView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

@@ -1,6 +1,7 @@
 #include "ui/battle/BattleWidgets.h"
 #include "ui/battle/MoveIndicators.h"
 #include "ui/battle/StateWidgetMap.h"
+#include "ui/battle/WorldMarkerView.h"
 
 #include "battle/DelayedCall.h"
 #include "core/Log.h"
@@ -73,6 +74,7 @@ void RegisterBattleWidgets() {
   engine::ComponentRegistry::Register<StatusBadge>("StatusBadge");
   BattleTextList::Register();
   StateWidgetMap::Register();
+  RegisterMarkerWidget();
   engine::ComponentRegistry::Register<IndicatorJoystick>("IndicatorJoystick");
 }
 
