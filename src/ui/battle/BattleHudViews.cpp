@@ -7,6 +7,7 @@
 #include "ui/battle/SourceMarkerView.h"
 #include "ui/battle/TeamRosterBarView.h"
 #include "ui/battle/CharacterMarkerView.h"
+#include "ui/battle/EnemyIndicatorView.h"
 #include "ui/battle/UnitMarkerView.h"
 #include "ui/battle/WorldMarkerView.h"
 
@@ -25,6 +26,7 @@ void RegisterBattleHudViews() {
   add(static_cast<BattleControlView*>(nullptr));
   add(static_cast<CharacterMarkerView*>(nullptr));
   add(static_cast<WorldMarkerView*>(nullptr));
+  add(static_cast<EnemyIndicatorView*>(nullptr));
 }
 
 }  // namespace kestrel::ui
