@@ -139,6 +139,9 @@ class TeamRegistry {
   /// The match's experience record (level and experience before and after), or null.
   const std::shared_ptr<const net::LobbyRecord113>& GetExperienceRecord() const { return experience_; }
   void SetExperienceRecord(std::shared_ptr<const net::LobbyRecord113> record) { experience_ = std::move(record); }
+  /// The match's mode (which result actions it offers).
+  int32_t GetMode() const { return mode_; }
+  void SetMode(int32_t mode) { mode_ = mode; }
   /// The match's reward amount the result page shows.
   int64_t GetRewardAmount() const { return rewardAmount_; }
   void SetRewardAmount(int64_t amount) { rewardAmount_ = amount; }
@@ -166,6 +169,7 @@ class TeamRegistry {
   std::function<void()> changed_;
   std::shared_ptr<const net::LobbyRecord113> experience_;
   int64_t rewardAmount_ = 0;
+  int32_t mode_ = 0;
 };
 
 }  // namespace kestrel::util
