@@ -14,6 +14,7 @@ namespace {
 struct Entries {
   std::array<std::shared_ptr<LuaFunctionRef>, 17> functions;
   std::shared_ptr<LuaFunctionRef> itemAction, itemCheck, logCount, query, dispatch, viewCommand;
+  std::shared_ptr<LuaFunctionRef> bonusHidden, resultLists, queryPlayer, playerAction, rankDetail;
   std::shared_ptr<LuaTableRef> events, notify;
   std::vector<std::pair<int, std::function<void()>>> hooks;
   int nextHook = 1;
@@ -108,6 +109,11 @@ void LuaCallbacks::Init() {
   e.query = host.GetFunction(kQueryFunction);
   e.dispatch = host.GetFunction(kDispatchFunction);
   e.viewCommand = host.GetFunction(kViewCommandFunction);
+  e.bonusHidden = host.GetFunction(kBonusHiddenFunction);
+  e.resultLists = host.GetFunction(kResultListsFunction);
+  e.queryPlayer = host.GetFunction(kQueryPlayerFunction);
+  e.playerAction = host.GetFunction(kPlayerActionFunction);
+  e.rankDetail = host.GetFunction(kRankDetailFunction);
   auto hooks = e.hooks;
   for (const auto& [token, hook] : hooks) hook();
 }
@@ -290,6 +296,36 @@ bool LuaCallbacks::MakeIdTable(int64_t id, std::shared_ptr<LuaTableRef>& table) 
   });
   table = std::make_shared<LuaTableRef>(t);
   return true;
+}
+
+namespace {
+/// The function when the scripts define it.
+LuaFunctionRef* Defined(const std::shared_ptr<LuaFunctionRef>& f) { return f && !f->IsNull() ? f.get() : nullptr; }
+
+bool TrueAnswer(const LuaArgs& r) { return !r.empty() && r[0].IsBoolean() && r[0].AsBoolean(); }
+}  // namespace
+
+bool LuaCallbacks::IsBonusHidden() {
+  LuaFunctionRef* f = Defined(E().bonusHidden);
+  return f && TrueAnswer(f->Call({}));
+}
+
+void LuaCallbacks::SubmitResultLists(const LuaValue& stamp, const LuaValue& firstSide, const LuaValue& secondSide,
+                                     CompletionCallback done) {
+  if (LuaFunctionRef* f = Defined(E().resultLists)) f->Call({stamp, firstSide, secondSide, Callback(std::move(done))});
+}
+
+bool LuaCallbacks::QueryPlayer(int64_t playerId) {
+  LuaFunctionRef* f = Defined(E().queryPlayer);
+  return f && TrueAnswer(f->Call({playerId}));
+}
+
+void LuaCallbacks::RunPlayerAction(int64_t playerId, std::string_view action) {
+  if (LuaFunctionRef* f = Defined(E().playerAction)) f->Call({playerId, LuaValue(action)});
+}
+
+void LuaCallbacks::ShowRankDetail(int rank, int stars, CompletionCallback done) {
+  if (LuaFunctionRef* f = Defined(E().rankDetail)) f->Call({rank, stars, Callback(std::move(done))});
 }
 
 bool LuaCallbacks::CheckState() {

@@ -50,6 +50,12 @@ class LuaCallbacks {
   /// The dispatcher, called with (name, array of values), and the view-command function (view key, name, array).
   static constexpr const char* kDispatchFunction = "Dispatch";
   static constexpr const char* kViewCommandFunction = "SendViewCommand";
+  /// The match result's script functions (globals of these names).
+  static constexpr const char* kBonusHiddenFunction = "IsBonusHidden";
+  static constexpr const char* kResultListsFunction = "SubmitResultLists";
+  static constexpr const char* kQueryPlayerFunction = "QueryPlayer";
+  static constexpr const char* kPlayerActionFunction = "RunPlayerAction";
+  static constexpr const char* kRankDetailFunction = "ShowRankDetail";
 
   /// Fetches every entry through LuaHost, then runs the init hooks in order.
   static void Init();
@@ -71,6 +77,18 @@ class LuaCallbacks {
   static LuaValue ArrayOf(const LuaArgs& values);
   static void PushText(const LuaValue& value);
   static bool QueryFlag(const LuaValue& value);
+  // The match result's calls: each does nothing (or answers false) while the
+  // scripts define no such function, and a bool answer other than true is false.
+  /// Whether the result's bonus information is hidden.
+  static bool IsBonusHidden();
+  /// The result's two sides' entries with their time stamp.
+  static void SubmitResultLists(const LuaValue& stamp, const LuaValue& firstSide, const LuaValue& secondSide,
+                                CompletionCallback done);
+  static bool QueryPlayer(int64_t playerId);
+  static void RunPlayerAction(int64_t playerId, std::string_view action);
+  static void ShowRankDetail(int rank, int stars, CompletionCallback done);
+  /// The rank detail may open: CheckState (not while the current object's state is 5 or the game's first flag is set).
+  static bool IsRankDetailAllowed() { return CheckState(); }
   /// Entry 4, called by the game flow's notification function.
   static std::shared_ptr<LuaFunctionRef> GameNotifyFunction();
   static void RoomNotify(const LuaValue& a, const LuaValue& b, const LuaValue& c);

@@ -69,6 +69,13 @@ void ExperienceSection::Bind(const engine::Ref<engine::Transform>& at) {
   rewardAmountLabel = ComponentAt<engine::Text>(at, kRewardPath);
   if (engine::Ref<engine::Transform> t = at->Find(kBonusPath)) bonusObject = t->gameObject();
   bonusValueLabel = ComponentAt<engine::Text>(at, kBonusValuePath);
+  rankDetailButton = ComponentAt<engine::Button>(at, kRankDetailPath);
+  if (rankDetailButton) {
+    std::weak_ptr<ExperienceSection*> self = self_;
+    rankDetailButton->onClick.AddListener([self] {
+      if (auto alive = self.lock(); alive && *alive) (*alive)->OnRankDetailClicked();
+    });
+  }
   shown_ = false;
   showCount_ = 0;
   rankWidget_ = std::make_unique<RankChangeWidget>();
@@ -112,6 +119,11 @@ bool ExperienceSection::RankShownByResult() const {
 void ExperienceSection::SetShown(bool show) {
   if (show == shown_) return;
   shown_ = show;
+  if (rankDetailButton) {
+    const auto& result = Result();
+    const bool ranked = result && result->GetField0() && result->GetField0()->GetField5() == 2;
+    rankDetailButton->gameObject()->SetActive(ranked && script::LuaCallbacks::IsRankDetailAllowed());
+  }
   RefreshBonus();
   if (root) root->SetActive(show);
   if (rankWidget_) rankWidget_->SetShown(RankShownByResult());
@@ -267,7 +279,21 @@ void ExperienceSection::OnRankDone() {
   finished();
 }
 
+void ExperienceSection::OnRankDetailClicked() {
+  if (!rankWidget_) return;
+  script::LuaCallbacks::ShowRankDetail(rankWidget_->newRank, rankWidget_->newStars, [](const script::LuaArgs&) {});
+}
+
 void ExperienceSection::RefreshBonus() {
+  if (bonusObject) {
+    bool hidden = false;
+    try {
+      hidden = script::LuaCallbacks::IsBonusHidden();
+    } catch (const std::exception&) {
+      // A failing script shows the bonus (its error was reported where it ran).
+    }
+    bonusObject->SetActive(!hidden);
+  }
   if (!bonusValueLabel) return;
   auto constants = config::ConfigTables::GetConstantTable();
   const config::ConstantRow* row = constants ? constants->GetRow(kBonusConstant) : nullptr;
@@ -285,6 +311,7 @@ void ExperienceSection::Clear() {
   root = levelUpEffect = bonusObject = nullptr;
   levelLabel = progressText = gainText = rewardAmountLabel = bonusValueLabel = nullptr;
   expBar = nullptr;
+  rankDetailButton = nullptr;
   oldExpFill = nullptr;
   fillingMark = nullptr;
   if (rankWidget_) {

@@ -39,6 +39,7 @@ class ExperienceSection {
   static constexpr const char* kRankPath = "Rank";
   static constexpr const char* kBonusPath = "Bonus";
   static constexpr const char* kBonusValuePath = "Bonus/Value";
+  static constexpr const char* kRankDetailPath = "RankDetail";
   static constexpr const char* kGainPrefix = "+";
   static constexpr const char* kSeparator = "/";
   static constexpr int kNextLevelText = 52212;
@@ -92,6 +93,7 @@ class ExperienceSection {
   engine::Ref<engine::Text> rewardAmountLabel;
   engine::Ref<engine::GameObject> bonusObject;
   engine::Ref<engine::Text> bonusValueLabel;
+  engine::Ref<engine::Button> rankDetailButton;
 
   int startLevel = 0, startExp = 0, newLevel = 0, newExp = 0;
   int64_t rewardAmount = 0;
@@ -101,6 +103,7 @@ class ExperienceSection {
   void StartRank();
   void OnRankDone();
   void RefreshBonus();
+  void OnRankDetailClicked();
   bool RankShownByResult() const;
   /// The level's row, or the highest level below it that has one (logged once).
   int LevelWithRow(int level);

@@ -15,6 +15,7 @@
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
 #include "session/AppHooks.h"
+#include "session/ValueHolders.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "ui/result/ExperienceSection.h"
@@ -40,7 +41,12 @@ constexpr const char* kItems = R"(
   Items = { [900] = { kind = 2, count = 3 }, [901] = { kind = 1, count = 3 } }
   function InvokeQuery(target, value, extra)
     if target == "Items" and Items[value] then return Items[value][extra] end
+    if target == "Detail" then return detail end
   end
+  bonusHidden = false
+  function IsBonusHidden() return bonusHidden end
+  detail = 0
+  function ShowRankDetail(rank, stars, done) detail = rank * 100 + stars end
 )";
 
 Go Child(const Go& parent, const char* name) {
@@ -76,6 +82,7 @@ class ExperienceTest : public ::testing::Test {
     Child(root, E::kFillingPath)->AddComponent<engine::Image>();
     Child(Child(root, E::kBonusPath), "Value")->AddComponent<engine::Text>();
     Child(root, E::kRankPath);
+    Child(root, E::kRankDetailPath)->AddComponent<engine::Button>();
     root->SetActive(false);
     section.Bind(root->transform());
     section.AddFinishedListener(Callback<>([this] { ++finished; }));
@@ -179,6 +186,36 @@ TEST_F(ExperienceTest, ALevelBeyondTheTableShowsTheHighestOneAndLogsOnce) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "no level row"), 1u) << log.Dump();
   EXPECT_EQ(section.levelLabel->text(), "3");
   EXPECT_EQ(finished, 1);
+}
+
+TEST_F(ExperienceTest, TheBonusFollowsTheScriptsAndARankedResultOffersTheDetail) {
+  auto result = std::make_shared<net::Lobby1032Request>();
+  auto record = std::make_shared<net::LobbyRecord111>();
+  record->SetField5(2);
+  result->SetField0(record);
+  auto rank = std::make_shared<net::LobbyRecord115>();
+  rank->SetField0(3005);
+  rank->SetField1(3007);
+  result->SetField1(rank);
+  session::HeldLobbyMessage::GetInstance().SetMessage(result);
+  Load(1, 0, 1, 10);
+  section.SetShown(true);
+  EXPECT_TRUE(section.bonusObject->activeSelf());
+  EXPECT_EQ(section.bonusValueLabel->text(), "12.5");
+  script::LuaHost::GetInstance().DoString("bonusHidden = true", "=hide");
+  section.Update();
+  EXPECT_FALSE(section.bonusObject->activeSelf());
+  ASSERT_TRUE(section.rankDetailButton->gameObject()->activeSelf());
+  section.rankDetailButton->onClick.Invoke();
+  EXPECT_EQ(script::LuaCallbacks::Invoke<long>(script::LuaValue("Detail"), 0, script::LuaValue(), -1), 3007 * 100 + 7) << "the new rank and its stars";
+  session::HeldLobbyMessage::GetInstance().ClearMessage();
+
+  section.SetShown(false);
+  record->SetField5(1);
+  session::HeldLobbyMessage::GetInstance().SetMessage(result);
+  section.SetShown(true);
+  EXPECT_FALSE(section.rankDetailButton->gameObject()->activeSelf()) << "not a ranked match";
+  session::HeldLobbyMessage::GetInstance().ClearMessage();
 }
 
 }  // namespace
