@@ -33,6 +33,7 @@
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
 #include "settings/BattleSettings.h"
+#include "render/walls/WallAsset.h"
 #include "settings/SceneSettings.h"
 #include "settings/ToolAssets.h"
 #include "ui/IntroVideoPlayer.h"
@@ -59,6 +60,7 @@ void ClientBoot::RegisterTypes() {
   BattleLinkAsset::Register();
   settings::BattleSettings::Register();
   settings::SceneSettings::Register();
+  render::WallAsset::Register();
   settings::RegisterToolAssets();
   // Interface, physics and helper objects in scene and prefab files.
   engine::RegisterUiComponents();
