@@ -81,6 +81,22 @@ TEST_F(RootsTest, CachesKeepOneInactiveInstancePerKey) {
   EXPECT_THROW(PrefabCacheB::Preload(9, Ref<GameObject>()), kestrel::NullReferenceError);
 }
 
+TEST_F(RootsTest, EachKeyHasItsOwnInstanceAndAnInactivePrefabOrAnotherPrefabChangesNothing) {
+  Ref<GameObject> prefab = Prefab();
+  PrefabCache::Preload(21, prefab);
+  PrefabCache::Preload(22, prefab);
+  ASSERT_TRUE(PrefabCache::Get(21) && PrefabCache::Get(22));
+  EXPECT_NE(PrefabCache::Get(21), PrefabCache::Get(22)) << "two keys, two instances";
+  const Ref<GameObject> kept = PrefabCache::Get(21);
+  PrefabCache::Preload(21, Prefab());
+  EXPECT_EQ(PrefabCache::Get(21), kept) << "a live key keeps its instance, whatever prefab comes";
+  Ref<GameObject> hidden = Prefab();
+  hidden->SetActive(false);
+  PrefabCache::Preload(23, hidden);
+  ASSERT_TRUE(PrefabCache::Get(23));
+  EXPECT_FALSE(PrefabCache::Get(23)->activeSelf()) << "inactive whatever the prefab's flag";
+}
+
 TEST_F(RootsTest, ComponentCacheFilesTheInstancesComponentInTheStateRegistry) {
   Ref<GameObject> prefab = Prefab();
   PrefabCacheA::Preload(14, prefab->GetComponent<PoseHooks>());
