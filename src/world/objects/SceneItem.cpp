@@ -7,6 +7,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/audio/BattleAudio.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -17,6 +18,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "ecs/EntityWorldHost.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -71,10 +73,17 @@ SceneItem::SceneItem(int teamId, int ownerConfigId, ecs::PackedId id, int config
       Log::Error("SceneItem: the id " + std::to_string(id_.value) + " is registered already");
     }
   }
+  entity_ = ecs::EntityWorldHost::GetWorld().CreateEntity();
   built_ = true;
 }
 
+void SceneItem::Release() {
+  ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
+  if (world.IsAlive(entity_)) world.DestroyEntity(entity_);
+}
+
 SceneItem::~SceneItem() {
+  Release();
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
     if (session->GetFocusTarget() == this) session->SetFocus(nullptr);
     if (session->GetCameraTarget() == this) session->SetCameraTarget(nullptr);
@@ -243,6 +252,16 @@ float SceneItem::GetSlowFactor() const { return status_.GetValue(battle::StatusB
 float SceneItem::GetMaxSpeed() const { return maxSpeed_ * GetSlowFactor() * buffs_.GetMultiplier(); }
 
 bool SceneItem::IsInArea() const { return settings::BattleArea::Contains(teamId_, position_); }
+
+battle::IBattleCharacter* SceneItem::GetOwnerCharacter() const {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return session ? session->FindCharacter(GetOwnerSlot()) : nullptr;
+}
+
+void SceneItem::PlayRowSound(int variant) const {
+  if (!physicsRow_) return;
+  battle::BattleAudio::PlayGroup(physicsRow_->GetId(), variant, variant == 14, GetViewObject());
+}
 
 bool SceneItem::IsFocusedView(const battle::IFocusTarget* object) {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();

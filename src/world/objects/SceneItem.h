@@ -14,9 +14,11 @@
 #include "battle/buffs/BuffSet.h"
 #include "battle/buffs/StatusBoard.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/BattleContext.h"
 #include "battle/session/Focus.h"
 #include "character/remote_device/DeviceController.h"
 #include "character/remote_device/DeviceItemView.h"
+#include "ecs/EntityId.h"
 #include "settings/CameraPostEffect.h"
 #include "settings/ToolAssets.h"
 #include "world/objects/SceneItemRemoteController.h"
@@ -110,9 +112,17 @@ class SceneItem final : public battle::ISceneItem,
   std::pair<float, float> GetLook() const { return {lookYaw_, lookPitch_}; }
   float GetLookPitch() const;
 
+  /// The car's entity in the default entity world (made with the car).
+  const ecs::EntityId& GetEntity() const { return entity_; }
+  /// Destroys the car's entity.
+  void Release();
   /// Per frame: the active controller, the camera effect's time, then the view.
   void Tick() override;
   bool IsInArea() const;
+  /// The owner's character, by the owner slot; null outside a battle or without one.
+  battle::IBattleCharacter* GetOwnerCharacter() const;
+  /// The physics-object row's sound group: variant 14 positional, 15 not; on the view (none without one).
+  void PlayRowSound(int variant) const;
   static bool IsFocusedView(const battle::IFocusTarget* object);
   const settings::ScoutDroneSettings* GetToolSettings() const { return tool_; }
   const config::PhysicsObjectRow* GetPhysicsRow() const { return physicsRow_; }
@@ -183,6 +193,7 @@ class SceneItem final : public battle::ISceneItem,
   battle::BuffSet buffs_;
   float viewTimer_;
   float activationValue_ = 0;
+  ecs::EntityId entity_;
 };
 
 }  // namespace kestrel::world

@@ -15,6 +15,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/PackedIdUtil.h"
+#include "ecs/EntityWorldHost.h"
 #include "settings/ScenePrefabPool.h"
 #include "support/LogCapture.h"
 #include "ui/panels/hints/HintCenter.h"
@@ -87,6 +88,14 @@ TEST_F(CarTest, AMissingRowOrToolLeavesTheCarUnbuilt) {
   EXPECT_TRUE(car->IsBuilt());
   EXPECT_EQ(car->GetOwnerSlot(), 3);
   EXPECT_EQ(GameMain::GetInstance().FindObject(car->GetId()), car.get());
+  ecs::EntityWorld& world = ecs::EntityWorldHost::GetWorld();
+  const ecs::EntityId entity = car->GetEntity();
+  EXPECT_TRUE(world.IsAlive(entity)) << "the car's entity";
+  car->Release();
+  EXPECT_FALSE(world.IsAlive(entity));
+  car.reset();
+  EXPECT_EQ(GameMain::GetInstance().FindObject(ecs::PackedId(PackedIdUtil::Compose(9, 3, 0, 7))), nullptr)
+      << "the car leaves the registry when it goes";
 }
 
 TEST_F(CarTest, DestroyingWhileViewedHintsAndRestoringBringsTheViewBackHidden) {
