@@ -17,6 +17,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
+#include "character/remote/RemoteCharacterAgent.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::character {
@@ -93,6 +94,26 @@ TEST_F(ItemEffect, TheKindAndTheViewChooseTheEffectPlayedAtTheMessagePose) {
     EXPECT_EQ(Play(k.kind, item_), k.effect) << "kind " << k.kind;
   }
   EXPECT_EQ(battle::EffectSpawner::Request().GetPosition(), (engine::Vector3{1, 2, 3}));
+}
+
+TEST_F(ItemEffect, ARemoteCharacterPlaysOnlyModeTwoOfItsSelectedItem) {
+  Live(10);
+  auto* agent = dynamic_cast<RemoteCharacterAgent*>(Make(Kind::kRemote));
+  ASSERT_NE(agent, nullptr);
+  agent->Initialise();
+  c_->SwitchToFirstView();
+  for (int32_t mode : {0, 1, 3}) {
+    battle::EffectSpawner::Request().SetName("");
+    agent->OnItemEffect(mode, 0, At(1, 2, 3), {});
+    EXPECT_EQ(battle::EffectSpawner::Request().GetName(), "") << mode;
+  }
+  agent->OnItemEffect(2, 0, At(1, 2, 3), {});
+  EXPECT_EQ(battle::EffectSpawner::Request().GetName(), "fx/column7");
+  config::ConfigTables::SetConfigTable91(std::make_shared<config::ConfigTable91>());
+  battle::EffectSpawner::Request().SetName("");
+  agent->OnItemEffect(2, 0, At(1, 2, 3), {});  // no effect row: no command
+  EXPECT_EQ(battle::EffectSpawner::Request().GetName(), "");
+  agent->Release();
 }
 
 TEST_F(ItemEffect, AMissingItemOrEffectRowPlaysNothing) {

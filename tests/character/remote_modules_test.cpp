@@ -451,6 +451,23 @@ TEST_F(RemoteRope, OutOfOrderMarksWaitAndBlendForNothing) {
   }
 }
 
+TEST_F(RemoteRope, EnteringAPlacedObjectPlaysTheAttachedAction) {
+  module_->PlaceLaunchObject(1, 7, 3, {0, 2, 4}, engine::Quaternion::identity());
+  module_->Enter(1);
+  EXPECT_EQ(c_->GetMotionState(), 3);  // mode 3: flag B off
+  EXPECT_EQ(agent_->GetRotationTime(), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(c_->GetSelectedEquipment(), rope_);
+  Step(0.01f);  // the switch (no draw time) completes: the rope is in use
+  EXPECT_EQ(c_->GetActiveEquipment(), rope_);
+  EXPECT_EQ(c_->GetActionId(), 23);
+
+  rope_->objects[0].stage = 1;  // not attached: the switch ends without the action
+  SetAction(0);
+  module_->Enter(0);
+  Step(0.01f);
+  EXPECT_EQ(c_->GetActionId(), 0);
+}
+
 TEST_F(RemoteRope, LeavingAnUnattachedObjectStillBlendsBackAndHides) {
   CommandCenter::SetActive(rope_, true);
   const int32_t count = rope_->GetCount();

@@ -55,11 +55,8 @@ IRopeLaunchObject* RemoteRopeModule::LaunchObject(int32_t index) const {
   return o;
 }
 
-void RemoteRopeModule::BlendIntoHold(bool a, bool b, const engine::Vector3& p, const engine::Quaternion& r, float d,
-                                     engine::Vector3* bodyPosition, engine::Vector3* viewPoint) {
+void RemoteRopeModule::BlendIntoHold(bool a, bool b, const engine::Vector3& p, const engine::Quaternion& r, float d) {
   const HoldPose pose = CharacterAgent::GetPose(a, b, p, r);
-  if (bodyPosition) *bodyPosition = pose.SecondPosition;
-  if (viewPoint) *viewPoint = pose.FirstPosition;
   CharacterCommander* commander = GetCommander();
   if (!commander) return;
   commander->BlendPositionTo(pose.SecondPosition, d);
@@ -85,7 +82,7 @@ void RemoteRopeModule::Deploy(int32_t mode, const engine::Vector3& position, con
   const float d = RopeSettings().RopeAttachTime;
   owner->SuspendPoseTimes(true, true);
   deploy_->Height = c->GetPosition().y;
-  BlendIntoHold(a, b, position, rotation, d, nullptr, nullptr);
+  BlendIntoHold(a, b, position, rotation, d);
   BattleTimer::Start(owner->ItemTimer(), std::nullopt, d)->OnComplete([this] { RunDeployPhase(1); });
 }
 
@@ -174,23 +171,22 @@ void RemoteRopeModule::Enter(int32_t index) {
   const engine::Vector3 p = o->Read<battle::prop::SetPosition>();
   const engine::Quaternion r = o->Read<battle::prop::SetRotation>();
   const bool a = o->GetFlagA(), b = o->GetFlagB();
+  // The enter record: the body position and view point of the hold pose at the call.
+  const HoldPose hold = CharacterAgent::GetPose(a, b, p, r);
   savedHeight_ = c->GetPosition().y;
-  const float x = owner->BeginTimedSwitch(&item_, [this, o, index] {
+  const float x = owner->BeginTimedSwitch(&item_, [this, o, hold] {
     if (!o->IsAttached()) return;
     IRopeItem* rope = GetRopeItem();
     const IRopeItem::Times t = rope ? rope->GetRopeTimes() : IRopeItem::Times{};
     PlayActionWith(23, t.AttachedDuration, 1.0f);
-    const HoldPose pose = CharacterAgent::GetPose(o->GetFlagA(), o->GetFlagB(), o->Read<battle::prop::SetPosition>(),
-                                                  o->Read<battle::prop::SetRotation>());
-    (void)index;
     if (CharacterCommander* commander = GetCommander()) {
-      commander->BlendPositionTo(pose.SecondPosition, t.AttachBlend);
-      commander->BlendViewPointTo(pose.FirstPosition, t.AttachBlend);
+      commander->BlendPositionTo(hold.SecondPosition, t.AttachBlend);
+      commander->BlendViewPointTo(hold.FirstPosition, t.AttachBlend);
     }
   });
   CommandCenter::SetMotionState(c, b ? 1 : 3);
   owner->SuspendPoseTimes(true, true);
-  BlendIntoHold(a, b, p, r, x, nullptr, nullptr);
+  BlendIntoHold(a, b, p, r, x);
 }
 
 void RemoteRopeModule::Leave(int32_t index) {

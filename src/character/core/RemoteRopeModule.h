@@ -116,8 +116,8 @@ class RemoteRopeModule final : public RemoteEquipmentModule {
   struct DeployRecord;
   IRopeItem* GetRopeItem() const;
   IRopeLaunchObject* LaunchObject(int32_t index) const;
-  void BlendIntoHold(bool a, bool b, const engine::Vector3& p, const engine::Quaternion& r, float d,
-                     engine::Vector3* bodyPosition, engine::Vector3* viewPoint);
+  /// Position, rotation, look, view point and aim into the hold pose of (a, b) at (p, r), over d.
+  void BlendIntoHold(bool a, bool b, const engine::Vector3& p, const engine::Quaternion& r, float d);
   void RunDeployPhase(int phase);
 
   float savedHeight_ = 0;

@@ -8,6 +8,9 @@
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/core/ItemClasses.h"
+#include "character/core/ItemEffectCommand.h"
+#include "config/ConfigTables.h"
+#include "config/tables/weapon_part_tables.gen.h"
 #include "character/core/RemoteModules.h"
 #include "character/core/RemotePoseCommand.h"
 #include "character/core/RemoteRopeModule.h"
@@ -222,6 +225,16 @@ void RemoteCharacterAgent::TickAgent() {
     }
   }
   pendingPoses_.resize(kept);
+}
+
+void RemoteCharacterAgent::OnItemEffect(int32_t mode, int32_t kind, const net::NetVector3& position,
+                                        const net::NetQuaternion& rotation) {
+  Character* c = GetCharacterRef();
+  Equipment* item = c ? c->GetSelectedEquipment() : nullptr;
+  if (mode != 2 || !item) return;
+  auto table = config::ConfigTables::GetConfigTable91();
+  if (!table || !table->GetRow(item->GetEquipmentId())) return;
+  battle::CommandCenter::Submit(ItemEffectCommand::Get()->Init(position, rotation, kind, item));
 }
 
 RemoteEquipmentModule* RemoteCharacterAgent::ModuleForNotice(uint16_t slot, const char* what) const {

@@ -17,6 +17,7 @@
 #include "character/core/BattleTimer.h"
 #include "character/core/CharacterAgent.h"
 #include "engine/Vector.h"
+#include "net/battle/messages/data.gen.h"
 
 namespace kestrel::character {
 
@@ -143,6 +144,9 @@ class RemoteCharacterAgent : public CharacterAgent {
   size_t PendingPoseCount() const { return pendingPoses_.size(); }
   /// Hands an item notice to the module it names (see RemoteItemNotice).
   void Dispatch(const RemoteItemNotice& notice);
+  /// A received item effect: mode 2 on a selected item with an effect row
+  /// (ConfigTable91) plays it at the pose through a submitted command.
+  void OnItemEffect(int32_t mode, int32_t kind, const net::NetVector3& position, const net::NetQuaternion& rotation);
 
   /// Blends, timers, then the item timer and the pose commands that are due.
   void TickAgent() override;
