@@ -187,6 +187,8 @@ TEST_F(Placeable, ResolvingByTypeSetsTheStateAndUnlists) {
   EXPECT_TRUE(item_->resolved.empty());
   EXPECT_EQ(item_->GetPlacedCount(), 1);
   EXPECT_EQ(item_->SpawnObject(6, IdWithIndex(1)), nullptr);
+  EXPECT_EQ(item_->GetTypedView<engine::GameObject>(), nullptr);
+  EXPECT_TRUE(log.Contains("its view is gone"));
   {
     LogCapture release;
     Kind other(10020, &owner_);

@@ -41,6 +41,10 @@ engine::Ref<engine::Transform> PlaceableItemBase::Holder(const char* name) {
   return holder ? holder->transform() : nullptr;
 }
 
+void PlaceableItemBase::LogDeadView() const {
+  Log::ErrorFormat("placeable item {0}: its view is gone", GetEquipmentId());
+}
+
 int32_t PlaceableItemBase::GetPhysicsObjectId() const {
   const config::EquipmentRowB* b = GetConfigB();
   return b ? b->GetPhysicsObjectId() : 0;

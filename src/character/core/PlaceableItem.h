@@ -117,6 +117,16 @@ class PlaceableItemBase : public Equipment {
   void SetSourceRegistry(void* r) { sourceRegistry_ = r; }
   IPlaceableSource* GetObjectSource() const { return source_.get(); }
 
+  /// The item's view as the kind's view type; a view that is not alive is logged (naming the item) and gives none.
+  template <class TView>
+  TView* GetTypedView() const {
+    if (!engine::IsAlive(GetLinkedView().get())) {
+      LogDeadView();
+      return nullptr;
+    }
+    return GetLinkedAs<TView>();
+  }
+
   int32_t GetPhysicsObjectId() const;
   /// Looked up on first use and kept; null without a row.
   const config::PhysicsObjectRow* GetPhysicsObjectRow();
@@ -174,6 +184,7 @@ class PlaceableItemBase : public Equipment {
   virtual const char* ObjectTypeName() const { return "Object"; }
 
  private:
+  void LogDeadView() const;
   void Unlist(IPlaceableObject* object);
   engine::Ref<engine::Transform> Holder(const char* name);
 
