@@ -19,6 +19,7 @@ LocalCharacterAgent::LocalCharacterAgent(const LocalCharacterAgent& other) : Cha
 void LocalCharacterAgent::TickAgent() {
   CharacterAgent::TickAgent();
   channels_.Update();
+  if (!IsReleased()) reports_->SendPending(*this);
 }
 LocalCharacterAgent::~LocalCharacterAgent() = default;
 

@@ -19,6 +19,7 @@
 #include "character/ObjectIdAllocator.h"
 #include "character/RequestChannelSet.h"
 #include "character/core/CharacterAgent.h"
+#include "character/movement/MovementReports.h"
 #include "ecs/PackedId.h"
 #include "ui/framework/PanelSwitcher.h"
 
@@ -59,11 +60,31 @@ class LocalCharacterAgent : public CharacterAgent {
 
   /// The requesters asking the local character for something, per channel; promoted at the end of each tick.
   IRequestChannelSet& GetRequestChannels() { return channels_; }
+  /// The base frame, the request channels, then the pending movement report sent and cleared.
   void TickAgent() override;
 
   bool HasDisablingEffect() const override;
   float GetDisablingEffectStart() const override;
   uint16_t GetHeldItemSlot() const override;
+  // ---- movement reports: each fills its report and makes it the pending one ----
+  MovementReports& GetReports() { return *reports_; }
+  MovementReport* GetPendingReport() const { return reports_->GetPending(); }
+  void QueueStateReport(int32_t code);
+  void QueueClimbReport(const engine::Vector3& target);
+  void QueueVaultReport(const engine::Vector3& p0, const engine::Vector3& p1, const engine::Vector3& p2);
+  void QueueRopeReport(const engine::Vector3& attachPoint, const engine::Vector3& throwPoint, float height, float yaw,
+                       int32_t kind, int32_t groupId);
+  void QueueRopeEntryReport(const engine::Vector3& a, const engine::Vector3& b, int32_t motion, float yaw);
+  void QueueRopeExitReport(const engine::Vector3& point, int32_t motion);
+  void QueueRopeFlipReport(int32_t motion);
+  void QueueWindowEntryReport(int32_t ropeId, const engine::Vector3& point, const engine::Vector3& secondPoint,
+                              int32_t motion);
+  void QueueWindowEntryFinalReport(float duration, const engine::Vector3& start, const engine::Quaternion& a,
+                                   const engine::Quaternion& b, const engine::Vector3& velocity, int32_t kind,
+                                   const std::array<float, 4>& aim);
+  void QueueIntPairReport(int32_t a, int32_t b);
+  void QueuePointValueReport(const engine::Vector3& point, int32_t number, float value);
+  void QueueIntReport(int32_t value);
 
   int32_t GetMode() const { return mode_; }
   /// Raises ModeChanged only on a change.
@@ -254,6 +275,7 @@ class LocalCharacterAgent : public CharacterAgent {
 
   int32_t mode_ = 0;
   RequestChannelSet channels_;
+  std::unique_ptr<MovementReports> reports_ = std::make_unique<MovementReports>();
   std::vector<std::unique_ptr<EquipmentController>> owned_;
   std::vector<std::pair<uint16_t, EquipmentController*>> controllers_;
   EquipmentController* held_ = nullptr;
