@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "RecordingChannels.h"
 #include "battle/RequestSender.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "net/battle/messages/messages_reports.gen.h"
@@ -16,27 +17,6 @@
 namespace kestrel::character {
 namespace {
 
-class Recorder final : public net::IMessageChannelSet {
- public:
-  struct Sent {
-    uint32_t id;
-    int code;
-  };
-  bool IsChannelConnected(int) const override { return true; }
-  int NextSerial() override { return 0; }
-  void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
-  void Connect(int, net::IBattleHandlerObject*) override {}
-  void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
-  void EnableHeartbeat(int, bool) override {}
-  void CloseChannel(int) override {}
-  void RemoveHandlers(int) override {}
-  void Send(int, const net::IBattleMessage& m) override {
-    int code = -1;
-    if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) code = static_cast<int>(r->Data.ReportKind);
-    sent.push_back({m.Id(), code});
-  }
-  std::vector<Sent> sent;
-};
 
 class Reports : public testing::AgentWorld {
  protected:
@@ -55,11 +35,11 @@ class Reports : public testing::AgentWorld {
   }
   std::vector<uint32_t> Ids() {
     std::vector<uint32_t> ids;
-    for (const auto& s : channels_.sent) ids.push_back(s.id);
+    for (const auto& s : channels_.sent) ids.push_back(static_cast<uint32_t>(std::get<0>(s)));
     channels_.sent.clear();
     return ids;
   }
-  Recorder channels_;
+  testing::RecordingChannels channels_;
   LocalCharacterAgent* agent_ = nullptr;
 };
 
@@ -68,8 +48,8 @@ TEST_F(Reports, OnlyTheLastReportOfAFrameIsSentOnce) {
   agent_->QueueStateReport(7);
   agent_->TickAgent();
   ASSERT_EQ(channels_.sent.size(), 1u);
-  EXPECT_EQ(channels_.sent[0].id, 3u);
-  EXPECT_EQ(channels_.sent[0].code, 7);
+  EXPECT_EQ(std::get<0>(channels_.sent[0]), 3u);
+  EXPECT_EQ(std::get<1>(channels_.sent[0]), 7);
   channels_.sent.clear();
   EXPECT_EQ(agent_->GetPendingReport(), nullptr);
   agent_->TickAgent();
