@@ -160,6 +160,7 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// The item's sound rows of an action (or a fixed sound key) in a view; null when it has none.
   const settings::EquipmentSoundSet::SoundList* GetSoundRows(bool firstView, int32_t key) {
     return soundSet_ ? GetSoundSet().GetActionSounds(firstView, key) : nullptr;
+  }
 
   /// The use count; negative is unlimited.
   int32_t GetCount() const { return count_; }
@@ -338,14 +339,6 @@ struct EquipmentRowUtil {
   static std::string GetNameText(const config::EquipmentRow* row);
 };
 
-/// What the character side asks of an item's view (the item views implement it).
-class IItemView {
- public:
-  virtual ~IItemView() = default;
-  /// Re-derives the view from its item and brings its animator up to date.
-  virtual void RefreshAndUpdateAnimator() = 0;
-};
-
 /// An item view with a launch point: where a thrown item leaves the hand.
 class ILaunchPointView {
  public:
@@ -371,6 +364,5 @@ class IItemObjectSource : public battle::ISourceItem {
   virtual void OnSpawned(ISpawnedItemObject* object, int32_t value, const std::any& a, const std::any& b,
                          const engine::Vector3& position, const engine::Vector3& angles) = 0;
 };
-
 
 }  // namespace kestrel::character

@@ -46,6 +46,8 @@ class IItemView : public battle::IProperty<battle::prop::SetActive> {
   virtual void ApplyRange() {}
   virtual void OnOwnerChanged(Character* previousOwner) { (void)previousOwner; }
   virtual void ReleaseModel() {}
+  /// Re-derives the view from its item and brings its animator up to date.
+  virtual void RefreshAndUpdateAnimator() {}
 
   /// The view's refresh on a notice about its item.
   virtual void OnItemNotice() {}
