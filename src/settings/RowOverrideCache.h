@@ -157,7 +157,8 @@ class RowOverrideCache {
   // snapshot and a callback may unsubscribe while it is called.
   mutable std::mutex subscribersMutex_;
   std::shared_ptr<const Subscribers> subscribers_;
-  std::atomic<int> nextToken_{1};
+  // Tokens are unique across caches, so a token kept past a dropped cache matches no later subscriber.
+  static inline std::atomic<int> nextToken_{1};
 };
 
 }  // namespace kestrel::settings

@@ -404,6 +404,7 @@ TEST_F(CharacterCreate, TheBattlesDisplayIdOverrideReplacesTheRowsAndIsCutTo16Bi
   Character* plain = Make(Spawn(3));
   ASSERT_NE(plain, nullptr);
   const int32_t own = static_cast<uint16_t>(plain->GetCharacterRow()->GetColumn15());
+  settings::RowOverrideCache::RestoreAll();  // the weapons made with the character subscribed to a cache
   EXPECT_EQ(plain->GetDefaultDisplayId(), own);
   EXPECT_FALSE(settings::RowOverrideCache::HasInstance()) << "reading creates no cache";
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CharacterFixture.h"
+#include "character/core/ItemClasses.h"
 #include "character/core/WeaponItem.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
@@ -47,6 +48,12 @@ TEST_F(WeaponAmmo, TheRowStartsTheCountsByTheBattleMode) {
   EXPECT_EQ(rifle.GetSpareRounds(), -1);
 }
 
+TEST_F(WeaponAmmo, AFirearmMadeByEquipmentIdStartsItsRowsAmmunition) {
+  auto rifle = ItemClasses::Create(1001, 0, &owner);  // magazine 30 of 120, no kept round
+  ASSERT_NE(dynamic_cast<WeaponItem*>(rifle.get()), nullptr);
+  EXPECT_EQ(Ammo(static_cast<WeaponItem&>(*rifle)), (battle::AmmoRecord{30, 90, false}));
+}
+
 TEST_F(WeaponAmmo, ShotsAndTotalsOfChamberingAndPlainWeapons) {
   WeaponItem rifle(10010, &owner);
   const config::WeaponRow chambering = Row(30, 120, 1, 1);
@@ -87,6 +94,18 @@ TEST_F(WeaponAmmo, PartSlotsFollowTheMaskAndTheOverrideNoticeIsHeardOnce) {
     EXPECT_EQ(rifle.GetPartSlots(), std::vector<int32_t>{1}) << "a null row changes nothing";
   }
   EXPECT_EQ(overrides.SubscriberCount(), before) << "a destroyed item stops listening";
+
+  // The battle's teardown drops the cache with its subscribers; an item that outlives it leaves
+  // the next cache's subscribers alone.
+  settings::RowOverrideCache::RestoreAll();
+  auto rifle = std::make_unique<WeaponItem>(10010, &owner);
+  const config::WeaponRow row = Row(30, 120, 0);
+  rifle->SetWeaponRow(&row);
+  settings::RowOverrideCache::RestoreAll();
+  settings::RowOverrideCache& next = settings::RowOverrideCache::GetInstance();
+  next.AddOnOverridesChanged([] {});
+  rifle.reset();
+  EXPECT_EQ(next.SubscriberCount(), 1u);
 }
 
 }  // namespace

@@ -18,6 +18,15 @@
 
 namespace kestrel::character {
 
+namespace {
+// A new firearm starts the ammunition of its weapon row (one without a row was logged when made).
+template <class T>
+std::unique_ptr<Equipment> WithAmmunition(std::unique_ptr<T> item) {
+  if (item->GetWeaponRow()) item->SetWeaponRow(item->GetWeaponRow());
+  return item;
+}
+}  // namespace
+
 void RegisterItemKinds() {
   for (const char* stem : {"Hands", "Kit", "Knife", "Tool"}) ItemClasses::RegisterPlain(stem);
   ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE);
@@ -28,13 +37,15 @@ void RegisterItemKinds() {
   ItemClasses::Register(std::move(throwable));
   ItemClass rifle;
   rifle.Stem = "Rifle";
-  rifle.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<WeaponItem>(id, owner); };
+  rifle.MakeItem = [](int32_t id, Character* owner) { return WithAmmunition(std::make_unique<WeaponItem>(id, owner)); };
   rifle.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
   rifle.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) { return std::make_unique<RemoteWeaponModule>(o, i); };
   ItemClasses::Register(std::move(rifle));
   ItemClass linked;
   linked.Stem = "Linked";
-  linked.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<LinkedWeaponItem>(id, owner); };
+  linked.MakeItem = [](int32_t id, Character* owner) {
+    return WithAmmunition(std::make_unique<LinkedWeaponItem>(id, owner));
+  };
   linked.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
   linked.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) {
     return std::make_unique<RemoteModeWeaponModule>(o, i);

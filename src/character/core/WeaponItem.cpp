@@ -92,7 +92,10 @@ void WeaponItem::UseLoadedRound() { Submit(counts::Subtract(loaded_, 1), spare_,
 WeaponItem::~WeaponItem() { StopListening(); }
 
 void WeaponItem::StopListening() {
-  if (overrideToken_ != 0) settings::RowOverrideCache::GetInstance().RemoveOnOverridesChanged(overrideToken_);
+  // A cache dropped at the battle's teardown took the subscription with it.
+  if (overrideToken_ != 0 && settings::RowOverrideCache::HasInstance()) {
+    settings::RowOverrideCache::GetInstance().RemoveOnOverridesChanged(overrideToken_);
+  }
   overrideToken_ = 0;
 }
 
