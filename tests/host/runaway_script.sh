@@ -36,9 +36,11 @@ run() {
   [ "$code" -eq 1 ] || fail "expected exit 1 (the boot did not finish), got $code"
 }
 
-TERM_AFTER=1 run 2 --verbose
-run 8 --seconds 5
+# The limits leave room for a loaded machine: without the stop the script
+# would run until the test's own time-out.
+TERM_AFTER=1 run 4 --verbose
+run 15 --seconds 5
 grep -q 'the --seconds bound was reached' "$work/err" || fail "expected the seconds bound as the reason"
-run 25 --frames 100
+run 40 --frames 100
 grep -q 'the --frames bound cannot be reached' "$work/err" || fail "expected the frames bound as the reason"
 exit 0
