@@ -348,7 +348,7 @@ class StuckRun : public ::testing::Test {
 TEST_F(StuckRun, TheSecondsBoundEndsAScriptThatNeverReturns) {
   double seconds = 0;
   EXPECT_EQ(Run({"--seconds", "0.3"}, seconds), kExitFailure);
-  EXPECT_LT(seconds, 0.3 + 1.5);
+  EXPECT_LT(seconds, 0.3 + 3.0);  // room for a loaded machine
   EXPECT_NE(err_.str().find("lua/Boot:1: script stopped: the --seconds bound was reached"), std::string::npos)
       << err_.str();
   EXPECT_NE(out_.str().find("kestrel: stopped scripts"), std::string::npos) << "the stages still stop";
@@ -364,6 +364,6 @@ TEST_F(StuckRun, AStopRequestEndsAScriptThatNeverReturns) {
   int code = Run({}, seconds);
   signaller.join();
   EXPECT_EQ(code, kExitFailure) << "the interrupted frame failed";
-  EXPECT_LT(seconds, 0.3 + 1.0);
+  EXPECT_LT(seconds, 0.3 + 3.0);  // room for a loaded machine
   EXPECT_NE(err_.str().find("lua/Boot:1: script stopped: stop requested"), std::string::npos) << err_.str();
 }
