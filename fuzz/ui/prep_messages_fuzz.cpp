@@ -27,6 +27,7 @@
 #include "ui/selection/prep/MatchPrepState.h"
 #include "ui/selection/prep/PrepMessages.h"
 #include "selection/PrepPrefabs.h"
+#include "support/FuzzBytes.h"
 
 namespace {
 
@@ -148,13 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return 0;
   engine::Debug::SetLogEnabled(false);
   World& w = GetWorld();
-  std::vector<uint8_t> copy(data, data + size);
-  size_t at = 0;
-  while (at + 2 <= copy.size()) {
-    const uint8_t selector = copy[at];
-    const size_t length = std::min<size_t>(copy[at + 1], copy.size() - at - 2);
-    std::span<uint8_t> bytes(copy.data() + at + 2, length);
-    at += 2 + length;
+  kestrel::testing::ForEachFuzzRecord(data, size, [&](uint8_t selector, std::span<uint8_t> bytes) {
     if (!w.prep()) w.NewMatch();
     switch (selector % 9) {
       case 0:
@@ -198,6 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     w.Redraw();
     w.CheckSlots();
-  }
+  });
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "ui/result/ExperienceSection.h"
 #include "ui/result/RankChangeWidget.h"
 #include "util/TeamRegistry.h"
+#include "support/FuzzBytes.h"
 
 namespace {
 
@@ -149,13 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   engine::Debug::SetLogEnabled(false);
   World& w = GetWorld();
-  std::vector<uint8_t> copy(data, data + size);
-  size_t at = 0;
-  while (at + 2 <= copy.size()) {
-    const uint8_t selector = copy[at];
-    const size_t length = std::min<size_t>(copy[at + 1], copy.size() - at - 2);
-    std::span<uint8_t> bytes(copy.data() + at + 2, length);
-    at += 2 + length;
+  kestrel::testing::ForEachFuzzRecord(data, size, [&](uint8_t selector, std::span<uint8_t> bytes) {
     switch (selector % 4) {
       case 0:
         if (auto m = Decode<net::Lobby1032Request>(bytes)) {
@@ -169,6 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 3: w.roll = Decode<net::LobbyRecord107>(bytes); break;
     }
     w.Play();
-  }
+  });
   return 0;
 }
