@@ -57,6 +57,10 @@ const EventMessenger::Slot* EventMessenger::OnBroadcasting(int id, bool dontRequ
   return &it->second;
 }
 
+void EventMessenger::TraceBroadcast(int id, int value) {
+  Log::InfoFormat("event trace: {0} broadcast with {1}", id, value);
+}
+
 MessengerBroadcastException EventMessenger::CreateBroadcastSignatureException(int id) {
   return MessengerBroadcastException("event " + std::to_string(id) +
                                      ": broadcast does not match the listeners' callback type");

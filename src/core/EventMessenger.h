@@ -8,6 +8,7 @@
 // or removed meanwhile take effect from the next broadcast. A broadcast
 // allocates nothing.
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -60,6 +61,9 @@ class EventMessenger {
   /// `dontRequireListener` is false; another callback type or an empty entry raises it too.
   template <class... A>
   static void Broadcast(int id, const std::type_identity_t<A>&... args, bool dontRequireListener = true) {
+    if constexpr (sizeof...(A) == 1 && (std::is_same_v<A, int> && ...)) {
+      if (TraceEnabled()) TraceBroadcast(id, args...);
+    }
     const Slot* slot = OnBroadcasting(id, dontRequireListener);
     if (!slot) return;
     if (slot->list == nullptr || *slot->type != typeid(Callback<A...>)) throw CreateBroadcastSignatureException(id);
@@ -86,6 +90,11 @@ class EventMessenger {
   /// Filled by a higher layer at start-up; run by every Cleanup.
   static void SetCleanupHook(std::function<void()> hook);
 
+  /// The developer trace (off at start): while on, every Broadcast of one int
+  /// argument writes a line with the id and the value before dispatching.
+  static bool TraceEnabled() { return trace_.load(std::memory_order_relaxed); }
+  static void SetTraceEnabled(bool on) { trace_.store(on, std::memory_order_relaxed); }
+
   /// Debug dump of the table (verbose builds only).
   static void PrintEventTable();
 
@@ -108,6 +117,8 @@ class EventMessenger {
   static const Slot* OnBroadcasting(int id, bool dontRequireListener);
   static MessengerBroadcastException CreateBroadcastSignatureException(int id);
   static void ReportListenerError(int id, std::exception_ptr error);
+  static void TraceBroadcast(int id, int value);
+  static inline std::atomic<bool> trace_{false};
 
   template <class... A>
   static Callback<A...> Stored(const Slot& slot) {

@@ -87,7 +87,7 @@ def outputs(ctx):
     for f in ctx.schema_files:
         stem = _stem(f)
         names += [f"{stem}.gen.h", f"{stem}.gen.cpp"]
-    return names + ["catalog.gen.h", "catalog.gen.cpp"]
+    return names + ["catalog.gen.h", "catalog.gen.cpp", "descriptions.gen.h", "descriptions.gen.cpp"]
 
 
 def _stem(path):
@@ -531,6 +531,7 @@ def emit(schema, ctx):
     inc = ctx.option("include_dir").rstrip("/")
     stems = [_stem(f) for f in schema.files]
     bodies = {}  # signature -> body struct name
+    body_of = {}  # message name -> body struct name
     for index, file in enumerate(schema.files):
         stem = stems[index]
         blocks = schema.blocks_in(file)
@@ -571,6 +572,7 @@ def emit(schema, ctx):
                 _declare_record(h, body, shape, f"The body of {m.name}" + (
                     " and of every message of the same layout." if shape.fields else " and every message without fields."))
                 _define_record(c, body, shape, "", m.has("secret"))
+            body_of[m.name] = body
             h.line()
             _declare_message(h, m, body, shape)
             for a in _aliases(m):
@@ -585,6 +587,84 @@ def emit(schema, ctx):
         ctx.write(f"{stem}.gen.h", h.text())
         ctx.write(f"{stem}.gen.cpp", c.text())
     _emit_catalog(schema, ctx, model, ns, inc, stems)
+    _emit_descriptions(ctx, model, ns, inc, stems, body_of)
+
+
+# Wire types a description can fill from a parsed value.
+_FILLABLE = {"NetBool", "NetS32", "NetU32", "NetS64", "NetU64", "NetF32", "NetF64", "NetString"}
+
+
+def _emit_descriptions(ctx, model, ns, inc, stems, body_of):
+    h = cpp.Writer()
+    h.preamble(ctx.banner(), ["<span>"], pragma_once=True)
+    h.line()
+    h.line("namespace kestrel {")
+    h.line("struct TypeDescription;")
+    h.line("}  // namespace kestrel")
+    h.line()
+    h.lines(cpp.namespace_open(ns))
+    h.line()
+    h.line("/// Every message type (namespace \"battle\", implementing \"IBattleMessage\", its body in")
+    h.line("/// the field \"Data\"), then every distinct body and record type with its wire fields.")
+    h.line("std::span<const TypeDescription> BattleTypeDescriptions();")
+    h.line().lines(cpp.namespace_close(ns))
+    ctx.write("descriptions.gen.h", h.text())
+
+    c = cpp.Writer()
+    c.preamble(ctx.banner(), [f"{inc}/descriptions.gen.h"], ["<memory>"],
+               ["core/TypeDescription.h", "net/battle/runtime/WireAssign.h"] + [f"{inc}/{s}.gen.h" for s in stems],
+               namespace=ns)
+    c.line()
+    c.line("namespace {").line()
+    c.line("template <class M>")
+    c.line("std::shared_ptr<void> NewMessage() { return std::static_pointer_cast<IBattleMessage>(std::make_shared<M>()); }")
+    c.line("template <class R>")
+    c.line("std::shared_ptr<void> NewRecord() { return std::make_shared<R>(); }")
+    c.line("template <class M>")
+    c.line("void* DataOf(void* object) { return &static_cast<M*>(static_cast<IBattleMessage*>(object))->Data; }")
+    c.line("template <class R, auto Member>")
+    c.line("bool Fill(void* object, const TextValue& value) { return AssignWire(static_cast<R*>(object)->*Member, value); }")
+    c.line()
+    c.line("const char* const kMessageInterfaces[] = {\"IBattleMessage\"};")
+    # The distinct bodies, then the records, each described once.
+    described = []
+    seen = set()
+    for m in model.messages:
+        body = body_of[m.name]
+        if body not in seen:
+            seen.add(body)
+            described.append((body, model.shapes[m.name]))
+    for r in model.schema.of("record"):
+        if r.name not in seen:
+            seen.add(r.name)
+            described.append((r.name, model.shapes[r.name]))
+    for name, shape in described:
+        if not shape.fields:
+            continue
+        c.line()
+        with c.block(f"const MemberDescription kFields{name}[] =", "};"):
+            for f in shape.fields:
+                fill = f"&Fill<{name}, &{name}::{f.name}>" if f.type.cpp in _FILLABLE else "nullptr"
+                c.line(f"{{{cpp.string_literal(f.name)}, {cpp.string_literal(f.type.cpp)}, false, {fill}}},")
+    for m in model.messages:
+        c.line(f"const MemberDescription kData{m.name}[] = "
+               f"{{{{\"Data\", {cpp.string_literal('battle.' + body_of[m.name])}, false, nullptr, &DataOf<{m.name}>}}}};")
+    c.line()
+    count = len(model.messages) + len(described)
+    with c.block("const TypeDescription kDescriptions[] =", "};"):
+        for m in model.messages:
+            c.line(f"{{\"battle\", {cpp.string_literal('battle.' + m.name)}, {cpp.string_literal(m.name)}, "
+                   f"TypeShape::Class, kMessageInterfaces, {{}}, kData{m.name}, &NewMessage<{m.name}>}},")
+        for name, shape in described:
+            fields = f"kFields{name}" if shape.fields else "{}"
+            c.line(f"{{\"battle\", {cpp.string_literal('battle.' + name)}, {cpp.string_literal(name)}, "
+                   f"TypeShape::Value, {{}}, {{}}, {fields}, &NewRecord<{name}>}},")
+        if count == 0:
+            c.line('{"battle", "", "", TypeShape::Value, {}, {}, {}, nullptr},')
+    c.line().line("}  // namespace").line()
+    c.line(f"std::span<const TypeDescription> BattleTypeDescriptions() {{ return {{kDescriptions, {count}}}; }}")
+    c.line().lines(cpp.namespace_close(ns))
+    ctx.write("descriptions.gen.cpp", c.text())
 
 
 def _emit_catalog(schema, ctx, model, ns, inc, stems):

@@ -79,7 +79,7 @@ def outputs(ctx):
     if sb.script_mode(ctx):
         return ["lobby_script.gen.h", "lobby_script.gen.cpp"] + \
                [f"lobby_script_{n}.gen.cpp" for n in range(_script_parts(ctx))]
-    return ["lobby.gen.h", "lobby.gen.cpp"]
+    return ["lobby.gen.h", "lobby.gen.cpp", "lobby_descriptions.gen.h", "lobby_descriptions.gen.cpp"]
 
 
 def _script_parts(ctx):
@@ -414,6 +414,85 @@ def emit(schema, ctx):
         c.line("return nullptr;")
     c.line().lines(cpp.namespace_close(ns))
     ctx.write("lobby.gen.cpp", c.text())
+    _emit_descriptions(ctx, ns, types, fields)
+
+
+# ---------------------------------------------------------------- type descriptions
+
+# kind -> the value type's name in the descriptions (and the C++ type a setter takes)
+_DESCRIBED = {"int64": ("int64", "std::int64_t"), "bool": ("bool", "bool"), "string": ("string", "std::string"),
+              "bytes": ("bytes", None), "int64[]": ("int64[]", None), "string[]": ("string[]", None)}
+
+
+def _described_name(t):
+    """Full name and simple name: a protocol's types nest in their protocol class."""
+    if t["role"] in ("request", "response"):
+        simple = "Request" if t["role"] == "request" else "Response"
+        return f"lobby.Lobby{t['tag']}+{simple}", simple
+    return f"lobby.{t.name}", t.name
+
+
+def _emit_descriptions(ctx, ns, types, fields):
+    header = ctx.option("header")
+    desc_header = os.path.join(os.path.dirname(header), "lobby_descriptions.gen.h")
+    h = cpp.Writer()
+    h.preamble(ctx.banner(), ["<span>"], pragma_once=True)
+    h.line()
+    h.line("namespace kestrel {")
+    h.line("struct TypeDescription;")
+    h.line("}  // namespace kestrel")
+    h.line()
+    h.lines(cpp.namespace_open(ns))
+    h.line()
+    h.line("/// Every lobby type, in catalogue order, in namespace \"lobby\": the request and")
+    h.line("/// response types of a tag as \"lobby.Lobby<tag>+Request\" and \"+Response\", the others")
+    h.line("/// by their own names. Properties FieldN (fillable when int64, bool or string) and HasFieldN.")
+    h.line("std::span<const TypeDescription> LobbyTypeDescriptions();")
+    h.line().lines(cpp.namespace_close(ns))
+    ctx.write("lobby_descriptions.gen.h", h.text())
+
+    c = cpp.Writer()
+    c.preamble(ctx.banner(), [desc_header], ["<memory>", "<string>", "<variant>"],
+               ["core/TypeDescription.h", header], namespace=ns)
+    c.line()
+    c.line("namespace {").line()
+    c.line("template <class T>")
+    c.line("std::shared_ptr<void> New() { return std::static_pointer_cast<TaggedMessage>(std::make_shared<T>()); }")
+    c.line()
+    c.line("template <class T, class V, void (T::*Set)(V)>")
+    with c.block("bool Assign(void* object, const TextValue& value)"):
+        c.line("const V* v = std::get_if<V>(&value);")
+        c.line("if (v == nullptr) return false;")
+        c.line("(static_cast<T*>(static_cast<TaggedMessage*>(object))->*Set)(*v);")
+        c.line("return true;")
+    for t in types:
+        fs = fields[t.name]
+        if not fs:
+            continue
+        c.line()
+        with c.block(f"const MemberDescription kProperties{t.name}[] =", "};"):
+            for f in fs:
+                if f.message is not None:
+                    type_name = f.message + ("[]" if f.is_list else "")
+                    setter = None
+                else:
+                    type_name, setter = _DESCRIBED[f.kind]
+                assign = f"&Assign<{t.name}, {setter}, &{t.name}::SetField{f.tag}>" if setter else "nullptr"
+                c.line(f"{{\"Field{f.tag}\", {cpp.string_literal(type_name)}, false, {assign}}},")
+                c.line(f"{{\"HasField{f.tag}\", \"bool\"}},")
+    c.line()
+    with c.block("const TypeDescription kDescriptions[] =", "};"):
+        for t in types:
+            full, simple = _described_name(t)
+            props = f"kProperties{t.name}" if fields[t.name] else "{}"
+            c.line(f"{{\"lobby\", {cpp.string_literal(full)}, {cpp.string_literal(simple)}, TypeShape::Class, {{}}, "
+                   f"{props}, {{}}, &New<{t.name}>}},")
+        if not types:
+            c.line('{"lobby", "", "", TypeShape::Class, {}, {}, {}, nullptr},')
+    c.line().line("}  // namespace").line()
+    c.line(f"std::span<const TypeDescription> LobbyTypeDescriptions() {{ return {{kDescriptions, {len(types)}}}; }}")
+    c.line().lines(cpp.namespace_close(ns))
+    ctx.write("lobby_descriptions.gen.cpp", c.text())
 
 
 # ---------------------------------------------------------------- script binding

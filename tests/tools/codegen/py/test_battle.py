@@ -41,6 +41,20 @@ class BattleSchemaTest(unittest.TestCase):
         self.assertIn("NetFixedArray<NetF32, 4> F;", written["f1.gen.h"])
         self.assertIn('#include "net/battle/messages/f0.gen.h"', written["f1.gen.h"])
         self.assertIn("{2u, \"M2\", BattleDirection::ServerToClient", written["catalog.gen.cpp"])
+        # Descriptions: each message's body by full name; only plain wire values are fillable.
+        desc = written["descriptions.gen.cpp"]
+        self.assertIn('{"Data", "battle.M2Fields", false, nullptr, &DataOf<M2>}', desc)
+        self.assertIn('{"A", "NetU8", false, nullptr}', desc)
+        self.assertIn('{"F", "NetFixedArray<NetF32, 4>", false, nullptr}', desc)
+        self.assertIn('"battle.M1B", "M1B", TypeShape::Class, kMessageInterfaces', desc)
+
+    def test_descriptions_fill_numbers_bools_and_texts(self):
+        _, written, _ = self.generate("message M id=3 dir=c2s\n  field A s32\n  field B string optional\n"
+                                      "  field C bool\n  field D varuint\n")
+        desc = written["descriptions.gen.cpp"]
+        for name, wire in (("A", "NetS32"), ("B", "NetString"), ("C", "NetBool")):
+            self.assertIn(f'{{"{name}", "{wire}", false, &Fill<MFields, &MFields::{name}>}}', desc)
+        self.assertIn('{"D", "NetVarUInt", false, nullptr}', desc)
 
     def test_faults_name_their_line(self):
         cases = [
