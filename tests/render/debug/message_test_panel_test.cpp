@@ -18,6 +18,7 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
 #include "net/lobby/lobby.gen.h"
+#include "peers/BattlePeer.h"
 #include "peers/LobbyPeer.h"
 #include "render/debug/LobbyRequestTestPanel.h"
 #include "render/debug/MessageCatalog.h"
@@ -186,6 +187,42 @@ TEST_F(MessageTestPanelTest, TheTraceButtonFlipsTheEventTrace) {
   EXPECT_TRUE(log.Contains("90001"));
   panel->traceButton->onClick.Invoke();
   EXPECT_FALSE(EventMessenger::TraceEnabled());
+}
+
+TEST_F(MessageTestPanelTest, ABattleMessageReachesTheBattlePeerDecoded) {
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  for (auto init = holder.Init(); init && init->MoveNext();) {
+  }
+  peers::BattlePeer peer;
+  holder.ConnectBattle("127.0.0.1", peer.Start());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (holder.GetStage() != 1 && std::chrono::steady_clock::now() < deadline) {
+    holder.Update();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(holder.GetStage(), 1);
+  holder.SetStage(2);  // logged in: the channel lets every message through
+
+  StartWith(nullptr);
+  Choose(0, MessageCatalog::kBattleGroup);
+  Choose(1, "BattleMessage108");
+  Type(0, "7");
+  Type(1, "1.25");
+  Type(2, "2");
+  panel->sendButton->onClick.Invoke();
+  std::shared_ptr<net::IBattleMessage> received;
+  for (auto until = std::chrono::steady_clock::now() + 10s; !received && std::chrono::steady_clock::now() < until;) {
+    for (const auto& m : peer.Messages())
+      if (m.id == 108) received = m.message;
+    std::this_thread::sleep_for(1ms);
+  }
+  auto* message = dynamic_cast<net::BattleMessage108*>(received.get());
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->Data.Field1.value, 7u);
+  EXPECT_EQ(message->Data.Field2->value, 1.25f);
+  holder.Release();
+  holder.SetStage(0);
+  peer.Stop();
 }
 
 // Sends against a lobby peer on loopback.
