@@ -14,6 +14,7 @@ struct Hooks {
   AppHooks::MatchFlowHooks match;
   AppHooks::ServerDataHooks serverData;
   std::function<engine::Ref<engine::GameObject>()> musicEmitter;
+  std::function<bool(const AppEvent&)> appEvents;
 };
 Hooks& H() {
   static auto* hooks = new Hooks();
@@ -64,6 +65,10 @@ void AppHooks::SetMusicEmitterSource(std::function<engine::Ref<engine::GameObjec
 engine::Ref<engine::GameObject> AppHooks::MusicEmitter() {
   return H().musicEmitter ? H().musicEmitter() : engine::Ref<engine::GameObject>();
 }
+
+void AppHooks::SetAppEventPoster(std::function<bool(const AppEvent&)> poster) { H().appEvents = std::move(poster); }
+
+bool AppHooks::PostAppEvent(const AppEvent& event) { return H().appEvents ? H().appEvents(event) : false; }
 
 void AppHooks::Clear() { H() = Hooks(); }
 

@@ -19,6 +19,10 @@ template <class T>
 class Ref;
 }  // namespace kestrel::engine
 
+namespace kestrel {
+struct AppEvent;
+}
+
 namespace kestrel::session {
 
 class AppHooks {
@@ -82,6 +86,11 @@ class AppHooks {
   /// The object the background music plays on, for interface sounds that go with it (none without the source).
   static void SetMusicEmitterSource(std::function<engine::Ref<engine::GameObject>()> source);
   static engine::Ref<engine::GameObject> MusicEmitter();
+
+  /// The application context's event queue (the result rows' mute toggles);
+  /// false (nothing posted) without the hook or when no state handled it.
+  static void SetAppEventPoster(std::function<bool(const AppEvent&)> poster);
+  static bool PostAppEvent(const AppEvent& event);
 
   /// Back to no hooks (tests).
   static void Clear();

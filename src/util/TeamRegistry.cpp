@@ -112,4 +112,28 @@ void TeamRegistry::Reset() {
   changed_ = nullptr;
 }
 
+int32_t TeamRegistry::GetIconCharacterId(int64_t playerId) const {
+  auto it = iconCharacters_.find(playerId);
+  return it == iconCharacters_.end() ? -1 : it->second;
+}
+
+const TeamEntry* TeamRegistry::FindMemberState(int64_t playerId) const {
+  auto it = teams_.First().find(playerId);
+  return it == teams_.First().end() ? nullptr : it->second.get();
+}
+
+void TeamRegistry::Clear() {
+  loaded_ = false;
+  ownScore_ = 0;
+  otherScore_ = 0;
+  teams_ = TeamPair();
+  ClearHolders();
+  changed_ = nullptr;
+  experience_.reset();
+  rewardAmount_ = 0;
+  mode_ = 0;
+  kind_ = 0;
+  iconCharacters_.clear();
+}
+
 }  // namespace kestrel::util

@@ -145,6 +145,27 @@ class TeamRegistry {
   /// The match's reward amount the result page shows.
   int64_t GetRewardAmount() const { return rewardAmount_; }
   void SetRewardAmount(int64_t amount) { rewardAmount_ = amount; }
+  /// How the result screen shows the match: 3 hides the member toggles, 4
+  /// stays on the rosters, 5 opens on the experience page.
+  int32_t GetKind() const { return kind_; }
+  void SetKind(int32_t kind) { kind_ = kind; }
+  /// The character the player was shown with, or -1.
+  int32_t GetIconCharacterId(int64_t playerId) const;
+  void SetIconCharacterId(int64_t playerId, int32_t characterId) { iconCharacters_[playerId] = characterId; }
+  /// The result screen's names: the two scores, whether a result is loaded
+  /// (the side marks follow it) and whether the own side won (the roll and
+  /// the winner's anchor follow it).
+  int32_t GetSideValue1() const { return ownScore_; }
+  int32_t GetSideValue2() const { return otherScore_; }
+  bool HasSideMark() const { return loaded_; }
+  bool GetRollFlag() const { return ahead_; }
+  /// The player's per-member flags (ready, its second flag, muted by me, the
+  /// mark): only the first side has them; null for anybody else.
+  const TeamEntry* FindMemberState(int64_t playerId) const;
+  /// The match is over for its last reader: the sides, scores, holders,
+  /// callback and the result's own values (experience, reward, kind, mode,
+  /// icon characters) all go; the slots and the ahead flag stay.
+  void Clear();
 
   /// Both message holders empty (the application context's scene clean-up).
   void ClearHolders();
@@ -170,6 +191,8 @@ class TeamRegistry {
   std::shared_ptr<const net::LobbyRecord113> experience_;
   int64_t rewardAmount_ = 0;
   int32_t mode_ = 0;
+  int32_t kind_ = 0;
+  std::map<int64_t, int32_t> iconCharacters_;
 };
 
 }  // namespace kestrel::util

@@ -10,8 +10,8 @@
 #include "core/Log.h"
 #include "engine/Animator.h"
 #include "engine/Player.h"
-#include "ui/MatchResultView.h"
 #include "ui/ViewManager.h"
+#include "ui/result/MatchResultView.h"
 #include "world/GameMain.h"
 
 namespace kestrel::app {
@@ -41,7 +41,7 @@ void Step1(const std::shared_ptr<Sequence>& sequence) {
                                                                          : ResultShowcase::kOtherMusic);
   ui::ViewManager& views = ui::ViewManager::GetInstance();
   if (!views.IsViewType(typeid(ui::MatchResultView))) views.RegisterView<ui::MatchResultView>(ui::MatchResultView::kPrefab);
-  views.Open<ui::MatchResultView>(ui::MatchResultView::kLayer, std::any(ui::ViewArgs{std::any(sequence->result)}));
+  views.Open<ui::MatchResultView>(ui::MatchResultView::kLayer, std::any(ui::ViewArgs{int{ui::MatchResultView::kMatchResult}}));
   EventMessenger::Broadcast(EventIds::At(87), true);
   if (sequence->entries.empty()) return;  // no first player to announce
   battle::DelayedCall::Run([sequence] { Step2(sequence); }, ResultShowcase::kSecondStepDelay);

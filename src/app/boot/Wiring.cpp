@@ -328,6 +328,11 @@ void Wiring::Install() {
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
   // The match result's roll sounds go with the music.
   session::AppHooks::SetMusicEmitterSource([] { return MusicState::GetEmitter(); });
+  // The result rows' mute toggles post to the application's event queue.
+  session::AppHooks::SetAppEventPoster([](const AppEvent& event) {
+    AppEventQueue* queue = AppContext::GetInstance().GetEventQueue();
+    return queue && queue->Post(event);
+  });
   battle::BattleManager::SetSceneSwitchHook([](int state) { SceneFlow::GetInstance().SwitchTo(state); });
   // The battle's markers sound on the battle manager's sound anchor.
   world::PositionMarkerRegistry::SetSoundPlayer([](std::string_view name) {

@@ -79,6 +79,12 @@ void CurrentObjectHolder::CloseMatchViews() {
   for (int id : {kResultsView, kRoomView, kMatchViewA, kMatchViewB}) ui::ViewCommands::Close(id);
 }
 
+bool CurrentObjectHolder::HasFlag(int64_t playerId) {
+  const util::TeamRegistry* teams = session::AppHooks::TeamRegistry();
+  const util::TeamEntry* state = teams ? teams->FindMemberState(playerId) : nullptr;
+  return state && state->lastFlag;
+}
+
 void CurrentObjectHolder::RefreshRoomView() { ui::ViewCommands::Refresh(kRoomView, ui::ViewArgs{1, 3}); }
 
 void CurrentObjectHolder::UpdateEntry(int32_t entryId, int32_t value, std::vector<int32_t> itemIds) {

@@ -82,6 +82,9 @@ class CurrentObjectHolder final : public Singleton<CurrentObjectHolder> {
   int32_t GetFirstSideKey() const;
   int32_t GetSecondSideKey() const;
 
+  /// The player's mark (the team registry's member flag D); false without a member state.
+  static bool HasFlag(int64_t playerId);
+
   static std::optional<std::string> GetEntryTextByRow23(int32_t entryId, int32_t row23Id);
   /// The text of the first of the entry's items that names a skin set, else the character's text, else none.
   static std::optional<std::string> GetEntryText(int32_t entryId, int32_t characterId);

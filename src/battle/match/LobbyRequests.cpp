@@ -83,6 +83,7 @@ const std::vector<Row>& Table() {
       {"Send107", 107, "Lobby107Request", "iiii", {{0, S::Int0}, {3, S::Int1}, {1, S::Int2}, {2, S::Int3}}},
       {"Send132", 132, "Lobby132Request", "iiL", {{0, S::Int0}, {2, S::Int1}, {1, S::List}}},
       {"Send418", 418, "Lobby418Request", "", {}, false, W::Before},
+      {"Send417", 417, "Lobby417Request", "", {}, false, W::Before},
       {"Send1101", 1101, "Lobby1101Request", "i", {{0, S::Int0}}},
       {"Send140", 140, "Lobby140Request", "ii", {{0, S::Int0}, {1, S::Int1}}},
       {"Send401", 401, "Lobby401Request", "i", {{0, S::RegionId}, {1, S::Int0}}},

@@ -1,5 +1,7 @@
 #include "ui/result/ExperienceSection.h"
 
+#include "ui/panels/widgets/AtlasImage.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -286,24 +288,14 @@ void ExperienceSection::OnRankDetailClicked() {
 
 void ExperienceSection::RefreshBonus() {
   if (bonusObject) {
-    bool hidden = false;
-    try {
-      hidden = script::LuaCallbacks::IsBonusHidden();
-    } catch (const std::exception&) {
-      // A failing script shows the bonus (its error was reported where it ran).
+    bonusObject->SetActive(!BonusHidden());
+    if (engine::Ref<engine::Transform> icon = bonusObject->transform()->Find(kBonusIconName)) {
+      engine::Ref<AtlasImage> image = icon->gameObject()->GetComponent<AtlasImage>();
+      if (!image) image = icon->gameObject()->AddComponent<AtlasImage>();
+      if (image->spriteName() != kBonusSprite) image->SetSpriteName(kBonusSprite);
     }
-    bonusObject->SetActive(!hidden);
   }
-  if (!bonusValueLabel) return;
-  auto constants = config::ConfigTables::GetConstantTable();
-  const config::ConstantRow* row = constants ? constants->GetRow(kBonusConstant) : nullptr;
-  if (!row) {
-    bonusValueLabel->SetText("");
-    return;
-  }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(row->GetValue()));
-  bonusValueLabel->SetText(buffer);
+  if (bonusValueLabel) bonusValueLabel->SetText(ConstantText(kBonusConstant));
 }
 
 void ExperienceSection::Clear() {

@@ -39,6 +39,8 @@ class ExperienceSection {
   static constexpr const char* kRankPath = "Rank";
   static constexpr const char* kBonusPath = "Bonus";
   static constexpr const char* kBonusValuePath = "Bonus/Value";
+  static constexpr const char* kBonusIconName = "Icon";
+  static constexpr const char* kBonusSprite = "result_bonus";
   static constexpr const char* kRankDetailPath = "RankDetail";
   static constexpr const char* kGainPrefix = "+";
   static constexpr const char* kSeparator = "/";

@@ -18,6 +18,7 @@
 #include "session/ValueHolders.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
+#include "ui/panels/widgets/AtlasImage.h"
 #include "ui/result/ExperienceSection.h"
 #include "util/TeamRegistry.h"
 
@@ -80,7 +81,9 @@ class ExperienceTest : public ::testing::Test {
     Child(root, E::kBarPath)->AddComponent<engine::Slider>();
     Child(root, E::kOldFillPath);
     Child(root, E::kFillingPath)->AddComponent<engine::Image>();
-    Child(Child(root, E::kBonusPath), "Value")->AddComponent<engine::Text>();
+    Go bonus = Child(root, E::kBonusPath);
+    Child(bonus, "Value")->AddComponent<engine::Text>();
+    Child(bonus, E::kBonusIconName);
     Child(root, E::kRankPath);
     Child(root, E::kRankDetailPath)->AddComponent<engine::Button>();
     root->SetActive(false);
@@ -202,6 +205,8 @@ TEST_F(ExperienceTest, TheBonusFollowsTheScriptsAndARankedResultOffersTheDetail)
   section.SetShown(true);
   EXPECT_TRUE(section.bonusObject->activeSelf());
   EXPECT_EQ(section.bonusValueLabel->text(), "12.5");
+  EXPECT_EQ(section.bonusObject->transform()->Find(E::kBonusIconName)->gameObject()->GetComponent<AtlasImage>()->spriteName(),
+            E::kBonusSprite);
   script::LuaHost::GetInstance().DoString("bonusHidden = true", "=hide");
   section.Update();
   EXPECT_FALSE(section.bonusObject->activeSelf());

@@ -12,8 +12,8 @@
 #include "engine/EngineFixture.h"
 #include "platform/SoundEngine.h"
 #include "support/LogCapture.h"
-#include "ui/MatchResultView.h"
 #include "ui/ViewManager.h"
+#include "support/ResultViewPrefab.h"
 #include "support/ViewStage.h"
 #include "world/GameMain.h"
 
@@ -28,6 +28,11 @@ class ShowcaseTest : public engine::testing::EngineTest {
     MusicState::Init(engine::GameObject::Create("emitter"));
     ui::ViewManager::GetInstance().CloseAll(nullptr);
     stage = std::make_unique<::kestrel::testing::ViewStage>();
+    stage->SetMaker([](const std::string& path) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      return name == ui::MatchResultView::kPrefab ? ::kestrel::testing::MakeMatchResultPrefab()
+                                                  : engine::GameObject::Create(name);
+    });
     battle::DelayedCall::Clear();
     render::ModelLoader::SetCharacterBuilder([this](const render::ModelRequest& r) {
       numbers.push_back(r.number);
@@ -133,9 +138,7 @@ TEST_F(ShowcaseTest, TheSequenceRunsOneSecondThenEightLater) {
     auto* view = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetLayer(), 5);
-    const auto& args = std::any_cast<const ui::ViewArgs&>(view->GetData());
-    ASSERT_EQ(args.size(), 1u);
-    EXPECT_EQ(std::any_cast<world::MatchResult>(args[0]).field0, c.field0);
+    EXPECT_EQ(view->stage(), 2) << "opened as the match result";
     Run(8.0);
     EXPECT_TRUE(announced.empty());
     Run(0.25);
