@@ -104,6 +104,10 @@ void TeamRegistry::ClearHolders() {
 
 void TeamRegistry::Reset() {
   if (ownScore_ == 0 && otherScore_ == 0 && !changed_) return;
+  DropMatch();
+}
+
+void TeamRegistry::DropMatch() {
   loaded_ = false;
   ownScore_ = 0;
   otherScore_ = 0;
@@ -123,12 +127,7 @@ const TeamEntry* TeamRegistry::FindMemberState(int64_t playerId) const {
 }
 
 void TeamRegistry::Clear() {
-  loaded_ = false;
-  ownScore_ = 0;
-  otherScore_ = 0;
-  teams_ = TeamPair();
-  ClearHolders();
-  changed_ = nullptr;
+  DropMatch();
   experience_.reset();
   rewardAmount_ = 0;
   mode_ = 0;

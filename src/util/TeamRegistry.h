@@ -175,6 +175,9 @@ class TeamRegistry {
   void Reset();
 
  private:
+  /// Loaded false, scores 0, new empty sides and holders, no callback.
+  void DropMatch();
+
   bool loaded_ = false;
   bool ahead_ = false;
   uint32_t battleValue_ = 0;
