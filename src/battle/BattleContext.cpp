@@ -349,6 +349,9 @@ void BattleContext::Teardown() {
   objectTableB_.Clear();
   modePanelA_ = modePanelB_ = nullptr;
   listenerList_.clear();
+  markedObjects_.clear();
+  objectMarkingOff_ = 0;
+  stage_.reset();
   observerState_ = ObserverState();
   if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Clear();
   ListPool::ClearAll();
@@ -399,6 +402,8 @@ void BattleContext::ClearEvents() {
   TargetReported.Clear();
   RelayedMessageD.Clear();
   PlayerKilled.Clear();
+  StageChanged.Clear();
+  KillReported.Clear();
   CharacterHit.Clear();
   ObjectDestroyed.Clear();
   NearMiss.Clear();

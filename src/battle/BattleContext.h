@@ -26,6 +26,7 @@
 #include "battle/context/BattleParticipant.h"
 #include "battle/context/ContextCommand.h"
 #include "battle/context/HudReports.h"
+#include "battle/context/MarkedObjects.h"
 #include "battle/context/IdRegistry.h"
 #include "core/IdIndexMap.h"
 #include "core/SnapshotDictionary.h"
@@ -278,6 +279,22 @@ class BattleContext {
   }
   /// The battle's participants for the heads-up markers (set once at battle start; not owned).
   std::vector<IBattleParticipant*>& GetListenerList() { return listenerList_; }
+  /// The battle objects that carry an object marker (not owned; cleared at teardown).
+  std::vector<IMarkerTarget*>& GetMarkedObjects() { return markedObjects_; }
+  /// Non-zero holds the placed-object markers back.
+  int32_t IsObjectMarkingOff() const { return objectMarkingOff_; }
+  void SetObjectMarkingOff(int32_t off) { objectMarkingOff_ = off; }
+  /// The match stage (none before the first); SetStage stores it, then raises StageChanged (previous, new).
+  std::optional<int32_t> GetStage() const { return stage_; }
+  void SetStage(int32_t stage) {
+    const std::optional<int32_t> previous = stage_;
+    stage_ = stage;
+    StageChanged.Raise(previous, stage_);
+  }
+  /// A received kill reaches the kill listeners unless the state value is non-zero.
+  void ReportKill(const KillReport& report) const {
+    if (stateValue_ == 0) KillReported.Raise(report);
+  }
   const ObserverState& GetObserverState() const { return observerState_; }
   void SetObserverState(const ObserverState& state) { observerState_ = state; }
   /// Hands a command record to the context's command handling (CommandDispatched's handlers).
@@ -422,6 +439,8 @@ class BattleContext {
   /// The local agent took its override body, and left it.
   ContextEvent<> OverrideModeEntered;
   ContextEvent<> OverrideModeLeft;
+  ContextEvent<std::optional<int32_t>, std::optional<int32_t>> StageChanged;
+  ContextEvent<KillReport> KillReported;
 
   void AddPhaseChangedListener(const ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType& h) {
     PhaseChanged.Add(h);
@@ -429,6 +448,14 @@ class BattleContext {
   void RemovePhaseChangedListener(const ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType& h) {
     PhaseChanged.Remove(h);
   }
+  void AddStageChanged(const ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType& h) {
+    StageChanged.Add(h);
+  }
+  void RemoveStageChanged(const ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType& h) {
+    StageChanged.Remove(h);
+  }
+  void AddKillListener(const ContextEvent<KillReport>::HandlerType& h) { KillReported.Add(h); }
+  void RemoveKillListener(const ContextEvent<KillReport>::HandlerType& h) { KillReported.Remove(h); }
   void AddPhaseTimerListener(const ContextEvent<>::HandlerType& h) { PhaseTimerChanged.Add(h); }
   void RemovePhaseTimerListener(const ContextEvent<>::HandlerType& h) { PhaseTimerChanged.Remove(h); }
 
@@ -620,6 +647,9 @@ class BattleContext {
   IModePanel* modePanelA_ = nullptr;
   IModePanel* modePanelB_ = nullptr;
   std::vector<IBattleParticipant*> listenerList_;
+  std::vector<IMarkerTarget*> markedObjects_;
+  int32_t objectMarkingOff_ = 0;
+  std::optional<int32_t> stage_;
   ObserverState observerState_;
   IBattleAgent* localProxy_ = nullptr;
   std::map<int, IBattleAgent*> players_;

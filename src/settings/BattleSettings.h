@@ -1057,6 +1057,38 @@ class BattleSettings final : public engine::ScriptableObject {
     float ValueN = 180;
     /// The character markers keep this many pixels (both sides together) inside their parent's rect.
     float MarkerEdgeMargin = 120;
+    /// The object and team markers keep this inset (pixels, both sides together) inside their parent's rect.
+    float MarkerInset = 120;
+    /// A teammate's death marker: its lifetime in seconds and its two phase times.
+    struct DeathMarkerGroup {
+      float Lifetime = 180;
+      float PhaseA = 0;
+      float PhaseB = 8;
+      template <class A>
+      void Fields(A& a) {
+        a("Lifetime", Lifetime);
+        a("PhaseA", PhaseA);
+        a("PhaseB", PhaseB);
+      }
+    };
+    DeathMarkerGroup TeammateDeathMarker;
+    /// The hit flash's phases as (offset, length) in seconds: opaque, fading, transparent.
+    std::vector<engine::Vector2> HitFlashPhases{{0, 0.1f}, {0, 0.3f}, {0, 0.1f}};
+    /// The alphas of an object marker's parts while it shows a name.
+    struct ObjectMarkerAlphaGroup {
+      float MarkerAlpha = 1;
+      float NameAlpha = 1;
+      float CaptionAlpha = 1;
+      float DistanceAlpha = 1;
+      template <class A>
+      void Fields(A& a) {
+        a("MarkerAlpha", MarkerAlpha);
+        a("NameAlpha", NameAlpha);
+        a("CaptionAlpha", CaptionAlpha);
+        a("DistanceAlpha", DistanceAlpha);
+      }
+    };
+    ObjectMarkerAlphaGroup ObjectMarkerAlphas;
     // The joystick radii, scaled by the server's multipliers when it sent them.
     int32_t GetSilentWalkRadius() const;
     int32_t GetRunRadius() const;
@@ -1104,6 +1136,10 @@ class BattleSettings final : public engine::ScriptableObject {
       a("ValueM", ValueM);
       a("ValueN", ValueN);
       a("MarkerEdgeMargin", MarkerEdgeMargin);
+      a("MarkerInset", MarkerInset);
+      a("TeammateDeathMarker", TeammateDeathMarker);
+      a("HitFlashPhases", HitFlashPhases);
+      a("ObjectMarkerAlphas", ObjectMarkerAlphas);
     }
   };
 

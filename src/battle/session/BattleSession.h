@@ -414,6 +414,8 @@ class BattleSession {
 
   // Operations the mode subclasses override.
   virtual bool GetModeOption() const { return false; }
+  /// A yes/no of the mode that the stage notices follow; false here.
+  virtual bool GetStageFlag() const { return false; }
   virtual void OnBattleStarted(float startTime) { (void)startTime; }
   virtual void OpenBattleViews();
   virtual void OnPhaseChanged(std::optional<int> previous);

@@ -2,11 +2,17 @@
 
 #include "ui/ViewManager.h"
 #include "ui/battle/BattleControlView.h"
+#include "ui/battle/BattleMarkerView.h"
 #include "ui/battle/BattleNoticeView.h"
 #include "ui/battle/EnemyRevealView.h"
+#include "ui/battle/FloatingTextList.h"
+#include "ui/battle/ItemGainFeed.h"
+#include "ui/battle/ObjectMarkerView.h"
 #include "ui/battle/SourceMarkerView.h"
+#include "ui/battle/StageNoticeView.h"
 #include "ui/battle/TeamRosterBarView.h"
 #include "ui/battle/CharacterMarkerView.h"
+#include "ui/battle/DamageDirectionView.h"
 #include "ui/battle/EnemyIndicatorView.h"
 #include "ui/battle/UnitMarkerView.h"
 #include "ui/battle/WorldMarkerView.h"
@@ -27,6 +33,12 @@ void RegisterBattleHudViews() {
   add(static_cast<CharacterMarkerView*>(nullptr));
   add(static_cast<WorldMarkerView*>(nullptr));
   add(static_cast<EnemyIndicatorView*>(nullptr));
+  add(static_cast<ObjectMarkerView*>(nullptr));
+  add(static_cast<BattleMarkerView*>(nullptr));
+  add(static_cast<DamageDirectionView*>(nullptr));
+  add(static_cast<ItemGainView*>(nullptr));
+  add(static_cast<StageNoticeView*>(nullptr));
+  add(static_cast<HintListView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

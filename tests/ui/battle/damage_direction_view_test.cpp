@@ -1,0 +1,135 @@
+// Hit directions in a fixture battle, the local character at the origin
+// facing +z: markers merged by angle per kind, their place on the circle,
+// the pools, the flash's phases and the data commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BattleHudFixture.h"
+#include "core/CallbackScheduler.h"
+#include "engine/Animation.h"
+#include "ui/battle/BattleHudViews.h"
+#include "ui/battle/DamageDirectionView.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+using kestrel::testing::HudChild;
+using View = DamageDirectionView;
+
+engine::Ref<engine::GameObject> DirectionPrefab() {
+  auto root = HudChild(nullptr, View::kPrefabName);
+  for (const char* parent : View::kParentPaths) HudChild(HudChild(root, parent), View::kTemplateName);
+  auto effects = HudChild(root, "Effects");
+  HudChild(HudChild(effects, "Flash"), HitFlashWidget::kImagePath)->AddComponent<engine::Image>();
+  auto anim = HudChild(effects, "HitAnim");
+  anim->AddComponent<engine::Image>();
+  anim->AddComponent<engine::Animation>();
+  HudChild(root, View::kTipPaths[0]);
+  HudChild(HudChild(root, View::kTipPaths[1]), TimedTip::kContentName);
+  return root;
+}
+
+engine::Vector3 At(float degrees, float distance = 10) {
+  const float r = degrees * 3.14159265f / 180;
+  return {std::sin(r) * distance, 0, std::cos(r) * distance};
+}
+
+class DamageDirections : public BattleHudTest {
+ protected:
+  DamageDirections() {
+    RegisterBattleHudViews();
+    stage.SetMaker([](const std::string& path) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      return name == View::kPrefabName ? DirectionPrefab() : kestrel::testing::HudPrefab(name);
+    });
+    own = &AddLocal(1, "Rook");
+    vm.Open<View>(0, std::any());
+    view = vm.GetView<View>();
+  }
+  ~DamageDirections() override { vm.CloseAll(); }
+  ViewManager& vm = ViewManager::GetInstance();
+  kestrel::testing::FakeCharacter* own = nullptr;
+  View* view = nullptr;
+};
+
+TEST_F(DamageDirections, HitsFromNearlyOneDirectionShareAMarkerPerKind) {
+  struct Case {
+    int kind;
+    float secondAngle;
+    size_t markers;
+  };
+  for (const Case& c : {Case{0, 10, 1}, Case{0, 20, 2}, Case{1, 80, 1}, Case{1, 90, 2}}) {
+    view->ClearAll();
+    auto hit = [&](float angle) {
+      if (c.kind == 0) context().RaiseCharacterHit(own, At(angle));
+      else context().RaiseNearMiss(own, At(angle));
+      Step();
+    };
+    hit(0);
+    hit(c.secondAngle);
+    EXPECT_EQ(view->activeMarkers().size(), c.markers) << "kind " << c.kind << " at " << c.secondAngle;
+    if (c.markers == 1) EXPECT_NEAR(view->activeMarkers()[0]->elapsed(), DirectionMarker::kRestartTime + 0.1f, 1e-4);
+  }
+}
+
+TEST_F(DamageDirections, ASourceBehindSitsAtTheBottomAndMarkersLiveTheirLifetime) {
+  context().RaiseCharacterHit(own, engine::Vector3{0, 0, -10});
+  Step();
+  Step();
+  ASSERT_EQ(view->activeMarkers().size(), 1u);
+  const engine::Ref<engine::Transform> t = view->activeMarkers()[0]->transform();
+  EXPECT_NEAR(t->localPosition().x, 0, 1e-3);
+  EXPECT_NEAR(t->localPosition().y, -230, 1e-3);
+  EXPECT_NEAR(t->localEulerAngles().z, 180, 1e-2);
+  EXPECT_EQ(t->localScale().x, 1);
+  Run(2.2);
+  EXPECT_TRUE(view->activeMarkers().empty());
+  EXPECT_EQ(view->poolSize(0), 10u) << "back in its pool";
+}
+
+TEST_F(DamageDirections, AnEleventhMarkerIsANewCopy) {
+  for (int i = 0; i < 11; ++i) context().RaiseCharacterHit(own, At(i * 32.0f));
+  EXPECT_EQ(view->activeMarkers().size(), 11u);
+  EXPECT_EQ(view->poolSize(0), 0u);
+  EXPECT_EQ(view->poolSize(1), 10u);
+}
+
+TEST_F(DamageDirections, TheFlashIsOpaqueThenFadesThenHides) {
+  HitFlashWidget& flash = view->flash();
+  context().RaiseCharacterHit(own, std::nullopt);
+  EXPECT_TRUE(view->activeMarkers().empty()) << "no source: the flash alone";
+  EXPECT_TRUE(flash.shown());
+  auto at = [&](double seconds) {
+    Frame(seconds);
+    CallbackScheduler::GetInstance().Update();
+    return flash.lastAlpha();
+  };
+  EXPECT_FLOAT_EQ(at(0.05), 1);
+  EXPECT_NEAR(at(0.2), 0.5f, 1e-3) << "halfway through the fade";
+  EXPECT_NEAR(at(0.14), 0.0333f, 1e-3);
+  EXPECT_FLOAT_EQ(at(0.05), 0) << "the transparent phase";
+  EXPECT_TRUE(flash.shown());
+  at(0.1);
+  EXPECT_FALSE(flash.shown());
+  EXPECT_FALSE(flash.running());
+}
+
+TEST_F(DamageDirections, DataClearsOrPlaysTheHitAnimation) {
+  context().RaiseCharacterHit(own, At(0));
+  Step();
+  vm.SendToView<View>(ViewArgs{2});
+  EXPECT_TRUE(view->activeMarkers().empty());
+  EXPECT_FALSE(view->flash().shown());
+  vm.SendToView<View>(ViewArgs{1, false});
+  EXPECT_FALSE(UIHelper::IsShownByScale(view->hitAnimation().root()->transform())) << "shown and hidden at once";
+  vm.SendToView<View>(ViewArgs{View::AnimCommand::kPlay, true});
+  EXPECT_TRUE(UIHelper::IsShownByScale(view->hitAnimation().root()->transform()));
+  kestrel::testing::LogCapture log;
+  vm.SendToView<View>(ViewArgs{1});
+  vm.SendToView<View>(ViewArgs{7});
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "damage direction"), 1u);
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing

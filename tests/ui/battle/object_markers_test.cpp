@@ -1,0 +1,327 @@
+// Markers of the battle's marked objects and of the battle marker view in a
+// fixture battle (camera at the origin looking along +z): which objects get
+// markers by side, the switch, the distance text, and the death, placed,
+// counted and networked markers' lives.
+#include <gtest/gtest.h>
+
+#include "BattleHudFixture.h"
+#include "battle/buffs/BuffTables.h"
+#include "battle/buffs/BuffSet.h"
+#include "config/tables/physics_tables.gen.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "core/PackedIdUtil.h"
+#include "engine/Quaternion.h"
+#include "engine/ui/Canvas.h"
+#include "render/SceneCaptureRig.h"
+#include "render/pool/ObjectPool.h"
+#include "render/pool/PrefabRegistry.h"
+#include "settings/BattleSettings.h"
+#include "ui/UIHelper.h"
+#include "ui/battle/BattleHudViews.h"
+#include "ui/battle/BattleMarkerView.h"
+#include "ui/battle/ObjectMarkerView.h"
+#include "ui/framework/UIColors.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+using kestrel::testing::HudChild;
+
+struct Target final : battle::IMarkerTarget {
+  bool active = true, sideTwo = true, plain = true;
+  engine::Vector3 position{0, 0, 10};
+  bool IsActive() const override { return active; }
+  bool IsPlain() const override { return plain; }
+  std::string GetDisplayName() const override { return "Crate"; }
+  engine::Vector3 GetWorldPosition() const override { return position; }
+  bool IsShownToSideTwo() const override { return sideTwo; }
+};
+
+engine::Ref<engine::GameObject> ObjectMarkerPrefab() {
+  auto root = HudChild(nullptr, ObjectMarkerView::kPrefabName);
+  auto container = HudChild(root, ObjectMarkerView::kContainerPath);
+  engine::RectTransform::Of(container)->SetSizeDelta({1920, 1080});
+  auto t = HudChild(container, ObjectMarkerView::kTemplatePath);
+  t->SetActive(false);
+  t->AddComponent<engine::Image>();
+  using W = WorldMarkerItem;
+  for (const char* p : {W::kPointerPath, W::kArrowPath}) HudChild(t, p);
+  for (const char* p : {W::kFillPath, W::kIconPath}) HudChild(t, p)->AddComponent<engine::Image>();
+  for (const char* p : {W::kCaptionPath, W::kCaption2Path, W::kDistancePath, W::kIconCaptionPath, W::kNamePath}) {
+    HudChild(t, p)->AddComponent<engine::Text>();
+  }
+  return root;
+}
+
+class ObjectMarkers : public BattleHudTest {
+ protected:
+  ObjectMarkers() {
+    RegisterBattleHudViews();
+    stage.SetMaker([](const std::string& path) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      return name == ObjectMarkerView::kPrefabName ? ObjectMarkerPrefab() : kestrel::testing::HudPrefab(name);
+    });
+    context().SetOptionalInt(0);
+  }
+  ~ObjectMarkers() override {
+    vm.CloseAll();
+    render::SceneCaptureRig::SetMarkersEnabled(1);
+    info().SetSide(0);
+  }
+  ObjectMarkerView* Open() {
+    vm.Open<ObjectMarkerView>(0, std::any());
+    return vm.GetView<ObjectMarkerView>();
+  }
+  ViewManager& vm = ViewManager::GetInstance();
+  Target a, b, c;
+};
+
+TEST_F(ObjectMarkers, SideTwoSeesOnlyTheObjectsShownToItAndTheOtherSideSeesAll) {
+  b.sideTwo = false;
+  context().GetMarkedObjects() = {&a, &b, &c};
+  for (int side : {1, 2}) {
+    info().SetSide(side);
+    EXPECT_EQ(Open()->markers().size(), side == 1 ? 3u : 2u) << "side " << side;
+    vm.Close<ObjectMarkerView>();
+  }
+}
+
+TEST_F(ObjectMarkers, MarkersFollowTheContextValueTheSwitchAndTheirTargets) {
+  info().SetSide(1);
+  context().GetMarkedObjects() = {&a, &b};
+  ObjectMarkerView* view = Open();
+  const WorldMarkerItem& item = *view->markers()[0];
+  // The markers' canvas centred on the screen.
+  engine::Vector3 centre = camera->WorldToScreenPoint({0, 0, 10});
+  centre.z = 0;
+  item.widget()->transform()->parent()->SetPosition(centre);
+  EXPECT_EQ(item.pointerRect()->transform()->parent(), item.widget()->transform()->parent())
+      << "the pointer is brought in front of the markers";
+  Step();
+  EXPECT_EQ(item.distanceLabel()->text(), "10m");
+  a.position = {0, 0, 10.0005f};
+  Step();
+  EXPECT_EQ(item.distanceLabel()->text(), "10m");
+  a.position = {0, 0, 12};
+  Step();
+  EXPECT_EQ(item.distanceLabel()->text(), "12m");
+
+  a.position = {0, 0, -10};
+  Step();
+  EXPECT_TRUE(item.arrowRect()->gameObject()->activeSelf()) << "behind the camera: the arrow";
+  EXPECT_FALSE(item.distanceLabel()->gameObject()->activeSelf());
+
+  a.active = false;
+  context().SetOptionalInt(std::nullopt);
+  Step();
+  EXPECT_EQ(view->markers().size(), 2u) << "no context value: neither updated nor removed";
+  context().SetOptionalInt(2);
+  Step();
+  EXPECT_EQ(view->markers().size(), 1u) << "an inactive target ends its marker";
+
+  render::SceneCaptureRig::SetMarkersEnabled(0);
+  Step();
+  EXPECT_TRUE(view->markers().empty());
+  render::SceneCaptureRig::SetMarkersEnabled(1);
+  Step();
+  EXPECT_TRUE(view->markers().empty()) << "not made again";
+}
+
+// ---- the battle marker view
+
+struct Participant final : battle::IBattleParticipant {
+  ecs::PackedId id;
+  engine::Vector3 position;
+  ecs::PackedId GetPackedId() const override { return id; }
+  std::string GetDisplayName() const override { return "mate"; }
+  int32_t GetCharacterId() const override { return 1; }
+  int32_t GetSide() const override { return 1; }
+  std::pair<int32_t, int32_t> GetValues() const override { return {0, 0}; }
+  int32_t GetValueMaximum() const override { return 0; }
+  bool IsGone() const override { return false; }
+  int32_t GetStateCode() const override { return 3; }
+  engine::Vector3 GetPosition() const override { return position; }
+};
+
+struct Placed final : battle::SceneObject, battle::ITeamPlacedObject {
+  config::PhysicsObjectRow row;
+  int owner = kestrel::testing::HudBattle::kLocal;
+  bool gone = false, active = true;
+  engine::Vector3 position{0, 0, 10};
+  battle::BuffSet buffs;
+  engine::Vector3 GetIconPosition() const override { return position; }
+  engine::Vector3 GetModelPosition() const override { return position; }
+  bool IsActive() const override { return active; }
+  bool IsGone() const override { return gone; }
+  int GetTeamId() const override { return owner; }
+  const config::PhysicsObjectRow* GetConfigRow() const override { return &row; }
+  battle::BuffSet* GetBuffSet() const override { return const_cast<battle::BuffSet*>(&buffs); }
+};
+
+struct Counted final : battle::SceneObject, battle::ITeamCountedObject {
+  int count = 3, team = 1;
+  ecs::PackedId GetId() const override { return ecs::PackedId(77); }
+  int GetCount() const override { return count; }
+  engine::Vector3 GetPosition() const override { return {0, 0, 10}; }
+  int GetTeamId() const override { return team; }
+};
+
+engine::Ref<engine::GameObject> MarkerPrefab(const std::string& name) {
+  auto p = HudChild(nullptr, name);
+  p->SetActive(false);
+  HudChild(p, PlacedObjectMarker::kArrowPath);
+  HudChild(p, TeamObjectMarker::kCountPath)->AddComponent<engine::Text>();
+  HudChild(p, TeamObjectMarker::kThirdPath);
+  return p;
+}
+
+class BattleMarkerViews : public BattleHudTest {
+ protected:
+  BattleMarkerViews() {
+    RegisterBattleHudViews();
+    // The prefabs of one test's scene go with it: made again for each.
+    auto& assets = kestrel::testing::HudAssets()->assets;
+    for (const char* path : BattleMarkerView::kMarkerPrefabs) {
+      assets[path] = engine::Ref<engine::Object>(MarkerPrefab(path).get());
+    }
+    auto model = HudChild(nullptr, "model");
+    model->AddComponent<engine::CanvasGroup>();
+    assets[std::string(PlacedObjectModelMarker::kModelPrefix) + "drone"] = engine::Ref<engine::Object>(model.get());
+    info().SetSide(1);
+    AddLocal(1, "Rook");
+    AddPlayer(2, 1, "Mate");
+    AddPlayer(3, 2, "Foe");
+    mate.id = ecs::PackedId(PackedIdUtil::ComposeKindOwner(10, 2));
+    context().GetListenerList() = {&mate};
+  }
+  ~BattleMarkerViews() override {
+    vm.CloseAll();
+    battle::SceneObjectRegistry::Clear();
+    render::PrefabRegistry::Clear();
+    info().SetSide(0);
+  }
+  BattleMarkerView* Open() {
+    vm.Open<BattleMarkerView>(0, std::any());
+    return vm.GetView<BattleMarkerView>();
+  }
+  template <class T>
+  T* Marker(BattleMarkerView* view, size_t i) {
+    return dynamic_cast<T*>(view->markers().at(i).get());
+  }
+  ViewManager& vm = ViewManager::GetInstance();
+  Participant mate;
+};
+
+TEST_F(BattleMarkerViews, KillsOfTheOwnSideLeaveADeathMarkerThatShrinksAndEnds) {
+  BattleMarkerView* view = Open();
+  context().ReportKill({3, 2, 0, {}});
+  EXPECT_TRUE(view->markers().empty()) << "an enemy's death";
+  context().ReportKill({2, 3, 0, {}});
+  ASSERT_EQ(view->markers().size(), 1u);
+  auto* marker = Marker<TeammateDeathMarker>(view, 0);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->teammate(), &mate);
+  context().ReportKill({kLocal, 3, 0, {}});
+  EXPECT_EQ(view->markers().size(), 2u) << "the local player counts as the own side";
+  context().SetStateValue(1);
+  context().ReportKill({2, 3, 0, {}});
+  EXPECT_EQ(view->markers().size(), 2u) << "no kills reach the listeners while the state value is set";
+  context().SetStateValue(0);
+
+  for (auto [distance, scale] : {std::pair{15.0f, 0.9f}, {40.0f, 0.8f}}) {
+    mate.position = {0, 0, distance};
+    Step();
+    EXPECT_NEAR(marker->rect()->transform()->localScale().x, scale, 1e-4) << distance;
+  }
+  mate.position = {0, 0, -10};
+  Step();
+  EXPECT_EQ(marker->rect()->transform()->position(), UIColors::HiddenPosition) << "out of view: parked";
+
+  const float lifetime = settings::BattleSettings::GetInstance().InterfaceSettings.TeammateDeathMarker.Lifetime;
+  EXPECT_EQ(lifetime, 180);
+  Run(lifetime - 0.5);
+  EXPECT_EQ(view->markers().size(), 2u);
+  Run(1);
+  EXPECT_TRUE(view->markers().empty()) << "removed on the first tick past the lifetime";
+}
+
+TEST_F(BattleMarkerViews, PlacedObjectsOfTheOwnSideGetAnIconAndWithAModelPathAModel) {
+  battle::testing::ScopedBuffTables buffTables({{1, {0, [](config::BuffEffectRow& r) { r.SetColumn5(2); }}}});
+  Placed plain, modelled, foreign;
+  modelled.row.SetAssetPathC("drone");
+  foreign.owner = 3;
+  BattleMarkerView* view = Open();
+  for (Placed* p : {&plain, &modelled, &foreign}) battle::SceneObjectRegistry::Add(p), view->OnSceneObjectAdded(p);
+  ASSERT_EQ(view->markers().size(), 3u) << "an icon, an icon and a model; none for the other side";
+  auto* icon = Marker<PlacedObjectIconMarker>(view, 0);
+  auto* model = Marker<PlacedObjectModelMarker>(view, 2);
+  ASSERT_TRUE(icon && model && model->fade());
+
+  plain.position = {0, 0, -10};
+  Step();
+  EXPECT_EQ(icon->rect()->transform()->position(), UIColors::HiddenPosition) << "column 21 at 0: parked off screen";
+  plain.row.SetColumn21(1);
+  Step();
+  EXPECT_NE(icon->rect()->transform()->position(), UIColors::HiddenPosition) << "column 21 at 1: kept at the edge";
+  EXPECT_TRUE(UIHelper::IsShownByScale(icon->arrow()));
+  plain.owner = 3;
+  Step();
+  EXPECT_EQ(icon->rect()->transform()->position(), UIColors::HiddenPosition) << "another team's: never shown";
+
+  Step();
+  EXPECT_EQ(model->rect()->transform()->position(), UIColors::HiddenPosition) << "no buff of the tag: parked";
+  for (auto [value, alpha] : {std::pair{1.4f, 1.0f}, {-0.2f, 0.0f}}) {
+    modelled.buffs.AddOrUpdate(5, battle::BuffData{1, 0, 10, value}, nullptr);
+    Step();
+    EXPECT_FLOAT_EQ(model->fade()->alpha(), alpha) << value;
+  }
+  modelled.gone = true;
+  Step();
+  EXPECT_EQ(view->markers().size(), 1u);
+  modelled.buffs.Clear();
+}
+
+TEST_F(BattleMarkerViews, CountedObjectsOfTheOwnTeamEndAtZeroAndThePausedBattleMarksNothing) {
+  Counted own, foreign;
+  foreign.team = 2;
+  battle::SceneObjectRegistry::Add(&own);
+  battle::SceneObjectRegistry::Add(&foreign);
+  BattleMarkerView* view = Open();
+  ASSERT_EQ(view->markers().size(), 1u) << "existing objects get markers when the view is made";
+  auto* marker = Marker<TeamObjectMarker>(view, 0);
+  EXPECT_EQ(marker->countLabel()->text(), "3");
+  own.count = 2;
+  Step();
+  EXPECT_EQ(marker->countLabel()->text(), "2");
+  engine::Ref<engine::GameObject> object = marker->markerObject();
+  own.count = 0;
+  Step();
+  EXPECT_TRUE(view->markers().empty());
+  Step();
+  EXPECT_FALSE(object) << "destroyed, not returned to the pool";
+
+  context().SetStateValue(1);
+  Counted later;
+  view->OnSceneObjectAdded(&later);
+  EXPECT_TRUE(view->markers().empty());
+  context().SetStateValue(0);
+}
+
+TEST_F(BattleMarkerViews, NetworkedObjectsLeaveOnlyThroughTheirOwnTick) {
+  struct Tracked final : battle::ITrackedObject {
+    ecs::PackedId GetId() const override { return ecs::PackedId(99); }
+  } tracked;
+  context().AddTrackedObject(&tracked);
+  BattleMarkerView* view = Open();
+  EventMessenger::Broadcast<uint64_t>(EventIds::kValues[48], 99);
+  EventMessenger::Broadcast<uint64_t>(EventIds::kValues[49], 99);
+  Step();
+  EXPECT_EQ(view->markers().size(), 1u) << "the removal event does not remove it";
+  context().RemoveTrackedObject(ecs::PackedId(99));
+  Step();
+  EXPECT_TRUE(view->markers().empty());
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing
