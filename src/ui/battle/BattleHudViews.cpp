@@ -10,6 +10,7 @@
 #include "ui/battle/ObjectMarkerView.h"
 #include "ui/battle/SourceMarkerView.h"
 #include "ui/battle/StageNoticeView.h"
+#include "ui/battle/StatusEffectView.h"
 #include "ui/battle/TeamRosterBarView.h"
 #include "ui/battle/CharacterMarkerView.h"
 #include "ui/battle/DamageDirectionView.h"
@@ -39,6 +40,7 @@ void RegisterBattleHudViews() {
   add(static_cast<ItemGainView*>(nullptr));
   add(static_cast<StageNoticeView*>(nullptr));
   add(static_cast<HintListView*>(nullptr));
+  add(static_cast<StatusEffectView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

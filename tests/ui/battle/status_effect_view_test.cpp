@@ -1,0 +1,107 @@
+// The followed character's buffs in a fixture battle: handlers by the
+// display row's class name, widgets pooled by buff config across focus
+// changes, a lost focus and configuration errors.
+#include <gtest/gtest.h>
+
+#include "BattleHudFixture.h"
+#include "battle/buffs/BuffSet.h"
+#include "battle/buffs/BuffTables.h"
+#include "battle/commands/TargetInterfaces.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "support/LogCapture.h"
+#include "ui/battle/BattleHudViews.h"
+#include "ui/battle/StatusEffectView.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+using View = StatusEffectView;
+
+struct Owner final : battle::IBattleObject {
+  explicit Owner(uint64_t id) : id(id) {}
+  ecs::PackedId GetId() const override { return id; }
+  battle::BuffSet* GetBuffSet() override { return &buffs; }
+  ecs::PackedId id;
+  battle::BuffSet buffs;
+};
+
+class StatusEffects : public BattleHudTest {
+ protected:
+  StatusEffects() {
+    RegisterBattleHudViews();
+    // Buff configs 1 and 2 show display rows 5 and 6; 3 has display id 0.
+    std::vector<config::ConfigRow14> rows;
+    for (auto [id, cls] : {std::pair{5, "Icon"}, {6, "Missing"}}) {
+      config::ConfigRow14 r;
+      r.SetColumn0(id);
+      r.SetColumn2("Widget");
+      r.SetColumn6(cls);
+      rows.push_back(r);
+    }
+    auto table = std::make_shared<config::ConfigTable14>();
+    table->SetRows(rows);
+    saved = config::ConfigTables::GetConfigTable14();
+    config::ConfigTables::SetConfigTable14(table);
+    kestrel::testing::HudAssets()->assets[std::string(View::kWidgetPrefix) + "Widget"] =
+        engine::Ref<engine::Object>(kestrel::testing::HudChild(nullptr, "Widget").get());
+    View::RegisterHandler("Icon", [](battle::Buff* b, const config::ConfigRow14* r, engine::Ref<engine::GameObject> w) {
+      return std::make_unique<StatusEffectHandler>(b, r, std::move(w));
+    });
+    a = &AddPlayer(2, 1, "A");
+    b = &AddPlayer(3, 1, "B");
+    for (Owner* o : {&ownerA, &ownerB}) context().AddBuffOwner(o);
+    vm.Open<View>(0, std::any());
+    view = vm.GetView<View>();
+  }
+  ~StatusEffects() override {
+    vm.CloseAll();
+    View::ClearHandlers();
+    config::ConfigTables::SetConfigTable14(saved);
+  }
+  void Follow(kestrel::testing::FakeCharacter* c) {
+    context().SetCameraTargetRecord(c ? 1 : 0, c ? c->id : 0, ecs::PackedId(), false);
+  }
+  battle::testing::ScopedBuffTables buffTables{{{1, {0, [](config::BuffEffectRow& r) { r.SetColumn2(5); }}},
+                                                {2, {0, [](config::BuffEffectRow& r) { r.SetColumn2(6); }}},
+                                                {3, {0, [](config::BuffEffectRow& r) { r.SetColumn2(0); }}}}};
+  std::shared_ptr<config::ConfigTable14> saved;
+  kestrel::testing::FakeCharacter* a = nullptr;
+  kestrel::testing::FakeCharacter* b = nullptr;
+  Owner ownerA{2}, ownerB{3};
+  ViewManager& vm = ViewManager::GetInstance();
+  View* view = nullptr;
+};
+
+TEST_F(StatusEffects, FocusChangesRebuildFromThePoolAndALostFocusDetachesAll) {
+  kestrel::testing::LogCapture log;
+  ownerA.buffs.AddOrUpdate(10, battle::BuffData{1, 0, 10, 0}, &ownerA);
+  ownerA.buffs.AddOrUpdate(11, battle::BuffData{3, 0, 10, 0}, &ownerA);
+  ownerB.buffs.AddOrUpdate(20, battle::BuffData{1, 0, 10, 0}, &ownerB);
+  Follow(a);
+  Step();
+  ASSERT_EQ(view->handlers().size(), 1u) << "display id 0 makes nothing";
+  ownerA.buffs.AddOrUpdate(12, battle::BuffData{2, 0, 10, 0}, &ownerA);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no handler class Missing"), 1u);
+  EXPECT_EQ(view->handlers().size(), 1u);
+  const int before = view->rebuilds();
+  Follow(b);
+  Step();
+  EXPECT_EQ(view->handlers().count(20), 1u);
+  EXPECT_EQ(view->pooledWidgets(1), 0u) << "B took A's widget from the pool";
+  Follow(a);
+  Step();
+  EXPECT_EQ(view->rebuilds(), before + 2);
+  ownerA.buffs.Remove(10);
+  EXPECT_TRUE(view->handlers().empty()) << "a removed buff detaches at once";
+  ownerA.buffs.AddOrUpdate(10, battle::BuffData{1, 0, 10, 0}, &ownerA);
+  EXPECT_EQ(view->handlers().size(), 1u) << "an added buff attaches at once";
+  Follow(nullptr);
+  Step();
+  EXPECT_TRUE(view->handlers().empty());
+  EXPECT_EQ(view->pooledWidgets(1), 1u);
+  for (Owner* o : {&ownerA, &ownerB}) o->buffs.Clear();
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing
