@@ -76,10 +76,15 @@ bool ParticipantInfo::HasPhaseItem() const { return character_ && character_->Ha
 int32_t ParticipantInfo::GetStateValue() const { return character_ ? character_->GetStateValue() : 0; }
 int32_t ParticipantInfo::GetSpawnConfigId() const { return character_ ? character_->GetSpawnConfigId() : 0; }
 
-bool ParticipantInfo::IsLocalAgentLive() const {
+IBattleAgent* ParticipantInfo::GetLocalAgent() const {
   BattleContext* context = ActiveBattle::GetContext();
   IBattleAgent* local = context ? context->GetLocalAgent() : nullptr;
-  return character_ && local && local->GetCharacter() == character_ && local->IsLive();
+  return character_ && local && local->GetCharacter() == character_ ? local : nullptr;
+}
+
+bool ParticipantInfo::IsLocalAgentLive() const {
+  IBattleAgent* local = GetLocalAgent();
+  return local && local->IsLive();
 }
 
 const IParticipantQueries& ParticipantInfo::Agent() const {

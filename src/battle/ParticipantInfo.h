@@ -95,6 +95,12 @@ class ParticipantInfo {
   bool HasPhaseItem() const;
   int32_t GetStateValue() const;
   int32_t GetSpawnConfigId() const;
+  /// A record is valid from the moment it is made; nothing takes that back.
+  bool IsValid() const { return valid_; }
+  /// The battle's local agent when it plays this character, else none. Found
+  /// when asked rather than kept, so a record never holds an agent that the
+  /// battle has already torn down.
+  IBattleAgent* GetLocalAgent() const;
   /// Whether the battle's local agent plays this character and still has its engine object.
   bool IsLocalAgentLive() const;
 
@@ -127,6 +133,7 @@ class ParticipantInfo {
   int32_t configId_ = 0;
   int32_t teamId_ = 0;
   IBattleCharacter* character_ = nullptr;
+  bool valid_ = true;
 };
 
 }  // namespace kestrel::battle

@@ -9,6 +9,7 @@
 #include "battle/ParticipantInfo.h"
 #include "battle/SystemRegistrar.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
 #include "config/SampleTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "engine/GameObject.h"
@@ -126,6 +127,39 @@ TEST(ParticipantCharacterTest, ARecordReadsItsCharactersPoseItemAndDeath) {
   EXPECT_FALSE(record.IsBlocked()) << "without a character the neutral answers";
   EXPECT_EQ(record.GetSpawnConfigId(), 0);
   EXPECT_FALSE(record.GetLinkedViewObject());
+}
+
+struct Agent : IBattleAgent {
+  void Tick() override {}
+  void Teardown() override {}
+  IBattleCharacter* GetCharacter() override { return character; }
+  bool IsLive() const override { return live; }
+  IBattleCharacter* character = nullptr;
+  bool live = true;
+};
+
+TEST(ParticipantCharacterTest, ARecordIsValidAndFindsTheLocalAgentThatPlaysItsCharacter) {
+  Character mine, other;
+  ParticipantInfo record(nullptr);
+  EXPECT_TRUE(record.IsValid()) << "valid from creation";
+  record.SetCharacter(&mine);
+  EXPECT_EQ(record.GetLocalAgent(), nullptr) << "no battle running";
+  ActiveBattle::SetContext(std::make_unique<BattleContext>());
+  Agent local;
+  local.character = &other;
+  ActiveBattle::GetContext()->SetLocalAgent(&local);
+  EXPECT_EQ(record.GetLocalAgent(), nullptr) << "the local agent plays another character";
+  EXPECT_FALSE(record.IsLocalAgentLive());
+  local.character = &mine;
+  EXPECT_EQ(record.GetLocalAgent(), &local);
+  EXPECT_TRUE(record.IsLocalAgentLive());
+  local.live = false;
+  EXPECT_EQ(record.GetLocalAgent(), &local) << "still the local agent, no longer live";
+  EXPECT_FALSE(record.IsLocalAgentLive());
+  ActiveBattle::GetContext()->SetLocalAgent(nullptr);
+  EXPECT_EQ(record.GetLocalAgent(), nullptr) << "the agent went away: nothing dangles";
+  EXPECT_TRUE(record.IsValid());
+  ActiveBattle::Clear();
 }
 
 }  // namespace
