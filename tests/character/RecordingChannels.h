@@ -14,7 +14,7 @@ namespace kestrel::character::testing {
 
 /// The battle requests as they leave the client: (id, first, second, third) of
 /// the item-state, action-state and id-list requests and the state-code report
-/// (its code); the id alone for the others.
+/// (its code); the id alone for the others (and the melee attacks in full).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -27,6 +27,7 @@ class RecordingChannels final : public net::IMessageChannelSet {
   void CloseChannel(int) override {}
   void RemoveHandlers(int) override {}
   void Send(int, const net::IBattleMessage& m) override {
+    if (auto* attack = dynamic_cast<const net::BattleMessage37*>(&m)) melee.push_back(attack->Data);
     if (auto* s = dynamic_cast<const net::BattleMessage228*>(&m)) {
       sent.emplace_back(228, s->Data.SlotId.value, int32_t(s->Data.Field2), int32_t(s->Data.Field3));
     } else if (auto* a = dynamic_cast<const net::BattleMessage193*>(&m)) {
@@ -43,6 +44,8 @@ class RecordingChannels final : public net::IMessageChannelSet {
     }
   }
   std::vector<Entry> sent;
+  /// The melee attacks in full.
+  std::vector<net::BattleMessage37Fields> melee;
 };
 
 }  // namespace kestrel::character::testing
