@@ -62,6 +62,7 @@
 #include "presentation/CharacterViews.h"
 #include "world/game/BattleCollectors.h"
 #include "world/level/RegionVolume.h"
+#include "world/objects/SceneItemToolItem.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
@@ -191,6 +192,7 @@ void Wiring::Install() {
   render::ModelAsset::RegisterReaders();
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
+  world::RegisterSceneItemTools();
   character::InstallCharacterHooks();
   world::InstallCharacterRopes();
   presentation::InstallCharacterViews();

@@ -118,6 +118,11 @@ void DestructibleProp::Setup() {
     components_.push_back(r);
   if (extraComponent) components_.push_back(extraComponent);
 
+  revealHandler_ = decltype(revealHandler_)::Bind<&DestructibleProp::OnContextEvent>(*this);
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->SideOneRevealed.Add(revealHandler_);
+  loopSource_ = battle::StatusBoard::Listener::Bind<&DestructibleProp::SetLoopEffect>(*this);
+  status_->AddListener(battle::StatusBoard::kDisabling, loopSource_);
+
   if (!render::PrefabRegistry::Contains(kLoopEffectName)) {
     if (auto prefab = session::AssetProvider::GetInstance().Load<engine::GameObject>(kLoopEffectPath)) {
       render::PrefabRegistry::Register(kLoopEffectName, prefab, kLoopEffectPreload);
@@ -138,7 +143,9 @@ void DestructibleProp::Start() {
 void DestructibleProp::Teardown() {
   if (!setUp_) return;
   setUp_ = false;
-  if (status_) status_->Dispose();
+  status_->RemoveListener(battle::StatusBoard::kDisabling, loopSource_);
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->SideOneRevealed.Remove(revealHandler_);
+  status_->Dispose();
   SetLoopEffect(0);
   RunTeardownHook();
 }
@@ -244,6 +251,11 @@ void DestructibleProp::Break() {
   }
   SetLoopEffect(0);
   if (IsFocusedView(this)) ui::HintCenter::Show(kBrokenHint);
+}
+
+void DestructibleProp::OnContextEvent(const battle::RevealList& revealed) {
+  if (inView_ && !revealed.entries.empty())
+    battle::BattleAudio::PlayOnDefault(platform::SoundEventIds::Get(kRevealSound));
 }
 
 void DestructibleProp::SetLoopEffect(float value) {

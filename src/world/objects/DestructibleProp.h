@@ -18,6 +18,8 @@
 #include "battle/buffs/BuffSet.h"
 #include "battle/buffs/StatusBoard.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/context/ContextEvent.h"
+#include "battle/context/HudReports.h"
 #include "battle/session/Focus.h"
 #include "character/remote_device/PropUseStates.h"
 #include "engine/Mesh.h"
@@ -55,6 +57,8 @@ class DestructibleProp final : public render::ScenePropBase,
   static constexpr int kBreakSoundDefault = 193;
   /// Entry of the scene's destruction effects.
   static constexpr size_t kDestructionEffect = 1;
+  /// Sound event by position for a reveal of side one heard through the viewed camera.
+  static constexpr int kRevealSound = 76;
 
   // Set in the scene.
   float yawLimit = 60;
@@ -109,8 +113,11 @@ class DestructibleProp final : public render::ScenePropBase,
   /// Run once, and the look not applied, at the end of the next remote update.
   void SetPendingCallback(std::function<void()> callback) { pendingCallback_ = std::move(callback); }
 
-  /// 0 releases the looping effect; any other value spawns it when there is none.
+  /// 0 releases the looping effect; any other value spawns it when there is none. Status 7
+  /// drives it from set-up to teardown.
   void SetLoopEffect(float value);
+  /// The battle's reveal of side one: heard (sound 76) while this camera is viewed and it names someone.
+  void OnContextEvent(const battle::RevealList& revealed);
   engine::GameObject* GetLoopEffect() const { return loopEffect_.get(); }
   bool IsDisabled() const;
   bool IsInUseState() const;
@@ -200,6 +207,8 @@ class DestructibleProp final : public render::ScenePropBase,
   TimedSegments<LookStep> look_{kLookSegment};
   std::function<void()> pendingCallback_;
   battle::IBattleCharacter* owner_ = nullptr;
+  battle::ContextEvent<battle::RevealList>::HandlerType revealHandler_;
+  battle::StatusBoard::Listener loopSource_;
 };
 
 }  // namespace kestrel::world

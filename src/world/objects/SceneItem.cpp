@@ -14,6 +14,7 @@
 #include "battle/session/CameraRig.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
+#include "config/tables/buff_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -21,6 +22,7 @@
 #include "ecs/EntityWorldHost.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
@@ -41,6 +43,8 @@ constexpr int kActivatedEvent = 29;
 constexpr int kDestroyedWhileViewedEvent = 23;
 constexpr int kEnterViewEvent = 51;
 constexpr int kViewTimerEvent = 67;
+// The buff effect whose parameter names the weapon of a car's gauge.
+constexpr int kGaugeEffect = 32;
 
 float SessionNow() {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
@@ -64,7 +68,16 @@ SceneItem::SceneItem(int teamId, int ownerConfigId, ecs::PackedId id, int config
                "; the car is not built");
     return;
   }
-  maxSpeed_ = tool_->MaxSpeed;  // no gauge: the speed factor is 1
+  if (const auto buffs = config::ConfigTables::GetBuffTable()) {
+    for (int32_t buffId : physicsRow_->GetBuffIds()) {
+      const config::BuffRow* buff = buffs->GetRow(buffId);
+      if (buff && buff->GetEffectId() == kGaugeEffect)
+        gauge_ = std::make_unique<character::DeviceMagazine>(static_cast<int32_t>(buff->GetEffectParam()));
+    }
+  }
+  const float factor = gauge_ ? gauge_->GetSpeedPercent() / 100.0f : 1.0f;
+  maxSpeed_ = tool_->MaxSpeed * factor;
+  local_.SetMagazine(gauge_.get());
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     if (!context->FindWorldObject(id_)) {
       context->AddWorldObject(this);
@@ -111,6 +124,9 @@ void SceneItem::SetController(character::DeviceController* next) {
 void SceneItem::TakeLocalControl(ControlMode mode) {
   SetController(&local_);
   local_.SetModes(mode == kModeC, mode == kModeB);
+  if (mode != kModeA) {
+    if (character::DeviceWeapon* weapon = local_.GetWeapon()) weapon->OnModeChanged();
+  }
 }
 
 void SceneItem::Activate(float value) {
@@ -166,6 +182,12 @@ void SceneItem::CreateView(bool show) {
   });
   if (!instance) return;
   instance->SetName("ScoutCar_" + std::to_string(GetOwnerSlot()) + "_" + std::to_string(id_.value));
+  // The view lives in the battle's scene, so it goes when the battle scene does.
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
+    const engine::Scene battleScene = manager->gameObject()->scene();
+    if (battleScene.isLoaded() && !instance->transform()->parent() && instance->scene().handle() != battleScene.handle())
+      engine::SceneManager::MoveGameObjectToScene(instance, battleScene);
+  }
   engine::Ref<character::DeviceItemView> view = instance->GetComponent<character::DeviceItemView>();
   if (!view) view = instance->AddComponent<character::DeviceItemView>();
   SetViewComponent(view);
@@ -234,7 +256,15 @@ bool SceneItem::CanRetrieve(int playerIndex, Vector3 eye, Vector3 eyeDirection) 
 }
 
 bool SceneItem::IsDrivenByOwner() const {
-  return false;  // only a car with a gauge counts, and no car has one yet
+  return gauge_ && operator_ && operator_->GetPlayerIndex() == GetOwnerSlot() && controller_ == &local_;
+}
+
+battle::IBattleObject* SceneItem::GetActionTarget() const {
+  if (settings::CameraPostEffect::IsFullStrength(*this) || controller_ != &local_ || !operator_ ||
+      operator_->GetPlayerIndex() != GetOwnerSlot())
+    return nullptr;
+  const character::DeviceControlState* state = local_.GetState();
+  return state ? state->GetActionTarget() : nullptr;
 }
 
 bool SceneItem::CanUseAction() const {
@@ -303,6 +333,7 @@ float SceneItem::GetLookPitch() const {
 
 void SceneItem::Tick() {
   if (controller_) controller_->Update(engine::Time::unscaledDeltaTime());
+  if (gauge_) gauge_->TickReloadTimer();
   if (character::DeviceItemView* v = view_.get()) v->Tick();
 }
 

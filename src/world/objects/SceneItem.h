@@ -17,6 +17,7 @@
 #include "battle/BattleContext.h"
 #include "battle/session/Focus.h"
 #include "character/remote_device/DeviceController.h"
+#include "character/remote_device/DeviceMagazine.h"
 #include "character/remote_device/DeviceItemView.h"
 #include "ecs/EntityId.h"
 #include "settings/CameraPostEffect.h"
@@ -40,6 +41,7 @@ class IDroneOperator {
 
 class SceneItem final : public battle::ISceneItem,
                         public battle::IWorldObject,
+                        public battle::IItemObject,
                         public IRemoteCarPose,
                         public battle::IFocusTarget,
                         public battle::ICameraTarget,
@@ -96,14 +98,23 @@ class SceneItem final : public battle::ISceneItem,
   std::function<void()> onDestroyedChanged;
 
   bool CanRetrieve(int playerIndex, engine::Vector3 eye, engine::Vector3 eyeDirection) const;
+  /// A car with a gauge, operated by its owner and driven by the local controller.
   bool IsDrivenByOwner() const;
   bool CanUseAction() const;
+  /// What the local driving's current state aims at: none while the post effect is at full
+  /// strength, under the server's control, or without the owner as operator.
+  battle::IBattleObject* GetActionTarget() const;
   bool IsDisabled() const;
   float GetMaxSpeed() const;
   float GetSlowFactor() const;
   battle::StatusBoard& GetStatus() { return status_; }
   battle::BuffSet& GetBuffs() { return buffs_; }
   bool HasBlockingBuff() const { return buffs_.HasBlockingEffect(); }
+  /// The gauge of a car whose buffs name a weapon (effect 32); null otherwise.
+  character::DeviceMagazine* GetGauge() const { return gauge_.get(); }
+  /// The gauge's loaded rounds and its magazine size; 0 without a gauge.
+  int32_t GetGaugeValue() const { return gauge_ ? gauge_->GetLoaded() : 0; }
+  int32_t GetGaugeMax() const { return gauge_ ? gauge_->GetCapacity() : 0; }
 
   void SetPosition(engine::Vector3 position);
   void SetRotation(engine::Quaternion rotation);
@@ -116,7 +127,7 @@ class SceneItem final : public battle::ISceneItem,
   const ecs::EntityId& GetEntity() const { return entity_; }
   /// Destroys the car's entity.
   void Release();
-  /// Per frame: the active controller, the camera effect's time, then the view.
+  /// Per frame: the active controller, the gauge's refill timer, then the view.
   void Tick() override;
   bool IsInArea() const;
   /// The owner's character, by the owner slot; null outside a battle or without one.
@@ -132,6 +143,10 @@ class SceneItem final : public battle::ISceneItem,
   battle::ShakeState& GetCameraEffect() { return effect_; }
   bool IsShaking() const { return shaking_; }
   float GetViewTimer() const { return viewTimer_; }
+
+  /// The tool item that made the car (it hears when the battle gives the car back).
+  void SetSourceItem(battle::ISourceItem* source) { source_ = source; }
+  battle::ISourceItem* GetSourceItem() const override { return source_; }
 
   // ISceneItem
   engine::Vector3 GetItemPosition() const override { return position_; }
@@ -179,6 +194,8 @@ class SceneItem final : public battle::ISceneItem,
   float lookYaw_ = 0, lookPitch_ = 0;
   battle::ShakeState effect_;
 
+  std::unique_ptr<character::DeviceMagazine> gauge_;
+  battle::ISourceItem* source_ = nullptr;
   character::LocalDeviceController local_;
   SceneItemRemoteController remote_;
   character::DeviceController* controller_ = nullptr;

@@ -1,7 +1,8 @@
 // The surveillance camera in a running battle: its in-use indicator, the
 // break and the automatic exit of its viewer, the disabled viewer forced out,
 // the look within its limits from input and from the server, and the looks
-// a loopback battle server receives.
+// a loopback battle server receives, reveals heard through the viewed camera
+// and the looping effect that status 7 drives.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@
 #include "config/SampleTables.h"
 #include "config/ConfigTables.h"
 #include "core/PackedIdUtil.h"
+#include "platform/SoundEngine.h"
+#include "platform/SoundIds.h"
+#include "render/pool/PrefabRegistry.h"
 #include "support/LogCapture.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/BattleServerFixture.h"
@@ -341,6 +345,42 @@ TEST_F(CameraTest, ABreakWithoutTheCameraEffectEntryIsLoggedAndStillBreaks) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "destruction effects"), 1u) << log.Dump();
   EXPECT_TRUE(camera->IsDestroyed());
   EXPECT_TRUE(camera->debris->activeSelf());
+}
+
+
+TEST_F(CameraTest, ARevealIsHeardThroughTheViewedCameraOnlyAndStatusSevenDrivesTheLoopingEffect) {
+  Ref<GameObject> loop = GameObject::Create("loop prefab");
+  render::PrefabRegistry::Register(DestructibleProp::kLoopEffectName, loop, 1);
+  Ref<DestructibleProp> camera = Camera(5);
+  auto reveals = [] {
+    const uint32_t id = platform::SoundEventIds::Get(DestructibleProp::kRevealSound);
+    int n = 0;
+    for (const auto& p : platform::SoundEngine::StandIn()->posted()) n += p.eventId == id;
+    return n;
+  };
+  platform::SoundEngine::StandIn()->Clear();
+  battle::RevealList someone;
+  someone.entries.push_back({2, {1, 0, 1}});
+  Context().RaiseSideOneRevealed(someone);
+  EXPECT_EQ(reveals(), 0) << "not viewed";
+  View(*camera);
+  Context().RaiseSideOneRevealed(battle::RevealList{});
+  EXPECT_EQ(reveals(), 0) << "nobody revealed";
+  Context().RaiseSideOneRevealed(someone);
+  EXPECT_EQ(reveals(), 1);
+
+  EXPECT_EQ(camera->GetLoopEffect(), nullptr);
+  camera->GetStatus().SetValue(battle::StatusBoard::kDisabling, 1);
+  EXPECT_NE(camera->GetLoopEffect(), nullptr) << "status 7 starts the looping effect";
+  camera->GetStatus().SetValue(battle::StatusBoard::kDisabling, 0);
+  EXPECT_EQ(camera->GetLoopEffect(), nullptr) << "and its end releases it";
+
+  Session().SetFocus(nullptr);
+  Object::Destroy(camera->gameObject());
+  Frame(0.01);
+  Context().RaiseSideOneRevealed(someone);  // the handler went with the camera
+  EXPECT_EQ(Context().SideOneRevealed.Count(), 0u);
+  render::PrefabRegistry::Clear();
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 // The scout car in a running battle: destroying and restoring it, its view
 // from the scene prefab pool, retrieval, speed and disabling statuses, the
-// camera shake under the server's control and the view timer's event.
+// camera shake under the server's control, the view timer's event, and the
+// gauge of a car whose buff names a weapon.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "battle/session/CameraRig.h"
 #include "config/ConfigTables.h"
+#include "battle/commands/TargetInterfaces.h"
 #include "config/SampleTables.h"
+#include "config/tables/buff_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "config/tables/weapon_tables.gen.h"
 #include "core/Callback.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -63,6 +69,35 @@ class CarTest : public LevelTest {
   void View() {
     Session().SetFocus(car.get());
     car->Attach(pose);
+  }
+
+  /// The car's buff (1) names weapon 7001: 3 rounds a magazine plus one chambered, 6 in all, a shot
+  /// every 0.5 s, the refill after 1 x 2 s and firing again after (1 + 0.5) x 2 s; speed 50 percent.
+  static void GiveTheCarAGauge() {
+    config::ConfigTables::GetBuffTable()->GetRow(1)->SetEffectId(32);
+    config::ConfigTables::GetBuffTable()->GetRow(1)->SetEffectParam(7001);
+    config::WeaponRow weapon;
+    weapon.SetId(7001);
+    weapon.SetColumn19(3);
+    weapon.SetReloadKind(1);
+    weapon.SetTotalRounds(6);
+    weapon.SetShotInterval(0.5f);
+    weapon.SetEmptyReloadTime(1);
+    weapon.SetReloadTailTime(0.5f);
+    weapon.SetColumn33(2);
+    AddRow(*config::ConfigTables::GetWeaponTable(), weapon);
+    config::EquipmentRow equipment;
+    equipment.SetId(7001);
+    equipment.SetFactorPercent(50);
+    AddRow(*config::ConfigTables::GetEquipmentTable(), equipment);
+  }
+  template <class Table, class Row>
+  static void AddRow(Table& table, const Row& row) {
+    std::vector<Row> rows;
+    for (int i = 0; i < table.Count(); ++i) rows.push_back(table.At(i));
+    rows.push_back(row);
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.GetId() < b.GetId(); });
+    table.SetRows(std::move(rows));
   }
 
   settings::ScoutDroneSettings tool;
@@ -208,6 +243,93 @@ TEST_F(CarTest, TheViewEventComesOnceSevenSecondsIntoTheView) {
   car->Detach(pose);
   EXPECT_TRUE(car->GetViewComponent()->bodyVisible);
   EXPECT_EQ(car->GetViewComponent()->leaves, 1);
+}
+
+struct Target final : battle::IBattleObject {
+  ecs::PackedId GetId() const override { return ecs::PackedId(77); }
+  battle::BuffSet* GetBuffSet() override { return nullptr; }
+};
+
+struct AimedState final : character::DeviceControlState {
+  mutable Target target;
+  battle::IBattleObject* GetActionTarget() const override { return &target; }
+};
+
+TEST_F(CarTest, AWeaponBuffGivesTheCarAGaugeThatSetsItsSpeedAndRefillsOnTheBattleClock) {
+  Build();
+  EXPECT_EQ(car->GetGauge(), nullptr);
+  EXPECT_EQ(car->GetGaugeValue(), 0);
+  EXPECT_FALSE(car->IsDrivenByOwner()) << "only a car with a gauge";
+  car.reset();
+
+  GiveTheCarAGauge();
+  Build();
+  character::DeviceMagazine* gauge = car->GetGauge();
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(car->GetGaugeValue(), 4) << "a magazine and the chambered round";
+  EXPECT_EQ(car->GetGaugeMax(), 3);
+  EXPECT_EQ(gauge->GetSpare(), 2);
+  EXPECT_FLOAT_EQ(car->GetMaxSpeed(), tool.MaxSpeed * 0.5f);
+
+  // Engine time in frames of 0.1 s (a frame's step is capped).
+  auto Run = [this](double seconds) {
+    for (; seconds > 1e-6; seconds -= 0.1) Frame(std::min(seconds, 0.1));
+  };
+  for (int shot = 0; shot < 4; ++shot) {
+    ASSERT_TRUE(gauge->CanFire()) << shot;
+    gauge->Consume();
+    EXPECT_TRUE(gauge->InCooldown()) << shot;
+    Run(0.51);
+  }
+  EXPECT_EQ(gauge->GetLoaded(), 0);
+  EXPECT_TRUE(gauge->IsRefilling()) << "the last round starts a refill of the two spare ones";
+  LiveAt(2.9f);
+  car->Tick();
+  EXPECT_EQ(gauge->GetLoaded(), 0) << "1 x 2 s of battle time";
+  LiveAt(3.1f);
+  car->Tick();
+  EXPECT_EQ(gauge->GetLoaded(), 2);
+  EXPECT_EQ(gauge->GetSpare(), 0);
+  EXPECT_FALSE(gauge->IsRefilling());
+  EXPECT_FALSE(gauge->CanFire()) << "firing waits for the reload's end on engine time";
+  Run(2.0);
+  EXPECT_FALSE(gauge->CanFire()) << "3 s after the last shot";
+  Run(0.6);
+  EXPECT_TRUE(gauge->CanFire());
+  gauge->Consume();
+  Run(0.6);
+  gauge->Consume();
+  EXPECT_FALSE(gauge->IsRefilling()) << "without spare rounds the magazine stays empty";
+  EXPECT_FALSE(gauge->CanFire());
+}
+
+TEST_F(CarTest, TheActionTargetIsTheOwnersDrivingStatesUnlessTheCarIsJammed) {
+  GiveTheCarAGauge();
+  Build();
+  Operator owner;
+  AimedState aimed;
+  car->Activate(0);
+  car->GetLocalController().SetState(&aimed);
+  car->SetOperator(&owner, 1);
+  EXPECT_EQ(car->GetActionTarget(), nullptr) << "under the server's control";
+  car->TakeLocalControl(SceneItem::kModeA);
+  EXPECT_TRUE(car->IsDrivenByOwner());
+  EXPECT_EQ(car->GetActionTarget(), &aimed.target);
+  EXPECT_EQ(car->GetLocalController().GetWeapon()->GetModeChanges(), 0) << "the driven mode tells the weapon nothing";
+  car->TakeLocalControl(SceneItem::kModeB);
+  car->TakeLocalControl(SceneItem::kModeC);
+  EXPECT_EQ(car->GetLocalController().GetWeapon()->GetModeChanges(), 2);
+  car->GetStatus().SetValue(26, 1);
+  EXPECT_EQ(car->GetActionTarget(), nullptr) << "the post effect at full strength";
+  car->GetStatus().SetValue(26, 0);
+  Operator other;
+  other.index = 4;
+  car->SetOperatorRaw(&other);
+  EXPECT_EQ(car->GetActionTarget(), nullptr) << "another operator";
+  EXPECT_FALSE(car->IsDrivenByOwner());
+  car->SetOperatorRaw(&owner);
+  car->GetLocalController().InitStartState();
+  EXPECT_EQ(car->GetActionTarget(), nullptr) << "the start state aims at nothing";
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#include "world/objects/SceneItemToolItem.h"
+
+#include <string>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/TeamList.h"
+#include "character/core/Character.h"
+#include "character/core/ItemClasses.h"
+#include "character/core/RemoteModules.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
+
+namespace kestrel::world {
+
+SceneItemToolItem::SceneItemToolItem(int32_t itemConfigId, character::Character* owner)
+    : Equipment(itemConfigId, owner) {}
+
+SceneItemToolItem::~SceneItemToolItem() {
+  for (const std::unique_ptr<SceneItem>& car : cars_) {
+    if (car) RemoveCar(*car);
+  }
+}
+
+void SceneItemToolItem::Prepare() {
+  Equipment::Prepare();
+  BuildCars();
+}
+
+void SceneItemToolItem::BuildCars() {
+  const int32_t uses = GetUseCount();
+  character::Character* owner = GetOwner();
+  if (uses < 0 || !owner) {
+    Log::Error("ScoutDrone item " + std::to_string(GetEquipmentId()) +
+               (owner ? ": an unlimited use count makes no cars" : ": no owner; no cars"));
+    return;
+  }
+  const config::EquipmentRowB* b = GetConfigB();
+  const int32_t physicsId = b ? b->GetPhysicsObjectId() : 0;
+  const engine::Ref<settings::ScoutDroneSettings> tool = GetAssetAs<settings::ScoutDroneSettings>();
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  for (int32_t i = 0; i < uses; ++i) {
+    if (cars_.size() <= static_cast<size_t>(i)) cars_.emplace_back();
+    if (cars_[i]) continue;  // a second set-up keeps the cars it made
+    const ecs::PackedId id(PackedIdUtil::Compose(kCarKind, static_cast<uint32_t>(owner->GetCharacterId()),
+                                                 static_cast<uint32_t>(i), GetSlotId()));
+    auto car = std::make_unique<SceneItem>(owner->GetTeamId(), owner->GetSpawnConfigId(), id, physicsId, tool.get());
+    car->GetLocalController().InitStartState();
+    car->SetSourceItem(this);
+    if (manager) {
+      manager->RegisterSceneItem(car.get());
+      if (const auto& list = manager->GetSpectateList()) list->Add(id);
+    }
+    if (context) context->AddItemObject(car.get());
+    cars_[i] = std::move(car);
+  }
+}
+
+void SceneItemToolItem::ReleaseSceneItems() {
+  if (cars_.empty() || !RemoveCars()) return;
+  ReleaseView();
+}
+
+bool SceneItemToolItem::RemoveCars() {
+  for (const std::unique_ptr<SceneItem>& car : cars_) {
+    if (!car) return false;
+    RemoveCar(*car);
+  }
+  cars_.clear();
+  return true;
+}
+
+void SceneItemToolItem::RemoveCar(SceneItem& car) {
+  const ecs::PackedId id = car.GetId();
+  // The battle's own teardown may have given the car back already.
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (context && context->FindItemObject(id) == &car) context->RemoveItemObject(id);
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
+    manager->UnregisterSceneItem(&car);
+    if (const auto& list = manager->GetSpectateList()) list->Remove(id);
+  }
+}
+
+void RegisterSceneItemTools() {
+  character::ItemClass c;
+  c.Stem = SceneItemToolItem::kStem;
+  c.Needs = character::kNeedsB;
+  c.MakeItem = [](int32_t id, character::Character* owner) {
+    return std::make_unique<SceneItemToolItem>(id, owner);
+  };
+  c.MakeController = [](character::LocalCharacterAgent& agent, character::Equipment& item) {
+    return std::make_unique<character::EquipmentController>(agent, item);
+  };
+  c.MakeRemote = [](character::RemoteCharacterAgent& owner, character::Equipment& item) {
+    return std::make_unique<character::RemoteEquipmentModule>(owner, item);
+  };
+  character::ItemClasses::Register(std::move(c));
+}
+
+}  // namespace kestrel::world
