@@ -3,6 +3,8 @@
 // inverse bar's fill.
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -105,10 +107,16 @@ TEST_F(SegmentBars, TheInverseBarFillsByTheMissingPartAndClearEmptiesIt) {
   EXPECT_EQ(bar.lastValue(), SegmentBar::kNone);
 }
 
-TEST_F(SegmentBars, AZeroMaximumAndTooManySegmentsStayInBounds) {
+TEST_F(SegmentBars, AZeroMaximumAndSegmentCountsOutsideOneToEightStayInBounds) {
   SegmentBar bar(Bar(2));
+  kestrel::testing::LogCapture log;
   bar.Init(12, true, true);
   EXPECT_EQ(bar.count(), SegmentBar::kMaxSegments);
+  bar.Reset(0, 0, 0, true, true);
+  EXPECT_EQ(bar.count(), 1);
+  EXPECT_FLOAT_EQ(bar.fillImage()->fillAmount(), 0.0f) << "0 of 0 is an empty bar";
+  EXPECT_EQ(log.Errors(), 2u);
+  bar.Init(8, true, true);
   bar.SetValue(5, 0, true);
   EXPECT_FLOAT_EQ(bar.fillImage()->fillAmount(), 1.0f) << "a value over a zero maximum is full";
   EXPECT_EQ(bar.lostMask(), 0);

@@ -69,6 +69,21 @@ TEST_F(Pad, DeltasArePerUpdateAndTheDragStartsInOneUpdateOnly) {
   EXPECT_EQ(pad->GetMaxDelta(), Vector2(-10, 0)) << "the largest of this update";
 }
 
+TEST_F(Pad, WithoutATouchTheUpdateKeepsThePulseAndTheReadsAreZero) {
+  Down(1, {4, 4});
+  Drag(1, {9, 4});
+  pad->UpdateTouches();
+  ASSERT_TRUE(pad->DragStarted());
+  Up(1, {9, 4});
+  pad->UpdateTouches();
+  EXPECT_TRUE(pad->DragStarted()) << "no active touch: the pulse stays";
+  EXPECT_EQ(pad->GetMaxDelta(), Vector2(0, 0));
+  EXPECT_EQ(pad->GetFirstTouchPosition(), Vector2(0, 0));
+  Down(2, {20, 30});
+  Drag(2, {25, 35});
+  EXPECT_EQ(pad->GetFirstTouchPosition(), Vector2(20, 30)) << "where it went down, not where it is";
+}
+
 TEST_F(Pad, DisablingDropsEveryPointer) {
   Down(1, {0, 0});
   Down(2, {5, 5});

@@ -1,4 +1,6 @@
 #include "ui/battle/BattleWidgets.h"
+
+#include "ui/battle/SmallWidgets.h"
 #include "ui/battle/MoveIndicators.h"
 #include "ui/battle/StateWidgetMap.h"
 #include "ui/battle/WorldMarkerView.h"
@@ -76,6 +78,8 @@ void RegisterBattleWidgets() {
   StateWidgetMap::Register();
   RegisterMarkerWidget();
   engine::ComponentRegistry::Register<IndicatorJoystick>("IndicatorJoystick");
+  // The scripts add it by name.
+  engine::ComponentRegistry::Register<ScriptGraphic>(ScriptGraphic::kTypeName);
 }
 
 engine::Ref<engine::GameObject> PooledSpawn::SpawnInPlace(const engine::Ref<engine::GameObject>& go) {

@@ -103,6 +103,7 @@ class IndicatorJoystick final : public VirtualJoystick {
   static constexpr float kRadius = 111;
 
   int GetMoveMode() const { return moveMode_; }
+  void SetMoveMode(int mode) { moveMode_ = mode; }
   void AddIndicators(const std::vector<std::shared_ptr<JoystickModeIndicator>>& indicators);
   /// Nothing for the current kind or a kind never added.
   void SetIndicator(int kind);

@@ -27,12 +27,15 @@ engine::Ref<engine::GameObject> SegmentBar::segmentObject(int index) const {
 
 engine::Color SegmentBar::FillColour() const { return normalColour_ ? kWhite : kRed; }
 
+int SegmentBar::ClampCount(int count) {
+  if (count >= 1 && count <= kMaxSegments) return count;
+  const int clamped = std::clamp(count, 1, static_cast<int>(kMaxSegments));
+  Log::ErrorFormat("segment bar: {0} segments asked for, {1} are kept", count, clamped);
+  return clamped;
+}
+
 void SegmentBar::Init(int count, bool normalColour, bool secondFlag) {
-  if (count > kMaxSegments) {
-    Log::ErrorFormat("segment bar: {0} segments, only {1} are tracked", count, kMaxSegments);
-    count = kMaxSegments;
-  }
-  count = std::max(count, 0);
+  count = ClampCount(count);
   if (root_) {
     if (engine::Ref<engine::Transform> f = root_->transform()->Find(kFillPath)) fill_ = f->gameObject()->GetComponent<engine::Image>();
   }
@@ -82,7 +85,7 @@ void SegmentBar::SetValue(uint32_t value, uint32_t maximum, bool play) {
 
 void SegmentBar::Reset(uint32_t value, uint32_t maximum, int count, bool normalColour, bool secondFlag) {
   Clear();
-  count_ = std::clamp(count, 0, static_cast<int>(kMaxSegments));
+  count_ = ClampCount(count);
   lastIndex_ = count_ - 1;
   normalColour_ = normalColour;
   secondFlag_ = secondFlag;

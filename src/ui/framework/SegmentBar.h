@@ -42,7 +42,7 @@ class SegmentBar {
   SegmentBar(const SegmentBar&) = delete;
   SegmentBar& operator=(const SegmentBar&) = delete;
 
-  /// Binds the fill, stores the count and flags, hides every overlay and colours it.
+  /// Binds the fill, stores the count (1 to 8) and flags, hides every overlay and colours it.
   void Init(int count, bool normalColour, bool secondFlag);
   /// A drop plays the segments passed when `play`; a rise replays nothing.
   void SetValue(uint32_t value, uint32_t maximum, bool play);
@@ -70,6 +70,8 @@ class SegmentBar {
 
  private:
   static float Fraction(uint32_t value, uint32_t maximum);
+  /// 1 to 8 (the lost mask's bits); anything else is clamped and logged.
+  static int ClampCount(int count);
   int Remaining(float fraction) const;
   void ResetColour() { ApplyColour(FillColour()); }
   void UpdateSegments(float fraction);

@@ -60,7 +60,7 @@ void TouchPad::OnPointerDown(engine::PointerEventData& e) {
   TouchRecord* record = touches_.GetFree();
   record->pointerId = e.pointerId;
   record->startTime = engine::Time::realtimeSinceStartup();
-  record->lastPosition = record->position = record->previousPosition = e.position;
+  record->pressPosition = record->lastPosition = record->position = record->previousPosition = e.position;
   pressPending_ = true;
   touches_.Add(*record);
 }
@@ -90,6 +90,11 @@ void TouchPad::UpdateTouches() {
     dragStarted_ = true;
     pressPending_ = false;
   }
+}
+
+engine::Vector2 TouchPad::GetFirstTouchPosition() {
+  TouchRecord* latest = touches_.GetLast();
+  return latest ? latest->pressPosition : engine::Vector2();
 }
 
 std::optional<engine::Vector2> TouchPad::GetLatestPosition() {

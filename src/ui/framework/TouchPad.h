@@ -22,6 +22,8 @@ struct TouchRecord {
   engine::Vector2 delta;
   float startTime = 0;
   engine::Vector2 lastPosition;
+  /// Where the pointer went down.
+  engine::Vector2 pressPosition;
 
   void Reset() { *this = TouchRecord(); }
 };
@@ -82,6 +84,8 @@ class TouchPad : public engine::Graphic,
   void UpdateTouches();
   engine::Vector2 GetMaxDelta() const { return touches_.GetMaxDelta(); }
   std::optional<engine::Vector2> GetLatestPosition();
+  /// Where the most recent active pointer went down; zero without one.
+  engine::Vector2 GetFirstTouchPosition();
   bool DragStarted() const { return dragStarted_; }
   void SetDragStarted(bool started) { dragStarted_ = started; }
   const TouchList& Touches() const { return touches_; }
