@@ -22,6 +22,7 @@ class Character;
 class Equipment;
 class IPlaceableObject;
 class LocalCharacterAgent;
+class ViewRuleSet;
 
 /// The engine object of an item view, as commands move and show it.
 class IItemViewObject : public battle::IProperty<battle::prop::SetActive>,
@@ -48,6 +49,9 @@ class IItemView : public battle::IProperty<battle::prop::SetActive> {
   virtual void ReleaseModel() {}
   /// Re-derives the view from its item and brings its animator up to date.
   virtual void RefreshAndUpdateAnimator() {}
+  /// The rule set of the character view's flags for this item as its current
+  /// item (first) or its second item; none gives the table's default entry.
+  virtual ViewRuleSet* GetViewRules(bool second) const { (void)second; return nullptr; }
 
   /// The view's refresh on a notice about its item.
   virtual void OnItemNotice() {}

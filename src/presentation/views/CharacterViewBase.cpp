@@ -11,6 +11,8 @@
 #include "battle/session/Focus.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
+#include "character/core/Equipment.h"
+#include "character/core/ItemView.h"
 #include "config/ConfigTables.h"
 #include "config/tables/character_tables.gen.h"
 #include "core/GameObjectUtil.h"
@@ -117,6 +119,8 @@ void CharacterViewBase::Attach(character::Character* character) {
     subscribed_ = true;
   }
   GuardedRefresh();
+  EvaluateItemFlags(false);
+  EvaluateItemFlags(true);
   OnAttached();
 }
 
@@ -133,6 +137,8 @@ void CharacterViewBase::Detach() {
   Unsubscribe();
   VisibilityChanged = Handler<>();
   ui::AudioHelper::StopAllOnObject(gameObject());
+  recordA_.Reset();
+  recordB_.Reset();
 }
 
 void CharacterViewBase::Tick() {
@@ -176,12 +182,51 @@ void CharacterViewBase::OnDownStarted() {
 
 void CharacterViewBase::OnSelectedItemChanged() {
   Note("OnSelectedItemChanged");
+  EvaluateItemFlags(true);
   RefreshHeldItemView();
 }
 
 void CharacterViewBase::OnActiveItemChanged() {
   Note("OnActiveItemChanged");
+  EvaluateItemFlags(false);
   RefreshHeldItemView();
+}
+
+float CharacterViewBase::GetValue0() const { return character_ ? character_->GetAngularVelocity().y : 0.0f; }
+float CharacterViewBase::GetValue1() const { return character_ ? character_->GetWeight() : 0.0f; }
+engine::Vector2 CharacterViewBase::GetVector2() const {
+  return character_ ? character_->GetPlanarVectorRef() : engine::Vector2{};
+}
+int32_t CharacterViewBase::GetState3() const { return character_ ? character_->GetMotionState() : 0; }
+int32_t CharacterViewBase::GetState4() const { return character_ ? character_->GetActionId() : 0; }
+bool CharacterViewBase::GetFlag7() const { return character_ && character_->GetFlagC(); }
+float CharacterViewBase::GetTime9() const { return character_ ? character_->GetActionRef().StartTime : 0.0f; }
+character::Equipment* CharacterViewBase::GetCurrentItem() const {
+  return character_ ? character_->GetActiveEquipment() : nullptr;
+}
+character::Equipment* CharacterViewBase::GetSecondItem() const {
+  return character_ ? character_->GetSelectedEquipment() : nullptr;
+}
+
+character::ViewRuleSet& CharacterViewBase::RuleSetOf(const character::Equipment* item, bool second) {
+  const character::IItemView* view = item ? item->GetView() : nullptr;
+  character::ViewRuleSet* rules = view ? view->GetViewRules(second) : nullptr;
+  return rules ? *rules : character::ViewRuleTable::Get(character::ViewRuleTable::kDefaultIndex);
+}
+
+void CharacterViewBase::EvaluateItemFlags(bool second) {
+  RuleSetOf(second ? GetSecondItem() : GetCurrentItem(), second).Evaluate(*this, second ? recordB_ : recordA_);
+}
+
+void CharacterViewBase::RefreshItemFlags(const character::Equipment* item) {
+  if (!item) return;
+  if (item == GetCurrentItem()) EvaluateItemFlags(false);
+  if (item == GetSecondItem()) EvaluateItemFlags(true);
+}
+
+bool CharacterViewBase::GetItemFlagResult(bool second) {
+  return RuleSetOf(second ? GetSecondItem() : GetCurrentItem(), second)
+      .ReadResult(*this, second ? recordB_ : recordA_);
 }
 
 void CharacterViewBase::OnFlagBChanged() {

@@ -18,6 +18,7 @@
 
 #include "battle/session/CommandTimeline.h"
 #include "character/core/ICharacterView.h"
+#include "character/core/ViewRules.h"
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
 #include "engine/Renderer.h"
@@ -39,7 +40,8 @@ struct NearMissShot {
 
 class CharacterViewBase : public engine::Behaviour,
                           public character::ICharacterView,
-                          public battle::IReplayListener {
+                          public battle::IReplayListener,
+                          public character::IViewRuleContext {
  public:
   CharacterViewBase() = default;
   ~CharacterViewBase() override;
@@ -126,6 +128,32 @@ class CharacterViewBase : public engine::Behaviour,
   void OnShot(int32_t signal, bool local) override;
   void OnLeanChanged() override { Note("OnLeanChanged"); }
   engine::Vector3 GetAuxPoint() override;
+
+  // ---- view rule context ----
+  // The rule sets read the character's state: yaw rate (degrees per second),
+  // pose weight, planar vector, motion state, action id, flag C, the current
+  // item and the action's start on the battle clock. Neutral without a character.
+  float GetValue0() const override;
+  float GetValue1() const override;
+  engine::Vector2 GetVector2() const override;
+  int32_t GetState3() const override;
+  int32_t GetState4() const override;
+  character::ViewFlags& GetRecordA() override { return recordA_; }
+  character::ViewFlags& GetRecordB() override { return recordB_; }
+  bool GetFlag7() const override;
+  const character::Equipment* GetItem8() const override { return GetCurrentItem(); }
+  float GetTime9() const override;
+  /// Record A's item: the one in use. Record B's: the selected one.
+  character::Equipment* GetCurrentItem() const;
+  character::Equipment* GetSecondItem() const;
+  /// The rule set an item's view gives for the record's role; the table's default without one.
+  static character::ViewRuleSet& RuleSetOf(const character::Equipment* item, bool second);
+  /// Evaluates one record with its item's rule set.
+  void EvaluateItemFlags(bool second);
+  /// Evaluates the record (or both) whose item this is; another item changes nothing.
+  void RefreshItemFlags(const character::Equipment* item);
+  /// A record's answer: checked again when the record changed, else the kept one.
+  bool GetItemFlagResult(bool second);
 
   // ---- replay notices ----
   void OnReplayStart(float startTime) override;
@@ -274,6 +302,7 @@ class CharacterViewBase : public engine::Behaviour,
   float moveLoopThreshold_ = 0.0025f;
   bool moveLoopPlaying_ = false;
   bool subscribed_ = false;
+  character::ViewFlags recordA_, recordB_;
   std::vector<std::string> calls_;
   std::map<std::string_view, int> counts_;
 };

@@ -30,6 +30,7 @@ namespace kestrel::presentation {
 namespace {
 
 using character::Character;
+using character::Equipment;
 using engine::GameObject;
 using engine::Quaternion;
 using engine::Ref;
@@ -462,6 +463,95 @@ TEST_F(BodyViewTest, RevivalEndsTheRagdollAndRefreshesEveryItemView) {
   Graph(c).DestroyGraph();
   Graph(c).RagdollAsset = nullptr;
   asset.OnDisable();
+}
+
+/// An item's view that gives the table's rule sets by index (-1: none).
+class RuleItemView final : public engine::Behaviour, public character::IItemView {
+ public:
+  int first = -1, second = -1;
+  character::ViewRuleSet* GetViewRules(bool asSecond) const override {
+    const int i = asSecond ? second : first;
+    return i < 0 ? nullptr : &character::ViewRuleTable::Get(i);
+  }
+};
+
+TEST_F(BodyViewTest, TheRuleContextReadsTheCharactersState) {
+  Character* c = Make();
+  CharacterViewBase& v = Body(c);
+  c->SetAngularVelocity({0, -2.5f, 7});
+  c->SetWeight(0.4f);
+  c->SetPlanarVector({0.3f, -0.2f});
+  c->SetMotionState({4, 0, 0});
+  SetAction(c, 6, 12.5f);
+  c->SetFlagC(true);
+  EXPECT_FLOAT_EQ(v.GetValue0(), -2.5f) << "the yaw rate";
+  EXPECT_FLOAT_EQ(v.GetValue1(), 0.4f) << "the pose weight";
+  EXPECT_EQ(v.GetVector2(), Vector2(0.3f, -0.2f));
+  EXPECT_EQ(v.GetState3(), 4);
+  EXPECT_EQ(v.GetState4(), 6);
+  EXPECT_TRUE(v.GetFlag7());
+  EXPECT_FLOAT_EQ(v.GetTime9(), 12.5f) << "the action's start";
+  ASSERT_GE(c->GetItems().size(), 2u);
+  Equipment* inUse = c->GetItems()[0].second;
+  Equipment* selected = c->GetItems()[1].second;
+  c->SetActiveEquipment(inUse);
+  c->SelectEquipmentById(c->GetItems()[1].first);
+  EXPECT_EQ(v.GetItem8(), inUse);
+  EXPECT_EQ(v.GetCurrentItem(), inUse);
+  EXPECT_EQ(v.GetSecondItem(), selected);
+  v.Detach();
+  EXPECT_EQ(v.GetState3(), 4) << "the character stays stored";
+  v.Attach(c);
+}
+
+TEST_F(BodyViewTest, ItemChangesEvaluateTheirRecordsWithTheItemsRuleSets) {
+  Character* c = Make();
+  CharacterViewBase& v = Body(c);
+  ASSERT_GE(c->GetItems().size(), 2u);
+  const auto [slotA, itemA] = c->GetItems()[0];
+  const auto [slotB, itemB] = c->GetItems()[1];
+  auto viewA = GameObject::Create("ItemViewA")->AddComponent<RuleItemView>();
+  auto viewB = GameObject::Create("ItemViewB")->AddComponent<RuleItemView>();
+  viewA->first = 2;  // the full rule set as the current item
+  viewB->second = 8;
+  itemA->SetLinkedView(viewA);
+  itemB->SetLinkedView(viewB);
+
+  c->SetMotionState({4, 0, 0});
+  SetAction(c, 5, character::CharacterCommander::GetNow() - 10.0f);
+  c->SetWeight(0.4f);
+  c->SetFlagC(true);
+  c->SetActiveEquipment(nullptr);
+  c->SetActiveEquipment(itemA);
+  EXPECT_EQ(v.GetRecordA().GetValue(), 0x1 | 0x80 | 0x100 | 0x400 | 0x800);
+  EXPECT_TRUE(v.GetItemFlagResult(false)) << "action 5 started long ago";
+
+  c->SetPlanarVector({1, 0});
+  EXPECT_TRUE(v.GetItemFlagResult(false)) << "kept until the item's flags are refreshed";
+  v.RefreshItemFlags(itemB);
+  EXPECT_TRUE(v.GetItemFlagResult(false)) << "another item's refresh leaves record A";
+  v.RefreshItemFlags(itemA);
+  EXPECT_EQ(v.GetRecordA().GetValue() & 0x8, 0x8);
+  EXPECT_FALSE(v.GetItemFlagResult(false)) << "moving in state 4 during an action";
+
+  SetAction(c, 13);
+  c->SelectEquipmentById(slotB);
+  EXPECT_EQ(v.GetRecordB().GetValue(), 0x1);
+  EXPECT_FALSE(v.GetItemFlagResult(true));
+  SetAction(c, 0);
+  v.RefreshItemFlags(itemB);
+  EXPECT_TRUE(v.GetItemFlagResult(true));
+
+  // A view without rule sets, or no view, gives the default entry: always no.
+  c->SelectEquipmentById(slotA);
+  EXPECT_EQ(v.GetRecordB().GetValue(), 0);
+  EXPECT_FALSE(v.GetItemFlagResult(true));
+  itemA->SetLinkedView(nullptr);
+  c->SetActiveEquipment(nullptr);
+  c->SetActiveEquipment(itemA);
+  EXPECT_EQ(v.GetRecordA().GetValue(), 0);
+  EXPECT_FALSE(v.GetItemFlagResult(false));
+  itemB->SetLinkedView(nullptr);
 }
 
 TEST_F(BodyViewTest, MotionStatesPostTheirTableSoundsOfTheFirstVariant) {
