@@ -191,4 +191,27 @@ void ModelLoader::LoadParts(const std::string& prefix, const std::vector<std::st
   }
 }
 
+void ModelLoader::LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& specs,
+                                const std::vector<std::string>& names,
+                                const std::vector<engine::Ref<engine::Renderer>>& renderers, int source) {
+  if (specs.empty()) {
+    LoadParts(prefix, names, renderers, "", source);
+    return;
+  }
+  std::vector<std::string> pieces;
+  for (const std::string& spec : specs) {
+    pieces.clear();
+    for (size_t start = 0;;) {
+      const size_t comma = spec.find(',', start);
+      pieces.push_back(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (pieces.size() < 2) continue;
+    const std::string key = pieces.front();
+    pieces.erase(pieces.begin());
+    LoadParts(prefix, pieces, renderers, key, source);
+  }
+}
+
 }  // namespace kestrel::render

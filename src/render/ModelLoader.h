@@ -69,6 +69,12 @@ class ModelLoader {
   static void LoadParts(const std::string& prefix, const std::vector<std::string>& names,
                         const std::vector<engine::Ref<engine::Renderer>>& renderers, const std::string& filter,
                         int source);
+  /// The sub-parts a config row names for a model: each spec "key,name,..." loads its names onto
+  /// the renderers matching its key, in list order (a spec without a name after the key is
+  /// skipped); without specs, every plain name goes onto all the renderers.
+  static void LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& specs,
+                            const std::vector<std::string>& names,
+                            const std::vector<engine::Ref<engine::Renderer>>& renderers, int source);
 
   using CharacterBuilder = std::function<BuiltModel(const ModelRequest&)>;
   using StageBuilder = std::function<engine::Ref<engine::GameObject>(int kind, int skinSetId)>;

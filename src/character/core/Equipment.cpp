@@ -262,25 +262,8 @@ void Equipment::Prepare() {
     engine::Ref<engine::GameObject> model =
         render::ModelLoader::Instantiate(kModelFolder + item->GetColumn3(), render::ModelLoader::kSourceBattle);
     if (model) {
-      if (!item->GetColumn5().empty()) {
-        const auto renderers = Renderers(model);
-        for (const std::string& entry : item->GetColumn5()) {
-          std::vector<std::string> pieces;
-          for (size_t start = 0;;) {
-            const size_t comma = entry.find(',', start);
-            pieces.push_back(entry.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-          }
-          if (pieces.size() < 2) continue;
-          const std::string anchor = pieces.front();
-          pieces.erase(pieces.begin());
-          render::ModelLoader::LoadParts(kPartFolder, pieces, renderers, anchor, render::ModelLoader::kSourceBattle);
-        }
-      } else if (!item->GetColumn4().empty()) {
-        const std::vector<std::string> names(item->GetColumn4().begin(), item->GetColumn4().end());
-        render::ModelLoader::LoadParts(kPartFolder, names, Renderers(model), "", render::ModelLoader::kSourceBattle);
-      }
+      render::ModelLoader::LoadPartSpecs(kPartFolder, item->GetColumn5().Values(), item->GetColumn4().Values(),
+                                         Renderers(model), render::ModelLoader::kSourceBattle);
       ICharacterView* ownerView = owner_ ? owner_->GetView() : nullptr;
       engine::Ref<engine::GameObject> root = ownerView ? ownerView->GetModelObject() : engine::Ref<engine::GameObject>();
       model->transform()->SetParent(root ? root->transform() : engine::Ref<engine::Transform>(), false);

@@ -30,6 +30,7 @@
 namespace kestrel::character {
 
 class Character;
+class WeaponPart;
 
 /// The animations of one pair of items (a ConfigTable27 row): a base animation
 /// and controller, and (third-person, first-person) pairs for the starting
@@ -225,6 +226,16 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// The sound set of the equipment id (empty, and logged, without its row);
   /// item kinds with a sound set of their own answer theirs.
   virtual settings::EquipmentSoundSet& GetSoundSet() { return *soundSet_; }
+
+  // ---- parts ----
+  /// The part in the third slot (the sight) of an item made of parts; null otherwise.
+  virtual WeaponPart* GetThirdPart() const { return nullptr; }
+  /// The third part as its class: null without one; a part of another class raises std::bad_cast.
+  template <class T>
+  T* GetThirdPartAs() const {
+    WeaponPart* part = GetThirdPart();
+    return part ? &dynamic_cast<T&>(*part) : nullptr;
+  }
 
   // ---- view and visibility ----
   /// The linked view as an item view; null without one or when it is no item view.

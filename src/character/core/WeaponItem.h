@@ -46,6 +46,7 @@ class AttachableItem : public Equipment {
     if (!part) return nullptr;
     return &dynamic_cast<T&>(*part);
   }
+  WeaponPart* GetThirdPart() const override { return parts_ ? (*parts_)[2].get() : nullptr; }
   SlotPart1* GetSlotPart1() const { return GetPartAs<SlotPart1>(0); }
   SlotPart2* GetSlotPart2() const { return GetPartAs<SlotPart2>(1); }
   ScopePart* GetScopePart() const { return GetPartAs<ScopePart>(2); }

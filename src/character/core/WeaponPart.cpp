@@ -25,6 +25,10 @@ std::unique_ptr<WeaponPart> WeaponPart::Create(int32_t kind, Equipment* owner, c
   }
 }
 
+WeaponPart::~WeaponPart() {
+  if (view_) view_->OnDetached();
+}
+
 void WeaponPart::SetView(IPartView* view) {
   if (view == view_) return;
   if (view_) view_->OnDetached();

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "config/tables/tables_fwd.gen.h"
+#include "engine/Renderer.h"
 
 namespace kestrel::character {
 
@@ -24,6 +26,8 @@ class IPartView {
   virtual void OnDetached() {}
   virtual void Show() {}
   virtual void Hide() {}
+  /// The renderers of the part's model, which the item's view shows and hides with its own.
+  virtual std::vector<engine::Ref<engine::Renderer>> GetRenderers() const { return {}; }
 };
 
 class WeaponPart {
@@ -33,7 +37,8 @@ class WeaponPart {
   static constexpr int kSightKind = 3;
 
   WeaponPart(Equipment* owner, const config::ConfigRow35* partRow);
-  virtual ~WeaponPart() = default;
+  /// The view hears it is detached.
+  virtual ~WeaponPart();
   WeaponPart(const WeaponPart&) = delete;
   WeaponPart& operator=(const WeaponPart&) = delete;
 

@@ -5,11 +5,19 @@
 
 #include "character/CharacterFixture.h"
 #include "character/core/Equipment.h"
+#include "character/core/WeaponItem.h"
+#include "config/ConfigTables.h"
+#include "config/tables/weapon_part_tables.gen.h"
+#include "render/ModelLoader.h"
+#include "support/LogCapture.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/AnimatorController.h"
 #include "platform/SoundEngine.h"
+#include "presentation/items/ActionItemViews.h"
 #include "presentation/items/AttachedEquipmentView.h"
+#include "presentation/items/LayeredAttachedView.h"
 #include "presentation/items/EquipmentView.h"
+#include "presentation/items/PartsEquipmentView.h"
 #include "support/VectorNear.h"
 #include "presentation/views/CharacterViewBase.h"
 
@@ -246,6 +254,263 @@ TEST_F(EquipmentViewTest, ActionSoundsPlayForTheDisplayedItemAndTheNextTransitio
   ASSERT_EQ(v.GetPlayingSounds().size(), 1u);
   v.RefreshGuarded();
   EXPECT_TRUE(v.GetPlayingSounds().empty()) << "a refresh plays the transition but no action sounds";
+}
+
+
+/// Part models made on request: a root with the part-model component and one mesh child.
+class PartsViewTest : public EquipmentViewTest {
+ protected:
+  void SetUp() override {
+    EquipmentViewTest::SetUp();
+    render::ModelLoader::SetInstantiator([this](const std::string& path, int) -> Ref<GameObject> {
+      requested.push_back(path);
+      Ref<GameObject> model = GameObject::Create("PartModel");
+      Ref<GameObject> mesh = GameObject::Create("lens");
+      mesh->transform()->SetParent(model->transform(), false);
+      mesh->AddComponent<engine::MeshRenderer>();
+      model->AddComponent<PartModel>();
+      return model;
+    });
+  }
+  void TearDown() override {
+    render::ModelLoader::SetInstantiator(nullptr);
+    EquipmentViewTest::TearDown();
+  }
+  /// A parts view over a model with the sight's mount point (layer 7) and the child a sight replaces.
+  PartsEquipmentView& MakePartsView() {
+    Ref<GameObject> go = GameObject::Create("RifleView");
+    Ref<GameObject> mesh = GameObject::Create("Mesh");
+    mesh->transform()->SetParent(go->transform(), false);
+    mesh->AddComponent<engine::MeshRenderer>();
+    mount = GameObject::Create("sight_mount");
+    mount->transform()->SetParent(mesh->transform(), false);
+    mount->SetLayer(7);
+    ironSight = GameObject::Create(PartsEquipmentView::kReplacedBySight);
+    ironSight->transform()->SetParent(go->transform(), false);
+    go->AddComponent<engine::Animator>();
+    auto view = go->AddComponent<PartsEquipmentView>();
+    views_.push_back(view);
+    return *view;
+  }
+  character::WeaponItem& Rifle() { return dynamic_cast<character::WeaponItem&>(*Selected()); }
+
+  std::vector<std::string> requested;
+  Ref<GameObject> mount, ironSight;
+};
+
+TEST_F(PartsViewTest, AnItemWithoutPartsLeavesTheViewAsTheBaseMakesIt) {
+  PartsEquipmentView& v = MakePartsView();
+  ASSERT_EQ(Rifle().GetParts(), nullptr);
+  v.Bind(&Rifle());
+  EXPECT_TRUE(requested.empty());
+  EXPECT_FALSE(v.GetPartRenderers().has_value());
+  EXPECT_TRUE(ironSight->activeSelf());
+  EXPECT_EQ(v.GetPartsItem(), &Rifle());
+}
+
+TEST_F(PartsViewTest, PartsAreMountedOnTheirPointsAndHideWithTheItem) {
+  auto variants = config::ConfigTables::GetConfigTable35();
+  ASSERT_NE(variants, nullptr);
+  auto parts = std::make_unique<character::AttachableItem::PartArray>();
+  (*parts)[0] = character::WeaponPart::Create(1, &Rifle(), variants->GetRow(3510));  // its mount is not on the model
+  (*parts)[2] = character::WeaponPart::Create(3, &Rifle(), variants->GetRow(3500));  // the sight
+  Rifle().SetParts(std::move(parts));
+  PartsEquipmentView& v = MakePartsView();
+  kestrel::testing::LogCapture log;
+  v.Bind(&Rifle());
+
+  EXPECT_EQ(log.Count(engine::LogType::Error, "muzzle_mount"), 1u) << log.Dump();
+  ASSERT_EQ(requested, std::vector<std::string>{"parts/parts/sight_red"}) << "the skipped part loads nothing";
+  character::WeaponPart* sight = Rifle().GetThirdPart();
+  ASSERT_NE(sight, nullptr);
+  auto* model = dynamic_cast<PartModel*>(sight->GetView());
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetPart(), sight);
+  EXPECT_EQ(model->transform()->parent(), mount->transform());
+  EXPECT_EQ(model->transform()->localPosition(), engine::Vector3::zero());
+  EXPECT_EQ(model->gameObject()->layer(), 7);
+  EXPECT_EQ(model->transform()->GetChild(0)->gameObject()->layer(), 7) << "the mount's layer all the way down";
+  EXPECT_EQ((*Rifle().GetParts())[0]->GetView(), nullptr);
+  EXPECT_FALSE(ironSight->activeSelf()) << "a mounted sight replaces the iron sight";
+  EXPECT_EQ(Rifle().GetThirdPartAs<character::ScopePart>(), sight);
+  EXPECT_THROW(Rifle().GetThirdPartAs<character::SlotPart1>(), std::bad_cast);
+
+  ASSERT_TRUE(v.GetPartRenderers().has_value());
+  ASSERT_EQ(v.GetPartRenderers()->size(), 1u);
+  Ref<engine::Renderer> lens = v.GetPartRenderers()->front();
+  auto* characterView = dynamic_cast<CharacterViewBase*>(c_->GetView());
+  ASSERT_NE(characterView, nullptr);
+  characterView->SetHidden(true);
+  v.UpdateVisibility();
+  EXPECT_FALSE(lens->enabled());
+  EXPECT_FALSE(v.GetRenderers().front()->enabled()) << "with the base renderers";
+  characterView->SetHidden(false);
+  v.UpdateVisibility();
+  EXPECT_TRUE(lens->enabled());
+
+  // The model destroyed, its part is left without a presentation.
+  engine::Object::DestroyImmediate(Ref<engine::Object>(model->gameObject().get()));
+  EXPECT_EQ(sight->GetView(), nullptr);
+}
+
+/// Item views on objects of their own with an animator running a controller of the given layers.
+class ActionViewTest : public EquipmentViewTest {
+ protected:
+  template <class T>
+  T& Make(std::vector<std::string> layers = {"Base"}) {
+    auto controller = engine::AnimatorController::Create("Item");
+    controller->AddParameter(ActionIdAttachedView::kItemActionName, engine::AnimatorControllerParameterType::Int);
+    controller->AddParameter(ToggleStateView::kStateActionName, engine::AnimatorControllerParameterType::Int);
+    controller->AddParameter(ToggleStateView::kToggleOnName, engine::AnimatorControllerParameterType::Bool);
+    controller->AddParameter(LayeredAttachedView::kActionIdName, engine::AnimatorControllerParameterType::Int);
+    controller->AddParameter(LayeredAttachedView::kPlaybackScaleName, engine::AnimatorControllerParameterType::Float);
+    for (const std::string& layer : layers) controller->AddState(controller->AddLayer(layer), "Idle");
+    controllers_.push_back(controller);
+    Ref<GameObject> go = GameObject::Create("ItemView");
+    go->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(
+        Ref<engine::RuntimeAnimatorController>(controller.get()));
+    auto view = go->AddComponent<T>();
+    views_.push_back(view);
+    return *view;
+  }
+  std::vector<std::shared_ptr<engine::AnimatorController>> controllers_;
+  /// Outlives the views (they are destroyed in TearDown).
+  std::unique_ptr<character::ToggleItem> lamp_ = std::make_unique<character::ToggleItem>(1001, nullptr);
+};
+
+TEST_F(ActionViewTest, ActionPushesReachOnlyAnActiveAnimatorAndTheFlippedOnesEnterAtOnce) {
+  struct Case {
+    const char* name;
+    EquipmentView* view;
+    int evaluationsPerChange;
+  } cases[] = {
+      {"action id", &Make<ActionIdAttachedView>(), 0},
+      {"flipped", &Make<FlippedActionView>(), 2},
+      {"flipped profile", &Make<FlippedProfileActionView>(), 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.view->Bind(Selected());
+    engine::Animator& animator = *k.view->GetAnimator();
+    const int before = animator.evaluationCount();
+    SetAction(16);
+    EXPECT_EQ(animator.GetInteger(ActionIdAttachedView::ItemAction()), 16);
+    EXPECT_EQ(animator.evaluationCount() - before, k.evaluationsPerChange);
+    animator.SetEnabled(false);
+    const int disabled = animator.evaluationCount();
+    SetAction(9);
+    EXPECT_EQ(animator.GetInteger(ActionIdAttachedView::ItemAction()), 16) << "an inactive animator is left alone";
+    EXPECT_EQ(animator.evaluationCount(), disabled);
+    animator.SetEnabled(true);
+    k.view->Release();
+  }
+}
+
+TEST_F(ActionViewTest, FlippingTwiceRestoresTheRotationAndTheStretchSetsOnlyX) {
+  FlippedActionView& flipped = Make<FlippedActionView>();
+  FlippedProfileActionView& profile = Make<FlippedProfileActionView>();
+  for (AttachedEquipmentView* v : {static_cast<AttachedEquipmentView*>(&flipped),
+                                   static_cast<AttachedEquipmentView*>(&profile)}) {
+    const engine::Quaternion start = engine::Quaternion::Euler(10, 20, 30);
+    v->transform()->SetRotation(start);
+    v->TurnAround();
+    EXPECT_LT(engine::Quaternion::Angle(v->transform()->rotation(), start * engine::Quaternion::Euler(0, 0, 180)), 0.01f);
+    v->TurnAround();
+    EXPECT_LT(engine::Quaternion::Angle(v->transform()->rotation(), start), 0.01f);
+  }
+  flipped.SetStretch(0.5f);  // no stretch transform: nothing
+  Ref<GameObject> stretch = GameObject::Create("Stretch");
+  stretch->transform()->SetLocalScale({2, 3, 4});
+  flipped.StretchTransform = stretch->transform();
+  flipped.SetStretch(0.5f);
+  EXPECT_EQ(stretch->transform()->localScale(), engine::Vector3(0.5f, 3, 4));
+}
+
+TEST_F(ActionViewTest, TheFamilysHandProfiles) {
+  using character::HandProfiles;
+  EXPECT_EQ(&Make<FlippedProfileActionView>().GetFirstHandProfile(), &HandProfiles::Default(4));
+  EXPECT_EQ(&Make<FlippedProfileActionView>().GetSecondHandProfile(), &HandProfiles::Default(5));
+  EXPECT_EQ(&Make<HandProfileAttachedView>().GetFirstHandProfile(), &HandProfiles::Default(5));
+  EXPECT_EQ(&Make<LayeredAttachedView>().GetFirstHandProfile(), &HandProfiles::Default(6));
+  EXPECT_EQ(&Make<LayeredAttachedView>().GetSecondHandProfile(), &HandProfiles::Default(7));
+  HandProfileAttachedView& typed = Make<HandProfileAttachedView>();
+  EXPECT_EQ(typed.GetTypedItem(), nullptr);
+  typed.Bind(Selected());
+  EXPECT_EQ(typed.GetTypedItem(), Selected()) << "the rifle is a weapon";
+}
+
+TEST_F(ActionViewTest, TheToggleViewShowsItsItemsToggleOnItsObjectAndAnimator) {
+  character::ToggleItem& lamp = *lamp_;
+  ToggleStateView& v = Make<ToggleStateView>();
+  Ref<GameObject> light = GameObject::Create("Light");
+  v.ToggleObject = light;
+  v.Bind(&lamp);
+  EXPECT_FALSE(light->activeSelf()) << "off at bind";
+  lamp.SetLinkedView(Ref<engine::Object>(&v));
+  lamp.SetToggleState(true);
+  EXPECT_TRUE(light->activeSelf());
+  EXPECT_TRUE(v.GetAnimator()->GetBool(ToggleStateView::ToggleOn()));
+  lamp.SetLinkedView(nullptr);
+
+  // An item without a toggle leaves object and parameters alone.
+  ToggleStateView& plain = Make<ToggleStateView>();
+  Ref<GameObject> other = GameObject::Create("Other");
+  plain.ToggleObject = other;
+  plain.Bind(Selected());
+  SetAction(16);
+  EXPECT_TRUE(other->activeSelf());
+  EXPECT_EQ(plain.GetAnimator()->GetInteger(ToggleStateView::StateAction()), 0);
+}
+
+TEST_F(ActionViewTest, PosturesKeepOneLayerAtFullWeightWithIndicesSharedByEveryController) {
+  LayeredAttachedView::LayerIds::Reset();
+  LayeredAttachedView& v = Make<LayeredAttachedView>({"Base", "MotionLayerA", "MotionLayerB", "MotionLayerC", "MotionLayerD"});
+  LayeredAttachedView& other = Make<LayeredAttachedView>({"MotionLayerD", "MotionLayerC", "MotionLayerB", "MotionLayerA"});
+  AdvanceEngineTime(0.02);  // Start builds the blenders
+  ASSERT_TRUE(v.HasBlender());
+  EXPECT_EQ(LayeredAttachedView::LayerIds::Get(0), 1) << "the first animator's indices";
+  v.Bind(Selected());
+  engine::Animator& a = *v.GetAnimator();
+  auto weights = [&a] { return std::vector<float>{a.GetLayerWeight(1), a.GetLayerWeight(2), a.GetLayerWeight(3), a.GetLayerWeight(4)}; };
+  c_->SetMotionState({18, 0, 0});
+  EXPECT_EQ(weights(), (std::vector<float>{0, 0, 1, 0}));
+  c_->SetMotionState({27, 0, 0});
+  EXPECT_EQ(weights(), (std::vector<float>{0, 0, 1, 0})) << "18 and 27 share a layer";
+  c_->SetMotionState({2, 0, 0});
+  EXPECT_EQ(weights(), (std::vector<float>{0, 0, 1, 0})) << "state 2 has no posture";
+  c_->SetMotionState({3, 0, 0});
+  EXPECT_EQ(weights(), (std::vector<float>{0, 1, 0, 0}));
+  EXPECT_EQ(LayeredAttachedView::LayerIds::Get(0), 1) << "the second controller did not re-resolve";
+  (void)other;
+
+  SetAction(9, 0);
+  EXPECT_EQ(a.GetInteger(LayeredAttachedView::kActionIdName), 9);
+  EXPECT_FLOAT_EQ(a.GetFloat(LayeredAttachedView::kPlaybackScaleName), 1.0f);
+
+  // The refresh snaps the model back onto its attach point.
+  v.transform()->SetLocalPosition({1, 2, 3});
+  v.RefreshAndUpdateAnimator();
+  EXPECT_EQ(v.transform()->localPosition(), engine::Vector3::zero());
+
+  v.Release();
+  AdvanceEngineTime(0.02);
+  c_->SetMotionState({19, 0, 0});  // no listener left
+  LayeredAttachedView::LayerIds::Reset();
+}
+
+TEST_F(ActionViewTest, APostureLayerTheControllerLacksIsSkipped) {
+  LayeredAttachedView::LayerIds::Reset();
+  LayeredAttachedView& v = Make<LayeredAttachedView>({"Base", "MotionLayerA", "MotionLayerC"});
+  AdvanceEngineTime(0.02);
+  v.Bind(Selected());
+  EXPECT_EQ(LayeredAttachedView::LayerIds::Get(1), -1);
+  c_->SetMotionState({18, 0, 0});
+  engine::Animator& a = *v.GetAnimator();
+  EXPECT_EQ(a.GetLayerWeight(2), 1.0f);
+  c_->SetMotionState({3, 0, 0});  // layer B is missing: nothing changes
+  EXPECT_EQ(a.GetLayerWeight(2), 1.0f);
+  EXPECT_EQ(a.GetLayerWeight(1), 0.0f);
+  LayeredAttachedView::LayerIds::Reset();
 }
 
 }  // namespace
