@@ -3,6 +3,8 @@
 // code: a safe controller swap, layer groups moved between weight 0 and 1 over
 // time, and a four-layer blend from two inputs.
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,30 @@ struct AnimatorUtil {
   /// the new controller's state applies at once. A missing animator raises NullReferenceError.
   static void SetController(const engine::Ref<engine::Animator>& animator,
                             const engine::Ref<engine::RuntimeAnimatorController>& controller);
+};
+
+/// Four animator layer indices looked up by name on the first animator asked
+/// and kept for the process: every controller used with them must place the
+/// layers alike. A name the controller lacks stays -1.
+class SharedLayerIds {
+ public:
+  explicit SharedLayerIds(std::array<const char*, 4> names) : names_(names) {}
+  /// Looks the names up once, in the given order of their positions.
+  void Resolve(const engine::Animator& animator, std::initializer_list<int> order = {0, 1, 2, 3}) {
+    if (resolved_) return;
+    for (int i : order) ids_[static_cast<size_t>(i)] = animator.GetLayerIndex(names_[static_cast<size_t>(i)]);
+    resolved_ = true;
+  }
+  int Get(int i) const { return ids_[static_cast<size_t>(i)]; }
+  void Set(int i, int v) { ids_[static_cast<size_t>(i)] = v; }
+  bool IsResolved() const { return resolved_; }
+  /// Forgets the indices (tests).
+  void Reset() { resolved_ = false; }
+
+ private:
+  std::array<const char*, 4> names_;
+  std::array<int, 4> ids_{-1, -1, -1, -1};
+  bool resolved_ = false;
 };
 
 /// Animator layers that fade together; the first index speaks for the group.

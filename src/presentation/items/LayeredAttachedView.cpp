@@ -4,12 +4,6 @@
 
 namespace kestrel::presentation {
 
-void LayeredAttachedView::LayerIds::Resolve(const engine::Animator& animator) {
-  if (resolved()) return;
-  for (int i = 0; i < 4; ++i) ids()[i] = animator.GetLayerIndex(kNames[i]);
-  resolved() = true;
-}
-
 std::optional<int> LayeredAttachedView::PostureOf(int32_t motionState) {
   switch (motionState) {
     case 1: return 0;
@@ -23,11 +17,11 @@ std::optional<int> LayeredAttachedView::PostureOf(int32_t motionState) {
 void LayeredAttachedView::InitLayers() {
   engine::Ref<engine::Animator> animator = GetAnimator();
   if (!animator) return;
-  LayerIds::Resolve(*animator);
+  LayerIds().Resolve(*animator);
   // A layer the controller lacks (-1) gets no slot: the blender never addresses it.
   auto slots = std::make_shared<AnimatorLayerGroupList>();
   for (int i = 0; i < 4; ++i) {
-    if (LayerIds::Get(i) >= 0) slots->push_back(std::make_shared<AnimatorLayerGroup1>(LayerIds::Get(i)));
+    if (LayerIds().Get(i) >= 0) slots->push_back(std::make_shared<AnimatorLayerGroup1>(LayerIds().Get(i)));
   }
   blender_ = std::make_unique<AnimatorLayerFader>(animator, std::move(slots));
 }
@@ -72,7 +66,7 @@ void LayeredAttachedView::UpdateLayer() {
   if (!blender_ || !c) return;
   const std::optional<int> posture = PostureOf(c->GetMotionState());
   if (!posture) return;
-  const int layer = LayerIds::Get(*posture);
+  const int layer = LayerIds().Get(*posture);
   if (layer < 0) return;
   blender_->SetTarget(layer, 0);
 }

@@ -4,7 +4,6 @@
 // state changes, and pushes the action id and playback scale into the
 // animator on every action change.
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -16,25 +15,11 @@ namespace kestrel::presentation {
 class LayeredAttachedView : public AttachedEquipmentView {
  public:
   /// The four posture layers, resolved by name on the first animator and kept for every instance.
-  struct LayerIds {
-    static constexpr const char* kNames[4] = {"MotionLayerA", "MotionLayerB", "MotionLayerC", "MotionLayerD"};
-    static int Get(int i) { return ids()[i]; }
-    static void Set(int i, int v) { ids()[i] = v; }
-    static bool IsResolved() { return resolved(); }
-    static void Resolve(const engine::Animator& animator);
-    /// Forgets the indices (tests).
-    static void Reset() { resolved() = false; }
-
-   private:
-    static std::array<int, 4>& ids() {
-      static std::array<int, 4> v{-1, -1, -1, -1};
-      return v;
-    }
-    static bool& resolved() {
-      static bool r = false;
-      return r;
-    }
-  };
+  static constexpr const char* kLayerNames[4] = {"MotionLayerA", "MotionLayerB", "MotionLayerC", "MotionLayerD"};
+  static SharedLayerIds& LayerIds() {
+    static SharedLayerIds ids({kLayerNames[0], kLayerNames[1], kLayerNames[2], kLayerNames[3]});
+    return ids;
+  }
   static constexpr const char* kActionIdName = "ActionId";
   static constexpr const char* kPlaybackScaleName = "PlaybackScale";
 

@@ -49,10 +49,8 @@ const CharacterLocalView::ParamIds& CharacterLocalView::ParamIds::Get() {
 }
 
 void CharacterLocalView::AnimatorLayerIds::Resolve(const engine::Animator& animator) {
-  if (resolved()) return;
   // Looked up in the order second, first, fourth, third.
-  for (int i : {1, 0, 3, 2}) ids()[static_cast<size_t>(i)] = animator.GetLayerIndex(kNames[i]);
-  resolved() = true;
+  ids().Resolve(animator, {1, 0, 3, 2});
 }
 
 engine::Ref<engine::RuntimeAnimatorController> CharacterLocalView::DefaultController() {

@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "core/AnimatorUtil.h"
 #include "core/FlagSet.h"
 #include "core/PoseOffsetDriver.h"
 #include "ecs/EntityId.h"
@@ -30,23 +31,19 @@ class CharacterLocalView final : public CharacterViewBase {
   struct AnimatorLayerIds {
     static constexpr const char* kNames[4] = {"Base", "Upper", "Additive", "Aim"};
     static void Resolve(const engine::Animator& animator);
-    static int First() { return ids()[0]; }
-    static int Second() { return ids()[1]; }
-    static int Third() { return ids()[2]; }
-    static int Fourth() { return ids()[3]; }
-    static void SetFirst(int v) { ids()[0] = v; }
-    static bool IsResolved() { return resolved(); }
+    static int First() { return ids().Get(0); }
+    static int Second() { return ids().Get(1); }
+    static int Third() { return ids().Get(2); }
+    static int Fourth() { return ids().Get(3); }
+    static void SetFirst(int v) { ids().Set(0, v); }
+    static bool IsResolved() { return ids().IsResolved(); }
     /// Forgets the indices (tests).
-    static void Reset() { resolved() = false; }
+    static void Reset() { ids().Reset(); }
 
    private:
-    static std::array<int, 4>& ids() {
-      static std::array<int, 4> v{-1, -1, -1, -1};
+    static SharedLayerIds& ids() {
+      static SharedLayerIds v({kNames[0], kNames[1], kNames[2], kNames[3]});
       return v;
-    }
-    static bool& resolved() {
-      static bool r = false;
-      return r;
     }
   };
 

@@ -463,12 +463,12 @@ TEST_F(ActionViewTest, TheToggleViewShowsItsItemsToggleOnItsObjectAndAnimator) {
 }
 
 TEST_F(ActionViewTest, PosturesKeepOneLayerAtFullWeightWithIndicesSharedByEveryController) {
-  LayeredAttachedView::LayerIds::Reset();
+  LayeredAttachedView::LayerIds().Reset();
   LayeredAttachedView& v = Make<LayeredAttachedView>({"Base", "MotionLayerA", "MotionLayerB", "MotionLayerC", "MotionLayerD"});
   LayeredAttachedView& other = Make<LayeredAttachedView>({"MotionLayerD", "MotionLayerC", "MotionLayerB", "MotionLayerA"});
   AdvanceEngineTime(0.02);  // Start builds the blenders
   ASSERT_TRUE(v.HasBlender());
-  EXPECT_EQ(LayeredAttachedView::LayerIds::Get(0), 1) << "the first animator's indices";
+  EXPECT_EQ(LayeredAttachedView::LayerIds().Get(0), 1) << "the first animator's indices";
   v.Bind(Selected());
   engine::Animator& a = *v.GetAnimator();
   auto weights = [&a] { return std::vector<float>{a.GetLayerWeight(1), a.GetLayerWeight(2), a.GetLayerWeight(3), a.GetLayerWeight(4)}; };
@@ -480,7 +480,7 @@ TEST_F(ActionViewTest, PosturesKeepOneLayerAtFullWeightWithIndicesSharedByEveryC
   EXPECT_EQ(weights(), (std::vector<float>{0, 0, 1, 0})) << "state 2 has no posture";
   c_->SetMotionState({3, 0, 0});
   EXPECT_EQ(weights(), (std::vector<float>{0, 1, 0, 0}));
-  EXPECT_EQ(LayeredAttachedView::LayerIds::Get(0), 1) << "the second controller did not re-resolve";
+  EXPECT_EQ(LayeredAttachedView::LayerIds().Get(0), 1) << "the second controller did not re-resolve";
   (void)other;
 
   SetAction(9, 0);
@@ -495,22 +495,22 @@ TEST_F(ActionViewTest, PosturesKeepOneLayerAtFullWeightWithIndicesSharedByEveryC
   v.Release();
   AdvanceEngineTime(0.02);
   c_->SetMotionState({19, 0, 0});  // no listener left
-  LayeredAttachedView::LayerIds::Reset();
+  LayeredAttachedView::LayerIds().Reset();
 }
 
 TEST_F(ActionViewTest, APostureLayerTheControllerLacksIsSkipped) {
-  LayeredAttachedView::LayerIds::Reset();
+  LayeredAttachedView::LayerIds().Reset();
   LayeredAttachedView& v = Make<LayeredAttachedView>({"Base", "MotionLayerA", "MotionLayerC"});
   AdvanceEngineTime(0.02);
   v.Bind(Selected());
-  EXPECT_EQ(LayeredAttachedView::LayerIds::Get(1), -1);
+  EXPECT_EQ(LayeredAttachedView::LayerIds().Get(1), -1);
   c_->SetMotionState({18, 0, 0});
   engine::Animator& a = *v.GetAnimator();
   EXPECT_EQ(a.GetLayerWeight(2), 1.0f);
   c_->SetMotionState({3, 0, 0});  // layer B is missing: nothing changes
   EXPECT_EQ(a.GetLayerWeight(2), 1.0f);
   EXPECT_EQ(a.GetLayerWeight(1), 0.0f);
-  LayeredAttachedView::LayerIds::Reset();
+  LayeredAttachedView::LayerIds().Reset();
 }
 
 }  // namespace
