@@ -18,11 +18,11 @@ namespace kestrel::ui {
 
 namespace {
 
-void LogFloorDataOnce(const std::string& what) {
+void LogFloorDataOnce(const char* what) {
   static bool logged = false;
   if (logged) return;
   logged = true;
-  Log::Error("battle map: " + what + "; the top floor is used");
+  Log::Error(std::string("battle map: ") + what + "; the top floor is used");
 }
 
 void SetAlpha(const engine::Ref<engine::CanvasGroup>& group, float alpha) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BattleHudFixture.h"
+#include "MarkerPrefabs.h"
 #include "core/PackedIdUtil.h"
 #include "ui/UIHelper.h"
 #include "ui/ViewCommands.h"
@@ -37,30 +38,6 @@ struct Participant final : battle::IBattleParticipant {
   bool NeedsAttention() const override { return attention; }
 };
 
-engine::Ref<engine::GameObject> MarkerPrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  auto markers = HudChild(root, "Markers");
-  engine::RectTransform::Of(markers)->SetSizeDelta({1920, 1080});
-  auto t = HudChild(markers, "Template");
-  t->SetActive(false);
-  auto body = HudChild(t, M::kBodyPath);
-  for (const char* badge : {M::kBadgeAPath, M::kBadgeBPath})
-    HudChild(HudChild(body, badge), M::kBadgeIconPath)->AddComponent<engine::Image>();
-  HudChild(body, M::kStatusPath)->AddComponent<StatusBadge>();
-  auto bars = HudChild(body, M::kBarGroupPath);
-  bars->AddComponent<engine::Image>();
-  HudChild(bars, SegmentBar::kFillPath)->AddComponent<engine::Image>();
-  for (const char* bar : {M::kFillGroupPath, M::kFriendBarAPath, M::kFriendBarBPath})
-    HudChild(HudChild(body, bar), M::kFillPath)->AddComponent<engine::Image>();
-  auto edge = HudChild(t, M::kEdgePath);
-  HudChild(edge, M::kPartJPath);
-  HudChild(edge, M::kEdgeIconPath)->AddComponent<engine::Image>();
-  HudChild(edge, M::kNamePath)->AddComponent<engine::Text>();
-  HudChild(edge, M::kArrowPath);
-  HudChild(HudChild(edge, M::kPartYPath), M::kProgressPath)->AddComponent<engine::Image>();
-  return root;
-}
-
 /// A view class bound to a view id, to open it beside the markers.
 class MapView final : public BaseView {
  public:
@@ -77,7 +54,7 @@ class CharacterMarkers : public BattleHudTest {
     ViewTypeMap::Bind<MapView>(View::kMapView);
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
-      return name == View::kPrefabName ? MarkerPrefab() : kestrel::testing::HudPrefab(name);
+      return name == View::kPrefabName ? CharacterMarkerPrefab() : kestrel::testing::HudPrefab(name);
     });
     info().SetSide(1);
     context().SetOptionalInt(0);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "BattleHudFixture.h"
+#include "MarkerPrefabs.h"
 #include "core/CallbackScheduler.h"
 #include "engine/Animation.h"
 #include "ui/battle/BattleHudViews.h"
@@ -16,19 +17,6 @@ namespace {
 
 using kestrel::testing::HudChild;
 using View = DamageDirectionView;
-
-engine::Ref<engine::GameObject> DirectionPrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  for (const char* parent : View::kParentPaths) HudChild(HudChild(root, parent), View::kTemplateName);
-  auto effects = HudChild(root, "Effects");
-  HudChild(HudChild(effects, "Flash"), HitFlashWidget::kImagePath)->AddComponent<engine::Image>();
-  auto anim = HudChild(effects, "HitAnim");
-  anim->AddComponent<engine::Image>();
-  anim->AddComponent<engine::Animation>();
-  HudChild(root, View::kTipPaths[0]);
-  HudChild(HudChild(root, View::kTipPaths[1]), TimedTip::kContentName);
-  return root;
-}
 
 engine::Vector3 At(float degrees, float distance = 10) {
   const float r = degrees * 3.14159265f / 180;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleHudFixture.h"
+#include "MarkerPrefabs.h"
 #include "battle/buffs/BuffTables.h"
 #include "battle/buffs/BuffSet.h"
 #include "config/tables/physics_tables.gen.h"
@@ -167,15 +168,6 @@ struct Counted final : battle::SceneObject, battle::ITeamCountedObject {
   int GetTeamId() const override { return team; }
 };
 
-engine::Ref<engine::GameObject> MarkerPrefab(const std::string& name) {
-  auto p = HudChild(nullptr, name);
-  p->SetActive(false);
-  HudChild(p, PlacedObjectMarker::kArrowPath);
-  HudChild(p, TeamObjectMarker::kCountPath)->AddComponent<engine::Text>();
-  HudChild(p, TeamObjectMarker::kThirdPath);
-  return p;
-}
-
 class BattleMarkerViews : public BattleHudTest {
  protected:
   BattleMarkerViews() {
@@ -183,7 +175,7 @@ class BattleMarkerViews : public BattleHudTest {
     // The prefabs of one test's scene go with it: made again for each.
     auto& assets = kestrel::testing::HudAssets()->assets;
     for (const char* path : BattleMarkerView::kMarkerPrefabs) {
-      assets[path] = engine::Ref<engine::Object>(MarkerPrefab(path).get());
+      assets[path] = engine::Ref<engine::Object>(BattleMarkerPrefab(path).get());
     }
     auto model = HudChild(nullptr, "model");
     model->AddComponent<engine::CanvasGroup>();

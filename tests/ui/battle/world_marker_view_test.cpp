@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleHudFixture.h"
+#include "MarkerPrefabs.h"
 #include "engine/Quaternion.h"
 #include "engine/Screen.h"
 #include "ui/UIHelper.h"
@@ -18,22 +19,13 @@ namespace {
 using kestrel::testing::HudChild;
 using View = WorldMarkerView;
 
-engine::Ref<engine::GameObject> MarkPrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  auto t = HudChild(HudChild(root, "Markers"), "Template");
-  t->AddComponent<MarkerWidget>();
-  HudChild(t, MarkerWidget::kDistancePath)->AddComponent<engine::Text>();
-  HudChild(t, MarkerWidget::kAreaPath)->AddComponent<engine::Text>();
-  return root;
-}
-
 class WorldMarkers : public BattleHudTest {
  protected:
   WorldMarkers() {
     RegisterBattleHudViews();
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
-      return name == View::kPrefabName ? MarkPrefab() : kestrel::testing::HudPrefab(name);
+      return name == View::kPrefabName ? WorldMarkPrefab() : kestrel::testing::HudPrefab(name);
     });
     settings::BattleSettings::MarkerGroup group;
     group.Duration = 10;
