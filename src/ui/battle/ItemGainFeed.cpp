@@ -326,7 +326,7 @@ void ItemGainFeed::OnUpdate() {
 
 HintFeed::HintFeed(engine::Ref<engine::RectTransform> container) : StackedRowFeed(std::move(container), kPrefabPrefix) {}
 
-void HintFeed::ShowHints(const std::vector<int>& hintIds) {
+void HintFeed::Show(const std::vector<int>& hintIds) {
   auto table = config::ConfigTables::GetHintTable();
   std::vector<std::string> texts;
   for (int id : hintIds) {

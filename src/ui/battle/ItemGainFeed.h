@@ -147,7 +147,9 @@ class HintFeed final : public StackedRowFeed {
   static constexpr const char* kTextPath = "Text";
   explicit HintFeed(engine::Ref<engine::RectTransform> container);
   /// Nothing for an empty list; ids without a row are logged and left out.
-  void ShowHints(const std::vector<int>& hintIds);
+  void Show(const std::vector<int>& hintIds);
+  /// The feed's frame on the unscaled delta.
+  void Tick(float dt) { Update(dt); }
 };
 
 class ItemGainView final : public BaseView {

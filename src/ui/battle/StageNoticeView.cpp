@@ -41,11 +41,11 @@ void StageNoticeView::OnStageChanged(std::optional<int32_t> previous, std::optio
   const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
   const int side = info ? info->GetSide() : 0;
   if (!previous && current == 1) {
-    if (side == 2) feed_->ShowHints({602, 603});
-    else if (side == 1) feed_->ShowHints({600, 601});
+    if (side == 2) feed_->Show({602, 603});
+    else if (side == 1) feed_->Show({600, 601});
   } else if (previous == 1 && current == 2) {
     if (side == 2) {
-      feed_->ShowHints({606, 605});
+      feed_->Show({606, 605});
     } else if (side == 1) {
       ShowStateHints(true);
       watchSide_ = 1;
@@ -57,7 +57,7 @@ void StageNoticeView::ShowStateHints(bool force) {
   const battle::BattleSession* session = battle::ActiveBattle::GetSession();
   const bool flag = session && session->GetStageFlag();
   if (!force && flag == lastFlag_) return;
-  feed_->ShowHints(flag ? std::vector<int>{604, 605} : std::vector<int>(kFlagOffHints.begin(), kFlagOffHints.end()));
+  feed_->Show(flag ? std::vector<int>{604, 605} : std::vector<int>(kFlagOffHints.begin(), kFlagOffHints.end()));
   lastFlag_ = flag;
 }
 
@@ -68,7 +68,7 @@ void StageNoticeView::RefreshStateHints() {
 void StageNoticeView::OnUpdate() {
   BaseView::OnUpdate();
   RefreshStateHints();
-  if (feed_) feed_->Update(engine::Time::unscaledDeltaTime());
+  if (feed_) feed_->Tick(engine::Time::unscaledDeltaTime());
 }
 
 void StageNoticeView::OnDestroying() {

@@ -243,6 +243,11 @@ TEST_F(NoticeViewTest, TheBattleHintPresenterPicksTheHintOfTheKind) {
   r.code = 3;  // no battle text list
   BattleNotice::Present(r, 1);
   EXPECT_TRUE(hints->shown.empty());
+  for (int outside : {0, 13}) {
+    r.code = outside;
+    BattleNotice::Present(r, 1);
+  }
+  EXPECT_TRUE(hints->shown.empty() && hints->hiddenGroups.empty()) << "kinds 0 and 13 show nothing";
   r.code = 12;
   BattleNotice::Present(r, 1);
   EXPECT_EQ(hints->hiddenGroups, std::vector<int>{12}) << "the signal to group 12";
