@@ -1,0 +1,83 @@
+#include "ui/battle/BuffOverlay.h"
+
+#include <algorithm>
+
+#include "battle/BattleManager.h"
+#include "battle/buffs/BuffSet.h"
+#include "config/tables/buff_tables.gen.h"
+#include "battle/session/BattleSession.h"
+#include "config/tables/battle_tables.gen.h"
+#include "core/BattleSessionInfo.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/lobby.gen.h"
+
+namespace kestrel::ui {
+
+namespace {
+
+std::function<bool()>& SuppressSource() {
+  static auto* source = new std::function<bool()>();
+  return *source;
+}
+
+}  // namespace
+
+void BuffOverlay::SetSuppressSource(std::function<bool()> source) { SuppressSource() = std::move(source); }
+
+BuffOverlay::BuffOverlay(const battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> root)
+    : buff_(buff), row_(row), root_(std::move(root)), graphic_(root_ ? root_->GetComponent<engine::Graphic>() : nullptr) {}
+
+void BuffOverlay::Show(IBuffOverlayLayer& layer) {
+  if (root_) root_->SetActive(true);
+  Tick();
+  layer.AddTick(Callback<>::Bind<&BuffOverlay::Tick>(*this));
+}
+
+void BuffOverlay::Hide(IBuffOverlayLayer& layer) {
+  if (root_) root_->SetActive(false);
+  const config::BuffRow* config = buff_ ? buff_->GetConfig() : nullptr;
+  layer.ReturnToPool(config ? config->GetId() : 0, root_);
+  layer.RemoveTick(Callback<>::Bind<&BuffOverlay::Tick>(*this));
+}
+
+bool BuffOverlay::IsSuppressed() const {
+  return row_ && row_->GetColumn5() > 0 && SuppressSource() && SuppressSource()();
+}
+
+void BuffOverlay::Tick() {
+  if (!graphic_) return;
+  engine::Color c = graphic_->color();
+  float alpha = 0;
+  if (!IsSuppressed() && buff_) {
+    const float fadeIn = row_ ? row_->GetColumn4() : 0;
+    float fade = 1;
+    if (fadeIn > 0) {
+      battle::BattleManager* manager = battle::BattleManager::GetInstance();
+      battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
+      const float now = session ? session->GetNow() : buff_->GetStartTime();
+      // The fade ends fade-in seconds after the buff's start.
+      if (now <= buff_->GetStartTime() + fadeIn) fade = std::max(0.0f, (now - buff_->GetStartTime()) / fadeIn);
+    }
+    const float cap = row_ ? row_->GetColumn3() : 1;
+    alpha = fade * std::min(buff_->GetCurrentValue(), cap);
+  }
+  c.a = alpha;
+  graphic_->SetColor(c);
+}
+
+int SideResolver::GetLocalSide() {
+  const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  return info ? info->GetSide() : 0;
+}
+
+int SideResolver::ResolveSide(const net::LobbyRecord111& record) {
+  const int local = GetLocalSide();
+  return record.GetField0() >= record.GetField1() ? local : OtherSide(local);
+}
+
+void SideSwitch::SetFirst(bool flag) {
+  if (first) first->SetActive(flag);
+  if (second) second->SetActive(!flag);
+}
+
+}  // namespace kestrel::ui

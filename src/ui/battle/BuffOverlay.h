@@ -1,0 +1,91 @@
+#pragma once
+// Three small pieces of the battle interface. A buff's screen overlay: while
+// shown, every frame its graphic's alpha follows the buff's value, capped and
+// faded in by the overlay's row, and vanishes while the suppress flag is set
+// for rows that allow it. The side of a result record relative to the local
+// player, and a component that shows one of two objects by it. And a view
+// whose prefab is all it shows. Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include "core/Callback.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "ui/BaseView.h"
+
+namespace kestrel::battle {
+class Buff;
+}
+namespace kestrel::config {
+class ConfigRow14;
+}
+namespace kestrel::net {
+class LobbyRecord111;
+}
+
+namespace kestrel::ui {
+
+/// What an overlay asks of the layer that holds it: its per-frame event and its object pool.
+class IBuffOverlayLayer {
+ public:
+  virtual ~IBuffOverlayLayer() = default;
+  virtual void AddTick(const Callback<>& tick) = 0;
+  virtual void RemoveTick(const Callback<>& tick) = 0;
+  /// The overlay's object goes back to the pool under its buff row id.
+  virtual void ReturnToPool(int32_t buffRowId, const engine::Ref<engine::GameObject>& root) = 0;
+};
+
+class BuffOverlay {
+ public:
+  /// The battle's shared suppress flag (an equipment state of a character switches it); none reads false.
+  static void SetSuppressSource(std::function<bool()> source);
+
+  /// The row's column 3 caps the alpha, column 4 is the fade-in in seconds, column 5 > 0 lets the flag suppress it.
+  BuffOverlay(const battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> root);
+  virtual ~BuffOverlay() = default;
+
+  void Show(IBuffOverlayLayer& layer);
+  void Hide(IBuffOverlayLayer& layer);
+  virtual void Tick();
+  bool IsSuppressed() const;
+
+  const engine::Ref<engine::Graphic>& graphic() const { return graphic_; }
+
+ private:
+  const battle::Buff* buff_;
+  const config::ConfigRow14* row_;
+  engine::Ref<engine::GameObject> root_;
+  engine::Ref<engine::Graphic> graphic_;
+};
+
+struct SideResolver {
+  /// The local player's side (1 or 2).
+  static int GetLocalSide();
+  /// The local side when field 0 >= field 1, else the other side.
+  static int ResolveSide(const net::LobbyRecord111& record);
+  static bool IsSideOne(const net::LobbyRecord111& record) { return ResolveSide(record) == 1; }
+  static int OtherSide(int side) { return side == 1 ? 2 : 1; }
+};
+
+class SideSwitch final : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> first;   ///< shown for side 1
+  engine::Ref<engine::GameObject> second;  ///< shown otherwise
+
+  void Apply(const net::LobbyRecord111& record) { SetFirst(SideResolver::ResolveSide(record) == 1); }
+  void SetFirst(bool flag);
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new SideSwitch(*this));
+  }
+};
+
+/// A view that shows its prefab and nothing else.
+class PlainInfoView final : public BaseView {
+ public:
+  static constexpr const char* kPrefab = "PlainInfoView";
+  PlainInfoView() { SetName(kPrefab); }
+};
+
+}  // namespace kestrel::ui

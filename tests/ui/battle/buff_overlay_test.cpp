@@ -1,0 +1,135 @@
+// A buff's screen overlay in a running battle (its alpha by value, cap, fade
+// and the suppress flag, its layer), the side of a result record and the
+// switch that follows it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/BattleFixture.h"
+#include "battle/buffs/BuffSet.h"
+#include "config/tables/battle_tables.gen.h"
+#include "core/BattleSessionInfo.h"
+#include "engine/ui/Graphic.h"
+#include "net/channels/PeriodicTimer.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/lobby.gen.h"
+#include "ui/battle/BuffOverlay.h"
+
+namespace kestrel::ui {
+namespace {
+
+struct Layer final : IBuffOverlayLayer {
+  void AddTick(const Callback<>& t) override { ticks = ticks + t; }
+  void RemoveTick(const Callback<>& t) override { ticks = ticks - t; }
+  void ReturnToPool(int32_t id, const engine::Ref<engine::GameObject>&) override { pooled.push_back(id); }
+  Callback<> ticks;
+  std::vector<int32_t> pooled;
+};
+
+class BuffOverlayTest : public battle::testing::BattleFixture {
+ protected:
+  BuffOverlayTest() {
+    root = engine::GameObject::Create("Overlay");
+    root->AddComponent<engine::Image>();
+  }
+  ~BuffOverlayTest() override {
+    BuffOverlay::SetSuppressSource(nullptr);
+    engine::Object::DestroyImmediate(root.get());
+  }
+  /// A buff of value `value` started at `start` (no row: it does not grow).
+  battle::Buff MakeBuff(float start, float value) {
+    battle::Buff buff(nullptr, 1);
+    battle::BuffData data;
+    data.StartTime = start;
+    data.Duration = 10;
+    data.StartValue = value;
+    buff.SetData(data);
+    return buff;
+  }
+  static config::ConfigRow14 Row(float cap, float fadeIn, int suppressible) {
+    config::ConfigRow14 row;
+    row.SetColumn3(cap);
+    row.SetColumn4(fadeIn);
+    row.SetColumn5(suppressible);
+    return row;
+  }
+  float Alpha() { return root->GetComponent<engine::Image>()->color().a; }
+  engine::Ref<engine::GameObject> root;
+};
+
+TEST_F(BuffOverlayTest, AlphaIsTheCappedValueFadedInAndSuppressedOnlyWhereTheRowAllows) {
+  LiveAt(10);
+  const struct {
+    float now, start, value, cap, fadeIn;
+    int suppressible;
+    bool flag;
+    float alpha;
+  } cases[] = {
+      {10, 0, 0.9f, 0.6f, 0, 0, false, 0.6f},   // no fade: min(value, cap)
+      {10, 0, 0.4f, 0.6f, 0, 0, false, 0.4f},
+      {10, 9, 1, 1, 2, 0, false, 0.5f},         // half of a 2 s fade-in
+      {10, 5, 1, 1, 2, 0, false, 1},            // past the fade
+      {10, 0, 0.9f, 0.6f, 0, 0, true, 0.6f},    // not suppressible: the flag does nothing
+      {10, 0, 0.9f, 0.6f, 0, 1, true, 0},       // suppressed
+  };
+  for (const auto& c : cases) {
+    LiveAt(c.now);
+    BuffOverlay::SetSuppressSource([&c] { return c.flag; });
+    battle::Buff buff = MakeBuff(c.start, c.value);
+    config::ConfigRow14 row = Row(c.cap, c.fadeIn, c.suppressible);
+    BuffOverlay overlay(&buff, &row, root);
+    overlay.Tick();
+    EXPECT_NEAR(Alpha(), c.alpha, 1e-5f) << "start " << c.start << " suppressible " << c.suppressible;
+  }
+}
+
+TEST_F(BuffOverlayTest, ShowTicksOnceAndJoinsTheLayerHideLeavesItAndPoolsTheObject) {
+  LiveAt(3);
+  battle::Buff buff = MakeBuff(0, 0.3f);
+  config::ConfigRow14 row = Row(1, 0, 0);
+  BuffOverlay overlay(&buff, &row, root);
+  Layer layer;
+  root->SetActive(false);
+  overlay.Show(layer);
+  EXPECT_TRUE(root->activeSelf());
+  EXPECT_NEAR(Alpha(), 0.3f, 1e-5f);
+  EXPECT_EQ(layer.ticks.size(), 1u);
+  overlay.Hide(layer);
+  EXPECT_FALSE(root->activeSelf());
+  EXPECT_EQ(layer.ticks.size(), 0u);
+  EXPECT_EQ(layer.pooled, std::vector<int32_t>{0}) << "a buff without its row pools under 0";
+}
+
+TEST(SideResolverTest, TheRecordsLeaderIsTheLocalSideAndEqualFieldsToo) {
+  net::ManualTimerService timers;
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  holder.SetTimerService(&timers);
+  for (engine::EnumeratorPtr e = holder.Init(); e && e->MoveNext();) {
+  }
+  holder.GetSessionInfo()->SetSide(2);
+  net::LobbyRecord111 record;
+  const struct {
+    int64_t a, b;
+    int side;
+  } cases[] = {{3, 1, 2}, {2, 2, 2}, {1, 3, 1}};
+  auto switchObject = engine::GameObject::Create("Switch");
+  auto sideSwitch = switchObject->AddComponent<SideSwitch>();
+  sideSwitch->first = engine::GameObject::Create("First");
+  sideSwitch->second = engine::GameObject::Create("Second");
+  for (const auto& c : cases) {
+    record.SetField0(c.a);
+    record.SetField1(c.b);
+    EXPECT_EQ(SideResolver::ResolveSide(record), c.side) << c.a << ":" << c.b;
+    sideSwitch->Apply(record);
+    EXPECT_EQ(sideSwitch->first->activeSelf(), c.side == 1);
+    EXPECT_EQ(sideSwitch->second->activeSelf(), c.side != 1);
+  }
+  EXPECT_EQ(SideResolver::OtherSide(1), 2);
+  EXPECT_EQ(SideResolver::OtherSide(0), 1);
+  for (auto go : {sideSwitch->first, sideSwitch->second, switchObject}) engine::Object::DestroyImmediate(go.get());
+  holder.Release();
+  holder.SetTimerService(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::ui
