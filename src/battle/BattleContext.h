@@ -79,6 +79,38 @@ class IBattleCharacter {
   virtual IViewingProp* GetCameraAnchorProp() const { return nullptr; }
   /// The two dying durations its death handling set (seconds; 0 before a death).
   virtual std::pair<float, float> GetDyingDurations() const { return {0.0f, 0.0f}; }
+
+  // ---- what the received battle events ask of a character ----
+  /// The camera's device id, and the scene item it holds for the device modes.
+  virtual int32_t GetSpecialModeId() const { return 0; }
+  virtual ecs::PackedId GetSpecialModeData() const { return {}; }
+  /// The character view's fire presentation.
+  virtual void PresentFire(int fireMode) { (void)fireMode; }
+  virtual void SetEquipmentDisplay(bool on) { (void)on; }
+  virtual bool IsViewInFirstMode() const { return true; }
+  virtual bool IsFireSuppressed() const { return false; }
+  /// The recent-fire mark, until the session time given.
+  virtual void SetRecentFireMark(float endTime) { (void)endTime; }
+  /// A hit shown: part, the ray when the message had both ends, two positions.
+  virtual void ShowHit(int32_t part, const std::optional<std::pair<engine::Vector3, engine::Vector3>>& ray,
+                       engine::Vector3 first, engine::Vector3 second) {
+    (void)part, (void)ray, (void)first, (void)second;
+  }
+  virtual void ShowBlast(engine::Vector3 centre, engine::Vector3 position) { (void)centre, (void)position; }
+  virtual void ShowHitEffect(int32_t p, int32_t q, int32_t kind, engine::Vector3 position) {
+    (void)p, (void)q, (void)kind, (void)position;
+  }
+  /// Places the item with the extra equipment; false without one.
+  virtual bool PlaceWithExtraEquipment(ISceneItem* item, engine::Vector3 position, engine::Quaternion rotation) {
+    (void)item, (void)position, (void)rotation;
+    return false;
+  }
+  /// The extra equipment's use effect (with 1) and the end of its use.
+  virtual void FinishExtraEquipmentUse() {}
+  /// The second aim rotation (the portrait's facing).
+  virtual engine::Quaternion GetSecondAimRotation() const { return GetRotation(); }
+  /// The renderers' capture state on or off.
+  virtual void SetCaptureState(bool on) { (void)on; }
 };
 
 class ParticipantInfo;

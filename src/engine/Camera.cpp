@@ -23,6 +23,49 @@ Ref<RenderTexture> RenderTexture::Create(int width, int height, int depth) {
   return Ref<RenderTexture>(store.back().get());
 }
 
+namespace {
+struct TemporaryPool {
+  std::vector<Ref<RenderTexture>> free;
+  std::vector<Ref<RenderTexture>> used;
+};
+TemporaryPool& Pool() {
+  static TemporaryPool pool;
+  std::erase_if(pool.free, [](const Ref<RenderTexture>& t) { return !t; });
+  std::erase_if(pool.used, [](const Ref<RenderTexture>& t) { return !t; });
+  return pool;
+}
+}  // namespace
+
+Ref<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth) {
+  TemporaryPool& pool = Pool();
+  const int w = width > 0 ? width : 1;
+  const int h = height > 0 ? height : 1;
+  auto it = std::find_if(pool.free.begin(), pool.free.end(), [&](const Ref<RenderTexture>& t) {
+    return t->width() == w && t->height() == h && t->depth() == depth;
+  });
+  Ref<RenderTexture> texture;
+  if (it != pool.free.end()) {
+    texture = *it;
+    pool.free.erase(it);
+  } else {
+    texture = Create(w, h, depth);
+  }
+  pool.used.push_back(texture);
+  return texture;
+}
+
+void RenderTexture::ReleaseTemporary(const Ref<RenderTexture>& texture) {
+  if (!texture) return;
+  TemporaryPool& pool = Pool();
+  auto it = std::find(pool.used.begin(), pool.used.end(), texture);
+  if (it == pool.used.end()) return;
+  pool.used.erase(it);
+  pool.free.push_back(texture);
+}
+
+int RenderTexture::TemporaryInUse() { return static_cast<int>(Pool().used.size()); }
+int RenderTexture::TemporaryFree() { return static_cast<int>(Pool().free.size()); }
+
 void Camera::SetFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 1e-5f, 179.0f); }
 
 float Camera::aspect() const {

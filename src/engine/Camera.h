@@ -23,6 +23,15 @@ class RenderTexture final : public Object {
       : Object(std::move(name)), width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), depth_(depth) {}
   /// Kept by the engine until destroyed.
   static Ref<RenderTexture> Create(int width, int height, int depth = 24);
+  /// A texture from the temporary pool: a released one of the same size and
+  /// depth when there is one, else a new one.
+  static Ref<RenderTexture> GetTemporary(int width, int height, int depth = 0);
+  /// Back into the pool for reuse; null, or a texture not taken from the pool, is ignored.
+  static void ReleaseTemporary(const Ref<RenderTexture>& texture);
+  /// Taken from the pool and not given back.
+  static int TemporaryInUse();
+  /// Waiting in the pool.
+  static int TemporaryFree();
   int width() const { return width_; }
   int height() const { return height_; }
   int depth() const { return depth_; }

@@ -3,6 +3,8 @@
 // at. So far it keeps the resolution the quality code sets; the target
 // providers and the blit camera come with the camera helpers.
 
+#include <optional>
+
 #include "core/BattleSingleton.h"
 #include "render/ObservableValue.h"
 
@@ -13,6 +15,10 @@ class CameraRenderTarget final : public BattleSingleton<CameraRenderTarget> {
   /// Stored only; it takes effect when a provider is installed next.
   void SetResolution(int width, int height) { resolution_ = {width, height}; }
   IntPair GetResolution() const { return resolution_; }
+  /// The size of the target the world cameras render into while a provider
+  /// has one active; none while they render to the screen.
+  std::optional<IntPair> GetActiveTargetSize() const { return activeTarget_; }
+  void SetActiveTargetSize(std::optional<IntPair> size) { activeTarget_ = size; }
 
  protected:
   /// Starts at the screen's size.
@@ -20,6 +26,7 @@ class CameraRenderTarget final : public BattleSingleton<CameraRenderTarget> {
 
  private:
   IntPair resolution_;
+  std::optional<IntPair> activeTarget_;
 };
 
 }  // namespace kestrel::render

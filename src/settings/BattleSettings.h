@@ -100,6 +100,9 @@ class BattleSettings final : public engine::ScriptableObject {
     /// What a local shot's probe and a thrown object's segment probe meet.
     int32_t ShotLayers = ~(1 << 2);
     int32_t SegmentLayers = ~(1 << 2);
+    /// What a remote player's shot rays and the portrait camera's line of sight meet.
+    int32_t RemoteShotLayers = ~(1 << 2);
+    int32_t PortraitSightLayers = ~(1 << 2);
     /// Mask n, counted from 1.
     int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
     template <class A>
@@ -112,6 +115,8 @@ class BattleSettings final : public engine::ScriptableObject {
       a("VaultBodyLayers", VaultBodyLayers);
       a("ShotLayers", ShotLayers);
       a("SegmentLayers", SegmentLayers);
+      a("RemoteShotLayers", RemoteShotLayers);
+      a("PortraitSightLayers", PortraitSightLayers);
     }
   };
 
@@ -1089,6 +1094,8 @@ class BattleSettings final : public engine::ScriptableObject {
       }
     };
     ObjectMarkerAlphaGroup ObjectMarkerAlphas;
+    /// Spectating asks for the next device or camera on its own.
+    bool AutoDeviceControl = false;
     // The joystick radii, scaled by the server's multipliers when it sent them.
     int32_t GetSilentWalkRadius() const;
     int32_t GetRunRadius() const;
@@ -1140,6 +1147,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("TeammateDeathMarker", TeammateDeathMarker);
       a("HitFlashPhases", HitFlashPhases);
       a("ObjectMarkerAlphas", ObjectMarkerAlphas);
+      a("AutoDeviceControl", AutoDeviceControl);
     }
   };
 
@@ -1506,6 +1514,23 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// Objective battles: the default site colour, the site colours by index,
+  /// the engaged state's blink and the sites' camera view value.
+  struct ObjectiveGroup {
+    engine::Color DefaultColour{1, 1, 1, 1};
+    std::vector<engine::Color> Colours;
+    /// 0 white to 1 red, over the engine's time.
+    CurveGroup BlinkCurve{{{0, 0, 0, 0}, {0.5f, 1, 0, 0}}, "PingPong", "PingPong"};
+    int32_t ViewValue = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("DefaultColour", DefaultColour);
+      a("Colours", Colours);
+      a("BlinkCurve", BlinkCurve);
+      a("ViewValue", ViewValue);
+    }
+  };
+
   /// The effect a battle keeps a pool of from its start (a prefab path; empty: none).
   struct PooledEffectGroup {
     std::string Prefab;
@@ -1618,6 +1643,7 @@ class BattleSettings final : public engine::ScriptableObject {
   /// How far above a participant's point its head point lies.
   float ParticipantHeadHeight = 1.6f;
   CharacterViewGroup CharacterViews;
+  ObjectiveGroup ObjectiveSettings;
 
   template <class A>
   void Fields(A& a);
@@ -1748,6 +1774,7 @@ void BattleSettings::Fields(A& a) {
   a("BoardInteractionSettings", BoardInteractionSettings);
   a("ReinforcementSettings", ReinforcementSettings);
   a("CameraPropSettings", CameraPropSettings);
+  a("ObjectiveSettings", ObjectiveSettings);
   a("PooledEffect", PooledEffect);
   a("PreloadEffects", PreloadEffects);
   a("TextPulse", TextPulse);

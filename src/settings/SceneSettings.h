@@ -77,6 +77,8 @@ struct SceneEffects {
   float TracerDuration = 0.2f;
   float TracerFadeIn = 0.05f;
   float TracerFadeOut = 0.1f;
+  /// Seconds a remote shooter keeps its recent-fire mark after a traced shot.
+  float RecentFireDuration = 1.0f;
   template <class A>
   void Fields(A& a) {
     a("BreakEffects", BreakEffects);
@@ -90,6 +92,7 @@ struct SceneEffects {
     a("TracerDuration", TracerDuration);
     a("TracerFadeIn", TracerFadeIn);
     a("TracerFadeOut", TracerFadeOut);
+    a("RecentFireDuration", RecentFireDuration);
   }
 };
 

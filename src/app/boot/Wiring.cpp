@@ -27,6 +27,7 @@
 #include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceManager.h"
 #include "app/update/UpdateView.h"
+#include "battle/modes/ObjectiveController.h"
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
@@ -325,7 +326,11 @@ void Wiring::Install() {
        },
        [](const std::shared_ptr<void>& result) { world::GameMain::GetInstance().SetBattleResult(result); },
        [](const std::shared_ptr<void>& summary) { world::GameMain::GetInstance().SetResultSummary(summary); },
-       nullptr});
+       nullptr, [](ecs::PackedId id) { world::GameMain::GetInstance().RemoveObject(id); }});
+  // Objective battles run the objective session.
+  battle::ObjectiveSession::Register();
+  // The kill card's killer portrait comes from the running session's capture camera.
+  battle::BattleSession::SetPortraitCapture(battle::BattleSession::MakePortraitCapture());
   // The match preparation's ready step sets its music state.
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
   // The match result's roll sounds go with the music.

@@ -57,6 +57,7 @@ class IScenePropKey {
 };
 
 class IBattleCharacter;
+class IBattleAgent;
 
 /// A scene prop the player can look through (a camera); the spectate list
 /// steps through them in prop id order.
@@ -67,6 +68,10 @@ class IViewingProp : public IScenePropKey {
   virtual bool IsLive() const { return true; }
   /// The character whose player owns the prop; null for none.
   virtual IBattleCharacter* GetOwnerCharacter() const { return nullptr; }
+  virtual ecs::PackedId GetPackedId() const { return {}; }
+  /// A player's interaction with the prop.
+  virtual void Interact(IBattleCharacter* character, int state) { (void)character, (void)state; }
+  virtual void SetControlViewActive(bool active) { (void)active; }
 };
 
 /// What an object offers to be operated on.
@@ -106,6 +111,16 @@ class ISceneItem {
   /// What the item's view reports: a value and an object (0 and none without a view).
   virtual float GetViewValue() const { return 0; }
   virtual engine::Ref<engine::GameObject> GetViewObject() const { return {}; }
+
+  // ---- what the received battle events ask of a scene item ----
+  enum ViewMode { kPlainView = 0, kOwnerView = 1, kControlledView = 2, kWatchedView = 3 };
+  virtual void SetViewMode(int mode) { (void)mode; }
+  /// A player's interaction with the item.
+  virtual void Interact(IBattleAgent* agent, int state) { (void)agent, (void)state; }
+  /// The view set up after a placement: the owner's side or a remote one.
+  virtual void SetupView(bool ownedLocally) { (void)ownedLocally; }
+  /// Its linked object hears of the link event.
+  virtual void NotifyLinkedObject() {}
 };
 
 /// What a battle object that shakes after explosions keeps: its level (0

@@ -4,12 +4,33 @@
 // An agent the session focuses also implements IFocusTarget.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "engine/GameObject.h"
+#include "engine/Vector.h"
+
+namespace kestrel::engine {
+class Behaviour;
+}
 
 namespace kestrel::battle {
 
 class IBattleCharacter;
+class ISceneItem;
+class IViewingProp;
+
+/// The weapon in a remote shooter's hands, as the shot relay sees it.
+class IShotWeapon {
+ public:
+  virtual ~IShotWeapon() = default;
+  /// The fire presentation, and the weapon view's fire with the mode when it has a view.
+  virtual void PresentFire(int fireMode) = 0;
+  virtual engine::Vector3 GetMuzzlePosition() const = 0;
+  virtual bool DrawsTracers() const { return false; }
+  /// The component the tracer's fade runs on.
+  virtual engine::Behaviour* GetTracerHost() { return nullptr; }
+};
 
 class IBattleAgent {
  public:
@@ -40,6 +61,41 @@ class IBattleAgent {
   virtual uint16_t GetHeldItemSlot() const { return 255; }
   /// The local agent tells its movement state when it stands idle (the battle's final kill).
   virtual void SignalMoveStateIfIdle() {}
+
+  // ---- what the received battle events ask of an agent ----
+  /// The current weapon controller of the held equipment; null for none.
+  virtual IShotWeapon* GetShotWeapon() { return nullptr; }
+  /// The character died: kind, hit part, two values and where.
+  virtual void OnDeath(int32_t kind, int32_t part, int32_t a, int32_t b, engine::Vector3 position) {
+    (void)kind, (void)part, (void)a, (void)b, (void)position;
+  }
+  /// The character killed someone.
+  virtual void OnKillMade() {}
+  virtual void OnAgentEvent(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
+    (void)a, (void)b, (void)c, (void)d, (void)e;
+  }
+  virtual void OnAgentEventPair(int32_t a, int32_t b) { (void)a, (void)b; }
+  /// The local agent's three-value target operation.
+  virtual void SetAgentTarget(int32_t a, int32_t b, int32_t c) { (void)a, (void)b, (void)c; }
+  /// A scene item interaction; a null item with release set ends one whose item is gone.
+  virtual void InteractWithItem(ISceneItem* item, int state, bool release, bool linked) {
+    (void)item, (void)state, (void)release, (void)linked;
+  }
+  virtual void InteractWithProp(IViewingProp* prop, int state, int previous, bool release) {
+    (void)prop, (void)state, (void)previous, (void)release;
+  }
+  /// A placed item taken back into its slot.
+  virtual void TakeBackItem(uint16_t slot) { (void)slot; }
+  /// The two item ids of the kill card (255 for none) and the item count value.
+  virtual std::pair<uint16_t, uint16_t> GetItemPair() const { return {255, 255}; }
+  virtual int32_t GetItemCountValue() const { return 0; }
+  /// The head position of portraits.
+  virtual engine::Vector3 GetHeightOffsetPosition() const { return {}; }
+  /// The local agent takes the equipment of the slot, then calls back.
+  virtual void SwitchToSlotEquipmentThen(int32_t slot, std::function<void()> callback) {
+    (void)slot;
+    (void)callback;
+  }
 };
 
 }  // namespace kestrel::battle

@@ -144,6 +144,7 @@ void BattleSession::FinishReplay() {
 
 void BattleSession::EndReplay() {
   if (state_ != kReplaying) return;
+  awaitingControl_ = false;
   replayEndPlayer_.reset();
   SetState(kEndingReplay);
   timeline_.EndReplay([this](ITimelineCommand& command) { clock_.SetTime(command.GetTime()); });

@@ -8,6 +8,7 @@
 // dropped), 5 catching up (as live). A base class: the battle mode row names
 // the subclass Create makes. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "battle/session/Focus.h"
 #include "battle/util/CharacterRegistry.h"
 #include "ecs/PackedId.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "net/battle/messages/data.gen.h"
@@ -54,6 +56,8 @@ class IFocusTarget;
 class SpectatorRoster;
 class ReplayDirector;
 class DeathCamera;
+class ISceneItem;
+class IViewingProp;
 
 /// The keys of a battle's config rows and the start's side facts.
 struct BattleSetupInfo {
@@ -103,6 +107,42 @@ struct BattleAppHooks {
   std::function<void(const std::shared_ptr<void>& resultObject)> roundEndResult;
   /// The scripts' notice some seconds after the result.
   std::function<void()> resultNotice;
+  /// A battle object removed from the main game.
+  std::function<void(ecs::PackedId id)> removeObject;
+};
+
+/// One shot of a remote player: where it starts, its direction and how far it reaches.
+struct RemoteShot {
+  engine::Vector3 origin;
+  engine::Vector3 direction;
+  float distance = 0;
+};
+
+/// A blast or spread of one owner: its centre, the target positions and the
+/// hit players in the same order (the list may be missing).
+struct BlastRecord {
+  uint8_t ownerId = 0;
+  engine::Vector3 centre;
+  std::vector<engine::Vector3> targets;
+  std::optional<std::vector<uint8_t>> hitIds;
+};
+
+/// One hit of an attacker: the victim, the ray when both its ends are known, the part and two positions.
+struct HitRecord {
+  uint8_t victimId = 0;
+  std::optional<engine::Vector3> rayStart;
+  std::optional<engine::Vector3> rayEnd;
+  uint8_t part = 0;
+  engine::Vector3 first;
+  engine::Vector3 second;
+};
+
+/// What a kill's card shows of the victim.
+struct KillLoadout {
+  ISceneItem* linkedObject = nullptr;
+  IViewingProp* cameraAnchor = nullptr;
+  std::pair<uint16_t, uint16_t> itemPair{255, 255};
+  int32_t itemCount = 0;
 };
 
 /// What the battle-finished message says of the final kill.
@@ -410,7 +450,73 @@ class BattleSession {
   /// How a killer's portrait is captured (the render capture installs it); none gives no portrait.
   using PortraitCapture = std::function<std::shared_ptr<void>(int killerId)>;
   static void SetPortraitCapture(PortraitCapture capture);
+  /// One render of the battle manager's capture camera at the pose into a
+  /// temporary texture of the render target's (or the screen's) size; null
+  /// without the manager, its main camera or its capture camera. The caller
+  /// gives the texture back with RenderTexture::ReleaseTemporary.
+  static engine::Ref<engine::RenderTexture> Capture(engine::Vector3 position, engine::Quaternion rotation);
+  /// The player's face: the local one from just in front, another from the
+  /// portrait distance ahead, else right, else left of the head, whichever the
+  /// line of sight reaches first. Null without a live agent or camera.
+  engine::Ref<engine::RenderTexture> CapturePortrait(int playerId);
+  /// The portrait capture of the running session: the texture goes back to
+  /// the temporary pool when its last holder lets it go (an overwritten or
+  /// unused portrait too).
+  static PortraitCapture MakePortraitCapture();
+  /// The layer the capture camera leaves out (the first-person arms).
+  static constexpr const char* kCaptureExcludedLayer = "FirstPerson";
+  /// The local player's portrait camera: above and in front of its head.
+  static constexpr float kLocalPortraitHeight = 0.15f;
+  static constexpr float kLocalPortraitDistance = 0.4f;
   const std::shared_ptr<void>& GetKillerPortrait() const { return killerPortrait_; }
+
+  // ---- received battle events ----
+  /// At most this many shots of one remote message are traced.
+  static constexpr size_t kMaxRemoteShots = 4;
+  /// The tags of colliders a remote shot passes into without an impact.
+  static constexpr std::array<const char*, 3> kNoImpactTags{"NoImpact", "Water", "Foliage"};
+  static constexpr uint8_t kFireAction = 44;
+  static constexpr int kLocalPlayerHint = 11404;
+  /// A remote player's shots: the weapon's and the character's fire, then up
+  /// to four rays, their impacts and tracers; hitPoints gets one point per ray.
+  void OnRemoteShots(int playerId, int fireMode, const std::vector<RemoteShot>& shots,
+                     std::vector<engine::Vector3>& hitPoints);
+  /// A player placed or threw an item with the extra equipment.
+  void OnExtraItemUsed(int playerId, const std::shared_ptr<void>& itemRecord, ISceneItem* item,
+                       engine::Vector3 position, engine::Vector3 angles);
+  static void RemoveObject(ecs::PackedId id);
+  /// The tracers and blast views of one blast, then the shot hits when the owner is local.
+  void OnBlast(const BlastRecord& record);
+  /// The victim's death, the killer's notice and what the kill shows.
+  KillLoadout OnKill(uint8_t victimId, int32_t kind, int32_t part, uint8_t killerId, int64_t killValue, int32_t a,
+                     int32_t b, engine::Vector3 position);
+  static KillLoadout GetKillLoadout(IBattleAgent* agent);
+  /// A missing or dead agent is logged.
+  void ForwardToAgent(int playerId, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) const;
+  void ForwardToAgentPair(int playerId, int32_t a, int32_t b) const;
+  static void SetLocalAgentTarget(int32_t a, int32_t b, int32_t c);
+  static void NotifyLinkedObject(ecs::PackedId id);
+  void OnSceneItemPlaced(ecs::PackedId id, engine::Vector3 position, engine::Vector3 angles);
+  void OnSceneItemRetrieved(ecs::PackedId id);
+  static void DespawnAllSceneItems();
+  /// Returns the interaction state stored before; a session state above 5 raises std::invalid_argument.
+  int OnSceneItemInteraction(int playerId, ecs::PackedId id, int interactionState, bool release);
+  int OnPropInteraction(int playerId, IViewingProp* prop, int interactionState, bool release);
+  void OnHits(int attackerId, const std::vector<HitRecord>& hits);
+  static void OnHitEffect(int attackerId, int victimId, int32_t p, int32_t q, engine::Vector3 position);
+  void ShowLocalHint(int playerId) const;
+  static bool IsSceneItemUsable(ecs::PackedId id);
+  /// False only while the local player is on team 1 in phase 1.
+  static bool IsOutsidePreparation();
+  /// Asks the server for the next device (team 1: scene items) or camera to
+  /// watch through; false when there is none to ask for.
+  bool RequestDeviceControl();
+  /// Device control ended: the next device, else the roster or the player's own view.
+  void ReturnControl();
+  static void RequestLeaveDevice();
+  /// The server's answer to a device request of the local character ends the wait and the replay.
+  void OnControlAnswer(int playerId);
+  bool IsAwaitingControl() const { return awaitingControl_; }
 
   // Operations the mode subclasses override.
   virtual bool GetModeOption() const { return false; }
@@ -449,6 +555,10 @@ class BattleSession {
   void DecideKillReplay(const std::shared_ptr<KillRecord>& kill);
   void SwitchOffScreenEffects();
   static void HideHintPanels();
+  /// The local player's own view again: its agent, or the roster while it is blocked.
+  void ReturnToOwnView();
+  bool IsOwnFocusKind(bool prop) const;
+  bool IsLocalCharacter(int playerId) const;
 
   const config::ConfigRow88* row88_ = nullptr;
   const config::ConfigRow52* row52_ = nullptr;
@@ -473,6 +583,7 @@ class BattleSession {
   std::unique_ptr<IFocusTarget> transitionFocus_;
   std::shared_ptr<void> killerPortrait_;
   std::optional<uint8_t> replayEndPlayer_;
+  bool awaitingControl_ = false;
   int state_ = kCreated;
   bool loading_ = true;
   CharacterRegistry characters_;

@@ -24,7 +24,7 @@
 namespace kestrel::battle {
 
 namespace {
-BattleSession::PortraitCapture& Capture() {
+BattleSession::PortraitCapture& PortraitHook() {
   static BattleSession::PortraitCapture capture;
   return capture;
 }
@@ -63,7 +63,7 @@ struct BattleSession::KillRecord {
   }
 };
 
-void BattleSession::SetPortraitCapture(PortraitCapture capture) { Capture() = std::move(capture); }
+void BattleSession::SetPortraitCapture(PortraitCapture capture) { PortraitHook() = std::move(capture); }
 
 float BattleSession::FreezeFrameTime() {
   const auto& s = settings::BattleSettings::GetInstance().InterfaceSettings;
@@ -95,8 +95,8 @@ void BattleSession::PresentKill(uint8_t victimId, uint8_t killerId, int64_t kill
     roster->Advance();
     if (roster->GetWatchedId() == victimId) {
       DeathCamera* camera = &manager->GetDeathCamera();
-      StartDeathCamera(roster->GetWatchedCharacter(), [this, camera, roster] {
-        if (IsRunning(this) && focus_ == camera) SetFocus(roster);
+      StartDeathCamera(roster->GetWatchedCharacter(), [this, camera] {
+        if (IsRunning(this) && focus_ == camera) ReturnControl();
       });
     }
     return;
@@ -149,7 +149,7 @@ void BattleSession::StartKillReplay(std::shared_ptr<KillRecord> kill) {
   DelayedCall::Run(
       [this, kill] {
         if (!IsRunning(this)) return;
-        if (BattleManager::EffectsEnabled() && Capture()) killerPortrait_ = Capture()(kill->killerId);
+        if (BattleManager::EffectsEnabled() && PortraitHook()) killerPortrait_ = PortraitHook()(kill->killerId);
         kill->RestoreSwitches();
       },
       kPortraitDelay);
@@ -251,6 +251,7 @@ void BattleSession::EnterSpectating() {
   if (!roster) return;
   roster->Advance();
   SetFocus(roster.get());
+  if (settings::BattleSettings::GetInstance().InterfaceSettings.AutoDeviceControl) RequestDeviceControl();
 }
 
 void BattleSession::DetachLocalPlayer() {

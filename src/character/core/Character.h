@@ -636,9 +636,9 @@ class Character : public ReactiveBody,
   /// The scene prop link the character is attached to (a component that is an IPropLink).
   engine::Ref<engine::Component> GetCameraAnchor() const { return cameraAnchor_; }
   void SetCameraAnchor(engine::Ref<engine::Component> link);
-  int32_t GetSpecialModeId() const { return specialModeId_; }
+  int32_t GetSpecialModeId() const override { return specialModeId_; }
   void SetSpecialModeId(int32_t id) { specialModeId_ = id; }
-  ecs::PackedId GetSpecialModeData() const { return specialModeData_; }
+  ecs::PackedId GetSpecialModeData() const override { return specialModeData_; }
   void SetSpecialModeData(ecs::PackedId id) { specialModeData_ = id; }
   const engine::Vector3& GetLastPosition() const { return lastPosition_; }
   const engine::Vector3& GetLastAimAngles() const { return lastAimAngles_; }
@@ -653,7 +653,7 @@ class Character : public ReactiveBody,
   void SwitchToFirstView() { SetView(GetOrCreateFirstView()); }
   void SwitchToSecondView() { SetView(GetOrCreateSecondView()); }
   /// The bound view's answer; true without one.
-  bool IsViewInFirstMode() const;
+  bool IsViewInFirstMode() const override;
   bool IsViewInFirstModeFwd() const { return IsViewInFirstMode(); }
   IdPair GetDisplayPair() const { return displayPair_; }
   void SetDisplayPair(IdPair pair);

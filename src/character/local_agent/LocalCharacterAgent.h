@@ -147,7 +147,7 @@ class LocalCharacterAgent : public CharacterAgent {
   /// Hands switch to the slot item.
   void SwitchToSlotEquipment(int32_t mode, std::function<void()> callback);
   /// As SwitchToSlotEquipment, through the switch sequence.
-  void SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback);
+  void SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback) override;
   /// A timed switch into the controller state with the other item; `completion` runs when it ends.
   void BeginSwitch(std::function<void()> completion, ActionState* state, Equipment* other, int32_t mode,
                    std::function<void()> first = {}, std::function<void()> second = {});
