@@ -68,7 +68,7 @@ class IViewingProp : public IScenePropKey {
   virtual bool IsLive() const { return true; }
   /// The character whose player owns the prop; null for none.
   virtual IBattleCharacter* GetOwnerCharacter() const { return nullptr; }
-  virtual ecs::PackedId GetPackedId() const { return {}; }
+  virtual uint64_t GetPackedId() const { return 0; }
   /// A player's interaction with the prop.
   virtual void Interact(IBattleCharacter* character, int state) { (void)character, (void)state; }
   virtual void SetControlViewActive(bool active) { (void)active; }

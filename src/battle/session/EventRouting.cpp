@@ -335,7 +335,7 @@ int BattleSession::OnSceneItemInteraction(int playerId, ecs::PackedId id, int in
 
 int BattleSession::OnPropInteraction(int playerId, IViewingProp* prop, int interactionState, bool release) {
   if (!prop) return 3;
-  const auto key = std::make_pair(static_cast<uint8_t>(playerId), prop->GetPackedId());
+  const auto key = std::make_pair(static_cast<uint8_t>(playerId), ecs::PackedId(prop->GetPackedId()));
   auto stored = propInteractions_.find(key);
   const int previous = stored == propInteractions_.end() ? 3 : stored->second;
   IBattleAgent* agent = FindAgent(playerId);
