@@ -68,6 +68,7 @@
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
+#include "ui/MessageViews.h"
 #include "ui/selection/SelectionHooks.h"
 #include "ui/selection/prep/PrepViews.h"
 #include "script/LuaFileSearcher.h"
@@ -331,6 +332,8 @@ void Wiring::Install() {
   battle::ObjectiveSession::Register();
   // The kill card's killer portrait comes from the running session's capture camera.
   battle::BattleSession::SetPortraitCapture(battle::BattleSession::MakePortraitCapture());
+  // A message box without an action of its own hides the game flow's fixed view on a click.
+  ui::MessageBoxView::SetDefaultAction([] { GameFlow::GetInstance().HideFixedView(); });
   // The match preparation's ready step sets its music state.
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
   // The match result's roll sounds go with the music.
