@@ -133,6 +133,9 @@ void TeamRegistry::Clear() {
   mode_ = 0;
   kind_ = 0;
   iconCharacters_.clear();
+  settlements_.clear();
+  hasSettlements_ = false;
+  flag_ = 0;
 }
 
 }  // namespace kestrel::util

@@ -36,6 +36,12 @@ struct TeamEntry {
   std::shared_ptr<TeamEntry> Clone() const { return std::make_shared<TeamEntry>(*this); }
 };
 
+/// One reward line of the match's settlement: a table-64 row and its signed value.
+struct SettlementEntry {
+  int32_t configId = 0;
+  int64_t value = 0;
+};
+
 /// The two sides; the first is the local player's.
 class TeamPair {
  public:
@@ -159,12 +165,21 @@ class TeamRegistry {
   int32_t GetSideValue2() const { return otherScore_; }
   bool HasSideMark() const { return loaded_; }
   bool GetRollFlag() const { return ahead_; }
+  /// The last settlement's reward entries; null while none came.
+  const std::vector<SettlementEntry>* GetSettlements() const { return hasSettlements_ ? &settlements_ : nullptr; }
+  void SetSettlements(std::vector<SettlementEntry> entries) {
+    settlements_ = std::move(entries);
+    hasSettlements_ = true;
+  }
+  /// The battle result sound's flag (non-zero: the first sound).
+  int32_t GetFlag() const { return flag_; }
+  void SetFlag(int32_t flag) { flag_ = flag; }
   /// The player's per-member flags (ready, its second flag, muted by me, the
   /// mark): only the first side has them; null for anybody else.
   const TeamEntry* FindMemberState(int64_t playerId) const;
   /// The match is over for its last reader: the sides, scores, holders,
   /// callback and the result's own values (experience, reward, kind, mode,
-  /// icon characters) all go; the slots and the ahead flag stay.
+  /// icon characters, settlement, flag) all go; the slots and the ahead flag stay.
   void Clear();
 
   /// Both message holders empty (the application context's scene clean-up).
@@ -196,6 +211,9 @@ class TeamRegistry {
   int32_t mode_ = 0;
   int32_t kind_ = 0;
   std::map<int64_t, int32_t> iconCharacters_;
+  std::vector<SettlementEntry> settlements_;
+  bool hasSettlements_ = false;
+  int32_t flag_ = 0;
 };
 
 }  // namespace kestrel::util
