@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ResultViewTest.h"
 #include "battle/DelayedCall.h"
 #include "config/SampleTables.h"
 #include "core/BattleSessionInfo.h"
@@ -52,39 +53,22 @@ engine::Ref<engine::GameObject> Prefab() {
 
 class OtherView final : public BaseView {};
 
-class BattleResultViewTest : public ::testing::Test {
+class BattleResultViewTest : public testing::ResultViewTest {
  protected:
-  BattleResultViewTest() {
-    frames.NewPlayer();
+  BattleResultViewTest()
+      : ResultViewTest(R"("52100": "Victory", "52101": "Defeat", "56001": "Kills", "56005": "Captures")") {
     battle::DelayedCall::Init();
-    LanguageManager& lm = LanguageManager::GetInstance();
-    lm.Reset();
-    lm.SetExpectedFileCount(1);
-    EXPECT_TRUE(lm.ParseLanguageFile(
-        R"({"texts": {"1": "English", "52100": "Victory", "52101": "Defeat", "56001": "Kills", "56005": "Captures"}})"));
-    lm.SelectInitialLanguage(1);
-    holder().SetTimerService(&timers);
-    for (engine::EnumeratorPtr e = holder().Init(); e && e->MoveNext();) {
-    }
-    session::AppHooks::MatchFlowHooks hooks;
-    hooks.teamRegistry = [this] { return &teams; };
-    session::AppHooks::SetMatchFlowHooks(hooks);
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
       return name == V::kPrefab ? Prefab() : engine::GameObject::Create(name);
     });
-    if (!views.IsViewType(typeid(V))) views.RegisterView<V>(V::kPrefab);
-    if (!views.IsViewType(typeid(OtherView))) views.RegisterView<OtherView>("OtherView");
+    Register<V>(V::kPrefab);
+    Register<OtherView>("OtherView");
   }
   ~BattleResultViewTest() override {
     views.CloseAll(nullptr);
     battle::DelayedCall::Clear();
-    session::AppHooks::Clear();
-    LanguageManager::GetInstance().Reset();
-    holder().Release();
-    holder().SetTimerService(nullptr);
   }
-  static net::ConnectionHolder& holder() { return net::ConnectionHolder::GetInstance(); }
   V& Open(int64_t own, int64_t other) {
     auto record = std::make_shared<net::LobbyRecord111>();
     record->SetField0(own);
@@ -103,18 +87,11 @@ class BattleResultViewTest : public ::testing::Test {
   engine::Ref<engine::Text> Text(V& view, const std::string& path) {
     return view.panel().root->Find(path)->gameObject()->GetComponent<engine::Text>();
   }
-
-  config::testing::ScopedSampleTables tables;
-  kestrel::testing::FrameDriver frames;
-  net::ManualTimerService timers;
-  ViewManager& views = ViewManager::GetInstance();
-  kestrel::testing::ViewStage stage;
-  util::TeamRegistry teams;
 };
 
 TEST_F(BattleResultViewTest, EqualScoresAreAVictoryAndOtherViewsClose) {
   views.Open<OtherView>(0, std::any());
-  holder().GetSessionInfo()->SetSide(2);
+  info().SetSide(2);
   V& view = Open(2, 2);
   EXPECT_EQ(views.GetView<OtherView>(), nullptr);
   EXPECT_EQ(view.panel().outcome->text(), "Victory");
@@ -127,7 +104,7 @@ TEST_F(BattleResultViewTest, EqualScoresAreAVictoryAndOtherViewsClose) {
   EXPECT_EQ(Text(view, P::kScoreAPath)->text(), "2");
 
   views.CloseAll(nullptr);
-  holder().GetSessionInfo()->SetSide(0);
+  info().SetSide(0);
   V& defeat = Open(1, 3);
   EXPECT_EQ(defeat.panel().outcome->text(), "Defeat");
   EXPECT_EQ(Scale(defeat.panel().defeatMark), 1.0f);

@@ -30,6 +30,7 @@
 #include "session/AppHooks.h"
 #include "session/PlayerActionRegistry.h"
 #include "session/ValueHolders.h"
+#include "ResultViewTest.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -78,28 +79,16 @@ std::shared_ptr<util::TeamEntry> Entry(int64_t id, int score, int s1 = 0, int s2
   return e;
 }
 
-class MatchResultViewTest : public ::testing::Test {
+class MatchResultViewTest : public testing::ResultViewTest {
  protected:
-  MatchResultViewTest() {
-    frames.NewPlayer();
-    LanguageManager& lm = LanguageManager::GetInstance();
-    lm.Reset();
-    lm.SetExpectedFileCount(1);
-    EXPECT_TRUE(lm.ParseLanguageFile(R"({"texts": {"1": "English", "52200": "Rosters", "52201": "Experience"}})"));
-    lm.SelectInitialLanguage(1);
-    holder().SetTimerService(&timers);
-    for (engine::EnumeratorPtr e = holder().Init(); e && e->MoveNext();) {
-    }
-    holder().GetSessionInfo()->SetPlayerId(kLocal);
-    holder().GetSessionInfo()->SetColourSide(1);
-    holder().GetSessionInfo()->SetSide(1);
+  MatchResultViewTest() : ResultViewTest(R"("52200": "Rosters", "52201": "Experience")") {
+    info().SetPlayerId(kLocal);
+    info().SetColourSide(1);
+    info().SetSide(1);
     auto init = script::LuaHost::GetInstance().Init();
     init->MoveNext();
     script::LuaHost::GetInstance().DoString(kScripts, "=scripts");
     script::LuaCallbacks::Init();
-    session::AppHooks::MatchFlowHooks hooks;
-    hooks.teamRegistry = [this] { return &teams; };
-    session::AppHooks::SetMatchFlowHooks(hooks);
     session::AppHooks::SetAppEventPoster([this](const AppEvent& e) {
       posted.push_back(std::any_cast<VoiceMuteRequest>(e.Payload));
       return true;
@@ -108,25 +97,20 @@ class MatchResultViewTest : public ::testing::Test {
       const std::string name = path.substr(path.rfind('/') + 1);
       return name == V::kPrefab ? kestrel::testing::MakeMatchResultPrefab() : engine::GameObject::Create(name);
     });
-    if (!views.IsViewType(typeid(V))) views.RegisterView<V>(V::kPrefab);
+    Register<V>(V::kPrefab);
   }
   ~MatchResultViewTest() override {
     views.CloseAll(nullptr);
     session::HeldLobbyMessage::GetInstance().ClearMessage();
     session::PlayerActionRegistry::GetInstance().Reset();
-    session::AppHooks::Clear();
     script::LuaHost::GetInstance().Release();
-    LanguageManager::GetInstance().Reset();
     if (lobbyConnected) {
       net::NetSend::ClearPending();
       net::NetSend::SetSignedInSource(nullptr);
       net::LobbyConnectionManager::GetInstance().Release();
       lobbyPeer.Stop();
     }
-    holder().Release();
-    holder().SetTimerService(nullptr);
   }
-  static net::ConnectionHolder& holder() { return net::ConnectionHolder::GetInstance(); }
 
   V& Open(std::any data) {
     views.Open<V>(V::kLayer, std::move(data));
@@ -179,12 +163,6 @@ class MatchResultViewTest : public ::testing::Test {
     go->GetComponent<PointerEventListener>()->OnPointerClick(data);
   }
 
-  config::testing::ScopedSampleTables tables;
-  kestrel::testing::FrameDriver frames;
-  net::ManualTimerService timers;
-  ViewManager& views = ViewManager::GetInstance();
-  kestrel::testing::ViewStage stage;
-  util::TeamRegistry teams;
   std::vector<VoiceMuteRequest> posted;
   peers::LobbyPeer lobbyPeer;
   bool lobbyConnected = false;
