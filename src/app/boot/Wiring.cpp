@@ -69,6 +69,7 @@
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
 #include "ui/MessageViews.h"
+#include "ui/ServerPingLabel.h"
 #include "ui/selection/SelectionHooks.h"
 #include "ui/selection/prep/PrepViews.h"
 #include "script/LuaFileSearcher.h"
@@ -332,6 +333,8 @@ void Wiring::Install() {
   battle::ObjectiveSession::Register();
   // The kill card's killer portrait comes from the running session's capture camera.
   battle::BattleSession::SetPortraitCapture(battle::BattleSession::MakePortraitCapture());
+  // The latency overlay pings the battle's server while one runs, else the stored address.
+  ui::ServerPingLabel::SetAddressSource([] { return world::GameMain::GetInstance().GetServerAddress(); });
   // A message box without an action of its own hides the game flow's fixed view on a click.
   ui::MessageBoxView::SetDefaultAction([] { GameFlow::GetInstance().HideFixedView(); });
   // The match preparation's ready step sets its music state.
