@@ -1,13 +1,17 @@
 // The match result's pages fed arbitrary lobby records: the result itself,
-// the rank, experience and bonus roll records, decoded from bytes. Input:
-// records of (selector, length, bytes). After each record the experience page
-// (with its rank move) and the roll page load what is held, are shown, run to
-// their end on a manual clock, shown again and cleared. Nothing may crash and
-// every page must come to its end.
+// the rank, experience and bonus roll records, decoded from bytes, and the
+// battle result panel fed a decoded result record and a settlement list made
+// from bytes. Input: records of (selector, length, bytes). After each record
+// the experience page (with its rank move) and the roll page load what is
+// held, are shown, run to their end on a manual clock, shown again and
+// cleared, and the battle result panel shows the outcome, scores and reward
+// lines. Nothing may crash, every page must come to its end and at most four
+// reward lines show.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "config/ConfigTables.h"
@@ -19,6 +23,8 @@
 #include "net/lobby/lobby.gen.h"
 #include "session/AppHooks.h"
 #include "session/ValueHolders.h"
+#include "ui/LocalizedText.h"
+#include "ui/result/BattleResultView.h"
 #include "ui/result/ChanceRollGauge.h"
 #include "ui/result/ExperienceSection.h"
 #include "ui/result/RankChangeWidget.h"
@@ -58,8 +64,10 @@ struct World {
   util::TeamRegistry teams;
   std::shared_ptr<const net::LobbyRecord115> rank;
   std::shared_ptr<const net::LobbyRecord107> roll;
+  std::shared_ptr<const net::LobbyRecord111> record;
   Go page;
   Go gauge;
+  Go panel;
 
   World() {
     config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
@@ -95,6 +103,41 @@ struct World {
     Child(r, "Needle")->AddComponent<engine::Slider>();
     page->SetActive(false);
     gauge->SetActive(false);
+    using P = ui::ResultPanel;
+    panel = engine::GameObject::Create("Result");
+    engine::RectTransform::Of(panel);
+    for (const char* p : {P::kSide1Path, P::kExtraPath, P::kDefeatPath, P::kSide2Path, P::kVictoryPath}) Child(panel, p);
+    for (const char* p : {P::kOutcomePath, P::kScoreAPath, P::kScoreBPath}) Child(panel, p)->AddComponent<engine::Text>();
+    Go mode = Child(panel, P::kModePath);
+    mode->AddComponent<engine::Text>();
+    mode->AddComponent<ui::LocalizedText>();
+    Go rewards = Child(panel, "Rewards");
+    for (int i = 0; i < P::kRewardLines; ++i) {
+      const std::string name = "Line" + std::to_string(i);
+      Go line = Child(rewards, name.c_str());
+      Child(line, P::kRewardNamePath)->AddComponent<engine::Text>();
+      Child(line, P::kRewardValuePath)->AddComponent<engine::Text>();
+    }
+  }
+
+  /// The battle result panel's steps over what is held; at most four lines show.
+  void ShowBattleResult() {
+    ui::ResultPanel result;
+    Check(result.Bind(panel->transform()));
+    for (int i = 0; i < ui::ResultPanel::kRewardLines; ++i) {
+      panel->transform()->Find("Rewards/Line" + std::to_string(i))->gameObject()->SetActive(false);
+    }
+    result.ShowModeName();
+    result.ShowOutcome(record.get());
+    result.ShowSide();
+    result.ShowScores(record.get());
+    result.ShowRewards();
+    const auto* list = teams.GetSettlements();
+    int shown = 0;
+    for (int i = 0; i < ui::ResultPanel::kRewardLines; ++i) {
+      shown += panel->transform()->Find("Rewards/Line" + std::to_string(i))->gameObject()->activeSelf() ? 1 : 0;
+    }
+    Check(shown <= ui::ResultPanel::kRewardLines && (list || shown == 0));
   }
 
   void Frame() {
@@ -151,19 +194,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Debug::SetLogEnabled(false);
   World& w = GetWorld();
   kestrel::testing::ForEachFuzzRecord(data, size, [&](uint8_t selector, std::span<uint8_t> bytes) {
-    switch (selector % 4) {
+    switch (selector % 6) {
       case 0:
         if (auto m = Decode<net::Lobby1032Request>(bytes)) {
           session::HeldLobbyMessage::GetInstance().SetMessage(m);
           w.rank = m->GetField1();
           w.roll = m->GetField2();
+          w.record = m->GetField0();
         }
         break;
       case 1: w.rank = Decode<net::LobbyRecord115>(bytes); break;
       case 2: w.teams.SetExperienceRecord(Decode<net::LobbyRecord113>(bytes)); break;
       case 3: w.roll = Decode<net::LobbyRecord107>(bytes); break;
+      case 4: w.record = Decode<net::LobbyRecord111>(bytes); break;
+      case 5: {
+        // A settlement list: per entry a table-64 id byte and an eight-byte value.
+        std::vector<util::SettlementEntry> list;
+        for (size_t i = 0; i + 9 <= bytes.size(); i += 9) {
+          int64_t value = 0;
+          for (int b = 0; b < 8; ++b) value = static_cast<int64_t>(static_cast<uint64_t>(value) << 8 | bytes[i + 1 + b]);
+          list.push_back({static_cast<int32_t>(bytes[i] % 8), value});
+        }
+        w.teams.SetSettlements(std::move(list));
+        break;
+      }
     }
     w.Play();
+    w.ShowBattleResult();
   });
   return 0;
 }
