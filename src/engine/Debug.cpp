@@ -1,10 +1,13 @@
 #include "engine/Debug.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <typeinfo>
 #include <vector>
 
@@ -16,7 +19,15 @@ struct ConsoleState {
   std::map<int, Debug::Listener> listeners;
   int nextToken = 1;
   std::shared_ptr<const Debug::Listener> observer;
+  // Dispatches that called listeners outside the lock, by start order; a
+  // removal waits for those that began before it, so a removed listener is
+  // never called once RemoveListener has returned (its owner may be gone).
+  std::set<uint64_t> active;
+  uint64_t nextDispatch = 0;
+  std::condition_variable done;
 };
+
+thread_local int tDispatchDepth = 0;
 
 ConsoleState& State() {
   static ConsoleState* state = new ConsoleState();  // outlives static destructors
@@ -43,15 +54,31 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
   // Copy the listeners so that one may add or remove listeners while called.
   std::vector<Listener> copy;
   std::shared_ptr<const Listener> observer;
+  uint64_t dispatch = 0;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     observer = State().observer;
-    if (enabled) {
+    if (enabled && !State().listeners.empty()) {
       copy.reserve(State().listeners.size());
       for (auto& [token, l] : State().listeners) copy.push_back(l);
+      dispatch = State().nextDispatch++;
+      State().active.insert(dispatch);
     }
   }
   if (observer) (*observer)(entry);
+  if (copy.empty()) return;
+  ++tDispatchDepth;
+  struct Finish {
+    uint64_t dispatch;
+    ~Finish() {
+      --tDispatchDepth;
+      {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().active.erase(dispatch);
+      }
+      State().done.notify_all();
+    }
+  } finish{dispatch};
   for (auto& l : copy) l(entry);
 }
 
@@ -92,8 +119,12 @@ int Debug::AddListener(Listener listener) {
 }
 
 void Debug::RemoveListener(int token) {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  std::unique_lock<std::mutex> lock(State().mutex);
   State().listeners.erase(token);
+  // A listener removing itself (or another) while called on this thread cannot wait for its own call.
+  if (tDispatchDepth > 0) return;
+  const uint64_t barrier = State().nextDispatch;
+  State().done.wait(lock, [&] { return State().active.empty() || *State().active.begin() >= barrier; });
 }
 
 }  // namespace kestrel::engine

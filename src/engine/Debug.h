@@ -45,6 +45,8 @@ class Debug {
 
   /// Adds a listener for every entry that passes; returns a token for removal.
   static int AddListener(Listener listener);
+  /// Once it returns the listener is not called again: a call running on another
+  /// thread is waited for (a listener removing itself while called is not).
   static void RemoveListener(int token);
 
   /// The one observer that sees every entry whatever the switch and the filter

@@ -35,7 +35,7 @@ std::vector<util::StartSlot> SlotsOf(const net::NetArray<net::BattleData11>& lis
   std::vector<util::StartSlot> slots;
   slots.reserve(static_cast<size_t>(list.GetCount()));
   for (const net::BattleData11& entry : list) {
-    slots.push_back({entry.Field1 ? entry.Field1->Value() : 0u, static_cast<int32_t>(entry.Field3.Value())});
+    slots.push_back({entry.Field1 ? entry.Field1->value : 0u, static_cast<int32_t>(entry.Field3.Value())});
   }
   return slots;
 }
