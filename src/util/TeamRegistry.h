@@ -75,8 +75,17 @@ struct BattleListEntry {
   uint8_t values[3] = {0, 0, 0};
 };
 
+/// An award of the current round: its score-event id (a ConfigTable64 key) and count.
+struct RoundAward {
+  int32_t id = 0;
+  int32_t count = 0;
+};
+
 class TeamRegistry {
  public:
+  /// The current round's awards (filled by the round's message handling; the round result view clears them).
+  std::vector<RoundAward>& GetRoundAwards() { return roundAwards_; }
+  void ClearRoundAwards() { roundAwards_.clear(); }
   bool IsLoaded() const { return loaded_; }
   void SetLoaded(bool loaded) { loaded_ = loaded; }
   bool IsAhead() const { return ahead_; }
@@ -193,6 +202,7 @@ class TeamRegistry {
   /// Loaded false, scores 0, new empty sides and holders, no callback.
   void DropMatch();
 
+  std::vector<RoundAward> roundAwards_;
   bool loaded_ = false;
   bool ahead_ = false;
   uint32_t battleValue_ = 0;

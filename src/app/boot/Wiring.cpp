@@ -69,6 +69,7 @@
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
 #include "ui/MessageViews.h"
+#include "ui/battle/RoundResultView.h"
 #include "ui/ServerPingLabel.h"
 #include "ui/selection/SelectionHooks.h"
 #include "ui/selection/prep/PrepViews.h"
@@ -333,6 +334,8 @@ void Wiring::Install() {
   battle::ObjectiveSession::Register();
   // The kill card's killer portrait comes from the running session's capture camera.
   battle::BattleSession::SetPortraitCapture(battle::BattleSession::MakePortraitCapture());
+  // The round result view shows the current round's awards of the match's entry registry.
+  ui::RoundResultView::SetRegistrySource([] { return &AppContext::GetInstance().GetTeamRegistry(); });
   // The latency overlay pings the battle's server while one runs, else the stored address.
   ui::ServerPingLabel::SetAddressSource([] { return world::GameMain::GetInstance().GetServerAddress(); });
   // A message box without an action of its own hides the game flow's fixed view on a click.
