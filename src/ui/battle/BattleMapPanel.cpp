@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/LayerMask.h"
+#include "engine/Text.h"
 #include "engine/physics/Physics.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "ui/UIHelper.h"
@@ -60,6 +61,29 @@ void MapMarker::UpdateOnMap(int, float) {
 void MapMarker::Destroy() {
   if (root_) engine::Object::Destroy(root_->gameObject().get());
   root_ = nullptr;
+}
+
+void MapMarker::SetDimmed(bool dimmed) {
+  for (const auto& g : graphics) {
+    if (!g) continue;
+    engine::Color c = g->color();
+    c.a = dimmed ? 0.5f : 1.0f;
+    g->SetColor(c);
+  }
+}
+
+NamedMapMarker::NamedMapMarker(std::shared_ptr<IMapMarkerData> tracked, engine::Ref<engine::Transform> root,
+                               const char* format)
+    : MapMarker(std::move(tracked), std::move(root)) {
+  if (root_) root_->gameObject()->SetName(engine::FormatText(format, GetTrackedId().value));
+}
+
+void DimmableMapMarker::SetDimmed(bool dimmed) {
+  MapMarker::SetDimmed(dimmed);
+  if (!third) return;
+  engine::Color c = third->color();
+  c.a = dimmed ? 0.5f : 1.0f;
+  third->SetColor(c);
 }
 
 void MapMarker::SetShown(bool shown) {

@@ -18,6 +18,7 @@
 #include "ecs/PackedId.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace kestrel::ui {
@@ -90,6 +91,10 @@ class MapMarker : public IMapMarker {
   void SetShown(bool shown) override;
   void OnFollowed() override { followed_ = true; }
   void OnUnfollowed() override { followed_ = false; }
+  /// The two graphics at alpha 0.5 when dimmed, else 1.
+  virtual void SetDimmed(bool dimmed);
+  /// The marker's two graphics (either may be absent).
+  std::array<engine::Ref<engine::Graphic>, 2> graphics;
   bool shown() const { return shown_; }
   bool followed() const { return followed_; }
   const engine::Ref<engine::Transform>& root() const { return root_; }
@@ -126,6 +131,51 @@ class TimedMapMarker final : public MapMarker {
 
  private:
   float remaining_ = -1;
+};
+
+/// A marker whose object is named by a format with its tracked id.
+class NamedMapMarker final : public MapMarker {
+ public:
+  static constexpr const char* kCharacterFormat = "Character_{0}";
+  static constexpr const char* kObjectFormat = "Object_{0}";
+  NamedMapMarker(std::shared_ptr<IMapMarkerData> tracked, engine::Ref<engine::Transform> root, const char* format);
+};
+
+/// Dimming also sets a third graphic to alpha 0.5, else 1.
+class DimmableMapMarker final : public MapMarker {
+ public:
+  using MapMarker::MapMarker;
+  void SetDimmed(bool dimmed) override;
+  engine::Ref<engine::Graphic> third;
+};
+
+/// What a tracked non-character object offers the map.
+class IMapObjectSource {
+ public:
+  virtual ~IMapObjectSource() = default;
+  virtual engine::Vector3 GetPosition() const = 0;
+  virtual engine::Vector3 GetForward() const { return {0, 0, 1}; }
+  virtual ecs::PackedId GetId() const = 0;
+  /// The object's own yes/no.
+  virtual bool IsMarked() const { return true; }
+  /// 2 also gives the object a hidden companion marker.
+  virtual int GetModeValue() const { return 0; }
+};
+
+/// The map's adapter over a non-character object: its flag answer is always true.
+class ObjectTracker final : public IMapMarkerData {
+ public:
+  explicit ObjectTracker(IMapObjectSource* source) : source_(source) {}
+  engine::Vector3 GetPosition() const override { return source_ ? source_->GetPosition() : engine::Vector3(); }
+  engine::Vector3 GetForward() const override { return source_ ? source_->GetForward() : engine::Vector3(0, 0, 1); }
+  ecs::PackedId GetId() const override { return source_ ? source_->GetId() : ecs::PackedId(); }
+  bool GetFlag() const override { return true; }
+  bool IsMarked() const { return source_ && source_->IsMarked(); }
+  IMapObjectSource* source() const { return source_; }
+  void SetSource(IMapObjectSource* source) { source_ = source; }
+
+ private:
+  IMapObjectSource* source_;
 };
 
 struct MapMarkerInfo {

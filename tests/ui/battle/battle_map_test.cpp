@@ -201,5 +201,32 @@ TEST_F(BattleMap, TheTwoTopFloorsShareOneImageForFloorPairMarkers) {
   info().SetSide(0);
 }
 
+TEST_F(BattleMap, NamedDimmableAndTrackedObjectMarkers) {
+  struct Source final : IMapObjectSource {
+    engine::Vector3 GetPosition() const override { return {1, 0, 2}; }
+    ecs::PackedId GetId() const override { return ecs::PackedId(77); }
+    bool IsMarked() const override { return false; }
+  } source;
+  auto tracker = std::make_shared<ObjectTracker>(&source);
+  EXPECT_TRUE(tracker->GetFlag()) << "an object's flag answer is always true";
+  EXPECT_FALSE(tracker->IsMarked());
+  NamedMapMarker named(tracker, HudChild(content->gameObject(), "N")->transform(), NamedMapMarker::kObjectFormat);
+  EXPECT_EQ(named.root()->gameObject()->name(), "Object_77");
+  auto g = [&](const char* n) { return HudChild(content->gameObject(), n)->AddComponent<engine::Image>(); };
+  DimmableMapMarker dim(tracker, HudChild(content->gameObject(), "D")->transform());
+  dim.graphics = {g("A"), g("B")};
+  dim.third = g("C");
+  dim.SetDimmed(true);
+  EXPECT_EQ(dim.graphics[0]->color().a, 0.5f);
+  EXPECT_EQ(dim.third->color().a, 0.5f);
+  dim.SetDimmed(false);
+  EXPECT_EQ(dim.third->color().a, 1);
+  dim.SetShown(false);
+  EXPECT_FALSE(dim.root()->gameObject()->activeSelf());
+  dim.root()->gameObject()->SetActive(true);
+  dim.SetShown(false);
+  EXPECT_TRUE(dim.root()->gameObject()->activeSelf()) << "the shown flag changes the root only when it changes";
+}
+
 }  // namespace
 }  // namespace kestrel::ui::testing
