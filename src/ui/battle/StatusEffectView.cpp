@@ -1,6 +1,9 @@
 #include "ui/battle/StatusEffectView.h"
 
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/commands/TargetInterfaces.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/buffs/BuffSet.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
@@ -118,6 +121,10 @@ void StatusEffectView::Subscribe(battle::BuffSet* set) {
 
 void StatusEffectView::Unsubscribe() {
   if (!focused_) return;
+  // The followed character may be gone with its buff set: only a set its owner still holds is touched.
+  const battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  battle::IBattleObject* owner = context ? context->FindBuffOwner(focusedId_) : nullptr;
+  if (!owner || owner->GetBuffSet() != focused_) return;
   focused_->BuffAdded.Remove(addedHandler_);
   focused_->BuffRemoved.Remove(removedHandler_);
   focused_->BuffUpdated.Remove(updatedHandler_);

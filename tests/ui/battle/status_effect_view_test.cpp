@@ -100,6 +100,14 @@ TEST_F(StatusEffects, FocusChangesRebuildFromThePoolAndALostFocusDetachesAll) {
   Step();
   EXPECT_TRUE(view->handlers().empty());
   EXPECT_EQ(view->pooledWidgets(1), 1u);
+
+  // The followed character leaves with its buff set: the view lets go without touching it.
+  Follow(b);
+  Step();
+  context().RemoveBuffOwner(ownerB.id);
+  Follow(nullptr);
+  Step();
+  EXPECT_TRUE(view->handlers().empty());
   for (Owner* o : {&ownerA, &ownerB}) o->buffs.Clear();
 }
 
