@@ -20,16 +20,21 @@ struct AnimatorUtil {
                             const engine::Ref<engine::RuntimeAnimatorController>& controller);
 };
 
-/// Four animator layer indices looked up by name on the first animator asked
-/// and kept for the process: every controller used with them must place the
+/// Animator layer indices looked up by name on the first animator asked and
+/// kept for the process: every controller used with them must place the
 /// layers alike. A name the controller lacks stays -1.
+template <size_t N = 4>
 class SharedLayerIds {
  public:
-  explicit SharedLayerIds(std::array<const char*, 4> names) : names_(names) {}
-  /// Looks the names up once, in the given order of their positions.
-  void Resolve(const engine::Animator& animator, std::initializer_list<int> order = {0, 1, 2, 3}) {
+  explicit SharedLayerIds(std::array<const char*, N> names) : names_(names) { ids_.fill(-1); }
+  /// Looks the names up once, in the given order of their positions (all, in order, when empty).
+  void Resolve(const engine::Animator& animator, std::initializer_list<int> order = {}) {
     if (resolved_) return;
-    for (int i : order) ids_[static_cast<size_t>(i)] = animator.GetLayerIndex(names_[static_cast<size_t>(i)]);
+    if (order.size() == 0) {
+      for (size_t i = 0; i < N; ++i) ids_[i] = animator.GetLayerIndex(names_[i]);
+    } else {
+      for (int i : order) ids_[static_cast<size_t>(i)] = animator.GetLayerIndex(names_[static_cast<size_t>(i)]);
+    }
     resolved_ = true;
   }
   int Get(int i) const { return ids_[static_cast<size_t>(i)]; }
@@ -39,8 +44,8 @@ class SharedLayerIds {
   void Reset() { resolved_ = false; }
 
  private:
-  std::array<const char*, 4> names_;
-  std::array<int, 4> ids_{-1, -1, -1, -1};
+  std::array<const char*, N> names_;
+  std::array<int, N> ids_{};
   bool resolved_ = false;
 };
 

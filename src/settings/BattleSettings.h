@@ -933,6 +933,10 @@ class BattleSettings final : public engine::ScriptableObject {
     /// The local view's second screen effect when the display value is at most the threshold.
     float ScreenEffectIntensity = 0.5f;
     int32_t ScreenEffectThreshold = 0;
+    /// Where stowed items sit relative to their anchor bone: the other view's pose, then the
+    /// first view's poses A to D (positions, and rotations as Euler angles in degrees).
+    std::array<engine::Vector3, 5> StowPositions{};
+    std::array<engine::Vector3, 5> StowAngles{};
     template <class A>
     void Fields(A& a) {
       a("NearMissDistance", NearMissDistance);
@@ -962,6 +966,8 @@ class BattleSettings final : public engine::ScriptableObject {
       a("DefaultPushSpeed", DefaultPushSpeed);
       a("ScreenEffectIntensity", ScreenEffectIntensity);
       a("ScreenEffectThreshold", ScreenEffectThreshold);
+      a("StowPositions", StowPositions);
+      a("StowAngles", StowAngles);
     }
   };
 

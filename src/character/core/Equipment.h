@@ -227,6 +227,9 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// item kinds with a sound set of their own answer theirs.
   virtual settings::EquipmentSoundSet& GetSoundSet() { return *soundSet_; }
 
+  /// Seconds an item takes to move to its stowed place on the body.
+  virtual float GetStowTime() const { return 0.5f; }
+
   // ---- parts ----
   /// The part in the third slot (the sight) of an item made of parts; null otherwise.
   virtual WeaponPart* GetThirdPart() const { return nullptr; }

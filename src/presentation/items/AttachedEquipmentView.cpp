@@ -38,14 +38,4 @@ void AttachedEquipmentView::DetachInPlace() {
   if (engine::Ref<engine::Transform> own = GetCachedTransform()) own->SetParent(nullptr, true);
 }
 
-engine::Vector3 AttachedEquipmentView::GetWorldPosition() const {
-  engine::Ref<engine::Transform> own = GetCachedTransform();
-  return own ? own->position() : engine::Vector3();
-}
-
-engine::Quaternion AttachedEquipmentView::GetWorldRotation() const {
-  engine::Ref<engine::Transform> own = GetCachedTransform();
-  return own ? own->rotation() : engine::Quaternion::identity();
-}
-
 }  // namespace kestrel::presentation

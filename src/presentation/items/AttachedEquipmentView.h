@@ -23,8 +23,6 @@ class AttachedEquipmentView : public EquipmentView {
   virtual void TurnAround();
   /// Into the world where it stands (nothing once the transform is gone).
   void DetachInPlace();
-  engine::Vector3 GetWorldPosition() const;
-  engine::Quaternion GetWorldRotation() const;
 };
 
 class LaunchPointEquipmentView : public EquipmentView, public character::ILaunchPointView {

@@ -51,6 +51,14 @@ EquipmentView::~EquipmentView() = default;
 
 character::Character* EquipmentView::GetCharacter() const { return item_ ? item_->GetCharacter() : nullptr; }
 
+engine::Vector3 EquipmentView::GetWorldPosition() const {
+  return cachedTransform_ ? cachedTransform_->position() : engine::Vector3();
+}
+
+engine::Quaternion EquipmentView::GetWorldRotation() const {
+  return cachedTransform_ ? cachedTransform_->rotation() : engine::Quaternion::identity();
+}
+
 character::HandProfile& EquipmentView::GetFirstHandProfile() const {
   return character::HandProfiles::Default(FirstHandProfileIndex);
 }

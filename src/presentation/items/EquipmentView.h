@@ -107,6 +107,9 @@ class EquipmentView : public engine::Behaviour, public character::IItemView, pub
 
   /// The item's character, or null.
   character::Character* GetCharacter() const;
+  /// Where the view's model stands (origin and identity once its transform is gone).
+  engine::Vector3 GetWorldPosition() const;
+  engine::Quaternion GetWorldRotation() const;
 
  protected:
   void Awake() override;

@@ -16,8 +16,8 @@ class LayeredAttachedView : public AttachedEquipmentView {
  public:
   /// The four posture layers, resolved by name on the first animator and kept for every instance.
   static constexpr const char* kLayerNames[4] = {"MotionLayerA", "MotionLayerB", "MotionLayerC", "MotionLayerD"};
-  static SharedLayerIds& LayerIds() {
-    static SharedLayerIds ids({kLayerNames[0], kLayerNames[1], kLayerNames[2], kLayerNames[3]});
+  static SharedLayerIds<>& LayerIds() {
+    static SharedLayerIds<> ids({kLayerNames[0], kLayerNames[1], kLayerNames[2], kLayerNames[3]});
     return ids;
   }
   static constexpr const char* kActionIdName = "ActionId";

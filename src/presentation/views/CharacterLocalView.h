@@ -41,8 +41,8 @@ class CharacterLocalView final : public CharacterViewBase {
     static void Reset() { ids().Reset(); }
 
    private:
-    static SharedLayerIds& ids() {
-      static SharedLayerIds v({kNames[0], kNames[1], kNames[2], kNames[3]});
+    static SharedLayerIds<>& ids() {
+      static SharedLayerIds<> v({kNames[0], kNames[1], kNames[2], kNames[3]});
       return v;
     }
   };

@@ -1,25 +1,34 @@
-// The item view base bound to a real character's items: its subscriptions,
+// Item views bound to a real character's items: the base's subscriptions,
 // attachment, visibility, controller override, transition rule and replay
-// resync.
+// resync; the attached, parts, action-driven, toggle and layered views; and
+// the stow motion's arc.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "character/CharacterFixture.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "config/ConfigTables.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
-#include "render/ModelLoader.h"
-#include "support/LogCapture.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/AnimatorController.h"
+#include "engine/Mathf.h"
 #include "platform/SoundEngine.h"
+#include "presentation/items/ActionAnimatorViews.h"
 #include "presentation/items/ActionItemViews.h"
 #include "presentation/items/AttachedEquipmentView.h"
-#include "presentation/items/LayeredAttachedView.h"
 #include "presentation/items/EquipmentView.h"
+#include "presentation/items/LayeredAttachedView.h"
 #include "presentation/items/PartsEquipmentView.h"
-#include "support/VectorNear.h"
+#include "presentation/items/SecondaryModelView.h"
+#include "presentation/items/StowMotion.h"
 #include "presentation/views/CharacterViewBase.h"
+#include "render/ModelLoader.h"
+#include "settings/BattleSettings.h"
+#include "support/LogCapture.h"
+#include "support/VectorNear.h"
 
 namespace kestrel::presentation {
 namespace {
@@ -364,6 +373,8 @@ class ActionViewTest : public EquipmentViewTest {
     controller->AddParameter(ToggleStateView::kToggleOnName, engine::AnimatorControllerParameterType::Bool);
     controller->AddParameter(LayeredAttachedView::kActionIdName, engine::AnimatorControllerParameterType::Int);
     controller->AddParameter(LayeredAttachedView::kPlaybackScaleName, engine::AnimatorControllerParameterType::Float);
+    controller->AddParameter(ActionFlagView::kActionFlagName, engine::AnimatorControllerParameterType::Int);
+    controller->AddParameter(DelayedTriggerView::kTriggerName, engine::AnimatorControllerParameterType::Trigger);
     for (const std::string& layer : layers) controller->AddState(controller->AddLayer(layer), "Idle");
     controllers_.push_back(controller);
     Ref<GameObject> go = GameObject::Create("ItemView");
@@ -433,6 +444,16 @@ TEST_F(ActionViewTest, TheFamilysHandProfiles) {
   EXPECT_EQ(&Make<HandProfileAttachedView>().GetFirstHandProfile(), &HandProfiles::Default(5));
   EXPECT_EQ(&Make<LayeredAttachedView>().GetFirstHandProfile(), &HandProfiles::Default(6));
   EXPECT_EQ(&Make<LayeredAttachedView>().GetSecondHandProfile(), &HandProfiles::Default(7));
+  EXPECT_EQ(&Make<LaunchPointViewA>().GetFirstHandProfile(), &HandProfiles::Default(4));
+  EXPECT_EQ(&Make<LaunchPointViewA>().GetSecondHandProfile(), &HandProfiles::Default(5));
+  EXPECT_EQ(&Make<LaunchPointViewB>().GetFirstHandProfile(), &HandProfiles::Default(0));
+  EXPECT_EQ(&Make<AttachedProfileView>().GetFirstHandProfile(), &HandProfiles::Default(7));
+  EXPECT_EQ(&Make<InertEquipmentView>().GetFirstHandProfile(), &HandProfiles::Default(3));
+  EXPECT_EQ(&Make<InertEquipmentView>().GetSecondHandProfile(), &HandProfiles::Default(0));
+  EXPECT_EQ(&Make<TwoLayerInstantView>().GetFirstHandProfile(), &HandProfiles::Default(4));
+  EXPECT_EQ(&Make<TwoLayerAttachedView>().GetSecondHandProfile(), &HandProfiles::Default(5));
+  EXPECT_EQ(&Make<ActionFlagView>().GetFirstHandProfile(), &HandProfiles::Default(0));
+  EXPECT_EQ(&Make<SecondaryModelView>().GetFirstHandProfile(), &HandProfiles::Default(4));
   HandProfileAttachedView& typed = Make<HandProfileAttachedView>();
   EXPECT_EQ(typed.GetTypedItem(), nullptr);
   typed.Bind(Selected());
@@ -511,6 +532,230 @@ TEST_F(ActionViewTest, APostureLayerTheControllerLacksIsSkipped) {
   EXPECT_EQ(a.GetLayerWeight(2), 1.0f);
   EXPECT_EQ(a.GetLayerWeight(1), 0.0f);
   LayeredAttachedView::LayerIds().Reset();
+}
+
+/// A stow motion on an item object beside its anchor bone (at the origin, unturned), owned by a view of the rifle.
+class StowMotionTest : public EquipmentViewTest {
+ protected:
+  void SetUp() override {
+    EquipmentViewTest::SetUp();
+    body_ = GameObject::Create("Body");
+    anchor_ = GameObject::Create(StowMotion::kAnchorBone);
+    anchor_->transform()->SetParent(body_->transform(), false);
+    Ref<GameObject> item = GameObject::Create("ItemObject");
+    item->transform()->SetParent(body_->transform(), false);
+    stow_ = item->AddComponent<StowMotion>();
+    owner_ = &MakeView();
+    owner_->SetItem(Selected());
+    stow_->SetOwner(owner_);
+  }
+  void TearDown() override {
+    engine::Object::DestroyImmediate(Ref<engine::Object>(body_.get()));
+    EquipmentViewTest::TearDown();
+  }
+  /// Places the model at a point of the anchor's space and asks for a target there.
+  void From(engine::Vector3 start, engine::Vector3 target) {
+    stow_->transform()->SetLocalPosition(start);
+    stow_->TargetPose = {target, engine::Quaternion::identity()};
+    stow_->State = StowMotion::kIdle;
+  }
+  engine::Vector3 Position() const { return stow_->transform()->position(); }
+
+  Ref<GameObject> body_, anchor_;
+  Ref<StowMotion> stow_;
+  EquipmentView* owner_ = nullptr;
+};
+
+TEST_F(StowMotionTest, TheAnchorIsTheBoneBesideTheObjectAndAMoveAtTheTargetDoesNotStart) {
+  EXPECT_EQ(stow_->GetAnchor(), anchor_->transform());
+  ASSERT_EQ(c_->GetView()->GetHoldRotation(), engine::Quaternion::identity());
+  From({0, 0, 1}, {0, 0, 1});
+  stow_->BeginStow();
+  EXPECT_EQ(stow_->State, StowMotion::kIdle);
+}
+
+TEST_F(StowMotionTest, ProgressFollowsTheSquareOfTimeAndAClockBeforeTheStartSnapsToTheTarget) {
+  Live(10);
+  From({0, 0, 1}, {0, 1, 1});
+  stow_->BeginStow();
+  ASSERT_EQ(stow_->State, StowMotion::kMoving);
+  EXPECT_FLOAT_EQ(stow_->Duration, Selected()->GetStowTime() * 17 / 30);
+  EXPECT_FALSE(stow_->Stowed) << "the rifle is the displayed item";
+  Live(10 + stow_->Duration / 2);
+  stow_->Animate();
+  EXPECT_NEAR(Position().y, 0.25f, 1e-4f) << "a quarter of the way at half the time";
+  EXPECT_NEAR(Position().z, 1.0f, 1e-4f);
+  Live(9);
+  stow_->Animate();
+  EXPECT_TRUE(stow_->IsAtTarget());
+  EXPECT_EQ(stow_->State, StowMotion::kMoving);
+  Live(11);
+  stow_->Animate();
+  EXPECT_EQ(stow_->State, StowMotion::kSettled);
+  EXPECT_TRUE(stow_->IsAtTarget());
+}
+
+TEST_F(StowMotionTest, TurnsBeyondARightAngleGoThroughTheBackUnlessTheSignIsFlipped) {
+  const float yaw = 100 * engine::Mathf::Deg2Rad;
+  const engine::Vector3 target(std::sin(yaw), 0, std::cos(yaw));
+  From({0, 0, 1}, target);
+  stow_->MoveAlongArc(0.5f);
+  EXPECT_LT(Position().x, 0) << "halfway the model passes behind the anchor";
+  EXPECT_LT(Position().z, 0);
+  From({0, 0, 1}, target);
+  stow_->SetTurnSign(false);
+  stow_->MoveAlongArc(0.5f);
+  EXPECT_GT(Position().x, 0) << "through the midpoint's side";
+  EXPECT_GT(Position().z, 0);
+  stow_->MoveAlongArc(1.0f);
+  EXPECT_LT((Position() - target).magnitude(), 1e-3f);
+}
+
+TEST_F(StowMotionTest, TheOtherViewBulgesTheArcOnlyForTurnsOfFiveDegreesOrMore) {
+  ASSERT_FALSE(c_->IsViewInFirstMode()) << "the fixture's character shows the local view";
+  const auto at = [&](float degrees) {
+    const float yaw = degrees * engine::Mathf::Deg2Rad;
+    From({0, 0, 1}, {2 * std::sin(yaw), 0, 2 * std::cos(yaw)});
+    stow_->MoveAlongArc(0.25f);
+    return engine::Vector3(Position().x, 0, Position().z).magnitude();
+  };
+  EXPECT_NEAR(at(3), 1.25f, 1e-3f) << "linear";
+  EXPECT_NEAR(at(30), 1.25f * 1.25f, 1e-3f) << "the bulge is 1.25 at a quarter";
+}
+
+TEST_F(StowMotionTest, SettingsPosesFollowTheViewAndTheMotionState) {
+  auto& views = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).CharacterViews;
+  const auto saved = views.StowPositions;
+  for (int i = 0; i < 5; ++i) views.StowPositions[static_cast<size_t>(i)] = {static_cast<float>(i), 0, 0};
+  EXPECT_EQ(stow_->GetSettingsPose().Position.x, 0) << "the other view's pose";
+  Character* body = nullptr;
+  auto spawn = Spawn(5);
+  auto first = Character::Create(*spawn, true);
+  body = first.get();
+  ASSERT_TRUE(body->IsViewInFirstMode());
+  owner_->SetItem(body->GetSelectedEquipment());
+  const struct {
+    int32_t state;
+    float pose;
+  } cases[] = {{1, 1}, {60, 1}, {18, 4}, {50, 4}, {5, 2}, {34, 2}, {4, 3}, {36, 3}};
+  for (const auto& k : cases) {
+    body->SetMotionState({k.state, 0, 0});
+    EXPECT_EQ(stow_->GetSettingsPose().Position.x, k.pose) << "state " << k.state;
+  }
+  owner_->SetItem(Selected());
+  first->Destroy();
+  views.StowPositions = saved;
+}
+
+TEST_F(ActionViewTest, TwoLayerViewsBlendToTheirPostureOverAFifthOfASecondAndKeepItOtherwise) {
+  TwoLayerAttachedView& v = Make<TwoLayerAttachedView>({"Base", "MotionLayerA", "MotionLayerB"});
+  TwoLayerInstantView& instant = Make<TwoLayerInstantView>({"Base", "MotionLayerB", "MotionLayerA"});
+  v.Layers().Reset();
+  instant.Layers().Reset();
+  EXPECT_NE(&v.Layers(), &instant.Layers()) << "each class keeps its own indices";
+  AdvanceEngineTime(0.02);
+  ASSERT_TRUE(v.HasBlender());
+  EXPECT_EQ(instant.Layers().Get(0), 2);
+  v.Bind(Selected());
+  engine::Animator& a = *v.GetAnimator();
+  c_->SetMotionState({1, 0, 0});
+  AdvanceEngineTime(0.5);
+  EXPECT_FLOAT_EQ(a.GetLayerWeight(1), 1.0f);
+  EXPECT_FLOAT_EQ(a.GetLayerWeight(2), 0.0f);
+  c_->SetMotionState({5, 0, 0});
+  AdvanceEngineTime(0.5);
+  EXPECT_FLOAT_EQ(a.GetLayerWeight(1), 1.0f) << "state 5 keeps the last posture";
+  c_->SetMotionState({3, 0, 0});
+  AdvanceEngineTime(0.1);
+  EXPECT_NEAR(a.GetLayerWeight(2), 0.5f, 1e-4f) << "half way after 0.1 s";
+  EXPECT_NEAR(a.GetLayerWeight(1), 0.5f, 1e-4f);
+
+  instant.Bind(Selected());
+  const int before = instant.GetAnimator()->evaluationCount();
+  SetAction(16);
+  EXPECT_EQ(instant.GetAnimator()->GetInteger(ActionIdAttachedView::kItemActionName), 16);
+  EXPECT_EQ(instant.GetAnimator()->evaluationCount() - before, 2);
+  v.Release();
+  instant.Release();
+  v.Layers().Reset();
+  instant.Layers().Reset();
+}
+
+TEST_F(ActionViewTest, TheActionFlagStaysRaisedUntilCleared) {
+  ActionFlagView& v = Make<ActionFlagView>();
+  v.Bind(Selected());
+  engine::Animator& a = *v.GetAnimator();
+  SetAction(8);
+  EXPECT_EQ(a.GetInteger(ActionFlagView::kActionFlagName), 2);
+  SetAction(16);
+  EXPECT_EQ(a.GetInteger(ActionFlagView::kActionFlagName), 2) << "other actions leave the flag";
+  v.ClearActionFlag();
+  EXPECT_EQ(a.GetInteger(ActionFlagView::kActionFlagName), 0);
+}
+
+TEST_F(ActionViewTest, TheDelayedTriggerFiresOncePerDeadlineAndARefreshDropsAPassedOne) {
+  DelayedTriggerView& v = Make<DelayedTriggerView>();
+  v.Bind(Selected());
+  engine::Animator& a = *v.GetAnimator();
+  Live(10);
+  SetAction(16);
+  const config::EquipmentRow* main = Selected()->GetConfig();
+  const config::EquipmentRowE* fifth = Selected()->GetConfigE();
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(fifth, nullptr);
+  EXPECT_FLOAT_EQ(v.TriggerTime, 10 + main->GetColumn13() * fifth->GetColumn3());
+  v.TriggerTime = 10.5f;
+  v.Step();
+  EXPECT_FALSE(a.GetBool(DelayedTriggerView::kTriggerName)) << "not yet";
+  Live(12);  // the clock jumps past the deadline
+  v.Step();
+  EXPECT_TRUE(a.GetBool(DelayedTriggerView::kTriggerName));
+  EXPECT_TRUE(std::isinf(v.TriggerTime));
+  a.ResetTrigger(DelayedTriggerView::kTriggerName);
+  v.Step();
+  EXPECT_FALSE(a.GetBool(DelayedTriggerView::kTriggerName)) << "once per deadline";
+
+  SetAction(9);  // a refresh during action 16 arms it anew
+  v.TriggerTime = 11.0f;
+  v.RefreshAndUpdateAnimator();
+  EXPECT_TRUE(std::isinf(v.TriggerTime)) << "a passed deadline is dropped";
+  v.Step();
+  EXPECT_FALSE(a.GetBool(DelayedTriggerView::kTriggerName)) << "without firing";
+}
+
+TEST_F(ActionViewTest, TheSecondModelShowsOnTheDisplayedItemForItsActions) {
+  Ref<GameObject> prefab = GameObject::Create("SecondPrefab");
+  Ref<GameObject> go = GameObject::Create("ItemView");
+  go->SetActive(false);
+  auto v = go->AddComponent<SecondaryModelView>();
+  views_.push_back(v);
+  v->SecondaryPrefab = prefab;
+  go->SetActive(true);
+  Ref<GameObject> second = v->GetSecondaryModel();
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->activeSelf());
+  v->Bind(Selected());
+  EXPECT_EQ(v->GetPending(), SecondaryModelView::kPendingVisibility | SecondaryModelView::kPendingAttach)
+      << "an active view waits for its frame";
+  AdvanceEngineTime(0.02);
+  EXPECT_EQ(second->transform()->parent(), c_->GetView()->GetItemRootB());
+  EXPECT_TRUE(second->activeSelf());
+  EXPECT_EQ(v->GetPending(), 0);
+
+  SetAction(32);
+  AdvanceEngineTime(0.02);
+  EXPECT_FALSE(v->IsActionVisible());
+  EXPECT_TRUE(second->activeSelf()) << "action 32 shows the second model";
+  SetAction(16);
+  AdvanceEngineTime(0.02);
+  EXPECT_FALSE(second->activeSelf());
+
+  go->SetActive(false);
+  SetAction(0);
+  EXPECT_TRUE(second->activeSelf()) << "an inactive view updates at once";
+  c_->SelectEquipmentById(c_->GetItems()[1].first);
+  EXPECT_FALSE(second->activeSelf()) << "another displayed item hides it";
+  engine::Object::DestroyImmediate(Ref<engine::Object>(prefab.get()));
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "presentation/items/ActionAnimatorViews.h"
+
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "character/core/Character.h"
+#include "config/tables/loadout_tables.gen.h"
+
+namespace kestrel::presentation {
+
+namespace {
+
+engine::Ref<engine::Animator> ReadyAnimator(const EquipmentView& view) {
+  engine::Ref<engine::Animator> animator = view.GetAnimator();
+  return animator && animator->isActiveAndEnabled() ? animator : nullptr;
+}
+
+float SessionNow() {
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return session ? session->GetNow() : 0.0f;
+}
+
+int Hash(const char* name) { return engine::Animator::StringToHash(name); }
+
+}  // namespace
+
+SharedLayerIds<2>& TwoLayerAttachedView::Layers() const {
+  static SharedLayerIds<2> ids({kLayerNames[0], kLayerNames[1]});
+  return ids;
+}
+
+SharedLayerIds<2>& TwoLayerInstantView::Layers() const {
+  static SharedLayerIds<2> ids({kLayerNames[0], kLayerNames[1]});
+  return ids;
+}
+
+void TwoLayerAttachedView::Start() {
+  engine::Ref<engine::Animator> animator = GetAnimator();
+  if (!animator) return;
+  SharedLayerIds<2>& layers = Layers();
+  layers.Resolve(*animator);
+  auto slots = std::make_shared<AnimatorLayerGroupList>();
+  for (int i = 0; i < 2; ++i) {
+    if (layers.Get(i) >= 0) slots->push_back(std::make_shared<AnimatorLayerGroup1>(layers.Get(i)));
+  }
+  blender_ = std::make_unique<AnimatorLayerFader>(animator, std::move(slots));
+}
+
+void TwoLayerAttachedView::Subscribe(character::Character* c) {
+  AttachedEquipmentView::Subscribe(c);
+  c->MotionStateChanged.Add(Handler<int32_t>::Bind<&TwoLayerAttachedView::OnMotionStateChanged>(*this));
+}
+
+void TwoLayerAttachedView::Unsubscribe(character::Character* c) {
+  AttachedEquipmentView::Unsubscribe(c);
+  c->MotionStateChanged.Remove(Handler<int32_t>::Bind<&TwoLayerAttachedView::OnMotionStateChanged>(*this));
+}
+
+void TwoLayerAttachedView::Refresh() {
+  AttachedEquipmentView::Refresh();
+  SelectLayer();
+}
+
+void TwoLayerAttachedView::SelectLayer() {
+  character::Character* c = GetCharacter();
+  if (!blender_ || !c) return;
+  const int32_t s = c->GetMotionState();
+  const int layer = s == 1 ? Layers().Get(0) : s == 3 ? Layers().Get(1) : -1;
+  if (layer >= 0) blender_->SetTarget(layer, kBlendTime);
+}
+
+void TwoLayerAttachedView::OnActionChanged() {
+  AttachedEquipmentView::OnActionChanged();
+  character::Character* c = GetCharacter();
+  engine::Ref<engine::Animator> animator = ReadyAnimator(*this);
+  if (!c || !animator) return;
+  static const int itemAction = Hash("ItemAction");
+  animator->SetInteger(itemAction, c->GetActionId());
+  if (EntersAtOnce()) {
+    animator->Update(0);
+    animator->Update(0);
+  }
+}
+
+void ActionFlagView::OnActionChanged() {
+  EquipmentView::OnActionChanged();
+  character::Character* c = GetCharacter();
+  if (!c) return;
+  const uint8_t id = c->GetActionId();
+  if (id == 43 || id == 7 || id == 8 || id == 9) RaiseActionFlag();
+}
+
+void ActionFlagView::ClearActionFlag() {
+  static const int flag = Hash(kActionFlagName);
+  if (engine::Ref<engine::Animator> animator = GetAnimator()) animator->SetInteger(flag, 0);
+}
+
+void ActionFlagView::RaiseActionFlag() {
+  static const int flag = Hash(kActionFlagName);
+  if (engine::Ref<engine::Animator> animator = GetAnimator()) animator->SetInteger(flag, 2);
+}
+
+void DelayedTriggerView::OnActionChanged() {
+  EquipmentView::OnActionChanged();
+  character::Character* c = GetCharacter();
+  if (!c || c->GetActionId() != 16) return;
+  character::Equipment* item = GetItem();
+  const config::EquipmentRow* main = item->GetConfig();
+  const config::EquipmentRowE* fifth = item->GetConfigE();
+  // Without its rows the item has no delay: the trigger fires in the next frame.
+  TriggerTime = SessionNow() + (main && fifth ? main->GetColumn13() * fifth->GetColumn3() : 0.0f);
+  if (engine::Ref<engine::Animator> animator = ReadyAnimator(*this)) {
+    static const int scale = Hash(kPlaybackScaleName);
+    animator->SetFloat(scale, c->GetInverseScale());
+  }
+}
+
+void DelayedTriggerView::RefreshAndUpdateAnimator() {
+  EquipmentView::RefreshAndUpdateAnimator();
+  if (TriggerTime <= SessionNow()) TriggerTime = std::numeric_limits<float>::infinity();
+}
+
+void DelayedTriggerView::Step() {
+  if (!(TriggerTime <= SessionNow())) return;
+  TriggerTime = std::numeric_limits<float>::infinity();
+  static const int trigger = Hash(kTriggerName);
+  if (engine::Ref<engine::Animator> animator = GetAnimator()) animator->SetTrigger(trigger);
+}
+
+}  // namespace kestrel::presentation
