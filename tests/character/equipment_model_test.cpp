@@ -20,6 +20,7 @@
 #include "render/ModelLoader.h"
 #include "session/AssetPath.h"
 #include "session/AssetProvider.h"
+#include "ServedClips.h"
 #include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
 
@@ -40,23 +41,9 @@ struct RecordingView final : engine::Component, IItemView {
   uint32_t GetSoundIdA() const override { return soundA; }
 };
 
-class EquipmentModel : public ::testing::Test {
+class EquipmentModel : public ::testing::Test, public testing::ServedClips {
  protected:
-  EquipmentModel() { session::AssetProvider::GetInstance().SetSource(assets); }
-  ~EquipmentModel() override { session::AssetProvider::GetInstance().SetSource(nullptr); }
-
-  /// An animation clip served under the item animations' folder.
-  std::shared_ptr<engine::AnimationClip> Clip(const std::string& path) {
-    auto clip = engine::AnimationClip::Create(path, 1.0f);
-    clips.push_back(clip);
-    assets->assets[session::AssetPath::Combine(Equipment::kAnimationFolder, "", path)] =
-        engine::Ref<engine::Object>(clip.get());
-    return clip;
-  }
-
   config::testing::ScopedSampleTables tables;
-  std::shared_ptr<testing::AssetTableSource> assets = std::make_shared<testing::AssetTableSource>();
-  std::vector<std::shared_ptr<engine::AnimationClip>> clips;
 };
 
 TEST_F(EquipmentModel, TheViewHearsAttachOwnerAndVisibilityChangesOnce) {

@@ -278,28 +278,36 @@ void Equipment::Prepare() {
   }
 }
 
-const AnimationSet* Equipment::GetAnimationSet() {
+namespace {
+std::optional<std::array<std::string, 6>> Table27Paths(int32_t starting, int32_t inUse) {
+  auto table = config::ConfigTables::GetConfigTable27();
+  return Equipment::AnimationPathsOf(table ? table->GetRow(starting, inUse) : nullptr);
+}
+}  // namespace
+
+const AnimationSet* Equipment::GetAnimationSet() { return FindAnimationSet(animationSets_, &Table27Paths); }
+
+const AnimationSet* Equipment::FindAnimationSet(AnimationSetCache& cache, AnimationRowLookup lookup) {
   Equipment* active = owner_ ? owner_->GetActiveEquipment() : nullptr;
   Equipment* starting = owner_ ? owner_->GetSelectedEquipment() : nullptr;
   if (!active || active == starting) return nullptr;
   if (active == this) return starting ? starting->GetAnimationSet() : nullptr;
   if (starting != this) return nullptr;
   const std::pair<int32_t, int32_t> key{GetEquipmentId(), active->GetEquipmentId()};
-  if (!animationSets_) animationSets_ = std::make_unique<std::map<std::pair<int32_t, int32_t>, std::unique_ptr<AnimationSet>>>();
-  if (auto hit = animationSets_->find(key); hit != animationSets_->end()) return hit->second.get();
-  auto table = config::ConfigTables::GetConfigTable27();
-  const config::ConfigRow27* row = table ? table->GetRow(key.first, key.second) : nullptr;
-  if (!row) return nullptr;
+  if (!cache) cache = std::make_unique<std::map<std::pair<int32_t, int32_t>, std::unique_ptr<AnimationSet>>>();
+  if (auto hit = cache->find(key); hit != cache->end()) return hit->second.get();
+  const std::optional<std::array<std::string, 6>> paths = lookup(key.first, key.second);
+  if (!paths) return nullptr;
   // Kept before its assets load.
-  std::unique_ptr<AnimationSet>& slot = (*animationSets_)[key];
+  std::unique_ptr<AnimationSet>& slot = (*cache)[key];
   slot = std::make_unique<AnimationSet>();
   AnimationSet& set = *slot;
-  set.baseAnimation = LoadAnimationAsset(row->GetColumn3());
-  set.baseController = LoadControllerAsset(row->GetColumn4());
-  set.startingPair[0] = LoadAnimationAsset(row->GetColumn5());
-  set.startingPair[1] = LoadAnimationAsset(row->GetColumn6());
-  set.activePair[0] = LoadAnimationAsset(row->GetColumn7());
-  set.activePair[1] = LoadAnimationAsset(row->GetColumn8());
+  set.baseAnimation = LoadAnimationAsset((*paths)[0]);
+  set.baseController = LoadControllerAsset((*paths)[1]);
+  set.startingPair[0] = LoadAnimationAsset((*paths)[2]);
+  set.startingPair[1] = LoadAnimationAsset((*paths)[3]);
+  set.activePair[0] = LoadAnimationAsset((*paths)[4]);
+  set.activePair[1] = LoadAnimationAsset((*paths)[5]);
   return &set;
 }
 

@@ -5,6 +5,7 @@
 // The item kinds derive from it. Main thread only.
 
 #include <any>
+#include <array>
 #include <map>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,9 @@ struct AnimationSet {
   engine::Ref<engine::AnimationClip> startingPair[2];
   engine::Ref<engine::AnimationClip> activePair[2];
 };
+
+/// Animation sets by pair of equipment ids (starting item, item in use), made on first use.
+using AnimationSetCache = std::unique_ptr<std::map<std::pair<int32_t, int32_t>, std::unique_ptr<AnimationSet>>>;
 
 /// A projectile handle that stands for another player's thrown object: it hears of the use.
 class IRemoteProjectile {
@@ -320,6 +324,22 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   static engine::Ref<engine::AnimationClip> LoadAnimationAsset(const std::string& path);
   static engine::Ref<engine::RuntimeAnimatorController> LoadControllerAsset(const std::string& path);
 
+  /// The six asset paths of a pair's row (base animation, base controller, the starting item's two
+  /// and the item in use's two); none without a row.
+  using AnimationRowLookup = std::optional<std::array<std::string, 6>> (*)(int32_t starting, int32_t inUse);
+  /// Those paths of a row of either animation table (columns 3 to 8); none for no row.
+  template <class Row>
+  static std::optional<std::array<std::string, 6>> AnimationPathsOf(const Row* row) {
+    if (!row) return std::nullopt;
+    return std::array<std::string, 6>{row->GetColumn3(), row->GetColumn4(), row->GetColumn5(),
+                                      row->GetColumn6(), row->GetColumn7(), row->GetColumn8()};
+  }
+
+ protected:
+  /// The animation set of this item as the starting item with another item in use, from the rows of
+  /// `lookup`, cached in `cache` (kept before its assets load; a missing row is looked up again).
+  const AnimationSet* FindAnimationSet(AnimationSetCache& cache, AnimationRowLookup lookup);
+
  private:
   config::EquipmentRows rows_;
   std::unique_ptr<settings::EquipmentSoundSet> soundSet_;
@@ -335,7 +355,7 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   // Columns 27, 28, 29, 30, 25 of the main row, and 26.
   engine::Ref<engine::AnimationClip> anims_[5];
   engine::Ref<engine::RuntimeAnimatorController> controller_;
-  std::unique_ptr<std::map<std::pair<int32_t, int32_t>, std::unique_ptr<AnimationSet>>> animationSets_;
+  AnimationSetCache animationSets_;
   Equipment* linkedItem_ = nullptr;
   Equipment* secondLinkedItem_ = nullptr;
   uint32_t stage_ = 0;

@@ -35,11 +35,15 @@ void RegisterItemKinds() {
     return std::make_unique<RemoteThrowItemModule>(o, i, RemoteThrowItemModule::kAimed);
   };
   ItemClasses::Register(std::move(throwable));
-  ItemClass rifle;
-  rifle.Stem = "Rifle";
+  const auto firearm = [](const char* stem) {
+    ItemClass c;
+    c.Stem = stem;
+    c.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
+    c.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) { return std::make_unique<RemoteWeaponModule>(o, i); };
+    return c;
+  };
+  ItemClass rifle = firearm("Rifle");
   rifle.MakeItem = [](int32_t id, Character* owner) { return WithAmmunition(std::make_unique<WeaponItem>(id, owner)); };
-  rifle.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<EquipmentController>(a, i); };
-  rifle.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) { return std::make_unique<RemoteWeaponModule>(o, i); };
   ItemClasses::Register(std::move(rifle));
   ItemClass linked;
   linked.Stem = "Linked";
@@ -51,6 +55,25 @@ void RegisterItemKinds() {
     return std::make_unique<RemoteModeWeaponModule>(o, i);
   };
   ItemClasses::Register(std::move(linked));
+  // The other firearm kinds: the launcher and the mounted weapon start the ammunition of the weapon
+  // row their own rows name; the alternative use and the weapon-row item only read theirs.
+  ItemClass launcher = firearm("Launcher");
+  launcher.MakeItem = [](int32_t id, Character* owner) {
+    return WithAmmunition(std::make_unique<LauncherItem>(id, owner));
+  };
+  ItemClasses::Register(std::move(launcher));
+  ItemClass mounted = firearm("Mounted");
+  mounted.MakeItem = [](int32_t id, Character* owner) {
+    return WithAmmunition(std::make_unique<MountedWeaponItem>(id, owner));
+  };
+  ItemClasses::Register(std::move(mounted));
+  ItemClass alternative = firearm("AltWeapon");
+  alternative.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<AltWeaponItem>(id, owner); };
+  ItemClasses::Register(std::move(alternative));
+  ItemClasses::RegisterPlain("WeaponRow");
+  ItemClass weaponRow = *ItemClasses::Find("WeaponRow");
+  weaponRow.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<WeaponRowItem>(id, owner); };
+  ItemClasses::Register(std::move(weaponRow));
 }
 
 namespace {

@@ -3,6 +3,15 @@
 #include "battle/commands/CommandCenter.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterValues.h"
+#include "character/core/ICharacterView.h"
+#include "character/core/WeaponView.h"
+#include "battle/BattleContext.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/context/PackedIdRegistry.h"
+#include "battle/context/SceneObjectFactory.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
@@ -36,22 +45,6 @@ void WeaponItem::FindWeaponRow(int32_t weaponId) {
   }
 }
 
-namespace {
-const config::ConfigRow95* LinkedRowOf(int32_t itemConfigId) {
-  auto links = config::ConfigTables::GetConfigTable95();
-  const auto equipment = config::EquipmentIdOf(itemConfigId);
-  return links && equipment ? links->GetRow(*equipment) : nullptr;
-}
-}  // namespace
-
-LinkedWeaponItem::LinkedWeaponItem(int32_t itemConfigId, Character* owner)
-    : WeaponItem(itemConfigId, owner, LinkedRowOf(itemConfigId) ? LinkedRowOf(itemConfigId)->GetWeaponId() : 0),
-      linkedRow_(LinkedRowOf(itemConfigId)) {
-  if (!linkedRow_) Log::ErrorFormat("LinkedWeaponItem: no ConfigTable95 row for equipment {0}", GetEquipmentId());
-}
-
-float LinkedWeaponItem::GetLinkedRowColumn6() const { return linkedRow_ ? linkedRow_->GetEnterDuration() : 0.0f; }
-float LinkedWeaponItem::GetLinkedRowColumn7() const { return linkedRow_ ? linkedRow_->GetExitDuration() : 0.0f; }
 
 float WeaponItem::GetBaseAimInDuration() const { return GetConfig() ? GetConfig()->GetColumn19() : 0.0f; }
 float WeaponItem::GetBaseAimOutDuration() const { return GetConfig() ? GetConfig()->GetColumn20() : 0.0f; }
@@ -102,15 +95,17 @@ void WeaponItem::StopListening() {
 void WeaponItem::StartAmmo(const config::WeaponRow& row) {
   const battle::BattleSession* session = battle::ActiveBattle::GetSession();
   const config::BattleModeRow* mode = session ? session->GetBattleModeRow() : nullptr;
-  int32_t spare = counts::kUnlimited;
-  if (mode && mode->GetColumn17() == 0) spare = std::max(0, row.GetTotalRounds() - row.GetColumn19());
-  const int32_t loaded = row.GetColumn19();
+  auto [loaded, spare] = StartingRounds(row, mode && mode->GetColumn17() == 0);
   bool chambered = false;
   if (row.GetChamberRound() > 0) {
     spare = counts::Subtract(spare, 1);
     chambered = true;
   }
   Submit(loaded, spare, chambered);
+}
+
+std::pair<int32_t, int32_t> WeaponItem::StartingRounds(const config::WeaponRow& row, bool limited) const {
+  return {row.GetColumn19(), limited ? std::max(0, row.GetTotalRounds() - row.GetColumn19()) : counts::kUnlimited};
 }
 
 void WeaponItem::SetWeaponRow(const config::WeaponRow* row) {
@@ -272,6 +267,314 @@ void WeaponItem::HideParts() {
       if (part) part->Hide();
     }
   }
+}
+
+engine::Matrix4x4 AttachableItem::GetScopeAlignment() const {
+  const ScopePart* scope = GetScopePart();
+  return scope ? scope->GetAlignment() : engine::Matrix4x4::identity();
+}
+
+// ---- the weapon view and the ammunition state ----
+
+IWeaponView* WeaponItem::GetWeaponView() const {
+  IItemView* view = GetView();
+  if (!view) return nullptr;
+  return &dynamic_cast<IWeaponView&>(*view);
+}
+
+IWeaponView* WeaponItem::FindWeaponView() const { return dynamic_cast<IWeaponView*>(GetView()); }
+
+engine::Vector3 WeaponItem::GetAnchorPosition() const {
+  const IWeaponView* view = FindWeaponView();
+  const engine::Ref<engine::Object> anchor = view ? view->GetSecondaryObject() : engine::Ref<engine::Object>();
+  if (auto* object = dynamic_cast<engine::GameObject*>(anchor.get())) return object->transform()->position();
+  if (auto* transform = dynamic_cast<engine::Transform*>(anchor.get())) return transform->position();
+  return {};
+}
+
+void WeaponItem::NotifyView() {
+  if (IWeaponView* view = FindWeaponView()) view->ResetView();
+}
+
+void WeaponItem::Prepare() {
+  Equipment::Prepare();
+  if (IWeaponView* view = FindWeaponView()) view->InitialiseView();
+}
+
+engine::Vector2 WeaponItem::GetPlanarInput() const {
+  return GetOwner() ? GetOwner()->GetPlanarVectorRef() : engine::Vector2();
+}
+
+void WeaponItem::SetAmmoState(const battle::AmmoRecord& state) {
+  const bool previous = ammoFlag_;
+  loaded_ = state.First;
+  spare_ = state.Second;
+  ammoFlag_ = state.Flag;
+  if (previous != ammoFlag_) {
+    if (IWeaponView* view = FindWeaponView()) view->OnChamberChanged(previous, ammoFlag_);
+  }
+}
+
+void WeaponItem::ApplyAmmoMessage(WeaponItem& item, const AmmoMessage& message) {
+  item.Submit(static_cast<int32_t>(message.loaded), static_cast<int32_t>(message.spare), message.chambered == 1);
+}
+
+// ---- the firearm kinds ----
+
+namespace {
+template <class Table>
+const auto* RowByEquipment(const std::shared_ptr<Table>& table, int32_t itemConfigId) {
+  const auto equipment = config::EquipmentIdOf(itemConfigId);
+  return table && equipment ? table->GetRow(*equipment) : nullptr;
+}
+/// The weapon row id a kind's own row names; 0 (no such weapon row) without the row.
+template <class Table>
+int32_t WeaponIdOf(const std::shared_ptr<Table>& table, int32_t itemConfigId) {
+  const auto* row = RowByEquipment(table, itemConfigId);
+  return row ? row->GetWeaponId() : 0;
+}
+}  // namespace
+
+LauncherItem::LauncherItem(int32_t itemConfigId, Character* owner)
+    : WeaponItem(itemConfigId, owner, WeaponIdOf(config::ConfigTables::GetConfigTable93(), itemConfigId)) {
+  row93_ = RowByEquipment(config::ConfigTables::GetConfigTable93(), itemConfigId);
+  if (!row93_) Log::ErrorFormat("LauncherItem: no ConfigTable93 row for equipment {0}", GetEquipmentId());
+}
+
+std::pair<int32_t, int32_t> LauncherItem::StartingRounds(const config::WeaponRow& row, bool limited) const {
+  return {limited ? row.GetColumn19() : counts::kUnlimited, std::max(0, row.GetTotalRounds() - row.GetColumn19())};
+}
+
+std::optional<int32_t> LauncherItem::GetTotalRounds() const {
+  if (counts::IsUnlimited(GetLoaded())) return GetLoaded();
+  return GetLoaded() + (GetAmmoFlag() ? 1 : 0);
+}
+
+void LauncherItem::SetLoadedCount(int32_t count) {
+  if (HasColumn22()) {
+    Submit(counts::Subtract(count, 1), GetSpare(), true);
+  } else {
+    Submit(count, GetSpare(), GetAmmoFlag());
+  }
+}
+
+battle::IWorldObject* LauncherItem::Launch(ecs::PackedId id, engine::Vector3 position, engine::Vector3 direction) {
+  Character* owner = GetOwner();
+  if (!row93_ || !owner) {
+    Log::ErrorFormat("LauncherItem: equipment {0} launches nothing without {1}", GetEquipmentId(),
+                     !row93_ ? "its ConfigTable93 row" : "an owner");
+    return nullptr;
+  }
+  const engine::Quaternion aim = owner->GetAimRotationValue();
+  const int32_t team = owner->GetSpawnInfo() ? owner->GetSpawnInfo()->GetTeamId() : owner->GetTeamId();
+  battle::IWorldObject* object = battle::SceneObjectFactory::Create(id, position, aim, row93_->GetColumn3(), team);
+  if (!object) return nullptr;  // logged by the factory
+  auto* launched = dynamic_cast<battle::ILaunchable*>(object);
+  if (!launched) {
+    Log::ErrorFormat("LauncherItem: object type {0} of equipment {1} cannot be launched", row93_->GetColumn3(),
+                     GetEquipmentId());
+    return nullptr;
+  }
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->AddWorldObject(object);
+  launched->Launch(position, aim, direction);
+  return object;
+}
+
+AltWeaponItem::AltWeaponItem(int32_t itemConfigId, Character* owner)
+    : WeaponItem(itemConfigId, owner, WeaponIdOf(config::ConfigTables::GetConfigTable91(), itemConfigId)) {
+  row91_ = RowByEquipment(config::ConfigTables::GetConfigTable91(), itemConfigId);
+  if (!row91_) Log::ErrorFormat("AltWeaponItem: no ConfigTable91 row for equipment {0}", GetEquipmentId());
+}
+
+float AltWeaponItem::GetValueA() const { return GetWeaponRow() ? GetWeaponRow()->GetAimInDuration() : 0.0f; }
+float AltWeaponItem::GetValueB() const { return GetWeaponRow() ? GetWeaponRow()->GetAimOutDuration() : 0.0f; }
+
+MountedWeaponItem::MountedWeaponItem(int32_t itemConfigId, Character* owner)
+    : WeaponItem(itemConfigId, owner, WeaponIdOf(config::ConfigTables::GetConfigTable92(), itemConfigId)),
+      row92_(RowByEquipment(config::ConfigTables::GetConfigTable92(), itemConfigId)) {
+  if (!row92_) Log::ErrorFormat("MountedWeaponItem: no ConfigTable92 row for equipment {0}", GetEquipmentId());
+}
+
+MountedWeaponItem::MountedWeaponItem(IMountedObject* sceneObject, int32_t itemConfigId)
+    : MountedWeaponItem(itemConfigId, nullptr) {
+  sceneObject_ = sceneObject;
+}
+
+void MountedWeaponItem::TransferOwner(Character* character, uint16_t slotId) {
+  if (character) {
+    if (sceneObject_) sceneObject_->Activate();
+  } else {
+    NotifyView();
+  }
+  mountSlotId_ = slotId;
+  SetOwner(character);
+}
+
+void MountedWeaponItem::SetViewAndAnimations(engine::Ref<engine::AnimationClip> third,
+                                             engine::Ref<engine::AnimationClip> first, engine::Ref<engine::Object> view) {
+  SetAnimation27(std::move(third));
+  SetAnimation28(std::move(first));
+  SetView(std::move(view));
+}
+
+float MountedWeaponItem::GetValueA() const { return GetWeaponRow() ? GetWeaponRow()->GetAimInDuration() : 0.0f; }
+float MountedWeaponItem::GetValueB() const { return GetWeaponRow() ? GetWeaponRow()->GetAimOutDuration() : 0.0f; }
+
+WeaponRowItem::WeaponRowItem(int32_t itemConfigId, Character* owner)
+    : AttachableItem(itemConfigId, owner),
+      row94_(RowByEquipment(config::ConfigTables::GetConfigTable94(), itemConfigId)) {
+  auto weapons = config::ConfigTables::GetWeaponTable();
+  weaponRow_ = weapons ? weapons->GetRow(GetEquipmentId()) : nullptr;
+  if (!row94_) Log::ErrorFormat("WeaponRowItem: no ConfigTable94 row for equipment {0}", GetEquipmentId());
+  if (!weaponRow_) Log::ErrorFormat("WeaponRowItem: no WeaponTable row for equipment {0}", GetEquipmentId());
+}
+
+float WeaponRowItem::GetColumn4() const { return row94_ ? row94_->GetColumn4() : 0.0f; }
+
+// ---- the two-mode firearm ----
+
+LinkedWeaponItem::LinkedWeaponItem(int32_t itemConfigId, Character* owner)
+    : WeaponItem(itemConfigId, owner, WeaponIdOf(config::ConfigTables::GetConfigTable95(), itemConfigId)),
+      linkedRow_(RowByEquipment(config::ConfigTables::GetConfigTable95(), itemConfigId)) {
+  if (!linkedRow_) Log::ErrorFormat("LinkedWeaponItem: no ConfigTable95 row for equipment {0}", GetEquipmentId());
+  linkedSounds_ = std::make_unique<settings::EquipmentSoundSet>(linkedRow_ ? linkedRow_->GetSoundSetId() : 0);
+}
+
+float LinkedWeaponItem::GetLinkedRowColumn6() const { return linkedRow_ ? linkedRow_->GetEnterDuration() : 0.0f; }
+float LinkedWeaponItem::GetLinkedRowColumn7() const { return linkedRow_ ? linkedRow_->GetExitDuration() : 0.0f; }
+
+bool LinkedWeaponItem::InLinkedMode() const {
+  if (mode_ != 0 && mode_ != 1) {
+    throw std::logic_error("LinkedWeaponItem: mode " + std::to_string(mode_) + " is neither 0 nor 1");
+  }
+  return mode_ == 1;
+}
+
+const config::ConfigRow95& LinkedWeaponItem::LinkedRow() const {
+  if (!linkedRow_) throw std::logic_error("LinkedWeaponItem: the linked mode needs the item's ConfigTable95 row");
+  return *linkedRow_;
+}
+
+int32_t LinkedWeaponItem::GetMode() const {
+  InLinkedMode();
+  return mode_;
+}
+
+void LinkedWeaponItem::SetMode(int32_t mode) {
+  if (mode == mode_) return;
+  if (mode != 0 && mode != 1) {
+    throw std::invalid_argument("LinkedWeaponItem: mode " + std::to_string(mode) + " is neither 0 nor 1");
+  }
+  mode_ = mode;
+  Character* owner = GetOwner();
+  if (!owner) throw std::logic_error("LinkedWeaponItem: a mode change needs the item's owner");
+  if (owner->GetSelectedEquipment() != this) return;
+  if (ILinkedWeaponView* view = GetLinkedView()) view->OnModeChanged();
+  if (ICharacterView* characterView = owner->GetView()) characterView->OnSelectedItemChanged();
+}
+
+void LinkedWeaponItem::Set(battle::prop::SetCounter, const int32_t& value) {
+  // The server's mode byte: anything but 0 or 1 is refused and the item keeps its mode.
+  if (value != 0 && value != 1) {
+    Log::ErrorFormat("LinkedWeaponItem: equipment {0} refuses mode {1}; it stays in mode {2}", GetEquipmentId(),
+                     value, mode_);
+    return;
+  }
+  WeaponItem::Set(battle::prop::SetCounter{}, value);
+  if (GetOwner()) SetMode(value);
+  else mode_ = value;
+}
+
+ILinkedWeaponView* LinkedWeaponItem::GetLinkedView() const {
+  return dynamic_cast<ILinkedWeaponView*>(FindWeaponView());
+}
+
+void LinkedWeaponItem::ApplyMessage(const AmmoMessage& message) {
+  ApplyAmmoMessage(*this, message);
+  battle::CommandCenter::SetCounter(this, message.mode);
+}
+
+settings::EquipmentSoundSet& LinkedWeaponItem::GetSoundSet() {
+  return InLinkedMode() ? *linkedSounds_ : WeaponItem::GetSoundSet();
+}
+
+float LinkedWeaponItem::GetValueA() const {
+  if (InLinkedMode()) return LinkedRow().GetAimInDuration();
+  return GetWeaponRow() ? GetWeaponRow()->GetAimInDuration() : 0.0f;
+}
+
+float LinkedWeaponItem::GetValueB() const {
+  if (InLinkedMode()) return LinkedRow().GetAimOutDuration();
+  return GetWeaponRow() ? GetWeaponRow()->GetAimOutDuration() : 0.0f;
+}
+
+float LinkedWeaponItem::GetFieldOfViewA() const {
+  if (!InLinkedMode()) return WeaponItem::GetFieldOfViewA();
+  const float weight = GetOwner() ? GetOwner()->GetWeight() : 0.0f;
+  return config::LinkedFieldOfView(LinkedRow(), settings::BattleSettings::GetInstance().DefaultFieldOfView, weight);
+}
+
+float LinkedWeaponItem::GetFieldOfViewB() const {
+  if (!InLinkedMode()) return WeaponItem::GetFieldOfViewB();
+  return GetFieldOfViewA();
+}
+
+engine::Vector2 LinkedWeaponItem::GetAimOffset() const {
+  if (!InLinkedMode()) return WeaponItem::GetAimOffset();
+  if (!GetOwner()) throw std::logic_error("LinkedWeaponItem: the aim offset needs the item's owner");
+  return {GetOwner()->GetWeight() - 1.0f, -1.0f};
+}
+
+engine::Matrix4x4 LinkedWeaponItem::GetScopeAlignment() const {
+  return InLinkedMode() ? engine::Matrix4x4::identity() : WeaponItem::GetScopeAlignment();
+}
+
+void LinkedWeaponItem::Prepare() {
+  if (linkedRow_) {
+    linkedThird_ = LoadAnimationAsset(linkedRow_->GetThirdPersonAssetPath());
+    linkedFirst_ = LoadAnimationAsset(linkedRow_->GetFirstPersonAssetPath());
+    linkedBase_ = LoadAnimationAsset(linkedRow_->GetColumn11());
+    linkedController_ = LoadControllerAsset(linkedRow_->GetColumn12());
+  }
+  WeaponItem::Prepare();
+}
+
+namespace {
+std::optional<std::array<std::string, 6>> Table26Paths(int32_t starting, int32_t inUse) {
+  auto table = config::ConfigTables::GetConfigTable26();
+  return Equipment::AnimationPathsOf(table ? table->GetRow(starting, inUse) : nullptr);
+}
+}  // namespace
+
+const AnimationSet* LinkedWeaponItem::GetAnimationSet() {
+  if (!InLinkedMode()) return WeaponItem::GetAnimationSet();
+  return FindAnimationSet(linkedSets_, &Table26Paths);
+}
+
+engine::Ref<engine::AnimationClip> LinkedWeaponItem::GetBaseAnimation() {
+  if (!InLinkedMode()) return WeaponItem::GetBaseAnimation();
+  if (!GetOwner() || !GetOwner()->GetActiveEquipment()) return linkedBase_;
+  const AnimationSet* set = GetAnimationSet();
+  return set ? set->baseAnimation : engine::Ref<engine::AnimationClip>();
+}
+
+engine::Ref<engine::RuntimeAnimatorController> LinkedWeaponItem::GetBaseController() {
+  if (!InLinkedMode()) return WeaponItem::GetBaseController();
+  if (!GetOwner() || !GetOwner()->GetActiveEquipment()) return linkedController_;
+  const AnimationSet* set = GetAnimationSet();
+  return set ? set->baseController : engine::Ref<engine::RuntimeAnimatorController>();
+}
+
+engine::Ref<engine::AnimationClip> LinkedWeaponItem::GetHeldAnimation() {
+  if (!InLinkedMode()) return WeaponItem::GetHeldAnimation();
+  Character* owner = GetOwner();
+  const bool firstPerson = owner && owner->IsViewInFirstMode();
+  Equipment* active = owner ? owner->GetActiveEquipment() : nullptr;
+  if (!active) return firstPerson ? linkedFirst_ : linkedThird_;
+  const AnimationSet* set = GetAnimationSet();
+  if (!set) return {};
+  const auto& pair = active == this ? set->activePair : set->startingPair;
+  return pair[firstPerson ? 1 : 0];
 }
 
 }  // namespace kestrel::character

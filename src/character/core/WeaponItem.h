@@ -12,16 +12,29 @@
 #include <vector>
 
 #include "battle/commands/Properties.h"
+#include "engine/Matrix4x4.h"
+#include "settings/EquipmentSoundSet.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponPart.h"
 
 namespace kestrel::config {
 class ConfigRow90;
+class ConfigRow91;
+class ConfigRow92;
+class ConfigRow93;
+class ConfigRow94;
 class ConfigRow95;
 class WeaponRow;
+}  // namespace kestrel::config
+
+namespace kestrel::battle {
+class IWorldObject;
 }
 
 namespace kestrel::character {
+
+class ILinkedWeaponView;
+class IWeaponView;
 
 /// An item with attachment parts: its ConfigTable90 row (by equipment id) and
 /// up to five parts by slot, made from the loadout's part list.
@@ -63,6 +76,8 @@ class AttachableItem : public Equipment {
   engine::Vector2 GetSpreadPairB(const Equipment* other, int32_t flags) const override;
   engine::Vector2 GetPairC() const { return {}; }
   engine::Vector2 GetPairD() const { return {}; }
+  /// The sight's alignment on the weapon; identity without a sight.
+  virtual engine::Matrix4x4 GetScopeAlignment() const;
 
  private:
   float PairedSecond(const Equipment* other) const;
@@ -80,6 +95,14 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   /// Five aim vectors the weapon code keeps, all zero at first.
   struct AimPose {
     engine::Vector2 values[5];
+  };
+  /// What the server tells of a firearm: its ammunition record as wire values (loaded, spare, and
+  /// the chambered round as 1) and the mode byte of its second record.
+  struct AmmoMessage {
+    uint32_t loaded = 0;
+    uint32_t spare = 0;
+    uint32_t chambered = 0;
+    uint8_t mode = 0;
   };
 
   const config::WeaponRow* GetWeaponRow() const { return weaponRow_; }
@@ -152,22 +175,43 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   /// Whether the item listens to the server's row overrides (once at most).
   bool IsListeningToOverrides() const { return overrideToken_ != 0; }
 
-  battle::AmmoRecord Get(battle::prop::SetAmmoCounts) const override { return {loaded_, spare_, ammoFlag_}; }
-  void Set(battle::prop::SetAmmoCounts, const battle::AmmoRecord& r) override {
-    loaded_ = r.First;
-    spare_ = r.Second;
-    ammoFlag_ = r.Flag;
-  }
+  // ---- view ----
+  /// The view as a weapon view: null without a view; a view of another kind raises std::bad_cast.
+  IWeaponView* GetWeaponView() const;
+  /// The view as a weapon view, null for none or another kind (the item's own notices use it).
+  IWeaponView* FindWeaponView() const;
+  /// The world position of the weapon view's anchor (its secondary object); the origin without one.
+  engine::Vector3 GetAnchorPosition() const;
+  /// The weapon view back to its resting look.
+  void NotifyView();
+  /// The item's preparation, then the weapon view's start-up.
+  void Prepare() override;
+  /// The owner's planar movement vector; zero without an owner.
+  engine::Vector2 GetPlanarInput() const;
+
+  // ---- ammunition state (changed only by the timeline's commands) ----
+  battle::AmmoRecord GetStateBlock() const { return {loaded_, spare_, ammoFlag_}; }
+  /// Takes the counts and the chambered flag; a changed flag is told to the weapon view.
+  void SetAmmoState(const battle::AmmoRecord& state);
+  /// Submits the message's counts: the wire values taken as ints (above 2^31 - 1 they read as
+  /// unlimited), chambered when the third value is 1.
+  static void ApplyAmmoMessage(WeaponItem& item, const AmmoMessage& message);
+
+  battle::AmmoRecord Get(battle::prop::SetAmmoCounts) const override { return GetStateBlock(); }
+  void Set(battle::prop::SetAmmoCounts, const battle::AmmoRecord& r) override { SetAmmoState(r); }
   using AttachableItem::Get;
   using AttachableItem::Set;
 
  protected:
-  /// A weapon whose row is another id's (linked weapons).
+  /// A weapon whose row is another id's (the kinds with a row of their own naming it).
   WeaponItem(int32_t itemConfigId, Character* owner, int32_t weaponId);
+  /// The starting (loaded, spare) of a row before a kept round is chambered; `limited` when the
+  /// running battle's mode limits weapons.
+  virtual std::pair<int32_t, int32_t> StartingRounds(const config::WeaponRow& row, bool limited) const;
+  void Submit(int32_t loaded, int32_t spare, bool flag);
 
  private:
   void FindWeaponRow(int32_t weaponId);
-  void Submit(int32_t loaded, int32_t spare, bool flag);
   /// Steps 1 to 3 of taking the row, then the submission.
   void StartAmmo(const config::WeaponRow& row);
   std::pair<float, float> AimedViews() const;
@@ -183,19 +227,150 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   bool ammoFlag_ = true;
 };
 
-/// A weapon that stands for another: its ConfigTable95 row (by equipment id)
-/// names the weapon row and its enter and exit times.
+/// A firearm that launches objects: its ConfigTable93 row (by equipment id)
+/// names the weapon row and the launched object's type. Its magazine is
+/// unlimited unless the battle mode limits weapons; the spare is the row's.
+class LauncherItem final : public WeaponItem {
+ public:
+  LauncherItem(int32_t itemConfigId, Character* owner);
+  const config::ConfigRow93* GetConfigRow93() const { return row93_; }
+  /// Loaded rounds and a chambered one (whatever the row says of keeping it).
+  std::optional<int32_t> GetTotalRounds() const override;
+  /// A magazine of `count`: a weapon that keeps a chambered round holds one of them there.
+  void SetLoadedCount(int32_t count);
+  /// Makes the launched object of the row's type at the position, turned by the owner's aim, files
+  /// it with the battle and starts it along the direction; null (logged) when none was made.
+  battle::IWorldObject* Launch(ecs::PackedId id, engine::Vector3 position, engine::Vector3 direction);
+
+ protected:
+  std::pair<int32_t, int32_t> StartingRounds(const config::WeaponRow& row, bool limited) const override;
+
+ private:
+  const config::ConfigRow93* row93_ = nullptr;
+};
+
+/// A firearm's alternative use: its ConfigTable91 row names the weapon row,
+/// which it only reads (no ammunition of its own).
+class AltWeaponItem final : public WeaponItem {
+ public:
+  AltWeaponItem(int32_t itemConfigId, Character* owner);
+  const config::ConfigRow91* GetConfigRow91() const { return row91_; }
+  /// The weapon row's aim-in and aim-out times; 0 without it.
+  float GetValueA() const;
+  float GetValueB() const;
+
+ private:
+  const config::ConfigRow91* row91_ = nullptr;
+};
+
+/// The scene object a mounted weapon stands for (the world's mounted weapon implements it).
+class IMountedObject {
+ public:
+  virtual ~IMountedObject() = default;
+  /// A character took the weapon over.
+  virtual void Activate() {}
+};
+
+/// A weapon of the scene that characters take over in turn: its ConfigTable92
+/// row names the weapon row. Made for a character, or for its scene object
+/// with no character at all.
+class MountedWeaponItem final : public WeaponItem {
+ public:
+  MountedWeaponItem(int32_t itemConfigId, Character* owner);
+  MountedWeaponItem(IMountedObject* sceneObject, int32_t itemConfigId);
+  const config::ConfigRow92* GetConfigRow92() const { return row92_; }
+  IMountedObject* GetSceneObject() const { return sceneObject_; }
+  /// A character takes the weapon (its scene object activates) or leaves it (none: the weapon view
+  /// rests); the slot is kept and the owner changes.
+  void TransferOwner(Character* character, uint16_t slotId);
+  uint16_t GetMountSlotId() const { return mountSlotId_; }
+  /// The two held animations (third and first person) and the view the scene object gives.
+  void SetViewAndAnimations(engine::Ref<engine::AnimationClip> third, engine::Ref<engine::AnimationClip> first,
+                            engine::Ref<engine::Object> view);
+  float GetValueA() const;
+  float GetValueB() const;
+
+ private:
+  const config::ConfigRow92* row92_ = nullptr;
+  IMountedObject* sceneObject_ = nullptr;
+  uint16_t mountSlotId_ = 255;
+};
+
+/// An attachable item that reads a weapon row of its own equipment id and its
+/// ConfigTable94 row, without ammunition.
+class WeaponRowItem final : public AttachableItem {
+ public:
+  WeaponRowItem(int32_t itemConfigId, Character* owner);
+  const config::ConfigRow94* GetConfigRow94() const { return row94_; }
+  const config::WeaponRow* GetWeaponRow() const { return weaponRow_; }
+  /// Float column 4 of the row; 0 without it.
+  float GetColumn4() const;
+
+ private:
+  const config::ConfigRow94* row94_ = nullptr;
+  const config::WeaponRow* weaponRow_ = nullptr;
+};
+
+/// A firearm with a second way of use. Mode 0 is the weapon; in mode 1 its
+/// ConfigTable95 row (by equipment id, which names the weapon row) gives the
+/// aim times, the field of view, the animations (ConfigTable26 sets, cached
+/// apart from the weapon's) and a sound set of its own. The mode is battle
+/// state: it changes through the timeline's counter command. Every
+/// mode-dependent answer raises std::logic_error for a mode other than 0 or 1.
 class LinkedWeaponItem final : public WeaponItem {
  public:
   LinkedWeaponItem(int32_t itemConfigId, Character* owner);
   /// Null (logged at construction) without the row.
   const config::ConfigRow95* GetLinkedRow() const { return linkedRow_; }
+  const config::ConfigRow95* GetConfigRow95() const { return linkedRow_; }
   /// Float columns 6 and 7 of the row; 0 without it.
   float GetLinkedRowColumn6() const;
   float GetLinkedRowColumn7() const;
 
+  int32_t GetMode() const;
+  /// A new mode refreshes the linked view and the owner's carried items when this is the owner's
+  /// starting item; the same mode changes nothing. Raises std::logic_error without an owner and
+  /// std::invalid_argument (the mode kept) for a mode other than 0 or 1.
+  void SetMode(int32_t mode);
+  /// The weapon view as the linked weapon's view; null without one or for another kind.
+  ILinkedWeaponView* GetLinkedView() const;
+  /// The ammunition of the message, then its mode, both as submitted commands.
+  void ApplyMessage(const AmmoMessage& message);
+
+  settings::EquipmentSoundSet& GetSoundSet() override;
+  /// Aim-in and aim-out: the weapon row's in mode 0, the linked row's columns 3 and 4 in mode 1.
+  float GetValueA() const;
+  float GetValueB() const;
+  /// Mode 1: the default field of view towards the row's column 5 by the owner's weight, unclamped.
+  float GetFieldOfViewA() const;
+  float GetFieldOfViewB() const;
+  engine::Vector2 GetAimOffset() const override;
+  engine::Matrix4x4 GetScopeAlignment() const override;
+
+  /// The linked assets (columns 9 to 12), then the firearm's preparation.
+  void Prepare() override;
+  const AnimationSet* GetAnimationSet() override;
+  engine::Ref<engine::AnimationClip> GetBaseAnimation() override;
+  engine::Ref<engine::RuntimeAnimatorController> GetBaseController() override;
+  engine::Ref<engine::AnimationClip> GetHeldAnimation() override;
+
+  /// The timeline's mode command; a mode other than 0 or 1 is logged and refused.
+  void Set(battle::prop::SetCounter, const int32_t& value) override;
+  using WeaponItem::Get;
+  using WeaponItem::Set;
+
  private:
+  bool InLinkedMode() const;
+  const config::ConfigRow95& LinkedRow() const;
+
   const config::ConfigRow95* linkedRow_ = nullptr;
+  int32_t mode_ = 0;
+  std::unique_ptr<settings::EquipmentSoundSet> linkedSounds_;
+  engine::Ref<engine::AnimationClip> linkedThird_;
+  engine::Ref<engine::AnimationClip> linkedFirst_;
+  engine::Ref<engine::AnimationClip> linkedBase_;
+  engine::Ref<engine::RuntimeAnimatorController> linkedController_;
+  AnimationSetCache linkedSets_;
 };
 
 }  // namespace kestrel::character

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "character/core/WeaponItem.h"
+#include "character/core/WeaponView.h"
 #include "config/ConfigTables.h"
 #include "config/tables/weapon_part_tables.gen.h"
 
@@ -50,5 +51,19 @@ ScopePart::ScopePart(Equipment* owner, const config::ConfigRow35* partRow) : Wea
 }
 
 WeaponItem* ScopePart::GetOwnerWeapon() const { return dynamic_cast<WeaponItem*>(GetOwner()); }
+
+ISightView* ScopePart::GetPartView() const {
+  IPartView* view = GetView();
+  if (!view) return nullptr;
+  return &dynamic_cast<ISightView&>(*view);
+}
+
+engine::Matrix4x4 ScopePart::GetAlignment() const {
+  const WeaponItem* weapon = GetOwnerWeapon();
+  const IWeaponView* mount = weapon ? weapon->FindWeaponView() : nullptr;
+  if (!mount) return engine::Matrix4x4::identity();
+  const auto* sight = dynamic_cast<const ISightView*>(GetView());
+  return mount->GetMountMatrix() * (sight ? sight->GetSightMatrix() : engine::Matrix4x4::identity());
+}
 
 }  // namespace kestrel::character

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/tables/tables_fwd.gen.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Renderer.h"
 
 namespace kestrel::character {
@@ -19,6 +20,8 @@ class WeaponItem;
 class WeaponPart;
 
 /// What a part's presentation does for it; neutral until a presentation overrides it.
+class ISightView;
+
 class IPartView {
  public:
   virtual ~IPartView() = default;
@@ -87,6 +90,11 @@ class ScopePart final : public WeaponPart {
   const config::ConfigRow40* GetSightRow() const { return sightRow_; }
   /// The item as a weapon; null for another item.
   WeaponItem* GetOwnerWeapon() const;
+  /// The view as a sight view: null without a view; a view of another kind raises std::bad_cast.
+  ISightView* GetPartView() const;
+  /// The weapon view's mount times the sight view's placement; identity while the weapon has no
+  /// view (a missing sight view counts as identity).
+  engine::Matrix4x4 GetAlignment() const;
 
  private:
   const config::ConfigRow40* sightRow_ = nullptr;
