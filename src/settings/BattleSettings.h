@@ -846,6 +846,103 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// The local character's movement states: stance heights, timed stance
+  /// changes, the knock-down, obstacles, traversal anchors, the rope states'
+  /// own values (the rope throw and entry times are the rope group's) and tips.
+  struct MovementGroup {
+    float StandingHeight = 1.8f;
+    float CrouchingHeight = 1.2f;
+    float ProneBodyLength = 1.6f;
+    float StandingHeightOffset = 1.6f;
+    /// The capsule radius of the space tests when the character has no controller.
+    float ColliderRadius = 0.3f;
+    int32_t CharacterLayers = 1;
+    float StandToProneDuration = 0.6f;
+    float CrouchToProneDuration = 0.5f;
+    float ProneToStandDuration = 0.7f;
+    float ProneToCrouchDuration = 0.5f;
+    float ProneSwitchDuration = 0.4f;
+    float StandUpItemDelay = 0.3f;
+    float KnockDownDuration = 0.8f;
+    float MinSwitchTime = 0.2f;
+    float ObstacleClimbDuration = 1.0f;
+    float ObstacleClimbBlendDuration = 0.6f;
+    float ObstacleUseCooldown = 0.5f;
+    float AnchorEnterBottomDuration = 0.5f;
+    float AnchorEnterTopDuration = 0.7f;
+    float AnchorExitBottomDuration = 0.5f;
+    float AnchorExitTopDuration = 0.7f;
+    /// Degrees.
+    float AnchorYawMin = -60;
+    float AnchorYawMax = 60;
+    float AnchorLookLimitDuration = 0.3f;
+    float AnchorLookAngle = 60;
+    /// Metres per second along an anchor without a speed row.
+    float AnchorClimbSpeed = 1.0f;
+    /// The default pitch limits of the look (degrees).
+    engine::Vector2 LookLimits{-80, 80};
+    float WindowEntryPhase3Duration = 0.3f;
+    float WindowEntryPhase4Duration = 0.4f;
+    float ClimbOutMargin1 = 0.5f;
+    float ClimbOutMargin2 = 0.8f;
+    float LandProbeLength1 = 1.0f;
+    float LandProbeLength2 = 1.6f;
+    float LandOffset = 0.4f;
+    float FlipClearance = 1.8f;
+    float InvertMinDepth = 1.5f;
+    engine::Vector3 WindowEndOffset{0, 0, 0.6f};
+    engine::Vector3 WindowEndEuler{0, 180, 0};
+    int32_t RopeProbeMask = 1;
+    /// The scene object a window entry leaves behind.
+    int32_t WindowEntryObjectId = 20012;
+    /// Tip text ids: no room to crouch (standing up and lying down use the hint group's).
+    int32_t CrouchBlockedTip = 22;
+    template <class A>
+    void Fields(A& a) {
+      a("StandingHeight", StandingHeight);
+      a("CrouchingHeight", CrouchingHeight);
+      a("ProneBodyLength", ProneBodyLength);
+      a("StandingHeightOffset", StandingHeightOffset);
+      a("ColliderRadius", ColliderRadius);
+      a("CharacterLayers", CharacterLayers);
+      a("StandToProneDuration", StandToProneDuration);
+      a("CrouchToProneDuration", CrouchToProneDuration);
+      a("ProneToStandDuration", ProneToStandDuration);
+      a("ProneToCrouchDuration", ProneToCrouchDuration);
+      a("ProneSwitchDuration", ProneSwitchDuration);
+      a("StandUpItemDelay", StandUpItemDelay);
+      a("KnockDownDuration", KnockDownDuration);
+      a("MinSwitchTime", MinSwitchTime);
+      a("ObstacleClimbDuration", ObstacleClimbDuration);
+      a("ObstacleClimbBlendDuration", ObstacleClimbBlendDuration);
+      a("ObstacleUseCooldown", ObstacleUseCooldown);
+      a("AnchorEnterBottomDuration", AnchorEnterBottomDuration);
+      a("AnchorEnterTopDuration", AnchorEnterTopDuration);
+      a("AnchorExitBottomDuration", AnchorExitBottomDuration);
+      a("AnchorExitTopDuration", AnchorExitTopDuration);
+      a("AnchorYawMin", AnchorYawMin);
+      a("AnchorYawMax", AnchorYawMax);
+      a("AnchorLookLimitDuration", AnchorLookLimitDuration);
+      a("AnchorLookAngle", AnchorLookAngle);
+      a("AnchorClimbSpeed", AnchorClimbSpeed);
+      a("LookLimits", LookLimits);
+      a("WindowEntryPhase3Duration", WindowEntryPhase3Duration);
+      a("WindowEntryPhase4Duration", WindowEntryPhase4Duration);
+      a("ClimbOutMargin1", ClimbOutMargin1);
+      a("ClimbOutMargin2", ClimbOutMargin2);
+      a("LandProbeLength1", LandProbeLength1);
+      a("LandProbeLength2", LandProbeLength2);
+      a("LandOffset", LandOffset);
+      a("FlipClearance", FlipClearance);
+      a("InvertMinDepth", InvertMinDepth);
+      a("WindowEndOffset", WindowEndOffset);
+      a("WindowEndEuler", WindowEndEuler);
+      a("RopeProbeMask", RopeProbeMask);
+      a("WindowEntryObjectId", WindowEntryObjectId);
+      a("CrouchBlockedTip", CrouchBlockedTip);
+    }
+  };
+
   /// What the character core reads that the other groups do not hold.
   struct CharacterCoreGroup {
     /// Seconds of a full posture height blend: stand-crouch, stand-prone, crouch-prone.
@@ -871,6 +968,7 @@ class BattleSettings final : public engine::ScriptableObject {
     /// Seconds after its start time before a view in state 5 lets the item's pose go on.
     float ViewRuleDelay = 0.3f;
     RemoteItemGroup RemoteItems;
+    MovementGroup Movement;
     template <class A>
     void Fields(A& a) {
       a("StandCrouchTime", StandCrouchTime);
@@ -888,6 +986,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("LaunchDistance", LaunchDistance);
       a("ViewRuleDelay", ViewRuleDelay);
       a("RemoteItems", RemoteItems);
+      a("Movement", Movement);
     }
   };
 

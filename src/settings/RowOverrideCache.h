@@ -126,6 +126,10 @@ class RowOverrideCache {
   /// The display id that replaces the character rows' own while set (a
   /// 16-bit id; readers cut it to its low 16 bits). Cleared with the cache.
   void SetDisplayIdOverride(std::optional<int32_t> id) { displayIdOverride_ = id; }
+  /// The walk, run and sprint speeds that replace the speed row's while set (the stance states read them).
+  std::optional<float> WalkSpeedOverride;
+  std::optional<float> RunSpeedOverride;
+  std::optional<float> SprintSpeedOverride;
   std::optional<int32_t> GetDisplayIdOverride() const { return displayIdOverride_; }
 
   /// Subscribers of the server's "overrides changed" notice; Add returns a

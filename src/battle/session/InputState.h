@@ -65,6 +65,9 @@ class InputState {
   bool ProneRequest = false;
   bool StandRequest = false;
   bool SpecialRequest = false;
+  /// The rappel flip button and the window-entry button of the rope states.
+  bool FlipRequest = false;
+  bool WindowEntryRequest = false;
   bool LeanLeft = false;
   bool LeanNone = false;
   bool LeanRight = false;

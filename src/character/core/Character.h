@@ -99,11 +99,22 @@ class IRopeObject {
   virtual float GetPointHeight(const engine::Vector3& position) const = 0;
 };
 
-/// A traversal anchor a character climbs at (the world's anchors implement it).
+/// A traversal anchor a character climbs at (the world's anchors implement it):
+/// its facing, the base point (on and off at the bottom), the raised point
+/// (the highest point climbed) and the exit point (standing after the top).
 class ITraversalAnchor {
  public:
   virtual ~ITraversalAnchor() = default;
   virtual engine::Quaternion GetAnchorRotation() const = 0;
+  /// Whether a character touching the collider gets on from the top.
+  virtual bool IsEntryFromTop(const void* collider) const {
+    (void)collider;
+    return false;
+  }
+  virtual engine::Vector3 GetBasePoint() const { return {}; }
+  virtual engine::Vector3 GetRaisedPoint() const { return {}; }
+  virtual engine::Vector3 GetExitPoint() const { return {}; }
+  virtual int32_t GetId() const { return 0; }
 };
 
 /// A plane by its normal and distance (dot(normal, p) + distance = 0 on it).

@@ -7,6 +7,7 @@
 #include "battle/session/InputState.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/movement/MovementStates.h"
 #include "core/Log.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ LocalCharacterAgent::LocalCharacterAgent() = default;
 LocalCharacterAgent::LocalCharacterAgent(const LocalCharacterAgent& other) : CharacterAgent(other) {}
 
 void LocalCharacterAgent::TickAgent() {
+  if (!IsReleased()) UpdateMovementStates();
   CharacterAgent::TickAgent();
   channels_.Update();
   if (!IsReleased()) reports_->SendPending(*this);
@@ -213,6 +215,7 @@ void LocalCharacterAgent::PostPostureNotice() {
 }
 
 void LocalCharacterAgent::OnReleasing() {
+  ReleaseMovementStates();
   for (auto& controller : owned_) controller->Release();
   CharacterAgent::OnReleasing();
 }

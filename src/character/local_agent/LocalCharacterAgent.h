@@ -20,13 +20,18 @@
 #include "character/RequestChannelSet.h"
 #include "character/core/CharacterAgent.h"
 #include "character/movement/MovementReports.h"
+#include "character/movement/MovementWorld.h"
 #include "ecs/PackedId.h"
 #include "ui/framework/PanelSwitcher.h"
 
 namespace kestrel::character {
 
 class ActionState;
+class BattleTimer;
 class IOperationSource;
+class MovementState;
+class MovementStateMachine;
+struct MovementStates;
 class EquipmentController;
 class TimedOperation;
 
@@ -85,6 +90,104 @@ class LocalCharacterAgent : public CharacterAgent {
   void QueueIntPairReport(int32_t a, int32_t b);
   void QueuePointValueReport(const engine::Vector3& point, int32_t number, float value);
   void QueueIntReport(int32_t value);
+
+  // ---- movement states (character/local_agent/LocalAgentMovement.cpp) ----
+  /// Makes the machine and the 25 states once and enters standing with its report.
+  void CreateMovementStates();
+  /// None before CreateMovementStates.
+  MovementStates* GetMovement() const { return movement_.get(); }
+  MovementState* GetCurrentMovementState() const;
+  /// The scene sources the movement states search (none set: nothing found).
+  MovementWorld& GetMovementWorld() { return world_; }
+  /// The frame's movement part: input step, the state's agent tick, gravity,
+  /// the held controller's update, the machine, the window-entry module.
+  void UpdateMovementStates();
+  /// Move mode, stance buttons by stance group (with space checks and tips), flip, obstacle use.
+  void RunInputStep();
+  /// Left ground and landed, from the character controller's grounded flag
+  /// (without a controller, from SetGrounded).
+  void GravityStep();
+  bool IsGrounded() const;
+  void SetGrounded(bool grounded) { grounded_ = grounded; }
+  /// Input x state speed x the held item's factor through the controller's move (0 while the held item is busy).
+  void UpdateMovement();
+  float GetLastMoveSpeed() const { return lastMoveSpeed_; }
+  /// Along the rope; off the rope it stands up and resets the look.
+  void UpdateRopeMovement();
+  /// Move mode 1.
+  bool IsWalking() const { return walking_; }
+
+  // ---- look drivers ----
+  enum class LookDriver { kNone, kFree, kLimited, kLimitedAlt, kClamped, kAnchor };
+  void UpdateLook() { DriveLook(LookDriver::kFree); }
+  void UpdateLookLimited() { DriveLook(LookDriver::kLimited); }
+  void UpdateLookLimitedAlt() { DriveLook(LookDriver::kLimitedAlt); }
+  void UpdateLookClamped() { DriveLook(LookDriver::kClamped); }
+  void UpdateLookAnchor() { DriveLook(LookDriver::kAnchor); }
+  LookDriver GetLastLookDriver() const { return lastLook_; }
+  int32_t GetLookUpdateCount() const { return lookUpdates_; }
+  /// The default pitch limits, and the rotation and look targets to the character's rotation.
+  void ResetLookLimits();
+  void SetLookLimits(engine::Vector2 limits) { lookLimits_ = limits; }
+  engine::Vector2 GetLookLimits() const { return lookLimits_; }
+
+  // ---- space tests (capsules against the character layers; no while the held item is busy for stand and crouch) ----
+  bool IsStandUpFree() const;
+  bool IsCrouchFree() const;
+  bool IsProneSpaceFree() const;
+  bool IsProneAheadSpaceFree() const;
+  void ShowStandBlockedTip();
+  /// A tip text through the hints; the last id is kept.
+  void ShowTip(int32_t textId, const std::vector<std::string>& args = {});
+  int32_t GetLastTip() const { return lastTip_; }
+
+  /// The held item's answers (yes without a held item).
+  bool HeldItemAllowsProne() const;
+  bool HeldItemAllowsSprint() const;
+  bool HeldItemAllowsFlip() const;
+  /// The held item allows sprinting, attribute 41 is 0 and sprinting is not blocked; kept in the control flags.
+  bool EvaluateCanSprint();
+  void SetSprintBlocked(bool on) { sprintBlocked_ = on; }
+
+  // ---- what battle messages and the item code tell the movement state ----
+  void SignalMoveStatePrimary(bool report);
+  void SignalMoveStateSecondary(bool report);
+  void SignalMoveStateIfIdle();
+  void ForwardServerValue(int32_t value);
+  /// The built-in item of config id 3 in hand, then the state hears it.
+  void OnDownedEntry();
+  /// The state hears it, then the hands go back to the slot item.
+  void OnRevivedEntry();
+  void OnSignalA();
+  void OnSignalB();
+  /// The overlap recovery follows the held item state; false also zeroes the two counters.
+  void SyncOverlapRecovery(bool keepCounters);
+  std::array<int32_t, 2>& OverlapCounters() { return overlapCounters_; }
+
+  // ---- obstacles, anchors, rope ----
+  /// Tells the obstacle, then climbs (info.climb) or vaults.
+  void BeginObstacleUse(IObstacle* obstacle, const ObstacleInfo& info);
+  float GetLastObstacleTime() const { return lastObstacleTime_; }
+  void SetLastObstacleTime(float t) { lastObstacleTime_ = t; }
+  /// An anchor in reach sets the available flag; with the interact button it starts the climb.
+  void CheckAnchorUse();
+  void SetAnchorAvailable(bool on) { anchorAvailable_ = on; }
+  bool IsAnchorAvailable() const { return anchorAvailable_; }
+  /// 0 passed the top, 1 passed the bottom, 2 or 3 moved up or down, 4 no move.
+  int32_t MoveOnAnchor(const ITraversalAnchor& anchor);
+  /// An aborted rope throw walks back to where it began.
+  void CancelRopeThrow(float elapsed, const engine::Vector3& start, const engine::Vector3& velocity);
+  void EnterTrigger(IRopeTrigger* trigger);
+  void ExitTrigger(IRopeTrigger* trigger);
+  const std::vector<IRopeTrigger*>& GetRopeTriggers() const { return ropeTriggers_; }
+  /// Moves the character through the three points of a vault; `done` at the end.
+  void BeginVaultPath(const engine::Vector3& p0, const engine::Vector3& p1, const engine::Vector3& p2,
+                      std::function<void()> done);
+  /// The controller of the character's built-in item of the config id (3, 4 or 5); none without one.
+  EquipmentController* GetBuiltInItemController(int32_t configId) const;
+  /// A hand switch into the state (not shorter than the settings' minimum) on
+  /// the timer; `callback` runs at its end. Returns the duration.
+  float BeginTimedSwitch(BattleTimer*& timer, ActionState* state, std::function<void()> callback);
 
   int32_t GetMode() const { return mode_; }
   /// Raises ModeChanged only on a change.
@@ -267,12 +370,35 @@ class LocalCharacterAgent : public CharacterAgent {
  protected:
   LocalCharacterAgent(const LocalCharacterAgent& other);
   void OnReleasing() override;
+  /// Makes the movement states.
+  void OnReady() override;
 
  private:
   ObjectIdAllocator& ObjectIds();
   void RecordSwitch(SwitchRequest::Kind kind, int32_t mode, std::function<void()> completion,
                     ActionState* state = nullptr, Equipment* item = nullptr, ItemPair pair = {});
 
+  void DriveLook(LookDriver driver);
+  /// Stops the movement timers (release).
+  void ReleaseMovementStates();
+  bool CapsuleFree(const engine::Vector3& a, const engine::Vector3& b) const;
+  float BodyRadius() const;
+
+  std::unique_ptr<MovementStates> movement_;
+  MovementWorld world_;
+  bool grounded_ = true;
+  bool wasGrounded_ = true;
+  bool walking_ = false;
+  float lastMoveSpeed_ = 0;
+  LookDriver lastLook_ = LookDriver::kNone;
+  int32_t lookUpdates_ = 0;
+  engine::Vector2 lookLimits_{-80, 80};
+  int32_t lastTip_ = 0;
+  bool sprintBlocked_ = false;
+  std::array<int32_t, 2> overlapCounters_{};
+  float lastObstacleTime_ = -1e9f;
+  bool anchorAvailable_ = false;
+  std::vector<IRopeTrigger*> ropeTriggers_;
   int32_t mode_ = 0;
   RequestChannelSet channels_;
   std::unique_ptr<MovementReports> reports_ = std::make_unique<MovementReports>();

@@ -1,0 +1,464 @@
+// The local agent's movement part: the movement states it makes once, the
+// frame order around them (input step, agent tick, gravity, controllers,
+// machine, window module), walking, the look drivers, the space tests and
+// the entry points battle messages and item code call.
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/buffs/StatusBoard.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/InputState.h"
+#include "character/core/ActionState.h"
+#include "character/core/BattleTimer.h"
+#include "character/core/CharacterCommander.h"
+#include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/movement/MovementStates.h"
+#include "core/Log.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "settings/BattleSettings.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "ui/LanguageManager.h"
+#include "ui/panels/hints/HintCenter.h"
+
+namespace kestrel::character {
+
+namespace {
+const settings::BattleSettings::MovementGroup& Values() {
+  return settings::BattleSettings::GetInstance().CharacterCore.Movement;
+}
+const ActionState* HeldStateOf(const EquipmentController* held) {
+  return held ? const_cast<EquipmentController*>(held)->GetStateMachine().GetCurrent() : nullptr;
+}
+engine::Ref<engine::CharacterController> BodyController(const LocalCharacterAgent& agent) {
+  engine::Ref<engine::GameObject> object = agent.GetGameObject();
+  return object ? object->GetComponent<engine::CharacterController>() : engine::Ref<engine::CharacterController>();
+}
+/// The character attribute that stops sprinting while not 0.
+constexpr int32_t kSprintBlockAttribute = 41;
+}  // namespace
+
+void LocalCharacterAgent::OnReady() {
+  CharacterAgent::OnReady();
+  CreateMovementStates();
+}
+
+void LocalCharacterAgent::CreateMovementStates() {
+  if (movement_) return;
+  movement_ = std::make_unique<MovementStates>(*this);
+  lookLimits_ = Values().LookLimits;
+  movement_->stand.Enter(true);
+}
+
+void LocalCharacterAgent::ReleaseMovementStates() {
+  if (!movement_) return;
+  BattleTimer::Stop(movement_->machine.timer);
+}
+
+MovementState* LocalCharacterAgent::GetCurrentMovementState() const {
+  return movement_ ? movement_->machine.GetCurrent() : nullptr;
+}
+
+void LocalCharacterAgent::UpdateMovementStates() {
+  if (!movement_ || !GetCharacterRef()) return;
+  RunInputStep();
+  if (MovementState* s = GetCurrentMovementState()) s->OnAgentTick();
+  GravityStep();
+  for (const auto& [slot, controller] : controllers_) {
+    (void)slot;
+    controller->UpdateStates();
+  }
+  movement_->machine.Update();
+  movement_->windowDetector.Update();
+}
+
+// ---- input ----
+
+void LocalCharacterAgent::RunInputStep() {
+  battle::InputState& in = battle::InputState::GetInstance();
+  const auto current = [this] { return GetCurrentMovementState(); };
+  if (!current()) return;
+  walking_ = in.MoveMode == 1;
+  if (in.MoveMode == 4)
+    current()->OnAltSprintInput();
+  else if (in.MoveMode == 3)
+    current()->OnSprintInput();
+  else if (GetMotionState() == 2)
+    current()->RequestStand(true);
+
+  const settings::BattleSettings& settings = settings::BattleSettings::GetInstance();
+  const auto crouch = [&] {
+    if (IsCrouchFree())
+      current()->RequestCrouch(true);
+    else
+      ShowTip(Values().CrouchBlockedTip);
+  };
+  const auto prone = [&] {
+    if (!HeldItemAllowsProne()) {
+      const Equipment* item = held_ ? &held_->GetItem() : nullptr;
+      const config::EquipmentRow* row = item ? item->GetConfig() : nullptr;
+      ShowTip(settings.HintTextIds.ProneWithItem, {row ? ui::Lang::Get(row->GetNameTextId()) : std::string()});
+    } else if (IsProneSpaceFree()) {
+      current()->RequestProne(4);
+    } else if (IsProneAheadSpaceFree()) {
+      current()->RequestProne(5);
+    } else {
+      ShowTip(settings.HintTextIds.ProneNotHere);
+    }
+  };
+  const int32_t m = GetMotionState();
+  if (motion::IsStandingGroup(m)) {
+    if (in.CrouchRequest) crouch();
+    if (in.ProneRequest) prone();
+  } else if (motion::IsProneGroup(m)) {
+    if (in.StandRequest) {
+      if (IsStandUpFree())
+        current()->RequestStand(true);
+      else
+        ShowStandBlockedTip();
+    }
+    if (in.CrouchRequest) crouch();
+  } else if (motion::IsCrouchGroup(m)) {
+    if (in.StandRequest) current()->RequestStand(true);
+    if (in.ProneRequest) prone();
+  }
+  in.StandRequest = in.CrouchRequest = in.ProneRequest = false;
+
+  if (in.FlipRequest && current() == &movement_->rappel) {
+    int32_t tip = 0;
+    if (movement_->rappel.CanFlip(tip))
+      current()->RequestRappelFlip();
+    else if (tip)
+      ShowTip(tip);
+  }
+  in.FlipRequest = false;
+
+  if (world_.obstacles && !IsHeldItemBusy() && engine::Time::time() >= lastObstacleTime_ + Values().ObstacleUseCooldown) {
+    IObstacle* obstacle = nullptr;
+    ObstacleInfo info;
+    if (world_.obstacles->FindObstacle(*this, obstacle, info)) {
+      const bool automatic = obstacle && obstacle->AllowsAutomaticUse() && obstacle->AllowsAutomaticUseNow() &&
+                             (in.MoveMode == 3 || in.MoveMode == 4);
+      if (in.JumpPress || automatic) current()->UseObstacle(obstacle, info);
+    }
+  }
+  in.JumpPress = false;
+}
+
+// ---- gravity and walking ----
+
+bool LocalCharacterAgent::IsGrounded() const {
+  if (auto controller = BodyController(*this)) return controller->isGrounded();
+  return grounded_;
+}
+
+void LocalCharacterAgent::GravityStep() {
+  const bool grounded = IsGrounded();
+  if (grounded == wasGrounded_) return;
+  wasGrounded_ = grounded;
+  if (MovementState* s = GetCurrentMovementState()) grounded ? s->OnLanded() : s->OnLeftGround();
+}
+
+void LocalCharacterAgent::UpdateMovement() {
+  const MovementState* s = GetCurrentMovementState();
+  const float speed = !s || IsHeldItemBusy() ? 0.0f : s->GetMoveSpeed();
+  lastMoveSpeed_ = speed;
+  const Character* c = GetCharacterRef();
+  auto controller = BodyController(*this);
+  if (!c || !controller || speed <= 0) return;
+  const engine::Vector2 input = battle::InputState::GetInstance().Move;
+  const engine::Vector3 local{input.x, 0, input.y};
+  controller->Move(c->GetRotation() * local * (speed * engine::Time::deltaTime()));
+}
+
+void LocalCharacterAgent::UpdateRopeMovement() {
+  Character* c = GetCharacterRef();
+  const MovementState* s = GetCurrentMovementState();
+  CharacterCommander* commander = GetCommander();
+  if (!c || !s || !commander || IsHeldItemBusy()) return;
+  const float input = battle::InputState::GetInstance().Move.y;
+  const float step = input * s->GetMoveSpeed() * engine::Time::deltaTime();
+  if (step == 0) return;
+  engine::Vector3 next = c->GetPosition() + engine::Vector3{0, step, 0};
+  const bool onRope = !c->GetRopeObject() || (next.y <= std::max(c->GetRopeEndA().y, c->GetRopeEndB().y) &&
+                                              next.y >= std::min(c->GetRopeEndA().y, c->GetRopeEndB().y));
+  if (onRope) {
+    commander->SetPositionTarget(next);
+    return;
+  }
+  SignalMoveStatePrimary(true);
+  commander->SetPositionTarget(GetViewPointRef() - engine::Vector3{0, Values().StandingHeightOffset, 0});
+  commander->SetRotationTarget(c->GetRotation());
+  commander->SetLookRotationTarget(c->GetRotation());
+  lookLimits_ = Values().LookLimits;
+}
+
+// ---- look ----
+
+void LocalCharacterAgent::DriveLook(LookDriver driver) {
+  lastLook_ = driver;
+  ++lookUpdates_;
+  Character* c = GetCharacterRef();
+  CharacterCommander* commander = GetCommander();
+  const engine::Vector2 delta = battle::InputState::GetInstance().TouchDelta;
+  if (!c || !commander || (delta.x == 0 && delta.y == 0)) return;
+  const auto wrap = [](float d) {
+    d = std::fmod(d + 180.0f, 360.0f);
+    return (d < 0 ? d + 360.0f : d) - 180.0f;
+  };
+  const engine::Vector3 e = c->GetLookRotation().eulerAngles();
+  float pitch = wrap(e.x) - delta.y;
+  float yaw = e.y + delta.x;
+  float pitchMin = -lookLimits_.y, pitchMax = -lookLimits_.x;
+  if (driver == LookDriver::kClamped) pitchMin = -89, pitchMax = 89;
+  pitch = std::clamp(pitch, pitchMin, pitchMax);
+  if (driver == LookDriver::kLimited || driver == LookDriver::kLimitedAlt || driver == LookDriver::kAnchor) {
+    const float limit = driver == LookDriver::kAnchor ? Values().AnchorLookAngle : 90.0f;
+    const float base = c->GetRotation().eulerAngles().y;
+    yaw = base + std::clamp(wrap(yaw - base), -limit, limit);
+  }
+  commander->SetLookRotationTarget(engine::Quaternion::Euler(pitch, yaw, 0));
+}
+
+void LocalCharacterAgent::ResetLookLimits() {
+  lookLimits_ = Values().LookLimits;
+  Character* c = GetCharacterRef();
+  CharacterCommander* commander = GetCommander();
+  if (!c || !commander) return;
+  commander->SetRotationTarget(c->GetRotation());
+  commander->SetLookRotationTarget(c->GetRotation());
+}
+
+// ---- space ----
+
+float LocalCharacterAgent::BodyRadius() const {
+  if (auto controller = BodyController(*this)) return controller->radius();
+  return Values().ColliderRadius;
+}
+
+bool LocalCharacterAgent::CapsuleFree(const engine::Vector3& a, const engine::Vector3& b) const {
+  return !engine::Physics::CheckCapsule(a, b, BodyRadius(), Values().CharacterLayers,
+                                        engine::QueryTriggerInteraction::Ignore);
+}
+
+namespace {
+bool UpwardFree(const LocalCharacterAgent& agent, float height, float r,
+                const std::function<bool(engine::Vector3, engine::Vector3)>& free) {
+  const engine::Vector3 p = agent.GetPosition();
+  const engine::Vector3 start = p + engine::Vector3{0, r, 0};
+  const float rise = std::max(0.0f, height - 2 * r + 0.15f);
+  return free(start, start + engine::Vector3{0, rise, 0});
+}
+}  // namespace
+
+bool LocalCharacterAgent::IsStandUpFree() const {
+  if (IsHeldItemBusy()) return false;
+  return UpwardFree(*this, Values().StandingHeight, BodyRadius(),
+                    [this](engine::Vector3 a, engine::Vector3 b) { return CapsuleFree(a, b); });
+}
+
+bool LocalCharacterAgent::IsCrouchFree() const {
+  if (IsHeldItemBusy()) return false;
+  return UpwardFree(*this, Values().CrouchingHeight, BodyRadius(),
+                    [this](engine::Vector3 a, engine::Vector3 b) { return CapsuleFree(a, b); });
+}
+
+namespace {
+engine::Vector3 Facing(const Character* c) {
+  return c ? c->GetRotation() * engine::Vector3::forward() : engine::Vector3::forward();
+}
+}  // namespace
+
+bool LocalCharacterAgent::IsProneSpaceFree() const {
+  const float r = BodyRadius();
+  const engine::Vector3 start = GetPosition() + engine::Vector3{0, r, 0};
+  const float length = std::max(0.0f, Values().ProneBodyLength - 2 * r);
+  return CapsuleFree(start, start - Facing(GetCharacterRef()) * length);
+}
+
+bool LocalCharacterAgent::IsProneAheadSpaceFree() const {
+  const float r = BodyRadius();
+  const engine::Vector3 start = GetPosition() + engine::Vector3{0, r, 0};
+  const float length = std::max(0.0f, Values().ProneBodyLength - 2 * r);
+  return CapsuleFree(start, start + Facing(GetCharacterRef()) * length);
+}
+
+void LocalCharacterAgent::ShowStandBlockedTip() { ShowTip(settings::BattleSettings::GetInstance().HintTextIds.StandNotHere); }
+
+void LocalCharacterAgent::ShowTip(int32_t textId, const std::vector<std::string>& args) {
+  lastTip_ = textId;
+  ui::HintCenter::Show(textId, std::nullopt, ui::HintCenter::kNoDuration, true, args);
+}
+
+// ---- held item ----
+
+bool LocalCharacterAgent::HeldItemAllowsProne() const {
+  const ActionState* s = HeldStateOf(held_);
+  return !s || s->GetRule8();
+}
+
+bool LocalCharacterAgent::HeldItemAllowsSprint() const {
+  const ActionState* s = HeldStateOf(held_);
+  return !s || s->GetRule7();
+}
+
+bool LocalCharacterAgent::HeldItemAllowsFlip() const {
+  const ActionState* s = HeldStateOf(held_);
+  return !s || s->GetRule9();
+}
+
+bool LocalCharacterAgent::EvaluateCanSprint() {
+  const Character* c = GetCharacterRef();
+  const bool attribute = c && c->GetAttributes().GetValue(kSprintBlockAttribute, 0) == 0;
+  controlFlags_.canSprint = HeldItemAllowsSprint() && attribute && !sprintBlocked_;
+  return controlFlags_.canSprint;
+}
+
+// ---- entry points ----
+
+void LocalCharacterAgent::SignalMoveStatePrimary(bool report) {
+  if (MovementState* s = GetCurrentMovementState()) s->RequestStand(report);
+}
+void LocalCharacterAgent::SignalMoveStateSecondary(bool report) {
+  if (MovementState* s = GetCurrentMovementState()) s->RequestCrouch(report);
+}
+void LocalCharacterAgent::SignalMoveStateIfIdle() {
+  if (MovementState* s = GetCurrentMovementState(); s && GetMotionState() == 2) s->RequestStand(true);
+}
+void LocalCharacterAgent::ForwardServerValue(int32_t value) {
+  if (MovementState* s = GetCurrentMovementState()) s->OnServerValue(value);
+}
+void LocalCharacterAgent::OnDownedEntry() {
+  const Character* c = GetCharacterRef();
+  if (c && c->GetFixedEquipment3()) Equip(c->GetFixedEquipment3()->GetEquipmentId());
+  if (MovementState* s = GetCurrentMovementState()) s->OnDowned();
+}
+void LocalCharacterAgent::OnRevivedEntry() {
+  if (MovementState* s = GetCurrentMovementState()) s->OnRevived();
+  SwitchToSlotEquipment(0, {});
+}
+void LocalCharacterAgent::OnSignalA() {
+  if (MovementState* s = GetCurrentMovementState()) s->OnAgentSignalA();
+}
+void LocalCharacterAgent::OnSignalB() {
+  if (MovementState* s = GetCurrentMovementState()) s->OnAgentSignalB();
+}
+
+void LocalCharacterAgent::SyncOverlapRecovery(bool keepCounters) {
+  const ActionState* s = HeldStateOf(held_);
+  const bool on = !s || s->UsesOverlapRecovery();
+  overlapRecovery_ = on;
+  if (auto controller = BodyController(*this)) controller->SetEnableOverlapRecovery(on);
+  if (!keepCounters) overlapCounters_ = {};
+}
+
+// ---- obstacles, anchors, rope ----
+
+void LocalCharacterAgent::BeginObstacleUse(IObstacle* obstacle, const ObstacleInfo& info) {
+  if (!movement_) return;
+  if (obstacle) obstacle->NotifyUsed();
+  if (info.climb)
+    movement_->obstacleClimb.Enter(info);
+  else
+    movement_->obstacleVault.Enter(info);
+}
+
+void LocalCharacterAgent::BeginVaultPath(const engine::Vector3& p0, const engine::Vector3& p1,
+                                         const engine::Vector3& p2, std::function<void()> done) {
+  CharacterCommander* commander = GetCommander();
+  const float leg = Values().ObstacleClimbBlendDuration / 3;
+  if (commander) commander->BlendPositionToB(p0, leg);
+  GetPresenter().StartTimer(leg).OnComplete([this, p1, p2, leg, done = std::move(done)] {
+    if (CharacterCommander* c = GetCommander()) c->BlendPositionToB(p1, leg);
+    GetPresenter().StartTimer(leg).OnComplete([this, p2, leg, done] {
+      if (CharacterCommander* c = GetCommander()) c->BlendPositionToB(p2, leg);
+      GetPresenter().StartTimer(leg).OnComplete(done);
+    });
+  });
+}
+
+void LocalCharacterAgent::CheckAnchorUse() {
+  Character* c = GetCharacterRef();
+  if (!movement_ || !c || !world_.anchors) return;
+  const void* collider = nullptr;
+  const ITraversalAnchor* anchor = world_.anchors->FindAnchor(*this, collider);
+  anchorAvailable_ = anchor != nullptr;
+  battle::InputState& in = battle::InputState::GetInstance();
+  if (!anchor || !in.InteractRequest) return;
+  in.InteractRequest = false;
+  c->SetTraversalAnchor(anchor);
+  battle::CommandCenter::SetValueB(c, anchor->GetId());
+  movement_->anchorClimbEnter.Enter(collider);
+}
+
+int32_t LocalCharacterAgent::MoveOnAnchor(const ITraversalAnchor& anchor) {
+  Character* c = GetCharacterRef();
+  CharacterCommander* commander = GetCommander();
+  const MovementState* s = GetCurrentMovementState();
+  if (!c || !commander || !s || c->IsBlocked() || IsHeldItemBusy()) return 4;
+  const float input = battle::InputState::GetInstance().Move.y;
+  if (input == 0) return 4;
+  float speed = s->GetMoveSpeed();
+  if (speed <= 0) speed = Values().AnchorClimbSpeed;
+  const float step = (input > 0 ? 1.0f : -1.0f) * speed * engine::Time::deltaTime();
+  if (step == 0) return 4;
+  const engine::Vector3 base = anchor.GetBasePoint();
+  const engine::Vector3 raised = anchor.GetRaisedPoint();
+  const float y = c->GetPosition().y + step;
+  if (step < 0 && y <= base.y) {
+    commander->SetPositionTarget(base);
+    return 1;
+  }
+  if (step > 0 && y >= raised.y) {
+    commander->SetPositionTarget(raised);
+    return 0;
+  }
+  // On the climbing line between the base and the raised point.
+  const float span = raised.y - base.y;
+  const float t = span != 0 ? (y - base.y) / span : 0;
+  commander->SetPositionTarget(base + (raised - base) * t);
+  return step > 0 ? 2 : 3;
+}
+
+void LocalCharacterAgent::CancelRopeThrow(float elapsed, const engine::Vector3& start,
+                                          const engine::Vector3& velocity) {
+  if (movement_) movement_->ropeThrowCancel.Enter(elapsed, start, velocity.y);
+}
+
+void LocalCharacterAgent::EnterTrigger(IRopeTrigger* trigger) {
+  if (trigger && std::find(ropeTriggers_.begin(), ropeTriggers_.end(), trigger) == ropeTriggers_.end())
+    ropeTriggers_.push_back(trigger);
+}
+
+void LocalCharacterAgent::ExitTrigger(IRopeTrigger* trigger) {
+  ropeTriggers_.erase(std::remove(ropeTriggers_.begin(), ropeTriggers_.end(), trigger), ropeTriggers_.end());
+}
+
+EquipmentController* LocalCharacterAgent::GetBuiltInItemController(int32_t configId) const {
+  const Character* c = GetCharacterRef();
+  if (!c) return nullptr;
+  for (const Equipment* item : {c->GetFixedEquipment3(), c->GetFixedEquipment4(), c->GetFixedEquipment5()})
+    if (item && item->GetEquipmentId() == configId) return FindController(item->GetSlotId());
+  return nullptr;
+}
+
+float LocalCharacterAgent::BeginTimedSwitch(BattleTimer*& timer, ActionState* state, std::function<void()> callback) {
+  float duration = Values().MinSwitchTime;
+  if (state && state->GetController()) {
+    const engine::Vector3 timing = state->GetController()->GetSwitchTiming(*state, 0);
+    duration = std::max(duration, timing.x + timing.y);
+  }
+  SetSwitchingState(state);
+  BattleTimer::Start(timer, std::nullopt, duration)->OnComplete([this, callback = std::move(callback)] {
+    SetSwitchingState(nullptr);
+    if (callback) callback();
+  });
+  return duration;
+}
+
+}  // namespace kestrel::character

@@ -1,0 +1,91 @@
+// The knock-down out of a stance and the three downed forms.
+
+#include "character/core/Character.h"
+#include "character/movement/MovementStates.h"
+#include "config/tables/motion_tables.gen.h"
+#include "core/Log.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+
+void KnockDownState::Enter(uint8_t variant) {
+  if (variant >= 4) {
+    Log::ErrorFormat("KnockDownState: knock-down variant {0} is outside 0 to 3; the state stays",
+                     static_cast<int>(variant));
+    return;
+  }
+  motion_ = 42 + variant;
+  Change();
+}
+
+void KnockDownState::EntryWork() {
+  SetMotion(motion_);
+  agent_.SyncOverlapRecovery(true);
+  end_ = Now() + settings::BattleSettings::GetInstance().CharacterCore.Movement.KnockDownDuration;
+}
+
+void KnockDownState::OnRevived() { agent_.GetMovement()->crouch.Enter(true); }
+void KnockDownState::OnDowned() { agent_.GetMovement()->downed48.Enter(); }
+void KnockDownState::OnAgentSignalA() { agent_.GetMovement()->downed47.Enter(); }
+
+void KnockDownState::OnUpdate() {
+  MovementState::OnUpdate();
+  agent_.UpdateMovement();
+  if (Now() > end_) agent_.GetMovement()->downed.Enter();
+  agent_.UpdateLook();
+}
+
+void DownedState::EntryWork() {
+  SetMotion(motion::kDowned);
+  agent_.QueueStateReport(26);
+  agent_.SyncOverlapRecovery(true);
+}
+
+float DownedState::GetMoveSpeed() const {
+  const Character* c = agent_.GetCharacterRef();
+  const config::MotionSpeedRow* row = c ? c->GetMotionSpeedRow() : nullptr;
+  return row ? row->GetColumn10() : 0;
+}
+
+void DownedState::OnRevived() { agent_.GetMovement()->crouch.Enter(true); }
+void DownedState::OnDowned() { agent_.GetMovement()->downed48.Enter(); }
+void DownedState::OnAgentSignalA() { agent_.GetMovement()->downed47.Enter(); }
+
+void DownedState::OnUpdate() {
+  MovementState::OnUpdate();
+  agent_.UpdateMovement();
+  agent_.UpdateLook();
+}
+
+void Downed48State::EntryWork() {
+  SetMotion(motion::kDowned48);
+  agent_.QueueStateReport(28);
+  agent_.SyncOverlapRecovery(true);
+}
+
+void Downed48State::OnRevived() { agent_.GetMovement()->crouch.Enter(true); }
+void Downed48State::OnAgentSignalA() { agent_.GetMovement()->downed47.Enter(); }
+void Downed48State::OnAgentSignalB() { agent_.GetMovement()->downed.Enter(); }
+
+void Downed48State::OnUpdate() {
+  MovementState::OnUpdate();
+  agent_.UpdateMovement();
+  agent_.UpdateLook();
+}
+
+void Downed47State::EntryWork() {
+  SetMotion(motion::kDowned47);
+  agent_.QueueStateReport(27);
+  agent_.SyncOverlapRecovery(true);
+}
+
+void Downed47State::OnRevived() { agent_.GetMovement()->crouch.Enter(false); }
+void Downed47State::OnAgentSignalB() { agent_.GetMovement()->downed.Enter(); }
+
+void Downed47State::OnUpdate() {
+  // No look update in this form.
+  MovementState::OnUpdate();
+  agent_.UpdateMovement();
+}
+
+}  // namespace kestrel::character

@@ -1,0 +1,129 @@
+#pragma once
+// What the local character's movement states need of the scene: the obstacle
+// in front, the traversal anchor in reach, the rope triggers the character
+// stands in with their targets and window objects, the rope exit and window
+// entry searches and the spawn of a scene object. The world's classes
+// implement these; tests implement them too. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace kestrel::character {
+
+class ITraversalAnchor;
+class LocalCharacterAgent;
+
+/// What the obstacle search found: a climb stands on point0; a vault runs through the three points.
+struct ObstacleInfo {
+  bool climb = false;
+  engine::Vector3 point0;
+  engine::Vector3 point1;
+  engine::Vector3 point2;
+};
+
+/// A low wall or ledge in front of the character.
+class IObstacle {
+ public:
+  virtual ~IObstacle() = default;
+  /// The character starts climbing or vaulting it.
+  virtual void NotifyUsed() {}
+  /// Both must answer yes for the obstacle to be used without the jump button while running.
+  virtual bool AllowsAutomaticUse() const { return false; }
+  virtual bool AllowsAutomaticUseNow() const { return false; }
+};
+
+/// Finds the obstacle the character could use now; false without one.
+class IObstacleSource {
+ public:
+  virtual ~IObstacleSource() = default;
+  virtual bool FindObstacle(const LocalCharacterAgent& agent, IObstacle*& obstacle, ObstacleInfo& info) = 0;
+};
+
+/// Finds a traversal anchor in reach and the collider touched; null without one.
+class IAnchorSource {
+ public:
+  virtual ~IAnchorSource() = default;
+  virtual const ITraversalAnchor* FindAnchor(const LocalCharacterAgent& agent, const void*& collider) = 0;
+};
+
+/// The object of a window a rope target leads into.
+class IWindowObject {
+ public:
+  virtual ~IWindowObject() = default;
+  virtual int32_t GetId() const = 0;
+  /// Yes: the entry is settled elsewhere and nothing more happens.
+  virtual bool IsSettled() const { return false; }
+  /// No: the window cannot be entered.
+  virtual bool CanEnter() const { return true; }
+  virtual void Release() {}
+};
+
+/// A rope target component: kind 1 ground, 2 roof, 3 window, 4 railing.
+class IRopeTarget {
+ public:
+  virtual ~IRopeTarget() = default;
+  virtual int32_t GetKind() const = 0;
+  /// The rope the target belongs to.
+  virtual int32_t GetRopeId() const { return 0; }
+  virtual int32_t GetTriggerGroup() const { return 0; }
+  virtual IWindowObject* GetWindowObject() const { return nullptr; }
+  /// The character starts entering through the target.
+  virtual void NotifyEntry() {}
+};
+
+/// A rope trigger the character stands in.
+class IRopeTrigger {
+ public:
+  virtual ~IRopeTrigger() = default;
+  virtual std::vector<IRopeTarget*> GetTargets() const = 0;
+};
+
+/// What the rope target search is given.
+struct RopeClimbingInput {
+  engine::Vector3 position;
+  engine::Vector3 direction;
+  int32_t triggerGroup = 0;
+  IRopeTarget* target = nullptr;
+};
+
+/// What a thrown rope holds on: the kind (1 ground, 2 roof, 3 window, 4 railing), two points and the rotation.
+struct RopeTargetResult {
+  int32_t kind = 0;
+  engine::Vector3 pointA;
+  engine::Vector3 pointB;
+  engine::Quaternion rotation = engine::Quaternion::identity();
+};
+
+/// A window entry found from the rope: the swing-back point, the point inside and the rotation.
+struct WindowEntryResult {
+  engine::Vector3 point;
+  engine::Vector3 secondPoint;
+  engine::Quaternion rotation = engine::Quaternion::identity();
+};
+
+class IRopeTargetFinder {
+ public:
+  virtual ~IRopeTargetFinder() = default;
+  virtual bool FindTopExit(const RopeClimbingInput& input, engine::Vector3& point) = 0;
+  virtual bool FindWindowEntry(const RopeClimbingInput& input, WindowEntryResult& result) = 0;
+};
+
+/// Makes a scene object of a config id at a pose and sends its spawn request.
+class ISceneObjectSpawner {
+ public:
+  virtual ~ISceneObjectSpawner() = default;
+  virtual void SpawnAtPose(int32_t configId, const engine::Vector3& position, const engine::Quaternion& rotation) = 0;
+};
+
+/// The scene sources of one local character (none set: nothing is found).
+struct MovementWorld {
+  IObstacleSource* obstacles = nullptr;
+  IAnchorSource* anchors = nullptr;
+  IRopeTargetFinder* ropeFinder = nullptr;
+  ISceneObjectSpawner* spawner = nullptr;
+};
+
+}  // namespace kestrel::character
