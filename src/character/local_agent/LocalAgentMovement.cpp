@@ -64,6 +64,11 @@ MovementState* LocalCharacterAgent::GetCurrentMovementState() const {
   return movement_ ? movement_->machine.GetCurrent() : nullptr;
 }
 
+const IMovementState* LocalCharacterAgent::GetMovementState() const {
+  if (movementState_) return movementState_;
+  return GetCurrentMovementState();
+}
+
 void LocalCharacterAgent::UpdateMovementStates() {
   if (!movement_ || !GetCharacterRef()) return;
   RunInputStep();

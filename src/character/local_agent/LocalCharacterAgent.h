@@ -261,8 +261,8 @@ class LocalCharacterAgent : public CharacterAgent {
   bool GetSwitchFlag() const { return switchFlag_; }
   void SetSwitchFlag(bool on) { switchFlag_ = on; }
 
-  /// The movement state the item bindings ask; none until the movement machine exists.
-  const IMovementState* GetMovementState() const { return movementState_; }
+  /// The movement state the item bindings ask: one set here, else the current movement state (none before it exists).
+  const IMovementState* GetMovementState() const;
   void SetMovementState(const IMovementState* state) { movementState_ = state; }
 
   /// Runs (mode 7) or stops a timed operation; the operation runner grows here.
