@@ -139,37 +139,60 @@ class CrouchToProneState final : public ToProneState {
   void EntryWork() override;
 };
 
-class ProneToStandState final : public MovementState {
+/// Prone to stand or crouch: the motion and report of the prone kind, then the end time.
+class FromProneState : public MovementState {
  public:
   using MovementState::MovementState;
-  const char* Name() const override { return "ProneToStand"; }
   void Enter(uint8_t proneKind);
-  void RequestCrouch(bool report) override;
-  void RequestProne(uint8_t proneKind) override;
   void OnLeftGround() override;
-  void OnDowned() override;
   void OnUpdate() override;
+
+ protected:
+  /// Motion and report for prone kind 4, and for 5.
+  struct Codes {
+    int32_t motion4, report4, motion5, report5;
+  };
+  virtual Codes GetCodes() const = 0;
+  virtual float Duration() const = 0;
+  /// Enters the stance the change ends in.
+  virtual void Finish() = 0;
+  /// Whether the look is still updated in the frame the change ends.
+  virtual bool LooksOnFinish() const = 0;
 
  private:
   void EntryWork() override;
   float end_ = 0;
 };
 
-class ProneToCrouchState final : public MovementState {
+class ProneToStandState final : public FromProneState {
  public:
-  using MovementState::MovementState;
+  using FromProneState::FromProneState;
+  const char* Name() const override { return "ProneToStand"; }
+  void RequestCrouch(bool report) override;
+  void RequestProne(uint8_t proneKind) override;
+  void OnDowned() override;
+
+ private:
+  Codes GetCodes() const override { return {23, 15, 31, 16}; }
+  float Duration() const override;
+  void Finish() override;
+  bool LooksOnFinish() const override { return false; }
+};
+
+class ProneToCrouchState final : public FromProneState {
+ public:
+  using FromProneState::FromProneState;
   const char* Name() const override { return "ProneToCrouch"; }
-  void Enter(uint8_t proneKind);
   void RequestStand(bool report) override;
   void RequestProne(uint8_t proneKind) override;
   void OnSprintInput() override;
-  void OnLeftGround() override;
   void OnDowned() override;
-  void OnUpdate() override;
 
  private:
-  void EntryWork() override;
-  float end_ = 0;
+  Codes GetCodes() const override { return {22, 17, 32, 18}; }
+  float Duration() const override;
+  void Finish() override;
+  bool LooksOnFinish() const override { return true; }
 };
 
 class MountedGunState final : public MovementState {

@@ -266,53 +266,42 @@ void CrouchToProneState::EntryWork() {
 
 // ---- prone to stand or crouch ----
 
-void ProneToStandState::Enter(uint8_t proneKind) {
-  SetMotion(proneKind == 4 ? 23 : 31);
-  agent_.QueueStateReport(proneKind == 4 ? 15 : 16);
-  end_ = Now() + Values().ProneToStandDuration;
+void FromProneState::Enter(uint8_t proneKind) {
+  const Codes codes = GetCodes();
+  SetMotion(proneKind == 4 ? codes.motion4 : codes.motion5);
+  agent_.QueueStateReport(proneKind == 4 ? codes.report4 : codes.report5);
+  end_ = Now() + Duration();
   Change();
 }
 
-void ProneToStandState::EntryWork() { agent_.SyncOverlapRecovery(true); }
+void FromProneState::EntryWork() { agent_.SyncOverlapRecovery(true); }
+void FromProneState::OnLeftGround() { States(agent_).airborne.Enter(); }
+
+void FromProneState::OnUpdate() {
+  MovementState::OnUpdate();
+  agent_.UpdateMovement();
+  const bool finished = Now() > end_;
+  if (finished) Finish();
+  if (!finished || LooksOnFinish()) agent_.UpdateLook();
+}
+
+float ProneToStandState::Duration() const { return Values().ProneToStandDuration; }
+void ProneToStandState::Finish() { States(agent_).stand.Enter(true); }
 void ProneToStandState::RequestCrouch(bool report) {
   (void)report;
   States(agent_).crouch.Enter(true);
 }
 void ProneToStandState::RequestProne(uint8_t proneKind) { States(agent_).standToProne.Enter(proneKind); }
-void ProneToStandState::OnLeftGround() { States(agent_).airborne.Enter(); }
 void ProneToStandState::OnDowned() { States(agent_).knockDown.Enter(0); }
 
-void ProneToStandState::OnUpdate() {
-  MovementState::OnUpdate();
-  agent_.UpdateMovement();
-  if (Now() > end_)
-    States(agent_).stand.Enter(true);
-  else
-    agent_.UpdateLook();
-}
-
-void ProneToCrouchState::Enter(uint8_t proneKind) {
-  SetMotion(proneKind == 4 ? 22 : 32);
-  agent_.QueueStateReport(proneKind == 4 ? 17 : 18);
-  end_ = Now() + Values().ProneToCrouchDuration;
-  Change();
-}
-
-void ProneToCrouchState::EntryWork() { agent_.SyncOverlapRecovery(true); }
+float ProneToCrouchState::Duration() const { return Values().ProneToCrouchDuration; }
+void ProneToCrouchState::Finish() { States(agent_).crouch.Enter(true); }
 void ProneToCrouchState::RequestStand(bool report) { States(agent_).stand.Enter(report); }
 void ProneToCrouchState::RequestProne(uint8_t proneKind) { States(agent_).crouchToProne.Enter(proneKind); }
 void ProneToCrouchState::OnSprintInput() {
   if (agent_.IsStandUpFree()) RequestStand(true);
 }
-void ProneToCrouchState::OnLeftGround() { States(agent_).airborne.Enter(); }
 void ProneToCrouchState::OnDowned() { States(agent_).knockDown.Enter(1); }
-
-void ProneToCrouchState::OnUpdate() {
-  MovementState::OnUpdate();
-  agent_.UpdateMovement();
-  if (Now() > end_) States(agent_).crouch.Enter(true);
-  agent_.UpdateLook();
-}
 
 // ---- mounted gun ----
 
