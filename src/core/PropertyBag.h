@@ -5,6 +5,7 @@
 // a value of another type.
 
 #include <any>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +27,20 @@ class PropertyBag {
     if (!it->second.has_value()) return T();
     if (const T* value = std::any_cast<T>(&it->second)) return *value;
     throw InvalidCastError("PropertyBag: value of '" + key + "' is not of the requested type");
+  }
+
+  /// The value of the key when it holds a T; otherwise T's zero value (for an optional T: none).
+  template <class T>
+  T TryGetValue(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return T();
+    if (const T* value = std::any_cast<T>(&it->second)) return *value;
+    return T();
+  }
+  /// The object of the key when it holds a T (kept as a shared pointer); otherwise null.
+  template <class T>
+  std::shared_ptr<T> TryGet(const std::string& key) const {
+    return TryGetValue<std::shared_ptr<T>>(key);
   }
 
  private:

@@ -127,15 +127,24 @@ TEST_F(ItemUse, TheReportingUseReportsEachPhaseAndGoesBackToTheDefaultState) {
   c->SetDefaultState(home);
   auto* use = Entered<ReportingUseState>(*c);
   const uint16_t slot = rifle_->GetSlotId();
-  const float d = rifle_->GetConfig()->GetColumn14() * rifle_->GetConfigE()->GetColumn3();
+  const float scale = rifle_->GetConfigE()->GetColumn3();
+  const float d1 = rifle_->GetConfig()->GetColumn13() * scale;
+  const float d = rifle_->GetConfig()->GetColumn14() * scale;
   ASSERT_GT(d, 0);
 
-  use->StartSecondPhase();
-  EXPECT_EQ(Take(), (Sent{{228, slot, 1, 4}, {228, slot, 2, 1}}));
-  Live(10 + d * 0.5f);
+  // Entering plays and reports action 16 with both phases' time, then (1, 1) and the first phase.
+  const float both = rifle_->GetConfig()->GetColumn13() + rifle_->GetConfig()->GetColumn14();
+  EXPECT_EQ(Take(), (Sent{{193, ReportingUseState::kActionId, static_cast<int64_t>(both * 100),
+                           static_cast<int64_t>(scale * 100)},
+                          {228, slot, 1, 1}}));
+  EXPECT_EQ(c_->GetActionId(), ReportingUseState::kActionId);
+  Live(10 + d1 + 0.01f);
+  c->UpdateStates();
+  EXPECT_EQ(Take(), (Sent{{228, slot, 1, 4}, {228, slot, 2, 1}})) << "the first phase's end starts the second";
+  Live(10 + d1 + d * 0.5f);
   c->UpdateStates();
   EXPECT_TRUE(Take().empty()) << "the second phase runs";
-  Live(10 + d + 0.01f);
+  Live(10 + d1 + d + 0.02f);
   c->UpdateStates();
   EXPECT_EQ(Take(), (Sent{{228, slot, 2, 4}}));
   EXPECT_EQ(c->GetStateMachine().GetCurrent(), home) << "applied after the update";

@@ -7,6 +7,8 @@
 #include "core/CountdownTimer.h"
 #include "core/FlagSet.h"
 #include "core/PropertyBag.h"
+#include "core/TypeMap.h"
+#include "engine/Vector.h"
 #include "core/TimeText.h"
 #include "engine/DateTime.h"
 #include "engine/Text.h"
@@ -59,6 +61,34 @@ TEST(PropertyBag, SetReplacesGetConvertsOrFails) {
   EXPECT_EQ(bag.Get<std::string>("empty", "dflt"), "");
   bag.Remove("k");
   EXPECT_FALSE(bag.Contains("k"));
+}
+
+TEST(PropertyBag, TryLookupsAnswerZeroOrNullInsteadOfRaising) {
+  PropertyBag bag;
+  bag.Set("point", std::optional<engine::Vector3>(engine::Vector3{1, 2, 3}));
+  bag.Set("number", 4);
+  auto text = std::make_shared<std::string>("held");
+  bag.Set("text", text);
+  EXPECT_EQ(bag.TryGetValue<std::optional<engine::Vector3>>("point"), (engine::Vector3{1, 2, 3}));
+  EXPECT_FALSE(bag.TryGetValue<std::optional<engine::Vector3>>("number")) << "another type: no value";
+  EXPECT_FALSE(bag.TryGetValue<std::optional<engine::Vector3>>("missing"));
+  EXPECT_EQ(bag.TryGetValue<int>("text"), 0);
+  EXPECT_EQ(bag.TryGet<std::string>("text"), text);
+  EXPECT_EQ(bag.TryGet<std::string>("number"), nullptr);
+  EXPECT_EQ(bag.TryGet<int>("text"), nullptr);
+}
+
+TEST(TypeMap, AnswersTheObjectOfATypeNullWithoutOneAndRaisesForAnotherType) {
+  TypeMap map;
+  EXPECT_EQ(map.Get<std::string>(), nullptr);
+  auto text = std::make_shared<std::string>("x");
+  map.Set(text);
+  EXPECT_EQ(map.Get<std::string>(), text);
+  map.SetAs(std::type_index(typeid(int)), std::any(text));
+  EXPECT_THROW(map.Get<int>(), InvalidCastError);
+  map.Remove(std::type_index(typeid(int)));
+  EXPECT_EQ(map.Get<int>(), nullptr);
+  EXPECT_EQ(map.Count(), 1u);
 }
 
 TEST(CountdownTimer, RefreshesAtMostOnceASecondAndOnceMoreAtTheEnd) {

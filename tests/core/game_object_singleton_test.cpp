@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "engine/Behaviour.h"
+#include "core/TriggerRoot.h"
 #include "engine/Clock.h"
+#include "engine/physics/Collider.h"
 #include "support/LogCapture.h"
 
 namespace kestrel {
@@ -25,6 +27,19 @@ class GameObjectSingletonTest : public ::testing::Test {
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
   engine::Player player{clock};
 };
+
+class TriggerHost : public engine::Behaviour {};
+
+TEST_F(GameObjectSingletonTest, TriggerRootMakesTriggersUnderTheSceneRoot) {
+  engine::Ref<engine::BoxCollider> zone = TriggerRoot<TriggerHost>::Create<engine::BoxCollider>();
+  ASSERT_TRUE(zone);
+  EXPECT_TRUE(zone->isTrigger());
+  EXPECT_EQ(zone->gameObject()->name(), TypeName<engine::BoxCollider>());
+  EXPECT_EQ(zone->transform()->parent(), ComponentSingleton<TriggerHost>::GetInstance()->transform());
+  EXPECT_EQ(zone->transform()->localScale(), (engine::Vector3{1, 1, 1}));
+  engine::Ref<engine::BoxCollider> second = TriggerRoot<TriggerHost>::Create<engine::BoxCollider>();
+  EXPECT_EQ(second->transform()->parent(), zone->transform()->parent()) << "one root";
+}
 
 TEST_F(GameObjectSingletonTest, OwnsANamedObjectWithItsComponent) {
   Hosted& h = Hosted::GetInstance();

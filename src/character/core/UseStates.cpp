@@ -182,6 +182,25 @@ void ReportingUseState::SendItemState(int phase, int status) const {
   if (battle::RequestSender* sender = Sender()) sender->SendItemState(c->GetEquipment().GetSlotId(), phase, status);
 }
 
+void ReportingUseState::OnEnter(ActionState* previous) {
+  (void)previous;
+  EquipmentController* c = GetController();
+  const Equipment* item = c ? &c->GetEquipment() : nullptr;
+  if (!item || !item->GetConfig() || !item->GetConfigE()) {
+    Log::Error("ReportingUseState: the item has no main row or fifth row; the use does not start");
+    return;
+  }
+  const float scale = item->GetConfigE()->GetColumn3();
+  const battle::FloatPair times{item->GetConfig()->GetColumn13() + item->GetConfig()->GetColumn14(), scale};
+  if (LocalCharacterAgent* agent = c->GetOwner(); agent && agent->GetCharacterRef())
+    battle::CommandCenter::PlayAction(agent->GetCharacterRef(), kActionId, times);
+  if (battle::RequestSender* sender = Sender()) sender->SendActionStateVec(kActionId, {times.First, times.Second});
+  SendItemState(1, 1);
+  BattleTimer::Start(timer_, std::nullopt, item->GetConfig()->GetColumn13() * scale)
+      ->OnComplete([this] { StartSecondPhase(); })
+      ->OnCancel([this] { ReportReleased(); });
+}
+
 void ReportingUseState::StartSecondPhase() {
   SendItemState(1, 4);
   SendItemState(2, 1);

@@ -124,7 +124,12 @@ class ConfirmStateB : public ActionState {
 /// left early reports itself stopped.
 class ReportingUseState : public ActionState {
  public:
+  static constexpr uint8_t kActionId = 16;
   ~ReportingUseState() override;
+  /// Plays and reports use action 16 (the two phases' time and row E's column 3),
+  /// sends (1, 1) and starts the first phase (column 13 times row E's column 3);
+  /// the base entering does not run.
+  void OnEnter(ActionState* previous) override;
   /// Phase one done: (1, 4), (2, 1), then phase two (column 14 times row E's column 3).
   void StartSecondPhase();
   /// Phase two done: (2, 4), the default state, then back to the slot item.

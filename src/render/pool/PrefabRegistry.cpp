@@ -26,6 +26,7 @@ void PrefabRegistry::Clear() {
   for (const std::string& name : registry->order_) pool->DestroyAll(registry->prefabs_[name]);
   registry->prefabs_.clear();
   registry->order_.clear();
+  registry->typePrefabs_.clear();
 }
 
 bool PrefabRegistry::TryGet(std::string_view name, Ref<GameObject>& prefab) const {

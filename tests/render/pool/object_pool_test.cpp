@@ -205,6 +205,22 @@ TEST_F(ObjectPoolTest, PrefabSpawnerLooksNamesUp) {
   EXPECT_EQ(ObjectPool::CountSpawnedStatic(prefab), 2) << "nothing spawned for an unknown name";
 }
 
+TEST_F(ObjectPoolTest, InstantiateByTypeUsesItsLivePrefabOrMakesAFreshObject) {
+  Ref<Projectile> fresh = PrefabRegistry::Instantiate<Projectile>();
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh->gameObject(), prefabObject) << "no prefab yet: a new object";
+  prefabObject->SetActive(false);
+  PrefabRegistry::RegisterType<Projectile>(prefabObject);
+  Ref<Projectile> made = PrefabRegistry::Instantiate<Projectile>();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->gameObject()->activeSelf()) << "the instance is activated";
+  EXPECT_FALSE(prefabObject->activeSelf());
+  PrefabRegistry::RegisterType<Marker>(prefabObject);
+  EXPECT_THROW(PrefabRegistry::Instantiate<Marker>(), InvalidCastError);
+  engine::Object::DestroyImmediate(prefabObject);
+  EXPECT_TRUE(PrefabRegistry::Instantiate<Projectile>()) << "a destroyed prefab: a new object again";
+}
+
 TEST_F(ObjectPoolTest, AFirstSpawnMakesAPoolOfOneAndHandsItOut) {
   EXPECT_FALSE(ObjectPool::HasInstance());
   ObjectPool::DespawnStatic(prefabObject);
