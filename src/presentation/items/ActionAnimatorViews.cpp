@@ -9,11 +9,6 @@ namespace kestrel::presentation {
 
 namespace {
 
-engine::Ref<engine::Animator> ReadyAnimator(const EquipmentView& view) {
-  engine::Ref<engine::Animator> animator = view.GetAnimator();
-  return animator && animator->isActiveAndEnabled() ? animator : nullptr;
-}
-
 float SessionNow() {
   const battle::BattleSession* session = battle::ActiveBattle::GetSession();
   return session ? session->GetNow() : 0.0f;
@@ -71,7 +66,7 @@ void TwoLayerAttachedView::SelectLayer() {
 void TwoLayerAttachedView::OnActionChanged() {
   AttachedEquipmentView::OnActionChanged();
   character::Character* c = GetCharacter();
-  engine::Ref<engine::Animator> animator = ReadyAnimator(*this);
+  engine::Ref<engine::Animator> animator = GetActiveAnimator();
   if (!c || !animator) return;
   static const int itemAction = Hash("ItemAction");
   animator->SetInteger(itemAction, c->GetActionId());
@@ -108,7 +103,7 @@ void DelayedTriggerView::OnActionChanged() {
   const config::EquipmentRowE* fifth = item->GetConfigE();
   // Without its rows the item has no delay: the trigger fires in the next frame.
   TriggerTime = SessionNow() + (main && fifth ? main->GetColumn13() * fifth->GetColumn3() : 0.0f);
-  if (engine::Ref<engine::Animator> animator = ReadyAnimator(*this)) {
+  if (engine::Ref<engine::Animator> animator = GetActiveAnimator()) {
     static const int scale = Hash(kPlaybackScaleName);
     animator->SetFloat(scale, c->GetInverseScale());
   }

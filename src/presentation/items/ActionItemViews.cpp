@@ -5,15 +5,6 @@
 
 namespace kestrel::presentation {
 
-namespace {
-
-engine::Ref<engine::Animator> ReadyAnimator(const EquipmentView& view) {
-  engine::Ref<engine::Animator> animator = view.GetAnimator();
-  return animator && animator->isActiveAndEnabled() ? animator : nullptr;
-}
-
-}  // namespace
-
 int ActionIdAttachedView::ItemAction() {
   static const int id = engine::Animator::StringToHash(kItemActionName);
   return id;
@@ -23,7 +14,7 @@ bool ActionIdAttachedView::PushAction() {
   EquipmentView::OnActionChanged();
   character::Character* c = GetCharacter();
   if (!c) return false;
-  engine::Ref<engine::Animator> animator = ReadyAnimator(*this);
+  engine::Ref<engine::Animator> animator = GetActiveAnimator();
   if (!animator) return false;
   animator->SetInteger(ItemAction(), c->GetActionId());
   return true;
@@ -58,7 +49,7 @@ void FlippedActionView::SetStretch(float x) {
 void FlippedProfileActionView::OnActionChanged() {
   EquipmentView::OnActionChanged();
   character::Character* c = GetCharacter();
-  engine::Ref<engine::Animator> animator = ReadyAnimator(*this);
+  engine::Ref<engine::Animator> animator = GetActiveAnimator();
   if (!c || !animator) return;
   animator->SetInteger(ActionIdAttachedView::ItemAction(), c->GetActionId());
   animator->Update(0);
@@ -99,7 +90,7 @@ void ToggleStateView::OnActionChanged() {
 }
 
 void ToggleStateView::ApplyParameters() {
-  engine::Ref<engine::Animator> animator = ReadyAnimator(*this);
+  engine::Ref<engine::Animator> animator = GetActiveAnimator();
   if (!animator) return;
   auto* toggle = dynamic_cast<character::ItemToggle*>(GetItem());
   if (!toggle) return;

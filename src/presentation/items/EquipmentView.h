@@ -57,6 +57,11 @@ class EquipmentView : public engine::Behaviour, public character::IItemView, pub
 
   // ---- the overridable steps ----
   virtual engine::Ref<engine::Animator> GetAnimator() const { return animator_; }
+  /// GetAnimator when it is active and enabled, else none.
+  engine::Ref<engine::Animator> GetActiveAnimator() const {
+    engine::Ref<engine::Animator> a = GetAnimator();
+    return a && a->isActiveAndEnabled() ? a : nullptr;
+  }
   virtual character::HandProfile& GetFirstHandProfile() const;
   virtual character::HandProfile& GetSecondHandProfile() const;
   /// The bound item's answer (false without one).

@@ -73,9 +73,9 @@ void LayeredAttachedView::UpdateLayer() {
 
 void LayeredAttachedView::OnActionChanged() {
   AttachedEquipmentView::OnActionChanged();
-  engine::Ref<engine::Animator> animator = GetAnimator();
+  engine::Ref<engine::Animator> animator = GetActiveAnimator();
   character::Character* c = GetCharacter();
-  if (!animator || !animator->isActiveAndEnabled() || !c) return;
+  if (!animator || !c) return;
   static const int actionId = engine::Animator::StringToHash(kActionIdName);
   static const int playbackScale = engine::Animator::StringToHash(kPlaybackScaleName);
   animator->SetInteger(actionId, c->GetActionId());

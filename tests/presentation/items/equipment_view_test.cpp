@@ -24,6 +24,7 @@
 #include "presentation/items/PartsEquipmentView.h"
 #include "presentation/items/SecondaryModelView.h"
 #include "presentation/items/StowMotion.h"
+#include "presentation/items/VariantItemViews.h"
 #include "presentation/views/CharacterViewBase.h"
 #include "render/ModelLoader.h"
 #include "settings/BattleSettings.h"
@@ -385,8 +386,19 @@ class ActionViewTest : public EquipmentViewTest {
     return *view;
   }
   std::vector<std::shared_ptr<engine::AnimatorController>> controllers_;
-  /// Outlives the views (they are destroyed in TearDown).
+  /// A controller of its own with the action flag, kept for the test.
+  Ref<engine::RuntimeAnimatorController> FlagController() {
+    auto controller = engine::AnimatorController::Create("Variant");
+    controller->AddParameter(VariantPartView::kActionFlagName, engine::AnimatorControllerParameterType::Int);
+    controller->AddState(controller->AddLayer("Base"), "Idle");
+    controllers_.push_back(controller);
+    return Ref<engine::RuntimeAnimatorController>(controller.get());
+  }
+  /// Items that outlive the views (they are destroyed in TearDown); the variant items share the
+  /// rifle's slot, so they are not registered but know their character.
   std::unique_ptr<character::ToggleItem> lamp_ = std::make_unique<character::ToggleItem>(1001, nullptr);
+  std::unique_ptr<character::VariantItem> variants_;
+  std::unique_ptr<character::SelectableVariantItem> selectable_;
 };
 
 TEST_F(ActionViewTest, ActionPushesReachOnlyAnActiveAnimatorAndTheFlippedOnesEnterAtOnce) {
@@ -756,6 +768,99 @@ TEST_F(ActionViewTest, TheSecondModelShowsOnTheDisplayedItemForItsActions) {
   c_->SelectEquipmentById(c_->GetItems()[1].first);
   EXPECT_FALSE(second->activeSelf()) << "another displayed item hides it";
   engine::Object::DestroyImmediate(Ref<engine::Object>(prefab.get()));
+}
+
+TEST_F(ActionViewTest, OfThreeVariantViewsOnlyTheItemsVariantShowsAnimatesAndSounds) {
+  {
+    kestrel::testing::LogCapture quiet;
+    variants_ = std::make_unique<character::VariantItem>(Selected()->GetItemConfigId(), c_.get());
+  }
+  character::VariantItem& item = *variants_;
+  item.SetCurrentVariant(1);
+  std::vector<VariantSoundView*> views;
+  for (int i = 0; i < 3; ++i) {
+    VariantSoundView& v = Make<VariantSoundView>();
+    v.Variant = i;
+    v.Bind(&item);
+    views.push_back(&v);
+  }
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(views[static_cast<size_t>(i)]->gameObject()->activeSelf(), i == 1);
+    EXPECT_EQ(views[static_cast<size_t>(i)]->IsCurrentItem(), i == 1);
+  }
+  SetAction(16);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(views[static_cast<size_t>(i)]->GetAnimator()->GetInteger(VariantSoundView::kActionIdName), i == 1 ? 16 : 0)
+        << "variant " << i;
+  }
+  EXPECT_TRUE(item.GetSoundFlag()) << "the shown variant's action sounds started";
+  item.SetCurrentVariant(2);
+  for (VariantSoundView* v : views) v->UpdateVisibility();
+  EXPECT_FALSE(views[1]->gameObject()->activeSelf());
+  EXPECT_TRUE(views[2]->gameObject()->activeSelf()) << "a variant change shows at the next visibility update";
+  EXPECT_THROW(Make<VariantSoundView>().Bind(Selected()), std::bad_cast) << "the rifle has no variants";
+}
+
+TEST_F(ActionViewTest, TheGroupRoutesAnimatorControllerAndActionFlagToTheSelectedChild) {
+  {
+    kestrel::testing::LogCapture quiet;
+    selectable_ = std::make_unique<character::SelectableVariantItem>(Selected()->GetItemConfigId(), c_.get());
+  }
+  character::SelectableVariantItem& item = *selectable_;
+  Ref<GameObject> go = GameObject::Create("Group");
+  go->SetActive(false);
+  auto group = go->AddComponent<VariantGroupView>();
+  views_.push_back(group);
+  std::vector<Ref<VariantPartView>> children;
+  for (int key : {0, 1, 2, 3}) {
+    Ref<GameObject> child = GameObject::Create("Variant");
+    child->transform()->SetParent(go->transform(), false);
+    child->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(FlagController());
+    children.push_back(child->AddComponent<VariantPartView>());
+    children.back()->Key = key;
+  }
+  group->Children = children;
+  go->SetActive(true);
+  item.SetSelectedKey(2);
+  group->Bind(&item);
+  EXPECT_EQ(group->GetAnimator(), children[2]->GetAnimator());
+  for (size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->gameObject()->activeSelf(), i == 2);
+
+  auto flags = [&] {
+    std::vector<int> v;
+    for (const auto& child : children) v.push_back(child->GetAnimator()->GetInteger(VariantPartView::kActionFlagName));
+    return v;
+  };
+  SetAction(17);
+  EXPECT_EQ(flags(), (std::vector<int>{0, 0, 1, 0}));
+  SetAction(10);
+  EXPECT_EQ(flags(), (std::vector<int>{0, 0, 1, 0}));
+  SetAction(5);
+  EXPECT_EQ(flags(), (std::vector<int>{0, 0, 0, 0}));
+  SetAction(17);
+  group->PrepareResync();
+  EXPECT_EQ(flags()[2], 1) << "key 2 follows action 17";
+  item.SetSelectedKey(3);
+  SetAction(10);
+  group->PrepareResync();
+  EXPECT_EQ(flags()[3], 0) << "key 3 never raises its flag";
+
+  // The controller for a key goes on that child's animator once.
+  item.SetSelectedKey(2);
+  Ref<engine::RuntimeAnimatorController> controller = FlagController();
+  item.SetControllerForKey(2, controller);
+  group->ApplyControllerOverride();
+  EXPECT_EQ(children[2]->GetAppliedController(), controller);
+  const int evaluations = children[2]->GetAnimator()->evaluationCount();
+  group->ApplyControllerOverride();
+  EXPECT_EQ(children[2]->GetAnimator()->evaluationCount(), evaluations) << "an unchanged controller is left alone";
+  EXPECT_EQ(children[0]->GetAppliedController(), nullptr);
+
+  item.SetSelectedKey(7);
+  EXPECT_EQ(group->GetAnimator(), nullptr) << "no child has the key";
+  group->SelectVariant();
+  for (const auto& child : children) EXPECT_FALSE(child->gameObject()->activeSelf());
 }
 
 }  // namespace
