@@ -44,11 +44,13 @@ const float* ShaderProperties::FindFloat(int id) const { return FindIn(floats_, 
 const Color* ShaderProperties::FindColor(int id) const { return FindIn(colors_, id); }
 const Vector4* ShaderProperties::FindVector(int id) const { return FindIn(vectors_, id); }
 const Ref<Object>* ShaderProperties::FindTexture(int id) const { return FindIn(textures_, id); }
+const Matrix4x4* ShaderProperties::FindMatrix(int id) const { return FindIn(matrices_, id); }
 
 void ShaderProperties::Clear() {
   floats_.clear();
   colors_.clear();
   vectors_.clear();
+  matrices_.clear();
   textures_.clear();
 }
 
@@ -56,6 +58,7 @@ void ShaderProperties::Merge(const ShaderProperties& other) {
   for (const auto& [k, v] : other.floats_) floats_[k] = v;
   for (const auto& [k, v] : other.colors_) colors_[k] = v;
   for (const auto& [k, v] : other.vectors_) vectors_[k] = v;
+  for (const auto& [k, v] : other.matrices_) matrices_[k] = v;
   for (const auto& [k, v] : other.textures_) textures_[k] = v;
 }
 
@@ -286,6 +289,10 @@ Color MaterialPropertyBlock::GetColor(int id) const {
 Vector4 MaterialPropertyBlock::GetVector(int id) const {
   const Vector4* v = values_.FindVector(id);
   return v ? *v : Vector4{};
+}
+Matrix4x4 MaterialPropertyBlock::GetMatrix(int id) const {
+  const Matrix4x4* m = values_.FindMatrix(id);
+  return m ? *m : Matrix4x4::identity();
 }
 Ref<Object> MaterialPropertyBlock::GetTexture(int id) const {
   const Ref<Object>* v = values_.FindTexture(id);

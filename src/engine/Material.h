@@ -14,24 +14,31 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/Vector.h"
 
 namespace kestrel::engine {
 
-/// Values by property id, of four kinds: float, colour, vector and texture.
+/// Values by property id, of five kinds: float, colour, vector, matrix and texture.
 class ShaderProperties {
  public:
   void SetFloat(int id, float v) { floats_[id] = v; }
   void SetColor(int id, Color c) { colors_[id] = c; }
   void SetVector(int id, Vector4 v) { vectors_[id] = v; }
   void SetTexture(int id, Ref<Object> t) { textures_[id] = t; }
+  void SetMatrix(int id, const Matrix4x4& m) { matrices_[id] = m; }
   const float* FindFloat(int id) const;
+  const Matrix4x4* FindMatrix(int id) const;
   const Color* FindColor(int id) const;
   const Vector4* FindVector(int id) const;
   const Ref<Object>* FindTexture(int id) const;
-  bool Has(int id) const { return FindFloat(id) || FindColor(id) || FindVector(id) || FindTexture(id); }
-  bool empty() const { return floats_.empty() && colors_.empty() && vectors_.empty() && textures_.empty(); }
+  bool Has(int id) const {
+    return FindFloat(id) || FindColor(id) || FindVector(id) || FindMatrix(id) || FindTexture(id);
+  }
+  bool empty() const {
+    return floats_.empty() && colors_.empty() && vectors_.empty() && matrices_.empty() && textures_.empty();
+  }
   void Clear();
   /// Adds or replaces every value of `other`.
   void Merge(const ShaderProperties& other);
@@ -40,6 +47,7 @@ class ShaderProperties {
   std::map<int, float> floats_;
   std::map<int, Color> colors_;
   std::map<int, Vector4> vectors_;
+  std::map<int, Matrix4x4> matrices_;
   std::map<int, Ref<Object>> textures_;
 };
 
@@ -93,6 +101,8 @@ class Material final : public Object {
   Ref<Shader> shader() const { return shader_; }
   void SetShader(Ref<Shader> s) { shader_ = s; }
   int renderQueue = -1;
+  /// Whether renderers of this material may be drawn instanced (kept with copies).
+  bool enableInstancing = false;
 
   /// True when the shader declares the property or a value was set on this material.
   bool HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
@@ -155,6 +165,8 @@ class MaterialPropertyBlock {
   void SetVector(int id, Vector4 v) { values_.SetVector(id, v); }
   void SetTexture(std::string_view name, Ref<Object> t) { values_.SetTexture(Shader::PropertyToID(name), t); }
   void SetTexture(int id, Ref<Object> t) { values_.SetTexture(id, t); }
+  void SetMatrix(std::string_view name, const Matrix4x4& m) { values_.SetMatrix(Shader::PropertyToID(name), m); }
+  void SetMatrix(int id, const Matrix4x4& m) { values_.SetMatrix(id, m); }
 
   bool HasProperty(std::string_view name) const { return values_.Has(Shader::PropertyToID(name)); }
   bool HasProperty(int id) const { return values_.Has(id); }
@@ -167,6 +179,8 @@ class MaterialPropertyBlock {
   Vector4 GetVector(int id) const;
   Ref<Object> GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
   Ref<Object> GetTexture(int id) const;
+  /// The identity when the block does not hold the matrix.
+  Matrix4x4 GetMatrix(int id) const;
 
   const ShaderProperties& values() const { return values_; }
 

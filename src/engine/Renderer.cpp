@@ -14,9 +14,32 @@ Renderer::Renderer(const Renderer& other)
     : Component(other),
       sortingLayerName(other.sortingLayerName),
       sortingOrder(other.sortingOrder),
+      lightmapIndex(other.lightmapIndex),
+      lightmapScaleOffset(other.lightmapScaleOffset),
+      reflectionProbeUsage(other.reflectionProbeUsage),
+      lightProbeUsage(other.lightProbeUsage),
+      shadowCastingMode(other.shadowCastingMode),
+      receiveShadows(other.receiveShadows),
       enabled_(other.enabled_),
       materials_(other.materials_),
-      block_(other.block_) {}
+      block_(other.block_),
+      slotBlocks_(other.slotBlocks_) {}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex) {
+  if (materialIndex < 0) return;
+  if (block.isEmpty()) {
+    slotBlocks_.erase(materialIndex);
+  } else {
+    slotBlocks_[materialIndex] = block;
+  }
+}
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out, int materialIndex) const {
+  const auto it = slotBlocks_.find(materialIndex);
+  out = it == slotBlocks_.end() ? MaterialPropertyBlock{} : it->second;
+}
+
+bool Renderer::HasPropertyBlock(int materialIndex) const { return slotBlocks_.count(materialIndex) != 0; }
 
 Ref<Material> Renderer::sharedMaterial() const { return materials_.empty() ? Ref<Material>() : materials_.front(); }
 

@@ -3,6 +3,7 @@
 // on and which mesh a filter holds are what the game code switches, and which
 // materials and property block it would draw with.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "engine/Mesh.h"
 
 namespace kestrel::engine {
+
+/// Whether a renderer blends reflection or light probes.
+enum class ProbeUsage { kOff = 0, kBlendProbes = 1 };
+enum class ShadowCastingMode { kOff = 0, kOn = 1, kTwoSided = 2, kShadowsOnly = 3 };
 
 class Renderer : public Component {
  public:
@@ -47,6 +52,21 @@ class Renderer : public Component {
   /// Replaces `out` with a copy of the renderer's block.
   void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
   bool HasPropertyBlock() const { return !block_.isEmpty(); }
+  /// The block laid over one material slot only (beside the renderer-wide one); an empty block
+  /// clears the slot's override. A negative index is ignored.
+  void SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex);
+  /// Replaces `out` with the slot's block (empty when the slot has none).
+  void GetPropertyBlock(MaterialPropertyBlock& out, int materialIndex) const;
+  bool HasPropertyBlock(int materialIndex) const;
+
+  /// The baked lightmap the renderer reads (an index into LightmapSettings::lightmaps, -1 for
+  /// none) and where in it: scale x, y and offset x, y.
+  int lightmapIndex = -1;
+  Vector4 lightmapScaleOffset{1, 1, 0, 0};
+  ProbeUsage reflectionProbeUsage = ProbeUsage::kBlendProbes;
+  ProbeUsage lightProbeUsage = ProbeUsage::kBlendProbes;
+  ShadowCastingMode shadowCastingMode = ShadowCastingMode::kOn;
+  bool receiveShadows = true;
 
   /// The world-space box around the renderer's local bounds (its mesh's, or
   /// a skinned renderer's own); an empty box at its position without any.
@@ -67,6 +87,7 @@ class Renderer : public Component {
   std::vector<Ref<Material>> materials_;
   std::vector<Ref<Material>> ownInstances_;
   MaterialPropertyBlock block_;
+  std::map<int, MaterialPropertyBlock> slotBlocks_;
 };
 
 class MeshRenderer : public Renderer {

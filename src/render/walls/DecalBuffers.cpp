@@ -1,8 +1,10 @@
 #include "render/walls/DecalBuffers.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/Object.h"
+#include "render/mesh/MeshBuildBuffers.h"
 
 namespace kestrel::render {
 
@@ -98,6 +100,22 @@ void MeshData::Resize(int instances) {
   vertices.Resize(slots * n * 4);
   colors.Resize(slots * n * 4);
   indices.Resize(n * slots * 6);
+}
+
+void MeshData::ApplyToMesh(engine::Mesh& mesh, const engine::Bounds& bounds) const {
+  mesh.Clear();
+  mesh.SetSubMeshCount(submeshCount);
+  mesh.SetBounds(bounds);
+  MeshBuildBuffers::Clear();
+  MeshBuildBuffers::AddVertices(std::span<const engine::Vector3>(vertices.data(), static_cast<size_t>(vertices.Length())));
+  MeshBuildBuffers::AddColours(std::span<const engine::Color32>(colors.data(), static_cast<size_t>(colors.Length())));
+  MeshBuildBuffers::ApplyVerticesAndColours(mesh);
+  const int length = indices.Length(), per = submeshCount > 0 ? length / submeshCount : 0;
+  for (int i = 0; i < submeshCount; ++i) {
+    MeshBuildBuffers::ApplyIndicesFrom(
+        mesh, std::span<const int>(indices.data() + static_cast<ptrdiff_t>(i) * per, static_cast<size_t>(per)), i);
+  }
+  mesh.SetBounds(bounds);
 }
 
 void MeshData::MoveInstance(int to, int from) {

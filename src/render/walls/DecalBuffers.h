@@ -16,7 +16,9 @@
 #include <cstdint>
 
 #include "engine/Color.h"
+#include "engine/Geometry.h"
 #include "engine/Material.h"
+#include "engine/Mesh.h"
 #include "engine/Matrix4x4.h"
 #include "engine/NativeArray.h"
 #include "engine/NativeList.h"
@@ -82,6 +84,9 @@ struct MeshData {
   void MoveInstance(int to, int from);
   /// The view of the slot holding `code`; an invalid one when no slot does.
   MeshDataOpJob GetView(int code) const;
+  /// The buffers as the mesh (main thread, after the jobs completed): positions and colours,
+  /// then the index buffer split evenly over the sub-meshes; the bounds are the given box.
+  void ApplyToMesh(engine::Mesh& mesh, const engine::Bounds& bounds) const;
   void Dispose();
 };
 
