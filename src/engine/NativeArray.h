@@ -10,6 +10,7 @@
 //   auto forJob = samples;   // the same buffer
 //   samples.Dispose();       // forJob.IsCreated() is false now
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,26 @@ namespace kestrel::engine {
 
 /// How long the memory is meant to live (recorded; all are plain heap memory here).
 enum class Allocator { None = 0, Temp = 2, TempJob = 3, Persistent = 4 };
+
+/// Persistent native buffers not yet freed (neither disposed nor dropped with their last copy),
+/// across arrays and lists: what a test compares at its end to find a leak.
+class NativeAllocations {
+ public:
+  static int LivePersistent() { return live_.load(); }
+
+ private:
+  template <class>
+  friend class NativeArray;
+  template <class>
+  friend class NativeList;
+  static void Allocated(Allocator a) {
+    if (a == Allocator::Persistent) live_.fetch_add(1);
+  }
+  static void Freed(Allocator a) {
+    if (a == Allocator::Persistent) live_.fetch_sub(1);
+  }
+  static inline std::atomic<int> live_{0};
+};
 
 /// Use of a native array after its Dispose (debug checks only).
 class NativeArrayDisposedError : public std::logic_error {
@@ -34,6 +55,7 @@ class NativeArray {
     state_->length = length < 0 ? 0 : length;
     state_->data.reset(new T[static_cast<size_t>(state_->length)]());
     state_->allocator = allocator;
+    NativeAllocations::Allocated(allocator);
   }
 
   /// True from construction to Dispose, on every copy.
@@ -51,7 +73,7 @@ class NativeArray {
 
   /// Frees the buffer for this handle and all its copies; disposing again does nothing.
   void Dispose() {
-    if (state_) state_->data.reset();
+    if (state_) state_->Free();
   }
 
  private:
@@ -59,6 +81,11 @@ class NativeArray {
     std::unique_ptr<T[]> data;
     int length = 0;
     Allocator allocator = Allocator::None;
+    void Free() {
+      if (data) NativeAllocations::Freed(allocator);
+      data.reset();
+    }
+    ~State() { Free(); }
   };
   void Check(int index) const {
     if (!IsCreated()) throw NativeArrayDisposedError("The native array has been disposed or was never created.");

@@ -2,11 +2,14 @@
 // Growable arrays for job data: a handle like NativeArray (copies share one
 // list, Dispose frees it for every copy). The capacity given at creation is
 // reserved, so a list filled within it never reallocates; Clear keeps the
-// capacity. With debug checks an index outside the length raises.
+// capacity. With debug checks an index outside the length raises. A list
+// may grow without setting its new elements (ResizeUninitialized) when the
+// caller writes them all before reading.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/NativeArray.h"
@@ -21,6 +24,7 @@ class NativeList {
     state_->items.reserve(static_cast<size_t>(capacity < 0 ? 0 : capacity));
     state_->allocator = allocator;
     state_->created = true;
+    NativeAllocations::Allocated(allocator);
   }
 
   bool IsCreated() const { return state_ && state_->created; }
@@ -30,7 +34,9 @@ class NativeList {
 
   void Add(const T& value) { Items().push_back(value); }
   /// New elements are value-initialised.
-  void Resize(int length) { Items().resize(static_cast<size_t>(length < 0 ? 0 : length)); }
+  void Resize(int length) { Items().resize(static_cast<size_t>(length < 0 ? 0 : length), T()); }
+  /// New elements are left as they come (default-initialised: unset for plain values).
+  void ResizeUninitialized(int length) { Items().resize(static_cast<size_t>(length < 0 ? 0 : length)); }
   void Clear() { Items().clear(); }
 
   T& operator[](int index) const {
@@ -45,18 +51,42 @@ class NativeList {
 
   /// Frees the list for this handle and all its copies; disposing again does nothing.
   void Dispose() {
-    if (!state_) return;
-    state_->items = std::vector<T>();
-    state_->created = false;
+    if (state_) state_->Free();
   }
 
  private:
+  /// Default-initialises where the vector would value-initialise, so a plain resize leaves values unset.
+  template <class U>
+  struct DefaultInit : std::allocator<U> {
+    template <class V>
+    struct rebind {
+      using other = DefaultInit<V>;
+    };
+    DefaultInit() = default;
+    template <class V>
+    DefaultInit(const DefaultInit<V>&) {}
+    template <class V>
+    void construct(V* p) {
+      ::new (static_cast<void*>(p)) V;
+    }
+    template <class V, class... A>
+    void construct(V* p, A&&... args) {
+      ::new (static_cast<void*>(p)) V(std::forward<A>(args)...);
+    }
+  };
+  using Items_ = std::vector<T, DefaultInit<T>>;
   struct State {
-    std::vector<T> items;
+    Items_ items;
     Allocator allocator = Allocator::None;
     bool created = false;
+    void Free() {
+      if (created) NativeAllocations::Freed(allocator);
+      items = Items_();
+      created = false;
+    }
+    ~State() { Free(); }
   };
-  std::vector<T>& Items() const {
+  Items_& Items() const {
     if (!IsCreated()) throw NativeArrayDisposedError("The native list has been disposed or was never created.");
     return state_->items;
   }

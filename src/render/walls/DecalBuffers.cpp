@@ -97,9 +97,9 @@ MeshData MeshData::CreateEmpty() {
 
 void MeshData::Resize(int instances) {
   const int n = std::max(instances, 0), slots = std::max(slotCount, 0);
-  vertices.Resize(slots * n * 4);
-  colors.Resize(slots * n * 4);
-  indices.Resize(n * slots * 6);
+  vertices.ResizeUninitialized(slots * n * 4);
+  colors.ResizeUninitialized(slots * n * 4);
+  indices.ResizeUninitialized(n * slots * 6);
 }
 
 void MeshData::ApplyToMesh(engine::Mesh& mesh, const engine::Bounds& bounds) const {

@@ -62,7 +62,9 @@ TEST_F(WallAssetTest, BlocksOfTwoNoneAndThreeFacesGiveStartsZeroTwoTwo) {
   EXPECT_EQ(j.points.Length(), 2);
 
   WallAssetJob copy = j;
+  const int live = engine::NativeAllocations::LivePersistent();
   wall->OnDisable();
+  EXPECT_EQ(engine::NativeAllocations::LivePersistent(), live - 3) << "no persistent allocation left of the three";
   EXPECT_FALSE(wall->GetJobData().IsCreated());
   EXPECT_FALSE(copy.blocks.IsCreated()) << "the arrays are freed for every copy";
   EXPECT_FALSE(copy.points.IsCreated());
