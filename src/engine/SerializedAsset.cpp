@@ -9,6 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/ScriptableObject.h"
+#include "engine/SerializationCallbacks.h"
 #include "engine/SerializedFields.h"
 #include "engine/detail/AssetData.h"
 #include "engine/physics/Collider.h"
@@ -97,7 +98,19 @@ void ApplyFields(Object& target, const std::string& type, const json& fields, co
   }
 }
 
-GameObject* Build(const ObjectData& d, Transform* parent, bool dormant, const std::string& source) {
+/// A failing callback is logged; the object keeps the fields it was given.
+void AfterLoad(Object& target, const std::string& source) {
+  auto* receiver = dynamic_cast<ISerializationCallbackReceiver*>(&target);
+  if (!receiver) return;
+  try {
+    receiver->OnAfterDeserialize();
+  } catch (const std::exception& e) {
+    Debug::LogError(source + ": '" + target.name() + "' failed after loading: " + e.what());
+  }
+}
+
+GameObject* Build(const ObjectData& d, Transform* parent, bool dormant, const std::string& source,
+                  std::vector<Ref<Component>>& loaded) {
   Ref<GameObject> go = GameObject::Create(d.name);
   if (!go) return nullptr;
   // The root stays inactive until the whole tree is built, so nothing wakes early.
@@ -117,12 +130,13 @@ GameObject* Build(const ObjectData& d, Transform* parent, bool dormant, const st
       continue;
     }
     ApplyFields(*comp, c.type, c.fields, source);
+    loaded.push_back(comp);
     if (!c.enabled) {
       if (auto* b = dynamic_cast<Behaviour*>(comp.get())) b->SetEnabled(false);
       if (auto* k = dynamic_cast<Collider*>(comp.get())) k->SetEnabled(false);
     }
   }
-  for (const ObjectData& child : d.children) Build(child, t.get(), false, source);
+  for (const ObjectData& child : d.children) Build(child, t.get(), false, source, loaded);
   return go.get();
 }
 }  // namespace
@@ -195,13 +209,18 @@ std::vector<Ref<GameObject>> SerializedAsset::Instantiate(Ref<Transform> parent)
     return roots;
   }
   std::vector<std::pair<GameObject*, bool>> built;
+  std::vector<Ref<Component>> loaded;
   {
     SerializedFields::BuildScope scope;
     for (const ObjectData& d : data_->roots) {
-      GameObject* go = Build(d, parent.get(), true, data_->source);
+      GameObject* go = Build(d, parent.get(), true, data_->source, loaded);
       if (go) built.emplace_back(go, d.active);
     }
     scope.Run();
+  }
+  // Fields, references included, are all set: the components hear it before anything wakes.
+  for (const Ref<Component>& comp : loaded) {
+    if (comp) AfterLoad(*comp, data_->source);
   }
   // Wake in file order once everything exists.
   for (auto& [go, active] : built) {
@@ -220,6 +239,7 @@ std::unique_ptr<ScriptableObject> SerializedAsset::CreateSettings() const {
   if (!o) return nullptr;
   o->SetName(data_->name);
   ApplyFields(*o, data_->type, data_->fields, data_->source);
+  AfterLoad(*o, data_->source);
   try {
     o->OnEnable();
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 #include "SceneTestTypes.h"
 #include "engine/Resources.h"
+#include "engine/SerializationCallbacks.h"
 #include "engine/SerializedAsset.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -170,6 +171,55 @@ TEST_F(SerializedAssetTest, UnloadingDisablesSettingsAndAnAssetThatCannotEnableI
   LogCapture log;
   EXPECT_FALSE(Resources::Load("c"));
   EXPECT_EQ(log.Count(LogType::Error, "no tables for this one"), 1u) << log.Dump();
+}
+
+/// Hears the reader once its fields are set; what it saw then.
+class LoadProbe : public FieldProbe, public ISerializationCallbackReceiver {
+ public:
+  void OnAfterDeserialize() override {
+    hpAfterLoad = hp;
+    awakesAfterLoad = awakes;
+    if (hp < 0) throw std::runtime_error("negative hp");
+  }
+  int hpAfterLoad = -1;
+  int awakesAfterLoad = -1;
+};
+
+class LoadedTuning : public TuningAsset, public ISerializationCallbackReceiver {
+ public:
+  void OnAfterDeserialize() override { levelAfterLoad = level; }
+  int levelAfterLoad = -1;
+};
+
+TEST_F(SerializedAssetTest, LoadedObjectsHearOfTheirFieldsBeforeAnythingWakes) {
+  ComponentRegistry::Register<LoadProbe>("LoadProbe");
+  SerializedFields::Of<LoadProbe>("LoadProbe").Field("hp", &LoadProbe::hp);
+  ScriptableObjectRegistry::Register<LoadedTuning>("LoadedTuning");
+  SerializedFields::Of<LoadedTuning>("LoadedTuning").Field("level", &LoadedTuning::level);
+  auto asset = SerializedAsset::Parse(R"({"kind": "prefab", "name": "P", "root": {"name": "p",
+      "components": [{"type": "LoadProbe", "fields": {"hp": 7}}],
+      "children": [{"name": "c", "components": [{"type": "LoadProbe", "fields": {"hp": -1}}]}]}})",
+                                      "probe.prefab");
+  ASSERT_NE(asset, nullptr);
+  FieldProbe::awakes = 0;
+  LogCapture log;
+  auto roots = asset->Instantiate();
+  ASSERT_EQ(roots.size(), 1u);
+  Ref<LoadProbe> top = roots[0]->GetComponent<LoadProbe>();
+  Ref<LoadProbe> child = roots[0]->transform()->GetChild(0)->gameObject()->GetComponent<LoadProbe>();
+  EXPECT_EQ(top->hpAfterLoad, 7);
+  EXPECT_EQ(top->awakesAfterLoad, 0) << "nothing in the tree woke yet";
+  EXPECT_EQ(FieldProbe::awakes, 2);
+  EXPECT_EQ(child->hpAfterLoad, -1);
+  EXPECT_EQ(log.Count(LogType::Error, "failed after loading"), 1u) << "a throwing callback is logged" << log.Dump();
+  EXPECT_EQ(child->hp, -1) << "and keeps its fields";
+
+  auto settings = SerializedAsset::Parse(R"({"kind": "settings", "type": "LoadedTuning", "fields": {"level": 3}})");
+  ASSERT_NE(settings, nullptr);
+  std::unique_ptr<ScriptableObject> made = settings->CreateSettings();
+  auto* tuning = dynamic_cast<LoadedTuning*>(made.get());
+  ASSERT_NE(tuning, nullptr);
+  EXPECT_EQ(tuning->levelAfterLoad, 3);
 }
 
 }  // namespace
