@@ -193,9 +193,9 @@ class LoadedTuning : public TuningAsset, public ISerializationCallbackReceiver {
 
 TEST_F(SerializedAssetTest, LoadedObjectsHearOfTheirFieldsBeforeAnythingWakes) {
   ComponentRegistry::Register<LoadProbe>("LoadProbe");
-  SerializedFields::Of<LoadProbe>("LoadProbe").Field("hp", &LoadProbe::hp);
+  SerializedFields::Of<LoadProbe>("LoadProbe").Field<int>("hp", &LoadProbe::hp);
   ScriptableObjectRegistry::Register<LoadedTuning>("LoadedTuning");
-  SerializedFields::Of<LoadedTuning>("LoadedTuning").Field("level", &LoadedTuning::level);
+  SerializedFields::Of<LoadedTuning>("LoadedTuning").Field<int>("level", &LoadedTuning::level);
   auto asset = SerializedAsset::Parse(R"({"kind": "prefab", "name": "P", "root": {"name": "p",
       "components": [{"type": "LoadProbe", "fields": {"hp": 7}}],
       "children": [{"name": "c", "components": [{"type": "LoadProbe", "fields": {"hp": -1}}]}]}})",
