@@ -74,6 +74,7 @@ class SceneItem final : public battle::ISceneItem,
   void Activate(float value);
   void Deactivate();
   float GetActivationValue() const { return activationValue_; }
+  void SetActivationValue(float value) { activationValue_ = value; }
 
   character::DeviceController* GetController() const { return controller_; }
   void SetController(character::DeviceController* controller);
@@ -108,6 +109,24 @@ class SceneItem final : public battle::ISceneItem,
   float GetMaxSpeed() const;
   float GetSlowFactor() const;
   battle::StatusBoard& GetStatus() { return status_; }
+  // The status board's operations, forwarded (a source is a listener of the key).
+  float GetStatusValue(int32_t key, float defaultValue = 0) const { return status_.GetValue(key, defaultValue); }
+  float GetStatusChangeTime(int32_t key) const { return status_.GetChangeTime(key); }
+  void AddStatusSource(int32_t key, const battle::StatusBoard::Listener& source) { status_.AddListener(key, source); }
+  void RemoveStatusSource(int32_t key, const battle::StatusBoard::Listener& source) {
+    status_.RemoveListener(key, source);
+  }
+  void SetStatusValue(int32_t key, float value) { status_.SetValue(key, value); }
+  bool HasStatus(int32_t key) const { return status_.GetValue(key, 0) != 0; }
+  // The view's queries: the camera point and the second point need a view (the car's position
+  // without one); the flag, the retrieval check and the release give false or nothing without one.
+  engine::Vector3 GetViewCameraPoint() const { return view_ ? view_->GetCameraPoint() : position_; }
+  engine::Vector3 GetViewSecondPoint() const { return view_ ? view_->GetSecondPoint() : position_; }
+  bool GetViewFlag() const { return view_ && view_->GetFlag(); }
+  engine::Ref<engine::Transform> GetViewRetrievalCheck() const { return view_ ? view_->GetRetrievalCheck() : nullptr; }
+  void ReleaseViewComponent() {
+    if (view_) view_->Release();
+  }
   battle::BuffSet& GetBuffs() { return buffs_; }
   bool HasBlockingBuff() const { return buffs_.HasBlockingEffect(); }
   /// The gauge of a car whose buffs name a weapon (effect 32); null otherwise.
