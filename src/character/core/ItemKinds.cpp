@@ -11,6 +11,7 @@
 #include "character/core/RemoteModules.h"
 #include "character/core/RopeLineView.h"
 #include "character/core/WeaponItem.h"
+#include "character/items/ToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
@@ -74,6 +75,7 @@ void RegisterItemKinds() {
   ItemClass weaponRow = *ItemClasses::Find("WeaponRow");
   weaponRow.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<WeaponRowItem>(id, owner); };
   ItemClasses::Register(std::move(weaponRow));
+  RegisterToolItemKinds();
 }
 
 namespace {
