@@ -205,6 +205,7 @@ TEST_F(WeaponKinds, TheWeaponViewAnchorsResetsAndAlignsTheSight) {
   EXPECT_EQ(scope->GetPartView(), &sight);
   rifle.SetView({});
   EXPECT_EQ(rifle.GetScopeAlignment(), engine::Matrix4x4::identity()) << "no weapon view";
+  scope->SetView(nullptr);  // the sight goes before the rifle, whose part tells its view when it goes
 }
 
 TEST_F(WeaponKinds, TheTwoModeFirearmSwitchesItsValuesAlignmentAndSoundSet) {
