@@ -595,20 +595,10 @@ _FILLABLE = {"NetBool", "NetS32", "NetU32", "NetS64", "NetU64", "NetF32", "NetF6
 
 
 def _emit_descriptions(ctx, model, ns, inc, stems, body_of):
-    h = cpp.Writer()
-    h.preamble(ctx.banner(), ["<span>"], pragma_once=True)
-    h.line()
-    h.line("namespace kestrel {")
-    h.line("struct TypeDescription;")
-    h.line("}  // namespace kestrel")
-    h.line()
-    h.lines(cpp.namespace_open(ns))
-    h.line()
-    h.line("/// Every message type (namespace \"battle\", implementing \"IBattleMessage\", its body in")
-    h.line("/// the field \"Data\"), then every distinct body and record type with its wire fields.")
-    h.line("std::span<const TypeDescription> BattleTypeDescriptions();")
-    h.line().lines(cpp.namespace_close(ns))
-    ctx.write("descriptions.gen.h", h.text())
+    ctx.write("descriptions.gen.h", cpp.description_header(ctx.banner(), ns, [
+        "Every message type (namespace \"battle\", implementing \"IBattleMessage\", its body in",
+        "the field \"Data\"), then every distinct body and record type with its wire fields."],
+        "BattleTypeDescriptions"))
 
     c = cpp.Writer()
     c.preamble(ctx.banner(), [f"{inc}/descriptions.gen.h"], ["<memory>"],

@@ -435,21 +435,11 @@ def _described_name(t):
 def _emit_descriptions(ctx, ns, types, fields):
     header = ctx.option("header")
     desc_header = os.path.join(os.path.dirname(header), "lobby_descriptions.gen.h")
-    h = cpp.Writer()
-    h.preamble(ctx.banner(), ["<span>"], pragma_once=True)
-    h.line()
-    h.line("namespace kestrel {")
-    h.line("struct TypeDescription;")
-    h.line("}  // namespace kestrel")
-    h.line()
-    h.lines(cpp.namespace_open(ns))
-    h.line()
-    h.line("/// Every lobby type, in catalogue order, in namespace \"lobby\": the request and")
-    h.line("/// response types of a tag as \"lobby.Lobby<tag>+Request\" and \"+Response\", the others")
-    h.line("/// by their own names. Properties FieldN (fillable when int64, bool or string) and HasFieldN.")
-    h.line("std::span<const TypeDescription> LobbyTypeDescriptions();")
-    h.line().lines(cpp.namespace_close(ns))
-    ctx.write("lobby_descriptions.gen.h", h.text())
+    ctx.write("lobby_descriptions.gen.h", cpp.description_header(ctx.banner(), ns, [
+        "Every lobby type, in catalogue order, in namespace \"lobby\": the request and",
+        "response types of a tag as \"lobby.Lobby<tag>+Request\" and \"+Response\", the others",
+        "by their own names. Properties FieldN (fillable when int64, bool or string) and HasFieldN."],
+        "LobbyTypeDescriptions"))
 
     c = cpp.Writer()
     c.preamble(ctx.banner(), [desc_header], ["<memory>", "<string>", "<variant>"],

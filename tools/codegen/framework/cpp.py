@@ -120,3 +120,21 @@ class Writer:
 
     def text(self) -> str:
         return "\n".join(self._lines) + "\n"
+
+
+def description_header(banner: str, ns: str, doc: list[str], function: str) -> str:
+    """A header declaring one family's type-description table (core/TypeDescription.h)."""
+    h = Writer()
+    h.preamble(banner, ["<span>"], pragma_once=True)
+    h.line()
+    h.line("namespace kestrel {")
+    h.line("struct TypeDescription;")
+    h.line("}  // namespace kestrel")
+    h.line()
+    h.lines(namespace_open(ns))
+    h.line()
+    for d in doc:
+        h.line(f"/// {d}")
+    h.line(f"std::span<const TypeDescription> {function}();")
+    h.line().lines(namespace_close(ns))
+    return h.text()
