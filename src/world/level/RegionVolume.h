@@ -44,7 +44,32 @@ class IRegionVolumeView {
 /// The view of a plate prefab that has no view component of its own.
 using RegionVolumeDefaultView = GameObjectView<IRegionVolumeView>;
 
-class RegionVolume : public render::ScenePropBase {
+class RegionVolume;
+
+/// What the placement tool's states and the battle handlers call on a slot
+/// they found by scene id; the forwards reach the current view, never making one.
+class IRegionVolume {
+ public:
+  virtual ~IRegionVolume() = default;
+  virtual int32_t GetId() const = 0;
+  virtual bool IsActive() const = 0;
+  virtual bool CanPlace(engine::Vector3 bodyPosition, engine::Vector3 eyePosition,
+                        engine::Vector3 viewDirection) const = 0;
+  virtual engine::Quaternion GetPlacementRotation() const = 0;
+  virtual engine::Vector3 GetPlacementPosition() const = 0;
+  virtual int GetKind() const = 0;
+  virtual RegionVolume* GetLinkedVolume() const = 0;
+  virtual void ForwardViewOperation4(int key, int value) = 0;
+  virtual void ForwardViewOperation5(int key, int value) = 0;
+  virtual float ForwardViewOperation6(int key) = 0;
+  virtual void ForwardViewOperation7(int key, float value) = 0;
+  virtual void ForwardViewOperation8(int key, int value) = 0;
+  virtual void ForwardViewOperation9(int key, int value) = 0;
+  virtual void ForwardViewOperation11() = 0;
+  virtual void ForwardViewOperation10(int key, std::span<const int32_t> values) = 0;
+};
+
+class RegionVolume : public render::ScenePropBase, public IRegionVolume {
  public:
   enum Phase { kPlacing = 1, kOpen = 2, kOpenAtStart = 3, kPlaced = 4 };
   /// A collider with one of these tags blocks the plate's space.
@@ -57,22 +82,23 @@ class RegionVolume : public render::ScenePropBase {
   int activeState = 0;
   engine::Ref<RegionVolume> linkedVolume;
 
-  bool IsActive() const { return activeState != 0; }
+  int32_t GetId() const override { return ScenePropBase::GetId(); }
+  bool IsActive() const override { return activeState != 0; }
   /// In range, aimed, open (with its linked slot open too) and the space free;
   /// otherwise false with the pending hint set.
-  bool CanPlace(engine::Vector3 bodyPosition, engine::Vector3 eyePosition, engine::Vector3 viewDirection) const;
-  engine::Quaternion GetPlacementRotation() const;
-  engine::Vector3 GetPlacementPosition() const;
-  int GetKind() const { return data ? data->kind : 0; }
-  RegionVolume* GetLinkedVolume() const { return linkedVolume.get(); }
-  void ForwardViewOperation4(int key, int value);
-  void ForwardViewOperation5(int key, int value);
-  float ForwardViewOperation6(int key);
-  void ForwardViewOperation7(int key, float value);
-  void ForwardViewOperation8(int key, int value);
-  void ForwardViewOperation9(int key, int value);
-  void ForwardViewOperation11();
-  void ForwardViewOperation10(int key, std::span<const int32_t> values);
+  bool CanPlace(engine::Vector3 bodyPosition, engine::Vector3 eyePosition, engine::Vector3 viewDirection) const override;
+  engine::Quaternion GetPlacementRotation() const override;
+  engine::Vector3 GetPlacementPosition() const override;
+  int GetKind() const override { return data ? data->kind : 0; }
+  RegionVolume* GetLinkedVolume() const override { return linkedVolume.get(); }
+  void ForwardViewOperation4(int key, int value) override;
+  void ForwardViewOperation5(int key, int value) override;
+  float ForwardViewOperation6(int key) override;
+  void ForwardViewOperation7(int key, float value) override;
+  void ForwardViewOperation8(int key, int value) override;
+  void ForwardViewOperation9(int key, int value) override;
+  void ForwardViewOperation11() override;
+  void ForwardViewOperation10(int key, std::span<const int32_t> values) override;
 
   const engine::Ref<RegionVolumeData>& GetData() const { return data; }
   int GetPhase() const { return phase_; }

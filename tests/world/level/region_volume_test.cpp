@@ -90,6 +90,19 @@ TEST_F(RegionVolumeTest, RangeAndAimOfUprightAndFlatSlots) {
   EXPECT_EQ(Hint(), Hints().PlateBlocked);
 }
 
+// The placement tool and the battle handlers hold a slot by its interface.
+TEST_F(RegionVolumeTest, TheInterfaceAnswersForTheSlotFoundById) {
+  Ref<RegionVolume> flat = Volume(7, 2);
+  IRegionVolume* slot = RegionVolume::Find(7);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->GetId(), 7);
+  EXPECT_EQ(slot->GetKind(), 2);
+  EXPECT_FALSE(slot->IsActive());
+  EXPECT_EQ(slot->GetLinkedVolume(), nullptr);
+  EXPECT_EQ(slot->GetPlacementPosition(), flat->GetPlacementPosition());
+  EXPECT_EQ(slot->ForwardViewOperation6(1), 0.0f);
+}
+
 TEST_F(RegionVolumeTest, PhasesDriveTheViewTheBlockingBoxAndTheDelayedEffect) {
   Ref<RegionVolume> v = Volume(5);
   Ref<RegionVolume> other = Volume(6);
