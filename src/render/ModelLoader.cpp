@@ -191,19 +191,19 @@ void ModelLoader::LoadParts(const std::string& prefix, const std::vector<std::st
   }
 }
 
-void ModelLoader::LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& specs,
+void ModelLoader::LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& entries,
                                 const std::vector<std::string>& names,
                                 const std::vector<engine::Ref<engine::Renderer>>& renderers, int source) {
-  if (specs.empty()) {
+  if (entries.empty()) {
     LoadParts(prefix, names, renderers, "", source);
     return;
   }
   std::vector<std::string> pieces;
-  for (const std::string& spec : specs) {
+  for (const std::string& entry : entries) {
     pieces.clear();
     for (size_t start = 0;;) {
-      const size_t comma = spec.find(',', start);
-      pieces.push_back(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      const size_t comma = entry.find(',', start);
+      pieces.push_back(entry.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       if (comma == std::string::npos) break;
       start = comma + 1;
     }

@@ -69,10 +69,10 @@ class ModelLoader {
   static void LoadParts(const std::string& prefix, const std::vector<std::string>& names,
                         const std::vector<engine::Ref<engine::Renderer>>& renderers, const std::string& filter,
                         int source);
-  /// The sub-parts a config row names for a model: each spec "key,name,..." loads its names onto
-  /// the renderers matching its key, in list order (a spec without a name after the key is
-  /// skipped); without specs, every plain name goes onto all the renderers.
-  static void LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& specs,
+  /// The sub-parts a config row names for a model: each entry "key,name,..." loads its names onto
+  /// the renderers matching its key, in list order (an entry without a name after the key is
+  /// skipped); without entries, every plain name goes onto all the renderers.
+  static void LoadPartSpecs(const std::string& prefix, const std::vector<std::string>& entries,
                             const std::vector<std::string>& names,
                             const std::vector<engine::Ref<engine::Renderer>>& renderers, int source);
 

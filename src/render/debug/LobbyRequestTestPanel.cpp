@@ -1,6 +1,7 @@
 #include "render/debug/LobbyRequestTestPanel.h"
 
-#include <charconv>
+#include <optional>
+#include <variant>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "net/lobby/NetSend.h"
 #include "net/lobby/lobby.gen.h"
+#include "render/debug/MessageCatalog.h"
 #include "session/ServerDataManagers.h"
 
 namespace kestrel::render {
@@ -57,13 +59,12 @@ bool LobbyRequestTestPanel::SendNumber() {
   const std::string text = input ? input->text() : std::string();
   int32_t number = 0;
   if (!text.empty()) {
-    std::string_view digits = text;
-    if (digits.front() == '+') digits.remove_prefix(1);
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
+    std::optional<TextValue> value;
+    if (!RequestEntry::ParseValue("int32", text, value) || !value) {
       Log::ErrorFormat("lobby request test: \"{0}\" is not a number", text);
       return false;
     }
+    number = std::get<int32_t>(*value);
   }
   auto request = std::make_shared<net::Lobby1002Request>();
   request->SetField1(session::ServerDataManagerB::GetInstance().GetStoredInt());

@@ -1,6 +1,7 @@
 #include "render/debug/MessageTestPanel.h"
 
-#include <charconv>
+#include <optional>
+#include <variant>
 
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -22,18 +23,18 @@ namespace kestrel::render {
 
 namespace {
 
-std::string_view Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string_view(s).substr(b, e - b + 1);
+// A whole-number input (surrounding white space allowed), as the parameter rows parse it.
+template <class T>
+bool ParseInt(const std::string& text, const char* typeName, T& out) {
+  std::optional<TextValue> value;
+  if (!RequestEntry::ParseValue(typeName, text, value) || !value) return false;
+  out = std::get<T>(*value);
+  return true;
 }
 
-template <class T>
-bool ParseInt(std::string_view text, T& out) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+void HideChildren(const engine::Ref<engine::Transform>& container, int from) {
+  if (!container) return;
+  for (int i = container->childCount() - 1; i >= from; --i) container->GetChild(i)->gameObject()->SetActive(false);
 }
 
 std::string InputText(const engine::Ref<engine::InputField>& input) { return input ? input->text() : std::string(); }
@@ -111,12 +112,8 @@ void MessageTestPanel::Rebuild() {
   deepestLevel_ = 0;
   rows_.clear();
   // Level objects left by an earlier build are hidden; level 0 reuses the first.
-  if (levelsContainer) {
-    for (int i = levelsContainer->childCount() - 1; i >= 0; --i) levelsContainer->GetChild(i)->gameObject()->SetActive(false);
-  }
-  if (paramsContainer) {
-    for (int i = paramsContainer->childCount() - 1; i >= 0; --i) paramsContainer->GetChild(i)->gameObject()->SetActive(false);
-  }
+  HideChildren(levelsContainer, 0);
+  HideChildren(paramsContainer, 0);
   if (title) title->SetText("");
   auto object = GetLevelObject(0);
   deepestLevel_ = 0;
@@ -132,9 +129,7 @@ void MessageTestPanel::OnLevelSelected(int level, int option) {
   if (option <= 0 || level > deepestLevel_ || level < 0 || level >= static_cast<int>(levels_.size())) return;
   deepestLevel_ = level;
   levels_.resize(static_cast<size_t>(level) + 1);
-  if (levelsContainer) {
-    for (int i = levelsContainer->childCount() - 1; i > level; --i) levelsContainer->GetChild(i)->gameObject()->SetActive(false);
-  }
+  HideChildren(levelsContainer, level + 1);
   CatalogNode* node = levels_[static_cast<size_t>(level)]->Node;
   if (node == nullptr || option - 1 >= static_cast<int>(node->VisibleNames.size())) return;
   CatalogNode* child = node->GetChild(node->VisibleNames[static_cast<size_t>(option - 1)]);
@@ -183,8 +178,7 @@ engine::Ref<engine::GameObject> MessageTestPanel::GetParamRowObject(int index) {
 
 void MessageTestPanel::ClearRows() {
   rows_.clear();
-  if (!paramsContainer) return;
-  for (int i = paramsContainer->childCount() - 1; i >= 0; --i) paramsContainer->GetChild(i)->gameObject()->SetActive(false);
+  HideChildren(paramsContainer, 0);
 }
 
 void MessageTestPanel::ShowRequestParams(const RequestEntry& entry) {
@@ -350,7 +344,7 @@ bool RepeatSendRun::MoveNext() {
     }
     const std::string count = InputText(panel_->repeatCountInput);
     const std::string interval = InputText(panel_->repeatIntervalInput);
-    if (!ParseInt(Trimmed(count), remaining_) || !ParseInt(Trimmed(interval), intervalMs_)) {
+    if (!ParseInt(count, "int32", remaining_) || !ParseInt(interval, "int64", intervalMs_)) {
       Log::ErrorFormat("message test: repeat count \"{0}\" or interval \"{1}\" is not a number", count, interval);
       return Finish();
     }
