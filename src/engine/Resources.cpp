@@ -141,6 +141,12 @@ void Resources::RegisterReader(std::string extension, Reader reader) {
   }
 }
 
+namespace {
+std::atomic<int> generation{0};
+}  // namespace
+
+int Resources::Generation() { return generation.load(std::memory_order_relaxed); }
+
 void Resources::SetRoot(fs::path folder) {
   UnloadAll();
   C().root = std::move(folder);
@@ -215,6 +221,7 @@ void Resources::UnloadAsset(Ref<Object> asset) {
 }
 
 void Resources::UnloadAll() {
+  generation.fetch_add(1, std::memory_order_relaxed);
   std::map<std::string, std::unique_ptr<Object>> dropped;
   dropped.swap(C().assets);
   for (auto& [path, asset] : dropped)

@@ -116,6 +116,9 @@ class Resources {
 
   static void SetRoot(std::filesystem::path folder);
   static std::filesystem::path Root();
+  /// Changes whenever the cached assets are dropped or the root moves, so a
+  /// caller that remembers a missing asset knows when to look again.
+  static int Generation();
 
   /// The asset at `path` of any type, or of the type `test` accepts.
   static Ref<Object> Load(std::string_view path, TypeTest test = nullptr);

@@ -39,9 +39,13 @@ const config::BattleModeRow* BattleSettings::GetBattleConfig() { return CurrentB
 const BattleSettings& BattleSettings::GetInstance() {
   static engine::Ref<BattleSettings> loaded;
   static bool missingLogged = false;
-  if (!loaded) {
+  // A missing asset is looked for again only once the resources change: the
+  // lookup lists a folder, and this is read many times a frame.
+  static int missedGeneration = -1;
+  if (!loaded && missedGeneration != engine::Resources::Generation()) {
     Register();
     loaded = engine::Resources::Load<BattleSettings>(kResourcePath);
+    if (!loaded) missedGeneration = engine::Resources::Generation();
   }
   if (const BattleSettings* s = loaded.get()) return *s;
   static const BattleSettings* defaults = [] {

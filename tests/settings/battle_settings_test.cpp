@@ -130,13 +130,15 @@ TEST_F(BattleSettingsTest, MissingValuesKeepTheirDefaultsAndAMisshapenGroupIsRef
   EXPECT_EQ(log.Count(engine::LogType::Error, "MeleeSettings"), 1u) << log.Dump();
 }
 
-TEST_F(BattleSettingsTest, WithoutTheAssetTheDefaultsServeAndAnUnloadedAssetLoadsAgain) {
+TEST_F(BattleSettingsTest, WithoutTheAssetTheDefaultsServeUntilTheResourcesChangeAndAnUnloadedAssetLoadsAgain) {
   kestrel::testing::LogCapture log;
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.45f);
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.45f);
   EXPECT_EQ(log.Count(engine::LogType::Warning, "BattleSettings"), 1u) << "logged once";
 
   WriteAsset(R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {"StandHeight": 1.7}})");
+  EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.45f) << "the miss is kept until the resources change";
+  engine::Resources::UnloadAll();
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.7f);
   WriteAsset(R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {"StandHeight": 1.2}})");
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.7f) << "kept while loaded";
