@@ -89,6 +89,18 @@ int FindBuildIndex(std::string_view nameOrPath) {
   for (size_t i = 0; i < build.size(); ++i) {
     if (SameNoCase(build[i].name, nameOrPath)) return static_cast<int>(i);
   }
+  // A partial path without the extension ("Maps/depot/depot") names the scene
+  // whose path ends with it at a folder boundary.
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    for (size_t i = 0; i < build.size(); ++i) {
+      std::filesystem::path stemPath = build[i].path;
+      stemPath.replace_extension();
+      const std::string full = stemPath.generic_string();
+      if (full.size() <= nameOrPath.size()) continue;
+      const size_t at = full.size() - nameOrPath.size();
+      if (full[at - 1] == '/' && SameNoCase(std::string_view(full).substr(at), nameOrPath)) return static_cast<int>(i);
+    }
+  }
   return -1;
 }
 

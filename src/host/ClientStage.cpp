@@ -392,7 +392,7 @@ bool PeerReceived(const peers::BattlePeer& peer, uint32_t id) {
 std::shared_ptr<net::BattleMessage1006> MakeBattleStart(uint32_t playerId) {
   auto start = std::make_shared<net::BattleMessage1006>();
   start->Data.Field1 = 1;
-  start->Data.Field2.SetValue(1);
+  start->Data.Field2.SetValue(ClientStage::kBattleMapRow);
   start->Data.Field3.SetValue(ClientStage::kBattleModeRow);
   start->Data.Field4.SetValue(0);
   start->Data.Field8 = net::NetU32();
@@ -404,6 +404,11 @@ std::shared_ptr<net::BattleMessage1006> MakeBattleStart(uint32_t playerId) {
   own.Field2->SetValue(0);
   own.Field3.SetValue(1);
   own.Field8.SetValue(1);  // the first character row
+  // The sample loadout: the rifle, then the pistol, each as its default item.
+  own.Field10.Field1.SetValue(ClientStage::kLoadoutEquipment[0]);
+  own.Field10.Field2.SetValue(ClientStage::kLoadoutItems[0]);
+  own.Field11.Field1.SetValue(ClientStage::kLoadoutEquipment[1]);
+  own.Field11.Field2.SetValue(ClientStage::kLoadoutItems[1]);
   start->Data.Field6.Add(own);
   return start;
 }

@@ -36,8 +36,12 @@ class ClientStage final : public HostStage {
   ClientStage();
   ~ClientStage() override;
 
-  /// The battle the loopback peer starts: its mode row, clock time and the frames run once started.
+  /// The battle the loopback peer starts: its mode and map rows, the player's
+  /// loadout (equipment and item rows), clock time and the frames run once started.
   static constexpr uint32_t kBattleModeRow = 3;
+  static constexpr uint32_t kBattleMapRow = 10;
+  static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1003};
+  static constexpr uint32_t kLoadoutItems[2] = {10010, 10030};
   static constexpr uint32_t kBattleClockMs = 2000;
   static constexpr int kBattleFrames = 30;
 

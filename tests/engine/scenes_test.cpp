@@ -55,6 +55,20 @@ TEST_F(ScenesTest, RefusedLoadsLogAnErrorGiveANeutralResultAndUnloadNothing) {
   EXPECT_EQ(Names(a), (std::vector<std::string>{"a1", "a2"}));
 }
 
+TEST_F(ScenesTest, APartialPathWithoutItsExtensionNamesTheSceneAtAFolderBoundary) {
+  dir.Write("Maps/depot/depot.scene", R"({"kind":"scene","name":"depot","objects":[{"name":"d1"}]})");
+  SceneManager::SetBuildScenes({dir / "A.scene", dir / "Maps/depot/depot.scene"});
+  EXPECT_EQ(SceneManager::GetBuildIndex("Maps/depot/depot"), 1);
+  EXPECT_EQ(SceneManager::GetBuildIndex("maps/DEPOT/depot"), 1) << "as names, paths match in any case";
+  EXPECT_EQ(SceneManager::GetBuildIndex("depot/depot"), 1);
+  EXPECT_EQ(SceneManager::GetBuildIndex("aps/depot/depot"), -1) << "only at a folder boundary";
+  EXPECT_EQ(SceneManager::GetBuildIndex("Maps/depot/depot.scene"), -1) << "the extension is not part of the name";
+  EXPECT_EQ(SceneManager::GetBuildIndex("Maps/depot"), -1);
+  Scene d = SceneManager::LoadScene("maps/depot/depot");
+  ASSERT_TRUE(d.isLoaded());
+  EXPECT_EQ(Names(d), (std::vector<std::string>{"d1"}));
+}
+
 TEST_F(ScenesTest, SingleLoadReplacesScenesButKeepsPersistentObjects) {
   Ref<GameObject> early = GameObject::Create("early");
   Ref<GameObject> keeper = GameObject::Create("keeper");

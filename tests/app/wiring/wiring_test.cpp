@@ -286,6 +286,7 @@ TEST_F(WiringTest, AnimatorAndInterfaceSoundsReachTheSoundEngineWhileTheSettings
   EXPECT_TRUE(platform::SoundEngine::StandIn()->posted().empty()) << "no battle settings: the switch is off";
   WriteFile(dir / "Resources" / "settings" / "BattleSettings.asset",
             R"({"kind": "settings", "type": "BattleSettings", "fields": {"AudioEnabled": true}})");
+  engine::Resources::UnloadAll();  // a missing settings asset is looked for again once the resources change
   auto go = engine::GameObject::Create("walker");
   auto animator = go->AddComponent<engine::Animator>();
   StateSoundTrigger trigger;
