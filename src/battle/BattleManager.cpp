@@ -276,7 +276,7 @@ void BattleManager::SyncClockedEffects() {
   // A copy: a re-simulated effect may unregister itself.
   const std::vector<ClockedParticleEffect*> effects(clockedEffects_.begin(), clockedEffects_.end());
   for (ClockedParticleEffect* effect : effects) {
-    if (std::fabs(now - effect->lastSeen) > 1.0f) effect->Resimulate(now - effect->startTime);
+    if (std::fabs(now - effect->lastSeen) > 1.0f) effect->Resimulate(now - effect->GetStartTime());
     effect->lastSeen = now;
   }
 }

@@ -7,6 +7,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 #include "engine/LODGroup.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SerializedFields.h"
 #include "engine/SkinnedMesh.h"
 #include "engine/Transform.h"
@@ -20,6 +21,32 @@ void RendererFields(const std::string& type) {
   SerializedFields::Of<T>(type)
       .Custom("sortingLayerName", [](T& r, const FieldValue& v) { return v.Get(r.sortingLayerName); })
       .Custom("sortingOrder", [](T& r, const FieldValue& v) { return v.Get(r.sortingOrder); });
+}
+
+void RegisterParticleComponents() {
+  ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+  SerializedFields::Of<ParticleSystem>("ParticleSystem")
+      .Custom("duration",
+              [](ParticleSystem& p, const FieldValue& v) {
+                float d = 0;
+                if (!v.Get(d)) return false;
+                p.main().SetDuration(d);
+                return true;
+              })
+      .Custom("loop",
+              [](ParticleSystem& p, const FieldValue& v) {
+                bool loop = true;
+                if (!v.Get(loop)) return false;
+                p.main().SetLoop(loop);
+                return true;
+              })
+      .Custom("cullingMode", [](ParticleSystem& p, const FieldValue& v) {
+        int mode = 0;
+        if (!v.Get(mode) || mode < 0 || mode > 3) return false;
+        p.main().SetCullingMode(static_cast<ParticleSystemCullingMode>(mode));
+        return true;
+      });
+  RendererFields<ParticleSystemRenderer>("ParticleSystemRenderer");
 }
 
 /// The levels as the file gives them; renderer paths resolve once the file is built.
@@ -75,6 +102,7 @@ void RegisterRenderComponents() {
   SerializedFields::Of<TrailRenderer>("TrailRenderer")
       .Custom("time", [](TrailRenderer& r, const FieldValue& v) { return v.Get(r.time); })
       .Custom("emitting", [](TrailRenderer& r, const FieldValue& v) { return v.Get(r.emitting); });
+  RegisterParticleComponents();
 }
 
 }  // namespace kestrel::engine

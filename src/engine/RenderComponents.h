@@ -8,6 +8,7 @@
 //   LineRenderer: also "useWorldSpace", "startWidth", "endWidth"
 //   TrailRenderer: also "time", "emitting"
 //   Animation (the legacy clip player): "playAutomatically"
+//   ParticleSystem: "duration", "loop", "cullingMode" (0 to 3); ParticleSystemRenderer as MeshRenderer
 //
 // A level's renderers are paths from the group's object, as other reference
 // fields are; a path without a renderer is logged and left out.

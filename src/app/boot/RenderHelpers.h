@@ -1,8 +1,8 @@
 #pragma once
 // Render-side helpers that interface and battle objects carry: one shared
 // material laid over every graphic below an object, a driver that writes an
-// animated float into the renderer's own material, and a fade that makes a set
-// of renderers nearly transparent while the battle-wide toggle is on.
+// animated float into the renderer's own material (the renderer fade lives
+// in battle, beside the toggle it follows).
 // Main thread only.
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/effects/RendererFade.h"
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
 #include "engine/Material.h"
@@ -72,33 +73,7 @@ class ShaderFloatDriver final : public engine::Behaviour {
   engine::Ref<engine::Material> material_;
 };
 
-/// Fades renderers to a faint white while the battle manager's toggle is on.
-class RendererFade {
- public:
-  static constexpr std::string_view kColorProperty = "_Color";
-  RendererFade();
-  ~RendererFade() { Dispose(); }
-  RendererFade(const RendererFade&) = delete;
-  RendererFade& operator=(const RendererFade&) = delete;
-
-  /// Keeps the renderers, follows the toggle and applies its current value.
-  /// Outside a battle it logs an error and leaves them opaque.
-  void Init(std::vector<engine::Ref<engine::Renderer>> renderers);
-  /// Lays the faded (on) or opaque colour over every live renderer in order.
-  void Apply(bool on);
-  /// Forgets the renderers and stops following the toggle.
-  void Dispose();
-
-  engine::Color opaqueColor() const { return opaqueColor_; }
-  engine::Color fadedColor() const { return fadedColor_; }
-
- private:
-  std::vector<engine::Ref<engine::Renderer>> renderers_;
-  engine::Color opaqueColor_;
-  engine::Color fadedColor_;
-  int token_ = 0;
-  // The battle scope the subscription belongs to; a later scope is not ours to touch.
-  uint64_t scope_ = 0;
-};
+/// Moved beside the battle manager whose toggle it follows.
+using RendererFade = battle::RendererFade;
 
 }  // namespace kestrel::app

@@ -1,6 +1,8 @@
 #include "battle/manager/SceneEffects.h"
 
+#include "battle/BattleManager.h"
 #include "core/Log.h"
+#include "engine/Transform.h"
 
 namespace kestrel::battle {
 
@@ -51,6 +53,84 @@ void TargetMarkers::Update(ecs::PackedId id) {
     return;
   }
   markerPosition_ = position;
+}
+
+void ClockedParticleEffect::Awake() {
+  cachedTransform_ = transform();
+  for (const auto& system : particleSystems) {
+    if (system) system->main().SetCullingMode(particleCullingMode);
+  }
+}
+
+void ClockedParticleEffect::OnEnable() {
+  auto* culling = render::VisibilityManager::GetInstance();
+  if (culling && radius > 0) SetVisible(culling->AddCullable(this));
+}
+
+void ClockedParticleEffect::OnDisable() { Leave(); }
+
+// Destroyed while enabled, the engine disables first; this covers the rest, so no manager keeps a dead pointer.
+void ClockedParticleEffect::OnDestroy() { Leave(); }
+
+void ClockedParticleEffect::Leave() {
+  if (startTime_ > 0) {
+    if (auto* manager = BattleManager::GetInstance()) manager->UnregisterClockedEffect(this);
+  }
+  auto* culling = render::VisibilityManager::GetInstance();
+  if (culling && cullingIndex_ >= 0) {
+    culling->RemoveCullable(this);
+    cullingIndex_ = -1;
+  }
+}
+
+void ClockedParticleEffect::SetStartTime(float time) {
+  BattleManager* manager = BattleManager::GetInstance();
+  if (startTime_ > 0 && manager) manager->UnregisterClockedEffect(this);
+  startTime_ = time;
+  if (time > 0 && manager) manager->RegisterClockedEffect(this);
+}
+
+void ClockedParticleEffect::Resimulate(float seconds) {
+  for (const auto& system : particleSystems) {
+    if (!system) continue;
+    system->Simulate(seconds, false, true, true);
+    system->Play(false);
+  }
+}
+
+void ClockedParticleEffect::SetVisible(bool visible) {
+  for (const auto& renderer : renderers) {
+    if (renderer) renderer->SetEnabled(visible);
+  }
+}
+
+bool ClockedParticleEffect::HasMoved() const { return cachedTransform_ && cachedTransform_->hasChanged(); }
+
+void ClockedParticleEffect::SetMoved(bool moved) {
+  if (cachedTransform_) cachedTransform_->SetHasChanged(moved);
+}
+
+engine::BoundingSphere ClockedParticleEffect::GetBoundingSphere() const {
+  engine::BoundingSphere sphere;
+  if (!cachedTransform_) return sphere;
+  sphere.position = cachedTransform_->TransformPoint(center);
+  sphere.radius = radius * cachedTransform_->localScale().magnitude();
+  return sphere;
+}
+
+std::unique_ptr<engine::Component> ClockedParticleEffect::Clone() const {
+  auto copy = std::make_unique<ClockedParticleEffect>(*this);
+  // An instance starts unregistered and untimed; awake takes its own transform.
+  copy->cachedTransform_ = nullptr;
+  copy->cullingIndex_ = -1;
+  copy->startTime_ = -1;
+  copy->lastSeen = 0;
+  return copy;
+}
+
+void ClockedParticleEffect::RemapReferences(const engine::CloneMap& map) {
+  for (auto& system : particleSystems) system = map.Remap(system);
+  for (auto& renderer : renderers) renderer = map.Remap(renderer);
 }
 
 }  // namespace kestrel::battle

@@ -8,13 +8,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ecs/PackedId.h"
 #include "engine/Behaviour.h"
 #include "engine/Material.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 #include "render/SharedMaterialRef.h"
+#include "render/culling/VisibilityManager.h"
 #include "battle/session/ReplayFocus.h"
 
 namespace kestrel::engine {
@@ -137,16 +140,54 @@ class SurfaceKindMarker final : public engine::Behaviour {
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<SurfaceKindMarker>(*this); }
 };
 
-/// A particle effect whose playback follows the session clock.
-class ClockedParticleEffect {
+/// An effect prefab's particle systems kept in step with the session clock:
+/// while it has a start time the battle manager re-simulates it when the clock
+/// jumps, and with a positive radius the battle's culling manager switches its
+/// renderers off while its sphere is out of view.
+class ClockedParticleEffect : public engine::Behaviour, public render::ICullable {
  public:
-  virtual ~ClockedParticleEffect() = default;
-  /// Plays the effect again from its start up to `seconds` in.
-  virtual void Resimulate(float seconds) { lastResimulation = seconds; ++resimulations; }
-  float startTime = 0;
+  /// Bounding sphere in local units; culling is used only when it is above 0.
+  float radius = -1;
+  engine::Vector3 center{};
+  /// Written into every particle system's main module at awake.
+  engine::ParticleSystemCullingMode particleCullingMode = engine::ParticleSystemCullingMode::kAutomatic;
+  std::vector<engine::Ref<engine::ParticleSystem>> particleSystems;
+  std::vector<engine::Ref<engine::Renderer>> renderers;
+  /// The session time at the battle manager's last pass.
   float lastSeen = 0;
-  float lastResimulation = 0;
-  int resimulations = 0;
+
+  /// Leaves the battle manager's set, takes the time, and joins it again when it is above 0.
+  void SetStartTime(float time);
+  float GetStartTime() const { return startTime_; }
+  /// Every particle system, in list order, restarted and simulated `seconds` in fixed steps, then played.
+  virtual void Resimulate(float seconds);
+  /// Switches every renderer on or off.
+  void SetVisible(bool visible);
+  const std::vector<engine::Ref<engine::Renderer>>& GetRenderers() const { return renderers; }
+  void OnCullingStateChanged(const engine::CullingGroupEvent& e) { SetVisible(e.isVisible); }
+
+  bool HasMoved() const override;
+  void SetMoved(bool moved) override;
+  /// The centre in world space; the radius times the length of the local scale.
+  engine::BoundingSphere GetBoundingSphere() const override;
+  int GetCullIndex() const override { return cullingIndex_; }
+  void SetCullIndex(int index) override { cullingIndex_ = index; }
+  void OnVisibilityEvent(const engine::CullingGroupEvent& e) override { OnCullingStateChanged(e); }
+
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void Leave();
+  engine::Ref<engine::Transform> cachedTransform_;
+  int cullingIndex_ = -1;
+  float startTime_ = -1;
 };
 
 }  // namespace kestrel::battle

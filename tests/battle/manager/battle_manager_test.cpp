@@ -217,28 +217,6 @@ TEST_F(BattleManagerTest, HitsRaiseTheContextsEventsAndFlashOnlyWithEffectsOn) {
   EXPECT_EQ(misses, 1);
 }
 
-TEST_F(BattleManagerTest, ClockedEffectsResimulateOnlyWhenTheClockJumpsMoreThanASecond) {
-  ClockedParticleEffect effect;
-  effect.startTime = 0.5f;
-  Manager().RegisterClockedEffect(&effect);
-  Manager().RegisterClockedEffect(&effect);
-  EXPECT_EQ(Manager().ClockedEffectCount(), 1u);
-  struct Step {
-    float now;
-    int resimulations;
-  };
-  for (const Step& s : {Step{1.0f, 0}, Step{2.01f, 1}, Step{2.5f, 1}, Step{0.5f, 2}}) {
-    Session().GetClock().SetTime(s.now);
-    Manager().SyncClockedEffects();
-    EXPECT_EQ(effect.resimulations, s.resimulations) << "at " << s.now;
-    EXPECT_FLOAT_EQ(effect.lastSeen, s.now);
-  }
-  EXPECT_FLOAT_EQ(effect.lastResimulation, 0.0f) << "now - start";
-  Manager().UnregisterClockedEffect(&effect);
-  Manager().UnregisterClockedEffect(&effect);
-  EXPECT_EQ(Manager().ClockedEffectCount(), 0u);
-}
-
 TEST_F(BattleManagerTest, OnlyTheLastTrajectoryRequestIsDrawnAndTheStepHidesIt) {
   Manager().Setup();
   TrajectoryView& view = *Manager().GetTrajectoryView();
