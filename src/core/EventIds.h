@@ -4,7 +4,7 @@
 //
 // Callback types the client binds (by index):
 //   none: 0-3, 5, 8, 14, 23, 25, 28-32, 37, 38, 50-53, 55, 63, 65, 67, 69-71, 73, 76-78, 85, 87, 88
-//   one object: 6, 7, 11, 19, 22, 26, 58, 64      bool: 9, 57, 60-62, 79
+//   one object: 6, 7, 11, 19, 22, 26, 58, 64      bool: 9, 57, 59-62, 79
 //   int: 43, 54, 56, 72    float: 27    Vector3: 34, 68    64-bit value: 48, 49    enum: 75
 //   (object, long): 4   (enum, bool): 18   (object, bool): 33   (int, object): 35, 36
 //   (int, int): 40   (optional int, int): 41   (object, int): 86   (bool, int, object): 42
@@ -58,6 +58,8 @@ class EventIds {
   static constexpr int kSignedIn = 10002;            ///< 2: login state became "signed in"
   static constexpr int kRestart = 11002;             ///< 8: just before the messenger is cleaned up on restart
   static constexpr int kApplicationPause = 19001;    ///< 9: bool, true on pause, false on resume
+  static constexpr int kRopeTargetShown = 40030;     ///< 57: bool, the rope button came (true) or went (false)
+  static constexpr int kWindowEntryShown = 40032;    ///< 59: bool, a window can be entered from the rope
 
  public:
   static constexpr std::array<int, kCount> kValues = detail::BuildEventIds();
@@ -66,5 +68,6 @@ class EventIds {
 static_assert(EventIds::kValues[88] == 130000 && EventIds::kValues[72] == 40045, "event id ranges out of step");
 static_assert(EventIds::kValues[0] == EventIds::kLobbyConnected && EventIds::kValues[2] == EventIds::kSignedIn &&
               EventIds::kValues[8] == EventIds::kRestart && EventIds::kValues[9] == EventIds::kApplicationPause);
+static_assert(EventIds::kValues[57] == EventIds::kRopeTargetShown && EventIds::kValues[59] == EventIds::kWindowEntryShown);
 
 }  // namespace kestrel

@@ -13,8 +13,9 @@
 namespace kestrel::character::testing {
 
 /// The battle requests as they leave the client: (id, first, second, third) of
-/// the item-state, action-state and id-list requests and the state-code report
-/// (its code); the id alone for the others (and the melee attacks in full).
+/// the item-state, action-state and id-list requests, the state-code report
+/// (its code) and the pose report (its component mask and time); the id alone
+/// for the others (and the melee attacks in full).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -37,6 +38,14 @@ class RecordingChannels final : public net::IMessageChannelSet {
       const auto& ids = l->Data.Field2.IntArgs;
       sent.emplace_back(463, l->Data.Field1.value, ids ? int64_t(ids->GetCount()) : -1,
                         ids && ids->GetCount() ? int64_t(ids->Items()[0].value) : -1);
+    } else if (auto* pose = dynamic_cast<const net::BattleMessage1*>(&m)) {
+      // The pose report: which of its six components it carries (bit i for component i).
+      const auto& c = pose->Data.PoseComponents;
+      const bool present[] = {c.Field1.has_value(), c.Field2.has_value(), c.Field3.has_value(),
+                              c.Field4.has_value(), c.Field5.has_value(), c.Field6.has_value()};
+      int64_t mask = 0;
+      for (int i = 0; i < 6; ++i) mask |= int64_t(present[i]) << i;
+      sent.emplace_back(1, mask, int64_t(pose->Data.TimeMs), 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -15,6 +17,8 @@
 #include "RecordingChannels.h"
 #include "battle/RequestSender.h"
 #include "battle/session/InputState.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "character/core/ActionState.h"
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -229,6 +233,34 @@ TEST_F(MovementStatesTest, SnapshotCodesEnterTheirStateAndUnknownCodesChangeNoth
   EXPECT_EQ(Motion(), 1);
 }
 
+TEST_F(MovementStatesTest, APoseReportCarriesOnlyWhatMovedAndKeepsItsInterval) {
+  AdvanceEngineTime(1.0);  // past the first interval of unscaled time
+  Sent();
+  const auto pose = [&]() -> int64_t {  // the component mask of the one pose report sent, -1 for none
+    int64_t mask = -1;
+    for (const auto& e : channels_.sent)
+      if (std::get<0>(e) == 1) mask = std::get<1>(e);
+    channels_.sent.clear();
+    return mask;
+  };
+  agent_->ForcePoseReport();
+  EXPECT_EQ(pose(), 0b10) << "the first report carries the height";
+  agent_->ForcePoseReport();
+  EXPECT_EQ(pose(), -1) << "nothing moved";
+  const engine::Vector3 p = c_->GetPosition();
+  c_->SetPositionMoveViewPoint(p + engine::Vector3{0.009f, 0, 0});
+  agent_->ForcePoseReport();
+  EXPECT_EQ(pose(), -1) << "under the threshold";
+  c_->SetPositionMoveViewPoint(p + engine::Vector3{0.02f, 0, 0});
+  EXPECT_TRUE(agent_->SendPoseReport());
+  EXPECT_EQ(pose(), 0b1);
+  c_->SetPositionMoveViewPoint(p + engine::Vector3{0.02f, 0, 0.5f});
+  EXPECT_FALSE(agent_->SendPoseReport()) << "within the interval";
+  AdvanceEngineTime(0.13);
+  EXPECT_TRUE(agent_->SendPoseReport());
+  EXPECT_EQ(pose(), 0b100);
+}
+
 // ---- stances ----
 
 TEST_F(MovementStatesTest, SprintInputCrouchedOrProneStandsUpOnlyWithRoom) {
@@ -331,6 +363,14 @@ TEST_F(MovementStatesTest, SpeedsFollowTheSpeedRowAndTheOverrides) {
            &s_->standToProne, &s_->proneToCrouch, &s_->knockDown, &s_->airborne, &s_->obstacleVault,
            &s_->anchorClimbEnter, &s_->ropeEntry, &s_->rappelLand, &s_->mountedGun, &s_->downed47})
     EXPECT_EQ(none->GetMoveSpeed(), 0) << none->Name();
+
+  // The held item's factor scales the walk (the second loadout item's is a half).
+  c_->SelectEquipmentById(c_->GetLoadoutEquipment2()->GetSlotId());
+  in.Move = {0, 1};
+  in.MoveMode = 2;
+  overrides.RunSpeedOverride.reset();
+  Frame();
+  EXPECT_EQ(agent_->GetLastMoveSpeed(), row->GetColumn2() * 0.5f);
 
   // The stance delay an item waits for.
   kestrel::testing::LogCapture log;
@@ -489,6 +529,35 @@ TEST_F(MovementStatesTest, AnAnchorClimbEntersExitsAndKeepsStillWithoutInput) {
   EXPECT_EQ(Current(), "AnchorClimbExit");
   EXPECT_EQ(Motion(), 40) << "off at the top";
   agent_->GetMovementWorld().anchors = nullptr;
+}
+
+TEST_F(MovementStatesTest, AnAnchorSnapshotTakesItsPoseOrTheAnchorsEndBeforeTheClimb) {
+  FakeAnchor anchor;
+  kestrel::testing::LogCapture log;
+  s_->EnterFromCode(3, AnchorSnapshot{{}, {}, true});
+  EXPECT_EQ(Current(), "Stand") << "no current anchor to take the pose from";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "without a current anchor"), 1u) << log.Dump();
+
+  c_->SetTraversalAnchor(&anchor);
+  s_->EnterFromCode(21, AnchorSnapshot{{0, 1.25f, 0.5f}, {10, 90, 0}, false});
+  ASSERT_EQ(Current(), "AnchorClimb");
+  EXPECT_EQ(Motion(), 41);
+  EXPECT_EQ(c_->GetPosition(), (engine::Vector3{0, 1.25f, 0.5f})) << "code 21 stands at the snapshot's pose";
+  const engine::Quaternion aim = c_->GetAimRotationValue();
+  const engine::Quaternion expected = engine::Quaternion::Euler(10, 90, 0);
+  EXPECT_NEAR(std::fabs(aim.x * expected.x + aim.y * expected.y + aim.z * expected.z + aim.w * expected.w), 1, 1e-5f);
+  ASSERT_NE(c_->GetSelectedEquipment(), nullptr);
+  EXPECT_EQ(c_->GetSelectedEquipment()->GetEquipmentId(), 5);
+
+  // Another code takes the anchor's end and aims along the anchor.
+  s_->stand.Enter(true);
+  s_->EnterFromCode(1, AnchorSnapshot{{9, 9, 9}, {0, 45, 0}, true});
+  ASSERT_EQ(Current(), "AnchorClimb");
+  EXPECT_EQ(c_->GetPosition(), anchor.GetRaisedPoint());
+  EXPECT_NEAR(c_->GetAimRotationValue().w, 1, 1e-5f);
+  s_->EnterFromCode(30, AnchorSnapshot{});
+  EXPECT_EQ(Current(), "AnchorClimb");
+  c_->SetTraversalAnchor(nullptr);
 }
 
 // ---- downed ----
@@ -706,6 +775,13 @@ TEST_F(RopeStatesTest, AWindowEntryIsConfirmedRefusedOrAnsweredZero) {
   battle::InputState& in = battle::InputState::GetInstance();
   const auto& rope = settings::BattleSettings::GetInstance().RopeSettings;
   const float swing = rope.WindowSwingBack + rope.WindowSwingIn + Values().WindowEntryPhase3Duration + 0.2f;
+  std::vector<bool> shown;
+  const Callback<bool> heard([&](bool v) { shown.push_back(v); });
+  EventMessenger::AddListener<bool>(EventIds::kWindowEntryShown, heard);
+  const auto poseReports = [&] {
+    const std::vector<uint32_t> ids = Sent();
+    return std::count(ids.begin(), ids.end(), 1u);
+  };
   const auto enter = [&] {
     s_->stand.Enter(true);
     c_->SetPositionMoveViewPoint({0, 5, 0});
@@ -719,20 +795,26 @@ TEST_F(RopeStatesTest, AWindowEntryIsConfirmedRefusedOrAnsweredZero) {
     EXPECT_EQ(Motion(), 14);
   };
 
-  // Confirmed by the server: in through the window, standing inside.
+  // Confirmed by the server: in through the window, standing inside; the pose
+  // report goes out before the window is released.
   enter();
+  EXPECT_EQ(shown, std::vector<bool>{true}) << "told once while the window stays in reach";
   agent_->ForwardServerValue(1);
+  poseReports();
   Run(swing);
   EXPECT_EQ(Current(), "Stand");
   EXPECT_EQ(window.released, 1);
   EXPECT_EQ(world.spawned, std::vector<int32_t>{20012});
+  EXPECT_EQ(poseReports(), 1);
 
-  // Refused by the window: back upright on the rope.
+  // Refused by the window: back upright on the rope, no pose report.
   window.open = false;
   enter();
+  poseReports();
   Run(swing + Values().WindowEntryPhase4Duration);
   EXPECT_EQ(Current(), "Rappel");
   EXPECT_EQ(s_->rappel.GetType(), 1);
+  EXPECT_EQ(poseReports(), 0);
 
   // Answered 0: back on the rope where the entry began.
   window.open = true;
@@ -742,14 +824,19 @@ TEST_F(RopeStatesTest, AWindowEntryIsConfirmedRefusedOrAnsweredZero) {
   EXPECT_EQ(Current(), "Rappel");
   EXPECT_EQ(start, (engine::Vector3{0, 5, 0}));
 
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, true})) << "once more each time the window comes back in reach";
+  EventMessenger::RemoveListener<bool>(EventIds::kWindowEntryShown, heard);
   agent_->ExitTrigger(&window);
   agent_->GetMovementWorld().ropeFinder = nullptr;
   agent_->GetMovementWorld().spawner = nullptr;
 }
 
 TEST_F(RopeStatesTest, ACancelledThrowWalksBackToStanding) {
+  c_->SetThrowHold(2);
+  ASSERT_EQ(c_->GetThrowHold(), 2);
   agent_->CancelRopeThrow(0.4f, {0, 0, -1}, {0, 0.5f, 0});
   ASSERT_EQ(Current(), "RopeThrowCancel");
+  EXPECT_EQ(c_->GetThrowHold(), 0) << "the throw's hold is cleared";
   Run(0.5f);
   EXPECT_EQ(Current(), "Stand");
 

@@ -333,6 +333,8 @@ int32_t Character::GetCurrentEquipmentId() const { return selected_ ? selected_-
 int32_t Character::GetSpawnConfigId() const { return spawn_ ? spawn_->GetConfigId() : 0; }
 ICharacterAgent* Character::GetAgent() const { return dynamic_cast<ICharacterAgent*>(GetOwner()); }
 
+void Character::SetThrowHold(int32_t value) { battle::CommandCenter::SetIntB(this, value); }
+
 void Character::SetIntValueG(int32_t v) {
   if (v == intValueG_) return;
   intValueG_ = v;

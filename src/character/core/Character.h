@@ -207,6 +207,7 @@ class Character : public ReactiveBody,
                   public battle::IProperty<battle::prop::SetValueB>,
                   public battle::IProperty<battle::prop::SetValueC>,
                   public battle::IProperty<battle::prop::SetValueD>,
+                  public battle::IProperty<battle::prop::SetIntB>,
                   public IComponentHost
                   KESTREL_CHARACTER_CHANNELS(KESTREL_CHANNEL_BASE)
                   KESTREL_CHARACTER_TARGETS(KESTREL_TARGET_BASE) {
@@ -699,6 +700,9 @@ class Character : public ReactiveBody,
   int32_t GetSnapshotInt() const { return snapshotInt_; }
   engine::Quaternion GetSnapshotRotation() const { return snapshotRotation_; }
   float GetSnapshotValue() const { return snapshotValue_; }
+  /// The rope throw's hold value, sent as the character's int command (0 clears it).
+  void SetThrowHold(int32_t value);
+  int32_t GetThrowHold() const { return throwHold_; }
   void SetRefJ(engine::Ref<engine::GameObject> o) { refJ_ = o; }
   int32_t GetBlockedState() const { return blockedState_; }
 
@@ -770,6 +774,8 @@ class Character : public ReactiveBody,
   void Set(battle::prop::SetValueC, const engine::Quaternion& v) override { snapshotRotation_ = v; }
   float Get(battle::prop::SetValueD) const override { return snapshotValue_; }
   void Set(battle::prop::SetValueD, const float& v) override { snapshotValue_ = v; }
+  int32_t Get(battle::prop::SetIntB) const override { return throwHold_; }
+  void Set(battle::prop::SetIntB, const int32_t& v) override { throwHold_ = v; }
   int32_t Get(battle::prop::SetBodyMode) const override { return bodyMode_; }
   void Set(battle::prop::SetBodyMode, const int32_t& mode) override { bodyMode_ = mode; }
 
@@ -888,6 +894,7 @@ class Character : public ReactiveBody,
   ISessionObject* auxObject_ = nullptr;
   uint32_t snapshotBits_ = 0;
   int32_t snapshotInt_ = 0;
+  int32_t throwHold_ = 0;
   engine::Quaternion snapshotRotation_ = engine::Quaternion::identity();
   float snapshotValue_ = 0;
   engine::Ref<engine::Component> listener_;

@@ -45,6 +45,7 @@ constexpr int32_t kSprintBlockAttribute = 41;
 
 void LocalCharacterAgent::OnReady() {
   CharacterAgent::OnReady();
+  ResetPoseBaseline();
   CreateMovementStates();
 }
 
@@ -171,9 +172,11 @@ void LocalCharacterAgent::GravityStep() {
 
 void LocalCharacterAgent::UpdateMovement() {
   const MovementState* s = GetCurrentMovementState();
-  const float speed = !s || IsHeldItemBusy() ? 0.0f : s->GetMoveSpeed();
-  lastMoveSpeed_ = speed;
   const Character* c = GetCharacterRef();
+  const Equipment* held = c ? c->GetSelectedEquipment() : nullptr;
+  const float factor = held ? held->GetMoveSpeedFactor() : 1.0f;
+  const float speed = !s || IsHeldItemBusy() ? 0.0f : s->GetMoveSpeed() * factor;
+  lastMoveSpeed_ = speed;
   auto controller = BodyController(*this);
   if (!c || !controller || speed <= 0) return;
   const engine::Vector2 input = battle::InputState::GetInstance().Move;

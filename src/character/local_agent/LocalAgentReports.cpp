@@ -1,8 +1,62 @@
 // The local agent's movement report queue: each operation overwrites its
-// report's fields and makes it the one pending report.
+// report's fields and makes it the one pending report. Also the pose report,
+// rate-limited and carrying only the components that moved.
+#include <cmath>
+
+#include "battle/RequestSender.h"
+#include "battle/session/ActiveBattle.h"
+#include "character/core/Character.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "engine/Time.h"
+#include "net/lobby/NetworkManager.h"
 
 namespace kestrel::character {
+
+namespace {
+constexpr float kPoseInterval = 0.125f;
+constexpr float kPoseThreshold = 0.01f;
+}  // namespace
+
+void LocalCharacterAgent::ResetPoseBaseline() {
+  if (const Character* c = GetCharacterRef()) {
+    lastSentPosition_ = c->GetPosition() + engine::Vector3{0, 0.5f, 0};
+    lastSentLook_ = c->GetAimAngles();
+  }
+  lastPoseSendTime_ = battle::ActiveBattle::Now();
+}
+
+bool LocalCharacterAgent::SendPoseReport() {
+  const float now = engine::Time::unscaledTime();
+  if (now - lastPoseSendTime_ < kPoseInterval) return false;
+  const Character* c = GetCharacterRef();
+  auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+  if (!c || !sender) return false;
+  std::array<std::optional<float>, 6> slots;
+  bool any = false;
+  const auto take = [&](float value, float& last, std::optional<float>& slot) {
+    if (std::fabs(value - last) < kPoseThreshold) return;
+    last = value;
+    slot = value;
+    any = true;
+  };
+  const engine::Vector3 position = c->GetPosition();
+  const engine::Vector3 look = c->GetAimAngles();
+  take(position.x, lastSentPosition_.x, slots[0]);
+  take(position.y, lastSentPosition_.y, slots[1]);
+  take(position.z, lastSentPosition_.z, slots[2]);
+  take(look.y, lastSentLook_.y, slots[3]);
+  take(look.x, lastSentLook_.x, slots[4]);
+  take(look.z, lastSentLook_.z, slots[5]);
+  if (!any) return false;
+  lastPoseSendTime_ = now;
+  sender->SendPoseReport(static_cast<uint32_t>(static_cast<int32_t>(now * 1000.0f)), slots);
+  return true;
+}
+
+void LocalCharacterAgent::ForcePoseReport() {
+  lastPoseSendTime_ = 0;
+  SendPoseReport();
+}
 
 void LocalCharacterAgent::QueueStateReport(int32_t code) {
   reports_->StateCode.Code = code;

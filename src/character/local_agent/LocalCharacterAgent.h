@@ -90,6 +90,13 @@ class LocalCharacterAgent : public CharacterAgent {
   void QueueIntPairReport(int32_t a, int32_t b);
   void QueuePointValueReport(const engine::Vector3& point, int32_t number, float value);
   void QueueIntReport(int32_t value);
+  /// The pose report: at most one per 0.125 s of unscaled time, with only the
+  /// position and look components that moved by 0.01 or more; false when nothing went.
+  bool SendPoseReport();
+  /// The pose report now, whatever the time since the last one.
+  void ForcePoseReport();
+  /// The last sent values from the character (y raised by 0.5, so the first report carries it).
+  void ResetPoseBaseline();
 
   // ---- movement states (character/local_agent/LocalAgentMovement.cpp) ----
   /// Makes the machine and the 25 states once and enters standing with its report.
@@ -402,6 +409,9 @@ class LocalCharacterAgent : public CharacterAgent {
   int32_t mode_ = 0;
   RequestChannelSet channels_;
   std::unique_ptr<MovementReports> reports_ = std::make_unique<MovementReports>();
+  float lastPoseSendTime_ = 0;
+  engine::Vector3 lastSentPosition_{};
+  engine::Vector3 lastSentLook_{};
   std::vector<std::unique_ptr<EquipmentController>> owned_;
   std::vector<std::pair<uint16_t, EquipmentController*>> controllers_;
   EquipmentController* held_ = nullptr;

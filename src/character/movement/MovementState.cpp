@@ -2,6 +2,7 @@
 
 #include "battle/commands/CommandCenter.h"
 #include "character/core/Character.h"
+#include "character/core/CharacterCommander.h"
 #include "character/movement/MovementStates.h"
 #include "core/Log.h"
 #include "engine/Time.h"
@@ -92,12 +93,41 @@ MovementStates::MovementStates(LocalCharacterAgent& agent)
 
 MovementStates::~MovementStates() = default;
 
-void MovementStates::EnterFromCode(int32_t code) {
-  // The code comes from the server's snapshots: an unknown one is logged and changes nothing.
-  if (code < 0 || code >= 30) {
-    Log::ErrorFormat("MovementStates: state code {0} is outside 0 to 29; the state stays", code);
-    return;
+namespace {
+// The code comes from the server's snapshots: an unknown one is logged and changes nothing.
+bool IsStateCode(int32_t code) {
+  if (code >= 0 && code < 30) return true;
+  Log::ErrorFormat("MovementStates: state code {0} is outside 0 to 29; the state stays", code);
+  return false;
+}
+}  // namespace
+
+void MovementStates::EnterFromCode(int32_t code, const AnchorSnapshot& snapshot) {
+  if (!IsStateCode(code)) return;
+  LocalCharacterAgent& agent = stand.GetAgent();
+  agent.Equip(5);
+  engine::Vector3 position = snapshot.position;
+  engine::Quaternion aim = engine::Quaternion::Euler(snapshot.euler);
+  if (code != 21) {
+    const Character* c = agent.GetCharacterRef();
+    const ITraversalAnchor* anchor = c ? c->GetTraversalAnchor() : nullptr;
+    if (!anchor) {
+      Log::ErrorFormat("MovementStates: an anchor snapshot of code {0} without a current anchor; the state stays",
+                       code);
+      return;
+    }
+    aim = anchor->GetAnchorRotation();
+    position = snapshot.secondEnd ? anchor->GetRaisedPoint() : anchor->GetBasePoint();
   }
+  if (CharacterCommander* commander = agent.GetCommander()) {
+    commander->SetAimRotation(aim.x, aim.y, aim.z, aim.w);
+    commander->SetPositionTarget(position);
+  }
+  anchorClimb.Enter();
+}
+
+void MovementStates::EnterFromCode(int32_t code) {
+  if (!IsStateCode(code)) return;
   LocalCharacterAgent& agent = stand.GetAgent();
   switch (code) {
     case 0:

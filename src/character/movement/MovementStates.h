@@ -496,6 +496,16 @@ class Downed47State final : public MovementState {
   void EntryWork() override;
 };
 
+/// A snapshot's traversal-anchor part: the character is on its current anchor.
+/// Code 21 stands at the snapshot's pose; any other code at the anchor's
+/// raised point (`secondEnd`) or its base point, aiming along the anchor.
+struct AnchorSnapshot {
+  engine::Vector3 position;
+  /// Euler angles of the aim, degrees.
+  engine::Vector3 euler;
+  bool secondEnd = false;
+};
+
 /// The machine and the 25 states, made once with the agent.
 struct MovementStates {
   explicit MovementStates(LocalCharacterAgent& agent);
@@ -532,6 +542,10 @@ struct MovementStates {
   /// Enters the state of a reported state code (0 to 29); a code of 30 or more,
   /// or below 0, is logged and changes nothing.
   void EnterFromCode(int32_t code);
+  /// A snapshot on a traversal anchor: the built-in item 5 in hand, the
+  /// anchor pose, then the anchor climb (whatever the code); the code's
+  /// range is checked as above.
+  void EnterFromCode(int32_t code, const AnchorSnapshot& anchor);
 };
 
 }  // namespace kestrel::character

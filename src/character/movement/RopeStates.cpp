@@ -11,6 +11,8 @@
 #include "character/core/CharacterCommander.h"
 #include "character/movement/MovementStates.h"
 #include "config/tables/motion_tables.gen.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "core/Log.h"
 #include "battle/session/InputState.h"
 #include "engine/physics/Physics.h"
@@ -435,7 +437,10 @@ void RappelWindowEntryState::PhaseThreeDone() {
     });
     return;
   }
-  if (window) window->Release();
+  if (window) {
+    agent_.ForcePoseReport();
+    window->Release();
+  }
   if (ISceneObjectSpawner* spawner = agent_.GetMovementWorld().spawner) {
     const engine::Vector3 position = agent_.GetPosition() + base * Values().WindowEndOffset;
     spawner->SpawnAtPose(Values().WindowEntryObjectId, position,
@@ -471,6 +476,7 @@ void RopeThrowCancelState::Enter(float duration, const engine::Vector3& point, f
 }
 
 void RopeThrowCancelState::EntryWork() {
+  if (Character* c = agent_.GetCharacterRef()) c->SetThrowHold(0);
   agent_.SyncOverlapRecovery(false);
   agent_.GetPresenter().StartTimer(duration_).OnComplete([this] {
     if (IsCurrent()) agent_.GetMovement()->stand.Enter(true);
@@ -524,7 +530,10 @@ void WindowEntryDetector::Update() {
     available_ = false;
     return;
   }
-  available_ = true;
+  if (!available_) {
+    available_ = true;
+    EventMessenger::Broadcast<bool>(EventIds::kWindowEntryShown, true);
+  }
   if (!battle::InputState::GetInstance().WindowEntryRequest) return;
   target->NotifyEntry();
   MovementStates& s = *agent_.GetMovement();
