@@ -33,6 +33,7 @@ void RegisterToolAssets() {
     add(static_cast<ToolAssetE*>(nullptr));
     add(static_cast<ToolAssetF*>(nullptr));
     add(static_cast<ScoutDroneSettings*>(nullptr));
+    add(static_cast<WallReinforcementConfig*>(nullptr));
     add(static_cast<ToolAssetG*>(nullptr));
     add(static_cast<ToolAssetH*>(nullptr));
     add(static_cast<ToolAssetI*>(nullptr));

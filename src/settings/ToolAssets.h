@@ -139,6 +139,12 @@ class ScoutDroneSettings final : public engine::ScriptableObject {
   float RetrieveLineDistance = 0.5f;
   /// In the space of the view's retrieval check transform.
   ToolBounds RetrieveBox{{0, 0, 0}, {0.4f, 0.2f, 0.4f}};
+  // What the carrying character's controller reads: seconds of the place
+  // release and of the take-back, 1 for a remote view, seconds of the whole place.
+  float PlaceReleaseTime = 0;
+  float TakeBackTime = 0;
+  int32_t RemoteViewFlag = 0;
+  float PlaceTotalTime = 0;
   template <class A>
   void Fields(A& a) {
     a("RetrieveDistance", RetrieveDistance);
@@ -151,6 +157,27 @@ class ScoutDroneSettings final : public engine::ScriptableObject {
     a("RetrieveEdgeAngle", RetrieveEdgeAngle);
     a("RetrieveLineDistance", RetrieveLineDistance);
     a("RetrieveBox", RetrieveBox);
+    a("PlaceReleaseTime", PlaceReleaseTime);
+    a("TakeBackTime", TakeBackTime);
+    a("RemoteViewFlag", RemoteViewFlag);
+    a("PlaceTotalTime", PlaceTotalTime);
+  }
+};
+
+/// The wall reinforcement tool ("Tools/WallReinforcementCfg"): seconds of the timed operation by target kind and of the aim blend.
+class WallReinforcementConfig final : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "WallReinforcementConfig";
+  /// Targets of kinds 0 and 1.
+  float OperateTime = 0;
+  /// Targets of kind 2.
+  float OperateTimeKind2 = 0;
+  float AimBlendTime = 0;
+  template <class A>
+  void Fields(A& a) {
+    a("OperateTime", OperateTime);
+    a("OperateTimeKind2", OperateTimeKind2);
+    a("AimBlendTime", AimBlendTime);
   }
 };
 

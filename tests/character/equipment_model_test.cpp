@@ -20,6 +20,7 @@
 #include "render/ModelLoader.h"
 #include "session/AssetPath.h"
 #include "session/AssetProvider.h"
+#include "settings/ToolAssets.h"
 #include "ServedClips.h"
 #include "support/AssetTableSource.h"
 #include "support/LogCapture.h"
@@ -72,6 +73,24 @@ TEST_F(EquipmentModel, TheViewHearsAttachOwnerAndVisibilityChangesOnce) {
             (std::vector<std::string>{"attached", "visibility", "owner from none", "release", "detached"}));
   item.SetOwner(nullptr);
   engine::Object::DestroyImmediate(engine::Ref<engine::Object>(go.get()));
+}
+
+TEST_F(EquipmentModel, TheTwoToolConfigsAreTheAssetOnlyWhenOfTheirType) {
+  Equipment item(10010, nullptr);
+  EXPECT_FALSE(item.GetAssetAsTypeA());
+  EXPECT_FALSE(item.GetAssetAsTypeB());
+  settings::WallReinforcementConfig wall;
+  settings::ScoutDroneSettings drone;
+  kestrel::testing::LogCapture log;
+  item.SetAsset(engine::Ref<engine::Object>(&wall));
+  EXPECT_EQ(item.GetAssetAsTypeA().get(), &wall);
+  EXPECT_FALSE(item.GetAssetAsTypeB());
+  item.SetAsset(engine::Ref<engine::Object>(&drone));
+  EXPECT_EQ(item.GetAssetAsTypeB().get(), &drone);
+  EXPECT_FALSE(item.GetAssetAsTypeA());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "not a ScoutDroneSettings"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "not a WallReinforcementConfig"), 1u);
+  item.SetAsset({});
 }
 
 TEST_F(EquipmentModel, MainRowValuesKindSoundsAndScales) {

@@ -152,5 +152,23 @@ TEST_F(AssetTest, ToolAssetFilesRoundTripTheirFieldsBaseFirst) {
   EXPECT_EQ(engine::Resources::Load<ToolAssetW>("tools/J"), nullptr) << "another class";
 }
 
+TEST_F(AssetTest, TheWallReinforcementAndScoutDroneConfigFilesRoundTripTheirTimings) {
+  RegisterToolAssets();
+  const auto roundTrip = [&](auto* tag, const std::string& path) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    T changed;
+    testing::Perturb perturb;
+    changed.Fields(perturb);
+    const std::string text = WriteAssetText(changed, T::kTypeName, "Tool");
+    dir_.Write(path + ".asset", text);
+    engine::Ref<T> loaded = engine::Resources::Load<T>(path);
+    ASSERT_TRUE(loaded) << T::kTypeName;
+    EXPECT_EQ(WriteAssetText(*loaded, T::kTypeName, "Tool"), text);
+  };
+  roundTrip(static_cast<WallReinforcementConfig*>(nullptr), "tools/Wall");
+  roundTrip(static_cast<ScoutDroneSettings*>(nullptr), "tools/Drone");
+  EXPECT_EQ(ScoutDroneSettings().RemoteViewFlag, 0) << "no remote view unless the file asks";
+}
+
 }  // namespace
 }  // namespace kestrel::settings

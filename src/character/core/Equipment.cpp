@@ -17,6 +17,7 @@
 #include "platform/SoundIds.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
+#include "settings/ToolAssets.h"
 #include "ui/LanguageManager.h"
 
 namespace kestrel::character {
@@ -83,6 +84,26 @@ Equipment* Equipment::GetEffectiveItem() {
 }  // namespace kestrel::character
 
 namespace kestrel::character {
+
+namespace {
+// The tool config of an item kind: none is no error; another type is logged.
+template <class T>
+engine::Ref<T> ToolConfigOf(const Equipment& item, const engine::Ref<engine::Object>& asset) {
+  if (!asset) return {};
+  engine::Ref<T> config = asset.template As<T>();
+  if (!config)
+    Log::ErrorFormat("Equipment {0}: the tool config is not a {1}", item.GetEquipmentId(), T::kTypeName);
+  return config;
+}
+}  // namespace
+
+engine::Ref<settings::WallReinforcementConfig> Equipment::GetAssetAsTypeA() const {
+  return ToolConfigOf<settings::WallReinforcementConfig>(*this, asset_);
+}
+
+engine::Ref<settings::ScoutDroneSettings> Equipment::GetAssetAsTypeB() const {
+  return ToolConfigOf<settings::ScoutDroneSettings>(*this, asset_);
+}
 
 void Equipment::SetOwner(Character* owner) {
   if (owner == owner_) return;

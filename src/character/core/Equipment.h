@@ -28,6 +28,11 @@
 #include "net/battle/messages/data.gen.h"
 #include "settings/EquipmentSoundSet.h"
 
+namespace kestrel::settings {
+class ScoutDroneSettings;
+class WallReinforcementConfig;
+}  // namespace kestrel::settings
+
 namespace kestrel::character {
 
 class Character;
@@ -179,6 +184,10 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   engine::Ref<T> GetAssetAs() const {
     return asset_.template As<T>();
   }
+  /// The wall reinforcement and the scout drone tool configs: null without
+  /// an asset; an asset of another type is logged and gives null.
+  engine::Ref<settings::WallReinforcementConfig> GetAssetAsTypeA() const;
+  engine::Ref<settings::ScoutDroneSettings> GetAssetAsTypeB() const;
   /// The item's view (its presentation's component); none until one is linked.
   engine::Ref<engine::Object> GetLinkedView() const { return view_; }
   void SetLinkedView(engine::Ref<engine::Object> view) { view_ = view; }
