@@ -10,6 +10,8 @@
 #include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
+#include "engine/Time.h"
+#include "settings/battle/QuickMessageSender.h"
 #include "ui/UIHelper.h"
 
 namespace kestrel::ui {
@@ -80,6 +82,103 @@ void QuickMessageWheel::Start() {
 void QuickMessageWheel::OnDestroy() {
   items.clear();
   pointer = nullptr;
+}
+
+engine::Ref<engine::GameObject> QuickHintHolder::Current;
+
+void QuickHintHolder::Hide() {
+  if (Current) Current->SetActive(false);
+}
+
+void QuickMessageButton::Awake() {
+  rect_ = gameObject()->GetComponent<engine::RectTransform>();
+  group_ = gameObject()->GetComponent<engine::CanvasGroup>();
+}
+
+void QuickMessageButton::Start() {
+  if (hint) hint->SetActive(false);
+  restScale_ = transform()->localScale();
+  if (coolDownFill) coolDownFill->SetFillAmount(0);
+  if (holdIndicator) holdIndicator->SetEnabled(false);
+  QuickHintHolder::Current = hint;
+}
+
+engine::Vector2 QuickMessageButton::Centre() const {
+  if (!rect_) return engine::Vector2(transform()->position().x, transform()->position().y);
+  const engine::Vector3 c = transform()->TransformPoint(engine::Vector3(rect_->rect().center()));
+  return {c.x, c.y};
+}
+
+bool QuickMessageButton::HoldPassed() const { return engine::Time::time() - pressTime_ > holdDelay; }
+
+void QuickMessageButton::HideHint() {
+  if (hint && hint->activeSelf()) hint->SetActive(false);
+}
+
+void QuickMessageButton::OnPointerDown(engine::PointerEventData& e) {
+  pressOffset_ = e.delta;
+  pressTime_ = engine::Time::time();
+  pressed_ = true;
+}
+
+void QuickMessageButton::Update() {
+  if (pressed_ && HoldPassed()) {
+    if (transform()->localScale() != holdScale) {
+      HideHint();
+      transform()->SetLocalScale(holdScale);
+    }
+    if (holdIndicator) holdIndicator->SetEnabled(true);
+    if (wheel && !wheel->IsShown()) {
+      wheel->SetShown(true);
+      wheel->SetSelecting(false);
+    }
+  }
+  if (coolDownFill) {
+    engine::Ref<settings::QuickMessageSender> sender = settings::QuickMessageSender::GetInstance();
+    const float duration = sender->coolDown;
+    coolDownFill->SetFillAmount(duration > 0 ? sender->GetRemaining() / duration : 0);
+    const bool ready = sender->IsReady();
+    if (group_) {
+      group_->SetAlpha(ready ? 1.0f : 0.5f);
+      group_->blocksRaycasts = ready;
+    }
+  }
+}
+
+void QuickMessageButton::OnDrag(engine::PointerEventData& e) {
+  if (!HoldPassed() || !handle) return;
+  HideHint();
+  const engine::Vector2 centre = Centre();
+  const engine::Vector2 d = e.position - centre;
+  if (d.sqrMagnitude() < radius * radius) {
+    handle->SetPosition(engine::Vector3(e.position + pressOffset_));
+    if (wheel && wheel->isActiveAndEnabled()) wheel->SetSelecting(false);
+    return;
+  }
+  handle->SetPosition(engine::Vector3(centre + d.normalized() * radius));
+  if (!wheel) return;
+  wheel->SetShown(true);
+  wheel->SetSelecting(true);
+  float angle = engine::Vector3::Angle(engine::Vector3(0, 1, 0), engine::Vector3(d));
+  if (d.x > 0) angle = 360 - angle;
+  wheel->SetAngle(angle);
+}
+
+void QuickMessageButton::OnPointerUp(engine::PointerEventData& e) {
+  pressed_ = false;
+  if (handle) handle->SetPosition(engine::Vector3(Centre()));
+  if (holdIndicator) holdIndicator->SetEnabled(false);
+  if (!HoldPassed()) {
+    if (hint) hint->SetActive(!hint->activeSelf());
+    return;
+  }
+  HideHint();
+  if (wheel) {
+    const engine::Vector2 d = e.position - Centre();
+    if (d.sqrMagnitude() > radius * radius) settings::QuickMessageSender::GetInstance()->Send(wheel->GetSelectedId());
+    wheel->SetShown(false);
+  }
+  transform()->SetLocalScale(restScale_);
 }
 
 void QuickMessageItem::SetId(int id) {

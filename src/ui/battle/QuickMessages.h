@@ -3,13 +3,20 @@
 // messages, one pointed at by angle (slot 0 at the top, counter-clockwise)
 // and highlighted; the list alternative makes one item per message, each
 // raising its text id when fired. A wheel without slots ignores angles and
-// selections (logged once). Main thread only.
+// selections (logged once). The hold button opens the ring after a short hold,
+// points at a slot while the finger is dragged outside its radius and sends
+// that slot's message on release there; a tap toggles the hint instead.
+// Main thread only.
 
 #include <memory>
 #include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvent.h"
 #include "ui/LocalizedText.h"
 
@@ -50,6 +57,61 @@ class QuickMessageWheel final : public engine::Behaviour {
   bool HasItems() const;
   float angle_ = 0;
   int selected_ = 0;
+};
+
+/// The current quick message hint, so that other code can hide it.
+class QuickHintHolder {
+ public:
+  static engine::Ref<engine::GameObject> Current;
+  /// Hides the current hint when it is alive.
+  static void Hide();
+};
+
+class QuickMessageButton final : public engine::Behaviour,
+                                 public engine::IPointerDownHandler,
+                                 public engine::IPointerUpHandler,
+                                 public engine::IDragHandler {
+ public:
+  engine::Ref<engine::Transform> handle;
+  float radius = 64;
+  float holdDelay = 0.3f;
+  engine::Vector3 holdScale{1, 1, 1};
+  engine::Ref<QuickMessageWheel> wheel;
+  engine::Ref<engine::Image> coolDownFill;
+  engine::Ref<engine::Behaviour> holdIndicator;
+  engine::Ref<engine::GameObject> hint;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnPointerDown(engine::PointerEventData& e) override;
+  void OnPointerUp(engine::PointerEventData& e) override;
+  void OnDrag(engine::PointerEventData& e) override;
+  bool pressed() const { return pressed_; }
+  /// The world position of the own rectangle's centre, as a screen point.
+  engine::Vector2 Centre() const;
+  std::unique_ptr<engine::Component> Clone() const override {
+    auto copy = std::unique_ptr<QuickMessageButton>(new QuickMessageButton());
+    copy->handle = handle;
+    copy->radius = radius;
+    copy->holdDelay = holdDelay;
+    copy->holdScale = holdScale;
+    copy->wheel = wheel;
+    copy->coolDownFill = coolDownFill;
+    copy->holdIndicator = holdIndicator;
+    copy->hint = hint;
+    return copy;
+  }
+
+ private:
+  bool HoldPassed() const;
+  void HideHint();
+  engine::Vector2 pressOffset_;
+  float pressTime_ = 0;
+  bool pressed_ = false;
+  engine::Vector3 restScale_{1, 1, 1};
+  engine::Ref<engine::RectTransform> rect_;
+  engine::Ref<engine::CanvasGroup> group_;
 };
 
 class QuickMessageItem final : public engine::Behaviour {

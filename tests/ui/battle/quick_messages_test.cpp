@@ -6,6 +6,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/setup_tables.gen.h"
 #include "support/LogCapture.h"
+#include "settings/battle/QuickMessageSender.h"
 #include "ui/battle/QuickMessages.h"
 
 namespace kestrel::ui::testing {
@@ -101,6 +102,125 @@ TEST_F(QuickMessages, TheOtherTeamsListAndAWheelWithoutSlots) {
   empty->Select(3);
   EXPECT_EQ(empty->selectedIndex(), 0);
   EXPECT_LE(log.Count(engine::LogType::Error, "no message slots"), 1u);
+}
+
+// The hold button over an 8-slot ring, its centre at (500, 500).
+class QuickMessageHold : public QuickMessages {
+ protected:
+  QuickMessageHold() {
+    settings::QuickMessageSender::SetHooks({[this](int id) {
+                                              sent.push_back(id);
+                                              return true;
+                                            },
+                                            [this](float s) { tips.push_back(s); }});
+    AddLocal(1, "Rook");
+    wheel = Wheel(8);
+    auto object = HudChild(canvas, "Hold");
+    object->transform()->SetPosition({500, 500, 0});
+    group = object->AddComponent<engine::CanvasGroup>();
+    button = object->AddComponent<QuickMessageButton>();
+    button->handle = HudChild(object, "Handle")->transform();
+    button->wheel = wheel;
+    button->hint = HudChild(object, "Hint");
+    button->coolDownFill = HudChild(object, "Fill")->AddComponent<engine::Image>();
+    button->holdScale = {1.2f, 1.2f, 1.2f};
+    Frame(0.01);
+    wheel->SetShown(false);
+  }
+  ~QuickMessageHold() override {
+    settings::QuickMessageSender::SetHooks({});
+    QuickHintHolder::Current = nullptr;
+  }
+  engine::PointerEventData At(float x, float y) {
+    engine::PointerEventData e;
+    e.position = {x, y};
+    return e;
+  }
+  /// Frames of 0.1 s (a frame's time step is capped).
+  void Wait(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i) Frame(0.1);
+  }
+  /// Press, hold past the delay, drag to (x, y) and let go there.
+  void HoldAndRelease(float x, float y) {
+    auto down = At(500, 500);
+    button->OnPointerDown(down);
+    Frame(0.4);
+    auto drag = At(x, y);
+    button->OnDrag(drag);
+    button->OnPointerUp(drag);
+  }
+  engine::Ref<QuickMessageWheel> wheel;
+  engine::Ref<QuickMessageButton> button;
+  engine::Ref<engine::CanvasGroup> group;
+  std::vector<int> sent;
+  std::vector<float> tips;
+};
+
+TEST_F(QuickMessageHold, ATapTogglesTheHintAndSendsNothing) {
+  EXPECT_FALSE(button->hint->activeSelf());
+  EXPECT_EQ(QuickHintHolder::Current, button->hint);
+  for (bool shown : {true, false}) {
+    auto e = At(500, 500);
+    button->OnPointerDown(e);
+    Frame(0.1);
+    button->OnPointerUp(e);
+    EXPECT_EQ(button->hint->activeSelf(), shown);
+  }
+  EXPECT_FALSE(wheel->IsShown()) << "the ring opens only after the hold delay";
+  EXPECT_TRUE(sent.empty());
+  button->hint->SetActive(true);
+  QuickHintHolder::Hide();
+  EXPECT_FALSE(button->hint->activeSelf());
+}
+
+TEST_F(QuickMessageHold, AHoldOpensTheRingAndAReleaseOutsideSendsTheSlotOnce) {
+  auto down = At(500, 500);
+  button->OnPointerDown(down);
+  Frame(0.4);
+  EXPECT_TRUE(wheel->IsShown());
+  EXPECT_EQ(button->transform()->localScale(), button->holdScale);
+  auto left = At(400, 500);  // 90 degrees: slot 2
+  button->OnDrag(left);
+  EXPECT_EQ(wheel->selectedIndex(), 2);
+  EXPECT_EQ(button->handle->position(), engine::Vector3(436, 500, 0)) << "the handle stops on the ring";
+  button->OnPointerUp(left);
+  EXPECT_EQ(sent, std::vector<int>{103});
+  EXPECT_FALSE(wheel->IsShown());
+  EXPECT_EQ(button->transform()->localScale(), engine::Vector3(1, 1, 1));
+  EXPECT_EQ(button->handle->position(), engine::Vector3(500, 500, 0));
+
+  Wait(3.5);
+  HoldAndRelease(520, 510);  // inside the radius
+  EXPECT_EQ(sent.size(), 1u) << "a release inside the ring sends nothing";
+  EXPECT_FALSE(wheel->IsShown());
+  HoldAndRelease(600, 500);  // 270 degrees: slot 6
+  EXPECT_EQ(sent.back(), 107);
+}
+
+TEST_F(QuickMessageHold, WhileCoolingDownTheButtonIsDimmedAndTellsTheWait) {
+  HoldAndRelease(500, 600);
+  ASSERT_EQ(sent, std::vector<int>{101});
+  Wait(1.0);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
+  EXPECT_FALSE(group->blocksRaycasts);
+  engine::Ref<settings::QuickMessageSender> sender = settings::QuickMessageSender::GetInstance();
+  EXPECT_NEAR(sender->GetRemaining(), 2.0f, 1e-3);
+  EXPECT_NEAR(button->coolDownFill->fillAmount(), 2.0f / 3, 0.04) << "the remaining fraction";
+  HoldAndRelease(500, 600);
+  EXPECT_EQ(sent.size(), 1u);
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_NEAR(tips[0], sender->GetRemaining(), 1e-5);
+  Wait(2.0);
+  Frame(0.01);
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+  EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_FLOAT_EQ(button->coolDownFill->fillAmount(), 0);
+
+  kestrel::testing::LogCapture log;
+  settings::QuickMessageSender::SetHooks({});
+  EXPECT_FALSE(sender->Send(101));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no battle request sender"), 1u);
+  EXPECT_TRUE(sender->IsReady()) << "a message that did not go out starts no cool-down";
 }
 
 }  // namespace
