@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/ViewCommands.h"
+#include "ui/MatchSummaryView.h"
 #include "ui/ViewIds.h"
 #include "ui/selection/CharacterSelectView.h"
 #include "ui/selection/prep/LoadoutStepView.h"
@@ -33,10 +34,11 @@ struct Built {
   std::type_index type;
 };
 
-// The screens that are built, by id: the match preparation screen, its four
-// steps and its roster.
-const std::array<Built, 6>& BuiltViews() {
-  static const std::array<Built, 6> views{{
+// The screens that are built, by id: the match summary, the match preparation
+// screen, its four steps and its roster.
+const std::array<Built, 7>& BuiltViews() {
+  static const std::array<Built, 7> views{{
+      {ui::MatchSummaryView::kViewId, typeid(ui::MatchSummaryView)},
       {8, typeid(ui::CharacterSelectView)},
       {42, typeid(ui::MatchReadyView)},
       {43, typeid(ui::LoadoutStepView)},

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "engine/Transform.h"
+#include "ui/MatchSummaryView.h"
 #include "ui/PointerEventListener.h"
 #include "ui/ViewManager.h"
 #include "util/SettingsStore.h"
@@ -183,6 +184,7 @@ void RegisterSmallViews() {
   add(static_cast<PlainViewB*>(nullptr));
   add(static_cast<HintView*>(nullptr));
   add(static_cast<VoiceStatusView*>(nullptr));
+  add(static_cast<MatchSummaryView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

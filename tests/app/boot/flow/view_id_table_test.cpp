@@ -7,6 +7,7 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
 #include "ui/ViewCommands.h"
+#include "ui/MatchSummaryView.h"
 #include "ui/ViewIds.h"
 #include "ui/selection/CharacterSelectView.h"
 #include "ui/selection/prep/LoadoutStepView.h"
@@ -58,6 +59,7 @@ TEST(ViewIdTableTest, TheMatchFlowsViewIdsAreTheBuiltPreparationViews) {
       {CurrentObjectHolder::kMatchViewA, typeid(ui::MatchReadyView)},
       {CurrentObjectHolder::kMatchViewB, typeid(ui::MatchRosterView)},
       {ui::MatchPrepView::kViewId, typeid(ui::MatchPrepView)},
+      {ui::MatchSummaryView::kViewId, typeid(ui::MatchSummaryView)},
   };
   for (const auto& [id, type] : expected) {
     EXPECT_EQ(ui::ViewTypeMap::GetType(id), std::optional<std::type_index>(type)) << id;

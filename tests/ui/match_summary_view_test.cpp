@@ -1,0 +1,160 @@
+// The match summary opened through the view manager: sides, outcome, the
+// number pair, the map row's name and picture, and the result music.
+#include <gtest/gtest.h>
+
+#include "UiTestBase.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/map_tables.gen.h"
+#include "support/LogCapture.h"
+#include "support/ViewStage.h"
+#include "ui/InterfaceMusic.h"
+#include "ui/LanguageManager.h"
+#include "ui/MatchSummaryView.h"
+#include "ui/UIHelper.h"
+#include "ui/ViewManager.h"
+#include "ui/panels/widgets/AtlasImage.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+using View = MatchSummaryView;
+
+engine::Ref<engine::GameObject> Node(const std::string& name, const engine::Ref<engine::GameObject>& parent) {
+  auto go = engine::GameObject::Create(name);
+  if (parent) go->transform()->SetParent(parent->transform(), false);
+  engine::RectTransform::Of(go);
+  return go;
+}
+
+engine::Ref<engine::GameObject> Prefab(const std::string& name) {
+  auto root = Node(name, nullptr);
+  if (name != View::kPrefabName) return root;
+  Node(View::kHeadingPath, root)->AddComponent<engine::Text>();
+  Node(View::kOutcomePath, root)->AddComponent<engine::Text>();
+  for (const char* side : {View::kFirstSidePath, View::kSecondSidePath}) {
+    auto block = Node(side, root);
+    Node(ResultSideBlock::kLabelPath, block)->AddComponent<engine::Text>();
+    for (const char* marker : {ResultSideBlock::kWinPath, ResultSideBlock::kLosePath, ResultSideBlock::kOwnPath,
+                               ResultSideBlock::kOtherPath}) {
+      Node(marker, block)->AddComponent<engine::Image>();
+    }
+  }
+  auto entry = Node("Entry", root);
+  Node("Name", entry)->AddComponent<engine::Text>();
+  auto picture = Node("Picture", entry);
+  picture->AddComponent<engine::Image>();
+  picture->AddComponent<AtlasImage>();
+  auto numbers = Node(View::kNumbersPath, root);
+  Node(ScorePairWidget::kFirstPath, numbers)->AddComponent<engine::Text>();
+  Node(ScorePairWidget::kSecondPath, numbers)->AddComponent<engine::Text>();
+  return root;
+}
+
+class MatchSummary : public UiTestBase {
+ protected:
+  MatchSummary() {
+    stage.SetMaker([](const std::string& path) { return Prefab(path.substr(path.rfind('/') + 1)); });
+    if (!vm.IsViewType(typeid(View))) vm.RegisterView<View>(View::kPrefabName);
+    LanguageManager& lm = LanguageManager::GetInstance();
+    lm.Reset();
+    lm.SetExpectedFileCount(1);
+    EXPECT_TRUE(lm.ParseLanguageFile(
+        R"({"texts": {"1": "English", "51305": "Match {0}", "51306": "Side one won", "51307": "Side two won",
+            "50700": "Yours", "50701": "Theirs", "900": "Harbour"}})"));
+    lm.SelectInitialLanguage(1);
+    savedModes = config::ConfigTables::GetBattleModeTable();
+    savedMaps = config::ConfigTables::GetConfigTable54();
+    auto modes = std::make_shared<config::BattleModeTable>();
+    config::BattleModeRow two, one;
+    two.SetColumn0(3);
+    two.SetColumn12(1);
+    one.SetColumn0(4);
+    one.SetColumn12(0);
+    modes->SetRows({two, one});
+    config::ConfigTables::SetBattleModeTable(modes);
+    auto maps = std::make_shared<config::ConfigTable54>();
+    config::ConfigRow54 map;
+    map.SetId(7);
+    map.SetColumn3(900);
+    map.SetIconName("harbour");
+    maps->SetRows({map});
+    config::ConfigTables::SetConfigTable54(maps);
+    InterfaceMusic::SetHooks({[this](int s) { music.push_back(s); }, nullptr, nullptr});
+  }
+  ~MatchSummary() override {
+    vm.CloseAll();
+    InterfaceMusic::SetHooks({});
+    config::ConfigTables::SetBattleModeTable(savedModes);
+    config::ConfigTables::SetConfigTable54(savedMaps);
+    LanguageManager::GetInstance().Reset();
+  }
+  View* Open(const MatchSummaryData& d) {
+    vm.Open<View>(0, std::any(ViewArgs{d}));
+    return vm.GetView<View>();
+  }
+  static bool On(const engine::Ref<engine::Transform>& block, const char* marker) {
+    return block->Find(marker)->gameObject()->GetComponent<engine::Image>()->enabled();
+  }
+  kestrel::testing::ViewStage stage;
+  ViewManager& vm = ViewManager::GetInstance();
+  std::shared_ptr<config::BattleModeTable> savedModes;
+  std::shared_ptr<config::ConfigTable54> savedMaps;
+  std::vector<int> music;
+};
+
+TEST_F(MatchSummary, OwnSideTwoWithSideOneWinningMarksTheSecondBlockAsTheLosingOwnSide) {
+  View* v = Open({2, 1, 4, 7, 3, 5, 2});
+  EXPECT_EQ(v->heading()->text(), "Match 4");
+  EXPECT_EQ(v->outcome()->text(), "Side one won");
+  const auto first = v->side(0).root(), second = v->side(1).root();
+  EXPECT_EQ(v->side(1).label()->text(), "Yours");
+  EXPECT_EQ(v->side(0).label()->text(), "Theirs");
+  EXPECT_TRUE(On(second, "Lose"));
+  EXPECT_FALSE(On(second, "Win"));
+  EXPECT_TRUE(On(second, "Own"));
+  EXPECT_FALSE(On(second, "Other"));
+  EXPECT_TRUE(On(first, "Win"));
+  EXPECT_TRUE(On(first, "Other"));
+  EXPECT_TRUE(UIHelper::IsShownByScale(second));
+  EXPECT_EQ(v->entryName()->text(), "Harbour");
+  EXPECT_EQ(v->entryPicture()->spriteName(), std::string(View::kPicturePrefix) + "harbour");
+  EXPECT_EQ(music, std::vector<int>{3});
+
+  Open({1, 0, 4, 7, 3, 5, 2});
+  EXPECT_EQ(v->outcome()->text(), "Side two won");
+  EXPECT_EQ(v->side(0).label()->text(), "Yours");
+  EXPECT_TRUE(On(first, "Lose"));
+  EXPECT_TRUE(On(second, "Win"));
+  EXPECT_TRUE(On(second, "Other"));
+}
+
+TEST_F(MatchSummary, TheNumberPairHidesAtZeroAndAModeWithoutASecondSideHidesItsBlock) {
+  View* v = Open({1, 1, 1, 7, 4, 0, 0});
+  const auto numbers = v->numbers().root();
+  EXPECT_FALSE(UIHelper::IsShownByScale(numbers));
+  EXPECT_FALSE(UIHelper::IsShownByScale(v->side(1).root())) << "mode 4 has no second side";
+  EXPECT_TRUE(UIHelper::IsShownByScale(v->side(0).root()));
+  Open({1, 1, 1, 7, 3, 0, 6});
+  EXPECT_TRUE(UIHelper::IsShownByScale(numbers));
+  EXPECT_EQ(numbers->Find("First")->gameObject()->GetComponent<engine::Text>()->text(), "0");
+  EXPECT_EQ(numbers->Find("Second")->gameObject()->GetComponent<engine::Text>()->text(), "6");
+}
+
+TEST_F(MatchSummary, AMissingMapRowOrModeIsLoggedAndTheRestStillShows) {
+  Open({1, 1, 1, 7, 3, 1, 1});
+  kestrel::testing::LogCapture log;
+  View* v = Open({1, 1, 9, 99, 5, 1, 1});
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no map row 99"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no battle mode row 5"), 1u);
+  EXPECT_EQ(v->entryName()->text(), "Harbour") << "the name stays as it was";
+  EXPECT_EQ(v->heading()->text(), "Match 9");
+  EXPECT_EQ(music.size(), 2u);
+
+  vm.Open<View>(0, std::any(ViewArgs{42}));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "without its match summary"), 1u);
+  EXPECT_EQ(music.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing
