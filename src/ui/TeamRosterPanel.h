@@ -2,6 +2,8 @@
 // The two teams of a match side by side: two halves of up to five member
 // slots each, built over an interface prefab found by child names. T is the
 // item view of one member, made by the owner's factory for each slot object.
+// A half's header takes three values (side, colour side, count); the panel
+// also has an optional time label and an option switch its owner reads.
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@ struct TeamRosterNames {
   static constexpr const char* kTitleA = "TitleA";
   static constexpr const char* kTitleB = "TitleB";
   static constexpr const char* kHeader = "Header";
+  static constexpr const char* kTime = "Time";
   static constexpr int kSlotCount = 5;
 };
 
@@ -119,6 +122,15 @@ class TeamRosterPanel {
     headerLeft = Find<engine::Image>(l, TeamRosterNames::kHeader);
     headerRight = Find<engine::Image>(r, TeamRosterNames::kHeader);
     detail::ColourHeaders(headerLeft, headerRight);
+    timeLabel = Find<engine::Text>(t, TeamRosterNames::kTime);
+  }
+  void SetOption(bool on) { option = on; }
+  /// Nothing without a time label.
+  void SetTimeText(const std::string& text) {
+    if (timeLabel) timeLabel->SetText(text);
+  }
+  void ShowTimeText(bool shown) {
+    if (timeLabel) timeLabel->gameObject()->SetActive(shown);
   }
   void HideRight() {
     if (right) right->Hide();
@@ -127,6 +139,8 @@ class TeamRosterPanel {
   std::shared_ptr<Half> left, right;
   engine::Ref<engine::Text> titleA, titleB;
   engine::Ref<engine::Image> headerLeft, headerRight;
+  engine::Ref<engine::Text> timeLabel;
+  bool option = false;
 
  private:
   template <class C>
