@@ -109,6 +109,19 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   return {v.x * w, v.y * h, v.z};
 }
 
+Ray Camera::ViewportPointToRay(Vector3 viewport) const {
+  const Vector3 nearPoint = ViewportToWorldPoint({viewport.x, viewport.y, near_});
+  const Vector3 farPoint = ViewportToWorldPoint({viewport.x, viewport.y, far_});
+  return Ray(nearPoint, farPoint - nearPoint);
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  RenderTexture* t = target_.get();
+  const float w = t ? static_cast<float>(t->width()) : static_cast<float>(Screen::width());
+  const float h = t ? static_cast<float>(t->height()) : static_cast<float>(Screen::height());
+  return ViewportPointToRay({w > 0 ? screen.x / w : 0.5f, h > 0 ? screen.y / h : 0.5f, 0});
+}
+
 void Camera::OnEnable() {
   if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Geometry.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
 #include "engine/Vector.h"
@@ -79,6 +80,10 @@ class Camera final : public Behaviour {
   Vector3 ViewportToWorldPoint(Vector3 viewport) const;
   /// Screen pixels of the target (or the screen) from the viewport point.
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  /// The ray from the near plane through a viewport point (z ignored).
+  Ray ViewportPointToRay(Vector3 viewport) const;
+  /// The ray from the near plane through a screen pixel of the target (or the screen).
+  Ray ScreenPointToRay(Vector3 screen) const;
 
   /// One render, counted.
   void Render() { ++renders_; }

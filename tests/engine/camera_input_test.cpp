@@ -43,6 +43,11 @@ TEST_F(CameraInputTest, ViewportPointsFollowThePerspectiveOfTheCamera) {
   camera->SetAspect(0);
   camera->SetTargetTexture(RenderTexture::Create(200, 100));
   EXPECT_FLOAT_EQ(camera->aspect(), 2.0f) << "the target's shape";
+  // Screen rays start on the near plane and pass through the pixel's world points.
+  const Vector3 far = camera->ViewportToWorldPoint({0.75f, 0.25f, 20});
+  const Ray ray = camera->ScreenPointToRay({150, 25, 0});
+  EXPECT_NEAR(camera->WorldToViewportPoint(ray.origin).z, camera->nearClipPlane(), 1e-3f);
+  EXPECT_NEAR(Vector3::Distance(ray.GetPoint(Vector3::Distance(ray.origin, far)), far), 0, 1e-3f);
   camera->Render();
   EXPECT_EQ(camera->renderCount(), 1);
   camera->SetEnabled(false);
