@@ -111,4 +111,11 @@ void WorldPointMarker::Hide() {
   if (marker_) marker_->SetLocalScale({0, 0, 0});
 }
 
+void GizmoSphere::OnDrawGizmos() {
+  const engine::Color previous = engine::Gizmos::color();
+  engine::Gizmos::SetColor(colour);
+  engine::Gizmos::DrawSphere((cached_ ? cached_ : transform())->position(), radius);
+  engine::Gizmos::SetColor(previous);
+}
+
 }  // namespace kestrel::ui

@@ -1,8 +1,9 @@
 #pragma once
 // Small interface and scene widgets: a five-axis radar chart of values from
 // 0 to 1 with percentage labels (its graphic builds its own mesh in the
-// canvas update), an image showing a video player's picture, and a screen
-// marker kept over a world point and shrunk with distance. Main thread only.
+// canvas update), an image showing a video player's picture, a screen
+// marker kept over a world point and shrunk with distance, and a coloured
+// sphere drawn in the editor's gizmo pass. Main thread only.
 
 #include <array>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
+#include "engine/Gizmos.h"
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/VertexHelper.h"
@@ -99,6 +101,28 @@ class WorldPointMarker {
   engine::Ref<engine::Transform> marker_;
   engine::Ref<engine::Camera> camera_;
   std::function<engine::Vector3()> position_;
+};
+
+/// A solid sphere at the object's position in the gizmo pass; the pass's colour is put back after it.
+class GizmoSphere final : public engine::Behaviour, public engine::IGizmoDrawer {
+ public:
+  float radius = 0.5f;
+  engine::Color colour{0, 1, 0, 1};
+
+  void Awake() override { cached_ = transform(); }
+  void OnEnable() override { engine::Gizmos::Register(this); }
+  void OnDisable() override { engine::Gizmos::Unregister(this); }
+  void OnDestroy() override { engine::Gizmos::Unregister(this); }
+  void OnDrawGizmos() override;
+  std::unique_ptr<engine::Component> Clone() const override {
+    auto copy = std::unique_ptr<GizmoSphere>(new GizmoSphere());
+    copy->radius = radius;
+    copy->colour = colour;
+    return copy;
+  }
+
+ private:
+  engine::Ref<engine::Transform> cached_;
 };
 
 }  // namespace kestrel::ui

@@ -1,4 +1,5 @@
-// The radar chart and its mesh, the video image and the world point marker.
+// The radar chart and its mesh, the video image, the world point marker and
+// the gizmo sphere.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -78,6 +79,24 @@ TEST_F(SceneWidgets, AWorldPointMarkerShrinksWithDistanceAndHidesBehind) {
   at = {0, 0, -10};
   m.Update();
   EXPECT_EQ(marker->localScale().x, 0) << "behind the camera: hidden";
+}
+
+TEST_F(SceneWidgets, AGizmoSphereDrawsInItsColourAndPutsThePassColourBack) {
+  auto object = Child("Gizmo");
+  object->transform()->SetPosition({1, 2, 3});
+  auto sphere = object->AddComponent<GizmoSphere>();
+  engine::Gizmos::RunPass();
+  ASSERT_EQ(engine::Gizmos::Spheres().size(), 1u);
+  const engine::GizmoSphere drawn = engine::Gizmos::Spheres()[0];
+  EXPECT_EQ(drawn.centre, engine::Vector3(1, 2, 3));
+  EXPECT_FLOAT_EQ(drawn.radius, 0.5f);
+  EXPECT_EQ(drawn.colour, engine::Color(0, 1, 0, 1));
+  EXPECT_EQ(engine::Gizmos::color(), engine::Color::white());
+  sphere->SetEnabled(false);
+  engine::Gizmos::RunPass();
+  EXPECT_TRUE(engine::Gizmos::Spheres().empty());
+  engine::Object::DestroyImmediate(engine::Ref<engine::Object>(object.get()));
+  EXPECT_EQ(engine::Gizmos::DrawerCount(), 0u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/NetworkStatus.h"
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
+#include "ui/SceneWidgets.h"
 #include "ui/UIRoot.h"
 #include "ui/ViewCommands.h"
 #include "ui/framework/IconDisplayLoader.h"
@@ -514,6 +515,11 @@ void Open(lua_State* L) {
       .Method("SendToViewIgnoringMissing", [](ui::ViewManager& m, int viewId, bool ignoreMissing, Rest rest) {
         m.SendToView(ViewTypeOf(viewId), ignoreMissing, MessageArgs(rest.values, 0));
       });
+  // The scripts set a radar chart's values; an index outside 0 to 4 is a script error.
+  Class<ui::RadarChart, engine::Behaviour>(L, "RadarChart")
+      .Static("Get", [](engine::Ref<engine::GameObject> go) { return go->GetComponent<ui::RadarChart>(); })
+      .Method("SetValue", [](ui::RadarChart& c, int index, float value) { c.SetValue(index, value); })
+      .Method("Refresh", [](ui::RadarChart& c) { c.Refresh(); });
   Class<ui::UIRoot, engine::Behaviour>(L, "UIRoot")
       .Static("GetInstance", [] { return ui::UIRoot::GetInstance(); })
       .Method("CreateLayer",

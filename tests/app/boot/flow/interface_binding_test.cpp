@@ -25,6 +25,7 @@
 #include "ui/framework/IconDisplayLoader.h"
 #include "ui/framework/RecyclingScrollList.h"
 #include "ui/framework/UIColors.h"
+#include "ui/SceneWidgets.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 
@@ -402,6 +403,27 @@ TEST_F(InterfaceBindingTest, ScriptsFillAndMoveARecyclingScrollList) {
   Run(R"(RecyclingScrollList.Get(listObject).onFillCell = function(i, c) error("no data") end)");
   list->JumpToIndex(20);
   EXPECT_EQ(static_cast<int>(list->liveCells().size()), list->endIndex() - list->firstIndex());
+}
+
+TEST_F(InterfaceBindingTest, ScriptsSetARadarChartsValues) {
+  auto go = engine::GameObject::Create("Radar");
+  auto chart = go->AddComponent<ui::RadarChart>();
+  chart->graphic = go->AddComponent<ui::RadarGraphic>();
+  for (auto& label : chart->labels) label = engine::GameObject::Create("L")->AddComponent<engine::Text>();
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, go);
+    lua_setglobal(L, "radar");
+  });
+  script::LuaArgs r = Run(R"(
+    local chart = RadarChart.Get(radar)
+    chart:SetValue(1, 0.5)
+    chart:Refresh()
+    return pcall(chart.SetValue, chart, 5, 1)
+  )");
+  ASSERT_GE(r.size(), 1u);
+  EXPECT_FALSE(r[0].AsBoolean()) << "an index outside the five values";
+  EXPECT_FLOAT_EQ(chart->display()[1], 0.55f);
+  EXPECT_EQ(chart->labels[1]->text(), "50");
 }
 
 }  // namespace
