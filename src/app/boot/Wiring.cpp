@@ -70,6 +70,10 @@
 #include "render/pool/AssetPreloadRequests.h"
 #include "ui/MessageViews.h"
 #include "ui/battle/RoundResultView.h"
+#include "ui/InterfaceMusic.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "engine/Text.h"
+#include "settings/battle/QuickMessageSender.h"
 #include "ui/ServerPingLabel.h"
 #include "ui/selection/SelectionHooks.h"
 #include "ui/selection/prep/PrepViews.h"
@@ -340,6 +344,14 @@ void Wiring::Install() {
   ui::ServerPingLabel::SetAddressSource([] { return world::GameMain::GetInstance().GetServerAddress(); });
   // A message box without an action of its own hides the game flow's fixed view on a click.
   ui::MessageBoxView::SetDefaultAction([] { GameFlow::GetInstance().HideFixedView(); });
+  // Interface views switch and follow the background music.
+  ui::InterfaceMusic::SetHooks({[](int state) { MusicState::SetState(state); },
+                                [](std::function<void(int)> handler) { return MusicState::AddStateChanged(std::move(handler)); },
+                                [](int token) { MusicState::RemoveStateChanged(token); }});
+  // A quick message sent too early tells the player the seconds left.
+  settings::QuickMessageSender::SetHooks({nullptr, [](float seconds) {
+    ui::HintCenter::ShowWithArgs(settings::QuickMessageSender::kWaitHint, {engine::FormatText("{0:F1}", seconds)});
+  }});
   // The match preparation's ready step sets its music state.
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
   // The match result's roll sounds go with the music.
