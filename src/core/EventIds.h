@@ -11,6 +11,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace kestrel {
 
@@ -63,6 +66,56 @@ class EventIds {
 
  public:
   static constexpr std::array<int, kCount> kValues = detail::BuildEventIds();
+
+  /// What the scripts' sixteen state queries ask of the battle, the local
+  /// character, the interface and the client state; the application installs
+  /// it. Without one every query answers false or 0.
+  class IStateSource {
+   public:
+    virtual ~IStateSource() = default;
+    /// The battle context's optional integer (none outside a battle).
+    virtual std::optional<int32_t> GetBattleOption() = 0;
+    virtual bool IsHoldingCurrentEquipment() = 0;
+    virtual bool GetSessionFlag() = 0;
+    virtual bool IsQueriedViewVisible() = 0;
+    virtual bool HasPositiveWeight() = 0;
+    /// The battle context's first (0) or second (1) optional object's count; 0 without one.
+    virtual int32_t GetContextCount(int which) = 0;
+    virtual bool IsLocalCharacterFree() = 0;
+    /// The 64-bit sum of the named player records (field "1"), a missing one counting 0.
+    virtual int64_t GetRecordSum(const char* const* names, size_t count) = 0;
+    virtual bool HasClientStateEntries() = 0;
+    /// The absolute local x of the fixed panel below the interface root; none when a level is missing.
+    virtual std::optional<float> GetPanelOffset() = 0;
+    virtual bool GetSlotManagerFlag() = 0;
+    virtual bool IsLocalAgentInState2() = 0;
+    virtual bool IsSlotSelectionCurrent() = 0;
+  };
+  static void SetStateSource(std::shared_ptr<IStateSource> source);
+
+  /// The five record names GetRecordTotal sums (GetRecordPairTotal: the third and fifth).
+  static constexpr std::array<const char*, 5> kRecordNames = {"record_a", "record_b", "record_c", "record_d",
+                                                              "record_e"};
+  /// The three names of the panel's path below the interface root.
+  static constexpr std::array<const char*, 3> kPanelPath = {"Panels", "MainPanel", "Content"};
+
+  // The scripts' queries.
+  static bool IsBattleOptionOne();
+  static bool IsBattleOptionTwo();
+  static bool IsHoldingCurrentEquipment();
+  static bool GetSessionFlag();
+  static bool IsQueriedViewVisible();
+  static bool HasPositiveWeight();
+  static int32_t GetContextCountA();
+  static bool IsLocalCharacterFree();
+  static int64_t GetRecordTotal();
+  static int64_t GetRecordPairTotal();
+  static bool HasClientStateEntries();
+  static int32_t GetContextCountB();
+  static bool IsPanelAtOrigin();
+  static bool GetSlotManagerFlag();
+  static bool IsLocalAgentInState2();
+  static bool IsSlotSelectionCurrent();
 };
 
 static_assert(EventIds::kValues[88] == 130000 && EventIds::kValues[72] == 40045, "event id ranges out of step");

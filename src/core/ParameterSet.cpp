@@ -1,5 +1,8 @@
 #include "core/ParameterSet.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Log.h"
 #include "core/TypeName.h"
 
@@ -48,6 +51,15 @@ void ParameterSetBase::Set(ParameterKind kind, int key, std::any value) {
 
 void ParameterSetBase::ResetAll() {
   for (auto& entry : parameters_) entry.second.Reset();
+}
+
+void ParameterSetBase::ApplyAll() const {
+  // The map keeps no order of its own; the walk goes by key.
+  std::vector<const std::pair<const int, Parameter>*> entries;
+  entries.reserve(parameters_.size());
+  for (const auto& entry : parameters_) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  for (const auto* entry : entries) entry->second.Apply();
 }
 
 std::optional<Parameter> ParameterSetBase::Create(const ParameterDefinition& definition) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -49,6 +50,11 @@ class Parameter {
   void Reset();
   /// The definition kind of the value; none for other types.
   std::optional<ParameterKind> GetKind() const;
+  /// What Apply does with the parameter (nothing until set).
+  void SetApplyAction(std::function<void(const Parameter&)> action) { apply_ = std::move(action); }
+  void Apply() const {
+    if (apply_) apply_(*this);
+  }
 
  private:
   Parameter(TypeCode code, std::any value) : code_(code), value_(std::move(value)) {}
@@ -62,6 +68,7 @@ class Parameter {
   }
   TypeCode code_;
   std::any value_;
+  std::function<void(const Parameter&)> apply_;
 };
 
 class ParameterSetBase {
@@ -103,6 +110,8 @@ class ParameterSetBase {
   void SetVector2(int key, float x, float y) { Set(ParameterKind::Vector2, key, std::any(engine::Vector2(x, y))); }
   void Set(ParameterKind kind, int key, std::any value);
   void ResetAll();
+  /// Every parameter's Apply, in key order.
+  void ApplyAll() const;
   /// The parameter of a definition with its kind's zero; none for an unknown kind.
   static std::optional<Parameter> Create(const ParameterDefinition& definition);
 

@@ -5,15 +5,25 @@
 // its agents, the channels) comes through one service the application
 // installs; without it the battle queries raise an error.
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Quaternion.h"
+#include "engine/Transform.h"
+#include "engine/Vector.h"
+#include "script/LuaRefs.h"
+
+namespace kestrel::net {
+class TaggedMessage;
+}
 
 namespace kestrel::script {
 
@@ -40,6 +50,175 @@ class ScriptApi {
     virtual void AddPointerCallback(const engine::Ref<engine::GameObject>& object, PointerCallback callback) = 0;
   };
   static void SetBattleService(std::shared_ptr<IBattleService> service);
+
+  /// A record the scripts hand to the detail view: five integers.
+  struct DetailRecord {
+    int64_t values[5] = {};
+  };
+
+  /// What the forwarders reach above the script layer (scene flow, the
+  /// application, views, texts, alerts, hints, player data, sounds, the
+  /// battle's root object); the application installs it. Without it every
+  /// forwarder raises, as a missing manager would.
+  class IGameService {
+   public:
+    virtual ~IGameService() = default;
+    virtual void SwitchSceneState(int state) = 0;
+    /// The scene flow's first integer field becomes 1.
+    virtual void MarkSceneFlow() = 0;
+    virtual void ApplyResolutionCap() = 0;
+    /// Stores the client toggle, which broadcasts event 50000 when its value changes.
+    virtual void SetBroadcastToggle(bool flag) = 0;
+    virtual void SetSceneName(const std::optional<std::string>& name) = 0;
+    virtual void SetFlowState(const std::optional<std::string>& name) = 0;
+    virtual void SetAppObject(const std::shared_ptr<LuaTableRef>& object) = 0;
+    /// The player's first (0) or second (1) protected value.
+    virtual int GetPlayerValue(int which) = 0;
+    virtual bool IsOwnItemActive(int64_t key) = 0;
+    virtual std::string GetText(int id) = 0;
+    virtual void ShowHint(int hintId, const std::string& argument, const engine::Ref<engine::GameObject>& target) = 0;
+    virtual void ShowConfirm(const std::string& title, const std::string& message, const std::string& first,
+                             const std::string& second, std::function<void()> onFirst, std::function<void()> onSecond,
+                             std::function<void()> onClose) = 0;
+    virtual void ShowAlert(const std::string& title, const std::string& message, const std::string& label,
+                           std::function<void()> onClick) = 0;
+    virtual void ShowTimed(const std::string& title, const std::string& message, float seconds) = 0;
+    /// ViewCommands.Refresh of a view id with the data (a bool, a number, a list of ids or a record).
+    virtual void RefreshView(int viewId, const std::vector<std::any>& data) = 0;
+    virtual void OpenView(int viewId, int layer, const std::any& data) = 0;
+    /// The four fixed view types: kept, queried, blocking, waiting.
+    enum class FixedView { Kept, Queried, Blocking, Waiting };
+    virtual bool IsViewVisible(FixedView view) = 0;
+    virtual void CloseAllBut(FixedView view) = 0;
+    virtual void SendToView(FixedView view, const std::vector<std::any>& data) = 0;
+    /// Runs `call` after `seconds`; the result cancels it.
+    virtual std::function<void()> RunDelayed(std::function<void()> call, float seconds) = 0;
+    /// An application event of a kind with an optional 64-bit payload.
+    virtual void PostAppEvent(int kind, std::optional<int64_t> payload) = 0;
+    /// The voice settings' two toggles.
+    virtual std::pair<bool, bool> GetVoiceToggles() = 0;
+    virtual void ResetTeamRegistry() = 0;
+    virtual bool ConsoleEnabled() = 0;
+    virtual void LoadSoundBank(const std::string& bank) = 0;
+    /// The battle's sound request with the sound engine's id of the name.
+    virtual void PostSoundEvent(const std::string& soundName, int value, float argument) = 0;
+    /// The battle root object's position; none without a battle context or root object.
+    virtual std::optional<engine::Vector3> GetBattleRootPosition() = 0;
+  };
+  static void SetGameService(std::shared_ptr<IGameService> service);
+
+  // ---------------------------------------------------------- forwarders
+  static constexpr const char* kChunkName = "boot";
+  /// The waiting key that stands for the session's number, as the empty key does.
+  static constexpr const char* kSessionWaitingKey = "session";
+  static constexpr int kPinnedView = 5;
+  static constexpr int kDetailView = 7;
+  static constexpr int kListView = 11;
+  static constexpr int kDetailPreView = 41;
+
+  static void SwitchSceneState3();
+  static void MarkSceneFlow();
+  static void ApplyResolutionCap();
+  static void SetBroadcastToggle(bool flag);
+  static void RunChunk(const std::string& chunk);
+  static void SetSceneName(const std::optional<std::string>& name);
+  static void SetFlowState(const std::optional<std::string>& name);
+  static void SetAppObject(const std::shared_ptr<LuaTableRef>& object);
+  static int GetPlayerValueA();
+  static int GetPlayerValueB();
+  static bool IsOwnItemActive(int64_t key);
+  static std::string GetText(int id);
+  static void ShowHint(int hintId, const std::string& argument, const engine::Ref<engine::GameObject>& target);
+  static void ShowConfirm(const std::string& title, const std::string& message, const std::string& first,
+                          const std::string& second, std::function<void()> onFirst, std::function<void()> onSecond,
+                          std::function<void()> onClose);
+  static void ShowAlert(const std::string& title, const std::string& message, const std::string& label,
+                        std::function<void()> onClick);
+  static void ShowTimed(const std::string& title, const std::string& message, float seconds);
+  static void RefreshPinnedView(double number);
+  static void ClearPinnedView();
+  /// Every text as ToInt; an absent or empty list sends nothing.
+  static void RefreshListView(const std::optional<std::vector<std::string>>& texts);
+  static void OpenDetailView(const DetailRecord& record);
+  static void CloseAllButKept();
+  static bool IsQueriedViewVisible();
+  static void ShowWaiting(const std::optional<std::string>& key, float seconds);
+  /// Keys with a pending end of their waiting indicator.
+  static size_t PendingWaitingCount();
+  static void PostEvent1();
+  static void PostEvent2(const std::optional<std::string>& number);
+  static void PostEvent3(const std::optional<std::string>& number);
+  static void ResetEvent3();
+  static void Send1101(int64_t value);
+  static void SendVoiceToggles();
+  static void ResetTeamRegistry();
+  /// Decimal text as a 64-bit integer; null is 0, other text a format error (std::invalid_argument).
+  static int64_t ToInt(const std::optional<std::string>& text);
+  static void ConsoleLog(const std::string& text, const LuaValue& context, int a, int b, const LuaValue& extra);
+  static void Vibrate();
+  static void LoadSoundBank(const std::string& bank);
+  static void PostSoundEvent(const std::string& soundName, int value, float argument);
+  /// The fraction times 100 truncated toward zero, as decimal text.
+  static std::string PercentText(float fraction);
+  static int ConstantTwo() { return 2; }
+
+  // ---------------------------------------------------------- math
+  static float Atan2(float y, float x);
+  static engine::Quaternion Euler(float x, float y, float z);
+  static engine::Quaternion LookRotation(float fx, float fy, float fz, float ux, float uy, float uz);
+  static engine::Vector3 InverseRotate(float qx, float qy, float qz, float qw, float x, float y, float z);
+  static float Magnitude(float x, float y, float z);
+  /// The zero vector for a length of 1e-5 or less.
+  static engine::Vector3 Normalize(float x, float y, float z);
+  static float Dot(float ax, float ay, float az, float bx, float by, float bz);
+  static void SetRotation(const engine::Ref<engine::Transform>& transform, float x, float y, float z, float w);
+  static void SetLocalScale(const engine::Ref<engine::Transform>& transform, float x, float y, float z);
+  /// Rounded down; 0 without a battle context or root object.
+  static int DistanceToBattleRoot(float x, float y, float z);
+
+  // ---------------------------------------------------------- listener bridges
+  // Each add takes the script function (the table's key) and the call the
+  // binding made of it. An entry keeps the event id it was added under: a
+  // remove under another id removes nothing and answers false.
+  template <class... A>
+  using ScriptCall = std::function<void(const A&...)>;
+
+  static void AddListener0(int id, const LuaFunctionRef& fn, ScriptCall<> call);
+  static bool RemoveListener0(int id, const LuaFunctionRef& fn);
+  static void AddListenerInt(int id, const LuaFunctionRef& fn, ScriptCall<int> call);
+  static bool RemoveListenerInt(int id, const LuaFunctionRef& fn);
+  static void AddListenerBool(int id, const LuaFunctionRef& fn, ScriptCall<bool> call);
+  static bool RemoveListenerBool(int id, const LuaFunctionRef& fn);
+  static void AddListenerFloat(int id, const LuaFunctionRef& fn, ScriptCall<float> call);
+  static bool RemoveListenerFloat(int id, const LuaFunctionRef& fn);
+  static void AddListenerVector3(int id, const LuaFunctionRef& fn, ScriptCall<engine::Vector3> call);
+  static bool RemoveListenerVector3(int id, const LuaFunctionRef& fn);
+  /// Lobby messages (the first object type).
+  static void AddListenerObject(int id, const LuaFunctionRef& fn, ScriptCall<net::TaggedMessage*> call);
+  static bool RemoveListenerObject(int id, const LuaFunctionRef& fn);
+  /// Texts (the second object type).
+  static void AddListenerObject2(int id, const LuaFunctionRef& fn, ScriptCall<std::string> call);
+  static bool RemoveListenerObject2(int id, const LuaFunctionRef& fn);
+  /// The direct registration of a message callback (its own table).
+  static void AddCallback(int id, const LuaFunctionRef& fn, ScriptCall<net::TaggedMessage*> call);
+  static bool RemoveCallback(int id, const LuaFunctionRef& fn);
+
+  // Add-only: the registration lasts until the messenger is cleaned up.
+  static void AddListenerIntObject(int id, ScriptCall<int, std::string> call);
+  static void AddListenerObjectLong(int id, ScriptCall<std::string, int64_t> call);
+  static void AddListenerObjectBool(int id, ScriptCall<std::string, bool> call);
+  static void AddListenerEnumBool(int id, ScriptCall<uint32_t, bool> call);
+  static void AddListenerIntInt(int id, ScriptCall<int, int> call);
+  static void AddListenerHandleInt(int id, ScriptCall<intptr_t, int> call);
+  static void AddListenerBoolIntObject(int id, ScriptCall<bool, int, std::string> call);
+
+  /// Broadcasts without requiring a listener.
+  static void Broadcast(int id);
+  static void BroadcastObject(int id, net::TaggedMessage* message);
+  /// Empties every listener table (the messenger's cleanup runs it).
+  static void ClearBridges();
+  /// Entries of all listener tables, and the pending waiting ends, for checks.
+  static size_t BridgeCount();
 
   /// The text StripText removes from a text.
   static constexpr const char* kStrippedText = "\u200b";

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,16 @@ class DataEntry {
 /// The entries the tag-110 pushes granted one player, in arrival order.
 class PlayerRegistryEntry final : public DataEntry {
  public:
+  /// An item the player holds for a time: start and end in server seconds (end 0 or less: no end).
+  struct TimedItem {
+    int64_t start = 0;
+    int64_t end = 0;
+  };
+
   std::vector<std::shared_ptr<net::LobbyRecord214>> granted;
+  std::unordered_map<int64_t, TimedItem> timedItems;
+  /// The player's named records: record name -> field key -> value.
+  std::map<std::string, std::map<std::string, int64_t>> records;
 };
 
 /// One id's entries by type.

@@ -70,6 +70,11 @@ class PlayerData final : public Singleton<PlayerData> {
   int32_t GetValue13() const { return value13_; }
   void SetValue13(int32_t value);
   int32_t GetExtraValue() const { return extraValue_; }
+  /// Two values kept masked in memory, read back as plain integers.
+  int32_t GetProtectedValueA() const { return protectedA_ ^ kValueMask; }
+  void SetProtectedValueA(int32_t value) { protectedA_ = value ^ kValueMask; }
+  int32_t GetProtectedValueB() const { return protectedB_ ^ kValueMask; }
+  void SetProtectedValueB(int32_t value) { protectedB_ = value ^ kValueMask; }
   void SetExtraValue(int32_t value);
   const std::string& GetExtraText() const { return extraText_; }
   void SetExtraText(const std::string& text);
@@ -186,6 +191,9 @@ class PlayerData final : public Singleton<PlayerData> {
   int32_t value11_ = 0;
   int32_t value13_ = 0;
   int32_t extraValue_ = 0;
+  static constexpr int32_t kValueMask = 0x5A3C96E1;
+  int32_t protectedA_ = kValueMask;
+  int32_t protectedB_ = kValueMask;
   std::string extraText_;
   std::vector<int32_t> characterIds_;
   int32_t storedA_ = 0;

@@ -114,6 +114,28 @@ TEST(ParameterTableTest, WritesNeedARegisteredKeyOfTheSameKind) {
   table.Clear();
 }
 
+TEST(ParameterTableTest, ModuleShellWaitsOneFrameAndApplyAllGoesByKey) {
+  ParameterTable& table = ParameterTable::GetInstance();
+  engine::EnumeratorPtr init = table.Init();
+  ASSERT_TRUE(init);
+  EXPECT_TRUE(init->MoveNext()) << "one empty wait";
+  EXPECT_TRUE(init->Current().IsNull());
+  EXPECT_FALSE(init->MoveNext());
+  EXPECT_THROW(init->Reset(), engine::NotSupportedError);
+
+  table.Clear();
+  std::vector<int> applied;
+  for (int key : {30, 4, 17, -2}) {
+    Parameter parameter = Parameter::Of(key);
+    parameter.SetApplyAction([&applied](const Parameter& p) { applied.push_back(std::any_cast<int>(p.GetBoxed())); });
+    table.Add(key, std::move(parameter));
+  }
+  table.Add(8, 1.5f);  // no apply action: skipped
+  table.ApplyAll();
+  EXPECT_EQ(applied, (std::vector<int>{-2, 4, 17, 30}));
+  table.Clear();
+}
+
 TEST(FloatValueTest, ConstantsStayAndBoundValuesFollowTheParameter) {
   GraphOwner owner;
   const FloatValue constant = 1.5f;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/boot/AppContext.h"
+#include "app/boot/ScriptGameService.h"
 #include "battle/SpawnedItemList.h"
 #include "battle/match/BattleScriptModule.h"
 #include "battle/match/VoiceChatBridge.h"
@@ -74,6 +75,7 @@ void Open(lua_State* L) {
               [](engine::Ref<engine::GameObject> object, std::function<void(bool, int, engine::Ref<engine::GameObject>)> fn) {
                 ScriptApi::AddPointerCallback(object, std::move(fn));
               });
+  ScriptGameService::Open(L);
   using battle::BattleScriptModule;
   Class<BattleScriptModule>(L, "BattleScriptModule")
       .Static("StartTimer", [](float seconds) { BattleScriptModule::GetInstance().StartTimer(seconds); })

@@ -11,6 +11,7 @@
 #include "app/boot/AppPaths.h"
 #include "app/boot/ErrorReporter.h"
 #include "app/boot/GameScriptApi.h"
+#include "app/boot/ScriptGameService.h"
 #include "app/session/BattleLogin.h"
 #include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
@@ -294,6 +295,7 @@ void Wiring::Install() {
 
   // The battle login's texts and the scripts' battle functions.
   BattleLogin::Install();
+  ScriptGameService::Install();
 
   // The battle requests go out through the battle request sender.
   net::NetworkManager::SetSenderFactory([](net::IMessageChannelSet& channels) {

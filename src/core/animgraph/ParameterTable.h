@@ -5,13 +5,21 @@
 // unknown key give zero and reads of another type give the type's zero
 // (logged).
 
+//
+// It has the shape of a module (a one-frame Init, empty hooks) but is never
+// registered: nothing asks the module manager for it.
+
+#include "core/IModule.h"
 #include "core/ParameterSet.h"
 #include "core/Singleton.h"
 
 namespace kestrel {
 
-class ParameterTable final : public ParameterSetBase, public Singleton<ParameterTable> {
+class ParameterTable final : public ParameterSetBase, public Singleton<ParameterTable>, public ModuleBase {
  public:
+  /// Yields one frame, then ends; the routine refuses Reset.
+  engine::EnumeratorPtr Init() override;
+
   /// Adds (or replaces) the entry of a key with its kind's zero.
   void Register(int key, ParameterKind kind) {
     if (auto parameter = Create({key, static_cast<int>(kind), {}})) Add(key, std::move(*parameter));

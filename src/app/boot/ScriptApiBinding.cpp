@@ -1,0 +1,177 @@
+// ScriptApi's forwarders, math functions and listener bridges as the scripts see them.
+
+#include "app/boot/ScriptGameService.h"
+#include "core/EventIds.h"
+#include "net/lobby/TaggedMessage.h"
+#include "settings/battle/SceneComponents.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
+#include "script/exports/Exports.h"
+
+namespace kestrel::app {
+
+namespace {
+
+using script::LuaFunctionRef;
+using script::ScriptApi;
+
+// The call of a script function with the event's arguments; its errors reach the broadcaster.
+template <class... A>
+ScriptApi::ScriptCall<A...> CallOf(const LuaFunctionRef& fn) {
+  if (fn.IsNull()) return {};
+  script::LuaRef ref = fn.Raw();
+  return [ref](const A&... args) { script::binding::detail::CallScript<void, A...>(ref, args...); };
+}
+
+std::function<void()> Action(const LuaFunctionRef& fn) {
+  if (fn.IsNull()) return {};
+  script::LuaRef ref = fn.Raw();
+  return [ref] { script::binding::detail::CallScript<void>(ref); };
+}
+
+}  // namespace
+
+void ScriptGameService::Open(lua_State* L) {
+  using engine::Ref;
+  using engine::Transform;
+  using std::optional;
+  using std::string;
+  script::binding::Class<ScriptApi::DetailRecord>(L, "ScriptApi.DetailRecord")
+      .Constructor<>()
+      .Method("Get", [](const ScriptApi::DetailRecord& r, int i) { return i >= 0 && i < 5 ? r.values[i] : 0; })
+      .Method("Set", [](ScriptApi::DetailRecord& r, int i, int64_t v) {
+        if (i < 0 || i >= 5) throw std::out_of_range("ScriptApi.DetailRecord: the field index is outside 0 to 4");
+        r.values[i] = v;
+      });
+  script::binding::Class<ScriptApi>(L, "ScriptApi")
+      .Static("SwitchSceneState3", &ScriptApi::SwitchSceneState3)
+      .Static("MarkSceneFlow", &ScriptApi::MarkSceneFlow)
+      .Static("ApplyResolutionCap", &ScriptApi::ApplyResolutionCap)
+      .Static("SetBroadcastToggle", &ScriptApi::SetBroadcastToggle)
+      .Static("RunChunk", [](string chunk) { ScriptApi::RunChunk(chunk); })
+      .Static("SetSceneName", [](optional<string> name) { ScriptApi::SetSceneName(name); })
+      .Static("SetFlowState", [](optional<string> name) { ScriptApi::SetFlowState(name); })
+      .Static("SetAppObject", [](std::shared_ptr<script::LuaTableRef> t) { ScriptApi::SetAppObject(t); })
+      .Static("GetPlayerValueA", &ScriptApi::GetPlayerValueA)
+      .Static("GetPlayerValueB", &ScriptApi::GetPlayerValueB)
+      .Static("IsOwnItemActive", &ScriptApi::IsOwnItemActive)
+      .Static("GetText", &ScriptApi::GetText)
+      .Static("ShowHint",
+              [](int id, optional<string> arg, Ref<engine::GameObject> target) {
+                ScriptApi::ShowHint(id, arg.value_or(""), target);
+              })
+      .Static("ShowConfirm",
+              [](optional<string> title, optional<string> message, optional<string> first, optional<string> second,
+                 LuaFunctionRef onFirst, LuaFunctionRef onSecond, LuaFunctionRef onClose) {
+                ScriptApi::ShowConfirm(title.value_or(""), message.value_or(""), first.value_or(""),
+                                       second.value_or(""), Action(onFirst), Action(onSecond), Action(onClose));
+              })
+      .Static("ShowAlert",
+              [](optional<string> title, optional<string> message, optional<string> label, LuaFunctionRef onClick) {
+                ScriptApi::ShowAlert(title.value_or(""), message.value_or(""), label.value_or(""), Action(onClick));
+              })
+      .Static("ShowTimed",
+              [](optional<string> title, optional<string> message, float seconds) {
+                ScriptApi::ShowTimed(title.value_or(""), message.value_or(""), seconds);
+              })
+      .Static("RefreshPinnedView", &ScriptApi::RefreshPinnedView)
+      .Static("ClearPinnedView", &ScriptApi::ClearPinnedView)
+      .Static("RefreshListView", [](optional<std::vector<string>> texts) { ScriptApi::RefreshListView(texts); })
+      .Static("OpenDetailView", [](const ScriptApi::DetailRecord& r) { ScriptApi::OpenDetailView(r); })
+      .Static("CloseAllButKept", &ScriptApi::CloseAllButKept)
+      .Static("IsQueriedViewVisible", &ScriptApi::IsQueriedViewVisible)
+      .Static("ShowWaiting", [](optional<string> key, float seconds) { ScriptApi::ShowWaiting(key, seconds); })
+      .Static("PostEvent1", &ScriptApi::PostEvent1)
+      .Static("PostEvent2", [](optional<string> number) { ScriptApi::PostEvent2(number); })
+      .Static("PostEvent3", [](optional<string> number) { ScriptApi::PostEvent3(number); })
+      .Static("ResetEvent3", &ScriptApi::ResetEvent3)
+      .Static("Send1101", &ScriptApi::Send1101)
+      .Static("SendVoiceToggles", &ScriptApi::SendVoiceToggles)
+      .Static("ResetTeamRegistry", &ScriptApi::ResetTeamRegistry)
+      .Static("ToInt", [](optional<string> text) { return ScriptApi::ToInt(text); })
+      .Static("PassThrough", [](script::LuaValue v) { return std::vector<script::LuaValue>{v, v}; })
+      .Static("ConsoleLog",
+              [](optional<string> text, script::LuaValue context, int a, int b, script::LuaValue extra) {
+                ScriptApi::ConsoleLog(text.value_or(""), context, a, b, extra);
+              })
+      .Static("Vibrate", &ScriptApi::Vibrate)
+      .Static("LoadSoundBank", [](string bank) { ScriptApi::LoadSoundBank(bank); })
+      .Static("PostSoundEvent", [](string name, int value, float argument) { ScriptApi::PostSoundEvent(name, value, argument); })
+      .Static("PercentText", &ScriptApi::PercentText)
+      .Static("ConstantTwo", &ScriptApi::ConstantTwo)
+      .Static("Atan2", &ScriptApi::Atan2)
+      .Static("Euler", &ScriptApi::Euler)
+      .Static("LookRotation", &ScriptApi::LookRotation)
+      .Static("InverseRotate", &ScriptApi::InverseRotate)
+      .Static("Magnitude", &ScriptApi::Magnitude)
+      .Static("Normalize", &ScriptApi::Normalize)
+      .Static("Dot", &ScriptApi::Dot)
+      .Static("SetRotation", [](Ref<Transform> t, float x, float y, float z, float w) { ScriptApi::SetRotation(t, x, y, z, w); })
+      .Static("SetLocalScale", [](Ref<Transform> t, float x, float y, float z) { ScriptApi::SetLocalScale(t, x, y, z); })
+      .Static("DistanceToBattleRoot", &ScriptApi::DistanceToBattleRoot)
+      // Listener bridges.
+      .Static("AddListener0", [](int id, LuaFunctionRef fn) { ScriptApi::AddListener0(id, fn, CallOf<>(fn)); })
+      .Static("RemoveListener0", [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveListener0(id, fn); })
+      .Static("AddListenerInt", [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerInt(id, fn, CallOf<int>(fn)); })
+      .Static("RemoveListenerInt", [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveListenerInt(id, fn); })
+      .Static("AddListenerBool", [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerBool(id, fn, CallOf<bool>(fn)); })
+      .Static("RemoveListenerBool", [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveListenerBool(id, fn); })
+      .Static("AddListenerFloat",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerFloat(id, fn, CallOf<float>(fn)); })
+      .Static("RemoveListenerFloat", [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveListenerFloat(id, fn); })
+      .Static("AddListenerVector3",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerVector3(id, fn, CallOf<engine::Vector3>(fn)); })
+      .Static("RemoveListenerVector3",
+              [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveListenerVector3(id, fn); })
+      .Static("AddListenerObject",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerObject(id, fn, CallOf<net::TaggedMessage*>(fn)); })
+      .Static("RemoveListenerObject",
+              [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveListenerObject(id, fn); })
+      .Static("AddListenerObject2",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerObject2(id, fn, CallOf<string>(fn)); })
+      .Static("RemoveListenerObject2",
+              [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveListenerObject2(id, fn); })
+      .Static("AddCallback",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddCallback(id, fn, CallOf<net::TaggedMessage*>(fn)); })
+      .Static("RemoveCallback", [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveCallback(id, fn); })
+      .Static("AddListenerIntObject",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerIntObject(id, CallOf<int, string>(fn)); })
+      .Static("AddListenerObjectLong",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerObjectLong(id, CallOf<string, int64_t>(fn)); })
+      .Static("AddListenerObjectBool",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerObjectBool(id, CallOf<string, bool>(fn)); })
+      .Static("AddListenerEnumBool",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerEnumBool(id, CallOf<uint32_t, bool>(fn)); })
+      .Static("AddListenerIntInt",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerIntInt(id, CallOf<int, int>(fn)); })
+      .Static("AddListenerHandleInt",
+              [](int id, LuaFunctionRef fn) { ScriptApi::AddListenerHandleInt(id, CallOf<intptr_t, int>(fn)); })
+      .Static("AddListenerBoolIntObject",
+              [](int id, LuaFunctionRef fn) {
+                ScriptApi::AddListenerBoolIntObject(id, CallOf<bool, int, string>(fn));
+              })
+      .Static("Broadcast", &ScriptApi::Broadcast)
+      .Static("BroadcastObject", [](int id, net::TaggedMessage* message) { ScriptApi::BroadcastObject(id, message); });
+  script::binding::Class<settings::RequestCooldownBridge>(L, "RequestCooldownBridge")
+      .Static("Send", &settings::RequestCooldownBridge::Send);
+  // The state queries; the id table itself stays out of the scripts' reach.
+  script::binding::Class<EventIds>(L, "EventIds")
+      .Static("IsBattleOptionOne", &EventIds::IsBattleOptionOne)
+      .Static("IsBattleOptionTwo", &EventIds::IsBattleOptionTwo)
+      .Static("IsHoldingCurrentEquipment", &EventIds::IsHoldingCurrentEquipment)
+      .Static("GetSessionFlag", &EventIds::GetSessionFlag)
+      .Static("IsQueriedViewVisible", &EventIds::IsQueriedViewVisible)
+      .Static("HasPositiveWeight", &EventIds::HasPositiveWeight)
+      .Static("GetContextCountA", &EventIds::GetContextCountA)
+      .Static("IsLocalCharacterFree", &EventIds::IsLocalCharacterFree)
+      .Static("GetRecordTotal", &EventIds::GetRecordTotal)
+      .Static("GetRecordPairTotal", &EventIds::GetRecordPairTotal)
+      .Static("HasClientStateEntries", &EventIds::HasClientStateEntries)
+      .Static("GetContextCountB", &EventIds::GetContextCountB)
+      .Static("IsPanelAtOrigin", &EventIds::IsPanelAtOrigin)
+      .Static("GetSlotManagerFlag", &EventIds::GetSlotManagerFlag)
+      .Static("IsLocalAgentInState2", &EventIds::IsLocalAgentInState2)
+      .Static("IsSlotSelectionCurrent", &EventIds::IsSlotSelectionCurrent);
+}
+
+}  // namespace kestrel::app

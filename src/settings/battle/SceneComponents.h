@@ -1,0 +1,114 @@
+#pragma once
+// Small pieces of the battle scene: a pool that reuses instantiated objects by
+// key, the cooldown of one kind of battle request, two periodic sound players
+// and a zone that announces which kind of object entered it. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/GameObjectSingleton.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+namespace kestrel::settings {
+
+class GameObjectPool final : public engine::Behaviour {
+ public:
+  static constexpr const char* kObjectName = "GameObjectPool";
+  using Factory = std::function<engine::Ref<engine::GameObject>()>;
+
+  /// A parked object of the key (detached, world position kept), else a new
+  /// copy of what the factory returns (untracked until released).
+  static engine::Ref<engine::GameObject> Get(int key, const Factory& factory);
+  /// Parks the object under the inactive pool object; without a pool nothing.
+  static void Release(int key, const engine::Ref<engine::GameObject>& object);
+  static engine::Ref<GameObjectPool> Instance() { return instance_; }
+  /// Objects parked under the key.
+  static size_t ParkedCount(int key);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Ref<GameObjectPool> instance_;
+  std::unordered_map<int, std::vector<engine::Ref<engine::GameObject>>> pools_;
+};
+
+class RequestCooldown final : public engine::Behaviour, public ComponentSingleton<RequestCooldown> {
+ public:
+  static constexpr int kWaitTextId = 15200;
+  static constexpr const char* kWaitFormat = "{0:F1}";
+  /// Kinds whose byte (kind + 104) fits.
+  static constexpr int kMaxKind = 151;
+
+  /// Sends the request (byte kind + 104) and restarts the wait, or tells the
+  /// player the time left (at least 0.1 s) and sends nothing.
+  void Send(int kind);
+  void Tick(float delta);
+  bool IsReady() const;
+  float GetRemaining() const { return remaining; }
+  void SetRemaining(float value) { remaining = value; }
+
+  float cooldown = 3.0f;
+  float remaining = 0.0f;
+
+ protected:
+  void Awake() override { Register(this); }
+  void Update() override;
+  void OnDestroy() override { Deregister(this); }
+};
+
+/// The scripts' way to the cooldown.
+class RequestCooldownBridge final : public engine::Behaviour {
+ public:
+  static void Send(int kind) { RequestCooldown::GetInstance()->Send(kind); }
+};
+
+class LoopingSoundEmitter final : public engine::Behaviour {
+ public:
+  float interval = 1.0f;
+  std::string eventName;
+  uint32_t eventId = 0;
+  float accumulated = 0;
+
+  void Start() override;
+  void Update() override { Step(engine::Time::deltaTime()); }
+  /// Plays once `interval` is passed and starts counting from 0 again.
+  void Step(float delta);
+};
+
+/// The entity step's sound component: the remainder past the interval is kept.
+struct PeriodicSound {
+  int32_t eventId = 0;
+  float interval = 1.0f;
+  engine::Ref<engine::GameObject> emitter;
+  float accumulated = 0;
+
+  void Step(float delta);
+};
+
+class ZoneAnnouncer final : public engine::Behaviour {
+ public:
+  /// The object kinds announced, with event indexes 15 and 16.
+  static constexpr int kTypeA = 1;
+  static constexpr int kTypeB = 2;
+  static constexpr int kTypeAEvent = 15;
+  static constexpr int kTypeBEvent = 16;
+
+  const std::string& GetZoneName() const { return zoneName_; }
+  /// An entering object's kinds: A broadcasts entry 15 with the zone's name, else B entry 16.
+  void OnEnter(const std::vector<int>& kinds) const;
+
+ protected:
+  void Awake() override;
+
+ private:
+  std::string zoneName_;
+};
+
+}  // namespace kestrel::settings

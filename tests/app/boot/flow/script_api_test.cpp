@@ -1,0 +1,340 @@
+// ScriptApi's forwarders, math functions and listener bridges, and the state
+// queries of EventIds, called from the real VM against the game's managers.
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "app/boot/GameScriptApi.h"
+#include "app/boot/ScriptGameService.h"
+#include "app/boot/SlotListManager.h"
+#include "battle/DelayedCall.h"
+#include "core/BattleSessionInfo.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "engine/EngineFixture.h"
+#include "engine/Handheld.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/NetSend.h"
+#include "net/lobby/lobby.gen.h"
+#include "script/LuaError.h"
+#include "script/LuaHost.h"
+#include "script/ScriptApi.h"
+#include "script/exports/Exports.h"
+#include "session/DataRegistry.h"
+#include "session/PlayerData.h"
+#include "support/LogCapture.h"
+#include "support/ViewStage.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+
+namespace kestrel::app {
+namespace {
+
+using script::ScriptApi;
+
+// Records what the manager sends it.
+class RecordingView : public ui::BaseView {
+ public:
+  void OnMessage(ui::BaseView*, const ui::ViewArgs& args) override { messages.push_back(args); }
+  std::vector<ui::ViewArgs> messages;
+};
+class WaitingView final : public RecordingView {};
+class ListView final : public RecordingView {};
+
+class ScriptApiTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    script::exports::Install();  // the lobby messages the listeners receive
+    GameScriptApi::Register();
+    ScriptGameService::Install();
+    script::LuaHost::GetInstance().Init()->MoveNext();
+    ui::ViewTypeMap::Clear();
+    ui::ViewTypeMap::Bind<WaitingView>(ScriptGameService::kWaitingViewId);
+    ui::ViewTypeMap::Bind<ListView>(ScriptApi::kListView);
+    views.RegisterView<WaitingView>("Waiting");
+    views.RegisterView<ListView>("List");
+    ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
+    battle::DelayedCall::Clear();
+    net::ConnectionHolder::GetInstance().Init();
+    net::ConnectionHolder::GetInstance().GetSessionInfo()->SetPlayerId(77);
+  }
+  void TearDown() override {
+    views.CloseAll(nullptr);
+    ui::ViewCommands::SetTarget(nullptr);
+    ui::ViewTypeMap::Clear();
+    battle::DelayedCall::Clear();
+    net::NetSend::ClearPending();
+    net::ConnectionHolder::GetInstance().Release();
+    EventMessenger::Cleanup();
+    script::LuaHost::GetInstance().Release();
+    ScriptApi::SetGameService(nullptr);
+    EventIds::SetStateSource(nullptr);
+    EventMessenger::SetCleanupHook(nullptr);
+  }
+  script::LuaArgs Run(const std::string& code) { return script::LuaHost::GetInstance().DoString(code, "=test"); }
+  template <class V>
+  V* Open() {
+    views.Open(typeid(V), 0, {});
+    return views.GetView<V>();
+  }
+  void Seconds(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 0.25) {
+      Frame();
+      battle::DelayedCall::Tick();
+    }
+  }
+
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  ::kestrel::testing::ViewStage stage{{-5, 0}};
+};
+
+TEST_F(ScriptApiTest, TextAndMathHelpers) {
+  script::LuaArgs r = Run(R"(
+    local n = ScriptApi.Normalize(0, 0, 0)
+    local u = ScriptApi.Normalize(0, 3, 4)
+    return ScriptApi.PercentText(0.456), ScriptApi.PercentText(-0.019), ScriptApi.ToInt(nil), ScriptApi.ToInt(" -42 "),
+           n.x, n.y, n.z, u.y, u.z, ScriptApi.Magnitude(0, 3, 4), ScriptApi.Dot(1, 2, 3, 4, 5, 6), ScriptApi.ConstantTwo(),
+           ScriptApi.DistanceToBattleRoot(10, 0, 0)
+  )");
+  ASSERT_EQ(r.size(), 13u);
+  EXPECT_EQ(r[0].AsString(), "45");
+  EXPECT_EQ(r[1].AsString(), "-1") << "truncation toward zero";
+  EXPECT_EQ(r[2].AsInteger(), 0);
+  EXPECT_EQ(r[3].AsInteger(), -42);
+  EXPECT_EQ(r[4].AsNumber(), 0);
+  EXPECT_EQ(r[5].AsNumber(), 0);
+  EXPECT_EQ(r[6].AsNumber(), 0);
+  EXPECT_NEAR(r[7].AsNumber(), 0.6, 1e-6);
+  EXPECT_NEAR(r[8].AsNumber(), 0.8, 1e-6);
+  EXPECT_NEAR(r[9].AsNumber(), 5, 1e-6);
+  EXPECT_NEAR(r[10].AsNumber(), 32, 1e-6);
+  EXPECT_EQ(r[11].AsInteger(), 2);
+  EXPECT_EQ(r[12].AsInteger(), 0) << "no battle in the lobby";
+  for (const char* bad : {"ScriptApi.ToInt('12x')", "ScriptApi.ToInt('')", "ScriptApi.ToInt('99999999999999999999')"})
+    EXPECT_THROW(Run(bad), script::LuaError) << bad;
+  EXPECT_EQ(ScriptApi::PercentText(std::numeric_limits<float>::quiet_NaN()), "");
+
+  engine::Handheld::ResetVibrationCount();
+  Run("ScriptApi.Vibrate()");
+  EXPECT_EQ(engine::Handheld::VibrationCount(), 1);
+}
+
+TEST_F(ScriptApiTest, WaitingIndicatorEndsOnceASecondAfterTheLastShow) {
+  WaitingView* waiting = Open<WaitingView>();
+  ASSERT_NE(waiting, nullptr);
+  Run("ScriptApi.ShowWaiting('', 5)");
+  Seconds(0.5);
+  Run("ScriptApi.ShowWaiting(nil, 5)");
+  EXPECT_EQ(ScriptApi::PendingWaitingCount(), 1u);
+  ASSERT_EQ(waiting->messages.size(), 2u);
+  EXPECT_EQ(std::any_cast<std::string>(waiting->messages[0][1]), "77") << "the empty key is the session's number";
+
+  Seconds(0.75);
+  EXPECT_EQ(waiting->messages.size(), 2u) << "the first end was cancelled";
+  Seconds(0.5);
+  ASSERT_EQ(waiting->messages.size(), 3u);
+  EXPECT_EQ(std::any_cast<int>(waiting->messages[2][0]), 0);
+  EXPECT_EQ(std::any_cast<std::string>(waiting->messages[2][1]), "77");
+  EXPECT_EQ(std::any_cast<float>(waiting->messages[2][2]), 0.0f);
+  EXPECT_EQ(ScriptApi::PendingWaitingCount(), 0u);
+  Seconds(2);
+  EXPECT_EQ(waiting->messages.size(), 3u);
+}
+
+TEST_F(ScriptApiTest, ListViewGetsTheTextsAsNumbersAndNothingForAnEmptyList) {
+  ListView* list = Open<ListView>();
+  ASSERT_NE(list, nullptr);
+  Run("ScriptApi.RefreshListView({}); ScriptApi.RefreshListView(nil)");
+  EXPECT_TRUE(list->messages.empty());
+  Run("ScriptApi.RefreshListView({'5', '900710010'})");
+  ASSERT_EQ(list->messages.size(), 1u);
+  EXPECT_EQ(std::any_cast<int>(list->messages[0][0]), 0);
+  EXPECT_EQ(std::any_cast<std::vector<int64_t>>(list->messages[0][1]), (std::vector<int64_t>{5, 900710010}));
+}
+
+TEST_F(ScriptApiTest, LobbyRequestsAreQueuedAndTheCurrentNumberSends1101First) {
+  net::NetSend::ClearPending();
+  Run("ScriptApi.Send1101(3); ScriptApi.SendVoiceToggles()");
+  EXPECT_EQ(net::NetSend::PendingCount(), 2u) << "queued until the lobby is ready";
+  // The application's event queue is not made in this test: the 1101 went out before the post failed.
+  EXPECT_THROW(Run("ScriptApi.PostEvent2('77')"), script::LuaError);
+  EXPECT_EQ(net::NetSend::PendingCount(), 3u);
+  EXPECT_THROW(Run("ScriptApi.PostEvent2('78')"), script::LuaError);
+  EXPECT_EQ(net::NetSend::PendingCount(), 3u) << "another number sends nothing";
+}
+
+TEST_F(ScriptApiTest, ProtectedValuesAndTimedItemsOfTheOwnPlayer) {
+  session::PlayerData& player = session::PlayerData::GetInstance();
+  player.SetPlayerId(501);
+  player.SetProtectedValueA(12);
+  player.SetProtectedValueB(-3);
+  auto entry = std::make_shared<session::PlayerRegistryEntry>();
+  entry->timedItems[1] = {0, 0};       // no end
+  entry->timedItems[2] = {0, -1};      // no end either
+  entry->timedItems[3] = {100, 0};     // not started at time 0
+  entry->timedItems[4] = {-1, 0};      // a negative start never counts
+  session::DataRegistry::GetInstance().Add(501, entry);
+  script::LuaArgs r = Run(R"(
+    return ScriptApi.GetPlayerValueA(), ScriptApi.GetPlayerValueB(), ScriptApi.IsOwnItemActive(1),
+           ScriptApi.IsOwnItemActive(2), ScriptApi.IsOwnItemActive(3), ScriptApi.IsOwnItemActive(4),
+           ScriptApi.IsOwnItemActive(9)
+  )");
+  EXPECT_EQ(r[0].AsInteger(), 12);
+  EXPECT_EQ(r[1].AsInteger(), -3);
+  EXPECT_TRUE(r[2].AsBoolean());
+  EXPECT_TRUE(r[3].AsBoolean());
+  EXPECT_FALSE(r[4].AsBoolean());
+  EXPECT_FALSE(r[5].AsBoolean());
+  EXPECT_FALSE(r[6].AsBoolean());
+  session::DataRegistry::GetInstance().Clear();
+  player.SetPlayerId(0);
+}
+
+TEST_F(ScriptApiTest, RemovableBridgesKeepOneEntryPerFunctionAndItsEventId) {
+  Run(R"(
+    heard = {}
+    function onInt(v) heard[#heard + 1] = v end
+    ScriptApi.AddListenerInt(40001, onInt)
+  )");
+  EXPECT_THROW(Run("ScriptApi.AddListenerInt(40001, onInt)"), script::LuaError) << "a duplicate key";
+  EXPECT_THROW(Run("ScriptApi.AddListenerInt(40002, onInt)"), script::LuaError) << "one entry per function, any id";
+  EventMessenger::Broadcast<int>(40001, 7);
+  EXPECT_EQ(Run("return #heard, heard[1]")[0].AsInteger(), 1) << "one registration kept";
+
+  script::LuaArgs r = Run(R"(
+    local never = ScriptApi.RemoveListenerInt(40001, function() end)
+    local otherId = ScriptApi.RemoveListenerInt(10, onInt)
+    return never, otherId
+  )");
+  EXPECT_FALSE(r[0].AsBoolean());
+  EXPECT_FALSE(r[1].AsBoolean()) << "a remove under another id removes nothing";
+  EventMessenger::Broadcast<int>(40001, 8);
+  EXPECT_EQ(Run("return #heard")[0].AsInteger(), 2);
+  EXPECT_TRUE(Run("return ScriptApi.RemoveListenerInt(40001, onInt)")[0].AsBoolean());
+  EXPECT_EQ(EventMessenger::ListenerCount(40001), 0u);
+
+  // A refused messenger step leaves no entry behind.
+  Callback<bool> other([](const bool&) {});
+  EventMessenger::AddListener<bool>(40003, other);
+  EXPECT_THROW(Run("ScriptApi.AddListenerInt(40003, onInt)"), script::LuaError);
+  EXPECT_FALSE(Run("return ScriptApi.RemoveListenerInt(40003, onInt)")[0].AsBoolean());
+  EXPECT_NO_THROW(Run("ScriptApi.AddListenerInt(40001, onInt)"));
+
+  // Broadcasts from the scripts need no listener; the cleanup empties the tables.
+  EXPECT_NO_THROW(Run("ScriptApi.Broadcast(40010)"));
+  EventMessenger::Cleanup();
+  EXPECT_EQ(ScriptApi::BridgeCount(), 0u);
+  EXPECT_FALSE(Run("return ScriptApi.RemoveListenerInt(40001, onInt)")[0].AsBoolean());
+}
+
+TEST_F(ScriptApiTest, EveryKindPassesItsArgumentsInOrderAndErrorsReachTheBroadcaster) {
+  Run(R"(
+    got = {}
+    local function keep(name) return function(...) got[name] = table.pack(...) end end
+    ScriptApi.AddListener0(40020, keep("none"))
+    ScriptApi.AddListenerBool(40021, keep("bool"))
+    ScriptApi.AddListenerFloat(40022, keep("float"))
+    ScriptApi.AddListenerVector3(40023, keep("vector"))
+    ScriptApi.AddListenerObject(40024, keep("message"))
+    ScriptApi.AddListenerObject2(40025, keep("text"))
+    ScriptApi.AddListenerObjectLong(40026, keep("textLong"))
+    ScriptApi.AddListenerBoolIntObject(40027, keep("boolIntText"))
+    ScriptApi.AddListenerIntInt(40028, keep("intInt"))
+    ScriptApi.AddListenerEnumBool(40029, keep("enumBool"))
+    ScriptApi.AddListenerIntObject(40030, function() error("listener failed") end)
+  )");
+  net::Lobby1101Request message;
+  message.SetField0(9);
+  EventMessenger::Broadcast(40020);
+  EventMessenger::Broadcast<bool>(40021, true);
+  EventMessenger::Broadcast<float>(40022, 1.5f);
+  EventMessenger::Broadcast<engine::Vector3>(40023, engine::Vector3(1, 2, 3));
+  EventMessenger::Broadcast<net::TaggedMessage*>(40024, &message);
+  EventMessenger::Broadcast<std::string>(40025, "t");
+  EventMessenger::Broadcast<std::string, int64_t>(40026, "x", int64_t{1} << 40);
+  EventMessenger::Broadcast<bool, int, std::string>(40027, false, 4, "y");
+  EventMessenger::Broadcast<int, int>(40028, 5, 6);
+  EventMessenger::Broadcast<uint32_t, bool>(40029, 3u, true);
+  script::LuaArgs r = Run(R"(
+    return got.none.n, got.bool[1], got.float[1], got.vector[1].z, got.message[1]:ToString() ~= nil, got.text[1],
+           got.textLong[1], got.textLong[2], got.boolIntText[1], got.boolIntText[2], got.boolIntText[3],
+           got.intInt[1], got.intInt[2], got.enumBool[1], got.enumBool[2]
+  )");
+  ASSERT_EQ(r.size(), 15u);
+  EXPECT_EQ(r[0].AsInteger(), 0);
+  EXPECT_TRUE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsNumber(), 1.5);
+  EXPECT_EQ(r[3].AsNumber(), 3);
+  EXPECT_TRUE(r[4].AsBoolean());
+  EXPECT_EQ(r[5].AsString(), "t");
+  EXPECT_EQ(r[6].AsString(), "x");
+  EXPECT_EQ(r[7].AsInteger(), int64_t{1} << 40);
+  EXPECT_FALSE(r[8].AsBoolean());
+  EXPECT_EQ(r[9].AsInteger(), 4);
+  EXPECT_EQ(r[10].AsString(), "y");
+  EXPECT_EQ(r[11].AsInteger(), 5);
+  EXPECT_EQ(r[12].AsInteger(), 6);
+  EXPECT_EQ(r[13].AsInteger(), 3);
+  EXPECT_TRUE(r[14].AsBoolean());
+  EXPECT_THROW((EventMessenger::Broadcast<int, std::string>(40030, 1, "z")), script::LuaError);
+}
+
+TEST_F(ScriptApiTest, StateQueriesAreNeutralOutsideABattle) {
+  ::kestrel::testing::LogCapture log;
+  script::LuaArgs r = Run(R"(
+    return EventIds.IsBattleOptionOne(), EventIds.IsBattleOptionTwo(), EventIds.IsHoldingCurrentEquipment(),
+           EventIds.GetSessionFlag(), EventIds.HasPositiveWeight(), EventIds.GetContextCountA(),
+           EventIds.IsLocalCharacterFree(), EventIds.GetContextCountB(), EventIds.IsLocalAgentInState2(),
+           EventIds.GetRecordTotal(), EventIds.GetRecordPairTotal(), EventIds.HasClientStateEntries()
+  )");
+  ASSERT_EQ(r.size(), 12u);
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (r[i].IsBoolean())
+      EXPECT_FALSE(r[i].AsBoolean()) << i;
+    else
+      EXPECT_EQ(r[i].AsInteger(), 0) << i;
+  }
+  EXPECT_EQ(log.Count(), 0u) << log.Dump();
+  EXPECT_EQ(Run("return EventIds.kValues")[0].IsNil(), true) << "the id table stays out of the scripts' reach";
+}
+
+TEST_F(ScriptApiTest, RecordTotalsSlotStateAndThePanelPosition) {
+  session::PlayerData::GetInstance().SetPlayerId(502);
+  auto entry = std::make_shared<session::PlayerRegistryEntry>();
+  entry->records[EventIds::kRecordNames[0]]["1"] = 5;
+  entry->records[EventIds::kRecordNames[2]]["1"] = int64_t{3} << 33;
+  entry->records[EventIds::kRecordNames[4]]["1"] = 7;
+  entry->records[EventIds::kRecordNames[1]]["2"] = 1000;  // another field counts nothing
+  session::DataRegistry::GetInstance().Add(502, entry);
+  SlotListManager::GetInstance().SetFlag(true);
+  SlotListManager::GetInstance().SetFirstIndex(2);
+  SlotListManager::GetInstance().SetCurrentSlot(2);
+
+  engine::Ref<engine::Transform> at = stage.root->transform();
+  for (const char* name : EventIds::kPanelPath) {
+    engine::Ref<engine::GameObject> child = engine::GameObject::Create(name);
+    child->transform()->SetParent(at, false);
+    at = child->transform();
+  }
+  at->SetLocalPosition({-9.5f, 0, 0});
+  script::LuaArgs r = Run(R"(
+    return EventIds.GetRecordTotal(), EventIds.GetRecordPairTotal(), EventIds.GetSlotManagerFlag(),
+           EventIds.IsSlotSelectionCurrent(), EventIds.IsPanelAtOrigin()
+  )");
+  EXPECT_EQ(r[0].AsInteger(), 5 + (int64_t{3} << 33) + 7);
+  EXPECT_EQ(r[1].AsInteger(), (int64_t{3} << 33) + 7);
+  EXPECT_TRUE(r[2].AsBoolean());
+  EXPECT_TRUE(r[3].AsBoolean());
+  EXPECT_TRUE(r[4].AsBoolean());
+  at->SetLocalPosition({10, 0, 0});
+  EXPECT_FALSE(Run("return EventIds.IsPanelAtOrigin()")[0].AsBoolean());
+  session::DataRegistry::GetInstance().Clear();
+  session::PlayerData::GetInstance().SetPlayerId(0);
+  SlotListManager::GetInstance().SetFlag(false);
+}
+
+}  // namespace
+}  // namespace kestrel::app

@@ -1,0 +1,114 @@
+// The battle scene's object pool, request cooldown, periodic sounds and zone announcer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "engine/EngineFixture.h"
+#include "platform/SoundEngine.h"
+#include "ui/AudioHelper.h"
+#include "settings/battle/SceneComponents.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::settings {
+namespace {
+
+class SceneComponentsTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    sound = std::make_shared<platform::SoundEngineStandIn>();
+    platform::SoundEngine::Install(sound);
+    ui::AudioHelper::SetSoundSwitch(nullptr);
+  }
+  void TearDown() override {
+    platform::SoundEngine::Install(nullptr);
+    EventMessenger::Cleanup();
+  }
+  std::shared_ptr<platform::SoundEngineStandIn> sound;
+};
+
+TEST_F(SceneComponentsTest, PoolHandsOutCopiesThenReturnsReleasedOnesInReverseOrder) {
+  engine::Ref<engine::GameObject> prefab = engine::GameObject::Create("Model");
+  int made = 0;
+  auto factory = [&] {
+    ++made;
+    return prefab;
+  };
+  engine::Ref<engine::GameObject> a = GameObjectPool::Get(3, factory);
+  engine::Ref<engine::GameObject> b = GameObjectPool::Get(3, factory);
+  EXPECT_EQ(made, 2);
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, prefab);
+  GameObjectPool::Release(3, a);
+  GameObjectPool::Release(3, b);
+  EXPECT_FALSE(a->activeInHierarchy()) << "hidden under the inactive pool object";
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_EQ(GameObjectPool::Get(3, factory), b);
+  EXPECT_EQ(GameObjectPool::Get(3, factory), a);
+  EXPECT_EQ(made, 2);
+  EXPECT_FALSE(a->transform()->parent()) << "detached again";
+  // A key never asked for keeps the object parked but untracked.
+  GameObjectPool::Release(9, a);
+  EXPECT_EQ(GameObjectPool::ParkedCount(9), 0u);
+}
+
+TEST_F(SceneComponentsTest, CooldownReportsTheWaitAndRefusesKindsWhoseByteWouldWrap) {
+  engine::Ref<RequestCooldown> cooldown = RequestCooldown::GetInstance();
+  EXPECT_TRUE(cooldown->IsReady());
+  cooldown->SetRemaining(0.04f);
+  kestrel::testing::LogCapture log;
+  EXPECT_NO_THROW(cooldown->Send(5)) << "a refusal sends nothing, so no channel is needed";
+  EXPECT_FLOAT_EQ(cooldown->GetRemaining(), 0.04f);
+  cooldown->Tick(0.05f);
+  cooldown->Tick(0.05f);
+  EXPECT_EQ(cooldown->GetRemaining(), 0.0f);
+  EXPECT_TRUE(cooldown->IsReady());
+  for (int kind : {-1, 152}) {
+    log.Clear();
+    EXPECT_NO_THROW(cooldown->Send(kind));
+    EXPECT_EQ(log.Errors(), 1u) << kind;
+  }
+  EXPECT_THROW(cooldown->Send(0), std::runtime_error) << "a ready cooldown sends, and there is no battle channel";
+}
+
+TEST_F(SceneComponentsTest, PeriodicSoundKeepsTheRemainderAndTheLoopingOneStartsAgain) {
+  PeriodicSound periodic;
+  periodic.eventId = 11;
+  periodic.interval = 1.0f;
+  periodic.emitter = engine::GameObject::Create("Emitter");
+  engine::Ref<engine::GameObject> host = engine::GameObject::Create("Loop");
+  engine::Ref<LoopingSoundEmitter> looping = host->AddComponent<LoopingSoundEmitter>();
+  looping->interval = 1.0f;
+  looping->eventId = 12;
+  std::vector<int> periodicAt, loopingAt;
+  for (int step = 1; step <= 5; ++step) {
+    const size_t before = sound->posted().size();
+    periodic.Step(0.7f);
+    if (sound->posted().size() > before) periodicAt.push_back(step);
+    const size_t middle = sound->posted().size();
+    looping->Step(0.7f);
+    if (sound->posted().size() > middle) loopingAt.push_back(step);
+  }
+  // Steps of 0.7 s: 1.4 s is step 2, 2.1 s step 3, 2.8 s step 4, 3.5 s step 5.
+  EXPECT_EQ(periodicAt, (std::vector<int>{2, 3, 5}));
+  EXPECT_EQ(loopingAt, (std::vector<int>{2, 4}));
+}
+
+TEST_F(SceneComponentsTest, ZoneAnnouncesTheKindThatEntered) {
+  engine::Ref<engine::GameObject> zone = engine::GameObject::Create("ZoneNorth");
+  engine::Ref<ZoneAnnouncer> announcer = zone->AddComponent<ZoneAnnouncer>();
+  std::vector<std::string> heard;
+  Callback<std::string> a([&](const std::string& name) { heard.push_back("A " + name); });
+  Callback<std::string> b([&](const std::string& name) { heard.push_back("B " + name); });
+  EventMessenger::AddListener<std::string>(EventIds::At(15), a);
+  EventMessenger::AddListener<std::string>(EventIds::At(16), b);
+  announcer->OnEnter({ZoneAnnouncer::kTypeB, ZoneAnnouncer::kTypeA});
+  announcer->OnEnter({ZoneAnnouncer::kTypeB});
+  announcer->OnEnter({7});
+  EXPECT_EQ(heard, (std::vector<std::string>{"A ZoneNorth", "B ZoneNorth"}));
+}
+
+}  // namespace
+}  // namespace kestrel::settings
