@@ -836,6 +836,8 @@ class BattleSettings final : public engine::ScriptableObject {
     float RopeAnchorWindow = 1.0f;
     /// The placeable items' placement preview.
     std::string PlacementPreviewPrefab = "Battle/PlacementPreview";
+    /// The range indicator an item stretches towards its target.
+    std::string RangeIndicatorPrefab = "Battle/RangeIndicator";
     template <class A>
     void Fields(A& a) {
       a("ReleaseMarkerPrefab", ReleaseMarkerPrefab);
@@ -843,6 +845,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("RopePlacementOffset", RopePlacementOffset);
       a("RopeAnchorWindow", RopeAnchorWindow);
       a("PlacementPreviewPrefab", PlacementPreviewPrefab);
+      a("RangeIndicatorPrefab", RangeIndicatorPrefab);
     }
   };
 

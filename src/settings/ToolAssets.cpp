@@ -33,7 +33,6 @@ void RegisterToolAssets() {
     add(static_cast<ToolAssetE*>(nullptr));
     add(static_cast<ToolAssetF*>(nullptr));
     add(static_cast<ScoutDroneSettings*>(nullptr));
-    add(static_cast<WallReinforcementConfig*>(nullptr));
     add(static_cast<ToolAssetG*>(nullptr));
     add(static_cast<ToolAssetH*>(nullptr));
     add(static_cast<ToolAssetI*>(nullptr));
@@ -52,6 +51,8 @@ void RegisterToolAssets() {
     add(static_cast<ToolAssetV*>(nullptr));
     add(static_cast<ToolAssetW*>(nullptr));
     add(static_cast<ToolAssetX*>(nullptr));
+    add(static_cast<VariantToolSettings*>(nullptr));
+    add(static_cast<ZoneDeviceSettings*>(nullptr));
     return true;
   }();
   (void)registered;

@@ -164,23 +164,6 @@ class ScoutDroneSettings final : public engine::ScriptableObject {
   }
 };
 
-/// The wall reinforcement tool ("Tools/WallReinforcementCfg"): seconds of the timed operation by target kind and of the aim blend.
-class WallReinforcementConfig final : public engine::ScriptableObject {
- public:
-  static constexpr const char* kTypeName = "WallReinforcementConfig";
-  /// Targets of kinds 0 and 1.
-  float OperateTime = 0;
-  /// Targets of kind 2.
-  float OperateTimeKind2 = 0;
-  float AimBlendTime = 0;
-  template <class A>
-  void Fields(A& a) {
-    a("OperateTime", OperateTime);
-    a("OperateTimeKind2", OperateTimeKind2);
-    a("AimBlendTime", AimBlendTime);
-  }
-};
-
 class ToolAssetG final : public engine::ScriptableObject {
  public:
   static constexpr const char* kTypeName = "ToolAssetG";
@@ -395,6 +378,45 @@ class ToolAssetK final : public ToolAssetBase {
  private:
   DerivedCache<engine::Quaternion> rotation_;
   DerivedCache<engine::Vector3> extents_;
+};
+
+/// A tool shown in four model variants: the variants' prefabs (in declaration order), per view the
+/// animations of modes 0 and 2 (A) and of modes 1 and 3 (B), and the companion item's equipment id.
+class VariantToolSettings final : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "VariantToolSettings";
+  std::array<std::string, 4> VariantPrefabs;
+  std::string FirstPersonAnimationA;
+  std::string FirstPersonAnimationB;
+  std::string ThirdPersonAnimationA;
+  std::string ThirdPersonAnimationB;
+  int32_t CompanionEquipmentId = 0;
+  template <class A>
+  void Fields(A& a) {
+    a("VariantPrefabs", VariantPrefabs);
+    a("FirstPersonAnimationA", FirstPersonAnimationA);
+    a("FirstPersonAnimationB", FirstPersonAnimationB);
+    a("ThirdPersonAnimationA", ThirdPersonAnimationA);
+    a("ThirdPersonAnimationB", ThirdPersonAnimationB);
+    a("CompanionEquipmentId", CompanionEquipmentId);
+  }
+};
+
+/// A device that acts on a zone: its models, A and C in third person, B and D in first person.
+class ZoneDeviceSettings final : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "ZoneDeviceSettings";
+  std::string ModelA;
+  std::string ModelB;
+  std::string ModelC;
+  std::string ModelD;
+  template <class A>
+  void Fields(A& a) {
+    a("ModelA", ModelA);
+    a("ModelB", ModelB);
+    a("ModelC", ModelC);
+    a("ModelD", ModelD);
+  }
 };
 
 /// The touch camera's settings (a plain object the camera makes).

@@ -75,24 +75,6 @@ TEST_F(EquipmentModel, TheViewHearsAttachOwnerAndVisibilityChangesOnce) {
   engine::Object::DestroyImmediate(engine::Ref<engine::Object>(go.get()));
 }
 
-TEST_F(EquipmentModel, TheTwoToolConfigsAreTheAssetOnlyWhenOfTheirType) {
-  Equipment item(10010, nullptr);
-  EXPECT_FALSE(item.GetAssetAsTypeA());
-  EXPECT_FALSE(item.GetAssetAsTypeB());
-  settings::WallReinforcementConfig wall;
-  settings::ScoutDroneSettings drone;
-  kestrel::testing::LogCapture log;
-  item.SetAsset(engine::Ref<engine::Object>(&wall));
-  EXPECT_EQ(item.GetAssetAsTypeA().get(), &wall);
-  EXPECT_FALSE(item.GetAssetAsTypeB());
-  item.SetAsset(engine::Ref<engine::Object>(&drone));
-  EXPECT_EQ(item.GetAssetAsTypeB().get(), &drone);
-  EXPECT_FALSE(item.GetAssetAsTypeA());
-  EXPECT_EQ(log.Count(engine::LogType::Error, "not a ScoutDroneSettings"), 1u) << log.Dump();
-  EXPECT_EQ(log.Count(engine::LogType::Error, "not a WallReinforcementConfig"), 1u);
-  item.SetAsset({});
-}
-
 TEST_F(EquipmentModel, MainRowValuesKindSoundsAndScales) {
   Character owner;
   Equipment rifle(10010, &owner);

@@ -165,7 +165,6 @@ TEST_F(AssetTest, TheWallReinforcementAndScoutDroneConfigFilesRoundTripTheirTimi
     ASSERT_TRUE(loaded) << T::kTypeName;
     EXPECT_EQ(WriteAssetText(*loaded, T::kTypeName, "Tool"), text);
   };
-  roundTrip(static_cast<WallReinforcementConfig*>(nullptr), "tools/Wall");
   roundTrip(static_cast<ScoutDroneSettings*>(nullptr), "tools/Drone");
   EXPECT_EQ(ScoutDroneSettings().RemoteViewFlag, 0) << "no remote view unless the file asks";
 }

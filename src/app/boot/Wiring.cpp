@@ -51,6 +51,7 @@
 #include "core/StateBehaviours.h"
 #include "core/ViewFilter.h"
 #include "character/core/ItemKinds.h"
+#include "character/items/DeviceItems.h"
 #include "core/YamlUtil.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
@@ -202,6 +203,9 @@ void Wiring::Install() {
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
   world::RegisterSceneItemTools();
+  // Zone devices act on the region volumes.
+  character::ZoneDeviceItem::SetZoneFinder(
+      [](int32_t id) -> character::IDeviceZone* { return world::RegionVolume::Find(id); });
   character::InstallCharacterHooks();
   world::InstallCharacterRopes();
   presentation::InstallCharacterViews();

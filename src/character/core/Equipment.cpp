@@ -85,26 +85,6 @@ Equipment* Equipment::GetEffectiveItem() {
 
 namespace kestrel::character {
 
-namespace {
-// The tool config of an item kind: none is no error; another type is logged.
-template <class T>
-engine::Ref<T> ToolConfigOf(const Equipment& item, const engine::Ref<engine::Object>& asset) {
-  if (!asset) return {};
-  engine::Ref<T> config = asset.template As<T>();
-  if (!config)
-    Log::ErrorFormat("Equipment {0}: the tool config is not a {1}", item.GetEquipmentId(), T::kTypeName);
-  return config;
-}
-}  // namespace
-
-engine::Ref<settings::WallReinforcementConfig> Equipment::GetAssetAsTypeA() const {
-  return ToolConfigOf<settings::WallReinforcementConfig>(*this, asset_);
-}
-
-engine::Ref<settings::ScoutDroneSettings> Equipment::GetAssetAsTypeB() const {
-  return ToolConfigOf<settings::ScoutDroneSettings>(*this, asset_);
-}
-
 void Equipment::SetOwner(Character* owner) {
   if (owner == owner_) return;
   Character* previous = owner_;
@@ -263,6 +243,12 @@ engine::Ref<engine::AnimationClip> Equipment::LoadAnimationAsset(const std::stri
 
 engine::Ref<engine::RuntimeAnimatorController> Equipment::LoadControllerAsset(const std::string& path) {
   return LoadAnimationPart<engine::RuntimeAnimatorController>(path);
+}
+
+engine::Ref<engine::Object> Equipment::FindItemViewComponent(const engine::Ref<engine::GameObject>& model) {
+  engine::Ref<engine::Object> component;
+  if (model) ItemViewOf(model, component);
+  return component;
 }
 
 void Equipment::Prepare() {

@@ -30,7 +30,20 @@
 
 namespace kestrel::settings {
 class ScoutDroneSettings;
-class WallReinforcementConfig;
+class ToolAssetBase;
+class ToolAssetC;
+class ToolAssetF;
+class ToolAssetG;
+class ToolAssetH;
+class ToolAssetI;
+class ToolAssetJ;
+class ToolAssetK;
+class ToolAssetL;
+class ToolAssetM;
+class ToolAssetO;
+class ToolAssetQ;
+class ToolAssetU;
+class ToolAssetW;
 }  // namespace kestrel::settings
 
 namespace kestrel::character {
@@ -184,10 +197,26 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   engine::Ref<T> GetAssetAs() const {
     return asset_.template As<T>();
   }
-  /// The wall reinforcement and the scout drone tool configs: null without
-  /// an asset; an asset of another type is logged and gives null.
-  engine::Ref<settings::WallReinforcementConfig> GetAssetAsTypeA() const;
-  engine::Ref<settings::ScoutDroneSettings> GetAssetAsTypeB() const;
+  /// The tool-config asset as one tool's settings class (the editor entry that makes it beside
+  /// each): null without an asset; an asset of another class raises std::bad_cast.
+  const settings::ToolAssetK* GetInterceptorConfig() const;       ///< "Tools/Interceptor"
+  const settings::ToolAssetL* GetSupplyPackConfig() const;        ///< "Tools/SupplyPack"
+  const settings::ToolAssetL* GetSupplyPackConfigB() const;       ///< the pack's use item, same class
+  const settings::ToolAssetW* GetWireObstacleConfig() const;      ///< "Tools/WireObstacle"
+  const settings::ToolAssetC* GetBoardToolConfig() const;         ///< "Tools/Barricade"
+  const settings::ToolAssetG* GetBarricadeConfig() const;         ///< "Tools/BarricadeBreaker"
+  const settings::ToolAssetH* GetToolConfigH() const;             ///< "Tools/DefuserKit"
+  const settings::ToolAssetQ* GetToolConfigG() const;             ///< "Tools/JammerBox"
+  const settings::ToolAssetM* GetExplosiveConfig() const;         ///< "Tools/Explosive"
+  const settings::ToolAssetI* GetToolConfigI() const;             ///< "Tools/WallReinforcementCfg"
+  const settings::ToolAssetI* GetAssetAsTypeA() const;            ///< "Tools/WallReinforcementCfg"
+  const settings::ToolAssetU* GetShieldConfig() const;            ///< "Tools/Shield"
+  const settings::ToolAssetO* GetHeatChargeConfig() const;        ///< "Tools/HeatCharge"
+  const settings::ScoutDroneSettings* GetAssetAsTypeB() const;    ///< "Tools/ScoutDrone"
+  const settings::ToolAssetF* GetRopeConfig() const;              ///< "Tools/Rope"
+  const settings::ToolAssetJ* GetPlantedChargeConfig() const;     ///< "Tools/TrapCharge"
+  /// The aimed tools' shared settings (the interceptor, pack, wire and trap charge classes).
+  const settings::ToolAssetBase* GetToolConfig() const;
   /// The item's view (its presentation's component); none until one is linked.
   engine::Ref<engine::Object> GetLinkedView() const { return view_; }
   void SetLinkedView(engine::Ref<engine::Object> view) { view_ = view; }
@@ -259,7 +288,7 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// Links a new view: the previous one hears it is detached, the new one that it is attached.
   void SetView(engine::Ref<engine::Object> view);
   /// A change of the item's own visibility wish refreshes the view's visibility.
-  void SetVisible(bool visible);
+  virtual void SetVisible(bool visible);
   bool GetVisibleFlag() const { return visible_; }
   void SetVisibleFlag(bool visible) { visible_ = visible; }
   /// The wish, and the owner's flag B (true without an owner).
@@ -332,6 +361,8 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// Null for an empty path; a path that loads nothing is logged and gives null.
   static engine::Ref<engine::AnimationClip> LoadAnimationAsset(const std::string& path);
   static engine::Ref<engine::RuntimeAnimatorController> LoadControllerAsset(const std::string& path);
+  /// The first item-view component of a model; none when it has none.
+  static engine::Ref<engine::Object> FindItemViewComponent(const engine::Ref<engine::GameObject>& model);
 
   /// The six asset paths of a pair's row (base animation, base controller, the starting item's two
   /// and the item in use's two); none without a row.

@@ -11,6 +11,8 @@
 #include "character/core/RemoteModules.h"
 #include "character/core/RopeLineView.h"
 #include "character/core/WeaponItem.h"
+#include "character/items/DeviceItems.h"
+#include "character/items/SceneToolItems.h"
 #include "character/items/ToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -76,6 +78,8 @@ void RegisterItemKinds() {
   weaponRow.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<WeaponRowItem>(id, owner); };
   ItemClasses::Register(std::move(weaponRow));
   RegisterToolItemKinds();
+  RegisterDeviceItemKinds();
+  RegisterSceneToolItemKinds();
 }
 
 namespace {

@@ -102,6 +102,12 @@ ecs::PackedId PlaceableItemBase::NewObjectId() {
   return ecs::PackedId(PackedIdUtil::Compose(kind, ownerNumber, static_cast<uint32_t>(nextIndex_), GetSlotId()));
 }
 
+void PlaceableItemBase::AddPlacedObject(IPlaceableObject* object) {
+  if (!object) return;
+  if (std::find(registry_.begin(), registry_.end(), object) == registry_.end()) registry_.push_back(object);
+  placed_.push_back(object);
+}
+
 void PlaceableItemBase::ConfirmPlacement(IPlaceableObject* object) {
   if (!object) return;
   if (std::find(registry_.begin(), registry_.end(), object) == registry_.end()) registry_.push_back(object);

@@ -138,6 +138,8 @@ class PlaceableItemBase : public Equipment {
   /// (the current object's kind, the owner's number, the next index, the item's slot).
   ecs::PackedId NewObjectId();
   void ConfirmPlacement(IPlaceableObject* object);
+  /// Lists an object as placed without the placement's steps (null does nothing).
+  void AddPlacedObject(IPlaceableObject* object);
   void ResolveObject(IPlaceableObject* object, int32_t type);
   void RemoveObject(ecs::PackedId id);
   IPlaceableObject* SpawnObject(int32_t type, ecs::PackedId id);

@@ -6,22 +6,12 @@
 #include <map>
 
 #include "character/core/Equipment.h"
+#include "character/items/DeviceItems.h"
 
 namespace kestrel::character {
 
-/// One variant current at a time, and whether its sounds play.
-class VariantItem : public Equipment {
- public:
-  using Equipment::Equipment;
-  int GetCurrentVariant() const { return variant_; }
-  void SetCurrentVariant(int v) { variant_ = v; }
-  bool GetSoundFlag() const { return soundFlag_; }
-  void SetSoundFlag(bool on) { soundFlag_ = on; }
-
- private:
-  int variant_ = 0;
-  bool soundFlag_ = false;
-};
+/// One variant current at a time, and whether its sounds play: the variant tool kind.
+using VariantItem = VariantToolItem;
 
 /// A selected variant key, each key with the animator controller of its model.
 class SelectableVariantItem : public Equipment {

@@ -59,25 +59,21 @@ void SwitchToolItem::ApplySwitch(int32_t type, ISwitchTarget* target) {
 
 uint32_t SoundToolItem::GetSoundId() const { return platform::SoundEventIds::Get(0); }
 
+void RegisterPlainKind(const char* stem, ItemMaker make) {
+  ItemClasses::RegisterPlain(stem);
+  ItemClass c = *ItemClasses::Find(stem);
+  c.MakeItem = make;
+  ItemClasses::Register(std::move(c));
+}
+
 void RegisterToolItemKinds() {
-  const auto plain = [](const char* stem, auto make) {
-    ItemClasses::RegisterPlain(stem);
-    ItemClass c = *ItemClasses::Find(stem);
-    c.MakeItem = make;
-    ItemClasses::Register(std::move(c));
-  };
-  plain("Row84", [](int32_t id, Character* o) -> std::unique_ptr<Equipment> { return std::make_unique<Row84Item>(id, o); });
-  plain("Row49", [](int32_t id, Character* o) -> std::unique_ptr<Equipment> { return std::make_unique<Row49Item>(id, o); });
-  plain("Row60", [](int32_t id, Character* o) -> std::unique_ptr<Equipment> { return std::make_unique<Row60Item>(id, o); });
-  plain("ValueTool",
-        [](int32_t id, Character* o) -> std::unique_ptr<Equipment> { return std::make_unique<ValueToolItem>(id, o); });
-  plain("FloatValueTool", [](int32_t id, Character* o) -> std::unique_ptr<Equipment> {
-    return std::make_unique<FloatValueToolItem>(id, o);
-  });
-  plain("SwitchTool",
-        [](int32_t id, Character* o) -> std::unique_ptr<Equipment> { return std::make_unique<SwitchToolItem>(id, o); });
-  plain("SoundTool",
-        [](int32_t id, Character* o) -> std::unique_ptr<Equipment> { return std::make_unique<SoundToolItem>(id, o); });
+  RegisterPlainKind("Row84", &MakeItemOfKind<Row84Item>);
+  RegisterPlainKind("Row49", &MakeItemOfKind<Row49Item>);
+  RegisterPlainKind("Row60", &MakeItemOfKind<Row60Item>);
+  RegisterPlainKind("ValueTool", &MakeItemOfKind<ValueToolItem>);
+  RegisterPlainKind("FloatValueTool", &MakeItemOfKind<FloatValueToolItem>);
+  RegisterPlainKind("SwitchTool", &MakeItemOfKind<SwitchToolItem>);
+  RegisterPlainKind("SoundTool", &MakeItemOfKind<SoundToolItem>);
 }
 
 }  // namespace kestrel::character

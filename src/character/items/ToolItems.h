@@ -5,6 +5,7 @@
 // the switch tool and the sound tool. Main thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "character/core/Equipment.h"
 
@@ -107,6 +108,15 @@ class SoundToolItem : public Equipment {
   /// The first event sound id.
   uint32_t GetSoundId() const;
 };
+
+/// Makes an item of kind T (the factory's maker of a kind).
+template <class T>
+std::unique_ptr<Equipment> MakeItemOfKind(int32_t itemConfigId, Character* owner) {
+  return std::make_unique<T>(itemConfigId, owner);
+}
+using ItemMaker = std::unique_ptr<Equipment> (*)(int32_t itemConfigId, Character* owner);
+/// Registers a kind under its stem with the plain controller and remote module.
+void RegisterPlainKind(const char* stem, ItemMaker make);
 
 /// Registers the kinds above under their stems ("Row84", "Row49", "Row60", "ValueTool",
 /// "FloatValueTool", "SwitchTool", "SoundTool").

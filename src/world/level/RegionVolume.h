@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "character/items/DeviceZone.h"
 #include "engine/Geometry.h"
 #include "engine/physics/Collider.h"
 #include "render/props/SceneProp.h"
@@ -69,7 +70,7 @@ class IRegionVolume {
   virtual void ForwardViewOperation10(int key, std::span<const int32_t> values) = 0;
 };
 
-class RegionVolume : public render::ScenePropBase, public IRegionVolume {
+class RegionVolume : public render::ScenePropBase, public IRegionVolume, public character::IDeviceZone {
  public:
   enum Phase { kPlacing = 1, kOpen = 2, kOpenAtStart = 3, kPlaced = 4 };
   /// A collider with one of these tags blocks the plate's space.
@@ -100,6 +101,10 @@ class RegionVolume : public render::ScenePropBase, public IRegionVolume {
   void ForwardViewOperation11() override;
   void ForwardViewOperation10(int key, std::span<const int32_t> values) override;
 
+  /// A zone device's stage is the phase; a slot whose plate shows as it starts needs no device.
+  uint32_t Get(battle::prop::SetStage) const override { return static_cast<uint32_t>(phase_); }
+  void Set(battle::prop::SetStage, const uint32_t& stage) override { SetPhase(static_cast<int>(stage)); }
+  bool IsDeviceFlagSet() const override { return IsActive(); }
   const engine::Ref<RegionVolumeData>& GetData() const { return data; }
   int GetPhase() const { return phase_; }
   /// Stored first, then the transition's work; a transition outside the table is logged.

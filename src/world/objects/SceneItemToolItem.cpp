@@ -16,7 +16,7 @@
 namespace kestrel::world {
 
 SceneItemToolItem::SceneItemToolItem(int32_t itemConfigId, character::Character* owner)
-    : Equipment(itemConfigId, owner) {}
+    : Row84Item(itemConfigId, owner) {}
 
 SceneItemToolItem::~SceneItemToolItem() {
   for (const std::unique_ptr<SceneItem>& car : cars_) {

@@ -11,11 +11,12 @@
 
 #include "battle/context/BattleObjects.h"
 #include "character/core/Equipment.h"
+#include "character/items/ToolItems.h"
 #include "world/objects/SceneItem.h"
 
 namespace kestrel::world {
 
-class SceneItemToolItem final : public character::Equipment, public battle::ISourceItem {
+class SceneItemToolItem final : public character::Row84Item, public battle::ISourceItem {
  public:
   /// The stem of the equipment rows' class column that makes this item.
   static constexpr const char* kStem = "ScoutDrone";

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "battle/commands/CommandCenter.h"
 #include "battle/systems/BattleHints.h"
 #include "engine/Mesh.h"
 #include "render/props/RegionVolumePlateView.h"
@@ -101,6 +102,18 @@ TEST_F(RegionVolumeTest, TheInterfaceAnswersForTheSlotFoundById) {
   EXPECT_EQ(slot->GetLinkedVolume(), nullptr);
   EXPECT_EQ(slot->GetPlacementPosition(), flat->GetPlacementPosition());
   EXPECT_EQ(slot->ForwardViewOperation6(1), 0.0f);
+}
+
+TEST_F(RegionVolumeTest, AZoneDevicesStageIsTheSlotsPhaseAndAPlateShownAtStartNeedsNoDevice) {
+  Ref<RegionVolume> open = Volume(7);
+  Ref<RegionVolume> shown = Volume(8, 0, 1);
+  character::IDeviceZone& zone = *open;
+  EXPECT_FALSE(zone.IsDeviceFlagSet());
+  EXPECT_TRUE(static_cast<character::IDeviceZone&>(*shown).IsDeviceFlagSet());
+  LiveAt(1);
+  battle::CommandCenter::SetStage(&zone, RegionVolume::kPlacing);
+  EXPECT_EQ(open->GetPhase(), RegionVolume::kPlacing);
+  EXPECT_EQ(zone.Get(battle::prop::SetStage{}), static_cast<uint32_t>(RegionVolume::kPlacing));
 }
 
 TEST_F(RegionVolumeTest, PhasesDriveTheViewTheBlockingBoxAndTheDelayedEffect) {

@@ -1,0 +1,42 @@
+// The typed tool-config accessors of Equipment.
+
+#include <typeinfo>
+
+#include "character/core/Equipment.h"
+#include "settings/ToolAssets.h"
+
+namespace kestrel::character {
+
+namespace {
+template <class T>
+const T* SettingsAs(const engine::Ref<engine::Object>& asset) {
+  if (!asset) return nullptr;
+  return &dynamic_cast<const T&>(*asset);
+}
+}  // namespace
+
+const settings::ToolAssetK* Equipment::GetInterceptorConfig() const { return SettingsAs<settings::ToolAssetK>(asset_); }
+const settings::ToolAssetL* Equipment::GetSupplyPackConfig() const { return SettingsAs<settings::ToolAssetL>(asset_); }
+const settings::ToolAssetL* Equipment::GetSupplyPackConfigB() const { return SettingsAs<settings::ToolAssetL>(asset_); }
+const settings::ToolAssetW* Equipment::GetWireObstacleConfig() const {
+  return SettingsAs<settings::ToolAssetW>(asset_);
+}
+const settings::ToolAssetC* Equipment::GetBoardToolConfig() const { return SettingsAs<settings::ToolAssetC>(asset_); }
+const settings::ToolAssetG* Equipment::GetBarricadeConfig() const { return SettingsAs<settings::ToolAssetG>(asset_); }
+const settings::ToolAssetH* Equipment::GetToolConfigH() const { return SettingsAs<settings::ToolAssetH>(asset_); }
+const settings::ToolAssetQ* Equipment::GetToolConfigG() const { return SettingsAs<settings::ToolAssetQ>(asset_); }
+const settings::ToolAssetM* Equipment::GetExplosiveConfig() const { return SettingsAs<settings::ToolAssetM>(asset_); }
+const settings::ToolAssetI* Equipment::GetToolConfigI() const { return SettingsAs<settings::ToolAssetI>(asset_); }
+const settings::ToolAssetI* Equipment::GetAssetAsTypeA() const { return SettingsAs<settings::ToolAssetI>(asset_); }
+const settings::ScoutDroneSettings* Equipment::GetAssetAsTypeB() const {
+  return SettingsAs<settings::ScoutDroneSettings>(asset_);
+}
+const settings::ToolAssetU* Equipment::GetShieldConfig() const { return SettingsAs<settings::ToolAssetU>(asset_); }
+const settings::ToolAssetO* Equipment::GetHeatChargeConfig() const { return SettingsAs<settings::ToolAssetO>(asset_); }
+const settings::ToolAssetF* Equipment::GetRopeConfig() const { return SettingsAs<settings::ToolAssetF>(asset_); }
+const settings::ToolAssetJ* Equipment::GetPlantedChargeConfig() const {
+  return SettingsAs<settings::ToolAssetJ>(asset_);
+}
+const settings::ToolAssetBase* Equipment::GetToolConfig() const { return SettingsAs<settings::ToolAssetBase>(asset_); }
+
+}  // namespace kestrel::character
