@@ -27,6 +27,7 @@
 #include "engine/Transform.h"
 #include "render/RendererVisibility.h"
 #include "ui/HighlightRegistry.h"
+#include "ui/TeamFlagSignal.h"
 
 namespace kestrel::engine {
 class LineRenderer;
@@ -203,6 +204,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   std::pair<engine::Vector3, engine::Vector3> GetLastHitEffect() const { return lastHitEffect_; }
   /// The enemy highlight the body views follow.
   ui::HighlightRegistry& GetHighlightRegistry() { return highlights_; }
+  /// Raised per team while a member aims through a scope.
+  ui::TeamFlagSignal& GetScopeSignal() { return scopeSignal_; }
   /// The body views by spawn side: 0 for enemies, 1 for the others.
   render::ViewSet& GetViewSet(int side) { return viewSets_[side & 1]; }
 
@@ -281,6 +284,7 @@ class BattleManager final : public BattleSingleton<BattleManager> {
 
  private:
   ui::HighlightRegistry highlights_;
+  ui::TeamFlagSignal scopeSignal_;
   render::ViewSet viewSets_[2];
   int hitEffects_ = 0;
   std::pair<engine::Vector3, engine::Vector3> lastHitEffect_;

@@ -159,6 +159,8 @@ class MaterialPropertyBlock {
   void Clear() { values_.Clear(); }
   void SetFloat(std::string_view name, float v) { values_.SetFloat(Shader::PropertyToID(name), v); }
   void SetFloat(int id, float v) { values_.SetFloat(id, v); }
+  /// Integers are kept as floats, as shaders read them.
+  void SetInt(int id, int v) { values_.SetFloat(id, static_cast<float>(v)); }
   void SetColor(std::string_view name, Color c) { values_.SetColor(Shader::PropertyToID(name), c); }
   void SetColor(int id, Color c) { values_.SetColor(id, c); }
   void SetVector(std::string_view name, Vector4 v) { values_.SetVector(Shader::PropertyToID(name), v); }

@@ -67,6 +67,8 @@ class Renderer : public Component {
   ProbeUsage lightProbeUsage = ProbeUsage::kBlendProbes;
   ShadowCastingMode shadowCastingMode = ShadowCastingMode::kOn;
   bool receiveShadows = true;
+  /// Where light and reflection probes are sampled for the renderer; none: its own bounds' centre.
+  Ref<Transform> probeAnchor;
 
   /// The world-space box around the renderer's local bounds (its mesh's, or
   /// a skinned renderer's own); an empty box at its position without any.

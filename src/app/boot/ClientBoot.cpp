@@ -30,6 +30,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiComponents.h"
 #include "platform/SoundComponents.h"
+#include "platform/SpringBoneChain.h"
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
 #include "settings/BattleSettings.h"
@@ -74,6 +75,7 @@ void ClientBoot::RegisterTypes() {
   ui::RegisterLanguageComponents();
   ui::RegisterPanelComponents();
   platform::RegisterSoundComponents();
+  platform::RegisterSpringBoneChain();
   engine::RegisterMediaComponents();
   engine::ComponentRegistry::Register<ui::IntroVideoPlayer>("IntroVideoPlayer");
   engine::ComponentRegistry::Register<ObjectSwitch>("ObjectSwitch");

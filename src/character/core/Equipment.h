@@ -45,6 +45,9 @@ class ToolAssetQ;
 class ToolAssetU;
 class ToolAssetW;
 }  // namespace kestrel::settings
+namespace kestrel::config {
+class WeaponRow;
+}
 
 namespace kestrel::character {
 
@@ -272,6 +275,22 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   /// Seconds an item takes to move to its stowed place on the body.
   virtual float GetStowTime() const { return 0.5f; }
 
+  // ---- fire sounds (the item's view configuration; empty names and no extra delay without one) ----
+  struct FireSounds {
+    std::string LoopA, LoopB;  ///< the fire loop's event in the first and the second view variant
+    std::string TailA, TailB;  ///< the event posted when the loop stops
+    float StopDelay = 0;       ///< seconds added to the loop's stop delay
+  };
+  void SetFireSounds(FireSounds sounds) { fireSounds_ = std::move(sounds); }
+  const std::string& GetLoopEventA() const { return fireSounds_.LoopA; }
+  const std::string& GetLoopEventB() const { return fireSounds_.LoopB; }
+  const std::string& GetTailEventA() const { return fireSounds_.TailA; }
+  const std::string& GetTailEventB() const { return fireSounds_.TailB; }
+  float GetLoopStopDelay() const { return fireSounds_.StopDelay; }
+  /// The second weapon row an item keeps (an effect item's shot effects); none without.
+  const config::WeaponRow* GetLinkedWeaponRow() const { return linkedWeaponRow_; }
+  void SetLinkedWeaponRow(const config::WeaponRow* row) { linkedWeaponRow_ = row; }
+
   // ---- parts ----
   /// The part in the third slot (the sight) of an item made of parts; null otherwise.
   virtual WeaponPart* GetThirdPart() const { return nullptr; }
@@ -401,6 +420,8 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   uint32_t stage_ = 0;
   int32_t counter_ = 0;
   ecs::PackedId linkedObject_{};
+  FireSounds fireSounds_;
+  const config::WeaponRow* linkedWeaponRow_ = nullptr;
 };
 
 /// Values of an equipment row; each raises std::logic_error for a null row.

@@ -169,6 +169,14 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   engine::Vector2 GetSpreadPairA(const Equipment* other, int32_t flags) const override;
   /// The item's second spread factor (1 until the weapon code sets one).
   virtual float GetSecondSpreadFactor() const { return 1.0f; }
+  /// The controllers the weapon's view runs normally and in its special pose (the item's own
+  /// controller and none until set).
+  engine::Ref<engine::RuntimeAnimatorController> GetViewController() const {
+    return viewController_ ? viewController_ : GetAnimatorController();
+  }
+  void SetViewController(engine::Ref<engine::RuntimeAnimatorController> c) { viewController_ = std::move(c); }
+  engine::Ref<engine::RuntimeAnimatorController> GetSpecialPoseController() const { return specialController_; }
+  void SetSpecialPoseController(engine::Ref<engine::RuntimeAnimatorController> c) { specialController_ = std::move(c); }
   /// Every part shown after the item's view refresh; every part hidden.
   void RefreshParts();
   void HideParts();
@@ -225,6 +233,7 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   int32_t loaded_ = 30;
   int32_t spare_ = 200;
   bool ammoFlag_ = true;
+  engine::Ref<engine::RuntimeAnimatorController> viewController_, specialController_;
 };
 
 /// A firearm that launches objects: its ConfigTable93 row (by equipment id)
