@@ -18,6 +18,58 @@ int Hash(const char* name) { return engine::Animator::StringToHash(name); }
 
 }  // namespace
 
+void MotionActionAttachedView::Refresh() {
+  AttachedEquipmentView::Refresh();
+  ApplyMotionState();
+}
+
+void MotionActionAttachedView::Subscribe(character::Character* c) {
+  AttachedEquipmentView::Subscribe(c);
+  c->MotionStateChanged.Add(Handler<int32_t>::Bind<&MotionActionAttachedView::OnMotionStateChanged>(*this));
+}
+
+void MotionActionAttachedView::Unsubscribe(character::Character* c) {
+  AttachedEquipmentView::Unsubscribe(c);
+  c->MotionStateChanged.Remove(Handler<int32_t>::Bind<&MotionActionAttachedView::OnMotionStateChanged>(*this));
+}
+
+void MotionActionAttachedView::ApplyMotionState() {
+  static const int state = Hash(kMotionStateName);
+  character::Character* c = GetCharacter();
+  if (engine::Ref<engine::Animator> animator = GetAnimator(); animator && c)
+    animator->SetInteger(state, c->GetMotionState());
+}
+
+void MotionActionAttachedView::OnActionChanged() {
+  AttachedEquipmentView::OnActionChanged();
+  character::Character* c = GetCharacter();
+  engine::Ref<engine::Animator> animator = GetAnimator();
+  if (!c || !animator || c->GetSelectedEquipment() != GetItem()) return;
+  static const int action = Hash(kActionName);
+  static const int trigger = Hash(kTriggerName);
+  const uint8_t id = c->GetActionId();
+  animator->SetInteger(action, id);
+  animator->SetTrigger(trigger);
+  if (id == 22 || id == 23) animator->Update(0);
+}
+
+void MotionActionAttachedView::ApplyRamp() {
+  static const int ramp = Hash(kRampName);
+  character::Character* c = GetCharacter();
+  if (engine::Ref<engine::Animator> animator = GetAnimator(); animator && c) animator->SetFloat(ramp, c->GetRampValue());
+}
+
+void MotionActionAttachedView::PrepareResync() {
+  character::Character* c = GetCharacter();
+  engine::Ref<engine::Animator> animator = GetAnimator();
+  if (!c || !animator) return;
+  static const int action = Hash(kActionName);
+  static const int trigger = Hash(kTriggerName);
+  ApplyRamp();
+  animator->SetInteger(action, c->GetActionId());
+  animator->SetTrigger(trigger);
+}
+
 SharedLayerIds<2>& TwoLayerAttachedView::Layers() const {
   static SharedLayerIds<2> ids({kLayerNames[0], kLayerNames[1]});
   return ids;

@@ -14,6 +14,31 @@
 
 namespace kestrel::presentation {
 
+/// Follows the displayed item's action with its own trigger, the character's motion state and,
+/// every frame, its ramp value.
+class MotionActionAttachedView : public AttachedEquipmentView {
+ public:
+  static constexpr const char* kActionName = "AttachedAction";
+  static constexpr const char* kRampName = "RampBlend";
+  static constexpr const char* kTriggerName = "AttachedActionTrigger";
+  static constexpr const char* kMotionStateName = "AttachedMotionState";
+
+  character::HandProfile& GetFirstHandProfile() const override { return character::HandProfiles::Default(5); }
+  void Refresh() override;
+  void Subscribe(character::Character* character) override;
+  void Unsubscribe(character::Character* character) override;
+  void OnActionChanged() override;
+  void PrepareResync() override;
+  void ApplyRamp();
+  void ApplyMotionState();
+
+ protected:
+  void Update() override { ApplyRamp(); }
+
+ private:
+  void OnMotionStateChanged(int32_t previous) { (void)previous; ApplyMotionState(); }
+};
+
 /// Blends toward posture layer A in motion state 1 and B in state 3 (0.2 s); other states keep the last choice.
 class TwoLayerAttachedView : public AttachedEquipmentView {
  public:

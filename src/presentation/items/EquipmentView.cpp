@@ -271,6 +271,11 @@ void EquipmentView::PlayTransitionSounds() {
   StopPlayingSounds();
 }
 
+void EquipmentView::PostViewSounds(bool firstView) {
+  engine::Ref<engine::GameObject> emitter = GetSoundEmitter();
+  if (emitter && item_) battle::BattleAudio::PostItemSounds(ViewSounds(*item_), emitter, firstView);
+}
+
 engine::Ref<engine::GameObject> EquipmentView::GetSoundEmitter() {
   if (soundEmitter_) return soundEmitter_;
   character::Character* c = GetCharacter();

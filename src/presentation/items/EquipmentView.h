@@ -14,6 +14,7 @@
 #include "battle/session/CommandTimeline.h"
 #include "character/core/Equipment.h"
 #include "character/core/HandProfile.h"
+#include "character/core/WeaponView.h"
 #include "ecs/EntityId.h"
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
@@ -25,7 +26,9 @@ class Character;
 
 namespace kestrel::presentation {
 
-class EquipmentView : public engine::Behaviour, public character::IItemView, public battle::IReplayListener {
+/// Every item view answers the character core's item-view interfaces, the weapon ones included
+/// (neutral unless a weapon view overrides them), so the core reaches each view the same way.
+class EquipmentView : public engine::Behaviour, public character::ILinkedWeaponView, public battle::IReplayListener {
  public:
   /// The shader property the other view variant's tint is written to.
   static constexpr const char* kThirdViewTint = "_ThirdViewTint";
@@ -120,6 +123,10 @@ class EquipmentView : public engine::Behaviour, public character::IItemView, pub
   void Awake() override;
   void OnEnable() override;
   void OnDestroy() override;
+  /// Whether the sound emitter was looked up already.
+  bool HasSoundEmitter() const { return static_cast<bool>(soundEmitter_); }
+  /// The item's view sounds of a view variant on the sound emitter (nothing without one).
+  void PostViewSounds(bool firstView);
 
  private:
   void Resync(float t);

@@ -7,6 +7,7 @@
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
+#include "presentation/items/MaterialDrivers.h"
 #include "render/ModelLoader.h"
 #include "session/PreloadList.h"
 
@@ -16,8 +17,20 @@ std::vector<engine::Ref<engine::Renderer>> PartModel::GetRenderers() const {
   return gameObject()->GetComponentsInChildren<engine::Renderer>(true);
 }
 
+void LeavePart(character::WeaponPart* part, const character::IPartView* model) {
+  if (part && part->GetView() == model) part->SetView(nullptr);
+}
+
+character::IPartView* FindPartModel(const engine::Ref<engine::GameObject>& model) {
+  if (engine::Ref<PartModel> own = model->GetComponent<PartModel>()) return own.get();
+  for (const engine::Ref<engine::Component>& c : model->GetComponents<engine::Component>()) {
+    if (auto* view = dynamic_cast<character::IPartView*>(c.get())) return view;
+  }
+  return nullptr;
+}
+
 void PartModel::OnDestroy() {
-  if (part_ && part_->GetView() == this) part_->SetView(nullptr);
+  LeavePart(part_, this);
   part_ = nullptr;
 }
 
@@ -53,7 +66,7 @@ void PartsEquipmentView::AssembleParts() {
                                        row->GetColumn4().Values(),
                                        model->GetComponentsInChildren<engine::Renderer>(true),
                                        render::ModelLoader::kSourceBattle);
-    part->SetView(model->GetComponent<PartModel>().get());
+    part->SetView(FindPartModel(model));
   }
   const character::WeaponPart* third = item->GetThirdPart();
   if (third && third->GetView()) {
@@ -61,6 +74,7 @@ void PartsEquipmentView::AssembleParts() {
       replaced->gameObject()->SetActive(false);
   }
   CollectPartRenderers();
+  ApplyPartViewModes();
 }
 
 void PartsEquipmentView::CollectPartRenderers() {
@@ -85,6 +99,15 @@ void PartsEquipmentView::UpdateVisibility() {
     }
   }
   EquipmentView::UpdateVisibility();
+  ApplyPartViewModes();
+}
+
+void PartsEquipmentView::ApplyPartViewModes() {
+  auto* item = dynamic_cast<character::AttachableItem*>(GetItem());
+  if (!item || !item->GetParts()) return;
+  for (const auto& part : *item->GetParts()) {
+    if (auto* lod = part ? dynamic_cast<ViewModeLodSwitch*>(part->GetView()) : nullptr) lod->ApplyViewMode();
+  }
 }
 
 }  // namespace kestrel::presentation

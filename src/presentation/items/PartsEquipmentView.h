@@ -18,6 +18,12 @@ class AttachableItem;
 
 namespace kestrel::presentation {
 
+/// A part model going away takes itself off its part (which keeps a plain pointer to it).
+void LeavePart(character::WeaponPart* part, const character::IPartView* model);
+/// The part model on a loaded model's root: its PartModel, else the first component that is a part
+/// model (the level-of-detail and material drivers); null without one.
+character::IPartView* FindPartModel(const engine::Ref<engine::GameObject>& model);
+
 /// The component at the root of a part's model: it is the part's presentation
 /// and offers every renderer below it (inactive ones included). Destroyed, it
 /// leaves its part without a presentation.
@@ -51,8 +57,10 @@ class PartsEquipmentView : public EquipmentView {
   /// collects the parts' renderers.
   void AssembleParts();
   void CollectPartRenderers();
-  /// The part renderers follow the character view's item-hidden flag, then the base rules run.
+  /// The part renderers follow the character view's item-hidden flag, then the base rules run and
+  /// the parts' level-of-detail switches follow the view variant.
   void UpdateVisibility() override;
+  void ApplyPartViewModes();
 
  private:
   std::optional<std::vector<engine::Ref<engine::Renderer>>> partRenderers_;

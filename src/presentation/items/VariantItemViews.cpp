@@ -194,4 +194,16 @@ void VariantGroupView::UpdateVisibility() {
   }
 }
 
+void VariantGroupView::RefreshAndUpdateAnimator() {
+  EquipmentView::RefreshAndUpdateAnimator();
+  ApplyProbeAnchor();
+}
+
+void VariantGroupView::ApplyProbeAnchor() {
+  const engine::Ref<engine::Transform> anchor = ProbeAnchor ? ProbeAnchor : transform();
+  for (const engine::Ref<engine::Renderer>& r : GetRenderers()) {
+    if (r) r->probeAnchor = anchor;
+  }
+}
+
 }  // namespace kestrel::presentation

@@ -91,6 +91,10 @@ class VariantGroupView : public EquipmentView {
   void ApplyControllerOverride() override;
   void PrepareResync() override;
   void UpdateVisibility() override;
+  /// The base, then every renderer samples probes at the probe anchor.
+  void RefreshAndUpdateAnimator() override;
+  /// The probe anchor (the view's own transform without one) on every renderer of the view.
+  void ApplyProbeAnchor();
 
  private:
   VariantPartView* Selected() const;
