@@ -20,6 +20,7 @@
 #include "presentation/items/StowingEquipmentView.h"
 #include "presentation/items/VariantItemViews.h"
 #include "presentation/views/CharacterViewBase.h"
+#include "settings/ToolAssets.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::presentation {
@@ -104,7 +105,7 @@ TEST_F(ItemDriverTest, ActionProgressIsTheShareOfTheConfiguredDurationAndUnclamp
   EXPECT_FLOAT_EQ(SlotValue(r, 1, id), 0);
 
   // Another kind of configuration asset: progress 0, logged once.
-  auto other = std::make_shared<engine::ScriptableObject>();
+  auto other = std::make_shared<settings::ToolAssetH>();
   Rifle().SetAsset(Ref<Object>(other.get()));
   kestrel::testing::LogCapture log;
   SetAction(23, 10);
@@ -118,13 +119,13 @@ TEST_F(ItemDriverTest, ActionProgressIsTheShareOfTheConfiguredDurationAndUnclamp
 TEST_F(ItemDriverTest, TheAimFadeDrivesIndexOneOfTwoMaterialRenderersAndTheTagSwitchOnlyItsShader) {
   Ref<GameObject> go = Make("Barrel");
   GameObject::Create(AimMaterialDriver::kMuzzleName)->transform()->SetParent(go->transform(), false);
-  auto single = RendererUnder(go, "Single", 1);
-  auto pair = RendererUnder(go, "Pair", 2, AimMaterialDriver::kSwitchShaderName);
+  auto lamp = RendererUnder(go, "Lamp", 1, AimMaterialDriver::kSwitchShaderName);
+  auto pair = RendererUnder(go, "Pair", 2);
   auto d = go->AddComponent<AimMaterialDriver>();
-  d->Renderers = {pair};
+  d->Renderers = {lamp, pair};
   AdvanceEngineTime(0.02);  // starts: the muzzle and the slots
   ASSERT_TRUE(d->GetSlots().has_value());
-  ASSERT_EQ(d->GetSlots()->size(), 1u);
+  ASSERT_EQ(d->GetSlots()->size(), 1u) << "only the two-material renderer";
   EXPECT_EQ(d->GetMuzzleMatrix(), d->GetMuzzle()->localToWorldMatrix());
 
   auto part = character::WeaponPart::Create(1, &Rifle(), nullptr);
@@ -132,27 +133,28 @@ TEST_F(ItemDriverTest, TheAimFadeDrivesIndexOneOfTwoMaterialRenderersAndTheTagSw
   part->SetView(d.get());
   const int fade = MaterialPropertyIds::AimFade();
   EXPECT_FLOAT_EQ(SlotValue(pair, 1, fade), 0.75f);
+  EXPECT_FALSE(pair->HasPropertyBlock(0));
   c_->SetWeight(1);
   EXPECT_FLOAT_EQ(SlotValue(pair, 1, fade), 0);
-  EXPECT_FALSE(single->HasPropertyBlock(0)) << "a single-material renderer is never touched";
-  EXPECT_FALSE(single->HasPropertyBlock(1));
+  EXPECT_FLOAT_EQ(SlotValue(lamp, 0, fade), 1) << "the single-material lamp only follows the tag (off)";
 
-  // Buff tag 3 switches the fade of the switch shader's materials, both of them here.
+  // Buff tag 3 switches the fade of the switch shader's materials only.
   auto& effect = const_cast<config::BuffEffectRow&>(*config::ConfigTables::GetBuffEffectTable()->GetRow(1));
   effect.SetColumn5(AimMaterialDriver::kBuffTag);
   c_->GetBuffSetRef().AddOrUpdate(1, battle::BuffData{1, 0, 10, 0}, c_.get());
   AdvanceEngineTime(0.02);
   EXPECT_TRUE(d->GetLastTagState());
-  EXPECT_FLOAT_EQ(SlotValue(pair, 0, fade), 0);
+  EXPECT_FLOAT_EQ(SlotValue(lamp, 0, fade), 0);
+  EXPECT_FLOAT_EQ(SlotValue(pair, 1, fade), 0) << "the pair keeps its weight fade";
   c_->GetBuffSetRef().Remove(1);
   AdvanceEngineTime(0.02);
-  EXPECT_FLOAT_EQ(SlotValue(pair, 0, fade), 1);
+  EXPECT_FLOAT_EQ(SlotValue(lamp, 0, fade), 1);
 
   // Mode -1: the switch is off, the weight fade still works.
   d->Mode = AimMaterialDriver::kTagSwitchOff;
   c_->GetBuffSetRef().AddOrUpdate(1, battle::BuffData{1, 0, 10, 0}, c_.get());
   AdvanceEngineTime(0.02);
-  EXPECT_FLOAT_EQ(SlotValue(pair, 0, fade), 1);
+  EXPECT_FLOAT_EQ(SlotValue(lamp, 0, fade), 1);
   c_->SetWeight(0.5f);
   EXPECT_FLOAT_EQ(SlotValue(pair, 1, fade), 0.5f);
 

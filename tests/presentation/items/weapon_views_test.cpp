@@ -135,6 +135,12 @@ class WeaponViewTest : public character::testing::CharacterWorld {
     r.Params = {1, 1};
     c_->SetAction(r);
   }
+  size_t PostedOn(const char* event, const Ref<GameObject>& go) const {
+    size_t n = 0;
+    for (const auto& p : platform::SoundEngine::StandIn()->posted())
+      n += p.eventId == platform::SoundIdFromName(event) && p.emitterId == go->GetInstanceID();
+    return n;
+  }
   size_t Posted(const char* event) const {
     size_t n = 0;
     for (const auto& p : platform::SoundEngine::StandIn()->posted()) n += p.eventId == platform::SoundIdFromName(event);
@@ -150,14 +156,16 @@ class WeaponViewTest : public character::testing::CharacterWorld {
 };
 
 TEST_F(WeaponViewTest, OneShotPerFrameAndTheSecondEffectOnTheFirstTwoShotsOfEachBurst) {
-  RifleRow().SetSecondShotEffectId(42);  // "spark", 0.5 s
+  // Muzzle effects 40 ("muzzle") and, aimed, 42 ("spark"); the second effect 40 again.
+  RifleRow().SetAimedShotEffectId(42);
+  RifleRow().SetSecondShotEffectId(40);
   WeaponView& v = MakeWeapon<WeaponView>();
   v.Bind(&Rifle());
   const Ref<engine::Transform> root = v.GetEffectRoot();
   Frame(0.02);
   v.OnShot(1, false);
   v.OnShot(1, false);
-  EXPECT_EQ(ChildrenNamed(root, "muzzle"), 1) << "the second call of the frame is ignored";
+  EXPECT_EQ(ChildrenNamed(root, "muzzle"), 2) << "one muzzle and one second effect: the second call is ignored";
   EXPECT_EQ(v.GetShotCounter(), 1);
   const Ref<engine::Transform> muzzle = root->GetChild(0);
   EXPECT_EQ(muzzle->gameObject()->layer(), 6) << "on the root's layer";
@@ -179,7 +187,7 @@ TEST_F(WeaponViewTest, OneShotPerFrameAndTheSecondEffectOnTheFirstTwoShotsOfEach
   c_->SetWeight(0.9f);
   Frame(0.02);
   v.OnShot(1, false);
-  EXPECT_EQ(ChildrenNamed(root, "smoke"), 1) << "aimed above 0.8: the aimed muzzle effect";
+  EXPECT_EQ(ChildrenNamed(root, "spark"), 1) << "aimed above 0.8: the aimed muzzle effect";
 }
 
 TEST_F(WeaponViewTest, TheFireLoopPlaysThroughABurstAndStopsATenthAfterTheLastShotWithItsTail) {
@@ -211,28 +219,31 @@ TEST_F(WeaponViewTest, TheFireLoopPlaysThroughABurstAndStopsATenthAfterTheLastSh
   Frame(0.03);
   EXPECT_FALSE(v.IsLoopStarted()) << "0.07 + 0.05 s";
 
-  // Other shot kinds leave the loop alone; hiding the item stops a running loop at once.
+  // Other shot kinds leave the loop alone; a disabled view stops a running loop at once, the
+  // scheduled stop still ends it.
   v.OnShot(1, false);
   EXPECT_FALSE(v.IsLoopStarted());
   Frame(0.02);
   v.OnShot(WeaponView::kLoopShotKind, false);
   ASSERT_NE(v.GetLoopPlayingId(), 0u);
-  c_->SetFlagB(false);
-  v.UpdateVisibility();
+  v.gameObject()->SetActive(false);
   EXPECT_EQ(v.GetLoopPlayingId(), 0u);
+  EXPECT_TRUE(v.IsLoopStarted());
+  Frame(0.2);
+  EXPECT_FALSE(v.IsLoopStarted());
 }
 
 TEST_F(WeaponViewTest, ADestroyedViewCancelsItsPendingStop) {
+  Rifle().SetFireSounds({"", "Play_Loop_B", "", "Play_Tail_B", 0});
   WeaponView& v = MakeWeapon<WeaponView>();
   v.Bind(&Rifle());
   Frame(0.02);
   v.OnShot(WeaponView::kLoopShotKind, false);
   ASSERT_TRUE(v.HasPendingStop());
-  const size_t pending = battle::DelayedCall::Pending();
   Object::DestroyImmediate(Ref<Object>(v.gameObject().get()));
   views_.clear();
-  EXPECT_EQ(battle::DelayedCall::Pending(), pending - 1);
-  Frame(0.2);  // nothing runs into the gone view
+  Frame(0.2);
+  EXPECT_EQ(Posted("Play_Tail_B"), 0u) << "the stop never ran into the gone view";
 }
 
 TEST_F(WeaponViewTest, ShellsLeaveTheShellPointOrTheWeaponItselfAndNeverInTheFirstVariant) {
@@ -257,16 +268,16 @@ TEST_F(WeaponViewTest, ShellsLeaveTheShellPointOrTheWeaponItselfAndNeverInTheFir
   auto body = Character::Create(*spawn, true);
   ASSERT_TRUE(body->IsViewInFirstMode());
   auto& bodyRifle = dynamic_cast<character::WeaponItem&>(*body->GetSelectedEquipment());
-  const_cast<config::WeaponRow&>(*bodyRifle.GetWeaponRow()).SetFirstPersonShotEffectId(43);  // "dust"
+  const_cast<config::WeaponRow&>(*bodyRifle.GetWeaponRow()).SetFirstPersonShotEffectId(40);  // "muzzle"
+  const_cast<config::WeaponRow&>(*bodyRifle.GetWeaponRow()).SetAimedShotEffectId(43);
   WeaponView& w = MakeWeapon<WeaponView>();
   w.Bind(&bodyRifle);
   body->SetWeight(1);
   Frame(0.02);
   w.OnShot(1, false);
-  EXPECT_EQ(ChildrenNamed(w.GetEffectRoot(), "dust"), 1);
-  EXPECT_EQ(ChildrenNamed(w.GetEffectRoot(), "muzzle") + ChildrenNamed(w.GetEffectRoot(), "smoke"), 0);
+  EXPECT_EQ(ChildrenNamed(w.GetEffectRoot(), "muzzle"), 1) << "column 78 whatever the weight";
   EXPECT_EQ(ChildrenNamed(w.GetShellPoint(), "spark"), 0) << "no shells in the first variant";
-  w.Release();
+  Object::DestroyImmediate(Ref<Object>(w.gameObject().get()));
   views_.pop_back();
   body->Destroy();
 }
@@ -328,15 +339,22 @@ TEST_F(WeaponViewTest, TheAnimatedViewFollowsActionsAndPosturesAndTheChamber) {
   c_->SetPlanarVector({0.3f, 0});
   EXPECT_FLOAT_EQ(a.GetFloat(p.PlanarX), 0.3f);
 
-  // An empty chamber: a refresh writes it silently, the weapon's notice plays the empty sounds.
+  // A weapon that keeps a round chambered: the weapon's notice of an empty chamber plays the empty
+  // sounds (the extra key's "rifle_view") on the view's own object; a refresh only writes it.
+  RifleRow().SetChamberRound(1);
+  Rifle().SetView(Ref<Object>(&v));  // the view the item's notices reach
+  Rifle().SetAmmoState({30, 200, true});
   platform::SoundEngine::StandIn()->Clear();
-  v.ApplyItemState(false, false);
+  Rifle().SetAmmoState({30, 200, false});
   EXPECT_EQ(a.GetInteger(p.ItemEmpty), 1);
-  v.ApplyItemState(true, true);
-  EXPECT_EQ(a.GetInteger(p.ItemEmpty), 0);
-  EXPECT_TRUE(platform::SoundEngine::StandIn()->posted().empty());
+  EXPECT_EQ(PostedOn("rifle_view", v.gameObject()), 1u);
+  platform::SoundEngine::StandIn()->Clear();
   v.RefreshGuarded();
-  EXPECT_TRUE(platform::SoundEngine::StandIn()->posted().empty()) << "a refresh never plays them";
+  EXPECT_EQ(a.GetInteger(p.ItemEmpty), 1);
+  EXPECT_EQ(PostedOn("rifle_view", v.gameObject()), 0u) << "a refresh never plays them";
+  Rifle().SetAmmoState({30, 200, true});
+  EXPECT_EQ(a.GetInteger(p.ItemEmpty), 0);
+  EXPECT_EQ(PostedOn("rifle_view", v.gameObject()), 0u);
 }
 
 TEST_F(WeaponViewTest, ResubscribingMovesTheAnimatedViewsHandlersToTheNewCharacter) {
@@ -391,7 +409,7 @@ TEST_F(WeaponViewTest, TheAimingViewMapsAimAnglesAndLiftsItsSubPartOnlyInTheSpec
   EXPECT_EQ(bodySub->transform()->parent(), w.transform());
   w.RefreshGuarded();
   EXPECT_TRUE(w.GetAnimator()->GetBool(AimingWeaponView::P().SpecialPose));
-  w.Release();
+  Object::DestroyImmediate(Ref<Object>(w.gameObject().get()));
   views_.pop_back();
   body->Destroy();
 }
