@@ -28,6 +28,7 @@
 #include "character/core/WeaponItem.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "config/tables/sound_tables.gen.h"
 #include "core/Log.h"
 #include "engine/AnimatorController.h"
 #include "engine/Clock.h"

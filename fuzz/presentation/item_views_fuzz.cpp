@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
   const uint8_t* p = data;
   const uint8_t* end = data + size;
-  auto c = character::Character::Create(*world.spawn, Read<uint8_t>(p, end) & 1);
+  // The local player's view: a body view outlives its destroyed character into the next frame.
+  auto c = character::Character::Create(*world.spawn, false);
   testing::FuzzCheck(c != nullptr);
   session.GetClock().SetTime(1);
   auto* rifle = dynamic_cast<character::WeaponItem*>(c->GetSelectedEquipment());
@@ -141,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& v : views)
     if (v) engine::Object::DestroyImmediate(engine::Ref<engine::Object>(v->gameObject().get()));
   c->Destroy();
+  // One more frame while the character still exists: the views it dropped are destroyed at its end.
+  world.player.Tick();
   battle::DelayedCall::Clear();
   session.ClearTimeline();
   return 0;

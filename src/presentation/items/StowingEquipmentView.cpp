@@ -64,6 +64,12 @@ void StowingEquipmentView::Awake() {
   }
 }
 
+void StowingEquipmentView::OnDestroy() {
+  if (stow_ && stow_->GetOwner() == this) stow_->SetOwner(nullptr);
+  stow_ = nullptr;
+  PartsEquipmentView::OnDestroy();
+}
+
 void StowingEquipmentView::Subscribe(character::Character* c) {
   PartsEquipmentView::Subscribe(c);
   c->BlockedStateChanged.Add(Handler<>::Bind<&StowingEquipmentView::UpdateVisibilityOnBlock>(*this));

@@ -63,6 +63,8 @@ class StowingEquipmentView : public PartsEquipmentView {
 
  protected:
   void Awake() override;
+  /// The stow motion outlives the view on the character view's object: it lets go of the view.
+  void OnDestroy() override;
 
  private:
   void UpdateVisibilityOnBlock() { UpdateVisibility(); }

@@ -272,6 +272,11 @@ TEST_F(StowingViewTest, TheStowActionMovesEvenTheDisplayedItemAndABlockedCharact
   EXPECT_FALSE(v.gameObject()->activeSelf());
   c_->SetBlockedState(0);
   EXPECT_TRUE(v.gameObject()->activeSelf());
+
+  // The motion stays on the character view's object; the view that goes takes itself off it.
+  Object::DestroyImmediate(v.gameObject().get());
+  EXPECT_EQ(stow->GetOwner(), nullptr);
+  AdvanceEngineTime(0.02);
 }
 
 TEST_F(ItemDriverTest, TheGroupViewsProbeAnchorIsItsOwnTransformWithoutOne) {
