@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "character/CharacterFixture.h"
+#include "presentation/items/ItemViewWorld.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponItem.h"
 #include "config/ConfigTables.h"
@@ -50,19 +51,8 @@ class ControlledItem final : public character::Equipment {
   void OnControllerApplied() override { ++applied; }
 };
 
-class EquipmentViewTest : public character::testing::CharacterWorld {
+class EquipmentViewTest : public testing::ItemViewWorld {
  protected:
-  void SetUp() override {
-    spawn_ = Spawn(4);
-    c_ = Character::Create(*spawn_, false);
-    ASSERT_NE(c_, nullptr);
-  }
-  void TearDown() override {
-    for (auto& v : views_) {
-      if (v) engine::Object::DestroyImmediate(Ref<engine::Object>(v->gameObject().get()));
-    }
-    if (c_) c_->Destroy();
-  }
   /// A view on an object of its own with one mesh renderer child.
   EquipmentView& MakeView() {
     Ref<GameObject> go = GameObject::Create("ItemView");
@@ -74,17 +64,6 @@ class EquipmentViewTest : public character::testing::CharacterWorld {
     return *views_.back();
   }
   character::Equipment* Selected() { return c_->GetSelectedEquipment(); }
-  void SetAction(uint8_t id, uint8_t previous = 0) {
-    battle::ActionRecord r;
-    r.ActionId = id;
-    r.PreviousActionId = previous;
-    r.Params = {1, 1};
-    c_->SetAction(r);
-  }
-
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
-  std::unique_ptr<Character> c_;
-  std::vector<Ref<EquipmentView>> views_;
 };
 
 TEST_F(EquipmentViewTest, BindingTwiceKeepsOneSubscriptionPerEventAndHangsUnderTheViewsItemRoot) {

@@ -7,6 +7,7 @@
 
 #include "battle/buffs/BuffSet.h"
 #include "character/CharacterFixture.h"
+#include "presentation/items/ItemViewWorld.h"
 #include "character/core/WeaponItem.h"
 #include "config/ConfigTables.h"
 #include "config/tables/buff_tables.gen.h"
@@ -31,17 +32,12 @@ using engine::GameObject;
 using engine::Object;
 using engine::Ref;
 
-class ItemDriverTest : public character::testing::CharacterWorld {
+class ItemDriverTest : public testing::ItemViewWorld {
  protected:
-  void SetUp() override {
-    spawn_ = Spawn(4);
-    c_ = Character::Create(*spawn_, false);
-    ASSERT_NE(c_, nullptr);
-  }
   void TearDown() override {
     for (auto& o : objects_)
       if (o) Object::DestroyImmediate(o.get());
-    if (c_) c_->Destroy();
+    ItemViewWorld::TearDown();
   }
   Ref<GameObject> Make(const char* name) {
     objects_.push_back(GameObject::Create(name));
@@ -59,21 +55,12 @@ class ItemDriverTest : public character::testing::CharacterWorld {
     return r;
   }
   character::WeaponItem& Rifle() { return dynamic_cast<character::WeaponItem&>(*c_->GetSelectedEquipment()); }
-  void SetAction(uint8_t id, float start = 0) {
-    battle::ActionRecord r;
-    r.ActionId = id;
-    r.StartTime = start;
-    r.Params = {1, 1};
-    c_->SetAction(r);
-  }
   static float SlotValue(const Ref<engine::MeshRenderer>& r, int index, int id) {
     engine::MaterialPropertyBlock b;
     r->GetPropertyBlock(b, index);
     return b.GetFloat(id);
   }
 
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
-  std::unique_ptr<Character> c_;
   std::vector<Ref<GameObject>> objects_;
 };
 
@@ -87,7 +74,7 @@ TEST_F(ItemDriverTest, ActionProgressIsTheShareOfTheConfiguredDurationAndUnclamp
   asset->Duration = 4;
   Rifle().SetAsset(Ref<Object>(asset.get()));
   const int id = ActionProgressMaterialView::ActionProgress();
-  SetAction(23, 10);
+  SetAction(23, 0, 10);
   struct Case {
     float now, progress;
   } cases[] = {{12, 0.5f}, {15, 1.25f}, {10, 0}};
@@ -108,7 +95,7 @@ TEST_F(ItemDriverTest, ActionProgressIsTheShareOfTheConfiguredDurationAndUnclamp
   auto other = std::make_shared<settings::ToolAssetH>();
   Rifle().SetAsset(Ref<Object>(other.get()));
   kestrel::testing::LogCapture log;
-  SetAction(23, 10);
+  SetAction(23, 0, 10);
   v->UpdateProgress();
   v->UpdateProgress();
   EXPECT_FLOAT_EQ(SlotValue(r, 1, id), 0);

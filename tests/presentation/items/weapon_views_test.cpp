@@ -12,6 +12,7 @@
 #include "battle/effects/EffectSpawner.h"
 #include "battle/effects/Effects.h"
 #include "character/CharacterFixture.h"
+#include "presentation/items/ItemViewWorld.h"
 #include "character/core/WeaponItem.h"
 #include "character/core/WeaponPart.h"
 #include "config/tables/weapon_tables.gen.h"
@@ -58,22 +59,18 @@ int ChildrenNamed(const Ref<engine::Transform>& t, const std::string& part) {
   return n;
 }
 
-class WeaponViewTest : public character::testing::CharacterWorld {
+class WeaponViewTest : public testing::ItemViewWorld {
  protected:
   void SetUp() override {
     session::AssetProvider::GetInstance().SetSource(prefabs_);
     scene_ = GameObject::Create("battle");
     scene_->AddComponent<battle::EffectManager>();
-    spawn_ = Spawn(4);
-    c_ = Character::Create(*spawn_, false);
-    ASSERT_NE(c_, nullptr);
+    ItemViewWorld::SetUp();
     platform::SoundEngine::StandIn()->Clear();
     battle::DelayedCall::Clear();
   }
   void TearDown() override {
-    for (auto& v : views_)
-      if (v) Object::DestroyImmediate(Ref<Object>(v->gameObject().get()));
-    if (c_) c_->Destroy();
+    ItemViewWorld::TearDown();
     if (battle::EffectManager* m = battle::EffectManager::GetInstance()) m->ClearAll();
     battle::EffectPool::Clear();
     Object::DestroyImmediate(scene_.get());
@@ -129,12 +126,6 @@ class WeaponViewTest : public character::testing::CharacterWorld {
     go->SetActive(true);
     return *view;
   }
-  void SetAction(uint8_t id) {
-    battle::ActionRecord r;
-    r.ActionId = id;
-    r.Params = {1, 1};
-    c_->SetAction(r);
-  }
   size_t PostedOn(const char* event, const Ref<GameObject>& go) const {
     size_t n = 0;
     for (const auto& p : platform::SoundEngine::StandIn()->posted())
@@ -149,9 +140,6 @@ class WeaponViewTest : public character::testing::CharacterWorld {
 
   std::shared_ptr<EffectPrefabs> prefabs_ = std::make_shared<EffectPrefabs>();
   Ref<GameObject> scene_;
-  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
-  std::unique_ptr<Character> c_;
-  std::vector<Ref<WeaponView>> views_;
   std::vector<std::shared_ptr<engine::AnimatorController>> controllers_;
 };
 
