@@ -406,6 +406,8 @@ void BattleContext::ClearEvents() {
   KillReported.Clear();
   CharacterHit.Clear();
   ObjectDestroyed.Clear();
+  EndKillerShown.Clear();
+  EndIntroStarted.Clear();
   NearMiss.Clear();
   RemoteShots.Clear();
   BattleClosed.Clear();

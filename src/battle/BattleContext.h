@@ -473,6 +473,9 @@ class BattleContext {
   ContextEvent<> OverrideModeLeft;
   ContextEvent<std::optional<int32_t>, std::optional<int32_t>> StageChanged;
   ContextEvent<KillReport> KillReported;
+  /// The end of a battle: the player who ended it (name, character config id), and the end scene's intro.
+  ContextEvent<std::string, int32_t> EndKillerShown;
+  ContextEvent<> EndIntroStarted;
 
   void AddPhaseChangedListener(const ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType& h) {
     PhaseChanged.Add(h);

@@ -44,6 +44,8 @@ class CameraRig;
 class CameraRoot;
 class IBattleCharacter;
 class SpectatorRoster;
+class TeamSpectateController;
+class IBattleChoice;
 class IFocusTarget;
 class TeamList;
 
@@ -98,6 +100,12 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   /// The object the manager spectates (a focus target), or null.
   IFocusTarget* GetSpectatedTarget() const { return spectated_; }
   void SetSpectatedTarget(IFocusTarget* target) { spectated_ = target; }
+  /// The team mates a put-out player watches (the spectate panel's list); null while none is set.
+  TeamSpectateController* GetTeamSpectateController() const { return teamSpectate_.get(); }
+  void SetTeamSpectateController(std::shared_ptr<TeamSpectateController> c) { teamSpectate_ = std::move(c); }
+  /// The choice the battle has open for the local side (lettered options); null while none.
+  IBattleChoice* GetChoice() const { return choice_.get(); }
+  void SetChoice(std::shared_ptr<IBattleChoice> choice) { choice_ = std::move(choice); }
   const std::shared_ptr<SpectatorRoster>& GetSpectatorRoster() const { return spectatorRoster_; }
   void SetSpectatorRoster(std::shared_ptr<SpectatorRoster> roster) { spectatorRoster_ = std::move(roster); }
   const std::shared_ptr<IRoundEndPresenter>& GetRoundEndPresenter() const { return roundEndPresenter_; }
@@ -303,6 +311,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   std::shared_ptr<TeamList> spectateList_;
   std::shared_ptr<TeamList> teamOneList_;
   std::shared_ptr<SpectatorRoster> spectatorRoster_;
+  std::shared_ptr<TeamSpectateController> teamSpectate_;
+  std::shared_ptr<IBattleChoice> choice_;
   IFocusTarget* spectated_ = nullptr;
   std::shared_ptr<IRoundEndPresenter> roundEndPresenter_;
   bool setUp_ = false;

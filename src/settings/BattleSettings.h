@@ -1172,6 +1172,8 @@ class BattleSettings final : public engine::ScriptableObject {
     float MarkerEdgeMargin = 120;
     /// The object and team markers keep this inset (pixels, both sides together) inside their parent's rect.
     float MarkerInset = 120;
+    /// Seconds the unit control view's skill button cools down after a skill.
+    float UnitSkillCooldown = 10;
     /// A teammate's death marker: its lifetime in seconds and its two phase times.
     struct DeathMarkerGroup {
       float Lifetime = 180;
@@ -1252,6 +1254,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("ValueN", ValueN);
       a("MarkerEdgeMargin", MarkerEdgeMargin);
       a("MarkerInset", MarkerInset);
+      a("UnitSkillCooldown", UnitSkillCooldown);
       a("TeammateDeathMarker", TeammateDeathMarker);
       a("HitFlashPhases", HitFlashPhases);
       a("ObjectMarkerAlphas", ObjectMarkerAlphas);

@@ -34,6 +34,12 @@ class IBattleParticipant {
   virtual bool GetBadgeConditionA() const { return false; }
   virtual int32_t GetBadgeValue() const { return 0; }
   virtual bool GetBadgeConditionB() const { return false; }
+  /// The player's account uid.
+  virtual int64_t GetUid() const { return 0; }
+  /// The scoreboard's marks: its state mark, the own-team badge and the other-team indicator.
+  virtual bool GetStateFlag() const { return false; }
+  virtual bool HasBadge() const { return false; }
+  virtual bool ShowsIndicator() const { return false; }
 };
 
 /// Whom the local player watches while observing: mode 1 follows the target (a character id).

@@ -20,6 +20,8 @@ struct RevealEntry {
 /// The revealed players of one side.
 struct RevealList {
   std::vector<RevealEntry> entries;
+  /// The player whose report it is.
+  uint8_t reporter = 0;
 };
 
 /// One enemy's position, revealed for durationMs; a non-zero flag is not for markers.
@@ -48,6 +50,19 @@ class IControllableUnit : public ITrackedObject {
   /// Whether it stands in the world now (not stowed or waiting).
   virtual bool IsPresent() const { return true; }
   virtual engine::Vector3 GetPosition() const = 0;
+  /// A timed task of the unit runs (0..1 done).
+  virtual bool HasProgress() const { return false; }
+  virtual float GetProgress() const { return 0; }
+  virtual bool CanUseSkill() const { return false; }
+  virtual bool ShowsSkillButton() const { return false; }
+  /// The counted action: whether it is offered, uses left and the cooldown after one (seconds).
+  virtual bool ShowsCountedAction() const { return false; }
+  virtual int GetCount() const { return 0; }
+  virtual float GetCountedCooldown() const { return 0; }
+  virtual bool IsDimmed() const { return false; }
+  virtual bool IsMarkerHidden() const { return false; }
+  /// Team 2's units: already used up this round.
+  virtual bool IsUsed() const { return false; }
 };
 
 }  // namespace kestrel::battle

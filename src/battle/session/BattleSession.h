@@ -341,6 +341,11 @@ class BattleSession {
   /// mounted-gun controller selects 2).
   int GetControlLayoutId() const { return controlLayoutOverride_.value_or(1); }
   void SetControlLayoutId(std::optional<int> id) { controlLayoutOverride_ = id; }
+  /// The unit control views' layout keys (ConfigTable73 for team 1, ConfigTable74 for team 2); 0 while unset.
+  int GetLayoutId() const { return unitLayout_.value_or(0); }
+  void SetLayoutId(std::optional<int> id) { unitLayout_ = id; }
+  int GetSideTwoLayoutId() const { return sideTwoLayout_.value_or(0); }
+  void SetSideTwoLayoutId(std::optional<int> id) { sideTwoLayout_ = id; }
   void SetBattleModeRow(const config::BattleModeRow* row) { modeRow_ = row; }
 
   bool IsStarted() const { return started_; }
@@ -565,6 +570,8 @@ class BattleSession {
   const config::ConfigRow54* row54_ = nullptr;
   const config::BattleModeRow* modeRow_ = nullptr;
   std::optional<int> controlLayoutOverride_;
+  std::optional<int> unitLayout_;
+  std::optional<int> sideTwoLayout_;
   BattleContext* context_;
   settings::SessionClock clock_;
   float battleStartElapsed_ = 0;

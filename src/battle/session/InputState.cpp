@@ -21,6 +21,7 @@ void InputState::ResetInput() {
   FlipRequest = WindowEntryRequest = false;
   LeanLeft = LeanNone = LeanRight = DragStarted = false;
   PrimarySlotRequest = AlternateSlotRequest = false;
+  HoldRequest = SkillRequest = CountedActionRequest = ToggleRequest = false;
   AutoMoveLock = 0;
   TouchDelta = engine::Vector2();
   TouchPosition.reset();

@@ -75,6 +75,12 @@ class InputState {
   /// The weapon slot buttons: slot 1 or slot 2 asked for.
   bool PrimarySlotRequest = false;
   bool AlternateSlotRequest = false;
+  /// The unit control views' one-shot requests: a hold button held, the
+  /// unit's skill started, its counted action and the toggle.
+  bool HoldRequest = false;
+  bool SkillRequest = false;
+  bool CountedActionRequest = false;
+  bool ToggleRequest = false;
   /// 0 none, 1 run, 2 quiet walk.
   int AutoMoveLock = 0;
   engine::Vector2 TouchDelta;

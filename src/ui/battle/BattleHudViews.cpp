@@ -17,6 +17,10 @@
 #include "ui/battle/EnemyIndicatorView.h"
 #include "ui/battle/UnitMarkerView.h"
 #include "ui/battle/WorldMarkerView.h"
+#include "ui/battle/SideTwoControlView.h"
+#include "ui/battle/SpectatePanelView.h"
+#include "ui/battle/TeamScoreboardView.h"
+#include "ui/battle/UnitControlView.h"
 
 namespace kestrel::ui {
 
@@ -41,6 +45,10 @@ void RegisterBattleHudViews() {
   add(static_cast<StageNoticeView*>(nullptr));
   add(static_cast<HintListView*>(nullptr));
   add(static_cast<StatusEffectView*>(nullptr));
+  add(static_cast<UnitControlView*>(nullptr));
+  add(static_cast<SideTwoControlView*>(nullptr));
+  add(static_cast<TeamScoreboardView*>(nullptr));
+  add(static_cast<SpectatePanelView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

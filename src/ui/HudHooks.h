@@ -1,0 +1,25 @@
+#pragma once
+// What the battle heads-up and result views ask of the application: the
+// background music state and the scripts' result action (its flag, whether
+// it may run, running it with a completion). The start-up fills it; unfilled
+// the calls do nothing and the queries answer false.
+
+#include <functional>
+
+namespace kestrel::ui {
+
+struct HudHooks {
+  std::function<void(int)> setMusicState;
+  std::function<bool()> actionFlag;
+  std::function<bool()> actionAllowed;
+  std::function<void(std::function<void()> done)> runAction;
+
+  static void Install(HudHooks hooks);
+  static void Clear() { Install({}); }
+  static void SetMusicState(int state);
+  static bool GetActionFlag();
+  static bool IsActionAllowed();
+  static void RunAction(std::function<void()> done);
+};
+
+}  // namespace kestrel::ui

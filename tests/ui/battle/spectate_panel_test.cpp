@@ -1,0 +1,224 @@
+// The team-mate spectate panel over a fixture battle and a recording
+// spectate list: slot states, the watched mate's name, bars and loadout, a
+// mate without a character, the position request and the timed event.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "BattleHudFixture.h"
+#include "UnitHudFixture.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "support/LogCapture.h"
+#include "ui/UIHelper.h"
+#include "ui/battle/BattleHudViews.h"
+#include "ui/battle/LoadoutPanel.h"
+#include "ui/battle/SpectatePanelView.h"
+#include "ui/framework/SegmentBar.h"
+#include "ui/panels/widgets/FillBar.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+using View = SpectatePanelView;
+
+struct Mate final : battle::IBattleParticipant {
+  std::pair<int32_t, int32_t> values{100, 0};
+  ecs::PackedId GetPackedId() const override { return {}; }
+  std::string GetDisplayName() const override { return "m"; }
+  int32_t GetCharacterId() const override { return 1; }
+  int32_t GetSide() const override { return 1; }
+  std::pair<int32_t, int32_t> GetValues() const override { return values; }
+  int32_t GetValueMaximum() const override { return 100; }
+  bool IsGone() const override { return false; }
+  int32_t GetStateCode() const override { return 0; }
+  engine::Vector3 GetPosition() const override { return {}; }
+};
+
+struct Controller final : battle::TeamSpectateController {
+  std::vector<battle::SpectateMember> members;
+  uint8_t watched = 0;
+  std::map<uint8_t, bool> out;
+  battle::ContextEvent<battle::SpectateChange> changed;
+  std::function<bool(uint8_t, uint8_t)> GetComparison() const override {
+    return [](uint8_t a, uint8_t b) { return a < b; };
+  }
+  void SelectNext() override {}
+  void SelectPrevious() override {}
+  std::string GetName(uint8_t p) const override { return "mate" + std::to_string(p); }
+  bool IsOut(uint8_t p) const override { return p == 0 || (out.count(p) && out.at(p)); }
+  bool IsWatched(uint8_t p) const override { return p == watched; }
+  std::vector<battle::SpectateMember> GetMembers() const override { return members; }
+  void AddListener(const ChangeListener& l) override { changed.Add(l); }
+  void RemoveListener(const ChangeListener& l) override { changed.Remove(l); }
+};
+
+/// A watched character with a loadout (what the panel's snapshot reads).
+struct LoadoutMate final : battle::IBattleCharacter, ILoadoutCharacter {
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn;
+  engine::Vector3 position{1, 2, 3};
+  uint64_t GetPackedId() const override { return 0; }
+  int GetTeamId() const override { return 1; }
+  bool IsDead() const override { return false; }
+  engine::Vector3 GetPosition() const override { return position; }
+  const battle::CharacterSpawnInfo* GetSpawnInfo() const override { return spawn.get(); }
+  int32_t GetHealth() const override { return 100; }
+  int32_t GetMaxHealth() const override { return 100; }
+  std::optional<int32_t> GetLoadout1LoadedCount() const override { return 30; }
+  std::optional<int32_t> GetLoadout1SpareCount() const override { return 60; }
+  std::optional<int32_t> GetLoadout2LoadedCount() const override { return 7; }
+  std::optional<int32_t> GetLoadout2SpareCount() const override { return 14; }
+  std::optional<int32_t> GetListItemCount(int) const override { return std::nullopt; }
+};
+
+engine::Ref<engine::GameObject> SpectatePrefab() {
+  auto root = HudChild(nullptr, View::kPrefabName);
+  for (const char* b : {View::kNextPath, View::kPreviousPath, View::kSideActionPath}) HudButtonChild(root, b);
+  auto slots = HudChild(root, "Slots");
+  for (int i = 0; i < View::kSlots; ++i) {
+    auto slot = HudChild(slots, "Slot" + std::to_string(i));
+    for (const char* s : SpectateSlotItem::kStatePaths) HudChild(slot, s);
+  }
+  HudText(root, View::kNamePath);
+  auto health = HudChild(root, View::kHealthPath);
+  HudImage(health, "Fill");
+  auto armour = HudChild(root, View::kArmourPath);
+  HudImage(armour, "Fill");
+  HudText(root, View::kAreaPath);
+  auto loadout = HudChild(root, View::kLoadoutPath);
+  HudImage(loadout, LoadoutPanel::kPortraitPath);
+  HudText(loadout, LoadoutPanel::kDisplayNamePath);
+  HudText(loadout, LoadoutPanel::kCharacterNamePath);
+  HudChild(loadout, LoadoutPanel::kSideOnePath);
+  HudChild(loadout, LoadoutPanel::kSideOtherPath);
+  for (int i = 0; i < 4; ++i) {
+    auto slot = HudChild(loadout, LoadoutPanel::kSlotPrefix + std::to_string(i));
+    HudImage(slot, LoadoutSlotWidget::kIconPath);
+    HudText(slot, LoadoutSlotWidget::kNamePath);
+    HudText(HudChild(slot, "Loaded"), "Text");
+    HudText(HudChild(slot, "Spare"), "Text");
+  }
+  HudImage(HudChild(loadout, "Health"), "Fill");
+  HudChild(root, View::kDestroyedPath);
+  return root;
+}
+
+class Spectate : public BattleHudTest {
+ protected:
+  Spectate() {
+    RegisterBattleHudViews();
+    stage.SetMaker([](const std::string& path) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      return name == View::kPrefabName ? SpectatePrefab() : kestrel::testing::HudPrefab(name);
+    });
+    battle::BattleManager::GetInstance()->SetTeamSpectateController(controller);
+    for (uint8_t p : {4, 2, 3}) controller->members.push_back({p, &mates[p], false});
+    EventMessenger::AddListener<int>(EventIds::At(View::kBroadcastEvent), broadcast);
+  }
+  ~Spectate() override {
+    EventMessenger::RemoveListener<int>(EventIds::At(View::kBroadcastEvent), broadcast);
+    ViewManager::GetInstance().CloseAll();
+    if (auto* m = battle::BattleManager::GetInstance()) m->SetTeamSpectateController(nullptr);
+    context().GetPlayers().erase(2);
+  }
+  View* Open() {
+    vm.Open<View>(0, std::any());
+    return vm.GetView<View>();
+  }
+  /// Player 2 plays a character with a loadout.
+  void GiveCharacter() {
+    battle::PlayerBattleRecord r;
+    r.Field3.SetValue(2);
+    r.Field5 = static_cast<decltype(r.Field5)>(1);
+    r.Field6 = std::string("Bea");
+    r.Field8.SetValue(1);
+    r.Field10.Field2.SetValue(1001);
+    kestrel::testing::LogCapture quiet;
+    character.spawn = battle::CharacterSpawnInfo::Create(r, {});
+    context().GetPlayers()[2] = &agent;
+  }
+  static bool Shown(const engine::Ref<engine::Transform>& t) { return UIHelper::IsShownByScale(t); }
+  static void At(float t) { battle::ActiveBattle::GetSession()->GetClock().Reset(t); }
+
+  ViewManager& vm = ViewManager::GetInstance();
+  std::shared_ptr<Controller> controller = std::make_shared<Controller>();
+  std::map<uint8_t, Mate> mates;
+  LoadoutMate character;
+  kestrel::testing::FakeAgent agent{&character};
+  int broadcasts = 0;
+  Callback<int> broadcast{[this](const int&) { ++broadcasts; }};
+};
+
+TEST_F(Spectate, SlotsFollowTheSortedMembersAndAnOutMateIsNeverTheTarget) {
+  GiveCharacter();
+  controller->watched = 2;
+  mates[2].values = {60, 20};
+  View* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->slot(0).playerIndex, 2) << "sorted by the list's comparison";
+  EXPECT_EQ(view->slot(0).state, 1);
+  EXPECT_EQ(view->slot(1).state, 2);
+  EXPECT_EQ(view->slot(3).state, 0) << "fewer than five mates leave the rest empty";
+  EXPECT_EQ(view->target(), &view->slot(0));
+  EXPECT_EQ(view->nameText()->text(), "mate2");
+  EXPECT_TRUE(Shown(view->loadoutPanel()->root()));
+  EXPECT_EQ(view->loadoutPanel()->displayName()->text(), "Bea");
+
+  controller->out[2] = true;
+  Step();
+  EXPECT_EQ(view->slot(0).state, 3) << "out while still reported watched";
+  EXPECT_EQ(view->target(), nullptr);
+  EXPECT_EQ(view->nameText()->text(), "");
+  EXPECT_FALSE(Shown(view->loadoutPanel()->root()));
+}
+
+TEST_F(Spectate, NobodyWatchedClearsTheNameAndHidesBothBars) {
+  controller->watched = 3;
+  mates[3].values = {50, 30};
+  kestrel::testing::LogCapture log;
+  View* view = Open();
+  EXPECT_EQ(view->nameText()->text(), "mate3");
+  EXPECT_EQ(log.Count("no character for the watched player 3"), 1u) << "a mate without a character";
+  EXPECT_FALSE(Shown(view->loadoutPanel()->root()));
+  controller->watched = 9;
+  Step();
+  EXPECT_EQ(view->nameText()->text(), "");
+  EXPECT_EQ(view->target(), nullptr);
+}
+
+TEST_F(Spectate, APositionRequestAnswersTheWatchedCharacterOrZero) {
+  GiveCharacter();
+  View* view = Open();
+  engine::Vector3 got{9, 9, 9};
+  std::function<void(engine::Vector3)> reply = [&got](engine::Vector3 p) { got = p; };
+  view->OnMessage(nullptr, {1, reply});
+  EXPECT_EQ(got, engine::Vector3()) << "no target";
+  controller->watched = 2;
+  Step();
+  view->OnMessage(nullptr, {1, reply});
+  EXPECT_EQ(got, engine::Vector3(1, 2, 3));
+  EXPECT_THROW(view->OnMessage(nullptr, {1}), std::out_of_range);
+}
+
+TEST_F(Spectate, TheEventFiresOnceFifteenSecondsAfterEachShow) {
+  At(10);
+  Open();
+  At(24.9f);
+  Step();
+  EXPECT_EQ(broadcasts, 0);
+  At(25.1f);
+  Step();
+  At(40);
+  Step();
+  EXPECT_EQ(broadcasts, 1);
+  vm.Hide<View>();
+  vm.Open<View>(0, std::any());
+  At(55.5f);
+  Step();
+  EXPECT_EQ(broadcasts, 2);
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing

@@ -1,0 +1,174 @@
+// The battle end view through the real view manager: the winning side's
+// mark, the killer group and its music, the featured players' tags (their
+// placement, scale and hiding), and the scripts' action over the scene rig.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ResultViewTest.h"
+#include "battle/BattleSceneRig.h"
+#include "battle/DelayedCall.h"
+#include "engine/Camera.h"
+#include "engine/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "net/lobby/lobby.gen.h"
+#include "support/ResultViewPrefab.h"
+#include "ui/HudHooks.h"
+#include "ui/LocalizedText.h"
+#include "ui/UIHelper.h"
+#include "ui/battle/BuffOverlay.h"
+#include "ui/result/BattleEndView.h"
+#include "world/GameMain.h"
+
+namespace kestrel::ui {
+namespace {
+
+using V = BattleEndView;
+using P = ResultPanel;
+using kestrel::testing::ResultChild;
+
+engine::Ref<engine::GameObject> Prefab() {
+  auto root = engine::GameObject::Create(V::kPrefab);
+  engine::RectTransform::Of(root);
+  auto panel = ResultChild(root, V::kPanelPath);
+  for (const char* p : {P::kSide1Path, P::kExtraPath, P::kDefeatPath, P::kSide2Path, P::kVictoryPath}) ResultChild(panel, p);
+  for (const char* p : {P::kOutcomePath, P::kScoreAPath, P::kScoreBPath}) ResultChild(panel, p)->AddComponent<engine::Text>();
+  ResultChild(panel, P::kModePath)->AddComponent<LocalizedText>();
+  for (const char* p : {V::kKillerNamePath, V::kSideScoreAPath, V::kSideScoreBPath, V::kBadgeValuePath}) {
+    ResultChild(root, p)->AddComponent<engine::Text>();
+  }
+  ResultChild(root, V::kKillerIconPath)->AddComponent<engine::Image>();
+  ResultChild(root, V::kBadgeImagePath)->AddComponent<engine::Image>();
+  ResultChild(root, V::kContinuePath)->AddComponent<engine::Button>();
+  ResultChild(root, V::kScriptActionPath)->AddComponent<engine::Button>();
+  auto tpl = ResultChild(root, V::kMarkersPath);
+  ResultChild(tpl, FeaturedPlayerMarker::kNamePath)->AddComponent<engine::Text>();
+  ResultChild(tpl, FeaturedPlayerMarker::kIconPath)->AddComponent<engine::Image>();
+  ResultChild(root, V::kPartnerPath);
+  ResultChild(root, V::kIntroPath)->AddComponent<engine::Animator>();
+  return root;
+}
+
+class BattleEndViewTest : public testing::ResultViewTest {
+ protected:
+  BattleEndViewTest() : ResultViewTest(R"("52100": "Victory", "52101": "Defeat")") {
+    battle::DelayedCall::Init();
+    stage.SetMaker([](const std::string& path) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      return name == V::kPrefab ? Prefab() : engine::GameObject::Create(name);
+    });
+    Register<V>(V::kPrefab);
+    engine::Screen::SetResolution(1920, 1080);
+    rigObject = engine::GameObject::Create("Rig");
+    rig = rigObject->AddComponent<battle::BattleSceneRig>();
+    cameraObject = engine::GameObject::Create("RigCamera");
+    rig->SceneCamera = cameraObject->AddComponent<engine::Camera>();
+    for (int i = 0; i < 3; ++i) rig->SceneObjects.push_back(engine::GameObject::Create("Scene" + std::to_string(i)));
+    HudHooks::Install({.setMusicState = [this](int s) { music.push_back(s); },
+                       .actionFlag = [this] { return actionFlag; },
+                       .actionAllowed = [] { return true; },
+                       .runAction = [this](std::function<void()> done) { pending = std::move(done); }});
+  }
+  ~BattleEndViewTest() override {
+    views.CloseAll(nullptr);
+    HudHooks::Clear();
+    world::GameMain::GetInstance().GetShowcaseEntries().clear();
+    battle::DelayedCall::Clear();
+    engine::Object::DestroyImmediate(rigObject.get());
+    engine::Object::DestroyImmediate(cameraObject.get());
+  }
+  V& Open(int64_t own, int64_t other) {
+    auto record = std::make_shared<net::LobbyRecord111>();
+    record->SetField0(own);
+    record->SetField1(other);
+    views.Open<V>(5, std::any(ViewArgs{record}));
+    return *views.GetView<V>();
+  }
+
+  engine::Ref<engine::GameObject> rigObject, cameraObject;
+  engine::Ref<battle::BattleSceneRig> rig;
+  std::vector<int> music;
+  bool actionFlag = false;
+  std::function<void()> pending;
+};
+
+TEST_F(BattleEndViewTest, EqualScoresShowTheLocalSideAsTheWinner) {
+  info().SetSide(2);
+  V& view = Open(4, 4);
+  ASSERT_NE(view.sideSwitch(), nullptr);
+  EXPECT_FALSE(view.sideGroup()->activeSelf()) << "the result panel shows first";
+  EXPECT_TRUE(view.panel().root->gameObject()->activeSelf());
+  EXPECT_TRUE(UIHelper::IsShownByScale(view.panel().victoryMark));
+  info().SetSide(0);
+}
+
+TEST_F(BattleEndViewTest, TheKillerGroupHasItsOwnMusic) {
+  V& view = Open(1, 2);
+  view.ShowKillerPanel("Cid", 2);
+  EXPECT_TRUE(view.killerGroup()->activeSelf());
+  EXPECT_FALSE(view.panel().root->gameObject()->activeSelf());
+  EXPECT_EQ(music, std::vector<int>{11});
+}
+
+TEST_F(BattleEndViewTest, FeaturedMarkersJumpFarGlideNearScaleByDistanceAndHideBehind) {
+  world::ShowcaseEntry near;
+  near.displayName = "Ann";
+  near.configId = 1;
+  near.anchorPosition = {0, 0, 5};
+  world::GameMain::GetInstance().GetShowcaseEntries() = {near};
+  V& view = Open(1, 0);
+  view.ShowFeaturedMarkers();
+  ASSERT_EQ(view.markers().size(), 1u);
+  FeaturedPlayerMarker& m = *view.markers()[0];
+  views.EarlyUpdate();
+  engine::Ref<engine::Transform> t = m.object()->transform();
+  const engine::Vector3 target{960, 540, 5};
+  EXPECT_EQ(t->position(), target) << "far: a jump";
+  EXPECT_FLOAT_EQ(m.lastScale(), 1.0f) << "1 at 5 units";
+
+  t->SetPosition(target + engine::Vector3(4, 0, 0));
+  views.EarlyUpdate();
+  EXPECT_FLOAT_EQ(t->position().x, 960 + 4 * 0.9f) << "near: a tenth of the way";
+
+  struct Case {
+    float z;
+    float scale;
+  };
+  for (const Case& c : {Case{25, 0.8f}, Case{25.5f, 0.8f}, Case{15, 0.9f}, Case{15.5f, 0.9f}}) {
+    m.entry().anchorPosition = {0, 0, c.z};
+    m.Place(rig->SceneCamera);
+    EXPECT_NEAR(m.lastScale(), c.scale, 1e-5) << c.z << ": changes of 0.01 or less are kept";
+  }
+
+  m.entry().anchorPosition = {0, 0, -3};
+  views.EarlyUpdate();
+  EXPECT_FALSE(m.object()->activeSelf()) << "behind the camera";
+  EXPECT_EQ(view.markers().size(), 1u);
+}
+
+TEST_F(BattleEndViewTest, TheScriptActionKeepsTheFirstSceneObjectAndItsCompletionBringsThemBack) {
+  V& view = Open(1, 0);
+  ASSERT_TRUE(view.scriptActionObject());
+  view.RunScriptAction();
+  EXPECT_TRUE(rig->SceneObjects[0]->activeSelf());
+  EXPECT_FALSE(rig->SceneObjects[1]->activeSelf());
+  EXPECT_FALSE(view.killerGroup()->activeSelf());
+  actionFlag = true;
+  ASSERT_TRUE(pending);
+  pending();
+  EXPECT_TRUE(rig->SceneObjects[2]->activeSelf());
+  EXPECT_TRUE(view.killerGroup()->activeSelf());
+  EXPECT_FALSE(view.badge()->activeSelf()) << "the badge follows the flag";
+
+  view.RunScriptAction();
+  auto late = std::move(pending);
+  views.CloseAll(nullptr);
+  late();
+  EXPECT_TRUE(rig->SceneObjects[1]->activeSelf()) << "a completion after the close only restores the scene";
+}
+
+}  // namespace
+}  // namespace kestrel::ui
