@@ -5,8 +5,9 @@
 // the experience page (with its rank move) and the roll page load what is
 // held, are shown, run to their end on a manual clock, shown again and
 // cleared, and the battle result panel shows the outcome, scores and reward
-// lines. Nothing may crash, every page must come to its end and at most four
-// reward lines show.
+// lines, and the battle end view's side group marks the winning side. Nothing
+// may crash, every page must come to its end, at most four reward lines show
+// and exactly one side is marked.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "session/AppHooks.h"
 #include "session/ValueHolders.h"
 #include "ui/LocalizedText.h"
+#include "ui/battle/BuffOverlay.h"
 #include "ui/result/BattleResultView.h"
 #include "ui/result/ChanceRollGauge.h"
 #include "ui/result/ExperienceSection.h"
@@ -68,6 +70,8 @@ struct World {
   Go page;
   Go gauge;
   Go panel;
+  Go sideGroup;
+  engine::Ref<ui::SideSwitch> sides;
 
   World() {
     config::ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
@@ -103,6 +107,10 @@ struct World {
     Child(r, "Needle")->AddComponent<engine::Slider>();
     page->SetActive(false);
     gauge->SetActive(false);
+    sideGroup = engine::GameObject::Create("Side");
+    sides = sideGroup->AddComponent<ui::SideSwitch>();
+    sides->first = Child(sideGroup, "First");
+    sides->second = Child(sideGroup, "Second");
     using P = ui::ResultPanel;
     panel = engine::GameObject::Create("Result");
     engine::RectTransform::Of(panel);
@@ -138,6 +146,11 @@ struct World {
       shown += panel->transform()->Find("Rewards/Line" + std::to_string(i))->gameObject()->activeSelf() ? 1 : 0;
     }
     Check(shown <= ui::ResultPanel::kRewardLines && (list || shown == 0));
+    // The battle end view's side group: exactly one side's mark for any record.
+    if (record) {
+      sides->Apply(*record);
+      Check(sides->first->activeSelf() != sides->second->activeSelf());
+    }
   }
 
   void Frame() {

@@ -15,6 +15,7 @@ struct Entries {
   std::array<std::shared_ptr<LuaFunctionRef>, 17> functions;
   std::shared_ptr<LuaFunctionRef> itemAction, itemCheck, logCount, query, dispatch, viewCommand;
   std::shared_ptr<LuaFunctionRef> bonusHidden, resultLists, queryPlayer, playerAction, rankDetail;
+  std::shared_ptr<LuaFunctionRef> endActionFlag, endAction;
   std::shared_ptr<LuaTableRef> events, notify;
   std::vector<std::pair<int, std::function<void()>>> hooks;
   int nextHook = 1;
@@ -114,6 +115,8 @@ void LuaCallbacks::Init() {
   e.queryPlayer = host.GetFunction(kQueryPlayerFunction);
   e.playerAction = host.GetFunction(kPlayerActionFunction);
   e.rankDetail = host.GetFunction(kRankDetailFunction);
+  e.endActionFlag = host.GetFunction(kEndActionFlagFunction);
+  e.endAction = host.GetFunction(kEndActionFunction);
   auto hooks = e.hooks;
   for (const auto& [token, hook] : hooks) hook();
 }
@@ -313,6 +316,15 @@ bool LuaCallbacks::IsBonusHidden() {
 void LuaCallbacks::SubmitResultLists(const LuaValue& stamp, const LuaValue& firstSide, const LuaValue& secondSide,
                                      CompletionCallback done) {
   if (LuaFunctionRef* f = Defined(E().resultLists)) f->Call({stamp, firstSide, secondSide, Callback(std::move(done))});
+}
+
+bool LuaCallbacks::GetEndActionFlag() {
+  LuaFunctionRef* f = Defined(E().endActionFlag);
+  return f && TrueAnswer(f->Call({}));
+}
+
+void LuaCallbacks::RunEndAction(CompletionCallback done) {
+  if (LuaFunctionRef* f = Defined(E().endAction)) f->Call({Callback(std::move(done))});
 }
 
 bool LuaCallbacks::QueryPlayer(int64_t playerId) {

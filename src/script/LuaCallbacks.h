@@ -56,6 +56,8 @@ class LuaCallbacks {
   static constexpr const char* kQueryPlayerFunction = "QueryPlayer";
   static constexpr const char* kPlayerActionFunction = "RunPlayerAction";
   static constexpr const char* kRankDetailFunction = "ShowRankDetail";
+  static constexpr const char* kEndActionFlagFunction = "GetEndActionFlag";
+  static constexpr const char* kEndActionFunction = "RunEndAction";
 
   /// Fetches every entry through LuaHost, then runs the init hooks in order.
   static void Init();
@@ -89,6 +91,10 @@ class LuaCallbacks {
   static void ShowRankDetail(int rank, int stars, CompletionCallback done);
   /// The rank detail may open: CheckState (not while the current object's state is 5 or the game's first flag is set).
   static bool IsRankDetailAllowed() { return CheckState(); }
+  /// The battle end's script action: its flag, whether it may run (as the rank detail), and running it.
+  static bool GetEndActionFlag();
+  static bool IsEndActionAllowed() { return CheckState(); }
+  static void RunEndAction(CompletionCallback done);
   /// Entry 4, called by the game flow's notification function.
   static std::shared_ptr<LuaFunctionRef> GameNotifyFunction();
   static void RoomNotify(const LuaValue& a, const LuaValue& b, const LuaValue& c);

@@ -78,7 +78,9 @@
 #include "settings/battle/QuickMessageSender.h"
 #include "ui/ServerPingLabel.h"
 #include "ui/selection/SelectionHooks.h"
+#include "ui/HudHooks.h"
 #include "ui/selection/prep/PrepViews.h"
+#include "script/LuaCallbacks.h"
 #include "script/LuaFileSearcher.h"
 #include "session/AssetProvider.h"
 #include "session/AppHooks.h"
@@ -360,6 +362,14 @@ void Wiring::Install() {
   }});
   // The match preparation's ready step sets its music state.
   ui::SelectionHooks::SetMusicStateHook([](int state) { MusicState::SetState(state); });
+  // The battle heads-up and end views: their music states and the scripts' end action.
+  ui::HudHooks::Install({.setMusicState = [](int state) { MusicState::SetState(state); },
+                         .actionFlag = [] { return script::LuaCallbacks::GetEndActionFlag(); },
+                         .actionAllowed = [] { return script::LuaCallbacks::IsEndActionAllowed(); },
+                         .runAction = [](std::function<void()> done) {
+                           script::LuaCallbacks::RunEndAction(
+                               [done = std::move(done)](const script::LuaArgs&) { if (done) done(); });
+                         }});
   // The match result's roll sounds go with the music.
   session::AppHooks::SetMusicEmitterSource([] { return MusicState::GetEmitter(); });
   // The result rows' mute toggles post to the application's event queue.

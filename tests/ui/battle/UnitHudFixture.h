@@ -17,6 +17,12 @@
 #include "ui/battle/OptionLetterPanel.h"
 #include "ui/battle/SideTwoControlView.h"
 #include "ui/battle/UnitControlView.h"
+#include "ui/battle/SpectatePanelView.h"
+#include "ui/battle/TeamScoreboardView.h"
+#include "ui/battle/LoadoutPanel.h"
+#include "core/PackedIdUtil.h"
+#include <functional>
+#include <map>
 #include "ui/framework/TouchPad.h"
 #include "ui/misc/HudWidgets.h"
 
@@ -187,6 +193,121 @@ inline engine::Ref<engine::GameObject> SideTwoPrefab() {
   HudImage(entry, SideTwoUnitEntry::kMarkerPaths[2]);
   entry->SetActive(false);
   HudText(root, V::kAreaPath);
+  return root;
+}
+
+
+struct HudPlayer final : battle::IBattleParticipant {
+  HudPlayer(uint8_t index, int team) : id(ecs::PackedId(PackedIdUtil::ComposeKindOwner(10, index))), side(team) {}
+  ecs::PackedId id;
+  int side;
+  int64_t uid = 0;
+  std::pair<int32_t, int32_t> values{100, 0};
+  int32_t maximum = 100;
+  bool state = false, badge = false, indicator = false;
+  ecs::PackedId GetPackedId() const override { return id; }
+  std::string GetDisplayName() const override { return "p"; }
+  int32_t GetCharacterId() const override { return 1; }
+  int32_t GetSide() const override { return side; }
+  std::pair<int32_t, int32_t> GetValues() const override { return values; }
+  int32_t GetValueMaximum() const override { return maximum; }
+  bool IsGone() const override { return false; }
+  int32_t GetStateCode() const override { return 0; }
+  engine::Vector3 GetPosition() const override { return {}; }
+  int64_t GetUid() const override { return uid; }
+  bool GetStateFlag() const override { return state; }
+  bool HasBadge() const override { return badge; }
+  bool ShowsIndicator() const override { return indicator; }
+};
+
+
+struct HudMate final : battle::IBattleParticipant {
+  std::pair<int32_t, int32_t> values{100, 0};
+  ecs::PackedId GetPackedId() const override { return {}; }
+  std::string GetDisplayName() const override { return "m"; }
+  int32_t GetCharacterId() const override { return 1; }
+  int32_t GetSide() const override { return 1; }
+  std::pair<int32_t, int32_t> GetValues() const override { return values; }
+  int32_t GetValueMaximum() const override { return 100; }
+  bool IsGone() const override { return false; }
+  int32_t GetStateCode() const override { return 0; }
+  engine::Vector3 GetPosition() const override { return {}; }
+};
+
+
+struct HudSpectateList final : battle::TeamSpectateController {
+  std::vector<battle::SpectateMember> members;
+  uint8_t watched = 0;
+  std::map<uint8_t, bool> out;
+  battle::ContextEvent<battle::SpectateChange> changed;
+  std::function<bool(uint8_t, uint8_t)> GetComparison() const override {
+    return [](uint8_t a, uint8_t b) { return a < b; };
+  }
+  void SelectNext() override {}
+  void SelectPrevious() override {}
+  std::string GetName(uint8_t p) const override { return "mate" + std::to_string(p); }
+  bool IsOut(uint8_t p) const override { return p == 0 || (out.count(p) && out.at(p)); }
+  bool IsWatched(uint8_t p) const override { return p == watched; }
+  std::vector<battle::SpectateMember> GetMembers() const override { return members; }
+  void AddListener(const ChangeListener& l) override { changed.Add(l); }
+  void RemoveListener(const ChangeListener& l) override { changed.Remove(l); }
+};
+
+
+inline engine::Ref<engine::GameObject> ScoreboardPrefab() {
+  auto root = HudChild(nullptr, TeamScoreboardView::kPrefabName);
+  for (const char* t : {TeamScoreboardView::kClockPath, TeamScoreboardView::kFirstCounterPath, TeamScoreboardView::kSecondCounterPath}) HudText(root, t);
+  HudImage(root, TeamScoreboardView::kOwnFramePath);
+  HudImage(root, TeamScoreboardView::kOtherFramePath);
+  for (const char* side : {TeamScoreboardView::kOwnItemFormat, TeamScoreboardView::kOtherItemFormat}) {
+    const std::string path = side;
+    auto group = HudChild(root, path.substr(0, path.find('/')));
+    for (int i = 0; i < TeamScoreboardView::kItems; ++i) {
+      auto item = HudChild(group, path.substr(path.find('/') + 1) + std::to_string(i));
+      HudImage(item, TeamMemberItem::kIconPath);
+      HudChild(item, TeamMemberItem::kBadgePath);
+      HudImage(item, TeamMemberItem::kPlaceholderPath);
+      HudChild(HudChild(item, "State"), "Mark");
+      HudChild(item, TeamMemberItem::kFocusPath);
+      auto bars = HudChild(item, "Bars");
+      HudImage(bars, "Value");
+      HudImage(bars, "Second");
+      HudChild(HudChild(item, TeamMemberItem::kIndicatorPath), "Arrow");
+      HudChild(item, TeamMemberItem::kActivityPath);
+    }
+  }
+  return root;
+}
+
+inline engine::Ref<engine::GameObject> SpectatePrefab() {
+  auto root = HudChild(nullptr, SpectatePanelView::kPrefabName);
+  for (const char* b : {SpectatePanelView::kNextPath, SpectatePanelView::kPreviousPath, SpectatePanelView::kSideActionPath}) HudButtonChild(root, b);
+  auto slots = HudChild(root, "Slots");
+  for (int i = 0; i < SpectatePanelView::kSlots; ++i) {
+    auto slot = HudChild(slots, "Slot" + std::to_string(i));
+    for (const char* s : SpectateSlotItem::kStatePaths) HudChild(slot, s);
+  }
+  HudText(root, SpectatePanelView::kNamePath);
+  auto health = HudChild(root, SpectatePanelView::kHealthPath);
+  HudImage(health, "Fill");
+  auto armour = HudChild(root, SpectatePanelView::kArmourPath);
+  HudImage(armour, "Fill");
+  HudText(root, SpectatePanelView::kAreaPath);
+  auto loadout = HudChild(root, SpectatePanelView::kLoadoutPath);
+  HudImage(loadout, LoadoutPanel::kPortraitPath);
+  HudText(loadout, LoadoutPanel::kDisplayNamePath);
+  HudText(loadout, LoadoutPanel::kCharacterNamePath);
+  HudChild(loadout, LoadoutPanel::kSideOnePath);
+  HudChild(loadout, LoadoutPanel::kSideOtherPath);
+  for (int i = 0; i < 4; ++i) {
+    auto slot = HudChild(loadout, LoadoutPanel::kSlotPrefix + std::to_string(i));
+    HudImage(slot, LoadoutSlotWidget::kIconPath);
+    HudText(slot, LoadoutSlotWidget::kNamePath);
+    HudText(HudChild(slot, "Loaded"), "Text");
+    HudText(HudChild(slot, "Spare"), "Text");
+  }
+  HudImage(HudChild(loadout, "Health"), "Fill");
+  HudChild(root, SpectatePanelView::kDestroyedPath);
   return root;
 }
 

@@ -24,37 +24,6 @@ namespace {
 
 using View = SpectatePanelView;
 
-struct Mate final : battle::IBattleParticipant {
-  std::pair<int32_t, int32_t> values{100, 0};
-  ecs::PackedId GetPackedId() const override { return {}; }
-  std::string GetDisplayName() const override { return "m"; }
-  int32_t GetCharacterId() const override { return 1; }
-  int32_t GetSide() const override { return 1; }
-  std::pair<int32_t, int32_t> GetValues() const override { return values; }
-  int32_t GetValueMaximum() const override { return 100; }
-  bool IsGone() const override { return false; }
-  int32_t GetStateCode() const override { return 0; }
-  engine::Vector3 GetPosition() const override { return {}; }
-};
-
-struct Controller final : battle::TeamSpectateController {
-  std::vector<battle::SpectateMember> members;
-  uint8_t watched = 0;
-  std::map<uint8_t, bool> out;
-  battle::ContextEvent<battle::SpectateChange> changed;
-  std::function<bool(uint8_t, uint8_t)> GetComparison() const override {
-    return [](uint8_t a, uint8_t b) { return a < b; };
-  }
-  void SelectNext() override {}
-  void SelectPrevious() override {}
-  std::string GetName(uint8_t p) const override { return "mate" + std::to_string(p); }
-  bool IsOut(uint8_t p) const override { return p == 0 || (out.count(p) && out.at(p)); }
-  bool IsWatched(uint8_t p) const override { return p == watched; }
-  std::vector<battle::SpectateMember> GetMembers() const override { return members; }
-  void AddListener(const ChangeListener& l) override { changed.Add(l); }
-  void RemoveListener(const ChangeListener& l) override { changed.Remove(l); }
-};
-
 /// A watched character with a loadout (what the panel's snapshot reads).
 struct LoadoutMate final : battle::IBattleCharacter, ILoadoutCharacter {
   std::unique_ptr<battle::CharacterSpawnInfo> spawn;
@@ -72,38 +41,6 @@ struct LoadoutMate final : battle::IBattleCharacter, ILoadoutCharacter {
   std::optional<int32_t> GetLoadout2SpareCount() const override { return 14; }
   std::optional<int32_t> GetListItemCount(int) const override { return std::nullopt; }
 };
-
-engine::Ref<engine::GameObject> SpectatePrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  for (const char* b : {View::kNextPath, View::kPreviousPath, View::kSideActionPath}) HudButtonChild(root, b);
-  auto slots = HudChild(root, "Slots");
-  for (int i = 0; i < View::kSlots; ++i) {
-    auto slot = HudChild(slots, "Slot" + std::to_string(i));
-    for (const char* s : SpectateSlotItem::kStatePaths) HudChild(slot, s);
-  }
-  HudText(root, View::kNamePath);
-  auto health = HudChild(root, View::kHealthPath);
-  HudImage(health, "Fill");
-  auto armour = HudChild(root, View::kArmourPath);
-  HudImage(armour, "Fill");
-  HudText(root, View::kAreaPath);
-  auto loadout = HudChild(root, View::kLoadoutPath);
-  HudImage(loadout, LoadoutPanel::kPortraitPath);
-  HudText(loadout, LoadoutPanel::kDisplayNamePath);
-  HudText(loadout, LoadoutPanel::kCharacterNamePath);
-  HudChild(loadout, LoadoutPanel::kSideOnePath);
-  HudChild(loadout, LoadoutPanel::kSideOtherPath);
-  for (int i = 0; i < 4; ++i) {
-    auto slot = HudChild(loadout, LoadoutPanel::kSlotPrefix + std::to_string(i));
-    HudImage(slot, LoadoutSlotWidget::kIconPath);
-    HudText(slot, LoadoutSlotWidget::kNamePath);
-    HudText(HudChild(slot, "Loaded"), "Text");
-    HudText(HudChild(slot, "Spare"), "Text");
-  }
-  HudImage(HudChild(loadout, "Health"), "Fill");
-  HudChild(root, View::kDestroyedPath);
-  return root;
-}
 
 class Spectate : public BattleHudTest {
  protected:
@@ -143,8 +80,8 @@ class Spectate : public BattleHudTest {
   static void At(float t) { battle::ActiveBattle::GetSession()->GetClock().Reset(t); }
 
   ViewManager& vm = ViewManager::GetInstance();
-  std::shared_ptr<Controller> controller = std::make_shared<Controller>();
-  std::map<uint8_t, Mate> mates;
+  std::shared_ptr<HudSpectateList> controller = std::make_shared<HudSpectateList>();
+  std::map<uint8_t, HudMate> mates;
   LoadoutMate character;
   kestrel::testing::FakeAgent agent{&character};
   int broadcasts = 0;

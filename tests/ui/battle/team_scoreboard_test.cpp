@@ -24,54 +24,6 @@ namespace {
 
 using View = TeamScoreboardView;
 
-struct Player final : battle::IBattleParticipant {
-  Player(uint8_t index, int team) : id(ecs::PackedId(PackedIdUtil::ComposeKindOwner(10, index))), side(team) {}
-  ecs::PackedId id;
-  int side;
-  int64_t uid = 0;
-  std::pair<int32_t, int32_t> values{100, 0};
-  int32_t maximum = 100;
-  bool state = false, badge = false, indicator = false;
-  ecs::PackedId GetPackedId() const override { return id; }
-  std::string GetDisplayName() const override { return "p"; }
-  int32_t GetCharacterId() const override { return 1; }
-  int32_t GetSide() const override { return side; }
-  std::pair<int32_t, int32_t> GetValues() const override { return values; }
-  int32_t GetValueMaximum() const override { return maximum; }
-  bool IsGone() const override { return false; }
-  int32_t GetStateCode() const override { return 0; }
-  engine::Vector3 GetPosition() const override { return {}; }
-  int64_t GetUid() const override { return uid; }
-  bool GetStateFlag() const override { return state; }
-  bool HasBadge() const override { return badge; }
-  bool ShowsIndicator() const override { return indicator; }
-};
-
-engine::Ref<engine::GameObject> ScoreboardPrefab() {
-  auto root = HudChild(nullptr, View::kPrefabName);
-  for (const char* t : {View::kClockPath, View::kFirstCounterPath, View::kSecondCounterPath}) HudText(root, t);
-  HudImage(root, View::kOwnFramePath);
-  HudImage(root, View::kOtherFramePath);
-  for (const char* side : {View::kOwnItemFormat, View::kOtherItemFormat}) {
-    const std::string path = side;
-    auto group = HudChild(root, path.substr(0, path.find('/')));
-    for (int i = 0; i < View::kItems; ++i) {
-      auto item = HudChild(group, path.substr(path.find('/') + 1) + std::to_string(i));
-      HudImage(item, TeamMemberItem::kIconPath);
-      HudChild(item, TeamMemberItem::kBadgePath);
-      HudImage(item, TeamMemberItem::kPlaceholderPath);
-      HudChild(HudChild(item, "State"), "Mark");
-      HudChild(item, TeamMemberItem::kFocusPath);
-      auto bars = HudChild(item, "Bars");
-      HudImage(bars, "Value");
-      HudImage(bars, "Second");
-      HudChild(HudChild(item, TeamMemberItem::kIndicatorPath), "Arrow");
-      HudChild(item, TeamMemberItem::kActivityPath);
-    }
-  }
-  return root;
-}
-
 class Scoreboard : public BattleHudTest {
  protected:
   Scoreboard() {
@@ -92,7 +44,7 @@ class Scoreboard : public BattleHudTest {
     HudHooks::Clear();
     session::AppHooks::Clear();
   }
-  View* Open(std::vector<Player*> players) {
+  View* Open(std::vector<HudPlayer*> players) {
     context().GetListenerList().assign(players.begin(), players.end());
     vm.Open<View>(0, std::any());
     return vm.GetView<View>();
@@ -159,7 +111,7 @@ TEST_F(Scoreboard, MusicStateTenOnlyStrictlyBetween14And15SecondsOfPhase2) {
 }
 
 TEST_F(Scoreboard, OwnPlayersFillFromTheRightWithTheLocalPlayerLast) {
-  Player five{5, 1}, nine{9, 1}, seven{kLocal, 1}, enemy{4, 2};
+  HudPlayer five{5, 1}, nine{9, 1}, seven{kLocal, 1}, enemy{4, 2};
   seven.id = ecs::PackedId(PackedIdUtil::ComposeKindOwner(10, kLocal));
   five.id = ecs::PackedId(PackedIdUtil::ComposeKindOwner(10, 5));
   View* view = Open({&five, &nine, &seven, &enemy});
@@ -176,7 +128,7 @@ TEST_F(Scoreboard, OwnPlayersFillFromTheRightWithTheLocalPlayerLast) {
 }
 
 TEST_F(Scoreboard, ARevealShowsOnlyOtherTeamPlayersAndRecordsTheirCharacters) {
-  Player mate{2, 1}, enemy{4, 2};
+  HudPlayer mate{2, 1}, enemy{4, 2};
   enemy.uid = 4004;
   View* view = Open({&mate, &enemy});
   battle::RevealList list;
@@ -189,7 +141,7 @@ TEST_F(Scoreboard, ARevealShowsOnlyOtherTeamPlayersAndRecordsTheirCharacters) {
 }
 
 TEST_F(Scoreboard, OwnBarsRedrawOnChangeAndTheSecondBarShowsAboveZero) {
-  Player mate{2, 1};
+  HudPlayer mate{2, 1};
   mate.values = {50, 0};
   mate.maximum = 200;
   View* view = Open({&mate});
@@ -209,7 +161,7 @@ TEST_F(Scoreboard, OwnBarsRedrawOnChangeAndTheSecondBarShowsAboveZero) {
 }
 
 TEST_F(Scoreboard, TheActivityMessageParsesWhateverTheCultureAndIgnoresMalformedOnes) {
-  Player local{kLocal, 1}, mate{2, 1};
+  HudPlayer local{kLocal, 1}, mate{2, 1};
   local.uid = static_cast<int64_t>(info().GetPlayerId());
   mate.uid = 77;
   View* view = Open({&local, &mate});

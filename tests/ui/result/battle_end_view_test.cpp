@@ -22,6 +22,8 @@
 #include "ui/battle/BuffOverlay.h"
 #include "ui/result/BattleEndView.h"
 #include "world/GameMain.h"
+#include "script/LuaCallbacks.h"
+#include "script/LuaHost.h"
 
 namespace kestrel::ui {
 namespace {
@@ -168,6 +170,31 @@ TEST_F(BattleEndViewTest, TheScriptActionKeepsTheFirstSceneObjectAndItsCompletio
   views.CloseAll(nullptr);
   late();
   EXPECT_TRUE(rig->SceneObjects[1]->activeSelf()) << "a completion after the close only restores the scene";
+}
+
+TEST_F(BattleEndViewTest, TheScriptsAnswerTheBadgeAndCompleteTheirAction) {
+  auto init = script::LuaHost::GetInstance().Init();
+  init->MoveNext();
+  script::LuaHost::GetInstance().DoString(R"(
+    flag = false
+    function GetEndActionFlag() return flag end
+    function RunEndAction(done) pending = done end
+    function Finish() flag = true; pending() end
+  )", "=end");
+  script::LuaCallbacks::Init();
+  HudHooks::Install({.actionFlag = [] { return script::LuaCallbacks::GetEndActionFlag(); },
+                     .runAction = [](std::function<void()> done) {
+                       script::LuaCallbacks::RunEndAction([done](const script::LuaArgs&) { done(); });
+                     }});
+  V& view = Open(1, 0);
+  EXPECT_TRUE(view.badge()->activeSelf()) << "shown while the scripts' flag is false";
+  view.RunScriptAction();
+  EXPECT_FALSE(rig->SceneObjects[1]->activeSelf());
+  script::LuaHost::GetInstance().DoString("Finish()", "=finish");
+  EXPECT_TRUE(rig->SceneObjects[1]->activeSelf());
+  EXPECT_FALSE(view.badge()->activeSelf());
+  views.CloseAll(nullptr);
+  script::LuaHost::GetInstance().Release();
 }
 
 }  // namespace
