@@ -21,6 +21,7 @@
 #include "ui/battle/SpectatePanelView.h"
 #include "ui/battle/TeamScoreboardView.h"
 #include "ui/battle/UnitControlView.h"
+#include "ui/battle/map/BattleMapView.h"
 
 namespace kestrel::ui {
 
@@ -49,6 +50,7 @@ void RegisterBattleHudViews() {
   add(static_cast<SideTwoControlView*>(nullptr));
   add(static_cast<TeamScoreboardView*>(nullptr));
   add(static_cast<SpectatePanelView*>(nullptr));
+  add(static_cast<BattleMapView*>(nullptr));
 }
 
 }  // namespace kestrel::ui
