@@ -24,7 +24,8 @@
 #include "ui/HudMath.h"
 #include "ui/ViewManager.h"
 #include "ui/battle/BattleHudViews.h"
-#include "ui/battle/BattleMapPanel.h"
+#include "ui/battle/MapPrefab.h"
+#include "ui/battle/map/BattleMapPanel.h"
 #include "ui/battle/BattleMarkerView.h"
 #include "ui/battle/CharacterMarkerView.h"
 #include "ui/battle/DamageDirectionView.h"
@@ -176,54 +177,53 @@ BENCHMARK(BattleScreenMarkers_Baseline);
 
 // ---- the battle map
 
-struct Tracked final : ui::IMapMarkerData {
+struct CharacterSource final : ui::IMapCharacterSource {
   engine::Vector3 position;
   ecs::PackedId id;
   engine::Vector3 GetPosition() const override { return position; }
   ecs::PackedId GetId() const override { return id; }
 };
 
+constexpr int kIndoorLayer = 30;
+
+// Four indoor rooms; the markers stand inside and outside them.
+void IndoorRooms() {
+  engine::LayerMask::SetLayerName(kIndoorLayer, ui::BattleMapPanel::kIndoorLayer);
+  for (int i = 0; i < 4; ++i) {
+    auto room = testing::HudChild(nullptr, "Room");
+    room->SetLayer(kIndoorLayer);
+    room->transform()->SetPosition({static_cast<float>(i) * 20.0f, 5, 0});
+    room->AddComponent<engine::BoxCollider>()->SetSize({10, 10, 10});
+  }
+}
+
+engine::Vector3 MarkerPosition(int i) {
+  return {static_cast<float>(i) * 2.5f, static_cast<float>(i % 9), static_cast<float>(i % 4)};
+}
+
+ui::MapAsset RotatedFloors() {
+  ui::MapAsset asset = testing::MapFloors(4);
+  for (auto& f : asset.floors) f.rotation = 15;
+  return asset;
+}
+
 struct Map {
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
   engine::Player player{clock};
+  std::unique_ptr<testing::MapPrefab> prefab;
   std::unique_ptr<ui::BattleMapPanel> map;
-  std::vector<std::shared_ptr<Tracked>> tracked;
+  std::vector<std::shared_ptr<CharacterSource>> tracked;
 
   Map() {
-    constexpr int kLayer = 30;
-    engine::LayerMask::SetLayerName(kLayer, ui::BattleMapPanel::kIndoorLayer);
-    // Four indoor rooms; the markers stand inside and outside them.
-    for (int i = 0; i < 4; ++i) {
-      auto room = testing::HudChild(nullptr, "Room");
-      room->SetLayer(kLayer);
-      room->transform()->SetPosition({static_cast<float>(i) * 20.0f, 5, 0});
-      room->AddComponent<engine::BoxCollider>()->SetSize({10, 10, 10});
-    }
-    ui::MapAsset asset;
-    for (int i = 0; i < 4; ++i) {
-      ui::MapFloorEntry f;
-      f.id = i;
-      f.baseHeight = 3.0f * static_cast<float>(i);
-      f.sizeA = 100;
-      f.sizeB = 2;
-      f.rotation = 15;
-      asset.floors.push_back(f);
-    }
-    asset.topHeight = 6;
-    asset.aliasFloorId = 2;
-    asset.topFloorId = 3;
-    auto root = engine::RectTransform::Of(testing::HudChild(nullptr, "Map"));
-    auto dock = engine::RectTransform::Of(testing::HudChild(nullptr, "Dock"));
-    auto content = engine::RectTransform::Of(testing::HudChild(root->gameObject(), "Content"));
-    map = std::make_unique<ui::BattleMapPanel>(root, dock, content, asset, ui::MapMarkerFactory(nullptr));
+    IndoorRooms();
+    prefab = std::make_unique<testing::MapPrefab>(nullptr);
+    map = std::make_unique<ui::BattleMapPanel>(prefab->First(), prefab->Second(), RotatedFloors());
     for (int i = 0; i < kMapMarkers; ++i) {
-      auto t = std::make_shared<Tracked>();
-      t->position = {static_cast<float>(i) * 2.5f, static_cast<float>(i % 9), static_cast<float>(i % 4)};
+      auto t = std::make_shared<CharacterSource>();
+      t->position = MarkerPosition(i);
       t->id = ecs::PackedId(PackedIdUtil::ComposeKindOwner(10, i));
       tracked.push_back(t);
-      auto marker = std::make_shared<ui::FloorPairMarker>(t, testing::HudChild(content->gameObject(), "M")->transform());
-      marker->SetMap(map.get());
-      map->AddIcon(marker);
+      map->CreateMarker(std::make_shared<ui::CharacterMarkerData>(t.get()));
     }
     map->FollowPlayer(0);
   }
@@ -241,5 +241,44 @@ void BattleMapUpdate(benchmark::State& state) {
   ReportAllocs(state, before);
 }
 BENCHMARK(BattleMapUpdate);
+
+// The same floor lookups and placements on plain transforms, without markers.
+struct PlainMap {
+  std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
+  engine::Player player{clock};
+  ui::MapAsset asset = RotatedFloors();
+  std::vector<engine::Vector3> positions;
+  std::vector<engine::Ref<engine::Transform>> icons;
+
+  PlainMap() {
+    IndoorRooms();
+    asset.sharedFloorId = 2;
+    asset.topFloorId = 3;
+    asset.topHeight = 6;
+    for (int i = 0; i < kMapMarkers; ++i) {
+      positions.push_back(MarkerPosition(i));
+      icons.push_back(testing::HudChild(nullptr, "Icon")->transform());
+    }
+  }
+};
+
+void BattleMapUpdate_Baseline(benchmark::State& state) {
+  static auto* m = new PlainMap();
+  const long before = kestrel::testing::AllocationCount();
+  const float c = std::cos(0.2617994f), s = std::sin(0.2617994f);
+  int frame = 0;
+  for (auto _ : state) {
+    m->positions[0].x = static_cast<float>(frame++ % 60);
+    int floors = 0;
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+      const engine::Vector3 p = m->positions[i];
+      floors += ui::BattleMapPanel::FindFloor(m->asset, p, 1 << kIndoorLayer);
+      m->icons[i]->SetLocalPosition({(p.x * c + p.z * s) * 2, (-p.x * s + p.z * c) * 2, 2});
+    }
+    benchmark::DoNotOptimize(floors);
+  }
+  ReportAllocs(state, before);
+}
+BENCHMARK(BattleMapUpdate_Baseline);
 
 }  // namespace

@@ -98,8 +98,10 @@ void RectTransform::Apply() {
   float refY = ay + (by - ay) * pivot_.y;
   Vector3 lp = t->localPosition();
   t->SetLocalPosition({refX + anchoredPosition_.x, refY + anchoredPosition_.y, lp.z});
-  for (const Ref<Transform>& child : t->children()) {
-    if (Ref<RectTransform> crt = child->GetComponent<RectTransform>()) crt->Apply();
+  // By index: a layout pass runs every frame on animated interfaces and must not allocate.
+  for (int i = 0; i < t->childCount(); ++i) {
+    Ref<Transform> child = t->GetChild(i);
+    if (Ref<RectTransform> crt = child ? child->GetComponent<RectTransform>() : nullptr) crt->Apply();
   }
 }
 
