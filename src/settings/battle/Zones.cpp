@@ -1,0 +1,143 @@
+#include "settings/battle/Zones.h"
+
+#include <algorithm>
+
+#include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "core/Log.h"
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::settings {
+
+// ---- ZoneShape ----
+
+bool ZoneShape::Contains(const engine::Vector3& point) const {
+  engine::Collider* collider = dynamic_cast<engine::Collider*>(shape_.get());
+  if (!collider) {
+    if (auto* object = dynamic_cast<engine::GameObject*>(shape_.get())) collider = object->GetComponent<engine::Collider>().get();
+  }
+  if (!collider || !collider->enabled()) return false;
+  // A point inside the collider is its own closest point.
+  return engine::Vector3::Distance(collider->ClosestPoint(point), point) < 1e-5f;
+}
+
+void ZoneShape::Destroy() {
+  if (engine::IsAlive(shape_.get())) engine::Object::Destroy(shape_.get());
+  shape_ = {};
+}
+
+// ---- BattleZoneRegistry ----
+
+BattleZoneRegistry* BattleZoneRegistry::Ensure() {
+  if (BattleZoneRegistry* registry = GetInstance()) return registry;
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  if (!manager || !manager->gameObject()) return nullptr;
+  return manager->gameObject()->AddComponent<BattleZoneRegistry>().get();
+}
+
+void BattleZoneRegistry::Register(IBattleZone* zone) {
+  if (!zone) {
+    Log::Error("BattleZoneRegistry: a null zone was not registered");
+    return;
+  }
+  if (!zones_.emplace(zone->GetKey(), zone).second) {
+    Log::ErrorFormat("BattleZoneRegistry: zone key {0} is registered already; the first zone stays", zone->GetKey());
+  }
+}
+
+namespace {
+void DestroyShape(IBattleZone* zone) {
+  engine::Ref<engine::Object> shape = zone->GetShapeObject();
+  if (engine::IsAlive(shape.get())) engine::Object::Destroy(shape.get());
+}
+}  // namespace
+
+bool BattleZoneRegistry::Remove(int32_t key) {
+  auto it = zones_.find(key);
+  if (it == zones_.end()) return false;
+  IBattleZone* zone = it->second;
+  zones_.erase(it);
+  DestroyShape(zone);
+  return true;
+}
+
+bool BattleZoneRegistry::IsInsideAny(int32_t ownerToSkip, const engine::Vector3& point) const {
+  return std::any_of(zones_.begin(), zones_.end(), [&](const auto& entry) {
+    return entry.second->GetOwnerId() != ownerToSkip && entry.second->Contains(point);
+  });
+}
+
+void BattleZoneRegistry::DestroyAll() {
+  std::map<int32_t, IBattleZone*> zones;
+  zones.swap(zones_);
+  for (const auto& [key, zone] : zones) DestroyShape(zone);
+}
+
+IBattleZone* BattleZoneRegistry::Find(int32_t key) const {
+  auto it = zones_.find(key);
+  return it == zones_.end() ? nullptr : it->second;
+}
+
+bool ZoneQuery::IsInTeamZone(int32_t ownerId, const engine::Vector3& point) {
+  const BattleZoneRegistry* registry = BattleZoneRegistry::GetInstance();
+  return registry && registry->IsInsideAny(ownerId, point);
+}
+
+// ---- ZoneScreenEffect ----
+
+bool ZoneScreenEffect::FollowedHas(bool flagA) {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
+  if (!focus) return false;
+  if (auto* followed = dynamic_cast<const IFollowedCondition*>(focus)) return followed->HasZoneCondition(flagA);
+  if (auto* flags = dynamic_cast<const IZoneEffectFlags*>(focus)) return flagA ? flags->GetFlagA() : flags->GetFlagB();
+  return false;
+}
+
+void ZoneScreenEffect::Apply(const IZoneEffectFlags* zone) {
+  int32_t mode = 0;
+  if ((zone && zone->GetFlagA()) || FollowedHas(true)) {
+    mode = 2;
+  } else if ((zone && zone->GetFlagB()) || FollowedHas(false)) {
+    mode = 1;
+  }
+  if (ZoneScreenEffect* effect = GetInstance()) effect->SetMode(mode);
+}
+
+void ZoneScreenEffect::SetMode(int32_t mode) {
+  switch (mode) {
+    case 0:
+      SetEnabled(false);
+      break;
+    case 1:
+      SetEnabled(true);
+      SetAmount(0);
+      break;
+    case 2:
+      SetEnabled(true);
+      SetAmount(1);
+      break;
+    default:
+      break;
+  }
+}
+
+void ZoneScreenEffect::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (engine::IsAlive(effect.get())) effect->SetEnabled(on);
+}
+
+void ZoneScreenEffect::SetAmount(float amount) { amount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+// ---- MarkerTarget ----
+
+engine::Vector3 MarkerTarget::GetPosition() const {
+  return Source->GetMarkPosition() +
+         engine::Vector3{0, BattleSettings::GetInstance().InterfaceSettings.MarkerHeightOffset, 0};
+}
+
+}  // namespace kestrel::settings

@@ -1,0 +1,141 @@
+#pragma once
+// The battle's device zones (areas that placed objects open, such as a field
+// around a device) by key, asked whether a point lies in a zone of another
+// owner; the local player's zone screen effect, switched by the zone the view
+// is in and by the followed object; and the markers' view of a marked
+// object. Main thread only.
+
+#include <cstdint>
+#include <map>
+
+#include "core/BattleSingleton.h"
+#include "ecs/PackedId.h"
+#include "engine/Behaviour.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
+
+namespace kestrel::settings {
+
+/// A zone a device made (the world's device zones implement it).
+class IBattleZone {
+ public:
+  virtual ~IBattleZone() = default;
+  virtual int32_t GetKey() const = 0;
+  virtual int32_t GetOwnerId() const = 0;
+  virtual bool Contains(const engine::Vector3& point) const = 0;
+  /// The engine object that gives the zone its shape; the registry destroys it with the zone.
+  virtual engine::Ref<engine::Object> GetShapeObject() const = 0;
+};
+
+/// A zone's shape: the engine object whose collider answers the containment test.
+class ZoneShape {
+ public:
+  explicit ZoneShape(engine::Ref<engine::Object> shape) : shape_(shape) {}
+  engine::Ref<engine::Object> GetShape() const { return shape_; }
+  /// Whether the shape's collider holds the point (false without a live collider).
+  bool Contains(const engine::Vector3& point) const;
+  void Destroy();
+
+ private:
+  engine::Ref<engine::Object> shape_;
+};
+
+/// The zones of the running battle, on the battle manager's object for the battle's life.
+class BattleZoneRegistry final : public BattleSingleton<BattleZoneRegistry> {
+ public:
+  static constexpr const char* kTypeName = "BattleZoneRegistry";
+  /// The running battle's registry, made on the battle manager when it has none; null without a battle.
+  static BattleZoneRegistry* Ensure();
+
+  /// Null and a key already held are logged and ignored (the first zone stays).
+  void Register(IBattleZone* zone);
+  /// Removes the zone and destroys its shape; false when the key is absent.
+  bool Remove(int32_t key);
+  /// Whether a zone of another owner holds the point (in key order).
+  bool IsInsideAny(int32_t ownerToSkip, const engine::Vector3& point) const;
+  /// Destroys every zone's shape and forgets them all.
+  void DestroyAll();
+  size_t Count() const { return zones_.size(); }
+  IBattleZone* Find(int32_t key) const;
+
+ private:
+  std::map<int32_t, IBattleZone*> zones_;
+};
+
+class ZoneQuery {
+ public:
+  /// Whether the point lies in a zone of another owner of the running battle (false without one).
+  static bool IsInTeamZone(int32_t ownerId, const engine::Vector3& point);
+};
+
+/// The two flags a zone (or a followed device) gives the screen effect.
+class IZoneEffectFlags {
+ public:
+  virtual ~IZoneEffectFlags() = default;
+  virtual bool GetFlagA() const = 0;
+  virtual bool GetFlagB() const = 0;
+};
+
+/// The followed object's own conditions (the local agent or a device answers them).
+class IFollowedCondition {
+ public:
+  virtual ~IFollowedCondition() = default;
+  /// The disabling effect (with flag A) and the second condition (with flag B).
+  virtual bool HasZoneCondition(bool flagA) const = 0;
+};
+
+/// The local player's zone screen effect: a behaviour switched on and off and a material amount.
+class ZoneScreenEffect final : public BattleSingleton<ZoneScreenEffect> {
+ public:
+  static constexpr const char* kTypeName = "ZoneScreenEffect";
+  /// The behaviour switched (none: only the amount is kept).
+  engine::Ref<engine::Behaviour> effect;
+
+  /// Mode 2 for flag A of the zone or the followed object's disabling effect; else 1 for flag B of
+  /// the zone or the followed object's second condition; else 0. The zone may be null.
+  static void Apply(const IZoneEffectFlags* zone);
+  /// The followed object's condition: the session's focus when it answers conditions or gives
+  /// zone flags; false otherwise.
+  static bool FollowedHas(bool flagA);
+  /// 0 off; 1 on with amount 0; 2 on with amount 1; another mode does nothing.
+  void SetMode(int32_t mode);
+  void SetEnabled(bool on);
+  /// Clamped to 0..1.
+  void SetAmount(float amount);
+  float GetAmount() const { return amount_; }
+  bool IsEnabled() const { return enabled_; }
+
+ private:
+  float amount_ = 0;
+  bool enabled_ = false;
+};
+
+/// What a marked object gives its marker.
+class IMarkedObject {
+ public:
+  virtual ~IMarkedObject() = default;
+  virtual engine::Vector3 GetMarkPosition() const = 0;
+  virtual engine::Vector3 GetMarkForward() const { return {0, 0, 1}; }
+  virtual int32_t GetMarkKind() const { return 0; }
+  virtual int32_t GetMarkTeam() const { return 0; }
+  /// 0 to 100.
+  virtual float GetMarkPercent() const { return 0; }
+  virtual bool IsMarkedFor(int32_t team) const { (void)team; return true; }
+};
+
+/// The markers' view of a marked object: its id and its data, the position lifted by the
+/// interface's marker height offset and the percentage as a fraction.
+class MarkerTarget {
+ public:
+  MarkerTarget(ecs::PackedId id, IMarkedObject* source) : Id(id), Source(source) {}
+  ecs::PackedId Id;
+  IMarkedObject* Source;
+  engine::Vector3 GetPosition() const;
+  engine::Vector3 GetForward() const { return Source->GetMarkForward(); }
+  int32_t GetKind() const { return Source->GetMarkKind(); }
+  int32_t GetTeam() const { return Source->GetMarkTeam(); }
+  float GetFraction() const { return Source->GetMarkPercent() / 100.0f; }
+  bool IsMarkedFor(int32_t team) const { return Source->IsMarkedFor(team); }
+};
+
+}  // namespace kestrel::settings

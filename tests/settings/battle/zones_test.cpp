@@ -1,0 +1,135 @@
+// Device zones by key, the zone screen effect's modes and the markers' view
+// of a marked object.
+
+#include <gtest/gtest.h>
+
+#include "battle/BattleManager.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "settings/battle/Zones.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::settings {
+namespace {
+
+struct Zone final : IBattleZone {
+  int32_t key, owner;
+  engine::Vector3 centre;
+  engine::Ref<engine::GameObject> shape = engine::GameObject::Create("zone");
+  Zone(int32_t k, int32_t o, engine::Vector3 c) : key(k), owner(o), centre(c) {}
+  int32_t GetKey() const override { return key; }
+  int32_t GetOwnerId() const override { return owner; }
+  bool Contains(const engine::Vector3& p) const override { return engine::Vector3::Distance(p, centre) < 1; }
+  engine::Ref<engine::Object> GetShapeObject() const override { return engine::Ref<engine::Object>(shape.get()); }
+};
+
+class Zones : public ::testing::Test {
+ protected:
+  Zones() { battle::BattleManager::Begin(); }
+  ~Zones() override { battle::BattleManager::End(); }
+  engine::Player player_;
+};
+
+TEST_F(Zones, TheRegistryKeepsTheFirstZoneOfAKeyAndSkipsTheAskersOwn) {
+  BattleZoneRegistry* registry = BattleZoneRegistry::Ensure();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(BattleZoneRegistry::Ensure(), registry) << "one per battle";
+  Zone mine(1, 7, {0, 0, 0}), theirs(2, 8, {5, 0, 0}), twin(2, 9, {0, 0, 0});
+  registry->Register(&mine);
+  registry->Register(&theirs);
+  {
+    kestrel::testing::LogCapture log;
+    registry->Register(&twin);
+    registry->Register(nullptr);
+    EXPECT_EQ(log.Errors(), 2u);
+  }
+  EXPECT_EQ(registry->Find(2), &theirs) << "the first zone of a key stays";
+  EXPECT_FALSE(ZoneQuery::IsInTeamZone(7, {0, 0, 0})) << "the asker's own zone";
+  EXPECT_TRUE(ZoneQuery::IsInTeamZone(8, {0, 0, 0}));
+  EXPECT_TRUE(ZoneQuery::IsInTeamZone(7, {5, 0, 0.5f}));
+  EXPECT_FALSE(ZoneQuery::IsInTeamZone(7, {9, 0, 0}));
+
+  EXPECT_TRUE(registry->Remove(1));
+  EXPECT_FALSE(registry->Remove(1));
+  player_.Tick();  // destroys land at the end of the frame
+  EXPECT_FALSE(engine::IsAlive(mine.shape.get())) << "its shape goes with it";
+  registry->DestroyAll();
+  EXPECT_EQ(registry->Count(), 0u);
+  player_.Tick();
+  EXPECT_FALSE(engine::IsAlive(theirs.shape.get()));
+  EXPECT_TRUE(engine::IsAlive(twin.shape.get())) << "a refused zone is not the registry's";
+}
+
+TEST_F(Zones, WithoutABattleNoPointIsInAZone) {
+  battle::BattleManager::End();
+  EXPECT_EQ(BattleZoneRegistry::Ensure(), nullptr);
+  EXPECT_FALSE(ZoneQuery::IsInTeamZone(1, {}));
+  battle::BattleManager::Begin();
+}
+
+TEST_F(Zones, AShapeHoldsThePointsOfItsCollider) {
+  engine::Ref<engine::GameObject> box = engine::GameObject::Create("box");
+  box->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 2});
+  engine::Physics::SyncTransforms();
+  ZoneShape shape{engine::Ref<engine::Object>(box.get())};
+  EXPECT_TRUE(shape.Contains({0.5f, 0, 0}));
+  EXPECT_FALSE(shape.Contains({1.5f, 0, 0}));
+  shape.Destroy();
+  EXPECT_FALSE(shape.Contains({0, 0, 0})) << "no shape holds nothing";
+}
+
+struct EffectBehaviour final : engine::Behaviour {};
+
+struct Flags final : IZoneEffectFlags {
+  bool a = false, b = false;
+  bool GetFlagA() const override { return a; }
+  bool GetFlagB() const override { return b; }
+};
+
+TEST_F(Zones, TheScreenEffectModesByTheZonesFlags) {
+  ZoneScreenEffect& effect = *battle::BattleManager::GetInstance()->gameObject()->AddComponent<ZoneScreenEffect>();
+  effect.effect = battle::BattleManager::GetInstance()->gameObject()->AddComponent<EffectBehaviour>();
+  Flags zone;
+  struct Case {
+    bool a, b;
+    bool enabled;
+    float amount;
+  } cases[] = {{true, false, true, 1}, {true, true, true, 1}, {false, true, true, 0}, {false, false, false, 0}};
+  for (const Case& c : cases) {
+    zone.a = c.a;
+    zone.b = c.b;
+    effect.SetAmount(0.5f);
+    ZoneScreenEffect::Apply(&zone);
+    EXPECT_EQ(effect.IsEnabled(), c.enabled) << c.a << c.b;
+    EXPECT_EQ(effect.effect->enabled(), c.enabled);
+    if (c.enabled) EXPECT_EQ(effect.GetAmount(), c.amount);
+  }
+  effect.SetAmount(1.7f);
+  EXPECT_EQ(effect.GetAmount(), 1.0f);
+  effect.SetAmount(-0.2f);
+  EXPECT_EQ(effect.GetAmount(), 0.0f);
+  effect.SetMode(2);
+  effect.SetMode(3);
+  EXPECT_TRUE(effect.IsEnabled()) << "mode 3 changes nothing";
+  EXPECT_EQ(effect.GetAmount(), 1.0f);
+  ZoneScreenEffect::Apply(nullptr);
+  EXPECT_FALSE(effect.IsEnabled()) << "no zone and nothing followed";
+}
+
+struct Marked final : IMarkedObject {
+  engine::Vector3 GetMarkPosition() const override { return {1, 2, 3}; }
+  float GetMarkPercent() const override { return 40; }
+};
+
+TEST_F(Zones, AMarkerTargetGivesAFractionAndTheLiftedPosition) {
+  Marked marked;
+  MarkerTarget target(ecs::PackedId(5), &marked);
+  EXPECT_FLOAT_EQ(target.GetFraction(), 0.4f);
+  EXPECT_EQ(target.GetPosition().x, 1.0f);
+  EXPECT_EQ(target.Id, ecs::PackedId(5));
+}
+
+}  // namespace
+}  // namespace kestrel::settings
