@@ -1,40 +1,115 @@
 #include "battle/session/SpectatorRoster.h"
 
+#include <algorithm>
+
 #include "battle/BattleContext.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "core/PackedIdUtil.h"
 
 namespace kestrel::battle {
 
+namespace {
+IBattleCharacter* CharacterOf(IBattleAgent* agent) { return agent ? agent->GetCharacter() : nullptr; }
+}  // namespace
+
 SpectatorRoster::SpectatorRoster(std::map<int, IBattleAgent*> players, IBattleAgent* localAgent)
     : players_(std::move(players)) {
+  std::vector<std::pair<uint32_t, IBattleAgent*>> byId;
+  for (const auto& [id, agent] : players_) byId.emplace_back(static_cast<uint32_t>(id), agent);
+  std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [id, agent] : byId) order_.push_back(agent);
+  IBattleAgent* first = nullptr;
   for (const auto& [id, agent] : players_) {
-    if (agent == localAgent) {
-      watchedId_ = id;
+    if (agent == localAgent) first = agent;
+  }
+  if (!first && !players_.empty()) first = players_.begin()->second;
+  SetTarget(first);
+}
+
+int SpectatorRoster::GetWatchedId() const {
+  for (const auto& [id, agent] : players_) {
+    if (agent == current_ && current_) return id;
+  }
+  return 0;
+}
+
+IBattleCharacter* SpectatorRoster::GetWatchedCharacter() const { return CharacterOf(current_); }
+
+void SpectatorRoster::SetTarget(IBattleAgent* agent) {
+  if (agent == current_) return;
+  if (auto* old = dynamic_cast<IWatchedAgent*>(current_)) old->OnWatchStop();
+  current_ = agent;
+  if (auto* now = dynamic_cast<IWatchedAgent*>(current_)) now->OnWatchStart(*this);
+}
+
+bool SpectatorRoster::Qualifies(IBattleAgent* agent) const {
+  IBattleCharacter* c = CharacterOf(agent);
+  return agent != current_ && c && !c->IsBlocked();
+}
+
+void SpectatorRoster::Next() {
+  const int n = static_cast<int>(order_.size());
+  if (n == 0) return;
+  const int stop = index_ > 0 && index_ < n ? index_ : n;
+  for (;;) {
+    index_ = index_ + 1 >= n ? 0 : index_ + 1;
+    if (Qualifies(order_[static_cast<size_t>(index_)])) {
+      SetTarget(order_[static_cast<size_t>(index_)]);
       return;
     }
+    if (index_ + 1 == stop) return;
   }
-  if (!players_.empty()) watchedId_ = players_.begin()->first;
 }
 
-IBattleAgent* SpectatorRoster::GetWatched() const {
-  auto it = players_.find(watchedId_);
-  return it == players_.end() ? nullptr : it->second;
-}
-
-IBattleCharacter* SpectatorRoster::GetWatchedCharacter() const {
-  IBattleAgent* agent = GetWatched();
-  return agent ? agent->GetCharacter() : nullptr;
+void SpectatorRoster::Previous() {
+  const int n = static_cast<int>(order_.size());
+  if (n == 0) return;
+  const int stop = index_ >= 0 && index_ < n - 1 ? index_ + 1 : 0;
+  for (;;) {
+    index_ = index_ - 1 < 0 ? n - 1 : index_ - 1;
+    if (Qualifies(order_[static_cast<size_t>(index_)])) {
+      SetTarget(order_[static_cast<size_t>(index_)]);
+      return;
+    }
+    if (index_ == stop) return;
+  }
 }
 
 int SpectatorRoster::Advance() {
-  if (players_.empty()) return watchedId_ = 0;
-  auto it = players_.upper_bound(watchedId_);
-  watchedId_ = it == players_.end() ? players_.begin()->first : it->first;
-  return watchedId_;
+  Next();
+  return GetWatchedId();
 }
 
+bool SpectatorRoster::IsOutOfPlay(int characterId) const {
+  if (characterId == 0) return true;
+  auto it = players_.find(characterId);
+  if (it == players_.end()) return true;
+  IBattleCharacter* c = CharacterOf(it->second);
+  return !c || c->IsBlocked();
+}
+
+bool SpectatorRoster::IsFollowing(int characterId) const {
+  IBattleCharacter* c = CharacterOf(current_);
+  return c && c->GetCharacterId() == characterId;
+}
+
+bool SpectatorRoster::IsFollowedObject(ecs::PackedId id) const {
+  IBattleCharacter* c = CharacterOf(current_);
+  return c && id.ToUInt64() == PackedIdUtil::ComposeKindOwner(kCharacterKind, static_cast<uint32_t>(c->GetCharacterId()));
+}
+
+void SpectatorRoster::Notify(int32_t a, int32_t b, int32_t c) {
+  notice_ = Notice{a, b, c};
+  Noticed.Raise(notice_);
+}
+
+std::string SpectatorRoster::GetDisplayName(int characterId) { return BattleSession::GetCharacterDisplayName(characterId); }
+
 ICameraTarget* SpectatorRoster::GetCameraTarget() {
-  auto* focus = dynamic_cast<IFocusTarget*>(GetWatched());
+  IBattleCharacter* c = CharacterOf(current_);
+  if (c && c->IsBlocked() && outOfPlayTarget_) return outOfPlayTarget_->GetCameraTarget();
+  auto* focus = dynamic_cast<IFocusTarget*>(current_);
   return focus ? focus->GetCameraTarget() : nullptr;
 }
 

@@ -1,36 +1,85 @@
 #pragma once
 // The players the local player may watch (the local agent among them) and
 // the one watched now; as a focus it shows the watched player's camera target.
-// Made by the session on first need and kept by the battle manager. Main
-// thread only.
+// The order steps through the players by id, highest first, skipping those out
+// of play. Made by the session on first need and kept by the battle manager.
+// Main thread only.
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
+#include "battle/context/ContextEvent.h"
 #include "battle/session/Focus.h"
+#include "ecs/PackedId.h"
 
 namespace kestrel::battle {
 
 class IBattleAgent;
 class IBattleCharacter;
+class SpectatorRoster;
+
+/// An agent that hears when a spectator starts and stops watching it (agents may implement it).
+class IWatchedAgent {
+ public:
+  virtual ~IWatchedAgent() = default;
+  virtual void OnWatchStart(SpectatorRoster& spectator) = 0;
+  virtual void OnWatchStop() = 0;
+};
 
 class SpectatorRoster final : public IFocusTarget {
  public:
-  /// Watches the local agent first.
+  /// The kind of a character's packed id.
+  static constexpr uint32_t kCharacterKind = 10;
+  /// The record a notice carries.
+  struct Notice {
+    int32_t A = 0;
+    int32_t B = 0;
+    int32_t C = 0;
+  };
+
+  /// Watches the local agent first (else the first player by id).
   SpectatorRoster(std::map<int, IBattleAgent*> players, IBattleAgent* localAgent);
 
   /// The watched player's id, 0 when the roster is empty.
-  int GetWatchedId() const { return watchedId_; }
-  IBattleAgent* GetWatched() const;
+  int GetWatchedId() const;
+  IBattleAgent* GetWatched() const { return current_; }
   IBattleCharacter* GetWatchedCharacter() const;
-  /// Moves to the next player by id, wrapping round; gives the new id.
+  /// A new agent: the old one stops being watched, the new one (if any) starts; the same does nothing.
+  void SetTarget(IBattleAgent* agent);
+  /// The next (previous) player in the order who is in play and not the watched one; none keeps
+  /// the watched one.
+  void Next();
+  void Previous();
+  /// Next, then the watched id.
   int Advance();
+  /// True for id 0, an id not in the roster and a player whose character is out of play.
+  bool IsOutOfPlay(int characterId) const;
+  bool IsFollowing(int characterId) const;
+  /// Whether the id is the watched character's (kind 10, the character id as owner).
+  bool IsFollowedObject(ecs::PackedId id) const;
+  void Notify(int32_t a, int32_t b, int32_t c);
+  ContextEvent<Notice> Noticed;
+  /// The player's display name.
+  static std::string GetDisplayName(int characterId);
+
   const std::map<int, IBattleAgent*>& GetPlayers() const { return players_; }
+  const std::vector<IBattleAgent*>& GetOrder() const { return order_; }
+  int GetIndex() const { return index_; }
+  /// The session's own target, shown while the watched character is out of play (none: the agent's).
+  void SetOutOfPlayTarget(IFocusTarget* target) { outOfPlayTarget_ = target; }
 
   ICameraTarget* GetCameraTarget() override;
 
  private:
+  bool Qualifies(IBattleAgent* agent) const;
+
   std::map<int, IBattleAgent*> players_;
-  int watchedId_ = 0;
+  std::vector<IBattleAgent*> order_;
+  int index_ = -1;
+  IBattleAgent* current_ = nullptr;
+  IFocusTarget* outOfPlayTarget_ = nullptr;
+  Notice notice_;
 };
 
 }  // namespace kestrel::battle

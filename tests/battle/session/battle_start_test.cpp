@@ -270,7 +270,7 @@ TEST_F(BattleStartTest, TheRosterWatchesTheLocalAgentFirstAndIsKept) {
   ASSERT_NE(roster, nullptr);
   EXPECT_EQ(roster->GetWatchedId(), 1);
   EXPECT_EQ(roster->GetPlayers().size(), 3u);
-  EXPECT_EQ(roster->Advance(), 2);
+  EXPECT_EQ(roster->Advance(), 3) << "the order is highest id first";
   EXPECT_EQ(BattleSession::GetOrCreateRoster(), roster);
 }
 

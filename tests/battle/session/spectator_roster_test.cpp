@@ -1,0 +1,131 @@
+// The spectator's order and steps: highest id first, every other player
+// examined once from after the last step, those out of play skipped, and the
+// watched agent told when watching starts and stops.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/SpectatorRoster.h"
+#include "core/PackedIdUtil.h"
+
+namespace kestrel::battle {
+namespace {
+
+struct Body final : IBattleCharacter {
+  int id = 0;
+  bool blocked = false;
+  uint64_t GetPackedId() const override { return 0; }
+  int GetTeamId() const override { return 0; }
+  bool IsDead() const override { return false; }
+  int GetCharacterId() const override { return id; }
+  bool IsBlocked() const override { return blocked; }
+};
+
+struct Watched final : IBattleAgent, IWatchedAgent {
+  Body body;
+  std::vector<std::string>* log = nullptr;
+  void Tick() override {}
+  void Teardown() override {}
+  IBattleCharacter* GetCharacter() override { return &body; }
+  void OnWatchStart(SpectatorRoster&) override { log->push_back("start " + std::to_string(body.id)); }
+  void OnWatchStop() override { log->push_back("stop " + std::to_string(body.id)); }
+};
+
+class SpectatorRosterTest : public ::testing::Test {
+ protected:
+  /// Agents 7, 12 and 3; the local one is 7.
+  SpectatorRosterTest() {
+    for (int id : {7, 12, 3}) {
+      auto agent = std::make_unique<Watched>();
+      agent->body.id = id;
+      agent->log = &log_;
+      players_[id] = agent.get();
+      agents_[id] = std::move(agent);
+    }
+  }
+  std::unique_ptr<SpectatorRoster> Make() {
+    auto roster = std::make_unique<SpectatorRoster>(players_, agents_[7].get());
+    log_.clear();
+    return roster;
+  }
+  std::vector<std::string> log_;
+  std::map<int, std::unique_ptr<Watched>> agents_;
+  std::map<int, IBattleAgent*> players_;
+};
+
+TEST_F(SpectatorRosterTest, TheOrderIsHighestFirstAndTheLocalAgentIsWatched) {
+  auto roster = Make();
+  ASSERT_EQ(roster->GetOrder().size(), 3u);
+  EXPECT_EQ(roster->GetOrder()[0], agents_[12].get());
+  EXPECT_EQ(roster->GetOrder()[1], agents_[7].get());
+  EXPECT_EQ(roster->GetOrder()[2], agents_[3].get());
+  EXPECT_EQ(roster->GetWatchedId(), 7);
+  EXPECT_EQ(roster->GetIndex(), -1);
+  EXPECT_TRUE(roster->IsFollowing(7));
+  EXPECT_TRUE(roster->IsFollowedObject(ecs::PackedId(PackedIdUtil::ComposeKindOwner(10, 7))));
+  EXPECT_FALSE(roster->IsFollowedObject(ecs::PackedId(PackedIdUtil::ComposeKindOwner(9, 7))));
+  roster->SetTarget(agents_[7].get());
+  EXPECT_TRUE(log_.empty()) << "the watched agent again calls nothing";
+  roster->SetTarget(agents_[3].get());
+  EXPECT_EQ(log_, (std::vector<std::string>{"stop 7", "start 3"}));
+  EXPECT_TRUE(roster->IsOutOfPlay(0));
+  EXPECT_TRUE(roster->IsOutOfPlay(99));
+  agents_[12]->body.blocked = true;
+  EXPECT_TRUE(roster->IsOutOfPlay(12));
+  EXPECT_FALSE(roster->IsOutOfPlay(7));
+}
+
+TEST_F(SpectatorRosterTest, StepsExamineEveryOtherPositionOnceFromAfterTheLastStep) {
+  auto roster = Make();
+  // From -1 the positions 0, 1, 2 are examined: 12 and 7 (watched) are passed over when 12 is out.
+  agents_[12]->body.blocked = true;
+  roster->Next();
+  EXPECT_EQ(roster->GetWatchedId(), 3);
+  EXPECT_EQ(roster->GetIndex(), 2);
+  agents_[12]->body.blocked = false;
+  roster->Next();
+  EXPECT_EQ(roster->GetWatchedId(), 12) << "wrapped round to position 0";
+  roster->Next();  // from position 0: 7 at position 1
+  EXPECT_EQ(roster->GetWatchedId(), 7);
+  EXPECT_EQ(roster->GetIndex(), 1);
+  agents_[3]->body.blocked = true;
+  roster->Next();  // from position 1: 2 (out of play), then 0
+  EXPECT_EQ(roster->GetWatchedId(), 12);
+  EXPECT_EQ(roster->GetIndex(), 0);
+
+  roster->Previous();
+  EXPECT_EQ(roster->GetWatchedId(), 7) << "backwards from position 0 wraps to 2 (out), then 1";
+  agents_[12]->body.blocked = true;
+  log_.clear();
+  roster->Next();
+  roster->Previous();
+  EXPECT_EQ(roster->GetWatchedId(), 7) << "everyone else out of play keeps the watched agent";
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SpectatorRosterTest, ANoticeReachesItsSubscribers) {
+  auto roster = Make();
+  SpectatorRoster::Notice seen;
+  int calls = 0;
+  const ContextEvent<SpectatorRoster::Notice>::HandlerType h([&](const SpectatorRoster::Notice& n) {
+    seen = n;
+    ++calls;
+  });
+  roster->Notify(1, 2, 3);  // nobody listens yet
+  roster->Noticed.Add(h);
+  roster->Notify(4, 5, 6);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen.C, 6);
+  roster->Noticed.Remove(h);
+  roster->Notify(7, 8, 9);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace kestrel::battle
