@@ -56,10 +56,8 @@ void SettingsView::OnBindControls() {
   contentRoot_ = FindObject(root, kContentPath);
   closeButton_ = FindObject(root, kCloseButtonPath);
   mask_ = FindObject(root, kMaskPath);
-  if (auto bar = FindObject(root, kTabBarPath)) {
-    tabBar_ = bar->GetComponent<OptionGroup>();
-    if (!tabBar_) tabBar_ = bar->AddComponent<OptionGroup>();
-  }
+  auto bar = FindObject(root, kTabBarPath);
+  tabBar_ = std::make_unique<OptionGroup>(bar ? bar->transform() : engine::Ref<engine::Transform>());
   for (int i = 0; i < kPageCount; ++i) {
     auto page = FindObject(contentRoot_, kPagePrefix + std::to_string(i));
     auto made = std::make_unique<SettingsPage>(page ? page->transform() : engine::Ref<engine::Transform>(), i, this);
@@ -71,7 +69,7 @@ void SettingsView::OnBindControls() {
 void SettingsView::OnAddListeners() {
   OnClick(closeButton_, [this] { HideSelf(); });
   OnClick(mask_, [this] { HideSelf(); });
-  if (tabBar_) tabBar_->Changed.AddListener([this](int id) { SelectTab(id); });
+  tabBar_->AddChanged(Callback<int>([this](const int& id) { SelectTab(id); }));
 }
 
 void SettingsView::CloseAll() {
@@ -93,8 +91,12 @@ void SettingsView::OnHide() {
 
 void SettingsView::OnDestroying() {
   BaseView::OnDestroying();
+  CloseAll();
+  current_ = nullptr;
   SaveSettings();
 }
+
+void SettingsView::DoRefresh() { SaveSettings(); }
 
 ISettingsPage* SettingsView::Page(int id) const {
   auto it = tabs_.find(id);

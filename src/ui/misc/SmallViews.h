@@ -13,6 +13,7 @@
 #include "ui/BaseView.h"
 #include "ui/panels/PanelForms.h"
 #include "ui/panels/hints/HintHandlers.h"
+#include "ui/panels/settings/OptionGroup.h"
 
 namespace kestrel::util {
 class SettingsStore;
@@ -44,19 +45,22 @@ class SettingsView : public BaseView {
   void OnShow(const std::any& data) override;
   void OnHide() override;
   void OnDestroying() override;
+  /// Saves the settings store.
+  void DoRefresh() override;
   /// Closes the open page (unless it is this one) and opens the page of the id.
   void SelectTab(int id);
 
   ISettingsPage* Current() const { return current_; }
   ISettingsPage* Page(int id) const;
-  const engine::Ref<OptionGroup>& TabBar() const { return tabBar_; }
+  /// The page strip: one option per child of the tab container.
+  OptionGroup* TabBar() const { return tabBar_.get(); }
 
  private:
   void CloseAll();
   static void SaveSettings();
 
   engine::Ref<engine::GameObject> closeButton_, mask_;
-  engine::Ref<OptionGroup> tabBar_;
+  std::unique_ptr<OptionGroup> tabBar_;
   std::map<int, std::unique_ptr<ISettingsPage>> tabs_;
   ISettingsPage* current_ = nullptr;
   engine::Ref<engine::GameObject> contentRoot_;

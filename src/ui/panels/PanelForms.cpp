@@ -6,11 +6,6 @@
 
 namespace kestrel::ui {
 
-void OptionGroup::Select(int index, bool notify) {
-  selected_ = index;
-  if (notify) Changed.Invoke(index);
-}
-
 void SettingsPage::Show(const ViewArgs& args) {
   (void)args;
   shown_ = true;

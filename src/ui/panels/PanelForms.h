@@ -1,7 +1,6 @@
 #pragma once
 // Least forms of panel pieces other screens use, grown by the panels' own
-// work: a row of options of which one is selected (a tab bar), the settings
-// pages a settings view switches between, the default hint presenter and the
+// work: the settings pages a settings view switches between, the default hint presenter and the
 // voice toggle widget. They record what they are asked. Main thread only.
 
 #include <memory>
@@ -14,21 +13,6 @@
 #include "ui/BaseView.h"
 
 namespace kestrel::ui {
-
-/// One selected option among several; Changed carries the selected index.
-class OptionGroup final : public engine::Behaviour {
- public:
-  engine::UiEvent<int> Changed;
-  int selected() const { return selected_; }
-  /// Marks the option; with `notify` raises Changed (also for the marked one).
-  void Select(int index, bool notify);
-  std::unique_ptr<engine::Component> Clone() const override {
-    return std::unique_ptr<engine::Component>(new OptionGroup(*this));
-  }
-
- private:
-  int selected_ = -1;
-};
 
 /// A page of the settings view.
 class ISettingsPage {
