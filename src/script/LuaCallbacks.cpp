@@ -15,7 +15,7 @@ struct Entries {
   std::array<std::shared_ptr<LuaFunctionRef>, 17> functions;
   std::shared_ptr<LuaFunctionRef> itemAction, itemCheck, logCount, query, dispatch, viewCommand;
   std::shared_ptr<LuaFunctionRef> bonusHidden, resultLists, queryPlayer, playerAction, rankDetail;
-  std::shared_ptr<LuaFunctionRef> endActionFlag, endAction;
+  std::shared_ptr<LuaFunctionRef> endActionFlag, endAction, bindAccount, accountTypes;
   std::shared_ptr<LuaTableRef> events, notify;
   std::vector<std::pair<int, std::function<void()>>> hooks;
   int nextHook = 1;
@@ -117,6 +117,8 @@ void LuaCallbacks::Init() {
   e.rankDetail = host.GetFunction(kRankDetailFunction);
   e.endActionFlag = host.GetFunction(kEndActionFlagFunction);
   e.endAction = host.GetFunction(kEndActionFunction);
+  e.bindAccount = host.GetFunction(kBindAccountFunction);
+  e.accountTypes = host.GetFunction(kAccountTypesFunction);
   auto hooks = e.hooks;
   for (const auto& [token, hook] : hooks) hook();
 }
@@ -326,6 +328,19 @@ bool LuaCallbacks::GetEndActionFlag() {
 void LuaCallbacks::RunEndAction(CompletionCallback done) {
   if (LuaFunctionRef* f = Defined(E().endAction)) f->Call({Callback(std::move(done))});
 }
+
+void LuaCallbacks::BindAccount(const std::string& type, std::function<void(bool)> done) {
+  LuaFunctionRef* f = Defined(E().bindAccount);
+  if (!f) {
+    Log::Error(std::string("scripts: no ") + kBindAccountFunction + " to bind " + type);
+    return;
+  }
+  f->Call({type, Callback([done = std::move(done)](const LuaArgs& results) {
+            if (done) done(!results.empty() && TrueAnswer(results));
+          })});
+}
+
+std::optional<std::vector<std::string>> LuaCallbacks::GetAccountTypes() { return StringList(Defined(E().accountTypes)); }
 
 bool LuaCallbacks::QueryPlayer(int64_t playerId) {
   LuaFunctionRef* f = Defined(E().queryPlayer);

@@ -58,6 +58,8 @@ class LuaCallbacks {
   static constexpr const char* kRankDetailFunction = "ShowRankDetail";
   static constexpr const char* kEndActionFlagFunction = "GetEndActionFlag";
   static constexpr const char* kEndActionFunction = "RunEndAction";
+  static constexpr const char* kBindAccountFunction = "BindAccount";
+  static constexpr const char* kAccountTypesFunction = "GetAccountTypes";
 
   /// Fetches every entry through LuaHost, then runs the init hooks in order.
   static void Init();
@@ -95,6 +97,10 @@ class LuaCallbacks {
   static bool GetEndActionFlag();
   static bool IsEndActionAllowed() { return CheckState(); }
   static void RunEndAction(CompletionCallback done);
+  /// Starts binding a sign-in account type; the scripts call `done` with the outcome (a missing function is logged).
+  static void BindAccount(const std::string& type, std::function<void(bool)> done);
+  /// The account types the scripts offer, in order; none without the function or a table.
+  static std::optional<std::vector<std::string>> GetAccountTypes();
   /// Entry 4, called by the game flow's notification function.
   static std::shared_ptr<LuaFunctionRef> GameNotifyFunction();
   static void RoomNotify(const LuaValue& a, const LuaValue& b, const LuaValue& c);

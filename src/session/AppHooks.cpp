@@ -15,6 +15,7 @@ struct Hooks {
   AppHooks::ServerDataHooks serverData;
   std::function<engine::Ref<engine::GameObject>()> musicEmitter;
   std::function<bool(const AppEvent&)> appEvents;
+  std::function<void()> restart;
 };
 Hooks& H() {
   static auto* hooks = new Hooks();
@@ -69,6 +70,12 @@ engine::Ref<engine::GameObject> AppHooks::MusicEmitter() {
 void AppHooks::SetAppEventPoster(std::function<bool(const AppEvent&)> poster) { H().appEvents = std::move(poster); }
 
 bool AppHooks::PostAppEvent(const AppEvent& event) { return H().appEvents ? H().appEvents(event) : false; }
+
+void AppHooks::SetRestartHook(std::function<void()> hook) { H().restart = std::move(hook); }
+
+void AppHooks::Restart() {
+  if (H().restart) H().restart();
+}
 
 void AppHooks::Clear() { H() = Hooks(); }
 

@@ -92,6 +92,10 @@ class AppHooks {
   static void SetAppEventPoster(std::function<bool(const AppEvent&)> poster);
   static bool PostAppEvent(const AppEvent& event);
 
+  /// The game's restart (managers reset, views closed); nothing without the hook.
+  static void SetRestartHook(std::function<void()> hook);
+  static void Restart();
+
   /// Back to no hooks (tests).
   static void Clear();
 };

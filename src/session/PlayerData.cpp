@@ -213,6 +213,8 @@ void PlayerData::Reset() {
   sections_.clear();
   records_.clear();
   suffixNumber_ = 0;
+  boundAccounts_.clear();
+  labelTextId_.clear();
 }
 
 void PlayerData::SetRecordField(const std::string& record, const std::string& field, int64_t value) {
@@ -234,6 +236,20 @@ int64_t PlayerData::GetRecordInt(const std::string& record, const std::string& f
   if (it == records_.end()) return fallback;
   auto f = it->second.find(field);
   return f == it->second.end() ? fallback : f->second;
+}
+
+bool PlayerData::IsAccountBound(const std::string& type) const {
+  return std::find(boundAccounts_.begin(), boundAccounts_.end(), type) != boundAccounts_.end();
+}
+
+bool AccountHelper::IsTypeOffered(const std::string& type, const std::vector<std::string>& offered) {
+  if (type == kFixedType) return true;
+  const PlayerData& player = PlayerData::GetInstance();
+  if (player.IsAccountBound(kFixedType)) return true;
+  for (const std::string& other : offered) {
+    if (other != kFixedType && other != type && player.IsAccountBound(other)) return false;
+  }
+  return true;
 }
 
 }  // namespace kestrel::session

@@ -37,6 +37,14 @@ struct ClientInfoRecord {
   std::vector<std::string> texts;
 };
 
+/// Which sign-in account types the settings page offers to bind.
+struct AccountHelper {
+  /// Always offered: the store's own account type.
+  static constexpr const char* kFixedType = "device";
+  /// The fixed type; any type while the fixed type is bound or none of the other offered types is.
+  static bool IsTypeOffered(const std::string& type, const std::vector<std::string>& offered);
+};
+
 class PlayerData final : public Singleton<PlayerData> {
  public:
   /// What the login texts and the client info start as.
@@ -88,6 +96,13 @@ class PlayerData final : public Singleton<PlayerData> {
   void SetStoredValueA(int32_t value) { storedA_ = value; }
   int32_t GetStoredValueB() const { return storedB_; }
   void SetStoredValueB(int32_t value) { storedB_ = value; }
+  /// The sign-in account types bound to the player.
+  const std::vector<std::string>& GetBoundAccounts() const { return boundAccounts_; }
+  void SetBoundAccounts(std::vector<std::string> types) { boundAccounts_ = std::move(types); }
+  bool IsAccountBound(const std::string& type) const;
+  /// A text id the server keeps as decimal digits (the settings page's second account label).
+  const std::string& GetLabelTextId() const { return labelTextId_; }
+  void SetLabelTextId(std::string id) { labelTextId_ = std::move(id); }
 
   void SetKeyedValue(const std::string& key, int64_t value) { keyed_[key] = value; }
   /// 0 when absent.
@@ -198,6 +213,8 @@ class PlayerData final : public Singleton<PlayerData> {
   std::vector<int32_t> characterIds_;
   int32_t storedA_ = 0;
   int32_t storedB_ = 0;
+  std::vector<std::string> boundAccounts_;
+  std::string labelTextId_;
   std::map<std::string, int64_t> keyed_;
   std::vector<int64_t> permanentIds_;
   std::map<std::string, int32_t> namedValues_;

@@ -65,6 +65,7 @@ void InstallSessionHooks() {
   // A player value of 5 or 3 tells the scripts that the player came online or went offline.
   session::AppHooks::SetValueNotifier([](int value) { ScriptNotifier::OnStatusChanged(value); });
   session::AppHooks::SetFlowStateSource([] { return GameApp::GetInstance().GetFlowState(); });
+  session::AppHooks::SetRestartHook([] { GameApp::GetInstance().Restart(); });
   session::AppHooks::MatchFlowHooks match;
   match.switchSceneFlow = [](int state) { SceneFlow::GetInstance().SwitchTo(state); };
   match.hideFixedView = [] { GameFlow::GetInstance().HideFixedView(); };
