@@ -16,6 +16,7 @@ struct Hooks {
   std::function<engine::Ref<engine::GameObject>()> musicEmitter;
   std::function<bool(const AppEvent&)> appEvents;
   std::function<void()> restart;
+  std::function<void(int, bool)> reminders;
 };
 Hooks& H() {
   static auto* hooks = new Hooks();
@@ -75,6 +76,12 @@ void AppHooks::SetRestartHook(std::function<void()> hook) { H().restart = std::m
 
 void AppHooks::Restart() {
   if (H().restart) H().restart();
+}
+
+void AppHooks::SetReminderHook(std::function<void(int kind, bool on)> hook) { H().reminders = std::move(hook); }
+
+void AppHooks::SetReminderEnabled(int kind, bool on) {
+  if (H().reminders) H().reminders(kind, on);
 }
 
 void AppHooks::Clear() { H() = Hooks(); }

@@ -96,6 +96,10 @@ class AppHooks {
   static void SetRestartHook(std::function<void()> hook);
   static void Restart();
 
+  /// The local reminders of a kind (1 or 2) scheduled again or cancelled; nothing without the hook.
+  static void SetReminderHook(std::function<void(int kind, bool on)> hook);
+  static void SetReminderEnabled(int kind, bool on);
+
   /// Back to no hooks (tests).
   static void Clear();
 };

@@ -66,6 +66,7 @@ void InstallSessionHooks() {
   session::AppHooks::SetValueNotifier([](int value) { ScriptNotifier::OnStatusChanged(value); });
   session::AppHooks::SetFlowStateSource([] { return GameApp::GetInstance().GetFlowState(); });
   session::AppHooks::SetRestartHook([] { GameApp::GetInstance().Restart(); });
+  session::AppHooks::SetReminderHook([](int kind, bool on) { NotificationScheduler::GetInstance().SetKindEnabled(kind, on); });
   session::AppHooks::MatchFlowHooks match;
   match.switchSceneFlow = [](int state) { SceneFlow::GetInstance().SwitchTo(state); };
   match.hideFixedView = [] { GameFlow::GetInstance().HideFixedView(); };

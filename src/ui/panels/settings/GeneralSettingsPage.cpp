@@ -25,7 +25,7 @@ namespace kestrel::ui {
 namespace {
 
 util::GeneralSettings* Display() {
-  util::SettingsStore* store = SettingsView::GetStore();
+  util::SettingsStore* store = SettingsView::GetStore();  // the pages' store
   return store ? &store->Record().general : nullptr;
 }
 
@@ -91,7 +91,7 @@ std::vector<std::string> AccountTypes() {
 }  // namespace
 
 GeneralSettingsPage::GeneralSettingsPage(engine::Ref<engine::Transform> root, int index, BaseView* owner)
-    : index_(index), owner_(owner), root_(std::move(root)), rootObject_(root_ ? root_->gameObject() : nullptr) {
+    : SettingsPageBase(std::move(root), index, owner) {
   Bind();
   Subscribe();
   PrepareTooltip();
@@ -140,12 +140,12 @@ void GeneralSettingsPage::PrepareTooltip() {
 }
 
 void GeneralSettingsPage::Show(const ViewArgs& /*args*/) {
-  if (rootObject_ && !rootObject_->activeInHierarchy()) rootObject_->SetActive(true);
+  ShowRoot();
   Refresh();
 }
 
 void GeneralSettingsPage::Hide() {
-  if (rootObject_ && rootObject_->activeInHierarchy()) rootObject_->SetActive(false);
+  HideRoot();
   if (ViewManager* views = owner_ ? owner_->GetManager() : nullptr) {
     views->SendToView<FloatingTooltipView>({static_cast<int>(FloatingTooltipView::kHide)});
   }

@@ -14,10 +14,11 @@
 #include "ui/BaseView.h"
 #include "ui/panels/PanelForms.h"
 #include "ui/panels/settings/OptionGroup.h"
+#include "ui/panels/settings/SettingsPageBase.h"
 
 namespace kestrel::ui {
 
-class GeneralSettingsPage final : public ISettingsPage {
+class GeneralSettingsPage final : public SettingsPageBase {
  public:
   static constexpr const char* kContentPath = "Content";
   static constexpr const char* kFrameRatePath = "FrameRate";
@@ -53,8 +54,6 @@ class GeneralSettingsPage final : public ISettingsPage {
   GeneralSettingsPage(engine::Ref<engine::Transform> root, int index, BaseView* owner);
   ~GeneralSettingsPage() override;
 
-  int GetIndex() const override { return index_; }
-  BaseView* GetOwner() const { return owner_; }
   void Show(const ViewArgs& args) override;
   void Hide() override;
   void Refresh();
@@ -64,7 +63,6 @@ class GeneralSettingsPage final : public ISettingsPage {
   OptionGroup& frameRateGroup() { return *groups_[kFrameRateGroup]; }
   OptionGroup& qualityGroup() { return *groups_[kQualityGroup]; }
   OptionGroup& group(int i) { return *groups_[static_cast<size_t>(i)]; }
-  const engine::Ref<engine::Transform>& root() const { return root_; }
   engine::Ref<engine::Transform> content() const;
   int clickHandlers() const { return bindHandlers_; }
 
@@ -76,10 +74,6 @@ class GeneralSettingsPage final : public ISettingsPage {
   void PrepareTooltip();
   void OnBindClicked(const std::string& type);
 
-  int index_;
-  BaseView* owner_;
-  engine::Ref<engine::Transform> root_;
-  engine::Ref<engine::GameObject> rootObject_;
   std::array<std::unique_ptr<OptionGroup>, 8> groups_;
   int bindHandlers_ = 0;
   /// Lets a binding that completes after the page is gone do nothing.
