@@ -17,6 +17,7 @@ struct Hooks {
   std::function<bool(const AppEvent&)> appEvents;
   std::function<void()> restart;
   std::function<void(int, bool)> reminders;
+  std::function<void(int, int)> voiceVolume;
 };
 Hooks& H() {
   static auto* hooks = new Hooks();
@@ -82,6 +83,12 @@ void AppHooks::SetReminderHook(std::function<void(int kind, bool on)> hook) { H(
 
 void AppHooks::SetReminderEnabled(int kind, bool on) {
   if (H().reminders) H().reminders(kind, on);
+}
+
+void AppHooks::SetVoiceVolumeHook(std::function<void(int which, int value)> hook) { H().voiceVolume = std::move(hook); }
+
+void AppHooks::SetVoiceVolume(int which, int value) {
+  if (H().voiceVolume) H().voiceVolume(which, value);
 }
 
 void AppHooks::Clear() { H() = Hooks(); }

@@ -100,6 +100,10 @@ class AppHooks {
   static void SetReminderHook(std::function<void(int kind, bool on)> hook);
   static void SetReminderEnabled(int kind, bool on);
 
+  /// The voice scripts' two volumes (0 the first, 1 the second), applied only while the voice module is available.
+  static void SetVoiceVolumeHook(std::function<void(int which, int value)> hook);
+  static void SetVoiceVolume(int which, int value);
+
   /// Back to no hooks (tests).
   static void Clear();
 };

@@ -66,6 +66,14 @@ void InstallSessionHooks() {
   session::AppHooks::SetValueNotifier([](int value) { ScriptNotifier::OnStatusChanged(value); });
   session::AppHooks::SetFlowStateSource([] { return GameApp::GetInstance().GetFlowState(); });
   session::AppHooks::SetRestartHook([] { GameApp::GetInstance().Restart(); });
+  session::AppHooks::SetVoiceVolumeHook([](int which, int value) {
+    battle::VoiceChatBridge& voice = battle::VoiceChatBridge::GetInstance();
+    if (which == 0) {
+      voice.SetVoiceVolumeA(value);
+    } else {
+      voice.SetVoiceVolumeB(value);
+    }
+  });
   session::AppHooks::SetReminderHook([](int kind, bool on) { NotificationScheduler::GetInstance().SetKindEnabled(kind, on); });
   session::AppHooks::MatchFlowHooks match;
   match.switchSceneFlow = [](int state) { SceneFlow::GetInstance().SwitchTo(state); };
