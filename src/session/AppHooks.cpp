@@ -18,6 +18,7 @@ struct Hooks {
   std::function<void()> restart;
   std::function<void(int, bool)> reminders;
   std::function<void(int, int)> voiceVolume;
+  std::function<bool()> voiceAvailable;
 };
 Hooks& H() {
   static auto* hooks = new Hooks();
@@ -90,6 +91,10 @@ void AppHooks::SetVoiceVolumeHook(std::function<void(int which, int value)> hook
 void AppHooks::SetVoiceVolume(int which, int value) {
   if (H().voiceVolume) H().voiceVolume(which, value);
 }
+
+void AppHooks::SetVoiceAvailableSource(std::function<bool()> source) { H().voiceAvailable = std::move(source); }
+
+bool AppHooks::IsVoiceAvailable() { return H().voiceAvailable && H().voiceAvailable(); }
 
 void AppHooks::Clear() { H() = Hooks(); }
 

@@ -104,6 +104,10 @@ class AppHooks {
   static void SetVoiceVolumeHook(std::function<void(int which, int value)> hook);
   static void SetVoiceVolume(int which, int value);
 
+  /// Whether the voice module is active (false without the source).
+  static void SetVoiceAvailableSource(std::function<bool()> source);
+  static bool IsVoiceAvailable();
+
   /// Back to no hooks (tests).
   static void Clear();
 };

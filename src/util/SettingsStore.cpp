@@ -104,4 +104,36 @@ void SettingsStore::Save() {
   YamlUtil::SerializeFile(GetPath(), record_);
 }
 
+namespace {
+Callback<>& VoiceChanged() {
+  static Callback<> changed;
+  return changed;
+}
+}  // namespace
+
+bool VoiceSettings::IsSpeakerOn() const { return store_.Record().audio.speakerOn; }
+bool VoiceSettings::IsMicOn() const { return store_.Record().audio.micOn; }
+
+void VoiceSettings::SetSpeakerOn(bool on) {
+  if (store_.Record().audio.speakerOn == on) return;
+  store_.Record().audio.speakerOn = on;
+  NotifyChanged();
+}
+
+void VoiceSettings::SetMicOn(bool on) {
+  if (store_.Record().audio.micOn == on) return;
+  store_.Record().audio.micOn = on;
+  NotifyChanged();
+}
+
+void VoiceSettings::AddChangedListener(const Callback<>& listener) { VoiceChanged() = VoiceChanged() + listener; }
+void VoiceSettings::RemoveChangedListener(const Callback<>& listener) { VoiceChanged() = VoiceChanged() - listener; }
+
+void VoiceSettings::NotifyChanged() {
+  const Callback<> hold = VoiceChanged();
+  if (!hold.empty()) hold();
+}
+
+size_t VoiceSettings::ListenerCount() { return VoiceChanged().size(); }
+
 }  // namespace kestrel::util

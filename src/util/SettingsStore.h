@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <memory>
+
+#include "core/Callback.h"
 
 namespace kestrel::util {
 
@@ -113,6 +116,27 @@ struct SettingsRecord {
   }
 };
 
+class SettingsStore;
+
+/// The store's two voice switches, with one change event for the process
+/// (there is one store): whoever switches them tells the event.
+class VoiceSettings {
+ public:
+  explicit VoiceSettings(SettingsStore& store) : store_(store) {}
+  bool IsSpeakerOn() const;
+  bool IsMicOn() const;
+  /// Each raises the change event when the value changed.
+  void SetSpeakerOn(bool on);
+  void SetMicOn(bool on);
+  static void AddChangedListener(const Callback<>& listener);
+  static void RemoveChangedListener(const Callback<>& listener);
+  static void NotifyChanged();
+  static size_t ListenerCount();
+
+ private:
+  SettingsStore& store_;
+};
+
 class SettingsStore {
  public:
   static constexpr const char* kFolder = "settings";
@@ -141,10 +165,17 @@ class SettingsStore {
   SettingsRecord& Record() { return record_; }
   const SettingsRecord& Record() const { return record_; }
 
+  /// The voice switches' accessor, made on first use.
+  VoiceSettings& GetVoiceSettings() {
+    if (!voice_) voice_ = std::make_unique<VoiceSettings>(*this);
+    return *voice_;
+  }
+
  private:
   std::filesystem::path root_;
   std::string path_;
   SettingsRecord record_;
+  std::unique_ptr<VoiceSettings> voice_;
 };
 
 }  // namespace kestrel::util

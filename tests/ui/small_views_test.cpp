@@ -52,7 +52,13 @@ class SmallViews : public UiTestBase {
     } else if (name == VoiceStatusView::kPrefabName) {
       Under(Under(root, VoiceStatusView::kFirstButtonPath), VoiceStatusView::kFirstClickChild);
       Under(root, VoiceStatusView::kSecondButtonPath);
-      Under(root, VoiceStatusView::kIndicatorPath);
+      auto indicator = Under(root, VoiceStatusView::kIndicatorPath);
+      for (const char* button : {VoiceToggleWidget::kSpeakerPath, VoiceToggleWidget::kMicPath}) {
+        auto b = Under(indicator, button);
+        Under(b, VoiceToggleWidget::kOnPath)->AddComponent<engine::Image>();
+        Under(b, VoiceToggleWidget::kOffPath)->AddComponent<engine::Image>();
+        Under(b, VoiceToggleWidget::kClickPath);
+      }
     }
     return root;
   }

@@ -66,6 +66,7 @@ void InstallSessionHooks() {
   session::AppHooks::SetValueNotifier([](int value) { ScriptNotifier::OnStatusChanged(value); });
   session::AppHooks::SetFlowStateSource([] { return GameApp::GetInstance().GetFlowState(); });
   session::AppHooks::SetRestartHook([] { GameApp::GetInstance().Restart(); });
+  session::AppHooks::SetVoiceAvailableSource([] { return battle::VoiceChatBridge::GetInstance().IsEnabled(); });
   session::AppHooks::SetVoiceVolumeHook([](int which, int value) {
     battle::VoiceChatBridge& voice = battle::VoiceChatBridge::GetInstance();
     if (which == 0) {

@@ -82,6 +82,7 @@ void VoiceChatBridge::SetSpeaker(bool on) {
   }
   if (!on) SetMicrophone(false);
   Report();
+  util::VoiceSettings::NotifyChanged();
 }
 
 void VoiceChatBridge::SetMicrophone(bool on) {
@@ -94,6 +95,7 @@ void VoiceChatBridge::SetMicrophone(bool on) {
   }
   Call(kOnMicrophone, {on});
   Report();
+  util::VoiceSettings::NotifyChanged();
 }
 
 void VoiceChatBridge::PushSpeakerState() { Call(kOnSpeaker, {SpeakerOn()}); }
@@ -114,6 +116,7 @@ void VoiceChatBridge::ResetToggles() {
     microphone_ = false;
   }
   PushMicrophoneState();
+  util::VoiceSettings::NotifyChanged();
 }
 
 engine::Routine VoiceChatBridge::Poll() {

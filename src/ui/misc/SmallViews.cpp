@@ -8,6 +8,7 @@
 #include "ui/MatchSummaryView.h"
 #include "ui/PointerEventListener.h"
 #include "ui/ViewManager.h"
+#include "ui/panels/base/ControlBinding.h"
 #include "util/SettingsStore.h"
 
 namespace kestrel::ui {
@@ -150,8 +151,9 @@ void VoiceStatusView::OnBindControls() {
   auto root = GetGameObject();
   firstButton_ = FindObject(root, kFirstButtonPath);
   secondButton_ = FindObject(root, kSecondButtonPath);
-  indicator_ = std::make_unique<VoiceToggleWidget>(FindRect(root, kIndicatorPath));
-  indicator_->Refresh();
+  engine::Ref<engine::GameObject> indicator = FindObject(root, kIndicatorPath);
+  if (!indicator) throw ViewBindingError(std::string("voice status: no child '") + kIndicatorPath + "'");
+  indicator_ = std::make_unique<VoiceToggleWidget>(indicator->transform());
 }
 
 void VoiceStatusView::OnAddListeners() {

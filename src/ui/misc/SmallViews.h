@@ -14,6 +14,7 @@
 #include "ui/panels/PanelForms.h"
 #include "ui/panels/hints/HintHandlers.h"
 #include "ui/panels/settings/OptionGroup.h"
+#include "ui/panels/widgets/VoiceToggleWidget.h"
 
 namespace kestrel::util {
 class SettingsStore;

@@ -1,7 +1,6 @@
 #pragma once
 // Least forms of panel pieces other screens use, grown by the panels' own
-// work: the settings pages a settings view switches between, the default hint presenter and the
-// voice toggle widget. They record what they are asked. Main thread only.
+// work: the settings pages a settings view switches between, the default hint presenter. They record what they are asked. Main thread only.
 
 #include <memory>
 #include <string>
@@ -43,23 +42,6 @@ class SettingsPage final : public ISettingsPage {
   BaseView* view_;
   bool shown_ = false;
   int shows_ = 0, hides_ = 0;
-};
-
-/// Shows the two voice switches of the settings store in a rect.
-class VoiceToggleWidget {
- public:
-  explicit VoiceToggleWidget(engine::Ref<engine::RectTransform> area) : area_(std::move(area)) {}
-  void Refresh() { ++refreshes_; }
-  /// Stops following the voice settings.
-  void RemoveSettingsListener() { listening_ = false; }
-  bool listening() const { return listening_; }
-  int refreshCount() const { return refreshes_; }
-  const engine::Ref<engine::RectTransform>& area() const { return area_; }
-
- private:
-  engine::Ref<engine::RectTransform> area_;
-  bool listening_ = true;
-  int refreshes_ = 0;
 };
 
 }  // namespace kestrel::ui
