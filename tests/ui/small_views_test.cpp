@@ -15,6 +15,7 @@
 #include "ui/misc/SmallViews.h"
 #include "util/SettingsStore.h"
 #include "UiTestBase.h"
+#include "panels/settings/SettingsPrefabs.h"
 
 namespace kestrel::ui::testing {
 namespace {
@@ -39,11 +40,11 @@ class SmallViews : public UiTestBase {
     return go;
   }
   engine::Ref<engine::GameObject> Prefab(const std::string& name) {
+    if (name == FloatingTooltipView::kPrefabName) return TooltipPrefab();
     auto root = engine::GameObject::Create(name);
     engine::RectTransform::Of(root);
     if (name == SettingsView::kPrefabName) {
-      auto content = Under(root, SettingsView::kContentPath);
-      for (int i = 0; i < SettingsView::kPageCount; ++i) Under(content, SettingsView::kPagePrefix + std::to_string(i));
+      SettingsPagesInto(Under(root, SettingsView::kContentPath), SettingsView::kPagePrefix);
       Under(root, SettingsView::kCloseButtonPath);
       Under(root, SettingsView::kMaskPath);
       Under(root, SettingsView::kTabBarPath);
@@ -66,7 +67,10 @@ class SmallViews : public UiTestBase {
     engine::PointerEventData data;
     go->GetComponent<PointerEventListener>()->OnPointerClick(data);
   }
-  const SettingsPage* PageOf(SettingsView* v, int id) { return dynamic_cast<const SettingsPage*>(v->Page(id)); }
+  /// A page shows by activating its panel.
+  static bool Shown(SettingsView* v, int id) {
+    return v->GetGameObject()->transform()->Find(std::string(SettingsView::kContentPath) + "/" + SettingsView::kPagePrefix + std::to_string(id))->gameObject()->activeSelf();
+  }
   bool Saved() const { return std::filesystem::exists(dir.path() / util::SettingsStore::kFolder / util::SettingsStore::kFileName); }
 
   kestrel::testing::TempDir dir;
@@ -81,20 +85,20 @@ TEST_F(SmallViews, TheSettingsViewStartsOnTabZeroSwitchesPagesAndSavesWhenHidden
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->Current(), nullptr);
   EXPECT_EQ(view->Current()->GetIndex(), 0);
-  EXPECT_TRUE(PageOf(view, 0)->shown());
+  EXPECT_TRUE(Shown(view, 0));
 
   view->TabBar()->Select(3, true);
   EXPECT_EQ(view->Current()->GetIndex(), 3);
-  EXPECT_FALSE(PageOf(view, 0)->shown());
-  const int shows = PageOf(view, 3)->showCount();
-  const int hides = PageOf(view, 3)->hideCount();
+  EXPECT_FALSE(Shown(view, 0));
+  EXPECT_TRUE(Shown(view, 3));
+  view->Current()->Hide();
   view->SelectTab(3);
-  EXPECT_EQ(PageOf(view, 3)->showCount(), shows) << "the open tab is not opened again";
-  EXPECT_EQ(PageOf(view, 3)->hideCount(), hides) << "nor closed";
+  EXPECT_FALSE(Shown(view, 3)) << "the open tab is not opened again";
+  view->Current()->Show({});
 
   EXPECT_FALSE(Saved());
   vm.Hide<SettingsView>();
-  EXPECT_FALSE(PageOf(view, 3)->shown());
+  EXPECT_FALSE(Shown(view, 3));
   EXPECT_EQ(view->Current(), nullptr);
   EXPECT_TRUE(Saved()) << "hiding saves the settings";
 
@@ -108,6 +112,26 @@ TEST_F(SmallViews, TheSettingsViewStartsOnTabZeroSwitchesPagesAndSavesWhenHidden
   Click(close);
   EXPECT_FALSE(view->IsVisible()) << "the close button hides the view";
   EXPECT_TRUE(Saved());
+}
+
+TEST_F(SmallViews, PageEditsStayInMemoryUntilTheViewSavesAndTheFileHoldsThem) {
+  vm.Open<SettingsView>(5, std::any());
+  auto* view = vm.GetView<SettingsView>();
+  ASSERT_NE(view, nullptr);
+  auto content = view->GetGameObject()->transform()->Find(SettingsView::kContentPath);
+  Click(content->Find("Page0/Content/FrameRate/Fps40")->gameObject());
+  Click(content->Find("Page5/Content/ReminderA/Off")->gameObject());
+  EXPECT_EQ(store.Record().general.frameRate, 40);
+  EXPECT_FALSE(Saved()) << "in memory only";
+  view->Refresh();
+  EXPECT_TRUE(Saved()) << "a refresh saves";
+  Click(content->Find("Page1/Modes/ModeC")->gameObject());
+  vm.Close<SettingsView>();
+  util::SettingsStore readBack(dir.path());
+  readBack.Load();
+  EXPECT_EQ(readBack.Record().general.frameRate, 40);
+  EXPECT_FALSE(readBack.Record().reminder.kind1);
+  EXPECT_EQ(readBack.Record().slot.scheme, 2) << "saved before the view was destroyed";
 }
 
 TEST_F(SmallViews, TheHintViewTakesOverTheDefaultPresenterAndIgnoresHintsWhileHidden) {

@@ -9,6 +9,11 @@
 #include "ui/PointerEventListener.h"
 #include "ui/ViewManager.h"
 #include "ui/panels/base/ControlBinding.h"
+#include "ui/panels/settings/GeneralSettingsPage.h"
+#include "ui/panels/settings/OperationSettingsPage.h"
+#include "ui/panels/settings/ReminderSettingsPage.h"
+#include "ui/panels/settings/SensitivitySettingsPage.h"
+#include "ui/panels/widgets/FloatingTooltipView.h"
 #include "util/SettingsStore.h"
 
 namespace kestrel::ui {
@@ -59,11 +64,15 @@ void SettingsView::OnBindControls() {
   mask_ = FindObject(root, kMaskPath);
   auto bar = FindObject(root, kTabBarPath);
   tabBar_ = std::make_unique<OptionGroup>(bar ? bar->transform() : engine::Ref<engine::Transform>());
-  for (int i = 0; i < kPageCount; ++i) {
-    auto page = FindObject(contentRoot_, kPagePrefix + std::to_string(i));
-    auto made = std::make_unique<SettingsPage>(page ? page->transform() : engine::Ref<engine::Transform>(), i, this);
-    const int id = made->GetIndex();
-    tabs_[id] = std::move(made);
+  if (!contentRoot_) throw ViewBindingError(std::string("settings: no child '") + kContentPath + "'");
+  auto panel = [this](int i) { return BindChild(contentRoot_->transform(), kPagePrefix + std::to_string(i)); };
+  std::unique_ptr<ISettingsPage> pages[kPageCount] = {
+      std::make_unique<GeneralSettingsPage>(panel(0), 0, this),     std::make_unique<OperationSettingsPage>(panel(1), 1, this),
+      std::make_unique<SensitivitySettingsPage>(panel(2), 2, this), std::make_unique<AudioSettingsPage>(panel(3), 3, this),
+      std::make_unique<PlainSettingsPage>(panel(4), 4, this),       std::make_unique<ReminderSettingsPage>(panel(5), 5, this)};
+  for (auto& page : pages) {
+    const int id = page->GetIndex();
+    tabs_[id] = std::move(page);
   }
 }
 
@@ -189,6 +198,8 @@ void RegisterSmallViews() {
   add(static_cast<HintView*>(nullptr));
   add(static_cast<VoiceStatusView*>(nullptr));
   add(static_cast<MatchSummaryView*>(nullptr));
+  add(static_cast<FloatingTooltipView*>(nullptr));
+  add(static_cast<VoicePanelView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

@@ -18,7 +18,7 @@ class SettingsPageBase : public ISettingsPage {
       : index_(index), owner_(owner), root_(std::move(root)), rootObject_(root_ ? root_->gameObject() : nullptr) {}
 
   int GetIndex() const override { return index_; }
-  BaseView* GetOwner() const { return owner_; }
+  BaseView* GetOwner() const override { return owner_; }
   void Show(const ViewArgs& /*args*/) override { ShowRoot(); }
   void Hide() override { HideRoot(); }
   const engine::Ref<engine::Transform>& root() const { return root_; }

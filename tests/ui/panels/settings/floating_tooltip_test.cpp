@@ -11,6 +11,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/UiTestBase.h"
 #include "ui/ViewManager.h"
+#include "SettingsPrefabs.h"
 #include "ui/panels/widgets/FloatingTooltipView.h"
 
 namespace kestrel::ui::testing {
@@ -18,28 +19,17 @@ namespace {
 
 using View = FloatingTooltipView;
 
-engine::Ref<engine::GameObject> Make(const std::string& name, engine::Ref<engine::GameObject> parent = nullptr) {
-  auto go = engine::GameObject::Create(name);
-  if (parent) go->transform()->SetParent(parent->transform(), false);
-  engine::RectTransform::Of(go);
-  return go;
-}
-
 class Tooltip : public UiTestBase {
  protected:
   Tooltip() {
     engine::Screen::SetResolution(1920, 1080);
-    stage.SetMaker([](const std::string& path) {
-      auto root = Make(View::kPrefabName);
-      auto area = Make(View::kAreaPath, root);
-      auto rect = engine::RectTransform::Of(area);
+    stage.SetMaker([](const std::string&) {
+      auto root = TooltipPrefab();
+      auto rect = engine::RectTransform::Of(root->transform()->Find(View::kAreaPath)->gameObject());
       rect->SetAnchorMin({0.5f, 0.5f});
       rect->SetAnchorMax({0.5f, 0.5f});
       rect->SetSizeDelta({1920, 1080});
       rect->SetPivot({0.5f, 0.5f});
-      Make(View::kTextPath, Make(View::kTipPath, area))->AddComponent<engine::Text>();
-      Make(View::kCatcherPath, area);
-      (void)path;
       return root;
     });
     if (!vm.IsViewType(typeid(View))) vm.RegisterView<View>(View::kPrefabName);

@@ -20,6 +20,7 @@
 #include "ui/UiTestBase.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
+#include "SettingsPrefabs.h"
 #include "ui/panels/settings/GeneralSettingsPage.h"
 #include "ui/panels/widgets/FloatingTooltipView.h"
 #include "util/SettingsStore.h"
@@ -30,56 +31,9 @@ namespace {
 using Page = GeneralSettingsPage;
 using Go = engine::Ref<engine::GameObject>;
 
-Go Make(const std::string& path, const Go& parent) {
-  Go at = parent;
-  size_t start = 0;
-  while (true) {
-    const size_t slash = path.find('/', start);
-    const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    engine::Ref<engine::Transform> found = at ? at->transform()->Find(name) : nullptr;
-    if (!found) {
-      Go go = engine::GameObject::Create(name);
-      if (at) go->transform()->SetParent(at->transform(), false);
-      engine::RectTransform::Of(go);
-      found = go->transform();
-    }
-    at = found->gameObject();
-    if (slash == std::string::npos) return at;
-    start = slash + 1;
-  }
-}
-
-constexpr const char* kTypes[3] = {"device", "mail", "social"};
-
 Go PagePrefab() {
-  Go root = Make("Page0", nullptr);
-  Go c = Make(Page::kContentPath, root);
-  auto options = [&c](const char* group, const char* const* names, int n) {
-    for (int i = 0; i < n; ++i) Make(std::string(group) + "/" + names[i], c)->AddComponent<engine::Toggle>();
-  };
-  options(Page::kFrameRatePath, Page::kFrameRateOptions, 4);
-  options(Page::kQualityPath, Page::kQualityOptions, 4);
-  for (const char* g : {Page::kFlagAPath, Page::kFlagCPath, Page::kFlagBPath, Page::kFlagDPath}) options(g, Page::kOnOff, 2);
-  for (const char* g : {Page::kChoiceAPath, Page::kChoiceBPath}) options(g, Page::kThreeWay, 3);
-  for (const char* h : Page::kHelpPaths) Make(h, c);
-  Go account = Make(Page::kAccountPath, c);
-  for (const char* t : {Page::kPlayerIdPath, Page::kLabelPath, Page::kStatusPath}) Make(t, account)->AddComponent<engine::Text>();
-  for (const char* o : {Page::kRestartPath, Page::kMorePath, Page::kBoundPath}) Make(o, account);
-  for (const char* t : kTypes) {
-    Make(std::string(Page::kPrimaryPrefix) + t, account)->AddComponent<engine::Button>();
-    Make(std::string(Page::kSecondaryPrefix) + t, root);
-  }
-  Make(Page::kPopupPath, root);
-  return root;
-}
-
-Go TooltipPrefab() {
-  Go root = Make(FloatingTooltipView::kPrefabName, nullptr);
-  Make(std::string(FloatingTooltipView::kAreaPath) + "/" + FloatingTooltipView::kTipPath + "/" +
-           FloatingTooltipView::kTextPath,
-       root)
-      ->AddComponent<engine::Text>();
-  Make(std::string(FloatingTooltipView::kAreaPath) + "/" + FloatingTooltipView::kCatcherPath, root);
+  Go root = MakePath("Page0", nullptr);
+  GeneralPageInto(root);
   return root;
 }
 
@@ -112,7 +66,7 @@ class GeneralPage : public UiTestBase {
     session::PlayerData::GetInstance().SetPlayerId(4321);
     session::PlayerData::GetInstance().SetLabelTextId("77");
     stage.SetMaker([](const std::string& path) {
-      return path.ends_with(FloatingTooltipView::kPrefabName) ? TooltipPrefab() : Make("Host", nullptr);
+      return path.ends_with(FloatingTooltipView::kPrefabName) ? TooltipPrefab() : MakePath("Host", nullptr);
     });
     if (!vm.IsViewType(typeid(Host))) vm.RegisterView<Host>("Host");
     if (!vm.IsViewType(typeid(FloatingTooltipView))) vm.RegisterView<FloatingTooltipView>(FloatingTooltipView::kPrefabName);

@@ -15,6 +15,7 @@
 #include "ui/PointerEventListener.h"
 #include "ui/UiTestBase.h"
 #include "ui/misc/SmallViews.h"
+#include "SettingsPrefabs.h"
 #include "ui/panels/settings/SensitivitySettingsPage.h"
 #include "util/SettingsStore.h"
 
@@ -35,22 +36,8 @@ class SliderPages : public UiTestBase {
   }
   Go Slot(const std::string& name, const Go& parent) {
     Go slot = Child(name, parent);
-    Child(SliderItem::kRangePath, slot)->AddComponent<engine::Slider>();
-    Child(SliderItem::kLabelPath, slot)->AddComponent<engine::Text>();
-    Child(SliderItem::kMinusPath, slot);
-    Child(SliderItem::kPlusPath, slot);
+    SliderSlotInto(slot);
     return slot;
-  }
-  /// A group root with its sliders container (the named slots) and, when asked, the mode options.
-  Go Group(const std::string& name, const Go& parent, const std::vector<std::string>& slots, bool modes) {
-    Go g = Child(name, parent);
-    Go sliders = Child(SensitivityGroup::kSlidersPath, g);
-    for (const std::string& s : slots) Slot(s, sliders);
-    if (modes) {
-      Go m = Child(SensitivityGroup::kModesPath, g);
-      for (const char* n : SensitivityGroup::kModeNames) Child(n, m)->AddComponent<engine::Toggle>();
-    }
-    return g;
   }
   static void Click(const Go& go) {
     engine::PointerEventData e;
@@ -90,12 +77,7 @@ TEST_F(SliderPages, StepsRatiosAndPresetsKeepToTheLimits) {
 
 TEST_F(SliderPages, APresetRecomputesTheGroupAndMovingASliderGoesCustom) {
   Go root = Child("Page2");
-  Go content = Child(SensitivitySettingsPage::kContentPath, root);
-  for (int g = 0; g < 4; ++g) {
-    std::vector<std::string> slots;
-    for (int i = 1; i <= 6; ++i) slots.push_back(SensitivitySettingsPage::kSlotPrefix + std::to_string(i));
-    Group(SensitivitySettingsPage::kGroupNames[g], content, slots, g != 3);
-  }
+  SensitivityPageInto(root);
   SensitivitySettingsPage page(root->transform(), 2, nullptr);
   SensitivityGroup& g0 = page.group(0);
   auto& stored = store.Record().sensitivity.groups[0];
@@ -132,9 +114,7 @@ TEST_F(SliderPages, APresetRecomputesTheGroupAndMovingASliderGoesCustom) {
 
 TEST_F(SliderPages, AudioSlidersReachTheSoundEngineAndTheVoiceScripts) {
   Go root = Child("Page3");
-  Go content = Child(AudioSettingsPage::kContentPath, root);
-  Group(AudioSettingsPage::kGroupNames[0], content, {"SlotA", "SlotB", "SlotC", "SlotD"}, false);
-  Group(AudioSettingsPage::kGroupNames[1], content, {"SlotA", "SlotB"}, false);
+  AudioPageInto(root);
   AudioSettingsPage page(root->transform(), 3, nullptr);
   page.group(0).slider(3)->SetByRatio(0.379f);
   EXPECT_FLOAT_EQ(store.Record().audio.volumes[1], 37.9f) << "slider 3 is the second float";

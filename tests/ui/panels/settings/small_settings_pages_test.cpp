@@ -16,6 +16,7 @@
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/SmallViews.h"
+#include "SettingsPrefabs.h"
 #include "ui/panels/settings/OperationSettingsPage.h"
 #include "ui/panels/settings/ReminderSettingsPage.h"
 #include "util/SettingsStore.h"
@@ -46,18 +47,12 @@ class SmallPages : public UiTestBase {
   }
   Go OperationPrefab() {
     Go root = Child("Page1");
-    Go modes = Child(OperationSettingsPage::kModesPath, root);
-    for (const char* n : OperationSettingsPage::kOptionNames) Child(n, modes)->AddComponent<engine::Toggle>();
-    for (const char* n : OperationSettingsPage::kButtonNames) Child(n, modes);
+    OperationPageInto(root);
     return root;
   }
   Go ReminderPrefab() {
     Go root = Child("Page5");
-    Go content = Child(ReminderSettingsPage::kContentPath, root);
-    for (const char* g : {ReminderSettingsPage::kReminderAPath, ReminderSettingsPage::kReminderBPath}) {
-      Go group = Child(g, content);
-      for (const char* n : ReminderSettingsPage::kOnOff) Child(n, group)->AddComponent<engine::Toggle>();
-    }
+    ReminderPageInto(root);
     return root;
   }
   static void Click(const Go& go) {
