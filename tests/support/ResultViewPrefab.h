@@ -12,6 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "ui/LocalizedText.h"
+#include "ui/result/BattleResultView.h"
 #include "ui/result/ChanceRollGauge.h"
 #include "ui/result/ExperienceSection.h"
 #include "ui/result/MatchResultView.h"
@@ -113,6 +115,21 @@ inline engine::Ref<engine::GameObject> MakeMatchResultPrefab() {
   ResultChild(roll, G::kBonusPath)->AddComponent<engine::Text>();
   ResultChild(roll, G::kRewardPath)->AddComponent<engine::Text>();
   return root;
+}
+
+/// The battle result panel's marks, texts and four hidden reward lines below `panel`.
+inline void MakeBattleResultPanel(const engine::Ref<engine::GameObject>& panel) {
+  using P = ui::ResultPanel;
+  for (const char* p : {P::kSide1Path, P::kExtraPath, P::kDefeatPath, P::kSide2Path, P::kVictoryPath}) ResultChild(panel, p);
+  for (const char* p : {P::kOutcomePath, P::kScoreAPath, P::kScoreBPath}) ResultChild(panel, p)->AddComponent<engine::Text>();
+  ResultChild(panel, P::kModePath)->AddComponent<engine::Text>();
+  ResultChild(panel, P::kModePath)->AddComponent<ui::LocalizedText>();
+  for (int i = 0; i < P::kRewardLines; ++i) {
+    auto line = ResultChild(panel, P::kRewardLinePrefix + std::to_string(i));
+    ResultChild(line, P::kRewardNamePath)->AddComponent<engine::Text>();
+    ResultChild(line, P::kRewardValuePath)->AddComponent<engine::Text>();
+    line->SetActive(false);
+  }
 }
 
 }  // namespace kestrel::testing

@@ -21,6 +21,7 @@
 #include "ui/LanguageManager.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleControlView.h"
+#include "ui/battle/HudControlParts.h"
 #include "ui/battle/BattleMarkerView.h"
 #include "ui/battle/UnitControlView.h"
 #include "ui/battle/UnitMarkerView.h"
@@ -41,14 +42,6 @@ battle::BattleContext* Context() { return battle::ActiveBattle::GetContext(); }
 battle::BattleSession* Session() { return battle::ActiveBattle::GetSession(); }
 float Now() { return Session() ? Session()->GetNow() : 0.0f; }
 
-std::unique_ptr<HudButton> MakeButton(const engine::Ref<engine::Transform>& root, const char* path,
-                                      const engine::Ref<engine::GameObject>& userData = nullptr) {
-  BindChild(root, path);
-  std::unique_ptr<HudButton> button = HudButton::Create(root, path, userData);
-  if (!button) throw ViewBindingError(std::string("side-two controls: no button '") + path + "'");
-  button->SetState(0, true);
-  return button;
-}
 
 }  // namespace
 
@@ -101,13 +94,13 @@ void SideTwoControlView::OnBindControls() {
   engine::Ref<engine::Transform> root = GetTransform()->transform();
   lookPadObject_ = BindChild(root, kLookPadPath)->gameObject();
   lookPad_ = lookPadObject_->GetComponent<TouchPad>();
-  holdA_ = MakeButton(root, kHoldAPath);
-  toggle_ = MakeButton(root, kTogglePath);
+  holdA_ = MakeHudButton(root, kHoldAPath);
+  toggle_ = MakeHudButton(root, kTogglePath);
   toggle_->SetShownPrimary(false);
-  holdB_ = MakeButton(root, kHoldBPath, lookPadObject_);
-  sideB_ = MakeButton(root, kSideBPath);
-  sideA_ = MakeButton(root, kSideAPath);
-  progressAction_ = MakeButton(root, kProgressActionPath);
+  holdB_ = MakeHudButton(root, kHoldBPath, lookPadObject_);
+  sideB_ = MakeHudButton(root, kSideBPath);
+  sideA_ = MakeHudButton(root, kSideAPath);
+  progressAction_ = MakeHudButton(root, kProgressActionPath);
   icon_ = BindChild<engine::Image>(root, kIconPath);
   nameText_ = BindChild<engine::Text>(root, kNamePath);
   progressTransform_ = BindChild(root, kProgressPath);
@@ -363,13 +356,7 @@ void SideTwoControlView::UpdateAreaName() {
 }
 
 void SideTwoControlView::WriteInput() {
-  if (!lookPad_) return;
-  battle::InputState& in = battle::InputState::GetInstance();
-  in.TouchDelta = lookPad_->GetMaxDelta();
-  in.TouchPosition = lookPad_->Touches().IsEmpty() ? std::nullopt
-                                                   : std::optional<engine::Vector2>(lookPad_->GetFirstTouchPosition());
-  in.DragStarted = lookPad_->DragStarted();
-  in.SampleTouch();
+  if (lookPad_) WriteLookInput(*lookPad_);
 }
 
 void SideTwoControlView::OnReport(const battle::RevealList& list) {
@@ -384,21 +371,8 @@ void SideTwoControlView::OnReport(const battle::RevealList& list) {
 }
 
 void SideTwoControlView::OnUnitAlert(int32_t sideCode, ecs::PackedId id) {
-  battle::BattleContext* context = Context();
-  if (!context) return;
-  ecs::PackedId current;
-  if (sideCode == 1) {
-    auto* two = dynamic_cast<battle::ISideTwoControl*>(context->GetObjectB());
-    if (!two) return;
-    current = two->GetCurrentUnitId();
-  } else if (sideCode == 0) {
-    auto* one = dynamic_cast<battle::ISideUnitControl*>(context->GetObjectA());
-    if (!one) return;
-    current = one->GetCurrentUnitId();
-  } else {
-    return;
-  }
-  if (current == id) SetAlertVisible(true);
+  const std::optional<ecs::PackedId> driven = DrivenUnitOfSide(sideCode);
+  if (driven && *driven == id) SetAlertVisible(true);
 }
 
 void SideTwoControlView::Hold() {

@@ -19,6 +19,7 @@
 #include "settings/ConfigText.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleControlView.h"
+#include "ui/battle/HudControlParts.h"
 #include "ui/battle/LoadoutPanel.h"
 #include "ui/framework/SegmentBar.h"
 #include "ui/misc/HudWidgets.h"
@@ -40,13 +41,6 @@ float Now() {
   return session ? session->GetNow() : 0.0f;
 }
 
-std::unique_ptr<HudButton> MakeButton(const engine::Ref<engine::Transform>& root, const char* path) {
-  BindChild(root, path);
-  std::unique_ptr<HudButton> button = HudButton::Create(root, path, nullptr);
-  if (!button) throw ViewBindingError(std::string("spectate panel: no button '") + path + "'");
-  button->SetState(0, true);
-  return button;
-}
 
 }  // namespace
 
@@ -74,9 +68,9 @@ SpectatePanelView::~SpectatePanelView() = default;
 
 void SpectatePanelView::OnBindControls() {
   engine::Ref<engine::Transform> root = GetTransform()->transform();
-  next_ = MakeButton(root, kNextPath);
-  previous_ = MakeButton(root, kPreviousPath);
-  sideAction_ = MakeButton(root, kSideActionPath);
+  next_ = MakeHudButton(root, kNextPath);
+  previous_ = MakeHudButton(root, kPreviousPath);
+  sideAction_ = MakeHudButton(root, kSideActionPath);
   for (int i = 0; i < kSlots; ++i) {
     slots_[static_cast<size_t>(i)] = std::make_unique<SpectateSlotItem>(BindChild(root, kSlotPrefix + std::to_string(i)));
   }

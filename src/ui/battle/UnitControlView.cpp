@@ -20,6 +20,7 @@
 #include "ui/LanguageManager.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleControlView.h"
+#include "ui/battle/HudControlParts.h"
 #include "ui/battle/BattleMarkerView.h"
 #include "ui/battle/HudEffectSet.h"
 #include "ui/battle/MoveIndicators.h"
@@ -61,14 +62,6 @@ engine::Ref<engine::Image> ImageOf(const engine::Ref<engine::Transform>& t) {
   return t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
 }
 
-std::unique_ptr<HudButton> MakeButton(const engine::Ref<engine::Transform>& parent, const char* path,
-                                      const engine::Ref<engine::GameObject>& userData = nullptr) {
-  BindChild(parent, path);
-  std::unique_ptr<HudButton> button = HudButton::Create(parent, path, userData);
-  if (!button) throw ViewBindingError(std::string("unit controls: no button '") + path + "'");
-  button->SetState(0, true);
-  return button;
-}
 
 }  // namespace
 
@@ -171,15 +164,15 @@ void UnitControlView::OnBindControls() {
   lookPadObject_ = BindChild(main, kLookPadPath)->gameObject();
   lookPad_ = lookPadObject_->GetComponent<TouchPad>();
 
-  holdButtonA_ = MakeButton(main, kHoldAPath);
-  skipButton_ = MakeButton(main, kSkipPath);
+  holdButtonA_ = MakeHudButton(main, kHoldAPath);
+  skipButton_ = MakeHudButton(main, kSkipPath);
   skipButton_->SetShownPrimary(false);
-  skillButton_ = MakeButton(main, kSkillPath, lookPadObject_);
-  holdButtonB_ = MakeButton(main, kHoldBPath, lookPadObject_);
+  skillButton_ = MakeHudButton(main, kSkillPath, lookPadObject_);
+  holdButtonB_ = MakeHudButton(main, kHoldBPath, lookPadObject_);
 
   engine::Ref<engine::Transform> second = BindChild(root, kSecondPanelPath);
-  sideButtonA_ = MakeButton(second, kSideAPath);
-  sideButtonB_ = MakeButton(second, kSideBPath);
+  sideButtonA_ = MakeHudButton(second, kSideAPath);
+  sideButtonB_ = MakeHudButton(second, kSideBPath);
   entryParent_ = BindChild(second, kEntryParentPath);
   entryTemplate_ = BindChild(second, kEntryTemplatePath)->gameObject();
   unitIcon_ = BindChild<engine::Image>(second, kUnitIconPath);
@@ -196,11 +189,11 @@ void UnitControlView::OnBindControls() {
   tipText_ = tip->gameObject()->GetComponent<engine::Text>();
   tipObject_ = tip->gameObject();
   tipTransform_ = tip;
-  toggleButton_ = MakeButton(third, kTogglePath);
+  toggleButton_ = MakeHudButton(third, kTogglePath);
 
   alertObject_ = BindChild(root, kAlertPath)->gameObject();
-  counterButtonA_ = MakeButton(main, kCounterAPath);
-  counterButtonB_ = MakeButton(main, kCounterBPath, lookPadObject_);
+  counterButtonA_ = MakeHudButton(main, kCounterAPath);
+  counterButtonB_ = MakeHudButton(main, kCounterBPath, lookPadObject_);
 
   if (battle::BattleContext* context = Context()) side_ = dynamic_cast<battle::ISideUnitControl*>(context->GetObjectA());
   if (side_) {
@@ -619,12 +612,7 @@ void UnitControlView::WriteInput() {
   battle::InputState& in = battle::InputState::GetInstance();
   in.Move = joystick_->Direction();
   in.MoveMode = joystick_->GetMoveMode();
-  if (!side_->IsLookAllowed() || !lookPad_) return;
-  in.TouchDelta = lookPad_->GetMaxDelta();
-  in.TouchPosition = lookPad_->Touches().IsEmpty() ? std::nullopt
-                                                   : std::optional<engine::Vector2>(lookPad_->GetFirstTouchPosition());
-  in.DragStarted = lookPad_->DragStarted();
-  in.SampleTouch();
+  if (side_->IsLookAllowed() && lookPad_) WriteLookInput(*lookPad_);
 }
 
 // ---- events
@@ -641,21 +629,8 @@ void UnitControlView::OnSideTwoRevealed(const battle::RevealList& list) {
 }
 
 void UnitControlView::OnUnitDestroyed(int32_t sideCode, ecs::PackedId id) {
-  battle::BattleContext* context = Context();
-  if (!context) return;
-  ecs::PackedId current;
-  if (sideCode == 1) {
-    auto* two = dynamic_cast<battle::ISideTwoControl*>(context->GetObjectB());
-    if (!two) return;
-    current = two->GetCurrentUnitId();
-  } else if (sideCode == 0) {
-    auto* one = dynamic_cast<battle::ISideUnitControl*>(context->GetObjectA());
-    if (!one) return;
-    current = one->GetCurrentUnitId();
-  } else {
-    return;
-  }
-  if (current == id && alertObject_) alertObject_->SetActive(true);
+  const std::optional<ecs::PackedId> driven = DrivenUnitOfSide(sideCode);
+  if (driven && *driven == id && alertObject_) alertObject_->SetActive(true);
 }
 
 }  // namespace kestrel::ui

@@ -35,10 +35,7 @@ using kestrel::testing::ResultChild;
 engine::Ref<engine::GameObject> Prefab() {
   auto root = engine::GameObject::Create(V::kPrefab);
   engine::RectTransform::Of(root);
-  auto panel = ResultChild(root, V::kPanelPath);
-  for (const char* p : {P::kSide1Path, P::kExtraPath, P::kDefeatPath, P::kSide2Path, P::kVictoryPath}) ResultChild(panel, p);
-  for (const char* p : {P::kOutcomePath, P::kScoreAPath, P::kScoreBPath}) ResultChild(panel, p)->AddComponent<engine::Text>();
-  ResultChild(panel, P::kModePath)->AddComponent<LocalizedText>();
+  kestrel::testing::MakeBattleResultPanel(ResultChild(root, V::kPanelPath));
   for (const char* p : {V::kKillerNamePath, V::kSideScoreAPath, V::kSideScoreBPath, V::kBadgeValuePath}) {
     ResultChild(root, p)->AddComponent<engine::Text>();
   }

@@ -37,17 +37,7 @@ using kestrel::testing::ResultChild;
 engine::Ref<engine::GameObject> Prefab() {
   auto root = engine::GameObject::Create(V::kPrefab);
   engine::RectTransform::Of(root);
-  auto panel = ResultChild(root, V::kPanelPath);
-  for (const char* p : {P::kSide1Path, P::kExtraPath, P::kDefeatPath, P::kSide2Path, P::kVictoryPath}) ResultChild(panel, p);
-  for (const char* p : {P::kOutcomePath, P::kScoreAPath, P::kScoreBPath}) ResultChild(panel, p)->AddComponent<engine::Text>();
-  ResultChild(panel, P::kModePath)->AddComponent<engine::Text>();
-  ResultChild(panel, P::kModePath)->AddComponent<LocalizedText>();
-  for (int i = 0; i < P::kRewardLines; ++i) {
-    auto line = ResultChild(panel, P::kRewardLinePrefix + std::to_string(i));
-    ResultChild(line, P::kRewardNamePath)->AddComponent<engine::Text>();
-    ResultChild(line, P::kRewardValuePath)->AddComponent<engine::Text>();
-    line->SetActive(false);
-  }
+  kestrel::testing::MakeBattleResultPanel(ResultChild(root, V::kPanelPath));
   return root;
 }
 
