@@ -23,4 +23,10 @@ void HudHooks::RunAction(std::function<void()> done) {
   if (Hooks().runAction) Hooks().runAction(std::move(done));
 }
 
+bool HudHooks::GetTraceLoads() { return Hooks().getTraceLoads && Hooks().getTraceLoads(); }
+
+void HudHooks::SetTraceLoads(bool on) {
+  if (Hooks().setTraceLoads) Hooks().setTraceLoads(on);
+}
+
 }  // namespace kestrel::ui

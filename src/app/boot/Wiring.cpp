@@ -369,7 +369,9 @@ void Wiring::Install() {
                          .runAction = [](std::function<void()> done) {
                            script::LuaCallbacks::RunEndAction(
                                [done = std::move(done)](const script::LuaArgs&) { if (done) done(); });
-                         }});
+                         },
+                         .getTraceLoads = [] { return ResourceManager::GetInstance().GetTraceLoads(); },
+                         .setTraceLoads = [](bool on) { ResourceManager::GetInstance().SetTraceLoads(on); }});
   // The match result's roll sounds go with the music.
   session::AppHooks::SetMusicEmitterSource([] { return MusicState::GetEmitter(); });
   // The result rows' mute toggles post to the application's event queue.

@@ -11,6 +11,7 @@
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
 #include "core/Log.h"
+#include "ui/HudHooks.h"
 #include "ui/LanguageManager.h"
 #include "ui/UIHelper.h"
 #include "ui/panels/base/ControlBinding.h"
@@ -276,6 +277,17 @@ void LoadoutPanel::RefreshHealth() {
 
 void LoadoutPanel::RefreshAll() {
   if (!snapshot_) return;
+  // The redraw's icon loads are not traced; tracing comes back on afterwards.
+  if (HudHooks::GetTraceLoads()) {
+    HudHooks::SetTraceLoads(false);
+    Redraw();
+    HudHooks::SetTraceLoads(true);
+  } else {
+    Redraw();
+  }
+}
+
+void LoadoutPanel::Redraw() {
   displayName_->SetText(snapshot_->GetDisplayName());
   auto characters = config::ConfigTables::GetCharacterTable();
   const config::CharacterRow* row = characters ? characters->GetRow(snapshot_->GetConfigId()) : nullptr;

@@ -178,6 +178,7 @@ class LoadoutPanel {
 
  private:
   void RefreshHealth();
+  void Redraw();
 
   engine::Ref<engine::Transform> root_;
   engine::Ref<AtlasImage> portrait_;

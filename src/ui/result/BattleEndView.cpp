@@ -108,6 +108,7 @@ BattleEndView::BattleEndView() { SetName(kPrefab); }
 BattleEndView::~BattleEndView() = default;
 
 void BattleEndView::OnBindControls() {
+  HudHooks::SetTraceLoads(false);
   engine::Ref<engine::Transform> root = GetTransform()->transform();
   bound_ = panel_.Bind(root->Find(kPanelPath));
   if (!bound_) Log::Error(std::string("battle end: no result panel '") + kPanelPath + "'");

@@ -13,6 +13,7 @@
 #include "net/lobby/lobby.gen.h"
 #include "session/AppHooks.h"
 #include "ui/AudioHelper.h"
+#include "ui/HudHooks.h"
 #include "ui/LanguageManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/UIHelper.h"
@@ -144,6 +145,7 @@ void ResultPanel::ShowRewards() const {
 }
 
 void BattleResultView::OnBindControls() {
+  HudHooks::SetTraceLoads(false);
   bound_ = panel_.Bind(Logged(GetTransform()->transform(), kPanelPath));
 }
 

@@ -10,6 +10,7 @@
 #include "UnitHudFixture.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "support/LogCapture.h"
+#include "ui/HudHooks.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/LoadoutPanel.h"
 
@@ -169,6 +170,25 @@ TEST_F(Loadout, TheHealthFillAtAMaximumOfZero) {
     panel.RefreshAll();
     EXPECT_FLOAT_EQ(panel.healthFill()->fillAmount(), c.fill) << c.health;
   }
+}
+
+TEST_F(Loadout, AFullRedrawIsNotTracedAndTracingComesBack) {
+  bool tracing = true;
+  std::vector<bool> set;
+  HudHooks::Install({.getTraceLoads = [&tracing] { return tracing; },
+                     .setTraceLoads = [&](bool on) {
+                       set.push_back(on);
+                       tracing = on;
+                     }});
+  LoadoutPanel panel(root->transform(), 0);
+  panel.Bind(LoadoutSnapshot::Create(watched, 1));
+  panel.RefreshAll();
+  EXPECT_EQ(set, (std::vector<bool>{false, true}));
+  tracing = false;
+  set.clear();
+  panel.RefreshAll();
+  EXPECT_TRUE(set.empty()) << "off stays off";
+  HudHooks::Clear();
 }
 
 }  // namespace

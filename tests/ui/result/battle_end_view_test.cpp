@@ -69,7 +69,8 @@ class BattleEndViewTest : public testing::ResultViewTest {
     HudHooks::Install({.setMusicState = [this](int s) { music.push_back(s); },
                        .actionFlag = [this] { return actionFlag; },
                        .actionAllowed = [] { return true; },
-                       .runAction = [this](std::function<void()> done) { pending = std::move(done); }});
+                       .runAction = [this](std::function<void()> done) { pending = std::move(done); },
+                       .setTraceLoads = [this](bool on) { traced.push_back(on); }});
   }
   ~BattleEndViewTest() override {
     views.CloseAll(nullptr);
@@ -92,11 +93,13 @@ class BattleEndViewTest : public testing::ResultViewTest {
   std::vector<int> music;
   bool actionFlag = false;
   std::function<void()> pending;
+  std::vector<bool> traced;
 };
 
 TEST_F(BattleEndViewTest, EqualScoresShowTheLocalSideAsTheWinner) {
   info().SetSide(2);
   V& view = Open(4, 4);
+  EXPECT_EQ(traced, std::vector<bool>{false}) << "load tracing off at bind";
   ASSERT_NE(view.sideSwitch(), nullptr);
   EXPECT_FALSE(view.sideGroup()->activeSelf()) << "the result panel shows first";
   EXPECT_TRUE(view.panel().root->gameObject()->activeSelf());
