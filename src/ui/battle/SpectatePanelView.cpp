@@ -8,6 +8,7 @@
 #include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/RosterSpectate.h"
 #include "config/ConfigTables.h"
 #include "config/tables/map_tables.gen.h"
 #include "core/BattleSessionInfo.h"
@@ -96,6 +97,11 @@ void SpectatePanelView::OnAddListeners() {
 void SpectatePanelView::OnInit() {
   battle::BattleManager* manager = battle::BattleManager::GetInstance();
   controller_ = manager ? manager->GetTeamSpectateController() : nullptr;
+  if (!controller_ && manager && manager->GetSpectatorRoster()) {
+    // Without a list of its own the battle's spectator roster is the team-mate list.
+    manager->SetTeamSpectateController(std::make_shared<battle::RosterSpectate>(manager->GetSpectatorRoster()));
+    controller_ = manager->GetTeamSpectateController();
+  }
   changeListener_ = battle::TeamSpectateController::ChangeListener(
       [this](const battle::SpectateChange& change) { OnControllerChanged(change); });
   if (controller_) {

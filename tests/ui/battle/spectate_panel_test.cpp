@@ -17,6 +17,7 @@
 #include "ui/battle/LoadoutPanel.h"
 #include "ui/battle/SpectatePanelView.h"
 #include "ui/framework/SegmentBar.h"
+#include "battle/session/SpectatorRoster.h"
 #include "ui/panels/widgets/FillBar.h"
 
 namespace kestrel::ui::testing {
@@ -155,6 +156,31 @@ TEST_F(Spectate, TheEventFiresOnceFifteenSecondsAfterEachShow) {
   At(55.5f);
   Step();
   EXPECT_EQ(broadcasts, 2);
+}
+
+TEST_F(Spectate, WithoutAListTheRosterIsTheTeamAndSteppingSkipsBlockedMates) {
+  std::map<int, battle::IBattleAgent*> players;
+  for (uint8_t p : {2, 3, 4}) {
+    AddPlayer(p, 1, "mate" + std::to_string(p));
+    players[p] = context().GetPlayers()[p];
+  }
+  for (auto& c : battle.characters) c->blocked = c->id == 3;
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  manager->SetTeamSpectateController(nullptr);
+  manager->SetSpectatorRoster(std::make_shared<battle::SpectatorRoster>(players, nullptr));
+  View* view = Open();
+  ASSERT_NE(manager->GetTeamSpectateController(), nullptr);
+  EXPECT_EQ(view->target()->playerIndex, 2) << "the roster watches its first player";
+  EXPECT_EQ(view->slot(1).state, 3) << "a blocked mate is out";
+
+  ClickButton(view->nextButton());
+  Step();
+  EXPECT_EQ(view->target()->playerIndex, 4) << "3 is passed over";
+  ClickButton(view->previousButton());
+  Step();
+  EXPECT_EQ(view->target()->playerIndex, 2);
+  EXPECT_EQ(view->nameText()->text(), "mate2");
+  manager->SetSpectatorRoster(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "battle/session/RosterSpectate.h"
+
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/SpectatorRoster.h"
+
+namespace kestrel::battle {
+
+namespace {
+
+/// The participant whose character id owns the player index (kind 10 ids carry it in bits 32 to 53).
+IBattleParticipant* ParticipantOf(uint8_t playerIndex) {
+  BattleContext* context = ActiveBattle::GetContext();
+  if (!context) return nullptr;
+  for (IBattleParticipant* p : context->GetListenerList()) {
+    if (p && ((static_cast<uint64_t>(p->GetPackedId().ToInt64()) >> 32) & 0x3FFFFF) == playerIndex) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::function<bool(uint8_t, uint8_t)> RosterSpectate::GetComparison() const {
+  return [](uint8_t a, uint8_t b) { return a < b; };
+}
+
+std::string RosterSpectate::GetName(uint8_t playerIndex) const {
+  IBattleCharacter* c = BattleSession::GetCharacterById(playerIndex);
+  const CharacterSpawnInfo* spawn = c ? c->GetSpawnInfo() : nullptr;
+  return spawn ? spawn->GetDisplayName() : std::string();
+}
+
+bool RosterSpectate::IsOut(uint8_t playerIndex) const {
+  if (playerIndex == 0) return true;
+  IBattleCharacter* c = BattleSession::GetCharacterById(playerIndex);
+  return !c || c->IsBlocked();
+}
+
+bool RosterSpectate::IsWatched(uint8_t playerIndex) const {
+  return roster_ && roster_->GetWatchedId() == playerIndex;
+}
+
+std::vector<SpectateMember> RosterSpectate::GetMembers() const {
+  std::vector<SpectateMember> members;
+  if (!roster_) return members;
+  for (const auto& [id, agent] : roster_->GetPlayers()) {
+    const uint8_t index = static_cast<uint8_t>(id);
+    members.push_back({index, ParticipantOf(index), !agent || !agent->GetCharacter()});
+  }
+  return members;
+}
+
+void RosterSpectate::Step(int direction) {
+  if (!roster_) return;
+  const int count = static_cast<int>(roster_->GetPlayers().size());
+  if (count < 2) return;
+  const int start = roster_->GetWatchedId();
+  // Backward is count - 1 steps forward round the ring; out mates are passed over, the current one last.
+  const int stride = direction > 0 ? 1 : count - 1;
+  for (int tried = 1; tried < count; ++tried) {
+    for (int s = 0; s < stride; ++s) roster_->Advance();
+    if (!IsOut(static_cast<uint8_t>(roster_->GetWatchedId()))) {
+      changed_.Raise(SpectateChange{kMovedKind});
+      return;
+    }
+  }
+  // Nobody else to watch: back where it started.
+  while (roster_->GetWatchedId() != start) roster_->Advance();
+}
+
+}  // namespace kestrel::battle
