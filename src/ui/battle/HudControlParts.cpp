@@ -6,6 +6,9 @@
 #include "battle/context/SideControls.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/InputState.h"
+#include "config/ConfigTables.h"
+#include "config/tables/map_tables.gen.h"
+#include "settings/ConfigText.h"
 #include "ui/framework/TouchPad.h"
 #include "ui/misc/HudWidgets.h"
 #include "ui/panels/base/ControlBinding.h"
@@ -33,6 +36,12 @@ std::optional<ecs::PackedId> DrivenUnitOfSide(int sideCode) {
     return one ? std::optional<ecs::PackedId>(one->GetCurrentUnitId()) : std::nullopt;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> AreaNameOf(int32_t areaId) {
+  const config::ConfigTable53* table = config::ConfigTables::GetConfigTable53().get();
+  if (!table || !table->GetRow(areaId)) return std::nullopt;
+  return settings::ConfigText::GetNameText(table, areaId);
 }
 
 void WriteLookInput(TouchPad& pad) {

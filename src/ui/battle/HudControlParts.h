@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "ecs/PackedId.h"
 #include "engine/GameObject.h"
@@ -21,6 +22,9 @@ std::unique_ptr<HudButton> MakeHudButton(const engine::Ref<engine::Transform>& p
 /// The unit driven by the side of a unit-alert side code (0 team 1's side object, 1 team 2's); none for
 /// another code or a missing side object.
 std::optional<ecs::PackedId> DrivenUnitOfSide(int sideCode);
+
+/// The name of a named map area (ConfigTable53); none for an id without a row.
+std::optional<std::string> AreaNameOf(int32_t areaId);
 
 /// The pad's largest delta, press point (none without a touch) and tap pulse, then the input's apply step.
 void WriteLookInput(TouchPad& pad);

@@ -351,8 +351,7 @@ void SideTwoControlView::UpdateAreaName() {
   const int32_t area = context->GetAreaId();
   if (area == lastAreaId_) return;
   lastAreaId_ = area;
-  const config::ConfigTable53* table = config::ConfigTables::GetConfigTable53().get();
-  areaText_->SetText(table && table->GetRow(area) ? settings::ConfigText::GetNameText(table, area) : kDefaultArea);
+  areaText_->SetText(AreaNameOf(area).value_or(kDefaultArea));
 }
 
 void SideTwoControlView::WriteInput() {

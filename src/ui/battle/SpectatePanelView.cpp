@@ -292,8 +292,7 @@ void SpectatePanelView::Tick() {
     const int32_t area = context->GetAreaId();
     if (area != lastAreaId_) {
       lastAreaId_ = area;
-      const config::ConfigTable53* table = config::ConfigTables::GetConfigTable53().get();
-      if (table && table->GetRow(area)) areaText_->SetText(settings::ConfigText::GetNameText(table, area));
+      if (const std::optional<std::string> name = AreaNameOf(area)) areaText_->SetText(*name);
     }
   }
   if (destroyed_) {

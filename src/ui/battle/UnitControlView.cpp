@@ -604,8 +604,7 @@ void UnitControlView::UpdateAreaName() {
   const int32_t area = context->GetAreaId();
   if (area == lastAreaId_) return;
   lastAreaId_ = area;
-  const config::ConfigTable53* table = config::ConfigTables::GetConfigTable53().get();
-  if (table && table->GetRow(area)) areaNameText_->SetText(settings::ConfigText::GetNameText(table, area));
+  if (const std::optional<std::string> name = AreaNameOf(area)) areaNameText_->SetText(*name);
 }
 
 void UnitControlView::WriteInput() {
