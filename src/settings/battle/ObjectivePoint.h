@@ -1,0 +1,111 @@
+#pragma once
+// One objective of a battle mode, in the world and on the markers: the server
+// activates it, sets its state and a progress running at a rate; it has a
+// name from its map-area row, and a status text, colour and blink for its
+// marker. The selected point plays a loop, and a second one in the last
+// fifteen seconds of the round. Main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace kestrel::config {
+class ConfigRow53;
+}
+
+namespace kestrel::settings {
+
+class ObjectivePoint final : public engine::Behaviour {
+ public:
+  static constexpr const char* kTypeName = "ObjectivePoint";
+  /// Event indexes: the round event it hears, activation, the activation hint's, a state change.
+  static constexpr int kRoundEvent = 18;
+  static constexpr int kActivatedEvent = 42;
+  static constexpr int kHintEvent = 30;
+  static constexpr int kStateEvent = 40;
+  /// The two loops: the normal one and the one of the round's last seconds.
+  static constexpr uint32_t kNormalLoop = 0x6C475D82;
+  static constexpr uint32_t kFinalLoop = 0xC262DDB0;
+  /// Seconds left (rounded up) below which the final loop plays.
+  static constexpr int kFinalSeconds = 16;
+  enum Text : int {
+    kTextIdle = 3000,
+    kTextModeOwn = 3002,
+    kTextModeOther = 3003,
+    kTextTeamOne = 3004,
+    kTextWorking = 3005,
+    kTextModeOne = 51905,
+    kTextState3 = 51909
+  };
+
+  // Set in the scene.
+  int32_t configId = 0;
+  uint8_t team = 0;
+  std::string label;
+  int32_t colorIndex = -1;
+  std::vector<engine::Ref<engine::Component>> spawnedObjects;
+
+  void Start() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  /// The round event: (false, true) freezes the progress at its stored value.
+  void OnRoundEvent(bool a, bool b);
+  void SetProgress(float value);
+  void SetRate(float value) { rate_ = value; }
+  /// The stored progress moved on by the rate since it was set, within 0..100.
+  float GetProgress() const;
+  int32_t GetState() const { return state_; }
+  /// The server's state, told first as (old, new) on the state event.
+  void ApplyServerState(int32_t state);
+  void SetState(int32_t state) { state_ = state; }
+  void SetSelected(bool selected);
+  bool IsSelected() const { return selected_; }
+  void MarkAlternate() { alternate_ = true; }
+  bool IsActivated() const { return activated_; }
+  /// A change to true removes the spawned objects and broadcasts (selected, team, label).
+  void SetActivated(bool activated);
+  engine::Vector3 GetPosition() const;
+  engine::Quaternion GetRotation() const;
+  engine::Color GetColor() const { return color_; }
+  void SetColor(engine::Color color) { color_ = color; }
+  /// The row's second text; empty without the row.
+  std::string GetName() const;
+  bool IsBlinking() const;
+  engine::Color GetMarkerColor() const;
+  /// The marker's text for the local team; a state outside 0..3 is logged once and gives the empty text.
+  std::string GetStatusText() const;
+  bool IsHiddenForLocalTeam() const;
+  static engine::Color GetDefaultColor();
+  bool IsNormalLoopOn() const { return normalLoopOn_; }
+  uint32_t GetLoopEvent() const { return loopEvent_; }
+
+ private:
+  /// The local agent's team; none without one.
+  static std::optional<int32_t> LocalTeam();
+  std::string ModeText() const;
+  void PlayLoop(bool normal);
+
+  float progress_ = 0;
+  float rate_ = 0;
+  float progressTime_ = 0;
+  bool activated_ = false;
+  bool alternate_ = false;
+  engine::Color color_{1, 0, 1, 1};
+  bool selected_ = false;
+  int32_t loopPlayingId_ = 0;
+  uint32_t loopEvent_ = 0;
+  bool normalLoopOn_ = false;
+  int32_t state_ = 2;
+  mutable bool badStateLogged_ = false;
+  bool subscribed_ = false;
+};
+
+}  // namespace kestrel::settings
