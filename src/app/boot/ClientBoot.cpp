@@ -45,6 +45,7 @@
 #include "ui/panels/PanelComponents.h"
 #include "app/resources/WebImageView.h"
 #include "session/LobbyCountdown.h"
+#include "settings/battle/LodForcing.h"
 #include "ui/misc/HudWidgets.h"
 #include "world/level/MapAreaVolume.h"
 #include "world/rope/LookRotator.h"
@@ -93,6 +94,7 @@ void ClientBoot::RegisterTypes() {
   // Entity systems join before the first entity world fixes the list.
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
   battle::RegisterBlendSystems();
+  settings::RegisterBattleFeatureSystems();
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
 

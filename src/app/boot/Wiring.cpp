@@ -52,6 +52,7 @@
 #include "core/ViewFilter.h"
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
+#include "settings/battle/LodForcing.h"
 #include "core/YamlUtil.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
@@ -205,6 +206,8 @@ void Wiring::Install() {
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
   world::RegisterSceneItemTools();
+  // The battle features' battle-scoped start and end (the forced level of detail).
+  battle::BattleContext::SetLifecycle(std::make_shared<settings::BattleFeatureLifecycle>());
   // Zone devices act on the region volumes.
   character::ZoneDeviceItem::SetZoneFinder(
       [](int32_t id) -> character::IDeviceZone* { return world::RegionVolume::Find(id); });

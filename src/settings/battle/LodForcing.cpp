@@ -99,3 +99,17 @@ const ecs::ComponentBitSet& LodClearSystem::GetAllOfMask() const {
 void LodClearSystem::Execute(ecs::EntityId) { State().dirty = false; }
 
 }  // namespace kestrel::settings
+
+#include "settings/battle/OperationTargetArbiter.h"
+#include "settings/battle/SpotCheck.h"
+
+namespace kestrel::settings {
+
+void RegisterBattleFeatureSystems() {
+  if (ecs::EntitySystemTypes::Fixed()) return;
+  RegisterInteractionSystems();
+  LodForcing::RegisterSystems();
+  ecs::EntitySystemTypes::Register<SpotCheckSystem>();
+}
+
+}  // namespace kestrel::settings

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "battle/BattleContext.h"
 #include "core/Singleton.h"
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityId.h"
@@ -57,5 +58,20 @@ class LodClearSystem final : public ecs::EntitySystem<> {
   const ecs::ComponentBitSet& GetAllOfMask() const override;
   void Execute(ecs::EntityId entity) override;
 };
+
+}  // namespace kestrel::settings
+
+namespace kestrel::settings {
+
+/// The battle-scoped start and end of the battle features: the forced level of detail begins with
+/// the battle and its global entity goes with it.
+class BattleFeatureLifecycle final : public battle::IBattleLifecycle {
+ public:
+  void OnBattleBegin() override { LodForcing::GetInstance().Init(); }
+  void OnBattleEnd() override { LodForcing::GetInstance().Release(); }
+};
+
+/// The entity systems of the battle features in their order (before the entity world is made).
+void RegisterBattleFeatureSystems();
 
 }  // namespace kestrel::settings

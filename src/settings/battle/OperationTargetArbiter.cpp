@@ -1,0 +1,188 @@
+#include "settings/battle/OperationTargetArbiter.h"
+
+#include <algorithm>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "core/Log.h"
+#include "ecs/EntityWorldHost.h"
+#include "ecs/SystemTypes.h"
+#include "ecs/instances/GameComponents.h"
+#include "engine/Camera.h"
+
+namespace kestrel::settings {
+
+OperationCandidate OperationCandidate::FromRay(const engine::Vector3& origin, const engine::Vector3& forward,
+                                               const engine::Vector3& point) {
+  const engine::Vector3 v = point - origin;
+  const float along = engine::Vector3::Dot(forward, v);
+  OperationCandidate c;
+  c.distanceSq = engine::Vector3::Dot(v, v);
+  c.rayDistanceSq = c.distanceSq - along * along;
+  return c;
+}
+
+int32_t OperationCandidate::Score() const { return character::WeightedSum::Compute(rayDistanceSq, distanceSq); }
+
+void OperationTargetArbiter::Register(int32_t operationId, character::TimedOperation::Callback callback,
+                                      character::TimedOperation::Callback started,
+                                      character::TimedOperation::Callback stopped) {
+  if (operations_.count(operationId)) {
+    Log::ErrorFormat("OperationTargetArbiter: operation {0} is registered already", operationId);
+    return;
+  }
+  auto registered = std::make_unique<Registered>();
+  registered->operation = std::make_unique<character::TimedOperation>(operationId, std::move(callback),
+                                                                      std::move(started), std::move(stopped));
+  operations_[operationId] = std::move(registered);
+  lastTargets_[operationId] = std::nullopt;
+}
+
+void OperationTargetArbiter::Submit(const OperationCandidate& c) {
+  auto entry = std::find_if(entries_.begin(), entries_.end(),
+                            [&](const OperationCandidate& e) { return e.operationId == c.operationId; });
+  if (entry == entries_.end()) {
+    entries_.push_back(c);
+    return;
+  }
+  if (!c.target) return;
+  if (entry->target && c.Score() >= entry->Score()) return;
+  *entry = c;
+}
+
+void OperationTargetArbiter::Apply(character::IRequestChannelSet& channels) {
+  for (OperationCandidate& entry : entries_) {
+    auto it = operations_.find(entry.operationId);
+    if (it != operations_.end()) {
+      Registered& r = *it->second;
+      r.key.Minor = entry.Score();
+      const bool want = entry.target.has_value();
+      if (want && !r.requesting) channels.Add(&r, kChannel);
+      if (!want && r.requesting) channels.Remove(&r, kChannel);
+      r.requesting = want;
+    } else if (std::find(loggedUnknown_.begin(), loggedUnknown_.end(), entry.operationId) == loggedUnknown_.end()) {
+      loggedUnknown_.push_back(entry.operationId);
+      Log::ErrorFormat("OperationTargetArbiter: operation {0} was offered but never registered", entry.operationId);
+    }
+    lastTargets_[entry.operationId] = entry.target;
+    entry = OperationCandidate{std::nullopt, 0, 0, entry.operationId};
+  }
+}
+
+std::optional<ecs::PackedId> OperationTargetArbiter::GetLastTarget(int32_t operationId) const {
+  if (!operations_.count(operationId)) return std::nullopt;
+  auto it = lastTargets_.find(operationId);
+  return it == lastTargets_.end() ? std::nullopt : it->second;
+}
+
+void OperationTargetArbiter::Clear() {
+  entries_.clear();
+  operations_.clear();
+  lastTargets_.clear();
+  loggedUnknown_.clear();
+}
+
+const character::TimedOperation* OperationTargetArbiter::GetOperation(int32_t operationId) const {
+  auto it = operations_.find(operationId);
+  return it == operations_.end() ? nullptr : it->second->operation.get();
+}
+
+character::OrderKey OperationTargetArbiter::GetOrderKey(int32_t operationId) const {
+  auto it = operations_.find(operationId);
+  return it == operations_.end() ? character::OrderKey::MaxValue() : it->second->key;
+}
+
+// ---- the pipeline ----
+
+namespace {
+battle::IBattleCharacter* LocalCharacter() {
+  battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent();
+  return agent ? agent->GetCharacter() : nullptr;
+}
+}  // namespace
+
+const ecs::ComponentBitSet& InteractionFlagResetSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable>();
+}
+
+void InteractionFlagResetSystem::Execute(ecs::EntityId entity) {
+  ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(entity).value = true;
+}
+
+std::optional<bool> InteractionOwnerFilterSystem::Passes(int32_t kind, int32_t localId, int32_t localTeam,
+                                                         int32_t owner, int32_t team) {
+  switch (kind) {
+    case 0:
+      return localId == owner;
+    case 1:
+      return localTeam == team;
+    case 2:
+      return localTeam != team;
+    case 3:
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
+
+const ecs::ComponentBitSet& InteractionOwnerFilterSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable, ecs::InteractionRule, ecs::OwnerInfo>();
+}
+
+void InteractionOwnerFilterSystem::Execute(ecs::EntityId entity) {
+  ecs::InteractionAvailable& flag = ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(entity);
+  if (!flag.value) return;
+  const int32_t kind = ecs::EntityWorldHost::GetComponentValue<ecs::InteractionRule>(entity).mode;
+  const ecs::OwnerInfo& owner = ecs::EntityWorldHost::GetComponentValue<ecs::OwnerInfo>(entity);
+  battle::IBattleCharacter* local = LocalCharacter();
+  const std::optional<bool> pass = Passes(kind, local ? local->GetCharacterId() : 0, local ? local->GetTeamId() : 0,
+                                          owner.ownerSlot, owner.teamId);
+  if (!pass) {
+    // Asked every frame: one line per kind, then the object just does not qualify.
+    static std::vector<int32_t> logged;
+    if (std::find(logged.begin(), logged.end(), kind) == logged.end()) {
+      logged.push_back(kind);
+      Log::ErrorFormat("interaction owner filter: kind {0} is none of 0 to 3; the object does not qualify", kind);
+    }
+  }
+  flag.value = pass.value_or(false);
+}
+
+const ecs::ComponentBitSet& InteractionSubmitSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable, ecs::InteractionPromptId, ecs::IdPosition>();
+}
+
+void InteractionSubmitSystem::Execute(ecs::EntityId entity) {
+  const bool qualifies = ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(entity).value;
+  const int32_t operationId = ecs::EntityWorldHost::GetComponentValue<ecs::InteractionPromptId>(entity).value;
+  OperationTargetArbiter& arbiter = OperationTargetArbiter::GetInstance();
+  if (!qualifies) {
+    bool exists = false;
+    const ecs::InteractionAllowed& enabled =
+        ecs::EntityWorldHost::TryGetComponentValue<ecs::InteractionAllowed>(entity, exists);
+    if (exists && enabled.value) arbiter.Submit(OperationCandidate{std::nullopt, 0, 0, operationId});
+    return;
+  }
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  engine::Camera* camera = manager ? manager->viewCamera.get() : nullptr;
+  if (!camera) return;
+  const ecs::IdPosition& point = ecs::EntityWorldHost::GetComponentValue<ecs::IdPosition>(entity);
+  const engine::Ref<engine::Transform> eye = camera->transform();
+  OperationCandidate c = OperationCandidate::FromRay(eye->position(), eye->forward(), point.worldPosition);
+  c.target = point.id;
+  c.operationId = operationId;
+  arbiter.Submit(c);
+}
+
+void RegisterInteractionSystems() {
+  if (ecs::EntitySystemTypes::Fixed()) return;
+  ecs::EntitySystemTypes::Register<InteractionFlagResetSystem>();
+  ecs::EntitySystemTypes::Register<InteractionOwnerFilterSystem>().After<InteractionFlagResetSystem>();
+  ecs::EntitySystemTypes::Register<InteractionSubmitSystem>()
+      .After<InteractionFlagResetSystem>()
+      .After<InteractionOwnerFilterSystem>();
+}
+
+}  // namespace kestrel::settings
