@@ -102,11 +102,13 @@ void LodClearSystem::Execute(ecs::EntityId) { State().dirty = false; }
 
 #include "settings/battle/OperationTargetArbiter.h"
 #include "settings/battle/SpotCheck.h"
+#include "settings/battle/SyncSystems.h"
 
 namespace kestrel::settings {
 
 void RegisterBattleFeatureSystems() {
   if (ecs::EntitySystemTypes::Fixed()) return;
+  RegisterSyncSystems();
   RegisterInteractionSystems();
   LodForcing::RegisterSystems();
   ecs::EntitySystemTypes::Register<SpotCheckSystem>();

@@ -1,0 +1,186 @@
+#include "settings/battle/SyncSystems.h"
+
+#include <unordered_map>
+
+#include "battle/BattleContext.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "config/ConfigTables.h"
+#include "config/tables/physics_tables.gen.h"
+#include "ecs/EntityWorldHost.h"
+#include "ecs/SystemTypes.h"
+#include "ecs/instances/GameComponents.h"
+#include "engine/Behaviour.h"
+#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+#include "settings/battle/OperationTargetArbiter.h"
+#include "settings/battle/SmallTypes.h"
+#include "ui/AudioHelper.h"
+
+namespace kestrel::settings {
+
+namespace {
+
+struct RowCache {
+  std::unordered_map<int32_t, const config::PhysicsObjectRow*> rows;
+  int reads = 0;
+};
+RowCache& Cache() {
+  static RowCache cache;
+  return cache;
+}
+
+engine::Transform* TransformOf(ecs::EntityId entity) {
+  engine::Transform* t = ecs::EntityWorldHost::TryGetComponent<engine::Transform>(entity);
+  return engine::IsAlive(t) ? t : nullptr;
+}
+
+}  // namespace
+
+const config::PhysicsObjectRow* PhysicsRowCache::Get(int32_t id) {
+  RowCache& cache = Cache();
+  if (auto it = cache.rows.find(id); it != cache.rows.end()) return it->second;
+  ++cache.reads;
+  auto table = config::ConfigTables::GetPhysicsObjectTable();
+  const config::PhysicsObjectRow* row = table ? table->GetRow(id) : nullptr;
+  cache.rows[id] = row;
+  return row;
+}
+
+void PhysicsRowCache::Clear() {
+  Cache().rows.clear();
+  Cache().reads = 0;
+}
+
+int PhysicsRowCache::TableReads() { return Cache().reads; }
+
+const ecs::ComponentBitSet& BehaviourSwitchSync::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::BehaviourEnabled, ecs::BehaviourRef>();
+}
+
+void BehaviourSwitchSync::Execute(ecs::EntityId entity) {
+  ecs::BehaviourRef* ref = ecs::EntityWorldHost::TryGetComponent<ecs::BehaviourRef>(entity);
+  engine::Behaviour* behaviour = ref ? ref->Target.get() : nullptr;
+  if (!behaviour) return;
+  behaviour->SetEnabled(ecs::EntityWorldHost::GetComponentValue<ecs::BehaviourEnabled>(entity).value != 0);
+}
+
+template <bool On>
+const ecs::ComponentBitSet& ColliderSwitch<On>::GetAllOfMask() const {
+  if constexpr (On) return ecs::ComponentTypeRegistry::GetMask<ecs::ColliderSet, CollidersOn>();
+  else return ecs::ComponentTypeRegistry::GetMask<ecs::ColliderSet, CollidersOff>();
+}
+
+template <bool On>
+void ColliderSwitch<On>::Execute(ecs::EntityId entity) {
+  ecs::ColliderSet* set = ecs::EntityWorldHost::TryGetComponent<ecs::ColliderSet>(entity);
+  if (!set) return;
+  for (const engine::Ref<engine::Collider>& collider : set->Colliders) {
+    if (collider) collider->SetEnabled(On);
+  }
+}
+
+template class ColliderSwitch<false>;
+template class ColliderSwitch<true>;
+
+const ecs::ComponentBitSet& OwnerSync::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ObjectId, ecs::OwnerInfo>();
+}
+
+void OwnerSync::Execute(ecs::EntityId entity) {
+  const ecs::PackedId id = ecs::EntityWorldHost::GetComponentValue<ObjectId>(entity).Id;
+  ecs::OwnerInfo& owner = ecs::EntityWorldHost::GetComponentValue<ecs::OwnerInfo>(entity);
+  owner.ownerSlot = static_cast<int32_t>((id.ToUInt64() >> 32) & 0xFF);
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  battle::IBattleCharacter* character = session ? session->FindCharacter(owner.ownerSlot) : nullptr;
+  if (character) owner.teamId = character->GetTeamId();
+}
+
+const ecs::ComponentBitSet& InteractionPointSync::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ObjectId, ecs::IdPosition, engine::Transform>();
+}
+
+void InteractionPointSync::Execute(ecs::EntityId entity) {
+  engine::Transform* t = TransformOf(entity);
+  if (!t) return;
+  ecs::IdPosition& point = ecs::EntityWorldHost::GetComponentValue<ecs::IdPosition>(entity);
+  point.id = ecs::EntityWorldHost::GetComponentValue<ObjectId>(entity).Id;
+  point.worldPosition = t->position();
+}
+
+const ecs::ComponentBitSet& PositionSyncB::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionPointB, engine::Transform>();
+}
+
+void PositionSyncB::Execute(ecs::EntityId entity) {
+  if (engine::Transform* t = TransformOf(entity)) {
+    ecs::EntityWorldHost::GetComponentValue<ecs::InteractionPointB>(entity).worldPosition = t->position();
+  }
+}
+
+const ecs::ComponentBitSet& ReachTargetBinder::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionProbe, engine::Transform>();
+}
+
+void ReachTargetBinder::Execute(ecs::EntityId entity) {
+  engine::Transform* t = TransformOf(entity);
+  ecs::InteractionProbe* probe = ecs::EntityWorldHost::TryGetComponent<ecs::InteractionProbe>(entity);
+  if (t && probe) probe->Target = engine::Ref<engine::Transform>(t);
+}
+
+const ecs::ComponentBitSet& SoundPostSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<SoundPost>();
+}
+
+void SoundPostSystem::Execute(ecs::EntityId entity) {
+  const SoundPost& post = ecs::EntityWorldHost::GetComponentValue<SoundPost>(entity);
+  if (post.eventId != 0 && post.target) ui::AudioHelper::PostEventById(post.eventId, post.target);
+}
+
+const ecs::ComponentBitSet& ObjectEffectSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ObjectEffectSource, engine::Transform>();
+}
+
+void ObjectEffectSystem::Execute(ecs::EntityId entity) {
+  engine::Transform* t = TransformOf(entity);
+  const config::PhysicsObjectRow* row =
+      PhysicsRowCache::Get(ecs::EntityWorldHost::GetComponentValue<ObjectEffectSource>(entity).configId);
+  if (!t || !row) return;
+  battle::CommandCenter::PlayEffect(row->GetEffectId19(), t->position(), t->rotation());
+}
+
+const ecs::ComponentBitSet& FaceRootSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<FaceRootAxis, engine::Transform>();
+}
+
+void FaceRootSystem::Execute(ecs::EntityId entity) {
+  engine::Transform* t = TransformOf(entity);
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  engine::Ref<engine::GameObject> root = context ? context->GetRootObject() : nullptr;
+  if (!t || !root) return;
+  const engine::Vector3 p = t->position();
+  const engine::Quaternion r = t->rotation();
+  const engine::Vector3 a = r * ecs::EntityWorldHost::GetComponentValue<FaceRootAxis>(entity).axis;
+  const engine::Vector3 d = root->transform()->position() - p;
+  const engine::Vector3 o = d - a * engine::Vector3::Dot(a, d);
+  if (o.sqrMagnitude() <= 0) return;
+  t->SetRotation(engine::Quaternion::LookRotation(o, r * engine::Vector3::up()));
+}
+
+void RegisterSyncSystems() {
+  if (ecs::EntitySystemTypes::Fixed()) return;
+  ecs::EntitySystemTypes::Register<BehaviourSwitchSync>();
+  ecs::EntitySystemTypes::Register<ColliderDisable>();
+  ecs::EntitySystemTypes::Register<ColliderEnable>();
+  // The interaction pipeline reads the owner data and the points of this frame.
+  ecs::EntitySystemTypes::Register<OwnerSync>().Before<InteractionOwnerFilterSystem>();
+  ecs::EntitySystemTypes::Register<InteractionPointSync>().Before<InteractionSubmitSystem>();
+  ecs::EntitySystemTypes::Register<PositionSyncB>();
+  ecs::EntitySystemTypes::Register<ReachTargetBinder>();
+  ecs::EntitySystemTypes::Register<SoundPostSystem>();
+  ecs::EntitySystemTypes::Register<ObjectEffectSystem>();
+  ecs::EntitySystemTypes::Register<FaceRootSystem>();
+}
+
+}  // namespace kestrel::settings

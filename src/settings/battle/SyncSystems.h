@@ -1,0 +1,121 @@
+#pragma once
+// Entity systems that keep scene objects' entities in step with their engine
+// side (behaviour and collider switches, positions, owner data, the reach
+// target), post a sound, play a physics object's effect and turn an entity to
+// face the battle root; and the physics-row cache they share. Each step does
+// nothing for an entity whose engine object is gone. Main thread only.
+
+#include <cstdint>
+
+#include "ecs/ComponentTypes.h"
+#include "ecs/EntityId.h"
+#include "ecs/EntitySystem.h"
+#include "engine/GameObject.h"
+#include "engine/Vector.h"
+
+namespace kestrel::config {
+class PhysicsObjectRow;
+}
+
+namespace kestrel::settings {
+
+/// The sound event to post on a target object (0: none).
+struct SoundPost {
+  uint32_t eventId = 0;
+  engine::Ref<engine::GameObject> target;
+};
+
+/// The physics-object row whose effect plays at the entity's pose.
+struct ObjectEffectSource {
+  int32_t configId = 0;
+};
+
+/// An axis in the entity's own frame that the face-root turn keeps.
+struct FaceRootAxis {
+  engine::Vector3 axis{0, 1, 0};
+};
+
+/// Which way a collider set is switched (a scene object carries one of them).
+struct CollidersOff {};
+struct CollidersOn {};
+
+/// Physics-object rows by id, looked up once each (a missing row too).
+class PhysicsRowCache {
+ public:
+  static const config::PhysicsObjectRow* Get(int32_t id);
+  /// Forgets every row (the tables changed; tests).
+  static void Clear();
+  static int TableReads();
+};
+
+/// The referenced behaviour is enabled while the switch is not 0.
+class BehaviourSwitchSync final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// Every collider of the set that still exists is switched off (on).
+template <bool On>
+class ColliderSwitch final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+using ColliderDisable = ColliderSwitch<false>;
+using ColliderEnable = ColliderSwitch<true>;
+
+/// The owner slot of the object's id and the team of that player's character; no character
+/// keeps the team.
+class OwnerSync final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// The object's id and its transform's world position.
+class InteractionPointSync final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// The transform's world position into the second interaction point.
+class PositionSyncB final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// The reach test's target is the entity's transform.
+class ReachTargetBinder final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// Posts the event on a live target; id 0 posts nothing.
+class SoundPostSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// The row's effect at the transform's pose (recorded through the command facade).
+class ObjectEffectSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// Turns the entity to face the battle root about its axis.
+class FaceRootSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// Registers the systems above (before the entity world is made; idempotent).
+void RegisterSyncSystems();
+
+}  // namespace kestrel::settings
