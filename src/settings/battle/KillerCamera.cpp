@@ -1,0 +1,157 @@
+#include "settings/battle/KillerCamera.h"
+
+#include "core/PackedIdUtil.h"
+#include "engine/physics/Physics.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::settings {
+
+namespace {
+// The line from the victim's head to a camera candidate (mask 3 of the layer masks).
+constexpr size_t kSightMask = 3;
+
+bool Blocked(engine::Vector3 from, engine::Vector3 to) {
+  const engine::Vector3 d = to - from;
+  const float length = d.magnitude();
+  if (length <= 0) return false;
+  return engine::Physics::Raycast(from, d / length, length, BattleSettings::GetInstance().LayerMasks.Masks[kSightMask]);
+}
+}  // namespace
+
+void KillerCamera::Classify(ecs::PackedId killer) {
+  switch (PackedIdUtil::GetKind(killer.ToUInt64())) {
+    case 7: case 15: case 16: case 22: case 24:
+      mode_ = 0, status_ = kAtOffset;
+      break;
+    case 17:
+      mode_ = 1, status_ = kBehind;
+      break;
+    case 23: case 32:
+      mode_ = 1, status_ = kAtOffset;
+      break;
+    case 33:
+      mode_ = 0, status_ = kBehind;
+      break;
+    default:
+      mode_ = 0, status_ = kNoPose;
+      break;
+  }
+}
+
+void KillerCamera::Setup(ecs::PackedId killer, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+                         std::function<std::optional<engine::Vector3>()> look) {
+  resolved_ = false;
+  killer_ = killer;
+  pointA_ = a, pointB_ = b, pointC_ = c;
+  look_ = std::move(look);
+  Classify(killer);
+  if (status_ != kAtOffset) return;
+  const engine::Vector3 head = pointC_ + engine::Vector3{0, 1, 0};
+  const engine::Vector3 d = head - pointA_;
+  const engine::Vector3 unit = d.normalized();
+  const engine::Vector3 offset = d.sqrMagnitude() < 4 ? unit * 3.0f : d + unit * 2.0f;
+  lookFrom_ = engine::Quaternion::LookRotation(pointA_ - head);
+  const engine::Vector3 axis = engine::Vector3::Cross(offset, engine::Vector3::Cross(offset, engine::Vector3::down()));
+  for (float angle : kAngles) {
+    offset_ = engine::Quaternion::AngleAxis(angle, axis) * offset;
+    if (!Blocked(head, pointA_ + offset_)) return;
+  }
+  status_ = kBlocked;
+}
+
+IKillerTarget* KillerCamera::FindKiller() const {
+  return lookup_ && killer_ != ecs::PackedId() ? lookup_(killer_) : nullptr;
+}
+
+void KillerCamera::Update() {
+  if (killer_ == ecs::PackedId()) return;
+  IKillerTarget* killer = FindKiller();
+  if (!killer || !killer->IsValid()) {
+    PoseWithoutKiller();
+    return;
+  }
+  resolved_ = true;
+  ComputePose(*killer);
+}
+
+void KillerCamera::ComputePose(const IKillerTarget& killer) {
+  engine::Vector3 target;
+  switch (status_) {
+    case kBlocked:
+      cameraPosition_ = pointA_;
+      target = pointB_;
+      break;
+    case kBehind: {
+      const engine::Vector3 lift{0, kBehindHeight, 0};
+      const std::optional<engine::Vector3> looked = look_ ? look_() : std::nullopt;
+      const engine::Vector3 t = looked.value_or(pointC_);
+      const engine::Vector3 p = killer.GetKillerPosition() + lift;
+      cameraPosition_ = p + (p - (t + lift)).normalized() * kBehindDistance;
+      target = t + lift;
+      break;
+    }
+    case kAtOffset:
+      cameraPosition_ = killer.GetKillerPosition() + offset_;
+      target = pointA_;
+      break;
+    default:
+      return;
+  }
+  cameraRotation_ = engine::Quaternion::LookRotation(target - cameraPosition_);
+}
+
+void KillerCamera::PoseWithoutKiller() {
+  if (resolved_ || mode_ != 1) return;
+  cameraPosition_ = pointA_;
+  cameraRotation_ = engine::Quaternion::LookRotation(pointB_ - pointA_);
+}
+
+void KillerCamera::GetPose(battle::CameraPose& pose) const {
+  pose.position = cameraPosition_;
+  pose.rotation = cameraRotation_;
+}
+
+battle::IFocusTarget* KillerCamera::GetFocusObject() {
+  if (kind_ == kDelegate) return delegate_;
+  if (kind_ == kFollow && killer_ != ecs::PackedId()) {
+    IKillerTarget* killer = FindKiller();
+    const bool gone = !killer || !killer->IsValid();
+    const bool own = gone && !resolved_ ? mode_ == 1 : (status_ == kAtOffset || status_ == kBehind || status_ == kBlocked);
+    if (own) return this;
+  }
+  return owner_;
+}
+
+bool KillerCamera::IsFinished() const {
+  if (killer_ == ecs::PackedId()) return true;
+  IKillerTarget* killer = FindKiller();
+  if ((killer && killer->IsValid()) || resolved_) return status_ == kNoPose || status_ > kBlocked;
+  return mode_ != 1;
+}
+
+void KillerCamera::HighlightKiller(std::vector<HighlightRecord>& list) const {
+  IKillerTarget* killer = FindKiller();
+  if (!killer || !killer->IsValid()) return;
+  for (const void* entry : killer->GetHighlights()) list.push_back({entry, 2, 1});
+}
+
+void CameraClipShot::Update(float deltaTime) {
+  if (remaining_ < 0) return;
+  remaining_ -= deltaTime;
+  if (remaining_ < 0 && finish_) finish_();
+}
+
+void CameraClipShot::GetPose(battle::CameraPose& pose) const {
+  if (remaining_ <= 0) return;
+  pose.position = position_;
+  pose.rotation = rotation_ * engine::Quaternion::AngleAxis(180, engine::Vector3::up());
+}
+
+bool FocusReturnTimer::Update(float now, const std::function<void()>& giveBack) {
+  if (!start_ || now <= *start_ + 1) return false;
+  start_.reset();
+  if (giveBack) giveBack();
+  return true;
+}
+
+}  // namespace kestrel::settings

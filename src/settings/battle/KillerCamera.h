@@ -1,0 +1,131 @@
+#pragma once
+// The death replay's camera near the killer (a character or a placed object,
+// by packed id), looking towards the death place and keeping out of walls; a
+// three-second shot from a fixed pose; and the timer that gives the focus back
+// to the local character. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "battle/session/CameraRig.h"
+#include "battle/session/Focus.h"
+#include "ecs/PackedId.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace kestrel::settings {
+
+/// What the killer camera asks of the killer (characters and placed objects implement it).
+class IKillerTarget {
+ public:
+  virtual ~IKillerTarget() = default;
+  virtual bool IsValid() const = 0;
+  virtual engine::Vector3 GetKillerPosition() const = 0;
+  /// The objects a highlight shows (none by default).
+  virtual std::vector<const void*> GetHighlights() const { return {}; }
+};
+
+/// One highlighted object: the entry and its two values.
+struct HighlightRecord {
+  const void* entry = nullptr;
+  int32_t a = 0;
+  int32_t b = 0;
+};
+
+class KillerCamera final : public battle::IFocusTarget, public battle::ICameraTarget {
+ public:
+  enum Status { kAtOffset = 0, kBehind = 1, kNoPose = 2, kBlocked = 3 };
+  /// Kind 1 follows the killer, 2 hands over to a delegate camera.
+  enum Kind { kFollow = 1, kDelegate = 2 };
+  /// The angles (degrees about the offset's side axis) a free position is looked for at.
+  static constexpr float kAngles[6] = {0, 20, -20, 40, -40, 60};
+  /// The item replay's alternative view: height and distance behind the killer.
+  static constexpr float kBehindHeight = 1.0f;
+  static constexpr float kBehindDistance = 2.0f;
+  using KillerLookup = std::function<IKillerTarget*(ecs::PackedId)>;
+
+  /// `owner` is the local character's own focus; `lookup` finds killers by id.
+  KillerCamera(battle::IFocusTarget* owner, KillerLookup lookup) : owner_(owner), lookup_(std::move(lookup)) {}
+
+  void SetKind(int kind) { kind_ = kind; }
+  int GetKind() const { return kind_; }
+  battle::IFocusTarget* GetOwner() const { return owner_; }
+  void SetDelegate(battle::IFocusTarget* camera) { delegate_ = camera; }
+
+  /// Mode and status from the killer id's kind.
+  void Classify(ecs::PackedId killer);
+  /// A ↔ the death place, B the look target without a killer, C the victim; `look` the agent looked at.
+  void Setup(ecs::PackedId killer, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+             std::function<std::optional<engine::Vector3>()> look = {});
+  void Update();
+  void ComputePose(const IKillerTarget& killer);
+  void PoseWithoutKiller();
+  void GetPose(battle::CameraPose& pose) const;
+  battle::IFocusTarget* GetFocusObject();
+  bool IsFinished() const;
+  void End() { killer_ = ecs::PackedId(); }
+  void HighlightKiller(std::vector<HighlightRecord>& list) const;
+
+  int GetMode() const { return mode_; }
+  int GetStatus() const { return status_; }
+  engine::Vector3 GetOffset() const { return offset_; }
+  engine::Vector3 GetCameraPosition() const { return cameraPosition_; }
+  engine::Quaternion GetCameraRotation() const { return cameraRotation_; }
+
+  ICameraTarget* GetCameraTarget() override { return this; }
+  void UpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
+  void LateUpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
+
+ private:
+  IKillerTarget* FindKiller() const;
+
+  battle::IFocusTarget* owner_;
+  KillerLookup lookup_;
+  int kind_ = kFollow;
+  ecs::PackedId killer_{};
+  engine::Vector3 offset_;
+  engine::Quaternion lookFrom_ = engine::Quaternion::identity();
+  engine::Vector3 cameraPosition_;
+  engine::Quaternion cameraRotation_ = engine::Quaternion::identity();
+  battle::IFocusTarget* delegate_ = nullptr;
+  engine::Vector3 pointB_, pointC_, pointA_;
+  bool resolved_ = false;
+  std::function<std::optional<engine::Vector3>()> look_;
+  int mode_ = 0;
+  int status_ = kNoPose;
+};
+
+/// Three seconds of frame time from a fixed pose, then the finish action once.
+class CameraClipShot final : public battle::IFocusTarget, public battle::ICameraTarget {
+ public:
+  static constexpr float kDuration = 3.0f;
+  CameraClipShot(engine::Vector3 position, engine::Quaternion rotation, ecs::PackedId killer, std::function<void()> finish)
+      : position_(position), rotation_(rotation), killer_(killer), finish_(std::move(finish)) {}
+  void Update(float deltaTime);
+  void GetPose(battle::CameraPose& pose) const;
+  bool IsDone() const { return remaining_ < 0; }
+  ICameraTarget* GetCameraTarget() override { return this; }
+  void UpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
+
+ private:
+  engine::Vector3 position_;
+  engine::Quaternion rotation_;
+  ecs::PackedId killer_;
+  std::function<void()> finish_;
+  float remaining_ = kDuration;
+};
+
+/// Gives the focus back to the local character one second after it started.
+class FocusReturnTimer {
+ public:
+  void Start(float now) { start_ = now; }
+  /// True (once) when the second is over and `giveBack` ran.
+  bool Update(float now, const std::function<void()>& giveBack);
+
+ private:
+  std::optional<float> start_;
+};
+
+}  // namespace kestrel::settings

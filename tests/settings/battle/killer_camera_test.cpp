@@ -1,0 +1,117 @@
+// The killer camera's status by the killer's kind, its offset from the death
+// place, the blocked case and the focus it gives; the clip shot's end; the
+// focus return timer.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/PackedIdUtil.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "settings/battle/KillerCamera.h"
+#include "support/TempDir.h"
+
+namespace kestrel::settings {
+namespace {
+
+constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
+  "LayerMasks": {"Masks": [0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}}})";
+
+struct Owner final : battle::IFocusTarget {
+  battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
+};
+struct Killer final : IKillerTarget {
+  engine::Vector3 at{5, 0, 5};
+  bool IsValid() const override { return true; }
+  engine::Vector3 GetKillerPosition() const override { return at; }
+};
+
+ecs::PackedId Of(uint32_t kind) { return ecs::PackedId(PackedIdUtil::ComposeKindOwner(kind, 3)); }
+
+class KillerCameraTest : public ::testing::Test {
+ protected:
+  KillerCameraTest() : previousRoot_(engine::Resources::Root()) {
+    dir_.Write("settings/BattleSettings.asset", kSettings);
+    engine::Resources::SetRoot(dir_.path());
+  }
+  ~KillerCameraTest() override {
+    for (auto& o : objects_) engine::Object::DestroyImmediate(o.get());
+    engine::Resources::UnloadAll();
+    engine::Resources::SetRoot(previousRoot_);
+  }
+  kestrel::testing::TempDir dir_;
+  std::filesystem::path previousRoot_;
+  engine::Player player_;
+  std::vector<engine::Ref<engine::GameObject>> objects_;
+  Owner owner_;
+  Killer killer_;
+  KillerCamera camera_{&owner_, [this](ecs::PackedId) -> IKillerTarget* { return &killer_; }};
+};
+
+TEST_F(KillerCameraTest, TheKillersKindGivesModeAndStatus) {
+  struct Case {
+    uint32_t kind;
+    int mode, status;
+  } cases[] = {{7, 0, 0}, {24, 0, 0}, {17, 1, 1}, {23, 1, 0}, {32, 1, 0}, {33, 0, 1}, {10, 0, 2}};
+  for (const Case& c : cases) {
+    camera_.Classify(Of(c.kind));
+    EXPECT_EQ(camera_.GetMode(), c.mode) << c.kind;
+    EXPECT_EQ(camera_.GetStatus(), c.status) << c.kind;
+  }
+  camera_.Setup(Of(10), {}, {}, {});
+  EXPECT_EQ(camera_.GetStatus(), KillerCamera::kNoPose);
+  EXPECT_EQ(camera_.GetFocusObject(), &owner_) << "a character killer: the owner's own focus";
+}
+
+TEST_F(KillerCameraTest, TheOffsetFromTheDeathPlaceAndTheBlockedCase) {
+  // The head is 1 m above the victim at the origin.
+  camera_.Setup(Of(7), {0, 1, -1}, {0, 0, -9}, {0, 0, 0});
+  EXPECT_NEAR(camera_.GetOffset().z, 3.0f, 1e-4) << "closer than 2 m: 3 m along the way";
+  camera_.Setup(Of(7), {0, 1, -5}, {0, 0, -9}, {0, 0, 0});
+  EXPECT_NEAR(camera_.GetOffset().z, 7.0f, 1e-4) << "the full distance plus 2 m";
+  camera_.Update();
+  EXPECT_NEAR(camera_.GetCameraPosition().z, 12.0f, 1e-4) << "at the killer plus the offset";
+  EXPECT_EQ(camera_.GetFocusObject(), &camera_);
+
+  engine::Ref<engine::GameObject> wall = engine::GameObject::Create("wall");
+  objects_.push_back(wall);
+  wall->transform()->SetPosition({0, 1, 0.3f});
+  wall->AddComponent<engine::BoxCollider>()->SetSize({40, 10, 0.1f});
+  engine::Physics::SyncTransforms();
+  camera_.Setup(Of(7), {0, 1, -1}, {0, 0, -9}, {0, 0, 0});
+  EXPECT_EQ(camera_.GetStatus(), KillerCamera::kBlocked) << "all six candidates behind the wall";
+  camera_.Update();
+  EXPECT_EQ(camera_.GetCameraPosition(), (engine::Vector3{0, 1, -1})) << "at point A";
+  const engine::Vector3 facing = camera_.GetCameraRotation() * engine::Vector3::forward();
+  EXPECT_NEAR(facing.z, -0.9923f, 1e-3) << "looking at point B";
+  EXPECT_FALSE(camera_.IsFinished());
+  camera_.End();
+  EXPECT_TRUE(camera_.IsFinished());
+}
+
+TEST(CameraClipShotTest, TheShotEndsOnceAfterThreeSeconds) {
+  int finished = 0;
+  CameraClipShot shot({1, 2, 3}, engine::Quaternion::identity(), ecs::PackedId(5), [&] { ++finished; });
+  battle::CameraPose pose;
+  for (int i = 0; i < 30; ++i) shot.Update(0.1f);
+  EXPECT_EQ(finished, 0) << "three seconds are not yet past";
+  shot.GetPose(pose);
+  for (int i = 0; i < 10; ++i) shot.Update(0.1f);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(shot.IsDone());
+
+  FocusReturnTimer timer;
+  int given = 0;
+  timer.Start(10);
+  EXPECT_FALSE(timer.Update(11, [&] { ++given; }));
+  EXPECT_TRUE(timer.Update(11.1f, [&] { ++given; }));
+  EXPECT_FALSE(timer.Update(12, [&] { ++given; }));
+  EXPECT_EQ(given, 1);
+}
+
+}  // namespace
+}  // namespace kestrel::settings
