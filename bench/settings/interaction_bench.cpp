@@ -20,6 +20,7 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "settings/battle/OperationTargetArbiter.h"
+#include "settings/battle/LocalAgentFake.h"
 #include "support/CountingAllocator.h"
 
 namespace kestrel::settings {
@@ -27,18 +28,7 @@ namespace {
 
 const bool kRegistered = (RegisterInteractionSystems(), true);
 
-struct Body final : battle::IBattleCharacter {
-  uint64_t GetPackedId() const override { return 0; }
-  int GetTeamId() const override { return 1; }
-  bool IsDead() const override { return false; }
-  int GetCharacterId() const override { return 4; }
-};
-struct Agent final : battle::IBattleAgent {
-  Body body;
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return &body; }
-};
+using Agent = testing::LocalAgent;
 
 struct Scene {
   engine::Player player;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CharacterFixture.h"
+#include "character/InertPlaceable.h"
 #include "PoseTargetFake.h"
 #include "character/core/ComponentRef.h"
 #include "character/core/PlaceableItem.h"
@@ -238,23 +239,7 @@ class View final : public IItemView {
   void OnDetachCommand() override { ++detached; }
 };
 
-class OtherObject final : public IPlaceableObject {
- public:
-  void Attach(PlaceableItemBase*) override {}
-  int32_t GetState() const override { return 0; }
-  void SetState(int32_t) override {}
-  int32_t GetObjectKind() const override { return 0; }
-  void OnCreated() override {}
-  void OnPlaced() override {}
-  void OnApplied() override {}
-  void OnRemoved() override {}
-  ecs::PackedId GetId() const override { return {}; }
-  void SetId(ecs::PackedId) override {}
-  engine::Vector3 GetPosition() const override { return {}; }
-  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
-  engine::Ref<engine::Transform> GetTransform() const override { return {}; }
-  void SetVisible(bool) override {}
-};
+using OtherObject = testing::InertPlaceable;
 
 class ViewRef final : public ComponentRef<View, Placed> {
  public:

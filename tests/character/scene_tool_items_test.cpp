@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "character/InertPlaceable.h"
 #include "character/ToolItemWorld.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/SceneToolItems.h"
@@ -184,22 +185,7 @@ struct FakeDevice final : IPlacedDeviceObject {
   void Activate() override { ++activations; }
 };
 
-struct PlainPlaced final : IPlaceableObject {
-  void Attach(PlaceableItemBase*) override {}
-  int32_t GetState() const override { return 0; }
-  void SetState(int32_t) override {}
-  int32_t GetObjectKind() const override { return 0; }
-  void OnCreated() override {}
-  void OnPlaced() override {}
-  void OnApplied() override {}
-  void OnRemoved() override {}
-  ecs::PackedId GetId() const override { return {}; }
-  void SetId(ecs::PackedId) override {}
-  engine::Vector3 GetPosition() const override { return {}; }
-  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
-  engine::Ref<engine::Transform> GetTransform() const override { return {}; }
-  void SetVisible(bool) override {}
-};
+using PlainPlaced = testing::InertPlaceable;
 
 TEST_F(SceneTools, APlacedDeviceTakesItsAttachTargetByTheIdsKind) {
   auto& item = Make<PlacedDeviceItem>();

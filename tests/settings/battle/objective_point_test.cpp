@@ -19,23 +19,13 @@
 #include "engine/Player.h"
 #include "settings/ConfigText.h"
 #include "settings/battle/ObjectivePoint.h"
+#include "settings/battle/LocalAgentFake.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {
 namespace {
 
-struct Body final : battle::IBattleCharacter {
-  int team = 2;
-  uint64_t GetPackedId() const override { return 0; }
-  int GetTeamId() const override { return team; }
-  bool IsDead() const override { return false; }
-};
-struct Agent final : battle::IBattleAgent {
-  Body body;
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return &body; }
-};
+using Agent = testing::LocalAgent;
 
 std::string TextNumber(int id) { return std::to_string(id); }
 
@@ -44,6 +34,7 @@ class ObjectivePointTest : public ::testing::Test {
   ObjectivePointTest() : previousText_(ConfigText::GetTextSource()) {
     ConfigText::SetTextSource(&TextNumber);
     battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+    agent_.body.team = 2;
     battle::ActiveBattle::GetContext()->SetLocalAgent(&agent_);
     object_ = engine::GameObject::Create("point");
     point_ = object_->AddComponent<ObjectivePoint>().get();

@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "settings/battle/OperationTargetArbiter.h"
+#include "settings/battle/LocalAgentFake.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {
@@ -101,18 +102,7 @@ TEST(OwnerFilter, EachKindAndAnInvalidOne) {
   EXPECT_EQ(InteractionOwnerFilterSystem::Passes(4, 4, 1, 5, 2), std::nullopt);
 }
 
-struct Body final : battle::IBattleCharacter {
-  uint64_t GetPackedId() const override { return 0; }
-  int GetTeamId() const override { return 1; }
-  bool IsDead() const override { return false; }
-  int GetCharacterId() const override { return 4; }
-};
-struct Agent final : battle::IBattleAgent {
-  Body body;
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return &body; }
-};
+using Agent = testing::LocalAgent;
 
 TEST_F(ArbiterTest, ThePipelineOffersTheNearestQualifyingObjectAndAnEmptyOneForTheRest) {
   ASSERT_TRUE(kSystemsRegistered);

@@ -20,23 +20,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/Resources.h"
 #include "settings/battle/SpotCheck.h"
+#include "settings/battle/LocalAgentFake.h"
 #include "support/TempDir.h"
 
 namespace kestrel::settings {
 namespace {
 
-struct Body final : battle::IBattleCharacter {
-  uint64_t GetPackedId() const override { return 0; }
-  int GetTeamId() const override { return 1; }
-  bool IsDead() const override { return false; }
-  int GetCharacterId() const override { return 4; }
-};
-struct Agent final : battle::IBattleAgent {
-  Body body;
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return &body; }
-};
+using Agent = testing::LocalAgent;
 
 // The sight line collides with layer 0.
 constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
