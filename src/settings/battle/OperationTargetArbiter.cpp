@@ -11,6 +11,8 @@
 #include "ecs/SystemTypes.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine/Camera.h"
+#include "engine/physics/Physics.h"
+#include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::settings {
 
@@ -176,13 +178,78 @@ void InteractionSubmitSystem::Execute(ecs::EntityId entity) {
   arbiter.Submit(c);
 }
 
+namespace {
+/// The battle camera's transform; none without one.
+engine::Transform* Eye() {
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  engine::Camera* camera = manager ? manager->viewCamera.get() : nullptr;
+  return camera ? camera->transform().get() : nullptr;
+}
+/// The flag of an entity still in the running (null when a step cleared it already).
+ecs::InteractionAvailable* Running(ecs::EntityId entity) {
+  ecs::InteractionAvailable& flag = ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(entity);
+  return flag.value ? &flag : nullptr;
+}
+}  // namespace
+
+const ecs::ComponentBitSet& InteractionSightSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable, LineOfSightPoint>();
+}
+
+void InteractionSightSystem::Execute(ecs::EntityId entity) {
+  ecs::InteractionAvailable* flag = Running(entity);
+  engine::Transform* eye = Eye();
+  if (!flag) return;
+  const engine::Vector3 point = ecs::EntityWorldHost::GetComponentValue<LineOfSightPoint>(entity).point;
+  flag->value = eye && world::PhysicsQuery::HasLineOfSight(eye->position(), point);
+}
+
+bool InteractionOcclusionSystem::IsFree(const engine::Vector3& eye, const OcclusionBox& box) {
+  const engine::Vector3 dir = box.target - eye;
+  const engine::Vector3 pulled = box.target - dir.normalized() * box.pullBack;
+  const engine::Vector3 centre = (eye + pulled) * 0.5f;
+  const engine::Vector3 half{box.width / 2, box.width / 2, engine::Vector3::Distance(pulled, eye) / 2};
+  return !engine::Physics::CheckBox(centre, half, engine::Quaternion::LookRotation(dir), box.layerMask);
+}
+
+const ecs::ComponentBitSet& InteractionOcclusionSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable, OcclusionBox>();
+}
+
+void InteractionOcclusionSystem::Execute(ecs::EntityId entity) {
+  ecs::InteractionAvailable* flag = Running(entity);
+  engine::Transform* eye = Eye();
+  if (!flag) return;
+  flag->value = eye && IsFree(eye->position(), ecs::EntityWorldHost::GetComponentValue<OcclusionBox>(entity));
+}
+
+const ecs::ComponentBitSet& InteractionReachSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable, ReachTarget>();
+}
+
+void InteractionReachSystem::Execute(ecs::EntityId entity) {
+  ecs::InteractionAvailable* flag = Running(entity);
+  engine::Transform* eye = Eye();
+  if (!flag) return;
+  const ReachTarget* reach = ecs::EntityWorldHost::TryGetComponent<ReachTarget>(entity);
+  engine::Transform* target = reach ? reach->target.get() : nullptr;
+  flag->value = eye && target &&
+                world::PhysicsQuery::IsTargetInReach(eye->position(), eye->forward(), *target, reach->localBounds,
+                                                     std::nullopt, reach->maxDistanceSq, reach->maxLineDistanceSq,
+                                                     reach->edgeLimit);
+}
+
 void RegisterInteractionSystems() {
   if (ecs::EntitySystemTypes::Fixed()) return;
   ecs::EntitySystemTypes::Register<InteractionFlagResetSystem>();
   ecs::EntitySystemTypes::Register<InteractionOwnerFilterSystem>().After<InteractionFlagResetSystem>();
+  ecs::EntitySystemTypes::Register<InteractionSightSystem>().After<InteractionOwnerFilterSystem>();
+  ecs::EntitySystemTypes::Register<InteractionOcclusionSystem>().After<InteractionSightSystem>();
+  ecs::EntitySystemTypes::Register<InteractionReachSystem>().After<InteractionOcclusionSystem>();
   ecs::EntitySystemTypes::Register<InteractionSubmitSystem>()
       .After<InteractionFlagResetSystem>()
-      .After<InteractionOwnerFilterSystem>();
+      .After<InteractionOwnerFilterSystem>()
+      .After<InteractionReachSystem>();
 }
 
 }  // namespace kestrel::settings

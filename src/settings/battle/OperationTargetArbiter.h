@@ -20,6 +20,8 @@
 #include "core/Singleton.h"
 #include "ecs/EntitySystem.h"
 #include "ecs/PackedId.h"
+#include "engine/Geometry.h"
+#include "engine/Transform.h"
 #include "engine/Vector.h"
 
 namespace kestrel::settings {
@@ -101,5 +103,54 @@ class InteractionSubmitSystem final : public ecs::EntitySystem<> {
 
 /// Registers the three steps in their order (before the entity world is made; idempotent).
 void RegisterInteractionSystems();
+
+}  // namespace kestrel::settings
+
+namespace kestrel::settings {
+
+/// A point the battle camera must see.
+struct LineOfSightPoint {
+  engine::Vector3 point;
+};
+
+/// A box between the camera and the target that must be free of colliders of the mask.
+struct OcclusionBox {
+  engine::Vector3 target;
+  float pullBack = 0;
+  float width = 0;
+  int32_t layerMask = 0;
+};
+
+/// The reach test from the camera.
+class ReachTarget : public ecs::ComponentBase {
+ public:
+  engine::Ref<engine::Transform> target;
+  float maxDistanceSq = 0;
+  float maxLineDistanceSq = 0;
+  engine::Bounds localBounds;
+  float edgeLimit = 0;
+};
+
+/// The condition steps between the owner filter and the submission: each keeps a cleared flag and
+/// otherwise stores its own answer.
+class InteractionSightSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+class InteractionOcclusionSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+  /// Free of colliders of the mask between the eye and the target pulled back towards it.
+  static bool IsFree(const engine::Vector3& eye, const OcclusionBox& box);
+};
+
+class InteractionReachSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
 
 }  // namespace kestrel::settings

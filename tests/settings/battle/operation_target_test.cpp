@@ -17,6 +17,8 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "settings/battle/OperationTargetArbiter.h"
 #include "settings/battle/LocalAgentFake.h"
 #include "support/LogCapture.h"
@@ -151,6 +153,28 @@ TEST_F(ArbiterTest, ThePipelineOffersTheNearestQualifyingObjectAndAnEmptyOneForT
   engine::Object::DestroyImmediate(eye.get());
   battle::BattleManager::End();
   battle::ActiveBattle::Clear();
+}
+
+}  // namespace
+}  // namespace kestrel::settings
+
+namespace kestrel::settings {
+namespace {
+
+TEST(InteractionOcclusion, TheBoxFromTheEyeToThePulledBackTargetMustBeFree) {
+  engine::Player player;
+  engine::Ref<engine::GameObject> wall = engine::GameObject::Create("wall");
+  wall->transform()->SetPosition({0, 0, 3});
+  wall->AddComponent<engine::BoxCollider>()->SetSize({4, 4, 0.2f});
+  engine::Physics::SyncTransforms();
+  OcclusionBox box{{0, 0, 6}, 0.5f, 0.2f, 1};
+  EXPECT_FALSE(InteractionOcclusionSystem::IsFree({0, 0, 0}, box)) << "the wall between";
+  box.target = {0, 0, 3.3f};
+  EXPECT_TRUE(InteractionOcclusionSystem::IsFree({0, 0, 0}, box)) << "pulled back short of the wall";
+  box.layerMask = 2;
+  box.target = {0, 0, 6};
+  EXPECT_TRUE(InteractionOcclusionSystem::IsFree({0, 0, 0}, box)) << "the wall is on another layer";
+  engine::Object::DestroyImmediate(wall.get());
 }
 
 }  // namespace
