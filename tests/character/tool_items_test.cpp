@@ -13,6 +13,7 @@
 #include "config/SampleTables.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::character {
 namespace {
@@ -67,6 +68,18 @@ TEST_F(ToolItems, ValuesReachTheViewThatShowsThem) {
   lenient.SetValue(5);
   EXPECT_EQ(lenient.GetValue(), 5) << "a view of another kind is passed over";
 
+  PlainValueToolItem plain(10020, &owner);
+  plain.SetView(engine::Ref<engine::Object>(ints.get()));
+  plain.SetValue(7);
+  {
+    kestrel::testing::LogCapture quiet;  // no weapon row for the grenade
+    WeaponValueToolItem weapon(10020, &owner);
+    weapon.SetValue(8);  // no view: nothing shown
+    weapon.SetView(engine::Ref<engine::Object>(ints.get()));
+    weapon.SetValue(9);
+  }
+  EXPECT_EQ(ints->shown, (std::vector<int32_t>{4, 7, 9})) << "the int kinds on the other layers show theirs too";
+
   FloatValueToolItem gauge(10020, &owner);
   engine::Ref<FloatView> floats = View<FloatView>();
   gauge.SetView(engine::Ref<engine::Object>(floats.get()));
@@ -90,7 +103,8 @@ TEST_F(ToolItems, TheSwitchToolByTypeAndEveryKindByItsStem) {
   EXPECT_EQ(s.a, 1);
   EXPECT_EQ(s.b, 2);
   RegisterItemKinds();  // the tool kinds with the others
-  for (const char* stem : {"Row84", "Row49", "Row60", "ValueTool", "FloatValueTool", "SwitchTool", "SoundTool"}) {
+  for (const char* stem : {"Row84", "Row49", "Row60", "ValueTool", "FloatValueTool", "SwitchTool", "SoundTool",
+                           "PlainValueTool", "WeaponValueTool"}) {
     const ItemClass* c = ItemClasses::Find(stem);
     ASSERT_NE(c, nullptr) << stem;
     EXPECT_NE(c->MakeItem(10020, &owner), nullptr) << stem;

@@ -307,7 +307,7 @@ class MountedWeaponItem final : public WeaponItem {
 
 /// An attachable item that reads a weapon row of its own equipment id and its
 /// ConfigTable94 row, without ammunition.
-class WeaponRowItem final : public AttachableItem {
+class WeaponRowItem : public AttachableItem {
  public:
   WeaponRowItem(int32_t itemConfigId, Character* owner);
   const config::ConfigRow94* GetConfigRow94() const { return row94_; }

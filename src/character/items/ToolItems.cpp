@@ -36,13 +36,17 @@ Row60Item::Row60Item(int32_t itemConfigId, Character* owner)
 ValueToolItem::ValueToolItem(int32_t itemConfigId, Character* owner, bool skipOtherViews)
     : Row84Item(itemConfigId, owner), skipOtherViews_(skipOtherViews) {}
 
-void ValueToolItem::SetValue(int32_t value) {
-  value_ = value;
-  if (auto* shows = GetLinkedAs<IValueView>()) {
+void ShowValue(const Equipment& item, int32_t value, bool skipOtherViews) {
+  if (auto* shows = item.GetLinkedAs<IValueView>()) {
     shows->SetValue(value);
-  } else if (GetLinkedAs<engine::Object>() && !skipOtherViews_) {
+  } else if (item.GetLinkedAs<engine::Object>() && !skipOtherViews) {
     throw std::bad_cast();
   }
+}
+
+void ValueToolItem::SetValue(int32_t value) {
+  value_ = value;
+  ShowValue(*this, value, skipOtherViews_);
 }
 
 void FloatValueToolItem::SetValue(float value) {
@@ -74,6 +78,8 @@ void RegisterToolItemKinds() {
   RegisterPlainKind("FloatValueTool", &MakeItemOfKind<FloatValueToolItem>);
   RegisterPlainKind("SwitchTool", &MakeItemOfKind<SwitchToolItem>);
   RegisterPlainKind("SoundTool", &MakeItemOfKind<SoundToolItem>);
+  RegisterPlainKind("PlainValueTool", &MakeItemOfKind<PlainValueToolItem>);
+  RegisterPlainKind("WeaponValueTool", &MakeItemOfKind<WeaponValueToolItem>);
 }
 
 }  // namespace kestrel::character

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "character/core/Equipment.h"
+#include "character/core/WeaponItem.h"
 
 namespace kestrel::config {
 class ConfigRow49;
@@ -75,6 +76,37 @@ class ValueToolItem : public Row84Item {
   bool skipOtherViews_;
 };
 
+/// Shows an int on the item's view: a view without a value face raises std::bad_cast unless
+/// `skipOtherViews`; no view shows nothing.
+void ShowValue(const Equipment& item, int32_t value, bool skipOtherViews);
+
+/// The int kinds on the other layers: directly on the item and on the weapon-row item.
+class PlainValueToolItem : public Equipment {
+ public:
+  using Equipment::Equipment;
+  int32_t GetValue() const { return value_; }
+  void SetValue(int32_t value) {
+    value_ = value;
+    ShowValue(*this, value, false);
+  }
+
+ private:
+  int32_t value_ = 0;
+};
+
+class WeaponValueToolItem : public WeaponRowItem {
+ public:
+  using WeaponRowItem::WeaponRowItem;
+  int32_t GetValue() const { return value_; }
+  void SetValue(int32_t value) {
+    value_ = value;
+    ShowValue(*this, value, false);
+  }
+
+ private:
+  int32_t value_ = 0;
+};
+
 /// Keeps a float its view shows; changes under 0.001 are not changes.
 class FloatValueToolItem : public Equipment {
  public:
@@ -119,7 +151,7 @@ using ItemMaker = std::unique_ptr<Equipment> (*)(int32_t itemConfigId, Character
 void RegisterPlainKind(const char* stem, ItemMaker make);
 
 /// Registers the kinds above under their stems ("Row84", "Row49", "Row60", "ValueTool",
-/// "FloatValueTool", "SwitchTool", "SoundTool").
+/// "FloatValueTool", "SwitchTool", "SoundTool", "PlainValueTool", "WeaponValueTool").
 void RegisterToolItemKinds();
 
 }  // namespace kestrel::character
