@@ -53,6 +53,7 @@
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
 #include "settings/battle/LodForcing.h"
+#include "settings/battle/VariantSessions.h"
 #include "core/YamlUtil.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
@@ -206,6 +207,8 @@ void Wiring::Install() {
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
   world::RegisterSceneItemTools();
+  // The variant battle sessions by their kinds.
+  settings::VariantBattleSession::Register();
   // The battle features' battle-scoped start and end (the forced level of detail).
   battle::BattleContext::SetLifecycle(std::make_shared<settings::BattleFeatureLifecycle>());
   // Zone devices act on the region volumes.

@@ -1,0 +1,90 @@
+#include "settings/battle/VariantSessions.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/SceneSwitches.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "core/Log.h"
+#include "engine/Object.h"
+#include "settings/BattleSettings.h"
+#include "ui/ViewCommands.h"
+#include "ui/panels/hints/HintCenter.h"
+
+namespace kestrel::settings {
+
+void VariantBattleSession::Register() {
+  RegisterClass(kKind, [](battle::BattleContext* context) { return std::make_unique<VariantBattleSession>(context); });
+  RegisterClass(VariantBattleSessionB::kKind,
+                [](battle::BattleContext* context) { return std::make_unique<VariantBattleSessionB>(context); });
+}
+
+void VariantBattleSession::OnBattleStarted(float startTime) {
+  BattleSession::OnBattleStarted(startTime);
+  battle::VariantSwitcher* switcher = battle::VariantSwitcher::GetInstance();
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!engine::IsAlive(switcher) || !context) return;
+  std::vector<std::pair<ecs::PackedId, battle::BattleContext::ObjectRef>> sites;
+  for (const auto& [id, entry] : switcher->GetVariantTable()) {
+    sites.emplace_back(ecs::PackedId::FromInt64(entry.Id), std::make_shared<engine::Ref<engine::GameObject>>(entry.Object));
+  }
+  context->PublishSites(std::move(sites));
+  ui::ViewCommands::Open(ViewId(11), -4, {});
+  battle::IVariantBody* selected = switcher->GetSelectedVariant();
+  if (!selected) {
+    Log::Error("VariantBattleSession: the variant switcher has no selected variant");
+    return;
+  }
+  context->PublishSiteController(
+      std::make_shared<VariantSelection>(VariantSelection{ecs::PackedId::FromInt64(switcher->GetSelectedId()), selected}));
+  ui::ViewCommands::Open(ViewId(25), -4, {});
+}
+
+void VariantBattleSession::ShowTeamHint(int teamTwoHint, int teamOneHint) {
+  battle::IBattleAgent* agent = GetLocalAgent();
+  battle::IBattleCharacter* c = agent ? agent->GetCharacter() : nullptr;
+  const int team = c ? c->GetTeamId() : 0;
+  if (team == 2) ui::HintCenter::Show(teamTwoHint);
+  if (team == 1) ui::HintCenter::Show(teamOneHint);
+}
+
+void VariantBattleSession::OnRoundResult(std::optional<int32_t> result) {
+  BattleSession::OnRoundResult(result);
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (context && context->GetOptionalInt() == 1) ShowTeamHint(kRoundHintTeamTwo, kRoundHintTeamOne);
+}
+
+void VariantBattleSession::OnPhaseChange(bool flag) {
+  if (!flag) ShowTeamHint(kPhaseHintTeamTwo, kPhaseHintTeamOne);
+}
+
+void VariantBattleSession::SelectAndFinishStep(std::optional<uint32_t> id, StepSequence& sequence) {
+  battle::VariantSwitcher* switcher = battle::VariantSwitcher::GetInstance();
+  if (id && switcher) {
+    switcher->Select(*id);
+  } else {
+    Log::Error("VariantBattleSession: no variant to select for the step");
+  }
+  sequence.CompleteStep();
+}
+
+void VariantBattleSessionB::OnBattleStarted(float startTime) {
+  VariantBattleSession::OnBattleStarted(startTime);
+  ui::ViewCommands::Refresh(ViewId(6), {true, BattleSettings::GetInstance().SharedGroupA.Values[3]});
+}
+
+void VariantBattleSessionB::OpenBattleViews() {
+  ui::ViewCommands::Open(ViewId(34), -5, false, {});
+  for (int entry : {24, 10, 23, 40, 19, 41, 5}) ui::ViewCommands::Open(ViewId(entry), -4, {});
+  for (int entry : {14, 39, 36, 6}) ui::ViewCommands::Open(ViewId(entry), 3, {});
+  ui::ViewCommands::Open(ViewId(15), 3, {});
+}
+
+void VariantBattleSessionB::CloseViews() {
+  for (int entry : {43, 45, 46}) ui::ViewCommands::Close(ViewId(entry));
+}
+
+}  // namespace kestrel::settings
