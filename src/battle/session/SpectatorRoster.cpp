@@ -6,6 +6,8 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "core/PackedIdUtil.h"
+#include "settings/BattleSettings.h"
+#include "ui/ViewCommands.h"
 
 namespace kestrel::battle {
 
@@ -105,6 +107,23 @@ void SpectatorRoster::Notify(int32_t a, int32_t b, int32_t c) {
 }
 
 std::string SpectatorRoster::GetDisplayName(int characterId) { return BattleSession::GetCharacterDisplayName(characterId); }
+
+namespace {
+constexpr int ViewId(int entry) { return entry - 1; }
+}  // namespace
+
+void SpectatorRoster::EnterView() {
+  ui::ViewCommands::Open(ViewId(20), 0, {});
+  ui::ViewCommands::Refresh(ViewId(6), {true, settings::BattleSettings::GetInstance().SharedGroupA.Values[4]});
+  for (int entry : {13, 17, 26}) ui::ViewCommands::Hide(ViewId(entry));
+  IBattleCharacter* c = CharacterOf(current_);
+  if (!c || c->IsBlocked()) Next();
+}
+
+void SpectatorRoster::LeaveView() {
+  ui::ViewCommands::Hide(ViewId(20));
+  ui::ViewCommands::Refresh(ViewId(6), {false});
+}
 
 ICameraTarget* SpectatorRoster::GetCameraTarget() {
   IBattleCharacter* c = CharacterOf(current_);

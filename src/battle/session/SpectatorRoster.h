@@ -62,6 +62,12 @@ class SpectatorRoster final : public IFocusTarget {
   ContextEvent<Notice> Noticed;
   /// The player's display name.
   static std::string GetDisplayName(int characterId);
+  /// The spectating views (view-id table entries, the id the entry less one): entering opens the
+  /// spectate view (20), refreshes the mode view (6) with (true, the shared group's 5th value),
+  /// hides views 13, 17 and 26 and steps on when the watched character is out of play; leaving
+  /// hides view 20 and refreshes view 6 with (false).
+  void EnterView();
+  static void LeaveView();
 
   const std::map<int, IBattleAgent*>& GetPlayers() const { return players_; }
   const std::vector<IBattleAgent*>& GetOrder() const { return order_; }

@@ -109,6 +109,16 @@ TEST_F(SpectatorRosterTest, StepsExamineEveryOtherPositionOnceFromAfterTheLastSt
   EXPECT_TRUE(log_.empty());
 }
 
+TEST_F(SpectatorRosterTest, EnteringTheViewStepsOnFromAWatchedPlayerOutOfPlay) {
+  auto roster = Make();
+  roster->EnterView();
+  EXPECT_EQ(roster->GetWatchedId(), 7) << "the watched player is in play";
+  agents_[7]->body.blocked = true;
+  roster->EnterView();
+  EXPECT_EQ(roster->GetWatchedId(), 12);
+  SpectatorRoster::LeaveView();
+}
+
 TEST_F(SpectatorRosterTest, ANoticeReachesItsSubscribers) {
   auto roster = Make();
   SpectatorRoster::Notice seen;
