@@ -80,32 +80,23 @@ class ValueToolItem : public Row84Item {
 /// `skipOtherViews`; no view shows nothing.
 void ShowValue(const Equipment& item, int32_t value, bool skipOtherViews);
 
+/// An int its view shows, on an item layer of its own choosing.
+template <class Base>
+class IntValueItem : public Base {
+ public:
+  using Base::Base;
+  int32_t GetValue() const { return value_; }
+  void SetValue(int32_t value) {
+    value_ = value;
+    ShowValue(*this, value, false);
+  }
+
+ private:
+  int32_t value_ = 0;
+};
 /// The int kinds on the other layers: directly on the item and on the weapon-row item.
-class PlainValueToolItem : public Equipment {
- public:
-  using Equipment::Equipment;
-  int32_t GetValue() const { return value_; }
-  void SetValue(int32_t value) {
-    value_ = value;
-    ShowValue(*this, value, false);
-  }
-
- private:
-  int32_t value_ = 0;
-};
-
-class WeaponValueToolItem : public WeaponRowItem {
- public:
-  using WeaponRowItem::WeaponRowItem;
-  int32_t GetValue() const { return value_; }
-  void SetValue(int32_t value) {
-    value_ = value;
-    ShowValue(*this, value, false);
-  }
-
- private:
-  int32_t value_ = 0;
-};
+using PlainValueToolItem = IntValueItem<Equipment>;
+using WeaponValueToolItem = IntValueItem<WeaponRowItem>;
 
 /// Keeps a float its view shows; changes under 0.001 are not changes.
 class FloatValueToolItem : public Equipment {
