@@ -26,7 +26,7 @@
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityWorldHost.h"
 #include "net/lobby/ConnectionHolder.h"
-#include "render/mesh/MeshObjectCache.h"
+#include "render/mesh/MeshCopies.h"
 #include "session/MaterialCache.h"
 #include "settings/QualityEntityService.h"
 #include "settings/RowOverrideCache.h"
@@ -359,7 +359,7 @@ void BattleContext::Teardown() {
   ArrayPool::ClearAll();
   idIndexMap_.Clear();
   SceneObjectKinds::ClearAll();
-  render::MeshObjectCache::DestroyAll();
+  render::MeshCopySet::DestroyAll();
   tracked_.clear();
   units_.clear();
   buffOwners_.Clear();

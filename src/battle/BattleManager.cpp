@@ -20,7 +20,7 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "render/culling/VisibilityManager.h"
-#include "render/mesh/MeshObjectCache.h"
+#include "render/mesh/ModelUtilities.h"
 #include "platform/SoundIds.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"

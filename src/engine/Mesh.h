@@ -97,9 +97,6 @@ class Mesh final : public Object {
   /// Drops all vertex data and indices (one empty sub-mesh stays) and the bounds.
   void Clear();
 
-  /// The parts a renderer group combined into this mesh, as (a, b) pairs in
-  /// the order added.
-  std::vector<std::pair<int, int>> parts;
   /// Bumped by every change of the data.
   int version = 0;
 

@@ -1,31 +1,19 @@
 #pragma once
-// One mesh standing in for a group of child renderers, and the shared buffers
-// the combiner fills before the result is applied to a mesh.
-
-#include <memory>
-#include <utility>
-#include <vector>
+// One mesh standing in for a group of child renderers: a borrowed copy of the
+// group's source mesh whose triangle list holds only the active parts' index
+// ranges, drawn over the source as an extra vertex stream. The triangle list
+// is written through MeshBuildBuffers.
 
 #include "engine/Renderer.h"
+#include "render/mesh/MeshCopies.h"
 
 namespace kestrel::render {
 
-/// The combiner's static buffers: one group is combined at a time, on the main thread.
-class MeshCombiner {
- public:
-  static void Reset();
-  static void Add(int a, int b);
-  static size_t Count();
-  /// Replaces the mesh's parts with the buffered ones.
-  static void ApplyTo(engine::Mesh& mesh);
-};
-
-/// What a group's combined mesh is built from: the source mesh and its extra vertex stream.
+/// What a group's combined mesh is built from: the source mesh and its copy set.
 struct CombinedMeshData {
-  /// A new extra stream; the holder that takes the data destroys it.
   static CombinedMeshData From(const engine::Ref<engine::Mesh>& source);
   engine::Ref<engine::Mesh> source;
-  engine::Ref<engine::Mesh> extraStream;
+  MeshCopySet* set = nullptr;
 };
 
 class CombinedMeshHolder {
@@ -35,29 +23,28 @@ class CombinedMeshHolder {
   CombinedMeshHolder& operator=(const CombinedMeshHolder&) = delete;
   ~CombinedMeshHolder() { Release(); }
 
+  /// The filter's current mesh is what the holder restores on release.
   void Init(int instanceId, engine::Ref<engine::MeshFilter> filter, engine::Ref<engine::MeshRenderer> renderer, int key,
             CombinedMeshData data);
   /// Its renderer and filter are alive.
-  bool IsReady() const { return filter_ && renderer_; }
-  engine::Ref<engine::MeshRenderer> GetRenderer() const { return renderer_; }
-  /// The combiner's buffers, to be filled for this holder.
-  static MeshCombiner& GetBuilder();
-  /// Built from the mesh data on the first request.
-  engine::Ref<engine::Mesh> GetMesh();
-  /// Puts the mesh on the filter and the extra stream on the renderer.
-  void Apply();
-  /// Destroys the mesh and the extra stream; the filter and renderer no longer show them.
+  bool IsReady() const { return binding_.IsBound(); }
+  engine::Ref<engine::MeshRenderer> GetRenderer() const { return binding_.renderer; }
+  /// The source's triangles, which the parts' index ranges point into; null without a source.
+  const std::vector<int>* GetSourceTriangles() const { return binding_.GetSourceTriangles(); }
+  /// The borrowed copy, taken on the first request; null without a source.
+  engine::Ref<engine::Mesh> GetMesh() { return binding_.GetCopy(); }
+  /// Sets the index ranges added to MeshBuildBuffers as the copy's triangles.
+  bool ApplyBuiltIndices();
+  /// Puts the copy on the filter and the source on the renderer as its extra stream.
+  void Apply() { binding_.ShowBaseMesh(false); }
+  /// Gives the copy's slot back; a filter still showing it gets its own mesh back.
   void Release();
-  int GetInstanceId() const { return instanceId_; }
+  int GetInstanceId() const { return binding_.ownerId; }
   int GetKey() const { return key_; }
 
  private:
-  int instanceId_ = 0;
-  engine::Ref<engine::MeshFilter> filter_;
-  engine::Ref<engine::MeshRenderer> renderer_;
+  MeshCopyBinding binding_;
   int key_ = 0;
-  CombinedMeshData data_;
-  engine::Ref<engine::Mesh> mesh_;
 };
 
 }  // namespace kestrel::render

@@ -32,7 +32,7 @@
 #include "core/PackedIdUtil.h"
 #include "engine/EngineFixture.h"
 #include "net/lobby/ConnectionHolder.h"
-#include "render/mesh/MeshObjectCache.h"
+#include "render/mesh/MeshCopies.h"
 #include "render/quality/QualityManager.h"
 #include "settings/QualityEntityService.h"
 #include "settings/RowOverrideCache.h"
@@ -546,17 +546,18 @@ TEST_F(BattleContextTest, TheBattleServicesLiveFromSetupToTeardown) {
 
     auto prop = engine::GameObject::Create("Prop");
     SceneObjectKinds::Add(4, ecs::PackedId(9), prop);
-    auto mesh = engine::GameObject::Create("CombinedMesh");
-    render::MeshObjectCache::Add("walls", mesh);
+    auto source = engine::Mesh::Create("wall");
+    engine::Ref<engine::Mesh> mesh = render::MeshCopySet::AcquireFor(source, 3).GetMesh();
+    ASSERT_TRUE(mesh);
     EXPECT_EQ(SceneObjectKinds::Find(4, ecs::PackedId(9)).get(), prop.get());
 
     context.Teardown();
     EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(quality));
     EXPECT_FALSE(LocalControlService::IsListening());
     EXPECT_EQ(SceneObjectKinds::Count(4), 0);
-    EXPECT_EQ(render::MeshObjectCache::Count(), 0);
+    EXPECT_EQ(render::MeshCopySet::SetCount(), 0u);
     Frame();
-    EXPECT_FALSE(mesh) << "cached meshes are destroyed";
+    EXPECT_FALSE(mesh) << "mesh copies are destroyed";
     EXPECT_TRUE(prop) << "filed objects are only forgotten";
     EventMessenger::Broadcast<int>(controlEvent, -1);
   }

@@ -1,6 +1,7 @@
 #include "app/boot/RendererGroup.h"
 
 #include "engine/Player.h"
+#include "render/mesh/MeshBuildBuffers.h"
 
 namespace kestrel::app {
 
@@ -64,19 +65,21 @@ void RendererGroup::SetShown(bool on) {
 
 void RendererGroup::Evaluate() {
   if (parts.empty()) return;
-  render::MeshCombiner::Reset();
+  render::MeshBuildBuffers::Clear();
+  const std::vector<int>* triangles = combined_ ? combined_->GetSourceTriangles() : nullptr;
   int sum = 0;
   ForLiveParts([&](Part& part) {
     sum += part.cost;
-    render::MeshCombiner::Add(part.a, part.b);
+    if (triangles) render::MeshBuildBuffers::AddIndexRange(*triangles, part.a, part.b);
   });
   if (sum <= costThreshold) {
+    render::MeshBuildBuffers::Clear();
     SetIndividual(true);
     return;
   }
   SetIndividual(false);
   if (!combined_) return;  // evaluated before its start
-  render::MeshCombiner::ApplyTo(*combined_->GetMesh());
+  combined_->ApplyBuiltIndices();
   combined_->Apply();
 }
 

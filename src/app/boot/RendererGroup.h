@@ -18,6 +18,7 @@ class RendererGroup : public engine::Behaviour {
   struct Part {
     engine::Ref<engine::GameObject> gameObject;
     int cost = 0;
+    /// The part's triangles in the source mesh: an offset and a count of indices.
     int a = 0;
     int b = 0;
   };

@@ -34,6 +34,8 @@ bool MeshCopyHandle::Release() const { return MeshCopySet::Release(*this); }
 MeshCopySet* MeshCopySet::GetOrCreate(const engine::Ref<engine::Mesh>& source) {
   if (!source) return nullptr;
   auto& slot = Sets()[source->GetInstanceID()];
+  // An id whose mesh has gone may name a new mesh now: that one gets a set of its own.
+  if (slot && slot->source_ != source) Retired().push_back(std::move(slot));
   if (!slot) slot = std::make_unique<MeshCopySet>(source);
   return slot.get();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The scene-prop family: level components known by an int scene id (their
-// first field). A member calls Register when it starts and Unregister when it
-// goes; with an id other than 0 that files it among the running battle's
-// scene props, through the hooks the world layer installs (this library
-// sits below the battle). The set-up and teardown hooks are the family's
+// first field). A member with an id other than 0 is filed among the running
+// battle's scene props while it is enabled, through the hooks the world layer
+// installs (this library sits below the battle); a member that overrides the
+// enable or disable callback calls the base's too. The set-up and teardown hooks are the family's
 // first and last steps of a member's own set-up and teardown. Main thread only.
 
 #include <cstdint>
@@ -33,6 +33,8 @@ class ScenePropBase : public engine::Behaviour {
   static void SetRegistrationHooks(Hook add, Hook remove);
 
  protected:
+  void OnEnable() override { Register(); }
+  void OnDisable() override { Unregister(); }
   virtual void OnPropSetup() {}
   virtual void OnPropTeardown() {}
 };

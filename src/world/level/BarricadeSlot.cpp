@@ -89,10 +89,7 @@ void BarricadeSlot::Start() {
     CommandCenter::SetStageA(this, initialState);
   }
   SetReservation(0);
-  Register();
 }
-
-void BarricadeSlot::OnDestroy() { Unregister(); }
 
 engine::Ref<engine::BoxCollider> BarricadeSlot::GetBlockingCollider() {
   if (!blocking_) {

@@ -181,7 +181,6 @@ class BarricadeSlot : public render::ScenePropBase,
 
  protected:
   void Start() override;
-  void OnDestroy() override;
   /// The availability query the interaction test and the vault path ask
   /// first: a board worn down to the threshold lets the player through.
   virtual bool IsAvailable() const { return IsOpenForLocalPlayer(); }

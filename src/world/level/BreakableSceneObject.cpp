@@ -33,7 +33,6 @@ void BreakableSceneObject::Setup() {
     PreloadEffect(effects->firstEffectId);
   }
   own_ = gameObject();
-  Register();
 }
 
 void BreakableSceneObject::PreloadEffect(int effectId) {

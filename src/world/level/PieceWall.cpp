@@ -190,14 +190,12 @@ void PieceWall::Setup() {
 
 void PieceWall::Start() {
   UpdateVisibility();
-  Register();
 }
 
 void PieceWall::OnDestroy() {
   for (auto& c : companions)
     if (c && c->GetCombinedOwner() == this) c->SetCombinedOwner(nullptr);
   if (auto* vm = render::VisibilityManager::GetInstance()) vm->CancelRebuild(this);
-  Unregister();
 }
 
 void PieceWall::UpdateVisibility() {

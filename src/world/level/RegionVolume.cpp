@@ -44,6 +44,7 @@ std::vector<RegionVolume*> RegionVolume::All() {
 }
 
 void RegionVolume::OnEnable() {
+  ScenePropBase::OnEnable();
   RunSetupHook();
   auto [it, added] = Table().emplace(GetId(), this);
   registered_ = added;
@@ -57,6 +58,7 @@ void RegionVolume::OnDisable() {
     registered_ = false;
   }
   RunTeardownHook();
+  ScenePropBase::OnDisable();
 }
 
 void RegionVolume::Start() {

@@ -29,10 +29,7 @@ void TraversalAnchor::Setup() {
 
 void TraversalAnchor::Start() {
   Setup();
-  Register();
 }
-
-void TraversalAnchor::OnDestroy() { Unregister(); }
 
 bool TraversalAnchor::IsEntryAngleValid(Vector3 direction, const engine::Ref<engine::Collider>& collider) const {
   const Vector3 facing =

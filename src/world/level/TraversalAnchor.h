@@ -61,7 +61,6 @@ class TraversalAnchor final : public render::ScenePropBase, public ITraversalAnc
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   engine::Quaternion rotation_ = engine::Quaternion::identity();

@@ -133,7 +133,6 @@ void DestructibleProp::Setup() {
 }
 
 void DestructibleProp::Start() {
-  Register();
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     context->AddWorldObject(this);
     registered_ = true;
@@ -162,7 +161,6 @@ void DestructibleProp::OnDestroy() {
     }
     registered_ = false;
   }
-  Unregister();
   Teardown();
 }
 

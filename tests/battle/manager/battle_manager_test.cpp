@@ -12,7 +12,7 @@
 
 #include "engine/Time.h"
 #include "render/culling/VisibilityManager.h"
-#include "render/mesh/MeshObjectCache.h"
+#include "render/mesh/ModelUtilities.h"
 #include "util/VisibilityCullingManager.h"
 #include "battle/BattleFixture.h"
 #include "battle/audio/BattleAudio.h"

@@ -10,7 +10,6 @@
 #include "engine/EngineFixture.h"
 #include "engine/GameObject.h"
 #include "render/mesh/MeshCopies.h"
-#include "render/mesh/MeshObjectCache.h"
 
 namespace kestrel::render {
 namespace {
@@ -124,7 +123,7 @@ TEST_F(MeshCopiesTest, TheTeardownDestroysEveryCopyAndForgetsTheSets) {
   Ref<Mesh> source = Quad("crate");
   MeshCopyHandle h = MeshCopySet::AcquireFor(source, 5);
   Ref<Mesh> copy = h.GetMesh();
-  MeshObjectCache::DestroyAll();  // the battle's teardown
+  MeshCopySet::DestroyAll();  // the battle's teardown
   Frame();
   EXPECT_EQ(copy.get(), nullptr);
   EXPECT_EQ(MeshCopySet::SetCount(), 0u);

@@ -1,10 +1,8 @@
-// The model utilities' check throttle and the battle's mesh object cache.
+// The model utilities' check throttle.
 
 #include <gtest/gtest.h>
 
-#include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "render/mesh/MeshObjectCache.h"
+#include "render/mesh/ModelUtilities.h"
 
 namespace kestrel::render {
 namespace {
@@ -19,25 +17,6 @@ TEST(ModelUtilities, TheCheckRunsOncePerIntervalUntilTheThrottleIsReset) {
   EXPECT_TRUE(ModelUtilities::TryBeginPeriodicCheck(16.0, -1.0)) << "a reset lets the next call run";
   EXPECT_TRUE(ModelUtilities::TryBeginPeriodicCheck(16.0, -1.0)) << "a negative interval never waits";
   ModelUtilities::ResetThrottle();
-}
-
-class MeshObjectCacheTest : public engine::testing::EngineTest {};
-
-TEST_F(MeshObjectCacheTest, AKeyKeepsOneObjectAndDestroyAllEndsEveryOne) {
-  auto first = engine::GameObject::Create("MeshA");
-  auto second = engine::GameObject::Create("MeshB");
-  MeshObjectCache::Add("walls", first);
-  MeshObjectCache::Add("walls", second);
-  MeshObjectCache::Add("props", engine::GameObject::Create("MeshC"));
-  Frame();
-  EXPECT_FALSE(first) << "a replaced object is destroyed";
-  EXPECT_EQ(MeshObjectCache::Find("walls").get(), second.get());
-  EXPECT_EQ(MeshObjectCache::Count(), 2);
-  MeshObjectCache::DestroyAll();
-  Frame();
-  EXPECT_FALSE(second);
-  EXPECT_EQ(MeshObjectCache::Find("walls"), nullptr);
-  EXPECT_EQ(MeshObjectCache::Count(), 0);
 }
 
 }  // namespace

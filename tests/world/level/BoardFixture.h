@@ -37,10 +37,12 @@ class BoardTest : public LevelTest {
   /// A started slot at the origin facing +z.
   Ref<BarricadeSlot> Slot(Ref<BarricadeData> data, int id = 7, int initialState = 0) {
     Ref<GameObject> go = GameObject::Create("slot");
+    go->SetActive(false);  // the id is set before the slot is enabled, as in a level
     Ref<BarricadeSlot> slot = go->AddComponent<BarricadeSlot>();
     slot->SetId(id);
     slot->data = data;
     slot->initialState = initialState;
+    go->SetActive(true);
     Frame();
     return slot;
   }

@@ -31,9 +31,11 @@ TEST_F(AnchorTest, StartCachesThePointsAndSwapsOwnBoxesForTriggers) {
   Ref<GameObject> child = GameObject::Create("child");
   child->transform()->SetParent(go->transform());
   Ref<BoxCollider> childBox = child->AddComponent<BoxCollider>();
+  go->SetActive(false);
   Ref<TraversalAnchor> anchor = go->AddComponent<TraversalAnchor>();
   anchor->SetId(12);
   anchor->ownCollider = upper;
+  go->SetActive(true);
   Frame();
 
   EXPECT_VEC_NEAR(anchor->GetBasePoint(), Vector3(0, 0, -0.5f), 1e-5f);

@@ -16,9 +16,11 @@ class BreakableTest : public LevelTest {
  protected:
   Ref<BreakableSceneObject> Breakable(int id, int soundSwitch) {
     Ref<GameObject> go = GameObject::Create("vase");
+    go->SetActive(false);
     Ref<BreakableSceneObject> b = go->AddComponent<BreakableSceneObject>();
     b->SetId(id);
     b->soundSwitch = soundSwitch;
+    go->SetActive(true);
     Frame();
     return b;
   }
@@ -40,6 +42,7 @@ TEST_F(BreakableTest, ABreakPlaysTheSwitchedSoundHidesAndARestoreShowsAgain) {
   EXPECT_TRUE(silent->gameObject()->activeSelf());
 
   Ref<BreakableSceneObject> loud = Breakable(4, 5);
+  EXPECT_EQ(Context().GetObject<BreakableSceneObject>(4), loud.get()) << "among the battle's scene props";
   loud->gameObject()->AddComponent<render::ObjectTypeTag>()->type = 99;  // a type without debris
   loud->Break();
   EXPECT_EQ(posted(), 1);
@@ -50,7 +53,7 @@ TEST_F(BreakableTest, ABreakPlaysTheSwitchedSoundHidesAndARestoreShowsAgain) {
   EXPECT_FALSE(loud->gameObject()->activeSelf());
 
   EXPECT_EQ(loud->GetPackedId(), PackedIdUtil::ComposeKindOwner(6, 4));
-  EXPECT_EQ(Context().GetObject<BreakableSceneObject>(4), loud.get()) << "among the battle's scene props";
+  EXPECT_EQ(Context().GetObject<BreakableSceneObject>(4), nullptr) << "hidden, so no longer listed";
 }
 
 }  // namespace

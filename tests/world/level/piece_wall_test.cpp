@@ -43,8 +43,10 @@ class PieceWallTest : public LevelTest {
     go->transform()->SetParent(parent->transform());
     go->AddComponent<engine::MeshRenderer>();
     go->AddComponent<render::CombinedMeshGroup>();
+    go->SetActive(false);
     Ref<PieceWall> wall = go->AddComponent<PieceWall>();
     wall->SetId(id);
+    go->SetActive(true);
     for (int r = 0; r < rows; ++r) {
       std::vector<Ref<WallPiece>> pieces;
       for (int c = 0; c < columns; ++c) {

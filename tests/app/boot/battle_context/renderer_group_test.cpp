@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::app {
 namespace {
@@ -13,20 +14,26 @@ class RendererGroupTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override { RendererGroup::forceIndividual = false; }
 
-  /// A group with a filter and combined renderer, and one child renderer per cost.
+  /// A group with a filter and combined renderer, and one child renderer per
+  /// cost; part n is triangle n of the source.
   engine::Ref<RendererGroup> MakeGroup(const std::vector<int>& costs) {
     auto go = engine::GameObject::Create("group");
     go->AddComponent<engine::MeshFilter>();
     go->AddComponent<engine::MeshRenderer>();
     auto group = go->AddComponent<RendererGroup>();
     group->meshKey = 7;
-    group->meshSource = engine::Mesh::Create();
+    group->meshSource = engine::Mesh::Create("source");
+    std::vector<engine::Vector3> vertices(costs.size() * 3);
+    std::vector<int> triangles(vertices.size());
+    for (size_t i = 0; i < triangles.size(); ++i) triangles[i] = static_cast<int>(i);
+    group->meshSource->SetVertices(vertices);
+    group->meshSource->SetTriangles(triangles);
     int n = 0;
     for (int cost : costs) {
       auto child = engine::GameObject::Create("part");
       child->transform()->SetParent(go->transform());
       child->AddComponent<engine::MeshRenderer>();
-      group->parts.push_back({child, cost, n, n * 10});
+      group->parts.push_back({child, cost, n * 3, 3});
       ++n;
     }
     return group;
@@ -56,8 +63,10 @@ TEST_F(RendererGroupTest, StartsCombinedAndSwitchesAtTheCostThreshold) {
   EXPECT_FALSE(overLimit->individual()) << "91 takes the combined mesh";
   auto filter = overLimit->GetComponent<engine::MeshFilter>();
   ASSERT_TRUE(filter->sharedMesh);
-  EXPECT_EQ(filter->sharedMesh->parts, (std::vector<std::pair<int, int>>{{0, 0}, {1, 10}}));
-  EXPECT_TRUE(overLimit->GetComponent<engine::MeshRenderer>()->additionalVertexStreams);
+  EXPECT_NE(filter->sharedMesh, overLimit->meshSource) << "a copy of the source";
+  EXPECT_EQ(filter->sharedMesh->triangles(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(overLimit->GetComponent<engine::MeshRenderer>()->additionalVertexStreams, overLimit->meshSource)
+      << "drawn over the source's stream";
 
   // An inactive part neither costs nor joins the mesh.
   overLimit->parts[1].gameObject->SetActive(false);
@@ -74,6 +83,29 @@ TEST_F(RendererGroupTest, StartsCombinedAndSwitchesAtTheCostThreshold) {
   ASSERT_TRUE(otherFilter->sharedMesh);
   engine::Object::DestroyImmediate(other);
   EXPECT_FALSE(otherFilter->sharedMesh);
+}
+
+TEST_F(RendererGroupTest, TheCombinedCopyHoldsOnlyTheActivePartsTriangles) {
+  auto group = MakeGroup({50, 50, 50});
+  auto twin = MakeGroup({100});
+  twin->meshSource = group->meshSource;  // one source, a copy each
+  Frame();
+  group->parts[1].gameObject->SetActive(false);
+  group->Evaluate();
+  twin->Evaluate();
+  engine::Ref<engine::Mesh> copy = group->GetComponent<engine::MeshFilter>()->sharedMesh;
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->triangles(), (std::vector<int>{0, 1, 2, 6, 7, 8})) << "the switched-off part is hidden";
+  EXPECT_EQ(group->meshSource->triangles().size(), 9u) << "the source keeps all";
+  EXPECT_NE(twin->GetComponent<engine::MeshFilter>()->sharedMesh, copy);
+  EXPECT_EQ(twin->GetComponent<engine::MeshFilter>()->sharedMesh->triangles(), (std::vector<int>{0, 1, 2}));
+
+  kestrel::testing::LogCapture log;
+  group->parts[1].gameObject->SetActive(true);
+  group->parts[2].b = 6;  // past the source's triangles
+  group->Evaluate();
+  EXPECT_EQ(copy->triangles(), (std::vector<int>{0, 1, 2, 3, 4, 5})) << "a bad range adds nothing";
+  EXPECT_EQ(log.Errors(), 1u) << log.Dump();
 }
 
 TEST_F(RendererGroupTest, HidingTouchesOnlyTheRenderersOfTheCurrentMode) {
