@@ -383,6 +383,9 @@ class BattleContext {
   /// The state flag the prompt views ask through the main game.
   bool GetStateFlag() const { return stateFlag_; }
   void SetStateFlag(bool flag) { stateFlag_ = flag; }
+  /// While set, the visibility culling shows no character target.
+  bool GetStopFlag() const { return stopFlag_; }
+  void SetStopFlag(bool flag) { stopFlag_ = flag; }
   DisposableTable& GetDisposableTable() { return disposables_; }
   TriggerTable& GetTriggerTable() { return triggerTable_; }
   ObjectTableA& GetObjectTableA() { return objectTableA_; }
@@ -706,6 +709,7 @@ class BattleContext {
   std::string serverAddress_;
   int32_t serverValue_ = 0;
   bool stateFlag_ = false;
+  bool stopFlag_ = false;
   std::vector<std::shared_ptr<ParticipantInfo>> participants_;
   std::vector<ISceneItem*> items_;
   std::vector<IScenePropKey*> objects_;

@@ -58,6 +58,8 @@ class Behaviour : public Component {
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  /// On the objects of enabled cameras, after every LateUpdate, before the camera renders.
+  virtual void OnPreRender() {}
   virtual void FixedUpdate() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationFocus(bool focused) { (void)focused; }

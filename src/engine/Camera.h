@@ -78,6 +78,13 @@ class Camera final : public Behaviour {
   /// (0, 0) bottom left to (1, 1) top right; z is the distance in front of the camera.
   Vector3 WorldToViewportPoint(Vector3 world) const;
   Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  /// From the near plane at the viewport point (z ignored), away from the camera.
+  Ray ViewportPointToRay(Vector3 viewport) const;
+  /// What the camera clears before it draws: 1 skybox, 2 colour, 3 depth, 4 nothing.
+  int clearFlags = 1;
+  bool allowHDR = true;
+  bool allowMSAA = true;
+  bool allowDynamicResolution = false;
   /// Screen pixels of the target (or the screen) from the viewport point.
   Vector3 WorldToScreenPoint(Vector3 world) const;
   /// The ray from the near plane through a viewport point (z ignored).

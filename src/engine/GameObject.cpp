@@ -36,6 +36,15 @@ Ref<GameObject> GameObject::Find(std::string_view path) {
   return nullptr;
 }
 
+std::vector<Ref<GameObject>> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<Ref<GameObject>> found;
+  if (!Player::HasCurrent()) return found;
+  for (const Ref<Transform>& t : Player::Current().FindObjectsOfType<Transform>(false)) {
+    if (t && t->gameObject()->CompareTag(tag)) found.push_back(t->gameObject());
+  }
+  return found;
+}
+
 Scene GameObject::scene() const {
   const GameObject* root = this;
   while (root->transform_ && root->transform_->parent_) root = root->transform_->parent_->owner_;

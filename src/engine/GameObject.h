@@ -27,6 +27,8 @@ class GameObject final : public Object {
   static Ref<GameObject> Create(std::string name = "New Game Object");
   /// Active root object by name or "a/b" path; null when none.
   static Ref<GameObject> Find(std::string_view path);
+  /// Every active object carrying the tag, in hierarchy order.
+  static std::vector<Ref<GameObject>> FindGameObjectsWithTag(std::string_view tag);
 
   ~GameObject() override;
 

@@ -123,6 +123,37 @@ JobHandle JobSystem::Schedule(std::function<void()> job) {
   return handle;
 }
 
+JobHandle JobSystem::Schedule(std::function<void()> job, JobHandle dependsOn) {
+  if (!dependsOn.state_) return Schedule(std::move(job));
+  return Schedule([dependsOn, job = std::move(job)]() mutable {
+    dependsOn.Complete();
+    if (job) job();
+  });
+}
+
+JobHandle JobSystem::ScheduleParallelFor(int length, int innerBatch, std::function<void(int)> body, JobHandle dependsOn) {
+  if (length <= 0 || !body) return Schedule([] {}, dependsOn);
+  const int batch = innerBatch < 1 ? 1 : innerBatch;
+  auto shared = std::make_shared<std::function<void(int)>>(std::move(body));
+  std::vector<JobHandle> parts;
+  parts.reserve(static_cast<size_t>((length + batch - 1) / batch));
+  for (int begin = 0; begin < length; begin += batch) {
+    const int end = begin + batch < length ? begin + batch : length;
+    parts.push_back(Schedule(
+        [shared, begin, end] {
+          for (int i = begin; i < end; ++i) (*shared)(i);
+        },
+        dependsOn));
+  }
+  return CombineDependencies(std::move(parts));
+}
+
+JobHandle JobSystem::CombineDependencies(std::vector<JobHandle> handles) {
+  return Schedule([handles = std::move(handles)]() mutable {
+    for (JobHandle& h : handles) h.Complete();
+  });
+}
+
 void JobSystem::SetWorkerCount(int count) { ThePool().Resize(count < 0 ? 0 : count); }
 
 int JobSystem::WorkerCount() { return ThePool().Size(); }

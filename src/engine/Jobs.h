@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kestrel::engine {
 
@@ -37,6 +38,16 @@ class JobHandle {
 class JobSystem {
  public:
   static JobHandle Schedule(std::function<void()> job);
+  /// Runs after `dependsOn` has completed (a default handle: at once).
+  static JobHandle Schedule(std::function<void()> job, JobHandle dependsOn);
+  /// `body` for every index below `length`, `innerBatch` indices per job (at least 1), after
+  /// `dependsOn`; the handle completes when every index has run.
+  static JobHandle ScheduleParallelFor(int length, int innerBatch, std::function<void(int)> body,
+                                       JobHandle dependsOn = {});
+  /// A handle that completes when all of them have.
+  static JobHandle CombineDependencies(std::vector<JobHandle> handles);
+  /// Jobs start as they are scheduled here, so there is nothing to flush.
+  static void ScheduleBatchedJobs() {}
   /// Joins the current workers (after their queued jobs) and starts `count` new ones; 0 runs jobs inline.
   static void SetWorkerCount(int count);
   static int WorkerCount();

@@ -31,6 +31,8 @@ class NativeAllocations {
   friend class NativeArray;
   template <class>
   friend class NativeList;
+  template <class>
+  friend class NativeHashSet;
   static void Allocated(Allocator a) {
     if (a == Allocator::Persistent) live_.fetch_add(1);
   }

@@ -1,4 +1,5 @@
 #include "engine/Player.h"
+#include "engine/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -445,6 +446,13 @@ void Player::Tick() {
 
   // 6b. culling groups evaluate against their cameras, as a render would
   CullingGroup::EvaluateAll();
+
+  // 6c. the behaviours on each enabled camera's object, just before it renders
+  for (Camera* camera : Camera::allCameras()) {
+    for (const Ref<Behaviour>& b : camera->gameObject()->GetComponents<Behaviour>()) {
+      if (b && b->started_ && b->enableCalled_) detail::Guarded(b.get(), [&] { b->OnPreRender(); });
+    }
+  }
 
   // 7. end of frame
   RunWaitPass(Coroutine::Wait::EndOfFrame);

@@ -18,4 +18,28 @@ class Random {
   static float value();
 };
 
+/// A generator of its own (xorshift32), for job code that must not share the
+/// game's sequence: the same seed gives the same numbers on any thread.
+class RandomGenerator {
+ public:
+  /// Seed 0 would stay 0 for ever, so it is replaced by a fixed word.
+  explicit RandomGenerator(uint32_t seed) : state_(seed != 0 ? seed : 0x6E624EB7u) { NextUInt(); }
+  uint32_t NextUInt() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  /// From 0 up to 1, 1 excluded.
+  float NextFloat() { return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777216.0f); }
+  /// From min up to max, max excluded.
+  float NextFloat(float minInclusive, float maxExclusive) {
+    return minInclusive + (maxExclusive - minInclusive) * NextFloat();
+  }
+  uint32_t state() const { return state_; }
+
+ private:
+  uint32_t state_;
+};
+
 }  // namespace kestrel::engine

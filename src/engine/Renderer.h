@@ -69,6 +69,8 @@ class Renderer : public Component {
   bool receiveShadows = true;
   /// Where light and reflection probes are sampled for the renderer; none: its own bounds' centre.
   Ref<Transform> probeAnchor;
+  /// Occlusion culling may hide it while it moves.
+  bool allowOcclusionWhenDynamic = true;
 
   /// The world-space box around the renderer's local bounds (its mesh's, or
   /// a skinned renderer's own); an empty box at its position without any.

@@ -11,6 +11,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
 #include "core/StepOnceInit.h"
+#include "render/culling/VisibilityProbe.h"
 #include "render/props/SceneProp.h"
 #include "render/quality/QualityManager.h"
 #include "settings/BattleSettings.h"
@@ -329,7 +330,9 @@ void GameMain::AddTracked(battle::IScenePropKey* prop) {
   if (battle::BattleContext* c = Context()) c->AddSceneProp(prop);
 }
 void GameMain::RemoveTracked(battle::IScenePropKey* prop) {
-  if (battle::BattleContext* c = Context()) c->RemoveSceneProp(prop);
+  // A prop kept out for a taken id must not take the holder's entry with it.
+  battle::BattleContext* c = Context();
+  if (c && prop && c->GetSceneProp<battle::IScenePropKey>(prop->GetPropId()) == prop) c->RemoveSceneProp(prop);
 }
 void GameMain::AddObject(battle::IWorldObject* object) {
   if (battle::BattleContext* c = Context()) c->AddWorldObject(object);
@@ -368,6 +371,18 @@ void GameMain::InstallScenePropHooks() {
       },
       [](render::ScenePropBase& prop) {
         if (auto* key = dynamic_cast<battle::IScenePropKey*>(&prop)) GetInstance().RemoveTracked(key);
+      });
+}
+
+void GameMain::InstallCullingSources() {
+  render::VisibilityProbe::SetSources(
+      []() -> engine::Camera* {
+        battle::BattleManager* manager = battle::BattleManager::GetInstance();
+        return manager ? manager->mainCamera.get() : nullptr;
+      },
+      []() -> std::optional<bool> {
+        battle::BattleContext* c = Context();
+        return c ? std::optional<bool>(c->GetStopFlag()) : std::nullopt;
       });
 }
 

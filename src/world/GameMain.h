@@ -224,6 +224,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void SetPresentationInterval(int frames) { presentationInterval_ = frames; }
   /// Files the scene props (level components with a scene id) among the battle's scene props as they start.
   static void InstallScenePropHooks();
+  /// The visibility culling's battle camera (the battle manager's) and the context's stop flag.
+  static void InstallCullingSources();
   /// Points the quality module's hooks at the presentation interval and the graph detail switch.
   static void InstallQualityHooks();
 

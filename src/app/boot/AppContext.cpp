@@ -34,6 +34,7 @@
 #include "net/lobby/NetSend.h"
 #include "net/lobby/NetworkManager.h"
 #include "render/CoroutineRunner.h"
+#include "render/culling/VisibilityProbe.h"
 #include "render/quality/QualityManager.h"
 #include "net/crypto/Cipher.h"
 #include "script/LuaCallbacks.h"
@@ -237,7 +238,10 @@ void AppContext::LoadSettings() {
 void AppContext::PostStart() {
   engine::Debug::SetFilterLogType(engine::LogType::Error);
   engine::Ref<ClientSettings> settings = GetSettings();
-  if (settings && settings->DetailLevel >= 0) world::RuntimeOptions::SetLevel(settings->DetailLevel);
+  if (settings && settings->DetailLevel >= 0) {
+    world::RuntimeOptions::SetLevel(settings->DetailLevel);
+    render::VisibilityProbe::Level = settings->DetailLevel;  // the graphics level culling and walls compare
+  }
   if (!prefabsCreated_) CreatePersistentPrefabs();
   if (settings && settings->DebugPanel) {
     if (engine::Ref<engine::GameObject> panel = InstantiateBuiltin(kDebugPanelPath)) {

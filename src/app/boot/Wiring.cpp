@@ -21,6 +21,7 @@
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/StartScreen.h"
 #include "app/boot/UpdatePaths.h"
+#include "app/boot/RendererGroup.h"
 #include "app/boot/UpdateRecords.h"
 #include "app/boot/UpdateState.h"
 #include "app/resources/BattleAssets.h"
@@ -67,6 +68,7 @@
 #include "presentation/CharacterViews.h"
 #include "world/game/BattleCollectors.h"
 #include "world/level/RegionVolume.h"
+#include "world/walls/DestructibleWall.h"
 #include "world/objects/SceneItemToolItem.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/GraphAssets.h"
@@ -202,6 +204,11 @@ void Wiring::Install() {
   // The quality presets' presentation interval and rig-stage flag belong to the main game.
   world::GameMain::InstallQualityHooks();
   world::GameMain::InstallScenePropHooks();
+  world::GameMain::InstallCullingSources();
+  // Broken walls switch their prop group to its separate parts.
+  world::WallGroupSwitch::SetGroupHook([](engine::Component& group, bool separate) {
+    if (auto* g = dynamic_cast<RendererGroup*>(&group)) g->SetIndividual(separate);
+  });
   // Split models come as model files, in the resource folder and in bundles.
   render::ModelAsset::RegisterReaders();
   // Characters make their items by class stem and their views through the presentation.

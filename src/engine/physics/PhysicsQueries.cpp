@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RaycastCommand.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 
@@ -106,6 +108,12 @@ bool Usable(Vector3 direction, float maxDistance) {
          std::isfinite(direction.y) && std::isfinite(direction.z);
 }
 
+// Queries of a cast batch on a job thread and those of the main thread take turns.
+std::mutex& QueryMutex() {
+  static std::mutex m;
+  return m;
+}
+
 std::vector<RawHit>& Scratch() {
   static std::vector<RawHit> hits;
   return hits;
@@ -129,6 +137,7 @@ int CastRay(Vector3 origin, Vector3 direction, float maxDistance, int mask, Quer
   length = 0;
   if (!Usable(direction, maxDistance)) return 0;
   PhysicsWorld& w = W();
+  std::lock_guard<std::mutex> lock(QueryMutex());
   w.PrepareForQuery();
   btVector3 from = ToBt(origin), dir = ToBt(direction.normalized());
   length = w.ClampLength(from, dir, maxDistance, 0);
@@ -146,6 +155,7 @@ int Sweep(const btConvexShape& shape, const btTransform& start, Vector3 directio
   length = 0;
   if (!Usable(direction, maxDistance)) return 0;
   PhysicsWorld& w = W();
+  std::lock_guard<std::mutex> lock(QueryMutex());
   w.PrepareForQuery();
   btVector3 dir = ToBt(direction.normalized());
   btVector3 center;
@@ -218,6 +228,7 @@ btTransform At(Vector3 p, Quaternion q = Quaternion::identity()) { return btTran
 int Overlaps(const btCollisionShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction mode,
              std::vector<ColliderRecord*>& out) {
   PhysicsWorld& w = W();
+  std::lock_guard<std::mutex> lock(QueryMutex());
   w.PrepareForQuery();
   w.Overlap(shape, pose, Filter(w, mask, mode), out);
   std::sort(out.begin(), out.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
@@ -251,6 +262,38 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   float length;
   CastRay(origin, direction, maxDistance, layerMask, mode, true, Scratch(), length);
   return FirstHit(Scratch(), length, hit);
+}
+
+JobHandle RaycastBatch::Schedule(NativeArray<RaycastCommand> commands, NativeArray<RaycastHit> results,
+                                 int minCommandsPerJob, JobHandle dependsOn) {
+  (void)minCommandsPerJob;
+  if (!commands.IsCreated() || !results.IsCreated() || commands.Length() != results.Length()) {
+    Debug::LogError("RaycastCommand.ScheduleBatch needs created command and result arrays of one length.");
+    return JobSystem::Schedule([] {}, dependsOn);
+  }
+  PhysicsWorld& w = W();
+  {
+    std::lock_guard<std::mutex> lock(QueryMutex());
+    w.PrepareForQuery();  // here, so the job only reads the world
+  }
+  PhysicsWorld* world = &w;
+  return JobSystem::Schedule(
+      [world, commands, results]() mutable {
+        std::vector<RawHit> hits;
+        std::lock_guard<std::mutex> lock(QueryMutex());
+        for (int i = 0; i < commands.Length(); ++i) {
+          const RaycastCommand& c = commands[i];
+          results[i] = RaycastHit{};
+          if (c.maxHits < 1 || !Usable(c.direction, c.distance)) continue;
+          const btVector3 from = ToBt(c.from), dir = ToBt(c.direction.normalized());
+          const float length = world->ClampLength(from, dir, c.distance, 0);
+          if (!(length > 0)) continue;
+          hits.clear();
+          world->RayAll(from, from + dir * length, Filter(*world, c.layerMask, QueryTriggerInteraction::UseGlobal), true, hits);
+          if (!hits.empty()) results[i] = world->ToHit(hits.front(), length);
+        }
+      },
+      dependsOn);
 }
 
 bool Physics::Raycast(const engine::Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QTI mode) {

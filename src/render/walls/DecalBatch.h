@@ -11,6 +11,7 @@
 // reference; cracks opaque and unmasked. The decal shader comes from the
 // material of a decal prefab loaded through the resources. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,13 @@ class GeometryDataUtil {
   static void EnsureDecalShader();
   /// A copy of the source with the decal shader.
   static engine::Ref<engine::Material> MakeDecalMaterial(const engine::Ref<engine::Material>& source);
+  /// The visible faces of a wall with block states (0 gone, 255 standing, other values present):
+  /// every present block's triangles (and extra ones in depth mode), then its faces whose
+  /// neighbour is not a 255 block, queued on MeshBuildBuffers in that order (after a clear).
+  static void CollectIndices(const WallAsset& asset, const std::vector<uint8_t>& states);
+  /// The same, also appending each queued face's key (block << 16 | face).
+  static void CollectIndicesAndKeys(engine::NativeList<int32_t>& keys, const WallAsset& asset,
+                                    const std::vector<uint8_t>& states);
   /// Holes then cracks, each only when the settings give it a material; none without settings.
   static std::vector<std::unique_ptr<DecalBatch>> BuildBatches(const WallAsset& asset, const WallDecalSettings* settings);
   static engine::Ref<engine::Shader> GetDecalShader();

@@ -4,6 +4,8 @@
 // native buffers the job fills. The renderer applies a finished block only
 // when its version is still the renderer's current one.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -16,8 +18,8 @@ namespace kestrel::render {
 
 class IProceduralWallRenderer;
 
-/// The element of the pooled job buffers (mesh vertices).
-using WallJobBuffer = engine::NativeList<engine::Vector3>;
+/// The pooled job buffers: growable key lists (a wall's visible faces).
+using WallJobBuffer = engine::NativeList<int32_t>;
 
 struct WallJobData {
   IProceduralWallRenderer* renderer = nullptr;
@@ -25,6 +27,8 @@ struct WallJobData {
   engine::Ref<engine::Object> rendererObject;
   int version = 0;
   std::vector<WallJobBuffer> buffers;
+  /// Keeps a renderer that is not an engine object alive until its job is done with.
+  std::shared_ptr<void> keepAlive;
 };
 
 /// A wall renderer whose mesh is rebuilt by background jobs.

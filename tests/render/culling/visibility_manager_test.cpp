@@ -85,7 +85,7 @@ TEST_F(VisibilityManagerTest, StartsWithOnePooledBufferAndRentsEmptyOnesOf512) {
   WallJobBuffer b = manager->RentBuffer();
   EXPECT_EQ(manager->PooledBuffers(), 0u);
   EXPECT_EQ(b.Capacity(), 512);
-  b.Add({1, 2, 3});
+  b.Add(123);
   manager->ReturnBuffer(b);
   WallJobBuffer again = manager->RentBuffer();
   EXPECT_EQ(again.Length(), 0) << "emptied when rented";
@@ -191,7 +191,7 @@ TEST_F(VisibilityManagerTest, ARebuildRunsOncePerFrameAndACancelledOneNot) {
 TEST_F(VisibilityManagerTest, FinishedJobsApplyOnlyTheirRenderersCurrentOneAndReturnTheirBuffers) {
   Ref<FakeWallRenderer> r = GameObject::Create("wall")->AddComponent<FakeWallRenderer>();
   auto old = Block(*r, 1);
-  engine::JobHandle oldJob = engine::JobSystem::Schedule([buf = old->buffers[0]]() mutable { buf.Add({1, 0, 0}); });
+  engine::JobHandle oldJob = engine::JobSystem::Schedule([buf = old->buffers[0]]() mutable { buf.Add(1); });
   manager->TrackJob(oldJob, old);
   r->version = 2;
   auto now = Block(*r, 2);
@@ -221,7 +221,7 @@ TEST_F(VisibilityManagerTest, AnUnfinishedJobWaitsAndReleaseCompletesItBeforeDis
   std::atomic<bool> go{false};
   r->current = engine::JobSystem::Schedule([buffer, &go]() mutable {
     while (!go.load()) std::this_thread::sleep_for(std::chrono::microseconds(50));
-    for (int i = 0; i < 600; ++i) buffer.Add({0, 0, static_cast<float>(i)});
+    for (int i = 0; i < 600; ++i) buffer.Add(i);
   });
   manager->TrackJob(r->current, block);
   Frame();

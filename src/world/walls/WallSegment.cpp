@@ -1,0 +1,369 @@
+#include "world/walls/WallSegment.h"
+
+#include <string>
+
+#include "battle/RequestSender.h"
+#include "battle/effects/EffectSpawner.h"
+#include "config/ConfigTables.h"
+#include "config/tables/physics_tables.gen.h"
+#include "config/tables/scene_object_tables.gen.h"
+#include "config/tables/SceneObjectRules.h"
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
+#include "engine/GameObject.h"
+#include "engine/LayerMask.h"
+#include "engine/Transform.h"
+#include "net/lobby/NetworkManager.h"
+
+namespace kestrel::world {
+
+using engine::Ref;
+using engine::Vector3;
+
+void ApplyWallBlocker(engine::GameObject& wall) {
+  if (!wall.CompareTag(WallSegment::kBlockerTag)) return;
+  const int layer = engine::LayerMask::NameToLayer(WallSegment::kBlockerLayer);
+  if (layer < 0 || wall.layer() != layer) return;
+  if (Ref<engine::BoxCollider> box = wall.GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+}
+
+// ---- segment ----
+
+std::unique_ptr<engine::Component> WallSegment::Clone() const {
+  auto copy = std::make_unique<WallSegment>();
+  copy->id = id;
+  copy->asset = asset;
+  copy->decalSettings = decalSettings;
+  copy->notTraversalTarget = notTraversalTarget;
+  copy->meshFilter = meshFilter;
+  return copy;
+}
+
+const SegmentOwnerProp* WallSegment::GetOwnerProp() {
+  if (!owner_) owner_ = GetComponentInParent<SegmentOwnerProp>(true);
+  return owner_.get();
+}
+
+void WallSegment::Start() {
+  SetUpSegment();  // first: the wall's renderer draws through the filter it caches
+  SetUp();
+}
+
+void WallSegment::SetUpSegment() {
+  meshFilter = GetComponent<engine::MeshFilter>();
+  collisionMesh_ = GetComponent<engine::MeshCollider>();
+  meshRenderer_ = GetComponent<engine::MeshRenderer>();
+  AddMeshRebuilt([this](Ref<engine::Mesh> mesh) { UpdateCollisionMesh(mesh); });
+  auto objects = config::ConfigTables::GetPhysicsObjectTable();
+  if (!objects) return;  // not loaded: health stays 0
+  const SegmentOwnerProp* owner = GetOwnerProp();
+  if (!owner || !owner->data) {
+    Log::ErrorFormat("wall segment {0}: no owner prop with data; its health stays 0", GetId());
+    return;
+  }
+  const config::PhysicsObjectRow* row = objects->GetRow(owner->data->physicsObjectId);
+  if (!row) {
+    Log::ErrorFormat("wall segment {0}: no physics object row {1}; its health stays 0", GetId(),
+                     owner->data->physicsObjectId);
+    return;
+  }
+  if (auto durability = config::PieceDurability::Of(*row, config::ConfigTables::GetConfigTable71().get())) {
+    fullHealth_ = health_ = durability->Current();
+  }
+}
+
+void WallSegment::FindIndexInSet() {
+  set_ = GetComponentInParent<WallSegmentSet>(true);
+  if (!set_) return;
+  for (size_t i = 0; i < set_->segments.size(); ++i) {
+    if (set_->segments[i].get() == this) {
+      indexInSet_ = static_cast<int>(i);
+      return;
+    }
+  }
+}
+
+void WallSegment::CollectChildren() {
+  children_.clear();
+  for (const Ref<engine::Transform>& t : GetComponentsInChildren<engine::Transform>(false)) {
+    if (t.get() != transform().get()) children_.push_back(t->gameObject());
+  }
+}
+
+void WallSegment::SetHealth(float value) {
+  if (value < health_) {
+    const SegmentOwnerProp* owner = GetOwnerProp();
+    if (owner && owner->data) {
+      const int effect = value <= 0 ? owner->data->destroyedEffectId : owner->data->damagedEffectId;
+      battle::EffectSpawner::PlayConfiguredEffect(effect, transform()->position(), transform()->rotation());
+    }
+  }
+  health_ = value;
+  UpdateDamageShade();
+}
+
+void WallSegment::UpdateDamageShade() {
+  if (!meshRenderer_) return;
+  static engine::MaterialPropertyBlock block;
+  // Without a full health (missing rows) the segment keeps its undamaged look.
+  block.SetFloat(kDamageShadeProperty, fullHealth_ > 0 ? 1 - health_ / fullHealth_ : 0.0f);
+  meshRenderer_->SetPropertyBlock(block);
+  block.Clear();
+}
+
+void WallSegment::UpdateCollisionMesh(Ref<engine::Mesh> mesh) {
+  if (collisionMesh_) collisionMesh_->SetSharedMesh(std::move(mesh));
+}
+
+void WallSegment::Activate() {
+  if (active_) return;
+  active_ = true;
+  gameObject()->SetActive(true);
+  EnsureInstance();
+  MarkDirty();
+  ApplyWallBlocker(*gameObject());
+}
+
+void WallSegment::Deactivate() {
+  active_ = false;
+  if (instance_) {
+    if (asset && GetBlockMapCount() != asset->blocks.size()) {
+      // Colliders were lost: the next activation builds a fresh instance.
+      engine::Object::Destroy(instance_);
+      colliderSet_ = nullptr;
+      instance_ = nullptr;
+    } else {
+      instance_->SetActive(false);
+    }
+  }
+  gameObject()->SetActive(false);
+}
+
+void WallSegment::EnsureInactiveState() {
+  if (!active_) Deactivate();
+}
+
+void WallSegment::HitBlocks(const std::vector<int32_t>& blocks, Vector3 hitPoint) {
+  for (int32_t b : blocks) HitBlock(b, hitPoint);
+}
+
+void WallSegment::RepairBlocks(const std::vector<int32_t>& blocks) {
+  for (int32_t b : blocks) RepairBlock(b);
+}
+
+// ---- set ----
+
+std::unique_ptr<engine::Component> WallSegmentSet::Clone() const {
+  auto copy = std::make_unique<WallSegmentSet>();
+  copy->segments = segments;
+  copy->probeAnchor = probeAnchor;
+  return copy;
+}
+
+void WallSegmentSet::RemapReferences(const engine::CloneMap& map) {
+  for (auto& s : segments) s = map.Remap(s);
+  probeAnchor = map.Remap(probeAnchor);
+}
+
+WallSegment* WallSegmentSet::At(int segment, const char* what) {
+  if (segment >= 0 && static_cast<size_t>(segment) < segments.size() && segments[static_cast<size_t>(segment)]) {
+    return segments[static_cast<size_t>(segment)].get();
+  }
+  Log::ErrorFormat("wall segment set {0}: {1} of segment {2} ignored; the set has {3} segments", gameObject()->name(),
+                   what, segment, segments.size());
+  return nullptr;
+}
+
+void WallSegmentSet::ApplyProbeAnchors() {
+  Ref<engine::Transform> anchor = probeAnchor ? probeAnchor : transform();
+  for (const Ref<engine::Renderer>& r : GetComponentsInChildren<engine::Renderer>(false)) r->probeAnchor = anchor;
+}
+
+void WallSegmentSet::Activate() {
+  if (active_) return;
+  active_ = true;
+  gameObject()->SetActive(true);
+  for (const Ref<WallSegment>& s : segments) {
+    if (s) s->Activate();
+  }
+}
+
+void WallSegmentSet::Deactivate() {
+  active_ = false;
+  for (const Ref<WallSegment>& s : segments) {
+    if (s) s->Deactivate();
+  }
+  gameObject()->SetActive(false);
+}
+
+void WallSegmentSet::EnsureInactiveState() {
+  if (!active_) Deactivate();
+}
+
+void WallSegmentSet::HideIfActive() {
+  if (active_) Deactivate();
+}
+
+void WallSegmentSet::SetLocalPose(Vector3 position, engine::Quaternion rotation) {
+  transform()->SetLocalPosition(position);
+  transform()->SetLocalRotation(rotation);
+}
+
+void WallSegmentSet::DeactivateSegment(int segment) {
+  if (WallSegment* s = At(segment, "a deactivation")) s->Deactivate();
+}
+
+void WallSegmentSet::HitSegment(int segment, const std::vector<int32_t>& blocks) {
+  if (WallSegment* s = At(segment, "a hit")) s->HitBlocks(blocks, Vector3());
+}
+
+void WallSegmentSet::RepairSegment(int segment, const std::vector<int32_t>& blocks) {
+  if (WallSegment* s = At(segment, "a repair")) s->RepairBlocks(blocks);
+}
+
+void WallSegmentSet::RestoreSegment(int segment, const std::vector<int32_t>& standing) {
+  WallSegment* s = At(segment, "a restore");
+  if (!s) return;
+  s->gameObject()->SetActive(true);
+  s->ApplyStandingBlocks(standing);
+}
+
+float WallSegmentSet::GetSegmentHealth(int segment) {
+  WallSegment* s = At(segment, "a health read");
+  return s ? s->GetHealth() : 0.0f;
+}
+
+void WallSegmentSet::SetSegmentHealth(int segment, float value) {
+  if (WallSegment* s = At(segment, "a health change")) s->SetHealth(value);
+}
+
+void WallSegmentSet::ShowSegmentChild(int segment, int child) {
+  WallSegment* s = At(segment, "showing a child");
+  if (!s) return;
+  const auto& children = s->GetChildren();
+  if (child < 0 || static_cast<size_t>(child) >= children.size() || !children[static_cast<size_t>(child)]) {
+    Log::ErrorFormat("wall segment set {0}: child {1} of segment {2} is not there", gameObject()->name(), child,
+                     segment);
+    return;
+  }
+  children[static_cast<size_t>(child)]->SetActive(true);
+}
+
+void WallSegmentSet::HideSegmentChild(int segment, int child) {
+  if (segment < 0 || static_cast<size_t>(segment) >= segments.size() || !segments[static_cast<size_t>(segment)]) return;
+  const auto& children = segments[static_cast<size_t>(segment)]->GetChildren();
+  if (child < 0 || static_cast<size_t>(child) >= children.size() || !children[static_cast<size_t>(child)]) return;
+  children[static_cast<size_t>(child)]->SetActive(false);
+}
+
+void WallSegmentSet::HideAllSegments() {
+  for (const Ref<WallSegment>& s : segments) {
+    if (s) s->gameObject()->SetActive(false);
+  }
+}
+
+// ---- stand-alone wall ----
+
+std::unique_ptr<engine::Component> StandaloneWall::Clone() const {
+  auto copy = std::make_unique<StandaloneWall>();
+  copy->id = id;
+  copy->asset = asset;
+  copy->decalSettings = decalSettings;
+  copy->notTraversalTarget = notTraversalTarget;
+  copy->meshFilter = meshFilter;
+  return copy;
+}
+
+void StandaloneWall::Activate() {
+  if (active_) return;
+  active_ = true;
+  gameObject()->SetActive(true);
+  EnsureInstance();
+  SetUpRenderer();
+  MarkDirty();
+  ApplyWallBlocker(*gameObject());
+}
+
+void StandaloneWall::SetLocalPose(Vector3 position, engine::Quaternion rotation) {
+  transform()->SetLocalPosition(position);
+  transform()->SetLocalRotation(rotation);
+  SetPoseMatrix(transform()->localToWorldMatrix());
+  if (!active_) return;
+  EnsureInstance();
+  MarkDirty();
+  ApplyWallBlocker(*gameObject());
+}
+
+void StandaloneWall::Deactivate() {
+  active_ = false;
+  if (instance_) instance_->SetActive(false);
+  gameObject()->SetActive(false);
+  for (const auto& callback : std::vector<std::function<void()>>(gone_)) {
+    if (callback) callback();
+  }
+}
+
+void StandaloneWall::EnsureInactiveState() {
+  if (!active_) Deactivate();
+}
+
+void StandaloneWall::HideIfActive() {
+  if (active_) Deactivate();
+}
+
+void StandaloneWall::RepairAll() {
+  const auto& colliders = GetColliders();
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    if (colliders[i] && !colliders[i]->enabled()) RepairBlock(static_cast<int>(i));
+  }
+}
+
+void StandaloneWall::HitBlocks(const std::vector<int32_t>& blocks, Vector3 hitPoint) {
+  for (int32_t b : blocks) HitBlock(b, hitPoint);
+}
+
+void StandaloneWall::BreakBlocks(const std::vector<int32_t>& blocks) {
+  for (int32_t b : blocks) BreakBlock(b);
+}
+
+void StandaloneWall::RepairBlocks(const std::vector<int32_t>& blocks) {
+  for (int32_t b : blocks) RepairBlock(b);
+}
+
+void StandaloneWall::AddGone(std::function<void()> callback) {
+  if (callback) gone_.push_back(std::move(callback));
+}
+
+// ---- small components ----
+
+void WallBreakEffect::Awake() {
+  Ref<DestructibleWall> wall = GetComponent<DestructibleWall>();
+  if (!wall) return;
+  Ref<WallBreakEffect> self(this);
+  auto previous = wall->deactivated;
+  wall->deactivated = [previous, self] {
+    if (previous) previous();
+    if (self) self->Play();
+  };
+}
+
+void WallBreakEffect::Play() {
+  Ref<engine::Transform> t = transform();
+  if (t) battle::EffectSpawner::PlayConfiguredEffect(effectId, t->position(), engine::Quaternion::identity());
+}
+
+void PropRequestSender::Awake() {
+  if (Ref<render::ScenePropBase> prop = GetComponent<render::ScenePropBase>()) propId = prop->GetId();
+}
+
+void PropRequestSender::Send(int action) {
+  auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+  if (!sender) {
+    Log::ErrorFormat("prop {0}: no battle request sender; interaction {1} not sent", propId, action);
+    return;
+  }
+  const battle::RequestSender::Ids ids{PackedIdUtil::ComposeKindOwner(kPropKind, static_cast<uint32_t>(propId))};
+  sender->SendMessage71(action, std::nullopt, ids);
+}
+
+}  // namespace kestrel::world
