@@ -29,11 +29,6 @@ bool ContainsBox(const Bounds& outer, const Bounds& inner) {
   }
   return true;
 }
-
-template <class T>
-NativeArray<T> Cleared(int n) {
-  return NativeArray<T>(std::max(n, 0), Allocator::Persistent);
-}
 }  // namespace
 
 void RayIntersectionJob::Execute(int i) const {
@@ -88,16 +83,16 @@ void VisibilityJobRunner::Init(int rayCount, const std::vector<Ref<CullingVolume
   overlapCapacity_ = std::max(overlapCapacity, 0);
   overlapCount_ = 0;
   targetCount_ = 0;
-  rays_ = Cleared<engine::Ray>(rayCount_);
-  rayDistances_ = Cleared<float>(rayCount_);
-  volumeBounds_ = Cleared<Bounds>(volumeCount_);
-  targetBounds_ = Cleared<Bounds>(maxTargets_);
-  overlapBoxes_ = Cleared<Bounds>(overlapCapacity_);
-  rayHits_ = Cleared<int32_t>(volumeCount_);
-  containment_ = Cleared<int32_t>(volumeCount_);
-  overlaps_ = Cleared<int32_t>(volumeCount_);
-  seenVolumes_ = Cleared<int32_t>(volumeCount_);
-  overlapsCopy_ = Cleared<int32_t>(volumeCount_);
+  rays_ = PersistentArray<engine::Ray>(rayCount_);
+  rayDistances_ = PersistentArray<float>(rayCount_);
+  volumeBounds_ = PersistentArray<Bounds>(volumeCount_);
+  targetBounds_ = PersistentArray<Bounds>(maxTargets_);
+  overlapBoxes_ = PersistentArray<Bounds>(overlapCapacity_);
+  rayHits_ = PersistentArray<int32_t>(volumeCount_);
+  containment_ = PersistentArray<int32_t>(volumeCount_);
+  overlaps_ = PersistentArray<int32_t>(volumeCount_);
+  seenVolumes_ = PersistentArray<int32_t>(volumeCount_);
+  overlapsCopy_ = PersistentArray<int32_t>(volumeCount_);
   for (int i = 0; i < volumeCount_; ++i) {
     const Ref<CullingVolume>& v = volumes_[static_cast<size_t>(i)];
     Ref<engine::Collider> c = v ? v->GetComponent<engine::Collider>() : nullptr;
@@ -191,7 +186,7 @@ void VisibilityJobRunner::Dispose() {
   if (!initialized_) return;
   intersectionHandle_.Complete();
   listHandle_.Complete();
-  for (auto* a : {&rayDistances_}) a->Dispose();
+  rayDistances_.Dispose();
   rays_.Dispose();
   volumeBounds_.Dispose();
   targetBounds_.Dispose();

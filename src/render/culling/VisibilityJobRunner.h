@@ -21,6 +21,12 @@ namespace kestrel::render {
 class CullingVolume;
 class ICullingTarget;
 
+/// A cleared persistent native array of n elements (none for n below 0), as the culling's buffers are.
+template <class T>
+engine::NativeArray<T> PersistentArray(int n) {
+  return engine::NativeArray<T>(n < 0 ? 0 : n, engine::Allocator::Persistent);
+}
+
 struct RayIntersectionJob {
   engine::NativeArray<engine::Bounds> boundsArray;
   engine::NativeArray<engine::Bounds> targetBounds;

@@ -35,10 +35,6 @@ std::unique_ptr<std::vector<Ref<VolumeLinkedRenderer>>>& Linked() {
   return list;
 }
 template <class T>
-NativeArray<T> Make(int n) {
-  return NativeArray<T>(n < 0 ? 0 : n, Allocator::Persistent);
-}
-template <class T>
 void Free(NativeArray<T>& a) {
   if (a.IsCreated()) a.Dispose();
 }
@@ -134,8 +130,8 @@ void VisibilityProbe::Init() {
   haltonCount_ = static_cast<int>(std::floor(engine::Screen::width() * engine::Screen::height() * 0.25));
   Free(haltonX_);
   Free(haltonY_);
-  haltonX_ = Make<float>(haltonCount_);
-  haltonY_ = Make<float>(haltonCount_);
+  haltonX_ = PersistentArray<float>(haltonCount_);
+  haltonY_ = PersistentArray<float>(haltonCount_);
   for (int i = 0; i < haltonCount_; ++i) {
     haltonX_[i] = Halton(i, 2);
     haltonY_[i] = Halton(i, 3);
@@ -161,8 +157,8 @@ void VisibilityProbe::Init() {
   if (RayMode == 0) rayCount *= 2;
   // Degrees taken as radians, as the culled renderers have always compared it.
   viewThreshold_ = std::cos(fieldOfView_ * 0.5f);
-  rays_ = Make<engine::Ray>(rayCount);
-  rayDistances_ = Make<float>(rayCount);
+  rays_ = PersistentArray<engine::Ray>(rayCount);
+  rayDistances_ = PersistentArray<float>(rayCount);
   volumeObjects_.clear();
   volumes_.clear();
   volumeCount_ = 0;
@@ -176,16 +172,16 @@ void VisibilityProbe::Init() {
       }
     }
   }
-  commands_ = Make<engine::RaycastCommand>(rayCount);
-  pendingCommands_ = Make<engine::RaycastCommand>(rayCount);
-  results_ = Make<engine::RaycastHit>(rayCount);
+  commands_ = PersistentArray<engine::RaycastCommand>(rayCount);
+  pendingCommands_ = PersistentArray<engine::RaycastCommand>(rayCount);
+  results_ = PersistentArray<engine::RaycastHit>(rayCount);
   if (TheSources().camera && TheSources().camera()) {
     if (!CullingDisabled) {
       runner_ = GetComponent<VisibilityJobRunner>();
       if (!runner_) runner_ = gameObject()->AddComponent<VisibilityJobRunner>();
       runner_->Init(rayCount, volumes_, maxTargets, overlapCapacity);
     }
-    targetBounds_ = Make<Bounds>(maxTargets);
+    targetBounds_ = PersistentArray<Bounds>(maxTargets);
     for (int j = 0; j < maxTargets; ++j) targetBounds_[j] = Bounds();
   }
   Linked() = std::make_unique<std::vector<Ref<VolumeLinkedRenderer>>>();

@@ -25,14 +25,18 @@ int32_t IntMask::FromValues(const std::vector<int32_t>& values) {
   return static_cast<int32_t>(mask);
 }
 
+void DestructibleWall::CopySceneFields(DestructibleWall& to) const {
+  to.id = id;
+  to.asset = asset;
+  to.decalSettings = decalSettings;
+  to.notTraversalTarget = notTraversalTarget;
+  to.meshFilter = meshFilter;
+  to.groupSwitch = groupSwitch;
+}
+
 std::unique_ptr<engine::Component> DestructibleWall::Clone() const {
   auto copy = std::make_unique<DestructibleWall>();
-  copy->id = id;
-  copy->asset = asset;
-  copy->decalSettings = decalSettings;
-  copy->notTraversalTarget = notTraversalTarget;
-  copy->meshFilter = meshFilter;
-  copy->groupSwitch = groupSwitch;
+  CopySceneFields(*copy);
   return copy;
 }
 

@@ -122,6 +122,8 @@ class DestructibleWall : public render::ScenePropBase,
   virtual void OnPostSetup() {}
   /// Turns the own colliders into triggers and the ray-culled renderer off.
   void MarkBroken();
+  /// The scene-set fields, for the clones of the wall types.
+  void CopySceneFields(DestructibleWall& to) const;
   bool CheckBlock(int block, const char* what) const;
 
   engine::Ref<engine::GameObject> instance_;

@@ -31,11 +31,7 @@ void ApplyWallBlocker(engine::GameObject& wall) {
 
 std::unique_ptr<engine::Component> WallSegment::Clone() const {
   auto copy = std::make_unique<WallSegment>();
-  copy->id = id;
-  copy->asset = asset;
-  copy->decalSettings = decalSettings;
-  copy->notTraversalTarget = notTraversalTarget;
-  copy->meshFilter = meshFilter;
+  CopySceneFields(*copy);
   return copy;
 }
 
@@ -266,11 +262,7 @@ void WallSegmentSet::HideAllSegments() {
 
 std::unique_ptr<engine::Component> StandaloneWall::Clone() const {
   auto copy = std::make_unique<StandaloneWall>();
-  copy->id = id;
-  copy->asset = asset;
-  copy->decalSettings = decalSettings;
-  copy->notTraversalTarget = notTraversalTarget;
-  copy->meshFilter = meshFilter;
+  CopySceneFields(*copy);
   return copy;
 }
 
