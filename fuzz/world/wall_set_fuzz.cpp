@@ -17,6 +17,7 @@
 #include "engine/Renderer.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "render/walls/WallAsset.h"
 #include "render/walls/WallColliderSet.h"
 #include "world/walls/WallSegment.h"
@@ -29,6 +30,7 @@ using engine::Ref;
 constexpr int kBlocks = 4;
 
 render::WallAsset* MakeAsset() {
+  engine::RegisterPhysicsComponents();
   auto* asset = new render::WallAsset();
   std::vector<engine::Vector3> vertices;
   std::vector<int> all;

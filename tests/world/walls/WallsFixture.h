@@ -10,6 +10,7 @@
 
 #include "battle/effects/Effects.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "render/culling/RayCulledRenderer.h"
 #include "render/walls/WallColliderSet.h"
 #include "render/walls/WallFixture.h"
@@ -21,6 +22,7 @@ namespace kestrel::world::testing {
 class WallsTest : public LevelTest, public render::testing::WallParts {
  protected:
   WallsTest() {
+    engine::RegisterPhysicsComponents();  // the fracture prefab's colliders are cloned by type
     DestructibleWall::ResetStencilCounter();
     manager_ = engine::Ref<render::VisibilityManager>(render::VisibilityManager::GetInstance());  // the battle's
   }

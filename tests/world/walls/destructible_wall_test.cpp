@@ -142,6 +142,29 @@ TEST_F(DestructibleWallTest, AHitOnAStoneWallPlaysTheBreakFeedbackFacingAwayFrom
   ASSERT_FALSE(sound.standIn->switches().empty());
   EXPECT_EQ(sound.standIn->switches().back().groupId, DestructibleWall::kBreakSwitchGroup);
   EXPECT_EQ(sound.standIn->switches().back().stateId, DestructibleWall::kBreakSwitchState);
+
+  // A set's hit comes from a message without a point: the effect faces away from the world origin.
+  effects->ClearAll();
+  Ref<engine::GameObject> setObject = engine::GameObject::Create("set");
+  objects_.push_back(setObject);
+  setObject->SetActive(false);
+  Ref<WallSegmentSet> set = setObject->AddComponent<WallSegmentSet>();
+  Ref<engine::GameObject> segmentObject = WallObject("stone segment");
+  segmentObject->transform()->SetParent(setObject->transform(), false);
+  segmentObject->transform()->SetLocalPosition({5, 0, 5});
+  Ref<WallSegment> segment = segmentObject->AddComponent<WallSegment>();
+  segment->asset = Ref<render::WallAsset>(&stone);
+  set->segments.push_back(segment);
+  setObject->SetActive(true);
+  Frame();
+  set->HitSegment(0, {0});
+  ASSERT_EQ(effects->Count(), 1);
+  Ref<engine::GameObject> fromSet;
+  for (const auto& t : engine::Player::Current().FindObjectsOfType<engine::Transform>(true)) {
+    if (t->gameObject() != effectPrefab && t->gameObject()->name().rfind("block fx", 0) == 0) fromSet = t->gameObject();
+  }
+  ASSERT_TRUE(fromSet);
+  EXPECT_VEC_NEAR(fromSet->transform()->forward(), Vector3(1, 0, 1).normalized(), 1e-5f);
   effects->ClearAll();
   battle::EffectPool::Clear();
   Assets().erase(settings::SceneSettings::ResourcePath());
