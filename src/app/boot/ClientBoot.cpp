@@ -34,6 +34,7 @@
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
 #include "settings/BattleSettings.h"
+#include "render/culling/RayCulledRenderer.h"
 #include "render/walls/WallAsset.h"
 #include "settings/SceneSettings.h"
 #include "settings/ToolAssets.h"
@@ -48,6 +49,7 @@
 #include "settings/battle/LodForcing.h"
 #include "ui/misc/HudWidgets.h"
 #include "world/level/MapAreaVolume.h"
+#include "world/walls/WallSegment.h"
 #include "world/rope/LookRotator.h"
 
 namespace kestrel::app {
@@ -68,6 +70,8 @@ void ClientBoot::RegisterTypes() {
   engine::RegisterUiComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterRenderComponents();
+  render::RegisterCullingComponents();
+  world::RegisterWallComponents();
   ecs::RegisterAuthoredComponents();
   RegisterEngineHelpers();
   ui::RegisterScrollViews();

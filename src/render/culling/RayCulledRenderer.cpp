@@ -1,10 +1,14 @@
 #include "render/culling/RayCulledRenderer.h"
 
+#include "engine/Camera.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/SerializedFields.h"
 #include "engine/LayerMask.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "render/culling/CullingVolume.h"
+#include "render/culling/VisibilityJobRunner.h"
 #include "render/culling/VisibilityProbe.h"
 #include "render/walls/WallColliderSet.h"
 
@@ -12,6 +16,38 @@ namespace kestrel::render {
 
 using engine::Ref;
 using engine::Vector3;
+
+void CullingLayers::Install() {
+  engine::LayerMask::SetLayerName(kCullableLayer, kCullable);
+  engine::LayerMask::SetLayerName(kSeeThroughLayer, kSeeThrough);
+  engine::LayerMask::SetLayerName(kPassThroughLayer, kPassThrough);
+  engine::LayerMask::SetLayerName(kHiddenLayer, kHidden);
+  engine::LayerMask::SetLayerName(kGroundLayer, kBlockingB);
+  engine::LayerMask::SetLayerName(kVolumeLayer, kVolume);
+}
+
+void RegisterCullingComponents() {
+  using engine::ComponentRegistry;
+  using engine::SerializedFields;
+  CullingLayers::Install();
+  // The probe sits on the battle camera's object.
+  if (!ComponentRegistry::Find("Camera")) ComponentRegistry::Register<engine::Camera>("Camera");
+  ComponentRegistry::Register<VisibilityProbe>("VisibilityProbe");
+  SerializedFields::Of<VisibilityProbe>("VisibilityProbe")
+      .Field("RayLayerMask", &VisibilityProbe::rayLayerMask)
+      .Field("RayCount", &VisibilityProbe::rayCount)
+      .Field("BackCheckEnabled", &VisibilityProbe::backCheckEnabled)
+      .Field("MaxDistance", &VisibilityProbe::maxDistance)
+      .Field("HoldFrames", &VisibilityProbe::holdFrames)
+      .Field("MaxTargets", &VisibilityProbe::maxTargets)
+      .Field("OverlapCapacity", &VisibilityProbe::overlapCapacity);
+  ComponentRegistry::Register<VisibilityJobRunner>("VisibilityJobRunner");
+  ComponentRegistry::Register<RayCulledRenderer>("RayCulledRenderer");
+  ComponentRegistry::Register<VolumeLinkedRenderer>("VolumeLinkedRenderer");
+  ComponentRegistry::Register<CullingVolume>("CullingVolume");
+  SerializedFields::Of<CullingVolume>("CullingVolume").Field("HoldFrames", &CullingVolume::holdFrames);
+  ComponentRegistry::Register<WallColliderSet>("WallColliderSet");
+}
 
 // ---- ray-culled renderer ----
 

@@ -36,7 +36,15 @@ struct CullingLayers {
   static constexpr const char* kBlockingB = "Ground";
   /// The tag of culling-volume objects.
   static constexpr const char* kVolumeTag = "CullingVolume";
+  /// The project's layer numbers of these names.
+  static constexpr int kCullableLayer = 20, kSeeThroughLayer = 21, kPassThroughLayer = 22, kHiddenLayer = 23,
+                       kGroundLayer = 24, kVolumeLayer = 25;
+  /// Names the layers (start-up).
+  static void Install();
 };
+
+/// The culling and wall renderer components by type name for scene and prefab files, and the layer names.
+void RegisterCullingComponents();
 
 class RayCulledRenderer final : public engine::Behaviour {
  public:

@@ -45,6 +45,7 @@ void DestructibleWall::SetUp() {
     SetEnabled(false);
     return;
   }
+  if (!meshFilter) meshFilter = GetComponent<engine::MeshFilter>();
   pose_ = transform()->localToWorldMatrix();
   EnsureInstance();
   SetUpRenderer();

@@ -10,7 +10,10 @@
 #include "config/tables/SceneObjectRules.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/SerializedFields.h"
 #include "engine/LayerMask.h"
 #include "engine/Transform.h"
 #include "net/lobby/NetworkManager.h"
@@ -25,6 +28,45 @@ void ApplyWallBlocker(engine::GameObject& wall) {
   const int layer = engine::LayerMask::NameToLayer(WallSegment::kBlockerLayer);
   if (layer < 0 || wall.layer() != layer) return;
   if (Ref<engine::BoxCollider> box = wall.GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+}
+
+namespace {
+template <class T>
+engine::SerializedFields::Builder<T> PropFields(const char* type) {
+  engine::ComponentRegistry::Register<T>(type);
+  return engine::SerializedFields::Of<T>(type).Custom("Id", [](T& prop, const engine::FieldValue& v) {
+    int32_t id = 0;
+    if (!v.Get(id)) return false;
+    prop.SetId(id);
+    return true;
+  });
+}
+template <class T>
+void WallFields(const char* type) {
+  PropFields<T>(type)
+      .Custom("Asset",
+              [](T& wall, const engine::FieldValue& v) {
+                std::string path;
+                if (!v.Get(path)) return false;
+                wall.asset = engine::Resources::Load<render::WallAsset>(path);
+                return true;
+              })
+      .Custom("NotTraversalTarget", [](T& wall, const engine::FieldValue& v) { return v.Get(wall.notTraversalTarget); });
+}
+}  // namespace
+
+void RegisterWallComponents() {
+  render::WallAsset::Register();
+  WallFields<DestructibleWall>("DestructibleWall");
+  WallFields<WallSegment>("WallSegment");
+  WallFields<StandaloneWall>("StandaloneWall");
+  PropFields<WallIdScope>("WallIdScope");
+  PropFields<SegmentOwnerProp>("SegmentOwnerProp");
+  engine::ComponentRegistry::Register<WallSegmentSet>("WallSegmentSet");
+  engine::ComponentRegistry::Register<WallGroupSwitch>("WallGroupSwitch");
+  engine::ComponentRegistry::Register<WallBreakEffect>("WallBreakEffect");
+  engine::SerializedFields::Of<WallBreakEffect>("WallBreakEffect").Field("EffectId", &WallBreakEffect::effectId);
+  engine::ComponentRegistry::Register<PropRequestSender>("PropRequestSender");
 }
 
 // ---- segment ----

@@ -171,4 +171,7 @@ class PropRequestSender final : public engine::Behaviour {
 /// Turns on the box collider of a wall object that carries the blocker tag on the blocker layer.
 void ApplyWallBlocker(engine::GameObject& wall);
 
+/// The wall components by type name for scene and prefab files ("Id", and a wall's "Asset" as a resource path).
+void RegisterWallComponents();
+
 }  // namespace kestrel::world
