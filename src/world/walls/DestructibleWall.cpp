@@ -19,12 +19,6 @@ namespace kestrel::world {
 using engine::Ref;
 using engine::Vector3;
 
-int32_t IntMask::FromValues(const std::vector<int32_t>& values) {
-  uint32_t mask = 0;
-  for (int32_t v : values) mask |= 1u << (v & 31);
-  return static_cast<int32_t>(mask);
-}
-
 void DestructibleWall::CopySceneFields(DestructibleWall& to) const {
   to.id = id;
   to.asset = asset;

@@ -33,13 +33,6 @@ namespace kestrel::world {
 
 class WallGroupSwitch;
 
-/// Masks of small int values: bit (value & 31) per value.
-class IntMask {
- public:
-  static int32_t FromValues(const std::vector<int32_t>& values);
-  static bool Contains(int32_t mask, int32_t value) { return (static_cast<uint32_t>(mask) >> (value & 31)) & 1u; }
-};
-
 /// Marks the prop whose number space the blocks of the walls below it use.
 class WallIdScope final : public render::ScenePropBase {
  public:
