@@ -1,17 +1,21 @@
 // The visibility job runner with 256 volumes, 128 rays and 16 targets: a
 // frame's schedule and apply with the intersection jobs on four job threads,
 // beside the same frame with no job threads (every job run on the main
-// thread). Neither allocates native memory per frame.
+// thread); and whole frames of the probe (its cast batch against a wall, the
+// runner's jobs, the results applied before rendering) on four job threads
+// beside none. Neither allocates native buffers per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Jobs.h"
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
 #include "render/culling/CullingVolume.h"
+#include "render/culling/RayCulledRenderer.h"
 #include "render/culling/VisibilityJobRunner.h"
 #include "render/culling/VisibilityProbe.h"
 
@@ -86,5 +90,58 @@ void CullingRunner_OneThread(benchmark::State& state) {
   state.counters["live_native"] = engine::NativeAllocations::LivePersistent();
 }
 BENCHMARK(CullingRunner_OneThread);
+
+/// A probe on a camera before a wall, with the 256 tagged volumes and 16 targets.
+struct ProbeScene {
+  explicit ProbeScene(int workers) {
+    engine::JobSystem::SetWorkerCount(workers);
+    VisibilityProbe::CullingDisabled = false;
+    VisibilityProbe::TargetBoundsDisabled = false;
+    CullingLayers::Install();
+    Ref<engine::GameObject> wall = engine::GameObject::Create("wall");
+    wall->SetLayer(CullingLayers::kCullableLayer);
+    wall->transform()->SetPosition({0, 0, 40});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({200, 200, 1});
+    for (int i = 0; i < kVolumes; ++i) {
+      Ref<engine::GameObject> go = engine::GameObject::Create("volume");
+      go->SetTag(CullingLayers::kVolumeTag);
+      go->transform()->SetPosition({static_cast<float>(i % 16) * 4 - 32, 0, static_cast<float>(i / 16) * 2});
+      go->AddComponent<engine::BoxCollider>()->SetSize({3, 3, 3});
+      go->AddComponent<CullingVolume>();
+    }
+    for (Target& t : targets) VisibilityProbe::Targets().push_back(&t);
+    Ref<engine::GameObject> eye = engine::GameObject::Create("eye");
+    eye->SetActive(false);
+    camera = eye->AddComponent<engine::Camera>();
+    Ref<VisibilityProbe> probe = eye->AddComponent<VisibilityProbe>();
+    probe->rayCount = kRays;
+    probe->rayLayerMask = 1 << CullingLayers::kCullableLayer;
+    VisibilityProbe::SetSources([this] { return camera.get(); }, [] { return std::optional<bool>(false); });
+    eye->SetActive(true);
+    player.Tick();
+  }
+  ~ProbeScene() {
+    VisibilityProbe::SetSources(nullptr, nullptr);
+    engine::JobSystem::SetWorkerCount(0);
+    VisibilityProbe::StaticInit();
+  }
+  engine::Player player;
+  Ref<engine::Camera> camera;
+  std::vector<Target> targets = std::vector<Target>(kTargets);
+};
+
+void CullingProbe_JobThreads(benchmark::State& state) {
+  ProbeScene scene(4);
+  for (auto _ : state) scene.player.Tick();
+  state.counters["live_native"] = engine::NativeAllocations::LivePersistent();
+}
+BENCHMARK(CullingProbe_JobThreads);
+
+void CullingProbe_OneThread(benchmark::State& state) {
+  ProbeScene scene(0);
+  for (auto _ : state) scene.player.Tick();
+  state.counters["live_native"] = engine::NativeAllocations::LivePersistent();
+}
+BENCHMARK(CullingProbe_OneThread);
 
 }  // namespace
