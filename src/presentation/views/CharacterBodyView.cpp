@@ -193,6 +193,7 @@ void CharacterBodyView::OnDisable() {
 }
 
 void CharacterBodyView::OnDestroy() {
+  CharacterViewBase::OnDestroy();
   if (graph_ && updatedHandle_) graph_->RemoveUpdated(updatedHandle_);
   updatedHandle_ = 0;
 }

@@ -49,7 +49,13 @@ const settings::BattleSettings::CharacterViewGroup& ViewSettings() {
 }  // namespace
 
 CharacterViewBase::~CharacterViewBase() {
-  if (!ProcessExiting()) battle::ReplayListeners::GetInstance().Unregister(this);
+  if (ProcessExiting()) return;
+  battle::ReplayListeners::GetInstance().Unregister(this);
+  std::erase(render::VisibilityProbe::Targets(), static_cast<render::ICullingTarget*>(this));
+}
+
+void CharacterViewBase::OnDestroy() {
+  std::erase(render::VisibilityProbe::Targets(), static_cast<render::ICullingTarget*>(this));
 }
 
 namespace {
@@ -64,6 +70,7 @@ void CharacterViewBase::Awake() {
   (void)registered;
   battle::BattleAudio::BindEmitter(gameObject());
   own_ = transform();
+  render::VisibilityProbe::Targets().push_back(this);
 }
 
 bool CharacterViewBase::AnimatorReady() const { return animator_ && animator_->isActiveAndEnabled(); }

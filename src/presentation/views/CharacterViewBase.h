@@ -22,6 +22,7 @@
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
 #include "engine/Renderer.h"
+#include "render/culling/VisibilityProbe.h"
 
 namespace kestrel::presentation {
 
@@ -41,7 +42,8 @@ struct NearMissShot {
 class CharacterViewBase : public engine::Behaviour,
                           public character::ICharacterView,
                           public battle::IReplayListener,
-                          public character::IViewRuleContext {
+                          public character::IViewRuleContext,
+                          public render::ICullingTarget {
  public:
   CharacterViewBase() = default;
   ~CharacterViewBase() override;
@@ -165,6 +167,11 @@ class CharacterViewBase : public engine::Behaviour,
   bool IsHidden() const { return hidden_; }
   /// Hides or shows the model (nothing when unchanged); the view must be attached.
   void SetHidden(bool hidden);
+
+  // ---- as a target of the visibility culling (listed from wake to destroy) ----
+  engine::Vector3 GetCullingPosition() const override { return transform()->position(); }
+  void SetCulled(bool culled) override { SetHidden(culled); }
+  std::vector<engine::Ref<engine::Renderer>> GetCullingRenderers() const override { return renderers_; }
   /// Not hidden and the character's visible flag set.
   bool IsShown() const;
   const std::vector<engine::Ref<engine::Renderer>>& GetRenderers() const { return renderers_; }
@@ -240,6 +247,8 @@ class CharacterViewBase : public engine::Behaviour,
 
  protected:
   void Awake() override;
+  /// Leaves the visibility culling's targets.
+  void OnDestroy() override;
   void OnEnable() override {}
   void OnDisable() override {}
 
