@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "battle/BattleNotice.h"
+#include "battle/commands/Properties.h"
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/context/ContextEvent.h"
@@ -111,6 +112,32 @@ class IBattleCharacter {
   virtual engine::Quaternion GetSecondAimRotation() const { return GetRotation(); }
   /// The renderers' capture state on or off.
   virtual void SetCaptureState(bool on) { (void)on; }
+
+  // ---- what the received player commands ask of a character ----
+  /// The character's int-value event, raised when it has subscribers.
+  virtual void RaiseValueEvent(int32_t value) { (void)value; }
+  /// The two item ids the character shows.
+  virtual std::pair<int32_t, int32_t> GetDisplayItems() const { return {0, 0}; }
+  /// Shows two item ids, with the value and the position the message gave.
+  virtual void SetDisplayItems(std::pair<int32_t, int32_t> items, std::optional<uint32_t> value,
+                               std::optional<engine::Vector3> position) {
+    (void)items, (void)value, (void)position;
+  }
+  /// The item of an item-use config row gets the count; a missing row or item is logged.
+  virtual void TryUseItemConfig(int32_t configId, int32_t count) { (void)configId, (void)count; }
+  /// The attribute board: the value of a key (the default without one), and a write of it.
+  virtual float GetAttribute(int32_t key, float defaultValue) const {
+    (void)key;
+    return defaultValue;
+  }
+  virtual void SetAttribute(int32_t key, float value) { (void)key, (void)value; }
+  /// Motion states 42 to 46 and 48.
+  virtual bool IsInStateGroupB() const { return false; }
+  /// The flag the server sets on a character (its view reads it when it becomes the followed view).
+  virtual bool GetServerFlag() const { return false; }
+  virtual void SetServerFlag(bool flag) { (void)flag; }
+  /// The float the server sets on a character, through the command facade; null for none.
+  virtual IProperty<prop::SetFloatB>* GetServerFloatTarget() { return nullptr; }
 };
 
 class ParticipantInfo;

@@ -24,6 +24,7 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
 #include "battle/session/BattleSession.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_probe.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
@@ -476,11 +477,36 @@ void ClientStage::FollowBattle() {
       battleStep_ = BattleStep::Running;
       return;
     }
-    case BattleStep::Running:
-      if (++battleFrames_ < kBattleFrames) return;
+    case BattleStep::Running: {
+      ++battleFrames_;
+      battle::BattleSession* session = world::GameMain::GetInstance().GetSession();
+      if (battleFrames_ == kBattleEventsFrame && session) {
+        // A short, honest stretch of battle traffic: the objective feedback value,
+        // the player's name hint, and the local player's death (a fall: killer and
+        // victim are the same player), which the client replays.
+        const uint8_t own = session->GetLocalPlayerId();
+        net::BattleMessage655 feedback;
+        feedback.Data.Field1 = 1;
+        battlePeer_->Send(feedback);
+        net::BattleMessage386 name;
+        name.Data.Field1.SetValue(own);
+        battlePeer_->Send(name);
+        net::BattleMessage51 kill;
+        kill.Data.Field1.SetValue(own);
+        kill.Data.Field3.SetValue(own);
+        kill.Data.Field4 = 1;
+        battlePeer_->Send(kill);
+        context_->Progress("the peer sent a feedback value, a name hint and the local player's death (player " +
+                           std::to_string(own) + ")");
+      }
+      if (battleFrames_ < kBattleFrames) return;
+      if (session) {
+        context_->Progress("after the death the battle session is in state " + std::to_string(session->GetState()));
+      }
       context_->Progress(std::to_string(kBattleFrames) + " battle frames ran");
       battleStep_ = BattleStep::Done;
       return;
+    }
     default:
       return;
   }

@@ -44,6 +44,8 @@ class ClientStage final : public HostStage {
   static constexpr uint32_t kLoadoutItems[2] = {10010, 10030};
   static constexpr uint32_t kBattleClockMs = 2000;
   static constexpr int kBattleFrames = 30;
+  /// The running frame at which the loopback peer sends its battle events.
+  static constexpr int kBattleEventsFrame = 10;
 
   std::string Name() const override { return "client"; }
   bool Start(HostContext& context, std::string& error) override;

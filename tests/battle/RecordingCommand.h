@@ -1,7 +1,9 @@
 #pragma once
 // A pooled test command that writes what happens to it into a shared log:
 // "x<name>" executed, "p<name>" prepared, "d<name>" disposed.
+// A name starting with '!' raises in Execute and PrepareReplay, '?' in PrepareReplay only.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,15 @@ class RecordingCommand final : public PooledCommand<RecordingCommand> {
     return c;
   }
   bool IsRecorded() const override { return recorded_; }
-  void Execute() override { log_->push_back("x" + name_); }
-  void PrepareReplay() override { log_->push_back("p" + name_); }
+  /// '!' names raise after logging in both steps, '?' names in PrepareReplay only.
+  void Execute() override {
+    log_->push_back("x" + name_);
+    if (name_.rfind('!', 0) == 0) throw std::runtime_error("bad command");
+  }
+  void PrepareReplay() override {
+    log_->push_back("p" + name_);
+    if (name_.rfind('!', 0) == 0 || name_.rfind('?', 0) == 0) throw std::runtime_error("bad command");
+  }
   void Dispose() override {
     log_->push_back("d" + name_);
     log_ = nullptr;

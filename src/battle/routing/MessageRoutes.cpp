@@ -3,6 +3,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
@@ -201,6 +203,18 @@ void OnInteract(BattleClient&, BattleSession& session, std::unique_ptr<M> m) {
   Submit<C>(&session, std::move(m));
 }
 
+/// The plain route: every message of the id becomes a command of the class.
+template <class C, class M>
+void Plain(BattleClient&, BattleSession& session, std::unique_ptr<M> m) {
+  Submit<C>(&session, std::move(m));
+}
+
+template <class C>
+void AddPlain(BattleClient& client) {
+  using M = std::remove_const_t<std::remove_pointer_t<decltype(std::declval<C>().GetMessage())>>;
+  Add<M>(client, &Plain<C, M>);
+}
+
 }  // namespace
 
 void MessageRoutes::SetRegionValueSource(RegionValueSource source) { RegionValues() = std::move(source); }
@@ -227,6 +241,76 @@ void MessageRoutes::Install(BattleClient& client) {
   Add<net::BattleMessage655>(client, &OnFeedback);
   Add<net::BattleMessage107>(client, &OnInteract<StaticObjectInteractCommand, net::BattleMessage107>);
   Add<net::BattleMessage87>(client, &OnInteract<SceneItemInteractCommand, net::BattleMessage87>);
+  // Relays of the other players' actions.
+  AddPlain<RemotePoseCommand>(client);
+  AddPlain<Message4Command>(client);
+  AddPlain<Message6Command>(client);
+  AddPlain<Message8Command>(client);
+  AddPlain<Message10Command>(client);
+  AddPlain<Message12Command>(client);
+  AddPlain<Message14Command>(client);
+  AddPlain<Message16Command>(client);
+  AddPlain<Message18Command>(client);
+  AddPlain<Message24Command>(client);
+  AddPlain<Message28Command>(client);
+  AddPlain<Message30Command>(client);
+  AddPlain<Message32Command>(client);
+  AddPlain<IgnoredRelay54Command>(client);
+  AddPlain<Message64Command>(client);
+  AddPlain<Message116Command>(client);
+  AddPlain<ShotRelayCommand>(client);
+  AddPlain<Message158Command>(client);
+  AddPlain<Message161Command>(client);
+  AddPlain<Message165Command>(client);
+  AddPlain<DisplayItemsCommand>(client);
+  AddPlain<Message227Command>(client);
+  AddPlain<Message236Command>(client);
+  AddPlain<Message237Command>(client);
+  AddPlain<Message381Command>(client);
+  AddPlain<RemoteMoveCommand>(client);
+  AddPlain<RemoteItemActionCommand>(client);
+  AddPlain<RemoteIdValueCommand>(client);
+  AddPlain<RemoteActionStateCommand>(client);
+  AddPlain<RemoteValueFlagCommand>(client);
+  AddPlain<RemoteActiveItemCommand>(client);
+  AddPlain<RemoteItemSwitchCommand>(client);
+  AddPlain<RemoteValueCommand>(client);
+  AddPlain<RemoteSignalCommand>(client);
+  AddPlain<RemoteItemLaunchCommand>(client);
+  AddPlain<RemoteItemTargetCommand>(client);
+  AddPlain<RemoteItemTargetIdCommand>(client);
+  AddPlain<RemoteWeaponEventCommand>(client);
+  // Player state.
+  AddPlain<ItemUseResultCommand>(client);
+  AddPlain<ItemConsumedCommand>(client);
+  AddPlain<ShotHitsCommand>(client);
+  AddPlain<TargetDisplayCommand>(client);
+  AddPlain<TargetDisplayCommandB>(client);
+  // Character state.
+  AddPlain<CharacterValueEventCommand>(client);
+  AddPlain<CharacterFloatCommand>(client);
+  AddPlain<LocalPositionQueryCommand>(client);
+  AddPlain<ItemTimeWindowCommand>(client);
+  AddPlain<ItemTimeWindowCommandB>(client);
+  AddPlain<ItemCountCommand>(client);
+  AddPlain<CharacterAttributeCommand>(client);
+  AddPlain<CharacterFlagCommand>(client);
+  // The battle as a whole.
+  AddPlain<ShotHitsCommandB>(client);
+  AddPlain<AgentStateCommand>(client);
+  AddPlain<SceneItemClaimCommand>(client);
+  AddPlain<SceneItemPoseCommand>(client);
+  AddPlain<ContextEventCommand>(client);
+  AddPlain<ContextBodyEventCommand>(client);
+  AddPlain<IgnoredCommandA>(client);
+  AddPlain<IgnoredCommandB>(client);
+  AddPlain<IgnoredCommandC>(client);
+  AddPlain<IgnoredCommandD>(client);
+  // Feedback and name hints.
+  AddPlain<FeedbackSetValueCommand>(client);
+  AddPlain<FeedbackSelectCommand>(client);
+  AddPlain<FeedbackEntryCommand>(client);
+  AddPlain<PlayerNameHintCommand>(client);
 }
 
 }  // namespace kestrel::battle::routing

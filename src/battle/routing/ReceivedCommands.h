@@ -11,6 +11,11 @@
 #include <string>
 
 #include "battle/commands/CommandLayers.h"
+#include "battle/routing/CharacterStateCommands.h"
+#include "battle/routing/FeedbackCommands.h"
+#include "battle/routing/PlayerStateCommands.h"
+#include "battle/routing/RelayCommands.h"
+#include "battle/routing/SessionCommands.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
@@ -58,7 +63,8 @@ class KindEightObjectCommand final : public PooledCommand<KindEightObjectCommand
   ecs::PackedId GetId() const { return id_; }
   uint32_t GetValue() const { return value_; }
   bool IsRecorded() const override { return false; }
-  void Execute() override {}
+  /// The owner's agent takes the world object registered under the id.
+  void Execute() override;
   void PrepareReplay() override {}
   void Dispose() override {
     id_ = ecs::PackedId();
@@ -82,13 +88,9 @@ class KindEightObjectCommand final : public PooledCommand<KindEightObjectCommand
   };                                            \
   using NAME = PairCommand<NAME##Tag>;
 
-KESTREL_RECEIVED_COMMAND(PlacementRelayCommand, BattleMessage361)
 KESTREL_RECEIVED_COMMAND(CarriedObjectCommand, BattleMessage363)
 KESTREL_RECEIVED_COMMAND(OwnedObjectCommand, BattleMessage363)
 KESTREL_RECEIVED_COMMAND(PhysicsObjectSpawnCommand, BattleMessage620)
-KESTREL_RECEIVED_COMMAND(IgnoredCommandE, BattleMessage365)
-KESTREL_RECEIVED_COMMAND(AttachKeyObjectCommand, BattleMessage365)
-KESTREL_RECEIVED_COMMAND(LocalItemReleaseCommand, BattleMessage367)
 KESTREL_RECEIVED_COMMAND(EquipmentReleaseCommand, BattleMessage367)
 KESTREL_RECEIVED_COMMAND(ObjectPickupCommand, BattleMessage368)
 KESTREL_RECEIVED_COMMAND(KindObjectRemoveCommand, BattleMessage368)
@@ -97,17 +99,11 @@ KESTREL_RECEIVED_COMMAND(EntityTakenCommand, BattleMessage368)
 KESTREL_RECEIVED_COMMAND(ThrownObjectDisposeCommand, BattleMessage368)
 KESTREL_RECEIVED_COMMAND(ThrownObjectDiscardCommand, BattleMessage368)
 KESTREL_RECEIVED_COMMAND(ThrownObjectReleaseCommand, BattleMessage368)
-KESTREL_RECEIVED_COMMAND(RemoteIdPartsCommand, BattleMessage168)
 KESTREL_RECEIVED_COMMAND(ItemLaunchResultCommand, BattleMessage168)
 KESTREL_RECEIVED_COMMAND(KeyedObjectLinkCommand, BattleMessage375)
 KESTREL_RECEIVED_COMMAND(KeyedObjectResultCommand, BattleMessage375)
 KESTREL_RECEIVED_COMMAND(VolumeValueCommand, BattleMessage376)
 KESTREL_RECEIVED_COMMAND(ThrownObjectDisableCommand, BattleMessage435)
-KESTREL_RECEIVED_COMMAND(PlayerKilledCommand, BattleMessage51)
-KESTREL_RECEIVED_COMMAND(PlayerNameHintCommandB, BattleMessage1196)
-KESTREL_RECEIVED_COMMAND(FeedbackValueCommand, BattleMessage655)
-KESTREL_RECEIVED_COMMAND(StaticObjectInteractCommand, BattleMessage107)
-KESTREL_RECEIVED_COMMAND(SceneItemInteractCommand, BattleMessage87)
 /// The first and second pair commands of the object removal (368).
 KESTREL_PAIR_COMMAND(EntityListenerCommandA)
 KESTREL_PAIR_COMMAND(EntityListenerCommandB)

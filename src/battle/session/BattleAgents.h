@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "battle/commands/Properties.h"
 #include "engine/GameObject.h"
 #include "engine/Vector.h"
 
@@ -91,6 +92,43 @@ class IBattleAgent {
   virtual int32_t GetItemCountValue() const { return 0; }
   /// The head position of portraits.
   virtual engine::Vector3 GetHeightOffsetPosition() const { return {}; }
+  /// Brought back to what a kill took (the linked object, the camera prop, the
+  /// item pair and count) before a replay runs the kill again.
+  virtual void OnRevive(ISceneItem* linkedObject, IViewingProp* cameraAnchor, std::pair<uint16_t, uint16_t> itemPair,
+                        int32_t itemCount) {
+    (void)linkedObject, (void)cameraAnchor, (void)itemPair, (void)itemCount;
+  }
+  /// The server's answer to a use of the item (the local agent); false when it holds no such item.
+  virtual bool ApplyItemUseResult(uint16_t itemId, bool accepted, bool announce) {
+    (void)itemId, (void)accepted, (void)announce;
+    return false;
+  }
+  /// The item's use ends (the local agent); false when it holds no such item.
+  virtual bool ConsumeItem(uint16_t itemId) {
+    (void)itemId;
+    return false;
+  }
+  /// The local agent's position query on or off (it refreshes its answer when switched on).
+  virtual void SetPositionQueryEnabled(bool enabled) { (void)enabled; }
+  /// The first (A) or second time window of the item of an item-use config row:
+  /// start = now + remaining - duration, end = now + remaining. A missing row or controller is logged.
+  virtual void SetItemWindowA(int32_t configId, float duration, float remaining) {
+    (void)configId, (void)duration, (void)remaining;
+  }
+  virtual void SetItemWindowB(int32_t configId, float duration, float remaining) {
+    (void)configId, (void)duration, (void)remaining;
+  }
+  /// Tells the local agent's controller of the item slot that its item was released; false without one.
+  virtual bool NotifyItemReleased(uint16_t slot) {
+    (void)slot;
+    return false;
+  }
+  /// A state code (and its value) the server set on the agent.
+  virtual void ApplyAgentState(int32_t code, int32_t value) { (void)code, (void)value; }
+  /// The local agent passes the flag of its own relayed report to its movement state.
+  virtual void ForwardEchoFlag(bool flag) { (void)flag; }
+  /// The use count of the item its equipment logic has in use; null for none.
+  virtual IProperty<prop::SetItemCount>* GetItemInUseCount() { return nullptr; }
   /// The local agent takes the equipment of the slot, then calls back.
   virtual void SwitchToSlotEquipmentThen(int32_t slot, std::function<void()> callback) {
     (void)slot;

@@ -496,6 +496,15 @@ class BattleSession {
   KillLoadout OnKill(uint8_t victimId, int32_t kind, int32_t part, uint8_t killerId, int64_t killValue, int32_t a,
                      int32_t b, engine::Vector3 position);
   static KillLoadout GetKillLoadout(IBattleAgent* agent);
+  /// Brings the victim back to what the kill saved, before a replay runs it again.
+  void RestoreAfterKill(uint8_t victimId, const KillLoadout& saved);
+  /// The local agent's item answer; an item it does not hold is logged and changes nothing.
+  void ApplyItemUseResult(uint16_t itemId, bool accepted, bool announce);
+  /// The local agent's item use ends; an item it does not hold is logged and changes nothing.
+  void ConsumeLocalItem(uint16_t itemId);
+  /// The target's shown items become the pair with value 2 and the position; nothing for an unknown target.
+  void ShowTargetItems(uint8_t actorId, uint8_t targetId, std::pair<int32_t, int32_t> items,
+                       engine::Vector3 position);
   /// A missing or dead agent is logged.
   void ForwardToAgent(int playerId, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) const;
   void ForwardToAgentPair(int playerId, int32_t a, int32_t b) const;

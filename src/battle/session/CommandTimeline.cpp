@@ -1,6 +1,10 @@
 #include "battle/session/CommandTimeline.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
+
+#include "core/Log.h"
 
 namespace kestrel::battle {
 
@@ -17,12 +21,32 @@ int CommandTimeline::CompareTimes(ITimelineCommand* const& a, ITimelineCommand* 
   return ta > tb ? 1 : (ta < tb ? -1 : 0);
 }
 
+namespace {
+/// Runs one step of a command; a step that raises is logged and reported false,
+/// so one bad command never stops a frame or a replay.
+template <class F>
+bool Guarded(ITimelineCommand& command, const char* step, F&& run) {
+  try {
+    run();
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("CommandTimeline: ") + command.Describe() + " failed in " + step + ": " + e.what());
+  } catch (...) {
+    Log::Error(std::string("CommandTimeline: ") + command.Describe() + " failed in " + step);
+  }
+  return false;
+}
+}  // namespace
+
 void CommandTimeline::ExecuteAndRecord(ITimelineCommand* command) {
-  if (command->IsRecorded()) {
-    history_.PushBack(command);
-    command->Execute();
-  } else {
-    command->Execute();
+  const bool recorded = command->IsRecorded();
+  if (recorded) history_.PushBack(command);
+  const bool ran = Guarded(*command, "Execute", [command] { command->Execute(); });
+  if (!recorded) {
+    command->Dispose();
+  } else if (!ran) {
+    // A command that failed is not kept for a replay.
+    history_.RemoveLast(command);
     command->Dispose();
   }
 }
@@ -66,7 +90,8 @@ void CommandTimeline::BeginReplay(const CommandCallback& callback, float startTi
   // Newest first: every property ends at its value from before the oldest replayed command.
   for (auto it = replay_.rbegin(); it != replay_.rend(); ++it) {
     callback(**it);
-    (*it)->PrepareReplay();
+    ITimelineCommand* command = *it;
+    Guarded(*command, "PrepareReplay", [command] { command->PrepareReplay(); });
   }
 }
 
@@ -75,7 +100,7 @@ void CommandTimeline::PlayReplayUntil(float time) {
     ITimelineCommand* command = replay_[replayHead_];
     if (command->GetTime() > time) return;
     ++replayHead_;
-    command->Execute();
+    Guarded(*command, "Execute", [command] { command->Execute(); });
   }
   if (time_ < time) FireReplayFinished();
 }
@@ -84,7 +109,7 @@ void CommandTimeline::EndReplay(const CommandCallback& callback) {
   while (replayHead_ < replay_.size()) {
     ITimelineCommand* command = replay_[replayHead_++];
     callback(*command);
-    command->Execute();
+    Guarded(*command, "Execute", [command] { command->Execute(); });
   }
 }
 

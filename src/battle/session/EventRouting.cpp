@@ -180,6 +180,33 @@ KillLoadout BattleSession::OnKill(uint8_t victimId, int32_t kind, int32_t part, 
   return loadout;
 }
 
+void BattleSession::RestoreAfterKill(uint8_t victimId, const KillLoadout& saved) {
+  IBattleAgent* victim = FindAgent(victimId);
+  if (IsLiveAgent(victim)) victim->OnRevive(saved.linkedObject, saved.cameraAnchor, saved.itemPair, saved.itemCount);
+}
+
+void BattleSession::ApplyItemUseResult(uint16_t itemId, bool accepted, bool announce) {
+  IBattleAgent* local = GetLocalAgent();
+  if (!IsLiveAgent(local)) return;
+  if (!local->ApplyItemUseResult(itemId, accepted, announce)) {
+    Log::ErrorFormat("BattleSession: an item use answer for item {0}, which the local agent does not hold", itemId);
+  }
+}
+
+void BattleSession::ConsumeLocalItem(uint16_t itemId) {
+  IBattleAgent* local = GetLocalAgent();
+  if (!IsLiveAgent(local)) return;
+  if (!local->ConsumeItem(itemId)) {
+    Log::ErrorFormat("BattleSession: item {0} consumed, which the local agent does not hold", itemId);
+  }
+}
+
+void BattleSession::ShowTargetItems(uint8_t actorId, uint8_t targetId, std::pair<int32_t, int32_t> items,
+                                    engine::Vector3 position) {
+  (void)actorId;
+  if (IBattleCharacter* target = FindCharacter(targetId)) target->SetDisplayItems(items, 2u, position);
+}
+
 void BattleSession::ForwardToAgent(int playerId, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) const {
   IBattleAgent* agent = FindAgent(playerId);
   if (!IsLiveAgent(agent)) {

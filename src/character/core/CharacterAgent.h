@@ -16,6 +16,7 @@
 
 #include "battle/ParticipantInfo.h"
 #include "character/ObjectIdAllocator.h"
+#include "character/core/AgentInterfaces.h"
 #include "battle/session/BattleAgents.h"
 #include "character/CharacterTimers.h"
 #include "character/core/Character.h"
@@ -94,7 +95,8 @@ class CharacterAgent : public engine::Behaviour,
                        public battle::IBattleAgent,
                        public battle::IParticipantQueries,
                        public ICharacterComponentVisitor,
-                       public IBlendVectorTarget {
+                       public IBlendVectorTarget,
+                       public IAgentEquipment {
  public:
   /// The separators of the scene object's name: prefix, id, display name, asset name.
   static constexpr const char* kNameSeparator = "_";

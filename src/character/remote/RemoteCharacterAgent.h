@@ -63,8 +63,10 @@ struct RemoteItemNotice {
   engine::Quaternion Rotation = engine::Quaternion::identity();
 };
 
-class RemoteCharacterAgent : public CharacterAgent {
+class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
  public:
+  /// The received relays reach the agent through IRemoteCharacter; its position is the agent's own.
+  engine::Vector3 GetPosition() const override { return CharacterAgent::GetPosition(); }
   static constexpr const char* kTypeName = "RemoteCharacterAgent";
   /// Seconds past now to which ClampPoseTimes lowers the pending pose times.
   static constexpr float kPoseResumeDelay = 0.15f;

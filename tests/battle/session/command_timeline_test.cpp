@@ -6,6 +6,7 @@
 #include "battle/RecordingCommand.h"
 #include "battle/session/CommandTimeline.h"
 #include "support/FrameDriver.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::battle {
 namespace {
@@ -73,6 +74,30 @@ TEST_F(CommandTimelineTest, ReplayPreparesNewestFirstThenExecutesInOrder) {
   timeline.PlayReplayUntil(10.5f);
   timeline.PlayReplayUntil(12);
   EXPECT_EQ(log, (Log{"x10", "x11", "x12"}));
+}
+
+TEST_F(CommandTimelineTest, ACommandThatRaisesIsLoggedAndTheTimelineGoesOn) {
+  kestrel::testing::LogCapture capture;
+  CommandTimeline timeline(20);
+  timeline.ExecuteAndRecord(At(9, "a"));
+  timeline.ExecuteAndRecord(At(9.5f, "!once", false));
+  timeline.ExecuteAndRecord(At(10, "!kept"));
+  timeline.Schedule(At(11, "!queued"));
+  timeline.Schedule(At(11, "b"));
+  timeline.AdvanceTo(11);
+  EXPECT_EQ(log, (Log{"xa", "x!once", "d!once", "x!kept", "d!kept", "x!queued", "d!queued", "xb"}))
+      << "each failed command is disposed, the next still runs";
+  EXPECT_EQ(capture.Errors(), 3u);
+  EXPECT_EQ(timeline.HistoryCount(), 2) << "no failed command is kept for a replay";
+
+  // A command that raises only in a replay is logged there, and the replay goes on.
+  timeline.ExecuteAndRecord(At(11.5f, "?prep"));
+  timeline.ExecuteAndRecord(At(11.6f, "c"));
+  log.clear();
+  timeline.BeginReplay([](ITimelineCommand&) {}, 9);
+  timeline.PlayReplayUntil(12);
+  EXPECT_EQ(log, (Log{"pc", "p?prep", "pb", "pa", "xa", "xb", "x?prep", "xc"}));
+  EXPECT_EQ(capture.Errors(), 4u);
 }
 
 TEST_F(CommandTimelineTest, ReplayFinishesOnceOnlyPastTheLiveTime) {

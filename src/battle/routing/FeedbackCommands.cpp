@@ -1,0 +1,44 @@
+#include "battle/routing/FeedbackCommands.h"
+
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/modes/ObjectiveController.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "ui/UiColors.h"
+#include "ui/panels/hints/HintCenter.h"
+
+namespace kestrel::battle::routing {
+
+namespace {
+ObjectiveController& Feedback() { return *ComponentSingleton<ObjectiveController>::GetInstance().get(); }
+}  // namespace
+
+void FeedbackValueCommand::Execute() { Feedback().ApplyServerState(message_->Data.Field1); }
+
+void FeedbackSetValueCommand::Execute() { CommandCenter::SetSelfValue(&Feedback(), message_->Data.Field1); }
+
+void FeedbackSelectCommand::Execute() { Feedback().SelectEntry(message_->Data.Field1.value); }
+
+void FeedbackEntryCommand::Execute() {
+  const auto& d = message_->Data;
+  Feedback().ApplyEntry(d.Field2.value, d.Field1.value, d.Field3.value);
+}
+
+void ShowPlayerNameHint(int hintId, int playerId) {
+  BattleSession* session = ActiveBattle::GetSession();
+  if (!session) return;
+  IBattleCharacter* character = session->FindCharacter(playerId);
+  const CharacterSpawnInfo* spawn = character ? character->GetSpawnInfo() : nullptr;
+  if (!spawn) return;
+  const std::vector<ui::HintColour> colours = {ui::UiColors::ForTeam(spawn->GetTeamId()), {1, 1, 1, 1}};
+  ui::HintCenter::ShowScrollTT(hintId, spawn->GetDisplayName(), colours, ui::HintCenter::kNoDuration);
+}
+
+void PlayerNameHintCommand::Execute() { ShowPlayerNameHint(1, message_->Data.Field1.value); }
+void PlayerNameHintCommandB::Execute() { ShowPlayerNameHint(2, message_->Data.Field1.value); }
+
+}  // namespace kestrel::battle::routing

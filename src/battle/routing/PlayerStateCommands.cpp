@@ -1,0 +1,89 @@
+#include "battle/routing/PlayerStateCommands.h"
+
+#include <memory>
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleNotice.h"
+#include "battle/requests/NetConvert.h"
+#include "battle/systems/BattleHints.h"
+#include "core/ListPool.h"
+#include "core/PackedIdUtil.h"
+
+namespace kestrel::battle::routing {
+
+namespace {
+constexpr size_t kShotListCapacity = 4;
+}  // namespace
+
+void PlayerKilledCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const auto& d = message_->Data;
+  const uint8_t victim = d.Field1.value;
+  const uint8_t killer = d.Field3.value;
+  const int64_t source = static_cast<int64_t>(d.Field2.value);
+  const int32_t kind = d.Field4;
+  // The optional byte is the hit part (0 when absent); the optional vector is not shown by the kill.
+  const int32_t part = d.Field6 ? d.Field6->value : 0;
+  // Read before the kill: the local player's death clears the local id.
+  const bool localVictim = victim == session->GetLocalPlayerId();
+  saved_ = session->OnKill(victim, kind, part, killer, source, 0, 0, NetConvert::ToVector3(d.Field5));
+  if (BattleContext* context = session->GetContext()) {
+    if (context->GetStateValue() == 0) context->RaisePlayerKilled(message_);
+    context->RaiseFeedEntry(BattleNotice::FromMessage(kind, killer, victim, source));
+  }
+  if (localVictim) BattleHints::GetInstance().HideHint();
+}
+
+void PlayerKilledCommand::PrepareReplay() {
+  if (BattleSession* session = GetSession()) session->RestoreAfterKill(message_->Data.Field1.value, saved_);
+}
+
+void ItemUseResultCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const int result = message_->Data.PlayerId.value;
+  session->ApplyItemUseResult(message_->Data.SlotId.value, result == 0 || result == 2, result == 0);
+}
+
+void ItemConsumedCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const uint64_t id = message_->Data.Field1.value;
+  if ((PackedIdUtil::GetOwner(id) & 0xFF) != session->GetLocalPlayerId()) return;
+  session->ConsumeLocalItem(static_cast<uint16_t>(id & 0xFFFF));
+}
+
+void ShotHitsCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const auto& d = message_->Data;
+  std::vector<RemoteShot> shots;
+  shots.reserve(d.Field3.GetCount());
+  for (const auto& ray : d.Field3.Items()) {
+    shots.push_back({NetConvert::ToVector3(ray.Ray.Field1), NetConvert::ToVector3(ray.Ray.Field2),
+                     ray.Distance.value});
+  }
+  std::unique_ptr<std::vector<engine::Vector3>> points = ListPool::Get<std::vector<engine::Vector3>>();
+  points->reserve(kShotListCapacity);
+  session->OnRemoteShots(d.Field1.value, d.Field2, shots, *points);
+  if (BattleContext* context = session->GetContext()) context->RaiseRemoteShots(message_, points.get());
+  points->clear();
+  ListPool::Release(std::move(points));
+}
+
+namespace {
+template <class M>
+void ShowTarget(BattleSession* session, const M& m) {
+  if (!session) return;
+  session->ShowTargetItems(m.Data.Field1.value, m.Data.Field2.value,
+                           {m.Data.Field3.Field1.value, m.Data.Field3.Field2.value},
+                           NetConvert::ToVector3(m.Data.Field4));
+}
+}  // namespace
+
+void TargetDisplayCommand::Execute() { ShowTarget(GetSession(), *message_); }
+void TargetDisplayCommandB::Execute() { ShowTarget(GetSession(), *message_); }
+
+}  // namespace kestrel::battle::routing

@@ -1,0 +1,108 @@
+#include "battle/routing/SessionCommands.h"
+
+#include <string>
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/requests/NetConvert.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "core/Log.h"
+
+namespace kestrel::battle::routing {
+
+void ShotHitsCommandB::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const auto& d = message_->Data;
+  BlastRecord record;
+  record.ownerId = d.Field1.value;
+  record.centre = NetConvert::ToVector3(d.Field2);
+  for (const auto& point : d.Field3.Items()) record.targets.push_back(NetConvert::ToVector3(point));
+  std::vector<uint8_t> ids;
+  for (const auto& id : d.Field4.Items()) ids.push_back(id.value);
+  record.hitIds = std::move(ids);
+  session->OnBlast(record);
+}
+
+void AgentStateCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const auto& d = message_->Data;
+  // An absent value is passed as 0.
+  if (IBattleAgent* agent = session->FindAgent(d.Field1.value)) agent->ApplyAgentState(d.Field2, d.Field3 ? d.Field3->value : 0);
+}
+
+void SceneItemClaimCommand::Execute() {
+  if (BattleSession* session = GetSession()) session->OnSceneItemRetrieved(ecs::PackedId(message_->Data.Field1.value));
+}
+
+void SceneItemPoseCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const auto& d = message_->Data;
+  session->OnSceneItemPlaced(ecs::PackedId(d.Field1.value), NetConvert::ToVector3(d.Field2.Field1),
+                             NetConvert::ToVector3(d.Field2.Field2));
+}
+
+void ContextEventCommand::Execute() {
+  if (BattleContext* context = GetBattleContext()) context->RaiseRelayedMessageB(message_);
+}
+
+void ContextBodyEventCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  if (message_->Data.Field1.value != 0) session->ShowLocalHint(message_->Data.Field3.value);
+  if (BattleContext* context = session->GetContext()) context->RaiseRelayedMessageD(message_);
+}
+
+namespace {
+IViewingProp* StaticObject(BattleSession& session, uint32_t number) {
+  BattleContext* context = session.GetContext();
+  IViewingProp* prop = context ? context->GetSceneProp<IViewingProp>(static_cast<int32_t>(number)) : nullptr;
+  if (!prop || prop->IsDestroyed()) {
+    Log::Error("StaticObjectInteractCommand: no live static object " + std::to_string(number));
+    return nullptr;
+  }
+  return prop;
+}
+template <class O>
+int32_t StateOf(const O& state) {
+  return state ? static_cast<int32_t>(*state) : 1;
+}
+}  // namespace
+
+void StaticObjectInteractCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const auto& d = message_->Data;
+  IViewingProp* prop = StaticObject(*session, d.Field2.value);
+  if (!prop) return;
+  previous_ = session->OnPropInteraction(d.Field1.value, prop, StateOf(d.Field3), d.Field4.value);
+}
+
+void StaticObjectInteractCommand::PrepareReplay() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const auto& d = message_->Data;
+  if (IViewingProp* prop = StaticObject(*session, d.Field2.value)) {
+    (void)session->OnPropInteraction(d.Field1.value, prop, previous_, false);
+  }
+}
+
+void SceneItemInteractCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  const auto& d = message_->Data;
+  previous_ = session->OnSceneItemInteraction(d.Field1.value, ecs::PackedId(d.Field2.value),
+                                              StateOf(d.Field3), d.Field4.value);
+}
+
+void SceneItemInteractCommand::PrepareReplay() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  (void)session->OnSceneItemInteraction(message_->Data.Field1.value, ecs::PackedId(message_->Data.Field2.value),
+                                        previous_, false);
+}
+
+}  // namespace kestrel::battle::routing

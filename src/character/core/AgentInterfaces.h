@@ -1,0 +1,138 @@
+#pragma once
+// What the received battle commands ask of the character agents. Every agent
+// offers IAgentEquipment; only the agents of other players offer
+// IRemoteCharacter, so a command that finds the local agent and tests for it
+// does nothing. Each operation applies one relayed message to the agent's
+// character; the defaults do nothing, and an agent overrides what it shows.
+
+#include <cstdint>
+#include <optional>
+
+#include "battle/commands/CommandRecords.h"
+#include "character/core/CharacterValues.h"
+#include "ecs/PackedId.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+#include "net/battle/messages/data.gen.h"
+
+namespace kestrel::battle {
+class IWorldObject;
+}
+
+namespace kestrel::character {
+
+class IRemoteCharacter {
+ public:
+  virtual ~IRemoteCharacter() = default;
+  /// The six optional values of a relayed pose report, in body order.
+  virtual void ApplyPoseReport(std::optional<float> x, std::optional<float> y, std::optional<float> z,
+                               std::optional<float> a, std::optional<float> b, std::optional<float> c) {
+    (void)x, (void)y, (void)z, (void)a, (void)b, (void)c;
+  }
+  virtual void ApplyMovement4(int32_t mode, engine::Vector3 first, engine::Vector3 second) {
+    (void)mode, (void)first, (void)second;
+  }
+  virtual void ApplyMovement6(engine::Vector3& first, engine::Vector3& second, engine::Vector3& extra) {
+    (void)first, (void)second, (void)extra;
+  }
+  virtual void ApplyMovement8(engine::Vector3& first, engine::Vector3& second, engine::Vector3& a, engine::Vector3& b,
+                              engine::Vector3& c) {
+    (void)first, (void)second, (void)a, (void)b, (void)c;
+  }
+  virtual void ApplyMovement10(uint32_t value, uint8_t byte, engine::Vector3 first, engine::Vector3 second,
+                               engine::Vector3 a, engine::Vector3 b, float f, float g) {
+    (void)value, (void)byte, (void)first, (void)second, (void)a, (void)b, (void)f, (void)g;
+  }
+  virtual void ApplyMovement12(int32_t mode, engine::Vector3 optionalVector, engine::Vector3 vector, float value) {
+    (void)mode, (void)optionalVector, (void)vector, (void)value;
+  }
+  virtual void ApplyMovement16(int32_t mode, engine::Vector3 first, engine::Vector3 second) {
+    (void)mode, (void)first, (void)second;
+  }
+  virtual void ApplyMovement14(int32_t mode, engine::Vector3 first, engine::Vector3 second, engine::Vector3 extra) {
+    (void)mode, (void)first, (void)second, (void)extra;
+  }
+  virtual void ApplyMovement18(engine::Vector3 first, engine::Vector3 second, engine::Vector3 a, engine::Vector3 b) {
+    (void)first, (void)second, (void)a, (void)b;
+  }
+  virtual void ApplyMovement30(uint32_t value, uint8_t byte) { (void)value, (void)byte; }
+  virtual void SetByteState(uint8_t state) { (void)state; }
+  virtual void ApplyByteValue(uint8_t value) { (void)value; }
+  virtual void SetFlag(bool flag) { (void)flag; }
+  virtual void ApplyItemAction(uint16_t itemId, int32_t code) { (void)itemId, (void)code; }
+  /// Rotations as Euler angles; the pair is present when the relay named an object.
+  virtual void ApplyPlacement(uint32_t value, uint32_t optionalValue, engine::Vector3 firstPosition,
+                              engine::Vector3 secondPosition, engine::Vector3 firstAngles,
+                              engine::Vector3 secondAngles, std::optional<ecs::IdIndexPair> object) {
+    (void)value, (void)optionalValue, (void)firstPosition, (void)secondPosition, (void)firstAngles,
+        (void)secondAngles, (void)object;
+  }
+  virtual void ApplyPlacementValue(uint32_t value) { (void)value; }
+  virtual void ApplyKeyLow32(uint32_t value) { (void)value; }
+  /// The world object registered under the relayed id (null for none).
+  virtual void AttachObject(battle::IWorldObject* object) { (void)object; }
+  virtual void UndoPlacement(uint32_t value) { (void)value; }
+  virtual void SetDisplayItems(IdPair pair, std::optional<uint32_t> value, std::optional<engine::Vector3> vector) {
+    (void)pair, (void)value, (void)vector;
+  }
+  virtual void ApplyValueAndFlag(uint32_t value, bool flag) { (void)value, (void)flag; }
+  virtual void ApplyValueWithFlag(uint32_t value, uint8_t flag) { (void)value, (void)flag; }
+  virtual void ApplyItemPose(int32_t code, uint8_t slot, engine::Vector3 position, engine::Quaternion rotation) {
+    (void)code, (void)slot, (void)position, (void)rotation;
+  }
+  virtual void ApplyItemLaunch(uint8_t b, uint8_t a, int32_t code, uint32_t value, engine::Vector3 position,
+                               engine::Quaternion rotation) {
+    (void)b, (void)a, (void)code, (void)value, (void)position, (void)rotation;
+  }
+  virtual void ApplyIdBytes(uint8_t a, uint8_t b) { (void)a, (void)b; }
+  virtual void ApplyShot(const net::NetVectorPairB& ray, const net::NetPose& pose, uint8_t a, uint8_t b) {
+    (void)ray, (void)pose, (void)a, (void)b;
+  }
+  virtual void ApplyIntValue(int32_t value) { (void)value; }
+  virtual void ApplySignal() {}
+  virtual void ApplyIdParts(uint8_t a, uint8_t b) { (void)a, (void)b; }
+  virtual void ApplyIdValue(int32_t value, ecs::PackedId id) { (void)value, (void)id; }
+  virtual void ApplyValue(int32_t code) { (void)code; }
+  virtual void ApplyStateFlag(bool flag) { (void)flag; }
+  virtual void ApplyActiveItem(uint16_t itemId) { (void)itemId; }
+  virtual void ApplyItemSwitch(uint16_t itemId) { (void)itemId; }
+  virtual void ApplyKindEightObject(battle::IWorldObject* object) { (void)object; }
+  /// The pose delta is passed whole; the agent reads its optional parts.
+  virtual void ApplyMoveUpdate(int32_t mode, const net::NetPoseDelta& delta, engine::Vector3 first,
+                               engine::Vector3 second) {
+    (void)mode, (void)delta, (void)first, (void)second;
+  }
+  virtual void ApplyActionState(uint8_t code, battle::FloatPair& values) { (void)code, (void)values; }
+  virtual engine::Vector3 GetPosition() const { return {}; }
+  virtual engine::Vector3 GetPredictedPosition() const { return GetPosition(); }
+  /// Set while a full state of the player has been asked for and not yet come.
+  virtual bool IsResyncPending() const { return false; }
+  virtual void SetResyncPending(bool pending) { (void)pending; }
+};
+
+class IAgentEquipment {
+ public:
+  virtual ~IAgentEquipment() = default;
+  /// The agent's item view object (its state is set through the view); null for none.
+  virtual void* GetItemView() { return nullptr; }
+  virtual void ResetItemView() {}
+  /// Sets the item view's state: two ints, two floats (the view stamps the engine time).
+  virtual void SetItemViewState(int32_t a, int32_t b, float c, float d) { (void)a, (void)b, (void)c, (void)d; }
+  virtual void ApplyUse237() {}
+  virtual void AttachTarget(uint16_t value, int32_t code, IAgentEquipment* second) {
+    (void)value, (void)code, (void)second;
+  }
+  virtual void DetachTarget(int32_t code, IAgentEquipment* second) { (void)code, (void)second; }
+  virtual void ApplyItemVectors(uint16_t value, int32_t mode, uint32_t extra, std::optional<engine::Vector3> a,
+                                std::optional<engine::Vector3> b, std::optional<engine::Vector3> c,
+                                std::optional<engine::Vector3> d) {
+    (void)value, (void)mode, (void)extra, (void)a, (void)b, (void)c, (void)d;
+  }
+  virtual void ApplyItemTarget(uint16_t value, ecs::PackedId id, bool flag) { (void)value, (void)id, (void)flag; }
+  virtual void ApplyItemTargetId(ecs::PackedId id) { (void)id; }
+  virtual void ApplyWeaponEvent(uint16_t value, int32_t codeA, int32_t codeB) {
+    (void)value, (void)codeA, (void)codeB;
+  }
+};
+
+}  // namespace kestrel::character

@@ -1,0 +1,135 @@
+// Received player state: kills with their notices and their undo over a
+// replay, the local player's item answers, shot hits and shown target items.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/BattleNotice.h"
+#include "battle/routing/RelayAgents.h"
+#include "battle/systems/BattleHints.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::battle::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+
+class PlayerStateTest : public RoutedBattle {
+ protected:
+  PlayerStateTest() {
+    Context().FeedEntryAdded.Add([this](const BattleNotice& n, const std::any&) { notices.push_back(n); });
+    Context().PlayerKilled.Add([this](const net::IBattleMessage*) { ++killMessages; });
+  }
+  ~PlayerStateTest() override { BattleHints::GetInstance().Init(); }
+  static net::BattleMessage51 Kill(uint8_t victim, uint8_t killer, int kind) {
+    net::BattleMessage51 m;
+    m.Data.Field1.value = victim;
+    m.Data.Field2.value = 0x99;
+    m.Data.Field3.value = killer;
+    m.Data.Field4 = kind;
+    m.Data.Field5 = N(1, 2, 3);
+    return m;
+  }
+  std::vector<BattleNotice> notices;
+  int killMessages = 0;
+};
+
+TEST_F(PlayerStateTest, AKillRaisesItsNoticesWithTheKindsCodeAndAReplayRevivesTheVictimFirst) {
+  struct Case {
+    int kind, code;
+  };
+  for (const Case& c : {Case{84, 5}, Case{5, 3}, Case{2, 2}, Case{9, 0}}) {
+    notices.clear();
+    Send(Kill(kRemote, kLocal, c.kind));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, BattleNotice::kMessageKind);
+    EXPECT_EQ(notices[0].subKind, c.code) << "kind " << c.kind;
+    EXPECT_EQ(notices[0].byteA, kLocal) << "the killer";
+    EXPECT_EQ(notices[0].byteB, kRemote) << "the victim";
+    EXPECT_EQ(notices[0].value, 0x99);
+  }
+  EXPECT_EQ(killMessages, 4);
+  EXPECT_EQ(remoteAgent.calls.front(), "death 84 0");
+  EXPECT_EQ(localAgent.calls.front(), "kill made");
+
+  remoteAgent.calls.clear();
+  LiveAt(11);
+  Rewind(9);
+  EXPECT_EQ(remoteAgent.calls, (Calls{"revive", "revive", "revive", "revive"}));
+  remoteAgent.calls.clear();
+  PlayTo(11);
+  EXPECT_EQ(remoteAgent.calls.size(), 4u);
+  EXPECT_EQ(remoteAgent.calls.front(), "death 84 0") << "killed again";
+}
+
+TEST_F(PlayerStateTest, AKillOfTheLocalPlayerHidesTheHintOnScreen) {
+  BattleHints::GetInstance().ShowHint(true, 11, 0);
+  ASSERT_EQ(BattleHints::GetInstance().GetCurrentHint(), 11);
+  Send(Kill(kRemote, kLocal, 1));
+  EXPECT_EQ(BattleHints::GetInstance().GetCurrentHint(), 11) << "another player's death";
+  kestrel::testing::LogCapture log;
+  Send(Kill(kLocal, kRemote, 1));
+  EXPECT_EQ(BattleHints::GetInstance().GetCurrentHint(), 0) << log.Dump();
+}
+
+TEST_F(PlayerStateTest, ItemAnswersReachTheLocalAgentOnlyForItsOwnItems) {
+  kestrel::testing::LogCapture log;
+  net::BattleMessage140 answer;
+  answer.Data.SlotId.value = 3;
+  for (int result : {0, 2, 1, 7}) {
+    answer.Data.PlayerId.value = static_cast<uint8_t>(result);
+    Send(answer);
+  }
+  EXPECT_EQ(localAgent.calls, (Calls{"use result accepted announced", "use result accepted", "use result refused",
+                                     "use result refused"}));
+  answer.Data.SlotId.value = 8;
+  Send(answer);
+  EXPECT_EQ(log.Errors(), 1u) << "an item the local agent does not hold";
+
+  localAgent.calls.clear();
+  net::BattleMessage138 consumed;
+  consumed.Data.Field1.value = (uint64_t(kRemote) << 32) | 3;
+  Send(consumed);
+  EXPECT_EQ(localAgent.calls, Calls{}) << "another player's item";
+  consumed.Data.Field1.value = (uint64_t(kLocal) << 32) | 3;
+  Send(consumed);
+  EXPECT_EQ(localAgent.calls, Calls{"consumed"});
+  consumed.Data.Field1.value = (uint64_t(kLocal) << 32) | 9;
+  Send(consumed);
+  EXPECT_EQ(log.Errors(), 2u);
+  EXPECT_EQ(localAgent.calls.size(), 1u);
+}
+
+TEST_F(PlayerStateTest, ShotHitsRaiseTheContextsEventAndTargetsShowTheActorsItems) {
+  std::vector<size_t> raised;
+  Context().RemoteShots.Add(
+      [&](const net::IBattleMessage*, const std::vector<engine::Vector3>* points) { raised.push_back(points->size()); });
+  net::BattleMessage20 shot;
+  shot.Data.Field1.value = kLocal;
+  Send(shot);
+  shot.Data.Field1.value = kRemote;
+  Send(shot);
+  EXPECT_EQ(raised, (std::vector<size_t>{0, 0})) << "raised for every shot, the local one plays nothing";
+
+  net::BattleMessage62 display;
+  display.Data.Field1.value = kRemote;
+  display.Data.Field2.value = kLocal;
+  display.Data.Field3.Field1.value = 4;
+  display.Data.Field3.Field2.value = 9;
+  Send(display);
+  net::BattleMessage61 other;
+  other.Data.Field1.value = kLocal;
+  other.Data.Field2.value = kRemote;
+  other.Data.Field3.Field1.value = 1;
+  Send(other);
+  EXPECT_EQ(local.calls, Calls{"display 4 9 2"});
+  EXPECT_EQ(remote.calls, Calls{"display 1 0 2"});
+  other.Data.Field2.value = 30;
+  Send(other);
+  EXPECT_EQ(remote.calls.size(), 1u) << "an unknown target";
+}
+
+}  // namespace
+}  // namespace kestrel::battle::testing
