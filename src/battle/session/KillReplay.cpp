@@ -10,6 +10,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/Focus.h"
 #include "battle/session/ReplayFocus.h"
 #include "battle/session/SpectatorRoster.h"
 #include "config/tables/battle_tables.gen.h"
@@ -272,6 +273,14 @@ void BattleSession::DetachLocalPlayer() {
   // The roster is made while the local character is known; the proxy stands for it there.
   (void)GetOrCreateRoster();
   if (local) {
+    // Neither the focus nor the camera may go on following the agent that is torn down.
+    if (auto* localFocus = dynamic_cast<IFocusTarget*>(local)) {
+      if (focus_ == localFocus) {
+        if (cameraTarget_ == localFocus->GetCameraTarget()) cameraTarget_ = nullptr;
+        focus_ = nullptr;
+      }
+      if (previousFocus_ == localFocus) previousFocus_ = nullptr;
+    }
     local->Teardown();
     // Its teardown destroys its object: nothing may reach it through the context afterwards.
     context->SetLocalAgent(nullptr);

@@ -173,6 +173,29 @@ TEST_F(KillReplayTest, TheLocalPlayersDeathShowsTheKillerReplaysTheLastSecondsAn
   EXPECT_NE(Session().GetPreviousFocus(), &director) << "through a transition focus";
 }
 
+TEST_F(KillReplayTest, AFocusedLocalAgentIsLetGoBeforeItsTeardownWhenNoDeathCameraTakesOver) {
+  struct FocusedAgent final : IBattleAgent, IFocusTarget {
+    explicit FocusedAgent(Character* c) : character(c) {}
+    void Tick() override {}
+    void Teardown() override { torn = true; }
+    IBattleCharacter* GetCharacter() override { return character; }
+    ICameraTarget* GetCameraTarget() override { return nullptr; }
+    void OnFocusUpdate() override { EXPECT_FALSE(torn) << "followed after its teardown"; }
+    Character* character;
+    bool torn = false;
+  } focused(&local);
+  Context().SetLocalAgent(&focused);
+  Context().SetLocalProxy(nullptr);
+  Session().SetFocus(&focused);
+  BattleManager::End();
+  LiveFor(40);
+  Session().PresentKill(4, 7, 99, 1, {1, 2, 3});
+  EXPECT_TRUE(focused.torn);
+  EXPECT_EQ(Focus(), nullptr);
+  EXPECT_NE(Session().GetPreviousFocus(), &focused);
+  Session().Update();
+}
+
 TEST_F(KillReplayTest, TheKillerToShowIsTheProxyForOwnKillsAndTwoKinds) {
   struct Case {
     uint8_t killerId;
