@@ -296,6 +296,7 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<CharacterAttributeCommand>(client);
   AddPlain<CharacterFlagCommand>(client);
   // The battle as a whole.
+  AddPlain<PlayersAddCommand>(client);
   AddPlain<ShotHitsCommandB>(client);
   AddPlain<AgentStateCommand>(client);
   AddPlain<SceneItemClaimCommand>(client);

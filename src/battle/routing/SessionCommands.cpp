@@ -11,6 +11,23 @@
 
 namespace kestrel::battle::routing {
 
+namespace {
+std::vector<const net::BattleData11*> RecordsOf(const net::BattleMessage1015& m) {
+  std::vector<const net::BattleData11*> records;
+  records.reserve(m.Data.Field1.GetCount());
+  for (const auto& record : m.Data.Field1.Items()) records.push_back(&record);
+  return records;
+}
+}  // namespace
+
+void PlayersAddCommand::Execute() {
+  if (BattleSession* session = GetSession()) session->AddJoinedPlayers(RecordsOf(*message_));
+}
+
+void PlayersAddCommand::PrepareReplay() {
+  if (BattleSession* session = GetSession()) session->RemoveLeftPlayers(RecordsOf(*message_));
+}
+
 void ShotHitsCommandB::Execute() {
   BattleSession* session = GetSession();
   if (!session) return;

@@ -27,6 +27,14 @@ KESTREL_IGNORED_COMMAND(IgnoredCommandC, 466, false)
 KESTREL_IGNORED_COMMAND(IgnoredCommandD, 369, true)
 KESTREL_IGNORED_COMMAND(IgnoredCommandE, 365, true)
 
+/// Players joining (message 1015, a list of player records): their characters and
+/// agents are made; a replay first removes them, then adds them again.
+class PlayersAddCommand final : public MessageCommand<PlayersAddCommand, net::BattleMessage1015> {
+ public:
+  void Execute() override;
+  void PrepareReplay() override;
+};
+
 /// A static object's interaction; a missing or dead object is logged.
 class StaticObjectInteractCommand final : public MessageCommand<StaticObjectInteractCommand, net::BattleMessage107> {
  public:

@@ -186,6 +186,41 @@ TEST_F(StateCommandsTest, SessionCommandsPassTheirFieldsAndTheIgnoredOnesDoNothi
   EXPECT_EQ(log.Errors(), 1u) << "a static object that is not there";
 }
 
+TEST_F(StateCommandsTest, JoinedPlayersAreAddedAndAReplayRemovesThemThenAddsThemAgain) {
+  std::vector<std::unique_ptr<RecordingCharacter>> made;
+  std::vector<std::unique_ptr<RecordingRemoteAgent>> agents;
+  CharacterHooks hooks;
+  hooks.createCharacter = [&](std::unique_ptr<CharacterSpawnInfo> info, bool) {
+    made.push_back(std::make_unique<RecordingCharacter>(info->GetCharacterId()));
+    made.back()->spawn = std::move(info);
+    return made.back().get();
+  };
+  hooks.createAgent = [&](CharacterHooks::AgentKind, IBattleCharacter* c, const engine::Ref<engine::GameObject>&,
+                          const std::string&) {
+    agents.push_back(std::make_unique<RecordingRemoteAgent>(static_cast<RecordingCharacter*>(c)));
+    return agents.back().get();
+  };
+  BattleSession::SetCharacterHooks(hooks);
+  net::BattleMessage1015 joined;
+  PlayerBattleRecord record;
+  record.Field3.SetValue(12);
+  record.Field8.SetValue(1);
+  joined.Data.Field1.Add(record);
+  kestrel::testing::LogCapture log;
+  Send(joined);
+  ASSERT_EQ(agents.size(), 1u);
+  EXPECT_EQ(Context().GetPlayers()[12], agents[0].get());
+
+  LiveAt(11);
+  Rewind(9);
+  EXPECT_EQ(Context().GetPlayers().count(12), 0u) << "removed before the replay";
+  PlayTo(11);
+  ASSERT_EQ(agents.size(), 2u);
+  EXPECT_EQ(Context().GetPlayers()[12], agents[1].get()) << "added again";
+  Session().ClearTimeline();
+  BattleSession::SetCharacterHooks({});
+}
+
 TEST_F(StateCommandsTest, FeedbackCallsItsListenersAndNameHintsTakeTheTeamColour) {
   ObjectiveController& feedback = *ComponentSingleton<ObjectiveController>::GetInstance().get();
   std::vector<std::pair<int, int>> values;
