@@ -312,6 +312,11 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<FeedbackSelectCommand>(client);
   AddPlain<FeedbackEntryCommand>(client);
   AddPlain<PlayerNameHintCommand>(client);
+  // Timed effects.
+  AddPlain<TimedEffectStartCommand>(client);
+  AddPlain<TimedEffectStartCommandB>(client);
+  AddPlain<TimedEffectSwapCommand>(client);
+  AddPlain<TimedEffectStopCommand>(client);
 }
 
 }  // namespace kestrel::battle::routing

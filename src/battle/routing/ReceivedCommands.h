@@ -16,6 +16,7 @@
 #include "battle/routing/PlayerStateCommands.h"
 #include "battle/routing/RelayCommands.h"
 #include "battle/routing/SessionCommands.h"
+#include "battle/routing/TimedEffectCommands.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
