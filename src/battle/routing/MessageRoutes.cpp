@@ -312,6 +312,7 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<FeedbackSelectCommand>(client);
   AddPlain<FeedbackEntryCommand>(client);
   AddPlain<PlayerNameHintCommand>(client);
+  AddPlain<VolumeIdListCommand>(client);
   // Timed effects.
   AddPlain<TimedEffectStartCommand>(client);
   AddPlain<TimedEffectStartCommandB>(client);

@@ -17,6 +17,7 @@
 #include "battle/routing/RelayCommands.h"
 #include "battle/routing/SessionCommands.h"
 #include "battle/routing/TimedEffectCommands.h"
+#include "battle/routing/VolumeCommands.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
@@ -103,7 +104,6 @@ KESTREL_RECEIVED_COMMAND(ThrownObjectReleaseCommand, BattleMessage368)
 KESTREL_RECEIVED_COMMAND(ItemLaunchResultCommand, BattleMessage168)
 KESTREL_RECEIVED_COMMAND(KeyedObjectLinkCommand, BattleMessage375)
 KESTREL_RECEIVED_COMMAND(KeyedObjectResultCommand, BattleMessage375)
-KESTREL_RECEIVED_COMMAND(VolumeValueCommand, BattleMessage376)
 KESTREL_RECEIVED_COMMAND(ThrownObjectDisableCommand, BattleMessage435)
 /// The first and second pair commands of the object removal (368).
 KESTREL_PAIR_COMMAND(EntityListenerCommandA)
