@@ -313,6 +313,15 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<FeedbackEntryCommand>(client);
   AddPlain<PlayerNameHintCommand>(client);
   AddPlain<VolumeIdListCommand>(client);
+  // Zones and switchable devices.
+  AddPlain<ZoneActivationCommand>(client);
+  AddPlain<ZoneFlagCommand>(client);
+  AddPlain<ZoneRecordCommand>(client);
+  AddPlain<ZoneFloatCommand>(client);
+  AddPlain<ZoneStageCommand>(client);
+  AddPlain<SwitchableObjectCommand>(client);
+  AddPlain<ContextEventCommandA>(client);
+  AddPlain<ContextEventCommandB>(client);
   // Timed effects.
   AddPlain<TimedEffectStartCommand>(client);
   AddPlain<TimedEffectStartCommandB>(client);

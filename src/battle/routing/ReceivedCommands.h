@@ -18,6 +18,7 @@
 #include "battle/routing/SessionCommands.h"
 #include "battle/routing/TimedEffectCommands.h"
 #include "battle/routing/VolumeCommands.h"
+#include "battle/routing/ZoneCommands.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"

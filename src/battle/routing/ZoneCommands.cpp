@@ -1,0 +1,97 @@
+#include "battle/routing/ZoneCommands.h"
+
+#include "battle/BattleContext.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/context/ZoneObjects.h"
+#include "battle/requests/NetConvert.h"
+#include "battle/session/BattleSession.h"
+#include "character/core/Character.h"
+
+namespace kestrel::battle::routing {
+
+namespace {
+template <class T>
+T* Prop(BattleContext* context, uint32_t id) {
+  return context ? context->GetSceneProp<T>(static_cast<int32_t>(id)) : nullptr;
+}
+
+std::vector<int32_t> IdsOf(const net::BattleMessage47& m) {
+  std::vector<int32_t> ids;
+  ids.reserve(m.Data.Field3.GetCount());
+  for (const auto& id : m.Data.Field3.Items()) ids.push_back(static_cast<int32_t>(static_cast<uint32_t>(id)));
+  return ids;
+}
+
+ISwitchableObject* Device(BattleContext* context, uint32_t id) {
+  ISwitchableObject* device = Prop<ISwitchableObject>(context, id);
+  return device && !device->IsDestroyed() ? device : nullptr;
+}
+}  // namespace
+
+void ZoneActivationCommand::Execute() {
+  if (IZone* zone = Prop<IZone>(GetBattleContext(), static_cast<uint32_t>(message_->Data.Field1))) {
+    zone->Activate(IdsOf(*message_), NetConvert::ToVector3(message_->Data.Field2));
+  }
+}
+
+void ZoneActivationCommand::PrepareReplay() {
+  if (IZone* zone = Prop<IZone>(GetBattleContext(), static_cast<uint32_t>(message_->Data.Field1))) {
+    zone->Deactivate(IdsOf(*message_));
+  }
+}
+
+void ZoneFlagCommand::Execute() {
+  if (IZone* zone = Prop<IZone>(GetBattleContext(), message_->Data.Field1.value)) zone->SetFlag(message_->Data.Field2.value);
+}
+
+void ZoneRecordCommand::Execute() {
+  IZone* zone = Prop<IZone>(GetBattleContext(), message_->Data.Field1.value);
+  if (!zone) return;
+  CommandCenter::SetRecord(zone, PointRecord{true, NetConvert::ToVector3(message_->Data.Field2)});
+  CommandCenter::SetStageA(zone, 0);
+}
+
+void ZoneFloatCommand::Execute() {
+  // The facade submits nothing when the zone already holds the value.
+  if (IZone* zone = Prop<IZone>(GetBattleContext(), message_->Data.Field1.value)) {
+    CommandCenter::SetFloatA(zone, message_->Data.Field2.value);
+  }
+}
+
+void ZoneStageCommand::Execute() {
+  const auto& d = message_->Data;
+  IZone* zone = Prop<IZone>(GetBattleContext(), static_cast<uint32_t>(d.Field1));
+  if (!zone) return;
+  const int32_t stage = d.Field3;
+  if (stage == 0 && d.Field2) {
+    BattleSession* session = GetSession();
+    const int owner = static_cast<int>((d.Field2->value >> 32) & 0xFF);
+    // The record is the character's height offset; characters of other kinds have none.
+    if (auto* character = dynamic_cast<character::Character*>(session ? session->FindCharacter(owner) : nullptr)) {
+      CommandCenter::SetRecord(zone, PointRecord{true, character->ChannelValue(battle::channel::HeightOffset{})});
+    }
+  }
+  CommandCenter::SetStageA(zone, stage);
+}
+
+void ContextEventCommandA::Execute() {
+  if (BattleContext* context = GetBattleContext()) context->RaiseRelayedMessageA(message_);
+}
+
+void ContextEventCommandB::Execute() {
+  if (BattleContext* context = GetBattleContext()) context->RaiseRelayedMessageC(std::any(message_));
+}
+
+void SwitchableObjectCommand::Execute() {
+  if (ISwitchableObject* device = Device(GetBattleContext(), static_cast<uint32_t>(message_->Data.Field1))) {
+    device->ApplyTrigger();
+  }
+}
+
+void SwitchableObjectCommand::PrepareReplay() {
+  if (ISwitchableObject* device = Device(GetBattleContext(), static_cast<uint32_t>(message_->Data.Field1))) {
+    device->RevertTrigger();
+  }
+}
+
+}  // namespace kestrel::battle::routing

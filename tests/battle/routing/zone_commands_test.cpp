@@ -1,0 +1,140 @@
+// Zones and switchable devices found by prop id, and what each message asks of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/context/ZoneObjects.h"
+#include "battle/routing/RelayAgents.h"
+
+namespace kestrel::battle::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct Zone final : IZone {
+  explicit Zone(int32_t id) : id(id) {}
+  int32_t GetPropId() const override { return id; }
+  void Activate(const std::vector<int32_t>& ids, engine::Vector3 p) override {
+    calls.push_back("activate " + std::to_string(ids.size()) + " " + Fmt(p));
+  }
+  void Deactivate(const std::vector<int32_t>& ids) override { calls.push_back("deactivate " + std::to_string(ids.size())); }
+  void SetFlag(bool f) override { calls.push_back(std::string("flag ") + (f ? "1" : "0")); }
+  float Get(prop::SetFloatA) const override { return value; }
+  void Set(prop::SetFloatA, const float& v) override {
+    value = v;
+    calls.push_back("value " + std::to_string(static_cast<int>(v)));
+  }
+  PointRecord Get(prop::SetRecord) const override { return record; }
+  void Set(prop::SetRecord, const PointRecord& r) override {
+    record = r;
+    calls.push_back("record " + Fmt(r.Point));
+  }
+  uint32_t Get(prop::SetStage) const override { return stage; }
+  void Set(prop::SetStage, const uint32_t& s) override {
+    stage = s;
+    calls.push_back("stage " + std::to_string(s));
+  }
+  int32_t id;
+  float value = 0;
+  PointRecord record;
+  uint32_t stage = 9;
+  std::vector<std::string> calls;
+};
+
+struct Device final : ISwitchableObject {
+  int32_t GetPropId() const override { return 30; }
+  bool IsDestroyed() const override { return destroyed; }
+  void ApplyTrigger() override { calls.push_back("trigger"); }
+  void RevertTrigger() override { calls.push_back("revert"); }
+  bool destroyed = false;
+  std::vector<std::string> calls;
+};
+
+class ZoneCommandsTest : public RoutedBattle {
+ protected:
+  ZoneCommandsTest() {
+    Context().AddSceneProp(&zone);
+    Context().AddSceneProp(&device);
+  }
+  ~ZoneCommandsTest() override {
+    Session().ClearTimeline();
+    Context().RemoveSceneProp(&zone);
+    Context().RemoveSceneProp(&device);
+  }
+  Zone zone{20};
+  Device device;
+};
+
+TEST_F(ZoneCommandsTest, ZonesTakeTheirChangesAndAReplayDeactivatesAndRevertsFirst) {
+  net::BattleMessage47 activate;
+  activate.Data.Field1 = 20;
+  activate.Data.Field2 = N(1, 2, 3);
+  activate.Data.Field3.Add(4);
+  activate.Data.Field3.Add(5);
+  Send(activate);
+  net::BattleMessage44 trigger;
+  trigger.Data.Field1 = 30;
+  Send(trigger);
+  net::BattleMessage127 flag;
+  flag.Data.Field1.value = 20;
+  flag.Data.Field2.value = true;
+  Send(flag);
+  EXPECT_EQ(zone.calls, (Calls{"activate 2 (1,2,3)", "flag 1"}));
+  EXPECT_EQ(device.calls, Calls{"trigger"});
+
+  LiveAt(11);
+  Rewind(9);
+  EXPECT_EQ(zone.calls.back(), "deactivate 2");
+  EXPECT_EQ(device.calls.back(), "revert");
+  PlayTo(11);
+  EXPECT_EQ(zone.calls.back(), "activate 2 (1,2,3)");
+
+  LiveAt(12);
+  zone.calls.clear();
+  device.destroyed = true;
+  Send(trigger);
+  trigger.Data.Field1 = 20;  // a zone is not a device
+  Send(trigger);
+  EXPECT_EQ(device.calls.size(), 3u) << "a destroyed device and a prop of another type are absent";
+}
+
+TEST_F(ZoneCommandsTest, ValuesStagesAndRecordsGoThroughTheFacade) {
+  net::BattleMessage455 value;
+  value.Data.Field1.value = 20;
+  value.Data.Field2.value = 0;
+  Send(value);
+  EXPECT_EQ(zone.calls, Calls{}) << "the held value submits nothing";
+  value.Data.Field2.value = 7;
+  Send(value);
+  EXPECT_EQ(zone.calls, Calls{"value 7"});
+
+  zone.calls.clear();
+  net::BattleMessage48 stage;
+  stage.Data.Field1 = 20;
+  stage.Data.Field3 = 0;
+  Send(stage);
+  EXPECT_EQ(zone.calls, Calls{"stage 0"}) << "stage 0 without a character id sets only the stage";
+  stage.Data.Field2 = net::NetU64(uint64_t(kRemote) << 32);
+  stage.Data.Field3 = 2;
+  Send(stage);
+  EXPECT_EQ(zone.calls.back(), "stage 2") << "stage 2 looks no character up";
+
+  zone.calls.clear();
+  net::BattleMessage454 record;
+  record.Data.Field1.value = 20;
+  record.Data.Field2 = N(4, 5, 6);
+  Send(record);
+  EXPECT_EQ(zone.calls, (Calls{"record (4,5,6)", "stage 0"}));
+
+  int raisedA = 0, raisedC = 0;
+  Context().RelayedMessageA.Add([&](const net::IBattleMessage*) { ++raisedA; });
+  Context().RelayedMessageC.Add([&](const std::any&) { ++raisedC; });
+  Send(net::BattleMessage102());
+  Send(net::BattleMessage114());
+  EXPECT_EQ(raisedA, 1);
+  EXPECT_EQ(raisedC, 1);
+}
+
+}  // namespace
+}  // namespace kestrel::battle::testing
