@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/boot/RewardNoticeRelay.h"
 #include "app/GameFlow.h"
 #include "app/boot/AppContext.h"
 #include "app/boot/AppLauncher.h"
@@ -113,6 +114,7 @@ void GameApp::RunSetupRoutine() {
   session::ServerTime::GetInstance().AddListeners();
   ContactList::GetInstance().AddLobbyHandlers();
   script::Tag141Manager::GetInstance().AddLobbyHandlers();
+  RewardNoticeRelay::GetInstance().Init();
   AppContext::GetInstance().LoadLocalSettings();
   LayoutFiles::GetInstance().AddListeners();
   session::RegionListHandler::GetInstance().AddLobbyHandlers();
@@ -155,6 +157,7 @@ void GameApp::RunTeardownSequence() {
   session::ServerTime::GetInstance().RemoveListeners();
   ContactList::GetInstance().RemoveLobbyHandlers();
   script::Tag141Manager::GetInstance().RemoveLobbyHandlers();
+  RewardNoticeRelay::GetInstance().Release();
   LayoutFiles::GetInstance().RemoveListeners();
   session::RegionListHandler::GetInstance().RemoveLobbyHandlers();
   ui::InterfaceListHolder::GetInstance().Reset();

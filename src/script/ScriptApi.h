@@ -19,6 +19,9 @@
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
+#include "engine/Color.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "script/LuaRefs.h"
 
 namespace kestrel::net {
@@ -104,8 +107,19 @@ class ScriptApi {
     virtual void PostSoundEvent(const std::string& soundName, int value, float argument) = 0;
     /// The battle root object's position; none without a battle context or root object.
     virtual std::optional<engine::Vector3> GetBattleRootPosition() = 0;
+    // Interface layout.
+    virtual void SetShownByScale(const engine::Ref<engine::Transform>& transform, bool shown) = 0;
+    /// Shows the element at the point's screen place from the battle root's view; false without a battle root.
+    virtual bool ShowAtWorldPoint(const engine::Ref<engine::Transform>& element, engine::Vector3 point) = 0;
+    /// The interface root's rectangle; null when it is missing or destroyed.
+    virtual engine::Ref<engine::RectTransform> GetUiRoot() = 0;
+    /// Points the element's first following component (inactive children included) at the target; false without one.
+    virtual bool SetFollowTarget(const engine::Ref<engine::RectTransform>& element,
+                                 const engine::Ref<engine::RectTransform>& target) = 0;
   };
   static void SetGameService(std::shared_ptr<IGameService> service);
+  /// The installed game service; std::runtime_error naming the function without one.
+  static IGameService& RequireGameService(const char* function);
 
   // ---------------------------------------------------------- forwarders
   static constexpr const char* kChunkName = "boot";
@@ -175,6 +189,61 @@ class ScriptApi {
   static void SetLocalScale(const engine::Ref<engine::Transform>& transform, float x, float y, float z);
   /// Rounded down; 0 without a battle context or root object.
   static int DistanceToBattleRoot(float x, float y, float z);
+
+  // ---------------------------------------------------------- interface layout
+  /// Loads an asset of the script's resource holder by path (null when missing).
+  using AssetLoader = std::function<engine::Ref<engine::Object>(const std::string& path)>;
+  static constexpr const char* kPathSeparator = "/";
+  static constexpr const char* kSpritePrefix = "UI/Sprites/";
+  static constexpr const char* kContainerName = "UiPathContainer";
+  static constexpr const char* kElementName = "ScriptGraphic";
+  static constexpr const char* kNoRootError = "ScriptApi.MountInUiPath: there is no interface root";
+  static constexpr const char* kPathNotFoundError = "ScriptApi.MountInUiPath: a path element was not found: ";
+  static constexpr const char* kNoTargetError = "ScriptApi.MountInUiPath: the element has no following component";
+  static constexpr float kOffSideX = 1111.0f;
+
+  static bool IsNull(const engine::Ref<engine::Object>& object) { return !object; }
+  /// Null for a null or destroyed object; else the child under the path.
+  static engine::Ref<engine::Transform> FindChild(const engine::Ref<engine::GameObject>& object, const std::string& path);
+  static void SetActive(const engine::Ref<engine::Component>& component, bool active);
+  static void DestroyObject(const engine::Ref<engine::Object>& object);
+  static void DestroyOwner(const engine::Ref<engine::Component>& component);
+  static void SetShownByScale(const engine::Ref<engine::Transform>& transform, bool shown);
+  static engine::Ref<engine::GameObject> InstantiateFromPath(const AssetLoader& load,
+                                                             const engine::Ref<engine::Transform>& parent,
+                                                             const std::string& part1, const std::string& part2,
+                                                             const std::optional<std::string>& part3);
+  static engine::Ref<engine::RectTransform> InstantiateRect(const AssetLoader& load,
+                                                            const engine::Ref<engine::Transform>& parent,
+                                                            const std::optional<std::string>& path);
+  static engine::Ref<engine::RectTransform> CloneActive(const engine::Ref<engine::Transform>& transform);
+  static void SetSpriteByName(const AssetLoader& load, const engine::Ref<engine::Image>& image, const std::string& name);
+  static void SetSpriteByPath(const AssetLoader& load, const engine::Ref<engine::Image>& image, const std::string& part1,
+                              const std::string& part2, const std::string& part3);
+  static void SetRectLayout(const engine::Ref<engine::RectTransform>& rect, float minX, float minY, float maxX,
+                            float maxY, float x, float y, float angle);
+  struct RectPreset {
+    engine::Vector2 position, anchor, pivot;
+    engine::Vector3 euler, scale;
+    float width = 0, height = 0;
+    engine::Color color;
+  };
+  static void ApplyRectPreset(const engine::Ref<engine::Graphic>& graphic, const RectPreset& preset);
+  /// t clamped to [0, 1]; pivot, both anchors and the anchored position follow their pairs.
+  static void LerpRect(const engine::Ref<engine::Graphic>& graphic, float t, engine::Vector2 positionFrom,
+                       engine::Vector2 positionTo, engine::Vector2 anchorFrom, engine::Vector2 anchorTo,
+                       engine::Vector2 pivotFrom, engine::Vector2 pivotTo);
+  static engine::Ref<engine::Graphic> CreateRectChild(const engine::Ref<engine::Transform>& parent,
+                                                      engine::Vector2 position, engine::Vector2 anchor,
+                                                      engine::Vector2 size, engine::Vector2 pivot,
+                                                      engine::Vector3 euler);
+  static void CopyRect(const engine::Ref<engine::RectTransform>& destination,
+                       const engine::Ref<engine::RectTransform>& source);
+  static void PlaceAtWorldPoint(const engine::Ref<engine::Transform>& element, float x, float y, float z);
+  /// Wraps the element into containers copying the layout of the path's objects under the interface root;
+  /// the outermost container, or null (logged) without a root or when a path element is missing.
+  static engine::Ref<engine::RectTransform> MountInUiPath(const std::optional<std::string>& path,
+                                                          const engine::Ref<engine::RectTransform>& element);
 
   // ---------------------------------------------------------- listener bridges
   // Each add takes the script function (the table's key) and the call the

@@ -26,11 +26,7 @@ std::shared_ptr<ScriptApi::IGameService>& GameServiceSlot() {
   return service;
 }
 
-ScriptApi::IGameService& Game(const char* function) {
-  ScriptApi::IGameService* service = GameServiceSlot().get();
-  if (!service) throw std::runtime_error(std::string("ScriptApi.") + function + ": the game's managers are not installed");
-  return *service;
-}
+ScriptApi::IGameService& Game(const char* function) { return ScriptApi::RequireGameService(function); }
 
 // Waiting key to the cancel of its pending end.
 std::map<std::string, std::function<void()>>& WaitingTable() {
@@ -46,6 +42,12 @@ std::string SessionNumber() {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
+
+ScriptApi::IGameService& ScriptApi::RequireGameService(const char* function) {
+  IGameService* service = GameServiceSlot().get();
+  if (!service) throw std::runtime_error(std::string("ScriptApi.") + function + ": the game's managers are not installed");
+  return *service;
+}
 
 void ScriptApi::SetGameService(std::shared_ptr<IGameService> service) {
   GameServiceSlot() = std::move(service);

@@ -1,3 +1,4 @@
+#include "app/boot/ServerClockTexts.h"
 #include "app/boot/ClientBoot.h"
 
 #include <fstream>
@@ -38,6 +39,7 @@
 #include "render/walls/WallAsset.h"
 #include "settings/SceneSettings.h"
 #include "settings/ToolAssets.h"
+#include "ui/widgets/ScriptWidgets.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/LocalizedText.h"
 #include "ui/ScrollViews.h"
@@ -92,6 +94,13 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ui::ArrowDropdown>("ArrowDropdown");
   engine::ComponentRegistry::Register<ui::DepthTextureEnabler>("DepthTextureEnabler");
   engine::ComponentRegistry::Register<session::CountdownText>("CountdownText");
+  engine::ComponentRegistry::Register<CountdownText>("ServerCountdownText");
+  engine::ComponentRegistry::Register<WeekRangeText>("WeekRangeText");
+  engine::ComponentRegistry::Register<ui::ClickBinder>("ClickBinder");
+  engine::ComponentRegistry::Register<ui::ScriptEventRelay>("ScriptEventRelay");
+  engine::ComponentRegistry::Register<ui::RectFollower>("RectFollower");
+  engine::ComponentRegistry::Register<ui::PositionBlend>("PositionBlend");
+  engine::ComponentRegistry::Register<ui::TextReplacer>("TextReplacer");
   engine::ComponentRegistry::Register<WebImageView>("WebImageView");
   engine::ComponentRegistry::Register<world::LookRotator>("LookRotator");
   world::RegisterMapAreaVolume();

@@ -1,6 +1,9 @@
 // ScriptApi's forwarders, math functions and listener bridges as the scripts see them.
 
+#include "app/boot/RewardNoticeRelay.h"
 #include "app/boot/ScriptGameService.h"
+#include "app/boot/ServerClockTexts.h"
+#include "app/resources/ResourceHolder.h"
 #include "core/EventIds.h"
 #include "net/lobby/TaggedMessage.h"
 #include "settings/battle/SceneComponents.h"
@@ -23,6 +26,15 @@ ScriptApi::ScriptCall<A...> CallOf(const LuaFunctionRef& fn) {
   return [ref](const A&... args) { script::binding::detail::CallScript<void, A...>(ref, args...); };
 }
 
+ScriptApi::AssetLoader Prefabs(ResourceHolder& holder) {
+  return [&holder](const std::string& path) -> engine::Ref<engine::Object> {
+    return holder.Load<engine::GameObject>(path);
+  };
+}
+ScriptApi::AssetLoader Sprites(ResourceHolder& holder) {
+  return [&holder](const std::string& path) -> engine::Ref<engine::Object> { return holder.Load<engine::Sprite>(path); };
+}
+
 std::function<void()> Action(const LuaFunctionRef& fn) {
   if (fn.IsNull()) return {};
   script::LuaRef ref = fn.Raw();
@@ -36,6 +48,14 @@ void ScriptGameService::Open(lua_State* L) {
   using engine::Transform;
   using std::optional;
   using std::string;
+  // The interface graphics the layout functions take.
+  script::binding::Class<engine::Graphic, engine::Behaviour>(L, "Graphic")
+      .Method("SetColor", [](engine::Graphic& g, engine::Color c) { g.SetColor(c); })
+      .Method("GetColor", [](const engine::Graphic& g) { return g.color(); });
+  script::binding::Class<engine::Image, engine::Graphic>(L, "Image");
+  script::binding::Class<engine::Text, engine::Graphic>(L, "Text")
+      .Property("text", [](const engine::Text& t) { return t.text(); },
+                [](engine::Text& t, std::string text) { t.SetText(std::move(text)); });
   script::binding::Class<ScriptApi::DetailRecord>(L, "ScriptApi.DetailRecord")
       .Constructor<>()
       .Method("Get", [](const ScriptApi::DetailRecord& r, int i) { return i >= 0 && i < 5 ? r.values[i] : 0; })
@@ -109,6 +129,57 @@ void ScriptGameService::Open(lua_State* L) {
       .Static("SetRotation", [](Ref<Transform> t, float x, float y, float z, float w) { ScriptApi::SetRotation(t, x, y, z, w); })
       .Static("SetLocalScale", [](Ref<Transform> t, float x, float y, float z) { ScriptApi::SetLocalScale(t, x, y, z); })
       .Static("DistanceToBattleRoot", &ScriptApi::DistanceToBattleRoot)
+      // Interface layout.
+      .Static("IsNull", [](Ref<engine::Object> o) { return ScriptApi::IsNull(o); })
+      .Static("FindChild", [](Ref<engine::GameObject> o, string path) { return ScriptApi::FindChild(o, path); })
+      .Static("SetActive", [](Ref<engine::Component> c, bool active) { ScriptApi::SetActive(c, active); })
+      .Static("DestroyObject", [](Ref<engine::Object> o) { ScriptApi::DestroyObject(o); })
+      .Static("DestroyOwner", [](Ref<engine::Component> c) { ScriptApi::DestroyOwner(c); })
+      .Static("SetShownByScale", [](Ref<Transform> t, bool shown) { ScriptApi::SetShownByScale(t, shown); })
+      .Static("InstantiateFromPath",
+              [](ResourceHolder& holder, Ref<Transform> parent, string a, string b, optional<string> c) {
+                return ScriptApi::InstantiateFromPath(Prefabs(holder), parent, a, b, c);
+              })
+      .Static("InstantiateRect",
+              [](ResourceHolder& holder, Ref<Transform> parent, optional<string> path) {
+                return ScriptApi::InstantiateRect(Prefabs(holder), parent, path);
+              })
+      .Static("CloneActive", [](Ref<Transform> t) { return ScriptApi::CloneActive(t); })
+      .Static("SetSpriteByName",
+              [](ResourceHolder& holder, Ref<engine::Image> image, string name) {
+                ScriptApi::SetSpriteByName(Sprites(holder), image, name);
+              })
+      .Static("SetSpriteByPath",
+              [](ResourceHolder& holder, Ref<engine::Image> image, string a, string b, string c) {
+                ScriptApi::SetSpriteByPath(Sprites(holder), image, a, b, c);
+              })
+      .Static("SetRectLayout",
+              [](Ref<engine::RectTransform> r, float minX, float minY, float maxX, float maxY, float x, float y,
+                 float angle) { ScriptApi::SetRectLayout(r, minX, minY, maxX, maxY, x, y, angle); })
+      .Static("ApplyRectPreset",
+              [](Ref<engine::Graphic> g, float px, float py, float ax, float ay, float vx, float vy, float ex, float ey,
+                 float ez, float sx, float sy, float sz, float width, float height, float r, float gr, float b,
+                 float a) {
+                ScriptApi::ApplyRectPreset(g, {{px, py}, {ax, ay}, {vx, vy}, {ex, ey, ez}, {sx, sy, sz}, width, height,
+                                               engine::Color(r, gr, b, a)});
+              })
+      .Static("LerpRect",
+              [](Ref<engine::Graphic> g, float t, float p0x, float p0y, float p1x, float p1y, float a0x, float a0y,
+                 float a1x, float a1y, float v0x, float v0y, float v1x, float v1y) {
+                ScriptApi::LerpRect(g, t, {p0x, p0y}, {p1x, p1y}, {a0x, a0y}, {a1x, a1y}, {v0x, v0y}, {v1x, v1y});
+              })
+      .Static("CreateRectChild",
+              [](Ref<Transform> parent, float px, float py, float ax, float ay, float w, float h, float vx, float vy,
+                 float ex, float ey, float ez) {
+                return ScriptApi::CreateRectChild(parent, {px, py}, {ax, ay}, {w, h}, {vx, vy}, {ex, ey, ez});
+              })
+      .Static("CopyRect", [](Ref<engine::RectTransform> to, Ref<engine::RectTransform> from) { ScriptApi::CopyRect(to, from); })
+      .Static("PlaceAtWorldPoint",
+              [](Ref<Transform> t, float x, float y, float z) { ScriptApi::PlaceAtWorldPoint(t, x, y, z); })
+      .Static("MountInUiPath",
+              [](optional<string> path, Ref<engine::RectTransform> element) {
+                return ScriptApi::MountInUiPath(path, element);
+              })
       // Listener bridges.
       .Static("AddListener0", [](int id, LuaFunctionRef fn) { ScriptApi::AddListener0(id, fn, CallOf<>(fn)); })
       .Static("RemoveListener0", [](int id, LuaFunctionRef fn) { return ScriptApi::RemoveListener0(id, fn); })
@@ -152,6 +223,16 @@ void ScriptGameService::Open(lua_State* L) {
               })
       .Static("Broadcast", &ScriptApi::Broadcast)
       .Static("BroadcastObject", [](int id, net::TaggedMessage* message) { ScriptApi::BroadcastObject(id, message); });
+  script::binding::Class<CountdownText, engine::Behaviour>(L, "CountdownText")
+      .Method("SetEndTime", &CountdownText::SetEndTime)
+      .Static("SetEndTimeOn", [](Ref<engine::Component> c, int64_t seconds) { CountdownText::SetEndTimeOn(c, seconds); })
+      .Property("TextId", &CountdownText::TextId)
+      .Property("Mode", &CountdownText::Mode)
+      .Property("EndTime", &CountdownText::EndTime);
+  script::binding::Class<RewardNoticeRelay>(L, "RewardNoticeRelay")
+      .Static("Init", [] { RewardNoticeRelay::GetInstance().Init(); })
+      .Static("Release", [] { RewardNoticeRelay::GetInstance().Release(); })
+      .Static("SimulateReward", [] { RewardNoticeRelay::GetInstance().SimulateReward(); });
   script::binding::Class<settings::RequestCooldownBridge>(L, "RequestCooldownBridge")
       .Static("Send", &settings::RequestCooldownBridge::Send);
   // The state queries; the id table itself stays out of the scripts' reach.

@@ -11,6 +11,9 @@
 #include "core/ComponentUtil.h"
 #include "core/EventIds.h"
 #include "ui/UIRoot.h"
+#include "ui/UIHelper.h"
+#include "ui/widgets/ScriptWidgets.h"
+#include "engine/Camera.h"
 #include "battle/BattleContext.h"
 #include "battle/DelayedCall.h"
 #include "battle/audio/BattleAudio.h"
@@ -142,6 +145,28 @@ class GameService final : public ScriptApi::IGameService {
     engine::Ref<engine::GameObject> root = context->GetRootObject();
     if (!root) return std::nullopt;
     return root->transform()->position();
+  }
+  void SetShownByScale(const engine::Ref<engine::Transform>& transform, bool shown) override {
+    ui::UIHelper::SetShownByScale(transform, shown);
+  }
+  bool ShowAtWorldPoint(const engine::Ref<engine::Transform>& element, engine::Vector3 point) override {
+    battle::BattleContext* context = battle::ActiveBattle::GetContext();
+    engine::Ref<engine::GameObject> root = context ? context->GetRootObject() : nullptr;
+    if (!root) return false;
+    engine::Ref<engine::Camera> camera = root->GetComponentInChildren<engine::Camera>();
+    ui::UIHelper::PlaceAtWorldPoint(camera, element, point);
+    return true;
+  }
+  engine::Ref<engine::RectTransform> GetUiRoot() override {
+    engine::Ref<ui::UIRoot> root = ui::UIRoot::GetInstance();
+    return root ? engine::RectTransform::Of(root->gameObject()) : nullptr;
+  }
+  bool SetFollowTarget(const engine::Ref<engine::RectTransform>& element,
+                       const engine::Ref<engine::RectTransform>& target) override {
+    engine::Ref<ui::RectFollower> follower = element->gameObject()->GetComponentInChildren<ui::RectFollower>(true);
+    if (!follower) return false;
+    follower->target = target;
+    return true;
   }
 };
 

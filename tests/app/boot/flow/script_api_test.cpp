@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "app/boot/GameScriptApi.h"
+#include "app/boot/RewardNoticeRelay.h"
 #include "app/boot/ScriptGameService.h"
+#include "app/boot/ServerClockTexts.h"
 #include "app/boot/SlotListManager.h"
 #include "battle/DelayedCall.h"
 #include "core/BattleSessionInfo.h"
@@ -22,13 +25,17 @@
 #include "script/LuaError.h"
 #include "script/LuaHost.h"
 #include "script/ScriptApi.h"
+#include "script/binding/Binding.h"
+#include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
 #include "session/DataRegistry.h"
 #include "session/PlayerData.h"
+#include "session/ServerTime.h"
 #include "support/LogCapture.h"
 #include "support/ViewStage.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
+#include "ui/widgets/ScriptWidgets.h"
 
 namespace kestrel::app {
 namespace {
@@ -75,6 +82,12 @@ class ScriptApiTest : public engine::testing::EngineTest {
     EventMessenger::SetCleanupHook(nullptr);
   }
   script::LuaArgs Run(const std::string& code) { return script::LuaHost::GetInstance().DoString(code, "=test"); }
+  template <class T>
+  void SetGlobal(const char* name, const T& value) {
+    lua_State* L = script::LuaHost::GetInstance().State();
+    script::binding::Stack<T>::Push(L, value);
+    lua_setglobal(L, name);
+  }
   template <class V>
   V* Open() {
     views.Open(typeid(V), 0, {});
@@ -334,6 +347,185 @@ TEST_F(ScriptApiTest, RecordTotalsSlotStateAndThePanelPosition) {
   session::DataRegistry::GetInstance().Clear();
   session::PlayerData::GetInstance().SetPlayerId(0);
   SlotListManager::GetInstance().SetFlag(false);
+}
+
+}  // namespace
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+namespace {
+
+class ScriptLayoutTest : public ScriptApiTest {
+ protected:
+  engine::Ref<engine::RectTransform> Rect(const std::string& name, engine::Ref<engine::Transform> parent) {
+    engine::Ref<engine::GameObject> object = engine::GameObject::Create(name);
+    engine::Ref<engine::RectTransform> rect = engine::RectTransform::Of(object);
+    object->transform()->SetParent(parent, false);
+    return rect;
+  }
+};
+
+TEST_F(ScriptLayoutTest, LerpRectClampsItsParameter) {
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("Graphic");
+  engine::Ref<engine::Image> image = object->AddComponent<engine::Image>();
+  for (auto [t, expected] : {std::pair{1.7f, 1.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.5f, 0.5f}}) {
+    SetGlobal("image", image);
+    Run("ScriptApi.LerpRect(image, " + std::to_string(t) + ", 0, 0, 10, 20, 0, 0, 1, 1, 0, 0, 1, 0.5)");
+    engine::Ref<engine::RectTransform> rect = engine::RectTransform::Of(object);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().x, 10 * expected) << t;
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 20 * expected) << t;
+    EXPECT_FLOAT_EQ(rect->anchorMin().x, expected) << t;
+    EXPECT_FLOAT_EQ(rect->anchorMax().y, expected) << t;
+    EXPECT_FLOAT_EQ(rect->pivot().y, 0.5f * expected) << t;
+  }
+}
+
+TEST_F(ScriptLayoutTest, MountInUiPathWrapsTheElementIntoContainersOfThePath) {
+  engine::Ref<engine::RectTransform> holder = Rect("Holder", nullptr);
+  engine::Ref<engine::RectTransform> element = Rect("Element", holder->gameObject()->transform());
+  SetGlobal("element", element);
+  // An empty path: one container off to the side.
+  script::LuaArgs r = Run("local c = ScriptApi.MountInUiPath('', element); return c ~= nil");
+  ASSERT_TRUE(r[0].AsBoolean());
+  engine::Ref<engine::Transform> container = element->gameObject()->transform()->parent();
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->parent(), holder->gameObject()->transform());
+  EXPECT_EQ(engine::RectTransform::Of(container->gameObject())->anchoredPosition(), engine::Vector2(1111, 0));
+  EXPECT_EQ(element->anchorMax(), engine::Vector2(1, 1)) << "the element fills its container";
+
+  // a/b where b is missing under a: logged with the whole path, null, two containers left.
+  engine::Ref<engine::RectTransform> a = Rect("a", stage.root->transform());
+  engine::Ref<engine::RectTransform> fresh = Rect("Fresh", holder->gameObject()->transform());
+  SetGlobal("fresh", fresh);
+  ::kestrel::testing::LogCapture log;
+  const int before = holder->gameObject()->transform()->childCount();
+  EXPECT_TRUE(Run("return ScriptApi.MountInUiPath('a/b', fresh)")[0].IsNil());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "a/b"), 1u) << log.Dump();
+  engine::Ref<engine::Transform> first = holder->gameObject()->transform()->Find("a");
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->Find("b")) << "the second container was made before the lookup failed";
+  EXPECT_EQ(holder->gameObject()->transform()->childCount(), before + 1);
+  EXPECT_EQ(fresh->gameObject()->transform()->parent(), holder->gameObject()->transform()) << "the element stays";
+
+  // A found path copies the layout and points the element's follower at the last object.
+  engine::Ref<engine::RectTransform> b = Rect("b", a->gameObject()->transform());
+  b->SetAnchoredPosition({7, 8});
+  engine::Ref<ui::RectFollower> follower = fresh->gameObject()->AddComponent<ui::RectFollower>();
+  log.Clear();
+  r = Run("local c = ScriptApi.MountInUiPath('a/b', fresh); return c.name");
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  EXPECT_EQ(follower->target, b);
+  EXPECT_EQ(engine::RectTransform::Of(fresh->gameObject()->transform()->parent()->gameObject())->anchoredPosition(),
+            engine::Vector2(7, 8));
+}
+
+TEST_F(ScriptLayoutTest, FindChildOfADestroyedObjectIsNull) {
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("Gone");
+  engine::Ref<engine::GameObject> child = engine::GameObject::Create("Child");
+  child->transform()->SetParent(object->transform(), false);
+  SetGlobal("object", object);
+  EXPECT_FALSE(Run("return ScriptApi.FindChild(object, 'Child') == nil")[0].AsBoolean());
+  engine::Object::DestroyImmediate(object);
+  script::LuaArgs r = Run("return ScriptApi.FindChild(object, 'Child') == nil, ScriptApi.IsNull(object)");
+  EXPECT_TRUE(r[0].AsBoolean());
+  EXPECT_TRUE(r[1].AsBoolean());
+}
+
+TEST_F(ScriptLayoutTest, RewardNoticesReachTheScriptSinkWithTheirRecords) {
+  Run(R"(
+    notices = {}
+    sink = function(name, kind, records) notices[#notices + 1] = {name = name, kind = kind, records = records} end
+  )");
+  GameApp::GetInstance().SetScriptFunction(script::LuaHost::GetInstance().GetFunction("sink"));
+  RewardNoticeRelay::GetInstance().Init();
+  net::Lobby141Request empty;
+  EventMessenger::Broadcast<net::TaggedMessage*>(141, &empty);
+  net::Lobby1101Request other;
+  EventMessenger::Broadcast<net::TaggedMessage*>(141, &other);
+  net::Lobby141Request one;
+  one.SetField1(3);
+  one.SetField0({std::make_shared<net::LobbyRecord004>()});
+  EventMessenger::Broadcast<net::TaggedMessage*>(141, &one);
+  Run("RewardNoticeRelay.SimulateReward()");
+  script::LuaArgs r = Run(R"(
+    local s = notices[2]
+    return #notices, notices[1].kind, #notices[1].records, s.kind, #s.records, s.records[3]:GetField0(),
+           s.records[2]:GetField1(), s.name
+  )");
+  EXPECT_EQ(r[0].AsInteger(), 2) << "an empty list and another type are not forwarded";
+  EXPECT_EQ(r[1].AsInteger(), 3);
+  EXPECT_EQ(r[2].AsInteger(), 1);
+  EXPECT_EQ(r[3].AsInteger(), 1);
+  EXPECT_EQ(r[4].AsInteger(), 4);
+  EXPECT_EQ(r[5].AsInteger(), 900710010);
+  EXPECT_EQ(r[6].AsInteger(), 100);
+  EXPECT_EQ(r[7].AsString(), RewardNoticeRelay::kEventName);
+  RewardNoticeRelay::GetInstance().Release();
+  GameApp::GetInstance().SetScriptFunction(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+namespace {
+
+class ServerClockTextsTest : public ScriptApiTest {
+ protected:
+  void TearDown() override {
+    session::ServerTime::GetInstance().SetTimestamp(0);
+    ScriptApiTest::TearDown();
+  }
+  engine::Ref<CountdownText> MakeCountdown(int mode) {
+    engine::Ref<engine::GameObject> go = engine::GameObject::Create("Countdown");
+    text = go->AddComponent<engine::Text>();
+    engine::Ref<CountdownText> countdown = go->AddComponent<CountdownText>();
+    countdown->TextId = 0;
+    countdown->Mode = mode;
+    return countdown;
+  }
+  std::string At(engine::Ref<CountdownText>& countdown, int64_t now) {
+    session::ServerTime::GetInstance().SetTimestamp(now);
+    countdown->Refresh();
+    return text->text();
+  }
+  engine::Ref<engine::Text> text;
+};
+
+TEST_F(ServerClockTextsTest, WholeDaysUntilTheDeadlineAndTimeUntilFourInTheMorning) {
+  const int64_t base = 1797768000;  // 2026-12-20 12:00:00
+  engine::Ref<CountdownText> days = MakeCountdown(1);
+  SetGlobal("countdown", days);
+  Run("countdown:SetEndTime(" + std::to_string(base + 86399) + ")");
+  EXPECT_EQ(At(days, base), "0d");
+  days->EndTime = base + 86400 + 1;
+  EXPECT_EQ(At(days, base + 1), "1d");
+  days->EndTime = base + 5;
+  EXPECT_EQ(At(days, base + 1), "1d") << "once per server second";
+  EXPECT_EQ(At(days, base + 6), "") << "a past end clears the text";
+
+  engine::Ref<CountdownText> clock = MakeCountdown(0);
+  clock->EndTime = base + 10 * 86400;
+  for (auto [now, shown] : {std::pair<int64_t, const char*>{1797739199, "0:00:00"}, {1797739200, "23:59:59"},
+                            {1797744620, "22:29:39"}})
+    EXPECT_EQ(At(clock, now), shown) << now;
+  clock->EndTime = 1797744620 - 1;
+  EXPECT_EQ(At(clock, 1797744621), "");
+
+  // Set through any component of the object; an object without one is left alone.
+  engine::Ref<engine::GameObject> bare = engine::GameObject::Create("Bare");
+  SetGlobal("label", text);
+  SetGlobal("bare", bare->transform());
+  Run("CountdownText.SetEndTimeOn(label, 42); CountdownText.SetEndTimeOn(bare, 43)");
+  EXPECT_EQ(clock->EndTime, 42);
+  EXPECT_FALSE(bare->GetComponent<CountdownText>());
+}
+
+TEST_F(ServerClockTextsTest, TheWeekRunsFromMondayToSunday) {
+  session::ServerTime::GetInstance().SetTimestamp(1797768000);  // Sunday 2026-12-20
+  EXPECT_EQ(WeekRangeText::WeekText(), "2026.12.14 - 2026.12.20");
+  session::ServerTime::GetInstance().SetTimestamp(1797813000);  // Monday 2026-12-21
+  EXPECT_EQ(WeekRangeText::WeekText(), "2026.12.21 - 2026.12.27");
 }
 
 }  // namespace
