@@ -39,6 +39,7 @@
 #include "render/walls/WallAsset.h"
 #include "settings/SceneSettings.h"
 #include "settings/ToolAssets.h"
+#include "ui/PermissionPrompt.h"
 #include "ui/widgets/ScriptWidgets.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/LocalizedText.h"
@@ -101,6 +102,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ui::RectFollower>("RectFollower");
   engine::ComponentRegistry::Register<ui::PositionBlend>("PositionBlend");
   engine::ComponentRegistry::Register<ui::TextReplacer>("TextReplacer");
+  engine::ComponentRegistry::Register<ui::PermissionPromptView>("PermissionPromptView");
   engine::ComponentRegistry::Register<WebImageView>("WebImageView");
   engine::ComponentRegistry::Register<world::LookRotator>("LookRotator");
   world::RegisterMapAreaVolume();

@@ -7,6 +7,8 @@
 #include "core/EventIds.h"
 #include "net/lobby/TaggedMessage.h"
 #include "settings/battle/SceneComponents.h"
+#include "ui/PermissionPrompt.h"
+#include "ui/RuntimePermissions.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
@@ -233,6 +235,44 @@ void ScriptGameService::Open(lua_State* L) {
       .Static("Init", [] { RewardNoticeRelay::GetInstance().Init(); })
       .Static("Release", [] { RewardNoticeRelay::GetInstance().Release(); })
       .Static("SimulateReward", [] { RewardNoticeRelay::GetInstance().SimulateReward(); });
+  using ui::RuntimePermissions;
+  using Names = std::vector<string>;
+  script::binding::Class<RuntimePermissions>(L, "RuntimePermissions")
+      .Static("CheckPermission", [](string p) { return RuntimePermissions::CheckPermission(p); })
+      .Static("RequestPermission", [](string p) { return RuntimePermissions::RequestPermission(p); })
+      .Static("CheckPermissions", [](Names p) { return RuntimePermissions::CheckPermissions(p); })
+      .Static("RequestPermissions", [](Names p) { return RuntimePermissions::RequestPermissions(p); })
+      .Static("RequestPermissionAsync",
+              [](string p, std::function<void(string, int)> done) {
+                RuntimePermissions::RequestPermissionAsync(
+                    p, done ? RuntimePermissions::ResultCallback([done](const string& n, int s) { done(n, s); })
+                            : RuntimePermissions::ResultCallback());
+              })
+      .Static("RequestPermissionsAsync",
+              [](Names p, std::function<void(Names, std::vector<int>)> done) {
+                RuntimePermissions::RequestPermissionsAsync(
+                    p, done ? RuntimePermissions::ResultsCallback(
+                                  [done](const Names& n, const std::vector<int>& s) { done(n, s); })
+                            : RuntimePermissions::ResultsCallback());
+              })
+      .Static("OpenSettings", &RuntimePermissions::OpenSettings)
+      .Static("ProcessResult",
+              [](Names p, string digits) -> optional<std::vector<int>> {
+                return RuntimePermissions::ProcessResult(p, digits);
+              })
+      .Static("GetCachedPermission", [](string p, int d) { return RuntimePermissions::GetCachedPermission(p, d); })
+      .Static("GetCachedPermissions", [](Names p) { return RuntimePermissions::GetCachedPermissions(p); })
+      .Static("SetCachedPermission", [](string p, int s) { return RuntimePermissions::SetCachedPermission(p, s); });
+  script::binding::Class<ui::PermissionPromptView, engine::Behaviour>(L, "PermissionPromptView")
+      .Method("Hide", &ui::PermissionPromptView::Hide);
+  script::binding::Class<ui::PermissionPrompt>(L, "PermissionPrompt")
+      .Constructor<>()
+      .Method("Bind", [](ui::PermissionPrompt& p, Ref<ui::PermissionPromptView> v) { p.Bind(v.get()); })
+      .Method("Show", &ui::PermissionPrompt::Show)
+      .Method("GoToSettings", &ui::PermissionPrompt::GoToSettings)
+      .Method("Close", &ui::PermissionPrompt::Close)
+      .Method("IsDone", &ui::PermissionPrompt::IsDone)
+      .Static("GetText", [](int index, string language) { return ui::PermissionPrompt::GetText(index, language); });
   script::binding::Class<settings::RequestCooldownBridge>(L, "RequestCooldownBridge")
       .Static("Send", &settings::RequestCooldownBridge::Send);
   // The state queries; the id table itself stays out of the scripts' reach.

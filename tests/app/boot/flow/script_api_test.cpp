@@ -33,6 +33,9 @@
 #include "session/ServerTime.h"
 #include "support/LogCapture.h"
 #include "support/ViewStage.h"
+#include "engine/PlayerPrefs.h"
+#include "ui/PermissionPrompt.h"
+#include "ui/RuntimePermissions.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/widgets/ScriptWidgets.h"
@@ -526,6 +529,108 @@ TEST_F(ServerClockTextsTest, TheWeekRunsFromMondayToSunday) {
   EXPECT_EQ(WeekRangeText::WeekText(), "2026.12.14 - 2026.12.20");
   session::ServerTime::GetInstance().SetTimestamp(1797813000);  // Monday 2026-12-21
   EXPECT_EQ(WeekRangeText::WeekText(), "2026.12.21 - 2026.12.27");
+}
+
+}  // namespace
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+namespace {
+
+class PermissionsTest : public ScriptApiTest {
+ protected:
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    engine::PlayerPrefs::DeleteAll();
+  }
+  void TearDown() override {
+    engine::PlayerPrefs::DeleteAll();
+    ScriptApiTest::TearDown();
+  }
+};
+
+TEST_F(PermissionsTest, ValidationAndGrantedAnswers) {
+  try {
+    Run("RuntimePermissions.CheckPermissions({})");
+    ADD_FAILURE();
+  } catch (const script::LuaError& e) {
+    EXPECT_NE(std::string(e.what()).find(ui::RuntimePermissions::kEmptyListError), std::string::npos) << e.what();
+  }
+  try {
+    Run("RuntimePermissions.RequestPermissions({'camera', ''})");
+    ADD_FAILURE();
+  } catch (const script::LuaError& e) {
+    EXPECT_NE(std::string(e.what()).find(ui::RuntimePermissions::kEmptyNameError), std::string::npos) << e.what();
+  }
+  script::LuaArgs r = Run(R"(
+    local got
+    RuntimePermissions.RequestPermissionsAsync({'camera', 'mic'}, function(names, states) got = states end)
+    RuntimePermissions.RequestPermissionAsync('camera', nil)
+    return RuntimePermissions.CheckPermission('camera'), #got, got[2], RuntimePermissions.GetCachedPermissions({'a', 'b'})
+  )");
+  EXPECT_EQ(r[0].AsInteger(), 1);
+  EXPECT_EQ(r[1].AsInteger(), 2);
+  EXPECT_EQ(r[2].AsInteger(), 1);
+  EXPECT_EQ(r[3].AsString(), "22") << "never seen: should ask";
+}
+
+TEST_F(PermissionsTest, ResultDigitsAreCachedAndSavedOnlyOnAChange) {
+  const int saves = ui::RuntimePermissions::SaveCount();
+  script::LuaArgs r = Run(R"(
+    local s = RuntimePermissions.ProcessResult({'camera', 'mic'}, '12')
+    return s[1], s[2], RuntimePermissions.GetCachedPermissions({'camera', 'mic'})
+  )");
+  EXPECT_EQ(r[0].AsInteger(), 1);
+  EXPECT_EQ(r[1].AsInteger(), 2);
+  EXPECT_EQ(r[2].AsString(), "12");
+  EXPECT_EQ(ui::RuntimePermissions::SaveCount(), saves + 1);
+  Run("RuntimePermissions.ProcessResult({'camera', 'mic'}, '12')");
+  EXPECT_EQ(ui::RuntimePermissions::SaveCount(), saves + 1) << "nothing changed, nothing saved";
+
+  ::kestrel::testing::LogCapture log;
+  for (const char* bad : {"'1'", "'1a'", "'1:'"}) {
+    log.Clear();
+    EXPECT_TRUE(Run(std::string("return RuntimePermissions.ProcessResult({'camera', 'mic'}, ") + bad + ")")[0].IsNil())
+        << bad;
+    EXPECT_EQ(log.Errors(), 1u) << bad;
+  }
+  EXPECT_EQ(ui::RuntimePermissions::GetCachedPermissions({"camera", "mic"}), "12") << "an invalid result caches nothing";
+}
+
+TEST_F(PermissionsTest, PromptShowsByStateAndFinishesOnReturnFromTheSettings) {
+  EXPECT_EQ(ui::PermissionPrompt::GetText(0, "English"), "");
+  EXPECT_EQ(ui::PermissionPrompt::GetText(9, "ChineseSimplified"), "");
+  EXPECT_NE(ui::PermissionPrompt::GetText(1, "ChineseSimplified"), ui::PermissionPrompt::GetText(1, "English"));
+
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create("Prompt");
+  engine::Ref<ui::PermissionPromptView> view = go->AddComponent<ui::PermissionPromptView>();
+  view->groupA = engine::GameObject::Create("A");
+  view->groupB = engine::GameObject::Create("B");
+  view->message1 = go->AddComponent<engine::Text>();
+  engine::Ref<engine::GameObject> confirm = engine::GameObject::Create("Confirm");
+  view->confirm1 = confirm->AddComponent<engine::Button>();
+  SetGlobal("view", view);
+  Run("prompt = PermissionPrompt.New(); prompt:Bind(view); prompt:Show(1)");
+  EXPECT_FALSE(go->activeSelf()) << "granted shows nothing";
+  EXPECT_TRUE(Run("return prompt:IsDone()")[0].AsBoolean());
+
+  Run("prompt:Show(0)");
+  EXPECT_TRUE(go->activeSelf());
+  EXPECT_FALSE(view->groupA->activeSelf());
+  EXPECT_TRUE(view->groupB->activeSelf());
+  EXPECT_EQ(view->message1->text(), ui::PermissionPrompt::GetText(8, view->languageName));
+  Run("prompt:Show(2)");
+  EXPECT_TRUE(view->groupA->activeSelf());
+  EXPECT_EQ(view->message1->text(), ui::PermissionPrompt::GetText(7, view->languageName));
+  view->confirm1->onClick.Invoke();
+  EXPECT_FALSE(go->activeSelf());
+
+  Run("prompt:Show(0); prompt:GoToSettings()");
+  view->OnApplicationFocus(false);
+  EXPECT_TRUE(go->activeSelf());
+  view->OnApplicationFocus(true);
+  EXPECT_FALSE(go->activeSelf()) << "the return from the settings finishes";
+  EXPECT_TRUE(Run("return prompt:IsDone()")[0].AsBoolean());
 }
 
 }  // namespace
