@@ -17,6 +17,7 @@ struct State {
   std::vector<Touch> touches;
   Vector3 mouse;
   std::set<int> buttons;
+  std::map<int, int> releasedFrame;
   std::map<std::string, float> axes;
 };
 State& Get() {
@@ -57,9 +58,16 @@ void Input::SetTouches(std::vector<Touch> touches) { Get().touches = std::move(t
 Vector3 Input::mousePosition() { return Get().mouse; }
 void Input::SetMousePosition(Vector3 position) { Get().mouse = position; }
 bool Input::GetMouseButton(int button) { return Get().buttons.count(button) != 0; }
+bool Input::GetMouseButtonUp(int button) {
+  auto it = Get().releasedFrame.find(button);
+  return it != Get().releasedFrame.end() && it->second == Time::frameCount() && !GetMouseButton(button);
+}
 void Input::SetMouseButton(int button, bool down) {
-  if (down) Get().buttons.insert(button);
-  else Get().buttons.erase(button);
+  if (down) {
+    Get().buttons.insert(button);
+  } else if (Get().buttons.erase(button) != 0) {
+    Get().releasedFrame[button] = Time::frameCount();
+  }
 }
 
 float Input::GetAxis(const std::string& name) {

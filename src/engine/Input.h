@@ -34,6 +34,8 @@ class Input {
   static Vector3 mousePosition();
   static void SetMousePosition(Vector3 position);
   static bool GetMouseButton(int button);
+  /// True in the frame the button was released.
+  static bool GetMouseButtonUp(int button);
   static void SetMouseButton(int button, bool down);
 
   /// 0 for an axis never set.
