@@ -37,6 +37,14 @@ class RenderTexture final : public Object {
   int height() const { return height_; }
   int depth() const { return depth_; }
 
+  /// Settings a caller gives the texture; only kept.
+  enum class Format { Default, ARGB32 };
+  Format format = Format::Default;
+  int antiAliasing = 1;
+  int anisoLevel = 1;
+  bool useMipMap = false;
+  bool autoGenerateMips = true;
+
  private:
   int width_;
   int height_;

@@ -2,8 +2,38 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace kestrel::ui {
+
+namespace {
+IntroVideoPlayer::FolderSource& Downloaded() {
+  static IntroVideoPlayer::FolderSource source;
+  return source;
+}
+IntroVideoPlayer::FolderSource& BuiltIn() {
+  static IntroVideoPlayer::FolderSource source;
+  return source;
+}
+std::string Join(const std::string& folder, const char* name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+}  // namespace
+
+void IntroVideoPlayer::SetFolderSources(FolderSource downloaded, FolderSource builtIn) {
+  Downloaded() = std::move(downloaded);
+  BuiltIn() = std::move(builtIn);
+}
+
+std::string IntroVideoPlayer::GetIntroVideoPath() {
+  if (Downloaded()) {
+    const std::string path = Join(Downloaded()(), kIntroFileName);
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return path;
+  }
+  return Join(BuiltIn() ? BuiltIn()() : std::string(), kIntroFileName);
+}
 
 void IntroVideoPlayer::Play(const std::string& path) {
   if (std::all_of(path.begin(), path.end(), [](unsigned char c) { return std::isspace(c) != 0; })) return;
@@ -13,6 +43,16 @@ void IntroVideoPlayer::Play(const std::string& path) {
   // The clip is the fixed intro clip; the path is only remembered.
   if (videoPlayer) {
     videoPlayer->SetClipPath(kClipPath);
+    // A second Play gives the texture it holds back first.
+    if (texture_) engine::RenderTexture::ReleaseTemporary(texture_);
+    texture_ = engine::RenderTexture::GetTemporary(kTextureWidth, kTextureHeight, kTextureDepth);
+    texture_->format = engine::RenderTexture::Format::ARGB32;
+    texture_->antiAliasing = 1;
+    texture_->anisoLevel = 0;
+    texture_->useMipMap = false;
+    texture_->autoGenerateMips = true;
+    videoPlayer->SetTargetTexture(texture_);
+    if (rawImage) rawImage->texture = texture_;
     videoPlayer->Play();
   }
   if (audioSource) audioSource->Play();
@@ -23,6 +63,9 @@ void IntroVideoPlayer::Stop() {
     videoPlayer->SetClip(nullptr);
     videoPlayer->Stop();
     videoPlayer->SetTargetTexture(nullptr);
+    if (rawImage) rawImage->texture = nullptr;
+    if (texture_) engine::RenderTexture::ReleaseTemporary(texture_);
+    texture_ = nullptr;
   }
   if (audioSource) audioSource->Stop();
   if (screen) screen->SetActive(false);
@@ -40,6 +83,12 @@ void IntroVideoPlayer::OnEnable() {
 void IntroVideoPlayer::OnDisable() {
   if (subscribed_) subscribed_->loopPointReached.RemoveListener(token_);
   subscribed_ = nullptr;
+}
+
+void IntroVideoPlayer::OnDestroy() {
+  // A texture still held goes back to the pool.
+  if (texture_) engine::RenderTexture::ReleaseTemporary(texture_);
+  texture_ = nullptr;
 }
 
 }  // namespace kestrel::ui

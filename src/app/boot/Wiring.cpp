@@ -74,6 +74,7 @@
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
+#include "ui/IntroVideoPlayer.h"
 #include "ui/MessageViews.h"
 #include "ui/battle/RoundResultView.h"
 #include "ui/InterfaceMusic.h"
@@ -417,6 +418,9 @@ void Wiring::Install() {
   InterfaceBinding::Register();
   // Languages come from the downloaded folder when its index is there, else from the package;
   // the start screen's texts are ready once the languages are.
+  // The intro video: the downloaded resources folder first, then the built-in one.
+  ui::IntroVideoPlayer::SetFolderSources([] { return AppPaths::GetPersistentRoot(); },
+                                         [] { return AppPaths::PackageRoot(); });
   ui::LanguageManager::SetFolderSources([] { return AppPaths::GetPersistentRoot(); },
                                         [] { return AppPaths::PackageRoot(); });
   // The settings view saves the application context's settings store when it hides or closes.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/boot/StartScreen.h"
 #include "app/update/UpdateComponents.h"
 #include "engine/EngineFixture.h"
@@ -70,6 +72,47 @@ TEST_F(SkipIntroTest, ABlankPathPlaysNothingAndTheEndOfTheIntroIsReported) {
   intro->Play("intro.mp4");
   for (int i = 0; i < 130; ++i) Frame(0.25);
   EXPECT_EQ(finished, 1);
+}
+
+TEST_F(SkipIntroTest, PlayTakesAFullHdTemporaryTextureThatStopGivesBack) {
+  auto go = engine::GameObject::Create("intro");
+  engine::Ref<ui::IntroVideoPlayer> intro = go->AddComponent<ui::IntroVideoPlayer>();
+  intro->videoPlayer = go->AddComponent<engine::VideoPlayer>();
+  intro->rawImage = go->AddComponent<engine::RawImage>();
+  intro->screen = engine::GameObject::Create("screen");
+  intro->screen->SetActive(false);
+  const int inUse = engine::RenderTexture::TemporaryInUse();
+  intro->Stop();
+  EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), inUse) << "nothing to release without a play";
+  EXPECT_FALSE(intro->screen->activeSelf());
+
+  intro->Play("intro.mp4");
+  engine::Ref<engine::RenderTexture> texture = intro->Texture();
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->width(), 1920);
+  EXPECT_EQ(texture->height(), 1080);
+  EXPECT_EQ(texture->depth(), 24);
+  EXPECT_EQ(texture->format, engine::RenderTexture::Format::ARGB32);
+  EXPECT_EQ(texture->anisoLevel, 0);
+  EXPECT_EQ(intro->videoPlayer->targetTexture(), engine::Ref<engine::Object>(texture.get()));
+  EXPECT_EQ(intro->rawImage->texture, engine::Ref<engine::Object>(texture.get()));
+  EXPECT_TRUE(intro->screen->activeSelf());
+  EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), inUse + 1);
+  intro->Stop();
+  EXPECT_FALSE(intro->Texture());
+  EXPECT_FALSE(intro->rawImage->texture);
+  EXPECT_EQ(engine::RenderTexture::TemporaryInUse(), inUse);
+}
+
+TEST_F(SkipIntroTest, TheDefaultIntroComesFromTheDownloadedFolderWhenItIsThere) {
+  kestrel::testing::TempDir downloaded, builtIn;
+  ui::IntroVideoPlayer::SetFolderSources([&] { return downloaded.path().string(); },
+                                         [&] { return builtIn.path().string(); });
+  EXPECT_EQ(ui::IntroVideoPlayer::GetIntroVideoPath(), (builtIn.path() / ui::IntroVideoPlayer::kIntroFileName).string());
+  std::ofstream(downloaded.path() / ui::IntroVideoPlayer::kIntroFileName) << "video";
+  EXPECT_EQ(ui::IntroVideoPlayer::GetIntroVideoPath(),
+            (downloaded.path() / ui::IntroVideoPlayer::kIntroFileName).string());
+  ui::IntroVideoPlayer::SetFolderSources(nullptr, nullptr);
 }
 
 }  // namespace
