@@ -1,4 +1,5 @@
 #include "app/boot/ServerClockTexts.h"
+#include "app/boot/TestControllerAnimator.h"
 #include "app/boot/ClientBoot.h"
 
 #include <fstream>
@@ -103,6 +104,8 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ui::PositionBlend>("PositionBlend");
   engine::ComponentRegistry::Register<ui::TextReplacer>("TextReplacer");
   engine::ComponentRegistry::Register<ui::PermissionPromptView>("PermissionPromptView");
+  engine::ComponentRegistry::Register<FirstPersonTestController>("FirstPersonTestController");
+  engine::ComponentRegistry::Register<TestControllerAnimator>("TestControllerAnimator");
   engine::ComponentRegistry::Register<WebImageView>("WebImageView");
   engine::ComponentRegistry::Register<world::LookRotator>("LookRotator");
   world::RegisterMapAreaVolume();
