@@ -8,6 +8,7 @@
 #include "net/lobby/TaggedMessage.h"
 #include "settings/battle/SceneComponents.h"
 #include "ui/PermissionPrompt.h"
+#include "ui/TeamModelDisplay.h"
 #include "ui/RuntimePermissions.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
@@ -273,6 +274,21 @@ void ScriptGameService::Open(lua_State* L) {
       .Method("Close", &ui::PermissionPrompt::Close)
       .Method("IsDone", &ui::PermissionPrompt::IsDone)
       .Static("GetText", [](int index, string language) { return ui::PermissionPrompt::GetText(index, language); });
+  using ui::TeamModelDisplay;
+  script::binding::Class<TeamModelDisplay>(L, "TeamModelDisplay")
+      .Static("Enable", [] { TeamModelDisplay::GetInstance().Enable(); })
+      .Static("Bind", [] { return TeamModelDisplay::GetInstance().Bind(); })
+      .Static("Reset", [] { TeamModelDisplay::GetInstance().Reset(); })
+      .Static("SetVisible", [](bool v) { TeamModelDisplay::GetInstance().SetVisible(v); })
+      .Static("RefreshSlot", [](int slot) { TeamModelDisplay::GetInstance().RefreshSlot(slot); })
+      .Static("RefreshAll", [] { TeamModelDisplay::GetInstance().RefreshAll(); })
+      .Static("ClearModels", [] { TeamModelDisplay::GetInstance().ClearModels(); })
+      .Static("SetAltObjectActive", [](bool a) { TeamModelDisplay::GetInstance().SetAltObjectActive(a); })
+      .Static("IsBound", [] { return TeamModelDisplay::GetInstance().IsBound(); })
+      .Static("HasModel", [](int slot) {
+        const ui::TeamModelSlot* s = TeamModelDisplay::GetInstance().GetSlot(slot);
+        return s && s->model;
+      });
   script::binding::Class<settings::RequestCooldownBridge>(L, "RequestCooldownBridge")
       .Static("Send", &settings::RequestCooldownBridge::Send);
   // The state queries; the id table itself stays out of the scripts' reach.

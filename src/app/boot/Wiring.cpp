@@ -1,3 +1,4 @@
+#include "app/boot/RoomData.h"
 #include "app/boot/Wiring.h"
 
 #include <filesystem>
@@ -74,6 +75,7 @@
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
+#include "ui/TeamModelDisplay.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/MessageViews.h"
 #include "ui/battle/RoundResultView.h"
@@ -418,6 +420,9 @@ void Wiring::Install() {
   InterfaceBinding::Register();
   // Languages come from the downloaded folder when its index is there, else from the package;
   // the start screen's texts are ready once the languages are.
+  // The team models stand for the room's members.
+  ui::TeamModelDisplay::SetRoomSource({[] { return RoomData::GetInstance().GetMemberCount(); },
+                                       [](int slot) { return RoomData::GetInstance().GetMember(slot); }});
   // The intro video: the downloaded resources folder first, then the built-in one.
   ui::IntroVideoPlayer::SetFolderSources([] { return AppPaths::GetPersistentRoot(); },
                                          [] { return AppPaths::PackageRoot(); });
