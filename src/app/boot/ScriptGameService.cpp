@@ -179,7 +179,11 @@ class StateSource final : public EventIds::IStateSource {
   }
   // Not answered yet: the local agent's current equipment logic and its state query.
   bool IsHoldingCurrentEquipment() override { return false; }
-  bool GetSessionFlag() override { return false; }
+  // The session's first mode query.
+  bool GetSessionFlag() override {
+    battle::BattleSession* session = battle::ActiveBattle::GetSession();
+    return session && session->GetModeOption();
+  }
   bool IsQueriedViewVisible() override {
     std::optional<std::type_index> type = ui::ViewTypeMap::GetType(ui::ViewTypeMap::kFirstId);
     return type && ui::ViewManager::GetInstance().IsViewVisible(*type);
