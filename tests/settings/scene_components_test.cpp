@@ -9,6 +9,7 @@
 #include "engine/EngineFixture.h"
 #include "platform/SoundEngine.h"
 #include "ui/AudioHelper.h"
+#include "ui/LanguageManager.h"
 #include "settings/battle/SceneComponents.h"
 #include "support/LogCapture.h"
 
@@ -55,11 +56,18 @@ TEST_F(SceneComponentsTest, PoolHandsOutCopiesThenReturnsReleasedOnesInReverseOr
 }
 
 TEST_F(SceneComponentsTest, CooldownReportsTheWaitAndRefusesKindsWhoseByteWouldWrap) {
+  ui::LanguageManager& languages = ui::LanguageManager::GetInstance();
+  languages.SetExpectedFileCount(1);
+  ASSERT_TRUE(languages.ParseLanguageFile(R"({"texts": {"1": "English", "15200": "wait {0} s"}})"));
+  languages.SelectInitialLanguage(1);
   engine::Ref<RequestCooldown> cooldown = RequestCooldown::GetInstance();
   EXPECT_TRUE(cooldown->IsReady());
   cooldown->SetRemaining(0.04f);
   kestrel::testing::LogCapture log;
   EXPECT_NO_THROW(cooldown->Send(5)) << "a refusal sends nothing, so no channel is needed";
+  EXPECT_TRUE(log.Contains("wait 0.1 s")) << "at least 0.1 is shown: " << log.Dump();
+  languages.Reset();
+  languages.Unload();
   EXPECT_FLOAT_EQ(cooldown->GetRemaining(), 0.04f);
   cooldown->Tick(0.05f);
   cooldown->Tick(0.05f);

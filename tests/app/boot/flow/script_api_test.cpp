@@ -53,6 +53,15 @@ class RecordingView : public ui::BaseView {
 };
 class WaitingView final : public RecordingView {};
 class ListView final : public RecordingView {};
+class DetailView final : public RecordingView {
+ public:
+  void OnShow(const std::any& data) override {
+    shown.push_back(data);
+    RecordingView::OnShow(data);
+  }
+  std::vector<std::any> shown;
+};
+class DetailPreView final : public RecordingView {};
 
 class ScriptApiTest : public engine::testing::EngineTest {
  protected:
@@ -66,6 +75,10 @@ class ScriptApiTest : public engine::testing::EngineTest {
     ui::ViewTypeMap::Bind<ListView>(ScriptApi::kListView);
     views.RegisterView<WaitingView>("Waiting");
     views.RegisterView<ListView>("List");
+    ui::ViewTypeMap::Bind<DetailView>(ScriptApi::kDetailView);
+    ui::ViewTypeMap::Bind<DetailPreView>(ScriptApi::kDetailPreView);
+    views.RegisterView<DetailView>("Detail");
+    views.RegisterView<DetailPreView>("DetailPre");
     ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
     battle::DelayedCall::Clear();
     net::ConnectionHolder::GetInstance().Init();
@@ -169,6 +182,22 @@ TEST_F(ScriptApiTest, ListViewGetsTheTextsAsNumbersAndNothingForAnEmptyList) {
   ASSERT_EQ(list->messages.size(), 1u);
   EXPECT_EQ(std::any_cast<int>(list->messages[0][0]), 0);
   EXPECT_EQ(std::any_cast<std::vector<int64_t>>(list->messages[0][1]), (std::vector<int64_t>{5, 900710010}));
+}
+
+TEST_F(ScriptApiTest, DetailViewOpensWithItsPreViewUnlessTheBlockingViewShows) {
+  Run("local r = ScriptApi.DetailRecord.New(); r:Set(0, 11); r:Set(4, 55); ScriptApi.OpenDetailView(r)");
+  DetailView* detail = views.GetView<DetailView>();
+  ASSERT_NE(detail, nullptr);
+  ASSERT_NE(views.GetView<DetailPreView>(), nullptr);
+  EXPECT_EQ(views.GetView<DetailPreView>()->GetLayer(), -5);
+  EXPECT_EQ(detail->GetLayer(), 0);
+  ASSERT_EQ(detail->shown.size(), 1u);
+  const auto& record = std::any_cast<const ScriptApi::DetailRecord&>(detail->shown[0]);
+  EXPECT_EQ(record.values[0], 11);
+  EXPECT_EQ(record.values[4], 55);
+  // The detail view is the blocking one: while it shows, another open does nothing.
+  Run("ScriptApi.OpenDetailView(ScriptApi.DetailRecord.New())");
+  EXPECT_EQ(detail->shown.size(), 1u);
 }
 
 TEST_F(ScriptApiTest, LobbyRequestsAreQueuedAndTheCurrentNumberSends1101First) {
