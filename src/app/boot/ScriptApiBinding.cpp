@@ -112,7 +112,8 @@ void ScriptGameService::Open(lua_State* L) {
       .Static("SendVoiceToggles", &ScriptApi::SendVoiceToggles)
       .Static("ResetTeamRegistry", &ScriptApi::ResetTeamRegistry)
       .Static("ToInt", [](optional<string> text) { return ScriptApi::ToInt(text); })
-      .Static("PassThrough", [](script::LuaValue v) { return std::vector<script::LuaValue>{v, v}; })
+      // The out argument has no place in a script call: the value comes back once.
+      .Static("PassThrough", [](script::LuaValue v) { return v; })
       .Static("ConsoleLog",
               [](optional<string> text, script::LuaValue context, int a, int b, script::LuaValue extra) {
                 ScriptApi::ConsoleLog(text.value_or(""), context, a, b, extra);

@@ -146,6 +146,16 @@ TEST_F(ScriptApiTest, TextAndMathHelpers) {
     EXPECT_THROW(Run(bad), script::LuaError) << bad;
   EXPECT_EQ(ScriptApi::PercentText(std::numeric_limits<float>::quiet_NaN()), "");
 
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("Scaled");
+  SetGlobal("t", object->transform());
+  r = Run("ScriptApi.SetLocalScale(t, 2, 3, 4); ScriptApi.SetRotation(t, 0, 0.7071068, 0, 0.7071068); "
+          "local a, b = ScriptApi.PassThrough(5); return a, b");
+  EXPECT_EQ(object->transform()->localScale(), engine::Vector3(2, 3, 4));
+  EXPECT_NEAR(object->transform()->eulerAngles().y, 90, 1e-3);
+  ASSERT_GE(r.size(), 1u);
+  EXPECT_EQ(r[0].AsInteger(), 5);
+  EXPECT_TRUE(r.size() < 2 || r[1].IsNil());
+
   engine::Handheld::ResetVibrationCount();
   Run("ScriptApi.Vibrate()");
   EXPECT_EQ(engine::Handheld::VibrationCount(), 1);
