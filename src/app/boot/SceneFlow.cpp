@@ -43,7 +43,7 @@ std::unique_ptr<ISceneState> SceneFlow::CreateState(int target, SceneCallback ca
     case kStart: return std::make_unique<StartState>();
     case kRestart: return std::make_unique<RestartState>(std::move(callback));
     case kLobby:
-      ui::ModelPreviewModule::GetInstance().Reset();
+      ui::ModelPreviewModule::GetInstance().DestroySceneRoot();
       return std::make_unique<LobbyState>(std::move(callback));
     case kBattle: return std::make_unique<BattleState>();
     case kIdle: return std::make_unique<IdleState>();

@@ -9,6 +9,7 @@
 #include "settings/battle/SceneComponents.h"
 #include "ui/PermissionPrompt.h"
 #include "ui/TeamModelDisplay.h"
+#include "ui/preview/ModelPreviewModule.h"
 #include "ui/RuntimePermissions.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
@@ -290,6 +291,42 @@ void ScriptGameService::Open(lua_State* L) {
         const ui::TeamModelSlot* s = TeamModelDisplay::GetInstance().GetSlot(slot);
         return s && s->model;
       });
+  using ui::ModelPreviewModule;
+  auto previews = [] { return &ModelPreviewModule::GetInstance(); };
+  script::binding::Class<ModelPreviewModule>(L, "ModelPreviewModule")
+      .Static("OpenCharacter",
+              [previews](int id, Ref<engine::GameObject> area, int set, int skinB, int skin, int view, int scene) {
+                previews()->OpenCharacter(id, area, set, skinB, skin, view, scene);
+              })
+      .Static("OpenItem",
+              [previews](int id, Ref<engine::GameObject> area, optional<std::vector<int>> parts, int view, int scene) {
+                previews()->OpenItem(id, area, parts ? &*parts : nullptr, view, scene);
+              })
+      .Static("OpenConfigModel", [previews](int id, Ref<engine::GameObject> area, int view, int scene) {
+        previews()->OpenConfigModel(id, area, view, scene);
+      })
+      .Static("OpenByKind",
+              [previews](int id, Ref<engine::GameObject> area, int kind) { previews()->OpenByKind(id, area, kind); })
+      .Static("CloseAll", [previews](bool release) { previews()->CloseAll(release); })
+      .Static("CreateSceneRoot", [previews](int set) { previews()->CreateSceneRoot(set); })
+      .Static("DestroySceneRoot", [previews] { previews()->DestroySceneRoot(); })
+      .Static("ReleaseTextures", [previews] { previews()->ReleaseTextures(); })
+      .Static("SetAnchoredPosition", [previews](float x, float y) { previews()->SetAnchoredPosition(x, y); })
+      .Static("ResetView", [previews] { previews()->ResetView(); })
+      .Static("SetViewType", [previews](int view) { previews()->SetViewType(view); })
+      .Static("ReplayShowcase", [previews] { previews()->ReplayShowcase(); })
+      .Static("SetInteractive", [previews](bool value) { previews()->SetInteractive(value); })
+      .Static("IsIdle", [previews] { return previews()->IsIdle(); })
+      .Static("GetCharacterId", [previews] { return previews()->GetCharacterId(); })
+      .Static("GetSkinId", [previews] { return previews()->GetSkinId(); })
+      .Static("GetSkinBId", [previews] { return previews()->GetSkinBId(); })
+      .Static("GetSkinSetId", [previews] { return previews()->GetSkinSetId(); })
+      .Static("Update", [previews] { previews()->Update(); })
+      .Static("LateUpdate", [previews] { previews()->LateUpdate(); })
+      .Static("GetCurrentKind", [] { return ModelPreviewModule::CurrentKind; })
+      .Static("SetCurrentKind", [](int kind) { ModelPreviewModule::CurrentKind = kind; })
+      .Static("GetCurrentViewType", [] { return ModelPreviewModule::CurrentViewType; })
+      .Static("SetCurrentViewType", [](int view) { ModelPreviewModule::CurrentViewType = view; });
   script::binding::Class<settings::RequestCooldownBridge>(L, "RequestCooldownBridge")
       .Static("Send", &settings::RequestCooldownBridge::Send);
   // The state queries; the id table itself stays out of the scripts' reach.

@@ -1,3 +1,4 @@
+#include "app/resources/ResourceHolder.h"
 #include "app/boot/RoomData.h"
 #include "app/boot/Wiring.h"
 
@@ -75,6 +76,7 @@
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
+#include "ui/preview/ModelPreviewModule.h"
 #include "ui/TeamModelDisplay.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/MessageViews.h"
@@ -420,6 +422,11 @@ void Wiring::Install() {
   InterfaceBinding::Register();
   // Languages come from the downloaded folder when its index is there, else from the package;
   // the start screen's texts are ready once the languages are.
+  // The previews' assets are held by one resource holder, released with every CloseAll.
+  ui::ModelPreviewModule::SetResourceRelease([] {
+    static ResourceHolder holder;
+    holder.ReleaseAll();
+  });
   // The team models stand for the room's members.
   ui::TeamModelDisplay::SetRoomSource({[] { return RoomData::GetInstance().GetMemberCount(); },
                                        [](int slot) { return RoomData::GetInstance().GetMember(slot); }});

@@ -38,12 +38,15 @@ class SceneFlowTest : public engine::testing::EngineTest {
 };
 
 TEST_F(SceneFlowTest, TheLobbyIsEnteredAtOnceAndItsCallbackRunsBeforeTheSceneLoads) {
-  int resets = ui::ModelPreviewModule::GetInstance().ResetCount();
+  engine::GameObject::Create(ui::ModelPreviewModule::kPreviewParentName);
+  ui::ModelPreviewModule::GetInstance().CreateSceneRoot(0);
+  engine::Ref<engine::GameObject> previewRoot = ui::ModelPreviewModule::GetInstance().GetSceneRoot();
+  ASSERT_TRUE(previewRoot);
   flow().SwitchTo(SceneFlow::kLobby, Counter());
   EXPECT_EQ(calls, 1) << "invoked in the same call";
   EXPECT_EQ(flow().current(), SceneFlow::kLobby);
   EXPECT_TRUE(SceneFlow::IsLobby());
-  EXPECT_EQ(ui::ModelPreviewModule::GetInstance().ResetCount(), resets + 1);
+  EXPECT_FALSE(previewRoot) << "entering the lobby directly destroys the preview background";
   EXPECT_TRUE(engine::Shader::IsKeywordEnabled(render::QualityManager::kLobbyKeyword)) << "the lobby's settings apply";
   Step(0.02);
   EXPECT_EQ(ActiveScene(), LobbyState::SceneName());

@@ -10,6 +10,7 @@
 #include "script/LuaHost.h"
 #include "script/exports/Exports.h"
 #include "ui/TeamModelDisplay.h"
+#include "ui/preview/ModelPreviewModule.h"
 
 namespace kestrel::app {
 namespace {
@@ -117,6 +118,33 @@ TEST_F(TeamModelDisplayTest, NoStageLeavesItUnbound) {
   ui::TeamModelDisplay::GetInstance().Enable();
   EXPECT_FALSE(ui::TeamModelDisplay::GetInstance().Bind());
   EXPECT_EQ(builds, 0);
+}
+
+}  // namespace
+}  // namespace kestrel::app
+
+namespace kestrel::app {
+namespace {
+
+TEST_F(TeamModelDisplayTest, ScriptsOpenAndCloseModelPreviews) {
+  engine::GameObject::Create(ui::ModelPreviewModule::kPreviewParentName);
+  script::LuaArgs r = Run(R"(
+    ModelPreviewModule.OpenItem(7, nil, {5000}, 2, 1)
+    local kind = ModelPreviewModule.GetCurrentKind()
+    ModelPreviewModule.OpenCharacter(12, nil, 3, 4, 5, 1, 0)
+    local id, skin = ModelPreviewModule.GetCharacterId(), ModelPreviewModule.GetSkinId()
+    ModelPreviewModule.SetInteractive(false)
+    local idle = ModelPreviewModule.IsIdle()
+    ModelPreviewModule.CloseAll(true)
+    return kind, id, skin, idle, ModelPreviewModule.GetCharacterId(), ModelPreviewModule.IsIdle()
+  )");
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0].AsInteger(), 2);
+  EXPECT_EQ(r[1].AsInteger(), 12);
+  EXPECT_EQ(r[2].AsInteger(), 5);
+  EXPECT_FALSE(r[3].AsBoolean());
+  EXPECT_EQ(r[4].AsInteger(), 0);
+  EXPECT_TRUE(r[5].AsBoolean());
 }
 
 }  // namespace
