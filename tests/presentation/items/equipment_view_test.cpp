@@ -246,6 +246,27 @@ TEST_F(EquipmentViewTest, ActionSoundsPlayForTheDisplayedItemAndTheNextTransitio
 }
 
 
+/// A view that can lose its sound emitter.
+class SilentView final : public EquipmentView {
+ public:
+  bool silent = false;
+  Ref<GameObject> GetSoundEmitter() override { return silent ? nullptr : EquipmentView::GetSoundEmitter(); }
+};
+
+TEST_F(EquipmentViewTest, ATransitionWithoutAnEmitterStillStopsEverySoundStarted) {
+  Ref<GameObject> go = GameObject::Create("Silent");
+  auto v = go->AddComponent<SilentView>();
+  views_.push_back(v);
+  v->Bind(Selected());
+  v->silent = true;
+  SetAction(16);
+  ASSERT_EQ(v->GetPlayingSounds().size(), 1u);
+  platform::SoundEngine::StandIn()->Clear();
+  SetAction(17);
+  EXPECT_TRUE(v->GetPlayingSounds().empty());
+  EXPECT_TRUE(platform::SoundEngine::StandIn()->posted().empty()) << "no transition posted without an emitter";
+}
+
 /// Part models made on request: a root with the part-model component and one mesh child.
 class PartsViewTest : public EquipmentViewTest {
  protected:
