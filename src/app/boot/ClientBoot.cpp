@@ -33,6 +33,7 @@
 #include "engine/ui/UiComponents.h"
 #include "platform/SoundComponents.h"
 #include "platform/SpringBoneChain.h"
+#include "presentation/items/MaterialDrivers.h"
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
 #include "settings/BattleSettings.h"
@@ -70,6 +71,7 @@ void ClientBoot::RegisterTypes() {
   settings::SceneSettings::Register();
   render::WallAsset::Register();
   settings::RegisterToolAssets();
+  presentation::ProgressToolAsset::Register();
   // Interface, physics and helper objects in scene and prefab files.
   engine::RegisterUiComponents();
   engine::RegisterPhysicsComponents();
