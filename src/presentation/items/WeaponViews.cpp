@@ -39,8 +39,8 @@ void Adopt(const engine::Ref<engine::GameObject>& effect, const engine::Ref<engi
 // ---- WeaponView ----
 
 WeaponView::~WeaponView() {
-  // A pending stop would call into a view that is gone.
-  battle::DelayedCall::Cancel(stopHandle_);
+  // A pending stop would call into a view that is gone (none is pending once the view was destroyed).
+  if (stopHandle_ > 0) battle::DelayedCall::Cancel(stopHandle_);
 }
 
 character::WeaponItem* WeaponView::GetWeaponItem() const {
