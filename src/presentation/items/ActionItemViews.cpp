@@ -1,7 +1,11 @@
 #include "presentation/items/ActionItemViews.h"
 
 #include "character/core/Character.h"
+#include "battle/effects/EffectSpawner.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "character/core/WeaponItem.h"
+#include "config/tables/weapon_tables.gen.h"
 
 namespace kestrel::presentation {
 
@@ -97,6 +101,22 @@ void ToggleStateView::ApplyParameters() {
   character::Character* c = GetCharacter();
   animator->SetInteger(StateAction(), c ? c->GetActionId() : 0);
   animator->SetBool(ToggleOn(), toggle->GetToggleState());
+}
+
+void ActionEffectView::OnActionChanged() {
+  StowingEquipmentView::OnActionChanged();
+  character::Character* c = GetCharacter();
+  character::Equipment* item = GetItem();
+  if (!c || c->GetActionId() != kEffectAction || c->GetActiveEquipment() != item) return;
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (session && session->IsRewinding()) return;
+  if (Particles) Particles->Play();
+  const config::WeaponRow* row = GetPartsItem()->GetLinkedWeaponRow();
+  const engine::Ref<engine::Transform> anchor = EffectAnchor ? EffectAnchor : GetCachedTransform();
+  if (row && anchor)
+    battle::EffectSpawner::PlayConfiguredEffect(row->GetFirstPersonShotEffectId(), anchor->position(),
+                                                anchor->rotation());
+  PlayActionSounds(kEffectAction);
 }
 
 }  // namespace kestrel::presentation

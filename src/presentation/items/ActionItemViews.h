@@ -6,7 +6,9 @@
 // item interface is missing.
 
 #include "character/core/ItemToggle.h"
+#include "engine/ParticleSystem.h"
 #include "presentation/items/AttachedEquipmentView.h"
+#include "presentation/items/StowingEquipmentView.h"
 
 namespace kestrel::character {
 class WeaponItem;
@@ -76,6 +78,18 @@ class ToggleStateView : public LaunchPointEquipmentView, public character::ItemT
   void OnActionChanged() override;
   /// The action id and the toggle state into an active and enabled animator (nothing for an item without a toggle).
   void ApplyParameters();
+};
+
+/// A stowed item whose use (action 16, while it is the item in use and live) plays its particles,
+/// its linked weapon row's effect at the anchor and the action's sounds.
+class ActionEffectView : public StowingEquipmentView {
+ public:
+  static constexpr int kEffectAction = 16;
+  /// Designer values: the particle system (may be empty) and where the effect spawns.
+  engine::Ref<engine::ParticleSystem> Particles;
+  engine::Ref<engine::Transform> EffectAnchor;
+
+  void OnActionChanged() override;
 };
 
 }  // namespace kestrel::presentation

@@ -13,10 +13,12 @@
 #include "config/tables/buff_tables.gen.h"
 #include "engine/AnimatorController.h"
 #include "engine/Material.h"
+#include "engine/ParticleSystem.h"
 #include "engine/QualitySettings.h"
 #include "platform/SoundEngine.h"
 #include "platform/SpringBoneChain.h"
 #include "presentation/items/ActionAnimatorViews.h"
+#include "presentation/items/ActionItemViews.h"
 #include "presentation/items/MaterialDrivers.h"
 #include "presentation/items/StowingEquipmentView.h"
 #include "presentation/items/VariantItemViews.h"
@@ -264,6 +266,29 @@ TEST_F(StowingViewTest, TheStowActionMovesEvenTheDisplayedItemAndABlockedCharact
   Object::DestroyImmediate(v.gameObject().get());
   EXPECT_EQ(stow->GetOwner(), nullptr);
   AdvanceEngineTime(0.02);
+}
+
+TEST_F(StowingViewTest, TheActionEffectPlaysForActionSixteenOfTheItemInUseAndNotWhileRewinding) {
+  Ref<GameObject> go = Make("Sprayer");
+  Ref<GameObject> fx = GameObject::Create("Spray");
+  fx->transform()->SetParent(go->transform(), false);
+  auto particles = fx->AddComponent<engine::ParticleSystem>();
+  auto v = go->AddComponent<ActionEffectView>();
+  v->Particles = particles;
+  v->Bind(&Rifle());
+  c_->SetActiveEquipment(&Rifle());
+  Session().SetState(battle::BattleSession::kRewinding);
+  SetAction(16);
+  EXPECT_FALSE(particles->isPlaying()) << "not while rewinding";
+  Session().SetState(battle::BattleSession::kLive);
+  SetAction(16);
+  EXPECT_TRUE(particles->isPlaying());
+  particles->Stop();
+  SetAction(12);
+  EXPECT_FALSE(particles->isPlaying());
+  c_->SetActiveEquipment(nullptr);
+  SetAction(16);
+  EXPECT_FALSE(particles->isPlaying()) << "not the item in use";
 }
 
 TEST_F(ItemDriverTest, TheGroupViewsProbeAnchorIsItsOwnTransformWithoutOne) {
