@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/CommandBuffer.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
@@ -36,12 +37,12 @@ TemporaryPool& Pool() {
 }
 }  // namespace
 
-Ref<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth) {
+Ref<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth, RenderTextureFormat format) {
   TemporaryPool& pool = Pool();
   const int w = width > 0 ? width : 1;
   const int h = height > 0 ? height : 1;
   auto it = std::find_if(pool.free.begin(), pool.free.end(), [&](const Ref<RenderTexture>& t) {
-    return t->width() == w && t->height() == h && t->depth() == depth;
+    return t->width() == w && t->height() == h && t->depth() == depth && t->format() == format;
   });
   Ref<RenderTexture> texture;
   if (it != pool.free.end()) {
@@ -49,6 +50,7 @@ Ref<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth)
     pool.free.erase(it);
   } else {
     texture = Create(w, h, depth);
+    texture->SetFormat(format);
   }
   pool.used.push_back(texture);
   return texture;
@@ -148,6 +150,76 @@ std::vector<Camera*> Camera::allCameras() {
     if (c->isActiveAndEnabled()) all.push_back(c);
   }
   return all;
+}
+
+void Camera::AddCommandBuffer(CameraEvent event, std::shared_ptr<CommandBuffer> buffer) {
+  if (!buffer) return;
+  for (const auto& [e, b] : buffers_) {
+    if (e == event && b == buffer) return;
+  }
+  buffers_.emplace_back(event, std::move(buffer));
+}
+
+void Camera::RemoveCommandBuffer(CameraEvent event, const std::shared_ptr<CommandBuffer>& buffer) {
+  std::erase_if(buffers_, [&](const auto& entry) { return entry.first == event && entry.second == buffer; });
+}
+
+std::vector<std::shared_ptr<CommandBuffer>> Camera::GetCommandBuffers(CameraEvent event) const {
+  std::vector<std::shared_ptr<CommandBuffer>> out;
+  for (const auto& [e, b] : buffers_) {
+    if (e == event) out.push_back(b);
+  }
+  return out;
+}
+
+void Camera::RunBuffers(CameraEvent event) {
+  // A copy: a callback or buffer may change the list.
+  for (const std::shared_ptr<CommandBuffer>& b : GetCommandBuffers(event)) Graphics::ExecuteCommandBuffer(*b);
+}
+
+void Camera::RenderFrame() {
+  std::vector<Camera*> cameras = allCameras();
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  for (Camera* c : cameras) c->RenderPass();
+}
+
+void Camera::RenderPass() {
+  std::vector<ICameraRenderCallbacks*> callbacks;
+  for (const Ref<Component>& component : gameObject()->GetComponents<Component>()) {
+    auto* cb = dynamic_cast<ICameraRenderCallbacks*>(component.get());
+    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+    if (cb && (!behaviour || behaviour->isActiveAndEnabled())) callbacks.push_back(cb);
+  }
+  if (callbacks.empty() && buffers_.empty()) return;
+  ++frameRenders_;
+  const Ref<RenderTexture> target = targetTexture();
+  Graphics::SetActiveTarget(target);
+  for (ICameraRenderCallbacks* cb : callbacks) cb->OnPreCull();
+  for (ICameraRenderCallbacks* cb : callbacks) cb->OnPreRender();
+  RunBuffers(CameraEvent::kBeforeImageEffects);
+  for (ICameraRenderCallbacks* cb : callbacks) cb->OnPostRender();
+  // Image effects in component order, each from the last one's image; the last writes the target.
+  std::vector<ICameraRenderCallbacks*> effects;
+  for (ICameraRenderCallbacks* cb : callbacks) {
+    if (cb->WantsRenderImage()) effects.push_back(cb);
+  }
+  if (!effects.empty()) {
+    const int w = target ? target->width() : Screen::width();
+    const int h = target ? target->height() : Screen::height();
+    Ref<RenderTexture> source = RenderTexture::GetTemporary(w, h, 24);
+    for (size_t i = 0; i < effects.size(); ++i) {
+      const bool last = i + 1 == effects.size();
+      Ref<RenderTexture> destination = last ? target : RenderTexture::GetTemporary(w, h, 0);
+      Graphics::SetActiveTarget(destination);
+      effects[i]->OnRenderImage(source, destination);
+      RenderTexture::ReleaseTemporary(source);
+      source = destination;
+    }
+  }
+  Graphics::SetActiveTarget(target);
+  RunBuffers(CameraEvent::kAfterImageEffects);
+  RunBuffers(CameraEvent::kAfterEverything);
+  Graphics::SetActiveTarget(nullptr);
 }
 
 }  // namespace kestrel::engine

@@ -6,7 +6,9 @@
 // is the first enabled one tagged "MainCamera".
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -17,16 +19,21 @@
 
 namespace kestrel::engine {
 
-/// A render target: its size and depth bits; nothing is drawn into it.
+class CommandBuffer;
+
+enum class RenderTextureFormat { kDefault = 0, kR8 = 1, kARGBHalf = 2 };
+
+/// A render target: its size, depth bits and format; nothing is drawn into it.
 class RenderTexture final : public Object {
  public:
   RenderTexture(int width, int height, int depth = 24, std::string name = "RenderTexture")
       : Object(std::move(name)), width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), depth_(depth) {}
   /// Kept by the engine until destroyed.
   static Ref<RenderTexture> Create(int width, int height, int depth = 24);
-  /// A texture from the temporary pool: a released one of the same size and
-  /// depth when there is one, else a new one.
-  static Ref<RenderTexture> GetTemporary(int width, int height, int depth = 0);
+  /// A texture from the temporary pool: a released one of the same size,
+  /// depth and format when there is one, else a new one.
+  static Ref<RenderTexture> GetTemporary(int width, int height, int depth = 0,
+                                         RenderTextureFormat format = RenderTextureFormat::kDefault);
   /// Back into the pool for reuse; null, or a texture not taken from the pool, is ignored.
   static void ReleaseTemporary(const Ref<RenderTexture>& texture);
   /// Taken from the pool and not given back.
@@ -36,6 +43,8 @@ class RenderTexture final : public Object {
   int width() const { return width_; }
   int height() const { return height_; }
   int depth() const { return depth_; }
+  RenderTextureFormat format() const { return format_; }
+  void SetFormat(RenderTextureFormat format) { format_ = format; }
 
   /// Settings a caller gives the texture; only kept.
   enum class Format { Default, ARGB32 };
@@ -49,6 +58,25 @@ class RenderTexture final : public Object {
   int width_;
   int height_;
   int depth_;
+  RenderTextureFormat format_ = RenderTextureFormat::kDefault;
+};
+
+/// Where in a camera's render its command buffers run.
+enum class CameraEvent { kBeforeImageEffects = 18, kAfterImageEffects = 19, kAfterEverything = 20 };
+
+/// A component on a camera's object that takes part in the camera's render: before culling,
+/// before rendering, after rendering, and (when it asks to) the finished image from a source to
+/// a destination (null: the screen).
+class ICameraRenderCallbacks {
+ public:
+  virtual ~ICameraRenderCallbacks() = default;
+  virtual void OnPreCull() {}
+  virtual void OnPreRender() {}
+  virtual void OnPostRender() {}
+  virtual bool WantsRenderImage() const { return false; }
+  virtual void OnRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) {
+    (void)source, (void)destination;
+  }
 };
 
 class Camera final : public Behaviour {
@@ -104,6 +132,20 @@ class Camera final : public Behaviour {
   void Render() { ++renders_; }
   int renderCount() const { return renders_; }
 
+  /// The camera renders into an intermediate texture even without image effects.
+  bool forceIntoRenderTexture = false;
+  /// Buffers run at their event of every render of the frame pass (the same buffer once per event).
+  void AddCommandBuffer(CameraEvent event, std::shared_ptr<CommandBuffer> buffer);
+  void RemoveCommandBuffer(CameraEvent event, const std::shared_ptr<CommandBuffer>& buffer);
+  void RemoveAllCommandBuffers() { buffers_.clear(); }
+  std::vector<std::shared_ptr<CommandBuffer>> GetCommandBuffers(CameraEvent event) const;
+  int commandBufferCount() const { return static_cast<int>(buffers_.size()); }
+  /// The frame's render pass (after LateUpdate): every enabled camera by depth, lowest first.
+  /// A camera without buffers or render callbacks on its object does nothing.
+  static void RenderFrame();
+  /// Renders of the frame pass that ran its callbacks or buffers.
+  int frameRenderCount() const { return frameRenders_; }
+
   static Camera* main();
   static std::vector<Camera*> allCameras();
 
@@ -125,6 +167,10 @@ class Camera final : public Behaviour {
   int depthTextureMode_ = kDepthTextureNone;
   Ref<RenderTexture> target_;
   int renders_ = 0;
+  void RenderPass();
+  void RunBuffers(CameraEvent event);
+  std::vector<std::pair<CameraEvent, std::shared_ptr<CommandBuffer>>> buffers_;
+  int frameRenders_ = 0;
 };
 
 }  // namespace kestrel::engine

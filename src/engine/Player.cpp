@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Behaviour.h"
+#include "engine/Camera.h"
 #include "engine/CullingGroup.h"
 #include "engine/Debug.h"
 #include "engine/Playable.h"
@@ -443,6 +444,9 @@ void Player::Tick() {
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && b->enableCalled_) detail::Guarded(b, [&] { b->LateUpdate(); });
   }
+
+  // 6a. the cameras render: their callbacks and command buffers
+  Camera::RenderFrame();
 
   // 6b. culling groups evaluate against their cameras, as a render would
   CullingGroup::EvaluateAll();

@@ -117,4 +117,9 @@ Vector3 LineRenderer::GetPosition(int index) const {
   return positions_[static_cast<size_t>(index)];
 }
 
+bool Renderer::isVisible() const {
+  GameObject* o = gameObject().get();
+  return enabled_ && !culled_ && o && o->activeInHierarchy();
+}
+
 }  // namespace kestrel::engine

@@ -27,6 +27,10 @@ class Renderer : public Component {
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsEnabledSelf() const override { return enabled_; }
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Renderer(*this)); }
+  /// Whether some camera draws it: enabled, on an active object and not culled.
+  bool isVisible() const;
+  /// What culling decided (headless nothing culls by itself).
+  void SetCulled(bool culled) { culled_ = culled; }
 
   /// Draw order among renderers: the sorting layer by name, then the order within it.
   std::string sortingLayerName = "Default";
@@ -88,6 +92,7 @@ class Renderer : public Component {
  private:
   Ref<Material> InstanceAt(size_t index);
   bool enabled_ = true;
+  bool culled_ = false;
   std::vector<Ref<Material>> materials_;
   std::vector<Ref<Material>> ownInstances_;
   MaterialPropertyBlock block_;
