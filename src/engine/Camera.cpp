@@ -11,6 +11,8 @@
 namespace kestrel::engine {
 
 namespace {
+int liveCallbacks = 0;
+
 std::vector<Camera*>& Enabled() {
   static std::vector<Camera*> cameras;
   return cameras;
@@ -177,7 +179,15 @@ void Camera::RunBuffers(CameraEvent event) {
   for (const std::shared_ptr<CommandBuffer>& b : GetCommandBuffers(event)) Graphics::ExecuteCommandBuffer(*b);
 }
 
+ICameraRenderCallbacks::ICameraRenderCallbacks() { ++liveCallbacks; }
+ICameraRenderCallbacks::ICameraRenderCallbacks(const ICameraRenderCallbacks&) { ++liveCallbacks; }
+ICameraRenderCallbacks::~ICameraRenderCallbacks() { --liveCallbacks; }
+int ICameraRenderCallbacks::LiveCount() { return liveCallbacks; }
+
 void Camera::RenderFrame() {
+  bool any = liveCallbacks > 0;
+  for (size_t i = 0; !any && i < Enabled().size(); ++i) any = !Enabled()[i]->buffers_.empty();
+  if (!any) return;
   std::vector<Camera*> cameras = allCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
   for (Camera* c : cameras) c->RenderPass();

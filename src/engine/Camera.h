@@ -69,7 +69,12 @@ enum class CameraEvent { kBeforeImageEffects = 18, kAfterImageEffects = 19, kAft
 /// a destination (null: the screen).
 class ICameraRenderCallbacks {
  public:
-  virtual ~ICameraRenderCallbacks() = default;
+  ICameraRenderCallbacks();
+  ICameraRenderCallbacks(const ICameraRenderCallbacks&);
+  ICameraRenderCallbacks& operator=(const ICameraRenderCallbacks&) = default;
+  virtual ~ICameraRenderCallbacks();
+  /// How many exist: without any, and without command buffers, the frame pass costs nothing.
+  static int LiveCount();
   virtual void OnPreCull() {}
   virtual void OnPreRender() {}
   virtual void OnPostRender() {}
