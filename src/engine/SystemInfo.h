@@ -22,6 +22,16 @@ class SystemInfo {
   /// The battery's charge, 0..1; negative where the device reports none (the default here).
   static float batteryLevel();
   static void SetBatteryLevel(float level);
+  /// Whether texture coordinates start at the top (false by default) and whether half-float
+  /// textures are supported (true by default): what the host or a test configures.
+  static bool graphicsUVStartsAtTop() { return uvStartsAtTop_; }
+  static void SetGraphicsUVStartsAtTop(bool top) { uvStartsAtTop_ = top; }
+  static bool supportsHalfFloatTextures() { return halfFloat_; }
+  static void SetSupportsHalfFloatTextures(bool supported) { halfFloat_ = supported; }
+
+ private:
+  static inline bool uvStartsAtTop_ = false;
+  static inline bool halfFloat_ = true;
 };
 
 }  // namespace kestrel::engine

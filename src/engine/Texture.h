@@ -8,20 +8,40 @@
 #include <string>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/Object.h"
 #include "engine/WebRequest.h"
 
 namespace kestrel::engine {
 
+enum class TextureFormat { kRGBA32 = 0, kARGB32 = 1, kRGBAHalf = 2 };
+
 class Texture2D final : public Object {
  public:
   explicit Texture2D(std::string name, std::vector<uint8_t> bytes = {})
       : Object(std::move(name)), bytes_(std::move(bytes)) {}
+  /// A texture of colours (all transparent black).
+  Texture2D(std::string name, int width, int height, TextureFormat format)
+      : Object(std::move(name)), width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), format_(format),
+        pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color(0, 0, 0, 0)) {}
   /// The encoded image as received.
   const std::vector<uint8_t>& bytes() const { return bytes_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextureFormat format() const { return format_; }
+  /// Row by row from the bottom; a list of another length than width × height is refused (logged).
+  void SetPixels(const std::vector<Color>& pixels);
+  const std::vector<Color>& GetPixels() const { return pixels_; }
+  /// Uploads the pixels (counted; nothing is sent anywhere).
+  void Apply(bool updateMipmaps = false) { (void)updateMipmaps, ++applies_; }
+  int applyCount() const { return applies_; }
 
  private:
   std::vector<uint8_t> bytes_;
+  int width_ = 0, height_ = 0;
+  TextureFormat format_ = TextureFormat::kRGBA32;
+  std::vector<Color> pixels_;
+  int applies_ = 0;
 };
 
 /// Keeps the body in memory and makes a texture of it once the transfer has

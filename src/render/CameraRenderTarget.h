@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/BattleSingleton.h"
+#include "engine/Camera.h"
 #include "render/ObservableValue.h"
 
 namespace kestrel::render {
@@ -19,6 +20,9 @@ class CameraRenderTarget final : public BattleSingleton<CameraRenderTarget> {
   /// has one active; none while they render to the screen.
   std::optional<IntPair> GetActiveTargetSize() const { return activeTarget_; }
   void SetActiveTargetSize(std::optional<IntPair> size) { activeTarget_ = size; }
+  /// The active provider's colour texture; none while the world renders to the screen.
+  engine::Ref<engine::RenderTexture> GetColorTexture() const { return colorTexture_; }
+  void SetColorTexture(engine::Ref<engine::RenderTexture> texture) { colorTexture_ = std::move(texture); }
 
  protected:
   /// Starts at the screen's size.
@@ -27,6 +31,7 @@ class CameraRenderTarget final : public BattleSingleton<CameraRenderTarget> {
  private:
   IntPair resolution_;
   std::optional<IntPair> activeTarget_;
+  engine::Ref<engine::RenderTexture> colorTexture_;
 };
 
 }  // namespace kestrel::render
