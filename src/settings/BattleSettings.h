@@ -1204,6 +1204,19 @@ class BattleSettings final : public engine::ScriptableObject {
       }
     };
     ObjectMarkerAlphaGroup ObjectMarkerAlphas;
+    /// The lock-on crosshair's two side bars (height and the space between them) and its label above them.
+    struct LockOnLayoutGroup {
+      int32_t BarHeight = 120;
+      int32_t BarSpacing = 160;
+      int32_t LabelOffset = 20;
+      template <class A>
+      void Fields(A& a) {
+        a("BarHeight", BarHeight);
+        a("BarSpacing", BarSpacing);
+        a("LabelOffset", LabelOffset);
+      }
+    };
+    LockOnLayoutGroup LockOnLayout;
     /// Spectating asks for the next device or camera on its own.
     bool AutoDeviceControl = false;
     // The joystick radii, scaled by the server's multipliers when it sent them.
@@ -1258,6 +1271,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("TeammateDeathMarker", TeammateDeathMarker);
       a("HitFlashPhases", HitFlashPhases);
       a("ObjectMarkerAlphas", ObjectMarkerAlphas);
+      a("LockOnLayout", LockOnLayout);
       a("AutoDeviceControl", AutoDeviceControl);
     }
   };
