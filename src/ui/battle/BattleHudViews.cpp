@@ -22,6 +22,7 @@
 #include "ui/battle/TeamScoreboardView.h"
 #include "ui/battle/UnitControlView.h"
 #include "ui/battle/map/BattleMapView.h"
+#include "ui/battle/BattleStatusViews.h"
 
 namespace kestrel::ui {
 
@@ -51,6 +52,8 @@ void RegisterBattleHudViews() {
   add(static_cast<TeamScoreboardView*>(nullptr));
   add(static_cast<SpectatePanelView*>(nullptr));
   add(static_cast<BattleMapView*>(nullptr));
+  add(static_cast<ScenePictureView*>(nullptr));
+  add(static_cast<StatusWidgetView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

@@ -1,0 +1,146 @@
+// The scene picture view and the status widget view in a fixture battle: the
+// scene's picture, the phase-2 hand-over to the follow-up view (never for
+// team 2), and the status widget built, replaced and updated.
+#include <gtest/gtest.h>
+
+#include "BattleHudFixture.h"
+#include "battle/session/BattleSession.h"
+#include "config/tables/map_tables.gen.h"
+#include "support/LogCapture.h"
+#include "ui/ViewCommands.h"
+#include "ui/battle/BattleStatusViews.h"
+
+namespace kestrel::ui::testing {
+namespace {
+
+using kestrel::testing::HudChild;
+
+class FollowUpView final : public BaseView {
+ public:
+  static constexpr const char* kPrefabName = "FollowUpView";
+  static inline int shows = 0;
+  FollowUpView() { SetName(kPrefabName); }
+  void OnShow(const std::any&) override { ++shows; }
+};
+
+struct Status final : IBattleStatus {
+  std::string text = "A";
+  float progress = 0.25f;
+  std::string GetStatusText() const override { return text; }
+  float GetProgress() const override { return progress; }
+};
+
+engine::Ref<engine::GameObject> Prefab(const std::string& name) {
+  auto root = HudChild(nullptr, name);
+  if (name == ScenePictureView::kPrefabName) HudChild(root, ScenePictureView::kPicturePath)->AddComponent<engine::Image>();
+  if (name == StatusWidgetView::kPrefabName) {
+    HudChild(root, StatusWidgetView::kContainerPath);
+    auto widget = HudChild(root, StatusWidgetView::kTemplatePath);
+    HudChild(widget, BattleStatusWidget::kTextPath)->AddComponent<engine::Text>();
+    HudChild(widget, BattleStatusWidget::kFillPath)->AddComponent<engine::Image>();
+  }
+  return root;
+}
+
+class StatusViews : public BattleHudTest {
+ protected:
+  StatusViews() {
+    stage.SetMaker([](const std::string& path) { return Prefab(path.substr(path.rfind('/') + 1)); });
+    if (!vm.IsViewType(typeid(ScenePictureView))) vm.RegisterView<ScenePictureView>(ScenePictureView::kPrefabName);
+    if (!vm.IsViewType(typeid(StatusWidgetView))) vm.RegisterView<StatusWidgetView>(StatusWidgetView::kPrefabName);
+    if (!vm.IsViewType(typeid(FollowUpView))) vm.RegisterView<FollowUpView>(FollowUpView::kPrefabName);
+    ViewTypeMap::Clear();
+    ViewTypeMap::Bind<FollowUpView>(ScenePictureView::kFollowUpView);
+    ViewCommands::SetTarget(std::make_shared<ViewCommandTarget>(&vm));
+    FollowUpView::shows = 0;
+    row.SetColumn4("Depot");
+    row.SetPictureName("loading");
+    battle::ActiveBattle::GetSession()->SetRow54(&row);
+  }
+  ~StatusViews() override {
+    vm.CloseAll();
+    ViewCommands::SetTarget(nullptr);
+    ViewTypeMap::Clear();
+    battle::ActiveBattle::GetSession()->SetRow54(nullptr);
+    StatusWidgetView::SetStatusSource(nullptr);
+  }
+  ScenePictureView* OpenPicture() {
+    vm.Open<ScenePictureView>(0, std::any());
+    return vm.GetView<ScenePictureView>();
+  }
+  ViewManager& vm = ViewManager::GetInstance();
+  config::ConfigRow54 row;
+};
+
+TEST_F(StatusViews, PhaseTwoOpensTheFollowUpViewOnceAndTakesThePictureOff) {
+  info().SetTeamId(1);
+  ScenePictureView* view = OpenPicture();
+  ASSERT_TRUE(view);
+  for (int phase : {1, 3}) context().SetPhase(phase, 0, 0);
+  EXPECT_TRUE(view->IsVisible()) << "other phases leave it open";
+  EXPECT_EQ(FollowUpView::shows, 0);
+  context().SetPhase(2, 0, 0);
+  EXPECT_EQ(FollowUpView::shows, 1);
+  EXPECT_FALSE(view->IsVisible());
+  context().SetPhase(1, 0, 0);
+  context().SetPhase(2, 0, 0);
+  EXPECT_EQ(FollowUpView::shows, 1) << "once";
+}
+
+TEST_F(StatusViews, TeamTwoNeverWaitsForThePhase) {
+  info().SetTeamId(2);
+  ScenePictureView* view = OpenPicture();
+  context().SetPhase(2, 0, 0);
+  EXPECT_EQ(FollowUpView::shows, 0);
+  EXPECT_TRUE(view->IsVisible());
+  EXPECT_TRUE(context().PhaseChanged.Empty());
+}
+
+TEST_F(StatusViews, ThePictureComesFromTheScenesRowAndAnEmptyNameKeepsThePrefabs) {
+  auto assets = kestrel::testing::HudAssets();
+  engine::Sprite sprite("loading");
+  const std::string path = std::string(ScenePictureView::kPictureFolder) + "Depot/loading";
+  assets->assets[path] = engine::Ref<engine::Object>(&sprite);
+  EXPECT_EQ(OpenPicture()->picture()->sprite().get(), &sprite);
+  vm.CloseAll();
+  assets->assets.erase(path);
+  row.SetPictureName("");
+  EXPECT_FALSE(OpenPicture()->picture()->sprite()) << "the prefab's image stays";
+  vm.CloseAll();
+  battle::ActiveBattle::GetSession()->SetRow54(nullptr);
+  kestrel::testing::LogCapture log;
+  EXPECT_TRUE(OpenPicture());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no map row"), 1u);
+}
+
+TEST_F(StatusViews, ANewStatusObjectReplacesTheWidgetWhichUpdatesOnceThePhaseIsKnown) {
+  auto first = std::make_shared<Status>();
+  StatusWidgetView::SetStatusSource([first] { return first; });
+  vm.Open<StatusWidgetView>(0, std::any());
+  auto* view = vm.GetView<StatusWidgetView>();
+  ASSERT_TRUE(view->widget());
+  const auto firstObject = view->widget()->widget();
+  auto text = [&] {
+    return view->widget()->widget()->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>()->text();
+  };
+  EXPECT_EQ(text(), "A");
+  first->text = "B";
+  context().SetOptionalInt(std::nullopt);
+  Step();
+  EXPECT_EQ(text(), "A") << "no phase yet";
+  context().SetOptionalInt(1);
+  Step();
+  EXPECT_EQ(text(), "B");
+
+  auto second = std::make_shared<Status>();
+  second->text = "C";
+  vm.Open<StatusWidgetView>(0, std::any(std::shared_ptr<const IBattleStatus>(second)));
+  EXPECT_EQ(view->widget()->status(), second);
+  EXPECT_EQ(text(), "C");
+  Frame(0.01);
+  EXPECT_FALSE(firstObject) << "the first widget is released";
+  context().SetOptionalInt(std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestrel::ui::testing
