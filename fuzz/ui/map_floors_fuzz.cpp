@@ -12,6 +12,7 @@
 #include "engine/LayerMask.h"
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
+#include "support/FuzzBytes.h"
 #include "support/HudBattle.h"
 #include "ui/battle/MapPrefab.h"
 #include "ui/battle/map/BattleMapPanel.h"
@@ -50,52 +51,41 @@ World& GetWorld() {
   return *w;
 }
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool Has(size_t n) const { return at + n <= size; }
-  uint8_t Byte() { return data[at++]; }
-  float Float() {
-    float v;
-    std::memcpy(&v, data + at, 4);
-    at += 4;
-    return v;
-  }
-  engine::Vector3 Vector() {
-    const float x = Float(), y = Float();
-    return {x, y, Float()};
-  }
-};
+engine::Vector3 ReadVector(const uint8_t*& p, const uint8_t* end) {
+  const float x = testing::FuzzRead<float>(p, end), y = testing::FuzzRead<float>(p, end);
+  return {x, y, testing::FuzzRead<float>(p, end)};
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   World& w = GetWorld();
-  Reader in{data, size};
-  if (!in.Has(1)) return 0;
+  const uint8_t* p = data;
+  const uint8_t* end = data + size;
+  if (p == end) return 0;
   ui::MapAsset asset;
-  for (int n = in.Byte() % 12; n > 0 && in.Has(29); --n) {
+  for (int n = testing::FuzzRead<uint8_t>(p, end) % 12; n > 0 && end - p >= 29; --n) {
     ui::MapFloorEntry f;
-    f.id = static_cast<int8_t>(in.Byte());
-    f.origin = in.Vector();
-    f.rotation = in.Float();
-    f.sizeA = in.Float();
-    f.sizeB = in.Float();
-    f.baseHeight = in.Float();
+    f.id = testing::FuzzRead<int8_t>(p, end);
+    f.origin = ReadVector(p, end);
+    f.rotation = testing::FuzzRead<float>(p, end);
+    f.sizeA = testing::FuzzRead<float>(p, end);
+    f.sizeB = testing::FuzzRead<float>(p, end);
+    f.baseHeight = testing::FuzzRead<float>(p, end);
     asset.floors.push_back(f);
   }
   const size_t listed = asset.floors.size();
   w.map->BuildFloors(asset);
-  if (w.map->floorImages().size() > listed || w.map->floorButtons().size() != w.map->floorImages().size()) std::abort();
-  while (in.Has(13)) {
-    const uint8_t op = in.Byte();
-    const engine::Vector3 p = in.Vector();
-    w.source.position = p;
+  testing::FuzzCheck(w.map->floorImages().size() <= listed &&
+                     w.map->floorButtons().size() == w.map->floorImages().size());
+  while (end - p >= 13) {
+    const uint8_t op = testing::FuzzRead<uint8_t>(p, end);
+    const engine::Vector3 at = ReadVector(p, end);
+    w.source.position = at;
     switch (op % 4) {
       case 0:
-        w.map->GetFloorAt(p);
+        w.map->GetFloorAt(at);
         break;
       case 1:
         w.map->ShowFloor(static_cast<int8_t>(op));
@@ -106,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w.map->ExitFullMode();
         break;
       default:
-        w.map->Update(std::isfinite(p.x) ? std::fabs(std::fmod(p.x, 1.0f)) : 0.0f);
+        w.map->Update(std::isfinite(at.x) ? std::fabs(std::fmod(at.x, 1.0f)) : 0.0f);
         break;
     }
   }

@@ -230,8 +230,8 @@ TimedPositionMarker::TimedPositionMarker(std::shared_ptr<PositionMarkerData> dat
   secondFlag = false;
 }
 
-void TimedPositionMarker::UpdateOnMap(int floor, float dt) {
-  if (countdown_ < 0) {
+void IconMarker::UpdateWhileTimeLeft(float& remaining, int floor, float dt) {
+  if (remaining < 0) {
     SetRootShown(false);
     return;
   }
@@ -239,8 +239,10 @@ void TimedPositionMarker::UpdateOnMap(int floor, float dt) {
   UpdateFloor();
   Refresh(floor);
   UpdateFloorArrow(floor, 0);
-  countdown_ -= dt;
+  remaining -= dt;
 }
+
+void TimedPositionMarker::UpdateOnMap(int floor, float dt) { UpdateWhileTimeLeft(countdown_, floor, dt); }
 
 ReportedPositionMarker::ReportedPositionMarker(std::shared_ptr<ReportedPositionData> data,
                                                engine::Ref<engine::GameObject> instance)
@@ -265,17 +267,7 @@ void ReportedPositionMarker::ApplyReport(uint32_t durationMs, engine::Vector3 po
   UpdatePlacement();
 }
 
-void ReportedPositionMarker::UpdateOnMap(int floor, float dt) {
-  if (remaining_ < 0) {
-    SetRootShown(false);
-    return;
-  }
-  SetRootShown(true);
-  UpdateFloor();
-  Refresh(floor);
-  UpdateFloorArrow(floor, 0);
-  remaining_ -= dt;
-}
+void ReportedPositionMarker::UpdateOnMap(int floor, float dt) { UpdateWhileTimeLeft(remaining_, floor, dt); }
 
 // ---- factory
 

@@ -155,6 +155,8 @@ class IconMarker : public MapMarker {
   void Bind(const char* first, const char* second);
   void SetName(const char* format);
   void ShowIcons(bool first, bool second);
+  /// Shown, placed and counted down while time is left; hidden after.
+  void UpdateWhileTimeLeft(float& remaining, int floor, float dt);
   engine::Ref<engine::Transform> icon_, altIcon_;
   engine::Ref<engine::Image> iconImage_, altImage_;
 };
