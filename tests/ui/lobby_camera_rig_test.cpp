@@ -198,10 +198,16 @@ TEST_F(LobbyRig, ATapOnAPointsObjectOpensItAndMarkersHideBehindTheObstruction) {
   tap.position = {engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
   panel->OnPointerClick(tap);
   EXPECT_FALSE(rig->moving()) << "an object of another name";
-  spot->SetName(LobbyCameraRig::kPointNames[1]);
-  panel->OnPointerClick(tap);
-  EXPECT_TRUE(rig->moving());
-  EXPECT_EQ(rig->currentPoint(), 2);
+  for (int i = 0; i < LobbyCameraRig::kMarkers; ++i) {
+    spot->SetName(LobbyCameraRig::kPointNames[i]);
+    panel->OnPointerClick(tap);
+    EXPECT_TRUE(rig->moving()) << LobbyCameraRig::kPointNames[i];
+    EXPECT_EQ(rig->currentPoint(), i + 1);
+    Settle();
+    rig->ReturnToOverview();
+    Settle();
+    Frame(0.01);  // the camera back on the overview's mount, in front of the object
+  }
 }
 
 TEST_F(LobbyRig, MusicStateTwoRestartsAnObjectAndTheSceneChangeHidesOne) {
