@@ -377,6 +377,73 @@ TEST_F(BattleMap, CharacterMarkersFollowTheLocalTeamsRules) {
   EXPECT_TRUE(UIHelper::IsShownByScale(enemy->root()));
 }
 
+TEST_F(BattleMap, ObjectAndOwnedObjectMarkersFollowTheTeamTheBattleValueAndTheFocus) {
+  auto& panel = Make();
+  struct Flags final : IMapObjectSource {
+    bool activated = false, shown = true, marked = true;
+    uint64_t owner = 0;
+    engine::Vector3 GetPosition() const override { return {50, 1, 0}; }
+    ecs::PackedId GetId() const override { return ecs::PackedId(500); }
+    bool IsActivated() const override { return activated; }
+    bool IsShownOnMap() const override { return shown; }
+    bool IsMarked() const override { return marked; }
+    uint64_t GetOwnerId() const override { return owner; }
+  } source;
+  auto shown = [](const engine::Ref<engine::Transform>& t) { return UIHelper::IsShownByScale(t); };
+  struct Case {
+    int team;
+    bool activated, visible;
+    bool a, b, root;
+  };
+  for (const Case& c : {Case{1, false, true, false, false, true}, Case{1, true, true, false, true, true},
+                        Case{2, false, false, true, true, false}, Case{2, false, true, false, true, true},
+                        Case{3, false, true, true, false, true}, Case{3, true, true, false, true, true}}) {
+    source.activated = c.activated;
+    source.shown = c.visible;
+    ObjectMarker m(std::make_shared<ObjectMarkerData>(&source), engine::Object::Instantiate(IconTemplate("Object")), c.team);
+    m.SetMap(&panel);
+    m.UpdateOnMap(3, 0.1f);
+    EXPECT_EQ(shown(m.root()), c.root) << c.team << c.activated << c.visible;
+    if (!c.root) continue;
+    EXPECT_EQ(shown(m.icon()), c.a) << c.team << c.activated;
+    EXPECT_EQ(shown(m.altIcon()), c.b) << c.team << c.activated;
+  }
+
+  source.owner = 77;
+  auto owned = std::dynamic_pointer_cast<OwnedObjectMarker>(panel.CreateMarker(std::make_shared<OwnedObjectMarkerData>(&source)));
+  ASSERT_TRUE(owned);
+  context().SetOptionalInt(std::nullopt);
+  owned->UpdateOnMap(3, 0.1f);
+  EXPECT_FALSE(shown(owned->root())) << "no battle value";
+  context().SetOptionalInt(1);
+  owned->UpdateOnMap(3, 0.1f);
+  EXPECT_TRUE(shown(owned->root()));
+  EXPECT_FALSE(owned->facingEnabled) << "not focused";
+  MapFocusTarget t;
+  t.type = MapFocusTarget::Type::Linked;
+  t.linkedOwner = 77;
+  panel.SetFocus(t);
+  owned->UpdateOnMap(3, 0.1f);
+  EXPECT_TRUE(owned->facingEnabled);
+  EXPECT_EQ(owned->iconImage()->color().b, engine::Color(1, 0.92156863f, 0.015686275f, 1).b) << "its owner is the focus key: yellow";
+  context().SetOptionalInt(2);
+  owned->UpdateOnMap(3, 0.1f);
+  EXPECT_TRUE(shown(owned->root())) << "value 2 shows only the focused one";
+  EXPECT_FALSE(shown(owned->floorArrow()));
+  t.linkedOwner = 78;
+  panel.SetFocus(t);  // a miss: the focus id stays, but the marker is no longer focused by mode and id
+  t = {};
+  t.type = MapFocusTarget::Type::Character;
+  t.id = PlayerId(9);
+  panel.SetFocus(t);
+  owned->UpdateOnMap(3, 0.1f);
+  EXPECT_FALSE(shown(owned->root())) << "focus mode 1 now";
+  source.marked = false;
+  context().SetOptionalInt(1);
+  owned->UpdateOnMap(3, 0.1f);
+  EXPECT_FALSE(shown(owned->root())) << "held: not visible";
+}
+
 TEST_F(BattleMap, RevealListsRestartTheirMarkersAndSkipTheLocalSide) {
   auto& panel = Make();
   info().SetTeamId(1);
