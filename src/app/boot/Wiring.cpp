@@ -35,6 +35,8 @@
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/systems/BattleSystems.h"
+#include "world/grid/VolumeGrid.h"
 #include "battle/ParticipantInfo.h"
 #include "battle/RequestSender.h"
 #include "battle/routing/BattleRouter.h"
@@ -402,6 +404,8 @@ void Wiring::Install() {
   world::PositionMarkerRegistry::SetSoundPlayer([](std::string_view name) {
     if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->PlaySound(std::string(name));
   });
+  // Trigger zones are tested through the volume grid, a member of the battle's systems.
+  battle::BattleSystems::GetInstance().Register(&world::VolumeGrid::GetInstance());
   // The battle's loading releases the last battle's assets and loads its scenes through the scene loader.
   world::BattleLoadSequence::SetHooks(
       {[] { BattleAssetHolder::GetInstance().ReleaseAll(); },

@@ -1,5 +1,7 @@
 #include "battle/systems/BattleSystems.h"
 
+#include <algorithm>
+
 #include "battle/audio/AudioServices.h"
 #include "battle/audio/SoundEmitterPool.h"
 #include "battle/modes/ObjectiveEventCounter.h"
@@ -23,7 +25,17 @@ void BattleSystems::Init() {
   Add(&DefaultEmitterHolder::GetInstance());
   Add(&BattleHints::GetInstance());
   Add(&ObjectiveEventCounter::GetInstance());
+  for (ISystem* member : registered_) Add(member);
   InitAll();
+}
+
+void BattleSystems::Register(ISystem* member) {
+  if (member == nullptr || std::find(registered_.begin(), registered_.end(), member) != registered_.end()) return;
+  registered_.push_back(member);
+}
+
+void BattleSystems::Unregister(ISystem* member) {
+  registered_.erase(std::remove(registered_.begin(), registered_.end(), member), registered_.end());
 }
 
 }  // namespace kestrel::battle

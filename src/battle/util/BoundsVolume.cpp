@@ -44,6 +44,8 @@ void BoundsVolume::Refresh() {
   const engine::Vector3 position = t ? t->position() : engine::Vector3();
   const engine::Quaternion rotation = (t ? t->rotation() : engine::Quaternion::identity()) * localRotation_;
   const engine::Vector3 scale = engine::Vector3::Scale(localBounds_.size(), t ? t->lossyScale() : engine::Vector3(1, 1, 1));
+  const engine::Bounds before = worldBounds_;
+  const engine::Quaternion rotationBefore = worldRotation_;
   worldMatrix_ = engine::Matrix4x4::TRS(position, rotation, scale);
   worldRotation_ = rotation;
   inverseRotation_ = engine::Quaternion::Inverse(rotation);
@@ -57,6 +59,10 @@ void BoundsVolume::Refresh() {
                                          {-1, -1, 1}, {1, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
   for (const auto& s : kSigns) corners_.push_back(c + worldRotation_ * engine::Vector3(s[0] * e.x, s[1] * e.y, s[2] * e.z));
   VolumeRegistry::GetInstance().Reregister(this);
+  const bool changed = !shaped_ || !(before.center == worldBounds_.center) || !(before.extents == worldBounds_.extents) ||
+                       !(rotationBefore == worldRotation_);
+  shaped_ = true;
+  if (changed && ShapeChanged()) ShapeChanged()(*this);
 }
 
 bool BoundsVolume::ContainsPoint(engine::Vector3 point) const {

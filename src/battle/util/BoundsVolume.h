@@ -69,6 +69,10 @@ class BoundsVolume final : public VolumeBase {
   /// The world box from the transform; with the update flag on also the
   /// corners, and the registry is told of the new shape.
   void Refresh();
+  /// Called from Refresh when the world box changed (filled by the world's
+  /// volume grid, so zones on the box follow it).
+  using ShapeHook = std::function<void(BoundsVolume&)>;
+  static void SetShapeChangedHook(ShapeHook hook) { ShapeChanged() = std::move(hook); }
   const std::vector<engine::Vector3>& GetCorners() const { return corners_; }
   const engine::Bounds& GetWorldBounds() const { return worldBounds_; }
 
@@ -87,13 +91,20 @@ class BoundsVolume final : public VolumeBase {
   void SetCollider(engine::Ref<engine::BoxCollider> collider) { collider_ = collider; }
 
   std::unique_ptr<engine::Component> Clone() const override {
-    return std::unique_ptr<engine::Component>(new BoundsVolume(*this));
+    auto copy = std::unique_ptr<BoundsVolume>(new BoundsVolume(*this));
+    copy->shaped_ = false;
+    return copy;
   }
 
  protected:
   void Update() override { Refresh(); }
 
  private:
+  static ShapeHook& ShapeChanged() {
+    static ShapeHook hook;
+    return hook;
+  }
+
   engine::Bounds localBounds_{engine::Vector3(), engine::Vector3(1, 1, 1)};
   engine::Quaternion localRotation_ = engine::Quaternion::identity();
   engine::Bounds worldBounds_;
@@ -103,6 +114,7 @@ class BoundsVolume final : public VolumeBase {
   engine::Matrix4x4 worldMatrix_;
   std::vector<std::string> tags_;
   engine::Ref<engine::BoxCollider> collider_;
+  bool shaped_ = false;
 };
 
 }  // namespace kestrel::battle

@@ -1,11 +1,12 @@
-#include "app/boot/TagList.h"
+#include "world/grid/TagList.h"
 
 #include <algorithm>
 
 #include "engine/GameObject.h"
-#include "ui/ZoneRegistry.h"
+#include "world/grid/ZoneRegistry.h"
+#include "world/grid/VolumeGrid.h"
 
-namespace kestrel::app {
+namespace kestrel::world {
 
 void TagList::AddTag(const std::string& tag) {
   if (std::find(tags_.begin(), tags_.end(), tag) == tags_.end()) tags_.push_back(tag);
@@ -57,6 +58,16 @@ bool TagList::Evaluate(ITaggedMember* member) {
   return Apply(member, ContainsObject(member));
 }
 
+bool TagList::ContainsObject(ITaggedMember* member) {
+  auto* observer = dynamic_cast<IGridObserver*>(member);
+  const std::vector<engine::Vector3>* points = observer ? observer->GetWorldPoints() : nullptr;
+  if (points == nullptr) return false;
+  for (const engine::Vector3& p : *points) {
+    if (ContainsPoint(p.x, p.y, p.z)) return true;
+  }
+  return false;
+}
+
 bool TagList::Apply(ITaggedMember* member, bool in) {
   if (in) {
     if (!inside_.insert(member).second) return false;
@@ -70,6 +81,15 @@ bool TagList::Apply(ITaggedMember* member, bool in) {
   return false;
 }
 
+void TagList::AddObserver(IGridObserver* observer) { TryTrack(observer); }
+
+void TagList::TestObserver(IGridObserver* observer) {
+  if (!isActiveAndEnabled()) return;
+  Evaluate(observer);
+}
+
+void TagList::ForgetObserver(IGridObserver* observer) { Untrack(observer); }
+
 void TagList::Awake() { cachedTransform_ = transform(); }
 
 void TagList::Start() {
@@ -79,17 +99,19 @@ void TagList::Start() {
 
 void TagList::OnEnable() {
   Setup();
-  ui::ZoneRegistry::GetInstance().Register(this);
+  ZoneRegistry::GetInstance().Register(this);
+  VolumeGrid::GetInstance().AddVolume(this);
 }
 
 void TagList::OnDisable() {
   inside_.clear();
-  ui::ZoneRegistry::GetInstance().Unregister(this);
+  ZoneRegistry::GetInstance().Unregister(this);
 }
 
 void TagList::OnDestroy() {
   // Also reached without a disable first when the object was inactive; the registry must never keep a dead zone.
-  ui::ZoneRegistry::GetInstance().Unregister(this);
+  ZoneRegistry::GetInstance().Unregister(this);
+  VolumeGrid::GetInstance().RemoveVolume(this);
   tags_.clear();
   tags_.shrink_to_fit();
   inside_.clear();
@@ -97,4 +119,4 @@ void TagList::OnDestroy() {
   tracked_.shrink_to_fit();
 }
 
-}  // namespace kestrel::app
+}  // namespace kestrel::world

@@ -3,9 +3,13 @@
 // its own, decides through the derived class whether each is inside, and
 // reports enter and exit both on the zone and to the object.
 //
+// A zone is also a volume of the volume grid: it registers itself when first
+// enabled, the grid's observers are offered to it and it tests those the grid
+// chooses. A static zone is entered into the grid's cells by its points.
+//
 // Tracked objects are held by plain pointer: an object that goes away before
-// the zone calls Untrack first (its tags made it a candidate of every zone it
-// met, so it knows them through OnZoneEntered or the zone registry).
+// the zone calls Untrack first (a grid observer does so through the grid,
+// which knows every zone alive).
 
 #include <functional>
 #include <string>
@@ -16,21 +20,11 @@
 #include "engine/Transform.h"
 #include "engine/Vector.h"
 #include "engine/ui/UiEvent.h"
+#include "world/grid/GridMembers.h"
 
-namespace kestrel::app {
+namespace kestrel::world {
 
-class TagList;
-
-/// An object that zones can track.
-class ITaggedMember {
- public:
-  virtual ~ITaggedMember() = default;
-  virtual const std::vector<std::string>& GetTags() const = 0;
-  virtual void OnZoneEntered(TagList& zone) = 0;
-  virtual void OnZoneExited(TagList& zone) = 0;
-};
-
-class TagList : public engine::Behaviour {
+class TagList : public engine::Behaviour, public IGridVolume {
  public:
   using MemberEvent = engine::UiEvent<ITaggedMember*>;
 
@@ -63,16 +57,26 @@ class TagList : public engine::Behaviour {
   void SetOwner(void* owner) { owner_ = owner; }
   bool GetAlwaysEvaluate() const { return alwaysEvaluate; }
 
+  /// A static zone is looked up by cell; set before it is first enabled, or
+  /// refresh it in the grid.
+  void SetStatic(bool isStatic) { static_ = isStatic; }
+  void SetPoints(std::vector<engine::Vector3> points) { points_ = std::move(points); }
+  bool IsStatic() const override { return static_; }
+  const std::vector<engine::Vector3>& GetPoints() const override { return points_; }
+  /// Tracks the observer when its tags match.
+  void AddObserver(IGridObserver* observer) override;
+  /// Evaluates the observer through ContainsObject; nothing while the zone is disabled.
+  void TestObserver(IGridObserver* observer) override;
+  void ForgetObserver(IGridObserver* observer) override;
+
  protected:
   virtual void Setup() {}
   virtual bool ContainsPoint(float x, float y, float z) {
     (void)x, (void)y, (void)z;
     return false;
   }
-  virtual bool ContainsObject(ITaggedMember* member) {
-    (void)member;
-    return false;
-  }
+  /// By default an observer sampled by points is inside when one of its points is.
+  virtual bool ContainsObject(ITaggedMember* member);
   virtual void SetTarget(const engine::Ref<engine::Object>& t) { (void)t; }
   /// Raise the zone's own events; a derived hook that overrides them calls the base.
   virtual void OnMemberEnter(ITaggedMember* member) { onEnter_.Invoke(member); }
@@ -94,9 +98,11 @@ class TagList : public engine::Behaviour {
   std::unordered_set<ITaggedMember*> inside_;
   std::vector<ITaggedMember*> tracked_;
   engine::Vector3 lastPosition_;
+  std::vector<engine::Vector3> points_;
+  bool static_ = false;
   void* owner_ = nullptr;
   MemberEvent onEnter_;
   MemberEvent onExit_;
 };
 
-}  // namespace kestrel::app
+}  // namespace kestrel::world

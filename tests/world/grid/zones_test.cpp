@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/boot/TagList.h"
+#include "world/grid/TagList.h"
 #include "engine/EngineFixture.h"
-#include "ui/ZoneRegistry.h"
+#include "world/grid/ZoneRegistry.h"
 
-namespace kestrel::app {
+namespace kestrel::world {
 namespace {
 
 // A box of half-size 1 around the zone's position.
@@ -120,7 +120,7 @@ TEST_F(ZoneTest, AStillZoneThatEvaluatesOnlyAfterMovingReportsNothing) {
 }
 
 TEST_F(ZoneTest, LifecycleRegistersSetsUpAndEmptiesTheZone) {
-  auto& registry = ui::ZoneRegistry::GetInstance();
+  auto& registry = ZoneRegistry::GetInstance();
   auto targetObject = engine::GameObject::Create("target");
   auto other = engine::GameObject::Create("other");
   auto second = other->AddComponent<BoxZone>();
@@ -152,4 +152,4 @@ TEST_F(ZoneTest, LifecycleRegistersSetsUpAndEmptiesTheZone) {
 }
 
 }  // namespace
-}  // namespace kestrel::app
+}  // namespace kestrel::world

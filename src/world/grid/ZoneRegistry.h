@@ -6,24 +6,22 @@
 
 #include "core/Singleton.h"
 
-namespace kestrel::app {
-class TagList;
-}
+namespace kestrel::world {
 
-namespace kestrel::ui {
+class TagList;
 
 class ZoneRegistry final : public Singleton<ZoneRegistry> {
  public:
   /// A zone registered twice stays listed once.
-  void Register(app::TagList* zone);
-  void Unregister(app::TagList* zone);
-  bool Contains(const app::TagList* zone) const;
-  const std::vector<app::TagList*>& Zones() const { return zones_; }
+  void Register(TagList* zone);
+  void Unregister(TagList* zone);
+  bool Contains(const TagList* zone) const;
+  const std::vector<TagList*>& Zones() const { return zones_; }
 
  private:
   friend class Singleton<ZoneRegistry>;
   ZoneRegistry() = default;
-  std::vector<app::TagList*> zones_;
+  std::vector<TagList*> zones_;
 };
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::world
