@@ -1,5 +1,6 @@
 #include "util/SettingsStore.h"
 
+#include <sstream>
 #include <span>
 #include <system_error>
 
@@ -13,7 +14,107 @@ namespace kestrel::util {
 
 namespace fs = std::filesystem;
 
-SettingsStore::SettingsStore(fs::path persistentRoot) : root_(std::move(persistentRoot)) {}
+void VoiceSettings::Set(bool& stored, bool on, const char* key) {
+  if (stored != on) {
+    stored = on;
+    if (save_) save_();
+  }
+  Raise(key, stored);
+}
+
+void VoiceSettings::Raise(const char* key, bool value) const {
+  if (listeners_.empty()) return;
+  const std::string k(key);
+  const auto copy = listeners_;  // a listener may remove itself
+  for (const auto& [token, listener] : copy) listener(k, value);
+}
+
+void VoiceSettings::NotifyAll() const {
+  Raise(kSpeakerKey, audio_->speakerOn);
+  Raise(kMicKey, audio_->micOn);
+}
+
+int VoiceSettings::AddChangedListener(Listener listener) {
+  if (!listener) return 0;
+  listeners_.emplace_back(nextToken_, std::move(listener));
+  return nextToken_++;
+}
+
+bool VoiceSettings::RemoveChangedListener(int token) {
+  for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+    if (it->first == token) {
+      listeners_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SettingsRecord::SaveTo(const std::string& path) const {
+  try {
+    YamlUtil::SerializeFile(path, *this);
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("settings store: the settings were not saved (the old file stays): ") + e.what());
+    return false;
+  }
+}
+
+std::unique_ptr<SettingsRecord> SettingsRecord::LoadFrom(const std::string& path) {
+  try {
+    return std::make_unique<SettingsRecord>(YamlUtil::DeserializeFile<SettingsRecord>(path));
+  } catch (const std::exception& e) {
+    Log::Notice(std::string("settings store: the settings file cannot be read: ") + e.what());
+    return nullptr;
+  }
+}
+
+VoiceSettings& SettingsRecord::GetVoiceSettings() {
+  if (!voice_) {
+    voice_ = std::make_unique<VoiceSettings>(audio, [this] {
+      if (saver_) saver_();
+    });
+  }
+  return *voice_;
+}
+
+std::string SettingsRecord::ToString() const {
+  static constexpr const char* kGroupNames[4] = {"Look", "Aim", "Vehicle", "Gyro"};
+  std::string text = "Client settings\n\nGeneral\n";
+  text += "Control layout: " + std::to_string(general.controlLayout) + "\n\n";
+  for (size_t g = 0; g < 4; ++g) {
+    const SensitivityGroup& group = sensitivity.groups[g];
+    text += std::string(kGroupNames[g]) + " mode: " + std::to_string(group.mode) + "\n";
+    for (size_t i = 0; i < group.values.size(); ++i) {
+      std::ostringstream value;
+      value << group.values[i];
+      text += std::string(kGroupNames[g]) + " value " + std::to_string(i + 1) + ": " + value.str() + "\n";
+    }
+  }
+  return text;
+}
+
+namespace {
+// The readers index the lists by position: a file with other lengths is cut
+// or padded with zeros.
+void KeepLength(std::vector<float>& values, size_t length, bool& changed) {
+  if (values.size() == length) return;
+  values.resize(length, 0.0f);
+  changed = true;
+}
+}  // namespace
+
+void SettingsStore::KeepListLengths(SettingsRecord& record) {
+  bool changed = false;
+  static constexpr size_t kLengths[4] = {6, 6, 2, 2};
+  for (size_t g = 0; g < 4; ++g) KeepLength(record.sensitivity.groups[g].values, kLengths[g], changed);
+  KeepLength(record.audio.volumes, 6, changed);
+  if (changed) Log::Error("settings store: the settings file has lists of other lengths; they are cut or padded with 0");
+}
+
+SettingsStore::SettingsStore(fs::path persistentRoot) : root_(std::move(persistentRoot)) {
+  record_.SetSaver([this] { Save(); });
+}
 
 const std::string& SettingsStore::GetPath() {
   if (path_.empty()) {
@@ -30,29 +131,23 @@ void SettingsStore::Load(int32_t frameRate) {
   const std::string& path = GetPath();
   std::error_code ec;
   if (fs::exists(path, ec)) {
-    try {
-      SettingsRecord read = YamlUtil::DeserializeFile<SettingsRecord>(path);
-      if (read.version > 8) {
-        record_ = std::move(read);
+    // Unreadable or foreign content counts as no file: the player's old settings are lost.
+    if (std::unique_ptr<SettingsRecord> read = SettingsRecord::LoadFrom(path)) {
+      if (read->version > 8) {
+        record_ = *read;
+        KeepListLengths(record_);
         return;
       }
-      fs::remove(path, ec);
-    } catch (const std::exception& e) {
-      // The player's old settings are lost; the defaults below replace them.
-      Log::Notice(std::string("settings store: the settings file is replaced by defaults: ") + e.what());
     }
+    fs::remove(path, ec);
   }
   SettingsRecord fresh;
   fresh.general.frameRate = frameRate;
   fresh.version = SettingsRecord::kCurrentVersion;
   LoadDefaultValues(fresh.sensitivity);
   LoadDefaultVoiceValues(fresh.audio);
-  record_ = std::move(fresh);
-  try {
-    Save();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("settings store: cannot write the default settings: ") + e.what());
-  }
+  record_ = fresh;
+  Save();
 }
 
 namespace {
@@ -70,7 +165,8 @@ void FillFrom(const Table* table, std::span<const int32_t> keys, std::vector<flo
     if (const auto* row = table->GetRow(keys[i])) {
       values[first + i] = row->GetValue();
     } else {
-      Log::ErrorFormat("settings store: {0} has no row {1}; that default stays", name, keys[i]);
+      values[first + i] = 0.0f;
+      Log::ErrorFormat("settings store: {0} has no row {1}; that default is 0", name, keys[i]);
     }
   }
 }
@@ -99,9 +195,9 @@ void SettingsStore::LoadDefaultVoiceValues(AudioSettings& section) {
 
 // Always the current format: a record saved before any load (still at the
 // constructor's version) would otherwise be thrown away by the next load.
-void SettingsStore::Save() {
+bool SettingsStore::Save() {
   record_.version = SettingsRecord::kCurrentVersion;
-  YamlUtil::SerializeFile(GetPath(), record_);
+  return record_.SaveTo(GetPath());
 }
 
 namespace {

@@ -6,10 +6,13 @@
 //
 // The file is a YAML record whose members keep the declared order and types.
 // A record of version 8 or lower, an unreadable file or foreign content is
-// replaced by defaults, which are written at once. Main thread only.
+// replaced by defaults, which are written at once. A save goes to a temporary
+// file that replaces the old one only once complete, so a failed save keeps
+// the old settings (and is logged). Main thread only.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,8 +99,61 @@ struct ReminderSettings {
   }
 };
 
+/// The two voice switches of an audio section; each set raises Changed with
+/// its key and the stored value, and a change saves the settings.
+class VoiceSettings {
+ public:
+  using Listener = std::function<void(const std::string& key, bool value)>;
+  static constexpr const char* kSpeakerKey = "voice.speaker";
+  static constexpr const char* kMicKey = "voice.microphone";
+
+  VoiceSettings(AudioSettings& audio, std::function<void()> save) : audio_(&audio), save_(std::move(save)) {}
+
+  bool IsSpeakerOn() const { return audio_->speakerOn; }
+  bool IsMicOn() const { return audio_->micOn; }
+  void SetSpeakerOn(bool on) { Set(audio_->speakerOn, on, kSpeakerKey); }
+  void SetMicOn(bool on) { Set(audio_->micOn, on, kMicKey); }
+  /// The speaker's value, then the microphone's.
+  void NotifyAll() const;
+
+  /// Returns a token for RemoveChangedListener.
+  int AddChangedListener(Listener listener);
+  bool RemoveChangedListener(int token);
+
+ private:
+  void Set(bool& stored, bool on, const char* key);
+  void Raise(const char* key, bool value) const;
+
+  AudioSettings* audio_;
+  std::function<void()> save_;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextToken_ = 1;
+};
+
 struct SettingsRecord {
   static constexpr int32_t kCurrentVersion = 9;
+
+  SettingsRecord() = default;
+  /// A copy has the same settings and no voice accessor or saver of its own.
+  SettingsRecord(const SettingsRecord& other) { CopyFields(other); }
+  SettingsRecord& operator=(const SettingsRecord& other) {
+    if (this != &other) CopyFields(other);
+    return *this;
+  }
+
+  /// Writes the record (the members in order) through a temporary file; false,
+  /// logged, when it cannot be written (the old file stays).
+  bool SaveTo(const std::string& path) const;
+  /// The record in the file; null when it is missing, unreadable or not a record.
+  static std::unique_ptr<SettingsRecord> LoadFrom(const std::string& path);
+
+  /// Made over the audio section on first call; the same one afterwards.
+  VoiceSettings& GetVoiceSettings();
+  /// What a voice switch change calls to save the settings.
+  void SetSaver(std::function<void()> save) { saver_ = std::move(save); }
+  /// The control layout and the sensitivity section, one labelled line each.
+  std::string ToString() const;
+
   /// A freshly constructed record; the store sets kCurrentVersion.
   int32_t version = 6;
   GeneralSettings general;
@@ -114,6 +170,20 @@ struct SettingsRecord {
     a("audio", audio);
     a("reminder", reminder);
   }
+
+ private:
+  void CopyFields(const SettingsRecord& o) {
+    version = o.version;
+    general = o.general;
+    slot = o.slot;
+    sensitivity = o.sensitivity;
+    audio = o.audio;
+    reminder = o.reminder;
+    voice_.reset();
+  }
+
+  std::unique_ptr<VoiceSettings> voice_;
+  std::function<void()> saver_;
 };
 
 class SettingsStore;
@@ -144,6 +214,8 @@ class SettingsStore {
 
   /// `persistentRoot`: the persistent data folder (the engine's when empty).
   explicit SettingsStore(std::filesystem::path persistentRoot = {});
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
   /// The file, below the persistent folder's settings folder (created on first call).
   const std::string& GetPath();
@@ -151,13 +223,13 @@ class SettingsStore {
   /// gives a fresh record (with the config tables' defaults), written at once. `frameRate` is the fresh record's
   /// frame rate (the quality manager's current one).
   void Load(int32_t frameRate = 60);
-  /// Writes the record in the current format (version 9); raises
-  /// std::runtime_error when the file cannot be written.
-  void Save();
+  /// Writes the record in the current format (version 9); false, logged, when
+  /// the file cannot be written (the old one stays).
+  bool Save();
 
   /// The sixteen slider defaults of the sensitivity groups (6, 6, 2 and 2
   /// values; the modes between them stay) from ConfigTable75 rows 2200 to
-  /// 2215. A missing row keeps its value, with one error line.
+  /// 2215. A missing row gives 0, with one error line.
   static void LoadDefaultValues(SensitivitySettings& section);
   /// The six volumes from ConfigTable79 rows 1 to 6, as above.
   static void LoadDefaultVoiceValues(AudioSettings& section);
@@ -172,6 +244,8 @@ class SettingsStore {
   }
 
  private:
+  static void KeepListLengths(SettingsRecord& record);
+
   std::filesystem::path root_;
   std::string path_;
   SettingsRecord record_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "config/SampleTables.h"
@@ -82,6 +83,18 @@ TEST_F(SettingsStoreTest, OldVersionsAndForeignOrDamagedFilesGiveFreshDefaults) 
   }
 }
 
+TEST_F(SettingsStoreTest, ListsOfOtherLengthsAreCutOrPaddedOnLoad) {
+  dir.Write(std::filesystem::relative(store.GetPath(), dir.path()).string(),
+            "version: 9\nsensitivity: {group1: {values: [1, 2]}, group3: {values: [1, 2, 3, 4]}}\naudio: {volumes: []}\n");
+  kestrel::testing::LogCapture log;
+  store.Load();
+  const SettingsRecord& r = store.Record();
+  EXPECT_EQ(r.sensitivity.groups[0].values, (std::vector<float>{1, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(r.sensitivity.groups[2].values, (std::vector<float>{1, 2}));
+  EXPECT_EQ(r.audio.volumes, std::vector<float>(6, 0.0f));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "other lengths"), 1u) << log.Dump();
+}
+
 TEST_F(SettingsStoreTest, FreshDefaultsTakeTheSliderAndVolumeRowsInOrder) {
   config::testing::ScopedSampleTables tables;
   store.Load();
@@ -92,13 +105,13 @@ TEST_F(SettingsStoreTest, FreshDefaultsTakeTheSliderAndVolumeRowsInOrder) {
   EXPECT_EQ(s.groups[3].values, (std::vector<float>{200, 180}));
   EXPECT_EQ(store.Record().audio.volumes, (std::vector<float>{80, 80, 60, 60, 50, 100}));
 
-  // A missing row keeps that value with one error line; the others still fill.
+  // A missing row gives 0 with one error line; the others still fill.
   auto& rows = config::ConfigTables::GetConfigTable79()->Rows();
   rows.erase(rows.begin() + 2);
   AudioSettings audio;
   kestrel::testing::LogCapture log;
   SettingsStore::LoadDefaultVoiceValues(audio);
-  EXPECT_EQ(audio.volumes, (std::vector<float>{80, 80, 1, 60, 50, 100}));
+  EXPECT_EQ(audio.volumes, (std::vector<float>{80, 80, 0, 60, 50, 100}));
   EXPECT_EQ(log.Count(engine::LogType::Error, "row 3"), 1u) << log.Dump();
   EXPECT_EQ(log.Errors(), 1u);
 
@@ -107,6 +120,66 @@ TEST_F(SettingsStoreTest, FreshDefaultsTakeTheSliderAndVolumeRowsInOrder) {
   SettingsStore::LoadDefaultValues(untouched);
   EXPECT_EQ(untouched.groups[0].values, std::vector<float>(6));
   EXPECT_EQ(log.Errors(), 2u) << log.Dump();
+}
+
+TEST_F(SettingsStoreTest, AFailedSaveKeepsTheOldFileAndIsLogged) {
+  store.Load();
+  store.Record().general.choiceA = 1;
+  ASSERT_TRUE(store.Save());
+  const std::string before = FileText();
+  // The temporary file cannot be made: the save stops before replacing the file.
+  std::filesystem::create_directories(store.GetPath() + ".tmp");
+  store.Record().general.choiceA = 2;
+  kestrel::testing::LogCapture log;
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "not saved"), 1u) << log.Dump();
+  EXPECT_EQ(FileText(), before);
+  SettingsStore again(dir.path());
+  again.Load();
+  EXPECT_EQ(again.Record().general.choiceA, 1);
+
+  EXPECT_EQ(SettingsRecord::LoadFrom((dir.path() / "missing").string()), nullptr);
+}
+
+TEST_F(SettingsStoreTest, VoiceSwitchesSaveOnChangeAndAlwaysAnnounce) {
+  store.Load();
+  VoiceSettings& voice = store.Record().GetVoiceSettings();
+  EXPECT_EQ(&voice, &store.Record().GetVoiceSettings());
+  std::vector<std::pair<std::string, bool>> seen;
+  const int token = voice.AddChangedListener([&](const std::string& key, bool on) { seen.emplace_back(key, on); });
+
+  std::filesystem::remove(store.GetPath());
+  voice.SetMicOn(false);  // already off: announced, not written
+  EXPECT_FALSE(std::filesystem::exists(store.GetPath()));
+  voice.SetSpeakerOn(true);
+  ASSERT_TRUE(std::filesystem::exists(store.GetPath()));
+  EXPECT_TRUE(voice.IsSpeakerOn());
+  EXPECT_FALSE(voice.IsMicOn());
+  voice.NotifyAll();
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{VoiceSettings::kMicKey, false},
+                                                             {VoiceSettings::kSpeakerKey, true},
+                                                             {VoiceSettings::kSpeakerKey, true},
+                                                             {VoiceSettings::kMicKey, false}}));
+  EXPECT_TRUE(voice.RemoveChangedListener(token));
+  voice.SetMicOn(true);
+  EXPECT_EQ(seen.size(), 4u);
+
+  // Only the six persisted members are written.
+  auto onDisk = YamlUtil::Deserialize<SettingsRecord>(FileText());
+  ASSERT_TRUE(onDisk);
+  EXPECT_TRUE(onDisk->audio.micOn && onDisk->audio.speakerOn);
+  EXPECT_EQ(FileText().find("voice"), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, TheTextDumpListsTheLayoutAndTheTwentySensitivityMembers) {
+  SettingsRecord r;
+  r.general.controlLayout = 1;
+  r.sensitivity.groups[3].mode = 2;
+  r.sensitivity.groups[3].values = {1.5f, 200};
+  const std::string text = r.ToString();
+  EXPECT_NE(text.find("Control layout: 1\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gyro mode: 2\nGyro value 1: 1.5\nGyro value 2: 200\n"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5 + 20) << text;
 }
 
 }  // namespace

@@ -50,11 +50,7 @@ util::SettingsStore* SettingsView::GetStore() { return Store() ? Store()() : nul
 void SettingsView::SaveSettings() {
   util::SettingsStore* store = GetStore();
   if (!store) return;
-  try {
-    store->Save();
-  } catch (const std::exception& e) {
-    Log::ErrorFormat("SettingsView: the settings were not saved: {0}", e.what());
-  }
+  store->Save();  // a failure is logged by the store
 }
 
 void SettingsView::OnBindControls() {
