@@ -119,7 +119,7 @@ TEST_F(ItemControllers, HandlersRunTheFirstPassingOneOnEntryAndOnUpdate) {
   EXPECT_EQ(ctl->GetStateMachine().GetCurrent(), z);
 
   StateHandlerTable table;
-  auto handler = std::make_shared<DirectTransition>(x);
+  auto handler = std::make_shared<EnterStateAction>(x);
   table.Add(10, handler);
   EXPECT_FALSE(table.Remove(11, handler)) << "an unknown key";
   EXPECT_TRUE(table.Remove(10, handler));
@@ -271,7 +271,7 @@ TEST_F(ItemControllers, ThePendingSwitchWaitsForItsDeadlineAndMovesItWhileNotRea
   const float delay = settings::BattleSettings::GetInstance().CharacterCore.SwitchDelay;
 
   EXPECT_FALSE(rifle->TryStartPendingSwitch()) << "no pending switch";
-  agent_->SetPendingSwitch(LocalCharacterAgent::ControllerPair{grenade, nullptr});
+  agent_->SetPendingSwitch(LocalCharacterAgent::ControllerPair{grenade, nullptr, {}});
   agent_->SwitchDeadline() = 12.0f;
   EXPECT_FALSE(rifle->TryStartPendingSwitch());
   EXPECT_EQ(agent_->SwitchDeadline(), 12.0f) << "kept while it lies ahead";
@@ -279,8 +279,10 @@ TEST_F(ItemControllers, ThePendingSwitchWaitsForItsDeadlineAndMovesItWhileNotRea
   EXPECT_TRUE(rifle->TryStartPendingSwitch()) << "groups 1 and 2 differ: state A starts";
   EXPECT_FALSE(agent_->SwitchDeadline().has_value());
   EXPECT_EQ(rifle->GetStateMachine().GetCurrent(), rifle->GetStateA());
+  EXPECT_EQ(c_->GetActiveEquipment(), grenade_) << "the switch state puts the pending item in use";
 
   // Not ready to switch (rule 18 of the current state says no): the deadline recedes on every call.
+  c_->SetActiveEquipment(nullptr);
   rifle->AddState<ActionState>(Row(3003))->Enter();
   EXPECT_FALSE(rifle->TryStartPendingSwitch());
   EXPECT_NEAR(*agent_->SwitchDeadline(), 12 + delay, 1e-5f);

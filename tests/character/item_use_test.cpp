@@ -21,6 +21,7 @@
 #include "character/core/UseBindings.h"
 #include "character/core/ThrowController.h"
 #include "character/core/UseStates.h"
+#include "character/operations/SwitchUseOperation.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
@@ -112,6 +113,21 @@ class ItemUse : public testing::AgentWorld {
     s->Enter();
     return s;
   }
+  /// The grenade's row usable in every motion state with use operations 35 (unavailable) and 36, while it lives.
+  struct UsableGrenade {
+    config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(1002);
+    int32_t rules = row->GetMotionRuleId();
+    UsableGrenade() {
+      row->SetMotionRuleId(1);
+      row->SetOperationId35(35);
+      row->SetOperationId36(36);
+    }
+    ~UsableGrenade() {
+      row->SetMotionRuleId(rules);
+      row->SetOperationId35(0);
+      row->SetOperationId36(0);
+    }
+  };
   using Sent = std::vector<RecordingChannels::Entry>;
   Sent Take() { return std::exchange(channels_.sent, {}); }
 
@@ -277,7 +293,7 @@ TEST_F(ItemUse, BindingsAreMadeByTypeAndTheFlagResetClearsTheirCounter) {
     EXPECT_EQ(log.Count("unknown binding type 7"), 1u);
   }
   c->InitBinding(5, 0);
-  EXPECT_NE(dynamic_cast<AgentUseBinding*>(c->GetStateSlotB()), nullptr) << "kind 5 and above";
+  EXPECT_NE(dynamic_cast<SwitchUseOperation*>(c->GetStateSlotB()), nullptr) << "kind 5 and above";
   c->InitBinding(1, 2);
   ASSERT_NE(dynamic_cast<DirectUseBinding*>(c->GetStateSlotB()), nullptr);
   c->GetStateSlotB()->SetCounter(4);
@@ -295,7 +311,7 @@ TEST_F(ItemUse, ATimedBindingIsCurrentWhileActiveAndDrivesTheSwitchAndItsOperati
   rifle->SetPrimaryState(primary);
   auto timed = std::make_unique<TimedUseBinding>(*rifle);
   DefaultUseBinding other(*grenade);
-  EXPECT_EQ(timed->GetOperation().GetConfigId(), 41);
+  EXPECT_EQ(timed->GetOperation().GetId(), 41);
 
   const int switches = agent_->GetSwitchRequestCount();
   timed->SetActive(true);
@@ -319,7 +335,7 @@ TEST_F(ItemUse, ATimedBindingIsCurrentWhileActiveAndDrivesTheSwitchAndItsOperati
   EXPECT_EQ(ItemUseBinding::GetCurrent(), timed.get());
 
   // The operation ends: confirmed (flag 0), deactivated, no longer current.
-  timed->GetOperation().Complete();
+  timed->GetOperation().RunAction1();
   EXPECT_EQ(rifle->GetStateFlag(0), 1);
   EXPECT_FALSE(timed->IsActive());
   EXPECT_FALSE(agent_->IsOperationRunning(timed->GetOperation()));
@@ -333,11 +349,8 @@ TEST_F(ItemUse, ATimedBindingIsCurrentWhileActiveAndDrivesTheSwitchAndItsOperati
 }
 
 TEST_F(ItemUse, TheDefaultAndDirectBindingsFollowTheOperationTheUseStarts) {
-  config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(1002);
-  const int32_t rules = row->GetMotionRuleId();
-  row->SetMotionRuleId(1);  // usable in every motion state
-  row->SetOperationId35(35);
-  row->SetOperationId36(36);
+  const UsableGrenade usable;
+  config::EquipmentRow* row = usable.row;
   auto* rifle = Controller(*rifle_);  // the held controller
   Entered<Other>(*rifle);
   auto* grenade = Controller(*grenade_);
@@ -362,9 +375,44 @@ TEST_F(ItemUse, TheDefaultAndDirectBindingsFollowTheOperationTheUseStarts) {
   DirectUseBinding direct(*grenade);
   EXPECT_FALSE(direct.Use());
   EXPECT_EQ(current->codes, std::vector<int32_t>{12}) << "the mode operation passes input code 12";
-  row->SetMotionRuleId(rules);
-  row->SetOperationId35(0);
-  row->SetOperationId36(0);
+}
+
+TEST_F(ItemUse, ASwitchUseSetsFlagZeroAndSwitchesIntoThePrimaryStateUnlessAnotherOperationIsCurrent) {
+  const UsableGrenade usable;
+  config::EquipmentRow* row = usable.row;
+  auto* rifle = Controller(*rifle_);  // the held controller
+  Entered<Other>(*rifle);
+  auto* grenade = Controller(*grenade_);
+  auto* primary = Entered<CodeRecorder>(*grenade);
+  grenade->SetPrimaryState(primary);
+
+  SwitchUseOperation press(*grenade);
+  EXPECT_EQ(press.GetShownOperationId(), 36);
+  press.SetLookDistance(int64_t{7} << 32 | 3);
+  EXPECT_EQ(press.GetLookDistance(), 7) << "the upper half";
+
+  // Another timed operation current: refused, nothing changes.
+  row->SetOperationId41(41);
+  auto timed = std::make_unique<TimedUseBinding>(*rifle);
+  timed->SetActive(true);
+  const int switches = agent_->GetSwitchRequestCount();
+  EXPECT_FALSE(press.Press());
+  EXPECT_EQ(press.GetShownOperationId(), 35) << "the unavailable operation";
+  EXPECT_EQ(grenade->GetStateFlag(0), 0);
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), switches);
+  timed->SetActive(false);
+
+  ASSERT_TRUE(press.Press());
+  EXPECT_EQ(grenade->GetStateFlag(0), 1);
+  const auto& request = *agent_->GetLastSwitchRequest();
+  EXPECT_EQ(request.RequestKind, LocalCharacterAgent::SwitchRequest::kBegin);
+  EXPECT_EQ(request.State, primary);
+  EXPECT_EQ(request.Mode, 1);
+  request.Completion();
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSequence)
+      << "the switch sequence once the hands are there";
+  timed.reset();
+  row->SetOperationId41(0);
 }
 
 TEST_F(ItemUse, AToolSubmitsItsCountInCountSemantics) {

@@ -4,6 +4,7 @@
 
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/items/StandardStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/equipment_tables.gen.h"
@@ -59,7 +60,7 @@ void ActionState::AddHandler(int32_t key, StateHandlerTable::HandlerPtr handler)
 }
 
 void ActionState::AddTransition(int32_t key, ActionState* target) {
-  AddHandler(key, std::make_shared<DirectTransition>(target));
+  AddHandler(key, std::make_shared<EnterStateAction>(target));
 }
 
 LocalCharacterAgent* ActionState::Owner() const { return controller_ ? controller_->GetOwner() : nullptr; }
@@ -120,9 +121,11 @@ void ActionState::Enter() {
 }
 
 void ActionState::StartStateB(const std::any& target, std::function<void()> callback, int64_t value) {
+  (void)value;
   if (!controller_) return;
-  if (auto* state = dynamic_cast<SwitchTargetState*>(controller_->GetStateB()))
-    state->Start(target, std::move(callback), value);
+  const auto* progress = std::any_cast<std::function<void()>>(&target);
+  if (auto* state = dynamic_cast<HolsterState*>(controller_->GetStateB()))
+    state->EnterWith(std::move(callback), progress ? *progress : nullptr, std::nullopt);
 }
 
 void ActionState::StartStateA() {
@@ -151,24 +154,6 @@ void ExtraTargetState::Start(const std::any& a, const std::any& b, const std::an
   first_ = first;
   second_ = second;
   Enter();
-}
-
-void DurationState::Start(float duration) {
-  duration_ = duration;
-  Enter();
-}
-
-void SwitchTargetState::Start(const std::any& target, std::function<void()> callback, int64_t value) {
-  blocked_ = true;
-  EquipmentController* controller = GetController();
-  ActionState* current = controller ? controller->GetStateMachine().GetCurrent() : nullptr;
-  LocalCharacterAgent* owner = Owner();
-  EquipmentController* active = owner ? owner->GetActiveEquipmentController() : nullptr;
-  if (current && current->GetRule19() && active) blocked_ = !active->IsSwitchReady();
-  target_ = target;
-  callback_ = std::move(callback);
-  value_ = value;
-  ActionState::Enter();
 }
 
 }  // namespace kestrel::character

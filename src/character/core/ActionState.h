@@ -83,13 +83,16 @@ class ActionState : public IState<ActionState> {
   void RunEnteredCallback();
   /// Makes this the controller's current state (now, or after a running update).
   virtual void Enter();
+  /// Asks the state to become current: Enter here; states that must first switch the hands override it.
+  virtual void RequestEnter() { Enter(); }
   virtual void HandleSwitchRequest(std::function<void()> callback, bool paired, int32_t mode) {
     (void)callback, (void)paired, (void)mode;
   }
   virtual void HandleInput(int32_t code, const std::any& argument) { (void)code, (void)argument; }
-  /// The controller's state B, started with the three values.
+  /// The put-away request: the controller's holster state (state B) with the
+  /// completion and, when `target` holds a std::function<void()>, the progress callback.
   virtual void StartStateB(const std::any& target, std::function<void()> callback, int64_t value);
-  /// Enters the controller's state A.
+  /// The switch request: enters the controller's switch state (state A).
   virtual void StartStateA();
   /// The controller's extra state B, started with the seven values.
   virtual void StartExtraStateB(const std::any& a, const std::any& b, const std::any& c, const std::any& d,
@@ -111,9 +114,6 @@ class ActionState : public IState<ActionState> {
   EquipmentController* controller_ = nullptr;
 };
 
-/// The states that time their work; nothing of their own here.
-class TimedActionState : public ActionState {};
-
 /// The state behind ActionState::StartExtraStateB: it keeps the seven values it was started with.
 class ExtraTargetState : public ActionState {
  public:
@@ -130,32 +130,5 @@ class ExtraTargetState : public ActionState {
 };
 
 class ActionStateMachine final : public StateMachine<ActionState> {};
-
-/// The state started by EquipmentController::PlayStateC: it keeps its duration.
-class DurationState : public ActionState {
- public:
-  void Start(float duration);
-  float GetDuration() const { return duration_; }
-
- private:
-  float duration_ = 0;
-};
-
-/// The state behind ActionState::StartStateB: blocked unless the current
-/// state allows it and the active controller is ready to switch.
-class SwitchTargetState : public ActionState {
- public:
-  void Start(const std::any& target, std::function<void()> callback, int64_t value);
-  bool IsBlocked() const { return blocked_; }
-  const std::any& GetTarget() const { return target_; }
-  const std::function<void()>& GetCallback() const { return callback_; }
-  int64_t GetValue() const { return value_; }
-
- private:
-  bool blocked_ = true;
-  std::any target_;
-  std::function<void()> callback_;
-  int64_t value_ = 0;
-};
 
 }  // namespace kestrel::character

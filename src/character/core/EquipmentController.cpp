@@ -9,6 +9,9 @@
 #include "character/core/CharacterValues.h"
 #include "character/core/Equipment.h"
 #include "character/core/UseBindings.h"
+#include "character/items/StandardStates.h"
+#include "character/movement/MovementState.h"
+#include "character/operations/SwitchUseOperation.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "config/tables/LoadoutRules.h"
@@ -108,22 +111,34 @@ const config::ActionStateRow* EquipmentController::ActionStateRowOf(int32_t id) 
   return table ? table->GetRow(id) : nullptr;
 }
 
+std::optional<int32_t> EquipmentController::StateIdOfColumn(int column) const {
+  return controllerRow_ ? config::StateIdOf(*controllerRow_, column) : std::nullopt;
+}
+
 template <class T>
 ActionState* EquipmentController::LazyState(ActionState*& field, int column) {
-  if (field) return field;
   // Without a controller row the state is made without a row and answers every rule with its default.
-  const std::optional<int32_t> id = controllerRow_ ? config::StateIdOf(*controllerRow_, column) : std::nullopt;
-  field = id ? static_cast<ActionState*>(CreateStateFromConfig<T>(*id)) : AddState<T>(nullptr);
+  if (!field) field = CreateStateFromColumn<T>(column);
   return field;
 }
 
-ActionState* EquipmentController::GetStateA() { return LazyState<TimedActionState>(stateA_, kStateAColumn); }
-ActionState* EquipmentController::GetStateB() { return LazyState<SwitchTargetState>(stateB_, kStateBColumn); }
-ActionState* EquipmentController::GetStateC() { return LazyState<DurationState>(stateC_, kStateCColumn); }
+ActionState* EquipmentController::GetStateA() { return LazyState<SwitchItemState>(stateA_, kStateAColumn); }
+ActionState* EquipmentController::GetStateB() { return LazyState<HolsterState>(stateB_, kStateBColumn); }
+ActionState* EquipmentController::GetStateC() { return LazyState<PlayTimedActionState>(stateC_, kStateCColumn); }
 
 void EquipmentController::PlayStateC(float value) {
-  if (auto* state = dynamic_cast<DurationState*>(GetStateC())) state->Start(value);
+  if (auto* state = dynamic_cast<PlayTimedActionState*>(GetStateC())) state->EnterWithDuration(value);
 }
+
+void EquipmentController::EnterReadyState() {
+  if (secondaryState_) secondaryState_->RequestEnter();
+}
+
+void EquipmentController::EnterIdleState() {
+  if (defaultState_) defaultState_->Enter();
+}
+
+uint8_t EquipmentController::RequiredStance(const ActionState& state) { return state.GetRule3() ? 3 : 1; }
 
 void EquipmentController::EnterSecondaryState() {
   if (secondaryState_) secondaryState_->Enter();
@@ -251,8 +266,10 @@ bool EquipmentController::TryStartPendingSwitch() {
 engine::Vector3 EquipmentController::GetSwitchTiming(ActionState& state, float value) {
   EquipmentController* other = state.GetController();
   const engine::Vector2 pair = item_.GetTimingPair(other ? &other->GetItem() : nullptr, value);
-  // The movement state's part belongs to the local agent's movement machine; none here yet.
-  return {pair.x, pair.y, 0};
+  const MovementState* movement = owner_ ? owner_->GetCurrentMovementState() : nullptr;
+  const float delay =
+      movement && !movement->AcceptsItemState(state) ? movement->GetStanceChangeDelay(RequiredStance(state)) : 0.0f;
+  return {pair.x, pair.y, delay};
 }
 
 // ---- motion state ----
@@ -392,7 +409,7 @@ EquipmentController& EquipmentController::SetStateSlotB(std::unique_ptr<ItemUseB
 }
 
 void EquipmentController::InitBinding(int32_t kind, int32_t bindingType) {
-  binding_ = kind < 5 ? CreateBinding(bindingType) : std::make_unique<AgentUseBinding>(*this);
+  binding_ = kind < 5 ? CreateBinding(bindingType) : std::make_unique<SwitchUseOperation>(*this);
 }
 
 std::unique_ptr<ItemUseBinding> EquipmentController::CreateBinding(int32_t bindingType) {

@@ -77,6 +77,9 @@ class ToolController : public EquipmentLogic {
 
 class EquipmentController : public EquipmentLogic {
  public:
+  /// The controller row's columns of the standard slots: ready (slot C), equip (primary), draw, the lazy state.
+  static constexpr int kReadyColumn = 2, kEquipColumn = 3, kDrawColumn = 4, kLazyColumn = 9;
+
   /// Registers with the owner under the item's slot (not for slot 255 or a
   /// slot taken; the selected item's controller becomes the held one and its
   /// item is activated), finds the controller row (a missing row is logged;
@@ -109,6 +112,15 @@ class EquipmentController : public EquipmentLogic {
   }
   ActionState* GetDefaultState() const { return defaultState_; }
   void SetDefaultState(ActionState* s) { defaultState_ = s; }
+  /// The draw state (the column-4 slot) the agent's switches hand the hands over through.
+  ActionState* GetDrawState() const { return drawState_; }
+  void SetDrawState(ActionState* s) { drawState_ = s; }
+  /// Asks the ready state (slot C), when there is one, to become current.
+  void EnterReadyState();
+  /// Makes the idle (default) state current, when there is one.
+  void EnterIdleState();
+  /// The stance an item state needs of the body: 3 (crouch) when its crouch rule allows it, else 1 (stand).
+  static uint8_t RequiredStance(const ActionState& state);
   void SetExtraStateA(ActionState* s) { extraStateA_ = s; }
   ActionState* GetExtraStateA() const { return extraStateA_; }
   void SetExtraStateB(ActionState* s) { extraStateB_ = s; }
@@ -116,11 +128,12 @@ class EquipmentController : public EquipmentLogic {
   /// The auxiliary state (none until EnsureAuxiliary makes it).
   ActionState* GetAuxiliary() const { return auxiliary_; }
 
-  /// Made on first use from the controller row's columns 21, 22 and 20.
+  /// Made on first use from the controller row's columns 21, 22 and 20: the
+  /// switch state, the holster state and the timed-action state.
   ActionState* GetStateA();
   ActionState* GetStateB();
   ActionState* GetStateC();
-  /// State C with its duration.
+  /// The timed-action state (state C) for the duration.
   void PlayStateC(float value);
   void EnterSecondaryState();
   void QueryAuxiliary();
@@ -141,6 +154,9 @@ class EquipmentController : public EquipmentLogic {
   bool UpdatePendingSwitch() { return TryContinuePendingSwitch(); }
   bool TryContinuePendingSwitch();
   bool TryStartPendingSwitch();
+  /// The draw timing of this item for the target state's item (x, y) and the
+  /// stance delay the movement state needs before it takes that state (z; 0
+  /// when it takes it as it is).
   engine::Vector3 GetSwitchTiming(ActionState& state, float value);
   const config::ConfigRow59* GetMotionRow() const;
   bool CanUseNow();
@@ -170,14 +186,16 @@ class EquipmentController : public EquipmentLogic {
   /// is none, then enters it; one of another class is logged and left alone.
   template <class T>
   void EnsureAuxiliary() {
-    if (!auxiliary_) {
-      auxiliary_ = CreateStateFromConfig<T>(AuxiliaryId());
-    } else if (!dynamic_cast<T*>(auxiliary_)) {
-      LogAuxiliaryMismatch(*auxiliary_);
-      return;
-    }
-    auxiliary_->Enter();
+    EnterKept<T>(auxiliary_, AuxiliaryId());
   }
+  /// The same for the lazily made state of the controller row's column 9,
+  /// asked to become current.
+  template <class T>
+  void EnterLazyState() {
+    const std::optional<int32_t> id = StateIdOfColumn(kLazyColumn);
+    EnterKept<T>(lazyState_, id ? *id : 0);
+  }
+  ActionState* GetLazyState() const { return lazyState_; }
 
   // ---- virtual operations, in slot order ----
   virtual bool UsesAlternateValue() { return false; }
@@ -217,6 +235,8 @@ class EquipmentController : public EquipmentLogic {
   virtual int32_t SelectOperationId();
   /// The action the agent's movement state is asked to allow for this item's use (none: 0).
   virtual int32_t GetActionId() const { return 0; }
+  /// Binds the operation a slot description gives the item's button (nothing here).
+  virtual void BindOperation(int32_t number, int64_t value) { (void)number, (void)value; }
 
   void UpdateStates() override;
   void Release() override;
@@ -235,6 +255,13 @@ class EquipmentController : public EquipmentLogic {
   T* CreateStateFromConfig(int32_t id) {
     return AddState<T>(ActionStateRowOf(id));
   }
+  /// CreateStateFromConfig with the id of a controller row column; without a
+  /// row or an id the state is made without a row.
+  template <class T>
+  T* CreateStateFromColumn(int column) {
+    const std::optional<int32_t> id = StateIdOfColumn(column);
+    return id ? CreateStateFromConfig<T>(*id) : AddState<T>(nullptr);
+  }
 
  protected:
   LocalCharacterAgent* owner_;
@@ -243,9 +270,21 @@ class EquipmentController : public EquipmentLogic {
   ActionState* extraStateB_ = nullptr;
   ActionState* defaultState_ = nullptr;
   ActionState* secondaryState_ = nullptr;
+  ActionState* drawState_ = nullptr;
 
  private:
   static const config::ActionStateRow* ActionStateRowOf(int32_t id);
+  std::optional<int32_t> StateIdOfColumn(int column) const;
+  template <class T>
+  void EnterKept(ActionState*& field, int32_t id) {
+    if (!field) {
+      field = CreateStateFromConfig<T>(id);
+    } else if (!dynamic_cast<T*>(field)) {
+      LogAuxiliaryMismatch(*field);
+      return;
+    }
+    field->RequestEnter();
+  }
   int32_t AuxiliaryId() const;
   static void LogAuxiliaryMismatch(const ActionState& found);
   template <class T>
@@ -267,6 +306,7 @@ class EquipmentController : public EquipmentLogic {
   std::vector<std::unique_ptr<ActionState>> states_;
   std::unique_ptr<ItemUseBinding> binding_;
   ActionState* auxiliary_ = nullptr;
+  ActionState* lazyState_ = nullptr;
   bool subscribed_ = false;
 };
 

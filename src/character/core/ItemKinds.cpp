@@ -1,5 +1,6 @@
 #include "character/core/ItemKinds.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "battle/session/ActiveBattle.h"
@@ -13,6 +14,7 @@
 #include "character/core/WeaponItem.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/SceneToolItems.h"
+#include "character/items/BuiltInControllers.h"
 #include "character/items/ToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -32,6 +34,16 @@ std::unique_ptr<Equipment> WithAmmunition(std::unique_ptr<T> item) {
 
 void RegisterItemKinds() {
   for (const char* stem : {"Hands", "Kit", "Knife", "Tool"}) ItemClasses::RegisterPlain(stem);
+  // The built-in items: the body override (3) and the items only held ready (4, 5).
+  const auto builtIn = [](const char* stem, auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    ItemClass c = *ItemClasses::Find(stem);
+    c.MakeController = [](LocalCharacterAgent& a, Equipment& i) { return std::make_unique<T>(a, i); };
+    ItemClasses::Register(std::move(c));
+  };
+  builtIn("Hands", static_cast<BodyOverrideController*>(nullptr));
+  builtIn("Kit", static_cast<BuiltInItemController*>(nullptr));
+  builtIn("Knife", static_cast<BuiltInItemController*>(nullptr));
   ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE);
   ItemClass throwable = *ItemClasses::Find("Throwable");
   throwable.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) {

@@ -11,8 +11,8 @@ void StateHandler::Handle() {
   if (target_) target_->Enter();
 }
 
-void DirectTransition::Handle() {
-  if (target_) target_->Enter();
+void EnterStateAction::Handle() {
+  if (target_) target_->RequestEnter();
 }
 
 void SwitchAfterCallback::Handle() {

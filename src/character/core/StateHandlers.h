@@ -51,10 +51,10 @@ class StateHandler final : public IStateHandler {
   ActionState* target_;
 };
 
-/// Always enters its target state.
-class DirectTransition final : public IStateHandler {
+/// Always asks its target state to become current (ActionState::RequestEnter).
+class EnterStateAction final : public IStateHandler {
  public:
-  explicit DirectTransition(ActionState* target) : target_(target) {}
+  explicit EnterStateAction(ActionState* target) : target_(target) {}
   bool CanHandle() override { return true; }
   void Handle() override;
 

@@ -9,19 +9,6 @@
 
 namespace kestrel::character {
 
-namespace {
-void Nothing() {}
-TimedOperation::Callback OrNothing(TimedOperation::Callback c) { return c ? std::move(c) : TimedOperation::Callback(&Nothing); }
-}  // namespace
-
-TimedOperation::TimedOperation(int32_t configId, Callback completed, Callback started, Callback stopped,
-                               Callback progressed)
-    : configId_(configId),
-      completed_(OrNothing(std::move(completed))),
-      started_(OrNothing(std::move(started))),
-      stopped_(OrNothing(std::move(stopped))),
-      progressed_(OrNothing(std::move(progressed))) {}
-
 // ---- the binding base ----
 
 ItemUseBinding* ItemUseBinding::current_ = nullptr;

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "character/RequestChannelSet.h"
+#include "character/operations/AgentOperation.h"
+#include "character/operations/TimedOperation.h"
 #include "engine/Vector.h"
 
 namespace kestrel::character {
@@ -18,35 +21,8 @@ class Equipment;
 class EquipmentController;
 class LocalCharacterAgent;
 
-/// A timed operation of the operation table, by its config id, with the
-/// callbacks the operation runner calls (the runner grows in the agent).
-class TimedOperation {
- public:
-  using Callback = std::function<void()>;
-  TimedOperation(int32_t configId, Callback completed, Callback started = {}, Callback stopped = {},
-                 Callback progressed = {});
-  int32_t GetConfigId() const { return configId_; }
-  /// The runner ends the operation.
-  void Complete() const { completed_(); }
-
- private:
-  int32_t configId_;
-  Callback completed_, started_, stopped_, progressed_;
-};
-
-/// A counter in count semantics (negative: unlimited), 0 at first.
-class CounterHolder {
- public:
-  virtual ~CounterHolder() = default;
-  int32_t GetCounter() const { return counter_; }
-  /// The controller's flag reset passes 0.
-  virtual void SetCounter(int32_t value) { counter_ = value; }
-
- private:
-  int32_t counter_ = 0;
-};
-
-class ItemUseBinding : public CounterHolder {
+/// Also the item's button request: the states offer it on the agent's channels.
+class ItemUseBinding : public CounterHolder, public IChannelRequester {
  public:
   explicit ItemUseBinding(EquipmentController& controller) : controller_(controller) {}
   ~ItemUseBinding() override;
@@ -62,13 +38,17 @@ class ItemUseBinding : public CounterHolder {
   int32_t GetItemCount() const;
   bool IsMotionStateAllowed() const;
   /// The item's use operation while another binding is current, else the controller's choice.
-  virtual int32_t GetOperationId() const;
+  int32_t GetOperationId() const override;
   /// The count a use needs (above 0 or unlimited): the item's.
   virtual int32_t GetUseCount() const { return GetItemCount(); }
 
   // The steps the input drives, each nothing (or no) here.
   /// The use: whether it went ahead.
   virtual bool Use() { return false; }
+  /// What a press of the item's button does (the use here); an item may trigger it by itself.
+  virtual bool Trigger() { return Use(); }
+  /// Requests of the item's buttons keep their order.
+  OrderKey GetOrderKey() const override { return OrderKey::MaxValue(); }
   virtual void Start() {}
   virtual void Confirm() {}
   virtual void Cancel() {}
@@ -110,7 +90,7 @@ class DefaultUseBinding : public UseBindingB {
 /// Binding type 1: a use that runs a timed operation while active.
 class TimedUseBinding : public UseBindingB {
  public:
-  /// The operation of the item's column 41; its completion confirms the use.
+  /// The operation of the item's column 41; its first action (the runner's completion) confirms the use.
   explicit TimedUseBinding(EquipmentController& controller);
   ~TimedUseBinding() override;
   bool IsActive() const override { return active_; }
@@ -134,13 +114,6 @@ class DirectUseBinding : public ItemUseBinding {
  public:
   using ItemUseBinding::ItemUseBinding;
   bool Use() override;
-};
-
-/// The binding of item kinds 5 and above: the shared readiness test as its use.
-class AgentUseBinding : public UseBindingB {
- public:
-  using UseBindingB::UseBindingB;
-  bool Use() override { return IsReady(); }
 };
 
 }  // namespace kestrel::character

@@ -16,6 +16,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementStates.h"
+#include "character/operations/AgentOperation.h"
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -441,10 +442,12 @@ void LocalCharacterAgent::CancelRopeThrow(float elapsed, const engine::Vector3& 
 void LocalCharacterAgent::EnterTrigger(IRopeTrigger* trigger) {
   if (trigger && std::find(ropeTriggers_.begin(), ropeTriggers_.end(), trigger) == ropeTriggers_.end())
     ropeTriggers_.push_back(trigger);
+  for (const auto& operation : agentOperations_) operation->OnTriggerEnter(std::any(trigger));
 }
 
 void LocalCharacterAgent::ExitTrigger(IRopeTrigger* trigger) {
   ropeTriggers_.erase(std::remove(ropeTriggers_.begin(), ropeTriggers_.end(), trigger), ropeTriggers_.end());
+  for (const auto& operation : agentOperations_) operation->OnTriggerExit(std::any(trigger));
 }
 
 EquipmentController* LocalCharacterAgent::GetBuiltInItemController(int32_t configId) const {

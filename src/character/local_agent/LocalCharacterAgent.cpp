@@ -7,10 +7,15 @@
 #include "battle/session/InputState.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/core/ItemClasses.h"
+#include "character/items/BuiltInControllers.h"
 #include "character/movement/MovementStates.h"
+#include "character/operations/AgentOperation.h"
 #include "core/Log.h"
+#include "engine/Time.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace kestrel::character {
 
@@ -18,8 +23,15 @@ LocalCharacterAgent::LocalCharacterAgent() = default;
 LocalCharacterAgent::LocalCharacterAgent(const LocalCharacterAgent& other) : CharacterAgent(other) {}
 
 void LocalCharacterAgent::TickAgent() {
-  if (!IsReleased()) UpdateMovementStates();
+  if (!IsReleased()) {
+    UpdateMovementStates();
+    for (const auto& operation : agentOperations_) operation->Update();
+  }
   CharacterAgent::TickAgent();
+  if (!IsReleased()) {
+    for (const auto& operation : agentOperations_) operation->LateUpdate();
+    AdvanceAimBlend();
+  }
   channels_.Update();
   if (!IsReleased()) reports_->SendPending(*this);
 }
@@ -91,6 +103,12 @@ bool LocalCharacterAgent::HeldItemAllowsUse() const {
   return s && !s->IsBusy() && s->GetRule17();
 }
 
+bool LocalCharacterAgent::ActiveStateAllowsUse() const {
+  if (IsHeldItemBusy()) return false;
+  const ActionState* s = HeldState(held_);
+  return s && s->GetRule2();
+}
+
 bool LocalCharacterAgent::IsHeldItemBusy() const {
   const ActionState* s = HeldState(held_);
   return s && s->IsBusy();
@@ -134,6 +152,81 @@ void LocalCharacterAgent::BeginSwitch(std::function<void()> completion, ActionSt
 
 void LocalCharacterAgent::StartSwitchSequence(ItemPair pair, int32_t mode, std::function<void()> callback) {
   RecordSwitch(SwitchRequest::kSequence, mode, std::move(callback), nullptr, nullptr, pair);
+}
+
+void LocalCharacterAgent::SwitchTo(Equipment* item, int32_t mode, std::function<void()> completion,
+                                   std::function<void()> second) {
+  (void)second;
+  RecordSwitch(SwitchRequest::kItem, mode, std::move(completion), nullptr, item);
+}
+
+void LocalCharacterAgent::SwitchToThen(Equipment* item, int32_t mode, std::function<void()> callback) {
+  RecordSwitch(SwitchRequest::kItemThen, mode, std::move(callback), nullptr, item);
+}
+
+void LocalCharacterAgent::ApplySwitchTarget(const SwitchTarget& target) {
+  Character* c = GetCharacterRef();
+  if (!c) return;
+  if (target.Target) battle::CommandCenter::SetActiveItemId(c, target.Target->GetSlotId());
+  if (!target.Keep) battle::CommandCenter::SetItemId(c, 0);
+}
+
+void LocalCharacterAgent::SetAimBlend(bool on, float second, float seconds) {
+  (void)second;
+  aimBlendOn_ = on;
+  aimBlendRate_ = seconds > 0 ? 1.0f / seconds : 0.0f;
+  if (seconds <= 0) aimBlend_ = on ? 1.0f : 0.0f;
+}
+
+void LocalCharacterAgent::AdvanceAimBlend() {
+  const float target = aimBlendOn_ ? 1.0f : 0.0f;
+  if (aimBlend_ == target || aimBlendRate_ <= 0) return;
+  const float step = aimBlendRate_ * engine::Time::deltaTime();
+  aimBlend_ = aimBlendOn_ ? std::min(1.0f, aimBlend_ + step) : std::max(0.0f, aimBlend_ - step);
+}
+
+void LocalCharacterAgent::SetChannelRequest(IChannelRequester* requester, bool on) {
+  if (on)
+    channels_.Add(requester, kActionChannel);
+  else
+    channels_.Remove(requester, kActionChannel);
+}
+
+void LocalCharacterAgent::SetChannel9Request(IChannelRequester* requester, bool on) {
+  if (on)
+    channels_.Add(requester, kRemoteViewChannel);
+  else
+    channels_.Remove(requester, kRemoteViewChannel);
+}
+
+EquipmentController* LocalCharacterAgent::CreateController(Equipment& item) {
+  std::unique_ptr<EquipmentController> controller = ItemClasses::CreateController(*this, item);
+  if (!controller) return nullptr;
+  EquipmentController* raw = AdoptController(std::move(controller));
+  raw->Setup();
+  raw->PrepareStates();
+  return raw;
+}
+
+void LocalCharacterAgent::CreateBuiltInControllers() {
+  const Character* c = GetCharacterRef();
+  if (!c) return;
+  const auto make = [this](Equipment* item, auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    if (!item) return;
+    EquipmentController* raw = AdoptController(std::make_unique<T>(*this, *item));
+    raw->Setup();
+    raw->PrepareStates();
+  };
+  make(c->GetFixedEquipment3(), static_cast<BodyOverrideController*>(nullptr));
+  make(c->GetFixedEquipment4(), static_cast<BuiltInItemController*>(nullptr));
+  make(c->GetFixedEquipment5(), static_cast<BuiltInItemController*>(nullptr));
+}
+
+AgentOperation* LocalCharacterAgent::AddOperation(std::unique_ptr<AgentOperation> operation) {
+  if (!operation) return nullptr;
+  agentOperations_.push_back(std::move(operation));
+  return agentOperations_.back().get();
 }
 
 void LocalCharacterAgent::SetOperationRunning(TimedOperation& operation, bool start) {
@@ -215,6 +308,7 @@ void LocalCharacterAgent::PostPostureNotice() {
 }
 
 void LocalCharacterAgent::OnReleasing() {
+  for (const auto& operation : agentOperations_) operation->Release();
   ReleaseMovementStates();
   for (auto& controller : owned_) controller->Release();
   CharacterAgent::OnReleasing();

@@ -27,6 +27,7 @@
 namespace kestrel::character {
 
 class ActionState;
+class AgentOperation;
 class BattleTimer;
 class IOperationSource;
 class MovementState;
@@ -51,10 +52,18 @@ class LocalCharacterAgent : public CharacterAgent {
   /// The config id of the fixed item the character holds while down (fixed items are named by their equipment ids 3, 4, 5).
   static constexpr int32_t kDownItemConfigId = 4;
 
-  /// Two controllers of a switch (the second may be none).
+  /// Two controllers of a switch (the second may be none), and what runs once the switch is done.
   struct ControllerPair {
     EquipmentController* First = nullptr;
     EquipmentController* Second = nullptr;
+    std::function<void()> Callback;
+  };
+  /// Where a switch takes the hands: from the previous item to the target;
+  /// `Keep` leaves the item in use as it is.
+  struct SwitchTarget {
+    Equipment* Previous = nullptr;
+    Equipment* Target = nullptr;
+    bool Keep = false;
   };
 
   LocalCharacterAgent();
@@ -65,6 +74,11 @@ class LocalCharacterAgent : public CharacterAgent {
 
   /// The requesters asking the local character for something, per channel; promoted at the end of each tick.
   IRequestChannelSet& GetRequestChannels() { return channels_; }
+  static constexpr int kActionChannel = 6;
+  static constexpr int kRemoteViewChannel = 9;
+  /// Adds (or removes) a requester of the action button (channel 6) or the remote-view button (channel 9).
+  void SetChannelRequest(IChannelRequester* requester, bool on);
+  void SetChannel9Request(IChannelRequester* requester, bool on);
   /// The base frame, the request channels, then the pending movement report sent and cleared.
   void TickAgent() override;
 
@@ -192,6 +206,13 @@ class LocalCharacterAgent : public CharacterAgent {
                       std::function<void()> done);
   /// The controller of the character's built-in item of the config id (3, 4 or 5); none without one.
   EquipmentController* GetBuiltInItemController(int32_t configId) const;
+  /// A controller of the item's class, set up (both passes) and kept by the agent; none (logged) without a class.
+  EquipmentController* CreateController(Equipment& item);
+  /// The controllers of the built-in items 3 (the body override), 4 and 5, in that order.
+  void CreateBuiltInControllers();
+  /// The agent's operation objects: run every frame (Update, then LateUpdate), told about triggers, released with it.
+  AgentOperation* AddOperation(std::unique_ptr<AgentOperation> operation);
+  const std::vector<std::unique_ptr<AgentOperation>>& GetAgentOperations() const { return agentOperations_; }
   /// A hand switch into the state (not shorter than the settings' minimum) on
   /// the timer; `callback` runs at its end. Returns the duration.
   float BeginTimedSwitch(BattleTimer*& timer, ActionState* state, std::function<void()> callback);
@@ -231,6 +252,14 @@ class LocalCharacterAgent : public CharacterAgent {
 
   /// The held controller's current state's answers (false without one).
   bool HeldItemAllowsUse() const;
+  /// Not while the held item is busy; else the held state's readiness rule.
+  bool ActiveStateAllowsUse() const;
+  /// The engine time from which the stowed rope may throw by itself (set when the character starts running).
+  float GetAutoRopeTime() const { return autoRopeTime_; }
+  void SetAutoRopeTime(float t) { autoRopeTime_ = t; }
+  /// While set, the rope is never thrown by itself.
+  bool GetRopeLock() const { return ropeLock_; }
+  void SetRopeLock(bool on) { ropeLock_ = on; }
   bool IsHeldItemBusy() const;
   bool HeldItemCanStartAction() const;
 
@@ -245,7 +274,7 @@ class LocalCharacterAgent : public CharacterAgent {
   /// A request to switch the hands; the switching step grows here and runs
   /// them, until then the last request is kept (with its callbacks).
   struct SwitchRequest {
-    enum Kind { kSlotItem, kSlotItemThen, kBegin, kSequence };
+    enum Kind { kSlotItem, kSlotItemThen, kBegin, kSequence, kItem, kItemThen };
     Kind RequestKind = kSlotItem;
     int32_t Mode = 0;
     /// BeginSwitch's completion; the callback of the other kinds.
@@ -262,6 +291,20 @@ class LocalCharacterAgent : public CharacterAgent {
   void BeginSwitch(std::function<void()> completion, ActionState* state, Equipment* other, int32_t mode,
                    std::function<void()> first = {}, std::function<void()> second = {});
   void StartSwitchSequence(ItemPair pair, int32_t mode, std::function<void()> callback);
+  /// The hands to the item; `completion` runs when the switch is done.
+  void SwitchTo(Equipment* item, int32_t mode, std::function<void()> completion = {}, std::function<void()> second = {});
+  void SwitchToThen(Equipment* item, int32_t mode, std::function<void()> callback);
+  const SwitchTarget& GetSwitchTarget() const { return switchTarget_; }
+  void SetSwitchTarget(const SwitchTarget& target) { switchTarget_ = target; }
+  /// The target item in use (its slot as the character's active item id) and,
+  /// unless it keeps the previous item, no item in the hands' use slot.
+  void ApplySwitchTarget(const SwitchTarget& target);
+
+  /// The character's aim blend, 0 to 1, moves toward on (1) or off (0) at 1
+  /// per `seconds` (0: at once), advanced every frame. The second value has no effect.
+  void SetAimBlend(bool on, float second, float seconds);
+  float GetAimBlend() const { return aimBlend_; }
+  bool IsAimBlendOn() const { return aimBlendOn_; }
   const std::optional<SwitchRequest>& GetLastSwitchRequest() const { return lastSwitch_; }
   int32_t GetLastSwitchMode() const { return lastSwitch_ ? lastSwitch_->Mode : 0; }
   int32_t GetSwitchRequestCount() const { return switchRequests_; }
@@ -386,6 +429,7 @@ class LocalCharacterAgent : public CharacterAgent {
                     ActionState* state = nullptr, Equipment* item = nullptr, ItemPair pair = {});
 
   void DriveLook(LookDriver driver);
+  void AdvanceAimBlend();
   /// Stops the movement timers (release).
   void ReleaseMovementStates();
   bool CapsuleFree(const engine::Vector3& a, const engine::Vector3& b) const;
@@ -441,6 +485,13 @@ class LocalCharacterAgent : public CharacterAgent {
   static inline const Equipment* switchingItem_ = nullptr;
   std::string progressText_;
   std::array<TimedCounter, 3> counters_{};
+  SwitchTarget switchTarget_;
+  float autoRopeTime_ = 0;
+  bool ropeLock_ = false;
+  float aimBlend_ = 0;
+  bool aimBlendOn_ = false;
+  float aimBlendRate_ = 0;
+  std::vector<std::unique_ptr<AgentOperation>> agentOperations_;
 };
 
 }  // namespace kestrel::character

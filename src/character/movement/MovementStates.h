@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "character/movement/MovementState.h"
+#include "character/operations/AgentOperation.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
@@ -423,15 +424,14 @@ class RopeThrowCancelState final : public MovementState {
 };
 
 /// Looks each frame for a window the rappelling character can swing into.
-class WindowEntryDetector {
+class WindowEntryDetector final : public AgentOperation {
  public:
-  explicit WindowEntryDetector(LocalCharacterAgent& agent) : agent_(agent) {}
-  void Update();
+  using AgentOperation::AgentOperation;
+  void Update() override;
   bool IsAvailable() const { return available_; }
 
  private:
   bool TryFindWindowTarget(WindowEntryResult& result, IRopeTarget*& target) const;
-  LocalCharacterAgent& agent_;
   bool available_ = false;
 };
 
