@@ -103,6 +103,8 @@ class BattleSettings final : public engine::ScriptableObject {
     /// What a remote player's shot rays and the portrait camera's line of sight meet.
     int32_t RemoteShotLayers = ~(1 << 2);
     int32_t PortraitSightLayers = ~(1 << 2);
+    /// What the automatic rope's probe ahead of a running character meets.
+    int32_t AutoRopeLayers = ~(1 << 2);
     /// Mask n, counted from 1.
     int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
     template <class A>
@@ -117,6 +119,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("SegmentLayers", SegmentLayers);
       a("RemoteShotLayers", RemoteShotLayers);
       a("PortraitSightLayers", PortraitSightLayers);
+      a("AutoRopeLayers", AutoRopeLayers);
     }
   };
 
@@ -573,6 +576,23 @@ class BattleSettings final : public engine::ScriptableObject {
       a("Total", Total);
       a("Appear", Appear);
       a("Pull", Pull);
+    }
+  };
+
+  /// The rope thrown by itself at a wall the character runs at: on or off, the
+  /// least facing (dot of forward and the wall normal), seconds of running
+  /// before it, and the probe's length.
+  struct AutoRopeGroup {
+    bool Enabled = true;
+    float MinFacingDot = 0.7f;
+    float Delay = 0.5f;
+    float ProbeLength = 1.5f;
+    template <class A>
+    void Fields(A& a) {
+      a("Enabled", Enabled);
+      a("MinFacingDot", MinFacingDot);
+      a("Delay", Delay);
+      a("ProbeLength", ProbeLength);
     }
   };
 
@@ -1695,6 +1715,7 @@ class BattleSettings final : public engine::ScriptableObject {
   DyingRescueGroup DyingRescueSettings;
   ThrowLineGroup ThrowLineOffsets;
   RopeGroup RopeSettings;
+  AutoRopeGroup AutoRopeSettings;
   Empty SpareGroupF;
   float CharacterValueA = 0.3f;
   float MovementValueG = 1.0f;
@@ -1836,6 +1857,7 @@ void BattleSettings::Fields(A& a) {
   a("DyingRescueSettings", DyingRescueSettings);
   a("ThrowLineOffsets", ThrowLineOffsets);
   a("RopeSettings", RopeSettings);
+  a("AutoRopeSettings", AutoRopeSettings);
   a("SpareGroupF", SpareGroupF);
   a("CharacterValueA", CharacterValueA);
   a("MovementValueG", MovementValueG);

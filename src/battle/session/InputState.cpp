@@ -18,7 +18,7 @@ void InputState::ResetInput() {
   PrimaryUse = SecondaryUse = TertiaryUse = false;
   ReloadRequest = AimOnRequest = AimOffRequest = ActionRequest = ReleaseRequest = InteractRequest = false;
   JumpPress = JumpRelease = CrouchRequest = ProneRequest = StandRequest = SpecialRequest = false;
-  FlipRequest = WindowEntryRequest = false;
+  FlipRequest = WindowEntryRequest = RopeRequest = false;
   LeanLeft = LeanNone = LeanRight = DragStarted = false;
   PrimarySlotRequest = AlternateSlotRequest = false;
   HoldRequest = SkillRequest = CountedActionRequest = ToggleRequest = false;

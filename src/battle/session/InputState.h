@@ -68,6 +68,8 @@ class InputState {
   /// The rappel flip button and the window-entry button of the rope states.
   bool FlipRequest = false;
   bool WindowEntryRequest = false;
+  /// The rope button the rope item offers.
+  bool RopeRequest = false;
   bool LeanLeft = false;
   bool LeanNone = false;
   bool LeanRight = false;

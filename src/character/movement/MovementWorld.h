@@ -79,6 +79,14 @@ class IRopeTrigger {
  public:
   virtual ~IRopeTrigger() = default;
   virtual std::vector<IRopeTarget*> GetTargets() const = 0;
+  /// Its scene object is gone: the rope search skips it.
+  virtual bool IsDestroyed() const { return false; }
+  /// The id of the trigger's group (0 without one).
+  virtual int32_t GetGroupId() const { return 0; }
+  /// The group's cached rope segments the throw keeps (none without a group).
+  virtual const void* GetSegments() const { return nullptr; }
+  /// A rope is thrown from the trigger.
+  virtual void NotifyUsed() {}
 };
 
 /// What the rope target search is given.
@@ -87,14 +95,22 @@ struct RopeClimbingInput {
   engine::Vector3 direction;
   int32_t triggerGroup = 0;
   IRopeTarget* target = nullptr;
+  /// The rope trigger a rope point is searched in.
+  IRopeTrigger* trigger = nullptr;
 };
 
-/// What a thrown rope holds on: the kind (1 ground, 2 roof, 3 window, 4 railing), two points and the rotation.
+/// What a thrown rope holds on: the kind (1 thrown up from the ground, 2 down
+/// from a roof, 3 out of a window from inside, 4 from a railing), where it
+/// attaches, the wall's normal, the rope's rotation, three points and its height value.
 struct RopeTargetResult {
   int32_t kind = 0;
   engine::Vector3 pointA;
   engine::Vector3 pointB;
   engine::Quaternion rotation = engine::Quaternion::identity();
+  engine::Vector3 attachPoint;
+  engine::Vector3 normal;
+  engine::Vector3 pointC;
+  float height = 0;
 };
 
 /// A window entry found from the rope: the swing-back point, the point inside and the rotation.
@@ -109,6 +125,16 @@ class IRopeTargetFinder {
   virtual ~IRopeTargetFinder() = default;
   virtual bool FindTopExit(const RopeClimbingInput& input, engine::Vector3& point) = 0;
   virtual bool FindWindowEntry(const RopeClimbingInput& input, WindowEntryResult& result) = 0;
+  /// A rope point in the input's trigger; false (none here) without one.
+  virtual bool Find(const RopeClimbingInput& input, RopeTargetResult& result) {
+    (void)input, (void)result;
+    return false;
+  }
+  /// Where the throw starts for the three points of a result (here the second).
+  virtual engine::Vector3 GetThrowPoint(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c) {
+    (void)a, (void)c;
+    return b;
+  }
 };
 
 /// Makes a scene object of a config id at a pose and sends its spawn request.

@@ -7,6 +7,7 @@
 #include "character/movement/MovementStates.h"
 #include "config/tables/motion_tables.gen.h"
 #include "core/Log.h"
+#include "engine/Time.h"
 #include "settings/BattleSettings.h"
 #include "settings/RowOverrideCache.h"
 
@@ -122,6 +123,8 @@ void CrouchState::OnUpdate() {
 // ---- sprinting ----
 
 void SprintState::EntryWork() {
+  // The stowed rope may throw by itself only after running this long.
+  agent_.SetAutoRopeTime(engine::Time::time() + settings::BattleSettings::GetInstance().AutoRopeSettings.Delay);
   SetMotion(motion::kSprint);
   agent_.QueueStateReport(2);
   agent_.SyncOverlapRecovery(true);
