@@ -12,14 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/RequestSender.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/InputState.h"
+#include "battle/util/SessionScheduler.h"
 #include "character/SmallCharacterTables.h"
 #include "character/core/Character.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/ItemKinds.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
+#include "net/channels/IMessageChannelSet.h"
+#include "net/lobby/NetworkManager.h"
 #include "presentation/CharacterViews.h"
 #include "support/CountingAllocator.h"
 
@@ -46,6 +56,21 @@ struct FrameWindow {
       state.counters["allocs_per_frame_warm"] =
           benchmark::Counter(static_cast<double>(now - warmStart) / static_cast<double>(kFrames - kWarmFrames));
   }
+};
+
+/// A battle channel set that counts what is sent and keeps nothing.
+class CountingChannels final : public net::IMessageChannelSet {
+ public:
+  bool IsChannelConnected(int) const override { return true; }
+  int NextSerial() override { return 0; }
+  void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
+  void Connect(int, net::IBattleHandlerObject*) override {}
+  void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
+  void EnableHeartbeat(int, bool) override {}
+  void CloseChannel(int) override {}
+  void RemoveHandlers(int) override {}
+  void Send(int, const net::IBattleMessage&) override { ++sent; }
+  long sent = 0;
 };
 
 struct CharacterBenchWorld {
@@ -84,6 +109,35 @@ struct CharacterBenchWorld {
       std::filesystem::temp_directory_path() / ("kestrel_character_bench_" + std::to_string(::getpid()));
   std::filesystem::path previousRoot;
   std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns;
+};
+
+/// One local character with its agent in a created battle session (commands
+/// run at once and are not recorded, so the timeline does not grow); its
+/// requests go to counting channels.
+struct LocalAgentBenchWorld : CharacterBenchWorld {
+  explicit LocalAgentBenchWorld(const char* settings) : CharacterBenchWorld(settings, 1) {
+    InstallCharacterHooks();
+    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
+    character = Character::Create(*spawns[0], true);
+    agent = dynamic_cast<LocalCharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
+        battle::CharacterHooks::AgentKind::kLocal, character.get(), {}, "LocalAgent"));
+    agent->Initialise();
+    net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels));
+  }
+  ~LocalAgentBenchWorld() {
+    net::NetworkManager::GetInstance().SetSender(nullptr);
+    battle::InputState::GetInstance().ResetAll();
+    agent->Release();
+    character->Destroy();
+    battle::BattleManager::End();
+    battle::ActiveBattle::Clear();
+    battle::SessionScheduler::Reset();
+  }
+  CountingChannels channels;
+  std::unique_ptr<Character> character;
+  LocalCharacterAgent* agent = nullptr;
 };
 
 }  // namespace kestrel::character::testing

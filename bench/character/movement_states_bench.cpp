@@ -31,46 +31,8 @@ constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSetting
 
 using FrameWindow = testing::FrameWindow<kFrames>;
 
-/// Counts what is sent; keeps nothing.
-class CountingChannels final : public net::IMessageChannelSet {
- public:
-  bool IsChannelConnected(int) const override { return true; }
-  int NextSerial() override { return 0; }
-  void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
-  void Connect(int, net::IBattleHandlerObject*) override {}
-  void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
-  void EnableHeartbeat(int, bool) override {}
-  void CloseChannel(int) override {}
-  void RemoveHandlers(int) override {}
-  void Send(int, const net::IBattleMessage&) override { ++sent; }
-  long sent = 0;
-};
-
-struct Movement : testing::CharacterBenchWorld {
-  Movement() : CharacterBenchWorld(kSettings, 1) {
-    InstallCharacterHooks();
-    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
-    battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
-    battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
-    // Created: commands run at once and are not recorded, so the timeline does not grow.
-    character = Character::Create(*spawns[0], true);
-    agent = dynamic_cast<LocalCharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
-        battle::CharacterHooks::AgentKind::kLocal, character.get(), {}, "LocalAgent"));
-    agent->Initialise();
-    net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels));
-  }
-  ~Movement() {
-    net::NetworkManager::GetInstance().SetSender(nullptr);
-    battle::InputState::GetInstance().ResetAll();
-    agent->Release();
-    character->Destroy();
-    battle::BattleManager::End();
-    battle::ActiveBattle::Clear();
-    battle::SessionScheduler::Reset();
-  }
-  CountingChannels channels;
-  std::unique_ptr<Character> character;
-  LocalCharacterAgent* agent = nullptr;
+struct Movement : testing::LocalAgentBenchWorld {
+  Movement() : LocalAgentBenchWorld(kSettings) {}
 };
 
 /// The fixed input schedule of a 120-frame cycle: crouch, stand, sprint, run.
