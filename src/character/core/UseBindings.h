@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "character/RequestChannelSet.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/TimedOperation.h"
 #include "engine/Vector.h"
@@ -21,8 +20,7 @@ class Equipment;
 class EquipmentController;
 class LocalCharacterAgent;
 
-/// Also the item's button request: the states offer it on the agent's channels.
-class ItemUseBinding : public CounterHolder, public IChannelRequester {
+class ItemUseBinding : public CounterHolder {
  public:
   explicit ItemUseBinding(EquipmentController& controller) : controller_(controller) {}
   ~ItemUseBinding() override;
@@ -47,8 +45,6 @@ class ItemUseBinding : public CounterHolder, public IChannelRequester {
   virtual bool Use() { return false; }
   /// What a press of the item's button does (the use here); an item may trigger it by itself.
   virtual bool Trigger() { return Use(); }
-  /// Requests of the item's buttons keep their order.
-  OrderKey GetOrderKey() const override { return OrderKey::MaxValue(); }
   virtual void Start() {}
   virtual void Confirm() {}
   virtual void Cancel() {}

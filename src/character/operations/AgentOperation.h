@@ -8,13 +8,16 @@
 #include <any>
 #include <cstdint>
 
+#include "character/RequestChannelSet.h"
+
 namespace kestrel::character {
 
 class Equipment;
 class EquipmentController;
 class LocalCharacterAgent;
 
-class CounterHolder {
+/// Also the base of the button requests the states offer on the agent's channels.
+class CounterHolder : public IChannelRequester {
  public:
   /// The value of the family an operation without a row keeps.
   static constexpr int64_t kDefaultValue = 0;
@@ -29,6 +32,8 @@ class CounterHolder {
   /// The timed operation the button shows.
   virtual int32_t GetOperationId() const { return operationId_; }
   virtual void SetOperationId(int32_t id) { operationId_ = id; }
+  /// Requests keep their order (a key at the maximum never moves).
+  OrderKey GetOrderKey() const override { return OrderKey::MaxValue(); }
 
  private:
   int32_t counter_ = 0;
