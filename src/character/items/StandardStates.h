@@ -103,7 +103,7 @@ class HolsterState : public ActionState {
   void OnExit() override;
 
  private:
-  bool quick_ = true;
+  bool quick_ = false;
   std::optional<float> start_;
   std::function<void()> callback_;
   std::function<void()> progress_;
