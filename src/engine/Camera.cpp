@@ -95,11 +95,6 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, -view.z};
 }
 
-Ray Camera::ViewportPointToRay(Vector3 viewport) const {
-  const Vector3 onNear = ViewportToWorldPoint({viewport.x, viewport.y, near_});
-  return Ray(onNear, onNear - transform()->position());
-}
-
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   const float ndcX = viewport.x * 2 - 1, ndcY = viewport.y * 2 - 1;
   const Matrix4x4 inverse = projectionMatrix().inverse();

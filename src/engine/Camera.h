@@ -21,7 +21,7 @@ namespace kestrel::engine {
 
 class CommandBuffer;
 
-enum class RenderTextureFormat { kDefault = 0, kR8 = 1, kARGBHalf = 2 };
+enum class RenderTextureFormat { kDefault = 0, kR8 = 1, kARGBHalf = 2, kARGB32 = 3 };
 
 /// A render target: its size, depth bits and format; nothing is drawn into it.
 class RenderTexture final : public Object {
@@ -47,8 +47,6 @@ class RenderTexture final : public Object {
   void SetFormat(RenderTextureFormat format) { format_ = format; }
 
   /// Settings a caller gives the texture; only kept.
-  enum class Format { Default, ARGB32 };
-  Format format = Format::Default;
   int antiAliasing = 1;
   int anisoLevel = 1;
   bool useMipMap = false;
@@ -119,8 +117,6 @@ class Camera final : public Behaviour {
   /// (0, 0) bottom left to (1, 1) top right; z is the distance in front of the camera.
   Vector3 WorldToViewportPoint(Vector3 world) const;
   Vector3 ViewportToWorldPoint(Vector3 viewport) const;
-  /// From the near plane at the viewport point (z ignored), away from the camera.
-  Ray ViewportPointToRay(Vector3 viewport) const;
   /// What the camera clears before it draws: 1 skybox, 2 colour, 3 depth, 4 nothing.
   int clearFlags = 1;
   bool allowHDR = true;

@@ -45,8 +45,8 @@ void IntroVideoPlayer::Play(const std::string& path) {
     videoPlayer->SetClipPath(kClipPath);
     // A second Play gives the texture it holds back first.
     if (texture_) engine::RenderTexture::ReleaseTemporary(texture_);
-    texture_ = engine::RenderTexture::GetTemporary(kTextureWidth, kTextureHeight, kTextureDepth);
-    texture_->format = engine::RenderTexture::Format::ARGB32;
+    texture_ = engine::RenderTexture::GetTemporary(kTextureWidth, kTextureHeight, kTextureDepth,
+                                                   engine::RenderTextureFormat::kARGB32);
     texture_->antiAliasing = 1;
     texture_->anisoLevel = 0;
     texture_->useMipMap = false;

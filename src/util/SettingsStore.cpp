@@ -18,6 +18,7 @@ void VoiceSettings::Set(bool& stored, bool on, const char* key) {
   if (stored != on) {
     stored = on;
     if (save_) save_();
+    NotifyChanged();
   }
   Raise(key, stored);
 }
@@ -206,21 +207,6 @@ Callback<>& VoiceChanged() {
   return changed;
 }
 }  // namespace
-
-bool VoiceSettings::IsSpeakerOn() const { return store_.Record().audio.speakerOn; }
-bool VoiceSettings::IsMicOn() const { return store_.Record().audio.micOn; }
-
-void VoiceSettings::SetSpeakerOn(bool on) {
-  if (store_.Record().audio.speakerOn == on) return;
-  store_.Record().audio.speakerOn = on;
-  NotifyChanged();
-}
-
-void VoiceSettings::SetMicOn(bool on) {
-  if (store_.Record().audio.micOn == on) return;
-  store_.Record().audio.micOn = on;
-  NotifyChanged();
-}
 
 void VoiceSettings::AddChangedListener(const Callback<>& listener) { VoiceChanged() = VoiceChanged() + listener; }
 void VoiceSettings::RemoveChangedListener(const Callback<>& listener) { VoiceChanged() = VoiceChanged() - listener; }

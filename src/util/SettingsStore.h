@@ -120,6 +120,13 @@ class VoiceSettings {
   int AddChangedListener(Listener listener);
   bool RemoveChangedListener(int token);
 
+  /// One change event for the process (there is one store): raised when a
+  /// switch's value changes, and by whoever else switches the voice.
+  static void AddChangedListener(const Callback<>& listener);
+  static void RemoveChangedListener(const Callback<>& listener);
+  static void NotifyChanged();
+  static size_t ListenerCount();
+
  private:
   void Set(bool& stored, bool on, const char* key);
   void Raise(const char* key, bool value) const;
@@ -186,27 +193,6 @@ struct SettingsRecord {
   std::function<void()> saver_;
 };
 
-class SettingsStore;
-
-/// The store's two voice switches, with one change event for the process
-/// (there is one store): whoever switches them tells the event.
-class VoiceSettings {
- public:
-  explicit VoiceSettings(SettingsStore& store) : store_(store) {}
-  bool IsSpeakerOn() const;
-  bool IsMicOn() const;
-  /// Each raises the change event when the value changed.
-  void SetSpeakerOn(bool on);
-  void SetMicOn(bool on);
-  static void AddChangedListener(const Callback<>& listener);
-  static void RemoveChangedListener(const Callback<>& listener);
-  static void NotifyChanged();
-  static size_t ListenerCount();
-
- private:
-  SettingsStore& store_;
-};
-
 class SettingsStore {
  public:
   static constexpr const char* kFolder = "settings";
@@ -237,11 +223,8 @@ class SettingsStore {
   SettingsRecord& Record() { return record_; }
   const SettingsRecord& Record() const { return record_; }
 
-  /// The voice switches' accessor, made on first use.
-  VoiceSettings& GetVoiceSettings() {
-    if (!voice_) voice_ = std::make_unique<VoiceSettings>(*this);
-    return *voice_;
-  }
+  /// The record's voice switches.
+  VoiceSettings& GetVoiceSettings() { return record_.GetVoiceSettings(); }
 
  private:
   static void KeepListLengths(SettingsRecord& record);
@@ -249,7 +232,6 @@ class SettingsStore {
   std::filesystem::path root_;
   std::string path_;
   SettingsRecord record_;
-  std::unique_ptr<VoiceSettings> voice_;
 };
 
 }  // namespace kestrel::util

@@ -28,9 +28,9 @@ OperationCandidate OperationCandidate::FromRay(const engine::Vector3& origin, co
 
 int32_t OperationCandidate::Score() const { return character::WeightedSum::Compute(rayDistanceSq, distanceSq); }
 
-void OperationTargetArbiter::Register(int32_t operationId, character::TimedOperation::Callback callback,
-                                      character::TimedOperation::Callback started,
-                                      character::TimedOperation::Callback stopped) {
+void OperationTargetArbiter::Register(int32_t operationId, character::TimedOperation::Action callback,
+                                      character::TimedOperation::Action started,
+                                      character::TimedOperation::Action stopped) {
   if (operations_.count(operationId)) {
     Log::ErrorFormat("OperationTargetArbiter: operation {0} is registered already", operationId);
     return;

@@ -44,8 +44,8 @@ class OperationTargetArbiter : public Singleton<OperationTargetArbiter> {
   static constexpr int kChannel = 6;
 
   /// A second registration of an id is logged and changes nothing.
-  void Register(int32_t operationId, character::TimedOperation::Callback callback,
-                character::TimedOperation::Callback started = {}, character::TimedOperation::Callback stopped = {});
+  void Register(int32_t operationId, character::TimedOperation::Action callback,
+                character::TimedOperation::Action started = {}, character::TimedOperation::Action stopped = {});
   void Submit(const OperationCandidate& candidate);
   /// Every entry to its operation (its key's minor part is the score, the channel request follows
   /// the target, the target is recorded), then the entries reset. An entry of an id never

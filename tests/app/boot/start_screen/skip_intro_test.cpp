@@ -92,7 +92,7 @@ TEST_F(SkipIntroTest, PlayTakesAFullHdTemporaryTextureThatStopGivesBack) {
   EXPECT_EQ(texture->width(), 1920);
   EXPECT_EQ(texture->height(), 1080);
   EXPECT_EQ(texture->depth(), 24);
-  EXPECT_EQ(texture->format, engine::RenderTexture::Format::ARGB32);
+  EXPECT_EQ(texture->format(), engine::RenderTextureFormat::kARGB32);
   EXPECT_EQ(texture->anisoLevel, 0);
   EXPECT_EQ(intro->videoPlayer->targetTexture(), engine::Ref<engine::Object>(texture.get()));
   EXPECT_EQ(intro->rawImage->texture, engine::Ref<engine::Object>(texture.get()));
