@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Renderer.h"
+#include "engine/SceneManager.h"
 
 namespace kestrel {
 
@@ -32,6 +33,15 @@ engine::Ref<engine::Transform> HierarchyUtil::FindChildRecursive(const engine::R
   if (includeSelf && self->gameObject()->name() == name) return t;
   for (int i = 0; i < self->childCount(); ++i) {
     if (engine::Ref<engine::Transform> found = FindChildRecursive(self->GetChild(i), name, true)) return found;
+  }
+  return nullptr;
+}
+
+engine::Ref<engine::GameObject> HierarchyUtil::FindInLoadedScenes(std::string_view name) {
+  for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+    engine::Scene scene = engine::SceneManager::GetSceneAt(i);
+    if (!scene.IsValid()) continue;
+    if (engine::Ref<engine::GameObject> found = FindInScene(scene, name)) return found;
   }
   return nullptr;
 }

@@ -38,6 +38,8 @@ struct HierarchyUtil {
                                                            std::string_view name, bool includeSelf);
   /// The first object of that name under the scene's roots, in the engine's order.
   static engine::Ref<engine::GameObject> FindInScene(const engine::Scene& scene, std::string_view name);
+  /// The first object of that name in the loaded scenes, by scene index; null when none.
+  static engine::Ref<engine::GameObject> FindInLoadedScenes(std::string_view name);
   /// Every renderer on the object and its active descendants gets the layer
   /// and order; nothing for a missing or inactive object.
   static void SetRendererSorting(const engine::Ref<engine::GameObject>& object, const std::string& layerName,

@@ -15,6 +15,7 @@
 #include "engine/Geometry.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
+#include "engine/Geometry.h"
 #include "engine/Vector.h"
 
 namespace kestrel::engine {
@@ -51,12 +52,16 @@ class RenderTexture final : public Object {
   int anisoLevel = 1;
   bool useMipMap = false;
   bool autoGenerateMips = true;
+  /// Frees the texture's memory (it stays usable as a target); counted.
+  void Release() { ++releases_; }
+  int releases() const { return releases_; }
 
  private:
   int width_;
   int height_;
   int depth_;
   RenderTextureFormat format_ = RenderTextureFormat::kDefault;
+  int releases_ = 0;
 };
 
 /// Where in a camera's render its command buffers run.
@@ -104,6 +109,9 @@ class Camera final : public Behaviour {
   void ResetAspect() { aspect_ = 0; }
   Ref<RenderTexture> targetTexture() const { return target_; }
   void SetTargetTexture(Ref<RenderTexture> texture) { target_ = std::move(texture); }
+  /// The normalized viewport rectangle (kept; nothing is drawn).
+  Rect rect() const { return rect_; }
+  void SetRect(Rect rect) { rect_ = rect; }
   float depth() const { return depth_; }
   void SetDepth(float depth) { depth_ = depth; }
   /// Which textures the camera renders beside its image: flags of none (0), depth (1), depth and normals (2), motion vectors (4).
@@ -158,6 +166,7 @@ class Camera final : public Behaviour {
   void OnDestroy() override;
 
  private:
+  Rect rect_{0, 0, 1, 1};
   float fieldOfView_ = 60;
   float near_ = 0.3f;
   float far_ = 1000;

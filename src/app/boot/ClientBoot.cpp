@@ -42,6 +42,7 @@
 #include "settings/SceneSettings.h"
 #include "settings/ToolAssets.h"
 #include "ui/PermissionPrompt.h"
+#include "ui/preview/PreviewViews.h"
 #include "ui/widgets/ScriptWidgets.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/LocalizedText.h"
@@ -106,6 +107,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ui::PositionBlend>("PositionBlend");
   engine::ComponentRegistry::Register<ui::TextReplacer>("TextReplacer");
   engine::ComponentRegistry::Register<ui::PermissionPromptView>("PermissionPromptView");
+  ui::PreviewViewSettings::Register();
   engine::ComponentRegistry::Register<FirstPersonTestController>("FirstPersonTestController");
   engine::ComponentRegistry::Register<TestControllerAnimator>("TestControllerAnimator");
   engine::ComponentRegistry::Register<WebImageView>("WebImageView");

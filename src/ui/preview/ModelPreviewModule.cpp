@@ -31,9 +31,7 @@ void ModelPreviewModule::OpenCharacter(int characterId, const engine::Ref<engine
   CloseAll(false);
   CreateSceneRoot(skinSetId);
   character_ = std::make_unique<CharacterPreview>();
-  character_->skinId = skinId;
-  character_->skinBId = skinBId;
-  character_->skinSetId = skinSetId;
+  character_->SetSkins(skinId, skinBId, skinSetId);
   character_->Open(characterId, dragArea, viewType);
   CurrentViewType = viewType;
 }

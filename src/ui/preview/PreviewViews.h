@@ -1,75 +1,176 @@
 #pragma once
-// The three previews the model preview module opens, in least form: what the
-// module reads and forwards (ids, skin ids, view type, interactive and
-// showcase state, the drag rotator on the drag area, the hidden object).
-// Cameras, zoom presets and model placement are not built yet.
+// The previews the model preview module opens. A preview shows one model in
+// the preview scene: a named root holding a main and a second camera (which
+// render into the textures the interface shows), a model root with a rect
+// transform and one settings component per preview kind. PreviewViewBase is
+// the common base; CharacterPreview (kind 1) is complete, with its zoom presets
+// and showcase; ItemPreview and ConfigModelPreview are least forms (ids, view
+// type, drag area). Main thread only.
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/Animator.h"
+#include "engine/Behaviour.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Geometry.h"
 #include "engine/Vector.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/preview/DragRotator.h"
+
+namespace kestrel::config {
+class CharacterRow;
+class SkinSetRow;
+}  // namespace kestrel::config
 
 namespace kestrel::ui {
 
+/// One preview kind's tuning, placed in the preview scene under the model root.
+class PreviewViewSettings final : public engine::Behaviour {
+ public:
+  int kind = 1;
+  engine::Vector3 cameraPosition{-0.3f, 0.75f, 6.23f};
+  engine::Rect cameraViewport{0, 0, 1, 1};
+  engine::Vector3 modelScale{0.8f, 0.8f, 0.8f};
+  float fov1 = 33;
+  engine::Vector2 position1{0, 0};
+  float fov2 = 20;
+  engine::Vector2 position2{0, -0.21f};
+  float fov3 = 15;
+  engine::Vector2 position3{0, -0.21f};
+  engine::Vector2 itemAltPosition2{-0.16f, 0.76f};
+  engine::Vector2 itemAltPosition3{-0.26f, 0.74f};
+  float modelDepth = 0;
+  engine::Ref<engine::Transform> hiddenObject;
+  float spareTuning = 0.03f;
+  float zoomSpeed = 8;
+  float itemAltFov3 = 4;
+  float itemAltFov2 = 4;
+  float dragDivisor = 2;
+  float itemLevelSpeed = 8;
+  float inertiaFactor = 0;
+  float resetSpeed = 7;
+  engine::Vector3 modelRootEuler{0, 0, 0};
+  float autoRotateSpeed = 0.3f;
+  engine::Vector3 pivotEuler{0, 90, 0};
+  float showcaseDuration = 13;
+
+  /// Registers the component type and its fields for scene files (idempotent).
+  static void Register();
+};
+
 class PreviewViewBase {
  public:
+  static constexpr const char* kRootName = "ModelPreview";
+  static constexpr const char* kMainCameraPath = "Cameras/Main";
+  static constexpr const char* kSecondCameraPath = "Cameras/Second";
+  static constexpr const char* kModelRootPath = "ModelRoot";
+
   virtual ~PreviewViewBase();
   virtual int Kind() const = 0;
-  void ReleaseTextures() { ++texturesReleased_; }
-  int TexturesReleased() const { return texturesReleased_; }
-  void SetAnchoredPosition(float x, float y) { anchoredPosition_ = {x, y}; }
-  engine::Vector2 GetAnchoredPosition() const { return anchoredPosition_; }
-  void ResetView() { ApplyViewType(viewType_); }
-  virtual void SetViewType(int viewType) { ApplyViewType(viewType); }
-  int GetViewType() const { return viewType_; }
-  /// Re-shows the object the preview hid while shown.
-  void RestoreHiddenObject();
-  void SetHiddenObject(engine::Ref<engine::GameObject> object);
+  virtual void LoadModel(int viewType);
+  virtual void Close();
+  /// Releases both cameras' textures and forgets them.
+  void ReleaseTextures();
+  virtual bool InitScene();
+
+  // What the module forwards; the least previews keep the values.
+  virtual void SetAnchoredPosition(float x, float y) { anchoredPosition_ = {x, y}; }
+  virtual void ResetView() { ApplyKind(viewType_); }
+  virtual void SetViewType(int viewType) { ApplyKind(viewType); }
+  virtual void RestoreHiddenObject() {}
   virtual void Update() { ++updates_; }
-  virtual void LateUpdate() { rotator_.LateUpdate(); }
-  /// Detaches the rotator from the drag area and re-shows the hidden object.
-  void Close();
-  bool IsTransitioning() const { return transitioning_; }
+  virtual void LateUpdate() { rotator.LateUpdate(); }
+  virtual bool IsTransitioning() const { return false; }
+  int GetViewType() const { return viewType_; }
   int Updates() const { return updates_; }
-  DragRotator& Rotator() { return rotator_; }
+
+  engine::Ref<engine::GameObject> cameraObject;
+  engine::Ref<engine::Camera> camera;
+  engine::Ref<PreviewViewSettings> settings;
+  engine::Ref<engine::RenderTexture> mainTexture, secondTexture;
+  engine::Ref<engine::Camera> secondCamera;
+  engine::Ref<engine::GameObject> previewRoot;
+  engine::Ref<engine::Transform> mainCameraTransform, secondCameraTransform;
+  DragRotator rotator;
 
  protected:
+  /// The least previews: store the drag area and view type, write the current kind.
   void OpenOn(const engine::Ref<engine::GameObject>& dragArea, int viewType);
-  /// Writes the preview's kind into the module's current kind.
-  void ApplyViewType(int viewType);
-
+  void ApplyKind(int viewType);
   engine::Ref<engine::GameObject> dragArea_;
-  engine::Ref<engine::GameObject> hidden_;
-  engine::Ref<engine::GameObject> model_;
-  DragRotator rotator_;
   engine::Vector2 anchoredPosition_;
   int viewType_ = 0;
-  bool transitioning_ = false;
-  int texturesReleased_ = 0;
   int updates_ = 0;
 };
 
-class CharacterPreview final : public PreviewViewBase {
+class CharacterPreview : public PreviewViewBase {
  public:
+  static constexpr const char* kShownPath = "Kind1/Shown";
+  static constexpr const char* kHiddenPath = "Kind1/Hidden";
+  static constexpr const char* kShowcaseTrigger = "Showcase";
+  /// The bank the scene sound bank switches back to when a character preview closes.
+  static constexpr const char* kCloseBank = "Lobby";
+  static constexpr int kBankEventIndex = 26;
+
   int Kind() const override { return 1; }
-  /// Skin ids of 0 take the character row's defaults (and keep them).
   void Open(int characterId, const engine::Ref<engine::GameObject>& dragArea, int viewType);
-  void SetViewType(int viewType, bool keepProgress) {
-    (void)keepProgress;
-    ApplyViewType(viewType);
+  void SetSkins(int skin, int skinB, int skinSet) {
+    skinId = skin;
+    skinBId = skinB;
+    skinSetId = skinSet;
   }
+  /// False when refused (not interactive, or transitioning).
+  bool SetViewType(int viewType, bool keepProgress);
   void SetViewType(int viewType) override { SetViewType(viewType, false); }
-  void ReplayShowcase() { ++showcaseReplays; }
+  void ApplyViewType(int viewType);
+  float GetPresetFov(int viewType) const;
+  void ResetView() override;
+  void SetAnchoredPosition(float x, float y) override;
+  float GetFov() const;
+  void SetFov(float fov);
+  void ReplayShowcase();
+  void PlayShowcase();
+  void RestoreHiddenObject() override;
+  void Update() override;
+  void LateUpdate() override { rotator.LateUpdate(); }
+  void Close() override;
+  bool InitScene() override;
+  void LoadModel(int viewType) override;
+  bool IsTransitioning() const override { return transitioning; }
+  static int ShowcaseTriggerHash();
 
   int characterId = 0;
-  int skinId = 0;
-  int skinBId = 0;
-  int skinSetId = 0;
+  const config::CharacterRow* characterRow = nullptr;
+  int skinId = 0, skinBId = 0, skinSetId = 0;
+  engine::Ref<engine::Transform> modelRoot;
+  engine::Ref<engine::RectTransform> modelRootRect;
+  engine::Ref<engine::Transform> kindShown, kindHidden, mainCameraLocal;
+  engine::Ref<engine::GameObject> model;
+  std::vector<engine::Ref<engine::Animator>> animators;
+  std::vector<engine::Ref<engine::GameObject>> effectObjects;
+  const config::SkinSetRow* skinSetRow = nullptr;
+
+  float targetFov = 0, startFov = 0;
+  engine::Vector2 currentPosition, targetPosition;
+  float zoomSpeed = 8;
+  float progress = 0;
+  int requestedViewType = 1, appliedViewType = 1;
+  bool transitioning = false;
+  float fovBaseline = 0;
+
   bool interactive = true;
   bool showcasePlaying = false;
-  int showcaseReplays = 0;
+  bool showcaseDone = true;
+  float showcaseStart = 0;
+  bool replayPending = false;
+  float replayRequestTime = 0;
+  bool openFlag = false, closed = false;
+
+ private:
+  void PostShowcaseSounds() const;
+  std::shared_ptr<const void> tables_;  // keeps the rows above alive
 };
 
 class ItemPreview final : public PreviewViewBase {
@@ -77,6 +178,7 @@ class ItemPreview final : public PreviewViewBase {
   int Kind() const override { return 2; }
   void Open(int itemId, const engine::Ref<engine::GameObject>& dragArea, const std::vector<int>* attachmentIds,
             int viewType);
+  void Close() override;
   int itemId = 0;
   std::vector<int> attachmentIds;
 };
@@ -85,6 +187,7 @@ class ConfigModelPreview final : public PreviewViewBase {
  public:
   int Kind() const override { return 3; }
   void Open(int rowId, const engine::Ref<engine::GameObject>& dragArea, int viewType);
+  void Close() override;
   int rowId = 0;
 };
 

@@ -70,7 +70,7 @@ TEST_F(ModelPreviewModuleTest, OpenByKindThreeBuildsOnlyTheBackground) {
   EXPECT_FALSE(module.GetConfigModelPreview());
   module.OpenByKind(9, area, 1);
   ASSERT_TRUE(module.GetCharacterPreview());
-  EXPECT_EQ(module.GetCharacterPreview()->GetViewType(), 1);
+  EXPECT_EQ(module.GetCharacterId(), 9);
 }
 
 TEST_F(ModelPreviewModuleTest, IdleFollowsTheCurrentKindsPreview) {
@@ -81,12 +81,14 @@ TEST_F(ModelPreviewModuleTest, IdleFollowsTheCurrentKindsPreview) {
   ModelPreviewModule::CurrentKind = 2;
   EXPECT_TRUE(module.IsIdle()) << "kind 2 current ignores the character preview";
   module.ReplayShowcase();
-  EXPECT_EQ(module.GetCharacterPreview()->showcaseReplays, 0) << "only while kind 1 is current";
+  EXPECT_FALSE(module.GetCharacterPreview()->replayPending) << "only while kind 1 is current";
   ModelPreviewModule::CurrentKind = 1;
   module.ReplayShowcase();
-  EXPECT_EQ(module.GetCharacterPreview()->showcaseReplays, 1);
+  EXPECT_TRUE(module.GetCharacterPreview()->replayPending);
+  EXPECT_FALSE(module.GetCharacterPreview()->interactive);
+  module.SetInteractive(true);
   module.SetViewType(4);
-  EXPECT_EQ(module.GetCharacterPreview()->GetViewType(), 4);
+  EXPECT_EQ(module.GetCharacterPreview()->requestedViewType, 4);
   EXPECT_EQ(ModelPreviewModule::CurrentViewType, 4);
 }
 

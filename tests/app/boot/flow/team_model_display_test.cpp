@@ -133,6 +133,8 @@ TEST_F(TeamModelDisplayTest, ScriptsOpenAndCloseModelPreviews) {
     local kind = ModelPreviewModule.GetCurrentKind()
     ModelPreviewModule.OpenCharacter(12, nil, 3, 4, 5, 1, 0)
     local id, skin = ModelPreviewModule.GetCharacterId(), ModelPreviewModule.GetSkinId()
+    -- The preview scene is not loaded here, so the character preview writes no kind of its own.
+    ModelPreviewModule.SetCurrentKind(1)
     ModelPreviewModule.SetInteractive(false)
     local idle = ModelPreviewModule.IsIdle()
     ModelPreviewModule.CloseAll(true)
