@@ -1,5 +1,7 @@
 #include "util/TeamRegistry.h"
 
+#include "net/lobby/lobby.gen.h"
+
 namespace kestrel::util {
 
 TeamPair TeamPair::Merge(const TeamPair& a, const TeamPair& b) {
@@ -22,6 +24,115 @@ void TeamPair::ClearSlots() {
       if (entry) entry->slot = -1;
     }
   }
+}
+
+namespace {
+std::shared_ptr<ITeamSources>& SourcesSlot() {
+  static std::shared_ptr<ITeamSources> sources;
+  return sources;
+}
+
+std::shared_ptr<TeamEntry>& FindOrAdd(TeamPair::Side& side, int64_t id) {
+  std::shared_ptr<TeamEntry>& entry = side[id];
+  if (!entry) {
+    entry = std::make_shared<TeamEntry>();
+    entry->id = id;
+  }
+  return entry;
+}
+}  // namespace
+
+void TeamRegistry::SetSources(std::shared_ptr<ITeamSources> sources) { SourcesSlot() = std::move(sources); }
+
+ITeamSources* TeamRegistry::Sources() { return SourcesSlot().get(); }
+
+void TeamRegistry::AddRoomSide(const net::LobbyRecord105* side, TeamPair::Side& into) {
+  if (side == nullptr) return;
+  for (const std::shared_ptr<net::LobbyRecord108>& member : side->GetField3()) {
+    if (!member || into.count(member->GetField0()) != 0) continue;
+    auto entry = std::make_shared<TeamEntry>();
+    entry->id = member->GetField0();
+    entry->name = member->GetField2();
+    into[entry->id] = std::move(entry);
+  }
+}
+
+void TeamRegistry::RefreshFromRoom() {
+  if (!teams_.IsEmpty()) teams_ = TeamPair();
+  ITeamSources* sources = Sources();
+  const net::Lobby1014Request* room = sources ? sources->GetCurrentRoom() : nullptr;
+  if (room == nullptr || !room->HasField5() || !room->GetField5()) return;
+  AddRoomSide(room->GetField5().get(), teams_.First());
+  if (room->HasField6()) AddRoomSide(room->GetField6().get(), teams_.Second());
+}
+
+void TeamRegistry::Upsert(const net::LobbyRecord104& record, bool refresh) {
+  ITeamSources* sources = Sources();
+  if (refresh && teams_.IsEmpty()) RefreshFromRoom();
+  const int64_t id = record.GetField0();
+  const bool own = sources && sources->GetSide(id) == sources->GetLocalSide();
+  std::shared_ptr<TeamEntry>& entry = FindOrAdd(own ? teams_.First() : teams_.Second(), id);
+  entry->name = sources ? sources->GetName(id) : std::string();
+  entry->counters[0] = static_cast<int32_t>(record.GetField1());
+  entry->counters[1] = static_cast<int32_t>(record.GetField2());
+  entry->counters[2] = static_cast<int32_t>(record.GetField3());
+  entry->counters[3] = static_cast<int32_t>(record.GetField4());
+  std::vector<StartSlot> first, second;
+  if (!refresh || (sources && sources->GetStartLists(first, second))) entry->slot = GetStartSlot(id);
+  entry->extra = static_cast<int32_t>(record.GetField8());
+  if (refresh) SetPlayerReady(own, id, static_cast<int32_t>(record.GetField7()));
+}
+
+void TeamRegistry::ReplaceFromRecords(const Records& records) {
+  teams_ = TeamPair();
+  for (const auto& record : records) {
+    if (record) Upsert(*record, true);
+  }
+}
+
+void TeamRegistry::UpdateFromRecords(const Records& records) {
+  for (const auto& record : records) {
+    if (record) Upsert(*record, false);
+  }
+  if (changed_) changed_();
+}
+
+void TeamRegistry::LoadResult(const net::LobbyRecord111& result) {
+  teams_ = TeamPair();
+  for (const auto& record : result.GetField3()) {
+    if (record) Upsert(*record, false);
+  }
+  resultDetail_ = result.GetField4();
+  resultField8_ = result.HasField8() ? result.GetField8() : 0;
+  resultHasField6_ = result.HasField6();
+  loaded_ = true;
+  ownScore_ = static_cast<int32_t>(result.GetField0());
+  otherScore_ = static_cast<int32_t>(result.GetField1());
+  ahead_ = result.GetField1() < result.GetField0();
+  resultValue_ = static_cast<int32_t>(result.GetField5());
+}
+
+int32_t TeamRegistry::GetStartSlot(int64_t playerId) const {
+  ITeamSources* sources = Sources();
+  std::vector<StartSlot> first, second;
+  if (!sources || !sources->GetStartLists(first, second)) return -1;
+  for (const std::vector<StartSlot>* list : {&first, &second}) {
+    for (const StartSlot& s : *list) {
+      if (s.playerId == playerId) return s.slot;
+    }
+  }
+  return -1;
+}
+
+void TeamRegistry::SetPlayerReady(bool firstSide, int64_t playerId, int32_t value) {
+  if (firstSide) SetEntryFlag(playerId, (value & 1) != 0);
+}
+
+std::shared_ptr<TeamEntry> TeamRegistry::FindFirstListed() const {
+  ITeamSources* sources = Sources();
+  const net::LobbyRecord111* result = sources ? sources->GetLatestResult() : nullptr;
+  if (result == nullptr || result->GetField2().empty()) return nullptr;
+  return FindEntry(result->GetField2().front());
 }
 
 void TeamRegistry::CountRoundResult(bool ownSideWon) {

@@ -4,9 +4,11 @@
 // battle start, the last received room and battle messages and a change
 // callback. The application context owns one registry.
 //
-// This is the part of the registry that the start-up and the battle reactions
-// use; filling the sides from lobby messages comes with the match flow.
-// Lookups that miss give -1 or null and log nothing. Main thread only.
+// The sides are filled from the room's message, the players' records and the
+// match result; what the registry reads from above (the current room, the
+// latest result, the battle start's lists, names and sides) comes through
+// ITeamSources. Lookups that miss give -1, empty text or null and log
+// nothing. Main thread only.
 
 #include <any>
 #include <cstdint>
@@ -17,7 +19,12 @@
 #include <vector>
 
 namespace kestrel::net {
+class Lobby1014Request;
+class LobbyRecord104;
+class LobbyRecord105;
+class LobbyRecord111;
 class LobbyRecord113;
+class TaggedMessage;
 }
 
 namespace kestrel::util {
@@ -81,8 +88,56 @@ struct RoundAward {
   int32_t count = 0;
 };
 
+/// What the registry reads from the layers above it.
+class ITeamSources {
+ public:
+  virtual ~ITeamSources() = default;
+  /// The current room's message, or null.
+  virtual const net::Lobby1014Request* GetCurrentRoom() const = 0;
+  /// The latest match result, or null.
+  virtual const net::LobbyRecord111* GetLatestResult() const = 0;
+  /// The battle start's two per-side lists; false without start data.
+  virtual bool GetStartLists(std::vector<StartSlot>& first, std::vector<StartSlot>& second) const = 0;
+  /// Empty when unknown.
+  virtual std::string GetName(int64_t playerId) const = 0;
+  virtual int32_t GetSide(int64_t playerId) const = 0;
+  virtual int32_t GetLocalSide() const = 0;
+};
+
 class TeamRegistry {
  public:
+  using Records = std::vector<std::shared_ptr<net::LobbyRecord104>>;
+
+  /// Shared by every registry; null leaves the room, result and start data absent.
+  static void SetSources(std::shared_ptr<ITeamSources> sources);
+  static ITeamSources* Sources();
+
+  /// The sides again from the current room's two member lists (a missing
+  /// side counts as empty; of two equal ids the first is kept).
+  void RefreshFromRoom();
+  /// Empties the sides, then puts in every record, the room's members first
+  /// when the sides were empty, each record's ready flag from its field 7.
+  void ReplaceFromRecords(const Records& records);
+  /// Puts every record into the sides as they are, then the change callback.
+  void UpdateFromRecords(const Records& records);
+  /// The sides become the result's records; scores, ahead, result value and detail.
+  void LoadResult(const net::LobbyRecord111& result);
+  /// The player's number in the battle start data (first list, then second), or -1.
+  int32_t GetStartSlot(int64_t playerId) const;
+  /// The first side only: the player's ready flag is the value's lowest bit
+  /// (the entry is made when missing).
+  void SetPlayerReady(bool firstSide, int64_t playerId, int32_t value);
+  /// The mark of a player who has an entry.
+  void SetPlayerMark(int64_t playerId, int32_t value) { SetEntryLastFlag(playerId, value != 0); }
+  /// The entry of the latest result's first listed player, or null.
+  std::shared_ptr<TeamEntry> FindFirstListed() const;
+
+  int32_t GetResultValue() const { return resultValue_; }
+  const std::shared_ptr<const net::TaggedMessage>& GetResultDetail() const { return resultDetail_; }
+  void SetResultDetail(std::shared_ptr<const net::TaggedMessage> detail) { resultDetail_ = std::move(detail); }
+  bool ResultHasField6() const { return resultHasField6_; }
+  int64_t GetResultField8() const { return resultField8_; }
+
   /// The current round's awards (filled by the round's message handling; the round result view clears them).
   std::vector<RoundAward>& GetRoundAwards() { return roundAwards_; }
   void ClearRoundAwards() { roundAwards_.clear(); }
@@ -201,6 +256,10 @@ class TeamRegistry {
  private:
   /// Loaded false, scores 0, new empty sides and holders, no callback.
   void DropMatch();
+  void AddRoomSide(const net::LobbyRecord105* side, TeamPair::Side& into);
+  /// One record into its side; `refresh`: the room first when the sides are
+  /// empty, the slot only with start data, and the ready flag.
+  void Upsert(const net::LobbyRecord104& record, bool refresh);
 
   std::vector<RoundAward> roundAwards_;
   bool loaded_ = false;
@@ -224,6 +283,10 @@ class TeamRegistry {
   std::vector<SettlementEntry> settlements_;
   bool hasSettlements_ = false;
   int32_t flag_ = 0;
+  int32_t resultValue_ = 0;
+  std::shared_ptr<const net::TaggedMessage> resultDetail_;
+  bool resultHasField6_ = false;
+  int64_t resultField8_ = 0;
 };
 
 }  // namespace kestrel::util

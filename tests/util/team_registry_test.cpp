@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "net/lobby/lobby.gen.h"
+
 namespace kestrel::util {
 namespace {
 
@@ -76,6 +81,160 @@ TEST(TeamRegistryTest, MergeKeepsTheFirstPairsEntriesAsClones) {
   m.ClearSlots();
   EXPECT_EQ(m.First().at(2)->slot, -1);
   EXPECT_EQ(b.First().at(2)->slot, 6);
+}
+
+
+// The room, result, start lists, names and sides the registry reads.
+struct Sources : ITeamSources {
+  std::shared_ptr<net::Lobby1014Request> room;
+  std::shared_ptr<net::LobbyRecord111> result;
+  bool started = false;
+  std::vector<StartSlot> first, second;
+  std::map<int64_t, int32_t> sides;
+  const net::Lobby1014Request* GetCurrentRoom() const override { return room.get(); }
+  const net::LobbyRecord111* GetLatestResult() const override { return result.get(); }
+  bool GetStartLists(std::vector<StartSlot>& f, std::vector<StartSlot>& s) const override {
+    f = first;
+    s = second;
+    return started;
+  }
+  std::string GetName(int64_t id) const override { return sides.count(id) ? "p" + std::to_string(id) : ""; }
+  int32_t GetSide(int64_t id) const override { return sides.count(id) ? sides.at(id) : 0; }
+  int32_t GetLocalSide() const override { return 1; }
+};
+
+std::shared_ptr<net::LobbyRecord105> RoomSide(std::vector<std::pair<int64_t, std::string>> members) {
+  auto side = std::make_shared<net::LobbyRecord105>();
+  std::vector<std::shared_ptr<net::LobbyRecord108>> list;
+  for (auto& [id, name] : members) {
+    auto m = std::make_shared<net::LobbyRecord108>();
+    m->SetField0(id);
+    m->SetField2(name);
+    list.push_back(m);
+  }
+  side->SetField3(list);
+  return side;
+}
+
+std::shared_ptr<net::LobbyRecord104> Record(int64_t id, int64_t c1, int64_t ready = 0, int64_t extra = 0) {
+  auto r = std::make_shared<net::LobbyRecord104>();
+  r->SetField0(id);
+  r->SetField1(c1);
+  r->SetField2(c1 + 1);
+  r->SetField3(c1 + 2);
+  r->SetField4(c1 + 3);
+  r->SetField7(ready);
+  r->SetField8(extra);
+  return r;
+}
+
+class TeamRegistrySourcesTest : public ::testing::Test {
+ protected:
+  TeamRegistrySourcesTest() {
+    sources->sides = {{1, 1}, {2, 1}, {3, 2}};
+    sources->room = std::make_shared<net::Lobby1014Request>();
+    sources->room->SetField5(RoomSide({{1, "room one"}, {2, "room two"}, {1, "again"}}));
+    sources->room->SetField6(RoomSide({{3, "room three"}}));
+    TeamRegistry::SetSources(sources);
+  }
+  ~TeamRegistrySourcesTest() override { TeamRegistry::SetSources(nullptr); }
+  std::shared_ptr<Sources> sources = std::make_shared<Sources>();
+  TeamRegistry r;
+};
+
+TEST_F(TeamRegistrySourcesTest, TheRoomFillsBothSidesKeepingTheFirstOfTwoEqualIds) {
+  r.GetTeams().Second()[9] = Entry(9);
+  r.RefreshFromRoom();
+  ASSERT_EQ(r.GetTeams().First().size(), 2u);
+  EXPECT_EQ(r.GetTeams().First().at(1)->name, "room one");
+  EXPECT_EQ(r.GetTeams().First().at(1)->slot, -1);
+  EXPECT_EQ(r.GetTeams().Second().size(), 1u) << "the old pair is replaced";
+
+  auto oneSided = std::make_shared<net::Lobby1014Request>();
+  oneSided->SetField5(RoomSide({{1, "room one"}}));
+  sources->room = oneSided;
+  r.RefreshFromRoom();
+  EXPECT_TRUE(r.GetTeams().Second().empty()) << "a missing side counts as empty";
+  sources->room.reset();
+  r.RefreshFromRoom();
+  EXPECT_TRUE(r.GetTeams().IsEmpty());
+}
+
+TEST_F(TeamRegistrySourcesTest, RecordsReplaceOrUpdateTheSides) {
+  // Empty: the room's members come first, then the records overwrite names and counters.
+  r.ReplaceFromRecords({Record(1, 10, 3, 77), Record(3, 20, 1), nullptr});
+  const auto& first = r.GetTeams().First();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first.at(1)->name, "p1");
+  EXPECT_EQ(first.at(2)->name, "room two");
+  EXPECT_EQ(first.at(1)->counters[3], 13);
+  EXPECT_EQ(first.at(1)->extra, 77);
+  EXPECT_EQ(first.at(1)->slot, -1) << "no start data: the slot stays";
+  EXPECT_TRUE(first.at(1)->flag) << "ready from the lowest bit of field 7";
+  EXPECT_FALSE(r.GetTeams().Second().at(3)->flag) << "the other side has no ready flag";
+
+  sources->started = true;
+  sources->second = {{3, 5}};
+  int changes = 0;
+  r.SetChangedCallback([&] { ++changes; });
+  r.UpdateFromRecords({Record(3, 30), Record(4, 40)});
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(r.GetTeams().Second().at(3)->slot, 5);
+  EXPECT_EQ(r.GetTeams().Second().at(3)->counters[0], 30);
+  EXPECT_EQ(r.GetTeams().Second().at(4)->slot, -1);
+  EXPECT_EQ(r.GetStartSlot(3), 5);
+  EXPECT_EQ(r.GetStartSlot(8), -1);
+}
+
+TEST_F(TeamRegistrySourcesTest, AResultReplacesTheSidesAndResetKeepsItsDetailAndTheSlots) {
+  auto detail = std::make_shared<net::LobbyRecord113>();
+  sources->result = std::make_shared<net::LobbyRecord111>();
+  net::LobbyRecord111& result = *sources->result;
+  result.SetField0(2);
+  result.SetField1(2);
+  result.SetField2({3, 1});
+  result.SetField3({Record(1, 5), Record(3, 6)});
+  result.SetField4(detail);
+  result.SetField5(4);
+  r.GetTeams().First()[2] = Entry(2);
+  r.LoadResult(result);
+  EXPECT_TRUE(r.IsLoaded());
+  EXPECT_FALSE(r.IsAhead()) << "2 to 2";
+  EXPECT_EQ(r.GetResultValue(), 4);
+  EXPECT_FALSE(r.ResultHasField6());
+  EXPECT_EQ(r.GetResultField8(), 0);
+  EXPECT_EQ(r.GetTeams().First().count(2), 0u);
+  EXPECT_EQ(r.GetTeams().First().at(1)->counters[0], 5);
+
+  ASSERT_NE(r.FindFirstListed(), nullptr);
+  EXPECT_EQ(r.FindFirstListed()->id, 3) << "the second side when the first lacks it";
+
+  result.SetField0(3);
+  result.SetField1(1);
+  result.SetField8(12);
+  r.LoadResult(result);
+  EXPECT_TRUE(r.IsAhead());
+  EXPECT_EQ(r.GetResultField8(), 12);
+  r.SetPlayerSlot(1, 4);
+  r.Reset();
+  EXPECT_TRUE(r.GetTeams().IsEmpty());
+  EXPECT_EQ(r.GetOwnScore(), 0);
+  EXPECT_EQ(r.GetResultDetail(), detail);
+  EXPECT_EQ(r.GetPlayerSlot(1), 4);
+}
+
+TEST_F(TeamRegistrySourcesTest, ReadyAndMarkFlags) {
+  r.SetPlayerReady(false, 5, 1);
+  EXPECT_EQ(r.FindEntry(5), nullptr);
+  r.SetPlayerMark(5, 1);
+  EXPECT_EQ(r.FindEntry(5), nullptr) << "no entry: nothing";
+  r.SetPlayerReady(true, 5, 3);
+  ASSERT_NE(r.FindEntry(5), nullptr);
+  EXPECT_TRUE(r.FindEntry(5)->flag);
+  r.SetPlayerReady(true, 5, 2);
+  EXPECT_FALSE(r.FindEntry(5)->flag);
+  r.SetPlayerMark(5, 1);
+  EXPECT_TRUE(r.FindEntry(5)->lastFlag);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/session/BattleLogin.h"
 #include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
+#include "app/session/TeamSources.h"
 #include "app/boot/MusicState.h"
 #include "app/boot/SceneFlow.h"
 #include "app/resources/SceneLoader.h"
@@ -404,6 +405,8 @@ void Wiring::Install() {
   world::PositionMarkerRegistry::SetSoundPlayer([](std::string_view name) {
     if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->PlaySound(std::string(name));
   });
+  // The team registry reads the room, the battle start and the local side from here.
+  util::TeamRegistry::SetSources(std::make_shared<TeamSources>());
   // Trigger zones are tested through the volume grid, a member of the battle's systems.
   battle::BattleSystems::GetInstance().Register(&world::VolumeGrid::GetInstance());
   // The battle's loading releases the last battle's assets and loads its scenes through the scene loader.

@@ -1,0 +1,22 @@
+#pragma once
+// The team registry's view of the layers above it: the current room, the
+// battle start's per-side lists (also the players' names and sides) and the
+// local side from the session.
+
+#include "util/TeamRegistry.h"
+
+namespace kestrel::app {
+
+class TeamSources final : public util::ITeamSources {
+ public:
+  const net::Lobby1014Request* GetCurrentRoom() const override;
+  /// No holder keeps the latest match result yet.
+  const net::LobbyRecord111* GetLatestResult() const override { return nullptr; }
+  bool GetStartLists(std::vector<util::StartSlot>& first, std::vector<util::StartSlot>& second) const override;
+  std::string GetName(int64_t playerId) const override;
+  /// 1 for the start's first list, 2 for its second, 0 when absent.
+  int32_t GetSide(int64_t playerId) const override;
+  int32_t GetLocalSide() const override;
+};
+
+}  // namespace kestrel::app
