@@ -1,10 +1,12 @@
 #include "app/session/SessionBinding.h"
 
+#include <any>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/boot/AppContext.h"
 #include "app/GameFlow.h"
 #include "app/session/ConfirmRoster.h"
 #include "app/session/ErrorCodeHints.h"
@@ -22,6 +24,7 @@
 #include "script/LuaRefs.h"
 #include "script/ScriptDataManagers.h"
 #include "script/binding/Binding.h"
+#include "util/TeamRegistry.h"
 
 namespace kestrel::app {
 
@@ -176,8 +179,62 @@ void OpenNames(lua_State* L) {
 
 }  // namespace
 
+util::TeamRegistry& Teams() { return AppContext::GetInstance().GetTeamRegistry(); }
+
+// The application context's team registry, for the scripts' lobby message handlers.
+void OpenTeamRegistry(lua_State* L) {
+  using script::binding::Class;
+  Class<util::TeamRegistry>(L, "TeamRegistry")
+      .Static("IsLoaded", [] { return Teams().IsLoaded(); })
+      .Static("IsAhead", [] { return Teams().IsAhead(); })
+      .Static("GetOwnScore", [] { return Teams().GetOwnScore(); })
+      .Static("GetOtherScore", [] { return Teams().GetOtherScore(); })
+      .Static("RefreshFromRoom", [] { Teams().RefreshFromRoom(); })
+      .Static("LoadResult",
+              [](std::shared_ptr<net::TaggedMessage> message) {
+                auto* result = dynamic_cast<net::LobbyRecord111*>(message.get());
+                if (!result) throw script::InvalidCastError("TeamRegistry.LoadResult needs a LobbyRecord111");
+                Teams().LoadResult(*result);
+              })
+      .Static("CountRoundResult", [](bool ownSideWon) { Teams().CountRoundResult(ownSideWon); })
+      .Static("GetStartSlot", [](int64_t id) { return Teams().GetStartSlot(id); })
+      .Static("SetPlayerSlot", [](int64_t id, int32_t slot) { Teams().SetPlayerSlot(id, slot); })
+      .Static("GetPlayerSlot", [](int64_t id) { return Teams().GetPlayerSlot(id); })
+      .Static("ClearPlayerSlots", [] { Teams().ClearPlayerSlots(); })
+      .Static("SetPlayerReady",
+              [](bool firstSide, int64_t id, int32_t value) { Teams().SetPlayerReady(firstSide, id, value); })
+      .Static("SetPlayerMark", [](int64_t id, int32_t value) { Teams().SetPlayerMark(id, value); })
+      .Static("SetChangedCallback",
+              [](script::LuaFunctionRef fn) {
+                script::LuaRef ref = fn.Raw();
+                if (ref.IsNull()) throw script::InvalidCastError("TeamRegistry.SetChangedCallback needs a function");
+                Teams().SetChangedCallback([ref] {
+                  try {
+                    script::binding::detail::CallScript<void>(ref);
+                  } catch (const std::exception& e) {
+                    Log::Error(std::string("team registry: the changed callback failed: ") + e.what());
+                  }
+                });
+              })
+      .Static("ClearChangedCallback", [] { Teams().ClearChangedCallback(); })
+      .Static("SetLastBattleMessage",
+              [](std::shared_ptr<net::TaggedMessage> m) { Teams().SetLastBattleMessage(std::any(m)); })
+      .Static("SetLastRoomMessage",
+              [](std::shared_ptr<net::TaggedMessage> m) { Teams().SetLastRoomMessage(std::any(m)); })
+      .Static("ClearHolders", [] { Teams().ClearHolders(); })
+      .Static("Reset", [] { Teams().Reset(); })
+      .Static("Count", [] { return Teams().GetCount(); })
+      .Static("GetName",
+              [](int64_t id) {
+                std::shared_ptr<util::TeamEntry> entry = Teams().FindEntry(id);
+                return entry ? entry->name : std::string();
+              })
+      .Static("IsFirstSide", [](int64_t id) { return Teams().GetTeams().First().count(id) != 0; });
+}
+
 void OpenSessionBinding(lua_State* L) {
   using script::binding::Class;
+  OpenTeamRegistry(L);
   OpenNames(L);
   OpenServerDataBinding(L);
   OpenLatencyAndSnapshot(L);

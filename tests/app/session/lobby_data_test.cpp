@@ -1,6 +1,9 @@
 // The lobby data managers against the loopback lobby peer after sign-in.
 #include <gtest/gtest.h>
 
+#include "app/boot/AppContext.h"
+#include "util/TeamRegistry.h"
+
 #include <algorithm>
 
 #include "SessionFixture.h"
@@ -290,6 +293,38 @@ TEST_F(LobbyDataTest, TheContactListFollowsItsPagesAndChangesAndCountsTheUnanswe
   contacts.onEntryAdded = nullptr;
   contacts.onEntryRemoved = nullptr;
   contacts.onIdsMarked = nullptr;
+}
+
+TEST_F(LobbyDataTest, TheScriptsFillAndReadTheTeamRegistry) {
+  util::TeamRegistry& teams = AppContext::GetInstance().GetTeamRegistry();
+  teams.SetChangedCallback(nullptr);
+  script::LuaArgs r = script::LuaHost::GetInstance().DoString(R"(
+    local result = Lobby.New("LobbyRecord111")
+    result:SetField0(3)
+    result:SetField1(1)
+    TeamRegistry.LoadResult(result)
+    local wrong = pcall(TeamRegistry.LoadResult, Lobby.New("LobbyRecord104"))
+    TeamRegistry.SetPlayerSlot(42, 5)
+    TeamRegistry.SetPlayerReady(true, 9, 1)
+    TeamRegistry.SetChangedCallback(function() Changed = true end)
+    return TeamRegistry.IsLoaded(), TeamRegistry.IsAhead(), TeamRegistry.GetOwnScore(), TeamRegistry.Count(),
+           TeamRegistry.GetPlayerSlot(42), TeamRegistry.GetPlayerSlot(1), TeamRegistry.IsFirstSide(9), wrong
+  )", "test");
+  ASSERT_EQ(r.size(), 8u);
+  EXPECT_TRUE(r[0].AsBoolean());
+  EXPECT_TRUE(r[1].AsBoolean());
+  EXPECT_EQ(r[2].AsInteger(), 3);
+  EXPECT_EQ(r[3].AsInteger(), 1);
+  EXPECT_EQ(r[4].AsInteger(), 5);
+  EXPECT_EQ(r[5].AsInteger(), -1);
+  EXPECT_TRUE(r[6].AsBoolean());
+  EXPECT_FALSE(r[7].AsBoolean()) << "another record is a script error";
+  teams.UpdateFromRecords({});
+  EXPECT_TRUE(script::LuaHost::GetInstance().DoString("return Changed == true", "test")[0].AsBoolean());
+  script::LuaHost::GetInstance().DoString("TeamRegistry.Reset()", "test");
+  EXPECT_FALSE(teams.IsLoaded());
+  EXPECT_EQ(teams.GetCount(), 0);
+  teams.ClearPlayerSlots();
 }
 
 TEST(MatchRequestSnapshotTest, FieldsLandInTheirValuesAndClearKeepsTheLastTwo) {
