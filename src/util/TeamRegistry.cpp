@@ -153,6 +153,7 @@ void TeamRegistry::FillOwnFromBattleStart(int localSide, const std::vector<Start
       entry = std::make_shared<TeamEntry>();
       entry->id = record.playerId;
     }
+    if (ITeamSources* sources = Sources()) entry->name = sources->GetName(record.playerId);
     entry->slot = record.slot;
     SetPlayerSlot(record.playerId, record.slot);
   }
@@ -162,12 +163,19 @@ void TeamRegistry::UpdateFromBattleList(const std::vector<BattleListEntry>& list
                                         const std::function<bool(int64_t)>& isOwnSide) {
   for (const BattleListEntry& record : list) {
     const int64_t id = record.playerId;
-    const bool own = isOwnSide ? isOwnSide(id) : teams_.First().count(id) != 0;
+    ITeamSources* sources = Sources();
+    bool own = teams_.First().count(id) != 0;
+    if (isOwnSide) {
+      own = isOwnSide(id);
+    } else if (sources && sources->GetSide(id) != 0) {
+      own = sources->GetSide(id) == sources->GetLocalSide();
+    }
     std::shared_ptr<TeamEntry>& entry = (own ? teams_.First() : teams_.Second())[id];
     if (!entry) {
       entry = std::make_shared<TeamEntry>();
       entry->id = id;
     }
+    if (sources) entry->name = sources->GetName(id);
     entry->counters[0] = record.value;
     for (int i = 0; i < 3; ++i) entry->counters[i + 1] = record.values[i];
     entry->slot = GetPlayerSlot(id);

@@ -161,14 +161,17 @@ class TeamRegistry {
   /// A round result: true counts for the own side, false for the other.
   void CountRoundResult(bool ownSideWon);
   /// The local side's list of the battle start (side 1 the first list, side 2
-  /// the second; any other side does nothing) into the first side and the slots.
+  /// the second; any other side does nothing) into the first side and the
+  /// slots, the names from the sources.
   void FillOwnFromBattleStart(int localSide, const std::vector<StartSlot>& firstList,
                               const std::vector<StartSlot>& secondList);
 
   /// The battle's team-entry list: each record into its player's side (the
-  /// first when `isOwnSide` says so; without it, where the player already is,
-  /// else the second), counter 1 the record's value, counters 2 to 4 its
-  /// three bytes, the slot from the battle start's slots; then the change callback.
+  /// first when `isOwnSide` says so; without it, by the player's side against
+  /// the local side when the sources know it, else where the player already
+  /// is, else the second), the name from the sources, counter 1 the record's
+  /// value, counters 2 to 4 its three bytes, the slot from the battle start's
+  /// slots; then the change callback.
   void UpdateFromBattleList(const std::vector<BattleListEntry>& list,
                             const std::function<bool(int64_t)>& isOwnSide = nullptr);
 

@@ -223,6 +223,17 @@ TEST_F(TeamRegistrySourcesTest, AResultReplacesTheSidesAndResetKeepsItsDetailAnd
   EXPECT_EQ(r.GetPlayerSlot(1), 4);
 }
 
+TEST_F(TeamRegistrySourcesTest, BattleListsAndTheStartTakeNamesAndSidesFromTheSources) {
+  BattleListEntry own{2, 4, {1, 2, 3}}, other{3, 5, {0, 0, 0}}, stranger{6, 1, {0, 0, 0}};
+  r.UpdateFromBattleList({own, other, stranger});
+  EXPECT_EQ(r.GetTeams().First().at(2)->name, "p2");
+  EXPECT_EQ(r.GetTeams().Second().at(3)->counters[0], 5);
+  EXPECT_EQ(r.GetTeams().Second().count(6), 1u) << "a side the sources do not know: not on the first side";
+  r.FillOwnFromBattleStart(1, {{1, 7}}, {});
+  EXPECT_EQ(r.GetTeams().First().at(1)->name, "p1");
+  EXPECT_EQ(r.GetPlayerSlot(1), 7);
+}
+
 TEST_F(TeamRegistrySourcesTest, ReadyAndMarkFlags) {
   r.SetPlayerReady(false, 5, 1);
   EXPECT_EQ(r.FindEntry(5), nullptr);
