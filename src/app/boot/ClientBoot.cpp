@@ -20,6 +20,7 @@
 #include "app/resources/EngineAssets.h"
 #include "app/update/UpdateComponents.h"
 #include "battle/commands/ComponentCommands.h"
+#include "character/core/CharacterComponents.h"
 #include "ecs/SystemTypes.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine-helpers/EngineHelpers.h"
@@ -73,6 +74,7 @@ void ClientBoot::RegisterTypes() {
   render::WallAsset::Register();
   settings::RegisterToolAssets();
   presentation::ProgressToolAsset::Register();
+  character::RegisterCharacterTraitAssets();
   // Interface, physics and helper objects in scene and prefab files.
   engine::RegisterUiComponents();
   engine::RegisterPhysicsComponents();

@@ -243,8 +243,7 @@ void Character::InstallEntries(const std::vector<CharacterEntry>& entries) {
   // Components keep pointers to their entries: the list is kept and never grows after this.
   entries_ = entries;
   for (const CharacterEntry& entry : entries_) {
-    if (!entry.Descriptor) continue;
-    entry.Descriptor->Install(entry, *this);
+    entry.Apply(*this);
   }
 }
 
@@ -262,7 +261,7 @@ void Character::CreateEntry(int32_t id, int32_t index, std::vector<CharacterEntr
   }
   const std::string name = row->GetAssetName().empty() ? kDefaultEntryName : row->GetAssetName();
   auto descriptor =
-      session::AssetProvider::GetInstance().LoadFromParts<EntryDescriptor>(kEntryFolder, kEntrySubfolder, name);
+      session::AssetProvider::GetInstance().LoadFromParts<CharacterTraitAsset>(kEntryFolder, kEntrySubfolder, name);
   if (!descriptor) {
     Log::ErrorFormat("Character: entry {0} names descriptor '{1}', which does not load; skipped", row->GetId(), name);
     return;

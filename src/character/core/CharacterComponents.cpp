@@ -1,5 +1,7 @@
 #include "character/core/CharacterComponents.h"
 
+#include <type_traits>
+
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -10,11 +12,12 @@
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/Log.h"
+#include "settings/AssetFields.h"
 
 namespace kestrel::character {
 
-void EntryDescriptor::Install(const CharacterEntry& entry, IComponentHost& host) const {
-  switch (Kind) {
+void InstallTraitKind(int32_t kind, const CharacterEntry& entry, IComponentHost& host) {
+  switch (kind) {
     case 0: host.AddComponentA(entry); break;
     case 1: host.AddComponentB(entry); break;
     case 2: host.AddComponentC(entry); break;
@@ -24,8 +27,29 @@ void EntryDescriptor::Install(const CharacterEntry& entry, IComponentHost& host)
     case 6: host.AddComponentG(entry); break;
     case 7: host.AddComponentH(entry); break;
     case 8: host.AddComponentI(entry); break;
-    default: Log::ErrorFormat("EntryDescriptor: unknown component kind {0}; entry skipped", Kind); break;
+    default: Log::ErrorFormat("CharacterTraitAsset: unknown component kind {0}; entry skipped", kind); break;
   }
+}
+
+void RegisterCharacterTraitAssets() {
+  static const bool registered = [] {
+    auto add = [](auto* tag) {
+      using T = std::remove_pointer_t<decltype(tag)>;
+      settings::RegisterAssetFields<T>(T::kTypeName);
+    };
+    add(static_cast<TraitAsset0*>(nullptr));
+    add(static_cast<TraitAsset1*>(nullptr));
+    add(static_cast<TraitAsset2*>(nullptr));
+    add(static_cast<TraitAsset3*>(nullptr));
+    add(static_cast<TraitAsset4*>(nullptr));
+    add(static_cast<TraitAsset5*>(nullptr));
+    add(static_cast<TraitAsset6*>(nullptr));
+    add(static_cast<TraitAsset7*>(nullptr));
+    add(static_cast<TraitAsset8*>(nullptr));
+    add(static_cast<TraitAssetNone*>(nullptr));
+    return true;
+  }();
+  (void)registered;
 }
 
 void ApplyEntryItemCount(const CharacterEntry& entry, Equipment& item) {
@@ -93,7 +117,7 @@ void LoadoutItemComponent::Attach(Character* c, const CharacterEntry* e) {
 
 void ListenerComponent::Attach(Character* c, const CharacterEntry* e) {
   CharacterComponent::Attach(c, e);
-  const EntryDescriptor* d = e->Descriptor.get();
+  const CharacterTraitAsset* d = e->Descriptor.get();
   if (!d || !d->ListenerPrefab) {
     Log::Error("ListenerComponent: the entry's descriptor has no listener prefab");
     return;

@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/ScriptableObject.h"
 
 namespace kestrel::config {
 class ConfigRow77;
@@ -21,21 +22,94 @@ class Equipment;
 class IComponentHost;
 struct CharacterEntry;
 
-/// The asset an entry row names. Kind 0 to 8 picks the component; kind 2
-/// carries an equipment id, kind 1 the listener prefab.
-class EntryDescriptor : public engine::Object {
+/// The trait asset an entry row names: applied to the character when it is
+/// created, it has the character install one of its nine entry components.
+/// The base installs nothing. Its fields are what those components read: the
+/// equipment id (the extra-item component) and the listener prefab.
+class CharacterTraitAsset : public engine::ScriptableObject {
  public:
-  int32_t Kind = 0;
   int32_t EquipmentId = 0;
   engine::Ref<engine::GameObject> ListenerPrefab;
-  /// Has the host make the component of this kind (an unknown kind is logged and skipped).
-  void Install(const CharacterEntry& entry, IComponentHost& host) const;
+  virtual void Apply(const CharacterEntry& entry, IComponentHost& host) const {
+    (void)entry;
+    (void)host;
+  }
+  template <class A>
+  void Fields(A& a) {
+    a("EquipmentId", EquipmentId);
+  }
 };
 
+/// Has the host install the entry component of kind 0 to 8 (in the host's
+/// order); another kind is logged and installs nothing.
+void InstallTraitKind(int32_t kind, const CharacterEntry& entry, IComponentHost& host);
+
+/// One asset class per component kind, so a settings file names the kind by its type.
+template <int K>
+class TraitAssetOfKind : public CharacterTraitAsset {
+ public:
+  void Apply(const CharacterEntry& entry, IComponentHost& host) const override { InstallTraitKind(K, entry, host); }
+};
+class TraitAsset0 final : public TraitAssetOfKind<0> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset0";
+};
+class TraitAsset1 final : public TraitAssetOfKind<1> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset1";
+};
+class TraitAsset2 final : public TraitAssetOfKind<2> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset2";
+};
+class TraitAsset3 final : public TraitAssetOfKind<3> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset3";
+};
+class TraitAsset4 final : public TraitAssetOfKind<4> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset4";
+};
+class TraitAsset5 final : public TraitAssetOfKind<5> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset5";
+};
+class TraitAsset6 final : public TraitAssetOfKind<6> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset6";
+};
+class TraitAsset7 final : public TraitAssetOfKind<7> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset7";
+};
+class TraitAsset8 final : public TraitAssetOfKind<8> {
+ public:
+  static constexpr const char* kTypeName = "TraitAsset8";
+};
+class TraitAssetNone final : public CharacterTraitAsset {
+ public:
+  static constexpr const char* kTypeName = "TraitAssetNone";
+};
+
+/// Registers the trait asset types by name (idempotent).
+void RegisterCharacterTraitAssets();
+
+/// A trait asset that carries its kind as a number (made in code and tests).
+class EntryDescriptor final : public CharacterTraitAsset {
+ public:
+  int32_t Kind = 0;
+  void Apply(const CharacterEntry& entry, IComponentHost& host) const override { InstallTraitKind(Kind, entry, host); }
+};
+
+/// An entry of the character's list: its trait asset, its component slot and its row.
 struct CharacterEntry {
-  engine::Ref<EntryDescriptor> Descriptor;
+  engine::Ref<CharacterTraitAsset> Descriptor;
   int32_t Index = 0;
   const config::ConfigRow77* Row = nullptr;
+  /// Applies the trait asset to the character; nothing without one.
+  void Apply(IComponentHost& host) const {
+    if (Descriptor) Descriptor->Apply(*this, host);
+  }
 };
 
 class CharacterComponent;
