@@ -84,7 +84,8 @@ void RemotePoseFrames(benchmark::State& state) {
     for (size_t i = 0; i < world.agents.size(); ++i) {
       RemoteCharacterAgent* agent = world.agents[i];
       if (f % 3 == 0) {
-        agent->ReceivePose(now + 0.1f, RemoteWorld::Target(f, i), engine::Vector3{0, static_cast<float>(f % 360), 0});
+        const engine::Vector3 p = RemoteWorld::Target(f, i);
+        agent->EnqueuePose(p.x, p.y, p.z, static_cast<float>(f % 360), std::nullopt, std::nullopt);
       }
       if (f % 60 == static_cast<int>(i)) {
         RemoteItemNotice n;

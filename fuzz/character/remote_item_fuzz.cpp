@@ -83,7 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 4) n.Position = engine::Vector3{Finite(Read<float>(p, end)), 0, Finite(Read<float>(p, end))};
     if (flags & 8) n.Euler = engine::Vector3{0, static_cast<float>(Read<int16_t>(p, end)), 0};
     agent->Dispatch(n);
-    if (flags & 16) agent->ReceivePose(now + static_cast<float>(flags >> 5) / 8.0f, n.Position, n.Euler);
+    if (flags & 16) {
+      const auto part = [](const std::optional<engine::Vector3>& v, float engine::Vector3::*m) {
+        return v ? std::optional<float>((*v).*m) : std::nullopt;
+      };
+      agent->EnqueuePose(part(n.Position, &engine::Vector3::x), std::nullopt, part(n.Position, &engine::Vector3::z),
+                         part(n.Euler, &engine::Vector3::y), std::nullopt, std::nullopt);
+    }
+    if (flags & 32) agent->EnqueuePoseKind(n.Index, n.Position.value_or(engine::Vector3{}), {});
+    agent->ProcessQueue();
   }
   std::set<uint16_t> seen;
   for (const auto& [slot, module] : agent->GetModules()) Check(seen.insert(slot).second && module != nullptr);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "CharacterFixture.h"
+#include "RemoteAgentWorld.h"
 #include "PoseTargetFake.h"
 #include "battle/DelayedCall.h"
 #include "battle/commands/CommandCenter.h"
@@ -139,23 +140,8 @@ class DeviceItem final : public Equipment, public IDeviceItem {
   bool IsPrimaryEnabled() const override { return primary; }
 };
 
-class RemoteModules : public testing::AgentWorld {
+class RemoteModules : public testing::RemoteAgentWorld {
  protected:
-  void SetUp() override {
-    AgentWorld::SetUp();
-    Live(10);
-    battle::DelayedCall::Clear();
-    agent_ = dynamic_cast<RemoteCharacterAgent*>(Make(Kind::kRemote));
-    ASSERT_NE(agent_, nullptr);
-    agent_->Initialise();
-    rifle_ = c_->GetLoadoutEquipment1();
-    grenade_ = c_->GetLoadoutEquipment2();
-  }
-  void TearDown() override {
-    battle::DelayedCall::Clear();
-    agent_->Release();
-    AgentWorld::TearDown();
-  }
   /// An item of class T standing in the slot of `old` (the old item leaves the character).
   template <class T>
   T* Replace(Equipment* old) {
@@ -168,25 +154,8 @@ class RemoteModules : public testing::AgentWorld {
     items_.push_back(std::move(item));
     return raw;
   }
-  /// Battle time and engine time move on together; the agent and the delayed calls step.
-  void Step(float seconds) {
-    now_ += seconds;
-    Live(now_);
-    // Engine frames are capped in length; long steps take several.
-    for (float left = seconds; left > 0; left -= 0.1f) AdvanceEngineTime(std::min(left, 0.1f));
-    battle::DelayedCall::Tick();
-    agent_->TickAgent();
-  }
-  /// Steps of 10 ms (the timers chain their phases from frame to frame).
-  void Run(float seconds) {
-    for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.01f)); i < n; ++i) Step(0.01f);
-  }
   void SetAction(uint8_t id) { CommandCenter::PlayActionWith(c_.get(), id, 1, 1); }
 
-  float now_ = 10;
-  RemoteCharacterAgent* agent_ = nullptr;
-  Equipment* rifle_ = nullptr;
-  Equipment* grenade_ = nullptr;
   std::vector<std::unique_ptr<Equipment>> items_;
 };
 
@@ -226,18 +195,20 @@ TEST_F(RemoteModules, PoseCommandsSkipAnUnchangedPositionAndWaitForThePoseTimes)
   EXPECT_TRUE(command->GetEuler().has_value());
   command->Recycle();
 
-  // Held back: a blend before the position time leaves the position alone.
+  // Held back: a begun entry before the position time leaves the position alone.
   agent_->SuspendPoseTimes(true, false);
   const engine::Vector3 start = c_->GetPosition();
-  agent_->ReceivePose(now_ + 0.2f, engine::Vector3{5, 0, 0}, std::nullopt);
+  agent_->EnqueuePose(5.0f, 0.0f, 0.0f, std::nullopt, std::nullopt, std::nullopt);
+  Step(0.01f);
   EXPECT_FALSE(c_->IsBlending(battle::channel::PositionB{}));
   Step(0.3f);
   EXPECT_EQ(c_->GetPosition(), start);
   EXPECT_EQ(agent_->PendingPoseCount(), 0u);
 
-  // Free again: the blend runs over the time left and the due command sets the target.
-  agent_->SetPoseTimes(0, 0);
-  agent_->ReceivePose(now_ + 0.2f, engine::Vector3{6, 0, 0}, std::nullopt);
+  // Free again: the begun entry blends over the time left and falls due at its pose.
+  agent_->SetPoseTimes(-1, -1);
+  agent_->EnqueuePose(6.0f, 0.0f, 0.0f, std::nullopt, std::nullopt, std::nullopt);
+  Step(0.01f);
   EXPECT_TRUE(c_->IsBlending(battle::channel::PositionB{}));
   Step(0.25f);
   EXPECT_EQ(c_->GetPosition(), (engine::Vector3{6, 0, 0}));

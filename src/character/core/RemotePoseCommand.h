@@ -20,16 +20,29 @@
 
 namespace kestrel::character {
 
+/// A queued entry of the remote agent: begun once it heads the queue before
+/// its due time and completed when due, or applied at once when it is already
+/// due on reaching the head. Disposal gives it back to its pool.
+class IPoseEntry {
+ public:
+  virtual ~IPoseEntry() = default;
+  virtual float GetTime() const = 0;
+  virtual void SetTime(float time) = 0;
+  virtual void Begin(RemoteCharacterAgent& agent) = 0;
+  virtual void Complete(RemoteCharacterAgent& agent) = 0;
+  virtual void ApplyNow(RemoteCharacterAgent& agent) = 0;
+  virtual void Dispose() = 0;
+};
+
 template <class T>
-class RemoteCommand {
+class RemoteCommand : public IPoseEntry {
  public:
   RemoteCommand() = default;
-  virtual ~RemoteCommand() = default;
   RemoteCommand(const RemoteCommand&) = delete;
   RemoteCommand& operator=(const RemoteCommand&) = delete;
 
-  float GetTime() const { return time_; }
-  void SetTime(float time) { time_ = time; }
+  float GetTime() const override { return time_; }
+  void SetTime(float time) override { time_ = time; }
   /// A command of type T from T's pool.
   static T* Get() { return TypePool<T>::GetInstance().Get().release(); }
   static void Prewarm(int count) { TypePool<T>::GetInstance().Prewarm(count); }
@@ -39,6 +52,7 @@ class RemoteCommand {
     self->Reset();
     TypePool<T>::GetInstance().Release(std::unique_ptr<T>(self));
   }
+  void Dispose() override { Recycle(); }
   virtual void Reset() { time_ = 0; }
 
  private:
@@ -58,45 +72,50 @@ class RemotePoseCommand : public RemoteCommand<T> {
   }
   /// Exact equality with the agent's last position leaves the command without one.
   void SetPosition(RemoteCharacterAgent& agent, const engine::Vector3& p) {
-    const auto& last = agent.GetLastPosition();
-    if (last && SameVector(*last, p)) return;
+    if (SameVector(agent.GetLastPosition(), p)) return;
     position_ = p;
     agent.SetLastPosition(p);
   }
   void SetEuler(RemoteCharacterAgent& agent, const engine::Vector3& e) {
-    const auto& last = agent.GetLastEuler();
-    if (last && SameVector(*last, e)) return;
+    if (SameVector(agent.GetLastEuler(), e)) return;
     euler_ = e;
     agent.SetLastEuler(e);
   }
+  /// Records the pose parts the agent has not recorded already.
+  void SetPose(RemoteCharacterAgent& agent, const engine::Vector3& p, const engine::Vector3& e) {
+    SetPosition(agent, p);
+    SetEuler(agent, e);
+  }
 
   /// Blends each part the agent lets move towards the target over the time left.
-  void Blend(RemoteCharacterAgent& agent) {
+  void Begin(RemoteCharacterAgent& agent) override {
     if (!position_ && !euler_) return;
     CharacterCommander* commander = agent.GetCommander();
     if (!commander) return;
     const float now = CharacterCommander::GetNow();
     const float rest = this->GetTime() - now;
-    if (agent.GetPositionTime() <= now && position_) commander->BlendPositionToB(*position_, rest);
-    if (agent.GetRotationTime() <= now && euler_) {
+    if (now >= agent.GetPositionTime() && position_) commander->BlendPositionToB(*position_, rest);
+    if (now >= agent.GetRotationTime() && euler_) {
       const engine::Quaternion q = engine::Quaternion::Euler(*euler_);
       commander->BlendAimRotationToB(rest, q.x, q.y, q.z, q.w);
     }
   }
+  /// The blend begun has reached its target by the due time.
+  void Complete(RemoteCharacterAgent& agent) override { Apply(agent); }
   /// Sets each part the agent lets move, then Apply.
-  bool ApplyNow(RemoteCharacterAgent& agent) {
+  void ApplyNow(RemoteCharacterAgent& agent) override {
     if (CharacterCommander* commander = agent.GetCommander()) {
       const float now = CharacterCommander::GetNow();
-      if (agent.GetPositionTime() <= now && position_) commander->SetPositionTarget(*position_);
-      if (agent.GetRotationTime() <= now && euler_) {
+      if (now >= agent.GetPositionTime() && position_) commander->SetPositionTarget(*position_);
+      if (now >= agent.GetRotationTime() && euler_) {
         const engine::Quaternion q = engine::Quaternion::Euler(*euler_);
         commander->SetAimRotation(q.x, q.y, q.z, q.w);
       }
     }
-    return Apply(agent);
+    Apply(agent);
   }
-  /// The concrete classes add their own parts and call this (blocked characters refuse).
-  virtual bool Apply(RemoteCharacterAgent& agent) { return agent.IsBlocked(); }
+  /// The entry's own action; overrides return at once for a blocked character.
+  virtual void Apply(RemoteCharacterAgent& agent) { (void)agent; }
   void Release() { this->Recycle(); }
 
  private:
@@ -107,7 +126,33 @@ class RemotePoseCommand : public RemoteCommand<T> {
   std::optional<engine::Vector3> euler_;
 };
 
-/// The remote agent's plain pose snapshot: position and rotation only.
+/// The plain pose report: position and aim only.
 class RemoteMoveCommand final : public RemotePoseCommand<RemoteMoveCommand> {};
+
+/// A pose report with the pose kind the agent takes when it is due.
+class PoseKindEntry final : public RemotePoseCommand<PoseKindEntry> {
+ public:
+  int32_t Kind = 0;
+  void Reset() override {
+    Kind = 0;
+    RemotePoseCommand::Reset();
+  }
+  void Apply(RemoteCharacterAgent& agent) override;
+};
+
+/// A pose report with a blend record: when due it suspends following, stops
+/// the agent's timers, takes the kind's motion state (none for kind 0) and
+/// hands the record to the commander. The record is kept by value.
+class BlendSetEntry final : public RemotePoseCommand<BlendSetEntry> {
+ public:
+  int32_t Kind = 0;
+  net::NetPoseDelta Record;
+  void Reset() override {
+    Kind = 0;
+    Record = {};
+    RemotePoseCommand::Reset();
+  }
+  void Apply(RemoteCharacterAgent& agent) override;
+};
 
 }  // namespace kestrel::character

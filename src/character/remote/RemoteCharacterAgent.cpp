@@ -23,7 +23,22 @@ namespace kestrel::character {
 
 namespace {
 using ActionHandler = battle::ContextEvent<>::HandlerType;
-constexpr size_t kPendingPoses = 8;
+constexpr int kQueuedEntries = 8;
+
+// The motion state of each pose kind (-1: none); kinds 7 to 10 first turn to
+// the stored rope rotations (1 upright, 2 inverted).
+struct PoseKindRow {
+  int8_t Motion;
+  int8_t Rope;
+};
+constexpr PoseKindRow kPoseKinds[RemoteCharacterAgent::kPoseKindCount] = {
+    {-1, 0}, {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {6, 0},  {18, 1}, {19, 2}, {27, 1},
+    {28, 2}, {25, 0}, {24, 0}, {33, 0}, {34, 0}, {23, 0}, {31, 0}, {22, 0}, {32, 0}, {35, 0},
+    {36, 0}, {-1, 0}, {42, 0}, {43, 0}, {44, 0}, {45, 0}, {46, 0}, {47, 0}, {48, 0}, {-1, 0}};
+
+bool SameRotation(const engine::Quaternion& a, const engine::Quaternion& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 
 const char* NoticeName(RemoteItemNotice::Kind kind) {
   static const char* const kNames[] = {
@@ -36,17 +51,20 @@ const char* NoticeName(RemoteItemNotice::Kind kind) {
 }
 }  // namespace
 
-RemoteCharacterAgent::RemoteCharacterAgent() { pendingPoses_.reserve(kPendingPoses); }
+RemoteCharacterAgent::RemoteCharacterAgent() : entries_(kQueuedEntries) {}
 
-// A copy (a prefab's agent instantiated) starts with no modules and no pending poses.
-RemoteCharacterAgent::RemoteCharacterAgent(const RemoteCharacterAgent& other) : CharacterAgent(other) {
-  pendingPoses_.reserve(kPendingPoses);
-}
+// A copy (a prefab's agent instantiated) starts with no modules and no queued entries.
+RemoteCharacterAgent::RemoteCharacterAgent(const RemoteCharacterAgent& other)
+    : CharacterAgent(other), entries_(kQueuedEntries) {}
 
 RemoteCharacterAgent::~RemoteCharacterAgent() {
-  for (RemoteMoveCommand* command : pendingPoses_) command->Recycle();
-  pendingPoses_.clear();
+  DisposeEntries();
   BattleTimer::Stop(itemTimer_);
+}
+
+void RemoteCharacterAgent::DisposeEntries() {
+  currentEntry_ = nullptr;
+  while (!entries_.Empty()) entries_.PopFront()->Dispose();
 }
 
 // ---- the module table ----
@@ -111,7 +129,13 @@ void RemoteCharacterAgent::BuildModules() {
   if (activeModule_) activeModule_->ApplyCurrentAction();
 }
 
-void RemoteCharacterAgent::OnReady() { BuildModules(); }
+void RemoteCharacterAgent::OnReady() {
+  if (Character* c = GetCharacterRef()) {
+    lastPosition_ = c->GetPosition();
+    lastEuler_ = c->GetAimRotationA().eulerAngles();
+  }
+  BuildModules();
+}
 
 void RemoteCharacterAgent::OnReleasing() {
   Character* c = GetCharacterRef();
@@ -120,6 +144,8 @@ void RemoteCharacterAgent::OnReleasing() {
     c->ActiveEquipmentChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
   }
   subscribed_ = false;
+  // Queued reports are dropped unapplied.
+  DisposeEntries();
   for (auto& [slot, module] : table_) module->Release();
   BattleTimer::Stop(itemTimer_);
 }
@@ -190,6 +216,14 @@ void RemoteCharacterAgent::ResetMotion() {
   if (c && !c->GetBodyOverride()) battle::CommandCenter::SetMotionState(c, 1);
 }
 
+void RemoteCharacterAgent::SetFollow(bool resume) {
+  if (resume) {
+    ClampPoseTimes();
+  } else {
+    SuspendPoseTimes(true, true);
+  }
+}
+
 void RemoteCharacterAgent::SuspendPoseTimes(bool position, bool rotation) {
   poseCounter_ = 0;
   if (position) positionTime_ = std::numeric_limits<float>::infinity();
@@ -198,33 +232,143 @@ void RemoteCharacterAgent::SuspendPoseTimes(bool position, bool rotation) {
 
 // ---- received data ----
 
-void RemoteCharacterAgent::ReceivePose(float time, std::optional<engine::Vector3> position,
-                                       std::optional<engine::Vector3> euler) {
-  RemoteMoveCommand* command = RemoteMoveCommand::Get();
-  command->SetTime(time);
-  if (position) command->SetPosition(*this, *position);
-  if (euler) command->SetEuler(*this, *euler);
-  ++poseCounter_;
-  command->Blend(*this);
-  pendingPoses_.push_back(command);
+void RemoteCharacterAgent::EnqueuePose(std::optional<float> x, std::optional<float> y, std::optional<float> z,
+                                       std::optional<float> yaw, std::optional<float> pitch,
+                                       std::optional<float> roll) {
+  engine::Vector3 p = lastPosition_;
+  engine::Vector3 e = lastEuler_;
+  if (x) p.x = *x;
+  if (y) p.y = *y;
+  if (z) p.z = *z;
+  if (yaw) e.y = *yaw;
+  if (pitch) e.x = *pitch;
+  if (roll) e.z = *roll;
+  RemoteMoveCommand* entry = RemoteMoveCommand::Get();
+  entry->SetPose(*this, p, e);
+  Push(entry);
+}
+
+void RemoteCharacterAgent::EnqueuePoseKind(int32_t kind, const engine::Vector3& position,
+                                           const engine::Vector3& aimEuler) {
+  if (kind < 0 || kind >= kPoseKindCount) {
+    Log::ErrorFormat("RemoteCharacterAgent: character {0} reported pose kind {1}, outside 0 to {2}; dropped",
+                     GetCharacterId(), kind, kPoseKindCount - 1);
+    return;
+  }
+  PoseKindEntry* entry = PoseKindEntry::Get();
+  entry->Kind = kind;
+  entry->SetPose(*this, position, aimEuler);
+  Push(entry);
+}
+
+void RemoteCharacterAgent::EnqueueBlendSet(int32_t kind, const net::NetPoseDelta& record,
+                                           const engine::Vector3& position, const engine::Vector3& aimEuler) {
+  if (kind < 0 || kind >= kPoseKindCount) {
+    Log::ErrorFormat("RemoteCharacterAgent: character {0} reported a blend of pose kind {1}, outside 0 to {2}; dropped",
+                     GetCharacterId(), kind, kPoseKindCount - 1);
+    return;
+  }
+  BlendSetEntry* entry = BlendSetEntry::Get();
+  entry->Kind = kind;
+  entry->Record = record;
+  entry->SetPose(*this, position, aimEuler);
+  Push(entry);
+}
+
+int32_t RemoteCharacterAgent::BlendSetMotionState(int32_t kind) {
+  if (kind == 21) return 41;
+  if (kind == 29) return 49;
+  if (kind < 0 || kind >= kPoseKindCount) return -1;
+  return kPoseKinds[kind].Motion;
+}
+
+void BlendSetEntry::Apply(RemoteCharacterAgent& agent) {
+  if (agent.IsBlocked()) return;
+  agent.SuspendPoseTimes(true, true);
+  agent.GetPresenter().CancelAll();
+  CharacterCommander* commander = agent.GetCommander();
+  const int32_t motion = RemoteCharacterAgent::BlendSetMotionState(Kind);
+  if (motion >= 0) {
+    if (Character* c = agent.GetCharacterRef()) battle::CommandCenter::SetMotionState(c, motion);
+  }
+  if (commander) commander->ApplyPoseDelta(Record);
+}
+
+void PoseKindEntry::Apply(RemoteCharacterAgent& agent) {
+  if (agent.IsBlocked()) return;
+  agent.SetPoseKind(Kind);
+}
+
+void RemoteCharacterAgent::Push(IPoseEntry* entry) {
+  if (!entry) return;
+  float due = CharacterCommander::GetNow() + kEntryDelayA;
+  due += kEntryDelayB;
+  entry->SetTime(due);
+  entries_.PushBack(entry);
+}
+
+void RemoteCharacterAgent::ProcessQueue() {
+  if (entries_.Empty()) return;
+  const int32_t kindBefore = poseCounter_;
+  const float now = CharacterCommander::GetNow();
+  while (!entries_.Empty() && !IsReleased()) {
+    IPoseEntry* head = entries_.PeekFront();
+    const bool begun = head == currentEntry_;
+    if (now < head->GetTime()) {
+      if (!begun) {
+        currentEntry_ = head;
+        head->Begin(*this);
+      }
+      break;
+    }
+    // Off the queue before its action runs, so an action that fails or
+    // releases the agent neither stalls the walk nor disposes it twice.
+    entries_.PopFront();
+    currentEntry_ = nullptr;
+    struct DisposeOnExit {
+      IPoseEntry* entry;
+      ~DisposeOnExit() { entry->Dispose(); }
+    } dispose{head};
+    if (begun) {
+      head->Complete(*this);
+    } else {
+      head->ApplyNow(*this);
+    }
+  }
+  if (poseCounter_ != kindBefore && !IsReleased()) ApplyPoseKind();
+}
+
+void RemoteCharacterAgent::ApplyPoseKind() {
+  Character* c = GetCharacterRef();
+  if (!c) return;
+  const int32_t kind = poseCounter_;
+  if (kind < 0 || kind >= kPoseKindCount) {
+    Log::ErrorFormat("RemoteCharacterAgent: pose kind {0} of character {1} has no motion state", kind,
+                     GetCharacterId());
+    return;
+  }
+  const PoseKindRow row = kPoseKinds[kind];
+  if (row.Motion < 0) return;
+  if (row.Motion == 1 && c->GetBodyOverride()) return;
+  ClampPoseTimes();
+  if (row.Rope != 0) {
+    const bool upright = row.Rope == 1;
+    // The body's rope rotations are A (upright) and B (inverted); the look's the upright and inverted ones.
+    const engine::Quaternion rotation = upright ? c->GetRopeRotationA() : c->GetRopeRotationB();
+    const engine::Quaternion look = upright ? c->GetRopeUprightRotation() : c->GetRopeInvertedRotation();
+    if (CharacterCommander* commander = GetCommander()) {
+      if (!SameRotation(c->GetRotation(), rotation)) commander->SetRotationTarget(rotation);
+      if (!SameRotation(c->GetLookRotation(), look)) commander->SetLookRotationTarget(look);
+    }
+  }
+  battle::CommandCenter::SetMotionState(c, row.Motion);
 }
 
 void RemoteCharacterAgent::TickAgent() {
   CharacterAgent::TickAgent();
   if (IsReleased()) return;
   if (itemTimer_) itemTimer_->Update();
-  if (pendingPoses_.empty()) return;
-  const float now = CharacterCommander::GetNow();
-  size_t kept = 0;
-  for (RemoteMoveCommand* command : pendingPoses_) {
-    if (command->GetTime() <= now) {
-      command->ApplyNow(*this);
-      command->Release();
-    } else {
-      pendingPoses_[kept++] = command;
-    }
-  }
-  pendingPoses_.resize(kept);
+  ProcessQueue();
 }
 
 void RemoteCharacterAgent::OnItemEffect(int32_t mode, int32_t kind, const net::NetVector3& position,

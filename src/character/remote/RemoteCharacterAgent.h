@@ -16,13 +16,14 @@
 
 #include "character/core/BattleTimer.h"
 #include "character/core/CharacterAgent.h"
+#include "core/RingBuffer.h"
 #include "engine/Vector.h"
 #include "net/battle/messages/data.gen.h"
 
 namespace kestrel::character {
 
+class IPoseEntry;
 class RemoteEquipmentModule;
-class RemoteMoveCommand;
 
 /// One decoded item notice about another player (what the battle message
 /// handlers hand the agent). Fields a kind does not use are ignored.
@@ -70,6 +71,11 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   static constexpr const char* kTypeName = "RemoteCharacterAgent";
   /// Seconds past now to which ClampPoseTimes lowers the pending pose times.
   static constexpr float kPoseResumeDelay = 0.15f;
+  /// A queued entry falls due this long after it arrives (the two parts added in this order).
+  static constexpr float kEntryDelayA = 0.125f;
+  static constexpr float kEntryDelayB = 0.0625f;
+  /// Pose kinds are 0 (none) to 29.
+  static constexpr int32_t kPoseKindCount = 30;
 
   RemoteCharacterAgent();
   ~RemoteCharacterAgent() override;
@@ -126,8 +132,10 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   void ClampPoseTimes();
   /// ClampPoseTimes, then motion state 1 unless the body override is set.
   void ResetMotion();
-  /// Pose counter 0 and each chosen pose time to positive infinity.
+  /// Pose kind 0 and each chosen pose time to positive infinity.
   void SuspendPoseTimes(bool position, bool rotation);
+  /// Resuming is ClampPoseTimes; else pose kind 0 and both times suspended.
+  void SetFollow(bool resume);
   float GetPositionTime() const { return positionTime_; }
   float GetRotationTime() const { return rotationTime_; }
   void SetPoseTimes(float position, float rotation) {
@@ -135,15 +143,34 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
     rotationTime_ = rotation;
   }
   int32_t GetPoseCounter() const { return poseCounter_; }
-  const std::optional<engine::Vector3>& GetLastPosition() const { return lastPosition_; }
+  void SetPoseKind(int32_t kind) { poseCounter_ = kind; }
+  const engine::Vector3& GetLastPosition() const { return lastPosition_; }
   void SetLastPosition(const engine::Vector3& p) { lastPosition_ = p; }
-  const std::optional<engine::Vector3>& GetLastEuler() const { return lastEuler_; }
+  const engine::Vector3& GetLastEuler() const { return lastEuler_; }
   void SetLastEuler(const engine::Vector3& e) { lastEuler_ = e; }
 
+  // ---- the delayed queue of received poses ----
+  /// A pose report: each present value replaces one part of the last
+  /// recorded position or aim angles (yaw the y, pitch the x, roll the z).
+  void EnqueuePose(std::optional<float> x, std::optional<float> y, std::optional<float> z, std::optional<float> yaw,
+                   std::optional<float> pitch, std::optional<float> roll);
+  /// A pose report that also sets the pose kind when due; a kind outside 0 to 29 is logged and dropped.
+  void EnqueuePoseKind(int32_t kind, const engine::Vector3& position, const engine::Vector3& aimEuler);
+  /// A blend record with its pose kind (0 to 29; another kind is logged and dropped).
+  void EnqueueBlendSet(int32_t kind, const net::NetPoseDelta& record, const engine::Vector3& position,
+                       const engine::Vector3& aimEuler);
+  /// The motion state a blend record of this kind takes; -1 for none (kind 0).
+  static int32_t BlendSetMotionState(int32_t kind);
+  /// Stamps the entry with its due time and queues it (the agent disposes of it).
+  void Push(IPoseEntry* entry);
+  /// Once a frame: due entries apply oldest first; the first one not yet due begins and waits.
+  void ProcessQueue();
+  /// The motion state of the current pose kind, following resumed soon first.
+  void ApplyPoseKind();
+  size_t PendingPoseCount() const { return static_cast<size_t>(entries_.GetCount()); }
+  IPoseEntry* GetCurrentEntry() const { return currentEntry_; }
+
   // ---- received data ----
-  /// A pose snapshot for battle time `time`: blends towards it now and applies it when due.
-  void ReceivePose(float time, std::optional<engine::Vector3> position, std::optional<engine::Vector3> euler);
-  size_t PendingPoseCount() const { return pendingPoses_.size(); }
   /// Hands an item notice to the module it names (see RemoteItemNotice).
   void Dispatch(const RemoteItemNotice& notice);
   /// A received item effect: mode 2 on a selected item with an effect row
@@ -169,12 +196,15 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   RemoteEquipmentModule* activeModule_ = nullptr;
   Equipment* shownItem_ = nullptr;
   BattleTimer* itemTimer_ = nullptr;
-  float positionTime_ = -std::numeric_limits<float>::infinity();
-  float rotationTime_ = -std::numeric_limits<float>::infinity();
-  std::optional<engine::Vector3> lastPosition_;
-  std::optional<engine::Vector3> lastEuler_;
+  void DisposeEntries();
+
+  float positionTime_ = -1;
+  float rotationTime_ = -1;
+  engine::Vector3 lastPosition_;
+  engine::Vector3 lastEuler_;
   int32_t poseCounter_ = 0;
-  std::vector<RemoteMoveCommand*> pendingPoses_;
+  RingBuffer<IPoseEntry*> entries_;
+  IPoseEntry* currentEntry_ = nullptr;
   bool built_ = false;
   bool subscribed_ = false;
 };
