@@ -1,13 +1,16 @@
 // Nine remote characters for 10,000 frames at 60 Hz: each receives a pose
-// snapshot every third frame (20 Hz), which blends it towards the target and
-// sets the target when due, and a weapon notice once a second, dispatched to
-// its rifle's module; every agent ticks each frame. Beside it, the same
-// blends issued directly through the commanders. Both report nanoseconds and
-// heap allocations per frame (over the run and over its second half).
+// report every third frame (20 Hz), queued to fall due later, and a weapon
+// notice once a second, dispatched to its rifle's module; every agent ticks
+// each frame. Beside it, the same blends issued directly through the
+// commanders. Then the queue walk alone (pooled entries in a ring) beside
+// the same walk over a std::queue of entries allocated per report. All
+// report nanoseconds and heap allocations per frame (over the run and over
+// its second half).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <queue>
 #include <vector>
 
 #include "CharacterBenchWorld.h"
@@ -122,6 +125,76 @@ void RemotePoseFrames_Baseline(benchmark::State& state) {
   w.Report(state);
 }
 BENCHMARK(RemotePoseFrames_Baseline)->Iterations(kFrames);
+
+void ProcessQueueFrames(benchmark::State& state) {
+  RemoteWorld world;
+  PoseKindEntry::Prewarm(kCharacters * 4);
+  FrameWindow w;
+  for (auto _ : state) {
+    w.Next();
+    const int f = w.frame;
+    RemoteWorld::Clock(f);
+    for (size_t i = 0; i < world.agents.size(); ++i) {
+      RemoteCharacterAgent* agent = world.agents[i];
+      if (f % 3 == 0) {
+        const engine::Vector3 p = RemoteWorld::Target(f, i);
+        agent->EnqueuePose(p.x, p.y, p.z, static_cast<float>(f % 360), std::nullopt, std::nullopt);
+      }
+      agent->ProcessQueue();
+    }
+  }
+  w.Report(state);
+}
+BENCHMARK(ProcessQueueFrames)->Iterations(kFrames);
+
+// The same walk: begin the head that is not due, apply the due ones.
+struct HeapEntry {
+  float due = 0;
+  engine::Vector3 position;
+  engine::Quaternion aim;
+  bool begun = false;
+};
+
+void ProcessQueueFrames_Baseline(benchmark::State& state) {
+  RemoteWorld world;
+  std::vector<std::queue<std::unique_ptr<HeapEntry>>> queues(world.agents.size());
+  FrameWindow w;
+  for (auto _ : state) {
+    w.Next();
+    const int f = w.frame;
+    RemoteWorld::Clock(f);
+    const float now = CharacterCommander::GetNow();
+    for (size_t i = 0; i < world.agents.size(); ++i) {
+      CharacterCommander* commander = world.agents[i]->GetCommander();
+      auto& queue = queues[i];
+      if (f % 3 == 0) {
+        auto e = std::make_unique<HeapEntry>();
+        e->due = now + 0.125f + 0.0625f;
+        e->position = RemoteWorld::Target(f, i);
+        e->aim = engine::Quaternion::Euler(0, static_cast<float>(f % 360), 0);
+        queue.push(std::move(e));
+      }
+      while (!queue.empty()) {
+        HeapEntry& head = *queue.front();
+        if (now < head.due) {
+          if (!head.begun) {
+            head.begun = true;
+            commander->BlendPositionToB(head.position, head.due - now);
+            commander->BlendAimRotationToB(head.due - now, head.aim.x, head.aim.y, head.aim.z, head.aim.w);
+          }
+          break;
+        }
+        if (!head.begun) {
+          commander->SetPositionTarget(head.position);
+          commander->SetAimRotation(head.aim.x, head.aim.y, head.aim.z, head.aim.w);
+        }
+        queue.pop();
+      }
+    }
+  }
+  w.Report(state);
+}
+BENCHMARK(ProcessQueueFrames_Baseline)->Iterations(kFrames);
 
 }  // namespace
 }  // namespace kestrel::character
