@@ -68,6 +68,12 @@ struct RemoteWorld : testing::CharacterBenchWorld {
     session().GetTimeline().AdvanceTo(t);
     if (f % 600 == 0) session().ClearTimeline();
   }
+  /// Every third frame (20 Hz) a pose report towards the frame's target.
+  static void Report(RemoteCharacterAgent& agent, int f, size_t i) {
+    if (f % 3 != 0) return;
+    const engine::Vector3 p = Target(f, i);
+    agent.EnqueuePose(p.x, p.y, p.z, static_cast<float>(f % 360), std::nullopt, std::nullopt);
+  }
   static engine::Vector3 Target(int f, size_t i) {
     const float a = static_cast<float>(f) * 0.01f + static_cast<float>(i);
     return {std::cos(a) * 5, 0, std::sin(a) * 5};
@@ -83,13 +89,9 @@ void RemotePoseFrames(benchmark::State& state) {
     w.Next();
     const int f = w.frame;
     RemoteWorld::Clock(f);
-    const float now = CharacterCommander::GetNow();
     for (size_t i = 0; i < world.agents.size(); ++i) {
       RemoteCharacterAgent* agent = world.agents[i];
-      if (f % 3 == 0) {
-        const engine::Vector3 p = RemoteWorld::Target(f, i);
-        agent->EnqueuePose(p.x, p.y, p.z, static_cast<float>(f % 360), std::nullopt, std::nullopt);
-      }
+      RemoteWorld::Report(*agent, f, i);
       if (f % 60 == static_cast<int>(i)) {
         RemoteItemNotice n;
         n.NoticeKind = RemoteItemNotice::kWeaponEvent;
@@ -136,10 +138,7 @@ void ProcessQueueFrames(benchmark::State& state) {
     RemoteWorld::Clock(f);
     for (size_t i = 0; i < world.agents.size(); ++i) {
       RemoteCharacterAgent* agent = world.agents[i];
-      if (f % 3 == 0) {
-        const engine::Vector3 p = RemoteWorld::Target(f, i);
-        agent->EnqueuePose(p.x, p.y, p.z, static_cast<float>(f % 360), std::nullopt, std::nullopt);
-      }
+      RemoteWorld::Report(*agent, f, i);
       agent->ProcessQueue();
     }
   }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/buffs/BuffSet.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/core/ItemClasses.h"
 #include "character/core/ItemEffectCommand.h"
+#include "character/core/WeaponItem.h"
 #include "config/ConfigTables.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "character/core/RemoteModules.h"
@@ -169,6 +171,34 @@ void RemoteCharacterAgent::OnItemInUseChanged() {
   if (next) battle::CommandCenter::SetActive(next, true);
 }
 
+// ---- queries ----
+
+bool RemoteCharacterAgent::HasBlockingBuff() const {
+  Character* c = GetCharacterRef();
+  return c && c->GetStateTables().HasBlockingEffect();
+}
+
+bool RemoteCharacterAgent::HasAttribute(int32_t id) const {
+  Character* c = GetCharacterRef();
+  return c && c->GetAttribute(id, 0.0f) != 0.0f;
+}
+
+bool RemoteCharacterAgent::IsAimingLinkedWeapon() const {
+  Character* c = GetCharacterRef();
+  const auto* linked = c ? dynamic_cast<const LinkedWeaponItem*>(c->GetActiveEquipment()) : nullptr;
+  return linked && linked->GetMode() == 1 && c->GetWeight() >= 1.0f;
+}
+
+bool RemoteCharacterAgent::HasSpecialVision() const {
+  Character* c = GetCharacterRef();
+  if (!c || c->IsBlocked()) return false;
+  return HasAttribute(26) || HasAttribute(7);
+}
+
+void RemoteCharacterAgent::NotifyCurrentModule() {
+  if (activeModule_) activeModule_->ApplyCurrentAction();
+}
+
 // ---- the item timer and the pose times ----
 
 void RemoteCharacterAgent::StopItemTimer() { BattleTimer::Stop(itemTimer_); }
@@ -248,13 +278,16 @@ void RemoteCharacterAgent::EnqueuePose(std::optional<float> x, std::optional<flo
   Push(entry);
 }
 
+bool RemoteCharacterAgent::AcceptPoseKind(int32_t kind, const char* what) const {
+  if (kind >= 0 && kind < kPoseKindCount) return true;
+  Log::ErrorFormat("RemoteCharacterAgent: character {0} reported a {1} {2}, outside 0 to {3}; dropped",
+                   GetCharacterId(), what, kind, kPoseKindCount - 1);
+  return false;
+}
+
 void RemoteCharacterAgent::EnqueuePoseKind(int32_t kind, const engine::Vector3& position,
                                            const engine::Vector3& aimEuler) {
-  if (kind < 0 || kind >= kPoseKindCount) {
-    Log::ErrorFormat("RemoteCharacterAgent: character {0} reported pose kind {1}, outside 0 to {2}; dropped",
-                     GetCharacterId(), kind, kPoseKindCount - 1);
-    return;
-  }
+  if (!AcceptPoseKind(kind, "pose kind")) return;
   PoseKindEntry* entry = PoseKindEntry::Get();
   entry->Kind = kind;
   entry->SetPose(*this, position, aimEuler);
@@ -263,11 +296,7 @@ void RemoteCharacterAgent::EnqueuePoseKind(int32_t kind, const engine::Vector3& 
 
 void RemoteCharacterAgent::EnqueueBlendSet(int32_t kind, const net::NetPoseDelta& record,
                                            const engine::Vector3& position, const engine::Vector3& aimEuler) {
-  if (kind < 0 || kind >= kPoseKindCount) {
-    Log::ErrorFormat("RemoteCharacterAgent: character {0} reported a blend of pose kind {1}, outside 0 to {2}; dropped",
-                     GetCharacterId(), kind, kPoseKindCount - 1);
-    return;
-  }
+  if (!AcceptPoseKind(kind, "blend of pose kind")) return;
   BlendSetEntry* entry = BlendSetEntry::Get();
   entry->Kind = kind;
   entry->Record = record;

@@ -170,6 +170,18 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   size_t PendingPoseCount() const { return static_cast<size_t>(entries_.GetCount()); }
   IPoseEntry* GetCurrentEntry() const { return currentEntry_; }
 
+  // ---- queries ----
+  /// Whether the character's buffs hold an active blocking effect.
+  bool HasBlockingBuff() const;
+  /// Whether the character's attribute is not 0.
+  bool HasAttribute(int32_t id) const;
+  /// The item in use is a linked weapon in mode 1 and the character's weight is at least 1.
+  bool IsAimingLinkedWeapon() const;
+  /// False while blocked; else whether attribute 26 or 7 is set.
+  bool HasSpecialVision() const;
+  /// The active module hears the current action; nothing without one.
+  void NotifyCurrentModule();
+
   // ---- received data ----
   /// Hands an item notice to the module it names (see RemoteItemNotice).
   void Dispatch(const RemoteItemNotice& notice);
@@ -197,6 +209,8 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   Equipment* shownItem_ = nullptr;
   BattleTimer* itemTimer_ = nullptr;
   void DisposeEntries();
+  /// A kind of 0 to 29; another is logged as dropped.
+  bool AcceptPoseKind(int32_t kind, const char* what) const;
 
   float positionTime_ = -1;
   float rotationTime_ = -1;
