@@ -109,6 +109,7 @@
 #include "ui/UIRoot.h"
 #include "ui/misc/SmallViews.h"
 #include "ui/battle/BattleHudViews.h"
+#include "ui/battle/BuffOverlay.h"
 #include "ui/ViewCommands.h"
 #include "ui/panels/PanelComponents.h"
 #include "ui/panels/base/PackedIdFields.h"
@@ -446,6 +447,7 @@ void Wiring::Install() {
   ui::SettingsView::SetStoreSource([] { return AppContext::GetInstance().GetSettingsStore(); });
   ui::RegisterSmallViews();
   ui::RegisterBattleHudViews();
+  ui::BuffOverlay::Register();
   ui::RegisterPrepViews();
   StartScreen::SetLanguageReadyHook([](std::function<void()> ready) {
     if (ui::LanguageManager::GetInstance().IsReady()) {

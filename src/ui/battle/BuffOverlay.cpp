@@ -24,20 +24,29 @@ std::function<bool()>& SuppressSource() {
 
 void BuffOverlay::SetSuppressSource(std::function<bool()> source) { SuppressSource() = std::move(source); }
 
-BuffOverlay::BuffOverlay(const battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> root)
-    : buff_(buff), row_(row), root_(std::move(root)), graphic_(root_ ? root_->GetComponent<engine::Graphic>() : nullptr) {}
-
-void BuffOverlay::Show(IBuffOverlayLayer& layer) {
-  if (root_) root_->SetActive(true);
-  Tick();
-  layer.AddTick(Callback<>::Bind<&BuffOverlay::Tick>(*this));
+void BuffOverlay::Register() {
+  StatusEffectView::RegisterHandler(
+      kClassName, [](battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> widget) {
+        return std::make_unique<BuffOverlay>(buff, row, std::move(widget));
+      });
 }
 
-void BuffOverlay::Hide(IBuffOverlayLayer& layer) {
-  if (root_) root_->SetActive(false);
-  const config::BuffRow* config = buff_ ? buff_->GetConfig() : nullptr;
-  layer.ReturnToPool(config ? config->GetId() : 0, root_);
-  layer.RemoveTick(Callback<>::Bind<&BuffOverlay::Tick>(*this));
+BuffOverlay::BuffOverlay(battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> widget)
+    : StatusEffectHandler(buff, row, std::move(widget)),
+      graphic_(widget_ ? widget_->GetComponent<engine::Graphic>() : nullptr) {}
+
+void BuffOverlay::Attach(StatusEffectView& view) {
+  StatusEffectHandler::Attach(view);
+  Tick();
+  // The view keeps one handler per buff id, so the id names this overlay's tick; kept for a detach after the buff.
+  tickId_ = buff_ ? static_cast<int>(buff_->GetId()) : 0;
+  view.AddTickHandler(tickId_, [this] { Tick(); });
+}
+
+void BuffOverlay::Detach(StatusEffectView& view) {
+  view.RemoveTickHandler(tickId_);
+  StatusEffectHandler::Detach(view);
+  graphic_ = nullptr;
 }
 
 bool BuffOverlay::IsSuppressed() const {

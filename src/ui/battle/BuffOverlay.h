@@ -1,63 +1,51 @@
 #pragma once
-// Three small pieces of the battle interface. A buff's screen overlay: while
-// shown, every frame its graphic's alpha follows the buff's value, capped and
-// faded in by the overlay's row, and vanishes while the suppress flag is set
-// for rows that allow it. The side of a result record relative to the local
-// player, and a component that shows one of two objects by it. And a view
-// whose prefab is all it shows. Main thread only.
+// Three small pieces of the battle interface. A buff's screen overlay, one of
+// the status panel's handlers: while attached, every frame its graphic's alpha
+// follows the buff's value, capped and faded in by the overlay's row, and
+// vanishes while the suppress flag is set for rows that allow it. The side of
+// a result record relative to the local player, and a component that shows one
+// of two objects by it. And a view whose prefab is all it shows. Main thread
+// only.
 
 #include <functional>
 #include <memory>
 
-#include "core/Callback.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "ui/BaseView.h"
+#include "ui/battle/StatusEffectView.h"
 
-namespace kestrel::battle {
-class Buff;
-}
-namespace kestrel::config {
-class ConfigRow14;
-}
 namespace kestrel::net {
 class LobbyRecord111;
 }
 
 namespace kestrel::ui {
 
-/// What an overlay asks of the layer that holds it: its per-frame event and its object pool.
-class IBuffOverlayLayer {
+/// A status-effect handler of the followed character's buffs, made for display rows naming `kClassName`.
+class BuffOverlay : public StatusEffectHandler {
  public:
-  virtual ~IBuffOverlayLayer() = default;
-  virtual void AddTick(const Callback<>& tick) = 0;
-  virtual void RemoveTick(const Callback<>& tick) = 0;
-  /// The overlay's object goes back to the pool under its buff row id.
-  virtual void ReturnToPool(int32_t buffRowId, const engine::Ref<engine::GameObject>& root) = 0;
-};
-
-class BuffOverlay {
- public:
+  static constexpr const char* kClassName = "BuffOverlay";
+  /// Makes the status panel create overlays for rows naming the class.
+  static void Register();
   /// The battle's shared suppress flag (an equipment state of a character switches it); none reads false.
   static void SetSuppressSource(std::function<bool()> source);
 
   /// The row's column 3 caps the alpha, column 4 is the fade-in in seconds, column 5 > 0 lets the flag suppress it.
-  BuffOverlay(const battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> root);
-  virtual ~BuffOverlay() = default;
+  BuffOverlay(battle::Buff* buff, const config::ConfigRow14* row, engine::Ref<engine::GameObject> widget);
 
-  void Show(IBuffOverlayLayer& layer);
-  void Hide(IBuffOverlayLayer& layer);
+  /// Shows the widget, sets its alpha at once and ticks with the view.
+  void Attach(StatusEffectView& view) override;
+  /// Stops ticking and hands the widget back to the view's pool.
+  void Detach(StatusEffectView& view) override;
   virtual void Tick();
   bool IsSuppressed() const;
 
   const engine::Ref<engine::Graphic>& graphic() const { return graphic_; }
 
  private:
-  const battle::Buff* buff_;
-  const config::ConfigRow14* row_;
-  engine::Ref<engine::GameObject> root_;
   engine::Ref<engine::Graphic> graphic_;
+  int tickId_ = 0;
 };
 
 struct SideResolver {

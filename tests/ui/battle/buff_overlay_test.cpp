@@ -1,9 +1,7 @@
 // A buff's screen overlay in a running battle (its alpha by value, cap, fade
-// and the suppress flag, its layer), the side of a result record and the
-// switch that follows it.
+// and the suppress flag; attached through the status panel in its own test),
+// the side of a result record and the switch that follows it.
 #include <gtest/gtest.h>
-
-#include <vector>
 
 #include "battle/BattleFixture.h"
 #include "battle/buffs/BuffSet.h"
@@ -17,14 +15,6 @@
 
 namespace kestrel::ui {
 namespace {
-
-struct Layer final : IBuffOverlayLayer {
-  void AddTick(const Callback<>& t) override { ticks = ticks + t; }
-  void RemoveTick(const Callback<>& t) override { ticks = ticks - t; }
-  void ReturnToPool(int32_t id, const engine::Ref<engine::GameObject>&) override { pooled.push_back(id); }
-  Callback<> ticks;
-  std::vector<int32_t> pooled;
-};
 
 class BuffOverlayTest : public battle::testing::BattleFixture {
  protected:
@@ -81,23 +71,6 @@ TEST_F(BuffOverlayTest, AlphaIsTheCappedValueFadedInAndSuppressedOnlyWhereTheRow
     overlay.Tick();
     EXPECT_NEAR(Alpha(), c.alpha, 1e-5f) << "start " << c.start << " suppressible " << c.suppressible;
   }
-}
-
-TEST_F(BuffOverlayTest, ShowTicksOnceAndJoinsTheLayerHideLeavesItAndPoolsTheObject) {
-  LiveAt(3);
-  battle::Buff buff = MakeBuff(0, 0.3f);
-  config::ConfigRow14 row = Row(1, 0, 0);
-  BuffOverlay overlay(&buff, &row, root);
-  Layer layer;
-  root->SetActive(false);
-  overlay.Show(layer);
-  EXPECT_TRUE(root->activeSelf());
-  EXPECT_NEAR(Alpha(), 0.3f, 1e-5f);
-  EXPECT_EQ(layer.ticks.size(), 1u);
-  overlay.Hide(layer);
-  EXPECT_FALSE(root->activeSelf());
-  EXPECT_EQ(layer.ticks.size(), 0u);
-  EXPECT_EQ(layer.pooled, std::vector<int32_t>{0}) << "a buff without its row pools under 0";
 }
 
 TEST(SideResolverTest, TheRecordsLeaderIsTheLocalSideAndEqualFieldsToo) {

@@ -9,8 +9,10 @@
 #include "battle/commands/TargetInterfaces.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
+#include "engine/ui/Graphic.h"
 #include "support/LogCapture.h"
 #include "ui/battle/BattleHudViews.h"
+#include "ui/battle/BuffOverlay.h"
 #include "ui/battle/StatusEffectView.h"
 
 namespace kestrel::ui::testing {
@@ -39,12 +41,23 @@ class StatusEffects : public BattleHudTest {
       r.SetColumn6(cls);
       rows.push_back(r);
     }
+    // Buff config 4 shows row 7, an overlay capped at 0.8.
+    config::ConfigRow14 overlay;
+    overlay.SetColumn0(7);
+    overlay.SetColumn2("Overlay");
+    overlay.SetColumn3(0.8f);
+    overlay.SetColumn6(BuffOverlay::kClassName);
+    rows.push_back(overlay);
     auto table = std::make_shared<config::ConfigTable14>();
     table->SetRows(rows);
     saved = config::ConfigTables::GetConfigTable14();
     config::ConfigTables::SetConfigTable14(table);
     kestrel::testing::HudAssets()->assets[std::string(View::kWidgetPrefix) + "Widget"] =
         engine::Ref<engine::Object>(kestrel::testing::HudChild(nullptr, "Widget").get());
+    auto overlayPrefab = kestrel::testing::HudChild(nullptr, "Overlay");
+    overlayPrefab->AddComponent<engine::Image>();
+    kestrel::testing::HudAssets()->assets[std::string(View::kWidgetPrefix) + "Overlay"] =
+        engine::Ref<engine::Object>(overlayPrefab.get());
     View::RegisterHandler("Icon", [](battle::Buff* b, const config::ConfigRow14* r, engine::Ref<engine::GameObject> w) {
       return std::make_unique<StatusEffectHandler>(b, r, std::move(w));
     });
@@ -64,7 +77,8 @@ class StatusEffects : public BattleHudTest {
   }
   battle::testing::ScopedBuffTables buffTables{{{1, {0, [](config::BuffEffectRow& r) { r.SetColumn2(5); }}},
                                                 {2, {0, [](config::BuffEffectRow& r) { r.SetColumn2(6); }}},
-                                                {3, {0, [](config::BuffEffectRow& r) { r.SetColumn2(0); }}}}};
+                                                {3, {0, [](config::BuffEffectRow& r) { r.SetColumn2(0); }}},
+                                                {4, {0, [](config::BuffEffectRow& r) { r.SetColumn2(7); }}}}};
   std::shared_ptr<config::ConfigTable14> saved;
   kestrel::testing::FakeCharacter* a = nullptr;
   kestrel::testing::FakeCharacter* b = nullptr;
@@ -109,6 +123,35 @@ TEST_F(StatusEffects, FocusChangesRebuildFromThePoolAndALostFocusDetachesAll) {
   Step();
   EXPECT_TRUE(view->handlers().empty());
   for (Owner* o : {&ownerA, &ownerB}) o->buffs.Clear();
+}
+
+TEST_F(StatusEffects, AnOverlayRowMakesABuffOverlayThatFollowsTheBuffAndPoolsItsWidgetOnRemoval) {
+  BuffOverlay::Register();
+  Follow(a);
+  Step();
+  ownerA.buffs.AddOrUpdate(30, battle::BuffData{4, 0, 10, 0.3f}, &ownerA);
+  ASSERT_EQ(view->handlers().count(30), 1u);
+  auto* overlay = dynamic_cast<BuffOverlay*>(view->handlers().at(30).get());
+  ASSERT_NE(overlay, nullptr);
+  const engine::Ref<engine::GameObject> widget = overlay->widget();
+  ASSERT_TRUE(widget);
+  auto image = widget->GetComponent<engine::Image>();
+  EXPECT_TRUE(widget->activeSelf());
+  EXPECT_NEAR(image->color().a, 0.3f, 1e-5f) << "attaching sets the alpha before the first frame";
+
+  ownerA.buffs.AddOrUpdate(30, battle::BuffData{4, 0, 10, 0.9f}, &ownerA);
+  Step();
+  EXPECT_NEAR(image->color().a, 0.8f, 1e-5f) << "the view's frame ticks it: the new value, capped";
+
+  ownerA.buffs.Remove(30);
+  EXPECT_TRUE(view->handlers().empty());
+  EXPECT_FALSE(widget->activeSelf());
+  EXPECT_EQ(view->pooledWidgets(4), 1u) << "the widget waits under its buff config";
+  ownerA.buffs.AddOrUpdate(30, battle::BuffData{4, 0, 10, 0.9f}, &ownerA);
+  ownerA.buffs.Remove(30);
+  Step();
+  EXPECT_EQ(view->pooledWidgets(4), 1u) << "a tick left behind would run on the freed overlay";
+  ownerA.buffs.Clear();
 }
 
 }  // namespace
