@@ -55,20 +55,11 @@ std::vector<SpectateMember> RosterSpectate::GetMembers() const {
 
 void RosterSpectate::Step(int direction) {
   if (!roster_) return;
-  const int count = static_cast<int>(roster_->GetPlayers().size());
-  if (count < 2) return;
-  const int start = roster_->GetWatchedId();
-  // Backward is count - 1 steps forward round the ring; out mates are passed over, the current one last.
-  const int stride = direction > 0 ? 1 : count - 1;
-  for (int tried = 1; tried < count; ++tried) {
-    for (int s = 0; s < stride; ++s) roster_->Advance();
-    if (!IsOut(static_cast<uint8_t>(roster_->GetWatchedId()))) {
-      changed_.Raise(SpectateChange{kMovedKind});
-      return;
-    }
-  }
-  // Nobody else to watch: back where it started.
-  while (roster_->GetWatchedId() != start) roster_->Advance();
+  // The roster's own order passes over mates out of play and keeps the watched one when nobody else is in.
+  IBattleAgent* before = roster_->GetWatched();
+  if (direction > 0) roster_->Next();
+  else roster_->Previous();
+  if (roster_->GetWatched() != before) changed_.Raise(SpectateChange{kMovedKind});
 }
 
 }  // namespace kestrel::battle

@@ -1,8 +1,9 @@
 #pragma once
 // The team mates a put-out player watches, over the battle's spectator
 // roster: its players are the members (their participants from the context's
-// list), the roster's watched player is the watched mate, and stepping skips
-// mates who are out (no character, or blocked). Main thread only.
+// list), the roster's watched player is the watched mate, and stepping follows
+// the roster's order, which skips mates who are out (no character, or
+// blocked). Main thread only.
 
 #include <memory>
 
