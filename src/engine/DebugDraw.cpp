@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Mesh.h"
+
 namespace kestrel::engine {
 namespace {
 
@@ -10,11 +12,24 @@ struct Sink {
   std::vector<DebugLabel> labels;
   DebugView view;
   Color guiColor = Color::white();
+  std::vector<GizmoShape> gizmos;
+  Matrix4x4 gizmoMatrix = Matrix4x4::identity();
+  Color gizmoColor = Color::white();
 };
+
 
 Sink& S() {
   static Sink* sink = new Sink();
   return *sink;
+}
+
+GizmoShape& AddGizmo(GizmoShape::Kind kind, Vector3 center) {
+  GizmoShape& g = S().gizmos.emplace_back();
+  g.kind = kind;
+  g.matrix = S().gizmoMatrix;
+  g.color = S().gizmoColor;
+  g.center = center;
+  return g;
 }
 
 }  // namespace
@@ -93,9 +108,36 @@ void DebugDraw::WorldLabel(std::string_view text, std::optional<Color> color, Ve
 void DebugDraw::SetView(DebugView view) { S().view = std::move(view); }
 const std::vector<DebugLine>& DebugDraw::Lines() { return S().lines; }
 const std::vector<DebugLabel>& DebugDraw::Labels() { return S().labels; }
+const std::vector<GizmoShape>& DebugDraw::GizmoShapes() { return S().gizmos; }
 void DebugDraw::Clear() {
   S().lines.clear();
   S().labels.clear();
+  S().gizmos.clear();
+  S().gizmoMatrix = Matrix4x4::identity();
+  S().gizmoColor = Color::white();
 }
+
+Matrix4x4 Gizmos::matrix() { return S().gizmoMatrix; }
+void Gizmos::SetMatrix(const Matrix4x4& m) { S().gizmoMatrix = m; }
+Color Gizmos::color() { return S().gizmoColor; }
+void Gizmos::SetColor(Color c) { S().gizmoColor = c; }
+
+void Gizmos::DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
+  const Mesh* m = mesh.get();
+  if (!m) return;
+  GizmoShape& g = AddGizmo(GizmoShape::Kind::WireMesh, position);
+  g.rotation = rotation;
+  g.size = scale;
+  g.vertices = m->vertices();
+  for (int i = 0; i < m->subMeshCount(); ++i) {
+    std::vector<int> t = m->GetTriangles(i);
+    g.triangles.insert(g.triangles.end(), t.begin(), t.end());
+  }
+}
+void Gizmos::DrawWireCube(Vector3 center, Vector3 size) { AddGizmo(GizmoShape::Kind::WireCube, center).size = size; }
+void Gizmos::DrawWireSphere(Vector3 center, float radius) {
+  AddGizmo(GizmoShape::Kind::WireSphere, center).radius = radius;
+}
+void Gizmos::DrawSphere(Vector3 center, float radius) { AddGizmo(GizmoShape::Kind::Sphere, center).radius = radius; }
 
 }  // namespace kestrel::engine

@@ -16,10 +16,14 @@
 
 #include "engine/Color.h"
 #include "engine/Geometry.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Object.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
 namespace kestrel::engine {
+
+class Mesh;
 
 struct DebugLine {
   Vector3 start;
@@ -33,6 +37,37 @@ struct DebugLabel {
   std::string text;
   Rect rect;
   Color color;
+};
+
+/// One gizmo shape as drawn: its kind, the gizmo matrix and colour at the
+/// time, and its placement in that matrix's space. A wire mesh keeps copies
+/// of the mesh's vertices and triangles as they were when drawn.
+struct GizmoShape {
+  enum class Kind { WireMesh, WireCube, WireSphere, Sphere };
+  Kind kind = Kind::WireCube;
+  Matrix4x4 matrix = Matrix4x4::identity();
+  Color color = Color::white();
+  Vector3 center;
+  Vector3 size;  ///< a cube's size, a wire mesh's scale
+  float radius = 0;
+  Quaternion rotation = Quaternion::identity();
+  std::vector<Vector3> vertices;
+  std::vector<int> triangles;
+};
+
+/// The gizmo pass's drawing state and primitives, recorded in the sink.
+class Gizmos {
+ public:
+  static Matrix4x4 matrix();
+  static void SetMatrix(const Matrix4x4& m);
+  static Color color();
+  static void SetColor(Color c);
+  /// Every sub-mesh, as wires; nothing for a null mesh.
+  static void DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position = {},
+                           Quaternion rotation = Quaternion::identity(), Vector3 scale = Vector3(1, 1, 1));
+  static void DrawWireCube(Vector3 center, Vector3 size);
+  static void DrawWireSphere(Vector3 center, float radius);
+  static void DrawSphere(Vector3 center, float radius);
 };
 
 /// The projection of world labels: the main camera and the screen.
@@ -66,6 +101,8 @@ class DebugDraw {
   static void SetView(DebugView view);
   static const std::vector<DebugLine>& Lines();
   static const std::vector<DebugLabel>& Labels();
+  static const std::vector<GizmoShape>& GizmoShapes();
+  /// Empties the lines, labels and gizmo shapes and resets the gizmo matrix and colour.
   static void Clear();
 };
 

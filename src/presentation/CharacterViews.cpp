@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/LODGroup.h"
 #include "presentation/graph/AnimGraph.h"
+#include "presentation/views/RendererBoundsWidener.h"
 
 namespace kestrel::presentation {
 
@@ -32,6 +33,7 @@ void InstallCharacterViews() {
     view->Init();
     return view;
   });
+  RendererBoundsWidener::InstallCaptureState();
 }
 
 }  // namespace kestrel::presentation

@@ -10,6 +10,7 @@ namespace kestrel::presentation {
 /// Installs the character's view maker: each variant on an object of its own,
 /// named after the player and the character row's asset name. The body's
 /// object carries its animator and animation graph and starts inactive.
+/// Also installs the capture state (bounds widened around a still frame).
 void InstallCharacterViews();
 
 }  // namespace kestrel::presentation

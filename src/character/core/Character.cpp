@@ -101,6 +101,19 @@ engine::Ref<engine::GameObject> BodyOf(const engine::Ref<engine::GameObject>& in
 
 void Character::SetViewMaker(ViewMaker maker) { Maker() = std::move(maker); }
 
+namespace {
+Character::CaptureStateHook& CaptureHook() {
+  static Character::CaptureStateHook hook;
+  return hook;
+}
+}  // namespace
+
+void Character::SetCaptureStateHook(CaptureStateHook hook) { CaptureHook() = std::move(hook); }
+
+void Character::SetCaptureState(bool on) {
+  if (CaptureHook()) CaptureHook()(*this, on);
+}
+
 Character::Character()
     : buffSet_(std::make_unique<battle::BuffSet>()), attributes_(std::make_unique<battle::StatusBoard>()) {}
 

@@ -228,6 +228,11 @@ class Character : public ReactiveBody,
   /// variant when `first`, else the second; null when none can be made.
   using ViewMaker = std::function<engine::Ref<engine::Component>(Character& character, bool first)>;
   static void SetViewMaker(ViewMaker maker);
+  /// Around a still-frame capture of this character (true before the render,
+  /// false after); installed by the presentation layer, nothing without it.
+  using CaptureStateHook = std::function<void(Character& character, bool on)>;
+  static void SetCaptureStateHook(CaptureStateHook hook);
+  void SetCaptureState(bool on) override;
 
   /// A character without a spawn record: no rows, no entities; for items and
   /// controllers made apart from a battle.
@@ -665,6 +670,8 @@ class Character : public ReactiveBody,
   void SetView(ICharacterView* view);
   ICharacterView* GetOrCreateFirstView();
   ICharacterView* GetOrCreateSecondView();
+  /// The second variant's component when it was made; never makes it.
+  engine::Ref<engine::Component> GetSecondViewRef() const { return secondView_; }
   void SwitchToFirstView() { SetView(GetOrCreateFirstView()); }
   void SwitchToSecondView() { SetView(GetOrCreateSecondView()); }
   /// The bound view's answer; true without one.
