@@ -3,6 +3,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
+#include "config/tables/SceneObjectRules.h"
 #include "config/tables/scene_object_tables.gen.h"
 #include "engine/DebugDraw.h"
 #include "engine/Mesh.h"
@@ -58,11 +59,7 @@ void ColliderGizmos::DrawAtTransform(const engine::Collider& collider) {
 }
 
 int PhysicsObjectRowUtil::GetPlacementValue(const config::PhysicsObjectRow& row) {
-  const config::IntArray& ids = row.GetBuffIds();
-  if (ids.empty()) return 0;
-  auto buffs = config::ConfigTables::GetBuffTable();
-  const config::BuffRow* buff = buffs ? buffs->GetRow(ids[0]) : nullptr;
-  return buff ? buff->GetColumn9() : 0;
+  return config::ZoneIdOf(row, config::ConfigTables::GetBuffTable().get());
 }
 
 void PhysicsObjectRowUtil::DrawRangeSpheres(int rangeRowId, engine::Vector3 center, engine::Color color) {

@@ -28,8 +28,8 @@ class ColliderGizmos {
 
 class PhysicsObjectRowUtil {
  public:
-  /// The value a placed physics object announces: the buff row of the row's
-  /// first buff id, its object value; 0 when there is none.
+  /// The value a placed physics object announces: its zone shape id
+  /// (`config::ZoneIdOf`: the first buff's column 9; 0 without one).
   static int GetPlacementValue(const config::PhysicsObjectRow& row);
   /// The range row's radii as solid spheres in `color` when the row's shape
   /// kind is 1; the gizmo colour is put back afterwards.
