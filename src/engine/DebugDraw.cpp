@@ -14,7 +14,6 @@ struct Sink {
   Color guiColor = Color::white();
   std::vector<GizmoShape> gizmos;
   Matrix4x4 gizmoMatrix = Matrix4x4::identity();
-  Color gizmoColor = Color::white();
 };
 
 
@@ -27,7 +26,7 @@ GizmoShape& AddGizmo(GizmoShape::Kind kind, Vector3 center) {
   GizmoShape& g = S().gizmos.emplace_back();
   g.kind = kind;
   g.matrix = S().gizmoMatrix;
-  g.color = S().gizmoColor;
+  g.color = Gizmos::color();
   g.center = center;
   return g;
 }
@@ -114,13 +113,11 @@ void DebugDraw::Clear() {
   S().labels.clear();
   S().gizmos.clear();
   S().gizmoMatrix = Matrix4x4::identity();
-  S().gizmoColor = Color::white();
+  Gizmos::SetColor(Color::white());
 }
 
 Matrix4x4 Gizmos::matrix() { return S().gizmoMatrix; }
 void Gizmos::SetMatrix(const Matrix4x4& m) { S().gizmoMatrix = m; }
-Color Gizmos::color() { return S().gizmoColor; }
-void Gizmos::SetColor(Color c) { S().gizmoColor = c; }
 
 void Gizmos::DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
   const Mesh* m = mesh.get();
@@ -138,6 +135,8 @@ void Gizmos::DrawWireCube(Vector3 center, Vector3 size) { AddGizmo(GizmoShape::K
 void Gizmos::DrawWireSphere(Vector3 center, float radius) {
   AddGizmo(GizmoShape::Kind::WireSphere, center).radius = radius;
 }
-void Gizmos::DrawSphere(Vector3 center, float radius) { AddGizmo(GizmoShape::Kind::Sphere, center).radius = radius; }
+namespace detail {
+void RecordGizmoSphere(Vector3 center, float radius) { AddGizmo(GizmoShape::Kind::Sphere, center).radius = radius; }
+}  // namespace detail
 
 }  // namespace kestrel::engine

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Gizmos.h"
 #include "engine/Geometry.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Object.h"
@@ -55,20 +56,6 @@ struct GizmoShape {
   std::vector<int> triangles;
 };
 
-/// The gizmo pass's drawing state and primitives, recorded in the sink.
-class Gizmos {
- public:
-  static Matrix4x4 matrix();
-  static void SetMatrix(const Matrix4x4& m);
-  static Color color();
-  static void SetColor(Color c);
-  /// Every sub-mesh, as wires; nothing for a null mesh.
-  static void DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position = {},
-                           Quaternion rotation = Quaternion::identity(), Vector3 scale = Vector3(1, 1, 1));
-  static void DrawWireCube(Vector3 center, Vector3 size);
-  static void DrawWireSphere(Vector3 center, float radius);
-  static void DrawSphere(Vector3 center, float radius);
-};
 
 /// The projection of world labels: the main camera and the screen.
 struct DebugView {

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/DebugDraw.h"
+
 namespace kestrel::engine {
+
+namespace detail {
+void RecordGizmoSphere(Vector3 center, float radius);  // in the debug-draw sink
+}
 
 namespace {
 std::vector<IGizmoDrawer*>& Drawers() {
@@ -36,7 +42,10 @@ void Gizmos::RunPass() {
 
 Color Gizmos::color() { return Current(); }
 void Gizmos::SetColor(const Color& c) { Current() = c; }
-void Gizmos::DrawSphere(Vector3 centre, float radius) { Recorded().push_back({centre, radius, Current()}); }
+void Gizmos::DrawSphere(Vector3 centre, float radius) {
+  Recorded().push_back({centre, radius, Current()});
+  detail::RecordGizmoSphere(centre, radius);
+}
 const std::vector<GizmoSphere>& Gizmos::Spheres() { return Recorded(); }
 size_t Gizmos::DrawerCount() { return Drawers().size(); }
 

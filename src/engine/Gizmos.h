@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Object.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
 namespace kestrel::engine {
@@ -23,6 +26,10 @@ class IGizmoDrawer {
   virtual void OnDrawGizmos() = 0;
 };
 
+class Mesh;
+
+/// The gizmo pass and its drawing state. Spheres are kept for the pass (Spheres);
+/// every shape is also recorded in the debug-draw sink with the matrix and colour of the time.
 class Gizmos {
  public:
   static void Register(IGizmoDrawer* drawer);
@@ -32,6 +39,13 @@ class Gizmos {
   static Color color();
   static void SetColor(const Color& c);
   static void DrawSphere(Vector3 centre, float radius);
+  static Matrix4x4 matrix();
+  static void SetMatrix(const Matrix4x4& m);
+  /// Every sub-mesh, as wires; nothing for a null mesh.
+  static void DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position = {},
+                           Quaternion rotation = Quaternion::identity(), Vector3 scale = Vector3(1, 1, 1));
+  static void DrawWireCube(Vector3 center, Vector3 size);
+  static void DrawWireSphere(Vector3 center, float radius);
   static const std::vector<GizmoSphere>& Spheres();
   static size_t DrawerCount();
 };
