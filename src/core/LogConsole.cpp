@@ -56,13 +56,8 @@ void LogConsole::Show() {
   Lock lock(s.mutex);
   if (s.root) return;
   engine::Ref<engine::Object> prefab = s.loader ? s.loader(kPrefabPath) : engine::Ref<engine::Object>();
-  // A prefab file builds its own copy; a game object is cloned.
-  if (engine::Ref<engine::PrefabAsset> file = prefab.As<engine::PrefabAsset>()) {
-    s.root = file->Instantiate();
-  } else {
-    engine::Ref<engine::GameObject> original = prefab.As<engine::GameObject>();
-    s.root = original ? engine::Object::Instantiate(original) : engine::Ref<engine::GameObject>();
-  }
+  engine::Ref<engine::GameObject> original = prefab.As<engine::GameObject>();
+  s.root = original ? engine::Object::Instantiate(original) : engine::Ref<engine::GameObject>();
   if (!s.root) throw NullReferenceError(std::string("log console: no console prefab at ") + kPrefabPath);
   if (!s.root->GetComponent<LogConsoleRoot>()) s.root->AddComponent<LogConsoleRoot>();
   engine::Ref<engine::Transform> t = s.root->transform();

@@ -8,6 +8,8 @@
 
 #include "engine/AssetBundleManifest.h"
 #include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/SerializedAsset.h"
 #include "engine/Time.h"
 
 namespace kestrel::engine {
@@ -20,16 +22,37 @@ struct Registry {
   std::vector<std::shared_ptr<Object>> detached;
   int asyncFrames = 1;
 };
-Registry& Reg() {
-  static auto* r = [] {
-    auto* reg = new Registry();  // never freed: bundles may outlive statics
-    reg->decoders[std::string(AssetBundleManifest::kTypeName)] = [](const std::string& name,
-                                                                    std::span<const uint8_t> bytes) {
+/// The engine's own decoders: bundle manifests and prefabs.
+AssetBundle::Decoder BuiltInDecoder(std::string_view typeName) {
+  if (typeName == AssetBundleManifest::kTypeName) {
+    return [](const std::string& name, std::span<const uint8_t> bytes) {
       std::string error;
       auto manifest = AssetBundleManifest::Parse(bytes, error);
       if (!manifest) Debug::LogError("Unable to read the bundle manifest " + name + ": " + error);
       return std::shared_ptr<Object>(std::move(manifest));
     };
+  }
+  if (typeName == AssetBundle::kPrefabTypeName) {
+    return [](const std::string& name, std::span<const uint8_t> bytes) -> std::shared_ptr<Object> {
+      auto asset = SerializedAsset::Parse({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                                          "bundle asset " + name);
+      if (!asset) return nullptr;
+      if (asset->kind() != SerializedAsset::Kind::Prefab) {
+        Debug::LogError("The bundle asset " + name + " is stored as a GameObject but is not a prefab.");
+        return nullptr;
+      }
+      return std::shared_ptr<Object>(asset->CreatePrefab());
+    };
+  }
+  return nullptr;
+}
+
+Registry& Reg() {
+  static auto* r = [] {
+    auto* reg = new Registry();  // never freed: bundles may outlive statics
+    for (std::string_view type : {AssetBundleManifest::kTypeName, AssetBundle::kPrefabTypeName}) {
+      reg->decoders[std::string(type)] = BuiltInDecoder(type);
+    }
     return reg;
   }();
   return *r;
@@ -102,6 +125,7 @@ constexpr size_t kMinEntryBytes = 2 + 1 + 2 + 1 + 8 + 8;
 }  // namespace
 
 void AssetBundle::RegisterDecoder(std::string typeName, Decoder decoder) {
+  if (!decoder) decoder = BuiltInDecoder(typeName);
   if (decoder) {
     Reg().decoders[std::move(typeName)] = std::move(decoder);
   } else {

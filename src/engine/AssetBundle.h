@@ -11,8 +11,9 @@
 // logged error and no bundle, never an out-of-range read.
 //
 // An asset is decoded on first load by the decoder registered for its type
-// name (text assets, prefabs, settings assets); a type without a decoder
-// loads as a RawAsset holding the stored bytes. Loaded assets belong to the
+// name; the engine decodes bundle manifests and prefabs ("GameObject": a
+// prefab file, loaded as a prefab asset, see GameObject.h) itself, and a type
+// without a decoder loads as a RawAsset holding the stored bytes. Loaded assets belong to the
 // bundle: Unload(true) destroys them (every handle reads null), Unload(false)
 // leaves them alive until UnloadDetachedAssets.
 //
@@ -77,10 +78,13 @@ class AssetBundle final : public Object, public std::enable_shared_from_this<Ass
   static constexpr uint32_t kMaxEntries = 1u << 20;
   /// Type name under which scenes are stored.
   static constexpr std::string_view kSceneTypeName = "Scene";
+  /// Type name under which prefabs are stored.
+  static constexpr std::string_view kPrefabTypeName = "GameObject";
 
   /// Makes an engine object from an asset's bytes; null when the bytes are not valid.
   using Decoder = std::function<std::shared_ptr<Object>(const std::string& name, std::span<const uint8_t> bytes)>;
-  /// Sets (or, with a null decoder, removes) the decoder of a type name.
+  /// Sets the decoder of a type name; a null decoder puts back the engine's
+  /// own (manifests, prefabs) or removes it.
   static void RegisterDecoder(std::string typeName, Decoder decoder);
 
   /// Parses container bytes; on failure returns false with the reason in `error`.

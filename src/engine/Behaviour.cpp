@@ -47,11 +47,11 @@ void Behaviour::StopCoroutine(const CoroutinePtr& coroutine) {
     Debug::LogWarning("StopCoroutine: the coroutine was not started by '" + name() + "'.", this);
     return;
   }
-  if (GameObject* go = gameObject().get()) go->player()->Stop(coroutine.get());
+  if (GameObject* go = gameObject().get(); go && go->player()) go->player()->Stop(coroutine.get());
 }
 
 void Behaviour::StopAllCoroutines() {
-  if (GameObject* go = gameObject().get()) go->player()->StopAll(this);
+  if (GameObject* go = gameObject().get(); go && go->player()) go->player()->StopAll(this);
 }
 
 namespace {

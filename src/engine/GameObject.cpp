@@ -1,5 +1,7 @@
 #include "engine/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/Behaviour.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
@@ -11,7 +13,69 @@ namespace kestrel::engine {
 
 GameObject::GameObject(std::string name, Player* player) : Object(std::move(name)), player_(player) {}
 
-GameObject::~GameObject() = default;
+namespace {
+/// The roots of the live prefab assets (their own memory is their assets').
+std::vector<GameObject*>& PrefabRoots() {
+  static auto* roots = new std::vector<GameObject*>();
+  return *roots;
+}
+}  // namespace
+
+GameObject::~GameObject() {
+  if (!prefabStore_) return;
+  auto& roots = PrefabRoots();
+  roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+  // Deepest parts were made last: free them before their parents.
+  std::vector<std::unique_ptr<GameObject>> parts = std::move(prefabStore_->parts);
+  while (!parts.empty()) parts.pop_back();
+}
+
+std::unique_ptr<GameObject> GameObject::TakeAsPrefabAsset(GameObject* root, bool activeSelf) {
+  Player* player = root->player_;
+  if (!player || root->transform_->parent_ || root->activeInHierarchy_) return nullptr;
+  std::vector<GameObject*> tree;
+  root->CollectSubtree(tree);
+  auto store = std::make_unique<PrefabStore>();
+  std::unique_ptr<GameObject> owned;
+  for (GameObject* g : tree) {
+    for (auto& c : g->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) player->Unregister(b);
+    }
+    std::unique_ptr<GameObject> taken;
+    if (g->objectIndex_ >= 0 && g->objectIndex_ < static_cast<int>(player->objects_.size())) {
+      taken = std::move(player->objects_[g->objectIndex_]);  // the empty slot is compacted at the frame's end
+    }
+    g->objectIndex_ = -1;
+    g->player_ = nullptr;
+    g->sceneHandle_ = 0;
+    g->persistent_ = false;
+    g->prefabAsset_ = true;
+    if (g == root) {
+      owned = std::move(taken);
+    } else {
+      store->parts.push_back(std::move(taken));
+    }
+  }
+  auto& live = player->roots_;
+  live.erase(std::remove(live.begin(), live.end(), root->transform_), live.end());
+  store->roots.push_back(root->transform_);
+  root->activeSelf_ = activeSelf;  // still inactive in the hierarchy: an asset never wakes
+  root->prefabStore_ = std::move(store);
+  PrefabRoots().push_back(root);
+  return owned;
+}
+
+std::vector<Component*> GameObject::CollectInPrefabAssets(TypeTest test) {
+  std::vector<Component*> out;
+  for (GameObject* root : PrefabRoots()) {
+    for (Component* c : root->CollectComponents(test)) out.push_back(c);
+    for (const auto& part : root->prefabStore_->parts) {
+      if (!part) continue;
+      for (Component* c : part->CollectComponents(test)) out.push_back(c);
+    }
+  }
+  return out;
+}
 
 Ref<GameObject> GameObject::Create(std::string name) {
   return Ref<GameObject>(Player::Current().NewGameObject(std::move(name)));
@@ -48,6 +112,7 @@ std::vector<Ref<GameObject>> GameObject::FindGameObjectsWithTag(std::string_view
 Scene GameObject::scene() const {
   const GameObject* root = this;
   while (root->transform_ && root->transform_->parent_) root = root->transform_->parent_->owner_;
+  if (root->prefabAsset_) return Scene();
   if (root->persistent_) return detail::SceneTable::MakeScene(player_->sceneTable().Persistent());
   return detail::SceneTable::MakeScene(root->sceneHandle_);
 }
@@ -79,7 +144,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   c->owner_ = this;
   components_.push_back(std::move(component));
   if (auto* t = dynamic_cast<Transform*>(c); t && !transform_) transform_ = t;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) player_->Register(b);
+  if (auto* b = dynamic_cast<Behaviour*>(c); b && player_) player_->Register(b);
   c->RefreshEnabledState();
   return IsAlive(c) ? c : nullptr;
 }
@@ -204,7 +269,7 @@ void GameObject::RefreshActivation() {
     GameObject* g = stack.back();
     stack.pop_back();
     Transform* p = g->transform_->parent_;
-    bool now = g->activeSelf_ && (!p || p->owner_->activeInHierarchy_);
+    bool now = !g->prefabAsset_ && g->activeSelf_ && (!p || p->owner_->activeInHierarchy_);
     if (now == g->activeInHierarchy_ && g != this) continue;
     if (now != g->activeInHierarchy_) {
       g->activeInHierarchy_ = now;
@@ -233,7 +298,9 @@ void GameObject::RefreshActivation() {
 // ---- Instantiate ----
 
 GameObject* GameObject::CloneTree(const GameObject* src, Transform* parent, CloneMap& map, bool rootInactive) {
-  GameObject* d = src->player_->NewGameObject(src->name());
+  // A prefab asset's copy goes to the current player.
+  Player* target = src->player_ ? src->player_ : &Player::Current();
+  GameObject* d = target->NewGameObject(src->name());
   map.Add(src, d);
   map.Add(src->transform().get(), d->transform().get());
   d->SetLayer(src->layer());

@@ -4,6 +4,13 @@
 // changes cascade through the children and drive Awake, OnEnable, OnDisable
 // and the stopping of coroutines. Created objects belong to the current
 // Player, which owns their memory.
+//
+// A prefab asset is a game object tree that lives in no scene: the template
+// that Resources and asset bundles load for a prefab file, owned by its asset
+// (freed with it) instead of a player. Its objects never wake (activeInHierarchy
+// stays false, so no hook runs), scene queries (Find, FindObjectsOfType, root
+// lists) and scene loads pass it by, Destroy and re-parenting refuse it, and
+// Object::Instantiate copies it into the current scene.
 
 #include <memory>
 #include <string>
@@ -52,6 +59,11 @@ class GameObject final : public Object {
   Scene scene() const;
   bool isStatic() const { return isStatic_; }
   void SetStatic(bool s) { isStatic_ = s; }
+  /// Part of a prefab asset (see above).
+  bool isPrefabAsset() const { return prefabAsset_; }
+  /// Every live component of the loaded prefab assets that `test` accepts
+  /// (null: all), for scans that must see assets as well as scenes.
+  static std::vector<Component*> CollectInPrefabAssets(TypeTest test);
 
   template <class T>
     requires std::is_base_of_v<Component, T>
@@ -120,8 +132,13 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Player;
   friend class SceneManager;
+  friend class SerializedAsset;
+  struct PrefabStore;
 
   GameObject(std::string name, Player* player);
+  /// Takes a tree that never woke (its root inactive) out of its player into a
+  /// prefab asset owned by the caller; the root's activeSelf becomes `activeSelf`.
+  static std::unique_ptr<GameObject> TakeAsPrefabAsset(GameObject* root, bool activeSelf);
   template <class T>
   static std::vector<Ref<T>> Cast(const std::vector<Component*>& in) {
     std::vector<Ref<T>> out;
@@ -145,6 +162,8 @@ class GameObject final : public Object {
   int sceneHandle_ = 0;   // scene of a root object (children follow their root)
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // The root of a prefab asset owns the rest of the tree here.
+  std::unique_ptr<PrefabStore> prefabStore_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
@@ -153,6 +172,12 @@ class GameObject final : public Object {
   bool isStatic_ = false;
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  bool prefabAsset_ = false;
+};
+
+struct GameObject::PrefabStore {
+  std::vector<std::unique_ptr<GameObject>> parts;  // every object of the tree but the root, in build order
+  std::vector<Transform*> roots;                   // the root's sibling list (itself alone)
 };
 
 // Component lookups forward to the game object.

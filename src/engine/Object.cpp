@@ -62,12 +62,24 @@ Player* OwningPlayer(Object* o) {
   }
   return nullptr;
 }
+
+/// Objects of a prefab asset go with their asset only (a copy may still be wanted).
+bool RefusedAsAsset(Object* o) {
+  auto* go = dynamic_cast<GameObject*>(o);
+  if (!go) {
+    if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject().get();
+  }
+  if (!go || !go->isPrefabAsset()) return false;
+  Debug::LogError("Destroying assets is not permitted to avoid data loss; '" + o->name() +
+                  "' is part of a prefab asset (unload the asset instead).");
+  return true;
+}
 }  // namespace
 
 void Object::Destroy(Ref<Object> object, float delaySeconds) { Destroy(object.get(), delaySeconds); }
 
 void Object::Destroy(Object* object, float delaySeconds) {
-  if (!IsAlive(object)) return;
+  if (!IsAlive(object) || RefusedAsAsset(object)) return;
   if (Player* p = OwningPlayer(object)) {
     p->QueueDestroy(object, delaySeconds);
   } else {
@@ -78,7 +90,7 @@ void Object::Destroy(Object* object, float delaySeconds) {
 void Object::DestroyImmediate(Ref<Object> object) { DestroyImmediate(object.get()); }
 
 void Object::DestroyImmediate(Object* object) {
-  if (!IsAlive(object)) return;
+  if (!IsAlive(object) || RefusedAsAsset(object)) return;
   if (Player* p = OwningPlayer(object)) {
     p->DestroyNow(object);
   } else {
@@ -94,6 +106,10 @@ void Object::DontDestroyOnLoad(Ref<Object> object) {
   }
   if (!go) {
     Debug::LogWarning("DontDestroyOnLoad only works for game objects and components.");
+    return;
+  }
+  if (go->isPrefabAsset()) {
+    Debug::LogWarning("DontDestroyOnLoad: '" + go->name() + "' is part of a prefab asset, which no scene load touches.");
     return;
   }
   Transform* t = go->transform().get();

@@ -158,6 +158,11 @@ std::vector<Component*> Player::FindComponents(GameObject::TypeTest test, bool i
   return out;
 }
 
+size_t Player::objectCount() const {
+  // Slots emptied mid-frame (objects taken into prefab assets) are compacted at the frame's end.
+  return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& g) { return g != nullptr; }));
+}
+
 size_t Player::coroutineCount() const {
   return static_cast<size_t>(
       std::count_if(coroutines_.begin(), coroutines_.end(), [](const CoroutinePtr& c) { return !c->done_; }));

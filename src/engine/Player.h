@@ -113,7 +113,7 @@ class Player {
   detail::PhysicsWorld* physicsWorldIfMade() const { return physics_.get(); }
 
   /// Number of live game objects (tests, diagnostics).
-  size_t objectCount() const { return objects_.size(); }
+  size_t objectCount() const;
   size_t coroutineCount() const;
 
  private:

@@ -95,7 +95,7 @@ std::unique_ptr<Object> Read(const fs::path& file, const std::string& name) {
       Debug::LogError("Resources: " + file.string() + " is not a prefab.");
       return nullptr;
     }
-    return std::make_unique<PrefabAsset>(name, std::move(asset));
+    return asset->CreatePrefab();
   }
   if (ext == ".asset") {
     auto asset = SerializedAsset::Parse(bytes, file.string());
@@ -123,15 +123,6 @@ std::vector<fs::path> Candidates(const fs::path& folder, const std::string& stem
   return out;
 }
 }  // namespace
-
-PrefabAsset::PrefabAsset(std::string name, std::shared_ptr<const SerializedAsset> asset)
-    : Object(std::move(name)), asset_(std::move(asset)) {}
-
-Ref<GameObject> PrefabAsset::Instantiate(Ref<Transform> parent) const {
-  if (!asset_) return nullptr;
-  std::vector<Ref<GameObject>> roots = asset_->Instantiate(parent);
-  return roots.empty() ? Ref<GameObject>() : roots.front();
-}
 
 void Resources::RegisterReader(std::string extension, Reader reader) {
   if (reader) {
@@ -257,24 +248,29 @@ int Resources::UnloadUnusedAssets() {
   ++unloadUnusedRequests;
   std::unordered_set<int> used;
   for (const auto& [id, count] : Holds()) used.insert(id);
-  if (Player::HasCurrent()) {
-    const Player& player = Player::Current();
-    for (const Ref<Renderer>& r : player.FindObjectsOfType<Renderer>(true)) {
-      for (const Ref<Material>& m : r->sharedMaterials()) {
-        if (m) used.insert(m->GetInstanceID());
-      }
+  // Components of the scenes and of the loaded prefab assets (an asset's materials stay with it).
+  auto all = [](GameObject::TypeTest test) {
+    std::vector<Component*> out = GameObject::CollectInPrefabAssets(test);
+    if (Player::HasCurrent()) {
+      for (Component* c : Player::Current().FindComponents(test, true)) out.push_back(c);
     }
-    auto useMesh = [&used](const Ref<Mesh>& m) {
-      if (m) used.insert(m->GetInstanceID());
-    };
-    for (const Ref<MeshFilter>& f : player.FindObjectsOfType<MeshFilter>(true)) useMesh(f->sharedMesh);
-    for (const Ref<MeshRenderer>& r : player.FindObjectsOfType<MeshRenderer>(true)) useMesh(r->additionalVertexStreams);
-    for (const Ref<SkinnedMeshRenderer>& r : player.FindObjectsOfType<SkinnedMeshRenderer>(true)) useMesh(r->sharedMesh);
-    for (const Ref<MeshCollider>& c : player.FindObjectsOfType<MeshCollider>(true)) useMesh(c->sharedMesh());
-    for (const Ref<VideoPlayer>& v : player.FindObjectsOfType<VideoPlayer>(true)) {
-      if (Ref<VideoClip> clip = v->clip()) used.insert(clip->GetInstanceID());
-    }
+    return out;
+  };
+  auto use = [&used](const Object* o) {
+    if (o) used.insert(o->GetInstanceID());
+  };
+  for (Component* c : all(&GameObject::IsA<Renderer>)) {
+    for (const Ref<Material>& m : static_cast<Renderer*>(c)->sharedMaterials()) use(m.get());
   }
+  for (Component* c : all(&GameObject::IsA<MeshFilter>)) use(static_cast<MeshFilter*>(c)->sharedMesh.get());
+  for (Component* c : all(&GameObject::IsA<MeshRenderer>)) {
+    use(static_cast<MeshRenderer*>(c)->additionalVertexStreams.get());
+  }
+  for (Component* c : all(&GameObject::IsA<SkinnedMeshRenderer>)) {
+    use(static_cast<SkinnedMeshRenderer*>(c)->sharedMesh.get());
+  }
+  for (Component* c : all(&GameObject::IsA<MeshCollider>)) use(static_cast<MeshCollider*>(c)->sharedMesh().get());
+  for (Component* c : all(&GameObject::IsA<VideoPlayer>)) use(static_cast<VideoPlayer*>(c)->clip().get());
   auto unused = [&used](const Object& o) {
     return dynamic_cast<const ScriptableObject*>(&o) == nullptr && used.count(o.GetInstanceID()) == 0;
   };

@@ -2,7 +2,8 @@
 // Built-in resources and text assets from a folder (by default
 // "<dataPath>/Resources"). Assets are named by their path below the folder
 // without the extension, with '/' between folders ("settings/ClientSettings").
-// The extension decides the asset: ".prefab" is a PrefabAsset, ".asset" a
+// The extension decides the asset: ".prefab" is a prefab asset (the root
+// GameObject of a template in no scene, see GameObject.h), ".asset" a
 // settings asset (ScriptableObject), ".mat" a Material, ".mesh" a Mesh,
 // ".video" a VideoClip, an extension with a registered reader what that
 // reader makes, anything else a TextAsset. Loads are cached: loading a path again gives the
@@ -34,17 +35,6 @@ class TextAsset final : public Object {
 
  private:
   std::string bytes_;
-};
-
-/// A prefab file; Instantiate builds a fresh copy in the current scene.
-class PrefabAsset final : public Object {
- public:
-  PrefabAsset(std::string name, std::shared_ptr<const SerializedAsset> asset);
-  /// The new root object (awake when active), or null when the prefab has none.
-  Ref<GameObject> Instantiate(Ref<Transform> parent = nullptr) const;
-
- private:
-  std::shared_ptr<const SerializedAsset> asset_;
 };
 
 /// The result of an asynchronous load (Resources::LoadAsync and the asset

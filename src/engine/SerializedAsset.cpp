@@ -230,6 +230,26 @@ std::vector<Ref<GameObject>> SerializedAsset::Instantiate(Ref<Transform> parent)
   return roots;
 }
 
+std::unique_ptr<GameObject> SerializedAsset::CreatePrefab() const {
+  if (data_->kind != Kind::Prefab || data_->roots.empty()) {
+    Debug::LogError("The asset " + data_->source + " is not a prefab.");
+    return nullptr;
+  }
+  const ObjectData& d = data_->roots.front();
+  std::vector<Ref<Component>> loaded;
+  GameObject* root = nullptr;
+  {
+    SerializedFields::BuildScope scope;
+    root = Build(d, nullptr, true, data_->source, loaded);
+    scope.Run();
+  }
+  for (const Ref<Component>& comp : loaded) {
+    if (comp) AfterLoad(*comp, data_->source);
+  }
+  if (!IsAlive(root)) return nullptr;
+  return GameObject::TakeAsPrefabAsset(root, d.active);
+}
+
 std::unique_ptr<ScriptableObject> SerializedAsset::CreateSettings() const {
   if (data_->kind != Kind::Settings) {
     Debug::LogError("The asset " + data_->source + " is not a settings asset.");

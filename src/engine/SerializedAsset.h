@@ -59,6 +59,10 @@ class SerializedAsset {
   /// when given. The new roots are returned. Objects wake only once the whole
   /// tree exists with its fields set, so Awake sees a complete hierarchy.
   std::vector<Ref<GameObject>> Instantiate(Ref<Transform> parent = nullptr) const;
+  /// Prefabs: the root as a prefab asset owned by the caller (a template in
+  /// no scene, see GameObject.h); nothing in it wakes. Null (with an error)
+  /// for scenes and settings.
+  std::unique_ptr<GameObject> CreatePrefab() const;
   /// Settings: a new instance with its fields set; null (with an error) for an unknown type.
   std::unique_ptr<ScriptableObject> CreateSettings() const;
 

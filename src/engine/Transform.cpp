@@ -144,6 +144,7 @@ void Transform::LookAt(const Ref<Transform>& target, Vector3 worldUp) {
 
 std::vector<Transform*>& Transform::Siblings() const {
   if (parent_) return parent_->children_;
+  if (owner_->prefabStore_) return owner_->prefabStore_->roots;
   return owner_->player_->roots_;
 }
 
@@ -151,6 +152,13 @@ void Transform::SetParent(Ref<Transform> parentRef, bool worldPositionStays) {
   Transform* p = parentRef.get();
   if (p == parent_) return;
   if (!owner_) return;
+  if (owner_->prefabAsset_ || (p && p->owner_ && p->owner_->prefabAsset_)) {
+    // Moving into or out of an asset would change what later copies are made of.
+    Debug::LogError("SetParent: '" + name() + "' or '" + (p ? p->name() : std::string("(none)")) +
+                        "' is part of a prefab asset; instantiate it first.",
+                    this);
+    return;
+  }
   if (p && p->owner_ && p->owner_->player_ != owner_->player_) {
     Debug::LogError("SetParent: '" + name() + "' and '" + p->name() + "' belong to different players.", this);
     return;

@@ -85,8 +85,8 @@ engine::Ref<engine::GameObject> ModelLoader::Instantiate(const std::string& path
     return engine::Object::Instantiate(prefab);
   }
   // Prefabs built into the program are not in the asset sources.
-  engine::Ref<engine::PrefabAsset> builtIn = engine::Resources::Load<engine::PrefabAsset>(path);
-  return builtIn ? builtIn->Instantiate() : engine::Ref<engine::GameObject>();
+  engine::Ref<engine::GameObject> builtIn = engine::Resources::Load<engine::GameObject>(path);
+  return builtIn ? engine::Object::Instantiate(builtIn) : engine::Ref<engine::GameObject>();
 }
 
 engine::Ref<engine::GameObject> ModelLoader::AttachLodMeshes(const std::string& path,

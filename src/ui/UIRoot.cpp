@@ -46,9 +46,9 @@ engine::Ref<UIRoot>& Instance() {
 
 UIRoot::PrefabSource DefaultSource() {
   return {[](const std::string& path) -> engine::Ref<engine::GameObject> {
-            engine::Ref<engine::PrefabAsset> prefab = engine::Resources::Load<engine::PrefabAsset>(path);
+            engine::Ref<engine::GameObject> prefab = engine::Resources::Load<engine::GameObject>(path);
             if (!prefab) return nullptr;
-            return prefab->Instantiate();
+            return engine::Object::Instantiate(prefab);
           },
           nullptr};
 }

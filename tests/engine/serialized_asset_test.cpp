@@ -115,9 +115,9 @@ TEST_F(SerializedAssetTest, ResourcesLoadTextPrefabsAndSettingsFromTheFolder) {
   EXPECT_EQ(tuning->assetType(), "TuningAsset");
   EXPECT_FALSE(Resources::Load<TextAsset>("settings/Tuning")) << "a settings asset is not text";
 
-  Ref<PrefabAsset> prefab = Resources::Load<PrefabAsset>("units/Scout");
+  Ref<GameObject> prefab = Resources::Load<GameObject>("units/Scout");
   ASSERT_TRUE(prefab);
-  EXPECT_EQ(prefab->Instantiate()->name(), "scout");
+  EXPECT_EQ(Object::Instantiate(prefab)->name(), "scout(Clone)");
 
   LogCapture log;
   EXPECT_FALSE(Resources::Load("missing/thing"));

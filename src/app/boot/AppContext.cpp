@@ -87,7 +87,6 @@ std::function<uint32_t()>& LocalPlayerId() {
 }
 
 engine::Ref<engine::GameObject> Instantiate(const engine::Ref<engine::Object>& asset) {
-  if (auto* prefab = dynamic_cast<engine::PrefabAsset*>(asset.get())) return prefab->Instantiate();
   if (auto* go = dynamic_cast<engine::GameObject*>(asset.get())) {
     return engine::Object::Instantiate(engine::Ref<engine::GameObject>(go));
   }
@@ -101,7 +100,7 @@ engine::Ref<engine::GameObject> InstantiatePersistent(const char* path) {
 
 /// A prefab of the built-in resources.
 engine::Ref<engine::GameObject> InstantiateBuiltin(const char* path) {
-  return Instantiate(engine::Resources::Load<engine::PrefabAsset>(path));
+  return Instantiate(engine::Resources::Load<engine::GameObject>(path));
 }
 
 void MakePersistent(const engine::Ref<engine::GameObject>& go) {

@@ -463,7 +463,6 @@ void Wiring::Install() {
   ui::UIRoot::SetPrefabSource(
       {[](const std::string& path) -> engine::Ref<engine::GameObject> {
          engine::Ref<engine::Object> asset = ResourceManager::GetInstance().Load(path, AssetType::GameObjectType());
-         if (auto* prefab = dynamic_cast<engine::PrefabAsset*>(asset.get())) return prefab->Instantiate();
          if (auto* go = dynamic_cast<engine::GameObject*>(asset.get())) {
            return engine::Object::Instantiate(engine::Ref<engine::GameObject>(go));
          }
@@ -475,7 +474,7 @@ void Wiring::Install() {
 
   // The debug console's prefab is a built-in resource.
   LogConsole::SetPrefabLoader([](std::string_view path) {
-    return engine::Ref<engine::Object>(engine::Resources::Load<engine::PrefabAsset>(path).get());
+    return engine::Ref<engine::Object>(engine::Resources::Load<engine::GameObject>(path).get());
   });
 }
 

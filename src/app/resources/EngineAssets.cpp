@@ -87,7 +87,7 @@ bool Matches(const engine::Object* o) {
   if (!o || !type) return false;
   switch (type->kind()) {
     case AssetType::Kind::GameObject:
-      return dynamic_cast<const engine::PrefabAsset*>(o) || dynamic_cast<const engine::GameObject*>(o);
+      return dynamic_cast<const engine::GameObject*>(o) != nullptr;
     case AssetType::Kind::ScriptableObjectBase:
       return dynamic_cast<const engine::ScriptableObject*>(o) != nullptr;
     default:

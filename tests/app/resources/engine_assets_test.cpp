@@ -52,7 +52,8 @@ TEST_F(EngineAssetsTest, BuiltinResourcesLoadByLowerCasedPathsAsEngineTypes) {
   EXPECT_EQ(text->text(), "hello");
 
   auto prefab = rm().Load("ui/hero", AssetType::GameObjectType());
-  ASSERT_NE(dynamic_cast<engine::PrefabAsset*>(prefab.get()), nullptr) << log_.Dump();
+  ASSERT_NE(dynamic_cast<engine::GameObject*>(prefab.get()), nullptr) << log_.Dump();
+  EXPECT_TRUE(prefab.As<engine::GameObject>()->isPrefabAsset());
   EXPECT_EQ(rm().Load("Settings/Greeting", AssetType::GameObjectType()), nullptr) << "a text file is no prefab";
 
   for (const char* bad : {"../res/Settings/Greeting", "Settings/../Settings/Greeting", "/etc/passwd", "nothing/here"}) {

@@ -535,9 +535,9 @@ TEST_F(WiringTest, PrefabsCarryAnAnimationGraphThatStartsWithItsMotionSet) {
   WriteFile(dir / "Resources/Hero.prefab", R"({"kind": "prefab", "name": "Hero", "root": {"name": "Hero",
       "components": [{"type": "Animator"}, {"type": "AnimGraph", "fields": {"MotionSet": "graph/Base"}}]}})");
   LogCapture log;
-  auto prefab = engine::Resources::Load<engine::PrefabAsset>("Hero");
+  auto prefab = engine::Resources::Load<engine::GameObject>("Hero");
   ASSERT_TRUE(prefab) << log.Dump();
-  engine::Ref<engine::GameObject> hero = prefab->Instantiate();
+  engine::Ref<engine::GameObject> hero = engine::Object::Instantiate(prefab);
   ASSERT_TRUE(hero);
   engine::Ref<AnimGraph> graph = hero->GetComponent<AnimGraph>();
   ASSERT_TRUE(graph) << log.Dump();
