@@ -23,6 +23,8 @@
 #include "battle/BattleClient.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
+#include "battle/BattleContext.h"
+#include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
@@ -420,6 +422,16 @@ void ClientStage::FollowBattle() {
   auto& holder = net::ConnectionHolder::GetInstance();
   battle::BattleClient* router = battle::BattleClient::Current();
   if (!router || !battlePeer_) return;
+  if (!reportedLocalAgent_) {
+    if (battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent()) {
+      // The battle start was made for the signed-in player alone.
+      const battle::IBattleCharacter* character = agent->GetCharacter();
+      const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
+      context_->Progress("battle: local agent for player " + std::to_string(playerId) + " (battle id " +
+                         std::to_string(character ? character->GetCharacterId() : 0) + ")");
+      reportedLocalAgent_ = true;
+    }
+  }
   switch (battleStep_) {
     case BattleStep::Connecting: {
       if (!holder.IsBattleChannelConnected()) return;
@@ -430,6 +442,10 @@ void ClientStage::FollowBattle() {
       // The sign-in resets the server status (the battle counts as left), so the battle waits for it.
       if (lobbyPeer_ && !reportedSignIn_) return;
       context_->Progress("battle channel 2 connected (enciphered handshake)");
+      // Nothing tells the battle's session info who signed in before the lobby's match flow does.
+      if (BattleSessionInfo* info = holder.GetSessionInfo(); info && info->GetPlayerId() == 0) {
+        info->SetPlayerId(static_cast<uint32_t>(session::PlayerData::GetInstance().GetPlayerId()));
+      }
       // The scripts' battle login, as the lobby's match flow would call it.
       const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
       try {

@@ -84,6 +84,7 @@ class ClientStage final : public HostStage {
   int reportedStatus_ = 0;
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;
+  bool reportedLocalAgent_ = false;
   bool reportedBattleStart_ = false;
   /// The battle peer's one drop: 0 not yet, 1 dropped, 2 reconnected.
   int dropState_ = 0;

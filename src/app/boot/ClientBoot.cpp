@@ -18,6 +18,7 @@
 #include "app/boot/Wiring.h"
 #include "app/resources/ConfigTableSource.h"
 #include "app/resources/EngineAssets.h"
+#include "core/SettingsAssets.h"
 #include "app/update/UpdateComponents.h"
 #include "battle/commands/ComponentCommands.h"
 #include "character/core/CharacterComponents.h"
@@ -71,6 +72,7 @@ void ClientBoot::RegisterTypes() {
   BattleLinkAsset::Register();
   settings::BattleSettings::Register();
   settings::SceneSettings::Register();
+  ViewPreloadSettings::Register();
   render::WallAsset::Register();
   settings::RegisterToolAssets();
   presentation::ProgressToolAsset::Register();
