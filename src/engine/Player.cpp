@@ -456,10 +456,12 @@ void Player::Tick() {
   // 6b. culling groups evaluate against their cameras, as a render would
   CullingGroup::EvaluateAll();
 
-  // 6c. the behaviours on each enabled camera's object, just before it renders
+  // 6c. the behaviours on each enabled camera's object, just before it renders;
+  // a render callback had its OnPreRender in the camera's render above.
   for (Camera* camera : Camera::allCameras()) {
     for (const Ref<Behaviour>& b : camera->gameObject()->GetComponents<Behaviour>()) {
-      if (b && b->started_ && b->enableCalled_) detail::Guarded(b.get(), [&] { b->OnPreRender(); });
+      if (!b || !b->started_ || !b->enableCalled_ || dynamic_cast<ICameraRenderCallbacks*>(b.get())) continue;
+      detail::Guarded(b.get(), [&] { b->OnPreRender(); });
     }
   }
 

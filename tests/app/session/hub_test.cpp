@@ -2,6 +2,8 @@
 // session managers' handlers, and the soft restart.
 #include <gtest/gtest.h>
 
+#include "app/boot/RewardNoticeRelay.h"
+
 #include "app/reddot/RedDotTrackers.h"
 
 #include <map>
@@ -58,6 +60,7 @@ std::map<int, size_t> ExpectedPerTag() {
     for (int tag : set->Tags()) ++expected[tag];
   }
   expected[net::LobbyConnectionManager::KeepAliveTag] += 2;  // the server clock's and the connection manager's own
+  expected[RewardNoticeRelay::kTag] += 1;  // the scripts' reward notices
   return expected;
 }
 

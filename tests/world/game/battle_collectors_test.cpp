@@ -94,7 +94,13 @@ TEST_F(BattleCollectorsTest, TheCollectorsRunInOrderAndEachPlayersEquipmentPairs
   for (const char* pair : {"models/pair/c", "models/pair/d", "models/pair/e"}) EXPECT_EQ(Count(paths, pair), 1u) << pair;
   EXPECT_EQ(Count(paths, "models/items/rifle"), 1u);
   EXPECT_EQ(Count(paths, "effects/fx/dust"), 1u);
-  EXPECT_EQ(paths.back(), "Battle/MeshPiece") << "the fixed list comes last (the sample has none of its timed operations)";
+  // The fixed list comes last: the mesh piece, then what the fixed timed operations show.
+  const auto piece = std::find(paths.begin(), paths.end(), std::string("Battle/MeshPiece"));
+  ASSERT_NE(piece, paths.end());
+  EXPECT_EQ(Count(paths, "Battle/MeshPiece"), 1u);
+  for (auto it = piece + 1; it != paths.end(); ++it) {
+    EXPECT_TRUE(it->starts_with("icons/") || it->starts_with("operations/")) << *it;
+  }
 }
 
 TEST_F(BattleCollectorsTest, ALaterSetOfCosmeticsWinsForBothParts) {
