@@ -8,6 +8,7 @@
 // several threads are never lost. Everything else runs on the main thread.
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -118,23 +119,33 @@ class TimedOperation {
   static int64_t ValueOf(int32_t id);
 
  private:
+  // A callback list swapped whole under a lock: readers copy the pointer and
+  // call outside it, so a callback may add or remove callbacks.
   template <class C>
-  using Field = std::atomic<std::shared_ptr<const C>>;
+  class Field {
+   public:
+    explicit Field(std::shared_ptr<const C> value) : value_(std::move(value)) {}
+    std::shared_ptr<const C> load() const {
+      std::lock_guard<std::mutex> lock(mutex_);
+      return value_;
+    }
+    template <class F>
+    void Update(F combine) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      value_ = std::make_shared<const C>(combine(*value_));
+    }
+
+   private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const C> value_;
+  };
   template <class C>
   static void Add(Field<C>& field, const C& c) {
-    Swap(field, [&](const C& current) { return current + c; });
+    field.Update([&](const C& current) { return current + c; });
   }
   template <class C>
   static void Remove(Field<C>& field, const C& c) {
-    Swap(field, [&](const C& current) { return current - c; });
-  }
-  template <class C, class F>
-  static void Swap(Field<C>& field, F combine) {
-    std::shared_ptr<const C> seen = field.load();
-    std::shared_ptr<const C> next;
-    do {
-      next = std::make_shared<const C>(combine(*seen));
-    } while (!field.compare_exchange_weak(seen, next));
+    field.Update([&](const C& current) { return current - c; });
   }
 
   Field<Action> action1_, action2_, action3_;
