@@ -5,6 +5,7 @@
 #include "app/resources/ResourceHolder.h"
 #include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
+#include "engine/SettingsBases.h"
 
 namespace kestrel::app {
 
@@ -18,6 +19,12 @@ bool IsRegisteredComponent(const engine::Object* o, const AssetType& type) {
 bool IsSettingsOfType(const engine::Object* o, const AssetType& type) {
   auto* s = dynamic_cast<const engine::ScriptableObject*>(o);
   return s && (s->assetType() == type.name() || s->TypeName() == type.name());
+}
+
+bool IsSettingsOfBase(const engine::Object* o, const AssetType& type) {
+  auto* s = dynamic_cast<const engine::ScriptableObject*>(o);
+  engine::SettingsBases::Test test = engine::SettingsBases::Find(type.name());
+  return s && test && test(s);
 }
 class HolderLedger final : public session::IAssetHolder {
  public:
@@ -46,6 +53,9 @@ const AssetType& AssetTypeFor(const std::type_info& type) {
   std::string name = engine::ComponentRegistry::NameOf(std::type_index(type));
   if (engine::ScriptableObjectRegistry::Has(name)) {
     return AssetType::Declare(name, AssetType::Kind::ScriptableObject, &IsSettingsOfType);
+  }
+  if (engine::SettingsBases::Find(name)) {
+    return AssetType::Declare(name, AssetType::Kind::ScriptableObject, &IsSettingsOfBase);
   }
   return AssetType::Named(name);
 }

@@ -12,6 +12,7 @@
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/Log.h"
+#include "engine/SettingsBases.h"
 #include "settings/AssetFields.h"
 
 namespace kestrel::character {
@@ -47,6 +48,8 @@ void RegisterCharacterTraitAssets() {
     add(static_cast<TraitAsset7*>(nullptr));
     add(static_cast<TraitAsset8*>(nullptr));
     add(static_cast<TraitAssetNone*>(nullptr));
+    // Entries load by the base, whatever kind the file names.
+    engine::SettingsBases::Register<CharacterTraitAsset>("CharacterTraitAsset");
     return true;
   }();
   (void)registered;

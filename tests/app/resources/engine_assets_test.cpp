@@ -2,8 +2,10 @@
 
 #include "app/resources/ConfigTableSource.h"
 #include "app/resources/EngineAssets.h"
+#include "app/resources/ResourceAssetSource.h"
 #include "config/ConfigTables.h"
 #include "engine/Resources.h"
+#include "engine/SettingsBases.h"
 
 namespace kestrel::testing {
 namespace {
@@ -15,6 +17,12 @@ using engine::TextAsset;
 
 const AssetType& Text() { return AssetType::Of<TextAsset>(); }
 
+// A settings base that no file names, one registered kind of it and an
+// unrelated settings type.
+class TestTraitBase : public engine::ScriptableObject {};
+class TestTraitKind final : public TestTraitBase {};
+class TestOtherSettings final : public engine::ScriptableObject {};
+
 std::string Str(const std::optional<std::vector<uint8_t>>& bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
 }
@@ -25,6 +33,8 @@ class EngineAssetsTest : public ResourceFixture {
     dir_.Write("res/Settings/Greeting.txt", "hello");
     dir_.Write("res/UI/Hero.prefab", R"({"kind": "prefab", "name": "Hero", "root": {"name": "Hero"}})");
     dir_.Write("res/Config/Gamma.bytes", "gamma-builtin");
+    dir_.Write("res/Entries/Kind.asset", R"({"kind": "settings", "type": "TestTraitKind", "name": "Kind"})");
+    dir_.Write("res/Entries/Other.asset", R"({"kind": "settings", "type": "TestOtherSettings", "name": "Other"})");
     dir_.Write("tables/Beta.tbl", "beta-packed");
     dir_.Write("tables/Alpha.tbl", "alpha-packed");
     engine::Resources::SetRoot(dir_ / "res");
@@ -59,6 +69,19 @@ TEST_F(EngineAssetsTest, BuiltinResourcesLoadByLowerCasedPathsAsEngineTypes) {
   for (const char* bad : {"../res/Settings/Greeting", "Settings/../Settings/Greeting", "/etc/passwd", "nothing/here"}) {
     EXPECT_EQ(EngineAssets::LoadBuiltin(app::ResourceManager::NormalizePath(bad), Text()), nullptr) << bad;
   }
+}
+
+TEST_F(EngineAssetsTest, ASettingsFileLoadsByARegisteredBaseOfItsType) {
+  engine::ScriptableObjectRegistry::Register<TestTraitKind>("TestTraitKind");
+  engine::ScriptableObjectRegistry::Register<TestOtherSettings>("TestOtherSettings");
+  engine::SettingsBases::Register<TestTraitBase>("TestTraitBase");
+  const AssetType& base = app::AssetTypeFor(typeid(TestTraitBase));
+  EXPECT_TRUE(base.DerivedFromScriptable());
+
+  auto kind = rm().Load("Entries/Kind", base);
+  ASSERT_NE(dynamic_cast<TestTraitKind*>(kind.get()), nullptr) << log_.Dump();
+  // Settings loads share one entry per path; the typed caller's cast tells the kinds apart.
+  EXPECT_EQ(rm().Load("Entries/Other", base).As<TestTraitBase>(), nullptr);
 }
 
 TEST_F(EngineAssetsTest, BundleTextAssetsDecodeAsEngineTextAssets) {
