@@ -1,3 +1,4 @@
+#include "engine/ui/SpriteFile.h"
 #include "engine/Resources.h"
 
 #include <atomic>
@@ -106,6 +107,7 @@ std::unique_ptr<Object> Read(const fs::path& file, const std::string& name) {
   }
   if (ext == ".mat") return Material::Parse(bytes, name);
   if (ext == ".mesh") return Mesh::Parse(bytes, name);
+  if (ext == SpriteFile::kFileExtension) return SpriteFile::Parse(bytes, name);
   if (auto reader = Readers().find(ext); reader != Readers().end()) return reader->second(bytes, name);
   if (ext == ".video") return VideoClip::Parse(bytes, name);
   return std::make_unique<TextAsset>(name, std::move(bytes));

@@ -4,7 +4,7 @@
 // below it is one asset. An optional "deps.txt" in a bundle folder lists the
 // bundles it depends on, one a line. Type names come from the extension:
 // .prefab GameObject, .asset ScriptableObject, .scene Scene, .mesh Mesh,
-// .mat Material, .model ModelAsset, anything else TextAsset. Asset path keys are the paths below the bundle folder, lower case
+// .mat Material, .model ModelAsset, .sprite Sprite, anything else TextAsset. Asset path keys are the paths below the bundle folder, lower case
 // and without extension; scenes are keyed by their lower-cased name.
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +44,7 @@ std::string TypeOf(const fs::path& p) {
   if (ext == ".mesh") return "Mesh";
   if (ext == ".mat") return "Material";
   if (ext == ".model") return "ModelAsset";
+  if (ext == ".sprite") return "Sprite";
   return "TextAsset";
 }
 }  // namespace

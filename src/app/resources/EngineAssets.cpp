@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/resources/AssetLoader.h"
+#include "engine/ui/SpriteFile.h"
 #include "engine/AssetBundle.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
@@ -125,6 +126,11 @@ void EngineAssets::RegisterBundleDecoders() {
   engine::AssetBundle::RegisterDecoder(std::string(engine::Material::kAssetTypeName),
                                        [](const std::string& name, std::span<const uint8_t> bytes) {
                                          return std::shared_ptr<engine::Object>(engine::Material::Parse(
+                                             {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name));
+                                       });
+  engine::AssetBundle::RegisterDecoder(engine::SpriteFile::kAssetTypeName,
+                                       [](const std::string& name, std::span<const uint8_t> bytes) {
+                                         return std::shared_ptr<engine::Object>(engine::SpriteFile::Parse(
                                              {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name));
                                        });
 }

@@ -7,6 +7,7 @@
 #include "engine/QualitySettings.h"
 #include "engine/RenderComponents.h"
 #include "engine/SkinnedMesh.h"
+#include "engine/ui/Graphic.h"
 #include "render/ModelLoader.h"
 #include "render/models/ModelAsset.h"
 #include "session/AssetProvider.h"
@@ -37,6 +38,17 @@ TEST_F(ResourceFixture, SampleBundlesFromTheBuildToolLoad) {
   ASSERT_NE(raw, nullptr) << log_.Dump();
   EXPECT_EQ(raw->text(), "title=Kestrel\n");
   EXPECT_TRUE(cache().FindRecord("common")->IsLoaded()) << "the dependency came first";
+}
+
+// Sprites of the sample interface bundle decode through the bundle index by their key.
+TEST_F(ResourceFixture, SampleSpritesComeFromTheInterfaceBundle) {
+  UseSampleBundles(cache());
+  StartModules();
+  app::EngineAssets::RegisterBundleDecoders();
+  auto* icon = dynamic_cast<engine::Sprite*>(rm().Load("icons/items/icon_rifle", app::AssetType::Of<engine::Sprite>()).get());
+  ASSERT_NE(icon, nullptr) << log_.Dump();
+  EXPECT_EQ(icon->rect().width, 64);
+  EXPECT_EQ(rm().Load("icons/items/icon_none", app::AssetType::Of<engine::Sprite>()), nullptr);
 }
 
 // The sample split model: its prefab and the meshes of the levels the quality draws come from the bundles.
