@@ -1,5 +1,5 @@
-// Arbitrary bytes as the room message, the players' records and the match
-// result through the team registry: each side keeps unique ids, every entry
+// Arbitrary bytes as the room message, the players' records, the match
+// result, the match start and the records push through the team registry: each side keeps unique ids, every entry
 // sits under its own id and the scores follow the result.
 #include <cstdint>
 #include <cstdlib>
@@ -54,8 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sources->room = Decode<net::Lobby1014Request>(bytes, offset);
   auto records = Decode<net::LobbyRecord111>(bytes, offset);  // its players' records
   sources->result = Decode<net::LobbyRecord111>(bytes, offset);
+  auto start = Decode<net::Lobby1029Request>(bytes, offset);
+  auto pushed = Decode<net::Lobby1031Request>(bytes, offset);
   util::TeamRegistry::SetSources(sources);
   util::TeamRegistry teams;
+  teams.FillFromMatchStart(*start);
+  Check(teams);
+  teams.ReplaceFromRecords(*pushed);
+  Check(teams);
+  teams.UpdateFromRecords(*pushed);
+  Check(teams);
   teams.RefreshFromRoom();
   Check(teams);
   teams.ReplaceFromRecords(records->GetField3());

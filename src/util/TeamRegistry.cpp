@@ -66,6 +66,16 @@ void TeamRegistry::RefreshFromRoom() {
   if (room->HasField6()) AddRoomSide(room->GetField6().get(), teams_.Second());
 }
 
+void TeamRegistry::FillFromMatchStart(const net::Lobby1029Request& start) {
+  if (!teams_.IsEmpty()) return;
+  AddRoomSide(start.HasField6() ? start.GetField6().get() : nullptr, teams_.First());
+  AddRoomSide(start.HasField7() ? start.GetField7().get() : nullptr, teams_.Second());
+}
+
+void TeamRegistry::ReplaceFromRecords(const net::Lobby1031Request& message) { ReplaceFromRecords(message.GetField0()); }
+
+void TeamRegistry::UpdateFromRecords(const net::Lobby1031Request& message) { UpdateFromRecords(message.GetField0()); }
+
 void TeamRegistry::Upsert(const net::LobbyRecord104& record, bool refresh) {
   ITeamSources* sources = Sources();
   if (refresh && teams_.IsEmpty()) RefreshFromRoom();

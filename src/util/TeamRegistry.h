@@ -20,6 +20,8 @@
 
 namespace kestrel::net {
 class Lobby1014Request;
+class Lobby1029Request;
+class Lobby1031Request;
 class LobbyRecord104;
 class LobbyRecord105;
 class LobbyRecord111;
@@ -115,11 +117,17 @@ class TeamRegistry {
   /// The sides again from the current room's two member lists (a missing
   /// side counts as empty; of two equal ids the first is kept).
   void RefreshFromRoom();
+  /// Only while both sides are empty: the match start's two sides (fields 6
+  /// and 7) into the first and second side, as the room refresh does.
+  void FillFromMatchStart(const net::Lobby1029Request& start);
   /// Empties the sides, then puts in every record, the room's members first
   /// when the sides were empty, each record's ready flag from its field 7.
   void ReplaceFromRecords(const Records& records);
   /// Puts every record into the sides as they are, then the change callback.
   void UpdateFromRecords(const Records& records);
+  /// The two fills from the room's push of player records (its field 0).
+  void ReplaceFromRecords(const net::Lobby1031Request& message);
+  void UpdateFromRecords(const net::Lobby1031Request& message);
   /// The sides become the result's records; scores, ahead, result value and detail.
   void LoadResult(const net::LobbyRecord111& result);
   /// The player's number in the battle start data (first list, then second), or -1.
@@ -133,6 +141,9 @@ class TeamRegistry {
   std::shared_ptr<TeamEntry> FindFirstListed() const;
 
   int32_t GetResultValue() const { return resultValue_; }
+  /// Kept for the scripts; 1 unless they set it.
+  int32_t GetNumber() const { return number_; }
+  void SetNumber(int32_t number) { number_ = number; }
   const std::shared_ptr<const net::TaggedMessage>& GetResultDetail() const { return resultDetail_; }
   void SetResultDetail(std::shared_ptr<const net::TaggedMessage> detail) { resultDetail_ = std::move(detail); }
   bool ResultHasField6() const { return resultHasField6_; }
@@ -287,6 +298,7 @@ class TeamRegistry {
   bool hasSettlements_ = false;
   int32_t flag_ = 0;
   int32_t resultValue_ = 0;
+  int32_t number_ = 1;
   std::shared_ptr<const net::TaggedMessage> resultDetail_;
   bool resultHasField6_ = false;
   int64_t resultField8_ = 0;

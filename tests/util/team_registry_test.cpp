@@ -160,6 +160,31 @@ TEST_F(TeamRegistrySourcesTest, TheRoomFillsBothSidesKeepingTheFirstOfTwoEqualId
   EXPECT_TRUE(r.GetTeams().IsEmpty());
 }
 
+TEST_F(TeamRegistrySourcesTest, TheMatchStartFillsOnlyEmptySidesAndTheRecordsPushFillsThem) {
+  net::Lobby1029Request start;
+  start.SetField6(RoomSide({{5, "five"}, {5, "again"}}));
+  start.SetField7(RoomSide({{6, "six"}}));
+  r.FillFromMatchStart(start);
+  ASSERT_EQ(r.GetTeams().First().size(), 1u);
+  EXPECT_EQ(r.GetTeams().First().at(5)->name, "five");
+  EXPECT_EQ(r.GetTeams().Second().at(6)->name, "six");
+
+  start.SetField6(RoomSide({{7, "seven"}}));
+  r.FillFromMatchStart(start);
+  EXPECT_EQ(r.GetTeams().First().count(7), 0u) << "sides already held stay as they are";
+
+  // The push of player records: field 0 is the list both fills take.
+  net::Lobby1031Request records;
+  records.SetField0({Record(3, 20)});
+  r.ReplaceFromRecords(records);
+  EXPECT_EQ(r.GetTeams().Second().at(3)->counters[0], 20);
+  EXPECT_EQ(r.GetTeams().First().count(5), 0u);
+  records.SetField0({Record(3, 40)});
+  r.UpdateFromRecords(records);
+  EXPECT_EQ(r.GetTeams().Second().at(3)->counters[0], 40);
+  EXPECT_EQ(r.GetNumber(), 1);
+}
+
 TEST_F(TeamRegistrySourcesTest, RecordsReplaceOrUpdateTheSides) {
   // Empty: the room's members come first, then the records overwrite names and counters.
   r.ReplaceFromRecords({Record(1, 10, 3, 77), Record(3, 20, 1), nullptr});

@@ -196,6 +196,29 @@ void OpenTeamRegistry(lua_State* L) {
                 if (!result) throw script::InvalidCastError("TeamRegistry.LoadResult needs a LobbyRecord111");
                 Teams().LoadResult(*result);
               })
+      .Static("FillFromMatchStart",
+              [](std::shared_ptr<net::TaggedMessage> message) {
+                auto* start = dynamic_cast<net::Lobby1029Request*>(message.get());
+                if (!start) throw script::InvalidCastError("TeamRegistry.FillFromMatchStart needs a Lobby1029Request");
+                Teams().FillFromMatchStart(*start);
+              })
+      .Static("ReplaceFromRecords",
+              [](std::shared_ptr<net::TaggedMessage> message) {
+                auto* records = dynamic_cast<net::Lobby1031Request*>(message.get());
+                if (!records) throw script::InvalidCastError("TeamRegistry.ReplaceFromRecords needs a Lobby1031Request");
+                Teams().ReplaceFromRecords(*records);
+              })
+      .Static("UpdateFromRecords",
+              [](std::shared_ptr<net::TaggedMessage> message) {
+                auto* records = dynamic_cast<net::Lobby1031Request*>(message.get());
+                if (!records) throw script::InvalidCastError("TeamRegistry.UpdateFromRecords needs a Lobby1031Request");
+                Teams().UpdateFromRecords(*records);
+              })
+      .Static("FindFirstListed",
+              [] {
+                std::shared_ptr<util::TeamEntry> entry = Teams().FindFirstListed();
+                return entry ? entry->id : int64_t{0};
+              })
       .Static("CountRoundResult", [](bool ownSideWon) { Teams().CountRoundResult(ownSideWon); })
       .Static("GetStartSlot", [](int64_t id) { return Teams().GetStartSlot(id); })
       .Static("SetPlayerSlot", [](int64_t id, int32_t slot) { Teams().SetPlayerSlot(id, slot); })

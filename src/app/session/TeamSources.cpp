@@ -4,6 +4,7 @@
 #include "core/BattleSessionInfo.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/lobby.gen.h"
+#include "session/ValueHolders.h"
 #include "world/GameMain.h"
 
 namespace kestrel::app {
@@ -33,6 +34,11 @@ void SlotsOf(const List& list, std::vector<util::StartSlot>& out) {
 
 const net::Lobby1014Request* TeamSources::GetCurrentRoom() const {
   return battle::CurrentObjectHolder::GetInstance().GetCurrent().get();
+}
+
+const net::LobbyRecord111* TeamSources::GetLatestResult() const {
+  const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
+  return held && held->HasField0() ? held->GetField0().get() : nullptr;
 }
 
 bool TeamSources::GetStartLists(std::vector<util::StartSlot>& first, std::vector<util::StartSlot>& second) const {

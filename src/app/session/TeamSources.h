@@ -10,8 +10,8 @@ namespace kestrel::app {
 class TeamSources final : public util::ITeamSources {
  public:
   const net::Lobby1014Request* GetCurrentRoom() const override;
-  /// No holder keeps the latest match result yet.
-  const net::LobbyRecord111* GetLatestResult() const override { return nullptr; }
+  /// The first record of the held result push (tag 1032), or null.
+  const net::LobbyRecord111* GetLatestResult() const override;
   bool GetStartLists(std::vector<util::StartSlot>& first, std::vector<util::StartSlot>& second) const override;
   std::string GetName(int64_t playerId) const override;
   /// 1 for the start's first list, 2 for its second, 0 when absent.

@@ -86,18 +86,6 @@ bool FlowIsOneOf(const std::string& flow, std::initializer_list<const char*> nam
   return false;
 }
 
-std::vector<util::TeamEntry> EntriesOf(const net::LobbyRecord105& side) {
-  std::vector<util::TeamEntry> entries;
-  for (const auto& member : side.GetField3()) {
-    if (!member) continue;
-    util::TeamEntry entry;
-    entry.id = member->GetField0();
-    entry.name = member->GetField2();
-    entries.push_back(entry);
-  }
-  return entries;
-}
-
 }  // namespace
 
 LobbyPushHub::LobbyPushHub()
@@ -210,14 +198,7 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
       break;
     case 1031:
       if (auto* m = dynamic_cast<net::Lobby1031Request*>(&message)) {
-        std::vector<util::TeamEntry> entries;
-        for (const auto& record : m->GetField0()) {
-          if (!record) continue;
-          util::TeamEntry entry;
-          entry.id = record->GetField0();
-          entries.push_back(entry);
-        }
-        if (util::TeamRegistry* teams = Teams()) teams->ReplaceFirstSide(entries);
+        if (util::TeamRegistry* teams = Teams()) teams->ReplaceFromRecords(*m);
       }
       break;
     case 1033: ForwardAs<net::Lobby1033Request, LobbyPayload1033>(message); break;
@@ -229,7 +210,7 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
     case 1035: ForwardAs<net::Lobby1035Request, LobbyPayload1035>(message); break;
     case 1037:
       if (auto* m = dynamic_cast<net::Lobby1037Request*>(&message)) {
-        if (util::TeamRegistry* teams = Teams()) teams->SetEntryFlag(m->GetField1(), (m->GetField0() & 1) != 0);
+        if (util::TeamRegistry* teams = Teams()) teams->SetPlayerReady(true, m->GetField1(), static_cast<int32_t>(m->GetField0()));
       }
       break;
     case 1044:
@@ -292,7 +273,7 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
       break;
     case 155:
       if (auto* m = dynamic_cast<net::Lobby155Request*>(&message)) {
-        if (util::TeamRegistry* teams = Teams()) teams->SetEntryLastFlag(m->GetField0(), m->GetField1());
+        if (util::TeamRegistry* teams = Teams()) teams->SetPlayerMark(m->GetField0(), static_cast<int32_t>(m->GetField1()));
       }
       break;
     default:
@@ -356,7 +337,7 @@ void LobbyPushHub::OnMatchStart(const net::Lobby1029Request& message) {
   sides.SetValueA(sideA->GetField2());
   sides.SetValueB(sideB->GetField2());
   session::CarriedValue::GetInstance().Set(message.GetField2());
-  if (util::TeamRegistry* teams = Teams()) teams->ReplaceFirstSide(EntriesOf(*sideA));
+  if (util::TeamRegistry* teams = Teams()) teams->FillFromMatchStart(message);
   session::ServerStatusManager::GetInstance().SetStatusReset(false);
 
   const std::string flow = AppHooks::GetFlowState();

@@ -304,6 +304,7 @@ TEST_F(LobbyDataTest, TheScriptsFillAndReadTheTeamRegistry) {
     result:SetField1(1)
     TeamRegistry.LoadResult(result)
     local wrong = pcall(TeamRegistry.LoadResult, Lobby.New("LobbyRecord104"))
+    if pcall(TeamRegistry.FillFromMatchStart, result) then wrong = true end
     TeamRegistry.SetPlayerSlot(42, 5)
     TeamRegistry.SetPlayerReady(true, 9, 1)
     TeamRegistry.SetChangedCallback(function() Changed = true end)
@@ -319,7 +320,7 @@ TEST_F(LobbyDataTest, TheScriptsFillAndReadTheTeamRegistry) {
   EXPECT_EQ(r[5].AsInteger(), -1);
   EXPECT_TRUE(r[6].AsBoolean());
   EXPECT_FALSE(r[7].AsBoolean()) << "another record is a script error";
-  teams.UpdateFromRecords({});
+  teams.UpdateFromRecords(util::TeamRegistry::Records{});
   EXPECT_TRUE(script::LuaHost::GetInstance().DoString("return Changed == true", "test")[0].AsBoolean());
   script::LuaHost::GetInstance().DoString("TeamRegistry.Reset()", "test");
   EXPECT_FALSE(teams.IsLoaded());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SessionFixture.h"
+#include "app/boot/AppContext.h"
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
@@ -14,6 +15,7 @@
 #include "session/ValueHolders.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
+#include "util/TeamRegistry.h"
 
 namespace kestrel::app::testing {
 namespace {
@@ -202,6 +204,40 @@ TEST_F(PushHubTest, RosterUpdatesNeedStatusSixAndBadPushesAreLoggedNotFatal) {
   EXPECT_EQ(log.Errors(), 1u) << "an empty room list";
   EXPECT_TRUE(log.Contains("Lobby1059Request"));
   EXPECT_TRUE(Lobby().IsConnected());
+}
+
+TEST_F(PushHubTest, RoomPushesFillTheTeamRegistry) {
+  util::TeamRegistry& teams = AppContext::GetInstance().GetTeamRegistry();
+  teams.Clear();
+  SetFlow("Elsewhere");
+  net::Lobby1029Request start;
+  start.SetField6(Side(0, 3, {2001}));
+  start.SetField7(Side(1, 4, {1001, 1002}));
+  ASSERT_NO_FATAL_FAILURE(Deliver(1029, start));
+  EXPECT_EQ(teams.GetTeams().First().count(2001), 1u) << "the start's first listed side fills the first";
+  EXPECT_EQ(teams.GetTeams().Second().size(), 2u);
+
+  net::Lobby1037Request ready;
+  ready.SetField0(3);
+  ready.SetField1(2001);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1037, ready));
+  EXPECT_TRUE(teams.FindMemberState(2001)->flag);
+  net::Lobby155Request mark;
+  mark.SetField0(1001);
+  mark.SetField1(true);
+  ASSERT_NO_FATAL_FAILURE(Deliver(155, mark));
+  EXPECT_TRUE(teams.FindEntry(1001)->lastFlag);
+
+  net::Lobby1031Request records;
+  auto record = std::make_shared<net::LobbyRecord104>();
+  record->SetField0(3001);
+  record->SetField1(12);
+  records.SetField0({record});
+  ASSERT_NO_FATAL_FAILURE(Deliver(1031, records));
+  ASSERT_NE(teams.FindEntry(3001), nullptr) << "the records replace the sides";
+  EXPECT_EQ(teams.FindEntry(3001)->counters[0], 12);
+  EXPECT_EQ(teams.FindEntry(2001), nullptr);
+  teams.Clear();
 }
 
 TEST_F(PushHubTest, AfterUnsubscribeNoTagReachesTheHub) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "net/lobby/lobby.gen.h"
+#include "session/ValueHolders.h"
 #include "world/GameMain.h"
 
 namespace kestrel::app {
@@ -49,6 +50,17 @@ TEST(TeamSources, TheRegistryReadsNamesSidesAndSlotsFromTheBattleStart) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->name, "eight");
   EXPECT_EQ(entry->slot, 1);
+
+  // The held result push gives the latest result: its first listed id is found.
+  auto held = std::make_shared<net::Lobby1032Request>();
+  auto result = std::make_shared<net::LobbyRecord111>();
+  result->SetField2({8});
+  held->SetField0(result);
+  session::HeldLobbyMessage::GetInstance().SetMessage(held);
+  ASSERT_NE(registry.FindFirstListed(), nullptr);
+  EXPECT_EQ(registry.FindFirstListed()->id, 8);
+  session::HeldLobbyMessage::GetInstance().ClearMessage();
+  EXPECT_EQ(registry.FindFirstListed(), nullptr);
   util::TeamRegistry::SetSources(nullptr);
   game.SetStartData(nullptr);
 }
