@@ -46,8 +46,8 @@ std::unique_ptr<ISceneState> SceneFlow::CreateState(int target, SceneCallback ca
       ui::ModelPreviewModule::GetInstance().DestroySceneRoot();
       return std::make_unique<LobbyState>(std::move(callback));
     case kBattle: return std::make_unique<BattleState>();
-    case kIdle: return std::make_unique<IdleState>();
-    case kReload: return std::make_unique<ReloadState>();
+    case kIdle: return std::make_unique<IdleSceneState>();
+    case kReload: return std::make_unique<LoadingHopState>();
     default: return nullptr;
   }
 }

@@ -3,6 +3,7 @@
 #include "app/boot/AppLauncher.h"
 #include "app/boot/SceneFlow.h"
 #include "app/resources/SceneLoader.h"
+#include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
@@ -84,15 +85,27 @@ void TransitionState::ReleaseUnusedAssets() {
 
 int TransitionState::ReleaseCount() { return Releases(); }
 
-void IdleState::Enter(int stateId) { SetCurrent(stateId); }
+void IdleSceneState::Enter(int stateId) { SetCurrent(stateId); }
 
-void ReloadState::Enter(int stateId) {
+void LoadingHopState::Enter(int stateId) {
   SetCurrent(stateId);
+  engine::Ref<engine::GameObject> prefab = engine::Resources::Load<engine::GameObject>(kOverlayPrefab);
+  if (!prefab) {
+    Log::Error(std::string("The loading hop's overlay is missing: ") + kOverlayPrefab);
+  } else {
+    overlay_ = engine::Object::Instantiate(prefab);
+    engine::Object::DontDestroyOnLoad(overlay_);
+  }
   SceneLoader::GetInstance().LoadScene(SceneName());
   deadline_ = engine::Time::realtimeSinceStartupAsDouble() + kWaitSeconds;
 }
 
-void ReloadState::Update() {
+void LoadingHopState::Exit() {
+  if (overlay_) engine::Object::Destroy(overlay_);
+  overlay_ = nullptr;
+}
+
+void LoadingHopState::Update() {
   if (done_ || engine::Time::realtimeSinceStartupAsDouble() < deadline_) return;
   done_ = true;
   SceneFlow::GetInstance().SwitchTo(SceneFlow::kRestart);

@@ -6,6 +6,9 @@
 // not its target). Main thread only.
 
 #include <functional>
+#include <string>
+
+#include "engine/GameObject.h"
 
 namespace kestrel::app {
 
@@ -99,23 +102,32 @@ class TransitionState final : public ISceneState {
 };
 
 /// State 6: only records its id.
-class IdleState final : public ISceneState {
+class IdleSceneState final : public ISceneState {
  public:
   void Enter(int stateId) override;
   void Exit() override {}
   void Update() override {}
+  /// The state has no text of its own.
+  std::string GetText() const { return {}; }
 };
 
-/// State 7: loads the reload scene and after 1.0 s of real time restarts (2).
-class ReloadState final : public ISceneState {
+/// State 7: shows a persistent overlay, loads the hop scene and after 1.0 s
+/// of real time (never earlier, however fast the scene loads) restarts (2);
+/// the overlay goes on exit.
+class LoadingHopState final : public ISceneState {
  public:
   static constexpr double kWaitSeconds = 1.0;
   static const char* SceneName() { return "ReloadScene"; }
+  static constexpr const char* kOverlayPrefab = "prefabs/LoadingHopOverlay";
   void Enter(int stateId) override;
-  void Exit() override {}
+  void Exit() override;
   void Update() override;
 
+  const engine::Ref<engine::GameObject>& GetOverlay() const { return overlay_; }
+  double GetLeaveTime() const { return deadline_; }
+
  private:
+  engine::Ref<engine::GameObject> overlay_;
   double deadline_ = 0;
   bool done_ = false;
 };

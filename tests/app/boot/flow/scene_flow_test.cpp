@@ -6,7 +6,9 @@
 #include "engine/EngineFixture.h"
 #include "engine/Material.h"
 #include "engine/QualitySettings.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "render/quality/QualityManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -117,6 +119,32 @@ TEST_F(SceneFlowTest, IdleLeavesThroughTheTransitionAndUnknownIdsLeaveNoState) {
   EXPECT_EQ(flow().state(), nullptr);
   EXPECT_EQ(flow().current(), SceneFlow::kBattle) << "an unknown id keeps the old id";
   Step(0.1);
+}
+
+TEST_F(SceneFlowTest, TheLoadingHopKeepsItsOverlayForExactlyOneSecondThenRestarts) {
+  flow().SwitchTo(SceneFlow::kReload);
+  auto* hop = dynamic_cast<LoadingHopState*>(flow().state());
+  ASSERT_NE(hop, nullptr);
+  engine::Ref<engine::GameObject> overlay = hop->GetOverlay();
+  ASSERT_TRUE(overlay);
+  const double leave = hop->GetLeaveTime();
+  Step(0.02);
+  ASSERT_TRUE(overlay) << "it outlives the scene load";
+  while (engine::Time::realtimeSinceStartupAsDouble() + 0.125 < leave) Step(0.125);
+  EXPECT_EQ(flow().current(), SceneFlow::kReload) << "never before one second";
+  Step(0.125);
+  Step(0.125);
+  EXPECT_EQ(flow().current(), SceneFlow::kRestart);
+  Step(0.02);
+  EXPECT_FALSE(overlay) << "the overlay goes when the hop is left";
+
+  // Without its prefab the hop logs and still leaves.
+  kestrel::testing::TempDir empty;
+  engine::Resources::SetRoot(empty.path());
+  kestrel::testing::LogCapture log;
+  flow().SwitchTo(SceneFlow::kReload);
+  EXPECT_TRUE(log.Contains(LoadingHopState::kOverlayPrefab));
+  EXPECT_FALSE(dynamic_cast<LoadingHopState*>(flow().state())->GetOverlay());
 }
 
 TEST_F(SceneFlowTest, TheStartStateLoadsTheStartScene) {

@@ -1,0 +1,53 @@
+#pragma once
+// A tagged zone shaped as a sphere around an offset from its object, scaled
+// by the object's largest scale component.
+
+#include <memory>
+#include <vector>
+
+#include "engine/Vector.h"
+#include "world/grid/TagList.h"
+
+namespace kestrel::util {
+class TeamRegistry;
+}
+
+namespace kestrel::app {
+
+class SphereVolume final : public world::TagList {
+ public:
+  engine::Vector3 centerOffset;
+
+  float GetRadius() const { return radius_; }
+  /// Stores the radius, then refreshes the world sphere.
+  void SetRadius(float radius);
+  /// World centre and radius from the transform.
+  void Refresh();
+  /// Strictly inside: a point on the surface is outside.
+  bool ContainsPoint(float x, float y, float z) override;
+  /// As soon as one of the observer's world points is inside; false for none.
+  bool ContainsAny(world::IGridObserver* observer);
+
+  engine::Vector3 GetWorldCenter() const { return worldCenter_; }
+  float GetWorldRadius() const { return worldRadius_; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<SphereVolume>(*this); }
+
+ private:
+  float radius_ = 0.5f;
+  engine::Vector3 worldCenter_;
+  float worldRadius_ = 0.5f;
+  float worldRadiusSquared_ = 0.25f;
+};
+
+/// The result music: the first event when the own side is ahead, else the second.
+class ResultMusic {
+ public:
+  static constexpr const char* kAheadEvent = "Play_Music_Result_Win";
+  static constexpr const char* kBehindEvent = "Play_Music_Result_Lose";
+  /// Reads the application context's team registry.
+  static void Play();
+  /// Without a registry: an error line, no event.
+  static void Play(const util::TeamRegistry* teams);
+};
+
+}  // namespace kestrel::app

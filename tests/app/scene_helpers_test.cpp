@@ -1,0 +1,67 @@
+#include "app/SphereVolume.h"
+
+#include <gtest/gtest.h>
+
+#include "app/boot/MusicState.h"
+#include "engine/EngineFixture.h"
+#include "platform/SoundEngine.h"
+#include "support/LogCapture.h"
+#include "util/TeamRegistry.h"
+
+namespace kestrel::app {
+namespace {
+
+class SceneHelpersTest : public engine::testing::EngineTest {};
+
+struct Points final : world::IGridObserver {
+  std::vector<engine::Vector3> points;
+  std::vector<std::string> tags;
+  const std::vector<std::string>& GetTags() const override { return tags; }
+  void OnZoneEntered(world::TagList&) override {}
+  void OnZoneExited(world::TagList&) override {}
+  engine::Vector3 GetPosition() const override { return {}; }
+  engine::Vector3 GetLastPosition() const override { return {}; }
+  void SetLastPosition(engine::Vector3) override {}
+  const std::vector<engine::Vector3>* GetWorldPoints() override { return &points; }
+};
+
+TEST_F(SceneHelpersTest, TheSphereTakesTheLargestScaleAndItsSurfaceIsOutside) {
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create("Sphere");
+  go->transform()->SetPosition({10, 0, 0});
+  go->transform()->SetLocalScale({1, 3, 2});
+  auto sphere = go->AddComponent<SphereVolume>();
+  sphere->centerOffset = {0, 1, 0};
+  sphere->SetRadius(0.5f);
+  EXPECT_FLOAT_EQ(sphere->GetWorldRadius(), 1.5f);
+  EXPECT_FLOAT_EQ(sphere->GetWorldCenter().y, 1.0f);
+  EXPECT_FALSE(sphere->ContainsPoint(11.5f, 1, 0)) << "exactly on the surface";
+  EXPECT_TRUE(sphere->ContainsPoint(11.49f, 1, 0));
+
+  Points observer;
+  EXPECT_FALSE(sphere->ContainsAny(nullptr));
+  EXPECT_FALSE(sphere->ContainsAny(&observer)) << "no points";
+  observer.points = {{0, 0, 0}, {10, 2, 0}};
+  EXPECT_TRUE(sphere->ContainsAny(&observer));
+}
+
+TEST_F(SceneHelpersTest, TheResultMusicFollowsTheAheadFlag) {
+  platform::SoundEngine::Install(nullptr);
+  MusicState::SetEmitter(engine::GameObject::Create("Music"));
+  util::TeamRegistry teams;
+  teams.SetAhead(false);  // a result of 1 to 3
+  ResultMusic::Play(&teams);
+  teams.SetAhead(true);
+  ResultMusic::Play(&teams);
+  std::vector<uint32_t> ids;
+  for (const auto& p : platform::SoundEngine::StandIn()->posted()) ids.push_back(p.eventId);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{platform::SoundIdFromName("play_music_result_lose"),
+                                        platform::SoundIdFromName("play_music_result_win")}));
+  kestrel::testing::LogCapture log;
+  ResultMusic::Play(nullptr);
+  EXPECT_EQ(log.Errors(), 1u);
+  EXPECT_EQ(platform::SoundEngine::StandIn()->posted().size(), 2u);
+  MusicState::SetEmitter(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::app
