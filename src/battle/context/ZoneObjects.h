@@ -3,7 +3,8 @@
 // deactivated with a list of ids, a flag, a float value, a point record and a
 // stage, the last three through the command facade) and switchable devices
 // (a trigger and its undo). The world's objects implement them; the battle
-// context files them with the other scene props.
+// context files them with the other scene props. Timed world objects are
+// found by packed id among the world's objects.
 
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,13 @@ class ISwitchableObject : public IScenePropKey {
   virtual bool IsDestroyed() const { return false; }
   virtual void ApplyTrigger() = 0;
   virtual void RevertTrigger() = 0;
+};
+
+/// A world object the server starts a timer on (seconds).
+class ITimedObject {
+ public:
+  virtual ~ITimedObject() = default;
+  virtual void StartTimer(float seconds) = 0;
 };
 
 }  // namespace kestrel::battle

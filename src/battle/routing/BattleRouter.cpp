@@ -1,6 +1,7 @@
 #include "battle/routing/BattleRouter.h"
 
 #include "battle/routing/BattleStartHandlers.h"
+#include "battle/routing/DirectHandlers.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/routing/RoundHandlers.h"
 
@@ -10,6 +11,7 @@ void BattleRouter::Install(BattleClient& client) {
   BattleStartHandlers::Install(client);
   MessageRoutes::Install(client);
   RoundHandlers::Install(client);
+  DirectHandlers::Install(client);
 }
 
 }  // namespace kestrel::battle::routing

@@ -298,6 +298,7 @@ void MessageRoutes::Install(BattleClient& client) {
   // The battle as a whole.
   AddPlain<PlayersAddCommand>(client);
   AddPlain<ShotHitsCommandB>(client);
+  AddPlain<StaticPieceHitCommand>(client);
   AddPlain<AgentStateCommand>(client);
   AddPlain<SceneItemClaimCommand>(client);
   AddPlain<SceneItemPoseCommand>(client);

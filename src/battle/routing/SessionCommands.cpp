@@ -1,12 +1,16 @@
 #include "battle/routing/SessionCommands.h"
 
+#include <bit>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/BattleContext.h"
 #include "battle/requests/NetConvert.h"
+#include "battle/routing/DirectHandlers.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "core/ListPool.h"
 #include "core/Log.h"
 
 namespace kestrel::battle::routing {
@@ -26,6 +30,37 @@ void PlayersAddCommand::Execute() {
 
 void PlayersAddCommand::PrepareReplay() {
   if (BattleSession* session = GetSession()) session->RemoveLeftPlayers(RecordsOf(*message_));
+}
+
+namespace {
+/// The message's block indices in a pooled list (its capacity grown to a power of two).
+std::unique_ptr<std::vector<int32_t>> PieceList(const net::BattleMessage43& m) {
+  auto list = ListPool::Get<std::vector<int32_t>>();
+  const size_t count = m.Data.Field4.GetCount();
+  if (list->capacity() < count) list->reserve(std::bit_ceil(count));
+  for (const auto& piece : m.Data.Field4.Items()) list->push_back(static_cast<int32_t>(piece.value));
+  return list;
+}
+void ReleaseList(std::unique_ptr<std::vector<int32_t>> list) {
+  list->clear();
+  ListPool::Release(std::move(list));
+}
+}  // namespace
+
+void StaticPieceHitCommand::Execute() {
+  auto list = PieceList(*message_);
+  // A hit that names no block has nothing to break.
+  if (!list->empty()) {
+    DirectHandlers::HitPieces(GetBattleContext(), message_->Data.Field1.value,
+                              NetConvert::ToVector3(message_->Data.Field3), *list, list->front());
+  }
+  ReleaseList(std::move(list));
+}
+
+void StaticPieceHitCommand::PrepareReplay() {
+  auto list = PieceList(*message_);
+  DirectHandlers::CountPieces(GetBattleContext(), message_->Data.Field1.value, *list);
+  ReleaseList(std::move(list));
 }
 
 void ShotHitsCommandB::Execute() {

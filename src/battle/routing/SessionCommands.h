@@ -21,6 +21,12 @@ KESTREL_PLAIN_COMMAND(SceneItemClaimCommand, 95, false)
 KESTREL_PLAIN_COMMAND(SceneItemPoseCommand, 91, false)
 KESTREL_PLAIN_COMMAND(ContextEventCommand, 89, true)
 KESTREL_PLAIN_COMMAND(ContextBodyEventCommand, 141, false)
+/// A hit on a wall's blocks (message 43); a replay first puts the blocks back.
+class StaticPieceHitCommand final : public MessageCommand<StaticPieceHitCommand, net::BattleMessage43> {
+ public:
+  void Execute() override;
+  void PrepareReplay() override;
+};
 KESTREL_IGNORED_COMMAND(IgnoredCommandA, 652, false)
 KESTREL_IGNORED_COMMAND(IgnoredCommandB, 56, true)
 KESTREL_IGNORED_COMMAND(IgnoredCommandC, 466, false)

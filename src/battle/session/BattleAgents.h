@@ -98,6 +98,10 @@ class IBattleAgent {
                         int32_t itemCount) {
     (void)linkedObject, (void)cameraAnchor, (void)itemPair, (void)itemCount;
   }
+  /// The result of the local player's item launch (the low bytes of a kind-15 id's a and b parts, and its code).
+  virtual void ApplyItemResult(uint8_t a, int32_t code, uint8_t b) { (void)a, (void)code, (void)b; }
+  /// A 32-bit state value the server set on the player.
+  virtual void ApplyPlayerValue(uint32_t value) { (void)value; }
   /// The server's answer to a use of the item (the local agent); false when it holds no such item.
   virtual bool ApplyItemUseResult(uint16_t itemId, bool accepted, bool announce) {
     (void)itemId, (void)accepted, (void)announce;

@@ -85,6 +85,8 @@ class IRemoteCharacter {
     (void)b, (void)a, (void)code, (void)value, (void)position, (void)rotation;
   }
   virtual void ApplyIdBytes(uint8_t a, uint8_t b) { (void)a, (void)b; }
+  /// The result of this player's item launch (the low bytes of a kind-15 id's a and b parts, and its code).
+  virtual void ApplyItemResult(uint8_t a, int32_t code, uint8_t b) { (void)a, (void)code, (void)b; }
   virtual void ApplyShot(const net::NetVectorPairB& ray, const net::NetPose& pose, uint8_t a, uint8_t b) {
     (void)ray, (void)pose, (void)a, (void)b;
   }

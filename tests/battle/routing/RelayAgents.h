@@ -96,6 +96,10 @@ struct RecordingLocalAgent : IBattleAgent, character::IAgentEquipment {
     calls.push_back("agent state " + std::to_string(code) + " " + std::to_string(value));
   }
   void ForwardEchoFlag(bool flag) override { calls.push_back(std::string("echo flag ") + (flag ? "1" : "0")); }
+  void ApplyItemResult(uint8_t a, int32_t code, uint8_t b) override {
+    calls.push_back("item result " + std::to_string(a) + " " + std::to_string(code) + " " + std::to_string(b));
+  }
+  void ApplyPlayerValue(uint32_t value) override { calls.push_back("player value " + std::to_string(value)); }
   void ApplyItemTarget(uint16_t value, ecs::PackedId id, bool flag) override {
     calls.push_back("item target " + std::to_string(value) + " " + std::to_string(id.value) + (flag ? " on" : ""));
   }
@@ -165,6 +169,10 @@ struct RecordingRemoteAgent : IBattleAgent, character::IRemoteCharacter, charact
     Add("item pose " + I(code) + " " + I(slot) + " " + Fmt(p));
   }
   void ApplyIdBytes(uint8_t a, uint8_t b) override { Add("id bytes " + I(a) + " " + I(b)); }
+  void ApplyItemResult(uint8_t a, int32_t code, uint8_t b) override {
+    Add("item result " + I(a) + " " + I(code) + " " + I(b));
+  }
+  void ApplyPlayerValue(uint32_t value) override { Add("player value " + I(value)); }
   void ApplyShot(const net::NetVectorPairB&, const net::NetPose&, uint8_t a, uint8_t b) override {
     Add("shot " + I(a) + " " + I(b));
   }

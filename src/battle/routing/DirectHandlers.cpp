@@ -1,0 +1,243 @@
+#include "battle/routing/DirectHandlers.h"
+
+#include <memory>
+#include <utility>
+
+#include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/context/ZoneObjects.h"
+#include "battle/requests/NetConvert.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/AgentInterfaces.h"
+#include "character/core/Character.h"
+#include "character/core/RemoteStationModule.h"
+#include "character/core/WeaponItem.h"
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
+#include "engine/DateTime.h"
+#include "engine/Text.h"
+#include "net/battle/messages/messages_link.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "session/BattleLinkTiming.h"
+#include "session/ValueHolders.h"
+#include "ui/LanguageManager.h"
+#include "world/GameMain.h"
+#include "world/game/PositionMarkers.h"
+#include "world/objects/DestructibleProp.h"
+#include "world/walls/DestructibleWall.h"
+
+namespace kestrel::battle::routing {
+
+namespace {
+
+DirectHandlers::TeamMessageView& TeamView() {
+  static DirectHandlers::TeamMessageView view;
+  return view;
+}
+
+/// The client's battle, else the main game's.
+BattleSession* SessionOf(BattleClient& client) {
+  return client.GetSession() ? client.GetSession() : ActiveBattle::GetSession();
+}
+
+world::DestructibleWall* WallOf(BattleContext* context, uint32_t id) {
+  return context ? context->GetSceneProp<world::DestructibleWall>(static_cast<int32_t>(id)) : nullptr;
+}
+
+std::string PartsOf(ecs::PackedId id) {
+  uint16_t kind = 0, a = 0, b = 0;
+  uint32_t owner = 0;
+  PackedIdUtil::Split(id.value, kind, owner, a, b);
+  return engine::Format("kind {0}, owner {1}, a {2}, b {3}", {kind, owner, a, b});
+}
+
+void SubmitAmmo(character::WeaponItem& weapon, int32_t loaded, int32_t spare, bool flag) {
+  CommandCenter::SetAmmoCounts(&weapon, AmmoRecord{loaded, spare, flag});
+}
+
+template <class M>
+void Route(BattleClient& client, void (*handler)(BattleClient&, const M&)) {
+  client.AddRoute(M::MessageId, [&client, handler](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* typed = dynamic_cast<M*>(message.get())) handler(client, *typed);
+  });
+}
+
+template <class M>
+void Route(BattleClient& client, void (*handler)(const M&)) {
+  client.AddRoute(M::MessageId, [handler](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* typed = dynamic_cast<M*>(message.get())) handler(*typed);
+  });
+}
+
+}  // namespace
+
+void DirectHandlers::SetTeamMessageView(TeamMessageView view) { TeamView() = std::move(view); }
+
+void DirectHandlers::Install(BattleClient& client) {
+  Route<net::BattleMessage1111>(client, &OnPropBreaks);
+  Route<net::BattleMessage413>(client, &OnAmmoUpdate);
+  Route<net::BattleMessage414>(client, &OnCharacterAmmo);
+  Route<net::BattleMessage494>(client, &OnMarker);
+  Route<net::BattleMessage379>(client, &OnSlotOwners);
+  Route<net::BattleMessage1012>(client, &OnPlayerValue);
+  Route<net::BattleMessage84>(client, &OnLatencyReply);
+  Route<net::BattleMessage492>(client, &OnPlayerState);
+  Route<net::BattleMessage671>(client, &OnTeamMessage);
+  Route<net::BattleMessage1128>(client, &OnObjectTimer);
+}
+
+// ---- helpers ----
+
+void DirectHandlers::CountPieces(BattleContext* context, uint32_t objectId, const std::vector<int32_t>& pieces) {
+  world::DestructibleWall* wall = WallOf(context, objectId);
+  if (!wall || !wall->isActiveAndEnabled()) return;
+  for (int32_t piece : pieces) wall->RepairBlock(piece);
+}
+
+void DirectHandlers::HitPieces(BattleContext* context, uint32_t objectId, engine::Vector3 hitPoint,
+                               const std::vector<int32_t>& pieces, int32_t index) {
+  world::DestructibleWall* wall = WallOf(context, objectId);
+  if (!wall) {
+    Log::ErrorFormat("piece hit: no destructible object {0}", objectId);
+    return;
+  }
+  const auto& blocks = wall->GetColliders();
+  auto inRange = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < blocks.size(); };
+  if (!inRange(index)) {
+    Log::ErrorFormat("piece hit: piece {0} is outside the pieces of destructible object {1}", index, objectId);
+    return;
+  }
+  int32_t nearest = index;
+  float best = blocks[static_cast<size_t>(index)]->bounds().SqrDistance(hitPoint);
+  for (int32_t piece : pieces) {
+    if (!inRange(piece)) continue;
+    const float d = blocks[static_cast<size_t>(piece)]->bounds().SqrDistance(hitPoint);
+    if (d < best) {
+      best = d;
+      nearest = piece;
+    }
+  }
+  wall->HitBlock(nearest, hitPoint);
+}
+
+void DirectHandlers::ReleaseKind15Object(BattleSession* session, ecs::PackedId id, uint32_t code) {
+  if (!session) return;
+  uint16_t kind = 0, a = 0, b = 0;
+  uint32_t owner = 0;
+  PackedIdUtil::Split(id.value, kind, owner, a, b);
+  const auto lowA = static_cast<uint8_t>(a & 0xFF);
+  const auto lowB = static_cast<uint8_t>(b & 0xFF);
+  if (owner == session->GetLocalPlayerId()) {
+    BattleContext* context = session->GetContext();
+    if (IBattleAgent* local = context ? context->GetLocalAgent() : nullptr) {
+      local->ApplyItemResult(lowA, static_cast<int32_t>(code), lowB);
+    }
+    return;
+  }
+  if (auto* remote = dynamic_cast<character::IRemoteCharacter*>(session->GetAgentById(owner & 0xFF))) {
+    remote->ApplyItemResult(lowA, static_cast<int32_t>(code), lowB);
+  }
+}
+
+// ---- handlers ----
+
+void DirectHandlers::OnPropBreaks(BattleClient& client, const net::BattleMessage1111& message) {
+  BattleSession* session = SessionOf(client);
+  BattleContext* context = session ? session->GetContext() : nullptr;
+  if (!context) return;
+  for (const auto& id : message.Data.Field1.Items()) {
+    auto* prop = context->GetSceneProp<world::DestructibleProp>(static_cast<int32_t>(id.value));
+    // Named twice, the prop breaks once.
+    if (prop && prop->isActiveAndEnabled() && !prop->IsDestroyed()) prop->Break();
+  }
+}
+
+void DirectHandlers::OnAmmoUpdate(BattleClient&, const net::BattleMessage413& message) {
+  const ecs::PackedId id(message.Data.Field1.value);
+  character::IOperableObject* object = character::RemoteObjectLinkModule::FindOperable(id);
+  if (!object) {
+    Log::ErrorFormat("ammunition update: no operable object {0} ({1})", id.value, PartsOf(id));
+    return;
+  }
+  auto* weapon = dynamic_cast<character::WeaponItem*>(object->GetOperationHandler());
+  if (!weapon) {
+    Log::ErrorFormat("ammunition update: the operable object {0} ({1}) is not operated by a weapon", id.value,
+                     PartsOf(id));
+    return;
+  }
+  SubmitAmmo(*weapon, static_cast<int32_t>(message.Data.Field3.value), static_cast<int32_t>(message.Data.Field2.value),
+             weapon->GetAmmoFlag());
+}
+
+void DirectHandlers::OnCharacterAmmo(BattleClient& client, const net::BattleMessage414& message) {
+  BattleSession* session = SessionOf(client);
+  auto* character = dynamic_cast<character::Character*>(session ? session->FindCharacter(message.Data.Field1.value)
+                                                                : nullptr);
+  if (!character) return;
+  auto* weapon = dynamic_cast<character::WeaponItem*>(character->GetItem(message.Data.Field2.value));
+  if (!weapon) return;
+  SubmitAmmo(*weapon, message.Data.Field4.value, message.Data.Field5.value, message.Data.Field3.value);
+}
+
+void DirectHandlers::OnMarker(BattleClient& client, const net::BattleMessage494& message) {
+  world::PositionMarkerRegistry* markers = world::GameMain::GetInstance().GetMarkerRegistry();
+  BattleSession* session = SessionOf(client);
+  if (!markers || !session) return;
+  const engine::Vector3 p = NetConvert::ToVector3(message.Data.Field2);
+  markers->AddOrUpdate(message.Data.Field1.value, p.x, p.y, p.z, session->GetNow());
+}
+
+void DirectHandlers::OnSlotOwners(const net::BattleMessage379& message) {
+  world::SlotOwnerMap& owners = world::GameMain::GetInstance().GetSlotOwners();
+  for (const auto& slot : message.Data.Field1.Items()) owners.SetOwner(slot.value, message.Data.Field2.value);
+}
+
+void DirectHandlers::OnPlayerValue(BattleClient& client, const net::BattleMessage1012& message) {
+  BattleSession* session = SessionOf(client);
+  if (session && message.Data.Field1.value == session->GetLocalPlayerId()) return;
+  session::IdValueTable::GetInstance().SetValue(message.Data.Field1.value, message.Data.Field2.value);
+}
+
+void DirectHandlers::OnLatencyReply(const net::BattleMessage84&) {
+  session::BattleLinkTiming& timing = session::BattleLinkTiming::GetInstance();
+  const engine::DateTime sent = timing.GetLastHeartbeatSent();
+  const engine::DateTime now = engine::DateTime::UtcNow();
+  if (now.Ticks() <= sent.Ticks()) return;  // no send stored, or a clock that went back
+  timing.SetLatency(static_cast<int>((now - sent).TotalMilliseconds() / 2));
+}
+
+void DirectHandlers::OnPlayerState(BattleClient& client, const net::BattleMessage492& message) {
+  BattleSession* session = SessionOf(client);
+  if (IBattleAgent* agent = session ? session->GetAgentById(message.Data.Field1.value) : nullptr) {
+    agent->ApplyPlayerValue(message.Data.Field2.value);
+  }
+}
+
+void DirectHandlers::OnTeamMessage(BattleClient& client, const net::BattleMessage671& message) {
+  BattleSession* session = SessionOf(client);
+  IBattleCharacter* sender = session ? session->FindCharacter(message.Data.Field1.value) : nullptr;
+  IBattleCharacter* local = session ? session->FindCharacter(session->GetLocalPlayerId()) : nullptr;
+  if (!sender || !local || sender->GetTeamId() != local->GetTeamId()) return;
+  const CharacterSpawnInfo* spawn = sender->GetSpawnInfo();
+  const std::string name = spawn ? spawn->GetDisplayName() : std::string();
+  const std::string line =
+      ui::LanguageManager::GetInstance().GetTextFormatted(kTeamMessageTextBase + message.Data.Field2.value, {name});
+  if (TeamView()) TeamView()(line, sender->GetSpawnConfigId(), sender->GetCurrentEquipmentId());
+}
+
+void DirectHandlers::OnObjectTimer(const net::BattleMessage1128& message) {
+  const ecs::PackedId id(message.Data.Field1.value);
+  battle::IWorldObject* object = world::GameMain::GetInstance().FindObject(id);
+  auto* timed = dynamic_cast<ITimedObject*>(object);
+  if (!timed) {
+    Log::ErrorFormat("object timer: {0} object {1} ({2})", object ? "no timer on" : "no", id.value, PartsOf(id));
+    return;
+  }
+  timed->StartTimer(static_cast<float>(message.Data.Field2.value) / 1000.0f);
+}
+
+}  // namespace kestrel::battle::routing

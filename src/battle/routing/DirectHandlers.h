@@ -1,0 +1,78 @@
+#pragma once
+// The received messages the battle acts on at once, without a command: prop
+// breaks, ammunition counts, markers and slot owners, player values and
+// states, the link's latency, team messages and object timers; and the
+// helpers the received commands share for the level's destructible walls
+// (their blocks are the pieces) and for the results of item launches.
+//
+// Handlers that look an object up log and change nothing when it is missing.
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ecs/PackedId.h"
+#include "engine/Vector.h"
+
+namespace kestrel::battle {
+class BattleClient;
+class BattleContext;
+class BattleSession;
+}  // namespace kestrel::battle
+
+namespace kestrel::net {
+class BattleMessage84;
+class BattleMessage379;
+class BattleMessage413;
+class BattleMessage414;
+class BattleMessage492;
+class BattleMessage494;
+class BattleMessage671;
+class BattleMessage1012;
+class BattleMessage1111;
+class BattleMessage1128;
+}  // namespace kestrel::net
+
+namespace kestrel::battle::routing {
+
+class DirectHandlers {
+ public:
+  /// Team message lines are this text id plus the message's value.
+  static constexpr int32_t kTeamMessageTextBase = 15000;
+
+  static void Install(BattleClient& client);
+
+  // ---- helpers of the received commands ----
+  /// Puts back the listed blocks of the wall filed under the id, when it is there and active
+  /// (a replay's undo of piece hits).
+  static void CountPieces(BattleContext* context, uint32_t objectId, const std::vector<int32_t>& pieces);
+  /// The hit on the wall filed under the id: the block nearest to the hit point (the given
+  /// index, then each listed block by its bounds) breaks with its effect there. A missing
+  /// wall, or an index outside its blocks, is logged.
+  static void HitPieces(BattleContext* context, uint32_t objectId, engine::Vector3 hitPoint,
+                        const std::vector<int32_t>& pieces, int32_t index);
+  /// The result of an item launch (a kind-15 id): the local agent's when the owner is the
+  /// local player, else the owner's remote agent's; no agent, nothing.
+  static void ReleaseKind15Object(BattleSession* session, ecs::PackedId id, uint32_t code);
+
+  // ---- the handlers ----
+  static void OnPropBreaks(BattleClient& client, const net::BattleMessage1111& message);
+  static void OnAmmoUpdate(BattleClient& client, const net::BattleMessage413& message);
+  static void OnCharacterAmmo(BattleClient& client, const net::BattleMessage414& message);
+  static void OnMarker(BattleClient& client, const net::BattleMessage494& message);
+  static void OnSlotOwners(const net::BattleMessage379& message);
+  static void OnPlayerValue(BattleClient& client, const net::BattleMessage1012& message);
+  static void OnLatencyReply(const net::BattleMessage84& message);
+  static void OnPlayerState(BattleClient& client, const net::BattleMessage492& message);
+  static void OnTeamMessage(BattleClient& client, const net::BattleMessage671& message);
+  static void OnObjectTimer(const net::BattleMessage1128& message);
+
+  /// Where a teammate's team message is shown: the line (the message's text formatted with
+  /// the sender's display name), the sender's config id and the item it holds.
+  using TeamMessageView = std::function<void(const std::string& line, int32_t configId, int32_t item)>;
+  static void SetTeamMessageView(TeamMessageView view);
+};
+
+}  // namespace kestrel::battle::routing

@@ -1,0 +1,168 @@
+// Messages the battle acts on at once: what each changes, and the lookups that find nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/context/ZoneObjects.h"
+#include "battle/routing/DirectHandlers.h"
+#include "battle/routing/RelayAgents.h"
+#include "character/core/RemoteStationModule.h"
+#include "core/PackedIdUtil.h"
+#include "engine/DateTime.h"
+#include "net/battle/messages/messages_link.gen.h"
+#include "session/BattleLinkTiming.h"
+#include "session/ValueHolders.h"
+#include "support/LogCapture.h"
+#include "ui/LanguageManager.h"
+#include "world/GameMain.h"
+
+namespace kestrel::battle::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct Operable final : ITrackedObject, character::IOperableObject {
+  ecs::PackedId GetId() const override { return ecs::PackedId(PackedIdUtil::Compose(12, 3, 1, 2)); }
+  engine::Vector3 GetOperatePosition() const override { return {}; }
+  engine::Quaternion GetOperateRotation() const override { return engine::Quaternion::identity(); }
+  character::Equipment* GetOperationHandler() const override { return nullptr; }
+};
+
+struct Timed final : IWorldObject, ITimedObject {
+  ecs::PackedId GetId() const override { return ecs::PackedId(PackedIdUtil::Compose(9, 7, 0, 1)); }
+  void StartTimer(float s) override { seconds = s; }
+  float seconds = -1;
+};
+
+struct Plain final : IWorldObject {
+  ecs::PackedId GetId() const override { return ecs::PackedId(PackedIdUtil::Compose(9, 7, 0, 2)); }
+};
+
+class DirectHandlersTest : public RoutedBattle {
+ protected:
+  ~DirectHandlersTest() override {
+    routing::DirectHandlers::SetTeamMessageView({});
+    session::IdValueTable::GetInstance().Clear();
+    engine::DateTime::SetUtcNowSource(nullptr);
+    session::BattleLinkTiming::GetInstance().SetLatency(1);
+    session::BattleLinkTiming::GetInstance().SetLastHeartbeatSent(engine::DateTime());
+    world::GameMain::GetInstance().GetSlotOwners().Release();
+  }
+};
+
+TEST_F(DirectHandlersTest, ItemLaunchResultsGoToTheLocalOrTheOwnersAgent) {
+  routing::DirectHandlers::ReleaseKind15Object(&Session(), ecs::PackedId(PackedIdUtil::Compose(15, kLocal, 0x1203, 0x0405)),
+                                               77);
+  routing::DirectHandlers::ReleaseKind15Object(&Session(), ecs::PackedId(PackedIdUtil::Compose(15, kRemote, 1, 2)), 5);
+  routing::DirectHandlers::ReleaseKind15Object(&Session(), ecs::PackedId(PackedIdUtil::Compose(15, 9, 1, 2)), 5);
+  EXPECT_EQ(localAgent.calls, Calls{"item result 3 77 5"}) << "the low bytes of the a and b parts";
+  EXPECT_EQ(remoteAgent.calls, Calls{"item result 1 5 2"});
+}
+
+TEST_F(DirectHandlersTest, PlayerValuesStatesAndSlotOwners) {
+  net::BattleMessage1012 value;
+  value.Data.Field1.value = kRemote;
+  value.Data.Field2.value = 0.5f;
+  Send(value);
+  value.Data.Field1.value = kLocal;
+  value.Data.Field2.value = 9;
+  Send(value);
+  EXPECT_FLOAT_EQ(session::IdValueTable::GetInstance().GetValue(kRemote), 0.5f);
+  EXPECT_FLOAT_EQ(session::IdValueTable::GetInstance().GetValue(kLocal), 0.0f) << "the local player's is not stored";
+
+  net::BattleMessage492 state;
+  state.Data.Field1.value = kRemote;
+  state.Data.Field2.value = 4000000000u;
+  Send(state);
+  state.Data.Field1.value = 30;  // nobody
+  Send(state);
+  EXPECT_EQ(remoteAgent.calls, Calls{"player value 4000000000"});
+
+  net::BattleMessage379 owners;
+  owners.Data.Field1.Add(net::NetU8(2));
+  owners.Data.Field1.Add(net::NetU8(5));
+  owners.Data.Field2.value = kRemote;
+  Send(owners);
+  const world::SlotOwnerMap& map = world::GameMain::GetInstance().GetSlotOwners();
+  EXPECT_EQ(map.GetOwner(2), kRemote);
+  EXPECT_EQ(map.GetOwner(5), kRemote);
+  EXPECT_EQ(map.GetOwner(3), 3) << "a slot never set is its own";
+}
+
+TEST_F(DirectHandlersTest, TheLatencyIsHalfTheTimeSinceTheHeartbeatWasSent) {
+  session::BattleLinkTiming& timing = session::BattleLinkTiming::GetInstance();
+  const engine::DateTime sent(2030, 1, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc);
+  timing.SetLastHeartbeatSent(sent);
+  engine::DateTime now = sent;
+  engine::DateTime::SetUtcNowSource([&] { return now; });
+  Send(net::BattleMessage84());
+  EXPECT_EQ(timing.GetLatency(), 1) << "no time has passed since the send: kept";
+  now = sent.AddMilliseconds(181);
+  Send(net::BattleMessage84());
+  EXPECT_EQ(timing.GetLatency(), 90);
+}
+
+TEST_F(DirectHandlersTest, TeamMessagesShowForTeammatesOnly) {
+  ui::LanguageManager& texts = ui::LanguageManager::GetInstance();
+  texts.SetExpectedFileCount(1);
+  ASSERT_TRUE(texts.ParseLanguageFile(R"({"t": {"1": "English", "15003": "{0}: follow me"}})"));
+  texts.SelectInitialLanguage(1);
+  Calls shown;
+  routing::DirectHandlers::SetTeamMessageView(
+      [&](const std::string& line, int32_t, int32_t) { shown.push_back(line); });
+  RecordingCharacter mate(8, 1);
+  RecordingLocalAgent mateAgent(&mate);
+  Context().GetPlayers()[8] = &mateAgent;
+  net::BattleMessage671 m;
+  m.Data.Field1.value = kRemote;  // the other side
+  m.Data.Field2.value = 3;
+  Send(m);
+  m.Data.Field1.value = 8;
+  Send(m);
+  m.Data.Field1.value = 40;  // nobody
+  Send(m);
+  m.Data.Field1.value = 8;
+  m.Data.Field2.value = 4;  // a text the language lacks
+  Send(m);
+  Context().GetPlayers().erase(8);
+  texts.Reset();
+  EXPECT_EQ(shown, (Calls{": follow me", "#15004"}));
+}
+
+TEST_F(DirectHandlersTest, MissingObjectsAndWrongKindsAreLogged) {
+  Operable operable;
+  Context().AddTrackedObject(&operable);
+  Timed timed;
+  Plain plain;
+  world::GameMain::GetInstance().AddObject(&timed);
+  world::GameMain::GetInstance().AddObject(&plain);
+  kestrel::testing::LogCapture log;
+
+  net::BattleMessage413 ammo;
+  ammo.Data.Field1.value = PackedIdUtil::Compose(12, 3, 1, 9);
+  Send(ammo);
+  EXPECT_TRUE(log.Contains("kind 12, owner 3, a 1, b 9")) << log.Dump();
+  ammo.Data.Field1.value = operable.GetId().value;
+  Send(ammo);
+  EXPECT_TRUE(log.Contains("not operated by a weapon")) << log.Dump();
+
+  net::BattleMessage1128 timer;
+  timer.Data.Field1.value = timed.GetId().value;
+  timer.Data.Field2.value = 1500;
+  Send(timer);
+  EXPECT_FLOAT_EQ(timed.seconds, 1.5f);
+  log.Clear();
+  timer.Data.Field1.value = plain.GetId().value;
+  Send(timer);
+  timer.Data.Field1.value = PackedIdUtil::Compose(9, 7, 0, 3);
+  Send(timer);
+  EXPECT_EQ(log.Errors(), 2u) << log.Dump();
+
+  world::GameMain::GetInstance().RemoveObject(timed.GetId());
+  world::GameMain::GetInstance().RemoveObject(plain.GetId());
+  Context().RemoveTrackedObject(operable.GetId());
+}
+
+}  // namespace
+}  // namespace kestrel::battle::testing
