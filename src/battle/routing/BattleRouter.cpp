@@ -4,6 +4,7 @@
 #include "battle/routing/DirectHandlers.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/routing/RoundHandlers.h"
+#include "battle/routing/TuningHandlers.h"
 
 namespace kestrel::battle::routing {
 
@@ -12,6 +13,7 @@ void BattleRouter::Install(BattleClient& client) {
   MessageRoutes::Install(client);
   RoundHandlers::Install(client);
   DirectHandlers::Install(client);
+  TuningHandlers::Install(client);
 }
 
 }  // namespace kestrel::battle::routing

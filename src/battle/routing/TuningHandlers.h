@@ -1,0 +1,40 @@
+#pragma once
+// The server's tuning pushes, kept at once in the row override cache (no
+// battle session needed, no command queued): one value into one settings
+// slot per push, weapon and buff row changes and restores, and the notice
+// that the overrides changed. A value the cache refuses (not finite, a mode
+// outside its states) is logged and the slot keeps what it held. Main thread
+// only.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kestrel::battle {
+class BattleClient;
+}
+
+namespace kestrel::battle::routing {
+
+class TuningHandlers {
+ public:
+  /// How a push's value becomes its slot's.
+  enum class Conversion : uint8_t {
+    Float,      ///< as sent
+    Flag,       ///< as sent
+    Mode,       ///< 0, 1 or 2: the slot's first, second or third state
+    FixedFour,  ///< an unsigned value with four decimals: 15000 is 1.5
+    Int,        ///< an unsigned value as a signed int
+  };
+  struct Binding {
+    uint32_t messageId;
+    int slot;
+    Conversion conversion;
+  };
+  /// The slot each push writes, by message id; slots 13 and 44 have none.
+  static const Binding* Find(uint32_t messageId);
+  static size_t BindingCount();
+
+  static void Install(BattleClient& client);
+};
+
+}  // namespace kestrel::battle::routing
