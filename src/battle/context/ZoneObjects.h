@@ -32,6 +32,12 @@ class ISwitchableObject : public IScenePropKey {
   virtual void RevertTrigger() = 0;
 };
 
+/// A static object of the map the server triggers.
+class ITriggerObject : public IScenePropKey {
+ public:
+  virtual void Trigger() = 0;
+};
+
 /// A world object the server starts a timer on (seconds).
 class ITimedObject {
  public:

@@ -79,6 +79,7 @@ void DirectHandlers::SetTeamMessageView(TeamMessageView view) { TeamView() = std
 
 void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage1111>(client, &OnPropBreaks);
+  Route<net::BattleMessage1109>(client, &OnObjectTriggers);
   Route<net::BattleMessage413>(client, &OnAmmoUpdate);
   Route<net::BattleMessage414>(client, &OnCharacterAmmo);
   Route<net::BattleMessage494>(client, &OnMarker);
@@ -153,6 +154,15 @@ void DirectHandlers::OnPropBreaks(BattleClient& client, const net::BattleMessage
     auto* prop = context->GetSceneProp<world::DestructibleProp>(static_cast<int32_t>(id.value));
     // Named twice, the prop breaks once.
     if (prop && prop->isActiveAndEnabled() && !prop->IsDestroyed()) prop->Break();
+  }
+}
+
+void DirectHandlers::OnObjectTriggers(BattleClient& client, const net::BattleMessage1109& message) {
+  BattleSession* session = SessionOf(client);
+  BattleContext* context = session ? session->GetContext() : nullptr;
+  if (!context) return;
+  for (const auto& id : message.Data.Field1.Items()) {
+    if (auto* object = context->GetSceneProp<ITriggerObject>(static_cast<int32_t>(id.value))) object->Trigger();
   }
 }
 

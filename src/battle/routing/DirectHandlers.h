@@ -31,6 +31,7 @@ class BattleMessage492;
 class BattleMessage494;
 class BattleMessage671;
 class BattleMessage1012;
+class BattleMessage1109;
 class BattleMessage1111;
 class BattleMessage1128;
 }  // namespace kestrel::net
@@ -59,6 +60,7 @@ class DirectHandlers {
 
   // ---- the handlers ----
   static void OnPropBreaks(BattleClient& client, const net::BattleMessage1111& message);
+  static void OnObjectTriggers(BattleClient& client, const net::BattleMessage1109& message);
   static void OnAmmoUpdate(BattleClient& client, const net::BattleMessage413& message);
   static void OnCharacterAmmo(BattleClient& client, const net::BattleMessage414& message);
   static void OnMarker(BattleClient& client, const net::BattleMessage494& message);

@@ -323,6 +323,10 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<SwitchableObjectCommand>(client);
   AddPlain<ContextEventCommandA>(client);
   AddPlain<ContextEventCommandB>(client);
+  AddPlain<ObjectTriggerCommand>(client);
+  AddPlain<PropHitCommand>(client);
+  AddPlain<PropBreakCommand>(client);
+  AddPlain<VolumeStateCommand>(client);
   // Timed effects.
   AddPlain<TimedEffectStartCommand>(client);
   AddPlain<TimedEffectStartCommandB>(client);

@@ -1,11 +1,18 @@
 #include "battle/routing/ZoneCommands.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/ZoneObjects.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
+#include "core/Log.h"
+#include "world/level/RegionVolume.h"
+#include "world/objects/DestructibleProp.h"
 
 namespace kestrel::battle::routing {
 
@@ -91,6 +98,62 @@ void SwitchableObjectCommand::Execute() {
 void SwitchableObjectCommand::PrepareReplay() {
   if (ISwitchableObject* device = Device(GetBattleContext(), static_cast<uint32_t>(message_->Data.Field1))) {
     device->RevertTrigger();
+  }
+}
+
+void ObjectTriggerCommand::Execute() {
+  if (ITriggerObject* object = Prop<ITriggerObject>(GetBattleContext(), message_->Data.Field1.value)) object->Trigger();
+}
+
+void PropHitCommand::Execute() {
+  auto* prop = Prop<world::DestructibleProp>(GetBattleContext(), message_->Data.Field2.value);
+  if (!prop || prop->IsDestroyed()) return;
+  auto value = [](const std::optional<net::NetF32>& f) { return f ? std::optional<float>(f->value) : std::nullopt; };
+  prop->ReceiveLook(value(message_->Data.Field4), value(message_->Data.Field3));
+}
+
+void PropBreakCommand::Execute() {
+  const auto& d = message_->Data;
+  auto* prop = Prop<world::DestructibleProp>(GetBattleContext(), d.Field1.value);
+  if (!prop || prop->IsDestroyed()) {
+    Log::ErrorFormat("prop break: destructible prop {0} is {1}", d.Field1.value, prop ? "broken already" : "not there");
+    return;
+  }
+  BattleSession* session = GetSession();
+  const int32_t reason = d.Field3;
+  const bool feedback = std::find(std::begin(kFeedbackReasons), std::end(kFeedbackReasons), reason) !=
+                        std::end(kFeedbackReasons);
+  if (session && d.Field2.value == session->GetLocalPlayerId() && feedback) prop->PlayBreakSounds();
+  prop->Break();
+  if (BattleContext* context = GetBattleContext()) {
+    context->RaiseObjectDestroyed(1, ecs::PackedId(static_cast<uint64_t>(d.Field1.value)));
+  }
+}
+
+void PropBreakCommand::PrepareReplay() {
+  auto* prop = Prop<world::DestructibleProp>(GetBattleContext(), message_->Data.Field1.value);
+  if (prop && prop->IsDestroyed()) prop->SetDestroyed(false);
+}
+
+namespace {
+std::vector<int32_t> ValuesOf(const net::BattleMessage52& m) {
+  std::vector<int32_t> values;
+  values.reserve(m.Data.Field3.GetCount());
+  for (const auto& v : m.Data.Field3.Items()) values.push_back(v.value);
+  return values;
+}
+}  // namespace
+
+// The volume's state apply and revert are its view operations 10 (the byte and the values) and 11.
+void VolumeStateCommand::Execute() {
+  if (world::RegionVolume* volume = world::RegionVolume::Find(static_cast<int32_t>(message_->Data.Field1.value))) {
+    volume->ForwardViewOperation10(message_->Data.Field2.value, ValuesOf(*message_));
+  }
+}
+
+void VolumeStateCommand::PrepareReplay() {
+  if (world::RegionVolume* volume = world::RegionVolume::Find(static_cast<int32_t>(message_->Data.Field1.value))) {
+    volume->ForwardViewOperation11();
   }
 }
 

@@ -18,6 +18,28 @@ KESTREL_PLAIN_COMMAND(ZoneFloatCommand, 455, false)
 KESTREL_PLAIN_COMMAND(ZoneStageCommand, 48, false)
 KESTREL_PLAIN_COMMAND(ContextEventCommandA, 102, true)
 KESTREL_PLAIN_COMMAND(ContextEventCommandB, 114, true)
+/// Triggers a static object; a replay triggers it again.
+KESTREL_PLAIN_COMMAND(ObjectTriggerCommand, 383, true)
+/// The camera prop's look from the server (the two optional angles).
+KESTREL_PLAIN_COMMAND(PropHitCommand, 109, true)
+
+/// Breaks a destructible prop; an absent or broken one is logged. A replay
+/// marks the prop whole again (its mesh and debris stay) so that the replayed
+/// break runs.
+class PropBreakCommand final : public MessageCommand<PropBreakCommand, net::BattleMessage103> {
+ public:
+  /// The reasons whose local break plays the prop's break feedback.
+  static constexpr int32_t kFeedbackReasons[] = {1, 3, 29, 68};
+  void Execute() override;
+  void PrepareReplay() override;
+};
+
+/// A region volume's state with the message's values; a replay reverts it first.
+class VolumeStateCommand final : public MessageCommand<VolumeStateCommand, net::BattleMessage52> {
+ public:
+  void Execute() override;
+  void PrepareReplay() override;
+};
 
 /// Activates a zone with the message's ids; a replay deactivates it first.
 class ZoneActivationCommand final : public MessageCommand<ZoneActivationCommand, net::BattleMessage47> {

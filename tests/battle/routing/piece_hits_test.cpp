@@ -1,4 +1,5 @@
-// Hits on the blocks of a level's destructible wall, and their undo over a replay.
+// The level's destructible objects under battle messages: hits on a wall's
+// blocks and their undo over a replay, and the camera prop's breaks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,9 @@
 #include "core/BattleSessionInfo.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "support/LogCapture.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "world/objects/DestructibleProp.h"
 #include "world/walls/WallsFixture.h"
 
 namespace kestrel::world::testing {
@@ -31,6 +35,23 @@ class PieceHitsTest : public WallsTest {
     m->Data.Field1.value = wall;
     m->Data.Field3.X.value = point.x, m->Data.Field3.Y.value = point.y, m->Data.Field3.Z.value = point.z;
     for (uint32_t p : pieces) m->Data.Field4.Add(net::NetVarUInt(p));
+    client.Dispatch(std::move(m));
+  }
+  engine::Ref<DestructibleProp> Camera(int id) {
+    engine::Ref<engine::GameObject> go = engine::GameObject::Create("camera" + std::to_string(id));
+    objects_.push_back(go);
+    go->SetActive(false);
+    engine::Ref<DestructibleProp> camera = go->AddComponent<DestructibleProp>();
+    camera->SetId(id);
+    go->SetActive(true);
+    Frame();
+    return camera;
+  }
+  void Break(uint32_t id, uint8_t player, int32_t reason) {
+    auto m = std::make_unique<net::BattleMessage103>();
+    m->Data.Field1.value = id;
+    m->Data.Field2.value = player;
+    m->Data.Field3 = reason;
     client.Dispatch(std::move(m));
   }
   BattleSessionInfo info;
@@ -66,6 +87,43 @@ TEST_F(PieceHitsTest, AMissingWallOrAnIndexOutsideItsBlocksIsLogged) {
   wall->BreakBlock(1);
   battle::routing::DirectHandlers::CountPieces(&Context(), 17, {1});
   EXPECT_FALSE(wall->GetColliders()[1]->enabled()) << "an inactive wall is left alone";
+}
+
+TEST_F(PieceHitsTest, APropBreaksOnceAndAReplayBreaksItAgain) {
+  auto camera = Camera(30);
+  ASSERT_EQ(Context().GetSceneProp<DestructibleProp>(30), camera.get());
+  std::vector<uint64_t> destroyed;
+  Context().ObjectDestroyed.Add([&](int32_t kind, ecs::PackedId id) { destroyed.push_back(kind * 1000 + id.value); });
+  Break(30, 0, 29);
+  EXPECT_TRUE(camera->IsDestroyed());
+  EXPECT_EQ(destroyed, std::vector<uint64_t>{1030});
+
+  kestrel::testing::LogCapture log;
+  LiveAt(11);
+  Break(30, 0, 2);
+  Break(31, 0, 2);
+  EXPECT_TRUE(log.Contains("destructible prop 30 is broken already")) << log.Dump();
+  EXPECT_TRUE(log.Contains("destructible prop 31 is not there")) << log.Dump();
+
+  log.Clear();
+  Rewind(9);
+  EXPECT_FALSE(camera->IsDestroyed()) << "marked whole for the replay";
+  PlayTo(10.5f);
+  EXPECT_TRUE(camera->IsDestroyed());
+  EXPECT_EQ(destroyed.size(), 2u) << "the replayed break ran";
+  EXPECT_FALSE(log.Contains("broken already")) << log.Dump();
+}
+
+TEST_F(PieceHitsTest, AListOfPropBreaksBreaksEachPropOnce) {
+  auto camera = Camera(30);
+  auto list = std::make_unique<net::BattleMessage1111>();
+  list->Data.Field1.Add(net::NetU32(30));
+  list->Data.Field1.Add(net::NetU32(30));
+  list->Data.Field1.Add(net::NetU32(31));
+  kestrel::testing::LogCapture log;
+  client.Dispatch(std::move(list));
+  EXPECT_TRUE(camera->IsDestroyed());
+  EXPECT_EQ(log.Count("destruction effects"), 1u) << "one break: " << log.Dump();
 }
 
 }  // namespace

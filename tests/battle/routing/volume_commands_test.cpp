@@ -31,6 +31,10 @@ struct RecordingView final : engine::Behaviour, world::IRegionVolumeView {
   void ViewOperation7(int key, float value) override { Note("value", key, static_cast<int64_t>(value)); }
   void ViewOperation8(int key, int value) override { Note("apply22", key, value); }
   void ViewOperation9(int key, int value) override { Note("revert22", key, value); }
+  void ViewOperation10(int key, std::span<const int32_t> values) override {
+    Note("state", key, static_cast<int64_t>(values.size()) * 100 + values.back());
+  }
+  void ViewOperation11() override { Note("revert state", 0, 0); }
   static void Note(const char* what, int key, int64_t value) {
     ViewCalls().push_back(std::string(what) + " " + std::to_string(key) + " " + std::to_string(value));
   }
@@ -79,6 +83,23 @@ TEST_F(VolumeCommandsTest, IdListsApplyToTheirVolumesAndAReplayRevertsThemFirst)
   ViewCalls().clear();
   PlayTo(11);
   EXPECT_EQ(ViewCalls(), (Calls{"apply21 1 2", "apply22 6 7"}));
+}
+
+TEST_F(VolumeCommandsTest, AStateTakesItsValuesAndAReplayRevertsItFirst) {
+  net::BattleMessage52 state;
+  state.Data.Field1.value = 5;
+  state.Data.Field2.value = 3;
+  state.Data.Field3.Add(net::NetU8(1));
+  state.Data.Field3.Add(net::NetU8(250));
+  Send(state);
+  state.Data.Field1.value = 99;  // no such volume
+  Send(state);
+  EXPECT_EQ(ViewCalls(), Calls{"state 3 450"}) << "two values, the last 250";
+  ViewCalls().clear();
+  LiveAt(11);
+  Rewind(9);
+  PlayTo(11);
+  EXPECT_EQ(ViewCalls(), (Calls{"revert state 0 0", "state 3 450"}));
 }
 
 TEST_F(VolumeCommandsTest, AKeyedValueIsSetUnsignedAndAReplayPutsTheEarlierOneBack) {

@@ -51,19 +51,30 @@ struct Device final : ISwitchableObject {
   std::vector<std::string> calls;
 };
 
+struct Triggered final : ITriggerObject {
+  explicit Triggered(int32_t id) : id(id) {}
+  int32_t GetPropId() const override { return id; }
+  void Trigger() override { ++count; }
+  int32_t id;
+  int count = 0;
+};
+
 class ZoneCommandsTest : public RoutedBattle {
  protected:
   ZoneCommandsTest() {
     Context().AddSceneProp(&zone);
     Context().AddSceneProp(&device);
+    Context().AddSceneProp(&triggered);
   }
   ~ZoneCommandsTest() override {
     Session().ClearTimeline();
     Context().RemoveSceneProp(&zone);
     Context().RemoveSceneProp(&device);
+    Context().RemoveSceneProp(&triggered);
   }
   Zone zone{20};
   Device device;
+  Triggered triggered{40};
 };
 
 TEST_F(ZoneCommandsTest, ZonesTakeTheirChangesAndAReplayDeactivatesAndRevertsFirst) {
@@ -134,6 +145,26 @@ TEST_F(ZoneCommandsTest, ValuesStagesAndRecordsGoThroughTheFacade) {
   Send(net::BattleMessage114());
   EXPECT_EQ(raisedA, 1);
   EXPECT_EQ(raisedC, 1);
+}
+
+TEST_F(ZoneCommandsTest, StaticObjectsAreTriggeredByCommandAndByList) {
+  net::BattleMessage383 trigger;
+  trigger.Data.Field1.value = 40;
+  Send(trigger);
+  trigger.Data.Field1.value = 20;  // a zone has no trigger
+  Send(trigger);
+  EXPECT_EQ(triggered.count, 1);
+  LiveAt(11);
+  Rewind(9);
+  PlayTo(11);
+  EXPECT_EQ(triggered.count, 2) << "recorded: a replay triggers it again, nothing undone first";
+
+  net::BattleMessage1109 list;
+  list.Data.Field1.Add(net::NetU32(40));
+  list.Data.Field1.Add(net::NetU32(77));
+  list.Data.Field1.Add(net::NetU32(40));
+  Send(list);
+  EXPECT_EQ(triggered.count, 4) << "each listed id, at once; an unknown one skipped";
 }
 
 }  // namespace
