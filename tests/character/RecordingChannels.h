@@ -15,7 +15,8 @@ namespace kestrel::character::testing {
 /// The battle requests as they leave the client: (id, first, second, third) of
 /// the item-state, action-state and id-list requests, the state-code report
 /// (its code) and the pose report (its component mask and time); the id alone
-/// for the others (and the melee attacks in full).
+/// for the others (and the melee attacks and shots in full). Weapon actions are (411, kind, phase,
+/// slot), shots (19, fire kind, ray count, integrity value).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -46,6 +47,11 @@ class RecordingChannels final : public net::IMessageChannelSet {
       int64_t mask = 0;
       for (int i = 0; i < 6; ++i) mask |= int64_t(present[i]) << i;
       sent.emplace_back(1, mask, int64_t(pose->Data.TimeMs), 0);
+    } else if (auto* w = dynamic_cast<const net::BattleMessage411*>(&m)) {
+      sent.emplace_back(411, int32_t(w->Data.Field1), int32_t(w->Data.Field3), w->Data.SlotId.value);
+    } else if (auto* shot = dynamic_cast<const net::BattleMessage19*>(&m)) {
+      shots.push_back(shot->Data);
+      sent.emplace_back(19, int32_t(shot->Data.Field1), int64_t(shot->Data.Rays.GetCount()), shot->Data.Field3.value);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {
@@ -55,6 +61,8 @@ class RecordingChannels final : public net::IMessageChannelSet {
   std::vector<Entry> sent;
   /// The melee attacks in full.
   std::vector<net::BattleMessage37Fields> melee;
+  /// The shots in full.
+  std::vector<net::BattleMessage19Fields> shots;
 };
 
 }  // namespace kestrel::character::testing

@@ -124,6 +124,7 @@ class CommandCenter {
   KESTREL_FACADE_PROPERTY(SetPosition, false, false)
   KESTREL_FACADE_PROPERTY(SetRotation, false, false)
   KESTREL_FACADE_PROPERTY(SetReadyFlag, false, false)
+  KESTREL_FACADE_PROPERTY(SetRecoilOffset, true, false)
 #undef KESTREL_FACADE_PROPERTY
 
   /// Same group: keeps the group's start and the group left; another group:

@@ -75,7 +75,8 @@ class IProperty {
   X(SetActive, bool)                                  \
   X(SetValueC, engine::Quaternion)                    \
   X(SetBodyMode, int32_t)                             \
-  X(SetReadyFlag, bool)
+  X(SetReadyFlag, bool)                               \
+  X(SetRecoilOffset, engine::Vector2)
 
 namespace prop {
 #define KESTREL_BATTLE_PROPERTY_TAG(Name, Type) \

@@ -202,6 +202,7 @@ class Character : public ReactiveBody,
                   public battle::IProperty<battle::prop::SetFlagC>,
                   public battle::IProperty<battle::prop::SetPairB>,
                   public battle::IProperty<battle::prop::SetVectorA>,
+                  public battle::IProperty<battle::prop::SetRecoilOffset>,
                   public battle::IProperty<battle::prop::SetVectorB>,
                   public battle::IProperty<battle::prop::SetValueA>,
                   public battle::IProperty<battle::prop::SetValueB>,
@@ -772,6 +773,10 @@ class Character : public ReactiveBody,
   engine::Vector2 Get(battle::prop::SetPairB) const override { return planarVector_; }
   void Set(battle::prop::SetPairB, const engine::Vector2& v) override { SetPlanarVector(v); }
   /// The velocity and the angular velocity of the pose sync.
+  /// The weapon's recoil offset (degrees: x horizontal, y vertical), replayed like the other pose values.
+  engine::Vector2 Get(battle::prop::SetRecoilOffset) const override { return recoilOffset_; }
+  void Set(battle::prop::SetRecoilOffset, const engine::Vector2& v) override { recoilOffset_ = v; }
+  engine::Vector2 GetRecoilOffset() const { return recoilOffset_; }
   engine::Vector3 Get(battle::prop::SetVectorA) const override { return velocity_; }
   void Set(battle::prop::SetVectorA, const engine::Vector3& v) override { velocity_ = v; }
   engine::Vector3 Get(battle::prop::SetVectorB) const override { return angularVelocity_; }
@@ -914,6 +919,7 @@ class Character : public ReactiveBody,
   float exposedUntil_ = 0, fadeValue_ = 0, fadeRate_ = 0, valueF_ = 0, lifeTimer_ = 0;
   int32_t lifeStage_ = 1;
   engine::Vector2 planarVector_{};
+  engine::Vector2 recoilOffset_{};
   engine::Vector3 lastPosition_{}, lastAimAngles_{};
 
   // View

@@ -222,6 +222,10 @@ class EquipmentController : public EquipmentLogic {
   virtual void PrepareStates();
   virtual void OnRefresh() {}
   virtual void ResetFlags();
+  /// The item became the held item.
+  virtual void OnActivated() {}
+  /// The item stopped being the held item: the flags are cleared and the use binding told.
+  virtual void OnDeactivated() { ResetFlags(); }
   virtual void OnContactEnter(const std::any& component) { (void)component; }
   virtual void OnContactExit(const std::any& component) { (void)component; }
   virtual void OnTriggerEnter(const std::any& component) { (void)component; }

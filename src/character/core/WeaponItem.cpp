@@ -78,6 +78,11 @@ void WeaponItem::ReloadFull() {
   Submit(counts::AddCounts(loaded_, need), counts::SubtractCounts(spare_, need), ammoFlag_);
 }
 
+int32_t WeaponItem::GetFireMode() const {
+  const size_t i = static_cast<size_t>(partCursor_);
+  return partCursor_ >= 0 && i < partSlots_.size() ? partSlots_[i] : 0;
+}
+
 void WeaponItem::LoadOneRound() { Submit(counts::Add(loaded_, 1), counts::Subtract(spare_, 1), ammoFlag_); }
 void WeaponItem::UseSpareRound() { Submit(loaded_, counts::Subtract(spare_, 1), true); }
 void WeaponItem::UseLoadedRound() { Submit(counts::Subtract(loaded_, 1), spare_, true); }

@@ -16,6 +16,7 @@
 #include "settings/EquipmentSoundSet.h"
 #include "character/core/Equipment.h"
 #include "character/core/WeaponPart.h"
+#include "character/weapons/WeaponFireState.h"
 
 namespace kestrel::config {
 class ConfigRow90;
@@ -134,6 +135,15 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   /// The allowed part slots of a mask (1, 2, 4, 8, 16 in that order); the cursor back to 0.
   void SetPartMask(int32_t mask);
   const std::vector<int32_t>& GetPartSlots() const { return partSlots_; }
+  /// The fire mode the trigger selector enters: the mode list's entry at the cursor; 0 without one.
+  int32_t GetFireMode() const;
+  /// The shot cadence, spread, aim offset and recoil the weapon controller keeps.
+  WeaponFireState& GetFireState() { return fireState_; }
+  /// One loaded round for the chamber (the flag set).
+  void ChamberFromMagazine() { UseLoadedRound(); }
+  /// One spare round for the chamber (the flag set).
+  void ChamberFromSpare() { UseSpareRound(); }
+  void ReloadMagazine() { ReloadFull(); }
   int32_t GetPartSlotCursor() const { return partCursor_; }
   /// After a shot: a chambering weapon keeps a round chambered when it chambers by itself and rounds
   /// are loaded (taking one), otherwise one loaded round goes.
@@ -228,6 +238,7 @@ class WeaponItem : public AttachableItem, public battle::IProperty<battle::prop:
   std::vector<int32_t> partSlots_;
   int32_t partCursor_ = 0;
   AimPose aimPose_;
+  WeaponFireState fireState_;
   int overrideToken_ = 0;
   const config::WeaponRow* weaponRow_ = nullptr;
   int32_t loaded_ = 30;

@@ -17,6 +17,8 @@ class IWeaponView : public IItemView {
   /// Once the item has prepared its model.
   virtual void InitialiseView() {}
   virtual void OnChamberChanged(bool previous, bool current) { (void)previous, (void)current; }
+  /// A shot of the fire kind (1 single, 2 a shot of a series); `local` for the local player's.
+  virtual void OnShot(int32_t kind, bool local) { (void)kind, (void)local; }
   /// Where the sight sits on the weapon.
   virtual engine::Matrix4x4 GetMountMatrix() const { return engine::Matrix4x4::identity(); }
 };
