@@ -36,6 +36,8 @@ class WeaponWorld : public AgentWorld {
     Shape(row_);
     rifle_->SetWeaponRow(&row_);
     engine::Random::InitState(7);
+    // Frames here may be long; the engine would otherwise cut their time.
+    engine::Time::SetMaximumDeltaTime(5.0f);
   }
   void TearDown() override {
     battle::InputState::GetInstance().ResetAll();

@@ -35,7 +35,6 @@ TEST_F(WeaponControllerTest, TheNextShotKeepsTheCadenceUnlessItsTimeHadPassedBef
 }
 
 TEST_F(WeaponControllerTest, SpreadGrowsInFixedStepsInsideTheFireWindowAndDecaysAfter) {
-  engine::Time::SetMaximumDeltaTime(2.0f);
   WeaponController& w = MakeWeapon();
   bool settled = false;
   w.Fire(0, 1);
