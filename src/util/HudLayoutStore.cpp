@@ -67,6 +67,12 @@ void HudLayoutStore::SetEnabled(bool enabled) {
   Broadcast();
 }
 
+bool HudLayoutStore::Save(const HudLayoutData& layout) {
+  if (saver_) return saver_(layout);
+  SetData(std::make_shared<HudLayoutData>(layout));
+  return true;
+}
+
 void HudLayoutStore::Reset() {
   data_.reset();
   enabled_ = true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -72,6 +73,13 @@ class HudLayoutStore final : public Singleton<HudLayoutStore> {
   /// Back to the state after construction (no event).
   void Reset();
 
+  /// What saves a layout the editor made (the layout files, filled at
+  /// start-up): it makes the layout the active one and writes it.
+  using Saver = std::function<bool(const HudLayoutData&)>;
+  void SetSaver(Saver saver) { saver_ = std::move(saver); }
+  /// Through the saver; without one the layout only becomes the active one.
+  bool Save(const HudLayoutData& layout);
+
  private:
   friend class Singleton<HudLayoutStore>;
   HudLayoutStore() = default;
@@ -80,6 +88,7 @@ class HudLayoutStore final : public Singleton<HudLayoutStore> {
   std::shared_ptr<HudLayoutData> data_;
   bool enabled_ = true;
   int32_t scheme_ = 0;
+  Saver saver_;
 };
 
 }  // namespace kestrel::util

@@ -15,6 +15,7 @@
 #include "app/boot/GameScriptApi.h"
 #include "app/boot/ScriptGameService.h"
 #include "app/session/BattleLogin.h"
+#include "app/session/LayoutFiles.h"
 #include "app/boot/InterfaceBinding.h"
 #include "app/session/SessionHooks.h"
 #include "app/session/TeamSources.h"
@@ -49,6 +50,7 @@
 #include "session/ServerTime.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "core/Log.h"
+#include "util/HudLayoutStore.h"
 #include "util/TeamRegistry.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "core/LogConsole.h"
@@ -408,6 +410,9 @@ void Wiring::Install() {
   });
   // The team registry reads the room, the battle start and the local side from here.
   util::TeamRegistry::SetSources(std::make_shared<TeamSources>());
+  // The layout editor saves through the layout files.
+  util::HudLayoutStore::GetInstance().SetSaver(
+      [](const util::HudLayoutData& layout) { return LayoutFiles::GetInstance().Save(layout); });
   // Trigger zones are tested through the volume grid, a member of the battle's systems.
   battle::BattleSystems::GetInstance().Register(&world::VolumeGrid::GetInstance());
   // The battle's loading releases the last battle's assets and loads its scenes through the scene loader.
