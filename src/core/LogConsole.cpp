@@ -206,6 +206,19 @@ std::vector<int> LogConsole::VisibleIndexes() {
   Lock lock(S().mutex);
   return S().visible;
 }
+int LogConsole::VisibleCount() {
+  Lock lock(S().mutex);
+  return static_cast<int>(S().visible.size());
+}
+bool LogConsole::GetVisibleEntry(int visibleIndex, LogConsoleEntry& out) {
+  Lock lock(S().mutex);
+  const Store& s = S();
+  if (visibleIndex < 0 || visibleIndex >= static_cast<int>(s.visible.size())) return false;
+  const int index = s.visible[static_cast<size_t>(visibleIndex)];
+  if (index < 0 || index >= static_cast<int>(s.entries.size())) return false;
+  out = s.entries[static_cast<size_t>(index)];
+  return true;
+}
 int LogConsole::Warnings() {
   Lock lock(S().mutex);
   return S().warnings;

@@ -84,6 +84,9 @@ class LogConsole {
   static std::vector<LogConsoleEntry> Entries();
   static size_t EntryCount();
   static std::vector<int> VisibleIndexes();
+  static int VisibleCount();
+  /// The entry at a place of the visible list; false when there is none.
+  static bool GetVisibleEntry(int visibleIndex, LogConsoleEntry& out);
   static int Warnings();
   static int Errors();
   static int Infos();
