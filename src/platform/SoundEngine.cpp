@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Player.h"
+#include "platform/SoundBankPlatform.h"
 
 namespace kestrel::platform {
 
@@ -226,5 +227,7 @@ void SoundEngine::Install(std::shared_ptr<ISoundEngine> engine) {
 void SoundEngine::PumpCallbacks() { Get().DispatchCallbacks(); }
 
 SoundEngineStandIn* SoundEngine::StandIn() { return dynamic_cast<SoundEngineStandIn*>(Shared().get()); }
+
+std::string SoundEngineStandIn::bankFolder() const { return SoundBankPlatform::FolderName(); }
 
 }  // namespace kestrel::platform

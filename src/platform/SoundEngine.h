@@ -108,6 +108,8 @@ class SoundEngineStandIn : public ISoundEngine {
   std::vector<uint32_t> stopped() const;
   /// Loaded banks by name, in load order.
   std::vector<std::string> banks() const;
+  /// The platform folder the banks are read from (a custom name when one is set).
+  std::string bankFolder() const;
   /// Every LoadBank call's name, in call order.
   std::vector<std::string> bankLoads() const;
   /// Every UnloadBank call's id, in call order.

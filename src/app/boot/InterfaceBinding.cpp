@@ -21,6 +21,7 @@
 #include "script/binding/EngineHandles.h"
 #include "script/exports/Exports.h"
 #include "session/LinkStates.h"
+#include "ui/ToggleIndexSelector.h"
 #include "ui/AlertQueue.h"
 #include "ui/NetworkStatus.h"
 #include "ui/PointerEventListener.h"
@@ -475,8 +476,28 @@ void OpenSwitchRegistry(lua_State* L) {
       .Method("GetCurrent", [](const NamedSwitchRegistry& r) { return r.GetCurrent(); });
 }
 
+// A selector's event is a value the scripts may keep, share or replace.
+void OpenToggleIndexSelector(lua_State* L) {
+  using ui::ToggleIndexSelector;
+  using Event = ToggleIndexSelector::SelectedEvent;
+  Class<Event>(L, "ToggleIndexSelector.SelectedEvent")
+      .Constructor<>()
+      .Method("AddListener", [](Event& e, Event::Listener fn) { return e.AddListener(std::move(fn)); })
+      .Method("RemoveListener", [](Event& e, int token) { return e.RemoveListener(token); })
+      .Method("Count", [](const Event& e) { return e.listenerCount(); });
+  Class<ToggleIndexSelector, engine::Behaviour>(L, "ToggleIndexSelector")
+      .Static("Add", [](engine::Ref<engine::GameObject> go) { return go->AddComponent<ToggleIndexSelector>(); })
+      .Static("Get", [](engine::Ref<engine::GameObject> go) { return go->GetComponent<ToggleIndexSelector>(); })
+      .Method("Select", [](ToggleIndexSelector& s, int index) { s.Select(index); })
+      .Property("SelectedIndex", [](const ToggleIndexSelector& s) { return s.GetSelectedIndex(); })
+      .Property(
+          "Selected", [](const ToggleIndexSelector& s) { return s.Selected; },
+          [](ToggleIndexSelector& s, std::shared_ptr<Event> e) { s.Selected = std::move(e); });
+}
+
 void Open(lua_State* L) {
   OpenSwitchRegistry(L);
+  OpenToggleIndexSelector(L);
   script::exports::OpenEngineExports(L);
   OpenScrollList(L);
   OpenCanvasScaler(L);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Selectable.h"
+#include "ui/ToggleIndexSelector.h"
+
 #include <string>
 
 #include "app/boot/InterfaceBinding.h"
@@ -225,6 +228,34 @@ TEST_F(InterfaceBindingTest, ScriptsMakeElementsTouchableThroughTheListener) {
   auto listener = row->GetComponent<ui::PointerEventListener>();
   ASSERT_TRUE(listener);
   EXPECT_FALSE(listener->passTarget);
+}
+
+TEST_F(InterfaceBindingTest, ScriptsSelectThroughAToggleSelectorAndReplaceItsEvent) {
+  auto go = engine::GameObject::Create("Selector");
+  auto selector = go->AddComponent<ui::ToggleIndexSelector>();
+  for (int i = 0; i < 2; ++i) {
+    selector->toggles.push_back(engine::GameObject::Create("T")->AddComponent<engine::Toggle>());
+  }
+  Frame();
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, go);
+    lua_setglobal(L, "selectorObject");
+  });
+  script::LuaArgs r = Run(R"(
+    local s = ToggleIndexSelector.Get(selectorObject)
+    picked = {}
+    local mine = ToggleIndexSelector.SelectedEvent()
+    mine:AddListener(function(i) picked[#picked + 1] = i end)
+    s.Selected = mine
+    s:Select(1)
+    return s.SelectedIndex, #picked, s.Selected:Count()
+  )");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].AsInteger(), 1);
+  EXPECT_EQ(r[1].AsInteger(), 0) << "the index was stored before its toggle went on";
+  EXPECT_EQ(r[2].AsInteger(), 1) << "the script's own event";
+  selector->toggles[0]->SetIsOn(true);
+  EXPECT_EQ(Run("return picked[1]")[0].AsInteger(), 0) << "a toggle on by hand reaches the script's event";
 }
 
 TEST_F(InterfaceBindingTest, ScriptsReadTheInterfaceColours) {
