@@ -497,7 +497,6 @@ void OpenToggleIndexSelector(lua_State* L) {
 
 void Open(lua_State* L) {
   OpenSwitchRegistry(L);
-  OpenToggleIndexSelector(L);
   script::exports::OpenEngineExports(L);
   OpenScrollList(L);
   OpenCanvasScaler(L);
@@ -507,6 +506,7 @@ void Open(lua_State* L) {
   OpenNetworkStatus(L);
   OpenIconDisplayLoader(L);
   OpenHintBinding(L);
+  OpenToggleIndexSelector(L);
   using ui::UIColors;
   Class<UIColors>(L, "UIColors")
       .Constant("PrimaryBlue", UIColors::PrimaryBlue)
