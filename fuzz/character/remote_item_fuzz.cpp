@@ -2,7 +2,9 @@
 // agent's modules on a live session. The input is a list of steps; the first
 // byte picks a notice kind (or a clock step with an agent tick), the bytes
 // after it fill the notice's slot (one of the character's items, or any
-// 16-bit value), stage or code, phase, mode, index, flag, object id and pose.
+// 16-bit value), stage or code, phase, mode, index, flag, object id and pose;
+// further flags queue poses and kinds, replay a rope, anchor, death, switch or
+// snapshot report (any state, type or id), or an item-object report.
 // Nothing may crash, and every module stays filed under a distinct slot.
 #include <cmath>
 #include <cstdint>
@@ -91,6 +93,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          part(n.Euler, &engine::Vector3::y), std::nullopt, std::nullopt);
     }
     if (flags & 32) agent->EnqueuePoseKind(n.Index, n.Position.value_or(engine::Vector3{}), {});
+    if (flags & 64) {
+      // A replayed action, chosen by the phase byte, with the notice's values as its arguments.
+      const engine::Vector3 at = n.Position.value_or(engine::Vector3{});
+      const float yaw = n.Euler ? n.Euler->y : 0.0f;
+      switch (static_cast<uint8_t>(n.Phase) % 14) {
+        case 0: agent->EnqueueRopeThrow(static_cast<uint32_t>(n.Value), n.Mode, at, {}, {at.x, at.y, at.z, 0, 0, 0, yaw, 1}); break;
+        case 1: agent->EnqueueRopeGrab(n.Mode, {at.x, 1, at.z, at.x, 2, at.z}, yaw); break;
+        case 2: agent->EnqueueRopePosture(n.Mode, static_cast<float>(n.Index), yaw, 0); break;
+        case 3: agent->EnqueueRopeLeave(n.Mode, at, {}, at); break;
+        case 4: agent->EnqueueRopeWindow(at, {}, at, {at.x, 0, at.z}); break;
+        case 5: agent->EnqueueLeap(at, {}, at, at, at); break;
+        case 6: agent->EnqueueTimedMove(at, {}, at); break;
+        case 7: agent->EnterAnchor(n.Value, n.Flag); break;
+        case 8: agent->ExitAnchor(n.Value, n.Flag); break;
+        case 9: agent->EnterDowned(); break;
+        case 10: agent->Die(n.Value, n.Mode, at); break;
+        case 11: agent->BeginTimedSwitch(c->GetItem(n.Slot)); break;
+        case 12: agent->EquipPairAnimated({c->GetItem(n.Slot), c->GetItem(static_cast<uint16_t>(n.ObjectId))}); break;
+        default: {
+          character::RemoteSnapshot snapshot;
+          snapshot.Position = at;
+          if (n.Index >= 0) snapshot.PoseKind = n.Index;
+          if (n.Flag) snapshot.FirstItemId = n.Slot;
+          if (n.Mode & 1) snapshot.Anchor = character::RemoteSnapshot::AnchorPart{n.Value, (n.Mode & 2) != 0};
+          if (n.Mode & 4) snapshot.Life = n.Value;
+          if (n.Mode & 8) snapshot.ItemStates.emplace_back(n.Value);
+          if (n.Mode & 16) snapshot.ItemStates.emplace_back(character::RemoteSnapshot::ItemState{n.Value, n.Index});
+          agent->ApplySnapshot(snapshot);
+          break;
+        }
+      }
+    }
+    if (flags & 128) {
+      agent->PlaceItemObject(n.Value, nullptr, {}, {}, n.Position.value_or(engine::Vector3{}), {});
+      agent->ItemObjectValue(n.Value, flags & 1 ? std::any{n.Index} : std::any{});
+      agent->RaiseItemObject(n.Value);
+      agent->LinkedDeviceReport(n.Value, n.Mode);
+    }
     agent->ProcessQueue();
   }
   std::set<uint16_t> seen;

@@ -966,6 +966,51 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// Another player's character: its body capsule by posture, the eye height
+  /// above a foot point, the timed move, the rope's landing and climb-out
+  /// times, the item actions' times, the view tilt and the mount point's centre.
+  struct RemoteAgentGroup {
+    float StandHeight = 1.8f;
+    float MidHeight = 1.2f;
+    float RopeHeight = 1.6f;
+    float LowRadius = 0.3f;
+    /// The capsule centre's z in the crawl space (motion state 49).
+    float CrawlCentreZ = 0.4f;
+    float EyeHeight = 1.6f;
+    float TimedMoveTime = 0.3f;
+    float RopeLandDuration = 0.4f;
+    float ClimbOutDuration1 = 0.2f;
+    float ClimbOutDuration2 = 0.2f;
+    float WeightFadeTime = 0.2f;
+    float ItemActionTimeA = 1.0f;
+    float ItemActionTimeB = 1.0f;
+    /// Degrees of roll per unit of the character's tilt values.
+    float ViewTiltAngle = 10.0f;
+    float ViewTiltAngleB = 5.0f;
+    float ViewTransitionTime = 0.3f;
+    engine::Vector3 MountBoundsCentre{0, 0, 0};
+    template <class A>
+    void Fields(A& a) {
+      a("StandHeight", StandHeight);
+      a("MidHeight", MidHeight);
+      a("RopeHeight", RopeHeight);
+      a("LowRadius", LowRadius);
+      a("CrawlCentreZ", CrawlCentreZ);
+      a("EyeHeight", EyeHeight);
+      a("TimedMoveTime", TimedMoveTime);
+      a("RopeLandDuration", RopeLandDuration);
+      a("ClimbOutDuration1", ClimbOutDuration1);
+      a("ClimbOutDuration2", ClimbOutDuration2);
+      a("WeightFadeTime", WeightFadeTime);
+      a("ItemActionTimeA", ItemActionTimeA);
+      a("ItemActionTimeB", ItemActionTimeB);
+      a("ViewTiltAngle", ViewTiltAngle);
+      a("ViewTiltAngleB", ViewTiltAngleB);
+      a("ViewTransitionTime", ViewTransitionTime);
+      a("MountBoundsCentre", MountBoundsCentre);
+    }
+  };
+
   /// What the character core reads that the other groups do not hold.
   struct CharacterCoreGroup {
     /// Seconds of a full posture height blend: stand-crouch, stand-prone, crouch-prone.
@@ -992,6 +1037,7 @@ class BattleSettings final : public engine::ScriptableObject {
     float ViewRuleDelay = 0.3f;
     RemoteItemGroup RemoteItems;
     MovementGroup Movement;
+    RemoteAgentGroup RemoteAgent;
     template <class A>
     void Fields(A& a) {
       a("StandCrouchTime", StandCrouchTime);
@@ -1010,6 +1056,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("ViewRuleDelay", ViewRuleDelay);
       a("RemoteItems", RemoteItems);
       a("Movement", Movement);
+      a("RemoteAgent", RemoteAgent);
     }
   };
 

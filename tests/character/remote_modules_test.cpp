@@ -43,15 +43,7 @@ class ThrowConfig final : public engine::ScriptableObject, public IRemoteToolCon
   float GetHideDelay() const override { return hideDelay; }
 };
 
-/// An item whose holster times the test sets.
-class TimedItem final : public Equipment {
- public:
-  using Equipment::Equipment;
-  battle::FloatPair holster{0, 1};
-  battle::FloatPair draw{0, 1};
-  battle::FloatPair GetHolsterTimes(const Equipment*, bool) const override { return holster; }
-  battle::FloatPair GetDrawTimes(const Equipment*, bool) const override { return draw; }
-};
+using testing::TimedItem;
 
 class FakeLaunchObject final : public IRopeLaunchObject {
  public:
@@ -142,21 +134,7 @@ class DeviceItem final : public Equipment, public IDeviceItem {
 
 class RemoteModules : public testing::RemoteAgentWorld {
  protected:
-  /// An item of class T standing in the slot of `old` (the old item leaves the character).
-  template <class T>
-  T* Replace(Equipment* old) {
-    LogCapture quiet;
-    auto item = std::make_unique<T>(old->GetItemConfigId(), c_.get());
-    const uint16_t slot = old->GetSlotId();
-    c_->RemoveItem(slot, old);
-    c_->AddItem(slot, item.get());
-    T* raw = item.get();
-    items_.push_back(std::move(item));
-    return raw;
-  }
   void SetAction(uint8_t id) { CommandCenter::PlayActionWith(c_.get(), id, 1, 1); }
-
-  std::vector<std::unique_ptr<Equipment>> items_;
 };
 
 TEST_F(RemoteModules, TheLoadoutItemsGetTheirClassesModules) {

@@ -60,6 +60,8 @@
 #include "core/ViewFilter.h"
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
+#include "character/remote/RemoteCharacterAgent.h"
+#include "settings/battle/Zones.h"
 #include "settings/battle/LodForcing.h"
 #include "settings/battle/VariantSessions.h"
 #include "core/YamlUtil.h"
@@ -233,6 +235,8 @@ void Wiring::Install() {
   character::ZoneDeviceItem::SetZoneFinder(
       [](int32_t id) -> character::IDeviceZone* { return world::RegionVolume::Find(id); });
   character::InstallCharacterHooks();
+  // Other players' characters ask the battle's zones whether they stand in another team's.
+  character::RemoteCharacterAgent::SetTeamZoneTest(&settings::ZoneQuery::IsInTeamZone);
   world::InstallCharacterRopes();
   presentation::InstallCharacterViews();
   // Graph assets and the graph component come from settings and prefab files;

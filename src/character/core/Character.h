@@ -716,6 +716,9 @@ class Character : public ReactiveBody,
   int32_t GetThrowHold() const { return throwHold_; }
   void SetRefJ(engine::Ref<engine::GameObject> o) { refJ_ = o; }
   int32_t GetBlockedState() const { return blockedState_; }
+  /// One int other characters' code reads and writes.
+  int32_t GetExtraInt() const { return extraInt_; }
+  void SetExtraInt(int32_t value) { extraInt_ = value; }
 
   // ---- events ----
   battle::ContextEvent<> PlanarVectorChanged;
@@ -872,6 +875,7 @@ class Character : public ReactiveBody,
   bool destroyed_ = false;
 
   int32_t blockedState_ = 0;
+  int32_t extraInt_ = 0;
   uint32_t counterBaseA_ = 0, counterBaseB_ = 0;
   float counterRateA_ = 0, counterRateB_ = 0, counterStart_ = 0;
   int32_t ropeId_ = 0;

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "battle/DelayedCall.h"
 #include "battle/commands/CommandRecords.h"
@@ -63,6 +65,18 @@ class IPlacementTargetItem {
  public:
   virtual ~IPlacementTargetItem() = default;
   virtual int32_t GetPlacementKind() const = 0;
+};
+
+/// Where and with what a reported scene object was placed: a position, a
+/// rotation, two objects and the record's list (empty without one).
+struct ScenePlacementRecord {
+  ScenePlacementRecord(const engine::Vector3& position, const engine::Quaternion& rotation, std::any a, std::any b)
+      : Position(position), Rotation(rotation), ObjectA(std::move(a)), ObjectB(std::move(b)) {}
+  engine::Vector3 Position;
+  engine::Quaternion Rotation;
+  std::any ObjectA;
+  std::any ObjectB;
+  std::vector<std::any> List;
 };
 
 class RemoteEquipmentModule : public EquipmentLogic {
@@ -125,6 +139,14 @@ class RemoteEquipmentModule : public EquipmentLogic {
   /// Action 16: the hold weight fades out when the item in use has a weapon
   /// module; action 36 on a stage module: the item's use flag is set.
   virtual void ApplyCurrentAction();
+  /// A reported placement of the item's scene object, an object of the item and a value for it.
+  virtual void OnPlacement(const ScenePlacementRecord& placement) { (void)placement; }
+  virtual void OnItemObject(const std::any& object) { (void)object; }
+  virtual void OnItemObjectValue(const std::any& value) { (void)value; }
+  /// The agent's report raising the item's object.
+  virtual void Raise() {}
+  /// The agent applied a full state snapshot.
+  virtual void OnSnapshot() {}
 
  protected:
   void SetItemActive(bool active);

@@ -9,6 +9,7 @@
 // own runs. T is the concrete command class; commands come from T's pool.
 // Main thread only.
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -150,6 +151,107 @@ class BlendSetEntry final : public RemotePoseCommand<BlendSetEntry> {
   void Reset() override {
     Kind = 0;
     Record = {};
+    RemotePoseCommand::Reset();
+  }
+  void Apply(RemoteCharacterAgent& agent) override;
+};
+
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+
+/// A move to the destination on the agent's own schedule.
+class TimedMoveEntry final : public RemotePoseCommand<TimedMoveEntry> {
+ public:
+  engine::Vector3 Destination;
+  void Reset() override {
+    Destination = {};
+    RemotePoseCommand::Reset();
+  }
+  void Apply(RemoteCharacterAgent& agent) override;
+};
+
+/// A leap through the destination and two further points.
+class LeapEntry final : public RemotePoseCommand<LeapEntry> {
+ public:
+  engine::Vector3 Destination;
+  engine::Vector3 Second;
+  engine::Vector3 Third;
+  void Reset() override {
+    Destination = Second = Third = {};
+    RemotePoseCommand::Reset();
+  }
+  void Apply(RemoteCharacterAgent& agent) override;
+};
+
+/// A rope throw: a value, eight floats (a point, three the remote side does
+/// not use, a yaw, a parameter) and the throw type (1 to 4).
+class RopeThrowEntry final : public RemotePoseCommand<RopeThrowEntry> {
+ public:
+  uint32_t Value = 0;
+  std::array<float, 8> Floats{};
+  int32_t Type = 0;
+  void Reset() override {
+    Value = 0;
+    Floats = {};
+    Type = 0;
+    RemotePoseCommand::Reset();
+  }
+  void Apply(RemoteCharacterAgent& agent) override;
+};
+
+/// Grabbing a rope: no pose to blend, only the grab state, six floats and the yaw.
+class RopeGrabEntry final : public RemoteCommand<RopeGrabEntry> {
+ public:
+  int32_t State = 0;
+  std::array<float, 6> Floats{};
+  float Yaw = 0;
+  void Reset() override {
+    State = 0;
+    Floats = {};
+    Yaw = 0;
+    RemoteCommand::Reset();
+  }
+  void Begin(RemoteCharacterAgent& agent) override { (void)agent; }
+  void Complete(RemoteCharacterAgent& agent) override;
+  void ApplyNow(RemoteCharacterAgent& agent) override { Complete(agent); }
+};
+
+/// A posture on the rope (a motion state) with the aim angles.
+class RopePostureEntry final : public RemotePoseCommand<RopePostureEntry> {
+ public:
+  int32_t State = 0;
+  float Pitch = 0;
+  float Yaw = 0;
+  float Roll = 0;
+  void Reset() override {
+    State = 0;
+    Pitch = Yaw = Roll = 0;
+    RemotePoseCommand::Reset();
+  }
+  void Apply(RemoteCharacterAgent& agent) override;
+};
+
+/// Leaving the rope in a motion state toward the destination.
+class RopeLeaveEntry final : public RemotePoseCommand<RopeLeaveEntry> {
+ public:
+  int32_t State = 0;
+  engine::Vector3 Destination;
+  void Reset() override {
+    State = 0;
+    Destination = {};
+    RemotePoseCommand::Reset();
+  }
+  void Apply(RemoteCharacterAgent& agent) override;
+};
+
+/// Swinging from the rope through a window to the destination, then the final point.
+class RopeWindowEntry final : public RemotePoseCommand<RopeWindowEntry> {
+ public:
+  engine::Vector3 Destination;
+  engine::Vector3 FinalPoint;
+  void Reset() override {
+    Destination = FinalPoint = {};
     RemotePoseCommand::Reset();
   }
   void Apply(RemoteCharacterAgent& agent) override;

@@ -19,12 +19,14 @@
 #include "character/core/RemoteDeviceModule.h"
 #include "character/core/RemoteStationModule.h"
 #include "core/Log.h"
+#include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
 
 namespace kestrel::character {
 
 namespace {
 using ActionHandler = battle::ContextEvent<>::HandlerType;
+using MotionHandler = battle::ContextEvent<int32_t>::HandlerType;
 constexpr int kQueuedEntries = 8;
 
 // The motion state of each pose kind (-1: none); kinds 7 to 10 first turn to
@@ -60,6 +62,7 @@ RemoteCharacterAgent::RemoteCharacterAgent(const RemoteCharacterAgent& other)
     : CharacterAgent(other), entries_(kQueuedEntries) {}
 
 RemoteCharacterAgent::~RemoteCharacterAgent() {
+  if (auxiliaryHandle_) auxiliaryHandle_->Cancelled = true;
   DisposeEntries();
   BattleTimer::Stop(itemTimer_);
 }
@@ -116,15 +119,12 @@ void RemoteCharacterAgent::BuildModules() {
   Character* c = GetCharacterRef();
   if (built_ || !c) return;
   built_ = true;
-  for (Equipment* item : {c->GetLoadoutEquipment1(), c->GetLoadoutEquipment2()}) {
-    if (item) BuildModuleFor(item);
-  }
-  for (Equipment* item : {c->GetExtraEquipment(), c->GetEntryEquipmentA(), c->GetEntryEquipmentB()}) {
-    if (item) MakeModule<RemoteEquipmentModule>(*item);
-  }
+  CreateLoadoutModules();
+  CreateFixedModules();
   if (!subscribed_) {
     c->ActionChanged.Add(ActionHandler::Bind<&RemoteCharacterAgent::OnActionChanged>(*this));
     c->ActiveEquipmentChanged.Add(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
+    c->MotionStateChanged.Add(MotionHandler::Bind<&RemoteCharacterAgent::OnMotionStateChanged>(*this));
     subscribed_ = true;
   }
   shownItem_ = c->GetActiveEquipment();
@@ -136,7 +136,11 @@ void RemoteCharacterAgent::OnReady() {
     lastPosition_ = c->GetPosition();
     lastEuler_ = c->GetAimRotationA().eulerAngles();
   }
+  if (engine::Ref<engine::GameObject> go = gameObject()) {
+    if (auto capsule = go->GetComponent<engine::CapsuleCollider>()) capsule_ = capsule.get();
+  }
   BuildModules();
+  UpdateCapsule();
 }
 
 void RemoteCharacterAgent::OnReleasing() {
@@ -144,7 +148,9 @@ void RemoteCharacterAgent::OnReleasing() {
   if (subscribed_ && c) {
     c->ActionChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnActionChanged>(*this));
     c->ActiveEquipmentChanged.Remove(ActionHandler::Bind<&RemoteCharacterAgent::OnItemInUseChanged>(*this));
+    c->MotionStateChanged.Remove(MotionHandler::Bind<&RemoteCharacterAgent::OnMotionStateChanged>(*this));
   }
+  if (auxiliaryHandle_) auxiliaryHandle_->Cancelled = true;
   subscribed_ = false;
   // Queued reports are dropped unapplied.
   DisposeEntries();
@@ -207,24 +213,6 @@ void RemoteCharacterAgent::SetActiveItem(Equipment* item) {
   Character* c = GetCharacterRef();
   if (!c || !item) return;
   battle::CommandCenter::SetActiveItemId(c, item->GetSlotId());
-}
-
-float RemoteCharacterAgent::BeginTimedSwitch(Equipment* item, std::function<void()> done) {
-  Character* c = GetCharacterRef();
-  if (!c || !item || c->GetItem(item->GetSlotId()) != item) {
-    Log::ErrorFormat("RemoteCharacterAgent: character {0} cannot switch to item {1}", GetCharacterId(),
-                     item ? item->GetEquipmentId() : 0);
-    return 0;
-  }
-  Equipment* from = c->GetActiveEquipment();
-  const float d = std::max(0.0f, item->GetDrawTimes(from, false).GetProduct());
-  SetActiveItem(item);
-  const uint16_t slot = item->GetSlotId();
-  BattleTimer::Start(itemTimer_, std::nullopt, d)->OnComplete([this, slot, done = std::move(done)] {
-    if (Character* ch = GetCharacterRef()) battle::CommandCenter::SetItemId(ch, slot);
-    if (done) done();
-  });
-  return d;
 }
 
 void RemoteCharacterAgent::RestoreItem() {

@@ -6,6 +6,8 @@
 // move and turn the character (a pose sequence of its own holds them back).
 // Received item notices go to the modules through Dispatch. Main thread only.
 
+#include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -14,16 +16,90 @@
 #include <utility>
 #include <vector>
 
+#include "battle/DelayedCall.h"
 #include "character/core/BattleTimer.h"
 #include "character/core/CharacterAgent.h"
 #include "core/RingBuffer.h"
+#include "ecs/PackedId.h"
 #include "engine/Vector.h"
 #include "net/battle/messages/data.gen.h"
+
+namespace kestrel::engine {
+class CapsuleCollider;
+}
 
 namespace kestrel::character {
 
 class IPoseEntry;
+class ITraversalAnchor;
 class RemoteEquipmentModule;
+
+/// Where the camera sits when the local player watches the character: the
+/// base part's two values, the view pose, an offset, the roll of the second
+/// tilt value and the held item's two view answers.
+struct CharacterViewRecord {
+  int32_t ReactionIndex = 0;
+  float ReactionTime = 0;
+  engine::Vector3 Position;
+  engine::Quaternion Rotation = engine::Quaternion::identity();
+  engine::Vector3 Offset;
+  engine::Quaternion Roll = engine::Quaternion::identity();
+  engine::Ref<engine::Object> ItemViewA;
+  engine::Ref<engine::Object> ItemViewB;
+};
+
+/// Moves a view record from where it was toward a pose by frame time: linear
+/// position and unclamped spherical rotation, snapping and ending at its length.
+class ViewTransition {
+ public:
+  void Start(const engine::Vector3& fromPosition, const engine::Quaternion& fromRotation, float length);
+  bool IsActive() const { return active_; }
+  void Stop() { active_ = false; }
+  /// Moves the record toward (p, r) by dt; at or past the length it snaps and ends.
+  void Step(CharacterViewRecord& record, const engine::Vector3& p, const engine::Quaternion& r, float dt);
+  float GetElapsed() const { return elapsed_; }
+
+ private:
+  bool active_ = false;
+  float elapsed_ = 0;
+  float length_ = 0;
+  engine::Vector3 fromPosition_;
+  engine::Quaternion fromRotation_ = engine::Quaternion::identity();
+};
+
+/// A full state of another character, decoded from the battle's snapshot
+/// message: the pose always, the rest where the message carries it.
+struct RemoteSnapshot {
+  struct AnchorPart {
+    int32_t AnchorId = 0;
+    /// The raised point rather than the base point.
+    bool Raised = false;
+  };
+  struct CountedItem {
+    int32_t ConfigId = 0;
+    int32_t Count = 0;
+  };
+  /// One entry of the item-state list: the item's config id and its state.
+  struct ItemState {
+    int32_t ConfigId = 0;
+    int32_t Value = 0;
+  };
+  StateSnapshot Base;
+  engine::Vector3 Position;
+  engine::Vector3 Euler;
+  std::optional<int32_t> PoseKind;
+  std::optional<uint16_t> FirstItemId;
+  std::optional<uint16_t> SecondItemId;
+  std::optional<AnchorPart> Anchor;
+  /// 0 alive, 1 downed, 2 dead.
+  std::optional<int32_t> Life;
+  std::optional<CountedItem> CountedA;
+  std::optional<CountedItem> CountedB;
+  /// Elements as decoded; each should hold an ItemState (another type is skipped).
+  std::vector<std::any> ItemStates;
+  bool Raised = false;
+  IdPair DisplayPair;
+};
 
 /// One decoded item notice about another player (what the battle message
 /// handlers hand the agent). Fields a kind does not use are ignored.
@@ -76,6 +152,11 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   static constexpr float kEntryDelayB = 0.0625f;
   /// Pose kinds are 0 (none) to 29.
   static constexpr int32_t kPoseKindCount = 30;
+  /// Whether the character at a point stands in a zone of a team other than `teamId`;
+  /// installed at start-up by the battle's zones (false without a test).
+  using TeamZoneTest = bool (*)(int32_t teamId, const engine::Vector3& point);
+  static void SetTeamZoneTest(TeamZoneTest test);
+  static TeamZoneTest GetTeamZoneTest();
 
   RemoteCharacterAgent();
   ~RemoteCharacterAgent() override;
@@ -117,14 +198,72 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   void BuildModules();
   /// A module for an item handed over later, by its class; a missing item is logged.
   RemoteEquipmentModule* BuildModuleFor(Equipment* item);
+  /// The loadout items' modules by their class.
+  void CreateLoadoutModules();
+  /// Plain modules for the extra, the two entry and the three fixed items; the
+  /// third fixed item's is the body-override module.
+  void CreateFixedModules();
+  RemoteEquipmentModule* GetLoadoutModule1() const { return loadoutModule1_; }
+  void SetLoadoutModule1(RemoteEquipmentModule* m) { loadoutModule1_ = m; }
+  RemoteEquipmentModule* GetLoadoutModule2() const { return loadoutModule2_; }
+  void SetLoadoutModule2(RemoteEquipmentModule* m) { loadoutModule2_ = m; }
+  RemoteEquipmentModule* GetAuxiliaryModule() const { return auxiliaryModule_; }
+  void SetAuxiliaryModule(RemoteEquipmentModule* m) { auxiliaryModule_ = m; }
+  RemoteEquipmentModule* GetLinkedDeviceModule() const { return linkedDeviceModule_; }
+  void SetLinkedDeviceModule(RemoteEquipmentModule* m) { linkedDeviceModule_ = m; }
+  RemoteEquipmentModule* GetBodyOverrideModule() const { return bodyOverrideModule_; }
+  /// A plain module for an item that has none yet, kept as the auxiliary module.
+  RemoteEquipmentModule* CreateAuxiliaryModule(Equipment* item);
+  /// The module under the id's low 16 bits; none for 0 or less.
+  RemoteEquipmentModule* GetModuleById(int32_t id) const;
+  /// The body-override module when the override is set; else the second
+  /// loadout module in body mode 2 when it exists, else the first.
+  RemoteEquipmentModule* GetBodyModule() const;
+  /// The module under the id when it is a T; a module of another class is
+  /// logged with the characters' config ids, an unregistered id answers null quietly.
+  template <class T>
+  T* GetModuleOfType(int32_t id) const {
+    RemoteEquipmentModule* m = GetModuleById(id);
+    if (!m) return nullptr;
+    T* typed = dynamic_cast<T*>(m);
+    if (!typed) LogModuleOfOtherType(id, m);
+    return typed;
+  }
 
   // ---- the shared item timer and the pose times ----
   BattleTimer*& ItemTimer() { return itemTimer_; }
   void StopItemTimer();
-  /// Selects the item, then after the switch time makes it the item in use and
-  /// runs `done`; answers the switch time. An item the character does not
-  /// carry is logged and answers 0.
+  /// Switches to the item's swap pair taking at least the battle's minimum
+  /// switch time: the timer waits what the switch itself does not take, then
+  /// the switch plays and its end equips the pair and runs `done`. Answers the
+  /// whole time; 0 (logged) for an item the character lacks, one of a loadout
+  /// kind or a pair the switch rules call inconsistent.
   float BeginTimedSwitch(Equipment* item, std::function<void()> done = {});
+  /// The switch time of a target pair from the held and the active item; none
+  /// (logged) for a pair the switch rules call inconsistent.
+  std::optional<float> GetSwitchDuration(const ItemPair& pair) const;
+  /// Plays the switch toward the pair (or runs `done` at once, or holsters);
+  /// false (logged, nothing played) for an inconsistent pair.
+  bool SwitchItemThen(std::function<void()> done, const ItemPair& pair, std::optional<float> start);
+  /// Equips the pair with the draw, lower or no animation the held and active items call for.
+  void EquipPairAnimated(const ItemPair& pair);
+  void EquipAnimated(Equipment* item) { EquipPairAnimated(GetSwapPair(item)); }
+  /// The swap pair of the body module's item, animated or directly.
+  void EquipBodyDefault();
+  void EquipBodyDefaultDirect();
+  /// The item under the id's low byte (of loadout kind 0) switched to in the timed way.
+  void EquipByConfigTimed(int32_t id);
+  /// The held item command, then the second item (0 for none).
+  void SetEquipmentPair(const ItemPair& pair);
+  void EquipSwapPair(Equipment* item) { SetEquipmentPair(GetSwapPair(item)); }
+  void EquipPair(Equipment* first, Equipment* second) { SetEquipmentPair({first, second}); }
+  /// The second item first (0 for none), then the held item.
+  void SetItemIdsDirect(const ItemPair& pair);
+  /// The module of the slot becomes the current module (none for an unknown slot).
+  void SelectHeldModule(uint16_t slot);
+  /// The module of the held item, when it is another, is hidden and its item
+  /// put away; the current module's item is shown.
+  void ChangeHeldItem(uint16_t slot);
   void SetActiveItem(Equipment* item);
   /// Back to the first item of the selected item's swap pair.
   void RestoreItem();
@@ -161,6 +300,22 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
                        const engine::Vector3& aimEuler);
   /// The motion state a blend record of this kind takes; -1 for none (kind 0).
   static int32_t BlendSetMotionState(int32_t kind);
+  /// A move to the destination on the agent's own schedule, when due.
+  void EnqueueTimedMove(const engine::Vector3& position, const engine::Vector3& aimEuler,
+                        const engine::Vector3& destination);
+  void EnqueueLeap(const engine::Vector3& position, const engine::Vector3& aimEuler, const engine::Vector3& destination,
+                   const engine::Vector3& second, const engine::Vector3& third);
+  /// Eight floats: a point, three unused, the yaw, the parameter. A type outside 1 to 4 is logged and dropped.
+  void EnqueueRopeThrow(uint32_t value, int32_t type, const engine::Vector3& position, const engine::Vector3& aimEuler,
+                        const std::array<float, 8>& floats);
+  /// No pose is recorded; a state other than 9, 10, 11 and 50 is logged and dropped.
+  void EnqueueRopeGrab(int32_t state, const std::array<float, 6>& floats, float yaw);
+  /// Following stops at once, not when the entry falls due; no pose is recorded.
+  void EnqueueRopePosture(int32_t state, float pitch, float yaw, float roll);
+  void EnqueueRopeLeave(int32_t state, const engine::Vector3& position, const engine::Vector3& aimEuler,
+                        const engine::Vector3& destination);
+  void EnqueueRopeWindow(const engine::Vector3& position, const engine::Vector3& aimEuler,
+                         const engine::Vector3& destination, const engine::Vector3& finalPoint);
   /// Stamps the entry with its due time and queues it (the agent disposes of it).
   void Push(IPoseEntry* entry);
   /// Once a frame: due entries apply oldest first; the first one not yet due begins and waits.
@@ -170,7 +325,93 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   size_t PendingPoseCount() const { return static_cast<size_t>(entries_.GetCount()); }
   IPoseEntry* GetCurrentEntry() const { return currentEntry_; }
 
+  // ---- actions (the queued ones run when their entry falls due) ----
+  static bool IsRopeThrowType(int32_t type) { return type >= 1 && type <= 4; }
+  static bool IsRopeGrabState(int32_t state) { return state == 9 || state == 10 || state == 11 || state == 50; }
+  void ApplyTimedMove(const engine::Vector3& destination);
+  void ApplyLeap(const engine::Vector3& destination, const engine::Vector3& second, const engine::Vector3& third);
+  void ApplyRopeThrow(uint32_t value, int32_t type, const engine::Vector3& point, float yaw, float parameter);
+  void ApplyRopeGrab(int32_t state, const std::array<float, 6>& floats, float yaw);
+  void ApplyRopePosture(int32_t state, float pitch, float yaw, float roll);
+  void ApplyRopeLeave(int32_t state, const engine::Vector3& destination);
+  void ApplyRopeWindow(const engine::Vector3& destination, const engine::Vector3& finalPoint);
+  void ApplyBlendSet(const net::NetPoseDelta& record);
+  /// base × Euler(−clamp(−pitch), clamp(yaw, ±90), 0) of the angles relative to base (wrapped to ±180).
+  static engine::Quaternion ClampRopeAim(const engine::Quaternion& base, float min, float max, float pitch, float yaw,
+                                         float roll);
+  /// The base death, then the collider off, the timers' callbacks detached, the
+  /// item timer stopped and the fourth fixed item selected.
+  void Die(int32_t killer, int32_t second, const engine::Vector3& direction);
+  void Revive(IdPair displayPair, int32_t lifeStage, battle::ISceneItem* linkedObject,
+              engine::Ref<engine::Component> cameraAnchor);
+  /// Onto the character's traversal anchor: the hands switch to the fifth
+  /// fixed item while the body moves to the anchor, then the climb in.
+  void EnterAnchor(int32_t value, bool top);
+  /// Off the anchor of the id; an id unknown to the battle skips the blends (logged).
+  void ExitAnchor(int32_t anchorId, bool top);
+  void EnterDowned();
+  void LeaveDowned();
+  void SetMotionState46();
+  void SetMotionState47();
+  void SetMotionState3();
+  void ApplySnapshot(const RemoteSnapshot& record);
+  void PlayItemAction(int32_t variant);
+  void SetWeaponRaised(bool raised);
+  void PlayAction(uint8_t actionId, float a, float b);
+  /// Only 1 to 3 pass.
+  void SetIntValue(int32_t value);
+  void SetItemSlot(uint16_t id);
+  void SetActiveItemSlot(uint16_t id);
+  /// State 1, then the body's default item.
+  void ResetStateAndItem();
+  /// The auxiliary module's item: action 16, then put away 1.27 s later.
+  void UseAuxiliaryItem();
+
+  // ---- item reports ----
+  /// A placement at (position, Euler degrees) with the two objects and the
+  /// record's list; the module under the id's low byte hears of it (nothing without one).
+  void PlaceItemObject(int32_t id, const std::vector<std::any>* list, std::any a, std::any b,
+                       const engine::Vector3& position, const engine::Vector3& euler);
+  /// The module of the object's owner slot (the packed id's low 16 bits) hears of the object.
+  void AttachItemObject(ecs::PackedId objectId, const std::any& object);
+  /// Only a value reaches the module under the id's low byte.
+  void ItemObjectValue(int32_t id, const std::any& value);
+  /// The module's item becomes the held item, then the module raises it.
+  void RaiseItemObject(int32_t id);
+  /// The item's module plays its switch-out toward the item itself.
+  void SwitchOutItem(Equipment* item);
+  /// The linked device module hears of (target, type); then the kind is cleared and following stops.
+  void LinkedDeviceReport(int32_t target, int32_t type);
+
+  // ---- body capsule ----
+  /// The capsule by motion state: the crawl space's centre offset, the height by posture.
+  void UpdateCapsule();
+  float GetCapsuleHeight() const { return capsuleHeight_; }
+  void SetCapsuleHeight(float h);
+  float GetCapsuleCentreZ() const { return capsuleCentreZ_; }
+  /// Touches the collider only when z differs from the stored value.
+  void SetCapsuleCentreZ(float z);
+  engine::CapsuleCollider* GetBodyCapsule() const { return capsule_; }
+  void SetBodyCapsule(engine::CapsuleCollider* capsule) { capsule_ = capsule; }
+
+  // ---- view ----
+  /// Fills the record for a camera that watches this character.
+  void GetViewPose(CharacterViewRecord& record);
+  /// Eases the next view poses in from the record's pose over the settings' transition time.
+  void StartViewTransition(const CharacterViewRecord& from);
+  ViewTransition& GetViewTransition() { return viewTransition_; }
+  engine::Vector3 GetViewValue() const;
+  int32_t GetCharacterInt() const;
+  void SetCharacterInt(int32_t value);
+  void SetDisplayPair(IdPair pair);
+  /// The agent's transform to the character's position.
+  void SyncTransform();
+  /// The current motion state's height at once.
+  void ReapplyStateHeight();
+
   // ---- queries ----
+  /// False while blocked; else the battle's team-zone test for the character's team and position.
+  bool IsInTeamZone() const;
   /// Whether the character's buffs hold an active blocking effect.
   bool HasBlockingBuff() const;
   /// Whether the character's attribute is not 0.
@@ -199,6 +440,12 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
 
  private:
   void LogWrongModule(uint16_t slot, const char* what, bool found) const;
+  void LogModuleOfOtherType(int32_t id, const RemoteEquipmentModule* module) const;
+  void OnMotionStateChanged(const int32_t&) { UpdateCapsule(); }
+  /// Clears the kind and suspends both follows.
+  void HoldFollow() { SuspendPoseTimes(true, true); }
+  void SetMotion(int32_t state);
+  const ITraversalAnchor* FindAnchor(int32_t id) const;
   void OnActionChanged();
   void OnItemInUseChanged();
   RemoteEquipmentModule* ModuleForNotice(uint16_t slot, const char* what) const;
@@ -221,6 +468,17 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   IPoseEntry* currentEntry_ = nullptr;
   bool built_ = false;
   bool subscribed_ = false;
+  RemoteEquipmentModule* loadoutModule1_ = nullptr;
+  RemoteEquipmentModule* loadoutModule2_ = nullptr;
+  RemoteEquipmentModule* linkedDeviceModule_ = nullptr;
+  RemoteEquipmentModule* auxiliaryModule_ = nullptr;
+  RemoteEquipmentModule* bodyOverrideModule_ = nullptr;
+  engine::CapsuleCollider* capsule_ = nullptr;
+  float capsuleCentreZ_ = 0;
+  float capsuleHeight_ = 0;
+  ViewTransition viewTransition_;
+  /// The auxiliary item's put-away; cancelled when the agent goes.
+  battle::DelayedCall::Handle auxiliaryHandle_;
 };
 
 }  // namespace kestrel::character

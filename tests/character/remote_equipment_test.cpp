@@ -1,0 +1,315 @@
+// The remote agent's items, body capsule and view on a live battle with
+// character 4: the switch rules from the held and the active item, the timed
+// switch's minimum time, the animated equip, the body module, the item
+// report forwards, the capsule by motion state and the view transition.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "RemoteAgentWorld.h"
+#include "battle/commands/CommandCenter.h"
+#include "character/core/RemoteModules.h"
+#include "engine/physics/Collider.h"
+#include "settings/BattleSettings.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::character {
+namespace {
+
+using battle::CommandCenter;
+using engine::Quaternion;
+using engine::Vector3;
+using kestrel::testing::LogCapture;
+using testing::TimedItem;
+
+/// A module that counts what the agent forwards to it.
+class CountingModule final : public RemoteEquipmentModule {
+ public:
+  using RemoteEquipmentModule::RemoteEquipmentModule;
+  void OnPlacement(const ScenePlacementRecord& p) override { ++placements, placement = p.Position; }
+  void OnItemObject(const std::any&) override { ++objects; }
+  void OnItemObjectValue(const std::any&) override { ++values; }
+  void Raise() override { ++raised; }
+  void OnSnapshot() override { ++snapshots; }
+  int placements = 0, objects = 0, values = 0, raised = 0, snapshots = 0;
+  Vector3 placement;
+};
+
+/// Three items with distinct times: a, b and c; a's lower time, each one's holster product.
+class Switching : public testing::RemoteAgentWorld {
+ protected:
+  // Filed before the agent makes its own modules, so these keep the slots.
+  void BeforeStart() override {
+    a_ = Replace<TimedItem>(c_->GetLoadoutEquipment1());
+    c_->SetLoadoutEquipment1(a_);
+    b_ = Replace<TimedItem>(c_->GetLoadoutEquipment2());
+    c_->SetLoadoutEquipment2(b_);
+    ASSERT_NE(c_->GetFixedEquipment4(), nullptr);
+    c3_ = Replace<TimedItem>(c_->GetFixedEquipment4());
+    c_->SetFixedEquipment4(c3_);
+    a_->lower = 0.1f, b_->lower = 0.2f, c3_->lower = 0.3f;
+    a_->holster = {1, 1.5f}, b_->holster = {1, 2.5f}, c3_->holster = {1, 3.5f};
+    for (TimedItem* i : {a_, b_, c3_}) agent_->MakeModule<RemoteEquipmentModule>(*i);
+  }
+  void Hold(Equipment* held, Equipment* active) {
+    c_->SelectEquipmentById(held ? held->GetSlotId() : 0);
+    c_->SetActiveEquipmentById(active ? active->GetSlotId() : 0);
+    agent_->SelectHeldModule(held ? held->GetSlotId() : 0);
+  }
+  TimedItem* a_ = nullptr;
+  TimedItem* b_ = nullptr;
+  TimedItem* c3_ = nullptr;
+};
+
+TEST_F(Switching, TheSwitchDurationFollowsTheHeldAndActiveItems) {
+  constexpr float kError = -1;  // inconsistent: no duration
+  // Items by letter: a, b, c; '-' none. Lower(x) is x's lower time, Timing(x) its holster product.
+  const struct {
+    const char* state;  // held, active
+    const char* pair;   // first, second
+    float expected;
+  } cases[] = {
+      {"ab", "ab", 0},      {"ab", "aa", kError}, {"ab", "ac", 0.2f},   {"ab", "a-", 0.2f},
+      {"ba", "ab", 0},      {"ba", "aa", kError}, {"ba", "ac", 2.5f},
+      {"bc", "ab", 0.3f},   {"bc", "a-", 2.5f},   {"a-", "aa", kError}, {"a-", "ab", 0},     {"b-", "ab", 0},
+      {"b-", "a-", 2.5f},
+  };
+  auto item = [this](char ch) -> Equipment* { return ch == 'a' ? a_ : ch == 'b' ? b_ : ch == 'c' ? c3_ : nullptr; };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.state) + " -> " + k.pair);
+    Hold(item(k.state[0]), item(k.state[1]));
+    const std::optional<float> d = agent_->GetSwitchDuration({item(k.pair[0]), item(k.pair[1])});
+    if (k.expected == kError) {
+      EXPECT_FALSE(d.has_value());
+    } else {
+      ASSERT_TRUE(d.has_value());
+      EXPECT_FLOAT_EQ(*d, k.expected);
+    }
+  }
+}
+
+TEST_F(Switching, TheSwitchPlaysTheActionItsRowCallsFor) {
+  // Action after SwitchItemThen: 0 none, 54 holster, 4 or 52 switch-out; done: the callback ran at once.
+  const struct {
+    const char* state;
+    const char* pair;
+    bool accepted;
+    uint8_t action;
+    bool doneAtOnce;
+  } cases[] = {
+      {"ab", "ab", true, 0, true},  {"b-", "a-", true, 4, false},  {"a-", "ab", true, 0, true},
+      {"a-", "aa", false, 0, false}, {"ab", "a-", true, 54, false}, {"ab", "ac", true, 54, false},
+      {"ab", "aa", false, 0, false}, {"bc", "ab", true, 54, false}, {"bc", "a-", true, 4, false},
+      {"ba", "a-", true, 52, false}, {"ba", "ab", false, 0, false}, {"ba", "aa", false, 0, false},
+      {"ba", "ac", true, 52, false},
+  };
+  auto item = [this](char ch) -> Equipment* { return ch == 'a' ? a_ : ch == 'b' ? b_ : ch == 'c' ? c3_ : nullptr; };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.state) + " -> " + k.pair);
+    Hold(item(k.state[0]), item(k.state[1]));
+    CommandCenter::PlayActionWith(c_.get(), 0, 1, 1);
+    int done = 0;
+    LogCapture log;
+    EXPECT_EQ(agent_->SwitchItemThen([&] { ++done; }, {item(k.pair[0]), item(k.pair[1])}, std::nullopt), k.accepted);
+    EXPECT_EQ(c_->GetActionId(), k.action);
+    EXPECT_EQ(done, k.doneAtOnce ? 1 : 0);
+    if (!k.accepted) {
+      EXPECT_EQ(log.Count("ignored"), 1u) << log.Dump();
+    }
+    agent_->StopItemTimer();
+  }
+}
+
+TEST_F(Switching, ATimedSwitchTakesAtLeastTheMinimumTime) {
+  auto& moves = settings::BattleSettings::GetInstance().CharacterCore.Movement;
+  const float minimum = moves.MinSwitchTime;
+  ASSERT_EQ(agent_->GetSwapPair(c3_).First, c3_) << "the fixed item swaps to itself";
+  // Held b, nothing active: the switch to c3 takes b's holster product.
+  for (float product : {minimum * 3, minimum / 4}) {
+    SCOPED_TRACE(product);
+    Hold(b_, nullptr);
+    b_->holster = {product, 1};
+    CommandCenter::PlayActionWith(c_.get(), 0, 1, 1);
+    int done = 0;
+    const float t = agent_->BeginTimedSwitch(c3_, [&] { ++done; });
+    EXPECT_FLOAT_EQ(t, std::max(product, minimum));
+    const float wait = t - product;
+    Step(0.005f);
+    EXPECT_EQ(c_->GetActionId(), wait > 0.01f ? 0 : 4) << "the switch waits what it does not take itself";
+    Run(wait + 0.02f);
+    EXPECT_EQ(c_->GetActionId(), 4);
+    Run(product + 0.02f);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(c_->GetSelectedEquipment(), c3_);
+  }
+}
+
+TEST_F(Switching, ATimedSwitchRefusesUnknownAndLoadoutItems) {
+  LogCapture log;
+  EXPECT_EQ(agent_->BeginTimedSwitch(nullptr), 0);
+  TimedItem stranger(a_->GetItemConfigId(), c_.get());
+  EXPECT_EQ(agent_->BeginTimedSwitch(&stranger), 0);
+  EXPECT_EQ(log.Count("cannot switch"), 2u) << log.Dump();
+}
+
+TEST_F(Switching, AnAnimatedEquipDrawsOrOnlyResubmitsTheIds) {
+  Hold(a_, b_);
+  CommandCenter::PlayActionWith(c_.get(), 0, 1, 1);
+  agent_->EquipPairAnimated({a_, b_});
+  EXPECT_EQ(c_->GetActionId(), 51) << "second = active draws";
+  CommandCenter::PlayActionWith(c_.get(), 0, 1, 1);
+  Hold(a_, nullptr);
+  agent_->EquipPairAnimated({a_, nullptr});
+  EXPECT_EQ(c_->GetActionId(), 3) << "a lone held item draws itself";
+  Hold(a_, b_);
+  CommandCenter::PlayActionWith(c_.get(), 0, 1, 1);
+  agent_->EquipPairAnimated({a_, nullptr});
+  EXPECT_EQ(c_->GetActionId(), 0) << "no second: nothing plays";
+  EXPECT_EQ(c_->GetSelectedEquipment(), a_);
+  EXPECT_EQ(c_->GetActiveEquipment(), nullptr) << "the ids are submitted again";
+}
+
+TEST_F(Switching, TheBodyModuleFollowsTheOverrideAndTheBodyMode) {
+  RemoteEquipmentModule* first = agent_->GetLoadoutModule1();
+  ASSERT_NE(first, nullptr);
+  RemoteEquipmentModule* second = agent_->GetLoadoutModule2();
+  c_->SetBodyMode(2);
+  EXPECT_EQ(agent_->GetBodyModule(), second ? second : first);
+  agent_->SetLoadoutModule2(nullptr);
+  EXPECT_EQ(agent_->GetBodyModule(), first) << "mode 2 without a second module";
+  c_->SetBodyMode(0);
+  c_->SetBodyOverride(true);
+  EXPECT_EQ(agent_->GetBodyModule(), agent_->GetBodyOverrideModule());
+  EXPECT_NE(agent_->GetBodyOverrideModule(), nullptr);
+  c_->SetBodyOverride(false);
+  agent_->SetLoadoutModule2(second);
+}
+
+TEST_F(Switching, ModulesByIdAndByTypeAnswerNoneForUnknownIdsAndLogOtherTypes) {
+  EXPECT_EQ(agent_->GetModuleById(0), nullptr);
+  EXPECT_EQ(agent_->GetModuleById(-3), nullptr);
+  EXPECT_EQ(agent_->GetModuleById(0x10000 | a_->GetSlotId()), agent_->FindModule(a_->GetSlotId()));
+  LogCapture log;
+  EXPECT_EQ(agent_->GetModuleOfType<CountingModule>(0x7FFF), nullptr);
+  EXPECT_EQ(log.Count("RemoteCharacterAgent"), 0u);
+  EXPECT_EQ(agent_->GetModuleOfType<CountingModule>(a_->GetSlotId()), nullptr);
+  EXPECT_EQ(log.Count("is a"), 1u) << log.Dump();
+}
+
+class Forwards : public testing::RemoteAgentWorld {
+ protected:
+  // Filed before the agent makes its own modules, so it keeps the slot.
+  void BeforeStart() override {
+    item_ = Replace<TimedItem>(c_->GetLoadoutEquipment2());
+    c_->SetLoadoutEquipment2(item_);
+    module_ = agent_->MakeModule<CountingModule>(*item_);
+    slot_ = item_->GetSlotId();
+  }
+  void SetUp() override {
+    RemoteAgentWorld::SetUp();
+    ASSERT_EQ(agent_->FindModule(slot_), module_);
+    EXPECT_EQ(agent_->GetLoadoutModule2(), module_) << "the slot's module is the loadout module";
+  }
+  TimedItem* item_ = nullptr;
+  CountingModule* module_ = nullptr;
+  uint16_t slot_ = 0;
+};
+
+TEST_F(Forwards, ReportsReachTheModuleOnlyWhenTheirPreconditionsHold) {
+  ASSERT_LT(slot_, 0x100) << "the low byte names the module";
+  std::vector<std::any> list{1, 2};
+  agent_->PlaceItemObject(0x300 | slot_, &list, {}, {}, {1, 2, 3}, {0, 90, 0});
+  EXPECT_EQ(module_->placements, 1);
+  EXPECT_EQ(module_->placement, (Vector3{1, 2, 3}));
+  agent_->PlaceItemObject(0xFE, nullptr, {}, {}, {}, {});  // no module: nothing
+  agent_->ItemObjectValue(slot_, std::any{});
+  EXPECT_EQ(module_->values, 0) << "no value, no call";
+  agent_->ItemObjectValue(slot_, std::any{4});
+  EXPECT_EQ(module_->values, 1);
+  agent_->AttachItemObject(ecs::PackedId(0xAB0000ull | slot_), std::any{});
+  EXPECT_EQ(module_->objects, 1);
+  agent_->RaiseItemObject(slot_);
+  EXPECT_EQ(module_->raised, 1);
+  EXPECT_EQ(c_->GetSelectedEquipment(), item_);
+  RemoteSnapshot snapshot;
+  agent_->ApplySnapshot(snapshot);
+  EXPECT_EQ(module_->snapshots, 1);
+}
+
+TEST_F(Forwards, ALinkedDeviceReportWithoutADeviceIsLoggedAndStillStopsFollowing) {
+  LogCapture log;
+  agent_->SetPoseKind(3);
+  agent_->LinkedDeviceReport(7, 1);
+  EXPECT_EQ(log.Count("no linked device"), 1u) << log.Dump();
+  EXPECT_EQ(agent_->GetPoseCounter(), 0);
+  EXPECT_EQ(agent_->GetPositionTime(), std::numeric_limits<float>::infinity());
+}
+
+class Capsule : public testing::RemoteAgentWorld {};
+
+TEST_F(Capsule, TheHeightFollowsThePostureAndTheCrawlSpaceMovesTheCentre) {
+  engine::CapsuleCollider capsule;
+  agent_->SetBodyCapsule(&capsule);
+  agent_->UpdateCapsule();
+  const auto& v = settings::BattleSettings::GetInstance().CharacterCore.RemoteAgent;
+  const struct {
+    int32_t state;
+    float height;
+    float centreZ;
+  } cases[] = {{1, v.StandHeight, 0},    {4, 2 * v.LowRadius, 0}, {45, 2 * v.LowRadius, 0}, {19, v.RopeHeight, 0},
+               {30, v.RopeHeight, 0},     {3, v.MidHeight, 0},     {34, v.MidHeight, 0},     {49, v.StandHeight, v.CrawlCentreZ},
+               {7, v.StandHeight, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.state);
+    CommandCenter::SetMotionState(c_.get(), k.state);
+    EXPECT_FLOAT_EQ(agent_->GetCapsuleHeight(), k.height) << "the motion-state change updates it";
+    EXPECT_FLOAT_EQ(capsule.height(), k.height);
+    EXPECT_FLOAT_EQ(capsule.center().z, k.centreZ);
+  }
+  // The stored value leaves the collider as it is.
+  capsule.SetCenter({0, 1, 0.7f});
+  agent_->SetCapsuleCentreZ(agent_->GetCapsuleCentreZ());
+  EXPECT_EQ(capsule.center(), (Vector3{0, 1, 0.7f}));
+  agent_->SetBodyCapsule(nullptr);
+}
+
+TEST(ViewTransition, MovesTowardThePoseAndSnapsAtItsLength) {
+  ViewTransition t;
+  CharacterViewRecord r;
+  t.Start({0, 0, 0}, Quaternion::identity(), 1.0f);
+  t.Step(r, {4, 0, 0}, Quaternion::Euler(0, 90, 0), 0.25f);
+  EXPECT_TRUE(t.IsActive());
+  EXPECT_FLOAT_EQ(r.Position.x, 1.0f);
+  EXPECT_NEAR(r.Rotation.eulerAngles().y, 22.5f, 0.01f);
+  t.Step(r, {4, 0, 0}, Quaternion::Euler(0, 90, 0), 0.75f);
+  EXPECT_FALSE(t.IsActive());
+  EXPECT_EQ(r.Position, (Vector3{4, 0, 0}));
+}
+
+TEST_F(Capsule, TheTeamZoneTestIsFalseWhileBlockedOrWithoutATest) {
+  const auto before = RemoteCharacterAgent::GetTeamZoneTest();
+  RemoteCharacterAgent::SetTeamZoneTest(nullptr);
+  EXPECT_FALSE(agent_->IsInTeamZone());
+  RemoteCharacterAgent::SetTeamZoneTest([](int32_t, const Vector3& p) { return p.x > 1; });
+  c_->SetPositionKeepViewPoint({2, 0, 0});
+  EXPECT_TRUE(agent_->IsInTeamZone());
+  c_->SetBlockedState(1);
+  EXPECT_FALSE(agent_->IsInTeamZone());
+  c_->SetBlockedState(0);
+  RemoteCharacterAgent::SetTeamZoneTest(before);
+}
+
+TEST_F(Capsule, TheCharacterIntAndTheViewPose) {
+  agent_->SetCharacterInt(12);
+  EXPECT_EQ(agent_->GetCharacterInt(), 12);
+  EXPECT_EQ(c_->GetExtraInt(), 12);
+  CharacterViewRecord r;
+  r.Offset = {1, 1, 1};
+  agent_->GetViewPose(r);
+  EXPECT_EQ(r.Offset, Vector3{});
+  EXPECT_FALSE(agent_->GetViewTransition().IsActive());
+}
+
+}  // namespace
+}  // namespace kestrel::character
