@@ -32,6 +32,8 @@ class CountingModule final : public RemoteEquipmentModule {
   void OnItemObjectValue(const std::any&) override { ++values; }
   void Raise() override { ++raised; }
   void OnSnapshot() override { ++snapshots; }
+  void Report(int32_t target, int32_t type) override { reports.emplace_back(target, type); }
+  std::vector<std::pair<int32_t, int32_t>> reports;
   int placements = 0, objects = 0, values = 0, raised = 0, snapshots = 0;
   Vector3 placement;
 };
@@ -145,7 +147,7 @@ TEST_F(Switching, ATimedSwitchTakesAtLeastTheMinimumTime) {
   }
 }
 
-TEST_F(Switching, ATimedSwitchRefusesUnknownAndLoadoutItems) {
+TEST_F(Switching, ATimedSwitchRefusesItemsTheCharacterLacks) {
   LogCapture log;
   EXPECT_EQ(agent_->BeginTimedSwitch(nullptr), 0);
   TimedItem stranger(a_->GetItemConfigId(), c_.get());
@@ -237,13 +239,18 @@ TEST_F(Forwards, ReportsReachTheModuleOnlyWhenTheirPreconditionsHold) {
   EXPECT_EQ(module_->snapshots, 1);
 }
 
-TEST_F(Forwards, ALinkedDeviceReportWithoutADeviceIsLoggedAndStillStopsFollowing) {
+TEST_F(Forwards, ALinkedDeviceReportReachesTheDeviceAndStopsFollowingAlsoWithoutOne) {
   LogCapture log;
   agent_->SetPoseKind(3);
   agent_->LinkedDeviceReport(7, 1);
   EXPECT_EQ(log.Count("no linked device"), 1u) << log.Dump();
   EXPECT_EQ(agent_->GetPoseCounter(), 0);
   EXPECT_EQ(agent_->GetPositionTime(), std::numeric_limits<float>::infinity());
+
+  agent_->SetLinkedDeviceModule(module_);
+  agent_->LinkedDeviceReport(8, 2);
+  ASSERT_EQ(module_->reports.size(), 1u);
+  EXPECT_EQ(module_->reports[0], (std::pair<int32_t, int32_t>{8, 2}));
 }
 
 class Capsule : public testing::RemoteAgentWorld {};

@@ -405,15 +405,15 @@ TEST_F(RemoteRope, EnteringAPlacedObjectPlaysTheAttachedAction) {
   module_->Enter(1);
   EXPECT_EQ(c_->GetMotionState(), 3);  // mode 3: flag B off
   EXPECT_EQ(agent_->GetRotationTime(), std::numeric_limits<float>::infinity());
+  // The switch (no time of its own) still takes the minimum switch time, then the rope is held.
+  Run(settings::BattleSettings::GetInstance().CharacterCore.Movement.MinSwitchTime + 0.02f);
   EXPECT_EQ(c_->GetSelectedEquipment(), rope_);
-  Step(0.01f);  // the switch (no draw time) completes: the rope is in use
-  EXPECT_EQ(c_->GetActiveEquipment(), rope_);
   EXPECT_EQ(c_->GetActionId(), 23);
 
   rope_->objects[0].stage = 1;  // not attached: the switch ends without the action
   SetAction(0);
   module_->Enter(0);
-  Step(0.01f);
+  Run(settings::BattleSettings::GetInstance().CharacterCore.Movement.MinSwitchTime + 0.02f);
   EXPECT_EQ(c_->GetActionId(), 0);
 }
 

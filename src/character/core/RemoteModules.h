@@ -145,6 +145,8 @@ class RemoteEquipmentModule : public EquipmentLogic {
   virtual void OnItemObjectValue(const std::any& value) { (void)value; }
   /// The agent's report raising the item's object.
   virtual void Raise() {}
+  /// A linked device's report (its target and type), for the module filed as the agent's linked device.
+  virtual void Report(int32_t target, int32_t type) { (void)target, (void)type; }
   /// The agent applied a full state snapshot.
   virtual void OnSnapshot() {}
 

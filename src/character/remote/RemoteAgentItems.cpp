@@ -381,8 +381,7 @@ void RemoteCharacterAgent::LinkedDeviceReport(int32_t target, int32_t type) {
     Log::ErrorFormat("RemoteCharacterAgent: character {0} has no linked device for report ({1}, {2})",
                      GetCharacterId(), target, type);
   } else {
-    linkedDeviceModule_->OnUseStageAt(type, std::nullopt, std::nullopt);
-    linkedDeviceModule_->OnSignal(target);
+    linkedDeviceModule_->Report(target, type);
   }
   HoldFollow();
 }
