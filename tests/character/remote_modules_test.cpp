@@ -333,10 +333,15 @@ TEST_F(RemoteModules, StageWeaponAndModeNoticesOutsideTheirRangesChangeNothing) 
 
 class RemoteRope : public RemoteModules {
  protected:
+  // The rope stands in for an item of loadout kind 0 (a timed switch refuses the others), filed
+  // before the agent makes its own modules so that it keeps the slot.
+  void BeforeStart() override {
+    rope_ = Replace<RopeItem>(c_->GetFixedEquipment5());
+    c_->SetFixedEquipment5(rope_);
+    module_ = agent_->MakeModule<RemoteRopeModule>(*rope_);
+  }
   void SetUp() override {
     RemoteModules::SetUp();
-    rope_ = Replace<RopeItem>(grenade_);
-    module_ = agent_->MakeModule<RemoteRopeModule>(*rope_);
     RemoteRopeModule::SetTargetLookup([this](int32_t id) -> IRopeLaunchTarget* {
       auto it = targets_.find(id);
       return it == targets_.end() ? nullptr : &it->second;
@@ -402,18 +407,21 @@ TEST_F(RemoteRope, OutOfOrderMarksWaitAndBlendForNothing) {
 
 TEST_F(RemoteRope, EnteringAPlacedObjectPlaysTheAttachedAction) {
   module_->PlaceLaunchObject(1, 7, 3, {0, 2, 4}, engine::Quaternion::identity());
+  // The timed switch to the rope: its own time, at least the minimum switch time.
+  const float switchTime =
+      std::max(agent_->GetSwitchDuration(agent_->GetSwapPair(rope_)).value_or(0.0f),
+               settings::BattleSettings::GetInstance().CharacterCore.Movement.MinSwitchTime);
   module_->Enter(1);
   EXPECT_EQ(c_->GetMotionState(), 3);  // mode 3: flag B off
   EXPECT_EQ(agent_->GetRotationTime(), std::numeric_limits<float>::infinity());
-  // The switch (no time of its own) still takes the minimum switch time, then the rope is held.
-  Run(settings::BattleSettings::GetInstance().CharacterCore.Movement.MinSwitchTime + 0.02f);
+  Run(switchTime + 0.02f);
   EXPECT_EQ(c_->GetSelectedEquipment(), rope_);
   EXPECT_EQ(c_->GetActionId(), 23);
 
   rope_->objects[0].stage = 1;  // not attached: the switch ends without the action
   SetAction(0);
   module_->Enter(0);
-  Run(settings::BattleSettings::GetInstance().CharacterCore.Movement.MinSwitchTime + 0.02f);
+  Run(switchTime + 0.02f);
   EXPECT_EQ(c_->GetActionId(), 0);
 }
 

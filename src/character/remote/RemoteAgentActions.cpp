@@ -36,50 +36,43 @@ void BlendAim(CharacterCommander& commander, const Quaternion& q, float d) {
 }
 void SetAim(CharacterCommander& commander, const Quaternion& q) { commander.SetAimRotation(q.x, q.y, q.z, q.w); }
 float Wrap180(float a) { return a > 180.0f ? a - 360.0f : a; }
+/// A blocked character ignores the action; otherwise the kind clears first so
+/// that a later pose-kind change does not undo it.
+bool TakeAction(RemoteCharacterAgent& agent) {
+  if (agent.IsBlocked()) return false;
+  agent.SetPoseKind(0);
+  return true;
+}
 }  // namespace
 
 // ---- the queued entries' actions ----
 
 void TimedMoveEntry::Apply(RemoteCharacterAgent& agent) {
-  if (agent.IsBlocked()) return;
-  agent.SetPoseKind(0);
-  agent.ApplyTimedMove(Destination);
+  if (TakeAction(agent)) agent.ApplyTimedMove(Destination);
 }
 
 void LeapEntry::Apply(RemoteCharacterAgent& agent) {
-  if (agent.IsBlocked()) return;
-  agent.SetPoseKind(0);
-  agent.ApplyLeap(Destination, Second, Third);
+  if (TakeAction(agent)) agent.ApplyLeap(Destination, Second, Third);
 }
 
 void RopeThrowEntry::Apply(RemoteCharacterAgent& agent) {
-  if (agent.IsBlocked()) return;
-  agent.SetPoseKind(0);
-  agent.ApplyRopeThrow(Value, Type, {Floats[0], Floats[1], Floats[2]}, Floats[6], Floats[7]);
+  if (TakeAction(agent)) agent.ApplyRopeThrow(Value, Type, {Floats[0], Floats[1], Floats[2]}, Floats[6], Floats[7]);
 }
 
 void RopeGrabEntry::Complete(RemoteCharacterAgent& agent) {
-  if (agent.IsBlocked()) return;
-  agent.SetPoseKind(0);
-  agent.ApplyRopeGrab(State, Floats, Yaw);
+  if (TakeAction(agent)) agent.ApplyRopeGrab(State, Floats, Yaw);
 }
 
 void RopePostureEntry::Apply(RemoteCharacterAgent& agent) {
-  if (agent.IsBlocked()) return;
-  agent.SetPoseKind(0);
-  agent.ApplyRopePosture(State, Pitch, Yaw, Roll);
+  if (TakeAction(agent)) agent.ApplyRopePosture(State, Pitch, Yaw, Roll);
 }
 
 void RopeLeaveEntry::Apply(RemoteCharacterAgent& agent) {
-  if (agent.IsBlocked()) return;
-  agent.SetPoseKind(0);
-  agent.ApplyRopeLeave(State, Destination);
+  if (TakeAction(agent)) agent.ApplyRopeLeave(State, Destination);
 }
 
 void RopeWindowEntry::Apply(RemoteCharacterAgent& agent) {
-  if (agent.IsBlocked()) return;
-  agent.SetPoseKind(0);
-  agent.ApplyRopeWindow(Destination, FinalPoint);
+  if (TakeAction(agent)) agent.ApplyRopeWindow(Destination, FinalPoint);
 }
 
 // ---- enqueueing them ----
