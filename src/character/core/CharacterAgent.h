@@ -228,6 +228,14 @@ class CharacterAgent : public engine::Behaviour,
 
   ItemPair GetSwapPair(Equipment* item) const;
   ItemPair GetActivePair(Equipment* item) const;
+  /// How the character carries its item: 2 in the hands, 3 stowed; CarryModeChanged on a change only.
+  int32_t GetCarryMode() const { return carryMode_; }
+  void SetCarryMode(int32_t mode) {
+    if (mode == carryMode_) return;
+    carryMode_ = mode;
+    CarryModeChanged.Raise();
+  }
+  battle::ContextEvent<> CarryModeChanged;
 
   // ---- read-through ----
   Character* GetCharacterRef() const { return character_; }
@@ -295,6 +303,7 @@ class CharacterAgent : public engine::Behaviour,
   std::unique_ptr<CharacterTimerScheduler> presenter_;
   std::unique_ptr<ObjectIdAllocator> objectIds_;
   Character* character_ = nullptr;
+  int32_t carryMode_ = 2;
   engine::Ref<engine::Transform> cachedTransform_;
   engine::Vector2 planarVector_{};
   int rotationToken_ = 0;

@@ -18,6 +18,7 @@
 #include "character/items/ToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
+#include "character/weapons/WeaponVariants.h"
 #include "core/Log.h"
 #include "engine/ComponentRegistry.h"
 
@@ -92,6 +93,7 @@ void RegisterItemKinds() {
   RegisterToolItemKinds();
   RegisterDeviceItemKinds();
   RegisterSceneToolItemKinds();
+  RegisterWeaponControllers();
 }
 
 namespace {

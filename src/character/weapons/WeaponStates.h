@@ -174,6 +174,9 @@ class WeaponPhaseState13 final : public TimedWeaponState {
   void BeforeStarted() override;
 };
 
+/// Base entry and exit only.
+class PlainActionState : public ActionState {};
+
 /// The gun held and fired.
 class WeaponReadyState : public SimpleActionState {
  public:

@@ -86,6 +86,7 @@ class WeaponWorld : public AgentWorld {
     now_ += dt;
     Live(now_);
     if (weapon_) weapon_->UpdateStates();
+    if (driven_ && driven_ != weapon_) driven_->UpdateStates();
   }
   /// Engine time only.
   void Tick(float dt) { AdvanceEngineTime(dt); }
@@ -109,6 +110,8 @@ class WeaponWorld : public AgentWorld {
   LocalCharacterAgent* agent_ = nullptr;
   WeaponItem* rifle_ = nullptr;
   WeaponController* weapon_ = nullptr;
+  /// Another controller the frames update.
+  EquipmentController* driven_ = nullptr;
   config::WeaponRow row_;
   float now_ = 10;
 };

@@ -1,0 +1,84 @@
+#pragma once
+// The concrete gun controllers: the mounted gun a character operates (its
+// take-up, a continuous aim and reloads that return to the aim) and the gun
+// whose states all come from its controller row. Main thread only.
+
+#include <functional>
+
+#include "character/weapons/WeaponController.h"
+#include "character/weapons/WeaponStates.h"
+
+namespace kestrel::character {
+
+class MountedWeaponController : public WeaponController {
+ public:
+  using WeaponController::WeaponController;
+  /// The continuous aim (column 5), the take-up as primary state (column 3) and the put-away state.
+  void SetupStates() override;
+  /// Both made on first use from column 18: a magazine reload and the state after it, each returning to the aim.
+  ActionState* GetReloadState() override;
+  ActionState* GetAfterReloadState() override;
+
+ private:
+  ActionState* reloadState_ = nullptr;
+  ActionState* afterReloadState_ = nullptr;
+};
+
+class ConfiguredWeaponController : public WeaponController {
+ public:
+  using WeaponController::WeaponController;
+  /// Aim (column 5), extra A (6), equip (3), ready (2), the strike as extra B (11, also the quick action),
+  /// the put-away state and draw (4).
+  void SetupStates() override;
+};
+
+/// The mounted gun taken into the hands: the item's take-up timing for the agent's switch; then the aim.
+class MountedTakeUpState : public ActionState {
+ public:
+  void SetImmediate(bool on) { immediate_ = on; }
+  void SetCompletion(std::function<void()> completion) { completion_ = std::move(completion); }
+  void OnEnter(ActionState* previous) override;
+  void OnUpdate() override;
+  void OnExit() override;
+  /// The state's own completion (the aim state entered), then the stored callback.
+  void Complete();
+
+ private:
+  WeaponController& Weapon() const;
+  bool immediate_ = false;
+  BattleTimer* timer_ = nullptr;
+  std::function<void()> completion_;
+};
+
+/// Aim that fire input only pulls and releases; reloads go straight to the controller's reload state.
+class ContinuousAimState : public WeaponAimState {
+ public:
+  void OnEnter(ActionState* previous) override;
+  void HandleInput(int32_t code, const std::any& argument) override;
+
+ protected:
+  bool NeedsReload() const override;
+  /// A further condition of the automatic reload (yes here).
+  virtual bool AllowsReload() const { return true; }
+  void EnterReloadOrRefill() override;
+  void EnterReloadState() override;
+};
+
+/// Input returns to the aim state rather than ready.
+class AimReturnPhaseState12 final : public WeaponPhaseState12 {
+ public:
+  void HandleInput(int32_t code, const std::any& argument) override;
+
+ protected:
+  void OnTimeout() override;
+};
+
+class AimReturnPhaseState0 final : public WeaponPhaseState0 {
+ public:
+  void HandleInput(int32_t code, const std::any& argument) override;
+};
+
+/// The gun controllers of the firearm stems.
+void RegisterWeaponControllers();
+
+}  // namespace kestrel::character
