@@ -115,7 +115,8 @@ struct CharacterBenchWorld {
 /// run at once and are not recorded, so the timeline does not grow); its
 /// requests go to counting channels.
 struct LocalAgentBenchWorld : CharacterBenchWorld {
-  explicit LocalAgentBenchWorld(const char* settings) : CharacterBenchWorld(settings, 1) {
+  explicit LocalAgentBenchWorld(const char* settings, std::shared_ptr<engine::IClock> clock = nullptr)
+      : CharacterBenchWorld(settings, 1, 0, std::move(clock)) {
     InstallCharacterHooks();
     battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
     battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
