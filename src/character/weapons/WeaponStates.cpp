@@ -13,6 +13,7 @@
 #include "character/items/MeleeSweep.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/WeaponController.h"
+#include "config/tables/LoadoutRules.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -47,21 +48,6 @@ void FadeAimOut(LocalCharacterAgent* agent) {
 /// What the player's aim input asks for.
 bool WantsAim(const LocalCharacterAgent* agent) { return agent && agent->IsAiming(); }
 
-float DurationColumn(const config::WeaponRow& row, int column) {
-  switch (column) {
-    case 24: return row.GetChamberTime();
-    case 25: return row.GetColumn25();
-    case 26: return row.GetReloadTime();
-    case 27: return row.GetColumn27();
-    case 28: return row.GetEmptyReloadTime();
-    case 29: return row.GetReloadTailTime();
-    case 30: return row.GetColumn30();
-    case 31: return row.GetRoundInsertTime();
-    case 32: return row.GetColumn32();
-    default: return 0;
-  }
-}
-
 void Broadcast(int index) { EventMessenger::Broadcast(EventIds::At(index)); }
 
 void EnterIf(ActionState* s) {
@@ -73,10 +59,16 @@ void EnterIf(ActionState* s) {
 
 WeaponController& TimedWeaponState::Weapon() const { return AsWeapon(GetController()); }
 
+TimedWeaponState::TimedWeaponState(int32_t kind) : kind_(kind) {
+  const config::WeaponStateAction* action = config::WeaponStateOf(kind);
+  actionId_ = action ? action->ActionId : 0;
+}
+
 battle::FloatPair TimedWeaponState::GetParameters() const {
   const config::WeaponRow* row = Weapon().GetWeaponRow();
-  if (!row) return {0, 0};
-  return {DurationColumn(*row, durationColumn_), row->GetColumn33()};
+  const std::optional<config::TimedPair> timing = row ? config::WeaponStateTiming(*row, kind_) : std::nullopt;
+  if (!timing) return {0, 0};
+  return {timing->Duration, timing->TimeScale};
 }
 
 void TimedWeaponState::OnEnter(ActionState* previous) {
@@ -117,18 +109,20 @@ void TimedWeaponState::HandleInput(int32_t code, const std::any&) {
     case 1:
     case 2:
     case 3:
-      if (w.HasRoundReady()) EnterReady();
+      if (w.HasRoundReady()) EnterIf(FireInputTarget());
       break;
     case 5:
       if (w.HasAimState()) EnterIf(w.GetAimState());
       break;
     case 7:
-      EnterIf(w.GetCancelState());
+      if (TakesQuickAction()) EnterIf(w.GetCancelState());
       break;
     default:
       break;
   }
 }
+
+ActionState* TimedWeaponState::FireInputTarget() const { return Weapon().GetReadyState(); }
 
 void TimedWeaponState::EnterSlot(int slot) { Weapon().GetSlot(static_cast<Slot>(slot))->Enter(); }
 

@@ -29,9 +29,8 @@ using TimeCallback = std::function<void(float time)>;
 
 class TimedWeaponState : public ActionState {
  public:
-  /// `durationColumn` is the weapon row column of the own duration (scaled by column 33).
-  TimedWeaponState(int durationColumn, int32_t actionId, int32_t kind)
-      : durationColumn_(durationColumn), actionId_(actionId), kind_(kind) {}
+  /// The timed gun state `kind` (0 to 13): its action and duration column are the weapon rules' table's.
+  explicit TimedWeaponState(int32_t kind);
 
   /// The controller as a gun's: std::bad_cast otherwise.
   WeaponController& Weapon() const;
@@ -58,14 +57,17 @@ class TimedWeaponState : public ActionState {
   virtual void OnTimeout() = 0;
   /// Between the action-state request and the started request (the trigger release of two states).
   virtual void BeforeStarted() {}
+  /// Where fire input goes when a round is ready (ready here).
+  virtual ActionState* FireInputTarget() const;
+  /// Whether the quick action (input 7) enters the controller's cancel state.
+  virtual bool TakesQuickAction() const { return true; }
   void SendItemAction(int32_t phase) const;
   void EnterSlot(int slot);
   void EnterReady();
 
  private:
-  int durationColumn_;
-  int32_t actionId_;
   int32_t kind_;
+  int32_t actionId_ = 0;
   bool releasesAim_ = true;
   float endTime_ = 0;
 };
@@ -73,14 +75,14 @@ class TimedWeaponState : public ActionState {
 /// Magazine reload; then the controller's after-reload state.
 class WeaponPhaseState0 : public TimedWeaponState {
  public:
-  WeaponPhaseState0() : TimedWeaponState(26, 1, 0) {}
+  WeaponPhaseState0() : TimedWeaponState(0) {}
  protected:
   void OnTimeout() override;
 };
 /// Empty reload (the trigger released); chamber-fed guns chamber next.
 class WeaponPhaseState1 final : public TimedWeaponState {
  public:
-  WeaponPhaseState1() : TimedWeaponState(28, 2, 1) {}
+  WeaponPhaseState1() : TimedWeaponState(1) {}
  protected:
   void OnTimeout() override;
   void BeforeStarted() override;
@@ -88,14 +90,14 @@ class WeaponPhaseState1 final : public TimedWeaponState {
 /// The first round of a round-by-round reload.
 class WeaponPhaseState2 final : public TimedWeaponState {
  public:
-  WeaponPhaseState2() : TimedWeaponState(26, 45, 2) {}
+  WeaponPhaseState2() : TimedWeaponState(2) {}
  protected:
   void OnTimeout() override;
 };
 /// Loads round after round while the gun can take more; each round is reported completed.
 class WeaponPhaseState3 final : public TimedWeaponState {
  public:
-  WeaponPhaseState3() : TimedWeaponState(31, 46, 3) {}
+  WeaponPhaseState3() : TimedWeaponState(3) {}
   void OnExit() override;
   int32_t GetCycles() const { return cycles_; }
  protected:
@@ -106,47 +108,47 @@ class WeaponPhaseState3 final : public TimedWeaponState {
 };
 class WeaponPhaseState4 final : public TimedWeaponState {
  public:
-  WeaponPhaseState4() : TimedWeaponState(32, 47, 4) {}
+  WeaponPhaseState4() : TimedWeaponState(4) {}
  protected:
   void OnTimeout() override;
 };
 /// Chambers a spare round.
 class WeaponPhaseState5 final : public TimedWeaponState {
  public:
-  WeaponPhaseState5() : TimedWeaponState(28, 60, 5) {}
+  WeaponPhaseState5() : TimedWeaponState(5) {}
  protected:
   void OnTimeout() override;
 };
 class WeaponPhaseState6 final : public TimedWeaponState {
  public:
-  WeaponPhaseState6() : TimedWeaponState(30, 61, 6) {}
+  WeaponPhaseState6() : TimedWeaponState(6) {}
  protected:
   void OnTimeout() override;
 };
 class WeaponPhaseState7 final : public TimedWeaponState {
  public:
-  WeaponPhaseState7() : TimedWeaponState(27, 50, 7) {}
+  WeaponPhaseState7() : TimedWeaponState(7) {}
  protected:
   void OnTimeout() override;
 };
 /// Chambers a loaded round, then the state of slot 6.
 class WeaponPhaseState8 final : public TimedWeaponState {
  public:
-  WeaponPhaseState8() : TimedWeaponState(24, 56, 8) {}
+  WeaponPhaseState8() : TimedWeaponState(8) {}
  protected:
   void OnTimeout() override;
 };
 /// Chambers a loaded round, then the end of chambering.
 class WeaponPhaseState9 final : public TimedWeaponState {
  public:
-  WeaponPhaseState9() : TimedWeaponState(24, 48, 9) {}
+  WeaponPhaseState9() : TimedWeaponState(9) {}
  protected:
   void OnTimeout() override;
 };
 /// Ready at its end; the player wanting to aim takes the aim state at once; its cancel is ready.
 class WeaponPhaseState10 final : public TimedWeaponState {
  public:
-  WeaponPhaseState10() : TimedWeaponState(25, 57, 10) {}
+  WeaponPhaseState10() : TimedWeaponState(10) {}
   void OnUpdate() override;
   void HandleInput(int32_t code, const std::any& argument) override;
  protected:
@@ -155,20 +157,20 @@ class WeaponPhaseState10 final : public TimedWeaponState {
 /// The end of chambering: aim, the aim-out transition or ready.
 class WeaponPhaseState11 final : public TimedWeaponState {
  public:
-  WeaponPhaseState11() : TimedWeaponState(25, 49, 11) {}
+  WeaponPhaseState11() : TimedWeaponState(11) {}
  protected:
   void OnTimeout() override;
 };
 class WeaponPhaseState12 : public TimedWeaponState {
  public:
-  WeaponPhaseState12() : TimedWeaponState(27, 58, 12) {}
+  WeaponPhaseState12() : TimedWeaponState(12) {}
  protected:
   void OnTimeout() override;
 };
 /// Ready at its end; the trigger is released when it begins.
 class WeaponPhaseState13 final : public TimedWeaponState {
  public:
-  WeaponPhaseState13() : TimedWeaponState(29, 59, 13) {}
+  WeaponPhaseState13() : TimedWeaponState(13) {}
  protected:
   void OnTimeout() override;
   void BeforeStarted() override;

@@ -25,24 +25,6 @@ WeaponController& AsWeapon(EquipmentController* controller) {
   return *w;
 }
 
-/// Fire input with a round ready, and the aim input, go back to the aim.
-bool ReturnToAim(WeaponController& w, int32_t code) {
-  switch (code) {
-    case 0:
-      w.ReleaseTrigger();
-      return true;
-    case 1:
-    case 2:
-    case 3:
-      if (w.HasRoundReady() && w.GetAimState()) w.GetAimState()->Enter();
-      return true;
-    case 5:
-      if (w.HasAimState() && w.GetAimState()) w.GetAimState()->Enter();
-      return true;
-    default:
-      return true;
-  }
-}
 }  // namespace
 
 // ---- controllers ----
@@ -150,9 +132,6 @@ void AimReturnPhaseState12::OnTimeout() {
   if (ActionState* aim = Weapon().GetAimState()) aim->Enter();
 }
 
-void AimReturnPhaseState12::HandleInput(int32_t code, const std::any&) { ReturnToAim(Weapon(), code); }
-
-void AimReturnPhaseState0::HandleInput(int32_t code, const std::any&) { ReturnToAim(Weapon(), code); }
 
 }  // namespace kestrel::character
 

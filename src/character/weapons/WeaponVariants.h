@@ -64,18 +64,19 @@ class ContinuousAimState : public WeaponAimState {
   void EnterReloadState() override;
 };
 
-/// Input returns to the aim state rather than ready.
+/// Fire input returns to the aim state rather than ready, and the quick action is not taken; so does its end.
 class AimReturnPhaseState12 final : public WeaponPhaseState12 {
- public:
-  void HandleInput(int32_t code, const std::any& argument) override;
-
  protected:
   void OnTimeout() override;
+  ActionState* FireInputTarget() const override { return Weapon().GetAimState(); }
+  bool TakesQuickAction() const override { return false; }
 };
 
+/// Fire input returns to the aim state rather than ready, and the quick action is not taken.
 class AimReturnPhaseState0 final : public WeaponPhaseState0 {
- public:
-  void HandleInput(int32_t code, const std::any& argument) override;
+ protected:
+  ActionState* FireInputTarget() const override { return Weapon().GetAimState(); }
+  bool TakesQuickAction() const override { return false; }
 };
 
 /// The gun controllers of the firearm stems.
