@@ -205,6 +205,7 @@ void WeaponController::UpdateStates() {
   }
   EquipmentController::UpdateStates();
   OnWeaponUpdate();
+  UpdateAmmoHint();
   lastUpdateTime_ = engine::Time::time();
 }
 

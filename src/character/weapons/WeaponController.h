@@ -87,7 +87,8 @@ class WeaponController : public HeldItemController {
 
   // ---- the fire cycle ----
   /// The trigger modes, the aim offset, spread and recoil steps (while the
-  /// state allows the simulation), the action states, the subclass step.
+  /// state allows the simulation), the action states, the subclass step and
+  /// the ammunition hint of the gun in hand.
   void UpdateStates() override;
   /// One shot: cadence, fire window, kick, aim offset target, the round, the views, the after-shot hook.
   void Fire(int32_t shotIndex, int32_t fireKind);
