@@ -105,6 +105,21 @@ TEST_F(RemoteActions, ThrowTypesPlayTheirActionsAndUnknownTypesAreDroppedWhenQue
   EXPECT_EQ(log.Count("dropped"), 6u) << log.Dump();
 }
 
+TEST_F(RemoteActions, ABlockedCharacterIgnoresQueuedActionsButStillMovesToTheirPose) {
+  c_->SetBlockedState(1);
+  agent_->SetPoseKind(2);
+  CommandCenter::PlayActionWith(c_.get(), 0, 1, 1);
+  agent_->EnqueueRopeThrow(1, 1, {5, 0, 0}, {}, {});
+  agent_->EnqueueRopeGrab(9, {}, 0);
+  agent_->EnqueueRopeWindow({6, 0, 0}, {}, {1, 0, 0}, {2, 0, 0});
+  Run(0.3f);
+  EXPECT_EQ(c_->GetActionId(), 0);
+  EXPECT_EQ(agent_->GetPoseCounter(), 2) << "the kind is left alone too";
+  EXPECT_EQ(agent_->GetPositionTime(), -1);
+  EXPECT_EQ(c_->GetPosition(), (Vector3{6, 0, 0}));
+  c_->SetBlockedState(0);
+}
+
 TEST_F(RemoteActions, AGrabTakesItsStateWithoutAPoseAndMovesOntoTheRope) {
   for (int32_t state : {9, 10, 11, 50}) {
     SCOPED_TRACE(state);
