@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BattleSingleton.h"
@@ -81,6 +82,9 @@ class VariantSwitcher final : public BattleSingleton<VariantSwitcher> {
   void MarkInactiveVariants();
   /// Every entry not done is asked to start again.
   void RequestUnfinished();
+  /// The player who owns the selected variant and the server's flag with it.
+  void SetOwner(uint8_t player, bool flag) { owner_ = {player, flag}; }
+  std::pair<uint8_t, bool> GetOwner() const { return owner_; }
   void Update() override;
 
   std::unique_ptr<engine::Component> Clone() const override {
@@ -95,6 +99,7 @@ class VariantSwitcher final : public BattleSingleton<VariantSwitcher> {
   IVariantBody* selectedBody_ = nullptr;
   engine::Ref<engine::Animator> animator_;
   int parameterHash_ = 0;
+  std::pair<uint8_t, bool> owner_{0, false};
 };
 
 }  // namespace kestrel::battle

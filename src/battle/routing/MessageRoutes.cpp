@@ -327,6 +327,13 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<PropHitCommand>(client);
   AddPlain<PropBreakCommand>(client);
   AddPlain<VolumeStateCommand>(client);
+  // Rule variants.
+  AddPlain<VariantValueCommand>(client);
+  AddPlain<VariantSettingCommand>(client);
+  AddPlain<VariantOwnerCommand>(client);
+  // State events and target values.
+  AddPlain<StateEventCommand>(client);
+  AddPlain<TargetValueCommand>(client);
   // Timed effects.
   AddPlain<TimedEffectStartCommand>(client);
   AddPlain<TimedEffectStartCommandB>(client);

@@ -173,6 +173,7 @@ struct RecordingRemoteAgent : IBattleAgent, character::IRemoteCharacter, charact
     Add("item result " + I(a) + " " + I(code) + " " + I(b));
   }
   void ApplyPlayerValue(uint32_t value) override { Add("player value " + I(value)); }
+  void ApplyStateFlag(bool flag) override { Add(std::string("state flag ") + (flag ? "1" : "0")); }
   void ApplyShot(const net::NetVectorPairB&, const net::NetPose&, uint8_t a, uint8_t b) override {
     Add("shot " + I(a) + " " + I(b));
   }

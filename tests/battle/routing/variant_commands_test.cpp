@@ -1,0 +1,145 @@
+// The rule variants under the server's variant messages: the selected
+// variant's value and setting, and a variant's owner with its hint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/SceneSwitches.h"
+#include "battle/context/VariantRule.h"
+#include "battle/routing/RelayAgents.h"
+#include "battle/routing/VariantCommands.h"
+#include "config/ConfigTables.h"
+#include "config/SampleTables.h"
+#include "config/tables/setup_tables.gen.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "ui/panels/hints/HintRequests.h"
+
+namespace kestrel::battle::testing {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct Rule final : IVariantBody, IVariantRule {
+  explicit Rule(Calls& calls) : calls(calls) {}
+  engine::Vector3 GetAnchorPosition() const override { return {}; }
+  engine::Quaternion GetAnchorRotation() const override { return engine::Quaternion::identity(); }
+  bool IsEnabled() const override { return true; }
+  void SetEnabled(bool) override {}
+  float GetLevel() const override { return 0; }
+  void MarkInactive() override {}
+  bool IsDone() const override { return true; }
+  void RequestStart() override {}
+  void SetMode(int32_t m) override { calls.push_back("mode " + std::to_string(m)); }
+  void SetValue(float a, float b) override {
+    calls.push_back("value " + std::to_string(static_cast<int>(a)) + " " + std::to_string(static_cast<int>(b)));
+  }
+  int32_t GetSettingKey() const override { return 9; }
+  void SetSettingValue(int32_t v) override { calls.push_back("setting " + std::to_string(v)); }
+  void SetOwner(uint8_t p) override { calls.push_back("owner " + std::to_string(p)); }
+  // IVariantBody and IVariantRule share SetEnabled: one override serves both.
+  void Reset() override { calls.push_back("reset"); }
+  std::string GetHintArgument() const override { return "B"; }
+  Calls& calls;
+};
+
+struct Hints final : ui::HintHandler, ui::DefaultHintHandler {
+  void Show(const ui::HintRequest& r, bool) override { shown.push_back(r.Id); }
+  void Show(const ui::HintRequest& r) override { shown.push_back(r.Id); }
+  std::vector<int> shown;
+};
+
+class VariantCommandsTest : public RoutedBattle {
+ protected:
+  VariantCommandsTest() {
+    config::testing::LoadSampleTables();
+    auto& rows = config::ConfigTables::GetHintTable()->Rows();
+    if (!config::ConfigTables::GetHintTable()->GetRow(routing::VariantOwnerCommand::kTakenHint)) {
+      config::HintRow row = *config::ConfigTables::GetHintTable()->GetRow(1);
+      row.SetId(routing::VariantOwnerCommand::kTakenHint);
+      rows.insert(std::lower_bound(rows.begin(), rows.end(), row,
+                                   [](const config::HintRow& a, const config::HintRow& b) { return a.GetId() < b.GetId(); }),
+                  row);
+    }
+    ui::HintCenter::SetDefaultHandler(hints);
+    for (int type = 0; type < 8; ++type) ui::HintCenter::RegisterHandler(hints, type, false);
+    go = engine::GameObject::Create("variants");
+    switcher = go->AddComponent<VariantSwitcher>();
+    switcher->Entries = {{1, nullptr, &selected}, {2, nullptr, &other}};
+  }
+  ~VariantCommandsTest() override {
+    engine::Object::DestroyImmediate(go.get());
+    ui::HintCenter::ClearHandlers();
+    config::ConfigTables::Clear();
+    net::ConnectionHolder::GetInstance().GetSessionInfo()->SetMode(0);
+  }
+  void Owner(uint32_t variant, bool flag) {
+    net::BattleMessage112 m;
+    m.Data.Field1.value = kRemote;
+    m.Data.Field2.value = variant;
+    m.Data.Field3.value = flag;
+    Send(m);
+  }
+  Calls selectedCalls, otherCalls;
+  Rule selected{selectedCalls}, other{otherCalls};
+  engine::Ref<engine::GameObject> go;
+  engine::Ref<VariantSwitcher> switcher;
+  std::shared_ptr<Hints> hints = std::make_shared<Hints>();
+};
+
+TEST_F(VariantCommandsTest, TheSelectedVariantTakesTheValueAndTheSetting) {
+  int key = 0, value = 0;
+  const int event = EventIds::kValues[40];
+  const Callback<int32_t, int32_t> listener([&](const int32_t& k, const int32_t& v) { key = k, value = v; });
+  EventMessenger::AddListener<int32_t, int32_t>(event, listener);
+  net::BattleMessage110 v;
+  v.Data.Field1.value = 7.0f;
+  v.Data.Field2.value = 3;
+  Send(v);
+  net::BattleMessage120 s;
+  s.Data.Field1 = 4;
+  Send(s);
+  EventMessenger::RemoveListener<int32_t, int32_t>(event, listener);
+  EXPECT_EQ(selectedCalls, (Calls{"mode 3", "value 0 7", "setting 4"}));
+  EXPECT_EQ(std::pair(key, value), std::pair(9, 4));
+  EXPECT_TRUE(otherCalls.empty());
+}
+
+TEST_F(VariantCommandsTest, AMissingSelectedVariantChangesNothing) {
+  switcher->Entries = {{2, nullptr, &other}};
+  net::BattleMessage110 v;
+  Send(v);
+  Owner(5, false);
+  EXPECT_TRUE(selectedCalls.empty());
+  EXPECT_TRUE(otherCalls.empty());
+}
+
+TEST_F(VariantCommandsTest, TheOwnerOfTheSelectedVariantResetsEveryVariantWhenTheFlagIsClear) {
+  Owner(1, true);
+  EXPECT_EQ(switcher->GetOwner(), (std::pair<uint8_t, bool>(kRemote, true)));
+  EXPECT_EQ(selectedCalls, Calls{"owner 7"});
+  selectedCalls.clear();
+  Owner(1, false);
+  EXPECT_EQ(selectedCalls, (Calls{"owner 7", "reset"}));
+  EXPECT_EQ(otherCalls, Calls{"reset"});
+  EXPECT_TRUE(hints->shown.empty());
+}
+
+TEST_F(VariantCommandsTest, AnotherVariantTakenShowsItsHintInModeOneOnly) {
+  Owner(2, false);
+  EXPECT_TRUE(hints->shown.empty()) << "session mode 0";
+  net::ConnectionHolder::GetInstance().GetSessionInfo()->SetMode(routing::VariantOwnerCommand::kHintMode);
+  Owner(2, true);
+  EXPECT_TRUE(hints->shown.empty()) << "the flag set shows nothing";
+  Owner(2, false);
+  EXPECT_EQ(hints->shown, std::vector<int>{routing::VariantOwnerCommand::kTakenHint});
+  EXPECT_EQ(otherCalls, (Calls{"owner 7", "owner 7", "owner 7"}));
+}
+
+}  // namespace
+}  // namespace kestrel::battle::testing
