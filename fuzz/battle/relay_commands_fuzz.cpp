@@ -1,6 +1,7 @@
-// Relay, player state and character state messages decoded from arbitrary
-// bytes and routed into a live battle with a local agent and two remote
-// agents, then taken back and replayed over the whole stretch. Each message is
+// Relay, player state, character state, zone, prop, volume, variant, state
+// event, direct and tuning messages decoded from arbitrary bytes and routed
+// into a live battle with a local agent, two remote agents and a few scene
+// objects, then taken back and replayed over the whole stretch. Each message is
 // a pick byte (one of the relayed and state message types), a length byte and
 // that many body bytes. Nothing may crash, read out of bounds or leak a
 // command; the timeline is cleared after each input.
@@ -18,12 +19,15 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/util/SessionScheduler.h"
+#include "battle/context/ValueTargets.h"
+#include "battle/context/ZoneObjects.h"
 #include "character/core/AgentInterfaces.h"
 #include "core/BattleSessionInfo.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
 #include "net/battle/messages/catalog.gen.h"
+#include "settings/RowOverrideCache.h"
 
 namespace {
 
@@ -60,7 +64,35 @@ struct Agent final : battle::IBattleAgent, character::IRemoteCharacter, characte
 const uint32_t kIds[] = {2,   4,   6,   8,   10,  12,  14,  16,  18,  24,  28,  30,  32,  54,  64,  116, 156, 158,
                          161, 165, 196, 227, 236, 237, 381, 361, 365, 26,  192, 405, 194, 118, 509, 511, 461, 349,
                          168, 163, 401, 403, 412, 51,  140, 138, 20,  62,  61,  38,  530, 656, 681, 682, 680, 371,
-                         367, 347, 113, 107, 87,  95,  91,  89,  141, 137, 655, 654, 661, 651, 386, 1196, 1015, 470, 471, 472, 473};
+                         367, 347, 113, 107, 87,  95,  91,  89,  141, 137, 655, 654, 661, 651, 386, 1196, 1015, 470, 471, 472, 473,
+                         // zones, props, volumes, variants, state events and target values
+                         47, 44, 127, 454, 455, 48, 102, 114, 382, 376, 383, 109, 103, 52, 43, 110, 120, 112, 464, 378,
+                         // handled at once
+                         1111, 1109, 413, 414, 494, 379, 1012, 84, 492, 671, 1128,
+                         // tuning pushes
+                         1000005, 1000014, 1000025, 1000027, 1000032, 1000050, 1000055, 1000017};
+
+/// Scene objects under the ids the messages are most likely to name (small numbers).
+struct Zone final : battle::IZone {
+  int32_t GetPropId() const override { return 1; }
+  void Activate(const std::vector<int32_t>&, engine::Vector3) override {}
+  void Deactivate(const std::vector<int32_t>&) override {}
+  void SetFlag(bool) override {}
+  float Get(battle::prop::SetFloatA) const override { return value; }
+  void Set(battle::prop::SetFloatA, const float& v) override { value = v; }
+  battle::PointRecord Get(battle::prop::SetRecord) const override { return {}; }
+  void Set(battle::prop::SetRecord, const battle::PointRecord&) override {}
+  uint32_t Get(battle::prop::SetStage) const override { return 0; }
+  void Set(battle::prop::SetStage, const uint32_t&) override {}
+  float value = 0;
+};
+struct StaticObject final : battle::ITriggerObject, battle::IValueTarget {
+  int32_t GetPropId() const override { return 2; }
+  void Trigger() override {}
+  void SetValue(int32_t, float v) override { value = v; }
+  float GetValue(int32_t) const override { return value; }
+  float value = 0;
+};
 
 struct Fixture {
   Fixture()
@@ -80,9 +112,13 @@ struct Fixture {
     context.SetLocalAgent(&localAgent);
     context.GetPlayers()[7] = &agentA;
     context.GetPlayers()[9] = &agentB;
+    context.AddSceneProp(&zone);
+    context.AddSceneProp(&trigger);
     battle::routing::BattleRouter::Install(client);
     client.SetSession(session);
   }
+  Zone zone;
+  StaticObject trigger;
   engine::Player player;
   Character local, remoteA, remoteB;
   Agent localAgent, agentA, agentB;
@@ -130,5 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session.ClearTimeline();
   battle::DelayedCall::Clear();
   battle::SessionScheduler::Reset();
+  settings::RowOverrideCache::RestoreAll();
   return 0;
 }
