@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
 #include "battle/BattleNotice.h"
+#include "battle/session/SpectatorRoster.h"
+#include "ui/ViewCommands.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/systems/BattleHints.h"
 #include "core/ListPool.h"
@@ -74,9 +77,19 @@ void ShotHitsCommand::Execute() {
 }
 
 namespace {
+/// The spectate view (entry 20 of the view table).
+constexpr int kSpectateView = 19;
+
 template <class M>
 void ShowTarget(BattleSession* session, const M& m) {
   if (!session) return;
+  // While the local player spectates, the spectate view shows the watched player's items afresh.
+  BattleManager* manager = BattleManager::GetInstance();
+  const std::shared_ptr<SpectatorRoster>* roster = manager ? &manager->GetSpectatorRoster() : nullptr;
+  if (roster && *roster && session->FindCharacter(m.Data.Field1.value) &&
+      m.Data.Field2.value != session->GetLocalPlayerId()) {
+    ui::ViewCommands::Refresh(kSpectateView, {(*roster)->GetWatchedId()});
+  }
   session->ShowTargetItems(m.Data.Field1.value, m.Data.Field2.value,
                            {m.Data.Field3.Field1.value, m.Data.Field3.Field2.value},
                            NetConvert::ToVector3(m.Data.Field4));
