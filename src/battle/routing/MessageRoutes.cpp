@@ -334,6 +334,7 @@ void MessageRoutes::Install(BattleClient& client) {
   // State events and target values.
   AddPlain<StateEventCommand>(client);
   AddPlain<TargetValueCommand>(client);
+  AddPlain<EntityMoveCommand>(client);
   // Timed effects.
   AddPlain<TimedEffectStartCommand>(client);
   AddPlain<TimedEffectStartCommandB>(client);

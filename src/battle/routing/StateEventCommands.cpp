@@ -5,6 +5,7 @@
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/ValueTargets.h"
+#include "battle/requests/NetConvert.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -152,6 +153,13 @@ void TargetValueSetCommand::Execute() {
 
 void TargetValueSetCommand::PrepareReplay() {
   if (target_) target_->SetValue(code_, previous_);
+}
+
+void EntityMoveCommand::Execute() {
+  // The facade logs an entity that is not alive.
+  const auto& d = message_->Data;
+  CommandCenter::TweenLocalPosition(ecs::IdIndexPair(ecs::PackedId(d.Field1.value), 0), NetConvert::ToVector3(d.Field3),
+                                    d.Field2.value);
 }
 
 }  // namespace kestrel::battle::routing

@@ -1,7 +1,7 @@
 #pragma once
 // Received state changes whose target the message chooses: a player's relayed
-// state event (by its kind) and a value addressed to an object by its id
-// (the id's kind decides where the target lives). Neither is recorded; the
+// state event (by its kind), a value addressed to an object by its id (the
+// id's kind decides where the target lives) and a timed move of an entity. None is recorded; the
 // changes they submit are commands of their own.
 
 #include <cstdint>
@@ -32,6 +32,9 @@ class TargetValueCommand final : public PlainCommand<TargetValueCommand, net::Ba
  private:
   IValueTarget* ResolveTarget() const;
 };
+
+/// A timed move of an entity's local position (the part entity of the id, index 0).
+KESTREL_PLAIN_COMMAND(EntityMoveCommand, 610, false)
 
 /// Sets a target's coded value; a replay puts back the value it replaced.
 class TargetValueSetCommand final : public PooledCommand<TargetValueSetCommand> {

@@ -147,6 +147,13 @@ TEST_F(StateEventsTest, ValuesGoToTheTargetOfTheirIdKindAndAReplayPutsThemBack) 
   Value(keyed.GetId().value, 25, 0.0f);  // another code
   EXPECT_EQ(keyed.calls, (Calls{"off", "on"}));
   Context().RemoveItemObject(keyed.GetId());
+
+  log.Clear();
+  net::BattleMessage610 move;
+  move.Data.Field1.value = PackedIdUtil::Compose(7, 1, 2, 3);
+  move.Data.Field2.value = 1.5f;
+  Send(move);
+  EXPECT_TRUE(log.Contains("no live entity")) << "a move of an entity that is not there: " << log.Dump();
 }
 
 }  // namespace
