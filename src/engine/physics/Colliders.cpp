@@ -122,7 +122,8 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
   in.m_transformB = pose;
   btPointCollector out;
   gjk.getClosestPoints(in, out, nullptr);
-  if (!out.m_hasResult || out.m_distance <= 0) return position;  // inside (or touching)
+  // Inside, or on the surface: GJK leaves a rounding-sized gap there, and the point itself is the answer.
+  if (!out.m_hasResult || out.m_distance <= 1e-6f) return position;
   return detail::FromBt(out.m_pointInWorld);
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/CollectionErrors.h"
 #include "engine/physics/Collider.h"
-#include "render/SegmentCapsule.h"
+#include "render/CollisionQuery.h"
 #include "settings/BattleSettings.h"
 #include "world/rope/RopeWall.h"
 
@@ -103,7 +103,7 @@ bool RopeTarget::HasWindowRoom() const {
   h = h.normalized();
   const Vector3 e = b + h * w.JumpEndExtension;
   const Vector3 m = a + (e - a) * w.JumpCapsuleLengthFraction;
-  return !render::IsCapsuleOccupied(w.JumpLayers, kWindowCapsuleBuffer, a, m, w.JumpCapsuleRadius);
+  return !render::CollisionQuery::CapsuleOverlaps(w.JumpLayers, kWindowCapsuleBuffer, a, m, w.JumpCapsuleRadius);
 }
 
 bool RopeTarget::IsUsable() const {

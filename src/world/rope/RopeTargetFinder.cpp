@@ -4,7 +4,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/physics/Physics.h"
-#include "render/SegmentCapsule.h"
+#include "render/CollisionQuery.h"
 #include "settings/BattleSettings.h"
 #include "world/rope/RopeTarget.h"
 #include "world/rope/RopeWall.h"
@@ -162,7 +162,8 @@ bool RopeTargetFinder::FindFromIndoor(RopeThrowTarget& out) const {
   const auto& window = Settings().WindowSettings;
   const Vector3 c0 = stand + Vector3::up() * window.ThrowCapsuleRise + f * window.ThrowCapsuleForward;
   const Vector3 c1 = c0 + f * window.ThrowCapsuleLength;
-  if (render::SegmentCapsule::IsBlocked(window.ThrowLayers, kIndoorCapsuleBuffer, c0, c1, window.ThrowCapsuleRadius)) {
+  if (render::CollisionQuery::CapsuleOverlaps(window.ThrowLayers, kIndoorCapsuleBuffer, c0, c1,
+                                              window.ThrowCapsuleRadius)) {
     return false;
   }
   const Vector3 hangAt(stand.x, stand.y + Settings().RopeSettings.IndoorHangHeight, stand.z);
