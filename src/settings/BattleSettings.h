@@ -1708,6 +1708,32 @@ class BattleSettings final : public engine::ScriptableObject {
 
   /// Objective battles: the default site colour, the site colours by index,
   /// the engaged state's blink and the sites' camera view value.
+  /// Networked scene objects: what their probes meet, how a followed pose
+  /// speeds up, the objective device's carry box and the device mount offsets.
+  struct SceneObjectGroup {
+    /// What a going-off object's hit box and a stuck object's overlap report find, and what it sticks on.
+    int32_t AimProbeLayers = ~(1 << 2);
+    int32_t StickSurfaceLayers = ~(1 << 2);
+    float FollowInitialSpeed = 1.0f;
+    float FollowAcceleration = 10.0f;
+    /// The centre of the objective device's carry box, in its own space.
+    engine::Vector3 ModeThrowableBoundsCenter{0, 0.5f, 0};
+    engine::Vector3 DeviceMountPosition;
+    /// Euler angles in degrees.
+    engine::Vector3 DeviceMountRotation;
+    engine::Quaternion GetMountRotation() const { return engine::Quaternion::Euler(DeviceMountRotation); }
+    template <class A>
+    void Fields(A& a) {
+      a("AimProbeLayers", AimProbeLayers);
+      a("StickSurfaceLayers", StickSurfaceLayers);
+      a("FollowInitialSpeed", FollowInitialSpeed);
+      a("FollowAcceleration", FollowAcceleration);
+      a("ModeThrowableBoundsCenter", ModeThrowableBoundsCenter);
+      a("DeviceMountPosition", DeviceMountPosition);
+      a("DeviceMountRotation", DeviceMountRotation);
+    }
+  };
+
   struct ObjectiveGroup {
     engine::Color DefaultColour{1, 1, 1, 1};
     std::vector<engine::Color> Colours;
@@ -1837,6 +1863,7 @@ class BattleSettings final : public engine::ScriptableObject {
   float ParticipantHeadHeight = 1.6f;
   CharacterViewGroup CharacterViews;
   ObjectiveGroup ObjectiveSettings;
+  SceneObjectGroup SceneObjectSettings;
 
   template <class A>
   void Fields(A& a);
@@ -1969,6 +1996,7 @@ void BattleSettings::Fields(A& a) {
   a("ReinforcementSettings", ReinforcementSettings);
   a("CameraPropSettings", CameraPropSettings);
   a("ObjectiveSettings", ObjectiveSettings);
+  a("SceneObjectSettings", SceneObjectSettings);
   a("PooledEffect", PooledEffect);
   a("PreloadEffects", PreloadEffects);
   a("TextPulse", TextPulse);

@@ -118,12 +118,11 @@ TEST_F(BattleContextTest, SetupFillsTheCommandPoolsAndTeardownEmptiesThem) {
   const ecs::PackedId shape(5);
   EXPECT_TRUE(context.GetTriggerTable().Add(shape, std::make_shared<int>(1)));
   EXPECT_FALSE(context.GetTriggerTable().Add(shape, std::make_shared<int>(2))) << "the first entry of an id stays";
-  EXPECT_FALSE(context.GetObjectTableA().Add(shape, nullptr));
-  EXPECT_TRUE(context.GetObjectTableB().Add(shape, std::make_shared<int>(3)));
+  EXPECT_TRUE(context.GetObjectTableA().Add(std::make_shared<ThrowableEntry>(shape, 3)));
   EXPECT_EQ(*context.GetTriggerTable().Find<int>(shape), 1);
   context.Teardown();
   EXPECT_EQ(TypePool<SetMotionStateCommand>::GetInstance().Count(), 0u) << "the pools end with the battle";
-  EXPECT_EQ(context.GetTriggerTable().Count() + context.GetObjectTableB().Count(), 0u) << "the tables too";
+  EXPECT_EQ(context.GetTriggerTable().Count() + context.GetObjectTableA().Count(), 0u) << "the tables too";
 }
 
 TEST_F(BattleContextTest, AliveCountsRecountThePublishedParticipantsWithoutTheNamedPlayer) {

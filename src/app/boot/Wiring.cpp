@@ -79,6 +79,7 @@
 #include "world/level/RegionVolume.h"
 #include "world/walls/DestructibleWall.h"
 #include "world/objects/SceneItemToolItem.h"
+#include "world/scene_objects/ObjectFactory.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/GraphAssets.h"
 #include "render/models/ModelAsset.h"
@@ -227,6 +228,8 @@ void Wiring::Install() {
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
   world::RegisterSceneItemTools();
+  // Thrown objects are made by their packed id's kind.
+  world::ObjectFactory::Install();
   // The variant battle sessions by their kinds.
   settings::VariantBattleSession::Register();
   // The battle features' battle-scoped start and end (the forced level of detail).

@@ -23,11 +23,19 @@ class ITrackedObject {
   virtual ecs::PackedId GetId() const = 0;
 };
 
+class ISceneObject;
+
 /// An object of the world-object registry: added, ticked with the context, removed and disposed.
 class IWorldObject {
  public:
   virtual ~IWorldObject() = default;
   virtual ecs::PackedId GetId() const = 0;
+  /// The scene object's model; null for objects without one.
+  virtual ISceneObject* GetModel() const { return nullptr; }
+  /// The pose it was made at, given once by the factory before it is added.
+  virtual void Init(const engine::Vector3& position, const engine::Quaternion& rotation) {
+    (void)position, (void)rotation;
+  }
   virtual void OnAdded() {}
   virtual void Tick() {}
   virtual void OnRemoved() {}

@@ -1,13 +1,13 @@
 #pragma once
 // The context's keyed tables that the physics side fills: the trigger table
-// (shapes that characters, item states and physics objects register) and the
-// tables of physics-object records (A) and of physics objects (B). So far each
-// keeps its entries by id; their owners give the entries their types. Made
-// with the context, emptied at its teardown. Main thread only.
+// (shapes that characters, item states and physics objects register), the
+// thrown-object entries (A) and the spawned scene-object models (B). Made with
+// the context, emptied at its teardown. Main thread only.
 
 #include <memory>
 #include <unordered_map>
 
+#include "battle/context/SceneObjectInterfaces.h"
 #include "ecs/PackedId.h"
 
 namespace kestrel::battle {
@@ -34,7 +34,7 @@ class KeyedTable {
 };
 
 class TriggerTable final : public KeyedTable {};
-class ObjectTableA final : public KeyedTable {};
-class ObjectTableB final : public KeyedTable {};
+using ObjectTableA = ThrowableEntryRegistry;
+using ObjectTableB = PendingModelRegistry;
 
 }  // namespace kestrel::battle

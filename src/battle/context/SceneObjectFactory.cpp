@@ -12,7 +12,10 @@ SceneObjectFactory::Maker& SceneObjectFactory::MakerRef() {
 IWorldObject* SceneObjectFactory::Create(ecs::PackedId id, const engine::Vector3& position,
                                          const engine::Quaternion& rotation, int32_t physicsObjectId, int32_t team) {
   IWorldObject* object = MakerRef() ? MakerRef()(id, position, rotation, physicsObjectId, team) : nullptr;
-  if (!object) Log::ErrorFormat("SceneObjectFactory: no scene object of physics object kind {0}", physicsObjectId);
+  if (!object) {
+    Log::ErrorFormat("SceneObjectFactory: no scene object for id {0} (kind {1}, physics object {2})", id.ToString(),
+                     static_cast<uint32_t>(id.value >> 54), physicsObjectId);
+  }
   return object;
 }
 

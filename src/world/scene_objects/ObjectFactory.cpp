@@ -1,0 +1,109 @@
+#include "world/scene_objects/ObjectFactory.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "battle/context/SceneObjectFactory.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/Character.h"
+#include "character/core/Equipment.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "config/tables/physics_tables.gen.h"
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
+#include "world/scene_objects/ThrownObjects.h"
+
+namespace kestrel::world {
+
+namespace {
+using Constructor = std::function<std::unique_ptr<battle::IWorldObject>(ecs::PackedId, int32_t, int32_t)>;
+struct Entry {
+  uint32_t kind;
+  bool thrown;
+  Constructor make;
+};
+
+template <class T>
+Constructor Make() {
+  return [](ecs::PackedId id, int32_t configId, int32_t team) { return std::make_unique<T>(id, configId, team); };
+}
+
+const std::vector<Entry>& Table() {
+  static const std::vector<Entry> table{
+      {17, true, Make<HeldThrowable>()},     {20, true, Make<ImpactThrowable>()},
+      {26, true, Make<LandingThrowable>()},  {31, true, Make<LinkedThrowable>()},
+      {30, true, Make<TriggerThrowable>()},  {33, true, Make<AlignedThrowableWrapper>()},
+      {35, true, Make<ModeThrowable>()},     {37, true, Make<StickyObjectWrapper>()},
+  };
+  return table;
+}
+
+const Entry* Find(uint32_t kind) {
+  for (const Entry& e : Table()) {
+    if (e.kind == kind) return &e;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool ObjectFactory::HasKind(uint32_t kind) { return Find(kind) != nullptr; }
+
+std::vector<uint32_t> ObjectFactory::Kinds() {
+  std::vector<uint32_t> kinds;
+  for (const Entry& e : Table()) kinds.push_back(e.kind);
+  return kinds;
+}
+
+battle::IWorldObject* ObjectFactory::Make(ecs::PackedId id, const engine::Vector3& position,
+                                          const engine::Quaternion& rotation, int32_t configId, int32_t teamId) {
+  const Entry* entry = Find(PackedIdUtil::GetKind(id.value));
+  if (!entry) return nullptr;
+  auto objects = config::ConfigTables::GetPhysicsObjectTable();
+  if (!objects || !objects->GetRow(configId)) {
+    Log::ErrorFormat("ObjectFactory: object {0} names physics object {1}, which has no row", id.ToString(), configId);
+    return nullptr;
+  }
+  auto throwables = config::ConfigTables::GetThrowableTable();
+  if (entry->thrown && (!throwables || !throwables->GetRow(configId))) {
+    Log::ErrorFormat("ObjectFactory: thrown object {0} names throwable {1}, which has no row", id.ToString(), configId);
+    return nullptr;
+  }
+  battle::IWorldObject* object = SceneObjectStore::Keep(entry->make(id, configId, teamId));
+  object->Init(position, rotation);
+  return object;
+}
+
+battle::IWorldObject* ObjectFactory::Create(ecs::PackedId id, const engine::Vector3& position,
+                                            const engine::Quaternion& rotation, int32_t configId, int32_t teamId) {
+  if (!HasKind(PackedIdUtil::GetKind(id.value))) {
+    Log::ErrorFormat("ObjectFactory: no scene object of kind {0} for id {1}", PackedIdUtil::GetKind(id.value),
+                     id.ToString());
+    return nullptr;
+  }
+  return Make(id, position, rotation, configId, teamId);
+}
+
+battle::IWorldObject* ObjectFactory::CreateForOwner(battle::BattleSession* session, ecs::PackedId id,
+                                                    const engine::Vector3& position,
+                                                    const engine::Quaternion& rotation) {
+  const int player = static_cast<int>(PackedIdUtil::GetOwner(id.value) & 0xFF);
+  const uint32_t itemId = PackedIdUtil::GetSlot(id.value);
+  auto* owner = session ? dynamic_cast<character::Character*>(session->FindCharacter(player)) : nullptr;
+  character::Equipment* item = owner ? owner->GetItem(static_cast<uint16_t>(itemId)) : nullptr;
+  if (!item) {
+    Log::ErrorFormat("ObjectFactory: player {0} holds no item {1} for object {2}", player, itemId, id.ToString());
+    return nullptr;
+  }
+  const config::EquipmentRowB* rowB = item->GetConfigB();
+  const int32_t team = owner->GetSpawnInfo() ? owner->GetSpawnInfo()->GetTeamId() : owner->GetTeamId();
+  return Create(id, position, rotation, rowB ? rowB->GetPhysicsObjectId() : 0, team);
+}
+
+void ObjectFactory::Install() { battle::SceneObjectFactory::SetMaker(&ObjectFactory::Make); }
+
+}  // namespace kestrel::world

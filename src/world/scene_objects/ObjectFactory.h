@@ -1,0 +1,41 @@
+#pragma once
+// Makes the battle object of a packed id by the id's kind (bits 54-63), with
+// its model from the physics-object row of the config id; thrown kinds also
+// need the throwable row of that id. A kind without a class, or a missing
+// row, gives no object and leaves nothing behind. The objects are kept until
+// the battle ends (SceneObjectStore). Install hands the factory to the battle
+// layer's SceneObjectFactory. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "battle/context/BattleObjects.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace kestrel::battle {
+class BattleSession;
+}
+
+namespace kestrel::world {
+
+class ObjectFactory {
+ public:
+  /// The new object after its Init; null (logged) for an unknown kind or a missing row.
+  static battle::IWorldObject* Create(ecs::PackedId id, const engine::Vector3& position,
+                                      const engine::Quaternion& rotation, int32_t configId, int32_t teamId);
+  /// The owner's item and character give the config id and team; null (logged) without them.
+  static battle::IWorldObject* CreateForOwner(battle::BattleSession* session, ecs::PackedId id,
+                                              const engine::Vector3& position, const engine::Quaternion& rotation);
+  static bool HasKind(uint32_t kind);
+  /// The kinds the factory makes, in table order.
+  static std::vector<uint32_t> Kinds();
+  /// Installs the factory as the battle layer's maker.
+  static void Install();
+
+ private:
+  static battle::IWorldObject* Make(ecs::PackedId id, const engine::Vector3& position,
+                                    const engine::Quaternion& rotation, int32_t configId, int32_t teamId);
+};
+
+}  // namespace kestrel::world

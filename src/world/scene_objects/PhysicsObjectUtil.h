@@ -1,0 +1,44 @@
+#pragma once
+// Launching, stopping and placing thrown scene objects, and spawning their
+// views and bodies. Views and bodies are prefabs of one folder, registered
+// with the prefab registry under their full path on first use. Main thread only.
+
+#include <functional>
+#include <string>
+
+#include "ecs/PackedId.h"
+#include "engine/Object.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace kestrel::world {
+
+class PhysicsObjectBody;
+class PhysicsObjectView;
+class ViewedSceneObject;
+
+class PhysicsObjectUtil {
+ public:
+  /// Where the scene objects' view and body prefabs are.
+  static constexpr const char* kPrefabFolder = "Prefabs/SceneObjects/";
+  static constexpr int kPreloadCount = 1;
+  /// (object id, position, Euler angles in degrees, velocity): one request of the sender.
+  using PoseSender = std::function<void(ecs::PackedId, engine::Vector3, engine::Vector3, engine::Vector3)>;
+
+  /// The rotation command, then the position command, for the model.
+  static void SetPoseCommand(ViewedSceneObject* model, engine::Vector3 position, engine::Quaternion rotation);
+  /// The view prefab of a row's path spawned at the pose with no parent; null (logged) when it cannot be.
+  static engine::Ref<PhysicsObjectView> SpawnView(const std::string& path, engine::Vector3 position,
+                                                  engine::Quaternion rotation);
+  static engine::Ref<PhysicsObjectBody> SpawnBody(const std::string& path, engine::Vector3 position,
+                                                  engine::Quaternion rotation);
+  /// Flies the body from the pose along the direction at the throwable row's speed and drag.
+  static void Launch(PhysicsObjectBody* body, ViewedSceneObject* model, engine::Vector3 position,
+                     engine::Quaternion rotation, engine::Vector3 direction);
+  /// The body's pose to the model, the body frozen, then the pose sent (the frozen body's velocity).
+  static void StopAndReport(PhysicsObjectBody* body, ViewedSceneObject* model, const PoseSender& sendPose);
+  /// The prefab folder's full name of a row's path, registered on first use; empty when it cannot be.
+  static std::string EnsurePrefab(const std::string& path);
+};
+
+}  // namespace kestrel::world

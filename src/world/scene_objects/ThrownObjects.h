@@ -1,0 +1,357 @@
+#pragma once
+// The thrown scene-object kinds: held (17), going off on rest (20), landing
+// (26), zone-making (30), linked sticking (31), surface-aligned (33),
+// objective device (35) and sticking (37), with their models and the views
+// and helpers only they use. Each adds what happens when it lands or stops and
+// which request reports its pose. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/DelayedCall.h"
+#include "battle/modes/ObjectiveController.h"
+#include "engine/Animator.h"
+#include "engine/Matrix4x4.h"
+#include "engine/physics/Collision.h"
+#include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/SceneObjectCommands.h"
+#include "world/scene_objects/SceneObjectWrapper.h"
+
+namespace kestrel::ui {
+class CollisionRelay;
+}
+
+namespace kestrel::world {
+
+/// A model with one value component that marks its kind on its entity.
+template <class Tag>
+class TaggedModel : public ViewedSceneObject {
+ public:
+  TaggedModel(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId)
+      : ViewedSceneObject(id, data, teamId, &Installers()) {}
+  static const InstallerList& Installers() {
+    static const InstallerList list{std::make_shared<ValueInstaller<Tag>>()};
+    return list;
+  }
+};
+
+struct HeldThrowableTag {
+  uint8_t Value = 0;
+};
+struct ImpactThrowableTag {
+  uint8_t Value = 0;
+};
+struct LandingThrowableTag {
+  uint8_t Value = 0;
+};
+struct TriggerThrowableTag {
+  uint8_t Value = 0;
+};
+struct StickyObjectTag {
+  uint8_t Value = 0;
+};
+
+/// Kind 17's model: hidden until thrown.
+class HeldThrowableModel final : public TaggedModel<HeldThrowableTag> {
+ public:
+  using TaggedModel::TaggedModel;
+  void Spawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+};
+
+/// Kind 17: glued to the owner's hand until launched; reports its pose only after release.
+class HeldThrowable final : public ThrowableObjectWrapper {
+ public:
+  static constexpr const char* kImpactSound = "Play_Held_Throwable_Impact";
+  HeldThrowable(ecs::PackedId id, int32_t configId, int32_t team);
+  void SubmitSpawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  void Launch(const engine::Vector3& position, const engine::Quaternion& rotation,
+              const engine::Vector3& velocity) override;
+  void OnRemoved() override;
+  void PlayImpact() override;
+  void StopAndReport() override;
+  bool IsReleasedFromHand() const { return releasedFromHand_; }
+  engine::Ref<engine::Transform> GetHand() const { return hand_; }
+
+ protected:
+  void UpdatePose() override;
+  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
+
+ private:
+  engine::Ref<engine::Transform> hand_;
+  bool releasedFromHand_ = false;
+};
+
+/// Kind 20: goes off on its own 0.5 s after it comes to rest.
+class ImpactThrowable final : public ThrowableObjectWrapper {
+ public:
+  static constexpr float kSettleSqrSpeed = 0.2f;
+  static constexpr float kSettleDelay = 0.5f;
+  static constexpr float kLateSettleSqrSpeed = 0.1f;
+  static constexpr float kLateSettleDelay = 0.2f;
+  static constexpr int kHitCapacity = 32;
+  static constexpr int kImpactSound = 139;
+  static constexpr int kGoOffSound = 142;
+  static constexpr const char* kGoOffTrigger = "GoOff";
+
+  ImpactThrowable(ecs::PackedId id, int32_t configId, int32_t team);
+  void SubmitSpawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  void OnRemoved() override;
+  void UpdateFrame() override;
+  /// The later settle check: a go-off 0.2 s on while nearly still.
+  void CheckLateSettle();
+  void TryGoOff();
+  void GoOff();
+  /// The server's go-off of another player's object.
+  void GoOffAt(engine::Vector3 position, engine::Quaternion rotation, engine::Vector3 velocity);
+  void ReportHits();
+  void PlayImpact() override;
+  engine::Ref<engine::Transform> GetBodyTransform() const;
+  int GetGoOffCount() const { return goOffs_; }
+
+ protected:
+  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
+
+ private:
+  engine::Ref<engine::Animator> animator_;
+  engine::Ref<engine::Collider> impactCollider_;
+  battle::DelayedCall::Handle settleCall_;
+  int goOffs_ = 0;
+};
+
+/// Kind 30's model: leaves the trigger-zone set when despawned.
+class TriggerThrowableModel final : public TaggedModel<TriggerThrowableTag> {
+ public:
+  using TaggedModel::TaggedModel;
+  void Despawn() override;
+};
+
+/// Kinds 26 and 30: report where they stopped; they differ in requests and sound.
+class TriggerThrowable final : public ThrowableObjectWrapper {
+ public:
+  static constexpr int kImpactSound = 109;
+  TriggerThrowable(ecs::PackedId id, int32_t configId, int32_t team);
+  void StopAndReport() override;
+  void PlayImpact() override;
+
+ protected:
+  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
+};
+
+class LandingThrowable final : public ThrowableObjectWrapper {
+ public:
+  static constexpr int kImpactSound = 101;
+  LandingThrowable(ecs::PackedId id, int32_t configId, int32_t team);
+  void StopAndReport() override;
+  void PlayImpact() override;
+
+ protected:
+  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
+};
+
+/// Kind 35's model: the server's optional state.
+class ModeThrowableModel final : public ViewedSceneObject, public IModeStateSource {
+ public:
+  static constexpr int kHintA = 78;
+  static constexpr int kHintB = 79;
+  static constexpr int kStateSound = 372;
+  using ViewedSceneObject::ViewedSceneObject;
+  /// A value shows the two hints and plays the sound; the view follows in every case.
+  void SetState(std::optional<uint8_t> value);
+  bool HasState() const { return state_.has_value(); }
+  std::optional<uint8_t> GetState() const { return state_; }
+  void SetStateValue(std::optional<uint8_t> value) { state_ = value; }
+  std::optional<uint8_t> GetModeState() const override { return state_; }
+  /// The view as the objective device's view; null (logged) for another view.
+  ModeThrowableView* GetTypedView() const;
+
+ private:
+  std::optional<uint8_t> state_;
+};
+
+/// What the interface asks of the objective device.
+class ModeThrowableInfo {
+ public:
+  explicit ModeThrowableInfo(const ModeThrowableModel* model) : model_(model) {}
+  const ModeThrowableModel* GetModel() const { return model_; }
+  /// Always for team 1; for others only in mode 3 while the device has a state.
+  bool IsRevealed() const;
+
+ private:
+  const ModeThrowableModel* model_;
+};
+
+/// Kind 35: the objective device.
+class ModeThrowable final : public ThrowableObjectWrapper, public battle::IObjectiveDevice {
+ public:
+  ModeThrowable(ecs::PackedId id, int32_t configId, int32_t team);
+  ModeThrowableModel* GetModeModel() const;
+  std::unique_ptr<ModeThrowableInfo> CreateInfo() const;
+  void OnAdded() override;
+  void OnRemoved() override;
+  bool HasStateKind() const override;
+  engine::Vector3 GetCarryPosition() const;
+  const std::vector<engine::Ref<engine::GameObject>>* GetViewParts() const;
+  const std::vector<engine::Ref<engine::Collider>>* GetViewColliders() const;
+  bool IsOwnedByLocalPlayer() const;
+  static void ResetFeedback();
+
+ protected:
+  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
+};
+
+/// What a sticking object reports through.
+class IStickReporter {
+ public:
+  virtual ~IStickReporter() = default;
+  virtual void ReportPose(ecs::PackedId id, uint32_t value, engine::Vector3 position, engine::Vector3 euler) = 0;
+  virtual void ForwardEvent(ecs::PackedId id, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c) = 0;
+  virtual void ReportStick(ecs::PackedId id, const std::vector<uint64_t>& ids, engine::Vector3 position,
+                           engine::Vector3 euler) = 0;
+};
+
+/// Kind 37's model; its action hides it.
+class StickyObjectModel final : public TaggedModel<StickyObjectTag>, public IObjectAction {
+ public:
+  using TaggedModel::TaggedModel;
+  void Invoke() override { SetActive(false); }
+};
+
+/// Kind 37: sticks to the first suitable surface it touches.
+class StickyObjectWrapper : public ThrowableObjectWrapper {
+ public:
+  static constexpr float kRayLift = 0.04f;
+  static constexpr float kRaySide = 0.01f;
+  static constexpr float kRayLength = 0.3f;
+  static constexpr int kOverlapCapacity = 32;
+  static constexpr int kDestroyedSound = 174;
+
+  StickyObjectWrapper(ecs::PackedId id, int32_t configId, int32_t team);
+  ~StickyObjectWrapper() override;
+  StickyObjectModel* GetStickyModel() const;
+  void SubmitSpawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  void Release() override;
+  void StartListening();
+  void StopListening();
+  bool IsListening() const { return relayToken_ != 0; }
+  void OnCollision(const engine::Collision& collision);
+  void Stick(const engine::Collision& collision);
+  void ComputeStick(const engine::Collision& collision);
+  void ReportStick();
+  /// The server's pose of a stuck object, applied and frozen.
+  void ApplyStuckPose(engine::Vector3 position, engine::Quaternion rotation, engine::Vector3 velocity);
+  void ReportPose();
+  void ForwardEvent(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
+  void SubmitRemoveModel();
+  void PlayDestroyed();
+
+  IStickReporter* GetReporter() const { return reporter_.get(); }
+  void SetReporter(std::unique_ptr<IStickReporter> reporter) { reporter_ = std::move(reporter); }
+  bool IsStuck() const { return stuck_; }
+  bool IsHitByRay() const { return hitByRay_; }
+  engine::Vector3 GetContactPoint() const { return contactPoint_; }
+  engine::Vector3 GetSurfaceNormal() const { return surfaceNormal_; }
+  const engine::Matrix4x4& GetBodyMatrix() const { return bodyMatrix_; }
+
+ private:
+  std::unique_ptr<IStickReporter> reporter_;
+  engine::Ref<ui::CollisionRelay> relay_;
+  int relayToken_ = 0;
+  engine::Collision lastCollision_;
+  engine::Vector3 contactPoint_;
+  engine::Vector3 surfaceNormal_;
+  bool hitByRay_ = false;
+  bool stuck_ = false;
+  engine::Matrix4x4 bodyMatrix_ = engine::Matrix4x4::identity();
+};
+
+/// Kind 31: sticks and reports through its own reporter.
+class LinkedThrowable final : public StickyObjectWrapper {
+ public:
+  static constexpr int kImpactSound = 114;
+  LinkedThrowable(ecs::PackedId id, int32_t configId, int32_t team);
+  void PlayImpact() override;
+};
+
+/// The reporter of linked throwables: the pose, stick and forwarded requests.
+class LinkedThrowableReporter final : public IStickReporter {
+ public:
+  void ReportPose(ecs::PackedId id, uint32_t value, engine::Vector3 position, engine::Vector3 euler) override;
+  void ForwardEvent(ecs::PackedId id, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c) override;
+  void ReportStick(ecs::PackedId id, const std::vector<uint64_t>& ids, engine::Vector3 position,
+                   engine::Vector3 euler) override;
+};
+
+/// A sticking object outside the kind table that gets its reporter when spawned.
+class StickyVariantThrowable final : public StickyObjectWrapper {
+ public:
+  using StickyObjectWrapper::StickyObjectWrapper;
+  void SubmitSpawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+};
+
+/// Kind 37's view: ticks once a second and can leave a remnant behind.
+class StickyObjectView final : public SmoothedObjectView {
+ public:
+  static constexpr float kRemnantLifetime = 0.3f;
+  std::string tickEvent = "Play_Sticky_Tick";
+  engine::Ref<engine::GameObject> remnantTemplate;
+  void Update() override;
+  engine::Ref<engine::GameObject> SpawnRemnant();
+  int GetTickCount() const { return ticks_; }
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ private:
+  float elapsed_ = 0;
+  int ticks_ = 0;
+};
+
+/// Kind 33: remembers how the first surface it touches is oriented.
+class AlignedThrowableWrapper final : public ThrowableObjectWrapper {
+ public:
+  static constexpr int kImpactSound = 167;
+  AlignedThrowableWrapper(ecs::PackedId id, int32_t configId, int32_t team);
+  ~AlignedThrowableWrapper() override;
+  void SubmitSpawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  void Release() override;
+  void StartListening();
+  void StopListening();
+  bool IsListening() const { return relayToken_ != 0; }
+  void OnCollision(const engine::Collision& collision);
+  void ForwardEvent(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
+  void PlayImpact() override;
+  engine::Quaternion GetSurfaceRotation() const { return surfaceRotation_; }
+  /// Kinds 7 and 25; the empty id and no id are not.
+  static bool IsRelevantTarget(std::optional<ecs::PackedId> id);
+  int GetReportCount() const { return reports_; }
+
+ private:
+  engine::Ref<ui::CollisionRelay> relay_;
+  int relayToken_ = 0;
+  // Identity until the first contact: an impact before it must still face somewhere.
+  engine::Quaternion surfaceRotation_ = engine::Quaternion::identity();
+  int reports_ = 0;
+};
+
+/// Kind 33's view, with its model typed.
+class AlignedThrowableView final : public SmoothedObjectView {
+ public:
+  ViewedSceneObject* GetAlignedModel() const { return dynamic_cast<ViewedSceneObject*>(GetModel()); }
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<AlignedThrowableView>(new AlignedThrowableView(*this));
+  }
+};
+
+/// Scales its object's rigid-body velocity per axis.
+class RigidbodyVelocityScaler final : public engine::Behaviour {
+ public:
+  engine::Vector3 velocityScale{1, 1, 1};
+  void ApplyScale();
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<RigidbodyVelocityScaler>(new RigidbodyVelocityScaler(*this));
+  }
+};
+
+}  // namespace kestrel::world
