@@ -72,6 +72,8 @@ class SceneObjectWrapper : public battle::IWorldObject, public battle::ITrackedO
   void SetId(ecs::PackedId id) { id_ = id; }
   battle::ISceneObject* GetModel() const override { return model_; }
   ViewedSceneObject* GetViewedModel() const { return model_; }
+  /// Points the wrapper at another model (its own stays kept until the wrapper goes).
+  void SetModel(ViewedSceneObject* model) { model_ = model; }
 
   void Init(const engine::Vector3& position, const engine::Quaternion& rotation) override {
     SubmitSpawn(position, rotation);
