@@ -26,12 +26,19 @@ namespace kestrel::engine {
 
 class Player;
 
+/// The built-in shapes CreatePrimitive makes.
+enum class PrimitiveType { Sphere, Cube };
+
 class GameObject final : public Object {
  public:
   using TypeTest = bool (*)(const Component*);
 
   /// A new active root object in the current player.
   static Ref<GameObject> Create(std::string name = "New Game Object");
+  /// A new active root object named after the shape ("Sphere", "Cube") with a
+  /// unit-sized mesh (a new one each time), a mesh renderer with one empty
+  /// material slot and the matching collider (sphere radius 0.5, cube size 1).
+  static Ref<GameObject> CreatePrimitive(PrimitiveType type);
   /// Active root object by name or "a/b" path; null when none.
   static Ref<GameObject> Find(std::string_view path);
   /// Every active object carrying the tag, in hierarchy order.

@@ -226,4 +226,16 @@ const std::map<int64_t, const BattleSettings::PlacedRecord*>* BattleSettings::Wo
   return &*byKey_.value;
 }
 
+const WeaponDisplayEntry* WeaponDisplayGroup::Find(const std::string& modelName) const {
+  std::optional<Index>& index = index_.value;
+  if (!index || index->data != Entries.data() || index->count != Entries.size()) {
+    index.emplace();
+    for (size_t i = 0; i < Entries.size(); ++i) index->byName[Entries[i].name] = i;
+    index->data = Entries.data();
+    index->count = Entries.size();
+  }
+  auto it = index->byName.find(modelName);
+  return it == index->byName.end() ? nullptr : &Entries[it->second];
+}
+
 }  // namespace kestrel::settings

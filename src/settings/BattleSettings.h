@@ -62,6 +62,74 @@ struct DerivedCache {
   }
 };
 
+/// How an item model sits in the interface's previews; one per model name.
+struct WeaponDisplayEntry {
+  std::string name;
+  engine::Vector3 gripPosition;
+  engine::Quaternion gripRotation = engine::Quaternion::identity();
+  engine::Vector3 modelPosition;
+  engine::Vector3 modelEuler;  ///< degrees
+  engine::Vector3 modelScale{1, 1, 1};
+  /// Mount kinds 1 to 5 in order.
+  std::array<engine::Vector3, 5> mountOffsets{};
+  /// The item preview's own values, only carried along here.
+  engine::Vector3 secondOffset;
+  engine::Vector3 secondViewEulerAlt;
+  engine::Vector3 firstPoint;
+  engine::Vector3 firstViewEulerAlt;
+  template <class A>
+  void Fields(A& a) {
+    a("Name", name);
+    a("GripPosition", gripPosition);
+    a("GripRotation", gripRotation);
+    a("ModelPosition", modelPosition);
+    a("ModelEuler", modelEuler);
+    a("ModelScale", modelScale);
+    a("MountOffsets", mountOffsets);
+    a("SecondOffset", secondOffset);
+    a("SecondViewEulerAlt", secondViewEulerAlt);
+    a("FirstPoint", firstPoint);
+    a("FirstViewEulerAlt", firstViewEulerAlt);
+  }
+};
+
+/// The display entries, found by model name (the later of two equal names wins).
+struct WeaponDisplayGroup {
+  std::vector<WeaponDisplayEntry> Entries;
+  /// Null when no entry has the name. The index is built on the first call;
+  /// an entry list changed since is indexed again.
+  const WeaponDisplayEntry* Find(const std::string& modelName) const;
+  template <class A>
+  void Fields(A& a) {
+    a("Entries", Entries);
+  }
+
+ private:
+  struct Index {
+    std::map<std::string, size_t> byName;
+    const WeaponDisplayEntry* data = nullptr;
+    size_t count = 0;
+  };
+  DerivedCache<Index> index_;
+};
+
+/// What an attachment preview's effect component receives, in order.
+struct AttachmentPreviewGroup {
+  int32_t Mode = 0;
+  std::array<int32_t, 4> Values{};
+  float Intensity = 1;
+  engine::Vector3 ColorA{1, 1, 1};
+  engine::Vector3 ColorB{1, 1, 1};
+  template <class A>
+  void Fields(A& a) {
+    a("Mode", Mode);
+    a("Values", Values);
+    a("Intensity", Intensity);
+    a("ColorA", ColorA);
+    a("ColorB", ColorB);
+  }
+};
+
 class BattleSettings final : public engine::ScriptableObject {
  public:
   static constexpr const char* kTypeName = "BattleSettings";
@@ -1864,6 +1932,8 @@ class BattleSettings final : public engine::ScriptableObject {
   CharacterViewGroup CharacterViews;
   ObjectiveGroup ObjectiveSettings;
   SceneObjectGroup SceneObjectSettings;
+  WeaponDisplayGroup WeaponDisplay;
+  AttachmentPreviewGroup AttachmentPreview;
 
   template <class A>
   void Fields(A& a);
@@ -2003,6 +2073,8 @@ void BattleSettings::Fields(A& a) {
   a("ScreenPulseWindows", ScreenPulseWindows);
   a("ParticipantHeadHeight", ParticipantHeadHeight);
   a("CharacterViews", CharacterViews);
+  a("WeaponDisplay", WeaponDisplay);
+  a("AttachmentPreview", AttachmentPreview);
 }
 
 }  // namespace kestrel::settings
