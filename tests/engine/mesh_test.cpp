@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/SkinnedMesh.h"
 #include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -243,6 +244,38 @@ TEST_F(MeshTest, DetailGroupClonesHoldTheirOwnRenderers) {
   ASSERT_EQ(lods.size(), 2u);
   EXPECT_EQ(lods[0].renderers.at(0)->gameObject()->transform()->parent(), clone->transform());
   EXPECT_EQ(lods[1].renderers.at(0), outside) << "a renderer outside the tree stays";
+}
+
+}  // namespace
+}  // namespace kestrel::engine::testing
+
+namespace kestrel::engine::testing {
+namespace {
+
+TEST_F(MeshTest, PrimitivesAreUnitShapesFacingOutwardWithTheirCollider) {
+  struct Case {
+    PrimitiveType type;
+    const char* name;
+  };
+  for (const Case& c : {Case{PrimitiveType::Sphere, "Sphere"}, Case{PrimitiveType::Cube, "Cube"}}) {
+    Ref<GameObject> go = GameObject::CreatePrimitive(c.type);
+    EXPECT_EQ(go->name(), c.name);
+    Ref<Mesh> mesh = go->GetComponent<MeshFilter>()->sharedMesh;
+    ASSERT_TRUE(mesh) << c.name;
+    ExpectNear(mesh->bounds().size(), {1, 1, 1});
+    const std::vector<Vector3>& v = mesh->vertices();
+    const std::vector<int> t = mesh->GetTriangles(0);
+    ASSERT_FALSE(t.empty());
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+      const Vector3 a = v[t[i]], b = v[t[i + 1]], d = v[t[i + 2]];
+      const Vector3 normal = Vector3::Cross(b - a, d - a);
+      if (normal.sqrMagnitude() < 1e-12f) continue;  // the sphere's poles
+      EXPECT_GT(Vector3::Dot(normal, (a + b + d) / 3), 0) << c.name << " triangle " << i / 3;
+    }
+    EXPECT_EQ(go->GetComponent<MeshRenderer>()->sharedMaterials().size(), 1u);
+  }
+  EXPECT_FLOAT_EQ(GameObject::CreatePrimitive(PrimitiveType::Sphere)->GetComponent<SphereCollider>()->radius(), 0.5f);
+  EXPECT_EQ(GameObject::CreatePrimitive(PrimitiveType::Cube)->GetComponent<BoxCollider>()->size(), Vector3(1, 1, 1));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "settings/SceneSettings.h"
 #include "settings/ToolAssets.h"
 #include "ui/PermissionPrompt.h"
+#include "ui/preview/PreviewModelFactory.h"
 #include "ui/preview/PreviewViews.h"
 #include "ui/widgets/ScriptWidgets.h"
 #include "ui/IntroVideoPlayer.h"
@@ -112,6 +113,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ui::TextReplacer>("TextReplacer");
   engine::ComponentRegistry::Register<ui::PermissionPromptView>("PermissionPromptView");
   ui::PreviewViewSettings::Register();
+  ui::AttachmentPreviewEffect::Register();
   engine::ComponentRegistry::Register<FirstPersonTestController>("FirstPersonTestController");
   engine::ComponentRegistry::Register<TestControllerAnimator>("TestControllerAnimator");
   engine::ComponentRegistry::Register<WebImageView>("WebImageView");

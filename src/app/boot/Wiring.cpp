@@ -85,6 +85,7 @@
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
 #include "ui/preview/ModelPreviewModule.h"
+#include "ui/preview/PreviewModelFactory.h"
 #include "ui/TeamModelDisplay.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/MessageViews.h"
@@ -447,6 +448,8 @@ void Wiring::Install() {
     static ResourceHolder holder;
     holder.ReleaseAll();
   });
+  // Preview characters, skin sets and stages are built from their config rows.
+  ui::PreviewModelFactory::InstallBuilders();
   // The team models stand for the room's members.
   ui::TeamModelDisplay::SetRoomSource({[] { return RoomData::GetInstance().GetMemberCount(); },
                                        [](int slot) { return RoomData::GetInstance().GetMember(slot); }});
