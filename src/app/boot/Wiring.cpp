@@ -62,6 +62,7 @@
 #include "character/items/DeviceItems.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "settings/battle/Zones.h"
+#include "settings/battle/BattleFeatures.h"
 #include "settings/battle/LodForcing.h"
 #include "settings/battle/VariantSessions.h"
 #include "core/YamlUtil.h"

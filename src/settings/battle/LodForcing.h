@@ -65,11 +65,6 @@ namespace kestrel::settings {
 
 /// The battle-scoped start and end of the battle features: the forced level of detail begins with
 /// the battle and its global entity goes with it.
-class BattleFeatureLifecycle final : public battle::IBattleLifecycle {
- public:
-  void OnBattleBegin() override { LodForcing::GetInstance().Init(); }
-  void OnBattleEnd() override { LodForcing::GetInstance().Release(); }
-};
 
 /// The entity systems of the battle features in their order (before the entity world is made).
 void RegisterBattleFeatureSystems();

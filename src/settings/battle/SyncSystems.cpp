@@ -119,6 +119,21 @@ void PositionSyncB::Execute(ecs::EntityId entity) {
   }
 }
 
+template <class T>
+const ecs::ComponentBitSet& PositionSyncOf<T>::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<T, engine::Transform>();
+}
+
+template <class T>
+void PositionSyncOf<T>::Execute(ecs::EntityId entity) {
+  if (engine::Transform* t = TransformOf(entity)) {
+    ecs::EntityWorldHost::GetComponentValue<T>(entity).worldPosition = t->position();
+  }
+}
+
+template class PositionSyncOf<SyncedPositionA>;
+template class PositionSyncOf<SyncedPositionC>;
+
 const ecs::ComponentBitSet& ReachTargetBinder::GetAllOfMask() const {
   return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionProbe, engine::Transform>();
 }
@@ -176,7 +191,9 @@ void RegisterSyncSystems() {
   // The interaction pipeline reads the owner data and the points of this frame.
   ecs::EntitySystemTypes::Register<OwnerSync>().Before<InteractionOwnerFilterSystem>();
   ecs::EntitySystemTypes::Register<InteractionPointSync>().Before<InteractionSubmitSystem>();
+  ecs::EntitySystemTypes::Register<PositionSyncA>();
   ecs::EntitySystemTypes::Register<PositionSyncB>();
+  ecs::EntitySystemTypes::Register<PositionSyncC>();
   ecs::EntitySystemTypes::Register<ReachTargetBinder>();
   ecs::EntitySystemTypes::Register<SoundPostSystem>();
   ecs::EntitySystemTypes::Register<ObjectEffectSystem>();

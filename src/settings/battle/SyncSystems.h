@@ -87,6 +87,23 @@ class PositionSyncB final : public ecs::EntitySystem<> {
   void Execute(ecs::EntityId entity) override;
 };
 
+/// The two further synced positions (the second is the interaction point's).
+struct SyncedPositionA {
+  engine::Vector3 worldPosition;
+};
+struct SyncedPositionC {
+  engine::Vector3 worldPosition;
+};
+/// The transform's world position into the position component T.
+template <class T>
+class PositionSyncOf final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+using PositionSyncA = PositionSyncOf<SyncedPositionA>;
+using PositionSyncC = PositionSyncOf<SyncedPositionC>;
+
 /// The reach test's target is the entity's transform.
 class ReachTargetBinder final : public ecs::EntitySystem<> {
  public:

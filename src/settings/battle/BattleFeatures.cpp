@@ -1,0 +1,110 @@
+#include "settings/battle/BattleFeatures.h"
+
+#include <memory>
+
+#include "battle/BattleManager.h"
+#include "battle/commands/TargetInterfaces.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "settings/battle/KillerCamera.h"
+#include "settings/battle/LodForcing.h"
+#include "settings/battle/OperationTargetArbiter.h"
+#include "settings/battle/RouteGuide.h"
+#include "settings/battle/TargetViewCamera.h"
+#include "settings/battle/Zones.h"
+
+namespace kestrel::settings {
+
+namespace {
+/// A killer found among the battle's objects, for as long as it is there.
+class BattleObjectKiller final : public IKillerTarget {
+ public:
+  explicit BattleObjectKiller(ecs::PackedId id) : id_(id) {}
+  bool IsValid() const override { return static_cast<bool>(Transform()); }
+  engine::Vector3 GetKillerPosition() const override {
+    engine::Ref<engine::Transform> t = Transform();
+    return t ? t->position() : engine::Vector3();
+  }
+
+ private:
+  engine::Ref<engine::Transform> Transform() const {
+    battle::BattleContext* context = battle::BattleManager::GetBattleContext();
+    battle::IBattleObject* object = context ? context->FindBuffOwner(id_) : nullptr;
+    return object ? object->GetTransform() : engine::Ref<engine::Transform>();
+  }
+  ecs::PackedId id_;
+};
+
+struct Features {
+  std::unique_ptr<RouteGuide> route;
+  std::unique_ptr<TargetViewCamera> targetView;
+  std::unique_ptr<KillerCamera> killer;
+  std::unique_ptr<BattleObjectKiller> killerTarget;
+};
+std::unique_ptr<Features>& Current() {
+  static std::unique_ptr<Features> features;
+  return features;
+}
+
+character::LocalCharacterAgent* LocalAgent() {
+  return dynamic_cast<character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
+}
+}  // namespace
+
+RouteGuide* BattleFeatures::GetRouteGuide() { return Current() ? Current()->route.get() : nullptr; }
+TargetViewCamera* BattleFeatures::GetTargetViewCamera() { return Current() ? Current()->targetView.get() : nullptr; }
+KillerCamera* BattleFeatures::GetKillerCamera() { return Current() ? Current()->killer.get() : nullptr; }
+
+ecs::PackedId BattleFeatures::GetFollowedId() {
+  battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent();
+  battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
+  return ecs::PackedId(character ? character->GetPackedId() : 0);
+}
+
+void BattleFeatures::Begin() {
+  LodForcing::GetInstance().Init();
+  auto features = std::make_unique<Features>();
+  features->route = std::make_unique<RouteGuide>(
+      [](ecs::PackedId id, engine::Vector3& position) {
+        battle::BattleContext* context = battle::BattleManager::GetBattleContext();
+        battle::IBattleObject* object = context ? context->FindBuffOwner(id) : nullptr;
+        engine::Ref<engine::Transform> t = object ? object->GetTransform() : engine::Ref<engine::Transform>();
+        if (!t) return false;
+        position = t->position();
+        return true;
+      },
+      // Routes are the local player's help: only for the character it follows.
+      [](ecs::PackedId id) { return id == GetFollowedId(); });
+  features->targetView = std::make_unique<TargetViewCamera>();
+  Features* raw = features.get();
+  features->killer = std::make_unique<KillerCamera>(nullptr, [raw](ecs::PackedId id) -> IKillerTarget* {
+    raw->killerTarget = std::make_unique<BattleObjectKiller>(id);
+    return raw->killerTarget.get();
+  });
+  Current() = std::move(features);
+  // The zone screen effect is a component of the battle manager.
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance(); manager && manager->gameObject()) {
+    if (!ZoneScreenEffect::GetInstance()) manager->gameObject()->AddComponent<ZoneScreenEffect>();
+  }
+}
+
+void BattleFeatures::Tick() {
+  if (RouteGuide* route = GetRouteGuide()) route->Update(GetFollowedId());
+  // The choices of this frame's candidates go to the local character's operations.
+  if (character::LocalCharacterAgent* agent = LocalAgent()) {
+    OperationTargetArbiter::GetInstance().Apply(agent->GetRequestChannels());
+  }
+}
+
+void BattleFeatures::End() {
+  LodForcing::GetInstance().Release();
+  OperationTargetArbiter::GetInstance().Clear();
+  Current().reset();
+}
+
+void BattleFeatureLifecycle::OnBattleBegin() { BattleFeatures::Begin(); }
+void BattleFeatureLifecycle::OnBattleTick() { BattleFeatures::Tick(); }
+void BattleFeatureLifecycle::OnBattleEnd() { BattleFeatures::End(); }
+
+}  // namespace kestrel::settings

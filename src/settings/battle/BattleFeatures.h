@@ -1,0 +1,40 @@
+#pragma once
+// The battle features that live exactly as long as one battle: made when the
+// battle begins, ticked once a frame after the entity systems, dropped when it
+// ends. The route guide follows the local character; the arbiter's choices go
+// to the local character's request channels; the zone screen effect sits on
+// the battle manager. Main thread only.
+
+#include <memory>
+
+#include "battle/BattleContext.h"
+#include "ecs/PackedId.h"
+
+namespace kestrel::settings {
+
+class KillerCamera;
+class RouteGuide;
+class TargetViewCamera;
+
+class BattleFeatures {
+ public:
+  /// Null outside a battle.
+  static RouteGuide* GetRouteGuide();
+  static TargetViewCamera* GetTargetViewCamera();
+  static KillerCamera* GetKillerCamera();
+
+  static void Begin();
+  static void Tick();
+  static void End();
+  /// The character the route guide follows: the local one (0 for none).
+  static ecs::PackedId GetFollowedId();
+};
+
+class BattleFeatureLifecycle final : public battle::IBattleLifecycle {
+ public:
+  void OnBattleBegin() override;
+  void OnBattleTick() override;
+  void OnBattleEnd() override;
+};
+
+}  // namespace kestrel::settings
