@@ -1,6 +1,10 @@
 #include "settings/battle/KillerCamera.h"
 
+#include "battle/BattleManager.h"
+#include "battle/RequestSender.h"
 #include "core/PackedIdUtil.h"
+#include "engine/Camera.h"
+#include "net/lobby/NetworkManager.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
 
@@ -135,16 +139,55 @@ void KillerCamera::HighlightKiller(std::vector<HighlightRecord>& list) const {
   for (const void* entry : killer->GetHighlights()) list.push_back({entry, 2, 1});
 }
 
+CameraClipShot::~CameraClipShot() {
+  if (holder_) {
+    if (camera_) camera_->SetParent(nullptr, true);
+    engine::Object::Destroy(holder_);
+  }
+}
+
 void CameraClipShot::Update(float deltaTime) {
   if (remaining_ < 0) return;
+  if (!started_) {
+    started_ = true;
+    battle::BattleManager* manager = battle::BattleManager::GetInstance();
+    engine::Camera* camera = manager ? manager->viewCamera.get() : nullptr;
+    if (camera) {
+      holder_ = engine::GameObject::Create(kHolderName);
+      camera_ = camera->transform();
+      camera_->SetParent(holder_->transform(), false);
+      camera_->SetLocalPositionAndRotation(engine::Vector3(), engine::Quaternion::identity());
+    }
+  }
   remaining_ -= deltaTime;
-  if (remaining_ < 0 && finish_) finish_();
+  if (remaining_ < 0) {
+    auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+    if (sender) sender->SendMessage86(killer_.ToUInt64());
+    if (camera_) {
+      camera_->SetParent(nullptr, true);
+      camera_->SetPositionAndRotation(engine::Vector3(), engine::Quaternion::identity());
+    }
+    if (holder_) engine::Object::Destroy(holder_);
+    holder_ = nullptr;
+    if (finish_) finish_();
+    return;
+  }
+  if (!holder_) return;
+  holder_->transform()->SetPositionAndRotation(position_, rotation_);
+  const float elapsed = kDuration - remaining_;
+  if (clip && camera_ && clip->length() > elapsed) clip->SampleAnimation(*camera_->gameObject(), elapsed);
 }
 
 void CameraClipShot::GetPose(battle::CameraPose& pose) const {
   if (remaining_ <= 0) return;
+  const engine::Quaternion turn = engine::Quaternion::AngleAxis(180, engine::Vector3::up());
+  if (camera_) {
+    pose.position = camera_->position();
+    pose.rotation = camera_->rotation() * turn;
+    return;
+  }
   pose.position = position_;
-  pose.rotation = rotation_ * engine::Quaternion::AngleAxis(180, engine::Vector3::up());
+  pose.rotation = rotation_ * turn;
 }
 
 bool FocusReturnTimer::Update(float now, const std::function<void()>& giveBack) {

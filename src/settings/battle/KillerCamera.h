@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "battle/session/CameraRig.h"
 #include "battle/session/Focus.h"
 #include "ecs/PackedId.h"
+#include "engine/AnimationClip.h"
+#include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
@@ -103,11 +106,22 @@ class CameraClipShot final : public battle::IFocusTarget, public battle::ICamera
   static constexpr float kDuration = 3.0f;
   CameraClipShot(engine::Vector3 position, engine::Quaternion rotation, ecs::PackedId killer, std::function<void()> finish)
       : position_(position), rotation_(rotation), killer_(killer), finish_(std::move(finish)) {}
+  /// The name of the object that carries the battle camera during the shot.
+  static constexpr const char* kHolderName = "CameraClipShot";
+  ~CameraClipShot() override;
+  CameraClipShot(const CameraClipShot&) = delete;
+  CameraClipShot& operator=(const CameraClipShot&) = delete;
+  /// The first update hangs the battle camera (when there is one) under a holder at the pose and
+  /// plays the clip on it; the last sends the killer to the server, puts the camera back at the
+  /// world origin, drops the holder and finishes.
   void Update(float deltaTime);
   void GetPose(battle::CameraPose& pose) const;
   bool IsDone() const { return remaining_ < 0; }
   ICameraTarget* GetCameraTarget() override { return this; }
   void UpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
+
+  /// The camera animation of the shot (none: the camera keeps the pose).
+  std::shared_ptr<const engine::AnimationClip> clip;
 
  private:
   engine::Vector3 position_;
@@ -115,6 +129,9 @@ class CameraClipShot final : public battle::IFocusTarget, public battle::ICamera
   ecs::PackedId killer_;
   std::function<void()> finish_;
   float remaining_ = kDuration;
+  bool started_ = false;
+  engine::Ref<engine::GameObject> holder_;
+  engine::Ref<engine::Transform> camera_;
 };
 
 /// Gives the focus back to the local character one second after it started.

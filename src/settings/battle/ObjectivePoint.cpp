@@ -18,6 +18,8 @@
 #include "engine/Time.h"
 #include "settings/BattleSettings.h"
 #include "settings/ConfigText.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::settings {
 
@@ -87,6 +89,18 @@ void ObjectivePoint::SetActivated(bool activated) {
   }
   spawnedObjects.clear();
   EventMessenger::Broadcast<bool, int, std::string>(EventIds::At(kActivatedEvent), selected_, team, label);
+}
+
+bool ObjectivePoint::ShowActivationHint() {
+  if (!selected_ || !activated_) return false;
+  const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  if (info && info->GetMode() == 1) {
+    ui::HintCenter::Show(kActivationHintMode1, std::nullopt, ui::HintCenter::kNoDuration, false, {label});
+  } else {
+    ui::HintCenter::Show(kActivationHint);
+  }
+  EventMessenger::Broadcast(EventIds::At(kHintEvent));
+  return true;
 }
 
 engine::Vector3 ObjectivePoint::GetPosition() const { return transform()->position(); }

@@ -22,6 +22,17 @@ class ConfigRow53;
 
 namespace kestrel::settings {
 
+/// The data records that travel with objective points (both have this one shape).
+struct ObjectivePointInfo {
+  int32_t value = 0;
+  bool flag = false;
+  uint8_t first = 0;
+  uint8_t second = 0;
+  engine::Ref<engine::Object> refA;
+  engine::Ref<engine::Object> refB;
+};
+using ObjectivePointInfoB = ObjectivePointInfo;
+
 class ObjectivePoint final : public engine::Behaviour {
  public:
   static constexpr const char* kTypeName = "ObjectivePoint";
@@ -30,6 +41,9 @@ class ObjectivePoint final : public engine::Behaviour {
   static constexpr int kActivatedEvent = 42;
   static constexpr int kHintEvent = 30;
   static constexpr int kStateEvent = 40;
+  /// The activation hints: with the label in session mode 1, and without.
+  static constexpr int kActivationHintMode1 = 6;
+  static constexpr int kActivationHint = 7;
   /// The two loops: the normal one and the one of the round's last seconds.
   static constexpr uint32_t kNormalLoop = 0x6C475D82;
   static constexpr uint32_t kFinalLoop = 0xC262DDB0;
@@ -72,6 +86,9 @@ class ObjectivePoint final : public engine::Behaviour {
   bool IsActivated() const { return activated_; }
   /// A change to true removes the spawned objects and broadcasts (selected, team, label).
   void SetActivated(bool activated);
+  /// Only while selected and activated: hint 6 with the label in session mode 1, else hint 7;
+  /// then the hint event. False when not shown.
+  bool ShowActivationHint();
   engine::Vector3 GetPosition() const;
   engine::Quaternion GetRotation() const;
   engine::Color GetColor() const { return color_; }

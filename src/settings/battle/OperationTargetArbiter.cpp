@@ -6,12 +6,14 @@
 #include "battle/BattleManager.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "character/core/Character.h"
 #include "core/Log.h"
 #include "ecs/EntityWorldHost.h"
 #include "ecs/SystemTypes.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine/Camera.h"
 #include "engine/physics/Physics.h"
+#include "settings/BattleSettings.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::settings {
@@ -204,6 +206,25 @@ void InteractionSightSystem::Execute(ecs::EntityId entity) {
   flag->value = eye && world::PhysicsQuery::HasLineOfSight(eye->position(), point);
 }
 
+const ecs::ComponentBitSet& InteractionPathSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable, PathCheckPoint>();
+}
+
+void InteractionPathSystem::Execute(ecs::EntityId entity) {
+  ecs::InteractionAvailable* flag = Running(entity);
+  if (!flag) return;
+  battle::IBattleCharacter* local = LocalCharacter();
+  if (!local) {
+    flag->value = false;
+    return;
+  }
+  const auto* body = dynamic_cast<const character::Character*>(local);
+  const float height = body ? body->GetVelocity().y : 0.0f;
+  flag->value = world::PhysicsQuery::CanMoveTo(local->GetPosition(),
+                                               ecs::EntityWorldHost::GetComponentValue<PathCheckPoint>(entity).point,
+                                               height, BattleSettings::GetInstance().PhysicsQuerySettings.RadiusScale);
+}
+
 bool InteractionOcclusionSystem::IsFree(const engine::Vector3& eye, const OcclusionBox& box) {
   const engine::Vector3 dir = box.target - eye;
   const engine::Vector3 pulled = box.target - dir.normalized() * box.pullBack;
@@ -244,7 +265,8 @@ void RegisterInteractionSystems() {
   ecs::EntitySystemTypes::Register<InteractionFlagResetSystem>();
   ecs::EntitySystemTypes::Register<InteractionOwnerFilterSystem>().After<InteractionFlagResetSystem>();
   ecs::EntitySystemTypes::Register<InteractionSightSystem>().After<InteractionOwnerFilterSystem>();
-  ecs::EntitySystemTypes::Register<InteractionOcclusionSystem>().After<InteractionSightSystem>();
+  ecs::EntitySystemTypes::Register<InteractionPathSystem>().After<InteractionSightSystem>();
+  ecs::EntitySystemTypes::Register<InteractionOcclusionSystem>().After<InteractionPathSystem>();
   ecs::EntitySystemTypes::Register<InteractionReachSystem>().After<InteractionOcclusionSystem>();
   ecs::EntitySystemTypes::Register<InteractionSubmitSystem>()
       .After<InteractionFlagResetSystem>()

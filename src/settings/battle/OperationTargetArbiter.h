@@ -113,6 +113,11 @@ struct LineOfSightPoint {
   engine::Vector3 point;
 };
 
+/// A point the local character must be able to walk to.
+struct PathCheckPoint {
+  engine::Vector3 point;
+};
+
 /// A box between the camera and the target that must be free of colliders of the mask.
 struct OcclusionBox {
   engine::Vector3 target;
@@ -134,6 +139,14 @@ class ReachTarget : public ecs::ComponentBase {
 /// The condition steps between the owner filter and the submission: each keeps a cleared flag and
 /// otherwise stores its own answer.
 class InteractionSightSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// The local character can walk to the point (its vertical speed as the step height, the
+/// settings' radius factor); no local character: not.
+class InteractionPathSystem final : public ecs::EntitySystem<> {
  public:
   const ecs::ComponentBitSet& GetAllOfMask() const override;
   void Execute(ecs::EntityId entity) override;

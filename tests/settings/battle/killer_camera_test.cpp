@@ -6,7 +6,10 @@
 
 #include <vector>
 
+#include "battle/BattleManager.h"
 #include "core/PackedIdUtil.h"
+#include "engine/AnimationClip.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
@@ -111,6 +114,45 @@ TEST(CameraClipShotTest, TheShotEndsOnceAfterThreeSeconds) {
   EXPECT_TRUE(timer.Update(11.1f, [&] { ++given; }));
   EXPECT_FALSE(timer.Update(12, [&] { ++given; }));
   EXPECT_EQ(given, 1);
+}
+
+}  // namespace
+}  // namespace kestrel::settings
+
+namespace kestrel::settings {
+namespace {
+
+TEST(CameraClipShotTest, TheBattleCameraPlaysTheClipUnderTheHolderAndReturnsToTheOrigin) {
+  engine::Player player;
+  battle::BattleManager::Begin();
+  engine::Ref<engine::GameObject> cameraObject = engine::GameObject::Create("camera");
+  battle::BattleManager::GetInstance()->viewCamera = cameraObject->AddComponent<engine::Camera>();
+  int finished = 0;
+  CameraClipShot shot({1, 2, 3}, engine::Quaternion::Euler(0, 90, 0), ecs::PackedId(5), [&] { ++finished; });
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->SetLength(2);
+  clip->SetCurve("", "localPosition.y", engine::AnimationCurve::Linear(0, 0, 2, 4));
+  shot.clip = clip;
+
+  shot.Update(1.0f);
+  engine::Ref<engine::Transform> holder = cameraObject->transform()->parent();
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->gameObject()->name(), CameraClipShot::kHolderName);
+  EXPECT_EQ(holder->position(), engine::Vector3(1, 2, 3));
+  EXPECT_NEAR(cameraObject->transform()->localPosition().y, 2, 1e-4) << "the clip at one second";
+  battle::CameraPose pose;
+  shot.GetPose(pose);
+  EXPECT_EQ(pose.position, cameraObject->transform()->position());
+
+  shot.Update(1.5f);  // past the clip's end: the camera keeps where the clip left it
+  EXPECT_NEAR(cameraObject->transform()->localPosition().y, 2, 1e-4);
+  shot.Update(1.0f);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(cameraObject->transform()->parent());
+  EXPECT_EQ(cameraObject->transform()->position(), engine::Vector3());
+  player.Tick();
+  EXPECT_FALSE(engine::GameObject::Find(CameraClipShot::kHolderName));
+  battle::BattleManager::End();
 }
 
 }  // namespace

@@ -130,6 +130,19 @@ TEST_F(ObjectivePointTest, ActivationRemovesTheSpawnedObjectsAndTellsOnce) {
   EXPECT_TRUE(point_->spawnedObjects.empty());
 }
 
+TEST_F(ObjectivePointTest, TheActivationHintNeedsASelectedActivatedPoint) {
+  int told = 0;
+  const Callback<> listen([&] { ++told; });
+  EventMessenger::AddListener(EventIds::At(ObjectivePoint::kHintEvent), listen);
+  EXPECT_FALSE(point_->ShowActivationHint());
+  point_->SetActivated(true);
+  EXPECT_FALSE(point_->ShowActivationHint()) << "not selected";
+  point_->SetSelected(true);
+  EXPECT_TRUE(point_->ShowActivationHint());
+  EventMessenger::RemoveListener(EventIds::At(ObjectivePoint::kHintEvent), listen);
+  EXPECT_EQ(told, 1);
+}
+
 TEST_F(ObjectivePointTest, TheLastFifteenSecondsSwitchToTheFinalLoop) {
   battle::BattleContext& context = *battle::ActiveBattle::GetContext();
   battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(&context));

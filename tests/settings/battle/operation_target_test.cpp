@@ -21,7 +21,9 @@
 #include "engine/physics/Physics.h"
 #include "settings/battle/OperationTargetArbiter.h"
 #include "settings/battle/LocalAgentFake.h"
+#include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
+#include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::settings {
 namespace {
@@ -175,6 +177,34 @@ TEST(InteractionOcclusion, TheBoxFromTheEyeToThePulledBackTargetMustBeFree) {
   box.target = {0, 0, 6};
   EXPECT_TRUE(InteractionOcclusionSystem::IsFree({0, 0, 0}, box)) << "the wall is on another layer";
   engine::Object::DestroyImmediate(wall.get());
+}
+
+}  // namespace
+}  // namespace kestrel::settings
+
+namespace kestrel::settings {
+namespace {
+
+TEST(InteractionPath, ThePointMustBeWalkableForTheLocalCharacter) {
+  ASSERT_TRUE(kSystemsRegistered);
+  engine::Player player;
+  const ecs::EntityId e = ecs::EntityWorldHost::GetWorld().CreateEntity();
+  ecs::EntityWorldHost::AddComponentValue(e, ecs::InteractionAvailable{true});
+  ecs::EntityWorldHost::AddComponentValue(e, PathCheckPoint{{0, 0, 3}});
+  InteractionPathSystem path;
+  path.Execute(e);
+  EXPECT_FALSE(ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(e).value) << "no local character";
+
+  testing::LocalAgent agent;
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::ActiveBattle::GetContext()->SetLocalAgent(&agent);
+  const bool walkable = world::PhysicsQuery::CanMoveTo({0, 0, 0}, {0, 0, 3}, 0,
+                                                       BattleSettings::GetInstance().PhysicsQuerySettings.RadiusScale);
+  ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(e).value = true;
+  path.Execute(e);
+  EXPECT_EQ(ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(e).value, walkable);
+  ecs::EntityWorldHost::GetWorld().DestroyEntity(e);
+  battle::ActiveBattle::Clear();
 }
 
 }  // namespace
