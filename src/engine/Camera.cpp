@@ -54,6 +54,7 @@ Ref<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth,
     texture = Create(w, h, depth);
     texture->SetFormat(format);
   }
+  texture->Create();
   pool.used.push_back(texture);
   return texture;
 }

@@ -23,14 +23,22 @@ namespace kestrel::engine {
 class CommandBuffer;
 
 enum class RenderTextureFormat { kDefault = 0, kR8 = 1, kARGBHalf = 2, kARGB32 = 3 };
+enum class FilterMode { kPoint = 0, kBilinear = 1, kTrilinear = 2 };
+enum class TextureWrapMode { kRepeat = 0, kClamp = 1, kMirror = 2, kMirrorOnce = 3 };
 
 /// A render target: its size, depth bits and format; nothing is drawn into it.
 class RenderTexture final : public Object {
  public:
   RenderTexture(int width, int height, int depth = 24, std::string name = "RenderTexture")
       : Object(std::move(name)), width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), depth_(depth) {}
-  /// Kept by the engine until destroyed.
+  /// Kept by the engine until destroyed; not created yet (see Create()).
   static Ref<RenderTexture> Create(int width, int height, int depth = 24);
+  /// Makes the texture's memory (pool textures come created); true once created.
+  bool Create() {
+    created_ = true;
+    return true;
+  }
+  bool IsCreated() const { return created_; }
   /// A texture from the temporary pool: a released one of the same size,
   /// depth and format when there is one, else a new one.
   static Ref<RenderTexture> GetTemporary(int width, int height, int depth = 0,
@@ -52,8 +60,13 @@ class RenderTexture final : public Object {
   int anisoLevel = 1;
   bool useMipMap = false;
   bool autoGenerateMips = true;
-  /// Frees the texture's memory (it stays usable as a target); counted.
-  void Release() { ++releases_; }
+  FilterMode filterMode = FilterMode::kBilinear;
+  TextureWrapMode wrapMode = TextureWrapMode::kRepeat;
+  /// Frees the texture's memory (it stays usable as a target, and is made again when next used); counted.
+  void Release() {
+    ++releases_;
+    created_ = false;
+  }
   int releases() const { return releases_; }
 
  private:
@@ -62,6 +75,7 @@ class RenderTexture final : public Object {
   int depth_;
   RenderTextureFormat format_ = RenderTextureFormat::kDefault;
   int releases_ = 0;
+  bool created_ = false;
 };
 
 /// Where in a camera's render its command buffers run.

@@ -11,6 +11,7 @@ struct GraphicsState {
   std::map<int, Ref<RenderTexture>> temporaries;
   std::map<int, Ref<RenderTexture>> globalTextures;
   std::map<int, float> globalFloats;
+  std::vector<std::string> samples;
   Ref<RenderTexture> active;
 };
 
@@ -109,6 +110,9 @@ void CommandBuffer::SetGlobalFloat(int propertyId, float value) {
   c.value = value;
 }
 
+void CommandBuffer::BeginSample(const std::string& sampleName) { Add(Kind::kBeginSample).sample = sampleName; }
+void CommandBuffer::EndSample(const std::string& sampleName) { Add(Kind::kEndSample).sample = sampleName; }
+
 void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
   GraphicsState& s = State();
   Ref<RenderTexture> current = s.active;
@@ -155,6 +159,20 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
       case CommandBuffer::Kind::kSetGlobalFloat:
         s.globalFloats[c.propertyId] = c.value;
         break;
+      case CommandBuffer::Kind::kBeginSample:
+        s.samples.push_back(c.sample);
+        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, {}, c.sample});
+        break;
+      case CommandBuffer::Kind::kEndSample:
+        // Ranges nest: an end must close the innermost open one, else the profile would be misread.
+        if (s.samples.empty() || s.samples.back() != c.sample) {
+          Debug::LogError("Graphics: profiling range \"" + c.sample + "\" ended but " +
+                          (s.samples.empty() ? std::string("none is open") : "\"" + s.samples.back() + "\" is open"));
+          break;
+        }
+        s.samples.pop_back();
+        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, {}, c.sample});
+        break;
     }
   }
 }
@@ -184,6 +202,8 @@ float Graphics::GetGlobalFloat(int propertyId) {
   return it == g.end() ? 0.0f : it->second;
 }
 
+const std::vector<std::string>& Graphics::OpenSamples() { return State().samples; }
+
 void Graphics::SetActiveTarget(Ref<RenderTexture> target) { State().active = std::move(target); }
 Ref<RenderTexture> Graphics::GetActiveTarget() { return State().active; }
 
@@ -195,6 +215,7 @@ void Graphics::ClearRecords(bool all) {
   s.temporaries.clear();
   s.globalTextures.clear();
   s.globalFloats.clear();
+  s.samples.clear();
   s.active = nullptr;
 }
 

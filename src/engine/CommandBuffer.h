@@ -19,8 +19,6 @@
 
 namespace kestrel::engine {
 
-enum class FilterMode { kPoint = 0, kBilinear = 1, kTrilinear = 2 };
-
 /// What a command reads or writes: the camera's target, the active target, none, a temporary
 /// target by its property id, or a texture.
 struct RenderTargetIdentifier {
@@ -48,6 +46,8 @@ class CommandBuffer {
     kBlit,
     kSetGlobalTexture,
     kSetGlobalFloat,
+    kBeginSample,
+    kEndSample,
   };
   struct Command {
     Kind kind{};
@@ -61,6 +61,7 @@ class CommandBuffer {
     bool clearDepth = false, clearColor = false;
     Color color;
     float value = 0;
+    std::string sample;
   };
 
   std::string name;
@@ -87,6 +88,9 @@ class CommandBuffer {
   /// A global texture (none: cleared) and a global float for every shader.
   void SetGlobalTexture(int propertyId, const RenderTargetIdentifier& texture);
   void SetGlobalFloat(int propertyId, float value);
+  /// A named profiling range around the commands between the two.
+  void BeginSample(const std::string& sampleName);
+  void EndSample(const std::string& sampleName);
 
  private:
   Command& Add(Kind kind);
@@ -105,6 +109,8 @@ class Graphics {
     Ref<Material> material;
     int submesh = 0, pass = -1;
     Color color;
+    /// The profiling range's name (begin and end records).
+    std::string sample;
   };
 
   /// Runs the buffer's commands at once. A temporary id that was never taken (or was released)
@@ -119,6 +125,8 @@ class Graphics {
   /// The global texture of a property id (null for none) and a global float (0 for none).
   static Ref<RenderTexture> GetGlobalTexture(int propertyId);
   static float GetGlobalFloat(int propertyId);
+  /// Profiling ranges begun and not yet ended, innermost last.
+  static const std::vector<std::string>& OpenSamples();
   /// The target draws go to outside a buffer's own (the camera's while it renders).
   static void SetActiveTarget(Ref<RenderTexture> target);
   static Ref<RenderTexture> GetActiveTarget();

@@ -18,7 +18,7 @@ std::vector<uint32_t>& FreeSlots() {
 
 Object::Object() { AcquireSlot(); }
 Object::Object(std::string name) : name_(std::move(name)) { AcquireSlot(); }
-Object::Object(const Object& other) : name_(other.name_) { AcquireSlot(); }
+Object::Object(const Object& other) : hideFlags(other.hideFlags), name_(other.name_) { AcquireSlot(); }
 
 Object::~Object() { KillSlot(); }
 

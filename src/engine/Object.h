@@ -100,9 +100,25 @@ class Ref {
 /// Null-safe test on a raw pointer: false when null or destroyed.
 bool IsAlive(const Object* object);
 
+/// Flags that keep an object out of the editor's views and out of saved scenes.
+namespace HideFlags {
+inline constexpr uint32_t kNone = 0;
+inline constexpr uint32_t kHideInHierarchy = 1;
+inline constexpr uint32_t kHideInInspector = 2;
+inline constexpr uint32_t kDontSaveInEditor = 4;
+inline constexpr uint32_t kNotEditable = 8;
+inline constexpr uint32_t kDontSaveInBuild = 16;
+inline constexpr uint32_t kDontUnloadUnusedAsset = 32;
+inline constexpr uint32_t kDontSave = 52;
+inline constexpr uint32_t kHideAndDontSave = 61;
+}  // namespace HideFlags
+
 class Object {
  public:
   virtual ~Object();
+
+  /// HideFlags bits; only kept (a copy takes them).
+  uint32_t hideFlags = HideFlags::kNone;
 
   int GetInstanceID() const { return instanceId_; }
   virtual std::string name() const { return name_; }

@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "engine/CommandBuffer.h"
+#include "engine/Texture.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::engine::testing {
@@ -93,6 +94,48 @@ TEST_F(CommandBufferTest, AnIdNeverTakenIsLoggedAndReadsAsNoTexture) {
   Graphics::Blit(a, c, nullptr, -1);
   EXPECT_EQ(Graphics::records().back().source, a);
   EXPECT_EQ(Graphics::records().back().target, c);
+}
+
+TEST_F(CommandBufferTest, ProfilingRangesNestAndAnEndThatClosesNoOpenRangeIsLogged) {
+  kestrel::testing::LogCapture log;
+  CommandBuffer b;
+  b.BeginSample("outer");
+  b.BeginSample("inner");
+  b.Blit(Id::None(), Id::CameraTarget());
+  b.EndSample("inner");
+  Graphics::ExecuteCommandBuffer(b);
+  EXPECT_EQ(Graphics::OpenSamples(), (std::vector<std::string>{"outer"})) << "still open across buffers";
+
+  CommandBuffer c;
+  c.EndSample("inner");
+  c.EndSample("outer");
+  c.EndSample("outer");
+  Graphics::ExecuteCommandBuffer(c);
+  EXPECT_TRUE(Graphics::OpenSamples().empty());
+  EXPECT_EQ(log.Count(LogType::Error, "\"inner\" ended but \"outer\" is open"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(LogType::Error, "\"outer\" ended but none is open"), 1u) << log.Dump();
+  size_t ends = 0;
+  for (const auto& r : Graphics::records()) ends += r.kind == Kind::kEndSample;
+  EXPECT_EQ(ends, 2u) << "only the ends that closed a range";
+}
+
+TEST_F(CommandBufferTest, RenderTexturesAreCreatedFromThePoolOrOnRequestAndHideFlagsAreCopied) {
+  Ref<RenderTexture> made = RenderTexture::Create(8, 8, 0);
+  EXPECT_FALSE(made->IsCreated());
+  EXPECT_EQ(made->wrapMode, TextureWrapMode::kRepeat);
+  EXPECT_TRUE(made->Create());
+  EXPECT_TRUE(made->IsCreated());
+  made->Release();
+  EXPECT_FALSE(made->IsCreated()) << "released memory is made again on the next Create";
+  Ref<RenderTexture> pooled = RenderTexture::GetTemporary(4, 4);
+  EXPECT_TRUE(pooled->IsCreated());
+  RenderTexture::ReleaseTemporary(pooled);
+
+  Texture2D texture("t", 2, 2, TextureFormat::kRGBA32);
+  texture.hideFlags = HideFlags::kHideAndDontSave;
+  Texture2D copy(texture);
+  EXPECT_EQ(copy.hideFlags, 61u);
+  EXPECT_NE(copy.GetInstanceID(), texture.GetInstanceID());
 }
 
 }  // namespace
