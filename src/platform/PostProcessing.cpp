@@ -1,6 +1,9 @@
 #include "platform/PostProcessing.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "engine/SerializedFields.h"
 
 namespace kestrel::platform {
 
@@ -48,6 +51,50 @@ void BlitFullscreenTriangle(engine::CommandBuffer& buffer, const engine::RenderT
   buffer.SetRenderTarget(destination);
   if (clear) buffer.ClearRenderTarget(true, true, engine::Color(0, 0, 0, 0));
   buffer.Blit(source, destination, sheet ? sheet->material() : nullptr, sheet ? pass : -1);
+}
+
+void ColorGradingSettings::Register() {
+  static const bool done = [] {
+    engine::ScriptableObjectRegistry::Register<ColorGradingSettings>(kTypeName);
+    auto curve = [](GradingCurve ColorGradingSettings::*member) {
+      return [member](ColorGradingSettings& s, const engine::FieldValue& v) {
+        std::vector<float> samples;
+        if (!v.Get(samples) || samples.size() != GradingCurve::kSamples) return false;
+        std::copy(samples.begin(), samples.end(), (s.*member).samples.begin());
+        return true;
+      };
+    };
+    auto mixer = [](size_t row) {
+      return [row](ColorGradingSettings& s, const engine::FieldValue& v) { return v.Get(s.mixer[row]); };
+    };
+    engine::SerializedFields::Of<ColorGradingSettings>(kTypeName)
+        .Field("userLookupWidth", &ColorGradingSettings::userLookupWidth)
+        .Field("userLookupHeight", &ColorGradingSettings::userLookupHeight)
+        .Field("userLookupContribution", &ColorGradingSettings::userLookupContribution)
+        .Field("temperature", &ColorGradingSettings::temperature)
+        .Field("tint", &ColorGradingSettings::tint)
+        .Field("colorFilter", &ColorGradingSettings::colorFilter)
+        .Field("hueShift", &ColorGradingSettings::hueShift)
+        .Field("saturation", &ColorGradingSettings::saturation)
+        .Field("brightness", &ColorGradingSettings::brightness)
+        .Field("contrast", &ColorGradingSettings::contrast)
+        .Custom("mixerRed", mixer(0))
+        .Custom("mixerGreen", mixer(1))
+        .Custom("mixerBlue", mixer(2))
+        .Field("lift", &ColorGradingSettings::lift)
+        .Field("gamma", &ColorGradingSettings::gamma)
+        .Field("gain", &ColorGradingSettings::gain)
+        .Custom("master", curve(&ColorGradingSettings::master))
+        .Custom("red", curve(&ColorGradingSettings::red))
+        .Custom("green", curve(&ColorGradingSettings::green))
+        .Custom("blue", curve(&ColorGradingSettings::blue))
+        .Custom("hueVsHue", curve(&ColorGradingSettings::hueVsHue))
+        .Custom("hueVsSaturation", curve(&ColorGradingSettings::hueVsSaturation))
+        .Custom("saturationVsSaturation", curve(&ColorGradingSettings::saturationVsSaturation))
+        .Custom("luminanceVsSaturation", curve(&ColorGradingSettings::luminanceVsSaturation));
+    return true;
+  }();
+  (void)done;
 }
 
 }  // namespace kestrel::platform

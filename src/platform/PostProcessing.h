@@ -78,6 +78,9 @@ struct GradingCurve {
 class ColorGradingSettings final : public engine::ScriptableObject {
  public:
   static constexpr const char* kTypeName = "ColorGradingSettings";
+  /// Registers the type and its fields for settings files (once). A curve is a list of its 128
+  /// samples; a list of another length is refused and the curve stays as it was.
+  static void Register();
 
   engine::Ref<engine::Object> userLookupTexture;
   int userLookupWidth = 0, userLookupHeight = 0;

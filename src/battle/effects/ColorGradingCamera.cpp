@@ -40,13 +40,7 @@ ColorGradingCamera::ColorGradingCamera() : settingsPath_(kDefaultSettings) {}
 
 ColorGradingCamera::~ColorGradingCamera() = default;
 
-void ColorGradingCamera::RegisterSettings() {
-  static const bool registered =
-      (engine::ScriptableObjectRegistry::Register<platform::ColorGradingSettings>(
-           platform::ColorGradingSettings::kTypeName),
-       true);
-  (void)registered;
-}
+void ColorGradingCamera::RegisterSettings() { platform::ColorGradingSettings::Register(); }
 
 engine::Vector4 ColorGradingCamera::UvTransform() {
   return engine::SystemInfo::graphicsUVStartsAtTop() ? Vector4(1, -1, 0, 1) : Vector4(1, 1, 0, 0);
@@ -103,10 +97,17 @@ void ColorGradingCamera::LoadSettings() {
 }
 
 void ColorGradingCamera::EnsureLookupTexture() {
-  if (lookup_) return;
+  if (lookup_ && lookup_->IsCreated()) return;
+  if (lookup_) engine::Object::DestroyImmediate(lookup_.get());
   lookup_ = engine::RenderTexture::Create(kLutWidth, kLutHeight, 0);
   lookup_->SetFormat(engine::RenderTextureFormat::kARGBHalf);
   lookup_->SetName("Color grading lookup");
+  lookup_->filterMode = engine::FilterMode::kBilinear;
+  lookup_->wrapMode = engine::TextureWrapMode::kClamp;
+  lookup_->anisoLevel = 0;
+  lookup_->useMipMap = false;
+  lookup_->hideFlags = engine::HideFlags::kDontSave;
+  lookup_->Create();
 }
 
 void ColorGradingCamera::BakeCurves(bool hdr) {
@@ -115,6 +116,7 @@ void ColorGradingCamera::BakeCurves(bool hdr) {
                                              ? engine::TextureFormat::kRGBAHalf
                                              : engine::TextureFormat::kARGB32;
     curves_ = std::make_shared<engine::Texture2D>("Color grading curves", 128, 2, format);
+    curves_->hideFlags = engine::HideFlags::kDontSave;
   }
   ++curveBakes_;
   if (settings_) {
@@ -131,7 +133,10 @@ void ColorGradingCamera::BakeCurves(bool hdr) {
 
 void ColorGradingCamera::OnPreRender() {
   if (!cameraBuffer_) return;
-  if (!work_) work_ = engine::RenderTexture::GetTemporary(engine::Screen::width(), engine::Screen::height(), 0);
+  if (!work_) {
+    work_ = engine::RenderTexture::GetTemporary(engine::Screen::width(), engine::Screen::height(), 0,
+                                                engine::RenderTextureFormat::kARGB32);
+  }
   if (curvesDirty_) {
     BakeCurves(false);
     curvesDirty_ = false;
@@ -158,6 +163,7 @@ void ColorGradingCamera::BuildFinalPass() {
   if (!finalSheet_) finalSheet_ = &sheets_.Get(kFinalShader);
   finalSheet_->ClearKeywords();
   finalSheet_->properties().Clear();
+  cameraBuffer_->BeginSample(kFinalSample);
   BakeLookupTable();
   engine::MaterialPropertyBlock& block = finalSheet_->properties();
   finalSheet_->EnableKeyword(kLdrKeyword);
@@ -171,6 +177,7 @@ void ColorGradingCamera::BuildFinalPass() {
       camera_ && camera_->targetTexture() ? RenderTargetIdentifier::Of(camera_->targetTexture())
                                           : RenderTargetIdentifier::CameraTarget();
   platform::BlitFullscreenTriangle(*cameraBuffer_, source, RenderTargetIdentifier::Of(work_), finalSheet_, 0);
+  cameraBuffer_->EndSample(kFinalSample);
 }
 
 void ColorGradingCamera::BakeLookupTable() {
@@ -193,6 +200,7 @@ void ColorGradingCamera::BakeLookupTable() {
   b.SetFloat(P().brightness, (s.brightness + 100) / 100);
   b.SetTexture(P().curves, engine::Ref<engine::Object>(curves_.get()));
   bakeBuffer_->Clear();
+  bakeBuffer_->BeginSample(kBakeSample);
   const bool user = s.userLookupTexture && s.userLookupWidth == s.userLookupHeight * s.userLookupHeight;
   if (user) {
     b.SetVector(P().userLutParams, Vector4(1.0f / s.userLookupWidth, 1.0f / s.userLookupHeight,
@@ -204,6 +212,7 @@ void ColorGradingCamera::BakeLookupTable() {
     platform::BlitFullscreenTriangle(*bakeBuffer_, RenderTargetIdentifier::None(), RenderTargetIdentifier::Of(lookup_),
                                      lutSheet_, 0);
   }
+  bakeBuffer_->EndSample(kBakeSample);
   engine::Graphics::ExecuteCommandBuffer(*bakeBuffer_);
   tableBaked_ = true;
   ++bakes_;

@@ -26,6 +26,9 @@ class ColorGradingCamera : public engine::Behaviour, public engine::ICameraRende
   static constexpr const char* kLdrKeyword = "COLOR_GRADING_LDR_2D";
   static constexpr const char* kFinalKeyword = "FINAL_PASS_UV";
   static constexpr int kLutWidth = 1024, kLutHeight = 32;
+  /// The profiling ranges of the final pass and of the bake.
+  static constexpr const char* kFinalSample = "Color grading";
+  static constexpr const char* kBakeSample = "Color grading bake";
 
   ColorGradingCamera();
   ~ColorGradingCamera() override;

@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/SystemInfo.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace kestrel::battle {
@@ -144,6 +145,68 @@ TEST_F(ColorGradingTest, TheDefaultSettingsStandInAndWithoutAnyTheCameraRecordsA
   driver.Frame(0.02);
   EXPECT_EQ(c.GetCameraBuffer()->sizeInCommands(), 0u) << "recorded once, not every frame";
   EXPECT_EQ(c.GetBakeCount(), 0);
+}
+
+TEST_F(ColorGradingTest, TheBakeAndTheFinalPassAreProfiledAndTheLookupTextureIsClampedAndNotSaved) {
+  WriteSettings(ScenePath());
+  ColorGradingCamera& c = Make();
+  const auto lookup = c.GetLookupTexture();
+  EXPECT_TRUE(lookup->IsCreated());
+  EXPECT_EQ(lookup->wrapMode, engine::TextureWrapMode::kClamp);
+  EXPECT_EQ(lookup->filterMode, engine::FilterMode::kBilinear);
+  EXPECT_EQ(lookup->hideFlags, engine::HideFlags::kDontSave);
+  engine::Graphics::ClearRecords();
+  driver.Frame(0.02);
+  std::vector<std::string> ranges;
+  for (const auto& r : engine::Graphics::records()) {
+    if (r.kind == engine::CommandBuffer::Kind::kBeginSample) ranges.push_back("+" + r.sample);
+    if (r.kind == engine::CommandBuffer::Kind::kEndSample) ranges.push_back("-" + r.sample);
+  }
+  // The bake runs at once; the camera's buffer (its final pass inside its range) runs as the camera renders.
+  EXPECT_EQ(ranges, (std::vector<std::string>{"+" + std::string(ColorGradingCamera::kBakeSample),
+                                              "-" + std::string(ColorGradingCamera::kBakeSample),
+                                              "+" + std::string(ColorGradingCamera::kFinalSample),
+                                              "-" + std::string(ColorGradingCamera::kFinalSample)}));
+  EXPECT_TRUE(engine::Graphics::OpenSamples().empty());
+
+  // A lookup texture whose memory was released is made again at the next enable.
+  lookup->Release();
+  go_->SetActive(false);
+  go_->SetActive(true);
+  EXPECT_TRUE(c.GetLookupTexture()->IsCreated());
+}
+
+TEST_F(ColorGradingTest, SettingsFieldsComeFromTheFileAndAReEnableAfterASceneChangeLoadsThatScenesOwn) {
+  std::string master = "[";
+  for (int i = 0; i < 128; ++i) master += (i ? ", " : "") + std::to_string(i == 127 ? 0.5 : 0.25);
+  master += "]";
+  dir_.Write(ScenePath() + ".asset", R"({"kind": "settings", "type": "ColorGradingSettings", "name": "A", "fields": {)"
+                                     R"("hueShift": 90, "brightness": -50, "mixerRed": [50, 25, 0], "master": )" +
+                                         master + R"(, "red": [1, 2, 3]}})");
+  kestrel::testing::LogCapture log;
+  ColorGradingCamera& c = Make();
+  ASSERT_NE(c.GetSettings(), nullptr);
+  EXPECT_FLOAT_EQ(c.GetSettings()->hueShift, 90);
+  EXPECT_FLOAT_EQ(c.GetSettings()->mixer[0].y, 25);
+  EXPECT_FLOAT_EQ(c.GetSettings()->master.samples[0], 0.25f);
+  EXPECT_FLOAT_EQ(c.GetSettings()->master.samples[127], 0.5f);
+  EXPECT_FLOAT_EQ(c.GetSettings()->red.samples[127], 1.0f) << "a curve of 3 samples is refused";
+  EXPECT_GE(log.Errors(), 1u);
+  EXPECT_FLOAT_EQ(c.GetCurvesTexture()->GetPixels()[128 + 127].a, 0.5f) << "the master curve in row 1";
+  driver.Frame(0.02);
+  EXPECT_FLOAT_EQ(c.GetLutSheet()->properties().GetFloat("_Brightness"), 0.5f);
+
+  const engine::Scene previous = engine::SceneManager::GetActiveScene();
+  const engine::Scene other = engine::SceneManager::CreateScene("GradingOther");
+  engine::SceneManager::SetActiveScene(other);
+  dir_.Write(ScenePath() + ".asset", R"({"kind": "settings", "type": "ColorGradingSettings", "name": "B", "fields": {)"
+                                     R"("brightness": 100}})");
+  go_->SetActive(false);
+  go_->SetActive(true);
+  EXPECT_EQ(c.GetSettingsPath(), std::string(ColorGradingCamera::kSettingsPrefix) + "GradingOther");
+  driver.Frame(0.02);
+  EXPECT_FLOAT_EQ(c.GetLutSheet()->properties().GetFloat("_Brightness"), 2.0f) << "the new scene's settings";
+  engine::SceneManager::SetActiveScene(previous);
 }
 
 }  // namespace
