@@ -59,6 +59,14 @@ void ScreenEffectSlots::Fill(std::vector<engine::Ref<engine::Material>>& list, c
   }
 }
 
+void ScreenEffectSlots::Copy(std::vector<ScreenEffect>& list, const Bank& bank) {
+  list.clear();
+  for (int32_t id : bank) {
+    if (id <= 0) continue;
+    if (const config::ConfigRow65* row = RowOf(id)) list.push_back({MaterialCache::GetInstance().Get(id), row});
+  }
+}
+
 void ScreenEffectSlots::Clear() {
   active_.clear();
   second_.fill(0);

@@ -18,6 +18,12 @@
 
 namespace kestrel::session {
 
+/// A shown effect as the compositor draws it: its private material and its row.
+struct ScreenEffect {
+  engine::Ref<engine::Material> material;
+  const config::ConfigRow65* row = nullptr;
+};
+
 class ScreenEffectSlots final : public Singleton<ScreenEffectSlots> {
  public:
   static constexpr int kSlotCount = 16;
@@ -42,6 +48,13 @@ class ScreenEffectSlots final : public Singleton<ScreenEffectSlots> {
   static void Fill(std::vector<engine::Ref<engine::Material>>& list, const Bank& bank);
   void FillFirst(std::vector<engine::Ref<engine::Material>>& list) const { Fill(list, first_); }
   void FillSecond(std::vector<engine::Ref<engine::Material>>& list) const { Fill(list, second_); }
+
+  /// The shown effects of the second bank (the filters, which may lower the render scale) and of
+  /// the first (the overlays), in slot order, into the list (cleared first; its storage is kept).
+  /// Ids whose row is gone since they came are passed over.
+  void CopyFilters(std::vector<ScreenEffect>& list) const { Copy(list, second_); }
+  void CopyOverlays(std::vector<ScreenEffect>& list) const { Copy(list, first_); }
+  static void Copy(std::vector<ScreenEffect>& list, const Bank& bank);
 
   const Bank& FirstBank() const { return first_; }
   const Bank& SecondBank() const { return second_; }

@@ -28,6 +28,7 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/MaterialParamManager.h"
+#include "session/ScreenEffectSlots.h"
 #include "settings/ConfigText.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
@@ -306,6 +307,8 @@ engine::EnumeratorPtr GameMain::Init() {
 
 void GameMain::EarlyUpdate() {
   session::MaterialParamManager::GetInstance().ResetFrame();
+  // Shown screen effects last one frame: whatever keeps one shown activates it again each frame.
+  session::ScreenEffectSlots::GetInstance().Clear();
   if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->TickClock();
 }
 

@@ -125,7 +125,7 @@ const std::vector<engine::Ref<engine::Renderer>>& BuffVfx::GetRenderers() {
   return renderers_;
 }
 
-void BuffScreenEffect::Apply() {
+void BuffScreenEffect::Apply() const {
   const config::BuffEffectRow* row = buff_ ? buff_->GetEffectRow() : nullptr;
   if (!row) return;
   session::ScreenEffectSlots::GetInstance().Add(row->GetColumn3());

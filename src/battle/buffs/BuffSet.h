@@ -105,7 +105,7 @@ class BuffScreenEffect {
  public:
   explicit BuffScreenEffect(Buff* buff) : buff_(buff) {}
   /// Activates the screen material of effect column 3 with the intensity in column 4's property.
-  void Apply();
+  void Apply() const;
   /// The buff's current value clamped to 0..1.
   float GetIntensity() const;
   Buff* GetBuff() const { return buff_; }
