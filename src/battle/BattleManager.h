@@ -20,6 +20,7 @@
 #include "battle/manager/SceneEffects.h"
 #include "battle/manager/ScreenEffects.h"
 #include "core/BattleSingleton.h"
+#include "core/ObjectStack.h"
 #include "ecs/PackedId.h"
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
@@ -117,6 +118,10 @@ class BattleManager final : public BattleSingleton<BattleManager> {
 
   int GetInterfaceValue() const { return interfaceValue_; }
   void SetInterfaceValue(int v) { interfaceValue_ = v; }
+
+  /// Free instance objects of the proxy batches, and the prefab a new one is made from when none is free.
+  ObjectStack<engine::Ref<engine::GameObject>> proxyInstances;
+  engine::Ref<engine::GameObject> proxyInstancePrefab;
 
   /// The mesh piece prefab and the pieces made ahead for the procedural mesh renderers.
   engine::Ref<engine::GameObject> piecePrefab;
