@@ -60,6 +60,10 @@
 #include "world/level/MapAreaVolume.h"
 #include "world/walls/WallSegment.h"
 #include "world/rope/LookRotator.h"
+#include "app/panels/QualityDebugPanel.h"
+#include "battle/ProxyBatch.h"
+#include "battle/effects/ScreenEffectCompositor.h"
+#include "battle/effects/ScreenEffectTriggers.h"
 
 namespace kestrel::app {
 
@@ -118,6 +122,15 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<TestControllerAnimator>("TestControllerAnimator");
   engine::ComponentRegistry::Register<WebImageView>("WebImageView");
   engine::ComponentRegistry::Register<world::LookRotator>("LookRotator");
+  QualityDebugPanel::Register();
+  engine::ComponentRegistry::Register<battle::ScreenEffectCamera>("ScreenEffectCamera");
+  engine::ComponentRegistry::Register<battle::ScreenEffectCompositor>("ScreenEffectCompositor");
+  engine::ComponentRegistry::Register<battle::MaterialBlitEffect>("MaterialBlitEffect");
+  engine::ComponentRegistry::Register<battle::ScreenEffectSource>("ScreenEffectSource");
+  engine::ComponentRegistry::Register<battle::TimedScreenFlash>("TimedScreenFlash");
+  engine::ComponentRegistry::Register<battle::FocusedBuffEffects>("FocusedBuffEffects");
+  engine::ComponentRegistry::Register<battle::SortingTag>("SortingTag");
+  engine::ComponentRegistry::Register<battle::OverlayIdTag>("OverlayIdTag");
   world::RegisterMapAreaVolume();
   // Entity systems join before the first entity world fixes the list.
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();

@@ -116,6 +116,11 @@ int QualityManager::GetCurrentPresetIndex() const {
   return optionTable_[static_cast<size_t>(option)];
 }
 
+void QualityManager::SetPresetRigStage(int index, bool on) {
+  if (index < 0 || index >= kPresetCount) return;
+  Presets()[static_cast<size_t>(index)].RigStageEnabled = on;
+}
+
 const QualityPreset& QualityManager::GetPreset(int index) {
   return Presets().at(static_cast<size_t>(std::clamp(index, 0, kPresetCount - 1)));
 }

@@ -81,6 +81,8 @@ class QualityManager final : public Singleton<QualityManager>, public ModuleBase
   static void InitPresets();
   static void ApplyGlobalSettings();
   static const QualityPreset& GetPreset(int index);
+  /// The rig-stage flag of one preset (testers flip it; an index outside the presets is ignored).
+  static void SetPresetRigStage(int index, bool on);
 
   int GetDeviceTier() const { return tier_; }
   /// The preset the stored option stands for; an option outside 0 to 3 uses the tier's.
