@@ -118,6 +118,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<ui::PermissionPromptView>("PermissionPromptView");
   ui::PreviewViewSettings::Register();
   ui::AttachmentPreviewEffect::Register();
+  ui::PreviewRotationHolder::Register();
   engine::ComponentRegistry::Register<FirstPersonTestController>("FirstPersonTestController");
   engine::ComponentRegistry::Register<TestControllerAnimator>("TestControllerAnimator");
   engine::ComponentRegistry::Register<WebImageView>("WebImageView");

@@ -38,6 +38,57 @@ engine::Vector2 Lerp01(engine::Vector2 a, engine::Vector2 b, float t) { return a
 
 }  // namespace
 
+namespace {
+PreviewModelFactory::ItemBuilder& ItemBuilderSlot() {
+  static PreviewModelFactory::ItemBuilder builder;
+  return builder;
+}
+PreviewModelFactory::ConfigBuilder& ConfigBuilderSlot() {
+  static PreviewModelFactory::ConfigBuilder builder;
+  return builder;
+}
+
+engine::Vector3 Translation(const engine::Matrix4x4& m) {
+  const engine::Vector4 c = m.GetColumn(3);
+  return {c.x, c.y, c.z};
+}
+engine::Vector3 Lerp01(engine::Vector3 a, engine::Vector3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+/// The camera's field of view (nothing when it already is); the first one set is the baseline and the target.
+void SetFovKeepingBaseline(const engine::Ref<engine::Camera>& camera, float& baseline, float& target, float fov) {
+  if (!camera || engine::Mathf::Approximately(camera->fieldOfView(), fov)) return;
+  camera->SetFieldOfView(fov);
+  if (engine::Mathf::Approximately(baseline, 0)) {
+    baseline = fov;
+    target = fov;
+  }
+}
+
+/// The scenery the previews hide while open: found by name when the settings name none.
+void HideScenery(PreviewViewSettings* settings) {
+  if (!settings) return;
+  if (!settings->hiddenObject) {
+    if (engine::Ref<engine::GameObject> hidden = engine::GameObject::Find(ModelPreviewModule::kHiddenObjectName))
+      settings->hiddenObject = hidden->transform();
+  }
+  if (settings->hiddenObject) settings->hiddenObject->gameObject()->SetActive(false);
+}
+
+void ShowScenery(PreviewViewSettings* settings) {
+  if (settings && settings->hiddenObject) settings->hiddenObject->gameObject()->SetActive(true);
+}
+
+/// The model under the pivot at the settings' scale, placed at its origin.
+void HangModel(const engine::Ref<engine::GameObject>& model, const engine::Ref<engine::Transform>& pivot,
+               const PreviewViewBase& view) {
+  model->transform()->SetLocalScale(view.settings ? view.settings->modelScale : engine::Vector3(1, 1, 1));
+  if (!view.previewRoot || !pivot) return;
+  model->transform()->SetParent(pivot, false);
+  model->transform()->SetLocalPosition({0, 0, 0});
+  model->transform()->SetLocalRotation(engine::Quaternion::identity());
+}
+}  // namespace
+
 // ---------------------------------------------------------------- settings
 
 void PreviewViewSettings::Register() {
@@ -59,7 +110,16 @@ void PreviewViewSettings::Register() {
       .Field("dragDivisor", &PreviewViewSettings::dragDivisor)
       .Field("inertiaFactor", &PreviewViewSettings::inertiaFactor)
       .Field("resetSpeed", &PreviewViewSettings::resetSpeed)
-      .Field("showcaseDuration", &PreviewViewSettings::showcaseDuration);
+      .Field("showcaseDuration", &PreviewViewSettings::showcaseDuration)
+      .Field("itemAltPosition2", &PreviewViewSettings::itemAltPosition2)
+      .Field("itemAltPosition3", &PreviewViewSettings::itemAltPosition3)
+      .Field("itemAltFov2", &PreviewViewSettings::itemAltFov2)
+      .Field("itemAltFov3", &PreviewViewSettings::itemAltFov3)
+      .Field("itemLevelSpeed", &PreviewViewSettings::itemLevelSpeed)
+      .Field("modelDepth", &PreviewViewSettings::modelDepth)
+      .Field("modelRootEuler", &PreviewViewSettings::modelRootEuler)
+      .Field("autoRotateSpeed", &PreviewViewSettings::autoRotateSpeed)
+      .Field("pivotEuler", &PreviewViewSettings::pivotEuler);
 }
 
 // ---------------------------------------------------------------- base
@@ -211,11 +271,7 @@ void CharacterPreview::LoadModel(int viewType) {
   ApplyViewType(viewType);
   render::QualityManager::GetInstance().ApplyPreviewQuality();
   zoomSpeed = std::max(settings ? settings->zoomSpeed : 0.0f, 5.0f);
-  if (settings && !settings->hiddenObject) {
-    if (engine::Ref<engine::GameObject> hidden = engine::GameObject::Find(ModelPreviewModule::kHiddenObjectName))
-      settings->hiddenObject = hidden->transform();
-  }
-  if (settings && settings->hiddenObject) settings->hiddenObject->gameObject()->SetActive(false);
+  HideScenery(settings.get());
 }
 
 float CharacterPreview::GetPresetFov(int viewType) const {
@@ -272,14 +328,7 @@ void CharacterPreview::SetAnchoredPosition(float x, float y) {
 
 float CharacterPreview::GetFov() const { return camera ? camera->fieldOfView() : 0; }
 
-void CharacterPreview::SetFov(float fov) {
-  if (!camera || engine::Mathf::Approximately(camera->fieldOfView(), fov)) return;
-  camera->SetFieldOfView(fov);
-  if (engine::Mathf::Approximately(fovBaseline, 0)) {
-    fovBaseline = fov;
-    targetFov = fov;
-  }
-}
+void CharacterPreview::SetFov(float fov) { SetFovKeepingBaseline(camera, fovBaseline, targetFov, fov); }
 
 void CharacterPreview::ReplayShowcase() {
   if (showcasePlaying) return;
@@ -316,9 +365,7 @@ void CharacterPreview::PostShowcaseSounds() const {
   }
 }
 
-void CharacterPreview::RestoreHiddenObject() {
-  if (settings && settings->hiddenObject) settings->hiddenObject->gameObject()->SetActive(true);
-}
+void CharacterPreview::RestoreHiddenObject() { ShowScenery(settings.get()); }
 
 void CharacterPreview::Update() {
   ++updates_;
@@ -366,30 +413,410 @@ void CharacterPreview::Close() {
   RestoreHiddenObject();
 }
 
-// ---------------------------------------------------------------- item and config model (least)
+// ---------------------------------------------------------------- model factory, slots, holder
+
+engine::Ref<engine::GameObject> PreviewModelFactory::CreateItemModel(int itemId, ItemPreviewRecord& record,
+                                                                     const std::vector<int>* attachments) {
+  return ItemBuilderSlot() ? ItemBuilderSlot()(itemId, record, attachments) : nullptr;
+}
+
+engine::Ref<engine::GameObject> PreviewModelFactory::CreateAttachmentModel(int rowId) {
+  return ConfigBuilderSlot() ? ConfigBuilderSlot()(rowId) : nullptr;
+}
+
+void PreviewModelFactory::SetItemBuilder(ItemBuilder builder) { ItemBuilderSlot() = std::move(builder); }
+void PreviewModelFactory::SetConfigBuilder(ConfigBuilder builder) { ConfigBuilderSlot() = std::move(builder); }
+
+bool AttachmentSlots::HasFirst(const std::vector<int>* ids) {
+  return ids && !ids->empty() && (*ids)[0] > 0 && (*ids)[0] != 5000;
+}
+
+bool AttachmentSlots::HasSecond(const std::vector<int>* ids) { return ids && ids->size() >= 2 && (*ids)[1] > 0; }
+
+std::unique_ptr<engine::Component> PreviewRotationHolder::Clone() const {
+  return std::unique_ptr<engine::Component>(new PreviewRotationHolder(*this));
+}
+
+void PreviewRotationHolder::Register() {
+  static const bool done = [] {
+    engine::ComponentRegistry::Register<PreviewRotationHolder>("PreviewRotationHolder");
+    engine::SerializedFields::Of<PreviewRotationHolder>("PreviewRotationHolder")
+        .Field("eulerAngles", &PreviewRotationHolder::eulerAngles)
+        .Field("rotation", &PreviewRotationHolder::rotation);
+    return true;
+  }();
+  (void)done;
+}
+
+// ---------------------------------------------------------------- item
 
 void ItemPreview::Open(int id, const engine::Ref<engine::GameObject>& dragArea, const std::vector<int>* attachments,
                        int viewType) {
   itemId = id;
+  openFlag = false;
+  closed = false;
+  dragArea_ = dragArea;
+  hasAttachmentList = attachments != nullptr;
   attachmentIds = attachments ? *attachments : std::vector<int>();
-  OpenOn(dragArea, viewType);
+  hasSecondAttachment = AttachmentSlots::HasSecond(attachments);
+  hasFirstAttachment = AttachmentSlots::HasFirst(attachments);
+  if (!InitScene()) {
+    Log::Error("model preview: the item preview could not open");
+    return;
+  }
+  LoadModel(viewType);
+  if (dragArea_) {
+    rotator.Attach(dragArea_, modelRoot);
+    if (settings) rotator.SetDragParams(false, settings->dragDivisor, settings->inertiaFactor, settings->itemLevelSpeed);
+  }
+  engine::QualitySettings::SetBlendWeights(engine::SkinWeights::FourBones);
+}
+
+bool ItemPreview::InitScene() {
+  if (!PreviewViewBase::InitScene()) return false;
+  if (!previewRoot) {
+    Log::Error(std::string("model preview: the preview scene's root '") + kRootName + "' is not loaded");
+    return false;
+  }
+  modelRoot = Below(previewRoot, kModelRootPath);
+  if (modelRoot) {
+    modelRoot->SetLocalPosition({0, 0, 0});
+    modelRoot->SetLocalRotation(engine::Quaternion::identity());
+    modelRootRect = engine::RectTransform::Of(modelRoot->gameObject());
+    for (const engine::Ref<PreviewViewSettings>& s : modelRoot->gameObject()->GetComponentsInChildren<PreviewViewSettings>()) {
+      if (!s || s->kind != 2) continue;
+      settings = s;
+      modelRoot->SetLocalRotation(engine::Quaternion::Euler(s->modelRootEuler));
+    }
+  }
+  pivot = Below(previewRoot, kPivotPath);
+  overlayAnchor = Below(previewRoot, kOverlayAnchorPath);
+  focusMarker = Below(previewRoot, kFocusMarkerPath);
+  anchorA = Below(previewRoot, kAnchorAPath);
+  anchorB = Below(previewRoot, kAnchorBPath);
+  kindShown = Below(previewRoot, CharacterPreview::kShownPath);
+  SetActive(kindShown, false);
+  kindHidden = Below(previewRoot, CharacterPreview::kHiddenPath);
+  SetActive(kindHidden, true);
+  if (!camera) {
+    Log::Error("model preview: the main camera has no camera");
+    return false;
+  }
+  if (!settings) {
+    Log::Error("model preview: no settings of kind 2 below the model root");
+    return false;
+  }
+  if (mainCameraTransform = Below(previewRoot, kMainCameraPath); mainCameraTransform)
+    mainCameraTransform->SetLocalPosition(settings->cameraPosition);
+  camera->SetRect(settings->cameraViewport);
+  return true;
+}
+
+void ItemPreview::LoadModel(int viewType) {
+  PreviewViewBase::LoadModel(viewType);
+  model = PreviewModelFactory::CreateItemModel(itemId, focusInfo, hasAttachmentList ? &attachmentIds : nullptr);
+  if (!model) {
+    Log::ErrorFormat("model preview: item {0} has no model", itemId);
+    return;
+  }
+  rotationHolder = pivot ? pivot->gameObject()->GetComponent<PreviewRotationHolder>() : nullptr;
+  // The socket matrices are taken while the model is still where it was made.
+  const engine::Matrix4x4 world = model->transform()->localToWorldMatrix();
+  const engine::Vector3 zero;
+  firstFocus = !hasFirstAttachment && focusInfo.firstPoint != zero ? focusInfo.firstPoint
+                                                                   : Translation(world * focusInfo.firstSocket);
+  const bool firstAlt = !hasFirstAttachment && focusInfo.firstViewEulerAlt != zero;
+  firstFocusEuler = firstAlt ? focusInfo.firstViewEulerAlt : focusInfo.firstViewEuler;
+  secondFocus = !hasSecondAttachment && focusInfo.secondOffset != zero ? focusInfo.secondOffset * -1.0f
+                                                                       : Translation(world * focusInfo.secondSocket);
+  // The second angle's choice tests the first attachment and the first alternate angle.
+  secondFocusEuler = firstAlt ? focusInfo.secondViewEulerAlt : focusInfo.secondViewEuler;
+  if (pivot) rotator.SetAutoTarget(pivot);
+  rotator.SetAutoRotate(true, settings ? settings->autoRotateSpeed : 0.3f);
+  HangModel(model, pivot, *this);
+  ApplyViewType(viewType);
+  if (focusMarker) {
+    focusMarker->SetLocalPosition(model->transform()->localPosition());
+    if (anchorA) anchorA->SetPosition(focusMarker->position());
+    focusMarker->SetLocalPosition(firstFocus);
+    if (anchorB) anchorB->SetPosition(focusMarker->position());
+  }
+  render::QualityManager::GetInstance().ApplyPreviewQuality();
+  zoomSpeed = std::max(settings ? settings->zoomSpeed : 0.0f, 5.0f);
+  HideScenery(settings.get());
+}
+
+bool ItemPreview::SetViewType(int viewType) {
+  if (transitioning) return false;
+  requestedViewType = viewType;
+  if (modelRootRect) currentPosition = modelRootRect->anchoredPosition();
+  progress = 0;
+  if (!model) return false;
+  if (settings && (viewType == 2 || viewType == 3)) {
+    const bool second = viewType == 3;
+    const bool present = second ? hasSecondAttachment : hasFirstAttachment;
+    targetFov = second ? (present ? settings->fov3 : settings->itemAltFov3) : (present ? settings->fov2 : settings->itemAltFov2);
+    targetPosition = second ? (present ? settings->position3 : settings->itemAltPosition3)
+                            : (present ? settings->position2 : settings->itemAltPosition2);
+    resetEuler = second ? secondFocusEuler : firstFocusEuler;
+    const engine::Vector3 focus = second ? secondFocus : firstFocus;
+    atOverview = false;
+    rotator.SetAutoRotate(false, 0.3f);
+    rotator.StartReset(true, resetEuler, settings->resetSpeed);
+    if (focusMarker) focusMarker->SetLocalPosition(focus);
+    modelTargetPosition = focus * -1.0f;
+  } else if (settings && viewType == 1) {
+    targetFov = settings->fov1;
+    targetPosition = settings->position1;
+    if (focusMarker) focusMarker->SetLocalPosition(model->transform()->localPosition());
+    modelTargetPosition = {};
+    if (!atOverview) rotator.StartReset(true, {0, 90, 0}, settings->resetSpeed);
+  }
+  if (overlayAnchor) {
+    if (engine::Ref<engine::RectTransform> rect = engine::RectTransform::Of(overlayAnchor->gameObject()))
+      rect->SetAnchoredPosition(targetPosition);
+  }
+  return true;
+}
+
+float ItemPreview::GetViewStart(int viewType) {
+  if (!settings) return 0;
+  if (viewType == 2) {
+    modelStartPosition = firstFocus * -1.0f;
+    return hasFirstAttachment ? settings->fov2 : settings->itemAltFov2;
+  }
+  if (viewType == 1) {
+    if (model) modelStartPosition = model->transform()->localPosition();
+    return settings->fov1;
+  }
+  if (hasSecondAttachment) {
+    modelStartPosition = secondFocus * -1.0f;
+    return settings->fov3;
+  }
+  modelStartPosition = firstFocus * -1.0f;
+  return settings->itemAltFov3;
+}
+
+void ItemPreview::ApplyViewType(int viewType) {
+  if (camera) camera->SetFieldOfView(1);
+  SetViewType(viewType);
+  if (model) {
+    if (viewType == 3) model->transform()->SetLocalPosition(secondFocus * -1.0f);
+    modelStartPosition = model->transform()->localPosition();
+  }
+  if (modelRootRect) modelRootRect->SetAnchoredPosition(targetPosition);
+  SetFov(targetFov);
+  progress = 1;
+  atOverview = viewType < 2;
+  transitioning = false;
+  startFov = GetViewStart(viewType);
+  appliedViewType = viewType;
+  viewType_ = viewType;
+  if (pivot) pivot->SetRotation(engine::Quaternion::Euler({0, 90, 0}));
+  ModelPreviewModule::CurrentKind = 2;
+}
+
+void ItemPreview::ResetView() {
+  if (!settings) return;
+  targetFov = settings->fov1;
+  SetFov(settings->fov1);
+  targetPosition = currentPosition = settings->position1;
+  if (modelRootRect) modelRootRect->SetAnchoredPosition(settings->position1);
+}
+
+void ItemPreview::SetAnchoredPosition(float x, float y) {
+  if (modelRoot && modelRootRect) modelRootRect->SetAnchoredPosition({x, y});
+}
+
+float ItemPreview::GetFov() const { return camera ? camera->fieldOfView() : 0; }
+void ItemPreview::SetFov(float fov) { SetFovKeepingBaseline(camera, fovBaseline, targetFov, fov); }
+void ItemPreview::RestoreHiddenObject() { ShowScenery(settings.get()); }
+
+void ItemPreview::Update() {
+  ++updates_;
+  if (model && progress <= 5) {
+    progress += engine::Time::deltaTime() * zoomSpeed;
+    transitioning = true;
+    if (modelRootRect) modelRootRect->SetAnchoredPosition(Lerp01(currentPosition, targetPosition, progress));
+    model->transform()->SetLocalPosition(Lerp01(modelStartPosition, modelTargetPosition, progress));
+    if (std::fabs(GetFov() - targetFov) <= 0.01f) transitioning = false;
+    else SetFov(Lerp01(startFov, targetFov, progress));
+  }
+  if (appliedViewType != requestedViewType) {
+    float distance = 0;
+    if (startFov != targetFov) {
+      distance = std::fabs(GetFov() - targetFov);
+    } else if (model) {
+      const engine::Vector3 p = model->transform()->localPosition();
+      distance = engine::Vector2(p.x - modelTargetPosition.x, p.y - modelTargetPosition.y).magnitude();
+    }
+    if (distance <= 0.01f) {
+      startFov = GetViewStart(requestedViewType);
+      appliedViewType = requestedViewType;
+      viewType_ = appliedViewType;
+      transitioning = false;
+    }
+  }
+  if (rotationHolder && pivot) rotationHolder->rotation = pivot->rotation();
 }
 
 void ItemPreview::Close() {
   PreviewViewBase::Close();
   if (dragArea_) rotator.Detach(dragArea_);
-  dragArea_ = nullptr;
+  if (model) engine::Object::Destroy(model);
+  model = nullptr;
+  closed = true;
+  render::QualityManager::GetInstance().RestorePresetQuality();
+  ShowScenery(settings.get());
 }
 
-void ConfigModelPreview::Open(int id, const engine::Ref<engine::GameObject>& dragArea, int viewType) {
+// ---------------------------------------------------------------- config model
+
+void ConfigModelPreview::Open(int id, const engine::Ref<engine::GameObject>& dragArea, int viewTypeToShow) {
   rowId = id;
-  OpenOn(dragArea, viewType);
+  openFlag = false;
+  closed = false;
+  dragArea_ = dragArea;
+  if (!InitScene()) {
+    Log::Error("model preview: the config model preview could not open");
+    return;
+  }
+  LoadModel(viewTypeToShow);
+  if (dragArea_) {
+    rotator.Attach(dragArea_, modelRoot);
+    if (settings) rotator.SetDragParams(false, settings->dragDivisor, settings->inertiaFactor, 3);
+  }
+  engine::QualitySettings::SetBlendWeights(engine::SkinWeights::FourBones);
+}
+
+bool ConfigModelPreview::InitScene() {
+  if (!PreviewViewBase::InitScene()) return false;
+  if (!previewRoot) {
+    Log::Error(std::string("model preview: the preview scene's root '") + kRootName + "' is not loaded");
+    return false;
+  }
+  modelRoot = Below(previewRoot, kModelRootPath);
+  if (modelRoot) {
+    modelRoot->SetLocalPosition({0, 0, 0});
+    modelRoot->SetLocalRotation(engine::Quaternion::identity());
+    modelRootRect = engine::RectTransform::Of(modelRoot->gameObject());
+    for (const engine::Ref<PreviewViewSettings>& s : modelRoot->gameObject()->GetComponentsInChildren<PreviewViewSettings>()) {
+      if (!s || s->kind != 3) continue;
+      settings = s;
+      modelRoot->SetLocalRotation(engine::Quaternion::Euler(s->modelRootEuler));
+      modelRoot->SetLocalPosition({0, 0, s->modelDepth});
+    }
+  }
+  pivot = Below(previewRoot, ItemPreview::kPivotPath);
+  kindShown = Below(previewRoot, CharacterPreview::kShownPath);
+  SetActive(kindShown, false);
+  kindHidden = Below(previewRoot, CharacterPreview::kHiddenPath);
+  SetActive(kindHidden, true);
+  if (!camera) {
+    Log::Error("model preview: the main camera has no camera");
+    return false;
+  }
+  if (!settings) {
+    Log::Error("model preview: no settings of kind 3 below the model root");
+    return false;
+  }
+  if (mainCameraTransform = Below(previewRoot, kMainCameraPath); mainCameraTransform)
+    mainCameraTransform->SetLocalPosition(settings->cameraPosition);
+  camera->SetRect(settings->cameraViewport);
+  return true;
+}
+
+void ConfigModelPreview::LoadModel(int viewTypeToShow) {
+  PreviewViewBase::LoadModel(viewTypeToShow);
+  model = PreviewModelFactory::CreateAttachmentModel(rowId);
+  if (!model) {
+    Log::ErrorFormat("model preview: config row {0} has no model", rowId);
+    return;
+  }
+  if (pivot) rotator.SetAutoTarget(pivot);
+  HangModel(model, pivot, *this);
+  ApplyViewType(viewTypeToShow);
+  render::QualityManager::GetInstance().ApplyPreviewQuality();
+  zoomSpeed = settings ? settings->zoomSpeed : 0.0f;
+  HideScenery(settings.get());
+}
+
+bool ConfigModelPreview::SetViewType(int type) {
+  viewType = type;
+  viewType_ = type;
+  if (modelRootRect) currentPosition = modelRootRect->anchoredPosition();
+  progress = 0;
+  if (!settings) return true;
+  if (type == 3) {
+    targetFov = settings->fov3;
+    targetPosition = settings->position3;
+  } else if (type == 2) {
+    targetFov = settings->fov2;
+    targetPosition = settings->position2;
+  } else {
+    targetFov = settings->fov1;
+    targetPosition = settings->position1;
+    if (type == 1) {
+      SetFov(settings->fov1);
+      currentPosition = settings->position1;
+      if (modelRootRect) modelRootRect->SetAnchoredPosition(settings->position1);
+    }
+  }
+  return true;
+}
+
+void ConfigModelPreview::ApplyViewType(int type) {
+  if (camera) camera->SetFieldOfView(1);
+  SetViewType(type);
+  SetFov(targetFov);
+  if (modelRootRect) modelRootRect->SetAnchoredPosition(targetPosition);
+  if (pivot) pivot->SetRotation(engine::Quaternion::Euler(settings ? settings->pivotEuler : engine::Vector3()));
+  pivotReset = false;
+  ModelPreviewModule::CurrentKind = 3;
+  progress = 1;
+}
+
+void ConfigModelPreview::ResetView() {
+  if (!settings) return;
+  targetFov = settings->fov1;
+  SetFov(settings->fov1);
+  targetPosition = currentPosition = settings->position1;
+  if (modelRootRect) modelRootRect->SetAnchoredPosition(settings->position1);
+}
+
+void ConfigModelPreview::SetAnchoredPosition(float x, float y) {
+  if (modelRoot && modelRootRect) modelRootRect->SetAnchoredPosition({x, y});
+}
+
+float ConfigModelPreview::GetFov() const { return camera ? camera->fieldOfView() : 0; }
+void ConfigModelPreview::SetFov(float fov) { SetFovKeepingBaseline(camera, fovBaseline, targetFov, fov); }
+void ConfigModelPreview::RestoreHiddenObject() { ShowScenery(settings.get()); }
+
+void ConfigModelPreview::Update() {
+  ++updates_;
+  const float dt = engine::Time::deltaTime();
+  // A zoom that cannot progress holds still: neither the field of view nor the position moves.
+  if (progress >= 1 || dt * zoomSpeed <= 0) return;
+  progress += dt * zoomSpeed;
+  SetFov(engine::Mathf::SmoothDamp(GetFov(), targetFov, fovVelocity, 0.1f, engine::Mathf::Infinity, dt));
+  if (modelRootRect) modelRootRect->SetAnchoredPosition(Lerp01(currentPosition, targetPosition, progress));
+}
+
+void ConfigModelPreview::LateUpdate() {
+  rotator.LateUpdate();
+  if (pivotReset) return;
+  if (pivot) pivot->SetRotation(engine::Quaternion::Euler({0, 0, 0}));
+  pivotReset = true;
 }
 
 void ConfigModelPreview::Close() {
   PreviewViewBase::Close();
   if (dragArea_) rotator.Detach(dragArea_);
-  dragArea_ = nullptr;
+  if (model) engine::Object::Destroy(model);
+  model = nullptr;
+  closed = true;
+  render::QualityManager::GetInstance().RestorePresetQuality();
+  ShowScenery(settings.get());
 }
 
 }  // namespace kestrel::ui

@@ -3,11 +3,13 @@
 // the preview scene: a named root holding a main and a second camera (which
 // render into the textures the interface shows), a model root with a rect
 // transform and one settings component per preview kind. PreviewViewBase is
-// the common base; CharacterPreview (kind 1) is complete, with its zoom presets
-// and showcase; ItemPreview and ConfigModelPreview are least forms (ids, view
-// type, drag area). Main thread only.
+// the common base; CharacterPreview (kind 1) has its zoom presets and
+// showcase; ItemPreview (kind 2) zooms to either attachment of an item while a
+// pivot turns to the attachment's viewing angle; ConfigModelPreview (kind 3)
+// shows a config row's model with a smoothed zoom. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -15,6 +17,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Geometry.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Vector.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/preview/DragRotator.h"
@@ -78,7 +81,11 @@ class PreviewViewBase {
   // What the module forwards; the least previews keep the values.
   virtual void SetAnchoredPosition(float x, float y) { anchoredPosition_ = {x, y}; }
   virtual void ResetView() { ApplyKind(viewType_); }
-  virtual void SetViewType(int viewType) { ApplyKind(viewType); }
+  /// False when the preview refuses the change.
+  virtual bool SetViewType(int viewType) {
+    ApplyKind(viewType);
+    return true;
+  }
   virtual void RestoreHiddenObject() {}
   virtual void Update() { ++updates_; }
   virtual void LateUpdate() { rotator.LateUpdate(); }
@@ -123,7 +130,7 @@ class CharacterPreview : public PreviewViewBase {
   }
   /// False when refused (not interactive, or transitioning).
   bool SetViewType(int viewType, bool keepProgress);
-  void SetViewType(int viewType) override { SetViewType(viewType, false); }
+  bool SetViewType(int viewType) override { return SetViewType(viewType, false); }
   void ApplyViewType(int viewType);
   float GetPresetFov(int viewType) const;
   void ResetView() override;
@@ -173,22 +180,132 @@ class CharacterPreview : public PreviewViewBase {
   std::shared_ptr<const void> tables_;  // keeps the rows above alive
 };
 
+/// Where an item's attachments are and how to look at them; the item model's builder fills it.
+struct ItemPreviewRecord {
+  engine::Matrix4x4 secondSocket = engine::Matrix4x4::identity();
+  engine::Vector3 secondViewEuler;
+  engine::Matrix4x4 firstSocket = engine::Matrix4x4::identity();
+  engine::Vector3 firstViewEuler;
+  engine::Vector3 secondOffset;
+  engine::Vector3 secondViewEulerAlt;
+  engine::Vector3 firstPoint;
+  engine::Vector3 firstViewEulerAlt;
+};
+
+/// Builds the item and config-table models the previews show. The builders are installed by the
+/// model tools; without one nothing is built.
+class PreviewModelFactory {
+ public:
+  using ItemBuilder =
+      std::function<engine::Ref<engine::GameObject>(int itemId, ItemPreviewRecord& record, const std::vector<int>* attachments)>;
+  using ConfigBuilder = std::function<engine::Ref<engine::GameObject>(int rowId)>;
+  static engine::Ref<engine::GameObject> CreateItemModel(int itemId, ItemPreviewRecord& record,
+                                                         const std::vector<int>* attachments);
+  static engine::Ref<engine::GameObject> CreateAttachmentModel(int rowId);
+  static void SetItemBuilder(ItemBuilder builder);
+  static void SetConfigBuilder(ConfigBuilder builder);
+};
+
+/// Which attachment slots an item's attachment list fills.
+struct AttachmentSlots {
+  /// Present, not empty, and the first id above 0 and not 5000.
+  static bool HasFirst(const std::vector<int>* ids);
+  /// Present with two or more ids, the second above 0.
+  static bool HasSecond(const std::vector<int>* ids);
+};
+
+/// Keeps the item preview's pivot rotation for whatever else reads it.
+class PreviewRotationHolder final : public engine::Behaviour {
+ public:
+  engine::Vector3 eulerAngles;
+  engine::Quaternion rotation = engine::Quaternion::identity();
+  void SetRotation(engine::Quaternion q) { rotation = q; }
+  void RefreshEuler() { eulerAngles = rotation.eulerAngles(); }
+  std::unique_ptr<engine::Component> Clone() const override;
+  static void Register();
+};
+
 class ItemPreview final : public PreviewViewBase {
  public:
+  static constexpr const char* kPivotPath = "ModelRoot/Pivot";
+  static constexpr const char* kFocusMarkerPath = "ModelRoot/Pivot/Focus";
+  static constexpr const char* kOverlayAnchorPath = "Overlay/Anchor";
+  static constexpr const char* kAnchorAPath = "Anchors/A";
+  static constexpr const char* kAnchorBPath = "Anchors/B";
+
   int Kind() const override { return 2; }
   void Open(int itemId, const engine::Ref<engine::GameObject>& dragArea, const std::vector<int>* attachmentIds,
             int viewType);
+  bool InitScene() override;
+  void LoadModel(int viewType) override;
+  /// False while transitioning, and (after keeping the request) without a model.
+  bool SetViewType(int viewType) override;
+  void ApplyViewType(int viewType);
+  /// The start field of view of the next transition; sets the model's start position.
+  float GetViewStart(int viewType);
+  void ResetView() override;
+  void SetAnchoredPosition(float x, float y) override;
+  float GetFov() const;
+  void SetFov(float fov);
+  void RestoreHiddenObject() override;
+  void Update() override;
   void Close() override;
+  bool IsTransitioning() const override { return transitioning; }
+
   int itemId = 0;
   std::vector<int> attachmentIds;
+  bool hasAttachmentList = false;
+  bool hasFirstAttachment = false, hasSecondAttachment = false;
+  engine::Ref<engine::Transform> modelRoot;
+  engine::Ref<engine::RectTransform> modelRootRect;
+  engine::Ref<engine::Transform> pivot, overlayAnchor, focusMarker, anchorA, anchorB, kindShown, kindHidden;
+  engine::Ref<engine::GameObject> model;
+  ItemPreviewRecord focusInfo;
+  engine::Ref<PreviewRotationHolder> rotationHolder;
+  engine::Vector3 firstFocus, secondFocus, firstFocusEuler, secondFocusEuler, resetEuler;
+
+  float fovBaseline = 0, targetFov = 0, startFov = 0;
+  engine::Vector2 currentPosition, targetPosition;
+  engine::Vector3 modelStartPosition, modelTargetPosition;
+  float zoomSpeed = 8;
+  float progress = 0;
+  int requestedViewType = 1, appliedViewType = 1;
+  bool transitioning = false;
+  bool atOverview = true;
+  bool openFlag = false, closed = false;
 };
 
 class ConfigModelPreview final : public PreviewViewBase {
  public:
   int Kind() const override { return 3; }
   void Open(int rowId, const engine::Ref<engine::GameObject>& dragArea, int viewType);
+  bool InitScene() override;
+  void LoadModel(int viewType) override;
+  /// Never refused; view type 1 jumps to preset 1 at once.
+  bool SetViewType(int viewType) override;
+  void ApplyViewType(int viewType);
+  void ResetView() override;
+  void SetAnchoredPosition(float x, float y) override;
+  float GetFov() const;
+  void SetFov(float fov);
+  void RestoreHiddenObject() override;
+  void Update() override;
+  /// The rotator, then (once after each ApplyViewType) the pivot back to no rotation.
+  void LateUpdate() override;
   void Close() override;
+
   int rowId = 0;
+  engine::Ref<engine::Transform> modelRoot;
+  engine::Ref<engine::RectTransform> modelRootRect;
+  engine::Ref<engine::Transform> pivot, kindShown, kindHidden;
+  engine::Ref<engine::GameObject> model;
+  float fovBaseline = 0, targetFov = 0, fovVelocity = 0;
+  engine::Vector2 currentPosition, targetPosition;
+  float zoomSpeed = 8;
+  float progress = 0;
+  int viewType = 1;
+  bool pivotReset = false;
+  bool openFlag = false, closed = false;
 };
 
 }  // namespace kestrel::ui
