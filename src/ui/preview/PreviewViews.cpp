@@ -36,9 +36,6 @@ void SetActive(const engine::Ref<engine::Transform>& t, bool active) {
 float Lerp01(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 engine::Vector2 Lerp01(engine::Vector2 a, engine::Vector2 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 
-}  // namespace
-
-namespace {
 PreviewModelFactory::ItemBuilder& ItemBuilderSlot() {
   static PreviewModelFactory::ItemBuilder builder;
   return builder;
@@ -54,31 +51,7 @@ engine::Vector3 Translation(const engine::Matrix4x4& m) {
 }
 engine::Vector3 Lerp01(engine::Vector3 a, engine::Vector3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 
-/// The camera's field of view (nothing when it already is); the first one set is the baseline and the target.
-void SetFovKeepingBaseline(const engine::Ref<engine::Camera>& camera, float& baseline, float& target, float fov) {
-  if (!camera || engine::Mathf::Approximately(camera->fieldOfView(), fov)) return;
-  camera->SetFieldOfView(fov);
-  if (engine::Mathf::Approximately(baseline, 0)) {
-    baseline = fov;
-    target = fov;
-  }
-}
-
-/// The scenery the previews hide while open: found by name when the settings name none.
-void HideScenery(PreviewViewSettings* settings) {
-  if (!settings) return;
-  if (!settings->hiddenObject) {
-    if (engine::Ref<engine::GameObject> hidden = engine::GameObject::Find(ModelPreviewModule::kHiddenObjectName))
-      settings->hiddenObject = hidden->transform();
-  }
-  if (settings->hiddenObject) settings->hiddenObject->gameObject()->SetActive(false);
-}
-
-void ShowScenery(PreviewViewSettings* settings) {
-  if (settings && settings->hiddenObject) settings->hiddenObject->gameObject()->SetActive(true);
-}
-
-/// The model under the pivot at the settings' scale, placed at its origin.
+/// The model under its parent (the pivot, or the character's model root) at the settings' scale, at its origin.
 void HangModel(const engine::Ref<engine::GameObject>& model, const engine::Ref<engine::Transform>& pivot,
                const PreviewViewBase& view) {
   model->transform()->SetLocalScale(view.settings ? view.settings->modelScale : engine::Vector3(1, 1, 1));
@@ -179,6 +152,89 @@ void PreviewViewBase::ApplyKind(int viewType) {
   ModelPreviewModule::CurrentKind = Kind();
 }
 
+// ---------------------------------------------------------------- zoom previews
+
+bool ZoomPreviewBase::PrepareScene(int kind, const std::function<void(PreviewViewSettings&)>& perSettings) {
+  if (!PreviewViewBase::InitScene()) return false;
+  if (!previewRoot) {
+    Log::Error(std::string("model preview: the preview scene's root '") + kRootName + "' is not loaded");
+    return false;
+  }
+  modelRoot = Below(previewRoot, kModelRootPath);
+  if (modelRoot) {
+    modelRoot->SetLocalPosition({0, 0, 0});
+    modelRoot->SetLocalRotation(engine::Quaternion::identity());
+    modelRootRect = engine::RectTransform::Of(modelRoot->gameObject());
+    for (const engine::Ref<PreviewViewSettings>& s : modelRoot->gameObject()->GetComponentsInChildren<PreviewViewSettings>()) {
+      if (!s || s->kind != kind) continue;
+      settings = s;
+      if (perSettings) perSettings(*s);
+    }
+  }
+  kindShown = Below(previewRoot, kShownPath);
+  SetActive(kindShown, kind == 1);
+  kindHidden = Below(previewRoot, kHiddenPath);
+  SetActive(kindHidden, kind != 1);
+  if (!camera) {
+    Log::Error("model preview: the main camera has no camera");
+    return false;
+  }
+  if (!settings) {
+    Log::ErrorFormat("model preview: no settings of kind {0} below the model root", kind);
+    return false;
+  }
+  if (engine::Ref<engine::Transform> main = Below(previewRoot, kMainCameraPath)) main->SetLocalPosition(settings->cameraPosition);
+  camera->SetRect(settings->cameraViewport);
+  cameraObject = camera->gameObject();
+  return true;
+}
+
+void ZoomPreviewBase::ResetView() {
+  if (!settings) return;
+  targetFov = settings->fov1;
+  SetFov(settings->fov1);
+  targetPosition = currentPosition = settings->position1;
+  if (modelRootRect) modelRootRect->SetAnchoredPosition(settings->position1);
+}
+
+void ZoomPreviewBase::SetAnchoredPosition(float x, float y) {
+  if (modelRoot && modelRootRect) modelRootRect->SetAnchoredPosition({x, y});
+}
+
+float ZoomPreviewBase::GetFov() const { return camera ? camera->fieldOfView() : 0; }
+
+void ZoomPreviewBase::SetFov(float fov) {
+  if (!camera || engine::Mathf::Approximately(camera->fieldOfView(), fov)) return;
+  camera->SetFieldOfView(fov);
+  if (engine::Mathf::Approximately(fovBaseline, 0)) {
+    fovBaseline = fov;
+    targetFov = fov;
+  }
+}
+
+void ZoomPreviewBase::HideScenery() {
+  if (!settings) return;
+  if (!settings->hiddenObject) {
+    if (engine::Ref<engine::GameObject> hidden = engine::GameObject::Find(ModelPreviewModule::kHiddenObjectName))
+      settings->hiddenObject = hidden->transform();
+  }
+  if (settings->hiddenObject) settings->hiddenObject->gameObject()->SetActive(false);
+}
+
+void ZoomPreviewBase::RestoreHiddenObject() {
+  if (settings && settings->hiddenObject) settings->hiddenObject->gameObject()->SetActive(true);
+}
+
+void ZoomPreviewBase::CloseModel() {
+  PreviewViewBase::Close();
+  if (dragArea_) rotator.Detach(dragArea_);
+  if (model) engine::Object::Destroy(model);
+  model = nullptr;
+  closed = true;
+  render::QualityManager::GetInstance().RestorePresetQuality();
+  RestoreHiddenObject();
+}
+
 // ---------------------------------------------------------------- character
 
 int CharacterPreview::ShowcaseTriggerHash() {
@@ -207,35 +263,8 @@ void CharacterPreview::Open(int id, const engine::Ref<engine::GameObject>& dragA
 }
 
 bool CharacterPreview::InitScene() {
-  if (!PreviewViewBase::InitScene()) return false;
-  if (!previewRoot) {
-    Log::Error(std::string("model preview: the preview scene's root '") + kRootName + "' is not loaded");
-    return false;
-  }
-  modelRoot = Below(previewRoot, kModelRootPath);
-  if (modelRoot) {
-    modelRoot->SetLocalPosition({0, 0, 0});
-    modelRoot->SetLocalRotation(engine::Quaternion::identity());
-    modelRootRect = engine::RectTransform::Of(modelRoot->gameObject());
-    for (const engine::Ref<PreviewViewSettings>& s : modelRoot->gameObject()->GetComponentsInChildren<PreviewViewSettings>())
-      if (s && s->kind == 1) settings = s;
-  }
-  kindShown = Below(previewRoot, kShownPath);
-  SetActive(kindShown, true);
-  kindHidden = Below(previewRoot, kHiddenPath);
-  SetActive(kindHidden, false);
-  if (!camera) {
-    Log::Error("model preview: the main camera has no camera");
-    return false;
-  }
+  if (!PrepareScene(1, nullptr)) return false;
   mainCameraLocal = Below(previewRoot, kMainCameraPath);
-  if (!settings) {
-    Log::Error("model preview: no settings of kind 1 below the model root");
-    return false;
-  }
-  mainCameraLocal->SetLocalPosition(settings->cameraPosition);
-  camera->SetRect(settings->cameraViewport);
-  cameraObject = camera->gameObject();
   return true;
 }
 
@@ -262,16 +291,11 @@ void CharacterPreview::LoadModel(int viewType) {
   model = built.model;
   animators = built.animators;
   effectObjects = built.activate;
-  model->transform()->SetLocalScale(settings ? settings->modelScale : engine::Vector3(1, 1, 1));
-  if (previewRoot && modelRoot) {
-    model->transform()->SetParent(modelRoot, false);
-    model->transform()->SetLocalPosition({0, 0, 0});
-    model->transform()->SetLocalRotation(engine::Quaternion::identity());
-  }
+  HangModel(model, modelRoot, *this);
   ApplyViewType(viewType);
   render::QualityManager::GetInstance().ApplyPreviewQuality();
   zoomSpeed = std::max(settings ? settings->zoomSpeed : 0.0f, 5.0f);
-  HideScenery(settings.get());
+  HideScenery();
 }
 
 float CharacterPreview::GetPresetFov(int viewType) const {
@@ -314,22 +338,6 @@ void CharacterPreview::ApplyViewType(int viewType) {
   ModelPreviewModule::CurrentKind = 1;
 }
 
-void CharacterPreview::ResetView() {
-  if (!settings) return;
-  targetFov = settings->fov1;
-  SetFov(settings->fov1);
-  targetPosition = currentPosition = settings->position1;
-  if (modelRootRect) modelRootRect->SetAnchoredPosition(settings->position1);
-}
-
-void CharacterPreview::SetAnchoredPosition(float x, float y) {
-  if (modelRoot && modelRootRect) modelRootRect->SetAnchoredPosition({x, y});
-}
-
-float CharacterPreview::GetFov() const { return camera ? camera->fieldOfView() : 0; }
-
-void CharacterPreview::SetFov(float fov) { SetFovKeepingBaseline(camera, fovBaseline, targetFov, fov); }
-
 void CharacterPreview::ReplayShowcase() {
   if (showcasePlaying) return;
   if (skinSetId > 0) rotator.SetEnabled(false);
@@ -365,8 +373,6 @@ void CharacterPreview::PostShowcaseSounds() const {
   }
 }
 
-void CharacterPreview::RestoreHiddenObject() { ShowScenery(settings.get()); }
-
 void CharacterPreview::Update() {
   ++updates_;
   const float now = engine::Time::time();
@@ -399,18 +405,12 @@ void CharacterPreview::Update() {
 }
 
 void CharacterPreview::Close() {
-  PreviewViewBase::Close();
-  if (dragArea_) rotator.Detach(dragArea_);
   if (skinSetRow) {
     if (!skinSetRow->GetColumn14().empty()) UiAudio::PostEvent(skinSetRow->GetColumn14());
     skinSetRow = nullptr;
   }
   EventMessenger::Broadcast<std::string>(EventIds::At(kBankEventIndex), kCloseBank, true);
-  if (model) engine::Object::Destroy(model);
-  model = nullptr;
-  closed = true;
-  render::QualityManager::GetInstance().RestorePresetQuality();
-  RestoreHiddenObject();
+  CloseModel();
 }
 
 // ---------------------------------------------------------------- model factory, slots, holder
@@ -473,43 +473,16 @@ void ItemPreview::Open(int id, const engine::Ref<engine::GameObject>& dragArea, 
 }
 
 bool ItemPreview::InitScene() {
-  if (!PreviewViewBase::InitScene()) return false;
-  if (!previewRoot) {
-    Log::Error(std::string("model preview: the preview scene's root '") + kRootName + "' is not loaded");
-    return false;
-  }
-  modelRoot = Below(previewRoot, kModelRootPath);
-  if (modelRoot) {
-    modelRoot->SetLocalPosition({0, 0, 0});
-    modelRoot->SetLocalRotation(engine::Quaternion::identity());
-    modelRootRect = engine::RectTransform::Of(modelRoot->gameObject());
-    for (const engine::Ref<PreviewViewSettings>& s : modelRoot->gameObject()->GetComponentsInChildren<PreviewViewSettings>()) {
-      if (!s || s->kind != 2) continue;
-      settings = s;
-      modelRoot->SetLocalRotation(engine::Quaternion::Euler(s->modelRootEuler));
-    }
-  }
+  const bool ready = PrepareScene(2, [this](PreviewViewSettings& s) {
+    modelRoot->SetLocalRotation(engine::Quaternion::Euler(s.modelRootEuler));
+  });
+  if (!previewRoot) return false;
   pivot = Below(previewRoot, kPivotPath);
   overlayAnchor = Below(previewRoot, kOverlayAnchorPath);
   focusMarker = Below(previewRoot, kFocusMarkerPath);
   anchorA = Below(previewRoot, kAnchorAPath);
   anchorB = Below(previewRoot, kAnchorBPath);
-  kindShown = Below(previewRoot, CharacterPreview::kShownPath);
-  SetActive(kindShown, false);
-  kindHidden = Below(previewRoot, CharacterPreview::kHiddenPath);
-  SetActive(kindHidden, true);
-  if (!camera) {
-    Log::Error("model preview: the main camera has no camera");
-    return false;
-  }
-  if (!settings) {
-    Log::Error("model preview: no settings of kind 2 below the model root");
-    return false;
-  }
-  if (mainCameraTransform = Below(previewRoot, kMainCameraPath); mainCameraTransform)
-    mainCameraTransform->SetLocalPosition(settings->cameraPosition);
-  camera->SetRect(settings->cameraViewport);
-  return true;
+  return ready;
 }
 
 void ItemPreview::LoadModel(int viewType) {
@@ -543,7 +516,7 @@ void ItemPreview::LoadModel(int viewType) {
   }
   render::QualityManager::GetInstance().ApplyPreviewQuality();
   zoomSpeed = std::max(settings ? settings->zoomSpeed : 0.0f, 5.0f);
-  HideScenery(settings.get());
+  HideScenery();
 }
 
 bool ItemPreview::SetViewType(int viewType) {
@@ -616,22 +589,6 @@ void ItemPreview::ApplyViewType(int viewType) {
   ModelPreviewModule::CurrentKind = 2;
 }
 
-void ItemPreview::ResetView() {
-  if (!settings) return;
-  targetFov = settings->fov1;
-  SetFov(settings->fov1);
-  targetPosition = currentPosition = settings->position1;
-  if (modelRootRect) modelRootRect->SetAnchoredPosition(settings->position1);
-}
-
-void ItemPreview::SetAnchoredPosition(float x, float y) {
-  if (modelRoot && modelRootRect) modelRootRect->SetAnchoredPosition({x, y});
-}
-
-float ItemPreview::GetFov() const { return camera ? camera->fieldOfView() : 0; }
-void ItemPreview::SetFov(float fov) { SetFovKeepingBaseline(camera, fovBaseline, targetFov, fov); }
-void ItemPreview::RestoreHiddenObject() { ShowScenery(settings.get()); }
-
 void ItemPreview::Update() {
   ++updates_;
   if (model && progress <= 5) {
@@ -660,15 +617,7 @@ void ItemPreview::Update() {
   if (rotationHolder && pivot) rotationHolder->rotation = pivot->rotation();
 }
 
-void ItemPreview::Close() {
-  PreviewViewBase::Close();
-  if (dragArea_) rotator.Detach(dragArea_);
-  if (model) engine::Object::Destroy(model);
-  model = nullptr;
-  closed = true;
-  render::QualityManager::GetInstance().RestorePresetQuality();
-  ShowScenery(settings.get());
-}
+void ItemPreview::Close() { CloseModel(); }
 
 // ---------------------------------------------------------------- config model
 
@@ -690,40 +639,12 @@ void ConfigModelPreview::Open(int id, const engine::Ref<engine::GameObject>& dra
 }
 
 bool ConfigModelPreview::InitScene() {
-  if (!PreviewViewBase::InitScene()) return false;
-  if (!previewRoot) {
-    Log::Error(std::string("model preview: the preview scene's root '") + kRootName + "' is not loaded");
-    return false;
-  }
-  modelRoot = Below(previewRoot, kModelRootPath);
-  if (modelRoot) {
-    modelRoot->SetLocalPosition({0, 0, 0});
-    modelRoot->SetLocalRotation(engine::Quaternion::identity());
-    modelRootRect = engine::RectTransform::Of(modelRoot->gameObject());
-    for (const engine::Ref<PreviewViewSettings>& s : modelRoot->gameObject()->GetComponentsInChildren<PreviewViewSettings>()) {
-      if (!s || s->kind != 3) continue;
-      settings = s;
-      modelRoot->SetLocalRotation(engine::Quaternion::Euler(s->modelRootEuler));
-      modelRoot->SetLocalPosition({0, 0, s->modelDepth});
-    }
-  }
-  pivot = Below(previewRoot, ItemPreview::kPivotPath);
-  kindShown = Below(previewRoot, CharacterPreview::kShownPath);
-  SetActive(kindShown, false);
-  kindHidden = Below(previewRoot, CharacterPreview::kHiddenPath);
-  SetActive(kindHidden, true);
-  if (!camera) {
-    Log::Error("model preview: the main camera has no camera");
-    return false;
-  }
-  if (!settings) {
-    Log::Error("model preview: no settings of kind 3 below the model root");
-    return false;
-  }
-  if (mainCameraTransform = Below(previewRoot, kMainCameraPath); mainCameraTransform)
-    mainCameraTransform->SetLocalPosition(settings->cameraPosition);
-  camera->SetRect(settings->cameraViewport);
-  return true;
+  const bool ready = PrepareScene(3, [this](PreviewViewSettings& s) {
+    modelRoot->SetLocalRotation(engine::Quaternion::Euler(s.modelRootEuler));
+    modelRoot->SetLocalPosition({0, 0, s.modelDepth});
+  });
+  if (previewRoot) pivot = Below(previewRoot, ItemPreview::kPivotPath);
+  return ready;
 }
 
 void ConfigModelPreview::LoadModel(int viewTypeToShow) {
@@ -738,7 +659,7 @@ void ConfigModelPreview::LoadModel(int viewTypeToShow) {
   ApplyViewType(viewTypeToShow);
   render::QualityManager::GetInstance().ApplyPreviewQuality();
   zoomSpeed = settings ? settings->zoomSpeed : 0.0f;
-  HideScenery(settings.get());
+  HideScenery();
 }
 
 bool ConfigModelPreview::SetViewType(int type) {
@@ -776,22 +697,6 @@ void ConfigModelPreview::ApplyViewType(int type) {
   progress = 1;
 }
 
-void ConfigModelPreview::ResetView() {
-  if (!settings) return;
-  targetFov = settings->fov1;
-  SetFov(settings->fov1);
-  targetPosition = currentPosition = settings->position1;
-  if (modelRootRect) modelRootRect->SetAnchoredPosition(settings->position1);
-}
-
-void ConfigModelPreview::SetAnchoredPosition(float x, float y) {
-  if (modelRoot && modelRootRect) modelRootRect->SetAnchoredPosition({x, y});
-}
-
-float ConfigModelPreview::GetFov() const { return camera ? camera->fieldOfView() : 0; }
-void ConfigModelPreview::SetFov(float fov) { SetFovKeepingBaseline(camera, fovBaseline, targetFov, fov); }
-void ConfigModelPreview::RestoreHiddenObject() { ShowScenery(settings.get()); }
-
 void ConfigModelPreview::Update() {
   ++updates_;
   const float dt = engine::Time::deltaTime();
@@ -809,14 +714,6 @@ void ConfigModelPreview::LateUpdate() {
   pivotReset = true;
 }
 
-void ConfigModelPreview::Close() {
-  PreviewViewBase::Close();
-  if (dragArea_) rotator.Detach(dragArea_);
-  if (model) engine::Object::Destroy(model);
-  model = nullptr;
-  closed = true;
-  render::QualityManager::GetInstance().RestorePresetQuality();
-  ShowScenery(settings.get());
-}
+void ConfigModelPreview::Close() { CloseModel(); }
 
 }  // namespace kestrel::ui

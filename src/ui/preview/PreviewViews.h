@@ -112,10 +112,45 @@ class PreviewViewBase {
   int updates_ = 0;
 };
 
-class CharacterPreview : public PreviewViewBase {
+/// What the three previews share: a model under the model root, zoom presets by field of view
+/// and anchored position, the kind objects of the scene and the scenery hidden while open.
+class ZoomPreviewBase : public PreviewViewBase {
  public:
   static constexpr const char* kShownPath = "Kind1/Shown";
   static constexpr const char* kHiddenPath = "Kind1/Hidden";
+
+  /// Preset 1 at once.
+  void ResetView() override;
+  void SetAnchoredPosition(float x, float y) override;
+  float GetFov() const;
+  /// The first field of view set is the baseline and the target.
+  void SetFov(float fov);
+  void RestoreHiddenObject() override;
+
+  engine::Ref<engine::Transform> modelRoot;
+  engine::Ref<engine::RectTransform> modelRootRect;
+  engine::Ref<engine::Transform> kindShown, kindHidden;
+  engine::Ref<engine::GameObject> model;
+  float fovBaseline = 0, targetFov = 0;
+  engine::Vector2 currentPosition, targetPosition;
+  float zoomSpeed = 8;
+  float progress = 0;
+  bool openFlag = false, closed = false;
+
+ protected:
+  /// The scene for a preview kind: the model root reset, the last settings of the kind (each of them
+  /// also passed to `perSettings`), the kind-1 objects shown for kind 1 and swapped otherwise, the
+  /// camera placed by the settings. False (logged) without the root, the camera or the settings.
+  bool PrepareScene(int kind, const std::function<void(PreviewViewSettings&)>& perSettings);
+  /// Hides the scenery the settings name (found by name when they name none).
+  void HideScenery();
+  /// The common close: cameras off, the rotator detached, the model destroyed, the preset quality
+  /// back and the scenery shown again.
+  void CloseModel();
+};
+
+class CharacterPreview : public ZoomPreviewBase {
+ public:
   static constexpr const char* kShowcaseTrigger = "Showcase";
   /// The bank the scene sound bank switches back to when a character preview closes.
   static constexpr const char* kCloseBank = "Lobby";
@@ -133,13 +168,8 @@ class CharacterPreview : public PreviewViewBase {
   bool SetViewType(int viewType) override { return SetViewType(viewType, false); }
   void ApplyViewType(int viewType);
   float GetPresetFov(int viewType) const;
-  void ResetView() override;
-  void SetAnchoredPosition(float x, float y) override;
-  float GetFov() const;
-  void SetFov(float fov);
   void ReplayShowcase();
   void PlayShowcase();
-  void RestoreHiddenObject() override;
   void Update() override;
   void LateUpdate() override { rotator.LateUpdate(); }
   void Close() override;
@@ -151,21 +181,14 @@ class CharacterPreview : public PreviewViewBase {
   int characterId = 0;
   const config::CharacterRow* characterRow = nullptr;
   int skinId = 0, skinBId = 0, skinSetId = 0;
-  engine::Ref<engine::Transform> modelRoot;
-  engine::Ref<engine::RectTransform> modelRootRect;
-  engine::Ref<engine::Transform> kindShown, kindHidden, mainCameraLocal;
-  engine::Ref<engine::GameObject> model;
+  engine::Ref<engine::Transform> mainCameraLocal;
   std::vector<engine::Ref<engine::Animator>> animators;
   std::vector<engine::Ref<engine::GameObject>> effectObjects;
   const config::SkinSetRow* skinSetRow = nullptr;
 
-  float targetFov = 0, startFov = 0;
-  engine::Vector2 currentPosition, targetPosition;
-  float zoomSpeed = 8;
-  float progress = 0;
+  float startFov = 0;
   int requestedViewType = 1, appliedViewType = 1;
   bool transitioning = false;
-  float fovBaseline = 0;
 
   bool interactive = true;
   bool showcasePlaying = false;
@@ -173,7 +196,6 @@ class CharacterPreview : public PreviewViewBase {
   float showcaseStart = 0;
   bool replayPending = false;
   float replayRequestTime = 0;
-  bool openFlag = false, closed = false;
 
  private:
   void PostShowcaseSounds() const;
@@ -225,7 +247,7 @@ class PreviewRotationHolder final : public engine::Behaviour {
   static void Register();
 };
 
-class ItemPreview final : public PreviewViewBase {
+class ItemPreview final : public ZoomPreviewBase {
  public:
   static constexpr const char* kPivotPath = "ModelRoot/Pivot";
   static constexpr const char* kFocusMarkerPath = "ModelRoot/Pivot/Focus";
@@ -243,11 +265,6 @@ class ItemPreview final : public PreviewViewBase {
   void ApplyViewType(int viewType);
   /// The start field of view of the next transition; sets the model's start position.
   float GetViewStart(int viewType);
-  void ResetView() override;
-  void SetAnchoredPosition(float x, float y) override;
-  float GetFov() const;
-  void SetFov(float fov);
-  void RestoreHiddenObject() override;
   void Update() override;
   void Close() override;
   bool IsTransitioning() const override { return transitioning; }
@@ -256,26 +273,19 @@ class ItemPreview final : public PreviewViewBase {
   std::vector<int> attachmentIds;
   bool hasAttachmentList = false;
   bool hasFirstAttachment = false, hasSecondAttachment = false;
-  engine::Ref<engine::Transform> modelRoot;
-  engine::Ref<engine::RectTransform> modelRootRect;
-  engine::Ref<engine::Transform> pivot, overlayAnchor, focusMarker, anchorA, anchorB, kindShown, kindHidden;
-  engine::Ref<engine::GameObject> model;
+  engine::Ref<engine::Transform> pivot, overlayAnchor, focusMarker, anchorA, anchorB;
   ItemPreviewRecord focusInfo;
   engine::Ref<PreviewRotationHolder> rotationHolder;
   engine::Vector3 firstFocus, secondFocus, firstFocusEuler, secondFocusEuler, resetEuler;
 
-  float fovBaseline = 0, targetFov = 0, startFov = 0;
-  engine::Vector2 currentPosition, targetPosition;
+  float startFov = 0;
   engine::Vector3 modelStartPosition, modelTargetPosition;
-  float zoomSpeed = 8;
-  float progress = 0;
   int requestedViewType = 1, appliedViewType = 1;
   bool transitioning = false;
   bool atOverview = true;
-  bool openFlag = false, closed = false;
 };
 
-class ConfigModelPreview final : public PreviewViewBase {
+class ConfigModelPreview final : public ZoomPreviewBase {
  public:
   int Kind() const override { return 3; }
   void Open(int rowId, const engine::Ref<engine::GameObject>& dragArea, int viewType);
@@ -284,28 +294,16 @@ class ConfigModelPreview final : public PreviewViewBase {
   /// Never refused; view type 1 jumps to preset 1 at once.
   bool SetViewType(int viewType) override;
   void ApplyViewType(int viewType);
-  void ResetView() override;
-  void SetAnchoredPosition(float x, float y) override;
-  float GetFov() const;
-  void SetFov(float fov);
-  void RestoreHiddenObject() override;
   void Update() override;
   /// The rotator, then (once after each ApplyViewType) the pivot back to no rotation.
   void LateUpdate() override;
   void Close() override;
 
   int rowId = 0;
-  engine::Ref<engine::Transform> modelRoot;
-  engine::Ref<engine::RectTransform> modelRootRect;
-  engine::Ref<engine::Transform> pivot, kindShown, kindHidden;
-  engine::Ref<engine::GameObject> model;
-  float fovBaseline = 0, targetFov = 0, fovVelocity = 0;
-  engine::Vector2 currentPosition, targetPosition;
-  float zoomSpeed = 8;
-  float progress = 0;
+  engine::Ref<engine::Transform> pivot;
+  float fovVelocity = 0;
   int viewType = 1;
   bool pivotReset = false;
-  bool openFlag = false, closed = false;
 };
 
 }  // namespace kestrel::ui
