@@ -21,7 +21,7 @@ IRenderTargetProvider* CameraRenderTarget::GetTargetProvider() const {
 
 void CameraRenderTarget::SetProvider(IRenderTargetProvider* provider) {
   IRenderTargetProvider* current = GetTargetProvider();
-  if (provider == current && provider) return;
+  if (provider == current) return;
   if (current) current->Release();
   provider_ = provider;
   auto* object = dynamic_cast<engine::Object*>(provider);

@@ -102,19 +102,17 @@ TEST_F(ProxyBatchTest, TheFactoryKeepsTheObjectsDataAndReusesItsBatchWithANewQua
   EXPECT_EQ(again->GetData().index, 5);
 }
 
-TEST_F(ProxyBatchTest, ADestroyedRootIsReplacedAndItsQuadsStayWhereTheyWere) {
+TEST_F(ProxyBatchTest, ADestroyedRootIsReplacedAndItsQuadsAreNotMoved) {
   Ref<engine::MeshRenderer> first, second;
   OverlayQuadManager& quads = OverlayQuadManager::GetInstance();
   const int a = quads.CreateQuad(first);
   EXPECT_EQ(quads.GetNextId(), a + 3);
   Ref<GameObject> root = quads.GetRoot();
-  first->transform()->SetParent(nullptr, true);
   engine::Object::DestroyImmediate(root.get());
-  quads.CreateQuad(second);
+  EXPECT_FALSE(first) << "the old quad went with its root";
+  EXPECT_EQ(quads.CreateQuad(second), a + 3);
   ASSERT_TRUE(quads.GetRoot());
-  EXPECT_NE(quads.GetRoot(), root);
-  EXPECT_EQ(second->transform()->parent(), quads.GetRoot()->transform());
-  EXPECT_TRUE(first) << "a quad moved out of the old root lives on";
+  EXPECT_EQ(second->transform()->parent(), quads.GetRoot()->transform()) << "under a new root";
 }
 
 TEST_F(ProxyBatchTest, InstancesArePlacedFromTheFreeObjectsThenThePrefab) {

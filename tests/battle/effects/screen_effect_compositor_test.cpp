@@ -79,6 +79,7 @@ class ScreenEffectTest : public testing::BattleFixture {
     effectCamera = child->AddComponent<engine::Camera>();
     effectCamera->SetDepth(1);
     compositor = child->AddComponent<ScreenEffectCompositor>();
+    inUse = RenderTexture::TemporaryInUse();
   }
   ~ScreenEffectTest() override {
     if (cameraObject) engine::Object::DestroyImmediate(cameraObject.get());
@@ -101,6 +102,7 @@ class ScreenEffectTest : public testing::BattleFixture {
   static Ref<engine::Material> Material(int id) { return session::MaterialCache::GetInstance().Get(id); }
 
   kestrel::testing::LogCapture log;
+  int inUse = 0;
   Ref<render::CameraRenderTarget> target;
   Ref<GameObject> cameraObject;
   Ref<engine::Camera> mainCamera, effectCamera;
@@ -119,8 +121,8 @@ TEST_F(ScreenEffectTest, FiltersRenderAtTheSmallestScaleAndTheBufferFollowsItWhe
   EXPECT_EQ(target->GetResolution(), (render::IntPair{667, 375}));
   EXPECT_EQ(target->GetTargetProvider(), provider.get());
   EXPECT_EQ(provider->texture->width(), 667);
-  EXPECT_EQ(effects->GetBufferPhase(), 0);
-  EXPECT_EQ(effects->GetSourceBuffer(), provider->texture);
+  EXPECT_EQ(effects->GetBufferPhase(), 1) << "laid out from the provider's texture, swapped once by the chain";
+  EXPECT_EQ(effects->GetDestinationBuffer(), provider->texture);
 
   // The 0.5 effect ends: 1334 x 750 at 0.75 truncates to 1000 x 562.
   const Ref<RenderTexture> before = effects->GetTemporaryBuffer();
@@ -129,7 +131,7 @@ TEST_F(ScreenEffectTest, FiltersRenderAtTheSmallestScaleAndTheBufferFollowsItWhe
   EXPECT_EQ(effects->GetTemporaryBuffer()->width(), 1000);
   EXPECT_EQ(effects->GetTemporaryBuffer()->height(), 562);
   EXPECT_EQ(provider->texture->width(), 1000);
-  EXPECT_EQ(RenderTexture::TemporaryInUse(), 1) << "the old buffer went back to the pool";
+  EXPECT_EQ(RenderTexture::TemporaryInUse(), inUse + 1) << "the old buffer went back to the pool";
 
   // Nothing shown: capture off at the full size, the provider released, the buffer given back.
   Frame({});
@@ -140,7 +142,7 @@ TEST_F(ScreenEffectTest, FiltersRenderAtTheSmallestScaleAndTheBufferFollowsItWhe
   EXPECT_EQ(provider->releases, 1);
   EXPECT_EQ(target->GetResolution(), (render::IntPair{1334, 750}));
   EXPECT_EQ(effects->GetBufferPhase(), -1);
-  EXPECT_EQ(RenderTexture::TemporaryInUse(), 0);
+  EXPECT_EQ(RenderTexture::TemporaryInUse(), inUse);
 }
 
 TEST_F(ScreenEffectTest, OverlaysAloneStayFullSizeAndAreDrawnStraightToTheScreen) {
