@@ -38,7 +38,9 @@ engine::Routine TimedScreenFlash::Flash() {
   session::ScreenEffectSlots::SetFloat(effectId, StrengthPropertyId(), 1.0f);
   slots.Add(effectId);
   co_yield nullptr;
+  // Disabling the component ends the flash (the engine itself stops coroutines only with the object).
   for (;;) {
+    if (!enabled()) co_return;
     timer -= engine::Time::deltaTime();
     if (timer <= 0) break;
     slots.Add(effectId);
@@ -50,6 +52,7 @@ engine::Routine TimedScreenFlash::Flash() {
     slots.Add(effectId);
     session::ScreenEffectSlots::SetFloat(effectId, StrengthPropertyId(), timer / kFadeSeconds);
     co_yield nullptr;
+    if (!enabled()) co_return;
     timer -= engine::Time::deltaTime();
     if (timer <= 0) break;
   }

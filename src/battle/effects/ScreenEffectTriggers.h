@@ -38,7 +38,8 @@ class TimedScreenFlash : public engine::Behaviour {
 
   int32_t effectId = 0;
 
-  /// Enables the component and starts the flash (a second play runs beside a running one).
+  /// Enables the component and starts the flash (a second play runs beside a running one); disabling
+  /// the component ends it.
   void Play();
   engine::Ref<engine::Material> GetEffect() const;
   std::unique_ptr<engine::Component> Clone() const override;

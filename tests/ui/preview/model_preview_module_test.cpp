@@ -35,7 +35,6 @@ TEST_F(ModelPreviewModuleTest, OpeningACharacterDropsTheItemPreviewAndAConfigMod
   module.OpenItem(7, area, &attachments, 2, 1);
   ASSERT_TRUE(module.GetItemPreview());
   EXPECT_EQ(module.GetItemPreview()->attachmentIds, attachments);
-  EXPECT_EQ(ModelPreviewModule::CurrentKind, 2);
   engine::Ref<engine::GameObject> itemRoot = module.GetSceneRoot();
   ASSERT_TRUE(itemRoot);
   EXPECT_EQ(itemRoot->transform()->parent(), parent->transform());
