@@ -21,6 +21,7 @@
 #include "render/CameraRenderTarget.h"
 #include "render/SceneCaptureRig.h"
 #include "render/culling/HighlightCameras.h"
+#include "render/culling/VisibilityProbe.h"
 #include "session/ScreenEffectSlots.h"
 #include "support/CountingAllocator.h"
 
@@ -135,6 +136,8 @@ struct Highlights : render::IHighlightSource {
   Ref<render::HighlightCamera> camera;
 
   Highlights() {
+    // Highlights are checked only at graphics levels up to 3.
+    render::VisibilityProbe::Level = render::HighlightCamera::kMaxLevel;
     for (int i = 0; i < 32; ++i) {
       render::HighlightEntry entry;
       entry.renderer = engine::GameObject::Create("Target")->AddComponent<engine::MeshRenderer>();

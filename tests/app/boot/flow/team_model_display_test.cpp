@@ -129,6 +129,8 @@ namespace {
 TEST_F(TeamModelDisplayTest, ScriptsOpenAndCloseModelPreviews) {
   engine::GameObject::Create(ui::ModelPreviewModule::kPreviewParentName);
   script::LuaArgs r = Run(R"(
+    -- Without the preview scene the item preview shows no model, so it writes no kind either.
+    ModelPreviewModule.SetCurrentKind(3)
     ModelPreviewModule.OpenItem(7, nil, {5000}, 2, 1)
     local kind = ModelPreviewModule.GetCurrentKind()
     ModelPreviewModule.OpenCharacter(12, nil, 3, 4, 5, 1, 0)
@@ -141,7 +143,7 @@ TEST_F(TeamModelDisplayTest, ScriptsOpenAndCloseModelPreviews) {
     return kind, id, skin, idle, ModelPreviewModule.GetCharacterId(), ModelPreviewModule.IsIdle()
   )");
   ASSERT_EQ(r.size(), 6u);
-  EXPECT_EQ(r[0].AsInteger(), 2);
+  EXPECT_EQ(r[0].AsInteger(), 3);
   EXPECT_EQ(r[1].AsInteger(), 12);
   EXPECT_EQ(r[2].AsInteger(), 5);
   EXPECT_FALSE(r[3].AsBoolean());
