@@ -36,12 +36,12 @@ void SetActive(const engine::Ref<engine::Transform>& t, bool active) {
 float Lerp01(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 engine::Vector2 Lerp01(engine::Vector2 a, engine::Vector2 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 
-PreviewModelFactory::ItemBuilder& ItemBuilderSlot() {
-  static PreviewModelFactory::ItemBuilder builder;
+PreviewModelHooks::ItemBuilder& ItemBuilderSlot() {
+  static PreviewModelHooks::ItemBuilder builder;
   return builder;
 }
-PreviewModelFactory::ConfigBuilder& ConfigBuilderSlot() {
-  static PreviewModelFactory::ConfigBuilder builder;
+PreviewModelHooks::ConfigBuilder& ConfigBuilderSlot() {
+  static PreviewModelHooks::ConfigBuilder builder;
   return builder;
 }
 
@@ -415,17 +415,17 @@ void CharacterPreview::Close() {
 
 // ---------------------------------------------------------------- model factory, slots, holder
 
-engine::Ref<engine::GameObject> PreviewModelFactory::CreateItemModel(int itemId, ItemPreviewRecord& record,
+engine::Ref<engine::GameObject> PreviewModelHooks::CreateItemModel(int itemId, ItemFocusInfo& record,
                                                                      const std::vector<int>* attachments) {
   return ItemBuilderSlot() ? ItemBuilderSlot()(itemId, record, attachments) : nullptr;
 }
 
-engine::Ref<engine::GameObject> PreviewModelFactory::CreateAttachmentModel(int rowId) {
+engine::Ref<engine::GameObject> PreviewModelHooks::CreateAttachmentModel(int rowId) {
   return ConfigBuilderSlot() ? ConfigBuilderSlot()(rowId) : nullptr;
 }
 
-void PreviewModelFactory::SetItemBuilder(ItemBuilder builder) { ItemBuilderSlot() = std::move(builder); }
-void PreviewModelFactory::SetConfigBuilder(ConfigBuilder builder) { ConfigBuilderSlot() = std::move(builder); }
+void PreviewModelHooks::SetItemBuilder(ItemBuilder builder) { ItemBuilderSlot() = std::move(builder); }
+void PreviewModelHooks::SetConfigBuilder(ConfigBuilder builder) { ConfigBuilderSlot() = std::move(builder); }
 
 bool AttachmentSlots::HasFirst(const std::vector<int>* ids) {
   return ids && !ids->empty() && (*ids)[0] > 0 && (*ids)[0] != 5000;
@@ -487,7 +487,7 @@ bool ItemPreview::InitScene() {
 
 void ItemPreview::LoadModel(int viewType) {
   PreviewViewBase::LoadModel(viewType);
-  model = PreviewModelFactory::CreateItemModel(itemId, focusInfo, hasAttachmentList ? &attachmentIds : nullptr);
+  model = PreviewModelHooks::CreateItemModel(itemId, focusInfo, hasAttachmentList ? &attachmentIds : nullptr);
   if (!model) {
     Log::ErrorFormat("model preview: item {0} has no model", itemId);
     return;
@@ -649,7 +649,7 @@ bool ConfigModelPreview::InitScene() {
 
 void ConfigModelPreview::LoadModel(int viewTypeToShow) {
   PreviewViewBase::LoadModel(viewTypeToShow);
-  model = PreviewModelFactory::CreateAttachmentModel(rowId);
+  model = PreviewModelHooks::CreateAttachmentModel(rowId);
   if (!model) {
     Log::ErrorFormat("model preview: config row {0} has no model", rowId);
     return;

@@ -203,7 +203,7 @@ class CharacterPreview : public ZoomPreviewBase {
 };
 
 /// Where an item's attachments are and how to look at them; the item model's builder fills it.
-struct ItemPreviewRecord {
+struct ItemFocusInfo {
   engine::Matrix4x4 secondSocket = engine::Matrix4x4::identity();
   engine::Vector3 secondViewEuler;
   engine::Matrix4x4 firstSocket = engine::Matrix4x4::identity();
@@ -216,12 +216,12 @@ struct ItemPreviewRecord {
 
 /// Builds the item and config-table models the previews show. The builders are installed by the
 /// model tools; without one nothing is built.
-class PreviewModelFactory {
+class PreviewModelHooks {
  public:
   using ItemBuilder =
-      std::function<engine::Ref<engine::GameObject>(int itemId, ItemPreviewRecord& record, const std::vector<int>* attachments)>;
+      std::function<engine::Ref<engine::GameObject>(int itemId, ItemFocusInfo& record, const std::vector<int>* attachments)>;
   using ConfigBuilder = std::function<engine::Ref<engine::GameObject>(int rowId)>;
-  static engine::Ref<engine::GameObject> CreateItemModel(int itemId, ItemPreviewRecord& record,
+  static engine::Ref<engine::GameObject> CreateItemModel(int itemId, ItemFocusInfo& record,
                                                          const std::vector<int>* attachments);
   static engine::Ref<engine::GameObject> CreateAttachmentModel(int rowId);
   static void SetItemBuilder(ItemBuilder builder);
@@ -274,7 +274,7 @@ class ItemPreview final : public ZoomPreviewBase {
   bool hasAttachmentList = false;
   bool hasFirstAttachment = false, hasSecondAttachment = false;
   engine::Ref<engine::Transform> pivot, overlayAnchor, focusMarker, anchorA, anchorB;
-  ItemPreviewRecord focusInfo;
+  ItemFocusInfo focusInfo;
   engine::Ref<PreviewRotationHolder> rotationHolder;
   engine::Vector3 firstFocus, secondFocus, firstFocusEuler, secondFocusEuler, resetEuler;
 

@@ -44,17 +44,17 @@ class ItemPreviewTest : public UiTestBase {
     record.secondSocket = engine::Matrix4x4::TRS({0, 0, 4}, engine::Quaternion::identity(), {1, 1, 1});
     record.firstViewEuler = {0, 45, 0};
     record.secondViewEuler = {0, 135, 0};
-    PreviewModelFactory::SetItemBuilder([this](int id, ItemPreviewRecord& r, const std::vector<int>* attachments) {
+    PreviewModelHooks::SetItemBuilder([this](int id, ItemFocusInfo& r, const std::vector<int>* attachments) {
       requested = id;
       sawAttachments = attachments ? std::optional<std::vector<int>>(*attachments) : std::nullopt;
       r = record;
       return engine::GameObject::Create("Item" + std::to_string(id));
     });
-    PreviewModelFactory::SetConfigBuilder([](int row) { return engine::GameObject::Create("Row" + std::to_string(row)); });
+    PreviewModelHooks::SetConfigBuilder([](int row) { return engine::GameObject::Create("Row" + std::to_string(row)); });
   }
   ~ItemPreviewTest() override {
-    PreviewModelFactory::SetItemBuilder(nullptr);
-    PreviewModelFactory::SetConfigBuilder(nullptr);
+    PreviewModelHooks::SetItemBuilder(nullptr);
+    PreviewModelHooks::SetConfigBuilder(nullptr);
   }
   static Ref<engine::GameObject> Under(const char* name, const Ref<engine::GameObject>& parent) {
     Ref<engine::GameObject> go = engine::GameObject::Create(name);
@@ -74,7 +74,7 @@ class ItemPreviewTest : public UiTestBase {
   Ref<engine::Camera> camera;
   Ref<PreviewRotationHolder> holder;
   Ref<PreviewViewSettings> item, config;
-  ItemPreviewRecord record;
+  ItemFocusInfo record;
   int requested = 0;
   std::optional<std::vector<int>> sawAttachments;
 };
@@ -148,7 +148,7 @@ TEST_F(ItemPreviewTest, AFirstPointAndOffsetsStandInWithoutAttachmentsAndNoModel
     EXPECT_FALSE(sawAttachments.has_value()) << "no list passes none";
     p.Close();
   }
-  PreviewModelFactory::SetItemBuilder(nullptr);
+  PreviewModelHooks::SetItemBuilder(nullptr);
   ItemPreview p;
   p.Open(4, nullptr, nullptr, 1);
   EXPECT_FALSE(p.model);
