@@ -15,6 +15,8 @@ class Canvas final : public Behaviour {
   float scaleFactor = 1.0f;
   bool overrideSorting = false;
   bool pixelPerfect = false;
+  /// The display the canvas draws on (0 the first).
+  int targetDisplay = 0;
 
   /// The nearest canvas at or above a component's object, or null.
   static Ref<Canvas> Of(const Component* c);
