@@ -289,28 +289,25 @@ void HudLayoutEditorView::SetDirty(bool dirty) {
   if (!guard_) dirty_ = dirty;
 }
 
-void HudLayoutEditorView::MoveSelected(engine::Vector2 delta) {
+template <class Change>
+void HudLayoutEditorView::EditSelected(Change change) {
   if (!selected_) return;
   util::HudLayoutValue v = selected_->GetValue();
-  v.offset = v.offset + delta;
+  change(v);
   selected_->SetValue(v);
   SetDirty(true);
+}
+
+void HudLayoutEditorView::MoveSelected(engine::Vector2 delta) {
+  EditSelected([delta](util::HudLayoutValue& v) { v.offset = v.offset + delta; });
 }
 
 void HudLayoutEditorView::SetSelectedAlpha(float value) {
-  if (!selected_) return;
-  util::HudLayoutValue v = selected_->GetValue();
-  v.alpha = value;
-  selected_->SetValue(v);
-  SetDirty(true);
+  EditSelected([value](util::HudLayoutValue& v) { v.alpha = value; });
 }
 
 void HudLayoutEditorView::SetSelectedScale(float value) {
-  if (!selected_) return;
-  util::HudLayoutValue v = selected_->GetValue();
-  v.scale = value;
-  selected_->SetValue(v);
-  SetDirty(true);
+  EditSelected([value](util::HudLayoutValue& v) { v.scale = value; });
 }
 
 void HudLayoutEditorView::ClampSelected() {

@@ -176,6 +176,9 @@ class HudLayoutEditorView final : public BaseView {
 
  private:
   std::vector<util::HudLayoutElement*> Elements() const;
+  /// The selected element's value changed (stored, not applied) and the view dirty; nothing without a selection.
+  template <class Change>
+  void EditSelected(Change change);
   void SaveUnlessClosing();
   void ShowHint(int id);
 
