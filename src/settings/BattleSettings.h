@@ -988,6 +988,37 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t WindowEntryObjectId = 20012;
     /// Tip text ids: no room to crouch (standing up and lying down use the hint group's).
     int32_t CrouchBlockedTip = 22;
+    /// The capsule height of the rope and flip states.
+    float LowHeight = 0.9f;
+    /// Seconds: after leaving the sprint state (input phases read as 0), the two
+    /// sprint gates from entering it, and the climb gate.
+    float LeaveSprintDelay = 0.2f;
+    float SprintDelayA = 0.3f;
+    float SprintDelayB = 0.5f;
+    float ClimbGateDelay = 0.4f;
+    /// Seconds between two climb-target searches after a climb.
+    float ClimbRepeatInterval = 0.5f;
+    /// The horizontal radius of the push between characters, and how far past contact it pushes.
+    float SeparationRadius = 0.3f;
+    float SeparationMargin = 0.01f;
+    /// The height offset dropped when leaving a planar traversal.
+    float TraversalExitDrop = 0.3f;
+    /// Degrees of body roll per unit of lean, and the view's extra roll.
+    float LeanRollAngle = 10;
+    float LeanRollExtra = 5;
+    float SwayScale = 1;
+    /// The room test of the look with a room test: a capsule this far ahead, between the heights.
+    float RoomProbeForward = 0.6f;
+    float RoomProbeHeightA = 0.5f;
+    float RoomProbeRadius = 0.25f;
+    float RoomProbeHeightB = 1.2f;
+    int32_t LookRoomMask = 1;
+    /// Degrees per swipe unit (x, y) of the look pad, normally and while a fire control is held.
+    engine::Vector2 LookSensitivity{0.2f, 0.2f};
+    engine::Vector2 LookSensitivityFiring{0.1f, 0.1f};
+    /// The look history: 0 off, 1 and 2 keep the last swipes, 3 also empties between touches.
+    int32_t LookHistoryMode = 0;
+    int32_t LookHistoryLength = 3;
     template <class A>
     void Fields(A& a) {
       a("StandingHeight", StandingHeight);
@@ -1031,6 +1062,27 @@ class BattleSettings final : public engine::ScriptableObject {
       a("RopeProbeMask", RopeProbeMask);
       a("WindowEntryObjectId", WindowEntryObjectId);
       a("CrouchBlockedTip", CrouchBlockedTip);
+      a("LowHeight", LowHeight);
+      a("LeaveSprintDelay", LeaveSprintDelay);
+      a("SprintDelayA", SprintDelayA);
+      a("SprintDelayB", SprintDelayB);
+      a("ClimbGateDelay", ClimbGateDelay);
+      a("ClimbRepeatInterval", ClimbRepeatInterval);
+      a("SeparationRadius", SeparationRadius);
+      a("SeparationMargin", SeparationMargin);
+      a("TraversalExitDrop", TraversalExitDrop);
+      a("LeanRollAngle", LeanRollAngle);
+      a("LeanRollExtra", LeanRollExtra);
+      a("SwayScale", SwayScale);
+      a("RoomProbeForward", RoomProbeForward);
+      a("RoomProbeHeightA", RoomProbeHeightA);
+      a("RoomProbeRadius", RoomProbeRadius);
+      a("RoomProbeHeightB", RoomProbeHeightB);
+      a("LookRoomMask", LookRoomMask);
+      a("LookSensitivity", LookSensitivity);
+      a("LookSensitivityFiring", LookSensitivityFiring);
+      a("LookHistoryMode", LookHistoryMode);
+      a("LookHistoryLength", LookHistoryLength);
     }
   };
 

@@ -230,7 +230,7 @@ TEST_F(ModeService, ActionRequestsSetTheFlagAndBroadcast) {
   int heard = 0;
   const Callback<> listener([&] { ++heard; });
   EventMessenger::AddListener(EventIds::At(BattleModeService::kActionRequestEvent), listener);
-  battle::InputState::GetInstance().ResetInput();
+  battle::InputState::GetInstance().ResetAll();
   BattleModeService::RequestPrimaryAction();
   EXPECT_TRUE(battle::InputState::GetInstance().PrimaryActionRequested);
   EXPECT_FALSE(battle::InputState::GetInstance().SecondaryActionRequested);
@@ -238,7 +238,7 @@ TEST_F(ModeService, ActionRequestsSetTheFlagAndBroadcast) {
   EXPECT_TRUE(battle::InputState::GetInstance().SecondaryActionRequested);
   EXPECT_EQ(heard, 2);
   EventMessenger::RemoveListener(EventIds::At(BattleModeService::kActionRequestEvent), listener);
-  battle::InputState::GetInstance().ResetInput();
+  battle::InputState::GetInstance().ResetAll();
 
   BattleModeService service;
   int a = 0;

@@ -52,7 +52,7 @@ class ItemControllers : public testing::AgentWorld {
     grenade_ = c_->GetLoadoutEquipment2();  // 1002: group 2
   }
   void TearDown() override {
-    battle::InputState::GetInstance().ResetInput();
+    battle::InputState::GetInstance().ResetAll();
     agent_->Release();
     AgentWorld::TearDown();
   }

@@ -151,7 +151,7 @@ void BattleSession::EndReplay() {
   if (std::optional<float> earliest = timeline_.GetEarliestPendingTime()) {
     SetState(kCatchingUp);
     clock_.SetTime(*earliest - kCatchUpLead);
-    InputState::GetInstance().ResetInput();
+    InputState::GetInstance().ResetFrame();
     while (clock_.GetNow() < clock_.GetElapsed()) CatchUpStep();
     SetState(kLive);
   } else {
@@ -187,7 +187,7 @@ void BattleSession::TickClock() {
 
 void BattleSession::Update() {
   if (state_ == kCreated) return;
-  InputState::GetInstance().OnFrame();
+  InputState::GetInstance().Update();
   if (state_ == kReplaying) {
     timeline_.PlayReplayUntil(clock_.GetNow());
   } else if (state_ == kLive) {

@@ -1,5 +1,11 @@
 #include "battle/session/InputState.h"
 
+#include <algorithm>
+
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "settings/BattleSettings.h"
+
 namespace kestrel::battle {
 
 InputState& InputState::GetInstance() {
@@ -7,7 +13,22 @@ InputState& InputState::GetInstance() {
   return instance;
 }
 
-void InputState::ResetInput() {
+void LookDeltaHistory::Update(int mode, int length, engine::Vector2 swipe, int touchPhase) {
+  if (mode < 1 || mode > 3) return;
+  if (mode == 3 && (touchPhase == -1 || touchPhase == 3)) {
+    Clear();
+    return;
+  }
+  const size_t keep = static_cast<size_t>(std::clamp(length, 0, static_cast<int>(kCapacity) - 1));
+  while (count_ > keep) {
+    head_ = (head_ + 1) % kCapacity;
+    --count_;
+  }
+  entries_[(head_ + count_) % kCapacity] = swipe;
+  ++count_;
+}
+
+void InputState::ResetFrame() {
   Move = engine::Vector2();
   MoveMode = 0;
   Lean = 0;
@@ -22,15 +43,33 @@ void InputState::ResetInput() {
   LeanLeft = LeanNone = LeanRight = DragStarted = false;
   PrimarySlotRequest = AlternateSlotRequest = false;
   HoldRequest = SkillRequest = CountedActionRequest = ToggleRequest = false;
-  AutoMoveLock = 0;
+  ModeOnRequest = ModeOffRequest = false;
   TouchDelta = engine::Vector2();
-  TouchPosition.reset();
+  LookDelta = engine::Vector2();
+  LookTouchPhase = -1;
 }
 
 void InputState::ResetAll() {
-  ResetInput();
+  ResetFrame();
+  lookHistory_.Clear();
+  AutoMoveLock = 0;
+  StateConfirmPressed = false;
+  TouchPosition.reset();
   Held.clear();
   HoldFlag = false;
+}
+
+engine::Vector2 InputState::GetMoveVector() const {
+  if (Move.x == 0 && Move.y == 0) return {};
+  const BattleSession* session = ActiveBattle::GetSession();
+  const std::optional<engine::Vector2> override = session ? session->GetMoveOverride() : std::nullopt;
+  if (!override) return Move;
+  return override->x * Move.x + override->y * Move.y > 0 ? *override : engine::Vector2();
+}
+
+void InputState::UpdateLookHistory() {
+  const auto& values = settings::BattleSettings::GetInstance().CharacterCore.Movement;
+  lookHistory_.Update(values.LookHistoryMode, values.LookHistoryLength, TouchDelta, LookTouchPhase);
 }
 
 namespace {

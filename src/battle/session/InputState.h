@@ -1,10 +1,23 @@
 #pragma once
-// The player's input as battle code reads it: the move vector and mode, the
-// lean, the spectating requests and a list of the scene objects the input
-// layer hid. Player control fills it; the battle session resets it. Main
-// thread only.
+// The local player's input as battle code reads it. Producers (the HUD, the
+// editor keyboard reading of the local agent, the test controller) write the
+// fields; the agent, its controllers and states read them in the same frame;
+// the main game clears the one-frame part once per frame after the session's
+// update. Nothing queues input. Main thread only.
+//
+// What each field is to the agent: Move is the stick direction, MoveMode 0
+// none, 1 slow walk, 2 run, 3 sprint, 4 quiet walk; AutoMoveLock 0 off, 1
+// auto-run forward, 2 auto quiet walk. CrouchRequest, ProneRequest and
+// StandRequest are the three stance requests, FlipRequest the stance toggle;
+// JumpPress the jump (space down), JumpRelease the climb-target request
+// (space up), InteractRequest the edge-climb request. Requests[1], [3] and
+// [2] are the first, second and third fire controls (input phases 1, 3, 2),
+// Requests[4..11] the other equipment inputs (4 reload, 5 mode on, 6 mode
+// off, 7 quick action, 8, 11 action released). TouchDelta is the swipe of the
+// look pad, LookDelta a direct look rotation (mouse, test controller).
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -13,21 +26,43 @@
 
 namespace kestrel::battle {
 
+/// The recent look swipes, bounded: modes 1 and 2 keep the last `length` + 1;
+/// mode 3 empties it while no touch is in progress. Nothing else is kept.
+class LookDeltaHistory {
+ public:
+  static constexpr size_t kCapacity = 64;
+  /// `length` is clamped to the capacity - 1; another mode adds nothing.
+  void Update(int mode, int length, engine::Vector2 swipe, int touchPhase);
+  void Clear() { count_ = 0; }
+  size_t Count() const { return count_; }
+  /// 0 the oldest kept entry.
+  engine::Vector2 At(size_t index) const { return entries_[(head_ + index) % kCapacity]; }
+
+ private:
+  std::array<engine::Vector2, kCapacity> entries_{};
+  size_t head_ = 0;
+  size_t count_ = 0;
+};
+
 class InputState {
  public:
   static InputState& GetInstance();
 
-  /// The per-frame hook of the session's update (nothing to do yet).
-  void OnFrame() {}
-  /// Clears the one-frame requests (the view requests); the main game calls it after every frame.
-  void ResetFrame() {
-    NextViewRequested = PreviousViewRequested = LeaveViewRequested = false;
-    CameraActionRequested = CameraSecondRequested = false;
-  }
-  /// Clears the move vector and mode, the lean and the request flags.
-  void ResetInput();
-  /// ResetInput, the held list and the hold flag.
+  /// The per-frame hook the session's update calls first (nothing to do).
+  void Update() {}
+  /// Clears the one-frame fields; AutoMoveLock, StateConfirmPressed,
+  /// TouchPosition, the look history and the held list stay.
+  void ResetFrame();
+  /// ResetFrame, then the history, the held list, the hold flag, the touch position and the move lock.
   void ResetAll();
+
+  /// The direction movement code must use: (0, 0) for no stick; with the
+  /// session's move override, the override while it points along the stick, else (0, 0).
+  engine::Vector2 GetMoveVector() const;
+  engine::Vector2 GetLookSwipeDelta() const { return TouchDelta; }
+  /// Runs the look history on this frame's swipe (the HUD calls it after copying its look values).
+  void UpdateLookHistory();
+  const LookDeltaHistory& GetLookHistory() const { return lookHistory_; }
 
   engine::Vector2 Move;
   int MoveMode = 0;
@@ -83,15 +118,28 @@ class InputState {
   bool SkillRequest = false;
   bool CountedActionRequest = false;
   bool ToggleRequest = false;
-  /// 0 none, 1 run, 2 quiet walk.
+  /// The agent's mode flag switched on and off (equipment inputs 5 and 6 are Requests[5] and [6]).
+  bool ModeOnRequest = false;
+  bool ModeOffRequest = false;
+  /// Confirms a timed action state; only its consumer clears it (kept over the frame reset).
+  bool StateConfirmPressed = false;
+  /// 0 none, 1 run, 2 quiet walk (kept over the frame reset).
   int AutoMoveLock = 0;
   engine::Vector2 TouchDelta;
+  /// -1 no look touch, 3 ended, another value a touch in progress.
+  int LookTouchPhase = -1;
+  /// Direct look rotation of this frame (degrees); when not zero it hides the swipe.
+  engine::Vector2 LookDelta;
   std::optional<engine::Vector2> TouchPosition;
-  /// Runs after the touch fields are written (counted until the agent's sampler reads them).
-  void SampleTouch() { ++touchSamples_; }
+  /// The HUD's look step: runs the look history (counted for the HUD's tests).
+  void SampleTouch() {
+    UpdateLookHistory();
+    ++touchSamples_;
+  }
   int touchSamples() const { return touchSamples_; }
 
  private:
+  LookDeltaHistory lookHistory_;
   int touchSamples_ = 0;
 };
 

@@ -614,6 +614,11 @@ class Character : public ReactiveBody,
   static const std::array<float, 7>& GetReferenceSpeedSettings();
   bool GetBodyOverride() const { return bodyOverride_; }
   void SetBodyOverride(bool on) { bodyOverride_ = on; }
+  /// While either is set the local agent moves the character by no input.
+  bool IsMovementLocked() const { return movementLocked_; }
+  void SetMovementLocked(bool on) { movementLocked_ = on; }
+  bool IsControlLocked() const { return controlLocked_; }
+  void SetControlLocked(bool on) { controlLocked_ = on; }
   /// Column 15 of the character row (battle overrides patch the row itself); 0 without a row.
   int32_t GetMaxHealth() const;
   /// The override body's energy: 0 while blocked, else base + rate × (session time − stamp),
@@ -892,6 +897,8 @@ class Character : public ReactiveBody,
   float energyStamp_ = 0;
   int32_t energyMaximum_ = 100;
   const ITraversalAnchor* traversalAnchor_ = nullptr;
+  bool movementLocked_ = false;
+  bool controlLocked_ = false;
   engine::Ref<engine::Component> trackedObject_;
   float downStartTime_ = 0;
   engine::Vector3 downDirection_{};

@@ -233,6 +233,10 @@ void CharacterAgent::StopPoseWork() {
   presenter_->CancelAll();
 }
 
+float CharacterAgent::GetCapsuleHeight() const {
+  return settings::BattleSettings::GetInstance().CharacterCore.Movement.StandingHeight;
+}
+
 void CharacterAgent::SyncRotation() {
   if (cachedTransform_ && character_) cachedTransform_->SetRotation(character_->GetRotation());
 }

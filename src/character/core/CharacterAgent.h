@@ -250,6 +250,10 @@ class CharacterAgent : public engine::Behaviour,
   const engine::Vector3& GetStateHeight() const { return character_->GetStateHeight(); }
   engine::Vector3 GetAimDirection() const { return character_->GetAimDirection(); }
   bool IsBlocked() const { return character_->GetBlockedState() != 0; }
+  /// The body capsule other characters keep out of: its height, and how far
+  /// ahead of the position (along the facing) its base stands.
+  virtual float GetCapsuleHeight() const;
+  virtual float GetCapsuleOffset() const { return 0; }
   IdPair GetDisplayPair() const { return character_->GetDisplayPair(); }
   int32_t GetLifeStage() const { return character_->GetLifeStage(); }
   ISessionObject* GetAuxObject() const { return character_->GetAuxObject(); }

@@ -26,6 +26,7 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "ui/LanguageManager.h"
 #include "ui/panels/hints/HintCenter.h"
+#include "world/queries/BodyQuery.h"
 
 namespace kestrel::character {
 
@@ -36,18 +37,30 @@ const settings::BattleSettings::MovementGroup& Values() {
 const ActionState* HeldStateOf(const EquipmentController* held) {
   return held ? const_cast<EquipmentController*>(held)->GetStateMachine().GetCurrent() : nullptr;
 }
-engine::Ref<engine::CharacterController> BodyController(const LocalCharacterAgent& agent) {
-  engine::Ref<engine::GameObject> object = agent.GetGameObject();
-  return object ? object->GetComponent<engine::CharacterController>() : engine::Ref<engine::CharacterController>();
-}
 /// The character attribute that stops sprinting while not 0.
 constexpr int32_t kSprintBlockAttribute = 41;
 }  // namespace
 
 void LocalCharacterAgent::OnReady() {
   CharacterAgent::OnReady();
+  if (Character* c = GetCharacterRef(); c && !positionSubscribed_) {
+    c->PositionChanged.Add(battle::ContextEvent<>::HandlerType::Bind<&LocalCharacterAgent::OnCharacterPositionChanged>(*this));
+    c->MotionStateChanged.Add(
+        battle::ContextEvent<int32_t>::HandlerType::Bind<&LocalCharacterAgent::OnMotionStateChanged>(*this));
+    positionSubscribed_ = true;
+  }
   ResetPoseBaseline();
   CreateMovementStates();
+  ApplyCapsuleShape();
+}
+
+void LocalCharacterAgent::UnsubscribeCharacter() {
+  Character* c = GetCharacterRef();
+  if (!c || !positionSubscribed_) return;
+  c->PositionChanged.Remove(battle::ContextEvent<>::HandlerType::Bind<&LocalCharacterAgent::OnCharacterPositionChanged>(*this));
+  c->MotionStateChanged.Remove(
+      battle::ContextEvent<int32_t>::HandlerType::Bind<&LocalCharacterAgent::OnMotionStateChanged>(*this));
+  positionSubscribed_ = false;
 }
 
 void LocalCharacterAgent::CreateMovementStates() {
@@ -98,43 +111,25 @@ void LocalCharacterAgent::RunInputStep() {
   else if (GetMotionState() == 2)
     current()->RequestStand(true);
 
-  const settings::BattleSettings& settings = settings::BattleSettings::GetInstance();
-  const auto crouch = [&] {
-    if (IsCrouchFree())
-      current()->RequestCrouch(true);
-    else
-      ShowTip(Values().CrouchBlockedTip);
-  };
-  const auto prone = [&] {
-    if (!HeldItemAllowsProne()) {
-      const Equipment* item = held_ ? &held_->GetItem() : nullptr;
-      const config::EquipmentRow* row = item ? item->GetConfig() : nullptr;
-      ShowTip(settings.HintTextIds.ProneWithItem, {row ? ui::Lang::Get(row->GetNameTextId()) : std::string()});
-    } else if (IsProneSpaceFree()) {
-      current()->RequestProne(4);
-    } else if (IsProneAheadSpaceFree()) {
-      current()->RequestProne(5);
-    } else {
-      ShowTip(settings.HintTextIds.ProneNotHere);
-    }
-  };
   const int32_t m = GetMotionState();
-  if (motion::IsStandingGroup(m)) {
-    if (in.CrouchRequest) crouch();
-    if (in.ProneRequest) prone();
-  } else if (motion::IsProneGroup(m)) {
-    if (in.StandRequest) {
-      if (IsStandUpFree())
-        current()->RequestStand(true);
-      else
-        ShowStandBlockedTip();
-    }
-    if (in.CrouchRequest) crouch();
+  if (motion::IsProneGroup(m)) {
+    if (in.StandRequest)
+      RequestStand();
+    else if (in.CrouchRequest)
+      RequestCrouch();
+  } else if (motion::IsStandingGroup(m)) {
+    if (in.CrouchRequest)
+      RequestCrouch();
+    else if (in.ProneRequest)
+      RequestProne();
   } else if (motion::IsCrouchGroup(m)) {
-    if (in.StandRequest) current()->RequestStand(true);
-    if (in.ProneRequest) prone();
+    if (in.StandRequest)
+      RequestStand();
+    else if (in.ProneRequest)
+      RequestProne();
   }
   in.StandRequest = in.CrouchRequest = in.ProneRequest = false;
+  ReadLeanKeys();
 
   if (in.FlipRequest && current() == &movement_->rappel) {
     int32_t tip = 0;
@@ -155,37 +150,31 @@ void LocalCharacterAgent::RunInputStep() {
     }
   }
   in.JumpPress = false;
+  ReadSlotKeys();
+  SetLastMoveMode(in.MoveMode);
 }
 
 // ---- gravity and walking ----
 
 bool LocalCharacterAgent::IsGrounded() const {
-  if (auto controller = BodyController(*this)) return controller->isGrounded();
+  if (auto controller = GetController()) return controller->isGrounded();
   return grounded_;
 }
 
 void LocalCharacterAgent::GravityStep() {
+  // With a controller the ground moves tell the state themselves.
+  if (GetController()) return;
   const bool grounded = IsGrounded();
   if (grounded == wasGrounded_) return;
   wasGrounded_ = grounded;
   if (MovementState* s = GetCurrentMovementState()) grounded ? s->OnLanded() : s->OnLeftGround();
 }
 
-void LocalCharacterAgent::UpdateMovement() {
-  const MovementState* s = GetCurrentMovementState();
-  const Character* c = GetCharacterRef();
-  const Equipment* held = c ? c->GetSelectedEquipment() : nullptr;
-  const float factor = held ? held->GetMoveSpeedFactor() : 1.0f;
-  const float speed = !s || IsHeldItemBusy() ? 0.0f : s->GetMoveSpeed() * factor;
-  lastMoveSpeed_ = speed;
-  auto controller = BodyController(*this);
-  if (!c || !controller || speed <= 0) return;
-  const engine::Vector2 input = battle::InputState::GetInstance().Move;
-  const engine::Vector3 local{input.x, 0, input.y};
-  controller->Move(c->GetRotation() * local * (speed * engine::Time::deltaTime()));
-}
-
 void LocalCharacterAgent::UpdateRopeMovement() {
+  if (world_.traversal && world_.traversal->GetPlanarWorld()) {
+    PlanarTraversalMove();
+    return;
+  }
   Character* c = GetCharacterRef();
   const MovementState* s = GetCurrentMovementState();
   CharacterCommander* commander = GetCommander();
@@ -207,52 +196,16 @@ void LocalCharacterAgent::UpdateRopeMovement() {
   lookLimits_ = Values().LookLimits;
 }
 
-// ---- look ----
-
-void LocalCharacterAgent::DriveLook(LookDriver driver) {
-  lastLook_ = driver;
-  ++lookUpdates_;
-  Character* c = GetCharacterRef();
-  CharacterCommander* commander = GetCommander();
-  const engine::Vector2 delta = battle::InputState::GetInstance().TouchDelta;
-  if (!c || !commander || (delta.x == 0 && delta.y == 0)) return;
-  const auto wrap = [](float d) {
-    d = std::fmod(d + 180.0f, 360.0f);
-    return (d < 0 ? d + 360.0f : d) - 180.0f;
-  };
-  const engine::Vector3 e = c->GetLookRotation().eulerAngles();
-  float pitch = wrap(e.x) - delta.y;
-  float yaw = e.y + delta.x;
-  float pitchMin = -lookLimits_.y, pitchMax = -lookLimits_.x;
-  if (driver == LookDriver::kClamped) pitchMin = -89, pitchMax = 89;
-  pitch = std::clamp(pitch, pitchMin, pitchMax);
-  if (driver == LookDriver::kLimited || driver == LookDriver::kLimitedAlt || driver == LookDriver::kAnchor) {
-    const float limit = driver == LookDriver::kAnchor ? Values().AnchorLookAngle : 90.0f;
-    const float base = c->GetRotation().eulerAngles().y;
-    yaw = base + std::clamp(wrap(yaw - base), -limit, limit);
-  }
-  commander->SetLookRotationTarget(engine::Quaternion::Euler(pitch, yaw, 0));
-}
-
-void LocalCharacterAgent::ResetLookLimits() {
-  lookLimits_ = Values().LookLimits;
-  Character* c = GetCharacterRef();
-  CharacterCommander* commander = GetCommander();
-  if (!c || !commander) return;
-  commander->SetRotationTarget(c->GetRotation());
-  commander->SetLookRotationTarget(c->GetRotation());
-}
-
 // ---- space ----
 
 float LocalCharacterAgent::BodyRadius() const {
-  if (auto controller = BodyController(*this)) return controller->radius();
+  if (auto controller = GetController()) return controller->radius();
   return Values().ColliderRadius;
 }
 
 bool LocalCharacterAgent::CapsuleFree(const engine::Vector3& a, const engine::Vector3& b) const {
-  return !engine::Physics::CheckCapsule(a, b, BodyRadius(), Values().CharacterLayers,
-                                        engine::QueryTriggerInteraction::Ignore);
+  // The world's stance capsule: a little thinner than the body, triggers ignored.
+  return world::BodyQuery::IsCapsuleFree(Values().CharacterLayers, a, b, BodyRadius());
 }
 
 namespace {
@@ -302,6 +255,43 @@ void LocalCharacterAgent::ShowStandBlockedTip() { ShowTip(settings::BattleSettin
 void LocalCharacterAgent::ShowTip(int32_t textId, const std::vector<std::string>& args) {
   lastTip_ = textId;
   ui::HintCenter::Show(textId, std::nullopt, ui::HintCenter::kNoDuration, true, args);
+}
+
+// ---- stance requests ----
+
+void LocalCharacterAgent::RequestStand() {
+  MovementState* s = GetCurrentMovementState();
+  if (!s || IsHeldItemBusy()) return;
+  if (IsStandUpFree())
+    s->RequestStand(true);
+  else
+    ShowStandBlockedTip();
+}
+
+void LocalCharacterAgent::RequestCrouch() {
+  MovementState* s = GetCurrentMovementState();
+  if (!s || !HeldAllowsCrouch()) return;
+  if (IsCrouchFree())
+    s->RequestCrouch(true);
+  else
+    ShowTip(Values().CrouchBlockedTip);
+}
+
+void LocalCharacterAgent::RequestProne() {
+  MovementState* s = GetCurrentMovementState();
+  if (!s || IsHeldItemBusy()) return;
+  const settings::BattleSettings& settings = settings::BattleSettings::GetInstance();
+  if (!HeldItemAllowsProne()) {
+    const Equipment* item = held_ ? &held_->GetItem() : nullptr;
+    const config::EquipmentRow* row = item ? item->GetConfig() : nullptr;
+    ShowTip(settings.HintTextIds.ProneWithItem, {row ? ui::Lang::Get(row->GetNameTextId()) : std::string()});
+  } else if (IsProneSpaceFree()) {
+    s->RequestProne(4);
+  } else if (IsProneAheadSpaceFree()) {
+    s->RequestProne(5);
+  } else {
+    ShowTip(settings.HintTextIds.ProneNotHere);
+  }
 }
 
 // ---- held item ----
@@ -362,7 +352,7 @@ void LocalCharacterAgent::SyncOverlapRecovery(bool keepCounters) {
   const ActionState* s = HeldStateOf(held_);
   const bool on = !s || s->UsesOverlapRecovery();
   overlapRecovery_ = on;
-  if (auto controller = BodyController(*this)) controller->SetEnableOverlapRecovery(on);
+  if (auto controller = GetController()) controller->SetEnableOverlapRecovery(on);
   if (!keepCounters) overlapCounters_ = {};
 }
 
@@ -395,7 +385,9 @@ void LocalCharacterAgent::CheckAnchorUse() {
   Character* c = GetCharacterRef();
   if (!movement_ || !c || !world_.anchors) return;
   const void* collider = nullptr;
-  const ITraversalAnchor* anchor = world_.anchors->FindAnchor(*this, collider);
+  // No edge search while the held item is busy; an end the standing body does not fit is no edge.
+  const ITraversalAnchor* anchor = IsHeldItemBusy() ? nullptr : world_.anchors->FindAnchor(*this, collider);
+  if (anchor && IsAnchorEndBlocked(*anchor, collider)) anchor = nullptr;
   anchorAvailable_ = anchor != nullptr;
   battle::InputState& in = battle::InputState::GetInstance();
   if (!anchor || !in.InteractRequest) return;
@@ -409,7 +401,8 @@ int32_t LocalCharacterAgent::MoveOnAnchor(const ITraversalAnchor& anchor) {
   Character* c = GetCharacterRef();
   CharacterCommander* commander = GetCommander();
   const MovementState* s = GetCurrentMovementState();
-  if (!c || !commander || !s || c->IsBlocked() || IsHeldItemBusy()) return 4;
+  if (!c || !commander || !s || c->IsBlocked() || c->IsMovementLocked() || c->IsControlLocked() || IsHeldItemBusy())
+    return 4;
   const float input = battle::InputState::GetInstance().Move.y;
   if (input == 0) return 4;
   float speed = s->GetMoveSpeed();

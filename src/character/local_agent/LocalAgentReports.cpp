@@ -22,7 +22,8 @@ void LocalCharacterAgent::ResetPoseBaseline() {
     lastSentPosition_ = c->GetPosition() + engine::Vector3{0, 0.5f, 0};
     lastSentLook_ = c->GetAimAngles();
   }
-  lastPoseSendTime_ = battle::ActiveBattle::Now();
+  // The same clock as the report gate: a battle clock ahead of it would hold reports back for that long.
+  lastPoseSendTime_ = engine::Time::unscaledTime();
 }
 
 bool LocalCharacterAgent::SendPoseReport() {

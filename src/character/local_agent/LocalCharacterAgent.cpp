@@ -9,6 +9,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/core/ItemClasses.h"
 #include "character/items/BuiltInControllers.h"
+#include "character/movement/MovementState.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
 #include "core/Log.h"
@@ -23,7 +24,10 @@ LocalCharacterAgent::LocalCharacterAgent() = default;
 LocalCharacterAgent::LocalCharacterAgent(const LocalCharacterAgent& other) : CharacterAgent(other) {}
 
 void LocalCharacterAgent::TickAgent() {
+  if (updateSuspended_) return;
   if (!IsReleased()) {
+    ReadMoveInput();
+    ClearModeToggleOnRequest();
     UpdateMovementStates();
     for (const auto& operation : agentOperations_) operation->Update();
   }
@@ -31,9 +35,14 @@ void LocalCharacterAgent::TickAgent() {
   if (!IsReleased()) {
     for (const auto& operation : agentOperations_) operation->LateUpdate();
     AdvanceAimBlend();
+    ApplyLeanState();
+    // No late fall while the camera follows this character's focus elsewhere, nor on a planar traversal.
+    const Character* c = GetCharacterRef();
+    const bool focused = c && c->IsFocused();
+    if (!focused && movement_ && GetCurrentMovementState() != &movement_->rappel) ApplyGravity();
   }
   channels_.Update();
-  if (!IsReleased()) reports_->SendPending(*this);
+  if (!IsReleased()) FlushPendingReport();
 }
 LocalCharacterAgent::~LocalCharacterAgent() = default;
 
@@ -310,6 +319,7 @@ void LocalCharacterAgent::PostPostureNotice() {
 void LocalCharacterAgent::OnReleasing() {
   for (const auto& operation : agentOperations_) operation->Release();
   ReleaseMovementStates();
+  UnsubscribeCharacter();
   for (auto& controller : owned_) controller->Release();
   CharacterAgent::OnReleasing();
 }

@@ -24,6 +24,10 @@
 #include "ecs/PackedId.h"
 #include "ui/framework/PanelSwitcher.h"
 
+namespace kestrel::engine {
+class CharacterController;
+}
+
 namespace kestrel::character {
 
 class ActionState;
@@ -130,13 +134,165 @@ class LocalCharacterAgent : public CharacterAgent {
   void GravityStep();
   bool IsGrounded() const;
   void SetGrounded(bool grounded) { grounded_ = grounded; }
-  /// Input x state speed x the held item's factor through the controller's move (0 while the held item is busy).
+  /// One frame of ground movement on the character controller: the planar
+  /// speed accelerates toward the maximum (reset when the stick turns against
+  /// the last velocity, capped at 30 for the motion), gravity while the held
+  /// state lets the character fall, the 0.3 m step-down probe, the ground
+  /// signals, then the position to the commander. Nothing while locked or without a controller.
   void UpdateMovement();
+  /// The frame's maximum speed (0 without stick input).
   float GetLastMoveSpeed() const { return lastMoveSpeed_; }
-  /// Along the rope; off the rope it stands up and resets the look.
+  /// One frame of falling without planar input; the state hears the landing only on the frame of it.
+  void ApplyGravity();
+  /// Moves the controller by `delta` and pushes it out of the other characters; true when it may have moved.
+  bool MoveWithCollision(engine::Vector3 delta);
+  /// The horizontal push out of the other characters' capsules at `position`.
+  void ComputeSeparationPush(engine::Vector3 position, bool& pushed, engine::Vector2& push) const;
+  /// Two upright capsules with ends rounded by `r`, based at a and b: whether
+  /// they are closer on the plane than allowed (limitSq for overlapping
+  /// heights, less where only the rounded ends meet).
+  static bool CapsulesOverlap(engine::Vector3 a, float aHeight, engine::Vector3 b, float bHeight, float r,
+                              float limitSq, engine::Vector2& delta, float& distSq, float& allowedSq);
+  /// The transform's position to the commander (nothing when the character is already there).
+  void SyncPositionFromTransform();
+  /// The character moved: the transform follows, unless the agent itself is setting the position.
+  void OnCharacterPositionChanged();
+  /// State maximum x the slow factor x the buff speed multiplier.
+  float GetMaxMoveSpeed() const;
+  /// 0 while the held item is busy, else the movement state's speed x the held item's factor.
+  float GetStateMaxSpeed() const;
+  /// 0.5 while the character's attribute 41 is set, else 1.
+  float GetSlowFactor() const;
+  float GetMoveSpeed() const { return moveSpeed_; }
+  void SetMoveSpeed(float speed) { moveSpeed_ = speed; }
+  engine::Vector3 GetLocalMoveVelocity() const { return localMoveVelocity_; }
+  float GetFallSpeed() const { return fallSpeed_; }
+  static constexpr float kMaxSpeedCap = 30;
+  static constexpr float kGravity = 20;
+  static constexpr float kStepDownProbe = 0.3f;
+  /// The engine's character controller on the agent's object (none in a scene without one).
+  engine::Ref<engine::CharacterController> GetController() const;
+  /// The controller's capsule for the motion state: a sphere for the lying
+  /// and turning states, the low height for the rope states, the crouch
+  /// height, else the standing height.
+  static float CapsuleHeightFor(int32_t motionState, float radius);
+  /// The motion state changed from `previous`: the sprint and climb gates and the capsule.
+  void OnMotionStateChanged(int32_t previous);
+  /// The controller's height and centre for the current motion state.
+  void ApplyCapsuleShape();
+  float GetAfterSprintUntil() const { return afterState2Until_; }
+  float GetSprintGateA() const { return inState2UntilA_; }
+  float GetSprintGateB() const { return inState2UntilB_; }
+  float GetClimbGateUntil() const { return climbGateUntil_; }
+  void SetClimbTargetAvailableFlag(bool on) { climbTargetAvailable_ = on; }
+  bool IsClimbTargetAvailable() const { return climbTargetAvailable_; }
+  float GetCapsuleHeight() const override;
+  /// Along the rope; off the rope it stands up and resets the look. In a
+  /// traversal with a plane, the planar move instead.
   void UpdateRopeMovement();
+  /// One frame sliding within the traversal's plane at the ground speed;
+  /// leaving the plane signals the state once, drops the height offset and resets the look.
+  void PlanarTraversalMove();
+  /// The standing capsule at the anchor's end (upper for an approach from the top) is blocked.
+  bool IsAnchorEndBlocked(const ITraversalAnchor& anchor, const void* collider) const;
   /// Move mode 1.
   bool IsWalking() const { return walking_; }
+
+  // ---- input handling (character/local_agent/LocalAgentInput.cpp) ----
+  /// The lean buttons as mode requests (with the toggle-mode switch), then the move lock.
+  void ReadMoveInput();
+  void ReadLeanAsModeRequests();
+  /// Lock 2 stays only while sprinting with the mode flag; lock 1 runs (or
+  /// sprints) forward, lock 2 walks quietly forward; the body override clears it.
+  void ReadMoveLock();
+  void ClearModeToggleOnRequest();
+  /// Whether the lean buttons turn into mode requests (an application switch; off unless installed).
+  static void SetLeanToggleModeSource(std::function<bool()> source);
+  static bool IsLeanToggleMode();
+  bool GetModeToggle() const { return modeToggle_; }
+  /// Switching it on clears the quiet-walk latch.
+  void SetModeToggle(bool on);
+  bool GetQuietWalkLatch() const { return quietWalkLatch_; }
+  void SetQuietWalkLatch(bool on) { quietWalkLatch_ = on; }
+  int32_t GetLastMoveMode() const { return lastMoveMode_; }
+  /// The latch follows entering and leaving move mode 4.
+  void SetLastMoveMode(int32_t mode);
+  /// Input phase 2, or the mode flag with any phase but 3 unless walking quietly.
+  bool WantsAim() const;
+  /// The three lean requests to the lean state (left, else right, else upright).
+  void ReadLeanKeys();
+  /// The loadout keys: the first pressed is handled (none while the slot toggle keeps the body mode).
+  void ReadSlotKeys();
+  bool GetAllowSlotToggle() const { return allowSlotToggle_; }
+  void SetAllowSlotToggle(bool on) { allowSlotToggle_ = on; }
+  /// The lean the held state allows (upright when it forbids it, which also resets the lean state), applied on change.
+  void ApplyLeanState();
+  /// Submits the lean to the character and sends it to the server.
+  virtual void ApplyLean(int32_t lean);
+  /// The pending one-shot report, then the pose report.
+  void FlushPendingReport();
+  /// The motion state's report kind: 1, 3, 4, 5 as they are; 18, 19, 27, 28 give 7, 8, 9, 10; 20, 21, 29, 30 give 7; others 1.
+  static int32_t MotionReportKind(int32_t motionState);
+  void QueueMotionStateReport() { QueueStateReport(MotionReportKind(GetMotionState())); }
+  /// While set the agent's frame does nothing.
+  void SetUpdateSuspended(bool on) { updateSuspended_ = on; }
+  bool IsUpdateSuspended() const { return updateSuspended_; }
+  /// The held state's answers used by the input and stance code (yes without a held state).
+  bool HeldAllowsLean() const;
+  bool HeldAllowsCrouch() const;
+  bool HeldAllowsSlotSwitch() const;
+
+  // ---- look (character/local_agent/LocalAgentLook.cpp) ----
+  /// The look assist's correction: the step toward the target, how much of
+  /// it was applied, and the step angle beyond which input takes over.
+  struct LookCorrection {
+    engine::Vector2 stepDelta;
+    engine::Vector2 appliedDelta;
+    float stepAngle = 0;
+  };
+  LookCorrection& GetLookCorrection() { return lookCorrection_; }
+  engine::Vector2 GetAimCorrection() const { return aimCorrection_; }
+  void SetAimCorrection(engine::Vector2 v) { aimCorrection_ = v; }
+  /// Whether to drop the part of the assist the input points against.
+  static inline bool dropAssistWhenLookingAway = false;
+  /// This frame's raw look delta (yaw, pitch) in degrees.
+  engine::Vector2 GetLookInput() const;
+  /// The look input with the assist: none while the held item is busy; any input clears the aim correction.
+  engine::Vector2 ComputeLookDelta();
+  /// The look delta applied in the last frame (zero when none was).
+  engine::Vector2 GetAppliedLookInput() const { return lookInput_; }
+  /// The general look: pitch within the limits, yaw free.
+  void ApplyLook() { DriveLook(LookDriver::kFree); }
+  /// Yaw within 90 degrees either side of the body.
+  void ApplyLookInSector() { DriveLook(LookDriver::kLimited); }
+  void ApplyLookInSectorB() { DriveLook(LookDriver::kLimitedAlt); }
+  /// Yaw within 89 degrees of the body, turning only where the body has room.
+  void ApplyLookWithRoomTest() { DriveLook(LookDriver::kClamped); }
+  /// Raw input without assist, yaw within the settings' sector; the applied input is not recorded.
+  void ApplyLookSettingsSector() { DriveLook(LookDriver::kAnchor); }
+  /// The angle within halfRange degrees of the centre (on the circle; the nearer end when outside).
+  static float ClampAngleAround(float angle, float centre, float halfRange);
+  /// Room for the look probe turned by `yaw` degrees from the body.
+  bool HasRoomAtYaw(float yaw) const;
+  /// Minus the look pitch, -180 to 180 (up is positive).
+  float GetUpwardPitch() const;
+  /// What the camera takes of the local character each frame.
+  struct CameraPose {
+    engine::Vector3 position;
+    engine::Quaternion rotation = engine::Quaternion::identity();
+    engine::Quaternion viewRotation = engine::Quaternion::identity();
+  };
+  /// A pose provider that replaces the character's position and rotation while active.
+  class IPoseSource {
+   public:
+    virtual ~IPoseSource() = default;
+    virtual bool IsActive() const = 0;
+    virtual void Fill(engine::Vector3& position, engine::Quaternion& rotation) const = 0;
+  };
+  void SetPoseSource(const IPoseSource* source) { poseSource_ = source; }
+  /// The body rolled by the lean, the sway that follows the look input, the view rotation with the view roll.
+  void FillPose(CameraPose& pose);
+  engine::Vector2 GetSwayOffset() const { return swayOffset_; }
 
   // ---- look drivers ----
   enum class LookDriver { kNone, kFree, kLimited, kLimitedAlt, kClamped, kAnchor };
@@ -158,6 +314,12 @@ class LocalCharacterAgent : public CharacterAgent {
   bool IsProneSpaceFree() const;
   bool IsProneAheadSpaceFree() const;
   void ShowStandBlockedTip();
+  /// The stance requests: each checks the held item and the room, and shows the settings' tip when blocked.
+  void RequestStand();
+  /// Nothing at all (no tip) while the held item forbids crouching.
+  void RequestCrouch();
+  /// Lies down backward when the body fits behind, else forward, else the no-room tip; a forbidding item is named.
+  void RequestProne();
   /// A tip text through the hints; the last id is kept.
   void ShowTip(int32_t textId, const std::vector<std::string>& args = {});
   int32_t GetLastTip() const { return lastTip_; }
@@ -429,6 +591,12 @@ class LocalCharacterAgent : public CharacterAgent {
                     ActionState* state = nullptr, Equipment* item = nullptr, ItemPair pair = {});
 
   void DriveLook(LookDriver driver);
+  void UnsubscribeCharacter();
+  /// The speed steps shared by the ground and the planar move: reset on reversal, accelerate, cap.
+  void StepPlanarSpeed(engine::Vector3 direction, float maxSpeed, float accel, float dt);
+  /// The step-down probe, the ground signals and the position sync after a move.
+  void FinishGroundMove(engine::CharacterController& controller, bool wasGrounded, bool moved,
+                        bool everyGroundedFrame);
   void AdvanceAimBlend();
   /// Stops the movement timers (release).
   void ReleaseMovementStates();
@@ -437,6 +605,26 @@ class LocalCharacterAgent : public CharacterAgent {
 
   std::unique_ptr<MovementStates> movement_;
   MovementWorld world_;
+  LookCorrection lookCorrection_;
+  engine::Vector2 aimCorrection_{};
+  engine::Vector2 lookInput_{};
+  engine::Vector2 swayOffset_{};
+  const IPoseSource* poseSource_ = nullptr;
+  bool modeToggle_ = false;
+  bool quietWalkLatch_ = false;
+  int32_t lastMoveMode_ = 0;
+  bool allowSlotToggle_ = true;
+  bool updateSuspended_ = false;
+  float moveSpeed_ = 0;
+  engine::Vector3 localMoveVelocity_{};
+  float fallSpeed_ = 0;
+  bool applyingPosition_ = false;
+  bool positionSubscribed_ = false;
+  float afterState2Until_ = 0;
+  float inState2UntilA_ = 0;
+  float inState2UntilB_ = 0;
+  float climbGateUntil_ = 0;
+  bool climbTargetAvailable_ = false;
   bool grounded_ = true;
   bool wasGrounded_ = true;
   bool walking_ = false;

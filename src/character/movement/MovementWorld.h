@@ -144,12 +144,30 @@ class ISceneObjectSpawner {
   virtual void SpawnAtPose(int32_t configId, const engine::Vector3& position, const engine::Quaternion& rotation) = 0;
 };
 
+/// The plane a planar traversal slides in (the world's wall model).
+class IPlanarWorld {
+ public:
+  virtual ~IPlanarWorld() = default;
+  /// Where a step from the position ends after sliding along the plane's edges.
+  virtual engine::Vector3 Move(const engine::Vector3& position, const engine::Vector3& step) = 0;
+  virtual bool Contains(const engine::Vector3& position) const = 0;
+};
+
+/// The character's current traversal: its plane, when it has one.
+class ITraversalContext {
+ public:
+  virtual ~ITraversalContext() = default;
+  virtual IPlanarWorld* GetPlanarWorld() = 0;
+};
+
 /// The scene sources of one local character (none set: nothing is found).
 struct MovementWorld {
   IObstacleSource* obstacles = nullptr;
   IAnchorSource* anchors = nullptr;
   IRopeTargetFinder* ropeFinder = nullptr;
   ISceneObjectSpawner* spawner = nullptr;
+  /// The traversal the character is in (none: the rope line is the path).
+  ITraversalContext* traversal = nullptr;
 };
 
 }  // namespace kestrel::character

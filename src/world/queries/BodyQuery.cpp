@@ -50,8 +50,12 @@ bool BodyQuery::IsBodyOverlapping(Vector3 position, float height, float radius) 
 }
 
 bool BodyQuery::IsCapsuleFree(int32_t layerMask, Vector3 p0, Vector3 p1, float radius) {
+  return IsCapsuleEmpty(layerMask, p0, p1, radius - kStanceShrink);
+}
+
+bool BodyQuery::IsCapsuleEmpty(int32_t layerMask, Vector3 p0, Vector3 p1, float radius) {
   ColliderRef result[1];
-  return Physics::OverlapCapsuleNonAlloc(p0, p1, radius - kStanceShrink, result, layerMask, QTI::Ignore) < 1;
+  return Physics::OverlapCapsuleNonAlloc(p0, p1, radius, result, layerMask, QTI::Ignore) < 1;
 }
 
 bool BodyQuery::HasUprightRoom(Vector3 position, int32_t layerMask, float r, float height) {

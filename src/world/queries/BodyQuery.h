@@ -32,6 +32,8 @@ class BodyQuery {
   static bool IsBodyOverlapping(Vector3 position, float height, float radius);
   /// Nothing overlaps the capsule made thinner by the stance shrink (triggers ignored).
   static bool IsCapsuleFree(int32_t layerMask, Vector3 point0, Vector3 point1, float radius);
+  /// Nothing of the mask overlaps the capsule as given (triggers ignored).
+  static bool IsCapsuleEmpty(int32_t layerMask, Vector3 point0, Vector3 point1, float radius);
   static bool HasStandingRoom(Vector3 position, int32_t layerMask, float radius);
   static bool HasCrouchingRoom(Vector3 position, int32_t layerMask, float radius);
   static bool HasProneRoomAhead(const engine::Transform& transform, int32_t layerMask, float radius);

@@ -1,0 +1,682 @@
+// The local agent on a real character controller in a small scene: speed,
+// gravity, the step-down probe, the push out of another character, the
+// capsule per motion state, the input it reads and the reports it sends.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CharacterFixture.h"
+#include "RecordingChannels.h"
+#include "battle/RequestSender.h"
+#include "battle/session/InputState.h"
+#include "character/input/LookInput.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/movement/MovementStates.h"
+#include "engine/GameObject.h"
+#include "engine/Mathf.h"
+#include "engine/Time.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "net/lobby/NetworkManager.h"
+#include "settings/BattleSettings.h"
+#include "settings/RowOverrideCache.h"
+
+namespace kestrel::character {
+namespace {
+
+settings::BattleSettings& MutableSettings() {
+  return const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance());
+}
+const settings::BattleSettings::MovementGroup& Values() {
+  return settings::BattleSettings::GetInstance().CharacterCore.Movement;
+}
+
+class LocalAgentMovementTest : public testing::AgentWorld {
+ protected:
+  void SetUp() override {
+    AgentWorld::SetUp();
+    Live(10);
+    savedAcceleration_ = MutableSettings().AccelerationSettings.Acceleration;
+    MutableSettings().AccelerationSettings.Acceleration = 10;
+    settings::RowOverrideCache::GetInstance().RunSpeedOverride = 5.0f;
+    Box({0, -0.5f, 0}, {20, 1, 20});  // the floor, its top at 0
+    agent_ = dynamic_cast<LocalCharacterAgent*>(Make(Kind::kLocal));
+    ASSERT_NE(agent_, nullptr);
+    controller_ = agent_->gameObject()->AddComponent<engine::CharacterController>();
+    controller_->SetRadius(0.3f);
+    agent_->Initialise();
+    net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&channels_));
+    s_ = agent_->GetMovement();
+    ASSERT_NE(s_, nullptr);
+    Frame();
+    Frame();
+    channels_.sent.clear();
+  }
+  void TearDown() override {
+    battle::InputState::GetInstance().ResetAll();
+    settings::RowOverrideCache::GetInstance().RunSpeedOverride.reset();
+    MutableSettings().AccelerationSettings.Acceleration = savedAcceleration_;
+    net::NetworkManager::GetInstance().SetSender(nullptr);
+    agent_->Release();
+    for (auto& o : objects_) engine::Object::Destroy(o);
+    AgentWorld::TearDown();
+  }
+  void Frame(float dt = 0.02f) {
+    AdvanceEngineTime(dt);
+    now_ += dt;
+    Session().GetClock().SetTime(now_);
+    agent_->TickAgent();
+    battle::InputState::GetInstance().ResetFrame();
+  }
+  /// One frame holding the stick.
+  void Hold(engine::Vector2 stick, float dt = 0.02f) {
+    battle::InputState::GetInstance().Move = stick;
+    battle::InputState::GetInstance().MoveMode = 2;
+    Frame(dt);
+  }
+  void Box(engine::Vector3 centre, engine::Vector3 size) {
+    auto go = engine::GameObject::Create("Block");
+    go->transform()->SetPosition(centre);
+    go->transform()->SetLocalScale(size);
+    go->AddComponent<engine::BoxCollider>();
+    objects_.push_back(go);
+    engine::Physics::SyncTransforms();
+  }
+  std::vector<uint32_t> Sent() {
+    std::vector<uint32_t> ids;
+    for (const auto& e : channels_.sent) ids.push_back(static_cast<uint32_t>(std::get<0>(e)));
+    channels_.sent.clear();
+    return ids;
+  }
+  size_t Count(const std::vector<uint32_t>& ids, uint32_t id) const {
+    return static_cast<size_t>(std::count(ids.begin(), ids.end(), id));
+  }
+  void ResetLook() {
+    battle::InputState::GetInstance().LookDelta = {};
+    c_->SetLookRotation(engine::Quaternion::identity());
+  }
+  static float Signed(float a) { return a > 180 ? a - 360 : a; }
+  std::string Current() const {
+    MovementState* s = agent_->GetCurrentMovementState();
+    return s ? s->Name() : "none";
+  }
+
+  testing::RecordingChannels channels_;
+  LocalCharacterAgent* agent_ = nullptr;
+  engine::Ref<engine::CharacterController> controller_;
+  MovementStates* s_ = nullptr;
+  float now_ = 10;
+  float savedAcceleration_ = 0;
+  std::vector<engine::Ref<engine::GameObject>> objects_;
+};
+
+TEST_F(LocalAgentMovementTest, SpeedBuildsUpResetsOnReversalAndStopsWithoutInput) {
+  ASSERT_EQ(Current(), "Stand");
+  Hold({0, 1}, 0.1f);
+  EXPECT_FLOAT_EQ(agent_->GetMoveSpeed(), 1.0f) << "10 m/s² for 0.1 s";
+  Hold({0, 1}, 0.1f);
+  EXPECT_FLOAT_EQ(agent_->GetMoveSpeed(), 2.0f);
+  // A sideways turn (dot product 0) keeps the speed; turning back against it starts again.
+  Hold({1, 0}, 0.1f);
+  EXPECT_FLOAT_EQ(agent_->GetMoveSpeed(), 3.0f);
+  Hold({-1, 0}, 0.1f);
+  EXPECT_FLOAT_EQ(agent_->GetMoveSpeed(), 1.0f);
+  // No stick: the maximum is 0, so the speed drops to 0 in one frame.
+  Frame();
+  EXPECT_EQ(agent_->GetMoveSpeed(), 0);
+  EXPECT_EQ(agent_->GetLocalMoveVelocity(), engine::Vector3());
+  // The character follows the controller.
+  EXPECT_FLOAT_EQ(c_->GetPosition().x, agent_->transform()->position().x);
+}
+
+TEST_F(LocalAgentMovementTest, AStoredSpeedAboveTheCapMovesAtTheCap) {
+  settings::RowOverrideCache::GetInstance().RunSpeedOverride = 100.0f;
+  agent_->SetMoveSpeed(50);
+  const float z0 = c_->GetPosition().z;
+  Hold({0, 1}, 0.01f);
+  EXPECT_GT(agent_->GetMoveSpeed(), 30) << "the stored speed is not reduced";
+  EXPECT_FLOAT_EQ(agent_->GetLocalMoveVelocity().z, 30);
+  EXPECT_NEAR(c_->GetPosition().z - z0, 0.3f, 0.02f);
+}
+
+TEST_F(LocalAgentMovementTest, GravityPullsAtTwentyAndLandingClearsIt) {
+  c_->SetPositionMoveViewPoint({0, 1, 0});
+  AdvanceEngineTime(0.1f);
+  agent_->ApplyGravity();
+  EXPECT_FLOAT_EQ(agent_->GetFallSpeed(), 2.0f);
+  EXPECT_LT(c_->GetPosition().y, 1.0f);
+  for (int i = 0; i < 60 && c_->GetPosition().y > 0.05f; ++i) Frame();
+  Frame();
+  EXPECT_NEAR(c_->GetPosition().y, 0, 0.1f);
+  EXPECT_EQ(agent_->GetFallSpeed(), 0);
+  EXPECT_EQ(Current(), "Stand");
+}
+
+TEST_F(LocalAgentMovementTest, GroundDroppingWithinTheProbeKeepsTheStateAndFartherDoesNot) {
+  // The floor under the standing character sinks: 0.2 is within the 0.3 probe.
+  objects_[0]->transform()->SetPosition({0, -0.7f, 0});
+  engine::Physics::SyncTransforms();
+  Frame();
+  EXPECT_EQ(Current(), "Stand");
+  EXPECT_TRUE(controller_->isGrounded());
+  EXPECT_NEAR(c_->GetPosition().y, -0.2f, 0.1f) << "the character follows the probe";
+  objects_[0]->transform()->SetPosition({0, -2.0f, 0});
+  engine::Physics::SyncTransforms();
+  Frame();
+  EXPECT_EQ(Current(), "Airborne");
+}
+
+TEST_F(LocalAgentMovementTest, WithoutOverlapRecoveryAZeroMoveMovesNothingAndSendsNothing) {
+  controller_->SetEnableOverlapRecovery(false);
+  const engine::Vector3 before = c_->GetPosition();
+  EXPECT_FALSE(agent_->MoveWithCollision({}));
+  EXPECT_TRUE(agent_->MoveWithCollision({0.1f, 0, 0}));
+  EXPECT_EQ(c_->GetPosition(), before) << "the position goes to the commander only from a frame's move";
+  controller_->SetEnableOverlapRecovery(true);
+}
+
+TEST_F(LocalAgentMovementTest, CapsulesOverlapByHeightAndDistance) {
+  const float r = 0.3f, limitSq = 0.36f;
+  struct Case {
+    engine::Vector3 a, b;
+    bool overlap;
+    float allowedSq;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0.4f, 0, 0}, true, limitSq},       // side by side, closer than two radii
+      {{0, 0, 0}, {0.7f, 0, 0}, false, 0},            // farther apart
+      {{0, 1.81f, 0}, {0.1f, 0, 0}, false, 0},        // above the other's top
+      {{0, 1.7f, 0}, {0.1f, 0, 0}, true, limitSq - 0.5f * 0.5f},   // only the rounded ends meet
+      {{0, 1.7f, 0}, {0.55f, 0, 0}, false, limitSq - 0.5f * 0.5f}, // ends meet, but too far for them
+  };
+  for (const Case& k : cases) {
+    engine::Vector2 delta;
+    float distSq = 0, allowedSq = 0;
+    EXPECT_EQ(LocalCharacterAgent::CapsulesOverlap(k.a, 1.8f, k.b, 1.8f, r, limitSq, delta, distSq, allowedSq),
+              k.overlap)
+        << k.a.y << " " << k.b.x;
+    EXPECT_NEAR(allowedSq, k.allowedSq, 1e-4f) << k.a.y << " " << k.b.x;
+  }
+}
+
+TEST_F(LocalAgentMovementTest, AnotherCharacterPushesByTheAllowedDistancePlusTheMargin) {
+  auto spawn = Spawn(5);
+  std::unique_ptr<Character> other = Character::Create(*spawn, false);
+  ASSERT_NE(other, nullptr);
+  auto* otherAgent = dynamic_cast<CharacterAgent*>(
+      battle::BattleSession::GetCharacterHooks().createAgent(Kind::kRemote, other.get(), {}, "Other"));
+  ASSERT_NE(otherAgent, nullptr);
+  otherAgent->Initialise();
+  Context().GetPlayers()[5] = otherAgent;
+  const float r = Values().SeparationRadius;
+
+  struct Case {
+    engine::Vector3 other;
+    bool pushed;
+    float pushX;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, false, 0},                                            // the same spot: no direction
+      {{-0.4f, 0, 0}, true, 2 * r - 0.4f + Values().SeparationMargin},  // parted to 2r plus the margin
+      {{-0.4f, -2.5f, 0}, false, 0},                                    // far below
+  };
+  for (const Case& k : cases) {
+    other->SetPositionMoveViewPoint(k.other);
+    bool pushed = false;
+    engine::Vector2 push;
+    agent_->ComputeSeparationPush({0, 0, 0}, pushed, push);
+    EXPECT_EQ(pushed, k.pushed) << k.other.x << " " << k.other.y;
+    EXPECT_NEAR(push.x, k.pushX, 1e-4f) << k.other.x << " " << k.other.y;
+  }
+  // Walking into the other character ends no closer than the allowed distance.
+  other->SetPositionMoveViewPoint({-0.5f, 0, 0});
+  for (int i = 0; i < 30; ++i) Hold({-1, 0});
+  EXPECT_GE(std::fabs(c_->GetPosition().x - -0.5f), 2 * r - 0.05f);
+
+  Context().GetPlayers().erase(5);
+  otherAgent->Release();
+  other->Destroy();
+}
+
+TEST_F(LocalAgentMovementTest, TheCapsuleFollowsTheMotionState) {
+  const float r = controller_->radius();
+  struct Case {
+    int32_t motion;
+    float height;
+  };
+  const Case cases[] = {{1, Values().StandingHeight}, {3, Values().CrouchingHeight}, {4, 2 * r},
+                        {42, 2 * r},  {18, Values().LowHeight},    {29, Values().LowHeight},
+                        {24, Values().CrouchingHeight}, {49, Values().StandingHeight}, {60, Values().StandingHeight}};
+  for (const Case& k : cases) EXPECT_FLOAT_EQ(LocalCharacterAgent::CapsuleHeightFor(k.motion, r), k.height) << k.motion;
+  s_->crouch.Enter(true);
+  Frame();
+  EXPECT_FLOAT_EQ(controller_->height(), Values().CrouchingHeight);
+  EXPECT_FLOAT_EQ(controller_->center().y, Values().CrouchingHeight / 2);
+}
+
+TEST_F(LocalAgentMovementTest, SprintingSetsItsGatesAndLeavingItTheAfterGate) {
+  // The states change the motion state as they are entered.
+  const float t = engine::Time::time();
+  s_->sprint.Enter();
+  ASSERT_EQ(c_->GetMotionState(), 2) << Current();
+  EXPECT_FLOAT_EQ(agent_->GetSprintGateA(), t + Values().SprintDelayA);
+  EXPECT_FLOAT_EQ(agent_->GetSprintGateB(), t + Values().SprintDelayB);
+  EXPECT_EQ(agent_->GetClimbGateUntil(), 0) << "no climb target known";
+  s_->stand.Enter(true);
+  EXPECT_FLOAT_EQ(agent_->GetAfterSprintUntil(), t + Values().LeaveSprintDelay);
+  agent_->SetClimbTargetAvailableFlag(true);
+  s_->sprint.Enter();
+  EXPECT_FLOAT_EQ(agent_->GetClimbGateUntil(), t + Values().ClimbGateDelay);
+}
+
+TEST_F(LocalAgentMovementTest, PoseReportsCarryWhatMovedAtMostEightASecond) {
+  // Standing still: the first report after the baseline (it carries y), then none.
+  agent_->ResetPoseBaseline();
+  for (int i = 0; i < 20; ++i) Frame();
+  const auto first = channels_.sent;
+  ASSERT_EQ(Count(Sent(), 1), 1u);
+  EXPECT_EQ(std::get<1>(first[0]) & 0b10, 0b10) << "the first report carries y";
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(Count(Sent(), 1), 0u);
+  // A step under 0.01 is not reported; the last sent value stays, so the next one is.
+  const auto step = [&] {
+    const engine::Vector3 p = c_->GetPosition();
+    c_->SetPositionMoveViewPoint({p.x + 0.009f, p.y, p.z});
+    Frame(0.2f);
+    return channels_.sent;
+  };
+  EXPECT_TRUE(step().empty());
+  const auto second = step();
+  ASSERT_EQ(Count(Sent(), 1), 1u);
+  EXPECT_EQ(std::get<1>(second[0]), 0b1) << "x alone";
+  // At most eight a second however much the character moves.
+  for (int i = 0; i < 50; ++i) {
+    const engine::Vector3 p = c_->GetPosition();
+    c_->SetPositionMoveViewPoint({p.x, p.y, p.z + 0.1f});
+    Frame(0.02f);
+  }
+  EXPECT_LE(Count(Sent(), 1), 8u);
+  // A forced report goes out at once when something changed, and not when nothing did.
+  const engine::Vector3 p = c_->GetPosition();
+  c_->SetPositionMoveViewPoint({p.x, p.y, p.z + 0.1f});
+  agent_->ForcePoseReport();
+  EXPECT_EQ(Count(Sent(), 1), 1u);
+  agent_->ForcePoseReport();
+  EXPECT_EQ(Count(Sent(), 1), 0u);
+}
+
+TEST_F(LocalAgentMovementTest, MotionStateReportsByKindAndKindZeroOnlyClears) {
+  const int32_t table[][2] = {{1, 1}, {3, 3}, {4, 4}, {5, 5}, {18, 7}, {19, 8}, {27, 9}, {28, 10},
+                              {20, 7}, {21, 7}, {29, 7}, {30, 7}, {2, 1}, {49, 1}};
+  for (const auto& k : table) EXPECT_EQ(LocalCharacterAgent::MotionReportKind(k[0]), k[1]) << k[0];
+  agent_->QueueStateReport(0);
+  ASSERT_NE(agent_->GetPendingReport(), nullptr);
+  Frame();
+  EXPECT_EQ(Count(Sent(), 3), 0u);
+  EXPECT_EQ(agent_->GetPendingReport(), nullptr);
+  // The last one-shot of a frame wins.
+  agent_->QueueStateReport(4);
+  agent_->QueueStateReport(7);
+  agent_->FlushPendingReport();
+  ASSERT_EQ(channels_.sent.size(), 1u);
+  EXPECT_EQ(std::get<1>(channels_.sent[0]), 7);
+}
+
+TEST_F(LocalAgentMovementTest, TheLeanIsAppliedAndSentOnlyOnChange) {
+  battle::InputState& in = battle::InputState::GetInstance();
+  in.LeanLeft = true;
+  Frame();
+  EXPECT_EQ(agent_->GetLeanState(), 2);
+  EXPECT_EQ(c_->GetRequestedLeanSide(), 2);
+  EXPECT_EQ(Count(Sent(), 27), 1u);
+  Frame();
+  EXPECT_EQ(Count(Sent(), 27), 0u) << "kept without another request";
+  in.LeanNone = true;
+  Frame();
+  EXPECT_EQ(agent_->GetLeanState(), 1);
+  EXPECT_EQ(Count(Sent(), 27), 1u);
+}
+
+// ---- input ----
+
+TEST_F(LocalAgentMovementTest, TheMoveLockDrivesTheStickAndTheBodyOverrideClearsIt) {
+  battle::InputState& in = battle::InputState::GetInstance();
+  // Lock 2 holds only while sprinting with the mode flag; leaving that makes it 1.
+  in.AutoMoveLock = 2;
+  agent_->ReadMoveLock();
+  EXPECT_EQ(in.AutoMoveLock, 1);
+  EXPECT_EQ(in.Move, engine::Vector2(0, 1));
+  EXPECT_EQ(in.MoveMode, 3) << "sprint when allowed";
+  s_->sprint.Enter();
+  Frame();
+  agent_->SetModeToggle(true);
+  in.AutoMoveLock = 2;
+  agent_->ReadMoveLock();
+  EXPECT_EQ(in.AutoMoveLock, 2);
+  EXPECT_EQ(in.MoveMode, 4);
+  // The frame reset keeps the lock, so the next frame walks on by itself.
+  in.ResetFrame();
+  EXPECT_EQ(in.AutoMoveLock, 2);
+  c_->SetBodyOverride(true);
+  agent_->ReadMoveLock();
+  EXPECT_EQ(in.AutoMoveLock, 0);
+  c_->SetBodyOverride(false);
+}
+
+TEST_F(LocalAgentMovementTest, AimWishAndTheQuietWalkLatch) {
+  struct Case {
+    bool toggle;
+    bool latch;
+    int32_t phase;
+    bool wants;
+  };
+  const Case cases[] = {{false, false, 2, true}, {false, false, 1, false}, {true, false, 0, true},
+                        {true, false, 3, false}, {true, true, 1, false},   {true, true, 2, true}};
+  for (const Case& k : cases) {
+    agent_->SetModeToggle(k.toggle);
+    agent_->SetQuietWalkLatch(k.latch);
+    agent_->SetInputPhase(k.phase);
+    EXPECT_EQ(agent_->WantsAim(), k.wants) << k.toggle << k.latch << k.phase;
+  }
+  agent_->SetQuietWalkLatch(true);
+  agent_->SetModeToggle(true);
+  EXPECT_FALSE(agent_->GetQuietWalkLatch()) << "switching the mode flag on clears the latch";
+  agent_->SetLastMoveMode(4);
+  EXPECT_TRUE(agent_->GetQuietWalkLatch());
+  agent_->SetLastMoveMode(4);
+  EXPECT_TRUE(agent_->GetQuietWalkLatch());
+  agent_->SetLastMoveMode(2);
+  EXPECT_FALSE(agent_->GetQuietWalkLatch());
+  // A mode-off request clears the flag in the frame.
+  battle::InputState::GetInstance().ModeOffRequest = true;
+  Frame();
+  EXPECT_FALSE(agent_->GetModeToggle());
+}
+
+TEST_F(LocalAgentMovementTest, BothLoadoutKeysHandleOnlyTheFirst) {
+  battle::InputState& in = battle::InputState::GetInstance();
+  ASSERT_NE(c_->GetLoadoutEquipment1(), nullptr);
+  agent_->SetAllowSlotToggle(false);
+  const int before = agent_->GetSwitchRequestCount();
+  in.PrimarySlotRequest = in.AlternateSlotRequest = true;
+  Frame();
+  ASSERT_EQ(agent_->GetSwitchRequestCount(), before + 1);
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->Item, c_->GetLoadoutEquipment1());
+  // With the slot toggle the key of the body mode in use does nothing.
+  agent_->SetAllowSlotToggle(true);
+  in.PrimarySlotRequest = c_->GetBodyMode() == 1;
+  in.AlternateSlotRequest = c_->GetBodyMode() == 2;
+  Frame();
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1);
+}
+
+TEST(InputStateTest, TheMoveVectorTakesTheOverrideOnlyAlongTheStick) {
+  battle::InputState& in = battle::InputState::GetInstance();
+  in.ResetAll();
+  battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+  battle::BattleSession& session = *battle::ActiveBattle::GetSession();
+  struct Case {
+    engine::Vector2 stick;
+    bool override;
+    engine::Vector2 result;
+  };
+  const Case cases[] = {{{0, 0}, true, {0, 0}},     {{0, 1}, true, {0, 0}},    {{0.5f, 0.5f}, true, {1, 0}},
+                        {{-0.5f, 0.2f}, true, {0, 0}}, {{0, 1}, false, {0, 1}}};
+  for (const Case& k : cases) {
+    session.SetMoveOverride({1, 0}, k.override);
+    in.Move = k.stick;
+    EXPECT_EQ(in.GetMoveVector(), k.result) << k.stick.x << "," << k.stick.y;
+  }
+  battle::ActiveBattle::SetSession(nullptr);
+  in.ResetAll();
+}
+
+TEST(InputStateTest, TheFrameResetKeepsTheLockAndTheConfirmationAndResetAllClearsThem) {
+  battle::InputState& in = battle::InputState::GetInstance();
+  in.ResetAll();
+  in.AutoMoveLock = 1;
+  in.StateConfirmPressed = true;
+  in.TouchPosition = engine::Vector2(3, 4);
+  in.Move = {1, 0};
+  in.MoveMode = 3;
+  in.CrouchRequest = in.LeanLeft = true;
+  in.Requests[1] = true;
+  in.LookDelta = {1, 1};
+  in.LookTouchPhase = 1;
+  in.ResetFrame();
+  EXPECT_EQ(in.AutoMoveLock, 1);
+  EXPECT_TRUE(in.StateConfirmPressed);
+  EXPECT_TRUE(in.TouchPosition.has_value());
+  EXPECT_EQ(in.Move, engine::Vector2());
+  EXPECT_EQ(in.MoveMode, 0);
+  EXPECT_FALSE(in.CrouchRequest || in.LeanLeft || in.Requests[1]);
+  EXPECT_EQ(in.LookDelta, engine::Vector2());
+  EXPECT_EQ(in.LookTouchPhase, -1);
+  in.ResetAll();
+  EXPECT_EQ(in.AutoMoveLock, 0);
+  EXPECT_FALSE(in.StateConfirmPressed);
+  EXPECT_FALSE(in.TouchPosition.has_value());
+}
+
+TEST(InputStateTest, TheLookHistoryIsBounded) {
+  battle::LookDeltaHistory history;
+  for (int i = 0; i < 10; ++i) history.Update(1, 3, {float(i), 0}, 1);
+  EXPECT_EQ(history.Count(), 4u) << "the length plus one";
+  EXPECT_EQ(history.At(0).x, 6);
+  for (int i = 0; i < 500; ++i) history.Update(2, 1000, {1, 0}, 1);
+  EXPECT_EQ(history.Count(), battle::LookDeltaHistory::kCapacity);
+  history.Update(3, 3, {1, 0}, 3);
+  EXPECT_EQ(history.Count(), 0u) << "mode 3 empties between touches";
+  history.Update(0, 3, {1, 0}, 1);
+  EXPECT_EQ(history.Count(), 0u) << "mode 0 keeps nothing";
+}
+
+TEST(InputStateTest, ADirectLookDeltaHidesTheSwipe) {
+  battle::InputState in;
+  const auto& v = Values();
+  in.TouchDelta = {10, 20};
+  EXPECT_EQ(LookInput::GetDelta(in, false, 1, 1, 0), engine::Vector2(10 * v.LookSensitivity.x, 20 * v.LookSensitivity.y));
+  in.Requests[1] = true;
+  EXPECT_EQ(LookInput::GetDelta(in, false, 0.5f, 0.5f, 0),
+            engine::Vector2(5 * v.LookSensitivityFiring.x, 10 * v.LookSensitivityFiring.y));
+  in.LookDelta = {0.5f, 0};
+  EXPECT_EQ(LookInput::GetDelta(in, false, 2, 2, 2), engine::Vector2(0.5f, 0));
+}
+
+// ---- look ----
+
+TEST(LookClampTest, TheAngleStaysWithinTheRangeAroundTheCentre) {
+  const float cases[][4] = {{350, 0, 90, 350}, {200, 0, 90, 270}, {150, 0, 90, 90}, {-30, 0, 90, 330},
+                            {45, 0, 90, 45},   {100, 180, 30, 150}, {170, 180, 30, 170}, {10, 0, 400, 10}};
+  for (const auto& k : cases)
+    EXPECT_NEAR(LocalCharacterAgent::ClampAngleAround(k[0], k[1], k[2]), k[3], 1e-4f) << k[0] << " " << k[1];
+}
+
+float Pitch(const Character& c) {
+  const float x = c.GetLookRotation().eulerAngles().x;
+  return x > 180 ? x - 360 : x;
+}
+float Yaw(const Character& c) { return c.GetLookRotation().eulerAngles().y; }
+
+TEST_F(LocalAgentMovementTest, LookTurnsFreelyStopsAtThePitchLimitsAndSkipsNaN) {
+  battle::InputState& in = battle::InputState::GetInstance();
+  in.LookDelta = {30, 0};
+  agent_->ApplyLook();
+  EXPECT_NEAR(Yaw(*c_), 30, 1e-3f);
+  EXPECT_EQ(agent_->GetAppliedLookInput(), engine::Vector2(30, 0));
+  in.LookDelta = {200, 0};
+  agent_->ApplyLook();
+  EXPECT_NEAR(Yaw(*c_), 230, 1e-3f) << "no yaw limit";
+  // Up by more than the limit: the upward pitch stops at it.
+  in.LookDelta = {0, 500};
+  agent_->ApplyLook();
+  EXPECT_NEAR(-Pitch(*c_), agent_->GetLookLimits().y, 1e-3f);
+  in.LookDelta = {0, -1000};
+  agent_->ApplyLook();
+  EXPECT_NEAR(-Pitch(*c_), agent_->GetLookLimits().x, 1e-3f);
+  // A not-a-number input leaves the rotation as it is.
+  const engine::Quaternion before = c_->GetLookRotation();
+  for (LocalCharacterAgent::LookDriver d :
+       {LocalCharacterAgent::LookDriver::kFree, LocalCharacterAgent::LookDriver::kLimited,
+        LocalCharacterAgent::LookDriver::kClamped, LocalCharacterAgent::LookDriver::kAnchor}) {
+    in.LookDelta = {std::nanf(""), 1};
+    switch (d) {
+      case LocalCharacterAgent::LookDriver::kFree: agent_->ApplyLook(); break;
+      case LocalCharacterAgent::LookDriver::kLimited: agent_->ApplyLookInSector(); break;
+      case LocalCharacterAgent::LookDriver::kClamped: agent_->ApplyLookWithRoomTest(); break;
+      default: agent_->ApplyLookSettingsSector(); break;
+    }
+    EXPECT_NEAR(std::fabs(engine::Quaternion::Dot(c_->GetLookRotation(), before)), 1, 1e-6f);
+  }
+  // No input: nothing applied this frame.
+  in.LookDelta = {};
+  agent_->ApplyLook();
+  EXPECT_EQ(agent_->GetAppliedLookInput(), engine::Vector2());
+}
+
+TEST_F(LocalAgentMovementTest, SectorLooksKeepTheYawNearTheBodyAndTheRoomTestBlocksTurning) {
+  battle::InputState& in = battle::InputState::GetInstance();
+  in.LookDelta = {120, 0};
+  agent_->ApplyLookInSector();
+  EXPECT_NEAR(Yaw(*c_), 90, 1e-3f);
+  in.LookDelta = {-200, 0};
+  agent_->ApplyLookInSectorB();
+  EXPECT_NEAR(Yaw(*c_), 270, 1e-3f);
+  // A wall to the right: turning right finds no room, so the yaw stays.
+  ResetLook();
+  EXPECT_TRUE(agent_->HasRoomAtYaw(60));
+  Box({Values().RoomProbeForward, 1, 0}, {0.3f, 2, 0.3f});
+  EXPECT_FALSE(agent_->HasRoomAtYaw(90));
+  EXPECT_TRUE(agent_->HasRoomAtYaw(-90));
+  in.LookDelta = {90, 0};
+  agent_->ApplyLookWithRoomTest();
+  EXPECT_NEAR(Signed(Yaw(*c_)), 0, 1e-3f);
+  in.LookDelta = {-40, 0};
+  agent_->ApplyLookWithRoomTest();
+  EXPECT_NEAR(Signed(Yaw(*c_)), -40, 1e-3f);
+}
+
+TEST_F(LocalAgentMovementTest, LookInputClearsTheAimCorrectionAndOverridesTheAssistBeyondTheStep) {
+  battle::InputState& in = battle::InputState::GetInstance();
+  agent_->SetAimCorrection({5, 5});
+  in.LookDelta = {};
+  AdvanceEngineTime(0.1f);
+  EXPECT_NEAR(agent_->ComputeLookDelta().x, 0.5f, 1e-4f) << "the correction drifts the view without input";
+  in.LookDelta = {1, 0};
+  agent_->ComputeLookDelta();
+  EXPECT_EQ(agent_->GetAimCorrection(), engine::Vector2());
+  // With a step angle, only the input beyond it remains.
+  agent_->GetLookCorrection().stepAngle = 2;
+  in.LookDelta = {3, 0};
+  EXPECT_NEAR(agent_->ComputeLookDelta().x, 1, 1e-4f);
+  in.LookDelta = {1.5f, 0};
+  EXPECT_EQ(agent_->ComputeLookDelta(), engine::Vector2());
+  // Without one, the remaining assist adds to the input.
+  agent_->GetLookCorrection() = {{4, 0}, {1, 0}, 0};
+  in.LookDelta = {1, 1};
+  EXPECT_EQ(agent_->ComputeLookDelta(), engine::Vector2(4, 1));
+}
+
+TEST_F(LocalAgentMovementTest, ThePoseRollsWithTheLeanAndSwaysAfterTheLook) {
+  LocalCharacterAgent::CameraPose pose;
+  agent_->FillPose(pose);
+  EXPECT_EQ(agent_->GetSwayOffset(), engine::Vector2());
+  EXPECT_EQ(pose.position, c_->GetPosition());
+  // Looking right sways the view toward it, a little each frame.
+  battle::InputState::GetInstance().LookDelta = {10, 0};
+  agent_->ApplyLook();
+  AdvanceEngineTime(0.02f);
+  agent_->FillPose(pose);
+  const float target = std::atan(10 * 0.2f) / (2 * engine::Mathf::PI) * Values().SwayScale;
+  EXPECT_NEAR(agent_->GetSwayOffset().x, target * 0.02f * 4.5f, 1e-5f);
+  // A lean rolls the body and, by more, the view.
+  c_->SetLeanAmount(1);
+  agent_->FillPose(pose);
+  EXPECT_NEAR(Signed(pose.rotation.eulerAngles().z), -Values().LeanRollAngle, 1e-2f);
+  EXPECT_NEAR(Signed(pose.viewRotation.eulerAngles().z), Values().LeanRollAngle + Values().LeanRollExtra, 1e-2f);
+}
+
+// ---- traversal ----
+
+/// A vertical strip in the plane z = 0, x within -1..1, y within 0..height.
+class StripPlane final : public IPlanarWorld, public ITraversalContext {
+ public:
+  explicit StripPlane(float height) : height_(height) {}
+  engine::Vector3 Move(const engine::Vector3& p, const engine::Vector3& step) override {
+    ++moves;
+    return {std::clamp(p.x + step.x, -1.0f, 1.0f), p.y + step.y, 0};
+  }
+  bool Contains(const engine::Vector3& p) const override { return p.y <= height_; }
+  IPlanarWorld* GetPlanarWorld() override { return this; }
+  int moves = 0;
+
+ private:
+  float height_;
+};
+
+/// Records the primary signal of the state it stands in for.
+class RecordingAnchor final : public ITraversalAnchor {
+ public:
+  engine::Quaternion GetAnchorRotation() const override { return engine::Quaternion::identity(); }
+  engine::Vector3 GetBasePoint() const override { return {0, 0, 0}; }
+  engine::Vector3 GetRaisedPoint() const override { return {0, 3, 0}; }
+};
+
+TEST_F(LocalAgentMovementTest, TheAnchoredMoveStopsAtTheEndsAndIgnoresSideways) {
+  RecordingAnchor anchor;
+  s_->anchorClimb.Enter();
+  Frame();
+  battle::InputState& in = battle::InputState::GetInstance();
+  in.Move = {1, 0};
+  EXPECT_EQ(agent_->MoveOnAnchor(anchor), 4) << "sideways only";
+  c_->SetPositionMoveViewPoint({0, 2.99f, 0});
+  in.Move = {0, 1};
+  for (int i = 0; i < 3; ++i) {
+    AdvanceEngineTime(0.1f);
+    EXPECT_EQ(agent_->MoveOnAnchor(anchor), 0) << "held forward at the upper end, frame " << i;
+    EXPECT_EQ(c_->GetPosition(), anchor.GetRaisedPoint());
+  }
+  c_->SetPositionMoveViewPoint({0, 1, 0});
+  in.Move = {0, -1};
+  AdvanceEngineTime(0.1f);
+  EXPECT_EQ(agent_->MoveOnAnchor(anchor), 3);
+  c_->SetMovementLocked(true);
+  EXPECT_EQ(agent_->MoveOnAnchor(anchor), 4);
+  c_->SetMovementLocked(false);
+}
+
+TEST_F(LocalAgentMovementTest, LeavingThePlaneSignalsOnceAndDropsTheHeightOffset) {
+  StripPlane plane(1.0f);
+  agent_->GetMovementWorld().traversal = &plane;
+  s_->rappel.EnterWithType(1);
+  Frame();
+  ASSERT_EQ(Current(), "Rappel");
+  c_->SetPositionMoveViewPoint({0, 0.5f, 0});
+  battle::InputState& in = battle::InputState::GetInstance();
+  // Sideways within the plane: the commander takes the slid position.
+  in.Move = {1, 0};
+  AdvanceEngineTime(0.5f);
+  agent_->PlanarTraversalMove();
+  EXPECT_EQ(plane.moves, 1);
+  EXPECT_GT(c_->GetPosition().x, 0);
+  EXPECT_EQ(Current(), "Rappel");
+  // Up and out of the plane: one signal, the height offset lower by the exit drop.
+  const float height = c_->GetStateHeight().y;
+  c_->SetPositionMoveViewPoint({0, 0.99f, 0});
+  in.Move = {0, 1};
+  agent_->SetMoveSpeed(0);
+  Frame(0.5f);
+  EXPECT_NE(Current(), "Rappel");
+  EXPECT_NEAR(c_->GetStateHeight().y, height - Values().TraversalExitDrop, 1e-4f);
+  EXPECT_EQ(agent_->GetLookLimits(), Values().LookLimits);
+  agent_->GetMovementWorld().traversal = nullptr;
+}
+
+}  // namespace
+}  // namespace kestrel::character
