@@ -15,6 +15,7 @@
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementState.h"
 #include "engine/GameObject.h"
@@ -27,12 +28,8 @@
 namespace kestrel::character {
 
 namespace {
-const settings::BattleSettings::MovementGroup& Values() {
-  return settings::BattleSettings::GetInstance().CharacterCore.Movement;
-}
-const ActionState* HeldStateOf(const EquipmentController* held) {
-  return held ? const_cast<EquipmentController*>(held)->GetStateMachine().GetCurrent() : nullptr;
-}
+using local_agent_detail::HeldStateOf;
+using local_agent_detail::Values;
 /// Falling is allowed without a held state.
 bool HeldAllowsFall(const EquipmentController* held) {
   const ActionState* s = HeldStateOf(held);

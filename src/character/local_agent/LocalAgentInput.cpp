@@ -10,6 +10,7 @@
 #include "character/core/ActionState.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementReports.h"
 #include "net/lobby/NetworkManager.h"
@@ -17,9 +18,8 @@
 namespace kestrel::character {
 
 namespace {
-const ActionState* HeldStateOf(const EquipmentController* held) {
-  return held ? const_cast<EquipmentController*>(held)->GetStateMachine().GetCurrent() : nullptr;
-}
+using local_agent_detail::HeldStateOf;
+using local_agent_detail::Values;
 std::function<bool()>& LeanToggleSource() {
   static std::function<bool()> source;
   return source;

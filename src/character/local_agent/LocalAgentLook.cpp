@@ -8,6 +8,7 @@
 #include "battle/session/InputState.h"
 #include "character/core/CharacterCommander.h"
 #include "character/input/LookInput.h"
+#include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/Mathf.h"
 #include "engine/Time.h"
@@ -17,9 +18,8 @@
 namespace kestrel::character {
 
 namespace {
-const settings::BattleSettings::MovementGroup& Values() {
-  return settings::BattleSettings::GetInstance().CharacterCore.Movement;
-}
+using local_agent_detail::HeldStateOf;
+using local_agent_detail::Values;
 /// -180 to 180.
 float Signed(float degrees) {
   const float a = engine::Mathf::Repeat(degrees + 180.0f, 360.0f) - 180.0f;

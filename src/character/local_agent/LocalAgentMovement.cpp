@@ -14,6 +14,7 @@
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
@@ -31,12 +32,8 @@
 namespace kestrel::character {
 
 namespace {
-const settings::BattleSettings::MovementGroup& Values() {
-  return settings::BattleSettings::GetInstance().CharacterCore.Movement;
-}
-const ActionState* HeldStateOf(const EquipmentController* held) {
-  return held ? const_cast<EquipmentController*>(held)->GetStateMachine().GetCurrent() : nullptr;
-}
+using local_agent_detail::HeldStateOf;
+using local_agent_detail::Values;
 /// The character attribute that stops sprinting while not 0.
 constexpr int32_t kSprintBlockAttribute = 41;
 }  // namespace
