@@ -43,6 +43,11 @@ class ImmediateGui {
   static void RunPass();
   static void Label(const Rect& rect, const std::string& text, const GUIStyle& style);
   static const std::vector<GuiLabel>& Labels();
+  /// Recorded like a label; true in the pass after Click named its text.
+  static bool Button(const Rect& rect, const std::string& text);
+  static const std::vector<GuiLabel>& Buttons();
+  /// What the host's or a test's pointer does: the next button of that text answers true once.
+  static void Click(std::string text);
   static size_t DrawerCount();
 };
 

@@ -1,5 +1,8 @@
 #include "app/SphereVolume.h"
 
+#include "app/PlatformServiceOverlay.h"
+#include "app/boot/MemoryOverlay.h"
+
 #include <gtest/gtest.h>
 
 #include "app/boot/MusicState.h"
@@ -61,6 +64,42 @@ TEST_F(SceneHelpersTest, TheResultMusicFollowsTheAheadFlag) {
   EXPECT_EQ(log.Errors(), 1u);
   EXPECT_EQ(platform::SoundEngine::StandIn()->posted().size(), 2u);
   MusicState::SetEmitter(nullptr);
+}
+
+struct FakeInfo final : IPlatformInfo {
+  std::string prefix, a, b;
+  int requests = 0, retries = 0;
+  void Request(const std::string&) override { ++requests; }
+  std::string GetResultA() override { return prefix; }
+  std::string GetResult() override { return a; }
+  std::string GetResultB() override { return b; }
+  void Start() override { ++retries; }
+};
+
+TEST_F(SceneHelpersTest, ThePlatformOverlayShowsTheServicesValuesAndRetriesWhileOneIsMissing) {
+  auto overlay = engine::GameObject::Create("Overlay")->AddComponent<PlatformServiceOverlay>();
+  Frame();
+  engine::ImmediateGui::RunPass();
+  ASSERT_EQ(engine::ImmediateGui::Labels().size(), 1u);
+  EXPECT_EQ(engine::ImmediateGui::Labels()[0].text, PlatformServiceOverlay::kNoServiceText);
+
+  FakeInfo info;
+  overlay->SetService(&info);
+  engine::ImmediateGui::RunPass();
+  EXPECT_EQ(engine::ImmediateGui::Labels()[0].text, PlatformServiceOverlay::kWaitingText);
+  info.prefix = "p:";
+  info.a = "p:phone";
+  engine::ImmediateGui::Click(PlatformServiceOverlay::kRetryText);
+  engine::ImmediateGui::RunPass();
+  ASSERT_EQ(engine::ImmediateGui::Labels().size(), 2u);
+  EXPECT_EQ(engine::ImmediateGui::Labels()[0].text, std::string(PlatformServiceOverlay::kFirstPrefix) + "phone");
+  EXPECT_EQ(engine::ImmediateGui::Labels()[1].text,
+            std::string(PlatformServiceOverlay::kSecondPrefix) + PlatformServiceOverlay::kMissingText);
+  EXPECT_EQ(info.retries, 1);
+  info.b = "p:key";
+  engine::ImmediateGui::RunPass();
+  EXPECT_TRUE(engine::ImmediateGui::Buttons().empty()) << "no retry once both are there";
+  overlay->SetService(nullptr);
 }
 
 }  // namespace
