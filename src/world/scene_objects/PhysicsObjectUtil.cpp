@@ -46,24 +46,26 @@ std::string PhysicsObjectUtil::EnsurePrefab(const std::string& path) {
   return name;
 }
 
+namespace {
+template <class T>
+engine::Ref<T> SpawnPrefab(const std::string& path, engine::Vector3 position, engine::Quaternion rotation,
+                           const char* what) {
+  const std::string name = PhysicsObjectUtil::EnsurePrefab(path);
+  if (name.empty()) return nullptr;
+  engine::Ref<T> component = render::PrefabSpawner::Spawn<T>(name, nullptr, position, rotation, false);
+  if (!component) Log::Error("PhysicsObjectUtil: the prefab " + name + " has no " + what);
+  return component;
+}
+}  // namespace
+
 engine::Ref<PhysicsObjectView> PhysicsObjectUtil::SpawnView(const std::string& path, engine::Vector3 position,
                                                             engine::Quaternion rotation) {
-  const std::string name = EnsurePrefab(path);
-  if (name.empty()) return nullptr;
-  engine::Ref<PhysicsObjectView> view = render::PrefabSpawner::Spawn<PhysicsObjectView>(name, nullptr, position,
-                                                                                      rotation, false);
-  if (!view) Log::Error("PhysicsObjectUtil: the prefab " + name + " has no scene object view");
-  return view;
+  return SpawnPrefab<PhysicsObjectView>(path, position, rotation, "scene object view");
 }
 
 engine::Ref<PhysicsObjectBody> PhysicsObjectUtil::SpawnBody(const std::string& path, engine::Vector3 position,
                                                             engine::Quaternion rotation) {
-  const std::string name = EnsurePrefab(path);
-  if (name.empty()) return nullptr;
-  engine::Ref<PhysicsObjectBody> body = render::PrefabSpawner::Spawn<PhysicsObjectBody>(name, nullptr, position,
-                                                                                      rotation, false);
-  if (!body) Log::Error("PhysicsObjectUtil: the prefab " + name + " has no physics body");
-  return body;
+  return SpawnPrefab<PhysicsObjectBody>(path, position, rotation, "physics body");
 }
 
 void PhysicsObjectUtil::Launch(PhysicsObjectBody* body, ViewedSceneObject* model, engine::Vector3 position,

@@ -79,7 +79,9 @@ void PhysicsObjectView::Dispose() {
   render::ObjectPool::DespawnStatic(gameObject());
 }
 
-engine::Vector3 PhysicsObjectView::GetModelPosition() const { return model_ ? model_->GetPosition() : engine::Vector3(); }
+engine::Vector3 PhysicsObjectView::GetModelPosition() const {
+  return model_ ? model_->GetPosition() : engine::Vector3();
+}
 
 std::optional<ecs::PackedId> PhysicsObjectView::GetModelId() const {
   if (!model_) return std::nullopt;
@@ -274,7 +276,7 @@ void AnchoredDeviceView::RemapReferences(const engine::CloneMap& map) {
 
 // ---- AfterimageView
 
-engine::Ref<engine::GameObject> AfterimageView::ShowAfterimage() {
+engine::Ref<engine::GameObject> ShowShortLivedCopy(const engine::Ref<engine::GameObject>& source, float lifetime) {
   if (!source) return nullptr;
   engine::Ref<engine::GameObject> copy = engine::Object::Instantiate(source);
   copy->SetActive(true);
@@ -282,9 +284,11 @@ engine::Ref<engine::GameObject> AfterimageView::ShowAfterimage() {
   copy->transform()->SetLocalScale(from->localScale());
   copy->transform()->SetPositionAndRotation(from->position(), from->rotation());
   engine::Ref<engine::GameObject> keep = copy;
-  battle::DelayedCall::Run([keep] { engine::Object::Destroy(keep); }, kLifetime);
+  battle::DelayedCall::Run([keep] { engine::Object::Destroy(keep); }, lifetime);
   return copy;
 }
+
+engine::Ref<engine::GameObject> AfterimageView::ShowAfterimage() { return ShowShortLivedCopy(source, kLifetime); }
 
 std::unique_ptr<engine::Component> AfterimageView::Clone() const {
   return std::unique_ptr<AfterimageView>(new AfterimageView(*this));

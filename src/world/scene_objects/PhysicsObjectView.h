@@ -169,6 +169,9 @@ class AnchoredDeviceView : public PhysicsObjectView, public IColliderSwitch {
   void RemapReferences(const engine::CloneMap& map) override;
 };
 
+/// An active copy of the source at its pose and scale, destroyed after the lifetime; null without a source.
+engine::Ref<engine::GameObject> ShowShortLivedCopy(const engine::Ref<engine::GameObject>& source, float lifetime);
+
 /// Leaves a short-lived copy of its source object behind.
 class AfterimageView : public SmoothedObjectView {
  public:

@@ -154,7 +154,8 @@ void SceneObjectWrapper::PlayImpact() {
   const config::PhysicsObjectRow* row = model_->GetData();
   if (row->GetEffectId19() > 0) {
     const engine::Vector3 up = model_->GetRotation() * engine::Vector3::up();
-    battle::CommandCenter::PlayEffect(row->GetEffectId19(), model_->GetPosition(), engine::Quaternion::LookRotation(up));
+    battle::CommandCenter::PlayEffect(row->GetEffectId19(), model_->GetPosition(),
+                                      engine::Quaternion::LookRotation(up));
   }
   battle::BattleAudio::PlayGroup(row->GetId(), kImpactSoundKind, true, ViewObject());
 }

@@ -89,6 +89,26 @@ class ColliderOff {
 };
 }  // namespace
 
+// ---- the relay subscription
+
+void RelayListener::Start(PhysicsObjectBody* body, ecs::PackedId id,
+                          std::function<void(const engine::Collision&)> handler) {
+  if (relay_) {
+    Log::ErrorFormat("scene objects: object {0} listens already; the relay is replaced", id.ToString());
+    Stop();
+  }
+  if (!body) return;
+  relay_ = body->GetComponent<ui::CollisionRelay>();
+  if (!relay_) relay_ = body->gameObject()->AddComponent<ui::CollisionRelay>();
+  token_ = relay_->AddCollision(std::move(handler));
+}
+
+void RelayListener::Stop() {
+  if (relay_) relay_->RemoveCollision(token_);
+  relay_ = {};
+  token_ = 0;
+}
+
 // ---- kind 17
 
 void HeldThrowableModel::Spawn(const Vector3& position, const Quaternion& rotation) {
@@ -182,14 +202,22 @@ void ImpactThrowable::UpdateFrame() {
   engine::Ref<engine::Rigidbody> rigid = GetRigidbody();
   if (!IsLocallyOwned() || !RigidbodyUtil::IsPhysical(rigid)) return;
   if (rigid->velocity().sqrMagnitude() >= kSettleSqrSpeed) return;
-  settleCall_ = battle::DelayedCall::RunCancellable([this] { TryGoOff(); }, kSettleDelay);
+  settleCall_ = battle::DelayedCall::RunCancellable(GoOffLater(), kSettleDelay);
+}
+
+std::function<void()> ImpactThrowable::GoOffLater() {
+  return [this, alive = std::weak_ptr<int>(alive_)] {
+    if (!alive.expired()) TryGoOff();
+  };
 }
 
 void ImpactThrowable::CheckLateSettle() {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   engine::Ref<engine::Rigidbody> rigid = GetRigidbody();
   if ((context && context->GetStateFlag()) || !rigid) return;
-  if (rigid->velocity().sqrMagnitude() < kLateSettleSqrSpeed) battle::DelayedCall::Run([this] { TryGoOff(); }, kLateSettleDelay);
+  if (rigid->velocity().sqrMagnitude() < kLateSettleSqrSpeed) {
+    battle::DelayedCall::Run(GoOffLater(), kLateSettleDelay);
+  }
 }
 
 void ImpactThrowable::TryGoOff() {
@@ -399,22 +427,10 @@ void StickyObjectWrapper::Release() {
 }
 
 void StickyObjectWrapper::StartListening() {
-  if (relay_) {
-    Log::ErrorFormat("StickyObjectWrapper: object {0} listens already; the relay is replaced", GetId().ToString());
-    StopListening();
-  }
-  PhysicsObjectBody* body = GetPhysicsBody();
-  if (!body) return;
-  relay_ = body->GetComponent<ui::CollisionRelay>();
-  if (!relay_) relay_ = body->gameObject()->AddComponent<ui::CollisionRelay>();
-  relayToken_ = relay_->AddCollision([this](const engine::Collision& c) { OnCollision(c); });
+  listener_.Start(GetPhysicsBody(), GetId(), [this](const engine::Collision& c) { OnCollision(c); });
 }
 
-void StickyObjectWrapper::StopListening() {
-  if (relay_) relay_->RemoveCollision(relayToken_);
-  relay_ = {};
-  relayToken_ = 0;
-}
+void StickyObjectWrapper::StopListening() { listener_.Stop(); }
 
 void StickyObjectWrapper::OnCollision(const engine::Collision& collision) {
   if (!collision.collider || !collision.collider->gameObject()) return;
@@ -573,15 +589,7 @@ void StickyObjectView::Update() {
 }
 
 engine::Ref<engine::GameObject> StickyObjectView::SpawnRemnant() {
-  if (!remnantTemplate) return nullptr;
-  engine::Ref<engine::GameObject> copy = engine::Object::Instantiate(remnantTemplate);
-  copy->SetActive(true);
-  engine::Ref<engine::Transform> from = remnantTemplate->transform();
-  copy->transform()->SetLocalScale(from->localScale());
-  copy->transform()->SetPositionAndRotation(from->position(), from->rotation());
-  engine::Ref<engine::GameObject> keep = copy;
-  battle::DelayedCall::Run([keep] { engine::Object::Destroy(keep); }, kRemnantLifetime);
-  return copy;
+  return ShowShortLivedCopy(remnantTemplate, kRemnantLifetime);
 }
 
 std::unique_ptr<engine::Component> StickyObjectView::Clone() const {
@@ -614,22 +622,10 @@ void AlignedThrowableWrapper::Release() {
 }
 
 void AlignedThrowableWrapper::StartListening() {
-  if (relay_) {
-    Log::ErrorFormat("AlignedThrowableWrapper: object {0} listens already", GetId().ToString());
-    StopListening();
-  }
-  PhysicsObjectBody* body = GetPhysicsBody();
-  if (!body) return;
-  relay_ = body->GetComponent<ui::CollisionRelay>();
-  if (!relay_) relay_ = body->gameObject()->AddComponent<ui::CollisionRelay>();
-  relayToken_ = relay_->AddCollision([this](const engine::Collision& c) { OnCollision(c); });
+  listener_.Start(GetPhysicsBody(), GetId(), [this](const engine::Collision& c) { OnCollision(c); });
 }
 
-void AlignedThrowableWrapper::StopListening() {
-  if (relay_) relay_->RemoveCollision(relayToken_);
-  relay_ = {};
-  relayToken_ = 0;
-}
+void AlignedThrowableWrapper::StopListening() { listener_.Stop(); }
 
 void AlignedThrowableWrapper::OnCollision(const engine::Collision& collision) {
   PhysicsObjectBody* body = GetPhysicsBody();

@@ -6,6 +6,7 @@
 // which request reports its pose. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,20 @@ class CollisionRelay;
 }
 
 namespace kestrel::world {
+
+/// A thrown object's subscription to its body's collision relay.
+class RelayListener {
+ public:
+  ~RelayListener() { Stop(); }
+  /// Gets or adds the relay on the body's object; a running subscription is logged (naming the object) and replaced.
+  void Start(PhysicsObjectBody* body, ecs::PackedId id, std::function<void(const engine::Collision&)> handler);
+  void Stop();
+  bool IsListening() const { return token_ != 0; }
+
+ private:
+  engine::Ref<ui::CollisionRelay> relay_;
+  int token_ = 0;
+};
 
 /// A model with one value component that marks its kind on its entity.
 template <class Tag>
@@ -117,7 +132,10 @@ class ImpactThrowable final : public ThrowableObjectWrapper {
  private:
   engine::Ref<engine::Animator> animator_;
   engine::Ref<engine::Collider> impactCollider_;
+  /// Scheduled calls hold it weakly: a call due after the object is gone does nothing.
+  std::function<void()> GoOffLater();
   battle::DelayedCall::Handle settleCall_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   int goOffs_ = 0;
 };
 
@@ -235,7 +253,7 @@ class StickyObjectWrapper : public ThrowableObjectWrapper {
   void Release() override;
   void StartListening();
   void StopListening();
-  bool IsListening() const { return relayToken_ != 0; }
+  bool IsListening() const { return listener_.IsListening(); }
   void OnCollision(const engine::Collision& collision);
   void Stick(const engine::Collision& collision);
   void ComputeStick(const engine::Collision& collision);
@@ -257,8 +275,7 @@ class StickyObjectWrapper : public ThrowableObjectWrapper {
 
  private:
   std::unique_ptr<IStickReporter> reporter_;
-  engine::Ref<ui::CollisionRelay> relay_;
-  int relayToken_ = 0;
+  RelayListener listener_;
   engine::Collision lastCollision_;
   engine::Vector3 contactPoint_;
   engine::Vector3 surfaceNormal_;
@@ -318,7 +335,7 @@ class AlignedThrowableWrapper final : public ThrowableObjectWrapper {
   void Release() override;
   void StartListening();
   void StopListening();
-  bool IsListening() const { return relayToken_ != 0; }
+  bool IsListening() const { return listener_.IsListening(); }
   void OnCollision(const engine::Collision& collision);
   void ForwardEvent(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
   void PlayImpact() override;
@@ -328,8 +345,7 @@ class AlignedThrowableWrapper final : public ThrowableObjectWrapper {
   int GetReportCount() const { return reports_; }
 
  private:
-  engine::Ref<ui::CollisionRelay> relay_;
-  int relayToken_ = 0;
+  RelayListener listener_;
   // Identity until the first contact: an impact before it must still face somewhere.
   engine::Quaternion surfaceRotation_ = engine::Quaternion::identity();
   int reports_ = 0;

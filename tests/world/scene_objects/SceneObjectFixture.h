@@ -80,7 +80,9 @@ class SceneObjectTest : public LevelTest {
     SceneObjectStore::Clear();
     SceneObjectMarkerRegistry::GetInstance().Clear();
     render::PrefabRegistry::Clear();
-    if (render::ObjectPool::HasInstance()) engine::Object::DestroyImmediate(render::ObjectPool::GetInstance()->gameObject());
+    if (render::ObjectPool::HasInstance()) {
+      engine::Object::DestroyImmediate(render::ObjectPool::GetInstance()->gameObject());
+    }
     engine::Object::DestroyImmediate(viewPrefab_);
     engine::Object::DestroyImmediate(bodyPrefab_);
     config::ConfigTables::SetPhysicsObjectTable(savedObjects_);

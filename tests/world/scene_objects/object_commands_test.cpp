@@ -36,7 +36,8 @@ TEST_F(ObjectCommands, ExecuteThenPrepareReplayGivesBackTheStateBefore) {
   IntTarget target;
   const ecs::PackedId id = Id(30, 9);
   Context().GetObjectTableA().Add(std::make_shared<battle::ThrowableEntry>(id, 5));
-  AddTriggerZoneCommand::SetBuilder([](int32_t, engine::Vector3, engine::Quaternion) { return std::make_shared<int>(1); });
+  AddTriggerZoneCommand::SetBuilder(
+      [](int32_t, engine::Vector3, engine::Quaternion) { return std::make_shared<int>(1); });
   struct Case {
     std::string name;
     battle::ITimelineCommand* command;
