@@ -24,43 +24,28 @@ TriggerZoneBuilder& Builder() {
 
 void AddTriggerZoneCommand::SetBuilder(TriggerZoneBuilder builder) { Builder() = std::move(builder); }
 
-AddTriggerZoneCommand* AddTriggerZoneCommand::Init(ecs::PackedId id, engine::Vector3 position,
-                                                   engine::Quaternion rotation, int32_t configId) {
-  id_ = id;
-  position_ = position;
-  rotation_ = rotation;
-  configId_ = configId;
-  return this;
-}
+const TriggerZoneBuilder& AddTriggerZoneCommand::GetBuilder() { return Builder(); }
 
-void AddTriggerZoneCommand::Execute() { AddZone(id_, position_, rotation_, configId_); }
-
-void AddTriggerZoneCommand::PrepareReplay() { RemoveZone(id_); }
-
-void AddTriggerZoneCommand::AddZone(ecs::PackedId id, engine::Vector3 position, engine::Quaternion rotation,
-                                    int32_t configId) {
+template <class T>
+void ZoneCommand<T>::AddZone() const {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   if (!context) return;
-  std::shared_ptr<void> zone = Builder() ? Builder()(configId, position, rotation) : nullptr;
+  const TriggerZoneBuilder& build = AddTriggerZoneCommand::GetBuilder();
+  std::shared_ptr<void> zone = build ? build(configId_, position_, rotation_) : nullptr;
   if (!zone) {
-    Log::ErrorFormat("trigger zones: no zone of config {0} could be built for object {1}", configId, id.ToString());
+    Log::ErrorFormat("trigger zones: no zone of config {0} could be built for object {1}", configId_, id_.ToString());
     return;
   }
-  context->GetTriggerTable().Add(id, std::move(zone));
+  context->GetTriggerTable().Add(id_, std::move(zone));
 }
 
-void AddTriggerZoneCommand::RemoveZone(ecs::PackedId id) {
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->GetTriggerTable().Remove(id);
+template <class T>
+void ZoneCommand<T>::RemoveZone() const {
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->GetTriggerTable().Remove(id_);
 }
 
-RemoveTriggerZoneCommand* RemoveTriggerZoneCommand::Init(ecs::PackedId id, engine::Vector3 position,
-                                                         engine::Quaternion rotation, int32_t configId) {
-  id_ = id;
-  position_ = position;
-  rotation_ = rotation;
-  configId_ = configId;
-  return this;
-}
+template class ZoneCommand<AddTriggerZoneCommand>;
+template class ZoneCommand<RemoveTriggerZoneCommand>;
 
 // ---- thrown-object entries
 

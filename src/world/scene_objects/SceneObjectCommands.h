@@ -52,36 +52,40 @@ struct TriggeredFlag {
 using TriggerZoneBuilder =
     std::function<std::shared_ptr<void>(int32_t configId, engine::Vector3 position, engine::Quaternion rotation)>;
 
-class AddTriggerZoneCommand final : public battle::PooledCommand<AddTriggerZoneCommand> {
+/// The zone of an object: its id, pose and zone config.
+template <class T>
+class ZoneCommand : public battle::PooledCommand<T> {
  public:
-  static void SetBuilder(TriggerZoneBuilder builder);
-  AddTriggerZoneCommand* Init(ecs::PackedId id, engine::Vector3 position, engine::Quaternion rotation,
-                              int32_t configId);
-  void Execute() override;
-  void PrepareReplay() override;
+  T* Init(ecs::PackedId id, engine::Vector3 position, engine::Quaternion rotation, int32_t configId) {
+    id_ = id;
+    position_ = position;
+    rotation_ = rotation;
+    configId_ = configId;
+    return static_cast<T*>(this);
+  }
 
- private:
-  friend class RemoveTriggerZoneCommand;
-  static void AddZone(ecs::PackedId id, engine::Vector3 position, engine::Quaternion rotation, int32_t configId);
-  static void RemoveZone(ecs::PackedId id);
+ protected:
+  /// The zone built and filed with the context's trigger table (logged when none is built).
+  void AddZone() const;
+  void RemoveZone() const;
   ecs::PackedId id_;
   engine::Vector3 position_;
   engine::Quaternion rotation_ = engine::Quaternion::identity();
   int32_t configId_ = 0;
 };
 
-class RemoveTriggerZoneCommand final : public battle::PooledCommand<RemoveTriggerZoneCommand> {
+class AddTriggerZoneCommand final : public ZoneCommand<AddTriggerZoneCommand> {
  public:
-  RemoveTriggerZoneCommand* Init(ecs::PackedId id, engine::Vector3 position, engine::Quaternion rotation,
-                                 int32_t configId);
-  void Execute() override { AddTriggerZoneCommand::RemoveZone(id_); }
-  void PrepareReplay() override { AddTriggerZoneCommand::AddZone(id_, position_, rotation_, configId_); }
+  static void SetBuilder(TriggerZoneBuilder builder);
+  static const TriggerZoneBuilder& GetBuilder();
+  void Execute() override { AddZone(); }
+  void PrepareReplay() override { RemoveZone(); }
+};
 
- private:
-  ecs::PackedId id_;
-  engine::Vector3 position_;
-  engine::Quaternion rotation_ = engine::Quaternion::identity();
-  int32_t configId_ = 0;
+class RemoveTriggerZoneCommand final : public ZoneCommand<RemoveTriggerZoneCommand> {
+ public:
+  void Execute() override { RemoveZone(); }
+  void PrepareReplay() override { AddZone(); }
 };
 
 /// Files {id, throwable id} with the context's thrown-object entries (event 48); undone with event 49.

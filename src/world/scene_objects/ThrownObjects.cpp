@@ -275,42 +275,30 @@ void TriggerThrowableModel::Despawn() {
   ViewedSceneObject::Despawn();
 }
 
-TriggerThrowable::TriggerThrowable(ecs::PackedId id, int32_t configId, int32_t team)
-    : ThrowableObjectWrapper(std::make_unique<TriggerThrowableModel>(id, RowOf(configId), team), configId) {}
+ReportingThrowable::ReportingThrowable(std::unique_ptr<ViewedSceneObject> model, int32_t configId, int impactSound,
+                                       Send pose, Send stop)
+    : ThrowableObjectWrapper(std::move(model), configId), impactSound_(impactSound), pose_(pose), stop_(stop) {}
 
-void TriggerThrowable::SendPose(Vector3 position, Vector3 euler, Vector3 velocity) {
-  ObjectRequestHelper::SendPoseB(GetId(), position, euler, velocity);
+void ReportingThrowable::SendPose(Vector3 position, Vector3 euler, Vector3 velocity) {
+  pose_(GetId(), position, euler, velocity);
 }
 
-void TriggerThrowable::StopAndReport() {
-  PhysicsObjectUtil::StopAndReport(GetPhysicsBody(), GetViewedModel(), &ObjectRequestHelper::SendStopS2);
-}
+void ReportingThrowable::StopAndReport() { PhysicsObjectUtil::StopAndReport(GetPhysicsBody(), GetViewedModel(), stop_); }
 
-void TriggerThrowable::PlayImpact() {
+void ReportingThrowable::PlayImpact() {
   ViewedSceneObject* model = GetViewedModel();
   if (!model || !model->GetData()) return;
   battle::CommandCenter::PlayEffect(model->GetData()->GetEffectId17(), BodyPosition(*this), Quaternion::identity());
-  PlaySoundCommand(model, kImpactSound);
+  PlaySoundCommand(model, impactSound_);
 }
+
+TriggerThrowable::TriggerThrowable(ecs::PackedId id, int32_t configId, int32_t team)
+    : ReportingThrowable(std::make_unique<TriggerThrowableModel>(id, RowOf(configId), team), configId, kImpactSound,
+                         &ObjectRequestHelper::SendPoseB, &ObjectRequestHelper::SendStopS2) {}
 
 LandingThrowable::LandingThrowable(ecs::PackedId id, int32_t configId, int32_t team)
-    : ThrowableObjectWrapper(std::make_unique<TaggedModel<LandingThrowableTag>>(id, RowOf(configId), team),
-                             configId) {}
-
-void LandingThrowable::SendPose(Vector3 position, Vector3 euler, Vector3 velocity) {
-  ObjectRequestHelper::SendPoseA(GetId(), position, euler, velocity);
-}
-
-void LandingThrowable::StopAndReport() {
-  PhysicsObjectUtil::StopAndReport(GetPhysicsBody(), GetViewedModel(), &ObjectRequestHelper::SendStopS1);
-}
-
-void LandingThrowable::PlayImpact() {
-  ViewedSceneObject* model = GetViewedModel();
-  if (!model || !model->GetData()) return;
-  battle::CommandCenter::PlayEffect(model->GetData()->GetEffectId17(), BodyPosition(*this), Quaternion::identity());
-  PlaySoundCommand(model, kImpactSound);
-}
+    : ReportingThrowable(std::make_unique<TaggedModel<LandingThrowableTag>>(id, RowOf(configId), team), configId,
+                         kImpactSound, &ObjectRequestHelper::SendPoseA, &ObjectRequestHelper::SendStopS1) {}
 
 // ---- kind 35
 

@@ -147,26 +147,33 @@ class TriggerThrowableModel final : public TaggedModel<TriggerThrowableTag> {
 };
 
 /// Kinds 26 and 30: report where they stopped; they differ in requests and sound.
-class TriggerThrowable final : public ThrowableObjectWrapper {
+class ReportingThrowable : public ThrowableObjectWrapper {
+ public:
+  using Send = void (*)(ecs::PackedId, engine::Vector3, engine::Vector3, engine::Vector3);
+  ReportingThrowable(std::unique_ptr<ViewedSceneObject> model, int32_t configId, int impactSound, Send pose,
+                     Send stop);
+  void StopAndReport() override;
+  void PlayImpact() override;
+
+ protected:
+  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
+
+ private:
+  int impactSound_;
+  Send pose_;
+  Send stop_;
+};
+
+class TriggerThrowable final : public ReportingThrowable {
  public:
   static constexpr int kImpactSound = 109;
   TriggerThrowable(ecs::PackedId id, int32_t configId, int32_t team);
-  void StopAndReport() override;
-  void PlayImpact() override;
-
- protected:
-  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
 };
 
-class LandingThrowable final : public ThrowableObjectWrapper {
+class LandingThrowable final : public ReportingThrowable {
  public:
   static constexpr int kImpactSound = 101;
   LandingThrowable(ecs::PackedId id, int32_t configId, int32_t team);
-  void StopAndReport() override;
-  void PlayImpact() override;
-
- protected:
-  void SendPose(engine::Vector3 position, engine::Vector3 euler, engine::Vector3 velocity) override;
 };
 
 /// Kind 35's model: the server's optional state.
