@@ -81,37 +81,46 @@ ViewedSceneObject::ViewedSceneObject(ecs::PackedId id, const config::PhysicsObje
 
 ViewedSceneObject::~ViewedSceneObject() { BindView(nullptr); }
 
+battle::ISceneObjectView* ViewedSceneObject::GetView() const {
+  if (viewIsComponent_ && !viewObject_) return nullptr;
+  return view_;
+}
+
 void ViewedSceneObject::SetRotation(const engine::Quaternion& rotation) {
   if (rotation == rotation_) return;
   rotation_ = rotation;
-  if (view_) view_->SetRotation(rotation);
+  if (battle::ISceneObjectView* view = GetView()) view->SetRotation(rotation);
 }
 
 void ViewedSceneObject::SetPosition(const engine::Vector3& position) {
   if (position == GetPosition()) return;
   SceneObject::SetPosition(position);
-  if (view_) view_->SetPosition(position);
+  if (battle::ISceneObjectView* view = GetView()) view->SetPosition(position);
 }
 
 void ViewedSceneObject::SetActive(bool active) {
   active_ = active;
-  if (view_) view_->SetActive(active);
+  if (battle::ISceneObjectView* view = GetView()) view->SetActive(active);
 }
 
 void ViewedSceneObject::BindView(battle::ISceneObjectView* view) {
-  if (view == view_) return;
-  if (view_) view_->Dispose();
+  if (view == view_ && (view || !viewIsComponent_)) return;
+  if (battle::ISceneObjectView* old = GetView()) old->Dispose();
   view_ = view;
+  auto* component = dynamic_cast<engine::Component*>(view);
+  viewIsComponent_ = component != nullptr;
+  viewObject_ = component ? engine::Ref<engine::Object>(component) : engine::Ref<engine::Object>();
   if (view_) view_->Bind(this);
 }
 
 void ViewedSceneObject::CreateView() {
-  if (view_ || !GetData()) return;
+  if (GetView() || !GetData()) return;
   BindView(PhysicsObjectUtil::SpawnView(GetData()->GetAssetPath(), GetPosition(), GetRotation()).get());
 }
 
 engine::Ref<engine::GameObject> ViewedSceneObject::GetViewObject() const {
-  return view_ ? view_->GetViewObject() : engine::Ref<engine::GameObject>();
+  battle::ISceneObjectView* view = GetView();
+  return view ? view->GetViewObject() : engine::Ref<engine::GameObject>();
 }
 
 engine::Ref<engine::Transform> ViewedSceneObject::GetViewTransform() const {
@@ -120,7 +129,7 @@ engine::Ref<engine::Transform> ViewedSceneObject::GetViewTransform() const {
 }
 
 void ViewedSceneObject::PlaySound(uint32_t soundId) {
-  if (view_) view_->PlaySound(soundId);
+  if (battle::ISceneObjectView* view = GetView()) view->PlaySound(soundId);
 }
 
 void ViewedSceneObject::Spawn(const engine::Vector3& position, const engine::Quaternion& rotation) {
@@ -130,11 +139,11 @@ void ViewedSceneObject::Spawn(const engine::Vector3& position, const engine::Qua
 }
 
 void ViewedSceneObject::Despawn() {
-  if (view_) {
-    battle::ISceneObjectView* view = view_;
-    view_ = nullptr;
-    view->Dispose();
-  }
+  battle::ISceneObjectView* view = GetView();
+  view_ = nullptr;
+  viewObject_ = {};
+  viewIsComponent_ = false;
+  if (view) view->Dispose();
   SceneObject::Despawn();
 }
 

@@ -112,7 +112,8 @@ class ViewedSceneObject : public SceneObject,
   virtual void SetActive(bool active);
   int32_t GetTeamId() const { return teamId_; }
 
-  battle::ISceneObjectView* GetView() const override { return view_; }
+  /// The bound view; null once an engine view was destroyed behind the model's back.
+  battle::ISceneObjectView* GetView() const override;
   /// The bound view stays; another is bound after the old one is disposed.
   void BindView(battle::ISceneObjectView* view);
   /// Spawns the row's view at the pose unless one is bound.
@@ -135,6 +136,9 @@ class ViewedSceneObject : public SceneObject,
   engine::Quaternion rotation_ = engine::Quaternion::identity();
   bool active_ = true;
   battle::ISceneObjectView* view_ = nullptr;
+  // Set when the view is an engine component, so a destroyed one is never called.
+  engine::Ref<engine::Object> viewObject_;
+  bool viewIsComponent_ = false;
   int32_t teamId_ = 0;
 };
 

@@ -147,5 +147,20 @@ TEST_F(SceneObjects, DespawnThenSpawnReusesTheEntityWithANewView) {
   EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(entity));
 }
 
+TEST_F(SceneObjects, AViewDestroyedBehindTheModelsBackIsNeverCalledAgain) {
+  ViewedSceneObject model(Id(30), Row(kPlain), 1);
+  model.Spawn({0, 0, 0}, engine::Quaternion::identity());
+  auto* view = dynamic_cast<PhysicsObjectView*>(model.GetView());
+  ASSERT_NE(view, nullptr);
+  engine::Object::DestroyImmediate(view->gameObject());  // the scene went first
+  EXPECT_EQ(model.GetView(), nullptr);
+  model.SetPosition({3, 0, 0});
+  model.SetActive(false);
+  model.CreateView();
+  ASSERT_NE(model.GetView(), nullptr) << "a new view can be made";
+  EXPECT_EQ(model.GetViewTransform()->position(), (engine::Vector3{3, 0, 0}));
+  model.Despawn();
+}
+
 }  // namespace
 }  // namespace kestrel::world::testing
