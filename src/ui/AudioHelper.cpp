@@ -26,6 +26,17 @@ void AudioHelper::SetSoundSwitch(std::function<bool()> isOn) { Switch() = std::m
 
 bool AudioHelper::SoundOn() { return !Switch() || Switch()(); }
 
+namespace {
+std::function<bool()>& ObjectParameterSwitch() {
+  static std::function<bool()> isOn;
+  return isOn;
+}
+}  // namespace
+
+void AudioHelper::SetObjectParameterSwitch(std::function<bool()> isOn) { ObjectParameterSwitch() = std::move(isOn); }
+
+bool AudioHelper::ObjectParametersOn() { return !ObjectParameterSwitch() || ObjectParameterSwitch()(); }
+
 void AudioHelper::RegisterGameObject(const engine::Ref<engine::GameObject>& object) {
   if (!SoundOn()) return;
   if (engine::GameObject* go = object.get()) platform::SoundEngine::Get().RegisterEmitter(go->GetInstanceID(), go->name());
@@ -55,7 +66,7 @@ int AudioHelper::SetSwitch(uint32_t groupId, uint32_t stateId, const engine::Ref
 }
 
 int AudioHelper::SetObjectRtpcValue(uint32_t parameterId, float value, const engine::Ref<engine::GameObject>& object) {
-  if (!SoundOn()) return 0;
+  if (!SoundOn() || !ObjectParametersOn()) return 0;
   engine::GameObject* go = object.get();
   if (!go) return kFail;
   platform::SoundEngine::Get().SetRtpcValue(parameterId, value, go->GetInstanceID());

@@ -31,7 +31,8 @@ class AudioHelper {
   static uint32_t PostEventById(uint32_t eventId, const engine::Ref<engine::GameObject>& emitter);
   /// Sets a switch group's state on an emitter (no emitter: nothing, kFail).
   static int SetSwitch(uint32_t groupId, uint32_t stateId, const engine::Ref<engine::GameObject>& emitter);
-  /// Sets a game parameter on an object (no object: nothing, kFail).
+  /// Sets a game parameter on an object (no object: nothing, kFail; nothing,
+  /// 0, while the object-parameter switch is off).
   static int SetObjectRtpcValue(uint32_t parameterId, float value, const engine::Ref<engine::GameObject>& object);
   /// Sets a game parameter globally, or on `emitter` when one is given.
   static int SetRtpcValue(uint32_t parameterId, float value, const engine::Ref<engine::GameObject>& emitter = nullptr);
@@ -52,6 +53,9 @@ class AudioHelper {
   /// The settings' sound switch (on when nothing is installed).
   static void SetSoundSwitch(std::function<bool()> isOn);
   static bool SoundOn();
+  /// The settings' switch for object-scoped game parameters (on when nothing is installed).
+  static void SetObjectParameterSwitch(std::function<bool()> isOn);
+  static bool ObjectParametersOn();
 };
 
 }  // namespace kestrel::ui

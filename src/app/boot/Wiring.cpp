@@ -58,6 +58,7 @@
 #include "core/SettingsAssets.h"
 #include "core/StateBehaviours.h"
 #include "core/ViewFilter.h"
+#include "character/battle_audio/BattleAudioSystems.h"
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -424,6 +425,8 @@ void Wiring::Install() {
       [](const util::HudLayoutData& layout) { return LayoutFiles::GetInstance().Save(layout); });
   // Trigger zones are tested through the volume grid, a member of the battle's systems.
   battle::BattleSystems::GetInstance().Register(&world::VolumeGrid::GetInstance());
+  // The battle's sound services start, update and end with the battle.
+  battle::BattleSystems::GetInstance().Register(&character::BattleAudioSystems::GetInstance());
   // The battle's loading releases the last battle's assets and loads its scenes through the scene loader.
   world::BattleLoadSequence::SetHooks(
       {[] { BattleAssetHolder::GetInstance().ReleaseAll(); },

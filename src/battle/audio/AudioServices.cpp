@@ -29,7 +29,6 @@ void ParameterRequestService::Set(const Request& request) {
 void DefaultEmitterHolder::Init() { GetEmitter(); }
 
 void DefaultEmitterHolder::Release() {
-  PlacedEmitterService::GetInstance().Clear();
   if (engine::GameObject* go = emitter_.get()) {
     platform::SoundEngine::Get().UnregisterEmitter(go->GetInstanceID());
     engine::Object::DestroyImmediate(go);
@@ -46,41 +45,82 @@ EmitterRef DefaultEmitterHolder::GetEmitter() {
   return emitter_;
 }
 
-void PlacedEmitterService::ResetNearest() { nearest_.fill(std::numeric_limits<float>::max()); }
-
-void PlacedEmitterService::Clear() {
-  emitters_.fill(nullptr);
-  ResetNearest();
+void BattleEmitterPool::Init() {
+  ThrottledQueue::Init();
+  queue_.clear();
+  if (!root_) {
+    root_ = engine::GameObject::Create(kRootName);
+    if (rootParent_)
+      root_->transform()->SetParent(rootParent_, true);
+    else
+      engine::Object::DontDestroyOnLoad(root_);
+  }
+  // Slots made before the root existed move under it.
+  for (auto& [type, slot] : slots_)
+    if (slot.Object) slot.Object->transform()->SetParent(root_->transform(), true);
+  for (int32_t type = 1; type <= kTypeCount; ++type)
+    if (Slot* slot = GetOrCreateSlot(type)) BattleAudio::RegisterEmitter(slot->Object, true);
 }
 
-EmitterRef PlacedEmitterService::GetEmitter(int32_t key) {
-  if (key < 1 || key > kCount) return nullptr;
-  EmitterRef& slot = emitters_[key - 1];
-  if (!slot) {
-    EmitterRef root = DefaultEmitterHolder::GetInstance().GetEmitter();
-    slot = engine::GameObject::Create("PlacedSoundEmitter" + std::to_string(key));
-    slot->transform()->SetParent(root->transform(), true);
-    BattleAudio::BindEmitter(slot);
-  }
-  return slot;
+BattleEmitterPool::Slot* BattleEmitterPool::GetOrCreateSlot(int32_t type) {
+  if (type < 1 || type > kTypeCount) return nullptr;
+  auto it = slots_.find(type);
+  if (it != slots_.end() && it->second.Object) return &it->second;
+  EmitterRef object = engine::GameObject::Create(kSlotPrefix + std::to_string(type));
+  if (root_) object->transform()->SetParent(root_->transform(), true);
+  BattleAudio::BindEmitter(object);
+  Slot& slot = slots_[type];
+  slot = Slot{type, 0, object, std::numeric_limits<float>::max()};
+  return &slot;
 }
 
-void PlacedEmitterService::Place(const Request& request) {
-  EmitterRef emitter = GetEmitter(request.Key);
-  if (!emitter) return;
-  if (frame_ != engine::Time::frameCount()) {
-    frame_ = engine::Time::frameCount();
-    ResetNearest();
-  }
-  const engine::Vector3 at{request.X, request.Y, request.Z};
+EmitterRef BattleEmitterPool::GetEmitterObject(int32_t type) {
+  Slot* slot = GetOrCreateSlot(type);
+  return slot ? slot->Object : nullptr;
+}
+
+void BattleEmitterPool::Update() {
+  for (auto& [type, slot] : slots_) slot.BestDistance = std::numeric_limits<float>::max();
+  ThrottledQueue::Update();
+}
+
+void BattleEmitterPool::Process(EmitterPlacement& request) {
+  Slot* slot = GetOrCreateSlot(request.Type);
+  if (!slot) return;
   engine::Vector3 camera{};
   if (BattleManager* manager = BattleManager::GetInstance())
     if (engine::Transform* t = manager->GetCameraTransform().get()) camera = t->position();
-  const float d = engine::Vector3::Distance(at, camera);
-  float& nearest = nearest_[request.Key - 1];
-  if (d >= nearest) return;
-  nearest = d;
-  emitter->transform()->SetPosition(at);
+  const engine::Vector3 d = request.Position - camera;
+  const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
+  if (squared >= slot->BestDistance) return;
+  slot->BestDistance = squared;
+  if (engine::GameObject* go = slot->Object.get()) go->transform()->SetPosition(request.Position);
+}
+
+void BattleEmitterPool::Release() {
+  for (auto& [type, slot] : slots_) {
+    if (engine::GameObject* go = slot.Object.get()) {
+      BattleAudio::UnregisterEmitter(slot.Object);
+      platform::SoundEngine::Get().UnregisterEmitter(go->GetInstanceID());
+      engine::Object::DestroyImmediate(go);
+    }
+  }
+  slots_.clear();
+  if (engine::GameObject* go = root_.get()) engine::Object::DestroyImmediate(go);
+  root_ = nullptr;
+  queue_.clear();
+}
+
+void RtpcCommandQueue::Process(RtpcCommand& command) {
+  const auto id = static_cast<uint32_t>(command.ParameterId);
+  if (command.Target)
+    ui::AudioHelper::SetObjectRtpcValue(id, command.Value, command.Target);
+  else
+    ui::AudioHelper::SetRtpcValue(id, command.Value);
+}
+
+void SwitchCommandQueue::Process(SwitchCommand& command) {
+  SwitchRequestService::GetInstance().Set({command.GroupId, command.StateId, command.Target});
 }
 
 int32_t EmitterRegistry::GetId(const EmitterRecord& record) {
@@ -88,49 +128,56 @@ int32_t EmitterRegistry::GetId(const EmitterRecord& record) {
   return go ? go->GetInstanceID() : 0;
 }
 
-void AnnouncementService::Announce(const Request& request) {
-  if (!playing_) {
-    Start(request);
+void AnnouncementQueue::Announce(const Request& request) {
+  if (current_) {
+    if (pending_ && pending_->Duration > request.Duration) return;
+    pending_ = request;
     return;
   }
-  if (hasPending_ && pending_.Priority > request.Priority) return;
-  pending_ = request;
-  hasPending_ = true;
+  current_ = request;
+  PlayCurrent();
 }
 
-void AnnouncementService::Start(const Request& request) {
-  playing_ = true;
-  BattleAudio::PlayOnDefault(static_cast<uint32_t>(request.EventId));
-  timer_ = TimerService::GetInstance().Schedule(request.Duration, [this] { Finished(); });
+void AnnouncementQueue::PlayCurrent() {
+  if (!current_) return;
+  BattleAudio::PlayOnDefault(static_cast<uint32_t>(current_->EventId));
+  timer_ = TimerService::GetInstance().Schedule(current_->Duration, [this] { Finished(); });
 }
 
-void AnnouncementService::Finished() {
-  playing_ = false;
+void AnnouncementQueue::Finished() {
   timer_ = 0;
-  if (!hasPending_) return;
-  hasPending_ = false;
-  Start(pending_);
+  current_ = pending_;
+  pending_.reset();
+  PlayCurrent();
 }
 
-void AnnouncementService::Clear() {
+void AnnouncementQueue::Clear() {
   if (timer_) TimerService::GetInstance().Cancel(timer_);
   timer_ = 0;
-  playing_ = hasPending_ = false;
+  current_.reset();
+  pending_.reset();
 }
 
-void SoundGroupService::Play(int32_t groupId, int kind, bool positional, const EmitterRef& emitter) {
-  std::unique_ptr<SoundGroupTable>& table = tables_[groupId];
-  if (!table) table = std::make_unique<SoundGroupTable>(groupId);
-  if (!table->HasEntries(kind, positional)) table->BuildEntries(kind, positional);
+void SoundGroupRegistry::Play(int32_t groupId, int kind, bool positional, const EmitterRef& emitter) {
+  auto it = tables_.find(groupId);
+  if (it != tables_.end()) {
+    if (!it->second->HasEntries(kind, positional)) it->second->BuildEntries(kind, positional);
+    it->second->PlayEntries(kind, positional, emitter);
+    return;
+  }
+  // A new key's table joins the registry only once it has been built and played.
+  auto table = std::make_unique<SoundGroupTable>(groupId);
+  table->BuildEntries(kind, positional);
   table->PlayEntries(kind, positional, emitter);
+  tables_.emplace(groupId, std::move(table));
 }
 
-SoundGroupTable* SoundGroupService::Find(int32_t groupId) {
+SoundGroupTable* SoundGroupRegistry::Find(int32_t groupId) {
   auto it = tables_.find(groupId);
   return it == tables_.end() ? nullptr : it->second.get();
 }
 
-void SoundGroupService::Clear() {
+void SoundGroupRegistry::ClearAll() {
   for (auto& [id, table] : tables_) table->Clear();
 }
 

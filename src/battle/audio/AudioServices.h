@@ -9,12 +9,14 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "battle/audio/SoundGroupTable.h"
 #include "core/RecordService.h"
 #include "core/Singleton.h"
 #include "core/SystemGroup.h"
+#include "core/ThrottledQueue.h"
 #include "engine/GameObject.h"
 
 namespace kestrel::battle {
@@ -83,29 +85,88 @@ class DefaultEmitterHolder final : public ISystem, public Singleton<DefaultEmitt
   EmitterRef emitter_;
 };
 
-/// Ten emitters keyed 1 to 10 under the default emitter. Within one frame a
-/// key's emitter goes to the requested position nearest to the battle camera.
-class PlacedEmitterService final : public Singleton<PlacedEmitterService> {
+/// One emitter per emitter type 1 to 10, under a root of its own. Placement
+/// requests are queued; each frame every type's best distance restarts and the
+/// type's emitter goes to the request of that frame nearest (squared distance)
+/// to the battle camera, so positional sounds of one type share one emitter at
+/// the nearest recent source. Init makes the root and the slots, Release
+/// destroys them and drops the pending requests.
+struct EmitterPlacement {
+  int32_t Type = 0;
+  engine::Vector3 Position{};
+};
+class BattleEmitterPool final : public ThrottledQueue<BattleEmitterPool, EmitterPlacement>,
+                                public Singleton<BattleEmitterPool> {
  public:
-  static constexpr int kCount = 10;
-  struct Request {
-    int32_t Key = 0;
-    float X = 0, Y = 0, Z = 0;
+  static constexpr int kTypeCount = 10;
+  static constexpr const char* kRootName = "BattleEmitterPool";
+  static constexpr const char* kSlotPrefix = "PooledSoundEmitter";
+  struct Slot {
+    int32_t Type = 0;
+    int32_t Spare = 0;
+    EmitterRef Object;
+    float BestDistance = std::numeric_limits<float>::max();
   };
-  void Place(const Request& request);
-  /// The emitter of key 1 to 10 (made on first use); null for other keys.
-  EmitterRef GetEmitter(int32_t key);
-  /// Forgets the nearest distances (done at the first request of each frame).
-  void ResetNearest();
-  /// Drops the emitters (they are destroyed with the default emitter).
-  void Clear();
+
+  /// The transform the root hangs on at Init (the sound group's root); none leaves it at the top.
+  void SetRootParent(engine::Ref<engine::Transform> parent) { rootParent_ = std::move(parent); }
+  void Init() override;
+  void Update() override;
+  void Release() override;
+  /// The type's slot, made (under the root when there is one) when missing; null outside 1 to 10.
+  Slot* GetOrCreateSlot(int32_t type);
+  /// The type's emitter object (its slot made when missing); null outside 1 to 10.
+  EmitterRef GetEmitterObject(int32_t type);
+  const EmitterRef& GetRoot() const { return root_; }
+  int SlotCount() const { return static_cast<int>(slots_.size()); }
+
+ protected:
+  void Process(EmitterPlacement& request) override;
 
  private:
-  friend class Singleton<PlacedEmitterService>;
-  PlacedEmitterService() { ResetNearest(); }
-  std::array<EmitterRef, kCount> emitters_;
-  std::array<float, kCount> nearest_{};
-  int frame_ = -1;
+  friend class Singleton<BattleEmitterPool>;
+  BattleEmitterPool() = default;
+  engine::Ref<engine::Transform> rootParent_;
+  EmitterRef root_;
+  std::map<int32_t, Slot> slots_;
+};
+
+/// Game parameter settings carried out two a frame: on the target object while
+/// it lives (the object-scoped value), else globally.
+struct RtpcCommand {
+  int32_t ParameterId = 0;
+  float Value = 0;
+  EmitterRef Target;
+};
+class RtpcCommandQueue final : public ThrottledQueue<RtpcCommandQueue, RtpcCommand>, public Singleton<RtpcCommandQueue> {
+ public:
+  int MaxPerFrame() const override { return 2; }
+
+ protected:
+  void Process(RtpcCommand& command) override;
+
+ private:
+  friend class Singleton<RtpcCommandQueue>;
+  RtpcCommandQueue() = default;
+};
+
+/// Switch settings carried out twenty a frame; one whose object is gone is dropped.
+struct SwitchCommand {
+  int32_t GroupId = 0;
+  int32_t StateId = 0;
+  EmitterRef Target;
+};
+class SwitchCommandQueue final : public ThrottledQueue<SwitchCommandQueue, SwitchCommand>,
+                                 public Singleton<SwitchCommandQueue> {
+ public:
+  int MaxPerFrame() const override { return 20; }
+
+ protected:
+  void Process(SwitchCommand& command) override;
+
+ private:
+  friend class Singleton<SwitchCommandQueue>;
+  SwitchCommandQueue() = default;
 };
 
 /// The emitters registered for classification against the listener, keyed by
@@ -127,43 +188,47 @@ class EmitterRegistry final : public RecordService<EmitterRegistry, EmitterRecor
 };
 
 /// One announcement at a time on the default emitter. While one plays, a
-/// request becomes the single pending one unless the pending one has a higher
-/// priority; when the playing one's duration has passed, the pending one plays.
-class AnnouncementService final : public Singleton<AnnouncementService> {
+/// request becomes the single pending one unless the pending one lasts longer;
+/// when the playing one's duration has passed, the pending one plays.
+class AnnouncementQueue final : public ISystem, public Singleton<AnnouncementQueue> {
  public:
   struct Request {
     int32_t EventId = 0;
     float Duration = 0;
-    int32_t Priority = 0;
   };
+  void Init() override {}
+  void Update() override {}
+  /// Forgets both announcements and cancels the timer.
+  void Release() override { Clear(); }
   void Announce(const Request& request);
-  bool IsPlaying() const { return playing_; }
-  bool HasPending() const { return hasPending_; }
-  /// Forgets the playing and pending announcements and cancels the timer.
+  bool IsPlaying() const { return current_.has_value(); }
+  bool HasPending() const { return pending_.has_value(); }
   void Clear();
 
  private:
-  friend class Singleton<AnnouncementService>;
-  AnnouncementService() = default;
-  void Start(const Request& request);
+  friend class Singleton<AnnouncementQueue>;
+  AnnouncementQueue() = default;
+  void PlayCurrent();
   void Finished();
-  bool playing_ = false;
-  bool hasPending_ = false;
-  Request pending_;
+  std::optional<Request> current_;
+  std::optional<Request> pending_;
   int32_t timer_ = 0;
 };
 
-/// One SoundGroupTable per group id.
-class SoundGroupService final : public Singleton<SoundGroupService> {
+/// One SoundGroupTable per group id; release clears every table (they stay registered).
+class SoundGroupRegistry final : public ISystem, public Singleton<SoundGroupRegistry> {
  public:
+  void Init() override {}
+  void Update() override {}
+  void Release() override { ClearAll(); }
   void Play(int32_t groupId, int kind, bool positional, const EmitterRef& emitter);
   SoundGroupTable* Find(int32_t groupId);
-  /// Clears every table.
-  void Clear();
+  const std::map<int32_t, std::unique_ptr<SoundGroupTable>>& GetTables() const { return tables_; }
+  void ClearAll();
 
  private:
-  friend class Singleton<SoundGroupService>;
-  SoundGroupService() = default;
+  friend class Singleton<SoundGroupRegistry>;
+  SoundGroupRegistry() = default;
   std::map<int32_t, std::unique_ptr<SoundGroupTable>> tables_;
 };
 

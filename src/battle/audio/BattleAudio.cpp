@@ -59,9 +59,10 @@ void BattleAudio::PlayOnTracked(uint32_t eventId, const EmitterRef& target, floa
 }
 
 EmitterRef BattleAudio::PlayAt(int32_t key, uint32_t eventId, engine::Vector3 position) {
-  auto& placed = PlacedEmitterService::GetInstance();
-  placed.Place({key, position.x, position.y, position.z});
-  EmitterRef emitter = placed.GetEmitter(key);
+  auto& pool = BattleEmitterPool::GetInstance();
+  EmitterRef emitter = pool.GetEmitterObject(key);
+  if (!emitter) return nullptr;
+  pool.Enqueue({key, position});
   Play(eventId, emitter);
   return emitter;
 }
@@ -77,6 +78,14 @@ void BattleAudio::UnregisterEmitter(const EmitterRef& emitter) {
 
 void BattleAudio::SetSwitch(int32_t groupId, int32_t stateId, const EmitterRef& emitter) {
   SwitchRequestService::GetInstance().Set({groupId, stateId, emitter});
+}
+
+void BattleAudio::QueueSwitch(int32_t groupId, int32_t stateId, const EmitterRef& emitter) {
+  SwitchCommandQueue::GetInstance().Enqueue({groupId, stateId, emitter});
+}
+
+void BattleAudio::QueueParameter(int32_t parameterId, float value, const EmitterRef& emitter) {
+  RtpcCommandQueue::GetInstance().Enqueue({parameterId, value, emitter});
 }
 
 void BattleAudio::SetGlobalParameter(int32_t parameterId, float value) {
@@ -99,11 +108,12 @@ int32_t BattleAudio::TrackTarget(const EmitterRef& target) { return SoundEmitter
 void BattleAudio::UntrackTarget(int32_t key) { SoundEmitterPool::GetInstance().Remove(key); }
 
 void BattleAudio::Announce(int32_t eventId, int32_t priority, float duration) {
-  AnnouncementService::GetInstance().Announce({eventId, duration, priority});
+  (void)priority;  // a pending announcement gives way by duration only
+  AnnouncementQueue::GetInstance().Announce({eventId, duration});
 }
 
 void BattleAudio::PlayGroup(int32_t groupId, int kind, bool positional, const EmitterRef& emitter) {
-  SoundGroupService::GetInstance().Play(groupId, kind, positional, emitter);
+  SoundGroupRegistry::GetInstance().Play(groupId, kind, positional, emitter);
 }
 
 void BattleAudio::PostItemSounds(const IItemSoundSource& holder, const EmitterRef& emitter, bool flag) {

@@ -45,12 +45,16 @@ class BattleAudio {
   static void PlayAtPose(uint32_t eventId, engine::Vector3 position, engine::Quaternion rotation, float lifetime);
   /// A pooled emitter that follows `target` for `lifetime` seconds.
   static void PlayOnTracked(uint32_t eventId, const EmitterRef& target, float lifetime);
-  /// Plays on the placed emitter of `key` (1 to 10), which stands at the
-  /// position of this frame's requests nearest to the battle camera.
+  /// Plays on the pooled emitter of type `key` (1 to 10) where it stands now
+  /// and queues the position; the emitter goes to the frame's request nearest
+  /// to the battle camera when the pool updates. Null for other keys.
   static EmitterRef PlayAt(int32_t key, uint32_t eventId, engine::Vector3 position);
   static void RegisterEmitter(const EmitterRef& emitter, bool flag);
   static void UnregisterEmitter(const EmitterRef& emitter);
   static void SetSwitch(int32_t groupId, int32_t stateId, const EmitterRef& emitter);
+  /// The switch or parameter through the per-frame limited command queues.
+  static void QueueSwitch(int32_t groupId, int32_t stateId, const EmitterRef& emitter);
+  static void QueueParameter(int32_t parameterId, float value, const EmitterRef& emitter);
   static void SetGlobalParameter(int32_t parameterId, float value);
   /// The global game parameters 11, 13, 21 and 24 of the sound project.
   static void SetParameter11(int value);
@@ -63,6 +67,7 @@ class BattleAudio {
   /// Lends a pooled emitter that follows the target; the key UntrackTarget takes.
   static int32_t TrackTarget(const EmitterRef& target);
   static void UntrackTarget(int32_t key);
+  /// Queues the announcement (AnnouncementQueue); the priority is not used.
   static void Announce(int32_t eventId, int32_t priority, float duration);
   static void PlayGroup(int32_t groupId, int kind, bool positional, const EmitterRef& emitter);
   /// Posts the item's sound rows for the flag on the object.

@@ -2,7 +2,7 @@
 // The playable lists of one sound group (ConfigTable72 row): for a sound kind
 // (0 to 15) and whether the play is positional, the list of (event id, value)
 // entries to post. Each list is built once, on first use, and kept, also when
-// the configuration gives none. SoundGroupService keeps one table per group.
+// the configuration gives none. SoundGroupRegistry keeps one table per group.
 // Main thread only.
 
 #include <cstdint>

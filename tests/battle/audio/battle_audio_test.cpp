@@ -40,7 +40,7 @@ class BattleAudioTest : public ::testing::Test {
   ~BattleAudioTest() override {
     for (ISystem* s : Systems()) s->Release();
     EmitterRegistry::GetInstance().Clear();
-    AnnouncementService::GetInstance().Clear();
+    AnnouncementQueue::GetInstance().Clear();
     ui::AudioHelper::SetSoundSwitch(nullptr);
     BattleManager::End();
   }
@@ -142,26 +142,89 @@ TEST_F(BattleAudioTest, APlayAtAPointLendsAnEmitterForItsLifetime) {
   engine::Object::DestroyImmediate(target.get());
 }
 
-TEST_F(BattleAudioTest, TwoPlaysOfOneKeyInAFrameShareTheEmitterNearestTheCamera) {
+TEST_F(BattleAudioTest, PlaysOfOneTypeShareAnEmitterThatGoesToTheFramesNearestRequest) {
   EmitterRef camera = engine::GameObject::Create("camera");
-  camera->transform()->SetPosition({10, 0, 0});
   BattleManager::GetInstance()->SetCameraTransform(camera->transform());
-  EmitterRef a = BattleAudio::PlayAt(3, 1, {0, 0, 0});
-  EmitterRef b = BattleAudio::PlayAt(3, 2, {8, 0, 0});
-  EmitterRef c = BattleAudio::PlayAt(3, 3, {-5, 0, 0});
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(b, c);
-  EXPECT_EQ(a->transform()->position(), (Vector3{8, 0, 0}));
-  EXPECT_EQ(a->transform()->parent().get(), DefaultEmitterHolder::GetInstance().GetEmitter()->transform().get());
-  auto posted = engine.posted();
-  ASSERT_EQ(posted.size(), 3u);
-  for (auto& p : posted) EXPECT_EQ(p.emitterId, a->GetInstanceID());
-  Frame(0.1);
-  BattleAudio::PlayAt(3, 4, {-5, 0, 0});
-  EXPECT_EQ(a->transform()->position(), (Vector3{-5, 0, 0})) << "a new frame starts afresh";
+  auto& pool = BattleEmitterPool::GetInstance();
+  EmitterRef parent = engine::GameObject::Create("group root");
+  pool.SetRootParent(parent->transform());
+  pool.Init();
+  ASSERT_TRUE(pool.GetRoot());
+  EXPECT_EQ(pool.GetRoot()->transform()->parent().get(), parent->transform().get());
+  EXPECT_EQ(pool.SlotCount(), 10);
+  EXPECT_TRUE(EmitterRegistry::GetInstance().Contains(pool.GetEmitterObject(7)->GetInstanceID()));
+
+  // Type 3 at 5 and 2 units, in either order: the nearer one wins.
+  for (bool nearFirst : {false, true}) {
+    const Vector3 near{2, 0, 0}, far{0, 5, 0};
+    EmitterRef a = BattleAudio::PlayAt(3, 1, nearFirst ? near : far);
+    EmitterRef b = BattleAudio::PlayAt(3, 2, nearFirst ? far : near);
+    EXPECT_EQ(a, b);
+    Frame(0.1);
+    pool.Update();
+    EXPECT_EQ(a->transform()->position(), near) << nearFirst;
+    EXPECT_EQ(engine.posted().back().emitterId, a->GetInstanceID());
+  }
+  // The best distance restarts each frame: a farther request of a later frame moves it.
+  EmitterRef e = BattleAudio::PlayAt(3, 4, {0, 0, 9});
+  pool.Update();
+  EXPECT_EQ(e->transform()->position(), (Vector3{0, 0, 9}));
   EXPECT_FALSE(BattleAudio::PlayAt(11, 5, {}));
-  EXPECT_EQ(engine.posted().size(), 4u);
+  EXPECT_EQ(engine.posted().size(), 5u);
+
+  // Released, the slots and root are gone; a request then makes its slot again.
+  pool.Release();
+  EXPECT_FALSE(e);
+  EXPECT_EQ(pool.SlotCount(), 0);
+  EmitterRef again = BattleAudio::PlayAt(3, 6, {1, 1, 1});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(pool.SlotCount(), 1);
+  pool.Update();
+  EXPECT_EQ(again->transform()->position(), (Vector3{1, 1, 1}));
+  pool.Release();
+  pool.SetRootParent(nullptr);
+  engine::Object::DestroyImmediate(parent.get());
   engine::Object::DestroyImmediate(camera.get());
+}
+
+TEST_F(BattleAudioTest, CommandQueuesRunTheirPerFrameShareAndFallBackOrDropWithoutAnObject) {
+  EmitterRef e = engine::GameObject::Create("e");
+  EmitterRef gone = engine::GameObject::Create("gone");
+  auto& rtpc = RtpcCommandQueue::GetInstance();
+  auto& switches = SwitchCommandQueue::GetInstance();
+  rtpc.Init();
+  switches.Init();
+  for (int i = 0; i < 3; ++i) BattleAudio::QueueParameter(7, float(i), e);
+  BattleAudio::QueueParameter(8, 1.0f, gone);
+  BattleAudio::QueueSwitch(4, 5, gone);
+  for (int i = 0; i < 21; ++i) BattleAudio::QueueSwitch(4, 6, e);
+  const int64_t goneId = gone->GetInstanceID();
+  engine::Object::DestroyImmediate(gone.get());
+
+  rtpc.Update();
+  switches.Update();
+  EXPECT_EQ(engine.parameters().size(), 2u);
+  EXPECT_EQ(engine.switches().size(), 19u) << "the switch of the destroyed object is dropped";
+  rtpc.Update();
+  switches.Update();
+  EXPECT_EQ(engine.parameters(), (std::vector<platform::ParameterSetting>{
+                                     {7, 0, e->GetInstanceID()}, {7, 1, e->GetInstanceID()},
+                                     {7, 2, e->GetInstanceID()}, {8, 1, std::nullopt}}))
+      << "a parameter whose object is gone goes global";
+  EXPECT_EQ(engine.switches().size(), 21u);
+  for (const auto& s : engine.switches()) EXPECT_NE(s.emitterId, goneId);
+
+  // With the object-parameter switch off the object-scoped value is skipped, the global one is not.
+  ui::AudioHelper::SetObjectParameterSwitch([] { return false; });
+  BattleAudio::QueueParameter(9, 1.0f, e);
+  BattleAudio::QueueParameter(9, 2.0f, nullptr);
+  rtpc.Update();
+  EXPECT_EQ(engine.parameters().size(), 5u);
+  EXPECT_EQ(engine.parameters().back(), (platform::ParameterSetting{9, 2.0f, std::nullopt}));
+  ui::AudioHelper::SetObjectParameterSwitch(nullptr);
+  rtpc.Release();
+  switches.Release();
+  engine::Object::DestroyImmediate(e.get());
 }
 
 TEST_F(BattleAudioTest, SwitchesAndParametersReachTheEmitterOrTheGlobalScope) {
@@ -173,15 +236,13 @@ TEST_F(BattleAudioTest, SwitchesAndParametersReachTheEmitterOrTheGlobalScope) {
   BattleAudio::SetParameter21(3);
   EXPECT_EQ(engine.parameters(), (std::vector<platform::ParameterSetting>{
                                      {9, 0.5f, std::nullopt}, {platform::SoundParameterIds::Get(21), 3.0f, std::nullopt}}));
-  ParameterRequestService::GetInstance().Set({9, 1.0f, e});
-  EXPECT_EQ(engine.parameters().back().emitterId, e->GetInstanceID());
 
   ui::AudioHelper::SetSoundSwitch([] { return false; });
   BattleAudio::SetSwitch(4, 7, e);
   BattleAudio::SetGlobalParameter(9, 2.0f);
   BattleAudio::PlayOnDefault(5);
   EXPECT_EQ(engine.switches().size(), 1u);
-  EXPECT_EQ(engine.parameters().size(), 3u);
+  EXPECT_EQ(engine.parameters().size(), 2u);
   EXPECT_TRUE(engine.posted().empty());
   engine::Object::DestroyImmediate(e.get());
 }
@@ -200,11 +261,12 @@ TEST_F(BattleAudioTest, ValuedPlaysEndByIdOrWithTheirEmitter) {
   EXPECT_EQ(ValuedPlayService::GetInstance().Count(), 0);
 }
 
-TEST_F(BattleAudioTest, AnnouncementsPlayOneAtATimeWithOnePendingByPriority) {
-  BattleAudio::Announce(1, 5, 1.0f);
-  BattleAudio::Announce(2, 3, 1.0f);  // pending
-  BattleAudio::Announce(3, 4, 1.0f);  // replaces 2: its priority is not lower
-  BattleAudio::Announce(4, 1, 1.0f);  // refused: the pending one ranks higher
+TEST_F(BattleAudioTest, AnnouncementsPlayOneAtATimeWithALongerPendingOneWaiting) {
+  BattleAudio::Announce(1, 0, 1.0f);
+  BattleAudio::Announce(2, 9, 0.5f);  // pending
+  BattleAudio::Announce(3, 0, 2.0f);  // replaces 2: longer
+  BattleAudio::Announce(4, 9, 1.0f);  // refused: the pending one lasts longer
+  BattleAudio::Announce(5, 0, 2.0f);  // replaces 3: as long
   auto ids = [&] {
     std::vector<uint32_t> out;
     for (auto& p : engine.posted()) out.push_back(p.eventId);
@@ -212,10 +274,11 @@ TEST_F(BattleAudioTest, AnnouncementsPlayOneAtATimeWithOnePendingByPriority) {
   };
   EXPECT_EQ(ids(), std::vector<uint32_t>{1});
   for (int i = 0; i < 5; ++i) Frame(0.25);
-  EXPECT_EQ(ids(), (std::vector<uint32_t>{1, 3}));
-  for (int i = 0; i < 5; ++i) Frame(0.25);
-  EXPECT_FALSE(AnnouncementService::GetInstance().IsPlaying());
-  EXPECT_EQ(ids(), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{1, 5}));
+  EXPECT_FALSE(AnnouncementQueue::GetInstance().HasPending());
+  for (int i = 0; i < 9; ++i) Frame(0.25);
+  EXPECT_FALSE(AnnouncementQueue::GetInstance().IsPlaying());
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{1, 5}));
 }
 
 TEST_F(BattleAudioTest, BanksLoadOnceRecordTheirIdsAndRetryFailures) {

@@ -17,7 +17,7 @@ namespace {
 class SoundGroups : public ::testing::Test {
  protected:
   ~SoundGroups() override {
-    SoundGroupService::GetInstance().Clear();
+    SoundGroupRegistry::GetInstance().ClearAll();
     ValuedPlayService::GetInstance().Clear();
     DefaultEmitterHolder::GetInstance().Release();
   }
@@ -72,7 +72,7 @@ TEST_F(SoundGroups, PositionalEntriesPlayOnTheEmitterWithTheirValueOthersOnTheDe
 
   // Without an emitter the list is built and nothing plays, also for the default emitter.
   BattleAudio::PlayGroup(301, 13, false, nullptr);
-  EXPECT_TRUE(SoundGroupService::GetInstance().Find(301)->HasEntries(13, false));
+  EXPECT_TRUE(SoundGroupRegistry::GetInstance().Find(301)->HasEntries(13, false));
   EXPECT_EQ(engine.posted().size(), 2u);
 }
 
