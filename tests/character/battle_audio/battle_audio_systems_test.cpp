@@ -37,10 +37,12 @@ class BattleAudioSystemsTest : public ::testing::Test {
     ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
     ActiveBattle::SetSession(std::make_unique<BattleSession>(ActiveBattle::GetContext()));
     ActiveBattle::GetSession()->SetState(BattleSession::kLive);
+    battle::BattleManager::GetInstance()->SetSession(ActiveBattle::GetSession());
     group.Init();
   }
   ~BattleAudioSystemsTest() override {
     group.Release();
+    battle::BattleManager::GetInstance()->SetSession(nullptr);
     battle::DefaultEmitterHolder::GetInstance().Release();
     ActiveBattle::Clear();
     battle::BattleManager::End();
@@ -97,7 +99,7 @@ TEST_F(BattleAudioSystemsTest, SetUpResetsParametersAndHangsThePoolOnThePersiste
 }
 
 TEST_F(BattleAudioSystemsTest, CountdownAWarnsAtTenAndFiveAndANegativeStartStaysIdle) {
-  Phase(2, -3.0f);
+  Phase(2, -3.0f);  // the context answers no less than 0: idle either way
   EXPECT_TRUE(RoundCountdownA::GetInstance().IsIdle());
   Run(2);
   EXPECT_TRUE(engine.posted().empty());
