@@ -173,6 +173,8 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t PortraitSightLayers = ~(1 << 2);
     /// What the automatic rope's probe ahead of a running character meets.
     int32_t AutoRopeLayers = ~(1 << 2);
+    /// What the throw preview's path meets.
+    int32_t ThrowCastLayers = ~(1 << 2);
     /// Mask n, counted from 1.
     int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
     template <class A>
@@ -188,6 +190,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("RemoteShotLayers", RemoteShotLayers);
       a("PortraitSightLayers", PortraitSightLayers);
       a("AutoRopeLayers", AutoRopeLayers);
+      a("ThrowCastLayers", ThrowCastLayers);
     }
   };
 
@@ -627,10 +630,20 @@ class BattleSettings final : public engine::ScriptableObject {
   struct ThrowLineGroup {
     engine::Vector2 StartA;
     engine::Vector2 StartB;
+    /// The throw preview: where its flight starts in front of the view origin, the line's start offset in
+    /// the camera's axes, and the landing marker's size.
+    float StartDistance = 0.5f;
+    float StartOffsetX = 0;
+    float StartOffsetY = 0;
+    float LandingMarkerSize = 1;
     template <class A>
     void Fields(A& a) {
       a("StartA", StartA);
       a("StartB", StartB);
+      a("StartDistance", StartDistance);
+      a("StartOffsetX", StartOffsetX);
+      a("StartOffsetY", StartOffsetY);
+      a("LandingMarkerSize", LandingMarkerSize);
     }
   };
 

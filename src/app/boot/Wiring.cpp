@@ -38,6 +38,7 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/systems/BattleSystems.h"
+#include "world/PhysicsStepper.h"
 #include "world/grid/VolumeGrid.h"
 #include "battle/ParticipantInfo.h"
 #include "battle/RequestSender.h"
@@ -64,6 +65,7 @@
 #include "character/remote/RemoteCharacterAgent.h"
 #include "settings/battle/Zones.h"
 #include "settings/battle/BattleFeatures.h"
+#include "character/items/TrajectoryPredictor.h"
 #include "settings/battle/LodForcing.h"
 #include "settings/battle/VariantSessions.h"
 #include "core/YamlUtil.h"
@@ -244,6 +246,9 @@ void Wiring::Install() {
   // Other players' characters ask the battle's zones whether they stand in another team's.
   character::RemoteCharacterAgent::SetTeamZoneTest(&settings::ZoneQuery::IsInTeamZone);
   world::InstallCharacterRopes();
+  character::TrajectoryPredictor::Install();
+  character::TrajectoryPredictor::SetStepIntervalSource(
+      [] { return world::PhysicsStepper::GetInstance().GetStepInterval(); });
   presentation::InstallCharacterViews();
   // Graph assets and the graph component come from settings and prefab files;
   // the main game's flag decides whether graphs make their rag-doll node at once.

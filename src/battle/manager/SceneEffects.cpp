@@ -2,6 +2,7 @@
 
 #include "battle/BattleManager.h"
 #include "core/Log.h"
+#include "engine/Camera.h"
 #include "engine/Transform.h"
 
 namespace kestrel::battle {
@@ -25,12 +26,42 @@ void CloseRangeEffect::Play() {
   SetEnabled(true);
 }
 
+namespace {
+TrajectoryView::Drawer trajectoryDrawer = nullptr;
+}  // namespace
+
+void TrajectoryView::SetDrawer(Drawer drawer) { trajectoryDrawer = drawer; }
+
+void TrajectoryView::Hide() {
+  requested_ = false;
+  landingShown_ = false;
+  pathShown_ = false;
+  path_.clear();
+}
+
+void TrajectoryView::ShowLanding(engine::Vector3 point, engine::Quaternion rotation, float markerSize,
+                                 float ringScale) {
+  landingShown_ = true;
+  landingPoint_ = point;
+  landingRotation_ = rotation;
+  markerSize_ = markerSize;
+  ringScale_ = ringScale;
+}
+
+void TrajectoryView::SetPath(const std::vector<engine::Vector3>& points) {
+  path_.assign(points.begin(), points.end());
+  pathShown_ = !path_.empty();
+}
+
 void TrajectoryView::Draw(int rowId, bool flag, engine::Camera* camera) {
-  (void)camera;
-  shown_ = true;
   drawnRow_ = rowId;
   drawnFlag_ = flag;
   ++draws_;
+  if (trajectoryDrawer) {
+    trajectoryDrawer(rowId, flag, camera, *this);
+  } else {
+    requested_ = true;
+  }
 }
 
 void TargetMarkers::Update(ecs::PackedId id) {

@@ -70,13 +70,30 @@ class CameraMount final : public engine::Behaviour {
   }
 };
 
-/// The throw trajectory preview: hidden every step, drawn on request.
+/// The throw trajectory preview: hidden every step, drawn on request. A request goes to the drawer installed
+/// at start-up, which puts the landing markers and the path line on the view.
 class TrajectoryView final : public engine::Behaviour {
  public:
-  void Hide() { shown_ = false; }
-  /// Shows the preview of the row's throw from the camera.
+  using Drawer = void (*)(int itemId, bool showPath, engine::Component* anchor, TrajectoryView& view);
+  static void SetDrawer(Drawer drawer);
+
+  /// Markers and line off.
+  void Hide();
+  /// The landing markers at `point`, turned to `rotation`; the area ring at `ringScale` (0 hides its area).
+  void ShowLanding(engine::Vector3 point, engine::Quaternion rotation, float markerSize, float ringScale);
+  /// The path line through the points, in order.
+  void SetPath(const std::vector<engine::Vector3>& points);
+  /// Shows the preview of the row's throw from the camera (with no drawer installed it only notes the request).
   void Draw(int rowId, bool flag, engine::Camera* camera);
-  bool IsShown() const { return shown_; }
+
+  bool IsShown() const { return requested_ || landingShown_ || pathShown_; }
+  bool IsLandingShown() const { return landingShown_; }
+  engine::Vector3 GetLandingPoint() const { return landingPoint_; }
+  engine::Quaternion GetLandingRotation() const { return landingRotation_; }
+  float GetMarkerSize() const { return markerSize_; }
+  float GetRingScale() const { return ringScale_; }
+  bool IsPathShown() const { return pathShown_; }
+  const std::vector<engine::Vector3>& GetPath() const { return path_; }
   int GetDrawnRow() const { return drawnRow_; }
   bool GetDrawnFlag() const { return drawnFlag_; }
   int GetDraws() const { return draws_; }
@@ -85,7 +102,14 @@ class TrajectoryView final : public engine::Behaviour {
   }
 
  private:
-  bool shown_ = false;
+  bool requested_ = false;
+  bool landingShown_ = false;
+  bool pathShown_ = false;
+  engine::Vector3 landingPoint_;
+  engine::Quaternion landingRotation_;
+  float markerSize_ = 0;
+  float ringScale_ = 0;
+  std::vector<engine::Vector3> path_;
   int drawnRow_ = 0;
   bool drawnFlag_ = false;
   int draws_ = 0;
