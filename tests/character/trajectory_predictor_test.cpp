@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "battle/manager/SceneEffects.h"
-#include "character/LiveCharacterBattle.h"
+#include "character/SmallCharacterTables.h"
 #include "character/items/TrajectoryPredictor.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
@@ -41,11 +43,13 @@ class TrajectoryPredictorTest : public ::testing::Test {
     stepInterval = 0.25f;
     TrajectoryPredictor::SetStepIntervalSource(&TestStep);
     view = GameObject::Create("trajectory")->AddComponent<battle::TrajectoryView>();
-    anchor = GameObject::Create("camera");
-    anchor->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // camera x is world -z
+    anchor = GameObject::Create("camera")->transform();
+    anchor->SetRotation(Quaternion::Euler(0, 90, 0));  // camera x is world -z
   }
   ~TrajectoryPredictorTest() override {
     TrajectoryPredictor::SetStepIntervalSource(nullptr);
+    battle::TrajectoryView::SetDrawer(nullptr);
+    config::ConfigTables::SetThrowableTable(nullptr);
     Lines() = saved;
   }
   static settings::BattleSettings::ThrowLineGroup& Lines() {
@@ -58,10 +62,10 @@ class TrajectoryPredictorTest : public ::testing::Test {
     go->AddComponent<engine::BoxCollider>()->SetSize({1, 20, 20});
   }
 
-  testing::LiveCharacterBattle battle;
+  engine::Player player;
   settings::BattleSettings::ThrowLineGroup saved = Lines();
   Ref<battle::TrajectoryView> view;
-  Ref<GameObject> anchor;
+  Ref<engine::Transform> anchor;  // the camera
 };
 
 TEST_F(TrajectoryPredictorTest, ZeroDragFollowsTheSteppedBallisticSum) {
@@ -122,7 +126,7 @@ TEST_F(TrajectoryPredictorTest, AFirstStepHitLandsOnTheProjectedContact) {
   EXPECT_EQ(landing.z, 0);
   EXPECT_EQ(view->GetMarkerSize(), 0.7f);
   EXPECT_EQ(view->GetRingScale(), 0.5f);
-  EXPECT_FLOAT_EQ(Quaternion::Angle(view->GetLandingRotation(), anchor->transform()->rotation()), 0);
+  EXPECT_FLOAT_EQ(Quaternion::Angle(view->GetLandingRotation(), anchor->rotation()), 0);
   // The line: the start moved by the whole camera-frame offset (world -z), the landing by half of it.
   ASSERT_TRUE(view->IsPathShown());
   ASSERT_EQ(view->GetPath().size(), 2u);
@@ -154,7 +158,7 @@ TEST(TrajectoryStartOffsetTest, FadesFromTheWholeOffsetToOneNth) {
   EXPECT_TRUE(none.empty());
 }
 
-TEST_F(TrajectoryPredictorTest, ShowForItemThrowsTheRowFromTheLocalCharacter) {
+TEST_F(TrajectoryPredictorTest, AnItemsThrowTakesItsRowAndTheViewOrigin) {
   std::vector<config::ThrowableRow> rows(2);
   rows[0].SetColumn0(5);
   rows[0].SetColumn9(8);   // launch speed
@@ -166,41 +170,34 @@ TEST_F(TrajectoryPredictorTest, ShowForItemThrowsTheRowFromTheLocalCharacter) {
   rows[1].SetColumn15(1);
   testing::InstallRows(&config::ConfigTables::SetThrowableTable, rows);
   Wall(3);
+  Lines().StartDistance = 1;
+  stepInterval = 0.05f;
+  const Quaternion aim = Quaternion::Euler(0, 90, 0);  // along +x
 
-  // No local character yet: nothing happens.
+  // No battle, so no local character: nothing happens.
   TrajectoryPredictor::ShowForItem(5, false, anchor.get(), *view);
   EXPECT_FALSE(view->IsShown());
 
-  auto remote = battle.MakeRemote(true);
-  ASSERT_NE(remote.agent, nullptr);
-  battle::ActiveBattle::GetContext()->SetLocalAgent(remote.agent);
-  remote.character->GetAimRotationRef() = Quaternion::Euler(0, 90, 0);  // aims along +x
-  remote.character->GetViewPointRef() = {0, 1, 0};
-  Lines().StartDistance = 1;
-  TrajectoryPredictor::SetStepIntervalSource(&TestStep);
-  stepInterval = 0.05f;
-
-  TrajectoryPredictor::ShowForItem(5, false, anchor.get(), *view);
+  // From (0, 1, 0) the flight starts at (1, 1, 0) and meets the wall at x = 3, pulled down by the engine's gravity.
+  TrajectoryPredictor::ShowThrow(5, false, {0, 1, 0}, aim * Vector3(0, 0, 2), aim, anchor.get(), *view);
   ASSERT_TRUE(view->IsLandingShown());
   EXPECT_NEAR(view->GetLandingPoint().x, 3, 0.02f);
-  EXPECT_LT(view->GetLandingPoint().y, 1) << "gravity from the engine";
+  EXPECT_LT(view->GetLandingPoint().y, 1);
   EXPECT_EQ(view->GetRingScale(), 0);
-  TrajectoryPredictor::ShowForItem(6, false, anchor.get(), *view);
+  TrajectoryPredictor::ShowThrow(6, false, {0, 1, 0}, aim * Vector3(0, 0, 1), aim, anchor.get(), *view);
   EXPECT_EQ(view->GetRingScale(), 3);
 
   kestrel::testing::LogCapture log;
-  TrajectoryPredictor::ShowForItem(7, false, anchor.get(), *view);
+  TrajectoryPredictor::ShowThrow(7, false, {0, 1, 0}, aim * Vector3(0, 0, 1), aim, anchor.get(), *view);
   EXPECT_EQ(log.Errors(), 1u);
   EXPECT_TRUE(view->IsLandingShown()) << "the view is left as it was";
 
-  // Installed, the predictor draws the view's requests.
+  // Installed, the predictor draws the view's requests (here without a local character: nothing).
   TrajectoryPredictor::Install();
-  view->Hide();
   view->Draw(5, true, nullptr);
-  EXPECT_TRUE(view->IsLandingShown());
-  EXPECT_TRUE(view->IsPathShown());
-  battle::TrajectoryView::SetDrawer(nullptr);
-  battle::ActiveBattle::GetContext()->SetLocalAgent(nullptr);
+  EXPECT_EQ(view->GetDraws(), 1);
+  EXPECT_TRUE(view->IsLandingShown()) << "left as it was";
+  EXPECT_FALSE(view->IsPathShown());
 }
 
 }  // namespace

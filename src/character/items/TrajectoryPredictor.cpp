@@ -49,7 +49,13 @@ void TrajectoryPredictor::ShowForItem(int itemId, bool showPath, engine::Compone
   auto* agent = dynamic_cast<CharacterAgent*>(battle::BattleSession::GetLocalAgent());
   Character* character = agent ? agent->GetCharacter() : nullptr;
   if (!character) return;  // no battle or no local character this frame
-  const Vector3 aim = agent->GetAimDirection().normalized();
+  ShowThrow(itemId, showPath, character->GetViewPoint(), agent->GetAimDirection(), character->GetAimRotationRef(),
+            anchor, view);
+}
+
+void TrajectoryPredictor::ShowThrow(int itemId, bool showPath, Vector3 viewOrigin, Vector3 aimDirection,
+                                    engine::Quaternion aimRotation, engine::Component* anchor,
+                                    battle::TrajectoryView& view) {
   const auto table = config::ConfigTables::GetThrowableTable();
   const config::ThrowableRow* row = table ? table->GetRow(itemId) : nullptr;
   if (!row) {
@@ -57,11 +63,10 @@ void TrajectoryPredictor::ShowForItem(int itemId, bool showPath, engine::Compone
     return;
   }
   const auto& lines = settings::BattleSettings::GetInstance().ThrowLineOffsets;
-  const Vector3 start =
-      character->GetViewPoint() + character->GetAimRotationRef() * Vector3(0, 0, lines.StartDistance);
+  const Vector3 start = viewOrigin + aimRotation * Vector3(0, 0, lines.StartDistance);
   const float ringScale = row->GetColumn15() >= 1 ? row->GetColumn16() : 0.0f;
-  Show(anchor, view, showPath, start, aim * row->GetColumn9(), engine::Physics::gravity(), row->GetColumn11(),
-       ringScale);
+  Show(anchor, view, showPath, start, aimDirection.normalized() * row->GetColumn9(), engine::Physics::gravity(),
+       row->GetColumn11(), ringScale);
 }
 
 void TrajectoryPredictor::Show(engine::Component* anchor, battle::TrajectoryView& view, bool showPath, Vector3 start,

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
 namespace kestrel::engine {
@@ -35,6 +36,10 @@ class TrajectoryPredictor {
   /// The local character's throw of the item from its view origin along its aim. Without a battle or local
   /// character nothing happens; an item without a row is logged and the view is left as it was.
   static void ShowForItem(int itemId, bool showPath, engine::Component* anchor, battle::TrajectoryView& view);
+  /// The item's throw from a view origin: aimed along `aimDirection` (normalised here), starting the throw
+  /// start distance out along `aimRotation`.
+  static void ShowThrow(int itemId, bool showPath, engine::Vector3 viewOrigin, engine::Vector3 aimDirection,
+                        engine::Quaternion aimRotation, engine::Component* anchor, battle::TrajectoryView& view);
   /// Hides the view, then shows the landing markers where the path first meets the throw cast layers and,
   /// with `showPath`, the line, shifted at its start by the camera-frame offset.
   static void Show(engine::Component* anchor, battle::TrajectoryView& view, bool showPath, engine::Vector3 start,
