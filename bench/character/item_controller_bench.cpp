@@ -81,7 +81,7 @@ struct Controllers : testing::CharacterBenchWorld {
     }
   }
   ~Controllers() {
-    battle::InputState::GetInstance().ResetInput();
+    battle::InputState::GetInstance().ResetAll();
     for (LocalCharacterAgent* a : agents) a->Release();
     for (auto& c : characters) c->Destroy();
     battle::ActiveBattle::GetSession()->ClearTimeline();
