@@ -57,6 +57,8 @@ struct Hints final : ui::HintHandler, ui::DefaultHintHandler {
 class VariantCommandsTest : public RoutedBattle {
  protected:
   VariantCommandsTest() {
+    // The taken hint reads the battle mode of the session info, which the holder makes at Init.
+    if (!net::ConnectionHolder::GetInstance().GetSessionInfo()) net::ConnectionHolder::GetInstance().Init();
     config::testing::LoadSampleTables();
     auto& rows = config::ConfigTables::GetHintTable()->Rows();
     if (!config::ConfigTables::GetHintTable()->GetRow(routing::VariantOwnerCommand::kTakenHint)) {
@@ -76,7 +78,7 @@ class VariantCommandsTest : public RoutedBattle {
     engine::Object::DestroyImmediate(go.get());
     ui::HintCenter::ClearHandlers();
     config::ConfigTables::Clear();
-    net::ConnectionHolder::GetInstance().GetSessionInfo()->SetMode(0);
+    if (BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo()) info->SetMode(0);
   }
   void Owner(uint32_t variant, bool flag) {
     net::BattleMessage112 m;
