@@ -40,9 +40,18 @@ BattleManager& BattleManager::Begin() {
   End();
   engine::Ref<engine::GameObject> object = engine::GameObject::Create("BattleManager");
   BattleManager& manager = *object->AddComponent<BattleManager>();
+  manager.standIn_ = true;
   // The battle's culling and wall-mesh service lives and dies with the manager's object.
   if (!render::VisibilityManager::GetInstance()) object->AddComponent<render::VisibilityManager>();
   return manager;
+}
+
+BattleManager::BattleManager() = default;
+BattleManager::~BattleManager() = default;
+
+void BattleManager::Awake() {
+  if (BattleManager* current = GetInstance(); current && current != this && current->standIn_) End();
+  BattleSingleton::Awake();
 }
 
 void BattleManager::End() {
@@ -245,12 +254,14 @@ void BattleManager::Setup() {
     }
     if (auto mount = rootObject->GetComponent<CameraMount>()) SetCameraMount(mount);
   }
+  // The stand-in has no rig by design; a scene's manager without one, or without a part, is a data fault.
+  if (!cameraRoot && !standIn_) Log::Error("BattleManager: no camera rig; the screen effects stay off");
   auto part = [this](const char* name) {
     engine::Ref<ScreenEffectPart> found = GetPart(name);
-    if (!found) Log::Error(std::string("BattleManager: the camera rig has no part named ") + name);
+    if (!found && cameraRoot) Log::Error(std::string("BattleManager: the camera rig has no part named ") + name);
     return found;
   };
-  propertyBinding_.Bind(part(kBindingPart), kBindingProperty);
+  if (cameraRoot) propertyBinding_.Bind(part(kBindingPart), kBindingProperty);
   if (auto flash = part(kFlashPart)) pulse_ = std::make_unique<ScreenEffectPulse>(flash, kFadeProperty);
   if (auto backdrop = part(kBackdropPart)) fader_ = std::make_unique<ScreenEffectFader>(backdrop, kBackdropProperty);
   statusOverlay_ = part(kOverlayPart);

@@ -62,7 +62,11 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   using ToggleHandler = std::function<void(bool)>;
   static constexpr int kBattleSceneState = 6;
 
-  /// Makes a manager on a new game object (the earlier one is destroyed first).
+  BattleManager();
+  ~BattleManager() override;
+
+  /// Makes a stand-in manager on a new game object (the earlier one is destroyed first), for a
+  /// battle whose scene brings none; a manager of the battle scene replaces it when it wakes.
   static BattleManager& Begin();
   /// Destroys the manager's game object; GetInstance answers null afterwards.
   static void End();
@@ -290,6 +294,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void ApplyCameraPose(CameraPose& pose, CameraRig* rig);
 
  protected:
+  /// A battle scene's manager takes over from the stand-in Begin made.
+  void Awake() override;
   void OnInit() override;
   void OnRelease() override;
   void Start() override;
@@ -321,6 +327,7 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   IFocusTarget* spectated_ = nullptr;
   std::shared_ptr<IRoundEndPresenter> roundEndPresenter_;
   bool setUp_ = false;
+  bool standIn_ = false;
   engine::Ref<engine::GameObject> impactAnchor_;
   engine::Ref<engine::GameObject> soundAnchor_;
   engine::Ref<engine::GameObject> shakeRig_;

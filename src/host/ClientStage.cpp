@@ -21,6 +21,7 @@
 #include "engine/SceneManager.h"
 #include "app/GameApp.h"
 #include "battle/BattleClient.h"
+#include "battle/BattleManager.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
 #include "battle/BattleContext.h"
@@ -407,7 +408,8 @@ std::shared_ptr<net::BattleMessage1006> MakeBattleStart(uint32_t playerId) {
   own.Field2->SetValue(0);
   own.Field3.SetValue(1);
   own.Field8.SetValue(1);  // the first character row
-  // The sample loadout: the rifle, then the pistol, each as its default item.
+  // The sample loadout: the rifle, then the grenade, each as its default item (the sample pistol
+  // shares the rifle's slot).
   own.Field10.Field1.SetValue(ClientStage::kLoadoutEquipment[0]);
   own.Field10.Field2.SetValue(ClientStage::kLoadoutItems[0]);
   own.Field11.Field1.SetValue(ClientStage::kLoadoutEquipment[1]);
@@ -514,6 +516,13 @@ void ClientStage::FollowBattle() {
         battlePeer_->Send(kill);
         context_->Progress("the peer sent a feedback value, a name hint and the local player's death (player " +
                            std::to_string(own) + ")");
+      }
+      if (!reportedDeathCamera_ && session && battleFrames_ > kBattleEventsFrame) {
+        battle::BattleManager* manager = battle::BattleManager::GetInstance();
+        if (manager && session->GetFocusTarget() == &manager->GetDeathCamera()) {
+          context_->Progress("the death camera follows the fallen character");
+          reportedDeathCamera_ = true;
+        }
       }
       if (battleFrames_ < kBattleFrames) return;
       if (session) {

@@ -40,8 +40,8 @@ class ClientStage final : public HostStage {
   /// loadout (equipment and item rows), clock time and the frames run once started.
   static constexpr uint32_t kBattleModeRow = 3;
   static constexpr uint32_t kBattleMapRow = 10;
-  static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1003};
-  static constexpr uint32_t kLoadoutItems[2] = {10010, 10030};
+  static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1002};
+  static constexpr uint32_t kLoadoutItems[2] = {10010, 10020};
   static constexpr uint32_t kBattleClockMs = 2000;
   static constexpr int kBattleFrames = 30;
   /// The running frame at which the loopback peer sends its battle events.
@@ -84,6 +84,7 @@ class ClientStage final : public HostStage {
   int reportedStatus_ = 0;
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;
+  bool reportedDeathCamera_ = false;
   bool reportedLocalAgent_ = false;
   bool reportedBattleStart_ = false;
   /// The battle peer's one drop: 0 not yet, 1 dropped, 2 reconnected.

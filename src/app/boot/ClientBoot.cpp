@@ -63,6 +63,7 @@
 #include "app/panels/QualityDebugPanel.h"
 #include "battle/ProxyBatch.h"
 #include "battle/effects/ScreenEffectCompositor.h"
+#include "battle/manager/BattleSceneComponents.h"
 #include "battle/effects/ScreenEffectTriggers.h"
 
 namespace kestrel::app {
@@ -87,6 +88,7 @@ void ClientBoot::RegisterTypes() {
   engine::RegisterPhysicsComponents();
   engine::RegisterRenderComponents();
   render::RegisterCullingComponents();
+  battle::RegisterBattleSceneComponents();
   world::RegisterWallComponents();
   ecs::RegisterAuthoredComponents();
   RegisterEngineHelpers();

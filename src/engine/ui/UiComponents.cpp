@@ -15,6 +15,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformRefs.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Selectable.h"
@@ -23,48 +24,6 @@
 namespace kestrel::engine {
 
 namespace {
-
-template <class R>
-Ref<R> ComponentAt(Transform* t) {
-  if (!t) return nullptr;
-  if constexpr (std::is_same_v<R, RectTransform>) {
-    return RectTransform::Of(t->gameObject());
-  } else if constexpr (std::is_same_v<R, Transform>) {
-    return Ref<Transform>(t);
-  } else {
-    return t->gameObject()->template GetComponent<R>();
-  }
-}
-
-/// A reference field: the path is resolved after the build, through `set`.
-template <class T, class R, class Set>
-void RefField(const std::string& type, std::string name, Set set) {
-  SerializedFields::Of<T>(type).Custom(name, [type, name, set](T& owner, const FieldValue& v) {
-    if (v.IsNull()) {
-      set(owner, Ref<R>());
-      return true;
-    }
-    std::string path;
-    if (!v.Get(path)) return false;
-    Ref<T> self(&owner);
-    SerializedFields::AfterBuild([self, path, type, name, set] {
-      if (!self) return;
-      Ref<R> target = ComponentAt<R>(SerializedFields::ResolvePath(*self, path));
-      if (!target) {
-        Debug::LogError(type + "." + name + ": no " + ComponentRegistry::NameOf(typeid(R)) + " at '" + path +
-                            "' from '" + self->gameObject()->name() + "'; left empty.",
-                        self.get());
-      }
-      set(*self, target);
-    });
-    return true;
-  });
-}
-
-template <class T, class R>
-void RefMember(const std::string& type, std::string name, Ref<R> T::*member) {
-  RefField<T, R>(type, std::move(name), [member](T& o, Ref<R> r) { o.*member = r; });
-}
 
 /// An enumeration stored as its number, refused outside [lo, hi].
 template <class T, class E>

@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
 #include "engine/SerializedFields.h"
+#include "engine/ui/RectTransformRefs.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -1021,26 +1022,7 @@ namespace {
 /// A reference field written as a path from the list's object, resolved once the scene is built.
 template <class L, class R>
 void PathField(const std::string& type, const std::string& name, void (RecyclingScrollList::*set)(Ref<R>)) {
-  engine::SerializedFields::Of<L>(type).Custom(name, [type, name, set](L& list, const engine::FieldValue& v) {
-    std::string path;
-    if (!v.Get(path)) return false;
-    Ref<L> self(&list);
-    engine::SerializedFields::AfterBuild([self, path, type, name, set] {
-      if (!self) return;
-      engine::Transform* t = engine::SerializedFields::ResolvePath(*self, path);
-      Ref<R> target;
-      if (t) {
-        if constexpr (std::is_same_v<R, RectTransform>) {
-          target = RectTransform::Of(t->gameObject());
-        } else {
-          target = t->gameObject()->template GetComponent<R>();
-        }
-      }
-      if (!target) engine::Debug::LogError(type + "." + name + ": nothing at '" + path + "'; left empty.", self.get());
-      ((*self).*set)(target);
-    });
-    return true;
-  });
+  engine::RefField<L, R>(type, name, [set](L& list, Ref<R> target) { (list.*set)(target); });
 }
 
 template <class L>

@@ -1,0 +1,69 @@
+#pragma once
+// Reference fields of scene and prefab files: a field written as a path from
+// the owner's object ("." itself, "../" up, else a child path), resolved once
+// the whole tree is built, so the target may come later in the file.
+//
+//   RefMember<BattleManager, Camera>("BattleManager", "mainCamera", &BattleManager::mainCamera);
+//
+// A path that leads nowhere, or to an object without the component, is logged
+// and leaves the field empty; null clears it. ReferenceTarget<R> says how a
+// transform yields the R it points at; types that live beside the transform
+// (RectTransform) specialise it.
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/SerializedFields.h"
+#include "engine/Transform.h"
+
+namespace kestrel::engine {
+
+template <class R>
+struct ReferenceTarget {
+  static Ref<R> At(Transform* t) {
+    if (!t) return nullptr;
+    if constexpr (std::is_same_v<R, Transform>) {
+      return Ref<Transform>(t);
+    } else if constexpr (std::is_same_v<R, GameObject>) {
+      return t->gameObject();
+    } else {
+      return t->gameObject()->template GetComponent<R>();
+    }
+  }
+};
+
+/// A reference field: the path is resolved after the build and handed to `set`.
+template <class T, class R, class Set>
+void RefField(const std::string& type, std::string name, Set set) {
+  SerializedFields::Of<T>(type).Custom(name, [type, name, set](T& owner, const FieldValue& v) {
+    if (v.IsNull()) {
+      set(owner, Ref<R>());
+      return true;
+    }
+    std::string path;
+    if (!v.Get(path)) return false;
+    Ref<T> self(&owner);
+    SerializedFields::AfterBuild([self, path, type, name, set] {
+      if (!self) return;
+      Ref<R> target = ReferenceTarget<R>::At(SerializedFields::ResolvePath(*self, path));
+      if (!target) {
+        Debug::LogError(type + "." + name + ": no " + ComponentRegistry::NameOf(typeid(R)) + " at '" + path +
+                            "' from '" + self->gameObject()->name() + "'; left empty.",
+                        self.get());
+      }
+      set(*self, target);
+    });
+    return true;
+  });
+}
+
+template <class T, class R>
+void RefMember(const std::string& type, std::string name, Ref<R> T::*member) {
+  RefField<T, R>(type, std::move(name), [member](T& o, Ref<R> r) { o.*member = r; });
+}
+
+}  // namespace kestrel::engine
