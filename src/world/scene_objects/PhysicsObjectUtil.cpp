@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "battle/commands/CommandCenter.h"
+#include "battle/context/PooledObjects.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
@@ -30,20 +31,13 @@ std::string PhysicsObjectUtil::EnsurePrefab(const std::string& path) {
     Log::Error("PhysicsObjectUtil: a scene object names no prefab");
     return {};
   }
-  std::string name = std::string(kPrefabFolder) + path;
-  if (render::PrefabRegistry::Contains(name)) return name;
-  engine::Ref<engine::GameObject> prefab = session::AssetProvider::GetInstance().Load<engine::GameObject>(name);
-  if (!prefab) {
-    Log::Error("PhysicsObjectUtil: no prefab could be loaded for " + name);
-    return {};
-  }
-  try {
-    render::PrefabRegistry::Register(name, prefab, kPreloadCount);
-  } catch (const std::exception& e) {
-    Log::Error("PhysicsObjectUtil: the prefab " + name + " could not be registered: " + e.what());
-    return {};
-  }
-  return name;
+  return battle::PooledObjectRegistry::EnsurePrefab(std::string(kPrefabFolder) + path, kPreloadCount);
+}
+
+engine::Ref<engine::Object> PhysicsObjectUtil::LoadAsset(const std::string& path, const std::type_info& type) {
+  session::AssetProvider& provider = session::AssetProvider::GetInstance();
+  if (auto holder = provider.Load<ObjectHolderAsset>(path)) return holder->GetHeld();
+  return provider.Load(path, type);
 }
 
 namespace {

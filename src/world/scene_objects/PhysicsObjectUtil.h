@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "ecs/PackedId.h"
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
+#include "engine/ScriptableObject.h"
 #include "engine/Vector.h"
 
 namespace kestrel::world {
@@ -16,6 +18,18 @@ namespace kestrel::world {
 class PhysicsObjectBody;
 class PhysicsObjectView;
 class ViewedSceneObject;
+
+/// A data asset that keeps one object, so that one path can name an asset of
+/// any type (the remote devices' parts are stored this way).
+class ObjectHolderAsset : public engine::ScriptableObject {
+ public:
+  ObjectHolderAsset() = default;
+  const engine::Ref<engine::Object>& GetHeld() const { return held_; }
+  void SetHeld(engine::Ref<engine::Object> held) { held_ = std::move(held); }
+
+ private:
+  engine::Ref<engine::Object> held_;
+};
 
 class PhysicsObjectUtil {
  public:
@@ -39,6 +53,13 @@ class PhysicsObjectUtil {
   static void StopAndReport(PhysicsObjectBody* body, ViewedSceneObject* model, const PoseSender& sendPose);
   /// The prefab folder's full name of a row's path, registered on first use; empty when it cannot be.
   static std::string EnsurePrefab(const std::string& path);
+  /// What a holder asset at the path keeps; without a holder there, the path
+  /// loaded as the type itself (null when neither is there).
+  static engine::Ref<engine::Object> LoadAsset(const std::string& path, const std::type_info& type);
+  template <class T>
+  static engine::Ref<T> LoadAsset(const std::string& path) {
+    return LoadAsset(path, typeid(T)).template As<T>();
+  }
 };
 
 }  // namespace kestrel::world

@@ -45,6 +45,13 @@ class ValueInstaller final : public IComponentInstaller {
 
 class SceneObjectMarker;
 
+/// The one-byte values kept beside the context's model table; equal when their bytes are.
+struct ModelTableByte {
+  uint8_t value = 0;
+  friend bool operator==(ModelTableByte, ModelTableByte) = default;
+};
+inline constexpr ModelTableByte kModelTableBytes[3] = {{0}, {1}, {2}};
+
 class SceneObject : public battle::ISceneObject, public battle::IBattleObject {
  public:
   /// Makes the entity (inactive) and runs the installers in order.
@@ -55,6 +62,8 @@ class SceneObject : public battle::ISceneObject, public battle::IBattleObject {
 
   ecs::EntityId& GetEntityRef() override { return entity_; }
   ecs::PackedId GetId() const override { return id_; }
+  /// The id as its raw 64 bits.
+  uint64_t GetIdValue() const { return id_.value; }
   engine::Vector3 GetPosition() const override { return position_; }
   const config::PhysicsObjectRow* GetData() const override { return data_; }
   void SetData(const config::PhysicsObjectRow* data) { data_ = data; }

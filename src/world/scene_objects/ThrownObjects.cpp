@@ -14,6 +14,7 @@
 #include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
+#include "engine/DebugDraw.h"
 #include "engine/GameObject.h"
 #include "engine/LayerMask.h"
 #include "engine/Time.h"
@@ -396,9 +397,26 @@ void ModeThrowable::SendPose(Vector3 position, Vector3 euler, Vector3 velocity) 
 // ---- kind 37
 
 StickyObjectWrapper::StickyObjectWrapper(ecs::PackedId id, int32_t configId, int32_t team)
-    : ThrowableObjectWrapper(std::make_unique<StickyObjectModel>(id, RowOf(configId), team), configId) {}
+    : ThrowableObjectWrapper(std::make_unique<StickyObjectModel>(id, RowOf(configId), team), configId) {
+  engine::Gizmos::Register(this);
+}
 
-StickyObjectWrapper::~StickyObjectWrapper() { StopListening(); }
+StickyObjectWrapper::~StickyObjectWrapper() {
+  engine::Gizmos::Unregister(this);
+  StopListening();
+}
+
+void StickyObjectWrapper::OnDrawGizmos() {
+  if (lastCollision_.contacts.empty()) return;
+  const engine::Color saved = engine::Gizmos::color();
+  engine::Gizmos::SetColor(engine::Color::yellow());
+  for (const engine::ContactPoint& contact : lastCollision_.contacts) {
+    engine::Gizmos::DrawSphere(contact.point, kGizmoRadius);
+    engine::DebugDraw::Line(contact.point, contact.point + contact.normal * kGizmoNormalLength,
+                            engine::Color::yellow());
+  }
+  engine::Gizmos::SetColor(saved);
+}
 
 StickyObjectModel* StickyObjectWrapper::GetStickyModel() const {
   return dynamic_cast<StickyObjectModel*>(GetViewedModel());

@@ -15,6 +15,7 @@
 #include "battle/DelayedCall.h"
 #include "battle/modes/ObjectiveController.h"
 #include "engine/Animator.h"
+#include "engine/Gizmos.h"
 #include "engine/Matrix4x4.h"
 #include "engine/physics/Collision.h"
 #include "world/scene_objects/PhysicsObjectView.h"
@@ -244,9 +245,12 @@ class StickyObjectModel final : public TaggedModel<StickyObjectTag>, public IObj
   void Invoke() override { SetActive(false); }
 };
 
-/// Kind 37: sticks to the first suitable surface it touches.
-class StickyObjectWrapper : public ThrowableObjectWrapper {
+/// Kind 37: sticks to the first suitable surface it touches. In the editor's
+/// gizmo pass it shows where the contacts that made it stick were.
+class StickyObjectWrapper : public ThrowableObjectWrapper, public engine::IGizmoDrawer {
  public:
+  static constexpr float kGizmoRadius = 0.03f;
+  static constexpr float kGizmoNormalLength = 0.2f;
   static constexpr float kRayLift = 0.04f;
   static constexpr float kRaySide = 0.01f;
   static constexpr float kRayLength = 0.3f;
@@ -271,6 +275,7 @@ class StickyObjectWrapper : public ThrowableObjectWrapper {
   void ForwardEvent(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
   void SubmitRemoveModel();
   void PlayDestroyed();
+  void OnDrawGizmos() override;
 
   IStickReporter* GetReporter() const { return reporter_.get(); }
   void SetReporter(std::unique_ptr<IStickReporter> reporter) { reporter_ = std::move(reporter); }

@@ -14,6 +14,7 @@
 #include "ecs/EntityWorldHost.h"
 #include "engine/Time.h"
 #include "support/LogCapture.h"
+#include "battle/commands/PooledObjectCommands.h"
 #include "world/scene_objects/SceneObjectCommands.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 
@@ -202,6 +203,64 @@ TEST_F(ObjectCommands, TheFollowerSpeedsUpAndStopsExactlyOnItsTarget) {
     follower.Step();
   }
   EXPECT_EQ(follower.GetCurrent(), (engine::Vector3{10, 0, 0})) << "exactly on the target, and it stays";
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
+
+namespace kestrel::world::testing {
+namespace {
+
+using PooledObjects = SceneObjectTest;
+
+TEST_F(PooledObjects, CreateAndRemoveTakeThemselvesBackAndRemovalNeedsTheKind) {
+  const std::string asset = std::string(PhysicsObjectUtil::kPrefabFolder) + kViewPath;
+  battle::PooledObjectRegistry& registry = *battle::PooledObjectRegistry::ForActiveBattle();
+  const ecs::PackedId id = Id(12, 4);
+  battle::PooledObjectRecord record{3, asset, 17, {1, 2, 3}, engine::Quaternion::Euler(0, 90, 0)};
+
+  auto* create = battle::CreatePooledObjectCommand::Get()->Init(id, record);
+  create->Execute();
+  ASSERT_NE(registry.GetInstance(id), nullptr);
+  EXPECT_EQ(registry.GetInstance(id)->transform()->position(), engine::Vector3(1, 2, 3));
+
+  // Another kind, or an unknown id, leaves everything as it is.
+  auto* wrongKind = battle::RemovePooledObjectCommand::Get()->Init(id, 4);
+  auto* unknown = battle::RemovePooledObjectCommand::Get()->Init(Id(12, 5), 3);
+  wrongKind->Execute();
+  unknown->Execute();
+  EXPECT_EQ(registry.Count(), 1u);
+  EXPECT_FALSE(wrongKind->GetSaved());
+
+  auto* remove = battle::RemovePooledObjectCommand::Get()->Init(id, 3);
+  remove->Execute();
+  EXPECT_EQ(registry.Count(), 0u);
+  remove->PrepareReplay();  // made again from what it saved
+  ASSERT_NE(registry.Find(id), nullptr);
+  EXPECT_EQ(registry.Find(id)->value, 17);
+  EXPECT_EQ(registry.GetInstance(id)->transform()->position(), engine::Vector3(1, 2, 3));
+
+  create->PrepareReplay();
+  EXPECT_EQ(registry.Count(), 0u);
+  for (battle::ITimelineCommand* c : std::initializer_list<battle::ITimelineCommand*>{create, wrongKind, unknown, remove}) {
+    c->Dispose();
+  }
+}
+
+TEST_F(PooledObjects, ATakenIdOrAnAssetWithoutPrefabFilesNothing) {
+  kestrel::testing::LogCapture log;
+  battle::PooledObjectRegistry& registry = *battle::PooledObjectRegistry::ForActiveBattle();
+  const std::string asset = std::string(PhysicsObjectUtil::kPrefabFolder) + kViewPath;
+  EXPECT_TRUE(registry.Create(Id(12, 1), {1, asset}));
+  const auto first = registry.GetInstance(Id(12, 1));
+  EXPECT_FALSE(registry.Create(Id(12, 1), {1, asset}));
+  EXPECT_EQ(registry.GetInstance(Id(12, 1)), first);
+  EXPECT_FALSE(registry.Create(Id(12, 2), {1, "Prefabs/Nowhere"}));
+  EXPECT_FALSE(registry.Create(Id(12, 3), {1, ""}));
+  EXPECT_EQ(registry.Count(), 1u);
+  EXPECT_GE(log.Errors(), 3u);
+  registry.Clear();
+  EXPECT_EQ(registry.Count(), 0u);
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <typeindex>
+
+#include "engine/Resources.h"
 #include "engine/Time.h"
+#include "session/AssetProvider.h"
 #include "engine/physics/Collision.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 
@@ -120,6 +125,42 @@ TEST_F(ThrownBodies, WorldBoundsScaleTheLocalBoxWithTheTransform) {
   const engine::Bounds world = body->GetWorldBounds();
   EXPECT_EQ(world.center, (engine::Vector3{0, 2, 0}));
   EXPECT_EQ(world.size(), (engine::Vector3{2, 2, 2}));
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
+
+namespace kestrel::world::testing {
+namespace {
+
+/// Assets by (path, type).
+class TypedSource final : public session::IAssetSource {
+ public:
+  engine::Ref<engine::Object> Load(const std::string& name, const std::type_info& type) override {
+    auto it = assets.find({name, std::type_index(type)});
+    return it == assets.end() ? nullptr : it->second;
+  }
+  bool IsLoaded(const std::string& name, const std::type_info& type) override { return Load(name, type) != nullptr; }
+  engine::Ref<engine::Object> LoadResource(const std::string& p, const std::type_info& t) override { return Load(p, t); }
+  void Record(const std::string&, const std::type_info&, engine::Ref<engine::Object>) override {}
+  std::map<std::pair<std::string, std::type_index>, engine::Ref<engine::Object>> assets;
+};
+
+TEST(PhysicsObjectAssets, AHolderAtThePathGivesWhatItKeepsElseThePlainAsset) {
+  auto source = std::make_shared<TypedSource>();
+  session::AssetProvider::GetInstance().SetSource(source);
+  engine::TextAsset held("held", "a"), plain("plain", "b");
+  ObjectHolderAsset holder;
+  holder.SetHeld(engine::Ref<engine::Object>(&held));
+  source->assets[{"Parts/A", typeid(ObjectHolderAsset)}] = engine::Ref<engine::Object>(&holder);
+  source->assets[{"Parts/A", typeid(engine::TextAsset)}] = engine::Ref<engine::Object>(&plain);
+  source->assets[{"Parts/B", typeid(engine::TextAsset)}] = engine::Ref<engine::Object>(&plain);
+
+  EXPECT_EQ(PhysicsObjectUtil::LoadAsset<engine::TextAsset>("Parts/A").get(), &held) << "the holder first";
+  EXPECT_EQ(PhysicsObjectUtil::LoadAsset<engine::TextAsset>("Parts/B").get(), &plain);
+  EXPECT_EQ(PhysicsObjectUtil::LoadAsset<engine::TextAsset>("Parts/C"), nullptr);
+  EXPECT_EQ(PhysicsObjectUtil::LoadAsset<engine::GameObject>("Parts/A"), nullptr) << "a held object of another type";
+  session::AssetProvider::GetInstance().SetSource(nullptr);
 }
 
 }  // namespace

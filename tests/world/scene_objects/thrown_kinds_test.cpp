@@ -13,6 +13,7 @@
 #include "battle/ObjectOwner.h"
 #include "battle/modes/ObjectiveController.h"
 #include "ecs/EntityWorldHost.h"
+#include "engine/Gizmos.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "support/LogCapture.h"
 #include "ui/CollisionRelay.h"
@@ -225,6 +226,15 @@ TEST_F(ThrownKinds, AStickingObjectOnASurfaceTurnsItsUpAxisToTheNormalAndListens
   EXPECT_NEAR(sticky->GetSurfaceNormal().x, -1, 1e-4f);
   const engine::Vector3 up = sticky->GetPhysicsBody()->transform()->up();
   EXPECT_NEAR(up.x, -1, 1e-4f) << "its up axis ends on the normal";
+
+  // The editor's gizmo pass marks the contact that made it stick.
+  engine::Gizmos::RunPass();
+  bool marked = false;
+  for (const engine::GizmoSphere& s : engine::Gizmos::Spheres()) {
+    marked = marked || s.centre == engine::Vector3(1.0f, 1, 0);
+  }
+  EXPECT_TRUE(marked);
+  EXPECT_EQ(engine::Gizmos::color(), engine::Color::white()) << "the colour is put back";
 }
 
 TEST_F(ThrownKinds, AnAlignedObjectKeepsOnlyItsFirstContactAndOnlyItsOwnerReports) {
