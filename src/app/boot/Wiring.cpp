@@ -122,10 +122,13 @@
 #include "ui/battle/BuffOverlay.h"
 #include "ui/ViewCommands.h"
 #include "ui/panels/PanelComponents.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "settings/battle/OperationTargetArbiter.h"
 #include "ui/panels/base/PackedIdFields.h"
 #include "ui/widgets/ContentFilePanel.h"
 #include "ui/wordfilter/WordFilter.h"
 #include "world/GameMain.h"
+#include "world/scene_objects/GetBackChecker.h"
 #include "world/rope/WallRopes.h"
 
 namespace kestrel::app {
@@ -235,6 +238,21 @@ void Wiring::Install() {
   world::RegisterSceneItemTools();
   // Thrown objects are made by their packed id's kind.
   world::ObjectFactory::Install();
+  // What the local player may take back goes to the operation target board.
+  world::GetBackChecker::SetBoard({
+      [](const world::GetBackResult& r) {
+        settings::OperationCandidate c;
+        if (r.targetId) c.target = ecs::PackedId::FromInt64(*r.targetId);
+        c.rayDistanceSq = r.lineDistanceSq;
+        c.distanceSq = r.distanceSq;
+        c.operationId = static_cast<int32_t>(r.trailing);
+        settings::OperationTargetArbiter::GetInstance().Submit(c);
+      },
+      [](character::LocalCharacterAgent& agent) {
+        settings::OperationTargetArbiter::GetInstance().Apply(agent.GetRequestChannels());
+      },
+      [] { settings::OperationTargetArbiter::GetInstance().Clear(); },
+  });
   // The variant battle sessions by their kinds.
   settings::VariantBattleSession::Register();
   // The battle features' battle-scoped start and end (the forced level of detail).

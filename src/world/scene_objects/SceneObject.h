@@ -151,23 +151,24 @@ class ViewedSceneObject : public SceneObject,
   int32_t teamId_ = 0;
 };
 
-/// A disposable marker of one scene object.
+/// A disposable marker of one scene object (views have their own snapshot form).
 class SceneObjectMarker {
  public:
   /// Null without a target or when its row names no marker asset.
   static std::shared_ptr<SceneObjectMarker> Create(SceneObject* target);
   explicit SceneObjectMarker(SceneObject* target) : target_(target) {}
+  virtual ~SceneObjectMarker() = default;
 
   SceneObject* GetTarget() const { return target_; }
   /// The target's position raised by the row's first (A) or second (B) marker height; zero without a target.
-  engine::Vector3 GetAnchorA() const;
-  engine::Vector3 GetAnchorB() const;
-  bool IsValid() const { return target_ != nullptr; }
-  bool IsDisposed() const { return target_ == nullptr; }
-  int GetOwnerSlot() const;
-  const config::PhysicsObjectRow* GetData() const { return target_ ? target_->GetData() : nullptr; }
-  std::string GetIconPath() const;
-  void Dispose() { target_ = nullptr; }
+  virtual engine::Vector3 GetAnchorA() const;
+  virtual engine::Vector3 GetAnchorB() const;
+  virtual bool IsValid() const { return target_ != nullptr; }
+  virtual bool IsDisposed() const { return target_ == nullptr; }
+  virtual int GetOwnerSlot() const;
+  virtual const config::PhysicsObjectRow* GetData() const { return target_ ? target_->GetData() : nullptr; }
+  virtual std::string GetIconPath() const;
+  virtual void Dispose() { target_ = nullptr; }
 
  private:
   SceneObject* target_ = nullptr;
