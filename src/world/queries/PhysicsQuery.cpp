@@ -240,6 +240,11 @@ void PhysicsQuery::ComputeArc(ArcSolution& arc, Vector3 from, Vector3 to, float 
   arc.flightTime = t;
 }
 
+bool PhysicsQuery::IsPointBehind(const engine::Component& component, Vector3 point) {
+  const engine::Ref<Transform> t = component.transform();
+  return Vector3::Dot(point - t->position(), t->rotation() * Vector3::forward()) < 0;
+}
+
 bool PhysicsQuery::IsPointInFront(const engine::Component& component, Vector3 point) {
   const engine::Ref<Transform> t = component.transform();
   return Vector3::Dot(t->position() - point, t->rotation() * Vector3::forward()) < 0;

@@ -157,6 +157,8 @@ class PhysicsQuery {
   static void ComputeArc(ArcSolution& arc, Vector3 start, Vector3 end, float gravity, float height, float speed);
   /// The point lies strictly in front of the component's transform.
   static bool IsPointInFront(const engine::Component& component, Vector3 point);
+  /// The point lies strictly behind the component's transform (a point on its plane is neither).
+  static bool IsPointBehind(const engine::Component& component, Vector3 point);
   /// The anchor's world pose (with the set's root turned to the override first); a bad index, a missing root
   /// or a missing anchor is logged and gives the origin and identity.
   static void GetAnchorPose(const AnchorSet& set, int index, Vector3& position, Quaternion& rotation,

@@ -16,6 +16,7 @@
 #include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
+#include "world/scene_objects/Devices.h"
 #include "world/scene_objects/ThrownObjects.h"
 
 namespace kestrel::world {
@@ -36,9 +37,11 @@ Constructor Make() {
 const std::vector<Entry>& Table() {
   static const std::vector<Entry> table{
       {17, true, Make<HeldThrowable>()},     {20, true, Make<ImpactThrowable>()},
-      {26, true, Make<LandingThrowable>()},  {31, true, Make<LinkedThrowable>()},
-      {30, true, Make<TriggerThrowable>()},  {33, true, Make<AlignedThrowableWrapper>()},
-      {35, true, Make<ModeThrowable>()},     {37, true, Make<StickyObjectWrapper>()},
+      {26, true, Make<LandingThrowable>()},  {7, false, Make<StatusDevice>()},
+      {8, false, Make<AnchoredDevice>()},    {31, true, Make<LinkedThrowable>()},
+      {32, false, Make<AreaDevice>()},       {30, true, Make<TriggerThrowable>()},
+      {33, true, Make<AlignedThrowableWrapper>()}, {35, true, Make<ModeThrowable>()},
+      {37, true, Make<StickyObjectWrapper>()},
   };
   return table;
 }

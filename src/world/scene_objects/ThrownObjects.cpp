@@ -28,6 +28,7 @@
 #include "world/RigidbodyUtil.h"
 #include "world/queries/BodyQuery.h"
 #include "world/scene_objects/ObjectRequestHelper.h"
+#include "world/scene_objects/ObjectSupport.h"
 #include "world/scene_objects/PhysicsObjectBody.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
 
@@ -40,15 +41,10 @@ namespace {
 const settings::BattleSettings::SceneObjectGroup& Tuning() {
   return settings::BattleSettings::GetInstance().SceneObjectSettings;
 }
-const config::PhysicsObjectRow* RowOf(int32_t configId) {
-  auto table = config::ConfigTables::GetPhysicsObjectTable();
-  return table ? table->GetRow(configId) : nullptr;
-}
-uint32_t SoundId(int position) { return platform::SoundEventIds::Get(position); }
-bool Submit(battle::ITimelineCommand* command) { return battle::CommandCenter::Submit(command); }
-void PlaySoundCommand(battle::ISoundTarget* target, int position) {
-  if (target) Submit(PlayObjectSoundCommand::Get()->Init(target, SoundId(position)));
-}
+using support::PlaySoundCommand;
+using support::RowOf;
+using support::SoundId;
+using support::Submit;
 Vector3 BodyPosition(const ThrowableObjectWrapper& w) {
   engine::Ref<engine::Rigidbody> rigid = w.GetRigidbody();
   if (rigid) return rigid->position();

@@ -1,0 +1,130 @@
+// The placed devices: the status device is idle until its key 26 is set and
+// tells its removal once, the anchored device on every removal and picks its
+// anchor by side and motion state, previews need a local agent, and the area
+// device's zone lives from its addition to its removal, replays included.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/BattleContext.h"
+#include "core/StateRegistry.h"
+#include "engine/GameObject.h"
+#include "support/LogCapture.h"
+#include "world/queries/PhysicsQuery.h"
+#include "world/scene_objects/Devices.h"
+#include "world/scene_objects/SceneObjectCommands.h"
+#include "world/scene_objects/SceneObjectFixture.h"
+
+namespace kestrel::world::testing {
+namespace {
+
+class Devices : public SceneObjectTest {
+ protected:
+  template <class T>
+  T* Make(uint32_t kind, uint32_t value = 1) {
+    auto* object = dynamic_cast<T*>(ObjectFactory::Create(Id(kind, value), {1, 0, 1},
+                                                          engine::Quaternion::identity(), kPlain, 1));
+    EXPECT_NE(object, nullptr);
+    return object;
+  }
+};
+
+TEST_F(Devices, AStatusDeviceIsIdleUntilKey26AndTellsItsRemovalOnceTheAnchoredOneEveryTime) {
+  LiveAt(1);
+  auto* status = Make<StatusDevice>(7);
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->IsIdle());
+  status->SetStatus(StatusDevice::kIdleKey, 2);
+  EXPECT_FALSE(status->IsIdle());
+  EXPECT_EQ(status->GetStatus(StatusDevice::kIdleKey, 0), 2);
+
+  auto* anchored = Make<AnchoredDevice>(8);
+  ASSERT_NE(anchored, nullptr);
+  int statusRemovals = 0, anchoredRemovals = 0;
+  status->Removed.Add([&] { ++statusRemovals; });
+  anchored->Removed.Add([&] { ++anchoredRemovals; });
+  for (int i = 0; i < 2; ++i) {
+    status->OnRemoved();
+    anchored->OnRemoved();
+  }
+  EXPECT_EQ(statusRemovals, 1);
+  EXPECT_EQ(anchoredRemovals, 2);
+}
+
+TEST_F(Devices, TheAnchoredPreviewPicksItsAnchorBySideAndMotionState) {
+  DeviceTuning& tuning = GetDeviceTuning();
+  const DeviceTuning saved = tuning;
+  tuning.anchorPreview.indexFront = 2;
+  tuning.anchorPreview.indexBehind = 3;
+  tuning.anchorPreview.extraFirstFront = 11;
+  tuning.anchorPreview.extraFirstBehind = 12;
+  tuning.anchorPreview.extraSecondFront = 21;
+  tuning.anchorPreview.extraSecondBehind = 22;
+  struct Case {
+    bool behind;
+    int32_t motion;
+    int32_t index;
+    int32_t extra;
+  } cases[] = {{false, 0, 2, 0}, {true, 0, 3, 0}, {false, 1, 2, 11}, {true, 2, 3, 12},
+               {false, 3, 2, 21}, {true, 3, 3, 22}, {true, 4, 3, 0}};
+  for (const Case& c : cases) {
+    const auto [index, extra] = AnchoredDevice::SelectAnchorValues(c.behind, c.motion);
+    EXPECT_EQ(index, c.index) << c.behind << " " << c.motion;
+    EXPECT_EQ(extra, c.extra) << c.behind << " " << c.motion;
+  }
+  tuning = saved;
+
+  // Behind is strictly behind the anchor's facing; a point on its plane is neither side.
+  auto anchor = engine::GameObject::Create("Anchor");
+  auto set = anchor->AddComponent<AnchorSet>();
+  EXPECT_TRUE(PhysicsQuery::IsPointBehind(*set, {0, 0, -1}));
+  EXPECT_FALSE(PhysicsQuery::IsPointBehind(*set, {0, 0, 1}));
+  EXPECT_FALSE(PhysicsQuery::IsPointBehind(*set, {1, 0, 0}));
+  EXPECT_FALSE(PhysicsQuery::IsPointInFront(*set, {1, 0, 0}));
+  engine::Object::DestroyImmediate(anchor);
+}
+
+TEST_F(Devices, APreviewWithoutALocalAgentIsTheZeroRecordAndALog) {
+  LiveAt(1);
+  auto* status = Make<StatusDevice>(7);
+  auto* anchored = Make<AnchoredDevice>(8);
+  ASSERT_TRUE(status && anchored);
+  status->SetDevicePoint({5, 5, 5});
+  kestrel::testing::LogCapture log;
+  const ThrowPreviewArgs a = status->GetPreview();
+  const ThrowPreviewArgs b = anchored->GetPreview();
+  EXPECT_EQ(log.Count("has no local agent"), 2u);
+  for (const ThrowPreviewArgs& r : {a, b}) {
+    EXPECT_EQ(r.devicePoint, engine::Vector3());
+    EXPECT_EQ(r.launchPoint, engine::Vector3());
+    EXPECT_EQ(r.previewObject, nullptr);
+  }
+}
+
+TEST_F(Devices, TheAreaDevicesZoneLivesFromItsAdditionToItsRemovalAndComesBackInAReplay) {
+  int built = 0;
+  AddTriggerZoneCommand::SetBuilder([&](int32_t, engine::Vector3, engine::Quaternion) {
+    ++built;
+    return std::make_shared<int>(1);
+  });
+  LiveAt(1);
+  auto* area = Make<AreaDevice>(32);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u) << "not before it is added";
+  Context().AddWorldObject(area);
+  EXPECT_EQ(Context().GetTriggerTable().Count(), 1u);
+  LiveAt(2);
+  Context().RemoveWorldObject(area->GetId());
+  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u);
+
+  Rewind(1.5f);
+  EXPECT_EQ(Context().GetTriggerTable().Count(), 1u) << "the removal was taken back";
+  PlayTo(2.5f);
+  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u);
+  EXPECT_GE(built, 2);
+  AddTriggerZoneCommand::SetBuilder({});
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
