@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "world/scene_objects/Devices.h"
+#include "world/scene_objects/Projectiles.h"
 #include "world/scene_objects/ThrownObjects.h"
 
 namespace kestrel::world {
@@ -41,7 +42,7 @@ const std::vector<Entry>& Table() {
       {8, false, Make<AnchoredDevice>()},    {31, true, Make<LinkedThrowable>()},
       {32, false, Make<AreaDevice>()},       {30, true, Make<TriggerThrowable>()},
       {33, true, Make<AlignedThrowableWrapper>()}, {35, true, Make<ModeThrowable>()},
-      {37, true, Make<StickyObjectWrapper>()},
+      {23, false, Make<LinearProjectile>()}, {37, true, Make<StickyObjectWrapper>()},
   };
   return table;
 }
