@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "battle/RequestSender.h"
+#include "battle/audio/AudioServices.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/ShotRay.h"
 #include "battle/commands/CommandCenter.h"
@@ -20,6 +21,7 @@
 #include "character/weapons/WeaponStates.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/weapon_part_tables.gen.h"
+#include "config/tables/sound_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "engine/physics/Collider.h"
 #include "core/Log.h"
@@ -28,7 +30,10 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "net/lobby/NetworkManager.h"
+#include "platform/SoundEngine.h"
+#include "platform/SoundIds.h"
 #include "settings/BattleSettings.h"
+#include "ui/AudioHelper.h"
 #include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
@@ -37,6 +42,8 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 // The controller row's columns of the lazily made states.
 constexpr int kTimedStateColumn = 18, kChamberStateColumn = 23;
+// The sound project's item switch group (the weapon sounds switch on it).
+constexpr int kItemSwitchGroup = 1;
 
 bool HasAny(int32_t c) { return c != 0; }
 bool IsUnlimited(int32_t c) { return c < 0; }
@@ -583,11 +590,19 @@ void WeaponController::ProcessInput() {
 }
 
 void WeaponController::SetFireSoundParameters() {
-  // The sound engine's per-object parameters are not part of the sound layer yet; the switch alone is set.
   Character* c = GetCharacter();
   if (!c) return;
-  const int32_t state = item_.GetSwitchState(item_.GetSwitchKind());
-  if (state != 0) battle::BattleAudio::SetSwitch(item_.GetSwitchKind(), state, {});
+  const engine::Ref<engine::GameObject> emitter = c->GetEmitterObject();
+  if (!emitter) return;
+  const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(kItemSwitchGroup);
+  const uint32_t state = group.Value(item_.GetSwitchState(item_.GetSwitchKind()));
+  for (const config::ConfigRow80* row : item_.GetSoundSet().GetTriggerSounds()) {
+    if (!row || row->GetColumn1().empty()) continue;
+    ui::AudioHelper::SetSwitch(group.Group, state, emitter);
+    battle::ParameterRequestService::GetInstance().Set(
+        {static_cast<int32_t>(platform::SoundIdFromName(row->GetColumn1())), row->GetColumn3() * c->GetInverseScale(),
+         emitter});
+  }
 }
 
 bool WeaponController::ShowsReloadingHint(const ActionState* state) const {

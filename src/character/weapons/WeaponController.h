@@ -66,6 +66,8 @@ class WeaponController : public HeldItemController {
   int GetTeamId() const;
   battle::AmmoRecord GetAmmoBlock() const;
   virtual int32_t GetExtraViewValue() const;
+  /// The item's pair whose product lengthens a strike that finds no target ((0, 0) here: nothing added).
+  virtual engine::Vector2 GetStrikeTimePair() const { return {}; }
   virtual engine::Vector3 GetMuzzleOffset() const { return {}; }
   /// This item is the one in the owner's hands.
   bool IsInHand() const;

@@ -11,6 +11,7 @@
 #include "character/core/WeaponItem.h"
 #include "character/input/AimTargetQuery.h"
 #include "character/items/MeleeSweep.h"
+#include "character/items/StandardStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/WeaponController.h"
 #include "config/tables/LoadoutRules.h"
@@ -53,11 +54,30 @@ void Broadcast(int index) { EventMessenger::Broadcast(EventIds::At(index)); }
 void EnterIf(ActionState* s) {
   if (s) s->Enter();
 }
+
+void ForwardToPrimary(const ActionState& from, std::function<void()> callback, bool quick, bool send) {
+  EquipmentController* controller = from.GetController();
+  auto* equip = dynamic_cast<EquipState*>(controller ? controller->GetPrimaryState() : nullptr);
+  if (!equip) {
+    Log::Error("WeaponStates: a switch request needs the controller's primary equip state; it is dropped");
+    return;
+  }
+  equip->EnterWith(std::move(callback), quick, send);
+}
+
+/// The agent's aim correction is spent by a strike.
+void ZeroAimCorrection(LocalCharacterAgent* agent) {
+  if (agent) agent->SetAimCorrection({});
+}
 }  // namespace
 
 // ---- timed states ----
 
 WeaponController& TimedWeaponState::Weapon() const { return AsWeapon(GetController()); }
+
+void TimedWeaponState::ForwardSwitchRequest(std::function<void()> callback, bool quick, bool send) {
+  ForwardToPrimary(*this, std::move(callback), quick, send);
+}
 
 TimedWeaponState::TimedWeaponState(int32_t kind) : kind_(kind) {
   const config::WeaponStateAction* action = config::WeaponStateOf(kind);
@@ -219,6 +239,11 @@ void WeaponPhaseState11::OnTimeout() {
   }
 }
 
+void WeaponPhaseState11::HandleSwitchRequest(std::function<void()> callback, bool paired, int32_t mode) {
+  (void)paired, (void)mode;
+  ForwardSwitchRequest(std::move(callback), false, true);
+}
+
 void WeaponPhaseState12::OnTimeout() { EnterReady(); }
 
 void WeaponPhaseState13::BeforeStarted() { Weapon().ReleaseTrigger(); }
@@ -226,6 +251,10 @@ void WeaponPhaseState13::BeforeStarted() { Weapon().ReleaseTrigger(); }
 void WeaponPhaseState13::OnTimeout() { EnterReady(); }
 
 // ---- ready ----
+
+void WeaponReadyState::ForwardSwitchRequest(std::function<void()> callback, bool quick, bool send) {
+  ForwardToPrimary(*this, std::move(callback), quick, send);
+}
 
 WeaponController& WeaponReadyState::Weapon() const { return AsWeapon(GetController()); }
 
@@ -483,7 +512,8 @@ void WeaponStrikeState::Strike() {
     hitTime_ = now + times.KnifeDamageTime;
     if (c) battle::CommandCenter::PlayActionWith(c, 6, times.KnifeAttackTime, 1);
   } else {
-    endTime_ = now + times.ButtAttackTime;
+    const engine::Vector2 pair = Weapon().GetStrikeTimePair();
+    endTime_ = now + times.ButtAttackTime + pair.x * pair.y;
     hitTime_ = now + times.ButtDamageTime;
     restrikeTime_ = now + times.KnifeInterruptTime;
     if (c) battle::CommandCenter::PlayActionWith(c, 5, times.ButtAttackTime, 1);
@@ -502,6 +532,7 @@ void WeaponStrikeState::OnUpdate() {
     if (const Character* c = Owner() ? Owner()->GetCharacterRef() : nullptr)
       MeleeSweep::Attack(c->GetViewPoint(), c->GetAimRotationValue(), *c);
     hitTime_ = endTime_ + 1;
+    ZeroAimCorrection(Owner());
   }
   if (now > endTime_) EnterIf(Weapon().GetReadyState());
 }
@@ -510,6 +541,6 @@ void WeaponStrikeState::HandleInput(int32_t code, const std::any&) {
   if (code == 7 && engine::Time::time() > restrikeTime_) Strike();
 }
 
-void WeaponStrikeState::OnExit() {}
+void WeaponStrikeState::OnExit() { ZeroAimCorrection(Owner()); }
 
 }  // namespace kestrel::character

@@ -49,6 +49,8 @@ class TimedWeaponState : public ActionState {
   void OnUpdate() override;
   void OnExit() override;
   void HandleInput(int32_t code, const std::any& argument) override;
+  /// Hands an item switch to the controller's primary (equip) state, which is entered with it.
+  void ForwardSwitchRequest(std::function<void()> callback, bool quick, bool send);
 
  protected:
   /// The timed action: end time, the character action, the action-state and the started requests.
@@ -158,6 +160,8 @@ class WeaponPhaseState10 final : public TimedWeaponState {
 class WeaponPhaseState11 final : public TimedWeaponState {
  public:
   WeaponPhaseState11() : TimedWeaponState(11) {}
+  /// A switch asked for now goes to the primary state (not quick, reported).
+  void HandleSwitchRequest(std::function<void()> callback, bool paired, int32_t mode) override;
  protected:
   void OnTimeout() override;
 };
@@ -189,6 +193,8 @@ class WeaponReadyState : public SimpleActionState {
   bool Advance();
   /// The entry reports action 0 itself, after the advance step.
   bool ReportsIdleAction() const override { return false; }
+  /// As the timed states' hand-over to the primary state.
+  void ForwardSwitchRequest(std::function<void()> callback, bool quick, bool send);
 
  protected:
   WeaponController& Weapon() const;

@@ -8,10 +8,16 @@
 
 #include "WeaponWorld.h"
 #include "battle/commands/CommandCenter.h"
+#include "character/core/CharacterEntityComponents.h"
+#include "ecs/EntityWorldHost.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "platform/SoundEngine.h"
+#include "platform/SoundIds.h"
+#include "platform/SoundStandIn.h"
+#include "config/tables/sound_tables.gen.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 
@@ -183,6 +189,39 @@ TEST_F(WeaponControllerTest, TheFireButtonsEndSprintAndRunWhileARoundIsReady) {
   in.Requests = {};
   w.ProcessInput();
   EXPECT_FALSE(w.IsTriggerHeld());
+}
+
+TEST_F(WeaponControllerTest, AFreshPullSetsTheItemSwitchAndTheTriggerSoundParametersOnTheEmitter) {
+  platform::testing::ScopedSoundStandIn sound;
+  WeaponController& w = MakeWeapon();
+  Frame();
+  engine::Ref<engine::GameObject> emitter = engine::GameObject::Create("Emitter");
+  ecs::EntityWorldHost::GetWorld().GetComponent<CharacterFollowComponent>(c_->GetEmitterEntity())->Object = emitter;
+  std::vector<const config::ConfigRow80*> named;
+  for (const config::ConfigRow80* row : rifle_->GetSoundSet().GetTriggerSounds())
+    if (row && !row->GetColumn1().empty()) named.push_back(row);
+  ASSERT_FALSE(named.empty()) << "the sample rifle has trigger sounds";
+
+  Input().Requests[1] = true;
+  w.ProcessInput();
+  const auto params = sound.standIn->parameters();
+  ASSERT_EQ(params.size(), named.size()) << "rows without a name are skipped";
+  EXPECT_EQ(params[0].parameterId, platform::SoundIdFromName(named[0]->GetColumn1()));
+  EXPECT_FLOAT_EQ(params[0].value, named[0]->GetColumn3() * c_->GetInverseScale());
+  EXPECT_EQ(params[0].emitterId, std::optional<int64_t>(emitter->GetInstanceID()));
+  const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(1);
+  EXPECT_EQ(sound.standIn->SwitchOf(group.Group, emitter->GetInstanceID()),
+            std::optional<uint32_t>(group.Value(rifle_->GetSwitchState(rifle_->GetSwitchKind()))));
+
+  w.ProcessInput();
+  EXPECT_EQ(sound.standIn->parameters().size(), named.size()) << "a held trigger is no fresh pull";
+  Input().Requests = {};
+  w.ProcessInput();
+  c_->SetMotionState({2, 0, 0});
+  Input().Requests[1] = true;
+  w.ProcessInput();
+  EXPECT_EQ(sound.standIn->parameters().size(), named.size()) << "not while running";
+  engine::Object::DestroyImmediate(emitter.get());
 }
 
 TEST_F(WeaponControllerTest, AHitscanShotSendsOneRequestWithEveryPelletAndTheHitInTheCollidersSpace) {

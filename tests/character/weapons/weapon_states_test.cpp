@@ -198,8 +198,10 @@ TEST_F(WeaponStatesTest, AStrikeOnATargetCannotRepeatBeforeASecondAfterItsEnd) {
   EXPECT_EQ(std::get<0>(Sent(23).back()), 23u);
   const float end = strike->GetEndTime();
   EXPECT_NEAR(end - engine::Time::time(), times.KnifeAttackTime, 1e-4f);
+  agent_->SetAimCorrection({2, 1});
   Frame(0.2f);
   EXPECT_EQ(strike->GetHitTests(), 1) << "one hit test";
+  EXPECT_EQ(agent_->GetAimCorrection(), engine::Vector2()) << "the hit spends the aim correction";
   Frame(0.05f);
   EXPECT_EQ(strike->GetHitTests(), 1);
   Tick(end + 0.5f - engine::Time::time());
@@ -222,6 +224,21 @@ TEST_F(WeaponStatesTest, AStrikeOnATargetCannotRepeatBeforeASecondAfterItsEnd) {
   Tick(times.ButtAttackTime + 0.1f);
   Frame();
   EXPECT_EQ(Current(), w.GetReadyState()) << "ready at the end";
+}
+
+TEST_F(WeaponStatesTest, ASwitchAskedForAtTheChamberingEndGoesToThePrimaryState) {
+  WeaponController& w = MakeWeapon();
+  auto* equip = w.AddState<EquipState>(nullptr);
+  Frame();
+  w.GetSlot(Slot::kChamberEnd)->Enter();
+  ASSERT_NE(dynamic_cast<WeaponPhaseState11*>(Current()), nullptr);
+  w.RequestSwitch([] {}, 1);
+  EXPECT_EQ(Current(), w.GetSlot(Slot::kChamberEnd)) << "no primary state: the request is dropped";
+
+  w.SetPrimaryState(equip);
+  w.RequestSwitch([] {}, 1);
+  EXPECT_EQ(Current(), equip);
+  EXPECT_FALSE(equip->IsQuick());
 }
 
 }  // namespace
