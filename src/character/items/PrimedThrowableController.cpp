@@ -1,38 +1,86 @@
 #include "character/items/PrimedThrowableController.h"
 
+#include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
+#include "battle/session/ActiveBattle.h"
+#include "character/core/ItemView.h"
+#include "character/core/ThrowController.h"
 #include "character/items/StandardStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "core/Log.h"
+#include "engine/GameObject.h"
 #include "net/lobby/NetworkManager.h"
+#include "ui/AudioHelper.h"
 
 namespace kestrel::character {
 
+namespace {
+battle::RequestSender* Sender() {
+  return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+}
+}  // namespace
+
+ArmedThrownItem* PrimedThrowableController::GetPrimedItem() const { return dynamic_cast<ArmedThrownItem*>(&item_); }
+
 void PrimedThrowableController::SetupStates() {
-  prepareState_ = CreateStateFromColumn<ItemPrepareState>(kPrepareColumn);
-  holdState_ = CreateStateFromColumn<ItemHoldState>(kHoldColumn);
-  throwState_ = CreateStateFromColumn<ItemThrowState>(kThrowColumn);
-  SetStateSlotC(CreateStateFromColumn<SimpleActionState>(kReadyColumn));
+  prepareState_ = CreateStateFromColumn<ThrowPrepareState>(kPrepareColumn);
+  holdState_ = CreateStateFromColumn<ThrowHoldState>(kHoldColumn);
+  throwState_ = CreateStateFromColumn<ThrowReleaseState>(kThrowColumn);
+  SetStateSlotC(CreateStateFromColumn<ThrowReadyState>(kReadyColumn));
   ItemActionController::SetupStates();
 }
 
-bool PrimedThrowableController::IsPrepareWanted() const { return GetStateFlag(1) == 1 && GetStateFlag(2) == 0; }
+void PrimedThrowableController::RequestPrepare() {
+  ItemActionController::RequestPrepare();
+  CreatePrimedObject({}, engine::Quaternion::identity());
+  PostOnHeldModel(kPrepareSound);
+}
+
+void PrimedThrowableController::CreatePrimedObject(const engine::Vector3& position, const engine::Quaternion& rotation) {
+  if (!owner_) return;
+  primedId_ = owner_->NewObjectId(kObjectKind, item_.GetSlotId());
+  if (battle::IWorldObject* object = ItemObjectUtil::Create(*this, primedId_, position, rotation)) {
+    if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->AddWorldObject(object);
+  }
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage175(primedId_.value);
+}
+
+void PrimedThrowableController::OnRelease() {
+  const ThrowController::Pose pose = ThrowController::GetLaunchPose(*this, false);
+  if (primedId_ == ecs::PackedId{}) CreatePrimedObject(pose.Position, pose.Rotation);
+  const engine::Vector3 direction = pose.Rotation * engine::Vector3::forward();
+  ThrowController::Launch(
+      *this, primedId_,
+      [direction](const engine::Vector3& position, const engine::Vector3& euler, ecs::PackedId id) {
+        if (battle::RequestSender* sender = Sender()) sender->SendMessage179(id.value, position, euler, direction);
+      },
+      pose.Position, pose.Rotation);
+  primedId_ = {};
+  PostOnHeldModel(kReleaseSound);
+}
+
+void PrimedThrowableController::PostOnHeldModel(const char* event) const {
+  const IItemView* view = item_.GetView();
+  engine::Ref<engine::Object> model = view ? view->GetPrimaryObject() : engine::Ref<engine::Object>();
+  engine::Ref<engine::GameObject> emitter = model ? model.As<engine::GameObject>() : engine::Ref<engine::GameObject>();
+  ui::AudioHelper::PostEvent(event, emitter);
+}
 
 void PrimedThrowableController::SetupTransitions() {
   ActionState* ready = GetStateSlotC();
-  const auto flag = [this](int i) { return [this, i] { return GetStateFlag(i) == 1; }; };
   if (ready) {
     AddTransitionWhen(*ready, prepareState_, TransitionTrigger::Updated, [this] { return IsPrepareWanted(); });
-    AddTransitionWhen(*ready, holdState_, TransitionTrigger::Updated, flag(2));
+    ScheduleStateCall(*ready, holdState_, TransitionTrigger::Updated, 2);
   }
   Forward(*throwState_, returnState_, TransitionTrigger::Done);
   Forward(*returnState_, GetDefaultState(), TransitionTrigger::Done);
-  AddTransitionWhen(*holdState_, throwState_, TransitionTrigger::Updated, flag(0));
+  ScheduleStateCall(*holdState_, throwState_, TransitionTrigger::Updated, 0);
   // A release during the preparation throws at once.
-  AddTransitionWhen(*prepareState_, throwState_, TransitionTrigger::Updated, flag(0));
+  ScheduleStateCall(*prepareState_, throwState_, TransitionTrigger::Updated, 0);
   Forward(*prepareState_, holdState_, TransitionTrigger::Done);
   if (ActionState* primary = GetPrimaryState()) {
     if (ready) Forward(*primary, ready, TransitionTrigger::Done);
-    AddTransitionWhen(*primary, throwState_, TransitionTrigger::Updated, flag(0));
+    ScheduleStateCall(*primary, throwState_, TransitionTrigger::Updated, 0);
   }
 }
 
