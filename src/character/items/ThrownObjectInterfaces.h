@@ -57,6 +57,9 @@ class ChargeRequests : public DeviceRequests {
   virtual void ReportTrigger(uint32_t value);
 };
 
+/// The plain thrown charge's requests.
+using ThrownChargeRequests = ChargeRequests;
+
 /// A timed operation on the agent's action channel: its row's 16-bit value is the key's major part, the
 /// controller sets the minor part.
 class OfferedOperation final : public IChannelRequester {
