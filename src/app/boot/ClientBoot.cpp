@@ -21,6 +21,7 @@
 #include "core/SettingsAssets.h"
 #include "app/update/UpdateComponents.h"
 #include "battle/commands/ComponentCommands.h"
+#include "character/battle_audio/SoundEntitySystems.h"
 #include "character/core/CharacterComponents.h"
 #include "ecs/SystemTypes.h"
 #include "ecs/instances/GameComponents.h"
@@ -139,6 +140,7 @@ void ClientBoot::RegisterTypes() {
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
   battle::RegisterBlendSystems();
   settings::RegisterBattleFeatureSystems();
+  character::RegisterSoundEntitySystems();
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
 

@@ -1,5 +1,9 @@
 #include "character/battle_audio/BattleAudioSystems.h"
 
+#include "character/battle_audio/AmbientZones.h"
+#include "character/battle_audio/SoundEntitySystems.h"
+#include "character/battle_audio/ThreatSound.h"
+
 #include <cmath>
 
 #include "battle/audio/AudioServices.h"
@@ -45,6 +49,10 @@ void BattleAudioSystems::Init() {
   Add(&battle::SwitchCommandQueue::GetInstance());
   Add(&battle::RtpcCommandQueue::GetInstance());
   Add(&battle::BattleEmitterPool::GetInstance());
+  Add(&ListenerEntity::GetInstance());
+  Add(&Event43Sink::GetInstance());
+  Add(&ListenerAmbience::GetInstance());
+  Add(&ThreatSoundSystem::GetInstance());
   InitAll();
 }
 
