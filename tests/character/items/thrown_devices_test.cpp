@@ -47,8 +47,10 @@ class ThrownDevices : public testing::ThrownWorld {
   void SetUp() override {
     ThrownWorld::SetUp();
     row_ = config::ConfigTables::GetEquipmentTable()->GetRow(1002);
-    saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40(), row_->GetOperationId42(), row_->GetOperationId43()};
+    saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40(), row_->GetOperationId42(), row_->GetOperationId43(),
+              row_->GetOperationId35()};
     row_->SetMotionRuleId(1);  // usable in every motion state
+    row_->SetOperationId35(350);
     row_->SetOperationId42(420);
     row_->SetOperationId43(430);
     // Another item in the hands, idle, so the thrown items may be used.
@@ -61,13 +63,14 @@ class ThrownDevices : public testing::ThrownWorld {
     row_->SetOperationId40(saved_[1]);
     row_->SetOperationId42(saved_[2]);
     row_->SetOperationId43(saved_[3]);
+    row_->SetOperationId35(saved_[4]);
     ThrownWorld::TearDown();
   }
   IChannelRequester* Offered() { return agent_->GetRequestChannels().GetFirst(LocalCharacterAgent::kActionChannel); }
 
   class Idle final : public ActionState {};
   config::EquipmentRow* row_ = nullptr;
-  std::array<int32_t, 4> saved_{};
+  std::array<int32_t, 5> saved_{};
   EquipmentController* hands_ = nullptr;
 };
 
@@ -244,10 +247,12 @@ TEST_F(ThrownCharges, TheTriggerControllerIsFoundOrMadeOnceAndTheTriggerOnlyAsks
   c.GetChargeOutState()->Enter();
   Frame();
   EXPECT_EQ(c.GetTriggerOperation()->GetOperation().GetId(), 420) << "usable in this pose";
+  EXPECT_EQ(c.SelectOperationId(), 350) << "the item's button triggers while it can";
   EXPECT_EQ(c.GetTriggerOperation()->GetOrderKey().Minor, OrderKey::MinValue().Minor);
   triggerRow_->SetMotionRuleId(987654);  // no rule set: nothing allowed
   Frame();
   EXPECT_EQ(c.GetTriggerOperation()->GetOperation().GetId(), 430);
+  EXPECT_NE(c.SelectOperationId(), 350);
   c.GetTriggerOperation()->GetOperation().RunAction1();
   EXPECT_FALSE(c.IsTriggerRequested()) << "the trigger item cannot be used";
   triggerRow_->SetMotionRuleId(1);
@@ -257,6 +262,18 @@ TEST_F(ThrownCharges, TheTriggerControllerIsFoundOrMadeOnceAndTheTriggerOnlyAsks
   Frame();
   EXPECT_FALSE(c.IsTriggerRequested());
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1) << "sent as input 12 by the update";
+}
+
+TEST_F(ThrownCharges, PuttingAwayWhileTheChargeIsOutLeavesTheHandsEmptyAtOnce) {
+  auto& c = Adopt<PlainThrownChargeController>(*item_);
+  c.SetChargeId(ecs::PackedId(PackedIdUtil::Compose(18, 1, 1, 2)));
+  c.GetChargeOutState()->Enter();
+  battle::CommandCenter::SetActive(item_.get(), true);
+  int progress = 0, done = 0;
+  c.GetChargeOutState()->StartStateB(std::function<void()>([&] { ++progress; }), [&] { ++done; }, 0);
+  EXPECT_EQ(progress + done, 2);
+  EXPECT_FALSE(item_->Get(battle::prop::SetActive{}));
+  EXPECT_EQ(Current(c), c.GetChargeOutState());
 }
 
 TEST_F(ThrownCharges, TheFireStepSetsTheChargeOffOrForgetsAVanishedOne) {
