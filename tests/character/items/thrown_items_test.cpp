@@ -8,6 +8,10 @@
 #include "battle/commands/CommandCenter.h"
 #include "character/items/PrimedThrowableController.h"
 #include "character/items/ThrownProjectileControllers.h"
+#include "character/core/ItemView.h"
+#include "engine/Behaviour.h"
+#include "platform/SoundEngine.h"
+#include "platform/SoundStandIn.h"
 
 namespace kestrel::character {
 namespace {
@@ -23,6 +27,15 @@ class Counting final : public ItemActionController {
 };
 
 class ThrownItems : public testing::ThrownWorld {};
+
+/// A held model: the view's primary object is where the item's sounds play.
+struct ModelView final : engine::Behaviour, IItemView {
+  engine::Ref<engine::Object> GetPrimaryObject() const override { return model; }
+  bool Get(battle::prop::SetActive) const override { return true; }
+  void Set(battle::prop::SetActive, const bool&) override {}
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ModelView>(); }
+  engine::Ref<engine::Object> model;
+};
 
 // The item's timing row: throw 1.0 s, release at 0.4 s, preparation 0.8 s.
 
@@ -146,6 +159,11 @@ TEST_F(ThrownItems, ProjectilesThrowFromTheEquipOnAReleaseAndReportByKind) {
 }
 
 TEST_F(ThrownItems, ThePrimedObjectIsMadeAtThePreparationOrElseAtTheLaunchAndLaunchedOnce) {
+  platform::testing::ScopedSoundStandIn sound;
+  engine::Ref<engine::GameObject> model = engine::GameObject::Create("HeldModel");
+  engine::Ref<ModelView> view = model->AddComponent<ModelView>();
+  view->model = model;
+  item_->SetLinkedView(view);
   auto& p = Adopt<PrimedThrowableController>(*item_);
   EXPECT_EQ(p.GetPrimedItem(), item_.get());
   p.GetStateSlotC()->Enter();
@@ -167,6 +185,13 @@ TEST_F(ThrownItems, ThePrimedObjectIsMadeAtThePreparationOrElseAtTheLaunchAndLau
   for (uint32_t id : Ids())
     if (id != 193) reports.push_back(id);
   EXPECT_EQ(reports, (std::vector<uint32_t>{175, 179}));
+  const auto posted = sound.standIn->posted();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0].eventId, platform::SoundIdFromName(PrimedThrowableController::kPrepareSound));
+  EXPECT_EQ(posted[1].eventId, platform::SoundIdFromName(PrimedThrowableController::kReleaseSound));
+  EXPECT_EQ(posted[0].emitterId, model->GetInstanceID()) << "on the held model";
+  item_->SetLinkedView(nullptr);
+  engine::Object::DestroyImmediate(model.get());
 
   // Without a preparation the release makes the object first.
   channels_.sent.clear();
