@@ -45,7 +45,7 @@ GetBackTuning& GetBackChecker::Tuning() {
   return tuning;
 }
 
-GetBackCheckInput GetBackCheckInput::ForAgent(const character::LocalCharacterAgent& agent) {
+GetBackCheckInput GetBackCheckInput::ForAgent(const character::CharacterAgent& agent) {
   GetBackCheckInput input;
   if (const character::Character* c = agent.GetCharacterRef()) {
     input.EyePos = c->GetViewEyePosition();

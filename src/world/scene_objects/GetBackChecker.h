@@ -22,6 +22,7 @@ namespace kestrel::battle {
 class IWorldObject;
 }
 namespace kestrel::character {
+class CharacterAgent;
 class EquipmentController;
 class LocalCharacterAgent;
 }  // namespace kestrel::character
@@ -70,7 +71,7 @@ struct GetBackCheckInput {
   GetBackCheckData CheckData;
 
   /// Eye, aim, position and capsule height of the local character; the rest the object fills.
-  static GetBackCheckInput ForAgent(const character::LocalCharacterAgent& agent);
+  static GetBackCheckInput ForAgent(const character::CharacterAgent& agent);
 };
 
 /// One offer: the object (none: nothing to take back), its distances from the
@@ -111,6 +112,8 @@ struct GetBackTuning {
   float PathWidthScale = 1.0f;
   /// How far past the stand point, along the eye, must be free.
   float ProbeAhead = 0.3f;
+  /// Which anchor of a supply box's set the character stands at.
+  int32_t SupplyStandAnchor = 0;
   GetBackCheckData CheckData;
 };
 

@@ -18,6 +18,7 @@
 #include "core/PackedIdUtil.h"
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/Projectiles.h"
+#include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/ThrownObjects.h"
 
 namespace kestrel::world {
@@ -39,7 +40,8 @@ const std::vector<Entry>& Table() {
   static const std::vector<Entry> table{
       {17, true, Make<HeldThrowable>()},     {20, true, Make<ImpactThrowable>()},
       {26, true, Make<LandingThrowable>()},  {7, false, Make<StatusDevice>()},
-      {8, false, Make<AnchoredDevice>()},    {31, true, Make<LinkedThrowable>()},
+      {8, false, Make<AnchoredDevice>()},    {14, false, Make<SupplyBoxWrapper>()},
+      {31, true, Make<LinkedThrowable>()},
       {32, false, Make<AreaDevice>()},       {30, true, Make<TriggerThrowable>()},
       {33, true, Make<AlignedThrowableWrapper>()}, {35, true, Make<ModeThrowable>()},
       {23, false, Make<LinearProjectile>()}, {37, true, Make<StickyObjectWrapper>()},

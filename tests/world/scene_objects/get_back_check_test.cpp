@@ -19,6 +19,8 @@
 #include "engine/physics/Physics.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/SupplyBoxes.h"
+#include "core/StateRegistry.h"
 
 namespace kestrel::world::testing {
 namespace {
@@ -242,6 +244,27 @@ TEST_F(GetBackCheck, ObjectsWithoutTheInterfaceOrAColliderSwitchAreIgnored) {
   noSwitch->model.view = nullptr;
   GetBackChecker::CheckEntity(noSwitch.get());
   EXPECT_TRUE(offers_.empty());
+}
+
+TEST_F(GetBackCheck, ASupplyBoxStandsAtItsAnchorAndKeepsThePreviousPointWithoutTheSet) {
+  SupplyBoxWrapper box(ecs::PackedId(PackedIdUtil::Compose(14, 5, 1, 0)), 0, 1);
+  box.SetStandPos({1, 2, 3});
+  StateRegistry::Clear();
+  EXPECT_EQ(box.GetGetBackCheckInput().StandPos, Vector3(1, 2, 3)) << "no anchor set 14";
+
+  auto anchors = engine::GameObject::Create("SupplyAnchors");
+  auto set = anchors->AddComponent<AnchorSet>();
+  set->root = anchors->transform();
+  auto stand = engine::GameObject::Create("Stand");
+  stand->transform()->SetParent(anchors->transform(), false);
+  stand->transform()->SetLocalPosition({0, 0, -1});
+  set->anchors = {stand->transform()};
+  StateRegistry::Set(SupplyBoxWrapper::kAnchorStateId, set);
+  const GetBackCheckInput input = box.GetGetBackCheckInput();
+  EXPECT_LT((input.StandPos - Vector3(0, 0, -1)).magnitude(), 1e-4f) << "the anchor at the box (at the origin)";
+  EXPECT_EQ(box.GetStandPos(), input.StandPos);
+  StateRegistry::Clear();
+  engine::Object::DestroyImmediate(anchors);
 }
 
 }  // namespace

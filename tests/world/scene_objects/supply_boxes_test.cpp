@@ -1,0 +1,62 @@
+// Supply boxes: the count never goes below zero, the view shows the last
+// piece objects for the pieces left, and a take lowers the count.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "support/LogCapture.h"
+#include "world/scene_objects/SceneObjectFixture.h"
+#include "world/scene_objects/SupplyBoxes.h"
+
+namespace kestrel::world::testing {
+namespace {
+
+using SupplyBoxes = SceneObjectTest;
+
+TEST_F(SupplyBoxes, PiecesNeverGoBelowZeroAndTheViewShowsTheLastOnes) {
+  SupplyBoxModel model(Id(14), Row(kPlain), 1);
+  EXPECT_EQ(model.GetPieces(), 5);
+  model.SetPieces(-3);
+  EXPECT_EQ(model.GetPieces(), 0);
+
+  auto box = engine::GameObject::Create("Box");
+  auto view = box->AddComponent<SupplyBoxView>();
+  std::vector<engine::Ref<engine::GameObject>> pieces;
+  for (int i = 0; i < 5; ++i) {
+    pieces.push_back(engine::GameObject::Create("Piece"));
+    view->pieceObjects.push_back(pieces.back());
+  }
+  model.BindView(view.get());
+  model.SetPieces(2);
+  view->Refresh();
+  EXPECT_EQ(view->GetShownPieces(), 2);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pieces[static_cast<size_t>(i)]->activeSelf(), i >= 3) << i;
+
+  model.SetPieces(7);  // more than it can show: logged, all shown
+  kestrel::testing::LogCapture log;
+  view->Refresh();
+  EXPECT_TRUE(log.Contains("piece objects to show"));
+  for (const auto& p : pieces) EXPECT_TRUE(p->activeSelf());
+
+  model.BindView(nullptr);
+  for (auto& p : pieces) engine::Object::DestroyImmediate(p);
+  engine::Object::DestroyImmediate(box);
+}
+
+TEST_F(SupplyBoxes, ATakeLowersTheCountAndTheBoxIsATakeFromSupplyTarget) {
+  LiveAt(1);
+  auto* box = dynamic_cast<SupplyBoxWrapper*>(
+      ObjectFactory::Create(Id(14), {0, 0, 0}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetGetBackCheckMode(), IGetBackTarget::kTakeFromSupply);
+  EXPECT_FALSE(box->IsGetBackOwnerOnly());
+  EXPECT_THROW(box->TakePiece(), std::bad_cast) << "its row's view is not a supply view";
+  box->GetSupplyModel()->BindView(nullptr);
+  box->TakePiece();
+  EXPECT_EQ(box->GetPiecesLeft(), 4);
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
