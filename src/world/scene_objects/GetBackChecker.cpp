@@ -12,6 +12,7 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 
@@ -55,6 +56,24 @@ GetBackCheckInput GetBackCheckInput::ForAgent(const character::CharacterAgent& a
   input.CharHeight = agent.GetCapsuleHeight();
   input.CheckData = GetBackCheckData::FromSettings();
   return input;
+}
+
+std::optional<GetBackCheckInput> GetBackCheckInput::ForLocalAgent(const char* who) {
+  auto* agent = dynamic_cast<character::CharacterAgent*>(battle::BattleSession::GetLocalAgent());
+  if (!battle::ActiveBattle::GetSession() || !agent || !agent->GetCharacterRef()) {
+    Log::ErrorFormat("{0}: no local agent to build the retrieve check for", who);
+    return std::nullopt;
+  }
+  return ForAgent(*agent);
+}
+
+GetBackCheckInput GetBackCheckInput::Zero() {
+  GetBackCheckInput zero;
+  GetBackCheckData& d = zero.CheckData;
+  d.GetBackDis = d.GetBackDisToEyeLine = d.GetBackEdgeAngle = 0;
+  d.GetBackCheckBox = engine::Bounds();
+  d.FrontVector = Vector3();
+  return zero;
 }
 
 namespace {

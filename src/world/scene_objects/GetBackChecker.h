@@ -72,6 +72,10 @@ struct GetBackCheckInput {
 
   /// Eye, aim, position and capsule height of the local character; the rest the object fills.
   static GetBackCheckInput ForAgent(const character::CharacterAgent& agent);
+  /// ForAgent of the battle's local agent; none (logged, naming `who`) without one.
+  static std::optional<GetBackCheckInput> ForLocalAgent(const char* who);
+  /// Every field zero, the tuning too.
+  static GetBackCheckInput Zero();
 };
 
 /// One offer: the object (none: nothing to take back), its distances from the

@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "world/scene_objects/Devices.h"
+#include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/Projectiles.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/ThrownObjects.h"
@@ -39,8 +40,10 @@ Constructor Make() {
 const std::vector<Entry>& Table() {
   static const std::vector<Entry> table{
       {17, true, Make<HeldThrowable>()},     {20, true, Make<ImpactThrowable>()},
-      {26, true, Make<LandingThrowable>()},  {7, false, Make<StatusDevice>()},
+      {26, true, Make<LandingThrowable>()},  {29, false, Make<ZoneDeviceWrapper>()},
+      {7, false, Make<StatusDevice>()},
       {8, false, Make<AnchoredDevice>()},    {14, false, Make<SupplyBoxWrapper>()},
+      {24, false, Make<PlacedDeviceWrapper>()},
       {31, true, Make<LinkedThrowable>()},
       {32, false, Make<AreaDevice>()},       {30, true, Make<TriggerThrowable>()},
       {33, true, Make<AlignedThrowableWrapper>()}, {35, true, Make<ModeThrowable>()},

@@ -66,31 +66,23 @@ int32_t SupplyBoxWrapper::GetPiecesLeft() const {
 }
 
 GetBackCheckInput SupplyBoxWrapper::GetGetBackCheckInput() const {
-  auto* agent = dynamic_cast<character::CharacterAgent*>(battle::BattleSession::GetLocalAgent());
+  std::optional<GetBackCheckInput> input = GetBackCheckInput::ForLocalAgent("SupplyBox");
   SupplyBoxModel* model = GetSupplyModel();
-  const character::Character* c = agent ? agent->GetCharacterRef() : nullptr;
-  if (!c || !model) {
-    Log::Error("SupplyBox: no local agent to check the box for");
-    GetBackCheckInput zero;
-    zero.CheckData.GetBackDis = zero.CheckData.GetBackDisToEyeLine = zero.CheckData.GetBackEdgeAngle = 0;
-    zero.CheckData.GetBackCheckBox = engine::Bounds();
-    zero.CheckData.FrontVector = Vector3();
-    return zero;
-  }
+  if (!input || !model) return GetBackCheckInput::Zero();
+  auto* agent = dynamic_cast<character::CharacterAgent*>(battle::BattleSession::GetLocalAgent());
   if (engine::Ref<AnchorSet> anchors = StateRegistry::Get<AnchorSet>(kAnchorStateId)) {
     anchors->transform()->SetPosition(model->GetPosition());
     anchors->transform()->SetRotation(model->GetRotation());
     Quaternion rotation;
     PhysicsQuery::GetAnchorPose(*anchors, GetBackChecker::Tuning().SupplyStandAnchor, standPos_, rotation,
-                                c->GetViewRotation());
+                                agent->GetCharacterRef()->GetViewRotation());
   }
-  GetBackCheckInput input = GetBackCheckInput::ForAgent(*agent);
-  input.StandPos = standPos_;
+  input->StandPos = standPos_;
   ISupplyView* view = model->GetSupplyView();
-  input.GetbackCheckTrans = view ? view->GetSupplyTransform() : nullptr;
-  const Quaternion turn = input.GetbackCheckTrans ? input.GetbackCheckTrans->rotation() : Quaternion::identity();
-  input.TargetPos = model->GetPosition() + turn * input.CheckData.GetBackCheckBox.center;
-  return input;
+  input->GetbackCheckTrans = view ? view->GetSupplyTransform() : nullptr;
+  const Quaternion turn = input->GetbackCheckTrans ? input->GetbackCheckTrans->rotation() : Quaternion::identity();
+  input->TargetPos = model->GetPosition() + turn * input->CheckData.GetBackCheckBox.center;
+  return *input;
 }
 
 void SupplyBoxWrapper::TakePiece() {

@@ -1,0 +1,184 @@
+#include "world/scene_objects/PlacedDevices.h"
+
+#include "battle/audio/BattleAudio.h"
+#include "character/core/Character.h"
+#include "core/Log.h"
+#include "core/StateRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "world/queries/PhysicsQuery.h"
+#include "world/scene_objects/ObjectSupport.h"
+
+namespace kestrel::world {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+/// The first removal tells its subscribers; later ones, and later subscribers, hear nothing.
+void RaiseOnce(battle::ContextEvent<>& event, bool& raised) {
+  if (raised) return event.Clear();
+  raised = true;
+  battle::ContextEvent<> once;
+  std::swap(once, event);
+  once.Raise();
+}
+}  // namespace
+
+// ---- kind 24
+
+std::unique_ptr<engine::Component> PlacedDeviceView::Clone() const {
+  return std::unique_ptr<PlacedDeviceView>(new PlacedDeviceView(*this));
+}
+
+void PlacedDeviceView::RemapReferences(const engine::CloneMap& map) {
+  PhysicsObjectView::RemapReferences(map);
+  switchPart = map.Remap(switchPart);
+}
+
+PlacedDeviceWrapper::PlacedDeviceWrapper(ecs::PackedId id, int32_t configId, int32_t team)
+    : SceneObjectWrapper(std::make_unique<PlacedDeviceModel>(id, support::RowOf(configId), team)) {}
+
+GetBackCheckInput PlacedDeviceWrapper::GetGetBackCheckInput() const {
+  std::optional<GetBackCheckInput> input = GetBackCheckInput::ForLocalAgent("PlacedDevice");
+  PlacedDeviceModel* model = GetDeviceModel();
+  if (!input || !model) return GetBackCheckInput::Zero();
+  input->StandPos = standPos_;
+  input->TargetPos = model->GetPosition();
+  IDeviceView* view = model->GetDeviceView();
+  input->GetbackCheckTrans = view ? view->GetCheckTransform() : nullptr;
+  return *input;
+}
+
+void PlacedDeviceWrapper::ShowSwitchPart(bool on) const {
+  PlacedDeviceModel* model = GetDeviceModel();
+  IDeviceView* view = model ? model->GetDeviceView() : nullptr;
+  if (engine::Ref<engine::GameObject> part = view ? view->GetSwitchPart() : nullptr) part->SetActive(on);
+}
+
+void PlacedDeviceWrapper::SubmitSpawn(const Vector3& position, const Quaternion& rotation) {
+  SceneObjectWrapper::SubmitSpawn(position, rotation);
+  ShowSwitchPart(false);
+}
+
+void PlacedDeviceWrapper::PlayImpact() {
+  SceneObjectWrapper::PlayImpact();
+  if (PlacedDeviceModel* model = GetDeviceModel(); model && model->GetData()) {
+    battle::BattleAudio::PlayGroup(model->GetData()->GetId(), kPlacedSoundKind, false, ViewObject());
+  }
+  ShowSwitchPart(false);
+}
+
+void PlacedDeviceWrapper::ShowPart() {
+  ShowSwitchPart(true);
+  if (PlacedDeviceModel* model = GetDeviceModel(); model && model->GetData()) {
+    battle::BattleAudio::PlayGroup(model->GetData()->GetId(), kShowSoundKind, false, ViewObject());
+  }
+}
+
+void PlacedDeviceWrapper::PlayDestroyed() {
+  PlacedDeviceModel* model = GetDeviceModel();
+  if (!model || !model->GetData()) return;
+  battle::BattleAudio::PlayGroup(model->GetData()->GetId(), kPlacedSoundKind, false, ViewObject());
+  battle::CommandCenter::PlayEffect(model->GetData()->GetEffectId17(), model->GetPosition(),
+                                    model->GetRotation() * Quaternion::Euler(0, 90, -90));
+  support::Submit(UpdateDistanceLevelsCommand::Get()->Init(model->GetPosition()));
+  support::PlaySoundCommand(model, kDestroyedSound);
+  ShowSwitchPart(false);
+}
+
+void PlacedDeviceWrapper::OnRemoved() {
+  SceneObjectWrapper::OnRemoved();
+  RaiseOnce(Removed, removedRaised_);
+}
+
+// ---- kind 29
+
+ZoneDeviceTuning& ZoneDeviceTuning::Get() {
+  static ZoneDeviceTuning tuning;
+  return tuning;
+}
+
+namespace {
+ZoneDeviceModel::ZoneSink& Sink() {
+  static ZoneDeviceModel::ZoneSink sink;
+  return sink;
+}
+}  // namespace
+
+void ZoneDeviceModel::SetZoneSink(ZoneSink sink) { Sink() = std::move(sink); }
+
+ZoneDeviceModel::~ZoneDeviceModel() { DropVolume(); }
+
+engine::Ref<engine::GameObject> ZoneDeviceModel::BuildZoneColliders(Vector3 position) {
+  const Vector3 centre = position + Vector3::up() * kCentreLift;
+  engine::Ref<engine::GameObject> volume = engine::GameObject::Create("DeviceZone");
+  auto capsule = volume->AddComponent<engine::CapsuleCollider>();
+  capsule->SetCenter(centre);
+  capsule->SetRadius(kCapsuleRadius);
+  capsule->SetHeight(kCapsuleHeight);
+  auto box = volume->AddComponent<engine::BoxCollider>();
+  box->SetCenter(centre);
+  box->SetSize({10, 3.2f, 10});
+  return volume;
+}
+
+void ZoneDeviceModel::Spawn(const Vector3& position, const Quaternion& rotation) {
+  ViewedSceneObject::Spawn(position, rotation);
+  if (filed_) {
+    Log::ErrorFormat("ZoneDevice: object {0} has its zone already; the first stays", GetId().ToString());
+    return;
+  }
+  engine::Ref<engine::GameObject> volume = BuildZoneColliders(GetPosition());
+  const ZoneEntry entry{volume, GetId(), GetTeamId()};
+  if (Sink().add && !Sink().add(entry)) {
+    Log::ErrorFormat("ZoneDevice: the battle has a zone for {0} already; the first stays", GetId().ToString());
+    engine::Object::Destroy(volume);
+    return;
+  }
+  volume_ = volume;
+  filed_ = true;
+}
+
+void ZoneDeviceModel::DropVolume() {
+  if (filed_ && Sink().remove) Sink().remove(GetId());
+  filed_ = false;
+  if (volume_) engine::Object::Destroy(volume_);
+  volume_ = nullptr;
+}
+
+void ZoneDeviceModel::Despawn() {
+  DropVolume();
+  ViewedSceneObject::Despawn();
+}
+
+ZoneDeviceWrapper::ZoneDeviceWrapper(ecs::PackedId id, int32_t configId, int32_t team)
+    : SceneObjectWrapper(std::make_unique<ZoneDeviceModel>(id, support::RowOf(configId), team)) {}
+
+GetBackCheckInput ZoneDeviceWrapper::GetGetBackCheckInput() const {
+  std::optional<GetBackCheckInput> input = GetBackCheckInput::ForLocalAgent("ZoneDevice");
+  ZoneDeviceModel* model = GetZoneModel();
+  if (!input || !model) return GetBackCheckInput::Zero();
+  const ZoneDeviceTuning& tuning = ZoneDeviceTuning::Get();
+  if (engine::Ref<AnchorSet> anchors = StateRegistry::Get<AnchorSet>(ZoneDeviceTuning::kAnchorStateId)) {
+    anchors->transform()->SetPosition(model->GetPosition());
+    anchors->transform()->SetRotation(model->GetRotation());
+    const bool behind = PhysicsQuery::IsPointBehind(*anchors, input->CharPos);
+    Quaternion rotation;
+    PhysicsQuery::GetAnchorPose(*anchors, behind ? tuning.AnchorBehind : tuning.AnchorFront, standPos_, rotation);
+  }
+  input->CheckData = tuning.GetBackCheck;
+  input->StandPos = standPos_;
+  engine::Ref<engine::GameObject> view = model->GetViewObject();
+  input->GetbackCheckTrans = view ? view->transform() : nullptr;
+  const Quaternion turn = input->GetbackCheckTrans ? input->GetbackCheckTrans->rotation() : Quaternion::identity();
+  input->TargetPos = model->GetPosition() + turn * input->CheckData.GetBackCheckBox.center;
+  return *input;
+}
+
+void ZoneDeviceWrapper::OnRemoved() {
+  SceneObjectWrapper::OnRemoved();
+  RaiseOnce(Removed, removedRaised_);
+}
+
+}  // namespace kestrel::world

@@ -1,0 +1,160 @@
+#pragma once
+// Placed devices their owner can take back: the retrievable device (kind 24,
+// reach and sight check) with its status board and switchable part, and the
+// zone device (kind 29, reach, stand point and path check) that claims an
+// area for its team while spawned and is taken back from the anchor on the
+// side the character comes from. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "battle/buffs/StatusBoard.h"
+#include "battle/context/ContextEvent.h"
+#include "world/scene_objects/GetBackChecker.h"
+#include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/SceneObjectWrapper.h"
+
+namespace kestrel::world {
+
+/// A placed device's view: the transform its retrieve box hangs on and its switchable part.
+class IDeviceView {
+ public:
+  virtual ~IDeviceView() = default;
+  virtual engine::Ref<engine::Transform> GetCheckTransform() const = 0;
+  virtual engine::Ref<engine::GameObject> GetSwitchPart() const = 0;
+};
+
+class PlacedDeviceModel final : public ViewedSceneObject {
+ public:
+  PlacedDeviceModel(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId)
+      : ViewedSceneObject(id, data, teamId, nullptr) {}
+  IDeviceView* GetDeviceView() const { return dynamic_cast<IDeviceView*>(GetView()); }
+};
+
+class PlacedDeviceView final : public PhysicsObjectView, public IDeviceView, public IColliderSwitch {
+ public:
+  engine::Ref<engine::GameObject> switchPart;
+  engine::Ref<engine::Transform> GetCheckTransform() const override { return transform(); }
+  engine::Ref<engine::GameObject> GetSwitchPart() const override { return switchPart; }
+  void EnableColliders() override { SwitchColliders(true); }
+  void DisableColliders() override { SwitchColliders(false); }
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
+};
+
+/// Kind 24.
+class PlacedDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget {
+ public:
+  static constexpr int kPlacedSoundKind = 13;
+  static constexpr int kShowSoundKind = 2;
+  static constexpr int kDestroyedSound = 167;
+  static constexpr int32_t kStatusKey = 26;
+
+  PlacedDeviceWrapper(ecs::PackedId id, int32_t configId, int32_t team);
+  PlacedDeviceModel* GetDeviceModel() const { return dynamic_cast<PlacedDeviceModel*>(GetViewedModel()); }
+
+  GetBackCheckInput GetGetBackCheckInput() const override;
+  bool CanGetBack() const override { return canGetBack_; }
+  void SetCanGetBack(bool v) { canGetBack_ = v; }
+  int GetGetBackCheckMode() const override { return checkMode_; }
+  bool IsGetBackOwnerOnly() const override { return true; }
+  engine::Vector3 GetStandPos() const { return standPos_; }
+  void SetStandPos(engine::Vector3 v) { standPos_ = v; }
+
+  /// The spawn command, then the switchable part hidden.
+  void SubmitSpawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  void PlayImpact() override;
+  void ShowPart();
+  void PlayDestroyed();
+  void OnRemoved() override;
+  /// Raised once, on the first removal.
+  battle::ContextEvent<> Removed;
+
+  float GetStatusValue(int32_t key, float defaultValue) const { return status_.GetValue(key, defaultValue); }
+  float GetStatusChangeTime(int32_t key) const { return status_.GetChangeTime(key); }
+  void AddStatusSource(int32_t key, const battle::StatusBoard::Listener& s) { status_.AddListener(key, s); }
+  void RemoveStatusSource(int32_t key, const battle::StatusBoard::Listener& s) { status_.RemoveListener(key, s); }
+  void SetStatusValue(int32_t key, float value) { status_.SetValue(key, value); }
+  bool IsStatus26Clear() const { return GetStatusValue(kStatusKey, 0) == 0; }
+
+ private:
+  void ShowSwitchPart(bool on) const;
+  engine::Vector3 standPos_;
+  bool canGetBack_ = true;
+  int checkMode_ = 1;
+  bool removedRaised_ = false;
+  battle::StatusBoard status_;
+};
+
+/// The zone device's settings (one set for the battle).
+struct ZoneDeviceTuning {
+  GetBackCheckData GetBackCheck;
+  int32_t AnchorFront = 0;
+  int32_t AnchorBehind = 1;
+  float AreaRadius = 5.0f;
+  /// The anchor set of zone devices in the state registry.
+  static constexpr int64_t kAnchorStateId = 29;
+  static ZoneDeviceTuning& Get();
+};
+
+/// The zone of a zone device: its team, its object and the shapes it claims.
+struct ZoneEntry {
+  engine::Ref<engine::GameObject> volume;
+  ecs::PackedId objectId;
+  int32_t teamId = 0;
+};
+
+class ZoneDeviceModel final : public ViewedSceneObject {
+ public:
+  static constexpr float kCentreLift = 0.4f;
+  static constexpr float kCapsuleRadius = 5.0f;
+  static constexpr float kCapsuleHeight = 5.0f;
+  /// Where the battle's zones are kept; an id already there is refused (false).
+  struct ZoneSink {
+    std::function<bool(const ZoneEntry&)> add;
+    std::function<void(ecs::PackedId)> remove;
+  };
+  static void SetZoneSink(ZoneSink sink);
+
+  ZoneDeviceModel(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId)
+      : ViewedSceneObject(id, data, teamId, nullptr) {}
+  ~ZoneDeviceModel() override;
+  /// The base spawn, then the zone's capsule and box at the model, filed with the battle's zones.
+  void Spawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  /// The zone taken out first, then the base despawn.
+  void Despawn() override;
+  /// A capsule (radius and height 5) and a box (10, 3.2, 10) 0.4 above the position.
+  static engine::Ref<engine::GameObject> BuildZoneColliders(engine::Vector3 position);
+  const engine::Ref<engine::GameObject>& GetZoneVolume() const { return volume_; }
+
+ private:
+  void DropVolume();
+  engine::Ref<engine::GameObject> volume_;
+  bool filed_ = false;
+};
+
+/// Kind 29.
+class ZoneDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget {
+ public:
+  ZoneDeviceWrapper(ecs::PackedId id, int32_t configId, int32_t team);
+  ZoneDeviceModel* GetZoneModel() const { return dynamic_cast<ZoneDeviceModel*>(GetViewedModel()); }
+  GetBackCheckInput GetGetBackCheckInput() const override;
+  bool CanGetBack() const override { return canGetBack_; }
+  void SetCanGetBack(bool v) { canGetBack_ = v; }
+  int GetGetBackCheckMode() const override { return checkMode_; }
+  void SetGetBackCheckMode(int mode) { checkMode_ = mode; }
+  bool IsGetBackOwnerOnly() const override { return true; }
+  engine::Vector3 GetStandPos() const { return standPos_; }
+  void SetStandPos(engine::Vector3 v) { standPos_ = v; }
+  void OnRemoved() override;
+  battle::ContextEvent<> Removed;
+
+ private:
+  mutable engine::Vector3 standPos_;
+  bool canGetBack_ = true;
+  int checkMode_ = 0;
+  bool removedRaised_ = false;
+};
+
+}  // namespace kestrel::world

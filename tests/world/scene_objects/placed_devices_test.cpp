@@ -1,0 +1,99 @@
+// Devices their owner takes back: the retrievable device (reach and sight)
+// and the zone device (reach, stand point and path) are owner-only, tell
+// their removal once, give the zero input without a local agent, and the
+// zone device keeps its first zone and frees it on despawn.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "support/LogCapture.h"
+#include "world/scene_objects/PlacedDevices.h"
+#include "world/scene_objects/SceneObjectFixture.h"
+
+namespace kestrel::world::testing {
+namespace {
+
+using PlacedDevices = SceneObjectTest;
+
+TEST_F(PlacedDevices, BothAreOwnerOnlyInTheirModesAndTellTheirRemovalOnce) {
+  LiveAt(1);
+  auto* placed = dynamic_cast<PlacedDeviceWrapper*>(
+      ObjectFactory::Create(Id(24), {}, engine::Quaternion::identity(), kPlain, 1));
+  auto* zone = dynamic_cast<ZoneDeviceWrapper*>(
+      ObjectFactory::Create(Id(29), {}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_TRUE(placed && zone);
+  EXPECT_TRUE(placed->CanGetBack());
+  EXPECT_TRUE(placed->IsGetBackOwnerOnly());
+  EXPECT_EQ(placed->GetGetBackCheckMode(), 1) << "reach and sight";
+  EXPECT_TRUE(zone->IsGetBackOwnerOnly());
+  EXPECT_EQ(zone->GetGetBackCheckMode(), IGetBackTarget::kReachStandPath);
+  EXPECT_TRUE(placed->IsStatus26Clear());
+  placed->SetStatusValue(PlacedDeviceWrapper::kStatusKey, 1);
+  EXPECT_FALSE(placed->IsStatus26Clear());
+
+  int told = 0;
+  placed->Removed.Add([&] { ++told; });
+  zone->Removed.Add([&] { ++told; });
+  placed->OnRemoved();
+  zone->OnRemoved();
+  placed->Removed.Add([&] { ADD_FAILURE() << "added after the removal"; });
+  placed->OnRemoved();
+  EXPECT_EQ(told, 2);
+  placed->Removed.Clear();
+}
+
+TEST_F(PlacedDevices, WithoutALocalAgentTheRetrieveInputIsZeroAndLogged) {
+  LiveAt(1);
+  auto* placed = dynamic_cast<PlacedDeviceWrapper*>(
+      ObjectFactory::Create(Id(24), {2, 0, 2}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_NE(placed, nullptr);
+  placed->SetStandPos({1, 1, 1});
+  kestrel::testing::LogCapture log;
+  const GetBackCheckInput input = placed->GetGetBackCheckInput();
+  EXPECT_TRUE(log.Contains("no local agent"));
+  EXPECT_EQ(input.StandPos, engine::Vector3());
+  EXPECT_EQ(input.TargetPos, engine::Vector3());
+  EXPECT_EQ(input.CheckData.GetBackDis, 0);
+  EXPECT_EQ(input.GetbackCheckTrans, nullptr);
+}
+
+TEST_F(PlacedDevices, TheZoneDeviceKeepsItsFirstZoneAndFreesItOnDespawn) {
+  std::vector<ecs::PackedId> added, removed;
+  ZoneDeviceModel::SetZoneSink({[&](const ZoneEntry& e) {
+                                  added.push_back(e.objectId);
+                                  EXPECT_NE(e.volume, nullptr);
+                                  return true;
+                                },
+                                [&](ecs::PackedId id) { removed.push_back(id); }});
+  LiveAt(1);
+  auto* zone = dynamic_cast<ZoneDeviceWrapper*>(
+      ObjectFactory::Create(Id(29), {0, 1, 0}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_NE(zone, nullptr);
+  ZoneDeviceModel* model = zone->GetZoneModel();
+  ASSERT_TRUE(model->IsSpawned());
+  const engine::Ref<engine::GameObject> first = model->GetZoneVolume();
+  ASSERT_NE(first, nullptr);
+  auto box = first->GetComponent<engine::BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->center(), engine::Vector3(0, 1.4f, 0));
+  {
+    kestrel::testing::LogCapture log;
+    model->Spawn({5, 1, 0}, engine::Quaternion::identity());
+    EXPECT_TRUE(log.Contains("the first stays"));
+  }
+  EXPECT_EQ(model->GetZoneVolume(), first);
+  EXPECT_EQ(added.size(), 1u);
+
+  model->Despawn();
+  EXPECT_EQ(removed, std::vector<ecs::PackedId>{zone->GetId()});
+  EXPECT_EQ(model->GetZoneVolume(), nullptr);
+  model->Spawn({0, 1, 0}, engine::Quaternion::identity());
+  EXPECT_NE(model->GetZoneVolume(), nullptr) << "a new zone after the despawn";
+  EXPECT_EQ(added.size(), 2u);
+  ZoneDeviceModel::SetZoneSink({});
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
