@@ -31,6 +31,7 @@
 #include "render/models/ModelAssembler.h"
 #include "session/LobbyAssetProvider.h"
 #include "settings/GameLayers.h"
+#include "ui/preview/PreviewViews.h"
 
 namespace kestrel::ui {
 
@@ -578,6 +579,29 @@ void PreviewModelFactory::InstallBuilders() {
     return built;
   });
   render::ModelLoader::SetStageBuilder([](int kind, int skinSetId) { return CreateStage(kind, skinSetId); });
+  PreviewModelHooks::SetItemBuilder([](int itemId, ItemFocusInfo& focus, const std::vector<int>* attachments) {
+    ItemPreviewRecord record;
+    Ref<GameObject> model = CreateItemModel(itemId, record, attachments, false);
+    focus = FocusInfoOf(record);
+    return model;
+  });
+  PreviewModelHooks::SetConfigBuilder([](int rowId) {
+    int mountKind = 0;
+    return CreateAttachmentModel(rowId, mountKind);
+  });
+}
+
+ItemFocusInfo PreviewModelFactory::FocusInfoOf(const ItemPreviewRecord& record) {
+  ItemFocusInfo focus;
+  focus.secondSocket = record.Frame(1).matrix;
+  focus.secondViewEuler = record.Frame(1).offset;
+  focus.firstSocket = record.Frame(2).matrix;
+  focus.firstViewEuler = record.Frame(2).offset;
+  focus.secondOffset = record.entry.secondOffset;
+  focus.secondViewEulerAlt = record.entry.secondViewEulerAlt;
+  focus.firstPoint = record.entry.firstPoint;
+  focus.firstViewEulerAlt = record.entry.firstViewEulerAlt;
+  return focus;
 }
 
 }  // namespace kestrel::ui

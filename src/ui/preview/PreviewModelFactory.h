@@ -29,6 +29,8 @@ class SkinSetRow;
 
 namespace kestrel::ui {
 
+struct ItemFocusInfo;
+
 /// Where an attachment of one mount kind sits: a local matrix (translation,
 /// rotation, unit scale) in the item root's space and the display offset.
 struct MountFrame {
@@ -161,8 +163,15 @@ class PreviewModelFactory {
   static engine::Ref<engine::RuntimeAnimatorController> LoadSecondaryController(
       const config::EquipmentRow& primaryEquipment, const config::ConfigRow43* secondaryControllerRow);
 
+  /// What the item preview reads of a record: the second attachment sits at mount
+  /// kind 1 (its socket and viewing angle are that frame's matrix and offset), the
+  /// first at mount kind 2, and the four preview vectors come from the display entry.
+  static ItemFocusInfo FocusInfoOf(const ItemPreviewRecord& record);
+
   /// Makes CreateModel (kind, character, skins, skin set and the two items of
-  /// the request, skin-set flag -1) and CreateStage the model loader's builders.
+  /// the request, skin-set flag -1) and CreateStage the model loader's builders,
+  /// and CreateItemModel (no markers) and CreateAttachmentModel the previews' item
+  /// and config-model builders.
   static void InstallBuilders();
 };
 

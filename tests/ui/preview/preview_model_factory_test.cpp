@@ -2,6 +2,7 @@
 // attachments and mount frames, single attachments, characters from a base
 // skeleton and two skin parts, skin-set prefabs, weapons in hands and stages.
 #include "ui/preview/PreviewModelFactory.h"
+#include "ui/preview/PreviewViews.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,8 @@ class PreviewModelFactoryTest : public UiTestBase {
     settings_->AttachmentPreview = savedPreview_;
     render::ModelLoader::SetCharacterBuilder(nullptr);
     render::ModelLoader::SetStageBuilder(nullptr);
+    PreviewModelHooks::SetItemBuilder(nullptr);
+    PreviewModelHooks::SetConfigBuilder(nullptr);
     session::LobbyAssetProvider::GetInstance().Release();
     session::AssetProvider::GetInstance().SetSource(nullptr);
     config::ConfigTables::SetItemTable(nullptr);
@@ -360,6 +363,54 @@ TEST_F(PreviewModelFactoryTest, AnAttachmentModelFacesTheViewerUnderANewRootAndT
 
   EXPECT_FALSE(F::CreateAttachmentModel(4444, kind));
   EXPECT_EQ(kind, 0);
+}
+
+TEST_F(PreviewModelFactoryTest, TheInstalledPreviewBuildersGiveTheSecondSocketAtKindOneAndTheFirstAtKindTwo) {
+  ItemTables();
+  RifleModel();
+  settings::WeaponDisplayEntry entry;
+  entry.name = "Rifle";
+  entry.mountOffsets[0] = {0, 30, 0};
+  entry.mountOffsets[1] = {10, 0, 0};
+  entry.secondOffset = {0, 0, 1};
+  entry.secondViewEulerAlt = {1, 2, 3};
+  entry.firstPoint = {0.5f, 0, 0};
+  entry.firstViewEulerAlt = {4, 5, 6};
+  settings_->WeaponDisplay.Entries = {entry};
+  ItemFocusInfo focus;
+  EXPECT_FALSE(PreviewModelHooks::CreateItemModel(10, focus, nullptr)) << "nothing before the builders are installed";
+
+  F::InstallBuilders();
+  std::vector<int> attachments{3500};
+  Ref<GameObject> root = PreviewModelHooks::CreateItemModel(10, focus, &attachments);
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(root->transform()->Find("Rifle(Clone)/SightMount/sight(Clone)"));
+  ItemPreviewRecord record;
+  ASSERT_TRUE(F::CreateItemModel(10, record, &attachments, false));
+  EXPECT_TRUE(focus.secondSocket == record.Frame(1).matrix);
+  EXPECT_TRUE(focus.firstSocket == record.Frame(2).matrix);
+  EXPECT_FALSE(focus.firstSocket == focus.secondSocket);
+  EXPECT_EQ(focus.secondViewEuler, Vector3(0, 30, 0));
+  EXPECT_EQ(focus.firstViewEuler, Vector3(10, 0, 0));
+  EXPECT_EQ(focus.secondOffset, Vector3(0, 0, 1));
+  EXPECT_EQ(focus.secondViewEulerAlt, Vector3(1, 2, 3));
+  EXPECT_EQ(focus.firstPoint, Vector3(0.5f, 0, 0));
+  EXPECT_EQ(focus.firstViewEulerAlt, Vector3(4, 5, 6));
+  for (const Ref<Transform>& child : root->transform()->children()) {
+    EXPECT_NE(child->gameObject()->name(), F::kMarkerName) << "a preview shows no markers";
+  }
+
+  // An item without a row leaves the focus zero, as the record.
+  focus.firstPoint = {9, 9, 9};
+  kestrel::testing::LogCapture log;
+  EXPECT_FALSE(PreviewModelHooks::CreateItemModel(99, focus, nullptr));
+  EXPECT_EQ(focus.firstPoint, Vector3());
+  EXPECT_TRUE(focus.firstSocket == engine::Matrix4x4::zero());
+
+  Ref<GameObject> attachment = PreviewModelHooks::CreateAttachmentModel(3500);
+  ASSERT_TRUE(attachment);
+  EXPECT_EQ(attachment->name(), "sight(Clone)_Preview");
+  EXPECT_FALSE(PreviewModelHooks::CreateAttachmentModel(4444));
 }
 
 TEST_F(PreviewModelFactoryTest, AMountKindOutsideOneToFiveIsAnError) {
