@@ -1,0 +1,67 @@
+#pragma once
+// A free physics prop in the battle: its model is a rigid-body state that
+// reads the rigid body of its view, its row is the physics-object row of its
+// config id. It reports the body's state and its three-vector requests in the
+// prop report message, and on impact plays the row's impact effect at the
+// body and the prop's impact sound. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+#include "world/scene_objects/SceneObjectWrapper.h"
+
+namespace kestrel::engine {
+class GameObject;
+class Rigidbody;
+}  // namespace kestrel::engine
+
+namespace kestrel::world {
+
+/// The model of a prop: a scene object whose pose lives in a rigid body.
+class RigidBodyState final : public ViewedSceneObject {
+ public:
+  using StateAction = std::function<void(const engine::Ref<engine::GameObject>& object, engine::Vector3 position,
+                                         engine::Quaternion rotation, engine::Vector3 velocity)>;
+  RigidBodyState(ecs::PackedId id, const config::PhysicsObjectRow* row, bool flag);
+  bool GetFlag() const { return flag_; }
+  /// Uses this body instead of the one on the view.
+  void BindBody(engine::Ref<engine::Rigidbody> body);
+  /// The bound body, else the first one on the view object or below it; null without either.
+  engine::Ref<engine::Rigidbody> GetRigidbody() const;
+  /// Hands the body's object, position, rotation and velocity to the action; false (nothing called) without a body.
+  bool ReadState(const StateAction& action) const;
+
+ private:
+  bool flag_ = false;
+  engine::Ref<engine::Rigidbody> body_;
+};
+
+class PhysicsPropObject final : public SceneObjectWrapper {
+ public:
+  /// The sound event the prop's impacts play.
+  static constexpr int kImpactSound = 101;
+
+  PhysicsPropObject(ecs::PackedId id, int32_t configId, bool flag);
+  int32_t GetConfigId() const { return configId_; }
+  /// The state, null once the model was released.
+  RigidBodyState* GetState() const;
+  engine::Ref<engine::Rigidbody> GetRigidbody() const;
+
+  /// The body's position, Euler angles and velocity in the prop report; nothing without a body or sender.
+  void SendState();
+  /// A prop request of three vectors in the prop report.
+  void SendVectors(engine::Vector3 first, engine::Vector3 second, engine::Vector3 third);
+  /// The row's impact effect at the body's position (no rotation), then the impact sound on a
+  /// model that plays sounds. Whether the sound command went in; false without a model or row.
+  bool OnImpact();
+  /// Where the impact effect plays: the body's position, else the model's.
+  engine::Vector3 GetImpactPosition() const;
+
+ private:
+  int32_t configId_ = 0;
+};
+
+}  // namespace kestrel::world
