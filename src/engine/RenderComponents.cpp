@@ -7,7 +7,9 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 #include "engine/LODGroup.h"
+#include "engine/Material.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Resources.h"
 #include "engine/SerializedFields.h"
 #include "engine/SkinnedMesh.h"
 #include "engine/Transform.h"
@@ -15,12 +17,32 @@
 namespace kestrel::engine {
 
 namespace {
+// One slot per entry: a material's resource path, or "" for a slot left empty
+// for whoever dresses the renderer later.
+bool ReadMaterialSlots(Renderer& renderer, const FieldValue& value) {
+  std::vector<std::string> paths;
+  if (!value.Get(paths)) return false;
+  std::vector<Ref<Material>> slots;
+  slots.reserve(paths.size());
+  for (const std::string& path : paths) {
+    Ref<Material> material = path.empty() ? Ref<Material>() : Resources::Load<Material>(path);
+    if (!path.empty() && !material) {
+      Debug::LogError("Renderer.materials: no material '" + path + "' for '" + renderer.gameObject()->name() +
+                      "'; its slot stays empty.");
+    }
+    slots.push_back(material);
+  }
+  renderer.SetSharedMaterials(std::move(slots));
+  return true;
+}
+
 template <class T>
 void RendererFields(const std::string& type) {
   ComponentRegistry::Register<T>(type);
   SerializedFields::Of<T>(type)
       .Custom("sortingLayerName", [](T& r, const FieldValue& v) { return v.Get(r.sortingLayerName); })
-      .Custom("sortingOrder", [](T& r, const FieldValue& v) { return v.Get(r.sortingOrder); });
+      .Custom("sortingOrder", [](T& r, const FieldValue& v) { return v.Get(r.sortingOrder); })
+      .Custom("materials", &ReadMaterialSlots);
 }
 
 void RegisterParticleComponents() {

@@ -4,9 +4,13 @@
 #include "EngineFixture.h"
 #include "engine/Animation.h"
 #include "engine/RenderComponents.h"
+#include "engine/Material.h"
 #include "engine/Renderer.h"
+#include "engine/Resources.h"
 #include "engine/SerializedAsset.h"
+#include "engine/SkinnedMesh.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace kestrel::engine::testing {
 namespace {
@@ -70,6 +74,30 @@ TEST_F(LineTrailAnimation, APrefabCarriesTheThreeComponentsWithTheirFields) {
   EXPECT_EQ(roots[0]->GetComponent<TrailRenderer>()->time, 0.25f);
   EXPECT_FALSE(roots[0]->GetComponent<TrailRenderer>()->emitting);
   EXPECT_FALSE(roots[0]->GetComponent<Animation>()->playAutomatically);
+}
+
+TEST_F(LineTrailAnimation, ARenderersMaterialListGivesOneSlotPerEntryAndLeavesMissingOnesEmpty) {
+  kestrel::testing::TempDir dir;
+  dir.Write("mats/red.mat", R"({"shader": "Standard", "colors": {"_Color": [1, 0, 0, 1]}})");
+  const std::filesystem::path savedRoot = Resources::Root();
+  Resources::SetRoot(dir.path());
+  auto asset = SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Body", "components": [
+      {"type": "SkinnedMeshRenderer", "fields": {"materials": ["mats/red", "", "mats/none"]}}]}})",
+                                      "body.prefab");
+  ASSERT_NE(asset, nullptr);
+  kestrel::testing::LogCapture log;
+  auto roots = asset->Instantiate();
+  ASSERT_EQ(roots.size(), 1u);
+  const auto& slots = roots[0]->GetComponent<SkinnedMeshRenderer>()->sharedMaterials();
+  ASSERT_EQ(slots.size(), 3u);
+  EXPECT_EQ(slots[0], Resources::Load<Material>("mats/red"));
+  EXPECT_TRUE(slots[0]);
+  EXPECT_FALSE(slots[1]);
+  EXPECT_FALSE(slots[2]);
+  EXPECT_EQ(log.Errors(), 1u) << log.Dump();
+  EXPECT_TRUE(log.Contains("mats/none"));
+  Resources::UnloadAll();
+  Resources::SetRoot(savedRoot);
 }
 
 }  // namespace

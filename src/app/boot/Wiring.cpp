@@ -69,6 +69,7 @@
 #include "settings/battle/LodForcing.h"
 #include "settings/battle/VariantSessions.h"
 #include "core/YamlUtil.h"
+#include "engine/AnimatorControllerFile.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
 #include "session/ServerStatusManager.h"
@@ -233,6 +234,8 @@ void Wiring::Install() {
   });
   // Split models come as model files, in the resource folder and in bundles.
   render::ModelAsset::RegisterReaders();
+  // Animator controllers come as controller files.
+  engine::AnimatorControllerFile::RegisterReader();
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
   world::RegisterSceneItemTools();

@@ -3,6 +3,7 @@
 #include <typeindex>
 
 #include "app/resources/ResourceHolder.h"
+#include "engine/AnimatorController.h"
 #include "engine/Resources.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SettingsBases.h"
@@ -26,6 +27,11 @@ bool IsSettingsOfBase(const engine::Object* o, const AssetType& type) {
   engine::SettingsBases::Test test = engine::SettingsBases::Find(type.name());
   return s && test && test(s);
 }
+// Controllers load as their concrete class (a controller file gives an AnimatorController).
+bool IsController(const engine::Object* o, const AssetType&) {
+  return dynamic_cast<const engine::RuntimeAnimatorController*>(o) != nullptr;
+}
+
 class HolderLedger final : public session::IAssetHolder {
  public:
   engine::Ref<engine::Object> Load(const std::string& path, const std::type_info& type) override {
@@ -46,6 +52,9 @@ const AssetType& AssetTypeFor(const std::type_info& type) {
   if (type == typeid(engine::GameObject)) return AssetType::GameObjectType();
   if (type == typeid(engine::Component)) return AssetType::Of<engine::Component>();
   if (type == typeid(engine::ScriptableObject)) return AssetType::ScriptableObjectType();
+  if (type == typeid(engine::RuntimeAnimatorController)) {
+    return AssetType::Declare("RuntimeAnimatorController", AssetType::Kind::Plain, &IsController);
+  }
   if (const engine::ComponentRegistry::Entry* e = engine::ComponentRegistry::Find(std::type_index(type))) {
     return AssetType::Declare(e->name, AssetType::Kind::Component, &IsRegisteredComponent);
   }

@@ -1,0 +1,42 @@
+#pragma once
+// Animator controllers as data files (JSON, extension ".controller"):
+//
+//   {"kind": "animator-controller", "name": "Hero",
+//    "parameters": [{"name": "Speed", "type": "float", "default": 0}, {"name": "Play", "type": "trigger"}],
+//    "layers": [{"name": "Base Layer", "weight": 1, "default": "Idle",
+//                "states": [{"name": "Idle", "speed": 1, "clip": {"name": "idle", "length": 2, "loop": true}}],
+//                "transitions": [{"from": "Idle", "to": "Run", "duration": 0.25, "fixed": true, "offset": 0,
+//                                 "exitTime": 0.9,
+//                                 "conditions": [{"mode": "greater", "threshold": 0.1, "parameter": "Speed"}]}]}]}
+//
+// Parameter types: float, int, bool, trigger. A transition without "from" (or
+// with "from": "any") leaves any state; a given "exitTime" turns the exit time
+// on. Condition modes: if, ifNot, greater, less, equals, notEqual. Everything
+// but "kind" is optional. A file that is not valid JSON or not of this shape
+// (an unknown type, mode or state name, a layer without states that names a
+// default) is refused with a logged error naming the file and gives null.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kestrel::engine {
+
+class AnimatorController;
+
+class AnimatorControllerFile {
+ public:
+  static constexpr const char* kExtension = ".controller";
+  static constexpr const char* kKind = "animator-controller";
+  /// The type name of controllers stored in asset bundles.
+  static constexpr const char* kAssetTypeName = "AnimatorController";
+  /// Limits of one file (larger ones are refused).
+  static constexpr size_t kMaxEntries = 10000;
+
+  static std::unique_ptr<AnimatorController> Parse(std::string_view bytes, std::string_view source);
+  /// Makes ".controller" files load as animator controllers through Resources,
+  /// and bundle entries of the controller type decode the same way (idempotent).
+  static void RegisterReader();
+};
+
+}  // namespace kestrel::engine
