@@ -51,6 +51,10 @@ class IVariantBody {
   /// Whether its run has finished; an unfinished one can be asked to start again.
   virtual bool IsDone() const = 0;
   virtual void RequestStart() = 0;
+  /// A number the battle session passes on to the selected variant (ignored by default).
+  virtual void ApplyValue(int32_t value) { (void)value; }
+  /// Whether its first or its second state flag is set.
+  virtual bool IsMarked() const { return false; }
 };
 
 struct VariantEntry {

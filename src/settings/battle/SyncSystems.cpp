@@ -4,10 +4,12 @@
 
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/commands/ObjectStateCommands.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
 #include "config/tables/physics_tables.gen.h"
+#include "ecs/EntityBehaviour.h"
 #include "ecs/EntityWorldHost.h"
 #include "ecs/SystemTypes.h"
 #include "ecs/instances/GameComponents.h"
@@ -183,6 +185,59 @@ void FaceRootSystem::Execute(ecs::EntityId entity) {
   t->SetRotation(engine::Quaternion::LookRotation(o, r * engine::Vector3::up()));
 }
 
+template <class C>
+const ecs::ComponentBitSet& ObjectStateSystemOf<C>::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<C>();
+}
+
+template <class C>
+void ObjectStateSystemOf<C>::Execute(ecs::EntityId entity) {
+  const C& state = ecs::EntityWorldHost::GetComponentValue<C>(entity);
+  if (state.value != 0) return;
+  battle::ObjectStateCommands::SubmitObjectState({state.id, state.value});
+}
+
+template class ObjectStateSystemOf<ObjectStateA>;
+template class ObjectStateSystemOf<ObjectStateB>;
+
+template <int Kind>
+const ecs::ComponentBitSet& RangeCommandSystem<Kind>::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<RangeValues<Kind>>();
+}
+
+template <int Kind>
+void RangeCommandSystem<Kind>::Execute(ecs::EntityId entity) {
+  const RangeValues<Kind>& range = ecs::EntityWorldHost::GetComponentValue<RangeValues<Kind>>(entity);
+  if constexpr (Kind == 0) battle::ObjectStateCommands::SubmitRangeA(range.start, range.end);
+  else if constexpr (Kind == 1) battle::ObjectStateCommands::SubmitRangeB(range.start, range.end);
+  else battle::ObjectStateCommands::SubmitRangeC(range.start, range.end);
+}
+
+template class RangeCommandSystem<0>;
+template class RangeCommandSystem<1>;
+template class RangeCommandSystem<2>;
+
+template <class T>
+const ecs::ComponentBitSet& BehaviourBinderOf<T>::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::BehaviourRef, ecs::BehaviourResolveRequest, engine::Transform>();
+}
+
+template <class T>
+void BehaviourBinderOf<T>::Execute(ecs::EntityId entity) {
+  engine::Transform* t = TransformOf(entity);
+  ecs::BehaviourRef* ref = ecs::EntityWorldHost::TryGetComponent<ecs::BehaviourRef>(entity);
+  if (!t || !ref) return;
+  ref->Target = nullptr;
+  for (const engine::Ref<T>& candidate : t->gameObject()->template GetComponents<T>()) {
+    if (dynamic_cast<ecs::EntityBehaviour*>(candidate.get())) continue;
+    ref->Target = candidate;
+    break;
+  }
+  ecs::EntityWorldHost::RemoveComponent<ecs::BehaviourResolveRequest>(entity);
+}
+
+template class BehaviourBinderOf<engine::Behaviour>;
+
 void RegisterSyncSystems() {
   if (ecs::EntitySystemTypes::Fixed()) return;
   ecs::EntitySystemTypes::Register<BehaviourSwitchSync>();
@@ -198,6 +253,13 @@ void RegisterSyncSystems() {
   ecs::EntitySystemTypes::Register<SoundPostSystem>();
   ecs::EntitySystemTypes::Register<ObjectEffectSystem>();
   ecs::EntitySystemTypes::Register<FaceRootSystem>();
+  ecs::EntitySystemTypes::Register<ObjectStateSystemA>();
+  ecs::EntitySystemTypes::Register<ObjectStateSystemB>();
+  ecs::EntitySystemTypes::Register<RangeCommandSystemA>();
+  ecs::EntitySystemTypes::Register<RangeCommandSystemB>();
+  ecs::EntitySystemTypes::Register<RangeCommandSystemC>();
+  // A bound reference is there before the switch reads it.
+  ecs::EntitySystemTypes::Register<BehaviourBinder>().Before<BehaviourSwitchSync>();
 }
 
 }  // namespace kestrel::settings

@@ -10,6 +10,7 @@
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityId.h"
 #include "ecs/EntitySystem.h"
+#include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Vector.h"
 
@@ -131,6 +132,59 @@ class FaceRootSystem final : public ecs::EntitySystem<> {
   const ecs::ComponentBitSet& GetAllOfMask() const override;
   void Execute(ecs::EntityId entity) override;
 };
+
+/// An object's state for the server: submitted while its int is 0.
+struct ObjectStateA {
+  uint64_t id = 0;
+  int32_t value = 0;
+};
+struct ObjectStateB {
+  uint64_t id = 0;
+  int32_t value = 0;
+};
+
+/// A start and an end value for range command Kind (0 to 2).
+template <int Kind>
+struct RangeValues {
+  float start = 0;
+  float end = 0;
+};
+using RangeValuesA = RangeValues<0>;
+using RangeValuesB = RangeValues<1>;
+using RangeValuesC = RangeValues<2>;
+
+/// Hands the state to the facade's object-state command when its int is 0.
+template <class C>
+class ObjectStateSystemOf final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+using ObjectStateSystemA = ObjectStateSystemOf<ObjectStateA>;
+using ObjectStateSystemB = ObjectStateSystemOf<ObjectStateB>;
+
+/// Submits range command Kind with the component's start and end.
+template <int Kind>
+class RangeCommandSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+using RangeCommandSystemA = RangeCommandSystem<0>;
+using RangeCommandSystemB = RangeCommandSystem<1>;
+using RangeCommandSystemC = RangeCommandSystem<2>;
+
+/// Binds the entity's behaviour reference to the first component of type T on
+/// its object that is not the entity's own link, then drops the resolve
+/// request (once per entity; none found leaves the reference empty).
+template <class T>
+class BehaviourBinderOf final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+/// Scene objects carry one switchable behaviour beside their entity link.
+using BehaviourBinder = BehaviourBinderOf<engine::Behaviour>;
 
 /// Registers the systems above (before the entity world is made; idempotent).
 void RegisterSyncSystems();

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "ecs/EntityId.h"
 #include "ecs/PackedId.h"
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
@@ -44,6 +45,22 @@ class TransformTweens {
   static void RotateFromTo(engine::Transform& transform, const ecs::IdIndexPair& key,
                            const TweenArgs<engine::Quaternion>& args);
   static void ScaleFromTo(engine::Transform& transform, const ecs::IdIndexPair& key, const TweenArgs<engine::Vector3>& args);
+
+  /// Ends the keyed object's running tween of that kind once, through the facade's stop command
+  /// (not recorded: a replay does not stop it again).
+  static void SendPositionCommand(ecs::PackedId id, int32_t index);
+  static void SendRotationCommand(ecs::PackedId id, int32_t index);
+  static void SendScaleCommand(ecs::PackedId id, int32_t index);
+
+  /// The kind's blend step for one entity at the session time (an entity without a blend of
+  /// that kind and its key is left alone).
+  static void AdvancePositionTween(ecs::EntityId entity);
+  static void AdvanceRotationTween(ecs::EntityId entity);
+  static void AdvanceScaleTween(ecs::EntityId entity);
+  /// The kind's request step for one entity: a pending request jumps to its start and blends.
+  static void StartPositionRequest(ecs::EntityId entity);
+  static void StartRotationRequest(ecs::EntityId entity);
+  static void StartScaleRequest(ecs::EntityId entity);
 
   /// Each value the set has, in its order, with the set's duration (a character commander, or
   /// anything with its blend calls).

@@ -43,6 +43,22 @@ void VariantBattleSession::OnBattleStarted(float startTime) {
   ui::ViewCommands::Open(ViewId(25), -4, {});
 }
 
+namespace {
+battle::IVariantBody* SelectedVariant() {
+  battle::VariantSwitcher* switcher = battle::VariantSwitcher::GetInstance();
+  return engine::IsAlive(switcher) ? switcher->GetSelectedVariant() : nullptr;
+}
+}  // namespace
+
+void VariantBattleSession::ForwardToVariant(int32_t value) {
+  if (battle::IVariantBody* selected = SelectedVariant()) selected->ApplyValue(value);
+}
+
+bool VariantBattleSession::IsSelectedVariantMarked() {
+  battle::IVariantBody* selected = SelectedVariant();
+  return selected && selected->IsMarked();
+}
+
 void VariantBattleSession::ShowTeamHint(int teamTwoHint, int teamOneHint) {
   battle::IBattleAgent* agent = GetLocalAgent();
   battle::IBattleCharacter* c = agent ? agent->GetCharacter() : nullptr;

@@ -46,6 +46,10 @@ class VariantBattleSession : public battle::BattleSession {
   void OnPhaseChange(bool flag);
   /// Selects the variant (a missing id is logged), then completes the running step.
   static void SelectAndFinishStep(std::optional<uint32_t> id, StepSequence& sequence);
+  /// The number to the selected variant; nothing without a switcher or a selection.
+  static void ForwardToVariant(int32_t value);
+  /// Whether the selected variant has its first or second flag set (false without one).
+  static bool IsSelectedVariantMarked();
   bool GetModeOption() const override { return true; }
 
  protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
@@ -28,6 +29,10 @@ struct Body final : battle::IVariantBody {
   void MarkInactive() override {}
   bool IsDone() const override { return true; }
   void RequestStart() override {}
+  void ApplyValue(int32_t v) override { values.push_back(v); }
+  bool IsMarked() const override { return marked; }
+  std::vector<int32_t> values;
+  bool marked = false;
 };
 
 class VariantSessionsTest : public ::testing::Test {
@@ -71,6 +76,22 @@ TEST_F(VariantSessionsTest, TheStartPublishesTheVariantsAndTheSelection) {
   auto selection = std::static_pointer_cast<VariantSelection>(battle::ActiveBattle::GetContext()->GetSiteController());
   ASSERT_NE(selection, nullptr);
   EXPECT_EQ(selection->variant, &bodies_[1]);
+}
+
+TEST_F(VariantSessionsTest, ANumberAndTheMarkQueryReachOnlyTheSelectedVariant) {
+  VariantBattleSession::ForwardToVariant(5);  // no switcher: nothing
+  EXPECT_FALSE(VariantBattleSession::IsSelectedVariantMarked());
+  battle::VariantSwitcher& switcher = Switcher();
+  VariantBattleSession::ForwardToVariant(6);  // no selection yet
+  bodies_[0].marked = true;
+  EXPECT_FALSE(VariantBattleSession::IsSelectedVariantMarked());
+  switcher.Select(2);
+  VariantBattleSession::ForwardToVariant(7);
+  EXPECT_TRUE(bodies_[0].values.empty());
+  EXPECT_EQ(bodies_[1].values, std::vector<int32_t>{7});
+  EXPECT_FALSE(VariantBattleSession::IsSelectedVariantMarked()) << "the other variant's mark does not count";
+  bodies_[1].marked = true;
+  EXPECT_TRUE(VariantBattleSession::IsSelectedVariantMarked());
 }
 
 TEST_F(VariantSessionsTest, TheStepActionSelectsAndCompletesEvenWithoutAnId) {

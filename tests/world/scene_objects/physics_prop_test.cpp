@@ -50,6 +50,7 @@ TEST_F(PhysicsProps, TheStateReadsTheViewsBodyAndGoesOutWithTheVectorsInThePropR
   LiveAt(1);
   PhysicsPropObject* prop = Make();
   ASSERT_TRUE(prop->GetState());
+  EXPECT_EQ(prop->GetId(), Id(40)) << "the id the state carries";
   EXPECT_TRUE(prop->GetState()->GetFlag());
   EXPECT_EQ(prop->GetState()->GetData(), Row(kPlain));
   prop->SendState();  // no body yet: nothing
