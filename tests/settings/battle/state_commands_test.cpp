@@ -15,6 +15,7 @@
 #include "settings/battle/SyncSystems.h"
 #include "settings/battle/TransformTweens.h"
 #include "support/LogCapture.h"
+#include "support/ExecutedCommands.h"
 
 namespace kestrel::settings {
 namespace {
@@ -38,12 +39,7 @@ class StateCommandsTest : public battle::testing::BattleFixture {
   static void Systems() { ecs::EntityWorldHost::Instance().Update(); }
   template <class T>
   std::vector<const T*> Executed() {
-    std::vector<const T*> found;
-    const auto& history = Session().GetTimeline().GetHistory();
-    for (int i = 0; i < history.GetCount(); ++i) {
-      if (const auto* c = dynamic_cast<const T*>(history[i])) found.push_back(c);
-    }
-    return found;
+    return kestrel::testing::ExecutedCommands<T>(Session().GetTimeline());
   }
   bool HasBlend() { return ecs::EntityWorldHost::HasComponent<ecs::LocalPositionTween>(entity); }
 

@@ -10,6 +10,7 @@
 #include "battle/session/BattleSession.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "platform/SoundIds.h"
+#include "support/ExecutedCommands.h"
 #include "ui/CollisionRelay.h"
 #include "world/BattleServerFixture.h"
 #include "world/scene_objects/PhysicsPropObject.h"
@@ -31,15 +32,9 @@ class PhysicsProps : public SceneObjectTest {
     Context().AddWorldObject(prop);
     return prop;
   }
-  /// The executed commands of type T, oldest first.
   template <class T>
   std::vector<const T*> Executed() {
-    std::vector<const T*> found;
-    const auto& history = Session().GetTimeline().GetHistory();
-    for (int i = 0; i < history.GetCount(); ++i) {
-      if (const auto* c = dynamic_cast<const T*>(history[i])) found.push_back(c);
-    }
-    return found;
+    return kestrel::testing::ExecutedCommands<T>(Session().GetTimeline());
   }
   static bool Near(Vector3 a, Vector3 b) { return (a - b).magnitude() < 1e-4f; }
 };
