@@ -21,6 +21,7 @@
 #include "core/SettingsAssets.h"
 #include "app/update/UpdateComponents.h"
 #include "battle/commands/ComponentCommands.h"
+#include "battle/systems/OwnerValueRequests.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/core/CharacterComponents.h"
 #include "ecs/SystemTypes.h"
@@ -141,6 +142,7 @@ void ClientBoot::RegisterTypes() {
   battle::RegisterBlendSystems();
   settings::RegisterBattleFeatureSystems();
   character::RegisterSoundEntitySystems();
+  battle::RegisterOwnerValueRequests();
   script::LuaScriptRoot::SetPersistentRootProvider([] { return AppPaths::GetPersistentRoot(); });
 }
 

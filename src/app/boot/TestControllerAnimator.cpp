@@ -10,10 +10,6 @@
 
 namespace kestrel::app {
 
-float FirstPersonTestController::MaxSpeed() const {
-  return settings::BattleSettings::GetInstance().MoveSpeedSettings.MaxSpeedFor(motionState);
-}
-
 const std::array<int, 22>& TestAnimatorParams::Ids() {
   static const std::array<int, 22> ids = [] {
     std::array<int, 22> v{};
@@ -78,7 +74,7 @@ void TestControllerAnimator::ComputeLocalVelocity() {
 }
 
 void TestControllerAnimator::ApplyMoveParameters() {
-  const float factor = FactorFor(controller->motionState);
+  const float factor = FactorFor(controller->postureType);
   if (animator) {
     animator->SetFloat(TestAnimatorParams::Get(TestAnimatorParams::kSideways), factor * smoothed.x);
     animator->SetFloat(TestAnimatorParams::Get(TestAnimatorParams::kForward), factor * smoothed.y);
@@ -91,7 +87,7 @@ void TestControllerAnimator::ApplyMoveParameters() {
 }
 
 void TestControllerAnimator::ApplyState() {
-  const int state = StateFor(controller->motionState, LocalVelocity() != engine::Vector2());
+  const int state = StateFor(controller->postureType, LocalVelocity() != engine::Vector2());
   if (state == lastState) return;
   lastState = state;
   if (animator) animator->SetInteger(TestAnimatorParams::Get(TestAnimatorParams::kState), state);

@@ -7,23 +7,12 @@
 #include <array>
 #include <string_view>
 
+#include "app/walker/FirstPersonTestController.h"
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
 #include "engine/Vector.h"
 
 namespace kestrel::app {
-
-/// The test scenes' first-person controller as its model's driver reads it.
-class FirstPersonTestController final : public engine::Behaviour {
- public:
-  float pitch = 0;
-  float eyeHeight = 1.6f;
-  /// World velocity.
-  engine::Vector3 velocity;
-  int motionState = 0;
-  /// The battle settings' largest speed of the motion state.
-  float MaxSpeed() const;
-};
 
 /// The test model's animator parameter ids (hashes of fixed names).
 struct TestAnimatorParams {

@@ -19,6 +19,7 @@ class TestControllerAnimatorTest : public engine::testing::EngineTest {
     controllerAsset->AddState(controllerAsset->AddLayer("Base"), "Idle");
     engine::Ref<engine::GameObject> root = engine::GameObject::Create("Player");
     controller = root->AddComponent<FirstPersonTestController>();
+    controller->SetEnabled(false);  // the driver reads it; it does not walk here
     engine::Ref<engine::GameObject> model = engine::GameObject::Create("Model");
     model->transform()->SetParent(root->transform(), false);
     animator = model->AddComponent<engine::Animator>();
@@ -35,7 +36,7 @@ class TestControllerAnimatorTest : public engine::testing::EngineTest {
 
 TEST_F(TestControllerAnimatorTest, StateThreeIsStandingUntilTheControllerMovesAndIsSetOnce) {
   ASSERT_EQ(driver->controller, controller);
-  controller->motionState = 3;
+  controller->postureType = 3;
   controller->pitch = 10;
   controller->eyeHeight = 1.5f;
   Frame();
@@ -51,14 +52,14 @@ TEST_F(TestControllerAnimatorTest, StateThreeIsStandingUntilTheControllerMovesAn
 }
 
 TEST_F(TestControllerAnimatorTest, ParametersUseThePreviousFramesSmoothedVelocityAndTheStatesFactor) {
-  controller->motionState = 19;
+  controller->postureType = 19;
   controller->velocity = {1, 0, 0};
   Frame(0.05);  // smoothing factor 0.5
   EXPECT_EQ(animator->GetFloat("VelX"), 0) << "the first frame's parameters use the zero of before";
   EXPECT_NEAR(driver->smoothed.x, 0.5f, 1e-5);
   Frame(0.05);
   EXPECT_NEAR(animator->GetFloat("VelX"), 0.8f * 0.5f, 1e-5) << "state 19 uses 0.8";
-  controller->motionState = 22;
+  controller->postureType = 22;
   Frame(0.05);
   EXPECT_NEAR(animator->GetFloat("VelX"), 2.0f * 0.75f, 1e-5) << "state 22 uses 2.0";
   EXPECT_EQ(TestControllerAnimator::FactorFor(27), 0.8f);

@@ -1,0 +1,49 @@
+#include "battle/modes/StandardBattleMode.h"
+
+#include <any>
+#include <string>
+
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "config/tables/battle_tables.gen.h"
+#include "core/Log.h"
+#include "ui/ViewCommands.h"
+
+namespace kestrel::battle {
+
+int64_t SharedCounterPair::first = 0;
+int64_t SharedCounterPair::second = 1;
+
+bool BattleMode::OnBattleStart(BattleSession* session) {
+  if (!session) session = ActiveBattle::GetSession();
+  const config::BattleModeRow* row = session ? session->GetBattleModeRow() : nullptr;
+  if (!row) {
+    Log::Error("BattleMode: the battle has no mode row");
+    return false;
+  }
+  Log::Info("BattleMode: mode " + std::to_string(row->GetColumn0()));
+  return true;
+}
+
+std::function<int32_t()>& StandardBattleMode::ViewValue() {
+  static std::function<int32_t()> value;
+  return value;
+}
+
+std::unique_ptr<BattleSession> StandardBattleMode::CreateSession(BattleContext* context) {
+  return std::make_unique<BattleSession>(context);
+}
+
+bool StandardBattleMode::OnBattleStart(BattleSession* session) {
+  const bool announced = BattleMode::OnBattleStart(session);
+  const int32_t value = ViewValue() ? ViewValue()() : 0;
+  ui::ViewCommands::Refresh(kModeView, true, ui::ViewArgs{std::any(true), std::any(value)});
+  return announced;
+}
+
+void StandardBattleMode::OnBattleEnd() {
+  for (int view : kResultViews) ui::ViewCommands::Close(view);
+}
+
+}  // namespace kestrel::battle
