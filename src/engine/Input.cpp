@@ -19,6 +19,9 @@ struct State {
   std::set<int> buttons;
   std::map<int, int> releasedFrame;
   std::map<std::string, float> axes;
+  Vector2 scroll;
+  int scrollFrame = -1;
+  bool cursorLocked = false;
 };
 State& Get() {
   static State state;
@@ -75,6 +78,16 @@ float Input::GetAxis(const std::string& name) {
   return it == Get().axes.end() ? 0.0f : it->second;
 }
 void Input::SetAxis(const std::string& name, float value) { Get().axes[name] = value; }
+
+Vector2 Input::mouseScrollDelta() {
+  return Get().scrollFrame == Time::frameCount() ? Get().scroll : Vector2{};
+}
+void Input::SetMouseScrollDelta(Vector2 delta) {
+  Get().scroll = delta;
+  Get().scrollFrame = Time::frameCount();
+}
+bool Input::cursorLocked() { return Get().cursorLocked; }
+void Input::SetCursorLocked(bool locked) { Get().cursorLocked = locked; }
 
 void Input::Reset() { Get() = State(); }
 

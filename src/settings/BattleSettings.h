@@ -175,6 +175,8 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t AutoRopeLayers = ~(1 << 2);
     /// What the throw preview's path meets.
     int32_t ThrowCastLayers = ~(1 << 2);
+    /// What the aim classification ray meets.
+    int32_t AimRayLayers = ~(1 << 2);
     /// Mask n, counted from 1.
     int32_t Mask(int n) const { return n >= 1 && n <= 22 ? Masks[static_cast<size_t>(n - 1)] : 0; }
     template <class A>
@@ -191,6 +193,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("PortraitSightLayers", PortraitSightLayers);
       a("AutoRopeLayers", AutoRopeLayers);
       a("ThrowCastLayers", ThrowCastLayers);
+      a("AimRayLayers", AimRayLayers);
     }
   };
 

@@ -17,6 +17,10 @@
 #include "character/input/LookInput.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementStates.h"
+#include "character/movement/MovementWorld.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "engine/Input.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
 #include "engine/Time.h"
@@ -60,6 +64,8 @@ class LocalAgentMovementTest : public testing::AgentWorld {
   }
   void TearDown() override {
     battle::InputState::GetInstance().ResetAll();
+    engine::Input::Reset();
+    agent_->GetMovementWorld().obstacles = nullptr;
     settings::RowOverrideCache::GetInstance().RunSpeedOverride.reset();
     MutableSettings().AccelerationSettings.Acceleration = savedAcceleration_;
     net::NetworkManager::GetInstance().SetSender(nullptr);
@@ -676,6 +682,190 @@ TEST_F(LocalAgentMovementTest, LeavingThePlaneSignalsOnceAndDropsTheHeightOffset
   EXPECT_LE(c_->GetStateHeight().y, height - Values().TraversalExitDrop + 1e-4f);
   EXPECT_EQ(agent_->GetLookLimits(), Values().LookLimits);
   agent_->GetMovementWorld().traversal = nullptr;
+}
+
+}  // namespace
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+namespace {
+
+void SetMotion(Character& c, int32_t id) {
+  battle::MotionStateRecord r = c.GetMotionStateRef();
+  r.Id = id;
+  c.SetMotionState(r);
+}
+
+TEST_F(LocalAgentMovementTest, TheEditorKeysLeanAndMove) {
+  using engine::Input;
+  namespace key = engine::KeyCode;
+  battle::InputState& in = battle::InputState::GetInstance();
+  Input::SetKey(key::Q, true);
+  agent_->ReadEditorKeyboard();
+  EXPECT_TRUE(in.LeanLeft);
+  EXPECT_FALSE(in.LeanNone);
+  in.ResetFrame();
+  agent_->SetLeanState(2);
+  agent_->ReadEditorKeyboard();
+  EXPECT_FALSE(in.LeanLeft) << "a second lean-left is lean-off";
+  EXPECT_TRUE(in.LeanNone);
+  Input::Reset();
+  in.ResetFrame();
+
+  struct Case {
+    engine::Vector2 axes;
+    bool caps, shift;
+    int mode;
+  };
+  const Case cases[] = {
+      {{0, 1}, false, false, 2}, {{0, 1}, false, true, 3}, {{0, 1}, true, false, 4}, {{0, 1}, true, true, 4},
+      {{1, 0}, true, false, 2},  {{1, 0}, false, true, 2}, {{0.5f, 0.5f}, false, true, 3},
+  };
+  for (const Case& k : cases) {
+    in.ResetFrame();
+    in.AutoMoveLock = 1;
+    Input::SetAxis("Horizontal", k.axes.x);
+    Input::SetAxis("Vertical", k.axes.y);
+    Input::SetKey(key::CapsLock, k.caps);
+    Input::SetKey(key::LeftShift, k.shift);
+    agent_->ReadEditorKeyboard();
+    EXPECT_EQ(in.MoveMode, k.mode) << k.axes.x << "," << k.axes.y << " caps " << k.caps << " shift " << k.shift;
+    EXPECT_FLOAT_EQ(in.Move.magnitude(), 1.0f);
+    EXPECT_EQ(in.AutoMoveLock, 0);
+  }
+  Input::Reset();
+  in.ResetFrame();
+  in.AutoMoveLock = 1;
+  agent_->ReadEditorKeyboard();
+  EXPECT_EQ(in.AutoMoveLock, 1) << "no axes leave the lock";
+  EXPECT_EQ(in.MoveMode, 0);
+}
+
+TEST_F(LocalAgentMovementTest, TheMouseCountsOnlyWithTheCursorLocked) {
+  using engine::Input;
+  battle::InputState& in = battle::InputState::GetInstance();
+  Input::SetAxis("Mouse X", 1.5f);
+  Input::SetAxis("Mouse Y", -1);
+  Input::SetMouseButton(0, true);
+  Input::SetMouseScrollDelta({0, 1});
+  agent_->ReadEditorKeyboard();
+  EXPECT_EQ(in.LookDelta, engine::Vector2());
+  EXPECT_FALSE(in.Requests[3]);
+  EXPECT_FALSE(in.ModeOnRequest);
+
+  Input::SetCursorLocked(true);
+  agent_->ReadEditorKeyboard();
+  EXPECT_EQ(in.LookDelta, (engine::Vector2{3, -2}));
+  EXPECT_TRUE(in.Requests[3]) << "mouse 0 is the second fire control";
+  EXPECT_FALSE(in.Requests[1]);
+  EXPECT_TRUE(in.ModeOnRequest);
+  in.ResetFrame();
+  in.LookDelta = {0.5f, 0};
+  agent_->SetModeToggle(true);
+  agent_->ReadEditorKeyboard();
+  EXPECT_EQ(in.LookDelta, (engine::Vector2{0.5f, 0})) << "a look delta already set stays";
+  EXPECT_TRUE(in.ModeOffRequest);
+  EXPECT_FALSE(in.ModeOnRequest);
+}
+
+TEST_F(LocalAgentMovementTest, TheStanceKeysByMotionStateAndTheSlashByBodyMode) {
+  using engine::Input;
+  namespace key = engine::KeyCode;
+  battle::InputState& in = battle::InputState::GetInstance();
+  struct Case {
+    int32_t motion;
+    bool cCrouch, cStand, zProne, zStand;
+  };
+  const Case cases[] = {
+      {1, true, false, true, false},  {23, true, false, true, false}, {26, false, false, false, false},
+      {31, false, false, false, false}, {3, false, true, true, false},  {4, true, false, false, true},
+      {36, true, false, false, true},
+  };
+  Input::SetKey(key::C, true);
+  Input::SetKey(key::Z, true);
+  for (const Case& k : cases) {
+    in.ResetFrame();
+    SetMotion(*c_, k.motion);
+    agent_->ReadEditorKeyboard();
+    EXPECT_EQ(in.CrouchRequest, k.cCrouch) << k.motion;
+    EXPECT_EQ(in.StandRequest, k.cStand || k.zStand) << k.motion;
+    EXPECT_EQ(in.ProneRequest, k.zProne) << k.motion;
+    EXPECT_TRUE(in.FlipRequest) << "C is also the stance toggle";
+  }
+  Input::Reset();
+  Input::SetKey(key::Slash, true);
+  for (int32_t mode : {0, 1, 2}) {
+    in.ResetFrame();
+    c_->SetBodyMode(mode);
+    agent_->ReadEditorKeyboard();
+    EXPECT_EQ(in.AlternateSlotRequest, mode == 1) << mode;
+    EXPECT_EQ(in.PrimarySlotRequest, mode != 1) << mode;
+  }
+}
+
+struct ClimbTarget : IObstacle, IObstacleSource {
+  bool FindObstacle(const LocalCharacterAgent&, IObstacle*& obstacle, ObstacleInfo& found) override {
+    if (!present) return false;
+    obstacle = this;
+    found = {true, {0, 1, 0.5f}, {}, {}};
+    return true;
+  }
+  bool RequiresButton() const override { return button; }
+  bool AllowsRunningUse() const override { return runningNow; }
+  void NotifyUsed() override { ++uses; }
+  bool present = true;
+  bool button = true;
+  bool runningNow = false;
+  int uses = 0;
+};
+
+TEST_F(LocalAgentMovementTest, AClimbTargetIsAnnouncedOnChangeAndClimbedOnRequestOrWhileRunning) {
+  ClimbTarget target;
+  std::vector<bool> heard;
+  const Callback<bool> listener([&](bool on) { heard.push_back(on); });
+  EventMessenger::AddListener<bool>(EventIds::At(60), listener);
+  agent_->GetMovementWorld().obstacles = &target;
+  battle::InputState& in = battle::InputState::GetInstance();
+  Frame();
+  Frame();
+  EXPECT_TRUE(agent_->IsClimbTargetAvailable());
+  EXPECT_EQ(target.uses, 0) << "standing, no request";
+  in.MoveMode = 3;
+  Frame();
+  EXPECT_EQ(target.uses, 0) << "needs its button while running";
+  target.present = false;
+  Frame();
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+
+  // Sprinting toward a target that needs no button: climbed once the sprint gate has run out.
+  target.present = true;
+  target.button = false;
+  in.MoveMode = 3;
+  Frame();
+  ASSERT_EQ(c_->GetMotionState(), 2) << Current();
+  EXPECT_EQ(target.uses, 0) << "within the sprint gate";
+  float waited = 0;
+  while (target.uses == 0 && waited < 2) {
+    in.MoveMode = 3;
+    Frame();
+    waited += 0.02f;
+  }
+  EXPECT_EQ(target.uses, 1);
+  EXPECT_GE(waited, Values().SprintDelayB - 0.03f);
+  EventMessenger::RemoveListener<bool>(EventIds::At(60), listener);
+
+  // Within the repeat interval of the last climb nothing is searched.
+  s_->stand.Enter(true);
+  agent_->SetLastObstacleTime(engine::Time::time());
+  in.JumpRelease = true;
+  Frame();
+  EXPECT_FALSE(agent_->IsClimbTargetAvailable());
+  EXPECT_EQ(target.uses, 1);
+  agent_->SetLastObstacleTime(-100);
+  target.button = true;
+  in.JumpRelease = true;
+  Frame();
+  EXPECT_EQ(target.uses, 2) << "the climb request";
 }
 
 }  // namespace

@@ -371,6 +371,9 @@ TEST_F(MovementStatesTest, SpeedsFollowTheSpeedRowAndTheOverrides) {
   in.Move = {0, 1};
   in.MoveMode = 2;
   overrides.RunSpeedOverride.reset();
+  Frame();  // the slow-walk flag of the last frame's mode 1 still holds
+  in.Move = {0, 1};
+  in.MoveMode = 2;
   Frame();
   EXPECT_EQ(agent_->GetLastMoveSpeed(), row->GetColumn2() * 0.5f);
 
@@ -447,18 +450,20 @@ TEST_F(MovementStatesTest, AVaultIsRefusedBeforeTheCooldownAfterTheLastObstacle)
   FakeObstacle obstacle;
   agent_->GetMovementWorld().obstacles = &obstacle;
   battle::InputState& in = battle::InputState::GetInstance();
-  in.JumpPress = true;
+  in.JumpRelease = true;
   Frame();
+  in.JumpRelease = false;
   EXPECT_EQ(Current(), "ObstacleVault");
   EXPECT_EQ(obstacle.uses, 1);
   EXPECT_EQ(Sent(), std::vector<uint32_t>{7});
   Run(Values().ObstacleClimbBlendDuration + 0.1f);
   ASSERT_EQ(Current(), "Stand") << "the vault path ended";
-  in.JumpPress = true;
+  in.JumpRelease = true;
   Frame();
+  in.JumpRelease = false;
   EXPECT_EQ(Current(), "Stand") << "within the cooldown";
   Run(Values().ObstacleUseCooldown);
-  in.JumpPress = true;
+  in.JumpRelease = true;
   obstacle.info.climb = true;
   Frame();
   EXPECT_EQ(Current(), "ObstacleClimb");

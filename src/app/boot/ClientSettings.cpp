@@ -26,7 +26,8 @@ void ClientSettings::Register() {
       .Field("Text17", &ClientSettings::Text17)
       .Field("Flag18", &ClientSettings::Flag18)
       .Field("Flag19", &ClientSettings::Flag19)
-      .Field("VoiceChatEnabled", &ClientSettings::VoiceChatEnabled);
+      .Field("VoiceChatEnabled", &ClientSettings::VoiceChatEnabled)
+      .Field("LeanButtonsToggleMode", &ClientSettings::LeanButtonsToggleMode);
 }
 
 }  // namespace kestrel::app

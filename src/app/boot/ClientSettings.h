@@ -1,7 +1,7 @@
 #pragma once
 // The client settings asset, a built-in resource the application context
 // loads once before the boot scripts run (the update system reads it too):
-// twenty fields in a fixed order, types and defaults; the stored asset
+// twenty-one fields in a fixed order, types and defaults; the stored asset
 // overrides the defaults. The scripts read and write every field and can
 // make fresh instances with the defaults; writes change the loaded asset
 // in memory only.
@@ -59,6 +59,8 @@ class ClientSettings final : public engine::ScriptableObject {
   bool Flag19 = false;
   /// 20. Voice chat is offered (the voice bridge does nothing without it).
   bool VoiceChatEnabled = true;
+  /// 21. The battle's lean buttons also switch the aim mode on and off.
+  bool LeanButtonsToggleMode = false;
 
   /// The text the application context copies (position 3).
   const std::string& ContextText() const { return SharedObject; }

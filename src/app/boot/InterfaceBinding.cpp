@@ -293,7 +293,8 @@ void OpenClientSettings(lua_State* L) {
       .Property("Text17", &S::Text17)
       .Property("Flag18", &S::Flag18)
       .Property("Flag19", &S::Flag19)
-      .Property("VoiceChatEnabled", &S::VoiceChatEnabled);
+      .Property("VoiceChatEnabled", &S::VoiceChatEnabled)
+      .Property("LeanButtonsToggleMode", &S::LeanButtonsToggleMode);
 }
 
 // A script's hold on a ping source's changed event; it follows the source's life.

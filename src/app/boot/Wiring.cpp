@@ -62,6 +62,7 @@
 #include "character/battle_audio/BattleAudioSystems.h"
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "settings/battle/Zones.h"
 #include "settings/battle/BattleFeatures.h"
@@ -184,6 +185,13 @@ void InstallScriptClocks() {
   });
   ScriptUtil::SetDeviceGenerationSource(&platform::DeviceInfo::Generation);
   session::ServerTime::SetHourOffsetSource([] { return session::PlayerData::GetInstance().GetHourOffset(); });
+}
+
+void InstallLeanToggle() {
+  character::LocalCharacterAgent::SetLeanToggleModeSource([] {
+    engine::Ref<ClientSettings> settings = AppContext::GetInstance().GetSettings();
+    return settings && settings->LeanButtonsToggleMode;
+  });
 }
 
 void InstallVoice() {
@@ -469,6 +477,7 @@ void Wiring::Install() {
 
   InstallScriptClocks();
   InstallVoice();
+  InstallLeanToggle();
   GameScriptApi::Register();
   InterfaceBinding::Register();
   // Languages come from the downloaded folder when its index is there, else from the package;

@@ -44,6 +44,8 @@ void InputState::ResetFrame() {
   PrimarySlotRequest = AlternateSlotRequest = false;
   HoldRequest = SkillRequest = CountedActionRequest = ToggleRequest = false;
   ModeOnRequest = ModeOffRequest = false;
+  HintActionPressed = HintAction2Pressed = SpareActionPressed = StateUsePressed = ItemSwitchPressed = false;
+  ItemActionPressed = SlotActionPressed = DeviceActionPressed = TeamActionBReleased = false;
   TouchDelta = engine::Vector2();
   LookDelta = engine::Vector2();
   LookTouchPhase = -1;

@@ -121,6 +121,19 @@ class InputState {
   /// The agent's mode flag switched on and off (equipment inputs 5 and 6 are Requests[5] and [6]).
   bool ModeOnRequest = false;
   bool ModeOffRequest = false;
+  /// One-frame requests of item and action states: a hint confirmed (two
+  /// kinds), a state's use, its item switched to, an item action, the slot
+  /// item, a device step; the spare one nothing reads. TeamActionBReleased
+  /// ends the previous-view request (LeaveViewRequested ends the next-view one).
+  bool HintActionPressed = false;
+  bool HintAction2Pressed = false;
+  bool SpareActionPressed = false;
+  bool StateUsePressed = false;
+  bool ItemSwitchPressed = false;
+  bool ItemActionPressed = false;
+  bool SlotActionPressed = false;
+  bool DeviceActionPressed = false;
+  bool TeamActionBReleased = false;
   /// Confirms a timed action state; only its consumer clears it (kept over the frame reset).
   bool StateConfirmPressed = false;
   /// 0 none, 1 run, 2 quiet walk (kept over the frame reset).

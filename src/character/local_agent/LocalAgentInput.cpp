@@ -13,6 +13,12 @@
 #include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementReports.h"
+#include "character/movement/MovementState.h"
+#include "character/movement/MovementWorld.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
 #include "net/lobby/NetworkManager.h"
 
 namespace kestrel::character {
@@ -24,7 +30,16 @@ std::function<bool()>& LeanToggleSource() {
   static std::function<bool()> source;
   return source;
 }
+bool& EditorKeyboardEnabled() {
+  static bool on = false;
+  return on;
+}
+constexpr int kClimbTargetEvent = 60;
+constexpr float kEditorLookScale = 2;
 }  // namespace
+
+void LocalCharacterAgent::SetEditorKeyboardEnabled(bool on) { EditorKeyboardEnabled() = on; }
+bool LocalCharacterAgent::IsEditorKeyboardEnabled() { return EditorKeyboardEnabled(); }
 
 void LocalCharacterAgent::SetLeanToggleModeSource(std::function<bool()> source) {
   LeanToggleSource() = std::move(source);
@@ -123,6 +138,128 @@ void LocalCharacterAgent::ReadSlotKeys() {
     select(1, c->GetLoadoutEquipment1());
   else if (in.AlternateSlotRequest)
     select(2, c->GetLoadoutEquipment2());
+}
+
+bool LocalCharacterAgent::CanSearchClimbTarget() const {
+  const ActionState* s = HeldStateOf(held_);
+  if (s && !s->GetRule2()) return false;
+  return engine::Time::time() - lastObstacleTime_ > Values().ObstacleUseCooldown;
+}
+
+bool LocalCharacterAgent::FindClimbTarget(IObstacle*& target, ObstacleInfo& result) {
+  target = nullptr;
+  result = {};
+  if (!CanSearchClimbTarget() || !world_.obstacles) return false;
+  IObstacle* found = nullptr;
+  ObstacleInfo info;
+  if (!world_.obstacles->FindObstacle(*this, found, info) || !found) return false;
+  target = found;
+  result = info;
+  return true;
+}
+
+void LocalCharacterAgent::SetClimbTargetAvailable(bool available) {
+  if (climbTargetAvailable_ == available) return;
+  EventMessenger::Broadcast<bool>(EventIds::At(kClimbTargetEvent), available);
+  climbTargetAvailable_ = available;
+  if (available) UpdateClimbGate();
+}
+
+void LocalCharacterAgent::UpdateClimbGate() {
+  if (GetMotionState() == 2 && climbTargetAvailable_)
+    climbGateUntil_ = engine::Time::time() + Values().ClimbGateDelay;
+}
+
+void LocalCharacterAgent::ReadClimbInput() {
+  const battle::InputState& in = battle::InputState::GetInstance();
+  IObstacle* target = nullptr;
+  ObstacleInfo result;
+  SetClimbTargetAvailable(FindClimbTarget(target, result));
+  MovementState* state = GetCurrentMovementState();
+  if (!climbTargetAvailable_ || !target || !state) return;
+  if (in.JumpRelease) {
+    state->UseObstacle(target, result);
+    return;
+  }
+  const float now = engine::Time::time();
+  const bool running = in.MoveMode == 3 || in.MoveMode == 4;
+  if ((!target->RequiresButton() || target->AllowsRunningUse()) && now > inState2UntilB_ && now > climbGateUntil_ &&
+      running)
+    state->UseObstacle(target, result);
+}
+
+void LocalCharacterAgent::ReadEditorKeyboard() {
+  using engine::Input;
+  namespace key = engine::KeyCode;
+  battle::InputState& in = battle::InputState::GetInstance();
+  if (Input::GetKeyDown(key::Q)) {
+    in.LeanLeft = in.LeanLeft || leanState_ != 2;
+    in.LeanNone = in.LeanNone || leanState_ == 2;
+  } else if (Input::GetKeyDown(key::E)) {
+    in.LeanRight = in.LeanRight || leanState_ != 3;
+    in.LeanNone = in.LeanNone || leanState_ == 3;
+  }
+  const engine::Vector2 axes{Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical")};
+  if (axes.x != 0 || axes.y != 0) {
+    in.Move = axes.normalized();
+    in.AutoMoveLock = 0;
+    const bool forward = in.Move.y >= std::abs(in.Move.x);
+    if (Input::GetKey(key::CapsLock))
+      in.MoveMode = forward ? 4 : 2;
+    else if (Input::GetKey(key::LeftShift) && forward)
+      in.MoveMode = 3;
+    else
+      in.MoveMode = 2;
+  }
+  if (Input::cursorLocked()) {
+    if (in.LookDelta.x == 0 && in.LookDelta.y == 0)
+      in.LookDelta = engine::Vector2{Input::GetAxisRaw("Mouse X"), Input::GetAxisRaw("Mouse Y")} * kEditorLookScale;
+    const engine::Vector2 wheel = Input::mouseScrollDelta();
+    if (wheel.x != 0 || wheel.y != 0) (modeToggle_ ? in.ModeOffRequest : in.ModeOnRequest) = true;
+    // Mouse0 the second fire control, Mouse1 the third, Mouse2 the first.
+    if (Input::GetMouseButton(0)) in.Requests[3] = true;
+    if (Input::GetMouseButton(1)) in.Requests[2] = true;
+    if (Input::GetMouseButton(2)) in.Requests[1] = true;
+  }
+  const int32_t m = GetMotionState();
+  const bool c = Input::GetKeyDown(key::C);
+  const bool z = Input::GetKeyDown(key::Z);
+  if (motion::IsProneGroup(m)) {
+    in.CrouchRequest |= c;
+    in.StandRequest |= z;
+  } else if (m == 1 || m == 2 || m == 23) {
+    in.CrouchRequest |= c;
+    in.ProneRequest |= z;
+  } else if (motion::IsCrouchGroup(m)) {
+    in.StandRequest |= c;
+    in.ProneRequest |= z;
+  }
+  in.FlipRequest |= c;
+  in.JumpPress |= Input::GetKeyDown(key::Space);
+  in.JumpRelease |= Input::GetKeyUp(key::Space);
+  in.InteractRequest |= Input::GetKeyUp(key::B);
+  const bool f = Input::GetKeyDown(key::F);
+  const bool t = Input::GetKeyDown(key::T);
+  const bool keypad = Input::GetKey(key::Keypad1);
+  in.Requests[11] = in.Requests[11] || Input::GetKeyUp(key::T) || Input::GetKeyUp(key::F) || keypad;
+  in.Requests[4] = in.Requests[4] || Input::GetKeyDown(key::R);
+  in.Requests[7] = in.Requests[7] || Input::GetKeyDown(key::V);
+  in.HintActionPressed |= f;
+  in.HintAction2Pressed |= t;
+  in.SpareActionPressed |= f;
+  in.StateUsePressed |= f;
+  in.ItemSwitchPressed |= f;
+  in.ItemActionPressed |= Input::GetKeyDown(key::Y);
+  in.SlotActionPressed |= Input::GetKeyDown(key::Alpha1);
+  in.DeviceActionPressed |= keypad;
+  in.NextViewRequested |= Input::GetKeyDown(key::Period);
+  in.LeaveViewRequested |= Input::GetKeyUp(key::Period);
+  in.PreviousViewRequested |= Input::GetKeyDown(key::Comma);
+  in.TeamActionBReleased |= Input::GetKeyUp(key::Comma);
+  if (Input::GetKeyDown(key::Slash)) {
+    const Character* ch = GetCharacterRef();
+    (ch && ch->GetBodyMode() == 1 ? in.AlternateSlotRequest : in.PrimarySlotRequest) = true;
+  }
 }
 
 void LocalCharacterAgent::ApplyLeanState() {

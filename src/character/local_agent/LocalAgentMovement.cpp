@@ -83,7 +83,6 @@ const IMovementState* LocalCharacterAgent::GetMovementState() const {
 
 void LocalCharacterAgent::UpdateMovementStates() {
   if (!movement_ || !GetCharacterRef()) return;
-  RunInputStep();
   if (MovementState* s = GetCurrentMovementState()) s->OnAgentTick();
   GravityStep();
   for (const auto& [slot, controller] : controllers_) {
@@ -96,10 +95,13 @@ void LocalCharacterAgent::UpdateMovementStates() {
 
 // ---- input ----
 
-void LocalCharacterAgent::RunInputStep() {
+void LocalCharacterAgent::ProcessActionInput() {
   battle::InputState& in = battle::InputState::GetInstance();
   const auto current = [this] { return GetCurrentMovementState(); };
-  if (!current()) return;
+  if (!current() || !GetCharacterRef()) {
+    channels_.Update();
+    return;
+  }
   walking_ = in.MoveMode == 1;
   if (in.MoveMode == 4)
     current()->OnAltSprintInput();
@@ -137,17 +139,10 @@ void LocalCharacterAgent::RunInputStep() {
   }
   in.FlipRequest = false;
 
-  if (world_.obstacles && !IsHeldItemBusy() && engine::Time::time() >= lastObstacleTime_ + Values().ObstacleUseCooldown) {
-    IObstacle* obstacle = nullptr;
-    ObstacleInfo info;
-    if (world_.obstacles->FindObstacle(*this, obstacle, info)) {
-      const bool automatic = obstacle && obstacle->AllowsAutomaticUse() && obstacle->AllowsAutomaticUseNow() &&
-                             (in.MoveMode == 3 || in.MoveMode == 4);
-      if (in.JumpPress || automatic) current()->UseObstacle(obstacle, info);
-    }
-  }
+  ReadClimbInput();
   in.JumpPress = false;
   ReadSlotKeys();
+  channels_.Update();
   SetLastMoveMode(in.MoveMode);
 }
 

@@ -25,24 +25,36 @@ LocalCharacterAgent::LocalCharacterAgent(const LocalCharacterAgent& other) : Cha
 
 void LocalCharacterAgent::TickAgent() {
   if (updateSuspended_) return;
-  if (!IsReleased()) {
-    ReadMoveInput();
-    ClearModeToggleOnRequest();
-    UpdateMovementStates();
-    for (const auto& operation : agentOperations_) operation->Update();
+  UpdateFrame();
+  LateTick();
+}
+
+void LocalCharacterAgent::UpdateFrame() {
+  if (IsReleased()) {
+    channels_.Update();
+    return;
   }
+  if (IsEditorKeyboardEnabled()) ReadEditorKeyboard();
+  ReadMoveInput();
+  ClearModeToggleOnRequest();
+  UpdateMovementStates();
+  for (const auto& operation : agentOperations_) operation->Update();
+  ProcessActionInput();
+  FlushPendingReport();
+}
+
+void LocalCharacterAgent::LateTick() {
   CharacterAgent::TickAgent();
-  if (!IsReleased()) {
-    for (const auto& operation : agentOperations_) operation->LateUpdate();
-    AdvanceAimBlend();
-    ApplyLeanState();
-    // No late fall while the camera follows this character's focus elsewhere, nor on a planar traversal.
-    const Character* c = GetCharacterRef();
-    const bool focused = c && c->IsFocused();
-    if (!focused && movement_ && GetCurrentMovementState() != &movement_->rappel) ApplyGravity();
-  }
-  channels_.Update();
-  if (!IsReleased()) FlushPendingReport();
+  if (IsReleased()) return;
+  for (const auto& operation : agentOperations_) operation->LateUpdate();
+  AdvanceAimBlend();
+  ApplyLeanState();
+  // No late fall while the camera follows this character's focus elsewhere, nor on a planar traversal.
+  const Character* c = GetCharacterRef();
+  if (c && c->IsFocused()) return;
+  if (movement_ && GetCurrentMovementState() == &movement_->rappel) return;
+  ApplyGravity();
+  FlushPendingReport();
 }
 LocalCharacterAgent::~LocalCharacterAgent() = default;
 

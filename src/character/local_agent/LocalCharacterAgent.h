@@ -83,8 +83,14 @@ class LocalCharacterAgent : public CharacterAgent {
   /// Adds (or removes) a requester of the action button (channel 6) or the remote-view button (channel 9).
   void SetChannelRequest(IChannelRequester* requester, bool on);
   void SetChannel9Request(IChannelRequester* requester, bool on);
-  /// The base frame, the request channels, then the pending movement report sent and cleared.
+  /// The frame: UpdateFrame, then LateTick (nothing while the update is suspended).
   void TickAgent() override;
+  /// Input steps, the movement states, the agent operations, the action
+  /// input (which resolves the request channels), then the reports.
+  void UpdateFrame();
+  /// The base frame, the operations' late step, the aim blend and the lean;
+  /// then, unless focused elsewhere or on a planar traversal, gravity and the reports.
+  void LateTick();
 
   bool HasDisablingEffect() const override;
   float GetDisablingEffectStart() const override;
@@ -124,11 +130,12 @@ class LocalCharacterAgent : public CharacterAgent {
   MovementState* GetCurrentMovementState() const;
   /// The scene sources the movement states search (none set: nothing found).
   MovementWorld& GetMovementWorld() { return world_; }
-  /// The frame's movement part: input step, the state's agent tick, gravity,
-  /// the held controller's update, the machine, the window-entry module.
+  /// The frame's movement part: the state's agent tick, gravity, the
+  /// controllers' update, the machine, the window-entry module.
   void UpdateMovementStates();
-  /// Move mode, stance buttons by stance group (with space checks and tips), flip, obstacle use.
-  void RunInputStep();
+  /// Move mode, stance buttons by stance group (with space checks and tips),
+  /// lean, flip, climb, the loadout keys, the request channels, the quiet-walk latch.
+  void ProcessActionInput();
   /// Left ground and landed, from the character controller's grounded flag
   /// (without a controller, from SetGrounded).
   void GravityStep();
@@ -186,6 +193,15 @@ class LocalCharacterAgent : public CharacterAgent {
   float GetClimbGateUntil() const { return climbGateUntil_; }
   void SetClimbTargetAvailableFlag(bool on) { climbTargetAvailable_ = on; }
   bool IsClimbTargetAvailable() const { return climbTargetAvailable_; }
+  /// The first obstacle in reach that the held state lets the character climb
+  /// (at most once per repeat interval after the last climb); both outputs cleared first.
+  bool FindClimbTarget(IObstacle*& target, ObstacleInfo& result);
+  /// The held state allows climbing and the repeat interval since the last climb has run out.
+  bool CanSearchClimbTarget() const;
+  /// On change: the climb-target event with the value; becoming available also runs the climb gate.
+  void SetClimbTargetAvailable(bool available);
+  /// While sprinting with a target in reach, climbing without the button waits the gate delay.
+  void UpdateClimbGate();
   float GetCapsuleHeight() const override;
   /// Along the rope; off the rope it stands up and resets the look. In a
   /// traversal with a plane, the planar move instead.
@@ -223,6 +239,14 @@ class LocalCharacterAgent : public CharacterAgent {
   void ReadLeanKeys();
   /// The loadout keys: the first pressed is handled (none while the slot toggle keeps the body mode).
   void ReadSlotKeys();
+  /// The desktop keyboard and mouse into the input record (or-ed into its flags, never cleared).
+  void ReadEditorKeyboard();
+  /// Whether the agent reads the keyboard itself each frame (desktop builds; off by default).
+  static void SetEditorKeyboardEnabled(bool on);
+  static bool IsEditorKeyboardEnabled();
+  /// The climb step of the frame's input: a target in reach is climbed on the
+  /// climb request, or without it while running past the gates.
+  void ReadClimbInput();
   bool GetAllowSlotToggle() const { return allowSlotToggle_; }
   void SetAllowSlotToggle(bool on) { allowSlotToggle_ = on; }
   /// The lean the held state allows (upright when it forbids it, which also resets the lean state), applied on change.

@@ -30,12 +30,13 @@ class IObstacle {
   virtual ~IObstacle() = default;
   /// The character starts climbing or vaulting it.
   virtual void NotifyUsed() {}
-  /// Both must answer yes for the obstacle to be used without the jump button while running.
-  virtual bool AllowsAutomaticUse() const { return false; }
-  virtual bool AllowsAutomaticUseNow() const { return false; }
+  /// A running character uses it without the button when it needs no button,
+  /// or when it allows that now.
+  virtual bool RequiresButton() const { return true; }
+  virtual bool AllowsRunningUse() const { return false; }
 };
 
-/// Finds the obstacle the character could use now; false without one.
+/// Finds the obstacle in reach of the character (its position and aim direction); false without one.
 class IObstacleSource {
  public:
   virtual ~IObstacleSource() = default;
