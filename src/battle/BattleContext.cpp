@@ -1,5 +1,7 @@
 #include "battle/BattleContext.h"
 
+#include "battle/volumes/TriggerZoneSet.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -183,7 +185,7 @@ void BattleContext::SetAliveHintHook(std::function<void(int, int)> hook) {
   AliveHintHookSlot() = hook ? std::move(hook) : std::function<void(int, int)>(&ShowDefaultAliveHint);
 }
 
-BattleContext::BattleContext() {
+BattleContext::BattleContext() : triggerZones_(std::make_unique<TriggerZoneSet>()) {
   interactions_.reserve(1024);
   ContextFunctions::Get();  // the shared functions exist before the first context uses them
   focusProvider_ = &NoFocus;

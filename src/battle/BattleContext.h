@@ -47,6 +47,7 @@ class StepSequence;
 namespace kestrel::battle {
 
 class CharacterSpawnInfo;
+class TriggerZoneSet;
 
 /// What the context asks of a character in its registry.
 class IBattleCharacter {
@@ -340,6 +341,8 @@ class BattleContext {
   std::vector<IBattleParticipant*>& GetListenerList() { return listenerList_; }
   /// The battle objects that carry an object marker (not owned; cleared at teardown).
   std::vector<IMarkerTarget*>& GetMarkedObjects() { return markedObjects_; }
+  /// The zones that block sight and interaction lines (made with the context).
+  TriggerZoneSet& GetTriggerRegistry() { return *triggerZones_; }
   /// Non-zero holds the placed-object markers back.
   int32_t IsObjectMarkingOff() const { return objectMarkingOff_; }
   void SetObjectMarkingOff(int32_t off) { objectMarkingOff_ = off; }
@@ -713,6 +716,7 @@ class BattleContext {
   IModePanel* modePanelB_ = nullptr;
   std::vector<IBattleParticipant*> listenerList_;
   std::vector<IMarkerTarget*> markedObjects_;
+  std::unique_ptr<TriggerZoneSet> triggerZones_;
   int32_t objectMarkingOff_ = 0;
   std::optional<int32_t> stage_;
   ObserverState observerState_;

@@ -119,10 +119,11 @@ void DebugDraw::Clear() {
 Matrix4x4 Gizmos::matrix() { return S().gizmoMatrix; }
 void Gizmos::SetMatrix(const Matrix4x4& m) { S().gizmoMatrix = m; }
 
-void Gizmos::DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
+namespace {
+void AddMeshGizmo(GizmoShape::Kind kind, const Ref<Mesh>& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
   const Mesh* m = mesh.get();
   if (!m) return;
-  GizmoShape& g = AddGizmo(GizmoShape::Kind::WireMesh, position);
+  GizmoShape& g = AddGizmo(kind, position);
   g.rotation = rotation;
   g.size = scale;
   g.vertices = m->vertices();
@@ -131,6 +132,15 @@ void Gizmos::DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position, Quaternion ro
     g.triangles.insert(g.triangles.end(), t.begin(), t.end());
   }
 }
+}  // namespace
+
+void Gizmos::DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
+  AddMeshGizmo(GizmoShape::Kind::WireMesh, mesh, position, rotation, scale);
+}
+void Gizmos::DrawMesh(const Ref<Mesh>& mesh, Vector3 position, Quaternion rotation, Vector3 scale) {
+  AddMeshGizmo(GizmoShape::Kind::Mesh, mesh, position, rotation, scale);
+}
+void Gizmos::DrawCube(Vector3 center, Vector3 size) { AddGizmo(GizmoShape::Kind::Cube, center).size = size; }
 void Gizmos::DrawWireCube(Vector3 center, Vector3 size) { AddGizmo(GizmoShape::Kind::WireCube, center).size = size; }
 void Gizmos::DrawWireSphere(Vector3 center, float radius) {
   AddGizmo(GizmoShape::Kind::WireSphere, center).radius = radius;

@@ -44,7 +44,7 @@ struct DebugLabel {
 /// time, and its placement in that matrix's space. A wire mesh keeps copies
 /// of the mesh's vertices and triangles as they were when drawn.
 struct GizmoShape {
-  enum class Kind { WireMesh, WireCube, WireSphere, Sphere };
+  enum class Kind { WireMesh, WireCube, WireSphere, Sphere, Cube, Mesh };
   Kind kind = Kind::WireCube;
   Matrix4x4 matrix = Matrix4x4::identity();
   Color color = Color::white();

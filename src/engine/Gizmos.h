@@ -45,6 +45,10 @@ class Gizmos {
   static void DrawWireMesh(const Ref<Mesh>& mesh, Vector3 position = {},
                            Quaternion rotation = Quaternion::identity(), Vector3 scale = Vector3(1, 1, 1));
   static void DrawWireCube(Vector3 center, Vector3 size);
+  /// Solid shapes, recorded like the wire ones.
+  static void DrawCube(Vector3 center, Vector3 size);
+  static void DrawMesh(const Ref<Mesh>& mesh, Vector3 position = {}, Quaternion rotation = Quaternion::identity(),
+                       Vector3 scale = Vector3(1, 1, 1));
   static void DrawWireSphere(Vector3 center, float radius);
   static const std::vector<GizmoSphere>& Spheres();
   static size_t DrawerCount();

@@ -1,0 +1,96 @@
+#include "battle/volumes/TriggerZoneSet.h"
+
+#include "config/ConfigTables.h"
+#include "config/tables/scene_object_tables.gen.h"
+#include "core/Log.h"
+#include "engine/Geometry.h"
+#include "engine/Transform.h"
+
+namespace kestrel::battle {
+
+// ---- TriggerZoneEntry ----
+
+bool TriggerZoneEntry::Test(engine::Vector3 from, engine::Vector3 to) const {
+  if (!volume_) return false;
+  const engine::Vector3 d = to - from;
+  return volume_->TestRay(engine::Ray(from, d), d.magnitude());
+}
+
+void TriggerZoneEntry::VisitParts() const {
+  if (volume_) volume_->VisitParts();
+}
+
+void TriggerZoneEntry::Dispose() {
+  if (volume_) volume_->ReleaseParts();
+}
+
+// ---- TriggerZoneSet ----
+
+TriggerZoneSet::~TriggerZoneSet() = default;
+
+void TriggerZoneSet::Add(std::unique_ptr<TriggerZoneEntry> entry) {
+  if (!entry) {
+    Log::Error("TriggerZoneSet: a null zone entry was not added");
+    return;
+  }
+  const ecs::PackedId id = entry->GetId();
+  if (zones_.count(id)) {
+    Log::ErrorFormat("TriggerZoneSet: a zone of object {0} is registered already; the first stays", id.value);
+    entry->Dispose();
+    return;
+  }
+  zones_.emplace(id, std::move(entry));
+}
+
+void TriggerZoneSet::Remove(ecs::PackedId id) {
+  auto it = zones_.find(id);
+  if (it == zones_.end()) return;
+  std::unique_ptr<TriggerZoneEntry> entry = std::move(it->second);
+  zones_.erase(it);
+  entry->Dispose();
+}
+
+void TriggerZoneSet::Clear() {
+  auto zones = std::move(zones_);
+  zones_.clear();
+  for (auto& [id, entry] : zones) entry->Dispose();
+}
+
+bool TriggerZoneSet::IsBlocked(const IZoneBlocker* object, engine::Vector3 from, engine::Vector3 to) const {
+  if (!object || !enabled_) return false;
+  if (object->IsInsideOwnZone(from, to)) return true;
+  return AnyZoneHit(from, to);
+}
+
+bool TriggerZoneSet::AnyZoneHit(engine::Vector3 from, engine::Vector3 to) const {
+  if (!enabled_) return false;
+  for (const auto& [id, entry] : zones_)
+    if (entry->Test(from, to)) return true;
+  return false;
+}
+
+std::unique_ptr<CompositeVolume> TriggerZoneSet::CreateVolume(int32_t configId, engine::Vector3 position,
+                                                              engine::Quaternion rotation) {
+  auto table = config::ConfigTables::GetConfigTable68();
+  const config::ConfigRow68* row = table ? table->GetRow(configId) : nullptr;
+  if (!row || row->GetRadii().empty()) {
+    Log::ErrorFormat("TriggerZoneSet: zone config {0} {1}; no zone is made", configId,
+                     row ? "has no radius" : "has no row (ConfigTable68)");
+    return nullptr;
+  }
+  const float r = row->GetRadii()[0];
+  auto sphere = ColliderPool::Get<engine::SphereCollider>();
+  sphere->transform()->SetPosition(position);
+  sphere->transform()->SetRotation(rotation);
+  sphere->SetRadius(r);
+  auto box = ColliderPool::Get<engine::BoxCollider>();
+  box->transform()->SetPosition(position + (rotation * engine::Vector3::up()) * (r / 2));
+  box->transform()->SetRotation(rotation);
+  box->SetSize({2 * r, r, 2 * r});
+  auto volume = std::make_unique<CompositeVolume>();
+  volume->AddPart(sphere);
+  volume->AddPart(box);
+  return volume;
+}
+
+}  // namespace kestrel::battle
