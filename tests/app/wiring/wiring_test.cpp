@@ -22,6 +22,7 @@
 #include "core/StateBehaviours.h"
 #include "core/YamlUtil.h"
 #include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Resources.h"
@@ -31,6 +32,7 @@
 #include "net/lobby/NetSend.h"
 #include "platform/SoundEngine.h"
 #include "presentation/graph/AnimGraph.h"
+#include "ui/preview/PreviewViews.h"
 #include "presentation/graph/ClipNode.h"
 #include "world/GameMain.h"
 #include "world/game/PositionMarkers.h"
@@ -265,6 +267,22 @@ TEST(AssetTypeForTest, MapsEngineTypesToTheResourceLayersTypes) {
   EXPECT_EQ(component.name(), "Animator");
   EXPECT_TRUE(component.DerivedFromComponent());
   EXPECT_EQ(app::AssetTypeFor(typeid(engine::TextAsset)).name(), "TextAsset");
+}
+
+TEST_F(WiringTest, ControllerFilesLoadAsControllersAndThePreviewsBuildThroughTheModelFactory) {
+  WriteFile(dir / "Resources/controllers/hero.controller",
+            R"({"kind": "animator-controller", "name": "hero", "layers": [{"states": [{"name": "Idle"}]}]})");
+  engine::Ref<engine::RuntimeAnimatorController> controller =
+      session::AssetProvider::GetInstance().Load<engine::RuntimeAnimatorController>("controllers/hero");
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(controller->name(), "hero");
+  app::Wiring::AssetSource()->Release();
+
+  // The item preview's builder is the model factory's: it looks the item up (no tables here).
+  LogCapture log;
+  ui::ItemFocusInfo focus;
+  EXPECT_FALSE(ui::PreviewModelHooks::CreateItemModel(4242, focus, nullptr));
+  EXPECT_TRUE(log.Contains("4242")) << log.Dump();
 }
 
 TEST_F(WiringTest, ViewPreloadSettingsLoadThroughTheResourceManager) {
