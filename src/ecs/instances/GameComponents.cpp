@@ -61,6 +61,17 @@ void Request(const std::string& type) {
   Authored<R>(type).Field("duration", &R::Duration).Field("from", &R::From).Field("to", &R::To);
 }
 
+// A running tween on session time, as a scene object can carry it.
+template <class T>
+void Tween(const std::string& type) {
+  using V = decltype(T::From);
+  Authored<T>(type)
+      .template Field<float>("startTime", &T::StartTime)
+      .template Field<float>("duration", &T::Duration)
+      .template Field<V>("from", &T::From)
+      .template Field<V>("to", &T::To);
+}
+
 }  // namespace
 
 void RegisterAuthoredComponents() {
@@ -79,6 +90,9 @@ void RegisterAuthoredComponents() {
   Request<LocalPositionTweenRequest>("LocalPositionTweenRequest");
   Request<LocalRotationTweenRequest>("LocalRotationTweenRequest");
   Request<LocalScaleTweenRequest>("LocalScaleTweenRequest");
+  Tween<LocalPositionTween>("LocalPositionTween");
+  Tween<LocalRotationTween>("LocalRotationTween");
+  Tween<LocalScaleTween>("LocalScaleTween");
   Authored<OwnerInfo>("OwnerInfo").Field("ownerSlot", &OwnerInfo::ownerSlot).Field("teamId", &OwnerInfo::teamId);
   Authored<InteractionRule>("InteractionRule").Field("mode", &InteractionRule::mode);
   Authored<IdPosition>("IdPosition")

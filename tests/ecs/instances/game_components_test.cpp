@@ -47,6 +47,7 @@ TEST(GameComponents, SceneAuthoredValuesAndMarkersReachTheObjectsEntity) {
         {"type": "RemainingTimeAuthoring", "fields": {"seconds": 4.5}},
         {"type": "IdPositionAuthoring", "fields": {"id": 77, "worldPosition": [1, 2, 3]}},
         {"type": "LocalPositionTweenRequestAuthoring", "fields": {"duration": 2, "from": [0, 1, 0], "to": [0, 3, 0]}},
+        {"type": "LocalRotationTweenAuthoring", "fields": {"startTime": 10, "duration": 2, "to": [0, 90, 0]}},
         {"type": "InteractionSphereAuthoring", "fields": {"limitC": 0.25}},
         {"type": "SceneMarkerCAuthoring"},
         {"type": "IdPositionSourceAuthoring"}]}})",
@@ -65,6 +66,10 @@ TEST(GameComponents, SceneAuthoredValuesAndMarkersReachTheObjectsEntity) {
   const LocalPositionTweenRequest& request = EntityWorldHost::GetComponentValue<LocalPositionTweenRequest>(e);
   EXPECT_FLOAT_EQ(request.Duration, 2);
   EXPECT_EQ(request.To, (engine::Vector3{0, 3, 0}));
+  const LocalRotationTween& turn = EntityWorldHost::GetComponentValue<LocalRotationTween>(e);
+  EXPECT_FLOAT_EQ(turn.StartTime, 10);
+  EXPECT_FLOAT_EQ(turn.Duration, 2);
+  EXPECT_NEAR(turn.To.eulerAngles().y, 90, 1e-3);
   EXPECT_FLOAT_EQ(EntityWorldHost::GetComponentValue<InteractionSphere>(e).limitC, 0.25f);
   EXPECT_TRUE(EntityWorldHost::HasComponent<SceneMarkerC>(e));
   EXPECT_NE(EntityWorldHost::TryGetComponent<IdPositionSource>(e), nullptr);
