@@ -4,7 +4,7 @@
 // after it fill the notice's slot (one of the character's items, or any
 // 16-bit value), stage or code, phase, mode, index, flag, object id and pose;
 // further flags queue poses and kinds, replay a rope, anchor, death, switch or
-// snapshot report (any state, type or id), or an item-object report.
+// snapshot report (any state, type or id), or the item-object, item-action and value reports.
 // Nothing may crash, and every module stays filed under a distinct slot.
 #include <cmath>
 #include <cstdint>
@@ -130,6 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       agent->ItemObjectValue(n.Value, flags & 1 ? std::any{n.Index} : std::any{});
       agent->RaiseItemObject(n.Value);
       agent->LinkedDeviceReport(n.Value, n.Mode);
+      const int32_t id = static_cast<int32_t>(n.Slot) | (n.Index << 16);
+      agent->ActivateItem(id);
+      agent->ItemActionA(n.Mode, id, {});
+      agent->ItemActionB(id, n.Mode, n.Value, n.Index, n.Position.value_or(engine::Vector3{}),
+                         engine::Quaternion::Euler(n.Euler.value_or(engine::Vector3{})));
+      agent->ItemActionC(n.Value, id);
+      agent->ItemActionE(n.Value, n.Mode, id);
+      agent->ItemObjectA(id);
+      agent->ItemObjectB(id);
+      agent->SetValueE(n.Value);
+      agent->SetValueF(n.Mode);
+      agent->PlayItemConfigAction();
     }
     agent->ProcessQueue();
   }

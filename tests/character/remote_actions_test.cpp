@@ -14,6 +14,7 @@
 #include "character/core/CharacterCommander.h"
 #include "character/core/RemoteModules.h"
 #include "character/core/RemotePoseCommand.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
@@ -219,6 +220,32 @@ TEST_F(RemoteActions, OnlyIntValuesOneToThreePass) {
   }
   agent_->SetIntValue(2);
   EXPECT_EQ(c_->Get(battle::prop::SetIntB{}), 2);
+}
+
+TEST_F(RemoteActions, ReportedValuesReachTheCharacterAndTheItemActionReadsTheItemInUse) {
+  agent_->SetValueE(5);
+  agent_->SetValueF(6);
+  EXPECT_EQ(c_->Get(battle::prop::SetValueE{}), 5u);
+  EXPECT_EQ(c_->Get(battle::prop::SetValueF{}), 6u);
+
+  // Action 16 with the item's two phase times summed and its phase rate.
+  c_->SetActiveEquipmentById(rifle_->GetSlotId());
+  const config::EquipmentRow* row = rifle_->GetConfig();
+  ASSERT_NE(row, nullptr);
+  ASSERT_GT(row->GetColumn13() + row->GetColumn14(), 0.0f) << "the sample rifle has both phase times";
+  agent_->PlayItemConfigAction();
+  EXPECT_EQ(c_->GetActionId(), 16);
+  EXPECT_FLOAT_EQ(c_->GetActionRef().Params.First, row->GetColumn13() + row->GetColumn14());
+  const config::EquipmentRowE* fifth = rifle_->GetConfigE();
+  EXPECT_FLOAT_EQ(c_->GetActionRef().Params.Second, fifth ? fifth->GetColumn3() : 1.0f);
+
+  // Nothing in use: logged, no action.
+  CommandCenter::ClearAction(c_.get());
+  c_->SetActiveEquipmentById(0);
+  LogCapture log;
+  agent_->PlayItemConfigAction();
+  EXPECT_EQ(c_->GetActionId(), 0);
+  EXPECT_EQ(log.Count("without an item row"), 1u) << log.Dump();
 }
 
 TEST_F(RemoteActions, DeathDetachesTheTimersSoAnInterruptedClimbNeverFinishes) {

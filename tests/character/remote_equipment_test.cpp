@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <string>
 
 #include "RemoteAgentWorld.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/core/RemoteModules.h"
+#include "character/operations/AgentOperation.h"
 #include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
@@ -251,6 +254,147 @@ TEST_F(Forwards, ALinkedDeviceReportReachesTheDeviceAndStopsFollowingAlsoWithout
   agent_->LinkedDeviceReport(8, 2);
   ASSERT_EQ(module_->reports.size(), 1u);
   EXPECT_EQ(module_->reports[0], (std::pair<int32_t, int32_t>{8, 2}));
+}
+
+/// An item that owns scene objects and answers about them.
+class ObjectItem final : public Equipment, public IItemObjectSource {
+ public:
+  using Equipment::Equipment;
+  ISpawnedItemObject* CreateObject() override { return nullptr; }
+  void OnSpawned(ISpawnedItemObject*, int32_t, const std::any&, const std::any&, const Vector3&,
+                 const Vector3&) override {}
+  void Release(battle::IItemObject*, int32_t) override {}
+  std::any QueryObject(const battle::IItemObject& object) const override { return object.GetId().ToUInt64(); }
+  std::any QueryObject(const battle::IItemObject&, int32_t value) const override { return value * 2; }
+};
+
+class OwnedObject final : public battle::IItemObject {
+ public:
+  explicit OwnedObject(uint64_t id) : id_(id) {}
+  battle::ISourceItem* GetSourceItem() const override { return nullptr; }
+  ecs::PackedId GetId() const override { return ecs::PackedId(id_); }
+
+ private:
+  uint64_t id_;
+};
+
+/// A record-driven module that is also activatable and hears item-object reports.
+class RecordingModule final : public RemoteRecordModule, public IActivatableModule, public IItemObjectReportModule {
+ public:
+  using RemoteRecordModule::RemoteRecordModule;
+  void Activate() override { calls.push_back("activate"); }
+  void OnItemObjectA() override { calls.push_back("objectA"); }
+  void OnItemObjectB() override { calls.push_back("objectB"); }
+  void PlayActionA(int32_t a, const std::array<float, 7>& v) override {
+    calls.push_back("A" + std::to_string(a) + ":" + std::to_string(static_cast<int>(v[6])));
+  }
+  void PlayActionB(int32_t b, int32_t d, int32_t c, const Vector3& p, const Quaternion&) override {
+    calls.push_back("B" + std::to_string(b) + std::to_string(d) + std::to_string(c));
+    position = p;
+  }
+  void PlayActionC(int32_t a) override { calls.push_back("C" + std::to_string(a)); }
+  void PlayActionD(int32_t a) override { calls.push_back("D" + std::to_string(a)); }
+  void PlayActionE(int32_t a, int32_t b) override { calls.push_back("E" + std::to_string(a) + std::to_string(b)); }
+  std::vector<std::string> calls;
+  Vector3 position;
+};
+
+class RecordReports : public testing::RemoteAgentWorld {
+ protected:
+  void BeforeStart() override {
+    item_ = Replace<ObjectItem>(c_->GetLoadoutEquipment2());
+    c_->SetLoadoutEquipment2(item_);
+    module_ = agent_->MakeModule<RecordingModule>(*item_);
+    slot_ = item_->GetSlotId();
+  }
+  ObjectItem* item_ = nullptr;
+  RecordingModule* module_ = nullptr;
+  uint16_t slot_ = 0;
+};
+
+TEST_F(RecordReports, ItemActionsReachARecordDrivenModuleAndOtherModulesAreLoggedAndIgnored) {
+  ASSERT_LT(slot_, 0x100);
+  agent_->ActivateItem(slot_);
+  agent_->ItemActionA(3, slot_, {0, 0, 0, 0, 0, 0, 7});
+  EXPECT_EQ(c_->GetSelectedEquipment(), item_) << "action A puts the item in hand first";
+  agent_->ItemActionC(4, slot_);
+  agent_->ItemActionD(5, slot_);
+  agent_->ItemActionE(6, 7, slot_);
+  agent_->ItemObjectA(0x300 | slot_);  // the low byte names the module
+  agent_->ItemObjectB(slot_);
+  EXPECT_EQ(module_->calls,
+            (std::vector<std::string>{"activate", "A3:7", "C4", "D5", "E67", "objectA", "objectB"}));
+
+  // The rifle's module is of another kind, and slot 254 has none: each report is logged and ignored.
+  const uint16_t rifle = rifle_->GetSlotId();
+  ASSERT_EQ(dynamic_cast<RemoteRecordModule*>(agent_->FindModule(rifle)), nullptr);
+  module_->calls.clear();
+  LogCapture log;
+  Equipment* held = c_->GetSelectedEquipment();
+  agent_->ActivateItem(rifle);
+  agent_->ItemActionA(1, rifle, {});
+  agent_->ItemActionC(1, 254);
+  agent_->ItemObjectA(rifle);
+  agent_->ItemObjectB(254);  // unregistered: quietly nothing
+  EXPECT_EQ(c_->GetSelectedEquipment(), held) << "a refused action A changes no item";
+  EXPECT_TRUE(module_->calls.empty());
+  EXPECT_EQ(log.Count("is no activatable module"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("is no record-driven module"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("no module for slot 254"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("ignored"), 2u) << log.Dump();
+}
+
+TEST_F(RecordReports, ActionBPlacesTheItemAtTheReportedPoseLessTheMountCentre) {
+  auto& centre = const_cast<Vector3&>(settings::BattleSettings::GetInstance().CharacterCore.RemoteAgent.MountBoundsCentre);
+  const Vector3 before = centre;
+  centre = {0, 1, 0};
+  // A quarter turn about z takes the centre (0, 1, 0) to (-1, 0, 0).
+  agent_->ItemActionB(slot_, 1, 2, 3, {5, 5, 5}, Quaternion::Euler(0, 0, 90));
+  centre = before;
+  EXPECT_EQ(module_->calls, (std::vector<std::string>{"B132"})) << "b, d, c";
+  EXPECT_NEAR(module_->position.x, 6, 1e-5f);
+  EXPECT_NEAR(module_->position.y, 5, 1e-5f);
+  EXPECT_NEAR(module_->position.z, 5, 1e-5f);
+}
+
+TEST_F(RecordReports, TheItemOfTheObjectsOwnerSlotAnswersQueries) {
+  const OwnedObject mine(0xAB0000ull | slot_);
+  EXPECT_EQ(std::any_cast<uint64_t>(agent_->ItemObjectQuery(mine)), 0xAB0000ull | slot_);
+  EXPECT_EQ(std::any_cast<int32_t>(agent_->ItemObjectQuery2(mine, 21)), 42);
+  LogCapture log;
+  EXPECT_FALSE(agent_->ItemObjectQuery(OwnedObject(rifle_->GetSlotId())).has_value());
+  EXPECT_FALSE(agent_->ItemObjectQuery2(OwnedObject(0xAB0000ull | 254), 1).has_value());
+  EXPECT_EQ(log.Count("owns no objects"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("has no module"), 1u) << log.Dump();
+}
+
+TEST_F(RecordReports, RecordsFindTheLoadoutModulesOrTheSlotsModuleAndMakeRecordModules) {
+  OperationSlotDescription record;
+  LogCapture log;
+  EXPECT_EQ(agent_->GetModuleForRecordA(record), nullptr);
+  EXPECT_EQ(agent_->CreateRecordModule(record), nullptr);
+  EXPECT_EQ(log.Count("names no item"), 2u) << log.Dump();
+
+  record.item = item_;
+  EXPECT_EQ(agent_->GetModuleForRecordB(record), agent_->GetLoadoutModule2());
+  record.item = rifle_;
+  EXPECT_EQ(agent_->GetModuleForRecordC(record), agent_->GetLoadoutModule1());
+  record.item = c_->GetFixedEquipment4();
+  ASSERT_NE(record.item, nullptr);
+  EXPECT_EQ(agent_->GetModuleForRecord(record), agent_->FindModule(record.item->GetSlotId()));
+  EXPECT_EQ(agent_->CreateRecordModule(record), agent_->FindModule(record.item->GetSlotId()))
+      << "a taken slot keeps its module";
+
+  // An item with a free slot gets a record-driven module of its own.
+  items_.push_back(std::make_unique<Equipment>(rifle_->GetItemConfigId(), nullptr));
+  Equipment& loose = *items_.back();
+  ASSERT_EQ(agent_->FindModule(loose.GetSlotId()), nullptr);
+  record.item = &loose;
+  RemoteEquipmentModule* made = agent_->CreateRecordModule(record);
+  EXPECT_NE(dynamic_cast<RemoteRecordModule*>(made), nullptr);
+  EXPECT_EQ(agent_->FindModule(loose.GetSlotId()), made);
+  Equipment* extra = c_->GetExtraEquipment();
+  EXPECT_EQ(agent_->CreateModuleA(), extra ? agent_->FindModule(extra->GetSlotId()) : nullptr);
 }
 
 class Capsule : public testing::RemoteAgentWorld {};

@@ -125,6 +125,8 @@ class CommandCenter {
   KESTREL_FACADE_PROPERTY(SetRotation, false, false)
   KESTREL_FACADE_PROPERTY(SetReadyFlag, false, false)
   KESTREL_FACADE_PROPERTY(SetRecoilOffset, true, false)
+  KESTREL_FACADE_PROPERTY(SetValueE, false, false)
+  KESTREL_FACADE_PROPERTY(SetValueF, false, true)
 #undef KESTREL_FACADE_PROPERTY
 
   /// Same group: keeps the group's start and the group left; another group:

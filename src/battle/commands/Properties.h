@@ -76,7 +76,9 @@ class IProperty {
   X(SetValueC, engine::Quaternion)                    \
   X(SetBodyMode, int32_t)                             \
   X(SetReadyFlag, bool)                               \
-  X(SetRecoilOffset, engine::Vector2)
+  X(SetRecoilOffset, engine::Vector2)                 \
+  X(SetValueE, uint32_t)                              \
+  X(SetValueF, uint32_t)
 
 namespace prop {
 #define KESTREL_BATTLE_PROPERTY_TAG(Name, Type) \

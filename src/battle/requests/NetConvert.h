@@ -1,14 +1,19 @@
 #pragma once
-// Wire vectors and rotations to engine values and back, the pending-object
-// registry (scene objects by 64-bit id until someone claims them) and the
-// trigger box that becomes a bounds volume. Main thread only.
+// Wire vectors and rotations to engine values and back, objects made for the
+// battle's object pool, the pending-object registry (scene objects by 64-bit id
+// until someone claims them) and the trigger box that becomes a bounds volume.
+// Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "battle/requests/BattleObjectPool.h"
 #include "core/GameObjectSingleton.h"
+#include "core/Log.h"
 #include "engine/Behaviour.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -43,6 +48,20 @@ class NetConvert {
   }
   /// Whether the rotation turns the forward axis more than 0.9 (dot product) towards straight down.
   static bool IsPointingDown(engine::Quaternion rotation);
+  /// A new T made from the arguments, kept and updated by the battle's object
+  /// pool; null (logged) while there is no pool.
+  template <class T, class... Args>
+  static T* Create(Args&&... args) {
+    BattleObjectPool* pool = BattleObjectPool::GetInstance();
+    if (!pool) {
+      Log::Error("NetConvert: no battle object pool; the object is not made");
+      return nullptr;
+    }
+    auto object = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = object.get();
+    pool->Adopt(std::move(object));
+    return raw;
+  }
 };
 
 /// What the pending-object registry keeps: an object that knows its id.

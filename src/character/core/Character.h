@@ -208,6 +208,8 @@ class Character : public ReactiveBody,
                   public battle::IProperty<battle::prop::SetValueB>,
                   public battle::IProperty<battle::prop::SetValueC>,
                   public battle::IProperty<battle::prop::SetValueD>,
+                  public battle::IProperty<battle::prop::SetValueE>,
+                  public battle::IProperty<battle::prop::SetValueF>,
                   public battle::IProperty<battle::prop::SetIntB>,
                   public IComponentHost
                   KESTREL_CHARACTER_CHANNELS(KESTREL_CHANNEL_BASE)
@@ -797,6 +799,11 @@ class Character : public ReactiveBody,
   void Set(battle::prop::SetValueC, const engine::Quaternion& v) override { snapshotRotation_ = v; }
   float Get(battle::prop::SetValueD) const override { return snapshotValue_; }
   void Set(battle::prop::SetValueD, const float& v) override { snapshotValue_ = v; }
+  /// Two reported values of other players' characters, kept as they come.
+  uint32_t Get(battle::prop::SetValueE) const override { return reportValueE_; }
+  void Set(battle::prop::SetValueE, const uint32_t& v) override { reportValueE_ = v; }
+  uint32_t Get(battle::prop::SetValueF) const override { return reportValueF_; }
+  void Set(battle::prop::SetValueF, const uint32_t& v) override { reportValueF_ = v; }
   int32_t Get(battle::prop::SetIntB) const override { return throwHold_; }
   void Set(battle::prop::SetIntB, const int32_t& v) override { throwHold_ = v; }
   int32_t Get(battle::prop::SetBodyMode) const override { return bodyMode_; }
@@ -919,6 +926,8 @@ class Character : public ReactiveBody,
   engine::Ref<engine::GameObject> refJ_;
   ISessionObject* auxObject_ = nullptr;
   uint32_t snapshotBits_ = 0;
+  uint32_t reportValueE_ = 0;
+  uint32_t reportValueF_ = 0;
   int32_t snapshotInt_ = 0;
   int32_t throwHold_ = 0;
   engine::Quaternion snapshotRotation_ = engine::Quaternion::identity();

@@ -458,6 +458,15 @@ class IItemObjectSource : public battle::ISourceItem {
   virtual ISpawnedItemObject* CreateObject() = 0;
   virtual void OnSpawned(ISpawnedItemObject* object, int32_t value, const std::any& a, const std::any& b,
                          const engine::Vector3& position, const engine::Vector3& angles) = 0;
+  /// What the item answers about one of its objects (alone or with a value); nothing by default.
+  virtual std::any QueryObject(const battle::IItemObject& object) const {
+    (void)object;
+    return {};
+  }
+  virtual std::any QueryObject(const battle::IItemObject& object, int32_t value) const {
+    (void)object, (void)value;
+    return {};
+  }
 };
 
 }  // namespace kestrel::character

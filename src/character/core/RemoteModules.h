@@ -15,6 +15,7 @@
 // Main thread only.
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -315,6 +316,39 @@ class RemoteNotifyModule : public RemoteEquipmentModule {
  public:
   using RemoteEquipmentModule::RemoteEquipmentModule;
   void OnShown() override;
+};
+
+/// A module the battle switches on by report (the agent's ActivateItem).
+class IActivatableModule {
+ public:
+  virtual ~IActivatableModule() = default;
+  virtual void Activate() = 0;
+};
+
+/// A module that hears the two item-object reports of its item's objects.
+class IItemObjectReportModule {
+ public:
+  virtual ~IItemObjectReportModule() = default;
+  virtual void OnItemObjectA() = 0;
+  virtual void OnItemObjectB() = 0;
+};
+
+/// The module of an item that an operation record names: it hears the five
+/// reported item actions. This one shows none of them; the item kinds whose
+/// records drive them override what they replay.
+class RemoteRecordModule : public RemoteEquipmentModule {
+ public:
+  using RemoteEquipmentModule::RemoteEquipmentModule;
+  /// An action with its seven reported values.
+  virtual void PlayActionA(int32_t action, const std::array<float, 7>& values) { (void)action, (void)values; }
+  /// A placement at a pose; the position is already corrected by the mount point's centre.
+  virtual void PlayActionB(int32_t b, int32_t d, int32_t c, const engine::Vector3& position,
+                           const engine::Quaternion& rotation) {
+    (void)b, (void)d, (void)c, (void)position, (void)rotation;
+  }
+  virtual void PlayActionC(int32_t value) { (void)value; }
+  virtual void PlayActionD(int32_t value) { (void)value; }
+  virtual void PlayActionE(int32_t a, int32_t b) { (void)a, (void)b; }
 };
 
 /// Answers its item (as Equipment*) to a query.

@@ -562,6 +562,27 @@ void RemoteCharacterAgent::SetIntValue(int32_t value) {
   if (Character* c = GetCharacterRef()) CommandCenter::SetIntB(c, value);
 }
 
+void RemoteCharacterAgent::SetValueE(int32_t value) {
+  if (Character* c = GetCharacterRef()) CommandCenter::SetValueE(c, static_cast<uint32_t>(value));
+}
+
+void RemoteCharacterAgent::SetValueF(int32_t value) {
+  if (Character* c = GetCharacterRef()) CommandCenter::SetValueF(c, static_cast<uint32_t>(value));
+}
+
+void RemoteCharacterAgent::PlayItemConfigAction() {
+  Character* c = GetCharacterRef();
+  Equipment* item = c ? c->GetActiveEquipment() : nullptr;
+  const config::EquipmentRow* row = item ? item->GetConfig() : nullptr;
+  if (!row) {
+    Log::ErrorFormat("RemoteCharacterAgent: character {0} plays an item action without an item row in use",
+                     GetCharacterId());
+    return;
+  }
+  const config::EquipmentRowE* fifth = item->GetConfigE();
+  CommandCenter::PlayActionWith(c, 16, row->GetColumn13() + row->GetColumn14(), fifth ? fifth->GetColumn3() : 1.0f);
+}
+
 void RemoteCharacterAgent::SetItemSlot(uint16_t id) {
   Character* c = GetCharacterRef();
   if (!c) return;

@@ -13,6 +13,7 @@
 #include "character/core/Equipment.h"
 #include "character/core/ICharacterView.h"
 #include "character/core/RemoteModules.h"
+#include "character/operations/AgentOperation.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
 #include "engine/Mathf.h"
@@ -60,13 +61,30 @@ void RemoteCharacterAgent::CreateLoadoutModules() {
   }
 }
 
+RemoteEquipmentModule* RemoteCharacterAgent::PlainModuleFor(Equipment* item) {
+  if (!item) return nullptr;
+  RemoteEquipmentModule* m = FindModule(item->GetSlotId());
+  return m ? m : MakeModule<RemoteEquipmentModule>(*item);
+}
+
+RemoteEquipmentModule* RemoteCharacterAgent::CreateModuleA() {
+  Character* c = GetCharacterRef();
+  return c ? PlainModuleFor(c->GetExtraEquipment()) : nullptr;
+}
+
+RemoteEquipmentModule* RemoteCharacterAgent::CreateModuleB() {
+  Character* c = GetCharacterRef();
+  return c ? PlainModuleFor(c->GetEntryEquipmentB()) : nullptr;
+}
+
 void RemoteCharacterAgent::CreateFixedModules() {
   Character* c = GetCharacterRef();
   if (!c) return;
-  for (Equipment* item : {c->GetExtraEquipment(), c->GetEntryEquipmentA(), c->GetEntryEquipmentB(),
-                          c->GetFixedEquipment4(), c->GetFixedEquipment5()}) {
-    if (item && !FindModule(item->GetSlotId())) MakeModule<RemoteEquipmentModule>(*item);
-  }
+  CreateModuleA();
+  PlainModuleFor(c->GetEntryEquipmentA());
+  CreateModuleB();
+  PlainModuleFor(c->GetFixedEquipment4());
+  PlainModuleFor(c->GetFixedEquipment5());
   if (Equipment* body = c->GetFixedEquipment3()) {
     bodyOverrideModule_ = FindModule(body->GetSlotId());
     if (!bodyOverrideModule_) bodyOverrideModule_ = MakeModule<RemoteEquipmentModule>(*body);
@@ -81,6 +99,29 @@ RemoteEquipmentModule* RemoteCharacterAgent::CreateAuxiliaryModule(Equipment* it
   RemoteEquipmentModule* m = FindModule(item->GetSlotId());
   auxiliaryModule_ = m ? m : MakeModule<RemoteEquipmentModule>(*item);
   return auxiliaryModule_;
+}
+
+RemoteEquipmentModule* RemoteCharacterAgent::CreateRecordModule(const OperationSlotDescription& record) {
+  if (!record.item) {
+    Log::ErrorFormat("RemoteCharacterAgent: the record of slot {0} names no item", record.slot);
+    return nullptr;
+  }
+  // A second module for a taken slot would never hear a report.
+  if (RemoteEquipmentModule* m = FindModule(record.item->GetSlotId())) return m;
+  return MakeModule<RemoteRecordModule>(*record.item);
+}
+
+RemoteEquipmentModule* RemoteCharacterAgent::GetModuleForRecord(const OperationSlotDescription& record) {
+  Character* c = GetCharacterRef();
+  Equipment* item = record.item;
+  if (!item) {
+    Log::ErrorFormat("RemoteCharacterAgent: the record of slot {0} names no item", record.slot);
+    return nullptr;
+  }
+  if (c && item == c->GetLoadoutEquipment1()) return loadoutModule1_;
+  if (c && item == c->GetLoadoutEquipment2()) return loadoutModule2_;
+  if (RemoteEquipmentModule* m = FindModule(item->GetSlotId())) return m;
+  return BuildModuleFor(item);
 }
 
 RemoteEquipmentModule* RemoteCharacterAgent::GetModuleById(int32_t id) const {
@@ -384,6 +425,73 @@ void RemoteCharacterAgent::LinkedDeviceReport(int32_t target, int32_t type) {
     linkedDeviceModule_->Report(target, type);
   }
   HoldFollow();
+}
+
+RemoteRecordModule* RemoteCharacterAgent::RecordModule(int32_t id, const char* what) const {
+  RemoteRecordModule* m = FindModuleAs<RemoteRecordModule>(static_cast<uint16_t>(id & 0xFFFF), "record-driven module");
+  if (!m) Log::ErrorFormat("RemoteCharacterAgent: item action {0} of character {1} ignored", what, GetCharacterId());
+  return m;
+}
+
+void RemoteCharacterAgent::ActivateItem(int32_t id) {
+  if (auto* m = FindModuleAs<IActivatableModule>(static_cast<uint16_t>(id & 0xFFFF), "activatable module")) {
+    m->Activate();
+  }
+}
+
+void RemoteCharacterAgent::ItemActionA(int32_t a, int32_t id, const std::array<float, 7>& values) {
+  RemoteRecordModule* m = RecordModule(id, "A");
+  if (!m) return;
+  SetActiveItem(&m->GetItem());
+  m->PlayActionA(a, values);
+}
+
+void RemoteCharacterAgent::ItemActionB(int32_t id, int32_t b, int32_t c, int32_t d, const Vector3& position,
+                                       const Quaternion& rotation) {
+  RemoteRecordModule* m = RecordModule(id, "B");
+  if (!m) return;
+  // The report places the mount bounds' centre; the item stands at its origin.
+  const Vector3 corrected = position - rotation * AgentValues().MountBoundsCentre;
+  m->PlayActionB(b, d, c, corrected, rotation);
+}
+
+void RemoteCharacterAgent::ItemActionC(int32_t a, int32_t id) {
+  if (RemoteRecordModule* m = RecordModule(id, "C")) m->PlayActionC(a);
+}
+
+void RemoteCharacterAgent::ItemActionD(int32_t a, int32_t id) {
+  if (RemoteRecordModule* m = RecordModule(id, "D")) m->PlayActionD(a);
+}
+
+void RemoteCharacterAgent::ItemActionE(int32_t a, int32_t b, int32_t id) {
+  if (RemoteRecordModule* m = RecordModule(id, "E")) m->PlayActionE(a, b);
+}
+
+void RemoteCharacterAgent::ItemObjectA(int32_t id) {
+  if (auto* m = GetModuleOfType<IItemObjectReportModule>(id & 0xFF)) m->OnItemObjectA();
+}
+
+void RemoteCharacterAgent::ItemObjectB(int32_t id) {
+  if (auto* m = GetModuleOfType<IItemObjectReportModule>(id & 0xFF)) m->OnItemObjectB();
+}
+
+const IItemObjectSource* RemoteCharacterAgent::ObjectSourceFor(const battle::IItemObject& object) const {
+  const uint16_t slot = static_cast<uint16_t>(object.GetId().ToUInt64() & 0xFFFF);
+  RemoteEquipmentModule* m = ModuleForNotice(slot, "item object query");
+  if (!m) return nullptr;
+  const auto* source = dynamic_cast<const IItemObjectSource*>(&m->GetItem());
+  if (!source) Log::ErrorFormat("RemoteCharacterAgent: the item of slot {0} owns no objects", slot);
+  return source;
+}
+
+std::any RemoteCharacterAgent::ItemObjectQuery(const battle::IItemObject& object) const {
+  const IItemObjectSource* source = ObjectSourceFor(object);
+  return source ? source->QueryObject(object) : std::any{};
+}
+
+std::any RemoteCharacterAgent::ItemObjectQuery2(const battle::IItemObject& object, int32_t value) const {
+  const IItemObjectSource* source = ObjectSourceFor(object);
+  return source ? source->QueryObject(object, value) : std::any{};
 }
 
 // ---- body capsule ----

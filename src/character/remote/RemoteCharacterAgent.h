@@ -27,12 +27,18 @@
 namespace kestrel::engine {
 class CapsuleCollider;
 }
+namespace kestrel::battle {
+class IItemObject;
+}
 
 namespace kestrel::character {
 
+class IItemObjectSource;
 class IPoseEntry;
 class ITraversalAnchor;
 class RemoteEquipmentModule;
+class RemoteRecordModule;
+struct OperationSlotDescription;
 
 /// Where the camera sits when the local player watches the character: the
 /// base part's two values, the view pose, an offset, the roll of the second
@@ -203,6 +209,17 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   /// Plain modules for the extra, the two entry and the three fixed items; the
   /// third fixed item's is the body-override module.
   void CreateFixedModules();
+  /// Plain modules for the extra item and the second entry item (none without the item).
+  RemoteEquipmentModule* CreateModuleA();
+  RemoteEquipmentModule* CreateModuleB();
+  /// A record-driven module for the record's item; the slot's module when it already has one.
+  RemoteEquipmentModule* CreateRecordModule(const OperationSlotDescription& record);
+  /// The loadout modules for the loadout items, else the item's module by its
+  /// class (its slot's module when it has one); none (logged) without an item.
+  RemoteEquipmentModule* GetModuleForRecord(const OperationSlotDescription& record);
+  RemoteEquipmentModule* GetModuleForRecordA(const OperationSlotDescription& r) { return GetModuleForRecord(r); }
+  RemoteEquipmentModule* GetModuleForRecordB(const OperationSlotDescription& r) { return GetModuleForRecord(r); }
+  RemoteEquipmentModule* GetModuleForRecordC(const OperationSlotDescription& r) { return GetModuleForRecord(r); }
   RemoteEquipmentModule* GetLoadoutModule1() const { return loadoutModule1_; }
   void SetLoadoutModule1(RemoteEquipmentModule* m) { loadoutModule1_ = m; }
   RemoteEquipmentModule* GetLoadoutModule2() const { return loadoutModule2_; }
@@ -366,6 +383,11 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   void ResetStateAndItem();
   /// The auxiliary module's item: action 16, then put away 1.27 s later.
   void UseAuxiliaryItem();
+  /// Reported values passed on as the character's value commands.
+  void SetValueE(int32_t value);
+  void SetValueF(int32_t value);
+  /// Action 16 with the item in use's two phase times summed and its phase rate.
+  void PlayItemConfigAction();
 
   // ---- item reports ----
   /// A placement at (position, Euler degrees) with the two objects and the
@@ -382,6 +404,22 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   void SwitchOutItem(Equipment* item);
   /// The linked device module hears of (target, type); then the kind is cleared and following stops.
   void LinkedDeviceReport(int32_t target, int32_t type);
+  /// The module under the id, when it is activatable, is activated.
+  void ActivateItem(int32_t id);
+  /// The record-driven module under the id: its item becomes the item in use, then action A.
+  void ItemActionA(int32_t a, int32_t id, const std::array<float, 7>& values);
+  /// Action B at the pose, the position less the mount point's centre turned by the rotation.
+  void ItemActionB(int32_t id, int32_t b, int32_t c, int32_t d, const engine::Vector3& position,
+                   const engine::Quaternion& rotation);
+  void ItemActionC(int32_t a, int32_t id);
+  void ItemActionD(int32_t a, int32_t id);
+  void ItemActionE(int32_t a, int32_t b, int32_t id);
+  /// The module under the id's low byte, when it hears item-object reports.
+  void ItemObjectA(int32_t id);
+  void ItemObjectB(int32_t id);
+  /// The item of the module under the object's owner slot answers about the object (nothing without one).
+  std::any ItemObjectQuery(const battle::IItemObject& object) const;
+  std::any ItemObjectQuery2(const battle::IItemObject& object, int32_t value) const;
 
   // ---- body capsule ----
   /// The capsule by motion state: the crawl space's centre offset, the height by posture.
@@ -449,6 +487,11 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   void OnActionChanged();
   void OnItemInUseChanged();
   RemoteEquipmentModule* ModuleForNotice(uint16_t slot, const char* what) const;
+  RemoteRecordModule* RecordModule(int32_t id, const char* what) const;
+  /// The slot's module, or a new plain one; none without the item.
+  RemoteEquipmentModule* PlainModuleFor(Equipment* item);
+  /// The item of the module under the object's owner slot, as an object source; none (logged) otherwise.
+  const IItemObjectSource* ObjectSourceFor(const battle::IItemObject& object) const;
 
   std::vector<std::pair<uint16_t, RemoteEquipmentModule*>> table_;
   std::vector<std::unique_ptr<RemoteEquipmentModule>> owned_;

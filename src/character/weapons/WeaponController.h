@@ -111,6 +111,14 @@ class WeaponController : public HeldItemController {
   void PlayAction(int32_t actionId, battle::FloatPair parameters);
 
   // ---- states ----
+  /// A timed weapon state of the action-state row `stateId`, fading the aim
+  /// out on entry when `releasesAim` is not 0 (the chambering states keep it).
+  template <class T>
+  T* CreateWeaponState(int32_t stateId, int32_t releasesAim) {
+    T* state = CreateStateFromConfig<T>(stateId);
+    state->SetReleasesAim(releasesAim != 0);
+    return state;
+  }
   /// The slot's state, made on first use.
   ActionState* GetSlot(Slot slot);
   ActionState* GetReadyState() const { return GetStateSlotC(); }

@@ -63,6 +63,58 @@ TEST_F(PendingAndTriggerTest, TheFirstObjectOfAnIdStays) {
   engine::Object::DestroyImmediate(registry->gameObject());
 }
 
+/// Counts its frames; may take another object out of the pool during its update.
+struct Ticking final : IFrameObject {
+  explicit Ticking(int* destroyed = nullptr) : destroyed(destroyed) {}
+  ~Ticking() override {
+    if (destroyed) ++*destroyed;
+  }
+  void UpdateFrame(float dt) override {
+    ++frames, total += dt;
+    if (drop) BattleObjectPool::GetInstance()->Unregister(drop);
+  }
+  int* destroyed;
+  int frames = 0;
+  float total = 0;
+  IFrameObject* drop = nullptr;
+};
+
+TEST_F(PendingAndTriggerTest, ObjectsMadeForThePoolAreUpdatedEachFrameAndGoWithIt) {
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(NetConvert::Create<Ticking>(), nullptr) << "no pool outside a battle";
+    EXPECT_EQ(log.Count("no battle object pool"), 1u);
+  }
+  auto go = engine::GameObject::Create("Pool");
+  BattleObjectPool* pool = go->AddComponent<BattleObjectPool>().get();
+  ASSERT_EQ(BattleObjectPool::GetInstance(), pool);
+  int destroyed = 0;
+  Ticking* a = NetConvert::Create<Ticking>(&destroyed);
+  Ticking* b = NetConvert::Create<Ticking>(&destroyed);
+  ASSERT_NE(a, nullptr);
+  Ticking outside;
+  EXPECT_TRUE(pool->Register(&outside));
+  EXPECT_FALSE(pool->Register(&outside)) << "once each";
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_FALSE(pool->Register(nullptr));
+    EXPECT_EQ(log.Errors(), 1u);
+  }
+  a->drop = b;  // b leaves during a's update and is not updated
+  pool->UpdateAll(0.5f);
+  EXPECT_EQ(a->frames, 1);
+  EXPECT_EQ(b->frames, 0);
+  EXPECT_EQ(outside.frames, 1);
+  EXPECT_FLOAT_EQ(a->total, 0.5f);
+  EXPECT_EQ(pool->Count(), 2u);
+  EXPECT_TRUE(pool->Unregister(&outside));
+  EXPECT_FALSE(pool->Unregister(&outside));
+  EXPECT_EQ(destroyed, 0) << "adopted objects live as long as the pool";
+  engine::Object::DestroyImmediate(go.get());
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(BattleObjectPool::GetInstance(), nullptr);
+}
+
 TEST_F(PendingAndTriggerTest, ATriggerBoxBecomesItsBoundsVolumeAndAnyOtherIsRefused) {
   auto go = engine::GameObject::Create("Box");
   auto box = go->AddComponent<engine::BoxCollider>();
