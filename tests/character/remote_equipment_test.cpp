@@ -13,6 +13,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "character/core/RemoteModules.h"
 #include "character/operations/AgentOperation.h"
+#include "character/remote/BodyOverrideRemoteModule.h"
 #include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
@@ -186,7 +187,8 @@ TEST_F(Switching, TheBodyModuleFollowsTheOverrideAndTheBodyMode) {
   c_->SetBodyMode(0);
   c_->SetBodyOverride(true);
   EXPECT_EQ(agent_->GetBodyModule(), agent_->GetBodyOverrideModule());
-  EXPECT_NE(agent_->GetBodyOverrideModule(), nullptr);
+  EXPECT_NE(dynamic_cast<BodyOverrideRemoteModule*>(agent_->GetBodyOverrideModule()), nullptr)
+      << "the third fixed item's module is the body-override module";
   c_->SetBodyOverride(false);
   agent_->SetLoadoutModule2(second);
 }

@@ -14,6 +14,7 @@
 #include "character/core/ICharacterView.h"
 #include "character/core/RemoteModules.h"
 #include "character/operations/AgentOperation.h"
+#include "character/remote/BodyOverrideRemoteModule.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
 #include "engine/Mathf.h"
@@ -87,7 +88,7 @@ void RemoteCharacterAgent::CreateFixedModules() {
   PlainModuleFor(c->GetFixedEquipment5());
   if (Equipment* body = c->GetFixedEquipment3()) {
     bodyOverrideModule_ = FindModule(body->GetSlotId());
-    if (!bodyOverrideModule_) bodyOverrideModule_ = MakeModule<RemoteEquipmentModule>(*body);
+    if (!bodyOverrideModule_) bodyOverrideModule_ = MakeModule<BodyOverrideRemoteModule>(*body);
   }
 }
 
