@@ -1,0 +1,85 @@
+#include "world/scene_objects/ZoneCharges.h"
+
+#include <typeinfo>
+
+#include "config/tables/SceneObjectRules.h"
+#include "config/tables/buff_tables.gen.h"
+#include "engine/GameObject.h"
+#include "world/scene_objects/ObjectRequestHelper.h"
+#include "world/scene_objects/ObjectSupport.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
+#include "world/scene_objects/ThrownObjects.h"
+
+namespace kestrel::world {
+
+using engine::Quaternion;
+
+ZoneChargeModel::ZoneChargeModel(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId)
+    : ViewedSceneObject(id, data, teamId, &TaggedModel<ZoneChargeTag>::Installers()) {}
+
+void ZoneChargeModel::SetState(int32_t state) {
+  if (state == state_) return;
+  state_ = state;
+  battle::ISceneObjectView* view = GetView();
+  if (!view) return;
+  auto* typed = dynamic_cast<IStateView*>(view);
+  if (!typed) throw std::bad_cast();
+  typed->OnModelState(state);
+}
+
+void ZoneChargeView::Bind(battle::ISceneObject* model) {
+  SmoothedObjectView::Bind(model);
+  auto* charge = dynamic_cast<ZoneChargeModel*>(model);
+  OnModelState(charge ? charge->GetState() : 0);
+}
+
+void ZoneChargeView::OnModelState(int32_t state) {
+  if (activePart) activePart->SetActive(state == 0);
+}
+
+std::unique_ptr<engine::Component> ZoneChargeView::Clone() const {
+  return std::unique_ptr<ZoneChargeView>(new ZoneChargeView(*this));
+}
+
+void ZoneChargeView::RemapReferences(const engine::CloneMap& map) {
+  SmoothedObjectView::RemapReferences(map);
+  activePart = map.Remap(activePart);
+}
+
+ZoneChargeWrapper::ZoneChargeWrapper(ecs::PackedId id, int32_t configId, int32_t team)
+    : ThrowableObjectWrapper(std::make_unique<ZoneChargeModel>(id, support::RowOf(configId), team), configId) {}
+
+void ZoneChargeWrapper::SendMoved(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c) {
+  ObjectRequestHelper::SendMessage179(GetId(), a, b, c);
+}
+
+void ZoneChargeWrapper::StopAndReport() {
+  PhysicsObjectUtil::StopAndReport(GetPhysicsBody(), GetViewedModel(), &ObjectRequestHelper::SendStopS1);
+}
+
+int32_t ZoneChargeWrapper::GetZoneId() const {
+  ViewedSceneObject* model = GetViewedModel();
+  if (!model || !model->GetData()) return 0;
+  return config::ZoneIdOf(*model->GetData(), config::ConfigTables::GetBuffTable().get());
+}
+
+void ZoneChargeWrapper::Activate() {
+  ZoneChargeModel* model = GetChargeModel();
+  if (!model) return;
+  support::Submit(SetIntStateCommand::Get()->Init(model, 1));
+  support::Submit(AddTriggerZoneCommand::Get()->Init(GetId(), model->GetPosition(), Quaternion::identity(), GetZoneId()));
+  if (model->GetData()) {
+    battle::CommandCenter::PlayEffect(model->GetData()->GetEffectId17(), model->GetPosition(), Quaternion::identity());
+  }
+  support::PlaySoundCommand(model, kActiveSound);
+}
+
+void ZoneChargeWrapper::OnRemoved() {
+  if (ViewedSceneObject* model = GetViewedModel()) {
+    support::Submit(
+        RemoveTriggerZoneCommand::Get()->Init(GetId(), model->GetPosition(), Quaternion::identity(), GetZoneId()));
+  }
+  ThrowableObjectWrapper::OnRemoved();
+}
+
+}  // namespace kestrel::world

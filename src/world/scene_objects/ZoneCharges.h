@@ -1,0 +1,64 @@
+#pragma once
+// The thrown zone charge (kind 27): once set off it turns active, opens the
+// trigger zone of its row at its position, plays its effect and sound, and
+// closes the zone again when removed; all through the timeline so replays
+// redo it. Its view hides one part while the charge is active. Main thread only.
+
+#include <cstdint>
+
+#include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/SceneObjectCommands.h"
+#include "world/scene_objects/SceneObjectWrapper.h"
+
+namespace kestrel::world {
+
+/// A view that follows its model's int state.
+class IStateView {
+ public:
+  virtual ~IStateView() = default;
+  virtual void OnModelState(int32_t state) = 0;
+};
+
+struct ZoneChargeTag {
+  uint8_t Value = 0;
+};
+
+class ZoneChargeModel final : public ViewedSceneObject, public IIntState {
+ public:
+  ZoneChargeModel(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId);
+  int32_t GetState() const { return state_; }
+  /// A changed state reaches the view once; a view of another kind raises std::bad_cast.
+  void SetState(int32_t state);
+  void SetStateRaw(int32_t state) { state_ = state; }
+  int32_t GetIntState() const override { return state_; }
+  void SetIntState(int32_t value) override { SetState(value); }
+
+ private:
+  int32_t state_ = 0;
+};
+
+class ZoneChargeView final : public SmoothedObjectView, public IStateView {
+ public:
+  engine::Ref<engine::GameObject> activePart;
+  void Bind(battle::ISceneObject* model) override;
+  void OnModelState(int32_t state) override;
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
+};
+
+/// Kind 27.
+class ZoneChargeWrapper final : public ThrowableObjectWrapper {
+ public:
+  static constexpr int kActiveSound = 125;
+  ZoneChargeWrapper(ecs::PackedId id, int32_t configId, int32_t team);
+  ZoneChargeModel* GetChargeModel() const { return dynamic_cast<ZoneChargeModel*>(GetViewedModel()); }
+  void SendMoved(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
+  void StopAndReport() override;
+  /// Active now: state 1, the zone, the effect and the sound, each a timeline command.
+  void Activate();
+  void OnRemoved() override;
+  /// The row's zone (its first preload buff's zone shape); 0 without one.
+  int32_t GetZoneId() const;
+};
+
+}  // namespace kestrel::world

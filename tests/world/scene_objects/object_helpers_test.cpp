@@ -1,0 +1,125 @@
+// The zone charge reaches its view once per state and opens its zone through
+// the timeline; the ballistic mover lands on its end and loses 10 of vertical
+// speed a second; another player's state request is dropped unsent.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/BattleContext.h"
+#include "battle/session/BattleAgents.h"
+#include "ecs/EntityWorldHost.h"
+#include "engine/GameObject.h"
+#include "world/scene_objects/ObjectHelpers.h"
+#include "world/scene_objects/SceneObjectCommands.h"
+#include "world/scene_objects/SceneObjectFixture.h"
+#include "world/scene_objects/ZoneCharges.h"
+
+namespace kestrel::world::testing {
+namespace {
+
+using engine::Vector3;
+
+class CountingStateView final : public SmoothedObjectView, public IStateView {
+ public:
+  int told = 0;
+  void OnModelState(int32_t) override { ++told; }
+};
+
+struct LocalBody final : battle::IBattleCharacter {
+  int id = 3;
+  uint64_t GetPackedId() const override { return 0; }
+  int GetTeamId() const override { return 1; }
+  bool IsDead() const override { return false; }
+  int GetCharacterId() const override { return id; }
+};
+struct LocalAgent final : battle::IBattleAgent {
+  LocalBody body;
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return &body; }
+};
+
+using ObjectHelpers = SceneObjectTest;
+
+TEST_F(ObjectHelpers, TheZoneChargesStateReachesItsViewOnceAndItsZoneFollowsTheTimeline) {
+  ZoneChargeModel model(Id(27), Row(kPlain), 1);
+  auto object = engine::GameObject::Create("ChargeView");
+  auto view = object->AddComponent<CountingStateView>();
+  model.BindView(view.get());
+  model.SetState(1);
+  model.SetState(1);
+  EXPECT_EQ(view->told, 1);
+  model.BindView(nullptr);
+  engine::Object::DestroyImmediate(object);
+
+  AddTriggerZoneCommand::SetBuilder([](int32_t, Vector3, engine::Quaternion) { return std::make_shared<int>(1); });
+  LiveAt(1);
+  auto* charge = dynamic_cast<ZoneChargeWrapper*>(
+      ObjectFactory::Create(Id(27, 2), {0, 1, 0}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_NE(charge, nullptr);
+  charge->GetChargeModel()->BindView(nullptr);  // the fixture's view follows no state
+  LiveAt(2);
+  charge->Activate();
+  EXPECT_EQ(charge->GetChargeModel()->GetState(), 1);
+  EXPECT_EQ(Context().GetTriggerTable().Count(), 1u);
+  Rewind(1.5f);
+  EXPECT_EQ(charge->GetChargeModel()->GetState(), 0) << "the activation was taken back";
+  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u);
+  PlayTo(2.5f);
+  EXPECT_EQ(charge->GetChargeModel()->GetState(), 1) << "and replayed";
+  LiveAt(3);
+  charge->OnRemoved();
+  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u) << "removal closes the zone";
+  AddTriggerZoneCommand::SetBuilder({});
+}
+
+TEST_F(ObjectHelpers, TheBallisticMoverLandsOnItsEndAndLosesTenOfVerticalSpeedASecond) {
+  LiveAt(1);
+  auto object = engine::GameObject::Create("Mover");
+  auto mover = object->AddComponent<BallisticMover>();
+  mover->Launch({3, 0, {0, 0, 0}, {4, 0, 0}, 0});
+  EXPECT_EQ(object->transform()->position(), Vector3(0, 0, 0));
+  Frame(0.1);
+  EXPECT_EQ(object->transform()->position(), Vector3(4, 0, 0)) << "duration 0: on its end at the first frame";
+  EXPECT_FALSE(mover->IsActive());
+
+  mover->Launch({2, 5, {0, 0, 0}, {10, 0, 0}, 10});
+  for (int i = 0; i < 4; ++i) Frame(0.25);
+  EXPECT_NEAR(mover->GetVerticalSpeed(), -5.0f, 1e-3f);
+  EXPECT_NEAR(object->transform()->position().x, 2.0f, 1e-3f) << "constant speed along the path";
+  engine::Object::DestroyImmediate(object);
+}
+
+TEST_F(ObjectHelpers, AnotherPlayersStateRequestIsDroppedAndTheLocalOneKeptUntilTheHudIsReady) {
+  LocalAgent agent;
+  Context().SetLocalAgent(&agent);
+  OwnerStateRequestSystem system;
+  ecs::EntityId foreign = ecs::EntityWorldHost::GetWorld().CreateEntity();
+  ecs::EntityWorldHost::AddComponentValue<OwnerStateRequest>(foreign, {Id(35)});
+  ecs::EntityWorldHost::AddComponentValue<RequestingPlayer>(foreign, {7});
+  system.Execute(foreign);
+  bool has = true;
+  ecs::EntityWorldHost::TryGetComponentValue<OwnerStateRequest>(foreign, has);
+  EXPECT_FALSE(has) << "dropped";
+
+  int hud = 1;
+  OwnerStateRequestSystem::SetHudStateSource([&] { return hud; });
+  ecs::EntityId own = ecs::EntityWorldHost::GetWorld().CreateEntity();
+  ecs::EntityWorldHost::AddComponentValue<OwnerStateRequest>(own, {Id(35, 9)});
+  ecs::EntityWorldHost::AddComponentValue<RequestingPlayer>(own, {3});
+  system.Execute(own);
+  ecs::EntityWorldHost::TryGetComponentValue<OwnerStateRequest>(own, has);
+  EXPECT_TRUE(has) << "kept while the HUD is not ready";
+  hud = OwnerStateRequestSystem::kReadyHudState;
+  system.Execute(own);  // no such object: removed
+  ecs::EntityWorldHost::TryGetComponentValue<OwnerStateRequest>(own, has);
+  EXPECT_FALSE(has);
+  OwnerStateRequestSystem::SetHudStateSource({});
+  Context().SetLocalAgent(nullptr);
+  ecs::EntityWorldHost::GetWorld().DestroyEntity(foreign);
+  ecs::EntityWorldHost::GetWorld().DestroyEntity(own);
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
