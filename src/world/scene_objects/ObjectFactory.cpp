@@ -19,6 +19,7 @@
 #include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/Projectiles.h"
+#include "world/scene_objects/SceneHelpers.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/ThrownObjects.h"
 #include "world/scene_objects/ZoneCharges.h"
@@ -41,7 +42,7 @@ Constructor Make() {
 const std::vector<Entry>& Table() {
   static const std::vector<Entry> table{
       {27, true, Make<ZoneChargeWrapper>()}, {17, true, Make<HeldThrowable>()},
-      {20, true, Make<ImpactThrowable>()},
+      {18, true, Make<HelperThrowable>()},   {20, true, Make<ImpactThrowable>()},
       {26, true, Make<LandingThrowable>()},  {29, false, Make<ZoneDeviceWrapper>()},
       {7, false, Make<StatusDevice>()},
       {8, false, Make<AnchoredDevice>()},    {14, false, Make<SupplyBoxWrapper>()},

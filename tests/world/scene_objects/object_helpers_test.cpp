@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "world/scene_objects/ObjectHelpers.h"
 #include "world/scene_objects/SceneObjectCommands.h"
+#include "world/scene_objects/SceneHelpers.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 #include "world/scene_objects/ZoneCharges.h"
 
@@ -119,6 +120,39 @@ TEST_F(ObjectHelpers, AnotherPlayersStateRequestIsDroppedAndTheLocalOneKeptUntil
   Context().SetLocalAgent(nullptr);
   ecs::EntityWorldHost::GetWorld().DestroyEntity(foreign);
   ecs::EntityWorldHost::GetWorld().DestroyEntity(own);
+}
+
+TEST_F(ObjectHelpers, SmallHelpers) {
+  ExplosivePlaceCheckData check;
+  check.placeLayers = {8, 40};
+  EXPECT_EQ(check.GetPlaceLayerMask(), 1 << 8) << "40 mod 32 is 8 again";
+  check.placeLayers = {0, 3};
+  EXPECT_EQ(check.GetPlaceLayerMask(), 0b1001);
+  check.selfRotOffset = {0, 90, 0};
+  EXPECT_EQ(check.GetSelfRotOffset(), engine::Quaternion::Euler(0, 90, 0));
+  check.selfRotOffset = {0, 0, 0};
+  EXPECT_EQ(check.GetSelfRotOffset(), engine::Quaternion::Euler(0, 90, 0)) << "worked out once";
+
+  auto object = engine::GameObject::Create("Target");
+  object->AddComponent<engine::MeshRenderer>();
+  auto entry = RenderTargetEntry::Create(this, object->transform().get(), nullptr, [] { return Vector3(1, 2, 3); });
+  ASSERT_NE(entry->GetRendererList(), nullptr);
+  EXPECT_EQ(entry->GetPosition(), Vector3(1, 2, 3));
+  EXPECT_EQ(entry->GetValue(), 0.0f) << "no value provider";
+  entry->ReleaseRendererList();
+  entry->ReleaseRendererList();
+  EXPECT_EQ(entry->GetRendererList(), nullptr);
+  engine::Object::DestroyImmediate(object);
+
+  LiveAt(1);
+  auto* helper = dynamic_cast<HelperThrowable*>(
+      ObjectFactory::Create(Id(18), {}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_NE(helper, nullptr);
+  EXPECT_NE(dynamic_cast<PoseRequestReporter*>(helper->GetReporter()), nullptr) << "given on spawn";
+  ModelMarkerSource none(nullptr);
+  EXPECT_EQ(none.GetTeamId(), 0);
+  ModelMarkerSource marker(helper->GetViewedModel());
+  EXPECT_EQ(marker.GetTeamId(), 1);
 }
 
 }  // namespace
