@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "support/LogCapture.h"
 #include "world/scene_objects/SceneObjectFixture.h"
+#include "world/scene_objects/AttachedDeviceView.h"
 #include "world/scene_objects/SceneObjectView.h"
 
 namespace kestrel::world::testing {
@@ -155,6 +156,32 @@ TEST_F(SceneObjectViews, AViewWithoutARowOrWeaponRowsIsLiveUnregisteredAndOffers
   item_.configId = kPlain;  // its row names no preload buff
   EXPECT_EQ(view_->GetOperationHandler(), nullptr);
   EXPECT_TRUE(log.Contains("no preload buff"));
+}
+
+TEST_F(SceneObjectViews, AnAttachedDeviceOnAVanishedHostSitsAtTheOriginAndWithoutAHostNeverBlinks) {
+  auto device = engine::GameObject::Create("Attached");
+  auto view = device->AddComponent<AttachedDeviceView>();
+  auto model = engine::GameObject::Create("DefaultModel");
+  model->transform()->SetPosition({4, 4, 4});
+  view->defaultModel = model;
+  view->hostId = Id(AttachedDeviceView::kEntityHostKind, 5);  // no such entity
+  view->Attach();
+  EXPECT_EQ(view->GetCurrentModel(), model);
+  EXPECT_TRUE(model->activeSelf());
+  EXPECT_EQ(model->transform()->position(), engine::Vector3());
+  EXPECT_EQ(model->transform()->rotation(), Quaternion::identity());
+
+  view->hostId.reset();
+  for (int i = 0; i < 5; ++i) Frame(AttachedDeviceView::BlinkInterval);
+  EXPECT_TRUE(model->activeSelf()) << "no host: no blink";
+  view->hostId = Id(AttachedDeviceView::kEntityHostKind, 5);
+  Frame(AttachedDeviceView::BlinkInterval * 1.5f);
+  EXPECT_FALSE(model->activeSelf()) << "attached: it blinks";
+
+  view->SetState(SceneObjectView::kActive);
+  EXPECT_THROW(view->SetState(5), std::out_of_range);
+  engine::Object::DestroyImmediate(device);
+  engine::Object::DestroyImmediate(model);
 }
 
 }  // namespace
