@@ -1,7 +1,8 @@
 // Scene-object traffic as the battle's messages carry it: packed ids of any
 // kind with config ids, teams and poses into the factory (directly and
 // through the owner lookup), then launches, stops, stuck poses, go-offs,
-// objective states, contacts and removals in any order, with frames and
+// objective states, contacts and removals in any order, and the object-state
+// messages of devices (projectile states, supply pieces, triggers), with frames and
 // session time moving on. Nothing crashes, and an id the factory refuses
 // leaves nothing in the battle.
 #include <cstddef>
@@ -19,6 +20,8 @@
 #include "core/PackedIdUtil.h"
 #include "world/scene_objects/ObjectFactory.h"
 #include "world/scene_objects/PhysicsObjectBody.h"
+#include "world/scene_objects/Projectiles.h"
+#include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/ThrownObjects.h"
 #include "ui/CollisionRelay.h"
 
@@ -59,7 +62,8 @@ void InstallTables() {
   (void)done;
 }
 
-constexpr uint32_t kKinds[] = {17, 20, 26, 30, 31, 33, 35, 37, 10, 23, 0};
+constexpr uint32_t kKinds[] = {17, 20, 26, 30, 31, 33, 35, 37, 10, 23, 0, 7, 8, 14, 18, 24, 27, 29, 32};
+constexpr size_t kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 
 }  // namespace
 
@@ -72,15 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in.Byte() & 1) session.SetState(battle::BattleSession::kLive);
   session.SetLocalPlayerId(in.Byte() % 4);
   std::vector<world::ThrowableObjectWrapper*> objects;
+  std::vector<battle::IWorldObject*> others;  // devices, boxes, projectiles
   float now = 1;
   while (in.More() && objects.size() < 64) {
     const uint8_t op = in.Byte();
     auto pick = [&]() -> world::ThrowableObjectWrapper* {
       return objects.empty() ? nullptr : objects[in.Byte() % objects.size()];
     };
-    switch (op % 9) {
+    auto pickOther = [&]() -> battle::IWorldObject* {
+      return others.empty() ? nullptr : others[in.Byte() % others.size()];
+    };
+    switch (op % 13) {
       case 0: {
-        const uint32_t kind = (op & 0x80) ? static_cast<uint32_t>(in.Int()) & 0x3FF : kKinds[in.Byte() % 11];
+        const uint32_t kind = (op & 0x80) ? static_cast<uint32_t>(in.Int()) & 0x3FF : kKinds[in.Byte() % kKindCount];
         const ecs::PackedId id(PackedIdUtil::Compose(kind, in.Byte() % 4, static_cast<uint32_t>(in.Int()), in.Byte()));
         const int before = context.WorldObjectCount();
         battle::IWorldObject* made =
@@ -91,7 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           break;
         }
         context.AddWorldObject(made);
-        if (auto* t = dynamic_cast<world::ThrowableObjectWrapper*>(made)) objects.push_back(t);
+        if (auto* t = dynamic_cast<world::ThrowableObjectWrapper*>(made)) {
+          objects.push_back(t);
+        } else {
+          others.push_back(made);
+        }
         break;
       }
       case 1:
@@ -131,17 +143,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           std::erase(objects, t);
         }
         break;
+      case 9:  // a projectile's state from the server, of any value
+        if (auto* o = pickOther()) {
+          world::LinearProjectile::ApplyServerState(o->GetId(), static_cast<int>(in.Byte()) - 2, in.Vec());
+        }
+        break;
+      case 10:  // a supply box's pieces
+        if (auto* box = dynamic_cast<world::SupplyBoxWrapper*>(pickOther()); box && box->GetSupplyModel()) {
+          box->GetSupplyModel()->SetPieces(in.Int());
+        }
+        break;
+      case 11: {  // a trigger by id, known or not
+        battle::IWorldObject* o = pickOther();
+        world::SceneBattleObject::TriggerById(o && (op & 0x80) ? o->GetId() : ecs::PackedId(in.Int()));
+        break;
+      }
+      case 12:
+        if (auto* o = pickOther()) {
+          context.RemoveWorldObject(o->GetId());
+          std::erase(others, o);
+        }
+        break;
       default:
         now += static_cast<float>(in.Byte()) / 64.0f;
         session.GetClock().SetTime(now);
         world.Frame(0.05);
         for (auto* t : objects) t->Tick();
         for (auto* t : objects) t->PlayImpact();
+        for (auto* o : others) o->Tick();
         break;
     }
   }
   session.GetTimeline().Clear();
   for (auto* t : objects) context.RemoveWorldObject(t->GetId());
+  for (auto* o : others) context.RemoveWorldObject(o->GetId());
   world::SceneObjectStore::Clear();
   battle::DelayedCall::Clear();
   battle::BattleManager::End();
