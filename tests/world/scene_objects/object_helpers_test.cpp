@@ -8,6 +8,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/session/BattleAgents.h"
+#include "settings/battle/LocalAgentFake.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/GameObject.h"
 #include "world/scene_objects/ObjectHelpers.h"
@@ -25,20 +26,6 @@ class CountingStateView final : public SmoothedObjectView, public IStateView {
  public:
   int told = 0;
   void OnModelState(int32_t) override { ++told; }
-};
-
-struct LocalBody final : battle::IBattleCharacter {
-  int id = 3;
-  uint64_t GetPackedId() const override { return 0; }
-  int GetTeamId() const override { return 1; }
-  bool IsDead() const override { return false; }
-  int GetCharacterId() const override { return id; }
-};
-struct LocalAgent final : battle::IBattleAgent {
-  LocalBody body;
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return &body; }
 };
 
 using ObjectHelpers = SceneObjectTest;
@@ -93,7 +80,8 @@ TEST_F(ObjectHelpers, TheBallisticMoverLandsOnItsEndAndLosesTenOfVerticalSpeedAS
 }
 
 TEST_F(ObjectHelpers, AnotherPlayersStateRequestIsDroppedAndTheLocalOneKeptUntilTheHudIsReady) {
-  LocalAgent agent;
+  settings::testing::LocalAgent agent;
+  agent.body.id = 3;
   Context().SetLocalAgent(&agent);
   OwnerStateRequestSystem system;
   ecs::EntityId foreign = ecs::EntityWorldHost::GetWorld().CreateEntity();
