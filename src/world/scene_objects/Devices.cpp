@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "core/StateRegistry.h"
+#include "settings/BattleSettings.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/scene_objects/ObjectSupport.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
@@ -71,6 +72,11 @@ ThrowPreviewArgs StatusDevice::GetPreview() const {
   }
   args.settings = GetDeviceTuning().devicePreview;
   return args;
+}
+
+StatusDevice::Mount StatusDevice::GetMount() {
+  const auto& s = settings::BattleSettings::GetInstance().SceneObjectSettings;
+  return {s.DeviceMountPosition, s.GetMountRotation()};
 }
 
 void StatusDevice::PlayDestroyed() {

@@ -98,6 +98,12 @@ class StatusDevice final : public SceneObjectWrapper {
   void SetStatus(int32_t key, float value) { status_.SetValue(key, value); }
   /// No status value under key 26.
   bool IsIdle() const { return GetStatus(kIdleKey, 0) == 0; }
+  /// The battle's mount offsets of status devices (their views carry them).
+  struct Mount {
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+  };
+  static Mount GetMount();
   /// Raised once, on the first removal.
   battle::ContextEvent<> Removed;
 

@@ -1,5 +1,8 @@
 #include "world/scene_objects/PlacedDevices.h"
 
+#include <map>
+#include <typeinfo>
+
 #include "battle/audio/BattleAudio.h"
 #include "character/core/Character.h"
 #include "core/Log.h"
@@ -174,6 +177,77 @@ GetBackCheckInput ZoneDeviceWrapper::GetGetBackCheckInput() const {
   const Quaternion turn = input->GetbackCheckTrans ? input->GetbackCheckTrans->rotation() : Quaternion::identity();
   input->TargetPos = model->GetPosition() + turn * input->CheckData.GetBackCheckBox.center;
   return *input;
+}
+
+namespace {
+struct Areas {
+  std::map<int32_t, DeviceAreaService::Area> areas;
+  int32_t last = 0;
+};
+Areas& AreaTable() {
+  static Areas table;
+  return table;
+}
+}  // namespace
+
+int32_t DeviceAreaService::Register(Vector3 centre, float radiusSq) {
+  Areas& t = AreaTable();
+  t.areas[++t.last] = Area{centre, radiusSq};
+  return t.last;
+}
+
+void DeviceAreaService::Unregister(int32_t handle) { AreaTable().areas.erase(handle); }
+
+const DeviceAreaService::Area* DeviceAreaService::Find(int32_t handle) {
+  auto it = AreaTable().areas.find(handle);
+  return it == AreaTable().areas.end() ? nullptr : &it->second;
+}
+
+size_t DeviceAreaService::Count() { return AreaTable().areas.size(); }
+
+void DeviceAreaService::Clear() { AreaTable().areas.clear(); }
+
+void ZoneDeviceView::OnEnable() {
+  PhysicsObjectView::OnEnable();
+  const float r = ZoneDeviceTuning::Get().AreaRadius;
+  if (areaHandle_ == 0) areaHandle_ = DeviceAreaService::Register(transform()->position(), r * r);
+}
+
+void ZoneDeviceView::OnDisable() {
+  if (areaHandle_ != 0) DeviceAreaService::Unregister(areaHandle_);
+  areaHandle_ = 0;
+  PhysicsObjectView::OnDisable();
+}
+
+std::unique_ptr<engine::Component> ZoneDeviceView::Clone() const {
+  auto copy = std::unique_ptr<ZoneDeviceView>(new ZoneDeviceView(*this));
+  copy->areaHandle_ = 0;
+  return copy;
+}
+
+void ZoneDeviceView::RemapReferences(const engine::CloneMap& map) {
+  PhysicsObjectView::RemapReferences(map);
+  partA = map.Remap(partA);
+  partB = map.Remap(partB);
+}
+
+ZoneDeviceView* ZoneDeviceWrapper::ZoneView() const {
+  ZoneDeviceModel* model = GetZoneModel();
+  battle::ISceneObjectView* view = model ? model->GetView() : nullptr;
+  if (!view) return nullptr;
+  auto* typed = dynamic_cast<ZoneDeviceView*>(view);
+  if (!typed) throw std::bad_cast();
+  return typed;
+}
+
+engine::Ref<engine::GameObject> ZoneDeviceWrapper::GetViewPartA() const {
+  ZoneDeviceView* view = ZoneView();
+  return view ? view->partA : nullptr;
+}
+
+engine::Ref<engine::GameObject> ZoneDeviceWrapper::GetViewPartB() const {
+  ZoneDeviceView* view = ZoneView();
+  return view ? view->partB : nullptr;
 }
 
 void ZoneDeviceWrapper::OnRemoved() {

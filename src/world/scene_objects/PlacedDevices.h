@@ -134,6 +134,38 @@ class ZoneDeviceModel final : public ViewedSceneObject {
   bool filed_ = false;
 };
 
+/// The battle's areas by sphere (least form: kept by handle for their users).
+class DeviceAreaService {
+ public:
+  struct Area {
+    engine::Vector3 centre;
+    float radiusSq = 0;
+  };
+  static int32_t Register(engine::Vector3 centre, float radiusSq);
+  /// An unknown handle does nothing.
+  static void Unregister(int32_t handle);
+  static const Area* Find(int32_t handle);
+  static size_t Count();
+  static void Clear();
+};
+
+/// The zone device's view: its colliders, two parts, and its area while active.
+class ZoneDeviceView final : public PhysicsObjectView, public IColliderSwitch {
+ public:
+  engine::Ref<engine::GameObject> partA;
+  engine::Ref<engine::GameObject> partB;
+  void OnEnable() override;
+  void OnDisable() override;
+  int32_t GetAreaHandle() const { return areaHandle_; }
+  void EnableColliders() override { SwitchColliders(true); }
+  void DisableColliders() override { SwitchColliders(false); }
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ private:
+  int32_t areaHandle_ = 0;
+};
+
 /// Kind 29.
 class ZoneDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget {
  public:
@@ -148,9 +180,13 @@ class ZoneDeviceWrapper final : public SceneObjectWrapper, public IGetBackTarget
   engine::Vector3 GetStandPos() const { return standPos_; }
   void SetStandPos(engine::Vector3 v) { standPos_ = v; }
   void OnRemoved() override;
+  /// The zone view's two parts; another kind of view raises std::bad_cast.
+  engine::Ref<engine::GameObject> GetViewPartA() const;
+  engine::Ref<engine::GameObject> GetViewPartB() const;
   battle::ContextEvent<> Removed;
 
  private:
+  ZoneDeviceView* ZoneView() const;
   mutable engine::Vector3 standPos_;
   bool canGetBack_ = true;
   int checkMode_ = 0;

@@ -19,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "core/StateRegistry.h"
 
@@ -265,6 +266,36 @@ TEST_F(GetBackCheck, ASupplyBoxStandsAtItsAnchorAndKeepsThePreviousPointWithoutT
   EXPECT_EQ(box.GetStandPos(), input.StandPos);
   StateRegistry::Clear();
   engine::Object::DestroyImmediate(anchors);
+}
+
+TEST_F(GetBackCheck, AZoneDeviceIsTakenBackFromTheAnchorOnTheCharactersSide) {
+  ZoneDeviceWrapper zone(ecs::PackedId(PackedIdUtil::Compose(29, 4, 1, 2)), 0, 1);
+  ZoneDeviceTuning& tuning = ZoneDeviceTuning::Get();
+  const ZoneDeviceTuning saved = tuning;
+  tuning.AnchorFront = 0;
+  tuning.AnchorBehind = 1;
+  auto anchors = engine::GameObject::Create("ZoneAnchors");
+  auto set = anchors->AddComponent<AnchorSet>();
+  set->root = anchors->transform();
+  for (float z : {1.0f, -1.0f}) {
+    auto a = engine::GameObject::Create("Anchor");
+    a->transform()->SetParent(anchors->transform(), false);
+    a->transform()->SetLocalPosition({0, 0, z});
+    set->anchors.push_back(a->transform());
+  }
+  StateRegistry::Set(ZoneDeviceTuning::kAnchorStateId, set);
+  struct Case {
+    Vector3 character;
+    float standZ;
+  } cases[] = {{{0, 0, 3}, 1.0f}, {{0, 0, -3}, -1.0f}};
+  for (const Case& c : cases) {
+    c_->SetPositionKeepViewPoint(c.character);
+    EXPECT_NEAR(zone.GetGetBackCheckInput().StandPos.z, c.standZ, 1e-4f) << c.character.z;
+  }
+  EXPECT_EQ(zone.GetGetBackCheckMode(), IGetBackTarget::kReachStandPath);
+  StateRegistry::Clear();
+  engine::Object::DestroyImmediate(anchors);
+  tuning = saved;
 }
 
 }  // namespace

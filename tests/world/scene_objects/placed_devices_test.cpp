@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -93,6 +94,31 @@ TEST_F(PlacedDevices, TheZoneDeviceKeepsItsFirstZoneAndFreesItOnDespawn) {
   EXPECT_NE(model->GetZoneVolume(), nullptr) << "a new zone after the despawn";
   EXPECT_EQ(added.size(), 2u);
   ZoneDeviceModel::SetZoneSink({});
+}
+
+TEST_F(PlacedDevices, TheZoneViewHoldsItsAreaWhileActiveAndTheWrapperItsParts) {
+  DeviceAreaService::Clear();
+  auto object = engine::GameObject::Create("ZoneView");
+  object->SetActive(false);
+  auto view = object->AddComponent<ZoneDeviceView>();
+  view->partA = object;
+  object->SetActive(true);
+  ASSERT_NE(view->GetAreaHandle(), 0);
+  const float r = ZoneDeviceTuning::Get().AreaRadius;
+  EXPECT_EQ(DeviceAreaService::Find(view->GetAreaHandle())->radiusSq, r * r);
+  object->SetActive(false);
+  EXPECT_EQ(DeviceAreaService::Count(), 0u);
+
+  LiveAt(1);
+  auto* zone = dynamic_cast<ZoneDeviceWrapper*>(
+      ObjectFactory::Create(Id(29, 3), {}, engine::Quaternion::identity(), kPlain, 1));
+  ASSERT_NE(zone, nullptr);
+  EXPECT_THROW(zone->GetViewPartA(), std::bad_cast) << "the fixture's view is no zone view";
+  zone->GetZoneModel()->BindView(view.get());
+  EXPECT_EQ(zone->GetViewPartA(), object);
+  EXPECT_EQ(zone->GetViewPartB(), nullptr);
+  zone->GetZoneModel()->BindView(nullptr);
+  DeviceAreaService::Clear();
 }
 
 }  // namespace
