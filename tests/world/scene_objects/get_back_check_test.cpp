@@ -19,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/Devices.h"
 #include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "core/StateRegistry.h"
@@ -150,6 +151,7 @@ class GetBackCheck : public character::testing::AgentWorld {
   }
 
   character::LocalCharacterAgent* agent_ = nullptr;
+  void Motion(int32_t id) { c_->SetMotionState({id, 0, 0}); }
   std::unique_ptr<character::Equipment> supplyItem_;
   engine::Ref<engine::GameObject> floor_;
   engine::Ref<engine::GameObject> checkBox_;
@@ -294,6 +296,38 @@ TEST_F(GetBackCheck, AZoneDeviceIsTakenBackFromTheAnchorOnTheCharactersSide) {
   }
   EXPECT_EQ(zone.GetGetBackCheckMode(), IGetBackTarget::kReachStandPath);
   StateRegistry::Clear();
+  engine::Object::DestroyImmediate(anchors);
+  tuning = saved;
+}
+
+TEST_F(GetBackCheck, TheAnchoredPreviewPlacesItsPointAtTheAnchorOfTheAgentsSide) {
+  AnchoredDevice device(ecs::PackedId(PackedIdUtil::Compose(8, 4, 1, 2)), 0, 1);
+  DeviceTuning& tuning = GetDeviceTuning();
+  const DeviceTuning saved = tuning;
+  tuning.anchorPreview.indexFront = 0;
+  tuning.anchorPreview.indexBehind = 1;
+  tuning.anchorPreview.extraFirstBehind = 7;
+  tuning.anchorPreview.preview.value = 42;
+  auto anchors = engine::GameObject::Create("DeviceAnchors");
+  auto set = anchors->AddComponent<AnchorSet>();
+  set->root = anchors->transform();
+  for (float z : {2.0f, -2.0f}) {
+    auto a = engine::GameObject::Create("Anchor");
+    a->transform()->SetParent(anchors->transform(), false);
+    a->transform()->SetLocalPosition({0, 0, z});
+    set->anchors.push_back(a->transform());
+  }
+  StateRegistry::Set(DeviceTuning::kAnchorStateId, set);
+  c_->SetPositionKeepViewPoint({0, 0, -3});
+  Motion(1);
+  ThrowPreviewArgs args = device.GetPreview();
+  EXPECT_NEAR(args.devicePoint.z, -2.0f, 1e-4f) << "behind: the behind anchor";
+  EXPECT_EQ(device.GetAnchorExtra(), 7) << "motion state 1 from behind";
+  EXPECT_EQ(args.agentPosition, Vector3(0, 0, -3));
+  EXPECT_EQ(args.settings.value, 42);
+  StateRegistry::Clear();
+  args = device.GetPreview();
+  EXPECT_NEAR(args.devicePoint.z, -2.0f, 1e-4f) << "without the set the last point stays";
   engine::Object::DestroyImmediate(anchors);
   tuning = saved;
 }
