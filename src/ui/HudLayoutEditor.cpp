@@ -299,7 +299,7 @@ void HudLayoutEditorView::EditSelected(Change change) {
 }
 
 void HudLayoutEditorView::MoveSelected(engine::Vector2 delta) {
-  EditSelected([delta](util::HudLayoutValue& v) { v.offset = v.offset + delta; });
+  EditSelected([delta](util::HudLayoutValue& v) { v.offset = engine::Vector2(v.offset) + delta; });
 }
 
 void HudLayoutEditorView::SetSelectedAlpha(float value) {

@@ -15,11 +15,7 @@ namespace kestrel::util {
 namespace {
 constexpr float kTolerance = 0.00001f;
 
-// The float hash of the engine's class library: the bits, with both zeros alike.
-int32_t FloatHash(float f) {
-  if (f == 0.0f) return 0;
-  return std::bit_cast<int32_t>(f);
-}
+int32_t FloatHash(float f) { return PlainVector2::FloatHash(f); }
 int32_t Mix(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * 397u) ^ b;
 }
@@ -27,12 +23,11 @@ int32_t Mix(int32_t a, int32_t b) {
 
 bool HudLayoutValue::Equals(const HudLayoutValue& other) const {
   return std::fabs(alpha - other.alpha) < kTolerance && std::fabs(scale - other.scale) < kTolerance &&
-         offset.x == other.offset.x && offset.y == other.offset.y;
+         offset == other.offset;
 }
 
 int32_t HudLayoutValue::GetHashCode() const {
-  const int32_t offsetHash = FloatHash(offset.x) ^ (FloatHash(offset.y) << 2);
-  return Mix(Mix(FloatHash(alpha), FloatHash(scale)), offsetHash);
+  return Mix(Mix(FloatHash(alpha), FloatHash(scale)), offset.GetHashCode());
 }
 
 HudLayoutValue HudLayoutData::Get(int32_t key) const {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "core/PlainVector2.h"
 #include "core/Singleton.h"
 #include "engine/Vector.h"
 
@@ -19,7 +20,7 @@ namespace kestrel::util {
 struct HudLayoutValue {
   float alpha = 1.0f;
   float scale = 1.0f;
-  engine::Vector2 offset;
+  PlainVector2 offset;
 
   static constexpr HudLayoutValue Default() { return {}; }
   /// Alpha and scale equal within 0.00001 (strictly less); the offsets exactly.
