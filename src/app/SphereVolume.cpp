@@ -17,11 +17,18 @@ void SphereVolume::SetRadius(float radius) {
 }
 
 void SphereVolume::Refresh() {
+  world::TagList::Refresh();
   const engine::Transform& t = *transform();
   worldCenter_ = t.position() + t.rotation() * centerOffset;
   const engine::Vector3 scale = t.lossyScale();
   worldRadius_ = radius_ * std::max({scale.x, scale.y, scale.z});
   worldRadiusSquared_ = worldRadius_ * worldRadius_;
+  if (alwaysEvaluate) found_.clear();
+}
+
+void SphereVolume::Release() {
+  world::TagList::Release();
+  found_.clear();
 }
 
 bool SphereVolume::ContainsPoint(float x, float y, float z) {
@@ -34,7 +41,9 @@ bool SphereVolume::ContainsAny(world::IGridObserver* observer) {
   const std::vector<engine::Vector3>* points = observer->GetWorldPoints();
   if (points == nullptr) return false;
   for (const engine::Vector3& p : *points) {
-    if (ContainsPoint(p.x, p.y, p.z)) return true;
+    if (!ContainsPoint(p.x, p.y, p.z)) continue;
+    if (std::find(found_.begin(), found_.end(), observer) == found_.end()) found_.push_back(observer);
+    return true;
   }
   return false;
 }

@@ -21,12 +21,17 @@ class SphereVolume final : public world::TagList {
   float GetRadius() const { return radius_; }
   /// Stores the radius, then refreshes the world sphere.
   void SetRadius(float radius);
-  /// World centre and radius from the transform.
-  void Refresh();
+  /// World centre and radius from the transform; an always-evaluating zone
+  /// also forgets the observers it found inside (they are tested afresh).
+  void Refresh() override;
+  /// The base's release, then the found observers.
+  void Release() override;
   /// Strictly inside: a point on the surface is outside.
   bool ContainsPoint(float x, float y, float z) override;
   /// As soon as one of the observer's world points is inside; false for none.
+  /// An observer found inside is listed until the next refresh or release.
   bool ContainsAny(world::IGridObserver* observer);
+  const std::vector<world::IGridObserver*>& GetFound() const { return found_; }
 
   engine::Vector3 GetWorldCenter() const { return worldCenter_; }
   float GetWorldRadius() const { return worldRadius_; }
@@ -37,6 +42,7 @@ class SphereVolume final : public world::TagList {
   engine::Vector3 worldCenter_;
   float worldRadius_ = 0.5f;
   float worldRadiusSquared_ = 0.25f;
+  std::vector<world::IGridObserver*> found_;
 };
 
 /// The result music: the first event when the own side is ahead, else the second.

@@ -45,6 +45,19 @@ TEST_F(SceneHelpersTest, TheSphereTakesTheLargestScaleAndItsSurfaceIsOutside) {
   EXPECT_FALSE(sphere->ContainsAny(&observer)) << "no points";
   observer.points = {{0, 0, 0}, {10, 2, 0}};
   EXPECT_TRUE(sphere->ContainsAny(&observer));
+  EXPECT_TRUE(sphere->ContainsAny(&observer));
+  EXPECT_EQ(sphere->GetFound().size(), 1u) << "found once however often asked";
+  sphere->alwaysEvaluate = false;
+  sphere->Refresh();
+  EXPECT_EQ(sphere->GetFound().size(), 1u) << "kept while the zone evaluates only when it moves";
+  sphere->alwaysEvaluate = true;
+  sphere->Refresh();
+  EXPECT_TRUE(sphere->GetFound().empty());
+  sphere->AddTag("Player");
+  EXPECT_TRUE(sphere->ContainsAny(&observer));
+  sphere->Release();
+  EXPECT_TRUE(sphere->GetFound().empty());
+  EXPECT_TRUE(sphere->GetTagList().empty());
 }
 
 TEST_F(SceneHelpersTest, TheResultMusicFollowsTheAheadFlag) {

@@ -92,6 +92,16 @@ void TagList::ForgetObserver(IGridObserver* observer) { Untrack(observer); }
 
 void TagList::Awake() { cachedTransform_ = transform(); }
 
+void TagList::Refresh() { cachedTransform_ = transform(); }
+
+void TagList::Release() {
+  tags_.clear();
+  tags_.shrink_to_fit();
+  inside_.clear();
+  tracked_.clear();
+  tracked_.shrink_to_fit();
+}
+
 void TagList::Start() {
   if (target) SetTarget(target);
   Setup();
@@ -112,11 +122,7 @@ void TagList::OnDestroy() {
   // Also reached without a disable first when the object was inactive; the registry must never keep a dead zone.
   ZoneRegistry::GetInstance().Unregister(this);
   VolumeGrid::GetInstance().RemoveVolume(this);
-  tags_.clear();
-  tags_.shrink_to_fit();
-  inside_.clear();
-  tracked_.clear();
-  tracked_.shrink_to_fit();
+  Release();
 }
 
 }  // namespace kestrel::world

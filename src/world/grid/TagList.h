@@ -69,6 +69,11 @@ class TagList : public engine::Behaviour, public IGridVolume {
   void TestObserver(IGridObserver* observer) override;
   void ForgetObserver(IGridObserver* observer) override;
 
+  /// Re-reads what the zone derives from its transform; derived shapes recompute themselves after this.
+  virtual void Refresh();
+  /// Drops the tags and every tracked object without notifications (run when the zone is destroyed).
+  virtual void Release();
+
  protected:
   virtual void Setup() {}
   virtual bool ContainsPoint(float x, float y, float z) {
