@@ -1858,6 +1858,8 @@ class BattleSettings final : public engine::ScriptableObject {
     /// Euler angles in degrees.
     engine::Vector3 DeviceMountRotation;
     engine::Quaternion GetMountRotation() const { return engine::Quaternion::Euler(DeviceMountRotation); }
+    /// Seconds a prop waits before relaying a twin trigger's second event.
+    float RelayRequestDelay = 0.5f;
     template <class A>
     void Fields(A& a) {
       a("AimProbeLayers", AimProbeLayers);
@@ -1867,6 +1869,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("ModeThrowableBoundsCenter", ModeThrowableBoundsCenter);
       a("DeviceMountPosition", DeviceMountPosition);
       a("DeviceMountRotation", DeviceMountRotation);
+      a("RelayRequestDelay", RelayRequestDelay);
     }
   };
 

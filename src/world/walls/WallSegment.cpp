@@ -17,6 +17,7 @@
 #include "engine/LayerMask.h"
 #include "engine/Transform.h"
 #include "net/lobby/NetworkManager.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::world {
 
@@ -388,6 +389,54 @@ void WallBreakEffect::Play() {
 
 void PropRequestSender::Awake() {
   if (Ref<render::ScenePropBase> prop = GetComponent<render::ScenePropBase>()) propId = prop->GetId();
+}
+
+std::unique_ptr<engine::Component> PropRequestSender::Clone() const {
+  auto copy = std::make_unique<PropRequestSender>();
+  copy->propId = propId;
+  copy->zone = zone;
+  copy->triggers = triggers;
+  copy->twinTriggers = twinTriggers;
+  return copy;
+}
+
+void PropRequestSender::OnEnable() {
+  auto send = [this] { SendRequest(kRelayRequestKind); };
+  if (zone) hooks_.push_back({zone, zone->AddListener(send), 0});
+  for (const Ref<SceneTrigger>& t : triggers) {
+    if (t) hooks_.push_back({t, t->AddListener(send), 1});
+  }
+  for (const Ref<SceneTwinTrigger>& t : twinTriggers) {
+    if (!t) continue;
+    hooks_.push_back({t, t->AddFirstListener(send), 2});
+    hooks_.push_back({t, t->AddSecondListener([this] {
+                        if (pending_) StopCoroutine(pending_);
+                        pending_ = StartCoroutine(SendAfterDelay());
+                      }),
+                      3});
+  }
+}
+
+void PropRequestSender::OnDisable() {
+  for (const Hook& h : hooks_) {
+    if (!h.source) continue;
+    switch (h.kind) {
+      case 0: static_cast<ZoneVolume&>(*h.source).RemoveListener(h.token); break;
+      case 1: static_cast<SceneTrigger&>(*h.source).RemoveListener(h.token); break;
+      case 2: static_cast<SceneTwinTrigger&>(*h.source).RemoveFirstListener(h.token); break;
+      default: static_cast<SceneTwinTrigger&>(*h.source).RemoveSecondListener(h.token); break;
+    }
+  }
+  hooks_.clear();
+  if (pending_) StopCoroutine(pending_);
+  pending_ = nullptr;
+}
+
+engine::Routine PropRequestSender::SendAfterDelay() {
+  co_yield std::make_shared<engine::WaitForSeconds>(
+      settings::BattleSettings::GetInstance().SceneObjectSettings.RelayRequestDelay);
+  pending_ = nullptr;
+  SendRequest(kRelayRequestKind);
 }
 
 void PropRequestSender::Send(int action) {

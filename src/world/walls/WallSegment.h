@@ -23,6 +23,7 @@
 #include "engine/physics/Collider.h"
 #include "render/props/SceneProp.h"
 #include "world/walls/DestructibleWall.h"
+#include "world/walls/SceneTriggers.h"
 
 namespace kestrel::world {
 
@@ -157,15 +158,38 @@ class WallBreakEffect final : public engine::Behaviour {
   void Awake() override;
 };
 
+/// Sends the prop's requests; also relays the scene's triggers: while enabled
+/// the zone's event, each trigger's event and a twin trigger's first event
+/// send the relay request at once, a twin trigger's second event after the
+/// battle settings' relay delay (a disable drops a pending one).
 class PropRequestSender final : public engine::Behaviour {
  public:
   static constexpr uint32_t kPropKind = 6;
+  static constexpr int kRelayRequestKind = 100;
   int32_t propId = 0;
+  engine::Ref<ZoneVolume> zone;
+  std::vector<engine::Ref<SceneTrigger>> triggers;
+  std::vector<engine::Ref<SceneTwinTrigger>> twinTriggers;
+
   void Send(int action);
-  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PropRequestSender>(*this); }
+  /// One battle request of the kind carrying the prop's packed id.
+  void SendRequest(int kind) { Send(kind); }
+  std::unique_ptr<engine::Component> Clone() const override;
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Routine SendAfterDelay();
+  struct Hook {
+    engine::Ref<engine::Behaviour> source;
+    int token;
+    int kind;  // 0 zone, 1 trigger, 2 twin first, 3 twin second
+  };
+  std::vector<Hook> hooks_;
+  engine::CoroutinePtr pending_;
 };
 
 /// Turns on the box collider of a wall object that carries the blocker tag on the blocker layer.

@@ -232,5 +232,47 @@ TEST_F(WallSegmentsTest, APropRequestCarriesOneIdOfKindSixWithThePropAsOwner) {
   EXPECT_FALSE(sent[0].Data.Field2.has_value()) << "no position";
 }
 
+TEST_F(WallSegmentsTest, TheSceneTriggersRelayTheRequestWhileEnabledTheTwinsSecondAfterTheDelay) {
+  WriteSettings(R"("SceneObjectSettings": {"RelayRequestDelay": 1.0})");
+  BattleServer server;
+  server.Connect();
+  Ref<engine::GameObject> go = engine::GameObject::Create("gate");
+  objects_.push_back(go);
+  go->SetActive(false);
+  go->AddComponent<SegmentOwnerProp>()->SetId(7);
+  Ref<ZoneVolume> zone = go->AddComponent<ZoneVolume>();
+  Ref<SceneTrigger> trigger = go->AddComponent<SceneTrigger>();
+  Ref<SceneTwinTrigger> twin = go->AddComponent<SceneTwinTrigger>();
+  Ref<PropRequestSender> relay = go->AddComponent<PropRequestSender>();
+  relay->zone = zone;
+  relay->triggers = {trigger, nullptr};
+  relay->twinTriggers = {twin};
+  go->SetActive(true);
+  // Waits for `n` and answers how many arrived (a further one sent too early shows up here too).
+  auto sent = [&](size_t n) { return server.Of<net::BattleMessage71>(n).size(); };
+
+  zone->Raise();
+  trigger->Raise();
+  twin->RaiseFirst();
+  EXPECT_EQ(sent(3), 3u);
+  twin->RaiseSecond();
+  Frame(0.5);
+  EXPECT_EQ(sent(3), 3u) << "the second event waits for the delay";
+  Frame(0.6);
+  auto all = server.Of<net::BattleMessage71>(4);
+  ASSERT_EQ(all.size(), 4u);
+  for (const auto& m : all) {
+    EXPECT_EQ(static_cast<int32_t>(m.Data.Field1), PropRequestSender::kRelayRequestKind);
+    EXPECT_EQ(PackedIdUtil::GetOwner(m.Data.Field3.GetItem(0)), 7u);
+  }
+
+  twin->RaiseSecond();
+  relay->SetEnabled(false);
+  EXPECT_EQ(zone->ListenerCount() + trigger->ListenerCount() + twin->ListenerCount(), 0);
+  zone->Raise();
+  Frame(2.0);
+  EXPECT_EQ(sent(4), 4u) << "a disabled relay sends nothing, not even a pending one";
+}
+
 }  // namespace
 }  // namespace kestrel::world::testing
