@@ -9,7 +9,7 @@ packages=(
   libssl-dev libfmt-dev nlohmann-json3-dev libyaml-cpp-dev
   liblua5.3-dev lua-socket
   libasio-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libbullet-dev libbox2d-dev libopencore-amrnb-dev
+  libbullet-dev libbox2d-dev libopencore-amrnb-dev libpng-dev
   unicode-data
 )
 for arg in "$@"; do

@@ -12,6 +12,7 @@ namespace kestrel::engine {
 
 namespace {
 int liveCallbacks = 0;
+Camera* currentCamera = nullptr;
 
 std::vector<Camera*>& Enabled() {
   static std::vector<Camera*> cameras;
@@ -80,7 +81,13 @@ float Camera::aspect() const {
   return h > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(h) : 1.0f;
 }
 
-Matrix4x4 Camera::projectionMatrix() const { return Matrix4x4::Perspective(fieldOfView_, aspect(), near_, far_); }
+Matrix4x4 Camera::projectionMatrix() const {
+  if (orthographic) {
+    const float h = orthographicSize, w = orthographicSize * aspect();
+    return Matrix4x4::Ortho(-w, w, -h, h, near_, far_);
+  }
+  return Matrix4x4::Perspective(fieldOfView_, aspect(), near_, far_);
+}
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
   // Camera space looks down -z, as the projection expects.
@@ -102,7 +109,11 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   // A point at the near plane along the ray, scaled to the wanted distance.
   const Vector4 nearPoint = inverse * Vector4(ndcX, ndcY, -1, 1);
   Vector3 view(nearPoint.x / nearPoint.w, nearPoint.y / nearPoint.w, nearPoint.z / nearPoint.w);
-  if (view.z != 0) view = view * (viewport.z / -view.z);
+  if (orthographic) {
+    view.z = -viewport.z;  // parallel rays: the distance moves along the view axis only
+  } else if (view.z != 0) {
+    view = view * (viewport.z / -view.z);
+  }
   return worldToCameraMatrix().inverse().MultiplyPoint3x4(view);
 }
 
@@ -133,6 +144,32 @@ void Camera::OnEnable() {
 
 void Camera::OnDisable() { std::erase(Enabled(), this); }
 void Camera::OnDestroy() { std::erase(Enabled(), this); }
+
+Camera* Camera::current() { return currentCamera; }
+
+int Camera::pixelWidth() const {
+  RenderTexture* t = target_.get();
+  const int w = t ? t->width() : Screen::width();
+  return static_cast<int>(static_cast<float>(w) * rect_.width);
+}
+
+int Camera::pixelHeight() const {
+  RenderTexture* t = target_.get();
+  const int h = t ? t->height() : Screen::height();
+  return static_cast<int>(static_cast<float>(h) * rect_.height);
+}
+
+void Camera::SetReplacementShader(Ref<Shader> shader, std::string tag) {
+  replacement_ = Ref<Object>(shader.get());
+  replacementTag_ = std::move(tag);
+}
+
+void Camera::ResetReplacementShader() {
+  replacement_ = nullptr;
+  replacementTag_.clear();
+}
+
+Shader* Camera::replacementShader() const { return static_cast<Shader*>(replacement_.get()); }
 
 Camera* Camera::main() {
   for (Camera* c : Enabled()) {
@@ -198,10 +235,15 @@ void Camera::RenderPass() {
   }
   if (callbacks.empty() && buffers_.empty()) return;
   ++frameRenders_;
-  const Ref<RenderTexture> target = targetTexture();
-  Graphics::SetActiveTarget(target);
+  Camera* const outer = currentCamera;
+  currentCamera = this;
+  Graphics::SetActiveTarget(targetTexture());
   for (ICameraRenderCallbacks* cb : callbacks) cb->OnPreCull();
   for (ICameraRenderCallbacks* cb : callbacks) cb->OnPreRender();
+  // The hooks may have re-pointed the camera; target buffers win over the texture.
+  const Ref<RenderTexture> target = targetColor_ ? targetColor_.texture : targetTexture();
+  Graphics::SetActiveTarget(target);
+  RunBuffers(CameraEvent::kBeforeForwardOpaque);
   RunBuffers(CameraEvent::kBeforeImageEffects);
   for (ICameraRenderCallbacks* cb : callbacks) cb->OnPostRender();
   // Image effects in component order, each from the last one's image; the last writes the target.
@@ -226,6 +268,7 @@ void Camera::RenderPass() {
   RunBuffers(CameraEvent::kAfterImageEffects);
   RunBuffers(CameraEvent::kAfterEverything);
   Graphics::SetActiveTarget(nullptr);
+  currentCamera = outer;
 }
 
 }  // namespace kestrel::engine

@@ -22,7 +22,19 @@ namespace kestrel::engine {
 
 class CommandBuffer;
 
-enum class RenderTextureFormat { kDefault = 0, kR8 = 1, kARGBHalf = 2, kARGB32 = 3 };
+enum class RenderTextureFormat { kDefault = 0, kR8 = 1, kARGBHalf = 2, kARGB32 = 3, kDepth = 4 };
+/// How a render texture's colours are read and written: as the project's colour space, linear or sRGB.
+enum class RenderTextureReadWrite { kDefault = 0, kLinear = 1, kSRGB = 2 };
+
+class RenderTexture;
+
+/// The colour or the depth buffer of a render texture; none for the screen's.
+struct RenderBuffer {
+  Ref<RenderTexture> texture;
+  bool isDepth = false;
+  explicit operator bool() const { return static_cast<bool>(texture); }
+  friend bool operator==(const RenderBuffer&, const RenderBuffer&) = default;
+};
 enum class FilterMode { kPoint = 0, kBilinear = 1, kTrilinear = 2 };
 enum class TextureWrapMode { kRepeat = 0, kClamp = 1, kMirror = 2, kMirrorOnce = 3 };
 
@@ -62,6 +74,9 @@ class RenderTexture final : public Object {
   bool autoGenerateMips = true;
   FilterMode filterMode = FilterMode::kBilinear;
   TextureWrapMode wrapMode = TextureWrapMode::kRepeat;
+  RenderTextureReadWrite readWrite = RenderTextureReadWrite::kDefault;
+  RenderBuffer colorBuffer() { return {Ref<RenderTexture>(this), false}; }
+  RenderBuffer depthBuffer() { return {Ref<RenderTexture>(this), true}; }
   /// Frees the texture's memory (it stays usable as a target, and is made again when next used); counted.
   void Release() {
     ++releases_;
@@ -79,7 +94,14 @@ class RenderTexture final : public Object {
 };
 
 /// Where in a camera's render its command buffers run.
-enum class CameraEvent { kBeforeImageEffects = 18, kAfterImageEffects = 19, kAfterEverything = 20 };
+enum class CameraEvent {
+  kBeforeForwardOpaque = 10,
+  kBeforeImageEffects = 18,
+  kAfterImageEffects = 19,
+  kAfterEverything = 20
+};
+
+class Shader;
 
 /// A component on a camera's object that takes part in the camera's render: before culling,
 /// before rendering, after rendering, and (when it asks to) the finished image from a source to
@@ -122,7 +144,30 @@ class Camera final : public Behaviour {
   void SetAspect(float aspect) { aspect_ = aspect; }
   void ResetAspect() { aspect_ = 0; }
   Ref<RenderTexture> targetTexture() const { return target_; }
-  void SetTargetTexture(Ref<RenderTexture> texture) { target_ = std::move(texture); }
+  /// Also drops target buffers set before.
+  void SetTargetTexture(Ref<RenderTexture> texture) {
+    target_ = std::move(texture);
+    targetColor_ = {};
+    targetDepth_ = {};
+  }
+  /// Renders into these buffers (of one texture or two) instead of the target texture.
+  void SetTargetBuffers(RenderBuffer color, RenderBuffer depth) {
+    targetColor_ = std::move(color);
+    targetDepth_ = std::move(depth);
+  }
+  const RenderBuffer& targetColorBuffer() const { return targetColor_; }
+  const RenderBuffer& targetDepthBuffer() const { return targetDepth_; }
+  /// An orthographic camera sees orthographicSize world units from the centre to the top edge.
+  bool orthographic = false;
+  float orthographicSize = 5.0f;
+  /// The pixels of the viewport on the target texture (or the screen).
+  int pixelWidth() const;
+  int pixelHeight() const;
+  /// Draws everything with this shader (the pass whose tag value matches the object's), none to stop.
+  void SetReplacementShader(Ref<Shader> shader, std::string tag);
+  void ResetReplacementShader();
+  Shader* replacementShader() const;
+  const std::string& replacementTag() const { return replacementTag_; }
   /// The normalized viewport rectangle (kept; nothing is drawn).
   Rect rect() const { return rect_; }
   void SetRect(Rect rect) { rect_ = rect; }
@@ -170,6 +215,8 @@ class Camera final : public Behaviour {
   int frameRenderCount() const { return frameRenders_; }
 
   static Camera* main();
+  /// The camera whose render is running (during the frame pass), else null.
+  static Camera* current();
   static std::vector<Camera*> allCameras();
 
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Camera(*this)); }
@@ -190,6 +237,10 @@ class Camera final : public Behaviour {
   float depth_ = 0;
   int depthTextureMode_ = kDepthTextureNone;
   Ref<RenderTexture> target_;
+  RenderBuffer targetColor_;
+  RenderBuffer targetDepth_;
+  Ref<Object> replacement_;
+  std::string replacementTag_;
   int renders_ = 0;
   void RenderPass();
   void RunBuffers(CameraEvent event);

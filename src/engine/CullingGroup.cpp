@@ -36,6 +36,11 @@ void CullingGroup::SetBoundingSphereCount(int count) {
   if (disposed_) return;
   count_ = std::clamp(count, 0, length_);
   visible_.resize(static_cast<size_t>(count_), false);
+  bands_.resize(static_cast<size_t>(count_), 0);
+}
+
+int CullingGroup::GetDistance(int index) const {
+  return index >= 0 && index < count_ ? bands_[static_cast<size_t>(index)] : 0;
 }
 
 bool CullingGroup::IsVisible(int index) const {
@@ -47,6 +52,7 @@ void CullingGroup::EraseSwapBack(int index) {
   const int last = count_ - 1;
   spheres_[index] = spheres_[last];
   visible_[static_cast<size_t>(index)] = visible_[static_cast<size_t>(last)];
+  bands_[static_cast<size_t>(index)] = bands_[static_cast<size_t>(last)];
   SetBoundingSphereCount(last);
 }
 
@@ -77,13 +83,21 @@ void CullingGroup::Evaluate() {
   Camera* camera = camera_.get();
   if (disposed_ || !camera) return;
   const Frustum frustum = FrustumOf(*camera);
+  Transform* reference = reference_.get();
   for (int i = 0; i < count_; ++i) {
     const bool now = InFrustum(frustum, spheres_[i]);
     const bool was = visible_[static_cast<size_t>(i)];
-    if (now == was) continue;
+    int band = 0;
+    if (reference) {
+      const float d = (spheres_[i].position - reference->position()).magnitude() - spheres_[i].radius;
+      while (band < static_cast<int>(distances_.size()) && d >= distances_[static_cast<size_t>(band)]) ++band;
+    }
+    const int previousBand = bands_[static_cast<size_t>(i)];
+    if (now == was && band == previousBand) continue;
     visible_[static_cast<size_t>(i)] = now;
+    bands_[static_cast<size_t>(i)] = band;
     if (onStateChanged) {
-      CullingGroupEvent e{i, now, was};
+      CullingGroupEvent e{i, now, was, band, previousBand};
       detail::Guarded(nullptr, [&] { onStateChanged(e); });
     }
   }
@@ -94,6 +108,8 @@ void CullingGroup::Dispose() {
   spheres_ = nullptr;
   length_ = count_ = 0;
   visible_.clear();
+  bands_.clear();
+  reference_ = nullptr;
   camera_ = nullptr;
   onStateChanged = nullptr;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Object.h"
+#include "engine/Transform.h"
 #include "engine/Vector.h"
 
 namespace kestrel::engine {
@@ -25,6 +26,9 @@ struct CullingGroupEvent {
   int index = 0;
   bool isVisible = false;
   bool wasVisible = false;
+  /// The distance band now and at the last report (see SetBoundingDistances).
+  int currentDistance = 0;
+  int previousDistance = 0;
   bool hasBecomeVisible() const { return isVisible && !wasVisible; }
   bool hasBecomeInvisible() const { return !isVisible && wasVisible; }
 };
@@ -43,6 +47,12 @@ class CullingGroup {
   void SetBoundingSphereCount(int count);
   int GetBoundingSphereCount() const { return count_; }
   void SetTargetCamera(Ref<Camera> camera) { camera_ = camera; }
+  /// Distances are measured from this transform's position (none: bands stay 0).
+  void SetDistanceReferencePoint(Ref<Transform> point) { reference_ = std::move(point); }
+  /// Band 0 lies within the first distance (minus the sphere's radius), band k between
+  /// distances k-1 and k, and one band past the last; a change of band is reported like one of visibility.
+  void SetBoundingDistances(std::vector<float> distances) { distances_ = std::move(distances); }
+  int GetDistance(int index) const;
   Camera* targetCamera() const { return camera_.get(); }
   /// The last evaluation's answer; false outside the count.
   bool IsVisible(int index) const;
@@ -69,6 +79,9 @@ class CullingGroup {
   int length_ = 0;
   int count_ = 0;
   std::vector<bool> visible_;
+  std::vector<int> bands_;
+  std::vector<float> distances_;
+  Ref<Transform> reference_;
   Ref<Camera> camera_;
   bool disposed_ = false;
 };

@@ -32,9 +32,21 @@ class Texture2D final : public Object {
   /// Row by row from the bottom; a list of another length than width × height is refused (logged).
   void SetPixels(const std::vector<Color>& pixels);
   const std::vector<Color>& GetPixels() const { return pixels_; }
-  /// Uploads the pixels (counted; nothing is sent anywhere).
-  void Apply(bool updateMipmaps = false) { (void)updateMipmaps, ++applies_; }
+  /// Uploads the pixels (counted; nothing is sent anywhere); a texture made no longer
+  /// readable keeps its pixels but refuses reads and writes from then on (logged).
+  void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false) {
+    (void)updateMipmaps, ++applies_;
+    if (makeNoLongerReadable) readable_ = false;
+  }
   int applyCount() const { return applies_; }
+  bool isReadable() const { return readable_; }
+  bool mipChain = false;
+  bool linear = false;
+  /// Copies the rectangle (pixels, origin bottom left) of the screen buffer to (destX, destY);
+  /// what lies outside the screen reads as transparent black, what lies outside the texture is cut.
+  void ReadPixels(float x, float y, float width, float height, int destX, int destY, bool recalculateMipMaps = true);
+  /// The pixels as an 8-bit RGBA PNG file (top row first, as PNG wants); empty when encoding fails.
+  std::vector<uint8_t> EncodeToPNG() const;
 
  private:
   std::vector<uint8_t> bytes_;
@@ -42,7 +54,24 @@ class Texture2D final : public Object {
   TextureFormat format_ = TextureFormat::kRGBA32;
   std::vector<Color> pixels_;
   int applies_ = 0;
+  bool readable_ = true;
 };
+
+/// The screen's pixels as the last frame left them: headless nothing draws, so a test or the
+/// host fills them. Row by row from the bottom; a screen-sized transparent black buffer at start.
+class ScreenBuffer {
+ public:
+  /// Replaces the buffer (width × height colours; another length is refused, logged).
+  static void Set(int width, int height, std::vector<Color> pixels);
+  static int width();
+  static int height();
+  /// The pixel, transparent black outside the buffer.
+  static Color Get(int x, int y);
+  static void Clear();
+};
+
+/// A PNG file's pixels (bottom row first) and size; false when the bytes are no PNG.
+bool DecodePNG(const std::vector<uint8_t>& png, int& width, int& height, std::vector<Color>& pixels);
 
 /// Keeps the body in memory and makes a texture of it once the transfer has
 /// succeeded; the handler owns the texture.
