@@ -88,6 +88,7 @@
 #include "world/scene_objects/ObjectFactory.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/GraphAssets.h"
+#include "render/SceneCaptureRig.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
 #include "ui/preview/ModelPreviewModule.h"
@@ -454,6 +455,14 @@ void Wiring::Install() {
   });
   // The team registry reads the room, the battle start and the local side from here.
   util::TeamRegistry::SetSources(std::make_shared<TeamSources>());
+  // The scene-capture rig mirrors the battle manager's cameras.
+  render::SceneCaptureRig::SetCameraSource([] {
+    battle::BattleManager* manager = battle::BattleManager::GetInstance();
+    if (!manager) return render::SceneCaptureRig::BattleCameras{};
+    engine::Ref<engine::GameObject> battleCamera = manager->GetBattleCamera();
+    return render::SceneCaptureRig::BattleCameras{
+        manager->mainCamera, battleCamera ? battleCamera->GetComponent<engine::Camera>() : nullptr};
+  });
   // The layout editor saves through the layout files.
   util::HudLayoutStore::GetInstance().SetSaver(
       [](const util::HudLayoutData& layout) { return LayoutFiles::GetInstance().Save(layout); });
