@@ -22,6 +22,8 @@
 #include "script/exports/Exports.h"
 #include "session/LinkStates.h"
 #include "ui/ToggleIndexSelector.h"
+#include "ui/CaptureUtil.h"
+#include "ui/CopyTextOnClick.h"
 #include "ui/AlertQueue.h"
 #include "ui/NetworkStatus.h"
 #include "ui/PointerEventListener.h"
@@ -496,8 +498,55 @@ void OpenToggleIndexSelector(lua_State* L) {
           [](ToggleIndexSelector& s, std::shared_ptr<Event> e) { s.Selected = std::move(e); });
 }
 
+// Captures reach the scripts as byte strings; the gallery's result as a flag.
+void OpenCapture(lua_State* L) {
+  using ui::CaptureUtil;
+  auto asText = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+  Class<CaptureUtil>(L, "CaptureUtil")
+      .Static("GetUrlParameter", &CaptureUtil::GetUrlParameter)
+      .Static("Capture",
+              [asText](engine::Ref<engine::Behaviour> host, engine::Ref<engine::RectTransform> target,
+                       std::function<void(std::string)> done) {
+                CaptureUtil::Capture(*host, target, [asText, done](const std::vector<uint8_t>& b) {
+                  if (done) done(asText(b));
+                });
+              })
+      .Static("SaveToFile",
+              [](engine::Ref<engine::RectTransform> target, std::function<void(std::string)> done,
+                 std::optional<std::string> path) {
+                CaptureUtil::SaveToFile(target, [done](const std::string& p) { if (done) done(p); }, path.value_or(""));
+              })
+      .Static("SaveToGallery",
+              [](engine::Ref<engine::RectTransform> target, std::string fileName, std::function<void()> captured,
+                 std::function<void(bool)> result) {
+                CaptureUtil::SaveToGallery(target, fileName, std::move(captured), std::move(result));
+              })
+      .Static("SaveImageToGallery",
+              [](std::string bytes, std::string album, std::string fileName, std::function<void(bool)> result) {
+                return CaptureUtil::SaveImageToGallery(std::vector<uint8_t>(bytes.begin(), bytes.end()), album,
+                                                       fileName, std::move(result));
+              })
+      .Static("EmptyHook", &CaptureUtil::EmptyHook)
+      .Static("GetSharedText", [] { return CaptureUtil::SharedText(); })
+      .Static("SetSharedText", [](std::string text) { CaptureUtil::SetSharedText(std::move(text)); });
+  using ui::CopyTextOnClick;
+  using Copied = CopyTextOnClick::CopiedEvent;
+  Class<Copied>(L, "CopyTextOnClick.CopiedEvent")
+      .Constructor<>()
+      .Method("AddListener", [](Copied& e, std::function<void(std::string)> fn) { return e.AddListener(std::move(fn)); })
+      .Method("RemoveListener", [](Copied& e, int token) { return e.RemoveListener(token); })
+      .Method("Count", [](const Copied& e) { return e.listenerCount(); });
+  Class<CopyTextOnClick, engine::Behaviour>(L, "CopyTextOnClick")
+      .Static("Get", [](engine::Ref<engine::GameObject> go) { return go->GetComponent<CopyTextOnClick>(); })
+      .Method("SetText", [](CopyTextOnClick& c, std::string text) { c.SetText(text); })
+      .Property(
+          "Copied", [](const CopyTextOnClick& c) { return c.GetCopiedEvent(); },
+          [](CopyTextOnClick& c, std::shared_ptr<Copied> e) { c.SetCopiedEvent(std::move(e)); });
+}
+
 void Open(lua_State* L) {
   OpenSwitchRegistry(L);
+  OpenCapture(L);
   script::exports::OpenEngineExports(L);
   OpenScrollList(L);
   OpenCanvasScaler(L);

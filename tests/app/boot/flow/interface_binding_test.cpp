@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Selectable.h"
+#include "ui/CopyTextOnClick.h"
 #include "ui/ToggleIndexSelector.h"
 
 #include <string>
@@ -254,6 +255,33 @@ TEST_F(InterfaceBindingTest, ScriptsSelectThroughAToggleSelectorAndReplaceItsEve
   EXPECT_EQ(r[1].AsInteger(), 0) << "the index was stored before its toggle went on";
   EXPECT_EQ(r[2].AsInteger(), 1) << "the script's own event";
   EXPECT_EQ(selector->Selected->listenerCount(), 1) << "the selector raises the script's event now";
+}
+
+TEST_F(InterfaceBindingTest, ScriptsReadUrlParametersAndCopyLabels) {
+  auto go = engine::GameObject::Create("Code");
+  auto label = go->AddComponent<engine::Text>();
+  label->SetText("old");
+  go->AddComponent<ui::CopyTextOnClick>()->label = label;
+  script::LuaHost::GetInstance().GetEnv()->Protected([&](lua_State* L) {
+    script::binding::Stack<engine::Ref<engine::GameObject>>::Push(L, go);
+    lua_setglobal(L, "codeObject");
+  });
+  script::LuaArgs r = Run(R"(
+    local copy = CopyTextOnClick.Get(codeObject)
+    local seen = {}
+    copy.Copied:AddListener(function(t) seen[#seen + 1] = t end)
+    copy:SetText("new")
+    CaptureUtil.SetSharedText("shared")
+    return CaptureUtil.GetUrlParameter("https://h/p?a=1&b=2", "b"), CaptureUtil.GetUrlParameter("no url", "b"),
+           CaptureUtil.GetSharedText(), copy.Copied:Count()
+  )");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].AsString(), "2");
+  EXPECT_TRUE(r[1].IsNil()) << "a malformed URL is nil, not an error";
+  EXPECT_EQ(r[2].AsString(), "shared");
+  EXPECT_EQ(r[3].AsInteger(), 1);
+  EXPECT_EQ(label->text(), "new");
+  engine::Object::DestroyImmediate(go.get());
 }
 
 TEST_F(InterfaceBindingTest, ScriptsReadTheInterfaceColours) {
