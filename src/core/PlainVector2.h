@@ -19,6 +19,8 @@ struct PlainVector2 {
   constexpr operator engine::Vector2() const { return engine::Vector2(x, y); }
 
   friend constexpr bool operator==(const PlainVector2& a, const PlainVector2& b) { return a.x == b.x && a.y == b.y; }
+  // Against the engine's vector also exactly (its own comparison allows a tiny difference).
+  friend constexpr bool operator==(const PlainVector2& a, const engine::Vector2& b) { return a.x == b.x && a.y == b.y; }
 
   /// The float hash of the engine's class library (the bits, both zeros alike) of each, XORed.
   static int32_t FloatHash(float f) { return f == 0.0f ? 0 : std::bit_cast<int32_t>(f); }
