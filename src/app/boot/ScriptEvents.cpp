@@ -111,6 +111,19 @@ void ScriptNotifier::OnStatusChanged(int status) {
 
 engine::Ref<ScriptNotifier> ScriptNotifier::instance() { return S().notifier; }
 
+namespace {
+std::function<void()>& InvokeTarget() {
+  static std::function<void()> target;
+  return target;
+}
+}  // namespace
+
+void ScriptNotifier::SetInvokeTarget(std::function<void()> target) { InvokeTarget() = std::move(target); }
+
+void ScriptNotifier::Invoke() {
+  if (InvokeTarget()) InvokeTarget()();
+}
+
 void ScriptNotifier::Awake() {
   engine::Object::DontDestroyOnLoad(engine::Ref<engine::Object>(this));
   S().notifier = engine::Ref<ScriptNotifier>(this);

@@ -98,6 +98,10 @@ class ScriptNotifier final : public engine::Behaviour {
 
   static engine::Ref<ScriptNotifier> instance();
 
+  /// The one script function kept for a language change; Invoke calls it without arguments.
+  static void SetInvokeTarget(std::function<void()> target);
+  static void Invoke();
+
  protected:
   void Awake() override;
   void OnDestroy() override;
