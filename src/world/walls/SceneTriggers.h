@@ -13,28 +13,26 @@ namespace kestrel::world {
 
 using TriggerEvent = engine::UiEvent<>;
 
-class ZoneVolume final : public engine::Behaviour {
+/// A trigger component with one event.
+class SingleEventTrigger : public engine::Behaviour {
  public:
   int AddListener(TriggerEvent::Listener l) { return event_.AddListener(std::move(l)); }
   bool RemoveListener(int token) { return event_.RemoveListener(token); }
   void Raise() { event_.Invoke(); }
   int ListenerCount() const { return event_.listenerCount(); }
-  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ZoneVolume>(*this); }
 
  private:
   TriggerEvent event_;
 };
 
-class SceneTrigger final : public engine::Behaviour {
+class ZoneVolume final : public SingleEventTrigger {
  public:
-  int AddListener(TriggerEvent::Listener l) { return event_.AddListener(std::move(l)); }
-  bool RemoveListener(int token) { return event_.RemoveListener(token); }
-  void Raise() { event_.Invoke(); }
-  int ListenerCount() const { return event_.listenerCount(); }
-  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<SceneTrigger>(*this); }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ZoneVolume>(*this); }
+};
 
- private:
-  TriggerEvent event_;
+class SceneTrigger final : public SingleEventTrigger {
+ public:
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<SceneTrigger>(*this); }
 };
 
 class SceneTwinTrigger final : public engine::Behaviour {

@@ -421,8 +421,8 @@ void PropRequestSender::OnDisable() {
   for (const Hook& h : hooks_) {
     if (!h.source) continue;
     switch (h.kind) {
-      case 0: static_cast<ZoneVolume&>(*h.source).RemoveListener(h.token); break;
-      case 1: static_cast<SceneTrigger&>(*h.source).RemoveListener(h.token); break;
+      case 0:
+      case 1: static_cast<SingleEventTrigger&>(*h.source).RemoveListener(h.token); break;
       case 2: static_cast<SceneTwinTrigger&>(*h.source).RemoveFirstListener(h.token); break;
       default: static_cast<SceneTwinTrigger&>(*h.source).RemoveSecondListener(h.token); break;
     }
