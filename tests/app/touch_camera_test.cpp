@@ -67,8 +67,8 @@ class TouchCameraTest : public engine::testing::EngineTest {
 };
 
 TEST_F(TouchCameraTest, AFingerDraggedHalfTheHeightUpMovesTheCameraDownBySize) {
-  ASSERT_TRUE(go->GetComponent<world::SceneVisibilityGroup>()) << "added at start";
   Touches({{0, {960, 300}, {}, 0}});
+  ASSERT_TRUE(go->GetComponent<world::SceneVisibilityGroup>()) << "added at start";
   EXPECT_FLOAT_EQ(go->transform()->position().y, 0) << "the first frame only records";
   Touches({{0, {960, 300 + 540}, {}, 1}});
   EXPECT_NEAR(go->transform()->position().y, -5, 1e-4);
@@ -106,13 +106,14 @@ TEST_F(TouchCameraTest, ANewTouchOnAnObjectSendsItTheHitAndEmptySpaceSendsNothin
   tile->transform()->SetParent(parent->transform(), false);
   tile->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 2});
   engine::Ref<TapReceiver> receiver = parent->AddComponent<TapReceiver>();
+  Frame();  // started
   kestrel::testing::LogCapture log;
   Touches({{0, {960, 540}, {}, 0}});
   EXPECT_EQ(receiver->taps, 1);
   EXPECT_NEAR(receiver->point.z, -1, 1e-3);
   Touches({{0, {960, 540}, {}, 1}, {1, {10, 10}, {}, 0}});
   EXPECT_EQ(receiver->taps, 1) << "a moved finger and a touch on empty space";
-  EXPECT_EQ(log.Errors(), 0u);
+  EXPECT_EQ(log.Errors(), 0u) << (log.entries().empty() ? std::string() : log.entries()[0].condition);
   receiver->SetEnabled(false);
   Touches({{0, {960, 540}, {}, 0}});
   EXPECT_EQ(log.Errors(), 1u) << "a hit without a receiver";

@@ -101,6 +101,7 @@ TEST_F(CameraTargetTest, OnlyFlaggedClientsRebindBeforeRenderingAndTheBlitCopies
 
   late->SetEnabled(false);
   EXPECT_FALSE(late->GetCamera()->targetTexture()) << "a disabled client goes back to the screen";
+  target->SetProvider(nullptr);  // the provider is this test's
 }
 
 TEST_F(CameraTargetTest, TheCameraListChangesOnlyWhenAClientJoinsOrLeaves) {
@@ -127,7 +128,7 @@ TEST(RenderTextureTargetTest, AllocatingAgainReplacesTheTextureWithAPointFiltere
   EXPECT_FALSE(first->useMipMap);
   EXPECT_EQ(t.GetDepthBuffer(), first->depthBuffer());
   t.Allocate(128, 64);
-  EXPECT_EQ(first->releases(), 1);
+  EXPECT_FALSE(first) << "the old texture was released and destroyed";
   EXPECT_EQ(t.GetColorTexture()->width(), 128);
   t.Release();
   EXPECT_FALSE(t.GetColorTexture());

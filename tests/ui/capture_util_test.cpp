@@ -39,6 +39,7 @@ class CaptureTest : public UiTestBase {
     rect = engine::RectTransform::Of(element);
     rect->SetPivot({0, 0});
     rect->SetSizeDelta({100.6f, 50.9f});
+    rect->SetAnchoredPosition({10.7f, 20.2f});
     platform::MediaGallery::Install(nullptr);
   }
   ~CaptureTest() override {

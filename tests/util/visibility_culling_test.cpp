@@ -113,6 +113,7 @@ TEST_F(VisibilityCullingTest, ReportsReachTheEntryAtOnceWhileThePollKeepsAHidden
   EXPECT_TRUE(e->IsVisible()) << "a poll lists it hidden but clears the flag only on the next pass";
   manager->PollOnce();
   EXPECT_FALSE(e->IsVisible());
+  e->VisibilityChanged.RemoveAllListeners();  // its destroy at teardown reports once more
 }
 
 TEST_F(VisibilityCullingTest, ThePollingRoutineRunsOnlyWhileCullingIsEnabled) {

@@ -546,7 +546,6 @@ void OpenCapture(lua_State* L) {
 
 void Open(lua_State* L) {
   OpenSwitchRegistry(L);
-  OpenCapture(L);
   script::exports::OpenEngineExports(L);
   OpenScrollList(L);
   OpenCanvasScaler(L);
@@ -557,6 +556,7 @@ void Open(lua_State* L) {
   OpenIconDisplayLoader(L);
   OpenHintBinding(L);
   OpenToggleIndexSelector(L);
+  OpenCapture(L);
   using ui::UIColors;
   Class<UIColors>(L, "UIColors")
       .Constant("PrimaryBlue", UIColors::PrimaryBlue)

@@ -256,9 +256,9 @@ TEST_F(WallSegmentsTest, TheSceneTriggersRelayTheRequestWhileEnabledTheTwinsSeco
   twin->RaiseFirst();
   EXPECT_EQ(sent(3), 3u);
   twin->RaiseSecond();
-  Frame(0.5);
+  for (int i = 0; i < 5; ++i) Frame(0.1);
   EXPECT_EQ(sent(3), 3u) << "the second event waits for the delay";
-  Frame(0.6);
+  for (int i = 0; i < 7; ++i) Frame(0.1);  // the wait counts from the routine's first step
   auto all = server.Of<net::BattleMessage71>(4);
   ASSERT_EQ(all.size(), 4u);
   for (const auto& m : all) {
@@ -270,7 +270,7 @@ TEST_F(WallSegmentsTest, TheSceneTriggersRelayTheRequestWhileEnabledTheTwinsSeco
   relay->SetEnabled(false);
   EXPECT_EQ(zone->ListenerCount() + trigger->ListenerCount() + twin->ListenerCount(), 0);
   zone->Raise();
-  Frame(2.0);
+  for (int i = 0; i < 15; ++i) Frame(0.1);
   EXPECT_EQ(sent(4), 4u) << "a disabled relay sends nothing, not even a pending one";
 }
 
