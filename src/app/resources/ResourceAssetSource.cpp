@@ -28,6 +28,8 @@ bool IsSettingsOfBase(const engine::Object* o, const AssetType& type) {
   return s && test && test(s);
 }
 // Controllers load as their concrete class (a controller file gives an AnimatorController).
+bool IsAnyObject(const engine::Object* o, const AssetType&) { return o != nullptr; }
+
 bool IsController(const engine::Object* o, const AssetType&) {
   return dynamic_cast<const engine::RuntimeAnimatorController*>(o) != nullptr;
 }
@@ -50,6 +52,8 @@ class HolderLedger final : public session::IAssetHolder {
 
 const AssetType& AssetTypeFor(const std::type_info& type) {
   if (type == typeid(engine::GameObject)) return AssetType::GameObjectType();
+  // A load of the base class takes whatever the path holds (by name no asset is a plain Object).
+  if (type == typeid(engine::Object)) return AssetType::Declare("Object", AssetType::Kind::Plain, &IsAnyObject);
   if (type == typeid(engine::Component)) return AssetType::Of<engine::Component>();
   if (type == typeid(engine::ScriptableObject)) return AssetType::ScriptableObjectType();
   if (type == typeid(engine::RuntimeAnimatorController)) {

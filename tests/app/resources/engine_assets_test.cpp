@@ -82,6 +82,12 @@ TEST_F(EngineAssetsTest, ASettingsFileLoadsByARegisteredBaseOfItsType) {
   ASSERT_NE(dynamic_cast<TestTraitKind*>(kind.get()), nullptr) << log_.Dump();
   // Settings loads share one entry per path; the typed caller's cast tells the kinds apart.
   EXPECT_EQ(rm().Load("Entries/Other", base).As<TestTraitBase>(), nullptr);
+
+  // A load of the base object class takes whatever the path holds.
+  const AssetType& any = app::AssetTypeFor(typeid(engine::Object));
+  EXPECT_NE(dynamic_cast<TestOtherSettings*>(rm().Load("Entries/Other", any).get()), nullptr) << log_.Dump();
+  EXPECT_NE(dynamic_cast<engine::GameObject*>(rm().Load("ui/hero", any).get()), nullptr) << log_.Dump();
+  EXPECT_EQ(rm().Load("Entries/Nothing", any), nullptr);
 }
 
 TEST_F(EngineAssetsTest, BundleTextAssetsDecodeAsEngineTextAssets) {
