@@ -29,6 +29,26 @@ class SystemInfo {
   static bool supportsHalfFloatTextures() { return halfFloat_; }
   static void SetSupportsHalfFloatTextures(bool supported) { halfFloat_ = supported; }
 
+  /// The rest of the device's report (sizes in MB), as the host or a test
+  /// configures it; nothing is read from the machine.
+  struct Report {
+    std::string operatingSystem = "headless";
+    int systemMemorySize = 0;
+    std::string processorType;
+    int processorCount = 0;
+    std::string graphicsDeviceType = "Null";
+    int graphicsMemorySize = 0;
+    int graphicsDeviceID = 0;
+    std::string graphicsDeviceVendor;
+    int graphicsDeviceVendorID = 0;
+    std::string deviceName = "headless";
+    std::string deviceType = "Unknown";
+  };
+  static Report& Values() {
+    static Report report;
+    return report;
+  }
+
  private:
   static inline bool uvStartsAtTop_ = false;
   static inline bool halfFloat_ = true;

@@ -6,6 +6,7 @@
 #include "app/boot/AppContext.h"
 #include "app/boot/ScriptGameService.h"
 #include "battle/SpawnedItemList.h"
+#include "battle/debug/DebugRecorder.h"
 #include "battle/match/BattleScriptModule.h"
 #include "battle/match/VoiceChatBridge.h"
 #include "core/BattleSessionInfo.h"
@@ -97,6 +98,14 @@ void Open(lua_State* L) {
       .Static("PlayFixedSound", &BattleScriptModule::PlayFixedSound)
       .Static("PlayListenerCue", &BattleScriptModule::PlayListenerCue)
       .Static("ReplayVariants", &BattleScriptModule::ReplayVariants);
+  using battle::DebugOverlay;
+  Class<DebugOverlay>(L, "DebugOverlay")
+      .Static("GetEnabled", [] { return DebugOverlay::GetInstance().GetEnabled(); })
+      .Static("SetEnabled", [](bool on) { DebugOverlay::GetInstance().SetEnabled(on); })
+      .Static("add_EventA", [](std::function<void(bool)> fn) { return DebugOverlay::GetInstance().add_EventA(std::move(fn)); })
+      .Static("remove_EventA", [](int token) { DebugOverlay::GetInstance().remove_EventA(token); })
+      .Static("add_EventB", [](std::function<void()> fn) { return DebugOverlay::GetInstance().add_EventB(std::move(fn)); })
+      .Static("remove_EventB", [](int token) { DebugOverlay::GetInstance().remove_EventB(token); });
   Class<ui::ObjectRegistry>(L, "ObjectRegistry")
       .Constructor<>()
       .Method("Set",
