@@ -284,6 +284,7 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<ItemUseResultCommand>(client);
   AddPlain<ItemConsumedCommand>(client);
   AddPlain<ShotHitsCommand>(client);
+  AddPlain<ShotTrailsCommand>(client);
   AddPlain<TargetDisplayCommand>(client);
   AddPlain<TargetDisplayCommandB>(client);
   // Character state.

@@ -76,6 +76,22 @@ void ShotHitsCommand::Execute() {
   ListPool::Release(std::move(points));
 }
 
+void ShotTrailsCommand::ReadTrails(const net::BattleMessage45& message, std::vector<ShotTrail>& trails) {
+  trails.clear();
+  for (const auto& record : message.Data.Field2.Items())
+    trails.push_back({static_cast<uint8_t>(record.Field1.value & 0xFF), std::nullopt, std::nullopt});
+}
+
+void ShotTrailsCommand::Execute() {
+  BattleSession* session = GetSession();
+  if (!session) return;
+  std::unique_ptr<std::vector<ShotTrail>> trails = ListPool::Get<std::vector<ShotTrail>>();
+  ReadTrails(*message_, *trails);
+  session->ApplyShotTrails(message_->Data.Field1.value, *trails);
+  trails->clear();
+  ListPool::Release(std::move(trails));
+}
+
 namespace {
 /// The spectate view (entry 20 of the view table).
 constexpr int kSpectateView = 19;

@@ -4,6 +4,8 @@
 // player's item use and the end of that use, the hits of a remote player's
 // shot, and the items a target character shows.
 
+#include <vector>
+
 #include "battle/commands/CommandLayers.h"
 #include "battle/session/BattleSession.h"
 #include "net/battle/messages/messages_events.gen.h"
@@ -46,6 +48,16 @@ class ShotHitsCommand final : public MessageCommand<ShotHitsCommand, net::Battle
  public:
   void Execute() override;
   void PrepareReplay() override {}
+};
+
+/// The trails of a remote shot. The message's records carry two numbers each and no ends, so
+/// they name a player (the first number's low byte) but draw nothing until the ends come.
+class ShotTrailsCommand final : public MessageCommand<ShotTrailsCommand, net::BattleMessage45> {
+ public:
+  void Execute() override;
+  void PrepareReplay() override {}
+  /// The trails of the message as the session takes them.
+  static void ReadTrails(const net::BattleMessage45& message, std::vector<ShotTrail>& trails);
 };
 
 /// The target character shows the actor's item pair (message 62).

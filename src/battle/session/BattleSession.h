@@ -118,6 +118,13 @@ struct RemoteShot {
   float distance = 0;
 };
 
+/// One trail of a remote shot: the player whose character shows it and its two ends, when given.
+struct ShotTrail {
+  uint8_t player = 0;
+  std::optional<engine::Vector3> from;
+  std::optional<engine::Vector3> to;
+};
+
 /// A blast or spread of one owner: its centre, the target positions and the
 /// hit players in the same order (the list may be missing).
 struct BlastRecord {
@@ -486,6 +493,9 @@ class BattleSession {
   /// to four rays, their impacts and tracers; hitPoints gets one point per ray.
   void OnRemoteShots(int playerId, int fireMode, const std::vector<RemoteShot>& shots,
                      std::vector<engine::Vector3>& hitPoints);
+  /// The trails of a shot: each one whose player has a character and which has both ends is drawn
+  /// between them; answers how many were drawn.
+  int ApplyShotTrails(uint8_t shooter, const std::vector<ShotTrail>& trails);
   /// A player placed or threw an item with the extra equipment.
   void OnExtraItemUsed(int playerId, const std::shared_ptr<void>& itemRecord, ISceneItem* item,
                        engine::Vector3 position, engine::Vector3 angles);

@@ -112,6 +112,23 @@ void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<
   character->SetEquipmentDisplay(true);
 }
 
+int BattleSession::ApplyShotTrails(uint8_t shooter, const std::vector<ShotTrail>& trails) {
+  (void)shooter;  // the trails name their own players
+  BattleManager* manager = BattleManager::GetInstance();
+  int shown = 0;
+  for (const ShotTrail& trail : trails) {
+    if (!trail.from || !trail.to) continue;
+    IBattleAgent* agent = localPlayerId_ != 0 && trail.player == localPlayerId_
+                              ? (context_ ? context_->GetLocalAgent() : nullptr)
+                              : GetAgentById(trail.player);
+    if (!agent || !agent->GetCharacter()) continue;
+    IShotWeapon* weapon = agent->GetShotWeapon();
+    if (manager) manager->DrawTracer(weapon ? weapon->GetTracerHost() : nullptr, *trail.from, *trail.to);
+    ++shown;
+  }
+  return shown;
+}
+
 void BattleSession::OnExtraItemUsed(int playerId, const std::shared_ptr<void>& itemRecord, ISceneItem* item,
                                     engine::Vector3 position, engine::Vector3 angles) {
   if (!itemRecord || !context_) return;

@@ -2,10 +2,12 @@
 // replay, the local player's item answers, shot hits and shown target items.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/BattleNotice.h"
+#include "battle/routing/PlayerStateCommands.h"
 #include "battle/routing/RelayAgents.h"
 #include "battle/systems/BattleHints.h"
 #include "support/LogCapture.h"
@@ -129,6 +131,34 @@ TEST_F(PlayerStateTest, ShotHitsRaiseTheContextsEventAndTargetsShowTheActorsItem
   other.Data.Field2.value = 30;
   Send(other);
   EXPECT_EQ(remote.calls.size(), 1u) << "an unknown target";
+}
+
+TEST_F(PlayerStateTest, ShotTrailsAreDrawnOnlyWithBothEndsForAPlayerWithACharacter) {
+  const engine::Vector3 a(0, 0, 0), b(0, 0, 5);
+  struct Case {
+    uint8_t player;
+    std::optional<engine::Vector3> from, to;
+    int shown;
+  } cases[] = {
+      {kRemote, a, b, 1}, {kLocal, a, b, 1}, {kRemote, a, std::nullopt, 0}, {kRemote, std::nullopt, b, 0},
+      {30, a, b, 0},  // no such player
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Session().ApplyShotTrails(kRemote, {{c.player, c.from, c.to}}), c.shown) << int(c.player);
+  }
+
+  // The message's records carry no ends: they name a player and draw nothing.
+  net::BattleMessage45 m;
+  m.Data.Field1.value = kRemote;
+  m.Data.Field2.MutableItems().resize(2);
+  m.Data.Field2.MutableItems()[0].Field1.value = 0x100 | kRemote;
+  std::vector<ShotTrail> trails;
+  routing::ShotTrailsCommand::ReadTrails(m, trails);
+  ASSERT_EQ(trails.size(), 2u);
+  EXPECT_EQ(trails[0].player, kRemote) << "the low byte";
+  EXPECT_FALSE(trails[0].from || trails[0].to);
+  Send(m);
+  EXPECT_TRUE(remote.calls.empty());
 }
 
 }  // namespace
