@@ -124,6 +124,11 @@ class IBattleCharacter {
                                std::optional<engine::Vector3> position) {
     (void)items, (void)value, (void)position;
   }
+  /// The use count of the character's item of a 16-bit id; null when it holds none.
+  virtual IProperty<prop::SetItemCount>* GetItemCounter(uint16_t itemId) {
+    (void)itemId;
+    return nullptr;
+  }
   /// The item of an item-use config row gets the count; a missing row or item is logged.
   virtual void TryUseItemConfig(int32_t configId, int32_t count) { (void)configId, (void)count; }
   /// The attribute board: the value of a key (the default without one), and a write of it.

@@ -181,6 +181,10 @@ void OnDisable(BattleClient&, BattleSession& session, std::unique_ptr<net::Battl
   Submit<ThrownObjectDisableCommand>(&session, std::move(m));
 }
 
+void OnLaunch(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage437> m) {
+  session.SubmitRemote(ThrownObjectLaunchCommand::Get()->Init(*m));
+}
+
 void OnKilled(BattleClient&, BattleSession& session, std::unique_ptr<net::BattleMessage51> m) {
   if (BattleContext* context = session.GetContext()) context->UpdateAliveCounts(m->Data.Field1.Value());
   Submit<PlayerKilledCommand>(&session, std::move(m));
@@ -336,6 +340,30 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<StateEventCommand>(client);
   AddPlain<TargetValueCommand>(client);
   AddPlain<EntityMoveCommand>(client);
+  // Scene items and keyed objects.
+  AddPlain<ItemTakenCommand>(client);
+  AddPlain<SceneItemTakenCommand>(client);
+  AddPlain<SceneItemViewCommand>(client);
+  AddPlain<OperableStateCommand>(client);
+  AddPlain<PlacedItemTriggerCommand>(client);
+  AddPlain<KeyedObjectAttachCommand>(client);
+  // Thrown and physics objects.
+  Add<net::BattleMessage437>(client, &OnLaunch);
+  AddPlain<ThrownObjectSpawnCommandA>(client);
+  AddPlain<ThrownObjectSpawnCommandB>(client);
+  AddPlain<ThrownObjectSpawnCommandC>(client);
+  AddPlain<ThrownObjectCreateCommand>(client);
+  AddPlain<SceneObjectSpawnCommand>(client);
+  AddPlain<ThrownObjectUseCommand>(client);
+  AddPlain<ThrownObjectLandCommand>(client);
+  AddPlain<ThrownObjectMoveCommand>(client);
+  AddPlain<ThrownObjectMoveCommandB>(client);
+  AddPlain<PhysicsObjectSyncCommand>(client);
+  AddPlain<PhysicsObjectSyncCommandB>(client);
+  AddPlain<PhysicsObjectSyncCommandC>(client);
+  AddPlain<PhysicsObjectSyncCommandD>(client);
+  AddPlain<ThrownObjectEndCommand>(client);
+  AddPlain<ThrownObjectRemoveCommand>(client);
   // Timed effects.
   AddPlain<TimedEffectStartCommand>(client);
   AddPlain<TimedEffectStartCommandB>(client);

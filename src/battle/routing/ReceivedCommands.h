@@ -15,8 +15,10 @@
 #include "battle/routing/FeedbackCommands.h"
 #include "battle/routing/PlayerStateCommands.h"
 #include "battle/routing/RelayCommands.h"
+#include "battle/routing/SceneItemCommands.h"
 #include "battle/routing/SessionCommands.h"
 #include "battle/routing/StateEventCommands.h"
+#include "battle/routing/ThrownObjectCommands.h"
 #include "battle/routing/TimedEffectCommands.h"
 #include "battle/routing/VariantCommands.h"
 #include "battle/routing/VolumeCommands.h"
@@ -100,14 +102,6 @@ KESTREL_RECEIVED_COMMAND(EquipmentReleaseCommand, BattleMessage367)
 KESTREL_RECEIVED_COMMAND(ObjectPickupCommand, BattleMessage368)
 KESTREL_RECEIVED_COMMAND(KindObjectRemoveCommand, BattleMessage368)
 KESTREL_RECEIVED_COMMAND(ObjectRemoveCommand, BattleMessage368)
-KESTREL_RECEIVED_COMMAND(EntityTakenCommand, BattleMessage368)
-KESTREL_RECEIVED_COMMAND(ThrownObjectDisposeCommand, BattleMessage368)
-KESTREL_RECEIVED_COMMAND(ThrownObjectDiscardCommand, BattleMessage368)
-KESTREL_RECEIVED_COMMAND(ThrownObjectReleaseCommand, BattleMessage368)
-KESTREL_RECEIVED_COMMAND(ItemLaunchResultCommand, BattleMessage168)
-KESTREL_RECEIVED_COMMAND(KeyedObjectLinkCommand, BattleMessage375)
-KESTREL_RECEIVED_COMMAND(KeyedObjectResultCommand, BattleMessage375)
-KESTREL_RECEIVED_COMMAND(ThrownObjectDisableCommand, BattleMessage435)
 /// The first and second pair commands of the object removal (368).
 KESTREL_PAIR_COMMAND(EntityListenerCommandA)
 KESTREL_PAIR_COMMAND(EntityListenerCommandB)

@@ -8,6 +8,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/ZoneObjects.h"
 #include "battle/requests/NetConvert.h"
+#include "battle/routing/SceneItemCommands.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
 #include "core/Log.h"
@@ -119,11 +120,7 @@ void PropBreakCommand::Execute() {
     Log::ErrorFormat("prop break: destructible prop {0} is {1}", d.Field1.value, prop ? "broken already" : "not there");
     return;
   }
-  BattleSession* session = GetSession();
-  const int32_t reason = d.Field3;
-  const bool feedback = std::find(std::begin(kFeedbackReasons), std::end(kFeedbackReasons), reason) !=
-                        std::end(kFeedbackReasons);
-  if (session && d.Field2.value == session->GetLocalPlayerId() && feedback) prop->PlayBreakSounds();
+  if (LocalTake::Is(d.Field2.value, d.Field3)) prop->PlayBreakSounds();
   prop->Break();
   if (BattleContext* context = GetBattleContext()) {
     context->RaiseObjectDestroyed(1, ecs::PackedId(static_cast<uint64_t>(d.Field1.value)));

@@ -28,8 +28,6 @@ KESTREL_PLAIN_COMMAND(PropHitCommand, 109, true)
 /// break runs.
 class PropBreakCommand final : public MessageCommand<PropBreakCommand, net::BattleMessage103> {
  public:
-  /// The reasons whose local break plays the prop's break feedback.
-  static constexpr int32_t kFeedbackReasons[] = {1, 3, 29, 68};
   void Execute() override;
   void PrepareReplay() override;
 };

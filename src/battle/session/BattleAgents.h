@@ -20,6 +20,7 @@ namespace kestrel::battle {
 class IBattleCharacter;
 class ISceneItem;
 class IViewingProp;
+class IItemController;
 
 /// The weapon in a remote shooter's hands, as the shot relay sees it.
 class IShotWeapon {
@@ -134,6 +135,11 @@ class IBattleAgent {
   /// The use count of the item its equipment logic has in use; null for none.
   virtual IProperty<prop::SetItemCount>* GetItemInUseCount() { return nullptr; }
   /// The local agent takes the equipment of the slot, then calls back.
+  /// The controller of an item (its 16-bit id) for the object relays; null without one.
+  virtual IItemController* GetItemController(uint16_t itemId) {
+    (void)itemId;
+    return nullptr;
+  }
   virtual void SwitchToSlotEquipmentThen(int32_t slot, std::function<void()> callback) {
     (void)slot;
     (void)callback;

@@ -17,6 +17,7 @@
 
 namespace kestrel::battle {
 class IWorldObject;
+class IItemObject;
 }
 
 namespace kestrel::character {
@@ -99,6 +100,9 @@ class IRemoteCharacter {
   virtual void ApplyActiveItem(uint16_t itemId) { (void)itemId; }
   virtual void ApplyItemSwitch(uint16_t itemId) { (void)itemId; }
   virtual void ApplyKindEightObject(battle::IWorldObject* object) { (void)object; }
+  /// A keyed object handed to the character, and its return before a replay.
+  virtual void AttachKeyedObject(uint32_t value, battle::IItemObject* object) { (void)value, (void)object; }
+  virtual void ReleaseKeyedObject(ecs::PackedId id) { (void)id; }
   /// The pose delta is passed whole; the agent reads its optional parts.
   virtual void ApplyMoveUpdate(int32_t mode, const net::NetPoseDelta& delta, engine::Vector3 first,
                                engine::Vector3 second) {

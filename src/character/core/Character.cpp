@@ -367,6 +367,8 @@ void Character::RemoveItem(uint16_t slotId, const Equipment* item) {
   if (lastLoadout_ == item) lastLoadout_ = nullptr;
 }
 
+battle::IProperty<battle::prop::SetItemCount>* Character::GetItemCounter(uint16_t slotId) { return GetItem(slotId); }
+
 Equipment* Character::GetItem(uint16_t slotId) const {
   for (const auto& [slot, item] : items_) {
     if (slot == slotId) return item;

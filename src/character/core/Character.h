@@ -409,6 +409,7 @@ class Character : public ReactiveBody,
   /// Drops the slot's entry when it holds this item.
   void RemoveItem(uint16_t slotId, const Equipment* item);
   Equipment* GetItem(uint16_t slotId) const;
+  battle::IProperty<battle::prop::SetItemCount>* GetItemCounter(uint16_t slotId) override;
   size_t ItemCount() const { return items_.size(); }
   /// In registration order.
   const std::vector<std::pair<uint16_t, Equipment*>>& GetItems() const { return items_; }

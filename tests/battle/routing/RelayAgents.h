@@ -13,6 +13,7 @@
 #include "battle/routing/BattleRouter.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/context/ThrownObjectInterfaces.h"
 #include "character/core/AgentInterfaces.h"
 #include "core/BattleSessionInfo.h"
 
@@ -56,6 +57,16 @@ struct RecordingCharacter : IBattleCharacter {
     return it == attributes.end() ? defaultValue : it->second;
   }
   void SetAttribute(int32_t key, float value) override { attributes[key] = value; }
+  /// Holds one counted item, under heldItem.
+  IProperty<prop::SetItemCount>* GetItemCounter(uint16_t item) override {
+    return item == heldItem ? &heldCount : nullptr;
+  }
+  struct HeldCount : IProperty<prop::SetItemCount> {
+    int32_t Get(prop::SetItemCount) const override { return value; }
+    void Set(prop::SetItemCount, const int32_t& v) override { value = v; }
+    int32_t value = 0;
+  } heldCount;
+  uint16_t heldItem = 0xFFFF;
   bool IsInStateGroupB() const override { return motionState == 44; }
   bool GetServerFlag() const override { return flag; }
   void SetServerFlag(bool f) override { flag = f; }
@@ -81,6 +92,8 @@ struct RecordingLocalAgent : IBattleAgent, character::IAgentEquipment {
   void Tick() override {}
   void Teardown() override {}
   IBattleCharacter* GetCharacter() override { return character; }
+  IItemController* GetItemController(uint16_t) override { return controller; }
+  IItemController* controller = nullptr;
   void SetPositionQueryEnabled(bool on) override { calls.push_back(std::string("query ") + (on ? "on" : "off")); }
   void SetItemWindowA(int32_t row, float duration, float remaining) override {
     calls.push_back("window A " + std::to_string(row) + " " + Fmt({duration, remaining, 0}));
@@ -142,6 +155,8 @@ struct RecordingRemoteAgent : IBattleAgent, character::IRemoteCharacter, charact
   void Tick() override {}
   void Teardown() override {}
   IBattleCharacter* GetCharacter() override { return character; }
+  IItemController* GetItemController(uint16_t) override { return controller; }
+  IItemController* controller = nullptr;
   void Add(std::string s) { calls.push_back(std::move(s)); }
   static std::string I(int64_t v) { return std::to_string(v); }
 
