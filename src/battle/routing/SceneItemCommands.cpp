@@ -10,6 +10,7 @@
 #include "battle/context/SceneItemInterfaces.h"
 #include "battle/context/ThrownObjectInterfaces.h"
 #include "battle/routing/DirectHandlers.h"
+#include "battle/routing/ThrownObjectCommands.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/AgentInterfaces.h"
@@ -24,8 +25,8 @@ namespace kestrel::battle::routing {
 namespace {
 
 ecs::PackedId Id(const net::NetU64& v) { return ecs::PackedId(v.value); }
-uint8_t OwnerOf(ecs::PackedId id) { return static_cast<uint8_t>((id.value >> 32) & 0xFF); }
-uint16_t ItemOf(ecs::PackedId id) { return static_cast<uint16_t>(id.value & 0xFFFF); }
+uint8_t OwnerOf(ecs::PackedId id) { return ObjectIds::OwnerOf(id); }
+uint16_t ItemOf(ecs::PackedId id) { return ObjectIds::ItemOf(id); }
 BattleSession* Session() { return ActiveBattle::GetSession(); }
 
 /// The object's local take (for a feedback reason) and then its removal.
@@ -33,12 +34,6 @@ void TakeAway(IRemovableObject* object, uint8_t player, int32_t reason) {
   if (!object) return;
   if (LocalTake::Is(player, reason)) object->NotifyLocalTake();
   object->Remove();
-}
-
-void GiveItemBack(ecs::PackedId id) {
-  BattleSession* session = Session();
-  IBattleCharacter* character = session ? session->FindCharacter(OwnerOf(id)) : nullptr;
-  if (auto* item = character ? character->GetItemCounter(ItemOf(id)) : nullptr) CommandCenter::IncrementItemCount(item);
 }
 
 IItemObject* FindByKey(ecs::PackedId id) {
@@ -72,7 +67,7 @@ void ItemTakenCommand::Execute() {
   if (d.Field2 == 1) {
     TakeAway(dynamic_cast<IRemovableObject*>(object), d.Field3.value, d.Field4);
   } else if (d.Field2 == 2) {
-    GiveItemBack(id);
+    ObjectIds::GiveItemBack(id);
   }
   world::GameMain::GetInstance().RemoveObject(id);
 }

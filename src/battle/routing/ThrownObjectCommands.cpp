@@ -28,8 +28,8 @@ ecs::PackedId Id(const net::NetU64& v) { return ecs::PackedId(v.value); }
 Vector3 V(const net::NetVector3& v) { return NetConvert::ToVector3(v); }
 Quaternion Euler(const net::NetVector3& angles) { return Quaternion::Euler(V(angles)); }
 
-uint8_t OwnerOf(ecs::PackedId id) { return static_cast<uint8_t>((id.value >> 32) & 0xFF); }
-uint16_t ItemOf(ecs::PackedId id) { return static_cast<uint16_t>(id.value & 0xFFFF); }
+uint8_t OwnerOf(ecs::PackedId id) { return ObjectIds::OwnerOf(id); }
+uint16_t ItemOf(ecs::PackedId id) { return ObjectIds::ItemOf(id); }
 
 BattleSession* Session() { return ActiveBattle::GetSession(); }
 
@@ -88,12 +88,6 @@ IWorldObject* CreateForOwner(ecs::PackedId id, const Vector3& position, const Qu
   return object;
 }
 
-void GiveItemBack(ecs::PackedId id) {
-  BattleSession* session = Session();
-  IBattleCharacter* character = session ? session->FindCharacter(OwnerOf(id)) : nullptr;
-  if (auto* item = character ? character->GetItemCounter(ItemOf(id)) : nullptr) CommandCenter::IncrementItemCount(item);
-}
-
 template <class S>
 void ApplySync(IWorldObject* object, const Vector3& position, const Quaternion& rotation, const Vector3& velocity) {
   if (auto* sync = dynamic_cast<S*>(object)) sync->ApplyMotion(position, rotation, velocity);
@@ -108,6 +102,12 @@ void LogMissing(const char* what, ecs::PackedId id) {
 }
 
 }  // namespace
+
+void ObjectIds::GiveItemBack(ecs::PackedId id) {
+  BattleSession* session = Session();
+  IBattleCharacter* character = session ? session->FindCharacter(OwnerOf(id)) : nullptr;
+  if (auto* item = character ? character->GetItemCounter(ItemOf(id)) : nullptr) CommandCenter::IncrementItemCount(item);
+}
 
 ThrownObjectLaunchCommand* ThrownObjectLaunchCommand::Init(const net::BattleMessage437& message) {
   const auto& record = message.Data.Field2;
@@ -187,7 +187,7 @@ void ThrownObjectSpawnCommandC::Execute() {
     ApplySync<IThrownObjectSync>(CreateForOwner(id, position, rotation), position, rotation, V(d.Field6));
     return;
   }
-  GiveItemBack(id);
+  ObjectIds::GiveItemBack(id);
   Remove(id);
 }
 

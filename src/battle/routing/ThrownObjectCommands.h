@@ -19,6 +19,16 @@
 
 namespace kestrel::battle::routing {
 
+/// What the object relays read from an object id.
+struct ObjectIds {
+  /// The owner player (bits 32-39).
+  static uint8_t OwnerOf(ecs::PackedId id) { return static_cast<uint8_t>((id.value >> 32) & 0xFF); }
+  /// The 16-bit id of the item the object came from (bits 0-15).
+  static uint16_t ItemOf(ecs::PackedId id) { return static_cast<uint16_t>(id.value & 0xFFFF); }
+  /// The owner's item of the object gets one use back (a refused throw or a placed item returned).
+  static void GiveItemBack(ecs::PackedId id);
+};
+
 template <class T, class M>
 class ObjectRelayCommand : public MessageCommand<T, M> {
  public:
