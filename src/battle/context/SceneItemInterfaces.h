@@ -37,13 +37,6 @@ class IPlacedItem {
   virtual void Trigger() = 0;
 };
 
-/// A device with a byte of state that the server drives.
-class IOperableObject {
- public:
-  virtual ~IOperableObject() = default;
-  virtual void SetOperableState(uint8_t state) = 0;
-};
-
 /// What a keyed object links to when the server accepts the link.
 class ILinkTarget {
  public:

@@ -15,6 +15,7 @@
 #include "battle/session/BattleSession.h"
 #include "character/core/AgentInterfaces.h"
 #include "character/core/Character.h"
+#include "character/core/RemoteStationModule.h"
 #include "character/items/SceneToolItems.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
@@ -124,7 +125,7 @@ void SceneItemViewCommand::Execute() {
 
 void OperableStateCommand::Execute() {
   const auto& d = message_->Data;
-  if (auto* operable = PackedIdRegistry::Get<IOperableObject>(Id(d.Field1))) operable->SetOperableState(d.Field2.value);
+  if (auto* operable = PackedIdRegistry::Get<character::IOperableObject>(Id(d.Field1))) operable->SetState(d.Field2.value);
 }
 
 void PlacedItemTriggerCommand::Execute() {

@@ -11,6 +11,7 @@
 #include "battle/context/SceneItemInterfaces.h"
 #include "battle/routing/RelayAgents.h"
 #include "battle/routing/SceneItemCommands.h"
+#include "character/core/RemoteStationModule.h"
 #include "core/PackedIdUtil.h"
 #include "support/LogCapture.h"
 #include "world/GameMain.h"
@@ -20,13 +21,16 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-struct Placed final : IWorldObject, IPlacedItem, IRemovableObject, IOperableObject, IItemResultNotice {
+struct Placed final : IWorldObject, IPlacedItem, IRemovableObject, character::IOperableObject, IItemResultNotice {
   explicit Placed(ecs::PackedId id) : id(id) {}
   ecs::PackedId GetId() const override { return id; }
   void Trigger() override { calls.push_back("trigger"); }
   void NotifyLocalTake() override { calls.push_back("local take"); }
   void Remove() override { calls.push_back("remove"); }
-  void SetOperableState(uint8_t s) override { calls.push_back("state " + std::to_string(s)); }
+  engine::Vector3 GetOperatePosition() const override { return {}; }
+  engine::Quaternion GetOperateRotation() const override { return engine::Quaternion::identity(); }
+  character::Equipment* GetOperationHandler() const override { return nullptr; }
+  void SetState(uint8_t s) override { calls.push_back("state " + std::to_string(s)); }
   void OnAccepted() override { calls.push_back("accepted"); }
   ecs::PackedId id;
   Calls calls;
