@@ -19,9 +19,15 @@ engine::Vector3 HudMath::WorldToCanvas(const engine::Ref<engine::Camera>& camera
 }
 
 bool HudMath::IsInView(const engine::Ref<engine::Camera>& camera, engine::Vector3 world) {
+  engine::Vector3 v;
+  return IsInView(camera, world, v);
+}
+
+bool HudMath::IsInView(const engine::Ref<engine::Camera>& camera, engine::Vector3 world, engine::Vector3& viewport) {
   engine::Camera* c = camera.get();
   if (!c) return false;
   const engine::Vector3 v = c->WorldToViewportPoint(world);
+  viewport = v;
   return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1 && v.z >= 0 && v.z <= c->farClipPlane();
 }
 
