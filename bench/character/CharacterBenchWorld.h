@@ -85,16 +85,20 @@ struct CharacterBenchWorld {
     ItemClasses::Clear();
     RegisterItemKinds();
     presentation::InstallCharacterViews();
-    for (int i = 0; i < characters; ++i) {
-      battle::PlayerBattleRecord r;
-      r.Field3.SetValue(static_cast<uint8_t>(i + 1));
-      r.Field8.SetValue(1);
-      r.Field10.Field1.SetValue(1001);
-      r.Field11.Field1.SetValue(1002);
-      r.Field7.Position.X = static_cast<float>(i);
-      r.Field7.Position.Y = y;
-      spawns.push_back(battle::CharacterSpawnInfo::Create(r, {}));
-    }
+    for (int i = 0; i < characters; ++i)
+      spawns.push_back(SpawnAt(static_cast<uint8_t>(i + 1), static_cast<float>(i), y, 0));
+  }
+  /// Character `id` with loadouts 1001 and 1002 at (x, y, z).
+  static std::unique_ptr<battle::CharacterSpawnInfo> SpawnAt(uint8_t id, float x, float y, float z) {
+    battle::PlayerBattleRecord r;
+    r.Field3.SetValue(id);
+    r.Field8.SetValue(1);
+    r.Field10.Field1.SetValue(1001);
+    r.Field11.Field1.SetValue(1002);
+    r.Field7.Position.X = x;
+    r.Field7.Position.Y = y;
+    r.Field7.Position.Z = z;
+    return battle::CharacterSpawnInfo::Create(r, {});
   }
   ~CharacterBenchWorld() {
     engine::Resources::UnloadAll();

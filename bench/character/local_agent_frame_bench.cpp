@@ -42,15 +42,8 @@ struct Crowd : testing::LocalAgentBenchWorld {
     controller = agent->gameObject()->AddComponent<engine::CharacterController>();
     controller->SetRadius(0.3f);
     for (int i = 0; i < others; ++i) {
-      battle::PlayerBattleRecord r;
-      r.Field3.SetValue(static_cast<uint8_t>(i + 2));
-      r.Field8.SetValue(1);
-      r.Field10.Field1.SetValue(1001);
-      r.Field11.Field1.SetValue(1002);
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(others);
-      r.Field7.Position.X = 3 * std::cos(a);
-      r.Field7.Position.Z = 3 * std::sin(a);
-      spawns.push_back(battle::CharacterSpawnInfo::Create(r, {}));
+      spawns.push_back(SpawnAt(static_cast<uint8_t>(i + 2), 3 * std::cos(a), 0, 3 * std::sin(a)));
       characters.push_back(Character::Create(*spawns.back(), false));
       auto* other = dynamic_cast<CharacterAgent*>(battle::BattleSession::GetCharacterHooks().createAgent(
           battle::CharacterHooks::AgentKind::kRemote, characters.back().get(), {}, "Other"));

@@ -16,8 +16,10 @@
 #include "battle/session/InputState.h"
 #include "character/input/LookInput.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/core/EquipmentController.h"
 #include "character/movement/MovementStates.h"
 #include "character/movement/MovementWorld.h"
+#include "character/remote/RemoteCharacterAgent.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/Input.h"
@@ -866,6 +868,139 @@ TEST_F(LocalAgentMovementTest, AClimbTargetIsAnnouncedOnChangeAndClimbedOnReques
   in.JumpRelease = true;
   Frame();
   EXPECT_EQ(target.uses, 2) << "the climb request";
+}
+
+}  // namespace
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+namespace {
+
+TEST_F(LocalAgentMovementTest, AHintOfTwoOwnersStaysUntilBothReleaseIt) {
+  int a = 0, b = 0;
+  agent_->SetOwnerHint(&a, 500);
+  agent_->SetOwnerHint(&b, 500);
+  agent_->SetOwnerHint(&a, 500);
+  EXPECT_EQ(agent_->GetHintRefCount(500), 2) << "asking again for the same hint adds nothing";
+  agent_->SetOwnerHint(&a, 0);
+  EXPECT_EQ(agent_->GetHintRefCount(500), 1);
+  agent_->SetOwnerHint(&b, 501);
+  EXPECT_EQ(agent_->GetHintRefCount(500), 0);
+  EXPECT_EQ(agent_->GetHintRefCount(501), 1);
+  agent_->SetOwnerHint(&b, 0);
+  agent_->SetOwnerHint(&b, 0);
+  EXPECT_EQ(agent_->GetHintRefCount(501), 0);
+
+  kestrel::testing::LogCapture log;
+  agent_->HideHintRef(777);
+  agent_->ShowHintRef(0);
+  agent_->HideHintRef(-1);
+  EXPECT_EQ(log.Count("not shown"), 1u);
+  EXPECT_EQ(agent_->GetHintRefCount(777), 0);
+  EXPECT_EQ(agent_->GetHintRefCount(0), 0);
+
+  agent_->SetContextHint(42);
+  agent_->SetContextHint(42);
+  EXPECT_EQ(agent_->GetContextHint(), 42);
+  agent_->SetContextHint(0);
+  EXPECT_EQ(agent_->GetContextHint(), 0);
+}
+
+TEST_F(LocalAgentMovementTest, ViewValuesArePublishedOnlyOnChange) {
+  std::vector<int32_t> ints;
+  std::vector<bool> bools;
+  agent_->ViewIntChanged.Add([&](int32_t v) { ints.push_back(v); });
+  agent_->ViewBoolChanged.Add([&](bool v) { bools.push_back(v); });
+  agent_->SetViewIntParam(0);
+  agent_->SetViewIntParam(3);
+  agent_->SetViewIntParam(3);
+  agent_->SetViewBoolParam(true);
+  agent_->SetViewBoolParam(false);
+  Frame();  // no held state hides the view flag: back to true
+  EXPECT_EQ(ints, std::vector<int32_t>{3});
+  EXPECT_EQ(bools, (std::vector<bool>{false, true}));
+  agent_->ViewIntChanged.Clear();
+  agent_->ViewBoolChanged.Clear();
+}
+
+TEST_F(LocalAgentMovementTest, ItemMessagesOfUnknownKindsAreLoggedAndTheTeamZoneAsksTheInstalledTest) {
+  kestrel::testing::LogCapture log;
+  for (int kind : {1, 2, 3, 4}) agent_->ForwardToItemB(999, kind, {});
+  EXPECT_EQ(log.Count("are known"), 0u) << log.Dump();
+  agent_->ForwardToItemB(999, 5, {});
+  agent_->ForwardToItemB(999, 0, {});
+  EXPECT_EQ(log.Count("1 to 4 are known"), 2u);
+  agent_->ForwardToItem(999, 5, {});
+  EXPECT_EQ(log.Count("are known"), 2u) << "the first form ignores other kinds";
+  agent_->OnItemEventFailed(999, "payload", true);
+  EXPECT_EQ(log.Count("payload"), 0u);
+  agent_->OnItemEventFailed(999, "payload", false);
+  EXPECT_EQ(log.Count("payload"), 1u);
+
+  const auto saved = RemoteCharacterAgent::GetTeamZoneTest();
+  RemoteCharacterAgent::SetTeamZoneTest(nullptr);
+  EXPECT_FALSE(agent_->IsInOwnTeamZone());
+  RemoteCharacterAgent::SetTeamZoneTest([](int32_t, const engine::Vector3& p) { return p.x < 5; });
+  EXPECT_TRUE(agent_->IsInOwnTeamZone());
+  c_->SetPositionMoveViewPoint({6, 0, 0});
+  EXPECT_FALSE(agent_->IsInOwnTeamZone());
+  RemoteCharacterAgent::SetTeamZoneTest(saved);
+}
+
+}  // namespace
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+namespace {
+
+TEST_F(LocalAgentMovementTest, AChargeNoticeCountsDownItsGroup) {
+  using Notice = LocalCharacterAgent::ChargeNotice;
+  const uint8_t me = static_cast<uint8_t>(c_->GetCharacterId());
+  agent_->OnChargeNotice(Notice{false, 1500, me, 0, 0, 2});
+  agent_->OnChargeNotice(Notice{false, 900, 0, me, 1, 1});
+  agent_->OnChargeNotice(Notice{true, 5000, me, 0, 1, 3});
+  agent_->OnChargeNotice(Notice{false, 5000, 0, 0, 1, 3});
+  kestrel::testing::LogCapture log;
+  agent_->OnChargeNotice(Notice{false, 5000, me, 0, 2, 3});
+  EXPECT_EQ(log.Count("kind 2"), 1u);
+  EXPECT_EQ(agent_->GetChargeCountA(), 2);
+  EXPECT_FLOAT_EQ(agent_->GetChargeRatioA(), 1);
+  EXPECT_EQ(agent_->GetChargeCountD(), 1);
+  EXPECT_EQ(agent_->GetChargeCountB() + agent_->GetChargeCountC(), 0) << "skipped, other characters, bad kind";
+  // 1500 ms is 1.6 s: after 0.8 s half of it is left; group D (1.0 s) runs out and keeps its last value.
+  for (int i = 0; i < 40; ++i) Frame(0.02f);
+  EXPECT_NEAR(agent_->GetChargeRatioA(), 0.5f, 1e-3f);
+  EXPECT_EQ(agent_->GetChargeCountA(), 2);
+  for (int i = 0; i < 15; ++i) Frame(0.02f);
+  EXPECT_EQ(agent_->GetChargeCountD(), 0);
+  const float left = agent_->GetChargeRatioD();
+  EXPECT_LT(left, 0);
+  Frame(0.02f);
+  EXPECT_EQ(agent_->GetChargeRatioD(), left);
+  for (int i = 0; i < 30; ++i) Frame(0.02f);
+  EXPECT_EQ(agent_->GetChargeCountA(), 0);
+}
+
+TEST_F(LocalAgentMovementTest, ForwardedInputsNeedAControllerAndTheLoadoutRequestsItsUse) {
+  kestrel::testing::LogCapture log;
+  agent_->ForwardInputPhase(999, 4);
+  EXPECT_EQ(log.Count("no controller for item 999"), 1u);
+  battle::InputState& in = battle::InputState::GetInstance();
+  EquipmentController* primary = agent_->GetPrimarySlotController();
+  const bool usable = primary && primary->CanUseNow();
+  agent_->RequestSelectLoadout1();
+  EXPECT_EQ(in.PrimarySlotRequest, usable);
+  in.ResetFrame();
+  if (primary) {
+    c_->SetBlockedState(1);
+    agent_->RequestSelectLoadout1();
+    EXPECT_FALSE(in.PrimarySlotRequest) << "refused while the controller cannot be used";
+    c_->SetBlockedState(0);
+  }
+  if (!agent_->GetAlternateSlotController()) {
+    agent_->RequestSelectLoadout2();
+    EXPECT_FALSE(in.AlternateSlotRequest) << "no controller";
+  }
 }
 
 }  // namespace

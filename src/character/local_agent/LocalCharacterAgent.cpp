@@ -39,6 +39,7 @@ void LocalCharacterAgent::UpdateFrame() {
   ClearModeToggleOnRequest();
   UpdateMovementStates();
   for (const auto& operation : agentOperations_) operation->Update();
+  SetViewBoolParam(!HeldHidesViewFlag());
   ProcessActionInput();
   FlushPendingReport();
 }
@@ -49,6 +50,7 @@ void LocalCharacterAgent::LateTick() {
   for (const auto& operation : agentOperations_) operation->LateUpdate();
   AdvanceAimBlend();
   ApplyLeanState();
+  TickChargeTimers();
   // No late fall while the camera follows this character's focus elsewhere, nor on a planar traversal.
   const Character* c = GetCharacterRef();
   if (c && c->IsFocused()) return;

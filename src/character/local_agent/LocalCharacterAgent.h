@@ -5,6 +5,7 @@
 // its deadline, the state driving a timed switch, the input phase; the input
 // handling and the switching steps grow here.
 
+#include <any>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,76 @@ class LocalCharacterAgent : public CharacterAgent {
   bool HasDisablingEffect() const override;
   float GetDisablingEffectStart() const override;
   uint16_t GetHeldItemSlot() const override;
+
+  // ---- surroundings, hints and presentation (character/local_agent/LocalAgentSurroundings.cpp) ----
+  /// Reference-counted hints: the first reference shows the hint, the last release hides it; ids of 0 or
+  /// less are ignored, releasing an id not shown is logged and changes nothing.
+  void ShowHintRef(int32_t id);
+  void HideHintRef(int32_t id);
+  int32_t GetHintRefCount(int32_t id) const;
+  /// The hint an owner (a scene object) asks for; 0 releases the owner's hint.
+  void SetOwnerHint(const void* owner, int32_t id);
+  /// The context hint: the old one hidden, the new one shown, on change only (0 none).
+  void SetContextHint(int32_t id);
+  int32_t GetContextHint() const { return currentContextHint_; }
+  /// The stronger of the two disabling attributes.
+  float GetDisablingStrength() const;
+  /// Whether the character stands in a team zone of the battle (the installed zone test; never while blocked).
+  bool IsInOwnTeamZone() const;
+  /// The held state hides the view flag (no without a held state).
+  bool HeldHidesViewFlag() const;
+  /// Published only on change.
+  void SetViewIntParam(int32_t value);
+  void SetViewBoolParam(bool value);
+  int32_t GetViewIntParam() const { return viewIntParam_; }
+  bool GetViewBoolParam() const { return viewBoolParam_; }
+  /// The presentation events of the agent: the int and bool view values, and the shot-on-target flag (false on target).
+  battle::ContextEvent<int32_t> ViewIntChanged;
+  battle::ContextEvent<bool> ViewBoolChanged;
+  battle::ContextEvent<bool> ShotOnTargetChanged;
+  void OnShotOnTarget();
+  void OnShotOffTarget();
+  /// Item messages for an item: kinds 2 and 3 hand the item's controller input phase 23 (the second
+  /// form: 1 and 4 do nothing, any other kind is logged and ignored).
+  void ForwardToItem(uint16_t slotId, int32_t value, const std::any& object) override;
+  void ForwardToItemB(uint16_t slotId, int32_t value, const std::any& object) override;
+  /// An item message the item did not handle: logged, then input phase 23 to its controller.
+  void OnItemEventFailed(uint16_t slotId, const std::string& data, bool handled);
+  /// Input phase 24 to the held controller.
+  void OnHeldItemEvent();
+  // ---- charge timers and forwarding (character/local_agent/LocalAgentCharges.cpp) ----
+  /// The server's notice of a charge: groups A (kind 0) and C (kind 1) for the
+  /// character named first, B and D for the one named second.
+  struct ChargeNotice {
+    bool skip = false;
+    uint32_t milliseconds = 0;
+    uint8_t firstCharacterId = 0;
+    uint8_t secondCharacterId = 0;
+    int32_t kind = 0;
+    uint8_t count = 0;
+  };
+  /// The group's total and remaining time become milliseconds / 1000 + 0.1 s; a kind other than 0 and 1 is logged.
+  void OnChargeNotice(const ChargeNotice& notice);
+  /// Every counting group runs down; below 0 its count ends (the last remaining time stays).
+  void TickChargeTimers();
+  /// Group 0 to 3 (A to D): remaining / total (0 before any notice), and the count.
+  float GetChargeRatio(int group) const;
+  int32_t GetChargeCount(int group) const;
+  float GetChargeRatioA() const { return GetChargeRatio(0); }
+  float GetChargeRatioB() const { return GetChargeRatio(1); }
+  float GetChargeRatioC() const { return GetChargeRatio(2); }
+  float GetChargeRatioD() const { return GetChargeRatio(3); }
+  int32_t GetChargeCountA() const { return GetChargeCount(0); }
+  int32_t GetChargeCountB() const { return GetChargeCount(1); }
+  int32_t GetChargeCountC() const { return GetChargeCount(2); }
+  int32_t GetChargeCountD() const { return GetChargeCount(3); }
+  /// The input phase to the controller of the item; an unknown item is logged.
+  void ForwardInputPhase(uint16_t slotId, int32_t phase, const std::any& argument = {});
+  /// The script calls: the loadout key of the slot, only when its controller exists and can be used now.
+  void RequestSelectLoadout1();
+  void RequestSelectLoadout2();
+  static constexpr int32_t kItemEventPhase = 23;
+  static constexpr int32_t kHeldItemEventPhase = 24;
   // ---- movement reports: each fills its report and makes it the pending one ----
   MovementReports& GetReports() { return *reports_; }
   MovementReport* GetPendingReport() const { return reports_->GetPending(); }
@@ -610,6 +681,18 @@ class LocalCharacterAgent : public CharacterAgent {
   void OnReady() override;
 
  private:
+  struct ChargeGroup {
+    float total = 0;
+    float remaining = 0;
+    int32_t count = 0;
+  };
+  std::array<ChargeGroup, 4> charges_{};
+  std::map<int32_t, int32_t> hintRefCounts_;
+  std::map<const void*, int32_t> hintsByOwner_;
+  int32_t currentContextHint_ = 0;
+  int32_t viewIntParam_ = 0;
+  bool viewBoolParam_ = true;
+
   ObjectIdAllocator& ObjectIds();
   void RecordSwitch(SwitchRequest::Kind kind, int32_t mode, std::function<void()> completion,
                     ActionState* state = nullptr, Equipment* item = nullptr, ItemPair pair = {});

@@ -62,8 +62,12 @@ TEST_F(VolumesTest, APointIsInsideWhenInsideOrOnEveryPart) {
     bool inside;
   };
   const Case cases[] = {
-      {{0.5f, 0, 0}, true},   {{0, 0, 0}, true} /* on the second box's face */, {{1, 0.5f, 0}, true} /* on the first box's face */,
-      {{-0.5f, 0, 0}, false}, {{1.5f, 0, 0}, false}, {{0.5f, 1.01f, 0}, false},
+      {{0.5f, 0, 0}, true},
+      {{0, 0, 0}, true},    // on the second box's face
+      {{1, 0.5f, 0}, true},  // on the first box's face
+      {{-0.5f, 0, 0}, false},
+      {{1.5f, 0, 0}, false},
+      {{0.5f, 1.01f, 0}, false},
   };
   for (const Case& k : cases) EXPECT_EQ(v->ContainsPoint(k.point), k.inside) << k.point.x << "," << k.point.y;
 
