@@ -125,6 +125,7 @@
 #include "ui/battle/BuffOverlay.h"
 #include "ui/ViewCommands.h"
 #include "ui/panels/PanelComponents.h"
+#include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "settings/battle/OperationTargetArbiter.h"
 #include "ui/panels/base/PackedIdFields.h"
@@ -265,6 +266,11 @@ void Wiring::Install() {
       },
       [] { settings::OperationTargetArbiter::GetInstance().Clear(); },
   });
+  // The local agent runs the retrieve check after its input step and clears the board when it goes.
+  character::LocalAgentFrameHooks::InputStep() = [](character::LocalCharacterAgent& agent) {
+    world::GetBackChecker::RunFrame(&agent);
+  };
+  character::LocalAgentFrameHooks::Teardown() = [] { world::GetBackChecker::ResetFrame(); };
   // The variant battle sessions by their kinds.
   settings::VariantBattleSession::Register();
   // The battle features' battle-scoped start and end (the forced level of detail).

@@ -147,16 +147,18 @@ void ThrowPrepareState::OnExit() {
   BattleTimer::Stop(timer_);
 }
 
+void ItemActionController::OnActionStart(float duration) {
+  if (Character* c = CharacterOf(*this)) battle::CommandCenter::PlayActionWith(c, kThrowAction, duration, 1.0f);
+  if (battle::RequestSender* sender = Sender()) sender->SendActionState(kThrowAction, duration, 1.0f);
+}
+
 void ThrowReleaseState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   released_ = false;
   ItemActionController* controller = ThrowerOf(*this);
   if (!controller) return;
   const float duration = controller->GetThrowDuration();
-  if (Character* c = CharacterOf(*controller))
-    battle::CommandCenter::PlayActionWith(c, ItemActionController::kThrowAction, duration, 1.0f);
-  if (battle::RequestSender* sender = Sender())
-    sender->SendActionState(ItemActionController::kThrowAction, duration, 1.0f);
+  controller->OnActionStart(duration);
   BattleTimer::Start(releaseTimer_, std::nullopt, controller->GetReleaseTime())->OnComplete([this, controller] {
     BattleTimer::Stop(releaseTimer_);
     released_ = true;

@@ -75,6 +75,8 @@ class ItemActionController : public HeldItemController {
   /// The release moment of the throw: the thrown object is made here.
   virtual void OnRelease() {}
   virtual void OnPrepared() {}
+  /// The throw state entered: the throw action and its report (a device's own action in its place).
+  virtual void OnActionStart(float duration);
 
   ActionState* GetPrepareState() const { return prepareState_; }
   ActionState* GetHoldState() const { return holdState_; }

@@ -53,8 +53,12 @@ void ThrownDeviceController::SetRequests(std::unique_ptr<DeviceRequests> request
 }
 
 void ThrownDeviceController::SetupStates() {
-  if (!retrieveState_) retrieveState_ = CreateStateFromColumn<ThrownDeviceRetrieveState>(kRetrieveColumn);
+  if (!retrieveState_) retrieveState_ = CreateRetrieveState();
   ItemActionController::SetupStates();
+}
+
+ActionState* ThrownDeviceController::CreateRetrieveState() {
+  return CreateStateFromColumn<ThrownDeviceRetrieveState>(kRetrieveColumn);
 }
 
 void ThrownDeviceController::SetupTransitions() {

@@ -52,7 +52,7 @@ class ThrownDeviceController : public ItemActionController {
   /// (the first met of equal keys); true when one was found.
   bool FindRetrieveTarget();
   /// The retrieve state asked to enter (it first switches the hands to the item).
-  void BeginRetrieve();
+  virtual void BeginRetrieve();
   void OnRelease() override;
 
   battle::IWorldObject* GetRetrieveTarget() const { return retrieveTarget_; }
@@ -60,6 +60,12 @@ class ThrownDeviceController : public ItemActionController {
   ActionState* GetRetrieveState() const { return retrieveState_; }
   DeviceRequests& GetRequests() const { return *requests_; }
   void SetRequests(std::unique_ptr<DeviceRequests> requests);
+
+ protected:
+  /// The retrieve state's make (column 10); the device's own take-back where it differs.
+  virtual ActionState* CreateRetrieveState();
+
+ public:
   /// The reach queries the searches ran (each candidate's physics work).
   int64_t GetReachQueryCount() const { return reachQueries_; }
 

@@ -9,6 +9,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/core/ItemClasses.h"
 #include "character/items/BuiltInControllers.h"
+#include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/movement/MovementState.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
@@ -41,6 +42,7 @@ void LocalCharacterAgent::UpdateFrame() {
   for (const auto& operation : agentOperations_) operation->Update();
   SetViewBoolParam(!HeldHidesViewFlag());
   ProcessActionInput();
+  if (const auto& hook = LocalAgentFrameHooks::InputStep()) hook(*this);
   FlushPendingReport();
 }
 
@@ -335,6 +337,7 @@ void LocalCharacterAgent::OnReleasing() {
   ReleaseMovementStates();
   UnsubscribeCharacter();
   for (auto& controller : owned_) controller->Release();
+  if (const auto& hook = LocalAgentFrameHooks::Teardown()) hook();
   CharacterAgent::OnReleasing();
 }
 

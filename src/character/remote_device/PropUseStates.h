@@ -45,12 +45,30 @@ class PropScanStateMachine {
   PropUseState* current_ = nullptr;
 };
 
-/// One look segment of a remotely used prop: the yaw and pitch it ends on.
+/// The look a prop plays back: its two view angles, the angles the current step started from, whether
+/// playback runs (not while the prop is driven here) and the playback clock.
+struct PropAnglePlayback {
+  float angleA = 0;
+  float angleB = 0;
+  float startA = 0;
+  float startB = 0;
+  bool active = false;
+  float time = 0;
+};
+
+/// One look segment of a remotely used prop: its playback times and the two angles it ends on. Angles
+/// turn the shorter way round, so a step from 350 to 10 passes through 0.
 struct PropAngleStep {
   float startTime = 0;
   float endTime = 0;
-  float yaw = 0;
-  float pitch = 0;
+  float endAngleA = 0;
+  float endAngleB = 0;
+
+  void Begin(PropAnglePlayback& p) const;
+  /// Only while playback runs: the angles at the clock's place in the step (its start when both times
+  /// are equal).
+  void Apply(PropAnglePlayback& p) const;
+  void End(PropAnglePlayback& p) const;
 };
 
 }  // namespace kestrel::character

@@ -46,10 +46,6 @@ std::unique_ptr<Features>& Current() {
   static std::unique_ptr<Features> features;
   return features;
 }
-
-character::LocalCharacterAgent* LocalAgent() {
-  return dynamic_cast<character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
-}
 }  // namespace
 
 RouteGuide* BattleFeatures::GetRouteGuide() { return Current() ? Current()->route.get() : nullptr; }
@@ -91,10 +87,7 @@ void BattleFeatures::Begin() {
 
 void BattleFeatures::Tick() {
   if (RouteGuide* route = GetRouteGuide()) route->Update(GetFollowedId());
-  // The choices of this frame's candidates go to the local character's operations.
-  if (character::LocalCharacterAgent* agent = LocalAgent()) {
-    OperationTargetArbiter::GetInstance().Apply(agent->GetRequestChannels());
-  }
+  // The frame's candidates reach the local character's operations through its own input step.
 }
 
 void BattleFeatures::End() {

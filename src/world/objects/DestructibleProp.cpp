@@ -435,27 +435,21 @@ void DestructibleProp::ReceiveLook(std::optional<float> yaw, std::optional<float
   Take(receivedYaw_, yaw);
   Take(receivedPitch_, pitch);
   LookStep step;
-  step.yaw = receivedYaw_;
-  step.pitch = receivedPitch_;
+  step.endAngleA = receivedYaw_;
+  step.endAngleB = receivedPitch_;
   look_.Push(step, SessionNow());
 }
 
 void DestructibleProp::UpdateRemoteLook() {
   look_.Advance(engine::Time::unscaledDeltaTime());
   if (look_.Empty()) return;
-  look_.Play(
-      [this](const LookStep&) {
-        startYaw_ = interpolatedYaw_;
-        startPitch_ = interpolatedPitch_;
-      },
-      [this](const LookStep& s, float t) {
-        interpolatedYaw_ = engine::Mathf::Lerp(startYaw_, s.yaw, t);
-        interpolatedPitch_ = engine::Mathf::Lerp(startPitch_, s.pitch, t);
-      },
-      [this](const LookStep& s) {
-        interpolatedYaw_ = s.yaw;
-        interpolatedPitch_ = s.pitch;
-      });
+  character::PropAnglePlayback p{interpolatedYaw_, interpolatedPitch_, startYaw_, startPitch_, true, look_.GetClock()};
+  look_.Play([&p](const LookStep& s) { s.Begin(p); }, [&p](const LookStep& s, float) { s.Apply(p); },
+             [&p](const LookStep& s) { s.End(p); });
+  interpolatedYaw_ = p.angleA;
+  interpolatedPitch_ = p.angleB;
+  startYaw_ = p.startA;
+  startPitch_ = p.startB;
   if (pendingCallback_) {
     std::function<void()> callback = std::exchange(pendingCallback_, nullptr);
     callback();
