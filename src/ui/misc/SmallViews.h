@@ -92,7 +92,7 @@ class HintView : public BaseView {
   HintView() { SetName(kPrefabName); }
 
   void OnBindControls() override;
-  void OnShow(const std::any& data) override { EnablePresenter(); }
+  void OnShow(const std::any& /*data*/) override { EnablePresenter(); }
   void OnUpdate() override;
   void OnHide() override;
   /// Its presenter leaves the hint center with it.
