@@ -1949,6 +1949,8 @@ class BattleSettings final : public engine::ScriptableObject {
   PhysicsQueryGroup PhysicsQuerySettings;
   WorldGroupBValues WorldGroupB;
   HintTextIdGroup HintTextIds;
+  /// What a placed tool's overlap collection finds (the objects it goes over).
+  int32_t DeployOverlapMask = -1;
   CrosshairGroup CrosshairFrame;
   int32_t SpareCount = 3;
   Values<8> PresentationGroupC;
@@ -2094,6 +2096,7 @@ void BattleSettings::Fields(A& a) {
   a("PhysicsQuerySettings", PhysicsQuerySettings);
   a("WorldGroupB", WorldGroupB);
   a("HintTextIds", HintTextIds);
+  a("DeployOverlapMask", DeployOverlapMask);
   a("CrosshairFrame", CrosshairFrame);
   a("SpareCount", SpareCount);
   a("PresentationGroupC", PresentationGroupC);

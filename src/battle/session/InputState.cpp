@@ -34,6 +34,7 @@ void InputState::ResetFrame() {
   Lean = 0;
   NextViewRequested = PreviousViewRequested = LeaveViewRequested = false;
   CameraActionRequested = CameraSecondRequested = false;
+  CancelRequested = false;
   PrimaryActionRequested = SecondaryActionRequested = false;
   Requests.fill(false);
   PrimaryUse = SecondaryUse = TertiaryUse = false;

@@ -118,6 +118,8 @@ class InputState {
   bool SkillRequest = false;
   bool CountedActionRequest = false;
   bool ToggleRequest = false;
+  /// The cancel button: ends a placement or an operation in progress.
+  bool CancelRequested = false;
   /// The agent's mode flag switched on and off (equipment inputs 5 and 6 are Requests[5] and [6]).
   bool ModeOnRequest = false;
   bool ModeOffRequest = false;
