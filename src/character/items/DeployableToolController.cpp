@@ -58,6 +58,14 @@ void Place(const engine::Ref<engine::GameObject>& model, engine::Vector3 positio
   t->SetRotation(rotation);
   t->SetPosition(position);
 }
+
+/// The step's main timer with its progress on the agent's display.
+BattleTimer* StartProgressTimer(BattleTimer*& timer, LocalCharacterAgent* agent, const Equipment& item, float t) {
+  if (agent) agent->BeginActionProgress(&item);
+  return BattleTimer::Start(timer, std::nullopt, t)->OnProgress([agent](float p) {
+    if (agent) agent->SetActionProgress(std::clamp(p, 0.0f, 1.0f));
+  });
+}
 }  // namespace
 
 DeployableToolController::DeployableToolController(LocalCharacterAgent& owner, Equipment& item)
@@ -240,18 +248,17 @@ void DeployableToolController::SendRecall() {
 }
 
 namespace {
-void PlayAndReport(Equipment& item, LocalCharacterAgent* owner, uint8_t action, engine::Vector2 timing) {
+void PlayAndReport(LocalCharacterAgent* owner, uint8_t action, engine::Vector2 timing) {
   if (Character* c = owner ? owner->GetCharacterRef() : nullptr)
     battle::CommandCenter::PlayActionWith(c, action, timing.x, timing.y);
-  (void)item;
   if (battle::RequestSender* sender = Sender()) sender->SendActionStateVec(action, timing);
 }
 }  // namespace
 
-void DeployableToolController::PlayPlaceAction() { PlayAndReport(item_, owner_, kPlaceAction, PlaceActionTiming()); }
+void DeployableToolController::PlayPlaceAction() { PlayAndReport(owner_, kPlaceAction, PlaceActionTiming()); }
 
 void DeployableToolController::PlayRecallAction() {
-  PlayAndReport(item_, owner_, kRecallAction, RecallActionTiming());
+  PlayAndReport(owner_, kRecallAction, RecallActionTiming());
 }
 
 void DeployableToolController::ShowPlacementHint(bool valid) {
@@ -476,16 +483,10 @@ void DeployableToolPlaceState::OnEnter(ActionState* previous) {
   DeployableToolController* tool = Tool();
   if (!tool) return;
   const float t = tool->GetPlaceTime();
-  LocalCharacterAgent* agent = Owner();
-  if (agent) agent->BeginActionProgress(&tool->GetItem());
-  BattleTimer::Start(timer_, std::nullopt, t)
-      ->OnProgress([agent](float p) {
-        if (agent) agent->SetActionProgress(std::clamp(p, 0.0f, 1.0f));
-      })
-      ->OnComplete([this] {
-        finished_ = true;
-        GetHandlers().Trigger(TransitionTrigger::Done);
-      });
+  StartProgressTimer(timer_, Owner(), tool->GetItem(), t)->OnComplete([this] {
+    finished_ = true;
+    GetHandlers().Trigger(TransitionTrigger::Done);
+  });
   battle::BattleHints::GetInstance().HideHint();
   battle::DelayedCall::Cancel(delayed_);
   delayed_ = battle::DelayedCall::Schedule({tool->PlaceDelay(), [this] {
@@ -560,13 +561,9 @@ void DeployableToolRecallState::OnEnter(ActionState* previous) {
   if (!tool) return;
   battle::CommandCenter::SetActive(&tool->GetItem(), true);
   const float t = tool->GetRecallTime();
-  LocalCharacterAgent* agent = Owner();
-  if (agent) agent->BeginActionProgress(&tool->GetItem());
-  BattleTimer::Start(timer_, std::nullopt, t)
-      ->OnProgress([agent](float p) {
-        if (agent) agent->SetActionProgress(std::clamp(p, 0.0f, 1.0f));
-      })
-      ->OnComplete([this] { GetHandlers().Trigger(TransitionTrigger::Done); });
+  StartProgressTimer(timer_, Owner(), tool->GetItem(), t)->OnComplete([this] {
+    GetHandlers().Trigger(TransitionTrigger::Done);
+  });
   if (recallMark_) {
     BattleTimer::Start(requestMark_, std::nullopt, t * tool->RecallMark())->OnComplete([tool] {
       tool->ShowPlacedPreview(false);

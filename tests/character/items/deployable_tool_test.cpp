@@ -167,6 +167,10 @@ TEST_F(DeployableTools, PlacingTakesThePreviewOnceMakesTheObjectAtItsMarkAndEnds
   Step(0.2f);
   EXPECT_EQ(Current(t), t.GetDefaultState()) << "place end, then idle";
   EXPECT_EQ(Sent(463).back(), (testing::RecordingChannels::Entry{463, 2, 1, 0}));
+  t.PlayPlaceAction();
+  EXPECT_EQ(Sent(193).back(), (testing::RecordingChannels::Entry{193, 22, 50, 200})) << "action 22 with its timing";
+  t.PlayRecallAction();
+  EXPECT_EQ(Sent(193).back(), (testing::RecordingChannels::Entry{193, 23, 200, 100}));
 }
 
 TEST_F(DeployableTools, APlacementCutShortSendsThePoseMakesNothingAndHidesTheHintUnlessCancelled) {
