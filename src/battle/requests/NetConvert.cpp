@@ -7,6 +7,38 @@
 
 namespace kestrel::battle {
 
+namespace {
+std::unordered_map<uint64_t, std::unique_ptr<IMessageObject>>& MessageObjects() {
+  static std::unordered_map<uint64_t, std::unique_ptr<IMessageObject>> objects;
+  return objects;
+}
+}  // namespace
+
+IMessageObject* MessageObjectRegistry::Find(uint64_t key) {
+  auto it = MessageObjects().find(key);
+  return it == MessageObjects().end() ? nullptr : it->second.get();
+}
+
+IMessageObject* MessageObjectRegistry::Set(uint64_t key, std::unique_ptr<IMessageObject> object) {
+  IMessageObject* raw = object.get();
+  if (!raw) {
+    MessageObjects().erase(key);
+    return nullptr;
+  }
+  MessageObjects().insert_or_assign(key, std::move(object));
+  return raw;
+}
+
+bool MessageObjectRegistry::Remove(uint64_t key) { return MessageObjects().erase(key) != 0; }
+
+size_t MessageObjectRegistry::Count() { return MessageObjects().size(); }
+
+void MessageObjectRegistry::Clear() {
+  // Destroyed outside the map, so a destructor that looks the registry up sees it empty.
+  auto objects = std::move(MessageObjects());
+  MessageObjects().clear();
+}
+
 bool NetConvert::IsPointingDown(engine::Quaternion rotation) {
   const engine::Vector3 forward = rotation * engine::Vector3(0, 0, 1);
   return engine::Vector3::Dot(forward, engine::Vector3(0, -1, 0)) > 0.9f;

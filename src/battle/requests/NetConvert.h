@@ -1,7 +1,8 @@
 #pragma once
 // Wire vectors and rotations to engine values and back, objects made for the
-// battle's object pool, the pending-object registry (scene objects by 64-bit id
-// until someone claims them) and the trigger box that becomes a bounds volume.
+// battle's object pool or kept under a message's key, the pending-object
+// registry (scene objects by 64-bit id until someone claims them) and the
+// trigger box that becomes a bounds volume.
 // Main thread only.
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "core/GameObjectSingleton.h"
 #include "core/Log.h"
 #include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 #include "net/battle/messages/data.gen.h"
@@ -26,6 +28,36 @@ class BoxCollider;
 namespace kestrel::battle {
 
 class BoundsVolume;
+
+/// A received message about one scene object, under the key its converted
+/// object is kept by.
+class IKeyedMessage {
+ public:
+  virtual ~IKeyedMessage() = default;
+  virtual uint64_t GetMessageKey() const = 0;
+  /// The scene object the message is about; null when it is not there.
+  virtual engine::Ref<engine::GameObject> ResolveObject() const = 0;
+};
+
+/// An object kept under a message key: bound once to its scene object's
+/// component, then handed every message of its key.
+class IMessageObject {
+ public:
+  virtual ~IMessageObject() = default;
+  virtual void Initialise(const engine::Ref<engine::Component>& component) = 0;
+};
+
+/// The objects converted from keyed messages, one per key, owned until
+/// removed or cleared. Process-wide; whoever ends the battle clears it.
+class MessageObjectRegistry {
+ public:
+  static IMessageObject* Find(uint64_t key);
+  /// Replaces (and destroys) what the key held.
+  static IMessageObject* Set(uint64_t key, std::unique_ptr<IMessageObject> object);
+  static bool Remove(uint64_t key);
+  static size_t Count();
+  static void Clear();
+};
 
 class NetConvert {
  public:
@@ -61,6 +93,27 @@ class NetConvert {
     T* raw = object.get();
     pool->Adopt(std::move(object));
     return raw;
+  }
+  /// The T kept under the message's key (made, bound to its object's
+  /// T::ComponentType and kept when the key holds none or another class),
+  /// with what its Apply answers for the message. A message whose object is
+  /// missing is logged and gives no object and an empty result.
+  template <class T, class Message>
+  static auto GetOrCreate(Message& message) -> std::pair<T*, decltype(std::declval<T&>().Apply(message))> {
+    using Result = decltype(std::declval<T&>().Apply(message));
+    const uint64_t key = static_cast<const IKeyedMessage&>(message).GetMessageKey();
+    T* object = dynamic_cast<T*>(MessageObjectRegistry::Find(key));
+    if (!object) {
+      auto made = std::make_unique<T>();
+      engine::Ref<engine::GameObject> target = message.ResolveObject();
+      if (!target) {
+        Log::Error("NetConvert: no scene object for the message of key " + std::to_string(key));
+        return {nullptr, Result{}};
+      }
+      made->Initialise(target->template GetComponent<typename T::ComponentType>());
+      object = static_cast<T*>(MessageObjectRegistry::Set(key, std::move(made)));
+    }
+    return {object, object->Apply(message)};
   }
 };
 

@@ -115,6 +115,88 @@ TEST_F(PendingAndTriggerTest, ObjectsMadeForThePoolAreUpdatedEachFrameAndGoWithI
   EXPECT_EQ(BattleObjectPool::GetInstance(), nullptr);
 }
 
+/// The component a converted object binds to.
+class Door final : public engine::Behaviour {
+ public:
+  float angle = 0;
+};
+
+struct DoorMessage final : IKeyedMessage {
+  uint64_t key = 0;
+  engine::Ref<engine::GameObject> object;
+  float angle = 0;
+  uint64_t GetMessageKey() const override { return key; }
+  engine::Ref<engine::GameObject> ResolveObject() const override { return object; }
+};
+
+/// Applies door messages to its door; counts its instances.
+struct DoorState final : IMessageObject {
+  using ComponentType = Door;
+  static inline int alive = 0;
+  DoorState() { ++alive; }
+  ~DoorState() override { --alive; }
+  void Initialise(const engine::Ref<engine::Component>& component) override {
+    ++initialised;
+    door = component.As<Door>();
+  }
+  int Apply(DoorMessage& message) {
+    ++applied;
+    if (door) door->angle = message.angle;
+    return applied;
+  }
+  engine::Ref<Door> door;
+  int initialised = 0;
+  int applied = 0;
+};
+
+/// Another class under the same key.
+struct OtherState final : IMessageObject {
+  using ComponentType = Door;
+  void Initialise(const engine::Ref<engine::Component>&) override {}
+  bool Apply(DoorMessage&) { return true; }
+};
+
+TEST_F(PendingAndTriggerTest, AKeyedMessageReachesTheOneObjectOfItsKey) {
+  struct ClearAtEnd {
+    ~ClearAtEnd() { MessageObjectRegistry::Clear(); }
+  } clearAtEnd;
+  auto go = engine::GameObject::Create("Door");
+  engine::Ref<Door> door = go->AddComponent<Door>();
+  DoorMessage message;
+  message.key = 5;
+  message.object = go;
+  message.angle = 30;
+  auto [first, count] = NetConvert::GetOrCreate<DoorState>(message);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->door.get(), door.get());
+  EXPECT_EQ(count, 1);
+  EXPECT_FLOAT_EQ(door->angle, 30);
+
+  message.angle = 45;
+  message.object = nullptr;  // a kept object needs no scene object again
+  auto [again, count2] = NetConvert::GetOrCreate<DoorState>(message);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->initialised, 1);
+  EXPECT_EQ(count2, 2);
+  EXPECT_FLOAT_EQ(door->angle, 45);
+
+  {
+    kestrel::testing::LogCapture log;
+    auto [none, result] = NetConvert::GetOrCreate<OtherState>(message);
+    EXPECT_EQ(none, nullptr) << "another class must be made, and its object is missing";
+    EXPECT_FALSE(result);
+    EXPECT_EQ(log.Errors(), 1u);
+    EXPECT_TRUE(log.Contains("5"));
+    EXPECT_EQ(MessageObjectRegistry::Find(5), first) << "the kept object stays";
+  }
+  message.object = go;
+  auto [other, ok] = NetConvert::GetOrCreate<OtherState>(message);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(DoorState::alive, 0) << "the other class replaces it";
+  EXPECT_EQ(MessageObjectRegistry::Count(), 1u);
+}
+
 TEST_F(PendingAndTriggerTest, ATriggerBoxBecomesItsBoundsVolumeAndAnyOtherIsRefused) {
   auto go = engine::GameObject::Create("Box");
   auto box = go->AddComponent<engine::BoxCollider>();
