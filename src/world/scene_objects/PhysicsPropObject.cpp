@@ -18,8 +18,9 @@ const config::PhysicsObjectRow* RowOf(int32_t configId) {
 }
 }  // namespace
 
-RigidBodyState::RigidBodyState(ecs::PackedId id, const config::PhysicsObjectRow* row, bool flag)
-    : ViewedSceneObject(id, row, 0), flag_(flag) {}
+RigidBodyState::RigidBodyState(ecs::PackedId id, const config::PhysicsObjectRow* row, bool flag,
+                               const PropSharedList* shared)
+    : ViewedSceneObject(id, row, 0), flag_(flag), shared_(shared) {}
 
 void RigidBodyState::BindBody(engine::Ref<engine::Rigidbody> body) { body_ = std::move(body); }
 
@@ -36,8 +37,14 @@ bool RigidBodyState::ReadState(const StateAction& action) const {
   return true;
 }
 
+const PropSharedList& PhysicsPropObject::SharedList() {
+  static const PropSharedList list(1);
+  return list;
+}
+
 PhysicsPropObject::PhysicsPropObject(ecs::PackedId id, int32_t configId, bool flag)
-    : SceneObjectWrapper(std::make_unique<RigidBodyState>(id, RowOf(configId), flag)), configId_(configId) {}
+    : SceneObjectWrapper(std::make_unique<RigidBodyState>(id, RowOf(configId), flag, &SharedList())),
+      configId_(configId) {}
 
 RigidBodyState* PhysicsPropObject::GetState() const { return dynamic_cast<RigidBodyState*>(GetViewedModel()); }
 

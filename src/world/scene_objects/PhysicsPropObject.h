@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -20,13 +21,27 @@ class Rigidbody;
 
 namespace kestrel::world {
 
+/// A default-made object of the generic kind a state may be handed; it carries nothing yet.
+template <class T>
+class GenericObject {
+ public:
+  GenericObject() = default;
+};
+
+class RigidBodyState;
+/// One list for every prop, made once, holding exactly one default object.
+using PropSharedList = std::vector<GenericObject<RigidBodyState>>;
+
 /// The model of a prop: a scene object whose pose lives in a rigid body.
 class RigidBodyState final : public ViewedSceneObject {
  public:
   using StateAction = std::function<void(const engine::Ref<engine::GameObject>& object, engine::Vector3 position,
                                          engine::Quaternion rotation, engine::Vector3 velocity)>;
-  RigidBodyState(ecs::PackedId id, const config::PhysicsObjectRow* row, bool flag);
+  RigidBodyState(ecs::PackedId id, const config::PhysicsObjectRow* row, bool flag,
+                 const PropSharedList* shared = nullptr);
   bool GetFlag() const { return flag_; }
+  /// The list every prop's state is handed (null for a state made alone).
+  const PropSharedList* GetSharedList() const { return shared_; }
   /// Uses this body instead of the one on the view.
   void BindBody(engine::Ref<engine::Rigidbody> body);
   /// The bound body, else the first one on the view object or below it; null without either.
@@ -36,6 +51,7 @@ class RigidBodyState final : public ViewedSceneObject {
 
  private:
   bool flag_ = false;
+  const PropSharedList* shared_ = nullptr;
   engine::Ref<engine::Rigidbody> body_;
 };
 
@@ -45,6 +61,8 @@ class PhysicsPropObject final : public SceneObjectWrapper {
   static constexpr int kImpactSound = 101;
 
   PhysicsPropObject(ecs::PackedId id, int32_t configId, bool flag);
+  /// The list shared by all props, handed to each one's state.
+  static const PropSharedList& SharedList();
   int32_t GetConfigId() const { return configId_; }
   /// The state, null once the model was released.
   RigidBodyState* GetState() const;

@@ -48,6 +48,8 @@ TEST_F(PhysicsProps, TheStateReadsTheViewsBodyAndGoesOutWithTheVectorsInThePropR
   EXPECT_EQ(prop->GetId(), Id(40)) << "the id the state carries";
   EXPECT_TRUE(prop->GetState()->GetFlag());
   EXPECT_EQ(prop->GetState()->GetData(), Row(kPlain));
+  EXPECT_EQ(prop->GetState()->GetSharedList(), &PhysicsPropObject::SharedList()) << "one list for every prop";
+  EXPECT_EQ(PhysicsPropObject::SharedList().size(), 1u);
   prop->SendState();  // no body yet: nothing
   EXPECT_FALSE(prop->GetRigidbody());
 
