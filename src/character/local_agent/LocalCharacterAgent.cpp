@@ -5,6 +5,7 @@
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/InputState.h"
+#include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
 #include "character/core/ItemClasses.h"
@@ -13,8 +14,12 @@
 #include "character/movement/MovementState.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
 #include "core/Log.h"
 #include "engine/Time.h"
+#include "settings/BattleSettings.h"
+#include "ui/ViewCommands.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -44,6 +49,30 @@ void LocalCharacterAgent::UpdateFrame() {
   ProcessActionInput();
   if (const auto& hook = LocalAgentFrameHooks::InputStep()) hook(*this);
   FlushPendingReport();
+}
+
+void LocalCharacterAgent::OnActivated() {
+  const Character* c = GetCharacterRef();
+  if (CharacterCommander* commander = GetCommander(); commander && c) {
+    commander->SetStateHeightY(
+        settings::BattleSettings::GetInstance().GetTuningValue(static_cast<uint32_t>(c->GetMotionState())));
+  }
+  EventMessenger::Broadcast<>(EventIds::At(kActivatedEvent));
+  // An engine callback: a view the interface cannot give is logged, the agent still activates.
+  try {
+    ui::ViewCommands::Open(kControlsView, 0, std::any());
+    for (int id : {20, 17, 26}) ui::ViewCommands::Hide(id);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("LocalCharacterAgent: the activation's views: ") + e.what());
+  }
+}
+
+void LocalCharacterAgent::OnDeactivated() {
+  try {
+    ui::ViewCommands::Hide(kControlsView);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("LocalCharacterAgent: the deactivation's view: ") + e.what());
+  }
 }
 
 void LocalCharacterAgent::LateTick() {

@@ -674,8 +674,18 @@ class LocalCharacterAgent : public CharacterAgent {
   /// Tells the context the posture changed (command 8 of kind 2, for 1.5 s, notice 18).
   void PostPostureNotice();
 
+  /// The agent became active: the state height of the current motion state, game event 31, the battle
+  /// controls view (13) shown and views 20, 17 and 26 hidden.
+  void OnActivated();
+  /// The controls view hidden again.
+  void OnDeactivated();
+  static constexpr int kControlsView = 13;
+  static constexpr int kActivatedEvent = 31;
+
  protected:
   LocalCharacterAgent(const LocalCharacterAgent& other);
+  void OnEnable() override { OnActivated(); }
+  void OnDisable() override { OnDeactivated(); }
   void OnReleasing() override;
   /// Makes the movement states.
   void OnReady() override;
