@@ -67,6 +67,36 @@ void CommandBuffer::ClearRenderTarget(bool clearDepth, bool clearColor, Color ba
   c.value = depth;
 }
 
+void CommandBuffer::DrawMesh(const Ref<Mesh>& mesh, const Matrix4x4& matrix, const Ref<Material>& material,
+                             int submesh, int pass, const MaterialPropertyBlock* block) {
+  Command& c = Add(Kind::kDrawMesh);
+  c.mesh = mesh;
+  c.matrix = matrix;
+  c.material = material;
+  c.submesh = submesh;
+  c.pass = pass;
+  c.count = 1;
+  if (block) c.block = *block;
+}
+
+void CommandBuffer::DrawMeshInstanced(const Ref<Mesh>& mesh, int submesh, const Ref<Material>& material, int pass,
+                                      const Matrix4x4* matrices, int count, const MaterialPropertyBlock* block,
+                                      int vectorId, const Vector4* vectors) {
+  if (count <= 0 || !matrices) return;
+  Command& c = Add(Kind::kDrawMeshInstanced);
+  c.mesh = mesh;
+  c.material = material;
+  c.submesh = submesh;
+  c.pass = pass;
+  c.count = count;
+  c.matrices.assign(matrices, matrices + count);
+  if (vectors) {
+    c.propertyId = vectorId;
+    c.vectors.assign(vectors, vectors + count);
+  }
+  if (block) c.block = *block;
+}
+
 void CommandBuffer::DrawRenderer(const Ref<Renderer>& renderer, const Ref<Material>& material, int submesh, int pass) {
   Command& c = Add(Kind::kDrawRenderer);
   c.renderer = renderer;
@@ -120,13 +150,13 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
     switch (c.kind) {
       case CommandBuffer::Kind::kSetRenderTarget:
         current = Resolve(c.target, current);
-        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, {}});
+        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, {}, {}, nullptr, 0});
         break;
       case CommandBuffer::Kind::kClearRenderTarget:
-        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, c.color});
+        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, c.color, {}, nullptr, 0});
         break;
       case CommandBuffer::Kind::kDrawRenderer:
-        s.records.push_back({c.kind, current, nullptr, c.renderer, c.material, c.submesh, c.pass, {}});
+        s.records.push_back({c.kind, current, nullptr, c.renderer, c.material, c.submesh, c.pass, {}, {}, nullptr, 0});
         break;
       case CommandBuffer::Kind::kGetTemporary: {
         Ref<RenderTexture>& slot = s.temporaries[c.propertyId];
@@ -149,7 +179,7 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
       case CommandBuffer::Kind::kBlit: {
         Ref<RenderTexture> source = Resolve(c.source, current);
         Ref<RenderTexture> target = Resolve(c.target, current);
-        s.records.push_back({c.kind, target, source, nullptr, c.material, 0, c.pass, {}});
+        s.records.push_back({c.kind, target, source, nullptr, c.material, 0, c.pass, {}, {}, nullptr, 0});
         break;
       }
       case CommandBuffer::Kind::kSetGlobalTexture:
@@ -161,7 +191,7 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
         break;
       case CommandBuffer::Kind::kBeginSample:
         s.samples.push_back(c.sample);
-        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, {}, c.sample});
+        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, {}, c.sample, nullptr, 0});
         break;
       case CommandBuffer::Kind::kEndSample:
         // Ranges nest: an end must close the innermost open one, else the profile would be misread.
@@ -171,15 +201,24 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
           break;
         }
         s.samples.pop_back();
-        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, {}, c.sample});
+        s.records.push_back({c.kind, current, nullptr, nullptr, nullptr, 0, -1, {}, c.sample, nullptr, 0});
+        break;
+      case CommandBuffer::Kind::kDrawMesh:
+      case CommandBuffer::Kind::kDrawMeshInstanced:
+        s.records.push_back({c.kind, current, nullptr, nullptr, c.material, c.submesh, c.pass, {}, {}, c.mesh, c.count});
         break;
     }
   }
 }
 
+void Graphics::DrawMesh(const Ref<Mesh>& mesh, const Matrix4x4& /*matrix*/, const Ref<Material>& material, int /*layer*/) {
+  State().records.push_back(
+      {CommandBuffer::Kind::kDrawMesh, State().active, nullptr, nullptr, material, 0, -1, {}, {}, mesh, 1});
+}
+
 void Graphics::Blit(const Ref<RenderTexture>& source, const Ref<RenderTexture>& target, const Ref<Material>& material,
                     int pass) {
-  State().records.push_back({CommandBuffer::Kind::kBlit, target, source, nullptr, material, 0, pass, {}});
+  State().records.push_back({CommandBuffer::Kind::kBlit, target, source, nullptr, material, 0, pass, {}, {}, nullptr, 0});
 }
 
 const std::vector<Graphics::Record>& Graphics::records() { return State().records; }

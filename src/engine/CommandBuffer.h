@@ -15,6 +15,8 @@
 #include "engine/Camera.h"
 #include "engine/Color.h"
 #include "engine/Material.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Mesh.h"
 #include "engine/Renderer.h"
 
 namespace kestrel::engine {
@@ -48,6 +50,8 @@ class CommandBuffer {
     kSetGlobalFloat,
     kBeginSample,
     kEndSample,
+    kDrawMesh,
+    kDrawMeshInstanced,
   };
   struct Command {
     Kind kind{};
@@ -62,6 +66,14 @@ class CommandBuffer {
     Color color;
     float value = 0;
     std::string sample;
+    /// Mesh draws: the mesh, its matrix (one draw) or matrices (instanced, `count` of them),
+    /// the block, and a per-instance vector array under `propertyId`.
+    Ref<Mesh> mesh;
+    Matrix4x4 matrix = Matrix4x4::identity();
+    std::vector<Matrix4x4> matrices;
+    std::vector<Vector4> vectors;
+    MaterialPropertyBlock block;
+    int count = 0;
   };
 
   std::string name;
@@ -89,6 +101,14 @@ class CommandBuffer {
   void SetGlobalTexture(int propertyId, const RenderTargetIdentifier& texture);
   void SetGlobalFloat(int propertyId, float value);
   /// A named profiling range around the commands between the two.
+  /// One submesh of a mesh placed by a matrix, with a material pass (-1: every pass) and a block.
+  void DrawMesh(const Ref<Mesh>& mesh, const Matrix4x4& matrix, const Ref<Material>& material, int submesh = 0,
+                int pass = -1, const MaterialPropertyBlock* block = nullptr);
+  /// `count` copies of a mesh in one call (the first `count` matrices); `vectors`, when given, is
+  /// the per-instance array of the vector property `vectorId`.
+  void DrawMeshInstanced(const Ref<Mesh>& mesh, int submesh, const Ref<Material>& material, int pass,
+                         const Matrix4x4* matrices, int count, const MaterialPropertyBlock* block = nullptr,
+                         int vectorId = 0, const Vector4* vectors = nullptr);
   void BeginSample(const std::string& sampleName);
   void EndSample(const std::string& sampleName);
 
@@ -111,8 +131,13 @@ class Graphics {
     Color color;
     /// The profiling range's name (begin and end records).
     std::string sample;
+    /// Mesh draws: the mesh and the number of instances (1 for a single draw).
+    Ref<Mesh> mesh;
+    int count = 0;
   };
 
+  /// A mesh drawn at once on a layer, recorded like a buffer's mesh draw.
+  static void DrawMesh(const Ref<Mesh>& mesh, const Matrix4x4& matrix, const Ref<Material>& material, int layer);
   /// Runs the buffer's commands at once. A temporary id that was never taken (or was released)
   /// is logged and reads as no texture.
   static void ExecuteCommandBuffer(const CommandBuffer& buffer);

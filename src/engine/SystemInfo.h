@@ -28,6 +28,9 @@ class SystemInfo {
   static void SetGraphicsUVStartsAtTop(bool top) { uvStartsAtTop_ = top; }
   static bool supportsHalfFloatTextures() { return halfFloat_; }
   static void SetSupportsHalfFloatTextures(bool supported) { halfFloat_ = supported; }
+  /// Whether instanced draws are supported (true by default).
+  static bool supportsInstancing() { return instancing_; }
+  static void SetSupportsInstancing(bool supported) { instancing_ = supported; }
 
   /// The rest of the device's report (sizes in MB), as the host or a test
   /// configures it; nothing is read from the machine.
@@ -50,6 +53,7 @@ class SystemInfo {
   }
 
  private:
+  static inline bool instancing_ = true;
   static inline bool uvStartsAtTop_ = false;
   static inline bool halfFloat_ = true;
 };
