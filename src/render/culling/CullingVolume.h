@@ -23,6 +23,8 @@ class CullingVolume final : public engine::Behaviour {
   /// The volume system's own switch: off, Collect does nothing.
   static inline bool Enabled = true;
   int holdFrames = 30;
+  /// How many occlusion zones showed it (they only add; the culling resets it).
+  int zoneCount = 0;
 
   void SetIndex(int index) { index_ = index; }
   int GetIndex() const { return index_; }
