@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Gizmos.h"
 #include "engine/LayerMask.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
@@ -241,6 +242,19 @@ void OcclusionZone::MarkGroups(bool on) {
   if (!on) return;
   for (const auto& g : groups_)
     if (g) g->SetForcedVisible(true);
+}
+
+void OcclusionZone::OnDrawGizmos() const {
+  Ref<engine::MeshFilter> filter = GetComponent<engine::MeshFilter>();
+  if (!filter || !filter->sharedMesh) return;
+  const engine::Color colour = !outside_ ? engine::Color{1, 0, 0, 1}
+                               : !hidden_ ? engine::Color{1, 0, 1, 1}
+                                          : engine::Color{0, 1, 1, 1};
+  const engine::Color previous = engine::Gizmos::color();
+  engine::Gizmos::SetColor(colour);
+  engine::Gizmos::DrawWireMesh(filter->sharedMesh, transform()->position(), transform()->rotation(),
+                               transform()->localScale());
+  engine::Gizmos::SetColor(previous);
 }
 
 void OcclusionZone::RegisterWithCulling() {

@@ -56,6 +56,8 @@ class OcclusionZone final : public engine::Behaviour {
   void Enter();
   void ShowAll();
   void MarkGroups(bool on);
+  /// The mesh filter's mesh as wires: red while shown, magenta while a hide is pending, cyan once hidden.
+  void OnDrawGizmos() const;
 
   bool isOutside() const { return outside_; }
   bool isHidden() const { return hidden_; }
