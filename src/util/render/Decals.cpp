@@ -360,23 +360,29 @@ void DecalMeshBaker::Bake(int materialCount, const std::vector<Ref<engine::Mater
   }
 }
 
-void DecalMeshBaker::DrawToCommandBuffer(engine::CommandBuffer& buffer) const {
-  for (const Ref<engine::GameObject>& child : children_) {
+namespace {
+// Each baked child with a mesh and a renderer.
+template <class F>
+void ForEachBaked(const std::vector<Ref<engine::GameObject>>& children, F draw) {
+  for (const Ref<engine::GameObject>& child : children) {
     if (!child) continue;
     Ref<engine::MeshFilter> f = child->GetComponent<engine::MeshFilter>();
     Ref<engine::MeshRenderer> r = child->GetComponent<engine::MeshRenderer>();
-    if (f && f->sharedMesh && r) buffer.DrawMesh(f->sharedMesh, child->transform()->localToWorldMatrix(), r->sharedMaterial());
+    if (f && f->sharedMesh && r) draw(f->sharedMesh, child->transform()->localToWorldMatrix(), r->sharedMaterial());
   }
+}
+}  // namespace
+
+void DecalMeshBaker::DrawToCommandBuffer(engine::CommandBuffer& buffer) const {
+  ForEachBaked(children_, [&](const auto& mesh, const auto& matrix, const auto& material) {
+    buffer.DrawMesh(mesh, matrix, material);
+  });
 }
 
 void DecalMeshBaker::DrawDirect() const {
-  for (const Ref<engine::GameObject>& child : children_) {
-    if (!child) continue;
-    Ref<engine::MeshFilter> f = child->GetComponent<engine::MeshFilter>();
-    Ref<engine::MeshRenderer> r = child->GetComponent<engine::MeshRenderer>();
-    if (f && f->sharedMesh && r)
-      engine::Graphics::DrawMesh(f->sharedMesh, child->transform()->localToWorldMatrix(), r->sharedMaterial(), 0);
-  }
+  ForEachBaked(children_, [](const auto& mesh, const auto& matrix, const auto& material) {
+    engine::Graphics::DrawMesh(mesh, matrix, material, 0);
+  });
 }
 
 }  // namespace kestrel::util
