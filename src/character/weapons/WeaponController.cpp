@@ -423,7 +423,7 @@ void WeaponController::FireHitscan(int32_t fireKind) {
 void WeaponController::FireProjectile(LauncherItem& launcher, ecs::PackedId& id) {
   const engine::Vector3 direction = ComputePelletDirection(0);
   const engine::Vector3 origin = GetShotOrigin() + direction * 0.39f;
-  id = owner_ ? owner_->NewObjectId(0, item_.GetSlotId()) : ecs::PackedId{};
+  id = owner_ ? owner_->NewObjectId(GetProjectileObjectKind(), item_.GetSlotId()) : ecs::PackedId{};
   const config::WeaponRow* row = launcher.GetWeaponRow();
   if (battle::RequestSender* sender = Sender()) sender->SendMessage128(id.value, origin, direction, ComputeIntegrityValue(row));
   launcher.Launch(id, origin, direction);

@@ -69,6 +69,8 @@ class WeaponController : public HeldItemController {
   /// The item's pair whose product lengthens a strike that finds no target ((0, 0) here: nothing added).
   virtual engine::Vector2 GetStrikeTimePair() const { return {}; }
   virtual engine::Vector3 GetMuzzleOffset() const { return {}; }
+  /// The object kind of the id a launched projectile gets (0 here).
+  virtual int32_t GetProjectileObjectKind() const { return 0; }
   /// This item is the one in the owner's hands.
   bool IsInHand() const;
   float GetAimWeight() const;
