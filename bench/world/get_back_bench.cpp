@@ -146,5 +146,3 @@ void DirectQueries(benchmark::State& state) {
 BENCHMARK(DirectQueries)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
