@@ -95,6 +95,7 @@ TEST_F(SoundIdsTest, TheSampleListApplies) {
   EXPECT_GT(SoundIds::Apply(text, "sound_ids.txt"), 0);
   EXPECT_EQ(log.Errors(), 0u) << log.Dump();
   EXPECT_EQ(SoundSwitchGroups::Get(1).Value(0), SoundSwitchGroups::Get(4).Value(3)) << "one value, two groups";
+  EXPECT_EQ(SoundEventIds::Get(101), 0xE6CA6987u) << "the props' impact sound";
 }
 
 }  // namespace
