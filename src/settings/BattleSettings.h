@@ -474,6 +474,18 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// The quick use of an item while another stays in hand.
+  struct QuickUseGroup {
+    /// Seconds of the use at rate 1 (times the item in use's rate), and of the weight fade.
+    float QuickUseDuration = 0.8f;
+    float QuickUseFadeTime = 0.1f;
+    template <class A>
+    void Fields(A& a) {
+      a("QuickUseDuration", QuickUseDuration);
+      a("QuickUseFadeTime", QuickUseFadeTime);
+    }
+  };
+
   struct AimAssistSwitchGroup {
     bool PreferCharacters = true;
     bool OnlyWhileFiring = true;
@@ -1912,6 +1924,7 @@ class BattleSettings final : public engine::ScriptableObject {
   MeleeGroup MeleeSettings;
   DamageWarningGroup DamageWarningSettings;
   RetrieveGroup RetrieveSettings;
+  QuickUseGroup QuickUse;
   Values<3> SpareGroupC;
   AimAssistSwitchGroup AimAssistSwitches;
   AimAssistParameterGroup AimAssistParameters;
@@ -2059,6 +2072,7 @@ void BattleSettings::Fields(A& a) {
   a("MeleeSettings", MeleeSettings);
   a("DamageWarningSettings", DamageWarningSettings);
   a("RetrieveSettings", RetrieveSettings);
+  a("QuickUse", QuickUse);
   a("SpareGroupC", SpareGroupC);
   a("AimAssistSwitches", AimAssistSwitches);
   a("AimAssistParameters", AimAssistParameters);
