@@ -123,11 +123,6 @@ void SwitchCommandQueue::Process(SwitchCommand& command) {
   SwitchRequestService::GetInstance().Set({command.GroupId, command.StateId, command.Target});
 }
 
-int32_t EmitterRegistry::GetId(const EmitterRecord& record) {
-  engine::GameObject* go = record.Emitter.get();
-  return go ? go->GetInstanceID() : 0;
-}
-
 void AnnouncementQueue::Announce(const Request& request) {
   if (current_) {
     if (pending_ && pending_->Duration > request.Duration) return;

@@ -169,24 +169,6 @@ class SwitchCommandQueue final : public ThrottledQueue<SwitchCommandQueue, Switc
   SwitchCommandQueue() = default;
 };
 
-/// The emitters registered for classification against the listener, keyed by
-/// the emitter's instance id (0 for none). Classifying comes with the model
-/// and scene utilities; the record is kept here.
-struct EmitterRecord {
-  EmitterRef Emitter;
-  bool Flag = false;
-  int LastClass = -1;
-};
-class EmitterRegistry final : public RecordService<EmitterRegistry, EmitterRecord> {
- public:
-  int32_t GetId(const EmitterRecord& record) override;
-  void Visit(Entry&) override {}
-
- private:
-  friend class Singleton<EmitterRegistry>;
-  EmitterRegistry() = default;
-};
-
 /// One announcement at a time on the default emitter. While one plays, a
 /// request becomes the single pending one unless the pending one lasts longer;
 /// when the playing one's duration has passed, the pending one plays.

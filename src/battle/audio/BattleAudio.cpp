@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "battle/audio/EmitterFloorTracker.h"
 #include "battle/audio/SoundEmitterPool.h"
 #include "config/tables/sound_tables.gen.h"
 #include "core/DelayedAction.h"
@@ -68,12 +69,11 @@ EmitterRef BattleAudio::PlayAt(int32_t key, uint32_t eventId, engine::Vector3 po
 }
 
 void BattleAudio::RegisterEmitter(const EmitterRef& emitter, bool flag) {
-  EmitterRegistry::GetInstance().Add({emitter, flag, -1});
+  EmitterFloorTracker::GetInstance().Register({emitter, flag});
 }
 
 void BattleAudio::UnregisterEmitter(const EmitterRef& emitter) {
-  engine::GameObject* go = emitter.get();
-  EmitterRegistry::GetInstance().Remove(go ? go->GetInstanceID() : 0);
+  EmitterFloorTracker::GetInstance().Unregister(emitter.get());
 }
 
 void BattleAudio::SetSwitch(int32_t groupId, int32_t stateId, const EmitterRef& emitter) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "battle/audio/AudioServices.h"
+#include "battle/audio/EmitterFloorTracker.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -45,7 +46,7 @@ void BattleAudioSystems::Init() {
   Add(&RoundCountdownA::GetInstance());
   Add(&RoundCountdownB::GetInstance());
   Add(&battle::SoundGroupRegistry::GetInstance());
-  Add(&battle::EmitterRegistry::GetInstance());
+  Add(&battle::EmitterFloorTracker::GetInstance());
   Add(&battle::SwitchCommandQueue::GetInstance());
   Add(&battle::RtpcCommandQueue::GetInstance());
   Add(&battle::BattleEmitterPool::GetInstance());

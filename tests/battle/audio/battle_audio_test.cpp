@@ -14,6 +14,7 @@
 #include "config/tables/map_tables.gen.h"
 #include "config/tables/sound_tables.gen.h"
 #include "battle/audio/AudioServices.h"
+#include "battle/audio/EmitterFloorTracker.h"
 #include "battle/audio/BattleAudio.h"
 #include "platform/SoundIds.h"
 #include "battle/audio/BattleSoundBanks.h"
@@ -39,7 +40,7 @@ class BattleAudioTest : public ::testing::Test {
   }
   ~BattleAudioTest() override {
     for (ISystem* s : Systems()) s->Release();
-    EmitterRegistry::GetInstance().Clear();
+    EmitterFloorTracker::GetInstance().Clear();
     AnnouncementQueue::GetInstance().Clear();
     ui::AudioHelper::SetSoundSwitch(nullptr);
     BattleManager::End();
@@ -124,16 +125,16 @@ TEST_F(BattleAudioTest, APlayAtAPointLendsAnEmitterForItsLifetime) {
   ASSERT_EQ(engine.posted().size(), 1u);
   const int64_t id = engine.posted()[0].emitterId;
   EXPECT_EQ(pool.IdleCount(), 59);
-  EXPECT_TRUE(EmitterRegistry::GetInstance().Contains(static_cast<int32_t>(id)));
-  EmitterRegistry::Entry* reg = nullptr;
-  ASSERT_TRUE(EmitterRegistry::GetInstance().TryGet(static_cast<int32_t>(id), reg));
+  EXPECT_TRUE(EmitterFloorTracker::GetInstance().Contains(static_cast<int32_t>(id)));
+  EmitterFloorTracker::Entry* reg = nullptr;
+  ASSERT_TRUE(EmitterFloorTracker::GetInstance().TryGet(static_cast<int32_t>(id), reg));
   EXPECT_EQ(reg->RecordValue.Emitter->transform()->position(), (Vector3{5, 0, 0}));
   Frame(0.3);
   Frame(0.2);  // 0.5 exactly: still lent
   EXPECT_EQ(pool.IdleCount(), 59);
   Frame(0.1);
   EXPECT_EQ(pool.IdleCount(), 60);
-  EXPECT_FALSE(EmitterRegistry::GetInstance().Contains(static_cast<int32_t>(id)));
+  EXPECT_FALSE(EmitterFloorTracker::GetInstance().Contains(static_cast<int32_t>(id)));
 
   EmitterRef target = engine::GameObject::Create("target");
   BattleAudio::PlayOnTracked(78, target, 1.0f);
@@ -152,7 +153,7 @@ TEST_F(BattleAudioTest, PlaysOfOneTypeShareAnEmitterThatGoesToTheFramesNearestRe
   ASSERT_TRUE(pool.GetRoot());
   EXPECT_EQ(pool.GetRoot()->transform()->parent().get(), parent->transform().get());
   EXPECT_EQ(pool.SlotCount(), 10);
-  EXPECT_TRUE(EmitterRegistry::GetInstance().Contains(pool.GetEmitterObject(7)->GetInstanceID()));
+  EXPECT_TRUE(EmitterFloorTracker::GetInstance().Contains(pool.GetEmitterObject(7)->GetInstanceID()));
 
   // Type 3 at 5 and 2 units, in either order: the nearer one wins.
   for (bool nearFirst : {false, true}) {

@@ -8,6 +8,7 @@
 #include "battle/BattleFixture.h"
 #include "battle/BattleManager.h"
 #include "battle/audio/AudioServices.h"
+#include "battle/audio/EmitterFloorTracker.h"
 #include "battle/audio/BuffEffectAudioDriver.h"
 #include "battle/audio/SoundGroupEmitter.h"
 #include "battle/buffs/BuffSet.h"
@@ -29,7 +30,7 @@ class BuffAudioTest : public ::testing::Test {
     platform::SoundEngine::Install(sound);
   }
   ~BuffAudioTest() override {
-    EmitterRegistry::GetInstance().Clear();
+    EmitterFloorTracker::GetInstance().Clear();
     platform::SoundEngine::Install(nullptr);
   }
   std::vector<float> Values(uint32_t parameter) const {
@@ -73,12 +74,12 @@ TEST_F(BuffAudioTest, AGroupEmitterIsRegisteredForItsLife) {
   auto go = engine::GameObject::Create("Speaker");
   auto emitter = go->AddComponent<SoundGroupEmitter>();
   emitter->soundGroupId = 4;
-  EXPECT_TRUE(EmitterRegistry::GetInstance().Contains(go->GetInstanceID()));
+  EXPECT_TRUE(EmitterFloorTracker::GetInstance().Contains(go->GetInstanceID()));
   emitter->Play();  // a group without rows plays nothing
   engine::Object::Destroy(engine::Ref<engine::Object>(go.get()));
   driver.Frame(0.1);
-  EXPECT_FALSE(EmitterRegistry::GetInstance().Contains(go ? go->GetInstanceID() : 0));
-  EXPECT_EQ(EmitterRegistry::GetInstance().Count(), 0);
+  EXPECT_FALSE(EmitterFloorTracker::GetInstance().Contains(go ? go->GetInstanceID() : 0));
+  EXPECT_EQ(EmitterFloorTracker::GetInstance().Count(), 0);
 }
 
 struct Followed : IBattleCharacter, IBattleObject, IBuffView, IBattleAgent {

@@ -8,6 +8,7 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/audio/AudioServices.h"
+#include "battle/audio/EmitterFloorTracker.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -180,7 +181,7 @@ TEST_F(BattleAudioSystemsTest, TheDualPlayerSwitchesBetweenItsEventsAndPlaysEach
   player->eventNameB = "door_close";
   driver.Frame(0.1);  // Start
   ASSERT_EQ(player->eventIdA, static_cast<int32_t>(platform::SoundIdFromName("door_open")));
-  EXPECT_TRUE(battle::EmitterRegistry::GetInstance().Contains(go->GetInstanceID()));
+  EXPECT_TRUE(battle::EmitterFloorTracker::GetInstance().Contains(go->GetInstanceID()));
   player->OnStateChanged(3);
   EXPECT_TRUE(engine.posted().empty());
   player->OnStateChanged(4);
@@ -192,7 +193,7 @@ TEST_F(BattleAudioSystemsTest, TheDualPlayerSwitchesBetweenItsEventsAndPlaysEach
   EXPECT_EQ(player->state, 2);
   EXPECT_EQ(Played().back(), platform::SoundIdFromName("door_close"));
   EXPECT_EQ(engine.stopped(), std::vector<uint32_t>{first}) << "starting B stops A";
-  battle::EmitterRegistry::GetInstance().Clear();
+  battle::EmitterFloorTracker::GetInstance().Clear();
   engine::Object::DestroyImmediate(go.get());
 }
 
