@@ -125,7 +125,7 @@ void SceneItemViewCommand::Execute() {
 
 void OperableStateCommand::Execute() {
   const auto& d = message_->Data;
-  if (auto* operable = PackedIdRegistry::Get<character::IOperableObject>(Id(d.Field1))) operable->SetState(d.Field2.value);
+  if (auto* operable = PackedIdRegistry::Get<character::IOperableObject>(Id(d.Field1))) operable->SetOperableState(d.Field2.value);
 }
 
 void PlacedItemTriggerCommand::Execute() {

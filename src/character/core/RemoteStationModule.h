@@ -23,7 +23,7 @@ class IOperableObject {
   /// The item that operates the object (a fixed weapon); none without one.
   virtual Equipment* GetOperationHandler() const = 0;
   /// The byte of state the server drives.
-  virtual void SetState(uint8_t state) { (void)state; }
+  virtual void SetOperableState(uint8_t state) { (void)state; }
 };
 
 /// Clears the item's link when the battle context reports the linked object gone.

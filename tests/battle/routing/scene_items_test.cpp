@@ -30,7 +30,7 @@ struct Placed final : IWorldObject, IPlacedItem, IRemovableObject, character::IO
   engine::Vector3 GetOperatePosition() const override { return {}; }
   engine::Quaternion GetOperateRotation() const override { return engine::Quaternion::identity(); }
   character::Equipment* GetOperationHandler() const override { return nullptr; }
-  void SetState(uint8_t s) override { calls.push_back("state " + std::to_string(s)); }
+  void SetOperableState(uint8_t s) override { calls.push_back("state " + std::to_string(s)); }
   void OnAccepted() override { calls.push_back("accepted"); }
   ecs::PackedId id;
   Calls calls;
