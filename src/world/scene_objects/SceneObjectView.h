@@ -185,9 +185,8 @@ class OperableObjectView : public SceneObjectView,
   engine::Quaternion GetOperateRotation() const override { return operateRotation_; }
   void SetOperateRotation(engine::Quaternion q) { operateRotation_ = q; }
 
-  using SceneObjectView::SetState;
   /// The state byte the server drives for an operable object is the view's state.
-  void SetState(uint8_t state) override { SceneObjectView::SetState(static_cast<int>(state)); }
+  void SetOperableState(uint8_t state) override { SetState(static_cast<int>(state)); }
 
   engine::Ref<engine::Transform> GetAnchorTransform() const override;
   void SetPosition(const engine::Vector3& position) override;

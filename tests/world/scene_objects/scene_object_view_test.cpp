@@ -129,7 +129,7 @@ TEST_F(SceneObjectViews, RemovalKindsEndInTheirStatesAndKindFourChangesNothing) 
   }
   // The server's operable state byte reaches the same state through the operable interface.
   character::IOperableObject& operable = *view_;
-  operable.SetState(static_cast<uint8_t>(SceneObjectView::kCreated));
+  operable.SetOperableState(static_cast<uint8_t>(SceneObjectView::kCreated));
   EXPECT_EQ(view_->GetState(), SceneObjectView::kCreated);
 }
 
