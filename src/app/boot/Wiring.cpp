@@ -8,6 +8,7 @@
 #include "app/GameFlow.h"
 #include "app/boot/AppContext.h"
 #include "app/boot/AppLauncher.h"
+#include "app/boot/DeviceZones.h"
 #include "core/AppEventQueue.h"
 #include "util/SettingsStore.h"
 #include "app/boot/AppPaths.h"
@@ -251,6 +252,8 @@ void Wiring::Install() {
   world::RegisterSceneItemTools();
   // Thrown objects are made by their packed id's kind.
   world::ObjectFactory::Install();
+  // Zone devices file their zones with the battle's zone registry.
+  DeviceZones::Install();
   // What the local player may take back goes to the operation target board.
   world::GetBackChecker::SetBoard({
       [](const world::GetBackResult& r) {

@@ -52,7 +52,9 @@
 #include "app/boot/ClientBoot.h"
 #include "app/boot/GameScriptApi.h"
 #include "battle/BattleContext.h"
+#include "app/boot/DeviceZones.h"
 #include "battle/BattleManager.h"
+#include "settings/battle/Zones.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "util/TeamRegistry.h"
 #include "battle/PrefabInstancePool.h"
@@ -585,6 +587,33 @@ TEST_F(WiringTest, TheMainGamesFlagMakesGraphsBuildTheirRagdollNodeAtOnce) {
   game.EagerRagdoll = 1;
   EXPECT_TRUE(build());
   game.EagerRagdoll = 0;
+}
+
+TEST_F(WiringTest, ZoneDevicesFileTheirZonesWithTheBattlesRegistry) {
+  const world::ZoneEntry first{world::ZoneDeviceModel::BuildZoneColliders({0, 0, 0}), ecs::PackedId(29), 1};
+  EXPECT_TRUE(app::DeviceZones::Add(first)) << "no battle: the device keeps its colliders";
+  EXPECT_EQ(app::DeviceZones::Count(), 0u);
+  engine::Object::Destroy(first.volume);
+
+  battle::BattleManager::Begin();
+  Frame();
+  const world::ZoneEntry zone{world::ZoneDeviceModel::BuildZoneColliders({0, 0, 0}), ecs::PackedId(29), 1};
+  ASSERT_TRUE(app::DeviceZones::Add(zone));
+  EXPECT_FALSE(app::DeviceZones::Add(zone)) << "one zone per object";
+  settings::BattleZoneRegistry* registry = settings::BattleZoneRegistry::GetInstance();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->Count(), 1u);
+  EXPECT_TRUE(settings::ZoneQuery::IsInTeamZone(2, {1, 0.5f, 0}));
+  EXPECT_FALSE(settings::ZoneQuery::IsInTeamZone(1, {1, 0.5f, 0})) << "the owner's own team";
+  EXPECT_FALSE(settings::ZoneQuery::IsInTeamZone(2, {20, 0, 0}));
+
+  app::DeviceZones::Remove(ecs::PackedId(77));  // unknown: nothing
+  app::DeviceZones::Remove(zone.objectId);
+  EXPECT_EQ(registry->Count(), 0u);
+  EXPECT_EQ(app::DeviceZones::Count(), 0u);
+  Frame();
+  EXPECT_FALSE(engine::IsAlive(zone.volume.get())) << "the registry destroys the shape";
+  battle::BattleManager::End();
 }
 
 }  // namespace

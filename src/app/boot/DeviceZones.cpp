@@ -1,0 +1,60 @@
+#include "app/boot/DeviceZones.h"
+
+#include <map>
+#include <memory>
+
+#include "settings/battle/Zones.h"
+
+namespace kestrel::app {
+
+namespace {
+
+// A zone device's zone as the registry sees it: keyed by the object, owned by its team.
+class DeviceZone final : public settings::IBattleZone {
+ public:
+  explicit DeviceZone(const world::ZoneEntry& entry) : entry_(entry), shape_(entry.volume) {}
+  int32_t GetKey() const override { return entry_.objectId.GetHashCode(); }
+  int32_t GetOwnerId() const override { return entry_.teamId; }
+  bool Contains(const engine::Vector3& point) const override { return shape_.Contains(point); }
+  engine::Ref<engine::Object> GetShapeObject() const override { return entry_.volume; }
+
+ private:
+  world::ZoneEntry entry_;
+  settings::ZoneShape shape_;
+};
+
+// The registry keeps bare pointers; the zones live here until their device gives them back.
+std::map<int32_t, std::unique_ptr<DeviceZone>>& Zones() {
+  static std::map<int32_t, std::unique_ptr<DeviceZone>> zones;
+  return zones;
+}
+
+}  // namespace
+
+void DeviceZones::Install() { world::ZoneDeviceModel::SetZoneSink({&DeviceZones::Add, &DeviceZones::Remove}); }
+
+bool DeviceZones::Add(const world::ZoneEntry& entry) {
+  settings::BattleZoneRegistry* registry = settings::BattleZoneRegistry::Ensure();
+  if (!registry) return true;
+  const int32_t key = entry.objectId.GetHashCode();
+  if (registry->Find(key)) return false;
+  // A zone left from an earlier battle (whose registry is gone) is replaced.
+  auto zone = std::make_unique<DeviceZone>(entry);
+  registry->Register(zone.get());
+  Zones()[key] = std::move(zone);
+  return true;
+}
+
+void DeviceZones::Remove(ecs::PackedId objectId) {
+  const int32_t key = objectId.GetHashCode();
+  auto it = Zones().find(key);
+  if (it == Zones().end()) return;
+  if (settings::BattleZoneRegistry* registry = settings::BattleZoneRegistry::GetInstance()) {
+    if (registry->Find(key) == it->second.get()) registry->Remove(key);
+  }
+  Zones().erase(it);
+}
+
+size_t DeviceZones::Count() { return Zones().size(); }
+
+}  // namespace kestrel::app
