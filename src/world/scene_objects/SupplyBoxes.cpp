@@ -92,6 +92,21 @@ void SupplyBoxWrapper::TakePiece() {
   model->SetPieces(model->GetPieces() - 1);
 }
 
+const PhysicsObjectView* SupplyBoxWrapper::BaseView() const {
+  SupplyBoxModel* model = GetSupplyModel();
+  return model ? dynamic_cast<const PhysicsObjectView*>(model->GetView()) : nullptr;
+}
+
+std::vector<engine::Ref<engine::GameObject>> SupplyBoxWrapper::GetViewParts() const {
+  const PhysicsObjectView* view = BaseView();
+  return view ? view->parts : std::vector<engine::Ref<engine::GameObject>>{};
+}
+
+std::vector<engine::Ref<engine::Collider>> SupplyBoxWrapper::GetViewColliders() const {
+  const PhysicsObjectView* view = BaseView();
+  return view ? view->colliders : std::vector<engine::Ref<engine::Collider>>{};
+}
+
 void SupplyBoxView::Start() {
   if (pieceObjects.empty() || !GetModel()) return;
   engine::Ref<SupplyBoxView> self(this);

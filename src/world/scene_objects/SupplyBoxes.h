@@ -65,8 +65,12 @@ class SupplyBoxWrapper final : public SceneObjectWrapper, public IGetBackTarget,
   void SetStandPos(engine::Vector3 v) { standPos_ = v; }
   int32_t GetFlag() const { return flag_; }
   void SetFlag(int32_t v) { flag_ = v; }
+  /// The supply view's parts and colliders (empty without a view).
+  std::vector<engine::Ref<engine::GameObject>> GetViewParts() const;
+  std::vector<engine::Ref<engine::Collider>> GetViewColliders() const;
 
  private:
+  const PhysicsObjectView* BaseView() const;
   mutable engine::Vector3 standPos_;
   int32_t flag_ = 1;
 };

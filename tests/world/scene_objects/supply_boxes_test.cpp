@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "support/LogCapture.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 #include "world/scene_objects/SupplyBoxes.h"
@@ -56,6 +57,18 @@ TEST_F(SupplyBoxes, ATakeLowersTheCountAndTheBoxIsATakeFromSupplyTarget) {
   box->GetSupplyModel()->BindView(nullptr);
   box->TakePiece();
   EXPECT_EQ(box->GetPiecesLeft(), 4);
+  EXPECT_TRUE(box->GetViewParts().empty() && box->GetViewColliders().empty()) << "no view";
+
+  auto go = engine::GameObject::Create("Box");
+  auto view = go->AddComponent<SupplyBoxView>();
+  view->parts.push_back(engine::GameObject::Create("Part"));
+  view->colliders.push_back(go->AddComponent<engine::BoxCollider>());
+  box->GetSupplyModel()->BindView(view.get());
+  EXPECT_EQ(box->GetViewParts(), view->parts);
+  EXPECT_EQ(box->GetViewColliders(), view->colliders);
+  box->GetSupplyModel()->BindView(nullptr);
+  engine::Object::DestroyImmediate(view->parts[0]);
+  engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace
