@@ -8,6 +8,7 @@
 #include "battle/RequestSender.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/manager/SceneEffects.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
@@ -18,8 +19,10 @@
 #include "ecs/EntityWorldHost.h"
 #include "engine/GameObject.h"
 #include "platform/SoundEngine.h"
+#include "world/GameMain.h"
 #include "world/scene_objects/ObjectRequestHelper.h"
 #include "world/scene_objects/ObjectSupport.h"
+#include "world/scene_objects/SceneHelpers.h"
 
 namespace kestrel::world {
 
@@ -191,6 +194,15 @@ uint32_t LinearProjectileModel::HitSwitchState(int surfaceType) {
   }
 }
 
+void LinearProjectileModel::Despawn() {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (auto* entry = dynamic_cast<RenderTargetEntry*>(context ? context->FindInteraction(GetId()) : nullptr)) {
+    entry->ReleaseRendererList();
+    GameMain::GetInstance().UnregisterKey(GetId());
+  }
+  ViewedSceneObject::Despawn();
+}
+
 void LinearProjectileModel::PlayHitSound(int surfaceType) {
   battle::ISceneObjectView* view = GetView();
   if (!view) return;
@@ -231,6 +243,10 @@ void LinearProjectile::Launch(const Vector3& position, const Quaternion& rotatio
 void LinearProjectile::StopAt(Vector3 position) {
   if (LinearProjectileModel* model = GetProjectileModel()) battle::CommandCenter::SetPosition(model, position);
   velocity_ = Vector3();
+}
+
+void LinearProjectile::SetState(int32_t state) {
+  if (LinearProjectileModel* model = GetProjectileModel()) model->SetState(state);
 }
 
 void LinearProjectile::Deactivate() {
@@ -309,6 +325,20 @@ void LinearProjectile::ReportSurfaceHit(const engine::RaycastHit& hit) {
     sender->SendMessage211(GetId().value, kSurfaceReport, at, rotation.eulerAngles());
   }
   velocity_ = Vector3();
+  SendSurfaceShortcut(hit);
+}
+
+void LinearProjectile::SendSurfaceShortcut(const engine::RaycastHit& hit) const {
+  const engine::Ref<engine::GameObject> object = hit.gameObject();
+  battle::ImpactSurface* surface = object ? object->GetComponent<battle::ImpactSurface>().get() : nullptr;
+  battle::ImpactSurface::Surface answer;
+  // A surface that cannot say its kind has nothing to tell the server.
+  if (!surface || !surface->TryGetSurface(hit.collider, answer)) return;
+  net::NetArgLists args;
+  auto& ints = args.IntArgs.emplace();
+  ints.Add(net::NetU64(GetId().value));
+  ints.Add(net::NetU64(static_cast<uint64_t>(static_cast<int64_t>(answer.kind))));
+  if (auto* sender = ObjectRequestHelper::Sender()) sender->SendMessage463(kSurfaceShortcut, args);
 }
 
 void LinearProjectile::ApplyServerState(ecs::PackedId id, int state, Vector3 position) {

@@ -99,6 +99,9 @@ class LinearProjectileModel final : public ViewedSceneObject,
   void PlayHitSound(int surfaceType);
   /// Along the normal of the ground just ahead, else turned half round.
   engine::Quaternion GetGroundedRotation() const;
+  /// A render-target entry filed under the model's id gives its renderers back and leaves the
+  /// keyed table first.
+  void Despawn() override;
   /// The object-state (SetIntC) and velocity (SetVectorA) commands land here.
   int32_t Get(battle::prop::SetIntC) const override { return state_; }
   void Set(battle::prop::SetIntC, const int32_t& state) override { SetState(state); }
@@ -121,6 +124,8 @@ class LinearProjectile final : public SceneBattleObject, public battle::ILauncha
   static constexpr float kReportBack = 0.01f;
   static constexpr uint32_t kCharacterReport = 4;
   static constexpr uint32_t kSurfaceReport = 2;
+  /// The 463 kind that tells the server the surface a projectile hit.
+  static constexpr uint32_t kSurfaceShortcut = 11;
 
   LinearProjectile(ecs::PackedId id, int32_t configId, int32_t team);
   LinearProjectileModel* GetProjectileModel() const;
@@ -129,6 +134,8 @@ class LinearProjectile final : public SceneBattleObject, public battle::ILauncha
   void Launch(const engine::Vector3& position, const engine::Quaternion& rotation,
               const engine::Vector3& velocity) override;
   void StopAt(engine::Vector3 position);
+  /// Forwarded to the model's state.
+  void SetState(int32_t state);
   void Deactivate();
   void Tick() override { UpdateFrame(); }
   void UpdateFrame();
@@ -143,6 +150,7 @@ class LinearProjectile final : public SceneBattleObject, public battle::ILauncha
 
  private:
   bool IsLocallyOwned() const;
+  void SendSurfaceShortcut(const engine::RaycastHit& hit) const;
   void TestPath(engine::Vector3 a, engine::Vector3 b);
   engine::Vector3 velocity_;
 };

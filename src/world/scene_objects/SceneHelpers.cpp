@@ -83,6 +83,13 @@ std::unique_ptr<RenderTargetEntry> RenderTargetEntry::Create(const void* owner, 
   return entry;
 }
 
+void TriggerAreaEntry::Release() {
+  shapes_.clear();
+  onEnter_ = nullptr;
+  onExit_ = nullptr;
+  released_ = true;
+}
+
 int32_t ExplosivePlaceCheckData::GetPlaceLayerMask() const {
   int32_t mask = 0;
   for (int32_t layer : placeLayers) mask |= static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) % 32u));

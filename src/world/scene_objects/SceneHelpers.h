@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "battle/context/BattleObjects.h"
 #include "engine/Behaviour.h"
 #include "engine/Quaternion.h"
 #include "engine/Renderer.h"
@@ -61,9 +62,12 @@ struct RendererAndSubmeshIndex {
 /// Every (renderer, material index) under the component's object, inactive ones too.
 std::vector<RendererAndSubmeshIndex> CollectRenderers(const engine::Component* root);
 
-/// An object's renderers with a value and a position for the systems that highlight them.
-class RenderTargetEntry {
+/// An object's renderers with a value and a position for the systems that highlight them; filed
+/// in the context's keyed table under its object's id.
+class RenderTargetEntry final : public battle::IInteraction {
  public:
+  ecs::PackedId GetTargetId() const override { return targetId_; }
+  void SetTargetId(ecs::PackedId id) { targetId_ = id; }
   static std::unique_ptr<RenderTargetEntry> Create(const void* owner, const engine::Component* view,
                                                    std::function<float()> valueProvider,
                                                    std::function<engine::Vector3()> positionProvider);
@@ -78,7 +82,32 @@ class RenderTargetEntry {
   std::function<float()> valueProvider_;
   std::function<engine::Vector3()> positionProvider_;
   const void* owner_ = nullptr;
+  ecs::PackedId targetId_;
   std::optional<std::vector<RendererAndSubmeshIndex>> rendererList_;
+};
+
+/// A trigger area filed in the context's keyed table under its object's id: the object's shapes and
+/// what it does as a collider enters or leaves them.
+class TriggerAreaEntry final : public battle::IInteraction {
+ public:
+  using Callback = std::function<void(const engine::Ref<engine::Collider>&)>;
+  TriggerAreaEntry(ecs::PackedId id, Callback onEnter, Callback onExit)
+      : id_(id), onEnter_(std::move(onEnter)), onExit_(std::move(onExit)) {}
+  ecs::PackedId GetTargetId() const override { return id_; }
+  /// Nothing once released.
+  void Enter(const engine::Ref<engine::Collider>& other) const { if (onEnter_) onEnter_(other); }
+  void Exit(const engine::Ref<engine::Collider>& other) const { if (onExit_) onExit_(other); }
+  std::vector<engine::Ref<engine::Collider>>& GetShapes() { return shapes_; }
+  /// Drops the shapes and the callbacks (which point at their owner); harmless twice.
+  void Release();
+  bool IsReleased() const { return released_; }
+
+ private:
+  ecs::PackedId id_;
+  Callback onEnter_;
+  Callback onExit_;
+  std::vector<engine::Ref<engine::Collider>> shapes_;
+  bool released_ = false;
 };
 
 /// A model's position and team for its marker.

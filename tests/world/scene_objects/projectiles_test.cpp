@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "battle/BattleContext.h"
+#include "battle/manager/SceneEffects.h"
+#include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "net/battle/messages/messages_requests.gen.h"
@@ -16,6 +18,7 @@
 #include "battle/RequestSender.h"
 #include "world/scene_objects/ObjectRequestHelper.h"
 #include "world/scene_objects/Projectiles.h"
+#include "world/scene_objects/SceneHelpers.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 
 namespace kestrel::world::testing {
@@ -105,6 +108,7 @@ TEST_F(Projectiles, ASurfaceHitIsReportedJustShortOfItAndStopsTheProjectile) {
   Session().SetLocalPlayerId(3);
   auto wall = engine::GameObject::Create("Wall");
   wall->AddComponent<engine::BoxCollider>()->SetSize({4, 4, 0.2f});
+  wall->AddComponent<battle::ImpactSurface>()->surface.kind = 7;
   wall->transform()->SetPosition({0, 1, 2});
   engine::Physics::SyncTransforms();
   LiveAt(1);
@@ -119,6 +123,14 @@ TEST_F(Projectiles, ASurfaceHitIsReportedJustShortOfItAndStopsTheProjectile) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Data.Field2, LinearProjectile::kSurfaceReport);
   EXPECT_EQ(p->GetVelocity(), Vector3()) << "stopped";
+  const auto shortcuts = server.Of<net::BattleMessage463>(1);
+  ASSERT_EQ(shortcuts.size(), 1u) << "the wall's surface kind follows the report";
+  EXPECT_EQ(shortcuts[0].Data.Field1.value, LinearProjectile::kSurfaceShortcut);
+  ASSERT_TRUE(shortcuts[0].Data.Field2.IntArgs.has_value());
+  const auto& args = *shortcuts[0].Data.Field2.IntArgs;
+  ASSERT_EQ(args.GetCount(), 2u);
+  EXPECT_EQ(args.Items()[0].value, p->GetId().value);
+  EXPECT_EQ(args.Items()[1].value, 7u);
   engine::Object::DestroyImmediate(wall);
 }
 
@@ -143,6 +155,25 @@ TEST_F(Projectiles, ServerStatesOutsideOneToFourChangeNothingAndTheFinalStatesTa
   LinearProjectile::ApplyServerState(p->GetId(), LinearProjectileModel::kFinal, {});
   EXPECT_FALSE(model->IsActive());
   EXPECT_EQ(Context().FindWorldObject(p->GetId()), nullptr);
+}
+
+TEST_F(Projectiles, TheStateSetterReachesTheModelAndADespawnGivesBackItsRenderTarget) {
+  LiveAt(1);
+  LinearProjectile* p = Make();
+  ASSERT_NE(p, nullptr);
+  p->SetState(LinearProjectileModel::kStopped);
+  EXPECT_EQ(p->GetProjectileModel()->GetState(), LinearProjectileModel::kStopped);
+
+  auto go = engine::GameObject::Create("Shown");
+  go->AddComponent<engine::MeshRenderer>();
+  std::unique_ptr<RenderTargetEntry> entry = RenderTargetEntry::Create(p, go->transform().get(), {}, {});
+  entry->SetTargetId(p->GetId());
+  ASSERT_NE(entry->GetRendererList(), nullptr);
+  Context().AddInteraction(entry.get());
+  p->GetProjectileModel()->Despawn();
+  EXPECT_EQ(entry->GetRendererList(), nullptr);
+  EXPECT_EQ(Context().FindInteraction(p->GetId()), nullptr);
+  engine::Object::DestroyImmediate(go);
 }
 
 TEST_F(Projectiles, TheHitSoundSwitchFollowsTheSurfaceType) {
