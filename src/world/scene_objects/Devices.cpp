@@ -1,7 +1,9 @@
 #include "world/scene_objects/Devices.h"
 
+#include <algorithm>
 #include <typeinfo>
 
+#include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -13,6 +15,7 @@
 #include "core/PackedIdUtil.h"
 #include "core/StateRegistry.h"
 #include "settings/BattleSettings.h"
+#include "world/GameMain.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/scene_objects/ObjectSupport.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
@@ -159,6 +162,33 @@ int32_t AreaDevice::GetZoneValue() const {
 Quaternion AreaDevice::ZoneRotation() const {
   ViewedSceneObject* model = GetViewedModel();
   return model ? Quaternion::LookRotation(model->GetRotation() * Vector3::up()) : Quaternion::identity();
+}
+
+AreaDeviceModel::~AreaDeviceModel() { DropArea(); }
+
+void AreaDeviceModel::Spawn(const Vector3& position, const Quaternion& rotation) {
+  ViewedSceneObject::Spawn(position, rotation);
+  if (area_) return;  // filed on the first spawn
+  auto keep = [this](const engine::Ref<engine::Collider>& other) {
+    if (other && std::find(occupants_.begin(), occupants_.end(), other) == occupants_.end()) occupants_.push_back(other);
+  };
+  auto drop = [this](const engine::Ref<engine::Collider>& other) { std::erase(occupants_, other); };
+  area_ = std::make_unique<TriggerAreaEntry>(GetId(), keep, drop);
+  GameMain::GetInstance().RegisterByKey(area_.get());
+}
+
+void AreaDeviceModel::DropArea() {
+  if (!area_) return;
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (context && context->FindInteraction(GetId()) == area_.get()) GameMain::GetInstance().UnregisterKey(GetId());
+  area_->Release();
+  area_.reset();
+  occupants_.clear();
+}
+
+void AreaDeviceModel::Despawn() {
+  DropArea();
+  ViewedSceneObject::Despawn();
 }
 
 void AreaDevice::OnAdded() {

@@ -14,6 +14,7 @@
 #include "battle/context/ContextEvent.h"
 #include "engine/Transform.h"
 #include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/SceneHelpers.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 
 namespace kestrel::world {
@@ -156,6 +157,19 @@ class AreaDeviceModel final : public ViewedSceneObject {
  public:
   AreaDeviceModel(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId)
       : ViewedSceneObject(id, data, teamId, nullptr) {}
+  ~AreaDeviceModel() override;
+  /// The base spawn, then its trigger area filed under the object's id.
+  void Spawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  /// The trigger area released and taken out first, then the base despawn.
+  void Despawn() override;
+  TriggerAreaEntry* GetTriggerArea() const { return area_.get(); }
+  /// The colliders inside the area now.
+  const std::vector<engine::Ref<engine::Collider>>& GetOccupants() const { return occupants_; }
+
+ private:
+  void DropArea();
+  std::unique_ptr<TriggerAreaEntry> area_;
+  std::vector<engine::Ref<engine::Collider>> occupants_;
 };
 
 /// Kind 32: its zone lives from OnAdded to OnRemoved.

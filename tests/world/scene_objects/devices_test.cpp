@@ -10,6 +10,7 @@
 #include "battle/BattleContext.h"
 #include "core/StateRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "support/LogCapture.h"
 #include "world/queries/PhysicsQuery.h"
 #include "world/scene_objects/Devices.h"
@@ -124,6 +125,32 @@ TEST_F(Devices, TheAreaDevicesZoneLivesFromItsAdditionToItsRemovalAndComesBackIn
   EXPECT_EQ(Context().GetTriggerTable().Count(), 0u);
   EXPECT_GE(built, 2);
   AddTriggerZoneCommand::SetBuilder({});
+}
+
+TEST_F(Devices, TheAreaModelFilesItsTriggerAreaWhileSpawnedAndKeepsWhatIsInside) {
+  LiveAt(1);
+  auto* area = Make<AreaDevice>(32);
+  ASSERT_NE(area, nullptr);
+  auto* model = dynamic_cast<AreaDeviceModel*>(area->GetViewedModel());
+  ASSERT_NE(model, nullptr);
+  TriggerAreaEntry* entry = model->GetTriggerArea();
+  ASSERT_NE(entry, nullptr) << "filed on spawn";
+  EXPECT_EQ(Context().FindInteraction(area->GetId()), entry);
+  model->Spawn({1, 0, 1}, engine::Quaternion::identity());
+  EXPECT_EQ(model->GetTriggerArea(), entry) << "a second spawn keeps the first area";
+
+  auto go = engine::GameObject::Create("Visitor");
+  auto collider = go->AddComponent<engine::BoxCollider>();
+  entry->Enter(collider);
+  entry->Enter(collider);
+  EXPECT_EQ(model->GetOccupants().size(), 1u);
+  entry->Exit(collider);
+  EXPECT_TRUE(model->GetOccupants().empty());
+
+  model->Despawn();
+  EXPECT_EQ(model->GetTriggerArea(), nullptr);
+  EXPECT_EQ(Context().FindInteraction(area->GetId()), nullptr);
+  engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace
