@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 
 namespace kestrel::battle {
 
@@ -14,7 +15,13 @@ void SceneObjectSwitch::Start() {
   if (!root) return;
   for (int i = 0; i < root->childCount(); ++i) {
     engine::Ref<engine::Transform> child = root->GetChild(i);
-    if (child && child->gameObject()) children_.emplace(child->gameObject()->name(), child->gameObject());
+    engine::Ref<engine::GameObject> object = child ? child->gameObject() : nullptr;
+    if (!object) continue;
+    children_.emplace(object->name(), object);
+    engine::Ref<engine::Collider> collider = object->GetComponent<engine::Collider>();
+    if (collider && collider->isTrigger() && !object->GetComponent<SwitchTriggerHandler>()) {
+      object->AddComponent<SwitchTriggerHandler>();
+    }
   }
 }
 

@@ -17,12 +17,26 @@
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
+#include "engine/ui/UiEvent.h"
 
 namespace kestrel::battle {
 
+/// Added to a switch child whose collider is a trigger: tells its listeners what enters and leaves.
+class SwitchTriggerHandler final : public engine::Behaviour {
+ public:
+  engine::UiEvent<engine::Collider*> Entered;
+  engine::UiEvent<engine::Collider*> Exited;
+  void OnTriggerEnter(engine::Collider& other) override { Entered.Invoke(&other); }
+  void OnTriggerExit(engine::Collider& other) override { Exited.Invoke(&other); }
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new SwitchTriggerHandler(*this));
+  }
+};
+
 class SceneObjectSwitch final : public BattleSingleton<SceneObjectSwitch> {
  public:
-  /// Maps its children by name (the first of a repeated name stays).
+  /// Maps its children by name (the first of a repeated name stays); a child whose collider is a
+  /// trigger gets a trigger handler (once).
   void Start() override;
   /// Activates or deactivates the named child; nothing for a name it does not hold.
   void SetActive(const std::string& name, bool active);

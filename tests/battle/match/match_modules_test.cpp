@@ -15,6 +15,7 @@
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 #include "platform/SoundIds.h"
 #include "ui/AudioHelper.h"
 #include "ui/SoundCues.h"
@@ -148,8 +149,14 @@ TEST_F(MatchModulesTest, TheScriptsHooksReachTheSceneTheSoundsAndTheValueBlock) 
   auto scene = engine::GameObject::Create("Scene");
   auto door = engine::GameObject::Create("Door");
   door->transform()->SetParent(scene->transform(), false);
+  auto gate = engine::GameObject::Create("Gate");
+  gate->transform()->SetParent(scene->transform(), false);
+  gate->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  door->AddComponent<engine::BoxCollider>();
   scene->AddComponent<SceneObjectSwitch>();
   Frame(0.1);  // the switch maps its children when it starts
+  EXPECT_NE(gate->GetComponent<SwitchTriggerHandler>(), nullptr) << "a trigger child gets a handler";
+  EXPECT_EQ(door->GetComponent<SwitchTriggerHandler>(), nullptr) << "a solid one does not";
   BattleScriptModule::SetSceneObjectActive("Door", false);
   EXPECT_FALSE(door->activeSelf());
   BattleScriptModule::SetSceneObjectActive("Window", true);
