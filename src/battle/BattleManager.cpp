@@ -344,8 +344,9 @@ void BattleManager::UpdateDistanceLevels(engine::Vector3 source) {
   const engine::Vector3 cameraPosition = camera ? camera->transform()->position() : engine::Vector3();
   if (engine::Vector3::Distance(cameraPosition, source) < settings->EffectDistance) PlayCloseRangeEffect();
   ForEachShakeTarget(GetBattleContext(), [&](IShakeTarget& target) {
-    ApplyShakeLevel(target.GetShakeState(), settings->LevelOf(engine::Vector3::Distance(target.GetShakePosition(), source)),
-                    settings);
+    const float d = engine::Vector3::Distance(target.GetShakePosition(), source);
+    ApplyShakeLevel(target.GetShakeState(),
+                    target.HasStrictDistanceLevels() ? settings->StrictLevelOf(d) : settings->LevelOf(d), settings);
   });
 }
 

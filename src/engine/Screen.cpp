@@ -10,6 +10,7 @@ bool g_fullScreen = true;
 int g_changes = 0;
 std::optional<Rect> g_safeArea;
 float g_dpi = 0;
+int g_refreshRate = 60;
 }  // namespace
 
 Rect Screen::safeArea() {
@@ -37,6 +38,8 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
 }
 
 bool Screen::fullScreen() { return g_fullScreen; }
+Resolution Screen::currentResolution() { return {g_width, g_height, g_refreshRate}; }
+void Screen::SetRefreshRate(int hertz) { g_refreshRate = hertz < 1 ? 1 : hertz; }
 int Screen::resolutionChangeCount() { return g_changes; }
 
 }  // namespace kestrel::engine

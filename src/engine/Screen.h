@@ -8,6 +8,13 @@
 
 namespace kestrel::engine {
 
+/// A display mode: size in pixels and refresh rate in hertz.
+struct Resolution {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;
+};
+
 class Screen {
  public:
   static int width();
@@ -18,6 +25,10 @@ class Screen {
   /// counts the change.
   static void SetResolution(int width, int height, bool fullScreen);
   static bool fullScreen();
+  /// The display's current mode: the screen's size and the configured
+  /// refresh rate (60 unless set; rates below 1 are taken as 1).
+  static Resolution currentResolution();
+  static void SetRefreshRate(int hertz);
   /// How many times the game changed the resolution.
   static int resolutionChangeCount();
 

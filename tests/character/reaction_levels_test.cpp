@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/manager/CameraShakeSettings.h"
-#include "character/ReactionLevels.h"
+#include "character/core/MotionBody.h"
 #include "engine/AnimationClip.h"
 #include "support/FrameDriver.h"
 
@@ -33,27 +33,36 @@ TEST_F(ReactionLevelsTest, DistancesGiveLevelsStrictlyBetweenTheThresholds) {
   };
   for (const Case c : {Case{4.9f, 1}, Case{5, 0}, Case{7, 2}, Case{10, 0}, Case{15, 0}, Case{25, 0}}) {
     body.SetReactionIndex(0);
-    ReactionLevels::UpdateDistanceLevel(body, {c.distance, 0, 0}, &settings);
+    body.UpdateDistanceLevel({c.distance, 0, 0}, &settings);
     EXPECT_EQ(body.GetReactionIndex(), c.level) << c.distance;  // 15 would be 3, which has no clip
   }
 }
 
 TEST_F(ReactionLevelsTest, ANewLevelRestartsTheTimerAndTheClipEndsIt) {
-  ReactionLevels::SetReactionLevel(body, 1, &settings);
+  body.SetReactionLevel(1, &settings);
   driver.Frame(0.3);
-  ReactionLevels::UpdateReaction(body, &settings);
+  body.UpdateReaction(&settings);
   EXPECT_NEAR(body.GetReactionTime(), 0.3f, 1e-5f);
-  ReactionLevels::SetReactionLevel(body, 2, &settings);
+  body.SetReactionLevel(2, &settings);
   EXPECT_EQ(body.GetReactionIndex(), 2);
   EXPECT_EQ(body.GetReactionTime(), 0);
-  ReactionLevels::SetReactionLevel(body, 3, &settings);  // no clip: ignored
+  body.SetReactionLevel(3, &settings);  // no clip: ignored
   EXPECT_EQ(body.GetReactionIndex(), 2);
   for (int i = 0; i < 2; ++i) {
     driver.Frame(0.3);
-    ReactionLevels::UpdateReaction(body, &settings);
+    body.UpdateReaction(&settings);
   }
   EXPECT_EQ(body.GetReactionIndex(), 0);  // 0.6 s is past the 0.5 s clip
   EXPECT_EQ(body.GetReactionTime(), 0);
+}
+
+TEST_F(ReactionLevelsTest, TheBodyIsAShakeTargetWhoseLevelIsItsReaction) {
+  battle::IShakeTarget& target = body;
+  body.SetPosition({3, 0, 4});
+  EXPECT_TRUE(target.HasStrictDistanceLevels());
+  EXPECT_EQ(target.GetShakePosition(), engine::Vector3(3, 0, 4));
+  body.SetReactionLevel(2, &settings);
+  EXPECT_EQ(target.GetShakeState().level, 2);
 }
 
 TEST_F(ReactionLevelsTest, AnOwnedBodyTellsItsOwnerOfTheFrame) {

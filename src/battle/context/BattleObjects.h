@@ -144,6 +144,8 @@ class IShakeTarget {
   virtual ~IShakeTarget() = default;
   virtual ShakeState& GetShakeState() = 0;
   virtual engine::Vector3 GetShakePosition() const = 0;
+  /// Reactive bodies take a level only strictly between thresholds.
+  virtual bool HasStrictDistanceLevels() const { return false; }
 };
 
 }  // namespace kestrel::battle

@@ -35,4 +35,11 @@ int CameraShakeSettings::LevelOf(float distance) const {
   return 0;
 }
 
+int CameraShakeSettings::StrictLevelOf(float distance) const {
+  if (distance < NearDistance) return 1;
+  if (NearDistance < distance && distance < MiddleDistance) return 2;
+  if (MiddleDistance < distance && distance < FarDistance) return 3;
+  return 0;
+}
+
 }  // namespace kestrel::battle

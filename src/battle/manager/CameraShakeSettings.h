@@ -33,6 +33,8 @@ class CameraShakeSettings final : public engine::ScriptableObject {
   const engine::AnimationClip* ShakeClipAt(int level, float time) const;
   /// The level of a distance: 1 below near, 2 below middle, 3 below far, else 0.
   int LevelOf(float distance) const;
+  /// As LevelOf, but a distance equal to a threshold gives 0.
+  int StrictLevelOf(float distance) const;
 
   template <class A>
   void Fields(A& a) {

@@ -2,14 +2,19 @@
 // The battle bodies the session's body list drives: once per frame
 // (Update), late in the frame (SyncPose) and when the body leaves the battle
 // (Destroy). MotionBody adds a pose and the owner whose per-frame notice it
-// gives; ReactiveBody a reaction index and time. Main thread only.
+// gives; ReactiveBody a distance reaction level. Main thread only.
 
 #include <cstdint>
 
+#include "battle/context/BattleObjects.h"
 #include "battle/session/Focus.h"
 #include "battle/util/CharacterRegistry.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
+
+namespace kestrel::battle {
+class CameraShakeSettings;
+}
 
 namespace kestrel::character {
 
@@ -56,18 +61,42 @@ class MotionBody : public BattleBody {
   engine::Quaternion rotation_ = engine::Quaternion::identity();
 };
 
-/// A body that reacts to hits: which reaction (1-based, 0 none) and since when.
-class ReactiveBody : public MotionBody {
+/// A body that reacts to something going off near it: a level (1 near, 2
+/// middle, 3 far, 0 none) kept while that level's reaction clip of the shake
+/// settings lasts. The battle manager reaches it as a shake target.
+class ReactiveBody : public MotionBody, public battle::IShakeTarget {
  public:
-  void Update() override { MotionBody::Update(); }
-  int32_t GetReactionIndex() const { return reactionIndex_; }
-  void SetReactionIndex(int32_t index) { reactionIndex_ = index; }
-  float GetReactionTime() const { return reactionTime_; }
-  void SetReactionTime(float time) { reactionTime_ = time; }
+  /// The per-frame step, then the reaction.
+  void Update() override { UpdateReaction(); }
+
+  /// Takes the level and restarts its time when the settings hold a clip for
+  /// it; otherwise nothing changes. Null settings: the loaded asset.
+  void SetReactionLevel(int level, const battle::CameraShakeSettings* settings = nullptr);
+  /// The level by the distance from the point to the body's position, strict
+  /// on both sides: a distance equal to a threshold changes nothing.
+  void UpdateDistanceLevel(const engine::Vector3& point, const battle::CameraShakeSettings* settings = nullptr);
+  /// The motion step, then the level's time runs on by the frame time; past
+  /// its clip's length the level and time return to 0.
+  void UpdateReaction(const battle::CameraShakeSettings* settings = nullptr);
+
+  int32_t GetReactionIndex() const { return reaction_.level; }
+  void SetReactionIndex(int32_t index) { reaction_.level = index; }
+  float GetReactionTime() const { return reaction_.time; }
+  void SetReactionTime(float time) { reaction_.time = time; }
+
+  // IShakeTarget
+  battle::ShakeState& GetShakeState() override { return reaction_; }
+  engine::Vector3 GetShakePosition() const override { return const_cast<ReactiveBody*>(this)->GetPosition(); }
+  bool HasStrictDistanceLevels() const override { return true; }
 
  private:
-  int32_t reactionIndex_ = 0;
-  float reactionTime_ = 0;
+  battle::ShakeState reaction_;
+};
+
+/// A motion body made for its owner.
+class OwnedMotionBody : public MotionBody {
+ public:
+  explicit OwnedMotionBody(ISessionObject* owner) { SetOwner(owner); }
 };
 
 }  // namespace kestrel::character

@@ -42,7 +42,8 @@ void DeviceInfoReadout::Fill(DebugInfoPanel& panel) {
   row("Device type", r.deviceType);
   row("Device id", Mask(SystemInfo::deviceUniqueIdentifier()));
   row("Screen dpi", std::to_string(static_cast<int>(engine::Screen::dpi())));
-  row("Resolution", std::to_string(engine::Screen::width()) + " x " + std::to_string(engine::Screen::height()));
+  const engine::Resolution mode = engine::Screen::currentResolution();
+  row("Resolution", std::to_string(mode.width) + " x " + std::to_string(mode.height));
 }
 
 }  // namespace kestrel::util

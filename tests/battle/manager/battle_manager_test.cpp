@@ -43,7 +43,9 @@ struct ShakingItem final : ISceneItem, IShakeTarget {
   Vector3 GetItemPosition() const override { return position; }
   ShakeState& GetShakeState() override { return shake; }
   Vector3 GetShakePosition() const override { return position; }
+  bool HasStrictDistanceLevels() const override { return strict; }
   ecs::PackedId id_;
+  bool strict = false;
   Vector3 position;
   ShakeState shake;
 };
@@ -270,6 +272,15 @@ TEST_F(BattleManagerTest, ShakeLevelsComeFromDistancesOrTheCameraAndNeedTheirCli
   EXPECT_EQ(far.shake.level, 3);
   EXPECT_EQ(beyond.shake.level, 0) << "unchanged";
   EXPECT_EQ(root->GetComponent<CloseRangeEffect>()->GetPlays(), 1) << "the camera is within the effect distance";
+  // Exactly at the near distance: a plain target takes the middle level, a strict one nothing.
+  ShakingItem edge(5, {5, 0, 0}), strictEdge(6, {5, 0, 0}), strictMiddle(7, {7, 0, 0});
+  strictEdge.strict = strictMiddle.strict = true;
+  for (ShakingItem* i : {&edge, &strictEdge, &strictMiddle}) Context().AddSelectableItem(i);
+  Manager().UpdateDistanceLevels({});
+  EXPECT_EQ(edge.shake.level, 2);
+  EXPECT_EQ(strictEdge.shake.level, 0);
+  EXPECT_EQ(strictMiddle.shake.level, 2);
+  for (ShakingItem* i : {&edge, &strictEdge, &strictMiddle}) Context().RemoveSelectableItem(i);
 
   for (int answer : {0, 4}) Manager().SetShakeLevelsFromCamera([answer](Vector3) { return answer; });
   EXPECT_EQ(beyond.shake.level, 0);
