@@ -486,6 +486,29 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// What the operating items read: the wall item's hints (no target, the way blocked) and the height its
+  /// path test walks with, the drone's placement distance ahead of the eye, the body height a remote
+  /// board operation blends to, and the two values the remote view is started with.
+  struct OperateTargetGroup {
+    int32_t NoTargetHint = 10101;
+    int32_t PathBlockedHint = 39;
+    float PathTestHeight = 1.8f;
+    float PlacementDistance = 0.5f;
+    float OperateBodyHeight = 1.0f;
+    int32_t RemoteViewA = 0;
+    int32_t RemoteViewB = 0;
+    template <class A>
+    void Fields(A& a) {
+      a("NoTargetHint", NoTargetHint);
+      a("PathBlockedHint", PathBlockedHint);
+      a("PathTestHeight", PathTestHeight);
+      a("PlacementDistance", PlacementDistance);
+      a("OperateBodyHeight", OperateBodyHeight);
+      a("RemoteViewA", RemoteViewA);
+      a("RemoteViewB", RemoteViewB);
+    }
+  };
+
   struct AimAssistSwitchGroup {
     bool PreferCharacters = true;
     bool OnlyWhileFiring = true;
@@ -1925,6 +1948,7 @@ class BattleSettings final : public engine::ScriptableObject {
   DamageWarningGroup DamageWarningSettings;
   RetrieveGroup RetrieveSettings;
   QuickUseGroup QuickUse;
+  OperateTargetGroup OperateTargets;
   Values<3> SpareGroupC;
   AimAssistSwitchGroup AimAssistSwitches;
   AimAssistParameterGroup AimAssistParameters;
@@ -2073,6 +2097,7 @@ void BattleSettings::Fields(A& a) {
   a("DamageWarningSettings", DamageWarningSettings);
   a("RetrieveSettings", RetrieveSettings);
   a("QuickUse", QuickUse);
+  a("OperateTargets", OperateTargets);
   a("SpareGroupC", SpareGroupC);
   a("AimAssistSwitches", AimAssistSwitches);
   a("AimAssistParameters", AimAssistParameters);

@@ -91,9 +91,34 @@ class PlacedDeviceAsset : public engine::ScriptableObject {
   DerivedCache<engine::Vector3> extents_;
 };
 
+/// The board ("Tools/Barricade"): the operate times of the opening kinds 0 and 2 (A) and 1 and 3 (B), which
+/// are also their actions' parameter, the approach blend, the aim blend with and without an opening, the
+/// share of the action at which the effect plays, and the effects of kinds 0 and 1 (1) and 2 and 3 (2).
 class ToolAssetC final : public PlacedDeviceAsset {
  public:
   static constexpr const char* kTypeName = "ToolAssetC";
+  float ActionTimeA = 0;
+  float ActionTimeB = 0;
+  float ApproachTime = 0;
+  float AimTimeOn = 0;
+  float AimTimeOff = 0;
+  float MarkFactorB = 0;
+  float MarkFactorA = 0;
+  int32_t EffectId1 = 0;
+  int32_t EffectId2 = 0;
+  template <class A>
+  void Fields(A& a) {
+    PlacedDeviceAsset::Fields(a);
+    a("ActionTimeA", ActionTimeA);
+    a("ActionTimeB", ActionTimeB);
+    a("ApproachTime", ApproachTime);
+    a("AimTimeOn", AimTimeOn);
+    a("AimTimeOff", AimTimeOff);
+    a("MarkFactorB", MarkFactorB);
+    a("MarkFactorA", MarkFactorA);
+    a("EffectId1", EffectId1);
+    a("EffectId2", EffectId2);
+  }
 };
 class ToolAssetQ final : public PlacedDeviceAsset {
  public:
@@ -172,6 +197,12 @@ class ToolAssetG final : public engine::ScriptableObject {
   float ValueB = 0.5f;
   float ValueC = 0.5f;
   int32_t IntB = 19;
+  // What the breaker reads: the operation's seconds, its effect, the approach blend and the share of the
+  // operation at which the effect plays.
+  float OperationTime() const { return ValueA; }
+  int32_t EffectId() const { return IntA; }
+  float ApproachTime() const { return ValueB; }
+  float MarkFactor() const { return ValueC; }
   template <class A>
   void Fields(A& a) {
     a("ValueA", ValueA);
@@ -205,6 +236,10 @@ class ToolAssetI final : public FloatToolAsset<3> {
  public:
   static constexpr const char* kTypeName = "ToolAssetI";
   ToolAssetI() : FloatToolAsset({1.0f, 0.25f, 1.96f}) {}
+  // What the wall item reads: the operate time of target kinds 0 and 1, that of kind 2, the aim blend.
+  float OperateTimeA() const { return Values[0]; }
+  float OperateTimeB() const { return Values[1]; }
+  float AimBlendTime() const { return Values[2]; }
 };
 class ToolAssetM final : public FloatToolAsset<5> {
  public:

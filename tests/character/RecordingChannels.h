@@ -16,7 +16,7 @@ namespace kestrel::character::testing {
 /// the item-state, action-state and id-list requests, the state-code report
 /// (its code) and the pose report (its component mask and time); the id alone
 /// for the others (and the melee attacks and shots in full). Weapon actions are (411, kind, phase,
-/// slot), shots (19, fire kind, ray count, integrity value).
+/// slot), shots (19, fire kind, ray count, integrity value), operate requests (380, phase, target, has pose).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -52,6 +52,10 @@ class RecordingChannels final : public net::IMessageChannelSet {
     } else if (auto* shot = dynamic_cast<const net::BattleMessage19*>(&m)) {
       shots.push_back(shot->Data);
       sent.emplace_back(19, int32_t(shot->Data.Field1), int64_t(shot->Data.Rays.GetCount()), shot->Data.Field3.value);
+    } else if (auto* op = dynamic_cast<const net::BattleMessage380*>(&m)) {
+      // The operate request: its phase, target id and whether it carries the pose.
+      sent.emplace_back(380, int64_t(int32_t(op->Data.Field4)), int64_t(op->Data.Field3.value),
+                        op->Data.Field5.has_value() ? 1 : 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {

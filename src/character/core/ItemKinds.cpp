@@ -13,6 +13,7 @@
 #include "character/core/RopeLineView.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/DeviceItems.h"
+#include "character/items/OperableToolController.h"
 #include "character/items/SceneToolItems.h"
 #include "character/items/BuiltInControllers.h"
 #include "character/items/ToolItems.h"
@@ -93,6 +94,7 @@ void RegisterItemKinds() {
   RegisterToolItemKinds();
   RegisterDeviceItemKinds();
   RegisterSceneToolItemKinds();
+  RegisterOperableToolKinds();
   RegisterWeaponControllers();
 }
 

@@ -1,0 +1,96 @@
+#include "character/items/OperableToolController.h"
+
+#include "battle/commands/CommandCenter.h"
+#include "battle/systems/BattleHints.h"
+#include "character/core/BattleTimer.h"
+#include "character/core/ItemClasses.h"
+#include "character/items/BarricadeController.h"
+#include "character/items/TimedUseController.h"
+#include "character/items/WallReinforcementController.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/remote/BarricadeRemoteModule.h"
+
+namespace kestrel::character {
+
+namespace {
+template <class Item, class Controller>
+void RegisterKind(const char* stem) {
+  ItemClasses::RegisterPlain(stem);
+  ItemClass c = *ItemClasses::Find(stem);
+  c.MakeItem = [](int32_t id, Character* owner) -> std::unique_ptr<Equipment> {
+    return std::make_unique<Item>(id, owner);
+  };
+  c.MakeController = [](LocalCharacterAgent& agent, Equipment& item) -> std::unique_ptr<EquipmentController> {
+    return std::make_unique<Controller>(agent, item);
+  };
+  ItemClasses::Register(std::move(c));
+}
+}  // namespace
+
+void RegisterOperableToolKinds() {
+  RegisterKind<BarricadeItem, BarricadeController>("Barricade");
+  ItemClass board = *ItemClasses::Find("Barricade");
+  board.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {
+    return std::make_unique<BarricadeRemoteModule>(owner, item);
+  };
+  ItemClasses::Register(std::move(board));
+  RegisterKind<BarricadeBreakerItem, BarricadeBreakerController>("BarricadeBreaker");
+  RegisterKind<WallReinforcementItem, WallReinforcementController>("WallReinforcement");
+  RegisterKind<Equipment, TimedUseController>("TimedUse");
+}
+
+void SetItemMode(Equipment& item, int32_t mode) { battle::CommandCenter::SetCounter(&item, mode); }
+
+OperableToolItem* OperableToolController::GetToolItem() const { return &dynamic_cast<OperableToolItem&>(item_); }
+
+OperableToolUseState::~OperableToolUseState() { BattleTimer::Stop(useTimer_); }
+
+void OperableToolUseState::OnEnter(ActionState* previous) {
+  ActionState::OnEnter(previous);
+  LocalCharacterAgent* agent = Owner();
+  EquipmentController* controller = GetController();
+  if (agent && controller) {
+    agent->BeginActionProgress(&controller->GetItem());
+    agent->SetProgressText(GetCaption());
+  }
+  BattleTimer::Start(useTimer_, std::nullopt, GetUseDuration())
+      ->OnComplete([this] { CompleteUse(); })
+      ->OnProgress([this](float t) {
+        if (LocalCharacterAgent* a = Owner()) a->SetActionProgress(t);
+      });
+}
+
+void OperableToolUseState::OnUpdate() {
+  if (useTimer_) useTimer_->Update();
+}
+
+void OperableToolUseState::OnExit() {
+  ActionState::OnExit();
+  BattleTimer::Stop(useTimer_);
+  if (LocalCharacterAgent* agent = Owner()) {
+    agent->SetAimBlend(false, 0, 0);
+    agent->EndActionProgress();
+  }
+}
+
+bool OperableToolUseState::IsUseRunning() const { return useTimer_ && useTimer_->IsRunning(); }
+
+void OperableToolUseState::CompleteUse() {
+  BattleTimer::Stop(useTimer_);
+  OnUseComplete();
+  if (EquipmentController* c = GetController()) c->EnterIdleState();
+}
+
+void OperableToolStowedState::OnEnter(ActionState* previous) {
+  TimedActionState::OnEnter(previous);
+  battle::BattleHints::GetInstance().HideHint();
+}
+
+void OperableToolStowedState::HandleInput(int32_t code, const std::any& argument) {
+  if (code != kOperateInput) return;
+  auto* controller = dynamic_cast<OperableToolController*>(GetController());
+  if (auto* operate = controller ? dynamic_cast<OperableToolUseState*>(controller->GetOperateState()) : nullptr)
+    operate->StartWithTarget(argument);
+}
+
+}  // namespace kestrel::character
