@@ -1667,6 +1667,28 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// The placed tools' placement tests and what their reports collect.
+  struct DeployPlacementGroup {
+    /// How far a floor hit may lie above or below the character and still count as floor.
+    float HeightTolerance = 0.3f;
+    /// The top of the stand-point capsule, above the stand point.
+    float CapsuleTopHeight = 1.6f;
+    /// The objects a placed tool reports it was set over.
+    int32_t ObjectMask = -1;
+    /// The objects a placed device's deploy box collects.
+    int32_t PlacementMask = -1;
+    /// Shown when the character could not walk to the place it chose.
+    int32_t UnreachableHint = 39;
+    template <class A>
+    void Fields(A& a) {
+      a("HeightTolerance", HeightTolerance);
+      a("CapsuleTopHeight", CapsuleTopHeight);
+      a("ObjectMask", ObjectMask);
+      a("PlacementMask", PlacementMask);
+      a("UnreachableHint", UnreachableHint);
+    }
+  };
+
   struct CrosshairGroup {
     int32_t Width = 0;   ///< reference pixels
     int32_t Height = 0;  ///< reference pixels
@@ -1988,6 +2010,7 @@ class BattleSettings final : public engine::ScriptableObject {
   HintTextIdGroup HintTextIds;
   /// What a placed tool's overlap collection finds (the objects it goes over).
   int32_t DeployOverlapMask = -1;
+  DeployPlacementGroup DeployPlacement;
   CrosshairGroup CrosshairFrame;
   int32_t SpareCount = 3;
   Values<8> PresentationGroupC;
@@ -2136,6 +2159,7 @@ void BattleSettings::Fields(A& a) {
   a("WorldGroupB", WorldGroupB);
   a("HintTextIds", HintTextIds);
   a("DeployOverlapMask", DeployOverlapMask);
+  a("DeployPlacement", DeployPlacement);
   a("CrosshairFrame", CrosshairFrame);
   a("SpareCount", SpareCount);
   a("PresentationGroupC", PresentationGroupC);
