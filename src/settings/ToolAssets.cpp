@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "settings/AssetFields.h"
+#include "settings/PlacedToolConfigs.h"
 
 namespace kestrel::settings {
 
@@ -53,6 +54,9 @@ void RegisterToolAssets() {
     add(static_cast<ToolAssetX*>(nullptr));
     add(static_cast<VariantToolSettings*>(nullptr));
     add(static_cast<ZoneDeviceSettings*>(nullptr));
+    add(static_cast<InterceptorConfig*>(nullptr));
+    add(static_cast<SupplyPackConfig*>(nullptr));
+    add(static_cast<WireObstacleConfig*>(nullptr));
     return true;
   }();
   (void)registered;

@@ -16,7 +16,8 @@ namespace kestrel::character::testing {
 /// the item-state, action-state and id-list requests, the state-code report
 /// (its code) and the pose report (its component mask and time); the id alone
 /// for the others (and the melee attacks and shots in full). Weapon actions are (411, kind, phase,
-/// slot), shots (19, fire kind, ray count, integrity value), operate requests (380, phase, target, has pose).
+/// slot), shots (19, fire kind, ray count, integrity value), operate requests (380, phase, target, has pose),
+/// placements (362, id count, first id, object id) and pack uses (374, slot, object id).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -56,6 +57,14 @@ class RecordingChannels final : public net::IMessageChannelSet {
       // The operate request: its phase, target id and whether it carries the pose.
       sent.emplace_back(380, int64_t(int32_t(op->Data.Field4)), int64_t(op->Data.Field3.value),
                         op->Data.Field5.has_value() ? 1 : 0);
+    } else if (auto* placed = dynamic_cast<const net::BattleMessage362*>(&m)) {
+      // The placement report: how many overlapped ids, the first of them, the placed object's id.
+      const auto& ids = placed->Data.Field2;
+      sent.emplace_back(362, ids ? int64_t(ids->GetCount()) : 0,
+                        ids && ids->GetCount() ? int64_t(ids->Items()[0].value) : 0,
+                        int64_t(placed->Data.Field1.value));
+    } else if (auto* use = dynamic_cast<const net::BattleMessage374*>(&m)) {
+      sent.emplace_back(374, use->Data.SlotId.value, int64_t(use->Data.ObjectId.value), 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {

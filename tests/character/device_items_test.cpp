@@ -17,6 +17,7 @@
 #include "core/EventMessenger.h"
 #include "engine/AnimationClip.h"
 #include "engine/GameObject.h"
+#include "settings/PlacedToolConfigs.h"
 #include "settings/ToolAssets.h"
 
 namespace kestrel::character::testing {
@@ -25,9 +26,9 @@ namespace {
 using DeviceItems = ToolItemWorld;
 
 TEST_F(DeviceItems, EachSettingsAccessorTakesItsClassAndRefusesAnother) {
-  settings::ToolAssetK interceptor;
-  settings::ToolAssetL pack;
-  settings::ToolAssetW wire;
+  settings::InterceptorConfig interceptor;
+  settings::SupplyPackConfig pack;
+  settings::WireObstacleConfig wire;
   settings::ToolAssetC board;
   settings::ToolAssetG breaker;
   settings::ToolAssetH defuser;
@@ -57,7 +58,7 @@ TEST_F(DeviceItems, EachSettingsAccessorTakesItsClassAndRefusesAnother) {
       {[](const Equipment& e) -> const void* { return e.GetHeatChargeConfig(); }, &heat},
       {[](const Equipment& e) -> const void* { return e.GetRopeConfig(); }, &rope},
       {[](const Equipment& e) -> const void* { return e.GetPlantedChargeConfig(); }, &trap},
-      {[](const Equipment& e) -> const void* { return e.GetToolConfig(); }, &interceptor},
+      {[](const Equipment& e) -> const void* { return e.GetToolConfig(); }, &trap},
   };
   Equipment& item = Make<ToolItemNoOp>(10010);
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -662,6 +662,9 @@ class Character : public ReactiveBody,
   battle::ISceneItem* GetLinkedObject() const { return linkedObject_; }
   battle::ISceneItem* GetLinkedItem() const override { return linkedObject_; }
   void SetLinkedObject(battle::ISceneItem* item);
+  /// The view object of the placed object the character keeps (the pack it set down).
+  engine::Ref<engine::Object> GetLinkedPlacedObject() const { return linkedPlacedObject_; }
+  void SetLinkedPlacedObject(engine::Ref<engine::Object> view) { linkedPlacedObject_ = std::move(view); }
   /// The scene prop link the character is attached to (a component that is an IPropLink).
   engine::Ref<engine::Component> GetCameraAnchor() const { return cameraAnchor_; }
   void SetCameraAnchor(engine::Ref<engine::Component> link);
@@ -914,6 +917,7 @@ class Character : public ReactiveBody,
   uint16_t downParamB_ = 0;
   DownTrajectory downTrajectory_;
   battle::ISceneItem* linkedObject_ = nullptr;
+  engine::Ref<engine::Object> linkedPlacedObject_;
   ecs::PackedId specialModeData_{};
   engine::Ref<engine::Component> cameraAnchor_;
   int32_t specialModeId_ = 0;

@@ -37,13 +37,13 @@ class ToolAssetG;
 class ToolAssetH;
 class ToolAssetI;
 class ToolAssetJ;
-class ToolAssetK;
-class ToolAssetL;
+class InterceptorConfig;
+class SupplyPackConfig;
+class WireObstacleConfig;
 class ToolAssetM;
 class ToolAssetO;
 class ToolAssetQ;
 class ToolAssetU;
-class ToolAssetW;
 }  // namespace kestrel::settings
 namespace kestrel::config {
 class WeaponRow;
@@ -202,10 +202,10 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   }
   /// The tool-config asset as one tool's settings class (the editor entry that makes it beside
   /// each): null without an asset; an asset of another class raises std::bad_cast.
-  const settings::ToolAssetK* GetInterceptorConfig() const;       ///< "Tools/Interceptor"
-  const settings::ToolAssetL* GetSupplyPackConfig() const;        ///< "Tools/SupplyPack"
-  const settings::ToolAssetL* GetSupplyPackConfigB() const;       ///< the pack's use item, same class
-  const settings::ToolAssetW* GetWireObstacleConfig() const;      ///< "Tools/WireObstacle"
+  const settings::InterceptorConfig* GetInterceptorConfig() const;       ///< "Tools/Interceptor"
+  const settings::SupplyPackConfig* GetSupplyPackConfig() const;        ///< "Tools/SupplyPack"
+  const settings::SupplyPackConfig* GetSupplyPackConfigB() const;       ///< the pack's use item, same class
+  const settings::WireObstacleConfig* GetWireObstacleConfig() const;      ///< "Tools/WireObstacle"
   const settings::ToolAssetC* GetBoardToolConfig() const;         ///< "Tools/Barricade"
   const settings::ToolAssetG* GetBarricadeConfig() const;         ///< "Tools/BarricadeBreaker"
   const settings::ToolAssetH* GetToolConfigH() const;             ///< "Tools/DefuserKit"

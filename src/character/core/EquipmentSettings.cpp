@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "character/core/Equipment.h"
+#include "settings/PlacedToolConfigs.h"
 #include "settings/ToolAssets.h"
 
 namespace kestrel::character {
@@ -15,11 +16,17 @@ const T* SettingsAs(const engine::Ref<engine::Object>& asset) {
 }
 }  // namespace
 
-const settings::ToolAssetK* Equipment::GetInterceptorConfig() const { return SettingsAs<settings::ToolAssetK>(asset_); }
-const settings::ToolAssetL* Equipment::GetSupplyPackConfig() const { return SettingsAs<settings::ToolAssetL>(asset_); }
-const settings::ToolAssetL* Equipment::GetSupplyPackConfigB() const { return SettingsAs<settings::ToolAssetL>(asset_); }
-const settings::ToolAssetW* Equipment::GetWireObstacleConfig() const {
-  return SettingsAs<settings::ToolAssetW>(asset_);
+const settings::InterceptorConfig* Equipment::GetInterceptorConfig() const {
+  return SettingsAs<settings::InterceptorConfig>(asset_);
+}
+const settings::SupplyPackConfig* Equipment::GetSupplyPackConfig() const {
+  return SettingsAs<settings::SupplyPackConfig>(asset_);
+}
+const settings::SupplyPackConfig* Equipment::GetSupplyPackConfigB() const {
+  return SettingsAs<settings::SupplyPackConfig>(asset_);
+}
+const settings::WireObstacleConfig* Equipment::GetWireObstacleConfig() const {
+  return SettingsAs<settings::WireObstacleConfig>(asset_);
 }
 const settings::ToolAssetC* Equipment::GetBoardToolConfig() const { return SettingsAs<settings::ToolAssetC>(asset_); }
 const settings::ToolAssetG* Equipment::GetBarricadeConfig() const { return SettingsAs<settings::ToolAssetG>(asset_); }

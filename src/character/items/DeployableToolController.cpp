@@ -37,12 +37,6 @@ battle::RequestSender* Sender() {
   return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
 }
 
-/// 463 kind 2 with the one flag value: 1 as a pose starts, 0 as it ends.
-void SendPoseFlag(int flag) {
-  net::NetArgLists data;
-  data.IntArgs.emplace().Add(net::NetU64(static_cast<uint64_t>(flag)));
-  if (battle::RequestSender* sender = Sender()) sender->SendMessage463(2, data);
-}
 
 DeployableToolController* ToolOf(const ActionState& state) {
   return dynamic_cast<DeployableToolController*>(state.GetController());
@@ -59,14 +53,20 @@ void Place(const engine::Ref<engine::GameObject>& model, engine::Vector3 positio
   t->SetPosition(position);
 }
 
-/// The step's main timer with its progress on the agent's display.
-BattleTimer* StartProgressTimer(BattleTimer*& timer, LocalCharacterAgent* agent, const Equipment& item, float t) {
+}  // namespace
+
+void SendDeployPoseFlag(int flag) {
+  net::NetArgLists data;
+  data.IntArgs.emplace().Add(net::NetU64(static_cast<uint64_t>(flag)));
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage463(2, data);
+}
+
+BattleTimer* StartToolProgress(BattleTimer*& timer, LocalCharacterAgent* agent, const Equipment& item, float t) {
   if (agent) agent->BeginActionProgress(&item);
   return BattleTimer::Start(timer, std::nullopt, t)->OnProgress([agent](float p) {
     if (agent) agent->SetActionProgress(std::clamp(p, 0.0f, 1.0f));
   });
 }
-}  // namespace
 
 DeployableToolController::DeployableToolController(LocalCharacterAgent& owner, Equipment& item)
     : HeldItemController(owner, item) {
@@ -194,9 +194,7 @@ battle::IWorldObject* DeployableToolController::SpawnPlacedObject() {
     Log::Error("DeployableToolController: no placed object of kind " + std::to_string(ObjectKind()));
     return nullptr;
   }
-  // Unlimited (negative) stays as it is; a spent tool stays at 0.
-  const int32_t count = GetItemCount();
-  if (count >= 0) battle::CommandCenter::SetItemCount(&item_, std::max(0, count - 1));
+  SpendUse();
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->AddWorldObject(object);
   if (battle::RequestSender* sender = Sender()) {
     battle::RequestSender::Ids ids;
@@ -209,6 +207,48 @@ battle::IWorldObject* DeployableToolController::SpawnPlacedObject() {
   return object;
 }
 
+void DeployableToolController::SpendUse() {
+  // Unlimited (negative) stays as it is; a spent tool stays at 0.
+  const int32_t count = GetItemCount();
+  if (count >= 0) battle::CommandCenter::SetItemCount(&item_, std::max(0, count - 1));
+}
+
+namespace {
+std::optional<ecs::PackedId> IdOf(const engine::Collider& collider) {
+  const PackedIdHolder* holder = collider.gameObject()->GetComponent<PackedIdHolder>().get();
+  return holder ? holder->GetId() : std::nullopt;
+}
+}  // namespace
+
+void DeployableToolController::ReportPlacement(engine::Vector3 boxCentre, engine::Vector3 boxHalfExtents) {
+  placementIds_.clear();
+  const engine::Quaternion rotation = placementPose_.GetRotation();
+  const engine::Vector3 position = placementPose_.GetPosition();
+  const int found =
+      engine::Physics::OverlapBoxNonAlloc(position + rotation * boxCentre, boxHalfExtents, hits_, rotation,
+                                          settings::BattleSettings::GetInstance().DeployPlacement.ObjectMask);
+  int counted = 0;
+  for (int i = 0; i < found; ++i) {
+    engine::Collider* collider = hits_[static_cast<size_t>(i)].get();
+    const std::optional<ecs::PackedId> id = collider ? IdOf(*collider) : std::nullopt;
+    if (!id) continue;
+    // Every collider counts, so an object of several colliders weighs more than its one id.
+    ++counted;
+    const uint32_t kind = PackedIdUtil::GetKind(id->ToUInt64());
+    if (kind == 5 || kind == 41) continue;
+    if (std::find(placementIds_.begin(), placementIds_.end(), *id) == placementIds_.end())
+      placementIds_.push_back(*id);
+  }
+  for (int i = 0; i < found; ++i) hits_[static_cast<size_t>(i)] = {};
+  if (static_cast<float>(counted) * 0.5f > static_cast<float>(placementIds_.size())) placementIds_.clear();
+  SpendUse();
+  if (battle::RequestSender* sender = Sender()) {
+    battle::RequestSender::Ids ids;
+    for (const ecs::PackedId& overlapped : placementIds_) ids.push_back(overlapped.ToUInt64());
+    sender->SendMessage362(NewObjectId().ToUInt64(), ids, std::nullopt, position, rotation.eulerAngles());
+  }
+}
+
 void DeployableToolController::CollectOverlaps(engine::Vector3 boxCentre, engine::Vector3 boxExtents,
                                                bool skipKind5, const OverlapFilter& filter) {
   placementIds_.clear();
@@ -219,9 +259,7 @@ void DeployableToolController::CollectOverlaps(engine::Vector3 boxCentre, engine
   int counted = 0;
   for (int i = 0; i < found; ++i) {
     engine::Collider* collider = hits_[static_cast<size_t>(i)].get();
-    if (!collider) continue;
-    const PackedIdHolder* holder = collider->gameObject()->GetComponent<PackedIdHolder>().get();
-    const std::optional<ecs::PackedId> id = holder ? holder->GetId() : std::nullopt;
+    const std::optional<ecs::PackedId> id = collider ? IdOf(*collider) : std::nullopt;
     if (!id) continue;
     ++counted;
     if (skipKind5 && PackedIdUtil::GetKind(id->ToUInt64()) == 5) continue;
@@ -247,19 +285,15 @@ void DeployableToolController::SendRecall() {
   if (battle::RequestSender* sender = Sender()) sender->SendMessage366(recallTargetId_->ToUInt64());
 }
 
-namespace {
-void PlayAndReport(LocalCharacterAgent* owner, uint8_t action, engine::Vector2 timing) {
-  if (Character* c = owner ? owner->GetCharacterRef() : nullptr)
+void DeployableToolController::PlayToolAction(uint8_t action, engine::Vector2 timing) {
+  if (Character* c = owner_ ? owner_->GetCharacterRef() : nullptr)
     battle::CommandCenter::PlayActionWith(c, action, timing.x, timing.y);
   if (battle::RequestSender* sender = Sender()) sender->SendActionStateVec(action, timing);
 }
-}  // namespace
 
-void DeployableToolController::PlayPlaceAction() { PlayAndReport(owner_, kPlaceAction, PlaceActionTiming()); }
+void DeployableToolController::PlayPlaceAction() { PlayToolAction(kPlaceAction, PlaceActionTiming()); }
 
-void DeployableToolController::PlayRecallAction() {
-  PlayAndReport(owner_, kRecallAction, RecallActionTiming());
-}
+void DeployableToolController::PlayRecallAction() { PlayToolAction(kRecallAction, RecallActionTiming()); }
 
 void DeployableToolController::ShowPlacementHint(bool valid) {
   battle::BattleHints::GetInstance().ShowHint(valid, ValidHintId(), InvalidHintId());
@@ -353,7 +387,7 @@ DeployableToolController* DeployableToolPoseState::Tool() const { return ToolOf(
 void DeployableToolPoseState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   ++entry_;
-  const float duration = BlendDuration();
+  const float duration = blendDuration_ = BlendDuration();
   PreparePose(duration);
   ApplyPose(duration);
   AfterPose();
@@ -363,7 +397,7 @@ void DeployableToolPoseState::OnExit() { ActionState::OnExit(); }
 
 void DeployableToolPoseState::PreparePose(float duration) {
   (void)duration;
-  SendPoseFlag(1);
+  SendDeployPoseFlag(1);
   FillPose(pose_);
   LerpData pose = pose_;
   FillPoseMore(pose);
@@ -483,7 +517,7 @@ void DeployableToolPlaceState::OnEnter(ActionState* previous) {
   DeployableToolController* tool = Tool();
   if (!tool) return;
   const float t = tool->GetPlaceTime();
-  StartProgressTimer(timer_, Owner(), tool->GetItem(), t)->OnComplete([this] {
+  StartToolProgress(timer_, Owner(), tool->GetItem(), t)->OnComplete([this] {
     finished_ = true;
     GetHandlers().Trigger(TransitionTrigger::Done);
   });
@@ -494,7 +528,7 @@ void DeployableToolPlaceState::OnEnter(ActionState* previous) {
                                               if (IPlacingModel* model = PlacingModel()) model->OnPlacingStep();
                                             }});
   BattleTimer::Start(stanceMark_, std::nullopt, tool->PlaceStanceMark())->OnComplete([tool] {
-    SendPoseFlag(0);
+    SendDeployPoseFlag(0);
     tool->RestoreStance(tool->StanceRestoreTime());
   });
   BattleTimer::Start(objectMark_, std::nullopt, t * tool->PlaceObjectMark())->OnComplete([tool] {
@@ -531,7 +565,7 @@ void DeployableToolPlaceState::OnExit() {
 
 void DeployableToolPlaceEndState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
-  SendPoseFlag(0);
+  SendDeployPoseFlag(0);
   if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
   GetHandlers().Trigger(TransitionTrigger::Done);
 }
@@ -549,7 +583,7 @@ void DeployableToolCancelState::OnEnter(ActionState* previous) {
   }
   GetHandlers().Trigger(TransitionTrigger::Done);
   if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
-  SendPoseFlag(0);
+  SendDeployPoseFlag(0);
   if (tool) tool->SendPose();
 }
 
@@ -561,7 +595,7 @@ void DeployableToolRecallState::OnEnter(ActionState* previous) {
   if (!tool) return;
   battle::CommandCenter::SetActive(&tool->GetItem(), true);
   const float t = tool->GetRecallTime();
-  StartProgressTimer(timer_, Owner(), tool->GetItem(), t)->OnComplete([this] {
+  StartToolProgress(timer_, Owner(), tool->GetItem(), t)->OnComplete([this] {
     GetHandlers().Trigger(TransitionTrigger::Done);
   });
   if (recallMark_) {
@@ -571,7 +605,7 @@ void DeployableToolRecallState::OnEnter(ActionState* previous) {
     });
   }
   BattleTimer::Start(lateMark_, std::nullopt, t * 0.9f)->OnComplete([tool, t] {
-    SendPoseFlag(0);
+    SendDeployPoseFlag(0);
     tool->RestoreStance(t * 0.1f);
   });
 }
@@ -600,6 +634,12 @@ void DeployableToolFinishState::OnEnter(ActionState* previous) {
   ActionState::OnEnter(previous);
   if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
   GetHandlers().Trigger(TransitionTrigger::Done);
+}
+
+void DeployableToolSkipState::OnEnter(ActionState* previous) {
+  ActionState::OnEnter(previous);
+  if (EquipmentController* c = GetController())
+    if (ActionState* idle = c->GetDefaultState()) idle->Enter();
 }
 
 }  // namespace kestrel::character

@@ -117,6 +117,12 @@ class DeployableToolController : public HeldItemController {
   ecs::PackedId MakeObjectId();
   /// Spends a use, creates, files, reports and activates the placed object; null (logged) when nothing makes it.
   battle::IWorldObject* SpawnPlacedObject();
+  /// Count minus one, not below 0; a negative (unlimited) count stays as it is.
+  void SpendUse();
+  /// For tools the server makes: the placement pose's ids of the objects the box (local to the placement)
+  /// overlaps on the settings' object layers, kinds 5 and 41 left out, every id-bearing collider counted
+  /// (cleared when fewer than half were kept); then a use spent and message 362 with a new id.
+  void ReportPlacement(engine::Vector3 boxCentre, engine::Vector3 boxHalfExtents);
   /// The placement pose's ids of the objects the box (local to the placement) overlaps. Objects of kind 5 are
   /// skipped when asked; a filter may refuse ids. When fewer than half the id-bearing colliders were kept
   /// the list is cleared.
@@ -125,8 +131,11 @@ class DeployableToolController : public HeldItemController {
                        const OverlapFilter& filter = {});
   /// The target of the item's operation, when there is one, becomes the recall target and recall starts.
   virtual void RequestRecall();
-  void PlayPlaceAction();
-  void PlayRecallAction();
+  /// Action 22 (place) and 23 (recall) with their timing pairs, played and reported.
+  virtual void PlayPlaceAction();
+  virtual void PlayRecallAction();
+  /// One action told twice: played on the character and reported (193).
+  void PlayToolAction(uint8_t action, engine::Vector2 timing);
   void ShowPlacementHint(bool valid);
   /// Message 360 for the item's slot with the pose.
   void SendDeployRequest(const LerpData& pose);
@@ -234,6 +243,11 @@ class DeployableToolController : public HeldItemController {
   std::vector<engine::Ref<engine::Collider>> hits_;
 };
 
+/// 463 kind 2 with the one flag value: 1 as a pose starts, 0 as it ends.
+void SendDeployPoseFlag(int flag);
+/// The step's main timer of the given length with its progress on the agent's display.
+BattleTimer* StartToolProgress(BattleTimer*& timer, LocalCharacterAgent* agent, const Equipment& item, float seconds);
+
 // ---- the states ----
 
 /// Blends the state's own pose onto the character: 463 kind 2 [1], the pose hooks, the deploy request; then
@@ -247,6 +261,8 @@ class DeployableToolPoseState : public ActionState {
  protected:
   DeployableToolController* Tool() const;
   virtual float BlendDuration() { return 0.2f; }
+  /// The blend duration of the current entry (asked once, as the state is entered).
+  float GetBlendDuration() const { return blendDuration_; }
   virtual void PreparePose(float duration);
   virtual void ApplyPose(float duration);
   virtual void AfterPose() {}
@@ -256,6 +272,7 @@ class DeployableToolPoseState : public ActionState {
   /// Done when the state is still current (a timer outliving the state does nothing).
   void DoneIfCurrent(uint32_t entry);
   uint32_t entry_ = 0;
+  float blendDuration_ = 0;
   LerpData pose_;
 };
 
@@ -343,7 +360,13 @@ class DeployableToolRecallState : public ActionState {
 };
 
 /// Hands back to the slot item and is done at once (the recall end and the abort).
-class DeployableToolFinishState final : public ActionState {
+class DeployableToolFinishState : public ActionState {
+ public:
+  void OnEnter(ActionState* previous) override;
+};
+
+/// A slot that starts nothing: entering it goes straight back to idle (a tool without that step).
+class DeployableToolSkipState final : public ActionState {
  public:
   void OnEnter(ActionState* previous) override;
 };
