@@ -220,58 +220,56 @@ std::optional<ecs::PackedId> IdOf(const engine::Collider& collider) {
 }
 }  // namespace
 
-void DeployableToolController::ReportPlacement(engine::Vector3 boxCentre, engine::Vector3 boxHalfExtents) {
-  placementIds_.clear();
-  const engine::Quaternion rotation = placementPose_.GetRotation();
-  const engine::Vector3 position = placementPose_.GetPosition();
-  const int found =
-      engine::Physics::OverlapBoxNonAlloc(position + rotation * boxCentre, boxHalfExtents, hits_, rotation,
-                                          settings::BattleSettings::GetInstance().DeployPlacement.ObjectMask);
-  int counted = 0;
-  for (int i = 0; i < found; ++i) {
-    engine::Collider* collider = hits_[static_cast<size_t>(i)].get();
-    const std::optional<ecs::PackedId> id = collider ? IdOf(*collider) : std::nullopt;
-    if (!id) continue;
-    // Every collider counts, so an object of several colliders weighs more than its one id.
-    ++counted;
-    const uint32_t kind = PackedIdUtil::GetKind(id->ToUInt64());
-    if (kind == 5 || kind == 41) continue;
-    if (std::find(placementIds_.begin(), placementIds_.end(), *id) == placementIds_.end())
-      placementIds_.push_back(*id);
-  }
-  for (int i = 0; i < found; ++i) hits_[static_cast<size_t>(i)] = {};
-  if (static_cast<float>(counted) * 0.5f > static_cast<float>(placementIds_.size())) placementIds_.clear();
-  SpendUse();
-  if (battle::RequestSender* sender = Sender()) {
-    battle::RequestSender::Ids ids;
-    for (const ecs::PackedId& overlapped : placementIds_) ids.push_back(overlapped.ToUInt64());
-    sender->SendMessage362(NewObjectId().ToUInt64(), ids, std::nullopt, position, rotation.eulerAngles());
-  }
-}
-
-void DeployableToolController::CollectOverlaps(engine::Vector3 boxCentre, engine::Vector3 boxExtents,
-                                               bool skipKind5, const OverlapFilter& filter) {
+void DeployableToolController::GatherPlacementIds(engine::Vector3 boxCentre, engine::Vector3 boxExtents,
+                                                  int32_t layerMask, const OverlapFilter& accept,
+                                                  bool repeatsCountOnce) {
   placementIds_.clear();
   const engine::Quaternion rotation = placementPose_.GetRotation();
   const engine::Vector3 centre = placementPose_.GetPosition() + rotation * boxCentre;
-  const int found = engine::Physics::OverlapBoxNonAlloc(centre, boxExtents, hits_, rotation,
-                                                        settings::BattleSettings::GetInstance().DeployOverlapMask);
+  const int found = engine::Physics::OverlapBoxNonAlloc(centre, boxExtents, hits_, rotation, layerMask);
   int counted = 0;
   for (int i = 0; i < found; ++i) {
     engine::Collider* collider = hits_[static_cast<size_t>(i)].get();
     const std::optional<ecs::PackedId> id = collider ? IdOf(*collider) : std::nullopt;
     if (!id) continue;
     ++counted;
-    if (skipKind5 && PackedIdUtil::GetKind(id->ToUInt64()) == 5) continue;
-    if (filter && !filter(*collider, *id)) continue;
+    if (!accept(*collider, *id)) continue;
     if (std::find(placementIds_.begin(), placementIds_.end(), *id) != placementIds_.end()) {
-      --counted;  // one object with several colliders counts once
+      if (repeatsCountOnce) --counted;
       continue;
     }
     placementIds_.push_back(*id);
   }
   for (int i = 0; i < found; ++i) hits_[static_cast<size_t>(i)] = {};
   if (static_cast<float>(counted) * 0.5f > static_cast<float>(placementIds_.size())) placementIds_.clear();
+}
+
+void DeployableToolController::ReportPlacement(engine::Vector3 boxCentre, engine::Vector3 boxHalfExtents) {
+  // Every collider counts, so an object of several colliders weighs more than its one id.
+  GatherPlacementIds(boxCentre, boxHalfExtents, settings::BattleSettings::GetInstance().DeployPlacement.ObjectMask,
+                     [](engine::Collider&, ecs::PackedId id) {
+                       const uint32_t kind = PackedIdUtil::GetKind(id.ToUInt64());
+                       return kind != 5 && kind != 41;
+                     },
+                     false);
+  SpendUse();
+  if (battle::RequestSender* sender = Sender()) {
+    battle::RequestSender::Ids ids;
+    for (const ecs::PackedId& overlapped : placementIds_) ids.push_back(overlapped.ToUInt64());
+    sender->SendMessage362(NewObjectId().ToUInt64(), ids, std::nullopt, placementPose_.GetPosition(),
+                           placementPose_.GetRotation().eulerAngles());
+  }
+}
+
+void DeployableToolController::CollectOverlaps(engine::Vector3 boxCentre, engine::Vector3 boxExtents,
+                                               bool skipKind5, const OverlapFilter& filter) {
+  // One object with several colliders counts once.
+  GatherPlacementIds(boxCentre, boxExtents, settings::BattleSettings::GetInstance().DeployOverlapMask,
+                     [&](engine::Collider& collider, ecs::PackedId id) {
+                       if (skipKind5 && PackedIdUtil::GetKind(id.ToUInt64()) == 5) return false;
+                       return !filter || filter(collider, id);
+                     },
+                     true);
 }
 
 void DeployableToolController::RequestRecall() {

@@ -223,6 +223,10 @@ class DeployableToolController : public HeldItemController {
 
  private:
   void OnOperationCompleted();
+  /// The placement pose's ids of the objects the placement-local box overlaps on the layers, those the
+  /// filter accepts; cleared when fewer than half the counted id-bearing colliders were kept.
+  void GatherPlacementIds(engine::Vector3 boxCentre, engine::Vector3 boxExtents, int32_t layerMask,
+                          const OverlapFilter& accept, bool repeatsCountOnce);
   bool UsePressed() const { return GetStateFlag(0) == 1; }
   bool UseWhenValid(bool refresh);
   bool AimTick();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ThrownWorld.h"
+#include "DeployableToolWorld.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/systems/BattleHints.h"
 #include "character/CharacterTimers.h"
@@ -36,48 +36,19 @@ class Tool final : public DeployableToolController {
   std::vector<float> restores;
 };
 
-class DeployableTools : public testing::ThrownWorld {
+class DeployableTools : public testing::DeployableToolWorld {
  protected:
-  void SetUp() override {
-    ThrownWorld::SetUp();
-    row_ = config::ConfigTables::GetEquipmentTable()->GetRow(item_->GetConfig()->GetId());
-    saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40()};
-    row_->SetMotionRuleId(1);
-    row_->SetOperationId40(kOperation);
-    battle::BattleHints::GetInstance().Init();
-  }
-  void TearDown() override {
-    TimedOperationManager::GetInstance().Clear();
-    battle::BattleHints::GetInstance().Init();
-    row_->SetMotionRuleId(saved_[0]);
-    row_->SetOperationId40(saved_[1]);
-    ThrownWorld::TearDown();
-  }
   Tool& MakeTool() {
     Tool& t = Adopt<Tool>(*item_);
     agent_->SetHeldController(&t);
     return t;
   }
-  /// A frame that also runs the character's timers.
-  void Step(float dt = 0.05f) {
-    Frame(dt);
-    agent_->GetPresenter().Update();
-  }
-  /// Frames until the tool leaves the state (at most 5 s).
-  void RunWhileIn(Tool& t, ActionState* s) {
-    for (int i = 0; i < 100 && Current(t) == s; ++i) Step();
-  }
-  size_t Count(uint32_t id) const { return Sent(id).size(); }
   /// Brings the tool into the place state through place start.
   void IntoPlace(Tool& t) {
     t.GetPlaceStartState()->Enter();
     RunWhileIn(t, t.GetPlaceStartState());
     ASSERT_EQ(Current(t), t.GetPlaceState());
   }
-
-  static constexpr int32_t kOperation = 4040;
-  config::EquipmentRow* row_ = nullptr;
-  std::array<int32_t, 2> saved_{};
 };
 
 TEST_F(DeployableTools, TheDrawEndsInPlacingOrAimingByTheUseAndThePlacement) {

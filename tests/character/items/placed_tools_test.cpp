@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ThrownWorld.h"
+#include "DeployableToolWorld.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/systems/BattleHints.h"
 #include "character/CharacterTimers.h"
@@ -49,15 +49,10 @@ class LyingObject final : public battle::IWorldObject, public ILocatedObject, pu
 };
 
 /// The character at the origin on a wide floor, eye 1.5 m up, looking along +z.
-class PlacedTools : public testing::ThrownWorld {
+class PlacedTools : public testing::DeployableToolWorld {
  protected:
   void SetUp() override {
-    ThrownWorld::SetUp();
-    row_ = config::ConfigTables::GetEquipmentTable()->GetRow(item_->GetConfig()->GetId());
-    saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40()};
-    row_->SetMotionRuleId(1);
-    row_->SetOperationId40(kOperation);
-    battle::BattleHints::GetInstance().Init();
+    DeployableToolWorld::SetUp();
     settings_ = &const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance());
     savedSettings_ = {settings_->PhysicsQuerySettings.CharacterLayers};
     settings_->PhysicsQuerySettings.CharacterLayers = 1 << kCharacterLayer;
@@ -71,11 +66,7 @@ class PlacedTools : public testing::ThrownWorld {
     StateRegistry::Clear();
     world::PrefabCache::Clear();
     world::PrefabCacheB::Clear();
-    TimedOperationManager::GetInstance().Clear();
-    battle::BattleHints::GetInstance().Init();
-    row_->SetMotionRuleId(saved_[0]);
-    row_->SetOperationId40(saved_[1]);
-    ThrownWorld::TearDown();
+    DeployableToolWorld::TearDown();
   }
   template <class T>
   T& MakeTool(engine::Object& config) {
@@ -115,20 +106,9 @@ class PlacedTools : public testing::ThrownWorld {
     StateRegistry::Set(kind, set);
     return *set;
   }
-  void Step(float dt = 0.05f) {
-    Frame(dt);
-    agent_->GetPresenter().Update();
-  }
-  void RunWhileIn(EquipmentController& t, ActionState* s) {
-    for (int i = 0; i < 100 && Current(t) == s; ++i) Step();
-  }
-  size_t Count(uint32_t id) const { return Sent(id).size(); }
   static ecs::PackedId Id(uint32_t kind, uint32_t n) { return ecs::PackedId(PackedIdUtil::Compose(kind, 1, n, 0)); }
   static LerpData PoseOf(ActionState* s) { return static_cast<DeployableToolPoseState*>(s)->GetPose(); }
 
-  static constexpr int32_t kOperation = 4041;
-  config::EquipmentRow* row_ = nullptr;
-  std::array<int32_t, 2> saved_{};
   settings::BattleSettings* settings_ = nullptr;
   std::array<int32_t, 1> savedSettings_{};
   std::vector<engine::Ref<engine::GameObject>> made_;

@@ -1,0 +1,53 @@
+#pragma once
+// The thrown-items world for placed tools: the item's row gives it an
+// operation (to recall through) and lets it be used in any motion state;
+// hints and operations start and end empty; frames run the character's
+// timers too.
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "ThrownWorld.h"
+#include "battle/systems/BattleHints.h"
+#include "character/CharacterTimers.h"
+#include "character/operations/TimedOperation.h"
+#include "config/ConfigTables.h"
+#include "config/tables/loadout_tables.gen.h"
+
+namespace kestrel::character::testing {
+
+class DeployableToolWorld : public ThrownWorld {
+ protected:
+  void SetUp() override {
+    ThrownWorld::SetUp();
+    row_ = config::ConfigTables::GetEquipmentTable()->GetRow(item_->GetConfig()->GetId());
+    saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40()};
+    row_->SetMotionRuleId(1);
+    row_->SetOperationId40(kOperation);
+    battle::BattleHints::GetInstance().Init();
+  }
+  void TearDown() override {
+    TimedOperationManager::GetInstance().Clear();
+    battle::BattleHints::GetInstance().Init();
+    row_->SetMotionRuleId(saved_[0]);
+    row_->SetOperationId40(saved_[1]);
+    ThrownWorld::TearDown();
+  }
+  /// A frame that also runs the character's timers.
+  void Step(float dt = 0.05f) {
+    Frame(dt);
+    agent_->GetPresenter().Update();
+  }
+  /// Frames until the controller leaves the state (at most 5 s).
+  void RunWhileIn(EquipmentController& t, ActionState* s) {
+    for (int i = 0; i < 100 && Current(t) == s; ++i) Step();
+  }
+  size_t Count(uint32_t id) const { return Sent(id).size(); }
+
+  static constexpr int32_t kOperation = 4040;
+  config::EquipmentRow* row_ = nullptr;
+  std::array<int32_t, 2> saved_{};
+};
+
+}  // namespace kestrel::character::testing
