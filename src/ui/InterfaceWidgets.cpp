@@ -112,7 +112,15 @@ int RadialLayoutGroup::GetSectorIndex(engine::Vector2 direction) const {
 
 // ---- gradient ----
 
-void UIGradientEffect::MarkDirty() { ++dirtyCount_; }
+void UIGradientEffect::MarkDirty() {
+  ++dirtyCount_;
+  SetGraphicDirty();
+}
+
+void UIGradientEffect::ModifyMesh(engine::VertexHelper& vh) {
+  engine::Ref<engine::Graphic> g = graphic();
+  ModifyMesh(vh, g ? g->GetPixelAdjustedRect() : engine::Rect());
+}
 
 void UIGradientEffect::SetDirection(int mode) {
   if (mode == direction_) return;

@@ -11,15 +11,17 @@
 #include "engine/Color.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/MeshEffect.h"
+#include "engine/ui/RaycastFilter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace kestrel::ui {
 
 /// Takes touches strictly inside the circle of half the rectangle's shorter side.
-class CircleTouchArea final : public engine::Graphic {
+class CircleTouchArea final : public engine::Graphic, public engine::ICanvasRaycastFilter {
  public:
-  bool IsRaycastLocationValid(engine::Vector2 screenPoint, const engine::Camera* camera) const;
+  bool IsRaycastLocationValid(engine::Vector2 screenPoint, const engine::Camera* camera) const override;
   void OnPopulateMesh(engine::VertexHelper& vh) override { vh.Clear(); }
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<CircleTouchArea>(*this); }
 };
@@ -66,7 +68,7 @@ class RadialLayoutGroup final : public engine::LayoutGroup {
 };
 
 /// Multiplies a graphic's vertex colours by a two- or four-colour gradient.
-class UIGradientEffect final : public engine::Behaviour {
+class UIGradientEffect final : public engine::BaseMeshEffect {
  public:
   enum Direction { kVertical = 0, kHorizontal = 1, kAngle = 2, kFourCorners = 3 };
   enum Bounds { kRectangle = 0, kVertexBounds = 1, kPerQuad = 2 };
@@ -93,6 +95,8 @@ class UIGradientEffect final : public engine::Behaviour {
   /// How often a setter changed something (each marks the graphic's vertices dirty).
   int dirtyCount() const { return dirtyCount_; }
 
+  /// The effect on the graphic's mesh, over the graphic's rectangle.
+  void ModifyMesh(engine::VertexHelper& vh) override;
   /// The effect on a mesh built in the rectangle.
   void ModifyMesh(engine::VertexHelper& vh, engine::Rect rect) const;
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<UIGradientEffect>(*this); }

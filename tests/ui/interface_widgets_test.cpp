@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/MeshEffect.h"
 #include "ui/InterfaceWidgets.h"
 #include "ui/UiTestBase.h"
 
@@ -96,6 +98,54 @@ TEST_F(InterfaceWidgetsTest, TheGradientColoursVerticesByModeAndAZeroSizeTakesTh
   const engine::Color mid = flat.vertices()[0].color;
   EXPECT_NEAR(mid.r, 0.5f, 0.01f) << "no height: the middle of the gradient";
   EXPECT_NEAR(mid.b, 0.5f, 0.01f);
+}
+
+TEST_F(InterfaceWidgetsTest, TheHitTestHonoursTheCircleOnTheGraphicAndAFilterAbove) {
+  engine::Ref<engine::GameObject> go = Child("Touch");
+  engine::RectTransform::Of(go)->SetSizeDelta({100, 100});
+  go->transform()->SetPosition({500, 500, 0});
+  auto area = go->AddComponent<CircleTouchArea>();
+  EXPECT_EQ(engine::EventSystem::HitTest({500, 540}), go);
+  EXPECT_EQ(engine::EventSystem::HitTest({545, 545}), nullptr) << "a corner of the square is outside the circle";
+  area->SetEnabled(false);
+  EXPECT_EQ(engine::EventSystem::HitTest({500, 540}), nullptr) << "a disabled area takes nothing";
+  area->SetEnabled(true);
+
+  // A filter on a parent of a plain graphic refuses for it too.
+  engine::Ref<engine::GameObject> holder = Child("Holder");
+  engine::RectTransform::Of(holder)->SetSizeDelta({100, 100});
+  holder->transform()->SetPosition({200, 200, 0});
+  holder->AddComponent<CircleTouchArea>()->raycastTarget = false;
+  engine::Ref<engine::GameObject> icon = Child("Icon", holder);
+  engine::RectTransform::Of(icon)->SetSizeDelta({100, 100});
+  icon->AddComponent<engine::Image>();
+  EXPECT_EQ(engine::EventSystem::HitTest({200, 210}), icon);
+  EXPECT_EQ(engine::EventSystem::HitTest({245, 245}), nullptr);
+}
+
+TEST_F(InterfaceWidgetsTest, ABuiltGraphicMeshCarriesTheGradientWhileTheEffectIsOn) {
+  engine::Ref<engine::GameObject> go = Child("Shaded");
+  engine::RectTransform::Of(go)->SetSizeDelta({100, 50});
+  auto image = go->AddComponent<engine::Image>();
+  auto effect = go->AddComponent<UIGradientEffect>();
+  effect->SetDirection(UIGradientEffect::kHorizontal);
+  engine::VertexHelper vh;
+  engine::GraphicMesh::Build(*image, vh);
+  EXPECT_FALSE(engine::GraphicMesh::IsVerticesDirty(image.get()));
+
+  const Color red(1, 0, 0, 1);
+  effect->SetColor(0, red);
+  EXPECT_TRUE(engine::GraphicMesh::IsVerticesDirty(image.get())) << "a setting change marks the graphic";
+  engine::GraphicMesh::Build(*image, vh);
+  EXPECT_FALSE(engine::GraphicMesh::IsVerticesDirty(image.get()));
+  ASSERT_EQ(vh.currentVertCount(), 4);
+  EXPECT_EQ(vh.vertices()[1].color, engine::Color32(red)) << "the top takes colour 1 over the graphic's rectangle";
+  EXPECT_EQ(vh.vertices()[0].color, engine::Color32(Color::white()));
+
+  effect->SetEnabled(false);
+  EXPECT_TRUE(engine::GraphicMesh::IsVerticesDirty(image.get()));
+  engine::GraphicMesh::Build(*image, vh);
+  EXPECT_EQ(vh.vertices()[1].color, engine::Color32(Color::white())) << "a disabled effect leaves the mesh";
 }
 
 }  // namespace

@@ -54,6 +54,8 @@
 #include "core/Log.h"
 #include "util/HudLayoutStore.h"
 #include "util/TeamRegistry.h"
+#include "util/render/Decals.h"
+#include "util/render/OcclusionZone.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "core/LogConsole.h"
 #include "core/ScriptUtil.h"
@@ -188,6 +190,14 @@ void InstallScriptClocks() {
   });
   ScriptUtil::SetDeviceGenerationSource(&platform::DeviceInfo::Generation);
   session::ServerTime::SetHourOffsetSource([] { return session::PlayerData::GetInstance().GetHourOffset(); });
+}
+
+// The battle manager's main camera and the camera on its battle camera object (none outside a battle).
+std::pair<engine::Ref<engine::Camera>, engine::Ref<engine::Camera>> BattleCameraPair() {
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  if (!manager) return {};
+  engine::Ref<engine::GameObject> battleCamera = manager->GetBattleCamera();
+  return {manager->mainCamera, battleCamera ? battleCamera->GetComponent<engine::Camera>() : nullptr};
 }
 
 void InstallLeanToggle() {
@@ -466,11 +476,19 @@ void Wiring::Install() {
   util::TeamRegistry::SetSources(std::make_shared<TeamSources>());
   // The scene-capture rig mirrors the battle manager's cameras.
   render::SceneCaptureRig::SetCameraSource([] {
+    auto [main, battle] = BattleCameraPair();
+    return render::SceneCaptureRig::BattleCameras{main, battle};
+  });
+  // The decal drawer draws on the battle manager's cameras.
+  util::DecalDrawer::SetCameraSource([] {
+    auto [main, battle] = BattleCameraPair();
+    return util::DecalDrawer::Cameras{main, battle};
+  });
+  // Occlusion zones test sight from the viewer on the battle manager's main camera.
+  util::OcclusionZone::SetViewerSource([]() -> engine::Ref<util::OcclusionViewer> {
     battle::BattleManager* manager = battle::BattleManager::GetInstance();
-    if (!manager) return render::SceneCaptureRig::BattleCameras{};
-    engine::Ref<engine::GameObject> battleCamera = manager->GetBattleCamera();
-    return render::SceneCaptureRig::BattleCameras{
-        manager->mainCamera, battleCamera ? battleCamera->GetComponent<engine::Camera>() : nullptr};
+    if (!manager || !manager->mainCamera) return nullptr;
+    return manager->mainCamera->GetComponent<util::OcclusionViewer>();
   });
   // The layout editor saves through the layout files.
   util::HudLayoutStore::GetInstance().SetSaver(

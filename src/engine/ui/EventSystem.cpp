@@ -7,6 +7,7 @@
 #include "engine/Player.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RaycastFilter.h"
 
 namespace kestrel::engine {
 
@@ -109,6 +110,21 @@ struct Hit {
   Ref<GameObject> object;
 };
 
+// The filters on the object and its parents up to the canvas's object; one refusal misses.
+bool FiltersAccept(GameObject* go, Vector2 p) {
+  for (GameObject* at = go; at;) {
+    for (Component* c : at->CollectComponents(&GameObject::IsA<ICanvasRaycastFilter>)) {
+      if (ExecuteEvents::Receives(c) && !dynamic_cast<ICanvasRaycastFilter*>(c)->IsRaycastLocationValid(p, nullptr)) {
+        return false;
+      }
+    }
+    if (at->GetComponent<Canvas>()) break;
+    Ref<Transform> parent = at->transform()->parent();
+    at = parent ? parent->gameObject().get() : nullptr;
+  }
+  return true;
+}
+
 void Walk(Transform* t, Vector2 p, int& index, Hit& best) {
   GameObject* go = t->gameObject().get();
   if (!go || !go->activeInHierarchy()) return;
@@ -117,7 +133,7 @@ void Walk(Transform* t, Vector2 p, int& index, Hit& best) {
     Ref<Canvas> canvas = Canvas::Of(g.get());
     if (!canvas || !canvas->isActiveAndEnabled() || !CanvasGroup::AllowsRaycasts(g.get())) continue;
     Ref<RectTransform> rt = go->GetComponent<RectTransform>();
-    if (!rt || !rt->ContainsWorldPoint(p)) continue;
+    if (!rt || !rt->ContainsWorldPoint(p) || !FiltersAccept(go, p)) continue;
     int i = index;
     if (best.index < 0 || canvas->sortingOrder > best.order || (canvas->sortingOrder == best.order && i > best.index)) {
       best = {canvas->sortingOrder, i, go->self()};

@@ -8,6 +8,7 @@
 #include "engine/LayerMask.h"
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
+#include "engine/ShaderArrays.h"
 #include "engine/SystemInfo.h"
 #include "engine/Transform.h"
 #include "render/culling/VisibilityProbe.h"
@@ -209,7 +210,6 @@ Ref<engine::Mesh> DecalManager::CollectInstances() { return Collect(false); }
 Ref<engine::Mesh> DecalManager::CollectInstancesToLists() { return Collect(true); }
 
 Ref<engine::Mesh> DecalManager::Collect(bool toLists) {
-  const int atlasId = engine::Shader::PropertyToID(kAtlasRectProperty);
   for (int i = 0; i < materialCount_; ++i) {
     const auto& list = entries_[i];
     counts_[i] = 0;
@@ -227,7 +227,7 @@ Ref<engine::Mesh> DecalManager::Collect(bool toLists) {
       ++k;
     }
     counts_[i] = k;
-    if (k > 0) blocks_[i].SetVector(atlasId, atlas[0]);
+    if (k > 0) engine::ShaderArrays::SetVectorArray(blocks_[i], kAtlasRectProperty, atlas);
   }
   return quadMesh;
 }

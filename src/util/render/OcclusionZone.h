@@ -62,6 +62,7 @@ class OcclusionZone final : public engine::Behaviour {
   bool isOutside() const { return outside_; }
   bool isHidden() const { return hidden_; }
   engine::Vector3 entryPoint() const { return entryPoint_; }
+  const engine::Ref<OcclusionViewer>& viewer() const { return viewer_; }
   const std::vector<engine::Ref<engine::GameObject>>& objects() const { return objects_; }
   const std::vector<bool>& sharedFlags() const { return sharedFlags_; }
   const std::vector<engine::Ref<render::CullingVolume>>& groups() const { return groups_; }

@@ -54,6 +54,9 @@
 #include "battle/BattleContext.h"
 #include "app/boot/DeviceZones.h"
 #include "battle/BattleManager.h"
+#include "engine/Camera.h"
+#include "util/render/Decals.h"
+#include "util/render/OcclusionZone.h"
 #include "settings/battle/Zones.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "util/TeamRegistry.h"
@@ -613,6 +616,41 @@ TEST_F(WiringTest, ZoneDevicesFileTheirZonesWithTheBattlesRegistry) {
   EXPECT_EQ(app::DeviceZones::Count(), 0u);
   Frame();
   EXPECT_FALSE(engine::IsAlive(zone.volume.get())) << "the registry destroys the shape";
+  battle::BattleManager::End();
+}
+
+}  // namespace
+}  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+TEST_F(WiringTest, DecalsAndOcclusionZonesReadTheBattleManagersCameras) {
+  battle::BattleManager::Begin();
+  Frame();
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  engine::Ref<engine::GameObject> main = engine::GameObject::Create("MainCamera");
+  manager->mainCamera = main->AddComponent<engine::Camera>();
+  auto viewer = main->AddComponent<util::OcclusionViewer>();
+  engine::Ref<engine::GameObject> battleCamera = engine::GameObject::Create("BattleCamera");
+  auto battleCam = battleCamera->AddComponent<engine::Camera>();
+  manager->SetCameraTransform(battleCamera->transform());
+
+  engine::Ref<engine::GameObject> decals = engine::GameObject::Create("Decals");
+  auto drawer = decals->AddComponent<util::DecalDrawer>();
+  drawer->Init();
+  EXPECT_EQ(drawer->mainCamera, manager->mainCamera);
+  EXPECT_EQ(drawer->battleCamera, battleCam);
+  ASSERT_TRUE(drawer->buffer());
+
+  engine::Ref<engine::GameObject> zoneObject = engine::GameObject::Create("Zone");
+  auto zone = zoneObject->AddComponent<util::OcclusionZone>();
+  Frame();
+  EXPECT_EQ(zone->viewer(), viewer);
+  engine::Object::DestroyImmediate(zoneObject.get());
+  engine::Object::DestroyImmediate(decals.get());
+  engine::Object::DestroyImmediate(main.get());
+  engine::Object::DestroyImmediate(battleCamera.get());
   battle::BattleManager::End();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/ShaderArrays.h"
 #include "engine/SystemInfo.h"
 #include "engine/Transform.h"
 #include "render/culling/VisibilityProbe.h"
@@ -183,6 +184,10 @@ TEST_F(DecalDrawerTest, HundredDecalsAreOneInstancedCall) {
   EXPECT_EQ(cmd.material, manager->materials[0]);
   ASSERT_EQ(cmd.vectors.size(), 100u);
   EXPECT_FLOAT_EQ(cmd.vectors[5].z, 0.25f) << "frame 5's cell: column 1";
+  const auto blockAtlas = engine::ShaderArrays::GetVectorArray(manager->block(0), DecalManager::kAtlasRectProperty);
+  ASSERT_EQ(blockAtlas.size(), 100u) << "the material's block holds every instance's cell";
+  EXPECT_FLOAT_EQ(blockAtlas[5].z, 0.25f);
+  EXPECT_FLOAT_EQ(blockAtlas[6].z, 0.5f);
   EXPECT_FALSE(DecalManager::decalsDirty);
   Frame();
   EXPECT_EQ(InstancedCounts().size(), 1u) << "no redraw while the set is unchanged";
