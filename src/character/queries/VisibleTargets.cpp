@@ -11,6 +11,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/volumes/TriggerZoneSet.h"
 #include "character/core/Character.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
@@ -47,7 +48,11 @@ engine::Ref<engine::Transform> TargetBone::GetTransform() const {
 engine::Vector3 TargetBone::GetPosition() const { return GetTransform()->position(); }
 
 bool VisibleTargets::IsSightBlocked(const battle::IBattleCharacter* viewer, engine::Vector3 from, engine::Vector3 to) {
-  return blocker_ && blocker_(viewer, from, to);
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!viewer || !context) return false;
+  battle::TriggerZoneSet& zones = context->GetTriggerRegistry();
+  if (const auto* own = dynamic_cast<const battle::IZoneBlocker*>(viewer)) return zones.IsBlocked(own, from, to);
+  return zones.AnyZoneHit(from, to);
 }
 
 void VisibleTargets::CollectVisibleEnemyBones(std::vector<TargetBone>& result, const engine::Ref<engine::Camera>& camera,

@@ -34,8 +34,6 @@ struct TargetBone {
 class VisibleTargets {
  public:
   using Filter = std::function<bool(const TargetBone&)>;
-  /// Whether a sight volume between the two points hides one from the viewer.
-  using SightBlocker = std::function<bool(const battle::IBattleCharacter* viewer, engine::Vector3 from, engine::Vector3 to)>;
   /// The layer mask of the sight line (among the battle settings' masks).
   static constexpr size_t kSightMask = 3;
 
@@ -55,12 +53,12 @@ class VisibleTargets {
   static void CheckVariantSightings(const engine::Ref<engine::Camera>& camera, int mode);
   static void ResetVariantSightings() { nextCheck_ = 0; }
   static float GetNextCheckTime() { return nextCheck_; }
-  static void SetSightBlocker(SightBlocker blocker) { blocker_ = std::move(blocker); }
+  /// Whether a sight volume of the running battle hides `to` from the viewer at `from`: false without
+  /// a viewer or a battle; the viewer's own zone test when it has one, else any of the battle's zones.
+  static bool IsSightBlocked(const battle::IBattleCharacter* viewer, engine::Vector3 from, engine::Vector3 to);
 
  private:
-  static bool IsSightBlocked(const battle::IBattleCharacter* viewer, engine::Vector3 from, engine::Vector3 to);
   static inline float nextCheck_ = 0;
-  static inline SightBlocker blocker_;
 };
 
 }  // namespace kestrel::character
