@@ -66,6 +66,7 @@
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/queries/VariantSightings.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "settings/battle/Zones.h"
 #include "settings/battle/BattleFeatures.h"
@@ -497,6 +498,8 @@ void Wiring::Install() {
   battle::BattleSystems::GetInstance().Register(&world::VolumeGrid::GetInstance());
   // The battle's sound services start, update and end with the battle.
   battle::BattleSystems::GetInstance().Register(&character::BattleAudioSystems::GetInstance());
+  // The variant sighting reports start with the battle and check on its updates.
+  battle::BattleSystems::GetInstance().Register(&character::VariantSightingSystem::GetInstance());
   // The battle's loading releases the last battle's assets and loads its scenes through the scene loader.
   world::BattleLoadSequence::SetHooks(
       {[] { BattleAssetHolder::GetInstance().ReleaseAll(); },

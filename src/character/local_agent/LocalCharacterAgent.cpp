@@ -47,6 +47,8 @@ void LocalCharacterAgent::UpdateFrame() {
   for (const auto& operation : agentOperations_) operation->Update();
   SetViewBoolParam(!HeldHidesViewFlag());
   ProcessActionInput();
+  if (engine::Time::frameCount() % 2 == 0) UpdateInteractionTarget();
+  UpdateLookTarget();
   if (const auto& hook = LocalAgentFrameHooks::InputStep()) hook(*this);
   FlushPendingReport();
 }
@@ -227,6 +229,8 @@ void LocalCharacterAgent::ApplySwitchTarget(const SwitchTarget& target) {
 
 void LocalCharacterAgent::SetAimBlend(bool on, float second, float seconds) {
   (void)second;
+  // Only a change of direction is news to the server.
+  if (on != aimBlendOn_) ReportAimBlend(on, seconds);
   aimBlendOn_ = on;
   aimBlendRate_ = seconds > 0 ? 1.0f / seconds : 0.0f;
   if (seconds <= 0) aimBlend_ = on ? 1.0f : 0.0f;

@@ -23,7 +23,13 @@
 #include "character/movement/MovementReports.h"
 #include "character/movement/MovementWorld.h"
 #include "ecs/PackedId.h"
+#include "engine/Camera.h"
+#include "settings/BattleSettings.h"
 #include "ui/framework/PanelSwitcher.h"
+
+namespace kestrel::config {
+class WeaponRow;
+}
 
 namespace kestrel::engine {
 class CharacterController;
@@ -350,6 +356,24 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetAimCorrection(engine::Vector2 v) { aimCorrection_ = v; }
   /// Whether to drop the part of the assist the input points against.
   static inline bool dropAssistWhenLookingAway = false;
+  // ---- aim assist (character/local_agent/LocalAgentAimAssist.cpp) ----
+  /// Classifies what the battle camera looks at (0 none, 1 other team, 2 own team) into the
+  /// view's int parameter, then the look correction (every second frame).
+  void UpdateInteractionTarget();
+  /// Keeps, drops or searches the look target (every frame).
+  void UpdateLookTarget();
+  /// A shot: the acquisition time, a fresh search and the rotation it aims from.
+  engine::Quaternion AcquireLookTarget();
+  engine::Quaternion GetAimReferenceRotation() const;
+  LookCorrection ComputeLookCorrection(const engine::Ref<engine::Camera>& camera);
+  /// A strike's probe for aim points within the weapon's reach: the best one sets the aim correction;
+  /// without one, whether the aim ray meets anything within the reach.
+  bool ProbeAimAssist(const config::WeaponRow& row);
+  /// (yaw, pitch) that turn the aim onto the point, over the correction scale.
+  engine::Vector2 ComputeAimCorrection(engine::Vector3 point) const;
+  const engine::Ref<engine::Transform>& GetLookTarget() const { return lookTarget_; }
+  void DropLookTarget() { lookTarget_ = nullptr; }
+  float GetNextLookSearchTime() const { return nextLookSearchTime_; }
   /// This frame's raw look delta (yaw, pitch) in degrees.
   engine::Vector2 GetLookInput() const;
   /// The look input with the assist: none while the held item is busy; any input clears the aim correction.
@@ -724,6 +748,15 @@ class LocalCharacterAgent : public CharacterAgent {
   MovementWorld world_;
   LookCorrection lookCorrection_;
   engine::Vector2 aimCorrection_{};
+  void HoldLookTarget();
+  void TrackLookTarget();
+  void SearchLookTarget();
+  void ReportAimBlend(bool on, float seconds);
+  const settings::BattleSettings::AimAssistParameterGroup* lookTuning_ = nullptr;
+  engine::Ref<engine::Transform> lookTarget_;
+  engine::Quaternion cachedAimRotation_ = engine::Quaternion::identity();
+  float nextLookSearchTime_ = 0;
+  float lookAcquiredTime_ = 0;
   engine::Vector2 lookInput_{};
   engine::Vector2 swayOffset_{};
   const IPoseSource* poseSource_ = nullptr;

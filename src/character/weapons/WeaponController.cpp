@@ -363,6 +363,7 @@ engine::Vector3 WeaponController::ComputePelletDirection(int32_t pelletIndex) {
 }
 
 void WeaponController::OnShotOnTarget() {
+  if (owner_) owner_->OnShotOnTarget();
   const Character* c = GetCharacter();
   if (c && c->GetView()) c->GetView()->OnRemoteState();
 }
@@ -374,6 +375,7 @@ void WeaponController::FireHitscan(int32_t fireKind) {
     Log::Error("WeaponController: a hitscan shot needs the character and the weapon row");
     return;
   }
+  if (owner_) owner_->AcquireLookTarget();
   const engine::Vector3 origin = GetShotOrigin();
   const float range = row->GetColumn11();
   const int team = GetTeamId();
@@ -421,6 +423,7 @@ void WeaponController::FireHitscan(int32_t fireKind) {
 }
 
 void WeaponController::FireProjectile(LauncherItem& launcher, ecs::PackedId& id) {
+  if (owner_) owner_->AcquireLookTarget();
   const engine::Vector3 direction = ComputePelletDirection(0);
   const engine::Vector3 origin = GetShotOrigin() + direction * 0.39f;
   id = owner_ ? owner_->NewObjectId(GetProjectileObjectKind(), item_.GetSlotId()) : ecs::PackedId{};

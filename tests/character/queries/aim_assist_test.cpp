@@ -1,6 +1,7 @@
 // Aim-assist target selection: the cone, the swipe side, occlusion with the
 // pass-through layers and a target's own parts, the centre-nearest point with
-// ties to the first, characters before objects, and letting a point go.
+// ties to the first, characters before objects, letting a point go, the
+// battle's sight volumes; and the visible enemy bones over the same figures.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "battle/volumes/TriggerZoneSet.h"
 #include "character/CharacterFixture.h"
 #include "character/queries/AimAssist.h"
+#include "character/queries/VisibleTargets.h"
 #include "engine/Camera.h"
 #include "engine/physics/Collider.h"
 #include "presentation/views/CharacterViewBase.h"
@@ -177,6 +179,21 @@ TEST_F(AimAssistTest, CharactersComeFirstWhilePreferred) {
   EXPECT_EQ(chosen, &AimAssist::CharacterParams());
   Settings(R"("AimAssistSwitches": {"PreferCharacters": false}, )");
   EXPECT_EQ(Find(), a.points[0]) << "else a nearer object point wins";
+}
+
+TEST_F(AimAssistTest, TheVisibleEnemyBonesAreOnePerEnemyInPlayerOrder) {
+  Character& second = Enemy(6, {2, 0, 20});
+  Character& first = Enemy(5, {-2, 0, 20});
+  std::vector<TargetBone> seen;
+  VisibleTargets::CollectVisibleEnemyBones(seen, camera, 1, nullptr);
+  EXPECT_EQ(seen, (std::vector<TargetBone>{{&first, 0}, {&second, 0}}));
+  VisibleTargets::CollectVisibleEnemyBones(seen, camera, 2, nullptr);
+  EXPECT_TRUE(seen.empty()) << "the own team";
+  VisibleTargets::CollectVisibleEnemyBones(seen, camera, 1, nullptr, [](const TargetBone&) { return false; },
+                                           engine::Rect(0, 0, 1, 1));
+  EXPECT_TRUE(seen.empty()) << "a filter that rejects every bone";
+  VisibleTargets::CollectVisibleEnemyBones(seen, camera, 1, nullptr, nullptr, engine::Rect(0.5f, 0, 0.5f, 1));
+  EXPECT_EQ(seen, (std::vector<TargetBone>{{&second, 0}})) << "the right half of the screen";
 }
 
 TEST_F(AimAssistTest, ASightVolumeOfTheBattleHidesAPointFromTheLocalPlayer) {

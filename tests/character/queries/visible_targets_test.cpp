@@ -9,6 +9,8 @@
 
 #include "battle/SceneSwitches.h"
 #include "battle/VariantMarker.h"
+#include "battle/BattleManager.h"
+#include "character/queries/VariantSightings.h"
 #include "character/queries/VisibleTargets.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -115,6 +117,15 @@ TEST_F(VisibleTargetsTest, VariantChecksAreThrottledAndStopWhenNothingIsLeftOrTh
   VisibleTargets::ResetVariantSightings();
   VisibleTargets::CheckVariantSightings(camera, 2);
   EXPECT_EQ(VisibleTargets::GetNextCheckTime(), max) << "another mode stops the checks";
+
+  // As a battle system: the start resets the stopped checks, the update checks through the main camera.
+  VariantSightingSystem& system = VariantSightingSystem::GetInstance();
+  system.Init();
+  EXPECT_EQ(VisibleTargets::GetNextCheckTime(), 0);
+  battle::BattleManager::Begin().mainCamera = camera;
+  system.Update();
+  EXPECT_FLOAT_EQ(VisibleTargets::GetNextCheckTime(), engine::Time::time() + interval) << "checked, still pending";
+  battle::BattleManager::End();
 }
 
 TEST_F(VisibleTargetsTest, ABoneOutsideItsCharactersListIsAnError) {

@@ -7,9 +7,12 @@
 #include <cmath>
 
 #include "WeaponWorld.h"
+#include "battle/BattleManager.h"
+#include "battle/IBattleSystem.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/core/CharacterEntityComponents.h"
 #include "ecs/EntityWorldHost.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/physics/Collider.h"
@@ -255,6 +258,43 @@ TEST_F(WeaponControllerTest, AHitscanShotSendsOneRequestWithEveryPelletAndTheHit
   ASSERT_EQ(Sent(19).size(), 2u) << "one request per shot";
   EXPECT_EQ(std::get<2>(Sent(19)[1]), 12);
   engine::Object::Destroy(wall);
+}
+
+TEST_F(WeaponControllerTest, AShotRefreshesTheLookTargetAndAnOnTargetShotTellsTheAgent) {
+  WeaponController& w = MakeWeapon();
+  Frame();
+  // An aimable object ahead of the battle camera, which stands at the shot origin.
+  struct Aimable final : battle::IBattleSystem {
+    std::vector<engine::Ref<engine::Transform>> points;
+    int32_t GetSystemTypeId() const override { return 1; }
+    const std::vector<engine::Ref<engine::Transform>>* GetAimPoints() const override { return &points; }
+    int32_t GetSystemTeamId() const override { return 2; }
+    bool IsAimable() const override { return true; }
+    const std::vector<engine::Ref<engine::Transform>>* GetOwnTransforms() const override { return nullptr; }
+  } aimable;
+  auto camera = engine::GameObject::Create("BattleCamera");
+  camera->transform()->SetPosition(w.GetShotOrigin());
+  camera->AddComponent<engine::Camera>();
+  battle::BattleManager::GetInstance()->SetCameraTransform(camera->transform());
+  auto point = engine::GameObject::Create("AimPoint");
+  point->transform()->SetPosition(w.GetShotOrigin() + engine::Vector3{0.5f, 0, 10});
+  aimable.points.push_back(point->transform());
+  battle::BattleSystemList::Add(&aimable);
+  std::vector<bool> onTarget;
+  agent_->ShotOnTargetChanged.Add([&](bool off) { onTarget.push_back(off); });
+
+  w.FireHitscan(1);
+  EXPECT_EQ(agent_->GetLookTarget(), point->transform());
+  EXPECT_TRUE(onTarget.empty()) << "nothing on target";
+  struct Presenting final : WeaponController {
+    using WeaponController::WeaponController;
+    using WeaponController::OnShotOnTarget;
+  } presenting(*agent_, *rifle_);
+  presenting.OnShotOnTarget();
+  EXPECT_EQ(onTarget, std::vector<bool>{false});
+  battle::BattleSystemList::Remove(&aimable);
+  engine::Object::DestroyImmediate(point.get());
+  engine::Object::DestroyImmediate(camera.get());
 }
 
 TEST_F(WeaponControllerTest, TheIntegrityValueFollowsTheFireSpreadAndRecoilValues) {

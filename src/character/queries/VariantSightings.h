@@ -1,0 +1,20 @@
+#pragma once
+// The battle's variant sighting reports as a battle system: the timer is
+// reset as the battle starts and every update checks through the battle
+// manager's main camera (the checks throttle and switch themselves off).
+
+#include "core/SystemGroup.h"
+
+namespace kestrel::character {
+
+class VariantSightingSystem final : public ISystem {
+ public:
+  static VariantSightingSystem& GetInstance();
+  /// The checks' mode: 1 reports the variants in sight, any other value stops the checks.
+  static constexpr int kMode = 1;
+  void Init() override;
+  void Update() override;
+  void Release() override {}
+};
+
+}  // namespace kestrel::character
