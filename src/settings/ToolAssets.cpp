@@ -27,6 +27,7 @@ void RegisterToolAssets() {
       using T = std::remove_pointer_t<decltype(tag)>;
       RegisterAssetFields<T>(T::kTypeName);
     };
+    RegisterDeviceToolConfigs();
     add(static_cast<ToolAssetA*>(nullptr));
     add(static_cast<ToolAssetB*>(nullptr));
     add(static_cast<ToolAssetC*>(nullptr));

@@ -30,6 +30,8 @@ engine::Vector3 PlacementExtents(const engine::Quaternion& rotation, const ToolB
 
 /// Registers every tool asset type (idempotent).
 void RegisterToolAssets();
+/// The device tools' configs (DeviceToolConfigs.h); run by RegisterToolAssets.
+void RegisterDeviceToolConfigs();
 
 /// Tools whose fields all start at 0: their readers name them.
 class UnlistedToolAsset : public engine::ScriptableObject {

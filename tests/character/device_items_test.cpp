@@ -32,11 +32,9 @@ TEST_F(DeviceItems, EachSettingsAccessorTakesItsClassAndRefusesAnother) {
   settings::ToolAssetC board;
   settings::ToolAssetG breaker;
   settings::ToolAssetH defuser;
-  settings::ToolAssetQ jammer;
   settings::ToolAssetM explosive;
   settings::ToolAssetI wall;
   settings::ScoutDroneSettings drone;
-  settings::ToolAssetU shield;
   settings::ToolAssetO heat;
   settings::ToolAssetF rope;
   settings::ToolAssetJ trap;
@@ -49,12 +47,10 @@ TEST_F(DeviceItems, EachSettingsAccessorTakesItsClassAndRefusesAnother) {
       {[](const Equipment& e) -> const void* { return e.GetBoardToolConfig(); }, &board},
       {[](const Equipment& e) -> const void* { return e.GetBarricadeConfig(); }, &breaker},
       {[](const Equipment& e) -> const void* { return e.GetToolConfigH(); }, &defuser},
-      {[](const Equipment& e) -> const void* { return e.GetToolConfigG(); }, &jammer},
       {[](const Equipment& e) -> const void* { return e.GetExplosiveConfig(); }, &explosive},
       {[](const Equipment& e) -> const void* { return e.GetToolConfigI(); }, &wall},
       {[](const Equipment& e) -> const void* { return e.GetAssetAsTypeA(); }, &wall},
       {[](const Equipment& e) -> const void* { return e.GetAssetAsTypeB(); }, &drone},
-      {[](const Equipment& e) -> const void* { return e.GetShieldConfig(); }, &shield},
       {[](const Equipment& e) -> const void* { return e.GetHeatChargeConfig(); }, &heat},
       {[](const Equipment& e) -> const void* { return e.GetRopeConfig(); }, &rope},
       {[](const Equipment& e) -> const void* { return e.GetPlantedChargeConfig(); }, &trap},

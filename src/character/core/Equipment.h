@@ -29,7 +29,10 @@
 #include "settings/EquipmentSoundSet.h"
 
 namespace kestrel::settings {
+class DeviceToolConfig;
 class ScoutDroneSettings;
+class ShieldConfig;
+class TwoSidedDeviceConfig;
 class ToolAssetBase;
 class ToolAssetC;
 class ToolAssetF;
@@ -209,11 +212,12 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   const settings::ToolAssetC* GetBoardToolConfig() const;         ///< "Tools/Barricade"
   const settings::ToolAssetG* GetBarricadeConfig() const;         ///< "Tools/BarricadeBreaker"
   const settings::ToolAssetH* GetToolConfigH() const;             ///< "Tools/DefuserKit"
-  const settings::ToolAssetQ* GetToolConfigG() const;             ///< "Tools/JammerBox"
+  const settings::TwoSidedDeviceConfig* GetToolConfigG() const;  ///< "Tools/TwoSidedDevice"
   const settings::ToolAssetM* GetExplosiveConfig() const;         ///< "Tools/Explosive"
   const settings::ToolAssetI* GetToolConfigI() const;             ///< "Tools/WallReinforcementCfg"
   const settings::ToolAssetI* GetAssetAsTypeA() const;            ///< "Tools/WallReinforcementCfg"
-  const settings::ToolAssetU* GetShieldConfig() const;            ///< "Tools/Shield"
+  const settings::ShieldConfig* GetShieldConfig() const;          ///< "Tools/Shield"
+  const settings::DeviceToolConfig* GetDeviceToolConfig() const;  ///< "Tools/DeviceTool"
   const settings::ToolAssetO* GetHeatChargeConfig() const;        ///< "Tools/HeatCharge"
   const settings::ScoutDroneSettings* GetAssetAsTypeB() const;    ///< "Tools/ScoutDrone"
   const settings::ToolAssetF* GetRopeConfig() const;              ///< "Tools/Rope"

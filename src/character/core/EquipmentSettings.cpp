@@ -5,6 +5,7 @@
 #include "character/core/Equipment.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/ToolAssets.h"
+#include "settings/DeviceToolConfigs.h"  // after the tool assets it builds on
 
 namespace kestrel::character {
 
@@ -31,14 +32,19 @@ const settings::WireObstacleConfig* Equipment::GetWireObstacleConfig() const {
 const settings::ToolAssetC* Equipment::GetBoardToolConfig() const { return SettingsAs<settings::ToolAssetC>(asset_); }
 const settings::ToolAssetG* Equipment::GetBarricadeConfig() const { return SettingsAs<settings::ToolAssetG>(asset_); }
 const settings::ToolAssetH* Equipment::GetToolConfigH() const { return SettingsAs<settings::ToolAssetH>(asset_); }
-const settings::ToolAssetQ* Equipment::GetToolConfigG() const { return SettingsAs<settings::ToolAssetQ>(asset_); }
+const settings::TwoSidedDeviceConfig* Equipment::GetToolConfigG() const {
+  return SettingsAs<settings::TwoSidedDeviceConfig>(asset_);
+}
 const settings::ToolAssetM* Equipment::GetExplosiveConfig() const { return SettingsAs<settings::ToolAssetM>(asset_); }
 const settings::ToolAssetI* Equipment::GetToolConfigI() const { return SettingsAs<settings::ToolAssetI>(asset_); }
 const settings::ToolAssetI* Equipment::GetAssetAsTypeA() const { return SettingsAs<settings::ToolAssetI>(asset_); }
 const settings::ScoutDroneSettings* Equipment::GetAssetAsTypeB() const {
   return SettingsAs<settings::ScoutDroneSettings>(asset_);
 }
-const settings::ToolAssetU* Equipment::GetShieldConfig() const { return SettingsAs<settings::ToolAssetU>(asset_); }
+const settings::ShieldConfig* Equipment::GetShieldConfig() const { return SettingsAs<settings::ShieldConfig>(asset_); }
+const settings::DeviceToolConfig* Equipment::GetDeviceToolConfig() const {
+  return SettingsAs<settings::DeviceToolConfig>(asset_);
+}
 const settings::ToolAssetO* Equipment::GetHeatChargeConfig() const { return SettingsAs<settings::ToolAssetO>(asset_); }
 const settings::ToolAssetF* Equipment::GetRopeConfig() const { return SettingsAs<settings::ToolAssetF>(asset_); }
 const settings::ToolAssetJ* Equipment::GetPlantedChargeConfig() const {
