@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "settings/AssetFields.h"
+#include "settings/PlaceableDeviceConfig.h"
 #include "settings/PlacedToolConfigs.h"
 
 namespace kestrel::settings {
@@ -58,6 +59,7 @@ void RegisterToolAssets() {
     add(static_cast<InterceptorConfig*>(nullptr));
     add(static_cast<SupplyPackConfig*>(nullptr));
     add(static_cast<WireObstacleConfig*>(nullptr));
+    add(static_cast<PlaceableDeviceConfig*>(nullptr));
     return true;
   }();
   (void)registered;
@@ -87,6 +89,13 @@ engine::Vector3 ToolAssetK::GetPlacementExtents() const {
 engine::Vector3 ToolAssetK::GetDevicePosition() const { return BattleSettings::GetInstance().DeviceGroupB.Position; }
 engine::Quaternion ToolAssetK::GetDeviceRotation() const {
   return BattleSettings::GetInstance().DeviceGroupB.Rotation();
+}
+
+float PlaceableDeviceConfig::GetReachDistanceSq() const {
+  return Once(reachSq_, [this] { return ReachDistance * ReachDistance; });
+}
+float PlaceableDeviceConfig::GetReachLineDistanceSq() const {
+  return Once(lineSq_, [this] { return ReachLineDistance * ReachLineDistance; });
 }
 
 }  // namespace kestrel::settings

@@ -17,7 +17,8 @@ namespace kestrel::character::testing {
 /// (its code) and the pose report (its component mask and time); the id alone
 /// for the others (and the melee attacks and shots in full). Weapon actions are (411, kind, phase,
 /// slot), shots (19, fire kind, ray count, integrity value), operate requests (380, phase, target, has pose),
-/// placements (362, id count, first id, object id) and pack uses (374, slot, object id).
+/// placements (362, id count, first id, object id), pack uses (374, slot, object id), deploy poses
+/// (360, slot, mode, id count) and device phases (191, item, code).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -63,6 +64,11 @@ class RecordingChannels final : public net::IMessageChannelSet {
       sent.emplace_back(362, ids ? int64_t(ids->GetCount()) : 0,
                         ids && ids->GetCount() ? int64_t(ids->Items()[0].value) : 0,
                         int64_t(placed->Data.Field1.value));
+    } else if (auto* deploy = dynamic_cast<const net::BattleMessage360*>(&m)) {
+      sent.emplace_back(360, deploy->Data.SlotId.value, int32_t(deploy->Data.Field5),
+                        deploy->Data.Field2 ? int64_t(deploy->Data.Field2->GetCount()) : 0);
+    } else if (auto* phase = dynamic_cast<const net::BattleMessage191*>(&m)) {
+      sent.emplace_back(191, phase->Data.Field1.value, int32_t(phase->Data.Field2), 0);
     } else if (auto* use = dynamic_cast<const net::BattleMessage374*>(&m)) {
       sent.emplace_back(374, use->Data.SlotId.value, int64_t(use->Data.ObjectId.value), 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {

@@ -6,6 +6,8 @@
 // A battle system. Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "core/Singleton.h"
 #include "core/SystemGroup.h"
@@ -39,6 +41,13 @@ class BattleHints final : public ISystem, public Singleton<BattleHints> {
   void HideLater();
   void Unlock() { locked_ = false; }
   void ForceHide();
+  /// The battle hint view's timed entries (a countdown with a callback the view runs when it decides);
+  /// without a view nothing is shown and the callback is not run.
+  using TimedEntrySink = std::function<void(float duration, std::function<void()> callback)>;
+  void SetTimedEntrySink(TimedEntrySink sink) { timedSink_ = std::move(sink); }
+  void PostTimedEntry(float duration, std::function<void()> callback) {
+    if (timedSink_) timedSink_(duration, std::move(callback));
+  }
 
  private:
   friend class Singleton<BattleHints>;
@@ -50,6 +59,7 @@ class BattleHints final : public ISystem, public Singleton<BattleHints> {
   bool locked_ = false;
   int32_t unlockTimer_ = 0;
   int32_t hideTimer_ = 0;
+  TimedEntrySink timedSink_;
 };
 
 }  // namespace kestrel::battle

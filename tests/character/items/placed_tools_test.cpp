@@ -386,6 +386,20 @@ TEST_F(FloorTools, ThePackPosesTheHandsAtItsAnchorsAndKeepsThePlacedPacksView) {
   Context().RemoveWorldObject(packs_.back()->GetId());
 }
 
+TEST_F(FloorTools, AnObjectFactorIsAShareOfThePlaceTimeHoweverLongItIs) {
+  pack_.PlaceTime = 2;
+  pack_.ObjectFactor = 0.8f;
+  SupplyPackController& t = MakeTool<SupplyPackController>(pack_);
+  ASSERT_FLOAT_EQ(t.GetPlaceTime(), 2.0f);
+  t.GetPlaceStartState()->Enter();
+  RunWhileIn(t, t.GetPlaceStartState());
+  ASSERT_EQ(Current(t), t.GetPlaceState());
+  Step(1.55f);
+  EXPECT_TRUE(objects_.empty());
+  Step(0.1f);
+  EXPECT_EQ(objects_.size(), 1u) << "made at 1.6 s, before the place ends at 2 s";
+}
+
 TEST_F(FloorTools, TheWireAsksForItsRecallOnlyWhenTheRecallEnds) {
   auto placed = engine::GameObject::Create("Wire");
   made_.push_back(placed);

@@ -1,0 +1,67 @@
+#pragma once
+// The tool config of the devices the character sets down and operates again
+// from a distance: the deploy and operate timings, the aim blend, how often
+// the placement check and the target search run, the device's box and the
+// reach of the target search. Times are seconds, distances metres.
+
+#include <cstdint>
+
+#include "engine/ScriptableObject.h"
+#include "settings/ToolAssets.h"
+
+namespace kestrel::settings {
+
+class PlaceableDeviceConfig : public engine::ScriptableObject {
+ public:
+  static constexpr const char* kTypeName = "PlaceableDeviceConfig";
+  /// The two deploy phases together, and the time before the first.
+  float DeployTime = 2.0f;
+  float DeployLeadTime = 0.3f;
+  /// The first deploy phase's share of the deploy time.
+  float DeploySplit = 0.5f;
+  float OperateTime = 2.0f;
+  float OperateSplit = 0.5f;
+  /// The countdown shown at the operate start: the operate time x this.
+  float CountdownScale = 1.0f;
+  float AimOnSeconds = 0.2f;
+  float AimOffSeconds = 0.2f;
+  /// Every n-th frame when n >= 2, else every frame.
+  int32_t PlacementCheckInterval = 0;
+  int32_t SearchInterval = 0;
+  /// The deployed device's box, relative to the deploy pose.
+  ToolBounds DeviceBounds{{0, 0.1f, 0}, {0.3f, 0.2f, 0.3f}};
+  /// The farthest a target may be from the eye, and from the aim line.
+  float ReachDistance = 3.0f;
+  float ReachLineDistance = 0.5f;
+  float ReachEdgeAngle = 30.0f;
+  ToolBounds TargetBounds{{0, 0.1f, 0}, {0.3f, 0.2f, 0.3f}};
+
+  /// Squared once, from the distances as they were then.
+  float GetReachDistanceSq() const;
+  float GetReachLineDistanceSq() const;
+
+  template <class A>
+  void Fields(A& a) {
+    a("DeployTime", DeployTime);
+    a("DeployLeadTime", DeployLeadTime);
+    a("DeploySplit", DeploySplit);
+    a("OperateTime", OperateTime);
+    a("OperateSplit", OperateSplit);
+    a("CountdownScale", CountdownScale);
+    a("AimOnSeconds", AimOnSeconds);
+    a("AimOffSeconds", AimOffSeconds);
+    a("PlacementCheckInterval", PlacementCheckInterval);
+    a("SearchInterval", SearchInterval);
+    a("DeviceBounds", DeviceBounds);
+    a("ReachDistance", ReachDistance);
+    a("ReachLineDistance", ReachLineDistance);
+    a("ReachEdgeAngle", ReachEdgeAngle);
+    a("TargetBounds", TargetBounds);
+  }
+
+ private:
+  DerivedCache<float> reachSq_;
+  DerivedCache<float> lineSq_;
+};
+
+}  // namespace kestrel::settings
