@@ -1,0 +1,392 @@
+#include "character/items/ScoutDroneController.h"
+
+#include <cmath>
+
+#include "battle/BattleContext.h"
+#include "battle/RequestSender.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/InputState.h"
+#include "character/core/BattleTimer.h"
+#include "character/core/Character.h"
+#include "character/core/Equipment.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/operations/TimedOperation.h"
+#include "config/ConfigTables.h"
+#include "config/tables/buff_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "config/tables/physics_tables.gen.h"
+#include "config/tables/weapon_tables.gen.h"
+#include "core/Log.h"
+#include "engine/Component.h"
+#include "engine/Transform.h"
+#include "net/lobby/NetworkManager.h"
+#include "settings/BattleSettings.h"
+#include "settings/ToolAssets.h"
+#include "ui/panels/hints/HintCenter.h"
+
+namespace kestrel::character {
+
+namespace {
+constexpr uint8_t kPlaceAction = 28, kTakeBackAction = 23;
+constexpr int32_t kRefusedHint = 11401, kCountdownHint = 11402;
+constexpr int32_t kRemoteViewInput = 12;
+
+battle::RequestSender* Sender() {
+  return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+}
+battle::InputState& Input() { return battle::InputState::GetInstance(); }
+bool IsStored(const IDroneCar& car) { return !car.IsInteractable() && !car.IsDestroyed(); }
+bool IsPresent(const IDroneCar* car) { return car && car->IsInteractable() && !car->IsDestroyed(); }
+float Now() {
+  battle::BattleSession* s = battle::ActiveBattle::GetSession();
+  return s ? s->GetNow() : 0;
+}
+/// Hint 11401 naming the remote-view item.
+void ShowRefused(const EquipmentController* remoteView) {
+  const Equipment* item = remoteView ? &remoteView->GetItem() : nullptr;
+  ui::HintCenter::ShowWithArgs(kRefusedHint, {item ? EquipmentRowUtil::GetNameText(item->GetConfig()) : std::string()});
+}
+}  // namespace
+
+// ---- the take-back button ----
+
+ScoutDroneTakeBackRequest::ScoutDroneTakeBackRequest(int32_t operationId) : value_(TimedOperation::ValueOf(operationId)) {
+  SetOperationId(operationId);
+}
+
+void ScoutDroneTakeBackRequest::Press() { Input().ItemActionPressed = true; }
+
+// ---- the countdown ----
+
+ScoutDroneCountdown::ScoutDroneCountdown(const config::BuffRow* row) : row_(row) {}
+
+ScoutDroneCountdown::~ScoutDroneCountdown() { BattleTimer::Stop(timer_); }
+
+const config::BuffRow* ScoutDroneCountdown::FindRow(const Equipment& item) {
+  const auto objects = config::ConfigTables::GetPhysicsObjectTable();
+  const auto buffs = config::ConfigTables::GetBuffTable();
+  const auto weapons = config::ConfigTables::GetWeaponTable();
+  auto buffOf = [&](int32_t objectId) -> const config::BuffRow* {
+    const config::PhysicsObjectRow* o = objects ? objects->GetRow(objectId) : nullptr;
+    if (!o || o->GetBuffIds().empty()) return nullptr;
+    return buffs ? buffs->GetRow(o->GetBuffIds()[0]) : nullptr;
+  };
+  const config::EquipmentRowB* rowB = item.GetConfigB();
+  const config::BuffRow* first = rowB ? buffOf(rowB->GetPhysicsObjectId()) : nullptr;
+  const config::WeaponRow* weapon =
+      first && weapons ? weapons->GetRow(static_cast<int32_t>(first->GetEffectParam())) : nullptr;
+  const config::BuffRow* row = weapon ? buffOf(weapon->GetPhysicsObjectId()) : nullptr;
+  if (!row) Log::ErrorFormat("scout drone item {0} has no countdown row", item.GetEquipmentId());
+  return row;
+}
+
+void ScoutDroneCountdown::TimesOf(const config::BuffRow& row, float& total, float& interval) {
+  total = row.GetColumn8();
+  interval = row.GetColumn2();
+}
+
+void ScoutDroneCountdown::SetTicks(int32_t ticks) {
+  if (ticks == ticks_) return;
+  ticks_ = ticks;
+  Changed.Raise();
+}
+
+void ScoutDroneCountdown::Start(float start) {
+  BattleTimer::Stop(timer_);
+  float total = 0;
+  interval_ = 0;
+  if (row_) TimesOf(*row_, total, interval_);
+  SetTicks(interval_ > 0 ? static_cast<int32_t>(std::floor(total / interval_)) : 0);
+  if (ticks_ > 0) StartTick(start);
+}
+
+void ScoutDroneCountdown::StartTick(float from) {
+  BattleTimer::Start(timer_, from, interval_)->OnCompleteWithTime([this](float end, float) {
+    BattleTimer::Stop(timer_);
+    SetTicks(ticks_ - 1);
+    if (ticks_ > 0) StartTick(end);
+  });
+}
+
+void ScoutDroneCountdown::Update() {
+  if (timer_) timer_->Update();
+}
+
+// ---- the controller ----
+
+ScoutDroneController::ScoutDroneController(LocalCharacterAgent& owner, Equipment& item)
+    : EquipmentController(owner, item) {
+  const config::EquipmentRow* row = item.GetConfig();
+  takeBack_ = std::make_unique<ScoutDroneTakeBackRequest>(row ? row->GetOperationId40() : 0);
+  const settings::ScoutDroneSettings* cfg = GetConfig();
+  if (cfg && cfg->RemoteViewFlag == 1) {
+    remoteOperation_ = std::make_unique<TimedOperation>(
+        kRemoteViewOperation, [] { Input().DeviceActionPressed = true; }, TimedOperation::Action{},
+        TimedOperation::Action{}, [this] { return IsMotionStateAllowed(); });
+    countdown_ = std::make_unique<ScoutDroneCountdown>(ScoutDroneCountdown::FindRow(item));
+    RemoteReadyChanged.Add([this] { RefreshRemoteButton(); });
+    countdown_->Changed.Add([this] { RefreshRemoteButton(); });
+  }
+}
+
+ScoutDroneController::~ScoutDroneController() {
+  if (!owner_) return;
+  owner_->SetChannelRequest(takeBack_.get(), false);
+}
+
+void ScoutDroneController::SetupStates() {
+  if (!GetDefaultState()) SetDefaultState(AddState<ScoutDroneStowedState>(nullptr));
+  if (!GetStateSlotC()) SetStateSlotC(CreateStateFromColumn<ScoutDroneReadyState>(kReadyColumn));
+  if (!GetPrimaryState()) SetPrimaryState(CreateStateFromColumn<EquipState>(kEquipColumn));
+  if (!GetDrawState()) SetDrawState(CreateStateFromColumn<DrawState>(kDrawColumn));
+  if (!place_) place_ = CreateStateFromColumn<ScoutDronePlaceState>(8);
+  if (!takeBackState_) takeBackState_ = CreateStateFromColumn<ScoutDroneTakeBackState>(10);
+  EquipmentController::SetupStates();
+}
+
+void ScoutDroneController::SetupTransitions() {
+  EquipmentController::SetupTransitions();
+  if (ActionState* ready = GetStateSlotC())
+    ready->AddHandlerWhen(TransitionTrigger::Updated, [this] { return GetStateFlag(0) != 0; }, place_);
+}
+
+IDroneCar* ScoutDroneController::Place(const engine::Vector3& position, const engine::Vector3& euler) {
+  IDroneCarrier& carrier = GetScoutDroneItem();
+  IDroneCar* car = nullptr;
+  for (size_t i = 0; i < carrier.GetCarCount() && !car; ++i)
+    if (IDroneCar* c = carrier.GetCar(i); c && IsStored(*c)) car = c;
+  if (!car) return nullptr;
+  car->PlaceAt(position, engine::Quaternion::Euler(euler));
+  car->StartMotion();
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage90(car->GetCarId().value, position, euler);
+  battle::CommandCenter::DecrementItemCount(&item_);
+  return car;
+}
+
+void ScoutDroneController::PlaceAtAnchor(int32_t anchorId) {
+  if (!anchorSubscribed_) return;
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  auto* anchor = context ? context->GetSceneProp<engine::Component>(anchorId) : nullptr;
+  if (!anchor) {
+    // Placing at the origin would put the car where no one meant it: nothing is placed or told.
+    Log::ErrorFormat("scout drone: no anchor {0} to place at", anchorId);
+    return;
+  }
+  engine::Vector3 euler = anchor->transform()->eulerAngles();
+  euler.x = 0;
+  euler.z = 0;
+  if (Place(anchor->transform()->position(), euler)) anchorSubscribed_ = false;
+}
+
+bool ScoutDroneController::FindTakeBackTarget(IDroneCar*& out) const {
+  out = nullptr;
+  const Character* c = owner_ ? owner_->GetCharacterRef() : nullptr;
+  if (!c) return false;
+  IDroneCarrier& carrier = GetScoutDroneItem();
+  for (size_t i = 0; i < carrier.GetCarCount(); ++i) {
+    IDroneCar* car = carrier.GetCar(i);
+    if (car && car->CanRetrieve(owner_->GetCharacterId(), c->GetViewEyePosition(), c->GetAimDirection())) {
+      out = car;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ScoutDroneController::CarReturned() { battle::CommandCenter::IncrementItemCount(&item_); }
+
+void ScoutDroneController::SetRemoteReady(bool ready) {
+  if (ready == remoteReady_) return;
+  remoteReady_ = ready;
+  RemoteReadyChanged.Raise();
+}
+
+void ScoutDroneController::RefreshRemoteButton() {
+  if (!owner_ || !remoteOperation_) return;
+  const bool on = remoteReady_ && countdown_ && countdown_->GetTicks() <= 0;
+  if (on == remoteRequested_) return;
+  remoteRequested_ = on;
+  owner_->SetOperationRunning(*remoteOperation_, on);
+}
+
+void ScoutDroneController::StartCountdown(bool start, bool quiet) {
+  if (!start) {
+    ShowRefused(remoteView_);
+    return;
+  }
+  if (!countdown_) return;
+  countdown_->Start(Now());
+  SetRemoteReady(false);
+  if (!quiet) ui::HintCenter::Show(kCountdownHint);
+}
+
+void ScoutDroneController::TakeBackFromSwitch() {
+  IDroneCar* car = pending_;
+  pending_ = nullptr;
+  HandleInputPhase(kTakeBackInput, std::any(car));
+}
+
+void ScoutDroneController::SwitchToRemote() {
+  if (!owner_ || !remoteView_) return;
+  owner_->StartSwitchSequence({&remoteView_->GetItem(), &item_}, 1, [this] { StartRemote(); });
+}
+
+void ScoutDroneController::StartRemote() {
+  if (!remoteView_) return;
+  const auto& block = settings::BattleSettings::GetInstance().OperateTargets;
+  std::function<void()> done = [this] { SendRemoteDone(); };
+  remoteView_->HandleInputPhase(kRemoteViewInput, std::any(std::make_tuple(block.RemoteViewA, block.RemoteViewB, done)));
+}
+
+void ScoutDroneController::SendRemoteDone() {
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage139(item_.GetSlotId());
+}
+
+void ScoutDroneController::UpdateStates() {
+  EquipmentController::UpdateStates();
+  if (!owner_) return;
+  IDroneCar* car = nullptr;
+  const bool shown = owner_->HeldItemAllowsUse() && FindTakeBackTarget(car);
+  if (shown && Input().ItemActionPressed && takeBackState_) {
+    pending_ = car;
+    owner_->BeginSwitch([this] { TakeBackFromSwitch(); }, takeBackState_, owner_->GetActivePair(&item_).Second, 1);
+  }
+  if (remoteReady_ && remoteOperation_ && Input().DeviceActionPressed && remoteView_ && remoteView_->CanUseNow()) {
+    if (owner_->HasDisablingEffect()) {
+      ShowRefused(remoteView_);
+      if (battle::RequestSender* sender = Sender()) sender->SendMessage142(0, remoteView_->GetItem().GetSlotId(), 1);
+    } else if (ActionState* primary = remoteView_->GetPrimaryState()) {
+      owner_->BeginSwitch([this] { StartRemote(); }, primary, owner_->GetActivePair(&remoteView_->GetItem()).Second,
+                          1);
+    }
+  }
+  if (shown != takeBackShown_) owner_->SetChannelRequest(takeBack_.get(), shown);
+  takeBackShown_ = shown;
+  if (countdown_) countdown_->Update();
+}
+
+// ---- states ----
+
+void ScoutDroneStowedState::HandleInput(int32_t code, const std::any& argument) {
+  if (code != ScoutDroneController::kTakeBackInput) return;
+  auto* drone = dynamic_cast<ScoutDroneController*>(GetController());
+  auto* take = drone ? dynamic_cast<ScoutDroneTakeBackState*>(drone->GetTakeBackState()) : nullptr;
+  if (take) take->Begin(std::any_cast<IDroneCar*>(argument));
+}
+
+ScoutDronePlaceState::~ScoutDronePlaceState() { BattleTimer::Stop(timer_); }
+
+void ScoutDronePlaceState::OnEnter(ActionState* previous) {
+  ActionState::OnEnter(previous);
+  car_ = nullptr;
+  LocalCharacterAgent* agent = Owner();
+  const settings::ScoutDroneSettings* cfg = Drone() ? Drone()->GetConfig() : nullptr;
+  const float total = cfg ? cfg->PlaceTotalTime : 0;
+  if (agent) agent->SetLeanState(1);
+  if (Character* c = agent ? agent->GetCharacterRef() : nullptr)
+    battle::CommandCenter::PlayActionWith(c, kPlaceAction, total, 1.0f);
+  if (battle::RequestSender* sender = Sender()) sender->SendActionState(kPlaceAction, total, 1.0f);
+  BattleTimer::Start(timer_, std::nullopt, cfg ? cfg->PlaceReleaseTime : 0)->OnComplete([this] { Release(); });
+}
+
+void ScoutDronePlaceState::Release() {
+  BattleTimer::Stop(timer_);
+  ScoutDroneController* drone = Drone();
+  LocalCharacterAgent* agent = Owner();
+  Character* c = agent ? agent->GetCharacterRef() : nullptr;
+  if (!drone || !c) return;
+  battle::CommandCenter::SetActive(&drone->GetItem(), false);
+  const engine::Quaternion aim = c->GetAimRotationValue();
+  const float yaw = aim.eulerAngles().y;
+  const float ahead = settings::BattleSettings::GetInstance().OperateTargets.PlacementDistance;
+  const engine::Vector3 position = c->GetViewEyePosition() + aim * engine::Vector3(0, 0, ahead);
+  car_ = drone->Place(position, {0, yaw, 0});
+  if (!car_) {
+    // Nothing to set down: the sequence ends here rather than leave the hands empty in this state.
+    drone->EnterIdleState();
+    agent->SwitchToSlotEquipment(1, {});
+    return;
+  }
+  car_->Launch();
+  car_->SetLaunchVelocity(aim * engine::Vector3(0, 0, car_->GetLaunchSpeed()));
+  const settings::ScoutDroneSettings* cfg = drone->GetConfig();
+  const float rest = cfg ? cfg->PlaceTotalTime - cfg->PlaceReleaseTime : 0;
+  BattleTimer::Start(timer_, std::nullopt, rest)->OnComplete([this] { End(); });
+}
+
+void ScoutDronePlaceState::End() {
+  BattleTimer::Stop(timer_);
+  ScoutDroneController* drone = Drone();
+  LocalCharacterAgent* agent = Owner();
+  if (!drone || !agent) return;
+  drone->EnterIdleState();
+  EquipmentController* remote = drone->GetRemoteViewController();
+  if (agent->HasDisablingEffect() || !remote) {
+    agent->SwitchToSlotEquipment(1, {});
+    return;
+  }
+  IDroneCar* car = car_;
+  agent->SwitchToThen(&remote->GetItem(), 1, [agent, car] {
+    if (IsPresent(car) && !agent->HasDisablingEffect()) {
+      if (battle::RequestSender* sender = Sender()) sender->SendMessage86(car->GetCarId().value);
+    } else {
+      agent->SwitchToSlotEquipmentThen(1, {});
+    }
+  });
+}
+
+void ScoutDronePlaceState::OnUpdate() {
+  ActionState::OnUpdate();
+  if (timer_) timer_->Update();
+}
+
+void ScoutDronePlaceState::OnExit() {
+  ActionState::OnExit();
+  BattleTimer::Stop(timer_);
+}
+
+ScoutDroneTakeBackState::~ScoutDroneTakeBackState() { BattleTimer::Stop(timer_); }
+
+void ScoutDroneTakeBackState::Begin(IDroneCar* car) {
+  car_ = car;
+  Enter();
+}
+
+void ScoutDroneTakeBackState::OnEnter(ActionState* previous) {
+  ActionState::OnEnter(previous);
+  ScoutDroneController* drone = Drone();
+  LocalCharacterAgent* agent = Owner();
+  const settings::ScoutDroneSettings* cfg = drone ? drone->GetConfig() : nullptr;
+  const float time = cfg ? cfg->TakeBackTime : 0;
+  if (drone) battle::CommandCenter::Deactivate(&drone->GetItem());
+  if (Character* c = agent ? agent->GetCharacterRef() : nullptr)
+    battle::CommandCenter::PlayActionWith(c, kTakeBackAction, time, 1.0f);
+  if (battle::RequestSender* sender = Sender()) sender->SendActionState(kTakeBackAction, time, 1.0f);
+  BattleTimer::Start(timer_, std::nullopt, time)->OnComplete([this] { Complete(); });
+}
+
+void ScoutDroneTakeBackState::Complete() {
+  BattleTimer::Stop(timer_);
+  ScoutDroneController* drone = Drone();
+  if (!drone || !IsPresent(car_)) return;
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage94(car_->GetCarId().value);
+  drone->CarReturned();
+  car_->TakeBack();
+  drone->EnterIdleState();
+  if (LocalCharacterAgent* agent = Owner()) agent->SwitchToSlotEquipment(1, {});
+}
+
+void ScoutDroneTakeBackState::OnUpdate() {
+  ActionState::OnUpdate();
+  if (timer_) timer_->Update();
+}
+
+void ScoutDroneTakeBackState::OnExit() {
+  ActionState::OnExit();
+  BattleTimer::Stop(timer_);
+  car_ = nullptr;
+}
+
+}  // namespace kestrel::character

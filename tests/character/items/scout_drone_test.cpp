@@ -1,0 +1,235 @@
+// The scout drone: cars placed and taken back in list order, the anchor
+// placement once per subscription, the countdown's ticks and the remote-view
+// button and its refusal.
+
+#include <gtest/gtest.h>
+
+#include "ThrownWorld.h"
+#include "battle/BattleContext.h"
+#include "battle/buffs/StatusBoard.h"
+#include "character/items/ScoutDroneController.h"
+#include "character/operations/TimedOperation.h"
+#include "config/ConfigTables.h"
+#include "config/tables/buff_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "render/props/SceneProp.h"
+#include "settings/ToolAssets.h"
+
+namespace kestrel::character {
+namespace {
+
+class Car final : public IDroneCar {
+ public:
+  explicit Car(uint64_t id) : id_(id) {}
+  ecs::PackedId GetCarId() const override { return ecs::PackedId(id_); }
+  bool IsInteractable() const override { return interactable; }
+  bool IsDestroyed() const override { return destroyed; }
+  engine::Vector3 GetCarPosition() const override { return position; }
+  bool CanRetrieve(int32_t, engine::Vector3, engine::Vector3) const override { return retrievable; }
+  void PlaceAt(const engine::Vector3& p, const engine::Quaternion&) override {
+    position = p;
+    interactable = true;
+    ++placed;
+  }
+  void StartMotion() override {}
+  void Launch() override { ++launched; }
+  void SetLaunchVelocity(const engine::Vector3& v) override { velocity = v; }
+  float GetLaunchSpeed() const override { return 2; }
+  void TakeBack() override {
+    interactable = false;
+    ++takenBack;
+  }
+  bool interactable = false, destroyed = false, retrievable = false;
+  engine::Vector3 position, velocity;
+  int placed = 0, launched = 0, takenBack = 0;
+
+ private:
+  uint64_t id_;
+};
+
+class DroneItem final : public Equipment, public IDroneCarrier {
+ public:
+  using Equipment::Equipment;
+  size_t GetCarCount() const override { return cars.size(); }
+  IDroneCar* GetCar(size_t i) const override { return cars[i]; }
+  std::vector<Car*> cars;
+};
+
+/// An anchor filed as a scene prop.
+class Anchor final : public render::ScenePropBase, public battle::IScenePropKey {
+ public:
+  int32_t GetPropId() const override { return 55; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<Anchor>(*this); }
+};
+
+class ScoutDrones : public testing::ThrownWorld {
+ protected:
+  void SetUp() override {
+    ThrownWorld::SetUp();
+    config_.PlaceReleaseTime = 0.2f;
+    config_.PlaceTotalTime = 0.5f;
+    config_.TakeBackTime = 0.3f;
+    config_.RemoteViewFlag = 1;
+    drone_ = std::make_unique<DroneItem>(kGrenade, c_.get());
+    drone_->SetAsset(engine::Ref<engine::Object>(&config_));
+    drone_->SetCount(2);
+    drone_->cars = {&a_, &b_};
+  }
+  void TearDown() override {
+    ThrownWorld::TearDown();
+    drone_.reset();
+  }
+  ScoutDroneController& MakeDrone() {
+    kestrel::testing::LogCapture quiet;  // the item shares the grenade's slot; the sample rows have no countdown
+    return Adopt<ScoutDroneController>(*drone_);
+  }
+  void Step(float dt = 0.05f) {
+    Frame(dt);
+    agent_->GetPresenter().Update();
+  }
+
+  settings::ScoutDroneSettings config_;
+  std::unique_ptr<DroneItem> drone_;
+  Car a_{101}, b_{102};
+};
+
+TEST_F(ScoutDrones, WithoutTheRemoteViewFlagThereIsNoOperationNoCountdownAndTheButtonDoesNothing) {
+  config_.RemoteViewFlag = 2;
+  ScoutDroneController& d = MakeDrone();
+  EXPECT_EQ(d.GetRemoteViewOperation(), nullptr);
+  EXPECT_EQ(d.GetCountdown(), nullptr);
+  EXPECT_EQ(d.GetTakeBackRequest().GetOperationId(), drone_->GetConfig()->GetOperationId40());
+  d.MarkRemoteReady();
+  d.SetRemoteViewController(weapon_ ? weapon_ : &MakeWeapon());
+  const int before = agent_->GetSwitchRequestCount();
+  Input().DeviceActionPressed = true;
+  d.UpdateStates();
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), before);
+}
+
+TEST_F(ScoutDrones, TheFirstStoredCarIsPlacedAndTheFirstRetrievableTakenBack) {
+  ScoutDroneController& d = MakeDrone();
+  EXPECT_EQ(d.Place({1, 0, 1}, {0, 90, 0}), &a_);
+  EXPECT_EQ(d.Place({2, 0, 2}, {0, 90, 0}), &b_) << "the first is out";
+  EXPECT_EQ(d.Place({3, 0, 3}, {}), nullptr) << "none stored";
+  EXPECT_EQ(Sent(90).size(), 2u);
+  EXPECT_EQ(drone_->GetCount(), 0);
+
+  IDroneCar* found = nullptr;
+  EXPECT_FALSE(d.FindTakeBackTarget(found));
+  b_.retrievable = true;
+  EXPECT_TRUE(d.FindTakeBackTarget(found));
+  EXPECT_EQ(found, &b_);
+  a_.retrievable = true;
+  EXPECT_TRUE(d.FindTakeBackTarget(found));
+  EXPECT_EQ(found, &a_);
+}
+
+TEST_F(ScoutDrones, TheAnchorPlacementRunsOncePerSubscriptionAndAnUnknownAnchorPlacesNothing) {
+  ScoutDroneController& d = MakeDrone();
+  {
+    kestrel::testing::LogCapture log;
+    d.PlaceAtAnchor(55);
+    EXPECT_EQ(log.Errors(), 1u);
+  }
+  EXPECT_EQ(a_.placed, 0);
+  EXPECT_TRUE(Sent(90).empty());
+  EXPECT_TRUE(d.IsAnchorSubscribed()) << "the subscription waits for a known anchor";
+
+  auto o = engine::GameObject::Create("Anchor");
+  o->transform()->SetPosition({4, 0, 5});
+  o->transform()->SetRotation(engine::Quaternion::Euler(20, 45, 10));
+  Anchor* anchor = o->AddComponent<Anchor>().get();
+  Context().AddSceneProp(anchor);
+  d.PlaceAtAnchor(55);
+  d.PlaceAtAnchor(55);
+  EXPECT_EQ(a_.placed + b_.placed, 1);
+  EXPECT_EQ(a_.position, (engine::Vector3{4, 0, 5}));
+  EXPECT_FALSE(d.IsAnchorSubscribed());
+  d.SubscribeAnchorPlacement();
+  d.PlaceAtAnchor(55);
+  EXPECT_EQ(b_.placed, 1) << "a new subscription places again";
+  Context().RemoveSceneProp(anchor);
+  engine::Object::DestroyImmediate(o.get());
+}
+
+TEST_F(ScoutDrones, CountdownTicksRestartFromTheirEndAndAShortTotalGivesNone) {
+  config::BuffRow row;
+  row.SetColumn8(3.0f);
+  row.SetColumn2(1.0f);
+  ScoutDroneCountdown countdown(&row);
+  int changes = 0;
+  countdown.Changed.Add([&] { ++changes; });
+  countdown.Start(now_);
+  EXPECT_EQ(countdown.GetTicks(), 3);
+  Frame(3.05f);  // one long frame: each tick starts from the end of the last
+  for (int i = 0; i < 3; ++i) countdown.Update();
+  EXPECT_EQ(countdown.GetTicks(), 0);
+  EXPECT_FALSE(countdown.IsTicking());
+  EXPECT_EQ(changes, 4);
+
+  row.SetColumn8(0.5f);
+  countdown.Start(now_);
+  EXPECT_EQ(countdown.GetTicks(), 0) << "shorter than one tick";
+  EXPECT_FALSE(countdown.IsTicking());
+}
+
+TEST_F(ScoutDrones, TheRemoteViewButtonWaitsForReadinessAndIsRefusedUnderADisablingEffect) {
+  ScoutDroneController& d = MakeDrone();
+  ASSERT_NE(d.GetRemoteViewOperation(), nullptr);
+  EXPECT_EQ(d.GetRemoteViewOperation()->GetId(), ScoutDroneController::kRemoteViewOperation);
+  EXPECT_FALSE(agent_->IsOperationRunning(*d.GetRemoteViewOperation()));
+  d.MarkRemoteReady();
+  EXPECT_TRUE(agent_->IsOperationRunning(*d.GetRemoteViewOperation()));
+  d.StartCountdown(true, true);
+  EXPECT_FALSE(d.IsRemoteReady()) << "a countdown takes the readiness away";
+  EXPECT_FALSE(agent_->IsOperationRunning(*d.GetRemoteViewOperation()));
+
+  d.MarkRemoteReady();
+  WeaponController& remote = MakeWeapon();
+  d.SetRemoteViewController(&remote);
+  config::EquipmentRow* rifleRow = config::ConfigTables::GetEquipmentTable()->GetRow(rifle_->GetConfig()->GetId());
+  const int32_t savedRule = rifleRow->GetMotionRuleId();
+  rifleRow->SetMotionRuleId(1);  // usable standing
+  ASSERT_TRUE(remote.CanUseNow()) << "the rifle in hand may be used";
+  c_->GetAttributes().SetValue(battle::StatusBoard::kDisabling, 1);
+  const int before = agent_->GetSwitchRequestCount();
+  Input().DeviceActionPressed = true;
+  d.UpdateStates();
+  EXPECT_EQ(Sent(142).size(), 1u);
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), before) << "no switch into the remote view";
+  rifleRow->SetMotionRuleId(savedRule);
+}
+
+TEST_F(ScoutDrones, APlaceWithoutAStoredCarEndsAtOnceAndTheTakeBackNeedsThePlacedCar) {
+  ScoutDroneController& d = MakeDrone();
+  drone_->cars = {};
+  d.GetPlaceState()->Enter();
+  d.UpdateStates();
+  for (int i = 0; i < 6; ++i) Step();
+  EXPECT_EQ(Current(d), d.GetDefaultState());
+  ASSERT_TRUE(agent_->GetLastSwitchRequest());
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItem);
+  EXPECT_TRUE(Sent(90).empty());
+
+  drone_->cars = {&a_};
+  for (bool lost : {true, false}) {
+    SCOPED_TRACE(lost);
+    a_.interactable = true;
+    a_.destroyed = lost;
+    d.HandleInputPhase(ScoutDroneController::kTakeBackInput, std::any(static_cast<IDroneCar*>(&a_)));
+    d.UpdateStates();
+    ASSERT_EQ(Current(d), d.GetTakeBackState());
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(Sent(94).size(), lost ? 0u : 1u);
+    EXPECT_EQ(a_.takenBack, lost ? 0 : 1);
+    if (lost) d.GetDefaultState()->Enter();
+    d.UpdateStates();
+  }
+  EXPECT_EQ(drone_->GetCount(), 3) << "the returned car counts again";
+}
+
+}  // namespace
+}  // namespace kestrel::character
