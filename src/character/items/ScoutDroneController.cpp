@@ -98,7 +98,14 @@ void ScoutDroneCountdown::Start(float start) {
   float total = 0;
   interval_ = 0;
   if (row_) TimesOf(*row_, total, interval_);
-  SetTicks(interval_ > 0 ? static_cast<int32_t>(std::floor(total / interval_)) : 0);
+  // Row values are data: a tick count that does not fit (or no tick at all) counts nothing down.
+  const double ticks = interval_ > 0 ? std::floor(static_cast<double>(total) / interval_) : 0;
+  if (!std::isfinite(ticks) || ticks > kMaxTicks) {
+    Log::ErrorFormat("scout drone countdown of {0} s in ticks of {1} s is out of range", total, interval_);
+    SetTicks(0);
+    return;
+  }
+  SetTicks(ticks > 0 ? static_cast<int32_t>(ticks) : 0);
   if (ticks_ > 0) StartTick(start);
 }
 

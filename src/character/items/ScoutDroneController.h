@@ -78,6 +78,8 @@ class ScoutDroneTakeBackRequest final : public CounterHolder {
 /// started from the end of the last (no drift).
 class ScoutDroneCountdown {
  public:
+  /// More ticks than this is a broken row.
+  static constexpr double kMaxTicks = 1e6;
   /// The row found through the chain of the item's rows (none: a countdown of no ticks).
   explicit ScoutDroneCountdown(const config::BuffRow* row);
   ~ScoutDroneCountdown();

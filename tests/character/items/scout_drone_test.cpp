@@ -174,6 +174,13 @@ TEST_F(ScoutDrones, CountdownTicksRestartFromTheirEndAndAShortTotalGivesNone) {
   countdown.Start(now_);
   EXPECT_EQ(countdown.GetTicks(), 0) << "shorter than one tick";
   EXPECT_FALSE(countdown.IsTicking());
+
+  row.SetColumn8(1e30f);
+  row.SetColumn2(1e-30f);
+  kestrel::testing::LogCapture log;
+  countdown.Start(now_);
+  EXPECT_EQ(countdown.GetTicks(), 0) << "a count that does not fit is a broken row";
+  EXPECT_EQ(log.Errors(), 1u);
 }
 
 TEST_F(ScoutDrones, TheRemoteViewButtonWaitsForReadinessAndIsRefusedUnderADisablingEffect) {
