@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CharacterBenchWorld.h"
+#include "character/OpeningFake.h"
 #include "character/OperableTargets.h"
 #include "character/core/Character.h"
 #include "character/items/BarricadeController.h"
@@ -28,33 +29,6 @@ namespace {
 constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
   "PhysicsQuerySettings": {"GroundLayers": 1, "CharacterLayers": 2}, "LayerMasks": {"BodyCastLayers": 2}}})";
 constexpr int kTargets = 20;
-
-class Opening final : public engine::Behaviour, public OperableTarget {
- public:
-  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<Opening>(*this); }
-  int64_t GetTargetId() const override { return 1; }
-  int32_t GetTargetKind() const override { return 0; }
-  bool IsBusy() const override { return false; }
-  bool CanOperate(bool, engine::Vector3, engine::Vector3, engine::Vector3, int32_t& code) const override {
-    code = 0;
-    return true;
-  }
-  bool CanOperateLinked(bool s, engine::Vector3 p, engine::Vector3 e, engine::Vector3 a, int32_t& c) const override {
-    return CanOperate(s, p, e, a, c);
-  }
-  engine::Quaternion GetOperateRotation(bool) const override { return engine::Quaternion::identity(); }
-  engine::Vector3 GetOperatePosition(bool) const override { return point; }
-  void OnStarted(bool) override {}
-  void OnCancelled() override {}
-  void OnLinkedStarted() override {}
-  void OnLinkedCancelled() override {}
-  void OnLinkedCompleted() override {}
-  engine::Vector3 GetEffectPosition(bool) const override { return point; }
-  bool GetSide(engine::Vector3 eye) const override { return eye.z < point.z; }
-  engine::Vector3 GetLookPoint(engine::Vector3) const override { return point; }
-  battle::IProperty<battle::prop::SetStage>* GetStageTarget() override { return nullptr; }
-  engine::Vector3 point;
-};
 
 class WallTarget final : public InteractTarget {
  public:
@@ -92,7 +66,7 @@ struct Scene : testing::LocalAgentBenchWorld {
     for (int i = 0; i < kTargets; ++i) {
       const engine::Vector3 p{static_cast<float>(i - kTargets / 2) * 0.5f, 0, 3};
       auto o = engine::GameObject::Create("Opening");
-      o->AddComponent<Opening>()->point = p;
+      o->AddComponent<testing::Opening>()->point = p;
       boardController->OnTargetEnter(o.get());
       walls[static_cast<size_t>(i)].point = p;
       wallController->AddTarget(&walls[static_cast<size_t>(i)]);

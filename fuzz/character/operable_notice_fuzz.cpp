@@ -14,7 +14,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
-#include "character/OperableTargets.h"
+#include "character/OpeningFake.h"
 #include "character/core/Character.h"
 #include "character/items/OperableToolController.h"
 #include "character/items/ScoutDroneController.h"
@@ -28,41 +28,6 @@ namespace {
 using namespace kestrel;
 using fuzzing::Check;
 using fuzzing::Read;
-
-class Opening final : public battle::IScenePropKey,
-                      public character::OperableTarget,
-                      public battle::IProperty<battle::prop::SetStage> {
- public:
-  explicit Opening(int32_t id) : id_(id) {}
-  int32_t GetPropId() const override { return id_; }
-  int64_t GetTargetId() const override { return id_; }
-  int32_t GetTargetKind() const override { return kind; }
-  bool IsBusy() const override { return false; }
-  bool CanOperate(bool, engine::Vector3, engine::Vector3, engine::Vector3, int32_t&) const override { return true; }
-  bool CanOperateLinked(bool, engine::Vector3, engine::Vector3, engine::Vector3, int32_t&) const override {
-    return true;
-  }
-  engine::Quaternion GetOperateRotation(bool side) const override {
-    return engine::Quaternion::Euler(0, side ? 90.0f : -90.0f, 0);
-  }
-  engine::Vector3 GetOperatePosition(bool) const override { return {1, 0, 1}; }
-  void OnStarted(bool) override {}
-  void OnCancelled() override {}
-  void OnLinkedStarted() override {}
-  void OnLinkedCancelled() override {}
-  void OnLinkedCompleted() override {}
-  engine::Vector3 GetEffectPosition(bool) const override { return {1, 1, 1}; }
-  bool GetSide(engine::Vector3 eye) const override { return eye.x >= 0; }
-  engine::Vector3 GetLookPoint(engine::Vector3) const override { return {}; }
-  battle::IProperty<battle::prop::SetStage>* GetStageTarget() override { return this; }
-  uint32_t Get(battle::prop::SetStage) const override { return stage; }
-  void Set(battle::prop::SetStage, const uint32_t& v) override { stage = v; }
-  int32_t kind = 0;
-  uint32_t stage = 0;
-
- private:
-  int32_t id_;
-};
 
 }  // namespace
 
@@ -91,9 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   board->SetAsset(engine::Ref<engine::Object>(&boardConfig));
   breaker->SetAsset(engine::Ref<engine::Object>(&breakerConfig));
   auto* module = agent->MakeModule<character::BarricadeRemoteModule>(*board);
-  std::vector<std::unique_ptr<Opening>> openings;
+  std::vector<std::unique_ptr<character::testing::Opening>> openings;
   for (int32_t id = 1; id <= 3; ++id) {
-    openings.push_back(std::make_unique<Opening>(id));
+    openings.push_back(std::make_unique<character::testing::Opening>());
+    openings.back()->id = id;
     context.AddSceneProp(openings.back().get());
   }
   config::BuffRow row;

@@ -1,7 +1,6 @@
 #pragma once
 // The local character beside operable openings and interact targets the
-// test shapes: what each target is asked and told is counted, its stage is
-// its own, and the board, breaker and wall items carry their tool configs.
+// test shapes: what each target is asked and told is counted.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "ThrownWorld.h"
+#include "character/OpeningFake.h"
 #include "battle/systems/BattleHints.h"
 #include "character/CharacterTimers.h"
 #include "character/OperableTargets.h"
@@ -21,46 +21,6 @@
 #include "settings/ToolAssets.h"
 
 namespace kestrel::character::testing {
-
-/// An opening: a side by the eye's x (front when x >= 0), its operate point `reach` ahead on z.
-class Opening final : public engine::Behaviour,
-                      public OperableTarget,
-                      public battle::IProperty<battle::prop::SetStage> {
- public:
-  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<Opening>(*this); }
-  int64_t GetTargetId() const override { return id; }
-  int32_t GetTargetKind() const override { return kind; }
-  bool IsBusy() const override { return busy; }
-  bool CanOperate(bool, engine::Vector3, engine::Vector3, engine::Vector3, int32_t& code) const override {
-    code = refusal;
-    return refusal == 0;
-  }
-  bool CanOperateLinked(bool, engine::Vector3, engine::Vector3, engine::Vector3, int32_t& code) const override {
-    code = linkedRefusal;
-    return linkedRefusal == 0;
-  }
-  engine::Quaternion GetOperateRotation(bool) const override { return engine::Quaternion::Euler(0, 90, 0); }
-  engine::Vector3 GetOperatePosition(bool) const override { return point; }
-  void OnStarted(bool s) override { started.push_back(s); }
-  void OnCancelled() override { ++cancelled; }
-  void OnLinkedStarted() override { ++linkedStarted; }
-  void OnLinkedCancelled() override { ++linkedCancelled; }
-  void OnLinkedCompleted() override { ++linkedCompleted; }
-  engine::Vector3 GetEffectPosition(bool) const override { return point; }
-  bool GetSide(engine::Vector3 eye) const override { return eye.x >= 0; }
-  engine::Vector3 GetLookPoint(engine::Vector3) const override { return point; }
-  battle::IProperty<battle::prop::SetStage>* GetStageTarget() override { return this; }
-  uint32_t Get(battle::prop::SetStage) const override { return stage; }
-  void Set(battle::prop::SetStage, const uint32_t& v) override { stage = v; }
-
-  int64_t id = 0;
-  int32_t kind = 0, refusal = 0, linkedRefusal = 0;
-  bool busy = false;
-  uint32_t stage = 0;
-  engine::Vector3 point{0, 0, 3};
-  std::vector<bool> started;
-  int cancelled = 0, linkedStarted = 0, linkedCancelled = 0, linkedCompleted = 0;
-};
 
 /// A wall target in reach when `inReach`, operated from `point`.
 class Wall final : public InteractTarget {

@@ -6,7 +6,7 @@
 #include "character/RemoteAgentWorld.h"
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
-#include "character/OperableTargets.h"
+#include "character/OpeningFake.h"
 #include "character/core/Character.h"
 #include "character/items/OperableToolController.h"
 #include "character/remote/BarricadeRemoteModule.h"
@@ -15,46 +15,6 @@
 
 namespace kestrel::character {
 namespace {
-
-/// An opening filed as a scene prop; its effect point counts the effects asked for.
-class SceneOpening final : public battle::IScenePropKey,
-                           public OperableTarget,
-                           public battle::IProperty<battle::prop::SetStage>,
-                           public battle::IProperty<battle::prop::SetRecord> {
- public:
-  int32_t GetPropId() const override { return 31; }
-  int64_t GetTargetId() const override { return 31; }
-  int32_t GetTargetKind() const override { return kind; }
-  bool IsBusy() const override { return false; }
-  bool CanOperate(bool, engine::Vector3, engine::Vector3, engine::Vector3, int32_t&) const override { return true; }
-  bool CanOperateLinked(bool, engine::Vector3, engine::Vector3, engine::Vector3, int32_t&) const override {
-    return true;
-  }
-  engine::Quaternion GetOperateRotation(bool) const override { return engine::Quaternion::identity(); }
-  engine::Vector3 GetOperatePosition(bool) const override { return {0, 0, 2}; }
-  void OnStarted(bool) override {}
-  void OnCancelled() override {}
-  void OnLinkedStarted() override {}
-  void OnLinkedCancelled() override {}
-  void OnLinkedCompleted() override {}
-  engine::Vector3 GetEffectPosition(bool) const override {
-    ++effects;
-    return {0, 1, 2};
-  }
-  bool GetSide(engine::Vector3) const override { return true; }
-  engine::Vector3 GetLookPoint(engine::Vector3) const override { return {}; }
-  battle::IProperty<battle::prop::SetStage>* GetStageTarget() override { return this; }
-  battle::IProperty<battle::prop::SetRecord>* GetRecordTarget() override { return this; }
-  uint32_t Get(battle::prop::SetStage) const override { return stage; }
-  void Set(battle::prop::SetStage, const uint32_t& v) override { stage = v; }
-  battle::PointRecord Get(battle::prop::SetRecord) const override { return record; }
-  void Set(battle::prop::SetRecord, const battle::PointRecord& v) override { record = v; }
-
-  int32_t kind = 0;
-  uint32_t stage = 4;
-  battle::PointRecord record;
-  mutable int effects = 0;
-};
 
 class RemoteBoards : public testing::RemoteAgentWorld {
  protected:
@@ -74,6 +34,9 @@ class RemoteBoards : public testing::RemoteAgentWorld {
       kestrel::testing::LogCapture quiet;  // the linked item shares the board's slot
       module_ = agent_->MakeModule<BarricadeRemoteModule>(*board_);
     }
+    opening_.id = 31;
+    opening_.stage = 4;
+    opening_.point = {0, 1, 2};
     battle::ActiveBattle::GetContext()->AddSceneProp(&opening_);
   }
   void TearDown() override {
@@ -85,7 +48,7 @@ class RemoteBoards : public testing::RemoteAgentWorld {
   settings::ToolAssetC boardConfig_;
   settings::ToolAssetG breakerConfig_;
   BarricadeRemoteModule* module_ = nullptr;
-  SceneOpening opening_;
+  testing::Opening opening_;
 };
 
 TEST_F(RemoteBoards, ThePlaceReportPlaysTheKindsActionAndItsEffectAtTheMark) {
