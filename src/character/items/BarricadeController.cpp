@@ -82,9 +82,7 @@ BarricadeController::BarricadeController(LocalCharacterAgent& owner, Equipment& 
   request_ = std::make_unique<OperateButtonRequest>(row ? row->GetOperationId40() : 0);
 }
 
-BarricadeController::~BarricadeController() {
-  if (owner_ && request_) owner_->SetChannelRequest(request_.get(), false);
-}
+BarricadeController::~BarricadeController() = default;
 
 const settings::ToolAssetC* BarricadeController::GetConfig() const { return item_.GetBoardToolConfig(); }
 

@@ -138,9 +138,16 @@ ScoutDroneController::ScoutDroneController(LocalCharacterAgent& owner, Equipment
   }
 }
 
-ScoutDroneController::~ScoutDroneController() {
-  if (!owner_) return;
-  owner_->SetChannelRequest(takeBack_.get(), false);
+ScoutDroneController::~ScoutDroneController() = default;
+
+void ScoutDroneController::Release() {
+  // The agent releases its controllers before it lets go of its channels and operations.
+  if (owner_) {
+    owner_->SetChannelRequest(takeBack_.get(), false);
+    if (remoteOperation_) owner_->SetOperationRunning(*remoteOperation_, false);
+  }
+  takeBackShown_ = remoteRequested_ = false;
+  EquipmentController::Release();
 }
 
 void ScoutDroneController::SetupStates() {

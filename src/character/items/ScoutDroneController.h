@@ -111,6 +111,8 @@ class ScoutDroneController : public EquipmentController {
 
   ScoutDroneController(LocalCharacterAgent& owner, Equipment& item);
   ~ScoutDroneController() override;
+  /// The take-back button and the remote-view operation withdrawn from the agent.
+  void Release() override;
 
   /// The item as the drone carrier; another class raises std::bad_cast.
   IDroneCarrier& GetScoutDroneItem() const { return dynamic_cast<IDroneCarrier&>(item_); }

@@ -19,8 +19,13 @@ TimedUseController::TimedUseController(LocalCharacterAgent& owner, Equipment& it
       TimedOperation::Query{}, [this] { return static_cast<float>(item_.GetCount()); });
 }
 
-TimedUseController::~TimedUseController() {
+TimedUseController::~TimedUseController() = default;
+
+void TimedUseController::Release() {
+  // The agent releases its controllers before it lets go of its operations.
   if (owner_ && operation_) owner_->SetOperationRunning(*operation_, false);
+  shown_ = false;
+  EquipmentController::Release();
 }
 
 void TimedUseController::SetupStates() {

@@ -23,6 +23,8 @@ class TimedUseController : public EquipmentController {
 
   TimedUseController(LocalCharacterAgent& owner, Equipment& item);
   ~TimedUseController() override;
+  /// The use operation withdrawn from the agent.
+  void Release() override;
   /// Primary (column 3), draw (column 4), use (column 9), stowed; then the base.
   void SetupStates() override;
   /// Primary to use when its step is done.
