@@ -66,6 +66,7 @@
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/input/LookSensitivity.h"
 #include "character/queries/VariantSightings.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "settings/battle/Zones.h"
@@ -199,6 +200,23 @@ std::pair<engine::Ref<engine::Camera>, engine::Ref<engine::Camera>> BattleCamera
   if (!manager) return {};
   engine::Ref<engine::GameObject> battleCamera = manager->GetBattleCamera();
   return {manager->mainCamera, battleCamera ? battleCamera->GetComponent<engine::Camera>() : nullptr};
+}
+
+// The look-pad sensitivities from the saved settings: six pairs' worth of floats for the look and the
+// zoomed look (base, weapon mode 0, weapon mode 1), then one pair for each further kind.
+void InstallLookSensitivity() {
+  character::LookSensitivity::SetPlayerSource([]() -> const character::LookSensitivity::Player* {
+    util::SettingsStore* store = AppContext::GetInstance().GetSettingsStore();
+    if (!store) return nullptr;
+    const auto& groups = store->Record().sensitivity.groups;
+    const auto pair = [&](int group, size_t first) {
+      const std::vector<float>& v = groups[group].values;
+      return first + 1 < v.size() ? engine::Vector2(v[first], v[first + 1]) : engine::Vector2();
+    };
+    static character::LookSensitivity::Player player;
+    player = {pair(0, 0), pair(0, 2), pair(0, 4), pair(1, 0), pair(1, 2), pair(1, 4), pair(2, 0), pair(3, 0)};
+    return &player;
+  });
 }
 
 void InstallLeanToggle() {
@@ -517,6 +535,7 @@ void Wiring::Install() {
   InstallScriptClocks();
   InstallVoice();
   InstallLeanToggle();
+  InstallLookSensitivity();
   GameScriptApi::Register();
   InterfaceBinding::Register();
   // Languages come from the downloaded folder when its index is there, else from the package;

@@ -8,7 +8,6 @@
 #include "battle/IBattleSystem.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
-#include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/Character.h"
 #include "character/core/ICharacterView.h"
 #include "character/queries/VisibleTargets.h"
@@ -21,11 +20,6 @@ namespace kestrel::character {
 const engine::Vector2 AimAssist::kScreenCentre{0.5f, 0.5f};
 
 namespace {
-
-int32_t TeamOf(const Character& c) {
-  const battle::CharacterSpawnInfo* spawn = c.GetSpawnInfo();
-  return spawn ? spawn->GetTeamId() : c.GetTeamId();
-}
 
 const settings::BattleSettings::LayerMaskGroup& Masks() { return settings::BattleSettings::GetInstance().LayerMasks; }
 
@@ -58,7 +52,7 @@ engine::Ref<engine::Transform> AimAssist::FindTarget(const engine::Ref<engine::C
   static std::map<int, battle::IBattleAgent*> kNoPlayers;
   for (const auto& [id, agent] : context ? context->GetPlayers() : kNoPlayers) {
     auto* c = dynamic_cast<Character*>(agent ? agent->GetCharacter() : nullptr);
-    if (!c || c->IsBlocked() || TeamOf(*c) == localTeam) continue;
+    if (!c || c->IsBlocked() || VisibleTargets::TeamOf(*c) == localTeam) continue;
     if (head) {
       ICharacterView* view = c->GetView();
       EvaluatePoint(view ? view->GetMainBone() : nullptr, nullptr, camera, characterSet, bestScore, best, params,

@@ -25,16 +25,16 @@ namespace {
 
 int32_t SightLayers() { return settings::BattleSettings::GetInstance().LayerMasks.Masks[VisibleTargets::kSightMask]; }
 
-int32_t TeamOf(const Character& c) {
-  const battle::CharacterSpawnInfo* spawn = c.GetSpawnInfo();
-  return spawn ? spawn->GetTeamId() : c.GetTeamId();
-}
-
 bool InRect(const engine::Rect& r, float x, float y) {
   return x >= r.xMin() && x < r.xMax() && y >= r.yMin() && y < r.yMax();
 }
 
 }  // namespace
+
+int32_t VisibleTargets::TeamOf(const Character& c) {
+  const battle::CharacterSpawnInfo* spawn = c.GetSpawnInfo();
+  return spawn ? spawn->GetTeamId() : c.GetTeamId();
+}
 
 engine::Ref<engine::Transform> TargetBone::GetTransform() const {
   if (!owner) throw std::out_of_range("target bone without its character");

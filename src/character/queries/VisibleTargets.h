@@ -53,6 +53,8 @@ class VisibleTargets {
   static void CheckVariantSightings(const engine::Ref<engine::Camera>& camera, int mode);
   static void ResetVariantSightings() { nextCheck_ = 0; }
   static float GetNextCheckTime() { return nextCheck_; }
+  /// The character's team as the battle records it (its spawn record), else its own.
+  static int32_t TeamOf(const Character& c);
   /// Whether a sight volume of the running battle hides `to` from the viewer at `from`: false without
   /// a viewer or a battle; the viewer's own zone test when it has one, else any of the battle's zones.
   static bool IsSightBlocked(const battle::IBattleCharacter* viewer, engine::Vector3 from, engine::Vector3 to);

@@ -1,0 +1,82 @@
+#include "character/input/LookSensitivity.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "battle/session/InputState.h"
+#include "engine/Mathf.h"
+#include "engine/Screen.h"
+#include "render/quality/QualityManager.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+
+namespace {
+
+std::function<const LookSensitivity::Player*()>& PlayerSource() {
+  static std::function<const LookSensitivity::Player*()> source;
+  return source;
+}
+
+engine::Vector2 Lerp(engine::Vector2 a, engine::Vector2 b, float t) {
+  return {engine::Mathf::Lerp(a.x, b.x, t), engine::Mathf::Lerp(a.y, b.y, t)};
+}
+
+engine::Vector2 Sensitivity(int kind, int weaponMode, float mx, float my, float blend) {
+  if (kind == 0 && weaponMode != 0 && weaponMode != 1)
+    throw std::out_of_range("look sensitivity: weapon mode " + std::to_string(weaponMode) + " is not 0 or 1");
+  const LookSensitivity::Player* p = PlayerSource() ? PlayerSource()() : nullptr;
+  if (!p) return {};
+  if (kind == 1) return p->kindOne;
+  if (kind == 2) return p->kindTwo;
+  if (kind != 0) return {};
+  // The input state carries no aim-view flags: the look is never zoomed here.
+  const bool zoomed = false;
+  const engine::Vector2 base = zoomed ? p->zoomedBase : p->base;
+  const engine::Vector2 target =
+      zoomed ? (weaponMode == 0 ? p->zoomedModeZero : p->zoomedModeOne) : (weaponMode == 0 ? p->modeZero : p->modeOne);
+  return Lerp(base, {target.x * mx, target.y * my}, blend);
+}
+
+}  // namespace
+
+void LookSensitivity::SetPlayerSource(std::function<const Player*()> source) { PlayerSource() = std::move(source); }
+
+engine::Vector2 LookSensitivity::ComputeLookDelta(int kind, int weaponMode, float multiplierX, float multiplierY,
+                                                  float blend) {
+  const battle::InputState& input = battle::InputState::GetInstance();
+  const engine::Vector2 look = input.GetLookSwipeDelta();
+  if (look == engine::Vector2()) return look;
+  const engine::Vector2 s = Sensitivity(kind, weaponMode, multiplierX, multiplierY, blend);
+  const int height = engine::Screen::height();
+  const engine::Vector2 delta = height > 0 ? look / static_cast<float>(height) : engine::Vector2();
+  const auto& pan = settings::BattleSettings::GetInstance().DragPanSettings;
+  const int mode = pan.GetMode();
+  engine::Vector2 g;
+  if (mode == 1) {
+    g = {delta.x * pan.GetValue(3), delta.y * pan.GetValue(4)};
+  } else {
+    if (kind == 0 && mode != 2) return {};
+    const float dt = render::QualityManager::GetInstance().GetFrameInterval();
+    const float k = dt > 0 ? delta.magnitude() / dt : 0.0f;
+    const engine::Vector2 u = delta.normalized();
+    const float t = pan.ZeroSpeed, r = pan.ChangeFactor, d = pan.MinChange;
+    const bool jump = std::fabs(k - beforeLast_) > d && std::fabs(k - last_) > d &&
+                      ((k > r * beforeLast_ && k > r * last_) || (r * k < beforeLast_ && r * k < last_));
+    const bool reset = pan.SmoothingOff || (pan.StartMarksDirty && beforeLast_ < t && last_ < t && k > t) ||
+                       (pan.StopMarksDirty && beforeLast_ > t && last_ < t && k < t) || jump;
+    beforeLast_ = last_;
+    last_ = k;
+    smoothed_ = reset ? k : engine::Mathf::Lerp(smoothed_, k, pan.GetValue(1) * dt);
+    // The five low and high values: slope, gain x, gain y, minimum and maximum factor.
+    float v[5];
+    for (int i = 0; i < 5; ++i) v[i] = engine::Mathf::Lerp(pan.GetValue(5 + i), pan.GetValue(10 + i), blend);
+    const float factor = engine::Mathf::Clamp(v[3] + v[0] * (smoothed_ - v[3]), v[3], v[4]);
+    const float step = smoothed_ * dt * factor;
+    g = {u.x * step * v[1], u.y * step * v[2]};
+  }
+  return {s.x * g.x, s.y * g.y};
+}
+
+}  // namespace kestrel::character

@@ -1,0 +1,38 @@
+#pragma once
+// The rotation a frame's look-pad drag asks for: the drag over the screen
+// height, scaled by the player's sensitivity for what is turned (the
+// character's look blends its base toward the weapon mode's target by the aim
+// weight), then either a linear gain or a speed-dependent gain whose smoothed
+// speed is kept from frame to frame (shared by every caller). Main thread only.
+
+#include <array>
+#include <functional>
+
+#include "engine/Vector.h"
+
+namespace kestrel::character {
+
+class LookSensitivity {
+ public:
+  /// The player's sensitivity pairs (x, y), as the saved settings hold them.
+  struct Player {
+    engine::Vector2 base, modeZero, modeOne;                    // the character's look
+    engine::Vector2 zoomedBase, zoomedModeZero, zoomedModeOne;  // the same, zoomed
+    engine::Vector2 kindOne, kindTwo;
+  };
+  /// The saved settings' pairs (the application fills it; none: every sensitivity is zero).
+  static void SetPlayerSource(std::function<const Player*()> source);
+
+  /// Kind 0 the character's look (weapon mode 0 or 1, else std::out_of_range), 1 and 2 fixed pairs,
+  /// other kinds no turn. The delta (yaw, pitch) for this frame.
+  static engine::Vector2 ComputeLookDelta(int kind, int weaponMode, float multiplierX, float multiplierY,
+                                          float blend);
+  /// The shared speed state: smoothed speed, last speed, speed before last.
+  static std::array<float, 3> GetSpeedState() { return {smoothed_, last_, beforeLast_}; }
+  static void ResetSpeedState() { smoothed_ = last_ = beforeLast_ = 0; }
+
+ private:
+  static inline float smoothed_ = 0, last_ = 0, beforeLast_ = 0;
+};
+
+}  // namespace kestrel::character
