@@ -21,7 +21,8 @@ namespace {
 
 using engine::Vector3;
 
-constexpr int kWallLayer = 5;
+constexpr int kWallLayer = 5;   // meets the sight line
+constexpr int kLowRoofLayer = 6;  // meets the standing-room test
 
 class NoInteraction final : public ActionState {
  public:
@@ -34,7 +35,7 @@ class HeldItem final : public EquipmentController {
 };
 
 /// The local agent of character 4 at the origin looking along +z (eye 1.6 up) on a floor; the sight line
-/// meets the wall layer.
+/// meets the wall layer, the standing-room test the low-roof layer.
 class RescueTargetTest : public AgentWorld {
  protected:
   void SetUp() override {
@@ -42,7 +43,7 @@ class RescueTargetTest : public AgentWorld {
                R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {"StandHeight": 1.6,)"
                R"( "PhysicsQuerySettings": {"GroundLayers": 1}, "DyingRescueSettings": {"RescueDistanceSq": 9,)"
                R"( "RescueSightDistanceSq": 4, "DyingBounds": [1, 0.4, 2], "EdgeOffsetThreshold": 60},)"
-               R"( "LayerMasks": {"Masks": [0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}}})");
+               R"( "LayerMasks": {"Masks": [0, 0, 0, 32, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}}})");
     engine::Resources::UnloadAll();
     AgentWorld::SetUp();
     Live(10);
@@ -105,7 +106,7 @@ TEST_F(RescueTargetTest, OnlyADownedIdleTeammateInReachQualifiesFirstInPlayerOrd
   (void)up, (void)far;
 }
 
-TEST_F(RescueTargetTest, AWallOnTheSightLineOrAHeldItemWithoutInteractionFindsNobody) {
+TEST_F(RescueTargetTest, AWallOnTheSightLineALowRoofOrAHeldItemWithoutInteractionFindsNobody) {
   Player(5, 0, {0, 0, 2});
   ASSERT_NE(Find(), nullptr);
   wall_ = engine::GameObject::Create("Wall");
@@ -113,8 +114,13 @@ TEST_F(RescueTargetTest, AWallOnTheSightLineOrAHeldItemWithoutInteractionFindsNo
   wall_->transform()->SetPosition({0, 0.8f, 1});
   wall_->AddComponent<engine::BoxCollider>()->SetSize({4, 0.2f, 0.1f});
   EXPECT_EQ(Find(), nullptr) << "the wall hides the teammate's probe point";
+  wall_->SetLayer(kLowRoofLayer);
+  wall_->transform()->SetPosition({0, 1, 2});
+  wall_->GetComponent<engine::BoxCollider>()->SetSize({2, 0.2f, 2});
+  EXPECT_EQ(Find(), nullptr) << "a low roof over the teammate leaves no room to stand";
   engine::Object::DestroyImmediate(wall_.get());
   wall_ = nullptr;
+  ASSERT_NE(Find(), nullptr);
 
   auto* held = static_cast<HeldItem*>(
       self_->AdoptController(std::make_unique<HeldItem>(*self_, *c_->GetLoadoutEquipment1())));
