@@ -475,11 +475,13 @@ WeaponStrikeState::Probe& StrikeProbe() {
   return probe;
 }
 
-/// An enemy straight ahead within the melee reach of the settings.
+/// The owner's aim probe within the reach of the strike's weapon row (an enemy straight ahead within the
+/// melee reach of the settings while the row is not loaded).
 bool DefaultProbe(const WeaponStrikeState& state) {
-  const LocalCharacterAgent* agent = state.GetController() ? state.GetController()->GetOwner() : nullptr;
+  LocalCharacterAgent* agent = state.GetController() ? state.GetController()->GetOwner() : nullptr;
   const Character* c = agent ? agent->GetCharacterRef() : nullptr;
   if (!c) return false;
+  if (const config::WeaponRow* row = MeleeSweep::GetWeaponRow()) return agent->ProbeAimAssist(*row);
   int kind = 0;
   Character* target = nullptr;
   engine::Vector3 point;

@@ -6,6 +6,9 @@
 
 #include "WeaponWorld.h"
 #include "character/core/CharacterCommander.h"
+#include "character/items/MeleeSweep.h"
+#include "character/queries/AimPoints.h"
+#include "engine/physics/Collider.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "settings/BattleSettings.h"
@@ -185,6 +188,32 @@ TEST_F(WeaponStatesTest, TheAimOutTransitionEndsAtOnceWithoutWeightAndInTheReloa
   Frame(0.25f);
   EXPECT_EQ(Current(), w.GetSlot(Slot::k11)) << "the reload instead of ready";
   row->SetColumn20(before);
+}
+
+TEST_F(WeaponStatesTest, AStrikeAsksTheOwnersAimProbeWithinTheStrikeRowsReach) {
+  const config::WeaponRow* row = MeleeSweep::GetWeaponRow();
+  ASSERT_NE(row, nullptr) << "the sample tables carry the strike row";
+  ASSERT_GT(row->GetColumn11(), 0);
+  WeaponController& w = MakeWeapon();
+  auto* strike = w.AddState<WeaponStrikeState>(nullptr);
+  Frame();
+  strike->Enter();
+  EXPECT_EQ(strike->GetStrikeMode(), 1) << "nothing in reach";
+
+  // An aim target straight ahead, half the reach away, with its point at its centre.
+  const Character& c = *agent_->GetCharacterRef();
+  const engine::Vector3 at = c.GetViewPoint() + c.GetAimDirection() * (row->GetColumn11() * 0.5f);
+  auto target = engine::GameObject::Create("Target");
+  target->transform()->SetPosition(at);
+  auto box = target->AddComponent<engine::BoxCollider>();
+  box->SetSize({0.5f, 0.5f, 0.5f});
+  auto set = std::make_shared<AimPointSet>();
+  target->AddComponent<AimTarget>()->set = set;
+  set->Register(box, target->transform());
+  w.GetReadyState()->Enter();
+  strike->Enter();
+  EXPECT_EQ(strike->GetStrikeMode(), 2);
+  engine::Object::DestroyImmediate(target.get());
 }
 
 TEST_F(WeaponStatesTest, AStrikeOnATargetCannotRepeatBeforeASecondAfterItsEnd) {
