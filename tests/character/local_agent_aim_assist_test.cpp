@@ -17,7 +17,10 @@
 #include "battle/RequestSender.h"
 #include "character/CharacterFixture.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/items/MeleeSweep.h"
 #include "character/queries/AimPoints.h"
+#include "config/ConfigTables.h"
+#include "config/tables/misc_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
 #include "engine/physics/Collider.h"
 #include "engine/Camera.h"
@@ -180,6 +183,22 @@ TEST_F(AgentAimAssist, TheStrikeProbeTurnsOntoTheNearestVisibleAimPointWithinRea
   const engine::Vector2 k = agent_->GetAimCorrection();
   EXPECT_LT(k.x, 0) << "the point nearer the aim ray, to the left";
   EXPECT_NEAR(k.x, -std::atan2(0.1f, 4.0f) * 57.29578f, 0.05f);
+
+  // In motion states 12 to 21 and 27 to 30 the strike constant is the reach.
+  auto constants = config::ConfigTables::GetConstantTable();
+  config::ConstantRow* reach = constants ? constants->GetRow(MeleeSweep::kConstantRowId) : nullptr;
+  ASSERT_NE(reach, nullptr);
+  const float kept = reach->GetValue();
+  reach->SetValue(10);
+  row.SetColumn11(1);
+  EXPECT_FALSE(agent_->ProbeAimAssist(row)) << "a reach of 1";
+  for (int32_t state : {12, 21, 27, 30}) {
+    c_->SetMotionState({state});
+    EXPECT_TRUE(agent_->ProbeAimAssist(row)) << state;
+  }
+  c_->SetMotionState({22});
+  EXPECT_FALSE(agent_->ProbeAimAssist(row));
+  reach->SetValue(kept);
   for (auto& go : made_) engine::Object::DestroyImmediate(go.get());
 }
 
