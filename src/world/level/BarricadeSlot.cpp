@@ -182,6 +182,19 @@ bool BarricadeSlot::CanTarget(bool fromFront, Vector3 bodyPosition, Vector3 eyeP
                       t->InverseTransformDirection(aimDirection).normalized());
 }
 
+bool BarricadeSlot::CanOperate(bool side, Vector3 position, Vector3 eye, Vector3 aim, int32_t& code) const {
+  int reason = 0;
+  const bool ok = CanInstall(side, reason, position, eye, aim);
+  code = ok ? 0 : reason;
+  return ok;
+}
+
+bool BarricadeSlot::CanOperateLinked(bool side, Vector3 position, Vector3 eye, Vector3 aim, int32_t& code) const {
+  const bool ok = CanTarget(side, position, eye, aim);
+  code = ok ? 0 : character::OperableTarget::kRefuseSilently;
+  return ok;
+}
+
 bool BarricadeSlot::IsLocalPlayerInteracting() const {
   // The local agent's interaction target is not kept by the character layer yet.
   return IsAvailable();

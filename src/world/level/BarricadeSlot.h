@@ -22,6 +22,7 @@
 
 #include "battle/commands/Properties.h"
 #include "battle/context/BattleObjects.h"
+#include "character/OperableTargets.h"
 #include "engine/physics/Collider.h"
 #include "render/props/SceneProp.h"
 #include "world/level/BarricadeData.h"
@@ -73,7 +74,8 @@ class BarricadeSlot : public render::ScenePropBase,
                       public battle::IScenePropKey,
                       public battle::IProperty<battle::prop::SetStage>,
                       public battle::IProperty<battle::prop::SetFloatA>,
-                      public battle::IProperty<battle::prop::SetRecord> {
+                      public battle::IProperty<battle::prop::SetRecord>,
+                      public character::OperableTarget {
  public:
   using Handler = std::function<void()>;
   static constexpr const char* kTriggerName = "BoardTrigger";
@@ -176,6 +178,32 @@ class BarricadeSlot : public render::ScenePropBase,
   void Set(battle::prop::SetFloatA, const float& value) override { SetProgress(value); }
   battle::PointRecord Get(battle::prop::SetRecord) const override { return breakPosition_; }
   void Set(battle::prop::SetRecord, const battle::PointRecord& value) override { SetBreakPosition(value); }
+
+  // What the board item and its breaker ask of the slot (a side is true for the front): the board goes
+  // up through the install request, the breaker steps it down and breaks it; the slot has no busy state of
+  // its own (its reservation is the server's).
+  int64_t GetTargetId() const override { return GetId(); }
+  int32_t GetTargetKind() const override { return GetKind(); }
+  bool IsBusy() const override { return false; }
+  /// The install test; its reason is the refusal code.
+  bool CanOperate(bool side, engine::Vector3 position, engine::Vector3 eye, engine::Vector3 aim,
+                  int32_t& code) const override;
+  /// The aim test on a board that is up; a refusal says nothing.
+  bool CanOperateLinked(bool side, engine::Vector3 position, engine::Vector3 eye, engine::Vector3 aim,
+                        int32_t& code) const override;
+  /// Facing the opening: turned from the front.
+  engine::Quaternion GetOperateRotation(bool side) const override { return GetRotation(side); }
+  engine::Vector3 GetOperatePosition(bool side) const override { return GetOffsetPoint(side); }
+  void OnStarted(bool side) override { RequestInstall(side); }
+  void OnCancelled() override { RequestRemove(); }
+  void OnLinkedStarted() override { RequestStep(); }
+  void OnLinkedCancelled() override { RequestStepBack(); }
+  void OnLinkedCompleted() override { BreakByLocalPlayer(); }
+  engine::Vector3 GetEffectPosition(bool side) const override { return GetMidHeightPoint(side); }
+  bool GetSide(engine::Vector3 eye) const override { return IsInFront(eye); }
+  engine::Vector3 GetLookPoint(engine::Vector3 eye) const override { return GetMidHeightPoint(IsInFront(eye)); }
+  battle::IProperty<battle::prop::SetStage>* GetStageTarget() override { return this; }
+  battle::IProperty<battle::prop::SetRecord>* GetRecordTarget() override { return this; }
 
   std::unique_ptr<engine::Component> Clone() const override;
 

@@ -206,6 +206,28 @@ TEST_F(SlotTest, TheLocalPlayersRequestsReachTheServer) {
   Context().SetLocalAgent(nullptr);
 }
 
+TEST_F(SlotTest, AsAnOperableOpeningTheSlotAnswersByItsSideAndTakesTheBoardThroughItsRequests) {
+  Ref<BarricadeSlot> slot = Slot(Data(), 7, 0);
+  character::OperableTarget& target = *slot;
+  EXPECT_EQ(Context().GetSceneProp<character::OperableTarget>(7), &target) << "found by its id";
+  const Vector3 body{0, 0, 1.5f}, eye{0, 1.5f, 1.5f};
+  const Vector3 aim = (Vector3{0, 1, 0} - eye).normalized();
+  EXPECT_TRUE(target.GetSide(eye));
+  EXPECT_FALSE(target.GetSide({0, 1.5f, -1.5f}));
+  int32_t code = -1;
+  EXPECT_TRUE(target.CanOperate(true, body, eye, aim, code));
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(target.CanOperate(false, body, eye, aim, code));
+  EXPECT_EQ(code, character::OperableTarget::kRefuseSilently);
+  EXPECT_FALSE(target.CanOperateLinked(true, body, eye, aim, code)) << "no board up to break";
+  EXPECT_EQ(code, character::OperableTarget::kRefuseSilently);
+  EXPECT_EQ(target.GetOperateRotation(true), slot->GetRotation(true)) << "facing the opening from the front";
+  EXPECT_VEC_NEAR(target.GetOperatePosition(false), slot->GetOffsetPoint(false), 1e-6f);
+  EXPECT_EQ(target.GetStageValue(), 0);
+  target.OnStarted(true);
+  EXPECT_EQ(target.GetStageValue(), 5) << "the install predicted on the front";
+}
+
 class VaultTest : public SlotTest {
  protected:
   VaultTest() {
