@@ -509,6 +509,41 @@ class BattleSettings final : public engine::ScriptableObject {
     }
   };
 
+  /// Installing items on the level's mount points: the walk into the mount pose, the stand-point and
+  /// body offsets in the mount's frame, the place check's lift and mask, the activation delay.
+  struct MountPointGroup {
+    float WalkInDuration = 0.3f;
+    engine::Vector3 OffsetA{0, 0, -0.6f};
+    engine::Quaternion RotationOffset = engine::Quaternion::identity();
+    engine::Vector3 OffsetOther{0, 0, 0};
+    engine::Vector3 OffsetKind0{0, 0, 0};
+    engine::Vector3 EyeOffsetVariant{0, 1.2f, 0};
+    engine::Vector3 EyeOffsetPlain{0, 1.6f, 0};
+    engine::Quaternion BodyRotationOffset = engine::Quaternion::identity();
+    engine::Quaternion AimRotationOffset = engine::Quaternion::identity();
+    float ActivationDelay = 1.0f;
+    engine::Vector3 BoundsCentre{0, 0, 0};
+    /// Lifts the place check box above the ground; the layers that block it.
+    float Lift = 0.05f;
+    int32_t BlockingMask = -1;
+    template <class A>
+    void Fields(A& a) {
+      a("WalkInDuration", WalkInDuration);
+      a("OffsetA", OffsetA);
+      a("RotationOffset", RotationOffset);
+      a("OffsetOther", OffsetOther);
+      a("OffsetKind0", OffsetKind0);
+      a("EyeOffsetVariant", EyeOffsetVariant);
+      a("EyeOffsetPlain", EyeOffsetPlain);
+      a("BodyRotationOffset", BodyRotationOffset);
+      a("AimRotationOffset", AimRotationOffset);
+      a("ActivationDelay", ActivationDelay);
+      a("BoundsCentre", BoundsCentre);
+      a("Lift", Lift);
+      a("BlockingMask", BlockingMask);
+    }
+  };
+
   struct AimAssistSwitchGroup {
     bool PreferCharacters = true;
     bool OnlyWhileFiring = true;
@@ -1971,6 +2006,7 @@ class BattleSettings final : public engine::ScriptableObject {
   RetrieveGroup RetrieveSettings;
   QuickUseGroup QuickUse;
   OperateTargetGroup OperateTargets;
+  MountPointGroup MountPointSettings;
   Values<3> SpareGroupC;
   AimAssistSwitchGroup AimAssistSwitches;
   AimAssistParameterGroup AimAssistParameters;
@@ -2121,6 +2157,7 @@ void BattleSettings::Fields(A& a) {
   a("RetrieveSettings", RetrieveSettings);
   a("QuickUse", QuickUse);
   a("OperateTargets", OperateTargets);
+  a("MountPointSettings", MountPointSettings);
   a("SpareGroupC", SpareGroupC);
   a("AimAssistSwitches", AimAssistSwitches);
   a("AimAssistParameters", AimAssistParameters);

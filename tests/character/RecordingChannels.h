@@ -18,7 +18,8 @@ namespace kestrel::character::testing {
 /// for the others (and the melee attacks and shots in full). Weapon actions are (411, kind, phase,
 /// slot), shots (19, fire kind, ray count, integrity value), operate requests (380, phase, target, has pose),
 /// placements (362, id count, first id, object id), pack uses (374, slot, object id), deploy poses
-/// (360, slot, mode, id count) and device phases (191, item, code).
+/// (360, slot, mode, id count), device phases (191, item, code), revives (226, slot, character, value)
+/// and held reports (520, held).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -71,6 +72,10 @@ class RecordingChannels final : public net::IMessageChannelSet {
       sent.emplace_back(191, phase->Data.Field1.value, int32_t(phase->Data.Field2), 0);
     } else if (auto* use = dynamic_cast<const net::BattleMessage374*>(&m)) {
       sent.emplace_back(374, use->Data.SlotId.value, int64_t(use->Data.ObjectId.value), 0);
+    } else if (auto* revive = dynamic_cast<const net::BattleMessage226*>(&m)) {
+      sent.emplace_back(226, revive->Data.SlotId.value, int64_t(revive->Data.CharacterId.value), int64_t(revive->Data.Field4));
+    } else if (auto* held = dynamic_cast<const net::BattleMessage520*>(&m)) {
+      sent.emplace_back(520, int64_t(held->Data.Field1.value), 0, 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {

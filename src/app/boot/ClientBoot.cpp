@@ -60,6 +60,7 @@
 #include "settings/battle/LodForcing.h"
 #include "ui/misc/HudWidgets.h"
 #include "world/level/MapAreaVolume.h"
+#include "world/level/MountPointComponent.h"
 #include "world/walls/WallSegment.h"
 #include "world/rope/LookRotator.h"
 #include "app/panels/QualityDebugPanel.h"
@@ -137,6 +138,7 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<battle::SortingTag>("SortingTag");
   engine::ComponentRegistry::Register<battle::OverlayIdTag>("OverlayIdTag");
   world::RegisterMapAreaVolume();
+  world::RegisterMountPointComponent();
   // Entity systems join before the first entity world fixes the list.
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
   battle::RegisterBlendSystems();

@@ -47,6 +47,8 @@ void InputState::ResetFrame() {
   ModeOnRequest = ModeOffRequest = false;
   HintActionPressed = HintAction2Pressed = SpareActionPressed = StateUsePressed = ItemSwitchPressed = false;
   ItemActionPressed = SlotActionPressed = DeviceActionPressed = TeamActionBReleased = false;
+  RevivePressed = ExtraWeaponPressed = ToxinRemovalPressed = false;
+  SightOnPressed = SightOffPressed = SightItemPressed = false;
   TouchDelta = engine::Vector2();
   LookDelta = engine::Vector2();
   LookTouchPhase = -1;

@@ -136,6 +136,14 @@ class InputState {
   bool SlotActionPressed = false;
   bool DeviceActionPressed = false;
   bool TeamActionBReleased = false;
+  /// The operation panel's buttons: revive, the extra weapon, toxin removal, the sniper sight on and off
+  /// and the sight item taken out.
+  bool RevivePressed = false;
+  bool ExtraWeaponPressed = false;
+  bool ToxinRemovalPressed = false;
+  bool SightOnPressed = false;
+  bool SightOffPressed = false;
+  bool SightItemPressed = false;
   /// Confirms a timed action state; only its consumer clears it (kept over the frame reset).
   bool StateConfirmPressed = false;
   /// 0 none, 1 run, 2 quiet walk (kept over the frame reset).

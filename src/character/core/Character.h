@@ -617,6 +617,10 @@ class Character : public ReactiveBody,
   static const std::array<float, 7>& GetReferenceSpeedSettings();
   bool GetBodyOverride() const { return bodyOverride_; }
   void SetBodyOverride(bool on) { bodyOverride_ = on; }
+  /// The object the toxin removal would clear (none: nothing to remove).
+  bool HasRemovalTarget() const { return removalTarget_ != nullptr; }
+  battle::ISceneItem* GetRemovalTarget() const { return removalTarget_; }
+  void SetRemovalTarget(battle::ISceneItem* target) { removalTarget_ = target; }
   /// While either is set the local agent moves the character by no input.
   bool IsMovementLocked() const { return movementLocked_; }
   void SetMovementLocked(bool on) { movementLocked_ = on; }
@@ -903,6 +907,7 @@ class Character : public ReactiveBody,
   RopePlane ropePlane_;
   int32_t ropePlaneInfo_ = 0;
   bool bodyOverride_ = false;
+  battle::ISceneItem* removalTarget_ = nullptr;
   float energyBase_ = 0;
   float energyRate_ = 0;
   float energyStamp_ = 0;

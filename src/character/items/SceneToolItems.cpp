@@ -1,5 +1,7 @@
 #include "character/items/SceneToolItems.h"
 
+#include "character/items/MountedObject.h"
+
 #include <cmath>
 #include <typeinfo>
 
@@ -55,7 +57,7 @@ LaunchData* LaunchDataToolItem::GetLaunchData(int32_t index) {
     Character* owner = GetOwner();
     const uint32_t characterId = owner ? static_cast<uint32_t>(owner->GetCharacterId()) : 0;
     const ecs::PackedId id(PackedIdUtil::Compose(kLaunchKind, characterId, static_cast<uint32_t>(index), GetSlotId()));
-    launches_[slot] = std::make_unique<LaunchData>(id, PhysicsRowOf(*this), owner ? owner->GetTeamId() : 0);
+    launches_[slot] = std::make_unique<MountedObject>(id, PhysicsRowOf(*this), owner ? owner->GetTeamId() : 0);
   }
   return launches_[slot].get();
 }

@@ -35,7 +35,7 @@ class IWeaponView;
 class MountedWeaponItem;
 
 /// One launch of a launch-data item: its id, physics row and team, and its stage (1 while ready).
-class LaunchData final : public battle::IProperty<battle::prop::SetStage> {
+class LaunchData : public battle::IProperty<battle::prop::SetStage> {
  public:
   static constexpr uint32_t kReadyStage = 1;
   LaunchData(ecs::PackedId id, const config::PhysicsObjectRow* row, int32_t teamId)

@@ -59,6 +59,8 @@ class AgentOperation : public CounterHolder {
   virtual void OnCharacterReady() {}
   /// The agent releases its slots.
   virtual void Release() {}
+  /// The button pressed: sets the press flag of the input state it stands for (nothing here).
+  virtual void Press() {}
 
  protected:
   LocalCharacterAgent& agent_;

@@ -1,0 +1,209 @@
+#include "character/operations/OperationButtons.h"
+
+#include "battle/RequestSender.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/InputState.h"
+#include "character/core/BattleTimer.h"
+#include "character/core/Character.h"
+#include "character/core/WeaponItem.h"
+#include "character/items/DualSightRifleController.h"
+#include "character/items/ExtraWeaponController.h"
+#include "character/items/SmallItemControllers.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/movement/MovementState.h"
+#include "character/operations/TimedOperation.h"
+#include "core/Log.h"
+#include "engine/Time.h"
+#include "net/lobby/NetworkManager.h"
+
+namespace kestrel::character {
+
+namespace {
+battle::RequestSender* Sender() {
+  return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+}
+battle::InputState& Input() { return battle::InputState::GetInstance(); }
+
+/// A controller of class T for the item, kept by the agent and set up at once.
+template <class T>
+T* MakeController(LocalCharacterAgent& agent, Equipment& item) {
+  auto* raw = static_cast<T*>(agent.AdoptController(std::make_unique<T>(agent, item)));
+  raw->Setup();
+  raw->PrepareStates();
+  return raw;
+}
+
+/// The movement state lets the hands switch items (yes before the movement states exist).
+bool MovementAllowsSwitch(const LocalCharacterAgent& agent) {
+  const MovementState* state = agent.GetCurrentMovementState();
+  return !state || state->AllowsItemSwitch();
+}
+
+/// No switch is under way or waiting.
+bool CanStartSwitch(const LocalCharacterAgent& agent) {
+  return !agent.GetSwitchingState() && !agent.GetPendingSwitch();
+}
+
+/// The held controller's current state lets the item interact (yes without a held controller).
+bool HeldItemCanInteract(const LocalCharacterAgent& agent) {
+  EquipmentController* held = agent.GetHeldController();
+  if (!held) return true;
+  const ActionState* state = held->GetStateMachine().GetCurrent();
+  return state && state->CanInteract();
+}
+
+/// Reads a press flag and clears it.
+bool Take(bool& flag) {
+  const bool pressed = flag;
+  flag = false;
+  return pressed;
+}
+}  // namespace
+
+// ---- extra weapon ----
+
+ExtraWeaponToggle::ExtraWeaponToggle(LocalCharacterAgent& agent) : AgentOperation(agent) {
+  SetOperationId(kTakeOutId);
+  Character* c = agent.GetCharacterRef();
+  Equipment* extra = c ? c->GetExtraEquipment() : nullptr;
+  if (!extra) {
+    Log::Error("ExtraWeaponToggle: the character carries no extra item");
+    return;
+  }
+  controller_ = MakeController<ExtraWeaponController>(agent, *extra);
+}
+
+void ExtraWeaponToggle::Update() {
+  if (!controller_) return;
+  const bool inHand = agent_.GetHeldController() == controller_;
+  SetOperationId(inHand ? kPutBackId : kTakeOutId);
+  if (!MovementAllowsSwitch(agent_) || !Take(Input().ExtraWeaponPressed)) return;
+  if (inHand) {
+    agent_.SwitchToSlotEquipmentThen(1, {});
+  } else {
+    agent_.SwitchTo(&controller_->GetItem(), 1);
+  }
+}
+
+void ExtraWeaponToggle::Press() { Input().ExtraWeaponPressed = true; }
+
+// ---- auxiliary item ----
+
+AuxiliaryItemSetup::AuxiliaryItemSetup(LocalCharacterAgent& agent, Equipment* item) : AgentOperation(agent) {
+  if (!item) {
+    Log::Error("AuxiliaryItemSetup: no item to set up");
+    return;
+  }
+  controller_ = agent.CreateController(*item);
+}
+
+// ---- toxin removal ----
+
+ToxinRemovalOperation::ToxinRemovalOperation() : value_(TimedOperation::ValueOf(kOperationId)) {
+  SetOperationId(kOperationId);
+}
+
+ToxinRemovalButton::ToxinRemovalButton(LocalCharacterAgent& agent, Equipment& item) : AgentOperation(agent) {
+  SetOperationId(ToxinRemovalOperation::kOperationId);
+  controller_ = MakeController<RemoveToxinController>(agent, item);
+}
+
+ToxinRemovalButton::~ToxinRemovalButton() { BattleTimer::Stop(timer_); }
+
+bool ToxinRemovalButton::IsUsed() const { return engine::Time::time() < usedUntil_; }
+
+void ToxinRemovalButton::Update() {
+  if (timer_) timer_->Update();
+  const Character* c = agent_.GetCharacterRef();
+  const bool used = IsUsed();
+  const bool show = HeldItemCanInteract(agent_) && c && c->HasRemovalTarget() && !used;
+  agent_.SetChannelRequest(&operation_, show);
+  if (!Take(Input().ToxinRemovalPressed) || used || !controller_) return;
+  // The 2 s lock is a time stamp: nothing is left scheduled once the button goes.
+  usedUntil_ = engine::Time::time() + kRepeatDelay;
+  agent_.BeginSwitch([this] { OnSwitched(); }, controller_->GetActiveState(), &controller_->GetItem(), 1);
+  BattleTimer::Start(timer_, std::nullopt, kEndDelay)->OnComplete([this] { OnEnded(); });
+}
+
+void ToxinRemovalButton::OnSwitched() {
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage348();
+  if (Character* c = agent_.GetCharacterRef())
+    battle::CommandCenter::PlayActionWith(c, kRemovalAction, kActionDuration,
+                                          static_cast<float>(operation_.GetValue()));
+}
+
+void ToxinRemovalButton::OnEnded() {
+  BattleTimer::Stop(timer_);
+  const Character* c = agent_.GetCharacterRef();
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if ((c && c->GetBodyOverride()) || (session && session->IsReplaying())) return;
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage350();
+  if (controller_) controller_->EnterIdleState();
+  agent_.SwitchToSlotEquipment(1, {});
+}
+
+void ToxinRemovalButton::Release() { BattleTimer::Stop(timer_); }
+
+void ToxinRemovalButton::Press() { Input().ToxinRemovalPressed = true; }
+
+// ---- sniper sight ----
+
+SightSwitchButton::SightSwitchButton(LocalCharacterAgent& agent) : AgentOperation(agent) {
+  SetOperationId(kTakeOutId);
+}
+
+DualSightRifleController* SightSwitchButton::GetController() {
+  if (looked_) return controller_;
+  EquipmentController* primary = agent_.GetPrimarySlotController();
+  if (!primary) return nullptr;
+  looked_ = true;
+  controller_ = dynamic_cast<DualSightRifleController*>(primary);
+  if (!controller_)
+    Log::ErrorFormat("SightSwitchButton: the primary slot's controller (equipment {0}) has no sniper sight",
+                     primary->GetItem().GetEquipmentId());
+  return controller_;
+}
+
+void SightSwitchButton::Update() {
+  DualSightRifleController* rifle = GetController();
+  if (!rifle) return;
+  battle::InputState& input = Input();
+  const bool inHand = agent_.GetHeldController() == rifle;
+  Equipment* item = &rifle->GetItem();
+  if (!inHand && MovementAllowsSwitch(agent_) && CanStartSwitch(agent_)) {
+    SetOperationId(kTakeOutId);
+    if (Take(input.SightItemPressed))
+      agent_.BeginSwitch(
+          [this, item] {
+            used_ = true;
+            agent_.SwitchToThen(item, 1, {});
+          },
+          rifle->GetPrimaryState(), item, 1);
+  } else if (inHand && rifle->GetSightMode() != 1) {
+    SetOperationId(kSightOnId);
+    if (Take(input.SightOnPressed)) rifle->HandleInputPhase(DualSightRifleController::kSightOnInput);
+  } else if (inHand && rifle->GetSightMode() != 0) {
+    SetOperationId(kSightOffId);
+    if (Take(input.SightOffPressed)) rifle->HandleInputPhase(DualSightRifleController::kSightOffInput);
+  }
+  if (!used_) return;
+  if (rifle->GetSightMode() != 1 && agent_.GetHeldController() == rifle) {
+    rifle->HandleInputPhase(DualSightRifleController::kSightOnInput);
+    return;
+  }
+  used_ = false;
+}
+
+void SightSwitchButton::Press() {
+  battle::InputState& input = Input();
+  switch (GetOperationId()) {
+    case kSightOnId: input.SightOnPressed = true; break;
+    case kSightOffId: input.SightOffPressed = true; break;
+    case kTakeOutId: input.SightItemPressed = true; break;
+    default: break;
+  }
+}
+
+}  // namespace kestrel::character
