@@ -35,6 +35,18 @@ MountPoint* MountPointOf(engine::GameObject* object) {
   return nullptr;
 }
 
+/// A stable insertion sort: the lists are a few dozen entries, and std::stable_sort takes a buffer from the
+/// heap on every call.
+template <class T, class Less>
+void StableSort(std::vector<T>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    T item = v[i];
+    size_t j = i;
+    for (; j > 0 && less(item, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = item;
+  }
+}
+
 /// The body's half height the path test sweeps: the crouching height in motion state 3.
 float PathHalfHeight(const Character& c) {
   const auto& core = settings::BattleSettings::GetInstance().CharacterCore;
@@ -110,6 +122,8 @@ void MountPointOperation::ResetRequests() {
   retrieve_.Clear();
 }
 
+int32_t MountPointOperation::GetCount() const { return controller_ ? controller_->GetItem().GetUseCount() : 0; }
+
 void MountPointOperation::SetCount(int32_t value) {
   if (controller_) battle::CommandCenter::SetItemCount(&controller_->GetItem(), value);
 }
@@ -133,7 +147,7 @@ bool MountPointOperation::SearchMountPoints() {
     if (hint != 0) Hints().SetPendingHint(hint);
   }
   // Nearest first, the smaller angle on a tie; equal keys keep the points' order.
-  std::stable_sort(candidates_.begin(), candidates_.end(), [](const MountCandidate& a, const MountCandidate& b) {
+  StableSort(candidates_, [](const MountCandidate& a, const MountCandidate& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.angle < b.angle;
   });
   const engine::Vector3 from = c->GetPosition();
@@ -182,7 +196,7 @@ bool MountPointOperation::SearchRetrieve() {
     record.device = point->CheckRetrieve(eye, aim, record.score1, record.score2);
     if (record.device) records_.push_back(record);
   }
-  std::stable_sort(records_.begin(), records_.end(), [](const RetrieveRecord& a, const RetrieveRecord& b) {
+  StableSort(records_, [](const RetrieveRecord& a, const RetrieveRecord& b) {
     return a.score2 != b.score2 ? a.score2 < b.score2 : a.score1 < b.score1;
   });
   const auto& settings = settings::BattleSettings::GetInstance().MountPointSettings;

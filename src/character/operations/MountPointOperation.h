@@ -97,6 +97,9 @@ class MountPointOperation final : public AgentOperation {
   void Update() override;
   void Release() override;
   void ResetRequests();
+  /// The controller's motion-state rule and the item's count (false and 0 without a controller).
+  bool IsAllowedInMotionState() const { return place_.IsAllowedInMotionState(); }
+  int32_t GetCount() const;
   void SetCount(int32_t value);
 
   /// The mount-point search: true when a stand place was taken as the controller's mount point.
