@@ -223,10 +223,30 @@ class BattleSettings final : public engine::ScriptableObject {
   struct CameraPropGroup {
     float BreakLeaveDelay = 1.5f;
     float DisabledLeaveTime = 2.0f;
+    /// Engine seconds the scan input is held before the camera reports what it sees.
+    float ScanDuration = 1.5f;
     template <class A>
     void Fields(A& a) {
       a("BreakLeaveDelay", BreakLeaveDelay);
       a("DisabledLeaveTime", DisabledLeaveTime);
+      a("ScanDuration", ScanDuration);
+    }
+  };
+
+  /// Remote devices: how many touched players a flying device reports, what its touch probe
+  /// meets, the viewport rectangle (x, y, width, height) its weapon searches, and whether looking
+  /// down while the weapon kicks eats the kick first.
+  struct RemoteDeviceGroup {
+    int32_t TouchReportLimit = 3;
+    int32_t TouchLayers = ~(1 << 2);
+    std::array<float, 4> WeaponSearch{0, 0, 1, 1};
+    bool RecoilAbsorb = false;
+    template <class A>
+    void Fields(A& a) {
+      a("TouchReportLimit", TouchReportLimit);
+      a("TouchLayers", TouchLayers);
+      a("WeaponSearch", WeaponSearch);
+      a("RecoilAbsorb", RecoilAbsorb);
     }
   };
 
@@ -2091,6 +2111,7 @@ class BattleSettings final : public engine::ScriptableObject {
   BoardInteractionGroup BoardInteractionSettings;
   ReinforcementGroup ReinforcementSettings;
   CameraPropGroup CameraPropSettings;
+  RemoteDeviceGroup RemoteDeviceSettings;
   PooledEffectGroup PooledEffect;
   PreloadEffectGroup PreloadEffects;
   TextPulseGroup TextPulse;
@@ -2239,6 +2260,7 @@ void BattleSettings::Fields(A& a) {
   a("BoardInteractionSettings", BoardInteractionSettings);
   a("ReinforcementSettings", ReinforcementSettings);
   a("CameraPropSettings", CameraPropSettings);
+  a("RemoteDeviceSettings", RemoteDeviceSettings);
   a("ObjectiveSettings", ObjectiveSettings);
   a("SceneObjectSettings", SceneObjectSettings);
   a("PooledEffect", PooledEffect);

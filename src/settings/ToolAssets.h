@@ -172,6 +172,15 @@ class ScoutDroneSettings final : public engine::ScriptableObject {
   float TakeBackTime = 0;
   int32_t RemoteViewFlag = 0;
   float PlaceTotalTime = 0;
+  // Driving and looking through the car: the jump's upward speed (0 or less, no jump), seconds
+  // before a lost car's viewer is moved on, the view's pitch limits and, in the fixed mode, its
+  // yaw either side of the body (degrees), and seconds under a disabling effect before leaving.
+  float JumpSpeed = 3.0f;
+  float LossLeaveDelay = 2.0f;
+  float PitchUpLimit = 60.0f;
+  float PitchDownLimit = 60.0f;
+  float FixedYawHalfRange = 45.0f;
+  float DisabledLeaveDelay = 3.0f;
   template <class A>
   void Fields(A& a) {
     a("RetrieveDistance", RetrieveDistance);
@@ -188,6 +197,12 @@ class ScoutDroneSettings final : public engine::ScriptableObject {
     a("TakeBackTime", TakeBackTime);
     a("RemoteViewFlag", RemoteViewFlag);
     a("PlaceTotalTime", PlaceTotalTime);
+    a("JumpSpeed", JumpSpeed);
+    a("LossLeaveDelay", LossLeaveDelay);
+    a("PitchUpLimit", PitchUpLimit);
+    a("PitchDownLimit", PitchDownLimit);
+    a("FixedYawHalfRange", FixedYawHalfRange);
+    a("DisabledLeaveDelay", DisabledLeaveDelay);
   }
 };
 

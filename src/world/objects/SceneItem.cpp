@@ -30,6 +30,7 @@
 #include "settings/SceneSettings.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/queries/PhysicsQuery.h"
+#include "world/scene_objects/SceneObject.h"
 
 namespace kestrel::world {
 
@@ -53,6 +54,22 @@ float SessionNow() {
 
 uint64_t PoolKey(const std::string& path) { return std::hash<std::string>()(path); }
 
+// The marker of a shown car: its position and owner while the car lives.
+class CarMarker final : public SceneObjectMarker {
+ public:
+  explicit CarMarker(const SceneItem& car) : SceneObjectMarker(nullptr), car_(&car) {}
+  Vector3 GetAnchorA() const override { return car_ ? car_->GetPosition() : Vector3(); }
+  Vector3 GetAnchorB() const override { return GetAnchorA(); }
+  bool IsValid() const override { return car_ != nullptr; }
+  bool IsDisposed() const override { return car_ == nullptr; }
+  int GetOwnerSlot() const override { return car_ ? car_->GetOwnerSlot() : 0; }
+  const config::PhysicsObjectRow* GetData() const override { return car_ ? car_->GetPhysicsRow() : nullptr; }
+  void Dispose() override { car_ = nullptr; }
+
+ private:
+  const SceneItem* car_;
+};
+
 }  // namespace
 
 SceneItem::SceneItem(int teamId, int ownerConfigId, ecs::PackedId id, int configId,
@@ -66,6 +83,7 @@ SceneItem::SceneItem(int teamId, int ownerConfigId, ecs::PackedId id, int config
     Log::Error("SceneItem " + std::to_string(id.value) + ": config " + std::to_string(configId) +
                (!tool_ ? " has no tool settings" : !physicsRow_ ? " has no physics-object row" : " has no throwable row") +
                "; the car is not built");
+    local_ = std::make_unique<character::LocalDeviceController>(*this);
     return;
   }
   if (const auto buffs = config::ConfigTables::GetBuffTable()) {
@@ -77,7 +95,8 @@ SceneItem::SceneItem(int teamId, int ownerConfigId, ecs::PackedId id, int config
   }
   const float factor = gauge_ ? gauge_->GetSpeedPercent() / 100.0f : 1.0f;
   maxSpeed_ = tool_->MaxSpeed * factor;
-  local_.SetMagazine(gauge_.get());
+  // Made once the gauge is known: a car with one drives a weapon.
+  local_ = std::make_unique<character::LocalDeviceController>(*this);
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
     if (!context->FindWorldObject(id_)) {
       context->AddWorldObject(this);
@@ -116,24 +135,44 @@ void SceneItem::SetInteractable(bool on) {
 
 void SceneItem::SetController(character::DeviceController* next) {
   if (next == controller_) return;
-  if (controller_) controller_->Exit();
+  if (controller_) controller_->OnDeactivate();
   controller_ = next;
-  if (controller_) controller_->Enter();
+  if (controller_) {
+    lostController_ = nullptr;
+    controller_->OnActivate();
+  }
 }
 
 void SceneItem::TakeLocalControl(ControlMode mode) {
-  SetController(&local_);
-  local_.SetModes(mode == kModeC, mode == kModeB);
-  if (mode != kModeA) {
-    if (character::DeviceWeapon* weapon = local_.GetWeapon()) weapon->OnModeChanged();
+  SetController(local_.get());
+  switch (mode) {
+    case kModeA:
+      local_->ClearModes();
+      break;
+    case kModeB:
+      local_->SetFixedMode();
+      break;
+    case kModeC:
+      local_->SetFreeMode();
+      break;
   }
+}
+
+void SceneItem::Launch() {
+  if (controller_) controller_->OnLaunch();
+}
+
+void SceneItem::OnBump() {
+  bumped_ = true;
+  if (character::DeviceItemView* v = view_.get()) v->OnBump();
 }
 
 void SceneItem::Activate(float value) {
   SetInteractable(true);
   activationValue_ = value;
   EventMessenger::Broadcast(EventIds::kValues[kActivatedEvent]);
-  CreateView(true);
+  spawnTime_ = SessionNow();
+  CreateView();
   SetController(&remote_);
 }
 
@@ -146,14 +185,18 @@ void SceneItem::Deactivate() {
 void SceneItem::SetDestroyed(bool destroyed) {
   if (destroyed == destroyed_) return;
   destroyed_ = destroyed;
+  if (character::DeviceItemView* v = view_.get()) v->OnAliveChanged();
   if (onDestroyedChanged) onDestroyedChanged();
   if (!destroyed) {
-    CreateView(false);
+    CreateView();
     SetController(&remote_);
     return;
   }
-  if (controller_) controller_->OnDeviceDestroyed();
+  // The lost car's controller keeps running the control view: it moves the viewer on after its delay.
+  character::DeviceController* lost = controller_;
+  if (lost) lost->MarkLossTime();
   SetController(nullptr);
+  lostController_ = lost;
   if (IsFocusedView(this)) {
     ui::HintCenter::Show(kDestroyedHint);
     EventMessenger::Broadcast(EventIds::kValues[kDestroyedWhileViewedEvent]);
@@ -173,7 +216,7 @@ void SceneItem::SetDestroyed(bool destroyed) {
 
 // ---- the view ----
 
-void SceneItem::CreateView(bool show) {
+void SceneItem::CreateView() {
   if (view_ || !physicsRow_) return;
   const std::string path = kPrefabPrefix + physicsRow_->GetAssetPath();
   engine::Ref<engine::GameObject> instance = settings::ScenePrefabPool::Get(PoolKey(physicsRow_->GetAssetPath()), [&] {
@@ -191,15 +234,28 @@ void SceneItem::CreateView(bool show) {
   engine::Ref<character::DeviceItemView> view = instance->GetComponent<character::DeviceItemView>();
   if (!view) view = instance->AddComponent<character::DeviceItemView>();
   SetViewComponent(view);
-  view->Show(show);
 }
 
 void SceneItem::SetViewComponent(const engine::Ref<character::DeviceItemView>& view) {
   if (view.get() == view_.get()) return;
   if (character::DeviceItemView* old = view_.get()) old->Unbind();
   view_ = view;
-  if (character::DeviceItemView* v = view_.get()) v->Bind(this);
+  if (character::DeviceItemView* v = view_.get()) {
+    v->SetMarkerHooks(
+        [this](character::IRemoteDevice& item) {
+          SceneObjectMarkerRegistry::GetInstance().Add(item.GetId(), std::make_shared<CarMarker>(*this));
+        },
+        [](character::IRemoteDevice& item) { SceneObjectMarkerRegistry::GetInstance().Remove(item.GetId()); });
+    v->Bind(this);
+  }
 }
+
+void SceneItem::SetChildFlag(bool on) {
+  childFlag_ = on;
+  if (character::DeviceItemView* v = view_.get()) v->RefreshAliveBit();
+}
+
+int32_t SceneItem::GetSoundRowId() const { return physicsRow_ ? physicsRow_->GetId() : 0; }
 
 void SceneItem::DestroyView() {
   character::DeviceItemView* v = view_.get();
@@ -256,19 +312,19 @@ bool SceneItem::CanRetrieve(int playerIndex, Vector3 eye, Vector3 eyeDirection) 
 }
 
 bool SceneItem::IsDrivenByOwner() const {
-  return gauge_ && operator_ && operator_->GetPlayerIndex() == GetOwnerSlot() && controller_ == &local_;
+  return gauge_ && operator_ && operator_->GetPlayerIndex() == GetOwnerSlot() && controller_ == local_.get();
 }
 
 battle::IBattleObject* SceneItem::GetActionTarget() const {
-  if (settings::CameraPostEffect::IsFullStrength(*this) || controller_ != &local_ || !operator_ ||
+  if (settings::CameraPostEffect::IsFullStrength(*this) || controller_ != local_.get() || !operator_ ||
       operator_->GetPlayerIndex() != GetOwnerSlot())
     return nullptr;
-  const character::DeviceControlState* state = local_.GetState();
+  const character::DeviceControlState* state = local_->GetState();
   return state ? state->GetActionTarget() : nullptr;
 }
 
 bool SceneItem::CanUseAction() const {
-  return !IsDisabled() && tool_ && tool_->ActionAllowance > 0 && controller_ == &local_ && operator_ &&
+  return !IsDisabled() && tool_ && tool_->ActionAllowance > 0 && controller_ == local_.get() && operator_ &&
          operator_->GetPlayerIndex() == GetOwnerSlot() && !operator_->IsOperatorBusy();
 }
 
@@ -332,7 +388,7 @@ float SceneItem::GetLookPitch() const {
 }
 
 void SceneItem::Tick() {
-  if (controller_) controller_->Update(engine::Time::unscaledDeltaTime());
+  if (controller_) controller_->TickUncontrolled();
   if (gauge_) gauge_->TickReloadTimer();
   if (character::DeviceItemView* v = view_.get()) v->Tick();
 }
@@ -349,9 +405,11 @@ void SceneItem::Attach(battle::CameraPose& pose) {
     if (manager->mainCamera) manager->mainCamera->SetUseOcclusionCulling(false);
   }
   SetBodyVisible(false);
+  if (character::DeviceController* c = GetViewController()) c->EnterControl();
 }
 
 void SceneItem::Detach(battle::CameraPose& pose) {
+  if (character::DeviceController* c = GetViewController()) c->ExitControl();
   pose.ownSettings = false;
   SetBodyVisible(true);
   settings::CameraPostEffect::SetMode(settings::CameraPostEffect::kOff);
@@ -359,6 +417,10 @@ void SceneItem::Detach(battle::CameraPose& pose) {
 }
 
 void SceneItem::UpdatePose(battle::CameraPose&) {
+  if (character::DeviceController* c = GetViewController()) {
+    c->HandleControlInput();
+    c->UpdateControl();
+  }
   if (SessionNow() > viewTimer_) {
     viewTimer_ = FLT_MAX;
     EventMessenger::Broadcast(EventIds::kValues[kViewTimerEvent]);

@@ -17,6 +17,7 @@
 #include "battle/BattleContext.h"
 #include "battle/session/Focus.h"
 #include "character/remote_device/DeviceController.h"
+#include "character/remote_device/LocalDeviceController.h"
 #include "character/remote_device/DeviceMagazine.h"
 #include "character/remote_device/DeviceItemView.h"
 #include "ecs/EntityId.h"
@@ -65,7 +66,7 @@ class SceneItem final : public battle::ISceneItem,
   bool IsBuilt() const { return built_; }
   ecs::PackedId GetId() const override { return id_; }
   /// Bits 32-39 of the id: the owner's player index.
-  int GetOwnerSlot() const { return static_cast<int>((id_.value >> 32) & 0xFF); }
+  int GetOwnerSlot() const override { return static_cast<int>((id_.value >> 32) & 0xFF); }
   bool IsInteractable() const override { return interactable_; }
   void SetInteractable(bool on);
   bool IsDestroyed() const override { return destroyed_; }
@@ -77,19 +78,32 @@ class SceneItem final : public battle::ISceneItem,
   void SetActivationValue(float value) { activationValue_ = value; }
 
   character::DeviceController* GetController() const { return controller_; }
+  /// The old controller is deactivated, the new one activated.
   void SetController(character::DeviceController* controller);
+  /// The local driving in a mode: A driven, B fixed, C free.
   void TakeLocalControl(ControlMode mode);
   void ReleaseToRemoteControl() { SetController(&remote_); }
-  void SetLocalVelocity(engine::Vector3 v) { local_.SetVelocity(v); }
-  character::LocalDeviceController& GetLocalController() { return local_; }
+  void SetLocalVelocity(engine::Vector3 v) { local_->SetVelocity(v); }
+  character::LocalDeviceController& GetLocalController() { return *local_; }
+  /// The controller that runs the control view: the active one, or the one active when the car was lost.
+  character::DeviceController* GetViewController() const { return controller_ ? controller_ : lostController_; }
+  /// The car was thrown: the active controller hears of it.
+  void Launch();
   SceneItemRemoteController& GetRemoteController() { return remote_; }
 
   character::DeviceItemView* GetViewComponent() const { return view_.get(); }
   void SetViewComponent(const engine::Ref<character::DeviceItemView>& view);
-  void CreateView(bool show);
+  /// The view from the scene prefab pool, bound to the car; it shows once the car is placed.
+  void CreateView();
   void DestroyView();
   void SetBodyVisible(bool visible);
   bool IsBodyVisible() const { return bodyVisible_; }
+  bool IsOutsideView() const override { return bodyVisible_; }
+  bool GetChildFlag() const override { return childFlag_; }
+  void SetChildFlag(bool on);
+  float GetSpawnTime() const override { return spawnTime_; }
+  character::DeviceController* GetActiveController() const override { return controller_; }
+  int32_t GetSoundRowId() const override;
 
   IDroneOperator* GetOperator() const { return operator_; }
   /// Mode 1 makes it the operator; any other mode clears it only when it is the operator.
@@ -105,8 +119,8 @@ class SceneItem final : public battle::ISceneItem,
   /// What the local driving's current state aims at: none while the post effect is at full
   /// strength, under the server's control, or without the owner as operator.
   battle::IBattleObject* GetActionTarget() const;
-  bool IsDisabled() const;
-  float GetMaxSpeed() const;
+  bool IsDisabled() const override;
+  float GetMaxSpeed() const override;
   float GetSlowFactor() const;
   battle::StatusBoard& GetStatus() { return status_; }
   // The status board's operations, forwarded (a source is a listener of the key).
@@ -117,7 +131,7 @@ class SceneItem final : public battle::ISceneItem,
     status_.RemoveListener(key, source);
   }
   void SetStatusValue(int32_t key, float value) { status_.SetValue(key, value); }
-  bool HasStatus(int32_t key) const { return status_.GetValue(key, 0) != 0; }
+  bool HasStatus(int32_t key) const override { return status_.GetValue(key, 0) != 0; }
   // The view's queries: the camera point and the second point need a view (the car's position
   // without one); the flag, the retrieval check and the release give false or nothing without one.
   engine::Vector3 GetViewCameraPoint() const { return view_ ? view_->GetCameraPoint() : position_; }
@@ -130,7 +144,7 @@ class SceneItem final : public battle::ISceneItem,
   battle::BuffSet& GetBuffs() { return buffs_; }
   bool HasBlockingBuff() const { return buffs_.HasBlockingEffect(); }
   /// The gauge of a car whose buffs name a weapon (effect 32); null otherwise.
-  character::DeviceMagazine* GetGauge() const { return gauge_.get(); }
+  character::DeviceMagazine* GetGauge() const override { return gauge_.get(); }
   /// The gauge's loaded rounds and its magazine size; 0 without a gauge.
   int32_t GetGaugeValue() const { return gauge_ ? gauge_->GetLoaded() : 0; }
   int32_t GetGaugeMax() const { return gauge_ ? gauge_->GetCapacity() : 0; }
@@ -154,11 +168,11 @@ class SceneItem final : public battle::ISceneItem,
   /// The physics-object row's sound group: variant 14 positional, 15 not; on the view (none without one).
   void PlayRowSound(int variant) const;
   static bool IsFocusedView(const battle::IFocusTarget* object);
-  const settings::ScoutDroneSettings* GetToolSettings() const { return tool_; }
+  const settings::ScoutDroneSettings* GetToolSettings() const override { return tool_; }
   const config::PhysicsObjectRow* GetPhysicsRow() const { return physicsRow_; }
   const config::ThrowableRow* GetThrowableRow() const { return throwableRow_; }
   int GetOwnerConfigId() const { return ownerConfigId_; }
-  int GetTeamId() const { return teamId_; }
+  int GetTeamId() const override { return teamId_; }
   battle::ShakeState& GetCameraEffect() { return effect_; }
   bool IsShaking() const { return shaking_; }
   float GetViewTimer() const { return viewTimer_; }
@@ -171,7 +185,16 @@ class SceneItem final : public battle::ISceneItem,
   engine::Vector3 GetItemPosition() const override { return position_; }
   float GetViewValue() const override { return activationValue_; }
   engine::Ref<engine::GameObject> GetViewObject() const override;
-  // IRemoteCarPose
+  // IRemoteDevice: the shot origin and the muzzle are the view's camera and second points; the
+  // look offset is the weapon's kick.
+  engine::Vector3 GetShotOrigin() const override { return GetViewCameraPoint(); }
+  engine::Vector3 GetMuzzlePosition() const override { return GetViewSecondPoint(); }
+  engine::Vector2 GetRecoil() const override { return {lookYaw_, lookPitch_}; }
+  void SetRecoil(engine::Vector2 recoil) override { SetLook(recoil.x, recoil.y); }
+  engine::Quaternion GetBaseAimRotation() const override { return rotation_ * relativeAim_; }
+  void OnBump() override;
+  bool IsBumped() const { return bumped_; }
+  character::IDeviceCues* GetCues() const override { return view_.get(); }
   engine::Vector3 GetPosition() const override { return position_; }
   engine::Quaternion GetRotation() const override { return rotation_; }
   engine::Quaternion GetAimRotation() const override { return aim_; }
@@ -215,14 +238,18 @@ class SceneItem final : public battle::ISceneItem,
 
   std::unique_ptr<character::DeviceMagazine> gauge_;
   battle::ISourceItem* source_ = nullptr;
-  character::LocalDeviceController local_;
+  std::unique_ptr<character::LocalDeviceController> local_;
   SceneItemRemoteController remote_;
   character::DeviceController* controller_ = nullptr;
+  character::DeviceController* lostController_ = nullptr;
+  bool bumped_ = false;
   bool destroyed_ = false;
   IDroneOperator* operator_ = nullptr;
   engine::Ref<character::DeviceItemView> view_;
   bool shaking_ = false;
   bool bodyVisible_ = true;
+  bool childFlag_ = false;
+  float spawnTime_ = 0;
   bool interactable_ = false;
   float maxSpeed_ = 0;
   battle::StatusBoard status_;

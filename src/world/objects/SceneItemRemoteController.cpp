@@ -23,7 +23,7 @@ void Take(float& into, const std::optional<float>& value) {
 
 }  // namespace
 
-void SceneItemRemoteController::Enter() {
+void SceneItemRemoteController::OnActivate() {
   bodyYaw_ = car_->GetRotation().eulerAngles().y;
   receivedPosition_ = car_->GetPosition();
   segments_.ResetClock();

@@ -11,36 +11,32 @@
 #include "battle/commands/Properties.h"
 #include "character/remote_device/DeviceController.h"
 #include "engine/Quaternion.h"
+#include "engine/Time.h"
 #include "engine/Vector.h"
 #include "world/objects/TimedSegments.h"
 
 namespace kestrel::world {
 
-/// The car's pose as its remote controller reads and submits it.
-class IRemoteCarPose : public battle::IProperty<battle::prop::SetPosition>,
-                       public battle::IProperty<battle::prop::SetRotation>,
-                       public battle::IProperty<battle::prop::SetAimRotation> {
- public:
-  virtual engine::Vector3 GetPosition() const = 0;
-  virtual engine::Quaternion GetRotation() const = 0;
-  virtual engine::Quaternion GetAimRotation() const = 0;
-};
+/// The car as its remote controller reads and submits its pose.
+using IRemoteCarPose = character::IRemoteDevice;
 
 class SceneItemRemoteController final : public character::DeviceController {
  public:
   static constexpr float kSegment = 1.0f / 16.0f;
   static constexpr int kInterpolationMode = 2;
 
-  explicit SceneItemRemoteController(IRemoteCarPose& car) : car_(&car) {}
+  explicit SceneItemRemoteController(IRemoteCarPose& car) : DeviceController(car), car_(&car) {}
 
   /// The controller becomes the car's: the clock restarts and the car's pose is the base of partial updates.
-  void Enter() override;
+  void OnActivate() override;
+  /// Every frame: plays the received poses on the unscaled clock.
+  void TickUncontrolled() override { Update(engine::Time::unscaledDeltaTime()); }
   /// Absent (or non-finite) values keep the last received ones.
   void ReceivePose(std::optional<float> x, std::optional<float> y, std::optional<float> z,
                    std::optional<float> bodyYaw, std::optional<float> cameraYaw, std::optional<float> cameraPitch,
                    std::optional<float> cameraRoll);
   /// Once per frame, with the frame's unscaled time step.
-  void Update(float unscaledDeltaTime) override;
+  void Update(float unscaledDeltaTime);
 
   float GetClock() const { return segments_.GetClock(); }
   size_t QueuedSegments() const { return segments_.Size(); }

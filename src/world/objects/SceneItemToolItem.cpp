@@ -48,7 +48,6 @@ void SceneItemToolItem::BuildCars() {
     const ecs::PackedId id(PackedIdUtil::Compose(kCarKind, static_cast<uint32_t>(owner->GetCharacterId()),
                                                  static_cast<uint32_t>(i), GetSlotId()));
     auto car = std::make_unique<SceneItem>(owner->GetTeamId(), owner->GetSpawnConfigId(), id, physicsId, tool.get());
-    car->GetLocalController().InitStartState();
     car->SetSourceItem(this);
     if (manager) {
       manager->RegisterSceneItem(car.get());

@@ -24,7 +24,7 @@ class RemoteControllerTest : public LevelTest {
  protected:
   RemoteControllerTest() {
     LiveAt(10);
-    remote.Enter();
+    remote.OnActivate();
   }
   static float Angle(float a) { return std::fmod(a + 360.0f, 360.0f); }
   /// Runs the clock far ahead, then moves the session to `now`: the next pose brings the clock back to now.
@@ -66,7 +66,7 @@ TEST_F(RemoteControllerTest, TheClockCatchesUpEightTimesFasterHalfASecondBehind)
 
 TEST_F(RemoteControllerTest, NoMovementSubmitsNothingAndNonFiniteValuesAreIgnored) {
   car.position = {3, 0, 0};
-  remote.Enter();
+  remote.OnActivate();
   remote.ReceivePose(std::nullopt, std::nullopt, std::nullopt, NAN, INFINITY, std::nullopt, std::nullopt);
   remote.Update(1.0f);
   EXPECT_EQ(car.positions + car.rotations + car.aims, 0) << "the car's own pose again";

@@ -137,7 +137,9 @@ TEST_F(CarTest, DestroyingWhileViewedHintsAndRestoringBringsTheViewBackHidden) {
   Build();
   car->Activate(0.5f);
   ASSERT_NE(car->GetViewComponent(), nullptr);
-  EXPECT_TRUE(car->GetViewComponent()->shown);
+  EXPECT_FALSE(car->GetViewComponent()->IsShown()) << "not placed yet";
+  car->SetPosition({0, 0, 1});
+  EXPECT_TRUE(car->GetViewComponent()->IsShown());
   EXPECT_EQ(car->GetController(), &car->GetRemoteController());
 
   car->SetDestroyed(false);
@@ -153,7 +155,7 @@ TEST_F(CarTest, DestroyingWhileViewedHintsAndRestoringBringsTheViewBackHidden) {
 
   car->SetDestroyed(false);
   ASSERT_NE(car->GetViewComponent(), nullptr) << "the pooled view comes back";
-  EXPECT_FALSE(car->GetViewComponent()->shown) << "hidden";
+  EXPECT_FALSE(car->GetViewComponent()->IsShown()) << "hidden until placed again";
   EXPECT_EQ(car->GetController(), &car->GetRemoteController());
 
   View();
@@ -185,7 +187,7 @@ TEST_F(CarTest, StatusesSlowAndDisableTheCar) {
   Operator owner;
   car->Activate(0);
   car->TakeLocalControl(SceneItem::kModeC);
-  EXPECT_TRUE(car->GetLocalController().GetFirstMode());
+  EXPECT_TRUE(car->GetLocalController().IsFreeMode());
   car->SetOperator(&owner, 1);
   EXPECT_TRUE(car->CanUseAction());
   EXPECT_FLOAT_EQ(car->GetMaxSpeed(), tool.MaxSpeed);
@@ -231,7 +233,8 @@ TEST_F(CarTest, TheViewEventComesOnceSevenSecondsIntoTheView) {
   Build();
   car->Activate(0);
   View();
-  EXPECT_FALSE(car->GetViewComponent()->bodyVisible) << "hidden from its own viewer";
+  EXPECT_FALSE(car->GetViewComponent()->GetVisibilityMask() & character::DeviceItemView::kOutsideBit)
+      << "hidden from its own viewer";
   EXPECT_TRUE(pose.ownSettings);
   LiveAt(7.5f);
   car->UpdatePose(pose);
@@ -241,7 +244,7 @@ TEST_F(CarTest, TheViewEventComesOnceSevenSecondsIntoTheView) {
   car->UpdatePose(pose);
   EXPECT_EQ(events[1], 1);
   car->Detach(pose);
-  EXPECT_TRUE(car->GetViewComponent()->bodyVisible);
+  EXPECT_TRUE(car->GetViewComponent()->GetVisibilityMask() & character::DeviceItemView::kOutsideBit);
   EXPECT_EQ(car->GetViewComponent()->leaves, 1);
 }
 
@@ -251,6 +254,7 @@ struct Target final : battle::IBattleObject {
 };
 
 struct AimedState final : character::DeviceControlState {
+  using DeviceControlState::DeviceControlState;
   mutable Target target;
   battle::IBattleObject* GetActionTarget() const override { return &target; }
 };
@@ -307,18 +311,20 @@ TEST_F(CarTest, TheActionTargetIsTheOwnersDrivingStatesUnlessTheCarIsJammed) {
   GiveTheCarAGauge();
   Build();
   Operator owner;
-  AimedState aimed;
+  AimedState aimed(car->GetLocalController());
   car->Activate(0);
-  car->GetLocalController().SetState(&aimed);
+  car->GetLocalController().GetStateMachine().ChangeState(&aimed);
   car->SetOperator(&owner, 1);
   EXPECT_EQ(car->GetActionTarget(), nullptr) << "under the server's control";
   car->TakeLocalControl(SceneItem::kModeA);
   EXPECT_TRUE(car->IsDrivenByOwner());
   EXPECT_EQ(car->GetActionTarget(), &aimed.target);
-  EXPECT_EQ(car->GetLocalController().GetWeapon()->GetModeChanges(), 0) << "the driven mode tells the weapon nothing";
+  ASSERT_NE(car->GetLocalController().GetWeapon(), nullptr) << "a car with a gauge drives a weapon";
   car->TakeLocalControl(SceneItem::kModeB);
+  EXPECT_TRUE(car->GetLocalController().IsFixedMode());
   car->TakeLocalControl(SceneItem::kModeC);
-  EXPECT_EQ(car->GetLocalController().GetWeapon()->GetModeChanges(), 2);
+  EXPECT_TRUE(car->GetLocalController().IsFreeMode());
+  EXPECT_FALSE(car->GetLocalController().IsFixedMode());
   car->GetStatus().SetValue(26, 1);
   EXPECT_EQ(car->GetActionTarget(), nullptr) << "the post effect at full strength";
   car->GetStatus().SetValue(26, 0);
@@ -328,7 +334,7 @@ TEST_F(CarTest, TheActionTargetIsTheOwnersDrivingStatesUnlessTheCarIsJammed) {
   EXPECT_EQ(car->GetActionTarget(), nullptr) << "another operator";
   EXPECT_FALSE(car->IsDrivenByOwner());
   car->SetOperatorRaw(&owner);
-  car->GetLocalController().InitStartState();
+  car->GetLocalController().GetIdleState().SwitchTo();
   EXPECT_EQ(car->GetActionTarget(), nullptr) << "the start state aims at nothing";
 }
 

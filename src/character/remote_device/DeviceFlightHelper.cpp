@@ -1,0 +1,100 @@
+#include "character/remote_device/DeviceFlightHelper.h"
+
+#include <array>
+#include <unordered_map>
+
+#include "core/PackedIdUtil.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/physics/Physics.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+
+namespace {
+
+std::unordered_map<const engine::Collider*, ecs::PackedId>& Ids() {
+  static std::unordered_map<const engine::Collider*, ecs::PackedId> ids;
+  return ids;
+}
+
+}  // namespace
+
+void ColliderIdLookup::Register(const engine::Collider* collider, ecs::PackedId id) {
+  if (collider) Ids()[collider] = id;
+}
+void ColliderIdLookup::Unregister(const engine::Collider* collider) { Ids().erase(collider); }
+ecs::PackedId ColliderIdLookup::GetObjectId(const engine::Collider* collider) {
+  auto it = Ids().find(collider);
+  return it == Ids().end() ? ecs::PackedId() : it->second;
+}
+void ColliderIdLookup::Clear() { Ids().clear(); }
+
+std::unique_ptr<engine::Component> DeviceFlightHelper::Clone() const {
+  auto copy = std::make_unique<DeviceFlightHelper>();
+  copy->bodyCollider = bodyCollider;
+  copy->radius = radius;
+  copy->reach = reach;
+  return copy;
+}
+
+void DeviceFlightHelper::Awake() { Deactivate(); }
+
+void DeviceFlightHelper::Activate() {
+  reported_ = 0;
+  transform()->SetLocalRotation(engine::Quaternion::identity());
+  gameObject()->SetActive(true);
+}
+
+void DeviceFlightHelper::Deactivate() {
+  gameObject()->SetActive(false);
+  RestoreCollisions();
+  reported_ = 0;
+}
+
+void DeviceFlightHelper::FaceDirection(engine::Vector3 direction) {
+  if (direction.sqrMagnitude() < 1e-10f) return;
+  transform()->SetRotation(engine::Quaternion::LookRotation(direction));
+}
+
+void DeviceFlightHelper::IgnoreOnce(const engine::Ref<engine::Collider>& collider) {
+  if (!ignoredSet_.insert(collider.get()).second) return;
+  ignored_.push_back(collider);
+  if (bodyCollider) engine::Physics::IgnoreCollision(bodyCollider, collider, true);
+}
+
+void DeviceFlightHelper::Probe() {
+  const engine::Vector3 p = transform()->position();
+  const engine::Vector3 e = p + transform()->rotation() * engine::Vector3(0, 0, reach);
+  std::array<engine::Ref<engine::Collider>, kCapacity> hits;
+  const settings::BattleSettings& s = settings::BattleSettings::GetInstance();
+  const int count = engine::Physics::OverlapCapsuleNonAlloc(p, e, radius, hits, s.RemoteDeviceSettings.TouchLayers,
+                                                            engine::QueryTriggerInteraction::Ignore);
+  std::vector<uint64_t> ids;
+  for (int i = 0; i < count; ++i) {
+    const engine::Ref<engine::Collider>& collider = hits[static_cast<size_t>(i)];
+    if (!collider || collider.get() == bodyCollider.get()) continue;
+    const ecs::PackedId id = ColliderIdLookup::GetObjectId(collider.get());
+    if (id == ecs::PackedId()) {
+      if (collider->gameObject()->GetComponent<DeviceTouchBlocker>()) IgnoreOnce(collider);
+      continue;
+    }
+    const uint32_t kind = PackedIdUtil::GetKind(id.value);
+    if (kind != kPlayerKind && kind != kObjectKind) continue;
+    if (kind == kPlayerKind || reported_ <= s.RemoteDeviceSettings.TouchReportLimit) {
+      ids.push_back(id.value);
+      ++reported_;
+    }
+    IgnoreOnce(collider);
+  }
+  if (!ids.empty() && sink_) sink_(kReportKind, p, ids);
+}
+
+void DeviceFlightHelper::RestoreCollisions() {
+  for (const engine::Ref<engine::Collider>& collider : ignored_)
+    if (collider && collider->gameObject() && bodyCollider) engine::Physics::IgnoreCollision(bodyCollider, collider, false);
+  ignored_.clear();
+  ignoredSet_.clear();
+}
+
+}  // namespace kestrel::character

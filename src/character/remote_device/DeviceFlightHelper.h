@@ -1,0 +1,73 @@
+#pragma once
+// On a thrown device's body while it flies: it faces the flight direction
+// and probes a short capsule ahead. Players it touches (kind 6) are always
+// reported, objects of kind 4 up to the battle's report limit; the body stops
+// colliding with what it touched, and collides again once the helper is
+// deactivated (the first grounded move). Main thread only.
+
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+#include "ecs/PackedId.h"
+#include "engine/Behaviour.h"
+#include "engine/physics/Collider.h"
+
+namespace kestrel::character {
+
+/// The scene object a collider belongs to: objects register their colliders while they exist.
+class ColliderIdLookup {
+ public:
+  static void Register(const engine::Collider* collider, ecs::PackedId id);
+  static void Unregister(const engine::Collider* collider);
+  /// The zero id for a collider of no scene object.
+  static ecs::PackedId GetObjectId(const engine::Collider* collider);
+  static void Clear();
+};
+
+/// A collider that belongs to no scene object but still blocks the flying device (ignored once touched).
+class DeviceTouchBlocker final : public engine::Behaviour {
+ public:
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<DeviceTouchBlocker>(*this); }
+};
+
+class DeviceFlightHelper final : public engine::Behaviour {
+ public:
+  static constexpr int kCapacity = 16;
+  static constexpr int kPlayerKind = 6;
+  static constexpr int kObjectKind = 4;
+  static constexpr int kReportKind = 100;
+  /// Where the touch report goes (kind, position, ids); the battle installs the request.
+  using TouchSink = std::function<void(int kind, engine::Vector3 position, const std::vector<uint64_t>& ids)>;
+  static void SetTouchSink(TouchSink sink) { sink_ = std::move(sink); }
+
+  engine::Ref<engine::Collider> bodyCollider;
+  float radius = 0.065f;
+  float reach = 0.13f;
+
+  void Activate();
+  void Deactivate();
+  void FaceDirection(engine::Vector3 direction);
+  /// The probe of one frame.
+  void Probe();
+  void RestoreCollisions();
+  int GetReportCount() const { return reported_; }
+  size_t IgnoredCount() const { return ignored_.size(); }
+
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override { bodyCollider = map.Remap(bodyCollider); }
+
+ protected:
+  void Awake() override;
+  void Update() override { Probe(); }
+
+ private:
+  void IgnoreOnce(const engine::Ref<engine::Collider>& collider);
+
+  std::vector<engine::Ref<engine::Collider>> ignored_;
+  std::unordered_set<const engine::Collider*> ignoredSet_;
+  int reported_ = 0;
+  static inline TouchSink sink_;
+};
+
+}  // namespace kestrel::character

@@ -1,0 +1,39 @@
+#pragma once
+// What a remotely viewed device publishes to its control panel: each publish
+// carries only the entries it names. The HUD's panel owns the model and
+// installs it as the battle's device panel while it is up. Main thread only.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ValueModel.h"
+
+namespace kestrel::character {
+
+struct DevicePanelState {
+  bool resetFlag = false;
+  std::optional<bool> hasTarget;
+  std::optional<int> weaponIconId;
+  std::optional<int> promptKind;
+  std::optional<int> statusTextId;
+  std::optional<std::array<float, 4>> statusColour;
+  std::vector<std::string> statusArgs;
+  std::function<void()> fireCallback;
+};
+
+using DevicePanelModel = ValueModel<DevicePanelState>;
+
+/// The battle's device panel model (the HUD slot); null while no panel is up.
+class DevicePanel {
+ public:
+  static DevicePanelModel* GetModel() { return model_; }
+  static void SetModel(DevicePanelModel* model) { model_ = model; }
+
+ private:
+  static inline DevicePanelModel* model_ = nullptr;
+};
+
+}  // namespace kestrel::character

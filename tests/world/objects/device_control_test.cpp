@@ -1,0 +1,259 @@
+// Looking through the scout car in a running battle with a loopback server:
+// the timed scan, leaving and cycling cars from the input, the viewer moved
+// off a lost car after its delay, and the disabled viewer forced out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "battle/session/BattleAgents.h"
+#include "battle/session/CameraRig.h"
+#include "battle/session/InputState.h"
+#include "config/ConfigTables.h"
+#include "config/SampleTables.h"
+#include "core/Callback.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "core/PackedIdUtil.h"
+#include "settings/ScenePrefabPool.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "world/BattleServerFixture.h"
+#include "world/level/LevelFixture.h"
+#include "world/objects/SceneItem.h"
+
+namespace kestrel::world::testing {
+namespace {
+
+struct Body final : battle::IBattleCharacter {
+  uint64_t GetPackedId() const override { return 1; }
+  int GetTeamId() const override { return 0; }
+  bool IsDead() const override { return false; }
+  bool IsBlocked() const override { return blocked; }
+  bool blocked = false;
+};
+
+struct Viewer final : battle::IBattleAgent {
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return &body; }
+  bool HasDisablingEffect() const override { return disabled; }
+  float GetDisablingEffectStart() const override { return since; }
+  uint16_t GetHeldItemSlot() const override { return 4; }
+  Body body;
+  bool disabled = false;
+  float since = 0;
+};
+
+struct Hints final : ui::HintHandler {
+  std::vector<int> shown;
+  void Show(const ui::HintRequest& r, bool) override { shown.push_back(r.Id); }
+  void Hide(int) override {}
+};
+
+class DeviceControlTest : public LevelTest {
+ protected:
+  static constexpr int kConfig = 301;  // a physics-object and a throwable row
+  DeviceControlTest() {
+    config::testing::LoadSampleTables();
+    ui::HintCenter::RegisterHandler(hints, 0, false);
+    EventMessenger::AddListener(EventIds::kValues[character::DeviceController::kScanFoundEvent], found);
+    Context().SetLocalAgent(&viewer);
+    tool.ScanDuration = 1;
+    tool.LossLeaveDelay = 2;
+    tool.DisabledLeaveDelay = 2;
+    LiveAt(1);
+    server.Connect();
+  }
+  ~DeviceControlTest() override {
+    Session().SetFocus(nullptr);
+    cars.clear();
+    EventMessenger::RemoveListener(EventIds::kValues[character::DeviceController::kScanFoundEvent], found);
+    Context().SetLocalAgent(nullptr);
+    ui::HintCenter::ClearHandlers();
+    battle::InputState::GetInstance().ResetAll();
+    settings::ScenePrefabPool::Clear();
+    config::ConfigTables::Clear();
+  }
+  /// A usable car of the selectable ring, driven here.
+  SceneItem& Car(uint32_t index) {
+    cars.push_back(std::make_unique<SceneItem>(0, 1, ecs::PackedId(PackedIdUtil::Compose(9, 3, index, 7)), kConfig,
+                                               &tool));
+    SceneItem& car = *cars.back();
+    car.Activate(0);
+    car.TakeLocalControl(SceneItem::kModeA);
+    Context().AddSelectableItem(&car);
+    return car;
+  }
+  void View(SceneItem& car) {
+    Session().SetFocus(&car);
+    car.Attach(pose);
+  }
+  /// One frame of the view with the input set by `set`.
+  template <class F>
+  void Input(SceneItem& car, F set) {
+    battle::InputState& input = battle::InputState::GetInstance();
+    set(input);
+    car.UpdatePose(pose);
+    input.ResetFrame();
+  }
+  battle::RequestSender& Sender() {
+    return *dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+  }
+  /// What reached the server since the last call: leaves (97) as -1, blocked-action reports (142) as
+  /// -2, scan results (88) as -3 and switches (86) as their id. A marker sent after the test's
+  /// requests closes the list, so nothing else can come between.
+  std::vector<int64_t> SentSoFar() {
+    Sender().SendMessage86(kMarker);
+    ++markers_;
+    std::vector<int64_t> all;
+    server.Pump([&] {
+      all.clear();
+      for (const auto& r : server.Received()) {
+        if (dynamic_cast<const net::BattleMessage97*>(r.message.get())) all.push_back(-1);
+        if (dynamic_cast<const net::BattleMessage142*>(r.message.get())) all.push_back(-2);
+        if (dynamic_cast<const net::BattleMessage88*>(r.message.get())) all.push_back(-3);
+        if (const auto* m = dynamic_cast<const net::BattleMessage86*>(r.message.get()))
+          all.push_back(static_cast<int64_t>(static_cast<uint64_t>(m->Data.ObjectId)));
+      }
+      return std::count(all.begin(), all.end(), kMarker) == markers_;
+    });
+    std::vector<int64_t> out;
+    int seen = 0;
+    for (int64_t v : all) {
+      if (v == kMarker) {
+        ++seen;
+        continue;
+      }
+      if (seen == markers_ - 1) out.push_back(v);
+    }
+    return out;
+  }
+  static constexpr int64_t kMarker = 999;
+  int markers_ = 0;
+
+  settings::ScoutDroneSettings tool;
+  Hints hints_;
+  std::shared_ptr<Hints> hints = std::shared_ptr<Hints>(&hints_, [](Hints*) {});
+  int foundEvents = 0;
+  Callback<> found{[this] { ++foundEvents; }};
+  Viewer viewer;
+  battle::CameraPose pose;
+  BattleServer server;
+  std::vector<std::unique_ptr<SceneItem>> cars;
+};
+
+TEST_F(DeviceControlTest, AScanReleasedEarlyKeepsItsProgressAndOneThatEndsReportsEvenAnEmptyList) {
+  SceneItem& car = Car(0);
+  View(car);
+  character::DeviceController& control = *car.GetController();
+  Input(car, [](battle::InputState& i) { i.CameraActionRequested = true; });
+  EXPECT_TRUE(control.IsScanning());
+  for (int k = 0; k < 4; ++k) Frame(0.1);  // a frame's step is capped
+  car.UpdatePose(pose);
+  EXPECT_NEAR(control.GetScanProgress(), 0.4f, 0.02f);
+  Input(car, [](battle::InputState& i) { i.CameraSecondRequested = true; });
+  EXPECT_FALSE(control.IsScanning());
+  EXPECT_NEAR(control.GetScanProgress(), 0.4f, 0.02f) << "kept";
+  EXPECT_TRUE(SentSoFar().empty()) << "an early release sends nothing";
+
+  Input(car, [](battle::InputState& i) { i.CameraActionRequested = true; });
+  for (int k = 0; k < 11; ++k) Frame(0.1);
+  car.UpdatePose(pose);
+  EXPECT_FALSE(control.IsScanning()) << "back to idle once reported";
+  const auto results = server.Of<net::BattleMessage88>(1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(static_cast<uint64_t>(results[0].Data.ObjectId), car.GetId().value);
+  EXPECT_EQ(foundEvents, 0) << "nobody found: no event";
+}
+
+TEST_F(DeviceControlTest, ALockedPressStartsNoScanButAReleaseAlwaysCounts) {
+  SceneItem& car = Car(0);
+  View(car);
+  character::DeviceController& control = *car.GetController();
+  car.GetStatus().SetValue(7, 1);
+  Input(car, [](battle::InputState& i) { i.CameraActionRequested = true; });
+  EXPECT_EQ(control.GetState(), &control.GetIdleState()) << "the disabled car";
+  car.GetStatus().SetValue(7, 0);
+  Input(car, [](battle::InputState& i) { i.CameraActionRequested = true; });
+  ASSERT_EQ(control.GetState(), &control.GetScanState());
+  viewer.disabled = true;
+  viewer.since = 100;  // the forced leave stays far off
+  Input(car, [](battle::InputState& i) { i.CameraSecondRequested = true; });
+  EXPECT_EQ(control.GetState(), &control.GetIdleState()) << "released while the viewer is disabled";
+}
+
+TEST_F(DeviceControlTest, LeaveWinsOverSwitchingAndTheNextCarOverThePrevious) {
+  SceneItem& car = Car(0);
+  SceneItem& second = Car(1);
+  SceneItem& third = Car(2);
+  View(car);
+  Input(car, [](battle::InputState& i) { i.LeaveViewRequested = i.NextViewRequested = true; });
+  Input(car, [](battle::InputState& i) { i.NextViewRequested = i.PreviousViewRequested = true; });
+  Input(car, [](battle::InputState& i) { i.PreviousViewRequested = true; });
+  viewer.disabled = true;
+  viewer.since = 100;
+  Input(car, [](battle::InputState& i) { i.NextViewRequested = true; });
+  EXPECT_EQ(SentSoFar(), (std::vector<int64_t>{-1, static_cast<int64_t>(second.GetId().value),
+                                               static_cast<int64_t>(third.GetId().value)}))
+      << "nothing while the viewer is disabled";
+}
+
+TEST_F(DeviceControlTest, ALostCarMovesItsViewerOnOnceAfterTheDelay) {
+  struct Case {
+    bool blocked;
+    bool other;  // another usable car in the ring
+    bool leaves;
+  };
+  for (const Case& c : {Case{false, true, true}, Case{true, true, false}, Case{true, false, true}}) {
+    cars.clear();
+    viewer.body.blocked = c.blocked;
+    LiveAt(1);
+    SceneItem& car = Car(0);
+    SceneItem* other = c.other ? &Car(1) : nullptr;
+    View(car);
+    car.SetDestroyed(true);
+    LiveAt(2.9f);
+    car.UpdatePose(pose);
+    EXPECT_TRUE(SentSoFar().empty()) << "within the delay";
+    LiveAt(3.1f);
+    car.UpdatePose(pose);
+    car.UpdatePose(pose);
+    std::vector<int64_t> expected;
+    if (c.leaves) {
+      expected.push_back(-1);
+    } else {
+      expected.push_back(static_cast<int64_t>(other->GetId().value));
+    }
+    EXPECT_EQ(SentSoFar(), expected) << c.blocked << c.other;
+    EXPECT_TRUE(car.GetViewController()->IsLossHandled());
+    car.Detach(pose);
+    car.Attach(pose);
+    EXPECT_FALSE(car.GetViewController()->IsLossHandled()) << "cleared by the next entry";
+    Session().SetFocus(nullptr);
+    for (auto& made : cars) Context().RemoveSelectableItem(made.get());
+  }
+}
+
+TEST_F(DeviceControlTest, ADisabledViewerLeavesOnceTheDelayHasRunFromTheEffectsStart) {
+  SceneItem& car = Car(0);
+  View(car);
+  viewer.disabled = true;
+  viewer.since = 5;
+  LiveAt(6.9f);
+  car.UpdatePose(pose);
+  EXPECT_TRUE(SentSoFar().empty()) << "1.9 s into the effect";
+  LiveAt(7.1f);
+  car.UpdatePose(pose);
+  car.UpdatePose(pose);
+  EXPECT_EQ(hints_.shown, std::vector<int>{character::DeviceController::kForcedOutHint});
+  const auto reports = server.Of<net::BattleMessage142>(1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(static_cast<uint64_t>(reports[0].Data.ObjectId), car.GetId().value);
+  EXPECT_EQ(static_cast<uint16_t>(reports[0].Data.ActionValue), 4) << "the held item's slot";
+  EXPECT_EQ(SentSoFar(), (std::vector<int64_t>{-2, -1})) << "the report, then the leave, once";
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
