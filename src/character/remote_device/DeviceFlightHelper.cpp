@@ -18,7 +18,14 @@ std::unordered_map<const engine::Collider*, ecs::PackedId>& Ids() {
   return ids;
 }
 
+DeviceFlightHelper::TouchSink& Sink() {
+  static DeviceFlightHelper::TouchSink sink;
+  return sink;
+}
+
 }  // namespace
+
+void DeviceFlightHelper::SetTouchSink(TouchSink sink) { Sink() = std::move(sink); }
 
 void ColliderIdLookup::Register(const engine::Collider* collider, ecs::PackedId id) {
   if (collider) Ids()[collider] = id;
@@ -87,7 +94,7 @@ void DeviceFlightHelper::Probe() {
     }
     IgnoreOnce(collider);
   }
-  if (!ids.empty() && sink_) sink_(kReportKind, p, ids);
+  if (!ids.empty() && Sink()) Sink()(kReportKind, p, ids);
 }
 
 void DeviceFlightHelper::RestoreCollisions() {

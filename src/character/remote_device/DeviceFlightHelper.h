@@ -39,7 +39,7 @@ class DeviceFlightHelper final : public engine::Behaviour {
   static constexpr int kReportKind = 100;
   /// Where the touch report goes (kind, position, ids); the battle installs the request.
   using TouchSink = std::function<void(int kind, engine::Vector3 position, const std::vector<uint64_t>& ids)>;
-  static void SetTouchSink(TouchSink sink) { sink_ = std::move(sink); }
+  static void SetTouchSink(TouchSink sink);
 
   engine::Ref<engine::Collider> bodyCollider;
   float radius = 0.065f;
@@ -67,7 +67,6 @@ class DeviceFlightHelper final : public engine::Behaviour {
   std::vector<engine::Ref<engine::Collider>> ignored_;
   std::unordered_set<const engine::Collider*> ignoredSet_;
   int reported_ = 0;
-  static inline TouchSink sink_;
 };
 
 }  // namespace kestrel::character

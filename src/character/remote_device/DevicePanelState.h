@@ -29,11 +29,8 @@ using DevicePanelModel = ValueModel<DevicePanelState>;
 /// The battle's device panel model (the HUD slot); null while no panel is up.
 class DevicePanel {
  public:
-  static DevicePanelModel* GetModel() { return model_; }
-  static void SetModel(DevicePanelModel* model) { model_ = model; }
-
- private:
-  static inline DevicePanelModel* model_ = nullptr;
+  static DevicePanelModel* GetModel();
+  static void SetModel(DevicePanelModel* model);
 };
 
 }  // namespace kestrel::character

@@ -27,7 +27,15 @@ namespace {
 constexpr float kSpreadRecovery = 6.0f;
 constexpr std::array<float, 4> kRed{1, 0, 0, 1};
 
+DevicePanelModel*& PanelModel() {
+  static DevicePanelModel* model = nullptr;
+  return model;
+}
+
 }  // namespace
+
+DevicePanelModel* DevicePanel::GetModel() { return PanelModel(); }
+void DevicePanel::SetModel(DevicePanelModel* model) { PanelModel() = model; }
 
 DeviceWeapon::DeviceWeapon(LocalDeviceController& owner, DeviceMagazine& magazine)
     : owner_(&owner), magazine_(&magazine) {}
@@ -41,8 +49,11 @@ engine::Vector3 DeviceWeapon::GetShotOrigin() const { return owner_->GetItem().G
 engine::Vector3 DeviceWeapon::GetMuzzlePosition() const { return owner_->GetItem().GetMuzzlePosition(); }
 
 bool DeviceWeapon::IsInRange(const TargetBone& bone) const {
+  // A character without this bone (a model still loading) is not a target.
+  const engine::Ref<engine::Transform> t = bone.GetTransform();
+  if (!t) return false;
   const float range = GetRange();
-  return (bone.GetPosition() - GetShotOrigin()).sqrMagnitude() <= range * range;
+  return (t->position() - GetShotOrigin()).sqrMagnitude() <= range * range;
 }
 
 void DeviceWeapon::Publish(const DevicePanelState& state) {

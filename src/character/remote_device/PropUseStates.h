@@ -1,48 +1,67 @@
 #pragma once
-// The use states of a prop a player operates from afar (the surveillance
-// camera): idle, and in use. The battle's use messages switch between them;
-// the prop runs the current state's action on its action request and its
-// leave on the second request and at the end of the local player's control.
-// Least form: the states keep the count of what they were asked, which the
-// operated-objects layer grows into their behaviour. Main thread only.
+// The scan of a prop a player looks through from afar (the surveillance
+// camera): idle, then scanning while the scan input is held; when the scan's
+// time is up the characters the battle camera sees, other than those of team
+// 2, are reported with the camera's angles. Released early, or while the
+// camera is disabled, it goes back to idle and sends nothing. Also the
+// camera's look playback step. Main thread only.
+
+#include <cstdint>
+
+#include "character/core/StateMachine.h"
+#include "engine/Vector.h"
 
 namespace kestrel::character {
 
-class PropUseState {
- public:
-  virtual ~PropUseState() = default;
-  virtual void Enter() {}
-  virtual void Exit() {}
-  virtual void Update() {}
-  virtual void Action() { ++actions_; }
-  virtual void Leave() { ++leaves_; }
-  int Actions() const { return actions_; }
-  int Leaves() const { return leaves_; }
+class PropScanStateBase;
+using PropScanStateMachine = StateMachine<PropScanStateBase>;
+class PropIdleState;
+class PropScanState;
 
- private:
-  int actions_ = 0;
-  int leaves_ = 0;
+/// What the scan states ask of their prop.
+class IScanningProp {
+ public:
+  virtual ~IScanningProp() = default;
+  virtual uint32_t GetScanId() const = 0;
+  virtual bool IsDisabled() const = 0;
+  /// The Euler angles of the prop's sensor.
+  virtual engine::Vector3 GetSensorAngles() const = 0;
+  virtual void SetScanProgress(float progress) = 0;
+  virtual PropScanStateMachine& GetStateMachine() = 0;
+  virtual PropIdleState& GetIdleState() = 0;
+  virtual PropScanState& GetInUseState() = 0;
 };
 
-class PropIdleState final : public PropUseState {};
-class PropScanState final : public PropUseState {};
-
-/// The current use state: a change exits the old state and enters the new one at once.
-class PropScanStateMachine {
+class PropScanStateBase : public IState<PropScanStateBase> {
  public:
-  void ChangeState(PropUseState* next) {
-    if (next == current_) return;
-    if (current_) current_->Exit();
-    current_ = next;
-    if (current_) current_->Enter();
-  }
-  void Update() {
-    if (current_) current_->Update();
-  }
-  PropUseState* GetCurrent() const { return current_; }
+  IScanningProp* GetOwner() const { return owner_; }
+  void SetOwner(IScanningProp* owner) { owner_ = owner; }
+  virtual void OnScanPressed() {}
+  virtual void OnScanReleased() {}
+  virtual void OnSpare() {}
 
  private:
-  PropUseState* current_ = nullptr;
+  IScanningProp* owner_ = nullptr;
+};
+
+class PropIdleState final : public PropScanStateBase {
+ public:
+  void OnScanPressed() override;
+};
+
+class PropScanState final : public PropScanStateBase {
+ public:
+  /// The sound the scan starts with (the device scan's), on the battle's default emitter.
+  static constexpr uint32_t kScanSound = 0xB1FB0909u;
+  /// The event by position in the game's event ids when the scan found someone.
+  static constexpr int kFoundEvent = 53;
+  static constexpr int32_t kExcludedTeam = 2;
+  void OnEnter(PropScanStateBase* previous) override;
+  void OnUpdate() override;
+  void OnScanReleased() override;
+
+ private:
+  float start_ = 0, duration_ = 0, end_ = 0;
 };
 
 /// The look a prop plays back: its two view angles, the angles the current step started from, whether

@@ -104,6 +104,8 @@ void DestructibleProp::Setup() {
   } else {
     Log::Error("DestructibleProp " + std::to_string(id) + ": no debris object; nothing shows on a break");
   }
+  idle_.SetOwner(this);
+  inUse_.SetOwner(this);
   machine_.ChangeState(&idle_);
   motion_ = {};
   RefreshIndicator();
@@ -203,7 +205,7 @@ bool DestructibleProp::IsDisabled() const {
 bool DestructibleProp::IsInUseState() const { return !IsDisabled() && machine_.GetCurrent() == &inUse_; }
 
 void DestructibleProp::EnterUseState(bool inUse) {
-  machine_.ChangeState(inUse ? static_cast<character::PropUseState*>(&inUse_) : &idle_);
+  machine_.ChangeState(inUse ? static_cast<character::PropScanStateBase*>(&inUse_) : &idle_);
 }
 
 bool DestructibleProp::IsFocusedView(const battle::IFocusTarget* object) {
@@ -302,7 +304,7 @@ void DestructibleProp::OnControlStart() {
 }
 
 void DestructibleProp::OnControlEnd() {
-  if (character::PropUseState* state = machine_.GetCurrent()) state->Leave();
+  if (character::PropScanStateBase* state = machine_.GetCurrent()) state->OnScanReleased();
   ui::ViewCommands::Hide(kCameraView);
   if (disabledHintShown_) {
     ui::HintCenter::Hide(kDisabledHint);
@@ -391,9 +393,17 @@ void DestructibleProp::HandleInput() {
     RotateByInput();
     SendLook();
   }
-  character::PropUseState* state = machine_.GetCurrent();
-  if (input.CameraActionRequested && !IsDisabled() && state) state->Action();
-  if (input.CameraSecondRequested && state) state->Leave();
+  if (input.CameraActionRequested && !IsDisabled()) {
+    if (character::PropScanStateBase* state = machine_.GetCurrent()) state->OnScanPressed();
+  }
+  if (input.CameraSecondRequested) {
+    if (character::PropScanStateBase* state = machine_.GetCurrent()) state->OnScanReleased();
+  }
+}
+
+engine::Vector3 DestructibleProp::GetSensorAngles() const {
+  const engine::Transform* sensor = effectPoint ? effectPoint.get() : transform().get();
+  return sensor->rotation().eulerAngles();
 }
 
 // ---- the look ----

@@ -36,7 +36,8 @@ class DestructibleProp final : public render::ScenePropBase,
                                public battle::IFocusTarget,
                                public battle::ICameraTarget,
                                public battle::IShakeTarget,
-                               public settings::ICameraPostEffectTarget {
+                               public settings::ICameraPostEffectTarget,
+                               public character::IScanningProp {
  public:
   static constexpr int kKind = 2;
   static constexpr float kLookSegment = 0.125f;
@@ -119,12 +120,19 @@ class DestructibleProp final : public render::ScenePropBase,
   /// The battle's reveal of side one: heard (sound 76) while this camera is viewed and it names someone.
   void OnContextEvent(const battle::RevealList& revealed);
   engine::GameObject* GetLoopEffect() const { return loopEffect_.get(); }
-  bool IsDisabled() const;
+  bool IsDisabled() const override;
+  /// Scanning: in the scan state and not disabled.
   bool IsInUseState() const;
   void EnterUseState(bool inUse);
-  character::PropScanStateMachine& GetStateMachine() { return machine_; }
-  character::PropIdleState& GetIdleState() { return idle_; }
-  character::PropScanState& GetInUseState() { return inUse_; }
+  // IScanningProp
+  uint32_t GetScanId() const override { return static_cast<uint32_t>(id); }
+  /// The effect point's angles (the camera's own without one).
+  engine::Vector3 GetSensorAngles() const override;
+  void SetScanProgress(float progress) override { scanProgress_ = progress; }
+  float GetScanProgress() const { return scanProgress_; }
+  character::PropScanStateMachine& GetStateMachine() override { return machine_; }
+  character::PropIdleState& GetIdleState() override { return idle_; }
+  character::PropScanState& GetInUseState() override { return inUse_; }
   bool IsExitHandled() const { return exitHandled_; }
   bool IsDisabledHintShown() const { return disabledHintShown_; }
 
@@ -182,6 +190,7 @@ class DestructibleProp final : public render::ScenePropBase,
   character::PropScanStateMachine machine_;
   character::PropIdleState idle_;
   character::PropScanState inUse_;
+  float scanProgress_ = 0;
   engine::Ref<engine::GameObject> loopEffect_;
   battle::ShakeState motion_;
   engine::Quaternion baseRotation_ = engine::Quaternion::identity();

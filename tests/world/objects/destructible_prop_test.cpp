@@ -243,11 +243,10 @@ TEST_F(CameraTest, ADisabledViewerIsForcedOutOnceAndADisabledCameraShowsItsHint)
   battle::InputState::GetInstance().CameraActionRequested = true;
   camera->UpdatePose(pose);
   camera->UpdatePose(pose);
-  EXPECT_EQ(camera->GetInUseState().Actions(), 0) << "no action while disabled";
+  EXPECT_EQ(camera->GetStateMachine().GetCurrent(), &camera->GetIdleState()) << "no scan while disabled";
   EXPECT_EQ(std::count(hints_.shown.begin(), hints_.shown.end(), DestructibleProp::kDisabledHint), 1);
   camera->GetStatus().SetValue(7, 0);
   camera->UpdatePose(pose);
-  EXPECT_EQ(camera->GetInUseState().Actions(), 1);
   EXPECT_TRUE(camera->IsInUseState());
   EXPECT_EQ(hints_.hidden, std::vector<int>{DestructibleProp::kDisabledHint});
 }
@@ -381,6 +380,40 @@ TEST_F(CameraTest, ARevealIsHeardThroughTheViewedCameraOnlyAndStatusSevenDrivesT
   Context().RaiseSideOneRevealed(someone);  // the handler went with the camera
   EXPECT_EQ(Context().SideOneRevealed.Count(), 0u);
   render::PrefabRegistry::Clear();
+}
+
+TEST_F(CameraTest, AScanReleasedEarlySendsNothingAndACompletedOneReportsWithTheSensorsAngles) {
+  server.Connect();
+  Ref<DestructibleProp> camera = Camera(31);
+  camera->effectPoint = camera->transform();
+  camera->transform()->SetRotation(engine::Quaternion::Euler(10, 20, 30));
+  View(*camera);
+  battle::InputState& input = battle::InputState::GetInstance();
+  input.CameraActionRequested = true;
+  camera->UpdatePose(pose);
+  input.ResetFrame();
+  EXPECT_TRUE(camera->IsInUseState());
+  Frame(0.3);
+  camera->UpdatePose(pose);
+  input.CameraSecondRequested = true;
+  camera->UpdatePose(pose);
+  input.ResetFrame();
+  EXPECT_FALSE(camera->IsInUseState());
+  const float kept = camera->GetScanProgress();
+  EXPECT_GT(kept, 0.0f);
+
+  input.CameraActionRequested = true;
+  camera->UpdatePose(pose);
+  input.ResetFrame();
+  for (int i = 0; i < 16; ++i) Frame(0.1);  // past the 1.5 s of the default scan
+  camera->UpdatePose(pose);
+  EXPECT_FALSE(camera->IsInUseState()) << "back to idle once reported";
+  const auto results = server.Of<net::BattleMessage101>(1);
+  ASSERT_EQ(results.size(), 1u) << "only the completed scan";
+  EXPECT_EQ(static_cast<uint32_t>(results[0].Data.Field1), 31u);
+  EXPECT_NEAR(static_cast<float>(results[0].Data.Field3), 30, 1e-2f) << "z first";
+  EXPECT_NEAR(static_cast<float>(results[0].Data.Field2), 20, 1e-2f);
+  EXPECT_TRUE(results[0].Data.Characters.Items().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Looking through the scout car in a running battle with a loopback server:
 // the timed scan, leaving and cycling cars from the input, the viewer moved
-// off a lost car after its delay, and the disabled viewer forced out.
+// off a lost car after its delay, the disabled viewer forced out, and the
+// car's view: when it shows, what it broadcasts and what it reports.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/PackedIdUtil.h"
+#include "engine/Vector.h"
 #include "settings/ScenePrefabPool.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/BattleServerFixture.h"
@@ -31,7 +33,11 @@ struct Body final : battle::IBattleCharacter {
   int GetTeamId() const override { return 0; }
   bool IsDead() const override { return false; }
   bool IsBlocked() const override { return blocked; }
+  int GetCharacterId() const override { return id; }
+  battle::ISceneItem* GetLinkedItem() const override { return linked; }
   bool blocked = false;
+  int id = 3;  // the owner of the test's cars
+  battle::ISceneItem* linked = nullptr;
 };
 
 struct Viewer final : battle::IBattleAgent {
@@ -253,6 +259,86 @@ TEST_F(DeviceControlTest, ADisabledViewerLeavesOnceTheDelayHasRunFromTheEffectsS
   EXPECT_EQ(static_cast<uint64_t>(reports[0].Data.ObjectId), car.GetId().value);
   EXPECT_EQ(static_cast<uint16_t>(reports[0].Data.ActionValue), 4) << "the held item's slot";
   EXPECT_EQ(SentSoFar(), (std::vector<int64_t>{-2, -1})) << "the report, then the leave, once";
+}
+
+TEST_F(DeviceControlTest, APlacedCarShowsOnItsFirstPoseOrHalfASecondAfterItsSpawn) {
+  SceneItem& car = Car(0);
+  character::DeviceItemView* view = car.GetViewComponent();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->IsShown());
+  car.SetPosition({0, 0, 2});
+  EXPECT_TRUE(view->IsShown()) << "the first pose";
+  EXPECT_TRUE(view->IsMarkerListed());
+
+  SceneItem& placed = Car(1);
+  view = placed.GetViewComponent();
+  LiveAt(1.4f);
+  view->Tick();
+  EXPECT_FALSE(view->IsShown());
+  LiveAt(1.6f);
+  view->Tick();
+  EXPECT_TRUE(view->IsShown()) << "0.5 s after the spawn";
+  view->SetRepositioning(true);
+  EXPECT_FALSE(view->IsShown());
+  EXPECT_FALSE(view->IsMarkerListed());
+}
+
+TEST_F(DeviceControlTest, ALookedThroughCarHidesItsModelAndBroadcastsOnlyUnderTheLocalDriving) {
+  std::vector<engine::Vector3> positions, aims;
+  Callback<engine::Vector3> onPosition([&](engine::Vector3 v) { positions.push_back(v); });
+  Callback<engine::Vector3> onAim([&](engine::Vector3 v) { aims.push_back(v); });
+  EventMessenger::AddListener(EventIds::kValues[68], onPosition);
+  EventMessenger::AddListener(EventIds::kValues[34], onAim);
+  SceneItem& car = Car(0);
+  car.SetPosition({0, 0, 1});
+  View(car);
+  EXPECT_FALSE(car.GetViewComponent()->IsShown()) << "its own model is hidden while looked through";
+  aims.clear();  // entering sets the aim
+  car.SetPosition({0, 0, 2});
+  car.SetAimRotation(engine::Quaternion::identity());
+  EXPECT_EQ(positions, std::vector<engine::Vector3>{engine::Vector3(0, 0, 2)});
+  ASSERT_EQ(aims.size(), 1u);
+  EXPECT_NEAR(aims[0].z, 1, 1e-5f);
+  car.ReleaseToRemoteControl();
+  car.SetPosition({0, 0, 3});
+  EXPECT_EQ(positions.size(), 1u) << "under the server's control";
+  car.Detach(pose);
+  EXPECT_TRUE(car.GetViewComponent()->IsShown());
+  EventMessenger::RemoveListener(EventIds::kValues[68], onPosition);
+  EventMessenger::RemoveListener(EventIds::kValues[34], onAim);
+}
+
+TEST_F(DeviceControlTest, OnlyTheOwnersCarReportsItsEngineJumpAndLandingAndAStoppedEngineThatNeverRan) {
+  SceneItem& car = Car(0);
+  character::DeviceItemView& view = *car.GetViewComponent();
+  view.SetMoving(false);  // never started
+  view.SetMoving(true);
+  view.SetMoving(true);
+  view.PlayJumpCue();
+  view.PlayLandingCue();
+  view.SetMoving(false);
+  viewer.body.id = 4;  // someone else's car now
+  view.PlayJumpCue();
+  view.SetMoving(true);
+  viewer.body.id = 3;
+  Sender().SendMessage463(99, {});
+  std::vector<uint32_t> kinds;
+  server.Pump([&] {
+    kinds.clear();
+    for (const auto& r : server.Received())
+      if (const auto* m = dynamic_cast<const net::BattleMessage463*>(r.message.get()))
+        kinds.push_back(static_cast<uint32_t>(m->Data.Field1));
+    return !kinds.empty() && kinds.back() == 99;
+  });
+  EXPECT_EQ(kinds, (std::vector<uint32_t>{5, 7, 8, 6, 99})) << "on, jump, landing, off; nothing for another's";
+}
+
+TEST_F(DeviceControlTest, TheMoveSoundsSpeedParameterTopsOutAtTheBaseSpeed) {
+  SceneItem& car = Car(0);
+  const character::DeviceItemView& view = *car.GetViewComponent();
+  EXPECT_FLOAT_EQ(view.SpeedToParameter(tool.MaxSpeed / 2), 0.5f);
+  EXPECT_FLOAT_EQ(view.SpeedToParameter(tool.MaxSpeed * 3), 1.0f);
+  EXPECT_FLOAT_EQ(view.SpeedToParameter(-1), 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,290 @@
+// The owner's driving of a remote device on a pooled body over a floor:
+// the drive step's friction and clamps, braking to a stop, the fixed mode's
+// yaw range, jumps and the landing shake, the pose reports' rate, and the
+// flight probe's reports and restored collisions.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "character/CharacterFixture.h"
+#include "FakeDevice.h"
+#include "battle/session/InputState.h"
+#include "character/remote_device/DeviceFlightHelper.h"
+#include "character/remote_device/LocalDeviceController.h"
+#include "core/PackedIdUtil.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "settings/ToolAssets.h"
+
+namespace kestrel::character {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+using testing::FakeDevice;
+
+class LocalDeviceTest : public testing::CharacterWorld {
+ protected:
+  LocalDeviceTest() {
+    tool.GroundFriction = 4;
+    tool.EngineAcceleration = 6;
+    tool.MaxSpeed = 3;
+    tool.JumpSpeed = 3;
+    tool.PitchUpLimit = 60;
+    tool.PitchDownLimit = 60;
+    tool.FixedYawHalfRange = 20;
+    device.tool = &tool;
+    Live(1);
+    AdvanceEngineTime(0.1);
+  }
+  ~LocalDeviceTest() override {
+    battle::InputState::GetInstance().ResetAll();
+    controller.reset();
+    DeviceBodyPool::Clear();
+    for (auto& o : objects) engine::Object::DestroyImmediate(o.get());
+  }
+  /// A floor whose top is at y = 0, and a pooled body for the next activation.
+  void FloorAndBody() {
+    auto floor = Make("floor", {0, -0.5f, 0});
+    floor->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 100});
+    auto body = Make("body", {});
+    auto capsule = body->AddComponent<engine::CharacterController>();
+    capsule->SetHeight(0.2f);
+    capsule->SetRadius(0.1f);
+    DeviceBodyPool::Release(capsule);
+  }
+  engine::Ref<engine::GameObject> Make(const char* name, Vector3 at) {
+    auto go = engine::GameObject::Create(name);
+    go->transform()->SetPosition(at);
+    objects.push_back(go);
+    return go;
+  }
+  LocalDeviceController& Controller() {
+    if (!controller) controller = std::make_unique<LocalDeviceController>(device);
+    return *controller;
+  }
+  /// Active and looked through, in the driven mode.
+  LocalDeviceController& Driven() {
+    LocalDeviceController& c = Controller();
+    c.OnActivate();
+    c.EnterControl();
+    return c;
+  }
+  void Step(double seconds = 0.1) {
+    AdvanceEngineTime(seconds);
+    engine::Physics::SyncTransforms();
+  }
+
+  settings::ScoutDroneSettings tool;
+  FakeDevice device;
+  std::unique_ptr<LocalDeviceController> controller;
+  std::vector<engine::Ref<engine::GameObject>> objects;
+};
+
+TEST_F(LocalDeviceTest, TheDriveStepAcceleratesPerAxisAndDragsTowardZeroWithoutReversing) {
+  struct Case {
+    float start;
+    float input;
+    float after;  // 1 s later
+  } cases[] = {
+      {2.0f, 0.0f, 0.0f},   // no input: loses the friction a second and stops at 0
+      {-2.0f, 0.0f, 0.0f},  // the same backwards
+      {0.0f, 1.0f, 2.0f},   // full input: acceleration minus friction
+      {0.0f, 0.1f, 0.0f},   // input in the dead zone drags with the full friction
+      {0.0f, 0.5f, 1.0f},   // half input: half the acceleration, half the friction
+      {2.5f, 1.0f, 3.0f},   // clamped to the top speed
+  };
+  LocalDeviceController& c = Driven();
+  battle::InputState& input = battle::InputState::GetInstance();
+  for (const Case& k : cases) {
+    c.SetVelocity({0, 0, k.start});
+    input.Move = {0, k.input};
+    float lowest = k.start;
+    for (int i = 0; i < 10; ++i) {
+      Step();
+      c.MoveStep();
+      lowest = k.start > 0 ? std::min(lowest, c.GetVelocity().z) : std::max(lowest, c.GetVelocity().z);
+    }
+    EXPECT_NEAR(c.GetVelocity().z, k.after, 1e-4f) << k.start << " with " << k.input;
+    if (k.input == 0) EXPECT_EQ(c.GetVelocity().z, 0.0f) << "exactly 0, never past it";
+  }
+  // Each local axis clamps on its own, so the diagonal is faster; the heading turns the axes.
+  device.rotation = Quaternion::Euler(0, 90, 0);
+  c.SetVelocity({});
+  input.Move = {1, 1};
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    c.MoveStep();
+  }
+  EXPECT_NEAR(c.GetVelocity().magnitude(), 3 * std::sqrt(2.0f), 1e-3f);
+  EXPECT_NEAR(c.GetVelocity().x, 3, 1e-3f) << "forward is +x at a yaw of 90";
+  EXPECT_NEAR(c.GetVelocity().z, -3, 1e-3f) << "right is -z";
+}
+
+TEST_F(LocalDeviceTest, ReleasingTheStickBrakesOnTheGroundAndStopsBelowTheThreshold) {
+  FloorAndBody();
+  device.position = {0, 0.15f, 0};
+  LocalDeviceController& c = Driven();
+  ASSERT_TRUE(c.GetBody());
+  battle::InputState& input = battle::InputState::GetInstance();
+  for (int i = 0; i < 10 && !c.GetBody()->isGrounded(); ++i) {
+    Step();
+    c.HandleMoveInput();
+  }
+  ASSERT_TRUE(c.GetBody()->isGrounded());
+  input.Move = {0, 1};
+  for (int i = 0; i < 8; ++i) {
+    Step();
+    c.HandleMoveInput();
+  }
+  EXPECT_EQ(c.GetMoveState(), &c.GetDriveState());
+  EXPECT_GT(device.position.z, 0) << "the position went out as a command";
+  input.Move = {};
+  Step();
+  const float before = c.GetVelocity().z;
+  c.HandleMoveInput();
+  EXPECT_EQ(c.GetMoveState(), &c.GetGroundIdleState()) << "in the same update";
+  Step();
+  c.HandleMoveInput();
+  EXPECT_LT(c.GetVelocity().z, before);
+  for (int i = 0; i < 10; ++i) {
+    Step();
+    c.HandleMoveInput();
+  }
+  EXPECT_EQ(c.GetVelocity(), Vector3()) << "zero once below 0.2 squared";
+}
+
+TEST_F(LocalDeviceTest, TheFixedModesYawRangeMayCrossZeroAndPullsToTheNearerBound) {
+  struct Case {
+    float angle, min, max, expected;
+  } cases[] = {
+      {180, 330, 10, 330},  // across 0: 150 from 330, 170 from 10
+      {100, 330, 10, 10},
+      {350, 330, 10, 350},  // inside
+      {5, -30, 10, 5},      // the bounds wrap first
+      {50, 10, 40, 40},     // a plain range
+      {0, 10, 40, 10},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(LocalDeviceController::ClampAngle(k.angle, k.min, k.max), k.expected) << k.angle;
+
+  // The look in fixed mode: the body yaw 350 allows 330..10 and keeps the body as it is.
+  device.rotation = Quaternion::Euler(0, 350, 0);
+  LocalDeviceController& c = Driven();
+  c.SetFixedMode();
+  battle::InputState::GetInstance().LookDelta = {-170, 0};
+  c.UpdateLook();
+  EXPECT_NEAR(device.aim.eulerAngles().y, 330, 1e-2f) << "350 - 170 = 180 pulled to 330";
+  EXPECT_NEAR(device.rotation.eulerAngles().y, 350, 1e-2f);
+}
+
+TEST_F(LocalDeviceTest, AJumpNeedsASpeedAndOneThatNeverLandsFallsAfterThreeSeconds) {
+  LocalDeviceController& c = Driven();  // no body: nothing moves
+  battle::InputState& input = battle::InputState::GetInstance();
+  tool.JumpSpeed = 0;
+  input.JumpRelease = true;
+  c.HandleMoveInput();
+  EXPECT_EQ(c.GetMoveState(), &c.GetGroundIdleState()) << "a jump speed of 0";
+  tool.JumpSpeed = 3;
+  c.HandleMoveInput();
+  ASSERT_EQ(c.GetMoveState(), &c.GetJumpState());
+  EXPECT_EQ(c.GetVelocity().y, 3);
+  input.JumpRelease = false;
+  for (int i = 0; i < 29; ++i) {
+    Step();
+    c.HandleMoveInput();
+  }
+  EXPECT_EQ(c.GetMoveState(), &c.GetJumpState()) << "2.9 s";
+  Step(0.2);
+  c.HandleMoveInput();
+  EXPECT_EQ(c.GetMoveState(), &c.GetFallState());
+  EXPECT_EQ(c.GetVelocity().y, 0);
+}
+
+TEST_F(LocalDeviceTest, TheLandingShakeRollsForAFifthOfASecondAndEndsLevel) {
+  LocalDeviceController& c = Driven();
+  c.StartLandingShake();
+  float largest = 0;
+  int frames = 0;
+  while (c.IsLandingShake() && frames < 20) {
+    Step(0.05);
+    c.UpdateLook();
+    float roll = device.aim.eulerAngles().z;
+    if (roll > 180) roll -= 360;
+    largest = std::max(largest, std::fabs(roll));
+    ++frames;
+  }
+  EXPECT_EQ(frames, 5) << "over once 0.2 s have passed";
+  EXPECT_LE(largest, 2.0f + 1e-3f);
+  EXPECT_NEAR(device.aim.eulerAngles().z, 0, 1e-3f) << "ends with roll 0";
+}
+
+TEST_F(LocalDeviceTest, PosesGoOutAtMostSixteenTimesASecondAndNotWhileStill) {
+  LocalDeviceController& c = Driven();
+  c.ResetPoseReporter();
+  for (int i = 0; i < 50; ++i) {
+    Step(0.02);
+    c.GetPoseReporter().Update();
+  }
+  EXPECT_EQ(c.GetPoseReporter().GetSendCount(), 0) << "standing still";
+  for (int i = 0; i < 64; ++i) {
+    Step(1.0 / 64);
+    device.position.x += 0.05f;
+    c.GetPoseReporter().Update();
+  }
+  EXPECT_EQ(c.GetPoseReporter().GetSendCount(), 16) << "one second of movement";
+}
+
+TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimitAndRestoresCollisions) {
+  auto body = Make("body", {});
+  auto bodyCollider = body->AddComponent<engine::SphereCollider>();
+  auto probe = Make("probe", {});
+  probe->transform()->SetParent(body->transform());
+  auto helper = probe->AddComponent<DeviceFlightHelper>();
+  helper->bodyCollider = bodyCollider;
+  helper->Activate();
+  std::vector<std::vector<uint64_t>> reports;
+  DeviceFlightHelper::SetTouchSink(
+      [&](int kind, Vector3, const std::vector<uint64_t>& ids) {
+        EXPECT_EQ(kind, 100);
+        reports.push_back(ids);
+      });
+  std::vector<engine::Ref<engine::Collider>> touched;
+  auto Touching = [&](uint32_t kind, uint32_t n) {
+    auto go = Make("touched", {0, 0, 0.05f});
+    auto collider = go->AddComponent<engine::SphereCollider>();
+    collider->SetRadius(0.05f);
+    ColliderIdLookup::Register(collider.get(), ecs::PackedId(PackedIdUtil::Compose(kind, 1, n, 0)));
+    touched.push_back(collider);
+  };
+  for (uint32_t n = 1; n <= 5; ++n) Touching(4, n);
+  Touching(6, 6);
+  Touching(6, 7);
+  Touching(9, 8);  // another kind: skipped entirely
+  engine::Physics::SyncTransforms();
+  helper->Probe();
+  ASSERT_EQ(reports.size(), 1u);
+  int players = 0, objects4 = 0;
+  for (uint64_t id : reports[0]) (PackedIdUtil::GetKind(id) == 6 ? players : objects4)++;
+  EXPECT_EQ(players, 2) << "players always";
+  // Objects while no more than the limit (3 by default) were reported before them.
+  EXPECT_GE(objects4, 2);
+  EXPECT_LE(objects4, 4);
+  EXPECT_EQ(helper->IgnoredCount(), 7u) << "every touched player and object, once";
+  EXPECT_TRUE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[0]));
+  EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[7]));
+  helper->Probe();
+  EXPECT_EQ(helper->IgnoredCount(), 7u);
+  engine::Object::DestroyImmediate(touched[1]->gameObject().get());
+  helper->Deactivate();
+  EXPECT_EQ(helper->IgnoredCount(), 0u);
+  EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[0])) << "restored";
+  for (auto& t : touched) ColliderIdLookup::Unregister(t.get());
+  DeviceFlightHelper::SetTouchSink({});
+}
+
+}  // namespace
+}  // namespace kestrel::character
