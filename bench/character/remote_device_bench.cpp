@@ -61,6 +61,8 @@ struct Car final : IRemoteDevice {
   const settings::ScoutDroneSettings* GetToolSettings() const override { return tool; }
   DeviceMagazine* GetGauge() const override { return gauge; }
   float GetMaxSpeed() const override { return 3; }
+  /// The bench's characters are all of team 0: enemies.
+  int GetTeamId() const override { return 1; }
 };
 
 struct Player final : battle::IBattleAgent {

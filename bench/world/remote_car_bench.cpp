@@ -53,7 +53,7 @@ void RemoteCars_Controllers(benchmark::State& state) {
     std::array<Car, kCars> cars;
     std::vector<std::unique_ptr<world::SceneItemRemoteController>> remotes;
     for (Car& car : cars) remotes.push_back(std::make_unique<world::SceneItemRemoteController>(car));
-    for (auto& r : remotes) r->Enter();
+    for (auto& r : remotes) r->OnActivate();
     for (int f = 0; f < kFrames; ++f) {
       Battle::Session().GetClock().SetTime(static_cast<float>(f) * kFrame);
       if (f % 3 == 0) {

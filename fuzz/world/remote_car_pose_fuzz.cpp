@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   float now = 1;
   session.GetClock().SetTime(now);
   world::SceneItemRemoteController remote(car);
-  remote.Enter();
+  remote.OnActivate();
   kestrel::fuzz::ByteReader in{data, size};
   while (in.More()) {
     const uint8_t op = in.Byte();

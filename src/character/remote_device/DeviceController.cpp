@@ -4,16 +4,14 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
-#include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
-#include "character/core/Character.h"
-#include "character/queries/VisibleTargets.h"
 #include "character/remote_device/ControlLock.h"
+#include "character/remote_device/ScanTargets.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/Input.h"
@@ -66,16 +64,9 @@ void DeviceScanState::OnUpdate() {
   IRemoteDevice& item = owner.GetItem();
   const float now = engine::Time::time();
   if (now > end_) {
-    std::vector<TargetBone> found;
-    battle::BattleManager* manager = battle::BattleManager::GetInstance();
-    VisibleTargets::CollectVisibleEnemyBones(found, manager ? manager->mainCamera : nullptr, kScanExcludedTeam, nullptr);
-    std::vector<battle::RequestSender::CharacterEntry> entries;
-    entries.reserve(found.size());
-    for (const TargetBone& bone : found)
-      entries.push_back({static_cast<uint8_t>(bone.owner->GetCharacterId()), std::to_string(bone.index),
-                         bone.GetPosition()});
+    const std::vector<battle::RequestSender::CharacterEntry> entries = CollectScanTargets(kScanExcludedTeam);
     if (battle::RequestSender* sender = Sender()) sender->SendMessage88(item.GetId().value, item.GetPosition(), entries);
-    if (!found.empty()) EventMessenger::Broadcast(EventIds::kValues[DeviceController::kScanFoundEvent]);
+    if (!entries.empty()) EventMessenger::Broadcast(EventIds::kValues[DeviceController::kScanFoundEvent]);
     owner.GetIdleState().SwitchTo();
     return;
   }

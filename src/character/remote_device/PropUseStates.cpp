@@ -8,6 +8,7 @@
 #include "battle/audio/BattleAudio.h"
 #include "character/core/Character.h"
 #include "character/queries/VisibleTargets.h"
+#include "character/remote_device/ScanTargets.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/Mathf.h"
@@ -16,6 +17,18 @@
 #include "settings/BattleSettings.h"
 
 namespace kestrel::character {
+
+std::vector<battle::RequestSender::CharacterEntry> CollectScanTargets(int32_t excludedTeam) {
+  std::vector<TargetBone> found;
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  VisibleTargets::CollectVisibleEnemyBones(found, manager ? manager->mainCamera : nullptr, excludedTeam, nullptr);
+  std::vector<battle::RequestSender::CharacterEntry> entries;
+  entries.reserve(found.size());
+  for (const TargetBone& bone : found)
+    entries.push_back({static_cast<uint8_t>(bone.owner->GetCharacterId()), std::to_string(bone.index),
+                       bone.GetPosition()});
+  return entries;
+}
 
 void PropIdleState::OnScanPressed() {
   if (IScanningProp* prop = GetOwner()) prop->GetStateMachine().ChangeState(&prop->GetInUseState());
@@ -33,18 +46,11 @@ void PropScanState::OnUpdate() {
   if (!prop) return;
   const float now = engine::Time::time();
   if (now > end_) {
-    std::vector<TargetBone> found;
-    battle::BattleManager* manager = battle::BattleManager::GetInstance();
-    VisibleTargets::CollectVisibleEnemyBones(found, manager ? manager->mainCamera : nullptr, kExcludedTeam, nullptr);
-    std::vector<battle::RequestSender::CharacterEntry> entries;
-    entries.reserve(found.size());
-    for (const TargetBone& bone : found)
-      entries.push_back({static_cast<uint8_t>(bone.owner->GetCharacterId()), std::to_string(bone.index),
-                         bone.GetPosition()});
+    const std::vector<battle::RequestSender::CharacterEntry> entries = CollectScanTargets(kExcludedTeam);
     const engine::Vector3 angles = prop->GetSensorAngles();
     if (auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender()))
       sender->SendMessage101(prop->GetScanId(), angles.z, angles.y, entries);
-    if (!found.empty()) EventMessenger::Broadcast(EventIds::kValues[kFoundEvent]);
+    if (!entries.empty()) EventMessenger::Broadcast(EventIds::kValues[kFoundEvent]);
     prop->GetStateMachine().ChangeState(&prop->GetIdleState());
     return;
   }

@@ -29,31 +29,11 @@
 #include "ui/panels/hints/HintCenter.h"
 #include "world/BattleServerFixture.h"
 #include "world/level/LevelFixture.h"
+#include "world/objects/LocalViewer.h"
 #include "world/objects/DestructibleProp.h"
 
 namespace kestrel::world::testing {
 namespace {
-
-struct Body final : battle::IBattleCharacter {
-  uint64_t GetPackedId() const override { return 1; }
-  int GetTeamId() const override { return team; }
-  bool IsDead() const override { return false; }
-  bool IsBlocked() const override { return blocked; }
-  int team = 0;
-  bool blocked = false;
-};
-
-struct Viewer final : battle::IBattleAgent {
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return &body; }
-  bool HasDisablingEffect() const override { return disabled; }
-  float GetDisablingEffectStart() const override { return since; }
-  uint16_t GetHeldItemSlot() const override { return 4; }
-  Body body;
-  bool disabled = false;
-  float since = 0;
-};
 
 struct Hints final : ui::HintHandler {
   std::vector<int> shown, hidden;

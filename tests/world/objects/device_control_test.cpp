@@ -23,34 +23,11 @@
 #include "ui/panels/hints/HintCenter.h"
 #include "world/BattleServerFixture.h"
 #include "world/level/LevelFixture.h"
+#include "world/objects/LocalViewer.h"
 #include "world/objects/SceneItem.h"
 
 namespace kestrel::world::testing {
 namespace {
-
-struct Body final : battle::IBattleCharacter {
-  uint64_t GetPackedId() const override { return 1; }
-  int GetTeamId() const override { return 0; }
-  bool IsDead() const override { return false; }
-  bool IsBlocked() const override { return blocked; }
-  int GetCharacterId() const override { return id; }
-  battle::ISceneItem* GetLinkedItem() const override { return linked; }
-  bool blocked = false;
-  int id = 3;  // the owner of the test's cars
-  battle::ISceneItem* linked = nullptr;
-};
-
-struct Viewer final : battle::IBattleAgent {
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return &body; }
-  bool HasDisablingEffect() const override { return disabled; }
-  float GetDisablingEffectStart() const override { return since; }
-  uint16_t GetHeldItemSlot() const override { return 4; }
-  Body body;
-  bool disabled = false;
-  float since = 0;
-};
 
 struct Hints final : ui::HintHandler {
   std::vector<int> shown;
