@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ValueModel.h"
+#include "character/core/BindableValue.h"
 
 namespace kestrel::character {
 
@@ -24,7 +24,8 @@ struct DevicePanelState {
   std::function<void()> fireCallback;
 };
 
-using DevicePanelModel = ValueModel<DevicePanelState>;
+/// Setting the model stores the value and hands it to the panel bound to it.
+using DevicePanelModel = BindableValue<DevicePanelState>;
 
 /// The battle's device panel model (the HUD slot); null while no panel is up.
 class DevicePanel {

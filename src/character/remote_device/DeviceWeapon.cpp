@@ -57,7 +57,7 @@ bool DeviceWeapon::IsInRange(const TargetBone& bone) const {
 }
 
 void DeviceWeapon::Publish(const DevicePanelState& state) {
-  if (DevicePanelModel* model = owner_->GetPanelModel()) model->Publish(state);
+  if (DevicePanelModel* model = owner_->GetPanelModel()) model->Set(state);
 }
 
 void DeviceWeapon::Update() {

@@ -224,7 +224,7 @@ void LocalDeviceController::ResetPanel() {
   if (DevicePanelModel* model = GetPanelModel()) {
     DevicePanelState reset;
     reset.resetFlag = true;
-    model->Publish(reset);
+    model->Set(reset);
   }
 }
 

@@ -47,7 +47,7 @@ class DeviceWeaponTest : public testing::CharacterWorld {
     camera = engine::GameObject::Create("camera");
     camera->AddComponent<engine::Camera>()->SetFarClipPlane(100);
     battle::BattleManager::GetInstance()->mainCamera = camera->GetComponent<engine::Camera>();
-    model.SetCallback([this](const DevicePanelState& s) { published.push_back(s); });
+    model.Bind([this](const DevicePanelState& s) { published.push_back(s); }, {}, {});
     DevicePanel::SetModel(&model);
     tool.PitchUpLimit = 60;
     device.tool = &tool;
