@@ -1,6 +1,7 @@
 // The item operation's two searches over 30 level mount points for 10,000
-// frames: the free-point search (candidates, ordering, box and path checks)
-// and the retrieve search (15 of the points carry an installed device),
+// frames: the free-point search (candidates, ordering, box and path checks;
+// once with the first place free, once with every place blocked) and the
+// retrieve search (15 of the points carry an installed device),
 // beside the raw box and path queries on the same 30 points; time and heap
 // allocations per frame.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "character/operations/MountPointOperation.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
 #include "settings/MountDeployableConfig.h"
 #include "support/CountingAllocator.h"
@@ -81,6 +83,19 @@ void MountPointSearch(benchmark::State& state) {
   Report(state, kestrel::testing::AllocationCount() - before);
 }
 
+/// Every place blocked: the search runs all 30 box queries and finds none.
+void MountPointSearch_AllBlocked(benchmark::State& state) {
+  Scene& scene = World();
+  engine::Ref<engine::GameObject> wall = engine::GameObject::Create("Wall");
+  wall->transform()->SetPosition(scene.character->GetViewEyePosition());
+  wall->AddComponent<engine::BoxCollider>()->SetSize({40, 40, 40});
+  scene.op->SearchMountPoints();
+  const long before = kestrel::testing::AllocationCount();
+  for (auto _ : state) benchmark::DoNotOptimize(scene.op->SearchMountPoints());
+  Report(state, kestrel::testing::AllocationCount() - before);
+  engine::Object::DestroyImmediate(wall.get());
+}
+
 void RetrieveSearch(benchmark::State& state) {
   Scene& scene = World();
   scene.op->SearchRetrieve();
@@ -110,6 +125,7 @@ void RawBoxAndPathQueries_Baseline(benchmark::State& state) {
 }
 
 BENCHMARK(MountPointSearch)->Iterations(10000);
+BENCHMARK(MountPointSearch_AllBlocked)->Iterations(10000);
 BENCHMARK(RetrieveSearch)->Iterations(10000);
 BENCHMARK(RawBoxAndPathQueries_Baseline)->Iterations(10000);
 
