@@ -98,9 +98,12 @@ void ItemModeController::SetupTransitions() {
   const auto add = [&](ActionState* state, int32_t key) {
     if (!state) return;
     AddTransitionWhen(*state, install_, key, [this, wants] { return wants() && ClaimFreeSlot(); });
-    // No slot or no point: the hands go back; the hint the search left pending is the one shown.
-    state->AddHandler(key, std::make_shared<SwitchAfterCallback>(
-                               wants, owner_, [] { battle::BattleHints::GetInstance().ConfirmHint(); }));
+    // No slot or no point: the hands go back; the hint the search left pending is the one shown. The release
+    // is used up, so that the ready state's every-frame test does not ask for the switch again.
+    state->AddHandler(key, std::make_shared<SwitchAfterCallback>(wants, owner_, [this] {
+      battle::BattleHints::GetInstance().ConfirmHint();
+      SetStateFlag(0, 0);
+    }));
   };
   add(GetStateSlotC(), TransitionTrigger::Updated);
   add(GetPrimaryState(), TransitionTrigger::Done);

@@ -130,6 +130,8 @@ TEST_F(MountTest, ReleasingWithoutAFreeSlotSwitchesBackInsteadOfInstalling) {
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1);
   EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItemThen);
   EXPECT_TRUE(log.Contains("pending hint 10301")) << "the pending hint is confirmed";
+  Frame();
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), before + 1) << "asked once, not every frame";
   EXPECT_TRUE(Sent(160).empty());
 }
 
