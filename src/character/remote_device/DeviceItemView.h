@@ -131,7 +131,11 @@ class DeviceItemView : public engine::Behaviour, public IDeviceCues {
  protected:
   void Awake() override { SetUp(); }
   void OnDisable() override { OnDisabled(); }
-  void OnDestroy() override { TearDownAudio(); }
+  /// A view destroyed while bound lets go of the device and the context first (their handler points here).
+  void OnDestroy() override {
+    Unbind();
+    TearDownAudio();
+  }
   void SetUp();
   void OnDisabled();
   void TearDownAudio();

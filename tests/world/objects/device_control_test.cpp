@@ -258,6 +258,10 @@ TEST_F(DeviceControlTest, APlacedCarShowsOnItsFirstPoseOrHalfASecondAfterItsSpaw
   view->SetRepositioning(true);
   EXPECT_FALSE(view->IsShown());
   EXPECT_FALSE(view->IsMarkerListed());
+
+  const size_t handlers = Context().SideTwoRevealed.Count();
+  engine::Object::DestroyImmediate(view->gameObject().get());
+  EXPECT_EQ(Context().SideTwoRevealed.Count(), handlers - 1) << "a destroyed view leaves no handler behind";
 }
 
 TEST_F(DeviceControlTest, ALookedThroughCarHidesItsModelAndBroadcastsOnlyUnderTheLocalDriving) {
