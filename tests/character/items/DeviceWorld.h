@@ -159,6 +159,7 @@ class DeviceWorld : public ThrownWorld {
     return *recording;
   }
   static int32_t Phase() { return GetDevicePhase(); }
+  size_t Count(uint32_t id) const { return Sent(id).size(); }
   void Step(float dt = 0.05f) {
     Frame(dt);
     agent_->GetPresenter().Update();
