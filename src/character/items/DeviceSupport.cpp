@@ -38,6 +38,20 @@ const ActionState* HeldState(const LocalCharacterAgent& agent) {
 }
 }  // namespace
 
+void DeviceTargetTracker::Follow() {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (following_ || !context) return;
+  gone_ = [this](int32_t, ecs::PackedId id) { OnObjectGone(id); };
+  context->ObjectDestroyed.Add(gone_);
+  following_ = true;
+}
+
+void DeviceTargetTracker::Unfollow() {
+  if (!following_) return;
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->ObjectDestroyed.Remove(gone_);
+  following_ = false;
+}
+
 void DeviceTargetTracker::OnTriggerEnter(const std::any& component) {
   engine::Collider* collider = ColliderOf(component);
   if (!collider) return;

@@ -13,6 +13,7 @@
 
 #include "character/items/DeployableToolController.h"
 #include "character/items/ThrownObjectInterfaces.h"
+#include "core/Handler.h"
 #include "ecs/PackedId.h"
 #include "engine/Behaviour.h"
 #include "engine/Quaternion.h"
@@ -61,6 +62,14 @@ class DeviceTargetTracker {
   static constexpr const char* kTriggerTag = "DeviceTarget";
   static constexpr const char* kTriggerName = "DeviceTargetTrigger";
 
+  DeviceTargetTracker() = default;
+  DeviceTargetTracker(const DeviceTargetTracker&) = delete;
+  DeviceTargetTracker& operator=(const DeviceTargetTracker&) = delete;
+  ~DeviceTargetTracker() { Unfollow(); }
+  /// Hears of the running battle's objects that are gone (nothing without a battle); Unfollow stops.
+  void Follow();
+  void Unfollow();
+
   /// The agent hands a collider (`engine::Collider*` or its reference); anything else changes nothing.
   void OnTriggerEnter(const std::any& component);
   void OnTriggerExit(const std::any& component);
@@ -74,6 +83,8 @@ class DeviceTargetTracker {
  private:
   engine::Ref<PackedIdHolder> target_;
   engine::Ref<engine::Collider> collider_;
+  Handler<int32_t, ecs::PackedId> gone_;
+  bool following_ = false;
 };
 
 /// An item model that shows a device being recalled: the recalled object's pose, a recall from behind, and back
@@ -96,6 +107,17 @@ class ITriggerOwner {
 
 /// The character of the state's controller's agent; null without one.
 const Character* CharacterOf(const ActionState& state);
+
+/// A pose state of a device whose pose hook needs the entry's blend duration.
+template <class Base>
+class DevicePoseState : public Base {
+ protected:
+  void PreparePose(float duration) override {
+    duration_ = duration;
+    Base::PreparePose(duration);
+  }
+  float duration_ = 0;
+};
 
 /// The second anchor by stance: crouching in motion state 3, standing otherwise. `strict` logs motion states
 /// other than 1 to 3 (the standing anchor is used then too).

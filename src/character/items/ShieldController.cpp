@@ -119,11 +119,6 @@ float ShieldController::PlaceObjectMark() const { return GetShieldConfig().Objec
 
 // ---- states ----
 
-void ShieldPlaceStartState::PreparePose(float duration) {
-  duration_ = duration;
-  DeployableToolPlaceStartState::PreparePose(duration);
-}
-
 void ShieldPlaceStartState::FillPose(LerpData& own) {
   ShieldController* tool = ShieldOf(*this);
   const Character* c = CharacterOf(*this);
@@ -134,8 +129,7 @@ void ShieldPlaceStartState::FillPose(LerpData& own) {
 }
 
 void ShieldRecallStartState::PreparePose(float duration) {
-  duration_ = duration;
-  DeployableToolRecallStartState::PreparePose(duration);
+  DevicePoseState::PreparePose(duration);
   // The recalled shield's triggers no longer hold the character.
   battle::IWorldObject* target = Target();
   LocalCharacterAgent* agent = Owner();

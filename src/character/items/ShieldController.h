@@ -61,23 +61,16 @@ class ShieldController : public DeployableToolController {
 };
 
 /// The walk onto the shield's anchors at the placement.
-class ShieldPlaceStartState final : public DeployableToolPlaceStartState {
+class ShieldPlaceStartState final : public DevicePoseState<DeployableToolPlaceStartState> {
  protected:
-  void PreparePose(float duration) override;
   void FillPose(LerpData& own) override;
-
- private:
-  float duration_ = 0;
 };
 
 /// The walk onto the anchors of the shield being recalled; its triggers no longer hold the character.
-class ShieldRecallStartState final : public DeployableToolRecallStartState {
+class ShieldRecallStartState final : public DevicePoseState<DeployableToolRecallStartState> {
  protected:
   void PreparePose(float duration) override;
   void FillPose(LerpData& own) override;
-
- private:
-  float duration_ = 0;
 };
 
 }  // namespace kestrel::character

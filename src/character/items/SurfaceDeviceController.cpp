@@ -63,18 +63,11 @@ void SurfaceDeviceController::Initialize() {
   const settings::DeviceToolConfig& config = GetDeviceConfig();
   PreloadDeviceModels(kObjectKind, config.PrefabA, config.PrefabB, config.PrefabC);
   boxes_.assign(1, MakeCheckBox(config.CheckBox));
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
-    objectGone_ = [this](int32_t, ecs::PackedId id) { tracker_.OnObjectGone(id); };
-    context->ObjectDestroyed.Add(objectGone_);
-    following_ = true;
-  }
+  tracker_.Follow();
 }
 
 void SurfaceDeviceController::Release() {
-  if (following_) {
-    if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->ObjectDestroyed.Remove(objectGone_);
-    following_ = false;
-  }
+  tracker_.Unfollow();
   if (owner_) owner_->SetChannelRequest(&quickAction_, false);
   DeployableToolController::Release();
 }
@@ -230,11 +223,6 @@ void SurfaceDeviceIdleState::OnUpdate() {
   const bool busy = (motion >= 37 && motion <= 41) || action == 12 || action == 22 || action == 32 || action == 33;
   agent->SetChannelRequest(&quick, !busy);
   if (use) agent->SetChannelRequest(use, false);
-}
-
-void SurfaceDevicePlaceStartState::PreparePose(float duration) {
-  duration_ = duration;
-  DeployableToolPlaceStartState::PreparePose(duration);
 }
 
 void SurfaceDevicePlaceStartState::FillPose(LerpData& own) {

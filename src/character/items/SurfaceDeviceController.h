@@ -12,7 +12,6 @@
 #include "character/items/DeviceSupport.h"
 #include "character/items/StandardStates.h"
 #include "character/operations/AgentOperation.h"
-#include "core/Handler.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::settings {
@@ -96,8 +95,6 @@ class SurfaceDeviceController : public DeployableToolController {
   DeviceTargetTracker tracker_;
   bool dropped_ = false;
   float viewValue_ = 0;
-  Handler<int32_t, ecs::PackedId> objectGone_;
-  bool following_ = false;
 };
 
 /// The stowed state: offers the use while a placement is found, else the quick drop; without uses left it looks
@@ -111,13 +108,9 @@ class SurfaceDeviceIdleState final : public TimedActionState {
 };
 
 /// The walk onto the device's anchors at the placement, by side and stance.
-class SurfaceDevicePlaceStartState final : public DeployableToolPlaceStartState {
+class SurfaceDevicePlaceStartState final : public DevicePoseState<DeployableToolPlaceStartState> {
  protected:
-  void PreparePose(float duration) override;
   void FillPose(LerpData& own) override;
-
- private:
-  float duration_ = 0;
 };
 
 /// Placing: phase 1 while it runs, then 3 when it finished or back to 0; a device already out abandons at once.

@@ -48,18 +48,11 @@ void TargetDeviceController::Initialize() {
   PreloadDeviceModels(kObjectKind, config.PrefabA, "", config.PrefabC);
   const config::EquipmentRow* row = item_.GetConfig();
   operation_ = std::make_unique<OfferedOperation>(row ? row->GetOperationId40() : 0, [this] { RequestRecall(); });
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
-    objectGone_ = [this](int32_t, ecs::PackedId id) { tracker_.OnObjectGone(id); };
-    context->ObjectDestroyed.Add(objectGone_);
-    following_ = true;
-  }
+  tracker_.Follow();
 }
 
 void TargetDeviceController::Release() {
-  if (following_) {
-    if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->ObjectDestroyed.Remove(objectGone_);
-    following_ = false;
-  }
+  tracker_.Unfollow();
   if (owner_ && operation_) owner_->SetChannelRequest(operation_.get(), false);
   DeployableToolController::Release();
 }

@@ -61,8 +61,6 @@ class TargetDeviceController : public DeployableToolController {
   IDeviceTarget* TargetObject() const;
   DeviceTargetTracker tracker_;
   std::unique_ptr<OfferedOperation> operation_;
-  Handler<int32_t, ecs::PackedId> objectGone_;
-  bool following_ = false;
 };
 
 /// The walk onto the target's anchor; its trigger is switched off and on again after, so it is judged anew.

@@ -100,22 +100,12 @@ float TwoSidedDeviceController::PlaceObjectMark() const { return GetDeviceConfig
 
 // ---- states ----
 
-void TwoSidedDevicePlaceStartState::PreparePose(float duration) {
-  duration_ = duration;
-  DeployableToolPlaceStartState::PreparePose(duration);
-}
-
 void TwoSidedDevicePlaceStartState::FillPose(LerpData& own) {
   const TwoSidedDeviceController* tool = DeviceOf(*this);
   const Character* c = CharacterOf(*this);
   if (!tool || !c) return;
   const world::PoseRecord& placement = const_cast<TwoSidedDeviceController*>(tool)->GetPlacementPose();
   FillOrClear(own, duration_, placement.GetPosition(), placement.GetRotation(), *tool, *c);
-}
-
-void TwoSidedDeviceRecallStartState::PreparePose(float duration) {
-  duration_ = duration;
-  DeployableToolRecallStartState::PreparePose(duration);
 }
 
 void TwoSidedDeviceRecallStartState::FillPose(LerpData& own) {

@@ -52,23 +52,15 @@ class TwoSidedDeviceController : public DeployableToolController {
 };
 
 /// The walk onto the device's anchors at the placement.
-class TwoSidedDevicePlaceStartState final : public DeployableToolPlaceStartState {
+class TwoSidedDevicePlaceStartState final : public DevicePoseState<DeployableToolPlaceStartState> {
  protected:
-  void PreparePose(float duration) override;
   void FillPose(LerpData& own) override;
-
- private:
-  float duration_ = 0;
 };
 
 /// The walk onto the anchors of the device being recalled.
-class TwoSidedDeviceRecallStartState final : public DeployableToolRecallStartState {
+class TwoSidedDeviceRecallStartState final : public DevicePoseState<DeployableToolRecallStartState> {
  protected:
-  void PreparePose(float duration) override;
   void FillPose(LerpData& own) override;
-
- private:
-  float duration_ = 0;
 };
 
 }  // namespace kestrel::character
