@@ -156,4 +156,32 @@ void ExtraTargetState::Start(const std::any& a, const std::any& b, const std::an
   Enter();
 }
 
+void ActionState::BeginSwitchOut(std::function<void()> callback, std::function<void()> second, ActionState* target,
+                                 std::optional<float> start, bool both, int32_t mode) {
+  (void)both, (void)mode;
+  std::function<void()> done = [target, callback = std::move(callback)] {
+    EquipmentController* owner = target ? target->GetController() : nullptr;
+    if (owner && owner->GetStateMachine().GetCurrent() != target) target->Enter();
+    if (callback) callback();
+  };
+  auto* draw = controller_ ? dynamic_cast<DrawState*>(controller_->GetDrawState()) : nullptr;
+  if (!draw || !target) {
+    done();
+    return;
+  }
+  DrawState::Args args;
+  args.callback = std::move(done);
+  args.progress = std::move(second);
+  args.target = target;
+  args.start = start;
+  args.send = true;
+  draw->EnterWith(std::move(args));
+}
+
+void ActionState::BeginSecondarySwitch(std::function<void()> callback, std::function<void()> second,
+                                       std::optional<float> start) {
+  (void)second, (void)start;
+  if (callback) callback();
+}
+
 }  // namespace kestrel::character

@@ -89,6 +89,19 @@ class ActionState : public IState<ActionState> {
     (void)callback, (void)paired, (void)mode;
   }
   virtual void HandleInput(int32_t code, const std::any& argument) { (void)code, (void)argument; }
+  // The agent's hand switches ask the current state of a controller: to take its item into the hands (`both`:
+  // together with the item in use), to hand the hands over toward `target`, or to change only the item in use.
+  /// The switch request handler takes the item in.
+  virtual void BeginSwitchIn(std::function<void()> callback, bool both, int32_t mode) {
+    HandleSwitchRequest(std::move(callback), both, mode);
+  }
+  /// Through the controller's draw state when it has one, else at once; the target state is entered, then the
+  /// callback runs.
+  virtual void BeginSwitchOut(std::function<void()> callback, std::function<void()> second, ActionState* target,
+                              std::optional<float> start, bool both, int32_t mode);
+  /// At once: the callback runs (states that animate the change override it).
+  virtual void BeginSecondarySwitch(std::function<void()> callback, std::function<void()> second,
+                                    std::optional<float> start);
   /// The put-away request: the controller's holster state (state B) with the
   /// completion and, when `target` holds a std::function<void()>, the progress callback.
   virtual void StartStateB(const std::any& target, std::function<void()> callback, int64_t value);

@@ -207,6 +207,10 @@ class EquipmentController : public EquipmentLogic {
   virtual int32_t GetAimFlag() { return 0; }
   virtual engine::Vector2 GetPlanarOffset() { return {}; }
   virtual bool IsSwitchReady() { return false; }
+  /// Whether the item may be taken into use beside the held one now.
+  virtual bool CanTakeIntoUse() { return IsSwitchReady(); }
+  /// The agent applied an immediate equip with this controller's item in the hands.
+  virtual void OnEquipApplied() {}
   virtual float TryGetViewValue(bool& found) {
     found = false;
     return 0;

@@ -443,18 +443,4 @@ EquipmentController* LocalCharacterAgent::GetBuiltInItemController(int32_t confi
   return nullptr;
 }
 
-float LocalCharacterAgent::BeginTimedSwitch(BattleTimer*& timer, ActionState* state, std::function<void()> callback) {
-  float duration = Values().MinSwitchTime;
-  if (state && state->GetController()) {
-    const engine::Vector3 timing = state->GetController()->GetSwitchTiming(*state, 0);
-    duration = std::max(duration, timing.x + timing.y);
-  }
-  SetSwitchingState(state);
-  BattleTimer::Start(timer, std::nullopt, duration)->OnComplete([this, callback = std::move(callback)] {
-    SetSwitchingState(nullptr);
-    if (callback) callback();
-  });
-  return duration;
-}
-
 }  // namespace kestrel::character

@@ -182,6 +182,7 @@ void LocalCharacterAgent::ApplyStatePhysics(bool notBusy, bool overlapRecovery) 
 
 void LocalCharacterAgent::RecordSwitch(SwitchRequest::Kind kind, int32_t mode, std::function<void()> completion,
                                        ActionState* state, Equipment* item, ItemPair pair) {
+  if (recordDepth_ > 0) return;
   SwitchRequest& r = lastSwitch_.emplace();
   r.RequestKind = kind;
   r.Mode = mode;
@@ -190,41 +191,6 @@ void LocalCharacterAgent::RecordSwitch(SwitchRequest::Kind kind, int32_t mode, s
   r.Item = item;
   r.Pair = pair;
   ++switchRequests_;
-}
-
-void LocalCharacterAgent::SwitchToSlotEquipment(int32_t mode, std::function<void()> callback) {
-  RecordSwitch(SwitchRequest::kSlotItem, mode, std::move(callback));
-}
-
-void LocalCharacterAgent::SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback) {
-  RecordSwitch(SwitchRequest::kSlotItemThen, mode, std::move(callback));
-}
-
-void LocalCharacterAgent::BeginSwitch(std::function<void()> completion, ActionState* state, Equipment* other,
-                                      int32_t mode, std::function<void()> first, std::function<void()> second) {
-  (void)first, (void)second;
-  RecordSwitch(SwitchRequest::kBegin, mode, std::move(completion), state, other);
-}
-
-void LocalCharacterAgent::StartSwitchSequence(ItemPair pair, int32_t mode, std::function<void()> callback) {
-  RecordSwitch(SwitchRequest::kSequence, mode, std::move(callback), nullptr, nullptr, pair);
-}
-
-void LocalCharacterAgent::SwitchTo(Equipment* item, int32_t mode, std::function<void()> completion,
-                                   std::function<void()> second) {
-  (void)second;
-  RecordSwitch(SwitchRequest::kItem, mode, std::move(completion), nullptr, item);
-}
-
-void LocalCharacterAgent::SwitchToThen(Equipment* item, int32_t mode, std::function<void()> callback) {
-  RecordSwitch(SwitchRequest::kItemThen, mode, std::move(callback), nullptr, item);
-}
-
-void LocalCharacterAgent::ApplySwitchTarget(const SwitchTarget& target) {
-  Character* c = GetCharacterRef();
-  if (!c) return;
-  if (target.Target) battle::CommandCenter::SetActiveItemId(c, target.Target->GetSlotId());
-  if (!target.Keep) battle::CommandCenter::SetItemId(c, 0);
 }
 
 void LocalCharacterAgent::SetAimBlend(bool on, float second, float seconds) {

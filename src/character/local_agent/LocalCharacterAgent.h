@@ -139,6 +139,44 @@ class LocalCharacterAgent : public CharacterAgent {
   void OnItemEventFailed(uint16_t slotId, const std::string& data, bool handled);
   /// Input phase 24 to the held controller.
   void OnHeldItemEvent();
+  // ---- state snapshot (character/local_agent/LocalAgentSnapshot.cpp) ----
+  /// The server's full state of the local character, as decoded from its message.
+  struct Snapshot {
+    struct ItemState {
+      int32_t ConfigId = 0;
+      int32_t Value = 0;
+    };
+    /// The anchor part: the character is on its current traversal anchor, at its second end point when set.
+    struct AnchorPart {
+      bool SecondEnd = false;
+    };
+    /// Without the lean, the hint and the view reset at the end.
+    bool isPartial = false;
+    engine::Vector3 position;
+    engine::Vector3 euler;
+    std::optional<int32_t> itemIdA, itemIdB;
+    int32_t itemValueA = 0, itemValueB = 0;
+    IdPair displayPair;
+    std::optional<uint16_t> pairFirstItemId, pairSecondItemId;
+    /// 0 alive, 1 nothing to do, 2 dead.
+    uint8_t lifeState = 1;
+    /// The movement-state kind, 0 to 29.
+    uint8_t kind = 0;
+    /// 1 upright, 2 left, 3 right.
+    uint8_t lean = 1;
+    /// The traversal and anchor-id parts the base applies.
+    StateSnapshot base;
+    std::optional<AnchorPart> anchor;
+    /// Each should hold an ItemState; another type is logged and skipped.
+    std::vector<std::any> itemStates;
+  };
+  static constexpr int32_t kSnapshotKinds = 30;
+  static constexpr int32_t kSnapshotHint = 11200;
+  /// Puts the character into the received state through the commander and the command facade: the pose, the
+  /// movement state of the kind, the pair in the hands, the life state, the item values and states, the lean.
+  /// A kind of 30 or more is logged and the snapshot dropped.
+  void ApplyStateSnapshot(const Snapshot& snapshot);
+  using CharacterAgent::ApplyStateSnapshot;
   // ---- charge timers and forwarding (character/local_agent/LocalAgentCharges.cpp) ----
   /// The server's notice of a charge: groups A (kind 0) and C (kind 1) for the
   /// character named first, B and D for the one named second.
@@ -494,9 +532,6 @@ class LocalCharacterAgent : public CharacterAgent {
   /// The agent's operation objects: run every frame (Update, then LateUpdate), told about triggers, released with it.
   AgentOperation* AddOperation(std::unique_ptr<AgentOperation> operation);
   const std::vector<std::unique_ptr<AgentOperation>>& GetAgentOperations() const { return agentOperations_; }
-  /// A hand switch into the state (not shorter than the settings' minimum) on
-  /// the timer; `callback` runs at its end. Returns the duration.
-  float BeginTimedSwitch(BattleTimer*& timer, ActionState* state, std::function<void()> callback);
 
   int32_t GetMode() const { return mode_; }
   /// Raises ModeChanged only on a change.
@@ -552,8 +587,7 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetCarriedMovement(engine::Vector2 v) { carriedMovement_ = v; }
   /// The movement state follows the held state (the movement machine grows here).
   void RefreshMoveState() {}
-  /// A request to switch the hands; the switching step grows here and runs
-  /// them, until then the last request is kept (with its callbacks).
+  /// The last switch request with its arguments (kept for diagnostics and the tests of the callers).
   struct SwitchRequest {
     enum Kind { kSlotItem, kSlotItemThen, kBegin, kSequence, kItem, kItemThen };
     Kind RequestKind = kSlotItem;
@@ -564,21 +598,79 @@ class LocalCharacterAgent : public CharacterAgent {
     Equipment* Item = nullptr;
     ItemPair Pair;
   };
-  /// Hands switch to the slot item.
-  void SwitchToSlotEquipment(int32_t mode, std::function<void()> callback);
-  /// As SwitchToSlotEquipment, through the switch sequence.
-  void SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback) override;
-  /// A timed switch into the controller state with the other item; `completion` runs when it ends.
-  void BeginSwitch(std::function<void()> completion, ActionState* state, Equipment* other, int32_t mode,
-                   std::function<void()> first = {}, std::function<void()> second = {});
-  void StartSwitchSequence(ItemPair pair, int32_t mode, std::function<void()> callback);
-  /// The hands to the item; `completion` runs when the switch is done.
+
+  // ---- hands switching (character/local_agent/LocalAgentSwitching.cpp) ----
+  /// The pairs (held item, item in use) of a switch: the character's pair when the target last changed, and the target.
+  struct SwitchInfo {
+    ItemPair Before;
+    ItemPair Target;
+  };
+  SwitchInfo& GetSwitchInfo() { return switchInfo_; }
+  const SwitchInfo& GetSwitchInfo() const { return switchInfo_; }
+  /// At once, without switch states: the target is the item's swap pair (or the pair).
+  void Equip(Equipment* item);
+  void EquipPair(const ItemPair& pair);
+  /// Into the primary state of the first item of the item's swap pair (mode 1), then SwitchToItem.
   void SwitchTo(Equipment* item, int32_t mode, std::function<void()> completion = {}, std::function<void()> second = {});
+  /// The item's swap pair as the target, through the switch sequence.
+  void SwitchToItem(Equipment* item, int32_t mode, std::function<void()> callback);
   void SwitchToThen(Equipment* item, int32_t mode, std::function<void()> callback);
+  /// SwitchToItem with the slot controller's item.
+  void SwitchToSlotEquipment(int32_t mode, std::function<void()> callback);
+  /// Into the primary state of the slot item's swap pair; then the callback and SwitchToSlotEquipment(1).
+  void SwitchToSlotEquipmentThen(int32_t mode, std::function<void()> callback) override;
+  void StartSwitchSequence(ItemPair pair, int32_t mode, std::function<void()> callback);
+  /// Into the state with the other item beside its item; `completion` runs when the switch is done (after the
+  /// pair's ids are applied).
+  void BeginSwitch(std::function<void()> completion, ActionState* state, Equipment* other, int32_t mode,
+                   std::function<void()> second = {}, std::optional<float> start = std::nullopt);
+  /// A switch into the state lasting at least the settings' minimum: the wait up to the minimum on the timer,
+  /// then the switch beside its natural duration; `callback` runs once both have ended. Returns the total,
+  /// 0 (logged) for a loadout stand-in item.
+  float BeginTimedSwitch(BattleTimer*& timer, ActionState* state, std::function<void()> callback, int32_t mode = 1);
+  /// The natural duration of a switch to the pair into the state (seconds).
+  float GetSwitchDuration(const ItemPair& pair, ActionState& state) const;
+  /// The held controller's ready state (slot C), mode 1; called when a pending switch may go on.
+  void ResumePendingSwitch();
+  /// The held item's id; without a second item also no item in use.
+  void ApplyPairIds(const ItemPair& pair);
+  /// Sets the target (the Before pair only when it changes), then the hand mode.
+  void SetSwitchTarget(const ItemPair& pair);
+  /// The hand mode and the slot toggle from the item (the pending item when there is one).
+  void UpdateHandMode(Equipment* item);
+  void UpdateHandModeFromHeld();
+  /// The body mode command and its message, on change only.
+  void SetHandMode(int32_t mode);
+  const ActionState* GetTimedSwitchState() const { return switchingState_; }
+  void SetTimedSwitchState(const ActionState* state) { switchingState_ = state; }
+  /// The body item's controller under the body override, the second loadout item's in hand mode 2, else the first's.
+  EquipmentController* GetSlotController() const;
+  /// The controller of the first item of the slot item's swap pair.
+  EquipmentController* GetSlotSwapController() const;
+  /// The controller of the fixed item 5.
+  EquipmentController* GetFixedItemController() const;
+  /// The character set its held item: the held controller follows.
+  void SetHeldControllerById(uint16_t id);
+  /// After the held item changed: the old item put away (message 510 with the new one), event 54, the new one taken up.
+  void OnHeldItemChanged(uint16_t previousId);
+  /// Message 508 with the item in use (0 without one).
+  void SendItemInUse();
+  battle::ContextEvent<EquipmentController*> HeldControllerRemoved;
+  battle::ContextEvent<EquipmentController*> HeldControllerAdded;
+  /// What the presentation hears when an item comes into the hands.
+  struct HeldItemPresentation {
+    bool column8Zero = false;
+    int32_t viewIntParam = 0;
+    bool viewBoolParam = false;
+    int32_t column8 = 0;
+  };
+  battle::ContextEvent<HeldItemPresentation> HeldItemPresented;
+  void OnSelectingItem(uint16_t slotId) override;
+  void OnItemSelected(uint16_t slotId) override;
+  /// The tree's form of the target for the equip state: the previous and target held items, and whether the item
+  /// in use stays (the target has a second item).
   const SwitchTarget& GetSwitchTarget() const { return switchTarget_; }
   void SetSwitchTarget(const SwitchTarget& target) { switchTarget_ = target; }
-  /// The target item in use (its slot as the character's active item id) and,
-  /// unless it keeps the previous item, no item in the hands' use slot.
   void ApplySwitchTarget(const SwitchTarget& target);
 
   /// The character's aim blend, 0 to 1, moves toward on (1) or off (0) at 1
@@ -684,8 +776,10 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetCounter(int which, TimedCounter counter);
   /// The controllers of the weapon slots 1 and 2 (none until registered), and
   /// the hands' controller the slot highlight follows (the current one).
-  EquipmentController* GetPrimarySlotController() const { return FindController(kPrimarySlot); }
-  EquipmentController* GetAlternateSlotController() const { return FindController(kAlternateSlot); }
+  EquipmentController* GetPrimarySlotController() const;
+  EquipmentController* GetAlternateSlotController() const;
+  void SetPrimarySlotController(EquipmentController* controller) { primarySlotController_ = controller; }
+  void SetAlternateSlotController(EquipmentController* controller) { alternateSlotController_ = controller; }
   EquipmentController* GetHandController() const { return GetCurrentController(); }
   static constexpr uint16_t kPrimarySlot = 1;
   static constexpr uint16_t kAlternateSlot = 2;
@@ -728,6 +822,23 @@ class LocalCharacterAgent : public CharacterAgent {
   bool viewBoolParam_ = true;
 
   ObjectIdAllocator& ObjectIds();
+  void RunSwitchSequence(std::function<void()> callback, int32_t mode);
+  void RunSwitch(std::function<void()> completion, ActionState* state, Equipment* other, int32_t mode,
+                 std::function<void()> second, std::optional<float> start);
+  void PreparePendingSwitch(const ItemPair& pair);
+  void QueueSecondaryItem(std::function<void()> callback);
+  void SwitchMainItem(Equipment* item, int32_t mode, std::function<void()> callback);
+  void SwitchBothItems(const ItemPair& pair, std::function<void()> callback);
+  void ApplyEquip(const ItemPair& target);
+  /// The controller of the item and its current state; a missing one is logged and ends the switch.
+  EquipmentController* ControllerOf(const Equipment* item) const;
+  ActionState* CurrentStateOf(EquipmentController* controller) const;
+  int recordDepth_ = 0;
+  SwitchInfo switchInfo_;
+  uint16_t heldId_ = 0;
+  uint16_t heldIdBeforeChange_ = 0;
+  EquipmentController* primarySlotController_ = nullptr;
+  EquipmentController* alternateSlotController_ = nullptr;
   void RecordSwitch(SwitchRequest::Kind kind, int32_t mode, std::function<void()> completion,
                     ActionState* state = nullptr, Equipment* item = nullptr, ItemPair pair = {});
 

@@ -38,8 +38,27 @@ class Tool final : public DeployableToolController {
 
 class DeployableTools : public testing::DeployableToolWorld {
  protected:
+  void SetUp() override {
+    DeployableToolWorld::SetUp();
+    savedKind_ = row_->GetLoadoutKind();
+    row_->SetLoadoutKind(0);  // a loadout stand-in takes no timed switch
+  }
+  void TearDown() override {
+    row_->SetLoadoutKind(savedKind_);
+    if (displaced_) {
+      c_->RemoveItem(item_->GetSlotId(), item_.get());
+      c_->AddItem(item_->GetSlotId(), displaced_);
+    }
+    DeployableToolWorld::TearDown();
+  }
   Tool& MakeTool() {
     Tool& t = Adopt<Tool>(*item_);
+    // The tool in the hands in place of the loadout item of its slot, as the hand switches read it.
+    const uint16_t slot = item_->GetSlotId();
+    displaced_ = c_->GetItem(slot);
+    c_->RemoveItem(slot, displaced_);
+    c_->AddItem(slot, item_.get());
+    c_->SelectEquipmentById(slot);
     agent_->SetHeldController(&t);
     return t;
   }
@@ -49,6 +68,9 @@ class DeployableTools : public testing::DeployableToolWorld {
     RunWhileIn(t, t.GetPlaceStartState());
     ASSERT_EQ(Current(t), t.GetPlaceState());
   }
+
+  int32_t savedKind_ = 0;
+  Equipment* displaced_ = nullptr;
 };
 
 TEST_F(DeployableTools, TheDrawEndsInPlacingOrAimingByTheUseAndThePlacement) {
