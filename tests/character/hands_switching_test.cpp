@@ -1,7 +1,8 @@
 // The local agent's hand switches on a real character and its item
 // controllers: which controller state is asked to switch for each (before,
 // target) pair, the refused pairs, stand-in items, timed switches on the
-// battle clock, the hand mode and the requests that record the new pair.
+// battle clock, the hand mode and the requests that record the new pair;
+// then the server's state snapshot applied to the same character.
 
 #include <gtest/gtest.h>
 
@@ -177,12 +178,16 @@ TEST_F(HandsSwitching, SwitchIntoStateAsksTheHeldStateByPair) {
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(asked_[0].controller, Ctl(items[k.b1])) << "the held controller's state";
     EXPECT_EQ(asked_[0].what, expect == "out-both" ? "out" : expect);
-    if (expect != "secondary") EXPECT_EQ(asked_[0].both, expect == "out-both");
+    if (expect != "secondary") {
+      EXPECT_EQ(asked_[0].both, expect == "out-both");
+    }
     EXPECT_EQ(done, 0) << "the state runs the completion";
     asked_[0].callback();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(c_->GetSelectedEquipment(), items[k.t1]);
-    if (!items[k.t2]) EXPECT_EQ(c_->GetActiveEquipment(), nullptr);
+    if (!items[k.t2]) {
+      EXPECT_EQ(c_->GetActiveEquipment(), nullptr);
+    }
   }
 }
 
@@ -382,6 +387,55 @@ TEST_F(HandsSwitching, HeldItemChangeTellsControllersListenersAndServer) {
   EXPECT_TRUE(shown[0].column8Zero);
   const std::vector<uint32_t> sent = Sent();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), 510u), 1);
+}
+
+}  // namespace
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+namespace {
+
+// The server's snapshot on the same character: the hands, the lean, the life state and the bad records.
+using StateSnapshotApply = HandsSwitching;
+
+TEST_F(StateSnapshotApply, HandsLeanAndLifeStateFollowTheSnapshot) {
+  LocalCharacterAgent::Snapshot s;
+  s.position = {1, 0, 2};
+  s.kind = 1;
+  s.lean = 3;
+  s.lifeState = 2;
+  s.pairFirstItemId = x_->GetSlotId();
+  s.pairSecondItemId = 0;
+  s.itemStates = {std::any(LocalCharacterAgent::Snapshot::ItemState{1001, 5}), std::any(42)};
+  kestrel::testing::LogCapture log;
+  agent_->ApplyStateSnapshot(s);
+  EXPECT_EQ(c_->GetSelectedEquipment(), x_.get()) << "second id 0: a pair with no second item";
+  EXPECT_EQ(c_->GetActiveEquipment(), nullptr);
+  EXPECT_EQ(agent_->GetLeanState(), 3);
+  EXPECT_EQ(c_->GetLifeStage(), 3);
+  EXPECT_TRUE(log.Contains("item state of type")) << "a record of another type is skipped, not raised";
+
+  s.isPartial = true;
+  s.lean = 2;
+  s.pairFirstItemId.reset();
+  agent_->ApplyStateSnapshot(s);
+  EXPECT_EQ(agent_->GetLeanState(), 3) << "a partial snapshot keeps the local lean";
+  EXPECT_EQ(c_->GetSelectedEquipment(), x_.get()) << "without both ids the hands stay";
+  EXPECT_TRUE(log.Contains("without both hand item ids"));
+}
+
+TEST_F(StateSnapshotApply, AKindOutOfRangeDropsTheWholeSnapshot) {
+  LocalCharacterAgent::Snapshot s;
+  s.kind = 30;
+  s.lean = 2;
+  s.isPartial = false;
+  s.pairFirstItemId = x_->GetSlotId();
+  s.pairSecondItemId = 0;
+  kestrel::testing::LogCapture log;
+  agent_->ApplyStateSnapshot(s);
+  EXPECT_TRUE(log.Contains("movement kind 30"));
+  EXPECT_EQ(c_->GetSelectedEquipment(), a_) << "nothing applied";
+  EXPECT_EQ(agent_->GetLeanState(), 1);
 }
 
 }  // namespace

@@ -134,20 +134,21 @@ ActionState* LocalCharacterAgent::CurrentStateOf(EquipmentController* controller
   return state;
 }
 
-EquipmentController* LocalCharacterAgent::GetPrimarySlotController() const {
-  if (primarySlotController_) return primarySlotController_;
+EquipmentController* LocalCharacterAgent::LoadoutController(EquipmentController* set, int which,
+                                                           uint16_t fallbackSlot) const {
+  if (set) return set;
   const Character* c = GetCharacterRef();
-  const Equipment* item = c ? c->GetLoadoutEquipment1() : nullptr;
+  const Equipment* item = c ? (which == 1 ? c->GetLoadoutEquipment1() : c->GetLoadoutEquipment2()) : nullptr;
   EquipmentController* controller = item ? FindController(item->GetSlotId()) : nullptr;
-  return controller ? controller : FindController(kPrimarySlot);
+  return controller ? controller : FindController(fallbackSlot);
+}
+
+EquipmentController* LocalCharacterAgent::GetPrimarySlotController() const {
+  return LoadoutController(primarySlotController_, 1, kPrimarySlot);
 }
 
 EquipmentController* LocalCharacterAgent::GetAlternateSlotController() const {
-  if (alternateSlotController_) return alternateSlotController_;
-  const Character* c = GetCharacterRef();
-  const Equipment* item = c ? c->GetLoadoutEquipment2() : nullptr;
-  EquipmentController* controller = item ? FindController(item->GetSlotId()) : nullptr;
-  return controller ? controller : FindController(kAlternateSlot);
+  return LoadoutController(alternateSlotController_, 2, kAlternateSlot);
 }
 
 EquipmentController* LocalCharacterAgent::GetSlotController() const {
@@ -324,6 +325,10 @@ void LocalCharacterAgent::SwitchToSlotEquipmentThen(int32_t mode, std::function<
 }
 
 void LocalCharacterAgent::StartSwitchSequence(ItemPair pair, int32_t mode, std::function<void()> callback) {
+  if (!pair.First) {
+    Log::Error("LocalCharacterAgent: a switch sequence toward a pair without an item in the hands; ignored");
+    return;
+  }
   // The pair is checked before anything changes: a refused pair leaves the target as it was.
   const Character* c = GetCharacterRef();
   const ItemPair before = Same(switchInfo_.Target, pair) || !c ? switchInfo_.Before

@@ -834,6 +834,8 @@ class LocalCharacterAgent : public CharacterAgent {
   EquipmentController* ControllerOf(const Equipment* item) const;
   ActionState* CurrentStateOf(EquipmentController* controller) const;
   int recordDepth_ = 0;
+  /// The one set, else the controller of loadout item `which` (1 or 2), else the one filed under the slot.
+  EquipmentController* LoadoutController(EquipmentController* set, int which, uint16_t fallbackSlot) const;
   SwitchInfo switchInfo_;
   uint16_t heldId_ = 0;
   uint16_t heldIdBeforeChange_ = 0;
