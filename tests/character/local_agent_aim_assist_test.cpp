@@ -17,6 +17,7 @@
 #include "battle/RequestSender.h"
 #include "character/CharacterFixture.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/local_agent/LookCandidate.h"
 #include "character/items/MeleeSweep.h"
 #include "character/queries/AimPoints.h"
 #include "config/ConfigTables.h"
@@ -200,6 +201,21 @@ TEST_F(AgentAimAssist, TheStrikeProbeTurnsOntoTheNearestVisibleAimPointWithinRea
   EXPECT_FALSE(agent_->ProbeAimAssist(row));
   reach->SetValue(kept);
   for (auto& go : made_) engine::Object::DestroyImmediate(go.get());
+}
+
+TEST_F(AgentAimAssist, ACandidateIsKeyedByItsDistancesFromTheAimRayAndTheEye) {
+  struct Candidate final : ILookCandidate {
+    OrderKey key{5, 0};
+    OrderKey GetOrderKey() const override { return key; }
+    void SetOrderKey(OrderKey k) override { key = k; }
+  } candidate;
+  const Vector3 aim = c_->GetAimDirection();
+  agent_->TestLookTarget(candidate, Eye() + aim * 2);
+  EXPECT_EQ(candidate.key, (OrderKey{5, 400})) << "on the ray, 2 from the eye: 100 x 4; the major part kept";
+  agent_->TestLookTarget(candidate, Eye() + aim * 2 + Vector3(0, 0.1f, 0));
+  EXPECT_GT(candidate.key.Minor, 10000) << "off the ray weighs a million times more";
+  agent_->TestLookTarget(candidate);
+  EXPECT_EQ(candidate.key, OrderKey::MaxValue());
 }
 
 TEST_F(AgentAimAssist, TheAimBlendReportsOnlyAChangeOfDirection) {

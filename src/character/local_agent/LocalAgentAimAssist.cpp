@@ -16,6 +16,7 @@
 #include "character/input/AimTargetQuery.h"
 #include "character/items/MeleeSweep.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/local_agent/LookCandidate.h"
 #include "character/queries/AimAssist.h"
 #include "character/queries/AimPoints.h"
 #include "character/queries/VisibleTargets.h"
@@ -27,6 +28,7 @@
 #include "engine/Time.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
+#include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::character {
 
@@ -234,6 +236,19 @@ bool LocalCharacterAgent::ProbeAimAssist(const config::WeaponRow& row) {
     return true;
   }
   return engine::Physics::Raycast(eye, aim, range, Settings().LayerMasks.AimRayLayers);
+}
+
+void LocalCharacterAgent::TestLookTarget(ILookCandidate& target, std::optional<engine::Vector3> point) const {
+  const Character* c = GetCharacterRef();
+  if (!point || !c) {
+    target.SetOrderKey(OrderKey::MaxValue());
+    return;
+  }
+  const world::ReachCandidate r =
+      world::PhysicsQuery::GetRayPointDistance(c->GetViewPoint(), c->GetAimDirection(), *point);
+  OrderKey key = target.GetOrderKey();
+  key.Minor = WeightedSum::Compute(r.lineDistanceSq, r.distanceSq);
+  target.SetOrderKey(key);
 }
 
 void LocalCharacterAgent::ReportAimBlend(bool on, float seconds) {

@@ -40,6 +40,7 @@ namespace kestrel::character {
 class ActionState;
 class AgentOperation;
 class BattleTimer;
+class ILookCandidate;
 class IOperationSource;
 class MovementState;
 class MovementStateMachine;
@@ -409,6 +410,9 @@ class LocalCharacterAgent : public CharacterAgent {
   bool ProbeAimAssist(const config::WeaponRow& row);
   /// (yaw, pitch) that turn the aim onto the point, over the correction scale.
   engine::Vector2 ComputeAimCorrection(engine::Vector3 point) const;
+  /// Scores a candidate: with a point, its key's minor part from the point's squared distances to the aim
+  /// ray and to the eye (the major part kept); without one, the largest key.
+  void TestLookTarget(ILookCandidate& target, std::optional<engine::Vector3> point = std::nullopt) const;
   const engine::Ref<engine::Transform>& GetLookTarget() const { return lookTarget_; }
   void DropLookTarget() { lookTarget_ = nullptr; }
   float GetNextLookSearchTime() const { return nextLookSearchTime_; }
