@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CharacterBenchWorld.h"
-#include "battle/IBattleSystem.h"
+#include "character/FakeAimable.h"
 #include "character/queries/AimAssist.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -21,15 +21,7 @@ using engine::Ref;
 using engine::Transform;
 using engine::Vector3;
 
-struct Target final : battle::IBattleSystem {
-  int32_t type = 0;
-  std::vector<Ref<Transform>> points;
-  int32_t GetSystemTypeId() const override { return type; }
-  const std::vector<Ref<Transform>>* GetAimPoints() const override { return &points; }
-  int32_t GetSystemTeamId() const override { return 2; }
-  bool IsAimable() const override { return true; }
-  const std::vector<Ref<Transform>>* GetOwnTransforms() const override { return &points; }
-};
+using Target = testing::FakeAimable;
 
 // The occlusion ray meets every layer.
 constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields":)"
@@ -50,15 +42,13 @@ struct World : testing::CharacterBenchWorld {
         go->transform()->SetPosition({static_cast<float>(t) * 0.4f - 2, static_cast<float>(b) * 0.2f - 0.8f, 20});
         target->points.push_back(go->transform());
       }
-      battle::BattleSystemList::Add(target.get());
+      target->own = target->points;
+      target->List();
       targets.push_back(std::move(target));
     }
     auto wall = engine::GameObject::Create("wall");
     wall->transform()->SetPosition({-1, 0, 10});
     wall->AddComponent<engine::BoxCollider>()->SetSize({0.3f, 3, 0.2f});
-  }
-  ~World() {
-    for (auto& t : targets) battle::BattleSystemList::Remove(t.get());
   }
 };
 

@@ -13,7 +13,7 @@
 
 #include "RecordingChannels.h"
 #include "battle/BattleManager.h"
-#include "battle/IBattleSystem.h"
+#include "character/FakeAimable.h"
 #include "battle/RequestSender.h"
 #include "character/CharacterFixture.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -35,16 +35,6 @@ using engine::Transform;
 using engine::Vector3;
 using testing::RecordingChannels;
 
-struct Aimable : battle::IBattleSystem {
-  std::vector<Ref<Transform>> points;
-  bool aimable = true;
-  int32_t GetSystemTypeId() const override { return 1; }
-  const std::vector<Ref<Transform>>* GetAimPoints() const override { return &points; }
-  int32_t GetSystemTeamId() const override { return 2; }
-  bool IsAimable() const override { return aimable; }
-  const std::vector<Ref<Transform>>* GetOwnTransforms() const override { return nullptr; }
-};
-
 /// The local agent of character 4 at the origin (eye 1.6 up); the battle camera at the eye looking along +z.
 class AgentAimAssist : public testing::AgentWorld {
  protected:
@@ -61,11 +51,10 @@ class AgentAimAssist : public testing::AgentWorld {
     battle::BattleManager::GetInstance()->SetCameraTransform(cameraObject_->transform());
     target_ = engine::GameObject::Create("AimPoint");
     aimable_.points.push_back(target_->transform());
-    ASSERT_TRUE(battle::BattleSystemList::Add(&aimable_));
+    ASSERT_TRUE(aimable_.List());
     AdvanceEngineTime(0.1);
   }
   void TearDown() override {
-    battle::BattleSystemList::Remove(&aimable_);
     net::NetworkManager::GetInstance().SetSender(nullptr);
     agent_->Release();
     engine::Object::DestroyImmediate(target_.get());
@@ -90,7 +79,7 @@ class AgentAimAssist : public testing::AgentWorld {
   LocalCharacterAgent* agent_ = nullptr;
   Ref<engine::GameObject> cameraObject_, target_;
   Ref<engine::Camera> camera_;
-  Aimable aimable_;
+  testing::FakeAimable aimable_;
   std::vector<Ref<engine::GameObject>> made_;
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/IBattleSystem.h"
+#include "character/FakeAimable.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/volumes/ColliderVolumes.h"
 #include "battle/volumes/TriggerZoneSet.h"
@@ -30,16 +30,7 @@ using engine::Vector3;
 
 constexpr int kPassLayer = 9;
 
-struct Aimable : battle::IBattleSystem {
-  int32_t type = 0, team = 2;
-  bool aimable = true;
-  std::vector<Ref<Transform>> points, own;
-  int32_t GetSystemTypeId() const override { return type; }
-  const std::vector<Ref<Transform>>* GetAimPoints() const override { return &points; }
-  int32_t GetSystemTeamId() const override { return team; }
-  bool IsAimable() const override { return aimable; }
-  const std::vector<Ref<Transform>>* GetOwnTransforms() const override { return &own; }
-};
+using Aimable = FakeAimable;
 
 struct PlainView final : presentation::CharacterViewBase {
   bool IsFirstMode() override { return false; }
@@ -63,7 +54,7 @@ class AimAssistTest : public CharacterWorld {
     camera->SetFarClipPlane(100);
   }
   ~AimAssistTest() override {
-    for (Aimable* a : listed) battle::BattleSystemList::Remove(a);
+    objects.clear();
     for (auto& c : characters) c->Destroy();
     for (auto& go : made)
       if (go) engine::Object::DestroyImmediate(go.get());
@@ -91,8 +82,7 @@ class AimAssistTest : public CharacterWorld {
     auto a = std::make_unique<Aimable>();
     a->type = type;
     for (Vector3 p : at) a->points.push_back(Point(p));
-    EXPECT_TRUE(battle::BattleSystemList::Add(a.get()));
-    listed.push_back(a.get());
+    EXPECT_TRUE(a->List());
     objects.push_back(std::move(a));
     return *objects.back();
   }
@@ -116,7 +106,6 @@ class AimAssistTest : public CharacterWorld {
   const AimAssist::Params* chosen = nullptr;
   std::vector<Ref<GameObject>> made;
   std::vector<std::unique_ptr<Aimable>> objects;
-  std::vector<Aimable*> listed;
   std::vector<std::unique_ptr<battle::CharacterSpawnInfo>> spawns;
   std::vector<std::unique_ptr<Character>> characters;
   std::vector<std::unique_ptr<StubAgent>> agents;

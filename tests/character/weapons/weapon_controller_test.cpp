@@ -8,7 +8,7 @@
 
 #include "WeaponWorld.h"
 #include "battle/BattleManager.h"
-#include "battle/IBattleSystem.h"
+#include "character/FakeAimable.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/core/CharacterEntityComponents.h"
 #include "ecs/EntityWorldHost.h"
@@ -264,14 +264,7 @@ TEST_F(WeaponControllerTest, AShotRefreshesTheLookTargetAndAnOnTargetShotTellsTh
   WeaponController& w = MakeWeapon();
   Frame();
   // An aimable object ahead of the battle camera, which stands at the shot origin.
-  struct Aimable final : battle::IBattleSystem {
-    std::vector<engine::Ref<engine::Transform>> points;
-    int32_t GetSystemTypeId() const override { return 1; }
-    const std::vector<engine::Ref<engine::Transform>>* GetAimPoints() const override { return &points; }
-    int32_t GetSystemTeamId() const override { return 2; }
-    bool IsAimable() const override { return true; }
-    const std::vector<engine::Ref<engine::Transform>>* GetOwnTransforms() const override { return nullptr; }
-  } aimable;
+  testing::FakeAimable aimable;
   auto camera = engine::GameObject::Create("BattleCamera");
   camera->transform()->SetPosition(w.GetShotOrigin());
   camera->AddComponent<engine::Camera>();
@@ -279,7 +272,7 @@ TEST_F(WeaponControllerTest, AShotRefreshesTheLookTargetAndAnOnTargetShotTellsTh
   auto point = engine::GameObject::Create("AimPoint");
   point->transform()->SetPosition(w.GetShotOrigin() + engine::Vector3{0.5f, 0, 10});
   aimable.points.push_back(point->transform());
-  battle::BattleSystemList::Add(&aimable);
+  aimable.List();
   std::vector<bool> onTarget;
   agent_->ShotOnTargetChanged.Add([&](bool off) { onTarget.push_back(off); });
 
@@ -292,7 +285,6 @@ TEST_F(WeaponControllerTest, AShotRefreshesTheLookTargetAndAnOnTargetShotTellsTh
   } presenting(*agent_, *rifle_);
   presenting.OnShotOnTarget();
   EXPECT_EQ(onTarget, std::vector<bool>{false});
-  battle::BattleSystemList::Remove(&aimable);
   engine::Object::DestroyImmediate(point.get());
   engine::Object::DestroyImmediate(camera.get());
 }
