@@ -6,6 +6,8 @@
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/context/SceneObjectControl.h"
+#include "battle/context/SceneObjectFactory.h"
 #include "battle/context/ZoneObjects.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/session/ActiveBattle.h"
@@ -142,6 +144,28 @@ void DirectHandlers::ReleaseKind15Object(BattleSession* session, ecs::PackedId i
   if (auto* remote = dynamic_cast<character::IRemoteCharacter*>(session->GetAgentById(owner & 0xFF))) {
     remote->ApplyItemResult(lowA, static_cast<int32_t>(code), lowB);
   }
+}
+
+IWorldObject* DirectHandlers::SpawnPhysicsObject(ecs::PackedId id, uint32_t rowId, engine::Vector3 position,
+                                                 engine::Quaternion rotation) {
+  IWorldObject* object = SceneObjectFactory::Create(id, position, rotation, static_cast<int32_t>(rowId), 0);
+  if (object) world::GameMain::GetInstance().AddObject(object);
+  return object;
+}
+
+namespace {
+IHitStateObject* HitStateObject(BattleSession* session, uint32_t objectId) {
+  BattleContext* context = session ? session->GetContext() : nullptr;
+  return context ? context->GetSceneProp<IHitStateObject>(static_cast<int32_t>(objectId)) : nullptr;
+}
+}  // namespace
+
+void DirectHandlers::GetObjectStateA(BattleSession* session, uint32_t objectId) {
+  if (IHitStateObject* object = HitStateObject(session, objectId)) object->ApplyHitState();
+}
+
+void DirectHandlers::GetObjectStateB(BattleSession* session, uint32_t objectId) {
+  if (IHitStateObject* object = HitStateObject(session, objectId)) object->RevertHitState();
 }
 
 // ---- handlers ----

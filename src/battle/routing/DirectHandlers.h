@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "ecs/PackedId.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
 namespace kestrel::battle {
 class BattleClient;
 class BattleContext;
 class BattleSession;
+class IWorldObject;
 }  // namespace kestrel::battle
 
 namespace kestrel::net {
@@ -57,6 +59,14 @@ class DirectHandlers {
   /// The result of an item launch (a kind-15 id): the local agent's when the owner is the
   /// local player, else the owner's remote agent's; no agent, nothing.
   static void ReleaseKind15Object(BattleSession* session, ecs::PackedId id, uint32_t code);
+  /// The physics object of the row at the pose, filed with the world objects under the id;
+  /// null (logged by the factory) when the row or its model is missing.
+  static IWorldObject* SpawnPhysicsObject(ecs::PackedId id, uint32_t rowId, engine::Vector3 position,
+                                          engine::Quaternion rotation);
+  /// A hit on a static object's state part (a kind-6 id) and its undo before a replay: the
+  /// object filed under the id, when it follows such hits.
+  static void GetObjectStateA(BattleSession* session, uint32_t objectId);
+  static void GetObjectStateB(BattleSession* session, uint32_t objectId);
 
   // ---- the handlers ----
   static void OnPropBreaks(BattleClient& client, const net::BattleMessage1111& message);

@@ -364,6 +364,12 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<PhysicsObjectSyncCommandD>(client);
   AddPlain<ThrownObjectEndCommand>(client);
   AddPlain<ThrownObjectRemoveCommand>(client);
+  // Scene objects.
+  AddPlain<ObjectImpactCommand>(client);
+  AddPlain<SceneObjectStateCommand>(client);
+  AddPlain<ThrownObjectSpawnCommand>(client);
+  AddPlain<PieceHitCommand>(client);
+  AddPlain<PhysicsObjectSpawnCommand>(client);
   // Timed effects.
   AddPlain<TimedEffectStartCommand>(client);
   AddPlain<TimedEffectStartCommandB>(client);

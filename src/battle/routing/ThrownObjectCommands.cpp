@@ -7,6 +7,7 @@
 #include "battle/context/PackedIdRegistry.h"
 #include "battle/context/SceneObjectFactory.h"
 #include "battle/requests/NetConvert.h"
+#include "battle/routing/ObjectLookups.h"
 #include "battle/session/BattleSession.h"
 #include "battle/context/ZoneObjects.h"
 #include "character/core/CharacterAgent.h"
@@ -31,44 +32,15 @@ Quaternion Euler(const net::NetVector3& angles) { return Quaternion::Euler(V(ang
 uint8_t OwnerOf(ecs::PackedId id) { return ObjectIds::OwnerOf(id); }
 uint16_t ItemOf(ecs::PackedId id) { return ObjectIds::ItemOf(id); }
 
-BattleSession* Session() { return ActiveBattle::GetSession(); }
+using lookup::Controller;
+using lookup::IsLocalOwner;
+using lookup::LocalAgent;
+using lookup::LocalController;
+using lookup::LogMissing;
+using lookup::OwnerController;
+using lookup::Session;
 
-bool IsLocalOwner(ecs::PackedId id) {
-  BattleSession* session = Session();
-  return session && OwnerOf(id) == session->GetLocalPlayerId();
-}
-
-IBattleAgent* LocalAgent() { return BattleSession::GetLocalAgent(); }
-IBattleAgent* OwnerAgent(ecs::PackedId id) {
-  BattleSession* session = Session();
-  return session ? session->GetAgentById(OwnerOf(id)) : nullptr;
-}
-
-/// The agent's controller of the item when it is a T: the local agent's own controllers first.
-template <class T>
-T* Controller(IBattleAgent* agent, uint16_t item) {
-  if (!agent) return nullptr;
-  if (auto* local = dynamic_cast<character::LocalCharacterAgent*>(agent)) {
-    if (T* own = dynamic_cast<T*>(local->FindController(item))) return own;
-  }
-  return dynamic_cast<T*>(agent->GetItemController(item));
-}
-template <class T>
-T* LocalController(ecs::PackedId id) {
-  return Controller<T>(LocalAgent(), ItemOf(id));
-}
-template <class T>
-T* OwnerController(ecs::PackedId id) {
-  return Controller<T>(OwnerAgent(id), ItemOf(id));
-}
-
-/// The object whose pose and active flag the server drives: the object's model, else the object.
-template <class T>
-T* StateTarget(IWorldObject* object) {
-  if (!object) return nullptr;
-  if (T* model = dynamic_cast<T*>(object->GetModel())) return model;
-  return dynamic_cast<T*>(object);
-}
+using lookup::StateTarget;
 
 void Deactivate(IWorldObject* object) {
   if (auto* target = StateTarget<IProperty<prop::SetActive>>(object)) CommandCenter::SetActive(target, false);
@@ -93,15 +65,14 @@ void ApplySync(IWorldObject* object, const Vector3& position, const Quaternion& 
   if (auto* sync = dynamic_cast<S*>(object)) sync->ApplyMotion(position, rotation, velocity);
 }
 
-/// The error of an object the server named that this client does not have: the id and its four parts.
-void LogMissing(const char* what, ecs::PackedId id) {
+}  // namespace
+
+void lookup::LogMissing(const char* what, ecs::PackedId id) {
   uint16_t kind = 0, a = 0, b = 0;
   uint32_t owner = 0;
   PackedIdUtil::Split(id.value, kind, owner, a, b);
   Log::ErrorFormat("{0}: no object {1} (kind {2}, owner {3}, a {4}, b {5})", what, id.ToString(), kind, owner, a, b);
 }
-
-}  // namespace
 
 void ObjectIds::GiveItemBack(ecs::PackedId id) {
   BattleSession* session = Session();

@@ -103,6 +103,11 @@ class IRemoteCharacter {
   /// A keyed object handed to the character, and its return before a replay.
   virtual void AttachKeyedObject(uint32_t value, battle::IItemObject* object) { (void)value, (void)object; }
   virtual void ReleaseKeyedObject(ecs::PackedId id) { (void)id; }
+  /// The object the character took (a pick-up of the mode) given back before a replay; null without one.
+  virtual battle::IItemObject* TakeObject(ecs::PackedId id, int32_t mode) {
+    (void)id, (void)mode;
+    return nullptr;
+  }
   /// The pose delta is passed whole; the agent reads its optional parts.
   virtual void ApplyMoveUpdate(int32_t mode, const net::NetPoseDelta& delta, engine::Vector3 first,
                                engine::Vector3 second) {

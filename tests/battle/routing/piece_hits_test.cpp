@@ -9,6 +9,7 @@
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/DirectHandlers.h"
 #include "core/BattleSessionInfo.h"
+#include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "support/LogCapture.h"
 #include "net/battle/messages/messages_events.gen.h"
@@ -70,6 +71,30 @@ TEST_F(PieceHitsTest, TheListedBlockNearestTheHitBreaksAndAReplayPutsTheBlocksBa
   EXPECT_EQ(Standing(*wall), (std::vector<bool>{true, true, true, true})) << "every listed block put back";
   PlayTo(11);
   EXPECT_EQ(Standing(*wall), (std::vector<bool>{true, true, false, true}));
+}
+
+TEST_F(PieceHitsTest, PieceIdsOfSeveralObjectsHitEachObjectAndAReplayPutsThemBack) {
+  auto first = Wall(Asset(3), 17);
+  auto second = Wall(Asset(3), 18);
+  auto piece = [](uint32_t kind, uint32_t wall, uint32_t index) {
+    return net::NetU64(PackedIdUtil::Compose(kind, wall, index, 0));
+  };
+  auto m = std::make_unique<net::BattleMessage72>();
+  const engine::Vector3 nearOne = first->GetColliders()[1]->bounds().center;
+  m->Data.Field2.X.value = nearOne.x, m->Data.Field2.Y.value = nearOne.y, m->Data.Field2.Z.value = nearOne.z;
+  // Another kind between the pieces is passed over.
+  m->Data.Field3 = net::NetArray<net::NetU64>(std::vector<net::NetU64>{piece(4, 17, 1), piece(9, 17, 2),
+                                                                       piece(4, 18, 0), piece(4, 17, 2)});
+  client.Dispatch(std::move(m));
+  EXPECT_EQ(Standing(*first), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(Standing(*second), (std::vector<bool>{false, true, true})) << "its only piece, nearest or not";
+
+  LiveAt(11);
+  Rewind(9);
+  EXPECT_EQ(Standing(*first), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(Standing(*second), (std::vector<bool>{true, true, true}));
+  PlayTo(11);
+  EXPECT_EQ(Standing(*first), (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(PieceHitsTest, AMissingWallOrAnIndexOutsideItsBlocksIsLogged) {
