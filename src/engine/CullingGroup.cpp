@@ -79,6 +79,16 @@ bool CullingGroup::InFrustum(const Frustum& f, const BoundingSphere& sphere) {
   return true;
 }
 
+bool CullingGroup::InFrustum(const Frustum& f, const Bounds& box) {
+  const Vector3 c = box.center, e = box.extents;
+  for (const auto& p : f.planes) {
+    // The box's reach towards the plane's normal.
+    const float reach = e.x * std::fabs(p[0]) + e.y * std::fabs(p[1]) + e.z * std::fabs(p[2]);
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -reach) return false;
+  }
+  return true;
+}
+
 void CullingGroup::Evaluate() {
   Camera* camera = camera_.get();
   if (disposed_ || !camera) return;

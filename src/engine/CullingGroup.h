@@ -73,6 +73,8 @@ class CullingGroup {
   static Frustum FrustumOf(const Camera& camera);
   /// Whether a sphere meets the frustum.
   static bool InFrustum(const Frustum& frustum, const BoundingSphere& sphere);
+  /// Whether a box meets the frustum (it is outside only when wholly behind one plane).
+  static bool InFrustum(const Frustum& frustum, const Bounds& box);
 
  private:
   BoundingSphere* spheres_ = nullptr;

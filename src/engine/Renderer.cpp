@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Camera.h"
+#include "engine/CullingGroup.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -119,7 +121,13 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 bool Renderer::isVisible() const {
   GameObject* o = gameObject().get();
-  return enabled_ && !culled_ && o && o->activeInHierarchy();
+  if (!enabled_ || culled_ || !o || !o->activeInHierarchy()) return false;
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  // With no camera there is nothing to cull against (a headless scene): it counts as seen.
+  if (cameras.empty()) return true;
+  const Bounds box = bounds();
+  return std::any_of(cameras.begin(), cameras.end(),
+                     [&box](Camera* c) { return CullingGroup::InFrustum(CullingGroup::FrustumOf(*c), box); });
 }
 
 }  // namespace kestrel::engine

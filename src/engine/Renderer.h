@@ -27,7 +27,8 @@ class Renderer : public Component {
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsEnabledSelf() const override { return enabled_; }
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Renderer(*this)); }
-  /// Whether some camera draws it: enabled, on an active object and not culled.
+  /// Whether some camera draws it: enabled, on an active object, not culled and its bounds inside an
+  /// enabled camera's frustum. With no enabled camera at all every such renderer counts as visible.
   bool isVisible() const;
   /// What culling decided (headless nothing culls by itself).
   void SetCulled(bool culled) { culled_ = culled; }

@@ -7,6 +7,8 @@
 #include "EngineFixture.h"
 #include "engine/Camera.h"
 #include "engine/CullingGroup.h"
+#include "engine/Mesh.h"
+#include "engine/Renderer.h"
 #include "engine/Transform.h"
 
 namespace kestrel::engine::testing {
@@ -81,6 +83,45 @@ TEST_F(CullingGroupTest, WithoutALiveCameraNothingIsEvaluatedAndADisposedGroupIs
   EXPECT_EQ(group.GetBoundingSphereCount(), 0);
   group.SetBoundingSphereCount(1);
   EXPECT_EQ(group.GetBoundingSphereCount(), 0);
+}
+
+class RendererVisibilityTest : public EngineTest {
+ protected:
+  /// A renderer of a 2 m box at the point.
+  Ref<MeshRenderer> BoxAt(Vector3 at) {
+    Ref<GameObject> o = GameObject::Create("box");
+    o->transform()->SetPosition(at);
+    Ref<Mesh> mesh = Mesh::Create("box");
+    mesh->SetBounds(Bounds({0, 0, 0}, {2, 2, 2}));
+    o->AddComponent<MeshFilter>()->sharedMesh = mesh;
+    return o->AddComponent<MeshRenderer>();
+  }
+};
+
+TEST_F(RendererVisibilityTest, ARendererIsSeenOnlyInsideAnEnabledCamerasFrustumOrWithNoCameraAtAll) {
+  auto renderer = [this](Vector3 at) { return BoxAt(at); };
+  Ref<MeshRenderer> ahead = renderer({0, 0, 10}), behind = renderer({0, 0, -10}), edge = renderer({6.2f, 0, 10});
+  EXPECT_TRUE(ahead->isVisible());
+  EXPECT_TRUE(behind->isVisible()) << "no camera: nothing culls";
+
+  Ref<Camera> camera = GameObject::Create("eye")->AddComponent<Camera>();
+  camera->SetAspect(1);
+  EXPECT_TRUE(ahead->isVisible());
+  EXPECT_FALSE(behind->isVisible());
+  EXPECT_TRUE(edge->isVisible()) << "its centre is outside, a corner inside";
+  ahead->SetCulled(true);
+  EXPECT_FALSE(ahead->isVisible()) << "culled stays unseen";
+  ahead->SetCulled(false);
+
+  // A second camera turned round sees the one behind; disabled, it sees nothing.
+  Ref<Camera> back = GameObject::Create("back")->AddComponent<Camera>();
+  back->SetAspect(1);
+  back->transform()->SetRotation(Quaternion::Euler({0, 180, 0}));
+  EXPECT_TRUE(behind->isVisible());
+  back->SetEnabled(false);
+  EXPECT_FALSE(behind->isVisible());
+  camera->SetEnabled(false);
+  EXPECT_TRUE(behind->isVisible()) << "every camera off is as no camera";
 }
 
 }  // namespace

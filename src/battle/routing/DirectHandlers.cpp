@@ -23,6 +23,7 @@
 #include "engine/DateTime.h"
 #include "engine/Text.h"
 #include "net/battle/messages/messages_link.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "session/BattleLinkTiming.h"
 #include "session/ValueHolders.h"
@@ -30,6 +31,7 @@
 #include "world/GameMain.h"
 #include "world/game/PositionMarkers.h"
 #include "world/objects/DestructibleProp.h"
+#include "world/scene_objects/ObjectFactory.h"
 #include "world/walls/DestructibleWall.h"
 
 namespace kestrel::battle::routing {
@@ -91,6 +93,7 @@ void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage492>(client, &OnPlayerState);
   Route<net::BattleMessage671>(client, &OnTeamMessage);
   Route<net::BattleMessage1128>(client, &OnObjectTimer);
+  Route<net::BattleMessage1119>(client, &OnObjectSpawns);
 }
 
 // ---- helpers ----
@@ -272,6 +275,20 @@ void DirectHandlers::OnObjectTimer(const net::BattleMessage1128& message) {
     return;
   }
   timed->StartTimer(static_cast<float>(message.Data.Field2.value) / 1000.0f);
+}
+
+void DirectHandlers::OnObjectSpawns(BattleClient& client, const net::BattleMessage1119& message) {
+  BattleSession* session = SessionOf(client);
+  if (!session) return;
+  world::GameMain& main = world::GameMain::GetInstance();
+  for (const auto& entry : message.Data.Objects.Items()) {
+    const ecs::PackedId id(entry.ObjectId.value);
+    if (main.FindObject(id)) continue;
+    IWorldObject* object =
+        world::ObjectFactory::CreateForOwner(session, id, NetConvert::ToVector3(entry.Pose.Position),
+                                             NetConvert::ToQuaternion(entry.Pose.Rotation));
+    if (object) main.AddObject(object);
+  }
 }
 
 }  // namespace kestrel::battle::routing

@@ -33,6 +33,7 @@ class BattleMessage492;
 class BattleMessage494;
 class BattleMessage671;
 class BattleMessage1012;
+class BattleMessage1119;
 class BattleMessage1109;
 class BattleMessage1111;
 class BattleMessage1128;
@@ -80,6 +81,9 @@ class DirectHandlers {
   static void OnPlayerState(BattleClient& client, const net::BattleMessage492& message);
   static void OnTeamMessage(BattleClient& client, const net::BattleMessage671& message);
   static void OnObjectTimer(const net::BattleMessage1128& message);
+  /// The listed scene objects made for their owners at their poses and filed with the world
+  /// objects; an id already filed is not made again.
+  static void OnObjectSpawns(BattleClient& client, const net::BattleMessage1119& message);
 
   /// Where a teammate's team message is shown: the line (the message's text formatted with
   /// the sender's display name), the sender's config id and the item it holds.

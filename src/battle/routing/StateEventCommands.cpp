@@ -11,6 +11,8 @@
 #include "battle/session/BattleSession.h"
 #include "character/core/AgentInterfaces.h"
 #include "character/core/Character.h"
+#include "character/core/RemoteEventModule.h"
+#include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "ecs/EntityWorldHost.h"
@@ -32,6 +34,9 @@ IItemViewState* ViewStateOf(const ISceneItem& item) {
 }
 
 BattleContext* MainContext() { return ActiveBattle::GetContext(); }
+
+/// The code a relayed item event reaches its module with.
+constexpr int32_t kItemEventCode = 10;
 
 }  // namespace
 
@@ -82,6 +87,19 @@ void StateEventCommand::Execute() {
         CommandCenter::SetMotionState(character, a.empty() ? 1 : static_cast<int>(static_cast<uint32_t>(a[0])));
       }
       break;
+    case 10: {
+      IBattleAgent* agent = session->GetAgentById(player);
+      if (!agent) break;
+      const uint64_t value = a.empty() ? 0 : a[0];
+      const auto item = static_cast<uint16_t>(value);
+      character::RemoteEventModule* module = nullptr;
+      if (auto* remote = dynamic_cast<character::RemoteCharacterAgent*>(agent)) {
+        module = dynamic_cast<character::RemoteEventModule*>(remote->FindModule(item));
+      }
+      if (!module) module = dynamic_cast<character::RemoteEventModule*>(agent->GetItemController(item));
+      if (module) module->HandleEvent(kItemEventCode, value);
+      break;
+    }
     case 11: {
       if (a.size() < 2) break;
       BattleContext* context = MainContext();
@@ -90,7 +108,7 @@ void StateEventCommand::Execute() {
       break;
     }
     default:
-      break;  // kind 10's item event module does not exist yet; 3, 4, 0 and 12 up change nothing
+      break;  // 3, 4, 0 and 12 up change nothing
   }
 }
 

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "character/core/Character.h"
+#include "character/core/CharacterValues.h"
 #include "core/Log.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_tuning.gen.h"
@@ -178,12 +183,30 @@ void TuningHandlers::Install(BattleClient& client) {
   Route<BattleMessage1000028>(client, [](const BattleMessage1000028& m) {
     settings::RowOverrideCache::GetInstance().RestoreBuff(static_cast<int32_t>(m.Data.Field1.value));
   });
-  Route<BattleMessage1000012>(client, [](const BattleMessage1000012& m) {
-    settings::RowOverrideCache::GetInstance().SetDisplayIdOverride(static_cast<int32_t>(m.Data.Field1.value & 0xFFFF));
-  });
+  Route<BattleMessage1000012>(client, [](const BattleMessage1000012& m) { ApplyDisplayId(m.Data.Field1.value); });
   Route<BattleMessage1000017>(client, [](const BattleMessage1000017&) {
     settings::RowOverrideCache::GetInstance().RaiseOverridesChanged();
   });
 }
+
+void TuningHandlers::ApplyDisplayId(uint32_t value) {
+  const auto id = static_cast<int32_t>(value & 0xFFFF);
+  settings::RowOverrideCache::GetInstance().SetDisplayIdOverride(id);
+  BattleContext* context = ActiveBattle::GetContext();
+  if (!context) return;
+  const character::IdPair pair(id, 0);
+  auto give = [&pair](IBattleAgent* agent) {
+    if (auto* c = dynamic_cast<character::Character*>(agent ? agent->GetCharacter() : nullptr)) c->SetDisplayPair(pair);
+  };
+  IBattleAgent* local = context->GetLocalAgent();
+  give(local);
+  for (const auto& entry : context->GetPlayers()) {
+    IBattleAgent* agent = entry.second;
+    // The local player's proxy in the table shows the same character: given once.
+    if (agent != local && !(local && agent && agent->GetCharacter() == local->GetCharacter())) give(agent);
+  }
+}
+
+void TuningHandlers::RestoreAll() { settings::RowOverrideCache::RestoreAll(); }
 
 }  // namespace kestrel::battle::routing

@@ -35,6 +35,13 @@ class TuningHandlers {
   static size_t BindingCount();
 
   static void Install(BattleClient& client);
+
+  /// The display override id (the push's low 16 bits): kept in the cache, and its display pair
+  /// (the id, 0) given to the local character and every character of the running battle.
+  static void ApplyDisplayId(uint32_t value);
+  /// Every overridden row put back and the cache dropped. The catalogue has no push for it, so
+  /// nothing routes to it.
+  static void RestoreAll();
 };
 
 }  // namespace kestrel::battle::routing

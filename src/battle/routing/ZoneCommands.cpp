@@ -121,6 +121,8 @@ void PropBreakCommand::Execute() {
     return;
   }
   if (LocalTake::Is(d.Field2.value, d.Field3)) prop->PlayBreakSounds();
+  // Whoever was using the prop is out of it before it breaks.
+  prop->EnterUseState(false);
   prop->Break();
   if (BattleContext* context = GetBattleContext()) {
     context->RaiseObjectDestroyed(1, ecs::PackedId(static_cast<uint64_t>(d.Field1.value)));

@@ -3,11 +3,20 @@
 #include <algorithm>
 
 #include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "battle/ParticipantInfo.h"
+#include "battle/RequestSender.h"
+#include "battle/context/BattleParticipant.h"
+#include "battle/session/InputState.h"
+#include "battle/session/SpectateList.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "core/PackedIdUtil.h"
 #include "settings/BattleSettings.h"
+#include "net/lobby/NetworkManager.h"
 #include "ui/ViewCommands.h"
+#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::battle {
 
@@ -113,11 +122,74 @@ constexpr int ViewId(int entry) { return entry - 1; }
 }  // namespace
 
 void SpectatorRoster::EnterView() {
+  if (BattleContext* context = ActiveBattle::GetContext()) context->SetObserving(true);
   ui::ViewCommands::Open(ViewId(20), 0, {});
   ui::ViewCommands::Refresh(ViewId(6), {true, settings::BattleSettings::GetInstance().SharedGroupA.Values[4]});
   for (int entry : {13, 17, 26}) ui::ViewCommands::Hide(ViewId(entry));
   IBattleCharacter* c = CharacterOf(current_);
   if (!c || c->IsBlocked()) Next();
+}
+
+std::vector<SpectatorPlayerEntry> SpectatorRoster::BuildPlayerEntries() {
+  std::vector<SpectatorPlayerEntry> entries;
+  BattleContext* context = ActiveBattle::GetContext();
+  if (!context) return entries;
+  for (const auto& player : context->GetPublishedParticipants()) {
+    if (!player) continue;
+    SpectatorPlayerEntry entry;
+    IBattleCharacter* character = player->GetCharacter();
+    entry.excluded = character == nullptr;
+    entry.value = static_cast<uint8_t>(player->GetStateValue());
+    if (!entry.excluded) {
+      entry.characterId = static_cast<uint8_t>(character->GetCharacterId());
+      for (IBattleParticipant* listener : context->GetListenerList()) {
+        if (listener && listener->GetPackedId().value == player->GetObjectId()) {
+          entry.listener = listener;
+          break;
+        }
+      }
+    }
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+namespace {
+RequestSender* Sender() { return dynamic_cast<RequestSender*>(net::NetworkManager::GetInstance().GetSender()); }
+bool IsUsable(const ISceneItem* item) { return item && item->IsInteractable() && !item->IsDestroyed(); }
+}  // namespace
+
+void SpectatorRoster::ObserveAction() {
+  BattleContext* context = ActiveBattle::GetContext();
+  IBattleCharacter* character = CharacterOf(context ? context->GetLocalAgent() : nullptr);
+  if (!character) return;
+  const InputState& input = InputState::GetInstance();
+  if (character->GetTeamId() == 1) {
+    if (!input.PrimaryActionRequested) return;
+    ecs::PackedId id = character->GetSpecialModeData();
+    if (id == ecs::PackedId() || !IsUsable(context->FindSelectableItem(id))) id = context->SelectNextItem(id);
+    if (id == ecs::PackedId()) {
+      ui::HintCenter::Show(kNoDeviceHint);
+      return;
+    }
+    if (RequestSender* sender = Sender()) sender->SendMessage86(id.value);
+    return;
+  }
+  if (!input.SecondaryActionRequested) return;
+  BattleManager* manager = BattleManager::GetInstance();
+  auto* list = manager ? dynamic_cast<SpectateList*>(manager->GetSpectateList().get()) : nullptr;
+  IViewingProp* held = nullptr;
+  if (const int32_t propId = character->GetSpecialModeId(); propId != 0 && list) {
+    for (IViewingProp* candidate : list->GetEntries())
+      if (candidate && candidate->GetPropId() == propId && candidate->IsLive() && !candidate->IsDestroyed())
+        held = candidate;
+  }
+  IViewingProp* entry = list ? list->SelectNext(held) : nullptr;
+  if (!entry) {
+    ui::HintCenter::Show(kNoCameraHint);
+    return;
+  }
+  if (RequestSender* sender = Sender()) sender->SendMessage105(static_cast<uint32_t>(entry->GetPropId()));
 }
 
 void SpectatorRoster::LeaveView() {

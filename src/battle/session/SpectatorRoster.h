@@ -17,7 +17,18 @@ namespace kestrel::battle {
 
 class IBattleAgent;
 class IBattleCharacter;
+class IBattleParticipant;
 class SpectatorRoster;
+
+/// What the spectating interface lists of a player: an excluded player (one without a character
+/// in the battle) shows only its state value; the others also their character id and the
+/// context's listener object of the player.
+struct SpectatorPlayerEntry {
+  bool excluded = false;
+  uint8_t value = 0;
+  uint8_t characterId = 0;
+  IBattleParticipant* listener = nullptr;
+};
 
 /// An agent that hears when a spectator starts and stops watching it (agents may implement it).
 class IWatchedAgent {
@@ -66,8 +77,17 @@ class SpectatorRoster final : public IFocusTarget {
   /// spectate view (20), refreshes the mode view (6) with (true, the shared group's 5th value),
   /// hides views 13, 17 and 26 and steps on when the watched character is out of play; leaving
   /// hides view 20 and refreshes view 6 with (false).
+  /// Also sets the context's observing flag, which nothing else sets.
   void EnterView();
   static void LeaveView();
+  /// One entry per player the battle published, in its order.
+  static std::vector<SpectatorPlayerEntry> BuildPlayerEntries();
+  /// The on-screen observe control. Team 1 with the first action flag: the pointed-at scene item
+  /// (the next usable one when it is not usable, the first without one) is asked for (request
+  /// 86), none shows hint 47. Other teams with the second action flag: the camera after the held
+  /// one (the first when it is not listed or gone) is asked for (request 105), none shows hint 48.
+  static void ObserveAction();
+  static constexpr int kNoDeviceHint = 47, kNoCameraHint = 48;
 
   const std::map<int, IBattleAgent*>& GetPlayers() const { return players_; }
   const std::vector<IBattleAgent*>& GetOrder() const { return order_; }

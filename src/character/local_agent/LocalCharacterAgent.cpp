@@ -175,6 +175,11 @@ bool LocalCharacterAgent::HeldItemCanStartAction() const {
   return s && s->CanStartAction();
 }
 
+bool LocalCharacterAgent::HeldItemCanUse() const {
+  const ActionState* s = HeldState(held_);
+  return s && s->CanUseItem();
+}
+
 void LocalCharacterAgent::ApplyStatePhysics(bool notBusy, bool overlapRecovery) {
   if (overlapRecovery_ != overlapRecovery) overlapRecovery_ = overlapRecovery;
   if (!notBusy) carriedMovement_ = {};

@@ -582,6 +582,8 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetRopeLock(bool on) { ropeLock_ = on; }
   bool IsHeldItemBusy() const;
   bool HeldItemCanStartAction() const;
+  /// Whether the held item's current state allows using an item now (false without one).
+  bool HeldItemCanUse() const;
 
   // ---- what the states and controllers tell the agent ----
   /// The character controller's overlap recovery, and the carried movement reset while busy.

@@ -7,6 +7,8 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "core/PackedIdUtil.h"
 #include "core/Log.h"
 #include "ecs/EntityWorldHost.h"
 #include "ecs/SystemTypes.h"
@@ -225,6 +227,23 @@ void InteractionPathSystem::Execute(ecs::EntityId entity) {
                                                height, BattleSettings::GetInstance().PhysicsQuerySettings.RadiusScale);
 }
 
+const ecs::ComponentBitSet& InteractionHeldItemSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionAvailable, HeldItemCheck, ecs::IdPosition>();
+}
+
+void InteractionHeldItemSystem::Execute(ecs::EntityId entity) {
+  ecs::InteractionAvailable* flag = Running(entity);
+  if (!flag) return;
+  const auto* agent = dynamic_cast<const character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent());
+  if (!agent) {
+    flag->value = false;
+    return;
+  }
+  const uint16_t item = static_cast<uint16_t>(
+      PackedIdUtil::GetSlot(ecs::EntityWorldHost::GetComponentValue<ecs::IdPosition>(entity).id.value));
+  flag->value = agent->GetHeldItemSlot() != item && agent->HeldItemCanUse();
+}
+
 bool InteractionOcclusionSystem::IsFree(const engine::Vector3& eye, const OcclusionBox& box) {
   const engine::Vector3 dir = box.target - eye;
   const engine::Vector3 pulled = box.target - dir.normalized() * box.pullBack;
@@ -268,10 +287,12 @@ void RegisterInteractionSystems() {
   ecs::EntitySystemTypes::Register<InteractionPathSystem>().After<InteractionSightSystem>();
   ecs::EntitySystemTypes::Register<InteractionOcclusionSystem>().After<InteractionPathSystem>();
   ecs::EntitySystemTypes::Register<InteractionReachSystem>().After<InteractionOcclusionSystem>();
+  ecs::EntitySystemTypes::Register<InteractionHeldItemSystem>().After<InteractionReachSystem>();
   ecs::EntitySystemTypes::Register<InteractionSubmitSystem>()
       .After<InteractionFlagResetSystem>()
       .After<InteractionOwnerFilterSystem>()
-      .After<InteractionReachSystem>();
+      .After<InteractionReachSystem>()
+      .After<InteractionHeldItemSystem>();
 }
 
 }  // namespace kestrel::settings

@@ -126,6 +126,11 @@ struct OcclusionBox {
   int32_t layerMask = 0;
 };
 
+/// The object must not be the local character's held item, and the held item must allow use now.
+struct HeldItemCheck {
+  bool unused = false;
+};
+
 /// The reach test from the camera.
 class ReachTarget : public ecs::ComponentBase {
  public:
@@ -161,6 +166,14 @@ class InteractionOcclusionSystem final : public ecs::EntitySystem<> {
 };
 
 class InteractionReachSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// An object never targets the item it is (the held item's slot equals the id's low 16 bits);
+/// else the held item's state decides. No local character agent: not.
+class InteractionHeldItemSystem final : public ecs::EntitySystem<> {
  public:
   const ecs::ComponentBitSet& GetAllOfMask() const override;
   void Execute(ecs::EntityId entity) override;

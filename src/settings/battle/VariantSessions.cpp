@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
 #include "battle/SceneSwitches.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
@@ -52,6 +53,10 @@ battle::IVariantBody* SelectedVariant() {
 
 void VariantBattleSession::ForwardToVariant(int32_t value) {
   if (battle::IVariantBody* selected = SelectedVariant()) selected->ApplyValue(value);
+}
+
+void VariantBattleSession::ForwardToView(int32_t value) {
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->SetInterfaceValue(value);
 }
 
 bool VariantBattleSession::IsSelectedVariantMarked() {

@@ -48,6 +48,8 @@ class VariantBattleSession : public battle::BattleSession {
   static void SelectAndFinishStep(std::optional<uint32_t> id, StepSequence& sequence);
   /// The number to the selected variant; nothing without a switcher or a selection.
   static void ForwardToVariant(int32_t value);
+  /// The number to the battle manager's interface value; nothing without a battle manager.
+  static void ForwardToView(int32_t value);
   /// Whether the selected variant has its first or second flag set (false without one).
   static bool IsSelectedVariantMarked();
   bool GetModeOption() const override { return true; }

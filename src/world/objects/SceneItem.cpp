@@ -388,6 +388,8 @@ float SceneItem::GetLookPitch() const {
 }
 
 void SceneItem::Tick() {
+  reaction_.SetPosition(position_);
+  reaction_.UpdateReaction();
   if (controller_) controller_->TickUncontrolled();
   if (gauge_) gauge_->TickReloadTimer();
   if (character::DeviceItemView* v = view_.get()) v->Tick();

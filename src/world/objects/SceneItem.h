@@ -16,6 +16,7 @@
 #include "battle/context/BattleObjects.h"
 #include "battle/BattleContext.h"
 #include "battle/session/Focus.h"
+#include "character/core/MotionBody.h"
 #include "character/remote_device/DeviceController.h"
 #include "character/remote_device/LocalDeviceController.h"
 #include "character/remote_device/DeviceMagazine.h"
@@ -46,6 +47,7 @@ class SceneItem final : public battle::ISceneItem,
                         public IRemoteCarPose,
                         public battle::IFocusTarget,
                         public battle::ICameraTarget,
+                        public battle::IShakeTarget,
                         public settings::ICameraPostEffectTarget {
  public:
   enum ControlMode { kModeA = 0, kModeB = 1, kModeC = 2 };
@@ -174,6 +176,12 @@ class SceneItem final : public battle::ISceneItem,
   int GetOwnerConfigId() const { return ownerConfigId_; }
   int GetTeamId() const override { return teamId_; }
   battle::ShakeState& GetCameraEffect() { return effect_; }
+  /// The item's reaction to something going off near it, run on by each tick.
+  character::ReactiveBody& GetReaction() { return reaction_; }
+  // IShakeTarget: the reaction's level, with the strict thresholds the characters use.
+  battle::ShakeState& GetShakeState() override { return reaction_.GetShakeState(); }
+  engine::Vector3 GetShakePosition() const override { return position_; }
+  bool HasStrictDistanceLevels() const override { return true; }
   bool IsShaking() const { return shaking_; }
   float GetViewTimer() const { return viewTimer_; }
 
@@ -235,6 +243,7 @@ class SceneItem final : public battle::ISceneItem,
   engine::Quaternion lookOffset_ = engine::Quaternion::identity();
   float lookYaw_ = 0, lookPitch_ = 0;
   battle::ShakeState effect_;
+  character::ReactiveBody reaction_;
 
   std::unique_ptr<character::DeviceMagazine> gauge_;
   battle::ISourceItem* source_ = nullptr;

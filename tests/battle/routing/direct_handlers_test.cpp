@@ -11,6 +11,7 @@
 #include "core/PackedIdUtil.h"
 #include "engine/DateTime.h"
 #include "net/battle/messages/messages_link.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "session/BattleLinkTiming.h"
 #include "session/ValueHolders.h"
 #include "support/LogCapture.h"
@@ -128,6 +129,23 @@ TEST_F(DirectHandlersTest, TeamMessagesShowForTeammatesOnly) {
   Context().GetPlayers().erase(8);
   texts.Reset();
   EXPECT_EQ(shown, (Calls{": follow me", "#15004"}));
+}
+
+TEST_F(DirectHandlersTest, ListedObjectsAreMadeForTheirOwnersButNotTwice) {
+  Plain plain;
+  world::GameMain::GetInstance().AddObject(&plain);
+  kestrel::testing::LogCapture log;
+  net::BattleMessage1119 spawns;
+  net::SceneObjectSpawnData known, unowned;
+  known.ObjectId.value = plain.GetId().value;
+  unowned.ObjectId.value = PackedIdUtil::Compose(7, kRemote, 0, 12);
+  spawns.Data.Objects.Add(known);
+  spawns.Data.Objects.Add(unowned);
+  Send(spawns);
+  EXPECT_EQ(world::GameMain::GetInstance().FindObject(plain.GetId()), &plain) << "the filed object stays";
+  EXPECT_TRUE(log.Contains("holds no item 12")) << log.Dump();
+  EXPECT_EQ(log.Errors(), 1u) << "only the one without its owner's item";
+  world::GameMain::GetInstance().RemoveObject(plain.GetId());
 }
 
 TEST_F(DirectHandlersTest, MissingObjectsAndWrongKindsAreLogged) {

@@ -6,6 +6,9 @@
 
 #include "battle/context/ValueTargets.h"
 #include "battle/routing/RelayAgents.h"
+#include "character/core/Equipment.h"
+#include "character/core/RemoteEventModule.h"
+#include "character/remote/RemoteCharacterAgent.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Behaviour.h"
 #include "support/LogCapture.h"
@@ -120,6 +123,30 @@ TEST_F(StateEventsTest, EachKindReachesItsTarget) {
   EXPECT_EQ(ViewState::calls, (Calls{"6", "8"}));
   Context().UnregisterSceneItem(item.GetId());
   engine::Object::DestroyImmediate(item.view.get());
+}
+
+struct EventModule final : character::RemoteEventModule {
+  using RemoteEventModule::RemoteEventModule;
+  void HandleEvent(int32_t code, uint64_t value) override {
+    events.push_back(std::to_string(code) + " " + std::to_string(value));
+  }
+  Calls events;
+};
+
+TEST_F(StateEventsTest, AnItemEventReachesTheOwnersEventModuleOfTheItem) {
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("remote");
+  engine::Ref<character::RemoteCharacterAgent> owner = holder->AddComponent<character::RemoteCharacterAgent>();
+  character::Equipment item(0, nullptr);
+  EventModule module(*owner, item);
+  remoteAgent.controller = &module;
+  Event(kRemote, 10, {0x30005});
+  Event(kRemote, 10, {});
+  Event(kLocal, 10, {5});  // the local player's own relay
+  EXPECT_EQ(module.events, (Calls{"10 196613", "10 0"}));
+  remoteAgent.controller = nullptr;
+  Event(kRemote, 10, {5});  // no module of the item
+  EXPECT_EQ(module.events.size(), 2u);
+  engine::Object::DestroyImmediate(holder.get());  // the agent lets its modules go while they live
 }
 
 TEST_F(StateEventsTest, ValuesGoToTheTargetOfTheirIdKindAndAReplayPutsThemBack) {

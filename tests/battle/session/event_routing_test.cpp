@@ -17,6 +17,7 @@
 #include "core/PackedIdUtil.h"
 #include "engine/physics/Collider.h"
 #include "net/lobby/NetworkManager.h"
+#include "battle/session/InputState.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::battle {
@@ -37,6 +38,7 @@ struct Character final : IBattleCharacter {
   ISceneItem* GetLinkedItem() const override { return linked; }
   IViewingProp* GetCameraAnchorProp() const override { return anchor; }
   ecs::PackedId GetSpecialModeData() const override { return held; }
+  int32_t GetSpecialModeId() const override { return heldProp; }
   void PresentFire(int mode) override { calls.push_back("fire " + std::to_string(mode)); }
   void SetEquipmentDisplay(bool on) override { calls.push_back(on ? "display on" : "display off"); }
   void ShowBlast(Vector3, Vector3 p) override { calls.push_back("blast " + std::to_string(static_cast<int>(p.x))); }
@@ -48,6 +50,7 @@ struct Character final : IBattleCharacter {
   ISceneItem* linked = nullptr;
   IViewingProp* anchor = nullptr;
   ecs::PackedId held;
+  int32_t heldProp = 0;
   std::vector<std::string> calls;
 };
 
@@ -276,6 +279,39 @@ TEST_F(EventRoutingTest, DeviceRequestsAskForTheNextUsableDeviceOrCamera) {
   EXPECT_EQ(Sent(), std::vector<uint32_t>{105});
   c1.destroyed = c2.destroyed = true;
   EXPECT_FALSE(Session().RequestDeviceControl());
+}
+
+TEST_F(EventRoutingTest, TheObserveControlAsksForTheNextDeviceOrCameraOnlyWithItsFlag) {
+  InputState& input = InputState::GetInstance();
+  Item a(ItemId(4, 1)), b(ItemId(4, 2));
+  Context().AddSelectableItem(&a);
+  Context().AddSelectableItem(&b);
+  local.held = a.id;
+  SpectatorRoster::ObserveAction();
+  EXPECT_TRUE(Sent().empty()) << "no action flag";
+  input.PrimaryActionRequested = true;
+  SpectatorRoster::ObserveAction();
+  EXPECT_EQ(Sent(), std::vector<uint32_t>{86}) << "the pointed-at item is usable";
+  a.destroyed = b.destroyed = true;
+  channels.sent.clear();
+  SpectatorRoster::ObserveAction();
+  EXPECT_TRUE(Sent().empty()) << "no usable item: the hint instead";
+
+  // Other teams: the second flag, the camera after the held one.
+  local.team = 2;
+  Camera c1(1), c2(2);
+  BattleManager::GetInstance()->SetSpectateList(std::make_shared<SpectateList>(std::vector<IViewingProp*>{&c1, &c2}));
+  SpectatorRoster::ObserveAction();
+  EXPECT_TRUE(Sent().empty()) << "the first flag is not theirs";
+  input.SecondaryActionRequested = true;
+  local.heldProp = 1;
+  SpectatorRoster::ObserveAction();
+  ASSERT_EQ(Sent(), std::vector<uint32_t>{105});
+  c1.destroyed = c2.destroyed = true;
+  channels.sent.clear();
+  SpectatorRoster::ObserveAction();
+  EXPECT_TRUE(Sent().empty());
+  input.PrimaryActionRequested = input.SecondaryActionRequested = false;
 }
 
 TEST_F(EventRoutingTest, ControlAnswersEndTheWaitOnlyForTheLocalCharacter) {

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
+#include "battle/ParticipantInfo.h"
+#include "battle/context/BattleParticipant.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/SpectatorRoster.h"
 #include "core/PackedIdUtil.h"
@@ -117,6 +120,53 @@ TEST_F(SpectatorRosterTest, EnteringTheViewStepsOnFromAWatchedPlayerOutOfPlay) {
   roster->EnterView();
   EXPECT_EQ(roster->GetWatchedId(), 12);
   SpectatorRoster::LeaveView();
+}
+
+TEST_F(SpectatorRosterTest, EnteringTheViewSetsTheContextsObservingFlag) {
+  ActiveBattle::SetContext(std::make_unique<BattleContext>());
+  auto roster = Make();
+  EXPECT_FALSE(ActiveBattle::GetContext()->IsObserving());
+  roster->EnterView();
+  EXPECT_TRUE(ActiveBattle::GetContext()->IsObserving());
+  SpectatorRoster::LeaveView();
+  ActiveBattle::Clear();
+}
+
+struct Listener final : IBattleParticipant {
+  explicit Listener(uint64_t id) : id(id) {}
+  ecs::PackedId GetPackedId() const override { return ecs::PackedId(id); }
+  std::string GetDisplayName() const override { return {}; }
+  int32_t GetCharacterId() const override { return 0; }
+  int32_t GetSide() const override { return 1; }
+  std::pair<int32_t, int32_t> GetValues() const override { return {0, 0}; }
+  int32_t GetValueMaximum() const override { return 0; }
+  bool IsGone() const override { return false; }
+  int32_t GetStateCode() const override { return 0; }
+  engine::Vector3 GetPosition() const override { return {}; }
+  uint64_t id;
+};
+
+TEST_F(SpectatorRosterTest, PlayerEntriesShowAnExcludedPlayerWithoutItsCharacterAndListener) {
+  EXPECT_TRUE(SpectatorRoster::BuildPlayerEntries().empty()) << "no battle";
+  ActiveBattle::SetContext(std::make_unique<BattleContext>());
+  BattleContext& context = *ActiveBattle::GetContext();
+  auto playing = std::make_shared<ParticipantInfo>(nullptr);
+  playing->SetCharacter(&agents_[12]->body);
+  playing->SetObjectId(ParticipantInfo::ComposeObjectId(12));
+  auto watching = std::make_shared<ParticipantInfo>(nullptr);
+  context.PublishParticipants({playing, watching});
+  Listener other(ParticipantInfo::ComposeObjectId(3)), own(ParticipantInfo::ComposeObjectId(12));
+  context.GetListenerList() = {&other, &own};
+
+  const std::vector<SpectatorPlayerEntry> entries = SpectatorRoster::BuildPlayerEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_FALSE(entries[0].excluded);
+  EXPECT_EQ(entries[0].characterId, 12);
+  EXPECT_EQ(entries[0].listener, &own);
+  EXPECT_TRUE(entries[1].excluded);
+  EXPECT_EQ(entries[1].listener, nullptr);
+  context.GetListenerList().clear();
+  ActiveBattle::Clear();
 }
 
 TEST_F(SpectatorRosterTest, ANoticeReachesItsSubscribers) {

@@ -42,7 +42,12 @@ class HighlightCamerasTest : public ::testing::Test, public kestrel::testing::Fr
     engine::Graphics::ClearRecords(true);
     VisibilityProbe::Level = 4;
   }
-  Ref<engine::MeshRenderer> Body(const char* name) { return GameObject::Create(name)->AddComponent<engine::MeshRenderer>(); }
+  /// A renderer in front of the cameras the tests put at the origin, so they can see it.
+  Ref<engine::MeshRenderer> Body(const char* name) {
+    Ref<GameObject> o = GameObject::Create(name);
+    o->transform()->SetPosition({0, 0, 5});
+    return o->AddComponent<engine::MeshRenderer>();
+  }
   std::vector<engine::Graphics::Record> Draws() const {
     std::vector<engine::Graphics::Record> out;
     for (const auto& r : engine::Graphics::records())

@@ -12,6 +12,11 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "character/RequestChannelSet.h"
+#include "character/core/ActionState.h"
+#include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "core/PackedIdUtil.h"
 #include "ecs/EntityWorldHost.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine/Camera.h"
@@ -203,6 +208,45 @@ TEST(InteractionPath, ThePointMustBeWalkableForTheLocalCharacter) {
   ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(e).value = true;
   path.Execute(e);
   EXPECT_EQ(ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(e).value, walkable);
+  ecs::EntityWorldHost::GetWorld().DestroyEntity(e);
+  battle::ActiveBattle::Clear();
+}
+
+TEST(InteractionHeldItem, TheHeldItemsStateDecidesButNeverForTheItemItself) {
+  ASSERT_TRUE(kSystemsRegistered);
+  engine::Player player;
+  const ecs::EntityId e = ecs::EntityWorldHost::GetWorld().CreateEntity();
+  ecs::EntityWorldHost::AddComponentValue(e, ecs::InteractionAvailable{true});
+  ecs::EntityWorldHost::AddComponentValue(e, HeldItemCheck{});
+  ecs::EntityWorldHost::AddComponentValue(e, ecs::IdPosition{ecs::PackedId(PackedIdUtil::Compose(7, 4, 0, 12)), {}});
+  auto flag = [&] { return ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(e).value; };
+  InteractionHeldItemSystem step;
+  step.Execute(e);
+  EXPECT_FALSE(flag()) << "no local character agent";
+
+  struct UseState final : character::ActionState {
+    bool allow = false;
+    bool CanUseItem() const override { return allow; }
+  } state;
+  character::LocalCharacterAgent agent;
+  character::Equipment item(0, nullptr);
+  character::EquipmentController held(agent, item);
+  held.GetStateMachine().ChangeState(&state);
+  agent.SetHeldController(&held);
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::ActiveBattle::GetContext()->SetLocalAgent(&agent);
+  for (bool allow : {false, true}) {
+    state.allow = allow;
+    ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(e).value = true;
+    step.Execute(e);
+    EXPECT_EQ(flag(), allow);
+  }
+  // The object is the held item itself (no selected equipment answers slot 255).
+  ecs::EntityWorldHost::GetComponentValue<ecs::IdPosition>(e).id = ecs::PackedId(PackedIdUtil::Compose(7, 4, 0, 255));
+  ecs::EntityWorldHost::GetComponentValue<ecs::InteractionAvailable>(e).value = true;
+  step.Execute(e);
+  EXPECT_FALSE(flag());
+  agent.SetHeldController(nullptr);
   ecs::EntityWorldHost::GetWorld().DestroyEntity(e);
   battle::ActiveBattle::Clear();
 }

@@ -94,6 +94,14 @@ TEST_F(VariantSessionsTest, ANumberAndTheMarkQueryReachOnlyTheSelectedVariant) {
   EXPECT_TRUE(VariantBattleSession::IsSelectedVariantMarked());
 }
 
+TEST_F(VariantSessionsTest, ANumberForTheViewReachesTheBattleManagerWhenThereIsOne) {
+  VariantBattleSession::ForwardToView(3);  // no battle manager: nothing
+  battle::BattleManager::Begin();
+  VariantBattleSession::ForwardToView(4);
+  EXPECT_EQ(battle::BattleManager::GetInstance()->GetInterfaceValue(), 4);
+  battle::BattleManager::End();
+}
+
 TEST_F(VariantSessionsTest, TheStepActionSelectsAndCompletesEvenWithoutAnId) {
   battle::VariantSwitcher& switcher = Switcher();
   StepSequence sequence;

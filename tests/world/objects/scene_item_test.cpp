@@ -24,6 +24,9 @@
 #include "ecs/EntityWorldHost.h"
 #include "settings/ScenePrefabPool.h"
 #include "support/LogCapture.h"
+#include "battle/BattleManager.h"
+#include "battle/manager/CameraShakeSettings.h"
+#include "engine/AnimationClip.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/level/LevelFixture.h"
 #include "world/objects/SceneItem.h"
@@ -227,6 +230,33 @@ TEST_F(CarTest, TheShakeRunsOnlyUnderTheServersControlForAFifthOfASecond) {
   }
   EXPECT_FALSE(car->IsShaking()) << "over after 0.2 s";
   EXPECT_EQ(car->GetViewComponent()->shakes, 1);
+}
+
+TEST_F(CarTest, ACarReactsToABlastNearItStrictlyAndEachTickRunsTheReactionOut) {
+  dir_.Write("settings/CameraShakeSettings.asset",
+             R"({"kind": "settings", "type": "CameraShakeSettings", "name": "Shake", "fields": {}})");
+  battle::CameraShakeSettings* shake = battle::CameraShakeSettings::GetInstance();
+  ASSERT_NE(shake, nullptr);
+  shake->NearDistance = 5;
+  shake->MiddleDistance = 10;
+  shake->FarDistance = 20;
+  shake->ShakeClips = {engine::AnimationClip::Create("near", 0.5f), engine::AnimationClip::Create("middle", 0.5f),
+                       nullptr};
+  Build();
+  Context().AddSelectableItem(car.get());
+  battle::BattleManager::Begin();
+  battle::BattleManager::GetInstance()->UpdateDistanceLevels({5, 0, 0});
+  EXPECT_EQ(car->GetShakeState().level, 0) << "exactly at the near distance: nothing";
+  battle::BattleManager::GetInstance()->UpdateDistanceLevels({4, 0, 0});
+  EXPECT_EQ(car->GetShakeState().level, 1);
+  Frame(0.3);
+  car->Tick();
+  EXPECT_NEAR(car->GetShakeState().time, 0.3f, 1e-5f);
+  Frame(0.3);
+  car->Tick();
+  EXPECT_EQ(car->GetShakeState().level, 0) << "past the clip's 0.5 s";
+  Context().RemoveSelectableItem(car.get());
+  battle::BattleManager::End();
 }
 
 TEST_F(CarTest, TheViewEventComesOnceSevenSecondsIntoTheView) {
