@@ -119,8 +119,11 @@ TEST_F(PieceHitsTest, APropBreaksOnceAndAReplayBreaksItAgain) {
   ASSERT_EQ(Context().GetSceneProp<DestructibleProp>(30), camera.get());
   std::vector<uint64_t> destroyed;
   Context().ObjectDestroyed.Add([&](int32_t kind, ecs::PackedId id) { destroyed.push_back(kind * 1000 + id.value); });
+  camera->EnterUseState(true);
+  ASSERT_TRUE(camera->IsInUseState());
   Break(30, 0, 29);
   EXPECT_TRUE(camera->IsDestroyed());
+  EXPECT_FALSE(camera->IsInUseState()) << "out of its use before it broke";
   EXPECT_EQ(destroyed, std::vector<uint64_t>{1030});
 
   kestrel::testing::LogCapture log;
