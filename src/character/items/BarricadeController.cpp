@@ -419,7 +419,7 @@ void BarricadeBreakerController::StartOperate(OperableTarget* target) {
   if (!owner_ || !operate) return;
   owner_->SetLeanState(1);
   auto enter = [operate] { operate->Enter(); };
-  owner_->BeginSwitch(enter, operate, owner_->GetActivePair(&item_).Second, 1, enter, [this] { PollSwitchCancel(); });
+  owner_->BeginSwitch(enter, operate, owner_->GetActivePair(&item_).Second, 1, [this] { PollSwitchCancel(); });
 }
 
 void BarricadeBreakerController::PollSwitchCancel() {
