@@ -1734,6 +1734,17 @@ class BattleSettings final : public engine::ScriptableObject {
     int32_t PlacementMask = -1;
     /// Shown when the character could not walk to the place it chose.
     int32_t UnreachableHint = 39;
+    /// A charge's surface probe: it hit nothing, it hit no acceptable surface, the surface already carries
+    /// one of the item's charges.
+    int32_t NoSurfaceHint = 40;
+    int32_t BadSurfaceHint = 38;
+    int32_t OwnChargeHint = 41;
+    /// The install check failed with code 1, or with another code.
+    int32_t InstallCode1Hint = 42;
+    int32_t InstallFailHint = 39;
+    /// Where a planted charge's preview model sits on the charge, and how it is turned (Euler angles).
+    engine::Vector3 PlantedModelOffset;
+    engine::Vector3 PlantedModelRotation;
     template <class A>
     void Fields(A& a) {
       a("HeightTolerance", HeightTolerance);
@@ -1741,6 +1752,13 @@ class BattleSettings final : public engine::ScriptableObject {
       a("ObjectMask", ObjectMask);
       a("PlacementMask", PlacementMask);
       a("UnreachableHint", UnreachableHint);
+      a("NoSurfaceHint", NoSurfaceHint);
+      a("BadSurfaceHint", BadSurfaceHint);
+      a("OwnChargeHint", OwnChargeHint);
+      a("InstallCode1Hint", InstallCode1Hint);
+      a("InstallFailHint", InstallFailHint);
+      a("PlantedModelOffset", PlantedModelOffset);
+      a("PlantedModelRotation", PlantedModelRotation);
     }
   };
 

@@ -5,6 +5,7 @@
 // reach of the target search. Times are seconds, distances metres.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/ScriptableObject.h"
 #include "settings/ToolAssets.h"
@@ -62,6 +63,51 @@ class PlaceableDeviceConfig : public engine::ScriptableObject {
  private:
   DerivedCache<float> reachSq_;
   DerivedCache<float> lineSq_;
+};
+
+/// The Explosive charge ("Tools/Explosive"): the surface probe and the charge's pose on the surface.
+class ExplosiveConfig final : public PlaceableDeviceConfig {
+ public:
+  static constexpr const char* kTypeName = "ExplosiveConfig";
+  /// The length of every probe ray, and the layers the rays hit.
+  float ProbeDistance = 2.0f;
+  int32_t SurfaceMask = -1;
+  /// What makes the charge's clearance box occupied.
+  int32_t ObstacleMask = 0;
+  /// The charge's box in its own space; its half height is the stand-off from the surface.
+  ToolBounds ChargeBounds{{0, 0.05f, 0}, {0.3f, 0.1f, 0.3f}};
+  /// A random yaw (drawn again by the re-roll rule) instead of the fixed offset.
+  bool RandomYaw = false;
+  float YawRerollDelay = 0.5f;
+  float YawOffset = 0;  ///< degrees
+  /// Object kinds: stuck to (and reported as overlapped), failing the probe when hit first, accepted
+  /// behind the first hit when close to it, accepted behind a first hit of the same kind.
+  std::vector<int32_t> SurfaceKinds;
+  std::vector<int32_t> BlockingKinds;
+  std::vector<int32_t> NearJoinKinds;
+  std::vector<int32_t> SameKindJoinKinds;
+  /// The side rays' offset from the centre ray.
+  float SideProbeOffset = 0.15f;
+  int32_t MaxProbeHits = 8;
+  float JoinDistance = 0.1f;
+  template <class A>
+  void Fields(A& a) {
+    PlaceableDeviceConfig::Fields(a);
+    a("ProbeDistance", ProbeDistance);
+    a("SurfaceMask", SurfaceMask);
+    a("ObstacleMask", ObstacleMask);
+    a("ChargeBounds", ChargeBounds);
+    a("RandomYaw", RandomYaw);
+    a("YawRerollDelay", YawRerollDelay);
+    a("YawOffset", YawOffset);
+    a("SurfaceKinds", SurfaceKinds);
+    a("BlockingKinds", BlockingKinds);
+    a("NearJoinKinds", NearJoinKinds);
+    a("SameKindJoinKinds", SameKindJoinKinds);
+    a("SideProbeOffset", SideProbeOffset);
+    a("MaxProbeHits", MaxProbeHits);
+    a("JoinDistance", JoinDistance);
+  }
 };
 
 }  // namespace kestrel::settings

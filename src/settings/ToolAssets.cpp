@@ -60,6 +60,7 @@ void RegisterToolAssets() {
     add(static_cast<SupplyPackConfig*>(nullptr));
     add(static_cast<WireObstacleConfig*>(nullptr));
     add(static_cast<PlaceableDeviceConfig*>(nullptr));
+    add(static_cast<ExplosiveConfig*>(nullptr));
     return true;
   }();
   (void)registered;

@@ -17,6 +17,7 @@
 #include "core/EventMessenger.h"
 #include "engine/AnimationClip.h"
 #include "engine/GameObject.h"
+#include "settings/PlaceableDeviceConfig.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/ToolAssets.h"
 
@@ -32,7 +33,7 @@ TEST_F(DeviceItems, EachSettingsAccessorTakesItsClassAndRefusesAnother) {
   settings::ToolAssetC board;
   settings::ToolAssetG breaker;
   settings::ToolAssetH defuser;
-  settings::ToolAssetM explosive;
+  settings::ExplosiveConfig explosive;
   settings::ToolAssetI wall;
   settings::ScoutDroneSettings drone;
   settings::ToolAssetO heat;

@@ -40,10 +40,10 @@ class ToolAssetG;
 class ToolAssetH;
 class ToolAssetI;
 class ToolAssetJ;
+class ExplosiveConfig;
 class InterceptorConfig;
 class SupplyPackConfig;
 class WireObstacleConfig;
-class ToolAssetM;
 class ToolAssetO;
 class ToolAssetQ;
 class ToolAssetU;
@@ -213,7 +213,7 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   const settings::ToolAssetG* GetBarricadeConfig() const;         ///< "Tools/BarricadeBreaker"
   const settings::ToolAssetH* GetToolConfigH() const;             ///< "Tools/DefuserKit"
   const settings::TwoSidedDeviceConfig* GetToolConfigG() const;  ///< "Tools/TwoSidedDevice"
-  const settings::ToolAssetM* GetExplosiveConfig() const;         ///< "Tools/Explosive"
+  const settings::ExplosiveConfig* GetExplosiveConfig() const;    ///< "Tools/Explosive"
   const settings::ToolAssetI* GetToolConfigI() const;             ///< "Tools/WallReinforcementCfg"
   const settings::ToolAssetI* GetAssetAsTypeA() const;            ///< "Tools/WallReinforcementCfg"
   const settings::ShieldConfig* GetShieldConfig() const;          ///< "Tools/Shield"

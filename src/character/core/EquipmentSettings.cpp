@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "character/core/Equipment.h"
+#include "settings/PlaceableDeviceConfig.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/ToolAssets.h"
 #include "settings/DeviceToolConfigs.h"  // after the tool assets it builds on
@@ -35,7 +36,9 @@ const settings::ToolAssetH* Equipment::GetToolConfigH() const { return SettingsA
 const settings::TwoSidedDeviceConfig* Equipment::GetToolConfigG() const {
   return SettingsAs<settings::TwoSidedDeviceConfig>(asset_);
 }
-const settings::ToolAssetM* Equipment::GetExplosiveConfig() const { return SettingsAs<settings::ToolAssetM>(asset_); }
+const settings::ExplosiveConfig* Equipment::GetExplosiveConfig() const {
+  return SettingsAs<settings::ExplosiveConfig>(asset_);
+}
 const settings::ToolAssetI* Equipment::GetToolConfigI() const { return SettingsAs<settings::ToolAssetI>(asset_); }
 const settings::ToolAssetI* Equipment::GetAssetAsTypeA() const { return SettingsAs<settings::ToolAssetI>(asset_); }
 const settings::ScoutDroneSettings* Equipment::GetAssetAsTypeB() const {

@@ -76,7 +76,7 @@ class IPlaceableDevice {
   /// Taken out of physics queries while the device is deployed.
   virtual IPlacedObject* GetHeldObject() const = 0;
   /// The target search's candidates.
-  virtual std::vector<IPlacedObject*> GetPlacedObjects() const = 0;
+  virtual const std::vector<IPlacedObject*>& GetPlacedObjects() const = 0;
   virtual IPlacementProgressView* GetProgressView() const = 0;
   virtual engine::Ref<engine::GameObject> GetPreviewObject() const = 0;
   /// Made inactive at the end of a deploy; none for a device without one.

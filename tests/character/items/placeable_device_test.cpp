@@ -67,7 +67,7 @@ class Device final : public Equipment, public IPlaceableDevice {
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const override { return &config; }
   ecs::PackedId GetDeviceId() const override { return ecs::PackedId(PackedIdUtil::Compose(30, 1, 99, 0)); }
   IPlacedObject* GetHeldObject() const override { return nullptr; }
-  std::vector<IPlacedObject*> GetPlacedObjects() const override { return placed; }
+  const std::vector<IPlacedObject*>& GetPlacedObjects() const override { return placed; }
   IPlacementProgressView* GetProgressView() const override { return view; }
   engine::Ref<engine::GameObject> GetPreviewObject() const override { return {}; }
   battle::IProperty<battle::prop::SetActive>* GetCarriedModel() const override { return nullptr; }
