@@ -11,15 +11,14 @@
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/ItemView.h"
+#include "character/items/PlacedToolBase.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 #include "core/StateRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Resources.h"
 #include "engine/physics/Collider.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/DeviceToolConfigs.h"
-#include "world/queries/PrefabCaches.h"
 
 namespace kestrel::character {
 
@@ -97,28 +96,17 @@ std::pair<int32_t, int32_t> PickDeviceAnchors(const settings::DeviceAnchorIndice
   return {first, behind ? indices.StandBehind : indices.StandFront};
 }
 
-engine::Ref<world::AnchorSet> PlaceAnchorModel(int32_t kind, engine::Vector3 position, engine::Quaternion rotation) {
-  engine::Ref<world::AnchorSet> model = StateRegistry::Get<world::AnchorSet>(kind);
-  if (!model) return model;
-  engine::Transform* t = model->transform().get();
-  t->SetPosition(position);
-  t->SetRotation(rotation);
-  return model;
-}
-
 void FillAnchorPose(LerpData& pose, float duration, const world::AnchorSet& model,
                     std::pair<int32_t, int32_t> anchors, std::optional<engine::Quaternion> turn) {
-  engine::Vector3 p1, p2;
-  engine::Quaternion r1, r2;
-  world::PhysicsQuery::GetAnchorPose(model, anchors.first, p1, r1, turn);
-  world::PhysicsQuery::GetAnchorPose(model, anchors.second, p2, r2, turn);
+  const AnchorPose first = ReadAnchor(model, anchors.first, turn);
+  const AnchorPose second = ReadAnchor(model, anchors.second, turn);
   pose.Reset();
   pose.Duration = duration;
-  pose.ViewPoint = p2;
-  pose.AimRotationB = r2;
-  pose.Position = p1;
-  pose.Rotation = r1;
-  pose.LookRotation = r1;
+  pose.ViewPoint = second.position;
+  pose.AimRotationB = second.rotation;
+  pose.Position = first.position;
+  pose.Rotation = first.rotation;
+  pose.LookRotation = first.rotation;
 }
 
 IRecallingModel* RecallingModelOf(const Equipment& item) {
@@ -134,7 +122,7 @@ IRecallingModel* RecallingModelOf(const Equipment& item) {
 bool FillDevicePose(LerpData& pose, float duration, int32_t kind, engine::Vector3 position,
                     engine::Quaternion rotation, const Character& character,
                     const settings::DeviceAnchorIndices& indices, bool strict, const char* who) {
-  engine::Ref<world::AnchorSet> model = PlaceAnchorModel(kind, position, rotation);
+  world::AnchorSet* model = PlaceAnchorModel(kind, position, rotation);
   if (!model) return false;
   const bool behind = world::PhysicsQuery::IsPointBehind(*model, character.GetPosition());
   FillAnchorPose(pose, duration, *model, PickDeviceAnchors(indices, behind, character.GetMotionState(), strict, who));
@@ -164,27 +152,6 @@ void PlayDeviceRecall(DeployableToolController& tool, bool behind) {
     sender->SendActionStateVec(DeployableToolController::kRecallAction, timing);
 }
 
-void PreloadDeviceModels(int32_t kind, const std::string& anchor, const std::string& preview,
-                         const std::string& placed) {
-  auto load = [kind](const std::string& path) {
-    engine::Ref<engine::GameObject> prefab = engine::Resources::Load<engine::GameObject>(path);
-    if (!prefab) Log::Error("device models of kind " + std::to_string(kind) + ": no prefab at \"" + path + "\"");
-    return prefab;
-  };
-  if (!anchor.empty()) {
-    if (engine::Ref<engine::GameObject> prefab = load(anchor)) {
-      if (engine::Ref<world::AnchorSet> set = prefab->GetComponent<world::AnchorSet>())
-        world::PrefabCacheA::Preload(kind, set);
-      else
-        Log::Error("device models of kind " + std::to_string(kind) + ": \"" + anchor + "\" has no anchor set");
-    }
-  }
-  if (!preview.empty())
-    if (engine::Ref<engine::GameObject> prefab = load(preview)) world::PrefabCacheB::Preload(kind, prefab);
-  if (!placed.empty())
-    if (engine::Ref<engine::GameObject> prefab = load(placed)) world::PrefabCache::Preload(kind, prefab);
-}
-
 world::PlacementCheckBox MakeCheckBox(const settings::DeviceCheckBox& box) {
   return {engine::Bounds(box.Bounds.Center, box.Bounds.Size), box.LayerMask};
 }
@@ -198,19 +165,13 @@ void FillPlacementRequest(const Character& character, const std::vector<world::P
   request.boxes->assign(boxes.begin(), boxes.end());
 }
 
-namespace {
-void Send463(uint32_t kind, uint64_t value) {
+void SendBehindNotice(uint16_t slotId) {
   auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
   if (!sender) return;
   net::NetArgLists data;
-  data.IntArgs.emplace().Add(net::NetU64(value));
-  sender->SendMessage463(kind, data);
+  data.IntArgs.emplace().Add(net::NetU64(slotId));
+  sender->SendMessage463(10, data);
 }
-}  // namespace
-
-void SendDevicePoseFlag(int flag) { Send463(2, static_cast<uint64_t>(flag)); }
-
-void SendBehindNotice(uint16_t slotId) { Send463(10, slotId); }
 
 int32_t GetDevicePhase() { return battle::ObjectiveController::GetInstance()->GetState(); }
 

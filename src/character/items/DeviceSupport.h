@@ -108,24 +108,10 @@ class ITriggerOwner {
 /// The character of the state's controller's agent; null without one.
 const Character* CharacterOf(const ActionState& state);
 
-/// A pose state of a device whose pose hook needs the entry's blend duration.
-template <class Base>
-class DevicePoseState : public Base {
- protected:
-  void PreparePose(float duration) override {
-    duration_ = duration;
-    Base::PreparePose(duration);
-  }
-  float duration_ = 0;
-};
-
 /// The second anchor by stance: crouching in motion state 3, standing otherwise. `strict` logs motion states
 /// other than 1 to 3 (the standing anchor is used then too).
 std::pair<int32_t, int32_t> PickDeviceAnchors(const settings::DeviceAnchorIndices& indices, bool behind,
                                               int32_t motionState, bool strict, const char* who);
-
-/// The anchor model filed under the object kind, moved to the pose; null (nothing moved) without one.
-engine::Ref<world::AnchorSet> PlaceAnchorModel(int32_t kind, engine::Vector3 position, engine::Quaternion rotation);
 
 /// The record cleared, its duration set; from the first anchor the position, body and look rotations, from the
 /// second the height offset and the aim rotation B. `turn` turns the model's root before each read.
@@ -145,19 +131,12 @@ void RecallReferencePose(const DeployableToolController& tool, const Character& 
 /// The recall action 23 played; 463 kind 10 with the slot when the character stands behind; then reported (193).
 void PlayDeviceRecall(DeployableToolController& tool, bool behind);
 
-/// Keeps the device's models ready under the object kind: the anchor model (its anchor set), the preview model
-/// and the placed-object preview. Empty paths are skipped; a path that loads nothing is logged.
-void PreloadDeviceModels(int32_t kind, const std::string& anchor, const std::string& preview,
-                         const std::string& placed);
-
 world::PlacementCheckBox MakeCheckBox(const settings::DeviceCheckBox& box);
 
 /// The character's position, view rotation, body height (its state height) and the boxes.
 void FillPlacementRequest(const Character& character, const std::vector<world::PlacementCheckBox>& boxes,
                           world::PlacementRequest& request);
 
-/// Message 463 kind 2 with the one flag: 1 as a device pose starts, 0 as it ends.
-void SendDevicePoseFlag(int flag);
 /// Message 463 kind 10 with the item's slot: the character works the device from behind.
 void SendBehindNotice(uint16_t slotId);
 

@@ -5,6 +5,7 @@
 #include "battle/systems/BattleHints.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "character/items/PlacedToolBase.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/StateRegistry.h"
@@ -29,7 +30,7 @@ const settings::ShieldConfig& ShieldController::GetShieldConfig() const {
 void ShieldController::Initialize() {
   DeployableToolController::Initialize();
   const settings::ShieldConfig& config = GetShieldConfig();
-  PreloadDeviceModels(kObjectKind, config.AnchorPrefab, config.PreviewPrefab, config.PlacedPrefab);
+  PreloadToolModels(kObjectKind, config.AnchorPrefab, config.PreviewPrefab, config.PlacedPrefab);
   boxes_.clear();
   for (const settings::DeviceCheckBox& box : config.CheckBoxes) boxes_.push_back(MakeCheckBox(box));
 }
@@ -124,12 +125,12 @@ void ShieldPlaceStartState::FillPose(LerpData& own) {
   const Character* c = CharacterOf(*this);
   if (!tool || !c) return;
   const world::PoseRecord& placement = tool->GetPlacementPose();
-  FillDevicePose(own, duration_, ShieldController::kObjectKind, placement.GetPosition(), placement.GetRotation(), *c,
-                 tool->GetShieldConfig().Anchors, true, "ShieldController");
+  FillDevicePose(own, GetBlendDuration(), ShieldController::kObjectKind, placement.GetPosition(),
+                 placement.GetRotation(), *c, tool->GetShieldConfig().Anchors, true, "ShieldController");
 }
 
 void ShieldRecallStartState::PreparePose(float duration) {
-  DevicePoseState::PreparePose(duration);
+  DeployableToolRecallStartState::PreparePose(duration);
   // The recalled shield's triggers no longer hold the character.
   battle::IWorldObject* target = Target();
   LocalCharacterAgent* agent = Owner();
@@ -144,8 +145,8 @@ void ShieldRecallStartState::FillPose(LerpData& own) {
   engine::Vector3 position;
   engine::Quaternion rotation;
   RecallReferencePose(*tool, *c, position, rotation);
-  FillDevicePose(own, duration_, ShieldController::kObjectKind, position, rotation, *c, tool->GetShieldConfig().Anchors,
-                 true, "ShieldController");
+  FillDevicePose(own, GetBlendDuration(), ShieldController::kObjectKind, position, rotation, *c,
+                 tool->GetShieldConfig().Anchors, true, "ShieldController");
 }
 
 }  // namespace kestrel::character

@@ -37,7 +37,7 @@ class ShieldController : public DeployableToolController {
   engine::Vector3 GetRecallPosition() const { return recallPosition_; }
   engine::Quaternion GetRecallRotation() const { return recallRotation_; }
   /// The recall told to the item view and played; from behind also 463 kind 10.
-  void PlayRecallAction();
+  void PlayRecallAction() override;
 
   int32_t ObjectKind() const override { return kObjectKind; }
   void UpdatePlacement() override;
@@ -61,13 +61,13 @@ class ShieldController : public DeployableToolController {
 };
 
 /// The walk onto the shield's anchors at the placement.
-class ShieldPlaceStartState final : public DevicePoseState<DeployableToolPlaceStartState> {
+class ShieldPlaceStartState final : public DeployableToolPlaceStartState {
  protected:
   void FillPose(LerpData& own) override;
 };
 
 /// The walk onto the anchors of the shield being recalled; its triggers no longer hold the character.
-class ShieldRecallStartState final : public DevicePoseState<DeployableToolRecallStartState> {
+class ShieldRecallStartState final : public DeployableToolRecallStartState {
  protected:
   void PreparePose(float duration) override;
   void FillPose(LerpData& own) override;

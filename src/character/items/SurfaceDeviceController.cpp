@@ -11,6 +11,7 @@
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/ItemView.h"
+#include "character/items/PlacedToolBase.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/core/UseBindings.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -61,7 +62,7 @@ std::string SurfaceDeviceController::GetDisplayText() const { return ui::Lang::G
 void SurfaceDeviceController::Initialize() {
   DeployableToolController::Initialize();
   const settings::DeviceToolConfig& config = GetDeviceConfig();
-  PreloadDeviceModels(kObjectKind, config.PrefabA, config.PrefabB, config.PrefabC);
+  PreloadToolModels(kObjectKind, config.PrefabA, config.PrefabB, config.PrefabC);
   boxes_.assign(1, MakeCheckBox(config.CheckBox));
   tracker_.Follow();
 }
@@ -102,7 +103,7 @@ bool SurfaceDeviceController::IsPlacementValid() {
     // Placing: the spot is taken; only the walk to it must stay open.
     if (world::PhysicsQuery::CanWalkTo(check_.position, GetPlacementPose().GetPosition(), check_.halfHeight, 0.6f))
       return true;
-    hints.SetPendingHint(settings::BattleSettings::GetInstance().HintTextIds.NoRoomToPlace);
+    hints.SetPendingHint(settings::BattleSettings::GetInstance().DeployPlacement.UnreachableHint);
     return false;
   }
   world::PlacementResult result;
@@ -230,11 +231,11 @@ void SurfaceDevicePlaceStartState::FillPose(LerpData& own) {
   const Character* c = Owner() ? Owner()->GetCharacterRef() : nullptr;
   if (!tool || !c) return;
   const world::PoseRecord& placement = tool->GetPlacementPose();
-  engine::Ref<world::AnchorSet> model =
+  world::AnchorSet* model =
       PlaceAnchorModel(SurfaceDeviceController::kObjectKind, placement.GetPosition(), placement.GetRotation());
   if (!model) return;
   const bool behind = world::PhysicsQuery::IsPointBehind(*model, c->GetPosition());
-  FillAnchorPose(own, duration_, *model, tool->GetStanceAnchors(behind));
+  FillAnchorPose(own, GetBlendDuration(), *model, tool->GetStanceAnchors(behind));
 }
 
 void SurfaceDevicePlaceState::OnEnter(ActionState* previous) {

@@ -108,7 +108,7 @@ class SurfaceDeviceIdleState final : public TimedActionState {
 };
 
 /// The walk onto the device's anchors at the placement, by side and stance.
-class SurfaceDevicePlaceStartState final : public DevicePoseState<DeployableToolPlaceStartState> {
+class SurfaceDevicePlaceStartState final : public DeployableToolPlaceStartState {
  protected:
   void FillPose(LerpData& own) override;
 };

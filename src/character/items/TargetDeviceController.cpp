@@ -10,6 +10,7 @@
 #include "character/core/BattleTimer.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "character/items/PlacedToolBase.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/Log.h"
@@ -45,7 +46,7 @@ std::string TargetDeviceController::GetDisplayText() const { return ui::Lang::Ge
 void TargetDeviceController::Initialize() {
   DeployableToolController::Initialize();
   const settings::DeviceToolConfig& config = GetDeviceConfig();
-  PreloadDeviceModels(kObjectKind, config.PrefabA, "", config.PrefabC);
+  PreloadToolModels(kObjectKind, config.PrefabA, "", config.PrefabC);
   const config::EquipmentRow* row = item_.GetConfig();
   operation_ = std::make_unique<OfferedOperation>(row ? row->GetOperationId40() : 0, [this] { RequestRecall(); });
   tracker_.Follow();
@@ -101,13 +102,11 @@ bool TargetDeviceController::FindTarget() {
   IDeviceTarget* target = TargetObject();
   const Character* c = owner_->GetCharacterRef();
   if (!target || !c) return false;
-  engine::Ref<world::AnchorSet> model =
+  world::AnchorSet* model =
       PlaceAnchorModel(kObjectKind, target->GetAnchorPosition(), target->GetAnchorRotation());
   if (!model) return false;
   const settings::DeviceToolConfig& config = GetDeviceConfig();
-  engine::Vector3 anchor;
-  engine::Quaternion anchorRotation;
-  world::PhysicsQuery::GetAnchorPose(*model, config.AnchorIndex, anchor, anchorRotation, c->GetViewRotation());
+  const engine::Vector3 anchor = ReadAnchor(*model, config.AnchorIndex, c->GetViewRotation()).position;
   const engine::Transform& reach = target->GetReachTransform();
   if (!world::PhysicsQuery::IsTargetInReach(c->GetViewPoint(), c->GetAimDirection(), reach,
                                             engine::Bounds(config.ReachBounds.Center, config.ReachBounds.Size),
@@ -184,7 +183,7 @@ void TargetDeviceOperateState::OnEnter(ActionState* previous) {
   SetDevicePhase(2);
   BattleTimer::Start(phaseTimer_, std::nullopt, t)
       ->OnComplete([] {
-        SendDevicePoseFlag(0);
+        SendDeployPoseFlag(0);
         SetDevicePhase(4);
       })
       ->OnCancel([] {

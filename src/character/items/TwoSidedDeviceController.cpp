@@ -3,6 +3,7 @@
 #include "battle/systems/BattleHints.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "character/items/PlacedToolBase.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/StateRegistry.h"
@@ -37,7 +38,7 @@ const settings::TwoSidedDeviceConfig& TwoSidedDeviceController::GetDeviceConfig(
 void TwoSidedDeviceController::Initialize() {
   DeployableToolController::Initialize();
   const settings::TwoSidedDeviceConfig& config = GetDeviceConfig();
-  PreloadDeviceModels(kObjectKind, config.AnchorModelPrefab, config.PreviewModelPrefab, config.PlacedModelPrefab);
+  PreloadToolModels(kObjectKind, config.AnchorModelPrefab, config.PreviewModelPrefab, config.PlacedModelPrefab);
   boxes_.assign(1, MakeCheckBox(config.CheckBox));
 }
 
@@ -105,7 +106,7 @@ void TwoSidedDevicePlaceStartState::FillPose(LerpData& own) {
   const Character* c = CharacterOf(*this);
   if (!tool || !c) return;
   const world::PoseRecord& placement = const_cast<TwoSidedDeviceController*>(tool)->GetPlacementPose();
-  FillOrClear(own, duration_, placement.GetPosition(), placement.GetRotation(), *tool, *c);
+  FillOrClear(own, GetBlendDuration(), placement.GetPosition(), placement.GetRotation(), *tool, *c);
 }
 
 void TwoSidedDeviceRecallStartState::FillPose(LerpData& own) {
@@ -115,7 +116,7 @@ void TwoSidedDeviceRecallStartState::FillPose(LerpData& own) {
   engine::Vector3 position;
   engine::Quaternion rotation;
   RecallReferencePose(*tool, *c, position, rotation);
-  FillOrClear(own, duration_, position, rotation, *tool, *c);
+  FillOrClear(own, GetBlendDuration(), position, rotation, *tool, *c);
 }
 
 }  // namespace kestrel::character

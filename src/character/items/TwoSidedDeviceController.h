@@ -34,7 +34,7 @@ class TwoSidedDeviceController : public DeployableToolController {
   const world::PlacementRequest& GetPlacementInput() const { return input_; }
   /// The recall played; from behind the model shows it and 463 kind 10 goes first. The side is where the last
   /// pose put the anchor model (it is not moved here).
-  void PlayRecallAction();
+  void PlayRecallAction() override;
 
   int32_t ObjectKind() const override { return kObjectKind; }
   void UpdatePlacement() override { FillPlacementInput(input_); }
@@ -52,13 +52,13 @@ class TwoSidedDeviceController : public DeployableToolController {
 };
 
 /// The walk onto the device's anchors at the placement.
-class TwoSidedDevicePlaceStartState final : public DevicePoseState<DeployableToolPlaceStartState> {
+class TwoSidedDevicePlaceStartState final : public DeployableToolPlaceStartState {
  protected:
   void FillPose(LerpData& own) override;
 };
 
 /// The walk onto the anchors of the device being recalled.
-class TwoSidedDeviceRecallStartState final : public DevicePoseState<DeployableToolRecallStartState> {
+class TwoSidedDeviceRecallStartState final : public DeployableToolRecallStartState {
  protected:
   void FillPose(LerpData& own) override;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// The local character with a device tool: anchor models filed by object kind,
-// a floor to place on, an item view whose model records what it is shown, and
-// the device phase (the objective controller) made fresh for every test.
+// The placed-tool world with a device tool: anchor models filed by object
+// kind, a floor to place on, an item view whose model records what it is
+// shown, and the device phase (the objective controller) made fresh for every
+// test.
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ThrownWorld.h"
+#include "DeployableToolWorld.h"
 #include "battle/modes/ObjectiveController.h"
-#include "battle/systems/BattleHints.h"
-#include "character/CharacterTimers.h"
 #include "character/core/ItemView.h"
 #include "character/items/DeviceSupport.h"
-#include "character/operations/TimedOperation.h"
-#include "config/ConfigTables.h"
-#include "config/tables/loadout_tables.gen.h"
 #include "core/StateRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -73,16 +69,8 @@ class OpenHandsState final : public ActionState {
   bool GetRule17() const override { return true; }
 };
 
-class DeviceWorld : public ThrownWorld {
+class DeviceWorld : public DeployableToolWorld {
  protected:
-  void SetUp() override {
-    ThrownWorld::SetUp();
-    row_ = config::ConfigTables::GetEquipmentTable()->GetRow(item_->GetConfig()->GetId());
-    saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40()};
-    row_->SetMotionRuleId(1);
-    row_->SetOperationId40(kOperation);
-    battle::BattleHints::GetInstance().Init();
-  }
   void TearDown() override {
     item_->SetLinkedView({});
     item_->SetAsset({});
@@ -93,11 +81,7 @@ class DeviceWorld : public ThrownWorld {
     StateRegistry::Clear();
     if (battle::ObjectiveController::Exists())
       engine::Object::DestroyImmediate(battle::ObjectiveController::GetInstance()->gameObject().get());
-    TimedOperationManager::GetInstance().Clear();
-    battle::BattleHints::GetInstance().Init();
-    row_->SetMotionRuleId(saved_[0]);
-    row_->SetOperationId40(saved_[1]);
-    ThrownWorld::TearDown();
+    DeployableToolWorld::TearDown();
   }
 
   template <class T>
@@ -159,23 +143,12 @@ class DeviceWorld : public ThrownWorld {
     return *recording;
   }
   static int32_t Phase() { return GetDevicePhase(); }
-  size_t Count(uint32_t id) const { return Sent(id).size(); }
-  void Step(float dt = 0.05f) {
-    Frame(dt);
-    agent_->GetPresenter().Update();
-  }
-  void RunWhileIn(EquipmentController& t, ActionState* s) {
-    for (int i = 0; i < 200 && Current(t) == s; ++i) Step();
-  }
   void Stand(engine::Vector3 at, float yaw = 0) {
     c_->SetPositionKeepViewPoint(at);
     c_->SetRotation(engine::Quaternion::Euler(0, yaw, 0));
     c_->StoreViewYawRotation(engine::Quaternion::Euler(0, yaw, 0));
   }
 
-  static constexpr int32_t kOperation = 4050;
-  config::EquipmentRow* row_ = nullptr;
-  std::array<int32_t, 2> saved_{};
   std::vector<engine::Ref<engine::GameObject>> made_;
   std::vector<std::string> log_;
 };
