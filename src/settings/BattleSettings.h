@@ -385,6 +385,8 @@ class BattleSettings final : public engine::ScriptableObject {
     float PanCapsuleHeight = 1.8f;
     float PanCapsuleRadius = 0.4f;
     float PanCapsuleLift = 0.1f;
+    /// Seconds to blend back to the body height once off a set-up gun.
+    float EyeHeightBlendTime = 0.3f;
     template <class A>
     void Fields(A& a) {
       a("MountDistance", MountDistance);
@@ -394,6 +396,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("PanCapsuleHeight", PanCapsuleHeight);
       a("PanCapsuleRadius", PanCapsuleRadius);
       a("PanCapsuleLift", PanCapsuleLift);
+      a("EyeHeightBlendTime", EyeHeightBlendTime);
     }
   };
 
