@@ -36,6 +36,11 @@ class PlaceableDeviceConfig : public engine::ScriptableObject {
   float ReachLineDistance = 0.5f;
   float ReachEdgeAngle = 30.0f;
   ToolBounds TargetBounds{{0, 0.1f, 0}, {0.3f, 0.2f, 0.3f}};
+  /// Another player's device: the deploy and recall actions' times, and the
+  /// share of the recall time after which its model hides.
+  float DeployActionTime = 1.0f;
+  float RecallActionTime = 1.0f;
+  float RecallHideFactor = 0.5f;
 
   /// Squared once, from the distances as they were then.
   float GetReachDistanceSq() const;
@@ -58,6 +63,9 @@ class PlaceableDeviceConfig : public engine::ScriptableObject {
     a("ReachLineDistance", ReachLineDistance);
     a("ReachEdgeAngle", ReachEdgeAngle);
     a("TargetBounds", TargetBounds);
+    a("DeployActionTime", DeployActionTime);
+    a("RecallActionTime", RecallActionTime);
+    a("RecallHideFactor", RecallHideFactor);
   }
 
  private:

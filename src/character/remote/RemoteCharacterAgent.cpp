@@ -17,6 +17,8 @@
 #include "character/core/RemotePoseCommand.h"
 #include "character/core/RemoteRopeModule.h"
 #include "character/core/RemoteDeviceModule.h"
+#include "character/items/PlaceableDeviceController.h"
+#include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "character/core/RemoteStationModule.h"
 #include "core/Log.h"
 #include "engine/physics/Collider.h"
@@ -44,12 +46,21 @@ bool SameRotation(const engine::Quaternion& a, const engine::Quaternion& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
+/// A notice's position (none: the origin) and rotation as a pose.
+PoseRecord PoseOf(const RemoteItemNotice& n) {
+  PoseRecord pose;
+  pose.SetPosition(n.Position.value_or(engine::Vector3{}));
+  pose.SetRotation(n.Rotation);
+  return pose;
+}
+
 const char* NoticeName(RemoteItemNotice::Kind kind) {
   static const char* const kNames[] = {
       "raised",         "use stage",     "target",        "signal",       "query",        "event",
       "weapon event",   "broadcast",     "item in use",   "rope deploy",  "rope place",   "rope enter",
       "rope leave",     "rope stage",    "device placed", "device stop",  "station approach",
-      "station mount",  "station leave", "station unlink"};
+      "station mount",  "station leave", "station unlink", "placeable aim", "placeable deploy",
+      "placeable recall"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == RemoteItemNotice::kKindCount);
   return kind < RemoteItemNotice::kKindCount ? kNames[kind] : "unknown";
 }
@@ -385,6 +396,8 @@ void RemoteCharacterAgent::TickAgent() {
   CharacterAgent::TickAgent();
   if (IsReleased()) return;
   if (itemTimer_) itemTimer_->Update();
+  // The modules' per-frame step (the placement previews follow the reported aim).
+  for (auto& [slot, module] : table_) module->UpdateStates();
   ProcessQueue();
 }
 
@@ -473,10 +486,7 @@ void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
       return;
     case RemoteItemNotice::kDevicePlaced:
       if (auto* m = FindModuleAs<RemoteDeviceModule>(n.Slot, "device module")) {
-        PoseRecord pose;
-        pose.SetPosition(n.Position.value_or(engine::Vector3{}));
-        pose.SetRotation(n.Rotation);
-        m->OnPlaced(pose);
+        m->OnPlaced(PoseOf(n));
       }
       return;
     case RemoteItemNotice::kDeviceStop:
@@ -493,6 +503,29 @@ void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
       return;
     case RemoteItemNotice::kStationUnlink:
       if (auto* m = FindModuleAs<RemoteStationModule>(n.Slot, "station module")) m->Unlink();
+      return;
+    case RemoteItemNotice::kPlaceableAim:
+      if (auto* m = FindModuleAs<PlaceableRemoteModule>(n.Slot, "placeable module")) {
+        if (!n.Flag) {
+          m->ClearPlacementPose();
+          return;
+        }
+        m->SetPlacementPose(PoseOf(n));
+      }
+      return;
+    case RemoteItemNotice::kPlaceableDeploy:
+      if (auto* m = FindModuleAs<PlaceableRemoteModule>(n.Slot, "placeable module")) {
+        m->OnDeploy(PoseOf(n));
+      }
+      return;
+    case RemoteItemNotice::kPlaceableRecall:
+      if (auto* m = FindModuleAs<PlaceableRemoteModule>(n.Slot, "placeable module")) {
+        IPlacedObject* object = nullptr;
+        if (IPlaceableDevice* device = n.ObjectId != 0 ? m->GetDevice() : nullptr)
+          for (IPlacedObject* placed : device->GetPlacedObjects())
+            if (placed && placed->GetId() == ecs::PackedId(n.ObjectId)) object = placed;
+        m->OnRecall(object);
+      }
       return;
     case RemoteItemNotice::kKindCount:
       break;

@@ -131,6 +131,9 @@ struct RemoteItemNotice {
     kStationMount,     ///< Slot, ObjectId
     kStationLeave,     ///< Slot, ObjectId
     kStationUnlink,    ///< Slot
+    kPlaceableAim,     ///< Slot, Flag (aiming), Position, Rotation
+    kPlaceableDeploy,  ///< Slot, Position, Rotation
+    kPlaceableRecall,  ///< Slot, ObjectId (the placed object; 0 or unknown: none)
     kKindCount
   };
   Kind NoticeKind = kBroadcast;

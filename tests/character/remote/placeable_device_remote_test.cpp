@@ -1,0 +1,204 @@
+// Another player's placeable device: the deploy and recall actions with the
+// config's times, the preview and the model following the reported aim only
+// while there is one, the model hidden after the recall (at once for a share
+// of 0), and reports with unknown slots or objects doing nothing harmful.
+
+#include <gtest/gtest.h>
+
+#include "battle/commands/CommandCenter.h"
+#include "character/RemoteAgentWorld.h"
+#include "character/core/Character.h"
+#include "character/items/PlaceableDeviceController.h"
+#include "character/remote/PlaceableDeviceRemoteModule.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "settings/PlaceableDeviceConfig.h"
+
+namespace kestrel::character {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+class Model final : public battle::IProperty<battle::prop::SetActive>,
+                    public battle::IProperty<battle::prop::SetRotation> {
+ public:
+  bool Get(battle::prop::SetActive) const override { return active; }
+  void Set(battle::prop::SetActive, const bool& v) override { active = v; }
+  Quaternion Get(battle::prop::SetRotation) const override { return rotation; }
+  void Set(battle::prop::SetRotation, const Quaternion& v) override {
+    rotation = v;
+    ++turns;
+  }
+  bool active = true;
+  Quaternion rotation = Quaternion::identity();
+  int turns = 0;
+};
+
+class Placed final : public IPlacedObject {
+ public:
+  explicit Placed(uint64_t id) : id_(id) {}
+  ecs::PackedId GetId() const override { return id_; }
+  Vector3 GetPosition() const override { return {}; }
+  Quaternion GetRotation() const override { return Quaternion::identity(); }
+  engine::Ref<engine::Transform> GetTransform() const override { return {}; }
+  Vector3 GetAimPoint() const override { return {}; }
+  void ExcludeFromQueries() override {}
+  void RestoreQueries() override {}
+
+ private:
+  ecs::PackedId id_;
+};
+
+class Device final : public Equipment, public IPlaceableDevice {
+ public:
+  using Equipment::Equipment;
+  const settings::PlaceableDeviceConfig* GetDeviceConfig() const override { return &config; }
+  ecs::PackedId GetDeviceId() const override { return {}; }
+  IPlacedObject* GetHeldObject() const override { return nullptr; }
+  std::vector<IPlacedObject*> GetPlacedObjects() const override { return placed; }
+  IPlacementProgressView* GetProgressView() const override { return nullptr; }
+  engine::Ref<engine::GameObject> GetPreviewObject() const override { return preview; }
+  battle::IProperty<battle::prop::SetActive>* GetCarriedModel() const override { return model; }
+  bool IsSearchEnabled() const override { return true; }
+  const config::EquipmentRowC* GetHintRow() const override { return nullptr; }
+  int32_t GetItemId() const override { return 7; }
+  settings::PlaceableDeviceConfig config;
+  std::vector<IPlacedObject*> placed;
+  engine::Ref<engine::GameObject> preview;
+  Model* model = nullptr;
+};
+
+class PlaceableRemote : public testing::RemoteAgentWorld {
+ protected:
+  void SetUp() override {
+    RemoteAgentWorld::SetUp();
+    device_ = Replace<Device>(grenade_);
+    device_->config.DeployActionTime = 0.8f;
+    device_->config.RecallActionTime = 2.0f;
+    device_->config.RecallHideFactor = 0.5f;
+    device_->preview = engine::GameObject::Create("Preview");
+    device_->preview->SetActive(false);
+    device_->model = &model_;
+    device_->placed = {&placed_};
+    module_ = agent_->MakeModule<PlaceableDeviceRemoteModule>(*device_);
+    ASSERT_NE(module_, nullptr);
+  }
+  void TearDown() override {
+    agent_->Release();
+    engine::Object::DestroyImmediate(device_->preview.get());
+    RemoteAgentWorld::TearDown();
+  }
+  void Notice(RemoteItemNotice::Kind kind, bool flag = true, uint64_t object = 0) {
+    RemoteItemNotice n;
+    n.NoticeKind = kind;
+    n.Slot = device_->GetSlotId();
+    n.Flag = flag;
+    n.ObjectId = object;
+    n.Position = Vector3{1, 0, 2};
+    n.Rotation = aim_;
+    agent_->Dispatch(n);
+  }
+
+  Quaternion aim_ = Quaternion::Euler(0, 90, 0);
+  Model model_;
+  Placed placed_{0x1234};
+  Device* device_ = nullptr;
+  PlaceableDeviceRemoteModule* module_ = nullptr;
+};
+
+TEST_F(PlaceableRemote, ThePreviewAndTheModelFollowTheAimOnlyWhileThereIsOne) {
+  Step(0.02f);
+  EXPECT_EQ(model_.turns, 0);
+  EXPECT_FALSE(device_->preview->activeSelf());
+
+  Notice(RemoteItemNotice::kPlaceableAim);
+  Step(0.02f);
+  EXPECT_TRUE(device_->preview->activeSelf());
+  EXPECT_EQ(device_->preview->transform()->position(), (Vector3{1, 0, 2}));
+  EXPECT_EQ(model_.rotation, aim_);
+  const int turns = model_.turns;
+  EXPECT_GT(turns, 0);
+
+  Notice(RemoteItemNotice::kPlaceableAim, false);
+  Step(0.02f);
+  EXPECT_FALSE(device_->preview->activeSelf());
+  EXPECT_EQ(model_.turns, turns);
+}
+
+TEST_F(PlaceableRemote, DeployPlays28WithTheDeployTimeAndEndsTheAim) {
+  Notice(RemoteItemNotice::kPlaceableAim);
+  Step(0.02f);
+  module_->SetStopped(true);
+  Notice(RemoteItemNotice::kPlaceableDeploy);
+  const battle::ActionRecord action = c_->Get(battle::prop::PlayAction{});
+  EXPECT_EQ(action.ActionId, 28);
+  EXPECT_FLOAT_EQ(action.Params.First, 0.8f);
+  EXPECT_FLOAT_EQ(action.Params.Second, 1.0f);
+  EXPECT_FALSE(module_->IsStopped());
+  EXPECT_FALSE(module_->GetPlacementPose());
+  EXPECT_FALSE(device_->preview->activeSelf());
+}
+
+TEST_F(PlaceableRemote, RecallHidesTheItemAndTheModelAfterItsShare) {
+  struct Case {
+    float factor;
+    float before, after;  // seconds stepped before and after the hide is due
+  };
+  for (const Case& k : {Case{0.5f, 0.9f, 0.2f}, Case{0.0f, 0.0f, 0.0f}, Case{-1.0f, 0.0f, 0.0f}}) {
+    SCOPED_TRACE(k.factor);
+    device_->config.RecallHideFactor = k.factor;
+    model_.active = true;
+    battle::CommandCenter::SetActive(device_, true);
+    module_->OnAttach(&placed_);
+    Notice(RemoteItemNotice::kPlaceableRecall, true, 0x1234);
+    EXPECT_FALSE(device_->IsEnabled());
+    const battle::ActionRecord action = c_->Get(battle::prop::PlayAction{});
+    EXPECT_EQ(action.ActionId, 23);
+    EXPECT_FLOAT_EQ(action.Params.First, 2.0f);
+    if (k.before > 0) {
+      Run(k.before);
+      EXPECT_TRUE(model_.active);
+      Run(k.after);
+    }
+    EXPECT_FALSE(model_.active);
+  }
+}
+
+TEST_F(PlaceableRemote, TheBaseRecallForgetsOnlyTheAttachedObjectAndRaisesTheStopFlag) {
+  Placed other{0x99};
+  module_->OnAttach(&placed_);
+  module_->PlaceableRemoteModule::OnRecall(&other);
+  EXPECT_EQ(module_->GetAttached(), &placed_);
+  EXPECT_TRUE(module_->IsStopped());
+  module_->PlaceableRemoteModule::OnRecall(&placed_);
+  EXPECT_EQ(module_->GetAttached(), nullptr);
+}
+
+TEST_F(PlaceableRemote, AReleaseDropsThePendingHideAndThePose) {
+  Notice(RemoteItemNotice::kPlaceableAim);
+  Notice(RemoteItemNotice::kPlaceableRecall, true, 0xdead);  // an unknown object still recalls
+  module_->Release();
+  EXPECT_FALSE(module_->GetPlacementPose());
+  EXPECT_TRUE(module_->IsStopped());
+  Run(1.5f);
+  EXPECT_TRUE(model_.active);
+}
+
+TEST_F(PlaceableRemote, ReportsForASlotWithoutAPlaceableModuleAreLoggedAndIgnored) {
+  for (RemoteItemNotice::Kind kind :
+       {RemoteItemNotice::kPlaceableAim, RemoteItemNotice::kPlaceableDeploy, RemoteItemNotice::kPlaceableRecall}) {
+    kestrel::testing::LogCapture log;
+    RemoteItemNotice n;
+    n.NoticeKind = kind;
+    n.Slot = rifle_->GetSlotId();
+    n.ObjectId = ~0ull;
+    agent_->Dispatch(n);
+    EXPECT_GT(log.Errors(), 0u);
+  }
+  EXPECT_TRUE(model_.active);
+  EXPECT_FALSE(module_->GetPlacementPose());
+}
+
+}  // namespace
+}  // namespace kestrel::character
