@@ -73,7 +73,10 @@ class PlaceableRemote : public testing::RemoteAgentWorld {
  protected:
   void SetUp() override {
     RemoteAgentWorld::SetUp();
-    device_ = Replace<Device>(grenade_);
+    auto device = std::make_unique<Device>(grenade_->GetItemConfigId(), c_.get());
+    device_ = device.get();
+    c_->AddItem(kSlot, device_);
+    items_.push_back(std::move(device));
     device_->config.DeployActionTime = 0.8f;
     device_->config.RecallActionTime = 2.0f;
     device_->config.RecallHideFactor = 0.5f;
@@ -89,17 +92,25 @@ class PlaceableRemote : public testing::RemoteAgentWorld {
     engine::Object::DestroyImmediate(device_->preview.get());
     RemoteAgentWorld::TearDown();
   }
+  // The slot's own module is the agent's, made when the item joined; this one hears the same steps directly.
   void Notice(RemoteItemNotice::Kind kind, bool flag = true, uint64_t object = 0) {
-    RemoteItemNotice n;
-    n.NoticeKind = kind;
-    n.Slot = device_->GetSlotId();
-    n.Flag = flag;
-    n.ObjectId = object;
-    n.Position = Vector3{1, 0, 2};
-    n.Rotation = aim_;
-    agent_->Dispatch(n);
+    world::PoseRecord pose;
+    pose.SetPosition({1, 0, 2});
+    pose.SetRotation(aim_);
+    if (kind == RemoteItemNotice::kPlaceableAim) {
+      if (flag) module_->SetPlacementPose(pose);
+      else module_->ClearPlacementPose();
+    } else if (kind == RemoteItemNotice::kPlaceableDeploy) {
+      module_->OnDeploy(pose);
+    } else {
+      module_->OnRecall(object == placed_.GetId().value ? &placed_ : nullptr);
+    }
   }
-
+  void Frame(float seconds) {
+    Step(seconds);
+    module_->UpdateStates();
+  }
+  static constexpr uint16_t kSlot = 90;
   Quaternion aim_ = Quaternion::Euler(0, 90, 0);
   Model model_;
   Placed placed_{0x1234};
@@ -108,12 +119,12 @@ class PlaceableRemote : public testing::RemoteAgentWorld {
 };
 
 TEST_F(PlaceableRemote, ThePreviewAndTheModelFollowTheAimOnlyWhileThereIsOne) {
-  Step(0.02f);
+  Frame(0.02f);
   EXPECT_EQ(model_.turns, 0);
   EXPECT_FALSE(device_->preview->activeSelf());
 
   Notice(RemoteItemNotice::kPlaceableAim);
-  Step(0.02f);
+  Frame(0.02f);
   EXPECT_TRUE(device_->preview->activeSelf());
   EXPECT_EQ(device_->preview->transform()->position(), (Vector3{1, 0, 2}));
   EXPECT_EQ(model_.rotation, aim_);
@@ -121,14 +132,14 @@ TEST_F(PlaceableRemote, ThePreviewAndTheModelFollowTheAimOnlyWhileThereIsOne) {
   EXPECT_GT(turns, 0);
 
   Notice(RemoteItemNotice::kPlaceableAim, false);
-  Step(0.02f);
+  Frame(0.02f);
   EXPECT_FALSE(device_->preview->activeSelf());
   EXPECT_EQ(model_.turns, turns);
 }
 
 TEST_F(PlaceableRemote, DeployPlays28WithTheDeployTimeAndEndsTheAim) {
   Notice(RemoteItemNotice::kPlaceableAim);
-  Step(0.02f);
+  Frame(0.02f);
   module_->SetStopped(true);
   Notice(RemoteItemNotice::kPlaceableDeploy);
   const battle::ActionRecord action = c_->Get(battle::prop::PlayAction{});
