@@ -22,9 +22,10 @@ class DeployableToolWorld : public ThrownWorld {
   void SetUp() override {
     ThrownWorld::SetUp();
     row_ = config::ConfigTables::GetEquipmentTable()->GetRow(item_->GetConfig()->GetId());
-    saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40()};
+    saved_ = {row_->GetMotionRuleId(), row_->GetOperationId40(), row_->GetLoadoutKind()};
     row_->SetMotionRuleId(1);
     row_->SetOperationId40(kOperation);
+    row_->SetLoadoutKind(0);  // a loadout stand-in takes no timed switch
     battle::BattleHints::GetInstance().Init();
   }
   void TearDown() override {
@@ -32,7 +33,20 @@ class DeployableToolWorld : public ThrownWorld {
     battle::BattleHints::GetInstance().Init();
     row_->SetMotionRuleId(saved_[0]);
     row_->SetOperationId40(saved_[1]);
+    row_->SetLoadoutKind(saved_[2]);
+    if (displaced_) {
+      c_->RemoveItem(item_->GetSlotId(), item_.get());
+      c_->AddItem(item_->GetSlotId(), displaced_);
+    }
     ThrownWorld::TearDown();
+  }
+  /// The item in the hands in place of the loadout item of its slot, as the hand switches read it.
+  void PutInHands() {
+    const uint16_t slot = item_->GetSlotId();
+    displaced_ = c_->GetItem(slot);
+    c_->RemoveItem(slot, displaced_);
+    c_->AddItem(slot, item_.get());
+    c_->SelectEquipmentById(slot);
   }
   /// A frame that also runs the character's timers.
   void Step(float dt = 0.05f) {
@@ -47,7 +61,8 @@ class DeployableToolWorld : public ThrownWorld {
 
   static constexpr int32_t kOperation = 4040;
   config::EquipmentRow* row_ = nullptr;
-  std::array<int32_t, 2> saved_{};
+  std::array<int32_t, 3> saved_{};
+  Equipment* displaced_ = nullptr;
 };
 
 }  // namespace kestrel::character::testing

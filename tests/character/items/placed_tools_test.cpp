@@ -72,6 +72,7 @@ class PlacedTools : public testing::DeployableToolWorld {
   T& MakeTool(engine::Object& config) {
     item_->SetAsset(engine::Ref<engine::Object>(&config));
     T& t = Adopt<T>(*item_);
+    PutInHands();
     agent_->SetHeldController(&t);
     return t;
   }
