@@ -1,0 +1,250 @@
+#include "world/scene_objects/VolumeSensor.h"
+
+#include "battle/BattleManager.h"
+#include "battle/audio/BattleAudio.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/effects/EffectSpawner.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "config/tables/physics_tables.gen.h"
+#include "engine/GameObject.h"
+
+namespace kestrel::world {
+
+VolumeSensorTuning& VolumeSensorTuning::Get() {
+  static VolumeSensorTuning tuning;
+  return tuning;
+}
+
+namespace {
+const VolumeSensorTuning& Tuning() { return VolumeSensorTuning::Get(); }
+}  // namespace
+
+// ---- VolumeSensor
+
+VolumeSensor::~VolumeSensor() {
+  if (volume_) volume_->GetOccupantSlot().ClearOccupant(this);
+}
+
+void VolumeSensor::SetMountVolume(const engine::Ref<MountVolume>& volume) {
+  if (volume.get() == volume_.get() && static_cast<bool>(volume) == static_cast<bool>(volume_)) return;
+  if (volume_) volume_->GetOccupantSlot().ClearOccupant(this);
+  volume_ = volume;
+  if (volume_) volume_->GetOccupantSlot().SetOccupant(this);
+  if (IVolumeSensorView* view = GetReports()) view->OnVolumeChanged();
+}
+
+void VolumeSensor::SetMode(int32_t mode) {
+  if (mode == mode_) return;
+  mode_ = mode;
+  if (IVolumeSensorView* view = GetReports()) view->OnModeChanged();
+}
+
+void VolumeSensor::SetSideFlag(bool on) {
+  if (on == sideFlag_) return;
+  sideFlag_ = on;
+  if (IVolumeSensorView* view = GetReports()) view->OnSideFlagChanged();
+}
+
+void VolumeSensor::SetState(int32_t state) {
+  if (state == state_) return;
+  const int32_t old = state_;
+  state_ = state;
+  IVolumeSensorView* view = GetReports();
+  if (!view) return;
+  if (state == kArmed && old == kPlaced) {
+    view->OnArmed();
+  } else if (state == kEndedB && old == kArmed) {
+    view->OnEndedWith5();
+  } else if (state == kEndedA && old == kArmed) {
+    view->OnEndedWith4();
+  }
+}
+
+void VolumeSensor::RequestArm(int32_t state) {
+  if (state != kArmed || state_ == kArmed || pendingArm_) return;
+  battle::CommandCenter::Submit(SensorArmCommand::Get()->Init(this, GetPosition(), GetRotation()));
+}
+
+void VolumeSensor::RequestState(int32_t state) {
+  if (state != kArmed || !(state_ == kPlaced || state_ == kEndedA || state_ == kEndedB)) return;
+  battle::CommandCenter::SetItemStateRef(this, nullptr);
+  battle::CommandCenter::Submit(SensorStateCommand::Get()->Init(this));
+}
+
+int32_t VolumeSensor::CheckContact(engine::Collider& collider) {
+  engine::Ref<engine::GameObject> object = collider.gameObject();
+  if (!object || !object->CompareTag(kCharacterTag)) return 0;
+  ISensorContact* contact = nullptr;
+  for (const auto& component : object->GetComponents<engine::Component>()) {
+    if ((contact = dynamic_cast<ISensorContact*>(component.get()))) break;
+  }
+  if (!contact) return 0;
+  const int32_t team = contact->GetContactTeam();
+  if (team == GetTeamId()) return team;
+  return contact->OnSensorContact(*this);
+}
+
+void VolumeSensor::PlayArmSound() {
+  if (GetData()) battle::BattleAudio::PlayGroup(GetData()->GetId(), 14, true, GetViewObject());
+}
+
+void VolumeSensor::PlayDisarmSound() {
+  if (GetData()) battle::BattleAudio::PlayGroup(GetData()->GetId(), 15, false, GetViewObject());
+}
+
+VolumeSensorView* VolumeSensor::GetSensorView() const { return dynamic_cast<VolumeSensorView*>(GetView()); }
+
+engine::Bounds VolumeSensor::GetTriggerBounds() const {
+  VolumeSensorView* view = GetSensorView();
+  return view ? view->GetTriggerBounds() : engine::Bounds();
+}
+
+// ---- commands
+
+SensorArmCommand* SensorArmCommand::Init(VolumeSensor* device, engine::Vector3 position,
+                                         engine::Quaternion rotation) {
+  CharacterCommand::Init(device);
+  position_ = position;
+  rotation_ = rotation;
+  if (device) device->SetPendingArm(true);
+  return this;
+}
+
+void SensorArmCommand::Execute() {
+  VolumeSensor* device = GetTarget();
+  if (!device) return;
+  device->SetPendingArm(false);
+  device->SetPosition(position_);
+  device->SetRotation(rotation_);
+  device->SetState(VolumeSensor::kArmed);
+}
+
+void SensorArmCommand::Dispose() {
+  // A command dropped before it ran leaves no pending arm behind.
+  if (VolumeSensor* device = GetTarget()) device->SetPendingArm(false);
+  CharacterCommand::Dispose();
+}
+
+void SensorStateCommand::Execute() {
+  if (VolumeSensor* device = GetTarget()) device->SetState(VolumeSensor::kArmed);
+}
+
+// ---- VolumeSensorView
+
+void VolumeSensorView::Awake() {
+  PhysicsObjectView::Awake();
+  ownTransform_ = transform();
+  beamObject_ = beam ? beam->gameObject() : engine::Ref<engine::GameObject>();
+}
+
+void VolumeSensorView::Tick() {
+  if (refitNeeded_) {
+    refitNeeded_ = false;
+    RefitTrigger();
+  }
+  VolumeSensor* sensor = Sensor();
+  if (!beamObject_ || !sensor) return;
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  const bool show = session && sensor->IsInWindow(session->GetNow());
+  if (beamObject_->activeSelf() != show) beamObject_->SetActive(show);
+}
+
+void VolumeSensorView::RefitTrigger() {
+  VolumeSensor* sensor = Sensor();
+  if (!sensor || !sensor->GetMountVolume() || !ownTransform_) return;
+  const MountVolume& volume = *sensor->GetMountVolume();
+  engine::Ref<engine::BoxCollider> box = GetComponent<engine::BoxCollider>();
+  if (!box) {
+    box = gameObject()->AddComponent<engine::BoxCollider>();
+    box->SetIsTrigger(true);
+  }
+  const engine::Vector3 size = volume.GetData().GetSize();
+  const float height = Tuning().TriggerHeight;
+  const engine::Vector3 side =
+      sensor->GetSideFlag() ? volume.GetData().GetSidePoint() : volume.GetData().GetOppositeSidePoint();
+  const engine::Vector3 world = volume.transform()->TransformPoint(side);
+  const engine::Vector3 local = ownTransform_->InverseTransformPoint(
+      {world.x, ownTransform_->position().y + height * 0.5f, world.z});
+  box->SetCenter({local.x, local.y, 0});
+  box->SetSize({size.x, height, size.z * 0.5f});
+  if (beam) {
+    beam->SetLocalScale({size.x, 1, 1});
+    beam->SetLocalEulerAngles({0, sensor->IsModeOneOrThree() ? 0.0f : 180.0f, 0});
+  }
+}
+
+engine::Bounds VolumeSensorView::GetTriggerBounds() {
+  if (refitNeeded_) {
+    refitNeeded_ = false;
+    RefitTrigger();
+  }
+  engine::Ref<engine::BoxCollider> box = GetComponent<engine::BoxCollider>();
+  if (!box) return {};
+  return {box->bounds().center, box->size()};
+}
+
+engine::Vector3 VolumeSensorView::GetReferenceCentre() const {
+  const engine::Vector3 centre = Tuning().Reference.center;
+  return ownTransform_ ? ownTransform_->TransformPoint(centre) : centre;
+}
+
+engine::Vector3 VolumeSensorView::GetReferenceExtents() const { return Tuning().Reference.extents; }
+
+void VolumeSensorView::SetPosition(const engine::Vector3& position) {
+  PhysicsObjectView::SetPosition(position);
+  refitNeeded_ = true;
+}
+
+void VolumeSensorView::SetRotation(const engine::Quaternion& rotation) {
+  PhysicsObjectView::SetRotation(rotation);
+  refitNeeded_ = true;
+}
+
+void VolumeSensorView::PlayArmFeedback() {
+  const engine::Vector3 position = transform()->position();
+  battle::EffectSpawner::PlayConfiguredEffect(Tuning().ArmEffectId, position, transform()->rotation());
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) manager->UpdateDistanceLevels(position);
+  if (VolumeSensor* sensor = Sensor(); sensor && sensor->GetData()) {
+    battle::BattleAudio::PlayGroup(sensor->GetData()->GetId(), 1, true, gameObject());
+  }
+}
+
+void VolumeSensorView::PlaySideEffect() {
+  VolumeSensor* sensor = Sensor();
+  if (!sensor) return;
+  // The effect faces away from the device.
+  battle::EffectSpawner::PlayConfiguredEffect(Tuning().SideEffectId, sensor->GetPosition(),
+                                              engine::Quaternion::Euler(0, 180, 0) * sensor->GetRotation());
+}
+
+void VolumeSensorView::PlayPoseEffect() {
+  battle::EffectSpawner::PlayConfiguredEffect(Tuning().PoseEffectId, transform()->position(), transform()->rotation());
+}
+
+void VolumeSensorView::OnTriggerEnter(engine::Collider& other) {
+  if (VolumeSensor* sensor = Sensor()) sensor->CheckContact(other);
+}
+
+void VolumeSensorView::Dispose() {
+  engine::Ref<engine::GameObject> beamObject = beamObject_;
+  PhysicsObjectView::Dispose();
+  if (beamObject) beamObject->SetActive(false);
+}
+
+void VolumeSensorView::Hide() { gameObject()->SetActive(false); }
+
+std::unique_ptr<engine::Component> VolumeSensorView::Clone() const {
+  auto copy = std::unique_ptr<VolumeSensorView>(new VolumeSensorView(*this));
+  copy->refitNeeded_ = true;
+  copy->beamObject_ = {};
+  copy->ownTransform_ = {};
+  return copy;
+}
+
+void VolumeSensorView::RemapReferences(const engine::CloneMap& map) {
+  PhysicsObjectView::RemapReferences(map);
+  beam = map.Remap(beam);
+}
+
+}  // namespace kestrel::world

@@ -1,0 +1,184 @@
+#pragma once
+// A sensor a character's item places on a mount volume: a trigger box fitted
+// across the volume, a beam over its width shown inside a window of the battle
+// clock, and a small state machine (1 placed, 3 armed, 4 and 5 the endings)
+// whose changes arrive as battle commands. Members of the owner's team touching
+// the box are ignored; anybody else is told about the device. Main thread only.
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "battle/commands/CommandLayers.h"
+#include "engine/Geometry.h"
+#include "engine/physics/Collider.h"
+#include "world/level/MountVolume.h"
+#include "world/scene_objects/PhysicsObjectView.h"
+#include "world/scene_objects/SceneObject.h"
+
+namespace kestrel::world {
+
+class VolumeSensor;
+
+/// The sensor's settings (one set for the battle): the height of its trigger box, a reference box in its
+/// own space and the effects of its arming, its pose and the volume side.
+struct VolumeSensorTuning {
+  float TriggerHeight = 1.8f;
+  engine::Bounds Reference{{0, 0, 0}, {1, 1, 1}};
+  int32_t ArmEffectId = 0;
+  int32_t PoseEffectId = 0;
+  int32_t SideEffectId = 0;
+  static VolumeSensorTuning& Get();
+};
+
+/// What a character offers a sensor that touches it.
+class ISensorContact {
+ public:
+  virtual ~ISensorContact() = default;
+  virtual int32_t GetContactTeam() const = 0;
+  /// A device of another team touched the character; the answer is the sensor's.
+  virtual int32_t OnSensorContact(VolumeSensor& sensor) = 0;
+};
+
+/// The sensor's reports to its view.
+class IVolumeSensorView {
+ public:
+  virtual ~IVolumeSensorView() = default;
+  virtual void OnVolumeChanged() = 0;
+  virtual void OnModeChanged() = 0;
+  virtual void OnSideFlagChanged() = 0;
+  virtual void OnArmed() = 0;
+  virtual void OnEndedWith4() = 0;
+  virtual void OnEndedWith5() = 0;
+};
+
+class VolumeSensor final : public ViewedSceneObject, public battle::IProperty<battle::prop::SetItemStateRef> {
+ public:
+  static constexpr int32_t kPlaced = 1;
+  static constexpr int32_t kArmed = 3;
+  static constexpr int32_t kEndedA = 4;
+  static constexpr int32_t kEndedB = 5;
+  /// The tag of a character's colliders.
+  static constexpr const char* kCharacterTag = "Player";
+
+  VolumeSensor(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId)
+      : ViewedSceneObject(id, data, teamId) {}
+  ~VolumeSensor() override;
+
+  /// The same volume does nothing; the old one's slot is cleared when it holds this device.
+  void SetMountVolume(const engine::Ref<MountVolume>& volume);
+  const engine::Ref<MountVolume>& GetMountVolume() const { return volume_; }
+  void SetMode(int32_t mode);
+  int32_t GetMode() const { return mode_; }
+  void SetSideFlag(bool on);
+  bool GetSideFlag() const { return sideFlag_; }
+  bool IsModeOneOrTwo() const { return mode_ == 1 || mode_ == 2; }
+  bool IsModeOneOrThree() const { return mode_ == 1 || mode_ == 3; }
+  std::pair<float, float> GetWindow() const { return {windowStart_, windowEnd_}; }
+  void SetWindow(float start, float end) { windowStart_ = start, windowEnd_ = end; }
+  bool IsInWindow(float now) const { return windowStart_ <= now && now <= windowEnd_; }
+
+  int32_t GetState() const { return state_; }
+  bool IsPlaced() const { return state_ == kPlaced; }
+  bool IsArmed() const { return state_ == kArmed; }
+  /// An unchanged state reports nothing; 1→3, 3→4 and 3→5 are reported, others are silent.
+  void SetState(int32_t state);
+
+  /// State 3 only, and only while no arm command of this device is pending.
+  void RequestArm(int32_t state);
+  /// State 3 from 1, 4 or 5: the item-state reference cleared, then a state command.
+  void RequestState(int32_t state);
+  bool HasPendingArm() const { return pendingArm_; }
+  void SetPendingArm(bool pending) { pendingArm_ = pending; }
+
+  /// 0 for a collider that is no character; the character's team when it is the device's; else its answer.
+  int32_t CheckContact(engine::Collider& collider);
+
+  void PlayArmSound();
+  void PlayDisarmSound();
+
+  class VolumeSensorView* GetSensorView() const;
+  IVolumeSensorView* GetReports() const { return dynamic_cast<IVolumeSensorView*>(GetView()); }
+  /// The view's trigger bounds; empty without a view.
+  engine::Bounds GetTriggerBounds() const;
+  bool IsDetectable() const { return true; }
+  void* Get(battle::prop::SetItemStateRef) const override { return itemRef_; }
+  void Set(battle::prop::SetItemStateRef, void* const& item) override { itemRef_ = item; }
+
+ private:
+  engine::Ref<MountVolume> volume_;
+  int32_t mode_ = 0;
+  bool sideFlag_ = false;
+  int32_t state_ = kPlaced;
+  float windowStart_ = std::numeric_limits<float>::infinity();
+  float windowEnd_ = -std::numeric_limits<float>::infinity();
+  bool pendingArm_ = false;
+  void* itemRef_ = nullptr;
+};
+
+/// Arms the device at a pose.
+class SensorArmCommand final : public battle::CharacterCommand<SensorArmCommand, VolumeSensor> {
+ public:
+  SensorArmCommand* Init(VolumeSensor* device, engine::Vector3 position, engine::Quaternion rotation);
+  void Execute() override;
+  void Dispose() override;
+  engine::Vector3 GetArmPosition() const { return position_; }
+  engine::Quaternion GetArmRotation() const { return rotation_; }
+
+ private:
+  engine::Vector3 position_;
+  engine::Quaternion rotation_ = engine::Quaternion::identity();
+};
+
+/// Arms the device again after an ending.
+class SensorStateCommand final : public battle::CharacterCommand<SensorStateCommand, VolumeSensor> {
+ public:
+  void Execute() override;
+};
+
+class VolumeSensorView final : public PhysicsObjectView, public IVolumeSensorView {
+ public:
+  /// The child visual stretched over the volume's width.
+  engine::Ref<engine::Transform> beam;
+
+  void Awake() override;
+  void Update() override { Tick(); }
+  /// Refits when needed, then shows the beam exactly inside the window.
+  void Tick();
+  /// Nothing without a mount volume: the box keeps its fit.
+  void RefitTrigger();
+  engine::Bounds GetTriggerBounds();
+  engine::Vector3 GetReferenceCentre() const;
+  engine::Vector3 GetReferenceExtents() const;
+  bool IsRefitNeeded() const { return refitNeeded_; }
+  engine::Ref<engine::GameObject> GetBeamObject() const { return beamObject_; }
+  const engine::Ref<engine::Transform>& GetOwnTransform() const { return ownTransform_; }
+
+  void SetPosition(const engine::Vector3& position) override;
+  void SetRotation(const engine::Quaternion& rotation) override;
+  void OnVolumeChanged() override { refitNeeded_ = true; }
+  void OnModeChanged() override { refitNeeded_ = true; }
+  void OnSideFlagChanged() override { refitNeeded_ = true; }
+  void OnArmed() override { PlayArmFeedback(); }
+  void OnEndedWith4() override { PlaySideEffect(); }
+  void OnEndedWith5() override { PlayPoseEffect(); }
+
+  void PlayArmFeedback();
+  void PlaySideEffect();
+  void PlayPoseEffect();
+  void OnTriggerEnter(engine::Collider& other) override;
+  /// The base's, then the beam hidden.
+  void Dispose() override;
+  void Hide();
+
+  std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ private:
+  VolumeSensor* Sensor() const { return dynamic_cast<VolumeSensor*>(GetModel()); }
+  bool refitNeeded_ = true;
+  engine::Ref<engine::GameObject> beamObject_;
+  engine::Ref<engine::Transform> ownTransform_;
+};
+
+}  // namespace kestrel::world
