@@ -115,9 +115,14 @@ void SensorArmCommand::Execute() {
   VolumeSensor* device = GetTarget();
   if (!device) return;
   device->SetPendingArm(false);
+  previous_ = device->GetState();
   device->SetPosition(position_);
   device->SetRotation(rotation_);
   device->SetState(VolumeSensor::kArmed);
+}
+
+void SensorArmCommand::PrepareReplay() {
+  if (VolumeSensor* device = GetTarget()) device->SetState(previous_);
 }
 
 void SensorArmCommand::Dispose() {
@@ -127,7 +132,14 @@ void SensorArmCommand::Dispose() {
 }
 
 void SensorStateCommand::Execute() {
-  if (VolumeSensor* device = GetTarget()) device->SetState(VolumeSensor::kArmed);
+  VolumeSensor* device = GetTarget();
+  if (!device) return;
+  previous_ = device->GetState();
+  device->SetState(VolumeSensor::kArmed);
+}
+
+void SensorStateCommand::PrepareReplay() {
+  if (VolumeSensor* device = GetTarget()) device->SetState(previous_);
 }
 
 // ---- VolumeSensorView

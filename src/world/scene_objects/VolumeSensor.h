@@ -121,6 +121,8 @@ class SensorArmCommand final : public battle::CharacterCommand<SensorArmCommand,
  public:
   SensorArmCommand* Init(VolumeSensor* device, engine::Vector3 position, engine::Quaternion rotation);
   void Execute() override;
+  /// Undone by the state the device had before.
+  void PrepareReplay() override;
   void Dispose() override;
   engine::Vector3 GetArmPosition() const { return position_; }
   engine::Quaternion GetArmRotation() const { return rotation_; }
@@ -128,12 +130,17 @@ class SensorArmCommand final : public battle::CharacterCommand<SensorArmCommand,
  private:
   engine::Vector3 position_;
   engine::Quaternion rotation_ = engine::Quaternion::identity();
+  int32_t previous_ = VolumeSensor::kPlaced;
 };
 
 /// Arms the device again after an ending.
 class SensorStateCommand final : public battle::CharacterCommand<SensorStateCommand, VolumeSensor> {
  public:
   void Execute() override;
+  void PrepareReplay() override;
+
+ private:
+  int32_t previous_ = VolumeSensor::kPlaced;
 };
 
 class VolumeSensorView final : public PhysicsObjectView, public IVolumeSensorView {
