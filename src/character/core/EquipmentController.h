@@ -115,6 +115,9 @@ class EquipmentController : public EquipmentLogic {
   /// The draw state (the column-4 slot) the agent's switches hand the hands over through.
   ActionState* GetDrawState() const { return drawState_; }
   void SetDrawState(ActionState* s) { drawState_ = s; }
+  /// The state the hands are lowered in before an item that asks for it is taken up (none: the ready state serves).
+  ActionState* GetLoweredHandsState() const { return loweredHandsState_; }
+  void SetLoweredHandsState(ActionState* s) { loweredHandsState_ = s; }
   /// Asks the ready state (slot C), when there is one, to become current.
   void EnterReadyState();
   /// Makes the idle (default) state current, when there is one.
@@ -207,6 +210,8 @@ class EquipmentController : public EquipmentLogic {
   virtual int32_t GetAimFlag() { return 0; }
   virtual engine::Vector2 GetPlanarOffset() { return {}; }
   virtual bool IsSwitchReady() { return false; }
+  /// Whether the held item is to lower the hands before this controller's item is taken up.
+  virtual bool WantsLoweredHands() const { return false; }
   /// Whether the item may be taken into use beside the held one now.
   virtual bool CanTakeIntoUse() { return IsSwitchReady(); }
   /// The agent applied an immediate equip with this controller's item in the hands.
@@ -279,6 +284,7 @@ class EquipmentController : public EquipmentLogic {
   ActionState* defaultState_ = nullptr;
   ActionState* secondaryState_ = nullptr;
   ActionState* drawState_ = nullptr;
+  ActionState* loweredHandsState_ = nullptr;
 
  private:
   static const config::ActionStateRow* ActionStateRowOf(int32_t id);

@@ -164,11 +164,14 @@ void SwitchItemState::OnEnter(ActionState* previous) {
   const float t = inUse ? inUse->GetActionTime53() : 0.0f;
   if (c) CommandCenter::PlayActionWith(c, kSwitchAction, t, 1.0f);
   if (battle::RequestSender* sender = Sender()) sender->SendActionState(kSwitchAction, t, 1.0f);
-  BattleTimer::Start(timer_, std::nullopt, t)->OnComplete([this] {
+  BattleTimer::Start(timer_, start_, t)->OnComplete([this] {
     BattleTimer::Stop(timer_);
     GetController()->EnteredCallback() = std::move(callback_);
     callback_ = nullptr;
-    GetController()->EnterReadyState();
+    if (ActionState* target = target_)
+      target->Enter();
+    else
+      GetController()->EnterReadyState();
   });
   // The callback now belongs to this switch: it must not run twice.
   if (pending && pending->Callback) {
@@ -182,9 +185,17 @@ void SwitchItemState::OnUpdate() {
   Tick(timer_);
 }
 
+void SwitchItemState::EnterTowards(ActionState* target, std::optional<float> start) {
+  target_ = target;
+  start_ = start;
+  Enter();
+}
+
 void SwitchItemState::OnExit() {
   BattleTimer::Stop(timer_);
   callback_ = nullptr;
+  target_ = nullptr;
+  start_.reset();
   ActionState::OnExit();
 }
 

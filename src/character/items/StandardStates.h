@@ -82,6 +82,9 @@ class SimpleActionState : public ActionState {
 /// switch's callback handed on.
 class SwitchItemState : public ActionState {
  public:
+  /// Entered so that its timer starts at `start` (empty: now) and its end enters `target` instead of ready.
+  void EnterTowards(ActionState* target, std::optional<float> start);
+  ActionState* GetTarget() const { return target_; }
   void OnEnter(ActionState* previous) override;
   void OnUpdate() override;
   void OnExit() override;
@@ -89,6 +92,8 @@ class SwitchItemState : public ActionState {
  private:
   std::function<void()> callback_;
   BattleTimer* timer_ = nullptr;
+  ActionState* target_ = nullptr;
+  std::optional<float> start_;
 };
 
 /// The controller's put-away state. Quick (no action, the item out of use at

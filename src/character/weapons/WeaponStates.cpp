@@ -344,6 +344,16 @@ void WeaponAimState::LeaveAim() {
   w.GetTransitionState()->EnterTowards(w.GetReadyState());
 }
 
+void WeaponAimState::LeaveTowardPendingSwitch() {
+  WeaponController& w = Weapon();
+  const LocalCharacterAgent* agent = Owner();
+  const EquipmentController* next = agent && agent->GetPendingSwitch() ? agent->GetPendingSwitch()->First : nullptr;
+  ActionState* lowered = w.GetLoweredHandsState();
+  if (next && next->WantsLoweredHands() && !lowered)
+    Log::Error("WeaponAimState: the next item asks for lowered hands but the controller has no such state");
+  EnterIf(next && next->WantsLoweredHands() && lowered ? lowered : w.GetReadyState());
+}
+
 void WeaponAimState::OnUpdate() {
   ActionState::OnUpdate();
   WeaponController& w = Weapon();
@@ -352,7 +362,7 @@ void WeaponAimState::OnUpdate() {
   } else if (w.NeedsChambering()) {
     w.EnterChamberState();
   } else if (WantsAim(Owner())) {
-    w.TryContinuePendingSwitch();
+    if (Owner()->GetPendingSwitch()) LeaveTowardPendingSwitch();
   } else {
     LeaveAim();
   }
@@ -398,6 +408,20 @@ void AimOutTransitionState::Configure(ActionState* target, TimeCallback completi
 void AimOutTransitionState::EnterTowards(ActionState* target) {
   Configure(target, [this](float) {
     if (target_) target_->Enter();
+  });
+  Enter();
+}
+
+void AimOutTransitionState::EnterThroughSwitch(ActionState* target) {
+  Configure(target, [this](float time) {
+    ActionState* next = target_;
+    auto* switchState = dynamic_cast<SwitchItemState*>(Weapon().GetStateA());
+    if (!switchState) {
+      Log::Error("AimOutTransitionState: the controller's switch state takes no target");
+      EnterIf(next);
+      return;
+    }
+    switchState->EnterTowards(next, time);
   });
   Enter();
 }

@@ -205,6 +205,8 @@ class WeaponAimState : public ActionState {
   void OnEnter(ActionState* previous) override;
   void OnUpdate() override;
   void HandleInput(int32_t code, const std::any& argument) override;
+  /// Out of the aim for the pending switch: the lowered-hands state when its item asks for it, else ready.
+  void LeaveTowardPendingSwitch();
 
  protected:
   WeaponController& Weapon() const;
@@ -224,6 +226,8 @@ class AimOutTransitionState : public ActionState {
                  std::optional<float> start = std::nullopt);
   /// Configured to enter `target` at its end, then entered.
   void EnterTowards(ActionState* target);
+  /// Configured so that its end hands `target` and the end time to the controller's switch state, then entered.
+  void EnterThroughSwitch(ActionState* target);
   ActionState* GetTarget() const { return target_; }
   bool IsRunning() const;
   void OnEnter(ActionState* previous) override;

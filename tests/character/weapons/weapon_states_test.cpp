@@ -12,6 +12,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "settings/BattleSettings.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::character {
 namespace {
@@ -268,6 +269,66 @@ TEST_F(WeaponStatesTest, ASwitchAskedForAtTheChamberingEndGoesToThePrimaryState)
   w.RequestSwitch([] {}, 1);
   EXPECT_EQ(Current(), equip);
   EXPECT_FALSE(equip->IsQuick());
+}
+
+// The item a pending switch waits for; it may ask for the hands to be lowered first.
+class NextItemController : public EquipmentController {
+ public:
+  using EquipmentController::EquipmentController;
+  bool WantsLoweredHands() const override { return lowered; }
+  bool lowered = false;
+};
+
+TEST_F(WeaponStatesTest, APendingSwitchTakesTheAimToTheLoweredHandsStateWhenItsItemAsksForIt) {
+  WeaponController& w = MakeWeapon(true);
+  auto* lowered = w.AddState<PlainActionState>(nullptr);
+  NextItemController next(*agent_, *rifle_);
+  SetAmmo(20, 20, true);
+  Frame();
+  agent_->SetAiming(true);
+  w.GetAimState()->Enter();
+  Frame();
+  ASSERT_EQ(Current(), w.GetAimState()) << "no pending switch: the aim stays";
+
+  struct Case {
+    bool asks;
+    ActionState* loweredState;
+    ActionState* expected;
+  };
+  for (const Case& c : {Case{false, lowered, w.GetReadyState()}, Case{true, lowered, lowered},
+                        Case{true, nullptr, w.GetReadyState()}}) {
+    next.lowered = c.asks;
+    w.SetLoweredHandsState(c.loweredState);
+    agent_->SetPendingSwitch(LocalCharacterAgent::ControllerPair{&next, nullptr, nullptr});
+    kestrel::testing::LogCapture log;
+    w.GetAimState()->Enter();
+    ASSERT_EQ(Current(), w.GetAimState());
+    Frame();
+    EXPECT_EQ(Current(), c.expected) << "asks " << c.asks << ", state " << (c.loweredState != nullptr);
+    EXPECT_EQ(log.Contains("lowered hands"), c.asks && !c.loweredState);
+    agent_->SetPendingSwitch(std::nullopt);
+  }
+}
+
+TEST_F(WeaponStatesTest, TheTransitionCanHandItsTargetAndEndTimeToTheSwitchState) {
+  WeaponController& w = MakeWeapon(true);
+  auto* target = w.AddState<PlainActionState>(nullptr);
+  SetAmmo(20, 20, true);
+  Frame();
+  agent_->SetAiming(true);
+  w.GetAimState()->Enter();
+  Frame();
+  c_->SetWeight(0);
+  w.GetTransitionState()->EnterThroughSwitch(target);
+  ASSERT_EQ(Current(), w.GetTransitionState());
+  Frame();
+  auto* switchState = dynamic_cast<SwitchItemState*>(w.GetStateA());
+  ASSERT_NE(switchState, nullptr);
+  EXPECT_EQ(Current(), switchState) << "weight 0: the transition's end goes through the switch state at once";
+  EXPECT_EQ(switchState->GetTarget(), target);
+  for (int i = 0; i < 3 && Current() == switchState; ++i) Frame();
+  EXPECT_EQ(Current(), target) << "the switch ends in the transition's target, not ready";
+  EXPECT_EQ(switchState->GetTarget(), nullptr) << "left: the target is forgotten";
 }
 
 }  // namespace
