@@ -19,6 +19,12 @@ class IChannelRequester {
   virtual OrderKey GetOrderKey() const = 0;
 };
 
+/// A button request whose key's minor part the agent's look test sets.
+class ILookTargetRequester : public IChannelRequester {
+ public:
+  virtual void SetPriorityMinor(int32_t minor) = 0;
+};
+
 class IRequestChannelSet {
  public:
   virtual ~IRequestChannelSet() = default;

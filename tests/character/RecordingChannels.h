@@ -18,8 +18,9 @@ namespace kestrel::character::testing {
 /// for the others (and the melee attacks and shots in full). Weapon actions are (411, kind, phase,
 /// slot), shots (19, fire kind, ray count, integrity value), operate requests (380, phase, target, has pose),
 /// placements (362, id count, first id, object id), pack uses (374, slot, object id), deploy poses
-/// (360, slot, mode, id count), device phases (191, item, code), revives (226, slot, character, value)
-/// and held reports (520, held).
+/// (360, slot, mode, id count), device phases (191, item, code), revives (226, slot, character, value),
+/// held reports (520, held) and
+/// the mounted-gun requests (400 and 404: slot, object id).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -76,6 +77,10 @@ class RecordingChannels final : public net::IMessageChannelSet {
       sent.emplace_back(226, revive->Data.SlotId.value, int64_t(revive->Data.CharacterId.value), int64_t(revive->Data.Field4));
     } else if (auto* held = dynamic_cast<const net::BattleMessage520*>(&m)) {
       sent.emplace_back(520, int64_t(held->Data.Field1.value), 0, 0);
+    } else if (auto* op = dynamic_cast<const net::BattleMessage400*>(&m)) {
+      sent.emplace_back(400, op->Data.SlotId.value, int64_t(op->Data.ObjectId.value), 0);
+    } else if (auto* on = dynamic_cast<const net::BattleMessage404*>(&m)) {
+      sent.emplace_back(404, on->Data.Field2.value, int64_t(on->Data.Field1.value), 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {

@@ -49,6 +49,7 @@ void InputState::ResetFrame() {
   ItemActionPressed = SlotActionPressed = DeviceActionPressed = TeamActionBReleased = false;
   RevivePressed = ExtraWeaponPressed = ToxinRemovalPressed = false;
   SightOnPressed = SightOffPressed = SightItemPressed = false;
+  OperatePressed = OperateLeavePressed = false;
   TouchDelta = engine::Vector2();
   LookDelta = engine::Vector2();
   LookTouchPhase = -1;

@@ -146,6 +146,9 @@ class InputState {
   bool SightItemPressed = false;
   /// Confirms a timed action state; only its consumer clears it (kept over the frame reset).
   bool StateConfirmPressed = false;
+  /// The mounted-gun buttons (one frame).
+  bool OperatePressed = false;
+  bool OperateLeavePressed = false;
   /// 0 none, 1 run, 2 quiet walk (kept over the frame reset).
   int AutoMoveLock = 0;
   engine::Vector2 TouchDelta;

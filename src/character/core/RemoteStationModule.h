@@ -22,6 +22,8 @@ class IOperableObject {
   virtual engine::Quaternion GetOperateRotation() const = 0;
   /// The item that operates the object (a fixed weapon); none without one.
   virtual Equipment* GetOperationHandler() const = 0;
+  /// Where the operate button's target marker sits (the operate point unless the object has an anchor).
+  virtual engine::Vector3 GetLookPoint() const { return GetOperatePosition(); }
   /// The byte of state the server drives.
   virtual void SetOperableState(uint8_t state) { (void)state; }
 };

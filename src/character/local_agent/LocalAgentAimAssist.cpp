@@ -238,17 +238,22 @@ bool LocalCharacterAgent::ProbeAimAssist(const config::WeaponRow& row) {
   return engine::Physics::Raycast(eye, aim, range, Settings().LayerMasks.AimRayLayers);
 }
 
-void LocalCharacterAgent::TestLookTarget(ILookCandidate& target, std::optional<engine::Vector3> point) const {
+int32_t LocalCharacterAgent::LookTestMinor(std::optional<engine::Vector3> point) const {
   const Character* c = GetCharacterRef();
-  if (!point || !c) {
-    target.SetOrderKey(OrderKey::MaxValue());
-    return;
-  }
+  if (!point || !c) return OrderKey::MaxValue().Minor;
   const world::ReachCandidate r =
       world::PhysicsQuery::GetRayPointDistance(c->GetViewPoint(), c->GetAimDirection(), *point);
-  OrderKey key = target.GetOrderKey();
-  key.Minor = WeightedSum::Compute(r.lineDistanceSq, r.distanceSq);
+  return WeightedSum::Compute(r.lineDistanceSq, r.distanceSq);
+}
+
+void LocalCharacterAgent::TestLookTarget(ILookCandidate& target, std::optional<engine::Vector3> point) const {
+  OrderKey key = point && GetCharacterRef() ? target.GetOrderKey() : OrderKey::MaxValue();
+  key.Minor = LookTestMinor(point);
   target.SetOrderKey(key);
+}
+
+void LocalCharacterAgent::TestLookTarget(ILookTargetRequester& request, std::optional<engine::Vector3> point) const {
+  request.SetPriorityMinor(LookTestMinor(point));
 }
 
 void LocalCharacterAgent::ReportAimBlend(bool on, float seconds) {

@@ -20,6 +20,7 @@
 #include "engine/Time.h"
 #include "settings/BattleSettings.h"
 #include "ui/ViewCommands.h"
+#include "world/queries/PhysicsQuery.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -178,6 +179,11 @@ bool LocalCharacterAgent::HeldItemCanStartAction() const {
 bool LocalCharacterAgent::HeldItemCanUse() const {
   const ActionState* s = HeldState(held_);
   return s && s->CanUseItem();
+}
+
+bool LocalCharacterAgent::HeldItemCanInteract() const {
+  const ActionState* s = HeldState(held_);
+  return s && s->CanInteract();
 }
 
 void LocalCharacterAgent::ApplyStatePhysics(bool notBusy, bool overlapRecovery) {

@@ -413,6 +413,9 @@ class LocalCharacterAgent : public CharacterAgent {
   /// Scores a candidate: with a point, its key's minor part from the point's squared distances to the aim
   /// ray and to the eye (the major part kept); without one, the largest key.
   void TestLookTarget(ILookCandidate& target, std::optional<engine::Vector3> point = std::nullopt) const;
+  /// The look test's minor key part for a point: its weighted squared distances to the aim ray and the eye;
+  /// the largest without a point or a character.
+  int32_t LookTestMinor(std::optional<engine::Vector3> point) const;
   const engine::Ref<engine::Transform>& GetLookTarget() const { return lookTarget_; }
   void DropLookTarget() { lookTarget_ = nullptr; }
   float GetNextLookSearchTime() const { return nextLookSearchTime_; }
@@ -805,6 +808,14 @@ class LocalCharacterAgent : public CharacterAgent {
   void OnDeactivated();
   static constexpr int kControlsView = 13;
   static constexpr int kActivatedEvent = 31;
+
+  /// The held item's current state allows interacting now (false without one).
+  bool HeldItemCanInteract() const;
+  /// Scores a button's target for the channel order: the minor part of its key becomes the point's distance
+  /// from the aim ray (then from the eye); without a point (or a character) it goes back to the largest.
+  void TestLookTarget(ILookTargetRequester& request, std::optional<engine::Vector3> point) const;
+  /// The held state changed what the body may do: the movement state follows it.
+  void NotifyMoveState() { RefreshMoveState(); }
 
  protected:
   LocalCharacterAgent(const LocalCharacterAgent& other);

@@ -183,6 +183,7 @@ class OperableObjectView : public SceneObjectView,
   engine::Vector3 GetOperatePosition() const override { return operatePosition_; }
   void SetOperatePosition(engine::Vector3 v) { operatePosition_ = v; }
   engine::Quaternion GetOperateRotation() const override { return operateRotation_; }
+  engine::Vector3 GetLookPoint() const override { return GetAnchorPoint(); }
   void SetOperateRotation(engine::Quaternion q) { operateRotation_ = q; }
 
   /// The state byte the server drives for an operable object is the view's state.

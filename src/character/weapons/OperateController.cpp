@@ -1,0 +1,251 @@
+#include "character/weapons/OperateController.h"
+
+#include <algorithm>
+
+#include "battle/RequestSender.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/session/InputState.h"
+#include "character/core/BattleTimer.h"
+#include "character/core/Character.h"
+#include "character/core/RemoteStationModule.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/weapons/WeaponVariants.h"
+#include "config/tables/ConfigTables.h"
+#include "engine/physics/Physics.h"
+#include "net/lobby/NetworkManager.h"
+#include "settings/BattleSettings.h"
+#include "world/queries/BodyQuery.h"
+
+namespace kestrel::character {
+
+namespace {
+battle::RequestSender* Sender() {
+  return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+}
+battle::InputState& Input() { return battle::InputState::GetInstance(); }
+const settings::BattleSettings& Settings() { return settings::BattleSettings::GetInstance(); }
+
+OperateController* ControllerOf(const ActionState& state) { return dynamic_cast<OperateController*>(state.GetController()); }
+
+/// The object's id as the battle knows it (0 when the object is not tracked).
+ecs::PackedId IdOf(const IOperableObject* object) {
+  const auto* tracked = dynamic_cast<const battle::ITrackedObject*>(object);
+  return tracked ? tracked->GetId() : ecs::PackedId();
+}
+
+/// Back to the slot item after leaving or failing: the idle state again and the hands switched.
+void BackToSlotItem(OperateController& controller, bool failed) {
+  controller.GetIdleState()->Enter();
+  if (LocalCharacterAgent* agent = controller.GetOwner()) agent->SwitchToSlotEquipment(failed ? 1 : 0, {});
+}
+}  // namespace
+
+// ---- buttons ----
+
+OrderKey OperateButtonRequestBase::GetPriority() const {
+  auto table = config::ConfigTables::GetTimedOperationTable();
+  const config::TimedOperationRow* row = table ? table->GetRow(GetOperationId()) : nullptr;
+  if (!row) return OrderKey::MaxValue();
+  return {static_cast<int16_t>(row->GetOperationValue()), minor_};
+}
+
+void OperateButtonRequest::Press() { Input().OperatePressed = true; }
+void LeaveButtonRequest::Press() { Input().OperateLeavePressed = true; }
+
+// ---- idle ----
+
+void OperateIdleState::OnUpdate() {
+  ActionState::OnUpdate();
+  OperateController* controller = ControllerOf(*this);
+  LocalCharacterAgent* agent = controller ? controller->GetOwner() : nullptr;
+  if (!agent) return;
+  IOperableObject* found = controller->FindOperable();
+  OperateButtonRequest& button = controller->GetOperateButton();
+  if (!found) {
+    agent->TestLookTarget(button, std::nullopt);
+    agent->SetChannelRequest(&button, false);
+    return;
+  }
+  agent->TestLookTarget(button, found->GetLookPoint());
+  agent->SetChannelRequest(&button, true);
+  if (Input().OperatePressed) {
+    controller->GetEnterState()->target = found;
+    controller->GetEnterState()->Enter();
+  }
+}
+
+// ---- entering ----
+
+void OperateEnterState::OnEnter(ActionState* previous) {
+  ActionState::OnEnter(previous);
+  OperateController* controller = ControllerOf(*this);
+  LocalCharacterAgent* agent = controller ? controller->GetOwner() : nullptr;
+  if (!agent) return;
+  agent->SignalMoveStatePrimary(false);
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage400(controller->GetItem().GetSlotId(), IdOf(target).value);
+  agent->SetChannelRequest(&controller->GetOperateButton(), false);
+  BattleTimer::Renew(timer_);
+  agent->BeginTimedSwitch(timer_, this, [this] { FinishEntering(); });
+}
+
+void OperateEnterState::OnUpdate() {
+  ActionState::OnUpdate();
+  if (timer_) timer_->Update();
+}
+
+void OperateEnterState::FinishEntering() {
+  OperateController* controller = ControllerOf(*this);
+  // The timer's completion runs inside its own update: let go of the handle without cancelling a finished run.
+  if (timer_) {
+    timer_->DetachEntry();
+    BattleTimer::Stop(timer_);
+  }
+  if (!controller) return;
+  const ecs::PackedId id = IdOf(target);
+  // Laid out as 400: the object's id, then the slot.
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage404(id.value, controller->GetItem().GetSlotId());
+  controller->GetOperatingState()->targetId = id;
+  controller->GetOperatingState()->Enter();
+}
+
+void OperateEnterState::HandleInput(int32_t code, const std::any& argument) {
+  ActionState::HandleInput(code, argument);
+  if (code != kFailedEvent) return;
+  if (OperateController* controller = ControllerOf(*this)) BackToSlotItem(*controller, true);
+  BattleTimer::Stop(timer_);
+}
+
+void OperateEnterState::OnExit() {
+  ActionState::OnExit();
+  BattleTimer::Stop(timer_);
+}
+
+// ---- operating ----
+
+void OperatingState::OnEnter(ActionState* previous) {
+  ActionState::OnEnter(previous);
+  OperateController* controller = ControllerOf(*this);
+  LocalCharacterAgent* agent = controller ? controller->GetOwner() : nullptr;
+  if (!agent) return;
+  battle::CommandCenter::SetLinkedObject(&controller->GetItem(), targetId);
+  if (MountedWeaponController* gun = controller->GetMountedWeapon()) gun->RequestSwitch({}, 0);
+  agent->NotifyMoveState();
+  blending_ = true;
+  const Character* c = agent->GetCharacterRef();
+  const battle::FloatPair timing = controller->GetItem().GetDrawTimes(c ? c->GetSelectedEquipment() : nullptr, false);
+  seatDelay_ = std::max(0.0f, timing.First * timing.Second - 0.033333335f);
+  BattleTimer::Start(seatTimer_, std::nullopt, seatDelay_)->OnComplete([this] { OnSeated(); });
+}
+
+void OperatingState::OnSeated() {
+  // An overriding state answers through the rule's deferral.
+  blending_ = !IsBusy();
+  OperateController* controller = ControllerOf(*this);
+  if (controller && controller->GetOwner()) controller->GetOwner()->SetChannelRequest(&controller->GetLeaveButton(), true);
+}
+
+void OperatingState::OnUpdate() {
+  ActionState::OnUpdate();
+  if (seatTimer_) seatTimer_->Update();
+  OperateController* controller = ControllerOf(*this);
+  if (!controller) return;
+  if (MountedWeaponController* gun = controller->GetMountedWeapon()) gun->UpdateStates();
+  if (Input().OperateLeavePressed) {
+    if (battle::RequestSender* sender = Sender()) sender->SendMessage402();
+  }
+}
+
+void OperatingState::HandleInput(int32_t code, const std::any& argument) {
+  ActionState::HandleInput(code, argument);
+  OperateController* controller = ControllerOf(*this);
+  if (!controller) return;
+  if (MountedWeaponController* gun = controller->GetMountedWeapon()) gun->HandleInputPhase(code, argument);
+  if (code == kLeftEvent) {
+    if (controller->GetOwner()) controller->GetOwner()->SignalMoveStatePrimary(false);
+    BackToSlotItem(*controller, false);
+  } else if (code == kFailedEvent) {
+    BackToSlotItem(*controller, true);
+  }
+}
+
+void OperatingState::OnExit() {
+  ActionState::OnExit();
+  BattleTimer::Stop(seatTimer_);
+  OperateController* controller = ControllerOf(*this);
+  if (controller && controller->GetOwner()) controller->GetOwner()->SetChannelRequest(&controller->GetLeaveButton(), false);
+}
+
+// ---- controller ----
+
+OperateController::OperateController(LocalCharacterAgent& owner, Equipment& item) : EquipmentController(owner, item) {}
+
+OperateController::~OperateController() = default;
+
+void OperateController::SetupStates() {
+  enterState_ = CreateStateFromColumn<OperateEnterState>(3);
+  operatingState_ = CreateStateFromColumn<OperatingState>(2);
+  idleState_ = AddState<OperateIdleState>(nullptr);
+  SetDefaultState(idleState_);
+}
+
+void OperateController::Release() {
+  if (mountedWeapon_) mountedWeapon_->OnDeactivated();
+  mountedWeapon_.reset();
+  candidates_.clear();
+  EquipmentController::Release();
+}
+
+void OperateController::AddCandidate(ecs::PackedId key, IOperableObject* object) {
+  if (object) candidates_[key] = object;
+}
+
+void OperateController::RemoveCandidate(ecs::PackedId key) { candidates_.erase(key); }
+
+IOperableObject* OperateController::FindOperable() const {
+  if (!owner_ || !owner_->HeldItemCanInteract()) return nullptr;
+  const Character* c = owner_->GetCharacterRef();
+  if (!c) return nullptr;
+  const settings::BattleSettings& settings = Settings();
+  const engine::Vector3 eye = c->GetViewPoint();
+  const engine::Vector3 aim = c->GetAimDirection();
+  for (const auto& [key, view] : candidates_) {
+    const engine::Vector3 position = view->GetOperatePosition();
+    const engine::Quaternion rotation = view->GetOperateRotation();
+    // Behind the gun, looking the way it points.
+    if (engine::Vector3::Dot(aim, rotation * engine::Vector3::forward()) < 0) continue;
+    if (engine::Physics::Linecast(eye, position + 0.1f * engine::Vector3::up(), settings.SceneObjectSettings.AimProbeLayers,
+                                  engine::QueryTriggerInteraction::Ignore)) {
+      continue;
+    }
+    if (world::BodyQuery::CapsuleCastBody(c->GetPosition(), position + rotation * settings.GunEnterOffset,
+                                          settings.StandHeight, settings.ControllerRadius)) {
+      continue;
+    }
+    return view;
+  }
+  return nullptr;
+}
+
+void OperateController::RefreshMountedWeapon(Equipment* handler) {
+  if (mountedWeapon_) mountedWeapon_->OnDeactivated();
+  mountedWeapon_.reset();
+  if (!handler || !owner_) return;
+  mountedWeapon_ = std::make_unique<MountedWeaponController>(*owner_, *handler);
+  mountedWeapon_->SetupStates();
+  mountedWeapon_->SetupTransitions();
+  mountedWeapon_->OnActivated();
+}
+
+void OperateController::OnActivated() {
+  EquipmentController::OnActivated();
+  if (mountedWeapon_) mountedWeapon_->OnActivated();
+}
+
+void OperateController::OnDeactivated() {
+  EquipmentController::OnDeactivated();
+  if (mountedWeapon_) mountedWeapon_->OnDeactivated();
+  battle::CommandCenter::SetLinkedObject(&GetItem(), ecs::PackedId());
+}
+
+}  // namespace kestrel::character

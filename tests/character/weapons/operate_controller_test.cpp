@@ -1,0 +1,161 @@
+// Operating a mounted gun: which gun is offered (key order, facing, sight, the
+// held item's say), the button's key, and one use end to end: 400 on the
+// press, 404 when the walk-on ends, 402 on leave even while still blending,
+// the item linked while on the gun and back to idle on the server's answer.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "battle/context/BattleObjects.h"
+#include "character/core/RemoteStationModule.h"
+#include "character/weapons/OperateController.h"
+#include "character/weapons/WeaponWorld.h"
+#include "core/PackedIdUtil.h"
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace kestrel::character {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+/// A mounted gun: its operate point pointing along its rotation's forward.
+class Gun final : public IOperableObject, public battle::ITrackedObject {
+ public:
+  Gun(uint32_t n, Vector3 at, float yaw) : id_(PackedIdUtil::Compose(25, 1, n, 0)), at_(at), rot_(Quaternion::Euler(0, yaw, 0)) {}
+  Vector3 GetOperatePosition() const override { return at_; }
+  Quaternion GetOperateRotation() const override { return rot_; }
+  Equipment* GetOperationHandler() const override { return nullptr; }
+  ecs::PackedId GetId() const override { return id_; }
+
+ private:
+  ecs::PackedId id_;
+  Vector3 at_;
+  Quaternion rot_;
+};
+
+class NoInteraction final : public ActionState {
+ public:
+  bool CanInteract() const override { return false; }
+};
+
+class OperateGun : public testing::WeaponWorld {
+ protected:
+  void SetUp() override {
+    WeaponWorld::SetUp();
+    item_ = c_->GetLoadoutEquipment2();
+    ASSERT_NE(item_, nullptr);
+    controller_ = static_cast<OperateController*>(
+        agent_->AdoptController(std::make_unique<OperateController>(*agent_, *item_)));
+    controller_->SetupStates();
+    agent_->SetHeldController(controller_);
+    controller_->GetIdleState()->Enter();
+    driven_ = controller_;
+    c_->StoreViewYawRotation(Quaternion::Euler(0, 0, 0));
+  }
+  void TearDown() override {
+    for (auto& o : made_) engine::Object::DestroyImmediate(o.get());
+    WeaponWorld::TearDown();
+  }
+  /// A gun `ahead` metres in front of the character (eye height), pointing along `yaw`.
+  Gun& Add(uint32_t n, float x, float ahead, float yaw) {
+    guns_.push_back(std::make_unique<Gun>(n, c_->GetPosition() + Vector3(x, 1.2f, ahead), yaw));
+    controller_->AddCandidate(guns_.back()->GetId(), guns_.back().get());
+    return *guns_.back();
+  }
+  void Wall(Vector3 at, Vector3 size) {
+    auto go = engine::GameObject::Create("wall");
+    go->transform()->SetPosition(at);
+    go->AddComponent<engine::BoxCollider>()->SetSize(size);
+    made_.push_back(go);
+    engine::Physics::SyncTransforms();
+  }
+  ActionState* State() const { return controller_->GetStateMachine().GetCurrent(); }
+
+  Equipment* item_ = nullptr;
+  OperateController* controller_ = nullptr;
+  std::vector<std::unique_ptr<Gun>> guns_;
+  std::vector<engine::Ref<engine::GameObject>> made_;
+};
+
+TEST_F(OperateGun, TheFirstGunInKeyOrderThatTheCharacterStandsBehindAndSeesIsOffered) {
+  Add(1, 0, 2, 180);                  // pointing at the character: stands in front of it
+  Gun& second = Add(2, 0, 2, 0);      // pointing away
+  Gun& third = Add(3, 1.5f, 2, 20);  // also fine, but later in key order
+  EXPECT_EQ(controller_->FindOperable(), &second);
+
+  Wall(c_->GetPosition() + Vector3(0, 1.2f, 1), {0.4f, 2, 0.1f});  // between the eye and the second gun only
+  EXPECT_EQ(controller_->FindOperable(), &third);
+
+  controller_->RemoveCandidate(third.GetId());
+  EXPECT_EQ(controller_->FindOperable(), nullptr);
+
+  controller_->AddCandidate(third.GetId(), &third);
+  controller_->AddState<NoInteraction>(nullptr)->Enter();
+  EXPECT_EQ(controller_->FindOperable(), nullptr) << "the held item takes no interaction";
+}
+
+TEST_F(OperateGun, OneUseSendsFourHundredThenFourHundredFourThenLeaveAtOnceWhileStillBlending) {
+  Gun& gun = Add(2, 0, 2, 0);
+  Frame();
+  IChannelRequester* front = agent_->GetRequestChannels().GetFirst(6);
+  ASSERT_EQ(front, &controller_->GetOperateButton()) << "offered";
+  EXPECT_EQ(front->GetOrderKey(), OrderKey::MaxValue()) << "no operation row: the key stays the largest";
+  EXPECT_TRUE(Sent(400).empty());
+
+  Input().OperatePressed = true;
+  Frame();
+  Input().ResetFrame();
+  ASSERT_EQ(State(), controller_->GetEnterState());
+  ASSERT_EQ(Sent(400).size(), 1u);
+  EXPECT_EQ(std::get<1>(Sent(400)[0]), item_->GetSlotId());
+  EXPECT_EQ(std::get<2>(Sent(400)[0]), int64_t(gun.GetId().value));
+  EXPECT_EQ(agent_->GetRequestChannels().GetFirst(6), nullptr) << "the operate button is taken down";
+  EXPECT_TRUE(Sent(404).empty()) << "not before the walk-on ends";
+
+  for (int i = 0; i < 10 && State() == controller_->GetEnterState(); ++i) Frame();
+  ASSERT_EQ(State(), controller_->GetOperatingState());
+  ASSERT_EQ(Sent(404).size(), 1u);
+  EXPECT_EQ(std::get<1>(Sent(404)[0]), item_->GetSlotId());
+  EXPECT_EQ(std::get<2>(Sent(404)[0]), int64_t(gun.GetId().value));
+  EXPECT_EQ(item_->GetLinkedObjectId(), gun.GetId());
+
+  OperatingState& on = *controller_->GetOperatingState();
+  if (on.GetSeatDelay() > 0) {
+    EXPECT_TRUE(on.IsBlending());
+    EXPECT_FALSE(on.GetRule20()) << "no interrupting while blending";
+    Input().OperateLeavePressed = true;
+    Frame(0.001f);
+    Input().ResetFrame();
+    EXPECT_EQ(Sent(402).size(), 1u) << "leave is asked at once, even while blending";
+  }
+  for (int i = 0; i < 100 && on.IsBlending(); ++i) Frame();
+  EXPECT_FALSE(on.IsBlending());
+  EXPECT_EQ(agent_->GetRequestChannels().GetFirst(6), &controller_->GetLeaveButton()) << "seated: leave offered";
+
+  on.HandleInput(OperatingState::kLeftEvent, {});
+  EXPECT_EQ(State(), controller_->GetIdleState()) << "the server's answer ends the use";
+  EXPECT_EQ(agent_->GetRequestChannels().GetFirst(6), nullptr);
+  controller_->OnDeactivated();
+  EXPECT_EQ(item_->GetLinkedObjectId(), ecs::PackedId()) << "the item points at no gun once put away";
+}
+
+TEST_F(OperateGun, AFailedWalkOnGoesBackToIdleWithoutFourHundredFour) {
+  Add(2, 0, 2, 0);
+  Frame();
+  Input().OperatePressed = true;
+  Frame();
+  Input().ResetFrame();
+  ASSERT_EQ(State(), controller_->GetEnterState());
+  controller_->GetEnterState()->HandleInput(OperateEnterState::kFailedEvent, {});
+  EXPECT_EQ(State(), controller_->GetIdleState());
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_TRUE(Sent(404).empty()) << "the stopped switch never finishes";
+}
+
+}  // namespace
+}  // namespace kestrel::character
