@@ -45,15 +45,15 @@ void BackToSlotItem(OperateController& controller, bool failed) {
 
 // ---- buttons ----
 
-OrderKey OperateButtonRequestBase::GetPriority() const {
+OrderKey GunButtonRequest::GetPriority() const {
   auto table = config::ConfigTables::GetTimedOperationTable();
   const config::TimedOperationRow* row = table ? table->GetRow(GetOperationId()) : nullptr;
   if (!row) return OrderKey::MaxValue();
   return {static_cast<int16_t>(row->GetOperationValue()), minor_};
 }
 
-void OperateButtonRequest::Press() { Input().OperatePressed = true; }
-void LeaveButtonRequest::Press() { Input().OperateLeavePressed = true; }
+void GunOperateButton::Press() { Input().OperatePressed = true; }
+void GunLeaveButton::Press() { Input().OperateLeavePressed = true; }
 
 // ---- idle ----
 
@@ -63,7 +63,7 @@ void OperateIdleState::OnUpdate() {
   LocalCharacterAgent* agent = controller ? controller->GetOwner() : nullptr;
   if (!agent) return;
   IOperableObject* found = controller->FindOperable();
-  OperateButtonRequest& button = controller->GetOperateButton();
+  GunOperateButton& button = controller->GetOperateButton();
   if (!found) {
     agent->TestLookTarget(button, std::nullopt);
     agent->SetChannelRequest(&button, false);

@@ -22,7 +22,7 @@ class OperateController;
 
 /// A button on the agent's action channel: the key's major part is its operation row's value (cut to 16
 /// bits), the minor part the look test's distance; without a row the key stays the largest.
-class OperateButtonRequestBase : public ILookTargetRequester {
+class GunButtonRequest : public ILookTargetRequester {
  public:
   virtual int32_t GetOperationId() const = 0;
   /// Sets the input state's one-frame flag the button stands for.
@@ -35,14 +35,14 @@ class OperateButtonRequestBase : public ILookTargetRequester {
   int32_t minor_ = OrderKey::MaxValue().Minor;
 };
 
-class OperateButtonRequest final : public OperateButtonRequestBase {
+class GunOperateButton final : public GunButtonRequest {
  public:
   static constexpr int32_t kOperationId = 19007;
   int32_t GetOperationId() const override { return kOperationId; }
   void Press() override;
 };
 
-class LeaveButtonRequest final : public OperateButtonRequestBase {
+class GunLeaveButton final : public GunButtonRequest {
  public:
   static constexpr int32_t kOperationId = 19008;
   int32_t GetOperationId() const override { return kOperationId; }
@@ -121,8 +121,8 @@ class OperateController final : public EquipmentController {
   void OnActivated() override;
   void OnDeactivated() override;
 
-  OperateButtonRequest& GetOperateButton() { return operateButton_; }
-  LeaveButtonRequest& GetLeaveButton() { return leaveButton_; }
+  GunOperateButton& GetOperateButton() { return operateButton_; }
+  GunLeaveButton& GetLeaveButton() { return leaveButton_; }
   OperateEnterState* GetEnterState() const { return enterState_; }
   OperatingState* GetOperatingState() const { return operatingState_; }
   OperateIdleState* GetIdleState() const { return idleState_; }
@@ -133,8 +133,8 @@ class OperateController final : public EquipmentController {
   OperateIdleState* idleState_ = nullptr;
   std::unique_ptr<MountedWeaponController> mountedWeapon_;
   std::map<ecs::PackedId, IOperableObject*> candidates_;
-  OperateButtonRequest operateButton_;
-  LeaveButtonRequest leaveButton_;
+  GunOperateButton operateButton_;
+  GunLeaveButton leaveButton_;
 };
 
 }  // namespace kestrel::character
