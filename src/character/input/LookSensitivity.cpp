@@ -1,10 +1,9 @@
 #include "character/input/LookSensitivity.h"
 
 #include <cmath>
-#include <stdexcept>
-#include <string>
 
 #include "battle/session/InputState.h"
+#include "core/Log.h"
 #include "engine/Mathf.h"
 #include "engine/Screen.h"
 #include "render/quality/QualityManager.h"
@@ -24,8 +23,6 @@ engine::Vector2 Lerp(engine::Vector2 a, engine::Vector2 b, float t) {
 }
 
 engine::Vector2 Sensitivity(int kind, int weaponMode, float mx, float my, float blend) {
-  if (kind == 0 && weaponMode != 0 && weaponMode != 1)
-    throw std::out_of_range("look sensitivity: weapon mode " + std::to_string(weaponMode) + " is not 0 or 1");
   const LookSensitivity::Player* p = PlayerSource() ? PlayerSource()() : nullptr;
   if (!p) return {};
   if (kind == 1) return p->kindOne;
@@ -48,6 +45,11 @@ engine::Vector2 LookSensitivity::ComputeLookDelta(int kind, int weaponMode, floa
   const battle::InputState& input = battle::InputState::GetInstance();
   const engine::Vector2 look = input.GetLookSwipeDelta();
   if (look == engine::Vector2()) return look;
+  if (kind == 0 && weaponMode != 0 && weaponMode != 1) {
+    if (!modeLogged_) Log::ErrorFormat("look sensitivity: weapon mode {0} is not 0 or 1; mode 0 is used", weaponMode);
+    modeLogged_ = true;
+    weaponMode = 0;
+  }
   const engine::Vector2 s = Sensitivity(kind, weaponMode, multiplierX, multiplierY, blend);
   const int height = engine::Screen::height();
   const engine::Vector2 delta = height > 0 ? look / static_cast<float>(height) : engine::Vector2();
@@ -59,7 +61,8 @@ engine::Vector2 LookSensitivity::ComputeLookDelta(int kind, int weaponMode, floa
   } else {
     if (kind == 0 && mode != 2) return {};
     const float dt = render::QualityManager::GetInstance().GetFrameInterval();
-    const float k = dt > 0 ? delta.magnitude() / dt : 0.0f;
+    if (!(dt > 0)) return {};  // no speed without a frame interval; the state waits for the next frame
+    const float k = delta.magnitude() / dt;
     const engine::Vector2 u = delta.normalized();
     const float t = pan.ZeroSpeed, r = pan.ChangeFactor, d = pan.MinChange;
     const bool jump = std::fabs(k - beforeLast_) > d && std::fabs(k - last_) > d &&

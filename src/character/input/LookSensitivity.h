@@ -23,16 +23,22 @@ class LookSensitivity {
   /// The saved settings' pairs (the application fills it; none: every sensitivity is zero).
   static void SetPlayerSource(std::function<const Player*()> source);
 
-  /// Kind 0 the character's look (weapon mode 0 or 1, else std::out_of_range), 1 and 2 fixed pairs,
-  /// other kinds no turn. The delta (yaw, pitch) for this frame.
+  /// Kind 0 the character's look (weapon mode 0 or 1; another mode is logged once and counts as 0), 1 and 2
+  /// fixed pairs, other kinds no turn. The delta (yaw, pitch) for this frame; none on the accelerated path
+  /// while the frame interval is not positive (the speed state kept).
   static engine::Vector2 ComputeLookDelta(int kind, int weaponMode, float multiplierX, float multiplierY,
                                           float blend);
   /// The shared speed state: smoothed speed, last speed, speed before last.
   static std::array<float, 3> GetSpeedState() { return {smoothed_, last_, beforeLast_}; }
-  static void ResetSpeedState() { smoothed_ = last_ = beforeLast_ = 0; }
+  static void ResetSpeedState() {
+    smoothed_ = last_ = beforeLast_ = 0;
+    modeLogged_ = false;
+  }
 
  private:
   static inline float smoothed_ = 0, last_ = 0, beforeLast_ = 0;
+  // The aim loop asks every frame: a bad weapon mode is told once, not per frame.
+  static inline bool modeLogged_ = false;
 };
 
 }  // namespace kestrel::character

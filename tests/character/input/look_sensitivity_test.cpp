@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "render/quality/QualityManager.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace kestrel::character {
@@ -79,7 +80,14 @@ TEST_F(LookSensitivityTest, TheLinearGainScalesTheDragByScreenHeightAndTheBlende
     EXPECT_NEAR(d.x, c.want.x, 1e-6f) << c.kind << " " << c.mode << " " << c.blend;
     EXPECT_NEAR(d.y, c.want.y, 1e-6f) << c.kind << " " << c.mode << " " << c.blend;
   }
-  EXPECT_THROW(LookSensitivity::ComputeLookDelta(0, 2, 1, 1, 0), std::out_of_range);
+  {
+    kestrel::testing::LogCapture log;
+    for (int frame = 0; frame < 3; ++frame) {
+      const Vector2 d = LookSensitivity::ComputeLookDelta(0, 2, 2, 1, 1);
+      EXPECT_NEAR(d.x, 3 * 2 * 0.005f, 1e-6f) << "a bad weapon mode counts as mode 0";
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Error, "weapon mode 2"), 1u) << "told once, not every frame";
+  }
   engine::Screen::SetResolution(2000, 2000);
   EXPECT_NEAR(LookSensitivity::ComputeLookDelta(2, 0, 1, 1, 0).x, 6 * 0.0025f, 1e-6f) << "twice as high, half";
   EXPECT_EQ(LookSensitivity::GetSpeedState(), (std::array<float, 3>{0, 0, 0})) << "the linear path keeps no state";
@@ -110,6 +118,10 @@ TEST_F(LookSensitivityTest, TheAcceleratedGainSmoothsTheSpeedAndResetsOnAJump) {
   Pan(3);
   EXPECT_EQ(LookSensitivity::ComputeLookDelta(0, 0, 1, 1, 0), Vector2()) << "the look in curve mode 3";
   EXPECT_EQ(LookSensitivity::GetSpeedState(), before) << "early returns keep the state";
+  render::QualityManager::GetInstance().SetFrameInterval(0);
+  EXPECT_EQ(LookSensitivity::ComputeLookDelta(1, 0, 1, 1, 0), Vector2()) << "no speed without a frame interval";
+  EXPECT_EQ(LookSensitivity::GetSpeedState(), before) << "and the state waits";
+  render::QualityManager::GetInstance().SetFrameInterval(0.02f);
   EXPECT_NE(LookSensitivity::ComputeLookDelta(1, 0, 1, 1, 0), Vector2()) << "kind 1 accelerates in mode 3";
 }
 
