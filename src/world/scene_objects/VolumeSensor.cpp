@@ -63,7 +63,11 @@ void VolumeSensor::SetState(int32_t state) {
 
 void VolumeSensor::RequestArm(int32_t state) {
   if (state != kArmed || state_ == kArmed || pendingArm_) return;
-  battle::CommandCenter::Submit(SensorArmCommand::Get()->Init(this, GetPosition(), GetRotation()));
+  // A refused command is dropped unrun: no arm is pending then. Disposing never touches the device, which a
+  // recorded command may outlive.
+  if (!battle::CommandCenter::Submit(SensorArmCommand::Get()->Init(this, GetPosition(), GetRotation()))) {
+    pendingArm_ = false;
+  }
 }
 
 void VolumeSensor::RequestState(int32_t state) {
@@ -123,12 +127,6 @@ void SensorArmCommand::Execute() {
 
 void SensorArmCommand::PrepareReplay() {
   if (VolumeSensor* device = GetTarget()) device->SetState(previous_);
-}
-
-void SensorArmCommand::Dispose() {
-  // A command dropped before it ran leaves no pending arm behind.
-  if (VolumeSensor* device = GetTarget()) device->SetPendingArm(false);
-  CharacterCommand::Dispose();
 }
 
 void SensorStateCommand::Execute() {

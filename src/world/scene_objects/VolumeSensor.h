@@ -123,7 +123,6 @@ class SensorArmCommand final : public battle::CharacterCommand<SensorArmCommand,
   void Execute() override;
   /// Undone by the state the device had before.
   void PrepareReplay() override;
-  void Dispose() override;
   engine::Vector3 GetArmPosition() const { return position_; }
   engine::Quaternion GetArmRotation() const { return rotation_; }
 
