@@ -141,8 +141,8 @@ void OperatingState::OnEnter(ActionState* previous) {
 }
 
 void OperatingState::OnSeated() {
-  // An overriding state answers through the rule's deferral.
-  blending_ = !IsBusy();
+  // Still blending while the state (or an overriding one, through the rule's deferral) is busy.
+  blending_ = IsBusy();
   OperateController* controller = ControllerOf(*this);
   if (controller && controller->GetOwner()) controller->GetOwner()->SetChannelRequest(&controller->GetLeaveButton(), true);
 }

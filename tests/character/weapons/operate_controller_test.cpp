@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "character/core/RemoteStationModule.h"
 #include "character/weapons/OperateController.h"
 #include "character/weapons/WeaponWorld.h"
+#include "config/ConfigTables.h"
+#include "config/tables/battle_tables.gen.h"
 #include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -49,6 +52,7 @@ class OperateGun : public testing::WeaponWorld {
     WeaponWorld::SetUp();
     item_ = c_->GetLoadoutEquipment2();
     ASSERT_NE(item_, nullptr);
+    GiveMotionRowsOfRifle(item_->GetEquipmentId());
     controller_ = static_cast<OperateController*>(
         agent_->AdoptController(std::make_unique<OperateController>(*agent_, *item_)));
     controller_->SetupStates();
@@ -73,6 +77,18 @@ class OperateGun : public testing::WeaponWorld {
     go->AddComponent<engine::BoxCollider>()->SetSize(size);
     made_.push_back(go);
     engine::Physics::SyncTransforms();
+  }
+  /// The sample tables give motion rows (which answer whether a state may interact) to the rifle only.
+  static void GiveMotionRowsOfRifle(int32_t equipmentId) {
+    auto links = std::make_shared<config::ConfigTable12>(*config::ConfigTables::GetConfigTable12());
+    const config::ConfigRow12* rifle = links->GetRow(1001);
+    ASSERT_NE(rifle, nullptr);
+    if (links->GetRow(equipmentId)) return;
+    config::ConfigRow12 row = *rifle;
+    row.SetColumn0(equipmentId);
+    auto& rows = links->Rows();
+    rows.insert(std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.GetColumn0() > equipmentId; }), row);
+    config::ConfigTables::SetConfigTable12(links);
   }
   ActionState* State() const { return controller_->GetStateMachine().GetCurrent(); }
 
@@ -104,7 +120,8 @@ TEST_F(OperateGun, OneUseSendsFourHundredThenFourHundredFourThenLeaveAtOnceWhile
   Frame();
   IChannelRequester* front = agent_->GetRequestChannels().GetFirst(6);
   ASSERT_EQ(front, &controller_->GetOperateButton()) << "offered";
-  EXPECT_EQ(front->GetOrderKey(), OrderKey::MaxValue()) << "no operation row: the key stays the largest";
+  EXPECT_EQ(front->GetOrderKey().Major, 50) << "the operation row's priority";
+  EXPECT_LT(front->GetOrderKey().Minor, OrderKey::MaxValue().Minor) << "the look test's distance";
   EXPECT_TRUE(Sent(400).empty());
 
   Input().OperatePressed = true;
