@@ -56,7 +56,7 @@ class Device final : public Equipment, public IPlaceableDevice {
   const settings::PlaceableDeviceConfig* GetDeviceConfig() const override { return &config; }
   ecs::PackedId GetDeviceId() const override { return {}; }
   IPlacedObject* GetHeldObject() const override { return nullptr; }
-  std::vector<IPlacedObject*> GetPlacedObjects() const override { return placed; }
+  const std::vector<IPlacedObject*>& GetPlacedObjects() const override { return placed; }
   IPlacementProgressView* GetProgressView() const override { return nullptr; }
   engine::Ref<engine::GameObject> GetPreviewObject() const override { return preview; }
   battle::IProperty<battle::prop::SetActive>* GetCarriedModel() const override { return model; }
