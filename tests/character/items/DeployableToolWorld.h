@@ -34,18 +34,20 @@ class DeployableToolWorld : public ThrownWorld {
     row_->SetMotionRuleId(saved_[0]);
     row_->SetOperationId40(saved_[1]);
     row_->SetLoadoutKind(saved_[2]);
-    if (displaced_) {
-      c_->RemoveItem(item_->GetSlotId(), item_.get());
-      c_->AddItem(item_->GetSlotId(), displaced_);
+    if (inHands_) {
+      c_->RemoveItem(inHands_->GetSlotId(), inHands_);
+      c_->AddItem(inHands_->GetSlotId(), displaced_);
     }
     ThrownWorld::TearDown();
   }
   /// The item in the hands in place of the loadout item of its slot, as the hand switches read it.
-  void PutInHands() {
-    const uint16_t slot = item_->GetSlotId();
+  void PutInHands() { PutInHands(*item_); }
+  void PutInHands(Equipment& item) {
+    const uint16_t slot = item.GetSlotId();
+    inHands_ = &item;
     displaced_ = c_->GetItem(slot);
     c_->RemoveItem(slot, displaced_);
-    c_->AddItem(slot, item_.get());
+    c_->AddItem(slot, &item);
     c_->SelectEquipmentById(slot);
   }
   /// A frame that also runs the character's timers.
@@ -63,6 +65,7 @@ class DeployableToolWorld : public ThrownWorld {
   config::EquipmentRow* row_ = nullptr;
   std::array<int32_t, 3> saved_{};
   Equipment* displaced_ = nullptr;
+  Equipment* inHands_ = nullptr;
 };
 
 }  // namespace kestrel::character::testing

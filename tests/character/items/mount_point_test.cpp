@@ -71,6 +71,10 @@ class MountTest : public testing::ThrownWorld {
     item_->SetCount(2);
   }
   void TearDown() override {
+    if (held_) {
+      c_->RemoveItem(item_->GetSlotId(), item_.get());
+      if (displaced_) c_->AddItem(item_->GetSlotId(), displaced_);
+    }
     item_->SetAsset({});
     battle::BattleHints::GetInstance().Init();
     ThrownWorld::TearDown();
@@ -80,6 +84,15 @@ class MountTest : public testing::ThrownWorld {
     m.GetDefaultState()->Enter();
     Frame();
     return m;
+  }
+  /// The item in the hands, as the timed hand switches read it.
+  void PutInHands() {
+    const uint16_t slot = item_->GetSlotId();
+    displaced_ = c_->GetItem(slot);
+    if (displaced_) c_->RemoveItem(slot, displaced_);
+    c_->AddItem(slot, item_.get());
+    c_->SelectEquipmentById(slot);
+    held_ = true;
   }
   MountedObject* Data(int32_t slot) const { return dynamic_cast<MountedObject*>(item_->GetSpawnData(slot)); }
   static const settings::BattleSettings::MountPointGroup& Mounts() {
@@ -92,6 +105,8 @@ class MountTest : public testing::ThrownWorld {
 
   settings::MountDeployableConfig config_;
   std::unique_ptr<LaunchDataToolItem> item_;
+  Equipment* displaced_ = nullptr;
+  bool held_ = false;
 };
 
 TEST_F(MountTest, TheClaimedSlotIsTheFirstFreeOneOrTheListsLength) {
@@ -177,6 +192,7 @@ TEST_F(MountTest, ACrouchingInstallCrouchesPlacesTheObjectAndStandsUpAfter) {
 
 TEST_F(MountTest, TheRetrieveTakesBackAnInstalledObjectAndNothingElse) {
   ItemModeController& m = MakeMount();
+  PutInHands();
   MountedObject* object = Data(0);
   object->SetInstallMode(1);
   battle::CommandCenter::SetStageB(object, static_cast<int32_t>(MountedObject::kInstalledStage));

@@ -112,6 +112,7 @@ class PlaceableDevices : public testing::DeployableToolWorld {
   }
   Controller& Make() {
     Controller& c = Adopt<Controller>(*device_);
+    PutInHands(*device_);
     return c;
   }
   std::vector<testing::RecordingChannels::Entry> Sent191() const { return Sent(191); }
