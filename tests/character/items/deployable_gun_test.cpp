@@ -7,6 +7,7 @@
 
 #include "DeployableToolWorld.h"
 #include "battle/DelayedCall.h"
+#include "character/core/CharacterCommander.h"
 #include "character/items/DeployableGunLogic.h"
 #include "settings/BattleSettings.h"
 
@@ -54,9 +55,15 @@ class DeployableGun : public testing::DeployableToolWorld {
     engine::Object::DestroyImmediate(object_.get());
     DeployableToolWorld::TearDown();
   }
+  /// A frame that also advances the commander's blends before the timers, as the agent's late tick does.
+  void BlendFrame() {
+    Frame();
+    agent_->GetCommander()->UpdateBlends();
+    agent_->GetPresenter().Update();
+  }
   /// Frames until the blends of the given length are over.
   void Settle(float seconds) {
-    for (float t = 0; t < seconds + 0.2f; t += 0.05f) Step();
+    for (float t = 0; t < seconds + 0.2f; t += 0.05f) BlendFrame();
   }
 
   engine::Ref<engine::GameObject> object_;
@@ -88,7 +95,7 @@ TEST_F(DeployableGun, MountingBlendsTheBodyToTheRootAndTheEyeToTheEyePoint) {
   const MountPose root = gun_->GetMountRootPose(pose.GetPosition(), pose.GetRotation());
   gun_->BlendToMount([&] { ++done; }, 0.3f, root.position, root.rotation,
                       gun_->GetEyePoint(pose.GetPosition(), pose.GetRotation()));
-  Step();
+  BlendFrame();
   EXPECT_EQ(done, 0) << "after the duration, not before";
   Settle(0.3f);
   EXPECT_EQ(done, 1);
