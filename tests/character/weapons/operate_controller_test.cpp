@@ -15,6 +15,7 @@
 #include "character/weapons/WeaponWorld.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -53,6 +54,12 @@ class OperateGun : public testing::WeaponWorld {
     item_ = c_->GetLoadoutEquipment2();
     ASSERT_NE(item_, nullptr);
     GiveMotionRowsOfRifle(item_->GetEquipmentId());
+    // An ordinary item in the hands: a loadout stand-in takes no timed switch, and the walk-on is one.
+    row_ = config::ConfigTables::GetEquipmentTable()->GetRow(item_->GetConfig()->GetId());
+    ASSERT_NE(row_, nullptr);
+    savedKind_ = row_->GetLoadoutKind();
+    row_->SetLoadoutKind(0);
+    c_->SelectEquipmentById(item_->GetSlotId());
     controller_ = static_cast<OperateController*>(
         agent_->AdoptController(std::make_unique<OperateController>(*agent_, *item_)));
     controller_->SetupStates();
@@ -63,6 +70,7 @@ class OperateGun : public testing::WeaponWorld {
   }
   void TearDown() override {
     for (auto& o : made_) engine::Object::DestroyImmediate(o.get());
+    if (row_) row_->SetLoadoutKind(savedKind_);
     WeaponWorld::TearDown();
   }
   /// A gun `ahead` metres in front of the character (eye height), pointing along `yaw`.
@@ -93,6 +101,8 @@ class OperateGun : public testing::WeaponWorld {
   ActionState* State() const { return controller_->GetStateMachine().GetCurrent(); }
 
   Equipment* item_ = nullptr;
+  config::EquipmentRow* row_ = nullptr;
+  int32_t savedKind_ = 0;
   OperateController* controller_ = nullptr;
   std::vector<std::unique_ptr<Gun>> guns_;
   std::vector<engine::Ref<engine::GameObject>> made_;
