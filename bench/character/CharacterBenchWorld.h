@@ -37,6 +37,12 @@
 
 namespace kestrel::character::testing {
 
+/// The allocations counted over the run, per iteration, as the "allocs_per_frame" counter.
+inline void ReportAllocationsPerFrame(benchmark::State& state, long allocations) {
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
 /// A run of `frames` frames: the frame count and the allocation counts at the
 /// start and at the warm half (the second half of the run).
 template <int kFrames>
@@ -50,8 +56,7 @@ struct FrameWindow {
   }
   void Report(benchmark::State& state) const {
     const long now = kestrel::testing::AllocationCount();
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(now - before) / static_cast<double>(state.iterations()));
+    ReportAllocationsPerFrame(state, now - before);
     if (state.iterations() == kFrames)
       state.counters["allocs_per_frame_warm"] =
           benchmark::Counter(static_cast<double>(now - warmStart) / static_cast<double>(kFrames - kWarmFrames));

@@ -70,17 +70,12 @@ Scene& World() {
   return scene;
 }
 
-void Report(benchmark::State& state, long allocations) {
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-}
-
 void MountPointSearch(benchmark::State& state) {
   Scene& scene = World();
   scene.op->SearchMountPoints();  // the kept lists grow once
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(scene.op->SearchMountPoints());
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 /// Every place blocked: the search runs all 30 box queries and finds none.
@@ -92,7 +87,7 @@ void MountPointSearch_AllBlocked(benchmark::State& state) {
   scene.op->SearchMountPoints();
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(scene.op->SearchMountPoints());
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
   engine::Object::DestroyImmediate(wall.get());
 }
 
@@ -101,7 +96,7 @@ void RetrieveSearch(benchmark::State& state) {
   scene.op->SearchRetrieve();
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(scene.op->SearchRetrieve());
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 /// One box query and one path query per point, nothing else.
@@ -121,7 +116,7 @@ void RawBoxAndPathQueries_Baseline(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(free);
   }
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 BENCHMARK(MountPointSearch)->Iterations(10000);

@@ -85,17 +85,12 @@ Scene& World() {
   return scene;
 }
 
-void Report(benchmark::State& state, long allocations) {
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-}
-
 void BoardSearch(benchmark::State& state) {
   Scene& scene = World();
   scene.boardController->FindTarget();
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(scene.boardController->FindTarget());
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 void BoardSearch_Baseline(benchmark::State& state) {
@@ -107,7 +102,7 @@ void BoardSearch_Baseline(benchmark::State& state) {
     for (const WallTarget& t : scene.walls) blocked += world::BodyQuery::CapsuleCastBody(position, t.point, 2.0f, 0.5f);
     benchmark::DoNotOptimize(blocked);
   }
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 void WallSearch(benchmark::State& state) {
@@ -116,7 +111,7 @@ void WallSearch(benchmark::State& state) {
   scene.wallController->FindInteractTarget(found);
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(scene.wallController->FindInteractTarget(found));
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 void WallSearch_Baseline(benchmark::State& state) {
@@ -131,7 +126,7 @@ void WallSearch_Baseline(benchmark::State& state) {
       free += t.IsInReach(position, eye, aim) && world::PhysicsQuery::CanMoveTo(position, t.point, height, 1.0f);
     benchmark::DoNotOptimize(free);
   }
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 BENCHMARK(BoardSearch)->Iterations(10000);

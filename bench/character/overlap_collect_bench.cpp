@@ -75,11 +75,6 @@ Scene& World() {
 
 constexpr engine::Vector3 kCentre{0, 0.5f, 0}, kExtents{1.2f, 0.5f, 1.2f};
 
-void Report(benchmark::State& state, long allocations) {
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-}
-
 void OverlapCollect(benchmark::State& state) {
   Scene& scene = World();
   scene.tool->CollectOverlaps(kCentre, kExtents, true);  // warm: the id list has its room
@@ -88,7 +83,7 @@ void OverlapCollect(benchmark::State& state) {
     scene.tool->CollectOverlaps(kCentre, kExtents, true);
     benchmark::DoNotOptimize(scene.tool->GetPlacementIds().data());
   }
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 /// The same query straight to the engine, its hits read for an id holder.
@@ -105,7 +100,7 @@ void OverlapCollect_Baseline(benchmark::State& state) {
       if (hits[static_cast<size_t>(i)]->gameObject()->GetComponent<PackedIdHolder>()) ++ids;
     benchmark::DoNotOptimize(ids);
   }
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 /// The aim state's test each frame: the placement refreshed and searched.
@@ -119,7 +114,7 @@ void AimPlacementTest(benchmark::State& state) {
     valid = scene.interceptor->IsPlacementValid();
     benchmark::DoNotOptimize(valid);
   }
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 /// The floor search's engine queries with their inputs worked out ahead: the aim ray, the path, the
@@ -141,7 +136,7 @@ void AimPlacementTest_Baseline(benchmark::State& state) {
     ok = ok && world::PhysicsQuery::HasGroundAlong(point - d * 0.2f, point + d * 0.2f, 0.4f, 0.2f, 0.02f, 0.02f);
     benchmark::DoNotOptimize(ok);
   }
-  Report(state, kestrel::testing::AllocationCount() - before);
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 BENCHMARK(OverlapCollect)->Iterations(10000);
