@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "battle/RequestSender.h"
+#include "battle/buffs/BuffSet.h"
 #include "battle/buffs/StatusBoard.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/ActionState.h"
@@ -13,9 +15,15 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
+#include "net/lobby/NetworkManager.h"
 #include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
+
+namespace {
+/// The blocked-action report's kind for an action refused under a disabling effect.
+constexpr int kBlockedActionKind = 2;
+}  // namespace
 
 void LocalCharacterAgent::ShowHintRef(int32_t id) {
   if (id <= 0) return;
@@ -70,6 +78,20 @@ void LocalCharacterAgent::SetContextHint(int32_t id) {
   if (currentContextHint_ != 0) ui::HintCenter::Hide(currentContextHint_);
   if (id != 0) ui::HintCenter::Show(id);
   currentContextHint_ = id;
+}
+
+void LocalCharacterAgent::UpdateContextHint() {
+  Character* c = GetCharacter();
+  const battle::BuffSet* buffs = c ? c->GetBuffSet() : nullptr;
+  SetContextHint(buffs ? buffs->GetFirstStateValue() : 0);
+}
+
+bool LocalCharacterAgent::TryReportDisabledAction(int32_t action, uint64_t target) {
+  if (!HasDisablingEffect()) return false;
+  ui::HintCenter::Show(kDisabledActionHint);
+  if (auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender()))
+    sender->SendMessage142(target, static_cast<uint16_t>(action), kBlockedActionKind);
+  return true;
 }
 
 float LocalCharacterAgent::GetDisablingStrength() const {

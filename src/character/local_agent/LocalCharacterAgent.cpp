@@ -52,6 +52,7 @@ void LocalCharacterAgent::UpdateFrame() {
   UpdateLookTarget();
   if (const auto& hook = LocalAgentFrameHooks::InputStep()) hook(*this);
   FlushPendingReport();
+  UpdateContextHint();
 }
 
 void LocalCharacterAgent::OnActivated() {

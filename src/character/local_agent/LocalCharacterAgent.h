@@ -115,6 +115,12 @@ class LocalCharacterAgent : public CharacterAgent {
   /// The context hint: the old one hidden, the new one shown, on change only (0 none).
   void SetContextHint(int32_t id);
   int32_t GetContextHint() const { return currentContextHint_; }
+  /// Every frame: the context hint the character's buffs ask for (the first buff of their state-value list).
+  void UpdateContextHint();
+  static constexpr int32_t kDisabledActionHint = 11403;
+  /// Under a disabling effect: shows its hint, reports the blocked action (142: the target, the action's item
+  /// slot, kind 2) and answers true; else false and nothing is sent.
+  bool TryReportDisabledAction(int32_t action, uint64_t target);
   /// The stronger of the two disabling attributes.
   float GetDisablingStrength() const;
   /// Whether the character stands in a team zone of the battle (the installed zone test; never while blocked).
