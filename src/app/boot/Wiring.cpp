@@ -131,6 +131,7 @@
 #include "ui/ViewCommands.h"
 #include "ui/panels/PanelComponents.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
+#include "character/operations/OperationSlots.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "settings/battle/OperationTargetArbiter.h"
 #include "ui/panels/base/PackedIdFields.h"
@@ -303,6 +304,10 @@ void Wiring::Install() {
     world::GetBackChecker::RunFrame(&agent);
   };
   character::LocalAgentFrameHooks::Teardown() = [] { world::GetBackChecker::ResetFrame(); };
+  // The local agent's operation panel gets the buttons of its character's loadout once it is set up.
+  character::LocalAgentFrameHooks::Ready() = [](character::LocalCharacterAgent& agent) {
+    character::OperationSlots::CreateForLoadout(agent);
+  };
   // The variant battle sessions by their kinds.
   settings::VariantBattleSession::Register();
   // The battle features' battle-scoped start and end (the forced level of detail).

@@ -15,6 +15,7 @@
 #include "character/items/DeviceItems.h"
 #include "character/items/OperableToolController.h"
 #include "character/items/SceneToolItems.h"
+#include "character/items/ActionItemKinds.h"
 #include "character/items/BuiltInControllers.h"
 #include "character/items/ToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -96,6 +97,7 @@ void RegisterItemKinds() {
   RegisterSceneToolItemKinds();
   RegisterOperableToolKinds();
   RegisterWeaponControllers();
+  RegisterActionItemKinds();
 }
 
 namespace {

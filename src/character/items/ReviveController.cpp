@@ -98,8 +98,14 @@ void ReviveWatchState::OnUpdate() {
   LocalCharacterAgent* agent = Owner();
   if (!c || !agent) return;
   target_ = c->CanUseNow() ? ReviveTargetQuery::Find(*agent) : nullptr;
-  agent->SetChannelRequest(&c->GetButtonRequest(), target_ != nullptr);
-  if (!target_) return;
+  ReviveButtonRequest& button = c->GetButtonRequest();
+  if (!target_) {
+    agent->TestLookTarget(button, std::nullopt);
+    agent->SetChannelRequest(&button, false);
+    return;
+  }
+  agent->TestLookTarget(button, target_->GetPosition());
+  agent->SetChannelRequest(&button, true);
   battle::InputState& input = battle::InputState::GetInstance();
   if (!input.RevivePressed) return;
   input.RevivePressed = false;

@@ -28,6 +28,8 @@ class ReviveButtonRequest final : public CounterHolder {
   void SetSecond(int32_t value) { second_ = value; }
   /// Sets the revive flag of the input state.
   void Press();
+  /// The operation's value, then the look test's score of the teammate.
+  OrderKey GetOrderKey() const override { return LookKey(value_); }
 
  private:
   int64_t value_ = kDefaultValue;

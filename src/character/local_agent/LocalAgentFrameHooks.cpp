@@ -12,4 +12,9 @@ std::function<void()>& LocalAgentFrameHooks::Teardown() {
   return hook;
 }
 
+std::function<void(LocalCharacterAgent&)>& LocalAgentFrameHooks::Ready() {
+  static std::function<void(LocalCharacterAgent&)> hook;
+  return hook;
+}
+
 }  // namespace kestrel::character

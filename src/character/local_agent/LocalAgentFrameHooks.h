@@ -14,6 +14,8 @@ struct LocalAgentFrameHooks {
   static std::function<void(LocalCharacterAgent&)>& InputStep();
   /// As the agent is released.
   static std::function<void()>& Teardown();
+  /// Once the agent is set up (its movement states made): the operation panel's buttons.
+  static std::function<void(LocalCharacterAgent&)>& Ready();
 };
 
 }  // namespace kestrel::character

@@ -16,6 +16,7 @@
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
 #include "core/Log.h"
@@ -49,6 +50,7 @@ void LocalCharacterAgent::OnReady() {
   ResetPoseBaseline();
   CreateMovementStates();
   ApplyCapsuleShape();
+  if (const auto& hook = LocalAgentFrameHooks::Ready()) hook(*this);
 }
 
 void LocalCharacterAgent::UnsubscribeCharacter() {

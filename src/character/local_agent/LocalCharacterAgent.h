@@ -545,6 +545,12 @@ class LocalCharacterAgent : public CharacterAgent {
   /// The agent's operation objects: run every frame (Update, then LateUpdate), told about triggers, released with it.
   AgentOperation* AddOperation(std::unique_ptr<AgentOperation> operation);
   const std::vector<std::unique_ptr<AgentOperation>>& GetAgentOperations() const { return agentOperations_; }
+  /// The operation panel: a button shown in a panel slot (0-4; it replaces what the slot showed), read
+  /// through GetOperation(slot); hiding takes it off only while the slot still shows it. Another slot is
+  /// logged and shows nothing.
+  void ShowOperation(int32_t slot, AgentOperation& operation);
+  void HideOperation(int32_t slot, const AgentOperation& operation);
+  static constexpr int32_t kLastPanelSlot = 4;
 
   int32_t GetMode() const { return mode_; }
   /// Raises ModeChanged only on a change.
@@ -952,6 +958,8 @@ class LocalCharacterAgent : public CharacterAgent {
   bool aiming_ = false;
   int32_t leanState_ = 1;
   std::map<int32_t, IOperationSource*> operations_;
+  // The panel's view of each shown button (character/local_agent/LocalAgentPanel.cpp).
+  std::map<int32_t, std::shared_ptr<IOperationSource>> panel_;
   ControlFlags controlFlags_;
   float spreadAngle_ = 0;
   ui::PanelStateSource aimComponent_;

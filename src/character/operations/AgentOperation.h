@@ -10,14 +10,20 @@
 
 #include "character/RequestChannelSet.h"
 
+namespace kestrel::engine {
+struct Vector2;
+}
+
 namespace kestrel::character {
 
 class Equipment;
 class EquipmentController;
 class LocalCharacterAgent;
+struct TimeWindow;
 
-/// Also the base of the button requests the states offer on the agent's channels.
-class CounterHolder : public IChannelRequester {
+/// Also the base of the button requests the states offer on the agent's channels; the agent's look test
+/// scores a request's target into it.
+class CounterHolder : public ILookTargetRequester {
  public:
   /// The value of the family an operation without a row keeps.
   static constexpr int64_t kDefaultValue = 0;
@@ -34,8 +40,17 @@ class CounterHolder : public IChannelRequester {
   virtual void SetOperationId(int32_t id) { operationId_ = id; }
   /// Requests keep their order (a key at the maximum never moves).
   OrderKey GetOrderKey() const override { return OrderKey::MaxValue(); }
+  /// What the look test found for the request's target (the largest without one).
+  void SetPriorityMinor(int32_t minor) override { lookMinor_ = minor; }
+  int32_t GetLookMinor() const { return lookMinor_; }
+
+ protected:
+  /// The key of a request ordered by its operation's value (cut to 16 bits), then by how near its target
+  /// lies to the aim.
+  OrderKey LookKey(int64_t value) const { return {static_cast<int16_t>(value), lookMinor_}; }
 
  private:
+  int32_t lookMinor_ = OrderKey::MaxValue().Minor;
   int32_t counter_ = 0;
   int32_t flags_ = 0;
   int32_t operationId_ = 0;
@@ -62,6 +77,13 @@ class AgentOperation : public CounterHolder {
   /// The button pressed: sets the press flag of the input state it stands for (nothing here).
   virtual void Press() {}
 
+  // What the operation panel shows of the button (LocalCharacterAgent::ShowOperation).
+  virtual bool IsShownUsable() const { return true; }
+  virtual int32_t GetShownCount() const { return GetCounter(); }
+  /// None here.
+  virtual TimeWindow GetShownEffectWindow() const;
+  virtual TimeWindow GetShownCooldownWindow() const;
+
  protected:
   LocalCharacterAgent& agent_;
 };
@@ -77,14 +99,40 @@ struct OperationSlotDescription {
 /// A button of one item: the first and second loadout items use the agent's
 /// slot controllers; any other item gets a controller of its own (kept by the
 /// agent), set up at once. The controller binds the description's operation.
+///
+/// The button stands for its item on the panel: it shows the operation the
+/// controller's use binding chooses and the item's count, a press triggers the
+/// binding's use, and the agent's trigger notifications reach the controller.
 class ItemSlotOperation : public AgentOperation {
  public:
   /// A description without an item is logged; the button then has no controller.
   ItemSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description);
   EquipmentController* GetController() const { return controller_; }
 
+  /// The use binding's operation; its own without a binding.
+  int32_t GetOperationId() const override;
+  /// The item's use count (0 without a controller).
+  int32_t GetShownCount() const override;
+  void Press() override;
+  void OnTriggerEnter(const std::any& collider) override;
+  void OnTriggerExit(const std::any& collider) override;
+
  protected:
   EquipmentController* controller_ = nullptr;
+};
+
+/// An item button that also shows when the item may be used in the current
+/// motion state and the controller's two time windows (effect and cooldown,
+/// kept as start and end).
+class ItemWindowSlotOperation final : public ItemSlotOperation {
+ public:
+  using ItemSlotOperation::ItemSlotOperation;
+  bool IsShownUsable() const override;
+  TimeWindow GetShownEffectWindow() const override;
+  TimeWindow GetShownCooldownWindow() const override;
+  /// The controller's windows themselves (its states move them); null without a controller.
+  engine::Vector2* GetEffectWindowRef() const;
+  engine::Vector2* GetCooldownWindowRef() const;
 };
 
 }  // namespace kestrel::character

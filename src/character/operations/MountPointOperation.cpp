@@ -21,6 +21,7 @@ namespace kestrel::character {
 namespace {
 battle::BattleHints& Hints() { return battle::BattleHints::GetInstance(); }
 using Handler = battle::ContextEvent<>::HandlerType;
+using HeldHandler = battle::ContextEvent<EquipmentController*>::HandlerType;
 
 const settings::MountDeployableConfig& ConfigOf(const ItemModeController* c) {
   static const settings::MountDeployableConfig defaults;
@@ -79,6 +80,7 @@ MountPointOperation::MountPointOperation(LocalCharacterAgent& agent, Equipment* 
     controller_->Setup();
     controller_->PrepareStates();
     controller_->Changed.Add(Handler::Bind<&MountPointOperation::OnControllerEvent>(*this));
+    agent.HeldControllerRemoved.Add(HeldHandler::Bind<&MountPointOperation::OnHeldControllerRemoved>(*this));
   }
   place_ = MountPlaceRequest(controller_);
   retrieve_ = MountRetrieveRequest(controller_);
@@ -87,7 +89,10 @@ MountPointOperation::MountPointOperation(LocalCharacterAgent& agent, Equipment* 
 MountPointOperation::~MountPointOperation() { Release(); }
 
 void MountPointOperation::Release() {
-  if (controller_) controller_->Changed.Remove(Handler::Bind<&MountPointOperation::OnControllerEvent>(*this));
+  if (controller_) {
+    controller_->Changed.Remove(Handler::Bind<&MountPointOperation::OnControllerEvent>(*this));
+    agent_.HeldControllerRemoved.Remove(HeldHandler::Bind<&MountPointOperation::OnHeldControllerRemoved>(*this));
+  }
   WithdrawRetrieve();
 }
 
@@ -109,6 +114,17 @@ void MountPointOperation::RemoveMountPoint(MountPoint* point) {
 }
 
 void MountPointOperation::OnControllerEvent() { Hints().HideHint(); }
+
+void MountPointOperation::OnHeldControllerRemoved(EquipmentController* controller) {
+  // The search runs only while the item is in hand; without this the last point found stays highlighted.
+  if (controller_ && controller == controller_) ClearMountPoint();
+}
+
+int32_t MountPointOperation::GetOperationId() const {
+  if (!controller_) return AgentOperation::GetOperationId();
+  return agent_.GetHeldController() == controller_ ? controller_->GetSecondOperationId()
+                                                   : controller_->GetUseOperationId();
+}
 
 void MountPointOperation::RequestUse() {
   if (!controller_ || !controller_->TryUseInMotionState(true)) return;
@@ -238,6 +254,8 @@ void MountPointOperation::Update() {
   } else {
     WithdrawRetrieve();
   }
+  MountedObject* target = retrieve_.GetTarget();
+  agent_.TestLookTarget(retrieve_, target ? std::optional(target->GetPosition()) : std::nullopt);
 
   if (usePending_) {
     const int32_t id = GetOperationId();

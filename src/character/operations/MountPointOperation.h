@@ -51,6 +51,8 @@ class MountRetrieveRequest final : public CounterHolder {
   void Clear() { active_ = false; }
   MountedObject* GetTarget() const { return target_; }
   void SetTarget(MountedObject* target) { target_ = target; }
+  /// The operation's value, then the look test's score of the device.
+  OrderKey GetOrderKey() const override { return LookKey(value_); }
   /// No target, not active.
   void ClearTarget() {
     target_ = nullptr;
@@ -74,7 +76,7 @@ class MountPointOperation final : public AgentOperation {
   static constexpr float kPathScale = 0.55f;
 
   /// The controller of the item, set up at once (none without an item); the requests; the controller's
-  /// change event hides the hint.
+  /// change event hides the hint, the agent's item switch gives the held point back.
   MountPointOperation(LocalCharacterAgent& agent, Equipment* item);
   ~MountPointOperation() override;
 
@@ -92,8 +94,14 @@ class MountPointOperation final : public AgentOperation {
   void RemoveMountPoint(MountPoint* point);
   /// The controller's change event: the hint goes.
   void OnControllerEvent();
+  /// The agent's item switch: once the item leaves the hands, the point the search held is given back.
+  void OnHeldControllerRemoved(EquipmentController* controller);
   /// The use button: a pending switch to the item (its use operation) or back (its second operation).
   void RequestUse();
+  /// What the button shows: the item's second operation (back) while it is in hand, else its use operation.
+  int32_t GetOperationId() const override;
+  /// The panel's press is the use button.
+  void Press() override { RequestUse(); }
   void Update() override;
   void Release() override;
   void ResetRequests();

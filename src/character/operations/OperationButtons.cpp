@@ -46,13 +46,7 @@ bool CanStartSwitch(const LocalCharacterAgent& agent) {
   return !agent.GetSwitchingState() && !agent.GetPendingSwitch();
 }
 
-/// The held controller's current state lets the item interact (yes without a held controller).
-bool HeldItemCanInteract(const LocalCharacterAgent& agent) {
-  EquipmentController* held = agent.GetHeldController();
-  if (!held) return true;
-  const ActionState* state = held->GetStateMachine().GetCurrent();
-  return state && state->CanInteract();
-}
+using HeldHandler = battle::ContextEvent<EquipmentController*>::HandlerType;
 
 /// Reads a press flag and clears it.
 bool Take(bool& flag) {
@@ -73,14 +67,29 @@ ExtraWeaponToggle::ExtraWeaponToggle(LocalCharacterAgent& agent) : AgentOperatio
     return;
   }
   controller_ = MakeController<ExtraWeaponController>(agent, *extra);
+  agent.HeldControllerRemoved.Add(HeldHandler::Bind<&ExtraWeaponToggle::OnHeldControllerRemoved>(*this));
+  agent.HeldControllerAdded.Add(HeldHandler::Bind<&ExtraWeaponToggle::OnHeldControllerAdded>(*this));
+}
+
+ExtraWeaponToggle::~ExtraWeaponToggle() { Release(); }
+
+void ExtraWeaponToggle::Release() {
+  agent_.HeldControllerRemoved.Remove(HeldHandler::Bind<&ExtraWeaponToggle::OnHeldControllerRemoved>(*this));
+  agent_.HeldControllerAdded.Remove(HeldHandler::Bind<&ExtraWeaponToggle::OnHeldControllerAdded>(*this));
+}
+
+void ExtraWeaponToggle::OnHeldControllerRemoved(EquipmentController* controller) {
+  if (controller && controller == controller_) SetOperationId(kTakeOutId);
+}
+
+void ExtraWeaponToggle::OnHeldControllerAdded(EquipmentController* controller) {
+  if (controller && controller == controller_) SetOperationId(kPutBackId);
 }
 
 void ExtraWeaponToggle::Update() {
   if (!controller_) return;
-  const bool inHand = agent_.GetHeldController() == controller_;
-  SetOperationId(inHand ? kPutBackId : kTakeOutId);
   if (!MovementAllowsSwitch(agent_) || !Take(Input().ExtraWeaponPressed)) return;
-  if (inHand) {
+  if (agent_.GetHeldController() == controller_) {
     agent_.SwitchToSlotEquipmentThen(1, {});
   } else {
     agent_.SwitchTo(&controller_->GetItem(), 1);
@@ -118,7 +127,7 @@ void ToxinRemovalButton::Update() {
   if (timer_) timer_->Update();
   const Character* c = agent_.GetCharacterRef();
   const bool used = IsUsed();
-  const bool show = HeldItemCanInteract(agent_) && c && c->HasRemovalTarget() && !used;
+  const bool show = agent_.HeldItemCanInteract() && c && c->HasRemovalTarget() && !used;
   agent_.SetChannelRequest(&operation_, show);
   if (!Take(Input().ToxinRemovalPressed) || used || !controller_) return;
   // The 2 s lock is a time stamp: nothing is left scheduled once the button goes.

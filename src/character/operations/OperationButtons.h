@@ -21,12 +21,17 @@ class ExtraWeaponToggle final : public AgentOperation {
  public:
   static constexpr int32_t kTakeOutId = 5001, kPutBackId = 5002;
   /// The controller of the character's extra item, set up at once; none (logged) without the item.
+  /// Follows the agent's item switches: 5002 once its controller comes into the hands, 5001 once it leaves.
   explicit ExtraWeaponToggle(LocalCharacterAgent& agent);
+  ~ExtraWeaponToggle() override;
   ExtraWeaponController* GetController() const { return controller_; }
   void Update() override;
+  void Release() override;
   void Press() override;
 
  private:
+  void OnHeldControllerRemoved(EquipmentController* controller);
+  void OnHeldControllerAdded(EquipmentController* controller);
   ExtraWeaponController* controller_ = nullptr;
 };
 

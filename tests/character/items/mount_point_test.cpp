@@ -256,6 +256,13 @@ TEST_F(MountOperationTest, EqualDistancesAreOrderedByAngleAndTheFirstFreePlaceIs
 
   ASSERT_TRUE(op->SearchMountPoints());
   EXPECT_EQ(narrow.cleared, 1) << "the previous point's highlight goes first";
+
+  // The item leaves the hands: the point goes back; another controller leaving changes nothing.
+  agent_->HeldControllerRemoved.Raise(agent_->GetPrimarySlotController());
+  EXPECT_EQ(op->GetController()->GetMountPoint(), &narrow);
+  agent_->HeldControllerRemoved.Raise(op->GetController());
+  EXPECT_EQ(op->GetController()->GetMountPoint(), nullptr);
+  EXPECT_EQ(narrow.cleared, 2);
 }
 
 TEST_F(MountOperationTest, ABlockedBoxLeavesHint39AndTheNextPlaceIsTried) {
@@ -319,6 +326,7 @@ TEST_F(MountOperationTest, TheRetrieveSearchOffersTheNearestInstalledDeviceAndWi
     op->Update();
     EXPECT_EQ(op->GetRetrieveRequest().GetTarget(), nullptr);
     EXPECT_NE(agent_->GetRequestChannels().GetFirst(6), &op->GetRetrieveRequest()) << "withdrawn every frame";
+    EXPECT_EQ(op->GetRetrieveRequest().GetLookMinor(), OrderKey::MaxValue().Minor) << "no device, no score";
   }
 }
 
@@ -339,6 +347,8 @@ TEST_F(MountOperationTest, ARetrievePressHandsTheFoundDeviceToTheControllerAsInp
   op->GetRetrieveRequest().Activate();
   op->Update();
   EXPECT_FALSE(op->GetRetrieveRequest().IsActive());
+  EXPECT_EQ(op->GetRetrieveRequest().GetLookMinor(), agent_->LookTestMinor(a.device->GetPosition()))
+      << "the request is scored by where the device lies from the aim";
   Frame();
   EXPECT_EQ(Current(*op->GetController()), op->GetController()->GetRetrieveState());
   EXPECT_EQ(op->GetController()->GetRetrieveState()->GetObject(), a.device);

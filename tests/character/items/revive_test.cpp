@@ -89,10 +89,16 @@ TEST_F(ReviveTest, TheWatchOffersADownedTeammateInReachButNotOneInMotionState47)
   Frame();
   EXPECT_EQ(revive->GetWatchState()->GetTarget(), mate_.get()) << "exactly at the rescue distance";
   EXPECT_TRUE(Offered());
+  // The button is scored by where the teammate lies from the aim.
+  const ReviveButtonRequest& button = revive->GetButtonRequest();
+  EXPECT_NE(button.GetLookMinor(), OrderKey::MaxValue().Minor);
+  EXPECT_EQ(button.GetLookMinor(), agent_->LookTestMinor(mate_->GetPosition()));
+  EXPECT_EQ(button.GetOrderKey().Minor, button.GetLookMinor());
   mate_->SetMotionState({47, 0, 0});
   Frame();
   EXPECT_EQ(revive->GetWatchState()->GetTarget(), nullptr);
   EXPECT_FALSE(Offered());
+  EXPECT_EQ(button.GetLookMinor(), OrderKey::MaxValue().Minor) << "no target, the score goes back";
   mate_->SetMotionState({42, 0, 0});
   MoveMate({2.01f, 0, 0});
   Frame();

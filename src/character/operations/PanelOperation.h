@@ -1,0 +1,29 @@
+#pragma once
+// A button as the operation panel reads it: the timed operation it shows, its
+// count, its two windows and whether it can be used; a click presses it. The
+// agent keeps one per shown panel slot. Main thread only.
+
+#include "character/local_agent/OperationSource.h"
+#include "character/operations/AgentOperation.h"
+
+namespace kestrel::character {
+
+class PanelOperation final : public IOperationSource {
+ public:
+  explicit PanelOperation(AgentOperation& button) : button_(button) {}
+  AgentOperation& GetButton() const { return button_; }
+  bool IsValid() const override { return button_.IsShownUsable(); }
+  int GetId() const override { return button_.GetOperationId(); }
+  int GetCount() const override { return button_.GetShownCount(); }
+  TimeWindow GetEffectWindow() const override { return button_.GetShownEffectWindow(); }
+  TimeWindow GetCooldownWindow() const override { return button_.GetShownCooldownWindow(); }
+  void Click() override { button_.Press(); }
+  // The buttons take one-frame presses: holding adds nothing.
+  void Press() override {}
+  void Release() override {}
+
+ private:
+  AgentOperation& button_;
+};
+
+}  // namespace kestrel::character
