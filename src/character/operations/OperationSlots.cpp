@@ -37,7 +37,7 @@ AgentOperation* OperationSlots::Create(LocalCharacterAgent& agent, OperationKind
     return nullptr;
   }
   std::unique_ptr<AgentOperation> made;
-  // The passive button is never shown.
+  // The passive and auxiliary buttons are never shown.
   bool shown = true;
   switch (kind) {
     case OperationKind::kExtraWeapon: {
@@ -60,6 +60,7 @@ AgentOperation* OperationSlots::Create(LocalCharacterAgent& agent, OperationKind
     case OperationKind::kAuxiliary: {
       if (!NeedsItem(description, "auxiliary")) return nullptr;
       made = std::make_unique<AuxiliaryItemSetup>(agent, description.item);
+      shown = false;  // it only sets up its item's controller
       break;
     }
     case OperationKind::kToxinRemoval: {
@@ -120,6 +121,7 @@ std::vector<OperationSlotEntry> OperationSlots::DescribeLoadout(const Character&
       add(OperationKind::kItemWindowSlot, item);
     }
   }
+  if (Equipment* second = c.GetFixedEquipment4()) add(OperationKind::kAuxiliary, second);
   return entries;
 }
 

@@ -39,7 +39,8 @@ class OperationSlots {
   /// button (binding its use operation), the sight switch when the first
   /// loadout item is the two-sight rifle, the extra weapon toggle, then every
   /// other carried item but the built-in ones: the toxin removal and the
-  /// mount-point item by their classes, any other item a button with its windows.
+  /// mount-point item by their classes, any other item a button with its
+  /// windows; last the set-up of the second built-in item (never shown).
   static std::vector<OperationSlotEntry> DescribeLoadout(const Character& character);
   /// The agent's set-up: makes and shows the loadout's buttons; a panel slot
   /// that already shows a button keeps it (no second button is made for it).
