@@ -29,10 +29,11 @@ const settings::MountDeployableConfig& ConfigOf(const ItemModeController* c) {
   return config ? *config : defaults;
 }
 
-MountPoint* MountPointOf(engine::GameObject* object) {
+/// The object's mount-point component (null without the tag or one).
+engine::Ref<engine::Component> MountPointComponentOf(engine::GameObject* object) {
   if (!object || !object->CompareTag(MountPointOperation::kMountPointTag)) return nullptr;
   for (const engine::Ref<engine::Component>& component : object->GetComponents<engine::Component>())
-    if (auto* point = dynamic_cast<MountPoint*>(component.get())) return point;
+    if (dynamic_cast<MountPoint*>(component.get())) return component;
   return nullptr;
 }
 
@@ -84,6 +85,8 @@ MountPointOperation::MountPointOperation(LocalCharacterAgent& agent, Equipment* 
   }
   place_ = MountPlaceRequest(controller_);
   retrieve_ = MountRetrieveRequest(controller_);
+  for (const engine::Ref<engine::GameObject>& object : engine::GameObject::FindGameObjectsWithTag(kMountPointTag))
+    OnMountPointAdded(object.get());
 }
 
 MountPointOperation::~MountPointOperation() { Release(); }
@@ -97,11 +100,26 @@ void MountPointOperation::Release() {
 }
 
 void MountPointOperation::OnMountPointAdded(engine::GameObject* object) {
-  if (MountPoint* point = MountPointOf(object)) AddMountPoint(point);
+  engine::Ref<engine::Component> component = MountPointComponentOf(object);
+  auto* point = dynamic_cast<MountPoint*>(component.get());
+  if (!point) return;
+  if (std::find(points_.begin(), points_.end(), point) == points_.end()) levelPoints_.emplace_back(point, component);
+  AddMountPoint(point);
 }
 
 void MountPointOperation::OnMountPointRemoved(engine::GameObject* object) {
-  if (MountPoint* point = MountPointOf(object)) RemoveMountPoint(point);
+  if (auto* point = dynamic_cast<MountPoint*>(MountPointComponentOf(object).get())) RemoveMountPoint(point);
+}
+
+void MountPointOperation::DropGonePoints() {
+  for (size_t i = levelPoints_.size(); i-- > 0;) {
+    if (levelPoints_[i].second) continue;
+    MountPoint* gone = levelPoints_[i].first;
+    levelPoints_.erase(levelPoints_.begin() + static_cast<std::ptrdiff_t>(i));
+    // Its object is gone: nothing of it may be called, not even its highlight.
+    if (controller_ && controller_->GetMountPoint() == gone) controller_->SetMountPoint(nullptr);
+    points_.erase(std::remove(points_.begin(), points_.end(), gone), points_.end());
+  }
 }
 
 void MountPointOperation::AddMountPoint(MountPoint* point) {
@@ -111,6 +129,9 @@ void MountPointOperation::AddMountPoint(MountPoint* point) {
 void MountPointOperation::RemoveMountPoint(MountPoint* point) {
   if (controller_ && controller_->GetMountPoint() == point) controller_->SetMountPoint(nullptr);
   points_.erase(std::remove(points_.begin(), points_.end(), point), points_.end());
+  levelPoints_.erase(std::remove_if(levelPoints_.begin(), levelPoints_.end(),
+                                    [point](const auto& entry) { return entry.first == point; }),
+                     levelPoints_.end());
 }
 
 void MountPointOperation::OnControllerEvent() { Hints().HideHint(); }
@@ -243,6 +264,7 @@ bool MountPointOperation::SearchRetrieve() {
 
 void MountPointOperation::Update() {
   if (!controller_) return;
+  DropGonePoints();
   const bool inHand = agent_.GetHeldController() == controller_;
   if (inHand && agent_.ActiveStateAllowsUse()) SearchMountPoints();
   if (controller_->IsReady()) {

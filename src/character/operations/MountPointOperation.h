@@ -7,12 +7,16 @@
 // and 10 (with the device). Main thread only.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "character/items/MountPoint.h"
 #include "character/operations/AgentOperation.h"
 
+#include "engine/Object.h"
+
 namespace kestrel::engine {
+class Component;
 class GameObject;
 }
 
@@ -76,7 +80,8 @@ class MountPointOperation final : public AgentOperation {
   static constexpr float kPathScale = 0.55f;
 
   /// The controller of the item, set up at once (none without an item); the requests; the controller's
-  /// change event hides the hint, the agent's item switch gives the held point back.
+  /// change event hides the hint, the agent's item switch gives the held point back. The level's objects
+  /// with the mount-point tag are added at once.
   MountPointOperation(LocalCharacterAgent& agent, Equipment* item);
   ~MountPointOperation() override;
 
@@ -86,7 +91,8 @@ class MountPointOperation final : public AgentOperation {
   const std::vector<MountPoint*>& GetMountPoints() const { return points_; }
   bool IsUsePending() const { return usePending_; }
 
-  /// A level object: kept when its game object has the mount-point tag and a mount-point component.
+  /// A level object: kept when its game object has the mount-point tag and a mount-point component, until
+  /// the component goes.
   void OnMountPointAdded(engine::GameObject* object);
   void OnMountPointRemoved(engine::GameObject* object);
   /// Direct forms (the level's own list, tests).
@@ -126,11 +132,15 @@ class MountPointOperation final : public AgentOperation {
   };
   void ClearMountPoint();
   void WithdrawRetrieve();
+  /// Drops the level's mount points whose components were destroyed.
+  void DropGonePoints();
 
   MountRetrieveRequest retrieve_;
   MountPlaceRequest place_;
   ItemModeController* controller_ = nullptr;
   std::vector<MountPoint*> points_;
+  // The level's points added by their objects, watched so that a destroyed one is dropped.
+  std::vector<std::pair<MountPoint*, engine::Ref<engine::Component>>> levelPoints_;
   bool usePending_ = false;
   // Kept between frames so that a search allocates nothing once they have grown.
   std::vector<MountCandidate> candidates_;

@@ -12,6 +12,7 @@
 #include "character/items/MountedObject.h"
 #include "character/items/SceneToolItems.h"
 #include "character/operations/MountPointOperation.h"
+#include "engine/Behaviour.h"
 #include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
 #include "settings/MountDeployableConfig.h"
@@ -263,6 +264,47 @@ TEST_F(MountOperationTest, EqualDistancesAreOrderedByAngleAndTheFirstFreePlaceIs
   agent_->HeldControllerRemoved.Raise(op->GetController());
   EXPECT_EQ(op->GetController()->GetMountPoint(), nullptr);
   EXPECT_EQ(narrow.cleared, 2);
+}
+
+/// A level object's mount point: only its presence matters here.
+class LevelPoint final : public engine::Behaviour, public MountPoint {
+ public:
+  uint8_t GetStateByte() const override { return 0; }
+  bool HasVariantFlag() const override { return false; }
+  bool IsStanding() const override { return true; }
+  engine::Vector3 GetPosition() const override { return {}; }
+  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
+  int32_t GetSpawnSlotIndex() const override { return 0; }
+  int32_t GetLevelPropId() const override { return 0; }
+  void SetSlotByte(int32_t) override {}
+  int32_t CollectCandidates(engine::Vector3, engine::Vector3, std::vector<MountCandidate>&) override {
+    return kHintOutOfReach;
+  }
+  MountedObject* CheckRetrieve(engine::Vector3, engine::Vector3, float&, float&) override { return nullptr; }
+};
+
+TEST_F(MountOperationTest, TheLevelsTaggedMountPointsAreTakenUntilTheirObjectsGo) {
+  const auto make = [](const char* tag, bool point) {
+    engine::Ref<engine::GameObject> object = engine::GameObject::Create("point");
+    if (tag) object->SetTag(tag);
+    if (point) object->AddComponent<LevelPoint>();
+    return object;
+  };
+  engine::Ref<engine::GameObject> tagged = make(MountPointOperation::kMountPointTag, true);
+  engine::Ref<engine::GameObject> bare = make(MountPointOperation::kMountPointTag, false);
+  engine::Ref<engine::GameObject> untagged = make(nullptr, true);
+  op.reset();
+  {
+    kestrel::testing::LogCapture quiet;  // the item's slot keeps its first controller
+    op = std::make_unique<MountPointOperation>(*agent_, item_.get());
+  }
+  ASSERT_EQ(op->GetMountPoints().size(), 1u) << "only a tagged object with a mount point";
+  EXPECT_EQ(op->GetMountPoints()[0], dynamic_cast<MountPoint*>(tagged->GetComponent<LevelPoint>().get()));
+
+  engine::Object::DestroyImmediate(tagged.get());
+  op->Update();
+  EXPECT_TRUE(op->GetMountPoints().empty()) << "a destroyed point is dropped before the searches";
+  for (engine::GameObject* o : {bare.get(), untagged.get()}) engine::Object::DestroyImmediate(o);
 }
 
 TEST_F(MountOperationTest, ABlockedBoxLeavesHint39AndTheNextPlaceIsTried) {
