@@ -12,6 +12,7 @@
 #include "character/items/MountedObject.h"
 #include "character/items/SceneToolItems.h"
 #include "character/operations/MountPointOperation.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "engine/Behaviour.h"
 #include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
@@ -264,6 +265,36 @@ TEST_F(MountOperationTest, EqualDistancesAreOrderedByAngleAndTheFirstFreePlaceIs
   agent_->HeldControllerRemoved.Raise(op->GetController());
   EXPECT_EQ(op->GetController()->GetMountPoint(), nullptr);
   EXPECT_EQ(narrow.cleared, 2);
+}
+
+TEST_F(MountOperationTest, TheButtonShowsTakeOutOrPutBackAndItsPressTakesTheItemOut) {
+  config::EquipmentRow* row = const_cast<config::EquipmentRow*>(item_->GetConfig());
+  ASSERT_NE(row, nullptr);
+  const int32_t savedUse = row->GetOperationId35(), savedBack = row->GetOperationId38(),
+                savedRule = row->GetMotionRuleId();
+  row->SetOperationId35(28101);
+  row->SetOperationId38(28102);
+  row->SetMotionRuleId(1);  // usable in every motion state
+  struct UsableState final : public ActionState {
+    bool GetRule17() const override { return true; }
+  };
+  auto* other = agent_->AdoptController(std::make_unique<EquipmentController>(*agent_, *rifle_));
+  other->AddState<UsableState>(nullptr)->Enter();
+  other->UpdateStates();
+  agent_->SetHeldController(other);
+  EXPECT_EQ(op->GetOperationId(), 28101) << "not in hand: take it out";
+  op->Press();
+  EXPECT_TRUE(op->IsUsePending());
+  op->Update();
+  EXPECT_FALSE(op->IsUsePending()) << "a press lasts one frame";
+  ASSERT_TRUE(agent_->GetLastSwitchRequest());
+  EXPECT_EQ(agent_->GetLastSwitchRequest()->Item, item_.get());
+
+  agent_->SetHeldController(op->GetController());
+  EXPECT_EQ(op->GetOperationId(), 28102) << "in hand: put it back";
+  row->SetOperationId35(savedUse);
+  row->SetOperationId38(savedBack);
+  row->SetMotionRuleId(savedRule);
 }
 
 /// A level object's mount point: only its presence matters here.
