@@ -14,7 +14,9 @@
 
 #include "CharacterFixture.h"
 #include "RecordingChannels.h"
+#include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
+#include "battle/session/ActiveBattle.h"
 #include "character/core/BattleTimer.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
@@ -436,6 +438,45 @@ TEST_F(StateSnapshotApply, AKindOutOfRangeDropsTheWholeSnapshot) {
   EXPECT_TRUE(log.Contains("movement kind 30"));
   EXPECT_EQ(c_->GetSelectedEquipment(), a_) << "nothing applied";
   EXPECT_EQ(agent_->GetLeanState(), 1);
+}
+
+}  // namespace
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+namespace {
+
+TEST_F(StateSnapshotApply, TheLifeStatesTellTheirListenersAndAFullSnapshotClearsTheViewFlag) {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  ASSERT_NE(context, nullptr);
+  int down = 0;
+  context->AgentFlagCleared.Add([&] { ++down; });
+  std::vector<std::pair<bool, engine::Vector3>> dead;
+  agent_->DeadStateApplied.Add([&](const bool& on, const engine::Vector3& v) { dead.emplace_back(on, v); });
+  LocalCharacterAgent::Snapshot s;
+  s.pairFirstItemId = x_->GetSlotId();
+  s.pairSecondItemId = 0;
+
+  s.lifeState = 0;
+  c_->SetExposedFlag(true);
+  agent_->ApplyStateSnapshot(s);
+  EXPECT_EQ(down, 1) << "the battle hears the local character is down";
+  EXPECT_FALSE(c_->GetFlagB());
+  EXPECT_FALSE(c_->GetExposedFlag()) << "a full snapshot clears the view flag";
+  EXPECT_TRUE(dead.empty());
+  EXPECT_EQ(agent_->GetLookTarget(), nullptr);
+
+  s.lifeState = 2;
+  s.isPartial = true;
+  c_->SetExposedFlag(true);
+  agent_->ApplyStateSnapshot(s);
+  ASSERT_EQ(dead.size(), 1u);
+  EXPECT_TRUE(dead[0].first);
+  EXPECT_EQ(dead[0].second.sqrMagnitude(), 0.0f) << "with a zero vector";
+  EXPECT_EQ(down, 1);
+  EXPECT_TRUE(c_->GetExposedFlag()) << "a partial snapshot keeps the view flag";
+  context->AgentFlagCleared.Clear();
+  agent_->DeadStateApplied.Clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the local agent tracks around the character and tells the server and
 // the interface: the context hint its buffs ask for, actions refused under a
-// disabling effect.
+// disabling effect, the cover test, and the small queries and forwarders the
+// interface, the item code and battle messages reach.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 #include "battle/buffs/BuffSet.h"
 #include "battle/buffs/BuffTables.h"
 #include "battle/buffs/StatusBoard.h"
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
 #include "character/core/Character.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::character {
 namespace {
@@ -68,6 +72,93 @@ TEST_F(LocalAgentSurroundingsTest, AnActionUnderADisablingEffectIsReportedOnceAn
   EXPECT_TRUE(Sent(142).empty());
   c_->SetBlockedState(0);
   status.SetValue(battle::StatusBoard::kDisabling, 0);
+}
+
+TEST_F(LocalAgentSurroundingsTest, CoverIsMeasuredAfterEveryMoveWhileTheTestIsOnAndReadsFalseWhileOff) {
+  std::vector<engine::Vector3> asked;
+  LocalCharacterAgent::SetCoverQuery([&](const engine::Vector3& p) {
+    asked.push_back(p);
+    return p.x < 5;
+  });
+  c_->SetPositionMoveViewPoint({1, 0, 0});
+  EXPECT_TRUE(asked.empty()) << "nothing measured while off";
+  EXPECT_FALSE(agent_->IsUnderCover());
+  agent_->SetCoverTestEnabled(true);
+  ASSERT_EQ(asked.size(), 1u) << "switching it on measures";
+  EXPECT_NEAR(asked[0].y, c_->GetPosition().y + 0.1f, 1e-5f) << "at the position raised by 0.1";
+  EXPECT_TRUE(agent_->IsUnderCover());
+  c_->SetPositionMoveViewPoint({6, 0, 0});
+  EXPECT_FALSE(agent_->IsUnderCover());
+  c_->SetPositionMoveViewPoint({1, 0, 0});
+  EXPECT_TRUE(agent_->IsUnderCover());
+  agent_->SetCoverTestEnabled(false);
+  EXPECT_FALSE(agent_->IsUnderCover()) << "off reads false, whatever was measured";
+  LocalCharacterAgent::SetCoverQuery(nullptr);
+  agent_->SetCoverTestEnabled(true);
+  EXPECT_FALSE(agent_->IsUnderCover()) << "no cover query: never covered";
+  agent_->SetCoverTestEnabled(false);
+}
+
+TEST_F(LocalAgentSurroundingsTest, TheSmallQueriesReadTheCharacterAndTheForwardersReachIt) {
+  battle::StatusBoard& status = c_->GetAttributes();
+  EXPECT_FALSE(agent_->HasAttribute(26));
+  status.SetValue(26, 2);
+  EXPECT_TRUE(agent_->HasAttribute(26));
+  status.SetValue(26, 0);
+  EXPECT_FALSE(agent_->IsAttribute15Zero()) << "attribute 15 is 1 when unset";
+  status.SetValue(15, 0);
+  EXPECT_TRUE(agent_->IsAttribute15Zero());
+  status.SetValue(15, 1);
+
+  EXPECT_EQ(agent_->GetPitchMin(), agent_->GetLookLimits().x);
+  EXPECT_EQ(agent_->GetPitchMax(), agent_->GetLookLimits().y);
+  EXPECT_EQ(agent_->IsNotBusy(), !agent_->IsHeldItemBusy());
+  EXPECT_TRUE(LocalCharacterAgent::AlwaysTrue());
+  EXPECT_EQ(agent_->HeldControllerQuery(), agent_->GetHeldController());
+  EXPECT_EQ(agent_->GetTeamId(), spawn_->GetTeamId());
+  EXPECT_FALSE(agent_->IsAimFullyRaised());
+  agent_->SetAimBlend(true, 0, 0);
+  Frame();
+  EXPECT_TRUE(agent_->IsAimFullyRaised());
+
+  const Equipment* rifle = c_->GetLoadoutEquipment1();
+  ASSERT_NE(rifle, nullptr);
+  EXPECT_EQ(LocalCharacterAgent::GetItemSlotId(rifle->GetEquipmentId()), rifle->GetSlotId());
+  {
+    kestrel::testing::LogCapture log;
+    EXPECT_EQ(LocalCharacterAgent::GetItemSlotId(-5), 0);
+    EXPECT_EQ(log.Count("has no row"), 1u);
+  }
+
+  int notices = 0;
+  agent_->ItemNotice.Add([&](int32_t v) { notices += v; });
+  agent_->RaiseItemNotice(4);
+  EXPECT_EQ(notices, 4);
+  agent_->ItemNotice.Clear();
+
+  agent_->SendObjectPosition(ecs::PackedId(77));
+  EXPECT_EQ(Sent(92).size(), 1u);
+
+  agent_->SetDisplayPairWithMode(3, 4, 2);
+  EXPECT_EQ(c_->GetDisplayPair().First, 3);
+  EXPECT_EQ(c_->GetDisplayPair().Second, 4);
+  EXPECT_EQ(c_->GetBodyMode(), 2);
+  c_->SetBodyMode(1);
+
+  std::vector<battle::ContextCommand> cues;
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  ASSERT_NE(context, nullptr);
+  context->CommandDispatched.Add([&](const battle::ContextCommand& command) { cues.push_back(command); });
+  agent_->RaiseBattleCue();
+  ASSERT_EQ(cues.size(), 1u);
+  EXPECT_EQ(cues[0].kind, 2);
+  EXPECT_EQ(cues[0].command, 8);
+  EXPECT_EQ(cues[0].extra, 18);
+  EXPECT_FLOAT_EQ(cues[0].value, 1.5f);
+  context->CommandDispatched.Clear();
+
+  EXPECT_FALSE(agent_->CanUseFromCurrentMoveState()) << "standing is not the planar traversal";
+  EXPECT_EQ(agent_->GetAuxiliaryController(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "battle/debug/DebugRecorder.h"
 #include "battle/match/BattleScriptModule.h"
 #include "battle/match/VoiceChatBridge.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "core/BattleSessionInfo.h"
 #include "core/VoiceMemberTable.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -77,6 +78,7 @@ void Open(lua_State* L) {
                 ScriptApi::AddPointerCallback(object, std::move(fn));
               });
   ScriptGameService::Open(L);
+  character::LocalCharacterAgent::OpenScripts(L);
   using battle::BattleScriptModule;
   Class<BattleScriptModule>(L, "BattleScriptModule")
       .Static("StartTimer", [](float seconds) { BattleScriptModule::GetInstance().StartTimer(seconds); })

@@ -258,6 +258,7 @@ void LocalCharacterAgent::SyncPositionFromTransform() {
 }
 
 void LocalCharacterAgent::OnCharacterPositionChanged() {
+  UpdateCoverTest();
   if (applyingPosition_) return;
   engine::Ref<engine::Transform> t = GetCachedTransform();
   if (t && GetCharacterRef()) t->SetPosition(GetCharacterRef()->GetPosition());

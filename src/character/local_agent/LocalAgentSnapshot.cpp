@@ -3,7 +3,9 @@
 // commander and the command facade, so the session records it like any
 // other change.
 
+#include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -52,8 +54,14 @@ void LocalCharacterAgent::ApplyStateSnapshot(const Snapshot& snapshot) {
   ApplyStateHeight(0);
   c->SetDisplayPair(snapshot.displayPair);
   switch (snapshot.lifeState) {
-    case 2: c->SetLifeStageValue(3); break;
-    case 0: battle::CommandCenter::SetFlagB(c, false); break;
+    case 2:
+      c->SetLifeStageValue(3);
+      DeadStateApplied.Raise(true, engine::Vector3{});
+      break;
+    case 0:
+      battle::CommandCenter::SetFlagB(c, false);
+      if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RaiseAgentFlagCleared();
+      break;
     case 1: break;
     default: Log::ErrorFormat("LocalCharacterAgent: a snapshot with life state {0}; ignored", snapshot.lifeState);
   }
@@ -76,7 +84,9 @@ void LocalCharacterAgent::ApplyStateSnapshot(const Snapshot& snapshot) {
   }
   if (snapshot.isPartial) return;
   SetLeanState(snapshot.lean);
+  c->SetExposedFlag(false);
   ui::HintCenter::Hide(kSnapshotHint);
+  ResetLookTarget();
 }
 
 }  // namespace kestrel::character

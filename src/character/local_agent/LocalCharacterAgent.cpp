@@ -46,7 +46,7 @@ void LocalCharacterAgent::UpdateFrame() {
   ClearModeToggleOnRequest();
   UpdateMovementStates();
   for (const auto& operation : agentOperations_) operation->Update();
-  SetViewBoolParam(!HeldHidesViewFlag());
+  RefreshViewBoolParam();
   ProcessActionInput();
   if (engine::Time::frameCount() % 2 == 0) UpdateInteractionTarget();
   UpdateLookTarget();

@@ -27,6 +27,8 @@
 #include "settings/BattleSettings.h"
 #include "ui/framework/PanelSwitcher.h"
 
+struct lua_State;
+
 namespace kestrel::config {
 class WeaponRow;
 }
@@ -121,6 +123,39 @@ class LocalCharacterAgent : public CharacterAgent {
   /// Under a disabling effect: shows its hint, reports the blocked action (142: the target, the action's item
   /// slot, kind 2) and answers true; else false and nothing is sent.
   bool TryReportDisabledAction(int32_t action, uint64_t target);
+  /// Whether the character stands under cover: the installed query at the position raised by 0.1 (none
+  /// installed: never), measured after every move while the test is on; false while it is off.
+  using CoverQuery = std::function<bool(const engine::Vector3&)>;
+  static void SetCoverQuery(CoverQuery query);
+  void UpdateCoverTest();
+  bool IsUnderCover() const { return coverTestEnabled_ && isUnderCover_; }
+  /// Measures at once when switched on.
+  void SetCoverTestEnabled(bool on);
+  static constexpr float kCoverProbeRaise = 0.1f;
+  /// The character's attribute is not 0.
+  bool HasAttribute(int32_t id) const;
+  // Small queries the interface and the item code read.
+  float GetPitchMin() const { return lookLimits_.x; }
+  float GetPitchMax() const { return lookLimits_.y; }
+  bool IsNotBusy() const { return !IsHeldItemBusy(); }
+  /// The planar move speed of the last ground move.
+  float GetCharacterSpeed() const { return moveSpeed_; }
+  /// The hint value the character's buffs ask for (the first of their state-value list; 0 none).
+  int32_t GetBuffHintValue() const;
+  bool IsAimFullyRaised() const { return aimBlend_ >= 1; }
+  static bool AlwaysTrue() { return true; }
+  EquipmentController* HeldControllerQuery() const { return held_; }
+  /// The frame's view flag step on its own: shown unless the held state hides it.
+  void RefreshViewBoolParam() { SetViewBoolParam(!HeldHidesViewFlag()); }
+  /// The display pair with the mode as the character's body mode (a message handler's call).
+  void SetDisplayPairWithMode(int32_t first, int32_t second, int32_t mode);
+  /// The posture cue of the battle context (kind 2, command 8, notice 18, 1.5 s).
+  void RaiseBattleCue() { PostPostureNotice(); }
+  /// The controller the agent keeps for the item (none without one or for none).
+  EquipmentController* GetSlotControllerFor(const Equipment* item) const;
+  /// At start: the loadout items' controllers as the slot controllers; when the side of the body mode holds a
+  /// stand-in item, its controller becomes the pending switch; then the hand mode from the held item.
+  void CacheSlotControllers();
   /// The stronger of the two disabling attributes.
   float GetDisablingStrength() const;
   /// Whether the character stands in a team zone of the battle (the installed zone test; never while blocked).
@@ -184,6 +219,8 @@ class LocalCharacterAgent : public CharacterAgent {
   /// A kind of 30 or more is logged and the snapshot dropped.
   void ApplyStateSnapshot(const Snapshot& snapshot);
   using CharacterAgent::ApplyStateSnapshot;
+  /// A snapshot's life state 2 (dead): with true and a zero vector, after the life stage.
+  battle::ContextEvent<bool, engine::Vector3> DeadStateApplied;
   // ---- charge timers and forwarding (character/local_agent/LocalAgentCharges.cpp) ----
   /// The server's notice of a charge: groups A (kind 0) and C (kind 1) for the
   /// character named first, B and D for the one named second.
@@ -215,6 +252,47 @@ class LocalCharacterAgent : public CharacterAgent {
   /// The script calls: the loadout key of the slot, only when its controller exists and can be used now.
   void RequestSelectLoadout1();
   void RequestSelectLoadout2();
+  /// Server notices for a counted item (the drone): ready, one more, the countdown (start, quiet); for a mode
+  /// item: its spawn slot's stage. A controller of another class, or none, is logged and nothing changes.
+  void ForwardItemReady(uint16_t slotId);
+  void ForwardItemCount(uint16_t slotId);
+  void ForwardItemCharge(uint16_t slotId, bool start, int32_t quiet);
+  void ForwardItemMode(int32_t first, int32_t second, uint16_t slotId);
+  /// Window A (B when `second`) of the controller of the item row's (ConfigTable77) equipment slot: (session
+  /// time + offset - duration, session time + offset); each missing step is logged and gives (0, 0).
+  engine::Vector2 SetItemWindow(bool second, int32_t rowId, float duration, float offset);
+  /// The battle messages' window calls.
+  void SetItemWindowA(int32_t rowId, float duration, float offset) override {
+    SetItemWindow(false, rowId, duration, offset);
+  }
+  void SetItemWindowB(int32_t rowId, float duration, float offset) override {
+    SetItemWindow(true, rowId, duration, offset);
+  }
+  /// What a battle message tells the listeners about an item.
+  battle::ContextEvent<int32_t> ItemNotice;
+  void RaiseItemNotice(int32_t value) { ItemNotice.Raise(value); }
+  /// The value to the current movement state.
+  void ForwardToMoveState(int32_t value);
+  /// Only in the planar traversal, which must allow the item switch.
+  bool CanUseFromCurrentMoveState() const;
+  /// Message 92: the object's id and the character's position.
+  void SendObjectPosition(ecs::PackedId objectId);
+  /// Attribute 15 (1 when unset) is 0.
+  bool IsAttribute15Zero() const;
+  /// The equipment row's slot id; 0 (logged) without a row.
+  static int32_t GetItemSlotId(int32_t equipmentId);
+  /// The team of the character's spawn (the character's own without one).
+  int32_t GetTeamId() const;
+  /// The controller set up beside the slots for the remote view.
+  EquipmentController* GetAuxiliaryController() const { return auxiliaryController_; }
+  void SetAuxiliaryController(EquipmentController* controller) { auxiliaryController_ = controller; }
+  /// What equipment controller code keeps on the agent for its item (this class only stores it).
+  const std::any& GetLinkedObjectRef() const { return linkedObject_; }
+  void SetLinkedObjectRef(std::any object) { linkedObject_ = std::move(object); }
+  /// The battle's local agent, when it is one of these.
+  static LocalCharacterAgent* GetLocal();
+  /// The calls the scripts make, under the class's name (the loadout keys of the battle's local agent).
+  static void OpenScripts(lua_State* L);
   static constexpr int32_t kItemEventPhase = 23;
   static constexpr int32_t kHeldItemEventPhase = 24;
   // ---- movement reports: each fills its report and makes it the pending one ----
@@ -424,6 +502,12 @@ class LocalCharacterAgent : public CharacterAgent {
   int32_t LookTestMinor(std::optional<engine::Vector3> point) const;
   const engine::Ref<engine::Transform>& GetLookTarget() const { return lookTarget_; }
   void DropLookTarget() { lookTarget_ = nullptr; }
+  /// No target, and the next frame may search at once.
+  void ResetLookTarget() {
+    lookTarget_ = nullptr;
+    nextLookSearchTime_ = 0;
+    lookAcquiredTime_ = 0;
+  }
   float GetNextLookSearchTime() const { return nextLookSearchTime_; }
   /// This frame's raw look delta (yaw, pitch) in degrees.
   engine::Vector2 GetLookInput() const;
@@ -847,6 +931,11 @@ class LocalCharacterAgent : public CharacterAgent {
   std::map<int32_t, int32_t> hintRefCounts_;
   std::map<const void*, int32_t> hintsByOwner_;
   int32_t currentContextHint_ = 0;
+  bool coverTestEnabled_ = false;
+  bool isUnderCover_ = false;
+  EquipmentController* auxiliaryController_ = nullptr;
+  std::any linkedObject_;
+  static CoverQuery& CoverQueryRef();
   int32_t viewIntParam_ = 0;
   bool viewBoolParam_ = true;
 

@@ -106,6 +106,7 @@ AuxiliaryItemSetup::AuxiliaryItemSetup(LocalCharacterAgent& agent, Equipment* it
     return;
   }
   controller_ = agent.CreateController(*item);
+  agent.SetAuxiliaryController(controller_);
 }
 
 // ---- toxin removal ----

@@ -240,3 +240,25 @@ TEST_F(ScoutDrones, APlaceWithoutAStoredCarEndsAtOnceAndTheTakeBackNeedsThePlace
 
 }  // namespace
 }  // namespace kestrel::character
+
+namespace kestrel::character {
+namespace {
+
+TEST_F(ScoutDrones, TheAgentHandsTheServerNoticesToTheDroneByItemId) {
+  ScoutDroneController& d = MakeDrone();
+  ASSERT_TRUE(agent_->RegisterController(777, &d));
+  agent_->ForwardItemReady(777);
+  EXPECT_TRUE(d.IsRemoteReady());
+  const int32_t before = drone_->GetCount();
+  agent_->ForwardItemCount(777);
+  EXPECT_EQ(drone_->GetCount(), before + 1) << "a car came back";
+
+  kestrel::testing::LogCapture log;
+  agent_->ForwardItemMode(1, 2, 777);
+  agent_->ForwardItemReady(778);
+  EXPECT_EQ(log.Count("of another class"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("missing"), 1u) << log.Dump();
+}
+
+}  // namespace
+}  // namespace kestrel::character
