@@ -127,7 +127,7 @@ TEST_F(LocalAgentSurroundingsTest, TheSmallQueriesReadTheCharacterAndTheForwarde
   {
     kestrel::testing::LogCapture log;
     EXPECT_EQ(LocalCharacterAgent::GetItemSlotId(-5), 0);
-    EXPECT_EQ(log.Count("has no row"), 1u);
+    EXPECT_EQ(log.Count("no EquipmentTable row"), 1u);
   }
 
   int notices = 0;

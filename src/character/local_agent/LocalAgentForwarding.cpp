@@ -108,15 +108,7 @@ bool LocalCharacterAgent::IsAttribute15Zero() const {
   return c && c->HasZeroAttribute15();
 }
 
-int32_t LocalCharacterAgent::GetItemSlotId(int32_t equipmentId) {
-  auto equipment = config::ConfigTables::GetEquipmentTable();
-  const config::EquipmentRow* e = equipment ? equipment->GetRow(equipmentId) : nullptr;
-  if (!e) {
-    Log::ErrorFormat("LocalCharacterAgent: equipment {0} has no row; no slot", equipmentId);
-    return 0;
-  }
-  return e->GetSlotId();
-}
+int32_t LocalCharacterAgent::GetItemSlotId(int32_t equipmentId) { return Character::GetSlotIdOfEquipment(equipmentId); }
 
 int32_t LocalCharacterAgent::GetTeamId() const {
   const Character* c = GetCharacterRef();
