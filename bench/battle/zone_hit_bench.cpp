@@ -51,7 +51,10 @@ struct World {
 
 void BM_AnyZoneHit(benchmark::State& state) {
   World w;
-  for (auto _ : state) benchmark::DoNotOptimize(w.zones.AnyZoneHit(w.from, w.to));
+  for (auto _ : state) {
+    bool hit = w.zones.AnyZoneHit(w.from, w.to);
+    benchmark::DoNotOptimize(hit);
+  }
 }
 BENCHMARK(BM_AnyZoneHit);
 

@@ -61,7 +61,8 @@ void BM_LookFrame(benchmark::State& state) {
   for (auto _ : state) {
     w.agent->UpdateInteractionTarget();
     w.agent->AcquireLookTarget();
-    benchmark::DoNotOptimize(w.agent->ComputeLookCorrection(w.camera));
+    LocalCharacterAgent::LookCorrection correction = w.agent->ComputeLookCorrection(w.camera);
+    benchmark::DoNotOptimize(correction);
   }
   state.counters["found"] = w.agent->GetLookTarget() ? 1 : 0;
 }
@@ -75,8 +76,9 @@ void BM_ClassificationRayOnly(benchmark::State& state) {
   for (auto _ : state) {
     Character* target = nullptr;
     Vector3 point;
-    benchmark::DoNotOptimize(AimTargetQuery::Classify(w.character->GetTeamId(), kind, target, point, w.character.get(),
-                                                      origin, direction, 100));
+    int relation = AimTargetQuery::Classify(w.character->GetTeamId(), kind, target, point, w.character.get(), origin,
+                                            direction, 100);
+    benchmark::DoNotOptimize(relation);
   }
 }
 BENCHMARK(BM_ClassificationRayOnly);
