@@ -50,6 +50,7 @@ void LocalCharacterAgent::OnReady() {
   ResetPoseBaseline();
   CreateMovementStates();
   ApplyCapsuleShape();
+  CacheSlotControllers();
   if (const auto& hook = LocalAgentFrameHooks::Ready()) hook(*this);
 }
 
