@@ -50,6 +50,29 @@ void ItemSlotOperation::OnTriggerExit(const std::any& collider) {
   if (controller_) controller_->OnTriggerExit(collider);
 }
 
+void ItemSlotOperation::OnContactEnter(const std::any& collider) {
+  if (controller_) controller_->OnContactEnter(collider);
+}
+
+void ItemSlotOperation::OnContactExit(const std::any& collider) {
+  if (controller_) controller_->OnContactExit(collider);
+}
+
+void ItemSlotOperation::SendUse(int32_t value) {
+  if (controller_) ToolController(agent_, controller_->GetItem()).SendUse(value);
+}
+
+void ItemContactSlotOperation::Press() {
+  if (!controller_) return;
+  if (controller_->GetStateSlotB()) {
+    ItemSlotOperation::Press();
+    return;
+  }
+  const int32_t count = controller_->GetItemCount();
+  if (count == 0 || counts::IsUnlimited(count)) return;
+  SendUse(counts::Subtract(count, 1));
+}
+
 namespace {
 TimeWindow WindowOf(const engine::Vector2* v) { return v ? TimeWindow{v->x, v->y} : TimeWindow{}; }
 }  // namespace

@@ -103,6 +103,7 @@ struct OperationSlotDescription {
 /// The button stands for its item on the panel: it shows the operation the
 /// controller's use binding chooses and the item's count, a press triggers the
 /// binding's use, and the agent's trigger notifications reach the controller.
+/// It also passes contacts and count commands on to the controller.
 class ItemSlotOperation : public AgentOperation {
  public:
   /// A description without an item is logged; the button then has no controller.
@@ -116,9 +117,26 @@ class ItemSlotOperation : public AgentOperation {
   void Press() override;
   void OnTriggerEnter(const std::any& collider) override;
   void OnTriggerExit(const std::any& collider) override;
+  // Nothing of these without a controller.
+  void OnContactEnter(const std::any& collider);
+  void OnContactExit(const std::any& collider);
+  /// Sets the item's count through the tool's count command.
+  void SendUse(int32_t value);
 
  protected:
   EquipmentController* controller_ = nullptr;
+};
+
+/// An item button for a plain item, whose controller has only its row's
+/// states: what enters or leaves the agent's triggers touches the item (the
+/// controller hears it as a contact), and without a use binding a press
+/// spends one use itself (an unlimited count stays, an empty one refuses).
+class ItemContactSlotOperation final : public ItemSlotOperation {
+ public:
+  using ItemSlotOperation::ItemSlotOperation;
+  void Press() override;
+  void OnTriggerEnter(const std::any& collider) override { OnContactEnter(collider); }
+  void OnTriggerExit(const std::any& collider) override { OnContactExit(collider); }
 };
 
 /// An item button that also shows when the item may be used in the current

@@ -57,6 +57,10 @@ AgentOperation* OperationSlots::Create(LocalCharacterAgent& agent, OperationKind
       if (!NeedsItem(description, "item")) return nullptr;
       made = std::make_unique<ItemWindowSlotOperation>(agent, description);
       break;
+    case OperationKind::kItemContactSlot:
+      if (!NeedsItem(description, "item")) return nullptr;
+      made = std::make_unique<ItemContactSlotOperation>(agent, description);
+      break;
     case OperationKind::kAuxiliary: {
       if (!NeedsItem(description, "auxiliary")) return nullptr;
       made = std::make_unique<AuxiliaryItemSetup>(agent, description.item);
@@ -117,6 +121,8 @@ std::vector<OperationSlotEntry> OperationSlots::DescribeLoadout(const Character&
       add(OperationKind::kToxinRemoval, item);
     } else if (stem == kMountDeployableStem) {
       add(OperationKind::kMountPoint, item);
+    } else if (stem == kBasicItemStem) {
+      add(OperationKind::kItemContactSlot, item);
     } else {
       add(OperationKind::kItemWindowSlot, item);
     }

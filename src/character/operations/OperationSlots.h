@@ -14,6 +14,7 @@ enum class OperationKind : int32_t {
   kExtraWeapon,    ///< the extra weapon toggle (the character's extra item)
   kItemSlot,       ///< an ordinary item's button (the description's item)
   kItemWindowSlot,  ///< the same, also showing the motion-state rule and the controller's windows
+  kItemContactSlot,  ///< a plain item's button: triggers reach it as contacts, a press spends a use
   kAuxiliary,      ///< sets up the description's item beside the slots
   kToxinRemoval,   ///< the toxin removal (the description's item)
   kPassive,        ///< a button without work, never offered
@@ -35,12 +36,13 @@ class OperationSlots {
   static constexpr const char* kSightRifleStem = "SightRifle";
   static constexpr const char* kToxinRemovalStem = "ToxinRemoval";
   static constexpr const char* kMountDeployableStem = "MountDeployable";
+  static constexpr const char* kBasicItemStem = "BasicItem";
   /// A character's buttons, in panel order from slot 0: each loadout item's
   /// button (binding its use operation), the sight switch when the first
   /// loadout item is the two-sight rifle, the extra weapon toggle, then every
   /// other carried item but the built-in ones: the toxin removal and the
-  /// mount-point item by their classes, any other item a button with its
-  /// windows; last the set-up of the second built-in item (never shown).
+  /// mount-point item by their classes, the plain item a button that spends
+  /// its uses, any other item a button with its windows; last the set-up of the second built-in item (never shown).
   static std::vector<OperationSlotEntry> DescribeLoadout(const Character& character);
   /// The agent's set-up: makes and shows the loadout's buttons; a panel slot
   /// that already shows a button keeps it (no second button is made for it).
