@@ -9,6 +9,7 @@
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "CharacterBenchWorld.h"
 #include "character/CharacterTimers.h"
 #include "support/CountingAllocator.h"
 
@@ -22,8 +23,7 @@ constexpr float kFrame = 1.0f / 60;
 float Duration(int i) { return 0.1f + 0.05f * static_cast<float>(i % kTimers); }
 
 void ReportAllocations(benchmark::State& state, long before) {
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 void Timers_Baseline(benchmark::State& state) {

@@ -49,8 +49,7 @@ constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSetting
   "PhysicsQuerySettings": {"GroundLayers": 1}}})";
 
 void ReportPerFrame(benchmark::State& state, long before) {
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  testing::ReportAllocationsPerFrame(state, kestrel::testing::AllocationCount() - before);
 }
 
 // Once the recorded history has filled its replay window, its commands go back to their pools.

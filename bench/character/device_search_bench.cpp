@@ -141,7 +141,7 @@ Scene& World() {
 
 void Report(benchmark::State& state, long allocations, long queries) {
   const double frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
+  testing::ReportAllocationsPerFrame(state, allocations);
   state.counters["queries_per_frame"] = benchmark::Counter(static_cast<double>(queries) / frames);
 }
 

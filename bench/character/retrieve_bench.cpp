@@ -77,7 +77,7 @@ Scene& World() {
 
 void Report(benchmark::State& state, long allocations, int64_t queries) {
   const double n = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / n);
+  testing::ReportAllocationsPerFrame(state, allocations);
   state.counters["reach_queries_per_frame"] = benchmark::Counter(static_cast<double>(queries) / n);
 }
 
