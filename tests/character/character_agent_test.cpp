@@ -256,7 +256,7 @@ TEST_F(Agent, TheSetUpMakesTheObjectIdsAndTheLocalTickPromotesChannelRequests) {
   local->Release();
 }
 
-TEST_F(Agent, TheLocalAgentIsDisabledByEitherStatusUnlessBlocked) {
+TEST_F(Agent, TheLocalAgentIsDisabledByEitherStatusAndSlowedByItsOwnUnlessBlocked) {
   auto* local = dynamic_cast<LocalCharacterAgent*>(Started(Kind::kLocal));
   ASSERT_NE(local, nullptr);
   battle::StatusBoard& status = c_->GetAttributes();
@@ -271,6 +271,13 @@ TEST_F(Agent, TheLocalAgentIsDisabledByEitherStatusUnlessBlocked) {
   EXPECT_TRUE(local->HasDisablingEffect()) << "either status disables";
   c_->SetBlockedState(1);
   EXPECT_FALSE(local->HasDisablingEffect()) << "not while blocked";
+  c_->SetBlockedState(0);
+
+  EXPECT_FALSE(local->HasSlowingEffect());
+  status.SetValue(battle::StatusBoard::kSlowed, 1);
+  EXPECT_TRUE(local->HasSlowingEffect());
+  c_->SetBlockedState(1);
+  EXPECT_FALSE(local->HasSlowingEffect()) << "not while blocked";
   c_->SetBlockedState(0);
   local->Release();
 }

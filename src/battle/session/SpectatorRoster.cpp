@@ -12,6 +12,8 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/Focus.h"
+#include "battle/session/ReplayFocus.h"
 #include "core/PackedIdUtil.h"
 #include "settings/BattleSettings.h"
 #include "net/lobby/NetworkManager.h"
@@ -123,11 +125,23 @@ constexpr int ViewId(int entry) { return entry - 1; }
 
 void SpectatorRoster::EnterView() {
   if (BattleContext* context = ActiveBattle::GetContext()) context->SetObserving(true);
-  ui::ViewCommands::Open(ViewId(20), 0, {});
-  ui::ViewCommands::Refresh(ViewId(6), {true, settings::BattleSettings::GetInstance().SharedGroupA.Values[4]});
+  BattleSession* session = ActiveBattle::GetSession();
+  if (const std::optional<int32_t> value = ModeValueFor(session ? session->GetFocusTarget() : nullptr)) {
+    ui::ViewCommands::Open(ViewId(20), 0, {});
+    ui::ViewCommands::Refresh(ViewId(6), {true, *value});
+  }
   for (int entry : {13, 17, 26}) ui::ViewCommands::Hide(ViewId(entry));
   IBattleCharacter* c = CharacterOf(current_);
   if (!c || c->IsBlocked()) Next();
+}
+
+std::optional<int32_t> SpectatorRoster::ModeValueFor(const IFocusTarget* focus) {
+  // A kill replay owns the screen; the spectate views open after it.
+  if (dynamic_cast<const ReplayDirector*>(focus)) return std::nullopt;
+  const auto& values = settings::BattleSettings::GetInstance().SharedGroupA.Values;
+  if (dynamic_cast<const DeviceFocus*>(focus)) return values[5];
+  if (dynamic_cast<const DeathCamera*>(focus)) return values[6];
+  return values[4];
 }
 
 std::vector<SpectatorPlayerEntry> SpectatorRoster::BuildPlayerEntries() {

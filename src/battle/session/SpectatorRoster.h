@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <map>
 #include <vector>
 
@@ -74,11 +75,15 @@ class SpectatorRoster final : public IFocusTarget {
   /// The player's display name.
   static std::string GetDisplayName(int characterId);
   /// The spectating views (view-id table entries, the id the entry less one): entering opens the
-  /// spectate view (20), refreshes the mode view (6) with (true, the shared group's 5th value),
-  /// hides views 13, 17 and 26 and steps on when the watched character is out of play; leaving
-  /// hides view 20 and refreshes view 6 with (false).
+  /// spectate view (20) and refreshes the mode view (6) with (true, a value of the shared group
+  /// chosen by the session's focus: its 6th through a device, its 7th on the death camera, else
+  /// its 5th), both skipped while a kill replay holds the focus; then hides views 13, 17 and 26
+  /// and steps on when the watched character is out of play; leaving hides view 20 and refreshes
+  /// view 6 with (false).
   /// Also sets the context's observing flag, which nothing else sets.
   void EnterView();
+  /// The shared group's value the mode view gets for this focus (none: no views opened).
+  static std::optional<int32_t> ModeValueFor(const IFocusTarget* focus);
   static void LeaveView();
   /// One entry per player the battle published, in its order.
   static std::vector<SpectatorPlayerEntry> BuildPlayerEntries();

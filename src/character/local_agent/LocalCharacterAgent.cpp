@@ -359,6 +359,11 @@ bool LocalCharacterAgent::HasDisablingEffect() const {
   return s.GetValue(battle::StatusBoard::kDisablingB, 0) != 0 || s.GetValue(battle::StatusBoard::kDisabling, 0) != 0;
 }
 
+bool LocalCharacterAgent::HasSlowingEffect() const {
+  const Character* c = GetCharacterRef();
+  return c && !c->IsBlocked() && c->GetAttributes().GetValue(battle::StatusBoard::kSlowed, 0) != 0;
+}
+
 float LocalCharacterAgent::GetDisablingEffectStart() const {
   const Character* c = GetCharacterRef();
   if (!c) return 0;

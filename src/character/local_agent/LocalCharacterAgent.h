@@ -104,6 +104,8 @@ class LocalCharacterAgent : public CharacterAgent {
 
   bool HasDisablingEffect() const override;
   float GetDisablingEffectStart() const override;
+  /// The weaker of the two screen conditions: the character is slowed (and not blocked).
+  virtual bool HasSlowingEffect() const;
   uint16_t GetHeldItemSlot() const override;
 
   // ---- surroundings, hints and presentation (character/local_agent/LocalAgentSurroundings.cpp) ----

@@ -5,6 +5,7 @@
 #include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -92,6 +93,9 @@ bool ZoneScreenEffect::FollowedHas(bool flagA) {
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   battle::IFocusTarget* focus = session ? session->GetFocusTarget() : nullptr;
   if (!focus) return false;
+  if (auto* agent = dynamic_cast<const character::LocalCharacterAgent*>(focus)) {
+    return flagA ? agent->HasDisablingEffect() : agent->HasSlowingEffect();
+  }
   if (auto* followed = dynamic_cast<const IFollowedCondition*>(focus)) return followed->HasZoneCondition(flagA);
   if (auto* flags = dynamic_cast<const IZoneEffectFlags*>(focus)) return flagA ? flags->GetFlagA() : flags->GetFlagB();
   return false;

@@ -76,7 +76,7 @@ class IZoneEffectFlags {
   virtual bool GetFlagB() const = 0;
 };
 
-/// The followed object's own conditions (the local agent or a device answers them).
+/// The followed object's own conditions (a device answers them; the local agent is asked directly).
 class IFollowedCondition {
  public:
   virtual ~IFollowedCondition() = default;

@@ -14,8 +14,11 @@
 #include "battle/context/BattleParticipant.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/Focus.h"
+#include "battle/session/ReplayFocus.h"
 #include "battle/session/SpectatorRoster.h"
 #include "core/PackedIdUtil.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::battle {
 namespace {
@@ -130,6 +133,22 @@ TEST_F(SpectatorRosterTest, EnteringTheViewSetsTheContextsObservingFlag) {
   EXPECT_TRUE(ActiveBattle::GetContext()->IsObserving());
   SpectatorRoster::LeaveView();
   ActiveBattle::Clear();
+}
+
+TEST(SpectatorModeValue, TheFocusChoosesTheSharedGroupsValue) {
+  auto& values = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance()).SharedGroupA.Values;
+  const auto saved = values;
+  values[4] = 50, values[5] = 60, values[6] = 70;
+  DeviceFocus device({}, engine::Quaternion::identity(), 0, nullptr);
+  DeathCamera death;
+  ReplayDirector replay;
+  TransitionFocus other(nullptr);
+  EXPECT_EQ(SpectatorRoster::ModeValueFor(&device), 60) << "through a device";
+  EXPECT_EQ(SpectatorRoster::ModeValueFor(&death), 70) << "on the death camera";
+  EXPECT_EQ(SpectatorRoster::ModeValueFor(&other), 50);
+  EXPECT_EQ(SpectatorRoster::ModeValueFor(nullptr), 50) << "no focus";
+  EXPECT_EQ(SpectatorRoster::ModeValueFor(&replay), std::nullopt) << "a kill replay opens no view";
+  values = saved;
 }
 
 struct Listener final : IBattleParticipant {

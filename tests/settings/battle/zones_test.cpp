@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
@@ -116,6 +120,35 @@ TEST_F(Zones, TheScreenEffectModesByTheZonesFlags) {
   EXPECT_EQ(effect.GetAmount(), 1.0f);
   ZoneScreenEffect::Apply(nullptr);
   EXPECT_FALSE(effect.IsEnabled()) << "no zone and nothing followed";
+}
+
+struct Followed final : character::LocalCharacterAgent {
+  bool disabled = false, slowed = false;
+  bool HasDisablingEffect() const override { return disabled; }
+  bool HasSlowingEffect() const override { return slowed; }
+};
+
+TEST_F(Zones, TheFollowedLocalAgentsEffectsSwitchTheScreenEffectOutsideAnyZone) {
+  ZoneScreenEffect& effect = *battle::BattleManager::GetInstance()->gameObject()->AddComponent<ZoneScreenEffect>();
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+  Followed agent;
+  battle::ActiveBattle::GetSession()->SetFocus(&agent);
+  struct Case {
+    bool disabled, slowed;
+    bool enabled;
+    float amount;
+  } cases[] = {{true, true, true, 1}, {false, true, true, 0}, {false, false, false, 0}};
+  for (const Case& c : cases) {
+    agent.disabled = c.disabled;
+    agent.slowed = c.slowed;
+    effect.SetAmount(0.5f);
+    ZoneScreenEffect::Apply(nullptr);
+    EXPECT_EQ(effect.IsEnabled(), c.enabled) << c.disabled << c.slowed;
+    if (c.enabled) EXPECT_EQ(effect.GetAmount(), c.amount) << c.disabled << c.slowed;
+  }
+  battle::ActiveBattle::GetSession()->SetFocus(nullptr);
+  battle::ActiveBattle::Clear();
 }
 
 struct Marked final : IMarkedObject {
