@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "battle/commands/Properties.h"
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/context/ContextEvent.h"
+#include "battle/context/SceneObjectControl.h"
 #include "character/core/CharacterValues.h"
 #include "character/core/MotionBody.h"
 #include "ecs/EntityId.h"
@@ -211,6 +213,8 @@ class Character : public ReactiveBody,
                   public battle::IProperty<battle::prop::SetValueE>,
                   public battle::IProperty<battle::prop::SetValueF>,
                   public battle::IProperty<battle::prop::SetIntB>,
+                  public battle::ICarrier,
+                  public battle::IThrower,
                   public IComponentHost
                   KESTREL_CHARACTER_CHANNELS(KESTREL_CHANNEL_BASE)
                   KESTREL_CHARACTER_TARGETS(KESTREL_TARGET_BASE) {
@@ -410,6 +414,26 @@ class Character : public ReactiveBody,
   void RemoveItem(uint16_t slotId, const Equipment* item);
   Equipment* GetItem(uint16_t slotId) const;
   battle::IProperty<battle::prop::SetItemCount>* GetItemCounter(uint16_t slotId) override;
+
+  // ---- the objects the server has the character carry or throw ----
+  /// The scene object of the item the id names (its low 16 bits), made at the pose from the item's
+  /// physics-object row, keyed in the battle context and held; none when the character lacks the
+  /// item or nothing makes its kind. The value and the link are not kept.
+  void AttachCarried(ecs::PackedId id, uint32_t value, std::optional<ecs::IdIndexPair> link,
+                     const engine::Vector3& position, const engine::Vector3& angles) override;
+  battle::ICarriedObject* FindCarried(ecs::PackedId id) override;
+  /// The object is no longer held by the character (it stays where it is).
+  void DetachCarried(battle::IItemObject* object) override;
+  /// Every mode lets the object go as a detach does; its removal is the caller's.
+  void ReleaseCarried(battle::IItemObject* object, int32_t mode) override;
+  void SetHeldObject(battle::IWorldObject* object) override { heldObject_ = object; }
+  battle::IWorldObject* GetHeldObject() const { return heldObject_; }
+  /// The thrown object of the item the id names, made at the pose and added to the world objects.
+  battle::IWorldObject* CreateThrown(ecs::PackedId id, const engine::Vector3& position,
+                                     const engine::Quaternion& rotation) override;
+  /// The throw action (44) through the command facade.
+  void StartThrow() override;
+  static constexpr uint8_t kThrowAction = 44;
   size_t ItemCount() const { return items_.size(); }
   /// In registration order.
   const std::vector<std::pair<uint16_t, Equipment*>>& GetItems() const { return items_; }
@@ -940,6 +964,11 @@ class Character : public ReactiveBody,
   uint32_t reportValueF_ = 0;
   int32_t snapshotInt_ = 0;
   int32_t throwHold_ = 0;
+  /// Carried objects by item slot.
+  std::map<uint16_t, battle::IItemObject*> carried_;
+  battle::IWorldObject* heldObject_ = nullptr;
+  battle::IWorldObject* MakeItemObject(ecs::PackedId id, const engine::Vector3& position,
+                                       const engine::Quaternion& rotation);
   engine::Quaternion snapshotRotation_ = engine::Quaternion::identity();
   float snapshotValue_ = 0;
   engine::Ref<engine::Component> listener_;

@@ -12,6 +12,7 @@
 
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
+#include "battle/context/SceneObjectControl.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 
 namespace kestrel::engine {
@@ -55,7 +56,7 @@ class RigidBodyState final : public ViewedSceneObject {
   engine::Ref<engine::Rigidbody> body_;
 };
 
-class PhysicsPropObject final : public SceneObjectWrapper {
+class PhysicsPropObject final : public SceneObjectWrapper, public battle::IImpactObject {
  public:
   /// The sound event the prop's impacts play.
   static constexpr int kImpactSound = 101;
@@ -75,6 +76,8 @@ class PhysicsPropObject final : public SceneObjectWrapper {
   /// The row's impact effect at the body's position (no rotation), then the impact sound on a
   /// model that plays sounds. Whether the sound command went in; false without a model or row.
   bool OnImpact();
+  /// An entity ran into the prop (the server's impact message): the impact at the body.
+  void ApplyImpact(const engine::Vector3&, const engine::Vector3&) override { OnImpact(); }
   /// Where the impact effect plays: the body's position, else the model's.
   engine::Vector3 GetImpactPosition() const;
 

@@ -97,11 +97,15 @@ TEST_F(PhysicsProps, AnImpactPlaysTheEffectAtTheBodyWithoutRotationThenTheImpact
   const auto sounds = Executed<PlayObjectSoundCommand>();
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_EQ(sounds[0]->GetSoundId(), platform::SoundEventIds::Get(101));
+  auto* impact = dynamic_cast<battle::IImpactObject*>(static_cast<battle::IWorldObject*>(prop));
+  ASSERT_NE(impact, nullptr) << "the server's impact message reaches the prop";
+  impact->ApplyImpact({0, 0, 0}, {5, 0, 4});
+  EXPECT_EQ(Executed<battle::PlayEffectCommand>().size(), 2u);
 
   // A released model plays nothing.
   prop->ReleaseModel();
   EXPECT_FALSE(prop->OnImpact());
-  EXPECT_EQ(Executed<battle::PlayEffectCommand>().size(), 1u);
+  EXPECT_EQ(Executed<battle::PlayEffectCommand>().size(), 2u);
 }
 
 TEST(CollisionRelayTest, HandlersComeAndGoAndARaiseRunsOverTheListAsItWas) {

@@ -1,0 +1,83 @@
+// The objects the server has a character carry or throw: made from the item's
+// physics-object row through the battle's scene object factory.
+#include <vector>
+
+#include "battle/BattleContext.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/context/SceneObjectFactory.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "character/core/Character.h"
+#include "character/core/Equipment.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
+
+namespace kestrel::character {
+
+battle::IWorldObject* Character::MakeItemObject(ecs::PackedId id, const engine::Vector3& position,
+                                                const engine::Quaternion& rotation) {
+  const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
+  const Equipment* item = GetItem(slot);
+  if (!item) {
+    Log::ErrorFormat("character {0}: no item {1} for object {2}", GetCharacterId(), slot, id.ToString());
+    return nullptr;
+  }
+  const config::EquipmentRowB* row = item->GetConfigB();
+  const int32_t team = GetSpawnInfo() ? GetSpawnInfo()->GetTeamId() : GetTeamId();
+  return battle::SceneObjectFactory::Create(id, position, rotation, row ? row->GetPhysicsObjectId() : 0, team);
+}
+
+void Character::AttachCarried(ecs::PackedId id, uint32_t, std::optional<ecs::IdIndexPair>,
+                              const engine::Vector3& position, const engine::Vector3& angles) {
+  battle::IWorldObject* made = MakeItemObject(id, position, engine::Quaternion::Euler(angles.x, angles.y, angles.z));
+  auto* object = dynamic_cast<battle::IItemObject*>(made);
+  if (!object) {
+    if (made) Log::ErrorFormat("character {0}: object {1} cannot be carried", GetCharacterId(), id.ToString());
+    return;
+  }
+  const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
+  carried_[slot] = object;
+  // The world objects own what the factory made; the item objects key it for the commands.
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    context->AddWorldObject(made);
+    context->AddItemObject(object);
+  }
+  if (auto* carried = dynamic_cast<battle::ICarriedObject*>(object)) carried->SetHeld(true);
+}
+
+battle::ICarriedObject* Character::FindCarried(ecs::PackedId id) {
+  auto it = carried_.find(static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value)));
+  return it == carried_.end() ? nullptr : dynamic_cast<battle::ICarriedObject*>(it->second);
+}
+
+void Character::DetachCarried(battle::IItemObject* object) {
+  if (!object) return;
+  bool held = false;
+  for (auto it = carried_.begin(); it != carried_.end();) {
+    if (it->second == object) {
+      held = true;
+      it = carried_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!held) return;
+  if (auto* carried = dynamic_cast<battle::ICarriedObject*>(object)) carried->SetHeld(false);
+}
+
+void Character::ReleaseCarried(battle::IItemObject* object, int32_t) { DetachCarried(object); }
+
+battle::IWorldObject* Character::CreateThrown(ecs::PackedId id, const engine::Vector3& position,
+                                              const engine::Quaternion& rotation) {
+  battle::IWorldObject* object = MakeItemObject(id, position, rotation);
+  if (!object) return nullptr;
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->AddWorldObject(object);
+  return object;
+}
+
+void Character::StartThrow() {
+  battle::CommandCenter::PlayAction(this, kThrowAction, battle::CommandCenter::kDefaultActionParams);
+}
+
+}  // namespace kestrel::character

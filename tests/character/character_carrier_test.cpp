@@ -1,0 +1,90 @@
+// The objects the server has a character carry or throw: made from the item's
+// physics-object row, keyed in the battle, held and let go.
+#include <gtest/gtest.h>
+
+#include "CharacterFixture.h"
+#include "battle/context/SceneObjectFactory.h"
+#include "character/core/Equipment.h"
+#include "config/tables/loadout_tables.gen.h"
+#include "core/PackedIdUtil.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::character {
+namespace {
+
+struct Carried final : battle::IWorldObject, battle::IItemObject, battle::ICarriedObject {
+  ecs::PackedId id;
+  bool held = false;
+  ecs::PackedId GetId() const override { return id; }
+  battle::ISourceItem* GetSourceItem() const override { return nullptr; }
+  battle::ICarrier* GetHolder() const override { return nullptr; }
+  void SetHeld(bool h) override { held = h; }
+  void OnPicked(bool) override {}
+  void Release(ecs::PackedId) override {}
+  engine::Vector3 GetPosition() const override { return {}; }
+  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
+  void SetPose(const engine::Vector3&, const engine::Quaternion&) override {}
+};
+
+class CharacterCarrier : public testing::AgentWorld {
+ protected:
+  void SetUp() override {
+    AgentWorld::SetUp();
+    battle::SceneObjectFactory::SetMaker([this](ecs::PackedId id, const engine::Vector3& p, const engine::Quaternion&,
+                                                int32_t row, int32_t) -> battle::IWorldObject* {
+      made.id = id;
+      position = p;
+      physicsRow = row;
+      return &made;
+    });
+  }
+  void TearDown() override {
+    Context().RemoveItemObject(made.id);
+    Context().RemoveWorldObject(made.id);
+    battle::SceneObjectFactory::SetMaker({});
+    AgentWorld::TearDown();
+  }
+  ecs::PackedId ItemObject(const Equipment* item) const {
+    return ecs::PackedId(PackedIdUtil::Compose(16, 4, 0, item->GetSlotId()));
+  }
+  Carried made;
+  engine::Vector3 position;
+  int32_t physicsRow = -1;
+};
+
+TEST_F(CharacterCarrier, ACarriedObjectIsMadeKeyedHeldAndLetGo) {
+  const Equipment* item = c_->GetLoadoutEquipment1();
+  const ecs::PackedId id = ItemObject(item);
+  c_->AttachCarried(id, 3, std::nullopt, {1, 2, 3}, {0, 90, 0});
+  EXPECT_EQ(position, engine::Vector3(1, 2, 3));
+  EXPECT_EQ(physicsRow, item->GetConfigB() ? item->GetConfigB()->GetPhysicsObjectId() : 0);
+  EXPECT_EQ(Context().FindItemObject(id), &made);
+  EXPECT_EQ(Context().FindWorldObject(id), &made);
+  EXPECT_TRUE(made.held);
+  EXPECT_EQ(c_->FindCarried(id), &made);
+
+  c_->ReleaseCarried(&made, 2);
+  EXPECT_FALSE(made.held);
+  EXPECT_EQ(c_->FindCarried(id), nullptr);
+  made.held = true;
+  c_->DetachCarried(&made);
+  EXPECT_TRUE(made.held) << "an object no longer carried is left alone";
+}
+
+TEST_F(CharacterCarrier, AThrownObjectJoinsTheWorldAndTheThrowPlaysItsAction) {
+  const ecs::PackedId id = ItemObject(c_->GetLoadoutEquipment2());
+  Live(1);
+  EXPECT_EQ(c_->CreateThrown(id, {4, 0, 0}, engine::Quaternion::identity()), &made);
+  EXPECT_EQ(Context().FindWorldObject(id), &made);
+  EXPECT_EQ(Context().FindItemObject(id), nullptr) << "thrown objects are not carried";
+  c_->StartThrow();
+  EXPECT_EQ(c_->GetActionId(), Character::kThrowAction);
+
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(c_->CreateThrown(ecs::PackedId(PackedIdUtil::Compose(16, 4, 0, 999)), {}, engine::Quaternion::identity()),
+            nullptr);
+  EXPECT_TRUE(log.Contains("no item 999")) << log.Dump();
+}
+
+}  // namespace
+}  // namespace kestrel::character
