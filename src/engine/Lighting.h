@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/Behaviour.h"
+#include "engine/Color.h"
 #include "engine/Vector.h"
 
 namespace kestrel::engine {
@@ -24,6 +25,7 @@ struct LightBakingOutput {
 class Light final : public Behaviour {
  public:
   LightBakingOutput bakingOutput;
+  Color color{1, 1, 1, 1};
   std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Light(*this)); }
 };
 

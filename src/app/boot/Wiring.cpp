@@ -44,6 +44,7 @@
 #include "battle/ParticipantInfo.h"
 #include "battle/RequestSender.h"
 #include "battle/routing/BattleRouter.h"
+#include "battle/routing/DirectHandlers.h"
 #include "battle/routing/MessageRoutes.h"
 #include "battle/routing/RoundHandlers.h"
 #include "battle/match/BattleScriptModule.h"
@@ -102,6 +103,7 @@
 #include "ui/IntroVideoPlayer.h"
 #include "ui/MessageViews.h"
 #include "ui/battle/RoundResultView.h"
+#include "ui/notice/NoticeFeed.h"
 #include "ui/InterfaceMusic.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "engine/Text.h"
@@ -374,6 +376,11 @@ void Wiring::Install() {
     auto client = std::make_shared<battle::BattleClient>(&channels, &info);
     battle::routing::BattleRouter::Install(*client);
     return client;
+  });
+
+  // A teammate's team message takes a line of the notice feed, in the kind of the sender's config.
+  battle::routing::DirectHandlers::SetTeamMessageView([](const std::string& line, int32_t configId, int32_t) {
+    ui::NoticeFeed::GetInstance()->Add(line, configId);
   });
 
   // The battle's team-entry list goes into the application's team registry.

@@ -143,6 +143,14 @@ class IHitStateObject {
   virtual void RevertHitState() = 0;
 };
 
+/// A static object whose state the server hands over as a list of values (a wall's broken
+/// blocks): each value in turn, or one call without a value for an empty list.
+class IStateValueObject {
+ public:
+  virtual ~IStateValueObject() = default;
+  virtual void ApplyStateValue(std::optional<uint32_t> value) = 0;
+};
+
 /// A listener of an entity's two events.
 class IEntityEventListener {
  public:

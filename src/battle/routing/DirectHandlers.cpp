@@ -1,5 +1,6 @@
 #include "battle/routing/DirectHandlers.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -21,15 +22,21 @@
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/DateTime.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "ecs/EntityWorldHost.h"
 #include "engine/Text.h"
 #include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "render/scene/SceneLights.h"
 #include "session/BattleLinkTiming.h"
 #include "session/ValueHolders.h"
 #include "ui/LanguageManager.h"
 #include "world/GameMain.h"
 #include "world/game/PositionMarkers.h"
+#include "world/game/SceneValueService.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/scene_objects/ObjectFactory.h"
 #include "world/walls/DestructibleWall.h"
@@ -80,6 +87,7 @@ void Route(BattleClient& client, void (*handler)(const M&)) {
 }  // namespace
 
 void DirectHandlers::SetTeamMessageView(TeamMessageView view) { TeamView() = std::move(view); }
+const DirectHandlers::TeamMessageView& DirectHandlers::GetTeamMessageView() { return TeamView(); }
 
 void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage1111>(client, &OnPropBreaks);
@@ -94,6 +102,15 @@ void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage671>(client, &OnTeamMessage);
   Route<net::BattleMessage1128>(client, &OnObjectTimer);
   Route<net::BattleMessage1119>(client, &OnObjectSpawns);
+  Route<net::BattleMessage1101>(client, &OnObjectStates);
+  Route<net::BattleMessage1129>(client, &OnObjectRemovals);
+  Route<net::BattleMessage2047>(client, &OnLightSwitch);
+  Route<net::BattleMessage2048>(client, &OnLightColour);
+  Route<net::BattleMessage85>(client, &OnLocalSlot);
+  Route<net::BattleMessage612>(client, &OnDiagnostic);
+  Route<net::BattleMessage106>(client, &OnSceneValue);
+  Route<net::BattleMessage1130>(client, &OnCharacterState);
+  Route<net::BattleMessage1113>(client, &OnCharacterStates);
 }
 
 // ---- helpers ----
@@ -288,6 +305,114 @@ void DirectHandlers::OnObjectSpawns(BattleClient& client, const net::BattleMessa
         world::ObjectFactory::CreateForOwner(session, id, NetConvert::ToVector3(entry.Pose.Position),
                                              NetConvert::ToQuaternion(entry.Pose.Rotation));
     if (object) main.AddObject(object);
+  }
+}
+
+void DirectHandlers::OnObjectStates(BattleClient& client, const net::BattleMessage1101& message) {
+  BattleSession* session = SessionOf(client);
+  BattleContext* context = session ? session->GetContext() : nullptr;
+  if (!context) return;
+  session->SetObjectStatePending(true);
+  for (const auto& entry : message.Data.Field1.Items()) {
+    auto* object = context->GetSceneProp<IStateValueObject>(static_cast<int32_t>(entry.Field1.value));
+    auto* behaviour = dynamic_cast<engine::Behaviour*>(object);
+    if (!object || (behaviour && !behaviour->isActiveAndEnabled())) continue;
+    if (entry.Field2.Items().empty()) {
+      object->ApplyStateValue(std::nullopt);
+      continue;
+    }
+    for (const auto& value : entry.Field2.Items()) object->ApplyStateValue(value.value);
+  }
+}
+
+void DirectHandlers::OnObjectRemovals(BattleClient& client, const net::BattleMessage1129& message) {
+  BattleSession* session = SessionOf(client);
+  BattleContext* context = session ? session->GetContext() : nullptr;
+  if (!context) return;
+  for (const auto& id : message.Data.Field1.Items()) {
+    const ecs::EntityId entity = context->RemovePartEntity(ecs::IdIndexPair(ecs::PackedId(id.value), 0));
+    if (entity == ecs::EntityId{}) {
+      Log::ErrorFormat("object removal: no entity {0}", id.value);
+      continue;
+    }
+    if (!ecs::EntityWorldHost::IsAlive(entity)) continue;
+    auto* transform = ecs::EntityWorldHost::TryGetComponent<engine::Transform>(entity);
+    if (engine::Ref<engine::GameObject> object = transform ? transform->gameObject() : nullptr) object->SetActive(false);
+  }
+}
+
+void DirectHandlers::OnLightSwitch(const net::BattleMessage2047& message) {
+  if (render::SceneLights* lights = render::SceneLights::GetInstance()) lights->SetLightsOn(message.Data.On.value);
+}
+
+void DirectHandlers::OnLightColour(const net::BattleMessage2048& message) {
+  const auto& d = message.Data;
+  for (float channel : {d.Red.value, d.Green.value, d.Blue.value, d.Alpha.value}) {
+    if (!std::isfinite(channel)) {
+      Log::Error("light colour: a channel is not finite; the colour is kept");
+      return;
+    }
+  }
+  if (render::SceneLights* lights = render::SceneLights::GetInstance()) {
+    lights->SetColour({d.Red.value, d.Green.value, d.Blue.value, d.Alpha.value});
+  }
+}
+
+void DirectHandlers::OnLocalSlot(BattleClient& client, const net::BattleMessage85& message) {
+  BattleSession* session = SessionOf(client);
+  BattleContext* context = session ? session->GetContext() : nullptr;
+  if (IBattleAgent* local = context ? context->GetLocalAgent() : nullptr) {
+    local->SwitchToSlotEquipmentThen(message.Data.Field1.value, nullptr);
+  }
+}
+
+void DirectHandlers::OnDiagnostic(const net::BattleMessage612& message) {
+  const ecs::PackedId id(message.Data.Field1.value);
+  Log::ErrorFormat("battle: the server reports a fault of object {0} ({1}) at frame {2}", id.value, PartsOf(id),
+                   engine::Time::frameCount());
+}
+
+void DirectHandlers::OnSceneValue(const net::BattleMessage106& message) {
+  if (world::SceneValueService* service = world::SceneValueService::GetInstance()) {
+    service->Receive(message.Data.Field1.value);
+  }
+}
+
+void DirectHandlers::ApplyCharacterState(IBattleCharacter* character, const net::CharacterStateData& state) {
+  if (!character) return;
+  if (auto* real = dynamic_cast<character::Character*>(character)) {
+    auto ammo = [real](uint32_t item, const net::BattleData13& counts) {
+      if (item == 0) return;
+      auto* weapon = dynamic_cast<character::WeaponItem*>(real->GetItem(static_cast<uint16_t>(item)));
+      if (!weapon) return;
+      SubmitAmmo(*weapon, static_cast<int32_t>(counts.Field3.Field1.value),
+                 static_cast<int32_t>(counts.Field3.Field2.value), counts.Field2.value);
+    };
+    ammo(state.Field10.value, state.Field14);
+    ammo(state.Field12.value, state.Field15);
+  }
+  for (const auto& entry : state.Field34.Items()) {
+    if (!entry.Field2) continue;
+    if (auto* counter = character->GetItemCounter(static_cast<uint16_t>(entry.Field1.value))) {
+      CommandCenter::SetItemCount(counter, static_cast<int32_t>(entry.Field2->value));
+    }
+  }
+}
+
+void DirectHandlers::OnCharacterState(BattleClient& client, const net::BattleMessage1130& message) {
+  BattleSession* session = SessionOf(client);
+  if (!session) return;
+  ApplyCharacterState(session->FindCharacter(message.Data.Field1.value), message.Data.Field2);
+}
+
+void DirectHandlers::OnCharacterStates(BattleClient& client, const net::BattleMessage1113& message) {
+  BattleSession* session = SessionOf(client);
+  if (!session) return;
+  for (const auto& state : message.Data.Field1.Items()) {
+    uint16_t kind = 0, a = 0, b = 0;
+    uint32_t owner = 0;
+    PackedIdUtil::Split(state.Field2.value, kind, owner, a, b);
+    ApplyCharacterState(session->FindCharacter(static_cast<int>(owner & 0xFF)), state);
   }
 }
 

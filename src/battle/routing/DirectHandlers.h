@@ -21,11 +21,22 @@ namespace kestrel::battle {
 class BattleClient;
 class BattleContext;
 class BattleSession;
+class IBattleCharacter;
 class IWorldObject;
 }  // namespace kestrel::battle
 
 namespace kestrel::net {
 class BattleMessage84;
+class BattleMessage85;
+class BattleMessage106;
+class BattleMessage612;
+class BattleMessage1101;
+class BattleMessage1113;
+class BattleMessage1129;
+class BattleMessage1130;
+class BattleMessage2047;
+class BattleMessage2048;
+struct CharacterStateData;
 class BattleMessage379;
 class BattleMessage413;
 class BattleMessage414;
@@ -84,11 +95,32 @@ class DirectHandlers {
   /// The listed scene objects made for their owners at their poses and filed with the world
   /// objects; an id already filed is not made again.
   static void OnObjectSpawns(BattleClient& client, const net::BattleMessage1119& message);
+  /// The session holds object state from now on; each listed static object that is there and
+  /// active gets its values in order (one call without a value for an empty list).
+  static void OnObjectStates(BattleClient& client, const net::BattleMessage1101& message);
+  /// The named part entities leave the battle; those still alive have their objects deactivated.
+  static void OnObjectRemovals(BattleClient& client, const net::BattleMessage1129& message);
+  static void OnLightSwitch(const net::BattleMessage2047& message);
+  static void OnLightColour(const net::BattleMessage2048& message);
+  /// The local agent's hands go back to the item of its active slot, in the message's mode.
+  static void OnLocalSlot(BattleClient& client, const net::BattleMessage85& message);
+  /// One error line with the object and the frame.
+  static void OnDiagnostic(const net::BattleMessage612& message);
+  /// The value goes to the battle scene's value service (none: nothing).
+  static void OnSceneValue(const net::BattleMessage106& message);
+  /// A character's state record: for the player of the message, and for each record by the
+  /// owner of its packed id.
+  static void OnCharacterState(BattleClient& client, const net::BattleMessage1130& message);
+  static void OnCharacterStates(BattleClient& client, const net::BattleMessage1113& message);
+  /// The item values of one state record: the two weapons named by fields 10 and 12 get the
+  /// ammunition of fields 14 and 15, each listed item of field 34 its count.
+  static void ApplyCharacterState(IBattleCharacter* character, const net::CharacterStateData& state);
 
   /// Where a teammate's team message is shown: the line (the message's text formatted with
   /// the sender's display name), the sender's config id and the item it holds.
   using TeamMessageView = std::function<void(const std::string& line, int32_t configId, int32_t item)>;
   static void SetTeamMessageView(TeamMessageView view);
+  static const TeamMessageView& GetTeamMessageView();
 };
 
 }  // namespace kestrel::battle::routing

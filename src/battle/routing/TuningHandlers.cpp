@@ -183,6 +183,7 @@ void TuningHandlers::Install(BattleClient& client) {
   Route<BattleMessage1000028>(client, [](const BattleMessage1000028& m) {
     settings::RowOverrideCache::GetInstance().RestoreBuff(static_cast<int32_t>(m.Data.Field1.value));
   });
+  Route<BattleMessage1000065>(client, [](const BattleMessage1000065&) { RestoreAll(); });
   Route<BattleMessage1000012>(client, [](const BattleMessage1000012& m) { ApplyDisplayId(m.Data.Field1.value); });
   Route<BattleMessage1000017>(client, [](const BattleMessage1000017&) {
     settings::RowOverrideCache::GetInstance().RaiseOverridesChanged();

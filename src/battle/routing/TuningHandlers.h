@@ -39,8 +39,7 @@ class TuningHandlers {
   /// The display override id (the push's low 16 bits): kept in the cache, and its display pair
   /// (the id, 0) given to the local character and every character of the running battle.
   static void ApplyDisplayId(uint32_t value);
-  /// Every overridden row put back and the cache dropped. The catalogue has no push for it, so
-  /// nothing routes to it.
+  /// Every overridden row put back and the cache dropped (push 1000065, which has no fields).
   static void RestoreAll();
 };
 

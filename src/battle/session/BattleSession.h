@@ -243,6 +243,9 @@ class BattleSession {
   /// Set while a round end waits for the next round's start.
   bool IsRoundPending() const { return roundPending_; }
   void SetRoundPending(bool pending) { roundPending_ = pending; }
+  /// Set once the server has handed over the state of the level's static objects.
+  bool HasPendingObjectState() const { return objectStatePending_; }
+  void SetObjectStatePending(bool pending) { objectStatePending_ = pending; }
   /// The round start's spectator steps for a local player without a live
   /// character: the roster made, then watched (nothing without a roster).
   void MakeSpectatorRoster();
@@ -598,6 +601,7 @@ class BattleSession {
   bool started_ = false;
   RoundState roundState_;
   bool roundPending_ = false;
+  bool objectStatePending_ = false;
   CommandTimeline timeline_;
   std::map<std::pair<uint8_t, ecs::PackedId>, int> itemInteractions_;
   std::map<std::pair<uint8_t, ecs::PackedId>, int> propInteractions_;

@@ -134,6 +134,15 @@ void DestructibleWall::RepairBlock(int block) {
   MarkDirty();
 }
 
+void DestructibleWall::ApplyStateValue(std::optional<uint32_t> value) {
+  if (value) {
+    // Beyond any int a value names no block: refused as one outside the wall.
+    BreakBlock(*value > static_cast<uint32_t>(INT32_MAX) ? -1 : static_cast<int>(*value));
+    return;
+  }
+  for (size_t i = 0; i < GetColliders().size(); ++i) RepairBlock(static_cast<int>(i));
+}
+
 void DestructibleWall::HitBlock(int block, Vector3 hitPoint) {
   if (!CheckBlock(block, "a hit")) return;
   const int surface = GetSurfaceType();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "battle/context/BattleObjects.h"
+#include "battle/context/SceneObjectControl.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Renderer.h"
 #include "render/culling/VisibilityManager.h"
@@ -42,7 +43,8 @@ class WallIdScope final : public render::ScenePropBase {
 class DestructibleWall : public render::ScenePropBase,
                          public render::IDestructibleWall,
                          public render::IRebuildable,
-                         public battle::IScenePropKey {
+                         public battle::IScenePropKey,
+                         public battle::IStateValueObject {
  public:
   using MeshCallback = std::function<void(engine::Ref<engine::Mesh>)>;
   /// Entry of the scene's break effects played where a block of a stone wall is hit.
@@ -75,6 +77,8 @@ class DestructibleWall : public render::ScenePropBase,
   void BreakBlock(int block);
   void RepairBlock(int block);
   void ApplyStandingBlocks(const std::vector<int32_t>& standing);
+  /// The server's state of the wall: each value a broken block; no value, every block stands.
+  void ApplyStateValue(std::optional<uint32_t> value) override;
   int GetBlockIndex(const engine::Collider* collider) const override;
   std::optional<engine::Vector3> GetBlockWorldPoint(const engine::Collider* collider) const override;
   std::optional<ecs::PackedId> GetBlockId(int block) const override;

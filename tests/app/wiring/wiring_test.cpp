@@ -74,6 +74,8 @@
 #include "net/lobby/lobby.gen.h"
 #include "platform/VoiceChat.h"
 #include "script/LuaEnv.h"
+#include "battle/routing/DirectHandlers.h"
+#include "ui/notice/NoticeFeed.h"
 #include "script/binding/Binding.h"
 #include "script/binding/EngineHandles.h"
 #include "script/LuaError.h"
@@ -652,6 +654,22 @@ TEST_F(WiringTest, DecalsAndOcclusionZonesReadTheBattleManagersCameras) {
   engine::Object::DestroyImmediate(main.get());
   engine::Object::DestroyImmediate(battleCamera.get());
   battle::BattleManager::End();
+}
+
+TEST_F(WiringTest, TeamMessagesTakeALineOfTheNoticeFeed) {
+  const auto& view = battle::routing::DirectHandlers::GetTeamMessageView();
+  ASSERT_TRUE(static_cast<bool>(view));
+  auto prefab = engine::GameObject::Create("line");
+  prefab->AddComponent<ui::NoticeFeedLine>();
+  auto feedObject = engine::GameObject::Create("feed");
+  ui::NoticeFeed* feed = feedObject->AddComponent<ui::NoticeFeed>().get();
+  feed->linePrefab = prefab;
+  feed->Init();
+  view("Kay: follow me", 1, 0);
+  EXPECT_EQ(feed->lines[0]->shown, "Kay: follow me");
+  feed->Release();
+  engine::Object::DestroyImmediate(feedObject.get());
+  engine::Object::DestroyImmediate(prefab.get());
 }
 
 }  // namespace

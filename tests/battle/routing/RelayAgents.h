@@ -113,6 +113,9 @@ struct RecordingLocalAgent : IBattleAgent, character::IAgentEquipment {
     calls.push_back("item result " + std::to_string(a) + " " + std::to_string(code) + " " + std::to_string(b));
   }
   void ApplyPlayerValue(uint32_t value) override { calls.push_back("player value " + std::to_string(value)); }
+  void SwitchToSlotEquipmentThen(int32_t mode, std::function<void()>) override {
+    calls.push_back("slot equipment " + std::to_string(mode));
+  }
   void ApplyItemTarget(uint16_t value, ecs::PackedId id, bool flag) override {
     calls.push_back("item target " + std::to_string(value) + " " + std::to_string(id.value) + (flag ? " on" : ""));
   }

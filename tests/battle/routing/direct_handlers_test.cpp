@@ -1,6 +1,7 @@
 // Messages the battle acts on at once: what each changes, and the lookups that find nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,22 @@
 #include "battle/routing/RelayAgents.h"
 #include "character/core/RemoteStationModule.h"
 #include "core/PackedIdUtil.h"
+#include "ecs/EntityBehaviour.h"
+#include "ecs/EntityWorldHost.h"
 #include "engine/DateTime.h"
+#include "engine/GameObject.h"
+#include "engine/Lighting.h"
 #include "net/battle/messages/messages_link.gen.h"
+#include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "render/scene/SceneLights.h"
 #include "session/BattleLinkTiming.h"
 #include "session/ValueHolders.h"
 #include "support/LogCapture.h"
 #include "ui/LanguageManager.h"
 #include "world/GameMain.h"
+#include "world/game/SceneValueService.h"
 
 namespace kestrel::battle::testing {
 namespace {
@@ -180,6 +189,105 @@ TEST_F(DirectHandlersTest, MissingObjectsAndWrongKindsAreLogged) {
   world::GameMain::GetInstance().RemoveObject(timed.GetId());
   world::GameMain::GetInstance().RemoveObject(plain.GetId());
   Context().RemoveTrackedObject(operable.GetId());
+}
+
+TEST_F(DirectHandlersTest, RemovedEntitiesLeaveTheBattleAndTheirObjectsAreDeactivated) {
+  auto object = engine::GameObject::Create("part");
+  const ecs::IdIndexPair key(ecs::PackedId{42}, 0);
+  Context().AddPartEntity(key, object->AddComponent<ecs::EntityBehaviour>());
+  net::BattleMessage1129 removal;
+  removal.Data.Field1.Add(net::NetU32(43));
+  removal.Data.Field1.Add(net::NetU32(42));
+  kestrel::testing::LogCapture log;
+  Send(removal);
+  EXPECT_EQ(Context().FindPartEntity(key), ecs::EntityId{});
+  EXPECT_FALSE(object->activeSelf());
+  EXPECT_TRUE(log.Contains("no entity 43")) << log.Dump();
+  EXPECT_EQ(log.Errors(), 1u) << "the named one still removed";
+  engine::Object::Destroy(object);
+}
+
+TEST_F(DirectHandlersTest, TheSceneLightsSwitchTogetherAndTakeAFiniteColour) {
+  net::BattleMessage2047 off;
+  Send(off);  // no lights in the scene: nothing
+  auto holder = engine::GameObject::Create("lights");
+  auto lights = holder->AddComponent<render::SceneLights>();
+  lights->mainLight = holder->AddComponent<engine::Light>();
+  lights->secondary = holder->AddComponent<engine::Light>();
+  Send(off);
+  EXPECT_FALSE(lights->mainLight->enabled());
+  EXPECT_FALSE(lights->secondary->enabled());
+  net::BattleMessage2047 on;
+  on.Data.On.value = true;
+  Send(on);
+  EXPECT_TRUE(lights->mainLight->enabled() && lights->secondary->enabled());
+
+  net::BattleMessage2048 colour;
+  colour.Data.Red.value = 0.5f, colour.Data.Green.value = 0.25f, colour.Data.Blue.value = 1, colour.Data.Alpha.value = 1;
+  Send(colour);
+  EXPECT_FLOAT_EQ(lights->mainLight->color.r, 0.5f);
+  EXPECT_FLOAT_EQ(lights->mainLight->color.g, 0.25f);
+  kestrel::testing::LogCapture log;
+  colour.Data.Green.value = std::nanf("");
+  Send(colour);
+  EXPECT_FLOAT_EQ(lights->mainLight->color.g, 0.25f) << "kept";
+  EXPECT_EQ(log.Errors(), 1u);
+  engine::Object::Destroy(holder);
+}
+
+TEST_F(DirectHandlersTest, SlotsDiagnosticsAndSceneValues) {
+  net::BattleMessage85 slot;
+  slot.Data.Field1.value = 2;
+  Send(slot);
+  EXPECT_EQ(localAgent.calls, Calls{"slot equipment 2"});
+
+  kestrel::testing::LogCapture log;
+  net::BattleMessage612 fault;
+  fault.Data.Field1.value = PackedIdUtil::Compose(9, 7, 0, 1);
+  Send(fault);
+  EXPECT_TRUE(log.Contains("kind 9, owner 7, a 0, b 1) at frame")) << log.Dump();
+
+  net::BattleMessage106 value;
+  value.Data.Field1.value = 4000000000u;
+  Send(value);  // no service: dropped
+  auto holder = engine::GameObject::Create("service");
+  auto service = holder->AddComponent<world::SceneValueService>();
+  std::vector<uint32_t> heard;
+  service->AddListener([&](uint32_t v) { heard.push_back(v); });
+  Send(value);
+  EXPECT_EQ(service->GetValue(), 4000000000u);
+  EXPECT_EQ(heard, std::vector<uint32_t>{4000000000u});
+  engine::Object::Destroy(holder);
+}
+
+TEST_F(DirectHandlersTest, CharacterStatesGiveTheListedItemsTheirCounts) {
+  remote.heldItem = 6;
+  net::CharacterStateData state;
+  net::BattleData18 counted, unvalued, missing;
+  counted.Field1.value = 6;
+  counted.Field2 = net::NetU32(9);
+  unvalued.Field1.value = 6;
+  missing.Field1.value = 8;
+  missing.Field2 = net::NetU32(1);
+  state.Field34.Add(missing);
+  state.Field34.Add(counted);
+  state.Field34.Add(unvalued);
+  net::BattleMessage1130 one;
+  one.Data.Field1.value = kRemote;
+  one.Data.Field2 = state;
+  Send(one);
+  EXPECT_EQ(remote.heldCount.value, 9) << "an entry without a value, or for an item not held, changes nothing";
+  one.Data.Field1.value = 30;  // nobody
+  Send(one);
+
+  net::BattleMessage1113 list;
+  state.Field2.value = PackedIdUtil::Compose(10, kRemote, 0, 0);
+  state.Field34 = {};
+  counted.Field2 = net::NetU32(4);
+  state.Field34.Add(counted);
+  list.Data.Field1.Add(state);
+  Send(list);
+  EXPECT_EQ(remote.heldCount.value, 4) << "by the owner of the record's id";
 }
 
 }  // namespace

@@ -154,5 +154,33 @@ TEST_F(PieceHitsTest, AListOfPropBreaksBreaksEachPropOnce) {
   EXPECT_EQ(log.Count("destruction effects"), 1u) << "one break: " << log.Dump();
 }
 
+TEST_F(PieceHitsTest, AnObjectStateListBreaksTheListedBlocksAndAnEmptyListMakesTheWallWhole) {
+  auto wall = Wall(Asset(4), 17);
+  auto hidden = Wall(Asset(2), 18);
+  hidden->gameObject()->SetActive(false);
+  auto states = [](std::vector<std::pair<uint32_t, std::vector<uint16_t>>> entries) {
+    auto m = std::make_unique<net::BattleMessage1101>();
+    for (const auto& [id, values] : entries) {
+      net::BattleMessage1101Data entry;
+      entry.Field1.value = id;
+      for (uint16_t v : values) entry.Field2.Add(net::NetU16(v));
+      m->Data.Field1.Add(entry);
+    }
+    return m;
+  };
+  EXPECT_FALSE(Session().HasPendingObjectState());
+  kestrel::testing::LogCapture log;
+  client.Dispatch(states({{99, {1}}, {18, {0}}, {17, {1, 3}}}));
+  EXPECT_TRUE(Session().HasPendingObjectState());
+  EXPECT_EQ(Standing(*wall), (std::vector<bool>{true, false, true, false})) << "an unknown id is skipped";
+  EXPECT_EQ(Standing(*hidden), (std::vector<bool>{true, true})) << "an inactive wall is left alone";
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+
+  client.Dispatch(states({{17, {9}}}));
+  EXPECT_TRUE(log.Contains("block 9 ignored")) << log.Dump();
+  client.Dispatch(states({{17, {}}}));
+  EXPECT_EQ(Standing(*wall), (std::vector<bool>{true, true, true, true}));
+}
+
 }  // namespace
 }  // namespace kestrel::world::testing

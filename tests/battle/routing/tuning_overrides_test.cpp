@@ -99,6 +99,8 @@ TEST_F(TuningOverridesTest, WeaponAndBuffRowsChangeAndComeBack) {
   auto change = std::make_unique<net::BattleMessage1000025>();
   change->Data.Field1.value = 1001;
   change->Data.Field2 = net::NetF32(2.0f);
+  auto change2 = std::make_unique<net::BattleMessage1000025>();
+  change2->Data = change->Data;
   client.Dispatch(std::move(change));
   EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded * 2);
 
@@ -113,6 +115,12 @@ TEST_F(TuningOverridesTest, WeaponAndBuffRowsChangeAndComeBack) {
 
   Push<net::BattleMessage1000026>(1001u);
   EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded);
+  EXPECT_EQ(Cache().SavedWeaponCount(), 0u);
+
+  client.Dispatch(std::move(change2));
+  ASSERT_EQ(Cache().SavedWeaponCount(), 1u);
+  client.Dispatch(std::make_unique<net::BattleMessage1000065>());
+  EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded) << "restore all puts every changed row back";
   EXPECT_EQ(Cache().SavedWeaponCount(), 0u);
 
   int notices = 0;
