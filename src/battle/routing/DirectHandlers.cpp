@@ -11,6 +11,7 @@
 #include "battle/context/SceneObjectFactory.h"
 #include "battle/context/ZoneObjects.h"
 #include "battle/requests/NetConvert.h"
+#include "battle/routing/ObjectStateLists.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -111,6 +112,7 @@ void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage106>(client, &OnSceneValue);
   Route<net::BattleMessage1130>(client, &OnCharacterState);
   Route<net::BattleMessage1113>(client, &OnCharacterStates);
+  ObjectStateLists::Install(client);
 }
 
 // ---- helpers ----
