@@ -304,6 +304,13 @@ class MountedWeaponItem final : public WeaponItem {
   /// rests); the slot is kept and the owner changes.
   void TransferOwner(Character* character, uint16_t slotId);
   uint16_t GetMountSlotId() const { return mountSlotId_; }
+  /// A character has taken the weapon over: nobody else is offered it.
+  bool IsTaken() const { return GetOwner() != nullptr; }
+  /// Whether the object's handler is a mounted weapon that a character has taken over.
+  static bool IsHandlerTaken(const Equipment* handler) {
+    const auto* weapon = dynamic_cast<const MountedWeaponItem*>(handler);
+    return weapon && weapon->IsTaken();
+  }
   /// The two held animations (third and first person) and the view the scene object gives.
   void SetViewAndAnimations(engine::Ref<engine::AnimationClip> third, engine::Ref<engine::AnimationClip> first,
                             engine::Ref<engine::Object> view);

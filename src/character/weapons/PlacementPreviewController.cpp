@@ -10,6 +10,9 @@
 #include "battle/systems/BattleHints.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "character/core/PlaceableItem.h"
+#include "character/core/RemoteStationModule.h"
+#include "character/core/WeaponItem.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/PackedIdUtil.h"
 #include "world/queries/BodyQuery.h"
@@ -20,13 +23,19 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector3;
 
-void PlaceableItemController::Place(int32_t, int32_t objectCount, Vector3, Quaternion) { placedCount_ = objectCount; }
+void PlacementPreviewController::Place(int32_t, int32_t objectCount, Vector3, Quaternion) { placedCount_ = objectCount; }
 
 PlacementPreviewController::PlacementPreviewController(LocalCharacterAgent& owner, Equipment& item,
                                                        const PlacementRangeView& view)
-    : PlaceableItemController(owner, item), view_(view) {}
+    : PlaceableItemController(owner, item), view_(view) {
+  GetPlacedItem();  // the strict cast: another item class places nothing
+}
 
-int32_t PlacementPreviewController::GetPlacementValue() const { return GetItem().GetEquipmentId(); }
+PlaceableItemBase& PlacementPreviewController::GetPlacedItem() const {
+  return dynamic_cast<PlaceableItemBase&>(GetItem());
+}
+
+int32_t PlacementPreviewController::GetPlacementValue() const { return GetPlacedItem().GetEquipmentId(); }
 
 world::PlacementRequest PlacementPreviewController::Query(Vector3 origin, Quaternion rotation) const {
   world::PlacementRequest q;
@@ -80,7 +89,8 @@ bool PlacementPreviewController::TryPlace(const world::PlacementRequest& query, 
     return false;
   }
   const Matrix4x4 footprint = GetFootprintMatrix(result.position, query.rotation, view_.footprintOffset);
-  position = footprint.MultiplyPoint3x4(Vector3::zero());
+  const engine::Vector4 centre = footprint * PlanePoint(0, 0);
+  position = Vector3(centre.x, centre.y, centre.z);
   rotation = footprint.rotation();
   if (IsFootprintClear(footprint)) return true;
   battle::BattleHints::GetInstance().SetPendingHint(view_.blockedHintId);
@@ -106,9 +116,8 @@ bool PlacementPreviewController::IsFootprintClear(const Matrix4x4& footprint, Ve
     const Vector3 p = inverse.MultiplyPoint3x4(world);
     if (std::fabs(p.y) > kHeightTolerance) continue;
     // Horizontal distance from the point to the footprint rectangle (0 inside it).
-    const float dx = std::max(std::fabs(p.x) - hx, 0.0f);
-    const float dz = std::max(std::fabs(p.z) - hz, 0.0f);
-    if (std::sqrt(dx * dx + dz * dz) < spacingRadius) return false;
+    const engine::Vector2 gap = FlatVector(std::max(std::fabs(p.x) - hx, 0.0f), std::max(std::fabs(p.z) - hz, 0.0f));
+    if (gap.magnitude() < spacingRadius) return false;
   }
   return true;
 }
@@ -121,11 +130,13 @@ void PlacementPreviewController::UpdateStates() {
   agent->SetChannel9Request(&button_, offer);
 }
 
-bool PlacementPreviewController::CanOperateTarget(Vector3 aimPoint, const engine::Transform& target) const {
+bool PlacementPreviewController::CanOperateTarget(Vector3 aimPoint, const engine::Transform& target,
+                                                  const IOperableObject* operable) const {
   const Character* c = GetOwner() ? GetOwner()->GetCharacterRef() : nullptr;
   if (!c) return false;
   const Vector3 eye = c->GetViewPoint();
   if (!world::PhysicsQuery::IsWithinAngle(eye, aimPoint, c->GetAimDirection(), kOperateCone)) return false;
+  if (operable && MountedWeaponItem::IsHandlerTaken(operable->GetOperationHandler())) return false;
   Vector3 d = target.position() - c->GetPosition();
   d.y = 0;
   d = d.normalized();

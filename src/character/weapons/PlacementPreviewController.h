@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "character/core/EquipmentController.h"
+#include "character/items/PlaceableDeviceController.h"
 #include "character/operations/AgentOperation.h"
 #include "engine/Geometry.h"
 #include "engine/Matrix4x4.h"
@@ -46,27 +47,12 @@ struct PlacementRangeView {
   int32_t blockedHintId = 0;
 };
 
-/// Least form of the placeable items' controller: the last good placement point and the placement's
-/// rotation, the confirm's preparation and the placement step (it keeps what it was handed).
-class PlaceableItemController : public EquipmentController {
- public:
-  using EquipmentController::EquipmentController;
-  const std::optional<engine::Vector3>& GetLastPlacementPoint() const { return lastPoint_; }
-  void SetLastPlacementPoint(std::optional<engine::Vector3> point) { lastPoint_ = point; }
-  engine::Quaternion GetPlacementRotation() const { return placementRotation_; }
-  void SetPlacementRotation(engine::Quaternion rotation) { placementRotation_ = rotation; }
-  virtual void PrepareConfirm() { ++confirms_; }
-  virtual void Place(int32_t value, int32_t objectCount, engine::Vector3 position, engine::Quaternion rotation);
-  int32_t GetPlacedCount() const { return placedCount_; }
-  int GetConfirmCount() const { return confirms_; }
+class IOperableObject;
+class PlaceableItemBase;
 
- private:
-  std::optional<engine::Vector3> lastPoint_;
-  engine::Quaternion placementRotation_ = engine::Quaternion::identity();
-  int32_t placedCount_ = -1;
-  int confirms_ = 0;
-};
-
+/// The placement preview on the placeable items' controller base. It keeps the last good placement
+/// point and the placement's rotation, and hands the confirm's result to its placement step (which keeps
+/// what it was handed).
 class PlacementPreviewController : public PlaceableItemController {
  public:
   /// Objects this far above or below the footprint never block it.
@@ -80,7 +66,19 @@ class PlacementPreviewController : public PlaceableItemController {
   /// Degrees of the cone around the aim an operable target's aim point must lie in.
   static constexpr float kOperateCone = 90.0f;
 
+  /// The item must be a placeable item (std::bad_cast otherwise).
   PlacementPreviewController(LocalCharacterAgent& owner, Equipment& item, const PlacementRangeView& view);
+
+  /// The item as the placeable item it must be; std::bad_cast for another class.
+  PlaceableItemBase& GetPlacedItem() const;
+  const std::optional<engine::Vector3>& GetLastPlacementPoint() const { return lastPoint_; }
+  void SetLastPlacementPoint(std::optional<engine::Vector3> point) { lastPoint_ = point; }
+  engine::Quaternion GetPlacementRotation() const { return placementRotation_; }
+  void SetPlacementRotation(engine::Quaternion rotation) { placementRotation_ = rotation; }
+  virtual void PrepareConfirm() { ++confirms_; }
+  virtual void Place(int32_t value, int32_t objectCount, engine::Vector3 position, engine::Quaternion rotation);
+  int32_t GetPlacedCount() const { return placedCount_; }
+  int GetConfirmCount() const { return confirms_; }
 
   /// Every frame while held: whether a spot was found (the preview pose holds it).
   virtual bool UpdatePreview();
@@ -106,15 +104,23 @@ class PlacementPreviewController : public PlaceableItemController {
   /// The class's own availability (the button's third condition).
   virtual bool IsPlacementAvailable() const { return true; }
   CounterHolder& GetPlacementButton() { return button_; }
-  /// An operable target in view (the aim point within 90 degrees of the aim, from the eye), seen from
-  /// within its back-facing cone.
-  bool CanOperateTarget(engine::Vector3 aimPoint, const engine::Transform& target) const;
+  /// An operable target in view (the aim point within 90 degrees of the aim, from the eye), whose weapon
+  /// (for an operable object) nobody has taken, seen from within its back-facing cone.
+  bool CanOperateTarget(engine::Vector3 aimPoint, const engine::Transform& target,
+                        const IOperableObject* operable = nullptr) const;
   /// The point the item's placement puts the object at from its pose (the object's own position here).
   engine::Vector3 TransformForItem(engine::Vector3 position, engine::Quaternion rotation) const;
+  /// A flat pair, and a point of the footprint plane (x, 0, z, 1).
+  static engine::Vector2 FlatVector(float a, float b) { return {a, b}; }
+  static engine::Vector4 PlanePoint(float x, float z) { return {x, 0, z, 1}; }
 
  private:
   world::PlacementRequest Query(engine::Vector3 origin, engine::Quaternion rotation) const;
 
+  std::optional<engine::Vector3> lastPoint_;
+  engine::Quaternion placementRotation_ = engine::Quaternion::identity();
+  int32_t placedCount_ = -1;
+  int confirms_ = 0;
   world::PoseRecord previewPose_;
   std::any confirmTarget_;
   engine::Quaternion lastRotation_ = engine::Quaternion::identity();

@@ -12,12 +12,16 @@
 #include "battle/ObjectOwner.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/session/ActiveBattle.h"
+#include "character/core/PlaceableItem.h"
+#include "character/core/RemoteStationModule.h"
+#include "character/core/WeaponItem.h"
 #include "character/weapons/PlacementPreviewController.h"
 #include "character/weapons/WeaponWorld.h"
 #include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "support/LogCapture.h"
 
 namespace kestrel::character {
 namespace {
@@ -84,8 +88,13 @@ class PlacementPreview : public testing::WeaponWorld {
     view_.spacingRadius = 0.3f;
     view_.frontConeAngle = 90;
     view_.blockedHintId = 777;
-    item_ = c_->GetLoadoutEquipment2();
-    ASSERT_NE(item_, nullptr);
+    Equipment* slotItem = c_->GetLoadoutEquipment2();
+    ASSERT_NE(slotItem, nullptr);
+    {
+      kestrel::testing::LogCapture quiet;  // the sample item has no placement rows
+      placeable_ = std::make_unique<PlaceableItemBase>(slotItem->GetItemConfigId(), c_.get());
+    }
+    item_ = placeable_.get();
     controller_ = static_cast<PlacementPreviewController*>(
         agent_->AdoptController(std::make_unique<PlacementPreviewController>(*agent_, *item_, view_)));
   }
@@ -105,6 +114,7 @@ class PlacementPreview : public testing::WeaponWorld {
   void Face(float yaw) { c_->StoreViewYawRotation(Quaternion::Euler(0, yaw, 0)); }
 
   PlacementRangeView view_;
+  std::unique_ptr<PlaceableItemBase> placeable_;
   Equipment* item_ = nullptr;
   PlacementPreviewController* controller_ = nullptr;
   std::vector<engine::Ref<engine::GameObject>> made_;
@@ -156,6 +166,40 @@ TEST_F(PlacementPreview, ThePlacementButtonIsOfferedOnlyWhileTheItemIsOutOfTheHa
   agent_->SetHeldController(nullptr);
   controller_->UpdateStates();
   EXPECT_EQ(Offered(), controller_->CanUseNow());
+}
+
+struct MountFake : IMountedObject {};
+
+/// An operable object whose weapon a character may have taken.
+class Operable final : public IOperableObject {
+ public:
+  Vector3 GetOperatePosition() const override { return {}; }
+  Quaternion GetOperateRotation() const override { return Quaternion::identity(); }
+  Equipment* GetOperationHandler() const override { return weapon; }
+  Equipment* weapon = nullptr;
+};
+
+TEST_F(PlacementPreview, AnOperableTargetInItsConeIsRefusedWhileItsWeaponIsTaken) {
+  auto target = engine::GameObject::Create("target");
+  made_.push_back(target);
+  target->transform()->SetPosition(c_->GetPosition() + Vector3(0, 0, 2));  // ahead, turned towards the character
+  target->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
+  const Vector3 aimPoint = c_->GetViewPoint() + Vector3(0, 0, 2);
+  EXPECT_TRUE(controller_->CanOperateTarget(aimPoint, *target->transform()));
+  MountFake mount;
+  std::unique_ptr<MountedWeaponItem> weapon;
+  {
+    kestrel::testing::LogCapture quiet;  // no mounted-weapon row in the sample tables
+    weapon = std::make_unique<MountedWeaponItem>(&mount, 10010);
+  }
+  Operable operable;
+  operable.weapon = weapon.get();
+  EXPECT_TRUE(controller_->CanOperateTarget(aimPoint, *target->transform(), &operable)) << "free";
+  weapon->TransferOwner(c_.get(), 3);
+  EXPECT_FALSE(controller_->CanOperateTarget(aimPoint, *target->transform(), &operable)) << "taken";
+  target->transform()->SetRotation(Quaternion::identity());
+  EXPECT_FALSE(controller_->CanOperateTarget(aimPoint, *target->transform())) << "turned the other way";
+  EXPECT_THROW({ PlacementPreviewController made(*agent_, *rifle_, view_); }, std::bad_cast) << "no placeable item";
 }
 
 }  // namespace
