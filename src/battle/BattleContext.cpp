@@ -536,10 +536,16 @@ void BattleContext::AddTrackedObject(ITrackedObject* object) {
   if (!tracked_.emplace(id, object).second) {
     Log::ErrorFormat("battle context: tracked object {0} is registered already ({1})", id.ToString(),
                      TypeName(typeid(*object)));
+    return;
   }
+  TrackedObjectAdded.Raise(object);
 }
 
-bool BattleContext::RemoveTrackedObject(ecs::PackedId id) { return tracked_.erase(id) != 0; }
+bool BattleContext::RemoveTrackedObject(ecs::PackedId id) {
+  if (tracked_.erase(id) == 0) return false;
+  TrackedObjectRemoved.Raise(id);
+  return true;
+}
 
 ITrackedObject* BattleContext::FindTrackedObject(ecs::PackedId id) const {
   auto it = tracked_.find(id);

@@ -583,9 +583,12 @@ class BattleContext {
   /// Scene objects by their own id (see IdRegistry).
   IdRegistryA& GetIdRegistryA() { return idRegistryA_; }
   IdRegistryB& GetIdRegistryB() { return idRegistryB_; }
-  /// Null and a doubled id are logged; the first object of an id stays.
+  /// Null and a doubled id are logged; the first object of an id stays. TrackedObjectAdded follows a new
+  /// entry, TrackedObjectRemoved a removed one.
   void AddTrackedObject(ITrackedObject* object);
   bool RemoveTrackedObject(ecs::PackedId id);
+  ContextEvent<ITrackedObject*> TrackedObjectAdded;
+  ContextEvent<ecs::PackedId> TrackedObjectRemoved;
   ITrackedObject* FindTrackedObject(ecs::PackedId id) const;
   const std::unordered_map<ecs::PackedId, ITrackedObject*>& GetTrackedObjects() const { return tracked_; }
 

@@ -380,8 +380,9 @@ class BattleSettings final : public engine::ScriptableObject {
   struct MountedGunGroup {
     float MountDistance = 0.5f;
     float LeaveTime = 1.0f;
-    engine::Vector3 MountPosition;
-    engine::Vector3 MountEyePosition;
+    /// Where a character stands to operate a mounted gun, and its eye, in the gun's operate space.
+    engine::Vector3 MountPosition{0, 0, -0.8f};
+    engine::Vector3 MountEyePosition{0, 1.45f, -0.6f};
     float PanCapsuleHeight = 1.8f;
     float PanCapsuleRadius = 0.4f;
     float PanCapsuleLift = 0.1f;
@@ -1937,9 +1938,6 @@ class BattleSettings final : public engine::ScriptableObject {
   float DefaultAimFieldOfView = 48.528f;
   /// The character controller's radius; the queries take it as half a character's width.
   float ControllerRadius = 0.4f;
-  /// Where a character stands to operate a mounted gun, and its eye, in the gun's operate space.
-  engine::Vector3 GunEnterOffset{0, 0, -0.8f};
-  engine::Vector3 GunEnterEyeOffset{0, 1.45f, -0.6f};
   float SharedValueA = 0.3f;
   float PresentationValueB = 0.2f;
   float PresentationValueC = 0.07f;
@@ -2184,8 +2182,6 @@ void BattleSettings::Fields(A& a) {
   a("DefaultFieldOfView", DefaultFieldOfView);
   a("DefaultAimFieldOfView", DefaultAimFieldOfView);
   a("ControllerRadius", ControllerRadius);
-  a("GunEnterOffset", GunEnterOffset);
-  a("GunEnterEyeOffset", GunEnterEyeOffset);
   a("SharedValueA", SharedValueA);
   a("PresentationValueB", PresentationValueB);
   a("PresentationValueC", PresentationValueC);

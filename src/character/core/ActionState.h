@@ -89,6 +89,8 @@ class ActionState : public IState<ActionState> {
     (void)callback, (void)paired, (void)mode;
   }
   virtual void HandleInput(int32_t code, const std::any& argument) { (void)code, (void)argument; }
+  /// Forgets what the state kept from its last use, before it is used again (the base keeps nothing).
+  virtual void ResetState() {}
   // The agent's hand switches ask the current state of a controller: to take its item into the hands (`both`:
   // together with the item in use), to hand the hands over toward `target`, or to change only the item in use.
   /// The switch request handler takes the item in.

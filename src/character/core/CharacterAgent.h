@@ -180,6 +180,10 @@ class CharacterAgent : public engine::Behaviour,
   void BlendOntoGun(const engine::Vector3& p, const engine::Quaternion& r, std::function<void()> done, float d);
   /// Back to the stand-off point along the view rotation, at once.
   void SnapOffGun(const engine::Vector3& p);
+  /// Back to the stand-off point of a gun operated at p, along the character's rotation, over the leave time.
+  void BlendOffGun(const engine::Vector3& p);
+  /// Stops the pose blends where they are; the completion of a running BlendOntoGun is dropped.
+  void StopPoseBlend();
   /// Through an opening: to p1, a pause, across to p2, landing at p3 (motion state 26
   /// meanwhile, 1 after unless another state took over); `done` when the view lands.
   void BeginLeap(const engine::Vector3& p1, std::function<void()> done, const engine::Vector3& p2,
@@ -305,6 +309,8 @@ class CharacterAgent : public engine::Behaviour,
   std::unique_ptr<BodyRotationStates> rotationStates_;
   std::unique_ptr<CharacterCommander> commander_;
   std::unique_ptr<CharacterTimerScheduler> presenter_;
+  /// Counts pose blends, so that a stopped one's completion knows it is stale.
+  uint32_t poseBlendSerial_ = 0;
   std::unique_ptr<ObjectIdAllocator> objectIds_;
   Character* character_ = nullptr;
   int32_t carryMode_ = 2;

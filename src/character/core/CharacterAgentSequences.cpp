@@ -52,7 +52,12 @@ void CharacterAgent::BlendToGunApproach(const Vector3& p, const Quaternion& r, f
 
 void CharacterAgent::BlendOntoGun(const Vector3& p, const Quaternion& r, std::function<void()> done, float d) {
   if (!commander_) return;
-  if (done) presenter_->StartTimer(d).OnComplete(std::move(done));
+  if (done) {
+    const uint32_t serial = ++poseBlendSerial_;
+    presenter_->StartTimer(d).OnComplete([this, serial, done = std::move(done)] {
+      if (serial == poseBlendSerial_) done();
+    });
+  }
   commander_->SetLookRotationTarget(r);
   commander_->BlendPositionTo(p, d);
   commander_->BlendRotationTo(r, d);
@@ -67,6 +72,26 @@ void CharacterAgent::SnapOffGun(const Vector3& p) {
   commander_->SetLookRotationTarget(v);
   commander_->SetStateHeightY(Settings().StandHeight);
   commander_->SetAimRotationB(0, 0, 0, 1);
+}
+
+void CharacterAgent::BlendOffGun(const Vector3& p) {
+  if (!commander_ || !character_) return;
+  const auto& gun = Settings().MountedGunSettings;
+  const Quaternion r = character_->GetRotation();
+  commander_->BlendPositionTo(p + r * gun.MountPosition, gun.LeaveTime);
+  commander_->BlendViewPointTo(p + r * gun.MountEyePosition, gun.LeaveTime);
+  commander_->BlendStateHeightToY(gun.LeaveTime, Settings().StandHeight);
+  BlendAim(*commander_, gun.LeaveTime, Quaternion::identity());
+}
+
+void CharacterAgent::StopPoseBlend() {
+  ++poseBlendSerial_;
+  if (!commander_) return;
+  commander_->CancelPositionBlend();
+  commander_->CancelRotationBlend();
+  commander_->CancelLookRotationBlend();
+  commander_->CancelHeightBlend();
+  commander_->CancelAimRotationBlend();
 }
 
 // ---- leap ----

@@ -9,10 +9,21 @@
 
 #include "character/core/RemoteModules.h"
 #include "ecs/PackedId.h"
+#include "engine/Geometry.h"
 #include "engine/Quaternion.h"
+#include "engine/Transform.h"
 #include "engine/Vector.h"
 
 namespace kestrel::character {
+
+/// How near the aim must bring an operable object to work it: the box on the object it must reach, the
+/// distance from the eye, the distance from the aim line, and the angle inside which the box need not be hit.
+struct OperateReach {
+  engine::Bounds checkBox;
+  float maxDistance = 0;
+  float maxLineDistance = 0;
+  float edgeAngle = 0;
+};
 
 /// An operable object: its operate point and the item it carries (the world's objects implement it).
 class IOperableObject {
@@ -24,6 +35,13 @@ class IOperableObject {
   virtual Equipment* GetOperationHandler() const = 0;
   /// Where the operate button's target marker sits (the operate point unless the object has an anchor).
   virtual engine::Vector3 GetLookPoint() const { return GetOperatePosition(); }
+  /// The reach data of the object's model; none leaves the object out of reach.
+  virtual const OperateReach* GetReach() const { return nullptr; }
+  /// The transform the reach is measured on for an aim direction; none leaves the object out of reach.
+  virtual engine::Ref<engine::Transform> GetReachTransform(engine::Vector3 aim) const {
+    (void)aim;
+    return {};
+  }
   /// The byte of state the server drives.
   virtual void SetOperableState(uint8_t state) { (void)state; }
 };

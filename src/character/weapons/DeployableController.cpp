@@ -41,6 +41,7 @@ void DeployableController::OnActionStart(float duration) {
 }
 
 void DeployableController::BeginRetrieve() {
+  if (ActionState* retrieve = GetRetrieveState()) retrieve->ResetState();
   battle::IWorldObject* target = GetRetrieveTarget();
   Character* c = owner_ ? owner_->GetCharacterRef() : nullptr;
   if (!target || !c) return;
@@ -55,8 +56,10 @@ void DeployableController::BeginRetrieve() {
       state, owner_->GetActivePair(&GetItem()).Second, 1);
   if (confirm_) confirm_->Cancelled = true;
   LocalCharacterAgent* agent = owner_;
+  ActionState* idle = GetDefaultState();  // the controller cancels the call before its states go
   confirm_ = battle::DelayedCall::RunCancellable(
-      [agent, id] {
+      [agent, id, idle] {
+        if (idle) idle->ResetState();
         if (battle::RequestSender* sender = Sender()) sender->SendMessage354(id.value);
         agent->SwitchToSlotEquipment(1, {});
       },

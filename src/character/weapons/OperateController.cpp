@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/InputState.h"
 #include "character/core/BattleTimer.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/RemoteStationModule.h"
+#include "character/core/WeaponItem.h"
+#include "character/items/SceneToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/WeaponVariants.h"
 #include "config/ConfigTables.h"
@@ -18,6 +22,7 @@
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "world/queries/BodyQuery.h"
+#include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::character {
 
@@ -26,6 +31,9 @@ battle::RequestSender* Sender() {
   return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
 }
 battle::InputState& Input() { return battle::InputState::GetInstance(); }
+using AddedHandler = battle::ContextEvent<battle::ITrackedObject*>::HandlerType;
+using RemovedHandler = battle::ContextEvent<ecs::PackedId>::HandlerType;
+using PlainHandler = battle::ContextEvent<>::HandlerType;
 const settings::BattleSettings& Settings() { return settings::BattleSettings::GetInstance(); }
 
 OperateController* ControllerOf(const ActionState& state) { return dynamic_cast<OperateController*>(state.GetController()); }
@@ -38,6 +46,7 @@ ecs::PackedId IdOf(const IOperableObject* object) {
 
 /// Back to the slot item after leaving or failing: the idle state again and the hands switched.
 void BackToSlotItem(OperateController& controller, bool failed) {
+  controller.GetIdleState()->ResetState();
   controller.GetIdleState()->Enter();
   if (LocalCharacterAgent* agent = controller.GetOwner()) agent->SwitchToSlotEquipment(failed ? 1 : 0, {});
 }
@@ -77,6 +86,13 @@ void OperateIdleState::OnUpdate() {
   }
 }
 
+void OperateIdleState::ResetState() {
+  OperateController* controller = ControllerOf(*this);
+  if (!controller) return;
+  controller->GetEnterState()->target = nullptr;
+  controller->GetOperateButton().SetPriorityMinor(OrderKey::MaxValue().Minor);
+}
+
 // ---- entering ----
 
 void OperateEnterState::OnEnter(ActionState* previous) {
@@ -85,10 +101,12 @@ void OperateEnterState::OnEnter(ActionState* previous) {
   LocalCharacterAgent* agent = controller ? controller->GetOwner() : nullptr;
   if (!agent) return;
   agent->SignalMoveStatePrimary(false);
-  if (battle::RequestSender* sender = Sender()) sender->SendMessage400(controller->GetItem().GetSlotId(), IdOf(target).value);
+  targetId_ = IdOf(target);
+  if (battle::RequestSender* sender = Sender()) sender->SendMessage400(controller->GetItem().GetSlotId(), targetId_.value);
   agent->SetChannelRequest(&controller->GetOperateButton(), false);
   BattleTimer::Renew(timer_);
-  agent->BeginTimedSwitch(timer_, this, [this] { FinishEntering(); });
+  const float d = agent->BeginTimedSwitch(timer_, this, [this] { FinishEntering(); });
+  if (target) agent->BlendToGunApproach(target->GetOperatePosition(), target->GetOperateRotation(), d);
 }
 
 void OperateEnterState::OnUpdate() {
@@ -104,7 +122,7 @@ void OperateEnterState::FinishEntering() {
     BattleTimer::Stop(timer_);
   }
   if (!controller) return;
-  const ecs::PackedId id = IdOf(target);
+  const ecs::PackedId id = targetId_;
   // Laid out as 400: the object's id, then the slot.
   if (battle::RequestSender* sender = Sender()) sender->SendMessage404(id.value, controller->GetItem().GetSlotId());
   controller->GetOperatingState()->targetId = id;
@@ -114,7 +132,10 @@ void OperateEnterState::FinishEntering() {
 void OperateEnterState::HandleInput(int32_t code, const std::any& argument) {
   ActionState::HandleInput(code, argument);
   if (code != kFailedEvent) return;
-  if (OperateController* controller = ControllerOf(*this)) BackToSlotItem(*controller, true);
+  if (OperateController* controller = ControllerOf(*this)) {
+    if (controller->GetOwner()) controller->GetOwner()->StopPoseBlend();
+    BackToSlotItem(*controller, true);
+  }
   BattleTimer::Stop(timer_);
 }
 
@@ -137,7 +158,11 @@ void OperatingState::OnEnter(ActionState* previous) {
   const Character* c = agent->GetCharacterRef();
   const battle::FloatPair timing = controller->GetItem().GetDrawTimes(c ? c->GetSelectedEquipment() : nullptr, false);
   seatDelay_ = std::max(0.0f, timing.First * timing.Second - 0.033333335f);
-  BattleTimer::Start(seatTimer_, std::nullopt, seatDelay_)->OnComplete([this] { OnSeated(); });
+  if (IOperableObject* gun = RemoteObjectLinkModule::FindOperable(targetId)) {
+    agent->BlendOntoGun(gun->GetOperatePosition(), gun->GetOperateRotation(), [this] { OnSeated(); }, seatDelay_);
+  } else {
+    OnSeated();  // nothing to blend onto: seated where the walk-on ended
+  }
 }
 
 void OperatingState::OnSeated() {
@@ -149,7 +174,6 @@ void OperatingState::OnSeated() {
 
 void OperatingState::OnUpdate() {
   ActionState::OnUpdate();
-  if (seatTimer_) seatTimer_->Update();
   OperateController* controller = ControllerOf(*this);
   if (!controller) return;
   if (MountedWeaponController* gun = controller->GetMountedWeapon()) gun->UpdateStates();
@@ -163,26 +187,56 @@ void OperatingState::HandleInput(int32_t code, const std::any& argument) {
   OperateController* controller = ControllerOf(*this);
   if (!controller) return;
   if (MountedWeaponController* gun = controller->GetMountedWeapon()) gun->HandleInputPhase(code, argument);
+  LocalCharacterAgent* agent = controller->GetOwner();
   if (code == kLeftEvent) {
-    if (controller->GetOwner()) controller->GetOwner()->SignalMoveStatePrimary(false);
+    if (agent) {
+      agent->SignalMoveStatePrimary(false);
+      if (IOperableObject* gun = controller->GetOperatorItem().GetOperableView()) agent->BlendOffGun(gun->GetOperatePosition());
+    }
     BackToSlotItem(*controller, false);
   } else if (code == kFailedEvent) {
+    if (agent) agent->StopPoseBlend();
     BackToSlotItem(*controller, true);
   }
 }
 
 void OperatingState::OnExit() {
   ActionState::OnExit();
-  BattleTimer::Stop(seatTimer_);
   OperateController* controller = ControllerOf(*this);
   if (controller && controller->GetOwner()) controller->GetOwner()->SetChannelRequest(&controller->GetLeaveButton(), false);
 }
 
 // ---- controller ----
 
-OperateController::OperateController(LocalCharacterAgent& owner, Equipment& item) : EquipmentController(owner, item) {}
+OperateController::OperateController(LocalCharacterAgent& owner, Equipment& item) : EquipmentController(owner, item) {
+  GetOperatorItem();  // the strict cast: another item class is no operate item
+  context_ = battle::ActiveBattle::GetContext();
+  if (context_) {
+    context_->TrackedObjectAdded.Add(AddedHandler::Bind<&OperateController::AddCandidate>(*this));
+    context_->TrackedObjectRemoved.Add(RemovedHandler::Bind<&OperateController::RemoveCandidate>(*this));
+    // Objects the battle already has count as added.
+    for (const auto& [id, object] : context_->GetTrackedObjects()) AddCandidate(object);
+  }
+  item.LinkedObjectChanged.Add(PlainHandler::Bind<&OperateController::RefreshMountedWeapon>(*this));
+  listening_ = true;
+  RefreshMountedWeapon();
+}
 
-OperateController::~OperateController() = default;
+OperateController::~OperateController() { Unsubscribe(); }
+
+void OperateController::Unsubscribe() {
+  if (!listening_) return;
+  listening_ = false;
+  // A context replaced meanwhile took its handlers with it.
+  if (context_ && context_ == battle::ActiveBattle::GetContext()) {
+    context_->TrackedObjectAdded.Remove(AddedHandler::Bind<&OperateController::AddCandidate>(*this));
+    context_->TrackedObjectRemoved.Remove(RemovedHandler::Bind<&OperateController::RemoveCandidate>(*this));
+  }
+  context_ = nullptr;
+  GetItem().LinkedObjectChanged.Remove(PlainHandler::Bind<&OperateController::RefreshMountedWeapon>(*this));
+}
+
+OperatorItem& OperateController::GetOperatorItem() const { return dynamic_cast<OperatorItem&>(GetItem()); }
 
 void OperateController::SetupStates() {
   enterState_ = CreateStateFromColumn<OperateEnterState>(3);
@@ -192,17 +246,22 @@ void OperateController::SetupStates() {
 }
 
 void OperateController::Release() {
+  Unsubscribe();
   if (mountedWeapon_) mountedWeapon_->OnDeactivated();
   mountedWeapon_.reset();
   candidates_.clear();
   EquipmentController::Release();
 }
 
-void OperateController::AddCandidate(ecs::PackedId key, IOperableObject* object) {
-  if (object) candidates_[key] = object;
+void OperateController::AddCandidate(battle::ITrackedObject* object) {
+  if (auto* operable = dynamic_cast<IOperableObject*>(object)) candidates_[object->GetId()] = operable;
 }
 
-void OperateController::RemoveCandidate(ecs::PackedId key) { candidates_.erase(key); }
+void OperateController::RemoveCandidate(ecs::PackedId key) {
+  candidates_.erase(key);
+  // The walk-on keeps the id it started with, not the object.
+  if (enterState_ && enterState_->target && IdOf(enterState_->target) == key) enterState_->target = nullptr;
+}
 
 IOperableObject* OperateController::FindOperable() const {
   if (!owner_ || !owner_->HeldItemCanInteract()) return nullptr;
@@ -212,6 +271,7 @@ IOperableObject* OperateController::FindOperable() const {
   const engine::Vector3 eye = c->GetViewPoint();
   const engine::Vector3 aim = c->GetAimDirection();
   for (const auto& [key, view] : candidates_) {
+    if (MountedWeaponItem::IsHandlerTaken(view->GetOperationHandler())) continue;
     const engine::Vector3 position = view->GetOperatePosition();
     const engine::Quaternion rotation = view->GetOperateRotation();
     // Behind the gun, looking the way it points.
@@ -220,7 +280,15 @@ IOperableObject* OperateController::FindOperable() const {
                                   engine::QueryTriggerInteraction::Ignore)) {
       continue;
     }
-    if (world::BodyQuery::CapsuleCastBody(c->GetPosition(), position + rotation * settings.GunEnterOffset,
+    const OperateReach* reach = view->GetReach();
+    const engine::Ref<engine::Transform> at = view->GetReachTransform(aim);
+    if (!reach || !at ||
+        !world::PhysicsQuery::IsTargetInReach(eye, aim, *at, reach->checkBox, std::nullopt,
+                                              reach->maxDistance * reach->maxDistance,
+                                              reach->maxLineDistance * reach->maxLineDistance, reach->edgeAngle)) {
+      continue;
+    }
+    if (world::BodyQuery::CapsuleCastBody(c->GetPosition(), position + rotation * settings.MountedGunSettings.MountPosition,
                                           settings.StandHeight, settings.ControllerRadius)) {
       continue;
     }
@@ -229,7 +297,8 @@ IOperableObject* OperateController::FindOperable() const {
   return nullptr;
 }
 
-void OperateController::RefreshMountedWeapon(Equipment* handler) {
+void OperateController::RefreshMountedWeapon() {
+  MountedWeaponItem* handler = GetOperatorItem().GetViewComponent();
   if (mountedWeapon_) mountedWeapon_->OnDeactivated();
   mountedWeapon_.reset();
   if (!handler || !owner_) return;
@@ -243,6 +312,8 @@ void OperateController::OnActivated() {
   EquipmentController::OnActivated();
   if (mountedWeapon_) mountedWeapon_->OnActivated();
 }
+
+int32_t OperateController::GetAimFlag() { return mountedWeapon_ ? mountedWeapon_->GetAimFlag() : 0; }
 
 void OperateController::OnDeactivated() {
   EquipmentController::OnDeactivated();

@@ -13,12 +13,18 @@
 #include "character/core/EquipmentController.h"
 #include "ecs/PackedId.h"
 
+namespace kestrel::battle {
+class BattleContext;
+class ITrackedObject;
+}  // namespace kestrel::battle
+
 namespace kestrel::character {
 
 class BattleTimer;
 class IOperableObject;
 class MountedWeaponController;
 class OperateController;
+class OperatorItem;
 
 /// A button on the agent's action channel: the key's major part is its operation row's value (cut to 16
 /// bits), the minor part the look test's distance; without a row the key stays the largest.
@@ -53,6 +59,8 @@ class GunLeaveButton final : public GunButtonRequest {
 class OperateIdleState final : public ActionState {
  public:
   void OnUpdate() override;
+  /// Forgets the last target (the walk-on's) and the button's distance.
+  void ResetState() override;
 };
 
 /// The walk onto the operate point: 400 at once, 404 when the timed switch ends, then operating.
@@ -69,9 +77,11 @@ class OperateEnterState final : public ActionState {
 
  private:
   BattleTimer* timer_ = nullptr;
+  ecs::PackedId targetId_;
 };
 
 /// On the gun: input goes to the mounted weapon; leave asks the server (402), whose answer is event 24.
+/// The seat blend runs from the entry; the leave button is offered once it ends.
 class OperatingState final : public ActionState {
  public:
   static constexpr int32_t kLeftEvent = 24;
@@ -85,8 +95,7 @@ class OperatingState final : public ActionState {
   /// button.
   void OnSeated();
   bool IsBlending() const { return blending_; }
-  /// Until the seat blend is modelled the seat waits this long (the item's draw time times its rate, less
-  /// one frame at 30 per second).
+  /// The seat blend's length: the item's draw time times its rate, less one frame at 30 per second.
   float GetSeatDelay() const { return seatDelay_; }
   /// No interrupting while still blending onto the gun.
   bool GetRule20() const override { return !blending_ && ActionState::GetRule20(); }
@@ -94,32 +103,41 @@ class OperatingState final : public ActionState {
  private:
   bool blending_ = true;
   float seatDelay_ = 0;
-  BattleTimer* seatTimer_ = nullptr;
 };
 
+/// The controller of the operate item: it hears the battle's operable objects as they come and go, and
+/// links a mounted weapon controller around the weapon of the object the item points at.
 class OperateController final : public EquipmentController {
  public:
+  /// The item must be an operate item (std::bad_cast otherwise).
   OperateController(LocalCharacterAgent& owner, Equipment& item);
   ~OperateController() override;
 
   void SetupStates() override;
+  /// The subscriptions undone, the mounted weapon put away, then the base.
   void Release() override;
 
+  /// The item as the operate item; std::bad_cast for another class.
+  OperatorItem& GetOperatorItem() const;
+
   /// Operable objects are kept by key (the object's packed id); other objects are ignored.
-  void AddCandidate(ecs::PackedId key, IOperableObject* object);
+  void AddCandidate(battle::ITrackedObject* object);
   void RemoveCandidate(ecs::PackedId key);
   const std::map<ecs::PackedId, IOperableObject*>& GetCandidates() const { return candidates_; }
 
-  /// The first candidate in key order the character faces, sees and has room to stand behind; none while
-  /// the held item takes no interaction.
+  /// The first candidate in key order whose weapon nobody has taken, that the character stands behind,
+  /// sees, reaches and has room to stand at; none while the held item takes no interaction.
   IOperableObject* FindOperable() const;
 
-  /// Puts the linked mounted weapon away and, for a handler, links a new one around it.
-  void RefreshMountedWeapon(Equipment* handler);
+  /// Puts the linked mounted weapon away and, when the item's object has a mounted weapon, links a new
+  /// one around it (run whenever the item's object changes).
+  void RefreshMountedWeapon();
   MountedWeaponController* GetMountedWeapon() const { return mountedWeapon_.get(); }
 
   void OnActivated() override;
   void OnDeactivated() override;
+  /// The mounted weapon's answer; 0 without one.
+  int32_t GetAimFlag() override;
 
   GunOperateButton& GetOperateButton() { return operateButton_; }
   GunLeaveButton& GetLeaveButton() { return leaveButton_; }
@@ -131,6 +149,9 @@ class OperateController final : public EquipmentController {
   OperateEnterState* enterState_ = nullptr;
   OperatingState* operatingState_ = nullptr;
   OperateIdleState* idleState_ = nullptr;
+  void Unsubscribe();
+  battle::BattleContext* context_ = nullptr;
+  bool listening_ = false;
   std::unique_ptr<MountedWeaponController> mountedWeapon_;
   std::map<ecs::PackedId, IOperableObject*> candidates_;
   GunOperateButton operateButton_;

@@ -9,6 +9,7 @@
 #include "character/core/ItemClasses.h"
 #include "character/core/WeaponItem.h"
 #include "character/weapons/MeleeController.h"
+#include "character/weapons/OperateController.h"
 #include "character/items/StandardStates.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "config/tables/equipment_tables.gen.h"
@@ -151,6 +152,9 @@ void RegisterWeaponControllers() {
   for (const char* stem : {"Rifle", "Linked", "Launcher"}) controller(stem, configured);
   controller("AltWeapon", [](LocalCharacterAgent& a, Equipment& i) -> std::unique_ptr<EquipmentController> {
     return std::make_unique<MeleeController>(a, i);
+  });
+  controller("Operator", [](LocalCharacterAgent& a, Equipment& i) -> std::unique_ptr<EquipmentController> {
+    return std::make_unique<OperateController>(a, i);
   });
 }
 

@@ -43,6 +43,8 @@ class IItemModel {
   virtual character::Character* GetOwnerCharacter() const = 0;
   /// The view's local anchor offset.
   virtual engine::Vector3 GetAnchorOffset() const = 0;
+  /// How near the aim must bring the object to work it (none: it cannot be worked from anywhere).
+  virtual const character::OperateReach* GetReach() const { return nullptr; }
   virtual engine::Vector3 GetPosition() const = 0;
   virtual engine::Quaternion GetRotation() const = 0;
   virtual int32_t GetConfigId() const = 0;
@@ -184,6 +186,9 @@ class OperableObjectView : public SceneObjectView,
   void SetOperatePosition(engine::Vector3 v) { operatePosition_ = v; }
   engine::Quaternion GetOperateRotation() const override { return operateRotation_; }
   engine::Vector3 GetLookPoint() const override { return GetAnchorPoint(); }
+  /// The model's reach, measured on the anchor transform whatever the aim.
+  const character::OperateReach* GetReach() const override { return GetModel() ? GetModel()->GetReach() : nullptr; }
+  engine::Ref<engine::Transform> GetReachTransform(engine::Vector3) const override { return GetAnchorTransform(); }
   void SetOperateRotation(engine::Quaternion q) { operateRotation_ = q; }
 
   /// The state byte the server drives for an operable object is the view's state.
