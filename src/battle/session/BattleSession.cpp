@@ -245,6 +245,7 @@ void BattleSession::Release() {
   InputState::GetInstance().ResetAll();
   SessionScheduler::Reset();
   characters_.ReleaseAll();
+  if (const auto& release = GetCharacterHooks().releaseBattle) release();
   context_ = nullptr;
   for (DelayedCall::Handle* call : {&battleResultCall_, &killReplayCall_, &finalKillReplayCall_}) {
     if (*call) (*call)->Cancelled = true;

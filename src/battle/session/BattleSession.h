@@ -93,6 +93,8 @@ struct CharacterHooks {
   /// The team-1 list of a battle whose local team is 1 (the battle mode
   /// service); a plain list without the hook or when it gives none.
   std::function<std::shared_ptr<TeamList>()> createModeService;
+  /// What the character layer keeps for a battle and lets go as the battle ends (pooled device bodies).
+  std::function<void()> releaseBattle;
 };
 
 /// What the battle start asks of the application.
@@ -254,6 +256,9 @@ class BattleSession {
   void FocusLocalAgent();
   /// A player left the battle (the mode subclasses' part).
   virtual void OnPlayerLeave(uint32_t playerNumber) { (void)playerNumber; }
+  /// Once a frame from whatever the local player drives (the character, or a device looked through), with
+  /// its team; nothing here, modes that follow the local team override it.
+  virtual void TickLocalTeam(int32_t team) { (void)team; }
   /// Starts without the loading sequence around an existing character and agent.
   void BeginLive(IBattleCharacter* character, IBattleAgent* agent);
   void AddJoinedPlayers(const std::vector<const net::BattleData11*>& records);
@@ -324,6 +329,7 @@ class BattleSession {
   /// Update: the timeline (or the replay), the agents, the registry, the scheduler.
   void Update();
   void ClearTimeline();
+  /// The battle's end: agents torn down, views and effects cleared, the character layer's battle state let go.
   void Release();
 
   float GetNow() const { return clock_.GetNow(); }

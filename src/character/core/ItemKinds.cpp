@@ -20,6 +20,7 @@
 #include "character/items/ToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
+#include "character/remote_device/LocalDeviceController.h"
 #include "character/weapons/WeaponVariants.h"
 #include "core/Log.h"
 #include "engine/ComponentRegistry.h"
@@ -174,6 +175,7 @@ void InstallCharacterHooks() {
     return made.characters.back().get();
   };
   hooks.createModeService = [] { return std::make_shared<BattleModeService>(); };
+  hooks.releaseBattle = [] { DeviceBodyPool::Clear(); };
   battle::BattleSession::SetCharacterHooks(std::move(hooks));
 }
 

@@ -4,6 +4,7 @@
 #include "battle/buffs/StatusBoard.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
@@ -48,6 +49,9 @@ void LocalCharacterAgent::UpdateFrame() {
   for (const auto& operation : agentOperations_) operation->Update();
   RefreshViewBoolParam();
   ProcessActionInput();
+  if (const Character* c = GetCharacterRef()) {
+    if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->TickLocalTeam(c->GetTeamId());
+  }
   if (engine::Time::frameCount() % 2 == 0) UpdateInteractionTarget();
   UpdateLookTarget();
   if (const auto& hook = LocalAgentFrameHooks::InputStep()) hook(*this);

@@ -3,10 +3,12 @@
 #include <array>
 #include <unordered_map>
 
+#include "battle/RequestSender.h"
 #include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Physics.h"
+#include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 
 namespace kestrel::character {
@@ -18,14 +20,7 @@ std::unordered_map<const engine::Collider*, ecs::PackedId>& Ids() {
   return ids;
 }
 
-DeviceFlightHelper::TouchSink& Sink() {
-  static DeviceFlightHelper::TouchSink sink;
-  return sink;
-}
-
 }  // namespace
-
-void DeviceFlightHelper::SetTouchSink(TouchSink sink) { Sink() = std::move(sink); }
 
 void ColliderIdLookup::Register(const engine::Collider* collider, ecs::PackedId id) {
   if (collider) Ids()[collider] = id;
@@ -94,7 +89,9 @@ void DeviceFlightHelper::Probe() {
     }
     IgnoreOnce(collider);
   }
-  if (!ids.empty() && Sink()) Sink()(kReportKind, p, ids);
+  if (ids.empty()) return;
+  if (auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender()))
+    sender->SendMessage71(kReportKind, p, ids);
 }
 
 void DeviceFlightHelper::RestoreCollisions() {

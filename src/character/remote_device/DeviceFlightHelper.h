@@ -5,7 +5,6 @@
 // colliding with what it touched, and collides again once the helper is
 // deactivated (the first grounded move). Main thread only.
 
-#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -36,10 +35,8 @@ class DeviceFlightHelper final : public engine::Behaviour {
   static constexpr int kCapacity = 16;
   static constexpr int kPlayerKind = 6;
   static constexpr int kObjectKind = 4;
+  /// The touch report is the request of kind, optional position and ids (71), with this kind.
   static constexpr int kReportKind = 100;
-  /// Where the touch report goes (kind, position, ids); the battle installs the request.
-  using TouchSink = std::function<void(int kind, engine::Vector3 position, const std::vector<uint64_t>& ids)>;
-  static void SetTouchSink(TouchSink sink);
 
   engine::Ref<engine::Collider> bodyCollider;
   float radius = 0.065f;
@@ -48,7 +45,7 @@ class DeviceFlightHelper final : public engine::Behaviour {
   void Activate();
   void Deactivate();
   void FaceDirection(engine::Vector3 direction);
-  /// The probe of one frame.
+  /// The probe of one frame; what it touched is reported at once.
   void Probe();
   void RestoreCollisions();
   int GetReportCount() const { return reported_; }

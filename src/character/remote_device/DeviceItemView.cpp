@@ -53,6 +53,8 @@ DeviceItemView::DeviceItemView() {
 
 std::unique_ptr<engine::Component> DeviceItemView::Clone() const {
   auto copy = std::make_unique<DeviceItemView>();
+  copy->markerOffset = markerOffset;
+  copy->markerHeight = markerHeight;
   copy->anchor = anchor;
   copy->childObject = childObject;
   return copy;
@@ -366,6 +368,8 @@ void DeviceItemView::OnDisabled() {
 
 std::unique_ptr<engine::Component> DeviceItemAnimatorView::Clone() const {
   auto copy = std::make_unique<DeviceItemAnimatorView>();
+  copy->markerOffset = markerOffset;
+  copy->markerHeight = markerHeight;
   copy->anchor = anchor;
   copy->childObject = childObject;
   copy->animatorAnchor = animatorAnchor;

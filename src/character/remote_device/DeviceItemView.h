@@ -52,6 +52,9 @@ class DeviceItemView : public engine::Behaviour, public IDeviceCues {
   DeviceItemView();
 
   // Set on the prefab.
+  /// Where the device's marker sits from its position (in world axes), and how far its upper anchor is above that.
+  engine::Vector3 markerOffset;
+  float markerHeight = 0.3f;
   engine::Ref<engine::Transform> anchor;
   engine::Ref<engine::GameObject> childObject;
 
@@ -61,7 +64,8 @@ class DeviceItemView : public engine::Behaviour, public IDeviceCues {
   engine::Ref<engine::GameObject> GetViewObject() const { return gameObject(); }
   virtual engine::Ref<engine::Transform> GetRetrievalCheck() const { return transform(); }
   virtual engine::Vector3 GetAnchorPosition() const;
-  engine::Vector3 GetOffset() const { return {}; }
+  engine::Vector3 GetOffset() const { return markerOffset; }
+  float GetMarkerHeight() const { return markerHeight; }
 
   // The device's calls.
   virtual void Bind(IRemoteDevice* item);

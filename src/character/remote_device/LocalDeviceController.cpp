@@ -1,5 +1,8 @@
 #include "character/remote_device/LocalDeviceController.h"
 
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,6 +11,8 @@
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
 #include "character/input/LookInput.h"
 #include "character/remote_device/ControlLock.h"
@@ -277,7 +282,9 @@ void LocalDeviceController::UpdateControl() {
   if (!GetItem().IsInteractable()) return;
   if (weapon_) weapon_->Update();
   DeviceController::UpdateControl();
-  if (!GetItem().IsDestroyed()) poseReporter_.Update();
+  if (GetItem().IsDestroyed()) return;
+  if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->TickLocalTeam(GetItem().GetTeamId());
+  poseReporter_.Update();
 }
 
 void LocalDeviceController::TickUncontrolled() {

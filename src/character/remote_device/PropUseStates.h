@@ -88,6 +88,8 @@ struct PropAngleStep {
   /// are equal).
   void Apply(PropAnglePlayback& p) const;
   void End(PropAnglePlayback& p) const;
+  /// A step let go without playing keeps the angles where they are: nothing to undo.
+  void Drop(PropAnglePlayback& p) const { (void)p; }
 };
 
 }  // namespace kestrel::character

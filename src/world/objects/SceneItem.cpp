@@ -27,6 +27,7 @@
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
 #include "settings/ScenePrefabPool.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
 #include "settings/SceneSettings.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/queries/PhysicsQuery.h"
@@ -58,8 +59,16 @@ uint64_t PoolKey(const std::string& path) { return std::hash<std::string>()(path
 class CarMarker final : public SceneObjectMarker {
  public:
   explicit CarMarker(const SceneItem& car) : SceneObjectMarker(nullptr), car_(&car) {}
-  Vector3 GetAnchorA() const override { return car_ ? car_->GetPosition() : Vector3(); }
-  Vector3 GetAnchorB() const override { return GetAnchorA(); }
+  /// The car's position at its view's marker offset, and the view's marker height above that.
+  Vector3 GetAnchorA() const override {
+    if (!car_) return {};
+    const character::DeviceItemView* view = car_->GetViewComponent();
+    return car_->GetPosition() + (view ? view->GetOffset() : Vector3());
+  }
+  Vector3 GetAnchorB() const override {
+    const character::DeviceItemView* view = car_ ? car_->GetViewComponent() : nullptr;
+    return GetAnchorA() + Vector3(0, view ? view->GetMarkerHeight() : 0.0f, 0);
+  }
   bool IsValid() const override { return car_ != nullptr; }
   bool IsDisposed() const override { return car_ == nullptr; }
   int GetOwnerSlot() const override { return car_ ? car_->GetOwnerSlot() : 0; }
@@ -219,8 +228,9 @@ void SceneItem::SetDestroyed(bool destroyed) {
 void SceneItem::CreateView() {
   if (view_ || !physicsRow_) return;
   const std::string path = kPrefabPrefix + physicsRow_->GetAssetPath();
-  engine::Ref<engine::GameObject> instance = settings::ScenePrefabPool::Get(PoolKey(physicsRow_->GetAssetPath()), [&] {
-    engine::Ref<engine::GameObject> prefab = session::AssetProvider::GetInstance().Load<engine::GameObject>(path);
+  // The loader keeps the path: a holder asset at the path gives its object, else the path's own prefab.
+  engine::Ref<engine::GameObject> instance = settings::ScenePrefabPool::Get(PoolKey(physicsRow_->GetAssetPath()), [path] {
+    engine::Ref<engine::GameObject> prefab = PhysicsObjectUtil::LoadAsset<engine::GameObject>(path);
     return prefab ? engine::Object::Instantiate(prefab) : engine::GameObject::Create(path);
   });
   if (!instance) return;

@@ -11,12 +11,19 @@
 
 #include "character/CharacterFixture.h"
 #include "FakeDevice.h"
+#include "battle/RequestSender.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
+#include "character/core/ItemKinds.h"
 #include "character/remote_device/DeviceFlightHelper.h"
 #include "character/remote_device/LocalDeviceController.h"
 #include "core/PackedIdUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/channels/IMessageChannelSet.h"
+#include "net/lobby/NetworkManager.h"
 #include "settings/ToolAssets.h"
 
 namespace kestrel::character {
@@ -25,6 +32,23 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 using testing::FakeDevice;
+
+/// Keeps the touch reports (71) sent through it.
+class TouchReports final : public net::IMessageChannelSet {
+ public:
+  bool IsChannelConnected(int) const override { return true; }
+  int NextSerial() override { return 0; }
+  void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
+  void Connect(int, net::IBattleHandlerObject*) override {}
+  void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
+  void EnableHeartbeat(int, bool) override {}
+  void CloseChannel(int) override {}
+  void RemoveHandlers(int) override {}
+  void Send(int, const net::IBattleMessage& m) override {
+    if (auto* touch = dynamic_cast<const net::BattleMessage71*>(&m)) sent.push_back(touch->Data);
+  }
+  std::vector<net::BattleMessage71Fields> sent;
+};
 
 class LocalDeviceTest : public testing::CharacterWorld {
  protected:
@@ -238,6 +262,33 @@ TEST_F(LocalDeviceTest, PosesGoOutAtMostSixteenTimesASecondAndNotWhileStill) {
   EXPECT_EQ(c.GetPoseReporter().GetSendCount(), 16) << "one second of movement";
 }
 
+/// Keeps the teams its local-team hook was ticked with.
+class TeamSession final : public battle::BattleSession {
+ public:
+  using BattleSession::BattleSession;
+  void TickLocalTeam(int32_t team) override { teams.push_back(team); }
+  std::vector<int32_t> teams;
+};
+
+TEST_F(LocalDeviceTest, EachDrivenFrameTicksTheSessionsTeamHookAndTheBattlesEndEmptiesTheBodyPool) {
+  const battle::CharacterHooks before = battle::BattleSession::GetCharacterHooks();
+  InstallCharacterHooks();
+  auto owned = std::make_unique<TeamSession>(battle::ActiveBattle::GetContext());
+  TeamSession& session = *owned;
+  battle::ActiveBattle::SetSession(std::move(owned));
+  device.team = 2;
+  FloorAndBody();
+  LocalDeviceController& c = Driven();
+  c.UpdateControl();
+  c.UpdateControl();
+  EXPECT_EQ(session.teams, (std::vector<int32_t>{2, 2})) << "once a frame, with the device's team";
+  c.OnDeactivate();
+  EXPECT_EQ(DeviceBodyPool::Count(), 1u) << "the body back in the pool";
+  session.Release();
+  EXPECT_EQ(DeviceBodyPool::Count(), 0u) << "the battle's end lets the pooled bodies go";
+  battle::BattleSession::SetCharacterHooks(before);
+}
+
 TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimitAndRestoresCollisions) {
   auto body = Make("body", {});
   auto bodyCollider = body->AddComponent<engine::SphereCollider>();
@@ -246,12 +297,8 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   auto helper = probe->AddComponent<DeviceFlightHelper>();
   helper->bodyCollider = bodyCollider;
   helper->Activate();
-  std::vector<std::vector<uint64_t>> reports;
-  DeviceFlightHelper::SetTouchSink(
-      [&](int kind, Vector3, const std::vector<uint64_t>& ids) {
-        EXPECT_EQ(kind, 100);
-        reports.push_back(ids);
-      });
+  TouchReports reports;
+  net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&reports));
   std::vector<engine::Ref<engine::Collider>> touched;
   auto Touching = [&](uint32_t kind, uint32_t n) {
     auto go = Make("touched", {0, 0, 0.05f});
@@ -266,9 +313,11 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   Touching(9, 8);  // another kind: skipped entirely
   engine::Physics::SyncTransforms();
   helper->Probe();
-  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_EQ(reports.sent.size(), 1u);
+  EXPECT_EQ(int(reports.sent[0].Field1), 100);
+  ASSERT_TRUE(reports.sent[0].Field2.has_value()) << "where the device was";
   int players = 0, objects4 = 0;
-  for (uint64_t id : reports[0]) (PackedIdUtil::GetKind(id) == 6 ? players : objects4)++;
+  for (const auto& id : reports.sent[0].Field3.Items()) (PackedIdUtil::GetKind(id.value) == 6 ? players : objects4)++;
   EXPECT_EQ(players, 2) << "players always";
   // Objects while no more than the limit (3 by default) were reported before them.
   EXPECT_GE(objects4, 2);
@@ -283,7 +332,7 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   EXPECT_EQ(helper->IgnoredCount(), 0u);
   EXPECT_FALSE(engine::Physics::GetIgnoreCollision(bodyCollider, touched[0])) << "restored";
   for (auto& t : touched) ColliderIdLookup::Unregister(t.get());
-  DeviceFlightHelper::SetTouchSink({});
+  net::NetworkManager::GetInstance().SetSender(nullptr);
 }
 
 }  // namespace

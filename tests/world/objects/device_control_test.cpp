@@ -25,6 +25,7 @@
 #include "world/level/LevelFixture.h"
 #include "world/objects/LocalViewer.h"
 #include "world/objects/SceneItem.h"
+#include "world/scene_objects/SceneObject.h"
 
 namespace kestrel::world::testing {
 namespace {
@@ -243,9 +244,14 @@ TEST_F(DeviceControlTest, APlacedCarShowsOnItsFirstPoseOrHalfASecondAfterItsSpaw
   character::DeviceItemView* view = car.GetViewComponent();
   ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->IsShown());
+  view->markerOffset = {0, 0.1f, 0};
   car.SetPosition({0, 0, 2});
   EXPECT_TRUE(view->IsShown()) << "the first pose";
-  EXPECT_TRUE(view->IsMarkerListed());
+  ASSERT_TRUE(view->IsMarkerListed());
+  const auto marker = SceneObjectMarkerRegistry::GetInstance().Find(car.GetId());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->GetAnchorA(), engine::Vector3(0, 0.1f, 2)) << "the view's marker offset";
+  EXPECT_NEAR(marker->GetAnchorB().y, 0.1f + view->markerHeight, 1e-6f) << "the view's marker height above it";
 
   SceneItem& placed = Car(1);
   view = placed.GetViewComponent();
