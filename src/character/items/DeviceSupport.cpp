@@ -30,11 +30,6 @@ engine::Collider* ColliderOf(const std::any& component) {
   if (const auto* r = std::any_cast<engine::Ref<engine::Collider>>(&component)) return r->get();
   return nullptr;
 }
-
-const ActionState* HeldState(const LocalCharacterAgent& agent) {
-  EquipmentController* held = agent.GetHeldController();
-  return held ? held->GetStateMachine().GetCurrent() : nullptr;
-}
 }  // namespace
 
 void DeviceTargetTracker::Follow() {
@@ -177,16 +172,6 @@ int32_t GetDevicePhase() { return battle::ObjectiveController::GetInstance()->Ge
 
 void SetDevicePhase(int32_t phase) {
   battle::ObjectiveController::SetValueAndSend(*battle::ObjectiveController::GetInstance(), phase);
-}
-
-bool HeldItemCanUse(const LocalCharacterAgent& agent) {
-  const ActionState* s = HeldState(agent);
-  return s && s->CanUseItem();
-}
-
-bool HeldItemCanInteract(const LocalCharacterAgent& agent) {
-  const ActionState* s = HeldState(agent);
-  return s && s->CanInteract();
 }
 
 bool DeviceAgentReady(const LocalCharacterAgent& agent) {

@@ -145,9 +145,6 @@ void SendBehindNotice(uint16_t slotId);
 int32_t GetDevicePhase();
 void SetDevicePhase(int32_t phase);
 
-/// Whether the current state of the item in hand allows use, and interaction, now (false with nothing in hand).
-bool HeldItemCanUse(const LocalCharacterAgent& agent);
-bool HeldItemCanInteract(const LocalCharacterAgent& agent);
 /// Whether the agent is ready for a device: its character is there and not blocked, and the state in hand
 /// allows use.
 bool DeviceAgentReady(const LocalCharacterAgent& agent);

@@ -88,7 +88,7 @@ void TargetDeviceController::UpdateStates() {
   if (!owner_ || !operation_) return;
   bool on = false;
   if (IDeviceTarget* target = TargetObject()) {
-    on = owner_->GetHeldController() != this && CanUseNow() && HeldItemCanUse(*owner_) && FindTarget();
+    on = owner_->GetHeldController() != this && CanUseNow() && owner_->HeldItemCanUse() && FindTarget();
     if (on) {
       if (const Character* c = owner_->GetCharacterRef()) ScoreLookTarget(*c, *operation_, target->GetTargetPoint());
     }
@@ -97,7 +97,7 @@ void TargetDeviceController::UpdateStates() {
 }
 
 bool TargetDeviceController::FindTarget() {
-  if (battle::InputState::GetInstance().CancelRequested || !owner_ || !HeldItemCanInteract(*owner_)) return false;
+  if (battle::InputState::GetInstance().CancelRequested || !owner_ || !owner_->HeldItemCanInteract()) return false;
   if (!tracker_.GetTarget() || GetDevicePhase() != 3) return false;
   IDeviceTarget* target = TargetObject();
   const Character* c = owner_->GetCharacterRef();

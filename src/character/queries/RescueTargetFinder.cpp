@@ -6,7 +6,6 @@
 #include "character/core/ActionState.h"
 #include "character/core/Character.h"
 #include "character/core/CharacterAgent.h"
-#include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/queries/VisibleTargets.h"
 #include "engine/physics/Physics.h"
@@ -23,13 +22,8 @@ constexpr size_t kStandSpaceMask = 9;
 
 }  // namespace
 
-bool RescueTargetFinder::HeldItemCanInteract(const LocalCharacterAgent& self) {
-  const ActionState* state = local_agent_detail::HeldStateOf(self.GetHeldController());
-  return !state || state->CanInteract();
-}
-
 Character* RescueTargetFinder::Find(const LocalCharacterAgent& self) {
-  if (!HeldItemCanInteract(self)) return nullptr;
+  if (!self.HeldItemCanInteract()) return nullptr;
   const Character* me = self.GetCharacterRef();
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   if (!me || !context) return nullptr;

@@ -17,10 +17,9 @@ class RescueTargetFinder {
   /// The path test's box: this high and this many controller radii wide each side.
   static constexpr float kPathHeight = 0.1f;
   static constexpr float kPathRadiusScale = 0.6f;
-  /// Null while the held item's state takes no interaction, or when nobody qualifies.
+  /// Null while the held item's state takes no interaction (nothing in hand takes none), or when nobody
+  /// qualifies.
   static Character* Find(const LocalCharacterAgent& self);
-  /// Whether the state of the item in hand takes an interaction (yes with nothing in hand).
-  static bool HeldItemCanInteract(const LocalCharacterAgent& self);
 };
 
 }  // namespace kestrel::character

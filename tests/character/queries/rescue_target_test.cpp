@@ -29,6 +29,11 @@ class NoInteraction final : public ActionState {
   bool CanInteract() const override { return false; }
 };
 
+class Interaction final : public ActionState {
+ public:
+  bool CanInteract() const override { return true; }
+};
+
 class HeldItem final : public EquipmentController {
  public:
   using EquipmentController::EquipmentController;
@@ -51,6 +56,11 @@ class RescueTargetTest : public AgentWorld {
     ASSERT_NE(self_, nullptr);
     self_->Initialise();
     Context().GetPlayers()[4] = self_;
+    // In the hands: an item whose state takes interaction.
+    hands_ = static_cast<HeldItem*>(
+        self_->AdoptController(std::make_unique<HeldItem>(*self_, *c_->GetLoadoutEquipment1())));
+    hands_->AddState<Interaction>(nullptr)->Enter();
+    self_->SetHeldController(hands_);
     floor_ = engine::GameObject::Create("Floor");
     floor_->transform()->SetPosition({0, -0.5f, 0});
     floor_->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
@@ -78,6 +88,7 @@ class RescueTargetTest : public AgentWorld {
     return c;
   }
   Character* Find() { return RescueTargetFinder::Find(*self_); }
+  HeldItem* hands_ = nullptr;
 
   LocalCharacterAgent* self_ = nullptr;
   engine::Ref<engine::GameObject> floor_, wall_;
@@ -126,9 +137,10 @@ TEST_F(RescueTargetTest, AWallOnTheSightLineALowRoofOrAHeldItemWithoutInteractio
       self_->AdoptController(std::make_unique<HeldItem>(*self_, *c_->GetLoadoutEquipment1())));
   held->AddState<NoInteraction>(nullptr)->Enter();
   self_->SetHeldController(held);
-  EXPECT_FALSE(RescueTargetFinder::HeldItemCanInteract(*self_));
+  EXPECT_FALSE(self_->HeldItemCanInteract());
   EXPECT_EQ(Find(), nullptr);
   self_->SetHeldController(nullptr);
+  EXPECT_EQ(Find(), nullptr) << "nothing in hand takes no interaction";
 }
 
 }  // namespace
