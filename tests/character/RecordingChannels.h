@@ -19,7 +19,8 @@ namespace kestrel::character::testing {
 /// slot), shots (19, fire kind, ray count, integrity value), operate requests (380, phase, target, has pose),
 /// placements (362, id count, first id, object id), pack uses (374, slot, object id), deploy poses
 /// (360, slot, mode, id count), device phases (191, item, code), revives (226, slot, character, value),
-/// held reports (520, held), blocked actions (142, object, action, kind) and
+/// held reports (520, held), blocked actions (142, object, action, kind), touch reports (71, kind, id count;
+/// also in full) and
 /// the mounted-gun requests (400 and 404: slot, object id).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
@@ -83,6 +84,9 @@ class RecordingChannels final : public net::IMessageChannelSet {
       sent.emplace_back(404, on->Data.Field2.value, int64_t(on->Data.Field1.value), 0);
     } else if (auto* b = dynamic_cast<const net::BattleMessage142*>(&m)) {
       sent.emplace_back(142, int64_t(b->Data.ObjectId.value), b->Data.ActionValue.value, int32_t(b->Data.RequestKind));
+    } else if (auto* touch = dynamic_cast<const net::BattleMessage71*>(&m)) {
+      touches.push_back(touch->Data);
+      sent.emplace_back(71, int32_t(touch->Data.Field1), int64_t(touch->Data.Field3.GetCount()), 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {
@@ -94,6 +98,8 @@ class RecordingChannels final : public net::IMessageChannelSet {
   std::vector<net::BattleMessage37Fields> melee;
   /// The shots in full.
   std::vector<net::BattleMessage19Fields> shots;
+  /// The touch reports in full.
+  std::vector<net::BattleMessage71Fields> touches;
 };
 
 }  // namespace kestrel::character::testing

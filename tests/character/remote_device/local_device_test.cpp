@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "character/CharacterFixture.h"
+#include "character/RecordingChannels.h"
 #include "FakeDevice.h"
 #include "battle/RequestSender.h"
 #include "battle/session/ActiveBattle.h"
@@ -21,8 +22,6 @@
 #include "core/PackedIdUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "net/battle/messages/messages_reports.gen.h"
-#include "net/channels/IMessageChannelSet.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/ToolAssets.h"
 
@@ -33,22 +32,6 @@ using engine::Quaternion;
 using engine::Vector3;
 using testing::FakeDevice;
 
-/// Keeps the touch reports (71) sent through it.
-class TouchReports final : public net::IMessageChannelSet {
- public:
-  bool IsChannelConnected(int) const override { return true; }
-  int NextSerial() override { return 0; }
-  void Connect(int, const std::string&, int, net::IBattleHandlerObject*) override {}
-  void Connect(int, net::IBattleHandlerObject*) override {}
-  void RegisterHandlers(int, Callback<>, Callback<int>, Callback<>, Callback<>) override {}
-  void EnableHeartbeat(int, bool) override {}
-  void CloseChannel(int) override {}
-  void RemoveHandlers(int) override {}
-  void Send(int, const net::IBattleMessage& m) override {
-    if (auto* touch = dynamic_cast<const net::BattleMessage71*>(&m)) sent.push_back(touch->Data);
-  }
-  std::vector<net::BattleMessage71Fields> sent;
-};
 
 class LocalDeviceTest : public testing::CharacterWorld {
  protected:
@@ -297,7 +280,7 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   auto helper = probe->AddComponent<DeviceFlightHelper>();
   helper->bodyCollider = bodyCollider;
   helper->Activate();
-  TouchReports reports;
+  testing::RecordingChannels reports;
   net::NetworkManager::GetInstance().SetSender(std::make_shared<battle::RequestSender>(&reports));
   std::vector<engine::Ref<engine::Collider>> touched;
   auto Touching = [&](uint32_t kind, uint32_t n) {
@@ -313,11 +296,11 @@ TEST_F(LocalDeviceTest, TheFlightProbeReportsPlayersAlwaysAndObjectsUpToTheLimit
   Touching(9, 8);  // another kind: skipped entirely
   engine::Physics::SyncTransforms();
   helper->Probe();
-  ASSERT_EQ(reports.sent.size(), 1u);
-  EXPECT_EQ(int(reports.sent[0].Field1), 100);
-  ASSERT_TRUE(reports.sent[0].Field2.has_value()) << "where the device was";
+  ASSERT_EQ(reports.touches.size(), 1u);
+  EXPECT_EQ(int(reports.touches[0].Field1), 100);
+  ASSERT_TRUE(reports.touches[0].Field2.has_value()) << "where the device was";
   int players = 0, objects4 = 0;
-  for (const auto& id : reports.sent[0].Field3.Items()) (PackedIdUtil::GetKind(id.value) == 6 ? players : objects4)++;
+  for (const auto& id : reports.touches[0].Field3.Items()) (PackedIdUtil::GetKind(id.value) == 6 ? players : objects4)++;
   EXPECT_EQ(players, 2) << "players always";
   // Objects while no more than the limit (3 by default) were reported before them.
   EXPECT_GE(objects4, 2);
