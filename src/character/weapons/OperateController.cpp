@@ -313,6 +313,10 @@ void OperateController::OnActivated() {
   if (mountedWeapon_) mountedWeapon_->OnActivated();
 }
 
+void OperateController::SetMountedWeapon(std::unique_ptr<MountedWeaponController> weapon) {
+  mountedWeapon_ = std::move(weapon);
+}
+
 int32_t OperateController::GetAimFlag() { return mountedWeapon_ ? mountedWeapon_->GetAimFlag() : 0; }
 
 void OperateController::OnDeactivated() {

@@ -133,6 +133,8 @@ class OperateController final : public EquipmentController {
   /// one around it (run whenever the item's object changes).
   void RefreshMountedWeapon();
   MountedWeaponController* GetMountedWeapon() const { return mountedWeapon_.get(); }
+  /// Takes the controller as the linked one (the one it replaces is dropped without being put away).
+  void SetMountedWeapon(std::unique_ptr<MountedWeaponController> weapon);
 
   void OnActivated() override;
   void OnDeactivated() override;
