@@ -43,7 +43,7 @@ void SceneItemToolItem::BuildCars() {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   battle::BattleManager* manager = battle::BattleManager::GetInstance();
   for (int32_t i = 0; i < uses; ++i) {
-    if (cars_.size() <= static_cast<size_t>(i)) cars_.emplace_back();
+    if (cars_.size() <= static_cast<size_t>(i)) cars_.emplace_back(), drivers_.emplace_back();
     if (cars_[i]) continue;  // a second set-up keeps the cars it made
     const ecs::PackedId id(PackedIdUtil::Compose(kCarKind, static_cast<uint32_t>(owner->GetCharacterId()),
                                                  static_cast<uint32_t>(i), GetSlotId()));
@@ -54,6 +54,7 @@ void SceneItemToolItem::BuildCars() {
       if (const auto& list = manager->GetSpectateList()) list->Add(id);
     }
     if (context) context->AddItemObject(car.get());
+    drivers_[i] = std::make_unique<DroneCar>(*car);
     cars_[i] = std::move(car);
   }
 }
@@ -68,6 +69,7 @@ bool SceneItemToolItem::RemoveCars() {
     if (!car) return false;
     RemoveCar(*car);
   }
+  drivers_.clear();
   cars_.clear();
   return true;
 }
@@ -90,8 +92,9 @@ void RegisterSceneItemTools() {
   c.MakeItem = [](int32_t id, character::Character* owner) {
     return std::make_unique<SceneItemToolItem>(id, owner);
   };
-  c.MakeController = [](character::LocalCharacterAgent& agent, character::Equipment& item) {
-    return std::make_unique<character::EquipmentController>(agent, item);
+  c.MakeController = [](character::LocalCharacterAgent& agent,
+                        character::Equipment& item) -> std::unique_ptr<character::EquipmentController> {
+    return std::make_unique<character::ScoutDroneController>(agent, item);
   };
   c.MakeRemote = [](character::RemoteCharacterAgent& owner, character::Equipment& item) {
     return std::make_unique<character::RemoteEquipmentModule>(owner, item);

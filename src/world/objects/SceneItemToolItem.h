@@ -12,11 +12,15 @@
 #include "battle/context/BattleObjects.h"
 #include "character/core/Equipment.h"
 #include "character/items/ToolItems.h"
+#include "character/items/ScoutDroneController.h"
+#include "world/objects/DroneCar.h"
 #include "world/objects/SceneItem.h"
 
 namespace kestrel::world {
 
-class SceneItemToolItem final : public character::Row84Item, public battle::ISourceItem {
+class SceneItemToolItem final : public character::Row84Item,
+                                public battle::ISourceItem,
+                                public character::IDroneCarrier {
  public:
   /// The stem of the equipment rows' class column that makes this item.
   static constexpr const char* kStem = "ScoutDrone";
@@ -34,6 +38,11 @@ class SceneItemToolItem final : public character::Row84Item, public battle::ISou
   /// list as it is. After the last car the list is emptied and the item's view released.
   void ReleaseSceneItems();
   const std::vector<std::unique_ptr<SceneItem>>& GetSceneItems() const { return cars_; }
+  /// The cars as the drone controller places and takes them back, in order (an empty entry gives null).
+  size_t GetCarCount() const override { return drivers_.size(); }
+  character::IDroneCar* GetCar(size_t index) const override {
+    return index < drivers_.size() ? drivers_[index].get() : nullptr;
+  }
 
   void ReleaseItem() override { ReleaseSceneItems(); }
   /// The battle gave a car back (its teardown): the car stays with the item until the item goes.
@@ -44,6 +53,8 @@ class SceneItemToolItem final : public character::Row84Item, public battle::ISou
   bool RemoveCars();
   static void RemoveCar(SceneItem& car);
   std::vector<std::unique_ptr<SceneItem>> cars_;
+  /// One per entry of cars_, over the same car.
+  std::vector<std::unique_ptr<DroneCar>> drivers_;
 };
 
 /// Registers the drone tool's item class (idempotent).

@@ -9,6 +9,7 @@
 
 #include "battle/session/TeamList.h"
 #include "character/CharacterFixture.h"
+#include "config/tables/battle_tables.gen.h"
 #include "core/PackedIdUtil.h"
 #include "settings/ToolAssets.h"
 #include "world/objects/SceneItemToolItem.h"
@@ -105,6 +106,45 @@ TEST_F(DroneToolTest, AnUnlimitedUseCountMakesNoCarsAndTheBattlesTeardownMayTake
   item_->ReleaseSceneItems();
   EXPECT_TRUE(item_->GetSceneItems().empty());
   EXPECT_EQ(log.Errors(), 0u) << "nothing removed twice: " << log.Dump();
+}
+
+TEST_F(DroneToolTest, TheCarsArePlacedDrivenAndStoredAgainThroughTheItem) {
+  ASSERT_NE(owner_, nullptr);
+  MakeItem(2);
+  {
+    kestrel::testing::LogCapture quiet;  // the sample item has no model files
+    item_->Prepare();
+  }
+  character::IDroneCarrier& carrier = *item_;
+  ASSERT_EQ(carrier.GetCarCount(), 2u);
+  EXPECT_EQ(carrier.GetCar(2), nullptr);
+  character::IDroneCar& car = *carrier.GetCar(1);
+  SceneItem& scene = *item_->GetSceneItems()[1];
+  EXPECT_EQ(car.GetCarId(), CarId(1));
+  EXPECT_FALSE(car.IsInteractable()) << "stored";
+  EXPECT_FALSE(car.IsDestroyed());
+
+  const engine::Quaternion turn = engine::Quaternion::Euler(0, 90, 0);
+  {
+    kestrel::testing::LogCapture quiet;  // no view prefab in the sample data
+    car.PlaceAt({1, 0, 2}, turn);
+  }
+  EXPECT_TRUE(car.IsInteractable()) << "out in the world";
+  EXPECT_EQ(car.GetCarPosition(), (engine::Vector3{1, 0, 2}));
+  EXPECT_EQ(scene.GetRotation(), turn);
+  EXPECT_EQ(scene.GetAimRotation(), turn);
+  car.StartMotion();
+  EXPECT_EQ(scene.GetController(), &scene.GetLocalController()) << "the owner drives it";
+  car.SetLaunchVelocity({0, 0, 3});
+  EXPECT_EQ(scene.GetLocalController().GetVelocity(), (engine::Vector3{0, 0, 3}));
+  ASSERT_NE(scene.GetThrowableRow(), nullptr);
+  EXPECT_EQ(car.GetLaunchSpeed(), scene.GetThrowableRow()->GetColumn9());
+
+  car.TakeBack();
+  EXPECT_FALSE(car.IsInteractable()) << "stored again";
+  EXPECT_EQ(scene.GetController(), nullptr);
+  item_->ReleaseItem();
+  EXPECT_EQ(carrier.GetCarCount(), 0u) << "the cars went with the item";
 }
 
 }  // namespace
