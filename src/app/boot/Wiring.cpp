@@ -66,6 +66,7 @@
 #include "character/battle_audio/BattleAudioSystems.h"
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
+#include "character/items/ScoutDroneNotices.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/input/LookSensitivity.h"
 #include "character/queries/VariantSightings.h"
@@ -375,6 +376,7 @@ void Wiring::Install() {
   net::NetworkManager::SetClientFactory([](net::IMessageChannelSet& channels, BattleSessionInfo& info) {
     auto client = std::make_shared<battle::BattleClient>(&channels, &info);
     battle::routing::BattleRouter::Install(*client);
+    character::InstallDroneNoticeRoutes(*client);
     return client;
   });
 

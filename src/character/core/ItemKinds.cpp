@@ -97,6 +97,7 @@ void RegisterItemKinds() {
   RegisterDeviceItemKinds();
   RegisterSceneToolItemKinds();
   RegisterOperableToolKinds();
+  RegisterPlacedToolKinds();
   RegisterWeaponControllers();
   RegisterActionItemKinds();
 }

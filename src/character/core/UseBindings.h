@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "character/local_agent/LookCandidate.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/TimedOperation.h"
 #include "engine/Vector.h"
@@ -20,7 +21,7 @@ class Equipment;
 class EquipmentController;
 class LocalCharacterAgent;
 
-class ItemUseBinding : public CounterHolder {
+class ItemUseBinding : public CounterHolder, public ILookCandidate {
  public:
   explicit ItemUseBinding(EquipmentController& controller) : controller_(controller) {}
   ~ItemUseBinding() override;
@@ -37,6 +38,11 @@ class ItemUseBinding : public CounterHolder {
   bool IsMotionStateAllowed() const;
   /// The item's use operation while another binding is current, else the controller's choice.
   int32_t GetOperationId() const override;
+  /// The largest key until the agent's look test scores the button's target.
+  OrderKey GetOrderKey() const override { return lookKey_; }
+  void SetOrderKey(OrderKey key) override { lookKey_ = key; }
+  /// Back to no target: the largest key.
+  void ResetTarget() { lookKey_ = OrderKey::MaxValue(); }
   /// The count a use needs (above 0 or unlimited): the item's.
   virtual int32_t GetUseCount() const { return GetItemCount(); }
 
@@ -58,6 +64,7 @@ class ItemUseBinding : public CounterHolder {
 
  private:
   EquipmentController& controller_;
+  OrderKey lookKey_ = OrderKey::MaxValue();
 };
 
 /// The readiness test the bindings share.

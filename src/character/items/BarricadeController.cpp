@@ -1,5 +1,7 @@
 #include "character/items/BarricadeController.h"
 
+#include <optional>
+
 #include "battle/commands/CommandCenter.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/session/InputState.h"
@@ -25,6 +27,7 @@ namespace kestrel::character {
 namespace {
 constexpr float kLinkedRadiusScale = 0.6f;
 constexpr float kRestoreTime = 0.2f;
+constexpr float kLookRaise = 0.75f;
 constexpr uint8_t kBreakAction = 11;
 constexpr int32_t kBoardCaption = 13011;
 constexpr int32_t kBreakCaption = 13012;
@@ -63,12 +66,6 @@ OperatorPose PoseOf(const LocalCharacterAgent* agent) {
   if (!c) return {};
   return {c->GetPosition(), c->GetViewEyePosition(), c->GetAimDirection()};
 }
-
-OperateButtonRequest::OperateButtonRequest(int32_t operationId) : value_(TimedOperation::ValueOf(operationId)) {
-  SetOperationId(operationId);
-}
-
-void OperateButtonRequest::Press() { Input().ItemActionPressed = true; }
 
 BarricadeController::BarricadeController(LocalCharacterAgent& owner, Equipment& item)
     : OperableToolController(owner, item) {
@@ -109,6 +106,18 @@ void BarricadeController::Release() {
 void BarricadeController::ResetFlags() {
   OperableToolController::ResetFlags();
   Hints().HideHint();
+}
+
+void BarricadeController::UpdateStates() {
+  OperableToolController::UpdateStates();
+  if (!owner_) return;
+  const engine::Vector3 eye = PoseOf(owner_).eye;
+  std::optional<engine::Vector3> point;
+  if (target_) point = target_->GetLookPoint(eye) + engine::Vector3(0, kLookRaise, 0);
+  if (ItemUseBinding* button = GetStateSlotB()) owner_->TestLookTarget(*button, point);
+  point.reset();
+  if (linkedTarget_) point = linkedTarget_->GetLookPoint(eye);
+  if (request_) owner_->TestLookTarget(*request_, point);
 }
 
 void BarricadeController::OnTriggerEnter(const std::any& component) {
@@ -427,7 +436,13 @@ void BarricadeBreakerController::PollSwitchCancel() {
   if (EquipmentController* active = owner_->GetActiveEquipmentController()) active->HandleInputPhase(11);
 }
 
+void BarricadeBreakerController::OnEquipApplied() {
+  ActionState* operate = GetOperateState();
+  if (target_ && operate && GetStateMachine().GetCurrent() != operate) operate->Enter();
+}
+
 void BarricadeBreakerController::Finish() {
+  target_ = nullptr;  // the operation is over: a later equip does not start it again
   if (!owner_) return;
   owner_->SwitchToSlotEquipment(1, {});
   owner_->QueueStateReport(1);

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "character/operations/AgentOperation.h"
+#include "character/items/ItemButtonRequest.h"
 #include "character/items/OperableToolController.h"
 #include "engine/Quaternion.h"
 
@@ -46,17 +46,8 @@ struct OperatorPose {
 };
 OperatorPose PoseOf(const LocalCharacterAgent* agent);
 
-/// Keeps the action button raised while the breaker has an opening; pressing it sets the item-action flag.
-class OperateButtonRequest final : public CounterHolder {
- public:
-  /// The operation id (the linked item's row column 40) and its row value.
-  explicit OperateButtonRequest(int32_t operationId);
-  int64_t GetOperationValue() const { return value_; }
-  static void Press();
-
- private:
-  int64_t value_;
-};
+/// Keeps the action button raised while the breaker has an opening (column 40 of the linked item).
+using OperateButtonRequest = ItemButtonRequest;
 
 class BarricadeController : public OperableToolController {
  public:
@@ -74,6 +65,9 @@ class BarricadeController : public OperableToolController {
   void Setup() override;
   /// The base reset, then the hint hidden.
   void ResetFlags() override;
+  /// The states' frame, then the look tests of the item's button (the opening's look point 0.75 higher) and
+  /// of the breaker's button (the breaker's opening; none without one).
+  void UpdateStates() override;
   /// The breaker is released with the board (the agent releases only the controllers it holds).
   void Release() override;
   /// A game object (pointer) entered or left.
@@ -187,6 +181,9 @@ class BarricadeBreakerController : public OperableToolController {
   void StartOperate(OperableTarget* target);
   /// During the hand switch: the cancel flag reaches the controller in use as input 11.
   void PollSwitchCancel();
+  /// The breaker came into the hands at once (not by the switch): with an opening kept and no
+  /// operation running, the operate state is entered.
+  void OnEquipApplied() override;
   OperableTarget* GetTarget() const { return target_; }
   /// Back to the slot item and the state report.
   void Finish();

@@ -5,16 +5,20 @@
 #include "character/core/BattleTimer.h"
 #include "character/core/ItemClasses.h"
 #include "character/items/BarricadeController.h"
+#include "character/items/InterceptorController.h"
+#include "character/items/SupplyPackController.h"
+#include "character/items/WireObstacleController.h"
 #include "character/items/TimedUseController.h"
 #include "character/items/WallReinforcementController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/BarricadeRemoteModule.h"
+#include "character/remote/DeviceRemoteModules.h"
 
 namespace kestrel::character {
 
 namespace {
 template <class Item, class Controller>
-void RegisterKind(const char* stem) {
+ItemClass KindOf(const char* stem) {
   ItemClasses::RegisterPlain(stem);
   ItemClass c = *ItemClasses::Find(stem);
   c.MakeItem = [](int32_t id, Character* owner) -> std::unique_ptr<Equipment> {
@@ -22,6 +26,19 @@ void RegisterKind(const char* stem) {
   };
   c.MakeController = [](LocalCharacterAgent& agent, Equipment& item) -> std::unique_ptr<EquipmentController> {
     return std::make_unique<Controller>(agent, item);
+  };
+  return c;
+}
+template <class Item, class Controller>
+void RegisterKind(const char* stem) {
+  ItemClasses::Register(KindOf<Item, Controller>(stem));
+}
+/// A placed tool: its controller here, its module on other players' characters.
+template <class Controller, class Module>
+void RegisterPlacedKind(const char* stem) {
+  ItemClass c = KindOf<Equipment, Controller>(stem);
+  c.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {
+    return std::make_unique<Module>(owner, item);
   };
   ItemClasses::Register(std::move(c));
 }
@@ -39,6 +56,12 @@ void RegisterOperableToolKinds() {
   RegisterKind<Equipment, TimedUseController>("TimedUse");
 }
 
+void RegisterPlacedToolKinds() {
+  RegisterPlacedKind<InterceptorController, InterceptorRemoteModule>("Interceptor");
+  RegisterPlacedKind<SupplyPackController, SupplyPackRemoteModule>("SupplyPack");
+  RegisterPlacedKind<WireObstacleController, WireObstacleRemoteModule>("WireObstacle");
+}
+
 void SetItemMode(Equipment& item, int32_t mode) { battle::CommandCenter::SetCounter(&item, mode); }
 
 OperableToolItem* OperableToolController::GetToolItem() const { return &dynamic_cast<OperableToolItem&>(item_); }
@@ -53,6 +76,7 @@ void OperableToolUseState::OnEnter(ActionState* previous) {
     agent->BeginActionProgress(&controller->GetItem());
     agent->SetProgressText(GetCaption());
   }
+  OnUseStarted();
   BattleTimer::Start(useTimer_, std::nullopt, GetUseDuration())
       ->OnComplete([this] { CompleteUse(); })
       ->OnProgress([this](float t) {
@@ -66,6 +90,7 @@ void OperableToolUseState::OnUpdate() {
 
 void OperableToolUseState::OnExit() {
   ActionState::OnExit();
+  if (IsUseRunning()) OnUseAbandoned();
   BattleTimer::Stop(useTimer_);
   if (LocalCharacterAgent* agent = Owner()) {
     agent->SetAimBlend(false, 0, 0);

@@ -38,6 +38,9 @@ class WallReinforcementItem final : public OperableToolItem {
 /// Registers the kinds under their stems ("Barricade", "BarricadeBreaker", "WallReinforcement", and the
 /// timed-use item "TimedUse") with their controllers.
 void RegisterOperableToolKinds();
+/// Registers the placed tools ("Interceptor", "SupplyPack", "WireObstacle"): plain items with their
+/// controllers and, on other players' characters, their remote modules.
+void RegisterPlacedToolKinds();
 
 /// The item mode (the item's counter); only a change is submitted.
 void SetItemMode(Equipment& item, int32_t mode);
@@ -71,6 +74,10 @@ class OperableToolUseState : public ActionState {
   virtual float GetUseDuration() = 0;
   virtual std::string GetCaption() = 0;
   virtual void OnUseComplete() {}
+  /// The use begins (the entry, just before its timer starts).
+  virtual void OnUseStarted() {}
+  /// The state was left while its use timer still ran (before the timer stops).
+  virtual void OnUseAbandoned() {}
   bool IsUseRunning() const;
 
  protected:

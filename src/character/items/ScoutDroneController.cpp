@@ -3,14 +3,17 @@
 #include <cmath>
 
 #include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/Focus.h"
 #include "battle/session/InputState.h"
 #include "character/core/BattleTimer.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
+#include "character/core/UseBindings.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/operations/TimedOperation.h"
 #include "config/ConfigTables.h"
@@ -49,14 +52,6 @@ void ShowRefused(const EquipmentController* remoteView) {
   ui::HintCenter::ShowWithArgs(kRefusedHint, {item ? EquipmentRowUtil::GetNameText(item->GetConfig()) : std::string()});
 }
 }  // namespace
-
-// ---- the take-back button ----
-
-ScoutDroneTakeBackRequest::ScoutDroneTakeBackRequest(int32_t operationId) : value_(TimedOperation::ValueOf(operationId)) {
-  SetOperationId(operationId);
-}
-
-void ScoutDroneTakeBackRequest::Press() { Input().ItemActionPressed = true; }
 
 // ---- the countdown ----
 
@@ -136,9 +131,30 @@ ScoutDroneController::ScoutDroneController(LocalCharacterAgent& owner, Equipment
     RemoteReadyChanged.Add([this] { RefreshRemoteButton(); });
     countdown_->Changed.Add([this] { RefreshRemoteButton(); });
   }
+  anchorHandler_ = Callback<int32_t>::Bind<&ScoutDroneController::PlaceAtAnchor>(*this);
+  SubscribeAnchorPlacement();
 }
 
-ScoutDroneController::~ScoutDroneController() = default;
+ScoutDroneController::~ScoutDroneController() { UnsubscribeAnchorPlacement(); }
+
+void ScoutDroneController::SubscribeAnchorPlacement() {
+  if (anchorSubscribed_ || !owner_) return;
+  owner_->AnchorPlacement.Add(anchorHandler_);
+  anchorSubscribed_ = true;
+}
+
+void ScoutDroneController::UnsubscribeAnchorPlacement() {
+  if (anchorSubscribed_ && owner_) owner_->AnchorPlacement.Remove(anchorHandler_);
+  anchorSubscribed_ = false;
+}
+
+void ScoutDroneController::ShowPlacementPreview() {
+  const Character* c = owner_ ? owner_->GetCharacterRef() : nullptr;
+  if (!c || owner_->GetHeldController() != this || c->GetActionId() != 0) return;
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  const config::EquipmentRowB* rowB = item_.GetConfigB();
+  if (manager && rowB) manager->RequestTrajectory(rowB->GetPhysicsObjectId(), 0);
+}
 
 void ScoutDroneController::Release() {
   // The agent releases its controllers before it lets go of its channels and operations.
@@ -147,6 +163,7 @@ void ScoutDroneController::Release() {
     if (remoteOperation_) owner_->SetOperationRunning(*remoteOperation_, false);
   }
   takeBackShown_ = remoteRequested_ = false;
+  UnsubscribeAnchorPlacement();
   EquipmentController::Release();
 }
 
@@ -191,7 +208,12 @@ void ScoutDroneController::PlaceAtAnchor(int32_t anchorId) {
   engine::Vector3 euler = anchor->transform()->eulerAngles();
   euler.x = 0;
   euler.z = 0;
-  if (Place(anchor->transform()->position(), euler)) anchorSubscribed_ = false;
+  IDroneCar* car = Place(anchor->transform()->position(), euler);
+  if (!car) return;
+  // The camera follows the car the server put down.
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (const auto* focus = dynamic_cast<const battle::IFocusDevice*>(car); session && focus) session->FocusDevice(focus);
+  UnsubscribeAnchorPlacement();
 }
 
 bool ScoutDroneController::FindTakeBackTarget(IDroneCar*& out) const {
@@ -267,6 +289,8 @@ void ScoutDroneController::UpdateStates() {
     pending_ = car;
     owner_->BeginSwitch([this] { TakeBackFromSwitch(); }, takeBackState_, owner_->GetActivePair(&item_).Second, 1);
   }
+  if (!shown)
+    if (ItemUseBinding* use = GetStateSlotB()) use->ResetTarget();
   if (remoteReady_ && remoteOperation_ && Input().DeviceActionPressed && remoteView_ && remoteView_->CanUseNow()) {
     if (owner_->HasDisablingEffect()) {
       ShowRefused(remoteView_);
@@ -276,9 +300,11 @@ void ScoutDroneController::UpdateStates() {
                           1);
     }
   }
+  owner_->TestLookTarget(*takeBack_, car ? std::optional(car->GetCarPosition()) : std::nullopt);
   if (shown != takeBackShown_) owner_->SetChannelRequest(takeBack_.get(), shown);
   takeBackShown_ = shown;
   if (countdown_) countdown_->Update();
+  ShowPlacementPreview();
 }
 
 // ---- states ----

@@ -12,7 +12,9 @@
 
 #include "battle/context/ContextEvent.h"
 #include "character/core/Equipment.h"
+#include "core/Callback.h"
 #include "character/core/EquipmentController.h"
+#include "character/items/ItemButtonRequest.h"
 #include "character/items/StandardStates.h"
 #include "character/operations/AgentOperation.h"
 #include "ecs/PackedId.h"
@@ -60,19 +62,8 @@ class IDroneCarrier {
   virtual IDroneCar* GetCar(size_t index) const = 0;
 };
 
-/// The take-back button on channel 6; pressing it sets the item-action flag.
-class ScoutDroneTakeBackRequest final : public CounterHolder {
- public:
-  explicit ScoutDroneTakeBackRequest(int32_t operationId);
-  int64_t GetOperationValue() const { return value_; }
-  int32_t GetSecondValue() const { return second_; }
-  void SetSecondValue(int32_t v) { second_ = v; }
-  static void Press();
-
- private:
-  int64_t value_;
-  int32_t second_ = 0;
-};
+/// The take-back button on channel 6 (column 40 of the item).
+using ScoutDroneTakeBackRequest = ItemButtonRequest;
 
 /// Whole ticks of the countdown row: ticks = total / interval, one tick per interval from the start, each
 /// started from the end of the last (no drift).
@@ -125,11 +116,16 @@ class ScoutDroneController : public EquipmentController {
 
   /// The first stored car placed at the pose; none without one (nothing sent, the count kept).
   IDroneCar* Place(const engine::Vector3& position, const engine::Vector3& euler);
-  /// Once per subscription: the car placed at the anchor, the subscription ended. An anchor the battle does
-  /// not know is logged: nothing placed or sent, the subscription kept.
+  /// Once per subscription to the agent's anchor placements: the car placed at the anchor, the camera on
+  /// it, the subscription ended. An anchor the battle does not know is logged: nothing placed or sent, the
+  /// subscription kept.
   void PlaceAtAnchor(int32_t anchorId);
   bool IsAnchorSubscribed() const { return anchorSubscribed_; }
-  void SubscribeAnchorPlacement() { anchorSubscribed_ = true; }
+  /// Subscribes to the agent's anchor placements (the constructor does; again after a placement).
+  void SubscribeAnchorPlacement();
+  /// While this is the controller in hand and the character plays no action: the item's physics object is
+  /// the battle's preview object.
+  void ShowPlacementPreview();
   /// The first car in order that can be taken back.
   bool FindTakeBackTarget(IDroneCar*& out) const;
   /// A car came back: the count goes up.
@@ -164,7 +160,9 @@ class ScoutDroneController : public EquipmentController {
   std::unique_ptr<TimedOperation> remoteOperation_;
   std::unique_ptr<ScoutDroneCountdown> countdown_;
   bool remoteReady_ = false;
-  bool anchorSubscribed_ = true;
+  void UnsubscribeAnchorPlacement();
+  Callback<int32_t> anchorHandler_;
+  bool anchorSubscribed_ = false;
   bool takeBackShown_ = false;
   bool remoteRequested_ = false;
   IDroneCar* pending_ = nullptr;

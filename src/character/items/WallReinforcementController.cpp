@@ -42,12 +42,6 @@ engine::Quaternion AimRotationOf(const LocalCharacterAgent* agent) {
   const Character* c = agent ? agent->GetCharacterRef() : nullptr;
   return c ? c->GetAimRotationValue() : engine::Quaternion::identity();
 }
-/// The state in hand allows interacting (yes without one).
-bool HeldItemCanInteract(const LocalCharacterAgent& agent) {
-  const EquipmentController* held = agent.GetHeldController();
-  const ActionState* s = held ? const_cast<EquipmentController*>(held)->GetStateMachine().GetCurrent() : nullptr;
-  return !s || s->CanInteract();
-}
 }  // namespace
 
 void WallReinforcementController::SetupStates() {
@@ -125,7 +119,7 @@ void WallReinforcementStowedState::OnUpdate() {
   LocalCharacterAgent* agent = Owner();
   if (!wall || !agent) return;
   InteractTarget* target = nullptr;
-  const bool shown = wall->FindInteractTarget(target) && HeldItemCanInteract(*agent);
+  const bool shown = wall->FindInteractTarget(target) && agent->HeldItemCanInteract();
   if (shown == shown_) return;
   EventMessenger::Broadcast<bool>(kInteractTargetShownEvent, shown);
   shown_ = shown;
@@ -224,7 +218,7 @@ void WallReinforcementNoTargetState::OnUpdate() {
   InteractTarget* target = nullptr;
   const settings::ToolAssetI* cfg = wall->GetConfig();
   const float blend = cfg ? cfg->AimBlendTime() : 0;
-  if (wall->FindInteractTarget(target) && HeldItemCanInteract(*agent)) {
+  if (wall->FindInteractTarget(target) && agent->HeldItemCanInteract()) {
     agent->SetAimBlend(true, 0, blend);
     if (agent->GetAimBlend() >= 1 && wall->GetReadyState()) wall->GetReadyState()->Enter();
   } else {
@@ -241,7 +235,7 @@ void WallReinforcementReadyState::OnUpdate() {
   const config::EquipmentRowC* rowC = wall->GetItem().GetConfigC();
   Hints().ShowHint(true, rowC ? rowC->GetColumn2() : 0, rowC ? rowC->GetColumn3() : 0);
   InteractTarget* target = nullptr;
-  const bool usable = wall->FindInteractTarget(target) && HeldItemCanInteract(*agent);
+  const bool usable = wall->FindInteractTarget(target) && agent->HeldItemCanInteract();
   if (!usable) {
     const settings::ToolAssetI* cfg = wall->GetConfig();
     agent->SetAimBlend(false, 0, cfg ? cfg->AimBlendTime() : 0);
@@ -253,7 +247,7 @@ void WallReinforcementReadyState::OnUpdate() {
     if (auto* operate = dynamic_cast<WallReinforcementOperateState*>(wall->GetOperateState())) operate->Begin(target);
 }
 
-void WallReinforcementReadyState::ReportIdle() {
+void WallReinforcementReadyState::Prepare() {
   if (battle::RequestSender* sender = Sender()) sender->SendActionStateVec(0, {0, 0});
 }
 

@@ -91,8 +91,9 @@ class WallReinforcementNoTargetState final : public SimpleActionState {
 class WallReinforcementReadyState final : public SimpleActionState {
  public:
   void OnUpdate() override;
-  /// Reports action 0 with (0, 0) and nothing else.
-  void ReportIdle();
+  /// The second set-up pass, in the place the rope's ready state has its own step: reports action 0 with
+  /// (0, 0) and nothing else (no base step).
+  void Prepare() override;
 };
 
 class WallReinforcementEquipState final : public EquipState {

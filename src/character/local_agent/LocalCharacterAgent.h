@@ -173,6 +173,8 @@ class LocalCharacterAgent : public CharacterAgent {
   battle::ContextEvent<int32_t> ViewIntChanged;
   battle::ContextEvent<bool> ViewBoolChanged;
   battle::ContextEvent<bool> ShotOnTargetChanged;
+  /// The server placed the character's device at a registered anchor (its id).
+  battle::ContextEvent<int32_t> AnchorPlacement;
   void OnShotOnTarget();
   void OnShotOffTarget();
   /// Item messages for an item: kinds 2 and 3 hand the item's controller input phase 23 (the second

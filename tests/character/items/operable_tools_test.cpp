@@ -7,6 +7,7 @@
 #include "OperableWorld.h"
 #include "battle/commands/CommandCenter.h"
 #include "character/core/Character.h"
+#include "character/core/UseBindings.h"
 #include "character/items/TimedUseController.h"
 #include "character/operations/TimedOperation.h"
 #include "config/ConfigTables.h"
@@ -260,6 +261,89 @@ TEST_F(Boards, TheCancelButtonReachesTheItemInUseDuringTheSwitchAndEndsTheBreake
   EXPECT_EQ(t.linkedCompleted, 0);
 }
 
+TEST_F(Boards, TheButtonsAreScoredByHowFarTheirOpeningsLieOffTheAim) {
+  BarricadeController& b = MakeBoard();
+  if (!b.GetStateSlotB()) b.SetStateSlotB(std::make_unique<DefaultUseBinding>(b));
+  ItemUseBinding& use = *b.GetStateSlotB();
+  OperateButtonRequest& breakerButton = *b.GetOperateRequest();
+  const int32_t none = OrderKey::MaxValue().Minor;
+  testing::Opening& t = AddOpening(b, 1, {0.5f, 0, 3});
+  MakeWeapon();  // a ready rifle in the hands: the breaker may be used
+  b.GetDefaultState()->Enter();
+  b.UpdateStates();
+  ASSERT_EQ(b.GetTarget(), &t);
+  ASSERT_EQ(b.GetLinkedTarget(), &t);
+  EXPECT_EQ(use.GetOrderKey().Minor, agent_->LookTestMinor(t.point + engine::Vector3(0, 0.75f, 0)))
+      << "the item's button looks at the opening's point raised by 0.75";
+  EXPECT_EQ(breakerButton.GetOrderKey().Minor, agent_->LookTestMinor(t.point));
+  EXPECT_NE(breakerButton.GetOrderKey().Minor, none);
+  EXPECT_EQ(breakerButton.GetOrderKey().Major, static_cast<int16_t>(breakerButton.GetOperationValue()))
+      << "the row value still orders it first";
+
+  t.linkedRefusal = 2;
+  b.UpdateStates();
+  EXPECT_EQ(breakerButton.GetOrderKey().Minor, none) << "no opening for the breaker: no look distance";
+  EXPECT_NE(use.GetOrderKey().Minor, none);
+}
+
+TEST_F(Boards, TheUseHooksHearTheBeginningAndAUseLeftBeforeItsEnd) {
+  struct Probe final : public OperableToolUseState {
+    float GetUseDuration() override { return 0.3f; }
+    std::string GetCaption() override { return {}; }
+    void OnUseStarted() override { ++started; }
+    void OnUseAbandoned() override { ++abandoned; }
+    void OnUseComplete() override { ++completed; }
+    int started = 0, abandoned = 0, completed = 0;
+  };
+  BarricadeController& b = MakeBoard();
+  auto* probe = b.AddState<Probe>(nullptr);
+  probe->Enter();
+  b.UpdateStates();
+  RunWhileIn(b, probe);
+  EXPECT_EQ(probe->started, 1);
+  EXPECT_EQ(probe->completed, 1);
+  EXPECT_EQ(probe->abandoned, 0) << "a finished use is not abandoned";
+
+  probe->Enter();
+  b.UpdateStates();
+  Step();
+  b.GetDefaultState()->Enter();
+  b.UpdateStates();
+  EXPECT_EQ(probe->started, 2);
+  EXPECT_EQ(probe->abandoned, 1);
+  EXPECT_EQ(probe->completed, 1);
+}
+
+TEST_F(Boards, TheBreakerEquippedAtOnceOperatesOnlyTheOpeningItWasGiven) {
+  BarricadeController& b = MakeBoard();
+  BarricadeBreakerController& breaker = *b.GetLinkedController();
+  testing::Opening& t = AddOpening(b, 4);
+  breaker.EnterIdleState();
+  breaker.UpdateStates();
+  breaker.OnEquipApplied();
+  breaker.UpdateStates();
+  EXPECT_EQ(Current(breaker), breaker.GetDefaultState()) << "no opening given";
+
+  breaker.StartOperate(&t);
+  breaker.OnEquipApplied();
+  breaker.UpdateStates();
+  ASSERT_EQ(Current(breaker), breaker.GetOperateState());
+  EXPECT_EQ(t.linkedStarted, 1);
+  breaker.OnEquipApplied();
+  breaker.UpdateStates();
+  EXPECT_EQ(t.linkedStarted, 1) << "a running operation is not started again";
+  for (int i = 0; i < 40 && Current(breaker) == breaker.GetOperateState(); ++i) {
+    Step();
+    breaker.UpdateStates();
+  }
+  ASSERT_EQ(Current(breaker), breaker.GetDefaultState());
+  EXPECT_EQ(breaker.GetTarget(), nullptr) << "the finished operation forgets its opening";
+  breaker.OnEquipApplied();
+  breaker.UpdateStates();
+  EXPECT_EQ(Current(breaker), breaker.GetDefaultState());
+  EXPECT_EQ(t.linkedStarted, 1);
+}
+
 class Walls : public testing::OperableWorld {
  protected:
   void SetUp() override {
@@ -372,6 +456,16 @@ TEST_F(Walls, TheOperationLastsTheTimeOfTheTargetsKind) {
   w.UpdateStates();
   EXPECT_GT(log.Errors(), 0u);
   EXPECT_EQ(Current(w), w.GetDefaultState()) << "an unknown kind is not operated";
+  EXPECT_TRUE(Phases().empty());
+}
+
+TEST_F(Walls, TheReadyStatesSecondSetUpReportsTheIdleActionOnly) {
+  WallReinforcementController& w = MakeWall();
+  const size_t before = Sent(193).size();
+  w.PrepareStates();
+  const auto sent = Sent(193);
+  ASSERT_EQ(sent.size(), before + 1);
+  EXPECT_EQ(sent.back(), (testing::RecordingChannels::Entry{193, 0, 0, 0})) << "action 0 with (0, 0)";
   EXPECT_TRUE(Phases().empty());
 }
 

@@ -5,22 +5,29 @@
 #include <gtest/gtest.h>
 
 #include "ThrownWorld.h"
+#include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/Focus.h"
 #include "battle/buffs/StatusBoard.h"
+#include "character/core/UseBindings.h"
 #include "character/items/ScoutDroneController.h"
+#include "character/items/ScoutDroneNotices.h"
 #include "character/operations/TimedOperation.h"
 #include "config/ConfigTables.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "net/battle/messages/messages_devices.gen.h"
 #include "render/props/SceneProp.h"
 #include "settings/ToolAssets.h"
 
 namespace kestrel::character {
 namespace {
 
-class Car final : public IDroneCar {
+class Car final : public IDroneCar, public battle::IFocusDevice {
  public:
   explicit Car(uint64_t id) : id_(id) {}
   ecs::PackedId GetCarId() const override { return ecs::PackedId(id_); }
@@ -41,6 +48,8 @@ class Car final : public IDroneCar {
     interactable = false;
     ++takenBack;
   }
+  engine::Vector3 GetFocusPosition() const override { return position; }
+  engine::Quaternion GetFocusRotation() const override { return engine::Quaternion::identity(); }
   bool interactable = false, destroyed = false, retrievable = false;
   engine::Vector3 position, velocity;
   int placed = 0, launched = 0, takenBack = 0;
@@ -131,7 +140,7 @@ TEST_F(ScoutDrones, TheAnchorPlacementRunsOncePerSubscriptionAndAnUnknownAnchorP
   ScoutDroneController& d = MakeDrone();
   {
     kestrel::testing::LogCapture log;
-    d.PlaceAtAnchor(55);
+    agent_->AnchorPlacement.Raise(55);
     EXPECT_EQ(log.Errors(), 1u);
   }
   EXPECT_EQ(a_.placed, 0);
@@ -143,13 +152,16 @@ TEST_F(ScoutDrones, TheAnchorPlacementRunsOncePerSubscriptionAndAnUnknownAnchorP
   o->transform()->SetRotation(engine::Quaternion::Euler(20, 45, 10));
   Anchor* anchor = o->AddComponent<Anchor>().get();
   Context().AddSceneProp(anchor);
-  d.PlaceAtAnchor(55);
-  d.PlaceAtAnchor(55);
+  agent_->AnchorPlacement.Raise(55);
+  agent_->AnchorPlacement.Raise(55);
   EXPECT_EQ(a_.placed + b_.placed, 1);
   EXPECT_EQ(a_.position, (engine::Vector3{4, 0, 5}));
   EXPECT_FALSE(d.IsAnchorSubscribed());
+  const auto* focus = battle::ActiveBattle::GetSession()->GetDeviceFocus();
+  ASSERT_NE(focus, nullptr) << "the camera follows the placed car";
+  EXPECT_EQ(battle::ActiveBattle::GetSession()->GetFocusTarget(), focus);
   d.SubscribeAnchorPlacement();
-  d.PlaceAtAnchor(55);
+  agent_->AnchorPlacement.Raise(55);
   EXPECT_EQ(b_.placed, 1) << "a new subscription places again";
   Context().RemoveSceneProp(anchor);
   engine::Object::DestroyImmediate(o.get());
@@ -236,6 +248,68 @@ TEST_F(ScoutDrones, APlaceWithoutAStoredCarEndsAtOnceAndTheTakeBackNeedsThePlace
     d.UpdateStates();
   }
   EXPECT_EQ(drone_->GetCount(), 3) << "the returned car counts again";
+}
+
+TEST_F(ScoutDrones, TheTakeBackButtonLooksAtTheCarInReachAndTheUseButtonLetsGoWithoutOne) {
+  ScoutDroneController& d = MakeDrone();
+  if (!d.GetStateSlotB()) d.SetStateSlotB(std::make_unique<DefaultUseBinding>(d));
+  ItemUseBinding& use = *d.GetStateSlotB();
+  MakeWeapon();  // a ready rifle in the hands
+  a_.interactable = a_.retrievable = true;
+  a_.position = {0.5f, 1, 3};
+  use.SetOrderKey({3, 4});
+  d.UpdateStates();
+  const ItemButtonRequest& takeBack = d.GetTakeBackRequest();
+  EXPECT_EQ(takeBack.GetLookMinor(), agent_->LookTestMinor(a_.position));
+  EXPECT_EQ(agent_->GetRequestChannels().GetFirst(LocalCharacterAgent::kActionChannel), &takeBack);
+  EXPECT_EQ(use.GetOrderKey(), (OrderKey{3, 4})) << "kept while a car is in reach";
+
+  a_.retrievable = false;
+  d.UpdateStates();
+  EXPECT_EQ(takeBack.GetLookMinor(), OrderKey::MaxValue().Minor);
+  EXPECT_EQ(use.GetOrderKey(), OrderKey::MaxValue()) << "no car: the use button's target is reset";
+  EXPECT_EQ(agent_->GetRequestChannels().GetFirst(LocalCharacterAgent::kActionChannel), nullptr);
+}
+
+TEST_F(ScoutDrones, TheServersNoticesReachTheDroneOfTheirSlot) {
+  ScoutDroneController& d = MakeDrone();
+  constexpr uint16_t kSlot = 200;
+  ASSERT_TRUE(agent_->RegisterController(kSlot, &d));
+  battle::IBattleAgent* saved = Context().GetLocalAgent();
+  Context().SetLocalAgent(agent_);
+  battle::BattleClient client(nullptr, nullptr);
+  InstallDroneNoticeRoutes(client);
+  auto notice = [&](uint16_t slot, uint8_t kind, bool start = false, bool quiet = true) {
+    auto m = std::make_unique<net::BattleMessage98>();
+    m->Data.SlotId = slot;
+    m->Data.Notice = kind;
+    m->Data.Start = start;
+    m->Data.Quiet = quiet;
+    client.Dispatch(std::move(m));
+  };
+  notice(kSlot, 1);
+  EXPECT_TRUE(d.IsRemoteReady());
+  const int32_t count = drone_->GetCount();
+  notice(kSlot, 2);
+  EXPECT_EQ(drone_->GetCount(), count + 1) << "a car came back";
+  notice(kSlot, 3, true);
+  EXPECT_FALSE(d.IsRemoteReady()) << "the countdown takes the readiness away";
+  {
+    kestrel::testing::LogCapture log;
+    notice(kSlot, 9);
+    notice(kSlot + 1, 1);
+    EXPECT_EQ(log.Errors(), 2u) << "an unknown notice and a slot without a drone";
+  }
+  EXPECT_EQ(drone_->GetCount(), count + 1);
+
+  auto placement = std::make_unique<net::BattleMessage119>();
+  placement->Data.AnchorId = 77;
+  {
+    kestrel::testing::LogCapture log;
+    client.Dispatch(std::move(placement));
+    EXPECT_EQ(log.Errors(), 1u) << "the anchor placement reached the drone (an anchor the battle does not know)";
+  }
+  Context().SetLocalAgent(saved);
 }
 
 }  // namespace

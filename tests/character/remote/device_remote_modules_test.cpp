@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/commands/CommandCenter.h"
 #include "character/RemoteAgentWorld.h"
 #include "character/core/Character.h"
+#include "character/core/ItemClasses.h"
 #include "character/remote/DeviceRemoteModules.h"
 #include "settings/PlacedToolConfigs.h"
 
@@ -76,6 +79,24 @@ TEST_F(RemoteDevices, TheInterceptorHidesOn13And23TheWireOn23AndThePackNever) {
     Play(c.action);
     m->ApplyCurrentAction();
     EXPECT_EQ(!grenade_->IsEnabled(), c.hidden);
+  }
+}
+
+TEST_F(RemoteDevices, EachToolsStemMakesItsModuleAndItsController) {
+  struct Case {
+    const char* stem;
+    std::function<bool(RemoteEquipmentModule*)> isModule;
+  };
+  for (const Case& c : {Case{"Interceptor", [](auto* m) { return dynamic_cast<InterceptorRemoteModule*>(m) != nullptr; }},
+                        Case{"SupplyPack", [](auto* m) { return dynamic_cast<SupplyPackRemoteModule*>(m) != nullptr; }},
+                        Case{"WireObstacle",
+                             [](auto* m) { return dynamic_cast<WireObstacleRemoteModule*>(m) != nullptr; }}}) {
+    SCOPED_TRACE(c.stem);
+    const ItemClass* kind = ItemClasses::Find(c.stem);
+    ASSERT_NE(kind, nullptr);
+    ASSERT_TRUE(kind->MakeItem && kind->MakeController && kind->MakeRemote);
+    kestrel::testing::LogCapture quiet;  // every module files itself under the grenade's slot
+    EXPECT_TRUE(c.isModule(agent_->AdoptModule(kind->MakeRemote(*agent_, *grenade_))));
   }
 }
 

@@ -9,4 +9,5 @@ set(KESTREL_BATTLE_SCHEMAS
     ${CMAKE_CURRENT_LIST_DIR}/messages_events.schema
     ${CMAKE_CURRENT_LIST_DIR}/messages_world.schema
     ${CMAKE_CURRENT_LIST_DIR}/messages_tuning.schema
-    ${CMAKE_CURRENT_LIST_DIR}/messages_probe.schema)
+    ${CMAKE_CURRENT_LIST_DIR}/messages_probe.schema
+    ${CMAKE_CURRENT_LIST_DIR}/messages_devices.schema)
