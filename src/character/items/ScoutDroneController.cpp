@@ -363,13 +363,14 @@ void ScoutDronePlaceState::End() {
   if (!drone || !agent) return;
   drone->EnterIdleState();
   EquipmentController* remote = drone->GetRemoteViewController();
-  if (agent->HasDisablingEffect() || !remote) {
+  IDroneCar* car = car_;
+  const int32_t remoteSlot = remote ? remote->GetItem().GetSlotId() : 0;
+  if (!remote || agent->TryReportDisabledAction(remoteSlot, car ? car->GetCarId().value : 0)) {
     agent->SwitchToSlotEquipment(1, {});
     return;
   }
-  IDroneCar* car = car_;
-  agent->SwitchToThen(&remote->GetItem(), 1, [agent, car] {
-    if (IsPresent(car) && !agent->HasDisablingEffect()) {
+  agent->SwitchToThen(&remote->GetItem(), 1, [agent, car, remoteSlot] {
+    if (IsPresent(car) && !agent->TryReportDisabledAction(remoteSlot, car->GetCarId().value)) {
       if (battle::RequestSender* sender = Sender()) sender->SendMessage86(car->GetCarId().value);
     } else {
       agent->SwitchToSlotEquipmentThen(1, {});

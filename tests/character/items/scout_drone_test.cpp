@@ -271,6 +271,34 @@ TEST_F(ScoutDrones, TheTakeBackButtonLooksAtTheCarInReachAndTheUseButtonLetsGoWi
   EXPECT_EQ(agent_->GetRequestChannels().GetFirst(LocalCharacterAgent::kActionChannel), nullptr);
 }
 
+TEST_F(ScoutDrones, APlacedCarGoesToTheRemoteViewUnlessADisablingEffectRefusesIt) {
+  ScoutDroneController& d = MakeDrone();
+  WeaponController& remote = MakeWeapon();
+  d.SetRemoteViewController(&remote);
+  for (bool disabled : {true, false}) {
+    SCOPED_TRACE(disabled);
+    c_->GetAttributes().SetValue(battle::StatusBoard::kDisabling, disabled ? 1 : 0);
+    const size_t refused = Sent(142).size();
+    d.GetPlaceState()->Enter();
+    d.UpdateStates();
+    for (int i = 0; i < 12 && Current(d) == d.GetPlaceState(); ++i) Step();
+    ASSERT_EQ(Current(d), d.GetDefaultState());
+    const IDroneCar& car = disabled ? static_cast<IDroneCar&>(a_) : b_;
+    ASSERT_TRUE(agent_->GetLastSwitchRequest());
+    if (disabled) {
+      ASSERT_EQ(Sent(142).size(), refused + 1) << "the refusal is reported";
+      EXPECT_EQ(std::get<1>(Sent(142).back()), static_cast<int64_t>(car.GetCarId().value));
+      EXPECT_EQ(std::get<2>(Sent(142).back()), remote.GetItem().GetSlotId());
+      EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kSlotItem);
+    } else {
+      EXPECT_EQ(Sent(142).size(), refused);
+      EXPECT_EQ(agent_->GetLastSwitchRequest()->RequestKind, LocalCharacterAgent::SwitchRequest::kItemThen);
+      CompleteSwitch();
+      EXPECT_EQ(Sent(86).size(), 1u) << "the remote view takes the car over";
+    }
+  }
+}
+
 TEST_F(ScoutDrones, TheServersNoticesReachTheDroneOfTheirSlot) {
   ScoutDroneController& d = MakeDrone();
   constexpr uint16_t kSlot = 200;
