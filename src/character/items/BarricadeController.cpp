@@ -94,7 +94,10 @@ void BarricadeController::SetupStates() {
 
 void BarricadeController::Setup() {
   OperableToolController::Setup();
-  if (linked_) linked_->Setup();
+  if (linked_) {
+    linked_->Setup();
+    linked_->PrepareStates();
+  }
 }
 
 void BarricadeController::Release() {

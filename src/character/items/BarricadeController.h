@@ -61,7 +61,7 @@ class BarricadeController : public OperableToolController {
 
   /// Stowed id 0, equip (column 3), ready (column 2), operate (column 8), draw (column 4); then the base.
   void SetupStates() override;
-  /// The base set-up, then the breaker's.
+  /// The base set-up, then the breaker's set-up and its second set-up pass.
   void Setup() override;
   /// The base reset, then the hint hidden.
   void ResetFlags() override;
