@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "character/local_agent/LookCandidate.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/TimedOperation.h"
 #include "engine/Vector.h"
@@ -21,7 +20,7 @@ class Equipment;
 class EquipmentController;
 class LocalCharacterAgent;
 
-class ItemUseBinding : public CounterHolder, public ILookCandidate {
+class ItemUseBinding : public CounterHolder {
  public:
   explicit ItemUseBinding(EquipmentController& controller) : controller_(controller) {}
   ~ItemUseBinding() override;
@@ -38,11 +37,8 @@ class ItemUseBinding : public CounterHolder, public ILookCandidate {
   bool IsMotionStateAllowed() const;
   /// The item's use operation while another binding is current, else the controller's choice.
   int32_t GetOperationId() const override;
-  /// The largest key until the agent's look test scores the button's target.
-  OrderKey GetOrderKey() const override { return lookKey_; }
-  void SetOrderKey(OrderKey key) override { lookKey_ = key; }
-  /// Back to no target: the largest key.
-  void ResetTarget() { lookKey_ = OrderKey::MaxValue(); }
+  /// Back to no target: the look test's part the largest.
+  void ResetTarget() { SetPriorityMinor(OrderKey::MaxValue().Minor); }
   /// The count a use needs (above 0 or unlimited): the item's.
   virtual int32_t GetUseCount() const { return GetItemCount(); }
 
@@ -64,7 +60,6 @@ class ItemUseBinding : public CounterHolder, public ILookCandidate {
 
  private:
   EquipmentController& controller_;
-  OrderKey lookKey_ = OrderKey::MaxValue();
 };
 
 /// The readiness test the bindings share.

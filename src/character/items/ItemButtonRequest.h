@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
-#include "character/local_agent/LookCandidate.h"
 #include "character/operations/AgentOperation.h"
 
 namespace kestrel::character {
 
-class ItemButtonRequest final : public CounterHolder, public ILookCandidate {
+class ItemButtonRequest final : public CounterHolder {
  public:
   /// The operation and its row value (the family default without a row).
   explicit ItemButtonRequest(int32_t operationId);
@@ -21,16 +20,12 @@ class ItemButtonRequest final : public CounterHolder, public ILookCandidate {
   int32_t GetSecondValue() const { return second_; }
   void SetSecondValue(int32_t v) { second_ = v; }
   /// The row value, then the look distance (the largest until a target is tested).
-  OrderKey GetOrderKey() const override { return {static_cast<int16_t>(value_), lookMinor_}; }
-  /// Only the look part is kept: the row value stays the major part.
-  void SetOrderKey(OrderKey key) override { lookMinor_ = key.Minor; }
-  int32_t GetLookMinor() const { return lookMinor_; }
+  OrderKey GetOrderKey() const override { return LookKey(value_); }
   static void Press();
 
  private:
   int64_t value_;
   int32_t second_ = 0;
-  int32_t lookMinor_ = OrderKey::MaxValue().Minor;
 };
 
 }  // namespace kestrel::character

@@ -273,7 +273,7 @@ TEST_F(Boards, TheButtonsAreScoredByHowFarTheirOpeningsLieOffTheAim) {
   b.UpdateStates();
   ASSERT_EQ(b.GetTarget(), &t);
   ASSERT_EQ(b.GetLinkedTarget(), &t);
-  EXPECT_EQ(use.GetOrderKey().Minor, agent_->LookTestMinor(t.point + engine::Vector3(0, 0.75f, 0)))
+  EXPECT_EQ(use.GetLookMinor(), agent_->LookTestMinor(t.point + engine::Vector3(0, 0.75f, 0)))
       << "the item's button looks at the opening's point raised by 0.75";
   EXPECT_EQ(breakerButton.GetOrderKey().Minor, agent_->LookTestMinor(t.point));
   EXPECT_NE(breakerButton.GetOrderKey().Minor, none);
@@ -283,7 +283,7 @@ TEST_F(Boards, TheButtonsAreScoredByHowFarTheirOpeningsLieOffTheAim) {
   t.linkedRefusal = 2;
   b.UpdateStates();
   EXPECT_EQ(breakerButton.GetOrderKey().Minor, none) << "no opening for the breaker: no look distance";
-  EXPECT_NE(use.GetOrderKey().Minor, none);
+  EXPECT_NE(use.GetLookMinor(), none);
 }
 
 TEST_F(Boards, TheUseHooksHearTheBeginningAndAUseLeftBeforeItsEnd) {

@@ -257,17 +257,17 @@ TEST_F(ScoutDrones, TheTakeBackButtonLooksAtTheCarInReachAndTheUseButtonLetsGoWi
   MakeWeapon();  // a ready rifle in the hands
   a_.interactable = a_.retrievable = true;
   a_.position = {0.5f, 1, 3};
-  use.SetOrderKey({3, 4});
+  use.SetPriorityMinor(4);
   d.UpdateStates();
   const ItemButtonRequest& takeBack = d.GetTakeBackRequest();
   EXPECT_EQ(takeBack.GetLookMinor(), agent_->LookTestMinor(a_.position));
   EXPECT_EQ(agent_->GetRequestChannels().GetFirst(LocalCharacterAgent::kActionChannel), &takeBack);
-  EXPECT_EQ(use.GetOrderKey(), (OrderKey{3, 4})) << "kept while a car is in reach";
+  EXPECT_EQ(use.GetLookMinor(), 4) << "kept while a car is in reach";
 
   a_.retrievable = false;
   d.UpdateStates();
   EXPECT_EQ(takeBack.GetLookMinor(), OrderKey::MaxValue().Minor);
-  EXPECT_EQ(use.GetOrderKey(), OrderKey::MaxValue()) << "no car: the use button's target is reset";
+  EXPECT_EQ(use.GetLookMinor(), OrderKey::MaxValue().Minor) << "no car: the use button's target is reset";
   EXPECT_EQ(agent_->GetRequestChannels().GetFirst(LocalCharacterAgent::kActionChannel), nullptr);
 }
 
