@@ -4,7 +4,6 @@
 
 #include "battle/BattleClient.h"
 #include "battle/session/BattleSession.h"
-#include "character/items/ScoutDroneController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 #include "net/battle/messages/messages_devices.gen.h"
@@ -17,33 +16,25 @@ LocalCharacterAgent* LocalAgent() {
 }
 }  // namespace
 
-void ForwardDroneNotice(LocalCharacterAgent& agent, uint16_t slot, int32_t notice, bool start, bool quiet) {
-  auto* drone = dynamic_cast<ScoutDroneController*>(agent.FindController(slot));
-  if (!drone) {
-    Log::ErrorFormat("drone notice {0} for slot {1}, which holds no drone", notice, slot);
-    return;
-  }
-  switch (static_cast<DroneNotice>(notice)) {
-    case DroneNotice::kRemoteReady:
-      drone->MarkRemoteReady();
-      break;
-    case DroneNotice::kCarReturned:
-      drone->CarReturned();
-      break;
-    case DroneNotice::kCountdown:
-      drone->StartCountdown(start, quiet);
-      break;
-    default:
-      Log::ErrorFormat("unknown drone notice {0} for slot {1}", notice, slot);
-  }
-}
-
 void InstallDroneNoticeRoutes(battle::BattleClient& client) {
   client.AddRoute(net::BattleMessage98::MessageId, [](std::unique_ptr<net::IBattleMessage>& message) {
     const auto* m = dynamic_cast<const net::BattleMessage98*>(message.get());
     LocalCharacterAgent* agent = LocalAgent();
     if (!m || !agent) return;
-    ForwardDroneNotice(*agent, m->Data.SlotId.value, m->Data.Notice.value, m->Data.Start.value, m->Data.Quiet.value);
+    const uint16_t slot = m->Data.SlotId.value;
+    switch (static_cast<DroneNotice>(m->Data.Notice.value)) {
+      case DroneNotice::kRemoteReady:
+        agent->ForwardItemReady(slot);
+        break;
+      case DroneNotice::kCarReturned:
+        agent->ForwardItemCount(slot);
+        break;
+      case DroneNotice::kCountdown:
+        agent->ForwardItemCharge(slot, m->Data.Start.value, m->Data.Quiet.value ? 1 : 0);
+        break;
+      default:
+        Log::ErrorFormat("unknown drone notice {0} for slot {1}", m->Data.Notice.value, slot);
+    }
   });
   client.AddRoute(net::BattleMessage119::MessageId, [](std::unique_ptr<net::IBattleMessage>& message) {
     const auto* m = dynamic_cast<const net::BattleMessage119*>(message.get());
