@@ -20,7 +20,7 @@ namespace kestrel::character::testing {
 /// placements (362, id count, first id, object id), pack uses (374, slot, object id), deploy poses
 /// (360, slot, mode, id count), device phases (191, item, code), revives (226, slot, character, value),
 /// held reports (520, held), blocked actions (142, object, action, kind), touch reports (71, kind, id count;
-/// also in full) and
+/// also in full), view requests (86: the item; 105: the prop) and
 /// the mounted-gun requests (400 and 404: slot, object id).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
@@ -37,6 +37,10 @@ class RecordingChannels final : public net::IMessageChannelSet {
     if (auto* attack = dynamic_cast<const net::BattleMessage37*>(&m)) melee.push_back(attack->Data);
     if (auto* s = dynamic_cast<const net::BattleMessage228*>(&m)) {
       sent.emplace_back(228, s->Data.SlotId.value, int32_t(s->Data.Field2), int32_t(s->Data.Field3));
+    } else if (auto* view = dynamic_cast<const net::BattleMessage86*>(&m)) {
+      sent.emplace_back(86, int64_t(view->Data.ObjectId.value), 0, 0);
+    } else if (auto* prop = dynamic_cast<const net::BattleMessage105*>(&m)) {
+      sent.emplace_back(105, prop->Data.Field1.value, 0, 0);
     } else if (auto* a = dynamic_cast<const net::BattleMessage193*>(&m)) {
       sent.emplace_back(193, a->Data.ActionCode.value, int64_t(a->Data.Field2.value * 100),
                         int64_t(a->Data.Field3.value * 100));

@@ -271,6 +271,7 @@ void MessageRoutes::Install(BattleClient& client) {
   AddPlain<Message236Command>(client);
   AddPlain<Message237Command>(client);
   AddPlain<Message381Command>(client);
+  AddPlain<PlaceableReportCommand>(client);
   AddPlain<RemoteMoveCommand>(client);
   AddPlain<RemoteItemActionCommand>(client);
   AddPlain<RemoteIdValueCommand>(client);

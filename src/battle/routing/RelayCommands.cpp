@@ -226,6 +226,16 @@ void Message381Command::Execute() {
   agent->ApplyItemVectors(static_cast<uint16_t>(d.Field2.value & 0xFFFF), d.Field5, d.Field4.value, a, b, c, e);
 }
 
+void PlaceableReportCommand::Execute() {
+  const auto& d = message_->Data;
+  Relay(GetSession(), d.Field1.value, true, [&](IRemoteCharacter& a) {
+    std::optional<engine::Vector3> angles, position;
+    if (d.Field5) angles = V(d.Field5->Field1), position = V(d.Field5->Field2);
+    a.ApplyPlaceableReport(static_cast<uint16_t>(d.Field2.value & 0xFFFF), d.Field3.value,
+                           d.Field4 ? d.Field4->value : 0, angles, position);
+  });
+}
+
 void Message227Command::Execute() {
   BattleSession* session = GetSession();
   if (!session) return;

@@ -544,6 +544,12 @@ class BattleSession {
   /// Asks the server for the next device (team 1: scene items) or camera to
   /// watch through; false when there is none to ask for.
   bool RequestDeviceControl();
+  /// The scene item a character views next: the one it views while still usable, else the one after
+  /// it in the selectable ring (the first for none); none without items.
+  ecs::PackedId NextViewItem(const IBattleCharacter& character) const;
+  /// The spectate-list prop a character views next: after its camera anchor, else the prop it views
+  /// while not destroyed, else the one after it (the first for none); 0 without one.
+  int32_t NextViewProp(const IBattleCharacter& character) const;
   /// Device control ended: the next device, else the roster or the player's own view.
   void ReturnControl();
   static void RequestLeaveDevice();

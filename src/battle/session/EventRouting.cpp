@@ -470,37 +470,48 @@ bool BattleSession::RequestDeviceControl() {
   if (!local) return false;
   RequestSender* sender = Sender();
   if (local->GetTeamId() == 1) {
-    // The next usable scene item of the selectable ring.
+    // The next usable scene item of the selectable ring; one linked already asks for another.
     ecs::PackedId next;
     if (ISceneItem* linked = local->GetLinkedItem()) {
       next = context_->SelectNextItem(linked->GetId());
       if (next == linked->GetId()) next = ecs::PackedId();
-    } else if (const ecs::PackedId held = local->GetSpecialModeData(); held != ecs::PackedId()) {
-      next = IsUsable(context_->FindSelectableItem(held)) ? held : context_->SelectNextItem(held);
     } else {
-      next = context_->SelectNextItem(ecs::PackedId());
+      next = NextViewItem(*local);
     }
     if (next == ecs::PackedId()) return false;
     if (sender) sender->SendMessage86(next.value);
   } else {
-    SpectateList* list = CameraList();
-    if (!list) return false;
-    IViewingProp* entry = nullptr;
-    IViewingProp* anchor = local->GetCameraAnchorProp();
-    if (anchor && anchor->IsLive()) {
-      entry = list->SelectNext(anchor);
-    } else if (const int32_t propId = local->GetSpecialModeId(); propId != 0) {
-      for (IViewingProp* candidate : list->GetEntries())
-        if (candidate && candidate->GetPropId() == propId) entry = candidate;
-      if (!entry || entry->IsDestroyed()) entry = list->SelectNext(entry);
-    } else {
-      entry = list->SelectNext(nullptr);
-    }
-    if (!entry || !entry->IsLive() || entry->IsDestroyed()) return false;
-    if (sender) sender->SendMessage105(static_cast<uint32_t>(entry->GetPropId()));
+    const int32_t propId = NextViewProp(*local);
+    if (propId == 0) return false;
+    if (sender) sender->SendMessage105(static_cast<uint32_t>(propId));
   }
   awaitingControl_ = true;
   return true;
+}
+
+ecs::PackedId BattleSession::NextViewItem(const IBattleCharacter& character) const {
+  if (!context_) return {};
+  const ecs::PackedId held = character.GetSpecialModeData();
+  if (held != ecs::PackedId() && IsUsable(context_->FindSelectableItem(held))) return held;
+  return context_->SelectNextItem(held);
+}
+
+int32_t BattleSession::NextViewProp(const IBattleCharacter& character) const {
+  SpectateList* list = CameraList();
+  if (!list) return 0;
+  IViewingProp* entry = nullptr;
+  IViewingProp* anchor = character.GetCameraAnchorProp();
+  if (anchor && anchor->IsLive()) {
+    entry = list->SelectNext(anchor);
+  } else if (const int32_t propId = character.GetSpecialModeId(); propId != 0) {
+    for (IViewingProp* candidate : list->GetEntries())
+      if (candidate && candidate->GetPropId() == propId) entry = candidate;
+    if (!entry || entry->IsDestroyed()) entry = list->SelectNext(entry);
+  } else {
+    entry = list->SelectNext(nullptr);
+  }
+  if (!entry || !entry->IsLive() || entry->IsDestroyed()) return 0;
+  return entry->GetPropId();
 }
 
 void BattleSession::ReturnControl() {

@@ -69,6 +69,12 @@ class IRemoteCharacter {
         (void)secondAngles, (void)object;
   }
   virtual void ApplyPlacementValue(uint32_t value) { (void)value; }
+  /// A placeable device's report: kind 1 aiming at the placement (angles in degrees, position), 2 the aim
+  /// ended, 3 recalled (the placed object's id, 0 for none).
+  virtual void ApplyPlaceableReport(uint16_t slot, int32_t kind, uint64_t objectId,
+                                    std::optional<engine::Vector3> angles, std::optional<engine::Vector3> position) {
+    (void)slot, (void)kind, (void)objectId, (void)angles, (void)position;
+  }
   virtual void ApplyKeyLow32(uint32_t value) { (void)value; }
   /// The world object registered under the relayed id (null for none).
   virtual void AttachObject(battle::IWorldObject* object) { (void)object; }

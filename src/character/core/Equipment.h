@@ -55,6 +55,8 @@ class WeaponRow;
 namespace kestrel::character {
 
 class Character;
+class DeployableGunLogic;
+class EquipmentLogic;
 class WeaponPart;
 
 /// The animations of one pair of items (a ConfigTable27 row): a base animation
@@ -224,6 +226,11 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   const settings::ToolAssetJ* GetPlantedChargeConfig() const;     ///< "Tools/TrapCharge"
   /// The aimed tools' shared settings (the interceptor, pack, wire and trap charge classes).
   const settings::ToolAssetBase* GetToolConfig() const;
+  /// The item kind's logic object (the deployable gun's, say); none by default.
+  virtual EquipmentLogic* GetItemLogic() const { return nullptr; }
+  /// The logic as the deployable gun's: null without one; a logic of another class raises std::bad_cast.
+  /// Not const: callers drive the gun through it.
+  DeployableGunLogic* GetDeployableGunLogic() const;
   /// The item's view (its presentation's component); none until one is linked.
   engine::Ref<engine::Object> GetLinkedView() const { return view_; }
   void SetLinkedView(engine::Ref<engine::Object> view) { view_ = view; }

@@ -14,6 +14,7 @@
 #include "character/core/WeaponItem.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/OperableToolController.h"
+#include "character/items/PlaceableDeviceItem.h"
 #include "character/items/SceneToolItems.h"
 #include "character/items/ActionItemKinds.h"
 #include "character/items/BuiltInControllers.h"
@@ -21,6 +22,7 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "character/remote_device/LocalDeviceController.h"
+#include "character/weapons/RemoteViewController.h"
 #include "character/weapons/WeaponVariants.h"
 #include "core/Log.h"
 #include "engine/ComponentRegistry.h"
@@ -98,6 +100,8 @@ void RegisterItemKinds() {
   RegisterSceneToolItemKinds();
   RegisterOperableToolKinds();
   RegisterPlacedToolKinds();
+  RegisterPlaceableDeviceKinds();
+  RegisterRemoteViewKind();
   RegisterWeaponControllers();
   RegisterActionItemKinds();
 }

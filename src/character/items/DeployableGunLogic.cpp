@@ -9,6 +9,7 @@
 #include "character/core/Character.h"
 #include "character/core/PlaceableItem.h"
 #include "character/items/PlaceableDeviceController.h"
+#include "character/items/PlaceableDeviceItem.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
@@ -18,11 +19,11 @@ namespace kestrel::character {
 
 DeployableGunLogic::~DeployableGunLogic() { *alive_ = false; }
 
-PlaceableItemBase* DeployableGunLogic::GetGunItem() const {
-  auto* item = dynamic_cast<PlaceableItemBase*>(&item_);
+DeployableGunItem* DeployableGunLogic::GetGunItem() const {
+  auto* item = dynamic_cast<DeployableGunItem*>(&item_);
   if (!item && !logged_) {
     logged_ = true;
-    Log::Error("DeployableGunLogic: item " + std::to_string(item_.GetEquipmentId()) + " is not a placeable item");
+    Log::Error("DeployableGunLogic: item " + std::to_string(item_.GetEquipmentId()) + " is not a deployable gun");
   }
   return item;
 }
@@ -125,7 +126,7 @@ MountPose DeployableGunLogic::GetMountRootPose(engine::Vector3 position, engine:
 }
 
 void DeployableGunLogic::PlaySetUpEffect(const world::PoseRecord& pose) const {
-  PlaceableItemBase* item = GetGunItem();
+  DeployableGunItem* item = GetGunItem();
   const config::PhysicsObjectRow* row = item ? item->GetPhysicsObjectRow() : nullptr;
   if (row && row->GetEffectId18() != 0)
     battle::EffectSpawner::PlayConfiguredEffect(row->GetEffectId18(), pose.GetPosition(), pose.GetRotation());

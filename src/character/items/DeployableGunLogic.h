@@ -17,7 +17,7 @@
 namespace kestrel::character {
 
 class IPlacedObject;
-class PlaceableItemBase;
+class DeployableGunItem;
 
 /// The gun's view values (the item's view implements it).
 class IMountedGunView {
@@ -47,8 +47,8 @@ class DeployableGunLogic : public EquipmentLogic {
   using EquipmentLogic::EquipmentLogic;
   ~DeployableGunLogic() override;
 
-  /// The item as a placeable device item; null (logged once) for another class.
-  PlaceableItemBase* GetGunItem() const;
+  /// The item as the gun; null (logged once) for another class.
+  DeployableGunItem* GetGunItem() const;
 
   /// Mounts at the pose over the view's mount blend time.
   void AttachToPose(const world::PoseRecord& pose);

@@ -93,7 +93,8 @@ bool PlaceableDeviceController::IsCheckFrame(int32_t interval) {
 void PlaceableDeviceController::UpdateStates() {
   PlaceableItemController::UpdateStates();
   if (!owner_ || !prompt_) return;
-  // The agent's look-target test of the prompt has no counterpart here yet.
+  // Every frame, gated or not: the prompt's place among the channel's requests follows the aim.
+  owner_->TestLookTarget(*prompt_, selected_ ? std::optional<engine::Vector3>(selected_->GetAimPoint()) : std::nullopt);
   bool wanted = false;
   if (owner_->GetHeldController() != this && CanUseNow()) {
     const settings::PlaceableDeviceConfig* config = GetDeviceConfig();

@@ -61,8 +61,8 @@ class ChargeRequests : public DeviceRequests {
 using ThrownChargeRequests = ChargeRequests;
 
 /// A timed operation on the agent's action channel: its row's 16-bit value is the key's major part, the
-/// controller sets the minor part.
-class OfferedOperation final : public IChannelRequester {
+/// controller (or the agent's look test) sets the minor part.
+class OfferedOperation final : public ILookTargetRequester {
  public:
   OfferedOperation(int32_t id, TimedOperation::Action action);
   TimedOperation& GetOperation() { return operation_; }
@@ -70,6 +70,7 @@ class OfferedOperation final : public IChannelRequester {
   OrderKey GetOrderKey() const override { return key_; }
   int16_t GetMajor() const { return key_.Major; }
   void SetMinor(int32_t minor) { key_.Minor = minor; }
+  void SetPriorityMinor(int32_t minor) override { SetMinor(minor); }
 
  private:
   TimedOperation operation_;

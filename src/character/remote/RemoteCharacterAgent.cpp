@@ -417,6 +417,50 @@ RemoteEquipmentModule* RemoteCharacterAgent::ModuleForNotice(uint16_t slot, cons
   return m;
 }
 
+void RemoteCharacterAgent::ApplyPlacement(uint32_t value, uint32_t optionalValue, engine::Vector3 firstPosition,
+                                          engine::Vector3 secondPosition, engine::Vector3 firstAngles,
+                                          engine::Vector3 secondAngles, std::optional<ecs::IdIndexPair> object) {
+  (void)optionalValue, (void)firstPosition, (void)firstAngles, (void)object;
+  const auto slot = static_cast<uint16_t>(value & 0xFFFF);
+  if (!dynamic_cast<PlaceableRemoteModule*>(FindModule(slot))) return;
+  RemoteItemNotice n;
+  n.NoticeKind = RemoteItemNotice::kPlaceableDeploy;
+  n.Slot = slot;
+  n.Position = secondPosition;
+  n.Rotation = engine::Quaternion::Euler(secondAngles);
+  Dispatch(n);
+}
+
+void RemoteCharacterAgent::ApplyPlaceableReport(uint16_t slot, int32_t kind, uint64_t objectId,
+                                                std::optional<engine::Vector3> angles,
+                                                std::optional<engine::Vector3> position) {
+  RemoteItemNotice n;
+  n.Slot = slot;
+  switch (kind) {
+    case kPlaceableAiming:
+      if (!angles || !position) {
+        Log::ErrorFormat("RemoteCharacterAgent: a placeable aim report for slot {0} without its placement", slot);
+        return;
+      }
+      n.NoticeKind = RemoteItemNotice::kPlaceableAim;
+      n.Flag = true;
+      n.Position = position;
+      n.Rotation = engine::Quaternion::Euler(*angles);
+      break;
+    case kPlaceableAimEnded:
+      n.NoticeKind = RemoteItemNotice::kPlaceableAim;
+      break;
+    case kPlaceableRecalled:
+      n.NoticeKind = RemoteItemNotice::kPlaceableRecall;
+      n.ObjectId = objectId;
+      break;
+    default:
+      Log::ErrorFormat("RemoteCharacterAgent: placeable report kind {0} for slot {1} is unknown", kind, slot);
+      return;
+  }
+  Dispatch(n);
+}
+
 void RemoteCharacterAgent::Dispatch(const RemoteItemNotice& n) {
   Character* c = GetCharacterRef();
   if (!c || IsReleased()) return;

@@ -153,6 +153,15 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
  public:
   /// The received relays reach the agent through IRemoteCharacter; its position is the agent's own.
   engine::Vector3 GetPosition() const override { return CharacterAgent::GetPosition(); }
+  /// A relayed placement start reaches a placeable device's module as its deploy (the placement is the
+  /// report's second position and angles); other modules take no notice here.
+  void ApplyPlacement(uint32_t value, uint32_t optionalValue, engine::Vector3 firstPosition,
+                      engine::Vector3 secondPosition, engine::Vector3 firstAngles, engine::Vector3 secondAngles,
+                      std::optional<ecs::IdIndexPair> object) override;
+  /// A placeable device's aim and recall reports as item notices (an unknown kind, or an aim without a
+  /// placement, is logged and dropped).
+  void ApplyPlaceableReport(uint16_t slot, int32_t kind, uint64_t objectId, std::optional<engine::Vector3> angles,
+                            std::optional<engine::Vector3> position) override;
   static constexpr const char* kTypeName = "RemoteCharacterAgent";
   /// Seconds past now to which ClampPoseTimes lowers the pending pose times.
   static constexpr float kPoseResumeDelay = 0.15f;
@@ -161,6 +170,8 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   static constexpr float kEntryDelayB = 0.0625f;
   /// Pose kinds are 0 (none) to 29.
   static constexpr int32_t kPoseKindCount = 30;
+  /// The kinds of a placeable device's report.
+  static constexpr int32_t kPlaceableAiming = 1, kPlaceableAimEnded = 2, kPlaceableRecalled = 3;
   /// Whether the character at a point stands in a zone of a team other than `teamId`;
   /// installed at start-up by the battle's zones (false without a test).
   using TeamZoneTest = bool (*)(int32_t teamId, const engine::Vector3& point);

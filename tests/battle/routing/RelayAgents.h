@@ -205,6 +205,11 @@ struct RecordingRemoteAgent : IBattleAgent, character::IRemoteCharacter, charact
     Add("place " + I(value) + " " + I(optionalValue) + " " + Fmt(p1) + (object ? " object" : ""));
   }
   void ApplyPlacementValue(uint32_t value) override { Add("place value " + I(value)); }
+  void ApplyPlaceableReport(uint16_t slot, int32_t kind, uint64_t object, std::optional<engine::Vector3> angles,
+                            std::optional<engine::Vector3> position) override {
+    Add("placeable " + I(slot) + " " + I(kind) + " " + I(object) + (angles ? " " + Fmt(*angles) : "") +
+        (position ? " " + Fmt(*position) : ""));
+  }
   void UndoPlacement(uint32_t value) override { Add("undo place " + I(value)); }
   void ApplyKeyLow32(uint32_t value) override { Add("key low " + I(value)); }
   void ApplyItemAction(uint16_t item, int32_t code) override { Add("item action " + I(item) + " " + I(code)); }

@@ -157,6 +157,30 @@ TEST_F(RelayCommandsTest, EachRelayPassesItsFieldsInTheOperationsOrder) {
                     }));
 }
 
+TEST_F(RelayCommandsTest, APlaceableDeviceReportPassesItsSlotKindObjectAndPlacement) {
+  net::BattleMessage385 aim;
+  aim.Data.Field1.value = kRemote;
+  aim.Data.Field2.value = 0x10007;  // the slot is the low 16 bits
+  aim.Data.Field3.value = 1;
+  net::NetVectorPairC placement;
+  placement.Field1 = N(0, 90, 0);
+  placement.Field2 = N(1, 2, 3);
+  aim.Data.Field5 = placement;
+  net::BattleMessage385 recall;
+  recall.Data.Field1.value = kRemote;
+  recall.Data.Field2.value = 7;
+  recall.Data.Field3.value = 3;
+  recall.Data.Field4 = net::NetU64(0x4321);
+  Send(aim);
+  Send(recall);
+  EXPECT_EQ(Take(), (Calls{"placeable 7 1 0 (0,90,0) (1,2,3)", "placeable 7 3 17185"}));
+
+  Context().GetPlayers()[kLocal] = &remoteAgent;
+  recall.Data.Field1.value = kLocal;
+  Send(recall);
+  EXPECT_EQ(Take(), Calls{}) << "the own echo is skipped";
+}
+
 TEST_F(RelayCommandsTest, LocalAndMissingAgentsChangeNothingOrReachTheLocalAgent) {
   kestrel::testing::LogCapture log;
   net::BattleMessage26 m26;

@@ -9,6 +9,7 @@
 #include "battle/DelayedCall.h"
 #include "character/core/CharacterCommander.h"
 #include "character/items/DeployableGunLogic.h"
+#include "character/items/PlaceableDeviceItem.h"
 #include "settings/BattleSettings.h"
 
 namespace kestrel::character {
@@ -135,6 +136,30 @@ TEST_F(DeployableGun, TheHeightComesBackByMotionState) {
     Settle(s.MountedGunSettings.EyeHeightBlendTime);
     EXPECT_NEAR(c_->GetStateHeight().y, k.height, 1e-4f);
   }
+}
+
+TEST_F(DeployableGun, TheGunItemCarriesItsLogicAndOtherItemsNone) {
+  class OtherLogicItem final : public Equipment {
+   public:
+    using Equipment::Equipment;
+    EquipmentLogic* GetItemLogic() const override { return logic.get(); }
+    std::unique_ptr<EquipmentLogic> logic;
+  };
+  kestrel::testing::LogCapture quiet;  // the grenade's slot is taken
+  DeployableGunItem gun(kGrenade, c_.get());
+  DeployableGunLogic* logic = gun.GetDeployableGunLogic();
+  ASSERT_NE(logic, nullptr);
+  EXPECT_EQ(gun.GetDeployableGunLogic(), logic) << "made once";
+  EXPECT_EQ(logic->GetAgent(), agent_);
+  EXPECT_EQ(logic->GetGunItem(), &gun);
+  gun.ReleaseItem();
+  EXPECT_TRUE(logic->IsStopped());
+
+  EXPECT_EQ(item_->GetDeployableGunLogic(), nullptr) << "an item without a logic";
+  EXPECT_EQ(DeployableGunItem(kGrenade, nullptr).GetDeployableGunLogic(), nullptr) << "no owner, no agent";
+  OtherLogicItem other(kGrenade, c_.get());
+  other.logic = std::make_unique<EquipmentLogic>(agent_, other);
+  EXPECT_THROW(other.GetDeployableGunLogic(), std::bad_cast);
 }
 
 }  // namespace

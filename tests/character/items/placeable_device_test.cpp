@@ -183,6 +183,35 @@ TEST_F(PlaceableDevices, BetweenSearchesThePromptKeepsItsLastValue) {
   EXPECT_FALSE(offered()) << "the next search finds nothing";
 }
 
+TEST_F(PlaceableDevices, ThePromptsLookScoreFollowsTheSelectedTargetOnEveryFrame) {
+  device_->config.SearchInterval = 4;
+  Controller& t = Make();
+  MakeWeapon();
+  Placed target(1, {0, 1.5f, 2});
+  device_->placed = {&target};
+  auto minor = [&] { return t.GetOperatePrompt()->GetOrderKey().Minor; };
+  auto toSearch = [&] {
+    do {
+      Tick(0.02f);
+      t.UpdateStates();
+    } while (engine::Time::frameCount() % 4 != 0);
+  };
+  toSearch();
+  ASSERT_EQ(t.GetSelectedTarget(), &target);
+  const int32_t onRay = minor();
+  EXPECT_LT(onRay, OrderKey::MaxValue().Minor);
+
+  target.GetTransform()->SetPosition({0.4f, 1.5f, 2});
+  Tick(0.02f);
+  t.UpdateStates();
+  ASSERT_NE(engine::Time::frameCount() % 4, 0);
+  EXPECT_GT(minor(), onRay) << "scored again off the ray between searches";
+
+  device_->placed.clear();
+  toSearch();
+  EXPECT_EQ(minor(), OrderKey::MaxValue().Minor) << "no target selected";
+}
+
 TEST_F(PlaceableDevices, ConfirmingDeploysAValidPlacementAndSwitchesBackFromAnInvalidOne) {
   Controller& t = Make();
   agent_->SetHeldController(&t);

@@ -9,6 +9,9 @@
 #include "character/RemoteAgentWorld.h"
 #include "character/core/Character.h"
 #include "character/items/PlaceableDeviceController.h"
+#include "character/items/PlaceableDeviceItem.h"
+#include "config/ConfigTables.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -209,6 +212,78 @@ TEST_F(PlaceableRemote, ReportsForASlotWithoutAPlaceableModuleAreLoggedAndIgnore
   }
   EXPECT_TRUE(model_.active);
   EXPECT_FALSE(module_->GetPlacementPose());
+}
+
+// A placeable device item of its own class: the agent makes its module by the item's class, and the
+// relayed placement start and the device's reports reach that module.
+class PlaceableRelays : public testing::RemoteAgentWorld {
+ protected:
+  void BeforeStart() override {
+    RegisterPlaceableDeviceKinds();
+    Equipment* old = c_->GetLoadoutEquipment2();
+    row_ = config::ConfigTables::GetEquipmentTable()->GetRow(old->GetConfig()->GetId());
+    savedClass_ = row_->GetClassName();
+    row_->SetClassName("PlaceableDevice");
+    device_ = Replace<PlaceableDeviceItem>(old);
+    device_->AddPlacedDevice(&placed_);
+  }
+  void TearDown() override {
+    RemoteAgentWorld::TearDown();
+    row_->SetClassName(savedClass_);
+  }
+  PlaceableDeviceRemoteModule* Module() const {
+    return dynamic_cast<PlaceableDeviceRemoteModule*>(agent_->FindModule(device_->GetSlotId()));
+  }
+  config::EquipmentRow* row_ = nullptr;
+  std::string savedClass_;
+  Placed placed_{0x4321};
+  PlaceableDeviceItem* device_ = nullptr;
+};
+
+TEST_F(PlaceableRelays, TheItemsModuleHearsTheRelayedDeployAimAndRecall) {
+  PlaceableDeviceRemoteModule* module = Module();
+  ASSERT_NE(module, nullptr) << "made by the item's class";
+  const uint16_t slot = device_->GetSlotId();
+
+  agent_->ApplyPlaceableReport(slot, RemoteCharacterAgent::kPlaceableAiming, 0, Vector3{0, 90, 0}, Vector3{1, 0, 2});
+  ASSERT_TRUE(module->GetPlacementPose());
+  EXPECT_EQ(module->GetPlacementPose()->GetPosition(), (Vector3{1, 0, 2}));
+  EXPECT_EQ(module->GetPlacementPose()->GetRotation(), Quaternion::Euler(0, 90, 0));
+  agent_->ApplyPlaceableReport(slot, RemoteCharacterAgent::kPlaceableAimEnded, 0, std::nullopt, std::nullopt);
+  EXPECT_FALSE(module->GetPlacementPose());
+
+  // The placement start: the second pose of the relay is the device's.
+  module->SetStopped(true);
+  agent_->ApplyPlacement(slot, 0, {9, 9, 9}, {1, 0, 2}, {}, {0, 90, 0}, std::nullopt);
+  EXPECT_EQ(c_->GetActionId(), PlaceableDeviceRemoteModule::kDeployAction);
+  EXPECT_FALSE(module->IsStopped());
+
+  module->OnAttach(&placed_);
+  battle::CommandCenter::SetActive(device_, true);
+  agent_->ApplyPlaceableReport(slot, RemoteCharacterAgent::kPlaceableRecalled, 0x4321, std::nullopt, std::nullopt);
+  EXPECT_EQ(c_->GetActionId(), PlaceableDeviceRemoteModule::kRecallAction);
+  EXPECT_FALSE(device_->IsEnabled());
+  EXPECT_EQ(module->GetAttached(), nullptr) << "the reported object is the attached one";
+}
+
+TEST_F(PlaceableRelays, BadReportsAreLoggedAndOtherModulesIgnoreThePlacementStart) {
+  PlaceableDeviceRemoteModule* module = Module();
+  ASSERT_NE(module, nullptr);
+  const uint16_t slot = device_->GetSlotId();
+  for (int32_t kind : {0, 4, -1, RemoteCharacterAgent::kPlaceableAiming}) {
+    SCOPED_TRACE(kind);
+    kestrel::testing::LogCapture log;
+    agent_->ApplyPlaceableReport(slot, kind, 0, std::nullopt, Vector3{1, 0, 2});
+    EXPECT_EQ(log.Errors(), 1u) << "unknown kind, or an aim without its angles";
+  }
+  EXPECT_FALSE(module->GetPlacementPose());
+
+  const uint8_t before = c_->GetActionId();
+  kestrel::testing::LogCapture log;
+  agent_->ApplyPlacement(rifle_->GetSlotId(), 0, {}, {}, {}, {}, std::nullopt);
+  agent_->ApplyPlacement(0xFFFF, 0, {}, {}, {}, {}, std::nullopt);
+  EXPECT_EQ(c_->GetActionId(), before);
+  EXPECT_EQ(log.Errors(), 0u) << "a placement start of another item is not this module's";
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include "character/items/PlaceableDeviceItem.h"
+
+#include <algorithm>
+
+#include "character/core/Character.h"
+#include "character/core/CharacterAgent.h"
+#include "character/core/ItemClasses.h"
+#include "character/items/DeployableGunLogic.h"
+#include "character/remote/PlaceableDeviceRemoteModule.h"
+#include "settings/PlaceableDeviceConfig.h"
+
+namespace kestrel::character {
+
+PlaceableDeviceItem::PlaceableDeviceItem(int32_t itemConfigId, Character* owner)
+    : PlaceableItemBase(itemConfigId, owner) {}
+
+PlaceableDeviceItem::~PlaceableDeviceItem() = default;
+
+const settings::PlaceableDeviceConfig* PlaceableDeviceItem::GetDeviceConfig() const {
+  return dynamic_cast<const settings::PlaceableDeviceConfig*>(GetAsset().get());
+}
+
+void PlaceableDeviceItem::AddPlacedDevice(IPlacedObject* object) {
+  if (object && std::find(devices_.begin(), devices_.end(), object) == devices_.end()) devices_.push_back(object);
+}
+
+void PlaceableDeviceItem::RemovePlacedDevice(IPlacedObject* object) {
+  devices_.erase(std::remove(devices_.begin(), devices_.end(), object), devices_.end());
+  if (held_ == object) held_ = nullptr;
+}
+
+DeployableGunLogic* Equipment::GetDeployableGunLogic() const {
+  EquipmentLogic* logic = GetItemLogic();
+  return logic ? &dynamic_cast<DeployableGunLogic&>(*logic) : nullptr;
+}
+
+DeployableGunItem::~DeployableGunItem() = default;
+
+EquipmentLogic* DeployableGunItem::GetItemLogic() const {
+  if (!logic_) {
+    Character* owner = GetOwnerCharacter();
+    auto* agent = owner ? dynamic_cast<CharacterAgent*>(owner->GetAgent()) : nullptr;
+    if (!agent) return nullptr;
+    logic_ = std::make_unique<DeployableGunLogic>(agent, const_cast<DeployableGunItem&>(*this));
+  }
+  return logic_.get();
+}
+
+void DeployableGunItem::ReleaseItem() {
+  if (logic_) logic_->Release();
+  PlaceableDeviceItem::ReleaseItem();
+}
+
+void RegisterPlaceableDeviceKinds() {
+  const auto kind = [](const char* stem, auto make) {
+    ItemClass c;
+    c.Stem = stem;
+    c.MakeItem = make;
+    c.MakeController = [](LocalCharacterAgent& agent, Equipment& item) -> std::unique_ptr<EquipmentController> {
+      return std::make_unique<PlaceableDeviceController>(agent, item);
+    };
+    c.MakeRemote = [](RemoteCharacterAgent& owner, Equipment& item) -> std::unique_ptr<RemoteEquipmentModule> {
+      return std::make_unique<PlaceableDeviceRemoteModule>(owner, item);
+    };
+    ItemClasses::Register(std::move(c));
+  };
+  kind("PlaceableDevice", [](int32_t id, Character* owner) -> std::unique_ptr<Equipment> {
+    return std::make_unique<PlaceableDeviceItem>(id, owner);
+  });
+  kind("DeployableGun", [](int32_t id, Character* owner) -> std::unique_ptr<Equipment> {
+    return std::make_unique<DeployableGunItem>(id, owner);
+  });
+}
+
+}  // namespace kestrel::character
