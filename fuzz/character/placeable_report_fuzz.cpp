@@ -19,7 +19,6 @@
 #include "character/remote/PlaceableDeviceRemoteModule.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "config/ConfigTables.h"
-#include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
 
 namespace {
@@ -62,9 +61,9 @@ engine::Vector3 ReadVector(const uint8_t*& p, const uint8_t* end) {
 
 /// The second loadout item's equipment row names the placeable device class.
 void MakeSecondLoadoutPlaceable(const battle::CharacterSpawnInfo& spawn) {
-  const auto* items = config::ConfigTables::GetItemTable().get();
-  const auto* item = items ? items->GetRow(static_cast<int32_t>(spawn.GetMessage().Field11.Field1.Value())) : nullptr;
-  auto* row = item ? config::ConfigTables::GetEquipmentTable()->GetRow(item->GetEquipmentId()) : nullptr;
+  // The loadout names the equipment id.
+  const auto equipment = config::ConfigTables::GetEquipmentTable();
+  auto* row = equipment ? equipment->GetRow(static_cast<int32_t>(spawn.GetMessage().Field11.Field1.Value())) : nullptr;
   Check(row != nullptr);
   row->SetClassName("PlaceableDevice");
 }

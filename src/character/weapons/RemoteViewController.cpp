@@ -52,10 +52,12 @@ void RemoteViewController::SetupStates() {
 }
 
 void RemoteViewController::SetupTransitions() {
+  // One handler on the take-out and the opening: a disabling effect sends the hands back to the slot item.
+  auto handler = std::make_shared<SwitchAfterCallback>([this] { return IsDisabled(); }, owner_, nullptr);
   for (ActionState* state : {GetPrimaryState(), static_cast<ActionState*>(open_)}) {
     if (!state) continue;
-    AddSwitchHandler(*state, -1);
-    AddSwitchHandler(*state, -3);
+    state->AddHandler(TransitionTrigger::Entered, handler);
+    state->AddHandler(TransitionTrigger::Updated, handler);
   }
   EquipmentController::SetupTransitions();
 }

@@ -110,7 +110,8 @@ class RemoteViewController final : public EquipmentController {
   /// The item as the viewing device; null (logged once) for another class.
   RemoteViewItem* GetViewItem() const;
   void SetupStates() override;
-  /// The switch handlers on the equip and open states (keys -1 and -3), then the base's.
+  /// One shared handler on the equip and open states (entered and updated): under a disabling effect the
+  /// hands go back to the slot item. Then the base's.
   void SetupTransitions() override;
   /// A disabling effect on the character.
   bool IsDisabled() const;

@@ -196,19 +196,25 @@ TEST_F(PlaceableDevices, ThePromptsLookScoreFollowsTheSelectedTargetOnEveryFrame
       t.UpdateStates();
     } while (engine::Time::frameCount() % 4 != 0);
   };
+  auto frame = [&] {
+    Tick(0.02f);
+    t.UpdateStates();
+  };
   toSearch();
   ASSERT_EQ(t.GetSelectedTarget(), &target);
+  EXPECT_EQ(minor(), OrderKey::MaxValue().Minor) << "the look test runs before the frame's search";
+  frame();
   const int32_t onRay = minor();
   EXPECT_LT(onRay, OrderKey::MaxValue().Minor);
 
   target.GetTransform()->SetPosition({0.4f, 1.5f, 2});
-  Tick(0.02f);
-  t.UpdateStates();
+  frame();
   ASSERT_NE(engine::Time::frameCount() % 4, 0);
   EXPECT_GT(minor(), onRay) << "scored again off the ray between searches";
 
   device_->placed.clear();
   toSearch();
+  frame();
   EXPECT_EQ(minor(), OrderKey::MaxValue().Minor) << "no target selected";
 }
 

@@ -47,6 +47,7 @@ class RemoteView : public testing::DeployableToolWorld {
       device_ = std::make_unique<RemoteViewItem>(kGrenade, c_.get());
     }
     view_ = &Adopt<RemoteViewController>(*device_);
+    MakeWeapon();  // the rifle in the hands allows the use
   }
   void TearDown() override {
     for (Item* item : {&a_, &b_}) battle::ActiveBattle::GetContext()->RemoveSelectableItem(item);
@@ -64,10 +65,10 @@ class RemoteView : public testing::DeployableToolWorld {
   void SetCameras(std::vector<battle::IViewingProp*> cameras) {
     battle::BattleManager::GetInstance()->SetSpectateList(std::make_shared<battle::SpectateList>(std::move(cameras)));
   }
-  /// One frame with the team's button pressed.
+  /// The controller's update with the team's button pressed this frame (a frame step would clear the flag).
   void Press(bool itemButton) {
     (itemButton ? Input().NextViewRequested : Input().LeaveViewRequested) = true;
-    Frame();
+    view_->UpdateStates();
     Input().ResetAll();
   }
   size_t Switches() const { return agent_->GetSwitchRequestCount(); }
