@@ -1749,6 +1749,8 @@ class BattleSettings final : public engine::ScriptableObject {
     /// Where a planted charge's preview model sits on the charge, and how it is turned (Euler angles).
     engine::Vector3 PlantedModelOffset;
     engine::Vector3 PlantedModelRotation;
+    /// What must leave the way from an installed charge's reach point to a wall charge free.
+    int32_t InstallMask = -1;
     template <class A>
     void Fields(A& a) {
       a("HeightTolerance", HeightTolerance);
@@ -1763,6 +1765,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("InstallFailHint", InstallFailHint);
       a("PlantedModelOffset", PlantedModelOffset);
       a("PlantedModelRotation", PlantedModelRotation);
+      a("InstallMask", InstallMask);
     }
   };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "settings/AssetFields.h"
+#include "settings/InstalledChargeConfigs.h"
 #include "settings/PlaceableDeviceConfig.h"
 #include "settings/PlacedToolConfigs.h"
 
@@ -61,6 +62,8 @@ void RegisterToolAssets() {
     add(static_cast<WireObstacleConfig*>(nullptr));
     add(static_cast<PlaceableDeviceConfig*>(nullptr));
     add(static_cast<ExplosiveConfig*>(nullptr));
+    add(static_cast<PlantedChargeConfig*>(nullptr));
+    add(static_cast<HeatChargeConfig*>(nullptr));
     return true;
   }();
   (void)registered;

@@ -17,6 +17,7 @@
 #include "core/EventMessenger.h"
 #include "engine/AnimationClip.h"
 #include "engine/GameObject.h"
+#include "settings/InstalledChargeConfigs.h"
 #include "settings/PlaceableDeviceConfig.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/ToolAssets.h"
@@ -36,9 +37,10 @@ TEST_F(DeviceItems, EachSettingsAccessorTakesItsClassAndRefusesAnother) {
   settings::ExplosiveConfig explosive;
   settings::ToolAssetI wall;
   settings::ScoutDroneSettings drone;
-  settings::ToolAssetO heat;
+  settings::HeatChargeConfig heat;
   settings::ToolAssetF rope;
-  settings::ToolAssetJ trap;
+  settings::PlantedChargeConfig trap;
+  settings::ToolAssetJ aimed;
   settings::ToolAssetR unread;
   const std::vector<std::pair<std::function<const void*(const Equipment&)>, engine::Object*>> cases = {
       {[](const Equipment& e) -> const void* { return e.GetInterceptorConfig(); }, &interceptor},
@@ -55,7 +57,7 @@ TEST_F(DeviceItems, EachSettingsAccessorTakesItsClassAndRefusesAnother) {
       {[](const Equipment& e) -> const void* { return e.GetHeatChargeConfig(); }, &heat},
       {[](const Equipment& e) -> const void* { return e.GetRopeConfig(); }, &rope},
       {[](const Equipment& e) -> const void* { return e.GetPlantedChargeConfig(); }, &trap},
-      {[](const Equipment& e) -> const void* { return e.GetToolConfig(); }, &trap},
+      {[](const Equipment& e) -> const void* { return e.GetToolConfig(); }, &aimed},
   };
   Equipment& item = Make<ToolItemNoOp>(10010);
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -68,8 +70,8 @@ TEST_F(DeviceItems, EachSettingsAccessorTakesItsClassAndRefusesAnother) {
     item.SetAsset(RefOf(unread));
     EXPECT_THROW(get(item), std::bad_cast);
   }
-  item.SetAsset(RefOf(trap));
-  EXPECT_EQ(item.GetToolConfig(), &trap) << "the aimed tools share the base class";
+  item.SetAsset(RefOf(aimed));
+  EXPECT_EQ(item.GetToolConfig(), &aimed) << "the aimed tools share the base class";
 }
 
 TEST_F(DeviceItems, VariantsShowByModeAndRefreshInTheirOrders) {

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "settings/AssetFields.h"
 #include "settings/DeviceToolConfigs.h"
+#include "settings/InstalledChargeConfigs.h"
 #include "settings/ToolAssets.h"
 #include "support/TempDir.h"
 
@@ -41,6 +42,8 @@ TEST_F(DeviceToolConfigFiles, EachTypeReadsBackWhatItWrote) {
   RoundTrip<DeviceToolConfig>("tools/Device");
   RoundTrip<ShieldConfig>("tools/Shield");
   RoundTrip<TwoSidedDeviceConfig>("tools/TwoSided");
+  RoundTrip<PlantedChargeConfig>("tools/Planted");
+  RoundTrip<HeatChargeConfig>("tools/Heat");
   EXPECT_EQ(engine::Resources::Load<ShieldConfig>("tools/Device"), nullptr) << "another type";
 }
 

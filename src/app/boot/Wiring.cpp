@@ -67,6 +67,7 @@
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneNotices.h"
+#include "character/items/InstalledChargeController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/input/LookSensitivity.h"
 #include "character/queries/VariantSightings.h"
@@ -89,6 +90,7 @@
 #include "platform/sdk/core/NativeEntries.h"
 #include "presentation/CharacterViews.h"
 #include "world/game/BattleCollectors.h"
+#include "world/level/ExplosiveInstallCheck.h"
 #include "world/level/RegionVolume.h"
 #include "world/walls/DestructibleWall.h"
 #include "world/objects/SceneItemToolItem.h"
@@ -319,6 +321,8 @@ void Wiring::Install() {
   character::ZoneDeviceItem::SetZoneFinder(
       [](int32_t id) -> character::IDeviceZone* { return world::RegionVolume::Find(id); });
   character::InstallCharacterHooks();
+  // Installed charges ask the level's install check where a charge would sit.
+  character::InstalledChargeController::SetInstallCheck(&world::ExplosiveInstallCheck::Check);
   // Other players' characters ask the battle's zones whether they stand in another team's.
   character::RemoteCharacterAgent::SetTeamZoneTest(&settings::ZoneQuery::IsInTeamZone);
   world::InstallCharacterRopes();

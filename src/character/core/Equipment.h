@@ -41,6 +41,8 @@ class ToolAssetH;
 class ToolAssetI;
 class ToolAssetJ;
 class ExplosiveConfig;
+class HeatChargeConfig;
+class PlantedChargeConfig;
 class InterceptorConfig;
 class SupplyPackConfig;
 class WireObstacleConfig;
@@ -220,10 +222,10 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   const settings::ToolAssetI* GetAssetAsTypeA() const;            ///< "Tools/WallReinforcementCfg"
   const settings::ShieldConfig* GetShieldConfig() const;          ///< "Tools/Shield"
   const settings::DeviceToolConfig* GetDeviceToolConfig() const;  ///< "Tools/DeviceTool"
-  const settings::ToolAssetO* GetHeatChargeConfig() const;        ///< "Tools/HeatCharge"
+  const settings::HeatChargeConfig* GetHeatChargeConfig() const;   ///< "Tools/HeatCharge"
   const settings::ScoutDroneSettings* GetAssetAsTypeB() const;    ///< "Tools/ScoutDrone"
   const settings::ToolAssetF* GetRopeConfig() const;              ///< "Tools/Rope"
-  const settings::ToolAssetJ* GetPlantedChargeConfig() const;     ///< "Tools/TrapCharge"
+  const settings::PlantedChargeConfig* GetPlantedChargeConfig() const;  ///< "Tools/TrapCharge"
   /// The aimed tools' shared settings (the interceptor, pack, wire and trap charge classes).
   const settings::ToolAssetBase* GetToolConfig() const;
   /// The item kind's logic object (the deployable gun's, say); none by default.

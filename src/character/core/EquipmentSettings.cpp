@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "character/core/Equipment.h"
+#include "settings/InstalledChargeConfigs.h"
 #include "settings/PlaceableDeviceConfig.h"
 #include "settings/PlacedToolConfigs.h"
 #include "settings/ToolAssets.h"
@@ -48,10 +49,12 @@ const settings::ShieldConfig* Equipment::GetShieldConfig() const { return Settin
 const settings::DeviceToolConfig* Equipment::GetDeviceToolConfig() const {
   return SettingsAs<settings::DeviceToolConfig>(asset_);
 }
-const settings::ToolAssetO* Equipment::GetHeatChargeConfig() const { return SettingsAs<settings::ToolAssetO>(asset_); }
+const settings::HeatChargeConfig* Equipment::GetHeatChargeConfig() const {
+  return SettingsAs<settings::HeatChargeConfig>(asset_);
+}
 const settings::ToolAssetF* Equipment::GetRopeConfig() const { return SettingsAs<settings::ToolAssetF>(asset_); }
-const settings::ToolAssetJ* Equipment::GetPlantedChargeConfig() const {
-  return SettingsAs<settings::ToolAssetJ>(asset_);
+const settings::PlantedChargeConfig* Equipment::GetPlantedChargeConfig() const {
+  return SettingsAs<settings::PlantedChargeConfig>(asset_);
 }
 const settings::ToolAssetBase* Equipment::GetToolConfig() const { return SettingsAs<settings::ToolAssetBase>(asset_); }
 

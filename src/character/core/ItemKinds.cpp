@@ -13,6 +13,7 @@
 #include "character/core/RopeLineView.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/DeviceItems.h"
+#include "character/items/InstalledChargeController.h"
 #include "character/items/OperableToolController.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/items/SceneToolItems.h"
@@ -102,6 +103,7 @@ void RegisterItemKinds() {
   RegisterPlacedToolKinds();
   RegisterPlaceableDeviceKinds();
   RegisterRemoteViewKind();
+  RegisterInstalledChargeKinds();
   RegisterWeaponControllers();
   RegisterActionItemKinds();
 }

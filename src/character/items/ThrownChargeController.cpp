@@ -70,21 +70,7 @@ void ThrownChargeController::SetupStates() {
 }
 
 TriggerItemController* ThrownChargeController::FindTriggerController() {
-  Equipment* triggerItem = item_.GetLinkedItem();
-  if (!owner_ || !triggerItem) {
-    Log::ErrorFormat("ThrownChargeController: item {0} has no trigger item", item_.GetEquipmentId());
-    return nullptr;
-  }
-  for (const auto& [slot, controller] : owner_->GetEquipmentControllers()) {
-    if (slot != triggerItem->GetSlotId()) continue;
-    auto* trigger = dynamic_cast<TriggerItemController*>(controller);
-    if (!trigger) throw std::bad_cast();
-    return trigger;
-  }
-  EquipmentController* made = owner_->AdoptController(std::make_unique<TriggerItemController>(*owner_, *triggerItem));
-  made->Setup();
-  made->PrepareStates();
-  return static_cast<TriggerItemController*>(made);
+  return FindOrMakeTriggerController(owner_, item_, "ThrownChargeController");
 }
 
 void ThrownChargeController::SetupTransitions() {

@@ -9,6 +9,8 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "core/Log.h"
 
+#include <typeinfo>
+
 namespace kestrel::character {
 
 namespace {
@@ -105,6 +107,24 @@ void TriggerItemFireState::OnUpdate() {
 void TriggerItemFireState::OnExit() {
   ActionState::OnExit();
   BattleTimer::Stop(timer_);
+}
+
+TriggerItemController* FindOrMakeTriggerController(LocalCharacterAgent* agent, Equipment& item, const char* who) {
+  Equipment* triggerItem = item.GetLinkedItem();
+  if (!agent || !triggerItem) {
+    Log::ErrorFormat("{0}: item {1} has no trigger item", who, item.GetEquipmentId());
+    return nullptr;
+  }
+  for (const auto& [slot, controller] : agent->GetEquipmentControllers()) {
+    if (slot != triggerItem->GetSlotId()) continue;
+    auto* trigger = dynamic_cast<TriggerItemController*>(controller);
+    if (!trigger) throw std::bad_cast();
+    return trigger;
+  }
+  EquipmentController* made = agent->AdoptController(std::make_unique<TriggerItemController>(*agent, *triggerItem));
+  made->Setup();
+  made->PrepareStates();
+  return static_cast<TriggerItemController*>(made);
 }
 
 }  // namespace kestrel::character

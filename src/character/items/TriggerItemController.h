@@ -24,6 +24,11 @@ struct TriggerCallbacks {
 };
 
 class TriggerItemFireState;
+class TriggerItemController;
+
+/// The controller of the item's linked trigger item: the one filed under the trigger's slot (another class
+/// there is a bad_cast), else one made, adopted and set up. None (logged) without an agent or a trigger item.
+TriggerItemController* FindOrMakeTriggerController(LocalCharacterAgent* agent, Equipment& item, const char* who);
 
 class TriggerItemController : public EquipmentController {
  public:

@@ -835,6 +835,9 @@ class LocalCharacterAgent : public CharacterAgent {
   IOperationSource* GetOperation(int32_t kind) const;
   /// Files the operation of a kind (none removes it); the agent does not own it.
   void SetOperation(int32_t kind, IOperationSource* operation);
+  /// The number (owner field) of the prop the character's planted charge holds on to; 0 for none.
+  int32_t GetLinkedPropNumber() const { return linkedPropNumber_; }
+  void SetLinkedPropNumber(int32_t number) { linkedPropNumber_ = number; }
   /// What the player may do now, as the movement and item code finds it each update.
   struct ControlFlags {
     bool canVault = false;
@@ -1053,6 +1056,7 @@ class LocalCharacterAgent : public CharacterAgent {
   std::map<int32_t, IOperationSource*> operations_;
   // The panel's view of each shown button (character/local_agent/LocalAgentPanel.cpp).
   std::map<int32_t, std::shared_ptr<IOperationSource>> panel_;
+  int32_t linkedPropNumber_ = 0;
   ControlFlags controlFlags_;
   float spreadAngle_ = 0;
   ui::PanelStateSource aimComponent_;

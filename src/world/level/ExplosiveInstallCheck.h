@@ -35,11 +35,15 @@ struct ExplosiveInstallInput {
   float HeightWindow = 0;
   float MinGroundHeightB = 0;
   int BlockerLayers = 0;
+  /// Carried for the filler's model offset; the check does not read it.
+  engine::Vector3 ModelOffset;
   engine::Vector3 HalfExtents;
   float SurfaceGap = 0;
   float GroundLift = 0;
   engine::Vector3 WallOffset, WallOffsetB, FloorOffsetB, FloorOffset, FreeWallOffset;
   float CornerRayExtra = 0;
+  /// Carried for the filler's body aim pitch; the check does not read it.
+  float AimPitch = 0;
   /// Ground hits on colliders with these tags are ignored.
   std::vector<std::string> IgnoreTagList;
 };
