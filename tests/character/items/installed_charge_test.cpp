@@ -19,6 +19,7 @@
 #include "character/items/PlantedChargeController.h"
 #include "character/items/TriggerItemController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/local_agent/OperationSource.h"
 #include "settings/BattleSettings.h"
 #include "settings/InstalledChargeConfigs.h"
 #include "support/LogCapture.h"
