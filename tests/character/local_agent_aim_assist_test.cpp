@@ -1,7 +1,8 @@
 // The local agent's aim assist: a look target held for a while after a shot
-// or tracked and searched once per interval, the look correction toward it
-// and its release on the view ray, the aim correction onto a point, and the
-// aim blend's report.
+// or tracked and searched once per interval (and dropped by a push), the look
+// correction toward it and its release on the view ray, the aim correction
+// onto a point, the interactable under the crosshair, the look-pad input
+// through the player's sensitivity, and the aim blend's report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +14,19 @@
 
 #include "RecordingChannels.h"
 #include "battle/BattleManager.h"
+#include "battle/ObjectOwner.h"
+#include "battle/session/BattleSession.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "settings/GameLayers.h"
 #include "character/FakeAimable.h"
 #include "battle/RequestSender.h"
 #include "character/CharacterFixture.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/local_agent/LookCandidate.h"
+#include "character/input/LookSensitivity.h"
+#include "battle/session/InputState.h"
+#include "engine/Screen.h"
 #include "character/items/MeleeSweep.h"
 #include "character/queries/AimPoints.h"
 #include "config/ConfigTables.h"
@@ -189,7 +198,71 @@ TEST_F(AgentAimAssist, TheStrikeProbeTurnsOntoTheNearestVisibleAimPointWithinRea
   c_->SetMotionState({22});
   EXPECT_FALSE(agent_->ProbeAimAssist(row));
   reach->SetValue(kept);
+  // With no point in reach an item in use answers the probe.
+  c_->SetActiveEquipment(c_->GetLoadoutEquipment2());
+  ASSERT_NE(c_->GetActiveEquipment(), nullptr);
+  EXPECT_TRUE(agent_->ProbeAimAssist(row)) << "an item in use";
+  c_->SetActiveEquipment(nullptr);
   for (auto& go : made_) engine::Object::DestroyImmediate(go.get());
+}
+
+TEST_F(AgentAimAssist, APushByAnOverlappingCharacterDropsATrackedTargetWhenForceCancelsTheDrag) {
+  auto controller = agent_->gameObject()->AddComponent<engine::CharacterController>();
+  controller->SetRadius(0.3f);
+  auto spawn = Spawn(5);
+  std::unique_ptr<Character> other = Character::Create(*spawn, false);
+  auto* otherAgent = dynamic_cast<CharacterAgent*>(
+      battle::BattleSession::GetCharacterHooks().createAgent(Kind::kRemote, other.get(), {}, "Other"));
+  ASSERT_NE(otherAgent, nullptr);
+  otherAgent->Initialise();
+  Context().GetPlayers()[5] = otherAgent;
+  other->SetPositionMoveViewPoint({-0.4f, 0, 0});
+  Place({1, 0, 20});
+  for (const bool cancels : {false, true}) {
+    Settings(std::string(R"("AimAssistSwitches": {"OnlyWhileFiring": false, "WhileMoving": true, )") +
+             R"("ForceCancelsDrag": )" + (cancels ? "true" : "false") + "}");
+    agent_->ResetLookTarget();
+    agent_->AcquireLookTarget();
+    ASSERT_TRUE(agent_->GetLookTarget());
+    ASSERT_TRUE(agent_->MoveWithCollision({0.01f, 0, 0}));
+    ASSERT_TRUE(agent_->GetPendingOverlap()) << "the other character pushed";
+    agent_->UpdateLookTarget();
+    EXPECT_EQ(!agent_->GetLookTarget(), cancels);
+  }
+  Context().GetPlayers().erase(5);
+  otherAgent->Release();
+  other->Destroy();
+}
+
+TEST_F(AgentAimAssist, TheInteractableIsTheCharacterUnderTheCrosshairWhileItTakesPart) {
+  auto spawn = Spawn(6, 1001, 1002, {}, {0, -50, 0}, engine::Quaternion::identity(), 1, 2);
+  std::unique_ptr<Character> other = Character::Create(*spawn, false);
+  auto* otherAgent = dynamic_cast<CharacterAgent*>(
+      battle::BattleSession::GetCharacterHooks().createAgent(Kind::kRemote, other.get(), {}, "Other"));
+  ASSERT_NE(otherAgent, nullptr);
+  Context().GetPlayers()[6] = otherAgent;
+  Ref<engine::GameObject> body = engine::GameObject::Create("Body");
+  body->SetLayer(settings::GameLayers::Get(0));
+  body->SetTag("HitBody");
+  body->transform()->SetPosition(Eye() + Vector3(0, 0, 5));
+  body->AddComponent<engine::BoxCollider>();
+  body->AddComponent<battle::ObjectOwner>()->SetObject(other.get());
+  engine::Physics::SyncTransforms();
+  agent_->UpdateInteractionTarget();
+  EXPECT_EQ(agent_->GetViewIntParam(), c_->GetTeamId() == 2 ? 2 : 1);
+  EXPECT_EQ(agent_->GetCurrentInteractable(), other.get());
+  Context().GetPlayers().erase(6);
+  EXPECT_EQ(agent_->GetCurrentInteractable(), nullptr) << "no longer in the battle";
+  Context().GetPlayers()[6] = otherAgent;
+  body->transform()->SetPosition(Eye() + Vector3(0, 0, -5));
+  engine::Physics::SyncTransforms();
+  agent_->UpdateInteractionTarget();
+  EXPECT_EQ(agent_->GetCurrentInteractable(), nullptr) << "nothing under the crosshair";
+  EXPECT_EQ(agent_->GetViewIntParam(), 0);
+  Context().GetPlayers().erase(6);
+  engine::Object::DestroyImmediate(body.get());
+  otherAgent->Release();
+  other->Destroy();
 }
 
 TEST_F(AgentAimAssist, ACandidateIsKeyedByItsDistancesFromTheAimRayAndTheEye) {
@@ -205,6 +278,31 @@ TEST_F(AgentAimAssist, ACandidateIsKeyedByItsDistancesFromTheAimRayAndTheEye) {
   EXPECT_GT(candidate.key.Minor, 10000) << "off the ray weighs a million times more";
   agent_->TestLookTarget(candidate);
   EXPECT_EQ(candidate.key, OrderKey::MaxValue());
+}
+
+TEST_F(AgentAimAssist, TheLookPadDragTurnsByThePlayersSensitivityZoomedWhileTheSightIsRaised) {
+  Settings(R"("DragPanSettings": {"Mode": 1, "PlanASpeed": 0.5, "PlanACompanion": 0.5})");
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  engine::Screen::SetResolution(2000, 1000);
+  LookSensitivity::Player player;
+  player.base = {1, 1};
+  player.zoomedBase = {4, 4};
+  LookSensitivity::SetPlayerSource([&player] { return &player; });
+  battle::InputState& in = battle::InputState::GetInstance();
+  in.TouchDelta = {10, 0};  // 0.01 of the screen height, gain 0.5
+  EXPECT_NEAR(agent_->GetLookInput().x, 0.005f, 1e-6f) << "the base pair at aim weight 0";
+  agent_->SetAimBlend(true, 0, 0.5f);
+  EXPECT_NEAR(agent_->GetLookInput().x, 0.02f, 1e-6f) << "raised to the sight: the zoomed pair";
+  in.LookDelta = {3, 0};
+  EXPECT_EQ(agent_->GetLookInput(), engine::Vector2(3, 0)) << "a direct rotation is taken as it is";
+  Session().SetLookInputEnabled(false);
+  EXPECT_EQ(agent_->GetLookInput(), engine::Vector2());
+  in.LookDelta = {};
+  EXPECT_EQ(agent_->GetLookInput(), engine::Vector2()) << "the switch holds the drag too";
+  Session().SetLookInputEnabled(true);
+  in.ResetAll();
+  LookSensitivity::SetPlayerSource(nullptr);
+  engine::Screen::SetResolution(width, height);
 }
 
 TEST_F(AgentAimAssist, TheAimBlendReportsOnlyAChangeOfDirection) {

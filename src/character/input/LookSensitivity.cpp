@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
 #include "core/Log.h"
 #include "engine/Mathf.h"
@@ -22,14 +24,12 @@ engine::Vector2 Lerp(engine::Vector2 a, engine::Vector2 b, float t) {
   return {engine::Mathf::Lerp(a.x, b.x, t), engine::Mathf::Lerp(a.y, b.y, t)};
 }
 
-engine::Vector2 Sensitivity(int kind, int weaponMode, float mx, float my, float blend) {
+engine::Vector2 Sensitivity(int kind, int weaponMode, float mx, float my, float blend, bool zoomed) {
   const LookSensitivity::Player* p = PlayerSource() ? PlayerSource()() : nullptr;
   if (!p) return {};
   if (kind == 1) return p->kindOne;
   if (kind == 2) return p->kindTwo;
   if (kind != 0) return {};
-  // The input state carries no aim-view flags: the look is never zoomed here.
-  const bool zoomed = false;
   const engine::Vector2 base = zoomed ? p->zoomedBase : p->base;
   const engine::Vector2 target =
       zoomed ? (weaponMode == 0 ? p->zoomedModeZero : p->zoomedModeOne) : (weaponMode == 0 ? p->modeZero : p->modeOne);
@@ -40,8 +40,14 @@ engine::Vector2 Sensitivity(int kind, int weaponMode, float mx, float my, float 
 
 void LookSensitivity::SetPlayerSource(std::function<const Player*()> source) { PlayerSource() = std::move(source); }
 
+bool LookSensitivity::IsLookEnabled() {
+  const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  return !session || session->IsLookInputEnabled();
+}
+
 engine::Vector2 LookSensitivity::ComputeLookDelta(int kind, int weaponMode, float multiplierX, float multiplierY,
-                                                  float blend) {
+                                                  float blend, bool zoomed) {
+  if (!IsLookEnabled()) return {};
   const battle::InputState& input = battle::InputState::GetInstance();
   const engine::Vector2 look = input.GetLookSwipeDelta();
   if (look == engine::Vector2()) return look;
@@ -50,7 +56,7 @@ engine::Vector2 LookSensitivity::ComputeLookDelta(int kind, int weaponMode, floa
     modeLogged_ = true;
     weaponMode = 0;
   }
-  const engine::Vector2 s = Sensitivity(kind, weaponMode, multiplierX, multiplierY, blend);
+  const engine::Vector2 s = Sensitivity(kind, weaponMode, multiplierX, multiplierY, blend, zoomed);
   const int height = engine::Screen::height();
   const engine::Vector2 delta = height > 0 ? look / static_cast<float>(height) : engine::Vector2();
   const auto& pan = settings::BattleSettings::GetInstance().DragPanSettings;

@@ -23,11 +23,14 @@ class LookSensitivity {
   /// The saved settings' pairs (the application fills it; none: every sensitivity is zero).
   static void SetPlayerSource(std::function<const Player*()> source);
 
-  /// Kind 0 the character's look (weapon mode 0 or 1; another mode is logged once and counts as 0), 1 and 2
-  /// fixed pairs, other kinds no turn. The delta (yaw, pitch) for this frame; none on the accelerated path
-  /// while the frame interval is not positive (the speed state kept).
+  /// Kind 0 the character's look (weapon mode 0 or 1; another mode is logged once and counts as 0; the
+  /// zoomed pairs while the weapon is zoomed), 1 and 2 fixed pairs, other kinds no turn. The delta (yaw,
+  /// pitch) for this frame; none while the battle session's look switch is off, and none on the
+  /// accelerated path while the frame interval is not positive (the speed state kept).
   static engine::Vector2 ComputeLookDelta(int kind, int weaponMode, float multiplierX, float multiplierY,
-                                          float blend);
+                                          float blend, bool zoomed = false);
+  /// False while a battle session runs with its look switch off.
+  static bool IsLookEnabled();
   /// The shared speed state: smoothed speed, last speed, speed before last.
   static std::array<float, 3> GetSpeedState() { return {smoothed_, last_, beforeLast_}; }
   static void ResetSpeedState() {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "battle/session/ActiveBattle.h"
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/buffs/BuffSet.h"
@@ -44,6 +46,8 @@ const settings::BattleSettings& Settings() { return settings::BattleSettings::Ge
 // the assist runs only while firing, and movement input drops it unless the assist runs while moving.
 bool LockTarget() { return Settings().AimAssistSwitches.OnlyWhileFiring; }
 bool DropOnMoveInput() { return !Settings().AimAssistSwitches.WhileMoving; }
+// A push of overlapping characters is a force on the body: it cancels the assist's drag when set.
+bool DropOnOverlap() { return Settings().AimAssistSwitches.ForceCancelsDrag; }
 float SearchInterval() { return Settings().AimAssistSwitches.CheckInterval; }
 float StepAngleLimit() { return Settings().AimAssistSwitches.ResistanceAngle; }
 /// The aim correction's divisor (the first value of the second aim-assist group); unset divides by 1.
@@ -90,7 +94,11 @@ void LocalCharacterAgent::UpdateInteractionTarget() {
   int relation =
       AimTargetQuery::IsAimTargetRelevant(c->GetTeamId(), target, point, c, origin, direction, kInteractionSearchRange);
   // A zone between the camera and the point hides what lies behind it.
-  if (relation != 0 && VisibleTargets::IsSightBlocked(c, origin, point)) relation = 0;
+  if (relation != 0 && VisibleTargets::IsSightBlocked(c, origin, point)) {
+    relation = 0;
+    target = nullptr;
+  }
+  currentInteractable_ = target;
   SetViewIntParam(relation);
   lookCorrection_ = ComputeLookCorrection(camera);
 }
@@ -108,6 +116,10 @@ void LocalCharacterAgent::HoldLookTarget() {
 }
 
 void LocalCharacterAgent::TrackLookTarget() {
+  if (pendingOverlap_ && DropOnOverlap()) {
+    lookTarget_ = nullptr;
+    return;
+  }
   const engine::Vector2 move = battle::InputState::GetInstance().GetMoveVector();
   if (DropOnMoveInput() && (move.x != 0 || move.y != 0)) {
     lookTarget_ = nullptr;
@@ -235,7 +247,22 @@ bool LocalCharacterAgent::ProbeAimAssist(const config::WeaponRow& row) {
     engine::DebugDraw::DrawLine(eye, *best, engine::Color(0, 1, 0, 1), 1.0f);
     return true;
   }
+  // An item in use answers the probe itself (a hit).
+  if (c->GetActiveEquipment()) return true;
   return engine::Physics::Raycast(eye, aim, range, Settings().LayerMasks.AimRayLayers);
+}
+
+Character* LocalCharacterAgent::GetCurrentInteractable() const {
+  if (!currentInteractable_) return nullptr;
+  // Kept between searches: answered only while an agent of the battle still has that character.
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return nullptr;
+  for (const auto& [id, entry] : context->GetPlayers()) {
+    (void)id;
+    const auto* agent = dynamic_cast<const CharacterAgent*>(entry);
+    if (agent && agent->GetCharacterRef() == currentInteractable_) return currentInteractable_;
+  }
+  return nullptr;
 }
 
 int32_t LocalCharacterAgent::LookTestMinor(std::optional<engine::Vector3> point) const {

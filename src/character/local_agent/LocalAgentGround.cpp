@@ -178,6 +178,7 @@ bool LocalCharacterAgent::MoveWithCollision(engine::Vector3 delta) {
   engine::Vector2 push;
   ComputeSeparationPush(after, pushed, push);
   if (!pushed) return true;
+  pendingOverlap_ = push;
   engine::Vector3 pushVector{push.x, 0, push.y};
   if (planarStill) {
     controller->Move(pushVector);

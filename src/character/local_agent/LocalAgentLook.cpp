@@ -7,7 +7,8 @@
 
 #include "battle/session/InputState.h"
 #include "character/core/CharacterCommander.h"
-#include "character/input/LookInput.h"
+#include "character/core/EquipmentController.h"
+#include "character/input/LookSensitivity.h"
 #include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/Mathf.h"
@@ -29,8 +30,17 @@ bool Finite(float v) { return std::isfinite(v); }
 }  // namespace
 
 engine::Vector2 LocalCharacterAgent::GetLookInput() const {
+  const battle::InputState& input = battle::InputState::GetInstance();
+  // A direct look rotation (mouse, test controller) is in degrees already; the switch still holds it.
+  if (input.LookDelta != engine::Vector2()) return LookSensitivity::IsLookEnabled() ? input.LookDelta : engine::Vector2();
+  // The held item gives the sensitivity multipliers and the weapon mode; the aim weight blends, and a
+  // weapon raised to its sight takes the zoomed pairs.
   const Character* c = GetCharacterRef();
-  return LookInput::GetDelta(false, 1, 1, c ? c->GetWeight() : 0.0f);
+  const float weight = c ? c->GetWeight() : 0.0f;
+  const int32_t mode = held_ ? held_->GetAimFlag() : 0;
+  const float mx = held_ ? held_->GetAimFactor(weight) : 1.0f;
+  const float my = held_ ? held_->GetAimFactorB() : 1.0f;
+  return LookSensitivity::ComputeLookDelta(0, mode, mx, my, weight, aimBlendOn_);
 }
 
 engine::Vector2 LocalCharacterAgent::ComputeLookDelta() {

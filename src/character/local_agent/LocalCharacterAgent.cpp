@@ -45,6 +45,7 @@ void LocalCharacterAgent::UpdateFrame() {
   if (IsEditorKeyboardEnabled()) ReadEditorKeyboard();
   ReadMoveInput();
   ClearModeToggleOnRequest();
+  pendingOverlap_.reset();
   UpdateMovementStates();
   for (const auto& operation : agentOperations_) operation->Update();
   RefreshViewBoolParam();

@@ -506,12 +506,18 @@ class LocalCharacterAgent : public CharacterAgent {
   int32_t LookTestMinor(std::optional<engine::Vector3> point) const;
   const engine::Ref<engine::Transform>& GetLookTarget() const { return lookTarget_; }
   void DropLookTarget() { lookTarget_ = nullptr; }
-  /// No target, and the next frame may search at once.
+  /// No target (nor its tuning and correction), and the next frame may search at once.
   void ResetLookTarget() {
     lookTarget_ = nullptr;
+    lookTuning_ = nullptr;
+    lookCorrection_ = {};
     nextLookSearchTime_ = 0;
     lookAcquiredTime_ = 0;
   }
+  /// The character the crosshair's last interaction search met (none when a zone hid it or it left the battle).
+  Character* GetCurrentInteractable() const;
+  /// The push of overlapping characters in this frame's move; none when nobody pushed.
+  const std::optional<engine::Vector2>& GetPendingOverlap() const { return pendingOverlap_; }
   float GetNextLookSearchTime() const { return nextLookSearchTime_; }
   /// This frame's raw look delta (yaw, pitch) in degrees.
   engine::Vector2 GetLookInput() const;
@@ -992,6 +998,8 @@ class LocalCharacterAgent : public CharacterAgent {
   void ReportAimBlend(bool on, float seconds);
   const settings::BattleSettings::AimAssistParameterGroup* lookTuning_ = nullptr;
   engine::Ref<engine::Transform> lookTarget_;
+  std::optional<engine::Vector2> pendingOverlap_;
+  Character* currentInteractable_ = nullptr;
   engine::Quaternion cachedAimRotation_ = engine::Quaternion::identity();
   float nextLookSearchTime_ = 0;
   float lookAcquiredTime_ = 0;

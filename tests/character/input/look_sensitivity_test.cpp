@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
 #include "character/input/LookSensitivity.h"
 #include "engine/Resources.h"
@@ -28,6 +31,9 @@ class LookSensitivityTest : public ::testing::Test {
     player.base = {1, 1};
     player.modeZero = {3, 5};
     player.modeOne = {7, 9};
+    player.zoomedBase = {11, 13};
+    player.zoomedModeZero = {15, 17};
+    player.zoomedModeOne = {19, 21};
     player.kindOne = {2, 4};
     player.kindTwo = {6, 8};
     LookSensitivity::SetPlayerSource([this] { return &player; });
@@ -67,6 +73,7 @@ TEST_F(LookSensitivityTest, TheLinearGainScalesTheDragByScreenHeightAndTheBlende
     int kind, mode;
     float blend;
     Vector2 want;
+    bool zoomed = false;
   } cases[] = {
       {0, 0, 0, {1 * 0.005f, 1 * 0.005f}},       // the base whatever the multipliers
       {0, 0, 1, {3 * 2 * 0.005f, 5 * 0.005f}},   // target x multiplier (2, 1)
@@ -74,11 +81,15 @@ TEST_F(LookSensitivityTest, TheLinearGainScalesTheDragByScreenHeightAndTheBlende
       {1, 2, 0, {2 * 0.005f, 4 * 0.005f}},       // kind 1 ignores the weapon mode
       {2, 0, 0, {6 * 0.005f, 8 * 0.005f}},
       {3, 0, 0, {0, 0}},
+      {0, 0, 0, {11 * 0.005f, 13 * 0.005f}, true},          // the zoomed base
+      {0, 0, 1, {15 * 2 * 0.005f, 17 * 0.005f}, true},      // the zoomed targets by weapon mode
+      {0, 1, 0.5f, {(11 + (19 * 2 - 11) * 0.5f) * 0.005f, (13 + (21 - 13) * 0.5f) * 0.005f}, true},
+      {1, 0, 0, {2 * 0.005f, 4 * 0.005f}, true},             // kind 1 is never zoomed
   };
   for (const Case& c : cases) {
-    const Vector2 d = LookSensitivity::ComputeLookDelta(c.kind, c.mode, 2, 1, c.blend);
-    EXPECT_NEAR(d.x, c.want.x, 1e-6f) << c.kind << " " << c.mode << " " << c.blend;
-    EXPECT_NEAR(d.y, c.want.y, 1e-6f) << c.kind << " " << c.mode << " " << c.blend;
+    const Vector2 d = LookSensitivity::ComputeLookDelta(c.kind, c.mode, 2, 1, c.blend, c.zoomed);
+    EXPECT_NEAR(d.x, c.want.x, 1e-6f) << c.kind << " " << c.mode << " " << c.blend << " " << c.zoomed;
+    EXPECT_NEAR(d.y, c.want.y, 1e-6f) << c.kind << " " << c.mode << " " << c.blend << " " << c.zoomed;
   }
   {
     kestrel::testing::LogCapture log;
@@ -90,6 +101,14 @@ TEST_F(LookSensitivityTest, TheLinearGainScalesTheDragByScreenHeightAndTheBlende
   }
   engine::Screen::SetResolution(2000, 2000);
   EXPECT_NEAR(LookSensitivity::ComputeLookDelta(2, 0, 1, 1, 0).x, 6 * 0.0025f, 1e-6f) << "twice as high, half";
+  // The battle session's look switch: off turns nothing, whatever the kind; without a session it is on.
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
+  battle::ActiveBattle::GetSession()->SetLookInputEnabled(false);
+  EXPECT_EQ(LookSensitivity::ComputeLookDelta(2, 0, 1, 1, 0), Vector2());
+  battle::ActiveBattle::GetSession()->SetLookInputEnabled(true);
+  EXPECT_NE(LookSensitivity::ComputeLookDelta(2, 0, 1, 1, 0), Vector2());
+  battle::ActiveBattle::Clear();
   EXPECT_EQ(LookSensitivity::GetSpeedState(), (std::array<float, 3>{0, 0, 0})) << "the linear path keeps no state";
 }
 
