@@ -94,6 +94,7 @@
 #include "world/level/RegionVolume.h"
 #include "world/walls/DestructibleWall.h"
 #include "world/objects/SceneItemToolItem.h"
+#include "world/scene_objects/VolumeSensor.h"
 #include "world/scene_objects/ObjectFactory.h"
 #include "presentation/graph/AnimGraph.h"
 #include "presentation/graph/GraphAssets.h"
@@ -285,6 +286,7 @@ void Wiring::Install() {
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
   world::RegisterSceneItemTools();
+  world::RegisterVolumeSensorItem();
   // Thrown objects are made by their packed id's kind.
   world::ObjectFactory::Install();
   // Zone devices file their zones with the battle's zone registry.

@@ -1,12 +1,22 @@
 #include "world/scene_objects/VolumeSensor.h"
 
+#include <algorithm>
+
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "character/core/Character.h"
+#include "character/items/ToolItems.h"
+#include "config/ConfigTables.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
+#include "core/ListPool.h"
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
 
 namespace kestrel::world {
@@ -24,6 +34,29 @@ const VolumeSensorTuning& Tuning() { return VolumeSensorTuning::Get(); }
 
 VolumeSensor::~VolumeSensor() {
   if (volume_) volume_->GetOccupantSlot().ClearOccupant(this);
+  // A device gone without its despawn leaves no entry behind in the battle.
+  Unregister();
+}
+
+void VolumeSensor::Spawn(const engine::Vector3& position, const engine::Quaternion& rotation) {
+  ViewedSceneObject::Spawn(position, rotation);
+  const config::PhysicsObjectRow* row = GetData();
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (row && row->GetColumn10() != 0 && context && !registered_) {
+    context->AddTrackedObject(this);
+    registered_ = true;
+  }
+}
+
+void VolumeSensor::Despawn() {
+  Unregister();
+  ViewedSceneObject::Despawn();
+}
+
+void VolumeSensor::Unregister() {
+  if (!registered_) return;
+  registered_ = false;
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RemoveTrackedObject(GetId());
 }
 
 void VolumeSensor::SetMountVolume(const engine::Ref<MountVolume>& volume) {
@@ -104,6 +137,31 @@ engine::Bounds VolumeSensor::GetTriggerBounds() const {
   return view ? view->GetTriggerBounds() : engine::Bounds();
 }
 
+// ---- VolumeSensorItem
+
+VolumeSensor* VolumeSensorItem::GetSpawnData(int32_t index) {
+  if (index < 0 || index > kMaxIndex) {
+    Log::ErrorFormat("VolumeSensorItem: equipment {0} has no sensor slot {1}", GetEquipmentId(), index);
+    return nullptr;
+  }
+  const auto slot = static_cast<size_t>(index);
+  if (sensors_.size() <= slot) sensors_.resize(slot + 1);
+  if (!sensors_[slot]) {
+    character::Character* owner = GetOwner();
+    const uint32_t characterId = owner ? static_cast<uint32_t>(owner->GetCharacterId()) : 0;
+    const ecs::PackedId id(PackedIdUtil::Compose(kIdKind, characterId, static_cast<uint32_t>(index), GetSlotId()));
+    const config::EquipmentRowB* b = GetConfigB();
+    auto table = config::ConfigTables::GetPhysicsObjectTable();
+    const config::PhysicsObjectRow* row = b && table ? table->GetRow(b->GetPhysicsObjectId()) : nullptr;
+    sensors_[slot] = std::make_unique<VolumeSensor>(id, row, owner ? owner->GetTeamId() : 0);
+  }
+  return sensors_[slot].get();
+}
+
+void RegisterVolumeSensorItem() {
+  character::RegisterPlainKind(VolumeSensorItem::kStem, &character::MakeItemOfKind<VolumeSensorItem>);
+}
+
 // ---- commands
 
 SensorArmCommand* SensorArmCommand::Init(VolumeSensor* device, engine::Vector3 position,
@@ -142,8 +200,13 @@ void SensorStateCommand::PrepareReplay() {
 
 // ---- VolumeSensorView
 
+VolumeSensorView::VolumeSensorView(const VolumeSensorView& other)
+    : PhysicsObjectView(other), IVolumeSensorView(other), beam(other.beam) {}
+
 void VolumeSensorView::Awake() {
   PhysicsObjectView::Awake();
+  if (!contacts_) contacts_ = ListPool::Get<std::vector<engine::Ref<engine::Collider>>>();
+  contacts_->clear();
   ownTransform_ = transform();
   beamObject_ = beam ? beam->gameObject() : engine::Ref<engine::GameObject>();
 }
@@ -233,7 +296,22 @@ void VolumeSensorView::PlayPoseEffect() {
 }
 
 void VolumeSensorView::OnTriggerEnter(engine::Collider& other) {
+  if (contacts_) contacts_->push_back(engine::Ref<engine::Collider>(&other));
   if (VolumeSensor* sensor = Sensor()) sensor->CheckContact(other);
+}
+
+void VolumeSensorView::OnTriggerExit(engine::Collider& other) {
+  if (!contacts_) return;
+  auto it = std::find_if(contacts_->begin(), contacts_->end(),
+                         [&other](const engine::Ref<engine::Collider>& c) { return c.get() == &other; });
+  if (it != contacts_->end()) contacts_->erase(it);
+}
+
+void VolumeSensorView::OnDestroy() {
+  PhysicsObjectView::OnDestroy();
+  if (!contacts_) return;
+  contacts_->clear();
+  ListPool::Release(std::move(contacts_));
 }
 
 void VolumeSensorView::Dispose() {

@@ -7,9 +7,13 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "battle/commands/CommandLayers.h"
+#include "battle/context/BattleObjects.h"
+#include "character/core/Equipment.h"
 #include "engine/Geometry.h"
 #include "engine/physics/Collider.h"
 #include "world/level/MountVolume.h"
@@ -52,7 +56,9 @@ class IVolumeSensorView {
   virtual void OnEndedWith5() = 0;
 };
 
-class VolumeSensor final : public ViewedSceneObject, public battle::IProperty<battle::prop::SetItemStateRef> {
+class VolumeSensor final : public ViewedSceneObject,
+                           public battle::ITrackedObject,
+                           public battle::IProperty<battle::prop::SetItemStateRef> {
  public:
   static constexpr int32_t kPlaced = 1;
   static constexpr int32_t kArmed = 3;
@@ -64,6 +70,13 @@ class VolumeSensor final : public ViewedSceneObject, public battle::IProperty<ba
   VolumeSensor(ecs::PackedId id, const config::PhysicsObjectRow* data, int32_t teamId)
       : ViewedSceneObject(id, data, teamId) {}
   ~VolumeSensor() override;
+  ecs::PackedId GetId() const override { return ViewedSceneObject::GetId(); }
+
+  /// The base's spawn; a row whose column 10 is set also registers the device with the battle.
+  void Spawn(const engine::Vector3& position, const engine::Quaternion& rotation) override;
+  /// Unregistered first, then the base's despawn (the view disposed).
+  void Despawn() override;
+  bool IsRegistered() const { return registered_; }
 
   /// The same volume does nothing; the old one's slot is cleared when it holds this device.
   void SetMountVolume(const engine::Ref<MountVolume>& volume);
@@ -113,8 +126,29 @@ class VolumeSensor final : public ViewedSceneObject, public battle::IProperty<ba
   float windowStart_ = std::numeric_limits<float>::infinity();
   float windowEnd_ = -std::numeric_limits<float>::infinity();
   bool pendingArm_ = false;
+  bool registered_ = false;
   void* itemRef_ = nullptr;
+  void Unregister();
 };
+
+/// The item that places sensors: one device per launch slot, made on first ask, with a packed id of
+/// kind 15 (owner character, slot index, item slot), the item's physics-object row and the owner's team.
+class VolumeSensorItem final : public character::Equipment {
+ public:
+  static constexpr const char* kStem = "VolumeSensor";
+  static constexpr uint32_t kIdKind = 15;
+  static constexpr int32_t kMaxIndex = 255;
+  using character::Equipment::Equipment;
+  /// An index outside 0 to 255 is logged and gives none.
+  VolumeSensor* GetSpawnData(int32_t index);
+  const std::vector<std::unique_ptr<VolumeSensor>>& GetSensors() const { return sensors_; }
+
+ private:
+  std::vector<std::unique_ptr<VolumeSensor>> sensors_;
+};
+
+/// Registers the sensor item's class under its stem.
+void RegisterVolumeSensorItem();
 
 /// Arms the device at a pose.
 class SensorArmCommand final : public battle::CharacterCommand<SensorArmCommand, VolumeSensor> {
@@ -147,6 +181,10 @@ class VolumeSensorView final : public PhysicsObjectView, public IVolumeSensorVie
   /// The child visual stretched over the volume's width.
   engine::Ref<engine::Transform> beam;
 
+  VolumeSensorView() = default;
+  /// A copy takes no contacts list and refits.
+  VolumeSensorView(const VolumeSensorView& other);
+
   void Awake() override;
   void Update() override { Tick(); }
   /// Refits when needed, then shows the beam exactly inside the window.
@@ -172,7 +210,11 @@ class VolumeSensorView final : public PhysicsObjectView, public IVolumeSensorVie
   void PlayArmFeedback();
   void PlaySideEffect();
   void PlayPoseEffect();
+  /// Kept in the contacts list, then handed to the device.
   void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+  /// The colliders inside the box, in order of entry (a pooled list, given back when the view goes).
+  const std::vector<engine::Ref<engine::Collider>>* GetContacts() const { return contacts_.get(); }
   /// The base's, then the beam hidden.
   void Dispose() override;
   void Hide();
@@ -182,7 +224,9 @@ class VolumeSensorView final : public PhysicsObjectView, public IVolumeSensorVie
 
  private:
   VolumeSensor* Sensor() const { return dynamic_cast<VolumeSensor*>(GetModel()); }
+  void OnDestroy() override;
   bool refitNeeded_ = true;
+  std::unique_ptr<std::vector<engine::Ref<engine::Collider>>> contacts_;
   engine::Ref<engine::GameObject> beamObject_;
   engine::Ref<engine::Transform> ownTransform_;
 };

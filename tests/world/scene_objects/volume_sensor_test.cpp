@@ -6,7 +6,13 @@
 
 #include <vector>
 
+#include "character/CharacterFixture.h"
+#include "character/core/ItemClasses.h"
+#include "config/tables/physics_tables.gen.h"
+#include "core/ListPool.h"
+#include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
+#include "support/LogCapture.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 #include "world/scene_objects/VolumeSensor.h"
 
@@ -209,6 +215,91 @@ TEST_F(VolumeSensorTest, OwnTeamContactsAreIgnoredAndOthersAreTold) {
   EXPECT_EQ(sensor_.CheckContact(*bare->AddComponent<engine::SphereCollider>()), 0) << "no contact interface";
   engine::Object::DestroyImmediate(body);
   engine::Object::DestroyImmediate(bare);
+}
+
+TEST_F(VolumeSensorTest, ARowOfColumnTenRegistersTheSpawnedDeviceWithTheBattleUntilItGoes) {
+  auto tracked = [this](ecs::PackedId id) { return Context().FindTrackedObject(id); };
+  VolumeSensor plain(Id(15, 4), Row(kPlain), kTeam);
+  plain.Spawn({}, engine::Quaternion::identity());
+  EXPECT_EQ(tracked(plain.GetId()), nullptr) << "column 10 is 0";
+  plain.Despawn();
+
+  auto marked = std::make_unique<VolumeSensor>(Id(15, 5), Row(kMarked), kTeam);
+  marked->Spawn({}, engine::Quaternion::identity());
+  EXPECT_EQ(tracked(marked->GetId()), marked.get());
+  marked->Despawn();
+  EXPECT_EQ(tracked(marked->GetId()), nullptr);
+  marked->Spawn({}, engine::Quaternion::identity());
+  const ecs::PackedId id = marked->GetId();
+  marked.reset();
+  EXPECT_EQ(tracked(id), nullptr) << "a device gone without its despawn leaves no entry";
+}
+
+TEST_F(VolumeSensorTest, TheViewKeepsTheCollidersInsideInAPooledListItGivesBack) {
+  using Contacts = std::vector<engine::Ref<engine::Collider>>;
+  VolumeSensorView& view = MakeView();
+  const Contacts* contacts = view.GetContacts();
+  ASSERT_NE(contacts, nullptr);
+  auto a = engine::GameObject::Create("A")->AddComponent<engine::SphereCollider>();
+  auto b = engine::GameObject::Create("B")->AddComponent<engine::SphereCollider>();
+  view.OnTriggerEnter(*a);
+  view.OnTriggerEnter(*b);
+  view.OnTriggerExit(*a);
+  ASSERT_EQ(contacts->size(), 1u);
+  EXPECT_EQ((*contacts)[0].get(), b.get());
+  engine::Object::DestroyImmediate(viewObject_);
+  viewObject_ = {};
+  std::unique_ptr<Contacts> again = ListPool::Get<Contacts>();
+  EXPECT_EQ(again.get(), contacts) << "given back to the pool";
+  EXPECT_TRUE(again->empty());
+  ListPool::Release(std::move(again));
+  engine::Object::DestroyImmediate(a->gameObject());
+  engine::Object::DestroyImmediate(b->gameObject());
+}
+
+class VolumeSensorItemTest : public character::testing::CharacterWorld {
+ protected:
+  static constexpr int32_t kItem = 10020;  // its second equipment row names physics object 301
+  VolumeSensorItemTest() : spawn_(Spawn(4, 1001, 1002, {}, {}, engine::Quaternion::identity(), 1, 2)) {
+    owner_ = character::Character::Create(*spawn_, true);
+  }
+  ~VolumeSensorItemTest() override {
+    item_.reset();
+    if (owner_) owner_->Destroy();
+  }
+  std::unique_ptr<battle::CharacterSpawnInfo> spawn_;
+  std::unique_ptr<character::Character> owner_;
+  std::unique_ptr<VolumeSensorItem> item_;
+};
+
+TEST_F(VolumeSensorItemTest, EachSlotMakesItsSensorOnceWithTheOwnersIdsRowAndTeam) {
+  ASSERT_NE(owner_, nullptr);
+  {
+    kestrel::testing::LogCapture quiet;  // the owner's grenade has the slot already
+    item_ = std::make_unique<VolumeSensorItem>(kItem, owner_.get());
+  }
+  VolumeSensor* second = item_->GetSpawnData(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetId().ToUInt64(),
+            PackedIdUtil::Compose(15, static_cast<uint32_t>(owner_->GetCharacterId()), 2, item_->GetSlotId()));
+  ASSERT_NE(second->GetData(), nullptr);
+  EXPECT_EQ(second->GetData()->GetId(), 301);
+  EXPECT_EQ(second->GetTeamId(), 2);
+  EXPECT_TRUE(second->IsPlaced());
+  EXPECT_EQ(item_->GetSpawnData(2), second) << "kept";
+  EXPECT_EQ(item_->GetSensors()[0], nullptr) << "slots before it stay empty";
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(item_->GetSpawnData(256), nullptr);
+  EXPECT_EQ(item_->GetSpawnData(-1), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no sensor slot"), 2u);
+
+  // The class is made by its stem.
+  RegisterVolumeSensorItem();
+  const character::ItemClass* c = character::ItemClasses::Find(VolumeSensorItem::kStem);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->MakeItem);
+  kestrel::testing::LogCapture quiet;
+  EXPECT_NE(dynamic_cast<VolumeSensorItem*>(c->MakeItem(kItem, owner_.get()).get()), nullptr);
 }
 
 }  // namespace
