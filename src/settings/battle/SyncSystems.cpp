@@ -167,6 +167,17 @@ void ObjectEffectSystem::Execute(ecs::EntityId entity) {
   battle::CommandCenter::PlayEffect(row->GetEffectId19(), t->position(), t->rotation());
 }
 
+const ecs::ComponentBitSet& ObjectEventSystem::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::EffectId, engine::Transform>();
+}
+
+void ObjectEventSystem::Execute(ecs::EntityId entity) {
+  engine::Transform* t = TransformOf(entity);
+  if (!t) return;
+  battle::CommandCenter::PlayEffect(ecs::EntityWorldHost::GetComponentValue<ecs::EffectId>(entity).effectId,
+                                    t->position(), t->rotation());
+}
+
 const ecs::ComponentBitSet& FaceRootSystem::GetAllOfMask() const {
   return ecs::ComponentTypeRegistry::GetMask<FaceRootAxis, engine::Transform>();
 }
@@ -252,6 +263,7 @@ void RegisterSyncSystems() {
   ecs::EntitySystemTypes::Register<ReachTargetBinder>();
   ecs::EntitySystemTypes::Register<SoundPostSystem>();
   ecs::EntitySystemTypes::Register<ObjectEffectSystem>();
+  ecs::EntitySystemTypes::Register<ObjectEventSystem>();
   ecs::EntitySystemTypes::Register<FaceRootSystem>();
   ecs::EntitySystemTypes::Register<ObjectStateSystemA>();
   ecs::EntitySystemTypes::Register<ObjectStateSystemB>();

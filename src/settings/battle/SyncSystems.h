@@ -126,6 +126,19 @@ class ObjectEffectSystem final : public ecs::EntitySystem<> {
   void Execute(ecs::EntityId entity) override;
 };
 
+/// The entity's own effect id at the transform's pose (the facade's object event).
+class ObjectEventSystem final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// A battle object's placeholder: carries nothing.
+class BattleObjectPlaceholder {
+ public:
+  BattleObjectPlaceholder() = default;
+};
+
 /// Turns the entity to face the battle root about its axis.
 class FaceRootSystem final : public ecs::EntitySystem<> {
  public:

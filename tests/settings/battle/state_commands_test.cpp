@@ -8,6 +8,7 @@
 #include "battle/BattleFixture.h"
 #include "battle/commands/ComponentCommands.h"
 #include "battle/commands/ObjectStateCommands.h"
+#include "battle/commands/OneOffCommands.h"
 #include "ecs/EntityBehaviour.h"
 #include "ecs/EntityWorldHost.h"
 #include "ecs/instances/GameComponents.h"
@@ -69,6 +70,20 @@ TEST_F(StateCommandsTest, AnObjectStateGoesOutOnlyWhileItsIntIsZero) {
   EXPECT_FALSE(battle::ObjectStateCommands::SubmitObjectState({55, 2}));
   EXPECT_EQ(log.Errors(), 1u);
   EXPECT_TRUE(log.Contains("55") && log.Contains("2")) << log.Dump();
+}
+
+TEST_F(StateCommandsTest, TheObjectEventPlaysTheEntitysOwnEffectIdEachFrame) {
+  LiveAt(1);
+  // No physics row exists for 31: the value itself is the effect, not a row's id.
+  ecs::EntityWorldHost::AddComponentValue(entity, ecs::EffectId{31});
+  Systems();
+  Systems();
+  auto effects = Executed<battle::PlayEffectCommand>();
+  ASSERT_EQ(effects.size(), 2u);
+  EXPECT_EQ(effects[0]->GetEffectId(), 31);
+  engine::Object::DestroyImmediate(object.get());
+  Systems();
+  EXPECT_EQ(Executed<battle::PlayEffectCommand>().size(), 2u) << "no object, no event";
 }
 
 TEST_F(StateCommandsTest, EachRangeGoesOutAsItsOwnCommand) {
