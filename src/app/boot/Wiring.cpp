@@ -386,9 +386,11 @@ void Wiring::Install() {
     return client;
   });
 
-  // A teammate's team message takes a line of the notice feed, in the kind of the sender's config.
-  battle::routing::DirectHandlers::SetTeamMessageView([](const std::string& line, int32_t configId, int32_t) {
+  // A teammate's team message takes a line of the notice feed, in the kind of the sender's config;
+  // the sender's item goes to the notice item slot.
+  battle::routing::DirectHandlers::SetTeamMessageView([](const std::string& line, int32_t configId, int32_t item) {
     ui::NoticeFeed::GetInstance()->Add(line, configId);
+    ui::NoticeItemSlot::GetInstance()->Show(item);
   });
 
   // The battle's team-entry list goes into the application's team registry.

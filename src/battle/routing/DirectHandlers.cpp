@@ -20,6 +20,7 @@
 #include "character/core/Character.h"
 #include "character/core/RemoteStationModule.h"
 #include "character/core/WeaponItem.h"
+#include "core/BattleSessionInfo.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/DateTime.h"
@@ -45,6 +46,16 @@
 namespace kestrel::battle::routing {
 
 namespace {
+
+DirectHandlers::MessageForward& PanelForward() {
+  static DirectHandlers::MessageForward forward;
+  return forward;
+}
+
+DirectHandlers::MessageForward& SceneHelperForward() {
+  static DirectHandlers::MessageForward forward;
+  return forward;
+}
 
 DirectHandlers::TeamMessageView& TeamView() {
   static DirectHandlers::TeamMessageView view;
@@ -90,6 +101,9 @@ void Route(BattleClient& client, void (*handler)(const M&)) {
 void DirectHandlers::SetTeamMessageView(TeamMessageView view) { TeamView() = std::move(view); }
 const DirectHandlers::TeamMessageView& DirectHandlers::GetTeamMessageView() { return TeamView(); }
 
+void DirectHandlers::SetPanelForward(MessageForward forward) { PanelForward() = std::move(forward); }
+void DirectHandlers::SetSceneHelperForward(MessageForward forward) { SceneHelperForward() = std::move(forward); }
+
 void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage1111>(client, &OnPropBreaks);
   Route<net::BattleMessage1109>(client, &OnObjectTriggers);
@@ -112,6 +126,10 @@ void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage106>(client, &OnSceneValue);
   Route<net::BattleMessage1130>(client, &OnCharacterState);
   Route<net::BattleMessage1113>(client, &OnCharacterStates);
+  Route<net::BattleMessage1126>(client, &OnPanelMessage);
+  Route<net::BattleMessage1123>(client, &OnContextMessage);
+  Route<net::BattleMessage1127>(client, [](BattleClient&, const net::BattleMessage1127& m) { OnSceneHelperMessage(m); });
+  Route<net::BattleMessage2031>(client, &OnTeamEntries);
   ObjectStateLists::Install(client);
 }
 
@@ -378,6 +396,28 @@ void DirectHandlers::OnSceneValue(const net::BattleMessage106& message) {
   if (world::SceneValueService* service = world::SceneValueService::GetInstance()) {
     service->Receive(message.Data.Field1.value);
   }
+}
+
+void DirectHandlers::OnPanelMessage(BattleClient& client, const net::BattleMessage1126& message) {
+  BattleSessionInfo* info = client.SessionInfo();
+  if (!info || message.Data.Field1.value != info->GetLocalPlayerIndex()) return;
+  if (PanelForward()) PanelForward()(message);
+}
+
+void DirectHandlers::OnContextMessage(BattleClient& client, const net::BattleMessage1123& message) {
+  BattleSession* session = SessionOf(client);
+  if (BattleContext* context = session ? session->GetContext() : nullptr) context->RaiseRelayedMessageB(&message);
+}
+
+void DirectHandlers::OnSceneHelperMessage(const net::BattleMessage1127& message) {
+  if (SceneHelperForward()) SceneHelperForward()(message);
+}
+
+void DirectHandlers::OnTeamEntries(BattleClient& client, const net::BattleMessage2031& message) {
+  BattleSession* session = SessionOf(client);
+  if (BattleContext* context = session ? session->GetContext() : nullptr) context->ForwardTeamEntries(&message);
+  // The scripts read the entries too; a route would otherwise hide them.
+  client.Dispatch(const_cast<net::BattleMessage2031&>(message));
 }
 
 void DirectHandlers::ApplyCharacterState(IBattleCharacter* character, const net::CharacterStateData& state) {

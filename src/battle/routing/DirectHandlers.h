@@ -34,6 +34,11 @@ class BattleMessage1101;
 class BattleMessage1113;
 class BattleMessage1129;
 class BattleMessage1130;
+class BattleMessage1123;
+class BattleMessage1126;
+class BattleMessage1127;
+class BattleMessage2031;
+class IBattleMessage;
 class BattleMessage2047;
 class BattleMessage2048;
 struct CharacterStateData;
@@ -121,6 +126,22 @@ class DirectHandlers {
   using TeamMessageView = std::function<void(const std::string& line, int32_t configId, int32_t item)>;
   static void SetTeamMessageView(TeamMessageView view);
   static const TeamMessageView& GetTeamMessageView();
+
+  // ---- forwards of whole messages ----
+  /// A receiver of a forwarded message (it must not keep the reference).
+  using MessageForward = std::function<void(const net::IBattleMessage& message)>;
+  /// The interface panel's receiver of 1126, when the message names the local player.
+  static void SetPanelForward(MessageForward forward);
+  /// The main game's scene helper's receiver of 1127 (the placed objects).
+  static void SetSceneHelperForward(MessageForward forward);
+  /// 1126 to the panel when its player byte is the local player's index (no session info: nothing).
+  static void OnPanelMessage(BattleClient& client, const net::BattleMessage1126& message);
+  /// 1123 to the battle context's relayed-message event B (no battle: nothing).
+  static void OnContextMessage(BattleClient& client, const net::BattleMessage1123& message);
+  /// 1127 to the main game's scene helper (none installed: dropped).
+  static void OnSceneHelperMessage(const net::BattleMessage1127& message);
+  /// 2031 to the battle context's team entries (the team registry), then to the scripts' handler.
+  static void OnTeamEntries(BattleClient& client, const net::BattleMessage2031& message);
 };
 
 }  // namespace kestrel::battle::routing

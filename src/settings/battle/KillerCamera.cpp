@@ -7,6 +7,8 @@
 #include "net/lobby/NetworkManager.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/PromptViews.h"
 
 namespace kestrel::settings {
 
@@ -131,6 +133,11 @@ bool KillerCamera::IsFinished() const {
   IKillerTarget* killer = FindKiller();
   if ((killer && killer->IsValid()) || resolved_) return status_ == kNoPose || status_ > kBlocked;
   return mode_ != 1;
+}
+
+void KillerCamera::End() {
+  killer_ = ecs::PackedId();
+  ui::ViewManager::GetInstance().Close<ui::KillerCameraView>();
 }
 
 void KillerCamera::HighlightKiller(std::vector<HighlightRecord>& list) const {

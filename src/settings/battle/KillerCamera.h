@@ -68,7 +68,8 @@ class KillerCamera final : public battle::IFocusTarget, public battle::ICameraTa
   void GetPose(battle::CameraPose& pose) const;
   battle::IFocusTarget* GetFocusObject();
   bool IsFinished() const;
-  void End() { killer_ = ecs::PackedId(); }
+  /// Forgets the killer and closes the killer-camera view.
+  void End();
   void HighlightKiller(std::vector<HighlightRecord>& list) const;
 
   int GetMode() const { return mode_; }

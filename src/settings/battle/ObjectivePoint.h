@@ -99,6 +99,9 @@ class ObjectivePoint final : public engine::Behaviour {
   engine::Color GetMarkerColor() const;
   /// The marker's text for the local team; a state outside 0..3 is logged once and gives the empty text.
   std::string GetStatusText() const;
+  /// The marker set's number and flag; an objective point shows neither.
+  int32_t GetMarkerValue() const { return 0; }
+  bool IsMarkerFlagSet() const { return false; }
   bool IsHiddenForLocalTeam() const;
   static engine::Color GetDefaultColor();
   bool IsNormalLoopOn() const { return normalLoopOn_; }

@@ -68,4 +68,11 @@ class DeathNoticeView final : public RecordView<DeathNoticeData> {
   DeathNoticeView() { SetName(kPrefabName); }
 };
 
+/// The killer camera's view, closed when the camera ends.
+class KillerCameraView final : public BaseView {
+ public:
+  static constexpr const char* kPrefabName = "KillerCameraView";
+  KillerCameraView() { SetName(kPrefabName); }
+};
+
 }  // namespace kestrel::ui

@@ -8,6 +8,7 @@
 #include "ui/MatchSummaryView.h"
 #include "ui/PointerEventListener.h"
 #include "ui/ViewManager.h"
+#include "ui/misc/PromptViews.h"
 #include "ui/panels/base/ControlBinding.h"
 #include "ui/panels/settings/GeneralSettingsPage.h"
 #include "ui/panels/settings/OperationSettingsPage.h"
@@ -196,6 +197,7 @@ void RegisterSmallViews() {
   add(static_cast<MatchSummaryView*>(nullptr));
   add(static_cast<FloatingTooltipView*>(nullptr));
   add(static_cast<VoicePanelView*>(nullptr));
+  add(static_cast<KillerCameraView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

@@ -5,6 +5,7 @@
 // timer is cancelled. An empty notice still takes a line, which stays hidden.
 // Main thread only.
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -56,6 +57,23 @@ class NoticeFeed final : public engine::Behaviour, public ComponentSingleton<Not
  private:
   void SetupLine(NoticeFeedLine& line, const std::string& text, int kind);
   void ScrollUp(int kind);
+};
+
+/// The item beside a team message: the last one handed over (0 before any).
+class NoticeItemSlot final : public engine::Behaviour, public ComponentSingleton<NoticeItemSlot> {
+ public:
+  void Show(int32_t item) { item_ = item; }
+  int32_t GetItem() const { return item_; }
+  std::unique_ptr<engine::Component> Clone() const override {
+    return std::unique_ptr<engine::Component>(new NoticeItemSlot(*this));
+  }
+
+ protected:
+  void Awake() override { Register(this); }
+  void OnDestroy() override { Deregister(this); }
+
+ private:
+  int32_t item_ = 0;
 };
 
 }  // namespace kestrel::ui

@@ -665,8 +665,10 @@ TEST_F(WiringTest, TeamMessagesTakeALineOfTheNoticeFeed) {
   ui::NoticeFeed* feed = feedObject->AddComponent<ui::NoticeFeed>().get();
   feed->linePrefab = prefab;
   feed->Init();
-  view("Kay: follow me", 1, 0);
+  ui::NoticeItemSlot* slot = feedObject->AddComponent<ui::NoticeItemSlot>().get();
+  view("Kay: follow me", 1, 3005);
   EXPECT_EQ(feed->lines[0]->shown, "Kay: follow me");
+  EXPECT_EQ(slot->GetItem(), 3005) << "the sender's item beside the line";
   feed->Release();
   engine::Object::DestroyImmediate(feedObject.get());
   engine::Object::DestroyImmediate(prefab.get());

@@ -53,6 +53,9 @@ class DirectHandlersTest : public RoutedBattle {
  protected:
   ~DirectHandlersTest() override {
     routing::DirectHandlers::SetTeamMessageView({});
+    routing::DirectHandlers::SetPanelForward({});
+    routing::DirectHandlers::SetSceneHelperForward({});
+    BattleContext::SetTeamEntryHook({});
     session::IdValueTable::GetInstance().Clear();
     engine::DateTime::SetUtcNowSource(nullptr);
     session::BattleLinkTiming::GetInstance().SetLatency(1);
@@ -288,6 +291,31 @@ TEST_F(DirectHandlersTest, CharacterStatesGiveTheListedItemsTheirCounts) {
   list.Data.Field1.Add(state);
   Send(list);
   EXPECT_EQ(remote.heldCount.value, 4) << "by the owner of the record's id";
+}
+
+TEST_F(DirectHandlersTest, WholeMessagesGoToTheirReceivers) {
+  std::vector<uint32_t> panel, helper, context, teams, scripts;
+  routing::DirectHandlers::SetPanelForward([&](const net::IBattleMessage& m) { panel.push_back(m.Id()); });
+  routing::DirectHandlers::SetSceneHelperForward([&](const net::IBattleMessage& m) { helper.push_back(m.Id()); });
+  BattleContext::SetTeamEntryHook([&](BattleContext::Message m) { teams.push_back(m->Id()); });
+  Context().RelayedMessageB.Add([&](const net::IBattleMessage* m) { context.push_back(m->Id()); });
+  client.SetHandler(2031, [&](net::IBattleMessage& m) { scripts.push_back(m.Id()); });
+  info.SetSeat(kLocal);
+
+  net::BattleMessage1126 mine, other;
+  mine.Data.Field1.value = kLocal;
+  other.Data.Field1.value = kRemote;
+  Send(other);  // another player's: not the local panel's
+  Send(mine);
+  Send(net::BattleMessage1123{});
+  Send(net::BattleMessage1127{});
+  Send(net::BattleMessage2031{});
+  EXPECT_EQ(panel, std::vector<uint32_t>{1126});
+  EXPECT_EQ(context, std::vector<uint32_t>{1123});
+  EXPECT_EQ(helper, std::vector<uint32_t>{1127});
+  EXPECT_EQ(teams, std::vector<uint32_t>{2031}) << "the team registry's hook";
+  EXPECT_EQ(scripts, std::vector<uint32_t>{2031}) << "the scripts still read the entries";
+
 }
 
 }  // namespace

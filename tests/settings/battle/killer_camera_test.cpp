@@ -17,6 +17,10 @@
 #include "engine/physics/Physics.h"
 #include "settings/battle/KillerCamera.h"
 #include "support/TempDir.h"
+#include "support/ViewStage.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/PromptViews.h"
+#include "ui/misc/SmallViews.h"
 
 namespace kestrel::settings {
 namespace {
@@ -94,6 +98,19 @@ TEST_F(KillerCameraTest, TheOffsetFromTheDeathPlaceAndTheBlockedCase) {
   EXPECT_FALSE(camera_.IsFinished());
   camera_.End();
   EXPECT_TRUE(camera_.IsFinished());
+}
+
+TEST_F(KillerCameraTest, EndingClosesTheKillerCameraView) {
+  kestrel::testing::ViewStage stage;
+  ui::RegisterSmallViews();
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  views.Open<ui::KillerCameraView>(1, std::any());
+  ASSERT_NE(views.GetView<ui::KillerCameraView>(), nullptr);
+  camera_.Setup(Of(7), {0, 1, -5}, {0, 0, -9}, {0, 0, 0});
+  camera_.End();
+  EXPECT_EQ(views.GetView<ui::KillerCameraView>(), nullptr);
+  EXPECT_TRUE(camera_.IsFinished());
+  camera_.End();  // nothing left to close
 }
 
 TEST(CameraClipShotTest, TheShotEndsOnceAfterThreeSeconds) {
