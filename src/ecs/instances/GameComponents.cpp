@@ -107,6 +107,8 @@ void RegisterAuthoredComponents() {
       .Field("limitB", &InteractionSphere::limitB)
       .Field("limitC", &InteractionSphere::limitC);
   Authored<BehaviourEnabled>("BehaviourEnabled").Field("value", &BehaviourEnabled::value);
+  Authored<InteractionAvailable>("InteractionAvailable").Field("value", &InteractionAvailable::value);
+  Authored<InteractionAllowed>("InteractionAllowed").Field("value", &InteractionAllowed::value);
 
   Marker<InteractionPointSource>("InteractionPointSource");
   Marker<IdPositionSource>("IdPositionSource");
@@ -115,6 +117,9 @@ void RegisterAuthoredComponents() {
   Marker<InteractionSphereSource>("InteractionSphereSource");
   Marker<InteractionProbeSource>("InteractionProbeSource");
   Marker<HeldItemCheck>("HeldItemCheck");
+  // The reference starts empty; the resolve request has the binder fill it from the object.
+  Marker<BehaviourRef>("BehaviourRef");
+  Marker<BehaviourResolveRequest>("BehaviourResolveRequest");
 }
 
 }  // namespace kestrel::ecs

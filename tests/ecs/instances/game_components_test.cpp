@@ -50,6 +50,10 @@ TEST(GameComponents, SceneAuthoredValuesAndMarkersReachTheObjectsEntity) {
         {"type": "LocalRotationTweenAuthoring", "fields": {"startTime": 10, "duration": 2, "to": [0, 90, 0]}},
         {"type": "InteractionSphereAuthoring", "fields": {"limitC": 0.25}},
         {"type": "SceneMarkerCAuthoring"},
+        {"type": "InteractionAvailableAuthoring", "fields": {"value": true}},
+        {"type": "InteractionAllowedAuthoring", "fields": {"value": true}},
+        {"type": "BehaviourRefAuthoring"},
+        {"type": "BehaviourResolveRequestAuthoring"},
         {"type": "IdPositionSourceAuthoring"}]}})",
                                               "door.prefab");
   ASSERT_NE(asset, nullptr);
@@ -72,6 +76,11 @@ TEST(GameComponents, SceneAuthoredValuesAndMarkersReachTheObjectsEntity) {
   EXPECT_NEAR(turn.To.eulerAngles().y, 90, 1e-3);
   EXPECT_FLOAT_EQ(EntityWorldHost::GetComponentValue<InteractionSphere>(e).limitC, 0.25f);
   EXPECT_TRUE(EntityWorldHost::HasComponent<SceneMarkerC>(e));
+  EXPECT_TRUE(EntityWorldHost::GetComponentValue<InteractionAvailable>(e).value);
+  EXPECT_TRUE(EntityWorldHost::GetComponentValue<InteractionAllowed>(e).value);
+  EXPECT_NE(EntityWorldHost::TryGetComponent<BehaviourResolveRequest>(e), nullptr);
+  ASSERT_NE(EntityWorldHost::TryGetComponent<BehaviourRef>(e), nullptr);
+  EXPECT_FALSE(EntityWorldHost::TryGetComponent<BehaviourRef>(e)->Target);
   EXPECT_NE(EntityWorldHost::TryGetComponent<IdPositionSource>(e), nullptr);
   EXPECT_TRUE(EntityWorldHost::GetWorld().FindRecord(e)->Mask().ContainsAll(
       ComponentTypeRegistry::GetMask<IdPositionSource, EntityBehaviour, IdPosition>()));
