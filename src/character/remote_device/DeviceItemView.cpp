@@ -97,7 +97,11 @@ void DeviceItemView::Bind(IRemoteDevice* item) {
   }
   lastPosition_.reset();
   soundRowId_ = item_->GetSoundRowId();
-  // The refresh of a bound item: its pose, then the bits.
+  OnBound();
+}
+
+void DeviceItemView::OnBound() {
+  if (!item_) return;
   transform()->SetPosition(item_->GetPosition());
   ApplyItemRotation();
   RefreshAliveBit();
@@ -300,10 +304,15 @@ void DeviceItemView::UpdateMoveSound() {
       const float dt = engine::Time::deltaTime();
       const float speed = dt > 0 ? d.magnitude() / dt : d.magnitude();
       battle::BattleAudio::SetGlobalParameter(kSpeedParameter, SpeedToParameter(speed));
-      if (wasStill) PlayOnce(kMoveStart);
+      if (wasStill) StartMoveSound(speed);
     }
   }
   lastPosition_ = p;
+}
+
+void DeviceItemView::StartMoveSound(float speed) {
+  battle::BattleAudio::SetGlobalParameter(kSpeedParameter, SpeedToParameter(speed));
+  PlayOnce(kMoveStart);
 }
 
 void DeviceItemView::UpdateTurnSound() {

@@ -101,6 +101,8 @@ class DeviceItemView : public engine::Behaviour, public IDeviceCues {
   void RefreshAliveBit();
   void RefreshInteractableBit();
   void RefreshOutsideBit();
+  /// The refresh of a bound item: its pose, then the bits and the visibility.
+  void OnBound();
   bool IsShown() const { return visibilityMask_ == kShownMask; }
   bool IsMarkerListed() const { return registered_; }
   bool IsEngineOn() const { return engineOn_; }
@@ -109,6 +111,8 @@ class DeviceItemView : public engine::Behaviour, public IDeviceCues {
   void UpdateDisabledEffect();
   void UpdateSounds();
   void UpdateMoveSound();
+  /// The move sound's start: the speed parameter, then the start channel once.
+  void StartMoveSound(float speed);
   void UpdateTurnSound();
   void UpdateImpactSound();
   /// Plays a start channel once until its stop; channels without a key never play here.

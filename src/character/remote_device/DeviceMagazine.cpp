@@ -55,9 +55,12 @@ void DeviceMagazine::Consume() {
   nextShotTime_ = now + weapon_->GetShotInterval();
   const float scale = weapon_->GetColumn33();
   reloadEndTime_ = now + (weapon_->GetEmptyReloadTime() + weapon_->GetReloadTailTime()) * scale;
-  BattleTimer::Start(refill_, std::nullopt, weapon_->GetEmptyReloadTime() * scale)->OnComplete([this, count] {
-    FinishRefill(count);
-  });
+  const DeviceReloadDone done{this, count};
+  BattleTimer::Start(refill_, std::nullopt, weapon_->GetEmptyReloadTime() * scale)->OnComplete([done] { done.Invoke(); });
+}
+
+void DeviceReloadDone::Invoke() const {
+  if (magazine) magazine->FinishRefill(count);
 }
 
 void DeviceMagazine::FinishRefill(int32_t count) {

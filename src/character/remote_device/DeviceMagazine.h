@@ -16,6 +16,14 @@ class EquipmentRow;
 namespace kestrel::character {
 
 class BattleTimer;
+class DeviceMagazine;
+
+/// The refill timer's completion: the magazine and the rounds it moves from spare to loaded.
+struct DeviceReloadDone {
+  DeviceMagazine* magazine = nullptr;
+  int32_t count = 0;
+  void Invoke() const;
+};
 
 class DeviceMagazine {
  public:
@@ -46,6 +54,7 @@ class DeviceMagazine {
   const config::WeaponRow* GetWeaponRow() const { return weapon_; }
 
  private:
+  friend struct DeviceReloadDone;
   void FinishRefill(int32_t count);
 
   const config::WeaponRow* weapon_ = nullptr;

@@ -123,7 +123,7 @@ void DeviceWeapon::SetStatusMode(int mode) {
   }
   statusMode_ = mode;
   ClearTargets();
-  SetStatus(text, std::nullopt, false, {});
+  SetStatusPlain(text);
 }
 
 void DeviceWeapon::SetStatus(int text, std::optional<std::array<float, 4>> colour, bool hasTarget,

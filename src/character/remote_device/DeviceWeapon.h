@@ -59,6 +59,8 @@ class DeviceWeapon {
 
  private:
   void SetStatus(int text, std::optional<std::array<float, 4>> colour, bool hasTarget, std::vector<std::string> args);
+  /// The same without a colour, a target or arguments.
+  void SetStatusPlain(int text) { SetStatus(text, std::nullopt, false, {}); }
   void Publish(const DevicePanelState& state);
 
   LocalDeviceController* owner_;

@@ -416,11 +416,15 @@ float LocalDeviceController::ClampAngle(float angle, float min, float max) {
   return std::clamp(angle, min, max);
 }
 
+Vector2 LocalDeviceController::ReadLookDelta() const {
+  return LookInput::GetDelta(battle::InputState::GetInstance(), false, 1, 1, 0);
+}
+
 void LocalDeviceController::UpdateLook() {
   IRemoteDevice& item = GetItem();
   if (ControlLock::IsLocked(item)) return;
   const settings::ScoutDroneSettings& tool = Tool(item);
-  const Vector2 d = LookInput::GetDelta(battle::InputState::GetInstance(), false, 1, 1, 0);
+  const Vector2 d = ReadLookDelta();
   if (d.x != 0 || d.y != 0) {
     const Vector3 a = item.GetAimRotation().eulerAngles();
     float yaw = a.y + d.x;

@@ -175,6 +175,8 @@ class LocalDeviceController final : public DeviceController {
   /// Ground friction of the idle state: brakes along the travel, zero below 0.2 squared.
   void ApplyGroundFriction();
   void UpdateLook();
+  /// The look input's delta in degrees, both sensitivity factors 1.
+  engine::Vector2 ReadLookDelta() const;
   /// Clamps into [min, max] with both bounds wrapped into 0..360 first; a range across 0 pulls an
   /// angle outside it to the nearer bound.
   static float ClampAngle(float angle, float min, float max);

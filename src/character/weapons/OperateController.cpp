@@ -17,6 +17,7 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/WeaponVariants.h"
 #include "config/ConfigTables.h"
+#include "core/Log.h"
 #include "config/tables/operation_tables.gen.h"
 #include "engine/physics/Physics.h"
 #include "net/lobby/NetworkManager.h"
@@ -271,7 +272,14 @@ IOperableObject* OperateController::FindOperable() const {
   const engine::Vector3 eye = c->GetViewPoint();
   const engine::Vector3 aim = c->GetAimDirection();
   for (const auto& [key, view] : candidates_) {
-    if (MountedWeaponItem::IsHandlerTaken(view->GetOperationHandler())) continue;
+    const Equipment* handler = view->GetOperationHandler();
+    if (!handler) {
+      // Nothing to operate it with: never offered, and said once per object.
+      if (noHandlerLogged_.insert(key).second)
+        Log::Error("OperateController: operable object " + std::to_string(key.value) + " has no handler");
+      continue;
+    }
+    if (MountedWeaponItem::IsHandlerTaken(handler)) continue;
     const engine::Vector3 position = view->GetOperatePosition();
     const engine::Quaternion rotation = view->GetOperateRotation();
     // Behind the gun, looking the way it points.

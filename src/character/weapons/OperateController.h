@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "character/RequestChannelSet.h"
 #include "character/core/ActionState.h"
@@ -156,6 +157,8 @@ class OperateController final : public EquipmentController {
   bool listening_ = false;
   std::unique_ptr<MountedWeaponController> mountedWeapon_;
   std::map<ecs::PackedId, IOperableObject*> candidates_;
+  /// Objects already reported as having no handler.
+  mutable std::set<ecs::PackedId> noHandlerLogged_;
   GunOperateButton operateButton_;
   GunLeaveButton leaveButton_;
 };

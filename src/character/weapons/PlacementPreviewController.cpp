@@ -23,7 +23,10 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector3;
 
-void PlacementPreviewController::Place(int32_t, int32_t objectCount, Vector3, Quaternion) { placedCount_ = objectCount; }
+void PlacementPreviewController::Place(int32_t, int32_t objectCount, Vector3, Quaternion, const std::any& target) {
+  placedCount_ = objectCount;
+  placedTarget_ = target;
+}
 
 PlacementPreviewController::PlacementPreviewController(LocalCharacterAgent& owner, Equipment& item,
                                                        const PlacementRangeView& view)
@@ -158,7 +161,7 @@ void PlacementPreviewController::ConfirmPlacement() {
   sweep_.clear();
   world::BodyQuery::CollectObjectsInBox(sweep_, view_.box1Mask, notKind5, kSweepCapacity, center,
                                         view_.sweepBounds.extents, rotation);
-  Place(GetPlacementValue(), static_cast<int32_t>(sweep_.size()), position, rotation);
+  Place(GetPlacementValue(), static_cast<int32_t>(sweep_.size()), position, rotation, confirmTarget_);
 }
 
 }  // namespace kestrel::character

@@ -76,8 +76,11 @@ class PlacementPreviewController : public PlaceableItemController {
   engine::Quaternion GetPlacementRotation() const { return placementRotation_; }
   void SetPlacementRotation(engine::Quaternion rotation) { placementRotation_ = rotation; }
   virtual void PrepareConfirm() { ++confirms_; }
-  virtual void Place(int32_t value, int32_t objectCount, engine::Vector3 position, engine::Quaternion rotation);
+  /// Keeps the object count and the target it was handed.
+  virtual void Place(int32_t value, int32_t objectCount, engine::Vector3 position, engine::Quaternion rotation,
+                     const std::any& target);
   int32_t GetPlacedCount() const { return placedCount_; }
+  const std::any& GetPlacedTarget() const { return placedTarget_; }
   int GetConfirmCount() const { return confirms_; }
 
   /// Every frame while held: whether a spot was found (the preview pose holds it).
@@ -90,11 +93,13 @@ class PlacementPreviewController : public PlaceableItemController {
                                const std::vector<engine::Vector3>& points);
   static engine::Matrix4x4 GetFootprintMatrix(engine::Vector3 spot, engine::Quaternion rotation,
                                               engine::Vector3 offset);
-  /// The base's preparation, the sweep, then the base's placement with the number of objects found.
+  /// The base's preparation, the sweep, then the base's placement with the number of objects found and
+  /// the confirm target.
   virtual void ConfirmPlacement();
   const std::vector<battle::IBattleObject*>& GetSweepResult() const { return sweep_; }
   const world::PoseRecord& GetPreviewPose() const { return previewPose_; }
   void SetConfirmTarget(std::any target) { confirmTarget_ = std::move(target); }
+  const std::any& GetConfirmTarget() const { return confirmTarget_; }
   const PlacementRangeView& GetRangeView() const { return view_; }
   engine::Quaternion GetLastRotation() const { return lastRotation_; }
   /// The value the item hands the placement (its equipment id).
@@ -120,6 +125,7 @@ class PlacementPreviewController : public PlaceableItemController {
   std::optional<engine::Vector3> lastPoint_;
   engine::Quaternion placementRotation_ = engine::Quaternion::identity();
   int32_t placedCount_ = -1;
+  std::any placedTarget_;
   int confirms_ = 0;
   world::PoseRecord previewPose_;
   std::any confirmTarget_;

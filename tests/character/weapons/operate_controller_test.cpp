@@ -63,6 +63,7 @@ class Gun final : public IOperableObject, public battle::ITrackedObject {
   engine::Ref<engine::Transform> GetReachTransform(Vector3) const override { return object_->transform(); }
   ecs::PackedId GetId() const override { return id_; }
   MountedWeaponItem& Weapon() { return *weapon_; }
+  void DropHandler() { weapon_.reset(); }
 
  private:
   ecs::PackedId id_;
@@ -187,6 +188,19 @@ TEST_F(OperateGun, TheFirstGunInKeyOrderThatPassesEveryTestIsOffered) {
   EXPECT_EQ(controller_->FindOperable(), &fifth) << "heard again as the battle adds it";
   controller_->AddState<NoInteraction>(nullptr)->Enter();
   EXPECT_EQ(controller_->FindOperable(), nullptr) << "the held item takes no interaction";
+}
+
+TEST_F(OperateGun, AGunWithoutAHandlerIsNeverOfferedAndSaidOnce) {
+  Gun& bare = Add(1, 0, 2, 0);  // would pass every other test, and comes first
+  bare.DropHandler();
+  Gun& next = Add(2, 0.5f, 2, 0);
+  kestrel::testing::LogCapture log;
+  EXPECT_EQ(controller_->FindOperable(), &next);
+  EXPECT_EQ(controller_->FindOperable(), &next);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no handler"), 1u) << "logged once, not every frame";
+  next.DropHandler();
+  EXPECT_EQ(controller_->FindOperable(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no handler"), 2u) << "once for each object";
 }
 
 TEST_F(OperateGun, GunsTheBattleAlreadyHasAreCandidatesAndOnlyOperateItemsTakeTheController) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/BattleContext.h"
@@ -147,8 +149,11 @@ TEST_F(PlacementPreview, TheConfirmSweepsAtMostSixteenObjectsAndLeavesKindFiveOu
   controller_ = static_cast<PlacementPreviewController*>(
       agent_->AdoptController(std::make_unique<PlacementPreviewController>(*agent_, *item_, view_)));
   engine::Physics::SyncTransforms();
+  controller_->SetConfirmTarget(std::string("gate"));
   controller_->ConfirmPlacement();
   EXPECT_EQ(controller_->GetConfirmCount(), 1);
+  ASSERT_TRUE(controller_->GetPlacedTarget().has_value()) << "the confirm hands its target to the placement";
+  EXPECT_EQ(std::any_cast<std::string>(controller_->GetPlacedTarget()), "gate");
   EXPECT_LE(controller_->GetPlacedCount(), 16);
   EXPECT_GT(controller_->GetPlacedCount(), 0);
   for (battle::IBattleObject* o : controller_->GetSweepResult())
