@@ -247,9 +247,13 @@ void ScoutDroneController::RefreshRemoteButton() {
   owner_->SetOperationRunning(*remoteOperation_, on);
 }
 
+EquipmentController* ScoutDroneController::GetRemoteViewController() const {
+  return owner_ ? owner_->GetAuxiliaryController() : nullptr;
+}
+
 void ScoutDroneController::StartCountdown(bool start, bool quiet) {
   if (!start) {
-    ShowRefused(remoteView_);
+    ShowRefused(GetRemoteViewController());
     return;
   }
   if (!countdown_) return;
@@ -265,15 +269,17 @@ void ScoutDroneController::TakeBackFromSwitch() {
 }
 
 void ScoutDroneController::SwitchToRemote() {
-  if (!owner_ || !remoteView_) return;
-  owner_->StartSwitchSequence({&remoteView_->GetItem(), &item_}, 1, [this] { StartRemote(); });
+  EquipmentController* remote = GetRemoteViewController();
+  if (!remote) return;
+  owner_->StartSwitchSequence({&remote->GetItem(), &item_}, 1, [this] { StartRemote(); });
 }
 
 void ScoutDroneController::StartRemote() {
-  if (!remoteView_) return;
+  EquipmentController* remote = GetRemoteViewController();
+  if (!remote) return;
   const auto& block = settings::BattleSettings::GetInstance().OperateTargets;
   std::function<void()> done = [this] { SendRemoteDone(); };
-  remoteView_->HandleInputPhase(kRemoteViewInput, std::any(std::make_tuple(block.RemoteViewA, block.RemoteViewB, done)));
+  remote->HandleInputPhase(kRemoteViewInput, std::any(std::make_tuple(block.RemoteViewA, block.RemoteViewB, done)));
 }
 
 void ScoutDroneController::SendRemoteDone() {
@@ -291,12 +297,13 @@ void ScoutDroneController::UpdateStates() {
   }
   if (!shown)
     if (ItemUseBinding* use = GetStateSlotB()) use->ResetTarget();
-  if (remoteReady_ && remoteOperation_ && Input().DeviceActionPressed && remoteView_ && remoteView_->CanUseNow()) {
+  EquipmentController* remote = GetRemoteViewController();
+  if (remoteReady_ && remoteOperation_ && Input().DeviceActionPressed && remote && remote->CanUseNow()) {
     if (owner_->HasDisablingEffect()) {
-      ShowRefused(remoteView_);
-      if (battle::RequestSender* sender = Sender()) sender->SendMessage142(0, remoteView_->GetItem().GetSlotId(), 1);
-    } else if (ActionState* primary = remoteView_->GetPrimaryState()) {
-      owner_->BeginSwitch([this] { StartRemote(); }, primary, owner_->GetActivePair(&remoteView_->GetItem()).Second,
+      ShowRefused(remote);
+      if (battle::RequestSender* sender = Sender()) sender->SendMessage142(0, remote->GetItem().GetSlotId(), 1);
+    } else if (ActionState* primary = remote->GetPrimaryState()) {
+      owner_->BeginSwitch([this] { StartRemote(); }, primary, owner_->GetActivePair(&remote->GetItem()).Second,
                           1);
     }
   }

@@ -140,9 +140,9 @@ class ScoutDroneController : public EquipmentController {
   void StartCountdown(bool start, bool quiet);
   /// Input 10 with the pending car to the current state, then none pending.
   void TakeBackFromSwitch();
-  /// The controller that drives the remote view (the agent's auxiliary one; none: no remote view).
-  void SetRemoteViewController(EquipmentController* controller) { remoteView_ = controller; }
-  EquipmentController* GetRemoteViewController() const { return remoteView_; }
+  /// The controller that drives the remote view: the agent's auxiliary one, asked at each use, since the
+  /// auxiliary set-up may run after this controller is made; none: no remote view.
+  EquipmentController* GetRemoteViewController() const;
   void SwitchToRemote();
   void StartRemote();
   void SendRemoteDone();
@@ -166,7 +166,6 @@ class ScoutDroneController : public EquipmentController {
   bool takeBackShown_ = false;
   bool remoteRequested_ = false;
   IDroneCar* pending_ = nullptr;
-  EquipmentController* remoteView_ = nullptr;
   ActionState* place_ = nullptr;
   ActionState* takeBackState_ = nullptr;
 };

@@ -14,7 +14,10 @@
 #include "character/core/UseBindings.h"
 #include "character/items/ScoutDroneController.h"
 #include "character/items/ScoutDroneNotices.h"
+#include "character/operations/OperationButtons.h"
+#include "character/operations/OperationSlots.h"
 #include "character/operations/TimedOperation.h"
+#include "character/weapons/RemoteViewController.h"
 #include "config/ConfigTables.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -111,7 +114,7 @@ TEST_F(ScoutDrones, WithoutTheRemoteViewFlagThereIsNoOperationNoCountdownAndTheB
   EXPECT_EQ(d.GetCountdown(), nullptr);
   EXPECT_EQ(d.GetTakeBackRequest().GetOperationId(), drone_->GetConfig()->GetOperationId40());
   d.MarkRemoteReady();
-  d.SetRemoteViewController(weapon_ ? weapon_ : &MakeWeapon());
+  agent_->SetAuxiliaryController(weapon_ ? weapon_ : &MakeWeapon());
   const int before = agent_->GetSwitchRequestCount();
   Input().DeviceActionPressed = true;
   d.UpdateStates();
@@ -208,7 +211,7 @@ TEST_F(ScoutDrones, TheRemoteViewButtonWaitsForReadinessAndIsRefusedUnderADisabl
 
   d.MarkRemoteReady();
   WeaponController& remote = MakeWeapon();
-  d.SetRemoteViewController(&remote);
+  agent_->SetAuxiliaryController(&remote);
   config::EquipmentRow* rifleRow = config::ConfigTables::GetEquipmentTable()->GetRow(rifle_->GetConfig()->GetId());
   const int32_t savedRule = rifleRow->GetMotionRuleId();
   rifleRow->SetMotionRuleId(1);  // usable standing
@@ -220,6 +223,51 @@ TEST_F(ScoutDrones, TheRemoteViewButtonWaitsForReadinessAndIsRefusedUnderADisabl
   EXPECT_EQ(Sent(142).size(), 1u);
   EXPECT_EQ(agent_->GetSwitchRequestCount(), before) << "no switch into the remote view";
   rifleRow->SetMotionRuleId(savedRule);
+}
+
+TEST_F(ScoutDrones, TheDroneDrivesTheRemoteViewTheAgentsAuxiliarySetUpMade) {
+  ScoutDroneController& d = MakeDrone();
+  MakeWeapon();  // the rifle in the hands allows the use
+  d.MarkRemoteReady();
+  Input().DeviceActionPressed = true;
+  const int before = agent_->GetSwitchRequestCount();
+  d.UpdateStates();
+  EXPECT_EQ(d.GetRemoteViewController(), nullptr);
+  EXPECT_EQ(agent_->GetSwitchRequestCount(), before) << "no auxiliary controller yet: no remote view";
+
+  // The loadout sets the auxiliary item up after the drone's button, as the character's viewing device.
+  config::EquipmentRow* row = config::ConfigTables::GetEquipmentTable()->GetRow(1021);
+  ASSERT_NE(row, nullptr);
+  struct Restore {
+    config::EquipmentRow* row;
+    std::string stem = row->GetClassName();
+    int32_t rule = row->GetMotionRuleId();
+    ~Restore() { row->SetClassName(stem), row->SetMotionRuleId(rule); }
+  } restore{row};
+  row->SetClassName("RemoteView");
+  row->SetMotionRuleId(1);  // usable standing
+  std::unique_ptr<RemoteViewItem> device;
+  {
+    kestrel::testing::LogCapture quiet;  // the tool holds the slot
+    device = std::make_unique<RemoteViewItem>(kInteract, c_.get());
+  }
+  ASSERT_NE(OperationSlots::Create(*agent_, OperationKind::kAuxiliary, {device.get(), 6, 0, 0}), nullptr);
+  auto* view = dynamic_cast<RemoteViewController*>(agent_->GetAuxiliaryController());
+  ASSERT_NE(view, nullptr) << "the viewing device's controller";
+  EXPECT_EQ(d.GetRemoteViewController(), view);
+
+  Input().DeviceActionPressed = true;
+  d.UpdateStates();
+  ASSERT_EQ(agent_->GetSwitchRequestCount(), before + 1);
+  const LocalCharacterAgent::SwitchRequest& request = *agent_->GetLastSwitchRequest();
+  EXPECT_EQ(request.RequestKind, LocalCharacterAgent::SwitchRequest::kBegin);
+  ASSERT_EQ(request.State, view->GetPrimaryState()) << "the hands go to the device";
+  request.State->Enter();
+  CompleteSwitch();
+  EXPECT_EQ(Current(*view), view->GetOpenState()) << "the drone's open event reached the device";
+  const size_t done = Sent(139).size();
+  view->UpdateStates();
+  ASSERT_EQ(Sent(139).size(), done + 1) << "the opening's split reports the remote view done";
 }
 
 TEST_F(ScoutDrones, APlaceWithoutAStoredCarEndsAtOnceAndTheTakeBackNeedsThePlacedCar) {
@@ -274,7 +322,7 @@ TEST_F(ScoutDrones, TheTakeBackButtonLooksAtTheCarInReachAndTheUseButtonLetsGoWi
 TEST_F(ScoutDrones, APlacedCarGoesToTheRemoteViewUnlessADisablingEffectRefusesIt) {
   ScoutDroneController& d = MakeDrone();
   WeaponController& remote = MakeWeapon();
-  d.SetRemoteViewController(&remote);
+  agent_->SetAuxiliaryController(&remote);
   for (bool disabled : {true, false}) {
     SCOPED_TRACE(disabled);
     c_->GetAttributes().SetValue(battle::StatusBoard::kDisabling, disabled ? 1 : 0);
