@@ -27,8 +27,13 @@ class CounterHolder : public ILookTargetRequester {
  public:
   /// The value of the family an operation without a row keeps.
   static constexpr int64_t kDefaultValue = 0;
+  /// The operation a holder shows before one is set.
+  static constexpr int32_t kNoOperationId = 0;
 
   virtual ~CounterHolder() = default;
+  /// The family's shared values, read-only.
+  static int64_t DefaultValue() { return kDefaultValue; }
+  static int32_t NoOperationId() { return kNoOperationId; }
   /// A counter in count semantics (negative: unlimited), 0 at first.
   int32_t GetCounter() const { return counter_; }
   /// The controller's flag reset passes 0.
@@ -53,7 +58,7 @@ class CounterHolder : public ILookTargetRequester {
   int32_t lookMinor_ = OrderKey::MaxValue().Minor;
   int32_t counter_ = 0;
   int32_t flags_ = 0;
-  int32_t operationId_ = 0;
+  int32_t operationId_ = kNoOperationId;
 };
 
 class AgentOperation : public CounterHolder {
@@ -106,8 +111,6 @@ struct OperationSlotDescription {
 /// It also passes contacts and count commands on to the controller.
 class ItemSlotOperation : public AgentOperation {
  public:
-  /// A description without an item is logged; the button then has no controller.
-  ItemSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description);
   EquipmentController* GetController() const { return controller_; }
 
   /// The use binding's operation; its own without a binding.
@@ -124,7 +127,17 @@ class ItemSlotOperation : public AgentOperation {
   void SendUse(int32_t value);
 
  protected:
+  /// A description without an item is logged; the button then has no controller.
+  ItemSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description);
   EquipmentController* controller_ = nullptr;
+};
+
+/// The button of a loadout item: its controller is the agent's slot
+/// controller, so it is exactly the item button, nothing more.
+class LoadoutSlotOperation final : public ItemSlotOperation {
+ public:
+  LoadoutSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description)
+      : ItemSlotOperation(agent, description) {}
 };
 
 /// An item button for a plain item, whose controller has only its row's
@@ -133,7 +146,8 @@ class ItemSlotOperation : public AgentOperation {
 /// spends one use itself (an unlimited count stays, an empty one refuses).
 class ItemContactSlotOperation final : public ItemSlotOperation {
  public:
-  using ItemSlotOperation::ItemSlotOperation;
+  ItemContactSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description)
+      : ItemSlotOperation(agent, description) {}
   void Press() override;
   void OnTriggerEnter(const std::any& collider) override { OnContactEnter(collider); }
   void OnTriggerExit(const std::any& collider) override { OnContactExit(collider); }
@@ -144,7 +158,8 @@ class ItemContactSlotOperation final : public ItemSlotOperation {
 /// kept as start and end).
 class ItemWindowSlotOperation final : public ItemSlotOperation {
  public:
-  using ItemSlotOperation::ItemSlotOperation;
+  ItemWindowSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description)
+      : ItemSlotOperation(agent, description) {}
   bool IsShownUsable() const override;
   TimeWindow GetShownEffectWindow() const override;
   TimeWindow GetShownCooldownWindow() const override;

@@ -14,6 +14,7 @@
 #include "settings/BattleSettings.h"
 #include "settings/MountDeployableConfig.h"
 #include "battle/commands/CommandCenter.h"
+#include "core/Log.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::character {
@@ -67,6 +68,14 @@ void MountPlaceRequest::SetPendingHint(int32_t id) { Hints().SetPendingHint(id);
 MountRetrieveRequest::MountRetrieveRequest(ItemModeController* controller)
     : controller_(controller), value_(static_cast<int16_t>(TimedOperation::ValueOf(kOperationId))) {
   SetOperationId(kOperationId);
+}
+
+const settings::MountDeployableConfig* MountRetrieveRequest::GetItemConfig() const {
+  return controller_ ? controller_->GetMountConfig() : nullptr;
+}
+
+void MountRetrieveRequest::SetCounter(int32_t value) {
+  Log::ErrorFormat("MountRetrieveRequest: setting the count ({0}) is not supported", value);
 }
 
 // ---- operation ----
@@ -164,6 +173,8 @@ int32_t MountPointOperation::GetCount() const { return controller_ ? controller_
 void MountPointOperation::SetCount(int32_t value) {
   if (controller_) battle::CommandCenter::SetItemCount(&controller_->GetItem(), value);
 }
+
+int32_t MountPointOperation::SelectOperationId() const { return controller_ ? controller_->SelectOperationId() : 0; }
 
 void MountPointOperation::ClearMountPoint() {
   if (MountPoint* point = controller_->GetMountPoint()) point->ClearHighlight();

@@ -20,6 +20,10 @@ class Component;
 class GameObject;
 }
 
+namespace kestrel::settings {
+class MountDeployableConfig;
+}
+
 namespace kestrel::character {
 
 class ItemModeController;
@@ -62,6 +66,10 @@ class MountRetrieveRequest final : public CounterHolder {
     target_ = nullptr;
     active_ = false;
   }
+  /// The tool config of the controller's item (none without a controller or config).
+  const settings::MountDeployableConfig* GetItemConfig() const;
+  /// The request keeps no count: a set is logged as not supported and the count stays.
+  void SetCounter(int32_t value) override;
 
  private:
   ItemModeController* controller_;
@@ -115,6 +123,8 @@ class MountPointOperation final : public AgentOperation {
   bool IsAllowedInMotionState() const { return place_.IsAllowedInMotionState(); }
   int32_t GetCount() const;
   void SetCount(int32_t value);
+  /// The controller's choice of the operation a use starts now (0 without a controller).
+  int32_t SelectOperationId() const;
 
   /// The mount-point search: true when a stand place was taken as the controller's mount point.
   bool SearchMountPoints();

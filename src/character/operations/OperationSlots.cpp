@@ -51,7 +51,7 @@ AgentOperation* OperationSlots::Create(LocalCharacterAgent& agent, OperationKind
     }
     case OperationKind::kItemSlot:
       if (!NeedsItem(description, "item")) return nullptr;
-      made = std::make_unique<ItemSlotOperation>(agent, description);
+      made = std::make_unique<LoadoutSlotOperation>(agent, description);
       break;
     case OperationKind::kItemWindowSlot:
       if (!NeedsItem(description, "item")) return nullptr;

@@ -12,7 +12,7 @@ namespace kestrel::character {
 
 enum class OperationKind : int32_t {
   kExtraWeapon,    ///< the extra weapon toggle (the character's extra item)
-  kItemSlot,       ///< an ordinary item's button (the description's item)
+  kItemSlot,       ///< a loadout item's button (the description's item)
   kItemWindowSlot,  ///< the same, also showing the motion-state rule and the controller's windows
   kItemContactSlot,  ///< a plain item's button: triggers reach it as contacts, a press spends a use
   kAuxiliary,      ///< sets up the description's item beside the slots

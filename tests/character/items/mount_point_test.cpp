@@ -297,6 +297,20 @@ TEST_F(MountOperationTest, TheButtonShowsTakeOutOrPutBackAndItsPressTakesTheItem
   row->SetMotionRuleId(savedRule);
 }
 
+TEST_F(MountOperationTest, TheRetrieveRequestReadsItsItemsConfigAndKeepsNoCount) {
+  MountRetrieveRequest& request = op->GetRetrieveRequest();
+  EXPECT_EQ(request.GetItemConfig(), &config_);
+  EXPECT_EQ(MountRetrieveRequest(nullptr).GetItemConfig(), nullptr);
+  kestrel::testing::LogCapture log;
+  request.SetCounter(5);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "not supported"), 1u);
+  EXPECT_EQ(request.GetCounter(), 0) << "the count stays";
+
+  // The use operation the controller would choose now; none without an item.
+  EXPECT_EQ(op->SelectOperationId(), op->GetController()->SelectOperationId());
+  EXPECT_EQ(MountPointOperation(*agent_, nullptr).SelectOperationId(), 0);
+}
+
 /// A level object's mount point: only its presence matters here.
 class LevelPoint final : public engine::Behaviour, public MountPoint {
  public:
