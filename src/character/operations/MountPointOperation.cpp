@@ -277,7 +277,8 @@ void MountPointOperation::Update() {
   if (!controller_) return;
   DropGonePoints();
   const bool inHand = agent_.GetHeldController() == controller_;
-  if (inHand && agent_.ActiveStateAllowsUse()) SearchMountPoints();
+  // The search also asks the operation's own availability, as the panel shows it.
+  if (inHand && IsShownUsable() && agent_.ActiveStateAllowsUse()) SearchMountPoints();
   if (controller_->IsReady()) {
     const settings::MountDeployableConfig& config = ConfigOf(controller_);
     Hints().ShowHint(controller_->GetMountPoint() != nullptr, config.ReadyHintWithPoint, config.ReadyHintWithoutPoint);
