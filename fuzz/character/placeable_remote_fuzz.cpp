@@ -23,6 +23,7 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "settings/PlaceableDeviceConfig.h"
+#include "character/StubPlacedObject.h"
 
 namespace {
 
@@ -48,20 +49,7 @@ class Model final : public battle::IProperty<battle::prop::SetActive>,
   engine::Quaternion rotation = engine::Quaternion::identity();
 };
 
-class Placed final : public character::IPlacedObject {
- public:
-  explicit Placed(uint64_t id) : id_(id) {}
-  ecs::PackedId GetId() const override { return id_; }
-  engine::Vector3 GetPosition() const override { return {}; }
-  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
-  engine::Ref<engine::Transform> GetTransform() const override { return {}; }
-  engine::Vector3 GetAimPoint() const override { return {}; }
-  void ExcludeFromQueries() override {}
-  void RestoreQueries() override {}
-
- private:
-  ecs::PackedId id_;
-};
+using Placed = character::testing::StubPlacedObject;
 
 class Device final : public character::Equipment, public character::IPlaceableDevice {
  public:

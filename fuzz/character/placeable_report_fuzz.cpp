@@ -20,6 +20,7 @@
 #include "character/remote/RemoteCharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "character/StubPlacedObject.h"
 
 namespace {
 
@@ -27,20 +28,7 @@ using namespace kestrel;
 using fuzzing::Check;
 using fuzzing::Read;
 
-class Placed final : public character::IPlacedObject {
- public:
-  explicit Placed(uint64_t id) : id_(id) {}
-  ecs::PackedId GetId() const override { return id_; }
-  engine::Vector3 GetPosition() const override { return {}; }
-  engine::Quaternion GetRotation() const override { return engine::Quaternion::identity(); }
-  engine::Ref<engine::Transform> GetTransform() const override { return {}; }
-  engine::Vector3 GetAimPoint() const override { return {}; }
-  void ExcludeFromQueries() override {}
-  void RestoreQueries() override {}
-
- private:
-  ecs::PackedId id_;
-};
+using Placed = character::testing::StubPlacedObject;
 
 class Model final : public battle::IProperty<battle::prop::SetActive>,
                     public battle::IProperty<battle::prop::SetRotation> {

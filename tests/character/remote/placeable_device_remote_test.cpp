@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "settings/PlaceableDeviceConfig.h"
+#include "character/StubPlacedObject.h"
 
 namespace kestrel::character {
 namespace {
@@ -38,20 +39,7 @@ class Model final : public battle::IProperty<battle::prop::SetActive>,
   int turns = 0;
 };
 
-class Placed final : public IPlacedObject {
- public:
-  explicit Placed(uint64_t id) : id_(id) {}
-  ecs::PackedId GetId() const override { return id_; }
-  Vector3 GetPosition() const override { return {}; }
-  Quaternion GetRotation() const override { return Quaternion::identity(); }
-  engine::Ref<engine::Transform> GetTransform() const override { return {}; }
-  Vector3 GetAimPoint() const override { return {}; }
-  void ExcludeFromQueries() override {}
-  void RestoreQueries() override {}
-
- private:
-  ecs::PackedId id_;
-};
+using Placed = testing::StubPlacedObject;
 
 class Device final : public Equipment, public IPlaceableDevice {
  public:
