@@ -125,6 +125,7 @@ TEST_F(ItemSupport, TheBuiltInControllersTakeTheirStatesFromTheirColumns) {
   auto table = std::make_shared<config::EquipmentControllerTable>();
   std::vector<config::EquipmentControllerRow> rows;  // in key order
   for (int32_t id : {3, 4}) {
+    if (config::ConfigTables::GetEquipmentControllerTable()->GetRow(id)) continue;  // the sample set's own row
     config::EquipmentControllerRow row;
     row.SetColumn0(id);
     row.SetStateId2(3002);
