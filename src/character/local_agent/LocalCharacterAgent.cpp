@@ -12,6 +12,7 @@
 #include "character/core/ItemClasses.h"
 #include "character/items/BuiltInControllers.h"
 #include "character/local_agent/LocalAgentFrameHooks.h"
+#include "character/local_agent/SensorListener.h"
 #include "character/movement/MovementState.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
@@ -47,6 +48,7 @@ void LocalCharacterAgent::UpdateFrame() {
   ClearModeToggleOnRequest();
   pendingOverlap_.reset();
   UpdateMovementStates();
+  UpdateListeners();
   for (const auto& operation : agentOperations_) operation->Update();
   RefreshViewBoolParam();
   ProcessActionInput();
@@ -227,17 +229,11 @@ void LocalCharacterAgent::AdvanceAimBlend() {
 }
 
 void LocalCharacterAgent::SetChannelRequest(IChannelRequester* requester, bool on) {
-  if (on)
-    channels_.Add(requester, kActionChannel);
-  else
-    channels_.Remove(requester, kActionChannel);
+  SetOnChannel(kActionChannel, requester, on);
 }
 
 void LocalCharacterAgent::SetChannel9Request(IChannelRequester* requester, bool on) {
-  if (on)
-    channels_.Add(requester, kRemoteViewChannel);
-  else
-    channels_.Remove(requester, kRemoteViewChannel);
+  SetOnChannel(kRemoteViewChannel, requester, on);
 }
 
 EquipmentController* LocalCharacterAgent::CreateController(Equipment& item) {
@@ -350,6 +346,9 @@ void LocalCharacterAgent::PostPostureNotice() {
 
 void LocalCharacterAgent::OnReleasing() {
   for (const auto& operation : agentOperations_) operation->Release();
+  for (const auto& listener : sensorListeners_) {
+    if (listener) listener->Release();
+  }
   ReleaseMovementStates();
   UnsubscribeCharacter();
   for (auto& controller : owned_) controller->Release();

@@ -46,6 +46,7 @@ class ILookCandidate;
 class IOperationSource;
 class MovementState;
 class MovementStateMachine;
+class SensorListener;
 struct MovementStates;
 class EquipmentController;
 class TimedOperation;
@@ -293,6 +294,25 @@ class LocalCharacterAgent : public CharacterAgent {
   /// What equipment controller code keeps on the agent for its item (this class only stores it).
   const std::any& GetLinkedObjectRef() const { return linkedObject_; }
   void SetLinkedObjectRef(std::any object) { linkedObject_ = std::move(object); }
+  // ---- listener slots and channels (character/local_agent/LocalAgentListeners.cpp) ----
+  /// Sizes the listener slots to the character's entries (one slot per entry index), then the base: each
+  /// entry introduces itself and its factory fills its slot.
+  void NotifyAttached() override;
+  size_t GetSensorListenerCount() const { return sensorListeners_.size(); }
+  /// None for an empty slot or an index outside the slots.
+  SensorListener* GetSensorListener(int32_t index) const;
+  /// The agent keeps the listener in its slot; an index outside the slots is logged and the listener dropped (none returned).
+  SensorListener* StoreListener(int32_t index, std::unique_ptr<SensorListener> listener);
+  /// Channel `index` gets the requester only for the panel's indexes 0 to 4.
+  void RegisterInChannel(int32_t index, IChannelRequester* requester);
+  void AddChannelRequester(int32_t channel, IChannelRequester* requester) { channels_.Add(requester, channel); }
+  void RemoveChannelRequester(int32_t channel, IChannelRequester* requester) { channels_.Remove(requester, channel); }
+  IChannelRequester* GetChannelRequester(int32_t channel) const { return channels_.GetFirst(channel); }
+  void SetChannelRequest7(IChannelRequester* requester, bool on) { SetOnChannel(7, requester, on); }
+  void SetChannelRequest8(IChannelRequester* requester, bool on) { SetOnChannel(8, requester, on); }
+  void SetChannelRequest9(IChannelRequester* requester, bool on) { SetChannel9Request(requester, on); }
+  /// Every frame: each stored listener's tick, in slot order.
+  void UpdateListeners();
   /// The battle's local agent, when it is one of these.
   static LocalCharacterAgent* GetLocal();
   /// The calls the scripts make, under the class's name (the loadout keys of the battle's local agent).
@@ -941,6 +961,8 @@ class LocalCharacterAgent : public CharacterAgent {
     int32_t count = 0;
   };
   std::array<ChargeGroup, 4> charges_{};
+  /// Adds (on) or removes the requester on the channel.
+  void SetOnChannel(int channel, IChannelRequester* requester, bool on);
   std::map<int32_t, int32_t> hintRefCounts_;
   std::map<const void*, int32_t> hintsByOwner_;
   int32_t currentContextHint_ = 0;
@@ -1079,6 +1101,7 @@ class LocalCharacterAgent : public CharacterAgent {
   bool aimBlendOn_ = false;
   float aimBlendRate_ = 0;
   std::vector<std::unique_ptr<AgentOperation>> agentOperations_;
+  std::vector<std::unique_ptr<SensorListener>> sensorListeners_;
 };
 
 }  // namespace kestrel::character
