@@ -12,6 +12,7 @@
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
 #include "battle/session/ReplayFocus.h"
+#include "battle/session/SessionCameras.h"
 #include "battle/session/SpectatorRoster.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/EventMessenger.h"
@@ -44,6 +45,35 @@ bool IsRunning(const BattleSession* session) { return ActiveBattle::GetSession()
 void Cancel(DelayedCall::Handle& handle) {
   if (handle) handle->Cancelled = true;
   handle.reset();
+}
+
+/// The target view moves out from the character in slow motion and back; the view then returns to `after`
+/// (unless the focus moved on meanwhile). Nothing without a target view or a character, or while the
+/// view runs already (the time scale it saved would be the slowed one).
+void ShowInSlowMotion(BattleSession* session, IBattleCharacter* character, IFocusTarget* after) {
+  ITargetViewFocus* view = SessionCameras::GetTargetView();
+  if (!view || !character || view->IsRunning()) return;
+  view->SaveTimeScale();
+  session->SetFocus(view);
+  view->StartOn(character, [session, view, after] {
+    if (IsRunning(session) && session->GetFocusTarget() == view) session->SetFocus(after);
+  });
+}
+
+/// The killer camera set up for the local player's death; null when it has no pose of its own to show
+/// (a character killer is followed through the replay director).
+IFocusTarget* KillerCameraFor(int64_t killer, engine::Vector3 from, int32_t kind, IBattleAgent* victim,
+                              IFocusTarget* fallback) {
+  IKillerCameraFocus* camera = SessionCameras::GetKillerCamera();
+  if (!camera) return nullptr;
+  IBattleCharacter* character = CharacterOf(victim);
+  const engine::Vector3 at = character ? character->GetPosition() : from;
+  const engine::Vector3 head = victim ? victim->GetHeightOffsetPosition() : at;
+  // Kills shown through the local proxy hand the camera over to the director.
+  const int cameraKind = BattleSession::ShowsLocalProxy(kind) ? IKillerCameraFocus::kDelegate
+                                                               : IKillerCameraFocus::kFollow;
+  camera->SetupKill(ecs::PackedId(static_cast<uint64_t>(killer)), from, head, at, victim, cameraKind, fallback);
+  return camera->IsFinished() ? nullptr : camera;
 }
 }  // namespace
 
@@ -208,7 +238,8 @@ void BattleSession::DecideKillReplay(const std::shared_ptr<KillRecord>& kill) {
   replayDirector_->SetKillData({kill->killValue, kill->position, ForwardOf(proxyCharacter),
                                 proxyCharacter ? proxyCharacter->GetPosition() : engine::Vector3(), proxy});
   replayDirector_->SetMode(1);
-  SetFocus(replayDirector_.get());
+  IFocusTarget* camera = KillerCameraFor(kill->killValue, kill->position, kill->kind, proxy, replayDirector_.get());
+  SetFocus(camera ? camera : replayDirector_.get());
   StartReplay(
       [this, kill, before, after] {
         if (BattleContext* c = ActiveBattle::GetContext()) c->SetReplayViewState(1);
@@ -235,6 +266,7 @@ void BattleSession::DecideKillReplay(const std::shared_ptr<KillRecord>& kill) {
 
 void BattleSession::FinishKillReplay(int killerId) {
   HideHintPanels();
+  if (IKillerCameraFocus* camera = SessionCameras::GetKillerCamera()) camera->End();
   if (BattleContext* context = ActiveBattle::GetContext()) {
     context->ToggleReplayPrompt(false, killerId, nullptr, 0);
     context->SetReplayViewState(0);
@@ -360,8 +392,12 @@ void BattleSession::BeginFinalKillReplay(const FinalKillRecord& message, float f
   }
   replayDirector_->SetMode(message.kind);
   SetFocus(replayDirector_.get());
-  if (!modeRow_ || modeRow_->GetColumn10() <= 0) return;
-  if (!(timeline_.GetWindow() + 3.0f < clock_.GetElapsed() - battleStartElapsed_)) return;
+  if (!modeRow_ || modeRow_->GetColumn10() <= 0 ||
+      !(timeline_.GetWindow() + 3.0f < clock_.GetElapsed() - battleStartElapsed_)) {
+    // The deciding kill is not replayed: the killer is shown in slow motion, then followed as before.
+    ShowInSlowMotion(this, CharacterOf(killer), replayDirector_.get());
+    return;
+  }
   const int32_t kind = message.kind;
   StartReplay([] {
         if (BattleContext* c = ActiveBattle::GetContext()) c->SetReplayViewState(1);

@@ -4,8 +4,10 @@
 
 #include "battle/BattleManager.h"
 #include "battle/commands/TargetInterfaces.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/SessionCameras.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "settings/battle/KillerCamera.h"
 #include "settings/battle/LodForcing.h"
@@ -39,6 +41,7 @@ class BattleObjectKiller final : public IKillerTarget {
 struct Features {
   std::unique_ptr<RouteGuide> route;
   std::unique_ptr<TargetViewCamera> targetView;
+  std::unique_ptr<TargetViewFocus> targetViewFocus;
   std::unique_ptr<KillerCamera> killer;
   std::unique_ptr<BattleObjectKiller> killerTarget;
 };
@@ -73,26 +76,44 @@ void BattleFeatures::Begin() {
       // Routes are the local player's help: only for the character it follows.
       [](ecs::PackedId id) { return id == GetFollowedId(); });
   features->targetView = std::make_unique<TargetViewCamera>();
+  features->targetViewFocus = std::make_unique<TargetViewFocus>(*features->targetView);
   Features* raw = features.get();
   features->killer = std::make_unique<KillerCamera>(nullptr, [raw](ecs::PackedId id) -> IKillerTarget* {
     raw->killerTarget = std::make_unique<BattleObjectKiller>(id);
     return raw->killerTarget.get();
   });
   Current() = std::move(features);
+  // The session starts the target view and sets the killer camera up from here.
+  battle::SessionCameras::SetTargetView(raw->targetViewFocus.get());
+  battle::SessionCameras::SetKillerCamera(raw->killer.get());
   // The zone screen effect is a component of the battle manager.
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance(); manager && manager->gameObject()) {
     if (!ZoneScreenEffect::GetInstance()) manager->gameObject()->AddComponent<ZoneScreenEffect>();
+    if (ZoneScreenEffect* effect = ZoneScreenEffect::GetInstance()) effect->BindRigPart();
   }
 }
 
 void BattleFeatures::Tick() {
   if (RouteGuide* route = GetRouteGuide()) route->Update(GetFollowedId());
+  // The screen effect follows the zone the view is in and the followed character.
+  if (ZoneScreenEffect::GetInstance()) ZoneScreenEffect::ApplyAtView();
   // The frame's candidates reach the local character's operations through its own input step.
 }
 
 void BattleFeatures::End() {
   LodForcing::GetInstance().Release();
   OperationTargetArbiter::GetInstance().Clear();
+  battle::SessionCameras::SetTargetView(nullptr);
+  battle::SessionCameras::SetKillerCamera(nullptr);
+  if (Features* features = Current().get()) {
+    // A session that outlives the battle's features must not follow them any more.
+    if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
+      battle::IFocusTarget* focus = session->GetFocusTarget();
+      if (focus == features->targetViewFocus.get() || focus == features->killer.get()) session->SetFocus(nullptr);
+      battle::ICameraTarget* target = session->GetCameraTarget();
+      if (target == features->targetView.get() || target == features->killer.get()) session->SetCameraTarget(nullptr);
+    }
+  }
   Current().reset();
 }
 

@@ -2,6 +2,8 @@
 
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
+#include "battle/BattleContext.h"
+#include "battle/session/BattleAgents.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Camera.h"
 #include "net/lobby/NetworkManager.h"
@@ -139,6 +141,30 @@ void KillerCamera::End() {
   killer_ = ecs::PackedId();
   ui::ViewManager::GetInstance().Close<ui::KillerCameraView>();
 }
+
+void KillerCamera::SetupKill(ecs::PackedId killer, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+                             battle::IBattleAgent* look, int kind, battle::IFocusTarget* fallback) {
+  owner_ = fallback;
+  delegate_ = fallback;
+  SetKind(kind);
+  std::function<std::optional<engine::Vector3>()> looked;
+  if (look) {
+    looked = [look]() -> std::optional<engine::Vector3> {
+      battle::IBattleCharacter* character = look->GetCharacter();
+      return character ? std::optional<engine::Vector3>(character->GetPosition()) : std::nullopt;
+    };
+  }
+  Setup(killer, a, b, c, std::move(looked));
+}
+
+battle::ICameraTarget* KillerCamera::GetCameraTarget() {
+  battle::IFocusTarget* focus = GetFocusObject();
+  if (!focus || focus == this) return this;
+  battle::ICameraTarget* target = focus->GetCameraTarget();
+  return target ? target : this;
+}
+
+void KillerCamera::OnFocusEnter() { ui::ViewManager::GetInstance().Open<ui::KillerCameraView>(0, std::any()); }
 
 void KillerCamera::HighlightKiller(std::vector<HighlightRecord>& list) const {
   IKillerTarget* killer = FindKiller();

@@ -12,6 +12,7 @@
 
 #include "battle/session/CameraRig.h"
 #include "battle/session/Focus.h"
+#include "battle/session/SessionCameras.h"
 #include "ecs/PackedId.h"
 #include "engine/AnimationClip.h"
 #include "engine/GameObject.h"
@@ -37,11 +38,10 @@ struct HighlightRecord {
   int32_t b = 0;
 };
 
-class KillerCamera final : public battle::IFocusTarget, public battle::ICameraTarget {
+/// The session's camera for the death replay; kind 1 follows the killer, 2 hands over to a delegate camera.
+class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICameraTarget {
  public:
   enum Status { kAtOffset = 0, kBehind = 1, kNoPose = 2, kBlocked = 3 };
-  /// Kind 1 follows the killer, 2 hands over to a delegate camera.
-  enum Kind { kFollow = 1, kDelegate = 2 };
   /// The angles (degrees about the offset's side axis) a free position is looked for at.
   static constexpr float kAngles[6] = {0, 20, -20, 40, -40, 60};
   /// The item replay's alternative view: height and distance behind the killer.
@@ -67,9 +67,13 @@ class KillerCamera final : public battle::IFocusTarget, public battle::ICameraTa
   void PoseWithoutKiller();
   void GetPose(battle::CameraPose& pose) const;
   battle::IFocusTarget* GetFocusObject();
-  bool IsFinished() const;
+  bool IsFinished() const override;
   /// Forgets the killer and closes the killer-camera view.
-  void End();
+  void End() override;
+  /// The session's set-up for a kill: Setup with the look agent's position, the kind, and the
+  /// fallback as both the owner's focus and the delegate.
+  void SetupKill(ecs::PackedId killer, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+                 battle::IBattleAgent* look, int kind, battle::IFocusTarget* fallback) override;
   void HighlightKiller(std::vector<HighlightRecord>& list) const;
 
   int GetMode() const { return mode_; }
@@ -78,7 +82,11 @@ class KillerCamera final : public battle::IFocusTarget, public battle::ICameraTa
   engine::Vector3 GetCameraPosition() const { return cameraPosition_; }
   engine::Quaternion GetCameraRotation() const { return cameraRotation_; }
 
-  ICameraTarget* GetCameraTarget() override { return this; }
+  /// Its own pose while GetFocusObject is this camera, else the focus object's camera target.
+  ICameraTarget* GetCameraTarget() override;
+  /// The killer-camera view opens while the camera is the focus (End closes it).
+  void OnFocusEnter() override;
+  void OnFocusUpdate() override { Update(); }
   void UpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
   void LateUpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
 

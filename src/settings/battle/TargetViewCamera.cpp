@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "battle/BattleContext.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
@@ -27,10 +28,7 @@ TargetViewCamera::TargetViewCamera() {
   body_.SetLink(this);
 }
 
-TargetViewCamera::~TargetViewCamera() {
-  character::BattleTimer::Stop(timerA_);
-  character::BattleTimer::Stop(timerB_);
-}
+TargetViewCamera::~TargetViewCamera() { Cancel(); }
 
 void TargetViewCamera::Start(ITargetViewSubject* target, std::function<void()> onFinished) {
   target_ = target;
@@ -64,6 +62,8 @@ void TargetViewCamera::StartClosingMove(engine::Vector3 viewpoint) {
 }
 
 void TargetViewCamera::Finish() {
+  // A delay longer than both moves must not slow the game after the end.
+  character::BattleTimer::Stop(timerA_);
   character::BattleTimer::Stop(timerB_);
   RestoreTimeScale();
   if (std::function<void()> done = std::exchange(onFinished_, nullptr)) done();
@@ -107,9 +107,29 @@ void TargetViewCamera::Reset() {
   onFinished_ = nullptr;
 }
 
+void TargetViewCamera::Cancel() {
+  if (IsRunning()) RestoreTimeScale();
+  character::BattleTimer::Stop(timerA_);
+  character::BattleTimer::Stop(timerB_);
+  Reset();
+}
+
 void TargetViewCamera::GetPose(battle::CameraPose& pose) {
   pose.position = body_.GetPosition();
   pose.rotation = body_.GetRotation();
+}
+
+engine::Vector3 CharacterViewSubject::GetPosition() const {
+  return character ? character->GetPosition() : engine::Vector3();
+}
+
+engine::Quaternion CharacterViewSubject::GetRotation() const {
+  return character ? character->GetRotation() : engine::Quaternion::identity();
+}
+
+void TargetViewFocus::StartOn(battle::IBattleCharacter* character, std::function<void()> onFinished) {
+  subject_.character = character;
+  camera_.Start(&subject_, std::move(onFinished));
 }
 
 }  // namespace kestrel::settings

@@ -10,6 +10,7 @@
 
 #include "battle/session/CameraRig.h"
 #include "battle/session/Focus.h"
+#include "battle/session/SessionCameras.h"
 #include "character/core/BattleTimer.h"
 #include "character/core/MotionBody.h"
 #include "engine/Quaternion.h"
@@ -46,6 +47,9 @@ class TargetViewCamera final : public character::ISessionObject, public battle::
   void Tick();
   /// Forgets the target and the callback; the timers run on.
   void Reset();
+  /// Cuts a running sequence short: the timers stop, the saved time scale comes back, the
+  /// target and the callback are forgotten (the callback does not run). Nothing while idle.
+  void Cancel();
   /// The viewpoint the sequence moves out to: the first free one of back, right, forward, left
   /// (in the target's second frame), else the one behind.
   engine::Vector3 FindViewpoint() const;
@@ -68,6 +72,33 @@ class TargetViewCamera final : public character::ISessionObject, public battle::
   character::BattleTimer* timerB_ = nullptr;
   float savedTimeScale_ = 1.0f;
   std::function<void()> onFinished_;
+};
+
+/// A battle character as the target view's subject: its position and rotation for both poses.
+class CharacterViewSubject final : public ITargetViewSubject {
+ public:
+  battle::IBattleCharacter* character = nullptr;
+  engine::Vector3 GetPosition() const override;
+  engine::Quaternion GetRotation() const override;
+  engine::Vector3 GetSecondPoint() const override { return GetPosition(); }
+  engine::Quaternion GetSecondRotation() const override { return GetRotation(); }
+};
+
+/// The target view as the battle session's focus: the camera ticks while it is the focus; a focus
+/// that moves elsewhere mid-sequence cuts it short, so the time scale never stays slowed.
+class TargetViewFocus final : public battle::ITargetViewFocus {
+ public:
+  explicit TargetViewFocus(TargetViewCamera& camera) : camera_(camera) {}
+  void SaveTimeScale() override { camera_.SaveTimeScale(); }
+  void StartOn(battle::IBattleCharacter* character, std::function<void()> onFinished) override;
+  bool IsRunning() const override { return camera_.IsRunning(); }
+  battle::ICameraTarget* GetCameraTarget() override { return &camera_; }
+  void OnFocusUpdate() override { camera_.Tick(); }
+  void OnFocusExit() override { camera_.Cancel(); }
+
+ private:
+  TargetViewCamera& camera_;
+  CharacterViewSubject subject_;
 };
 
 }  // namespace kestrel::settings

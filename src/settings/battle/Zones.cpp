@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "battle/BattleManager.h"
+#include "battle/manager/SceneEffects.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
@@ -71,6 +73,13 @@ bool BattleZoneRegistry::IsInsideAny(int32_t ownerToSkip, const engine::Vector3&
   });
 }
 
+IBattleZone* BattleZoneRegistry::ZoneAt(const engine::Vector3& point) const {
+  for (const auto& [key, zone] : zones_) {
+    if (zone->Contains(point)) return zone;
+  }
+  return nullptr;
+}
+
 void BattleZoneRegistry::DestroyAll() {
   std::map<int32_t, IBattleZone*> zones;
   zones.swap(zones_);
@@ -111,6 +120,14 @@ void ZoneScreenEffect::Apply(const IZoneEffectFlags* zone) {
   if (ZoneScreenEffect* effect = GetInstance()) effect->SetMode(mode);
 }
 
+void ZoneScreenEffect::ApplyAtView() {
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  engine::Camera* camera = manager ? manager->mainCamera.get() : nullptr;
+  const BattleZoneRegistry* zones = BattleZoneRegistry::GetInstance();
+  IBattleZone* zone = camera && zones ? zones->ZoneAt(camera->transform()->position()) : nullptr;
+  Apply(dynamic_cast<const IZoneEffectFlags*>(zone));
+}
+
 void ZoneScreenEffect::SetMode(int32_t mode) {
   switch (mode) {
     case 0:
@@ -135,7 +152,28 @@ void ZoneScreenEffect::SetEnabled(bool on) {
   if (engine::IsAlive(effect.get())) effect->SetEnabled(on);
 }
 
-void ZoneScreenEffect::SetAmount(float amount) { amount_ = std::clamp(amount, 0.0f, 1.0f); }
+void ZoneScreenEffect::SetAmount(float amount) {
+  amount_ = std::clamp(amount, 0.0f, 1.0f);
+  if (render::SharedMaterialRef* part = target_.get(); engine::IsAlive(part)) part->SetFloat(propertyId_, amount_);
+}
+
+void ZoneScreenEffect::SetTarget(engine::Ref<render::SharedMaterialRef> part, const std::string& property) {
+  target_ = part;
+  propertyId_ = engine::Shader::PropertyToID(property);
+  render::SharedMaterialRef* p = target_.get();
+  if (!engine::IsAlive(p)) return;
+  if (!p->material) p->material = engine::Material::Create(engine::Ref<engine::Shader>());
+  if (!effect) effect = target_;
+  SetAmount(amount_);
+}
+
+bool ZoneScreenEffect::BindRigPart() {
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  engine::Ref<render::SharedMaterialRef> part = manager ? manager->GetPart(kPartName) : nullptr;
+  if (!part) return false;
+  SetTarget(part, kAmountProperty);
+  return true;
+}
 
 // ---- MarkerTarget ----
 

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "core/BattleSingleton.h"
 #include "ecs/PackedId.h"
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
 #include "engine/Vector.h"
+#include "render/SharedMaterialRef.h"
 
 namespace kestrel::settings {
 
@@ -53,6 +55,8 @@ class BattleZoneRegistry final : public BattleSingleton<BattleZoneRegistry> {
   bool Remove(int32_t key);
   /// Whether a zone of another owner holds the point (in key order).
   bool IsInsideAny(int32_t ownerToSkip, const engine::Vector3& point) const;
+  /// The first zone (in key order) that holds the point, of any owner; null for none.
+  IBattleZone* ZoneAt(const engine::Vector3& point) const;
   /// Destroys every zone's shape and forgets them all.
   void DestroyAll();
   size_t Count() const { return zones_.size(); }
@@ -88,12 +92,26 @@ class IFollowedCondition {
 class ZoneScreenEffect final : public BattleSingleton<ZoneScreenEffect> {
  public:
   static constexpr const char* kTypeName = "ZoneScreenEffect";
+  /// The camera rig's part that draws the effect, and the float it reads the amount from.
+  static constexpr const char* kPartName = "ZoneEffect";
+  static constexpr const char* kAmountProperty = "_Amount";
   /// The behaviour switched (none: only the amount is kept).
   engine::Ref<engine::Behaviour> effect;
+
+  /// The shared material the amount is written to (with the current amount at once); the part is also
+  /// the behaviour switched when none is set. A part without a material gets one of its own, so the
+  /// amount is never dropped. A null part unbinds.
+  void SetTarget(engine::Ref<render::SharedMaterialRef> part, const std::string& property);
+  engine::Ref<render::SharedMaterialRef> GetTarget() const { return target_; }
+  int GetAmountPropertyId() const { return propertyId_; }
+  /// Binds to the battle manager's rig part when it has one; false otherwise.
+  bool BindRigPart();
 
   /// Mode 2 for flag A of the zone or the followed object's disabling effect; else 1 for flag B of
   /// the zone or the followed object's second condition; else 0. The zone may be null.
   static void Apply(const IZoneEffectFlags* zone);
+  /// Apply with the flags of the zone that holds the battle camera (none when it gives no flags).
+  static void ApplyAtView();
   /// The followed object's condition: the session's focus when it answers conditions or gives
   /// zone flags; false otherwise.
   static bool FollowedHas(bool flagA);
@@ -105,9 +123,17 @@ class ZoneScreenEffect final : public BattleSingleton<ZoneScreenEffect> {
   float GetAmount() const { return amount_; }
   bool IsEnabled() const { return enabled_; }
 
+ protected:
+  /// A manager whose rig was not ready when the effect was added gives its part now.
+  void Start() override {
+    if (!target_) BindRigPart();
+  }
+
  private:
   float amount_ = 0;
   bool enabled_ = false;
+  engine::Ref<render::SharedMaterialRef> target_;
+  int propertyId_ = 0;
 };
 
 /// What a marked object gives its marker.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/BattleManager.h"
+#include "battle/session/SessionCameras.h"
 #include "engine/Player.h"
 #include "settings/battle/KillerCamera.h"
 #include "settings/battle/RouteGuide.h"
@@ -22,6 +23,9 @@ TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   EXPECT_NE(BattleFeatures::GetRouteGuide(), nullptr);
   EXPECT_NE(BattleFeatures::GetTargetViewCamera(), nullptr);
   ASSERT_NE(BattleFeatures::GetKillerCamera(), nullptr);
+  EXPECT_EQ(battle::SessionCameras::GetKillerCamera(), BattleFeatures::GetKillerCamera()) << "filed for the session";
+  ASSERT_NE(battle::SessionCameras::GetTargetView(), nullptr);
+  EXPECT_EQ(battle::SessionCameras::GetTargetView()->GetCameraTarget(), BattleFeatures::GetTargetViewCamera());
   ASSERT_NE(ZoneScreenEffect::GetInstance(), nullptr) << "on the battle manager";
   EXPECT_EQ(ZoneScreenEffect::GetInstance()->gameObject(), battle::BattleManager::GetInstance()->gameObject());
   lifecycle.OnBattleTick();  // no local character: nothing to follow or apply
@@ -29,6 +33,8 @@ TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   lifecycle.OnBattleEnd();
   EXPECT_EQ(BattleFeatures::GetRouteGuide(), nullptr);
   EXPECT_EQ(BattleFeatures::GetKillerCamera(), nullptr);
+  EXPECT_EQ(battle::SessionCameras::GetTargetView(), nullptr);
+  EXPECT_EQ(battle::SessionCameras::GetKillerCamera(), nullptr);
   battle::BattleManager::End();
 }
 

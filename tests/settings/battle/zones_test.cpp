@@ -5,13 +5,18 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/manager/SceneEffects.h"
+#include "battle/session/CameraRig.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "settings/battle/BattleFeatures.h"
 #include "settings/battle/Zones.h"
 #include "support/LogCapture.h"
 
@@ -120,6 +125,64 @@ TEST_F(Zones, TheScreenEffectModesByTheZonesFlags) {
   EXPECT_EQ(effect.GetAmount(), 1.0f);
   ZoneScreenEffect::Apply(nullptr);
   EXPECT_FALSE(effect.IsEnabled()) << "no zone and nothing followed";
+}
+
+/// A device zone that also gives the screen effect its flags.
+struct FlaggedZone final : IBattleZone, IZoneEffectFlags {
+  Zone zone{1, 2, {}};
+  bool a = false, b = false;
+  int32_t GetKey() const override { return zone.GetKey(); }
+  int32_t GetOwnerId() const override { return zone.GetOwnerId(); }
+  bool Contains(const engine::Vector3& p) const override { return zone.Contains(p); }
+  engine::Ref<engine::Object> GetShapeObject() const override { return zone.GetShapeObject(); }
+  bool GetFlagA() const override { return a; }
+  bool GetFlagB() const override { return b; }
+};
+
+TEST_F(Zones, TheZoneAtTheViewSwitchesTheEffectAndItsAmountReachesTheRigPartsMaterial) {
+  battle::BattleManager& manager = *battle::BattleManager::GetInstance();
+  engine::Ref<engine::GameObject> rig = engine::GameObject::Create("CameraRig");
+  manager.cameraRoot = rig->AddComponent<battle::CameraRoot>();
+  engine::Ref<engine::GameObject> child = engine::GameObject::Create(ZoneScreenEffect::kPartName);
+  child->transform()->SetParent(rig->transform(), false);
+  engine::Ref<battle::ScreenEffectPart> part = child->AddComponent<battle::ScreenEffectPart>();
+  part->partName = ZoneScreenEffect::kPartName;
+  engine::Ref<engine::GameObject> view = engine::GameObject::Create("MainCamera");
+  manager.mainCamera = view->AddComponent<engine::Camera>();
+  {
+    kestrel::testing::LogCapture quiet;  // the rig's other parts are not here
+    manager.Setup();
+  }
+  BattleFeatures::Begin();
+  ZoneScreenEffect& effect = *ZoneScreenEffect::GetInstance();
+  ASSERT_EQ(effect.GetTarget().get(), part.get()) << "given by the battle";
+  ASSERT_TRUE(part->material) << "a part without a material gets one of its own";
+  const engine::Material& material = *part->material;
+  const auto amount = [&] { return material.GetFloat(ZoneScreenEffect::kAmountProperty); };
+
+  FlaggedZone zone;
+  zone.a = true;
+  BattleZoneRegistry::Ensure()->Register(&zone);
+  BattleFeatures::Tick();
+  EXPECT_TRUE(part->enabled()) << "the part is the behaviour switched";
+  EXPECT_EQ(amount(), 1.0f) << "flag A of the zone the view is in";
+  zone.a = false;
+  zone.b = true;
+  BattleFeatures::Tick();
+  EXPECT_EQ(amount(), 0.0f);
+  EXPECT_TRUE(part->enabled());
+  view->transform()->SetPosition({5, 0, 0});
+  BattleFeatures::Tick();
+  EXPECT_FALSE(part->enabled()) << "the view left the zone";
+
+  effect.SetAmount(0.25f);
+  EXPECT_EQ(amount(), 0.25f);
+  effect.SetAmount(1.7f);
+  EXPECT_EQ(amount(), 1.0f) << "clamped on the material too";
+  BattleZoneRegistry::GetInstance()->DestroyAll();
+  BattleFeatures::End();
+  engine::Object::DestroyImmediate(view.get());
+  engine::Object::DestroyImmediate(rig.get());
 }
 
 struct Followed final : character::LocalCharacterAgent {

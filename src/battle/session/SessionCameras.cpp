@@ -1,0 +1,21 @@
+#include "battle/session/SessionCameras.h"
+
+namespace kestrel::battle {
+
+namespace {
+struct Slots {
+  ITargetViewFocus* targetView = nullptr;
+  IKillerCameraFocus* killerCamera = nullptr;
+};
+Slots& Filed() {
+  static Slots slots;
+  return slots;
+}
+}  // namespace
+
+ITargetViewFocus* SessionCameras::GetTargetView() { return Filed().targetView; }
+IKillerCameraFocus* SessionCameras::GetKillerCamera() { return Filed().killerCamera; }
+void SessionCameras::SetTargetView(ITargetViewFocus* view) { Filed().targetView = view; }
+void SessionCameras::SetKillerCamera(IKillerCameraFocus* camera) { Filed().killerCamera = camera; }
+
+}  // namespace kestrel::battle
