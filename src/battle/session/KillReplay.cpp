@@ -61,7 +61,7 @@ void ShowInSlowMotion(BattleSession* session, IBattleCharacter* character, IFocu
 }
 
 /// The killer camera set up for the local player's death; null when it has no pose of its own to show
-/// (a character killer is followed through the replay director).
+/// (a character killer is followed through the replay director). A delegating camera shows its clip shot.
 IFocusTarget* KillerCameraFor(int64_t killer, engine::Vector3 from, int32_t kind, IBattleAgent* victim,
                               IFocusTarget* fallback) {
   IKillerCameraFocus* camera = SessionCameras::GetKillerCamera();
@@ -69,11 +69,11 @@ IFocusTarget* KillerCameraFor(int64_t killer, engine::Vector3 from, int32_t kind
   IBattleCharacter* character = CharacterOf(victim);
   const engine::Vector3 at = character ? character->GetPosition() : from;
   const engine::Vector3 head = victim ? victim->GetHeightOffsetPosition() : at;
-  // Kills shown through the local proxy hand the camera over to the director.
+  // Kills shown through the local proxy are seen in a clip shot from the place they came from.
   const int cameraKind = BattleSession::ShowsLocalProxy(kind) ? IKillerCameraFocus::kDelegate
                                                                : IKillerCameraFocus::kFollow;
   camera->SetupKill(ecs::PackedId(static_cast<uint64_t>(killer)), from, head, at, victim, cameraKind, fallback);
-  return camera->IsFinished() ? nullptr : camera;
+  return cameraKind == IKillerCameraFocus::kDelegate || !camera->IsFinished() ? camera : nullptr;
 }
 }  // namespace
 

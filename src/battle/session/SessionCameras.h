@@ -28,7 +28,7 @@ class ITargetViewFocus : public IFocusTarget {
 
 class IKillerCameraFocus : public IFocusTarget {
  public:
-  /// Kind 1 follows the killer, 2 hands over to the fallback.
+  /// Kind 1 follows the killer, 2 hands over to a camera shot of its own.
   enum Kind { kFollow = 1, kDelegate = 2 };
   /// Sets the camera up for one kill: the killer's packed id, the place the kill came from (A), the
   /// point looked at without a killer (B), the victim's position (C), the agent looked at (may be

@@ -111,7 +111,10 @@ void BattleFeatures::End() {
       battle::IFocusTarget* focus = session->GetFocusTarget();
       if (focus == features->targetViewFocus.get() || focus == features->killer.get()) session->SetFocus(nullptr);
       battle::ICameraTarget* target = session->GetCameraTarget();
-      if (target == features->targetView.get() || target == features->killer.get()) session->SetCameraTarget(nullptr);
+      if (target == features->targetView.get() || target == features->killer.get() ||
+          target == features->killer->GetClipShot()) {
+        session->SetCameraTarget(nullptr);
+      }
     }
   }
   Current().reset();

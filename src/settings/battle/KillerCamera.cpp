@@ -3,9 +3,11 @@
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/BattleContext.h"
+#include "battle/manager/CameraShakeSettings.h"
 #include "battle/session/BattleAgents.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Camera.h"
+#include "engine/Time.h"
 #include "net/lobby/NetworkManager.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
@@ -139,14 +141,36 @@ bool KillerCamera::IsFinished() const {
 
 void KillerCamera::End() {
   killer_ = ecs::PackedId();
+  // A shot still running lets the battle camera go (the shot object stays: the session may still hold it).
+  if (shot_) shot_->Stop();
   ui::ViewManager::GetInstance().Close<ui::KillerCameraView>();
 }
+
+KillerCamera::KillerCamera(battle::IFocusTarget* owner, KillerLookup lookup)
+    : owner_(owner), lookup_(std::move(lookup)) {}
+
+KillerCamera::~KillerCamera() = default;
 
 void KillerCamera::SetupKill(ecs::PackedId killer, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
                              battle::IBattleAgent* look, int kind, battle::IFocusTarget* fallback) {
   owner_ = fallback;
-  delegate_ = fallback;
   SetKind(kind);
+  shot_.reset();
+  delegate_ = nullptr;
+  if (kind == kDelegate) {
+    const engine::Vector3 towards = b - a;
+    const engine::Quaternion rotation =
+        towards.sqrMagnitude() > 0 ? engine::Quaternion::LookRotation(towards) : engine::Quaternion::identity();
+    // Its end hands the camera back to the fallback (the shot is kept until the next set-up).
+    shot_ = std::make_unique<CameraClipShot>(a, rotation, killer, [this] {
+      kind_ = kFollow;
+      delegate_ = nullptr;
+    });
+    if (const battle::CameraShakeSettings* settings = battle::CameraShakeSettings::GetInstance()) {
+      shot_->clip = settings->SequenceClip;
+    }
+    delegate_ = shot_.get();
+  }
   std::function<std::optional<engine::Vector3>()> looked;
   if (look) {
     looked = [look]() -> std::optional<engine::Vector3> {
@@ -162,6 +186,11 @@ battle::ICameraTarget* KillerCamera::GetCameraTarget() {
   if (!focus || focus == this) return this;
   battle::ICameraTarget* target = focus->GetCameraTarget();
   return target ? target : this;
+}
+
+void KillerCamera::OnFocusUpdate() {
+  Update();
+  if (shot_ && delegate_ == shot_.get()) shot_->Update(engine::Time::deltaTime());
 }
 
 void KillerCamera::OnFocusEnter() { ui::ViewManager::GetInstance().Open<ui::KillerCameraView>(0, std::any()); }
@@ -196,12 +225,7 @@ void CameraClipShot::Update(float deltaTime) {
   if (remaining_ < 0) {
     auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
     if (sender) sender->SendMessage86(killer_.ToUInt64());
-    if (camera_) {
-      camera_->SetParent(nullptr, true);
-      camera_->SetPositionAndRotation(engine::Vector3(), engine::Quaternion::identity());
-    }
-    if (holder_) engine::Object::Destroy(holder_);
-    holder_ = nullptr;
+    ReleaseCamera();
     if (finish_) finish_();
     return;
   }
@@ -209,6 +233,21 @@ void CameraClipShot::Update(float deltaTime) {
   holder_->transform()->SetPositionAndRotation(position_, rotation_);
   const float elapsed = kDuration - remaining_;
   if (clip && camera_ && clip->length() > elapsed) clip->SampleAnimation(*camera_->gameObject(), elapsed);
+}
+
+void CameraClipShot::Stop() {
+  if (remaining_ < 0) return;
+  remaining_ = -1;
+  ReleaseCamera();
+}
+
+void CameraClipShot::ReleaseCamera() {
+  if (camera_) {
+    camera_->SetParent(nullptr, true);
+    camera_->SetPositionAndRotation(engine::Vector3(), engine::Quaternion::identity());
+  }
+  if (holder_) engine::Object::Destroy(holder_);
+  holder_ = nullptr;
 }
 
 void CameraClipShot::GetPose(battle::CameraPose& pose) const {

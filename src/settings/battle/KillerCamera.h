@@ -38,6 +38,8 @@ struct HighlightRecord {
   int32_t b = 0;
 };
 
+class CameraClipShot;
+
 /// The session's camera for the death replay; kind 1 follows the killer, 2 hands over to a delegate camera.
 class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICameraTarget {
  public:
@@ -50,7 +52,10 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   using KillerLookup = std::function<IKillerTarget*(ecs::PackedId)>;
 
   /// `owner` is the local character's own focus; `lookup` finds killers by id.
-  KillerCamera(battle::IFocusTarget* owner, KillerLookup lookup) : owner_(owner), lookup_(std::move(lookup)) {}
+  KillerCamera(battle::IFocusTarget* owner, KillerLookup lookup);
+  ~KillerCamera() override;
+  KillerCamera(const KillerCamera&) = delete;
+  KillerCamera& operator=(const KillerCamera&) = delete;
 
   void SetKind(int kind) { kind_ = kind; }
   int GetKind() const { return kind_; }
@@ -71,7 +76,8 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   /// Forgets the killer and closes the killer-camera view.
   void End() override;
   /// The session's set-up for a kill: Setup with the look agent's position, the kind, and the
-  /// fallback as both the owner's focus and the delegate.
+  /// fallback as the owner's focus. Kind 2 delegates to a clip shot from point A towards point B
+  /// (the camera settings' sequence clip), which hands back to the fallback when it ends.
   void SetupKill(ecs::PackedId killer, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
                  battle::IBattleAgent* look, int kind, battle::IFocusTarget* fallback) override;
   void HighlightKiller(std::vector<HighlightRecord>& list) const;
@@ -86,7 +92,10 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   ICameraTarget* GetCameraTarget() override;
   /// The killer-camera view opens while the camera is the focus (End closes it).
   void OnFocusEnter() override;
-  void OnFocusUpdate() override { Update(); }
+  /// Update, and the delegated clip shot by the frame time.
+  void OnFocusUpdate() override;
+  /// The clip shot of the last kind-2 set-up (null for none).
+  CameraClipShot* GetClipShot() const { return shot_.get(); }
   void UpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
   void LateUpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
 
@@ -105,6 +114,7 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   engine::Vector3 pointB_, pointC_, pointA_;
   bool resolved_ = false;
   std::function<std::optional<engine::Vector3>()> look_;
+  std::unique_ptr<CameraClipShot> shot_;
   int mode_ = 0;
   int status_ = kNoPose;
 };
@@ -126,6 +136,9 @@ class CameraClipShot final : public battle::IFocusTarget, public battle::ICamera
   void Update(float deltaTime);
   void GetPose(battle::CameraPose& pose) const;
   bool IsDone() const { return remaining_ < 0; }
+  /// Ends a running shot early: the camera is put back and the holder dropped, with no request and
+  /// no finish action.
+  void Stop();
   ICameraTarget* GetCameraTarget() override { return this; }
   void UpdatePose(battle::CameraPose& pose) override { GetPose(pose); }
 
@@ -133,6 +146,8 @@ class CameraClipShot final : public battle::IFocusTarget, public battle::ICamera
   std::shared_ptr<const engine::AnimationClip> clip;
 
  private:
+  /// The battle camera back at the world origin, unparented; the holder dropped.
+  void ReleaseCamera();
   engine::Vector3 position_;
   engine::Quaternion rotation_;
   ecs::PackedId killer_;

@@ -139,18 +139,23 @@ TEST_F(SessionCamerasTest, ADecidingKillThatIsNotReplayedIsShownInSlowMotionThen
   EXPECT_EQ(Focus(), nullptr);
 }
 
-TEST_F(SessionCamerasTest, TheLocalDeathReplayShowsAPlacedKillerThroughTheKillerCameraAndItsView) {
+TEST_F(SessionCamerasTest, TheLocalDeathReplayShowsItsKillThroughTheKillerCameraWhileItHasAShotOfItsOwn) {
   kestrel::testing::ViewStage stage;
   ui::RegisterSmallViews();
   ui::ViewManager& views = ui::ViewManager::GetInstance();
+  engine::Ref<engine::GameObject> battleCamera = engine::GameObject::Create("BattleCamera");
+  battle::BattleManager::GetInstance()->viewCamera = battleCamera->AddComponent<engine::Camera>();
   const float freeze = BattleSession::FreezeFrameTime();
+  enum Shown { kOwnPose, kDirector, kClipShot };
   struct Case {
-    uint32_t kind;
-    bool ownPose;
+    int32_t killKind;
+    uint32_t sourceKind;
+    Shown shown;
   };
-  // 23 is a placed object seen from where the kill came; 10 a character, followed by the director.
-  for (const Case& c : {Case{23, true}, Case{10, false}}) {
-    SCOPED_TRACE(c.kind);
+  // 23 is a placed object, seen from where the kill came; 10 a character, followed by the director;
+  // kill kind 8 is shown through the local proxy, in a clip shot from the same place.
+  for (const Case& c : {Case{1, 23, kOwnPose}, Case{1, 10, kDirector}, Case{8, 10, kClipShot}}) {
+    SCOPED_TRACE(std::to_string(c.killKind) + " from kind " + std::to_string(c.sourceKind));
     Session().SetLocalPlayerId(4);
     Context().SetLocalAgent(&localAgent);
     Session().SetFocus(nullptr);
@@ -159,25 +164,43 @@ TEST_F(SessionCamerasTest, TheLocalDeathReplayShowsAPlacedKillerThroughTheKiller
     driver.Frame(40);
     Session().TickClock();
     kestrel::testing::LogCapture log;  // no killer portrait in this battle
-    const uint64_t source = PackedIdUtil::ComposeKindOwner(c.kind, 7);
-    Session().PresentKill(4, 7, static_cast<int64_t>(source), 1, {2, 1, -3});
+    const uint64_t source = PackedIdUtil::ComposeKindOwner(c.sourceKind, 7);
+    Session().PresentKill(4, 7, static_cast<int64_t>(source), c.killKind, {2, 1, -3});
     Run(2 * freeze + 0.4);
     ASSERT_EQ(Session().GetState(), BattleSession::kReplaying);
     KillerCamera& camera = *BattleFeatures::GetKillerCamera();
-    if (c.ownPose) {
-      ASSERT_EQ(Focus(), &camera);
-      EXPECT_NE(views.GetView<ui::KillerCameraView>(), nullptr) << "opened with the camera";
-      EXPECT_EQ(CameraAt(), (engine::Vector3{2, 1, -3})) << "not found yet: at the place the kill came from";
-      EXPECT_EQ(camera.GetOwner(), &Session().GetReplayDirector());
-    } else {
-      EXPECT_EQ(Focus(), &Session().GetReplayDirector());
-      EXPECT_EQ(views.GetView<ui::KillerCameraView>(), nullptr);
+    EXPECT_EQ(camera.GetOwner(), &Session().GetReplayDirector()) << "its fallback";
+    switch (c.shown) {
+      case kOwnPose:
+        ASSERT_EQ(Focus(), &camera);
+        EXPECT_NE(views.GetView<ui::KillerCameraView>(), nullptr) << "opened with the camera";
+        EXPECT_EQ(CameraAt(), (engine::Vector3{2, 1, -3})) << "not found yet: at the place the kill came from";
+        break;
+      case kDirector:
+        EXPECT_EQ(Focus(), &Session().GetReplayDirector());
+        EXPECT_EQ(views.GetView<ui::KillerCameraView>(), nullptr);
+        break;
+      case kClipShot: {
+        ASSERT_EQ(Focus(), &camera);
+        ASSERT_NE(camera.GetClipShot(), nullptr);
+        EXPECT_EQ(Session().GetCameraTarget(), camera.GetClipShot());
+        engine::Transform* held = battleCamera->transform().get();
+        ASSERT_TRUE(held->parent());
+        EXPECT_EQ(held->parent()->gameObject()->name(), CameraClipShot::kHolderName);
+        EXPECT_EQ(held->position(), (engine::Vector3{2, 1, -3})) << "the holder at the kill's place";
+        Run(3);
+        EXPECT_TRUE(camera.GetClipShot()->IsDone());
+        EXPECT_FALSE(held->parent()) << "the battle camera let go";
+        EXPECT_EQ(Session().GetCameraTarget(), &Session().GetReplayDirector()) << "handed back to the fallback";
+        break;
+      }
     }
     Session().FinishReplay();
     EXPECT_EQ(views.GetView<ui::KillerCameraView>(), nullptr) << "closed as the replay ends";
     EXPECT_TRUE(camera.IsFinished());
     EXPECT_NE(Focus(), &camera);
   }
+  engine::Object::DestroyImmediate(battleCamera.get());
 }
 
 }  // namespace
