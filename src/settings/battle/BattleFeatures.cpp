@@ -1,6 +1,7 @@
 #include "settings/battle/BattleFeatures.h"
 
 #include <memory>
+#include <vector>
 
 #include "battle/BattleManager.h"
 #include "battle/commands/TargetInterfaces.h"
@@ -9,6 +10,7 @@
 #include "battle/session/BattleSession.h"
 #include "battle/session/SessionCameras.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "engine/Renderer.h"
 #include "settings/battle/KillerCamera.h"
 #include "settings/battle/LodForcing.h"
 #include "settings/battle/OperationTargetArbiter.h"
@@ -28,11 +30,24 @@ class BattleObjectKiller final : public IKillerTarget {
     engine::Ref<engine::Transform> t = Transform();
     return t ? t->position() : engine::Vector3();
   }
+  /// The killer's renderers.
+  std::vector<const void*> GetHighlights() const override {
+    std::vector<const void*> list;
+    battle::IBattleObject* object = Object();
+    engine::Ref<engine::GameObject> root = object ? object->GetGameObject() : engine::Ref<engine::GameObject>();
+    if (!root) return list;
+    for (const engine::Ref<engine::Renderer>& renderer : root->GetComponentsInChildren<engine::Renderer>())
+      list.push_back(renderer.get());
+    return list;
+  }
 
  private:
-  engine::Ref<engine::Transform> Transform() const {
+  battle::IBattleObject* Object() const {
     battle::BattleContext* context = battle::BattleManager::GetBattleContext();
-    battle::IBattleObject* object = context ? context->FindBuffOwner(id_) : nullptr;
+    return context ? context->FindBuffOwner(id_) : nullptr;
+  }
+  engine::Ref<engine::Transform> Transform() const {
+    battle::IBattleObject* object = Object();
     return object ? object->GetTransform() : engine::Ref<engine::Transform>();
   }
   ecs::PackedId id_;

@@ -193,7 +193,11 @@ void KillerCamera::OnFocusUpdate() {
   if (shot_ && delegate_ == shot_.get()) shot_->Update(engine::Time::deltaTime());
 }
 
-void KillerCamera::OnFocusEnter() { ui::ViewManager::GetInstance().Open<ui::KillerCameraView>(0, std::any()); }
+void KillerCamera::OnFocusEnter() {
+  std::vector<HighlightRecord> highlights;
+  HighlightKiller(highlights);
+  ui::ViewManager::GetInstance().Open<ui::KillerCameraView>(0, std::any(std::move(highlights)));
+}
 
 void KillerCamera::HighlightKiller(std::vector<HighlightRecord>& list) const {
   IKillerTarget* killer = FindKiller();

@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
+#include "ui/misc/PromptViews.h"
 
 namespace kestrel::settings {
 
@@ -31,12 +32,8 @@ class IKillerTarget {
   virtual std::vector<const void*> GetHighlights() const { return {}; }
 };
 
-/// One highlighted object: the entry and its two values.
-struct HighlightRecord {
-  const void* entry = nullptr;
-  int32_t a = 0;
-  int32_t b = 0;
-};
+/// One highlighted object: the entry and its two values (what the killer-camera view shows).
+using HighlightRecord = ui::KillerHighlight;
 
 class CameraClipShot;
 
@@ -90,7 +87,7 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
 
   /// Its own pose while GetFocusObject is this camera, else the focus object's camera target.
   ICameraTarget* GetCameraTarget() override;
-  /// The killer-camera view opens while the camera is the focus (End closes it).
+  /// The killer-camera view opens with the killer's highlights while the camera is the focus (End closes it).
   void OnFocusEnter() override;
   /// Update, and the delegated clip shot by the frame time.
   void OnFocusUpdate() override;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "ui/BaseView.h"
@@ -36,6 +37,13 @@ struct DeathNoticeData {
   std::string displayName;
   float seconds = kSeconds;
   int32_t value = 0;
+};
+
+/// One object the killer-camera view highlights: the entry and its two values.
+struct KillerHighlight {
+  const void* entry = nullptr;
+  int32_t a = 0;
+  int32_t b = 0;
 };
 
 template <class Record>
@@ -68,8 +76,9 @@ class DeathNoticeView final : public RecordView<DeathNoticeData> {
   DeathNoticeView() { SetName(kPrefabName); }
 };
 
-/// The killer camera's view, closed when the camera ends.
-class KillerCameraView final : public BaseView {
+/// The killer camera's view: opened with the killer's highlights while the camera is the focus,
+/// closed when the camera ends.
+class KillerCameraView final : public RecordView<std::vector<KillerHighlight>> {
  public:
   static constexpr const char* kPrefabName = "KillerCameraView";
   KillerCameraView() { SetName(kPrefabName); }

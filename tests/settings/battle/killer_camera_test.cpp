@@ -33,8 +33,10 @@ struct Owner final : battle::IFocusTarget {
 };
 struct Killer final : IKillerTarget {
   engine::Vector3 at{5, 0, 5};
+  std::vector<const void*> highlights;
   bool IsValid() const override { return true; }
   engine::Vector3 GetKillerPosition() const override { return at; }
+  std::vector<const void*> GetHighlights() const override { return highlights; }
 };
 
 ecs::PackedId Of(uint32_t kind) { return ecs::PackedId(PackedIdUtil::ComposeKindOwner(kind, 3)); }
@@ -100,13 +102,20 @@ TEST_F(KillerCameraTest, TheOffsetFromTheDeathPlaceAndTheBlockedCase) {
   EXPECT_TRUE(camera_.IsFinished());
 }
 
-TEST_F(KillerCameraTest, EndingClosesTheKillerCameraView) {
+TEST_F(KillerCameraTest, TheViewOpensWithTheKillersHighlightsAsTheFocusAndClosesAtTheEnd) {
   kestrel::testing::ViewStage stage;
   ui::RegisterSmallViews();
   ui::ViewManager& views = ui::ViewManager::GetInstance();
-  views.Open<ui::KillerCameraView>(1, std::any());
-  ASSERT_NE(views.GetView<ui::KillerCameraView>(), nullptr);
+  const int first = 1, second = 2;
+  killer_.highlights = {&first, &second};
   camera_.Setup(Of(7), {0, 1, -5}, {0, 0, -9}, {0, 0, 0});
+  camera_.OnFocusEnter();
+  const ui::KillerCameraView* view = views.GetView<ui::KillerCameraView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetRecord().size(), 2u);
+  EXPECT_EQ(view->GetRecord()[1].entry, &second);
+  EXPECT_EQ(view->GetRecord()[1].a, 2);
+  EXPECT_EQ(view->GetRecord()[1].b, 1);
   camera_.End();
   EXPECT_EQ(views.GetView<ui::KillerCameraView>(), nullptr);
   EXPECT_TRUE(camera_.IsFinished());
