@@ -397,7 +397,10 @@ void BattleSession::WatchSpectatorRoster() {
   // Only a roster the battle manager keeps outlives this call.
   (void)GetOrCreateRoster();
   BattleManager* manager = BattleManager::GetInstance();
-  if (manager && manager->GetSpectatorRoster()) SetFocus(manager->GetSpectatorRoster().get());
+  if (!manager || !manager->GetSpectatorRoster()) return;
+  // The spectating views open by what the view showed until now (a device, the death camera).
+  manager->GetSpectatorRoster()->EnterView();
+  SetFocus(manager->GetSpectatorRoster().get());
 }
 
 void BattleSession::FocusLocalAgent() {

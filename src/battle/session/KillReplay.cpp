@@ -283,6 +283,7 @@ void BattleSession::EnterSpectating() {
   std::shared_ptr<SpectatorRoster> roster = GetOrCreateRoster();
   if (!roster) return;
   roster->Advance();
+  roster->EnterView();
   SetFocus(roster.get());
   if (settings::BattleSettings::GetInstance().InterfaceSettings.AutoDeviceControl) RequestDeviceControl();
 }

@@ -101,6 +101,10 @@ class SpectatorRoster final : public IFocusTarget {
   void SetOutOfPlayTarget(IFocusTarget* target) { outOfPlayTarget_ = target; }
 
   ICameraTarget* GetCameraTarget() override;
+  /// While spectating, the on-screen observe control is read every frame; the views close as the
+  /// roster stops being the focus (the session opens them as spectating begins).
+  void OnFocusUpdate() override { ObserveAction(); }
+  void OnFocusExit() override { LeaveView(); }
 
  private:
   bool Qualifies(IBattleAgent* agent) const;

@@ -281,6 +281,21 @@ TEST_F(EventRoutingTest, DeviceRequestsAskForTheNextUsableDeviceOrCamera) {
   EXPECT_FALSE(Session().RequestDeviceControl());
 }
 
+TEST_F(EventRoutingTest, WatchingTheRosterOpensTheSpectatingViewsAndReadsTheObserveControlEachFrame) {
+  Item a(ItemId(4, 1));
+  Context().AddSelectableItem(&a);
+  local.held = a.id;
+  Session().WatchSpectatorRoster();
+  IFocusTarget* roster = Session().GetFocusTarget();
+  ASSERT_NE(roster, nullptr);
+  ASSERT_EQ(roster, BattleManager::GetInstance()->GetSpectatorRoster().get());
+  EXPECT_TRUE(Context().IsObserving()) << "the spectating views opened";
+  InputState::GetInstance().PrimaryActionRequested = true;
+  roster->OnFocusUpdate();
+  EXPECT_EQ(Sent(), std::vector<uint32_t>{86}) << "the pointed-at item asked for";
+  InputState::GetInstance().PrimaryActionRequested = false;
+}
+
 TEST_F(EventRoutingTest, TheObserveControlAsksForTheNextDeviceOrCameraOnlyWithItsFlag) {
   InputState& input = InputState::GetInstance();
   Item a(ItemId(4, 1)), b(ItemId(4, 2));
