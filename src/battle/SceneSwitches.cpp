@@ -4,10 +4,25 @@
 #include <stdexcept>
 #include <string>
 
+#include "battle/context/VariantRule.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 
 namespace kestrel::battle {
+
+IVariantRule* IVariantBody::GetRule() { return dynamic_cast<IVariantRule*>(this); }
+
+namespace {
+IVariantBody* BodyUnder(const engine::Ref<engine::GameObject>& object) {
+  if (!object) return nullptr;
+  for (const engine::Ref<engine::Component>& c : object->GetComponentsInChildren<engine::Component>(true)) {
+    if (auto* source = dynamic_cast<IVariantBodySource*>(c.get())) {
+      if (IVariantBody* body = source->GetVariantBody()) return body;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
 
 void SceneObjectSwitch::Start() {
   children_.clear();
@@ -34,6 +49,9 @@ VariantSwitcher::VariantSwitcher() : parameterHash_(engine::Animator::StringToHa
 
 const std::map<uint32_t, VariantEntry>& VariantSwitcher::GetVariantTable() {
   if (!tableBuilt_) {
+    for (VariantEntry& entry : Entries) {
+      if (!entry.Body) entry.Body = BodyUnder(entry.Object);
+    }
     std::map<uint32_t, VariantEntry> table;
     for (const VariantEntry& entry : Entries) {
       if (!table.emplace(entry.Id, entry).second) {
@@ -77,12 +95,14 @@ engine::Ref<engine::Animator> VariantSwitcher::GetAnimator() {
 }
 
 void VariantSwitcher::MarkInactiveVariants() {
+  GetVariantTable();
   for (const VariantEntry& entry : Entries) {
     if (entry.Body && !entry.Body->IsEnabled()) entry.Body->MarkInactive();
   }
 }
 
 void VariantSwitcher::RequestUnfinished() {
+  GetVariantTable();
   for (const VariantEntry& entry : Entries) {
     if (entry.Body && !entry.Body->IsDone()) entry.Body->RequestStart();
   }

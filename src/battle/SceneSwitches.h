@@ -50,6 +50,8 @@ class SceneObjectSwitch final : public BattleSingleton<SceneObjectSwitch> {
   std::map<std::string, engine::Ref<engine::GameObject>> children_;
 };
 
+class IVariantRule;
+
 /// The gameplay component of one variant of a battle object.
 class IVariantBody {
  public:
@@ -69,6 +71,16 @@ class IVariantBody {
   virtual void ApplyValue(int32_t value) { (void)value; }
   /// Whether its first or its second state flag is set.
   virtual bool IsMarked() const { return false; }
+  /// The rules the server's variant messages drive: the body itself when it has them, else none.
+  virtual IVariantRule* GetRule();
+};
+
+/// A scene component that brings a variant body: an entry listed without a body takes the first
+/// one found on its object (or below it).
+class IVariantBodySource {
+ public:
+  virtual ~IVariantBodySource() = default;
+  virtual IVariantBody* GetVariantBody() = 0;
 };
 
 struct VariantEntry {
@@ -89,7 +101,8 @@ class VariantSwitcher final : public BattleSingleton<VariantSwitcher> {
 
   VariantSwitcher();
   uint32_t GetSelectedId() const { return selectedId_; }
-  /// Built on first use in entry order; a repeated id raises std::invalid_argument.
+  /// Built on first use in entry order (an entry without a body takes its object's body source's);
+  /// a repeated id raises std::invalid_argument.
   const std::map<uint32_t, VariantEntry>& GetVariantTable();
   /// Shows and enables only the entry of the id and moves the anchor to it; an unknown id changes nothing.
   void Select(uint32_t id);

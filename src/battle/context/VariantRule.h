@@ -21,6 +21,8 @@ class IVariantRule {
   virtual void SetEnabled(bool enabled) = 0;
   virtual void Reset() = 0;
   virtual std::string GetHintArgument() const = 0;
+  /// The selected variant's own hint once its owner is set (none by default).
+  virtual void ShowOwnedHint() {}
 };
 
 }  // namespace kestrel::battle

@@ -57,10 +57,23 @@ void TellHighestSlot(BattleSession& session) {
   local->SetHighestItemSlot(highest);
 }
 
+uint32_t Milliseconds(float seconds) { return seconds > 0 ? static_cast<uint32_t>(seconds * 1000.0f) : 0u; }
+
+// The round's phase and its timing to the context; a changed phase reaches the session's phase hook.
+void StorePhase(BattleSession& session, const net::BattleRoundData& round) {
+  BattleContext* context = session.GetContext();
+  if (!context) return;
+  const std::optional<int32_t> previous = context->GetPhase();
+  const int32_t phase = static_cast<int32_t>(round.Phase.value);
+  context->SetPhase(phase, Milliseconds(round.Remaining.value), Milliseconds(round.Length.value));
+  if (previous != phase) session.OnPhaseChanged(previous);
+}
+
 // Steps 7 and 8 of both round messages: the round facts, then the result.
 void StoreRound(BattleSession& session, const net::BattleRoundData& round) {
   BattleSession::RoundState* state = session.GetRoundState();
   if (!state) return;
+  StorePhase(session, round);
   state->phase = static_cast<int>(round.Phase.value);
   state->remainingMs = static_cast<int32_t>(round.Remaining.value * 1000.0f);
   state->lengthMs = static_cast<int32_t>(round.Length.value * 1000.0f);

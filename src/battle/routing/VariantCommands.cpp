@@ -18,7 +18,7 @@ IVariantRule* RuleOf(uint32_t id) {
   if (!switcher) return nullptr;
   const auto& table = switcher->GetVariantTable();
   auto it = table.find(id);
-  return it == table.end() ? nullptr : dynamic_cast<IVariantRule*>(it->second.Body);
+  return it == table.end() || !it->second.Body ? nullptr : it->second.Body->GetRule();
 }
 
 IVariantRule* SelectedRule() {
@@ -53,11 +53,12 @@ void VariantOwnerCommand::Execute() {
   if (d.Field2.value == switcher->GetSelectedId()) {
     switcher->SetOwner(d.Field1.value, flag);
     for (const VariantEntry& entry : switcher->Entries) {
-      auto* each = dynamic_cast<IVariantRule*>(entry.Body);
+      IVariantRule* each = entry.Body ? entry.Body->GetRule() : nullptr;
       if (!each) continue;
       each->SetEnabled(true);
       if (!flag) each->Reset();
     }
+    rule->ShowOwnedHint();
     return;
   }
   if (flag) return;

@@ -39,12 +39,116 @@ const engine::Color kWhite{1, 1, 1, 1};
 
 }  // namespace
 
+class ObjectivePoint::Body final : public battle::IVariantBody {
+ public:
+  explicit Body(ObjectivePoint& point) : point_(point) {}
+  engine::Vector3 GetAnchorPosition() const override { return point_.GetPosition(); }
+  engine::Quaternion GetAnchorRotation() const override { return point_.GetRotation(); }
+  bool IsEnabled() const override { return point_.IsSelected(); }
+  void SetEnabled(bool enabled) override { point_.SetSelected(enabled); }
+  float GetLevel() const override { return point_.GetProgress(); }
+  void MarkInactive() override { point_.MarkAlternate(); }
+  // A point has no run of its own to finish or start again.
+  bool IsDone() const override { return true; }
+  void RequestStart() override {}
+  bool IsMarked() const override { return point_.IsActivated() || point_.alternate_; }
+  battle::IVariantRule* GetRule() override { return &point_.GetVariantRule(); }
+
+ private:
+  ObjectivePoint& point_;
+};
+
+class ObjectivePoint::Rule final : public battle::IVariantRule {
+ public:
+  explicit Rule(ObjectivePoint& point) : point_(point) {}
+  void SetMode(int32_t mode) override { point_.SetProgress(static_cast<float>(mode)); }
+  void SetValue(float, float second) override { point_.SetRate(second); }
+  int32_t GetSettingKey() const override { return point_.GetState(); }
+  void SetSettingValue(int32_t value) override { point_.SetState(value); }
+  void SetOwner(uint8_t player) override { point_.team = player; }
+  void SetEnabled(bool enabled) override { point_.SetActivated(enabled); }
+  void Reset() override {
+    point_.SetRate(0);
+    point_.SetProgress(0);
+  }
+  std::string GetHintArgument() const override { return point_.label; }
+  void ShowOwnedHint() override { point_.ShowActivationHint(); }
+
+ private:
+  ObjectivePoint& point_;
+};
+
+class ObjectivePoint::Marker final : public battle::IMarkerTarget {
+ public:
+  /// Half a blink period, in seconds.
+  static constexpr float kBlinkHalf = 0.5f;
+
+  Marker(ObjectivePoint& point, battle::BattleContext* context) : point_(&point), context_(context) {}
+  /// A point of a variant not shown (the switcher hides those) has no marker.
+  bool IsActive() const override { return Point() && point_->gameObject() && point_->gameObject()->activeInHierarchy(); }
+  float GetFill() const override { return Point() ? static_cast<float>(point_->GetMarkerValue()) / 100.0f : 0; }
+  bool IsPlain() const override { return Point() && point_->IsMarkerFlagSet(); }
+  std::string GetCaption() const override { return Point() ? point_->GetStatusText() : std::string(); }
+  std::string GetDisplayName() const override { return Point() ? point_->GetName() : std::string(); }
+  engine::Color GetNameColour() const override { return Colour(); }
+  engine::Color GetIconColour() const override { return Colour(); }
+  engine::Vector3 GetWorldPosition() const override { return Point() ? point_->GetPosition() : engine::Vector3(); }
+  battle::BattleContext* GetContext() const { return context_; }
+  bool Alive() const { return Point() != nullptr; }
+
+ private:
+  const ObjectivePoint* Point() const { return point_.get(); }
+  engine::Color Colour() const {
+    if (!Point()) return kWhite;
+    engine::Color c = point_->GetMarkerColor();
+    if (point_->IsBlinking() && std::fmod(engine::Time::time(), 2 * kBlinkHalf) >= kBlinkHalf) c.a = 0;
+    return c;
+  }
+  engine::Ref<ObjectivePoint> point_;
+  battle::BattleContext* context_;
+};
+
+namespace {
+// The markers of the points, kept while a view may hold them: those of earlier battles whose
+// points are gone are let go when a point of another battle registers.
+std::vector<std::shared_ptr<battle::IMarkerTarget>>& KeptMarkers() {
+  static std::vector<std::shared_ptr<battle::IMarkerTarget>> markers;
+  return markers;
+}
+}  // namespace
+
+ObjectivePoint::ObjectivePoint()
+    : body_(std::make_unique<Body>(*this)), rule_(std::make_unique<Rule>(*this)) {}
+
+ObjectivePoint::~ObjectivePoint() = default;
+
+battle::IVariantBody* ObjectivePoint::GetVariantBody() { return body_.get(); }
+battle::IVariantRule& ObjectivePoint::GetVariantRule() { return *rule_; }
+
+battle::IMarkerTarget& ObjectivePoint::GetMarker() {
+  if (!marker_) {
+    battle::BattleContext* context = battle::ActiveBattle::GetContext();
+    std::erase_if(KeptMarkers(), [context](const std::shared_ptr<battle::IMarkerTarget>& m) {
+      auto* kept = static_cast<Marker*>(m.get());
+      return !kept->Alive() && kept->GetContext() != context;
+    });
+    marker_ = std::make_shared<Marker>(*this, context);
+    KeptMarkers().push_back(marker_);
+  }
+  return *marker_;
+}
+
 void ObjectivePoint::Start() {
   EventMessenger::AddListener(EventIds::At(kRoundEvent), RoundListener(*this));
   subscribed_ = true;
   const auto& colors = BattleSettings::GetInstance().SkillButtonSettings.ButtonColors;
   if (colorIndex >= 0 && static_cast<size_t>(colorIndex) < colors.size()) color_ = colors[static_cast<size_t>(colorIndex)];
   battle::BattleAudio::RegisterEmitter(gameObject(), true);
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) {
+    std::vector<battle::IMarkerTarget*>& marked = context->GetMarkedObjects();
+    battle::IMarkerTarget* marker = &GetMarker();
+    if (std::find(marked.begin(), marked.end(), marker) == marked.end()) marked.push_back(marker);
+  }
 }
 
 void ObjectivePoint::OnDestroy() {
@@ -52,6 +156,8 @@ void ObjectivePoint::OnDestroy() {
   subscribed_ = false;
   if (loopPlayingId_ != 0) battle::BattleAudio::ReleasePlaying(loopPlayingId_);
   loopPlayingId_ = 0;
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (context && marker_) std::erase(context->GetMarkedObjects(), marker_.get());
 }
 
 void ObjectivePoint::OnRoundEvent(bool a, bool b) {
@@ -68,11 +174,6 @@ void ObjectivePoint::SetProgress(float value) {
 
 float ObjectivePoint::GetProgress() const {
   return std::clamp(progress_ + (engine::Time::time() - progressTime_) * rate_, 0.0f, 100.0f);
-}
-
-void ObjectivePoint::ApplyServerState(int32_t state) {
-  EventMessenger::Broadcast<int, int>(EventIds::At(kStateEvent), state_, state);
-  SetState(state);
 }
 
 void ObjectivePoint::SetSelected(bool selected) {

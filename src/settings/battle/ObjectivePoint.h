@@ -6,10 +6,14 @@
 // fifteen seconds of the round. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/SceneSwitches.h"
+#include "battle/context/MarkedObjects.h"
+#include "battle/context/VariantRule.h"
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -33,7 +37,9 @@ struct ObjectivePointInfo {
 };
 using ObjectivePointInfoB = ObjectivePointInfo;
 
-class ObjectivePoint final : public engine::Behaviour {
+/// The point as the variant switcher, the variant messages and the object markers see it. Every
+/// view is a small part of the point (their names clash with each other and with the behaviour's).
+class ObjectivePoint final : public engine::Behaviour, public battle::IVariantBodySource {
  public:
   static constexpr const char* kTypeName = "ObjectivePoint";
   /// Event indexes: the round event it hears, activation, the activation hint's, a state change.
@@ -66,9 +72,27 @@ class ObjectivePoint final : public engine::Behaviour {
   int32_t colorIndex = -1;
   std::vector<engine::Ref<engine::Component>> spawnedObjects;
 
+  ObjectivePoint();
+  ~ObjectivePoint() override;
+  ObjectivePoint(const ObjectivePoint&) = delete;
+  ObjectivePoint& operator=(const ObjectivePoint&) = delete;
+
+  /// Also puts the point's marker among the battle's marked objects.
   void Start() override;
   void OnDestroy() override;
   void Update() override;
+
+  /// The switcher's body: enabled is selected, the anchor is the point's pose, the level its
+  /// progress, inactive is alternate, marked is activated or alternate.
+  battle::IVariantBody* GetVariantBody() override;
+  /// The variant messages' rules: the mode is the progress (the message's byte), the second value
+  /// the rate, the setting the state, the owner the team, enabled the activation, a reset a
+  /// standing progress of 0, the hint argument the label, the owned hint the activation hint.
+  battle::IVariantRule& GetVariantRule();
+  /// What the object markers read: the name, the status text as the caption, the marker colour
+  /// (blinking: every second half-second transparent), the marker value as the fill and the flag as
+  /// plain. It outlives the point (the markers hold it), and reads as inactive once the point is gone.
+  battle::IMarkerTarget& GetMarker();
 
   /// The round event: (false, true) freezes the progress at its stored value.
   void OnRoundEvent(bool a, bool b);
@@ -77,8 +101,6 @@ class ObjectivePoint final : public engine::Behaviour {
   /// The stored progress moved on by the rate since it was set, within 0..100.
   float GetProgress() const;
   int32_t GetState() const { return state_; }
-  /// The server's state, told first as (old, new) on the state event.
-  void ApplyServerState(int32_t state);
   void SetState(int32_t state) { state_ = state; }
   void SetSelected(bool selected);
   bool IsSelected() const { return selected_; }
@@ -108,6 +130,10 @@ class ObjectivePoint final : public engine::Behaviour {
   uint32_t GetLoopEvent() const { return loopEvent_; }
 
  private:
+  class Body;
+  class Rule;
+  class Marker;
+
   /// The local agent's team; none without one.
   static std::optional<int32_t> LocalTeam();
   std::string ModeText() const;
@@ -126,6 +152,9 @@ class ObjectivePoint final : public engine::Behaviour {
   int32_t state_ = 2;
   mutable bool badStateLogged_ = false;
   bool subscribed_ = false;
+  std::unique_ptr<Body> body_;
+  std::unique_ptr<Rule> rule_;
+  std::shared_ptr<Marker> marker_;
 };
 
 }  // namespace kestrel::settings

@@ -78,6 +78,13 @@ void VariantBattleSession::OnRoundResult(std::optional<int32_t> result) {
   if (context && context->GetOptionalInt() == 1) ShowTeamHint(kRoundHintTeamTwo, kRoundHintTeamOne);
 }
 
+void VariantBattleSession::OnPhaseChanged(std::optional<int> previous) {
+  BattleSession::OnPhaseChanged(previous);
+  battle::BattleContext* context = GetContext();
+  const std::optional<int32_t> phase = context ? context->GetPhase() : std::nullopt;
+  OnPhaseChange(!(previous == 1 && phase == 2));
+}
+
 void VariantBattleSession::OnPhaseChange(bool flag) {
   if (!flag) ShowTeamHint(kPhaseHintTeamTwo, kPhaseHintTeamOne);
 }
@@ -102,6 +109,7 @@ void VariantBattleSessionB::OpenBattleViews() {
   for (int entry : {24, 10, 23, 40, 19, 41, 5}) ui::ViewCommands::Open(ViewId(entry), -4, {});
   for (int entry : {14, 39, 36, 6}) ui::ViewCommands::Open(ViewId(entry), 3, {});
   ui::ViewCommands::Open(ViewId(15), 3, {});
+  CloseViews();
 }
 
 void VariantBattleSessionB::CloseViews() {

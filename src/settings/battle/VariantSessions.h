@@ -42,6 +42,9 @@ class VariantBattleSession : public battle::BattleSession {
   void OnBattleStarted(float startTime) override;
   /// The session's own handling, then with the context's optional int at 1 the round hint.
   void OnRoundResult(std::optional<int32_t> result) override;
+  /// The session's own handling, then the phase hint with the flag cleared when the preparation
+  /// phase (1) has just given way to play (2).
+  void OnPhaseChanged(std::optional<int> previous) override;
   /// A false flag shows the phase hint.
   void OnPhaseChange(bool flag);
   /// Selects the variant (a missing id is logged), then completes the running step.
@@ -65,7 +68,9 @@ class VariantBattleSessionB final : public VariantBattleSession {
   using VariantBattleSession::VariantBattleSession;
   /// The variant start, then view 6 refreshed with (true, the shared group's 4th value).
   void OnBattleStarted(float startTime) override;
+  /// The B views, then the views it leaves behind closed.
   void OpenBattleViews() override;
+  /// Closes views 43, 45 and 46.
   void CloseViews();
   bool GetModeOption() const override { return false; }
 };

@@ -209,6 +209,22 @@ TEST_F(RoundFlowTest, ARoundStartBeginsARoundStoresItsFactsAndAnnouncesTheResult
   EventMessenger::RemoveListener(EventIds::At(RoundHandlers::kRoundResultEvent), listener);
 }
 
+TEST_F(RoundFlowTest, TheRoundMessagesSetTheContextsPhaseAndItsDuration) {
+  BattleSession* session = StartSession();
+  ASSERT_NE(session, nullptr);
+  BattleContext& context = *session->GetContext();
+  using Change = std::pair<std::optional<int32_t>, std::optional<int32_t>>;
+  std::vector<Change> changes;
+  context.AddPhaseChangedListener(
+      [&](const std::optional<int32_t>& a, const std::optional<int32_t>& b) { changes.emplace_back(a, b); });
+  client_.Dispatch(RoundMessage<net::BattleMessage1016>(Round(1000, 1, 30, std::nullopt)));
+  EXPECT_EQ(context.GetPhase(), 1);
+  EXPECT_FLOAT_EQ(context.GetPhaseDuration(), 90.0f);
+  client_.Dispatch(RoundMessage<net::BattleMessage1017>(Round(0, 2, 20, std::nullopt)));
+  EXPECT_EQ(context.GetPhase(), 2);
+  EXPECT_EQ(changes, (std::vector<Change>{{std::nullopt, 1}, {1, 2}}));
+}
+
 TEST_F(RoundFlowTest, TheBattleEndOpensTheResultViewAfterTheDelayUnlessTheBattleWasLeft) {
   ui::ViewManager& views = ui::ViewManager::GetInstance();
   kestrel::testing::ViewStage stage;

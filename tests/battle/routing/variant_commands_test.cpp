@@ -17,6 +17,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "net/lobby/ConnectionHolder.h"
+#include "settings/battle/ObjectivePoint.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "ui/panels/hints/HintRequests.h"
 
@@ -61,9 +62,10 @@ class VariantCommandsTest : public RoutedBattle {
     if (!net::ConnectionHolder::GetInstance().GetSessionInfo()) net::ConnectionHolder::GetInstance().Init();
     config::testing::LoadSampleTables();
     auto& rows = config::ConfigTables::GetHintTable()->Rows();
-    if (!config::ConfigTables::GetHintTable()->GetRow(routing::VariantOwnerCommand::kTakenHint)) {
+    for (int id : {routing::VariantOwnerCommand::kTakenHint, settings::ObjectivePoint::kActivationHint}) {
+      if (config::ConfigTables::GetHintTable()->GetRow(id)) continue;
       config::HintRow row = *config::ConfigTables::GetHintTable()->GetRow(1);
-      row.SetId(routing::VariantOwnerCommand::kTakenHint);
+      row.SetId(id);
       rows.insert(std::lower_bound(rows.begin(), rows.end(), row,
                                    [](const config::HintRow& a, const config::HintRow& b) { return a.GetId() < b.GetId(); }),
                   row);
@@ -141,6 +143,50 @@ TEST_F(VariantCommandsTest, AnotherVariantTakenShowsItsHintInModeOneOnly) {
   Owner(2, false);
   EXPECT_EQ(hints->shown, std::vector<int>{routing::VariantOwnerCommand::kTakenHint});
   EXPECT_EQ(otherCalls, (Calls{"owner 7", "owner 7", "owner 7"}));
+}
+
+TEST_F(VariantCommandsTest, ObjectivePointsTakeProgressStateTeamAndActivationFromTheMessages) {
+  // Two points, one per variant object; the entries list no bodies, so the points' are found.
+  std::vector<settings::ObjectivePoint*> points;
+  for (uint32_t id : {1u, 2u}) {
+    engine::Ref<engine::GameObject> variant = engine::GameObject::Create("variant");
+    variant->transform()->SetParent(go->transform(), false);
+    engine::Ref<engine::GameObject> point = engine::GameObject::Create("point");
+    point->transform()->SetParent(variant->transform(), false);
+    points.push_back(point->AddComponent<settings::ObjectivePoint>().get());
+    points.back()->label = "P" + std::to_string(id);
+  }
+  switcher->Entries = {{1, go->transform()->GetChild(0)->gameObject(), nullptr},
+                       {2, go->transform()->GetChild(1)->gameObject(), nullptr}};
+  switcher->Select(1);
+  ASSERT_TRUE(points[0]->IsSelected());
+
+  net::BattleMessage110 progress;
+  progress.Data.Field1.value = 10.0f;
+  progress.Data.Field2.value = 40;
+  Send(progress);
+  EXPECT_FLOAT_EQ(points[0]->GetProgress(), 40.0f) << "the byte is the progress, no time has passed";
+  EXPECT_FLOAT_EQ(points[1]->GetProgress(), 0.0f);
+
+  std::vector<std::pair<int32_t, int32_t>> states;
+  const Callback<int32_t, int32_t> listener([&](const int32_t& a, const int32_t& b) { states.emplace_back(a, b); });
+  EventMessenger::AddListener<int32_t, int32_t>(EventIds::kValues[40], listener);
+  net::BattleMessage120 state;
+  state.Data.Field1 = 3;
+  Send(state);
+  EventMessenger::RemoveListener<int32_t, int32_t>(EventIds::kValues[40], listener);
+  EXPECT_EQ(states, (std::vector<std::pair<int32_t, int32_t>>{{2, 3}})) << "old state, then new";
+  EXPECT_EQ(points[0]->GetState(), 3);
+
+  int hintEvents = 0;
+  const Callback<> told([&] { ++hintEvents; });
+  EventMessenger::AddListener(EventIds::At(settings::ObjectivePoint::kHintEvent), told);
+  Owner(1, true);
+  EventMessenger::RemoveListener(EventIds::At(settings::ObjectivePoint::kHintEvent), told);
+  EXPECT_EQ(points[0]->team, kRemote);
+  EXPECT_TRUE(points[0]->IsActivated());
+  EXPECT_EQ(hints->shown, std::vector<int>{settings::ObjectivePoint::kActivationHint}) << "session mode 0";
+  EXPECT_EQ(hintEvents, 1);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "settings/ConfigText.h"
+#include "battle/SceneSwitches.h"
 #include "settings/battle/ObjectivePoint.h"
+#include "settings/battle/VariantSessions.h"
 #include "settings/battle/LocalAgentFake.h"
 #include "support/LogCapture.h"
 
@@ -160,6 +162,74 @@ TEST_F(ObjectivePointTest, TheLastFifteenSecondsSwitchToTheFinalLoop) {
   point_->Update();
   EXPECT_EQ(point_->GetLoopEvent(), ObjectivePoint::kNormalLoop);
   battle::BattleManager::End();
+}
+
+TEST_F(ObjectivePointTest, TheSwitcherSelectsAPointMovesItsAnchorToItAndMarksTheOthersAlternate) {
+  engine::Ref<engine::GameObject> holder = engine::GameObject::Create("switcher");
+  battle::VariantSwitcher& switcher = *holder->AddComponent<battle::VariantSwitcher>();
+  switcher.Anchor = engine::GameObject::Create("anchor")->transform();
+  std::vector<ObjectivePoint*> points;
+  for (uint32_t id : {1u, 2u}) {
+    engine::Ref<engine::GameObject> variant = engine::GameObject::Create("variant");
+    variant->transform()->SetParent(holder->transform(), false);
+    engine::Ref<engine::GameObject> point = engine::GameObject::Create("point");
+    point->transform()->SetParent(variant->transform(), false);
+    point->transform()->SetPositionAndRotation({3.0f * id, 0, 1}, engine::Quaternion::Euler(0, 30.0f * id, 0));
+    points.push_back(point->AddComponent<ObjectivePoint>().get());
+    switcher.Entries.push_back({id, variant, nullptr});
+  }
+  switcher.Select(2);
+  EXPECT_FALSE(points[0]->IsSelected());
+  EXPECT_TRUE(points[1]->IsSelected());
+  EXPECT_EQ(points[1]->GetLoopEvent(), ObjectivePoint::kNormalLoop) << "selection starts the loop";
+  EXPECT_FLOAT_EQ(switcher.Anchor->position().x, 6.0f);
+  EXPECT_NEAR(switcher.Anchor->rotation().eulerAngles().y, 60.0f, 1e-3);
+
+  switcher.MarkInactiveVariants();
+  EXPECT_TRUE(switcher.GetVariantTable().at(1).Body->IsMarked()) << "the point not selected is an alternate";
+  EXPECT_FALSE(VariantBattleSession::IsSelectedVariantMarked());
+  points[1]->SetActivated(true);
+  EXPECT_TRUE(VariantBattleSession::IsSelectedVariantMarked());
+  points[1]->SetProgress(25);
+  EXPECT_FLOAT_EQ(switcher.GetSelectedVariant()->GetLevel(), 25.0f) << "the level is the progress";
+  engine::Object::DestroyImmediate(switcher.Anchor->gameObject().get());
+  engine::Object::DestroyImmediate(holder.get());
+}
+
+TEST_F(ObjectivePointTest, ItsMarkerIsAmongTheMarkedObjectsAndReadsTheMarkerQueries) {
+  Advance(0.1);  // the point starts
+  std::vector<battle::IMarkerTarget*>& marked = battle::ActiveBattle::GetContext()->GetMarkedObjects();
+  ASSERT_EQ(marked.size(), 1u);
+  battle::IMarkerTarget* marker = marked[0];
+  EXPECT_EQ(marker, &point_->GetMarker());
+  EXPECT_TRUE(marker->IsActive());
+  EXPECT_EQ(marker->GetCaption(), "3000");
+  EXPECT_EQ(marker->GetDisplayName(), point_->GetName());
+  EXPECT_FALSE(marker->IsPlain()) << "the marker set's flag is clear: the named marker";
+  EXPECT_FLOAT_EQ(marker->GetFill(), 0.0f);
+
+  point_->SetSelected(true);
+  point_->SetActivated(true);
+  point_->SetState(1);
+  EXPECT_EQ(marker->GetCaption(), "3005");
+  // Blinking (state 1, team 2): red, transparent every second half-second.
+  std::vector<float> alphas;
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_FLOAT_EQ(marker->GetIconColour().r, 1.0f);
+    EXPECT_FLOAT_EQ(marker->GetIconColour().g, 0.0f);
+    alphas.push_back(marker->GetIconColour().a);
+    Advance(0.1);
+  }
+  EXPECT_NE(std::find(alphas.begin(), alphas.end(), 0.0f), alphas.end());
+  EXPECT_NE(std::find(alphas.begin(), alphas.end(), 1.0f), alphas.end());
+
+  object_->SetActive(false);
+  EXPECT_FALSE(marker->IsActive()) << "a hidden variant's point has no marker";
+  object_->SetActive(true);
+  engine::Object::DestroyImmediate(object_.get());
+  EXPECT_TRUE(marked.empty()) << "a destroyed point leaves the marked objects";
+  EXPECT_FALSE(marker->IsActive()) << "the marker a view may still hold reads as gone";
+  EXPECT_EQ(marker->GetCaption(), "");
 }
 
 }  // namespace

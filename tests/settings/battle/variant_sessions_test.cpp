@@ -1,5 +1,5 @@
 // The variant sessions: the variants and the selection published at the
-// start, and the step action.
+// start, the step action, the team hints and the B session's views.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,20 @@
 #include "battle/BattleManager.h"
 #include "battle/SceneSwitches.h"
 #include "battle/session/ActiveBattle.h"
+#include "config/ConfigTables.h"
+#include "config/SampleTables.h"
+#include "config/tables/setup_tables.gen.h"
 #include "core/StepSequence.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "settings/BattleSettings.h"
+#include "settings/battle/LocalAgentFake.h"
 #include "settings/battle/VariantSessions.h"
 #include "support/LogCapture.h"
+#include "support/ViewStage.h"
+#include "ui/ViewCommands.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "ui/panels/hints/HintRequests.h"
 
 namespace kestrel::settings {
 namespace {
@@ -120,6 +129,152 @@ TEST_F(VariantSessionsTest, TheStepActionSelectsAndCompletesEvenWithoutAnId) {
   for (int i = 0; i < 4; ++i) sequence.Update();
   EXPECT_EQ(steps, 2) << "each step completed";
   EXPECT_EQ(switcher.GetSelectedId(), 2u);
+}
+
+struct Hints final : ui::HintHandler, ui::DefaultHintHandler {
+  void Show(const ui::HintRequest& r, bool) override { shown.push_back(r.Id); }
+  void Show(const ui::HintRequest& r) override { shown.push_back(r.Id); }
+  void Hide(int) override {}
+  std::vector<int> shown;
+};
+
+class VariantHintsTest : public VariantSessionsTest {
+ protected:
+  VariantHintsTest() {
+    config::testing::LoadSampleTables();
+    // The four team hints as copies of row 1, in key order.
+    auto& rows = config::ConfigTables::GetHintTable()->Rows();
+    for (int id : {12, 13, 14, 15}) {
+      if (config::ConfigTables::GetHintTable()->GetRow(id)) continue;
+      config::HintRow row = *config::ConfigTables::GetHintTable()->GetRow(1);
+      row.SetId(id);
+      rows.insert(std::lower_bound(rows.begin(), rows.end(), row,
+                                   [](const config::HintRow& a, const config::HintRow& b) { return a.GetId() < b.GetId(); }),
+                  row);
+    }
+    ui::HintCenter::SetDefaultHandler(hints_);
+    for (int type = 0; type < 8; ++type) ui::HintCenter::RegisterHandler(hints_, type, false);
+    battle::ActiveBattle::GetContext()->SetLocalAgent(&agent_);
+  }
+  ~VariantHintsTest() override {
+    battle::ActiveBattle::GetContext()->SetLocalAgent(nullptr);
+    ui::HintCenter::ClearHandlers();
+    config::ConfigTables::Clear();
+  }
+  std::shared_ptr<Hints> hints_ = std::make_shared<Hints>();
+  testing::LocalAgent agent_;
+};
+
+TEST_F(VariantHintsTest, TheRoundEventShowsTheTeamHintOnlyWithTheContextsValueAtOne) {
+  VariantBattleSession session(battle::ActiveBattle::GetContext());
+  struct Case {
+    std::optional<int32_t> value;
+    int team;
+    std::vector<int> shown;
+  };
+  const Case cases[] = {{std::nullopt, 1, {}},
+                        {2, 1, {}},
+                        {1, 1, {VariantBattleSession::kRoundHintTeamOne}},
+                        {1, 2, {VariantBattleSession::kRoundHintTeamTwo}},
+                        {1, 3, {}}};
+  for (const Case& c : cases) {
+    hints_->shown.clear();
+    battle::ActiveBattle::GetContext()->SetOptionalInt(c.value);
+    agent_.body.team = c.team;
+    session.OnRoundResult(1);
+    EXPECT_EQ(hints_->shown, c.shown) << "value " << c.value.value_or(-1) << " team " << c.team;
+  }
+}
+
+TEST_F(VariantHintsTest, ThePhaseHintShowsWhenPlayFollowsThePreparationForTeamsOneAndTwo) {
+  VariantBattleSession session(battle::ActiveBattle::GetContext());
+  battle::BattleContext& context = *battle::ActiveBattle::GetContext();
+  struct Case {
+    std::optional<int> previous;
+    int phase;
+    int team;
+    std::vector<int> shown;
+  };
+  const Case cases[] = {{std::nullopt, 1, 1, {}},
+                        {2, 1, 2, {}},
+                        {1, 2, 1, {VariantBattleSession::kPhaseHintTeamOne}},
+                        {1, 2, 2, {VariantBattleSession::kPhaseHintTeamTwo}},
+                        {1, 2, 5, {}}};
+  for (const Case& c : cases) {
+    hints_->shown.clear();
+    agent_.body.team = c.team;
+    context.SetPhase(c.phase, 0, 0);
+    session.OnPhaseChanged(c.previous);
+    EXPECT_EQ(hints_->shown, c.shown) << "phase " << c.phase << " team " << c.team;
+  }
+  hints_->shown.clear();
+  session.OnPhaseChange(true);
+  EXPECT_TRUE(hints_->shown.empty()) << "a set flag shows nothing";
+}
+
+template <int Id>
+struct NumberedView final : ui::BaseView {
+  void OnMessage(ui::BaseView*, const ui::ViewArgs& args) override { messages.push_back(args); }
+  std::vector<ui::ViewArgs> messages;
+};
+
+/// Every view id bound to its own class, so that a test sees what opened where.
+class VariantViewsTest : public VariantSessionsTest {
+ protected:
+  VariantViewsTest() {
+    ui::ViewTypeMap::Clear();
+    Bind(std::make_integer_sequence<int, 48>{});
+    ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&ui::ViewManager::GetInstance()));
+  }
+  ~VariantViewsTest() override {
+    ui::ViewManager::GetInstance().CloseAll(nullptr);
+    ui::ViewCommands::SetTarget(nullptr);
+    ui::ViewTypeMap::Clear();
+  }
+  template <int... Ids>
+  void Bind(std::integer_sequence<int, Ids...>) {
+    (ui::ViewTypeMap::Bind<NumberedView<Ids>>(Ids), ...);
+    (ui::ViewManager::GetInstance().RegisterView<NumberedView<Ids>>("View" + std::to_string(Ids)), ...);
+  }
+  /// The view-table entries of a layer's views, in the order they came into it.
+  static std::vector<int> Entries(int layer) {
+    std::vector<int> entries;
+    for (ui::BaseView* view : ui::ViewManager::GetInstance().GetLayerViews(layer)) {
+      entries.push_back(ui::ViewTypeMap::GetId(typeid(*view)) + 1);
+    }
+    return entries;
+  }
+  template <int Entry>
+  static NumberedView<Entry - 1>* View() {
+    return static_cast<NumberedView<Entry - 1>*>(ui::ViewManager::GetInstance().GetView(typeid(NumberedView<Entry - 1>)));
+  }
+  kestrel::testing::ViewStage stage_{{-5, -4, 0, 3, 5}};
+};
+
+TEST_F(VariantViewsTest, TheStartOpensTheVariantViewsAtLayerMinusFour) {
+  Switcher().Select(1);
+  VariantBattleSession session(battle::ActiveBattle::GetContext());
+  session.OnBattleStarted(0);
+  EXPECT_EQ(Entries(-4), (std::vector<int>{11, 25}));
+}
+
+TEST_F(VariantViewsTest, TheBSessionOpensItsViewsInOrderClosesThreeAndRefreshesView6) {
+  VariantBattleSessionB session(battle::ActiveBattle::GetContext());
+  ui::ViewCommands::Open(VariantBattleSession::ViewId(43), 0, {});
+  ui::ViewCommands::Open(VariantBattleSession::ViewId(46), 0, {});
+  session.OpenBattleViews();
+  EXPECT_EQ(Entries(-5), (std::vector<int>{34}));
+  EXPECT_EQ(Entries(-4), (std::vector<int>{24, 10, 23, 40, 19, 41, 5}));
+  EXPECT_EQ(Entries(3), (std::vector<int>{14, 39, 36, 6, 15}));
+  EXPECT_TRUE(Entries(0).empty()) << "views 43 and 46 closed";
+
+  session.OnBattleStarted(0);  // no switcher: only the refresh of view 6
+  ASSERT_NE(View<6>(), nullptr);
+  ASSERT_EQ(View<6>()->messages.size(), 1u);
+  const ui::ViewArgs& args = View<6>()->messages[0];
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_TRUE(std::any_cast<bool>(args[0]));
+  EXPECT_EQ(std::any_cast<int32_t>(args[1]), BattleSettings::GetInstance().SharedGroupA.Values[3]);
 }
 
 }  // namespace
