@@ -9,6 +9,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/SessionCameras.h"
+#include "battle/session/Focus.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/Renderer.h"
 #include "settings/battle/KillerCamera.h"
@@ -71,9 +72,20 @@ TargetViewCamera* BattleFeatures::GetTargetViewCamera() { return Current() ? Cur
 KillerCamera* BattleFeatures::GetKillerCamera() { return Current() ? Current()->killer.get() : nullptr; }
 
 ecs::PackedId BattleFeatures::GetFollowedId() {
-  battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent();
-  battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
-  return ecs::PackedId(character ? character->GetPackedId() : 0);
+  battle::BattleContext* context = battle::BattleManager::GetBattleContext();
+  const battle::CameraTargetRecord* followed = context ? context->GetCameraTargetRecord() : nullptr;
+  if (!followed) return ecs::PackedId::FromInt64(0);
+  switch (followed->kind) {
+    case battle::ICameraTarget::kCharacterView: {
+      battle::IBattleCharacter* character = battle::BattleSession::GetCharacterById(followed->characterId);
+      return ecs::PackedId(character ? character->GetPackedId() : 0);
+    }
+    case battle::ICameraTarget::kDeviceView:
+    case battle::ICameraTarget::kPropView:
+      return followed->packedId;
+    default:
+      return ecs::PackedId::FromInt64(0);
+  }
 }
 
 void BattleFeatures::Begin() {
@@ -88,7 +100,7 @@ void BattleFeatures::Begin() {
         position = t->position();
         return true;
       },
-      // Routes are the local player's help: only for the character it follows.
+      // Routes are the local player's help: only for the object the battle follows.
       [](ecs::PackedId id) { return id == GetFollowedId(); });
   features->targetView = std::make_unique<TargetViewCamera>();
   features->targetViewFocus = std::make_unique<TargetViewFocus>(*features->targetView);

@@ -1,7 +1,7 @@
 #pragma once
 // The battle features that live exactly as long as one battle: made when the
 // battle begins, ticked once a frame after the entity systems, dropped when it
-// ends. The route guide follows the local character; the arbiter's choices go
+// ends. The route guide follows what the battle camera follows; the arbiter's choices go
 // to the local character's request channels; the zone screen effect sits on
 // the battle manager. Main thread only.
 
@@ -26,7 +26,8 @@ class BattleFeatures {
   static void Begin();
   static void Tick();
   static void End();
-  /// The character the route guide follows: the local one (0 for none).
+  /// What the route guide follows: the object the battle context's camera record names (a
+  /// character view's character, a device's or prop's id), 0 for none.
   static ecs::PackedId GetFollowedId();
 };
 

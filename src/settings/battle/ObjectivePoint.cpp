@@ -18,6 +18,7 @@
 #include "engine/Time.h"
 #include "settings/BattleSettings.h"
 #include "settings/ConfigText.h"
+#include "settings/battle/RouteGuide.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "ui/panels/hints/HintCenter.h"
 
@@ -78,7 +79,7 @@ class ObjectivePoint::Rule final : public battle::IVariantRule {
   ObjectivePoint& point_;
 };
 
-class ObjectivePoint::Marker final : public battle::IMarkerTarget {
+class ObjectivePoint::Marker final : public battle::IMarkerTarget, public IRouteTarget {
  public:
   /// Half a blink period, in seconds.
   static constexpr float kBlinkHalf = 0.5f;
@@ -93,6 +94,10 @@ class ObjectivePoint::Marker final : public battle::IMarkerTarget {
   engine::Color GetNameColour() const override { return Colour(); }
   engine::Color GetIconColour() const override { return Colour(); }
   engine::Vector3 GetWorldPosition() const override { return Point() ? point_->GetPosition() : engine::Vector3(); }
+  bool IsReachedFrom(const engine::Vector3& position) const override {
+    return Point() && (position - point_->GetPosition()).magnitude() <= kReachRadius;
+  }
+  engine::Vector3 GetPosition() const override { return GetWorldPosition(); }
   battle::BattleContext* GetContext() const { return context_; }
   bool Alive() const { return Point() != nullptr; }
 
@@ -124,6 +129,11 @@ ObjectivePoint::~ObjectivePoint() = default;
 
 battle::IVariantBody* ObjectivePoint::GetVariantBody() { return body_.get(); }
 battle::IVariantRule& ObjectivePoint::GetVariantRule() { return *rule_; }
+
+IRouteTarget& ObjectivePoint::GetRouteTarget() {
+  GetMarker();
+  return *marker_;
+}
 
 battle::IMarkerTarget& ObjectivePoint::GetMarker() {
   if (!marker_) {

@@ -26,6 +26,8 @@ class ConfigRow53;
 
 namespace kestrel::settings {
 
+class IRouteTarget;
+
 /// The data records that travel with objective points (both have this one shape).
 struct ObjectivePointInfo {
   int32_t value = 0;
@@ -93,6 +95,9 @@ class ObjectivePoint final : public engine::Behaviour, public battle::IVariantBo
   /// (blinking: every second half-second transparent), the marker value as the fill and the flag as
   /// plain. It outlives the point (the markers hold it), and reads as inactive once the point is gone.
   battle::IMarkerTarget& GetMarker();
+  /// The marker as a route's target: there while the marker is, reached within kReachRadius.
+  IRouteTarget& GetRouteTarget();
+  static constexpr float kReachRadius = 2.0f;
 
   /// The round event: (false, true) freezes the progress at its stored value.
   void OnRoundEvent(bool a, bool b);

@@ -10,6 +10,9 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "render/SceneCaptureRig.h"
 #include "settings/BattleSettings.h"
+#include "settings/battle/BattleFeatures.h"
+#include "settings/battle/RouteGuide.h"
+#include "ui/PointerEventListener.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/HudMarkers.h"
 #include "ui/panels/base/ControlBinding.h"
@@ -60,6 +63,20 @@ void WorldMarkerItem::Init(float margin) {
   engine::Ref<engine::Transform> canvas = arrowRect_->transform()->parent();
   canvas = canvas ? canvas->parent() : canvas;
   innerRect_ = canvas ? UIHelper::GetInsetRect(engine::RectTransform::Of(canvas->gameObject()), margin) : engine::Rect{};
+  route_ = dynamic_cast<settings::IRouteTarget*>(target_);
+  if (route_) {
+    engine::Ref<engine::Transform> mark = root->Find(kRoutePath);
+    routeMark_ = mark ? mark->gameObject() : nullptr;
+    // The route target outlives the widget; the item may not.
+    PointerEventListener::Get(widget_)->AddClickHandler([route = route_](engine::PointerEventData&) { AskRouteTo(route); });
+  }
+}
+
+void WorldMarkerItem::AskRoute() { AskRouteTo(route_); }
+
+void WorldMarkerItem::AskRouteTo(settings::IRouteTarget* route) {
+  settings::RouteGuide* guide = settings::BattleFeatures::GetRouteGuide();
+  if (guide && route) guide->ShowRoute(route);
 }
 
 void WorldMarkerItem::SetFill() { fillImage_->SetFillAmount(target_->GetFill()); }
@@ -91,6 +108,10 @@ bool WorldMarkerItem::Update(int mode) {
     }
   }
   SetShown(nameLabel_, named);
+  if (routeMark_) {
+    const settings::RouteGuide* guide = settings::BattleFeatures::GetRouteGuide();
+    routeMark_->SetActive(guide && guide->GetTarget() == route_);
+  }
   SetFill();
   widget_->SetActive(true);
   pointerRect_->gameObject()->SetActive(true);

@@ -18,6 +18,9 @@
 namespace kestrel::battle {
 class IMarkerTarget;
 }
+namespace kestrel::settings {
+class IRouteTarget;
+}
 
 namespace kestrel::ui {
 
@@ -34,10 +37,15 @@ class WorldMarkerItem {
   static constexpr const char* kIconCaptionPath = "IconCaption";
   static constexpr const char* kNamePath = "Name";
   static constexpr const char* kUnit = "m";
+  /// Optional: shown while the target is the end of the followed character's route.
+  static constexpr const char* kRoutePath = "Route";
 
   WorldMarkerItem(battle::IMarkerTarget* target, engine::Ref<engine::GameObject> widget);
   /// Activates the widget and binds its parts; the inner rect is the canvas (the arrow's grandparent) less the margin.
+  /// A target that a route can lead to makes the widget a button that asks the battle's route guide for it.
   void Init(float margin);
+  /// Shows the route to the target, or takes it away when it is the one shown.
+  void AskRoute();
   /// False when there is no battle or the target is no longer active.
   bool Update(int mode);
   void SetFill();
@@ -54,9 +62,12 @@ class WorldMarkerItem {
   const engine::Rect& innerRect() const { return innerRect_; }
 
  private:
+  static void AskRouteTo(settings::IRouteTarget* route);
   engine::Ref<engine::GameObject> widget_;
   engine::Ref<engine::RectTransform> markerRect_;
   battle::IMarkerTarget* target_;
+  settings::IRouteTarget* route_ = nullptr;
+  engine::Ref<engine::GameObject> routeMark_;
   engine::Ref<engine::RectTransform> pointerRect_;
   engine::Ref<engine::Image> markerImage_;
   engine::Ref<engine::RectTransform> arrowRect_;

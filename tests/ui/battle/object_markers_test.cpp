@@ -23,6 +23,13 @@
 #include "ui/battle/BattleMarkerView.h"
 #include "ui/battle/ObjectMarkerView.h"
 #include "ui/framework/UIColors.h"
+#include "engine/LayerMask.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "settings/battle/BattleFeatures.h"
+#include "settings/battle/RouteGuide.h"
+#include "support/LogCapture.h"
+#include "ui/PointerEventListener.h"
 
 namespace kestrel::ui::testing {
 namespace {
@@ -127,6 +134,72 @@ TEST_F(ObjectMarkers, MarkersFollowTheContextValueTheSwitchAndTheirTargets) {
   render::SceneCaptureRig::SetMarkersEnabled(1);
   Step();
   EXPECT_TRUE(view->markers().empty()) << "not made again";
+}
+
+struct RoutedTarget final : battle::IMarkerTarget, settings::IRouteTarget {
+  bool IsActive() const override { return true; }
+  engine::Vector3 GetWorldPosition() const override { return {0, 0, 10}; }
+  bool IsReachedFrom(const engine::Vector3&) const override { return false; }
+  engine::Vector3 GetPosition() const override { return GetWorldPosition(); }
+};
+
+/// What the battle camera follows, found among the buff owners.
+struct Followed final : battle::IBattleObject {
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("followed");
+  ~Followed() override { engine::Object::DestroyImmediate(object.get()); }
+  ecs::PackedId GetId() const override { return ecs::PackedId(0x77); }
+  battle::BuffSet* GetBuffSet() override { return nullptr; }
+  engine::Ref<engine::Transform> GetTransform() const override { return object->transform(); }
+};
+
+TEST_F(ObjectMarkers, AClickOnARouteTargetsMarkerAsksTheRouteGuideAndTheMarkerShowsTheRoute) {
+  info().SetSide(1);
+  stage.SetMaker([](const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name != ObjectMarkerView::kPrefabName) return kestrel::testing::HudPrefab(name);
+    engine::Ref<engine::GameObject> prefab = ObjectMarkerPrefab();
+    HudChild(prefab->transform()->Find(std::string(ObjectMarkerView::kContainerPath) + "/" +
+                                       ObjectMarkerView::kTemplatePath)->gameObject(),
+             WorldMarkerItem::kRoutePath);
+    return prefab;
+  });
+  RoutedTarget routed;
+  context().GetMarkedObjects() = {&a, &routed};
+  ObjectMarkerView* view = Open();
+  ASSERT_EQ(view->markers().size(), 2u);
+  EXPECT_FALSE(view->markers()[0]->widget()->GetComponent<PointerEventListener>()) << "a plain target is no button";
+  const engine::Ref<engine::GameObject> widget = view->markers()[1]->widget();
+  const engine::Ref<engine::GameObject> mark = widget->transform()->Find(WorldMarkerItem::kRoutePath)->gameObject();
+  engine::PointerEventData click;
+  {
+    kestrel::testing::LogCapture log;
+    widget->GetComponent<PointerEventListener>()->OnPointerClick(click);  // no battle features: nothing
+    EXPECT_EQ(log.Errors(), 0u);
+  }
+
+  // A route guide, one wide node and a followed object: the route has no links.
+  engine::LayerMask::SetLayerName(20, settings::RouteSearch::kLayerName);
+  engine::Ref<engine::GameObject> node = HudChild(nullptr, "node");
+  node->SetLayer(20);
+  node->AddComponent<engine::SphereCollider>()->SetRadius(30);
+  node->AddComponent<settings::RouteNode>();
+  engine::Physics::SyncTransforms();
+  Followed followed;
+  context().AddBuffOwner(&followed);
+  context().SetCameraTargetRecord(2, 0, followed.GetId(), false);
+  settings::BattleFeatures::Begin();
+  settings::BattleFeatures::Tick();
+  widget->GetComponent<PointerEventListener>()->OnPointerClick(click);
+  EXPECT_EQ(settings::BattleFeatures::GetRouteGuide()->GetTarget(), &routed);
+  Step();
+  EXPECT_TRUE(mark->activeSelf()) << "the marker shows it is the route's end";
+  widget->GetComponent<PointerEventListener>()->OnPointerClick(click);
+  EXPECT_EQ(settings::BattleFeatures::GetRouteGuide()->GetTarget(), nullptr) << "a second click takes it away";
+  Step();
+  EXPECT_FALSE(mark->activeSelf());
+  settings::BattleFeatures::End();
+  context().RemoveBuffOwner(followed.GetId());
+  engine::Object::DestroyImmediate(node.get());
 }
 
 // ---- the battle marker view
