@@ -20,6 +20,7 @@
 #include "battle/session/Focus.h"
 #include "battle/session/InputState.h"
 #include "battle/session/SpectateList.h"
+#include "battle/session/ReplayFocus.h"
 #include "battle/session/SpectatorRoster.h"
 #include "battle/session/TeamList.h"
 #include "config/ConfigTables.h"
@@ -397,10 +398,18 @@ void BattleSession::WatchSpectatorRoster() {
   // Only a roster the battle manager keeps outlives this call.
   (void)GetOrCreateRoster();
   BattleManager* manager = BattleManager::GetInstance();
-  if (!manager || !manager->GetSpectatorRoster()) return;
-  // The spectating views open by what the view showed until now (a device, the death camera).
-  manager->GetSpectatorRoster()->EnterView();
-  SetFocus(manager->GetSpectatorRoster().get());
+  SpectatorRoster* roster = manager ? manager->GetSpectatorRoster().get() : nullptr;
+  if (!roster) return;
+  SetFocus(roster);
+  // Nobody else in play to step to: the session's death camera shows the watched one's fall.
+  IBattleCharacter* watched = roster->GetWatchedCharacter();
+  if (watched && watched->IsBlocked()) {
+    DeathCamera& camera = manager->GetDeathCamera();
+    if (!camera.IsRunning()) camera.StartSequence(watched, nullptr);
+    roster->SetOutOfPlayTarget(&camera);
+  } else {
+    roster->SetOutOfPlayTarget(nullptr);
+  }
 }
 
 void BattleSession::FocusLocalAgent() {

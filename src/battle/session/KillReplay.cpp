@@ -283,7 +283,6 @@ void BattleSession::EnterSpectating() {
   std::shared_ptr<SpectatorRoster> roster = GetOrCreateRoster();
   if (!roster) return;
   roster->Advance();
-  roster->EnterView();
   SetFocus(roster.get());
   if (settings::BattleSettings::GetInstance().InterfaceSettings.AutoDeviceControl) RequestDeviceControl();
 }

@@ -126,7 +126,13 @@ constexpr int ViewId(int entry) { return entry - 1; }
 void SpectatorRoster::EnterView() {
   if (BattleContext* context = ActiveBattle::GetContext()) context->SetObserving(true);
   BattleSession* session = ActiveBattle::GetSession();
-  if (const std::optional<int32_t> value = ModeValueFor(session ? session->GetFocusTarget() : nullptr)) {
+  const IFocusTarget* shown = session ? session->GetFocusTarget() : nullptr;
+  if (shown == this) {
+    // Entered as the session's new focus: what it took over decides; a replay that ended holds nothing.
+    shown = session->GetPreviousFocus();
+    if (dynamic_cast<const ReplayDirector*>(shown)) shown = nullptr;
+  }
+  if (const std::optional<int32_t> value = ModeValueFor(shown)) {
     ui::ViewCommands::Open(ViewId(20), 0, {});
     ui::ViewCommands::Refresh(ViewId(6), {true, *value});
   }

@@ -77,7 +77,8 @@ class SpectatorRoster final : public IFocusTarget {
   /// The spectating views (view-id table entries, the id the entry less one): entering opens the
   /// spectate view (20) and refreshes the mode view (6) with (true, a value of the shared group
   /// chosen by the session's focus: its 6th through a device, its 7th on the death camera, else
-  /// its 5th), both skipped while a kill replay holds the focus; then hides views 13, 17 and 26
+  /// its 5th), both skipped while a kill replay holds the focus (the roster itself as the focus
+  /// goes by the focus it took over, an ended replay by none); then hides views 13, 17 and 26
   /// and steps on when the watched character is out of play; leaving hides view 20 and refreshes
   /// view 6 with (false).
   /// Also sets the context's observing flag, which nothing else sets.
@@ -101,9 +102,8 @@ class SpectatorRoster final : public IFocusTarget {
   void SetOutOfPlayTarget(IFocusTarget* target) { outOfPlayTarget_ = target; }
 
   ICameraTarget* GetCameraTarget() override;
-  /// While spectating, the on-screen observe control is read every frame; the views close as the
-  /// roster stops being the focus (the session opens them as spectating begins).
-  void OnFocusUpdate() override { ObserveAction(); }
+  /// Watching switches the spectating interface on (EnterView) and off (LeaveView).
+  void OnFocusEnter() override { EnterView(); }
   void OnFocusExit() override { LeaveView(); }
 
  private:

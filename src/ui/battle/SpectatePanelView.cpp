@@ -9,6 +9,8 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/RosterSpectate.h"
+#include "battle/session/SpectatorRoster.h"
+#include "character/core/BattleModeService.h"
 #include "config/ConfigTables.h"
 #include "config/tables/map_tables.gen.h"
 #include "core/BattleSessionInfo.h"
@@ -65,7 +67,11 @@ void SpectateSlotItem::SetState(int value) {
 
 SpectatePanelView::SpectatePanelView() { SetName(kPrefabName); }
 
-SpectatePanelView::~SpectatePanelView() = default;
+SpectatePanelView::~SpectatePanelView() {
+  if (actionListener_) {
+    EventMessenger::RemoveListener(EventIds::At(character::BattleModeService::kActionRequestEvent), actionListener_);
+  }
+}
 
 void SpectatePanelView::OnBindControls() {
   engine::Ref<engine::Transform> root = GetTransform()->transform();
@@ -92,7 +98,13 @@ void SpectatePanelView::OnAddListeners() {
     if (controller_) controller_->SelectPrevious();
   });
   sideAction_->AddClickHandler([this](engine::PointerEventData&) { RunSideAction(); });
+  if (!actionListener_) {
+    actionListener_ = Callback<>::Bind<&SpectatePanelView::OnActionRequest>(*this);
+    EventMessenger::AddListener(EventIds::At(character::BattleModeService::kActionRequestEvent), actionListener_);
+  }
 }
+
+void SpectatePanelView::OnActionRequest() { battle::SpectatorRoster::ObserveAction(); }
 
 void SpectatePanelView::OnInit() {
   battle::BattleManager* manager = battle::BattleManager::GetInstance();
@@ -145,6 +157,10 @@ void SpectatePanelView::OnMessage(BaseView* /*sender*/, const ViewArgs& args) {
 
 void SpectatePanelView::OnDestroying() {
   BaseView::OnDestroying();
+  if (actionListener_) {
+    EventMessenger::RemoveListener(EventIds::At(character::BattleModeService::kActionRequestEvent), actionListener_);
+    actionListener_ = nullptr;
+  }
   for (auto& slot : slots_) {
     if (slot) slot->Reset();
   }

@@ -3,7 +3,8 @@
 // (watched, waiting, out), the watched mate's name, health and armour bars
 // and loadout, the area name and a mark while the watched object is
 // destroyed. Two buttons step through the mates, a third runs the side's
-// first action; fifteen seconds after each show it broadcasts one event.
+// first action; an on-screen action request runs the spectator's observe
+// action; fifteen seconds after each show it broadcasts one event.
 // Main thread only.
 
 #include <array>
@@ -12,6 +13,7 @@
 
 #include "battle/context/ContextEvent.h"
 #include "battle/context/SideControls.h"
+#include "core/Callback.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "ui/BaseView.h"
@@ -100,6 +102,7 @@ class SpectatePanelView final : public BaseView {
 
  private:
   void RunSideAction();
+  void OnActionRequest();
   void OnControllerChanged(const battle::SpectateChange& change);
   void FillSlots();
   void UpdateSlots();
@@ -123,6 +126,7 @@ class SpectatePanelView final : public BaseView {
   engine::Ref<engine::GameObject> destroyed_;
   float broadcastAt_ = std::numeric_limits<float>::max();
   battle::TeamSpectateController::ChangeListener changeListener_;
+  Callback<> actionListener_;
 };
 
 }  // namespace kestrel::ui

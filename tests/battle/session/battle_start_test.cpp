@@ -18,6 +18,7 @@
 #include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/Focus.h"
+#include "battle/session/ReplayFocus.h"
 #include "battle/session/SpectatorRoster.h"
 #include "battle/util/CharacterRegistry.h"
 #include "config/ConfigTables.h"
@@ -50,8 +51,10 @@ struct FakeCharacter final : IBattleCharacter, RegistryMember {
   const CharacterSpawnInfo* GetSpawnInfo() const override { return info.get(); }
   void SetItemsEnabled(bool on) override { itemsEnabled = on; }
   void ClearAgent() override { agentCleared = true; }
+  bool IsBlocked() const override { return blocked; }
   std::unique_ptr<CharacterSpawnInfo> info;
   bool remote;
+  bool blocked = false;
   bool itemsEnabled = false;
   bool agentCleared = false;
 };
@@ -272,6 +275,55 @@ TEST_F(BattleStartTest, TheRosterWatchesTheLocalAgentFirstAndIsKept) {
   EXPECT_EQ(roster->GetPlayers().size(), 3u);
   EXPECT_EQ(roster->Advance(), 3) << "the order is highest id first";
   EXPECT_EQ(BattleSession::GetOrCreateRoster(), roster);
+}
+
+template <int Id>
+class NumberedView : public ui::BaseView {
+ public:
+  void OnMessage(ui::BaseView*, const ui::ViewArgs&) override {}
+};
+
+TEST_F(BattleStartTest, WatchingTheRosterSwitchesTheSpectateViewOnAndOff) {
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  kestrel::testing::ViewStage stage;
+  ui::ViewTypeMap::Clear();
+  // The spectate view is entry 20 of the view table; entries 6, 13, 17 and 26 are refreshed or hidden.
+  constexpr int kSpectateView = 19;
+  ui::ViewTypeMap::Bind<NumberedView<kSpectateView>>(kSpectateView);
+  views.RegisterView<NumberedView<kSpectateView>>("Spectate");
+  ui::ViewTypeMap::Bind<NumberedView<5>>(5);
+  ui::ViewTypeMap::Bind<NumberedView<12>>(12);
+  ui::ViewTypeMap::Bind<NumberedView<16>>(16);
+  ui::ViewTypeMap::Bind<NumberedView<25>>(25);
+  views.RegisterView<NumberedView<5>>("Mode");
+  views.RegisterView<NumberedView<12>>("Hidden12");
+  views.RegisterView<NumberedView<16>>("Hidden16");
+  views.RegisterView<NumberedView<25>>("Hidden25");
+  ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
+  Load();
+  Session().FocusLocalAgent();
+  Session().WatchSpectatorRoster();
+  EXPECT_TRUE(Context().IsObserving());
+  EXPECT_TRUE(ui::ViewCommands::IsVisible(kSpectateView));
+  Session().FocusLocalAgent();
+  EXPECT_FALSE(ui::ViewCommands::IsVisible(kSpectateView)) << "leaving the roster hides the view";
+  views.CloseAll(nullptr);
+  ui::ViewCommands::SetTarget(nullptr);
+  ui::ViewTypeMap::Clear();
+}
+
+TEST_F(BattleStartTest, WithEveryoneOutOfPlayTheRosterShowsTheSessionsDeathCamera) {
+  Load();
+  for (int id : {1, 2, 3}) CharacterOf(id)->blocked = true;
+  Session().WatchSpectatorRoster();
+  auto roster = BattleManager::GetInstance()->GetSpectatorRoster();
+  ASSERT_NE(roster, nullptr);
+  DeathCamera& camera = BattleManager::GetInstance()->GetDeathCamera();
+  EXPECT_TRUE(camera.IsRunning());
+  EXPECT_EQ(roster->GetCameraTarget(), &camera);
+  CharacterOf(1)->blocked = false;
+  EXPECT_NE(roster->GetCameraTarget(), &camera) << "a watched player in play shows its own view";
+  Session().SetFocus(nullptr);
 }
 
 TEST_F(BattleStartTest, FocusChangesEnterExitAndReattachOnlyOnRealChanges) {

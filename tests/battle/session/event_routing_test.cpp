@@ -281,7 +281,7 @@ TEST_F(EventRoutingTest, DeviceRequestsAskForTheNextUsableDeviceOrCamera) {
   EXPECT_FALSE(Session().RequestDeviceControl());
 }
 
-TEST_F(EventRoutingTest, WatchingTheRosterOpensTheSpectatingViewsAndReadsTheObserveControlEachFrame) {
+TEST_F(EventRoutingTest, WatchingTheRosterOpensTheSpectatingViewsAndTheObserveControlAsksForThePointedItem) {
   Item a(ItemId(4, 1));
   Context().AddSelectableItem(&a);
   local.held = a.id;
@@ -291,7 +291,7 @@ TEST_F(EventRoutingTest, WatchingTheRosterOpensTheSpectatingViewsAndReadsTheObse
   ASSERT_EQ(roster, BattleManager::GetInstance()->GetSpectatorRoster().get());
   EXPECT_TRUE(Context().IsObserving()) << "the spectating views opened";
   InputState::GetInstance().PrimaryActionRequested = true;
-  roster->OnFocusUpdate();
+  SpectatorRoster::ObserveAction();
   EXPECT_EQ(Sent(), std::vector<uint32_t>{86}) << "the pointed-at item asked for";
   InputState::GetInstance().PrimaryActionRequested = false;
 }

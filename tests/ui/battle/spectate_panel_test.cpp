@@ -7,6 +7,11 @@
 #include <map>
 
 #include "BattleHudFixture.h"
+#include "battle/session/InputState.h"
+#include "battle/session/SpectatorRoster.h"
+#include "character/core/BattleModeService.h"
+#include "config/ConfigTables.h"
+#include "config/tables/setup_tables.gen.h"
 #include "UnitHudFixture.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "core/EventIds.h"
@@ -181,6 +186,29 @@ TEST_F(Spectate, WithoutAListTheRosterIsTheTeamAndSteppingSkipsBlockedMates) {
   EXPECT_EQ(view->target()->playerIndex, 2);
   EXPECT_EQ(view->nameText()->text(), "mate2");
   manager->SetSpectatorRoster(nullptr);
+}
+
+TEST_F(Spectate, AnOnScreenActionRequestRunsTheObserveActionWhileThePanelIsOpen) {
+  AddLocal(1, "Rook");
+  // The no-device hint as a copy of row 1, in key order.
+  auto& rows = config::ConfigTables::GetHintTable()->Rows();
+  config::HintRow row = *config::ConfigTables::GetHintTable()->GetRow(1);
+  row.SetId(battle::SpectatorRoster::kNoDeviceHint);
+  rows.insert(std::lower_bound(rows.begin(), rows.end(), row,
+                               [](const config::HintRow& a, const config::HintRow& b) { return a.GetId() < b.GetId(); }),
+              row);
+  battle::InputState& input = battle::InputState::GetInstance();
+  character::BattleModeService::RequestPrimaryAction();
+  EXPECT_TRUE(hints->Ids().empty()) << "no panel: nothing observes";
+  input.PrimaryActionRequested = false;
+  Open();
+  character::BattleModeService::RequestPrimaryAction();
+  EXPECT_EQ(hints->Ids(), std::vector<int>{battle::SpectatorRoster::kNoDeviceHint}) << "team 1 with no item to ask for";
+  input.PrimaryActionRequested = false;
+  vm.Close<View>();
+  character::BattleModeService::RequestPrimaryAction();
+  EXPECT_EQ(hints->Ids().size(), 1u) << "a closed panel stops listening";
+  input.PrimaryActionRequested = false;
 }
 
 }  // namespace
