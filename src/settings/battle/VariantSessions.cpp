@@ -89,14 +89,24 @@ void VariantBattleSession::OnPhaseChange(bool flag) {
   if (!flag) ShowTeamHint(kPhaseHintTeamTwo, kPhaseHintTeamOne);
 }
 
-void VariantBattleSession::SelectAndFinishStep(std::optional<uint32_t> id, StepSequence& sequence) {
+void VariantBattleSession::SelectVariant(std::optional<uint32_t> id) {
   battle::VariantSwitcher* switcher = battle::VariantSwitcher::GetInstance();
-  if (id && switcher) {
-    switcher->Select(*id);
-  } else {
+  if (!id || !engine::IsAlive(switcher)) {
     Log::Error("VariantBattleSession: no variant to select for the step");
+    return;
   }
+  switcher->Select(*id);
+  switcher->MarkInactiveVariants();
+}
+
+void VariantBattleSession::SelectAndFinishStep(std::optional<uint32_t> id, StepSequence& sequence) {
+  SelectVariant(id);
   sequence.CompleteStep();
+}
+
+void VariantBattleSession::LoadModeContent(int value, const std::function<void()>& next) {
+  SelectVariant(value > 0 ? std::optional<uint32_t>(static_cast<uint32_t>(value)) : std::nullopt);
+  if (next) next();
 }
 
 void VariantBattleSessionB::OnBattleStarted(float startTime) {

@@ -30,12 +30,13 @@ namespace {
 
 struct Body final : battle::IVariantBody {
   bool enabled = false;
+  bool inactive = false;
   engine::Vector3 GetAnchorPosition() const override { return {}; }
   engine::Quaternion GetAnchorRotation() const override { return engine::Quaternion::identity(); }
   bool IsEnabled() const override { return enabled; }
   void SetEnabled(bool on) override { enabled = on; }
   float GetLevel() const override { return 0; }
-  void MarkInactive() override {}
+  void MarkInactive() override { inactive = true; }
   bool IsDone() const override { return true; }
   void RequestStart() override {}
   void ApplyValue(int32_t v) override { values.push_back(v); }
@@ -129,6 +130,23 @@ TEST_F(VariantSessionsTest, TheStepActionSelectsAndCompletesEvenWithoutAnId) {
   for (int i = 0; i < 4; ++i) sequence.Update();
   EXPECT_EQ(steps, 2) << "each step completed";
   EXPECT_EQ(switcher.GetSelectedId(), 2u);
+}
+
+TEST_F(VariantSessionsTest, TheModeContentStepSelectsTheStartsVariantAndMarksTheOthers) {
+  battle::VariantSwitcher& switcher = Switcher();
+  VariantBattleSession session(battle::ActiveBattle::GetContext());
+  int continued = 0;
+  {
+    kestrel::testing::LogCapture log;
+    session.LoadModeContent(0, [&] { ++continued; });
+    EXPECT_EQ(log.Errors(), 1u) << "no value: nothing to select";
+  }
+  EXPECT_EQ(switcher.GetSelectedVariant(), nullptr);
+  session.LoadModeContent(2, [&] { ++continued; });
+  EXPECT_EQ(continued, 2) << "the loading goes on either way";
+  EXPECT_EQ(switcher.GetSelectedVariant(), &bodies_[1]);
+  EXPECT_TRUE(bodies_[0].inactive);
+  EXPECT_FALSE(bodies_[1].inactive);
 }
 
 struct Hints final : ui::HintHandler, ui::DefaultHintHandler {
