@@ -16,6 +16,7 @@
 #include "battle/DelayedCall.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "settings/battle/VariantSessions.h"
 #include "script/binding/EngineHandles.h"
 #include "core/Log.h"
 #include "script/LuaCallbacks.h"
@@ -252,6 +253,11 @@ void Open(lua_State* L) {
       .Static("GetOverrideModeA", [] { return ReadSession(&battle::BattleSession::GetOverrideModeA, 1); })
       .Static("GetOverrideModeB", [] { return ReadSession(&battle::BattleSession::GetOverrideModeB, 0); })
       .Static("GetOverrideModeC", [] { return ReadSession(&battle::BattleSession::GetOverrideModeC, 0); });
+  // The variant sessions' numbers for the selected variant and the battle manager's view, and the mark query.
+  Class<settings::VariantBattleSession>(L, "VariantBattleSession")
+      .Static("ForwardToVariant", [](int v) { settings::VariantBattleSession::ForwardToVariant(v); })
+      .Static("ForwardToView", [](int v) { settings::VariantBattleSession::ForwardToView(v); })
+      .Static("IsSelectedVariantMarked", [] { return settings::VariantBattleSession::IsSelectedVariantMarked(); });
   // The battle requests the scripts send (match flow and login).
   Class<battle::RequestSender>(L, "RequestSender")
       .Static("SendMessage600", [](int kind) { Sender().SendMessage600(kind); })

@@ -12,6 +12,7 @@
 #include "battle/BattleContext.h"
 #include "battle/DelayedCall.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/BattleManager.h"
 #include "battle/session/BattleSession.h"
 #include "engine/EngineFixture.h"
 #include "engine/Application.h"
@@ -265,6 +266,17 @@ TEST_F(ScriptExposureTest, ScriptsRunDelayedCallsAndSetTheSessionsOverrides) {
   EXPECT_EQ(r[0].AsInteger(), 4);
   EXPECT_EQ(r[1].AsInteger(), 0);
   EXPECT_EQ(r[2].AsInteger(), 3);
+
+  // The variant session's script calls: without a switcher nothing is marked and no variant hears the number.
+  battle::BattleManager::Begin();
+  r = Run(R"(
+    VariantBattleSession.ForwardToView(6)
+    VariantBattleSession.ForwardToVariant(2)
+    return VariantBattleSession.IsSelectedVariantMarked()
+  )");
+  EXPECT_FALSE(r[0].AsBoolean());
+  EXPECT_EQ(battle::BattleManager::GetInstance()->GetInterfaceValue(), 6);
+  battle::BattleManager::End();
   battle::ActiveBattle::Clear();
   battle::DelayedCall::Clear();
 }
