@@ -133,7 +133,7 @@ void SpectatorRoster::EnterView() {
     if (dynamic_cast<const ReplayDirector*>(shown)) shown = nullptr;
   }
   if (const std::optional<int32_t> value = ModeValueFor(shown)) {
-    ui::ViewCommands::Open(ViewId(20), 0, {});
+    ui::ViewCommands::Open(ViewId(20), 0, std::any(BuildPlayerEntries()));
     ui::ViewCommands::Refresh(ViewId(6), {true, *value});
   }
   for (int entry : {13, 17, 26}) ui::ViewCommands::Hide(ViewId(entry));

@@ -75,7 +75,7 @@ class SpectatorRoster final : public IFocusTarget {
   /// The player's display name.
   static std::string GetDisplayName(int characterId);
   /// The spectating views (view-id table entries, the id the entry less one): entering opens the
-  /// spectate view (20) and refreshes the mode view (6) with (true, a value of the shared group
+  /// spectate view (20, with BuildPlayerEntries as its data) and refreshes the mode view (6) with (true, a value of the shared group
   /// chosen by the session's focus: its 6th through a device, its 7th on the death camera, else
   /// its 5th), both skipped while a kill replay holds the focus (the roster itself as the focus
   /// goes by the focus it took over, an ended replay by none); then hides views 13, 17 and 26

@@ -19,6 +19,10 @@
 #include "battle/session/SpectatorRoster.h"
 #include "core/PackedIdUtil.h"
 #include "settings/BattleSettings.h"
+#include "support/ViewStage.h"
+#include "ui/BaseView.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
 
 namespace kestrel::battle {
 namespace {
@@ -165,6 +169,9 @@ struct Listener final : IBattleParticipant {
   uint64_t id;
 };
 
+template <int Id>
+struct OtherView final : ui::BaseView {};
+
 TEST_F(SpectatorRosterTest, PlayerEntriesShowAnExcludedPlayerWithoutItsCharacterAndListener) {
   EXPECT_TRUE(SpectatorRoster::BuildPlayerEntries().empty()) << "no battle";
   ActiveBattle::SetContext(std::make_unique<BattleContext>());
@@ -184,6 +191,39 @@ TEST_F(SpectatorRosterTest, PlayerEntriesShowAnExcludedPlayerWithoutItsCharacter
   EXPECT_EQ(entries[0].listener, &own);
   EXPECT_TRUE(entries[1].excluded);
   EXPECT_EQ(entries[1].listener, nullptr);
+
+  // Entering the spectating view hands it the entries.
+  struct SpectateView final : ui::BaseView {
+    void OnShow(const std::any& data) override {
+      if (const auto* e = std::any_cast<std::vector<SpectatorPlayerEntry>>(&data)) shown = *e;
+    }
+    std::vector<SpectatorPlayerEntry> shown;
+  };
+  {
+    kestrel::testing::ViewStage stage;
+    ui::ViewManager& views = ui::ViewManager::GetInstance();
+    ui::ViewTypeMap::Clear();
+    ui::ViewTypeMap::Bind<SpectateView>(19);  // the view-id table's entry 20
+    ui::ViewTypeMap::Bind<OtherView<5>>(5);      // and the ones it refreshes or hides
+    ui::ViewTypeMap::Bind<OtherView<12>>(12);
+    ui::ViewTypeMap::Bind<OtherView<16>>(16);
+    ui::ViewTypeMap::Bind<OtherView<25>>(25);
+    views.RegisterView<SpectateView>("Spectate");
+    views.RegisterView<OtherView<5>>("Mode");
+    views.RegisterView<OtherView<12>>("Hidden12");
+    views.RegisterView<OtherView<16>>("Hidden16");
+    views.RegisterView<OtherView<25>>("Hidden25");
+    ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
+    Make()->EnterView();
+    const SpectateView* view = views.GetView<SpectateView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->shown.size(), 2u);
+    EXPECT_EQ(view->shown[0].listener, &own);
+    EXPECT_TRUE(view->shown[1].excluded);
+    views.CloseAll(nullptr);
+    ui::ViewCommands::SetTarget(nullptr);
+    ui::ViewTypeMap::Clear();
+  }
   context.GetListenerList().clear();
   ActiveBattle::Clear();
 }
