@@ -26,6 +26,8 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/Enumerator.h"
+#include "character/local_agent/CharacterStateSnapshot.h"
+#include "net/battle/messages/data.gen.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
@@ -477,6 +479,70 @@ TEST_F(StateSnapshotApply, TheLifeStatesTellTheirListenersAndAFullSnapshotClears
   EXPECT_TRUE(c_->GetExposedFlag()) << "a partial snapshot keeps the view flag";
   context->AgentFlagCleared.Clear();
   agent_->DeadStateApplied.Clear();
+}
+
+}  // namespace
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+namespace {
+
+TEST_F(StateSnapshotApply, TheWireStateIsReadFieldByFieldAndApplied) {
+  net::CharacterStateData state;
+  state.Field6.Field1.X.value = 4;
+  state.Field6.Field2.Y.value = 90;
+  state.Field7.value = 1001;
+  state.Field8.value = 3;
+  state.Field11.value = 7;
+  state.Field12.value = 8;
+  state.Field17.Field1.value = x_->GetSlotId();
+  state.Field21.value = 2;
+  state.Field22.value = 1;
+  state.Field23.value = 3;
+  state.Field32.emplace();
+  state.Field32->Field1.value = 6;
+  state.Field32->Field2.Field3.value = 45;
+  state.Field32->Field2.Field4.value = 0.5f;
+  state.Field33.emplace();
+  state.Field33->Field1.value = 40;
+  state.Field33->Field2.value = true;
+  net::BattleData18 withState, without;
+  withState.Field1.value = 1002;
+  withState.Field2.emplace();
+  withState.Field2->value = 9;
+  without.Field1.value = 1003;
+  state.Field34.Add(withState);
+  state.Field34.Add(without);
+
+  const LocalCharacterAgent::Snapshot s = SnapshotFromState(state);
+  EXPECT_FALSE(s.isPartial);
+  EXPECT_EQ(s.position.x, 4);
+  EXPECT_EQ(s.euler.y, 90);
+  EXPECT_EQ(s.itemIdA, std::optional<int32_t>(1001));
+  EXPECT_EQ(s.itemValueA, 3);
+  EXPECT_FALSE(s.itemIdB) << "id 0: no item";
+  EXPECT_EQ(s.displayPair.First, 7);
+  EXPECT_EQ(s.displayPair.Second, 8);
+  EXPECT_EQ(s.pairSecondItemId, std::optional<uint16_t>(0));
+  EXPECT_EQ(std::tuple(s.lifeState, s.kind, s.lean), std::tuple(2, 1, 3));
+  ASSERT_TRUE(s.base.BodyPart);
+  EXPECT_EQ(std::tuple(s.base.BodyPart->Yaw, s.base.BodyPart->Value, s.base.BodyPart->Bits),
+            std::tuple(45.0f, 0.5f, 6u));
+  EXPECT_EQ(s.base.SecondPart, std::optional<int32_t>(40));
+  ASSERT_TRUE(s.anchor);
+  EXPECT_TRUE(s.anchor->SecondEnd);
+  ASSERT_EQ(s.itemStates.size(), 2u);
+  const auto* second = std::any_cast<LocalCharacterAgent::Snapshot::ItemState>(&s.itemStates[1]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(std::pair(second->ConfigId, second->Value), std::pair(1003, 0)) << "an absent state is 0";
+
+  // Through the battle's agent interface, without the anchor: the hands, lean and life state apply.
+  state.Field33.reset();
+  state.Field32.reset();
+  ApplyCharacterState(*static_cast<battle::IBattleAgent*>(agent_), state);
+  EXPECT_EQ(c_->GetSelectedEquipment(), x_.get());
+  EXPECT_EQ(agent_->GetLeanState(), 3);
+  EXPECT_EQ(c_->GetLifeStage(), 3);
 }
 
 }  // namespace

@@ -139,6 +139,7 @@
 #include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/operations/OperationSlots.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/local_agent/CharacterStateSnapshot.h"
 #include "settings/battle/OperationTargetArbiter.h"
 #include "ui/panels/base/PackedIdFields.h"
 #include "ui/widgets/ContentFilePanel.h"
@@ -327,6 +328,8 @@ void Wiring::Install() {
   character::InstalledChargeController::SetInstallCheck(&world::ExplosiveInstallCheck::Check);
   // Other players' characters ask the battle's zones whether they stand in another team's.
   character::RemoteCharacterAgent::SetTeamZoneTest(&settings::ZoneQuery::IsInTeamZone);
+  // The local player's state record (1130) is also the local agent's full state.
+  battle::routing::DirectHandlers::SetLocalStateApplier(&character::ApplyCharacterState);
   world::InstallCharacterRopes();
   character::TrajectoryPredictor::Install();
   character::TrajectoryPredictor::SetStepIntervalSource(

@@ -6,6 +6,7 @@
 
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
+#include "battle/context/ChargeNotices.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/SceneObjectControl.h"
 #include "battle/context/SceneObjectFactory.h"
@@ -28,6 +29,7 @@
 #include "engine/Transform.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/Text.h"
+#include "net/battle/messages/messages_devices.gen.h"
 #include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_events.gen.h"
@@ -126,6 +128,7 @@ void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage106>(client, &OnSceneValue);
   Route<net::BattleMessage1130>(client, &OnCharacterState);
   Route<net::BattleMessage1113>(client, &OnCharacterStates);
+  Route<net::BattleMessage1138>(client, &OnChargeNotice);
   Route<net::BattleMessage1126>(client, &OnPanelMessage);
   Route<net::BattleMessage1123>(client, &OnContextMessage);
   Route<net::BattleMessage1127>(client, [](BattleClient&, const net::BattleMessage1127& m) { OnSceneHelperMessage(m); });
@@ -441,10 +444,43 @@ void DirectHandlers::ApplyCharacterState(IBattleCharacter* character, const net:
   }
 }
 
+namespace {
+DirectHandlers::LocalStateApplier& LocalApplier() {
+  static DirectHandlers::LocalStateApplier applier = nullptr;
+  return applier;
+}
+}  // namespace
+
+void DirectHandlers::SetLocalStateApplier(LocalStateApplier applier) { LocalApplier() = applier; }
+
 void DirectHandlers::OnCharacterState(BattleClient& client, const net::BattleMessage1130& message) {
   BattleSession* session = SessionOf(client);
   if (!session) return;
-  ApplyCharacterState(session->FindCharacter(message.Data.Field1.value), message.Data.Field2);
+  const uint8_t player = message.Data.Field1.value;
+  ApplyCharacterState(session->FindCharacter(player), message.Data.Field2);
+  if (player == 0 || player != session->GetLocalPlayerId()) return;
+  IBattleAgent* local = BattleSession::GetLocalAgent();
+  if (!local) return;
+  if (!LocalApplier()) {
+    Log::Error("character state: nothing installed applies the local player's state; its snapshot is dropped");
+    return;
+  }
+  LocalApplier()(*local, message.Data.Field2);
+}
+
+void DirectHandlers::OnChargeNotice(BattleClient& client, const net::BattleMessage1138& message) {
+  BattleSession* session = SessionOf(client);
+  BattleContext* context = session ? session->GetContext() : nullptr;
+  if (!context) return;
+  const auto& d = message.Data;
+  ChargeNotice notice;
+  notice.skip = d.Skip.value;
+  notice.firstCharacterId = d.FirstCharacter.value;
+  notice.secondCharacterId = d.SecondCharacter.value;
+  notice.milliseconds = d.Milliseconds.value;
+  notice.count = d.Count.value;
+  notice.kind = d.Kind.value;
+  ChargeNotices::Raise(*context, notice);
 }
 
 void DirectHandlers::OnCharacterStates(BattleClient& client, const net::BattleMessage1113& message) {

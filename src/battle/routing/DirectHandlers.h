@@ -21,6 +21,7 @@ namespace kestrel::battle {
 class BattleClient;
 class BattleContext;
 class BattleSession;
+class IBattleAgent;
 class IBattleCharacter;
 class IWorldObject;
 }  // namespace kestrel::battle
@@ -34,6 +35,7 @@ class BattleMessage1101;
 class BattleMessage1113;
 class BattleMessage1129;
 class BattleMessage1130;
+class BattleMessage1138;
 class BattleMessage1123;
 class BattleMessage1126;
 class BattleMessage1127;
@@ -114,8 +116,14 @@ class DirectHandlers {
   /// The value goes to the battle scene's value service (none: nothing).
   static void OnSceneValue(const net::BattleMessage106& message);
   /// A character's state record: for the player of the message, and for each record by the
-  /// owner of its packed id.
+  /// owner of its packed id. The local player's record is also the local agent's full state: the
+  /// installed applier puts the agent into it (none installed: logged).
   static void OnCharacterState(BattleClient& client, const net::BattleMessage1130& message);
+  /// What applies a state record to the local agent (the character layer's, installed at start-up).
+  using LocalStateApplier = void (*)(IBattleAgent& agent, const net::CharacterStateData& state);
+  static void SetLocalStateApplier(LocalStateApplier applier);
+  /// A charge notice to the battle context's charge event (no battle: nothing).
+  static void OnChargeNotice(BattleClient& client, const net::BattleMessage1138& message);
   static void OnCharacterStates(BattleClient& client, const net::BattleMessage1113& message);
   /// The item values of one state record: the two weapons named by fields 10 and 12 get the
   /// ammunition of fields 14 and 15, each listed item of field 34 its count.

@@ -230,6 +230,16 @@ class EquipmentController : public EquipmentLogic {
   virtual void Setup();
   virtual void PrepareStates();
   virtual void OnRefresh() {}
+  // What the agent's frame and its snapshots tell the controllers (nothing here).
+  /// Every frame, to the held controller.
+  virtual void OnHeldUpdate() {}
+  /// Every frame, to the controller of the item in use: where a waiting switch may go on
+  /// (LocalCharacterAgent::ResumePendingSwitch).
+  virtual void CheckPendingSwitch() {}
+  /// Every frame, to every controller.
+  virtual void OnAgentUpdate() {}
+  /// After the server's state snapshot was applied.
+  virtual void OnSnapshotApplied() {}
   virtual void ResetFlags();
   /// The item became the held item.
   virtual void OnActivated() {}

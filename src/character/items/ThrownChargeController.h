@@ -12,6 +12,7 @@
 #include "character/items/ItemActionController.h"
 #include "character/items/ThrownDeviceController.h"
 #include "character/items/ThrownObjectInterfaces.h"
+#include "character/local_agent/AgentListeners.h"
 
 namespace kestrel::character {
 
@@ -20,7 +21,7 @@ class ThrownChargeOutState;
 class ThrownChargeTriggerState;
 class ThrownChargeRetrieveState;
 
-class ThrownChargeController : public ItemActionController {
+class ThrownChargeController : public ItemActionController, public IChannelIndexed {
  public:
   static constexpr int32_t kRetrieveInput = 10, kTriggerInput = 12;
   /// The hint of a charge that is no longer in the battle when it should go off.
@@ -64,6 +65,8 @@ class ThrownChargeController : public ItemActionController {
   bool IsTriggerRequested() const { return triggerRequested_; }
   int32_t GetPanelSlot() const { return panelSlot_; }
   void SetPanelSlot(int32_t slot) { panelSlot_ = slot; }
+  /// Its slot listener's panel index.
+  void SetChannelIndex(int32_t index) override { SetPanelSlot(index); }
 
   ChargeRequests& GetRequests() const { return *requests_; }
   TriggerItemController* GetTriggerController() const { return triggerController_; }

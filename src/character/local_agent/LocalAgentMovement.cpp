@@ -51,6 +51,7 @@ void LocalCharacterAgent::OnReady() {
   CreateMovementStates();
   ApplyCapsuleShape();
   CacheSlotControllers();
+  SubscribeChargeNotices();
   if (const auto& hook = LocalAgentFrameHooks::Ready()) hook(*this);
 }
 

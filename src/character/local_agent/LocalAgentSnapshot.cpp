@@ -5,15 +5,64 @@
 
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/requests/NetConvert.h"
 #include "battle/session/ActiveBattle.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
+#include "character/local_agent/CharacterStateSnapshot.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementStates.h"
 #include "core/Log.h"
+#include "net/battle/messages/data.gen.h"
 #include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
+
+LocalCharacterAgent::Snapshot SnapshotFromState(const net::CharacterStateData& state) {
+  using battle::NetConvert;
+  using Snapshot = LocalCharacterAgent::Snapshot;
+  Snapshot s;
+  s.isPartial = state.Field1.value;
+  s.position = NetConvert::ToVector3(state.Field6.Field1);
+  s.euler = NetConvert::ToVector3(state.Field6.Field2);
+  // The wire's numbers are unsigned; the item ids are table ids and fit.
+  const auto item = [](const net::NetU32& id) -> std::optional<int32_t> {
+    if (id.value == 0) return std::nullopt;
+    return static_cast<int32_t>(id.value);
+  };
+  s.itemIdA = item(state.Field7);
+  s.itemValueA = static_cast<int32_t>(state.Field8.value);
+  s.itemIdB = item(state.Field9);
+  s.itemValueB = static_cast<int32_t>(state.Field10.value);
+  s.displayPair = IdPair(static_cast<int32_t>(state.Field11.value), static_cast<int32_t>(state.Field12.value));
+  s.pairFirstItemId = state.Field17.Field1.value;
+  s.pairSecondItemId = state.Field17.Field2.value;
+  s.lifeState = state.Field21.value;
+  s.kind = state.Field22.value;
+  s.lean = state.Field23.value;
+  if (state.Field32) {
+    const auto& body = state.Field32->Field2;
+    s.base.BodyPart = StateSnapshot::Body{body.Field3.value, body.Field4.value, state.Field32->Field1.value};
+  }
+  if (state.Field33) {
+    s.base.SecondPart = static_cast<int32_t>(state.Field33->Field1.value);
+    s.anchor = Snapshot::AnchorPart{state.Field33->Field2.value};
+  }
+  for (const net::BattleData18& entry : state.Field34) {
+    s.itemStates.emplace_back(Snapshot::ItemState{static_cast<int32_t>(entry.Field1.value),
+                                                  entry.Field2 ? static_cast<int32_t>(entry.Field2->value) : 0});
+  }
+  return s;
+}
+
+void ApplyCharacterState(battle::IBattleAgent& agent, const net::CharacterStateData& state) {
+  auto* local = dynamic_cast<LocalCharacterAgent*>(&agent);
+  if (!local) {
+    Log::Error("ApplyCharacterState: the battle's local agent is not a local character agent; state dropped");
+    return;
+  }
+  local->ApplyStateSnapshot(SnapshotFromState(state));
+}
 
 void LocalCharacterAgent::ApplyStateSnapshot(const Snapshot& snapshot) {
   Character* c = GetCharacterRef();
@@ -82,11 +131,13 @@ void LocalCharacterAgent::ApplyStateSnapshot(const Snapshot& snapshot) {
     if (auto* holder = dynamic_cast<battle::IProperty<battle::prop::SetItemStateInt>*>(item))
       battle::CommandCenter::SetItemStateInt(holder, state->Value);
   }
-  if (snapshot.isPartial) return;
-  SetLeanState(snapshot.lean);
-  c->SetExposedFlag(false);
-  ui::HintCenter::Hide(kSnapshotHint);
-  ResetLookTarget();
+  if (!snapshot.isPartial) {
+    SetLeanState(snapshot.lean);
+    c->SetExposedFlag(false);
+    ui::HintCenter::Hide(kSnapshotHint);
+    ResetLookTarget();
+  }
+  NotifySnapshotApplied();
 }
 
 }  // namespace kestrel::character

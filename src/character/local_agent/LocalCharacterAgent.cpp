@@ -49,6 +49,7 @@ void LocalCharacterAgent::UpdateFrame() {
   pendingOverlap_.reset();
   UpdateMovementStates();
   UpdateListeners();
+  UpdateControllers();
   for (const auto& operation : agentOperations_) operation->Update();
   RefreshViewBoolParam();
   ProcessActionInput();
@@ -237,6 +238,8 @@ void LocalCharacterAgent::SetChannel9Request(IChannelRequester* requester, bool 
 }
 
 EquipmentController* LocalCharacterAgent::CreateController(Equipment& item) {
+  // One controller per item: the listeners and the panel's buttons ask for the same items.
+  if (EquipmentController* filed = FindController(item.GetSlotId()); filed && &filed->GetItem() == &item) return filed;
   std::unique_ptr<EquipmentController> controller = ItemClasses::CreateController(*this, item);
   if (!controller) return nullptr;
   EquipmentController* raw = AdoptController(std::move(controller));
@@ -349,6 +352,7 @@ void LocalCharacterAgent::OnReleasing() {
   for (const auto& listener : sensorListeners_) {
     if (listener) listener->Release();
   }
+  UnsubscribeChargeNotices();
   ReleaseMovementStates();
   UnsubscribeCharacter();
   for (auto& controller : owned_) controller->Release();

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/context/ChargeNotices.h"
 #include "battle/context/ContextEvent.h"
 #include "character/ObjectIdAllocator.h"
 #include "character/RequestChannelSet.h"
@@ -229,14 +230,10 @@ class LocalCharacterAgent : public CharacterAgent {
   // ---- charge timers and forwarding (character/local_agent/LocalAgentCharges.cpp) ----
   /// The server's notice of a charge: groups A (kind 0) and C (kind 1) for the
   /// character named first, B and D for the one named second.
-  struct ChargeNotice {
-    bool skip = false;
-    uint32_t milliseconds = 0;
-    uint8_t firstCharacterId = 0;
-    uint8_t secondCharacterId = 0;
-    int32_t kind = 0;
-    uint8_t count = 0;
-  };
+  using ChargeNotice = battle::ChargeNotice;
+  /// At set-up: OnChargeNotice hears the battle context's charge event (once; nothing outside a battle).
+  void SubscribeChargeNotices();
+  void UnsubscribeChargeNotices();
   /// The group's total and remaining time become milliseconds / 1000 + 0.1 s; a kind other than 0 and 1 is logged.
   void OnChargeNotice(const ChargeNotice& notice);
   /// Every counting group runs down; below 0 its count ends (the last remaining time stays).
@@ -313,6 +310,50 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetChannelRequest9(IChannelRequester* requester, bool on) { SetChannel9Request(requester, on); }
   /// Every frame: each stored listener's tick, in slot order.
   void UpdateListeners();
+  /// Every frame after the listeners: the held controller's update, the pending-switch check of the item in
+  /// use's controller, then every controller's agent update (in registration order).
+  void UpdateControllers();
+  /// After a state snapshot is applied: every controller hears it (in registration order).
+  void NotifySnapshotApplied();
+  // The listener factories: each entry component of the character introduces itself (the visit of its kind)
+  // and its listener fills the entry's slot. Chosen per kind: 0 auxiliary, 1 kind 9003, 2 extra item,
+  // 3 passive, 4 mode, 5/7/8 slot A/B/E, 6 another item's.
+  void VisitA(CharacterComponent& c) override { CreateAuxiliaryListener(c); }
+  void VisitB(CharacterComponent& c) override { CreateListener9003(c); }
+  void VisitC(CharacterComponent& c) override { CreateExtraItemListener(c); }
+  void VisitD(CharacterComponent& c) override { CreatePassiveListener(c); }
+  void VisitE(CharacterComponent& c) override { CreateModeListener(c); }
+  void VisitF(CharacterComponent& c) override { CreateSlotListenerA(c); }
+  void VisitG(CharacterComponent& c) override { CreateListenerF(c); }
+  void VisitH(CharacterComponent& c) override { CreateSlotListenerB(c); }
+  void VisitI(CharacterComponent& c) override { CreateSlotListenerE(c); }
+  /// Each returns the stored listener (none when its slot or item is missing, logged).
+  SensorListener* CreateExtraItemListener(const CharacterComponent& record);
+  SensorListener* CreateSlotListenerA(const CharacterComponent& record) { return CreateSlotListener(record, 0); }
+  SensorListener* CreateSlotListenerB(const CharacterComponent& record) { return CreateSlotListener(record, 1); }
+  SensorListener* CreateSlotListenerE(const CharacterComponent& record) { return CreateSlotListener(record, 2); }
+  SensorListener* CreateAuxiliaryListener(const CharacterComponent& record);
+  SensorListener* CreateListenerF(const CharacterComponent& record);
+  SensorListener* CreatePassiveListener(const CharacterComponent& record);
+  SensorListener* CreateListener9003(const CharacterComponent& record);
+  SensorListener* CreateModeListener(const CharacterComponent& record);
+  /// A record's slot: its entry's index (-1 without an entry); its item: the one it keeps, else the
+  /// character's item of its kind (entry items A and B, the extra item).
+  static int32_t RecordIndex(const CharacterComponent& record);
+  static Equipment* RecordItem(const CharacterComponent& record);
+  /// The scene-item interaction (the base links phases 1 and 2, unlinks the linked one otherwise); phases 3
+  /// and 4 with both flags also give the held controller input phase 17.
+  void InteractWithItem(battle::ISceneItem* item, int state, bool release, bool linked) override {
+    OnLinkedObjectPhase(item, state, release, linked);
+  }
+  void OnLinkedObjectPhase(battle::ISceneItem* item, int32_t phase, bool release, bool linked);
+  /// The viewing-prop interaction (the base sets the camera anchor in phases 1 and 2, clears it otherwise when
+  /// it is the current one); phase 3 with the flag also gives the held controller input phase 17.
+  void InteractWithProp(battle::IViewingProp* prop, int state, int /*previous*/, bool release) override {
+    OnCameraAnchorPhase(prop, state, release);
+  }
+  void OnCameraAnchorPhase(battle::IViewingProp* prop, int32_t phase, bool release);
+  static constexpr int32_t kInteractionPhase = 17;
   /// The battle's local agent, when it is one of these.
   static LocalCharacterAgent* GetLocal();
   /// The calls the scripts make, under the class's name (the loadout keys of the battle's local agent).
@@ -634,6 +675,7 @@ class LocalCharacterAgent : public CharacterAgent {
   // ---- obstacles, anchors, rope ----
   /// Tells the obstacle, then climbs (info.climb) or vaults.
   void BeginObstacleUse(IObstacle* obstacle, const ObstacleInfo& info);
+  void RouteToMoveStates(IObstacle* obstacle, const ObstacleInfo& info) { BeginObstacleUse(obstacle, info); }
   float GetLastObstacleTime() const { return lastObstacleTime_; }
   void SetLastObstacleTime(float t) { lastObstacleTime_ = t; }
   /// An anchor in reach sets the available flag; with the interact button it starts the climb.
@@ -653,6 +695,7 @@ class LocalCharacterAgent : public CharacterAgent {
   /// The controller of the character's built-in item of the config id (3, 4 or 5); none without one.
   EquipmentController* GetBuiltInItemController(int32_t configId) const;
   /// A controller of the item's class, set up (both passes) and kept by the agent; none (logged) without a class.
+  /// The controller the agent already files for the item is the one returned.
   EquipmentController* CreateController(Equipment& item);
   /// The controllers of the built-in items 3 (the body override), 4 and 5, in that order.
   void CreateBuiltInControllers();
@@ -963,6 +1006,8 @@ class LocalCharacterAgent : public CharacterAgent {
   std::array<ChargeGroup, 4> charges_{};
   /// Adds (on) or removes the requester on the channel.
   void SetOnChannel(int channel, IChannelRequester* requester, bool on);
+  SensorListener* CreateSlotListener(const CharacterComponent& record, int which);
+  std::weak_ptr<battle::ChargeNotices> chargeNotices_;
   std::map<int32_t, int32_t> hintRefCounts_;
   std::map<const void*, int32_t> hintsByOwner_;
   int32_t currentContextHint_ = 0;

@@ -11,6 +11,7 @@
 #include "character/items/DualSightRifleController.h"
 #include "character/items/ExtraWeaponController.h"
 #include "character/items/SmallItemControllers.h"
+#include "character/local_agent/ControllerOfClass.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementState.h"
 #include "character/operations/TimedOperation.h"
@@ -25,15 +26,6 @@ battle::RequestSender* Sender() {
   return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
 }
 battle::InputState& Input() { return battle::InputState::GetInstance(); }
-
-/// A controller of class T for the item, kept by the agent and set up at once.
-template <class T>
-T* MakeController(LocalCharacterAgent& agent, Equipment& item) {
-  auto* raw = static_cast<T*>(agent.AdoptController(std::make_unique<T>(agent, item)));
-  raw->Setup();
-  raw->PrepareStates();
-  return raw;
-}
 
 /// The movement state lets the hands switch items (yes before the movement states exist).
 bool MovementAllowsSwitch(const LocalCharacterAgent& agent) {
@@ -66,7 +58,7 @@ ExtraWeaponToggle::ExtraWeaponToggle(LocalCharacterAgent& agent) : AgentOperatio
     Log::Error("ExtraWeaponToggle: the character carries no extra item");
     return;
   }
-  controller_ = MakeController<ExtraWeaponController>(agent, *extra);
+  controller_ = ControllerOfClass<ExtraWeaponController>(agent, *extra);
   agent.HeldControllerRemoved.Add(HeldHandler::Bind<&ExtraWeaponToggle::OnHeldControllerRemoved>(*this));
   agent.HeldControllerAdded.Add(HeldHandler::Bind<&ExtraWeaponToggle::OnHeldControllerAdded>(*this));
 }
@@ -117,7 +109,7 @@ ToxinRemovalOperation::ToxinRemovalOperation() : value_(TimedOperation::ValueOf(
 
 ToxinRemovalButton::ToxinRemovalButton(LocalCharacterAgent& agent, Equipment& item) : AgentOperation(agent) {
   SetOperationId(ToxinRemovalOperation::kOperationId);
-  controller_ = MakeController<RemoveToxinController>(agent, item);
+  controller_ = ControllerOfClass<RemoveToxinController>(agent, item);
 }
 
 ToxinRemovalButton::~ToxinRemovalButton() { BattleTimer::Stop(timer_); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/context/ChargeNotices.h"
 #include "battle/context/ZoneObjects.h"
 #include "battle/routing/DirectHandlers.h"
 #include "battle/routing/RelayAgents.h"
@@ -15,6 +16,7 @@
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
 #include "engine/Lighting.h"
+#include "net/battle/messages/messages_devices.gen.h"
 #include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
@@ -55,6 +57,7 @@ class DirectHandlersTest : public RoutedBattle {
     routing::DirectHandlers::SetTeamMessageView({});
     routing::DirectHandlers::SetPanelForward({});
     routing::DirectHandlers::SetSceneHelperForward({});
+    routing::DirectHandlers::SetLocalStateApplier(nullptr);
     BattleContext::SetTeamEntryHook({});
     session::IdValueTable::GetInstance().Clear();
     engine::DateTime::SetUtcNowSource(nullptr);
@@ -291,6 +294,61 @@ TEST_F(DirectHandlersTest, CharacterStatesGiveTheListedItemsTheirCounts) {
   list.Data.Field1.Add(state);
   Send(list);
   EXPECT_EQ(remote.heldCount.value, 4) << "by the owner of the record's id";
+}
+
+// What the installed applier was handed: the agent and the record's first item id.
+std::vector<std::pair<IBattleAgent*, uint32_t>> applied;
+void RecordApplied(IBattleAgent& agent, const net::CharacterStateData& state) {
+  applied.emplace_back(&agent, state.Field7.value);
+}
+
+TEST_F(DirectHandlersTest, TheLocalPlayersStateRecordAlsoGoesToTheLocalAgentsApplier) {
+  applied.clear();
+  net::BattleMessage1130 mine, theirs;
+  mine.Data.Field1.value = kLocal;
+  mine.Data.Field2.Field7.value = 1001;
+  theirs.Data.Field1.value = kRemote;
+  theirs.Data.Field2.Field7.value = 1002;
+  {
+    kestrel::testing::LogCapture log;
+    Send(mine);
+    EXPECT_EQ(log.Count("nothing installed applies"), 1u) << "no applier: logged and dropped";
+  }
+  routing::DirectHandlers::SetLocalStateApplier(&RecordApplied);
+  Send(mine);
+  Send(theirs);
+  ASSERT_EQ(applied.size(), 1u) << "another player's record is not the local agent's";
+  EXPECT_EQ(applied[0], std::make_pair(static_cast<IBattleAgent*>(&localAgent), 1001u));
+
+  // The item counts still apply to the others as before.
+  remote.heldItem = 6;
+  net::BattleData18 counted;
+  counted.Field1.value = 6;
+  counted.Field2 = net::NetU32(3);
+  theirs.Data.Field2.Field34.Add(counted);
+  Send(theirs);
+  EXPECT_EQ(remote.heldCount.value, 3);
+  EXPECT_EQ(applied.size(), 1u);
+}
+
+TEST_F(DirectHandlersTest, AChargeNoticeRaisesTheContextsChargeEvent) {
+  std::vector<ChargeNotice> heard;
+  auto notices = ChargeNotices::Of(Context());
+  notices->Noticed.Add([&](const ChargeNotice& n) { heard.push_back(n); });
+  net::BattleMessage1138 m;
+  m.Data.Skip.value = true;
+  m.Data.FirstCharacter.value = 3;
+  m.Data.SecondCharacter.value = 9;
+  m.Data.Milliseconds.value = 1500;
+  m.Data.Count.value = 2;
+  m.Data.Kind.value = 1;
+  Send(m);
+  ASSERT_EQ(heard.size(), 1u);
+  const ChargeNotice& n = heard[0];
+  EXPECT_TRUE(n.skip);
+  EXPECT_EQ(std::tuple(n.firstCharacterId, n.secondCharacterId, n.milliseconds, n.count, n.kind),
+            std::tuple(uint8_t{3}, uint8_t{9}, 1500u, uint8_t{2}, 1));
+  EXPECT_EQ(ChargeNotices::Of(Context()), notices) << "one event per context";
 }
 
 TEST_F(DirectHandlersTest, WholeMessagesGoToTheirReceivers) {
