@@ -16,6 +16,7 @@
 
 #include "ecs/ComponentTypes.h"
 #include "ecs/PackedId.h"
+#include "engine/Geometry.h"
 #include "engine/LODGroup.h"
 #include "engine/Quaternion.h"
 #include "engine/Transform.h"
@@ -209,6 +210,52 @@ struct BehaviourEnabled {
   int32_t value = 0;
 };
 
+/// A point the battle camera must see.
+struct LineOfSightPoint {
+  engine::Vector3 point;
+};
+
+/// A point the local character must be able to walk to.
+struct PathCheckPoint {
+  engine::Vector3 point;
+};
+
+/// A box between the camera and the target that must be free of colliders of the mask.
+struct OcclusionBox {
+  engine::Vector3 target;
+  float pullBack = 0;
+  float width = 0;
+  int32_t layerMask = 0;
+};
+
+/// The physics-object row whose effect plays at the entity's pose.
+struct ObjectEffectSource {
+  int32_t configId = 0;
+};
+
+/// The two further synced positions (the second is the interaction point's).
+struct SyncedPositionA {
+  engine::Vector3 worldPosition;
+};
+struct SyncedPositionC {
+  engine::Vector3 worldPosition;
+};
+
+/// Which way a collider set is switched (a scene object carries one of them).
+struct CollidersOff {};
+struct CollidersOn {};
+
+/// The battle-scope id of a scene object's entity.
+struct ObjectId {
+  PackedId Id;
+};
+
+/// The sound event to post on a target object (0: none).
+struct SoundPost {
+  uint32_t eventId = 0;
+  engine::Ref<engine::GameObject> target;
+};
+
 struct LodSetting {
   int32_t value = 0;
 };
@@ -232,6 +279,8 @@ struct FireAndForgetTag {};
 struct SceneMarkerA {};
 struct SceneMarkerB {};
 struct SceneMarkerC {};
+/// The object must not be the local character's held item, and the held item must allow use now.
+struct HeldItemCheck {};
 
 // ---- Interfaces to objects of higher layers ----
 
@@ -370,13 +419,23 @@ class ColliderSet : public ComponentBase {
   std::vector<engine::Ref<engine::Collider>> Colliders;
 };
 
-/// The reach test from the camera: its target and limits.
-class InteractionProbe : public ComponentBase {
+/// One-shot: fill ColliderSet with the colliders of the entity's object and its children.
+class ColliderSetResolveRequest : public ComponentBase {};
+
+/// One-shot: SoundPost's target becomes the entity's own object.
+class SoundPostResolveRequest : public ComponentBase {};
+
+/// The reach test from the camera: its target (the entity's transform, kept
+/// by the sync step) and limits; bounds are in the target's own frame.
+class ReachTarget : public ComponentBase {
  public:
-  engine::Ref<engine::Transform> Target;
-  float MaxDistance = 0;
-  float MaxAngle = 0;
+  engine::Ref<engine::Transform> target;
+  float maxDistanceSq = 0;
+  float maxLineDistanceSq = 0;
+  engine::Bounds localBounds;
+  float edgeLimit = 0;
 };
+using InteractionProbe = ReachTarget;
 
 /// A view's LOD group; while Refresh (or the global LOD change) is set, the
 /// global level is forced on it. A destroyed group removes the component.
@@ -406,7 +465,6 @@ class OwnerInfoSource : public ComponentBase {};
 class InteractionPointBSource : public ComponentBase {};
 class InteractionSphereSource : public ComponentBase {};
 class InteractionProbeSource : public ComponentBase {};
-class HeldItemCheck : public ComponentBase {};
 
 /// Registers the entity behaviour and the authoring behaviours of the
 /// scene-authored value types and of the markers, by "<Type>Authoring", with

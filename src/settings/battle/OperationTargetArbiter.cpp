@@ -282,7 +282,12 @@ void InteractionReachSystem::Execute(ecs::EntityId entity) {
 void RegisterInteractionSystems() {
   if (ecs::EntitySystemTypes::Fixed()) return;
   ecs::EntitySystemTypes::Register<InteractionFlagResetSystem>();
-  ecs::EntitySystemTypes::Register<InteractionOwnerFilterSystem>().After<InteractionFlagResetSystem>();
+  ecs::EntitySystemTypes::Register<InteractionFlagPassA>().After<InteractionFlagResetSystem>();
+  ecs::EntitySystemTypes::Register<InteractionFlagPassB>().After<InteractionFlagPassA>();
+  ecs::EntitySystemTypes::Register<InteractionFlagPassC>().After<InteractionFlagPassB>();
+  ecs::EntitySystemTypes::Register<InteractionOwnerFilterSystem>()
+      .After<InteractionFlagResetSystem>()
+      .After<InteractionFlagPassC>();
   ecs::EntitySystemTypes::Register<InteractionSightSystem>().After<InteractionOwnerFilterSystem>();
   ecs::EntitySystemTypes::Register<InteractionPathSystem>().After<InteractionSightSystem>();
   ecs::EntitySystemTypes::Register<InteractionOcclusionSystem>().After<InteractionPathSystem>();
@@ -290,6 +295,7 @@ void RegisterInteractionSystems() {
   ecs::EntitySystemTypes::Register<InteractionHeldItemSystem>().After<InteractionReachSystem>();
   ecs::EntitySystemTypes::Register<InteractionSubmitSystem>()
       .After<InteractionFlagResetSystem>()
+      .After<InteractionFlagPassC>()
       .After<InteractionOwnerFilterSystem>()
       .After<InteractionReachSystem>()
       .After<InteractionHeldItemSystem>();

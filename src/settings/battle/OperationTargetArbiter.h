@@ -20,6 +20,7 @@
 #include "core/Singleton.h"
 #include "ecs/EntitySystem.h"
 #include "ecs/PackedId.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/Geometry.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
@@ -83,6 +84,16 @@ class InteractionFlagResetSystem final : public ecs::EntitySystem<> {
   void Execute(ecs::EntityId entity) override;
 };
 
+/// Steps over the flag alone between the reset and the submission; each hands the flag on as it came.
+template <int N>
+class InteractionFlagPass final : public ecs::EntitySystem<ecs::InteractionAvailable> {
+ public:
+  void ExecuteWith(ecs::EntityId, ecs::InteractionAvailable&) override {}
+};
+using InteractionFlagPassA = InteractionFlagPass<0>;
+using InteractionFlagPassB = InteractionFlagPass<1>;
+using InteractionFlagPassC = InteractionFlagPass<2>;
+
 /// Kind 0: the local character is the owner; 1: the local team is the object's; 2: it is not;
 /// 3: anyone. Another kind is logged once and clears the flag.
 class InteractionOwnerFilterSystem final : public ecs::EntitySystem<> {
@@ -108,38 +119,11 @@ void RegisterInteractionSystems();
 
 namespace kestrel::settings {
 
-/// A point the battle camera must see.
-struct LineOfSightPoint {
-  engine::Vector3 point;
-};
-
-/// A point the local character must be able to walk to.
-struct PathCheckPoint {
-  engine::Vector3 point;
-};
-
-/// A box between the camera and the target that must be free of colliders of the mask.
-struct OcclusionBox {
-  engine::Vector3 target;
-  float pullBack = 0;
-  float width = 0;
-  int32_t layerMask = 0;
-};
-
-/// The object must not be the local character's held item, and the held item must allow use now.
-struct HeldItemCheck {
-  bool unused = false;
-};
-
-/// The reach test from the camera.
-class ReachTarget : public ecs::ComponentBase {
- public:
-  engine::Ref<engine::Transform> target;
-  float maxDistanceSq = 0;
-  float maxLineDistanceSq = 0;
-  engine::Bounds localBounds;
-  float edgeLimit = 0;
-};
+using ecs::HeldItemCheck;
+using ecs::LineOfSightPoint;
+using ecs::OcclusionBox;
+using ecs::PathCheckPoint;
+using ecs::ReachTarget;
 
 /// The condition steps between the owner filter and the submission: each keeps a cleared flag and
 /// otherwise stores its own answer.

@@ -10,6 +10,7 @@
 
 #include "core/Singleton.h"
 #include "ecs/PackedId.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
 
@@ -33,10 +34,7 @@ class LayerNumbers {
   static int Get(int index);
 };
 
-/// The battle-scope id of a scene object's entity.
-struct ObjectId {
-  ecs::PackedId Id;
-};
+using ecs::ObjectId;
 
 /// The rows of T67 by kind (its team column): 1 and 2; rows of other kinds are left out.
 class Table67Groups final : public Singleton<Table67Groups> {

@@ -137,13 +137,13 @@ template class PositionSyncOf<SyncedPositionA>;
 template class PositionSyncOf<SyncedPositionC>;
 
 const ecs::ComponentBitSet& ReachTargetBinder::GetAllOfMask() const {
-  return ecs::ComponentTypeRegistry::GetMask<ecs::InteractionProbe, engine::Transform>();
+  return ecs::ComponentTypeRegistry::GetMask<ecs::ReachTarget, engine::Transform>();
 }
 
 void ReachTargetBinder::Execute(ecs::EntityId entity) {
   engine::Transform* t = TransformOf(entity);
-  ecs::InteractionProbe* probe = ecs::EntityWorldHost::TryGetComponent<ecs::InteractionProbe>(entity);
-  if (t && probe) probe->Target = engine::Ref<engine::Transform>(t);
+  ecs::ReachTarget* reach = ecs::EntityWorldHost::TryGetComponent<ecs::ReachTarget>(entity);
+  if (t && reach) reach->target = engine::Ref<engine::Transform>(t);
 }
 
 const ecs::ComponentBitSet& SoundPostSystem::GetAllOfMask() const {
@@ -228,6 +228,29 @@ template class RangeCommandSystem<0>;
 template class RangeCommandSystem<1>;
 template class RangeCommandSystem<2>;
 
+const ecs::ComponentBitSet& ColliderSetBinder::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<ecs::ColliderSet, ecs::ColliderSetResolveRequest, engine::Transform>();
+}
+
+void ColliderSetBinder::Execute(ecs::EntityId entity) {
+  engine::Transform* t = TransformOf(entity);
+  ecs::ColliderSet* set = ecs::EntityWorldHost::TryGetComponent<ecs::ColliderSet>(entity);
+  if (!t || !set) return;
+  set->Colliders = t->gameObject()->GetComponentsInChildren<engine::Collider>(true);
+  ecs::EntityWorldHost::RemoveComponent<ecs::ColliderSetResolveRequest>(entity);
+}
+
+const ecs::ComponentBitSet& SoundPostBinder::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<SoundPost, ecs::SoundPostResolveRequest, engine::Transform>();
+}
+
+void SoundPostBinder::Execute(ecs::EntityId entity) {
+  engine::Transform* t = TransformOf(entity);
+  if (!t) return;
+  ecs::EntityWorldHost::GetComponentValue<SoundPost>(entity).target = t->gameObject();
+  ecs::EntityWorldHost::RemoveComponent<ecs::SoundPostResolveRequest>(entity);
+}
+
 template <class T>
 const ecs::ComponentBitSet& BehaviourBinderOf<T>::GetAllOfMask() const {
   return ecs::ComponentTypeRegistry::GetMask<ecs::BehaviourRef, ecs::BehaviourResolveRequest, engine::Transform>();
@@ -240,7 +263,12 @@ void BehaviourBinderOf<T>::Execute(ecs::EntityId entity) {
   if (!t || !ref) return;
   ref->Target = nullptr;
   for (const engine::Ref<T>& candidate : t->gameObject()->template GetComponents<T>()) {
-    if (dynamic_cast<ecs::EntityBehaviour*>(candidate.get())) continue;
+    // The entity's own link and the behaviours that only author its components are not switched.
+    const auto* b = candidate.get();
+    if (dynamic_cast<const ecs::EntityBehaviour*>(b) || dynamic_cast<const ecs::EcsValueBehaviourBase*>(b) ||
+        dynamic_cast<const ecs::EcsBehaviourBase*>(b)) {
+      continue;
+    }
     ref->Target = candidate;
     break;
   }
@@ -260,8 +288,12 @@ void RegisterSyncSystems() {
   ecs::EntitySystemTypes::Register<PositionSyncA>();
   ecs::EntitySystemTypes::Register<PositionSyncB>();
   ecs::EntitySystemTypes::Register<PositionSyncC>();
-  ecs::EntitySystemTypes::Register<ReachTargetBinder>();
+  // The reach step tests this frame's transform.
+  ecs::EntitySystemTypes::Register<ReachTargetBinder>().Before<InteractionReachSystem>();
+  // Bound references are there before their switch and post read them.
+  ecs::EntitySystemTypes::Register<ColliderSetBinder>().Before<ColliderDisable>().Before<ColliderEnable>();
   ecs::EntitySystemTypes::Register<SoundPostSystem>();
+  ecs::EntitySystemTypes::Register<SoundPostBinder>().Before<SoundPostSystem>();
   ecs::EntitySystemTypes::Register<ObjectEffectSystem>();
   ecs::EntitySystemTypes::Register<ObjectEventSystem>();
   ecs::EntitySystemTypes::Register<FaceRootSystem>();

@@ -10,6 +10,7 @@
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityId.h"
 #include "ecs/EntitySystem.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Vector.h"
@@ -20,25 +21,16 @@ class PhysicsObjectRow;
 
 namespace kestrel::settings {
 
-/// The sound event to post on a target object (0: none).
-struct SoundPost {
-  uint32_t eventId = 0;
-  engine::Ref<engine::GameObject> target;
-};
-
-/// The physics-object row whose effect plays at the entity's pose.
-struct ObjectEffectSource {
-  int32_t configId = 0;
-};
+using ecs::ObjectEffectSource;
+using ecs::SoundPost;
 
 /// An axis in the entity's own frame that the face-root turn keeps.
 struct FaceRootAxis {
   engine::Vector3 axis{0, 1, 0};
 };
 
-/// Which way a collider set is switched (a scene object carries one of them).
-struct CollidersOff {};
-struct CollidersOn {};
+using ecs::CollidersOff;
+using ecs::CollidersOn;
 
 /// Physics-object rows by id, looked up once each (a missing row too).
 class PhysicsRowCache {
@@ -88,13 +80,8 @@ class PositionSyncB final : public ecs::EntitySystem<> {
   void Execute(ecs::EntityId entity) override;
 };
 
-/// The two further synced positions (the second is the interaction point's).
-struct SyncedPositionA {
-  engine::Vector3 worldPosition;
-};
-struct SyncedPositionC {
-  engine::Vector3 worldPosition;
-};
+using ecs::SyncedPositionA;
+using ecs::SyncedPositionC;
 /// The transform's world position into the position component T.
 template <class T>
 class PositionSyncOf final : public ecs::EntitySystem<> {
@@ -187,8 +174,23 @@ using RangeCommandSystemA = RangeCommandSystem<0>;
 using RangeCommandSystemB = RangeCommandSystem<1>;
 using RangeCommandSystemC = RangeCommandSystem<2>;
 
+/// Fills the collider set with the colliders of the entity's object and its
+/// children (inactive ones too), then drops its resolve request.
+class ColliderSetBinder final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
+/// The sound post's target becomes the entity's own object, then its resolve request goes.
+class SoundPostBinder final : public ecs::EntitySystem<> {
+ public:
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
+};
+
 /// Binds the entity's behaviour reference to the first component of type T on
-/// its object that is not the entity's own link, then drops the resolve
+/// its object that is neither the entity's own link nor an authoring behaviour, then drops the resolve
 /// request (once per entity; none found leaves the reference empty).
 template <class T>
 class BehaviourBinderOf final : public ecs::EntitySystem<> {
