@@ -1,5 +1,6 @@
 #include "battle/RequestSender.h"
 
+#include "core/Log.h"
 #include "net/channels/IMessageChannelSet.h"
 
 namespace kestrel::battle {
@@ -159,6 +160,15 @@ void RequestSender::SendMessage25(int kind, Vector3 position, Vector3 syncPositi
   Send(m25_);
   // The next report starts without any of the optional parts.
   d = net::NetPoseDelta{};
+}
+
+void RequestSender::SendSurfaceKind(int32_t kind) {
+  if (kind < 0 || kind > 255) {
+    Log::Error("RequestSender: surface kind " + std::to_string(kind) + " does not fit its byte");
+    return;
+  }
+  m33_.Data.SurfaceKind = static_cast<uint8_t>(kind);
+  Send(m33_);
 }
 
 void RequestSender::SendMessage27(uint8_t value) {

@@ -89,6 +89,8 @@ class RequestSender final : public net::IRequestSender {
   void SendMessage27(uint8_t value);
   void SendMessage29(Vector3 position, Vector3 syncPosition, uint32_t value, uint8_t byte);
   void SendMessage31(uint32_t value);
+  /// The ground under the local character (message 33; kinds above 255 are logged and not sent).
+  void SendSurfaceKind(int32_t kind);
   void SendMessage35(Vector3 position, Vector3 syncPosition, Vector3 v, float f, int kind);
   void SendMessage53(Vector3 a, Vector3 b, int kind, std::optional<Vector3> v, std::optional<float> f);
   void SendMessage63(bool value);
@@ -244,6 +246,7 @@ class RequestSender final : public net::IRequestSender {
   net::BattleMessage27 m27_;
   net::BattleMessage29 m29_;
   net::BattleMessage31 m31_;
+  net::BattleMessage33 m33_;
   net::BattleMessage35 m35_;
   net::BattleMessage37 m37_;
   net::BattleMessage49 m49_;

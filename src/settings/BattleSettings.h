@@ -1111,6 +1111,8 @@ class BattleSettings final : public engine::ScriptableObject {
     /// The horizontal radius of the push between characters, and how far past contact it pushes.
     float SeparationRadius = 0.3f;
     float SeparationMargin = 0.01f;
+    /// The horizontal offset of the trigger sensor's probe points from the character's axis.
+    float ProbeRadius = 0.4f;
     /// The height offset dropped when leaving a planar traversal.
     float TraversalExitDrop = 0.3f;
     /// Degrees of body roll per unit of lean, and the view's extra roll.
@@ -1180,6 +1182,7 @@ class BattleSettings final : public engine::ScriptableObject {
       a("ClimbRepeatInterval", ClimbRepeatInterval);
       a("SeparationRadius", SeparationRadius);
       a("SeparationMargin", SeparationMargin);
+      a("ProbeRadius", ProbeRadius);
       a("TraversalExitDrop", TraversalExitDrop);
       a("LeanRollAngle", LeanRollAngle);
       a("LeanRollExtra", LeanRollExtra);

@@ -21,7 +21,7 @@ namespace kestrel::character::testing {
 /// (360, slot, mode, id count), device phases (191, item, code), revives (226, slot, character, value),
 /// held reports (520, held), blocked actions (142, object, action, kind), touch reports (71, kind, id count;
 /// also in full), view requests (86: the item; 105: the prop) and
-/// the mounted-gun requests (400 and 404: slot, object id).
+/// the mounted-gun requests (400 and 404: slot, object id), the ground's kind (33: the kind).
 class RecordingChannels final : public net::IMessageChannelSet {
  public:
   using Entry = std::tuple<uint32_t, int64_t, int64_t, int64_t>;
@@ -91,6 +91,8 @@ class RecordingChannels final : public net::IMessageChannelSet {
     } else if (auto* touch = dynamic_cast<const net::BattleMessage71*>(&m)) {
       touches.push_back(touch->Data);
       sent.emplace_back(71, int32_t(touch->Data.Field1), int64_t(touch->Data.Field3.GetCount()), 0);
+    } else if (auto* ground = dynamic_cast<const net::BattleMessage33*>(&m)) {
+      sent.emplace_back(33, int64_t(ground->Data.SurfaceKind.value), 0, 0);
     } else if (auto* r = dynamic_cast<const net::BattleMessage3*>(&m)) {
       sent.emplace_back(3, int64_t(r->Data.ReportKind), 0, 0);
     } else {

@@ -102,6 +102,7 @@ void CharacterAgent::Attach() {
   attached_ = true;
   SyncRotation();
   rotationStates_ = std::make_unique<BodyRotationStates>(*this);
+  OnAttached();
 }
 
 void CharacterAgent::NotifyAttached() {
@@ -121,6 +122,7 @@ void CharacterAgent::Release() {
   OnReleased();
   presenter_->CancelAll();
   if (character_ && attached_) {
+    OnDetached();
     character_->RotationChanged.Remove(
         battle::ContextEvent<>::HandlerType::Bind<&CharacterAgent::SyncRotation>(*this));
     if (character_->GetOwner() == this) character_->SetOwner(nullptr);

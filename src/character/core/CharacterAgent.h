@@ -273,6 +273,9 @@ class CharacterAgent : public engine::Behaviour,
 
   int32_t GetValueA() const { return valueA_; }
   int32_t GetValueB() const { return valueB_; }
+  /// The agent's second int flag: while it is not 0 the ground under the character is not tracked.
+  int32_t GetFlagB() const { return valueB_; }
+  void SetFlagB(int32_t value) { valueB_ = value; }
   const std::any& GetReferenceC() const { return referenceC_; }
   engine::Vector2 GetPlanarInput() const { return planarInput_; }
   engine::Vector2 GetPlanarVector() const { return planarVector_; }
@@ -288,6 +291,9 @@ class CharacterAgent : public engine::Behaviour,
   CharacterAgent(const CharacterAgent&);
   /// After Spawn gives the agent its character.
   virtual void OnSpawned() {}
+  /// The end of Attach, and the start of Release's detaching from the character.
+  virtual void OnAttached() {}
+  virtual void OnDetached() {}
   /// The end of NotifyAttached.
   virtual void OnReady() {}
   /// Release's two hooks, in this order.

@@ -36,6 +36,8 @@ class WeaponRow;
 
 namespace kestrel::engine {
 class CharacterController;
+class Collider;
+struct ControllerColliderHit;
 }
 
 namespace kestrel::character {
@@ -160,6 +162,46 @@ class LocalCharacterAgent : public CharacterAgent {
   /// At start: the loadout items' controllers as the slot controllers; when the side of the body mode holds a
   /// stand-in item, its controller becomes the pending switch; then the hand mode from the held item.
   void CacheSlotControllers();
+  // ---- the trigger sensor and the ground (character/local_agent/LocalAgentSurroundings.cpp) ----
+  /// What the sensor holds: the sensed collider or owning object, the component found for it.
+  struct SensedEntry {
+    engine::Ref<engine::Object> key;
+    engine::Ref<engine::Component> component;
+    const void* keyAddress = nullptr;
+  };
+  /// At set-up: the sensor host under the agent's transform is registered, given the eleven probe points
+  /// (x = the movement settings' ProbeRadius) and its two enter events; nothing without a host.
+  void SetUpSensor();
+  /// First kind: the collider's scene-object view (operable ones broadcast as event 58, 64 on leave), the
+  /// owning object's traversal anchor (none: logged, skipped) and obstacle; the listeners hear either way.
+  void OnSensedEnter(engine::Collider& collider);
+  void OnSensedLeave(engine::Collider& collider);
+  /// Second kind: the owning object's scene-object view.
+  void OnSensedEnterB(engine::Collider& collider);
+  void OnSensedLeaveB(engine::Collider& collider);
+  const std::vector<SensedEntry>& GetNearbyColliders() const { return nearbyColliders_; }
+  const std::vector<SensedEntry>& GetNearbyObjectsA() const { return nearbyObjectsA_; }
+  const std::vector<SensedEntry>& GetNearbyObjectsB() const { return nearbyObjectsB_; }
+  const std::vector<SensedEntry>& GetNearbyObjectsC() const { return nearbyObjectsC_; }
+  /// The sensed traversal anchors that are still alive, in the order sensed.
+  std::vector<const ITraversalAnchor*> GetSensedAnchors() const;
+  static constexpr int32_t kOperableSensedEvent = 58;
+  static constexpr int32_t kOperableLeftEvent = 64;
+  /// The ground under the character: the surface kind while an override holds, and the default for a
+  /// surface that names none.
+  static constexpr int32_t kOverrideSurfaceKind = 31;
+  static constexpr int32_t kDefaultSurfaceKind = 33;
+  /// The tags of colliders that count as ground.
+  static constexpr const char* kGroundTags[2] = {"Ground", "Floor"};
+  /// The controller's hit report: a new ground collider below a moving character sets and sends its kind
+  /// (only saved while an override holds).
+  void OnControllerHit(const engine::ControllerColliderHit& hit);
+  void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override { OnControllerHit(hit); }
+  void EnterSurfaceOverride();
+  void LeaveSurfaceOverride();
+  bool IsSurfaceOverrideActive() const { return surfaceOverrideActive_; }
+  int32_t GetSavedSurfaceKind() const { return savedSurfaceKind_; }
+  const engine::Ref<engine::Collider>& GetLastGroundCollider() const { return lastGroundCollider_; }
   /// The stronger of the two disabling attributes.
   float GetDisablingStrength() const;
   /// Whether the character stands in a team zone of the battle (the installed zone test; never while blocked).
@@ -996,6 +1038,12 @@ class LocalCharacterAgent : public CharacterAgent {
   void OnReleasing() override;
   /// Makes the movement states.
   void OnReady() override;
+  /// The base step, the hand mode from the character's body mode, the item-in-use subscription and the
+  /// sensor; OnDetached undoes the subscriptions.
+  void OnAttached() override;
+  void OnDetached() override;
+  /// The item in use changed: the hand mode follows the held item again.
+  void OnActiveItemChanged();
 
  private:
   struct ChargeGroup {
@@ -1018,6 +1066,33 @@ class LocalCharacterAgent : public CharacterAgent {
   static CoverQuery& CoverQueryRef();
   int32_t viewIntParam_ = 0;
   bool viewBoolParam_ = true;
+  // The trigger sensor's tables and the lifetime watches of what it sensed.
+  struct SensedWatch {
+    const void* collider = nullptr;
+    bool second = false;
+    engine::Ref<engine::Component> notifier;
+    int token = 0;
+  };
+  struct SensedOwner {
+    const void* collider = nullptr;
+    const void* owner = nullptr;
+    bool second = false;
+    engine::Ref<engine::Collider> ref;
+  };
+  void LeaveSensed(const void* collider, bool second);
+  void NoteOwner(engine::Collider& collider, const void* owner, bool second);
+  std::vector<SensedOwner> sensedOwners_;
+  void Watch(engine::Collider& collider, bool second);
+  void DropWatch(const void* collider, bool second);
+  void ReleaseSensor();
+  std::vector<SensedEntry> nearbyColliders_, nearbyObjectsA_, nearbyObjectsB_, nearbyObjectsC_;
+  std::vector<SensedWatch> sensedWatches_;
+  engine::Ref<engine::Component> sensorHost_;
+  int sensorTokens_[2] = {0, 0};
+  engine::Ref<engine::Collider> lastGroundCollider_;
+  int32_t savedSurfaceKind_ = 0;
+  bool surfaceOverrideActive_ = false;
+  bool itemInUseSubscribed_ = false;
 
   ObjectIdAllocator& ObjectIds();
   void RunSwitchSequence(std::function<void()> callback, int32_t mode);
