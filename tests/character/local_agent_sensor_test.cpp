@@ -179,8 +179,9 @@ TEST_F(LocalAgentSensorTest, AReleasedAgentHearsTheSensorNoMore) {
   auto box = Thing("Late");
   box->gameObject()->AddComponent<SensedView>();
   host_->OnTriggerEnter(*box);
-  EXPECT_EQ(host_->Entered.Count(), 0u);
-  EXPECT_EQ(host_->EnteredB.Count(), 0u);
+  for (const auto* event : {&host_->Entered, &host_->EnteredB, &host_->Left, &host_->LeftB})
+    EXPECT_EQ(event->Count(), 0u);
+  EXPECT_TRUE(agent_->GetNearbyColliders().empty());
 }
 
 // ---- the ground ----

@@ -228,6 +228,9 @@ void LocalCharacterAgent::SetUpSensor() {
   }
   sensorTokens_[0] = host->Entered.Add([this](engine::Collider& c) { OnSensedEnter(c); });
   sensorTokens_[1] = host->EnteredB.Add([this](engine::Collider& c) { OnSensedEnterB(c); });
+  // A trigger exit is the leave of what was sensed; an object that goes away is left through its watch.
+  sensorTokens_[2] = host->Left.Add([this](engine::Collider& c) { OnSensedLeave(c); });
+  sensorTokens_[3] = host->LeftB.Add([this](engine::Collider& c) { OnSensedLeaveB(c); });
   sensorHost_ = host;
 }
 
@@ -235,6 +238,8 @@ void LocalCharacterAgent::ReleaseSensor() {
   if (auto* host = dynamic_cast<ui::TriggerSensorHost*>(sensorHost_.get())) {
     host->Entered.Remove(sensorTokens_[0]);
     host->EnteredB.Remove(sensorTokens_[1]);
+    host->Left.Remove(sensorTokens_[2]);
+    host->LeftB.Remove(sensorTokens_[3]);
   }
   sensorHost_ = nullptr;
   for (const SensedWatch& w : sensedWatches_) {

@@ -170,7 +170,7 @@ class LocalCharacterAgent : public CharacterAgent {
     const void* keyAddress = nullptr;
   };
   /// At set-up: the sensor host under the agent's transform is registered, given the eleven probe points
-  /// (x = the movement settings' ProbeRadius) and its two enter events; nothing without a host.
+  /// (x = the movement settings' ProbeRadius) and its enter and leave events; nothing without a host.
   void SetUpSensor();
   /// First kind: the collider's scene-object view (operable ones broadcast as event 58, 64 on leave), the
   /// owning object's traversal anchor (none: logged, skipped) and obstacle; the listeners hear either way.
@@ -1088,7 +1088,7 @@ class LocalCharacterAgent : public CharacterAgent {
   std::vector<SensedEntry> nearbyColliders_, nearbyObjectsA_, nearbyObjectsB_, nearbyObjectsC_;
   std::vector<SensedWatch> sensedWatches_;
   engine::Ref<engine::Component> sensorHost_;
-  int sensorTokens_[2] = {0, 0};
+  int sensorTokens_[4] = {0, 0, 0, 0};
   engine::Ref<engine::Collider> lastGroundCollider_;
   int32_t savedSurfaceKind_ = 0;
   bool surfaceOverrideActive_ = false;
