@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "LocalAgentWorld.h"
@@ -15,6 +16,7 @@
 #include "battle/manager/SceneEffects.h"
 #include "character/core/Character.h"
 #include "character/core/RemoteStationModule.h"
+#include "character/local_agent/SensorListener.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "support/LogCapture.h"
@@ -44,6 +46,19 @@ class Anchor final : public engine::Behaviour, public ITraversalAnchor {
 class Obstacle final : public engine::Behaviour, public IObstacle {
  public:
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<Obstacle>(); }
+};
+
+/// Writes what it hears: "changed", "enterB", "leaveB" with the collider's object name, "late".
+class HeardLog final : public SensorListener {
+ public:
+  HeardLog(LocalCharacterAgent& agent, std::vector<std::string>& log) : SensorListener(agent, 9003), log_(log) {}
+  void LateTick() override { log_.push_back("late"); }
+  void OnSensedChanged(engine::Collider& c) override { log_.push_back("changed " + c.gameObject()->name()); }
+  void OnSensedEnterB(engine::Collider& c) override { log_.push_back("enterB " + c.gameObject()->name()); }
+  void OnSensedLeaveB(engine::Collider& c) override { log_.push_back("leaveB " + c.gameObject()->name()); }
+
+ private:
+  std::vector<std::string>& log_;
 };
 
 class LocalAgentSensorTest : public testing::LocalAgentWorld {
@@ -172,6 +187,22 @@ TEST_F(LocalAgentSensorTest, AnObjectThatGoesAwayLeavesTheTablesThroughItsLifeti
   host_->OnTriggerEnter(*other);
   host_->OnTriggerExit(*other);
   EXPECT_EQ(second->Ending.Count(), 0u);
+}
+
+TEST_F(LocalAgentSensorTest, TheListenersHearBothKindsAndTheLateStepOncePerFrame) {
+  std::vector<std::string> heard;
+  ASSERT_GE(agent_->GetSensorListenerCount(), 2u);
+  agent_->StoreListener(1, std::make_unique<HeardLog>(*agent_, heard));
+  host_->secondKindLayers = 1 << 9;
+  auto box = Thing("Ladder");
+  box->gameObject()->AddComponent<Anchor>();
+  auto door = Thing("Door", 9);
+  host_->OnTriggerEnter(*box);
+  host_->OnTriggerExit(*box);
+  host_->OnTriggerEnter(*door);
+  host_->OnTriggerExit(*door);
+  Frame();
+  EXPECT_EQ(heard, (std::vector<std::string>{"changed Ladder", "changed Ladder", "enterB Door", "leaveB Door", "late"}));
 }
 
 TEST_F(LocalAgentSensorTest, AReleasedAgentHearsTheSensorNoMore) {

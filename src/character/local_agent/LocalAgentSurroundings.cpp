@@ -14,6 +14,7 @@
 #include "character/core/Character.h"
 #include "character/core/EquipmentController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/local_agent/SensorListener.h"
 #include "character/core/RemoteStationModule.h"
 #include "character/movement/MovementWorld.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -292,7 +293,7 @@ void LocalCharacterAgent::OnSensedEnter(engine::Collider& collider) {
       if (engine::Component* obstacle = owner->FindComponent(&Implements<IObstacle>))
         Add(nearbyObjectsC_, owner, obstacle);
     }
-  }
+  }  TellSensorListeners(collider, 0);
 }
 
 void LocalCharacterAgent::OnSensedLeave(engine::Collider& collider) {
@@ -306,7 +307,7 @@ void LocalCharacterAgent::OnSensedEnterB(engine::Collider& collider) {
   if (owner && !Holds(nearbyObjectsB_, owner)) {
     if (engine::Component* view = ViewOf(collider)) Add(nearbyObjectsB_, owner, view);
   }
-  Watch(collider, true);
+  Watch(collider, true);  TellSensorListeners(collider, 1);
 }
 
 void LocalCharacterAgent::OnSensedLeaveB(engine::Collider& collider) {
@@ -317,10 +318,12 @@ void LocalCharacterAgent::OnSensedLeaveB(engine::Collider& collider) {
 void LocalCharacterAgent::LeaveSensed(const void* collider, bool second) {
   // The owning object was noted on entering, so that a collider already gone still leaves every table.
   const void* owner = nullptr;
+  engine::Ref<engine::Collider> alive;
   auto noted = std::find_if(sensedOwners_.begin(), sensedOwners_.end(),
                             [&](const SensedOwner& o) { return o.collider == collider && o.second == second; });
   if (noted != sensedOwners_.end()) {
     owner = noted->owner;
+    alive = noted->ref;
     sensedOwners_.erase(noted);
   }
   if (second) {
@@ -330,6 +333,23 @@ void LocalCharacterAgent::LeaveSensed(const void* collider, bool second) {
       EventMessenger::Broadcast<IOperableObject*>(EventIds::At(kOperableLeftEvent), operable);
     Take(nearbyObjectsA_, owner);
     Take(nearbyObjectsC_, owner);
+  }
+  if (alive) TellSensorListeners(*alive, second ? 2 : 0);
+}
+
+void LocalCharacterAgent::TellSensorListeners(engine::Collider& collider, int what) {
+  for (size_t i = 0; i < sensorListeners_.size(); ++i) {
+    SensorListener* listener = sensorListeners_[i].get();
+    if (!listener) continue;
+    if (what == 0) listener->OnSensedChanged(collider);
+    else if (what == 1) listener->OnSensedEnterB(collider);
+    else listener->OnSensedLeaveB(collider);
+  }
+}
+
+void LocalCharacterAgent::TickSensorListenersLate() {
+  for (size_t i = 0; i < sensorListeners_.size(); ++i) {
+    if (SensorListener* listener = sensorListeners_[i].get()) listener->LateTick();
   }
 }
 

@@ -94,6 +94,7 @@ void LocalCharacterAgent::LateTick() {
   AdvanceAimBlend();
   ApplyLeanState();
   TickChargeTimers();
+  TickSensorListenersLate();
   // No late fall while the camera follows this character's focus elsewhere, nor on a planar traversal.
   const Character* c = GetCharacterRef();
   if (c && c->IsFocused()) return;

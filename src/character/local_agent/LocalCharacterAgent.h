@@ -173,7 +173,8 @@ class LocalCharacterAgent : public CharacterAgent {
   /// (x = the movement settings' ProbeRadius) and its enter and leave events; nothing without a host.
   void SetUpSensor();
   /// First kind: the collider's scene-object view (operable ones broadcast as event 58, 64 on leave), the
-  /// owning object's traversal anchor (none: logged, skipped) and obstacle; the listeners hear either way.
+  /// owning object's traversal anchor (none: logged, skipped) and obstacle; the listeners hear of the enter
+  /// and of the leave alike (not of a collider already gone).
   void OnSensedEnter(engine::Collider& collider);
   void OnSensedLeave(engine::Collider& collider);
   /// Second kind: the owning object's scene-object view.
@@ -183,6 +184,8 @@ class LocalCharacterAgent : public CharacterAgent {
   const std::vector<SensedEntry>& GetNearbyObjectsA() const { return nearbyObjectsA_; }
   const std::vector<SensedEntry>& GetNearbyObjectsB() const { return nearbyObjectsB_; }
   const std::vector<SensedEntry>& GetNearbyObjectsC() const { return nearbyObjectsC_; }
+  /// Every listener's late step, from the late update.
+  void TickSensorListenersLate();
   /// The sensed traversal anchors that are still alive, in the order sensed.
   std::vector<const ITraversalAnchor*> GetSensedAnchors() const;
   static constexpr int32_t kOperableSensedEvent = 58;
@@ -1081,6 +1084,8 @@ class LocalCharacterAgent : public CharacterAgent {
   };
   void LeaveSensed(const void* collider, bool second);
   void NoteOwner(engine::Collider& collider, const void* owner, bool second);
+  /// 0: the first kind changed, 1: a second-kind enter, 2: its leave.
+  void TellSensorListeners(engine::Collider& collider, int what);
   std::vector<SensedOwner> sensedOwners_;
   void Watch(engine::Collider& collider, bool second);
   void DropWatch(const void* collider, bool second);
