@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/physics/Collision.h"
+#include "ui/HandlerList.h"
 
 namespace kestrel::ui {
 
@@ -18,37 +18,19 @@ class CollisionRelay final : public engine::Behaviour {
   using Handler = std::function<void(const engine::Collision&)>;
 
   /// A token that removes the handler again.
-  int AddCollision(Handler handler) {
-    auto next = std::make_shared<List>(handlers_ ? *handlers_ : List());
-    next->emplace_back(++lastToken_, std::move(handler));
-    handlers_ = std::move(next);
-    return lastToken_;
-  }
-  void RemoveCollision(int token) {
-    if (!handlers_) return;
-    auto next = std::make_shared<List>(*handlers_);
-    std::erase_if(*next, [token](const auto& h) { return h.first == token; });
-    handlers_ = std::move(next);
-  }
-  size_t HandlerCount() const { return handlers_ ? handlers_->size() : 0; }
+  int AddCollision(Handler handler) { return handlers_.Add(std::move(handler)); }
+  void RemoveCollision(int token) { handlers_.Remove(token); }
+  size_t HandlerCount() const { return handlers_.Count(); }
 
-  void OnCollisionEnter(const engine::Collision& collision) override {
-    const std::shared_ptr<const List> hold = handlers_;
-    if (!hold) return;
-    for (const auto& [token, handler] : *hold) {
-      if (handler) handler(collision);
-    }
-  }
+  void OnCollisionEnter(const engine::Collision& collision) override { handlers_.Raise(collision); }
   std::unique_ptr<engine::Component> Clone() const override {
     auto copy = std::unique_ptr<CollisionRelay>(new CollisionRelay(*this));
-    copy->handlers_.reset();
+    copy->handlers_.Clear();
     return copy;
   }
 
  private:
-  using List = std::vector<std::pair<int, Handler>>;
-  std::shared_ptr<const List> handlers_;
-  int lastToken_ = 0;
+  HandlerList<const engine::Collision&> handlers_;
 };
 
 }  // namespace kestrel::ui
