@@ -28,7 +28,7 @@ Bytes IdOf(const M& m) {
 }
 
 TEST(BattleCatalogueSecondHalfTest, TheCatalogueHasEveryMessageType) {
-  EXPECT_EQ(BattleMessageTypes().size(), 404u);
+  EXPECT_EQ(BattleMessageTypes().size(), 405u);
 }
 
 TEST(BattleCatalogueSecondHalfTest, EveryNewMessageReadsBackByteByByte) {
