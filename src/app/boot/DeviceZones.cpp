@@ -3,20 +3,40 @@
 #include <map>
 #include <memory>
 
+#include "battle/BattleContext.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
 #include "settings/battle/Zones.h"
 
 namespace kestrel::app {
 
 namespace {
 
-// A zone device's zone as the registry sees it: keyed by the object, owned by its team.
-class DeviceZone final : public settings::IBattleZone {
+// The local player's team; 0 without a local character.
+int32_t LocalTeam() {
+  battle::IBattleAgent* local = battle::BattleSession::GetLocalAgent();
+  battle::IBattleCharacter* character = local ? local->GetCharacter() : nullptr;
+  return character ? character->GetTeamId() : 0;
+}
+
+// A zone device's zone as the registry sees it: keyed by the object, owned by its team. Its screen
+// effect flags go by the local player's side: another team's field is flag A (the full effect), the
+// own team's flag B (the faint one); without a local character neither.
+class DeviceZone final : public settings::IBattleZone, public settings::IZoneEffectFlags {
  public:
   explicit DeviceZone(const world::ZoneEntry& entry) : entry_(entry), shape_(entry.volume) {}
   int32_t GetKey() const override { return entry_.objectId.GetHashCode(); }
   int32_t GetOwnerId() const override { return entry_.teamId; }
   bool Contains(const engine::Vector3& point) const override { return shape_.Contains(point); }
   engine::Ref<engine::Object> GetShapeObject() const override { return entry_.volume; }
+  bool GetFlagA() const override {
+    const int32_t team = LocalTeam();
+    return team != 0 && team != entry_.teamId;
+  }
+  bool GetFlagB() const override {
+    const int32_t team = LocalTeam();
+    return team != 0 && team == entry_.teamId;
+  }
 
  private:
   world::ZoneEntry entry_;
@@ -31,7 +51,12 @@ std::map<int32_t, std::unique_ptr<DeviceZone>>& Zones() {
 
 }  // namespace
 
-void DeviceZones::Install() { world::ZoneDeviceModel::SetZoneSink({&DeviceZones::Add, &DeviceZones::Remove}); }
+void DeviceZones::Install() {
+  world::ZoneDeviceModel::SetZoneSink({&DeviceZones::Add, &DeviceZones::Remove});
+  settings::BattleZoneRegistry::SetClearedHook(&DeviceZones::Clear);
+}
+
+void DeviceZones::Clear() { Zones().clear(); }
 
 bool DeviceZones::Add(const world::ZoneEntry& entry) {
   settings::BattleZoneRegistry* registry = settings::BattleZoneRegistry::Ensure();

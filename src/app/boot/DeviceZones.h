@@ -9,8 +9,10 @@ namespace kestrel::app {
 
 class DeviceZones {
  public:
-  /// Installs Add and Remove as the zone devices' sink.
+  /// Installs Add and Remove as the zone devices' sink, and Clear as the registry's cleared hook.
   static void Install();
+  /// Forgets every zone (the registry destroyed them all as the battle ended).
+  static void Clear();
   /// Files the zone with the battle's registry; false when the battle holds a zone for the
   /// object already. Without a running battle nothing is filed and the device keeps its colliders.
   static bool Add(const world::ZoneEntry& entry);

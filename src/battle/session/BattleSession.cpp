@@ -10,6 +10,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CameraRig.h"
+#include "battle/session/SessionCameras.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/Focus.h"
 #include "battle/session/InputState.h"
@@ -239,6 +240,7 @@ void BattleSession::Release() {
     if (IBattleAgent* local = context_->GetLocalAgent()) {
       local->Teardown();
       context_->SetLocalAgent(nullptr);
+      SessionCameras::SetLocalAgent(nullptr);
     }
   }
   ReplayListeners::GetInstance().Clear();

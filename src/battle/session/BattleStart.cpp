@@ -14,6 +14,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/SessionCameras.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/EntryResolver.h"
@@ -219,6 +220,7 @@ void BattleSession::CreateLocalCharacter(std::unique_ptr<CharacterSpawnInfo> inf
   agent->Initialise();
   RegisterCharacter(character);
   if (context_) context_->SetLocalAgent(agent);
+  SessionCameras::SetLocalAgent(agent);
 }
 
 void BattleSession::RegisterCharacter(IBattleCharacter* character) {
@@ -387,6 +389,7 @@ void BattleSession::StartRound(float startTime) {
 void BattleSession::BeginLive(IBattleCharacter* character, IBattleAgent* agent) {
   RegisterCharacter(character);
   if (context_) context_->SetLocalAgent(agent);
+  SessionCameras::SetLocalAgent(agent);
   SetFocus(dynamic_cast<IFocusTarget*>(agent));
   MakeCamera();
   SetState(kLive);

@@ -314,8 +314,9 @@ void BattleSession::DetachLocalPlayer() {
       if (previousFocus_ == localFocus) previousFocus_ = nullptr;
     }
     local->Teardown();
-    // Its teardown destroys its object: nothing may reach it through the context afterwards.
+    // Its teardown destroys its object: nothing may reach it through the context or the killer camera afterwards.
     context->SetLocalAgent(nullptr);
+    SessionCameras::SetLocalAgent(nullptr);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "battle/session/SessionCameras.h"
 
+#include "battle/session/BattleAgents.h"
+
 namespace kestrel::battle {
 
 namespace {
@@ -17,5 +19,8 @@ ITargetViewFocus* SessionCameras::GetTargetView() { return Filed().targetView; }
 IKillerCameraFocus* SessionCameras::GetKillerCamera() { return Filed().killerCamera; }
 void SessionCameras::SetTargetView(ITargetViewFocus* view) { Filed().targetView = view; }
 void SessionCameras::SetKillerCamera(IKillerCameraFocus* camera) { Filed().killerCamera = camera; }
+void SessionCameras::SetLocalAgent(IBattleAgent* agent) {
+  if (IKillerCameraFocus* camera = Filed().killerCamera) camera->SetOwner(dynamic_cast<IFocusTarget*>(agent));
+}
 
 }  // namespace kestrel::battle

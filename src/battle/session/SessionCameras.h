@@ -39,6 +39,8 @@ class IKillerCameraFocus : public IFocusTarget {
   virtual bool IsFinished() const = 0;
   /// Forgets the killer and closes the camera's view.
   virtual void End() = 0;
+  /// The local agent's focus, shown while the camera has no pose of its own and no fallback.
+  virtual void SetOwner(IFocusTarget* owner) = 0;
 };
 
 class SessionCameras {
@@ -49,6 +51,8 @@ class SessionCameras {
   /// Filed by the layer that makes them; null clears.
   static void SetTargetView(ITargetViewFocus* view);
   static void SetKillerCamera(IKillerCameraFocus* camera);
+  /// The session's local agent (null as it is torn down): the killer camera's owner.
+  static void SetLocalAgent(IBattleAgent* agent);
 };
 
 }  // namespace kestrel::battle

@@ -105,7 +105,8 @@ void BattleFeatures::Begin() {
   features->targetView = std::make_unique<TargetViewCamera>();
   features->targetViewFocus = std::make_unique<TargetViewFocus>(*features->targetView);
   Features* raw = features.get();
-  features->killer = std::make_unique<KillerCamera>(nullptr, [raw](ecs::PackedId id) -> IKillerTarget* {
+  // The owner is the local agent; a session that makes its agent later hands it over then.
+  features->killer = std::make_unique<KillerCamera>(dynamic_cast<battle::IFocusTarget*>(battle::BattleSession::GetLocalAgent()), [raw](ecs::PackedId id) -> IKillerTarget* {
     raw->killerTarget = std::make_unique<BattleObjectKiller>(id);
     return raw->killerTarget.get();
   });
@@ -129,6 +130,8 @@ void BattleFeatures::Tick() {
 
 void BattleFeatures::End() {
   LodForcing::GetInstance().Release();
+  // The devices' zones end with the battle: their shapes go, and so do their keepers' entries.
+  if (BattleZoneRegistry* zones = BattleZoneRegistry::GetInstance()) zones->DestroyAll();
   OperationTargetArbiter::GetInstance().Clear();
   battle::SessionCameras::SetTargetView(nullptr);
   battle::SessionCameras::SetKillerCamera(nullptr);

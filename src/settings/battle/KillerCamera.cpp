@@ -92,11 +92,12 @@ void KillerCamera::ComputePose(const IKillerTarget& killer) {
       target = pointB_;
       break;
     case kBehind: {
-      const engine::Vector3 lift{0, kBehindHeight, 0};
+      const auto& view = BattleSettings::GetInstance().InterfaceSettings;
+      const engine::Vector3 lift{0, view.ItemViewHeight, 0};
       const std::optional<engine::Vector3> looked = look_ ? look_() : std::nullopt;
       const engine::Vector3 t = looked.value_or(pointC_);
       const engine::Vector3 p = killer.GetKillerPosition() + lift;
-      cameraPosition_ = p + (p - (t + lift)).normalized() * kBehindDistance;
+      cameraPosition_ = p + (p - (t + lift)).normalized() * view.ItemViewRadius;
       target = t + lift;
       break;
     }
@@ -129,7 +130,7 @@ battle::IFocusTarget* KillerCamera::GetFocusObject() {
     const bool own = gone && !resolved_ ? mode_ == 1 : (status_ == kAtOffset || status_ == kBehind || status_ == kBlocked);
     if (own) return this;
   }
-  return owner_;
+  return fallback_ ? fallback_ : owner_;
 }
 
 bool KillerCamera::IsFinished() const {
@@ -141,6 +142,7 @@ bool KillerCamera::IsFinished() const {
 
 void KillerCamera::End() {
   killer_ = ecs::PackedId();
+  fallback_ = nullptr;
   // A shot still running lets the battle camera go (the shot object stays: the session may still hold it).
   if (shot_) shot_->Stop();
   ui::ViewManager::GetInstance().Close<ui::KillerCameraView>();
@@ -153,7 +155,7 @@ KillerCamera::~KillerCamera() = default;
 
 void KillerCamera::SetupKill(ecs::PackedId killer, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
                              battle::IBattleAgent* look, int kind, battle::IFocusTarget* fallback) {
-  owner_ = fallback;
+  fallback_ = fallback;
   SetKind(kind);
   shot_.reset();
   delegate_ = nullptr;

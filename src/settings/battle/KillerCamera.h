@@ -43,9 +43,6 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   enum Status { kAtOffset = 0, kBehind = 1, kNoPose = 2, kBlocked = 3 };
   /// The angles (degrees about the offset's side axis) a free position is looked for at.
   static constexpr float kAngles[6] = {0, 20, -20, 40, -40, 60};
-  /// The item replay's alternative view: height and distance behind the killer.
-  static constexpr float kBehindHeight = 1.0f;
-  static constexpr float kBehindDistance = 2.0f;
   using KillerLookup = std::function<IKillerTarget*(ecs::PackedId)>;
 
   /// `owner` is the local character's own focus; `lookup` finds killers by id.
@@ -57,6 +54,8 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   void SetKind(int kind) { kind_ = kind; }
   int GetKind() const { return kind_; }
   battle::IFocusTarget* GetOwner() const { return owner_; }
+  /// The local agent's focus (null while the session has none).
+  void SetOwner(battle::IFocusTarget* owner) override { owner_ = owner; }
   void SetDelegate(battle::IFocusTarget* camera) { delegate_ = camera; }
 
   /// Mode and status from the killer id's kind.
@@ -73,7 +72,7 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   /// Forgets the killer and closes the killer-camera view.
   void End() override;
   /// The session's set-up for a kill: Setup with the look agent's position, the kind, and the
-  /// fallback as the owner's focus. Kind 2 delegates to a clip shot from point A towards point B
+  /// fallback shown in the owner's place for this kill (none: the owner). Kind 2 delegates to a clip shot from point A towards point B
   /// (the camera settings' sequence clip), which hands back to the fallback when it ends.
   void SetupKill(ecs::PackedId killer, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
                  battle::IBattleAgent* look, int kind, battle::IFocusTarget* fallback) override;
@@ -100,6 +99,8 @@ class KillerCamera final : public battle::IKillerCameraFocus, public battle::ICa
   IKillerTarget* FindKiller() const;
 
   battle::IFocusTarget* owner_;
+  // The session's stand-in for the owner during one kill (the death replay's director).
+  battle::IFocusTarget* fallback_ = nullptr;
   KillerLookup lookup_;
   int kind_ = kFollow;
   ecs::PackedId killer_{};

@@ -19,6 +19,7 @@
 #include "settings/BattleSettings.h"
 #include "settings/ConfigText.h"
 #include "settings/battle/RouteGuide.h"
+#include "settings/battle/Zones.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "ui/panels/hints/HintCenter.h"
 
@@ -79,27 +80,38 @@ class ObjectivePoint::Rule final : public battle::IVariantRule {
   ObjectivePoint& point_;
 };
 
-class ObjectivePoint::Marker final : public battle::IMarkerTarget, public IRouteTarget {
+// The point's marked-object data; the markers read it through its marker target, filed among the
+// battle's marked objects.
+class ObjectivePoint::Marker final : public IMarkedObject, public IRouteTarget {
  public:
   /// Half a blink period, in seconds.
   static constexpr float kBlinkHalf = 0.5f;
 
-  Marker(ObjectivePoint& point, battle::BattleContext* context) : point_(&point), context_(context) {}
+  Marker(ObjectivePoint& point, battle::BattleContext* context)
+      : point_(&point), context_(context), target_(ecs::PackedId::FromInt64(point.GetInstanceID()), this) {}
   /// A point of a variant not shown (the switcher hides those) has no marker.
-  bool IsActive() const override { return Point() && point_->gameObject() && point_->gameObject()->activeInHierarchy(); }
-  float GetFill() const override { return Point() ? static_cast<float>(point_->GetMarkerValue()) / 100.0f : 0; }
-  bool IsPlain() const override { return Point() && point_->IsMarkerFlagSet(); }
-  std::string GetCaption() const override { return Point() ? point_->GetStatusText() : std::string(); }
-  std::string GetDisplayName() const override { return Point() ? point_->GetName() : std::string(); }
-  engine::Color GetNameColour() const override { return Colour(); }
-  engine::Color GetIconColour() const override { return Colour(); }
-  engine::Vector3 GetWorldPosition() const override { return Point() ? point_->GetPosition() : engine::Vector3(); }
+  bool IsMarkActive() const override { return Point() && point_->gameObject() && point_->gameObject()->activeInHierarchy(); }
+  bool IsActive() const override { return IsMarkActive(); }
+  float GetMarkPercent() const override { return Point() ? static_cast<float>(point_->GetMarkerValue()) : 0; }
+  bool IsMarkPlain() const override { return Point() && point_->IsMarkerFlagSet(); }
+  const std::string& GetMarkCaption() const override {
+    caption_ = Point() ? point_->GetStatusText() : std::string();
+    return caption_;
+  }
+  const std::string& GetMarkName() const override {
+    name_ = Point() ? point_->GetName() : std::string();
+    return name_;
+  }
+  engine::Color GetMarkNameColour() const override { return Colour(); }
+  engine::Color GetMarkIconColour() const override { return Colour(); }
+  engine::Vector3 GetMarkPosition() const override { return GetPosition(); }
   bool IsReachedFrom(const engine::Vector3& position) const override {
     return Point() && (position - point_->GetPosition()).magnitude() <= kReachRadius;
   }
-  engine::Vector3 GetPosition() const override { return GetWorldPosition(); }
+  engine::Vector3 GetPosition() const override { return Point() ? point_->GetPosition() : engine::Vector3(); }
   battle::BattleContext* GetContext() const { return context_; }
   bool Alive() const { return Point() != nullptr; }
+  MarkerTarget& Target() { return target_; }
 
  private:
   const ObjectivePoint* Point() const { return point_.get(); }
@@ -111,13 +123,15 @@ class ObjectivePoint::Marker final : public battle::IMarkerTarget, public IRoute
   }
   engine::Ref<ObjectivePoint> point_;
   battle::BattleContext* context_;
+  MarkerTarget target_;
+  mutable std::string caption_, name_;
 };
 
 namespace {
 // The markers of the points, kept while a view may hold them: those of earlier battles whose
 // points are gone are let go when a point of another battle registers.
-std::vector<std::shared_ptr<battle::IMarkerTarget>>& KeptMarkers() {
-  static std::vector<std::shared_ptr<battle::IMarkerTarget>> markers;
+std::vector<std::shared_ptr<ObjectivePoint::Marker>>& KeptMarkers() {
+  static std::vector<std::shared_ptr<ObjectivePoint::Marker>> markers;
   return markers;
 }
 }  // namespace
@@ -138,14 +152,14 @@ IRouteTarget& ObjectivePoint::GetRouteTarget() {
 battle::IMarkerTarget& ObjectivePoint::GetMarker() {
   if (!marker_) {
     battle::BattleContext* context = battle::ActiveBattle::GetContext();
-    std::erase_if(KeptMarkers(), [context](const std::shared_ptr<battle::IMarkerTarget>& m) {
-      auto* kept = static_cast<Marker*>(m.get());
+    std::erase_if(KeptMarkers(), [context](const std::shared_ptr<Marker>& m) {
+      Marker* kept = m.get();
       return !kept->Alive() && kept->GetContext() != context;
     });
     marker_ = std::make_shared<Marker>(*this, context);
     KeptMarkers().push_back(marker_);
   }
-  return *marker_;
+  return marker_->Target();
 }
 
 void ObjectivePoint::Start() {
@@ -167,7 +181,7 @@ void ObjectivePoint::OnDestroy() {
   if (loopPlayingId_ != 0) battle::BattleAudio::ReleasePlaying(loopPlayingId_);
   loopPlayingId_ = 0;
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
-  if (context && marker_) std::erase(context->GetMarkedObjects(), marker_.get());
+  if (context && marker_) std::erase(context->GetMarkedObjects(), &marker_->Target());
 }
 
 void ObjectivePoint::OnRoundEvent(bool a, bool b) {

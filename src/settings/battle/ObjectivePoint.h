@@ -95,6 +95,8 @@ class ObjectivePoint final : public engine::Behaviour, public battle::IVariantBo
   /// (blinking: every second half-second transparent), the marker value as the fill and the flag as
   /// plain. It outlives the point (the markers hold it), and reads as inactive once the point is gone.
   battle::IMarkerTarget& GetMarker();
+  /// The marker's data (what its marker target reads).
+  class Marker;
   /// The marker as a route's target: there while the marker is, reached within kReachRadius.
   IRouteTarget& GetRouteTarget();
   static constexpr float kReachRadius = 2.0f;
@@ -137,7 +139,6 @@ class ObjectivePoint final : public engine::Behaviour, public battle::IVariantBo
  private:
   class Body;
   class Rule;
-  class Marker;
 
   /// The local agent's team; none without one.
   static std::optional<int32_t> LocalTeam();

@@ -80,10 +80,20 @@ IBattleZone* BattleZoneRegistry::ZoneAt(const engine::Vector3& point) const {
   return nullptr;
 }
 
+namespace {
+BattleZoneRegistry::ClearedHook& Cleared() {
+  static BattleZoneRegistry::ClearedHook hook = nullptr;
+  return hook;
+}
+}  // namespace
+
+void BattleZoneRegistry::SetClearedHook(ClearedHook hook) { Cleared() = hook; }
+
 void BattleZoneRegistry::DestroyAll() {
   std::map<int32_t, IBattleZone*> zones;
   zones.swap(zones_);
   for (const auto& [key, zone] : zones) DestroyShape(zone);
+  if (ClearedHook hook = Cleared()) hook();
 }
 
 IBattleZone* BattleZoneRegistry::Find(int32_t key) const {
@@ -147,9 +157,16 @@ void ZoneScreenEffect::SetMode(int32_t mode) {
 }
 
 void ZoneScreenEffect::SetEnabled(bool on) {
-  if (enabled_ == on) return;
   enabled_ = on;
-  if (engine::IsAlive(effect.get())) effect->SetEnabled(on);
+  // The behaviour's own flag: one that starts enabled must still be switched off.
+  if (engine::Behaviour* behaviour = effect.get(); engine::IsAlive(behaviour) && behaviour->enabled() != on) {
+    behaviour->SetEnabled(on);
+  }
+}
+
+bool ZoneScreenEffect::IsEnabled() const {
+  const engine::Behaviour* behaviour = effect.get();
+  return engine::IsAlive(behaviour) ? behaviour->enabled() : enabled_;
 }
 
 void ZoneScreenEffect::SetAmount(float amount) {
@@ -177,7 +194,19 @@ bool ZoneScreenEffect::BindRigPart() {
 
 // ---- MarkerTarget ----
 
-engine::Vector3 MarkerTarget::GetPosition() const {
+namespace {
+const std::string& NoText() {
+  static const std::string empty;
+  return empty;
+}
+}  // namespace
+
+const std::string& IMarkedObject::GetMarkCaption() const { return NoText(); }
+const std::string& IMarkedObject::GetMarkIconCaption() const { return NoText(); }
+const std::string& IMarkedObject::GetMarkCaption2() const { return NoText(); }
+const std::string& IMarkedObject::GetMarkName() const { return NoText(); }
+
+engine::Vector3 MarkerTarget::GetWorldPosition() const {
   return Source->GetMarkPosition() +
          engine::Vector3{0, BattleSettings::GetInstance().InterfaceSettings.MarkerHeightOffset, 0};
 }

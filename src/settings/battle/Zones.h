@@ -9,9 +9,11 @@
 #include <map>
 #include <string>
 
+#include "battle/context/MarkedObjects.h"
 #include "core/BattleSingleton.h"
 #include "ecs/PackedId.h"
 #include "engine/Behaviour.h"
+#include "engine/Color.h"
 #include "engine/Object.h"
 #include "engine/Vector.h"
 #include "render/SharedMaterialRef.h"
@@ -57,8 +59,11 @@ class BattleZoneRegistry final : public BattleSingleton<BattleZoneRegistry> {
   bool IsInsideAny(int32_t ownerToSkip, const engine::Vector3& point) const;
   /// The first zone (in key order) that holds the point, of any owner; null for none.
   IBattleZone* ZoneAt(const engine::Vector3& point) const;
-  /// Destroys every zone's shape and forgets them all.
+  /// Destroys every zone's shape and forgets them all; then the keeper of the zones hears it.
   void DestroyAll();
+  /// Whoever owns the zones the registry points to (the device zones), told after DestroyAll.
+  using ClearedHook = void (*)();
+  static void SetClearedHook(ClearedHook hook);
   size_t Count() const { return zones_.size(); }
   IBattleZone* Find(int32_t key) const;
 
@@ -121,7 +126,8 @@ class ZoneScreenEffect final : public BattleSingleton<ZoneScreenEffect> {
   /// Clamped to 0..1.
   void SetAmount(float amount);
   float GetAmount() const { return amount_; }
-  bool IsEnabled() const { return enabled_; }
+  /// The switched behaviour's own flag (the last one set without a behaviour).
+  bool IsEnabled() const;
 
  protected:
   /// A manager whose rig was not ready when the effect was added gives its part now.
@@ -136,32 +142,42 @@ class ZoneScreenEffect final : public BattleSingleton<ZoneScreenEffect> {
   int propertyId_ = 0;
 };
 
-/// What a marked object gives its marker.
+/// What a marked object gives its marker, read through its MarkerTarget.
 class IMarkedObject {
  public:
   virtual ~IMarkedObject() = default;
-  virtual engine::Vector3 GetMarkPosition() const = 0;
-  virtual engine::Vector3 GetMarkForward() const { return {0, 0, 1}; }
-  virtual int32_t GetMarkKind() const { return 0; }
-  virtual int32_t GetMarkTeam() const { return 0; }
   /// 0 to 100.
   virtual float GetMarkPercent() const { return 0; }
-  virtual bool IsMarkedFor(int32_t team) const { (void)team; return true; }
+  virtual bool IsMarkPlain() const { return true; }
+  virtual bool IsMarkActive() const = 0;
+  virtual const std::string& GetMarkCaption() const;
+  virtual const std::string& GetMarkIconCaption() const;
+  virtual const std::string& GetMarkCaption2() const;
+  virtual const std::string& GetMarkName() const;
+  virtual engine::Color GetMarkNameColour() const { return engine::Color::white(); }
+  virtual engine::Color GetMarkIconColour() const { return engine::Color::white(); }
+  virtual engine::Vector3 GetMarkPosition() const = 0;
+  virtual bool IsMarkedFor(int32_t side) const { (void)side; return true; }
 };
 
 /// The markers' view of a marked object: its id and its data, the position lifted by the
 /// interface's marker height offset and the percentage as a fraction.
-class MarkerTarget {
+class MarkerTarget final : public battle::IMarkerTarget {
  public:
   MarkerTarget(ecs::PackedId id, IMarkedObject* source) : Id(id), Source(source) {}
   ecs::PackedId Id;
   IMarkedObject* Source;
-  engine::Vector3 GetPosition() const;
-  engine::Vector3 GetForward() const { return Source->GetMarkForward(); }
-  int32_t GetKind() const { return Source->GetMarkKind(); }
-  int32_t GetTeam() const { return Source->GetMarkTeam(); }
-  float GetFraction() const { return Source->GetMarkPercent() / 100.0f; }
-  bool IsMarkedFor(int32_t team) const { return Source->IsMarkedFor(team); }
+  float GetFill() const override { return Source->GetMarkPercent() / 100.0f; }
+  bool IsPlain() const override { return Source->IsMarkPlain(); }
+  bool IsActive() const override { return Source->IsMarkActive(); }
+  std::string GetCaption() const override { return Source->GetMarkCaption(); }
+  std::string GetIconCaption() const override { return Source->GetMarkIconCaption(); }
+  std::string GetCaption2() const override { return Source->GetMarkCaption2(); }
+  std::string GetDisplayName() const override { return Source->GetMarkName(); }
+  engine::Color GetNameColour() const override { return Source->GetMarkNameColour(); }
+  engine::Color GetIconColour() const override { return Source->GetMarkIconColour(); }
+  engine::Vector3 GetWorldPosition() const override;
+  bool IsShownToSideTwo() const override { return Source->IsMarkedFor(2); }
 };
 
 }  // namespace kestrel::settings

@@ -12,6 +12,7 @@
 #include "settings/BattleSettings.h"
 #include "settings/battle/BattleFeatures.h"
 #include "settings/battle/RouteGuide.h"
+#include "settings/battle/Zones.h"
 #include "ui/PointerEventListener.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/HudMarkers.h"
@@ -63,7 +64,10 @@ void WorldMarkerItem::Init(float margin) {
   engine::Ref<engine::Transform> canvas = arrowRect_->transform()->parent();
   canvas = canvas ? canvas->parent() : canvas;
   innerRect_ = canvas ? UIHelper::GetInsetRect(engine::RectTransform::Of(canvas->gameObject()), margin) : engine::Rect{};
-  route_ = dynamic_cast<settings::IRouteTarget*>(target_);
+  // A marker target's object may be a route's end too.
+  auto* marked = dynamic_cast<settings::MarkerTarget*>(target_);
+  route_ = marked ? dynamic_cast<settings::IRouteTarget*>(marked->Source) : nullptr;
+  if (!route_) route_ = dynamic_cast<settings::IRouteTarget*>(target_);
   if (route_) {
     engine::Ref<engine::Transform> mark = root->Find(kRoutePath);
     routeMark_ = mark ? mark->gameObject() : nullptr;

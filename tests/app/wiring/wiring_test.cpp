@@ -53,6 +53,8 @@
 #include "app/boot/GameScriptApi.h"
 #include "battle/BattleContext.h"
 #include "app/boot/DeviceZones.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/BattleManager.h"
 #include "engine/Camera.h"
 #include "util/render/Decals.h"
@@ -619,6 +621,52 @@ TEST_F(WiringTest, ZoneDevicesFileTheirZonesWithTheBattlesRegistry) {
   Frame();
   EXPECT_FALSE(engine::IsAlive(zone.volume.get())) << "the registry destroys the shape";
   battle::BattleManager::End();
+}
+
+struct TeamBody final : battle::IBattleCharacter {
+  int team = 1;
+  uint64_t GetPackedId() const override { return 3; }
+  int GetTeamId() const override { return team; }
+  bool IsDead() const override { return false; }
+  int GetCharacterId() const override { return 3; }
+};
+struct TeamAgent final : battle::IBattleAgent {
+  TeamBody body;
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return &body; }
+};
+
+TEST_F(WiringTest, ADeviceZoneFlagsTheScreenEffectByTheLocalSideAndEndsWithTheBattle) {
+  app::DeviceZones::Install();
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::BattleManager::Begin();
+  Frame();
+  const world::ZoneEntry zone{world::ZoneDeviceModel::BuildZoneColliders({0, 0, 0}), ecs::PackedId(29), 1};
+  ASSERT_TRUE(app::DeviceZones::Add(zone));
+  settings::BattleZoneRegistry* registry = settings::BattleZoneRegistry::GetInstance();
+  const auto* flags = dynamic_cast<const settings::IZoneEffectFlags*>(registry->ZoneAt({1, 0.5f, 0}));
+  ASSERT_NE(flags, nullptr) << "a device zone gives the effect its flags";
+  EXPECT_FALSE(flags->GetFlagA() || flags->GetFlagB()) << "no local character: neither";
+  TeamAgent local;
+  battle::ActiveBattle::GetContext()->SetLocalAgent(&local);
+  struct Case {
+    int team;
+    bool a, b;
+  } cases[] = {{1, false, true}, {2, true, false}};
+  for (const Case& c : cases) {
+    local.body.team = c.team;
+    EXPECT_EQ(flags->GetFlagA(), c.a) << c.team;
+    EXPECT_EQ(flags->GetFlagB(), c.b) << c.team;
+  }
+  battle::ActiveBattle::GetContext()->SetLocalAgent(nullptr);
+
+  registry->DestroyAll();
+  EXPECT_EQ(app::DeviceZones::Count(), 0u) << "no stale entry outlives the battle's zones";
+  Frame();
+  EXPECT_FALSE(engine::IsAlive(zone.volume.get()));
+  battle::BattleManager::End();
+  battle::ActiveBattle::Clear();
 }
 
 }  // namespace

@@ -38,7 +38,18 @@ TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
   EXPECT_EQ(ZoneScreenEffect::GetInstance()->gameObject(), battle::BattleManager::GetInstance()->gameObject());
   lifecycle.OnBattleTick();  // no local character: nothing to follow or apply
   EXPECT_EQ(BattleFeatures::GetFollowedId(), ecs::PackedId());
+  struct Field final : IBattleZone {
+    engine::Ref<engine::GameObject> shape = engine::GameObject::Create("field");
+    int32_t GetKey() const override { return 1; }
+    int32_t GetOwnerId() const override { return 2; }
+    bool Contains(const engine::Vector3&) const override { return false; }
+    engine::Ref<engine::Object> GetShapeObject() const override { return engine::Ref<engine::Object>(shape.get()); }
+  } field;
+  BattleZoneRegistry::Ensure()->Register(&field);
   lifecycle.OnBattleEnd();
+  EXPECT_EQ(BattleZoneRegistry::GetInstance()->Count(), 0u) << "the zones end with the battle";
+  player.Tick();
+  EXPECT_FALSE(engine::IsAlive(field.shape.get())) << "and their shapes with them";
   EXPECT_EQ(BattleFeatures::GetRouteGuide(), nullptr);
   EXPECT_EQ(BattleFeatures::GetKillerCamera(), nullptr);
   EXPECT_EQ(battle::SessionCameras::GetTargetView(), nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "battle/BattleManager.h"
@@ -25,7 +26,9 @@
 namespace kestrel::settings {
 namespace {
 
+// The item replay's alternative view 0.5 up and 4 away.
 constexpr const char* kSettings = R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {
+  "InterfaceSettings": {"ItemViewHeight": 0.5, "ItemViewRadius": 4},
   "LayerMasks": {"Masks": [0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}}})";
 
 struct Owner final : battle::IFocusTarget {
@@ -100,6 +103,27 @@ TEST_F(KillerCameraTest, TheOffsetFromTheDeathPlaceAndTheBlockedCase) {
   EXPECT_FALSE(camera_.IsFinished());
   camera_.End();
   EXPECT_TRUE(camera_.IsFinished());
+}
+
+TEST_F(KillerCameraTest, BehindTheKillerByTheSettingsHeightAndRadius) {
+  camera_.Setup(Of(33), {0, 1, -5}, {0, 0, -9}, {0, 0, 0});
+  ASSERT_EQ(camera_.GetStatus(), KillerCamera::kBehind);
+  camera_.Update();
+  // From the victim (no look agent) through the killer at (5, 0, 5), 4 m beyond it, 0.5 up.
+  const float along = 5 + 4 / std::sqrt(2.0f);
+  EXPECT_NEAR(camera_.GetCameraPosition().x, along, 1e-3);
+  EXPECT_NEAR(camera_.GetCameraPosition().y, 0.5f, 1e-3);
+  EXPECT_NEAR(camera_.GetCameraPosition().z, along, 1e-3);
+}
+
+TEST_F(KillerCameraTest, AKillsFallbackStandsInForTheOwnerUntilTheEnd) {
+  Owner director;
+  camera_.SetupKill(Of(10), {}, {}, {}, nullptr, KillerCamera::kFollow, &director);
+  EXPECT_EQ(camera_.GetFocusObject(), &director);
+  camera_.End();
+  EXPECT_EQ(camera_.GetFocusObject(), &owner_);
+  camera_.SetupKill(Of(10), {}, {}, {}, nullptr, KillerCamera::kFollow, nullptr);
+  EXPECT_EQ(camera_.GetFocusObject(), &owner_) << "none given: the owner";
 }
 
 TEST_F(KillerCameraTest, TheViewOpensWithTheKillersHighlightsAsTheFocusAndClosesAtTheEnd) {

@@ -169,7 +169,6 @@ TEST_F(SessionCamerasTest, TheLocalDeathReplayShowsItsKillThroughTheKillerCamera
     Run(2 * freeze + 0.4);
     ASSERT_EQ(Session().GetState(), BattleSession::kReplaying);
     KillerCamera& camera = *BattleFeatures::GetKillerCamera();
-    EXPECT_EQ(camera.GetOwner(), &Session().GetReplayDirector()) << "its fallback";
     switch (c.shown) {
       case kOwnPose:
         ASSERT_EQ(Focus(), &camera);
@@ -178,6 +177,7 @@ TEST_F(SessionCamerasTest, TheLocalDeathReplayShowsItsKillThroughTheKillerCamera
         break;
       case kDirector:
         EXPECT_EQ(Focus(), &Session().GetReplayDirector());
+        EXPECT_EQ(camera.GetFocusObject(), &Session().GetReplayDirector()) << "its fallback, not the owner";
         EXPECT_EQ(views.GetView<ui::KillerCameraView>(), nullptr);
         break;
       case kClipShot: {
@@ -201,6 +201,27 @@ TEST_F(SessionCamerasTest, TheLocalDeathReplayShowsItsKillThroughTheKillerCamera
     EXPECT_NE(Focus(), &camera);
   }
   engine::Object::DestroyImmediate(battleCamera.get());
+}
+
+struct FocusAgent final : battle::IBattleAgent, battle::IFocusTarget {
+  explicit FocusAgent(Character* c) : character(c) {}
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return character; }
+  battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
+  Character* character;
+};
+
+TEST_F(SessionCamerasTest, TheKillerCamerasOwnerIsTheSessionsLocalAgentWhileItHasOne) {
+  FocusAgent agent(&local);
+  Session().BeginLive(&local, &agent);
+  EXPECT_EQ(BattleFeatures::GetKillerCamera()->GetOwner(), &agent) << "handed over as the session takes its agent";
+  BattleFeatures::End();
+  BattleFeatures::Begin();
+  EXPECT_EQ(BattleFeatures::GetKillerCamera()->GetOwner(), &agent) << "features made after the agent take it at once";
+  EXPECT_EQ(BattleFeatures::GetKillerCamera()->GetFocusObject(), &agent) << "no kill set up: the owner's focus";
+  Session().DetachLocalPlayer();
+  EXPECT_EQ(BattleFeatures::GetKillerCamera()->GetOwner(), nullptr) << "torn down: not reachable any more";
 }
 
 }  // namespace

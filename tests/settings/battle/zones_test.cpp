@@ -1,5 +1,4 @@
-// Device zones by key, the zone screen effect's modes and the markers' view
-// of a marked object.
+// Device zones by key and the zone screen effect's modes.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +99,10 @@ struct Flags final : IZoneEffectFlags {
 TEST_F(Zones, TheScreenEffectModesByTheZonesFlags) {
   ZoneScreenEffect& effect = *battle::BattleManager::GetInstance()->gameObject()->AddComponent<ZoneScreenEffect>();
   effect.effect = battle::BattleManager::GetInstance()->gameObject()->AddComponent<EffectBehaviour>();
+  ASSERT_TRUE(effect.effect->enabled());
+  effect.SetMode(0);
+  EXPECT_FALSE(effect.effect->enabled()) << "a behaviour that starts enabled is switched off by mode 0";
+  EXPECT_FALSE(effect.IsEnabled());
   Flags zone;
   struct Case {
     bool a, b;
@@ -214,18 +217,6 @@ TEST_F(Zones, TheFollowedLocalAgentsEffectsSwitchTheScreenEffectOutsideAnyZone) 
   battle::ActiveBattle::Clear();
 }
 
-struct Marked final : IMarkedObject {
-  engine::Vector3 GetMarkPosition() const override { return {1, 2, 3}; }
-  float GetMarkPercent() const override { return 40; }
-};
-
-TEST_F(Zones, AMarkerTargetGivesAFractionAndTheLiftedPosition) {
-  Marked marked;
-  MarkerTarget target(ecs::PackedId(5), &marked);
-  EXPECT_FLOAT_EQ(target.GetFraction(), 0.4f);
-  EXPECT_EQ(target.GetPosition().x, 1.0f);
-  EXPECT_EQ(target.Id, ecs::PackedId(5));
-}
 
 }  // namespace
 }  // namespace kestrel::settings

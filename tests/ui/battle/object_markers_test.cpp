@@ -29,6 +29,9 @@
 #include "settings/battle/BattleFeatures.h"
 #include "settings/battle/RouteGuide.h"
 #include "support/LogCapture.h"
+#include "settings/battle/Zones.h"
+#include "support/TempDir.h"
+#include "engine/Resources.h"
 #include "ui/PointerEventListener.h"
 
 namespace kestrel::ui::testing {
@@ -200,6 +203,53 @@ TEST_F(ObjectMarkers, AClickOnARouteTargetsMarkerAsksTheRouteGuideAndTheMarkerSh
   settings::BattleFeatures::End();
   context().RemoveBuffOwner(followed.GetId());
   engine::Object::DestroyImmediate(node.get());
+}
+
+/// A marked object as its own data: read by the markers through a marker target.
+struct Gate final : settings::IMarkedObject, settings::IRouteTarget {
+  std::string name = "Gate";
+  bool sideTwo = false;
+  float GetMarkPercent() const override { return 40; }
+  bool IsMarkPlain() const override { return false; }
+  bool IsMarkActive() const override { return true; }
+  const std::string& GetMarkName() const override { return name; }
+  engine::Vector3 GetMarkPosition() const override { return {0, 0, 12}; }
+  bool IsMarkedFor(int32_t side) const override { return side != 2 || sideTwo; }
+  bool IsActive() const override { return true; }
+  bool IsReachedFrom(const engine::Vector3&) const override { return false; }
+  engine::Vector3 GetPosition() const override { return GetMarkPosition(); }
+};
+
+TEST_F(ObjectMarkers, AMarkerTargetShowsItsObjectsFractionNameAndLiftedPlace) {
+  kestrel::testing::TempDir dir;
+  const std::filesystem::path previousRoot = engine::Resources::Root();
+  dir.Write("settings/BattleSettings.asset", R"({"kind": "settings", "type": "BattleSettings", "name": "Battle",
+    "fields": {"InterfaceSettings": {"MarkerHeightOffset": 5}}})");
+  engine::Resources::SetRoot(dir.path());
+  engine::Resources::UnloadAll();
+  Gate gate;
+  settings::MarkerTarget target(ecs::PackedId(9), &gate);
+  context().GetMarkedObjects() = {&target};
+  info().SetSide(2);
+  EXPECT_TRUE(Open()->markers().empty()) << "the object's side query: not for side 2";
+  vm.Close<ObjectMarkerView>();
+  info().SetSide(1);
+  context().SetOptionalInt(1);
+  ObjectMarkerView* view = Open();
+  ASSERT_EQ(view->markers().size(), 1u);
+  const WorldMarkerItem& item = *view->markers()[0];
+  EXPECT_TRUE(item.widget()->GetComponent<PointerEventListener>()) << "its object is a route's end";
+  engine::Vector3 centre = camera->WorldToScreenPoint({0, 5, 12});
+  centre.z = 0;
+  item.widget()->transform()->parent()->SetPosition(centre);
+  Step();
+  const auto fill = item.widget()->transform()->Find(WorldMarkerItem::kFillPath)->GetComponent<engine::Image>();
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0.4f) << "the percentage as a fraction";
+  EXPECT_EQ(item.nameLabel()->text(), "Gate");
+  EXPECT_EQ(item.distanceLabel()->text(), "13m") << "12 ahead and 5 up";
+  vm.CloseAll();
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot(previousRoot);
 }
 
 // ---- the battle marker view
