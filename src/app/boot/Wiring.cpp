@@ -39,6 +39,8 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/systems/BattleSystems.h"
+#include "battle/volumes/TriggerZoneSet.h"
+#include "world/scene_objects/SceneObjectCommands.h"
 #include "world/PhysicsStepper.h"
 #include "world/grid/VolumeGrid.h"
 #include "battle/ParticipantInfo.h"
@@ -292,6 +294,8 @@ void Wiring::Install() {
   world::ObjectFactory::Install();
   // Zone devices file their zones with the battle's zone registry.
   DeviceZones::Install();
+  // The zone commands build their sight-blocking zones from the zone configs through the collider pool.
+  world::AddTriggerZoneCommand::SetBuilder(&battle::TriggerZoneSet::CreateVolume);
   // What the local player may take back goes to the operation target board.
   world::GetBackChecker::SetBoard({
       [](const world::GetBackResult& r) {

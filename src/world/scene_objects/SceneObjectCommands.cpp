@@ -5,6 +5,7 @@
 #include "battle/audio/BattleAudio.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
+#include "battle/volumes/TriggerZoneSet.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
@@ -31,17 +32,17 @@ void ZoneCommand<T>::AddZone() const {
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
   if (!context) return;
   const TriggerZoneBuilder& build = AddTriggerZoneCommand::GetBuilder();
-  std::shared_ptr<void> zone = build ? build(configId_, position_, rotation_) : nullptr;
+  std::unique_ptr<battle::CompositeVolume> zone = build ? build(configId_, position_, rotation_) : nullptr;
   if (!zone) {
     Log::ErrorFormat("trigger zones: no zone of config {0} could be built for object {1}", configId_, id_.ToString());
     return;
   }
-  context->GetTriggerTable().Add(id_, std::move(zone));
+  context->GetTriggerRegistry().Add(std::make_unique<battle::TriggerZoneEntry>(id_, std::move(zone)));
 }
 
 template <class T>
 void ZoneCommand<T>::RemoveZone() const {
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->GetTriggerTable().Remove(id_);
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->GetTriggerRegistry().Remove(id_);
 }
 
 template class ZoneCommand<AddTriggerZoneCommand>;

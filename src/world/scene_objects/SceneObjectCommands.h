@@ -14,6 +14,7 @@
 
 #include "battle/commands/CommandLayers.h"
 #include "battle/context/SceneObjectInterfaces.h"
+#include "battle/volumes/ColliderVolumes.h"
 #include "ecs/EntityId.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -48,9 +49,9 @@ struct TriggeredFlag {
   uint8_t Value = 0;
 };
 
-/// Builds the trigger zone of a zone config id at a pose (the zones' owner installs it).
-using TriggerZoneBuilder =
-    std::function<std::shared_ptr<void>(int32_t configId, engine::Vector3 position, engine::Quaternion rotation)>;
+/// Builds the trigger zone of a zone config id at a pose (installed at start-up; null when none can be built).
+using TriggerZoneBuilder = std::function<std::unique_ptr<battle::CompositeVolume>(
+    int32_t configId, engine::Vector3 position, engine::Quaternion rotation)>;
 
 /// The zone of an object: its id, pose and zone config.
 template <class T>
@@ -65,7 +66,7 @@ class ZoneCommand : public battle::PooledCommand<T> {
   }
 
  protected:
-  /// The zone built and filed with the context's trigger table (logged when none is built).
+  /// The zone built and filed with the context's trigger zone set (logged when none is built).
   void AddZone() const;
   void RemoveZone() const;
   ecs::PackedId id_;

@@ -8,6 +8,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/volumes/TriggerZoneSet.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "config/ConfigTables.h"
@@ -268,7 +269,7 @@ void ImpactThrowable::SendPose(Vector3 position, Vector3 euler, Vector3 velocity
 // ---- kinds 26 and 30
 
 void TriggerThrowableModel::Despawn() {
-  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->GetTriggerTable().Remove(GetId());
+  if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->GetTriggerRegistry().Remove(GetId());
   ViewedSceneObject::Despawn();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "battle/BattleContext.h"
+#include "battle/volumes/TriggerZoneSet.h"
 #include "core/StateRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -107,22 +108,22 @@ TEST_F(Devices, TheAreaDevicesZoneLivesFromItsAdditionToItsRemovalAndComesBackIn
   int built = 0;
   AddTriggerZoneCommand::SetBuilder([&](int32_t, engine::Vector3, engine::Quaternion) {
     ++built;
-    return std::make_shared<int>(1);
+    return std::make_unique<battle::CompositeVolume>();
   });
   LiveAt(1);
   auto* area = Make<AreaDevice>(32);
   ASSERT_NE(area, nullptr);
-  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u) << "not before it is added";
+  EXPECT_EQ(Context().GetTriggerRegistry().Count(), 0u) << "not before it is added";
   Context().AddWorldObject(area);
-  EXPECT_EQ(Context().GetTriggerTable().Count(), 1u);
+  EXPECT_EQ(Context().GetTriggerRegistry().Count(), 1u);
   LiveAt(2);
   Context().RemoveWorldObject(area->GetId());
-  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u);
+  EXPECT_EQ(Context().GetTriggerRegistry().Count(), 0u);
 
   Rewind(1.5f);
-  EXPECT_EQ(Context().GetTriggerTable().Count(), 1u) << "the removal was taken back";
+  EXPECT_EQ(Context().GetTriggerRegistry().Count(), 1u) << "the removal was taken back";
   PlayTo(2.5f);
-  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u);
+  EXPECT_EQ(Context().GetTriggerRegistry().Count(), 0u);
   EXPECT_GE(built, 2);
   AddTriggerZoneCommand::SetBuilder({});
 }

@@ -15,6 +15,8 @@
 #include "engine/Time.h"
 #include "support/LogCapture.h"
 #include "battle/commands/PooledObjectCommands.h"
+#include "battle/volumes/TriggerZoneSet.h"
+#include "config/tables/scene_object_tables.gen.h"
 #include "world/scene_objects/SceneObjectCommands.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 
@@ -38,7 +40,7 @@ TEST_F(ObjectCommands, ExecuteThenPrepareReplayGivesBackTheStateBefore) {
   const ecs::PackedId id = Id(30, 9);
   Context().GetObjectTableA().Add(std::make_shared<battle::ThrowableEntry>(id, 5));
   AddTriggerZoneCommand::SetBuilder(
-      [](int32_t, engine::Vector3, engine::Quaternion) { return std::make_shared<int>(1); });
+      [](int32_t, engine::Vector3, engine::Quaternion) { return std::make_unique<battle::CompositeVolume>(); });
   struct Case {
     std::string name;
     battle::ITimelineCommand* command;
@@ -47,7 +49,7 @@ TEST_F(ObjectCommands, ExecuteThenPrepareReplayGivesBackTheStateBefore) {
   auto table = [&] {
     return std::to_string(Context().GetObjectTableA().Count()) + "/" +
            std::to_string(Context().GetObjectTableB().Count()) + "/" +
-           std::to_string(Context().GetTriggerTable().Count());
+           std::to_string(Context().GetTriggerRegistry().Count());
   };
   auto flag = [&] {
     bool has = false;
@@ -73,6 +75,41 @@ TEST_F(ObjectCommands, ExecuteThenPrepareReplayGivesBackTheStateBefore) {
     c.command->Dispose();
   }
   AddTriggerZoneCommand::SetBuilder({});
+}
+
+TEST_F(ObjectCommands, AZoneAddedByItsCommandBlocksSightLinesUntilRemovedAndNeedsARadius) {
+  std::vector<config::ConfigRow68> rows(2);
+  rows[0].SetZoneId(10);
+  rows[0].SetRadii({1});
+  rows[1].SetZoneId(11);
+  auto zoneTable = std::make_shared<config::ConfigTable68>();
+  zoneTable->SetRows(std::move(rows));
+  config::ConfigTables::SetConfigTable68(zoneTable);
+  AddTriggerZoneCommand::SetBuilder(&battle::TriggerZoneSet::CreateVolume);
+  battle::TriggerZoneSet& zones = Context().GetTriggerRegistry();
+  const engine::Vector3 from{-5, 0.5f, 0}, to{5, 0.5f, 0};
+  const engine::Quaternion none = engine::Quaternion::identity();
+
+  auto* add = AddTriggerZoneCommand::Get()->Init(Id(30, 9), {0, 0, 0}, none, 10);
+  add->Execute();
+  EXPECT_TRUE(zones.AnyZoneHit(from, to)) << "the line runs through the zone's sphere";
+  EXPECT_FALSE(zones.AnyZoneHit({-5, 0.5f, 3}, {5, 0.5f, 3})) << "a line beside it";
+  auto* remove = RemoveTriggerZoneCommand::Get()->Init(Id(30, 9), {0, 0, 0}, none, 10);
+  remove->Execute();
+  EXPECT_FALSE(zones.AnyZoneHit(from, to));
+  remove->PrepareReplay();
+  EXPECT_TRUE(zones.AnyZoneHit(from, to)) << "the undone removal builds the zone again";
+  add->PrepareReplay();
+  EXPECT_EQ(zones.Count(), 0u);
+
+  kestrel::testing::LogCapture log;
+  auto* bare = AddTriggerZoneCommand::Get()->Init(Id(30, 10), {0, 0, 0}, none, 11);
+  bare->Execute();
+  EXPECT_EQ(zones.Count(), 0u) << "a zone config without a radius builds no zone";
+  EXPECT_GE(log.Errors(), 1u);
+  for (battle::ITimelineCommand* c : std::initializer_list<battle::ITimelineCommand*>{add, remove, bare}) c->Dispose();
+  AddTriggerZoneCommand::SetBuilder({});
+  config::ConfigTables::SetConfigTable68(nullptr);
 }
 
 TEST_F(ObjectCommands, TheEntryRemovalCachesOnceAndTheIntStateKeepsItsFirstValue) {

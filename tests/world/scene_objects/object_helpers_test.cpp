@@ -12,6 +12,7 @@
 #include "ecs/EntityWorldHost.h"
 #include "engine/GameObject.h"
 #include "world/scene_objects/ObjectHelpers.h"
+#include "battle/volumes/TriggerZoneSet.h"
 #include "world/scene_objects/SceneObjectCommands.h"
 #include "world/scene_objects/SceneHelpers.h"
 #include "world/scene_objects/SceneObjectFixture.h"
@@ -41,7 +42,8 @@ TEST_F(ObjectHelpers, TheZoneChargesStateReachesItsViewOnceAndItsZoneFollowsTheT
   model.BindView(nullptr);
   engine::Object::DestroyImmediate(object);
 
-  AddTriggerZoneCommand::SetBuilder([](int32_t, Vector3, engine::Quaternion) { return std::make_shared<int>(1); });
+  AddTriggerZoneCommand::SetBuilder(
+      [](int32_t, Vector3, engine::Quaternion) { return std::make_unique<battle::CompositeVolume>(); });
   LiveAt(1);
   auto* charge = dynamic_cast<ZoneChargeWrapper*>(
       ObjectFactory::Create(Id(27, 2), {0, 1, 0}, engine::Quaternion::identity(), kPlain, 1));
@@ -50,15 +52,15 @@ TEST_F(ObjectHelpers, TheZoneChargesStateReachesItsViewOnceAndItsZoneFollowsTheT
   LiveAt(2);
   charge->Activate();
   EXPECT_EQ(charge->GetChargeModel()->GetState(), 1);
-  EXPECT_EQ(Context().GetTriggerTable().Count(), 1u);
+  EXPECT_EQ(Context().GetTriggerRegistry().Count(), 1u);
   Rewind(1.5f);
   EXPECT_EQ(charge->GetChargeModel()->GetState(), 0) << "the activation was taken back";
-  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u);
+  EXPECT_EQ(Context().GetTriggerRegistry().Count(), 0u);
   PlayTo(2.5f);
   EXPECT_EQ(charge->GetChargeModel()->GetState(), 1) << "and replayed";
   LiveAt(3);
   charge->OnRemoved();
-  EXPECT_EQ(Context().GetTriggerTable().Count(), 0u) << "removal closes the zone";
+  EXPECT_EQ(Context().GetTriggerRegistry().Count(), 0u) << "removal closes the zone";
   AddTriggerZoneCommand::SetBuilder({});
 }
 
