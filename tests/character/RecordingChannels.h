@@ -19,7 +19,7 @@ namespace kestrel::character::testing {
 /// slot), shots (19, fire kind, ray count, integrity value), operate requests (380, phase, target, has pose),
 /// placements (362, id count, first id, object id), pack uses (374, slot, object id), deploy poses
 /// (360, slot, mode, id count), device phases (191, item, code), revives (226, slot, character, value),
-/// held reports (520, held), blocked actions (142, object, action, kind), touch reports (71, kind, id count;
+/// held reports (520, held), items in use (508, slot), blocked actions (142, object, action, kind), touch reports (71, kind, id count;
 /// also in full), view requests (86: the item; 105: the prop) and
 /// the mounted-gun requests (400 and 404: slot, object id), the ground's kind (33: the kind).
 class RecordingChannels final : public net::IMessageChannelSet {
@@ -82,6 +82,8 @@ class RecordingChannels final : public net::IMessageChannelSet {
       sent.emplace_back(226, revive->Data.SlotId.value, int64_t(revive->Data.CharacterId.value), int64_t(revive->Data.Field4));
     } else if (auto* held = dynamic_cast<const net::BattleMessage520*>(&m)) {
       sent.emplace_back(520, int64_t(held->Data.Field1.value), 0, 0);
+    } else if (auto* inUse = dynamic_cast<const net::BattleMessage508*>(&m)) {
+      sent.emplace_back(508, inUse->Data.SlotId.value, 0, 0);
     } else if (auto* op = dynamic_cast<const net::BattleMessage400*>(&m)) {
       sent.emplace_back(400, op->Data.SlotId.value, int64_t(op->Data.ObjectId.value), 0);
     } else if (auto* on = dynamic_cast<const net::BattleMessage404*>(&m)) {

@@ -62,6 +62,13 @@ class RecordingState final : public ActionState {
   std::vector<Asked>* log_ = nullptr;
 };
 
+/// An item whose in-use switch time a test sets.
+class TimedItem final : public Equipment {
+ public:
+  using Equipment::Equipment;
+  float GetActionTime53() const override { return time53; }
+  float time53 = 0;
+};
 
 class HandsSwitching : public testing::AgentWorld {
  protected:
@@ -79,7 +86,9 @@ class HandsSwitching : public testing::AgentWorld {
     ASSERT_NE(proxy_, nullptr);
     ASSERT_EQ(proxy_->GetConfig()->GetLoadoutKind(), 1);
     x_ = std::make_unique<Equipment>(10210, c_.get());
-    y_ = std::make_unique<Equipment>(10050, c_.get());
+    auto timed = std::make_unique<TimedItem>(10050, c_.get());
+    timedY_ = timed.get();
+    y_ = std::move(timed);
     for (Equipment* item : {a_, proxy_, x_.get(), y_.get()}) Prepare(*item);
     Hold(a_, nullptr);
     channels_.sent.clear();
@@ -130,6 +139,7 @@ class HandsSwitching : public testing::AgentWorld {
   Equipment* a_ = nullptr;
   Equipment* proxy_ = nullptr;
   std::unique_ptr<Equipment> x_, y_;
+  TimedItem* timedY_ = nullptr;  // y_
   std::vector<Asked> asked_;
   float now_ = 10;
 };
@@ -160,16 +170,24 @@ TEST_F(HandsSwitching, SwitchIntoStateAsksTheHeldStateByPair) {
     Equipment* items[] = {nullptr, a_, x_.get(), y_.get()};
     Hold(items[k.b1], items[k.b2]);
     agent_->GetSwitchInfo() = {};
+    agent_->SetPendingSwitch(std::nullopt);
+    channels_.sent.clear();
     int done = 0;
     const std::string expect = k.expect;
     const auto run = [&] { agent_->BeginSwitch([&] { ++done; }, Primary(items[k.t1]), items[k.t2], 0); };
-    if (expect == "invalid") {
-      EXPECT_THROW(run(), InvalidOperationError);
+    if (expect == "invalid" || expect == "unsupported") {
+      if (expect == "invalid") {
+        EXPECT_THROW(run(), InvalidOperationError);
+      } else {
+        EXPECT_THROW(run(), engine::NotSupportedError);
+      }
+      // A refused pair leaves everything as it was.
       EXPECT_TRUE(asked_.empty());
-      continue;
-    }
-    if (expect == "unsupported") {
-      EXPECT_THROW(run(), engine::NotSupportedError);
+      EXPECT_FALSE(agent_->GetPendingSwitch().has_value());
+      EXPECT_EQ(agent_->GetSwitchInfo().Target.First, nullptr);
+      EXPECT_TRUE(Sent().empty()) << "no hand mode went out";
+      EXPECT_EQ(c_->GetSelectedEquipment(), items[k.b1]);
+      EXPECT_EQ(c_->GetActiveEquipment(), items[k.b2]);
       continue;
     }
     run();
@@ -339,11 +357,12 @@ TEST_F(HandsSwitching, TimedSwitchWaitsForTheMinimumAndForBothEnds) {
 TEST_F(HandsSwitching, TimedSwitchLongerThanTheMinimumStartsAtOnce) {
   auto& settings = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance());
   const float saved = settings.CharacterCore.Movement.MinSwitchTime;
-  settings.CharacterCore.Movement.MinSwitchTime = 0.0f;
-  Hold(a_, x_.get());
+  settings.CharacterCore.Movement.MinSwitchTime = 0.5f;
+  timedY_->time53 = 0.8f;
+  Hold(a_, y_.get());
   // With an item in use and the held item kept, the natural duration is the in-use item's own switch time.
   BattleTimer* timer = nullptr;
-  agent_->BeginTimedSwitch(timer, Primary(a_), {});
+  EXPECT_FLOAT_EQ(agent_->BeginTimedSwitch(timer, Primary(a_), {}), 0.8f) << "the natural duration, not the minimum";
   ASSERT_EQ(asked_.size(), 1u) << "no wait: the switch starts in the call";
   EXPECT_EQ(asked_[0].what, "secondary");
   BattleTimer::Stop(timer);
@@ -368,8 +387,11 @@ TEST_F(HandsSwitching, HandModeAndItsRequests) {
   Hold(a_, nullptr);
   channels_.sent.clear();
   agent_->SendItemInUse();
-  ASSERT_EQ(channels_.sent.size(), 1u);
-  EXPECT_EQ(std::get<0>(channels_.sent[0]), 508);
+  Hold(a_, x_.get());
+  agent_->SendItemInUse();
+  ASSERT_EQ(channels_.sent.size(), 2u);
+  EXPECT_EQ(channels_.sent[0], (testing::RecordingChannels::Entry{508, 0, 0, 0})) << "nothing in use sends 0";
+  EXPECT_EQ(channels_.sent[1], (testing::RecordingChannels::Entry{508, x_->GetSlotId(), 0, 0}));
 }
 
 TEST_F(HandsSwitching, HeldItemChangeTellsControllersListenersAndServer) {

@@ -21,6 +21,8 @@
 #include "settings/GameLayers.h"
 #include "character/FakeAimable.h"
 #include "battle/RequestSender.h"
+#include "battle/volumes/ColliderVolumes.h"
+#include "battle/volumes/TriggerZoneSet.h"
 #include "character/CharacterFixture.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/local_agent/LookCandidate.h"
@@ -29,6 +31,7 @@
 #include "engine/Screen.h"
 #include "character/items/MeleeSweep.h"
 #include "character/queries/AimPoints.h"
+#include "character/queries/VisibleTargets.h"
 #include "config/ConfigTables.h"
 #include "config/tables/misc_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
@@ -84,8 +87,24 @@ class AgentAimAssist : public testing::AgentWorld {
     engine::Resources::UnloadAll();
   }
 
+  /// A target box `at` from the eye with an aim point `point` from the eye, its collider registered with
+  /// the fixture's aim point set.
+  void AimBox(Vector3 at, Vector3 point) {
+    Ref<engine::GameObject> go = engine::GameObject::Create("Target");
+    go->transform()->SetPosition(Eye() + at);
+    auto box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize({0.5f, 0.5f, 0.5f});
+    go->AddComponent<AimTarget>()->set = aimSet_;
+    Ref<engine::GameObject> p = engine::GameObject::Create("Point");
+    p->transform()->SetPosition(Eye() + point);
+    aimSet_->Register(box, p->transform());
+    made_.push_back(go);
+    made_.push_back(p);
+  }
+
   RecordingChannels channels_;
   LocalCharacterAgent* agent_ = nullptr;
+  std::shared_ptr<AimPointSet> aimSet_ = std::make_shared<AimPointSet>();
   Ref<engine::GameObject> cameraObject_, target_;
   Ref<engine::Camera> camera_;
   testing::FakeAimable aimable_;
@@ -159,25 +178,10 @@ TEST_F(AgentAimAssist, TheStrikeProbeTurnsOntoTheNearestVisibleAimPointWithinRea
   Settings(R"("AimAssistGroupB": {"Values": [0, 1]})");  // probe radius 1
   config::WeaponRow row;
   row.SetColumn11(10);
-  auto set = std::make_shared<AimPointSet>();
-  // A target box with an aim point above its centre, its collider registered with the set.
-  auto Target = [&](Vector3 at, Vector3 point) {
-    Ref<engine::GameObject> go = engine::GameObject::Create("Target");
-    go->transform()->SetPosition(Eye() + at);
-    auto box = go->AddComponent<engine::BoxCollider>();
-    box->SetSize({0.5f, 0.5f, 0.5f});
-    go->AddComponent<AimTarget>()->set = set;
-    Ref<engine::GameObject> p = engine::GameObject::Create("Point");
-    p->transform()->SetPosition(Eye() + point);
-    set->Register(box, p->transform());
-    made_.push_back(go);
-    made_.push_back(p);
-    return go;
-  };
   EXPECT_FALSE(agent_->ProbeAimAssist(row)) << "nothing within reach";
-  Target({0.3f, 0, 5}, {0.3f, 0.1f, 5});
-  Target({-0.1f, 0, 4}, {-0.1f, 0.05f, 4});
-  Target({0, 0, 20}, {0, 0, 20});  // beyond the reach
+  AimBox({0.3f, 0, 5}, {0.3f, 0.1f, 5});
+  AimBox({-0.1f, 0, 4}, {-0.1f, 0.05f, 4});
+  AimBox({0, 0, 20}, {0, 0, 20});  // beyond the reach
   ASSERT_TRUE(agent_->ProbeAimAssist(row));
   const engine::Vector2 k = agent_->GetAimCorrection();
   EXPECT_LT(k.x, 0) << "the point nearer the aim ray, to the left";
@@ -204,6 +208,34 @@ TEST_F(AgentAimAssist, TheStrikeProbeTurnsOntoTheNearestVisibleAimPointWithinRea
   EXPECT_TRUE(agent_->ProbeAimAssist(row)) << "an item in use";
   c_->SetActiveEquipment(nullptr);
   for (auto& go : made_) engine::Object::DestroyImmediate(go.get());
+}
+
+TEST_F(AgentAimAssist, TheStrikeProbeSkipsAimPointsBehindTheEyeOrHiddenBehindAnotherCollider) {
+  Settings(R"("AimAssistGroupB": {"Values": [0, 1]})");  // probe radius 1
+  // The sight lines stop at the default layer.
+  int32_t& sight = const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance())
+                       .LayerMasks.Masks[VisibleTargets::kSightMask];
+  const int32_t savedSight = sight;
+  sight = 1;
+  config::WeaponRow row;
+  row.SetColumn11(10);
+  // Off the aim ray, which answers the probe by itself when it hits something.
+  AimBox({0.6f, 0, 0.6f}, {0.6f, 0, -0.5f});  // in the probe, its aim point behind the eye
+  engine::Physics::SyncTransforms();
+  EXPECT_FALSE(agent_->ProbeAimAssist(row)) << "a point behind the eye";
+  AimBox({0.7f, 0, 5}, {0.7f, 0, 5});
+  Ref<engine::GameObject> wall = engine::GameObject::Create("Wall");  // across the line to the point only
+  wall->transform()->SetPosition(Eye() + Vector3(0.45f, 0, 2.5f));
+  wall->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.2f});
+  made_.push_back(wall);
+  engine::Physics::SyncTransforms();
+  EXPECT_FALSE(agent_->ProbeAimAssist(row)) << "a point hidden behind another collider";
+  wall->SetActive(false);
+  engine::Physics::SyncTransforms();
+  EXPECT_TRUE(agent_->ProbeAimAssist(row)) << "in sight once the wall is gone";
+  sight = savedSight;
+  for (auto& go : made_) engine::Object::DestroyImmediate(go.get());
+  made_.clear();
 }
 
 TEST_F(AgentAimAssist, APushByAnOverlappingCharacterDropsATrackedTargetWhenForceCancelsTheDrag) {
@@ -251,6 +283,25 @@ TEST_F(AgentAimAssist, TheInteractableIsTheCharacterUnderTheCrosshairWhileItTake
   agent_->UpdateInteractionTarget();
   EXPECT_EQ(agent_->GetViewIntParam(), c_->GetTeamId() == 2 ? 2 : 1);
   EXPECT_EQ(agent_->GetCurrentInteractable(), other.get());
+  {
+    // A sight-blocking zone between the camera and the body hides it: relation 0, nothing to interact with.
+    auto zone = std::make_unique<battle::CompositeVolume>();
+    auto sphere = battle::ColliderPool::Get<engine::SphereCollider>();
+    sphere->gameObject()->SetLayer(31);  // out of the crosshair's layers: only the zone test sees it
+    sphere->transform()->SetPosition(Eye() + Vector3(0, 0, 2.5f));
+    sphere->SetRadius(0.5f);
+    zone->AddPart(sphere);
+    battle::TriggerZoneSet& zones = Context().GetTriggerRegistry();
+    zones.Add(std::make_unique<battle::TriggerZoneEntry>(ecs::PackedId(99), std::move(zone)));
+    engine::Physics::SyncTransforms();
+    agent_->UpdateInteractionTarget();
+    EXPECT_EQ(agent_->GetViewIntParam(), 0) << "the zone blocks the relation";
+    EXPECT_EQ(agent_->GetCurrentInteractable(), nullptr);
+    zones.Remove(ecs::PackedId(99));
+    sphere->gameObject()->SetLayer(0);  // back in the pool as it came
+    agent_->UpdateInteractionTarget();
+    EXPECT_EQ(agent_->GetCurrentInteractable(), other.get()) << "back once the zone is gone";
+  }
   Context().GetPlayers().erase(6);
   EXPECT_EQ(agent_->GetCurrentInteractable(), nullptr) << "no longer in the battle";
   Context().GetPlayers()[6] = otherAgent;

@@ -859,14 +859,15 @@ TEST_F(LocalAgentMovementTest, ItemMessagesOfUnknownKindsAreLoggedAndTheTeamZone
   agent_->OnItemEventFailed(999, "payload", false);
   EXPECT_EQ(log.Count("payload"), 1u);
 
-  const auto saved = RemoteCharacterAgent::GetTeamZoneTest();
-  RemoteCharacterAgent::SetTeamZoneTest(nullptr);
+  const auto saved = LocalCharacterAgent::GetOwnTeamZoneTest();
+  LocalCharacterAgent::SetOwnTeamZoneTest(nullptr);
   EXPECT_FALSE(agent_->IsInOwnTeamZone());
-  RemoteCharacterAgent::SetTeamZoneTest([](int32_t, const engine::Vector3& p) { return p.x < 5; });
-  EXPECT_TRUE(agent_->IsInOwnTeamZone());
+  const int32_t team = agent_->GetTeamId();
+  LocalCharacterAgent::SetOwnTeamZoneTest([team](int32_t t, const engine::Vector3& p) { return t == team && p.x < 5; });
+  EXPECT_TRUE(agent_->IsInOwnTeamZone()) << "asked with the character's own team";
   c_->SetPositionMoveViewPoint({6, 0, 0});
   EXPECT_FALSE(agent_->IsInOwnTeamZone());
-  RemoteCharacterAgent::SetTeamZoneTest(saved);
+  LocalCharacterAgent::SetOwnTeamZoneTest(saved);
 }
 
 }  // namespace

@@ -120,6 +120,11 @@ TEST_F(LocalAgentSurroundingsTest, TheSmallQueriesReadTheCharacterAndTheForwarde
   agent_->SetAimBlend(true, 0, 0);
   Frame();
   EXPECT_TRUE(agent_->IsAimFullyRaised());
+  EXPECT_FLOAT_EQ(c_->GetWeight(), 1) << "the aim blend is the character's aim weight";
+  agent_->SetAimBlend(false, 0, 1);
+  Frame(0.5f);
+  EXPECT_NEAR(c_->GetWeight(), 0.5f, 0.05f) << "it blends at 1 per second";
+  EXPECT_FALSE(agent_->IsAimFullyRaised());
 
   const Equipment* rifle = c_->GetLoadoutEquipment1();
   ASSERT_NE(rifle, nullptr);
@@ -139,11 +144,13 @@ TEST_F(LocalAgentSurroundingsTest, TheSmallQueriesReadTheCharacterAndTheForwarde
   agent_->SendObjectPosition(ecs::PackedId(77));
   EXPECT_EQ(Sent(92).size(), 1u);
 
-  agent_->SetDisplayPairWithMode(3, 4, 2);
+  const int32_t bodyMode = c_->GetBodyMode();
+  agent_->SetDisplayPairWithMode(3, 4, 2, engine::Vector3(1, 2, 3));
   EXPECT_EQ(c_->GetDisplayPair().First, 3);
   EXPECT_EQ(c_->GetDisplayPair().Second, 4);
-  EXPECT_EQ(c_->GetBodyMode(), 2);
-  c_->SetBodyMode(1);
+  EXPECT_EQ(c_->GetDisplayMode(), 2);
+  EXPECT_EQ(c_->GetDisplayExtra(), engine::Vector3(1, 2, 3));
+  EXPECT_EQ(c_->GetBodyMode(), bodyMode) << "the display mode is not the body mode";
 
   std::vector<battle::ContextCommand> cues;
   battle::BattleContext* context = battle::ActiveBattle::GetContext();

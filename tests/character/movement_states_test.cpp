@@ -235,6 +235,29 @@ TEST_F(MovementStatesTest, SnapshotCodesEnterTheirStateAndUnknownCodesChangeNoth
   EXPECT_EQ(Motion(), 1);
 }
 
+TEST_F(MovementStatesTest, AStandingSnapshotCrouchesUnderALowCeilingAndTurnsTheBodyToTheView) {
+  kestrel::testing::LogCapture quiet;  // snapshots without hand ids
+  LocalCharacterAgent::Snapshot s;
+  s.kind = 1;
+  Box({0, 1.6f, 0}, {2, 0.3f, 2});  // room to crouch only
+  agent_->ApplyStateSnapshot(s);
+  EXPECT_EQ(Current(), "Crouch") << "no room to stand";
+  ClearBoxes();
+  agent_->ApplyStateSnapshot(s);
+  EXPECT_EQ(Current(), "Stand");
+
+  const engine::Quaternion turned = engine::Quaternion::Euler(0, 90, 0);
+  for (int32_t kind : {0, 2}) {
+    c_->SetRotationKeepViewPoint(turned);
+    c_->SetLookRotation(turned);
+    ASSERT_FALSE(c_->GetViewRotation() == turned) << "the view rotation stays apart";
+    s.kind = kind;
+    agent_->ApplyStateSnapshot(s);
+    EXPECT_TRUE(c_->GetRotation() == c_->GetViewRotation()) << "kind " << kind << " turns the body to the view";
+    EXPECT_TRUE(c_->GetLookRotation() == c_->GetViewRotation()) << "kind " << kind;
+  }
+}
+
 TEST_F(MovementStatesTest, APoseReportCarriesOnlyWhatMovedAndKeepsItsInterval) {
   AdvanceEngineTime(1.0);  // past the first interval of unscaled time
   Sent();

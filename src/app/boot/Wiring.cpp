@@ -41,6 +41,7 @@
 #include "battle/systems/BattleSystems.h"
 #include "battle/volumes/TriggerZoneSet.h"
 #include "world/scene_objects/SceneObjectCommands.h"
+#include "world/scene_objects/SceneObjectWrapper.h"
 #include "world/PhysicsStepper.h"
 #include "world/grid/VolumeGrid.h"
 #include "battle/ParticipantInfo.h"
@@ -296,6 +297,8 @@ void Wiring::Install() {
   DeviceZones::Install();
   // The zone commands build their sight-blocking zones from the zone configs through the collider pool.
   world::AddTriggerZoneCommand::SetBuilder(&battle::TriggerZoneSet::CreateVolume);
+  // Scene objects of the local player tell its agent the hints their buffs ask for.
+  world::SceneObjectWrapper::InstallLocalAgentHints();
   // What the local player may take back goes to the operation target board.
   world::GetBackChecker::SetBoard({
       [](const world::GetBackResult& r) {
@@ -334,6 +337,8 @@ void Wiring::Install() {
   character::RemoteCharacterAgent::SetTeamZoneTest(&settings::ZoneQuery::IsInTeamZone);
   // The local player's state record (1130) is also the local agent's full state.
   battle::routing::DirectHandlers::SetLocalStateApplier(&character::ApplyCharacterState);
+  // The local player's agent asks whether its character stands in a zone of its own team.
+  character::LocalCharacterAgent::SetOwnTeamZoneTest(&settings::ZoneQuery::IsInOwnTeamZone);
   world::InstallCharacterRopes();
   character::TrajectoryPredictor::Install();
   character::TrajectoryPredictor::SetStepIntervalSource(

@@ -1,5 +1,6 @@
 #include "battle/routing/BattleRouter.h"
 
+#include "battle/routing/AgentForwardHandlers.h"
 #include "battle/routing/BattleStartHandlers.h"
 #include "battle/routing/DirectHandlers.h"
 #include "battle/routing/MessageRoutes.h"
@@ -14,6 +15,7 @@ void BattleRouter::Install(BattleClient& client) {
   RoundHandlers::Install(client);
   DirectHandlers::Install(client);
   TuningHandlers::Install(client);
+  AgentForwardHandlers::Install(client);
 }
 
 }  // namespace kestrel::battle::routing

@@ -12,6 +12,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/AgentInterfaces.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "net/lobby/NetworkManager.h"
@@ -306,7 +307,12 @@ void DisplayItemsCommand::Execute() {
   const character::IdPair pair(d.ItemIds.Field1.value, d.ItemIds.Field2.value);
   const std::optional<uint32_t> value = static_cast<uint32_t>(static_cast<int32_t>(d.Field3));
   if (IsLocal(*session, player)) {
-    character->SetDisplayItems({pair.First, pair.Second}, value, V(d.Position));
+    // The local agent hands the pair, the kind as the display mode and the position to its character.
+    if (auto* local = dynamic_cast<character::LocalCharacterAgent*>(session->FindAgent(player))) {
+      local->SetDisplayPairWithMode(pair.First, pair.Second, static_cast<int32_t>(d.Field3), V(d.Position));
+    } else {
+      character->SetDisplayItems({pair.First, pair.Second}, value, V(d.Position));
+    }
     return;
   }
   if (IRemoteCharacter* agent = RemoteById(*session, player)) agent->SetDisplayItems(pair, value, V(d.Position));

@@ -127,6 +127,12 @@ class IRemoteCharacter {
   virtual void SetResyncPending(bool pending) { (void)pending; }
 };
 
+/// The data of an item-vector relay as an item's second forwarded operation receives it.
+struct ItemEventVectors {
+  uint32_t extra = 0;
+  std::optional<engine::Vector3> a, b, c, d;
+};
+
 class IAgentEquipment {
  public:
   virtual ~IAgentEquipment() = default;

@@ -597,6 +597,12 @@ void Character::SetDisplayPair(IdPair pair) {
   if (view_) view_->OnDisplayPairChanged(old, pair);
 }
 
+void Character::SetDisplayPair(IdPair pair, std::optional<int32_t> mode, std::optional<engine::Vector3> extra) {
+  displayMode_ = mode;
+  displayExtra_ = extra;
+  SetDisplayPair(pair);
+}
+
 int32_t Character::GetDefaultDisplayId() const {
   std::optional<int32_t> id;
   // Asked only while a battle's cache lives: reading must not create one.

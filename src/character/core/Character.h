@@ -722,6 +722,10 @@ class Character : public ReactiveBody,
   bool IsViewInFirstModeFwd() const { return IsViewInFirstMode(); }
   IdPair GetDisplayPair() const { return displayPair_; }
   void SetDisplayPair(IdPair pair);
+  /// The pair with the mode and extra position a display message gave (kept for the view), then the pair.
+  void SetDisplayPair(IdPair pair, std::optional<int32_t> mode, std::optional<engine::Vector3> extra);
+  std::optional<int32_t> GetDisplayMode() const { return displayMode_; }
+  std::optional<engine::Vector3> GetDisplayExtra() const { return displayExtra_; }
   void SetDisplayPairSilently(IdPair pair) { displayPair_ = pair; }
   int32_t GetDefaultDisplayId() const;
   // Forwarders of the bound view's answers; neutral values without a view.
@@ -957,6 +961,8 @@ class Character : public ReactiveBody,
   float constantValue_ = kConstantValue;
   float referenceSpeed_ = 0;
   IdPair displayPair_;
+  std::optional<int32_t> displayMode_;
+  std::optional<engine::Vector3> displayExtra_;
   MotionStateRecord motionState_{1, 0, 0};
   TimeWindow ropeWindow_;
   int32_t intValueG_ = 0;

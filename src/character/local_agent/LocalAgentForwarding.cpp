@@ -128,11 +128,9 @@ int32_t LocalCharacterAgent::GetBuffHintValue() const {
   return buffs ? buffs->GetFirstStateValue() : 0;
 }
 
-void LocalCharacterAgent::SetDisplayPairWithMode(int32_t first, int32_t second, int32_t mode) {
-  Character* c = GetCharacter();
-  if (!c) return;
-  c->SetBodyMode(mode);
-  c->SetDisplayPair(IdPair{first, second});
+void LocalCharacterAgent::SetDisplayPairWithMode(int32_t first, int32_t second, std::optional<int32_t> mode,
+                                                 std::optional<engine::Vector3> extra) {
+  if (Character* c = GetCharacter()) c->SetDisplayPair(IdPair{first, second}, mode, extra);
 }
 
 // ---- the character's cover ----

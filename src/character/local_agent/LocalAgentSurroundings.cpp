@@ -153,7 +153,7 @@ float LocalCharacterAgent::GetDisablingStrength() const {
 
 bool LocalCharacterAgent::IsInOwnTeamZone() const {
   const Character* c = GetCharacterRef();
-  const RemoteCharacterAgent::TeamZoneTest test = RemoteCharacterAgent::GetTeamZoneTest();
+  const OwnTeamZoneTest& test = GetOwnTeamZoneTest();
   if (!c || c->IsBlocked() || !test) return false;
   const battle::CharacterSpawnInfo* spawn = c->GetSpawnInfo();
   return test(spawn ? spawn->GetTeamId() : c->GetTeamId(), c->GetPosition());

@@ -411,8 +411,16 @@ void LocalCharacterAgent::BeginSwitch(std::function<void()> completion, ActionSt
     Log::Error("LocalCharacterAgent: a switch without a target state");
     return;
   }
+  // The pair is checked before anything changes: a refused pair leaves the state as it was. A stand-in item
+  // on either side is switched through its loadout item first, whose own switch checks its pair.
+  const ItemPair target{&state->GetController()->GetItem(), other};
+  if (const Character* c = GetCharacterRef()) {
+    const ItemPair before = Same(switchInfo_.Target, target) ? switchInfo_.Before
+                                                             : ItemPair{c->GetSelectedEquipment(), c->GetActiveEquipment()};
+    if (LoadoutKindOf(before.First) == 0 && LoadoutKindOf(target.First) == 0) DecideSwitch(before, target);
+  }
   const Nested nested(recordDepth_);
-  PreparePendingSwitch({&state->GetController()->GetItem(), other});
+  PreparePendingSwitch(target);
   RunSwitch(std::move(completion), state, other, mode, std::move(second), start);
 }
 
@@ -524,9 +532,9 @@ float LocalCharacterAgent::BeginTimedSwitch(BattleTimer*& timer, ActionState* st
     return 0;
   }
   const ItemPair pair = GetSwapPair(item);
+  const float natural = GetSwitchDuration(pair, *state);  // a refused pair throws before anything changes
   SetSwitchTarget(pair);
   PreparePendingSwitch(pair);
-  const float natural = GetSwitchDuration(pair, *state);
   const float total = std::max(natural, Values().MinSwitchTime);
   switchingState_ = state;
   // Both ends of the switch set a flag; the caller's callback waits for the later one.

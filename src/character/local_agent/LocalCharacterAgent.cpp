@@ -91,7 +91,6 @@ void LocalCharacterAgent::LateTick() {
   CharacterAgent::TickAgent();
   if (IsReleased()) return;
   for (const auto& operation : agentOperations_) operation->LateUpdate();
-  AdvanceAimBlend();
   ApplyLeanState();
   TickChargeTimers();
   TickSensorListenersLate();
@@ -219,15 +218,19 @@ void LocalCharacterAgent::SetAimBlend(bool on, float second, float seconds) {
   // Only a change of direction is news to the server.
   if (on != aimBlendOn_) ReportAimBlend(on, seconds);
   aimBlendOn_ = on;
-  aimBlendRate_ = seconds > 0 ? 1.0f / seconds : 0.0f;
-  if (seconds <= 0) aimBlend_ = on ? 1.0f : 0.0f;
+  // The character's aim weight moves, which the look correction and the body view read.
+  CharacterCommander* commander = GetCommander();
+  if (!commander) return;
+  const float d = std::max(0.0f, seconds);
+  if (on)
+    commander->FadeWeightIn(d);
+  else
+    commander->FadeWeightOut(d);
 }
 
-void LocalCharacterAgent::AdvanceAimBlend() {
-  const float target = aimBlendOn_ ? 1.0f : 0.0f;
-  if (aimBlend_ == target || aimBlendRate_ <= 0) return;
-  const float step = aimBlendRate_ * engine::Time::deltaTime();
-  aimBlend_ = aimBlendOn_ ? std::min(1.0f, aimBlend_ + step) : std::max(0.0f, aimBlend_ - step);
+float LocalCharacterAgent::GetAimBlend() const {
+  const Character* c = GetCharacterRef();
+  return c ? c->GetWeight() : 0.0f;
 }
 
 void LocalCharacterAgent::SetChannelRequest(IChannelRequester* requester, bool on) {

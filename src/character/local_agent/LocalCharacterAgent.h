@@ -148,13 +148,14 @@ class LocalCharacterAgent : public CharacterAgent {
   float GetCharacterSpeed() const { return moveSpeed_; }
   /// The hint value the character's buffs ask for (the first of their state-value list; 0 none).
   int32_t GetBuffHintValue() const;
-  bool IsAimFullyRaised() const { return aimBlend_ >= 1; }
+  bool IsAimFullyRaised() const { return GetAimBlend() >= 1; }
   static bool AlwaysTrue() { return true; }
   EquipmentController* HeldControllerQuery() const { return held_; }
   /// The frame's view flag step on its own: shown unless the held state hides it.
   void RefreshViewBoolParam() { SetViewBoolParam(!HeldHidesViewFlag()); }
-  /// The display pair with the mode as the character's body mode (a message handler's call).
-  void SetDisplayPairWithMode(int32_t first, int32_t second, int32_t mode);
+  /// The display pair with the message's mode and extra position, handed whole to the character.
+  void SetDisplayPairWithMode(int32_t first, int32_t second, std::optional<int32_t> mode,
+                              std::optional<engine::Vector3> extra);
   /// The posture cue of the battle context (kind 2, command 8, notice 18, 1.5 s).
   void RaiseBattleCue() { PostPostureNotice(); }
   /// The controller the agent keeps for the item (none without one or for none).
@@ -207,8 +208,12 @@ class LocalCharacterAgent : public CharacterAgent {
   const engine::Ref<engine::Collider>& GetLastGroundCollider() const { return lastGroundCollider_; }
   /// The stronger of the two disabling attributes.
   float GetDisablingStrength() const;
-  /// Whether the character stands in a team zone of the battle (the installed zone test; never while blocked).
+  /// Whether the character stands in a zone of its own team (the installed zone test; never while blocked).
   bool IsInOwnTeamZone() const;
+  using OwnTeamZoneTest = std::function<bool(int32_t teamId, const engine::Vector3& point)>;
+  /// The battle's own-team zone test (character/local_agent/LocalAgentBattleHooks.cpp; installed at start-up).
+  static void SetOwnTeamZoneTest(OwnTeamZoneTest test);
+  static const OwnTeamZoneTest& GetOwnTeamZoneTest();
   /// The held state hides the view flag (no without a held state).
   bool HeldHidesViewFlag() const;
   /// Published only on change.
@@ -232,6 +237,15 @@ class LocalCharacterAgent : public CharacterAgent {
   void OnItemEventFailed(uint16_t slotId, const std::string& data, bool handled);
   /// Input phase 24 to the held controller.
   void OnHeldItemEvent();
+  /// The battle relays' item hooks (character/local_agent/LocalAgentBattleHooks.cpp): the weapon event is the
+  /// first item event, the item vectors the second (their data an ItemEventVectors), the item target's answer
+  /// the failed-event check (the object id as its data), the target id's answer the held-item event.
+  void ApplyWeaponEvent(uint16_t slotId, int32_t kind, int32_t data) override;
+  void ApplyItemVectors(uint16_t slotId, int32_t kind, uint32_t extra, std::optional<engine::Vector3> a,
+                        std::optional<engine::Vector3> b, std::optional<engine::Vector3> c,
+                        std::optional<engine::Vector3> d) override;
+  void ApplyItemTarget(uint16_t slotId, ecs::PackedId object, bool handled) override;
+  void ApplyItemTargetId(ecs::PackedId object) override;
   // ---- state snapshot (character/local_agent/LocalAgentSnapshot.cpp) ----
   /// The server's full state of the local character, as decoded from its message.
   struct Snapshot {
@@ -896,10 +910,11 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetSwitchTarget(const SwitchTarget& target) { switchTarget_ = target; }
   void ApplySwitchTarget(const SwitchTarget& target);
 
-  /// The character's aim blend, 0 to 1, moves toward on (1) or off (0) at 1
-  /// per `seconds` (0: at once), advanced every frame. The second value has no effect.
+  /// The character's aim weight, 0 to 1, blends toward on (1) or off (0) at 1
+  /// per `seconds` (0: at once). The second value has no effect.
   void SetAimBlend(bool on, float second, float seconds);
-  float GetAimBlend() const { return aimBlend_; }
+  /// The character's aim weight (0 without a character).
+  float GetAimBlend() const;
   bool IsAimBlendOn() const { return aimBlendOn_; }
   const std::optional<SwitchRequest>& GetLastSwitchRequest() const { return lastSwitch_; }
   int32_t GetLastSwitchMode() const { return lastSwitch_ ? lastSwitch_->Mode : 0; }
@@ -1129,7 +1144,6 @@ class LocalCharacterAgent : public CharacterAgent {
   /// The step-down probe, the ground signals and the position sync after a move.
   void FinishGroundMove(engine::CharacterController& controller, bool wasGrounded, bool moved,
                         bool everyGroundedFrame);
-  void AdvanceAimBlend();
   /// Stops the movement timers (release).
   void ReleaseMovementStates();
   bool CapsuleFree(const engine::Vector3& a, const engine::Vector3& b) const;
@@ -1222,9 +1236,7 @@ class LocalCharacterAgent : public CharacterAgent {
   SwitchTarget switchTarget_;
   float autoRopeTime_ = 0;
   bool ropeLock_ = false;
-  float aimBlend_ = 0;
   bool aimBlendOn_ = false;
-  float aimBlendRate_ = 0;
   std::vector<std::unique_ptr<AgentOperation>> agentOperations_;
   std::vector<std::unique_ptr<SensorListener>> sensorListeners_;
 };

@@ -6,8 +6,17 @@
 #include "character/movement/MovementStates.h"
 #include "core/Log.h"
 #include "engine/Time.h"
+#include "engine/physics/CharacterController.h"
+#include "settings/BattleSettings.h"
+#include "world/queries/BodyQuery.h"
 
 namespace kestrel::character {
+
+namespace {
+const settings::BattleSettings::MovementGroup& Values() {
+  return settings::BattleSettings::GetInstance().CharacterCore.Movement;
+}
+}  // namespace
 
 namespace motion {
 bool IsStandingGroup(int32_t id) { return id == 1 || id == 2 || id == 23 || id == 26 || id == 31; }
@@ -131,12 +140,17 @@ void MovementStates::EnterFromCode(int32_t code) {
   LocalCharacterAgent& agent = stand.GetAgent();
   switch (code) {
     case 0:
-    case 1:
-      if (agent.IsStandUpFree())
+    case 1: {
+      // Standing, unless the body has no room to stand at its position (whatever the hands are doing):
+      // then the stand's step down, the crouch.
+      const engine::Ref<engine::CharacterController> controller = agent.GetController();
+      const float radius = controller ? controller->radius() : Values().ColliderRadius;
+      if (world::BodyQuery::HasStandingRoom(agent.GetPosition(), Values().CharacterLayers, radius))
         stand.Enter(true);
       else
         crouch.Enter(true);
       return;
+    }
     case 2: sprint.Enter(); return;
     case 3: crouch.Enter(true); return;
     case 4: prone.Enter(4); return;

@@ -44,8 +44,9 @@ class RemoteViewEventState : public EquipState {
   static void Handle(RemoteViewController* controller, int32_t code, const std::any& argument);
 };
 
-/// The device in hand: every permission comes from the state's own row (the
-/// column's default when empty), never from a state that drives a switch.
+/// The device in hand: every permission of its table comes from the state's own
+/// row (the column's default when empty), never from a state that drives a
+/// switch; the two answers its table has no column for are the base state's.
 /// It passes the device's events on as the event state takes them.
 class RemoteViewWatchState final : public SimpleActionState {
  public:
@@ -62,10 +63,8 @@ class RemoteViewWatchState final : public SimpleActionState {
   bool GetRule4() const override { return Own(4, false); }
   bool CanUseItem() const override { return Own(14, true); }
   bool CanInteract() const override { return Own(15, true); }
-  bool GetRule13() const override { return Own(13, true); }
   bool GetRule2() const override;
   bool UsesOverlapRecovery() const override { return Own(10, true); }
-  bool GetRule21() const override { return Own(21, true); }
   bool GetRule17() const override { return false; }
   bool GetRule20() const override { return Own(20, true); }
 

@@ -89,6 +89,12 @@ BattleZoneRegistry::ClearedHook& Cleared() {
 
 void BattleZoneRegistry::SetClearedHook(ClearedHook hook) { Cleared() = hook; }
 
+bool BattleZoneRegistry::IsInsideOwn(int32_t owner, const engine::Vector3& point) const {
+  return std::any_of(zones_.begin(), zones_.end(), [&](const auto& entry) {
+    return entry.second->GetOwnerId() == owner && entry.second->Contains(point);
+  });
+}
+
 void BattleZoneRegistry::DestroyAll() {
   std::map<int32_t, IBattleZone*> zones;
   zones.swap(zones_);
@@ -104,6 +110,11 @@ IBattleZone* BattleZoneRegistry::Find(int32_t key) const {
 bool ZoneQuery::IsInTeamZone(int32_t ownerId, const engine::Vector3& point) {
   const BattleZoneRegistry* registry = BattleZoneRegistry::GetInstance();
   return registry && registry->IsInsideAny(ownerId, point);
+}
+
+bool ZoneQuery::IsInOwnTeamZone(int32_t teamId, const engine::Vector3& point) {
+  const BattleZoneRegistry* registry = BattleZoneRegistry::GetInstance();
+  return registry && registry->IsInsideOwn(teamId, point);
 }
 
 // ---- ZoneScreenEffect ----

@@ -59,6 +59,8 @@ class BattleZoneRegistry final : public BattleSingleton<BattleZoneRegistry> {
   bool IsInsideAny(int32_t ownerToSkip, const engine::Vector3& point) const;
   /// The first zone (in key order) that holds the point, of any owner; null for none.
   IBattleZone* ZoneAt(const engine::Vector3& point) const;
+  /// Whether the point lies in a zone of that owner (zone devices file their team as the owner).
+  bool IsInsideOwn(int32_t owner, const engine::Vector3& point) const;
   /// Destroys every zone's shape and forgets them all; then the keeper of the zones hears it.
   void DestroyAll();
   /// Whoever owns the zones the registry points to (the device zones), told after DestroyAll.
@@ -75,6 +77,8 @@ class ZoneQuery {
  public:
   /// Whether the point lies in a zone of another owner of the running battle (false without one).
   static bool IsInTeamZone(int32_t ownerId, const engine::Vector3& point);
+  /// Whether the point lies in a zone of the team itself (false without a battle).
+  static bool IsInOwnTeamZone(int32_t teamId, const engine::Vector3& point);
 };
 
 /// The two flags a zone (or a followed device) gives the screen effect.

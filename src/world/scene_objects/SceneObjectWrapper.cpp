@@ -4,10 +4,12 @@
 
 #include "battle/BattleContext.h"
 #include "battle/audio/BattleAudio.h"
+#include "battle/buffs/BuffSet.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
@@ -86,6 +88,14 @@ void SceneObjectStore::Clear() {
 
 void SceneObjectWrapper::SetOwnerHintSink(OwnerHintSink sink) { HintSink() = std::move(sink); }
 
+void SceneObjectWrapper::InstallLocalAgentHints() {
+  SetOwnerHintSink([](const SceneObjectWrapper& object, int32_t hintId) {
+    if (auto* agent = dynamic_cast<character::LocalCharacterAgent*>(battle::BattleSession::GetLocalAgent())) {
+      agent->SetOwnerHint(&object, hintId);
+    }
+  });
+}
+
 SceneObjectWrapper::SceneObjectWrapper(std::unique_ptr<ViewedSceneObject> model)
     : id_(model ? model->GetId() : ecs::PackedId()), model_(model.get()), ownedModel_(std::move(model)) {}
 
@@ -127,7 +137,8 @@ void SceneObjectWrapper::NotifyOwner() {
   if (!owner || !local) return;
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
   if (!session || owner->GetCharacterId() != session->GetLocalPlayerId()) return;
-  HintSink()(id_, model_->GetBuffSet());
+  const battle::BuffSet* buffs = model_->GetBuffSet();
+  HintSink()(*this, buffs ? buffs->GetFirstStateValue() : 0);
 }
 
 void SceneObjectWrapper::StartFollow(const engine::Vector3& target, const engine::Vector3& current) {

@@ -61,9 +61,11 @@ class SceneObjectWrapper : public battle::IWorldObject, public battle::ITrackedO
   static constexpr int kRemovedEvent = 36;
   static constexpr int kImpactSoundKind = 14;
   static constexpr int kEndSoundKind = 15;
-  /// Tells the local agent of its own object and the buffs that choose its hint.
-  using OwnerHintSink = std::function<void(ecs::PackedId, const battle::BuffSet*)>;
+  /// Tells the local agent of its own object and the hint its buffs ask for (0: none).
+  using OwnerHintSink = std::function<void(const SceneObjectWrapper& object, int32_t hintId)>;
   static void SetOwnerHintSink(OwnerHintSink sink);
+  /// The sink that hands the hints to the local character agent's owner hints (installed at start-up).
+  static void InstallLocalAgentHints();
 
   explicit SceneObjectWrapper(std::unique_ptr<ViewedSceneObject> model);
   ~SceneObjectWrapper() override;

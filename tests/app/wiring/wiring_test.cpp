@@ -60,6 +60,8 @@
 #include "util/render/Decals.h"
 #include "util/render/OcclusionZone.h"
 #include "settings/battle/Zones.h"
+#include "world/scene_objects/SceneObjectCommands.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "util/TeamRegistry.h"
 #include "battle/PrefabInstancePool.h"
@@ -613,6 +615,11 @@ TEST_F(WiringTest, ZoneDevicesFileTheirZonesWithTheBattlesRegistry) {
   EXPECT_TRUE(settings::ZoneQuery::IsInTeamZone(2, {1, 0.5f, 0}));
   EXPECT_FALSE(settings::ZoneQuery::IsInTeamZone(1, {1, 0.5f, 0})) << "the owner's own team";
   EXPECT_FALSE(settings::ZoneQuery::IsInTeamZone(2, {20, 0, 0}));
+  const auto& ownTeam = character::LocalCharacterAgent::GetOwnTeamZoneTest();
+  ASSERT_TRUE(ownTeam);
+  EXPECT_TRUE(ownTeam(1, {1, 0.5f, 0})) << "the local agent asks for a zone of its own team";
+  EXPECT_FALSE(ownTeam(2, {1, 0.5f, 0}));
+  EXPECT_TRUE(world::AddTriggerZoneCommand::GetBuilder()) << "the sight-blocking zones are built";
 
   app::DeviceZones::Remove(ecs::PackedId(77));  // unknown: nothing
   app::DeviceZones::Remove(zone.objectId);

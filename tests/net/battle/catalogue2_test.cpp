@@ -28,7 +28,7 @@ Bytes IdOf(const M& m) {
 }
 
 TEST(BattleCatalogueSecondHalfTest, TheCatalogueHasEveryMessageType) {
-  EXPECT_EQ(BattleMessageTypes().size(), 405u);
+  EXPECT_EQ(BattleMessageTypes().size(), 410u);
 }
 
 TEST(BattleCatalogueSecondHalfTest, EveryNewMessageReadsBackByteByByte) {

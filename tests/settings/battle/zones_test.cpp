@@ -58,6 +58,9 @@ TEST_F(Zones, TheRegistryKeepsTheFirstZoneOfAKeyAndSkipsTheAskersOwn) {
   EXPECT_TRUE(ZoneQuery::IsInTeamZone(8, {0, 0, 0}));
   EXPECT_TRUE(ZoneQuery::IsInTeamZone(7, {5, 0, 0.5f}));
   EXPECT_FALSE(ZoneQuery::IsInTeamZone(7, {9, 0, 0}));
+  EXPECT_TRUE(ZoneQuery::IsInOwnTeamZone(7, {0, 0, 0})) << "a zone of the asker's own team";
+  EXPECT_FALSE(ZoneQuery::IsInOwnTeamZone(7, {5, 0, 0.5f})) << "another team's zone";
+  EXPECT_FALSE(ZoneQuery::IsInOwnTeamZone(8, {9, 0, 0}));
 
   EXPECT_TRUE(registry->Remove(1));
   EXPECT_FALSE(registry->Remove(1));
@@ -74,6 +77,7 @@ TEST_F(Zones, WithoutABattleNoPointIsInAZone) {
   battle::BattleManager::End();
   EXPECT_EQ(BattleZoneRegistry::Ensure(), nullptr);
   EXPECT_FALSE(ZoneQuery::IsInTeamZone(1, {}));
+  EXPECT_FALSE(ZoneQuery::IsInOwnTeamZone(1, {}));
   battle::BattleManager::Begin();
 }
 

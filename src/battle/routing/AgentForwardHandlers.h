@@ -1,0 +1,19 @@
+#pragma once
+// The server messages addressed to the local player's agent alone: an input
+// phase or a spawn-slot stage for one of its items, an item notice, a value
+// for its current movement state, and the question where it stands for a
+// scene object. Each is handed at once to the local agent (none: dropped).
+// Main thread only.
+
+namespace kestrel::battle {
+class BattleClient;
+}
+
+namespace kestrel::battle::routing {
+
+class AgentForwardHandlers {
+ public:
+  static void Install(BattleClient& client);
+};
+
+}  // namespace kestrel::battle::routing
