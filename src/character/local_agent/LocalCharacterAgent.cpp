@@ -221,11 +221,16 @@ void LocalCharacterAgent::SetAimBlend(bool on, float second, float seconds) {
   // The character's aim weight moves, which the look correction and the body view read.
   CharacterCommander* commander = GetCommander();
   if (!commander) return;
-  const float d = std::max(0.0f, seconds);
+  if (seconds <= 0) {
+    // At once: the item states that switch it read the weight in the same frame.
+    commander->CancelWeightBlend();
+    if (Character* c = GetCharacter()) c->SetWeight(on ? 1.0f : 0.0f);
+    return;
+  }
   if (on)
-    commander->FadeWeightIn(d);
+    commander->FadeWeightIn(seconds);
   else
-    commander->FadeWeightOut(d);
+    commander->FadeWeightOut(seconds);
 }
 
 float LocalCharacterAgent::GetAimBlend() const {
