@@ -333,7 +333,7 @@ void BattleContext::Tick() {
     if (o) o->Tick();
   };
   worldObjects_.ForEach(tickObject);
-  if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Update();
+  // The entity world runs earlier in the session's frame, before the agents tick.
   TickBuffOwners();
   if (LifecycleSlot()) LifecycleSlot()->OnBattleTick();
 }

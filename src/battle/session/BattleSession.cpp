@@ -171,6 +171,7 @@ void BattleSession::CatchUpStep() {
   if (BattleManager* manager = BattleManager::GetInstance()) manager->Tick();
   BattleContext* context = ActiveBattle::GetContext();
   if (context) {
+    if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Update();
     for (auto& [id, agent] : context->GetPlayers()) {
       if (!agent) continue;
       IBattleCharacter* character = agent->GetCharacter();
@@ -196,6 +197,9 @@ void BattleSession::Update() {
   }
   BattleContext* context = ActiveBattle::GetContext();
   if (context) {
+    // The entity systems first: the interaction candidates they offer are applied by the local
+    // agent's input step in this frame, not the next.
+    if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Update();
     for (auto& [id, agent] : context->GetPlayers()) {
       if (agent) agent->Tick();
     }

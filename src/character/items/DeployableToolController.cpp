@@ -17,7 +17,7 @@
 #include "character/core/Equipment.h"
 #include "character/core/ItemView.h"
 #include "character/local_agent/LocalCharacterAgent.h"
-#include "character/operations/TimedOperation.h"
+#include "character/operations/OperationTargetArbiter.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -82,8 +82,8 @@ void DeployableToolController::Initialize() {
   const config::EquipmentRow* row = item_.GetConfig();
   const int32_t id = row ? row->GetOperationId40() : 0;
   if (id == 0) return;
-  TimedOperationManager& operations = TimedOperationManager::GetInstance();
-  if (operations.Find(id)) return;  // another carrier of the item kind registered it first
+  OperationTargetArbiter& operations = OperationTargetArbiter::GetInstance();
+  if (operations.GetOperation(id)) return;  // another carrier of the item kind registered it first
   operation_ = operations.Register(id, [this, alive = alive_] {
     if (*alive) OnOperationCompleted();
   });
@@ -274,7 +274,8 @@ void DeployableToolController::CollectOverlaps(engine::Vector3 boxCentre, engine
 
 void DeployableToolController::RequestRecall() {
   const config::EquipmentRow* row = item_.GetConfig();
-  recallTargetId_ = TimedOperationManager::GetInstance().TryGetTarget(row ? row->GetOperationId40() : 0);
+  // The target the arbiter handed the operation in the last input step.
+  recallTargetId_ = OperationTargetArbiter::GetInstance().GetLastTarget(row ? row->GetOperationId40() : 0);
   if (recallTargetId_ && recallStart_) recallStart_->Enter();
 }
 

@@ -34,42 +34,4 @@ int64_t TimedOperation::ValueOf(int32_t id) {
   return row ? row->GetOperationValue() : kDefaultValue;
 }
 
-// ---- the battle's operations ----
-
-TimedOperationManager& TimedOperationManager::GetInstance() {
-  static TimedOperationManager manager;
-  return manager;
-}
-
-TimedOperation* TimedOperationManager::Register(int32_t id, TimedOperation::Action completed) {
-  auto [it, added] = entries_.try_emplace(id);
-  if (!added) {
-    Log::ErrorFormat("TimedOperationManager: operation {0} is registered already", id);
-    return it->second.operation.get();
-  }
-  it->second.operation = std::make_unique<TimedOperation>(id, std::move(completed));
-  return it->second.operation.get();
-}
-
-TimedOperation* TimedOperationManager::Find(int32_t id) const {
-  auto it = entries_.find(id);
-  return it == entries_.end() ? nullptr : it->second.operation.get();
-}
-
-void TimedOperationManager::SetTarget(int32_t id, std::optional<ecs::PackedId> target) {
-  auto it = entries_.find(id);
-  if (it == entries_.end()) {
-    Log::ErrorFormat("TimedOperationManager: no operation {0} to aim", id);
-    return;
-  }
-  it->second.target = target;
-}
-
-std::optional<ecs::PackedId> TimedOperationManager::TryGetTarget(int32_t id) const {
-  auto it = entries_.find(id);
-  return it == entries_.end() ? std::nullopt : it->second.target;
-}
-
-void TimedOperationManager::Clear() { entries_.clear(); }
-
 }  // namespace kestrel::character

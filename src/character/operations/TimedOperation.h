@@ -2,7 +2,7 @@
 // The description of one action the operation panel shows and triggers: the
 // id of its timed-operation row, the row's value, three actions, whether it
 // is available and how far it has got. Item controllers make one for their
-// item; the battle-wide manager makes and keeps one per registered id. The
+// item; the operation target arbiter makes and keeps one per registered id. The
 // callback fields are typed, so a callback of another kind cannot be added;
 // adding and removing swap the field with compare-and-swap, so changes from
 // several threads are never lost. Everything else runs on the main thread.
@@ -163,29 +163,6 @@ class TimedOperationDefaults {
   TimedOperation::Query yes;
   TimedOperation::Query yesB;
   TimedOperation::Query no;
-};
-
-/// The battle's operations by id, each made once with its completion as the
-/// first action, and the object each one is aimed at.
-class TimedOperationManager {
- public:
-  static TimedOperationManager& GetInstance();
-  /// The new operation; an id registered already is logged and keeps its operation.
-  TimedOperation* Register(int32_t id, TimedOperation::Action completed);
-  /// Null for an id not registered.
-  TimedOperation* Find(int32_t id) const;
-  void SetTarget(int32_t id, std::optional<ecs::PackedId> target);
-  /// Nothing for an id without a target.
-  std::optional<ecs::PackedId> TryGetTarget(int32_t id) const;
-  /// Forgets every operation (the battle's end; tests).
-  void Clear();
-
- private:
-  struct Entry {
-    std::unique_ptr<TimedOperation> operation;
-    std::optional<ecs::PackedId> target;
-  };
-  std::map<int32_t, Entry> entries_;
 };
 
 }  // namespace kestrel::character

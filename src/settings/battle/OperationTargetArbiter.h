@@ -1,23 +1,14 @@
 #pragma once
-// The one best target a frame for each item operation of the local player:
-// candidates are offered (a lower score of squared ray distance and squared
-// distance wins, ties keep the earlier offer, an empty offer never displaces
-// one), then the local agent's input step applies the winners (a channel-6
-// request exactly while an operation has a target) and the entries reset in
-// place. The interactable objects' pipeline of entity systems offers their
-// candidates: the flag reset, the owner filter, the submission. Main thread only.
+// The interactable objects' pipeline of entity systems that offers their
+// candidates to the operation target arbiter (which lives with the
+// operations it serves, in the character library): the flag reset, the
+// owner filter, the conditions, the submission. They run in the entity world
+// before the local agent's input step applies the winners. Main thread only.
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
 #include <optional>
-#include <vector>
 
-#include "character/OrderKey.h"
-#include "character/RequestChannelSet.h"
-#include "character/core/UseBindings.h"
-#include "core/Singleton.h"
+#include "character/operations/OperationTargetArbiter.h"
 #include "ecs/EntitySystem.h"
 #include "ecs/PackedId.h"
 #include "ecs/instances/GameComponents.h"
@@ -27,53 +18,8 @@
 
 namespace kestrel::settings {
 
-struct OperationCandidate {
-  std::optional<ecs::PackedId> target;
-  float rayDistanceSq = 0;
-  float distanceSq = 0;
-  int32_t operationId = 0;
-
-  /// The two distances of a point from a view ray (the rest zero).
-  static OperationCandidate FromRay(const engine::Vector3& origin, const engine::Vector3& forward,
-                                    const engine::Vector3& point);
-  int32_t Score() const;
-};
-
-class OperationTargetArbiter : public Singleton<OperationTargetArbiter> {
- public:
-  /// The request channel an operation with a target holds.
-  static constexpr int kChannel = 6;
-
-  /// A second registration of an id is logged and changes nothing.
-  void Register(int32_t operationId, character::TimedOperation::Action callback,
-                character::TimedOperation::Action started = {}, character::TimedOperation::Action stopped = {});
-  void Submit(const OperationCandidate& candidate);
-  /// Every entry to its operation (its key's minor part is the score, the channel request follows
-  /// the target, the target is recorded), then the entries reset. An entry of an id never
-  /// registered is recorded, requests nothing and is logged once.
-  void Apply(character::IRequestChannelSet& channels);
-  /// The target applied last; none for an id never registered or before the first apply.
-  std::optional<ecs::PackedId> GetLastTarget(int32_t operationId) const;
-  void Clear();
-
-  const std::vector<OperationCandidate>& GetEntries() const { return entries_; }
-  const character::TimedOperation* GetOperation(int32_t operationId) const;
-  character::OrderKey GetOrderKey(int32_t operationId) const;
-
- private:
-  friend class Singleton<OperationTargetArbiter>;
-  OperationTargetArbiter() = default;
-  struct Registered final : character::IChannelRequester {
-    std::unique_ptr<character::TimedOperation> operation;
-    character::OrderKey key = character::OrderKey::MaxValue();
-    bool requesting = false;
-    character::OrderKey GetOrderKey() const override { return key; }
-  };
-  std::vector<OperationCandidate> entries_;
-  std::map<int32_t, std::unique_ptr<Registered>> operations_;
-  std::map<int32_t, std::optional<ecs::PackedId>> lastTargets_;
-  std::vector<int32_t> loggedUnknown_;
-};
+using character::OperationCandidate;
+using character::OperationTargetArbiter;
 
 // ---- the pipeline (flag reset, owner filter, submission; the other steps are the world's) ----
 

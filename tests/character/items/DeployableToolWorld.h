@@ -11,7 +11,7 @@
 #include "ThrownWorld.h"
 #include "battle/systems/BattleHints.h"
 #include "character/CharacterTimers.h"
-#include "character/operations/TimedOperation.h"
+#include "character/operations/OperationTargetArbiter.h"
 #include "config/ConfigTables.h"
 #include "config/tables/loadout_tables.gen.h"
 
@@ -29,7 +29,7 @@ class DeployableToolWorld : public ThrownWorld {
     battle::BattleHints::GetInstance().Init();
   }
   void TearDown() override {
-    TimedOperationManager::GetInstance().Clear();
+    OperationTargetArbiter::GetInstance().Clear();
     battle::BattleHints::GetInstance().Init();
     row_->SetMotionRuleId(saved_[0]);
     row_->SetOperationId40(saved_[1]);
@@ -49,6 +49,14 @@ class DeployableToolWorld : public ThrownWorld {
     c_->RemoveItem(slot, displaced_);
     c_->AddItem(slot, &item);
     c_->SelectEquipmentById(slot);
+  }
+  /// The arbiter hands `target` to the item's operation, as the agent's input step does.
+  void AimOperation(ecs::PackedId target) {
+    OperationCandidate offer;
+    offer.target = target;
+    offer.operationId = kOperation;
+    OperationTargetArbiter::GetInstance().Submit(offer);
+    OperationTargetArbiter::GetInstance().Apply(agent_->GetRequestChannels());
   }
   /// A frame that also runs the character's timers.
   void Step(float dt = 0.05f) {

@@ -196,7 +196,7 @@ TEST_F(DeployableTools, ARecallSendsItsRequestAtTheMarkRestoresTheStanceLateAndE
   EXPECT_EQ(Count(366), 0u);
 
   const ecs::PackedId target(PackedIdUtil::Compose(40, 1, 2, 3));
-  TimedOperationManager::GetInstance().SetTarget(kOperation, target);
+  AimOperation(target);
   t.RequestRecall();
   EXPECT_EQ(t.GetRecallTargetId(), target);
   EXPECT_EQ(Current(t), t.GetRecallStartState());
@@ -220,9 +220,13 @@ TEST_F(DeployableTools, ARecallSendsItsRequestAtTheMarkRestoresTheStanceLateAndE
 
 TEST_F(DeployableTools, ThePlacedObjectsOperationCompletionStartsTheRecall) {
   Tool& t = MakeTool();
-  TimedOperation* op = TimedOperationManager::GetInstance().Find(kOperation);
-  ASSERT_NE(op, nullptr);
-  TimedOperationManager::GetInstance().SetTarget(kOperation, ecs::PackedId(PackedIdUtil::Compose(40, 1, 2, 3)));
+  const TimedOperation* op = OperationTargetArbiter::GetInstance().GetOperation(kOperation);
+  ASSERT_NE(op, nullptr) << "the controller registered its item's operation with the arbiter";
+  AimOperation(ecs::PackedId(PackedIdUtil::Compose(40, 1, 2, 3)));
+  OperationTargetArbiter::GetInstance().Apply(agent_->GetRequestChannels());  // nobody offered since
+  op->RunAction1();
+  EXPECT_EQ(Current(t), t.GetDefaultState()) << "the last applied frame had no target";
+  AimOperation(ecs::PackedId(PackedIdUtil::Compose(40, 1, 2, 3)));
   op->RunAction1();
   EXPECT_EQ(Current(t), t.GetRecallStartState());
 }

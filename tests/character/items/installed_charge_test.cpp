@@ -341,7 +341,7 @@ TEST_F(InstalledCharges, TheRecallForgetsTheChargeAsItStartsAndIsSentWhenItEnds)
   PutInHands();
   Charge& charge = FileCharge();
   t.RememberCharge(charge.GetId());
-  TimedOperationManager::GetInstance().SetTarget(kOperation, charge.GetId());
+  AimOperation(charge.GetId());
   t.RequestRecall();
   ASSERT_EQ(Current(t), t.GetRecallStartState());
   t.UpdateStates();

@@ -289,7 +289,7 @@ TEST_F(Interceptors, TheRecallStartReadsTheRecalledDevicesFacing) {
   const ecs::PackedId id(PackedIdUtil::Compose(38, 1, 2, 3));
   LyingObject device(id, {0, 0, 1}, Quaternion::Euler(90, 0, 0));
   Context().AddWorldObject(&device);
-  TimedOperationManager::GetInstance().SetTarget(kOperation, id);
+  AimOperation(id);
   t.RequestRecall();
   ASSERT_EQ(Current(t), t.GetRecallStartState());
   EXPECT_TRUE(t.RecalledPointsDown());
@@ -409,7 +409,7 @@ TEST_F(FloorTools, TheWireAsksForItsRecallOnlyWhenTheRecallEnds) {
   const ecs::PackedId id(PackedIdUtil::Compose(28, 1, 2, 3));
   LyingObject wire(id, {0, 0, 1}, Quaternion::identity());
   Context().AddWorldObject(&wire);
-  TimedOperationManager::GetInstance().SetTarget(kOperation, id);
+  AimOperation(id);
   t.RequestRecall();
   engine::Ref<engine::GameObject> preview = world::PrefabCache::Get(WireObstacleController::kObjectKind);
   EXPECT_TRUE(preview->activeSelf()) << "shown at the wire";
@@ -447,7 +447,7 @@ TEST_F(PackUse, TheUseRunsOnTheRecallPathTellingTheServerAtOnce) {
   const ecs::PackedId id(PackedIdUtil::Compose(14, 1, 2, 3));
   LyingObject pack(id, {0, 0, 2}, Quaternion::Euler(0, 90, 0));
   Context().AddWorldObject(&pack);
-  TimedOperationManager::GetInstance().SetTarget(kOperation, id);
+  AimOperation(id);
   t.RequestRecall();
   EXPECT_EQ(t.GetPlacementPose().GetPosition(), Vector3(0, 0, 2)) << "the placement is the pack's";
   RunWhileIn(t, t.GetRecallStartState());
@@ -474,7 +474,7 @@ TEST_F(PackUse, TheHandsFaceThePackFromWhereTheCharacterStands) {
   // The pack lies to the character's right, turned away: the anchors follow the facing, not the pack.
   LyingObject pack(id, {2, 0, 0}, Quaternion::Euler(0, 180, 0));
   Context().AddWorldObject(&pack);
-  TimedOperationManager::GetInstance().SetTarget(kOperation, id);
+  AimOperation(id);
   for (int32_t motion : {1, 3}) {
     SCOPED_TRACE(motion);
     c_->GetMotionStateRef().Id = motion;

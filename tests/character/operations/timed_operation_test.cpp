@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "character/operations/OperationTargetArbiter.h"
 #include "character/operations/TargetValueCommand.h"
 #include "character/operations/TimedOperation.h"
 #include "config/ConfigTables.h"
@@ -27,7 +28,7 @@ class TimedOperations : public ::testing::Test {
     config::ConfigTables::SetTimedOperationTable(table);
   }
   void TearDown() override {
-    TimedOperationManager::GetInstance().Clear();
+    OperationTargetArbiter::GetInstance().Clear();
     config::ConfigTables::Clear();
   }
 };
@@ -95,22 +96,28 @@ TEST_F(TimedOperations, THREADED_AddsAndRemovesFromFourThreadsLoseNothing) {
   EXPECT_EQ(calls.load(), kThreads * kEach / 2);
 }
 
-TEST_F(TimedOperations, TheManagerKeepsOneOperationPerIdAndItsTarget) {
+TEST_F(TimedOperations, TheArbiterKeepsOneOperationPerIdAndTheTargetItApplied) {
   int done = 0;
-  TimedOperationManager& m = TimedOperationManager::GetInstance();
+  OperationTargetArbiter& m = OperationTargetArbiter::GetInstance();
   TimedOperation* op = m.Register(3001, [&] { ++done; });
   ASSERT_NE(op, nullptr);
   EXPECT_EQ(op->GetValue(), 42);
   kestrel::testing::LogCapture log;
   EXPECT_EQ(m.Register(3001, [&] { done += 10; }), op);
   EXPECT_EQ(log.Count(engine::LogType::Error, "registered already"), 1u) << log.Dump();
-  m.Find(3001)->RunAction1();
+  m.GetOperation(3001)->RunAction1();
   EXPECT_EQ(done, 1);
-  EXPECT_FALSE(m.TryGetTarget(3001));
-  m.SetTarget(3001, ecs::PackedId{77});
-  EXPECT_EQ(m.TryGetTarget(3001)->value, 77u);
-  EXPECT_FALSE(m.TryGetTarget(5));
-  EXPECT_EQ(m.Find(5), nullptr);
+  EXPECT_FALSE(m.GetLastTarget(3001));
+  OperationCandidate offer;
+  offer.target = ecs::PackedId{77};
+  offer.operationId = 3001;
+  m.Submit(offer);
+  RequestChannelSet channels;
+  m.Apply(channels);
+  EXPECT_EQ(m.GetLastTarget(3001)->value, 77u);
+  EXPECT_NE(channels.GetFirst(OperationTargetArbiter::kChannel), nullptr);
+  EXPECT_FALSE(m.GetLastTarget(5));
+  EXPECT_EQ(m.GetOperation(5), nullptr);
 }
 
 struct Value final : IIntValueTarget {

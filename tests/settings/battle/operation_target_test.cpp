@@ -11,6 +11,7 @@
 #include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
 #include "character/RequestChannelSet.h"
 #include "character/core/ActionState.h"
 #include "character/core/Equipment.h"
@@ -157,6 +158,54 @@ TEST_F(ArbiterTest, ThePipelineOffersTheNearestQualifyingObjectAndAnEmptyOneForT
   EXPECT_EQ(log.Errors(), 1u) << "one line for the kind, not one a frame";
 
   for (const ecs::EntityId& e : entities) ecs::EntityWorldHost::GetWorld().DestroyEntity(e);
+  engine::Object::DestroyImmediate(eye.get());
+  battle::BattleManager::End();
+  battle::ActiveBattle::Clear();
+}
+
+TEST_F(ArbiterTest, ACandidateTheSystemsOfferIsAppliedByTheInputStepOfTheSameFrame) {
+  ASSERT_TRUE(kSystemsRegistered);
+  engine::Player player;
+  // The local agent's input step: the arbiter's winners, and what it recorded then.
+  struct InputStepAgent final : battle::IBattleAgent {
+    testing::LocalBody body;
+    character::RequestChannelSet channels;
+    std::vector<std::optional<ecs::PackedId>> seen;
+    void Tick() override {
+      OperationTargetArbiter::GetInstance().Apply(channels);
+      seen.push_back(OperationTargetArbiter::GetInstance().GetLastTarget(3));
+    }
+    void Teardown() override {}
+    battle::IBattleCharacter* GetCharacter() override { return &body; }
+  } agent;
+  battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+  battle::BattleContext& context = *battle::ActiveBattle::GetContext();
+  battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(&context));
+  battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
+  context.SetLocalAgent(&agent);
+  context.GetPlayers()[agent.body.id] = &agent;
+  battle::ActiveBattle::GetSession()->SetState(battle::BattleSession::kLive);
+  engine::Ref<engine::GameObject> eye = engine::GameObject::Create("camera");
+  battle::BattleManager::GetInstance()->viewCamera = eye->AddComponent<engine::Camera>();
+  arbiter_.Register(3, [] {});
+  const ecs::EntityId e = ecs::EntityWorldHost::GetWorld().CreateEntity();
+  ecs::EntityWorldHost::AddComponentValue(e, ecs::InteractionAvailable{false});
+  ecs::EntityWorldHost::AddComponentValue(e, ecs::InteractionPromptId{3});
+  ecs::EntityWorldHost::AddComponentValue(e, ecs::IdPosition{ecs::PackedId(0x9), {0, 0, 2}});
+  ecs::EntityWorldHost::AddComponentValue(e, ecs::InteractionAllowed{true});
+
+  battle::ActiveBattle::GetSession()->Update();
+  ASSERT_EQ(agent.seen.size(), 1u);
+  ASSERT_TRUE(agent.seen[0].has_value()) << "offered and applied in the first frame";
+  EXPECT_EQ(agent.seen[0]->ToUInt64(), 0x9u);
+  EXPECT_NE(agent.channels.GetFirst(OperationTargetArbiter::kChannel), nullptr);
+  ecs::EntityWorldHost::GetWorld().DestroyEntity(e);
+  battle::ActiveBattle::GetSession()->Update();
+  ASSERT_EQ(agent.seen.size(), 2u);
+  EXPECT_FALSE(agent.seen[1].has_value()) << "gone in the frame its object went, not one later";
+
+  context.GetPlayers().clear();
+  context.SetLocalAgent(nullptr);
   engine::Object::DestroyImmediate(eye.get());
   battle::BattleManager::End();
   battle::ActiveBattle::Clear();
