@@ -81,7 +81,9 @@ void LodApplySystem::Execute(ecs::EntityId entity) {
   if (!target) return;
   engine::LODGroup* group = target->Group.get();
   if (!engine::IsAlive(group)) {
-    ecs::EntityWorldHost::TryRemoveComponent<ecs::LodGroupRef>(entity);
+    // Nothing to force: the entity's pending one-time set-up marker and the request are taken off.
+    ecs::EntityWorldHost::TryRemoveComponent<ecs::BehaviourResolveRequest>(entity);
+    ecs::EntityWorldHost::TryRemoveComponentValue<ecs::ForcedLod>(entity);
     return;
   }
   bool exists = false;

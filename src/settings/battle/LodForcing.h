@@ -45,7 +45,8 @@ class LodCopySystem final : public ecs::EntitySystem<> {
   void Execute(ecs::EntityId entity) override;
 };
 
-/// A request is applied to a live, enabled, shown group (a destroyed one takes the target off) and removed.
+/// A request is applied to a live, enabled, shown group and removed; a destroyed group also takes the
+/// entity's pending set-up marker off.
 class LodApplySystem final : public ecs::EntitySystem<> {
  public:
   const ecs::ComponentBitSet& GetAllOfMask() const override;

@@ -75,21 +75,25 @@ TEST_F(LodForcingTest, TheQualityOptionsLevelReachesEveryTargetNowAndLater) {
   EXPECT_EQ(later->forcedLOD(), 0);
 }
 
-TEST_F(LodForcingTest, AHiddenGroupKeepsItsLevelAndAGoneOneLeavesTheTargets) {
+TEST_F(LodForcingTest, AHiddenGroupKeepsItsLevelAndAGoneOneDropsItsMarkerAndRequest) {
   engine::LODGroup* hidden = Target();
   engine::LODGroup* gone = Target();
   Start(2);
   Frame();
   ASSERT_EQ(hidden->forcedLOD(), 0);
   hidden->gameObject()->SetActive(false);
+  ecs::EntityWorldHost::AddComponent(entities_[1], std::make_shared<ecs::BehaviourResolveRequest>());
   engine::Object::DestroyImmediate(gone->gameObject().get());
   LodForcing::SetLevel(1);
   Frame();
   EXPECT_EQ(hidden->forcedLOD(), 0) << "an inactive group is not forced";
   EXPECT_FALSE(ecs::EntityWorldHost::HasComponent<ecs::ForcedLod>(entities_[0]))
       << "its request is removed all the same";
-  EXPECT_EQ(ecs::EntityWorldHost::TryGetComponent<ecs::LodGroupRef>(entities_[1]), nullptr)
-      << "a destroyed group takes the target off";
+  EXPECT_FALSE(ecs::EntityWorldHost::HasComponent<ecs::BehaviourResolveRequest>(entities_[1]))
+      << "a destroyed group takes the pending marker off";
+  EXPECT_FALSE(ecs::EntityWorldHost::HasComponent<ecs::ForcedLod>(entities_[1])) << "and its request";
+  Frame();
+  EXPECT_FALSE(ecs::EntityWorldHost::HasComponent<ecs::ForcedLod>(entities_[1])) << "nothing asks again";
 }
 
 }  // namespace
