@@ -48,25 +48,29 @@ TEST_F(ComponentCommandTest, ABlendRunsToItsTargetAndEndsWithARecordedRemoval) {
   LiveAt(11);
   Systems();
   EXPECT_EQ(Position(), (Vector3{2, 0, 0}));
-  LiveAt(12.5f);
+  LiveAt(12);
   Systems();
-  EXPECT_EQ(Position(), (Vector3{4, 0, 0}));
-  EXPECT_EQ(Blend(), nullptr);
+  EXPECT_EQ(Position(), (Vector3{4, 0, 0})) << "exactly at its end: the end value";
+  EXPECT_EQ(Blend(), nullptr) << "and the blend ends there";
   EXPECT_EQ(Session().GetTimeline().HistoryCount(), 2);
   // Rewinding puts back exactly the removed record, then takes the blend away.
-  Rewind(12);
+  Rewind(11.5f);
   ASSERT_NE(Blend(), nullptr);
   EXPECT_FLOAT_EQ(Blend()->StartTime, 10);
   Rewind(9);
   EXPECT_EQ(Blend(), nullptr);
 }
 
-TEST_F(ComponentCommandTest, AReplacedBlendIsRestoredOnRewind) {
+TEST_F(ComponentCommandTest, AReplacingBlendStartsFromTheCurrentValueAndIsUndoneOnRewind) {
   LiveAt(10);
   CommandCenter::TweenLocalPosition(key, Vector3{4, 0, 0}, 2);
   LiveAt(11);
+  Systems();
+  ASSERT_EQ(Position(), (Vector3{2, 0, 0}));
   CommandCenter::TweenLocalPosition(key, Vector3{0, 8, 0}, 1);
   EXPECT_EQ(Blend()->To, (Vector3{0, 8, 0}));
+  EXPECT_EQ(Blend()->From, (Vector3{2, 0, 0})) << "the second blend starts where the first had got to";
+  EXPECT_FLOAT_EQ(Blend()->StartTime, 11);
   Rewind(10.5f);
   EXPECT_EQ(Blend()->To, (Vector3{4, 0, 0}));
   PlayTo(11);
