@@ -16,6 +16,7 @@
 #include "engine/SkinnedMesh.h"
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
+#include "settings/LodTargets.h"
 #include "ui/AudioHelper.h"
 
 namespace kestrel::presentation {
@@ -213,6 +214,8 @@ void EquipmentView::AttachToView() {
       if (r) r->SetPropertyBlock(block);
     }
   }
+  // Forced like its character's view: the body view's items are, the first-person view's are not.
+  settings::LodTargets::Set(entity_, c->IsViewInFirstMode() ? settings::LodTargets::FindGroup(*gameObject()) : nullptr);
   if (engine::Ref<engine::GameObject> emitter = GetSoundEmitter()) SetViewModeSwitch(emitter);
   const Handler<> handler = Handler<>::Bind<&EquipmentView::UpdateVisibilityHandler>(*this);
   view->RemoveViewChanged(handler);

@@ -18,11 +18,13 @@
 #include "core/GameObjectUtil.h"
 #include "core/Log.h"
 #include "core/TransformUtil.h"
+#include "ecs/EntityWorldHost.h"
 #include "engine/Time.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "platform/SoundIds.h"
 #include "render/SceneQueryUtil.h"
 #include "settings/BattleSettings.h"
+#include "settings/LodTargets.h"
 #include "ui/AudioHelper.h"
 
 namespace kestrel::presentation {
@@ -56,6 +58,22 @@ CharacterViewBase::~CharacterViewBase() {
 
 void CharacterViewBase::OnDestroy() {
   std::erase(render::VisibilityProbe::Targets(), static_cast<render::ICullingTarget*>(this));
+  ReleaseLodTarget();
+}
+
+void CharacterViewBase::UpdateLodTarget() {
+  // The local player's own view (the second variant: the eye anchor, no hit zones) is the
+  // first-person one, whose level the engine keeps choosing; the body view is forced.
+  engine::Ref<engine::LODGroup> group = IsFirstMode() ? settings::LodTargets::FindGroup(*gameObject()) : nullptr;
+  if (!group) return ReleaseLodTarget();
+  if (!ecs::EntityWorldHost::IsAlive(lodEntity_)) lodEntity_ = ecs::EntityWorldHost::GetWorld().CreateEntity();
+  settings::LodTargets::Set(lodEntity_, group);
+}
+
+void CharacterViewBase::ReleaseLodTarget() {
+  if (!ProcessExiting() && ecs::EntityWorldHost::IsAlive(lodEntity_))
+    ecs::EntityWorldHost::GetWorld().DestroyEntity(lodEntity_);
+  lodEntity_ = {};
 }
 
 namespace {
@@ -117,6 +135,7 @@ void CharacterViewBase::Attach(character::Character* character) {
   gameObject()->SetActive(true);
   character_ = character;
   if (!character_) return;
+  UpdateLodTarget();
   UpdateAttachedObjectVisibility();
   SetCollidersEnabled(character_->GetFlagA());
   battle::ReplayListeners::GetInstance().Register(this);
@@ -146,6 +165,7 @@ void CharacterViewBase::Detach() {
   ui::AudioHelper::StopAllOnObject(gameObject());
   recordA_.Reset();
   recordB_.Reset();
+  ReleaseLodTarget();
 }
 
 void CharacterViewBase::Tick() {

@@ -19,6 +19,7 @@
 #include "battle/session/CommandTimeline.h"
 #include "character/core/ICharacterView.h"
 #include "character/core/ViewRules.h"
+#include "ecs/EntityId.h"
 #include "engine/Animator.h"
 #include "engine/Behaviour.h"
 #include "engine/Renderer.h"
@@ -78,6 +79,8 @@ class CharacterViewBase : public engine::Behaviour,
   void SetAttachment(engine::Ref<engine::GameObject> attachment) override;
   engine::Ref<engine::Transform> GetItemRootB() override { return secondBone_ ? secondBone_ : transform(); }
   bool IsFirstMode() override = 0;
+  /// The entity of the view's forced level of detail; the null entity while it has none.
+  const ecs::EntityId& GetLodEntity() const { return lodEntity_; }
   character::BoneRef GetMainBone() override { return transform(); }
   character::Character* GetCharacter() override { return character_; }
   std::vector<character::BoneRef> GetBones() override { return {transform()}; }
@@ -301,6 +304,9 @@ class CharacterViewBase : public engine::Behaviour,
 
  private:
   void Unsubscribe();
+  /// A body view with a LOD group carries the battle's forced level on an entity of its own.
+  void UpdateLodTarget();
+  void ReleaseLodTarget();
 
   engine::Ref<engine::Transform> heldBone_, secondBone_, emitterBone_, fourthBone_;
   bool moveTargetTracking_ = false;
@@ -314,6 +320,7 @@ class CharacterViewBase : public engine::Behaviour,
   character::ViewFlags recordA_, recordB_;
   std::vector<std::string> calls_;
   std::map<std::string_view, int> counts_;
+  ecs::EntityId lodEntity_{};
 };
 
 }  // namespace kestrel::presentation

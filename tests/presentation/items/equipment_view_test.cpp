@@ -14,6 +14,8 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/weapon_part_tables.gen.h"
 #include "ecs/EntityWorldHost.h"
+#include "ecs/instances/GameComponents.h"
+#include "engine/LODGroup.h"
 #include "engine/AnimatorController.h"
 #include "engine/Mathf.h"
 #include "platform/SoundEngine.h"
@@ -65,6 +67,23 @@ class EquipmentViewTest : public testing::ItemViewWorld {
   }
   character::Equipment* Selected() { return c_->GetSelectedEquipment(); }
 };
+
+TEST_F(EquipmentViewTest, AnItemWithALodGroupIsATargetUnlessItsCharacterIsSeenInFirstPerson) {
+  EquipmentView& v = MakeView();
+  const Ref<engine::LODGroup> group = v.gameObject()->AddComponent<engine::LODGroup>();
+  v.Bind(Selected());
+  EXPECT_FALSE(ecs::EntityWorldHost::HasComponent<ecs::LodGroupRef>(v.EntityRef()))
+      << "the character's local view is the first-person one";
+  c_->SetView(c_->GetOrCreateFirstView());
+  v.AttachToView();
+  const ecs::LodGroupRef* target = ecs::EntityWorldHost::TryGetComponent<ecs::LodGroupRef>(v.EntityRef());
+  ASSERT_NE(target, nullptr) << "the body view's items are forced";
+  EXPECT_EQ(target->Group, group);
+  EXPECT_EQ(target->Refresh, 1) << "pending its first forcing";
+  c_->SetView(c_->GetOrCreateSecondView());
+  v.AttachToView();
+  EXPECT_FALSE(ecs::EntityWorldHost::HasComponent<ecs::LodGroupRef>(v.EntityRef()));
+}
 
 TEST_F(EquipmentViewTest, BindingTwiceKeepsOneSubscriptionPerEventAndHangsUnderTheViewsItemRoot) {
   EquipmentView& v = MakeView();

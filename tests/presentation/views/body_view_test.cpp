@@ -9,7 +9,10 @@
 #include "character/CharacterFixture.h"
 #include "character/core/CharacterCommander.h"
 #include "core/animgraph/ParamName.h"
+#include "ecs/EntityWorldHost.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/AnimatorController.h"
+#include "engine/LODGroup.h"
 #include "engine/Material.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
@@ -23,6 +26,8 @@
 #include "render/quality/QualityManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
+#include "settings/LodTargets.h"
+#include "settings/battle/LodForcing.h"
 #include "support/VectorNear.h"
 #include "util/DecalPool.h"
 
@@ -36,6 +41,9 @@ using engine::Quaternion;
 using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
+
+// The forced level of detail's steps, registered before the first entity world.
+const bool kLodSystems = (settings::LodForcing::RegisterSystems(), true);
 
 class BodyViewTest : public character::testing::CharacterWorld {
  protected:
@@ -574,6 +582,33 @@ TEST_F(BodyViewTest, MotionStatesPostTheirTableSoundsOfTheFirstVariant) {
   EXPECT_EQ(posted(31001), 2u) << "no transition row for 19 -> 3 in the first variant: the state's row only";
   c->SetMotionState({7, 0, 0});
   EXPECT_EQ(posted(31001), 2u) << "a state without rows posts nothing";
+}
+
+TEST_F(BodyViewTest, TheBodyViewIsForcedToTheQualityOptionsLevelAndTheFirstPersonViewIsNot) {
+  ASSERT_TRUE(kLodSystems);
+  Character* c = Make();
+  CharacterBodyView& body = Body(c);
+  const ecs::EntityId entity = body.GetLodEntity();
+  ASSERT_TRUE(ecs::EntityWorldHost::IsAlive(entity)) << "a body view with a LOD group is a target";
+  const Ref<engine::LODGroup> group = settings::LodTargets::FindGroup(*body.gameObject());
+  ASSERT_TRUE(group);
+  ASSERT_NE(ecs::EntityWorldHost::TryGetComponent<ecs::LodGroupRef>(entity), nullptr);
+  EXPECT_EQ(ecs::EntityWorldHost::TryGetComponent<ecs::LodGroupRef>(entity)->Group, group);
+  render::QualityManager::GetInstance().SetQualityOption(1);
+  settings::LodForcing::GetInstance().Init();
+  ecs::EntityWorldHost::Instance().Update();
+  EXPECT_EQ(group->forcedLOD(), 1) << "the quality option's level reaches the real view";
+
+  // The local player's own view is the first-person one: it has a LOD group but is not forced.
+  c->SetView(c->GetOrCreateSecondView());
+  EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(entity)) << "a detached view leaves the forcing";
+  auto* local = dynamic_cast<CharacterViewBase*>(c->GetView());
+  ASSERT_NE(local, nullptr);
+  ASSERT_TRUE(settings::LodTargets::FindGroup(*local->gameObject()));
+  EXPECT_FALSE(ecs::EntityWorldHost::IsAlive(local->GetLodEntity()));
+  c->SetView(&body);
+  EXPECT_TRUE(ecs::EntityWorldHost::IsAlive(body.GetLodEntity())) << "attached again, a target again";
+  settings::LodForcing::GetInstance().Release();
 }
 
 }  // namespace
