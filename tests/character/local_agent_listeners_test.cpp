@@ -206,6 +206,72 @@ TEST_F(LocalAgentListenersTest, ControllersHearTheFrameAndTheSnapshot) {
   EXPECT_EQ(log, (std::vector<std::string>{"snapshot"}));
 }
 
+/// A state whose busy and slot-switch answers the test sets.
+class GateState final : public ActionState {
+ public:
+  bool IsBusy() const override { return busy; }
+  bool GetRule17() const override { return slotSwitch; }
+  bool busy = false;
+  bool slotSwitch = true;
+};
+
+TEST_F(LocalAgentListenersTest, AnItemWaitingForTheItemInUseIsLetThroughOnceThatItemIsFree) {
+  Equipment* held = c_->GetLoadoutEquipment1();
+  ASSERT_NE(held, nullptr);
+  Equipment inUse(10210, c_.get()), next(10050, c_.get());
+  const auto gate = [&](Equipment& item) {
+    EquipmentController* c = agent_->FindController(item.GetSlotId());
+    if (!c) c = agent_->AdoptController(std::make_unique<EquipmentController>(*agent_, item));
+    auto* s = c->AddState<GateState>(nullptr);
+    c->SetStateSlotC(s);
+    s->Enter();
+    c->GetStateMachine().Update();
+    return s;
+  };
+  gate(*held);
+  GateState* inUseState = gate(inUse);
+  gate(next);
+  {
+    kestrel::testing::LogCapture quiet;
+    c_->SelectEquipmentById(held->GetSlotId());
+    c_->SetActiveEquipmentById(inUse.GetSlotId());
+  }
+  ASSERT_EQ(agent_->GetActiveEquipmentController(), agent_->FindController(inUse.GetSlotId()));
+  // The held item stays; the next item is to replace the one in use.
+  agent_->StartSwitchSequence({held, &next}, 1, {});
+  ASSERT_TRUE(agent_->GetPendingSwitch());
+  ASSERT_EQ(agent_->GetPendingSwitch()->First, agent_->FindController(next.GetSlotId()));
+
+  struct Case {
+    bool busy, slotSwitch;
+  };
+  for (const Case k : {Case{true, true}, Case{false, false}}) {
+    inUseState->busy = k.busy;
+    inUseState->slotSwitch = k.slotSwitch;
+    Frame();
+    EXPECT_EQ(c_->GetActiveEquipment(), &inUse) << "waits while busy=" << k.busy << " switch=" << k.slotSwitch;
+  }
+  inUseState->busy = false;
+  inUseState->slotSwitch = true;
+  Frame();
+  EXPECT_EQ(c_->GetActiveEquipment(), nullptr) << "the hands let the item in use go";
+  EXPECT_EQ(c_->GetSelectedEquipment(), held);
+  ASSERT_TRUE(agent_->GetPendingSwitch());
+  EXPECT_EQ(agent_->GetPendingSwitch()->First, agent_->FindController(next.GetSlotId())) << "still to be taken up";
+
+  // The item in use waiting for itself (kept across a switch of the hands) makes way for nothing.
+  {
+    kestrel::testing::LogCapture quiet;
+    c_->SetActiveEquipmentById(inUse.GetSlotId());
+  }
+  agent_->SetPendingSwitch(LocalCharacterAgent::ControllerPair{agent_->FindController(inUse.GetSlotId()), nullptr, {}});
+  Frame();
+  EXPECT_EQ(c_->GetActiveEquipment(), &inUse);
+  agent_->SetPendingSwitch(std::nullopt);
+  Frame();
+  EXPECT_EQ(c_->GetActiveEquipment(), &inUse) << "nothing waits";
+}
+
 TEST_F(LocalAgentListenersTest, LinkedObjectAndCameraAnchorPhasesReachTheHeldController) {
   EquipmentController* held = agent_->CreateController(*c_->GetLoadoutEquipment1());
   ASSERT_NE(held, nullptr);

@@ -241,6 +241,16 @@ bool EquipmentController::TryContinuePendingSwitch() {
   return owner_->ContinuePendingSwitch();
 }
 
+void EquipmentController::CheckPendingSwitch() {
+  if (!owner_) return;
+  const std::optional<LocalCharacterAgent::ControllerPair>& pending = owner_->GetPendingSwitch();
+  // This item itself waiting is only kept for after the hands' switch: nothing to make way for.
+  if (!pending || !pending->First || pending->First == this) return;
+  const ActionState* current = stateMachine_.GetCurrent();
+  if (current && (current->IsBusy() || !current->GetRule17())) return;
+  owner_->ResumePendingSwitch();
+}
+
 bool EquipmentController::TryStartPendingSwitch() {
   if (!owner_) return false;
   Character* c = owner_->GetCharacterRef();

@@ -233,9 +233,10 @@ class EquipmentController : public EquipmentLogic {
   // What the agent's frame and its snapshots tell the controllers (nothing here).
   /// Every frame, to the held controller.
   virtual void OnHeldUpdate() {}
-  /// Every frame, to the controller of the item in use: where a waiting switch may go on
-  /// (LocalCharacterAgent::ResumePendingSwitch).
-  virtual void CheckPendingSwitch() {}
+  /// Every frame, to the controller of the item in use: when another item waits to be taken
+  /// into use and this item's current state is neither busy nor refuses a slot switch, the
+  /// agent's waiting switch goes on (LocalCharacterAgent::ResumePendingSwitch).
+  virtual void CheckPendingSwitch();
   /// Every frame, to every controller.
   virtual void OnAgentUpdate() {}
   /// After the server's state snapshot was applied.
