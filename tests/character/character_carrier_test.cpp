@@ -77,6 +77,12 @@ TEST_F(CharacterCarrier, AThrownObjectJoinsTheWorldAndTheThrowPlaysItsAction) {
   EXPECT_EQ(c_->CreateThrown(id, {4, 0, 0}, engine::Quaternion::identity()), &made);
   EXPECT_EQ(Context().FindWorldObject(id), &made);
   EXPECT_EQ(Context().FindItemObject(id), nullptr) << "thrown objects are not carried";
+  const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
+  const battle::ThrownObjectLink* link = c_->GetThrownLink(slot);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetOwner(), static_cast<const battle::IThrower*>(c_.get()));
+  EXPECT_EQ(link->GetValue(), slot);
+  EXPECT_EQ(link->GetReference(), id);
   c_->StartThrow();
   EXPECT_EQ(c_->GetActionId(), Character::kThrowAction);
 
@@ -84,6 +90,7 @@ TEST_F(CharacterCarrier, AThrownObjectJoinsTheWorldAndTheThrowPlaysItsAction) {
   EXPECT_EQ(c_->CreateThrown(ecs::PackedId(PackedIdUtil::Compose(16, 4, 0, 999)), {}, engine::Quaternion::identity()),
             nullptr);
   EXPECT_TRUE(log.Contains("no item 999")) << log.Dump();
+  EXPECT_EQ(c_->GetThrownLink(999), nullptr) << "no object, no link";
 }
 
 }  // namespace

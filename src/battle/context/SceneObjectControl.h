@@ -101,6 +101,21 @@ class IThrower {
   virtual void StartThrow() = 0;
 };
 
+/// A thrown object's link to what threw it: the object's id, the thrower and the item slot it came from.
+class ThrownObjectLink {
+ public:
+  ThrownObjectLink(ecs::PackedId reference, const IThrower* owner, int32_t value)
+      : reference_(reference), owner_(owner), value_(value) {}
+  ecs::PackedId GetReference() const { return reference_; }
+  const IThrower* GetOwner() const { return owner_; }
+  int32_t GetValue() const { return value_; }
+
+ private:
+  ecs::PackedId reference_;
+  const IThrower* owner_;
+  int32_t value_;
+};
+
 /// An equipment module that hears of its object's creation.
 class IEquipmentModule {
  public:

@@ -564,11 +564,8 @@ class BattleSession {
   virtual void OnBattleStarted(float startTime) { (void)startTime; }
   virtual void OpenBattleViews();
   virtual void OnPhaseChanged(std::optional<int> previous);
-  /// Calls `next` at once.
-  virtual void LoadModeContent(int value, const std::function<void()>& next) {
-    (void)value;
-    if (next) next();
-  }
+  /// The loading sequence's mode-content step; completes it at once here.
+  virtual void LoadModeContent(int value, StepSequence& sequence);
   virtual void OnObjectiveSiteState(int stateKind, bool quiet) {
     (void)stateKind;
     (void)quiet;
@@ -596,6 +593,9 @@ class BattleSession {
   static void HideHintPanels();
   /// The local player's own view again: its agent, or the roster while it is blocked.
   void ReturnToOwnView();
+  /// An item interaction released with its item gone: the local player's own character (after the
+  /// features' one-second wait when they have one), else as ReturnToOwnView.
+  void ReturnFromGoneItem(int playerId);
   bool IsOwnFocusKind(bool prop) const;
   bool IsLocalCharacter(int playerId) const;
 

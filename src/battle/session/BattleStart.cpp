@@ -106,7 +106,12 @@ void BattleSession::LoadRows(const BattleSetupInfo& info, StepSequence& sequence
     LoadHiddenPrefab();
     s.CompleteStep();
   });
-  sequence.AddStep("ModeContent", [this](StepSequence& s) { LoadModeContent(modeValue_, [&s] { s.CompleteStep(); }); });
+  sequence.AddStep("ModeContent", [this](StepSequence& s) { LoadModeContent(modeValue_, s); });
+}
+
+void BattleSession::LoadModeContent(int value, StepSequence& sequence) {
+  (void)value;
+  sequence.CompleteStep();
 }
 
 void BattleSession::LoadSceneContent() {

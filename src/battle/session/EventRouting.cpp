@@ -18,6 +18,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/ReplayFocus.h"
+#include "battle/session/SessionCameras.h"
 #include "battle/session/SpectateList.h"
 #include "battle/session/SpectatorRoster.h"
 #include "core/Log.h"
@@ -283,7 +284,7 @@ void BattleSession::DespawnAllSceneItems() {
 
 bool BattleSession::IsOwnFocusKind(bool prop) const {
   if (!focus_) return false;
-  if (dynamic_cast<TransitionFocus*>(focus_) || dynamic_cast<SpectatorRoster*>(focus_) ||
+  if (dynamic_cast<ViewProxyFocus*>(focus_) || dynamic_cast<SpectatorRoster*>(focus_) ||
       dynamic_cast<DeathCamera*>(focus_))
     return true;
   IBattleAgent* local = context_ ? context_->GetLocalAgent() : nullptr;
@@ -304,6 +305,19 @@ void BattleSession::ReturnToOwnView() {
   }
 }
 
+void BattleSession::ReturnFromGoneItem(int playerId) {
+  // The local player's view through an item that is gone holds a second before it returns.
+  IFocusReturn* wait = SessionCameras::GetFocusReturn();
+  IBattleAgent* local = context_ ? context_->GetLocalAgent() : nullptr;
+  IBattleCharacter* character = CharacterOf(local);
+  if (wait && IsLocalCharacter(playerId) && !character->IsBlocked() && focus_ != dynamic_cast<IFocusTarget*>(local)) {
+    wait->Start();
+    SetFocus(wait);
+    return;
+  }
+  ReturnToOwnView();
+}
+
 int BattleSession::OnSceneItemInteraction(int playerId, ecs::PackedId id, int interactionState, bool release) {
   const auto key = std::make_pair(static_cast<uint8_t>(playerId), id);
   auto stored = itemInteractions_.find(key);
@@ -317,7 +331,7 @@ int BattleSession::OnSceneItemInteraction(int playerId, ecs::PackedId id, int in
   if (!item) {
     if (release) {
       agent->InteractWithItem(nullptr, interactionState, true, true);
-      ReturnToOwnView();
+      ReturnFromGoneItem(playerId);
     } else {
       Log::ErrorFormat("BattleSession: no scene item {0} for player {1}'s interaction", id.value, playerId);
     }

@@ -24,6 +24,8 @@ class IFocusTarget {
   /// Once per frame while focused.
   virtual void OnFocusUpdate() {}
   virtual void OnFocusExit() {}
+  /// What the session asks of an object just before it is made the focus again.
+  virtual void PrepareFocus() {}
   /// The view kind the focus controls (ICameraTarget's kinds; 0 for none).
   virtual int GetFocusKind() const { return 0; }
   /// A focus made for a controlled device (a round start leaves it).

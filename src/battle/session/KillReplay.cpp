@@ -277,7 +277,7 @@ void BattleSession::FinishKillReplay(int killerId) {
 
 void BattleSession::EnterSpectating() {
   if (!focus_) return;
-  std::unique_ptr<IFocusTarget> transition = std::make_unique<TransitionFocus>(focus_->GetCameraTarget());
+  std::unique_ptr<IFocusTarget> transition = std::make_unique<ViewProxyFocus>(focus_->GetCameraTarget());
   SetFocus(transition.get());
   transitionFocus_.swap(transition);  // the earlier one is no longer the focus nor the previous one
   std::shared_ptr<SpectatorRoster> roster = GetOrCreateRoster();

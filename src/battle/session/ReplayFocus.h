@@ -96,14 +96,16 @@ class ReplayDirector final : public IFocusTarget, public ICameraTarget {
   int mode_ = 0;
 };
 
-/// Holds a camera target while the view moves on.
-class TransitionFocus final : public IFocusTarget {
+/// Stands for another view (the camera keeps showing it) and hands it out on request: the focus
+/// between two others, while the view moves on.
+class ViewProxyFocus final : public IFocusTarget {
  public:
-  explicit TransitionFocus(ICameraTarget* target) : target_(target) {}
-  ICameraTarget* GetCameraTarget() override { return target_; }
+  explicit ViewProxyFocus(ICameraTarget* view) : view_(view) {}
+  ICameraTarget* GetCameraTarget() override { return view_; }
+  ICameraTarget* GetView() const { return view_; }
 
  private:
-  ICameraTarget* target_;
+  ICameraTarget* view_;
 };
 
 }  // namespace kestrel::battle

@@ -8,6 +8,7 @@ namespace {
 struct Slots {
   ITargetViewFocus* targetView = nullptr;
   IKillerCameraFocus* killerCamera = nullptr;
+  IFocusReturn* focusReturn = nullptr;
 };
 Slots& Filed() {
   static Slots slots;
@@ -17,6 +18,8 @@ Slots& Filed() {
 
 ITargetViewFocus* SessionCameras::GetTargetView() { return Filed().targetView; }
 IKillerCameraFocus* SessionCameras::GetKillerCamera() { return Filed().killerCamera; }
+IFocusReturn* SessionCameras::GetFocusReturn() { return Filed().focusReturn; }
+void SessionCameras::SetFocusReturn(IFocusReturn* focus) { Filed().focusReturn = focus; }
 void SessionCameras::SetTargetView(ITargetViewFocus* view) { Filed().targetView = view; }
 void SessionCameras::SetKillerCamera(IKillerCameraFocus* camera) { Filed().killerCamera = camera; }
 void SessionCameras::SetLocalAgent(IBattleAgent* agent) {

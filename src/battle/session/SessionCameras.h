@@ -1,7 +1,8 @@
 #pragma once
 // The cameras of the battle's features that the session drives: the target
 // view (a slowed-down look at a character from a free viewpoint) and the
-// killer camera of the death replay. The layer above makes them with the
+// killer camera of the death replay, and the short wait before the view
+// returns to the local character. The layer above makes them with the
 // battle and files them here; the session finds none without that layer or
 // outside a battle. Main thread only.
 
@@ -43,16 +44,25 @@ class IKillerCameraFocus : public IFocusTarget {
   virtual void SetOwner(IFocusTarget* owner) = 0;
 };
 
+/// Holds the focus for a second, then gives it back to the local character.
+class IFocusReturn : public IFocusTarget {
+ public:
+  /// The second starts now (the session's elapsed time).
+  virtual void Start() = 0;
+};
+
 class SessionCameras {
  public:
   /// Null when none is filed.
   static ITargetViewFocus* GetTargetView();
   static IKillerCameraFocus* GetKillerCamera();
+  static IFocusReturn* GetFocusReturn();
   /// Filed by the layer that makes them; null clears.
   static void SetTargetView(ITargetViewFocus* view);
   static void SetKillerCamera(IKillerCameraFocus* camera);
   /// The session's local agent (null as it is torn down): the killer camera's owner.
   static void SetLocalAgent(IBattleAgent* agent);
+  static void SetFocusReturn(IFocusReturn* focus);
 };
 
 }  // namespace kestrel::battle

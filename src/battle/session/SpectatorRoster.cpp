@@ -144,6 +144,11 @@ void SpectatorRoster::EnterView() {
 std::optional<int32_t> SpectatorRoster::ModeValueFor(const IFocusTarget* focus) {
   // A kill replay owns the screen; the spectate views open after it.
   if (dynamic_cast<const ReplayDirector*>(focus)) return std::nullopt;
+  if (const auto* proxy = dynamic_cast<const ViewProxyFocus*>(focus)) {
+    // The view it stands for decides; a replay's view has ended with it.
+    const auto* view = dynamic_cast<const IFocusTarget*>(proxy->GetView());
+    return ModeValueFor(dynamic_cast<const ReplayDirector*>(view) ? nullptr : view);
+  }
   const auto& values = settings::BattleSettings::GetInstance().SharedGroupA.Values;
   if (dynamic_cast<const DeviceFocus*>(focus)) return values[5];
   if (dynamic_cast<const DeathCamera*>(focus)) return values[6];

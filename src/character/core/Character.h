@@ -428,9 +428,12 @@ class Character : public ReactiveBody,
   void ReleaseCarried(battle::IItemObject* object, int32_t mode) override;
   void SetHeldObject(battle::IWorldObject* object) override { heldObject_ = object; }
   battle::IWorldObject* GetHeldObject() const { return heldObject_; }
-  /// The thrown object of the item the id names, made at the pose and added to the world objects.
+  /// The thrown object of the item the id names, made at the pose and added to the world objects;
+  /// the item's link to it (this character, the slot) replaces the one of its earlier throw.
   battle::IWorldObject* CreateThrown(ecs::PackedId id, const engine::Vector3& position,
                                      const engine::Quaternion& rotation) override;
+  /// The link of the item's latest thrown object; null before its first throw.
+  const battle::ThrownObjectLink* GetThrownLink(uint16_t slot) const;
   /// The throw action (44) through the command facade.
   void StartThrow() override;
   static constexpr uint8_t kThrowAction = 44;
@@ -976,6 +979,8 @@ class Character : public ReactiveBody,
   /// Carried objects by item slot.
   std::map<uint16_t, battle::IItemObject*> carried_;
   battle::IWorldObject* heldObject_ = nullptr;
+  /// The latest thrown object's link by item slot.
+  std::map<uint16_t, battle::ThrownObjectLink> thrownLinks_;
   battle::IWorldObject* MakeItemObject(ecs::PackedId id, const engine::Vector3& position,
                                        const engine::Quaternion& rotation);
   engine::Quaternion snapshotRotation_ = engine::Quaternion::identity();

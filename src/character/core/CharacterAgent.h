@@ -159,6 +159,8 @@ class CharacterAgent : public engine::Behaviour,
   engine::Ref<engine::GameObject> GetGameObject() const override { return gameObject(); }
   void DestroyView() override;
   battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
+  /// Focused again: the camera height of the current motion state at once.
+  void PrepareFocus() override { SnapStateHeight(); }
 
   // ---- the height of the motion state ----
   /// The current state's height rule, entered from `previous`.

@@ -72,8 +72,15 @@ battle::IWorldObject* Character::CreateThrown(ecs::PackedId id, const engine::Ve
                                               const engine::Quaternion& rotation) {
   battle::IWorldObject* object = MakeItemObject(id, position, rotation);
   if (!object) return nullptr;
+  const auto slot = static_cast<uint16_t>(PackedIdUtil::GetSlot(id.value));
+  thrownLinks_.insert_or_assign(slot, battle::ThrownObjectLink(id, this, slot));
   if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->AddWorldObject(object);
   return object;
+}
+
+const battle::ThrownObjectLink* Character::GetThrownLink(uint16_t slot) const {
+  auto it = thrownLinks_.find(slot);
+  return it == thrownLinks_.end() ? nullptr : &it->second;
 }
 
 void Character::StartThrow() {

@@ -1,11 +1,12 @@
 #pragma once
 // Small battle classes of the scene objects: a motion body that holds one
 // attached object (telling it when it is attached and detached), the engine
-// component that knows its holder, and the link a thrown object keeps to its
-// owner. Main thread only.
+// component that knows its holder, and (the battle's) link a thrown object
+// keeps to its owner. Main thread only.
 
 #include <cstdint>
 
+#include "battle/context/SceneObjectControl.h"
 #include "character/core/MotionBody.h"
 #include "engine/Component.h"
 
@@ -47,19 +48,6 @@ class AttachmentComponent : public engine::Component {
   AttachmentHolder* holder_ = nullptr;
 };
 
-/// A thrown object's link to what threw it.
-class ThrownObjectLink {
- public:
-  ThrownObjectLink(const void* reference, const void* owner, int32_t value)
-      : reference_(reference), owner_(owner), value_(value) {}
-  const void* GetReference() const { return reference_; }
-  const void* GetOwner() const { return owner_; }
-  int32_t GetValue() const { return value_; }
-
- private:
-  const void* reference_;
-  const void* owner_;
-  int32_t value_;
-};
+using battle::ThrownObjectLink;
 
 }  // namespace kestrel::settings

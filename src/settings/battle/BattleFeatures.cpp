@@ -60,6 +60,7 @@ struct Features {
   std::unique_ptr<TargetViewFocus> targetViewFocus;
   std::unique_ptr<KillerCamera> killer;
   std::unique_ptr<BattleObjectKiller> killerTarget;
+  std::unique_ptr<FocusReturnTimer> focusReturn;
 };
 std::unique_ptr<Features>& Current() {
   static std::unique_ptr<Features> features;
@@ -110,10 +111,12 @@ void BattleFeatures::Begin() {
     raw->killerTarget = std::make_unique<BattleObjectKiller>(id);
     return raw->killerTarget.get();
   });
+  features->focusReturn = std::make_unique<FocusReturnTimer>();
   Current() = std::move(features);
   // The session starts the target view and sets the killer camera up from here.
   battle::SessionCameras::SetTargetView(raw->targetViewFocus.get());
   battle::SessionCameras::SetKillerCamera(raw->killer.get());
+  battle::SessionCameras::SetFocusReturn(raw->focusReturn.get());
   // The zone screen effect is a component of the battle manager.
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance(); manager && manager->gameObject()) {
     if (!ZoneScreenEffect::GetInstance()) manager->gameObject()->AddComponent<ZoneScreenEffect>();
@@ -135,11 +138,15 @@ void BattleFeatures::End() {
   OperationTargetArbiter::GetInstance().Clear();
   battle::SessionCameras::SetTargetView(nullptr);
   battle::SessionCameras::SetKillerCamera(nullptr);
+  battle::SessionCameras::SetFocusReturn(nullptr);
   if (Features* features = Current().get()) {
     // A session that outlives the battle's features must not follow them any more.
     if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
       battle::IFocusTarget* focus = session->GetFocusTarget();
-      if (focus == features->targetViewFocus.get() || focus == features->killer.get()) session->SetFocus(nullptr);
+      if (focus == features->targetViewFocus.get() || focus == features->killer.get() ||
+          focus == features->focusReturn.get()) {
+        session->SetFocus(nullptr);
+      }
       battle::ICameraTarget* target = session->GetCameraTarget();
       if (target == features->targetView.get() || target == features->killer.get() ||
           target == features->killer->GetClipShot()) {

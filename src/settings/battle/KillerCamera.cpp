@@ -4,7 +4,10 @@
 #include "battle/RequestSender.h"
 #include "battle/BattleContext.h"
 #include "battle/manager/CameraShakeSettings.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Camera.h"
 #include "engine/Time.h"
@@ -268,11 +271,23 @@ void CameraClipShot::GetPose(battle::CameraPose& pose) const {
   pose.rotation = rotation_ * turn;
 }
 
-bool FocusReturnTimer::Update(float now, const std::function<void()>& giveBack) {
-  if (!start_ || now <= *start_ + 1) return false;
+void FocusReturnTimer::Start() {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (session) start_ = session->GetElapsed();
+  else start_.reset();
+}
+
+void FocusReturnTimer::Update() {
+  battle::BattleSession* session = battle::ActiveBattle::GetSession();
+  if (!start_ || !session || session->GetElapsed() <= *start_ + 1) return;
   start_.reset();
-  if (giveBack) giveBack();
-  return true;
+  auto* local = dynamic_cast<battle::IFocusTarget*>(battle::BattleSession::GetLocalAgent());
+  if (!local) {
+    Log::Error("FocusReturnTimer: no local character to give the focus back to");
+    return;
+  }
+  local->PrepareFocus();
+  session->SetFocus(local);
 }
 
 }  // namespace kestrel::settings

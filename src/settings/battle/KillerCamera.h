@@ -156,12 +156,17 @@ class CameraClipShot final : public battle::IFocusTarget, public battle::ICamera
   engine::Ref<engine::Transform> camera_;
 };
 
-/// Gives the focus back to the local character one second after it started.
-class FocusReturnTimer {
+/// Gives the focus back to the local character one second after it started: while it is the focus
+/// the camera holds still (no target of its own); then the local agent is prepared and focused.
+class FocusReturnTimer final : public battle::IFocusReturn {
  public:
-  void Start(float now) { start_ = now; }
-  /// True (once) when the second is over and `giveBack` ran.
-  bool Update(float now, const std::function<void()>& giveBack);
+  /// The start is the session's elapsed time (none without a session).
+  void Start() override;
+  /// Once the second is over: the local agent's preparation call, then it is the session's focus.
+  void Update();
+  battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
+  void OnFocusUpdate() override { Update(); }
+  void OnFocusExit() override { start_.reset(); }
 
  private:
   std::optional<float> start_;

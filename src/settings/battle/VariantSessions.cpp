@@ -89,24 +89,19 @@ void VariantBattleSession::OnPhaseChange(bool flag) {
   if (!flag) ShowTeamHint(kPhaseHintTeamTwo, kPhaseHintTeamOne);
 }
 
-void VariantBattleSession::SelectVariant(std::optional<uint32_t> id) {
+void VariantBattleSession::SelectAndFinishStep(std::optional<uint32_t> id, StepSequence& sequence) {
   battle::VariantSwitcher* switcher = battle::VariantSwitcher::GetInstance();
   if (!id || !engine::IsAlive(switcher)) {
     Log::Error("VariantBattleSession: no variant to select for the step");
-    return;
+  } else {
+    switcher->Select(*id);
+    switcher->MarkInactiveVariants();
   }
-  switcher->Select(*id);
-  switcher->MarkInactiveVariants();
-}
-
-void VariantBattleSession::SelectAndFinishStep(std::optional<uint32_t> id, StepSequence& sequence) {
-  SelectVariant(id);
   sequence.CompleteStep();
 }
 
-void VariantBattleSession::LoadModeContent(int value, const std::function<void()>& next) {
-  SelectVariant(value > 0 ? std::optional<uint32_t>(static_cast<uint32_t>(value)) : std::nullopt);
-  if (next) next();
+void VariantBattleSession::LoadModeContent(int value, StepSequence& sequence) {
+  SelectAndFinishStep(value > 0 ? std::optional<uint32_t>(static_cast<uint32_t>(value)) : std::nullopt, sequence);
 }
 
 void VariantBattleSessionB::OnBattleStarted(float startTime) {

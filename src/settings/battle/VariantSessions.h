@@ -48,11 +48,12 @@ class VariantBattleSession : public battle::BattleSession {
   void OnPhaseChanged(std::optional<int> previous) override;
   /// A false flag shows the phase hint.
   void OnPhaseChange(bool flag);
-  /// Selects the variant (a missing id is logged), then completes the running step.
+  /// Selects the variant and marks the others inactive (a missing id or switcher is logged), then
+  /// completes the running step.
   static void SelectAndFinishStep(std::optional<uint32_t> id, StepSequence& sequence);
   /// The loading sequence's mode-content step: the start's value (0 for none) selects the variant,
-  /// then the loading goes on.
-  void LoadModeContent(int value, const std::function<void()>& next) override;
+  /// then the step completes.
+  void LoadModeContent(int value, StepSequence& sequence) override;
   /// The number to the selected variant; nothing without a switcher or a selection.
   static void ForwardToVariant(int32_t value);
   /// The number to the battle manager's interface value; nothing without a battle manager.
@@ -62,8 +63,6 @@ class VariantBattleSession : public battle::BattleSession {
   bool GetModeOption() const override { return true; }
 
  protected:
-  /// Selects the variant and marks the others inactive; a missing id or switcher is logged.
-  static void SelectVariant(std::optional<uint32_t> id);
   /// Hint by the local team (1 or 2); another team shows none.
   static void ShowTeamHint(int teamTwoHint, int teamOneHint);
 };

@@ -146,10 +146,20 @@ TEST(SpectatorModeValue, TheFocusChoosesTheSharedGroupsValue) {
   DeviceFocus device({}, engine::Quaternion::identity(), 0, nullptr);
   DeathCamera death;
   ReplayDirector replay;
-  TransitionFocus other(nullptr);
+  ViewProxyFocus other(nullptr);
   EXPECT_EQ(SpectatorRoster::ModeValueFor(&device), 60) << "through a device";
   EXPECT_EQ(SpectatorRoster::ModeValueFor(&death), 70) << "on the death camera";
   EXPECT_EQ(SpectatorRoster::ModeValueFor(&other), 50);
+  // A proxy goes by the view it stands for; the view of a replay has ended with it.
+  const struct {
+    ICameraTarget* view;
+    int value;
+  } proxies[] = {{&device, 60}, {&death, 70}, {&replay, 50}};
+  for (const auto& c : proxies) {
+    ViewProxyFocus proxy(c.view);
+    EXPECT_EQ(proxy.GetView(), c.view);
+    EXPECT_EQ(SpectatorRoster::ModeValueFor(&proxy), c.value);
+  }
   EXPECT_EQ(SpectatorRoster::ModeValueFor(nullptr), 50) << "no focus";
   EXPECT_EQ(SpectatorRoster::ModeValueFor(&replay), std::nullopt) << "a kill replay opens no view";
   values = saved;

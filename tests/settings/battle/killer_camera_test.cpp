@@ -156,14 +156,6 @@ TEST(CameraClipShotTest, TheShotEndsOnceAfterThreeSeconds) {
   for (int i = 0; i < 10; ++i) shot.Update(0.1f);
   EXPECT_EQ(finished, 1);
   EXPECT_TRUE(shot.IsDone());
-
-  FocusReturnTimer timer;
-  int given = 0;
-  timer.Start(10);
-  EXPECT_FALSE(timer.Update(11, [&] { ++given; }));
-  EXPECT_TRUE(timer.Update(11.1f, [&] { ++given; }));
-  EXPECT_FALSE(timer.Update(12, [&] { ++given; }));
-  EXPECT_EQ(given, 1);
 }
 
 }  // namespace

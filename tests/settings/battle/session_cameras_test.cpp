@@ -226,3 +226,51 @@ TEST_F(SessionCamerasTest, TheKillerCamerasOwnerIsTheSessionsLocalAgentWhileItHa
 
 }  // namespace
 }  // namespace kestrel::settings
+
+namespace kestrel::settings {
+namespace {
+
+struct FocusAgent final : battle::IBattleAgent, battle::IFocusTarget {
+  explicit FocusAgent(battle::IBattleCharacter* c) : character(c) {}
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return character; }
+  battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
+  void PrepareFocus() override { ++prepared; }
+  battle::IBattleCharacter* character;
+  int prepared = 0;
+};
+
+TEST_F(SessionCamerasTest, AnItemGoneUnderTheLocalViewHoldsASecondBeforeTheLocalCharacterIsPreparedAndFocused) {
+  FocusAgent agent(&local);
+  Context().SetLocalAgent(&agent);
+  battle::DeathCamera watched;
+  const ecs::PackedId gone(PackedIdUtil::Compose(16, 4, 0, 3));
+  Session().SetFocus(&watched);
+  Session().OnSceneItemInteraction(4, gone, 4, true);
+  battle::IFocusReturn* wait = battle::SessionCameras::GetFocusReturn();
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(Focus(), wait);
+  EXPECT_EQ(Session().GetCameraTarget(), nullptr) << "the camera holds still";
+  Run(0.9);
+  EXPECT_EQ(Focus(), wait);
+  EXPECT_EQ(agent.prepared, 0);
+  Run(0.3);
+  EXPECT_EQ(Focus(), &agent) << "a second after the start";
+  EXPECT_EQ(agent.prepared, 1);
+
+  // Already watching its own character, or another player's release: no wait.
+  Session().OnSceneItemInteraction(4, gone, 4, true);
+  EXPECT_EQ(Focus(), &agent);
+  Session().SetFocus(&watched);
+  Context().GetPlayers()[7] = &killerAgent;
+  Session().OnSceneItemInteraction(7, gone, 4, true);
+  EXPECT_NE(Focus(), wait);
+  Run(1.5);
+  EXPECT_EQ(agent.prepared, 1) << "prepared only by the wait";
+  Session().SetFocus(nullptr);
+  Context().SetLocalAgent(&localAgent);
+}
+
+}  // namespace
+}  // namespace kestrel::settings

@@ -135,15 +135,26 @@ TEST_F(VariantSessionsTest, TheStepActionSelectsAndCompletesEvenWithoutAnId) {
 TEST_F(VariantSessionsTest, TheModeContentStepSelectsTheStartsVariantAndMarksTheOthers) {
   battle::VariantSwitcher& switcher = Switcher();
   VariantBattleSession session(battle::ActiveBattle::GetContext());
-  int continued = 0;
+  StepSequence sequence;
+  int after = 0;
+  sequence.AddStep("none", [&](StepSequence& s) { session.LoadModeContent(0, s); });
+  sequence.AddStep("check", [&](StepSequence& s) {
+    EXPECT_EQ(switcher.GetSelectedVariant(), nullptr) << "no value: nothing to select";
+    s.CompleteStep();
+  });
+  sequence.AddStep("second", [&](StepSequence& s) { session.LoadModeContent(2, s); });
+  sequence.AddStep("after", [&](StepSequence& s) {
+    ++after;
+    s.CompleteStep();
+  });
   {
     kestrel::testing::LogCapture log;
-    session.LoadModeContent(0, [&] { ++continued; });
-    EXPECT_EQ(log.Errors(), 1u) << "no value: nothing to select";
+    sequence.Start();
+    for (int i = 0; i < 6; ++i) sequence.Update();
+    EXPECT_EQ(log.Errors(), 1u) << "the value 0 is logged";
   }
-  EXPECT_EQ(switcher.GetSelectedVariant(), nullptr);
-  session.LoadModeContent(2, [&] { ++continued; });
-  EXPECT_EQ(continued, 2) << "the loading goes on either way";
+  EXPECT_EQ(after, 1) << "the loading goes on either way";
+  EXPECT_TRUE(sequence.IsFinished());
   EXPECT_EQ(switcher.GetSelectedVariant(), &bodies_[1]);
   EXPECT_TRUE(bodies_[0].inactive);
   EXPECT_FALSE(bodies_[1].inactive);
