@@ -54,6 +54,13 @@ bool Read(const engine::FieldValue& v, PackedId& out) {
   out = PackedId::FromInt64(raw);
   return true;
 }
+// Object ids are written as their 64-bit integer (the bits kept).
+bool Read(const engine::FieldValue& v, uint64_t& out) {
+  int64_t raw = 0;
+  if (!v.Get(raw)) return false;
+  out = static_cast<uint64_t>(raw);
+  return true;
+}
 bool Read(const engine::FieldValue& v, uint32_t& out) {
   int64_t raw = 0;
   if (!v.Get(raw) || raw < 0 || raw > int64_t{UINT32_MAX}) return false;
@@ -128,6 +135,11 @@ void RegisterAuthoredComponents() {
   Authored<EffectConfigId>("EffectConfigId").Field("configId", &EffectConfigId::configId);
   Authored<EffectId>("EffectId").Field("effectId", &EffectId::effectId);
   Authored<FacingDirection>("FacingDirection").Field("direction", &FacingDirection::direction);
+  Authored<ObjectStateA>("ObjectStateA").Field("id", &ObjectStateA::id).Field("value", &ObjectStateA::value);
+  Authored<ObjectStateB>("ObjectStateB").Field("id", &ObjectStateB::id).Field("value", &ObjectStateB::value);
+  Authored<RangeValuesA>("RangeValuesA").Field("start", &RangeValuesA::start).Field("end", &RangeValuesA::end);
+  Authored<RangeValuesB>("RangeValuesB").Field("start", &RangeValuesB::start).Field("end", &RangeValuesB::end);
+  Authored<RangeValuesC>("RangeValuesC").Field("start", &RangeValuesC::start).Field("end", &RangeValuesC::end);
   Request<LocalPositionTweenRequest>("LocalPositionTweenRequest");
   Request<LocalRotationTweenRequest>("LocalRotationTweenRequest");
   Request<LocalScaleTweenRequest>("LocalScaleTweenRequest");
@@ -172,6 +184,8 @@ void RegisterAuthoredComponents() {
   Authored<SoundPost, BoundValueAuthoring<SoundPost, SoundPostResolveRequest>>("SoundPost")
       .Field("eventId", &SoundPost::eventId);
   Authored<ColliderSet, ObjectAuthoring<ColliderSet, ColliderSetResolveRequest>>("ColliderSet");
+  Authored<SpotWatchPoints, ObjectAuthoring<SpotWatchPoints, SpotWatchPointsResolveRequest>>("SpotWatchPoints")
+      .Field("points", &SpotWatchPoints::PointNames);
 
   Marker<InteractionPointSource>("InteractionPointSource");
   Marker<IdPositionSource>("IdPositionSource");

@@ -60,9 +60,30 @@ struct EffectId {
   int32_t effectId = 0;
 };
 
+/// An axis in the entity's own frame that the face-root turn keeps.
 struct FacingDirection {
-  engine::Vector3 direction;
+  engine::Vector3 direction{0, 1, 0};
 };
+
+/// An object's state for the server: submitted while its int is 0.
+struct ObjectStateA {
+  uint64_t id = 0;
+  int32_t value = 0;
+};
+struct ObjectStateB {
+  uint64_t id = 0;
+  int32_t value = 0;
+};
+
+/// A start and an end value for range command Kind (0 to 2).
+template <int Kind>
+struct RangeValues {
+  float start = 0;
+  float end = 0;
+};
+using RangeValuesA = RangeValues<0>;
+using RangeValuesB = RangeValues<1>;
+using RangeValuesC = RangeValues<2>;
 
 /// A running move of a transform's local value from `From` to `To`, started at
 /// the session time `StartTime`. Apply, Read and Interpolate act on the kind's value.
@@ -421,6 +442,19 @@ class ColliderSet : public ComponentBase {
 
 /// One-shot: fill ColliderSet with the colliders of the entity's object and its children.
 class ColliderSetResolveRequest : public ComponentBase {};
+
+/// The points of an entity a spotter tests, and the root whose own parts do not
+/// block. The file names the points (children of the object, by path); a binder
+/// fills the references.
+class SpotWatchPoints : public ComponentBase {
+ public:
+  std::vector<std::string> PointNames;
+  std::vector<engine::Ref<engine::Transform>> Points;
+  engine::Ref<engine::Transform> Root;
+};
+
+/// One-shot: fill SpotWatchPoints from the entity's object (no names: the object itself).
+class SpotWatchPointsResolveRequest : public ComponentBase {};
 
 /// One-shot: SoundPost's target becomes the entity's own object.
 class SoundPostResolveRequest : public ComponentBase {};

@@ -113,7 +113,7 @@ void RegisterBattleFeatureSystems() {
   RegisterSyncSystems();
   RegisterInteractionSystems();
   LodForcing::RegisterSystems();
-  ecs::EntitySystemTypes::Register<SpotCheckSystem>();
+  RegisterSpotCheckSystems();
 }
 
 }  // namespace kestrel::settings

@@ -7,6 +7,8 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "core/Log.h"
+#include "ecs/SystemTypes.h"
 #include "ecs/EntityWorldHost.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine/physics/Physics.h"
@@ -19,6 +21,33 @@ namespace {
 // The sight line's layers (mask 3 of the layer masks).
 constexpr size_t kSightMask = 3;
 }  // namespace
+
+const ecs::ComponentBitSet& SpotWatchPointsBinder::GetAllOfMask() const {
+  return ecs::ComponentTypeRegistry::GetMask<SpotWatchPoints, ecs::SpotWatchPointsResolveRequest, engine::Transform>();
+}
+
+void SpotWatchPointsBinder::Execute(ecs::EntityId entity) {
+  engine::Transform* t = ecs::EntityWorldHost::TryGetComponent<engine::Transform>(entity);
+  SpotWatchPoints* points = ecs::EntityWorldHost::TryGetComponent<SpotWatchPoints>(entity);
+  if (!engine::IsAlive(t) || !points) return;
+  const engine::Ref<engine::Transform> root(t);
+  points->Root = root;
+  points->Points.clear();
+  for (const std::string& name : points->PointNames) {
+    if (engine::Ref<engine::Transform> point = root->Find(name)) {
+      points->Points.push_back(point);
+    } else {
+      Log::ErrorFormat("SpotWatchPoints of {0}: no child \"{1}\"", t->gameObject()->name(), name);
+    }
+  }
+  if (points->PointNames.empty()) points->Points.push_back(root);
+  ecs::EntityWorldHost::RemoveComponent<ecs::SpotWatchPointsResolveRequest>(entity);
+}
+
+void RegisterSpotCheckSystems() {
+  ecs::EntitySystemTypes::Register<SpotCheckSystem>();
+  ecs::EntitySystemTypes::Register<SpotWatchPointsBinder>().Before<SpotCheckSystem>();
+}
 
 const ecs::ComponentBitSet& SpotCheckSystem::GetMatcher() {
   return ecs::ComponentTypeRegistry::GetMask<SpotWatchPoints, ecs::SpotCheckState>();

@@ -13,15 +13,20 @@
 #include "ecs/EntityId.h"
 #include "ecs/EntitySystem.h"
 #include "engine/Camera.h"
+#include "ecs/instances/GameComponents.h"
 #include "engine/Transform.h"
 
 namespace kestrel::settings {
 
-/// The points of an entity a spotter tests, and the root whose own parts do not block.
-class SpotWatchPoints : public ecs::ComponentBase {
+using ecs::SpotWatchPoints;
+
+/// Fills an authored entity's watch points: the root is its object's
+/// transform, the points its children named in the file (the object itself
+/// when none is named); a name that finds no child is logged and left out.
+class SpotWatchPointsBinder final : public ecs::EntitySystem<> {
  public:
-  std::vector<engine::Ref<engine::Transform>> Points;
-  engine::Ref<engine::Transform> Root;
+  const ecs::ComponentBitSet& GetAllOfMask() const override;
+  void Execute(ecs::EntityId entity) override;
 };
 
 /// The character that saw the entity.
@@ -44,5 +49,8 @@ class SpotCheckSystem final : public ecs::EntitySystem<> {
   const ecs::ComponentBitSet& GetAllOfMask() const override { return GetMatcher(); }
   void Execute(ecs::EntityId entity) override;
 };
+
+/// The binder and the spot check, the binder first.
+void RegisterSpotCheckSystems();
 
 }  // namespace kestrel::settings

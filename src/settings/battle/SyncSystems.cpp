@@ -189,7 +189,7 @@ void FaceRootSystem::Execute(ecs::EntityId entity) {
   if (!t || !root) return;
   const engine::Vector3 p = t->position();
   const engine::Quaternion r = t->rotation();
-  const engine::Vector3 a = r * ecs::EntityWorldHost::GetComponentValue<FaceRootAxis>(entity).axis;
+  const engine::Vector3 a = r * ecs::EntityWorldHost::GetComponentValue<FaceRootAxis>(entity).direction;
   const engine::Vector3 d = root->transform()->position() - p;
   const engine::Vector3 o = d - a * engine::Vector3::Dot(a, d);
   if (o.sqrMagnitude() <= 0) return;

@@ -24,10 +24,7 @@ namespace kestrel::settings {
 using ecs::ObjectEffectSource;
 using ecs::SoundPost;
 
-/// An axis in the entity's own frame that the face-root turn keeps.
-struct FaceRootAxis {
-  engine::Vector3 axis{0, 1, 0};
-};
+using FaceRootAxis = ecs::FacingDirection;
 
 using ecs::CollidersOff;
 using ecs::CollidersOn;
@@ -133,25 +130,12 @@ class FaceRootSystem final : public ecs::EntitySystem<> {
   void Execute(ecs::EntityId entity) override;
 };
 
-/// An object's state for the server: submitted while its int is 0.
-struct ObjectStateA {
-  uint64_t id = 0;
-  int32_t value = 0;
-};
-struct ObjectStateB {
-  uint64_t id = 0;
-  int32_t value = 0;
-};
-
-/// A start and an end value for range command Kind (0 to 2).
-template <int Kind>
-struct RangeValues {
-  float start = 0;
-  float end = 0;
-};
-using RangeValuesA = RangeValues<0>;
-using RangeValuesB = RangeValues<1>;
-using RangeValuesC = RangeValues<2>;
+using ecs::ObjectStateA;
+using ecs::ObjectStateB;
+using ecs::RangeValues;
+using ecs::RangeValuesA;
+using ecs::RangeValuesB;
+using ecs::RangeValuesC;
 
 /// Hands the state to the facade's object-state command when its int is 0.
 template <class C>

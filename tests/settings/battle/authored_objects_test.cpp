@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "battle/BattleFixture.h"
+#include "battle/commands/ObjectStateCommands.h"
 #include "battle/commands/OneOffCommands.h"
 #include "character/RequestChannelSet.h"
 #include "character/core/ActionState.h"
@@ -32,6 +33,7 @@
 #include "platform/SoundStandIn.h"
 #include "settings/BattleSettings.h"
 #include "settings/battle/OperationTargetArbiter.h"
+#include "settings/battle/SpotCheck.h"
 #include "settings/battle/SyncSystems.h"
 #include "support/ExecutedCommands.h"
 #include "support/LogCapture.h"
@@ -41,7 +43,7 @@ namespace kestrel::settings {
 namespace {
 
 const bool kSystemsRegistered = (ecs::RegisterAuthoredComponents(), RegisterSyncSystems(),
-                                 RegisterInteractionSystems(), true);
+                                 RegisterInteractionSystems(), RegisterSpotCheckSystems(), true);
 
 /// The behaviour the authored reference binds (the object's only one besides the authoring).
 struct Hatch final : engine::Behaviour {};
@@ -87,7 +89,18 @@ std::string Room() {
       {"type": "BehaviourResolveRequestAuthoring"},
       {"type": "BehaviourEnabledAuthoring", "fields": {"value": 0}},
       {"type": "AuthoredHatch"})";
+  // In front of the wall, inside the camera's view; no collider, so the interaction tests never meet it.
+  const std::string post = R"({"name": "post", "position": [0.3, 0, 0.8], "components": [
+        {"type": "EntityBehaviour"},
+        {"type": "FacingDirectionAuthoring", "fields": {"direction": [0, 1, 0]}},
+        {"type": "ObjectStateAAuthoring", "fields": {"id": 900, "value": 0}},
+        {"type": "ObjectStateBAuthoring", "fields": {"id": 901, "value": 2}},
+        {"type": "RangeValuesBAuthoring", "fields": {"start": 1.5, "end": 2.5}},
+        {"type": "SpotCheckStateAuthoring", "fields": {"teamMask": -1}},
+        {"type": "SpotWatchPointsAuthoring", "fields": {"points": ["top"]}}],
+      "children": [{"name": "top", "position": [0, 0.2, 0]}]})";
   return R"({"kind": "scene", "name": "room", "objects": [
+      )" + post + R"(,
       {"name": "floor", "position": [0, -0.1, 0], "layer": 11, "components": [
         {"type": "BoxCollider", "fields": {"size": [20, 0.2, 20]}}]},
       {"name": "wall", "position": [0, 0, 1], "layer": 10, "components": [
@@ -229,6 +242,49 @@ TEST_F(AuthoredObjectsTest, TheAuthoredObjectIsKeptInStepWithItsEngineSide) {
   EXPECT_EQ(sound.standIn->posted().size(), 2u) << "posted every frame";
 }
 
+TEST_F(AuthoredObjectsTest, TheAuthoredPostTurnsReportsItsStatesAndIsSpotted) {
+  ASSERT_TRUE(kSystemsRegistered);
+  const engine::Ref<engine::GameObject> post = engine::GameObject::Find("post");
+  ASSERT_TRUE(post);
+  engine::Ref<engine::GameObject> root = engine::GameObject::Create("root");
+  root->transform()->SetPosition({0, 0, 10});
+  Context().SetRootObject(root);
+  LiveAt(1);
+  kestrel::testing::LogCapture log;
+  Frame();
+
+  const engine::Vector3 toRoot = (engine::Vector3{-0.3f, 0, 9.2f}).normalized();
+  EXPECT_LT((post->transform()->forward() - toRoot).magnitude(), 1e-4f) << "turned about its authored up axis";
+  auto states = kestrel::testing::ExecutedCommands<battle::ObjectStateCommand>(Session().GetTimeline());
+  ASSERT_EQ(states.size(), 1u) << "only the state whose int is 0";
+  EXPECT_EQ(states[0]->GetState(), (battle::ObjectStateValue{900, 0}));
+  auto ranges = kestrel::testing::ExecutedCommands<battle::RangeCommandB>(Session().GetTimeline());
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0]->GetStart(), 1.5f);
+  EXPECT_EQ(ranges[0]->GetEnd(), 2.5f);
+
+  const SpotWatchPoints* points = ecs::EntityWorldHost::TryGetComponent<SpotWatchPoints>(EntityOf(post));
+  ASSERT_TRUE(points);
+  EXPECT_EQ(points->Root.get(), post->transform().get());
+  ASSERT_EQ(points->Points.size(), 1u);
+  EXPECT_EQ(points->Points[0].get(), post->transform()->Find("top").get());
+  EXPECT_TRUE(ecs::EntityWorldHost::HasComponent<SpotMark>(EntityOf(post))) << log.Dump();
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+
+  // A name that finds no child is logged; the entity then has no point to be seen by.
+  ecs::EntityWorldHost::TryRemoveComponent<SpotMark>(EntityOf(post));
+  ecs::EntityWorldHost::GetComponent<SpotWatchPoints>(EntityOf(post))->PointNames = {"missing"};
+  ecs::EntityWorldHost::AddComponent(EntityOf(post), std::make_shared<ecs::SpotWatchPointsResolveRequest>());
+  LiveAt(3);
+  Frame();
+  EXPECT_EQ(log.Errors(), 1u);
+  EXPECT_TRUE(log.Contains("missing")) << log.Dump();
+  EXPECT_TRUE(points->Points.empty());
+  EXPECT_FALSE(ecs::EntityWorldHost::HasComponent<SpotMark>(EntityOf(post)));
+  Context().SetRootObject({});
+  engine::Object::DestroyImmediate(root.get());
+}
+
 /// Where the system type runs in the fixed order (-1 when not registered).
 template <class S>
 int PositionOf() {
@@ -261,6 +317,7 @@ TEST(InteractionOrder, ResetConditionsAndSubmissionRunInOneOrderAfterTheirSyncSt
       {PositionOf<BehaviourBinder>(), PositionOf<BehaviourSwitchSync>()},
       {PositionOf<ColliderSetBinder>(), PositionOf<ColliderDisable>()},
       {PositionOf<SoundPostBinder>(), PositionOf<SoundPostSystem>()},
+      {PositionOf<SpotWatchPointsBinder>(), PositionOf<SpotCheckSystem>()},
   };
   for (const auto& [writer, reader] : feeds) {
     EXPECT_GE(writer, 0);
