@@ -1,10 +1,11 @@
 // Server messages for the local agent through the battle decoder: the input
 // is a list of steps, each a pick byte, a length byte and that many body
 // bytes. The pick chooses the local player's state record (1130, for the
-// local player or another), the charge notice (1138), the drone notices (98)
-// or the anchor placement (119), or a clock step with an agent frame. What
-// reads is dispatched through the direct handlers and the drone routes to the
-// battle's local agent. Nothing may raise or read out of bounds, and the
+// local player or another), the charge notice (1138), the drone notices (98),
+// the anchor placement (119), the item events (412, 381, 401, 403), the
+// agent's forwards (1141-1145), the display pair (196), or a clock step with
+// an agent frame. What reads is dispatched through the battle's routes and
+// the drone routes to the battle's local agent. Nothing may raise or read out of bounds, and the
 // movement machine keeps one state.
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "FuzzCharacterWorld.h"
 #include "battle/BattleClient.h"
+#include "battle/routing/BattleRouter.h"
 #include "battle/routing/DirectHandlers.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -29,12 +31,14 @@ namespace {
 using namespace kestrel;
 using fuzzing::Check;
 
-constexpr uint32_t kMessages[] = {1130, 1138, 98, 119};
+// 0 is the clock step (kept at pick 4 so older seeds keep their meaning).
+constexpr uint32_t kMessages[] = {1130, 1138, 98, 119, 0, 412, 381, 401, 403, 1141, 1142, 1143, 1144, 1145, 196};
+constexpr size_t kPicks = sizeof(kMessages) / sizeof(kMessages[0]);
 constexpr uint8_t kPlayer = 1;
 
 struct Fixture {
   Fixture() {
-    battle::routing::DirectHandlers::Install(client);
+    battle::routing::BattleRouter::Install(client);
     character::InstallDroneNoticeRoutes(client);
     battle::routing::DirectHandlers::SetLocalStateApplier(&character::ApplyCharacterState);
   }
@@ -70,13 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t take = length < size - at ? length : size - at;
     const std::vector<uint8_t> body(data + at, data + at + take);  // exact size: any overread is caught
     at += take;
-    if (pick % 5 == 4) {
+    const uint32_t id = kMessages[pick % kPicks];
+    if (id == 0) {
       now += static_cast<float>(length) / 64.0f;
       session.GetClock().SetTime(now);
       session.GetTimeline().AdvanceTo(now);
       agent->TickAgent();
     } else {
-      const net::BattleMessageInfo* type = net::FindBattleMessage(kMessages[pick % 5]);
+      const net::BattleMessageInfo* type = net::FindBattleMessage(id);
       Check(type != nullptr);
       std::unique_ptr<net::IBattleMessage> message = type->create();
       net::DirectReader reader(body);
