@@ -339,6 +339,8 @@ void Wiring::Install() {
   battle::routing::DirectHandlers::SetLocalStateApplier(&character::ApplyCharacterState);
   // The local player's agent asks whether its character stands in a zone of its own team.
   character::LocalCharacterAgent::SetOwnTeamZoneTest(&settings::ZoneQuery::IsInOwnTeamZone);
+  // The local player's agent asks the battle whether its character stands under cover.
+  character::LocalCharacterAgent::SetCoverQuery(&battle::BattleSession::IsPointCovered);
   world::InstallCharacterRopes();
   character::TrajectoryPredictor::Install();
   character::TrajectoryPredictor::SetStepIntervalSource(

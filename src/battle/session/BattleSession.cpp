@@ -21,6 +21,7 @@
 #include "core/Log.h"
 #include "engine/Time.h"
 #include "net/lobby/LobbyConnectionManager.h"
+#include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
 #include "ui/LanguageManager.h"
 #include "ui/ViewCommands.h"
@@ -322,6 +323,11 @@ std::string BattleSession::GetCharacterDisplayName(int playerId) {
     return {};
   }
   return ui::Lang::Get(row->GetColumn3());
+}
+
+bool BattleSession::IsPointCovered(const engine::Vector3& point) {
+  const int mask = settings::BattleSettings::GetInstance().LayerMasks.ShotLayers;
+  return engine::Physics::Raycast(point, engine::Vector3(0, 1, 0), kCoverRayLength, mask);
 }
 
 }  // namespace kestrel::battle

@@ -541,6 +541,10 @@ class BattleSession {
   static bool IsSceneItemUsable(ecs::PackedId id);
   /// False only while the local player is on team 1 in phase 1.
   static bool IsOutsidePreparation();
+  /// Whether something the shots meet lies straight above the point (a roof,
+  /// a floor above): the local character's cover test.
+  static bool IsPointCovered(const engine::Vector3& point);
+  static constexpr float kCoverRayLength = 100.0f;
   /// Asks the server for the next device (team 1: scene items) or camera to
   /// watch through; false when there is none to ask for.
   bool RequestDeviceControl();

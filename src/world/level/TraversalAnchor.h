@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include "battle/context/BattleObjects.h"
+#include "character/core/Character.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
 #include "engine/physics/Collider.h"
@@ -31,7 +32,12 @@ class ITraversalAnchor {
   virtual bool IsOwnCollider(const engine::Ref<engine::Collider>& collider) const = 0;
 };
 
-class TraversalAnchor final : public render::ScenePropBase, public ITraversalAnchor, public battle::IScenePropKey {
+// Also the character's anchor, so a sensed anchor object fills the agent's anchor table
+// and the traversal states climb it.
+class TraversalAnchor final : public render::ScenePropBase,
+                              public ITraversalAnchor,
+                              public character::ITraversalAnchor,
+                              public battle::IScenePropKey {
  public:
   /// What the triggers report: the character bodies carry it.
 
@@ -50,6 +56,11 @@ class TraversalAnchor final : public render::ScenePropBase, public ITraversalAnc
   engine::Vector3 GetExitPoint() const override { return exitPoint_; }
   int32_t GetId() const override { return ScenePropBase::GetId(); }
   bool IsOwnCollider(const engine::Ref<engine::Collider>& collider) const override;
+  engine::Quaternion GetAnchorRotation() const override { return rotation_; }
+  /// The collider is an engine collider; the upper side's one gets on from the top.
+  bool IsEntryFromTop(const void* collider) const override {
+    return collider && collider == static_cast<const void*>(ownCollider.get());
+  }
   int32_t GetPropId() const override { return ScenePropBase::GetId(); }
 
   void SetRotation(engine::Quaternion rotation) { rotation_ = rotation; }
