@@ -203,13 +203,16 @@ TEST_F(SessionCamerasTest, TheLocalDeathReplayShowsItsKillThroughTheKillerCamera
   engine::Object::DestroyImmediate(battleCamera.get());
 }
 
+// A local agent the session can focus; counts the preparation calls.
 struct FocusAgent final : battle::IBattleAgent, battle::IFocusTarget {
-  explicit FocusAgent(Character* c) : character(c) {}
+  explicit FocusAgent(battle::IBattleCharacter* c) : character(c) {}
   void Tick() override {}
   void Teardown() override {}
   battle::IBattleCharacter* GetCharacter() override { return character; }
   battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
-  Character* character;
+  void PrepareFocus() override { ++prepared; }
+  battle::IBattleCharacter* character;
+  int prepared = 0;
 };
 
 TEST_F(SessionCamerasTest, TheKillerCamerasOwnerIsTheSessionsLocalAgentWhileItHasOne) {
@@ -230,16 +233,6 @@ TEST_F(SessionCamerasTest, TheKillerCamerasOwnerIsTheSessionsLocalAgentWhileItHa
 namespace kestrel::settings {
 namespace {
 
-struct FocusAgent final : battle::IBattleAgent, battle::IFocusTarget {
-  explicit FocusAgent(battle::IBattleCharacter* c) : character(c) {}
-  void Tick() override {}
-  void Teardown() override {}
-  battle::IBattleCharacter* GetCharacter() override { return character; }
-  battle::ICameraTarget* GetCameraTarget() override { return nullptr; }
-  void PrepareFocus() override { ++prepared; }
-  battle::IBattleCharacter* character;
-  int prepared = 0;
-};
 
 TEST_F(SessionCamerasTest, AnItemGoneUnderTheLocalViewHoldsASecondBeforeTheLocalCharacterIsPreparedAndFocused) {
   FocusAgent agent(&local);
