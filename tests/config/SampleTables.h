@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "config/ConfigTables.h"
+#include "config/tables/setup_tables.gen.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::config::testing {
@@ -13,6 +17,20 @@ inline void LoadSampleTables() {
   ConfigTables::SetTableFolder(KESTREL_PACKED_TABLES_DIR);
   kestrel::testing::LogCapture quiet;
   ConfigTables::LoadAllTables();
+}
+
+/// Hint rows under the given ids, each a copy of sample row 1, kept in key
+/// order (an id the tables already hold is left as it is).
+inline void AddHintCopies(std::initializer_list<int> ids) {
+  auto& rows = ConfigTables::GetHintTable()->Rows();
+  for (int id : ids) {
+    if (ConfigTables::GetHintTable()->GetRow(id)) continue;
+    HintRow row = *ConfigTables::GetHintTable()->GetRow(1);
+    row.SetId(id);
+    rows.insert(std::lower_bound(rows.begin(), rows.end(), row,
+                                 [](const HintRow& a, const HintRow& b) { return a.GetId() < b.GetId(); }),
+                row);
+  }
 }
 
 /// A unit's lookups over its sample rows: the first, the middle and the last

@@ -36,12 +36,7 @@ class StateCommandsTest : public RoutedBattle {
   StateCommandsTest() {
     config::testing::LoadSampleTables();
     // The flag's hint, a copy of row 1 under its id, in key order.
-    auto& rows = config::ConfigTables::GetHintTable()->Rows();
-    config::HintRow flagRow = *config::ConfigTables::GetHintTable()->GetRow(1);
-    flagRow.SetId(routing::CharacterFlagCommand::kFlagHint);
-    rows.insert(std::lower_bound(rows.begin(), rows.end(), flagRow,
-                                 [](const config::HintRow& a, const config::HintRow& b) { return a.GetId() < b.GetId(); }),
-                flagRow);
+    config::testing::AddHintCopies({routing::CharacterFlagCommand::kFlagHint});
     ui::HintCenter::SetDefaultHandler(hints);
     for (int type = 0; type < 8; ++type) ui::HintCenter::RegisterHandler(hints, type, false);
   }

@@ -61,15 +61,7 @@ class VariantCommandsTest : public RoutedBattle {
     // The taken hint reads the battle mode of the session info, which the holder makes at Init.
     if (!net::ConnectionHolder::GetInstance().GetSessionInfo()) net::ConnectionHolder::GetInstance().Init();
     config::testing::LoadSampleTables();
-    auto& rows = config::ConfigTables::GetHintTable()->Rows();
-    for (int id : {routing::VariantOwnerCommand::kTakenHint, settings::ObjectivePoint::kActivationHint}) {
-      if (config::ConfigTables::GetHintTable()->GetRow(id)) continue;
-      config::HintRow row = *config::ConfigTables::GetHintTable()->GetRow(1);
-      row.SetId(id);
-      rows.insert(std::lower_bound(rows.begin(), rows.end(), row,
-                                   [](const config::HintRow& a, const config::HintRow& b) { return a.GetId() < b.GetId(); }),
-                  row);
-    }
+    config::testing::AddHintCopies({routing::VariantOwnerCommand::kTakenHint, settings::ObjectivePoint::kActivationHint});
     ui::HintCenter::SetDefaultHandler(hints);
     for (int type = 0; type < 8; ++type) ui::HintCenter::RegisterHandler(hints, type, false);
     go = engine::GameObject::Create("variants");

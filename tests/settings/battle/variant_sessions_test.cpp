@@ -172,15 +172,7 @@ class VariantHintsTest : public VariantSessionsTest {
   VariantHintsTest() {
     config::testing::LoadSampleTables();
     // The four team hints as copies of row 1, in key order.
-    auto& rows = config::ConfigTables::GetHintTable()->Rows();
-    for (int id : {12, 13, 14, 15}) {
-      if (config::ConfigTables::GetHintTable()->GetRow(id)) continue;
-      config::HintRow row = *config::ConfigTables::GetHintTable()->GetRow(1);
-      row.SetId(id);
-      rows.insert(std::lower_bound(rows.begin(), rows.end(), row,
-                                   [](const config::HintRow& a, const config::HintRow& b) { return a.GetId() < b.GetId(); }),
-                  row);
-    }
+    config::testing::AddHintCopies({12, 13, 14, 15});
     ui::HintCenter::SetDefaultHandler(hints_);
     for (int type = 0; type < 8; ++type) ui::HintCenter::RegisterHandler(hints_, type, false);
     battle::ActiveBattle::GetContext()->SetLocalAgent(&agent_);

@@ -11,6 +11,7 @@
 #include "battle/session/SpectatorRoster.h"
 #include "character/core/BattleModeService.h"
 #include "config/ConfigTables.h"
+#include "config/SampleTables.h"
 #include "config/tables/setup_tables.gen.h"
 #include "UnitHudFixture.h"
 #include "battle/session/CharacterSpawnInfo.h"
@@ -191,12 +192,7 @@ TEST_F(Spectate, WithoutAListTheRosterIsTheTeamAndSteppingSkipsBlockedMates) {
 TEST_F(Spectate, AnOnScreenActionRequestRunsTheObserveActionWhileThePanelIsOpen) {
   AddLocal(1, "Rook");
   // The no-device hint as a copy of row 1, in key order.
-  auto& rows = config::ConfigTables::GetHintTable()->Rows();
-  config::HintRow row = *config::ConfigTables::GetHintTable()->GetRow(1);
-  row.SetId(battle::SpectatorRoster::kNoDeviceHint);
-  rows.insert(std::lower_bound(rows.begin(), rows.end(), row,
-                               [](const config::HintRow& a, const config::HintRow& b) { return a.GetId() < b.GetId(); }),
-              row);
+  config::testing::AddHintCopies({battle::SpectatorRoster::kNoDeviceHint});
   battle::InputState& input = battle::InputState::GetInstance();
   character::BattleModeService::RequestPrimaryAction();
   EXPECT_TRUE(hints->Ids().empty()) << "no panel: nothing observes";
