@@ -10,7 +10,7 @@ packages=(
   liblua5.3-dev lua-socket
   libasio-dev libcurl4-openssl-dev libcpp-httplib-dev
   libbullet-dev libbox2d-dev libopencore-amrnb-dev libpng-dev
-  unicode-data
+  unicode-data ca-certificates ccache
 )
 for arg in "$@"; do
   case "$arg" in
