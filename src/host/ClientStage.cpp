@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "app/boot/AppContext.h"
@@ -25,6 +26,7 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
 #include "battle/BattleContext.h"
+#include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "net/battle/messages/messages_events.gen.h"
@@ -542,6 +544,11 @@ void ClientStage::Stop() {
     update_->Stop();
     update_.reset();
   }
+  // The battle goes while its scene objects, modules and caches are still there.
+  if (player_ && !battle::ActiveBattle::IsEmpty()) {
+    world::GameMain::GetInstance().EndBattle();
+    if (context_) context_->Progress("ended the battle");
+  }
   if (controller_) {
     if (player_) controller_->WillTerminate();
     controller_.reset();
@@ -553,6 +560,7 @@ void ClientStage::Stop() {
     engine::JobSystem::SetWorkerCount(0);
     app::AppLauncher::SetInitObserver(nullptr);
     if (context_) context_->Progress("released the modules");
+    if (!battle::ActiveBattle::IsEmpty()) throw std::runtime_error("a battle outlived the modules' release");
   }
   if (updatePeer_) {
     updatePeer_->Stop();

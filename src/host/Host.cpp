@@ -223,7 +223,7 @@ int Host::Run(const std::vector<std::string>& args) {
   Refusals::Clear();
   if (!CheckData()) return kExitFailure;
   bool ok = Start() && Loop();
-  Stop();
+  ok = Stop() && ok;
   ReportRefusals();
   if (!ok) return kExitFailure;
   Progress("stopped cleanly");
@@ -344,7 +344,8 @@ bool Host::Loop() {
   return ok;
 }
 
-void Host::Stop() {
+bool Host::Stop() {
+  bool all = true;
   while (started_ > 0) {
     HostStage& stage = *stages_[--started_];
     std::string error;
@@ -353,8 +354,10 @@ void Host::Stop() {
       Progress("stopped " + stage.Name());
     } else {
       Fail("stopping " + stage.Name() + ": " + error);
+      all = false;
     }
   }
+  return all;
 }
 
 }  // namespace kestrel::host

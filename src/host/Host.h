@@ -59,7 +59,8 @@ class Host final : private HostContext {
   bool CheckData();
   bool Start();
   bool Loop();
-  void Stop();
+  /// Stops the started stages in reverse order; false when one failed to stop.
+  bool Stop();
   void Fail(std::string_view message);
   void WatchConsole(bool on);
   void ReportRefusals();

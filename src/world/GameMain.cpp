@@ -305,6 +305,10 @@ engine::EnumeratorPtr GameMain::Init() {
   return std::make_shared<StepOnceInit>([] {}, "the main game's init cannot be reset");
 }
 
+void GameMain::Release() {
+  if (!battle::ActiveBattle::IsEmpty()) EndBattle();
+}
+
 void GameMain::EarlyUpdate() {
   session::MaterialParamManager::GetInstance().ResetFrame();
   // Shown screen effects last one frame: whatever keeps one shown activates it again each frame.

@@ -215,6 +215,8 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   /// Frame hooks: the session's clock, its update and the markers' expiry, the camera step.
   /// Yields once (one frame), then ends.
   engine::EnumeratorPtr Init() override;
+  /// Ends a battle still running (EndBattle), so that nothing of it outlives the modules.
+  void Release() override;
   void EarlyUpdate() override;
   void Update() override;
   void LateUpdate() override;

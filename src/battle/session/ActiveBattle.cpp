@@ -10,9 +10,13 @@ struct Held {
   std::unique_ptr<BattleContext> context;
   std::unique_ptr<BattleSession> session;
 };
+// Never destroyed: a battle still held when the process exits must not tear
+// itself down during static destruction, after the caches and tables its
+// teardown restores are gone. The program ends its battle before it releases
+// the modules (IsEmpty says whether it did).
 Held& GetHeld() {
-  static Held held;
-  return held;
+  static Held* held = new Held;
+  return *held;
 }
 }  // namespace
 
@@ -30,6 +34,7 @@ float ActiveBattle::Now() {
   BattleSession* session = GetSession();
   return session ? session->GetNow() : 0.0f;
 }
+bool ActiveBattle::IsEmpty() { return !GetHeld().session && !GetHeld().context; }
 void ActiveBattle::Clear() {
   SetSession(nullptr);
   SetContext(nullptr);

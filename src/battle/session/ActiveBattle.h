@@ -22,6 +22,8 @@ class ActiveBattle {
   static float Now();
   /// Drops session and context (battle end, tests).
   static void Clear();
+  /// No session and no context are held.
+  static bool IsEmpty();
 };
 
 }  // namespace kestrel::battle
