@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -568,6 +569,11 @@ CURLcode AddTrustAnchors(CURL*, void* sslCtx, void* user) {
   return CURLE_OK;
 }
 
+std::mutex gStoreMutex;
+std::optional<std::string> gStoreOverride;
+
+bool IsHttps(const std::string& url) { return Lower(url.substr(0, 8)) == "https://"; }
+
 std::string Prepare(detail::WebTransfer& t, const std::string& url, const std::string& method, int timeoutMs,
                     int redirects, bool http10,
                     const std::vector<std::pair<std::string, std::string>>& headers,
@@ -587,6 +593,23 @@ std::string Prepare(detail::WebTransfer& t, const std::string& url, const std::s
   // so that nobody mistakes their absence for an oversight.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (IsHttps(url)) {
+    const std::string store = WebRequest::SystemCertificateStore();
+    std::error_code ec;
+    if (store.empty() || !std::filesystem::is_regular_file(store, ec)) {
+      if (t.trustAnchors.empty()) {
+        std::string why = "The system certificate store " + (store.empty() ? std::string("(none configured)") : store) +
+                          " is missing, so no https server can be verified (install the ca-certificates package)";
+        Debug::LogError("WebRequest: " + why);
+        return why;
+      }
+      // Only the request's own anchors vouch for its server.
+      curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    } else {
+      curl_easy_setopt(e, CURLOPT_CAINFO, store.c_str());
+    }
+  }
   if (!t.trustAnchors.empty()) {
     // A store of its own: the shared cached store must never learn these anchors.
     curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
@@ -712,6 +735,21 @@ bool WebRequest::SendBlocking() {
   }
   ApplyResults(t);
   return !networkError_ && responseCode_ < 400;
+}
+
+std::string WebRequest::SystemCertificateStore() {
+  {
+    std::lock_guard<std::mutex> lock(gStoreMutex);
+    if (gStoreOverride) return *gStoreOverride;
+  }
+  InitCurlOnce();
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  return info && info->cainfo ? info->cainfo : "";
+}
+
+void WebRequest::SetSystemCertificateStore(std::optional<std::string> file) {
+  std::lock_guard<std::mutex> lock(gStoreMutex);
+  gStoreOverride = std::move(file);
 }
 
 void WebRequest::SetTrustAnchors(std::vector<std::string> derCertificates) {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,12 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   /// DER certificates trusted as roots beside the system's own, for this
   /// request only. Set before sending.
   void SetTrustAnchors(std::vector<std::string> derCertificates);
+  /// The file of the system's trusted certificates that https requests read
+  /// (by default the one libcurl was built with). Without it an https request
+  /// fails with an error naming the file, unless it brings anchors of its own,
+  /// which are then the only ones it trusts. No file restores the default.
+  static std::string SystemCertificateStore();
+  static void SetSystemCertificateStore(std::optional<std::string> file);
   /// Called on the transfer's thread each time body bytes arrived: the bytes
   /// so far and the length the response announced (0 when it announced none).
   using ProgressHandler = std::function<void(uint64_t received, uint64_t expected)>;

@@ -47,5 +47,35 @@ TEST_F(TlsTest, ExtraAnchorsVouchForTheirServerOnlyUnderItsOwnNameAndOnlyForThei
   EXPECT_TRUE(send(server->Url("/x"), false)->isNetworkError());
 }
 
+// A machine without the system's certificate store: plain https requests say
+// which file is missing; a request with anchors of its own still verifies its
+// server by them alone.
+TEST_F(TlsTest, AMissingSystemStoreIsNamedAndAnchoredRequestsStillVerify) {
+  auto server = LoopbackServer::SelfSigned();
+  server->routes().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+  server->Start();
+  const std::string missing = ::testing::TempDir() + "/no-such-store/ca.crt";
+  engine::WebRequest::SetSystemCertificateStore(missing);
+  struct Restore {
+    ~Restore() { engine::WebRequest::SetSystemCertificateStore(std::nullopt); }
+  } restore;
+
+  auto plain = engine::WebRequest::Get(server->Url("/x"));
+  auto op = plain->SendWebRequest();
+  ASSERT_TRUE(RunUntil([&] { return op->isDone(); }));
+  EXPECT_TRUE(plain->isNetworkError());
+  EXPECT_NE(plain->error().find(missing), std::string::npos) << plain->error();
+  EXPECT_NE(plain->error().find("ca-certificates"), std::string::npos) << plain->error();
+
+  auto anchored = engine::WebRequest::Get(server->Url("/x"));
+  anchored->SetTrustAnchors({server->certificateDer()});
+  EXPECT_TRUE(anchored->SendBlocking()) << anchored->error();
+  EXPECT_EQ(anchored->downloadHandler()->text(), "secret");
+  // The anchors vouch for their server under its own name only.
+  auto renamed = engine::WebRequest::Get(server->Url("/x", "localhost"));
+  renamed->SetTrustAnchors({server->certificateDer()});
+  EXPECT_FALSE(renamed->SendBlocking());
+}
+
 }  // namespace
 }  // namespace kestrel::testing
