@@ -2,12 +2,32 @@
 # expect_run.sh CODE PATTERN COMMAND...: runs the command and passes when it
 # exits with CODE and its output (both streams) has a line matching PATTERN
 # (grep -E).
+# expect_run.sh CODE --in-order PATTERN... -- COMMAND...: the output has a line
+# matching each PATTERN, in that order.
+# A run killed by a signal (a crash at exit included) never passes.
 set -u
-code=$1 pattern=$2
-shift 2
+code=$1
+shift
+patterns=()
+if [ "${1:-}" = "--in-order" ]; then
+  shift
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    patterns+=("$1")
+    shift
+  done
+  shift
+else
+  patterns=("$1")
+  shift
+fi
 out=$("$@" 2>&1)
 got=$?
 echo "$out"
 [ "$got" -eq "$code" ] || { echo "expected exit $code, got $got"; exit 1; }
-echo "$out" | grep -Eq -- "$pattern" || { echo "expected a line matching: $pattern"; exit 1; }
+rest=$out
+for pattern in "${patterns[@]}"; do
+  line=$(printf '%s\n' "$rest" | grep -En -m1 -- "$pattern" | cut -d: -f1)
+  [ -n "$line" ] || { echo "expected a line matching: $pattern (after the lines matched before it)"; exit 1; }
+  rest=$(printf '%s\n' "$rest" | tail -n +"$((line + 1))")
+done
 exit 0
