@@ -3,7 +3,8 @@
 #   1. the test tree (AddressSanitizer + UndefinedBehaviorSanitizer, debug checks)
 #      with every test, fuzz-corpus replay, benchmark smoke run and kestrel run;
 #   2. a ThreadSanitizer tree with the tests marked THREADED;
-# then repeats CTest's summary of both runs at the end.
+#   3. the Release kestrel as tools/run.sh builds it, run plain and with --battle;
+# then repeats the summary of all three at the end.
 # Usage: tools/test.sh [--no-tsan] [ctest arguments...]   e.g. tools/test.sh -R Codegen
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +31,9 @@ build_failures=()
 # A compiler cache, where the machine has one, makes repeated runs cheap.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
+  # Paths below the checkout hash the same from any clone of it (CI clones anew).
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
@@ -102,6 +106,40 @@ if ((tsan)); then
   run_ctest build/tsan tsan --no-tests=ignore "$@"
 fi
 
+# run_main NAME ARGS...: runs the Release kestrel on the sample data as tools/run.sh
+# does, bounded; a non-zero exit or a death by a signal fails the test command.
+main_results=()
+run_main() {
+  local name=$1 log rc errors
+  shift
+  log=$logs/release.$name.log
+  rm -rf "build/release/persistent-$name"
+  timeout -k 10 120 build/release/src/host/kestrel --data data --seconds 8 \
+    --persistent "build/release/persistent-$name" "$@" >"$log" 2>&1
+  rc=$?
+  errors=$(grep -c '^\[error\]' "$log")
+  if ((rc)); then
+    tail -n 25 "$log"
+    local why="exited with $rc"
+    ((rc == 124)) && why="did not stop within 120 s"
+    ((rc > 128 && rc != 124)) && why="died by signal $((rc - 128))"
+    main_results+=("-- kestrel $* FAILED: $why; $errors [error] lines (log: $log)")
+    status=1
+  else
+    main_results+=("-- kestrel $*: exit 0, $errors [error] lines (log: $log)")
+  fi
+  echo "${main_results[-1]}"
+}
+
+echo "== Release kestrel, built and run as tools/run.sh does (build/release)"
+if bash tools/build-release.sh "$logs/release.build.log"; then
+  run_main plain
+  run_main battle --battle
+else
+  build_failures+=(build/release)
+  status=1
+fi
+
 echo
 echo "== Summary"
 for dir in "${build_failures[@]}"; do
@@ -116,5 +154,9 @@ for name in asan tsan; do
   else
     tail -n 3 "$log"
   fi
+done
+echo "-- Release kestrel"
+for line in "${main_results[@]}"; do
+  echo "$line"
 done
 exit $status
