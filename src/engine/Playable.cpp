@@ -169,7 +169,7 @@ void PlayableGraph::Destroy() {
     const Node& n = g.nodes[i];
     if (n.live && n.behaviour) scripts.emplace_back(Playable(*this, static_cast<uint32_t>(i), n.generation), n.behaviour);
   }
-  for (auto& [p, b] : scripts) detail::Guarded(nullptr, [&] { b->OnPlayableDestroy(p); });
+  for (auto& script : scripts) detail::Guarded(nullptr, [&script] { script.second->OnPlayableDestroy(script.first); });
   if (!Find(*this)) return;  // a behaviour destroyed the graph itself
   auto& slot = Graphs()[index_];
   slot.graph.reset();
