@@ -227,18 +227,21 @@ TEST_F(RoundFlowTest, TheRoundMessagesSetTheContextsPhaseAndItsDuration) {
 
   // Times beyond the counts, or none at all, are clamped rather than converted blindly.
   struct Case {
-    float remaining;
-    int32_t remainingMs;
-    float phaseEnd;
+    float seconds;
+    int32_t stateMs;
+    float duration;
   };
   const float huge = std::numeric_limits<float>::max();
-  ASSERT_NE(session->GetRoundState(), nullptr);
   for (const Case& c : {Case{huge, std::numeric_limits<int32_t>::max(), 4294967.295f},
                         Case{-huge, std::numeric_limits<int32_t>::min(), 0.0f},
                         Case{std::numeric_limits<float>::quiet_NaN(), 0, 0.0f}}) {
-    client_.Dispatch(RoundMessage<net::BattleMessage1017>(Round(0, 2, c.remaining, std::nullopt)));
-    EXPECT_EQ(session->GetRoundState()->remainingMs, c.remainingMs) << c.remaining;
-    EXPECT_NEAR(context.GetPhaseEndTime() - session->GetElapsed(), c.phaseEnd, 1.0f) << c.remaining;
+    net::BattleRoundData round = Round(0, 2, c.seconds, std::nullopt);
+    round.Length.value = c.seconds;
+    client_.Dispatch(RoundMessage<net::BattleMessage1017>(round));
+    ASSERT_NE(session->GetRoundState(), nullptr);
+    EXPECT_EQ(session->GetRoundState()->remainingMs, c.stateMs) << c.seconds;
+    EXPECT_EQ(session->GetRoundState()->lengthMs, c.stateMs) << c.seconds;
+    EXPECT_FLOAT_EQ(context.GetPhaseDuration(), c.duration) << c.seconds;
   }
 }
 
