@@ -491,7 +491,7 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
       if (Resolve(g, it->source)) stack.push_back({it->source.node, it->weight, v.effectiveWeight * it->weight, speed});
   }
   // Controllers step after the walk: their state behaviours may change the graph.
-  for (auto& [runtime, dt] : runtimes) detail::Guarded(nullptr, [&] { runtime->Update(dt); });
+  for (auto& step : runtimes) detail::Guarded(nullptr, [&step] { step.first->Update(step.second); });
   // Callbacks may change the graph: each one checks its playable again.
   for (WalkCall& c : calls)
     if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->PrepareFrame(c.playable, c.info); });
