@@ -29,6 +29,20 @@ if(KESTREL_LIBFUZZER)
   add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 
+if(KESTREL_ODR_CHECK)
+  # Two definitions of one name (a class, its vtable, an inline function) link
+  # quietly: the linker keeps one and the other's callers run its code. Link-time
+  # optimisation sees every definition and fails the link on a mismatch.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "KESTREL_ODR_CHECK needs g++ (its -Wodr at link time)")
+  endif()
+  add_compile_options(-flto=auto -Wodr)
+  add_link_options(-flto=auto -Wodr -Werror=odr -Werror=lto-type-mismatch)
+  # Static libraries of LTO objects need the archiver's plugin.
+  set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
+  set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
+endif()
+
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_definitions(KESTREL_DEBUG_CHECKS=1)
   if(KESTREL_COMPACT_DEBUG)

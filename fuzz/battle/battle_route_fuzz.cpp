@@ -1,6 +1,7 @@
 // Arbitrary battle streams through the decoder and the router into a fixture
-// battle: each message is a pick byte (a server message type of the
-// catalogue), a length byte and that many body bytes; what reads is handed to
+// battle: each message is two pick bytes (a server message type of the
+// catalogue, little-endian: one byte cannot name all of them), a length byte
+// and that many body bytes; what reads is handed to
 // the battle client with its routes, whose battle is live, replaying or gone
 // by the input's first byte. Nothing may crash, leak a command or read out of
 // bounds; the queued commands are released after each input.
@@ -62,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture.client.SetSession(session);
 
   size_t at = 1;
-  while (at + 2 <= size) {
-    const net::BattleMessageInfo& type = *fixture.types[data[at] % fixture.types.size()];
-    const size_t length = data[at + 1];
-    at += 2;
+  while (at + 3 <= size) {
+    const size_t pick = data[at] | static_cast<size_t>(data[at + 1]) << 8;
+    const net::BattleMessageInfo& type = *fixture.types[pick % fixture.types.size()];
+    const size_t length = data[at + 2];
+    at += 3;
     const size_t take = length < size - at ? length : size - at;
     const std::vector<uint8_t> body(data + at, data + at + take);  // exact size: any overread is caught
     at += take;

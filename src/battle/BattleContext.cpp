@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 #include "battle/BattleManager.h"
 #include "battle/BattleNotice.h"
@@ -303,12 +304,14 @@ void BattleContext::Begin(const net::BattleMessage1006Fields& start, ObjectRef h
   EntryResolver::Resolve(EntryResolver::TeamOf(start.Field6), EntryResolver::TeamOf(start.Field7),
                          session_->GetBattleModeRow());
   const uint32_t localPlayer = info ? info->GetPlayerId() : 0;
+  std::set<int32_t> spawned;
   for (int team = 1; team <= 2; ++team) {
     const auto& list = team == 1 ? start.Field6 : start.Field7;
     const bool enemy = team == 1 ? localTeam != 1 : localTeam == 1;
     for (const net::BattleData11& entry : list) {
       const int32_t id = static_cast<int32_t>(entry.Field3.Value());
-      if (!EntryResolver::HasEntries(id)) continue;  // left out at resolution (logged there)
+      // Left out at resolution (logged there): no list, or a later player with a doubled id.
+      if (!EntryResolver::HasEntries(id) || !spawned.insert(id).second) continue;
       const bool local = entry.Field1 && entry.Field1->Value() == localPlayer;
       auto spawn = CharacterSpawnInfo::Create(entry, local ? false : enemy, EntryResolver::GetEntries(id));
       if (!spawn) continue;

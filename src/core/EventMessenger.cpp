@@ -84,7 +84,7 @@ void EventMessenger::Cleanup() {
 void EventMessenger::SetCleanupHook(std::function<void()> hook) { CleanupHook() = std::move(hook); }
 
 void EventMessenger::PrintEventTable() {
-  if constexpr (Log::kVerbose) {
+  if (Log::VerboseOn()) {
     Log::InfoFormat("event table: {0} ids", Table().size());
     for (const auto& [id, slot] : Table()) {
       Log::InfoFormat("  {0}: {1} x{2}", id, slot.list ? TypeName(*slot.type) : std::string("(empty)"), slot.count);

@@ -12,34 +12,35 @@ StateStepResult HierarchicalState::Step() {
   return r;
 }
 
-const std::vector<StateTransition*>& HierarchicalState::GetTransitions() {
-  static const std::vector<StateTransition*> none;
+const std::vector<HierarchicalTransition*>& HierarchicalState::GetTransitions() {
+  static const std::vector<HierarchicalTransition*> none;
   return none;
 }
 
-void StateMachineNode::AddChild(HierarchicalState* state) {
-  if (!state) throw ArgumentNullError("StateMachineNode: null child state");
+void HierarchicalStateMachine::AddChild(HierarchicalState* state) {
+  if (!state) throw ArgumentNullError("HierarchicalStateMachine: null child state");
   children_.push_back(state);
   state->parent_ = this;
   if (!initial_) initial_ = state;
 }
 
-std::vector<StateMachineNode*> StateMachineNode::GetPathFromRoot() {
-  std::vector<StateMachineNode*> path;
-  if (StateMachineNode* parent = GetParent()) path = parent->GetPathFromRoot();
+std::vector<HierarchicalStateMachine*> HierarchicalStateMachine::GetPathFromRoot() {
+  std::vector<HierarchicalStateMachine*> path;
+  if (HierarchicalStateMachine* parent = GetParent()) path = parent->GetPathFromRoot();
   path.push_back(this);
   return path;
 }
 
-StateStepResult StateMachineNode::Step() {
+StateStepResult HierarchicalStateMachine::Step() {
   if (!current_) current_ = initial_;
-  if (!current_) throw InvalidOperationError("StateMachineNode: no initial state");
+  if (!current_) throw InvalidOperationError("HierarchicalStateMachine: no initial state");
 
   StateStepResult r;
-  StateTransition* t = nullptr;
+  HierarchicalTransition* t = nullptr;
   int level = 0;
   const auto& transitions = current_->GetTransitions();
-  auto it = std::find_if(transitions.begin(), transitions.end(), [](StateTransition* x) { return x && x->IsTriggered(); });
+  auto it = std::find_if(transitions.begin(), transitions.end(),
+                         [](HierarchicalTransition* x) { return x && x->IsTriggered(); });
   if (it != transitions.end()) {
     t = *it;
     level = t->level;
@@ -67,15 +68,15 @@ StateStepResult StateMachineNode::Step() {
     r.level = level - 1;
   } else {
     r.actions.Add(t->GetAction());
-    StateMachineNode* machine = target ? target->GetParent() : nullptr;
-    if (!machine) throw InvalidOperationError("StateMachineNode: entering a state that no machine holds");
+    HierarchicalStateMachine* machine = target ? target->GetParent() : nullptr;
+    if (!machine) throw InvalidOperationError("HierarchicalStateMachine: entering a state that no machine holds");
     ActionList entry = machine->BuildEntry(target, -level);
     r.actions.AddAll(&entry);
   }
   return r;
 }
 
-ActionList StateMachineNode::BuildEntry(HierarchicalState* target, int depth) {
+ActionList HierarchicalStateMachine::BuildEntry(HierarchicalState* target, int depth) {
   ActionList list;
   if (depth > 0 && GetParent()) list = GetParent()->BuildEntry(this, depth - 1);
   if (current_) list.Add(current_->GetExitAction());

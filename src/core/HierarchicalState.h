@@ -41,12 +41,12 @@ class ActionList {
 };
 
 class HierarchicalState;
-class StateMachineNode;
+class HierarchicalStateMachine;
 
-class StateTransition {
+class HierarchicalTransition {
  public:
-  explicit StateTransition(int level = 0) : level(level) {}
-  virtual ~StateTransition() = default;
+  explicit HierarchicalTransition(int level = 0) : level(level) {}
+  virtual ~HierarchicalTransition() = default;
   int level;
   virtual bool IsTriggered() = 0;
   virtual HierarchicalState* GetTarget() = 0;
@@ -57,7 +57,7 @@ class StateTransition {
 /// enclosing machine (with the levels left), if any.
 struct StateStepResult {
   ActionList actions;
-  StateTransition* transition = nullptr;
+  HierarchicalTransition* transition = nullptr;
   int level = 0;
 };
 
@@ -69,18 +69,18 @@ class HierarchicalState {
   virtual StateStepResult Step();
   virtual StateAction GetEnterAction() { return {}; }
   virtual StateAction GetExitAction() { return {}; }
-  virtual const std::vector<StateTransition*>& GetTransitions();
+  virtual const std::vector<HierarchicalTransition*>& GetTransitions();
   /// The machine that holds this state (set by AddChild), or null.
-  virtual StateMachineNode* GetParent() { return parent_; }
+  virtual HierarchicalStateMachine* GetParent() { return parent_; }
 
  private:
-  friend class StateMachineNode;
-  StateMachineNode* parent_ = nullptr;
+  friend class HierarchicalStateMachine;
+  HierarchicalStateMachine* parent_ = nullptr;
 };
 
-class StateMachineNode : public HierarchicalState {
+class HierarchicalStateMachine : public HierarchicalState {
  public:
-  StateMachineNode() { children_.reserve(2); }
+  HierarchicalStateMachine() { children_.reserve(2); }
   /// Appends a state and makes this machine its parent; the first added is the initial state.
   void AddChild(HierarchicalState* state);
   void SetInitial(HierarchicalState* state) { initial_ = state; }
@@ -88,7 +88,7 @@ class StateMachineNode : public HierarchicalState {
   const std::vector<HierarchicalState*>& GetChildren() const { return children_; }
 
   /// The enclosing machines' path followed by this machine.
-  std::vector<StateMachineNode*> GetPathFromRoot();
+  std::vector<HierarchicalStateMachine*> GetPathFromRoot();
   StateStepResult Step() override;
   /// Actions that make `target` current, entering enclosing machines first
   /// when depth > 0.

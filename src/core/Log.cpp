@@ -8,6 +8,7 @@
 namespace kestrel {
 
 std::atomic<int> Log::level_{4};
+std::atomic<bool> Log::verbose_{Log::kVerbose};
 
 namespace {
 constexpr std::string_view kConcatOpening = "";

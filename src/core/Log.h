@@ -4,10 +4,10 @@
 // operations are not gated. Below the level nothing of the message is built.
 // Callable from any thread.
 //
-// Verbose builds: the warning and info families exist only when
+// Verbose builds: the warning and info families write only when
 // KESTREL_VERBOSE_LOG is non-zero (the default unless NDEBUG is defined). In
-// other builds their calls compile to nothing at the call site; only errors,
-// exceptions and notices are written.
+// other builds only errors, exceptions and notices are written, unless the
+// run asks for the whole console (SetVerbose, the host's --verbose).
 
 #include <atomic>
 #include <exception>
@@ -34,8 +34,11 @@ namespace kestrel {
 
 class Log {
  public:
-  /// Warning and info operations exist only in verbose builds; elsewhere they do nothing.
+  /// Whether this is a verbose build: the default of VerboseOn.
   static constexpr bool kVerbose = KESTREL_VERBOSE_LOG != 0;
+  /// Warning and info operations write only while this is on; elsewhere they do nothing.
+  static bool VerboseOn() { return verbose_.load(std::memory_order_relaxed); }
+  static void SetVerbose(bool on) { verbose_.store(on, std::memory_order_relaxed); }
 
   /// Tags above this index are written without a prefix, whatever the prefix list holds.
   static constexpr int kMaxTag = 2;
@@ -78,29 +81,29 @@ class Log {
   /// Level >= 2; written as an engine warning behind the notice prefix.
   static void Notice(std::string_view message);
 
-  // Warnings (level >= 3, verbose builds only).
+  // Warnings (level >= 3, while verbose).
   static void Warning(std::string_view message) {
-    if constexpr (kVerbose) {
+    if (VerboseOn()) {
       if (Level() < 3) return;
       WriteWarning(message, nullptr);
     }
   }
   template <class... A>
   static void WarningFormat(std::string_view format, const A&... args) {
-    if constexpr (kVerbose) {
+    if (VerboseOn()) {
       if (Level() < 3) return;
       WriteWarning(FormatNow(format, {engine::FormatArg(args)...}), nullptr);
     }
   }
   template <class... A>
   static void WarningFormatWithContext(const engine::Object* context, std::string_view format, const A&... args) {
-    if constexpr (kVerbose) {
+    if (VerboseOn()) {
       if (Level() < 3) return;
       WriteWarning(FormatNow(format, {engine::FormatArg(args)...}), context);
     }
   }
   static void WarningConcat(std::string_view first, std::string_view second) {
-    if constexpr (kVerbose) {
+    if (VerboseOn()) {
       if (Level() < 3) return;
       WriteWarning(Concat(first, second), nullptr);
     }
@@ -108,28 +111,28 @@ class Log {
   /// Has no effect in any build (the tagged form exists only for the scripts' overload set).
   static void WarningTagged(int /*tag*/, std::string_view /*message*/) {}
 
-  // Info (level >= 4, verbose builds only).
+  // Info (level >= 4, while verbose).
   static void Info(std::string_view message) {
-    if constexpr (kVerbose) {
+    if (VerboseOn()) {
       if (Level() < 4) return;
       WriteInfo(message, nullptr);
     }
   }
   template <class... A>
   static void InfoFormat(std::string_view format, const A&... args) {
-    if constexpr (kVerbose) {
+    if (VerboseOn()) {
       if (Level() < 4) return;
       WriteInfo(FormatNow(format, {engine::FormatArg(args)...}), nullptr);
     }
   }
   static void InfoWithContext(const engine::Object* context, std::string_view message) {
-    if constexpr (kVerbose) {
+    if (VerboseOn()) {
       if (Level() < 4) return;
       WriteInfo(message, context);
     }
   }
   static void InfoConcat(std::string_view first, std::string_view second) {
-    if constexpr (kVerbose) {
+    if (VerboseOn()) {
       if (Level() < 4) return;
       WriteInfo(Concat(first, second), nullptr);
     }
@@ -150,6 +153,7 @@ class Log {
   static void WriteInfo(std::string_view text, const engine::Object* context);
 
   static std::atomic<int> level_;
+  static std::atomic<bool> verbose_;
 };
 
 }  // namespace kestrel

@@ -131,37 +131,59 @@ std::string MapKeyText(const K& key) {
   throw YamlError((path.empty() ? std::string("document") : path) + ": " + what);
 }
 
+/// Where a lenient read lists the values it refused (null: the first bad value fails the read).
+using Refused = std::vector<std::string>;
+
 template <class T>
-void Read(const YamlValue& v, T& out, const std::string& path);
+void Read(const YamlValue& v, T& out, const std::string& path, Refused* refused = nullptr);
 
 struct Reader {
   const YamlValue& node;
   const std::string& path;
+  Refused* refused = nullptr;
   template <class F>
   void operator()(const char* key, F& field) {
-    if (const YamlValue* v = node.Find(key)) Read(*v, field, path.empty() ? std::string(key) : path + "." + key);
+    const YamlValue* v = node.Find(key);
+    if (!v) return;
+    const std::string at = path.empty() ? std::string(key) : path + "." + key;
+    if constexpr (std::is_copy_assignable_v<F>) {
+      if (refused) {
+        // A bad value leaves the field as it was; the record's other fields still read.
+        F before = field;
+        try {
+          Read(*v, field, at, refused);
+        } catch (const YamlError& e) {
+          field = std::move(before);
+          refused->push_back(e.what());
+        }
+        return;
+      }
+    }
+    Read(*v, field, at, refused);
   }
 };
 
 template <class T>
-void Read(const YamlValue& v, T& out, const std::string& path) {
+void Read(const YamlValue& v, T& out, const std::string& path, Refused* refused) {
   if constexpr (IsRecord<T>::value) {
     if (v.kind == YamlValue::Kind::Null) return;  // an empty record keeps its defaults
     if (v.kind != YamlValue::Kind::Map) Fail(path, "a map was expected");
-    Reader r{v, path};
+    Reader r{v, path, refused};
     out.Fields(r);
   } else if constexpr (IsVector<T>::value) {
     out.clear();
     if (v.kind == YamlValue::Kind::Null) return;
     if (v.kind != YamlValue::Kind::Sequence) Fail(path, "a sequence was expected");
     out.resize(v.items.size());
-    for (size_t i = 0; i < v.items.size(); ++i) Read(v.items[i], out[i], path + "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < v.items.size(); ++i) {
+      Read(v.items[i], out[i], path + "[" + std::to_string(i) + "]", refused);
+    }
   } else if constexpr (IsMap<T>::value) {
     out.clear();
     if (v.kind == YamlValue::Kind::Null) return;
     if (v.kind != YamlValue::Kind::Map) Fail(path, "a map was expected");
     for (const auto& [k, item] : v.entries) {
-      Read(item, out[MapKey<typename T::key_type>(k, path)], path + "." + k);
+      Read(item, out[MapKey<typename T::key_type>(k, path)], path + "." + k, refused);
     }
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (v.kind == YamlValue::Kind::Null) {
@@ -263,6 +285,20 @@ struct YamlUtil {
       throw YamlError(path.string() + ": " + e.what());
     }
     return out;
+  }
+
+  /// Reads the file into `out` value by value: a value of the wrong shape or
+  /// out of range leaves its field as it was in `out` and is listed in
+  /// `refused` (its key path and why), and every other value is read. Raises
+  /// like DeserializeFile when the file is missing, is no YAML document or its
+  /// top is not a map.
+  template <class T>
+  static void DeserializeFileInto(const std::filesystem::path& path, T& out, std::vector<std::string>& refused) {
+    try {
+      yaml_detail::Read(yaml_detail::Parse(yaml_detail::ReadTextFile(path)), out, "", &refused);
+    } catch (const YamlError& e) {
+      throw YamlError(path.string() + ": " + e.what());
+    }
   }
 
   /// The file's record; the default record when the file is missing, and the

@@ -169,7 +169,7 @@ void PlayableGraph::Destroy() {
     const Node& n = g.nodes[i];
     if (n.live && n.behaviour) scripts.emplace_back(Playable(*this, static_cast<uint32_t>(i), n.generation), n.behaviour);
   }
-  for (auto& [p, b] : scripts) detail::Guarded(nullptr, [&] { b->OnPlayableDestroy(p); });
+  for (auto& script : scripts) detail::Guarded(nullptr, [&script] { script.second->OnPlayableDestroy(script.first); });
   if (!Find(*this)) return;  // a behaviour destroyed the graph itself
   auto& slot = Graphs()[index_];
   slot.graph.reset();
@@ -491,7 +491,7 @@ void PlayableGraph::Run(float deltaTime, FrameData::EvaluationType type) {
       if (Resolve(g, it->source)) stack.push_back({it->source.node, it->weight, v.effectiveWeight * it->weight, speed});
   }
   // Controllers step after the walk: their state behaviours may change the graph.
-  for (auto& [runtime, dt] : runtimes) detail::Guarded(nullptr, [&] { runtime->Update(dt); });
+  for (auto& step : runtimes) detail::Guarded(nullptr, [&step] { step.first->Update(step.second); });
   // Callbacks may change the graph: each one checks its playable again.
   for (WalkCall& c : calls)
     if (c.playable.IsValid()) detail::Guarded(nullptr, [&] { c.behaviour->PrepareFrame(c.playable, c.info); });

@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "engine/Application.h"
+#include "engine/DamagedFile.h"
 #include "engine/Debug.h"
 
 namespace kestrel::engine {
@@ -41,18 +42,6 @@ bool FitsInt(const nlohmann::json& v) {
   if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
   const int64_t n = v.get<int64_t>();
   return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-}
-
-/// "<file>.corrupt", or "<file>.corrupt.2", ".3" ... when earlier copies are kept there.
-std::filesystem::path CorruptCopyPath(const std::filesystem::path& file) {
-  std::error_code ec;
-  std::filesystem::path aside = file;
-  aside += ".corrupt";
-  for (int n = 2; std::filesystem::exists(aside, ec) && n <= 1000; ++n) {
-    aside = file;
-    aside += ".corrupt." + std::to_string(n);
-  }
-  return aside;
 }
 
 void LoadLocked(Store& s, const std::filesystem::path& file) {

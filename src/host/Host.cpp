@@ -12,6 +12,7 @@
 #include <ostream>
 #include <thread>
 
+#include "core/Log.h"
 #include "core/Refusals.h"
 #include "engine/Debug.h"
 #include "script/ScriptStop.h"
@@ -179,9 +180,12 @@ void Host::Fail(std::string_view message) {
 void Host::WatchConsole(bool on) {
   if (!on) {
     engine::Debug::SetObserver(nullptr);
+    Log::SetVerbose(Log::kVerbose);
     return;
   }
   const bool verbose = options_.verbose;
+  // A release build writes no warnings or info; --verbose asks for them all the same.
+  if (verbose) Log::SetVerbose(true);
   engine::Debug::SetObserver([this, verbose](const engine::LogEntry& e) {
     const bool failure =
         e.type == engine::LogType::Error || e.type == engine::LogType::Exception || e.type == engine::LogType::Assert;

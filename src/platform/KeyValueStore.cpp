@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/DamagedFile.h"
 #include "engine/Debug.h"
 
 namespace kestrel::platform {
@@ -90,8 +91,10 @@ KeyValueStoreStandIn::KeyValueStoreStandIn(std::filesystem::path file) : file_(s
     values_ = std::move(*decoded);
     return;
   }
-  engine::Debug::LogError("key-value store " + file_.string() + " is unreadable; kept as .corrupt, starting empty");
-  std::filesystem::rename(file_, file_.string() + ".corrupt", ec);
+  const std::filesystem::path aside = engine::KeepDamagedCopy(file_, ec);
+  const std::string kept =
+      aside.empty() ? "it could not be set aside (" + ec.message() + ")" : "kept as " + aside.string();
+  engine::Debug::LogError("key-value store " + file_.string() + " is unreadable; " + kept + ", starting empty");
 }
 
 bool KeyValueStoreStandIn::WriteLocked() const {

@@ -5,7 +5,8 @@
 // The stand-in keeps values in memory or, given a file, in one JSON file of
 // its own explicit encoding, rewritten through a temporary file and a rename
 // on every change, so values outlive a run and a crash never leaves half a
-// file. A file that cannot be read is logged and set aside as ".corrupt".
+// file. A file that cannot be read is logged and set aside as ".corrupt"
+// (".corrupt.2", ".3" ... when earlier copies are there).
 // `SetFailing` makes every access fail (a locked keychain).
 
 #include <filesystem>

@@ -8,6 +8,7 @@
 
 #include "core/BattleSessionInfo.h"
 #include "core/LogConsole.h"
+#include "core/NumericCast.h"
 #include "engine/Handheld.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetSend.h"
@@ -232,7 +233,7 @@ void ScriptApi::SetLocalScale(const engine::Ref<engine::Transform>& transform, f
 int ScriptApi::DistanceToBattleRoot(float x, float y, float z) {
   std::optional<engine::Vector3> root = Game("DistanceToBattleRoot").GetBattleRootPosition();
   if (!root) return 0;
-  return static_cast<int>(std::floor(engine::Vector3::Distance(*root, engine::Vector3(x, y, z))));
+  return SaturatingInt<int>(std::floor(engine::Vector3::Distance(*root, engine::Vector3(x, y, z))));
 }
 
 }  // namespace kestrel::script

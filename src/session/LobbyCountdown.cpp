@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/NumericCast.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 
@@ -23,7 +24,7 @@ std::string Padded(int value) { return (value <= 9 ? std::string(CountdownText::
 }  // namespace
 
 void CountdownText::Update() {
-  const int s = static_cast<int>(LobbyCountdownData::GetInstance().GetRemainingSeconds());
+  const int s = SaturatingInt<int>(LobbyCountdownData::GetInstance().GetRemainingSeconds());
   if (s <= 0) Clear();
   if (s == lastShown_) return;
   lastShown_ = s;

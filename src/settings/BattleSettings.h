@@ -105,10 +105,12 @@ struct WeaponDisplayGroup {
   }
 
  private:
+  // No member initialisers: clang 14 cannot construct a nested class that has
+  // them before the enclosing class is complete. Find sets every member.
   struct Index {
     std::map<std::string, size_t> byName;
-    const WeaponDisplayEntry* data = nullptr;
-    size_t count = 0;
+    const WeaponDisplayEntry* data;
+    size_t count;
   };
   DerivedCache<Index> index_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Log.h"
+#include "core/NumericCast.h"
 #include "engine/Text.h"
 #include "session/RoomMemberRegistry.h"
 
@@ -187,7 +188,7 @@ std::shared_ptr<MemberSlotView> TeamSlotBoard::SetPlaceholder(int member) {
 
 void TeamSlotBoard::SetProgress(int member, float fraction) {
   if (auto slot = Mapped(member, "progress")) {
-    slot->SetLabel(engine::FormatText(kProgressFormat, static_cast<int>(std::floor(fraction * 100))));
+    slot->SetLabel(engine::FormatText(kProgressFormat, SaturatingInt<int>(std::floor(fraction * 100))));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/YamlUtil.h"
 #include "engine/Application.h"
+#include "engine/DamagedFile.h"
 
 namespace kestrel::util {
 
@@ -128,27 +129,66 @@ const std::string& SettingsStore::GetPath() {
   return path_;
 }
 
-void SettingsStore::Load(int32_t frameRate) {
-  const std::string& path = GetPath();
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
-    // Unreadable or foreign content counts as no file: the player's old settings are lost.
-    if (std::unique_ptr<SettingsRecord> read = SettingsRecord::LoadFrom(path)) {
-      if (read->version > 8) {
-        record_ = *read;
-        KeepListLengths(record_);
-        return;
-      }
-    }
-    fs::remove(path, ec);
-  }
+SettingsRecord SettingsStore::Fresh(int32_t frameRate) {
   SettingsRecord fresh;
   fresh.general.frameRate = frameRate;
   fresh.version = SettingsRecord::kCurrentVersion;
   LoadDefaultValues(fresh.sensitivity);
   LoadDefaultVoiceValues(fresh.audio);
-  record_ = fresh;
+  return fresh;
+}
+
+void SettingsStore::Load(int32_t frameRate) {
+  const std::string& path = GetPath();
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    SettingsRecord read;
+    read.version = 0;  // a record that does not say its version is none of ours
+    std::vector<std::string> refused;
+    bool damaged = false;
+    try {
+      YamlUtil::DeserializeFileInto(path, read, refused);
+      if (!refused.empty()) {
+        // Again over the fresh defaults: a refused value takes the one a new player gets.
+        read = Fresh(frameRate);
+        read.version = 0;
+        refused.clear();
+        YamlUtil::DeserializeFileInto(path, read, refused);
+      }
+    } catch (const std::exception& e) {
+      Log::Error(std::string("settings store: the settings file cannot be read: ") + e.what());
+      damaged = true;
+    }
+    for (const std::string& what : refused) {
+      Log::Error("settings store: a setting was refused and keeps its default: " + what);
+    }
+    if (!damaged && read.version > 8) {
+      record_ = read;
+      KeepListLengths(record_);
+      if (!refused.empty()) {
+        KeepDamaged(path);
+        Save();
+      }
+      return;
+    }
+    if (damaged || !refused.empty()) {
+      KeepDamaged(path);
+    } else {
+      fs::remove(path, ec);  // an older format: its settings do not carry over
+    }
+  }
+  record_ = Fresh(frameRate);
   Save();
+}
+
+void SettingsStore::KeepDamaged(const std::string& path) {
+  std::error_code ec;
+  const fs::path aside = engine::KeepDamagedCopy(path, ec);
+  if (aside.empty()) {
+    Log::Error("settings store: the damaged settings file could not be set aside (" + ec.message() + ")");
+  } else {
+    Log::Error("settings store: the damaged settings file is kept as " + aside.string());
+  }
 }
 
 namespace {

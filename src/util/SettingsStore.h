@@ -5,8 +5,12 @@
 // settings users change the sections in place and call Save.
 //
 // The file is a YAML record whose members keep the declared order and types.
-// A record of version 8 or lower, an unreadable file or foreign content is
-// replaced by defaults, which are written at once. A save goes to a temporary
+// A record of version 8 or lower (or of no version) is replaced by defaults,
+// which are written at once. A value that cannot be read keeps its default
+// and is logged while the file's other settings stay; a file with such a
+// value, or one that cannot be read at all, is kept beside it as
+// "client.settings.corrupt" (".corrupt.2", ... after earlier ones) before the
+// repaired settings are written. A save goes to a temporary
 // file that replaces the old one only once complete, so a failed save keeps
 // the old settings (and is logged). Main thread only.
 
@@ -205,9 +209,11 @@ class SettingsStore {
 
   /// The file, below the persistent folder's settings folder (created on first call).
   const std::string& GetPath();
-  /// Reads the file; anything but a readable record of a version above 8
-  /// gives a fresh record (with the config tables' defaults), written at once. `frameRate` is the fresh record's
-  /// frame rate (the quality manager's current one).
+  /// Reads the file: every readable value of a record of a version above 8 is
+  /// kept, a refused one takes the fresh record's value. Anything else gives a
+  /// fresh record (the config tables' defaults; `frameRate`, the quality
+  /// manager's current one). A damaged file is kept as a numbered copy and the
+  /// settings are written again at once.
   void Load(int32_t frameRate = 60);
   /// Writes the record in the current format (version 9); false, logged, when
   /// the file cannot be written (the old one stays).
@@ -228,6 +234,8 @@ class SettingsStore {
 
  private:
   static void KeepListLengths(SettingsRecord& record);
+  static void KeepDamaged(const std::string& path);
+  static SettingsRecord Fresh(int32_t frameRate);
 
   std::filesystem::path root_;
   std::string path_;

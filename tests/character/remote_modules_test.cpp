@@ -101,9 +101,9 @@ class FakeController final : public IDeviceController {
     calls.push_back("primary");
     amount = a;
   }
-  void ReachTarget(IDeviceTarget*) override { calls.push_back("reach"); }
+  void ReachTarget(IRemoteDeviceTarget*) override { calls.push_back("reach"); }
   void ApplyTertiary() override { calls.push_back("tertiary"); }
-  void MoveTo(IDeviceTarget*, float) override { calls.push_back("move"); }
+  void MoveTo(IRemoteDeviceTarget*, float) override { calls.push_back("move"); }
   void Stop() override { calls.push_back("stop"); }
   int32_t GetState() const override { return 7; }
   void ApplySecondary(float a) override {

@@ -13,24 +13,24 @@ std::vector<std::string> trace;
 struct Named : HierarchicalState {
   explicit Named(std::string n) : name(std::move(n)) {}
   std::string name;
-  std::vector<StateTransition*> out;
+  std::vector<HierarchicalTransition*> out;
   StateAction GetEnterAction() override { return [n = name] { trace.push_back("enter " + n); }; }
   StateAction GetExitAction() override { return [n = name] { trace.push_back("exit " + n); }; }
   StateAction GetOwnAction() override { return [n = name] { trace.push_back("run " + n); }; }
-  const std::vector<StateTransition*>& GetTransitions() override { return out; }
+  const std::vector<HierarchicalTransition*>& GetTransitions() override { return out; }
 };
 
-struct Machine : StateMachineNode {
+struct Machine : HierarchicalStateMachine {
   explicit Machine(std::string n) : name(std::move(n)) {}
   std::string name;
-  std::vector<StateTransition*> out;
+  std::vector<HierarchicalTransition*> out;
   StateAction GetEnterAction() override { return [n = name] { trace.push_back("enter " + n); }; }
   StateAction GetExitAction() override { return [n = name] { trace.push_back("exit " + n); }; }
-  const std::vector<StateTransition*>& GetTransitions() override { return out; }
+  const std::vector<HierarchicalTransition*>& GetTransitions() override { return out; }
 };
 
-struct Flag : StateTransition {
-  Flag(HierarchicalState* to, int lvl) : StateTransition(lvl), target(to) {}
+struct Flag : HierarchicalTransition {
+  Flag(HierarchicalState* to, int lvl) : HierarchicalTransition(lvl), target(to) {}
   HierarchicalState* target;
   bool on = false;
   bool IsTriggered() override { return on; }
@@ -53,7 +53,7 @@ TEST(HierarchicalStateTest, SiblingOutwardAndInwardTransitions) {
   inner.AddChild(&b);
   inner.AddChild(&c);
   EXPECT_EQ(c.GetParent(), &inner);
-  EXPECT_EQ(inner.GetPathFromRoot(), (std::vector<StateMachineNode*>{&root, &inner}));
+  EXPECT_EQ(inner.GetPathFromRoot(), (std::vector<HierarchicalStateMachine*>{&root, &inner}));
 
   EXPECT_EQ(RunActions(root.Step()), (std::vector<std::string>{"run a"}));
 

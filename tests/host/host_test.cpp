@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Log.h"
 #include "core/Refusals.h"
 #include "engine/Debug.h"
 #include "host/Host.h"
@@ -288,6 +289,21 @@ TEST_F(HostRun, VerboseEchoesTheWholeConsoleForTheWholeRun) {
   EXPECT_EQ(Run({"--frames", "2", "--verbose"}), kExitOk);
   kestrel::engine::Debug::SetLogEnabled(true);
   EXPECT_EQ(err_.str(), "[info] frame ran\n[warning] late warning\n[info] frame ran\n[warning] late warning\n");
+}
+
+TEST_F(HostRun, VerboseAlsoEchoesTheGameLogsWarningsAndInfoWhereTheBuildWritesNone) {
+  Add("engine");
+  script_.onFrame = [] {
+    kestrel::Log::Warning("game warning");
+    kestrel::Log::Info("game info");
+  };
+  kestrel::Log::SetVerbose(false);  // as a release build starts
+  EXPECT_EQ(Run({"--frames", "1"}), kExitOk);
+  EXPECT_EQ(err_.str(), "") << "without --verbose the game writes neither";
+  EXPECT_EQ(Run({"--frames", "1", "--verbose"}), kExitOk);
+  EXPECT_NE(err_.str().find("[warning] game warning\n"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("[info] game info\n"), std::string::npos) << err_.str();
+  kestrel::Log::SetVerbose(kestrel::Log::kVerbose);
 }
 
 TEST_F(HostRun, TheRunEndsWithASummaryOfWhatWasRefused) {

@@ -83,6 +83,50 @@ TEST_F(SettingsStoreTest, OldVersionsAndForeignOrDamagedFilesGiveFreshDefaults) 
   }
 }
 
+TEST_F(SettingsStoreTest, ABadValueKeepsItsDefaultTheOtherSettingsStayAndTheDamagedFileIsKept) {
+  config::testing::ScopedSampleTables tables;
+  const std::string file = std::filesystem::relative(store.GetPath(), dir.path()).string();
+  const std::string damaged =
+      "version: 9\n"
+      "general: {controlLayout: 1, frameRate: fast, choiceA: 2}\n"
+      "sensitivity: {group1: {mode: 1, values: [1, 2, x, 4, 5, 6]}, group2: {mode: 2}}\n"
+      "audio: {volumes: [10, 20, 30, 40, 50, 60], speakerOn: maybe, micOn: true}\n"
+      "reminder: 7\n";
+  dir.Write(file, damaged);
+  kestrel::testing::LogCapture log;
+  store.Load(45);
+  const SettingsRecord& r = store.Record();
+  EXPECT_EQ(r.general.controlLayout, 1);
+  EXPECT_EQ(r.general.choiceA, 2);
+  EXPECT_EQ(r.general.frameRate, 45) << "refused: the fresh record's value";
+  EXPECT_EQ(r.sensitivity.groups[0].mode, 1);
+  EXPECT_EQ(r.sensitivity.groups[0].values, (std::vector<float>{150, 120, 100, 80, 90, 90}))
+      << "a list with a bad element is refused whole and takes the table defaults";
+  EXPECT_EQ(r.sensitivity.groups[1].mode, 2);
+  EXPECT_EQ(r.audio.volumes, (std::vector<float>{10, 20, 30, 40, 50, 60}));
+  EXPECT_FALSE(r.audio.speakerOn);
+  EXPECT_TRUE(r.audio.micOn);
+  EXPECT_TRUE(r.reminder.kind1 && r.reminder.kind2);
+  for (const char* key : {"general.frameRate", "sensitivity.group1.values[2]", "audio.speakerOn", "reminder:"}) {
+    EXPECT_EQ(log.Count(engine::LogType::Error, key), 1u) << key << "\n" << log.Dump();
+  }
+  EXPECT_EQ(kestrel::testing::TempDir::Read(store.GetPath() + ".corrupt"), damaged);
+  auto onDisk = YamlUtil::Deserialize<SettingsRecord>(FileText());
+  ASSERT_TRUE(onDisk) << "the repaired settings are written";
+  EXPECT_EQ(onDisk->general.choiceA, 2);
+  EXPECT_EQ(onDisk->general.frameRate, 45);
+
+  // The next damaged file is kept beside the first; a good file keeps no copy.
+  dir.Write(file, "version: [9");
+  SettingsStore again(dir.path());
+  again.Load();
+  EXPECT_EQ(kestrel::testing::TempDir::Read(store.GetPath() + ".corrupt.2"), "version: [9");
+  EXPECT_EQ(kestrel::testing::TempDir::Read(store.GetPath() + ".corrupt"), damaged);
+  SettingsStore third(dir.path());
+  third.Load();
+  EXPECT_FALSE(std::filesystem::exists(store.GetPath() + ".corrupt.3"));
+}
+
 TEST_F(SettingsStoreTest, ListsOfOtherLengthsAreCutOrPaddedOnLoad) {
   dir.Write(std::filesystem::relative(store.GetPath(), dir.path()).string(),
             "version: 9\nsensitivity: {group1: {values: [1, 2]}, group3: {values: [1, 2, 3, 4]}}\naudio: {volumes: []}\n");

@@ -95,8 +95,9 @@ void QualityDebugPanel::AddRows() {
        }},
       {"Long battle timeout", [] { return OnOff(!net::LobbyConnectionManager::GetInstance().IsBattleRunning()); }},
   };
-  for (const auto& [label, text] : rows) {
-    info_->AddRow(label, text(), [text](std::string& value) { value = text(); });
+  for (const auto& row : rows) {
+    const auto& text = row.second;
+    info_->AddRow(row.first, text(), [text](std::string& value) { value = text(); });
   }
 }
 

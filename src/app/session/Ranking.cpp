@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "app/session/SessionNames.h"
+#include "core/NumericCast.h"
 #include "session/ServerTime.h"
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
@@ -121,7 +122,7 @@ std::optional<RankingEntry> RankingService::OwnEntry(int32_t type, int32_t subId
         // No matches counted gives 0, not an infinite ratio.
         entry.value2 = second == 0 || played == 0
                            ? 0
-                           : static_cast<int64_t>(static_cast<float>(second) / static_cast<float>(played) * 1000.0f);
+                           : SaturatingInt<int64_t>(static_cast<float>(second) / static_cast<float>(played) * 1000.0f);
         entry.value3 = At(*match, 23);
       }
       break;

@@ -23,6 +23,7 @@
 #include "character/core/WeaponItem.h"
 #include "core/BattleSessionInfo.h"
 #include "core/Log.h"
+#include "core/NumericCast.h"
 #include "core/PackedIdUtil.h"
 #include "engine/DateTime.h"
 #include "engine/Time.h"
@@ -283,8 +284,9 @@ void DirectHandlers::OnLatencyReply(const net::BattleMessage84&) {
   session::BattleLinkTiming& timing = session::BattleLinkTiming::GetInstance();
   const engine::DateTime sent = timing.GetLastHeartbeatSent();
   const engine::DateTime now = engine::DateTime::UtcNow();
-  if (now.Ticks() <= sent.Ticks()) return;  // no send stored, or a clock that went back
-  timing.SetLatency(static_cast<int>((now - sent).TotalMilliseconds() / 2));
+  // A reply before any heartbeat was sent measures nothing; neither does a clock that went back.
+  if (sent.Ticks() == 0 || now.Ticks() <= sent.Ticks()) return;
+  timing.SetLatency(SaturatingInt<int>((now - sent).TotalMilliseconds() / 2));
 }
 
 void DirectHandlers::OnPlayerState(BattleClient& client, const net::BattleMessage492& message) {

@@ -13,6 +13,7 @@
 #include "core/BattleSessionInfo.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "core/NumericCast.h"
 #include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
@@ -57,7 +58,8 @@ void TellHighestSlot(BattleSession& session) {
   local->SetHighestItemSlot(highest);
 }
 
-uint32_t Milliseconds(float seconds) { return seconds > 0 ? static_cast<uint32_t>(seconds * 1000.0f) : 0u; }
+// The wire's seconds may be any float: NaN and negatives give 0, the huge the largest count.
+uint32_t Milliseconds(float seconds) { return SaturatingInt<uint32_t>(seconds * 1000.0f); }
 
 // The round's phase and its timing to the context; a changed phase reaches the session's phase hook.
 void StorePhase(BattleSession& session, const net::BattleRoundData& round) {
@@ -75,8 +77,8 @@ void StoreRound(BattleSession& session, const net::BattleRoundData& round) {
   if (!state) return;
   StorePhase(session, round);
   state->phase = static_cast<int>(round.Phase.value);
-  state->remainingMs = static_cast<int32_t>(round.Remaining.value * 1000.0f);
-  state->lengthMs = static_cast<int32_t>(round.Length.value * 1000.0f);
+  state->remainingMs = SaturatingInt<int32_t>(round.Remaining.value * 1000.0f);
+  state->lengthMs = SaturatingInt<int32_t>(round.Length.value * 1000.0f);
   const std::optional<int32_t> result =
       round.Result ? std::optional<int32_t>(round.Result->Value()) : std::optional<int32_t>();
   if (result != state->result) {

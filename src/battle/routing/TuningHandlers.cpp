@@ -14,6 +14,7 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterValues.h"
 #include "core/Log.h"
+#include "core/NumericCast.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_tuning.gen.h"
 #include "settings/RowOverrideCache.h"
@@ -122,12 +123,15 @@ void OnWeaponChange(const net::BattleMessage1000025& m) {
   if (d.Field9) {
     std::vector<int32_t> bar;
     for (const auto& f : d.Field9->Items()) {
-      if (!std::isfinite(f.value)) {
-        Log::Error("tuning push: a bar value is not finite; the row change is refused");
+      const std::optional<int32_t> whole = IntInRange<int32_t>(f.value);
+      if (!whole) {
+        Log::ErrorFormat("tuning push: the bar value {0} is not a finite number in an int's range; the row change "
+                         "is refused",
+                         f.value);
         refused = true;
         break;
       }
-      bar.push_back(static_cast<int32_t>(f.value));
+      bar.push_back(*whole);
     }
     o.StatBar = std::move(bar);
   }

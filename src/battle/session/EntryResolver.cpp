@@ -1,6 +1,7 @@
 #include "battle/session/EntryResolver.h"
 
 #include <algorithm>
+#include <set>
 
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -44,11 +45,14 @@ std::vector<int32_t> EntryResolver::BuildBaseEntries(const PlayerBattleRecord& r
 
 void EntryResolver::InitBaseEntries(const Team& teamOne, const Team& teamTwo) {
   Clear();
+  // An id belongs to its first player even when that one is left out: a later
+  // player with the id must not take it with a base list of its own.
+  std::set<int32_t> claimed;
   for (const Team* team : {&teamOne, &teamTwo}) {
     for (const PlayerBattleRecord* r : *team) {
       if (!r) continue;
       const int32_t id = CharacterIdOf(*r);
-      if (Lists().count(id) != 0) {
+      if (!claimed.insert(id).second) {
         Log::ErrorFormat("entries: character id {0} is doubled; the later player is left out", id);
         continue;
       }

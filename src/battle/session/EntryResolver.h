@@ -31,7 +31,8 @@ class EntryResolver {
   /// id, then column 28; empty (logged) without a character row.
   static std::vector<int32_t> BuildBaseEntries(const PlayerBattleRecord& record);
   /// Builds and spreads the lists of both teams. A player whose character id
-  /// is taken already, or whose character has no row, is logged and left out.
+  /// an earlier player has (team one first), or whose character has no row, is
+  /// logged and left out; an id whose first player is left out has no list.
   static void Resolve(const Team& teamOne, const Team& teamTwo, const config::BattleModeRow* modeRow);
   /// The battle start message's two lists, with the running session's mode row.
   static void Resolve(const net::BattleMessage1006Fields& start);

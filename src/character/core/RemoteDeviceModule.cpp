@@ -75,7 +75,7 @@ void RemoteDeviceModule::OnEvent(int32_t code) {
   }
 }
 
-void RemoteDeviceModule::UseOnObject(IDeviceTarget* object) {
+void RemoteDeviceModule::UseOnObject(IRemoteDeviceTarget* object) {
   IDeviceItem* device = GetDevice();
   IDeviceController* controller = Controller();
   if (!device || !controller) return;
@@ -92,7 +92,7 @@ void RemoteDeviceModule::UseOnObject(IDeviceTarget* object) {
   controller->MoveTo(object, x);
 }
 
-void RemoteDeviceModule::UseOnTarget(IDeviceTarget* target) {
+void RemoteDeviceModule::UseOnTarget(IRemoteDeviceTarget* target) {
   IDeviceController* controller = Controller();
   if (!controller || !target) return;
   RemoteCharacterAgent* owner = GetOwner();

@@ -19,9 +19,9 @@ namespace kestrel::character {
 using world::PoseRecord;
 
 /// Something a device is sent to: a pose and an id.
-class IDeviceTarget {
+class IRemoteDeviceTarget {
  public:
-  virtual ~IDeviceTarget() = default;
+  virtual ~IRemoteDeviceTarget() = default;
   virtual engine::Vector3 GetTargetPosition() const = 0;
   virtual engine::Quaternion GetTargetRotation() const = 0;
   virtual ecs::PackedId GetTargetId() const = 0;
@@ -39,9 +39,9 @@ class IDeviceController {
   virtual void BeginDeploy(const PoseRecord& pose) = 0;
   virtual void EndDeploy(const PoseRecord& pose) = 0;
   virtual void ApplyPrimary(float amount) = 0;
-  virtual void ReachTarget(IDeviceTarget* target) = 0;
+  virtual void ReachTarget(IRemoteDeviceTarget* target) = 0;
   virtual void ApplyTertiary() = 0;
-  virtual void MoveTo(IDeviceTarget* target, float duration) = 0;
+  virtual void MoveTo(IRemoteDeviceTarget* target, float duration) = 0;
   virtual void Stop() = 0;
   virtual int32_t GetState() const = 0;
   virtual void ApplySecondary(float amount) = 0;
@@ -85,9 +85,9 @@ class RemoteDeviceModule : public RemoteEquipmentModule {
   /// 701 (primary, when enabled), 702 (secondary), 703 (tertiary); other codes nothing.
   void OnEvent(int32_t code) override;
   /// Sends the device to an object (its body placed there and shown).
-  virtual void UseOnObject(IDeviceTarget* object);
+  virtual void UseOnObject(IRemoteDeviceTarget* object);
   /// Sends the device to a target; the agent does not call it without one.
-  virtual void UseOnTarget(IDeviceTarget* target);
+  virtual void UseOnTarget(IRemoteDeviceTarget* target);
   /// Stops the device and hides the item.
   void Stop();
   /// The controller's state; 0 without a controller.

@@ -109,7 +109,7 @@ void DeployableGunLogic::BlendToMount(std::function<void()> done, float duration
 
 void DeployableGunLogic::MountAt(engine::Vector3 position, engine::Quaternion rotation, float duration,
                                  std::function<void()> done) {
-  const MountPose root = GetMountRootPose(position, rotation);
+  const GunMountPose root = GetMountRootPose(position, rotation);
   BlendToMount(std::move(done), duration, root.position, root.rotation, GetEyePoint(position, rotation));
 }
 
@@ -118,7 +118,7 @@ engine::Vector3 DeployableGunLogic::GetEyePoint(engine::Vector3 position, engine
   return position - rotation * (view ? view->GetEyeOffset() : engine::Vector3());
 }
 
-MountPose DeployableGunLogic::GetMountRootPose(engine::Vector3 position, engine::Quaternion rotation) const {
+GunMountPose DeployableGunLogic::GetMountRootPose(engine::Vector3 position, engine::Quaternion rotation) const {
   const IMountedGunView* view = View();
   engine::Vector3 offset = view ? view->GetMountOffset() : engine::Vector3();
   offset.y = 0;

@@ -35,7 +35,7 @@ class IMountedGunView {
 };
 
 /// Where the character's root goes to work the gun.
-struct MountPose {
+struct GunMountPose {
   engine::Vector3 position;
   engine::Quaternion rotation;
 };
@@ -67,7 +67,7 @@ class DeployableGunLogic : public EquipmentLogic {
                     engine::Quaternion rootRotation, engine::Vector3 eyePoint);
   engine::Vector3 GetEyePoint(engine::Vector3 position, engine::Quaternion rotation) const;
   /// The root pose that puts the target pose at the mount offset (its height taken as 0) in the root's frame.
-  MountPose GetMountRootPose(engine::Vector3 position, engine::Quaternion rotation) const;
+  GunMountPose GetMountRootPose(engine::Vector3 position, engine::Quaternion rotation) const;
   void Release() override;
 
   bool IsStopped() const { return stopped_; }

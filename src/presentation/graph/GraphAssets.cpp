@@ -234,7 +234,8 @@ void RegisterGraphAssets() {
   for (auto [key, member] : {std::pair{"MainMotion", &SideMotionAsset::MainMotion},
                              {"LowMotion", &SideMotionAsset::LowMotion},
                              {"HighMotion", &SideMotionAsset::HighMotion}})
-    side.Custom(key, [member](SideMotionAsset& a, const FieldValue& v) { return ReadMotion(a, a.*member, v); });
+    side.Custom(key,
+                [member = member](SideMotionAsset& a, const FieldValue& v) { return ReadMotion(a, a.*member, v); });
 
   NodeAsset<HumanIKAsset>("HumanIKAsset")
       .Field("LeftHandPositionWeight", &HumanIKAsset::LeftHandPositionWeight)

@@ -163,24 +163,24 @@ void OpenLogExports(lua_State* L) {
   });
   // Warnings and info write only in verbose builds; elsewhere the calls do nothing.
   Both(L, "Warning", nullptr, [](AnyValue m) {
-    if (Log::kVerbose && Log::Level() >= 3) Log::Warning(m.Text());
+    if (Log::VerboseOn() && Log::Level() >= 3) Log::Warning(m.Text());
   });
   Both(L, "Warning", "WarningFormat", [](std::string_view format, Rest args) {
-    if (Log::kVerbose && Log::Level() >= 3) Log::Warning(FormatWith(format, args));
+    if (Log::VerboseOn() && Log::Level() >= 3) Log::Warning(FormatWith(format, args));
   });
   Both(L, "Warning", "WarningFormatWithContext", [](Context context, std::string_view format, Rest args) {
-    if (Log::kVerbose && Log::Level() >= 3) Log::WarningFormatWithContext(context, "{0}", FormatWith(format, args));
+    if (Log::VerboseOn() && Log::Level() >= 3) Log::WarningFormatWithContext(context, "{0}", FormatWith(format, args));
   });
   Both(L, "WarningConcat", nullptr, [](Text first, Text second) { Log::WarningConcat(Or(first), Or(second)); });
   Both(L, "WarningConcat", "WarningTagged", [](int tag, Text message) { Log::WarningTagged(tag, Or(message)); });
   Both(L, "Info", nullptr, [](AnyValue m) {
-    if (Log::kVerbose && Log::Level() >= 4) Log::Info(m.Text());
+    if (Log::VerboseOn() && Log::Level() >= 4) Log::Info(m.Text());
   });
   Both(L, "Info", "InfoFormat", [](std::string_view format, Rest args) {
-    if (Log::kVerbose && Log::Level() >= 4) Log::Info(FormatWith(format, args));
+    if (Log::VerboseOn() && Log::Level() >= 4) Log::Info(FormatWith(format, args));
   });
   Both(L, "Info", "InfoWithContext", [](Context context, AnyValue m) {
-    if (Log::kVerbose && Log::Level() >= 4) Log::InfoWithContext(context, m.Text());
+    if (Log::VerboseOn() && Log::Level() >= 4) Log::InfoWithContext(context, m.Text());
   });
   Both(L, "InfoConcat", nullptr, [](Text first, Text second) { Log::InfoConcat(Or(first), Or(second)); });
   Both(L, "InfoConcat", "InfoTagged", [](int tag, Text message) { Log::InfoTagged(tag, Or(message)); });

@@ -10,6 +10,7 @@
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_tables.gen.h"
 #include "core/Log.h"
+#include "core/NumericCast.h"
 #include "engine/Camera.h"
 #include "settings/BattleSettings.h"
 #include "ui/LanguageManager.h"
@@ -100,7 +101,7 @@ void DistanceMarker::Refresh() {
   float d = 0;
   UIHelper::PlaceWorldMarker(BattleCamera(), marked_->GetWorldPosition(), root_->transform(), {bounds_.x, bounds_.y},
                              arrow_, nullptr, &d);
-  const int whole = static_cast<int>(std::ceil(d));
+  const int whole = SaturatingInt<int>(std::ceil(d));  // positions come from the wire
   if (whole != lastDistance_) {
     lastDistance_ = whole;
     if (distance_) distance_->SetText(std::to_string(whole));

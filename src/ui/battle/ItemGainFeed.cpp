@@ -324,9 +324,10 @@ void ItemGainFeed::OnUpdate() {
 
 // ---- hints
 
-HintFeed::HintFeed(engine::Ref<engine::RectTransform> container) : StackedRowFeed(std::move(container), kPrefabPrefix) {}
+BattleHintFeed::BattleHintFeed(engine::Ref<engine::RectTransform> container)
+    : StackedRowFeed(std::move(container), kPrefabPrefix) {}
 
-void HintFeed::Show(const std::vector<int>& hintIds) {
+void BattleHintFeed::Show(const std::vector<int>& hintIds) {
   auto table = config::ConfigTables::GetHintTable();
   std::vector<std::string> texts;
   for (int id : hintIds) {

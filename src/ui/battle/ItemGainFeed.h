@@ -140,12 +140,12 @@ class ItemGainFeed final : public StackedRowFeed {
 };
 
 /// Hint rows from the hint table, one entry per call.
-class HintFeed final : public StackedRowFeed {
+class BattleHintFeed final : public StackedRowFeed {
  public:
   static constexpr const char* kPrefabPrefix = "ui/battle/hintfeed/";
   static constexpr const char* kRowPrefab = "HintRow";
   static constexpr const char* kTextPath = "Text";
-  explicit HintFeed(engine::Ref<engine::RectTransform> container);
+  explicit BattleHintFeed(engine::Ref<engine::RectTransform> container);
   /// Nothing for an empty list; ids without a row are logged and left out.
   void Show(const std::vector<int>& hintIds);
   /// The feed's frame on the unscaled delta.

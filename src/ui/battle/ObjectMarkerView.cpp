@@ -7,6 +7,7 @@
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "core/BattleSessionInfo.h"
+#include "core/NumericCast.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "render/SceneCaptureRig.h"
 #include "settings/BattleSettings.h"
@@ -133,7 +134,7 @@ bool WorldMarkerItem::Update(int mode) {
   SetShown(caption2Label_, !offScreen);
   if (!offScreen && std::fabs(distance - lastDistance_) > 0.001f) {
     lastDistance_ = distance;
-    distanceLabel_->SetText(std::to_string(static_cast<int>(std::lround(distance))) + kUnit);
+    distanceLabel_->SetText(std::to_string(SaturatingInt<int>(std::round(distance))) + kUnit);
     distanceLabel_->SetColor(named ? engine::Color{1, 1, 1, Alphas().DistanceAlpha} : engine::Color::white());
   }
   SetText(captionLabel_, lastCaption_, target_->GetCaption());

@@ -15,7 +15,8 @@ namespace kestrel::ui {
 StageNoticeView::StageNoticeView() { SetName(kPrefabName); }
 
 void StageNoticeView::OnBindControls() {
-  feed_ = std::make_unique<HintFeed>(engine::RectTransform::Of(BindChild(gameObject()->transform(), kFeedPath)->gameObject()));
+  feed_ = std::make_unique<BattleHintFeed>(
+      engine::RectTransform::Of(BindChild(gameObject()->transform(), kFeedPath)->gameObject()));
 }
 
 void StageNoticeView::OnAddListeners() {

@@ -34,11 +34,11 @@ class StageNoticeView final : public BaseView {
   void ShowStateHints(bool force);
   void ForceStateHints() { ShowStateHints(true); }
   void RefreshStateHints();
-  HintFeed* feed() { return feed_.get(); }
+  BattleHintFeed* feed() { return feed_.get(); }
   int watchSide() const { return watchSide_; }
 
  private:
-  std::unique_ptr<HintFeed> feed_;
+  std::unique_ptr<BattleHintFeed> feed_;
   int watchSide_ = 0;
   bool lastFlag_ = true;
   battle::ContextEvent<std::optional<int32_t>, std::optional<int32_t>>::HandlerType stageHandler_;

@@ -6,6 +6,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "core/Log.h"
+#include "core/NumericCast.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Screen.h"
 #include "ui/UIHelper.h"
@@ -105,7 +106,7 @@ void WorldMarkerEntry::Update() {
                                        v.y * static_cast<float>(engine::Screen::height()), v.z});
     const float d = target_->GetSignedDistance();
     if (engine::Ref<engine::Text> text = widget_->distanceText())
-      text->SetText(std::to_string(static_cast<int>(std::ceil(d))) + kUnit);
+      text->SetText(std::to_string(SaturatingInt<int>(std::ceil(d))) + kUnit);
     widget_->SetScale(GetScale(d));
     if (engine::Ref<engine::Text> area = widget_->areaText()) area->SetText(world::GameMain::FindAreaName(p).value_or(""));
     visible = true;

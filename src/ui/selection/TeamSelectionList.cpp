@@ -2,6 +2,7 @@
 
 #include "battle/match/CurrentMatchHolder.h"
 #include "core/BattleSessionInfo.h"
+#include "core/NumericCast.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "ui/LanguageManager.h"
 #include "ui/panels/base/ControlBinding.h"
@@ -241,7 +242,9 @@ void TeamSelectionList::MarkReady(int32_t memberId) {
 
 void TeamSelectionList::SetProgress(int32_t memberId, float fraction) {
   // Only the low byte is shown, as the loading screens send whole percents.
-  if (TeamSelectionEntry* e = Find(memberId)) e->SetProgress(static_cast<uint8_t>(static_cast<int>(fraction * 100)));
+  if (TeamSelectionEntry* e = Find(memberId)) {
+    e->SetProgress(static_cast<uint8_t>(SaturatingInt<int>(fraction * 100)));
+  }
 }
 
 void TeamSelectionList::UpdateRoleTexts(int32_t memberId) {

@@ -16,6 +16,7 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/Log.h"
+#include "core/NumericCast.h"
 #include "engine/GameObject.h"
 #include "world/queries/PhysicsQuery.h"
 
@@ -209,7 +210,8 @@ std::unique_ptr<character::MountedWeaponItem> OperableObjectView::BuildHandler()
                      row->GetBuffIds()[0]);
     return nullptr;
   }
-  const int32_t equipmentId = static_cast<int32_t>(std::trunc(buff->GetEffectParam()));
+  // The effect value can come from a tuning push: beyond an int it names no row.
+  const int32_t equipmentId = IntInRange<int32_t>(buff->GetEffectParam()).value_or(0);
   auto items = config::ConfigTables::GetEquipmentTable();
   const config::EquipmentRow* item = items ? items->GetRow(equipmentId) : nullptr;
   if (!item) {

@@ -1,6 +1,8 @@
 // Ranking pages from the two reply kinds, the player's own entry and the store.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/session/Ranking.h"
 #include "app/session/SessionNames.h"
 #include "session/ServerTime.h"
@@ -102,6 +104,8 @@ TEST_F(RankingTest, OwnEntriesByType) {
   EXPECT_EQ(two->extraA, 5000000000);
   player.SetSection(SessionNames::kMatchStatisticsSection, {{2, 3}});  // no matches counted
   EXPECT_EQ(RankingService::OwnEntry(2, 0)->value2, 0);
+  player.SetSection(SessionNames::kMatchStatisticsSection, {{1, 1}, {2, 100000000000000000}});
+  EXPECT_EQ(RankingService::OwnEntry(2, 0)->value2, std::numeric_limits<int64_t>::max()) << "a ratio beyond 64 bits";
 
   player.SetSection(std::string(SessionNames::kSubStatisticsPrefix) + "4", {{1, 60}, {2, 6}, {3, 3}, {4, 10}});
   auto three = RankingService::OwnEntry(3, 4);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,18 @@ TEST_F(DirectHandlersTest, TheLatencyIsHalfTheTimeSinceTheHeartbeatWasSent) {
   now = sent.AddMilliseconds(181);
   Send(net::BattleMessage84());
   EXPECT_EQ(timing.GetLatency(), 90);
+
+  // A heartbeat sent long ago: half the wait is beyond an int's milliseconds.
+  timing.SetLastHeartbeatSent(engine::DateTime(2000, 1, 1, 0, 0, 0, 0, engine::DateTimeKind::Utc));
+  Send(net::BattleMessage84());
+  EXPECT_EQ(timing.GetLatency(), std::numeric_limits<int>::max());
+}
+
+TEST_F(DirectHandlersTest, ALatencyReplyBeforeAnyHeartbeatKeepsTheLatency) {
+  const engine::DateTime now(2030, 1, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc);
+  engine::DateTime::SetUtcNowSource([now] { return now; });
+  Send(net::BattleMessage84());
+  EXPECT_EQ(session::BattleLinkTiming::GetInstance().GetLatency(), 1);
 }
 
 TEST_F(DirectHandlersTest, TeamMessagesShowForTeammatesOnly) {

@@ -6,6 +6,7 @@
 
 #include <any>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -223,6 +224,25 @@ TEST_F(RoundFlowTest, TheRoundMessagesSetTheContextsPhaseAndItsDuration) {
   client_.Dispatch(RoundMessage<net::BattleMessage1017>(Round(0, 2, 20, std::nullopt)));
   EXPECT_EQ(context.GetPhase(), 2);
   EXPECT_EQ(changes, (std::vector<Change>{{std::nullopt, 1}, {1, 2}}));
+
+  // Times beyond the counts, or none at all, are clamped rather than converted blindly.
+  struct Case {
+    float seconds;
+    int32_t stateMs;
+    float duration;
+  };
+  const float huge = std::numeric_limits<float>::max();
+  for (const Case& c : {Case{huge, std::numeric_limits<int32_t>::max(), 4294967.295f},
+                        Case{-huge, std::numeric_limits<int32_t>::min(), 0.0f},
+                        Case{std::numeric_limits<float>::quiet_NaN(), 0, 0.0f}}) {
+    net::BattleRoundData round = Round(0, 2, c.seconds, std::nullopt);
+    round.Length.value = c.seconds;
+    client_.Dispatch(RoundMessage<net::BattleMessage1017>(round));
+    ASSERT_NE(session->GetRoundState(), nullptr);
+    EXPECT_EQ(session->GetRoundState()->remainingMs, c.stateMs) << c.seconds;
+    EXPECT_EQ(session->GetRoundState()->lengthMs, c.stateMs) << c.seconds;
+    EXPECT_FLOAT_EQ(context.GetPhaseDuration(), c.duration) << c.seconds;
+  }
 }
 
 TEST_F(RoundFlowTest, TheBattleEndOpensTheResultViewAfterTheDelayUnlessTheBattleWasLeft) {

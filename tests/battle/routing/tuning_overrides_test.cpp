@@ -112,6 +112,17 @@ TEST_F(TuningOverridesTest, WeaponAndBuffRowsChangeAndComeBack) {
   client.Dispatch(std::move(bad));
   EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded * 2) << "a change with a non-finite value is refused whole";
   EXPECT_EQ(log.Errors(), 1u) << log.Dump();
+  for (const float barValue : {3e9f, -3e9f, std::numeric_limits<float>::max()}) {
+    auto bar = std::make_unique<net::BattleMessage1000025>();
+    bar->Data.Field1.value = 1001;
+    bar->Data.Field2 = net::NetF32(3.0f);
+    bar->Data.Field9.emplace();
+    bar->Data.Field9->Add(net::NetF32(5.0f));
+    bar->Data.Field9->Add(net::NetF32(barValue));
+    client.Dispatch(std::move(bar));
+  }
+  EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded * 2) << "a bar value beyond an int's range refuses the change";
+  EXPECT_EQ(log.Errors(), 4u) << log.Dump();
 
   Push<net::BattleMessage1000026>(1001u);
   EXPECT_FLOAT_EQ(rifle->GetColumn67(), loaded);

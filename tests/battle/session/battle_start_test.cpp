@@ -188,6 +188,19 @@ TEST_F(BattleStartTest, LoadingRunsTheCommonStepsThenOneStepPerPlayerAndAFailedC
   EXPECT_EQ(BattleManager::GetInstance()->GetSession(), &Session());
 }
 
+TEST_F(BattleStartTest, APlayerWithADoubledCharacterIdGetsNoSecondCharacter) {
+  net::BattleMessage1006Fields start;
+  start.Field6 = net::NetArray<PlayerBattleRecord>(std::vector<PlayerBattleRecord>{Record(100, 1, 1), Record(101, 2, 1)});
+  start.Field7 = net::NetArray<PlayerBattleRecord>(std::vector<PlayerBattleRecord>{Record(200, 2, 2)});
+  kestrel::testing::LogCapture log;
+  Context().Begin(start, nullptr, sequence);
+  for (int i = 0; i < 20 && !sequence.IsFinished(); ++i) sequence.Update();
+  EXPECT_EQ(Session().GetCharacters().Count(), 2);
+  ASSERT_NE(CharacterOf(2), nullptr);
+  EXPECT_EQ(CharacterOf(2)->info->GetPlayerUid(), 101u) << "the first player with the id keeps it";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "doubled"), 1u) << log.Dump();
+}
+
 TEST_F(BattleStartTest, TheFirstStartMessageStartsTheBattleAndLaterOnesStartRoundsWithoutCatchUp) {
   Load();
   int started = 0;

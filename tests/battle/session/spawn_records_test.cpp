@@ -197,5 +197,17 @@ TEST(EntryResolverTest, ModeGrantsCyclesAndBadData) {
   EntryResolver::Clear();
 }
 
+TEST(EntryResolverTest, AnIdBelongsToItsFirstPlayerEvenWhenThatOneIsLeftOut) {
+  GrantTables tables;
+  // The first player with id 5 has no character row; the second, on the other team, has one.
+  PlayerBattleRecord rowless = Record(5, {}, 99), second = Record(5), other = Record(6);
+  kestrel::testing::LogCapture log;
+  EntryResolver::Resolve({&rowless, &other}, {&second}, nullptr);
+  EXPECT_FALSE(EntryResolver::HasEntries(5)) << "not the second player's base list under the first one's id";
+  EXPECT_TRUE(EntryResolver::HasEntries(6));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "doubled"), 1u) << log.Dump();
+  EntryResolver::Clear();
+}
+
 }  // namespace
 }  // namespace kestrel::battle

@@ -77,9 +77,9 @@ TEST_F(DeployableGun, TheMountOffsetsHeightIsIgnoredAndTheEyeOffsetsKept) {
   for (float yaw : {0.0f, 90.0f, -135.0f}) {
     SCOPED_TRACE(yaw);
     const Quaternion q = Quaternion::Euler(0, yaw, 0);
-    const MountPose raised = gun_->GetMountRootPose(at, q);
+    const GunMountPose raised = gun_->GetMountRootPose(at, q);
     view_->mount.y = 0;
-    const MountPose flat = gun_->GetMountRootPose(at, q);
+    const GunMountPose flat = gun_->GetMountRootPose(at, q);
     view_->mount.y = 0.7f;
     ExpectNear(raised.position, flat.position);
     ExpectNear(flat.position, at - q * Vector3(0.5f, 0, -1.0f));
@@ -93,7 +93,7 @@ TEST_F(DeployableGun, MountingBlendsTheBodyToTheRootAndTheEyeToTheEyePoint) {
   pose.SetPosition({1, 0, 4});
   pose.SetRotation(Quaternion::Euler(0, 90, 0));
   int done = 0;
-  const MountPose root = gun_->GetMountRootPose(pose.GetPosition(), pose.GetRotation());
+  const GunMountPose root = gun_->GetMountRootPose(pose.GetPosition(), pose.GetRotation());
   gun_->BlendToMount([&] { ++done; }, 0.3f, root.position, root.rotation,
                       gun_->GetEyePoint(pose.GetPosition(), pose.GetRotation()));
   BlendFrame();

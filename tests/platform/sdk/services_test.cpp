@@ -52,10 +52,17 @@ TEST_F(Stores, AFileBackedStoreKeepsValuesForTheNextRun) {
   EXPECT_EQ(vantelKeychain::vantelsdk_load("r"), StoredValue::Record({{"a", "1"}}));
   EXPECT_EQ(vantelKeychain::vantelsdk_load("t"), StoredValue::Text("v\n\"q\""));
   // A damaged file is set aside and the store starts empty.
-  data_.Write("stores/keychain.json", "{\"version\":1,\"items\":{\"x\":{\"record\":{\"a\":3}}}}");
+  const std::string first = "{\"version\":1,\"items\":{\"x\":{\"record\":{\"a\":3}}}}";
+  data_.Write("stores/keychain.json", first);
   KeyValueStoreStandIn damaged(file);
   EXPECT_TRUE(damaged.Keys().empty());
-  EXPECT_TRUE(std::filesystem::exists(file.string() + ".corrupt"));
+  EXPECT_EQ(kestrel::testing::TempDir::Read(file.string() + ".corrupt"), first);
+  // A second damaged version is kept beside the first, which stays as it was.
+  data_.Write("stores/keychain.json", "not json");
+  KeyValueStoreStandIn again(file);
+  EXPECT_TRUE(again.Keys().empty());
+  EXPECT_EQ(kestrel::testing::TempDir::Read(file.string() + ".corrupt.2"), "not json");
+  EXPECT_EQ(kestrel::testing::TempDir::Read(file.string() + ".corrupt"), first);
 }
 
 TEST_F(Stores, WritefileReplacesAppendsCreatesAndRefusesPathsOutsideTheDocuments) {

@@ -143,8 +143,8 @@ class StageNotices : public BattleHudTest {
  protected:
   StageNotices() {
     RegisterBattleHudViews();
-    kestrel::testing::HudAssets()->assets[std::string(HintFeed::kPrefabPrefix) + HintFeed::kRowPrefab] =
-        engine::Ref<engine::Object>(RowPrefab(HintFeed::kRowPrefab, {HintFeed::kTextPath}).get());
+    kestrel::testing::HudAssets()->assets[std::string(BattleHintFeed::kPrefabPrefix) + BattleHintFeed::kRowPrefab] =
+        engine::Ref<engine::Object>(RowPrefab(BattleHintFeed::kRowPrefab, {BattleHintFeed::kTextPath}).get());
     stage.SetMaker([](const std::string& path) {
       const std::string name = path.substr(path.rfind('/') + 1);
       auto root = kestrel::testing::HudPrefab(name);

@@ -32,7 +32,7 @@ std::string InstalledPath(const ResourceEntry& e) {
 }
 
 bool HasHash(const std::string& path, const std::string& hash) {
-  return flowutil::FileExists(path) && UpdateUtil::Md5OfFile(path) == hash;
+  return flowutil::FileExists(path) && UpdateUtil::SameMd5(UpdateUtil::Md5OfFile(path), hash);
 }
 
 /// `target` becomes a copy of `source` in one rename: readers see the old file or the new one.

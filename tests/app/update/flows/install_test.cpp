@@ -4,6 +4,7 @@
 // there), then the next start's recovery runs and the result is checked.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -145,6 +146,21 @@ TEST_F(InstallTest, ACrashAtAnyStepLeavesTheOldReleaseOrTheNewOne) {
   }
   EXPECT_EQ(steps.front(), "journal");
   EXPECT_EQ(steps.back(), "staging cleared");
+}
+
+TEST_F(InstallTest, TheRecoveryComparesTheListsHashesWithoutRegardToCase) {
+  for (auto& e : v2.list.Entries) {
+    for (char& c : e.Hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  FreshWithOldRelease();
+  Stage(v2);
+  ReleaseInstall::SetStepObserver([](const std::string& name) {
+    if (name == "journal") throw Crash{};
+  });
+  EXPECT_THROW(Install(v2), Crash);
+  ReleaseInstall::SetStepObserver(nullptr);
+  EXPECT_EQ(ReleaseInstall::FinishInterrupted(), ReleaseInstall::Recovery::Finished);
+  EXPECT_EQ(InForce(), "1.2");
 }
 
 TEST_F(InstallTest, AnInstallThatCannotBeFinishedDropsTheInstalledRelease) {
