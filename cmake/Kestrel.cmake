@@ -43,6 +43,16 @@ if(KESTREL_ODR_CHECK)
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
 endif()
 
+# GCC 12 at -O3 miscompiles a virtual call that is devirtualised to a
+# this-adjusting thunk and then specialised for a constant argument (IPA-CP
+# cloning): with an empty tag parameter first, the constant lands in the wrong
+# slot, so `channel->SetBlending(Tag{}, true)` stores false and no blend ever
+# runs. Only -O3 clones (Debug's -O0 / -Og never does, so its flags stay as
+# they are); keep cloning off in the optimised builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-fno-ipa-cp-clone>)
+endif()
+
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_definitions(KESTREL_DEBUG_CHECKS=1)
   if(KESTREL_COMPACT_DEBUG)

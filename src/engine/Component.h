@@ -78,3 +78,7 @@ class Component : public Object {
 };
 
 }  // namespace kestrel::engine
+
+// The member templates above forward to the game object and are defined with
+// it, so every file that sees a component sees their bodies too.
+#include "engine/GameObject.h"

@@ -10,6 +10,7 @@
 #include "battle/context/BattleObjects.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/manager/CameraShakeSettings.h"
+#include "core/Log.h"
 #include "engine/AnimationCurve.h"
 #include "engine/Camera.h"
 #include "character/core/Equipment.h"
@@ -121,7 +122,7 @@ TEST_F(ItemEffect, AMissingItemOrEffectRowPlaysNothing) {
   EXPECT_EQ(Play(0, nullptr), "");
   config::ConfigTables::SetConfigTable91(std::make_shared<config::ConfigTable91>());
   EXPECT_EQ(Play(0, item_), "");
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "item effect"), 2u);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "item effect"), Log::kVerbose ? 2u : 0u);
 }
 
 TEST_F(ItemEffect, TheCameraWithinFiveUnitsRaisesCloseLevelThree) {

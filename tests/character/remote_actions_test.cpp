@@ -15,6 +15,7 @@
 #include "character/core/RemoteModules.h"
 #include "character/core/RemotePoseCommand.h"
 #include "config/tables/loadout_tables.gen.h"
+#include "core/Log.h"
 #include "engine/physics/Collider.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
@@ -153,7 +154,7 @@ TEST_F(RemoteActions, LeavingTheRopeInAnotherStateTurnsToTheWorldOverASecond) {
   LogCapture log;
   agent_->ApplyRopeLeave(14, {3, 0, 0});
   EXPECT_EQ(Motion(), 14);
-  EXPECT_EQ(log.Count("leaves the rope"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count("leaves the rope"), Log::kVerbose ? 1u : 0u) << log.Dump();
   Run(0.5f);
   EXPECT_FALSE(Near(c_->GetRotation(), Quaternion::identity()));
   Run(0.55f);

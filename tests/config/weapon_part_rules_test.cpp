@@ -5,6 +5,7 @@
 
 #include "SampleTables.h"
 #include "config/tables/WeaponPartRules.h"
+#include "core/Log.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/item_use_tables.gen.h"
 #include "config/tables/loadout_tables.gen.h"
@@ -61,7 +62,7 @@ TEST_F(WeaponParts, VariantsAndOwnVariants) {
   twice.SetAttachmentVariants(IntArray{3520, 3501, 3521});  // two variants of part 3605
   kestrel::testing::LogCapture log;
   EXPECT_EQ(ApplyOwnVariants(twice, {3520, 3500}, variants), (std::vector<int32_t>{3521, 3501}));
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "two variants of part 3605"), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "two variants of part 3605"), Log::kVerbose ? 1u : 0u) << log.Dump();
   ItemRow broken = rifle.Clone();
   broken.SetAttachmentVariants(IntArray{3520, 7777, 3501});
   EXPECT_EQ(ApplyOwnVariants(broken, {3521, 3500}, variants), (std::vector<int32_t>{3520, 3500}))

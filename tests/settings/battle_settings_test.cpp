@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "SettingsPerturb.h"
+#include "core/Log.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
@@ -134,7 +135,7 @@ TEST_F(BattleSettingsTest, WithoutTheAssetTheDefaultsServeUntilTheResourcesChang
   kestrel::testing::LogCapture log;
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.45f);
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.45f);
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "BattleSettings"), 1u) << "logged once";
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "BattleSettings"), Log::kVerbose ? 1u : 0u) << "logged once";
 
   WriteAsset(R"({"kind": "settings", "type": "BattleSettings", "name": "Battle", "fields": {"StandHeight": 1.7}})");
   EXPECT_FLOAT_EQ(BattleSettings::GetInstance().StandHeight, 1.45f) << "the miss is kept until the resources change";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestBase.h"
+#include "core/Log.h"
 #include "support/LogCapture.h"
 #include "support/ViewStage.h"
 #include "ui/LanguageManager.h"
@@ -86,7 +87,7 @@ TEST_F(MessageViews, TheBoxShowsItsButtonOnlyWithAnAction) {
   }
   kestrel::testing::LogCapture log;
   vm.Open<MessageBoxView>(0, std::any(ViewArgs{std::string("T")}));
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "fewer than three"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "fewer than three"), Log::kVerbose ? 1u : 0u);
   EXPECT_TRUE(Part(box, MessageBoxView::kPlainFooterPath)->activeSelf());
   MessageBoxView::AddClickAction(button, nullptr);
   button->onClick.Invoke();

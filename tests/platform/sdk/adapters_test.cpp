@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "engine/WebRequest.h"
 #include "platform/Device.h"
 #include "platform/Facebook.h"
@@ -29,7 +30,7 @@ TEST_F(GoogleTest, WithoutAClientIdInitialisationFails) {
   ASSERT_EQ(d.reports().size(), 1u);
   EXPECT_EQ(d.reports()[0].code, 1);
   EXPECT_EQ(d.reports()[0].data, R"({"msg":"google client id not configure!"})");
-  EXPECT_TRUE(log_.Contains("google client id not configure!!!"));
+  EXPECT_EQ(log_.Contains("google client id not configure!!!"), Log::kVerbose);
 }
 
 TEST_F(GoogleTest, SignInRestoreLogoutAndErrorsArriveAsLoginReports) {
@@ -76,7 +77,7 @@ TEST_F(GoogleTest, SignInRestoreLogoutAndErrorsArriveAsLoginReports) {
   // Neither the token nor the profile reaches the log.
   EXPECT_FALSE(log_.Contains("id-token-secret"));
   EXPECT_FALSE(log_.Contains("Ann Lee"));
-  EXPECT_TRUE(log_.Contains("Google profile: "));
+  EXPECT_EQ(log_.Contains("Google profile: "), Log::kVerbose);
   // Returning URLs go to the kit.
   kit.ClaimUrlPrefix("com.googleusercontent.apps.client-123:/");
   EXPECT_TRUE(google.openURLWithOptions("com.googleusercontent.apps.client-123:/oauth?code=1", {}));
@@ -162,7 +163,7 @@ TEST_F(FacebookTest, SharesAnswerOnceWithTheirOutcome) {
   EXPECT_FALSE(shown[0].content.imageUrl);
   EXPECT_EQ(shown[0].content.buttonUrl, "https://x.invalid/g");
   EXPECT_EQ(shown[0].content.subtitle, "M");
-  EXPECT_TRUE(log_.Contains("image url is not an http link:local.png"));
+  EXPECT_EQ(log_.Contains("image url is not an http link:local.png"), Log::kVerbose);
   // A timeline photo of the first N chunk bytes; a range outside the chunk is skipped.
   fb.async_call(2, "ASYNC_SHARE_TO_PLATFORM",
                 R"({"platform":"facebook_share_timeline","media":[{"type":"image_chunk","data":{"index":0,"length":4}},)"
@@ -172,7 +173,7 @@ TEST_F(FacebookTest, SharesAnswerOnceWithTheirOutcome) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].content.photos, (std::vector<std::string>{std::string("PNG\0", 4)}));
   EXPECT_EQ(shown[1].presenter, "game");
-  EXPECT_TRUE(log_.Contains("image_chunk outside the chunk, skipped"));
+  EXPECT_EQ(log_.Contains("image_chunk outside the chunk, skipped"), Log::kVerbose);
   // Nothing to share, or an unknown platform: invalid parameters.
   fb.async_call(3, "ASYNC_SHARE_TO_PLATFORM", R"({"platform":"facebook_share_timeline"})", "");
   fb.async_call(4, "ASYNC_SHARE_TO_PLATFORM", R"({"platform":"elsewhere","content_url":"https://x"})", "");
@@ -279,7 +280,7 @@ TEST_F(FacebookTest, LaunchWithoutAUrlFetchesTheDeferredAppLink) {
   EXPECT_EQ(kit.launches(), 2);
   kit.SetDeferredAppLink(std::nullopt, FacebookError{1, "offline"});
   fb.didFinishLaunchingWithOptions({});
-  EXPECT_TRUE(log_.Contains("Received error while fetching deferred app link offline"));
+  EXPECT_EQ(log_.Contains("Received error while fetching deferred app link offline"), Log::kVerbose);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/MobileAds.h"
 #include "platform/sdk/adapters/GoogleAdProvider.h"
 #include "platform/sdk/adapters/SDKProxyGoogleAds.h"
@@ -50,7 +51,7 @@ TEST_F(Ads, StartUpStartsTheServiceWithTestDevicesEndingInTheSimulator) {
   EXPECT_EQ(hub_.reports()[0].code, 0);
   EXPECT_EQ(MobileAds::StandIn()->starts(), 1);
   EXPECT_EQ(MobileAds::StandIn()->testDevices(), (std::vector<std::string>{"dev-a", "dev-b", "Simulator"}));
-  EXPECT_TRUE(log_.Contains("SDKProxyGoogleAds: init google ads proxy"));
+  EXPECT_EQ(log_.Contains("SDKProxyGoogleAds: init google ads proxy"), Log::kVerbose);
 
   MobileAds::Install(nullptr);
   SDKProxyGoogleAds second;
@@ -128,7 +129,7 @@ TEST_F(Ads, ARequestIsAnsweredOnceEvenWhenItsLoadFails) {
   Load(2, "s", "o2");  // still loading: not ready, no second load
   EXPECT_EQ(AdsMade().size(), 1u);
   EXPECT_TRUE(AdsMade()[0]->CompleteLoad("no fill"));
-  EXPECT_TRUE(log_.Contains("GAdSDK: Loading Failed"));
+  EXPECT_EQ(log_.Contains("GAdSDK: Loading Failed"), Log::kVerbose);
   EXPECT_EQ(Replies(), (std::vector<std::string>{std::string("1 ") + kNotReady, std::string("2 ") + kNotReady}));
   // The failed load left the slot and the unit empty: the next request loads again.
   EXPECT_EQ(StatusOf("s"), 1097);
@@ -158,7 +159,7 @@ TEST_F(Ads, RequestsThatAreNotShown) {
   EXPECT_TRUE(AdsMade().empty());
   EXPECT_EQ(Replies(), (std::vector<std::string>{std::string("4 ") + kLoadFailed, std::string("5 ") + kLoadFailed}));
   EXPECT_EQ(adapter_.pendingRequests(), 0u);
-  EXPECT_TRUE(log_.Contains("SDKProxyGoogleAds: google async_call"));
+  EXPECT_EQ(log_.Contains("SDKProxyGoogleAds: google async_call"), Log::kVerbose);
 }
 
 TEST_F(Ads, StatusQueries) {
@@ -177,14 +178,14 @@ TEST_F(Ads, StatusQueries) {
   EXPECT_EQ(adapter_.sync_call("ADS_OTHER", "{}", ""), "");
   EXPECT_EQ(AdStatusText(-1098), std::string("load error"));
   EXPECT_EQ(AdStatusText(5), std::string("bad state"));
-  EXPECT_TRUE(log_.Contains("SDKProxyGoogleAds: google sync_call"));
+  EXPECT_EQ(log_.Contains("SDKProxyGoogleAds: google sync_call"), Log::kVerbose);
 }
 
 TEST_F(Ads, ARecordOfAnotherKindIsRefusedByTheGoogleProvider) {
   auto info = std::make_shared<AdRequestInfo>();
   auto record = std::make_shared<VideoAdRequestRecord>(nullptr, "app", info);
   GoogleAdProvider::instance()->showAdWith(record);
-  EXPECT_TRUE(log_.Contains("GAdSDK: error ad's type"));
+  EXPECT_EQ(log_.Contains("GAdSDK: error ad's type"), Log::kVerbose);
   EXPECT_TRUE(AdsMade().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/DataKit.h"
 #include "platform/sdk/adapters/SDKProxyBizData.h"
 
@@ -31,7 +32,7 @@ TEST_F(BizData, CachedEventsGoOutInOrderOnceTheKitStarts) {
   EXPECT_EQ(s.logLevel, 1);
   // A failed start keeps the cache; the next init tries again.
   ASSERT_TRUE(Kit().AnswerStart(3));
-  EXPECT_TRUE(log_.Contains("analytics init failed:3"));
+  EXPECT_EQ(log_.Contains("analytics init failed:3"), Log::kVerbose);
   EXPECT_FALSE(SDKProxyBizData::started());
   adapter_.cast("CAST_INIT_BIZDATA", R"({"ds_channel_id":"c1","channel_id":"c3"})", "");
   EXPECT_EQ(Kit().Settings().channelId, "c1");
@@ -68,10 +69,10 @@ TEST_F(BizData, EventsAccountAndRoleData) {
 
 TEST_F(BizData, TheProductEntryNeedsItsIdsAndBuildsTheAddress) {
   SDKProxyBizData::initBizDataWithConfig(json{{"region", "eu"}});
-  EXPECT_TRUE(log_.Contains("[BizData] init failed: productId is required"));
+  EXPECT_EQ(log_.Contains("[BizData] init failed: productId is required"), Log::kVerbose);
   WriteConfig(R"({"sdks":[]})");
   SDKProxyBizData::initBizDataWithConfig(json{{"product_id", "p9"}});
-  EXPECT_TRUE(log_.Contains("[BizData] init failed: game_id is not set in sdkconfig.json"));
+  EXPECT_EQ(log_.Contains("[BizData] init failed: game_id is not set in sdkconfig.json"), Log::kVerbose);
   EXPECT_EQ(Kit().starts(), 0);
   VantelSDKContext::ResetShared();
   WriteConfig(R"({"sdks":[],"game_id":"g5"})");

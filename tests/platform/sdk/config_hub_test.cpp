@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 
 namespace kestrel::platform::sdk::testing {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(Hub, NoAdaptersReportsAtOnceAndAgainThroughTheRecheck) {
     EXPECT_EQ(x.code, 0);
     EXPECT_EQ(x.data, "{}");
   }
-  EXPECT_TRUE(log_.Contains("recheckInit count == 0"));
+  EXPECT_EQ(log_.Contains("recheckInit count == 0"), Log::kVerbose);
 }
 
 TEST_F(Hub, OneFailingAdapterIsRetriedAloneUntilItSucceeds) {
@@ -188,7 +189,7 @@ TEST_F(Hub, UnknownClassesAreSkippedAndADuplicateNameStopsLoading) {
   EXPECT_EQ(TriSDKManager::instance().proxyNames(), (std::vector<std::string>{"A"}));
   EXPECT_TRUE(log_.Contains("SDK class Missing not found!"));
   EXPECT_TRUE(log_.Contains("sdk A conflicted"));
-  EXPECT_TRUE(log_.Contains("try to load: ProxyA2"));
+  EXPECT_EQ(log_.Contains("try to load: ProxyA2"), Log::kVerbose);
   EXPECT_FALSE(log_.Contains("try to load: ProxyC"));
 }
 

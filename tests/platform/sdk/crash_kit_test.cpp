@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/CrashKit.h"
 #include "platform/Device.h"
 #include "platform/sdk/adapters/SDKProxyCrashKit.h"
@@ -24,7 +25,7 @@ TEST_F(Crash, TheLaunchStartsTheKitWithItsConfiguration) {
   EXPECT_EQ(c.deviceId, Device::Get().Facts().vendorId);
   EXPECT_TRUE(c.international);
   EXPECT_FALSE(c.crashCaptureDisabled);
-  EXPECT_TRUE(log_.Contains("CrashKit crash SDK start success"));
+  EXPECT_EQ(log_.Contains("CrashKit crash SDK start success"), Log::kVerbose);
 
   // A failed start still uploads and checks.
   kit.SetAnswers(false, true);
@@ -32,13 +33,13 @@ TEST_F(Crash, TheLaunchStartsTheKitWithItsConfiguration) {
   WriteConfig(R"({"sdks":[{"class":"SDKProxyCrashKit","meta_data":{"app_id":"A1"}}],"game_id":"77"})");
   adapter.didFinishLaunchingWithOptions({});
   EXPECT_EQ(kit.config().appName, "A1");
-  EXPECT_TRUE(log_.Contains("_____!!!WARN: CrashKit crash SDK start failed!!!_____"));
+  EXPECT_EQ(log_.Contains("_____!!!WARN: CrashKit crash SDK start failed!!!_____"), Log::kVerbose);
   EXPECT_EQ(kit.calls().size(), 6u);
 
   VantelSDKContext::ResetShared();
   WriteConfig(R"({"sdks":[{"class":"SDKProxyCrashKit"}]})");
   EXPECT_TRUE(adapter.didFinishLaunchingWithOptions({}));
-  EXPECT_TRUE(log_.Contains("[CrashKit] ERROR: param game_id can not be nil !"));
+  EXPECT_EQ(log_.Contains("[CrashKit] ERROR: param game_id can not be nil !"), Log::kVerbose);
   EXPECT_EQ(kit.starts(), 2);
 }
 
@@ -63,7 +64,7 @@ TEST_F(Crash, ReportsBecomeCustomLogsWithTheirKeysAndLayout) {
                               {"cr_game_id", "A1"},
                               {"stackHash", "abcdef"},
                           }));
-  EXPECT_TRUE(log_.Contains("[CrashKit] custom log succeeded"));
+  EXPECT_EQ(log_.Contains("[CrashKit] custom log succeeded"), Log::kVerbose);
 
   struct Case {
     std::map<std::string, std::string> report;
@@ -75,12 +76,12 @@ TEST_F(Crash, ReportsBecomeCustomLogsWithTheirKeysAndLayout) {
   };
   for (const Case& c : refused) {
     SDKProxyCrashKit::reportCustomException(c.report);
-    EXPECT_TRUE(log_.Contains(c.line)) << c.line;
+    EXPECT_EQ(log_.Contains(c.line), Log::kVerbose) << c.line;
   }
   EXPECT_EQ(kit.logs().size(), 1u);
   kit.SetAnswers(true, false);
   SDKProxyCrashKit::reportCustomException({{"logType", "lua"}, {"stackTrace", "t"}, {"logLevel", "Error"}});
-  EXPECT_TRUE(log_.Contains("[CrashKit] custom log failed"));
+  EXPECT_EQ(log_.Contains("[CrashKit] custom log failed"), Log::kVerbose);
   EXPECT_EQ(kit.logs()[1].userInfo[5], (std::pair<std::string, std::string>{"cr_log_level", "error"}));
   EXPECT_EQ(kit.logs()[1].detail, "Back traces starts.\nt\nBack traces ends.");
 }
@@ -103,7 +104,7 @@ TEST_F(Crash, CommandsSetHeaderFieldsAndCreateLogs) {
   adapter.cast("CAST_CREATE_CUSTOM_LOG", R"({"logType": "lua", "errMsg": "e"})", "");
   adapter.cast("CAST_CREATE_CUSTOM_LOG", "[broken", "");
   EXPECT_EQ(CrashKit::StandIn()->logs().size(), 1u);
-  EXPECT_TRUE(log_.Contains("[CrashKit] logType is required"));
+  EXPECT_EQ(log_.Contains("[CrashKit] logType is required"), Log::kVerbose);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/Device.h"
 #include "platform/GameCenter.h"
 #include "platform/SystemUi.h"
@@ -54,7 +55,7 @@ TEST_F(DialogTest, ToastOpensClosesOnTapUnlessModalAndFitsTheScreen) {
   Run("_vantelsdk.toast_open(string.rep('w', 60), '')");
   EXPECT_EQ(ToastOpener::state().label, (ToastFrame{8, 333.5, 359, 20}));
   EXPECT_EQ(ToastOpener::state().box, (ToastFrame{4, 329.5, 367, 28}));
-  EXPECT_TRUE(log_.Contains("toast_open: hello not json"));
+  EXPECT_EQ(log_.Contains("toast_open: hello not json"), Log::kVerbose);
 }
 
 TEST_F(DialogTest, ModalDialogAnswersTheButtonIndexAndAllowsOneAtATime) {
@@ -130,7 +131,7 @@ TEST_F(DialogTest, StoreReviewPromptAndWriteReviewPage) {
   EXPECT_EQ(SystemUi::StandIn()->reviewRequests(), 1);
   Run("_vantelsdk.appstore_write_comment(nil, '')\n_vantelsdk.appstore_write_comment(0, '123456')");
   EXPECT_EQ(Device::StandIn()->openedUrls(), (std::vector<std::string>{"itms-apps:/app/id123456?action=write-review"}));
-  EXPECT_TRUE(log_.Contains("appid is empty"));
+  EXPECT_EQ(log_.Contains("appid is empty"), Log::kVerbose);
 }
 
 using GameCenterTest = SdkTest;
@@ -163,7 +164,7 @@ TEST_F(GameCenterTest, OutcomesAndARegeneratedIdentity) {
   DrainTicks();
   EXPECT_EQ(Got(), (std::vector<std::string>{"2|no network", "3|logout from Game Center app", "1|odd", "4|no key",
                                              "0|G:1|Ann|ann|true|kestrel.client|5|2|1700000000123|https://keys.invalid/k.cer"}));
-  EXPECT_TRUE(log_.Contains("Game Center already enabled."));
+  EXPECT_EQ(log_.Contains("Game Center already enabled."), Log::kVerbose);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "engine/Player.h"
 #include "platform/sdk/SdkBridgeModule.h"
 #include "platform/sdk/core/MainAppController.h"
@@ -36,7 +37,7 @@ TEST_F(Entries, TheControllerIsMadeByNameAndOnlyTheOptionsUrlFormSkipsTheEngine)
   EXPECT_EQ(Calls().Count("A", "url:app://a"), 1);
   EXPECT_EQ(Calls().Count("A", "handle:app://c"), 1);
   EXPECT_EQ(DrainTicks(), 3);  // every form posts its open-URL event
-  EXPECT_TRUE(log_.Contains("MainAppController app_openUrl_options"));
+  EXPECT_EQ(log_.Contains("MainAppController app_openUrl_options"), Log::kVerbose);
   engine::AppController::SetControllerClassName("");
 }
 
@@ -54,7 +55,7 @@ TEST_F(Entries, TheEngineSidePassesPauseFocusAndQuitToThePlayer) {
 TEST_F(Entries, ExceptionReportsHoldExactlyThePresentTextsAndNeedTheCrashKit) {
   SdkClasses::Remove(kCrashKitClass);  // a build without the crash adapter
   sdk_report_exception("csharp", "Error", "m", "t", nullptr, nullptr);
-  EXPECT_TRUE(log_.Contains(kCrashPluginMissing));
+  EXPECT_EQ(log_.Contains(kCrashPluginMissing), Log::kVerbose);
   std::vector<ClassArgs> got;
   SdkClasses::RegisterOperation(kCrashKitClass, kReportCustomException,
                                 [&got](const ClassArgs& a) -> std::optional<std::string> {
@@ -146,9 +147,9 @@ TEST_F(Module, VersionsOsAndTheLog) {
                " _vantelsdk.sdkinfo_get_version_name('NOPE'), _vantelsdk.os(), _vantelsdk.bin_version()");
   EXPECT_EQ(r, (script::LuaArgs{"2.1.3", "2.0.6", "", "ios", "1.0.0"}));
   Run("_vantelsdk.log(12.5)");  // a number is taken as its text
-  EXPECT_TRUE(log_.Contains("[vantelSDK] - (Lua JSON Log) : 12.5"));
+  EXPECT_EQ(log_.Contains("[vantelSDK] - (Lua JSON Log) : 12.5"), Log::kVerbose);
   Run("_vantelsdk.log('a\\0b')");  // a text ends at its first zero byte
-  EXPECT_TRUE(log_.Contains("(Lua JSON Log) : a"));
+  EXPECT_EQ(log_.Contains("(Lua JSON Log) : a"), Log::kVerbose);
   EXPECT_FALSE(log_.Contains(std::string_view("(Lua JSON Log) : a\0b", 20)));
   EXPECT_THROW(Run("_vantelsdk.log({})"), script::LuaError);
   EXPECT_THROW(Run("_vantelsdk.timer_once(1.5, 1)"), script::LuaError);  // ids must be integers

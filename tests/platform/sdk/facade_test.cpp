@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 
 namespace kestrel::platform::sdk::testing {
 namespace {
@@ -75,8 +76,8 @@ TEST_F(Facade, RetryWithoutNetworkAsksAgainAndWithNetworkStarts) {
   Reach().SetFlags(reach::kReachable);
   ASSERT_TRUE(Alert().Press(1));
   EXPECT_EQ(HubInits(), 1);
-  EXPECT_TRUE(log_.Contains("init: retry"));
-  EXPECT_TRUE(log_.Contains("reachable: yes"));
+  EXPECT_EQ(log_.Contains("init: retry"), Log::kVerbose);
+  EXPECT_EQ(log_.Contains("reachable: yes"), Log::kVerbose);
 }
 
 TEST_F(Facade, TrisdkInitGivesOneResultEachTimeBeforeOrAfterItArrives) {
@@ -148,7 +149,7 @@ TEST_F(Facade, LaunchStartsThePurchaseServiceWhenConfiguredAndRunsEveryLaunchHoo
   VantelSDKManager::SetPurchaseServiceStarter([&purchases] { ++purchases; });
   EXPECT_TRUE(VantelSDKManager::instance().didFinishLaunchingWithOptions({}));
   EXPECT_EQ(purchases, 1);
-  EXPECT_TRUE(log_.Contains("use vantelsdk pay, init"));
+  EXPECT_EQ(log_.Contains("use vantelsdk pay, init"), Log::kVerbose);
   EXPECT_EQ(Calls().Count("A", "launch"), 1);
   EXPECT_EQ(HubInits(), 0);  // nothing is initialised at launch
 }

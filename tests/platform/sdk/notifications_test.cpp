@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/Device.h"
 #include "platform/KeyValueStore.h"
 #include "platform/NotificationCenter.h"
@@ -85,7 +86,7 @@ TEST_F(Notifications, AWaitingAdditionIsPostedOnGrantAndReplacedByALaterOne) {
   ASSERT_TRUE(Centre().AnswerAuthorization(true));  // nothing waits any more
   EXPECT_EQ(PendingIds(), (std::vector<std::string>{"2"}));
   EXPECT_EQ(NotificationManager::instance().authorizationStatus(), 2);
-  EXPECT_TRUE(log_.Contains("User authored notification."));
+  EXPECT_EQ(log_.Contains("User authored notification."), Log::kVerbose);
 
   // A denial keeps everything back.
   NotificationManager::Reset();
@@ -123,7 +124,7 @@ TEST_F(Notifications, DelaysUserInformationUpdateableAndRemoval) {
   Run(R"(_vantelsdk.REMOVE_LOCAL_NOTIFICATION('{"notify_id":"b"}'))");
   Run(R"(_vantelsdk.REMOVE_LOCAL_NOTIFICATION('{"nothing":1}'))");
   EXPECT_EQ(PendingIds(), (std::vector<std::string>{"a", "c"}));
-  EXPECT_TRUE(log_.Contains("removeNotification notifyId: b"));
+  EXPECT_EQ(log_.Contains("removeNotification notifyId: b"), Log::kVerbose);
 
   // Earlier systems schedule with the application; only "updateable" replaces.
   SetSystem("9.0");

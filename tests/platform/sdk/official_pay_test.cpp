@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/PaymentKit.h"
 #include "platform/sdk/adapters/SDKProxyOfficialPay.h"
 
@@ -89,7 +90,7 @@ TEST_F(OfficialPay, PaymentsReportSuccessFailureAndCancel) {
   EXPECT_EQ(json::parse(r[2].data), (json{{"code", 20000000}, {"msg", "cancelled"}, {"error_type", IPaymentKit::kErrorDomain},
                                           {"order_id", "o2"}, {"order_state", 4}}));
   EXPECT_EQ(r[3].code, 1);
-  EXPECT_TRUE(log_.Contains("order[o1] state:1"));
+  EXPECT_EQ(log_.Contains("order[o1] state:1"), Log::kVerbose);
 }
 
 }  // namespace

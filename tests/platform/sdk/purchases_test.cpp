@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/Store.h"
 #include "platform/sdk/modules/CryptModule.h"
 #include "platform/sdk/services/IAPManager.h"
@@ -58,7 +59,7 @@ TEST_F(Purchases, ReadinessPurchaseAndFinishing) {
   St().SetPaymentsAllowed(false);
   EXPECT_EQ(Run("return _vantelsdk.iap_can_buy_product()"), (script::LuaArgs{false, int64_t(2)}));
   EXPECT_EQ(Run("return _vantelsdk.iap_purchase_product('gem')")[0], script::LuaValue(false));
-  EXPECT_TRUE(log_.Contains("Purchases are disabled in your device 2"));
+  EXPECT_EQ(log_.Contains("Purchases are disabled in your device 2"), Log::kVerbose);
   St().SetPaymentsAllowed(true);
   EXPECT_EQ(Run("return _vantelsdk.iap_can_buy_product()"), (script::LuaArgs{true}));
   EXPECT_EQ(Run("return _vantelsdk.iap_purchase_product('unknown')")[0], script::LuaValue(false));

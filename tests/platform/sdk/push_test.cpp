@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/Device.h"
 #include "platform/Firebase.h"
 #include "platform/NotificationCenter.h"
@@ -51,7 +52,7 @@ TEST_F(Push, SetUpConfiguresOnceRegistersAndLeavesTheNotificationDelegateSlot) {
   EXPECT_EQ(Service().messagingDelegate(), &adapter_);
   EXPECT_EQ(NotificationCenter::StandIn()->delegate(), nullptr);
   EXPECT_EQ(NotificationCenter::StandIn()->authorizationRequests(), 1);
-  EXPECT_TRUE(log_.Contains("VantelSDK iOS configure Firebase"));
+  EXPECT_EQ(log_.Contains("VantelSDK iOS configure Firebase"), Log::kVerbose);
 
   SDKProxyFirebase second;  // Firebase already has its application
   second.initSDK(&hub_);
@@ -141,7 +142,7 @@ TEST_F(Push, TopicReplies) {
 TEST_F(Push, AnalyticsEventsTokenNoticesAndOtherCommands) {
   adapter_.cast("CAST_COMMIT_EVENT", R"({"event_name":"level_up","params":{"n":2}})", "");
   EXPECT_EQ(Service().events(), (std::vector<std::pair<std::string, std::string>>{{"level_up", R"({"n":2})"}}));
-  EXPECT_TRUE(log_.Contains("FIRAnalytics logEventWithName: level_up"));
+  EXPECT_EQ(log_.Contains("FIRAnalytics logEventWithName: level_up"), Log::kVerbose);
 
   std::vector<std::string> notices;
   SDKProxyFirebase::SetTokenObserver([&](const std::string& name, const std::string& info) { notices.push_back(name + info); });

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/Device.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Permissions.h"
@@ -74,7 +75,7 @@ TEST_F(Stores, WritefileReplacesAppendsCreatesAndRefusesPathsOutsideTheDocuments
   auto docs = std::filesystem::path(DocumentsFolder());
   EXPECT_EQ(kestrel::testing::TempDir::Read(docs / "notes/a.txt"), "short");
   EXPECT_EQ(kestrel::testing::TempDir::Read(docs / "deep/new/b.txt"), "xy");
-  EXPECT_TRUE(log_.Contains("writefile: " + (docs / "notes/a.txt").string() + " 0 5"));
+  EXPECT_EQ(log_.Contains("writefile: " + (docs / "notes/a.txt").string() + " 0 5"), Log::kVerbose);
   for (const char* bad : {"../escape.txt", "notes/../../escape.txt", "/tmp/absolute.txt", ""}) {
     EXPECT_FALSE(FileSaver::writefile(bad, "no", false)) << bad;
   }
@@ -191,7 +192,7 @@ TEST_F(PermissionTest, DecidedPermissionsAnswerAtOnceAndUndecidedOnesAsk) {
     answers.push_back({id, json::parse(line.substr(bar + 3))["succ"].get<bool>()});
   }
   EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{1, false}, {2, false}, {4, false}, {5, false}, {6, false}, {3, true}}));
-  EXPECT_TRUE(log_.Contains("check permission, cbid: 3, permission: camera"));
+  EXPECT_EQ(log_.Contains("check permission, cbid: 3, permission: camera"), Log::kVerbose);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "platform/Device.h"
 #include "platform/RtcEngine.h"
 #include "platform/sdk/adapters/SDKProxyAgora.h"
@@ -43,7 +44,7 @@ TEST_F(Voice, StartUpReadsTheApplicationIdAndTheEngineIsMadeOnce) {
   EXPECT_EQ(hub_.reports()[0].kind, "init");
   EXPECT_EQ(hub_.reports()[0].name, "AGORA");
   EXPECT_EQ(hub_.reports()[0].code, 0);
-  EXPECT_TRUE(log_.Contains("Agora initSDK"));
+  EXPECT_EQ(log_.Contains("Agora initSDK"), Log::kVerbose);
   EXPECT_EQ(adapter_.sync_call("ANYTHING", "{\"x\":1}", ""), "{}");
 
   // Commands before the engine exists change nothing.
@@ -100,7 +101,7 @@ TEST_F(Voice, AConversationSpeaksPlayerIdsAndTheTokenIsNeverLogged) {
   Cast("CAST_JOIN_CHANNEL", R"({"token":"SECRET-TOKEN-123","voice_channel":"room-9","uid":"p1"})");
   EXPECT_EQ(EngineCalls(), (std::vector<std::string>{"join:p1:room-9"}));
   EXPECT_EQ(Engine().tokens(), (std::vector<std::string>{"SECRET-TOKEN-123"}));
-  EXPECT_TRUE(log_.Contains("room-9"));
+  EXPECT_EQ(log_.Contains("room-9"), Log::kVerbose);
 
   IRtcEngineDelegate& engine = *Engine().delegate();
   engine.didRegisteredLocalUser("p1", 3);
@@ -121,9 +122,9 @@ TEST_F(Voice, AConversationSpeaksPlayerIdsAndTheTokenIsNeverLogged) {
                           R"(EVT_REJOIN_CHANNEL_SUCC {"channel":"room-9","elapsed":10,"uid":"p1"})",
                           R"(EVT_USER_OFFLINE {"reason":1,"uid":"p42"})",
                           "EVT_LEAVE_CHANNEL_SUCC {}"}));
-  EXPECT_TRUE(log_.Contains("didRegisteredLocalUser account: p1, with uid: 3"));
-  EXPECT_TRUE(log_.Contains("didOfflineOfUid, playerId: p42, reason: 1"));
-  EXPECT_TRUE(log_.Contains("didApiCallExecute, api: rtc.api, error: ok"));
+  EXPECT_EQ(log_.Contains("didRegisteredLocalUser account: p1, with uid: 3"), Log::kVerbose);
+  EXPECT_EQ(log_.Contains("didOfflineOfUid, playerId: p42, reason: 1"), Log::kVerbose);
+  EXPECT_EQ(log_.Contains("didApiCallExecute, api: rtc.api, error: ok"), Log::kVerbose);
   EXPECT_FALSE(log_.Contains("SECRET-TOKEN-123"));
 
   // The maps stay for the next channel.
@@ -140,7 +141,7 @@ TEST_F(Voice, AJoinedUserWithoutAnAccountReportIsAskedOfTheEngine) {
   engine.didJoinedOfUid(9, 6);  // the engine knows no account either
   engine.didOfflineOfUid(8, 0);  // the look-up did not fill the maps
   engine.didJoinChannel("c", 4, 1);
-  EXPECT_TRUE(log_.Contains("player id is nil"));
+  EXPECT_EQ(log_.Contains("player id is nil"), Log::kVerbose);
   EXPECT_EQ(Events(), (std::vector<std::string>{R"(EVT_USER_JOINED {"elapsed":5,"uid":"p8"})",
                                                 R"(EVT_USER_JOINED {"elapsed":6})", R"(EVT_USER_OFFLINE {"reason":0})",
                                                 R"(EVT_JOIN_CHANNEL_SUCC {"channel":"c","elapsed":1})"}));
@@ -156,7 +157,7 @@ TEST_F(Voice, ErrorsAndConnectionTroubleAreEvents) {
   engine.connectionDidBanned();
   EXPECT_EQ(Events(), (std::vector<std::string>{R"(EVT_ERROR {"code":17,"message":""})", "EVT_CONNECTION_INTERRUPT {}",
                                                 "EVT_CONNECTION_LOST {}", "EVT_CONNECTION_BANNED {}"}));
-  EXPECT_TRUE(log_.Contains("didOccurError: 17"));
+  EXPECT_EQ(log_.Contains("didOccurError: 17"), Log::kVerbose);
   // Events are pretty-printed JSON.
   EXPECT_EQ(hub_.reports()[1].data, "{\n  \"code\": 17,\n  \"message\": \"\"\n}");
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "SdkFixture.h"
+#include "core/Log.h"
 #include "engine/WebRequest.h"
 #include "platform/Device.h"
 #include "platform/sdk/services/WebRequests.h"
@@ -124,7 +125,7 @@ TEST_F(WebRequestsTest, DownloadsReplaceTheFileReportProgressAndLeaveNothingOnFa
   EXPECT_EQ(lines.back(), "event|1|-1");
   EXPECT_EQ(lines[lines.size() - 3], "event|1|100000,100000");  // the last progress: all of it
   EXPECT_EQ(kestrel::testing::TempDir::Read(target), big);
-  EXPECT_TRUE(log_.Contains("download file already exist, delete old"));
+  EXPECT_EQ(log_.Contains("download file already exist, delete old"), Log::kVerbose);
 
   auto missing = data_.path() / "dl" / "missing.bin";
   Run("_vantelsdk.http_get_file(2, '" + server->Url("/missing") + "', {}, '" + missing.string() + "')");
@@ -172,7 +173,7 @@ TEST_F(WebRequestsTest, RegisteredCertificatesAreTrustedForTheirServerOnly) {
   cert(8, "{\"name\":\"b\"}", other->certificateDer());
   Get(9, other->Url("/x"));
   EXPECT_EQ(Answers(), (std::vector<std::string>{"8|1|{\"succ\":true}|-|nil", "9|3|200|-|other"}));
-  EXPECT_TRUE(log_.Contains("duplicate ca"));
+  EXPECT_EQ(log_.Contains("duplicate ca"), Log::kVerbose);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/EventMessenger.h"
+#include "core/Log.h"
 #include "core/TypeDescription.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -184,7 +185,7 @@ TEST_F(MessageTestPanelTest, TheTraceButtonFlipsTheEventTrace) {
   panel->traceButton->onClick.Invoke();
   EXPECT_TRUE(EventMessenger::TraceEnabled());
   EventMessenger::Broadcast<int>(90001, 5);
-  EXPECT_TRUE(log.Contains("90001"));
+  EXPECT_EQ(log.Contains("90001"), Log::kVerbose) << "the trace is an info line";
   panel->traceButton->onClick.Invoke();
   EXPECT_FALSE(EventMessenger::TraceEnabled());
 }
@@ -286,7 +287,7 @@ TEST_F(MessageTestPanelLobbyTest, ARequestGoesOutOnceOrRepeatedly) {
   panel->repeatIntervalInput->SetText("0");
   panel->repeatButton->onClick.Invoke();
   EXPECT_FALSE(panel->IsRepeating());
-  EXPECT_TRUE(log.Contains("repeated send finished"));
+  EXPECT_EQ(log.Contains("repeated send finished"), Log::kVerbose);
   // Three with interval 0: the first at once, then every second frame.
   panel->repeatCountInput->SetText(" 3 ");
   panel->repeatButton->onClick.Invoke();

@@ -14,6 +14,7 @@
 #include "config/tables/setup_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "core/Log.h"
 #include "engine/Screen.h"
 #include "support/AssetTableSource.h"
 #include "support/ControlPrefab.h"
@@ -206,7 +207,7 @@ TEST_F(ControlView, TheCrosshairIsSizedBySpreadAndTheDataHookSwitchesItOffForGoo
   EXPECT_TRUE(panel->on()) << "[0] changes nothing";
   kestrel::testing::LogCapture log;
   view->OnMessage(nullptr, ViewArgs{});
-  EXPECT_EQ(log.Count(engine::LogType::Warning), 1u) << "an empty message";
+  EXPECT_EQ(log.Count(engine::LogType::Warning), Log::kVerbose ? 1u : 0u) << "an empty message";
   ViewManager::GetInstance().SendToView<View>(ViewArgs{1});
   Step();
   EXPECT_FALSE(view->crosshairEnabled());

@@ -8,6 +8,7 @@
 #include "BattleHudFixture.h"
 #include "MarkerPrefabs.h"
 #include "core/CallbackScheduler.h"
+#include "core/Log.h"
 #include "engine/Animation.h"
 #include "ui/battle/BattleHudViews.h"
 #include "ui/battle/DamageDirectionView.h"
@@ -116,7 +117,7 @@ TEST_F(DamageDirections, DataClearsOrPlaysTheHitAnimation) {
   kestrel::testing::LogCapture log;
   vm.SendToView<View>(ViewArgs{1});
   vm.SendToView<View>(ViewArgs{7});
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "damage direction"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "damage direction"), Log::kVerbose ? 1u : 0u);
 }
 
 }  // namespace

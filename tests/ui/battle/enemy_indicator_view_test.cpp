@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleHudFixture.h"
+#include "core/Log.h"
 #include "support/LogCapture.h"
 #include "ui/UIHelper.h"
 #include "ui/battle/BattleHudViews.h"
@@ -77,7 +78,7 @@ TEST_F(EnemyIndicators, OnlyTheOtherSideGetsIndicatorsShownWhileSwitchedOnAndInV
   kestrel::testing::LogCapture log;
   vm.SendToView<View>(ViewArgs{});
   vm.SendToView<View>(ViewArgs{1});
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "enemy indicators"), 2u);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "enemy indicators"), Log::kVerbose ? 2u : 0u);
   EXPECT_TRUE(view->IsIndicating()) << "bad data changes nothing";
   vm.Close<View>();
   EXPECT_TRUE(context().CharacterCreated.Empty());

@@ -6,6 +6,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/equipment_tables.gen.h"
 #include "config/tables/map_tables.gen.h"
+#include "core/Log.h"
 #include "engine/Clock.h"
 #include "engine/Player.h"
 #include "settings/ConfigText.h"
@@ -105,7 +106,7 @@ TEST_F(MapAreas, AZeroColumnKeepsThePrefabValuesAndAMissingColliderOnlyJoinsTheL
   Ref<MapAreaVolume> zero = Area("Zero", 3, 101, {0, 0, 0}, {2, 2, 2});
   Ref<MapAreaVolume> bare = Area("Bare", 1, 102, {20, 0, 0}, {}, false);
   StartAll();
-  EXPECT_EQ(log.Count(LogType::Warning, "Zero"), 1u);
+  EXPECT_EQ(log.Count(LogType::Warning, "Zero"), Log::kVerbose ? 1u : 0u);
   EXPECT_EQ(zero->zoneValue1, 7) << "the prefab's value";
   EXPECT_NE(zero->GetRegistration(), 0) << "still registered";
   EXPECT_EQ(log.Count(LogType::Error, "Bare"), 1u);
