@@ -6,7 +6,7 @@
 #include "core/Handler.h"
 #include "engine/Material.h"
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 
 class HighlightRegistry {
  public:
@@ -31,4 +31,4 @@ class HighlightRegistry {
   Handler<> listeners_;
 };
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::battle

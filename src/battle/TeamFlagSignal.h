@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 
 class TeamFlagSignal {
  public:
@@ -32,4 +32,4 @@ class TeamFlagSignal {
   std::map<int, int> held_;
 };
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::battle

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace kestrel::ui {
+namespace kestrel {
 
 /// Handlers by token; a raise calls the list as it stood when it started.
 template <class... A>
@@ -43,4 +43,4 @@ class HandlerList {
   int lastToken_ = 0;
 };
 
-}  // namespace kestrel::ui
+}  // namespace kestrel

@@ -104,6 +104,7 @@
 #include "render/SceneCaptureRig.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
+#include "ui/GamePorts.h"
 #include "ui/preview/ModelPreviewModule.h"
 #include "ui/preview/PreviewModelFactory.h"
 #include "ui/TeamModelDisplay.h"
@@ -267,6 +268,8 @@ void InstallVoice() {
 }  // namespace
 
 void Wiring::Install() {
+  // The game reaches the interface through its ports only.
+  ui::GamePorts::Install();
   InstallSessionHooks();
 
   BundleCache::Settings bundles;

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "battle/ports/Sounds.h"
 #include "core/Log.h"
-#include "ui/AudioHelper.h"
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 
 template <class TSelf>
 class SoundBankSet {
@@ -26,8 +26,8 @@ class SoundBankSet {
   void Load(std::string_view name) {
     if (loadedBanks_.count(name)) return;
     uint32_t id = 0;
-    const int result = AudioHelper::LoadBank(name, -1, &id);
-    if (result == AudioHelper::kBankLoaded || result == AudioHelper::kBankAlreadyLoaded) {
+    const int result = Sounds::LoadBank(name, -1, &id);
+    if (result == Sounds::kBankLoaded || result == Sounds::kBankAlreadyLoaded) {
       loadedBanks_.emplace(std::string(name), id);
       return;
     }
@@ -38,7 +38,7 @@ class SoundBankSet {
     for (const std::string& name : bankNames_) Load(name);
   }
   void UnloadAll() {
-    for (const auto& [name, id] : loadedBanks_) AudioHelper::UnloadBank(id);
+    for (const auto& [name, id] : loadedBanks_) Sounds::UnloadBank(id);
   }
 
   const std::vector<std::string>& GetBankNames() const { return bankNames_; }
@@ -63,4 +63,4 @@ class SoundBankSet {
   std::map<std::string, uint32_t, std::less<>> loadedBanks_;
 };
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::battle

@@ -1,9 +1,9 @@
-#include "ui/BattleNoticePanel.h"
+#include "battle/ports/BattleNoticePanel.h"
 
 #include <utility>
 #include <vector>
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 
 namespace {
 struct Panels {
@@ -42,4 +42,4 @@ void BattleNoticePanel::Reset() {
   State().value = 0;
 }
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::battle

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 
 class BattleNoticePanel {
  public:
@@ -21,4 +21,4 @@ class BattleNoticePanel {
   static void Reset();
 };
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::battle

@@ -7,11 +7,11 @@
 #include <memory>
 #include <utility>
 
+#include "core/HandlerList.h"
 #include "engine/Behaviour.h"
 #include "engine/physics/Collision.h"
-#include "ui/HandlerList.h"
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 
 class CollisionRelay final : public engine::Behaviour {
  public:
@@ -33,4 +33,4 @@ class CollisionRelay final : public engine::Behaviour {
   HandlerList<const engine::Collision&> handlers_;
 };
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::battle

@@ -1,10 +1,10 @@
-#include "ui/TriggerSensor.h"
+#include "battle/sensors/TriggerSensor.h"
 
 #include <algorithm>
 
 #include "engine/GameObject.h"
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 
 namespace {
 std::vector<engine::Ref<TriggerSensorHost>>& Registered() {
@@ -86,4 +86,4 @@ void LifetimeNotifier::OnDestroy() {
   Ending.Clear();
 }
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::battle

@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/HandlerList.h"
 #include "engine/Behaviour.h"
-#include "ui/HandlerList.h"
 #include "engine/Transform.h"
 #include "engine/Vector.h"
 #include "engine/physics/Collider.h"
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 
 /// The points a sensor samples, given in the owner's space.
 class TriggerProbeSet final : public engine::Behaviour {
@@ -79,4 +79,4 @@ class LifetimeNotifier final : public engine::Behaviour {
   bool ended_ = false;
 };
 
-}  // namespace kestrel::ui
+}  // namespace kestrel::battle

@@ -6,6 +6,7 @@
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Hints.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
@@ -27,7 +28,6 @@
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/ToolAssets.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
 
@@ -49,7 +49,7 @@ float Now() {
 /// Hint 11401 naming the remote-view item.
 void ShowRefused(const EquipmentController* remoteView) {
   const Equipment* item = remoteView ? &remoteView->GetItem() : nullptr;
-  ui::HintCenter::ShowWithArgs(kRefusedHint, {item ? EquipmentRowUtil::GetNameText(item->GetConfig()) : std::string()});
+  battle::Hints::ShowWithArgs(kRefusedHint, {item ? EquipmentRowUtil::GetNameText(item->GetConfig()) : std::string()});
 }
 }  // namespace
 
@@ -259,7 +259,7 @@ void ScoutDroneController::StartCountdown(bool start, bool quiet) {
   if (!countdown_) return;
   countdown_->Start(Now());
   SetRemoteReady(false);
-  if (!quiet) ui::HintCenter::Show(kCountdownHint);
+  if (!quiet) battle::Hints::Show(kCountdownHint);
 }
 
 void ScoutDroneController::TakeBackFromSwitch() {

@@ -1,9 +1,10 @@
 #include "settings/battle/KillerCamera.h"
 
+#include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
-#include "battle/BattleContext.h"
 #include "battle/manager/CameraShakeSettings.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -11,11 +12,9 @@
 #include "core/PackedIdUtil.h"
 #include "engine/Camera.h"
 #include "engine/Time.h"
-#include "net/lobby/NetworkManager.h"
 #include "engine/physics/Physics.h"
+#include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
-#include "ui/ViewManager.h"
-#include "ui/misc/PromptViews.h"
 
 namespace kestrel::settings {
 
@@ -148,7 +147,7 @@ void KillerCamera::End() {
   fallback_ = nullptr;
   // A shot still running lets the battle camera go (the shot object stays: the session may still hold it).
   if (shot_) shot_->Stop();
-  ui::ViewManager::GetInstance().Close<ui::KillerCameraView>();
+  battle::Views::ClosePrompt(battle::PromptView::KillerCamera);
 }
 
 KillerCamera::KillerCamera(battle::IFocusTarget* owner, KillerLookup lookup)
@@ -201,7 +200,7 @@ void KillerCamera::OnFocusUpdate() {
 void KillerCamera::OnFocusEnter() {
   std::vector<HighlightRecord> highlights;
   HighlightKiller(highlights);
-  ui::ViewManager::GetInstance().Open<ui::KillerCameraView>(0, std::any(std::move(highlights)));
+  battle::Views::OpenPrompt(battle::PromptView::KillerCamera, std::any(std::move(highlights)));
 }
 
 void KillerCamera::HighlightKiller(std::vector<HighlightRecord>& list) const {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "battle/ports/Prompts.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/Focus.h"
 #include "battle/session/SessionCameras.h"
@@ -18,7 +19,6 @@
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
-#include "ui/misc/PromptViews.h"
 
 namespace kestrel::settings {
 
@@ -33,7 +33,7 @@ class IKillerTarget {
 };
 
 /// One highlighted object: the entry and its two values (what the killer-camera view shows).
-using HighlightRecord = ui::KillerHighlight;
+using HighlightRecord = battle::KillerHighlight;
 
 class CameraClipShot;
 

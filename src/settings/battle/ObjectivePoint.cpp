@@ -5,6 +5,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/audio/BattleAudio.h"
+#include "battle/ports/Hints.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -16,12 +17,11 @@
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "net/lobby/ConnectionHolder.h"
 #include "settings/BattleSettings.h"
 #include "settings/ConfigText.h"
 #include "settings/battle/RouteGuide.h"
 #include "settings/battle/Zones.h"
-#include "net/lobby/ConnectionHolder.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::settings {
 
@@ -220,9 +220,9 @@ bool ObjectivePoint::ShowActivationHint() {
   if (!selected_ || !activated_) return false;
   const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
   if (info && info->GetMode() == 1) {
-    ui::HintCenter::Show(kActivationHintMode1, std::nullopt, ui::HintCenter::kNoDuration, false, {label});
+    battle::Hints::Show(kActivationHintMode1, battle::Hints::kRowDuration, false, {label});
   } else {
-    ui::HintCenter::Show(kActivationHint);
+    battle::Hints::Show(kActivationHint);
   }
   EventMessenger::Broadcast(EventIds::At(kHintEvent));
   return true;

@@ -7,6 +7,7 @@
 #include "battle/BattleNotice.h"
 #include "battle/RequestSender.h"
 #include "battle/audio/BattleAudio.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -17,7 +18,6 @@
 #include "engine/Text.h"
 #include "net/lobby/NetworkManager.h"
 #include "platform/SoundEngine.h"
-#include "ui/LanguageManager.h"
 
 namespace kestrel::settings {
 
@@ -71,7 +71,7 @@ void RequestCooldown::Send(int kind) {
   }
   if (remaining > 0) {
     const float shown = std::max(remaining, 0.1f);
-    const std::string text = engine::Format(ui::Lang::Get(kWaitTextId), {engine::FormatArg(shown)});
+    const std::string text = engine::Format(battle::Texts::Get(kWaitTextId), {engine::FormatArg(shown)});
     battle::BattleNotice notice;
     notice.kind = battle::BattleNotice::kMessageKind;
     if (battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent()) {

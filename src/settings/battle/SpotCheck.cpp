@@ -2,18 +2,18 @@
 
 #include <memory>
 
-#include "battle/BattleManager.h"
 #include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/util/ScreenSpace.h"
 #include "core/Log.h"
-#include "ecs/SystemTypes.h"
 #include "ecs/EntityWorldHost.h"
+#include "ecs/SystemTypes.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
-#include "ui/HudMath.h"
 
 namespace kestrel::settings {
 
@@ -67,7 +67,7 @@ bool SpotCheckSystem::IsAnyPointVisible(const engine::Ref<engine::Camera>& camer
   for (const engine::Ref<engine::Transform>& point : points.Points) {
     if (!point) continue;
     const engine::Vector3 p = point->position();
-    if (!ui::HudMath::IsInView(camera, p)) continue;
+    if (!battle::ScreenSpace::IsInView(camera, p)) continue;
     const engine::Vector3 d = p - eye;
     const float distance = d.magnitude();
     if (distance <= 0) return true;

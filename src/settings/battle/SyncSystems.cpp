@@ -5,6 +5,7 @@
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/commands/ObjectStateCommands.h"
+#include "battle/ports/Sounds.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
@@ -18,7 +19,6 @@
 #include "engine/physics/Collider.h"
 #include "settings/battle/OperationTargetArbiter.h"
 #include "settings/battle/SmallTypes.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::settings {
 
@@ -152,7 +152,7 @@ const ecs::ComponentBitSet& SoundPostSystem::GetAllOfMask() const {
 
 void SoundPostSystem::Execute(ecs::EntityId entity) {
   const SoundPost& post = ecs::EntityWorldHost::GetComponentValue<SoundPost>(entity);
-  if (post.eventId != 0 && post.target) ui::AudioHelper::PostEventById(post.eventId, post.target);
+  if (post.eventId != 0 && post.target) battle::Sounds::PostEventById(post.eventId, post.target);
 }
 
 const ecs::ComponentBitSet& ObjectEffectSystem::GetAllOfMask() const {

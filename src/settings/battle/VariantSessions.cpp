@@ -7,13 +7,13 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/SceneSwitches.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "core/Log.h"
 #include "engine/Object.h"
 #include "settings/BattleSettings.h"
-#include "ui/ViewCommands.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::settings {
 
@@ -33,7 +33,7 @@ void VariantBattleSession::OnBattleStarted(float startTime) {
     sites.emplace_back(ecs::PackedId::FromInt64(entry.Id), std::make_shared<engine::Ref<engine::GameObject>>(entry.Object));
   }
   context->PublishSites(std::move(sites));
-  ui::ViewCommands::Open(ViewId(11), -4, {});
+  battle::Views::Open(ViewId(11), -4, {});
   battle::IVariantBody* selected = switcher->GetSelectedVariant();
   if (!selected) {
     Log::Error("VariantBattleSession: the variant switcher has no selected variant");
@@ -41,7 +41,7 @@ void VariantBattleSession::OnBattleStarted(float startTime) {
   }
   context->PublishSiteController(
       std::make_shared<VariantSelection>(VariantSelection{ecs::PackedId::FromInt64(switcher->GetSelectedId()), selected}));
-  ui::ViewCommands::Open(ViewId(25), -4, {});
+  battle::Views::Open(ViewId(25), -4, {});
 }
 
 namespace {
@@ -68,8 +68,8 @@ void VariantBattleSession::ShowTeamHint(int teamTwoHint, int teamOneHint) {
   battle::IBattleAgent* agent = GetLocalAgent();
   battle::IBattleCharacter* c = agent ? agent->GetCharacter() : nullptr;
   const int team = c ? c->GetTeamId() : 0;
-  if (team == 2) ui::HintCenter::Show(teamTwoHint);
-  if (team == 1) ui::HintCenter::Show(teamOneHint);
+  if (team == 2) battle::Hints::Show(teamTwoHint);
+  if (team == 1) battle::Hints::Show(teamOneHint);
 }
 
 void VariantBattleSession::OnRoundResult(std::optional<int32_t> result) {
@@ -106,19 +106,19 @@ void VariantBattleSession::LoadModeContent(int value, StepSequence& sequence) {
 
 void VariantBattleSessionB::OnBattleStarted(float startTime) {
   VariantBattleSession::OnBattleStarted(startTime);
-  ui::ViewCommands::Refresh(ViewId(6), {true, BattleSettings::GetInstance().SharedGroupA.Values[3]});
+  battle::Views::Refresh(ViewId(6), {true, BattleSettings::GetInstance().SharedGroupA.Values[3]});
 }
 
 void VariantBattleSessionB::OpenBattleViews() {
-  ui::ViewCommands::Open(ViewId(34), -5, false, {});
-  for (int entry : {24, 10, 23, 40, 19, 41, 5}) ui::ViewCommands::Open(ViewId(entry), -4, {});
-  for (int entry : {14, 39, 36, 6}) ui::ViewCommands::Open(ViewId(entry), 3, {});
-  ui::ViewCommands::Open(ViewId(15), 3, {});
+  battle::Views::Open(ViewId(34), -5, false, {});
+  for (int entry : {24, 10, 23, 40, 19, 41, 5}) battle::Views::Open(ViewId(entry), -4, {});
+  for (int entry : {14, 39, 36, 6}) battle::Views::Open(ViewId(entry), 3, {});
+  battle::Views::Open(ViewId(15), 3, {});
   CloseViews();
 }
 
 void VariantBattleSessionB::CloseViews() {
-  for (int entry : {43, 45, 46}) ui::ViewCommands::Close(ViewId(entry));
+  for (int entry : {43, 45, 46}) battle::Views::Close(ViewId(entry));
 }
 
 }  // namespace kestrel::settings
