@@ -97,12 +97,22 @@ def diagram(libs, levels, tiers=None):
             deps = [d for d in libs[name][1] if d not in implied or name in implied]
             deps.sort(key=lambda d: (-levels[d], d))
             line = f"{'  ' if tiers else ''}{levels[name]:>2}  {name:<{width}}"
-            if deps:
-                line += "  -> " + " ".join(deps)
+            if not deps:
+                lines.append(line.rstrip())
+                continue
+            # Long lists wrap under their first entry.
+            line += "  -> "
+            indent = " " * len(line)
+            for d in deps:
+                if len(line) + len(d) > WRAP and not line.endswith("-> "):
+                    lines.append(line.rstrip())
+                    line = indent
+                line += d + " "
             lines.append(line.rstrip())
     return "\n".join(lines)
 
 
+WRAP = 110
 DOC_BEGIN = "<!-- layers: begin (tools/layers.py --write-docs) -->"
 DOC_END = "<!-- layers: end -->"
 

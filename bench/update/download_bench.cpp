@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/update/ChunkedDownloader.h"
-#include "app/update/DownloadSystem.h"
+#include "update/ChunkedDownloader.h"
+#include "update/DownloadSystem.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"

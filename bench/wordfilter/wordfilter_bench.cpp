@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/Resources.h"
-#include "ui/wordfilter/ReferenceSearches.h"  // tests/
-#include "ui/wordfilter/TextConvert.h"
-#include "ui/wordfilter/TextUnits.h"
-#include "ui/wordfilter/WordFilter.h"
+#include "wordfilter/ReferenceSearches.h"  // tests/
+#include "wordfilter/TextConvert.h"
+#include "wordfilter/TextUnits.h"
+#include "wordfilter/WordFilter.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "engine/Decimal.h"
 #include "engine/Text.h"
-#include "ui/wordfilter/TextConvert.h"
-#include "ui/wordfilter/TextUnits.h"
+#include "wordfilter/TextConvert.h"
+#include "wordfilter/TextUnits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/Resources.h"
-#include "ui/wordfilter/AutomatonWordSearch.h"
-#include "ui/wordfilter/IndexedWordSearch.h"
-#include "ui/wordfilter/MultiPassWordSearch.h"
-#include "ui/wordfilter/TextUnits.h"
-#include "ui/wordfilter/TolerantWordSearch.h"
-#include "ui/wordfilter/WordFilter.h"
+#include "wordfilter/AutomatonWordSearch.h"
+#include "wordfilter/IndexedWordSearch.h"
+#include "wordfilter/MultiPassWordSearch.h"
+#include "wordfilter/TextUnits.h"
+#include "wordfilter/TolerantWordSearch.h"
+#include "wordfilter/WordFilter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "presentation/jobs/IKJobs.h"
+#include "anim-jobs/IKJobs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "presentation/jobs/LookAtJob.h"
+#include "anim-jobs/LookAtJob.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "engine/AnimationStream.h"
-#include "presentation/jobs/SampledAnimationCurve.h"
+#include "anim-jobs/SampledAnimationCurve.h"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "presentation/jobs/RagdollJob.h"
+#include "anim-jobs/RagdollJob.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include "engine/AnimationStream.h"
 #include "engine/NativeArray.h"
 #include "engine/Object.h"
-#include "presentation/jobs/SampledAnimationCurve.h"
+#include "anim-jobs/SampledAnimationCurve.h"
 
 namespace kestrel::engine {
 class Rigidbody;

@@ -1,4 +1,4 @@
-#include "presentation/jobs/RagdollSkeletonUtil.h"
+#include "anim-jobs/RagdollSkeletonUtil.h"
 
 #include <memory>
 

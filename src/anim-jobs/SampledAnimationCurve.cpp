@@ -1,4 +1,4 @@
-#include "presentation/jobs/SampledAnimationCurve.h"
+#include "anim-jobs/SampledAnimationCurve.h"
 
 #include <cmath>
 #include <string>

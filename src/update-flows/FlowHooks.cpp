@@ -1,7 +1,7 @@
-#include "app/update/flows/FlowHooks.h"
+#include "update-flows/FlowHooks.h"
 
 #include "app/boot/ScriptEvents.h"
-#include "app/update/flows/PatchFlow.h"
+#include "update-flows/PatchFlow.h"
 
 namespace kestrel::app {
 

@@ -1,4 +1,4 @@
-#include "app/update/flows/PackageExtractFlow.h"
+#include "update-flows/PackageExtractFlow.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include "app/boot/AppPaths.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
-#include "app/update/FileWriteQueue.h"
-#include "app/update/WebRequestQueue.h"
-#include "app/update/flows/UpdateFlowUtil.h"
+#include "update/FileWriteQueue.h"
+#include "update/WebRequestQueue.h"
+#include "update-flows/UpdateFlowUtil.h"
 #include "core/Log.h"
 #include "core/YamlUtil.h"
 #include "engine/WebRequest.h"

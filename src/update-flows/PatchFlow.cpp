@@ -1,4 +1,4 @@
-#include "app/update/flows/PatchFlow.h"
+#include "update-flows/PatchFlow.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -9,10 +9,10 @@
 #include "app/boot/ScriptEvents.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
-#include "app/update/ChunkedDownloader.h"
-#include "app/update/WebRequestQueue.h"
-#include "app/update/flows/ReleaseInstall.h"
-#include "app/update/flows/UpdateFlowUtil.h"
+#include "update/ChunkedDownloader.h"
+#include "update/WebRequestQueue.h"
+#include "update-flows/ReleaseInstall.h"
+#include "update-flows/UpdateFlowUtil.h"
 #include "core/Log.h"
 #include "core/YamlUtil.h"
 #include "engine/WebRequest.h"

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/boot/UpdateRecords.h"
-#include "app/update/UpdateEventHub.h"
+#include "update/UpdateEventHub.h"
 #include "engine/Behaviour.h"
 
 namespace kestrel::engine {

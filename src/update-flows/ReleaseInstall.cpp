@@ -1,4 +1,4 @@
-#include "app/update/flows/ReleaseInstall.h"
+#include "update-flows/ReleaseInstall.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include "app/boot/AppPaths.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
-#include "app/update/flows/UpdateFlowUtil.h"
+#include "update-flows/UpdateFlowUtil.h"
 #include "core/Log.h"
 #include "core/YamlUtil.h"
 

@@ -1,4 +1,4 @@
-#include "app/update/flows/StartupUpdate.h"
+#include "update-flows/StartupUpdate.h"
 
 #include <cstdio>
 
@@ -6,13 +6,13 @@
 #include "app/boot/StartScreen.h"
 #include "app/boot/UpdatePaths.h"
 #include "app/boot/UpdateState.h"
-#include "app/update/DownloadSystem.h"
-#include "app/update/UpdateEventHub.h"
-#include "app/update/UpdateView.h"
-#include "app/update/flows/FlowHooks.h"
-#include "app/update/flows/PackageExtractFlow.h"
-#include "app/update/flows/PatchFlow.h"
-#include "app/update/flows/UpdateFlowUtil.h"
+#include "update/DownloadSystem.h"
+#include "update/UpdateEventHub.h"
+#include "update/UpdateView.h"
+#include "update-flows/FlowHooks.h"
+#include "update-flows/PackageExtractFlow.h"
+#include "update-flows/PatchFlow.h"
+#include "update-flows/UpdateFlowUtil.h"
 #include "core/Log.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Player.h"

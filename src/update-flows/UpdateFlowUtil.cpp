@@ -1,4 +1,4 @@
-#include "app/update/flows/UpdateFlowUtil.h"
+#include "update-flows/UpdateFlowUtil.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/update/ChunkedDownloader.h"
+#include "update/ChunkedDownloader.h"
 
 #include <openssl/evp.h>
 
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/update/FileWriteQueue.h"
+#include "update/FileWriteQueue.h"
 #include "core/Log.h"
 #include "engine/Application.h"
 #include "engine/WebRequest.h"

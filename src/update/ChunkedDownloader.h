@@ -29,8 +29,8 @@
 #include <optional>
 #include <string>
 
-#include "app/update/TaskTable.h"
-#include "app/update/WebRequestQueue.h"
+#include "update/TaskTable.h"
+#include "update/WebRequestQueue.h"
 #include "core/Singleton.h"
 
 namespace kestrel::app {

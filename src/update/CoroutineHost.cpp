@@ -1,4 +1,4 @@
-#include "app/update/CoroutineHost.h"
+#include "update/CoroutineHost.h"
 
 namespace kestrel::app {
 

@@ -1,9 +1,9 @@
-#include "app/update/DownloadSystem.h"
+#include "update/DownloadSystem.h"
 
-#include "app/update/ChunkedDownloader.h"
-#include "app/update/FileWriteQueue.h"
+#include "update/ChunkedDownloader.h"
+#include "update/FileWriteQueue.h"
 #include "core/TimerService.h"
-#include "app/update/WebRequestQueue.h"
+#include "update/WebRequestQueue.h"
 
 namespace kestrel::app {
 

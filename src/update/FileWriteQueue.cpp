@@ -1,4 +1,4 @@
-#include "app/update/FileWriteQueue.h"
+#include "update/FileWriteQueue.h"
 
 #include <cstdio>
 #include <exception>

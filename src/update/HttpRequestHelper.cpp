@@ -1,4 +1,4 @@
-#include "app/update/HttpRequestHelper.h"
+#include "update/HttpRequestHelper.h"
 
 #include <cctype>
 #include <exception>

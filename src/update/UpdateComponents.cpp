@@ -1,4 +1,4 @@
-#include "app/update/UpdateComponents.h"
+#include "update/UpdateComponents.h"
 
 #include "engine/Application.h"
 #include "engine/Transform.h"

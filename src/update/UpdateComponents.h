@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/update/UpdateEventHub.h"
+#include "update/UpdateEventHub.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Media.h"

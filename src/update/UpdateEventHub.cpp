@@ -1,4 +1,4 @@
-#include "app/update/UpdateEventHub.h"
+#include "update/UpdateEventHub.h"
 
 #include "engine/Application.h"
 #include "engine/Text.h"

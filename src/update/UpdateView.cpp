@@ -1,4 +1,4 @@
-#include "app/update/UpdateView.h"
+#include "update/UpdateView.h"
 
 #include "core/Log.h"
 #include "engine/Time.h"

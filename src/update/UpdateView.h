@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/update/UpdateComponents.h"
-#include "app/update/UpdateEventHub.h"
-#include "app/update/UpdatePrompt.h"
+#include "update/UpdateComponents.h"
+#include "update/UpdateEventHub.h"
+#include "update/UpdatePrompt.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"

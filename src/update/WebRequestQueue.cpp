@@ -1,9 +1,9 @@
-#include "app/update/WebRequestQueue.h"
+#include "update/WebRequestQueue.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "app/update/CoroutineHost.h"
+#include "update/CoroutineHost.h"
 #include "core/TimerService.h"
 #include "core/Log.h"
 #include "engine/Time.h"

@@ -1,6 +1,6 @@
-#include "ui/wordfilter/AutomatonWordSearch.h"
+#include "wordfilter/AutomatonWordSearch.h"
 
-#include "ui/wordfilter/FilterTexts.h"
+#include "wordfilter/FilterTexts.h"
 
 namespace kestrel::ui {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/wordfilter/CharRules.h"
-#include "ui/wordfilter/LinkedTrie.h"
-#include "ui/wordfilter/WordMatch.h"
+#include "wordfilter/CharRules.h"
+#include "wordfilter/LinkedTrie.h"
+#include "wordfilter/WordMatch.h"
 
 namespace kestrel::ui {
 

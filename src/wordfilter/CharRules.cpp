@@ -1,4 +1,4 @@
-#include "ui/wordfilter/CharRules.h"
+#include "wordfilter/CharRules.h"
 
 #include <algorithm>
 

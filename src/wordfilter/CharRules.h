@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/wordfilter/CharTables.h"
+#include "wordfilter/CharTables.h"
 
 namespace kestrel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/wordfilter/IndexedWordSearch.h"
+#include "wordfilter/IndexedWordSearch.h"
 
 #include <stdexcept>
 #include <unordered_map>

@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "ui/wordfilter/LinkedTrie.h"
-#include "ui/wordfilter/WordMatch.h"
+#include "wordfilter/LinkedTrie.h"
+#include "wordfilter/WordMatch.h"
 
 namespace kestrel::ui {
 

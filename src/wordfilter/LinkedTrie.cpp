@@ -1,4 +1,4 @@
-#include "ui/wordfilter/LinkedTrie.h"
+#include "wordfilter/LinkedTrie.h"
 
 #include <algorithm>
 

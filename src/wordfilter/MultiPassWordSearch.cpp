@@ -1,8 +1,8 @@
-#include "ui/wordfilter/MultiPassWordSearch.h"
+#include "wordfilter/MultiPassWordSearch.h"
 
-#include "ui/wordfilter/CharRules.h"
-#include "ui/wordfilter/TextConvert.h"
-#include "ui/wordfilter/TolerantWordSearch.h"
+#include "wordfilter/CharRules.h"
+#include "wordfilter/TextConvert.h"
+#include "wordfilter/TolerantWordSearch.h"
 
 namespace kestrel::ui {
 

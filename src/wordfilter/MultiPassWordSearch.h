@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/wordfilter/TrieSearchBase.h"
+#include "wordfilter/TrieSearchBase.h"
 
 namespace kestrel::ui {
 

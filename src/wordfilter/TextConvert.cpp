@@ -1,11 +1,11 @@
-#include "ui/wordfilter/TextConvert.h"
+#include "wordfilter/TextConvert.h"
 
 #include <regex>
 
 #include "engine/Text.h"
-#include "ui/wordfilter/CharRules.h"
-#include "ui/wordfilter/FilterTexts.h"
-#include "ui/wordfilter/TextUnits.h"
+#include "wordfilter/CharRules.h"
+#include "wordfilter/FilterTexts.h"
+#include "wordfilter/TextUnits.h"
 
 namespace kestrel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/wordfilter/TextUnits.h"
+#include "wordfilter/TextUnits.h"
 
 #include <cstdint>
 

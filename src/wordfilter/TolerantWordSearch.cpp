@@ -1,8 +1,8 @@
-#include "ui/wordfilter/TolerantWordSearch.h"
+#include "wordfilter/TolerantWordSearch.h"
 
 #include <unordered_set>
 
-#include "ui/wordfilter/TextConvert.h"
+#include "wordfilter/TextConvert.h"
 
 namespace kestrel::ui {
 

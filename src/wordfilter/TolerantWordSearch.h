@@ -11,8 +11,8 @@
 
 #include <optional>
 
-#include "ui/wordfilter/CharRules.h"
-#include "ui/wordfilter/TrieSearchBase.h"
+#include "wordfilter/CharRules.h"
+#include "wordfilter/TrieSearchBase.h"
 
 namespace kestrel::ui {
 

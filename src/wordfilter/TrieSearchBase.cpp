@@ -1,4 +1,4 @@
-#include "ui/wordfilter/TrieSearchBase.h"
+#include "wordfilter/TrieSearchBase.h"
 
 namespace kestrel::ui {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/wordfilter/LinkedTrie.h"
-#include "ui/wordfilter/WordMatch.h"
+#include "wordfilter/LinkedTrie.h"
+#include "wordfilter/WordMatch.h"
 
 namespace kestrel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/wordfilter/WordFilter.h"
+#include "wordfilter/WordFilter.h"
 
 #include <vector>
 
@@ -6,10 +6,10 @@
 #include "core/Log.h"
 #include "core/StepOnceInit.h"
 #include "engine/Resources.h"
-#include "ui/wordfilter/AutomatonWordSearch.h"
-#include "ui/wordfilter/FilterTexts.h"
-#include "ui/wordfilter/TextUnits.h"
-#include "ui/wordfilter/TolerantWordSearch.h"
+#include "wordfilter/AutomatonWordSearch.h"
+#include "wordfilter/FilterTexts.h"
+#include "wordfilter/TextUnits.h"
+#include "wordfilter/TolerantWordSearch.h"
 
 namespace kestrel::ui {
 

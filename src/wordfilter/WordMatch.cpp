@@ -1,9 +1,9 @@
-#include "ui/wordfilter/WordMatch.h"
+#include "wordfilter/WordMatch.h"
 
 #include <stdexcept>
 
-#include "ui/wordfilter/FilterTexts.h"
-#include "ui/wordfilter/TextUnits.h"
+#include "wordfilter/FilterTexts.h"
+#include "wordfilter/TextUnits.h"
 
 namespace kestrel::ui {
 

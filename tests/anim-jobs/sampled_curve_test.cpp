@@ -1,6 +1,6 @@
 // Sampled curves: evenly spaced samples between the first and last key, a
 // clamped linear lookup, dispose and re-create, and curves that cannot be sampled.
-#include "presentation/jobs/SampledAnimationCurve.h"
+#include "anim-jobs/SampledAnimationCurve.h"
 
 #include <gtest/gtest.h>
 

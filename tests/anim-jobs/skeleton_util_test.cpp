@@ -1,7 +1,7 @@
 // Moving a body onto a second skeleton by bone name: skinned meshes rebound
 // (missing bones cloned under their mapped parent, once), the pose copied and
 // the rag-doll's bodies stopped.
-#include "presentation/jobs/RagdollSkeletonUtil.h"
+#include "anim-jobs/RagdollSkeletonUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "FlowFixture.h"
 #include "app/boot/StartScreen.h"
-#include "app/update/UpdateView.h"
-#include "app/update/flows/PackageExtractFlow.h"
+#include "update/UpdateView.h"
+#include "update-flows/PackageExtractFlow.h"
 #include "core/YamlUtil.h"
 #include "engine/Application.h"
 #include "engine/WebRequest.h"

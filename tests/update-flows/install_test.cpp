@@ -10,8 +10,8 @@
 
 #include "FlowFixture.h"
 #include "app/boot/AppPaths.h"
-#include "app/update/flows/PatchFlow.h"
-#include "app/update/flows/ReleaseInstall.h"
+#include "update-flows/PatchFlow.h"
+#include "update-flows/ReleaseInstall.h"
 #include "core/YamlUtil.h"
 #include "support/LogCapture.h"
 

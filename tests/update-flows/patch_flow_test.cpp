@@ -4,7 +4,7 @@
 
 #include "FlowFixture.h"
 #include "app/boot/UpdateRecords.h"
-#include "app/update/flows/PatchFlow.h"
+#include "update-flows/PatchFlow.h"
 #include "core/YamlUtil.h"
 #include "support/LogCapture.h"
 

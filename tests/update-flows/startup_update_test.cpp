@@ -6,8 +6,8 @@
 #include "FlowFixture.h"
 #include "app/boot/ClientSettings.h"
 #include "app/boot/StartScreen.h"
-#include "app/update/UpdateView.h"
-#include "app/update/flows/PatchFlow.h"
+#include "update/UpdateView.h"
+#include "update-flows/PatchFlow.h"
 
 namespace kestrel::testing {
 namespace {

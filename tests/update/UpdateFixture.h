@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/update/ChunkedDownloader.h"
-#include "app/update/DownloadSystem.h"
+#include "update/ChunkedDownloader.h"
+#include "update/DownloadSystem.h"
 #include "engine/GameObject.h"
 #include "peers/UpdatePeer.h"
 #include "support/FrameDriver.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "UpdateFixture.h"
-#include "app/update/WebRequestQueue.h"
+#include "update/WebRequestQueue.h"
 #include "engine/WebRequest.h"
 #include "support/LogCapture.h"
 

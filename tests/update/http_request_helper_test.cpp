@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "UpdateFixture.h"
-#include "app/update/HttpRequestHelper.h"
+#include "update/HttpRequestHelper.h"
 #include "engine/WebRequest.h"
 #include "support/LogCapture.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "UpdateFixture.h"
-#include "app/update/FileWriteQueue.h"
+#include "update/FileWriteQueue.h"
 #include "core/TimerService.h"
-#include "app/update/WebRequestQueue.h"
+#include "update/WebRequestQueue.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 

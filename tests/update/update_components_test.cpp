@@ -1,9 +1,9 @@
-#include "app/update/UpdateComponents.h"
+#include "update/UpdateComponents.h"
 
 #include <gtest/gtest.h>
 
-#include "app/update/UpdateEventHub.h"
-#include "app/update/UpdateView.h"
+#include "update/UpdateEventHub.h"
+#include "update/UpdateView.h"
 #include "engine/Application.h"
 #include "engine/EngineFixture.h"
 #include "engine/Resources.h"

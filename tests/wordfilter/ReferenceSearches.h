@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "ui/wordfilter/CharRules.h"
-#include "ui/wordfilter/TextConvert.h"
+#include "wordfilter/CharRules.h"
+#include "wordfilter/TextConvert.h"
 
 namespace kestrel::testing {
 

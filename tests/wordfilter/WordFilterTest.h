@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/wordfilter/TextUnits.h"
+#include "wordfilter/TextUnits.h"
 
 namespace kestrel::testing {
 

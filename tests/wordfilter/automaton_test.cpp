@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WordFilterTest.h"
-#include "ui/wordfilter/AutomatonWordSearch.h"
+#include "wordfilter/AutomatonWordSearch.h"
 
 namespace kestrel::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "WordFilterTest.h"
 #include "engine/Text.h"
-#include "ui/wordfilter/TextConvert.h"
+#include "wordfilter/TextConvert.h"
 
 namespace kestrel::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-#include "ui/wordfilter/WordFilter.h"
+#include "wordfilter/WordFilter.h"
 
 namespace kestrel::testing {
 namespace {

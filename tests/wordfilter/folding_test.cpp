@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "WordFilterTest.h"
-#include "ui/wordfilter/AutomatonWordSearch.h"
-#include "ui/wordfilter/CharTables.h"
-#include "ui/wordfilter/TextConvert.h"
-#include "ui/wordfilter/TolerantWordSearch.h"
+#include "wordfilter/AutomatonWordSearch.h"
+#include "wordfilter/CharTables.h"
+#include "wordfilter/TextConvert.h"
+#include "wordfilter/TolerantWordSearch.h"
 
 namespace kestrel::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "WordFilterTest.h"
-#include "ui/wordfilter/IndexedWordSearch.h"
-#include "ui/wordfilter/MultiPassWordSearch.h"
+#include "wordfilter/IndexedWordSearch.h"
+#include "wordfilter/MultiPassWordSearch.h"
 
 namespace kestrel::testing {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "ReferenceSearches.h"
 #include "WordFilterTest.h"
-#include "ui/wordfilter/AutomatonWordSearch.h"
-#include "ui/wordfilter/TolerantWordSearch.h"
+#include "wordfilter/AutomatonWordSearch.h"
+#include "wordfilter/TolerantWordSearch.h"
 
 namespace kestrel::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WordFilterTest.h"
-#include "ui/wordfilter/TolerantWordSearch.h"
+#include "wordfilter/TolerantWordSearch.h"
 
 namespace kestrel::testing {
 namespace {

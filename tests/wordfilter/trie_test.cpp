@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WordFilterTest.h"
-#include "ui/wordfilter/MultiPassWordSearch.h"
+#include "wordfilter/MultiPassWordSearch.h"
 
 namespace kestrel::testing {
 namespace {

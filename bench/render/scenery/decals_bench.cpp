@@ -11,8 +11,8 @@
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "render/culling/VisibilityProbe.h"
-#include "util/render/Decals.h"
-#include "util/render/OcclusionZone.h"
+#include "render/scenery/Decals.h"
+#include "render/scenery/OcclusionZone.h"
 
 namespace kestrel::util {
 namespace {

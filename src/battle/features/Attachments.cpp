@@ -1,4 +1,4 @@
-#include "settings/battle/Attachments.h"
+#include "battle/features/Attachments.h"
 
 namespace kestrel::settings {
 

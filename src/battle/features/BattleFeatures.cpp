@@ -1,4 +1,4 @@
-#include "settings/battle/BattleFeatures.h"
+#include "battle/features/BattleFeatures.h"
 
 #include <memory>
 #include <vector>
@@ -12,12 +12,12 @@
 #include "battle/session/Focus.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "engine/Renderer.h"
-#include "settings/battle/KillerCamera.h"
-#include "settings/battle/LodForcing.h"
-#include "settings/battle/OperationTargetArbiter.h"
-#include "settings/battle/RouteGuide.h"
-#include "settings/battle/TargetViewCamera.h"
-#include "settings/battle/Zones.h"
+#include "battle/features/KillerCamera.h"
+#include "battle/features/LodForcing.h"
+#include "battle/features/OperationTargetArbiter.h"
+#include "battle/features/RouteGuide.h"
+#include "battle/features/TargetViewCamera.h"
+#include "battle/features/Zones.h"
 
 namespace kestrel::settings {
 

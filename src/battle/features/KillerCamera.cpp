@@ -1,4 +1,4 @@
-#include "settings/battle/KillerCamera.h"
+#include "battle/features/KillerCamera.h"
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"

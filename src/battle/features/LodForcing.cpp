@@ -1,4 +1,4 @@
-#include "settings/battle/LodForcing.h"
+#include "battle/features/LodForcing.h"
 
 #include "ecs/EntityWorldHost.h"
 #include "ecs/SystemTypes.h"
@@ -102,9 +102,9 @@ void LodClearSystem::Execute(ecs::EntityId) { State().dirty = false; }
 
 }  // namespace kestrel::settings
 
-#include "settings/battle/OperationTargetArbiter.h"
-#include "settings/battle/SpotCheck.h"
-#include "settings/battle/SyncSystems.h"
+#include "battle/features/OperationTargetArbiter.h"
+#include "battle/features/SpotCheck.h"
+#include "battle/features/SyncSystems.h"
 
 namespace kestrel::settings {
 

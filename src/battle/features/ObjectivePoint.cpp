@@ -1,4 +1,4 @@
-#include "settings/battle/ObjectivePoint.h"
+#include "battle/features/ObjectivePoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +20,8 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "settings/BattleSettings.h"
 #include "settings/ConfigText.h"
-#include "settings/battle/RouteGuide.h"
-#include "settings/battle/Zones.h"
+#include "battle/features/RouteGuide.h"
+#include "battle/features/Zones.h"
 
 namespace kestrel::settings {
 

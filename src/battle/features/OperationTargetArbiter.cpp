@@ -1,4 +1,4 @@
-#include "settings/battle/OperationTargetArbiter.h"
+#include "battle/features/OperationTargetArbiter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "settings/battle/QuickMessageSender.h"
+#include "battle/features/QuickMessageSender.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "settings/battle/RouteGuide.h"
+#include "battle/features/RouteGuide.h"
 
 #include <array>
 #include <unordered_map>

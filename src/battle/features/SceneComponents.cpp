@@ -1,4 +1,4 @@
-#include "settings/battle/SceneComponents.h"
+#include "battle/features/SceneComponents.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "settings/battle/SmallTypes.h"
+#include "battle/features/SmallTypes.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "settings/battle/SpotCheck.h"
+#include "battle/features/SpotCheck.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "settings/battle/SyncSystems.h"
+#include "battle/features/SyncSystems.h"
 
 #include <unordered_map>
 
@@ -17,8 +17,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
-#include "settings/battle/OperationTargetArbiter.h"
-#include "settings/battle/SmallTypes.h"
+#include "battle/features/OperationTargetArbiter.h"
+#include "battle/features/SmallTypes.h"
 
 namespace kestrel::settings {
 

@@ -1,4 +1,4 @@
-#include "settings/battle/TargetViewCamera.h"
+#include "battle/features/TargetViewCamera.h"
 
 #include <algorithm>
 #include <utility>

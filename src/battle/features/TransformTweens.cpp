@@ -1,4 +1,4 @@
-#include "settings/battle/TransformTweens.h"
+#include "battle/features/TransformTweens.h"
 
 #include "battle/commands/CommandCenter.h"
 #include "battle/commands/ComponentCommands.h"

@@ -1,4 +1,4 @@
-#include "settings/battle/VariantSessions.h"
+#include "battle/features/VariantSessions.h"
 
 #include <memory>
 #include <utility>

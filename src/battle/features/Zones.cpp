@@ -1,4 +1,4 @@
-#include "settings/battle/Zones.h"
+#include "battle/features/Zones.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "util/render/Decals.h"
+#include "render/scenery/Decals.h"
 
 #include <algorithm>
 #include <string>

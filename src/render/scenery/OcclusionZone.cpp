@@ -1,4 +1,4 @@
-#include "util/render/OcclusionZone.h"
+#include "render/scenery/OcclusionZone.h"
 
 #include <algorithm>
 

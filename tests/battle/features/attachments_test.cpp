@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Player.h"
-#include "settings/battle/Attachments.h"
+#include "battle/features/Attachments.h"
 
 namespace kestrel::settings {
 namespace {

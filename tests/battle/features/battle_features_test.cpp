@@ -1,5 +1,5 @@
 // The battle-scoped features: made when a battle begins, gone when it ends.
-#include "settings/battle/BattleFeatures.h"
+#include "battle/features/BattleFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "settings/battle/ObjectivePoint.h"
-#include "settings/battle/KillerCamera.h"
-#include "settings/battle/RouteGuide.h"
-#include "settings/battle/TargetViewCamera.h"
-#include "settings/battle/Zones.h"
+#include "battle/features/ObjectivePoint.h"
+#include "battle/features/KillerCamera.h"
+#include "battle/features/RouteGuide.h"
+#include "battle/features/TargetViewCamera.h"
+#include "battle/features/Zones.h"
 
 namespace kestrel::settings {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "settings/battle/KillerCamera.h"
+#include "battle/features/KillerCamera.h"
 #include "support/TempDir.h"
 #include "support/ViewStage.h"
 #include "ui/ViewManager.h"

@@ -13,7 +13,7 @@
 #include "engine/LODGroup.h"
 #include "engine/Player.h"
 #include "render/quality/QualityManager.h"
-#include "settings/battle/LodForcing.h"
+#include "battle/features/LodForcing.h"
 
 namespace kestrel::settings {
 namespace {

@@ -19,9 +19,9 @@
 #include "engine/Player.h"
 #include "settings/ConfigText.h"
 #include "battle/SceneSwitches.h"
-#include "settings/battle/ObjectivePoint.h"
-#include "settings/battle/VariantSessions.h"
-#include "settings/battle/LocalAgentFake.h"
+#include "battle/features/ObjectivePoint.h"
+#include "battle/features/VariantSessions.h"
+#include "battle/features/LocalAgentFake.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {

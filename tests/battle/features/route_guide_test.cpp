@@ -14,7 +14,7 @@
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "settings/battle/RouteGuide.h"
+#include "battle/features/RouteGuide.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {

@@ -1,6 +1,6 @@
 // The small battle records and helpers of the settings layer.
 
-#include "settings/battle/SmallTypes.h"
+#include "battle/features/SmallTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/Resources.h"
-#include "settings/battle/SpotCheck.h"
-#include "settings/battle/LocalAgentFake.h"
+#include "battle/features/SpotCheck.h"
+#include "battle/features/LocalAgentFake.h"
 #include "support/TempDir.h"
 
 namespace kestrel::settings {

@@ -13,8 +13,8 @@
 #include "ecs/EntityWorldHost.h"
 #include "ecs/instances/GameComponents.h"
 #include "engine/GameObject.h"
-#include "settings/battle/SyncSystems.h"
-#include "settings/battle/TransformTweens.h"
+#include "battle/features/SyncSystems.h"
+#include "battle/features/TransformTweens.h"
 #include "support/LogCapture.h"
 #include "support/ExecutedCommands.h"
 

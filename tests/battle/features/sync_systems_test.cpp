@@ -13,8 +13,8 @@
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
 #include "platform/SoundStandIn.h"
-#include "settings/battle/SmallTypes.h"
-#include "settings/battle/SyncSystems.h"
+#include "battle/features/SmallTypes.h"
+#include "battle/features/SyncSystems.h"
 
 namespace kestrel::settings {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "settings/battle/TargetViewCamera.h"
+#include "battle/features/TargetViewCamera.h"
 #include "support/TempDir.h"
 
 namespace kestrel::settings {

@@ -7,7 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Player.h"
-#include "settings/battle/TransformTweens.h"
+#include "battle/features/TransformTweens.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {

@@ -15,8 +15,8 @@
 #include "engine/Player.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "settings/battle/BattleFeatures.h"
-#include "settings/battle/Zones.h"
+#include "battle/features/BattleFeatures.h"
+#include "battle/features/Zones.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {

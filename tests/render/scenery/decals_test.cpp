@@ -13,7 +13,7 @@
 #include "engine/Transform.h"
 #include "render/culling/VisibilityProbe.h"
 #include "render/quality/QualityManager.h"
-#include "util/render/Decals.h"
+#include "render/scenery/Decals.h"
 
 namespace kestrel::util::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "render/culling/VisibilityProbe.h"
-#include "util/render/OcclusionZone.h"
+#include "render/scenery/OcclusionZone.h"
 
 namespace kestrel::util::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/update/HttpRequestHelper.h"
+#include "update/HttpRequestHelper.h"
 
 namespace kestrel::testing {
 namespace {
