@@ -1,4 +1,4 @@
-// Nine remote scout cars, each receiving 20 poses a second, played for
+// Nine remote scout drones, each receiving 20 poses a second, played for
 // 10,000 frames of 1/60 s through their controllers (segments, the catch-up
 // clock, the submitted commands), beside the same poses written straight to
 // the cars.
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/Debug.h"
-#include "world/objects/RemoteCarFixture.h"
+#include "world/objects/ScoutDroneFixture.h"
 
 using namespace kestrel;
 using engine::Quaternion;
@@ -32,7 +32,7 @@ Vector3 PoseAt(int car, int frame) {
   return {std::sin(t + static_cast<float>(car)), 0, std::cos(t)};
 }
 
-void RemoteCars_Baseline(benchmark::State& state) {
+void ScoutDrones_Baseline(benchmark::State& state) {
   std::array<Car, kCars> cars;
   for (auto _ : state) {
     for (int f = 0; f < kFrames; ++f) {
@@ -45,9 +45,9 @@ void RemoteCars_Baseline(benchmark::State& state) {
     benchmark::DoNotOptimize(cars);
   }
 }
-BENCHMARK(RemoteCars_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScoutDrones_Baseline)->Unit(benchmark::kMillisecond);
 
-void RemoteCars_Controllers(benchmark::State& state) {
+void ScoutDrones_Controllers(benchmark::State& state) {
   Battle battle;
   for (auto _ : state) {
     std::array<Car, kCars> cars;
@@ -67,6 +67,6 @@ void RemoteCars_Controllers(benchmark::State& state) {
     benchmark::DoNotOptimize(cars);
   }
 }
-BENCHMARK(RemoteCars_Controllers)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScoutDrones_Controllers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

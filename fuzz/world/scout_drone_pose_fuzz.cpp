@@ -1,5 +1,5 @@
 // Arbitrary car poses, as the battle's car messages carry them (seven
-// optional floats, any bit pattern), into a remote scout car controller with
+// optional floats, any bit pattern), into a remote scout drone controller with
 // the session clock moving on, jumping back now and then. Nothing crashes,
 // and whatever the input the car's submitted position stays finite.
 #include <cmath>
@@ -11,7 +11,7 @@
 
 #include "ByteReader.h"
 #include "engine/Debug.h"
-#include "world/objects/RemoteCarFixture.h"
+#include "world/objects/ScoutDroneFixture.h"
 
 namespace {
 

@@ -234,7 +234,7 @@ void SceneItem::CreateView() {
     return prefab ? engine::Object::Instantiate(prefab) : engine::GameObject::Create(path);
   });
   if (!instance) return;
-  instance->SetName("ScoutCar_" + std::to_string(GetOwnerSlot()) + "_" + std::to_string(id_.value));
+  instance->SetName("ScoutDrone_" + std::to_string(GetOwnerSlot()) + "_" + std::to_string(id_.value));
   // The view lives in the battle's scene, so it goes when the battle scene does.
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
     const engine::Scene battleScene = manager->gameObject()->scene();

@@ -1,5 +1,5 @@
 #pragma once
-// One scout car as the drone controller sees it: placing it puts it out in
+// One scout drone as the drone controller sees it: placing it puts it out in
 // the world under the owner's own driving, launching it hands the throw to
 // that driving, taking it back stores it again. Main thread only.
 
@@ -9,9 +9,9 @@ namespace kestrel::world {
 
 class SceneItem;
 
-class DroneCar final : public character::IDroneCar {
+class ScoutDrone final : public character::IScoutDrone {
  public:
-  explicit DroneCar(SceneItem& car) : car_(car) {}
+  explicit ScoutDrone(SceneItem& car) : car_(car) {}
   ecs::PackedId GetCarId() const override;
   bool IsInteractable() const override;
   bool IsDestroyed() const override;

@@ -1,5 +1,5 @@
 #pragma once
-// A remote scout car that keeps what its controller submits, and a live
+// A remote scout drone that keeps what its controller submits, and a live
 // battle for the controller to submit into (tests, benchmark, fuzz target).
 
 #include <memory>
@@ -12,7 +12,7 @@
 
 namespace kestrel::world::testing {
 
-struct PoseCar final : IRemoteCarPose {
+struct PoseCar final : IScoutDronePose {
   engine::Vector3 position;
   engine::Quaternion rotation = engine::Quaternion::identity();
   engine::Quaternion aim = engine::Quaternion::identity();
