@@ -1,4 +1,4 @@
-// The scout car's two hot paths. The driving frame (input, drive step, the
+// The scout drone's two hot paths. The driving frame (input, drive step, the
 // body's move over a floor, the position command and the pose reporter)
 // beside the body's bare Move of the same motion; and the device weapon's
 // target search over 30 enemy characters in view beside the raw line casts

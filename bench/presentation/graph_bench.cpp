@@ -20,7 +20,7 @@
 #include "presentation/graph/IKNodes.h"
 #include "presentation/graph/LookAtNode.h"
 #include "presentation/graph/NodeAssets.h"
-#include "presentation/jobs/SampledAnimationCurve.h"
+#include "anim-jobs/SampledAnimationCurve.h"
 #include "support/CountingAllocator.h"
 #include "support/HumanoidRig.h"
 

@@ -30,7 +30,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
-#include "settings/battle/OperationTargetArbiter.h"
+#include "battle/features/OperationTargetArbiter.h"
 #include "support/CountingAllocator.h"
 #include "world/queries/PhysicsQuery.h"
 

@@ -13,7 +13,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Player.h"
-#include "settings/battle/RouteGuide.h"
+#include "battle/features/RouteGuide.h"
 
 namespace kestrel::settings {
 namespace {

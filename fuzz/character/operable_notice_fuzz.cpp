@@ -41,7 +41,7 @@ class Drone final : public character::Equipment, public character::IDroneCarrier
  public:
   using Equipment::Equipment;
   size_t GetCarCount() const override { return 0; }
-  character::IDroneCar* GetCar(size_t) const override { return nullptr; }
+  character::IScoutDrone* GetCar(size_t) const override { return nullptr; }
 };
 constexpr uint16_t kDroneSlot = 200;
 

@@ -23,7 +23,7 @@
 #include "world/scene_objects/Projectiles.h"
 #include "world/scene_objects/SupplyBoxes.h"
 #include "world/scene_objects/ThrownObjects.h"
-#include "ui/CollisionRelay.h"
+#include "battle/sensors/CollisionRelay.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 6:
         if (auto* t = pick(); t && t->GetPhysicsBody()) {
-          if (auto relay = t->GetPhysicsBody()->GetComponent<ui::CollisionRelay>()) {
+          if (auto relay = t->GetPhysicsBody()->GetComponent<battle::CollisionRelay>()) {
             engine::Collision c;
             c.contacts.push_back({in.Vec(), in.Vec(), {}, {}, 0});
             relay->OnCollisionEnter(c);

@@ -23,7 +23,7 @@
 #include "ui/SoundBankSwitcher.h"
 #include "ui/ViewManager.h"
 #include "ui/preview/ModelPreviewModule.h"
-#include "ui/wordfilter/WordFilter.h"
+#include "wordfilter/WordFilter.h"
 #include "world/GameMain.h"
 #include "world/PhysicsStepper.h"
 

@@ -1,7 +1,5 @@
 #include "battle/BattleContext.h"
 
-#include "battle/volumes/TriggerZoneSet.h"
-
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -15,10 +13,13 @@
 #include "battle/commands/ValueCommands.h"
 #include "battle/context/LocalControlService.h"
 #include "battle/context/SceneObjectKinds.h"
+#include "battle/ports/Hints.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/EntryResolver.h"
+#include "battle/util/ScreenSpace.h"
+#include "battle/volumes/TriggerZoneSet.h"
 #include "core/ArrayPool.h"
 #include "core/BattleSessionInfo.h"
 #include "core/ListPool.h"
@@ -33,9 +34,6 @@
 #include "session/MaterialCache.h"
 #include "settings/QualityEntityService.h"
 #include "settings/RowOverrideCache.h"
-#include "ui/UIHelper.h"
-#include "ui/panels/hints/HintCenter.h"
-#include "ui/panels/hints/HintEntities.h"
 
 namespace kestrel::battle {
 
@@ -71,15 +69,15 @@ std::function<void(BattleContext::Message)>& TeamEntryHookSlot() {
 }
 
 void ShowDefaultAliveHint(int own, int enemy) {
-  ui::HintCenter::ShowWithArgs(BattleContext::kAliveCountHint, {std::to_string(own), std::to_string(enemy)},
-                               ui::HintCenter::kNoDuration, [](ui::HintEntity& hint) {
-                                 engine::Ref<engine::GameObject> view = hint.View();
-                                 if (!view) return;
-                                 const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
-                                 const char* name = BattleContext::kAliveHintChildren[info && info->GetColourSide() == 2 ? 0 : 1];
-                                 if (engine::Ref<engine::Transform> child = view->transform()->Find(name))
-                                   child->gameObject()->SetActive(true);
-                               });
+  battle::Hints::ShowWithArgs(BattleContext::kAliveCountHint, {std::to_string(own), std::to_string(enemy)},
+                              battle::Hints::kRowDuration, [](const engine::Ref<engine::GameObject>& view) {
+                                if (!view) return;
+                                const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+                                const char* name =
+                                    BattleContext::kAliveHintChildren[info && info->GetColourSide() == 2 ? 0 : 1];
+                                if (engine::Ref<engine::Transform> child = view->transform()->Find(name))
+                                  child->gameObject()->SetActive(true);
+                              });
 }
 
 std::function<void(int, int)>& AliveHintHookSlot() {
@@ -163,8 +161,8 @@ ContextFunctions::ContextFunctions() {
     if (!item) return;
     engine::Ref<engine::Transform> root = item->root();
     bool second = SessionMode() == 2;
-    ui::UIHelper::SetShownByScale(root->Find(kFirstLayout), second);
-    ui::UIHelper::SetShownByScale(root->Find(kSecondLayout), !second);
+    battle::ScreenSpace::SetShownByScale(root->Find(kFirstLayout), second);
+    battle::ScreenSpace::SetShownByScale(root->Find(kSecondLayout), !second);
   };
 }
 

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "battle/BattleContext.h"
-#include "battle/commands/CommandCenter.h"
 #include "battle/audio/BattleAudio.h"
+#include "battle/commands/CommandCenter.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/manager/BulletHolePool.h"
 #include "battle/manager/CameraShakeSettings.h"
+#include "battle/ports/Sounds.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -19,12 +20,11 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
+#include "platform/SoundIds.h"
 #include "render/culling/VisibilityManager.h"
 #include "render/mesh/ModelUtilities.h"
-#include "platform/SoundIds.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
-#include "ui/AudioHelper.h"
 #include "util/VisibilityCullingManager.h"
 
 namespace kestrel::battle {
@@ -432,38 +432,38 @@ void BattleManager::PostSwitchedEventIdAt(uint32_t group, uint32_t state, uint32
 
 void BattleManager::PostSwitchedEvent(const std::string& event, uint32_t group, uint32_t state) {
   if (!IsLive(impactAnchor_.get())) return;
-  ui::AudioHelper::SetSwitch(group, state, impactAnchor_);
-  ui::AudioHelper::PostEvent(event, impactAnchor_);
+  battle::Sounds::SetSwitch(group, state, impactAnchor_);
+  battle::Sounds::PostEvent(event, impactAnchor_);
 }
 
 void BattleManager::PostSwitchedEventId(uint32_t event, uint32_t group, uint32_t state) {
   if (!IsLive(impactAnchor_.get())) return;
-  ui::AudioHelper::SetSwitch(group, state, impactAnchor_);
-  ui::AudioHelper::PostEventById(event, impactAnchor_);
+  battle::Sounds::SetSwitch(group, state, impactAnchor_);
+  battle::Sounds::PostEventById(event, impactAnchor_);
 }
 
 void BattleManager::PostEventAt(const std::string& event, engine::Vector3 position) {
   if (!IsLive(soundAnchor_.get())) return;
   soundAnchor_->transform()->SetPosition(position);
-  ui::AudioHelper::PostEvent(event, soundAnchor_);
+  battle::Sounds::PostEvent(event, soundAnchor_);
 }
 
 void BattleManager::PlaySound(const std::string& event) {
-  if (IsLive(soundAnchor_.get())) ui::AudioHelper::PostEvent(event, soundAnchor_);
+  if (IsLive(soundAnchor_.get())) battle::Sounds::PostEvent(event, soundAnchor_);
 }
 
 void BattleManager::PostEventIdAt(uint32_t event, engine::Vector3 position) {
   if (!IsLive(soundAnchor_.get())) return;
   soundAnchor_->transform()->SetPosition(position);
-  ui::AudioHelper::PostEventById(event, soundAnchor_);
+  battle::Sounds::PostEventById(event, soundAnchor_);
 }
 
 void BattleManager::PostEvent(const std::string& event) {
-  if (IsLive(soundAnchor_.get())) ui::AudioHelper::PostEvent(event, soundAnchor_);
+  if (IsLive(soundAnchor_.get())) battle::Sounds::PostEvent(event, soundAnchor_);
 }
 
 void BattleManager::PostEventId(uint32_t event) {
-  if (IsLive(soundAnchor_.get())) ui::AudioHelper::PostEventById(event, soundAnchor_);
+  if (IsLive(soundAnchor_.get())) battle::Sounds::PostEventById(event, soundAnchor_);
 }
 
 void BattleManager::ClearAllActions() {

@@ -8,15 +8,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
-
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "battle/HighlightRegistry.h"
+#include "battle/TeamFlagSignal.h"
 #include "battle/manager/SceneEffects.h"
 #include "battle/manager/ScreenEffects.h"
 #include "core/BattleSingleton.h"
@@ -27,8 +28,6 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "render/RendererVisibility.h"
-#include "ui/HighlightRegistry.h"
-#include "ui/TeamFlagSignal.h"
 
 namespace kestrel::engine {
 class LineRenderer;
@@ -220,9 +219,9 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   /// The origin and normal of the last hit effect.
   std::pair<engine::Vector3, engine::Vector3> GetLastHitEffect() const { return lastHitEffect_; }
   /// The enemy highlight the body views follow.
-  ui::HighlightRegistry& GetHighlightRegistry() { return highlights_; }
+  battle::HighlightRegistry& GetHighlightRegistry() { return highlights_; }
   /// Raised per team while a member aims through a scope.
-  ui::TeamFlagSignal& GetScopeSignal() { return scopeSignal_; }
+  battle::TeamFlagSignal& GetScopeSignal() { return scopeSignal_; }
   /// The body views by spawn side: 0 for enemies, 1 for the others.
   render::ViewSet& GetViewSet(int side) { return viewSets_[side & 1]; }
 
@@ -302,8 +301,8 @@ class BattleManager final : public BattleSingleton<BattleManager> {
   void Update() override { SyncClockedEffects(); }
 
  private:
-  ui::HighlightRegistry highlights_;
-  ui::TeamFlagSignal scopeSignal_;
+  battle::HighlightRegistry highlights_;
+  battle::TeamFlagSignal scopeSignal_;
   render::ViewSet viewSets_[2];
   int hitEffects_ = 0;
   std::pair<engine::Vector3, engine::Vector3> lastHitEffect_;

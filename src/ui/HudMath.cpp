@@ -1,5 +1,6 @@
 #include "ui/HudMath.h"
 
+#include "battle/util/ScreenSpace.h"
 #include "ui/UIRoot.h"
 
 namespace kestrel::ui {
@@ -19,16 +20,11 @@ engine::Vector3 HudMath::WorldToCanvas(const engine::Ref<engine::Camera>& camera
 }
 
 bool HudMath::IsInView(const engine::Ref<engine::Camera>& camera, engine::Vector3 world) {
-  engine::Vector3 v;
-  return IsInView(camera, world, v);
+  return battle::ScreenSpace::IsInView(camera, world);
 }
 
 bool HudMath::IsInView(const engine::Ref<engine::Camera>& camera, engine::Vector3 world, engine::Vector3& viewport) {
-  engine::Camera* c = camera.get();
-  if (!c) return false;
-  const engine::Vector3 v = c->WorldToViewportPoint(world);
-  viewport = v;
-  return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1 && v.z >= 0 && v.z <= c->farClipPlane();
+  return battle::ScreenSpace::IsInView(camera, world, viewport);
 }
 
 }  // namespace kestrel::ui

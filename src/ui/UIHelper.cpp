@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/util/ScreenSpace.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "ui/HudMath.h"
@@ -10,13 +11,7 @@
 namespace kestrel::ui {
 
 void UIHelper::SetShownByScale(const engine::Ref<engine::Transform>& t, bool show) {
-  engine::Transform* tr = t.get();
-  if (!tr) return;
-  if (show) {
-    if (tr->localScale().x <= 0.001f) tr->SetLocalScale({1, 1, 1});
-  } else {
-    tr->SetLocalScale({0, 0, 0});
-  }
+  battle::ScreenSpace::SetShownByScale(t, show);
 }
 
 void UIHelper::SetScaleVisible(const engine::Ref<engine::Transform>& t, bool show) {

@@ -5,34 +5,32 @@
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/ParticipantInfo.h"
+#include "battle/ports/Prompts.h"
+#include "battle/ports/Views.h"
+#include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "battle/session/InputState.h"
 #include "battle/systems/BattleSystems.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
-#include "core/Log.h"
-#include "core/StepOnceInit.h"
-#include "render/culling/VisibilityProbe.h"
-#include "render/props/SceneProp.h"
-#include "render/quality/QualityManager.h"
-#include "settings/BattleSettings.h"
-#include "world/PhysicsStepper.h"
-
-#include "battle/ParticipantInfo.h"
-#include "battle/session/BattleAgents.h"
-#include "battle/session/CharacterSpawnInfo.h"
-#include "battle/session/InputState.h"
 #include "config/tables/map_tables.gen.h"
 #include "core/BattleSessionInfo.h"
+#include "core/Log.h"
+#include "core/StepOnceInit.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/Material.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/lobby.gen.h"
+#include "render/culling/VisibilityProbe.h"
+#include "render/props/SceneProp.h"
+#include "render/quality/QualityManager.h"
 #include "session/MaterialParamManager.h"
 #include "session/ScreenEffectSlots.h"
+#include "settings/BattleSettings.h"
 #include "settings/ConfigText.h"
-#include "ui/ViewCommands.h"
-#include "ui/ViewManager.h"
-#include "ui/misc/PromptViews.h"
+#include "world/PhysicsStepper.h"
 
 namespace kestrel::world {
 
@@ -90,7 +88,7 @@ bool GameMain::StartBattle() {
   if (Flow().battleStarting) Flow().battleStarting(0);
   if (BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo()) {
     const int mode = info->GetMode();
-    if (mode == 1 || mode == 2) ui::ViewManager::GetInstance().PreloadViews(mode);
+    if (mode == 1 || mode == 2) battle::Views::PreloadViews(mode);
   }
   return true;
 }
@@ -184,7 +182,7 @@ bool GameMain::IsContextFlagSet() const {
 }
 
 void GameMain::CloseBattleViews() {
-  for (int id : kBattleViews) ui::ViewCommands::Close(id);
+  for (int id : kBattleViews) battle::Views::Close(id);
 }
 
 void GameMain::LeaveBattleChannel() {
@@ -222,42 +220,37 @@ bool ContextFlag() { return GameMain::GetInstance().IsContextFlagSet(); }
 }  // namespace
 
 void GameMain::OnPlayerPrompt(bool show, int32_t playerId, const std::shared_ptr<void>& data) {
-  ui::ViewManager& views = ui::ViewManager::GetInstance();
   if (!show) {
-    views.Close<ui::PlayerPromptView>();
+    battle::Views::ClosePrompt(battle::PromptView::Player);
     return;
   }
-  views.Hide<ui::DeathNoticeView>();
-  views.Open<ui::PlayerPromptView>(0, ui::PlayerPromptData{DisplayNameOf(playerId), 1, playerId, data, &ContextFlag});
+  battle::Views::HidePrompt(battle::PromptView::DeathNotice);
+  battle::Views::OpenPrompt(battle::PromptView::Player,
+                            battle::PlayerPromptData{DisplayNameOf(playerId), 1, playerId, data, &ContextFlag});
 }
 
 void GameMain::OnTimedPlayerPrompt(bool show, int32_t playerId, const std::function<engine::Vector3()>& data,
                                    float seconds) {
-  ui::ViewManager& views = ui::ViewManager::GetInstance();
   if (!show) {
-    views.Close<ui::TimedPromptView>();
+    battle::Views::ClosePrompt(battle::PromptView::Timed);
     return;
   }
   battle::BattleContext* c = battle::ActiveBattle::GetContext();
-  views.Open<ui::TimedPromptView>(0, ui::TimedPromptData{DisplayNameOf(playerId), seconds, data,
-                                                         c ? c->GetRootObject() : nullptr, &ContextFlag});
-}
-
-bool GameMain::IsPromptViewType(ui::BaseView& view) {
-  return dynamic_cast<ui::PlayerPromptView*>(&view) || dynamic_cast<ui::TimedPromptView*>(&view) ||
-         dynamic_cast<ui::DeathNoticeView*>(&view);
+  battle::Views::OpenPrompt(
+      battle::PromptView::Timed,
+      battle::TimedPromptData{DisplayNameOf(playerId), seconds, data, c ? c->GetRootObject() : nullptr, &ContextFlag});
 }
 
 void GameMain::OnDeathReplayNotice(bool show, int32_t playerId, int32_t value) {
-  ui::ViewManager& views = ui::ViewManager::GetInstance();
   if (!show) {
-    views.Close<ui::DeathNoticeView>();
+    battle::Views::ClosePrompt(battle::PromptView::DeathNotice);
     return;
   }
-  views.Close<ui::PlayerPromptView>();
-  views.Close<ui::TimedPromptView>();
-  views.HideAll(ui::ViewManager::ViewPredicate(&GameMain::IsPromptViewType));
-  views.Open<ui::DeathNoticeView>(0, ui::DeathNoticeData{DisplayNameOf(playerId), ui::DeathNoticeData::kSeconds, value});
+  battle::Views::ClosePrompt(battle::PromptView::Player);
+  battle::Views::ClosePrompt(battle::PromptView::Timed);
+  battle::Views::HidePrompts();
+  battle::Views::OpenPrompt(battle::PromptView::DeathNotice,
+                            battle::DeathNoticeData{DisplayNameOf(playerId), battle::DeathNoticeData::kSeconds, value});
 }
 
 void GameMain::BuildResultEntries(const net::LobbyRecord111& message) {

@@ -30,9 +30,6 @@ struct PlayerEntry;
 namespace kestrel::net {
 class LobbyRecord111;
 }
-namespace kestrel::ui {
-class BaseView;
-}
 
 namespace kestrel::world {
 
@@ -164,7 +161,6 @@ class GameMain final : public Singleton<GameMain>, public ModuleBase {
   void OnTimedPlayerPrompt(bool show, int32_t playerId, const std::function<engine::Vector3()>& data, float seconds);
   void OnDeathReplayNotice(bool show, int32_t playerId, int32_t value);
   /// One of the three prompt views.
-  static bool IsPromptViewType(ui::BaseView& view);
 
   /// Item slot owners of the battle, set by the battle's messages; released when the battle ends.
   SlotOwnerMap& GetSlotOwners() { return slotOwners_; }

@@ -14,13 +14,13 @@
 #include "LocalAgentWorld.h"
 #include "battle/context/BattleObjects.h"
 #include "battle/manager/SceneEffects.h"
+#include "battle/sensors/TriggerSensor.h"
 #include "character/core/Character.h"
 #include "character/core/RemoteStationModule.h"
 #include "character/local_agent/SensorListener.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "support/LogCapture.h"
-#include "ui/TriggerSensor.h"
 
 namespace kestrel::character {
 namespace {
@@ -67,7 +67,7 @@ class LocalAgentSensorTest : public testing::LocalAgentWorld {
     LocalAgentWorld::SetUp();
     sensorObject_ = engine::GameObject::Create("Sensor");
     sensorObject_->transform()->SetParent(agent_->transform(), false);
-    host_ = sensorObject_->AddComponent<ui::TriggerSensorHost>();
+    host_ = sensorObject_->AddComponent<battle::TriggerSensorHost>();
     agent_->SetUpSensor();
   }
   void TearDown() override {
@@ -98,14 +98,14 @@ class LocalAgentSensorTest : public testing::LocalAgentWorld {
   static constexpr int kEntered = LocalCharacterAgent::kOperableSensedEvent;
   static constexpr int kLeft = LocalCharacterAgent::kOperableLeftEvent;
   engine::Ref<engine::GameObject> sensorObject_;
-  engine::Ref<ui::TriggerSensorHost> host_;
+  engine::Ref<battle::TriggerSensorHost> host_;
   bool listening_ = false;
   std::map<int, std::vector<IOperableObject*>> seen_;
 };
 
 TEST_F(LocalAgentSensorTest, TheSensorIsRegisteredWithElevenProbePointsInLocalAndWorldSpace) {
   ASSERT_TRUE(host_->IsRegistered());
-  ui::TriggerProbeSet* probes = host_->GetProbes();
+  battle::TriggerProbeSet* probes = host_->GetProbes();
   ASSERT_NE(probes, nullptr);
   const auto& points = probes->GetPoints();
   ASSERT_EQ(points.size(), 11u);
@@ -172,7 +172,7 @@ TEST_F(LocalAgentSensorTest, AnObjectThatGoesAwayLeavesTheTablesThroughItsLifeti
   auto box = Thing("Charge");
   box->gameObject()->AddComponent<OperableView>();
   box->gameObject()->AddComponent<Anchor>();
-  auto notifier = box->gameObject()->AddComponent<ui::LifetimeNotifier>();
+  auto notifier = box->gameObject()->AddComponent<battle::LifetimeNotifier>();
   host_->OnTriggerEnter(*box);
   EXPECT_EQ(notifier->Ending.Count(), 1u);
   engine::Object::DestroyImmediate(box->gameObject().get());
@@ -183,7 +183,7 @@ TEST_F(LocalAgentSensorTest, AnObjectThatGoesAwayLeavesTheTablesThroughItsLifeti
   // A trigger exit first drops the watch: the object going away later changes nothing.
   auto other = Thing("Other");
   other->gameObject()->AddComponent<SensedView>();
-  auto second = other->gameObject()->AddComponent<ui::LifetimeNotifier>();
+  auto second = other->gameObject()->AddComponent<battle::LifetimeNotifier>();
   host_->OnTriggerEnter(*other);
   host_->OnTriggerExit(*other);
   EXPECT_EQ(second->Ending.Count(), 0u);

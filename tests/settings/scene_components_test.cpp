@@ -11,7 +11,7 @@
 #include "platform/SoundEngine.h"
 #include "ui/AudioHelper.h"
 #include "ui/LanguageManager.h"
-#include "settings/battle/SceneComponents.h"
+#include "battle/features/SceneComponents.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::settings {

@@ -16,7 +16,7 @@
 #include "battle/DelayedCall.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
-#include "settings/battle/VariantSessions.h"
+#include "battle/features/VariantSessions.h"
 #include "script/binding/EngineHandles.h"
 #include "core/Log.h"
 #include "script/LuaCallbacks.h"
@@ -32,7 +32,7 @@
 #include "script/display/DisplayBinding.h"
 #include "script/reddot/RedDotBinding.h"
 #include "ui/widgets/WidgetsBinding.h"
-#include "ui/wordfilter/WordFilter.h"
+#include "wordfilter/WordFilter.h"
 
 namespace kestrel::app {
 

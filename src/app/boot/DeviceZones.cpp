@@ -6,7 +6,7 @@
 #include "battle/BattleContext.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
-#include "settings/battle/Zones.h"
+#include "battle/features/Zones.h"
 
 namespace kestrel::app {
 

@@ -6,7 +6,7 @@
 #include "app/resources/ResourceHolder.h"
 #include "core/EventIds.h"
 #include "net/lobby/TaggedMessage.h"
-#include "settings/battle/SceneComponents.h"
+#include "battle/features/SceneComponents.h"
 #include "ui/PermissionPrompt.h"
 #include "ui/TeamModelDisplay.h"
 #include "ui/preview/ModelPreviewModule.h"

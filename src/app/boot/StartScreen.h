@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/update/UpdateEventHub.h"
+#include "update/UpdateEventHub.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 

@@ -33,7 +33,7 @@
 #include "app/resources/BundleCache.h"
 #include "app/resources/ResourceAssetSource.h"
 #include "app/resources/ResourceManager.h"
-#include "app/update/UpdateView.h"
+#include "update/UpdateView.h"
 #include "battle/modes/ObjectiveController.h"
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
@@ -58,8 +58,8 @@
 #include "core/Log.h"
 #include "util/HudLayoutStore.h"
 #include "util/TeamRegistry.h"
-#include "util/render/Decals.h"
-#include "util/render/OcclusionZone.h"
+#include "render/scenery/Decals.h"
+#include "render/scenery/OcclusionZone.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "core/LogConsole.h"
 #include "core/ScriptUtil.h"
@@ -75,11 +75,11 @@
 #include "character/input/LookSensitivity.h"
 #include "character/queries/VariantSightings.h"
 #include "character/remote/RemoteCharacterAgent.h"
-#include "settings/battle/Zones.h"
-#include "settings/battle/BattleFeatures.h"
+#include "battle/features/Zones.h"
+#include "battle/features/BattleFeatures.h"
 #include "character/items/TrajectoryPredictor.h"
-#include "settings/battle/LodForcing.h"
-#include "settings/battle/VariantSessions.h"
+#include "battle/features/LodForcing.h"
+#include "battle/features/VariantSessions.h"
 #include "core/YamlUtil.h"
 #include "engine/AnimatorControllerFile.h"
 #include "engine/Resources.h"
@@ -104,6 +104,7 @@
 #include "render/SceneCaptureRig.h"
 #include "render/models/ModelAsset.h"
 #include "render/pool/AssetPreloadRequests.h"
+#include "ui/GamePorts.h"
 #include "ui/preview/ModelPreviewModule.h"
 #include "ui/preview/PreviewModelFactory.h"
 #include "ui/TeamModelDisplay.h"
@@ -114,7 +115,7 @@
 #include "ui/InterfaceMusic.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "engine/Text.h"
-#include "settings/battle/QuickMessageSender.h"
+#include "battle/features/QuickMessageSender.h"
 #include "ui/ServerPingLabel.h"
 #include "ui/selection/SelectionHooks.h"
 #include "ui/HudHooks.h"
@@ -143,10 +144,10 @@
 #include "character/operations/OperationSlots.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/local_agent/CharacterStateSnapshot.h"
-#include "settings/battle/OperationTargetArbiter.h"
+#include "battle/features/OperationTargetArbiter.h"
 #include "ui/panels/base/PackedIdFields.h"
 #include "ui/widgets/ContentFilePanel.h"
-#include "ui/wordfilter/WordFilter.h"
+#include "wordfilter/WordFilter.h"
 #include "world/GameMain.h"
 #include "world/scene_objects/GetBackChecker.h"
 #include "world/rope/WallRopes.h"
@@ -267,6 +268,8 @@ void InstallVoice() {
 }  // namespace
 
 void Wiring::Install() {
+  // The game reaches the interface through its ports only.
+  ui::GamePorts::Install();
   InstallSessionHooks();
 
   BundleCache::Settings bundles;

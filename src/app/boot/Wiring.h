@@ -1,6 +1,7 @@
 #pragma once
 // Fills the start-up hooks of lower libraries whose other side lives in the
-// application: the resource manager behind the session's asset provider and
+// application: the game's ports to the interface (hints, views, texts and
+// sound cues), the resource manager behind the session's asset provider and
 // the view preload settings, the installed bundle list behind the bundle
 // cache, the sound facade behind the animator sound trigger, the music
 // emitter behind the interface sounds, the battle session's team behind the

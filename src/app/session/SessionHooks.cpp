@@ -19,7 +19,7 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "net/lobby/lobby.gen.h"
 #include "app/session/NotificationScheduler.h"
-#include "app/update/HttpRequestHelper.h"
+#include "update/HttpRequestHelper.h"
 #include "session/ServerDataManagers.h"
 #include "core/Log.h"
 #include "net/lobby/LobbyConnectionManager.h"

@@ -4,26 +4,26 @@
 
 #include "battle/BattleManager.h"
 #include "battle/audio/BattleAudio.h"
+#include "battle/ports/Sounds.h"
 #include "core/TimerService.h"
 #include "engine/Time.h"
 #include "platform/SoundEngine.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::battle {
 
 uint32_t PlayRequestService::Play(const Request& request) {
   if (request.EventId == 0 || !request.Emitter) return 0;
-  return ui::AudioHelper::PostEventById(request.EventId, request.Emitter);
+  return battle::Sounds::PostEventById(request.EventId, request.Emitter);
 }
 
 void SwitchRequestService::Set(const Request& request) {
   if (!request.Emitter) return;
-  ui::AudioHelper::SetSwitch(static_cast<uint32_t>(request.GroupId), static_cast<uint32_t>(request.StateId),
-                             request.Emitter);
+  battle::Sounds::SetSwitch(static_cast<uint32_t>(request.GroupId), static_cast<uint32_t>(request.StateId),
+                            request.Emitter);
 }
 
 void ParameterRequestService::Set(const Request& request) {
-  ui::AudioHelper::SetRtpcValue(static_cast<uint32_t>(request.ParameterId), request.Value, request.Emitter);
+  battle::Sounds::SetRtpcValue(static_cast<uint32_t>(request.ParameterId), request.Value, request.Emitter);
 }
 
 void DefaultEmitterHolder::Init() { GetEmitter(); }
@@ -114,9 +114,9 @@ void BattleEmitterPool::Release() {
 void RtpcCommandQueue::Process(RtpcCommand& command) {
   const auto id = static_cast<uint32_t>(command.ParameterId);
   if (command.Target)
-    ui::AudioHelper::SetObjectRtpcValue(id, command.Value, command.Target);
+    battle::Sounds::SetObjectRtpcValue(id, command.Value, command.Target);
   else
-    ui::AudioHelper::SetRtpcValue(id, command.Value);
+    battle::Sounds::SetRtpcValue(id, command.Value);
 }
 
 void SwitchCommandQueue::Process(SwitchCommand& command) {
@@ -191,7 +191,7 @@ bool ValuedPlayService::End(int32_t id) {
   if (!TryGet(id, entry)) return false;
   ValuedPlay play = entry->RecordValue;
   Remove(id);
-  if (play.PlayingId != 0 && ui::AudioHelper::SoundOn()) platform::SoundEngine::Get().StopPlaying(play.PlayingId);
+  if (play.PlayingId != 0 && battle::Sounds::SoundOn()) platform::SoundEngine::Get().StopPlaying(play.PlayingId);
   if (play.Callback) play.Callback(id, play.Value);
   return true;
 }

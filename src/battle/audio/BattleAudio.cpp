@@ -1,17 +1,16 @@
 #include "battle/audio/BattleAudio.h"
 
-#include "battle/BattleManager.h"
-
 #include <array>
 #include <string>
 
+#include "battle/BattleManager.h"
 #include "battle/audio/EmitterFloorTracker.h"
 #include "battle/audio/SoundEmitterPool.h"
+#include "battle/ports/Sounds.h"
 #include "config/tables/sound_tables.gen.h"
 #include "core/DelayedAction.h"
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::battle {
 namespace {
@@ -92,10 +91,18 @@ void BattleAudio::SetGlobalParameter(int32_t parameterId, float value) {
   ParameterRequestService::GetInstance().Set({parameterId, value, nullptr});
 }
 
-void BattleAudio::SetParameter11(int value) { ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(11), float(value)); }
-void BattleAudio::SetParameter13(int value) { ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(13), float(value)); }
-void BattleAudio::SetParameter21(int value) { ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(21), float(value)); }
-void BattleAudio::SetParameter24(int value) { ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(24), float(value)); }
+void BattleAudio::SetParameter11(int value) {
+  battle::Sounds::SetRtpcValue(platform::SoundParameterIds::Get(11), float(value));
+}
+void BattleAudio::SetParameter13(int value) {
+  battle::Sounds::SetRtpcValue(platform::SoundParameterIds::Get(13), float(value));
+}
+void BattleAudio::SetParameter21(int value) {
+  battle::Sounds::SetRtpcValue(platform::SoundParameterIds::Get(21), float(value));
+}
+void BattleAudio::SetParameter24(int value) {
+  battle::Sounds::SetRtpcValue(platform::SoundParameterIds::Get(24), float(value));
+}
 
 int32_t BattleAudio::PlayWithValue(uint32_t eventId, const EmitterRef& emitter, float value) {
   return ValuedPlayService::GetInstance().Add({eventId, emitter, value, &PlayEnded, 0});
@@ -119,7 +126,7 @@ void BattleAudio::PlayGroup(int32_t groupId, int kind, bool positional, const Em
 void BattleAudio::PostItemSounds(const IItemSoundSource& holder, const EmitterRef& emitter, bool flag) {
   if (!emitter) return;
   for (const config::ConfigRow80* row : holder.GetItemSoundRows(flag))
-    if (row && !row->GetColumn1().empty()) ui::AudioHelper::PostEvent(row->GetColumn1(), emitter);
+    if (row && !row->GetColumn1().empty()) battle::Sounds::PostEvent(row->GetColumn1(), emitter);
 }
 
 }  // namespace kestrel::battle

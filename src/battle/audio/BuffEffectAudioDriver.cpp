@@ -5,7 +5,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/buffs/BuffSet.h"
-#include "ui/AudioHelper.h"
+#include "battle/ports/Sounds.h"
 
 namespace kestrel::battle {
 
@@ -15,22 +15,22 @@ float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 void BuffEffectAudioDriver::ApplyLevel(float level) {
   if (!(std::fabs(level - lastLevel_) > std::numeric_limits<float>::denorm_min())) return;
-  ui::AudioHelper::SetRtpcValue(kLevelParameter, Clamp01(level));
-  if (level > 0 && lastLevel_ <= 0) ui::AudioHelper::PostEventById(kRiseEvent, gameObject());
-  if (level <= 0 && lastLevel_ > 0) ui::AudioHelper::PostEventById(kFallEvent, gameObject());
+  battle::Sounds::SetRtpcValue(kLevelParameter, Clamp01(level));
+  if (level > 0 && lastLevel_ <= 0) battle::Sounds::PostEventById(kRiseEvent, gameObject());
+  if (level <= 0 && lastLevel_ > 0) battle::Sounds::PostEventById(kFallEvent, gameObject());
   lastLevel_ = level;
 }
 
 void BuffEffectAudioDriver::ApplyPresence(float presence) {
   const float change = presence - lastPresence_;
   if (change == 0 || std::isnan(change)) return;
-  ui::AudioHelper::SetRtpcValue(kPresenceParameter, Clamp01(presence));
+  battle::Sounds::SetRtpcValue(kPresenceParameter, Clamp01(presence));
   lastPresence_ = presence;
 }
 
 void BuffEffectAudioDriver::ResetParameters() {
-  ui::AudioHelper::SetRtpcValue(kLevelParameter, 0);
-  ui::AudioHelper::SetRtpcValue(kPresenceParameter, 0);
+  battle::Sounds::SetRtpcValue(kLevelParameter, 0);
+  battle::Sounds::SetRtpcValue(kPresenceParameter, 0);
 }
 
 float BuffEffectAudioDriver::GetFocusedEffectLevel() {

@@ -9,20 +9,20 @@
 #include "battle/commands/TargetInterfaces.h"
 #include "battle/effects/EffectSpawner.h"
 #include "battle/effects/Effects.h"
+#include "battle/ports/Sounds.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/buff_tables.gen.h"
 #include "config/tables/motion_tables.gen.h"
-#include "net/battle/messages/data.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/Behaviour.h"
 #include "engine/Material.h"
+#include "net/battle/messages/data.gen.h"
 #include "session/MaterialCache.h"
 #include "session/ScreenEffectSlots.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::battle {
 
@@ -274,7 +274,7 @@ void BuffSet::RemoveEffects(Buff* buff) {
   leaveIfIn(kSound);
   leaveIfIn(kVfx);
   if (const config::BuffEffectRow* row = buff->GetEffectRow(); row && row->GetColumn15() != 0) {
-    ui::AudioHelper::SetRtpcValue(static_cast<uint32_t>(row->GetColumn15()), row->GetColumn16());
+    battle::Sounds::SetRtpcValue(static_cast<uint32_t>(row->GetColumn15()), row->GetColumn16());
   }
   leaveIfIn(kSoundParameter);
   leaveIfIn(kRange);
@@ -315,7 +315,7 @@ void BuffSet::StartSound(Buff* buff) {
     if (other->GetEffectRow() && other->GetEffectRow()->GetColumn13() == name) return;
   }
   IBattleObject* owner = buff->GetOwner();
-  ui::AudioHelper::PostEvent(name, owner ? owner->GetGameObject() : engine::Ref<engine::GameObject>());
+  battle::Sounds::PostEvent(name, owner ? owner->GetGameObject() : engine::Ref<engine::GameObject>());
 }
 
 void BuffSet::StopSound(Buff* buff) {
@@ -325,8 +325,8 @@ void BuffSet::StopSound(Buff* buff) {
     if (other->GetEffectRow() && other->GetEffectRow()->GetColumn13() == start) return;
   }
   IBattleObject* owner = buff->GetOwner();
-  ui::AudioHelper::PostEvent(row ? row->GetColumn14() : std::string(),
-                             owner ? owner->GetGameObject() : engine::Ref<engine::GameObject>());
+  battle::Sounds::PostEvent(row ? row->GetColumn14() : std::string(),
+                            owner ? owner->GetGameObject() : engine::Ref<engine::GameObject>());
 }
 
 void BuffSet::SpawnVfx(Buff* buff) {
@@ -446,7 +446,7 @@ void BuffSet::UpdateSoundParameters() {
     if (!row) continue;
     const bool followed = b->GetOwner() && focused != ecs::PackedId() && b->GetOwner()->GetId() == focused;
     const float value = followed ? b->GetCurrentValue() : row->GetColumn16();
-    ui::AudioHelper::SetRtpcValue(static_cast<uint32_t>(row->GetColumn15()), value);
+    battle::Sounds::SetRtpcValue(static_cast<uint32_t>(row->GetColumn15()), value);
   }
 }
 

@@ -3,10 +3,10 @@
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/util/ScreenSpace.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/UIHelper.h"
 
 namespace kestrel::battle {
 
@@ -62,7 +62,7 @@ void CharacterMarker::Setup() {
 void CharacterMarker::Update() {
   if (!root_ || !target_) return;
   if (!target_->IsShown()) {
-    ui::UIHelper::SetShownByScale(root_->transform(), false);
+    battle::ScreenSpace::SetShownByScale(root_->transform(), false);
     return;
   }
   const CharacterMarkerSettings& s = CharacterMarkerSettings::Get();

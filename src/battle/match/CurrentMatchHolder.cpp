@@ -3,6 +3,7 @@
 #include <any>
 
 #include "battle/DelayedCall.h"
+#include "battle/ports/Views.h"
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
@@ -13,7 +14,6 @@
 #include "net/lobby/MessageCopy.h"
 #include "net/lobby/lobby.gen.h"
 #include "session/AppHooks.h"
-#include "ui/ViewCommands.h"
 #include "util/TeamRegistry.h"
 
 namespace kestrel::battle {
@@ -48,18 +48,18 @@ void CurrentObjectHolder::FinishMatch() {
   if (util::TeamRegistry* teams = session::AppHooks::TeamRegistry()) teams->ClearEntryStates();
   DelayedCall::Run(
       [] {
-        if (!ui::ViewCommands::IsVisible(kResultsView)) return;
-        ui::ViewCommands::Open(kRoomView, kRoomLayer, std::any());
-        ui::ViewCommands::Hide(kResultsView);
-        ui::ViewCommands::Hide(kResultsBackdropView);
+        if (!battle::Views::IsVisible(kResultsView)) return;
+        battle::Views::Open(kRoomView, kRoomLayer, std::any());
+        battle::Views::Hide(kResultsView);
+        battle::Views::Hide(kResultsBackdropView);
       },
       kRoomViewDelay);
   session::AppHooks::HideFixedView();
 }
 
 void CurrentObjectHolder::ShowResults() {
-  if (ui::ViewCommands::IsVisible(kResultsView)) return;
-  ui::ViewCommands::Open(kResultsBackdropView, kBackdropLayer, std::any());
+  if (battle::Views::IsVisible(kResultsView)) return;
+  battle::Views::Open(kResultsBackdropView, kBackdropLayer, std::any());
   Results results;
   if (report_) {
     if (const auto& first = report_->GetFirstSide()) {
@@ -72,11 +72,11 @@ void CurrentObjectHolder::ShowResults() {
   }
   results.firstSideKey = GetFirstSideKey();
   results.secondSideKey = GetSecondSideKey();
-  ui::ViewCommands::Open(kResultsView, kResultsLayer, std::any(results));
+  battle::Views::Open(kResultsView, kResultsLayer, std::any(results));
 }
 
 void CurrentObjectHolder::CloseMatchViews() {
-  for (int id : {kResultsView, kRoomView, kMatchViewA, kMatchViewB}) ui::ViewCommands::Close(id);
+  for (int id : {kResultsView, kRoomView, kMatchViewA, kMatchViewB}) battle::Views::Close(id);
 }
 
 bool CurrentObjectHolder::HasFlag(int64_t playerId) {
@@ -85,7 +85,7 @@ bool CurrentObjectHolder::HasFlag(int64_t playerId) {
   return state && state->lastFlag;
 }
 
-void CurrentObjectHolder::RefreshRoomView() { ui::ViewCommands::Refresh(kRoomView, ui::ViewArgs{1, 3}); }
+void CurrentObjectHolder::RefreshRoomView() { battle::Views::Refresh(kRoomView, battle::ViewArgs{1, 3}); }
 
 void CurrentObjectHolder::UpdateEntry(int32_t entryId, int32_t value, std::vector<int32_t> itemIds) {
   if (util::TeamRegistry* teams = session::AppHooks::TeamRegistry()) teams->SetEntryState(entryId, value);

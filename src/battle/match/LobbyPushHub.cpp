@@ -1,14 +1,15 @@
 #include "battle/match/LobbyPushHub.h"
 
-#include <lua.hpp>
-
 #include <exception>
+#include <lua.hpp>
 #include <stdexcept>
 #include <vector>
 
 #include "battle/DelayedCall.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPayloads.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Views.h"
 #include "core/Log.h"
 #include "core/ResultCodeHint.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -26,8 +27,6 @@
 #include "session/ServerStatusManager.h"
 #include "session/SessionHolders.h"
 #include "session/ValueHolders.h"
-#include "ui/panels/hints/HintCenter.h"
-#include "ui/ViewCommands.h"
 #include "util/TeamRegistry.h"
 
 namespace kestrel::battle {
@@ -63,12 +62,12 @@ void ForwardAs(net::TaggedMessage& message) {
 
 // A match view's event: the code, then the push when there is one.
 void ViewEvent(int view, int code, const std::any& push = {}) {
-  ui::ViewArgs args{code};
+  battle::ViewArgs args{code};
   if (push.has_value()) args.push_back(push);
-  ui::ViewCommands::Refresh(view, true, args);
+  battle::Views::Refresh(view, true, args);
 }
 
-void Hint(int id) { ui::HintCenter::Show(id); }
+void Hint(int id) { battle::Hints::Show(id); }
 
 util::TeamRegistry* Teams() { return AppHooks::TeamRegistry(); }
 
@@ -177,7 +176,7 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
                                                        static_cast<int32_t>(m->GetField1()), std::move(items));
         ViewEvent(kPrepView, 2, std::any(net::CopyMessage(*m)));
         ViewEvent(kSlotView, 1);
-        ui::ViewCommands::Refresh(kCharacterView, true, ui::ViewArgs{0, m->GetField0()});
+        battle::Views::Refresh(kCharacterView, true, battle::ViewArgs{0, m->GetField0()});
       }
       break;
     // The loadout data (1023) opens the loadout step through the screen; a loadout change (1025) goes to
@@ -353,9 +352,9 @@ void LobbyPushHub::OnMatchStart(const net::Lobby1029Request& message) {
 
 void LobbyPushHub::OnRosterUpdate(const net::Lobby1044Request& message) {
   if (!session::ServerStatusManager::GetInstance().IsStatusSix()) return;
-  if (ui::ViewCommands::IsVisible(kResultsView)) {
-    ui::ViewCommands::Open(kPrepView, kPrepViewLayer, std::any());
-    ui::ViewCommands::Hide(kResultsView);
+  if (battle::Views::IsVisible(kResultsView)) {
+    battle::Views::Open(kPrepView, kPrepViewLayer, std::any());
+    battle::Views::Hide(kResultsView);
     for (const auto& record : message.GetField0()) {
       if (!record || record->GetField1() <= 0) continue;
       std::vector<int32_t> items(record->GetField3().begin(), record->GetField3().end());
@@ -365,7 +364,7 @@ void LobbyPushHub::OnRosterUpdate(const net::Lobby1044Request& message) {
     ViewEvent(kPrepView, 3, std::any(net::CopyMessage(message)));
     return;
   }
-  if (!ui::ViewCommands::IsVisible(kSlotView)) ViewEvent(kPrepView, 6);
+  if (!battle::Views::IsVisible(kSlotView)) ViewEvent(kPrepView, 6);
 }
 
 }  // namespace kestrel::battle

@@ -1,22 +1,21 @@
 // Modules 801 and 802: the scripts' small battle hooks with their one-shot
 // timer, and the one extra sound bank.
-#include "battle/match/BattleScriptModule.h"
-#include "battle/match/SoundBankModule.h"
+#include <any>
+
 #include "battle/BattleManager.h"
 #include "battle/SceneSwitches.h"
 #include "battle/audio/BattleAudio.h"
-#include "battle/session/Focus.h"
+#include "battle/match/BattleScriptModule.h"
+#include "battle/match/SoundBankModule.h"
+#include "battle/ports/Sounds.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
+#include "battle/session/Focus.h"
 #include "core/Callback.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/Time.h"
-#include "ui/AudioHelper.h"
-#include "ui/SoundCues.h"
-#include "ui/ViewCommands.h"
-
-#include <any>
 
 namespace kestrel::battle {
 
@@ -76,9 +75,9 @@ void BattleScriptModule::SetControlLayoutC(int value) {
 
 void BattleScriptModule::SetFixedViewVisible(bool visible) {
   if (visible) {
-    ui::ViewCommands::Open(kFixedView, kFixedViewLayer, std::any());
+    battle::Views::Open(kFixedView, kFixedViewLayer, std::any());
   } else {
-    ui::ViewCommands::Hide(kFixedView);
+    battle::Views::Hide(kFixedView);
   }
 }
 
@@ -98,7 +97,7 @@ engine::Vector3 BattleScriptModule::GetFocusForward() {
 }
 
 uint32_t BattleScriptModule::PlaySound(const std::string& eventName) {
-  return ui::AudioHelper::PostEvent(eventName, ui::UiAudio::Emitter());
+  return battle::Sounds::PostInterfaceEvent(eventName);
 }
 
 uint32_t BattleScriptModule::PlayFixedSound() { return PlaySound(kFixedSoundEvent); }
@@ -129,14 +128,14 @@ void SoundBankModule::Release() { EventMessenger::RemoveListener(EventIds::At(kB
 void SoundBankModule::OnBankRequested(const std::string& name) {
   if (!current_.first.empty()) {
     if (current_.first == name) return;
-    ui::AudioHelper::UnloadBank(current_.second);
+    battle::Sounds::UnloadBank(current_.second);
   }
   if (name.empty()) {
     current_ = {};
     return;
   }
   uint32_t id = 0;
-  const int result = ui::AudioHelper::LoadBank(name, -1, &id);
+  const int result = battle::Sounds::LoadBank(name, -1, &id);
   if (result == 1 || result == 69) {
     current_ = {name, id};
   } else {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "battle/ports/Hints.h"
+#include "battle/ports/Texts.h"
 #include "config/ConfigTables.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/lobby.gen.h"
-#include "ui/panels/hints/HintCenter.h"
-#include "ui/LanguageManager.h"
 
 namespace kestrel::battle {
 
@@ -283,7 +283,7 @@ bool MatchChoiceRules::IsOpen(int32_t choiceId) const {
 bool MatchChoiceRules::CheckAndHint(int32_t choiceId) const {
   if (IsOpen(choiceId)) return false;
   const config::ConfigRow23* row = ChoiceRow(choiceId);
-  if (row && row->GetColumn9() > 0) ui::HintCenter::Show(row->GetColumn9());
+  if (row && row->GetColumn9() > 0) battle::Hints::Show(row->GetColumn9());
   return true;
 }
 
@@ -302,7 +302,7 @@ std::string MatchChoiceRules::GetChoiceText(int32_t choiceId) {
   if (!row || row->GetColumn8() <= 0) return {};
   auto hints = config::ConfigTables::GetHintTable();
   const config::HintRow* hint = hints ? hints->GetRow(row->GetColumn8()) : nullptr;
-  return hint ? ui::LanguageManagerExt::GetText(hint->GetTextId()) : std::string();
+  return hint ? battle::Texts::GetChecked(hint->GetTextId()) : std::string();
 }
 
 std::string MatchChoiceRules::FormatDuration(int64_t seconds) {

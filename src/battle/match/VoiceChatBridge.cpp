@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "battle/match/LobbyRequests.h"
+#include "battle/ports/Sounds.h"
 #include "core/Log.h"
 #include "core/VoiceMemberTable.h"
 #include "engine/Behaviour.h"
 #include "script/LuaHost.h"
 #include "session/AppHooks.h"
-#include "ui/AudioHelper.h"
 #include "util/SettingsStore.h"
 #include "util/TeamRegistry.h"
 
@@ -41,7 +41,7 @@ void VoiceChatBridge::Initialise() {
   const util::AudioSettings* audio = Audio();
   // The parameters in the order the sound start-up expects: A, C, B, D.
   for (size_t i : {size_t{0}, size_t{2}, size_t{1}, size_t{3}})
-    ui::AudioHelper::SetRtpcValue(kVolumeParameters[i], static_cast<float>(static_cast<int>(VolumeAt(audio, i))));
+    battle::Sounds::SetRtpcValue(kVolumeParameters[i], static_cast<float>(static_cast<int>(VolumeAt(audio, i))));
   std::shared_ptr<script::LuaTableRef> table = script::LuaHost::GetInstance().GetTable(kScriptTable);
   const bool hasTable = table && !table->RawTable().IsNull();
   for (int i = 0; i < 9; ++i) {

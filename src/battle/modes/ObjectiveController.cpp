@@ -8,6 +8,9 @@
 #include "battle/audio/BattleAudio.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/modes/ObjectiveEventCounter.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Texts.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "config/ConfigTables.h"
@@ -20,9 +23,6 @@
 #include "session/AppHooks.h"
 #include "settings/BattleSettings.h"
 #include "settings/ConfigText.h"
-#include "ui/LanguageManager.h"
-#include "ui/ViewCommands.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::battle {
 
@@ -36,8 +36,8 @@ const settings::BattleSettings::ObjectiveGroup& Settings() {
   return settings::BattleSettings::GetInstance().ObjectiveSettings;
 }
 
-void Hint(int id) { ui::HintCenter::Show(id); }
-void HintWith(int id, const std::string& arg) { ui::HintCenter::ShowWithArgs(id, {arg}); }
+void Hint(int id) { battle::Hints::Show(id); }
+void HintWith(int id, const std::string& arg) { battle::Hints::ShowWithArgs(id, {arg}); }
 void Sound(int entry) { BattleAudio::PlayOnDefault(platform::SoundEventIds::Get(entry)); }
 void Voice(int entry, float seconds) {
   BattleAudio::Announce(static_cast<int32_t>(platform::SoundEventIds::Get(entry)), 0, seconds);
@@ -122,13 +122,13 @@ std::string ObjectiveSite::GetStatusText() const {
     case 0:
       return {};
     case 1:
-      if (engaged) return ui::Lang::Get(current ? kTextHere : kTextElsewhere);
-      return ui::Lang::Get(HasState() ? kTextElsewhere : kTextOpen);
+      if (engaged) return battle::Texts::Get(current ? kTextHere : kTextElsewhere);
+      return battle::Texts::Get(HasState() ? kTextElsewhere : kTextOpen);
     case 2:
-      if (!engaged) return ui::Lang::Get(kTextDefend);
+      if (!engaged) return battle::Texts::Get(kTextDefend);
       if (controller->GetDevice() && controller->HasDeviceState())
-        return ui::Lang::Get(current ? kTextHere : kTextDefend);
-      return ui::Lang::Get(kTextEngagedNoDevice);
+        return battle::Texts::Get(current ? kTextHere : kTextDefend);
+      return battle::Texts::Get(kTextEngagedNoDevice);
     default:
       ObjectiveController::ReportUnknownTeam(ObjectiveController::LocalTeam());
       return {};
@@ -217,10 +217,10 @@ void ObjectiveController::RegisterSites() {
   }
   context->PublishSites(std::move(list));
   session::AppHooks::SendScriptEvent(kSitesEvent, {});
-  ui::ViewCommands::Open(kSitesView, kViewLayer, std::any());
+  battle::Views::Open(kSitesView, kViewLayer, std::any());
   context->PublishSiteController(BattleContext::ObjectRef(this, [](ObjectiveController*) {}));
   session::AppHooks::SendScriptEvent(kControllerEvent, {});
-  ui::ViewCommands::Open(kSiteControllerView, kViewLayer, std::any());
+  battle::Views::Open(kSiteControllerView, kViewLayer, std::any());
 }
 
 void ObjectiveController::SetCurrentSite(uint32_t id) {
@@ -313,7 +313,7 @@ void ObjectiveController::SetState(int32_t next) {
         Sound(kCarriedSound);
       }
     } else if (next == 0 && previous == 1) {
-      if (attacker) ui::HintCenter::Hide(kCarriedHint);
+      if (attacker) battle::Hints::Hide(kCarriedHint);
     } else if (next == 0 && previous == 5) {
       if (attacker) {
         Hint(kDefusedHintA);

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "battle/BattleContext.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "config/tables/battle_tables.gen.h"
 #include "core/Log.h"
-#include "ui/ViewCommands.h"
 
 namespace kestrel::battle {
 
@@ -38,12 +38,12 @@ std::unique_ptr<BattleSession> StandardBattleMode::CreateSession(BattleContext* 
 bool StandardBattleMode::OnBattleStart(BattleSession* session) {
   const bool announced = BattleMode::OnBattleStart(session);
   const int32_t value = ViewValue() ? ViewValue()() : 0;
-  ui::ViewCommands::Refresh(kModeView, true, ui::ViewArgs{std::any(true), std::any(value)});
+  battle::Views::Refresh(kModeView, true, battle::ViewArgs{std::any(true), std::any(value)});
   return announced;
 }
 
 void StandardBattleMode::OnBattleEnd() {
-  for (int view : kResultViews) ui::ViewCommands::Close(view);
+  for (int view : kResultViews) battle::Views::Close(view);
 }
 
 }  // namespace kestrel::battle

@@ -7,25 +7,25 @@
 #include "battle/BattleManager.h"
 #include "battle/audio/BattleSoundBanks.h"
 #include "battle/effects/Effects.h"
+#include "battle/ports/Texts.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CameraRig.h"
-#include "battle/session/SessionCameras.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/Focus.h"
 #include "battle/session/InputState.h"
 #include "battle/session/ReplayFocus.h"
+#include "battle/session/SessionCameras.h"
 #include "battle/util/SessionScheduler.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Time.h"
-#include "net/lobby/LobbyConnectionManager.h"
 #include "engine/physics/Physics.h"
-#include "settings/BattleSettings.h"
-#include "ui/LanguageManager.h"
-#include "ui/ViewCommands.h"
+#include "net/lobby/LobbyConnectionManager.h"
 #include "render/culling/VisibilityManager.h"
+#include "settings/BattleSettings.h"
 #include "util/VisibilityCullingManager.h"
 
 namespace kestrel::battle {
@@ -240,7 +240,7 @@ void BattleSession::Release() {
   if (auto* visibility = render::VisibilityManager::GetInstance()) visibility->ClearTargetCamera();
   if (EffectManager* effects = EffectManager::GetInstance()) effects->ClearAll();
   EffectPool::Clear();
-  ui::ViewCommands::CloseAll();
+  battle::Views::CloseAll();
   if (context_) {
     if (IBattleAgent* local = context_->GetLocalAgent()) {
       local->Teardown();
@@ -322,7 +322,7 @@ std::string BattleSession::GetCharacterDisplayName(int playerId) {
     Log::Error("battle session: no character row for player " + std::to_string(playerId));
     return {};
   }
-  return ui::Lang::Get(row->GetColumn3());
+  return battle::Texts::Get(row->GetColumn3());
 }
 
 bool BattleSession::IsPointCovered(const engine::Vector3& point) {

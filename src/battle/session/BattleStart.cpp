@@ -7,21 +7,23 @@
 
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
-#include "battle/ParticipantInfo.h"
 #include "battle/DelayedCall.h"
+#include "battle/ParticipantInfo.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/audio/BattleSoundBanks.h"
+#include "battle/ports/Sounds.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
-#include "battle/session/SessionCameras.h"
 #include "battle/session/CameraRig.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/EntryResolver.h"
 #include "battle/session/Focus.h"
 #include "battle/session/InputState.h"
-#include "battle/session/SpectateList.h"
 #include "battle/session/ReplayFocus.h"
+#include "battle/session/SessionCameras.h"
+#include "battle/session/SpectateList.h"
 #include "battle/session/SpectatorRoster.h"
 #include "battle/session/TeamList.h"
 #include "config/ConfigTables.h"
@@ -37,8 +39,6 @@
 #include "platform/SoundIds.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
-#include "ui/AudioHelper.h"
-#include "ui/ViewCommands.h"
 
 namespace kestrel::battle {
 
@@ -467,24 +467,24 @@ void BattleSession::PrewarmPool() {
 // ---- the base mode operations ----
 
 void BattleSession::OpenBattleViews() {
-  ui::ViewCommands::Open(33, -5, false, {});
-  for (int id : {23, 9, 22, 39, 18, 40, 4}) ui::ViewCommands::Open(id, -4, {});
-  for (int id : {11, 13, 38, 35, 5, 14}) ui::ViewCommands::Open(id, 3, {});
-  ui::ViewCommands::Open(37, 5, {});
+  battle::Views::Open(33, -5, false, {});
+  for (int id : {23, 9, 22, 39, 18, 40, 4}) battle::Views::Open(id, -4, {});
+  for (int id : {11, 13, 38, 35, 5, 14}) battle::Views::Open(id, 3, {});
+  battle::Views::Open(37, 5, {});
 }
 
 void BattleSession::AnnounceScene() {
   if (!row88_) {
     if (!soundBanks_) soundBanks_ = std::make_unique<BattleSoundBanks>();
     soundBanks_->Load(kSceneSoundBank);
-    ui::ViewCommands::Open(kSceneView, 4, {});
+    battle::Views::Open(kSceneView, 4, {});
     return;
   }
   EventMessenger::Broadcast<std::string>(kSceneTextEvent, row88_->GetColumn3(), true);
 }
 
 void BattleSession::RefreshModeView() {
-  ui::ViewCommands::Refresh(kModeView, {true, settings::BattleSettings::GetInstance().BattleStart.ModeViewValue});
+  battle::Views::Refresh(kModeView, {true, settings::BattleSettings::GetInstance().BattleStart.ModeViewValue});
 }
 
 void BattleSession::OnPhaseChanged(std::optional<int> previous) {
@@ -576,13 +576,13 @@ bool BattleSession::SetCameraTarget(ICameraTarget* target) {
       BattleAudio::PlayOnDefault(platform::SoundEventIds::Get(kEnterDeviceEvent));
     }
     BattleAudio::PlayOnDefault(platform::SoundEventIds::Get(kSwitchDeviceEvent));
-    ui::ViewCommands::Refresh(kDeviceView, {1, true});
+    battle::Views::Refresh(kDeviceView, {1, true});
   } else if (wasDevice) {
     BattleAudio::SetGlobalParameter(static_cast<int32_t>(parameter), 0);
     BattleAudio::PlayOnDefault(platform::SoundEventIds::Get(kLeaveDeviceEvent));
-    ui::ViewCommands::Refresh(kDeviceView, {1, false});
+    battle::Views::Refresh(kDeviceView, {1, false});
   } else {
-    ui::AudioHelper::SetRtpcValue(parameter, 0);
+    battle::Sounds::SetRtpcValue(parameter, 0);
   }
   ReportCameraTarget();
   if (BattleManager* manager = BattleManager::GetInstance()) {

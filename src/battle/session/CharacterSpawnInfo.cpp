@@ -1,12 +1,12 @@
 #include "battle/session/CharacterSpawnInfo.h"
 
+#include "battle/ports/Texts.h"
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
-#include "ui/LanguageManager.h"
 
 namespace kestrel::battle {
 
@@ -103,11 +103,12 @@ std::string CharacterSpawnInfo::GetDisplayName() const {
   if (record_.Field2) {
     const int32_t botId = static_cast<int32_t>(record_.Field2->Value());
     auto bots = config::ConfigTables::GetBotTable();
-    if (const config::BotRow* bot = bots ? bots->GetRow(botId) : nullptr) return ui::Lang::Get(bot->GetNameTextId());
+    if (const config::BotRow* bot = bots ? bots->GetRow(botId) : nullptr)
+      return battle::Texts::Get(bot->GetNameTextId());
     Log::Notice("spawn info: bot " + std::to_string(botId) + " has no row; the player name is used");
   }
   const std::string& name = record_.Field6;
-  if (name.empty()) return ui::Lang::Get(kNoNameText);
+  if (name.empty()) return battle::Texts::Get(kNoNameText);
   return name;
 }
 

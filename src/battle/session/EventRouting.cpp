@@ -14,6 +14,7 @@
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/effects/EffectSpawner.h"
+#include "battle/ports/Hints.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -29,7 +30,6 @@
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/SceneSettings.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::battle {
 
@@ -464,7 +464,7 @@ void BattleSession::OnHitEffect(int attackerId, int victimId, int32_t p, int32_t
 }
 
 void BattleSession::ShowLocalHint(int playerId) const {
-  if (localPlayerId_ != 0 && playerId == localPlayerId_) ui::HintCenter::Show(kLocalPlayerHint);
+  if (localPlayerId_ != 0 && playerId == localPlayerId_) battle::Hints::Show(kLocalPlayerHint);
 }
 
 bool BattleSession::IsSceneItemUsable(ecs::PackedId id) {

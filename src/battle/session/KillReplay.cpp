@@ -7,6 +7,9 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/BattleNoticePanel.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -19,9 +22,6 @@
 #include "core/Log.h"
 #include "render/RendererVisibility.h"
 #include "settings/BattleSettings.h"
-#include "ui/BattleNoticePanel.h"
-#include "ui/ViewCommands.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::battle {
 
@@ -102,10 +102,10 @@ float BattleSession::FreezeFrameTime() {
 }
 
 void BattleSession::HideHintPanels() {
-  ui::HintCenter::ClearHints(0);
-  ui::HintCenter::ClearDefaultHints();
-  ui::BattleNoticePanel::HideAll();
-  ui::BattleNoticePanel::SetValue(0);
+  battle::Hints::Clear(0);
+  battle::Hints::ClearScrollItems();
+  battle::BattleNoticePanel::HideAll();
+  battle::BattleNoticePanel::SetValue(0);
 }
 
 void BattleSession::SwitchOffScreenEffects() {
@@ -114,7 +114,7 @@ void BattleSession::SwitchOffScreenEffects() {
     manager->SetOverlayEnabled(false);
     manager->SetTintStrength(1.0f);
   }
-  ui::HintCenter::Hide(kDeathHiddenHint);
+  battle::Hints::Hide(kDeathHiddenHint);
 }
 
 void BattleSession::PresentKill(uint8_t victimId, uint8_t killerId, int64_t killValue, int32_t kind,
@@ -328,7 +328,7 @@ void BattleSession::OnBattleFinished(const FinalKillRecord& message) {
   finalKillReplayCall_ = DelayedCall::RunCancellable(
       [this, message, freeze] {
         if (!IsRunning(this)) return;
-        ui::ViewCommands::Hide(kFinalKillHiddenView);
+        battle::Views::Hide(kFinalKillHiddenView);
         BeginFinalKillReplay(message, freeze);
         finalKillReplayCall_.reset();
       },

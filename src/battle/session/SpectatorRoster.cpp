@@ -7,18 +7,18 @@
 #include "battle/ParticipantInfo.h"
 #include "battle/RequestSender.h"
 #include "battle/context/BattleParticipant.h"
-#include "battle/session/InputState.h"
-#include "battle/session/SpectateList.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
+#include "battle/session/InputState.h"
 #include "battle/session/ReplayFocus.h"
+#include "battle/session/SpectateList.h"
 #include "core/PackedIdUtil.h"
-#include "settings/BattleSettings.h"
 #include "net/lobby/NetworkManager.h"
-#include "ui/ViewCommands.h"
-#include "ui/panels/hints/HintCenter.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::battle {
 
@@ -133,10 +133,10 @@ void SpectatorRoster::EnterView() {
     if (dynamic_cast<const ReplayDirector*>(shown)) shown = nullptr;
   }
   if (const std::optional<int32_t> value = ModeValueFor(shown)) {
-    ui::ViewCommands::Open(ViewId(20), 0, std::any(BuildPlayerEntries()));
-    ui::ViewCommands::Refresh(ViewId(6), {true, *value});
+    battle::Views::Open(ViewId(20), 0, std::any(BuildPlayerEntries()));
+    battle::Views::Refresh(ViewId(6), {true, *value});
   }
-  for (int entry : {13, 17, 26}) ui::ViewCommands::Hide(ViewId(entry));
+  for (int entry : {13, 17, 26}) battle::Views::Hide(ViewId(entry));
   IBattleCharacter* c = CharacterOf(current_);
   if (!c || c->IsBlocked()) Next();
 }
@@ -194,7 +194,7 @@ void SpectatorRoster::ObserveAction() {
     ecs::PackedId id = character->GetSpecialModeData();
     if (id == ecs::PackedId() || !IsUsable(context->FindSelectableItem(id))) id = context->SelectNextItem(id);
     if (id == ecs::PackedId()) {
-      ui::HintCenter::Show(kNoDeviceHint);
+      battle::Hints::Show(kNoDeviceHint);
       return;
     }
     if (RequestSender* sender = Sender()) sender->SendMessage86(id.value);
@@ -211,15 +211,15 @@ void SpectatorRoster::ObserveAction() {
   }
   IViewingProp* entry = list ? list->SelectNext(held) : nullptr;
   if (!entry) {
-    ui::HintCenter::Show(kNoCameraHint);
+    battle::Hints::Show(kNoCameraHint);
     return;
   }
   if (RequestSender* sender = Sender()) sender->SendMessage105(static_cast<uint32_t>(entry->GetPropId()));
 }
 
 void SpectatorRoster::LeaveView() {
-  ui::ViewCommands::Hide(ViewId(20));
-  ui::ViewCommands::Refresh(ViewId(6), {false});
+  battle::Views::Hide(ViewId(20));
+  battle::Views::Refresh(ViewId(6), {false});
 }
 
 ICameraTarget* SpectatorRoster::GetCameraTarget() {

@@ -1,10 +1,10 @@
 #include "battle/systems/BattleHints.h"
 
+#include "battle/ports/Hints.h"
 #include "config/ConfigTables.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "core/TimerService.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::battle {
 
@@ -31,7 +31,7 @@ void BattleHints::ShowHint(bool useFirst, int32_t first, int32_t second) {
   const int32_t id = useFirst ? first : second;
   if (id != current_) {
     HideHint();
-    if (id != 0) ui::HintCenter::Show(id);
+    if (id != 0) battle::Hints::Show(id);
   }
   current_ = id;
 }
@@ -43,7 +43,7 @@ void BattleHints::HideHint() {
 
 void BattleHints::ForceHide() {
   if (current_ == 0) return;
-  ui::HintCenter::Hide(current_);
+  battle::Hints::Hide(current_);
   pending_ = current_ = 0;
 }
 
@@ -61,7 +61,7 @@ void BattleHints::ConfirmHint() {
     Unlock();
   });
   // The shown hint stays: the lock is set, so this hide does nothing.
-  ui::HintCenter::Show(pending_);
+  battle::Hints::Show(pending_);
   current_ = pending_;
 }
 

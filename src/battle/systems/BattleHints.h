@@ -2,7 +2,7 @@
 // At most one battle hint on screen for the local player's item and action
 // states: showing a hint replaces the current one; confirming the pending hint
 // shows it and locks the slot for the hint's display time, during which
-// showing and hiding do nothing. Hints are shown and hidden through HintCenter.
+// showing and hiding do nothing. Hints are shown and hidden through the hint port.
 // A battle system. Main thread only.
 
 #include <cstdint>

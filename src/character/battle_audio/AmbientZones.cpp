@@ -4,9 +4,9 @@
 
 #include "battle/audio/BattleAudio.h"
 #include "battle/audio/SoundListenerHolder.h"
+#include "battle/ports/Sounds.h"
 #include "engine/Time.h"
 #include "platform/SoundIds.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::character {
 
@@ -71,7 +71,8 @@ void AmbientZoneSystem::Update() {
 void AmbientZoneSystem::Apply(AmbientZone& zone) {
   if (zone.startEvent != activeStart_) {
     if (activeStop_ != 0) battle::BattleAudio::PlayOnDefault(activeStop_);
-    else if (activePlaying_ != 0) ui::AudioHelper::StopPlayingId(activePlaying_);
+    else if (activePlaying_ != 0)
+      battle::Sounds::StopPlayingId(activePlaying_);
     activePlaying_ = battle::BattleAudio::PlayOnDefault(zone.startEvent);
     activeStart_ = zone.startEvent;
     activeStop_ = zone.stopEvent;

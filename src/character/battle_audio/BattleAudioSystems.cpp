@@ -1,23 +1,22 @@
 #include "character/battle_audio/BattleAudioSystems.h"
 
+#include <cmath>
+
+#include "battle/BattleContext.h"
+#include "battle/audio/AudioServices.h"
+#include "battle/audio/BattleAudio.h"
+#include "battle/audio/EmitterFloorTracker.h"
+#include "battle/ports/Sounds.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "character/battle_audio/AmbientZones.h"
 #include "character/battle_audio/SoundEntitySystems.h"
 #include "character/battle_audio/ThreatSound.h"
-
-#include <cmath>
-
-#include "battle/audio/AudioServices.h"
-#include "battle/audio/EmitterFloorTracker.h"
-#include "battle/audio/BattleAudio.h"
-#include "battle/session/ActiveBattle.h"
-#include "battle/session/BattleSession.h"
-#include "battle/BattleContext.h"
 #include "core/Callback.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "engine/Time.h"
 #include "platform/SoundIds.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::character {
 namespace {
@@ -69,7 +68,7 @@ void BattleAudioSystems::Release() {
 }
 
 void SoundParameterReset::ResetParameters() {
-  for (int entry : {3, 4, 5, 20}) ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(entry), 0.0f);
+  for (int entry : {3, 4, 5, 20}) battle::Sounds::SetRtpcValue(platform::SoundParameterIds::Get(entry), 0.0f);
 }
 
 void RoundCountdown::Init() {

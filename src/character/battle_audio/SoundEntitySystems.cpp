@@ -5,6 +5,7 @@
 #include "battle/BattleContext.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/audio/SoundListenerHolder.h"
+#include "battle/ports/Sounds.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -19,7 +20,6 @@
 #include "platform/SoundComponents.h"
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::character {
 
@@ -36,7 +36,7 @@ engine::GameObject* EmitterOf(ecs::EntityWorld& world, const ecs::EntityId& enti
 }
 
 void Post(const std::string& name, const engine::Ref<engine::GameObject>& emitter) {
-  if (!name.empty()) ui::AudioHelper::PostEvent(name, emitter);
+  if (!name.empty()) battle::Sounds::PostEvent(name, emitter);
 }
 
 /// Whether the battle camera follows the local player's own character.
@@ -162,16 +162,16 @@ void GeneralEmitterSystem::Execute(ecs::EntityId entity) {
     emitter->transform()->SetPosition(world.GetComponentValue<ecs::SoundPosition>(entity).position);
   if (hasSwitch) {
     const ecs::SoundSwitch s = world.GetComponentValue<ecs::SoundSwitch>(entity);
-    ui::AudioHelper::SetSwitch(static_cast<uint32_t>(s.switchGroup), static_cast<uint32_t>(s.switchState), object);
+    battle::Sounds::SetSwitch(static_cast<uint32_t>(s.switchGroup), static_cast<uint32_t>(s.switchState), object);
   }
   if (hasParameter) {
     const ecs::SoundParameter p = world.GetComponentValue<ecs::SoundParameter>(entity);
-    ui::AudioHelper::SetRtpcValue(static_cast<uint32_t>(p.parameterId), p.value);
+    battle::Sounds::SetRtpcValue(static_cast<uint32_t>(p.parameterId), p.value);
   }
   bool keptHandle = false;
   if (hasPost) {
-    const uint32_t playing =
-        ui::AudioHelper::PostEventById(static_cast<uint32_t>(world.GetComponentValue<ecs::SoundEventId>(entity).eventId), object);
+    const uint32_t playing = battle::Sounds::PostEventById(
+        static_cast<uint32_t>(world.GetComponentValue<ecs::SoundEventId>(entity).eventId), object);
     if (!keepAlive && playing != 0) {
       auto handle = std::make_shared<ecs::SoundPlayingId>();
       handle->PlayingId = static_cast<int32_t>(playing);
@@ -232,7 +232,7 @@ void MovementSoundSystem::Execute(ecs::EntityId entity) {
   }
   const float r2 = sound->Radius * sound->Radius;
   const float value = r2 > 0 ? std::clamp(d / r2, 0.0f, 1.0f) : 0.0f;
-  ui::AudioHelper::SetObjectRtpcValue(platform::SoundParameterIds::Get(kMoveParameterEntry), value, source->Emitter);
+  battle::Sounds::SetObjectRtpcValue(platform::SoundParameterIds::Get(kMoveParameterEntry), value, source->Emitter);
 }
 
 // ---- state switch
@@ -249,7 +249,8 @@ void StateSwitchSystem::Execute(ecs::EntityId entity) {
   if (v == source->LastValue) return;
   const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(kSwitchGroup);
   engine::GameObject* emitter = EmitterOf(world, entity);
-  ui::AudioHelper::SetSwitch(group.Group, group.Value(v != 0 ? kOnState : kOffState), engine::Ref<engine::GameObject>(emitter));
+  battle::Sounds::SetSwitch(group.Group, group.Value(v != 0 ? kOnState : kOffState),
+                            engine::Ref<engine::GameObject>(emitter));
   source->LastValue = v;
 }
 

@@ -5,12 +5,12 @@
 #include "battle/BattleContext.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/audio/SoundListenerHolder.h"
+#include "battle/ports/Sounds.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
 #include "engine/Gizmos.h"
 #include "platform/SoundIds.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::character {
 
@@ -75,8 +75,8 @@ void ThreatSoundSystem::Measure(const ThreatSoundSource& source, const engine::V
 
 void ThreatSoundSystem::Stop() {
   if (!playing) return;
-  ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(kParameterEntry), 0);
-  ui::AudioHelper::StopPlayingId(playingId);
+  battle::Sounds::SetRtpcValue(platform::SoundParameterIds::Get(kParameterEntry), 0);
+  battle::Sounds::StopPlayingId(playingId);
   playing = false;
   playingId = 0;
 }
@@ -139,8 +139,8 @@ void ThreatSoundSystem::Update() {
     return;
   }
   if (ViewKind(FocusedView()) != ICameraTarget::kCharacterView)
-    ui::AudioHelper::SetRtpcValue(platform::SoundParameterIds::Get(kParameterEntry),
-                                  std::clamp(kParameterTop - nearestSquaredDistance, 0.0f, kParameterTop));
+    battle::Sounds::SetRtpcValue(platform::SoundParameterIds::Get(kParameterEntry),
+                                 std::clamp(kParameterTop - nearestSquaredDistance, 0.0f, kParameterTop));
 }
 
 }  // namespace kestrel::character

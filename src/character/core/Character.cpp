@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleContext.h"
+#include "battle/audio/SoundBankSet.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/buffs/StatusBoard.h"
 #include "battle/commands/CommandCenter.h"
@@ -29,7 +30,6 @@
 #include "session/PreloadList.h"
 #include "settings/BattleSettings.h"
 #include "settings/RowOverrideCache.h"
-#include "ui/SoundBankSet.h"
 
 namespace kestrel::character {
 
@@ -45,7 +45,7 @@ constexpr const char* kDefaultEntryName = "DefaultEntry";
 constexpr const char* kEmitterObjectName = "CharacterEmitter";
 constexpr const char* kSecondaryObjectName = "CharacterFollow";
 
-class CharacterSoundBanks final : public ui::SoundBankSet<CharacterSoundBanks> {};
+class CharacterSoundBanks final : public battle::SoundBankSet<CharacterSoundBanks> {};
 CharacterSoundBanks& Banks() {
   static CharacterSoundBanks banks;
   return banks;

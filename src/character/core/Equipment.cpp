@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "battle/ports/Texts.h"
 #include "character/core/Character.h"
 #include "character/core/ICharacterView.h"
 #include "config/ConfigTables.h"
@@ -13,12 +14,11 @@
 #include "core/TransformUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
-#include "render/ModelLoader.h"
 #include "platform/SoundIds.h"
+#include "render/ModelLoader.h"
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
 #include "settings/ToolAssets.h"
-#include "ui/LanguageManager.h"
 
 namespace kestrel::character {
 
@@ -206,7 +206,7 @@ int32_t EquipmentRowUtil::GetUseMode(const config::EquipmentRow* row) {
   return Need(row, "GetUseMode").GetSwitchPairMark();
 }
 std::string EquipmentRowUtil::GetNameText(const config::EquipmentRow* row) {
-  return ui::LanguageManagerExt::GetText(Need(row, "GetNameText").GetNameTextId());
+  return battle::Texts::GetChecked(Need(row, "GetNameText").GetNameTextId());
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/InputState.h"
 #include "character/core/Character.h"
@@ -10,9 +12,9 @@
 #include "character/core/Equipment.h"
 #include "character/core/UseBindings.h"
 #include "character/items/StandardStates.h"
+#include "character/local_agent/LocalCharacterAgent.h"
 #include "character/movement/MovementState.h"
 #include "character/operations/SwitchUseOperation.h"
-#include "character/local_agent/LocalCharacterAgent.h"
 #include "config/ConfigTables.h"
 #include "config/tables/LoadoutRules.h"
 #include "config/tables/TableRules.h"
@@ -23,8 +25,6 @@
 #include "core/Log.h"
 #include "engine/Time.h"
 #include "settings/BattleSettings.h"
-#include "ui/LanguageManager.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
 
@@ -309,8 +309,8 @@ bool EquipmentController::TryUseInMotionState(bool showHint) {
   const std::optional<int32_t> hint =
       config::BlockedHintId(config::ConfigTables::GetConfigTable59().get(), GetMotionState());
   if (!hint) return false;
-  const std::string name = row ? ui::Lang::Get(row->GetNameTextId()) : std::string();
-  ui::HintCenter::Show(*hint, std::nullopt, ui::HintCenter::kNoDuration, true, {name});
+  const std::string name = row ? battle::Texts::Get(row->GetNameTextId()) : std::string();
+  battle::Hints::Show(*hint, battle::Hints::kRowDuration, true, {name});
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "battle/commands/CommandCenter.h"
 #include "battle/effects/EffectSpawner.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/InputState.h"
 #include "battle/systems/BattleHints.h"
 #include "character/OperableTargets.h"
@@ -19,7 +20,6 @@
 #include "engine/GameObject.h"
 #include "engine/physics/CharacterController.h"
 #include "settings/ToolAssets.h"
-#include "ui/LanguageManager.h"
 #include "world/queries/BodyQuery.h"
 
 namespace kestrel::character {
@@ -327,7 +327,7 @@ void BarricadeDrawState::OnUpdate() {
 
 BarricadeOperateState::~BarricadeOperateState() { BattleTimer::Stop(markTimer_); }
 
-std::string BarricadeOperateState::GetCaption() { return ui::Lang::Get(kBoardCaption); }
+std::string BarricadeOperateState::GetCaption() { return battle::Texts::Get(kBoardCaption); }
 
 void BarricadeOperateState::OnEnter(ActionState* previous) {
   BarricadeController* b = Board();
@@ -458,7 +458,7 @@ float BarricadeBreakerOperateState::GetUseDuration() {
   return cfg ? cfg->OperationTime() : 0;
 }
 
-std::string BarricadeBreakerOperateState::GetCaption() { return ui::Lang::Get(kBreakCaption); }
+std::string BarricadeBreakerOperateState::GetCaption() { return battle::Texts::Get(kBreakCaption); }
 
 void BarricadeBreakerOperateState::OnEnter(ActionState* previous) {
   OperableToolUseState::OnEnter(previous);

@@ -8,6 +8,7 @@
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/ports/Hints.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/systems/BattleHints.h"
@@ -16,8 +17,8 @@
 #include "character/core/Equipment.h"
 #include "character/core/ItemClasses.h"
 #include "character/items/HeatChargeController.h"
-#include "character/items/PlantedChargeController.h"
 #include "character/items/PlacedToolBase.h"
+#include "character/items/PlantedChargeController.h"
 #include "character/items/ThrownObjectInterfaces.h"
 #include "character/items/TriggerItemController.h"
 #include "character/local_agent/LocalCharacterAgent.h"
@@ -28,7 +29,6 @@
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/InstalledChargeConfigs.h"
-#include "ui/panels/hints/HintCenter.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::character {
@@ -208,12 +208,12 @@ void InstalledChargeController::FireStep() {
   const config::EquipmentRow* row = item_.GetConfig();
   const std::vector<std::string> name{row ? EquipmentRowUtil::GetNameText(row) : std::string()};
   if (!object) {
-    ui::HintCenter::ShowWithArgs(kNoChargeHint, name);
+    battle::Hints::ShowWithArgs(kNoChargeHint, name);
     ClearEntry(ChargeKey());
     return;
   }
   if (!CanTrigger(*object)) {
-    ui::HintCenter::ShowWithArgs(kRefusedHint, name);
+    battle::Hints::ShowWithArgs(kRefusedHint, name);
     return;
   }
   ClearEntry(ChargeKey());

@@ -2,6 +2,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
+#include "battle/ports/Sounds.h"
 #include "battle/session/ActiveBattle.h"
 #include "character/core/ItemView.h"
 #include "character/core/ThrowController.h"
@@ -10,7 +11,6 @@
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "net/lobby/NetworkManager.h"
-#include "ui/AudioHelper.h"
 
 namespace kestrel::character {
 
@@ -63,7 +63,7 @@ void PrimedThrowableController::PostOnHeldModel(const char* event) const {
   const IItemView* view = item_.GetView();
   engine::Ref<engine::Object> model = view ? view->GetPrimaryObject() : engine::Ref<engine::Object>();
   engine::Ref<engine::GameObject> emitter = model ? model.As<engine::GameObject>() : engine::Ref<engine::GameObject>();
-  ui::AudioHelper::PostEvent(event, emitter);
+  battle::Sounds::PostEvent(event, emitter);
 }
 
 void PrimedThrowableController::SetupTransitions() {

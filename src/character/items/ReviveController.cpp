@@ -4,6 +4,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/InputState.h"
@@ -13,7 +14,6 @@
 #include "character/operations/TimedOperation.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
-#include "ui/LanguageManager.h"
 
 namespace kestrel::character {
 
@@ -124,7 +124,7 @@ void ReviveState::Begin(Character* target) {
   TimedUseState::Begin();
 }
 
-std::string ReviveState::GetCaption() const { return ui::LanguageManagerExt::GetText(kCaptionText); }
+std::string ReviveState::GetCaption() const { return battle::Texts::GetChecked(kCaptionText); }
 
 void ReviveState::OnEnter(ActionState* previous) {
   interrupted_ = false;

@@ -1,6 +1,7 @@
 #include "character/items/RopeController.h"
 
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/InputState.h"
 #include "battle/systems/BattleHints.h"
 #include "character/CharacterTimers.h"
@@ -19,7 +20,6 @@
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
-#include "ui/LanguageManager.h"
 
 namespace kestrel::character {
 
@@ -276,7 +276,7 @@ void RopeThrowState::OnEnter(ActionState* previous) {
   agent->QueueRopeReport(result_.attachPoint, throwPoint, result_.height, result_.rotation.eulerAngles().y,
                          result_.kind, group);
   agent->BeginActionProgress(&rope.GetItem());
-  agent->SetProgressText(ui::Lang::Get(kProgressText));
+  agent->SetProgressText(battle::Texts::Get(kProgressText));
   if (c->GetMotionState() != 1) agent->SignalMoveStatePrimary(true);
   CommandCenter::PlayActionWith(c, play.code, play.a, play.b);
   agent->BeginRopeThrow(RopeThrow{result_.kind, result_.attachPoint, result_.rotation});

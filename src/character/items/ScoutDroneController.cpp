@@ -6,6 +6,7 @@
 #include "battle/BattleManager.h"
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Hints.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/Focus.h"
@@ -27,7 +28,6 @@
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/ToolAssets.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
 
@@ -40,8 +40,8 @@ battle::RequestSender* Sender() {
   return dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
 }
 battle::InputState& Input() { return battle::InputState::GetInstance(); }
-bool IsStored(const IDroneCar& car) { return !car.IsInteractable() && !car.IsDestroyed(); }
-bool IsPresent(const IDroneCar* car) { return car && car->IsInteractable() && !car->IsDestroyed(); }
+bool IsStored(const IScoutDrone& car) { return !car.IsInteractable() && !car.IsDestroyed(); }
+bool IsPresent(const IScoutDrone* car) { return car && car->IsInteractable() && !car->IsDestroyed(); }
 float Now() {
   battle::BattleSession* s = battle::ActiveBattle::GetSession();
   return s ? s->GetNow() : 0;
@@ -49,7 +49,7 @@ float Now() {
 /// Hint 11401 naming the remote-view item.
 void ShowRefused(const EquipmentController* remoteView) {
   const Equipment* item = remoteView ? &remoteView->GetItem() : nullptr;
-  ui::HintCenter::ShowWithArgs(kRefusedHint, {item ? EquipmentRowUtil::GetNameText(item->GetConfig()) : std::string()});
+  battle::Hints::ShowWithArgs(kRefusedHint, {item ? EquipmentRowUtil::GetNameText(item->GetConfig()) : std::string()});
 }
 }  // namespace
 
@@ -183,11 +183,11 @@ void ScoutDroneController::SetupTransitions() {
     ready->AddHandlerWhen(TransitionTrigger::Updated, [this] { return GetStateFlag(0) != 0; }, place_);
 }
 
-IDroneCar* ScoutDroneController::Place(const engine::Vector3& position, const engine::Vector3& euler) {
+IScoutDrone* ScoutDroneController::Place(const engine::Vector3& position, const engine::Vector3& euler) {
   IDroneCarrier& carrier = GetScoutDroneItem();
-  IDroneCar* car = nullptr;
+  IScoutDrone* car = nullptr;
   for (size_t i = 0; i < carrier.GetCarCount() && !car; ++i)
-    if (IDroneCar* c = carrier.GetCar(i); c && IsStored(*c)) car = c;
+    if (IScoutDrone* c = carrier.GetCar(i); c && IsStored(*c)) car = c;
   if (!car) return nullptr;
   car->PlaceAt(position, engine::Quaternion::Euler(euler));
   car->StartMotion();
@@ -208,7 +208,7 @@ void ScoutDroneController::PlaceAtAnchor(int32_t anchorId) {
   engine::Vector3 euler = anchor->transform()->eulerAngles();
   euler.x = 0;
   euler.z = 0;
-  IDroneCar* car = Place(anchor->transform()->position(), euler);
+  IScoutDrone* car = Place(anchor->transform()->position(), euler);
   if (!car) return;
   // The camera follows the car the server put down.
   battle::BattleSession* session = battle::ActiveBattle::GetSession();
@@ -216,13 +216,13 @@ void ScoutDroneController::PlaceAtAnchor(int32_t anchorId) {
   UnsubscribeAnchorPlacement();
 }
 
-bool ScoutDroneController::FindTakeBackTarget(IDroneCar*& out) const {
+bool ScoutDroneController::FindTakeBackTarget(IScoutDrone*& out) const {
   out = nullptr;
   const Character* c = owner_ ? owner_->GetCharacterRef() : nullptr;
   if (!c) return false;
   IDroneCarrier& carrier = GetScoutDroneItem();
   for (size_t i = 0; i < carrier.GetCarCount(); ++i) {
-    IDroneCar* car = carrier.GetCar(i);
+    IScoutDrone* car = carrier.GetCar(i);
     if (car && car->CanRetrieve(owner_->GetCharacterId(), c->GetViewEyePosition(), c->GetAimDirection())) {
       out = car;
       return true;
@@ -259,11 +259,11 @@ void ScoutDroneController::StartCountdown(bool start, bool quiet) {
   if (!countdown_) return;
   countdown_->Start(Now());
   SetRemoteReady(false);
-  if (!quiet) ui::HintCenter::Show(kCountdownHint);
+  if (!quiet) battle::Hints::Show(kCountdownHint);
 }
 
 void ScoutDroneController::TakeBackFromSwitch() {
-  IDroneCar* car = pending_;
+  IScoutDrone* car = pending_;
   pending_ = nullptr;
   HandleInputPhase(kTakeBackInput, std::any(car));
 }
@@ -289,7 +289,7 @@ void ScoutDroneController::SendRemoteDone() {
 void ScoutDroneController::UpdateStates() {
   EquipmentController::UpdateStates();
   if (!owner_) return;
-  IDroneCar* car = nullptr;
+  IScoutDrone* car = nullptr;
   const bool shown = owner_->HeldItemAllowsUse() && FindTakeBackTarget(car);
   if (shown && Input().ItemActionPressed && takeBackState_) {
     pending_ = car;
@@ -320,7 +320,7 @@ void ScoutDroneStowedState::HandleInput(int32_t code, const std::any& argument) 
   if (code != ScoutDroneController::kTakeBackInput) return;
   auto* drone = dynamic_cast<ScoutDroneController*>(GetController());
   auto* take = drone ? dynamic_cast<ScoutDroneTakeBackState*>(drone->GetTakeBackState()) : nullptr;
-  if (take) take->Begin(std::any_cast<IDroneCar*>(argument));
+  if (take) take->Begin(std::any_cast<IScoutDrone*>(argument));
 }
 
 ScoutDronePlaceState::~ScoutDronePlaceState() { BattleTimer::Stop(timer_); }
@@ -370,7 +370,7 @@ void ScoutDronePlaceState::End() {
   if (!drone || !agent) return;
   drone->EnterIdleState();
   EquipmentController* remote = drone->GetRemoteViewController();
-  IDroneCar* car = car_;
+  IScoutDrone* car = car_;
   const int32_t remoteSlot = remote ? remote->GetItem().GetSlotId() : 0;
   if (!remote || agent->TryReportDisabledAction(remoteSlot, car ? car->GetCarId().value : 0)) {
     agent->SwitchToSlotEquipment(1, {});
@@ -397,7 +397,7 @@ void ScoutDronePlaceState::OnExit() {
 
 ScoutDroneTakeBackState::~ScoutDroneTakeBackState() { BattleTimer::Stop(timer_); }
 
-void ScoutDroneTakeBackState::Begin(IDroneCar* car) {
+void ScoutDroneTakeBackState::Begin(IScoutDrone* car) {
   car_ = car;
   Enter();
 }

@@ -33,9 +33,9 @@ class BattleTimer;
 class TimedOperation;
 
 /// One car of the drone item. Stored: neither interactable nor destroyed.
-class IDroneCar {
+class IScoutDrone {
  public:
-  virtual ~IDroneCar() = default;
+  virtual ~IScoutDrone() = default;
   virtual ecs::PackedId GetCarId() const = 0;
   virtual bool IsInteractable() const = 0;
   virtual bool IsDestroyed() const = 0;
@@ -59,7 +59,7 @@ class IDroneCarrier {
  public:
   virtual ~IDroneCarrier() = default;
   virtual size_t GetCarCount() const = 0;
-  virtual IDroneCar* GetCar(size_t index) const = 0;
+  virtual IScoutDrone* GetCar(size_t index) const = 0;
 };
 
 /// The take-back button on channel 6 (column 40 of the item).
@@ -115,7 +115,7 @@ class ScoutDroneController : public EquipmentController {
   void UpdateStates() override;
 
   /// The first stored car placed at the pose; none without one (nothing sent, the count kept).
-  IDroneCar* Place(const engine::Vector3& position, const engine::Vector3& euler);
+  IScoutDrone* Place(const engine::Vector3& position, const engine::Vector3& euler);
   /// Once per subscription to the agent's anchor placements: the car placed at the anchor, the camera on
   /// it, the subscription ended. An anchor the battle does not know is logged: nothing placed or sent, the
   /// subscription kept.
@@ -127,7 +127,7 @@ class ScoutDroneController : public EquipmentController {
   /// the battle's preview object.
   void ShowPlacementPreview();
   /// The first car in order that can be taken back.
-  bool FindTakeBackTarget(IDroneCar*& out) const;
+  bool FindTakeBackTarget(IScoutDrone*& out) const;
   /// A car came back: the count goes up.
   void CarReturned();
   void SetRemoteReady(bool ready);
@@ -153,7 +153,7 @@ class ScoutDroneController : public EquipmentController {
   ScoutDroneTakeBackRequest& GetTakeBackRequest() const { return *takeBack_; }
   ActionState* GetPlaceState() const { return place_; }
   ActionState* GetTakeBackState() const { return takeBackState_; }
-  IDroneCar* GetPendingTarget() const { return pending_; }
+  IScoutDrone* GetPendingTarget() const { return pending_; }
 
  private:
   std::unique_ptr<ScoutDroneTakeBackRequest> takeBack_;
@@ -165,7 +165,7 @@ class ScoutDroneController : public EquipmentController {
   bool anchorSubscribed_ = false;
   bool takeBackShown_ = false;
   bool remoteRequested_ = false;
-  IDroneCar* pending_ = nullptr;
+  IScoutDrone* pending_ = nullptr;
   ActionState* place_ = nullptr;
   ActionState* takeBackState_ = nullptr;
 };
@@ -184,31 +184,31 @@ class ScoutDronePlaceState final : public ActionState {
   void OnEnter(ActionState* previous) override;
   void OnUpdate() override;
   void OnExit() override;
-  IDroneCar* GetCar() const { return car_; }
+  IScoutDrone* GetCar() const { return car_; }
 
  private:
   void Release();
   void End();
   ScoutDroneController* Drone() const { return static_cast<ScoutDroneController*>(GetController()); }
   BattleTimer* timer_ = nullptr;
-  IDroneCar* car_ = nullptr;
+  IScoutDrone* car_ = nullptr;
 };
 
 class ScoutDroneTakeBackState final : public ActionState {
  public:
   ~ScoutDroneTakeBackState() override;
   /// Keeps the car and enters.
-  void Begin(IDroneCar* car);
+  void Begin(IScoutDrone* car);
   void OnEnter(ActionState* previous) override;
   void OnUpdate() override;
   void OnExit() override;
-  IDroneCar* GetCar() const { return car_; }
+  IScoutDrone* GetCar() const { return car_; }
 
  private:
   void Complete();
   ScoutDroneController* Drone() const { return static_cast<ScoutDroneController*>(GetController()); }
   BattleTimer* timer_ = nullptr;
-  IDroneCar* car_ = nullptr;
+  IScoutDrone* car_ = nullptr;
 };
 
 }  // namespace kestrel::character

@@ -5,22 +5,22 @@
 #include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/systems/BattleHints.h"
 #include "battle/systems/FeedbackEvents.h"
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/ItemView.h"
+#include "character/core/UseBindings.h"
 #include "character/items/PlacedToolBase.h"
 #include "character/local_agent/LocalCharacterAgent.h"
-#include "character/core/UseBindings.h"
 #include "config/tables/loadout_tables.gen.h"
 #include "core/PackedIdUtil.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/DeviceToolConfigs.h"
-#include "ui/LanguageManager.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
 
@@ -57,7 +57,7 @@ const settings::DeviceToolConfig& SurfaceDeviceController::GetDeviceConfig() con
   return config ? *config : DefaultConfig();
 }
 
-std::string SurfaceDeviceController::GetDisplayText() const { return ui::Lang::Get(kTextId); }
+std::string SurfaceDeviceController::GetDisplayText() const { return battle::Texts::Get(kTextId); }
 
 void SurfaceDeviceController::Initialize() {
   DeployableToolController::Initialize();
@@ -198,7 +198,7 @@ void SurfaceDeviceIdleState::OnUpdate() {
   if (!ready) {
     hintShown_ = false;
   } else if (!hintShown_ && GetDevicePhase() == 0) {
-    ui::HintCenter::Show(SurfaceDeviceController::kReadyHint);
+    battle::Hints::Show(SurfaceDeviceController::kReadyHint);
     battle::FeedbackEvents::Post(SurfaceDeviceController::kReadyFeedback, 0,
                                  SurfaceDeviceController::kReadyFeedbackSeconds);
     hintShown_ = true;

@@ -5,6 +5,7 @@
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/modes/ObjectiveController.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/InputState.h"
 #include "character/core/BattleTimer.h"
@@ -17,7 +18,6 @@
 #include "core/StateRegistry.h"
 #include "engine/physics/Collider.h"
 #include "settings/DeviceToolConfigs.h"
-#include "ui/LanguageManager.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::character {
@@ -41,7 +41,7 @@ const settings::DeviceToolConfig& TargetDeviceController::GetDeviceConfig() cons
   return config ? *config : DefaultConfig();
 }
 
-std::string TargetDeviceController::GetDisplayText() const { return ui::Lang::Get(kTextId); }
+std::string TargetDeviceController::GetDisplayText() const { return battle::Texts::Get(kTextId); }
 
 void TargetDeviceController::Initialize() {
   DeployableToolController::Initialize();

@@ -6,6 +6,7 @@
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/BattleObjects.h"
+#include "battle/ports/Hints.h"
 #include "battle/session/ActiveBattle.h"
 #include "character/core/Character.h"
 #include "character/core/ThrowController.h"
@@ -16,7 +17,6 @@
 #include "engine/Transform.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
-#include "ui/panels/hints/HintCenter.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::character {
@@ -261,8 +261,8 @@ void ThrownChargeTriggerState::FireStep() {
     return;
   }
   const config::EquipmentRow* row = charge.GetItem().GetConfig();
-  ui::HintCenter::ShowWithArgs(ThrownChargeController::kChargeGoneHint,
-                               std::vector<std::string>{row ? EquipmentRowUtil::GetNameText(row) : std::string()});
+  battle::Hints::ShowWithArgs(ThrownChargeController::kChargeGoneHint,
+                              std::vector<std::string>{row ? EquipmentRowUtil::GetNameText(row) : std::string()});
   charge.ClearCharge();
 }
 

@@ -4,6 +4,7 @@
 
 #include "battle/RequestSender.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/InputState.h"
 #include "battle/systems/BattleHints.h"
 #include "character/CharacterTimers.h"
@@ -18,7 +19,6 @@
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/ToolAssets.h"
-#include "ui/LanguageManager.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::character {
@@ -156,7 +156,7 @@ float WallReinforcementOperateState::GetUseDuration() {
   return kind == 2 ? cfg->OperateTimeB() : cfg->OperateTimeA();
 }
 
-std::string WallReinforcementOperateState::GetCaption() { return ui::Lang::Get(kCaption); }
+std::string WallReinforcementOperateState::GetCaption() { return battle::Texts::Get(kCaption); }
 
 void WallReinforcementOperateState::OnEnter(ActionState* previous) {
   OperableToolUseState::OnEnter(previous);

@@ -8,26 +8,26 @@
 
 #include "battle/buffs/StatusBoard.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Texts.h"
 #include "battle/session/InputState.h"
 #include "character/core/ActionState.h"
 #include "character/core/BattleTimer.h"
 #include "character/core/CharacterCommander.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/local_agent/LocalAgentShared.h"
 #include "character/local_agent/LocalCharacterAgent.h"
-#include "character/local_agent/LocalAgentFrameHooks.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
-#include "config/tables/loadout_tables.gen.h"
-#include "ui/LanguageManager.h"
-#include "ui/panels/hints/HintCenter.h"
 #include "world/queries/BodyQuery.h"
 
 namespace kestrel::character {
@@ -250,7 +250,7 @@ void LocalCharacterAgent::ShowStandBlockedTip() { ShowTip(settings::BattleSettin
 
 void LocalCharacterAgent::ShowTip(int32_t textId, const std::vector<std::string>& args) {
   lastTip_ = textId;
-  ui::HintCenter::Show(textId, std::nullopt, ui::HintCenter::kNoDuration, true, args);
+  battle::Hints::Show(textId, battle::Hints::kRowDuration, true, args);
 }
 
 // ---- stance requests ----
@@ -280,7 +280,7 @@ void LocalCharacterAgent::RequestProne() {
   if (!HeldItemAllowsProne()) {
     const Equipment* item = held_ ? &held_->GetItem() : nullptr;
     const config::EquipmentRow* row = item ? item->GetConfig() : nullptr;
-    ShowTip(settings.HintTextIds.ProneWithItem, {row ? ui::Lang::Get(row->GetNameTextId()) : std::string()});
+    ShowTip(settings.HintTextIds.ProneWithItem, {row ? battle::Texts::Get(row->GetNameTextId()) : std::string()});
   } else if (IsProneSpaceFree()) {
     s->RequestProne(4);
   } else if (IsProneAheadSpaceFree()) {

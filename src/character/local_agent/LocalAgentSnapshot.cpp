@@ -5,6 +5,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Hints.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/session/ActiveBattle.h"
 #include "character/core/CharacterCommander.h"
@@ -14,7 +15,6 @@
 #include "character/movement/MovementStates.h"
 #include "core/Log.h"
 #include "net/battle/messages/data.gen.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
 
@@ -134,7 +134,7 @@ void LocalCharacterAgent::ApplyStateSnapshot(const Snapshot& snapshot) {
   if (!snapshot.isPartial) {
     SetLeanState(snapshot.lean);
     c->SetExposedFlag(false);
-    ui::HintCenter::Hide(kSnapshotHint);
+    battle::Hints::Hide(kSnapshotHint);
     ResetLookTarget();
   }
   NotifySnapshotApplied();

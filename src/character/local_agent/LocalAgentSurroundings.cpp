@@ -9,26 +9,26 @@
 #include "battle/RequestSender.h"
 #include "battle/buffs/BuffSet.h"
 #include "battle/buffs/StatusBoard.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/manager/SceneEffects.h"
+#include "battle/ports/Hints.h"
+#include "battle/sensors/TriggerSensor.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "character/core/ActionState.h"
 #include "character/core/Character.h"
 #include "character/core/EquipmentController.h"
+#include "character/core/RemoteStationModule.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/local_agent/SensorListener.h"
-#include "character/core/RemoteStationModule.h"
 #include "character/movement/MovementWorld.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
-#include "battle/context/BattleObjects.h"
-#include "battle/manager/SceneEffects.h"
 #include "engine/GameObject.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
-#include "ui/TriggerSensor.h"
 #include "net/lobby/NetworkManager.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
 
@@ -82,7 +82,7 @@ void LocalCharacterAgent::ShowHintRef(int32_t id) {
     ++it->second;
     return;
   }
-  ui::HintCenter::Show(id);
+  battle::Hints::Show(id);
 }
 
 void LocalCharacterAgent::HideHintRef(int32_t id) {
@@ -94,7 +94,7 @@ void LocalCharacterAgent::HideHintRef(int32_t id) {
   }
   if (it->second < 2) {
     hintRefCounts_.erase(it);
-    ui::HintCenter::Hide(id);
+    battle::Hints::Hide(id);
   } else {
     --it->second;
   }
@@ -125,8 +125,8 @@ void LocalCharacterAgent::SetOwnerHint(const void* owner, int32_t id) {
 
 void LocalCharacterAgent::SetContextHint(int32_t id) {
   if (id == currentContextHint_) return;
-  if (currentContextHint_ != 0) ui::HintCenter::Hide(currentContextHint_);
-  if (id != 0) ui::HintCenter::Show(id);
+  if (currentContextHint_ != 0) battle::Hints::Hide(currentContextHint_);
+  if (id != 0) battle::Hints::Show(id);
   currentContextHint_ = id;
 }
 
@@ -138,7 +138,7 @@ void LocalCharacterAgent::UpdateContextHint() {
 
 bool LocalCharacterAgent::TryReportDisabledAction(int32_t action, uint64_t target) {
   if (!HasDisablingEffect()) return false;
-  ui::HintCenter::Show(kDisabledActionHint);
+  battle::Hints::Show(kDisabledActionHint);
   if (battle::RequestSender* sender = Sender())
     sender->SendMessage142(target, static_cast<uint16_t>(action), kBlockedActionKind);
   return true;
@@ -214,10 +214,10 @@ void LocalCharacterAgent::OnHeldItemEvent() {
 void LocalCharacterAgent::SetUpSensor() {
   engine::Ref<engine::Transform> space = GetCachedTransform();
   if (!space || sensorHost_) return;
-  engine::Ref<ui::TriggerSensorHost> host = space->GetComponentInChildren<ui::TriggerSensorHost>(true);
+  engine::Ref<battle::TriggerSensorHost> host = space->GetComponentInChildren<battle::TriggerSensorHost>(true);
   if (!host) return;
   host->UpdateRegistration();
-  if (ui::TriggerProbeSet* probes = host->GetProbes()) {
+  if (battle::TriggerProbeSet* probes = host->GetProbes()) {
     const float x = settings::BattleSettings::GetInstance().CharacterCore.Movement.ProbeRadius;
     for (const engine::Vector3& p : {engine::Vector3(0, 0.1f, 0), engine::Vector3(x, 0.1f, 0),
                                      engine::Vector3(-x, 0.1f, 0), engine::Vector3(0, 0.1f, x),
@@ -236,7 +236,7 @@ void LocalCharacterAgent::SetUpSensor() {
 }
 
 void LocalCharacterAgent::ReleaseSensor() {
-  if (auto* host = dynamic_cast<ui::TriggerSensorHost*>(sensorHost_.get())) {
+  if (auto* host = dynamic_cast<battle::TriggerSensorHost*>(sensorHost_.get())) {
     host->Entered.Remove(sensorTokens_[0]);
     host->EnteredB.Remove(sensorTokens_[1]);
     host->Left.Remove(sensorTokens_[2]);
@@ -244,7 +244,7 @@ void LocalCharacterAgent::ReleaseSensor() {
   }
   sensorHost_ = nullptr;
   for (const SensedWatch& w : sensedWatches_) {
-    if (auto* notifier = dynamic_cast<ui::LifetimeNotifier*>(w.notifier.get())) notifier->Ending.Remove(w.token);
+    if (auto* notifier = dynamic_cast<battle::LifetimeNotifier*>(w.notifier.get())) notifier->Ending.Remove(w.token);
   }
   sensedWatches_.clear();
 }
@@ -254,7 +254,7 @@ void LocalCharacterAgent::Watch(engine::Collider& collider, bool second) {
   const bool watched = std::any_of(sensedWatches_.begin(), sensedWatches_.end(),
                                    [&](const SensedWatch& w) { return w.collider == key && w.second == second; });
   engine::GameObject* object = collider.gameObject().get();
-  engine::Ref<ui::LifetimeNotifier> notifier = object ? object->GetComponent<ui::LifetimeNotifier>() : nullptr;
+  engine::Ref<battle::LifetimeNotifier> notifier = object ? object->GetComponent<battle::LifetimeNotifier>() : nullptr;
   if (watched || !notifier) return;
   // The object goes away without a trigger exit: the watch leaves it in its stead.
   const int token = notifier->Ending.Add([this, key, second] { LeaveSensed(key, second); });
@@ -264,7 +264,8 @@ void LocalCharacterAgent::Watch(engine::Collider& collider, bool second) {
 void LocalCharacterAgent::DropWatch(const void* collider, bool second) {
   for (auto it = sensedWatches_.begin(); it != sensedWatches_.end(); ++it) {
     if (it->collider != collider || it->second != second) continue;
-    if (auto* notifier = dynamic_cast<ui::LifetimeNotifier*>(it->notifier.get())) notifier->Ending.Remove(it->token);
+    if (auto* notifier = dynamic_cast<battle::LifetimeNotifier*>(it->notifier.get()))
+      notifier->Ending.Remove(it->token);
     sensedWatches_.erase(it);
     return;
   }

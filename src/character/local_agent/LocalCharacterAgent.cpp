@@ -1,8 +1,12 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "battle/BattleContext.h"
 #include "battle/buffs/StatusBoard.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/InputState.h"
@@ -21,11 +25,7 @@
 #include "core/Log.h"
 #include "engine/Time.h"
 #include "settings/BattleSettings.h"
-#include "ui/ViewCommands.h"
 #include "world/queries/PhysicsQuery.h"
-
-#include <algorithm>
-#include <type_traits>
 
 namespace kestrel::character {
 
@@ -72,8 +72,8 @@ void LocalCharacterAgent::OnActivated() {
   EventMessenger::Broadcast<>(EventIds::At(kActivatedEvent));
   // An engine callback: a view the interface cannot give is logged, the agent still activates.
   try {
-    ui::ViewCommands::Open(kControlsView, 0, std::any());
-    for (int id : {20, 17, 26}) ui::ViewCommands::Hide(id);
+    battle::Views::Open(kControlsView, 0, std::any());
+    for (int id : {20, 17, 26}) battle::Views::Hide(id);
   } catch (const std::exception& e) {
     Log::Error(std::string("LocalCharacterAgent: the activation's views: ") + e.what());
   }
@@ -81,7 +81,7 @@ void LocalCharacterAgent::OnActivated() {
 
 void LocalCharacterAgent::OnDeactivated() {
   try {
-    ui::ViewCommands::Hide(kControlsView);
+    battle::Views::Hide(kControlsView);
   } catch (const std::exception& e) {
     Log::Error(std::string("LocalCharacterAgent: the deactivation's view: ") + e.what());
   }

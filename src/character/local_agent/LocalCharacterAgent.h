@@ -18,6 +18,7 @@
 
 #include "battle/context/ChargeNotices.h"
 #include "battle/context/ContextEvent.h"
+#include "battle/ports/PanelStates.h"
 #include "character/ObjectIdAllocator.h"
 #include "character/RequestChannelSet.h"
 #include "character/core/CharacterAgent.h"
@@ -26,7 +27,6 @@
 #include "ecs/PackedId.h"
 #include "engine/Camera.h"
 #include "settings/BattleSettings.h"
-#include "ui/framework/PanelSwitcher.h"
 
 struct lua_State;
 
@@ -992,7 +992,7 @@ class LocalCharacterAgent : public CharacterAgent {
   void SetSpreadAngle(float degrees) { spreadAngle_ = degrees; }
   bool ShowsCrosshair() const { return true; }
   /// The aim state the crosshair panels follow.
-  ui::PanelStateSource& GetAimComponent() { return aimComponent_; }
+  battle::PanelStateSource& GetAimComponent() { return aimComponent_; }
   /// The stance variant the stance icons follow; VariantChanged is raised only on a change.
   int32_t GetVariant() const { return variant_; }
   void SetVariant(int32_t variant);
@@ -1228,7 +1228,7 @@ class LocalCharacterAgent : public CharacterAgent {
   int32_t linkedPropNumber_ = 0;
   ControlFlags controlFlags_;
   float spreadAngle_ = 0;
-  ui::PanelStateSource aimComponent_;
+  battle::PanelStateSource aimComponent_;
   int32_t variant_ = 0;
   static inline const Equipment* switchingItem_ = nullptr;
   std::string progressText_;

@@ -8,12 +8,12 @@
 #include "battle/IBattleSystem.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
+#include "battle/util/ScreenSpace.h"
 #include "character/core/Character.h"
 #include "character/core/ICharacterView.h"
 #include "character/queries/VisibleTargets.h"
 #include "core/GameObjectUtil.h"
 #include "engine/physics/Physics.h"
-#include "ui/HudMath.h"
 
 namespace kestrel::character {
 
@@ -80,7 +80,7 @@ void AimAssist::EvaluatePoint(const engine::Ref<engine::Transform>& point, const
   if (!point || !camera || !params) return;
   const engine::Vector3 p = point->position();
   engine::Vector3 v;
-  if (!ui::HudMath::IsInView(camera, p, v)) return;
+  if (!battle::ScreenSpace::IsInView(camera, p, v)) return;
   const bool swiping = swipe.sqrMagnitude() >= kMinSwipeSq;
   if (settings::BattleSettings::GetInstance().AimAssistSwitches.DragShiftsTarget && swiping &&
       SwipeSide(swipe, v) <= 0)
@@ -129,7 +129,7 @@ bool AimAssist::ShouldRelease(const engine::Ref<engine::Camera>& camera, const e
                               engine::Vector2 swipe) {
   if (!target || swipe.sqrMagnitude() < kMinSwipeSq) return false;
   engine::Vector3 v;
-  if (!ui::HudMath::IsInView(camera, target->position(), v)) return false;
+  if (!battle::ScreenSpace::IsInView(camera, target->position(), v)) return false;
   if (!settings::BattleSettings::GetInstance().AimAssistSwitches.DragShiftsTarget) return false;
   return SwipeSide(swipe, v) < 0;
 }

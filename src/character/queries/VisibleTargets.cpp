@@ -11,13 +11,13 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/CharacterSpawnInfo.h"
+#include "battle/util/ScreenSpace.h"
 #include "battle/volumes/TriggerZoneSet.h"
 #include "character/core/Character.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
-#include "ui/HudMath.h"
 
 namespace kestrel::character {
 
@@ -78,7 +78,7 @@ void VisibleTargets::CollectVisibleEnemyBones(std::vector<TargetBone>& result, c
       if (!bones[i]) throw std::invalid_argument("a character's target bone is missing");
       const engine::Vector3 p = bones[i]->position();
       engine::Vector3 v;
-      if (!ui::HudMath::IsInView(camera, p, v) || !InRect(viewport, v.x, v.y)) continue;
+      if (!battle::ScreenSpace::IsInView(camera, p, v) || !InRect(viewport, v.x, v.y)) continue;
       if (engine::Physics::Linecast(eye, p, layers, engine::QueryTriggerInteraction::Ignore)) continue;
       if (IsSightBlocked(viewer, eye, p)) continue;
       result.push_back(bone);
@@ -96,7 +96,7 @@ bool VisibleTargets::IsAnyPointVisible(const engine::Ref<engine::Camera>& camera
   for (const engine::Ref<engine::Transform>& point : points) {
     if (!point) throw std::invalid_argument("a sight point is missing or destroyed");
     const engine::Vector3 p = point->position();
-    if (!ui::HudMath::IsInView(camera, p)) continue;
+    if (!battle::ScreenSpace::IsInView(camera, p)) continue;
     engine::RaycastHit hit;
     if (!engine::Physics::Linecast(eye, p, hit, layers, engine::QueryTriggerInteraction::Ignore)) return true;
     engine::Ref<engine::Transform> t = hit.transform();

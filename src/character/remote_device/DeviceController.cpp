@@ -6,6 +6,8 @@
 #include "battle/BattleContext.h"
 #include "battle/RequestSender.h"
 #include "battle/audio/BattleAudio.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -18,8 +20,6 @@
 #include "engine/Time.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/ToolAssets.h"
-#include "ui/ViewCommands.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
 
@@ -88,21 +88,21 @@ void DeviceController::EnterControl() {
   EventMessenger::Broadcast(EventIds::kValues[kEnterEvent]);
   lossHandled_ = false;
   idleState_.SwitchTo();
-  ui::ViewCommands::Open(kControlView, 0, std::any());
-  for (int view : kHiddenViews) ui::ViewCommands::Hide(view);
+  battle::Views::Open(kControlView, 0, std::any());
+  for (int view : kHiddenViews) battle::Views::Hide(view);
 }
 
 void DeviceController::ExitControl() {
-  ui::ViewCommands::Hide(kControlView);
+  battle::Views::Hide(kControlView);
   SetDisabledHint(false);
 }
 
 void DeviceController::SetDisabledHint(bool show) {
   if (show && !disabledHintShown_) {
-    ui::HintCenter::Show(kDisabledHint);
+    battle::Hints::Show(kDisabledHint);
     disabledHintShown_ = true;
   } else if (!show && disabledHintShown_) {
-    ui::HintCenter::Hide(kDisabledHint);
+    battle::Hints::Hide(kDisabledHint);
     disabledHintShown_ = false;
   }
 }
@@ -122,7 +122,7 @@ void DeviceController::UpdateControl() {
   if (!lossHandled_ && tool && local->HasDisablingEffect() &&
       SessionNow() - local->GetDisablingEffectStart() > tool->DisabledLeaveDelay) {
     lossHandled_ = true;
-    ui::HintCenter::Show(kForcedOutHint);
+    battle::Hints::Show(kForcedOutHint);
     if (battle::RequestSender* sender = Sender()) {
       sender->SendMessage142(item_->GetId().value, local->GetHeldItemSlot(), kBlockedActionKind);
       sender->SendMessage97();

@@ -1,5 +1,5 @@
 #pragma once
-// The controllers of a remotely viewed device (the scout car). Both the
+// The controllers of a remotely viewed device (the scout drone). Both the
 // owner's local driving and the server-driven counterpart share what is here:
 // the timed scan (idle, then scanning while the gadget input is held; the
 // characters the battle camera sees are reported when it completes), entering

@@ -1,5 +1,5 @@
 #pragma once
-// The rounds of a remote device that carries a weapon (a scout car with a
+// The rounds of a remote device that carries a weapon (a scout drone with a
 // buff of effect 32 names the weapon): loaded and spare rounds from the
 // weapon's row, the shot cooldown and the refill after the last loaded round.
 // The refilled rounds arrive when the refill timer (battle clock) ends; firing

@@ -1,5 +1,5 @@
 #pragma once
-// The owner's own driving of a remotely viewed device (the scout car) on the
+// The owner's own driving of a remotely viewed device (the scout drone) on the
 // client that simulates it. While active it holds a pooled character-
 // controller body and moves it with a small state machine (ground idle,
 // drive, jump, fall); while the owner looks through the device it turns his

@@ -1,5 +1,5 @@
 #pragma once
-// What the controllers of a remotely viewed device (the scout car) ask of the
+// What the controllers of a remotely viewed device (the scout drone) ask of the
 // device they drive: its id, flags, settings and pose, the magazine of a car
 // that carries a weapon, its recoil and the cues of its view. The world's
 // scene item implements it. Main thread only.

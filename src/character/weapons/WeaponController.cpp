@@ -6,10 +6,12 @@
 #include <typeinfo>
 
 #include "battle/RequestSender.h"
+#include "battle/ShotRay.h"
 #include "battle/audio/AudioServices.h"
 #include "battle/audio/BattleAudio.h"
-#include "battle/ShotRay.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Sounds.h"
 #include "battle/session/CharacterSpawnInfo.h"
 #include "battle/session/InputState.h"
 #include "character/core/Character.h"
@@ -20,21 +22,19 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/WeaponStates.h"
 #include "config/tables/LoadoutRules.h"
-#include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/sound_tables.gen.h"
+#include "config/tables/weapon_part_tables.gen.h"
 #include "config/tables/weapon_tables.gen.h"
-#include "engine/physics/Collider.h"
 #include "core/Log.h"
 #include "engine/Mathf.h"
 #include "engine/Quaternion.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/physics/Collider.h"
 #include "net/lobby/NetworkManager.h"
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
 #include "settings/BattleSettings.h"
-#include "ui/AudioHelper.h"
-#include "ui/panels/hints/HintCenter.h"
 
 namespace kestrel::character {
 
@@ -562,7 +562,7 @@ void WeaponController::OnActivated() { lastUpdateTime_ = engine::Time::time(); }
 
 void WeaponController::OnDeactivated() {
   HeldItemController::OnDeactivated();
-  if (ammoHintId_ != 0) ui::HintCenter::Hide(ammoHintId_);
+  if (ammoHintId_ != 0) battle::Hints::Hide(ammoHintId_);
   ammoHintId_ = 0;
 }
 
@@ -601,7 +601,7 @@ void WeaponController::SetFireSoundParameters() {
   const uint32_t state = group.Value(item_.GetSwitchState(item_.GetSwitchKind()));
   for (const config::ConfigRow80* row : item_.GetSoundSet().GetTriggerSounds()) {
     if (!row || row->GetColumn1().empty()) continue;
-    ui::AudioHelper::SetSwitch(group.Group, state, emitter);
+    battle::Sounds::SetSwitch(group.Group, state, emitter);
     battle::ParameterRequestService::GetInstance().Set(
         {static_cast<int32_t>(platform::SoundIdFromName(row->GetColumn1())), row->GetColumn3() * c->GetInverseScale(),
          emitter});
@@ -628,9 +628,9 @@ void WeaponController::UpdateAmmoHint() {
     id = ids.NoAmmo;
   }
   if (id == ammoHintId_) return;
-  if (ammoHintId_ != 0) ui::HintCenter::Hide(ammoHintId_);
+  if (ammoHintId_ != 0) battle::Hints::Hide(ammoHintId_);
   ammoHintId_ = id;
-  if (id != 0) ui::HintCenter::Show(id, std::nullopt, ui::HintCenter::kNoDuration);
+  if (id != 0) battle::Hints::Show(id, battle::Hints::kRowDuration);
 }
 
 }  // namespace kestrel::character

@@ -9,7 +9,7 @@
 #include "core/animgraph/GraphNodeBases.h"
 #include "engine/Playable.h"
 #include "presentation/graph/NodeAssets.h"
-#include "presentation/jobs/IKJobs.h"
+#include "anim-jobs/IKJobs.h"
 
 namespace kestrel {
 

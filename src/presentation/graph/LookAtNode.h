@@ -8,7 +8,7 @@
 #include "core/animgraph/GraphNodeBases.h"
 #include "engine/Playable.h"
 #include "presentation/graph/NodeAssets.h"
-#include "presentation/jobs/LookAtJob.h"
+#include "anim-jobs/LookAtJob.h"
 
 namespace kestrel {
 

@@ -21,7 +21,7 @@
 #include "engine/GameObject.h"
 #include "engine/Vector.h"
 #include "presentation/graph/MotionRef.h"
-#include "presentation/jobs/SampledAnimationCurve.h"
+#include "anim-jobs/SampledAnimationCurve.h"
 
 namespace kestrel {
 

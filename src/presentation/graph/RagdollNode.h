@@ -15,7 +15,7 @@
 #include "engine/Playable.h"
 #include "engine/physics/Collider.h"
 #include "presentation/graph/NodeAssets.h"
-#include "presentation/jobs/RagdollJob.h"
+#include "anim-jobs/RagdollJob.h"
 
 namespace kestrel {
 

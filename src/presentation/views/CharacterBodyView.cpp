@@ -614,7 +614,7 @@ void CharacterBodyView::OnAnimatorIK(int layer) {
 bool CharacterBodyView::ShouldHighlight() const {
   battle::BattleManager* manager = battle::BattleManager::GetInstance();
   if (!manager || !character_) return false;
-  const ui::HighlightRegistry& registry = manager->GetHighlightRegistry();
+  const battle::HighlightRegistry& registry = manager->GetHighlightRegistry();
   if (!registry.IsOn()) return false;
   const battle::CharacterSpawnInfo* spawn = character_->GetSpawnInfo();
   if (spawn && registry.GetTeamId() == spawn->GetTeamId()) return false;

@@ -17,7 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "presentation/graph/AnimGraph.h"
-#include "presentation/jobs/RagdollJob.h"
+#include "anim-jobs/RagdollJob.h"
 #include "presentation/views/CharacterViewBase.h"
 #include "render/RendererVisibility.h"
 

@@ -11,7 +11,7 @@
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Time.h"
-#include "settings/battle/QuickMessageSender.h"
+#include "battle/features/QuickMessageSender.h"
 #include "ui/UIHelper.h"
 
 namespace kestrel::ui {

@@ -14,38 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "battle/ports/PanelStates.h"
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "session/AssetProvider.h"
 
 namespace kestrel::ui {
 
-/// What a state source publishes: a close flag and the kind of panel the state wants.
-struct PanelState {
-  bool close = false;
-  std::optional<int> kind;
-  /// The state's own value (an aim state's spread, say), passed on to the panel.
-  float value = 0;
-};
-
-/// Publishes states to one listener; a new listener gets the current state at once.
-class PanelStateSource {
- public:
-  using StateHandler = std::function<void(const PanelState&)>;
-  using CloseHandler = std::function<void()>;
-
-  void SetListener(StateHandler onState, CloseHandler onClose);
-  void ClearListener();
-  void Publish(const PanelState& state);
-  void Close();
-  const PanelState& current() const { return current_; }
-  bool HasListener() const { return static_cast<bool>(onState_); }
-
- private:
-  PanelState current_;
-  StateHandler onState_;
-  CloseHandler onClose_;
-};
+using battle::PanelState;
+using battle::PanelStateSource;
 
 /// A panel over one instantiated prefab.
 class SwitchedPanel {

@@ -1,7 +1,7 @@
 #pragma once
 // The battle's prompt views in their least form: each keeps the record it was
-// last shown with. The main game opens them when the battle context raises its
-// prompt events. Main thread only.
+// last shown with. The main game opens them, through the view port, when the
+// battle context raises its prompt events. Main thread only.
 
 #include <any>
 #include <cstdint>
@@ -9,42 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "battle/ports/Prompts.h"
 #include "ui/BaseView.h"
 
 namespace kestrel::ui {
 
-/// A prompt about another player. `contextFlag` answers the battle
-/// context's state flag, false once the context is gone.
-struct PlayerPromptData {
-  std::string displayName;
-  int kind = 1;
-  int32_t playerId = 0;
-  std::any data;
-  std::function<bool()> contextFlag;
-};
-
-struct TimedPromptData {
-  std::string displayName;
-  float seconds = 0;
-  std::any data;
-  engine::Ref<engine::GameObject> root;
-  std::function<bool()> contextFlag;
-};
-
-struct DeathNoticeData {
-  static constexpr float kSeconds = 10;
-  std::string displayName;
-  float seconds = kSeconds;
-  int32_t value = 0;
-};
-
-/// One object the killer-camera view highlights: the entry and its two values.
-struct KillerHighlight {
-  const void* entry = nullptr;
-  int32_t a = 0;
-  int32_t b = 0;
-};
+using battle::DeathNoticeData;
+using battle::KillerHighlight;
+using battle::PlayerPromptData;
+using battle::TimedPromptData;
 
 template <class Record>
 class RecordView : public BaseView {

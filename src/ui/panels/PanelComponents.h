@@ -2,7 +2,7 @@
 // The panels' components that scene and prefab files can name, and the
 // update view's prompt parts.
 
-#include "app/update/UpdatePrompt.h"
+#include "update/UpdatePrompt.h"
 
 namespace kestrel::ui {
 

@@ -9,6 +9,8 @@
 #include "battle/RequestSender.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/effects/EffectSpawner.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -31,8 +33,6 @@
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
 #include "settings/SceneSettings.h"
-#include "ui/ViewCommands.h"
-#include "ui/panels/hints/HintCenter.h"
 #include "world/GameMain.h"
 
 namespace kestrel::world {
@@ -250,7 +250,7 @@ void DestructibleProp::Break() {
                ": the scene's destruction effects have no camera entry (1); the break plays no effect");
   }
   SetLoopEffect(0);
-  if (IsFocusedView(this)) ui::HintCenter::Show(kBrokenHint);
+  if (IsFocusedView(this)) battle::Hints::Show(kBrokenHint);
 }
 
 void DestructibleProp::OnContextEvent(const battle::RevealList& revealed) {
@@ -299,15 +299,15 @@ void DestructibleProp::OnControlStart() {
   lastSendTime_ = engine::Time::unscaledTime();
   lastSentYaw_ = yaw_;
   lastSentPitch_ = pitch_;
-  ui::ViewCommands::Open(kCameraView, 0, std::any());
-  for (int view : kHiddenViews) ui::ViewCommands::Hide(view);
+  battle::Views::Open(kCameraView, 0, std::any());
+  for (int view : kHiddenViews) battle::Views::Hide(view);
 }
 
 void DestructibleProp::OnControlEnd() {
   if (character::PropScanStateBase* state = machine_.GetCurrent()) state->OnScanReleased();
-  ui::ViewCommands::Hide(kCameraView);
+  battle::Views::Hide(kCameraView);
   if (disabledHintShown_) {
-    ui::HintCenter::Hide(kDisabledHint);
+    battle::Hints::Hide(kDisabledHint);
     disabledHintShown_ = false;
   }
 }
@@ -354,7 +354,7 @@ void DestructibleProp::ForceOutWhenDisabled() {
   const float limit = settings::BattleSettings::GetInstance().CameraPropSettings.DisabledLeaveTime;
   if (SessionNow() - local->GetDisablingEffectStart() <= limit) return;
   exitHandled_ = true;
-  ui::HintCenter::Show(kForcedOutHint);
+  battle::Hints::Show(kForcedOutHint);
   if (battle::RequestSender* sender = Sender()) {
     sender->SendMessage142(PackedIdUtil::ComposeKindOwner(kReportKind, static_cast<uint32_t>(id)),
                            local->GetHeldItemSlot(), kReportAction);
@@ -367,9 +367,9 @@ void DestructibleProp::UpdateDisabledHint() {
   if (disabled == disabledHintShown_) return;
   disabledHintShown_ = disabled;
   if (disabled) {
-    ui::HintCenter::Show(kDisabledHint);
+    battle::Hints::Show(kDisabledHint);
   } else {
-    ui::HintCenter::Hide(kDisabledHint);
+    battle::Hints::Hide(kDisabledHint);
   }
 }
 

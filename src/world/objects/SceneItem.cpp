@@ -9,6 +9,7 @@
 #include "battle/BattleManager.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/effects/EffectSpawner.h"
+#include "battle/ports/Hints.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CameraRig.h"
@@ -27,10 +28,9 @@
 #include "session/AssetProvider.h"
 #include "settings/BattleSettings.h"
 #include "settings/ScenePrefabPool.h"
-#include "world/scene_objects/PhysicsObjectUtil.h"
 #include "settings/SceneSettings.h"
-#include "ui/panels/hints/HintCenter.h"
 #include "world/queries/PhysicsQuery.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/SceneObject.h"
 
 namespace kestrel::world {
@@ -207,7 +207,7 @@ void SceneItem::SetDestroyed(bool destroyed) {
   SetController(nullptr);
   lostController_ = lost;
   if (IsFocusedView(this)) {
-    ui::HintCenter::Show(kDestroyedHint);
+    battle::Hints::Show(kDestroyedHint);
     EventMessenger::Broadcast(EventIds::kValues[kDestroyedWhileViewedEvent]);
   }
   const settings::SceneSettings* scene = settings::SceneSettings::GetInstance();
@@ -234,7 +234,7 @@ void SceneItem::CreateView() {
     return prefab ? engine::Object::Instantiate(prefab) : engine::GameObject::Create(path);
   });
   if (!instance) return;
-  instance->SetName("ScoutCar_" + std::to_string(GetOwnerSlot()) + "_" + std::to_string(id_.value));
+  instance->SetName("ScoutDrone_" + std::to_string(GetOwnerSlot()) + "_" + std::to_string(id_.value));
   // The view lives in the battle's scene, so it goes when the battle scene does.
   if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
     const engine::Scene battleScene = manager->gameObject()->scene();

@@ -1,5 +1,5 @@
 #pragma once
-// A scout car of a character's drone tool: the battle-side object of one car
+// A scout drone of a character's drone tool: the battle-side object of one car
 // for the whole battle. It keeps the car's id, rows and tool settings, its
 // pose (body, camera aim, look angles), its flags (interactable, destroyed,
 // body visible), statuses and buffs, its operator and, while it is out in the
@@ -44,7 +44,7 @@ class IDroneOperator {
 class SceneItem final : public battle::ISceneItem,
                         public battle::IWorldObject,
                         public battle::IItemObject,
-                        public IRemoteCarPose,
+                        public IScoutDronePose,
                         public battle::IFocusTarget,
                         public battle::ICameraTarget,
                         public battle::IShakeTarget,

@@ -1,5 +1,5 @@
 #pragma once
-// A scout car driven on another client follows the poses the server relays:
+// A scout drone driven on another client follows the poses the server relays:
 // each update becomes a 1/16 s segment that starts no earlier than the
 // previous one ends; a catch-up clock plays the queue, interpolates position
 // and angles, and submits the result through the command facade so the
@@ -18,14 +18,14 @@
 namespace kestrel::world {
 
 /// The car as its remote controller reads and submits its pose.
-using IRemoteCarPose = character::IRemoteDevice;
+using IScoutDronePose = character::IRemoteDevice;
 
 class SceneItemRemoteController final : public character::DeviceController {
  public:
   static constexpr float kSegment = 1.0f / 16.0f;
   static constexpr int kInterpolationMode = 2;
 
-  explicit SceneItemRemoteController(IRemoteCarPose& car) : DeviceController(car), car_(&car) {}
+  explicit SceneItemRemoteController(IScoutDronePose& car) : DeviceController(car), car_(&car) {}
 
   /// The controller becomes the car's: the clock restarts and the car's pose is the base of partial updates.
   void OnActivate() override;
@@ -52,7 +52,7 @@ class SceneItemRemoteController final : public character::DeviceController {
   void Step(const Snapshot& s, float t);
   void Finish(const Snapshot& s);
 
-  IRemoteCarPose* car_;
+  IScoutDronePose* car_;
   engine::Vector3 receivedPosition_;
   float receivedPitch_ = 0, receivedYaw_ = 0, receivedRoll_ = 0, receivedBodyYaw_ = 0;
   engine::Vector3 position_;

@@ -54,7 +54,7 @@ void SceneItemToolItem::BuildCars() {
       if (const auto& list = manager->GetSpectateList()) list->Add(id);
     }
     if (context) context->AddItemObject(car.get());
-    drivers_[i] = std::make_unique<DroneCar>(*car);
+    drivers_[i] = std::make_unique<ScoutDrone>(*car);
     cars_[i] = std::move(car);
   }
 }

@@ -13,7 +13,7 @@
 #include "character/core/Equipment.h"
 #include "character/items/ToolItems.h"
 #include "character/items/ScoutDroneController.h"
-#include "world/objects/DroneCar.h"
+#include "world/objects/ScoutDrone.h"
 #include "world/objects/SceneItem.h"
 
 namespace kestrel::world {
@@ -40,7 +40,7 @@ class SceneItemToolItem final : public character::Row84Item,
   const std::vector<std::unique_ptr<SceneItem>>& GetSceneItems() const { return cars_; }
   /// The cars as the drone controller places and takes them back, in order (an empty entry gives null).
   size_t GetCarCount() const override { return drivers_.size(); }
-  character::IDroneCar* GetCar(size_t index) const override {
+  character::IScoutDrone* GetCar(size_t index) const override {
     return index < drivers_.size() ? drivers_[index].get() : nullptr;
   }
 
@@ -54,7 +54,7 @@ class SceneItemToolItem final : public character::Row84Item,
   static void RemoveCar(SceneItem& car);
   std::vector<std::unique_ptr<SceneItem>> cars_;
   /// One per entry of cars_, over the same car.
-  std::vector<std::unique_ptr<DroneCar>> drivers_;
+  std::vector<std::unique_ptr<ScoutDrone>> drivers_;
 };
 
 /// Registers the drone tool's item class (idempotent).

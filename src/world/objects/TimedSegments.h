@@ -6,7 +6,7 @@
 // segment length of lag) while it is behind the newest end. Playing walks the
 // queue up to the clock: a segment begins, steps with its progress, and
 // finishes at its end; segments already overdue finish at once. Shared by the
-// remote scout car and the surveillance camera's look. Main thread only.
+// remote scout drone and the surveillance camera's look. Main thread only.
 
 #include <algorithm>
 #include <deque>

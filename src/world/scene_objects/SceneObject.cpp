@@ -1,13 +1,13 @@
 #include "world/scene_objects/SceneObject.h"
 
 #include "battle/BattleContext.h"
+#include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "character/core/Character.h"
 #include "config/tables/physics_tables.gen.h"
 #include "core/PackedIdUtil.h"
 #include "ecs/EntityWorldHost.h"
-#include "ui/ViewCommands.h"
 #include "world/scene_objects/PhysicsObjectUtil.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 
@@ -176,7 +176,7 @@ std::string SceneObjectMarker::GetIconPath() const {
 void SceneObjectMarkerRegistry::Add(ecs::PackedId id, std::shared_ptr<SceneObjectMarker> marker) {
   if (!marker || markers_.count(id)) return;
   markers_.emplace(id, marker);
-  ui::ViewCommands::Refresh(kMarkerView, ui::ViewArgs{std::any(marker)});
+  battle::Views::Refresh(kMarkerView, battle::ViewArgs{std::any(marker)});
 }
 
 void SceneObjectMarkerRegistry::Remove(ecs::PackedId id) {

@@ -4,6 +4,8 @@
 #include "battle/ObjectOwner.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/commands/CommandCenter.h"
+#include "battle/ports/Hints.h"
+#include "battle/sensors/CollisionRelay.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -24,8 +26,6 @@
 #include "platform/SoundEngine.h"
 #include "platform/SoundIds.h"
 #include "settings/BattleSettings.h"
-#include "ui/CollisionRelay.h"
-#include "ui/panels/hints/HintCenter.h"
 #include "world/RigidbodyUtil.h"
 #include "world/queries/BodyQuery.h"
 #include "world/scene_objects/ObjectRequestHelper.h"
@@ -96,8 +96,8 @@ void RelayListener::Start(PhysicsObjectBody* body, ecs::PackedId id,
     Stop();
   }
   if (!body) return;
-  relay_ = body->GetComponent<ui::CollisionRelay>();
-  if (!relay_) relay_ = body->gameObject()->AddComponent<ui::CollisionRelay>();
+  relay_ = body->GetComponent<battle::CollisionRelay>();
+  if (!relay_) relay_ = body->gameObject()->AddComponent<battle::CollisionRelay>();
   token_ = relay_->AddCollision(std::move(handler));
 }
 
@@ -303,8 +303,8 @@ LandingThrowable::LandingThrowable(ecs::PackedId id, int32_t configId, int32_t t
 void ModeThrowableModel::SetState(std::optional<uint8_t> value) {
   state_ = value;
   if (state_) {
-    ui::HintCenter::Show(kHintA);
-    ui::HintCenter::Show(kHintB);
+    battle::Hints::Show(kHintA);
+    battle::Hints::Show(kHintB);
     battle::BattleAudio::PlayOnDefault(SoundId(kStateSound));
   }
   if (GetView()) {

@@ -22,7 +22,7 @@
 #include "world/scene_objects/SceneObjectCommands.h"
 #include "world/scene_objects/SceneObjectWrapper.h"
 
-namespace kestrel::ui {
+namespace kestrel::battle {
 class CollisionRelay;
 }
 
@@ -38,7 +38,7 @@ class RelayListener {
   bool IsListening() const { return token_ != 0; }
 
  private:
-  engine::Ref<ui::CollisionRelay> relay_;
+  engine::Ref<battle::CollisionRelay> relay_;
   int token_ = 0;
 };
 

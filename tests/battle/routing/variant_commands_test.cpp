@@ -17,7 +17,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "net/lobby/ConnectionHolder.h"
-#include "settings/battle/ObjectivePoint.h"
+#include "battle/features/ObjectivePoint.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "ui/panels/hints/HintRequests.h"
 

@@ -6,6 +6,7 @@
 
 #include "battle/BattleFixture.h"
 #include "battle/BattleManager.h"
+#include "battle/ports/BattleNoticePanel.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/ReplayFocus.h"
 #include "battle/session/SpectatorRoster.h"
@@ -14,7 +15,6 @@
 #include "render/RendererVisibility.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
-#include "ui/BattleNoticePanel.h"
 
 namespace kestrel::battle {
 namespace {
@@ -93,7 +93,7 @@ class KillReplayTest : public BattleFixture {
     BattleSession::SetPortraitCapture(nullptr);
     render::RendererVisibilitySwitches::First = 1;
     render::RendererVisibilitySwitches::Second = 1;
-    ui::BattleNoticePanel::Reset();
+    battle::BattleNoticePanel::Reset();
     EventMessenger::Cleanup();
     Session().GetTimeline().Clear();
     DelayedCall::Clear();

@@ -30,7 +30,7 @@
 namespace kestrel::character {
 namespace {
 
-class Car final : public IDroneCar, public battle::IFocusDevice {
+class Car final : public IScoutDrone, public battle::IFocusDevice {
  public:
   explicit Car(uint64_t id) : id_(id) {}
   ecs::PackedId GetCarId() const override { return ecs::PackedId(id_); }
@@ -65,7 +65,7 @@ class DroneItem final : public Equipment, public IDroneCarrier {
  public:
   using Equipment::Equipment;
   size_t GetCarCount() const override { return cars.size(); }
-  IDroneCar* GetCar(size_t i) const override { return cars[i]; }
+  IScoutDrone* GetCar(size_t i) const override { return cars[i]; }
   std::vector<Car*> cars;
 };
 
@@ -129,7 +129,7 @@ TEST_F(ScoutDrones, TheFirstStoredCarIsPlacedAndTheFirstRetrievableTakenBack) {
   EXPECT_EQ(Sent(90).size(), 2u);
   EXPECT_EQ(drone_->GetCount(), 0);
 
-  IDroneCar* found = nullptr;
+  IScoutDrone* found = nullptr;
   EXPECT_FALSE(d.FindTakeBackTarget(found));
   b_.retrievable = true;
   EXPECT_TRUE(d.FindTakeBackTarget(found));
@@ -286,7 +286,7 @@ TEST_F(ScoutDrones, APlaceWithoutAStoredCarEndsAtOnceAndTheTakeBackNeedsThePlace
     SCOPED_TRACE(lost);
     a_.interactable = true;
     a_.destroyed = lost;
-    d.HandleInputPhase(ScoutDroneController::kTakeBackInput, std::any(static_cast<IDroneCar*>(&a_)));
+    d.HandleInputPhase(ScoutDroneController::kTakeBackInput, std::any(static_cast<IScoutDrone*>(&a_)));
     d.UpdateStates();
     ASSERT_EQ(Current(d), d.GetTakeBackState());
     for (int i = 0; i < 10; ++i) Step();
@@ -331,7 +331,7 @@ TEST_F(ScoutDrones, APlacedCarGoesToTheRemoteViewUnlessADisablingEffectRefusesIt
     d.UpdateStates();
     for (int i = 0; i < 12 && Current(d) == d.GetPlaceState(); ++i) Step();
     ASSERT_EQ(Current(d), d.GetDefaultState());
-    const IDroneCar& car = disabled ? static_cast<IDroneCar&>(a_) : b_;
+    const IScoutDrone& car = disabled ? static_cast<IScoutDrone&>(a_) : b_;
     ASSERT_TRUE(agent_->GetLastSwitchRequest());
     if (disabled) {
       ASSERT_EQ(Sent(142).size(), refused + 1) << "the refusal is reported";

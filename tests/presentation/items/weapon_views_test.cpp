@@ -420,7 +420,7 @@ TEST_F(WeaponViewTest, TheScopedViewHidesTheSightFromAWeightOf065AndRaisesTheTea
   v.ScopeHiddenObjects = {ring};
   v.Bind(linked);
   EXPECT_FALSE(ring->activeSelf()) << "a sight part is mounted";
-  ui::TeamFlagSignal& signal = battle::BattleManager::GetInstance()->GetScopeSignal();
+  battle::TeamFlagSignal& signal = battle::BattleManager::GetInstance()->GetScopeSignal();
   const int team = c_->GetTeamId();
 
   c_->SetWeight(1);

@@ -27,7 +27,7 @@
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
 #include "settings/LodTargets.h"
-#include "settings/battle/LodForcing.h"
+#include "battle/features/LodForcing.h"
 #include "support/VectorNear.h"
 #include "util/DecalPool.h"
 

@@ -6,7 +6,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/setup_tables.gen.h"
 #include "support/LogCapture.h"
-#include "settings/battle/QuickMessageSender.h"
+#include "battle/features/QuickMessageSender.h"
 #include "ui/battle/QuickMessages.h"
 
 namespace kestrel::ui::testing {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/sensors/TriggerSensor.h"
 #include "battle/session/BattleSession.h"
 #include "character/LocalAgentWorld.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "ui/TriggerSensor.h"
 #include "world/level/TraversalAnchor.h"
 
 namespace kestrel::world {
@@ -20,7 +20,7 @@ class AnchorSensingTest : public character::testing::LocalAgentWorld {
     LocalAgentWorld::SetUp();
     sensor_ = engine::GameObject::Create("Sensor");
     sensor_->transform()->SetParent(agent_->transform(), false);
-    host_ = sensor_->AddComponent<ui::TriggerSensorHost>();
+    host_ = sensor_->AddComponent<battle::TriggerSensorHost>();
     agent_->SetUpSensor();
   }
   void TearDown() override {
@@ -28,7 +28,7 @@ class AnchorSensingTest : public character::testing::LocalAgentWorld {
     LocalAgentWorld::TearDown();
   }
   engine::Ref<engine::GameObject> sensor_;
-  engine::Ref<ui::TriggerSensorHost> host_;
+  engine::Ref<battle::TriggerSensorHost> host_;
 };
 
 TEST_F(AnchorSensingTest, ASensedSceneAnchorFillsTheAgentsAnchorTableWithItsPoints) {

@@ -1,4 +1,4 @@
-// Looking through the scout car in a running battle with a loopback server:
+// Looking through the scout drone in a running battle with a loopback server:
 // the timed scan, leaving and cycling cars from the input, the viewer moved
 // off a lost car after its delay, the disabled viewer forced out, and the
 // car's view: when it shows, what it broadcasts and what it reports.

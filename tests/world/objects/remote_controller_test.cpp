@@ -1,4 +1,4 @@
-// The remote scout car controller: partial updates, back-to-back segments,
+// The remote scout drone controller: partial updates, back-to-back segments,
 // the catch-up clock, overdue segments, and what it submits.
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "world/level/LevelFixture.h"
-#include "world/objects/RemoteCarFixture.h"
+#include "world/objects/ScoutDroneFixture.h"
 #include "world/objects/SceneItemRemoteController.h"
 
 namespace kestrel::world::testing {

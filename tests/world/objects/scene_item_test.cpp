@@ -1,4 +1,4 @@
-// The scout car in a running battle: destroying and restoring it, its view
+// The scout drone in a running battle: destroying and restoring it, its view
 // from the scene prefab pool, retrieval, speed and disabling statuses, the
 // camera shake under the server's control, the view timer's event, and the
 // gauge of a car whose buff names a weapon.

@@ -118,7 +118,7 @@ TEST_F(DroneToolTest, TheCarsArePlacedDrivenAndStoredAgainThroughTheItem) {
   character::IDroneCarrier& carrier = *item_;
   ASSERT_EQ(carrier.GetCarCount(), 2u);
   EXPECT_EQ(carrier.GetCar(2), nullptr);
-  character::IDroneCar& car = *carrier.GetCar(1);
+  character::IScoutDrone& car = *carrier.GetCar(1);
   SceneItem& scene = *item_->GetSceneItems()[1];
   EXPECT_EQ(car.GetCarId(), CarId(1));
   EXPECT_FALSE(car.IsInteractable()) << "stored";

@@ -8,7 +8,7 @@
 
 #include "battle/BattleContext.h"
 #include "battle/session/BattleAgents.h"
-#include "settings/battle/LocalAgentFake.h"
+#include "battle/features/LocalAgentFake.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/GameObject.h"
 #include "world/scene_objects/ObjectHelpers.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "battle/commands/OneOffCommands.h"
+#include "battle/sensors/CollisionRelay.h"
 #include "battle/session/BattleSession.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "platform/SoundIds.h"
 #include "support/ExecutedCommands.h"
-#include "ui/CollisionRelay.h"
 #include "world/BattleServerFixture.h"
 #include "world/scene_objects/PhysicsPropObject.h"
 #include "world/scene_objects/SceneObjectCommands.h"
@@ -110,7 +110,7 @@ TEST_F(PhysicsProps, AnImpactPlaysTheEffectAtTheBodyWithoutRotationThenTheImpact
 
 TEST(CollisionRelayTest, HandlersComeAndGoAndARaiseRunsOverTheListAsItWas) {
   engine::Ref<engine::GameObject> go = engine::GameObject::Create("Prop");
-  engine::Ref<ui::CollisionRelay> relay = go->AddComponent<ui::CollisionRelay>();
+  engine::Ref<battle::CollisionRelay> relay = go->AddComponent<battle::CollisionRelay>();
   relay->OnCollisionEnter(engine::Collision());  // no handlers: nothing
   std::vector<int> calls;
   int second = 0;

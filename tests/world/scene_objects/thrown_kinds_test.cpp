@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "battle/BattleContext.h"
-#include "config/tables/setup_tables.gen.h"
 #include "battle/DelayedCall.h"
 #include "battle/ObjectOwner.h"
+#include "battle/RequestSender.h"
 #include "battle/modes/ObjectiveController.h"
+#include "battle/sensors/CollisionRelay.h"
+#include "config/tables/setup_tables.gen.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/Gizmos.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "support/LogCapture.h"
-#include "ui/CollisionRelay.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "world/BattleServerFixture.h"
-#include "battle/RequestSender.h"
 #include "world/scene_objects/ObjectRequestHelper.h"
 #include "world/scene_objects/SceneObjectFixture.h"
 #include "world/scene_objects/ThrownObjects.h"
@@ -177,7 +177,7 @@ TEST_F(ThrownKinds, AStickingObjectIgnoresCharactersSomeKindsAndOtherLayersAndSt
   auto* sticky = Make<StickyObjectWrapper>(37);
   ASSERT_NE(sticky, nullptr);
   sticky->Launch({0, 1, 0}, engine::Quaternion::identity(), {0, 0, 1});
-  auto relay = sticky->GetPhysicsBody()->GetComponent<ui::CollisionRelay>();
+  auto relay = sticky->GetPhysicsBody()->GetComponent<battle::CollisionRelay>();
   ASSERT_TRUE(relay);
   FakeCharacter character;
   FakeObject device;
@@ -211,7 +211,7 @@ TEST_F(ThrownKinds, AStickingObjectOnASurfaceTurnsItsUpAxisToTheNormalAndListens
   auto* sticky = Make<StickyObjectWrapper>(37);
   ASSERT_NE(sticky, nullptr);
   sticky->Launch({0, 1, 0}, engine::Quaternion::identity(), {0, 0, 1});
-  auto relay = sticky->GetPhysicsBody()->GetComponent<ui::CollisionRelay>();
+  auto relay = sticky->GetPhysicsBody()->GetComponent<battle::CollisionRelay>();
   kestrel::testing::LogCapture log;
   sticky->StartListening();
   EXPECT_TRUE(log.Contains("the relay is replaced"));
@@ -242,7 +242,7 @@ TEST_F(ThrownKinds, AnAlignedObjectKeepsOnlyItsFirstContactAndOnlyItsOwnerReport
   auto* aligned = Make<AlignedThrowableWrapper>(33, 1, 5);  // another player's
   ASSERT_NE(aligned, nullptr);
   EXPECT_EQ(aligned->GetSurfaceRotation(), engine::Quaternion::identity()) << "no contact yet: no rotation";
-  auto relay = aligned->GetPhysicsBody()->GetComponent<ui::CollisionRelay>();
+  auto relay = aligned->GetPhysicsBody()->GetComponent<battle::CollisionRelay>();
   engine::Ref<engine::BoxCollider> floor = Box("Floor", {0, -0.5f, 0}, {4, 1, 4});
   relay->OnCollisionEnter(Contact(floor, {0, 0, 0}, {1, 0, 0}));
   const engine::Quaternion first = aligned->GetSurfaceRotation();

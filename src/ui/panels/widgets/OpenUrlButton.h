@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/update/UpdatePrompt.h"
+#include "update/UpdatePrompt.h"
 
 #include "engine/Behaviour.h"
 #include "engine/ui/Selectable.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/update/UpdatePrompt.h"
+#include "update/UpdatePrompt.h"
 
 #include "engine/Behaviour.h"
 #include "engine/ui/Selectable.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "app/boot/StartScreen.h"
-#include "app/update/UpdateComponents.h"
+#include "update/UpdateComponents.h"
 #include "engine/EngineFixture.h"
 #include "engine/Resources.h"
 #include "support/TempDir.h"

@@ -1,0 +1,164 @@
+#include "battle/features/BattleFeatures.h"
+
+#include <memory>
+#include <vector>
+
+#include "battle/BattleManager.h"
+#include "battle/commands/TargetInterfaces.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/SessionCameras.h"
+#include "battle/session/Focus.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "engine/Renderer.h"
+#include "battle/features/KillerCamera.h"
+#include "battle/features/LodForcing.h"
+#include "battle/features/OperationTargetArbiter.h"
+#include "battle/features/RouteGuide.h"
+#include "battle/features/TargetViewCamera.h"
+#include "battle/features/Zones.h"
+
+namespace kestrel::settings {
+
+namespace {
+/// A killer found among the battle's objects, for as long as it is there.
+class BattleObjectKiller final : public IKillerTarget {
+ public:
+  explicit BattleObjectKiller(ecs::PackedId id) : id_(id) {}
+  bool IsValid() const override { return static_cast<bool>(Transform()); }
+  engine::Vector3 GetKillerPosition() const override {
+    engine::Ref<engine::Transform> t = Transform();
+    return t ? t->position() : engine::Vector3();
+  }
+  /// The killer's renderers.
+  std::vector<const void*> GetHighlights() const override {
+    std::vector<const void*> list;
+    battle::IBattleObject* object = Object();
+    engine::Ref<engine::GameObject> root = object ? object->GetGameObject() : engine::Ref<engine::GameObject>();
+    if (!root) return list;
+    for (const engine::Ref<engine::Renderer>& renderer : root->GetComponentsInChildren<engine::Renderer>())
+      list.push_back(renderer.get());
+    return list;
+  }
+
+ private:
+  battle::IBattleObject* Object() const {
+    battle::BattleContext* context = battle::BattleManager::GetBattleContext();
+    return context ? context->FindBuffOwner(id_) : nullptr;
+  }
+  engine::Ref<engine::Transform> Transform() const {
+    battle::IBattleObject* object = Object();
+    return object ? object->GetTransform() : engine::Ref<engine::Transform>();
+  }
+  ecs::PackedId id_;
+};
+
+struct Features {
+  std::unique_ptr<RouteGuide> route;
+  std::unique_ptr<TargetViewCamera> targetView;
+  std::unique_ptr<TargetViewFocus> targetViewFocus;
+  std::unique_ptr<KillerCamera> killer;
+  std::unique_ptr<BattleObjectKiller> killerTarget;
+  std::unique_ptr<FocusReturnTimer> focusReturn;
+};
+std::unique_ptr<Features>& Current() {
+  static std::unique_ptr<Features> features;
+  return features;
+}
+}  // namespace
+
+RouteGuide* BattleFeatures::GetRouteGuide() { return Current() ? Current()->route.get() : nullptr; }
+TargetViewCamera* BattleFeatures::GetTargetViewCamera() { return Current() ? Current()->targetView.get() : nullptr; }
+KillerCamera* BattleFeatures::GetKillerCamera() { return Current() ? Current()->killer.get() : nullptr; }
+
+ecs::PackedId BattleFeatures::GetFollowedId() {
+  battle::BattleContext* context = battle::BattleManager::GetBattleContext();
+  const battle::CameraTargetRecord* followed = context ? context->GetCameraTargetRecord() : nullptr;
+  if (!followed) return ecs::PackedId::FromInt64(0);
+  switch (followed->kind) {
+    case battle::ICameraTarget::kCharacterView: {
+      battle::IBattleCharacter* character = battle::BattleSession::GetCharacterById(followed->characterId);
+      return ecs::PackedId(character ? character->GetPackedId() : 0);
+    }
+    case battle::ICameraTarget::kDeviceView:
+    case battle::ICameraTarget::kPropView:
+      return followed->packedId;
+    default:
+      return ecs::PackedId::FromInt64(0);
+  }
+}
+
+void BattleFeatures::Begin() {
+  LodForcing::GetInstance().Init();
+  auto features = std::make_unique<Features>();
+  features->route = std::make_unique<RouteGuide>(
+      [](ecs::PackedId id, engine::Vector3& position) {
+        battle::BattleContext* context = battle::BattleManager::GetBattleContext();
+        battle::IBattleObject* object = context ? context->FindBuffOwner(id) : nullptr;
+        engine::Ref<engine::Transform> t = object ? object->GetTransform() : engine::Ref<engine::Transform>();
+        if (!t) return false;
+        position = t->position();
+        return true;
+      },
+      // Routes are the local player's help: only for the object the battle follows.
+      [](ecs::PackedId id) { return id == GetFollowedId(); });
+  features->targetView = std::make_unique<TargetViewCamera>();
+  features->targetViewFocus = std::make_unique<TargetViewFocus>(*features->targetView);
+  Features* raw = features.get();
+  // The owner is the local agent; a session that makes its agent later hands it over then.
+  features->killer = std::make_unique<KillerCamera>(dynamic_cast<battle::IFocusTarget*>(battle::BattleSession::GetLocalAgent()), [raw](ecs::PackedId id) -> IKillerTarget* {
+    raw->killerTarget = std::make_unique<BattleObjectKiller>(id);
+    return raw->killerTarget.get();
+  });
+  features->focusReturn = std::make_unique<FocusReturnTimer>();
+  Current() = std::move(features);
+  // The session starts the target view and sets the killer camera up from here.
+  battle::SessionCameras::SetTargetView(raw->targetViewFocus.get());
+  battle::SessionCameras::SetKillerCamera(raw->killer.get());
+  battle::SessionCameras::SetFocusReturn(raw->focusReturn.get());
+  // The zone screen effect is a component of the battle manager.
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance(); manager && manager->gameObject()) {
+    if (!ZoneScreenEffect::GetInstance()) manager->gameObject()->AddComponent<ZoneScreenEffect>();
+    if (ZoneScreenEffect* effect = ZoneScreenEffect::GetInstance()) effect->BindRigPart();
+  }
+}
+
+void BattleFeatures::Tick() {
+  if (RouteGuide* route = GetRouteGuide()) route->Update(GetFollowedId());
+  // The screen effect follows the zone the view is in and the followed character.
+  if (ZoneScreenEffect::GetInstance()) ZoneScreenEffect::ApplyAtView();
+  // The frame's candidates reach the local character's operations through its own input step.
+}
+
+void BattleFeatures::End() {
+  LodForcing::GetInstance().Release();
+  // The devices' zones end with the battle: their shapes go, and so do their keepers' entries.
+  if (BattleZoneRegistry* zones = BattleZoneRegistry::GetInstance()) zones->DestroyAll();
+  OperationTargetArbiter::GetInstance().Clear();
+  battle::SessionCameras::SetTargetView(nullptr);
+  battle::SessionCameras::SetKillerCamera(nullptr);
+  battle::SessionCameras::SetFocusReturn(nullptr);
+  if (Features* features = Current().get()) {
+    // A session that outlives the battle's features must not follow them any more.
+    if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) {
+      battle::IFocusTarget* focus = session->GetFocusTarget();
+      if (focus == features->targetViewFocus.get() || focus == features->killer.get() ||
+          focus == features->focusReturn.get()) {
+        session->SetFocus(nullptr);
+      }
+      battle::ICameraTarget* target = session->GetCameraTarget();
+      if (target == features->targetView.get() || target == features->killer.get() ||
+          target == features->killer->GetClipShot()) {
+        session->SetCameraTarget(nullptr);
+      }
+    }
+  }
+  Current().reset();
+}
+
+void BattleFeatureLifecycle::OnBattleBegin() { BattleFeatures::Begin(); }
+void BattleFeatureLifecycle::OnBattleTick() { BattleFeatures::Tick(); }
+void BattleFeatureLifecycle::OnBattleEnd() { BattleFeatures::End(); }
+
+}  // namespace kestrel::settings

@@ -1,0 +1,135 @@
+#include "battle/features/SceneComponents.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/BattleContext.h"
+#include "battle/BattleNotice.h"
+#include "battle/RequestSender.h"
+#include "battle/audio/BattleAudio.h"
+#include "battle/ports/Texts.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "battle/session/BattleSession.h"
+#include "battle/session/CharacterSpawnInfo.h"
+#include "core/EventIds.h"
+#include "core/EventMessenger.h"
+#include "core/Log.h"
+#include "engine/Text.h"
+#include "net/lobby/NetworkManager.h"
+#include "platform/SoundEngine.h"
+
+namespace kestrel::settings {
+
+// ---------------------------------------------------------------- pool
+
+void GameObjectPool::Awake() { instance_ = engine::Ref<GameObjectPool>(this); }
+
+void GameObjectPool::OnDestroy() {
+  if (instance_.get() == this) instance_ = nullptr;
+}
+
+engine::Ref<engine::GameObject> GameObjectPool::Get(int key, const Factory& factory) {
+  if (!instance_) {
+    engine::Ref<engine::GameObject> holder = engine::GameObject::Create(kObjectName);
+    holder->AddComponent<GameObjectPool>();
+    holder->SetActive(false);
+  }
+  std::vector<engine::Ref<engine::GameObject>>& stack = instance_->pools_[key];
+  while (!stack.empty()) {
+    engine::Ref<engine::GameObject> object = stack.back();
+    stack.pop_back();
+    // A parked object destroyed meanwhile is skipped.
+    if (!object) continue;
+    object->transform()->SetParent(nullptr, true);
+    return object;
+  }
+  engine::Ref<engine::GameObject> prefab = factory ? factory() : nullptr;
+  if (!prefab) throw std::invalid_argument("GameObjectPool.Get: the factory gave no object to copy");
+  return engine::Object::Instantiate(prefab, engine::Ref<engine::Transform>());
+}
+
+void GameObjectPool::Release(int key, const engine::Ref<engine::GameObject>& object) {
+  if (!instance_ || !object) return;
+  object->transform()->SetParent(instance_->transform(), true);
+  auto it = instance_->pools_.find(key);
+  if (it != instance_->pools_.end()) it->second.push_back(object);
+}
+
+size_t GameObjectPool::ParkedCount(int key) {
+  if (!instance_) return 0;
+  auto it = instance_->pools_.find(key);
+  return it == instance_->pools_.end() ? 0 : it->second.size();
+}
+
+// ---------------------------------------------------------------- cooldown
+
+void RequestCooldown::Send(int kind) {
+  if (kind < 0 || kind > kMaxKind) {
+    Log::Error("RequestCooldown.Send: request kind " + std::to_string(kind) + " is outside 0 to 151");
+    return;
+  }
+  if (remaining > 0) {
+    const float shown = std::max(remaining, 0.1f);
+    const std::string text = engine::Format(battle::Texts::Get(kWaitTextId), {engine::FormatArg(shown)});
+    battle::BattleNotice notice;
+    notice.kind = battle::BattleNotice::kMessageKind;
+    if (battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent()) {
+      battle::IBattleCharacter* character = agent->GetCharacter();
+      const battle::CharacterSpawnInfo* spawn = character ? character->GetSpawnInfo() : nullptr;
+      if (spawn) notice.value = spawn->GetTeamId();
+    }
+    if (battle::BattleContext* context = battle::ActiveBattle::GetContext()) context->RaiseFeedEntry(notice, text);
+    Log::Info(text);
+    return;
+  }
+  auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
+  if (!sender) throw std::runtime_error("RequestCooldown.Send: there is no battle channel");
+  sender->SendMessage670(kind);
+  remaining = cooldown;
+}
+
+void RequestCooldown::Tick(float delta) {
+  if (remaining > 0)
+    remaining -= delta;
+  else
+    remaining = 0;
+}
+
+bool RequestCooldown::IsReady() const { return std::fabs(remaining) < 0.001f; }
+
+void RequestCooldown::Update() { Tick(engine::Time::deltaTime()); }
+
+// ---------------------------------------------------------------- sounds
+
+void LoopingSoundEmitter::Start() { eventId = platform::SoundIdFromName(eventName); }
+
+void LoopingSoundEmitter::Step(float delta) {
+  accumulated += delta;
+  if (accumulated > interval) {
+    accumulated = 0;
+    battle::BattleAudio::Play(eventId, gameObject());
+  }
+}
+
+void PeriodicSound::Step(float delta) {
+  accumulated += delta;
+  if (accumulated > interval && emitter) {
+    battle::BattleAudio::Play(static_cast<uint32_t>(eventId), emitter);
+    accumulated -= interval;
+  }
+}
+
+// ---------------------------------------------------------------- zones
+
+void ZoneAnnouncer::Awake() { zoneName_ = gameObject()->name(); }
+
+void ZoneAnnouncer::OnEnter(const std::vector<int>& kinds) const {
+  auto has = [&kinds](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
+  if (has(kTypeA))
+    EventMessenger::Broadcast<std::string>(EventIds::At(kTypeAEvent), zoneName_, true);
+  else if (has(kTypeB))
+    EventMessenger::Broadcast<std::string>(EventIds::At(kTypeBEvent), zoneName_, true);
+}
+
+}  // namespace kestrel::settings

@@ -1,0 +1,47 @@
+#pragma once
+// The records the game hands to its prompt views (the interface's views of
+// another player, of a timed prompt, of a death notice and of the killer
+// camera). Plain data: the interface keeps the views, the game fills these.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/GameObject.h"
+
+namespace kestrel::battle {
+
+/// A prompt about another player. `contextFlag` answers the battle
+/// context's state flag, false once the context is gone.
+struct PlayerPromptData {
+  std::string displayName;
+  int kind = 1;
+  int32_t playerId = 0;
+  std::any data;
+  std::function<bool()> contextFlag;
+};
+
+struct TimedPromptData {
+  std::string displayName;
+  float seconds = 0;
+  std::any data;
+  engine::Ref<engine::GameObject> root;
+  std::function<bool()> contextFlag;
+};
+
+struct DeathNoticeData {
+  static constexpr float kSeconds = 10;
+  std::string displayName;
+  float seconds = kSeconds;
+  int32_t value = 0;
+};
+
+/// One object the killer-camera view highlights: the entry and its two values.
+struct KillerHighlight {
+  const void* entry = nullptr;
+  int32_t a = 0;
+  int32_t b = 0;
+};
+
+}  // namespace kestrel::battle

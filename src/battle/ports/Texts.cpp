@@ -1,0 +1,27 @@
+#include "battle/ports/Texts.h"
+
+#include <stdexcept>
+
+namespace kestrel::battle {
+
+namespace {
+TextPort*& TextSlot() {
+  static TextPort* port = nullptr;
+  return port;
+}
+}  // namespace
+
+void Texts::Install(TextPort* port) { TextSlot() = port; }
+TextPort* Texts::Installed() { return TextSlot(); }
+
+std::string Texts::Get(int id) {
+  TextPort* port = TextSlot();
+  return port ? port->Get(id) : std::string();
+}
+
+std::string Texts::GetChecked(int id) {
+  if (id < 0) throw std::invalid_argument("text id must not be negative: " + std::to_string(id));
+  return Get(id);
+}
+
+}  // namespace kestrel::battle

@@ -1,0 +1,89 @@
+#include "battle/sensors/TriggerSensor.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+
+namespace kestrel::battle {
+
+namespace {
+std::vector<engine::Ref<TriggerSensorHost>>& Registered() {
+  static std::vector<engine::Ref<TriggerSensorHost>> hosts;
+  return hosts;
+}
+}  // namespace
+
+void TriggerProbeSet::AddPoint(const engine::Vector3& local, const engine::Ref<engine::Transform>& space) {
+  points_.push_back({local, space ? space->TransformPoint(local) : local});
+}
+
+void TriggerProbeSet::Refresh(const engine::Ref<engine::Transform>& space) {
+  for (Point& p : points_) p.world = space ? space->TransformPoint(p.local) : p.local;
+}
+
+void TriggerSensorHost::UpdateRegistration() {
+  auto& hosts = Registered();
+  std::erase_if(hosts, [](const engine::Ref<TriggerSensorHost>& h) { return !h; });
+  if (!IsRegistered()) hosts.emplace_back(this);
+  if (!probes_) {
+    engine::Ref<engine::GameObject> object = gameObject();
+    if (!object) return;
+    probes_ = object->GetComponent<TriggerProbeSet>();
+    if (!probes_) probes_ = object->AddComponent<TriggerProbeSet>();
+  }
+}
+
+bool TriggerSensorHost::IsRegistered() const {
+  const auto& hosts = Registered();
+  return std::any_of(hosts.begin(), hosts.end(), [this](const auto& h) { return h.get() == this; });
+}
+
+std::vector<TriggerSensorHost*> TriggerSensorHost::GetRegistered() {
+  std::vector<TriggerSensorHost*> out;
+  for (const auto& h : Registered()) {
+    if (h) out.push_back(h.get());
+  }
+  return out;
+}
+
+bool TriggerSensorHost::IsSecondKind(const engine::Collider& other) const {
+  const engine::Ref<engine::GameObject> object = other.gameObject();
+  const int layer = object ? object->layer() : 0;
+  return layer >= 0 && layer < 32 && (secondKindLayers & (1 << layer)) != 0;
+}
+
+void TriggerSensorHost::OnTriggerEnter(engine::Collider& other) {
+  if (IsSecondKind(other)) {
+    EnteredB.Raise(other);
+  } else {
+    Entered.Raise(other);
+  }
+}
+
+void TriggerSensorHost::OnTriggerExit(engine::Collider& other) {
+  if (IsSecondKind(other)) {
+    LeftB.Raise(other);
+  } else {
+    Left.Raise(other);
+  }
+}
+
+void TriggerSensorHost::OnDestroy() {
+  std::erase_if(Registered(), [this](const engine::Ref<TriggerSensorHost>& h) { return !h || h.get() == this; });
+}
+
+std::unique_ptr<engine::Component> TriggerSensorHost::Clone() const {
+  // A copy senses for its own object: no handlers, no registration, its own probes.
+  auto copy = std::make_unique<TriggerSensorHost>();
+  copy->secondKindLayers = secondKindLayers;
+  return copy;
+}
+
+void LifetimeNotifier::OnDestroy() {
+  if (ended_) return;
+  ended_ = true;
+  Ending.Raise();
+  Ending.Clear();
+}
+
+}  // namespace kestrel::battle

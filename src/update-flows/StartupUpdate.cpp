@@ -1,0 +1,178 @@
+#include "update-flows/StartupUpdate.h"
+
+#include <cstdio>
+
+#include "app/boot/AppPaths.h"
+#include "app/boot/StartScreen.h"
+#include "app/boot/UpdatePaths.h"
+#include "app/boot/UpdateState.h"
+#include "update/DownloadSystem.h"
+#include "update/UpdateEventHub.h"
+#include "update/UpdateView.h"
+#include "update-flows/FlowHooks.h"
+#include "update-flows/PackageExtractFlow.h"
+#include "update-flows/PatchFlow.h"
+#include "update-flows/UpdateFlowUtil.h"
+#include "core/Log.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Player.h"
+#include "engine/Time.h"
+
+namespace kestrel::app {
+
+namespace {
+template <class T>
+engine::Ref<T> FindOrCreate(const char* name) {
+  if (engine::Player::HasCurrent()) {
+    if (auto found = engine::Player::Current().FindObjectOfType<T>(true)) return found;
+  }
+  return engine::GameObject::Create(name)->AddComponent<T>();
+}
+}  // namespace
+
+StartupUpdate::~StartupUpdate() { Stop(); }
+
+void StartupUpdate::RegisterTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::ComponentRegistry::Register<StartScreen>("StartScreen");
+  engine::ComponentRegistry::Register<UpdateView>("UpdateView");
+  engine::ComponentRegistry::Register<PatchFlow>("PatchFlow");
+  engine::ComponentRegistry::Register<PackageExtractFlow>("PackageExtractFlow");
+  engine::ComponentRegistry::Register<DownloadSystemDriver>("DownloadSystemDriver");
+  engine::ComponentRegistry::Register<VideoEndSwitch>("VideoEndSwitch");
+  InstallFlowHooks();
+}
+
+StartupUpdate::ServerLayout StartupUpdate::Layout() {
+  return {UpdatePaths::GetRemoteFolderPath(), UpdatePaths::kFilesFolderName, UpdatePaths::kVersionFileName,
+          UpdatePaths::kNoticeFileName, AppPaths::kManifestBundleName};
+}
+
+bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& error) {
+  if (!engine::Player::HasCurrent()) {
+    error = "the start-up update needs a running player";
+    return false;
+  }
+  options_ = options;
+  if (!options.rootAddress.empty()) {
+    if (!flowutil::IsWebAddress(options.rootAddress)) {
+      error = "the update address must be an http or https address: " + options.rootAddress;
+      return false;
+    }
+    UpdatePaths::SetRootAddress(options.rootAddress);
+  }
+  UpdateEventHub& hub = UpdateEventHub::GetInstance();
+  fatalAtStart_ = hub.FatalPromptCount();
+
+  auto listen = [this](auto& event, auto handler) {
+    int token = event.Add(std::move(handler));
+    unsubscribe_.push_back([&event, token] { event.Remove(token); });
+  };
+  if (options_.progress) {
+    listen(hub.StatusChanged, [this](const std::string& s) {
+      status_ = s;
+      Emit();
+    });
+    listen(hub.PercentChanged, [this](const std::string& p) {
+      percent_ = p;
+      Emit();
+    });
+  }
+  listen(hub.AppUpdateShown, [this](bool shown) { appUpdate_ = shown; });
+
+  FindOrCreate<DownloadSystemDriver>("download system");
+  view_ = FindOrCreate<UpdateView>("update view");
+  extract_ = FindOrCreate<PackageExtractFlow>("package extraction");
+  patch_ = FindOrCreate<PatchFlow>("patch flow");
+  startScreen_ = FindOrCreate<StartScreen>("start screen");
+  startScreen_->minDisplayTime = options_.minDisplayTime;
+  startScreen_->view = view_->gameObject();
+
+  engine::Ref<StartScreen> screen = startScreen_;
+  engine::Ref<PatchFlow> patch = patch_;
+  engine::Ref<PackageExtractFlow> extract = extract_;
+  ServerVersionInfo fallback = options_.packageVersion;
+  std::shared_ptr<Outcome> outcome = outcome_;
+  screen->onStageOne.Add([screen, outcome] {
+    if (!screen) return;
+    screen->DecideUpdate();
+    outcome->decided = true;
+    outcome->skipReason = screen->skipReason;
+    screen->EnterStageTwo();
+  });
+  screen->onRunUpdate.Add([extract, patch, fallback] {
+    if (flowutil::FileExists(UpdatePaths::PackageVersionFile())) {
+      if (extract) extract->RequestPackageVersion();
+      return;
+    }
+    Log::Notice("update: the package carries no version file; starting from " + fallback.VersionText());
+    UpdateState::GetInstance().PackageVersion = fallback;
+    if (patch) patch->RequestVersion();
+  });
+  extract->OnExtractionNeeded.Add([extract] {
+    if (extract) extract->RequestPackageList();
+  });
+  extract->OnUpToDate.Add([patch] {
+    if (patch) patch->RequestVersion();
+  });
+  extract->OnSucceeded.Add([patch] {
+    if (patch) patch->RequestVersion();
+  });
+  patch->OnFinished.Add([screen](bool ok) {
+    if (ok && screen) screen->MarkUpdateReady(ok);
+  });
+  patch->OnFailed.Add([patch, outcome] {
+    if (patch && outcome->failure.empty()) outcome->failure = patch->failure();
+  });
+  extract->OnFailed.Add([outcome] {
+    if (outcome->failure.empty()) outcome->failure = "the package files could not be copied";
+  });
+  startTime_ = engine::Time::realtimeSinceStartup();
+  started_ = true;
+  return true;
+}
+
+StartupUpdate::Status StartupUpdate::status() const {
+  if (!started_) return Status::Idle;
+  if (StartScreen::MainSceneRequests() > 0) return Status::MainScene;
+  if (UpdateEventHub::GetInstance().FatalPromptCount() > fatalAtStart_) return Status::Failed;
+  if (appUpdate_) return Status::AppUpdate;
+  if (TimedOut()) return Status::Failed;
+  return Status::Running;
+}
+
+bool StartupUpdate::TimedOut() const {
+  if (!timedOut_ && engine::Time::realtimeSinceStartup() - startTime_ > options_.timeLimit) timedOut_ = true;
+  return timedOut_;
+}
+
+bool StartupUpdate::updated() const { return status() == Status::MainScene && outcome_->skipReason.empty(); }
+
+std::string StartupUpdate::skipReason() const { return outcome_->skipReason; }
+
+std::string StartupUpdate::failure() const {
+  if (status() != Status::Failed) return {};
+  if (timedOut_ && outcome_->failure.empty()) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", options_.timeLimit);
+    return std::string("the update did not finish within ") + limit + " s (the server may have stalled)";
+  }
+  if (!outcome_->failure.empty()) return outcome_->failure;
+  return "the update flow showed its fatal prompt";
+}
+
+void StartupUpdate::Emit() {
+  std::string line = "update: " + status_ + (percent_.empty() ? "" : " " + percent_);
+  if (line == lastLine_) return;
+  lastLine_ = line;
+  options_.progress(line);
+}
+
+void StartupUpdate::Stop() {
+  for (auto& u : unsubscribe_) u();
+  unsubscribe_.clear();
+}
+
+}  // namespace kestrel::app

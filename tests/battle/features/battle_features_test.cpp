@@ -1,0 +1,168 @@
+// The battle-scoped features: made when a battle begins, gone when it ends.
+#include "battle/features/BattleFeatures.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/BattleManager.h"
+#include "battle/session/SessionCameras.h"
+#include "battle/commands/TargetInterfaces.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleAgents.h"
+#include "engine/GameObject.h"
+#include "engine/LayerMask.h"
+#include "engine/Player.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "battle/features/ObjectivePoint.h"
+#include "battle/features/KillerCamera.h"
+#include "battle/features/RouteGuide.h"
+#include "battle/features/TargetViewCamera.h"
+#include "battle/features/Zones.h"
+
+namespace kestrel::settings {
+namespace {
+
+TEST(BattleFeatures, TheyLiveFromTheBattlesBeginToItsEnd) {
+  engine::Player player;
+  battle::BattleManager::Begin();
+  EXPECT_EQ(BattleFeatures::GetRouteGuide(), nullptr);
+  BattleFeatureLifecycle lifecycle;
+  lifecycle.OnBattleBegin();
+  EXPECT_NE(BattleFeatures::GetRouteGuide(), nullptr);
+  EXPECT_NE(BattleFeatures::GetTargetViewCamera(), nullptr);
+  ASSERT_NE(BattleFeatures::GetKillerCamera(), nullptr);
+  EXPECT_EQ(battle::SessionCameras::GetKillerCamera(), BattleFeatures::GetKillerCamera()) << "filed for the session";
+  ASSERT_NE(battle::SessionCameras::GetTargetView(), nullptr);
+  EXPECT_EQ(battle::SessionCameras::GetTargetView()->GetCameraTarget(), BattleFeatures::GetTargetViewCamera());
+  ASSERT_NE(ZoneScreenEffect::GetInstance(), nullptr) << "on the battle manager";
+  EXPECT_EQ(ZoneScreenEffect::GetInstance()->gameObject(), battle::BattleManager::GetInstance()->gameObject());
+  lifecycle.OnBattleTick();  // no local character: nothing to follow or apply
+  EXPECT_EQ(BattleFeatures::GetFollowedId(), ecs::PackedId());
+  struct Field final : IBattleZone {
+    engine::Ref<engine::GameObject> shape = engine::GameObject::Create("field");
+    int32_t GetKey() const override { return 1; }
+    int32_t GetOwnerId() const override { return 2; }
+    bool Contains(const engine::Vector3&) const override { return false; }
+    engine::Ref<engine::Object> GetShapeObject() const override { return engine::Ref<engine::Object>(shape.get()); }
+  } field;
+  BattleZoneRegistry::Ensure()->Register(&field);
+  lifecycle.OnBattleEnd();
+  EXPECT_EQ(BattleZoneRegistry::GetInstance()->Count(), 0u) << "the zones end with the battle";
+  player.Tick();
+  EXPECT_FALSE(engine::IsAlive(field.shape.get())) << "and their shapes with them";
+  EXPECT_EQ(BattleFeatures::GetRouteGuide(), nullptr);
+  EXPECT_EQ(BattleFeatures::GetKillerCamera(), nullptr);
+  EXPECT_EQ(battle::SessionCameras::GetTargetView(), nullptr);
+  EXPECT_EQ(battle::SessionCameras::GetKillerCamera(), nullptr);
+  battle::BattleManager::End();
+}
+
+struct Body final : battle::IBattleCharacter {
+  Body(int id, uint64_t packed) : id(id), packed(packed) {}
+  int id;
+  uint64_t packed;
+  uint64_t GetPackedId() const override { return packed; }
+  int GetTeamId() const override { return 1; }
+  bool IsDead() const override { return false; }
+  int GetCharacterId() const override { return id; }
+};
+
+struct Agent final : battle::IBattleAgent {
+  explicit Agent(Body& body) : body(body) {}
+  Body& body;
+  void Tick() override {}
+  void Teardown() override {}
+  battle::IBattleCharacter* GetCharacter() override { return &body; }
+};
+
+/// A followed object the route guide finds among the buff owners.
+struct Owner final : battle::IBattleObject {
+  explicit Owner(uint64_t id) : id(id), object(engine::GameObject::Create("owner")) {}
+  ~Owner() override { engine::Object::DestroyImmediate(object.get()); }
+  ecs::PackedId GetId() const override { return ecs::PackedId(id); }
+  battle::BuffSet* GetBuffSet() override { return nullptr; }
+  engine::Ref<engine::Transform> GetTransform() const override { return object->transform(); }
+  uint64_t id;
+  engine::Ref<engine::GameObject> object;
+};
+
+class FollowedRoutes : public ::testing::Test {
+ protected:
+  static constexpr int kNodeLayer = 20;
+  FollowedRoutes() {
+    engine::LayerMask::SetLayerName(kNodeLayer, RouteSearch::kLayerName);
+    battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
+    battle::BattleManager::Begin();
+    lifecycle_.OnBattleBegin();
+    Context().SetLocalAgent(&localAgent_);
+    Context().GetPlayers()[remote_.id] = &remoteAgent_;
+  }
+  ~FollowedRoutes() override {
+    lifecycle_.OnBattleEnd();
+    Context().GetPlayers().clear();
+    Context().SetLocalAgent(nullptr);
+    battle::BattleManager::End();
+    battle::ActiveBattle::Clear();
+  }
+  static battle::BattleContext& Context() { return *battle::ActiveBattle::GetContext(); }
+  engine::Player player_;
+  BattleFeatureLifecycle lifecycle_;
+  Body local_{3, 0x30}, remote_{5, 0x50};
+  Agent localAgent_{local_}, remoteAgent_{remote_};
+};
+
+TEST_F(FollowedRoutes, TheFollowedIdIsWhatTheCameraRecordNames) {
+  EXPECT_EQ(BattleFeatures::GetFollowedId(), ecs::PackedId()) << "no record";
+  struct Case {
+    uint8_t kind;
+    int32_t character;
+    uint64_t object;
+    uint64_t followed;
+  };
+  const Case cases[] = {{1, 3, 0, 0x30}, {1, 5, 0, 0x50}, {1, 9, 0, 0}, {2, 0, 0x77, 0x77}, {3, 0, 0x78, 0x78},
+                        {0, 3, 0x79, 0}};
+  for (const Case& c : cases) {
+    Context().SetCameraTargetRecord(c.kind, c.character, ecs::PackedId(c.object), false);
+    EXPECT_EQ(BattleFeatures::GetFollowedId(), ecs::PackedId(c.followed)) << "kind " << int(c.kind);
+  }
+}
+
+TEST_F(FollowedRoutes, SpectatingAnotherCharacterSwapsTheRouteToAnObjectivePoint) {
+  // One wide node holds both characters and the point: the route has no links.
+  engine::Ref<engine::GameObject> node = engine::GameObject::Create("node");
+  node->SetLayer(kNodeLayer);
+  node->AddComponent<engine::SphereCollider>()->SetRadius(20);
+  node->AddComponent<RouteNode>();
+  engine::Ref<engine::GameObject> pointObject = engine::GameObject::Create("point");
+  pointObject->transform()->SetPosition({8, 0, 0});
+  ObjectivePoint& point = *pointObject->AddComponent<ObjectivePoint>();
+  engine::Physics::SyncTransforms();
+  Owner own(0x30), other(0x50);
+  Context().AddBuffOwner(&own);
+  Context().AddBuffOwner(&other);
+  RouteGuide& guide = *BattleFeatures::GetRouteGuide();
+
+  Context().SetCameraTargetRecord(1, 3, {}, false);
+  lifecycle_.OnBattleTick();
+  guide.ShowRoute(&point.GetRouteTarget());
+  EXPECT_EQ(guide.GetTarget(), &point.GetRouteTarget());
+
+  Context().SetCameraTargetRecord(1, 5, {}, true);  // the camera follows the other character
+  lifecycle_.OnBattleTick();
+  EXPECT_EQ(guide.GetCurrent(), ecs::PackedId(0x50));
+  EXPECT_EQ(guide.GetTarget(), nullptr) << "the followed character has no route of its own";
+  Context().SetCameraTargetRecord(1, 3, {}, false);
+  lifecycle_.OnBattleTick();
+  EXPECT_EQ(guide.GetTarget(), &point.GetRouteTarget()) << "the kept route comes back";
+
+  own.object->transform()->SetPosition({7, 0, 0});
+  lifecycle_.OnBattleTick();
+  EXPECT_EQ(guide.GetTarget(), nullptr) << "within reach of the point the route ends";
+  Context().RemoveBuffOwner(own.GetId());
+  Context().RemoveBuffOwner(other.GetId());
+  engine::Object::DestroyImmediate(pointObject.get());
+  engine::Object::DestroyImmediate(node.get());
+}
+
+}  // namespace
+}  // namespace kestrel::settings

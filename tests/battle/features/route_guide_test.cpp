@@ -1,0 +1,210 @@
+// The route guide over hand-placed route nodes: the cheapest chain of links,
+// its markers shown and hidden, the toggle, the followed character and the
+// target's end; the search against a brute-force shortest path.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/LayerMask.h"
+#include "engine/Player.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "battle/features/RouteGuide.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::settings {
+namespace {
+
+constexpr int kNodeLayer = 20;
+
+struct Target final : IRouteTarget {
+  engine::Vector3 at;
+  bool active = true;
+  bool reached = false;
+  bool IsActive() const override { return active; }
+  bool IsReachedFrom(const engine::Vector3&) const override { return reached; }
+  engine::Vector3 GetPosition() const override { return at; }
+};
+
+class RouteGuideTest : public ::testing::Test {
+ protected:
+  RouteGuideTest() { engine::LayerMask::SetLayerName(kNodeLayer, RouteSearch::kLayerName); }
+  ~RouteGuideTest() override {
+    for (auto& o : objects_) engine::Object::DestroyImmediate(o.get());
+  }
+  /// A node at (x, 0, 0) with a collider on the node layer.
+  RouteNode* Node(float x, const char* name = "node") {
+    engine::Ref<engine::GameObject> go = engine::GameObject::Create(name);
+    go->SetLayer(kNodeLayer);
+    go->transform()->SetPosition({x, 0, 0});
+    go->AddComponent<engine::SphereCollider>()->SetRadius(0.4f);
+    objects_.push_back(go);
+    engine::Physics::SyncTransforms();
+    return go->AddComponent<RouteNode>().get();
+  }
+  engine::Ref<engine::GameObject> Link(RouteNode* from, RouteNode* to, float cost = 1) {
+    engine::Ref<engine::GameObject> marker = engine::GameObject::Create("marker");
+    objects_.push_back(marker);
+    from->links.push_back({engine::Ref<RouteNode>(to), marker, cost});
+    return marker;
+  }
+  RouteGuide Guide() {
+    return RouteGuide(
+        [this](ecs::PackedId id, engine::Vector3& out) {
+          auto it = positions_.find(id);
+          if (it == positions_.end()) return false;
+          out = it->second;
+          return true;
+        },
+        [](ecs::PackedId) { return true; });
+  }
+  static std::vector<const RouteLink*> Path(RouteNode* a, RouteNode* b, bool* found = nullptr) {
+    std::vector<const RouteLink*> links;
+    const bool ok = RouteSearch::FindPath(a, b, [&](const RouteLink& l) { links.push_back(&l); });
+    if (found) *found = ok;
+    return links;
+  }
+
+  engine::Player player_;
+  std::vector<engine::Ref<engine::GameObject>> objects_;
+  std::map<ecs::PackedId, engine::Vector3> positions_;
+};
+
+TEST_F(RouteGuideTest, AskingTwiceRemovesTheRouteAndOneNodeGivesAnEmptyOne) {
+  RouteNode* a = Node(0);
+  RouteNode* b = Node(2);
+  engine::Ref<engine::GameObject> ab = Link(a, b);
+  RouteGuide guide = Guide();
+  positions_[ecs::PackedId(1)] = {0, 0, 0};
+  guide.Update(ecs::PackedId(1));
+  Target far;
+  far.at = {2, 0, 0};
+  guide.ShowRoute(&far);
+  EXPECT_EQ(guide.GetTarget(), &far);
+  EXPECT_TRUE(ab->activeSelf());
+  guide.ShowRoute(&far);
+  EXPECT_EQ(guide.GetTarget(), nullptr) << "a second request takes the route away";
+  EXPECT_FALSE(ab->activeSelf());
+
+  Target near;
+  near.at = {0.1f, 0, 0};
+  guide.ShowRoute(&near);
+  EXPECT_EQ(guide.GetTarget(), &near);
+  ASSERT_NE(guide.GetRoute(ecs::PackedId(1)), nullptr);
+  EXPECT_TRUE(guide.GetRoute(ecs::PackedId(1))->empty()) << "start and end in one node";
+}
+
+TEST_F(RouteGuideTest, EqualCostsExpandTheEarlierAndACheaperLaterPathWins) {
+  RouteNode* a = Node(0);
+  RouteNode* b = Node(2);
+  RouteNode* c = Node(4);
+  RouteNode* d = Node(6);
+  Link(a, b);
+  Link(a, c);
+  Link(b, d);
+  Link(c, d);
+  std::vector<const RouteLink*> path = Path(a, d);
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_EQ(path[0], &b->links[0]) << "the links arrive end first, through the earlier of two equal ways";
+  EXPECT_EQ(path[1], &a->links[0]);
+
+  RouteNode* e = Node(8);
+  RouteNode* f = Node(10);
+  RouteNode* g = Node(12);
+  Link(e, g, 5);  // found first, dear
+  Link(e, f, 1);
+  Link(f, g, 1);
+  path = Path(e, g);
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_EQ(path[0], &f->links[0]) << "updated in place to the cheaper way";
+  EXPECT_EQ(path[1], &e->links[1]);
+}
+
+TEST_F(RouteGuideTest, NoPathLogsBothNodesAndKeepsTheOldRoute) {
+  RouteNode* a = Node(0, "start");
+  RouteNode* b = Node(2, "middle");
+  Node(4, "island");
+  engine::Ref<engine::GameObject> ab = Link(a, b);
+  RouteGuide guide = Guide();
+  positions_[ecs::PackedId(1)] = {0, 0, 0};
+  guide.Update(ecs::PackedId(1));
+  Target mid, island;
+  mid.at = {2, 0, 0};
+  island.at = {4, 0, 0};
+  guide.ShowRoute(&mid);
+  kestrel::testing::LogCapture log;
+  guide.ShowRoute(&island);
+  EXPECT_TRUE(log.Contains("start") && log.Contains("island")) << log.Dump();
+  EXPECT_EQ(guide.GetTarget(), &mid) << "the old route stays";
+  EXPECT_TRUE(ab->activeSelf());
+  bool found = true;
+  Path(nullptr, b, &found);
+  EXPECT_FALSE(found);
+}
+
+TEST_F(RouteGuideTest, AnotherFollowedCharacterSwapsTheMarkersAndAReachedTargetEndsTheRoute) {
+  RouteNode* a = Node(0);
+  RouteNode* b = Node(2);
+  RouteNode* c = Node(4);
+  engine::Ref<engine::GameObject> ab = Link(a, b);
+  engine::Ref<engine::GameObject> cb = Link(c, b);
+  RouteGuide guide = Guide();
+  positions_[ecs::PackedId(1)] = {0, 0, 0};
+  positions_[ecs::PackedId(2)] = {4, 0, 0};
+  Target t;
+  t.at = {2, 0, 0};
+  guide.Update(ecs::PackedId(1));
+  guide.ShowRoute(&t);
+  guide.Update(ecs::PackedId(2));
+  guide.ShowRoute(&t);
+  EXPECT_FALSE(ab->activeSelf()) << "the first character's route is kept hidden";
+  EXPECT_TRUE(cb->activeSelf());
+  guide.Update(ecs::PackedId(1));
+  EXPECT_TRUE(ab->activeSelf());
+  EXPECT_FALSE(cb->activeSelf());
+  guide.Update(ecs::PackedId(1));
+  EXPECT_EQ(guide.GetTarget(), &t);
+  t.reached = true;
+  guide.Update(ecs::PackedId(1));
+  EXPECT_EQ(guide.GetTarget(), nullptr);
+  EXPECT_FALSE(ab->activeSelf());
+  EXPECT_NE(guide.GetRoute(ecs::PackedId(2)), nullptr) << "the other character's route stays";
+}
+
+TEST_F(RouteGuideTest, RandomGraphsMatchTheBruteForceShortestPaths) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 12;
+    std::vector<RouteNode*> nodes;
+    for (int i = 0; i < n; ++i) nodes.push_back(Node(static_cast<float>(100 + round * 40 + i * 2)));
+    std::vector<std::vector<float>> cost(n, std::vector<float>(n, std::numeric_limits<float>::infinity()));
+    for (int e = 0; e < 30; ++e) {
+      const int i = static_cast<int>(random() % n), j = static_cast<int>(random() % n);
+      const float w = static_cast<float>(1 + random() % 9);
+      Link(nodes[i], nodes[j], w);
+      cost[i][j] = std::min(cost[i][j], w);
+    }
+    for (int i = 0; i < n; ++i) cost[i][i] = 0;
+    for (int k = 0; k < n; ++k)
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) cost[i][j] = std::min(cost[i][j], cost[i][k] + cost[k][j]);
+    for (int j = 1; j < n; ++j) {
+      bool found = false;
+      std::vector<const RouteLink*> path = Path(nodes[0], nodes[j], &found);
+      ASSERT_EQ(found, cost[0][j] < std::numeric_limits<float>::infinity()) << j;
+      float total = 0;
+      for (const RouteLink* link : path) total += link->cost;
+      if (found) EXPECT_FLOAT_EQ(total, cost[0][j]) << j;
+      if (found && !path.empty()) EXPECT_EQ(path.front()->to.get(), nodes[j]) << "end first";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::settings

@@ -1,0 +1,136 @@
+// The game's ports as the interface fills them (the test binary installs them
+// at start-up as the program does), and what the game gets without them.
+#include "ui/GamePorts.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "UiTestBase.h"
+#include "battle/ports/Hints.h"
+#include "battle/ports/Prompts.h"
+#include "battle/ports/Sounds.h"
+#include "battle/ports/Texts.h"
+#include "battle/ports/Views.h"
+#include "config/SampleTables.h"
+#include "support/ViewStage.h"
+#include "ui/BaseView.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+#include "ui/misc/PromptViews.h"
+#include "ui/panels/hints/HintCenter.h"
+#include "ui/panels/hints/HintEntities.h"
+
+namespace kestrel::ui {
+namespace {
+
+class NumberedView : public BaseView {
+ public:
+  void OnShow(const std::any& data) override { opened = std::any_cast<int>(data); }
+  void OnMessage(BaseView*, const ViewArgs& args) override { refreshed = std::any_cast<int>(args.at(0)); }
+  int opened = 0;
+  int refreshed = 0;
+};
+
+struct RecordingHints final : HintHandler {
+  void Show(const HintRequest& r, bool forceNew) override {
+    shown.push_back(r.Id);
+    forced.push_back(forceNew);
+  }
+  void Hide(int hintId) override { hidden.push_back(hintId); }
+  void Clear() override { ++clears; }
+  std::vector<int> shown, hidden;
+  std::vector<bool> forced;
+  int clears = 0;
+};
+
+class GamePortsTest : public testing::UiTestBase {
+ protected:
+  static constexpr int kViewId = 5;
+  GamePortsTest() {
+    ViewTypeMap::Clear();
+    ViewTypeMap::Bind<NumberedView>(kViewId);
+    views.RegisterView<NumberedView>("Numbered");
+    views.RegisterView<PlayerPromptView>(PlayerPromptView::kPrefabName);
+    views.RegisterView<DeathNoticeView>(DeathNoticeView::kPrefabName);
+    ViewCommands::SetTarget(std::make_shared<ViewCommandTarget>(&views));
+  }
+  ~GamePortsTest() override {
+    GamePorts::Install();
+    views.CloseAll(nullptr);
+    ViewCommands::SetTarget(nullptr);
+    ViewTypeMap::Clear();
+    HintCenter::ClearHandlers();
+  }
+  ViewManager& views = ViewManager::GetInstance();
+  ::kestrel::testing::ViewStage stage;
+};
+
+TEST_F(GamePortsTest, ViewsByIdAndPromptsByKindReachTheViewManager) {
+  ASSERT_NE(battle::Views::Installed(), nullptr) << "installed at start-up";
+  battle::Views::Open(kViewId, 3, std::any(7));
+  auto* view = views.GetView<NumberedView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->opened, 7);
+  EXPECT_EQ(view->GetLayer(), 3);
+  EXPECT_TRUE(battle::Views::IsVisible(kViewId));
+  battle::Views::Refresh(kViewId, {42});
+  EXPECT_EQ(view->refreshed, 42);
+  battle::Views::Hide(kViewId);
+  EXPECT_FALSE(battle::Views::IsVisible(kViewId));
+  battle::Views::Close(kViewId);
+  EXPECT_EQ(views.GetView<NumberedView>(), nullptr);
+
+  battle::Views::OpenPrompt(battle::PromptView::Player, battle::PlayerPromptData{"Ann", 1, 12, {}, nullptr});
+  auto* prompt = views.GetView<PlayerPromptView>();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->GetRecord().displayName, "Ann");
+  EXPECT_EQ(prompt->GetRecord().playerId, 12);
+  battle::Views::OpenPrompt(battle::PromptView::DeathNotice, battle::DeathNoticeData{"Bo", 10, 3});
+  battle::Views::HidePrompts();
+  EXPECT_FALSE(views.IsViewVisible(typeid(PlayerPromptView)));
+  EXPECT_FALSE(views.IsViewVisible(typeid(DeathNoticeView)));
+  battle::Views::ClosePrompt(battle::PromptView::Player);
+  EXPECT_EQ(views.GetView<PlayerPromptView>(), nullptr);
+  EXPECT_NE(views.GetView<DeathNoticeView>(), nullptr) << "only the kind asked for closes";
+}
+
+TEST_F(GamePortsTest, HintsByIdReachTheirRowsHandler) {
+  config::testing::AddHintCopies({1});
+  auto handler = std::make_shared<RecordingHints>();
+  HintCenter::RegisterHandler(handler, 0, false);
+  EXPECT_TRUE(battle::Hints::Show(1));
+  EXPECT_TRUE(battle::Hints::Show(1, battle::Hints::kRowDuration, true, {"a"}));
+  EXPECT_FALSE(battle::Hints::Show(999999)) << "no row: nothing handed over";
+  battle::Hints::Hide(1);
+  battle::Hints::Clear(0);
+  EXPECT_EQ(handler->shown, (std::vector<int>{1, 1}));
+  EXPECT_EQ(handler->forced, (std::vector<bool>{false, true}));
+  EXPECT_EQ(handler->hidden, std::vector<int>{1});
+  EXPECT_EQ(handler->clears, 1);
+}
+
+TEST_F(GamePortsTest, WithoutTheInterfaceTheGameGetsNeutralAnswers) {
+  GamePorts::Uninstall();
+  auto handler = std::make_shared<RecordingHints>();
+  HintCenter::RegisterHandler(handler, 0, false);
+  EXPECT_FALSE(battle::Hints::Show(1));
+  battle::Views::Open(kViewId, 0, std::any(1));
+  EXPECT_EQ(views.GetView<NumberedView>(), nullptr);
+  EXPECT_FALSE(battle::Views::IsVisible(kViewId));
+  EXPECT_EQ(battle::Texts::Get(1), "");
+  EXPECT_THROW(battle::Texts::GetChecked(-1), std::invalid_argument);
+  uint32_t bank = 99;
+  EXPECT_EQ(battle::Sounds::LoadBank("Battle", -1, &bank), battle::Sounds::kBankLoaded);
+  EXPECT_EQ(bank, 0u) << "as with the sound switched off";
+  EXPECT_EQ(battle::Sounds::PostEvent("Play_Shot", emitter), 0u);
+  EXPECT_FALSE(battle::Sounds::SoundOn());
+  EXPECT_TRUE(handler->shown.empty());
+}
+
+}  // namespace
+}  // namespace kestrel::ui

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "FlowFixture.h"
+#include "app/boot/ClientSettings.h"
+#include "app/boot/StartScreen.h"
+#include "update/UpdateView.h"
+#include "update-flows/PatchFlow.h"
+
+namespace kestrel::testing {
+namespace {
+
+using app::StartupUpdate;
+using Fault = peers::UpdatePeer::Fault;
+
+/// The settings asset asks for the notice file, which says to run the update.
+void UseNotice(TempDir& dir) {
+  app::ClientSettings::Register();
+  dir.Write("Resources/settings/ClientSettings.asset",
+            R"({"kind": "settings", "type": "ClientSettings", "fields": {"FirstRequestEnabled": true}})");
+}
+
+TEST_F(FlowTest, TheStartSceneUpdatesAgainstThePeerAndAsksForTheMainScene) {
+  app::StartScreen::ResetGate();
+  UseNotice(dir);
+  std::vector<peers::ReleaseFile> files = {{"bundles", "a.bundle", Bytes(9000, 'x')},
+                                           {"bundles", "b.bundle", Bytes(100, 'y')}};
+  peers::PublishRelease(peer, layout, files, {1, 0, 0, {}, {}});
+  std::vector<std::string> lines;
+  StartupUpdate update;
+  app::StartupUpdateOptions options;
+  options.rootAddress = peers::ReleaseRootAddress(peer, layout);
+  options.minDisplayTime = 0.2f;
+  options.progress = [&](const std::string& l) { lines.push_back(l); };
+  std::string error;
+  ASSERT_TRUE(update.Start(options, error)) << error;
+  ASSERT_TRUE(RunUntil([&] { return update.status() != StartupUpdate::Status::Running; }));
+  EXPECT_EQ(update.status(), StartupUpdate::Status::MainScene);
+  EXPECT_EQ(Installed("bundles/a.bundle"), files[0].bytes);
+  EXPECT_EQ(app::StartScreen::MainSceneRequests(), 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("100%"), std::string::npos) << lines.back();
+  EXPECT_FALSE(update.view()->gameObject()->activeSelf());  // released before the main scene
+}
+
+TEST_F(FlowTest, AFailedUpdateReportsFailureAndNeverAsksForTheMainScene) {
+  app::StartScreen::ResetGate();
+  UseNotice(dir);
+  peers::PublishRelease(peer, layout, {{"bundles", "a.bundle", "abc"}}, {1, 0, 0, {}, {}});
+  peer.SetFault(peers::ReleaseFilePath(layout, peers::UpdatePeer::Md5Hex("abc")), peers::UpdatePeer::Fault::NotFound);
+  StartupUpdate update;
+  app::StartupUpdateOptions options;
+  options.rootAddress = peers::ReleaseRootAddress(peer, layout);
+  std::string error;
+  ASSERT_TRUE(update.Start(options, error));
+  ASSERT_TRUE(RunUntil([&] { return update.status() != StartupUpdate::Status::Running; }));
+  Settle();
+  EXPECT_EQ(update.status(), StartupUpdate::Status::Failed);
+  EXPECT_EQ(app::StartScreen::MainSceneRequests(), 0);
+}
+
+// What the start-up does when the notice or the version request fails: the
+// notice's failures take the settings' fallback (here: no update) and say why;
+// the version request's failures end the update with its reason.
+class StartupOutcome : public FlowTest {
+ public:
+  std::string Notice() const { return peers::ReleaseNoticePath(layout); }
+  peers::UpdatePeer& Peer() { return peer; }
+
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    app::StartScreen::ResetGate();
+    UseNotice(dir);
+    peers::PublishRelease(peer, layout, {{"bundles", "a.bundle", "abc"}}, {1, 0, 0, {}, {}});
+  }
+  void TearDown() override {
+    update.reset();
+    FlowTest::TearDown();
+  }
+  StartupUpdate::Status Run(std::string root = {}, double timeLimit = 600) {
+    update = std::make_unique<StartupUpdate>();
+    app::StartupUpdateOptions options;
+    options.rootAddress = root.empty() ? peers::ReleaseRootAddress(peer, layout) : root;
+    options.timeLimit = timeLimit;
+    std::string error;
+    EXPECT_TRUE(update->Start(options, error)) << error;
+    EXPECT_TRUE(RunUntil([&] { return update->status() != StartupUpdate::Status::Running; }));
+    return update->status();
+  }
+  /// A new run of the program: a fresh player with the download system.
+  void NextRun() {
+    update.reset();
+    player.reset();
+    NewPlayer();
+    engine::GameObject::Create("download system")->AddComponent<app::DownloadSystemDriver>();
+    app::StartScreen::ResetGate();
+    peer.ClearFaults();
+    peer.ResetCounts();
+  }
+  bool NoticeFileLeft() const {
+    return std::filesystem::exists(dir.path() / "persistent" / "staging" / "notice.json");
+  }
+  std::unique_ptr<StartupUpdate> update;
+};
+
+TEST_F(StartupOutcome, NoticeFailuresSkipTheUpdateAndSayWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(StartupOutcome&)> fault;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"garbage notice", [](StartupOutcome& t) { t.Peer().PutFile(t.Notice(), "<html>maintenance</html>"); },
+       "not a JSON object with a RunUpdate flag"},
+      {"no ranges", [](StartupOutcome& t) { t.Peer().SetFault(t.Notice(), Fault::IgnoreRange); }, "206 Partial Content"},
+      {"not found", [](StartupOutcome& t) { t.Peer().SetFault(t.Notice(), Fault::NotFound); }, "404"},
+      {"says no", [](StartupOutcome& t) { t.Peer().PutFile(t.Notice(), R"({"RunUpdate": false})"); },
+       "the notice says no update is needed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NextRun();
+    c.fault(*this);
+    ASSERT_EQ(Run(), StartupUpdate::Status::MainScene);
+    EXPECT_FALSE(update->updated());
+    EXPECT_NE(update->skipReason().find(c.reason), std::string::npos) << update->skipReason();
+    EXPECT_EQ(peer.RequestCount(peers::ReleaseVersionPath(layout)), 0) << "no version request";
+    EXPECT_FALSE(NoticeFileLeft());
+  }
+}
+
+TEST_F(StartupOutcome, NothingListeningSkipsTheUpdateNamingTheConnectionFailure) {
+  peers::UpdatePeer closed;
+  ASSERT_TRUE(closed.Start());
+  std::string root = closed.BaseUrl() + "/update";
+  closed.Stop();
+  ASSERT_EQ(Run(root), StartupUpdate::Status::MainScene);
+  EXPECT_FALSE(update->updated());
+  EXPECT_NE(update->skipReason().find("the notice could not be fetched ("), std::string::npos) << update->skipReason();
+  EXPECT_NE(update->skipReason().find("without it the settings do not ask for an update"), std::string::npos);
+}
+
+TEST_F(StartupOutcome, AnUpdateThatRanSaysSoAndLeavesNoNoticeBehind) {
+  ASSERT_EQ(Run(), StartupUpdate::Status::MainScene);
+  EXPECT_TRUE(update->updated());
+  EXPECT_EQ(update->skipReason(), "");
+  EXPECT_FALSE(NoticeFileLeft());
+}
+
+TEST_F(StartupOutcome, AFailedVersionRequestFailsWithItsReason) {
+  peer.SetFault(peers::ReleaseVersionPath(layout), Fault::NotFound);
+  ASSERT_EQ(Run(), StartupUpdate::Status::Failed);
+  EXPECT_NE(update->failure().find("the version request failed"), std::string::npos) << update->failure();
+  EXPECT_NE(update->failure().find("404"), std::string::npos) << update->failure();
+}
+
+TEST_F(StartupOutcome, AStalledServerFailsTheUpdateAtItsTimeLimit) {
+  peer.SetFault(peers::ReleaseVersionPath(layout), Fault::Stall);
+  ASSERT_EQ(Run({}, 5.0), StartupUpdate::Status::Failed);
+  EXPECT_NE(update->failure().find("did not finish within 5 s"), std::string::npos) << update->failure();
+  EXPECT_EQ(app::StartScreen::MainSceneRequests(), 0);
+}
+
+TEST_F(StartupOutcome, AVersionRecordThatNeverEndsFailsTheUpdateInsteadOfFillingMemory) {
+  peer.SetFault(peers::ReleaseVersionPath(layout), Fault::EndlessBody);
+  ASSERT_EQ(Run(), StartupUpdate::Status::Failed);
+  EXPECT_NE(update->failure().find("the version request failed"), std::string::npos) << update->failure();
+  EXPECT_NE(update->failure().find("longer than"), std::string::npos) << update->failure();
+}
+
+TEST(StartupUpdateOptions, RefusesAnAddressThatIsNotHttp) {
+  engine::Player player(std::make_shared<engine::ManualClock>());
+  StartupUpdate update;
+  app::StartupUpdateOptions options;
+  options.rootAddress = "file:///etc";
+  std::string error;
+  EXPECT_FALSE(update.Start(options, error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace kestrel::testing

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "WordFilterTest.h"
+#include "wordfilter/MultiPassWordSearch.h"
+
+namespace kestrel::testing {
+namespace {
+
+using Node = ui::LinkedTrie::Node;
+
+// MultiPassWordSearch stores words as given, so its trie shows the build as is.
+class TrieTest : public ::testing::Test {
+ protected:
+  const Node* Path(std::string_view utf8) const {
+    std::u16string p = U(utf8);
+    const Node* n = search.trie().First(p[0]);
+    for (size_t i = 1; n && i < p.size(); ++i) n = search.trie().Next(*n, p[i]);
+    return n;
+  }
+  std::vector<std::string> WordsAt(std::string_view utf8) const {
+    std::vector<std::string> out;
+    for (uint32_t item : Path(utf8)->items) out.push_back(ui::Utf8(search.Word(item)));
+    return out;
+  }
+  size_t FirstCount() const {
+    size_t n = 0;
+    for (size_t c = 0; c < ui::LinkedTrie::kTableSize; ++c) n += search.trie().First(static_cast<char16_t>(c)) != nullptr;
+    return n;
+  }
+  ui::MultiPassWordSearch search{1};
+};
+
+TEST_F(TrieTest, AWordListedTwiceEndsOnce) {
+  search.Build(Words({"ab", "ab"}));
+  EXPECT_EQ(WordsAt("ab"), std::vector<std::string>{"ab"});
+  EXPECT_TRUE(Path("ab")->isEnd);
+  EXPECT_FALSE(Path("a")->isEnd);
+}
+
+TEST_F(TrieTest, EmptyWordsAndAnEmptyBuildLeaveNoEntries) {
+  search.Build(Words({"", ""}));
+  EXPECT_EQ(FirstCount(), 0u);
+  search.Build(Words({"ab"}));
+  search.Build({});
+  EXPECT_EQ(FirstCount(), 0u);
+  EXPECT_FALSE(search.ContainsAny(U("ab")));
+}
+
+TEST_F(TrieTest, PrefixWordsAndMergedSuffixWords) {
+  search.Build(Words({"ab", "abc", "xab"}));
+  EXPECT_TRUE(Path("ab")->isEnd);
+  EXPECT_TRUE(Path("abc")->isEnd);
+  // xab lists its own word, then the suffix ab.
+  EXPECT_EQ(WordsAt("xab"), (std::vector<std::string>{"xab", "ab"}));
+}
+
+TEST_F(TrieTest, MergedTransitionComesFromTheLinkTarget) {
+  search.Build(Words({"abcd", "bce"}));
+  const Node* abc = Path("abc");
+  ASSERT_NE(abc, nullptr);
+  const Node* viaE = search.trie().Next(*abc, u'e');
+  EXPECT_EQ(viaE, Path("bce"));
+  EXPECT_EQ(abc->minChar, u'd');
+  EXPECT_EQ(abc->maxChar, u'e');
+  // Outside the range a lookup fails at once.
+  EXPECT_EQ(search.trie().Next(*abc, u'a'), nullptr);
+}
+
+TEST_F(TrieTest, LinksFollowTheWholeSuffixChain) {
+  // The link of "a.bc" is "bc", reached through "a.b" -> ".b" -> "b": a node
+  // whose nearest link target lacks the character still finds a shorter suffix.
+  search.Build(Words({"a.bcd", ".b", "bc", "c"}));
+  EXPECT_EQ(WordsAt("a.bc"), (std::vector<std::string>{"bc", "c"}));
+}
+
+}  // namespace
+}  // namespace kestrel::testing
