@@ -65,19 +65,54 @@ def source_of(obj, build_dir, source_dir):
     return path if os.path.isfile(path) else None
 
 
-EXPLICIT = re.compile(r"^\s*template\s+(?!<)(?:(?:class|struct)\s+([\w:]+)\s*<|[^;{]*?\b(\w+)\s*(?:<[^;{]*>)?\s*\()", re.M)
+EXPLICIT = re.compile(r"^\s*template\s+(?!<)([^;{}]*);", re.M)
+NAME = re.compile(r"(?:(?:class|struct)\s+([\w:]+)\s*<|\b(\w+)\s*(?:<[^;{}]*>)?\s*\()")
+BUILTINS = {"bool", "char", "short", "int", "long", "float", "double", "true", "false"}
 
 
-def explicit_names(path):
-    """Names of the templates a source file instantiates explicitly."""
+def angle_args(text):
+    """The text inside the <...> that opens `text`, or '' when it does not open one."""
+    text = text.lstrip()
+    if not text.startswith("<"):
+        return ""
+    depth = 0
+    for i, c in enumerate(text):
+        depth += c == "<"
+        depth -= c == ">"
+        if depth == 0:
+            return text[1:i]
+    return ""
+
+
+def explicit_instantiations(path):
+    """(name, words) for each explicit instantiation in a source file. A symbol
+    is one of them when it names the template and shows each type named in the
+    explicit template arguments (constants and aliases do not survive into a
+    symbol's name, so only class names and built-in types are compared)."""
     try:
         text = open(path, encoding="utf-8", errors="replace").read()
     except OSError:
-        return set()
-    names = set()
+        return []
+    found = []
     for m in EXPLICIT.finditer(text):
-        names.add((m.group(1) or m.group(2)).split("::")[-1])
-    return names
+        body = m.group(1)
+        n = NAME.search(body)
+        if not n:
+            continue
+        group = 1 if n.group(1) else 2
+        name = n.group(group).split("::")[-1]
+        args = angle_args(body[n.end(group):])
+        words = [w for w in re.findall(r"[A-Za-z_]\w*", args)
+                 if w in BUILTINS or (w[0].isupper() and not re.match(r"k[A-Z]", w))]
+        found.append((name, words))
+    return found
+
+
+def provided_explicitly(text, instantiations):
+    for name, words in instantiations:
+        if re.search(r"\b" + re.escape(name) + r"\b", text) and all(re.search(r"\b" + w + r"\b", text) for w in words):
+            return True
+    return False
 
 
 def demangle(names):
@@ -136,8 +171,8 @@ def main():
             if src is None:
                 continue
             if src not in explicit_cache:
-                explicit_cache[src] = explicit_names(src)
-            if any(re.search(r"\b" + re.escape(n) + r"\b", text) for n in explicit_cache[src]):
+                explicit_cache[src] = explicit_instantiations(src)
+            if provided_explicitly(text, explicit_cache[src]):
                 explicit = True
                 break
         if explicit:
