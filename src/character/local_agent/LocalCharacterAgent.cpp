@@ -203,7 +203,7 @@ void LocalCharacterAgent::ApplyStatePhysics(bool notBusy, bool overlapRecovery) 
 void LocalCharacterAgent::RecordSwitch(SwitchRequest::Kind kind, int32_t mode, std::function<void()> completion,
                                        ActionState* state, Equipment* item, ItemPair pair) {
   if (recordDepth_ > 0) return;
-  SwitchRequest& r = lastSwitch_.emplace();
+  SwitchRequest& r = lastSwitch_.emplace(SwitchRequest{});  // clang 14: no default-construct of a nested class here
   r.RequestKind = kind;
   r.Mode = mode;
   r.Completion = std::move(completion);
