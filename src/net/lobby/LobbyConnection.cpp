@@ -63,6 +63,8 @@ void LobbyConnection::ProcessReceived() {
   CheckStateChange();
   if (!socket_) return;
   drainStart_ = LobbyConnectionManager::Now();
+  // Seen at its bound before the drain: the backlog runs from here until the queue empties.
+  if (backlogSince_ < 0 && socket_->QueueAtBound()) backlogSince_ = drainStart_;
   PacketBufferPtr packet;
   int taken = 0;
   while (taken < DrainPacketsPerFrame && socket_->TakeReceived(packet)) {
@@ -87,11 +89,7 @@ void LobbyConnection::CheckBacklog() {
     backlogSince_ = -1;
     return;
   }
-  if (backlogSince_ < 0) {
-    if (socket_->QueueAtBound()) backlogSince_ = now;
-    return;
-  }
-  if (now - backlogSince_ <= MaxBacklogSeconds) return;
+  if (backlogSince_ < 0 || now - backlogSince_ <= MaxBacklogSeconds) return;
   Log::ErrorFormat(
       "The lobby server sends faster than the client takes its packets: the connection's queue stayed at its "
       "limit of {0} packets or {1} bytes for more than {2} s; connection closed",

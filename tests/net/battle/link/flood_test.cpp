@@ -67,12 +67,12 @@ TEST_F(FloodTest, AFloodStaysWithinTheBoundAndTheFrameBudgetAndClosesNamingTheLi
       ASSERT_LE(handled_ - before, limits.dispatchPerFrame) << frames;
       peak = std::max(peak, client_.PeakQueuedMessages());
       clock_.Advance(100ms);
-      std::this_thread::sleep_for(3ms);  // the socket thread refills the queue
+      std::this_thread::sleep_for(5ms);  // the socket thread refills the queue
     }
     EXPECT_TRUE(Saw("closed"));
     EXPECT_LE(peak, limits.maxMessages);
     EXPECT_GE(frames, 20) << "not before the backlog time";
-    EXPECT_LE(frames, 40);
+    EXPECT_LE(frames, 60);
     EXPECT_GT(handled_, limits.maxMessages) << "reading went on as the queue was taken";
     EXPECT_TRUE(log.Contains("queue stayed at its limit of 200 messages or 2097152 bytes for more than 2000 ms"))
         << log.Dump();

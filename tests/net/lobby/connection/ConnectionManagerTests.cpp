@@ -357,7 +357,7 @@ TEST_F(LobbyConnectionManagerTest, AFloodStaysWithinTheQueueBoundAndAQueueThatSt
     ASSERT_LE(pushes_.size() - before, 31u);
     peak = std::max(peak, queue.Count());
     now_ += 0.5;
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the socket thread refills the queue
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the socket thread refills the queue
   }
   EXPECT_FALSE(Mgr().IsConnected());
   EXPECT_LE(peak, 100);
