@@ -66,6 +66,7 @@ GameFlow::~GameFlow() = default;
 
 engine::EnumeratorPtr GameFlow::Init() {
   battleRunning_ = false;
+  watchdogFirings_ = 0;
   if (session_) session_->Release();
   if (connection_) connection_->Release();
   session_ = std::make_unique<LobbySessionMachine>();
@@ -142,6 +143,8 @@ void GameFlow::Update() {
 
 void GameFlow::LateUpdate() {
   if (watchdogStart_ <= 0 || Now() - watchdogStart_ <= kWatchdogSeconds) return;
+  ++watchdogFirings_;
+  Log::Notice("The lobby connection step did not finish within 7 s; the connection dialog asks to retry");
   HideFixedView();
   ui::ViewManager::GetInstance().Hide<ui::ConnectionDialogView>();
   ui::ConnectionDialogView::Data data{Text(kWatchdogText), Text(kRetryButton), [this] { RetryConnection(); }};

@@ -73,6 +73,8 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   void RestartRunningWatchdog();
   void StopWatchdog() { watchdogStart_ = 0; }
   bool WatchdogRunning() const { return watchdogStart_ > 0; }
+  /// How many times the watchdog has fired (opened its dialog) since start-up.
+  int WatchdogFirings() const { return watchdogFirings_; }
 
   // The match flow's calls.
   /// Held while a match assignment in the battle flow waits for its completion.
@@ -125,6 +127,7 @@ class GameFlow final : public Singleton<GameFlow>, public ModuleBase {
   std::unique_ptr<session::LinkRecoveryMachine> connection_;
   bool dialogShown_ = false;
   double watchdogStart_ = 0;
+  int watchdogFirings_ = 0;
   bool paused_ = false;
   int reconnectCount_ = 0;
   bool battleRunning_ = false;

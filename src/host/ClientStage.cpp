@@ -21,6 +21,8 @@
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
 #include "app/GameApp.h"
+#include "app/GameFlow.h"
+#include "net/lobby/LobbyConnectionManager.h"
 #include "battle/BattleClient.h"
 #include "battle/BattleManager.h"
 #include "battle/match/CurrentMatchHolder.h"
@@ -197,6 +199,21 @@ bool ClientStage::FollowSignIn(std::string& error) {
   const app::LoginManager& login = app::LoginManager::GetInstance();
   if (login.LastRefusal() != 0) {
     error = "the lobby refused the session text (result " + std::to_string(login.LastRefusal()) + ")";
+    return false;
+  }
+  // Before the first sign-in no reconnect follows a failure (the game would
+  // ask the player through its connection dialog): the run ends there.
+  if (!reportedSignIn_ && login.GetState() == app::LoginManager::kCannotSignIn) {
+    error = login.LastReportRefusal() != 0
+                ? "the lobby refused the sign-in report (result " + std::to_string(login.LastReportRefusal()) + ")"
+                : std::string("there is no sign-in text for the lobby");
+    return false;
+  }
+  if (!reportedSignIn_ && app::GameFlow::GetInstance().WatchdogFirings() > 0) {
+    error = std::string("the lobby sign-in did not finish within 7 s (") +
+            (net::LobbyConnectionManager::GetInstance().IsConnected() ? "the lobby server did not answer"
+                                                                      : "no connection to the lobby server") +
+            ")";
     return false;
   }
   if (!reportedSignIn_ && login.GetState() == app::LoginManager::kSignedIn) {

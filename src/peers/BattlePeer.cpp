@@ -1,5 +1,6 @@
 #include "peers/BattlePeer.h"
 
+#include <algorithm>
 #include <array>
 #include <asio.hpp>
 #include <condition_variable>
@@ -50,6 +51,8 @@ struct Connection {
   std::deque<Bytes> writes;  // the front one is being written
   std::vector<Bytes> held;   // sends before the handshake
   size_t receivedBytes = 0;
+  Bytes floodUnit;  // one encoded message, repeated while floodLeft lasts
+  size_t floodLeft = 0;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -81,6 +84,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
   bool clientConnected = false;
   bool handshakeDone = false;
   size_t receivedBytes = 0;
+  size_t floodSent = 0;
 
   // I/O thread only.
   ConnectionPtr current;
@@ -310,8 +314,28 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
         return;
       }
       c->writes.pop_front();
-      if (!c->writes.empty()) self->StartWrite(c);
+      if (!c->writes.empty()) {
+        self->StartWrite(c);
+      } else {
+        self->FloodMore(c);
+      }
     });
+  }
+
+  // One batch of the flood at a time, each once the last is out: the peer
+  // holds 64 KiB however long the flood, and stalls when the client stops reading.
+  void FloodMore(const ConnectionPtr& c) {
+    if (!c->open || c->floodLeft == 0 || c->floodUnit.empty() || !c->writes.empty()) return;
+    const size_t n = std::min(c->floodLeft, std::max<size_t>(1, 65536 / c->floodUnit.size()));
+    Bytes batch;
+    batch.reserve(n * c->floodUnit.size());
+    for (size_t i = 0; i < n; ++i) batch.insert(batch.end(), c->floodUnit.begin(), c->floodUnit.end());
+    c->floodLeft -= n;
+    {
+      std::lock_guard lock(mutex);
+      floodSent += n;
+    }
+    SendBytes(c, std::move(batch));
   }
 
   void Close(const ConnectionPtr& c) {
@@ -452,6 +476,22 @@ void BattlePeer::SendFault(Fault fault) {
       return;
     }
   }
+}
+
+void BattlePeer::Flood(const net::IBattleMessage& message, size_t count) {
+  auto impl = impl_;
+  asio::post(impl->io, [impl, unit = Encode(message), count]() mutable {
+    const ConnectionPtr& c = impl->current;
+    if (!c || !c->open) return;
+    c->floodUnit = std::move(unit);
+    c->floodLeft += count;
+    impl->FloodMore(c);
+  });
+}
+
+size_t BattlePeer::FloodSent() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->floodSent;
 }
 
 void BattlePeer::CloseClient() {

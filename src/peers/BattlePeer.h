@@ -3,8 +3,8 @@
 // 127.0.0.1, opens in plain or enciphered mode (mode byte, then in
 // enciphered mode its 16-byte public value and the client's in return, one
 // ChaCha20 stream per direction), decodes the client's messages with the
-// battle codec, counts heartbeats, sends scripted messages and misbehaves on
-// demand.
+// battle codec, counts heartbeats, sends scripted messages, floods well-formed
+// ones and misbehaves on demand.
 //
 // Runs its own I/O thread; every public operation is safe from any thread.
 // The waits block the caller up to a deadline and report whether the
@@ -77,6 +77,11 @@ class BattlePeer {
   void Send(const net::IBattleMessage& message);
   void SendRaw(std::vector<uint8_t> bytes);
   void SendFault(Fault fault);
+  /// Sends count copies of the message to the current client (after its
+  /// handshake) as fast as it reads them, in batches of about 64 KiB.
+  void Flood(const net::IBattleMessage& message, size_t count);
+  /// Flood messages handed to the socket so far.
+  size_t FloodSent() const;
   /// The encoded id and body of a message.
   static std::vector<uint8_t> Encode(const net::IBattleMessage& message);
   void CloseClient();

@@ -2,6 +2,7 @@
 
 #include "net/lobby/MessageCopy.h"
 
+#include <algorithm>
 #include <asio.hpp>
 #include <condition_variable>
 #include <deque>
@@ -34,6 +35,8 @@ struct Session {
   std::deque<std::vector<uint8_t>> writes;
   bool closeAfterWrites = false;
   bool open = true;
+  std::vector<uint8_t> floodUnit;  // one frame, repeated while floodLeft lasts
+  size_t floodLeft = 0;
 };
 
 }  // namespace
@@ -54,6 +57,7 @@ struct LobbyPeer::Impl {
   int accepts = 0;
   int decodeErrors = 0;
   int port = 0;
+  size_t floodSent = 0;
 
   void Accept() {
     auto s = std::make_shared<Session>(io);
@@ -161,7 +165,27 @@ struct LobbyPeer::Impl {
     if (idle) WriteNext(s);
   }
 
+  // One batch of the flood at a time, each once the last is out: the peer
+  // holds 64 KiB however long the flood, and stalls when the client stops reading.
+  void FloodMore(const std::shared_ptr<Session>& s) {
+    if (!s->open || s->floodLeft == 0 || s->floodUnit.empty() || !s->writes.empty()) return;
+    const size_t n = std::min(s->floodLeft, std::max<size_t>(1, 65536 / s->floodUnit.size()));
+    std::vector<uint8_t> batch;
+    batch.reserve(n * s->floodUnit.size());
+    for (size_t i = 0; i < n; ++i) batch.insert(batch.end(), s->floodUnit.begin(), s->floodUnit.end());
+    s->floodLeft -= n;
+    {
+      std::lock_guard lock(mutex);
+      floodSent += n;
+    }
+    Write(s, std::move(batch), false);
+  }
+
   void WriteNext(const std::shared_ptr<Session>& s) {
+    if (s->writes.empty() && s->floodLeft > 0 && !s->closeAfterWrites) {
+      FloodMore(s);
+      return;
+    }
     if (s->writes.empty()) {
       if (s->closeAfterWrites) {
         asio::error_code ignored;
@@ -268,6 +292,29 @@ void LobbyPeer::Push(int tag, TaggedMessage* body) { impl_->Post(Frame(tag, 0, b
 void LobbyPeer::Respond(int64_t session, int tag, TaggedMessage* body) { impl_->Post(Frame(tag, session, body)); }
 
 void LobbyPeer::SendRaw(std::vector<uint8_t> bytes) { impl_->Post(std::move(bytes)); }
+
+void LobbyPeer::Flood(int tag, TaggedMessage* body, size_t count) {
+  Impl& m = *impl_;
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard lock(m.mutex);
+    s = m.session;
+  }
+  if (!s) {
+    Log::Error("Lobby peer: no client to flood");
+    return;
+  }
+  asio::post(m.io, [&m, s, unit = Frame(tag, 0, body), count]() mutable {
+    s->floodUnit = std::move(unit);
+    s->floodLeft += count;
+    m.FloodMore(s);
+  });
+}
+
+size_t LobbyPeer::FloodSent() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->floodSent;
+}
 
 void LobbyPeer::SendFault(Fault fault) {
   auto framed = [](std::vector<uint8_t> packed) {

@@ -2,7 +2,7 @@
 // A loopback lobby server of its own: accepts one client at a time on
 // 127.0.0.1, unframes, unpacks and decodes its requests with the lobby codec,
 // answers them from scripted responders (keep-alives by default), and sends
-// pushes, responses, raw bytes and malformed frames on demand.
+// pushes, responses, raw bytes, floods and malformed frames on demand.
 //
 // Runs its own I/O thread; every public operation is safe from any thread.
 // The waits block the caller up to a deadline and report whether the
@@ -137,6 +137,11 @@ class LobbyPeer {
   /// The framed bytes of a packet (header fields 0 and 1, then the body).
   static std::vector<uint8_t> Frame(int tag, int64_t session, net::TaggedMessage* body);
   void SendRaw(std::vector<uint8_t> bytes);
+  /// Pushes count copies of one packet to the current client as fast as it
+  /// reads them, in batches of about 64 KiB.
+  void Flood(int tag, net::TaggedMessage* body, size_t count);
+  /// Flood packets handed to the socket so far.
+  size_t FloodSent() const;
   void SendFault(Fault fault);
   /// Closes the current client's connection.
   void CloseClient();

@@ -258,6 +258,11 @@ void RegionListHandler::RemoveLobbyHandlers() {
   regions.RemoveAutoSelectListener(saveAutoSelect_);
   regions.RemoveSelectionListener(saveSelected_);
   LobbyHandlerSet::RemoveLobbyHandlers();
+  // A probe still measuring holds channels of this session's channel set, which goes with it.
+  if (probe_) {
+    if (probe_->stop) probe_->stop();
+    probe_.reset();
+  }
 }
 
 void RegionListHandler::OnLobbyMessage(int tag, net::TaggedMessage& message) {

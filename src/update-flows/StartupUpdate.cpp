@@ -1,5 +1,6 @@
 #include "update-flows/StartupUpdate.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/boot/AppPaths.h"
@@ -79,6 +80,12 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
       percent_ = p;
       Emit();
     });
+    // Bytes arriving count as movement even when the percent text stays.
+    listen(hub.ProgressChanged, [this](float v) {
+      if (v == lastProgress_) return;
+      lastProgress_ = v;
+      lastActivity_ = engine::Time::realtimeSinceStartup();
+    });
   }
   listen(hub.AppUpdateShown, [this](bool shown) { appUpdate_ = shown; });
 
@@ -130,6 +137,8 @@ bool StartupUpdate::Start(const StartupUpdateOptions& options, std::string& erro
     if (outcome->failure.empty()) outcome->failure = "the package files could not be copied";
   });
   startTime_ = engine::Time::realtimeSinceStartup();
+  lastActivity_ = startTime_;
+  lastWaitLine_ = startTime_;
   started_ = true;
   return true;
 }
@@ -140,7 +149,20 @@ StartupUpdate::Status StartupUpdate::status() const {
   if (UpdateEventHub::GetInstance().FatalPromptCount() > fatalAtStart_) return Status::Failed;
   if (appUpdate_) return Status::AppUpdate;
   if (TimedOut()) return Status::Failed;
+  ReportWaiting();
   return Status::Running;
+}
+
+void StartupUpdate::ReportWaiting() const {
+  if (!options_.progress || options_.waitNotice <= 0) return;
+  const double now = engine::Time::realtimeSinceStartup();
+  if (now - std::max(lastActivity_, lastWaitLine_) < options_.waitNotice) return;
+  lastWaitLine_ = now;
+  char waited[32];
+  std::snprintf(waited, sizeof waited, "%.0f", now - lastActivity_);
+  std::string shown = status_ + (percent_.empty() ? "" : " " + percent_);
+  if (!shown.empty()) shown += " ";
+  options_.progress("update: " + shown + "(waiting for the update server: nothing has moved for " + waited + " s)");
 }
 
 bool StartupUpdate::TimedOut() const {
@@ -167,6 +189,7 @@ void StartupUpdate::Emit() {
   std::string line = "update: " + status_ + (percent_.empty() ? "" : " " + percent_);
   if (line == lastLine_) return;
   lastLine_ = line;
+  lastActivity_ = engine::Time::realtimeSinceStartup();
   options_.progress(line);
 }
 

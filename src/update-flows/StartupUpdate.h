@@ -14,7 +14,8 @@
 // Use (the host, once the engine's player exists):
 //   app::StartupUpdate update;
 //   update.Start({.rootAddress = "http://host:port/update", .progress = print}, error);
-//   each frame: player.Tick(); then update.status() (Running, MainScene, Failed, AppUpdate)
+//   each frame: player.Tick(); then update.status() (Running, MainScene, Failed, AppUpdate),
+//   which also says on the progress line when the update has waited waitNotice seconds for the server
 // MainScene means the start screen has asked for the main scene (build index 1),
 // after the update ran (updated()) or after the start screen skipped it
 // (skipReason() says why). Failed says why in failure(): the flow's first
@@ -48,6 +49,9 @@ struct StartupUpdateOptions {
   /// stalled server would otherwise hold it through every retry).
   double timeLimit = kDefaultTimeLimit;
   static constexpr double kDefaultTimeLimit = 600.0;
+  /// While nothing moves for this many real seconds, the progress line says
+  /// every so often that the update waits for the server (0: never).
+  double waitNotice = 5.0;
 };
 
 class StartupUpdate {
@@ -88,6 +92,8 @@ class StartupUpdate {
  private:
   void Emit();
   bool TimedOut() const;
+  /// A progress line when nothing has moved for waitNotice seconds (and again after as many more).
+  void ReportWaiting() const;
 
   /// Kept apart from the components, which the main scene destroys.
   struct Outcome {
@@ -106,6 +112,9 @@ class StartupUpdate {
   engine::Ref<UpdateView> view_;
   std::vector<std::function<void()>> unsubscribe_;
   std::string status_, percent_, lastLine_;
+  double lastActivity_ = 0;        // real time of the last visible change
+  mutable double lastWaitLine_ = 0;  // real time of the last waiting line
+  float lastProgress_ = -1;
   int fatalAtStart_ = 0;
   bool appUpdate_ = false;
   bool started_ = false;

@@ -164,6 +164,44 @@ TEST_F(StartupOutcome, AStalledServerFailsTheUpdateAtItsTimeLimit) {
   EXPECT_EQ(app::StartScreen::MainSceneRequests(), 0);
 }
 
+TEST_F(StartupOutcome, AStalledServerIsSaidOnTheProgressLineEveryFewSeconds) {
+  peer.SetFault(peers::ReleaseVersionPath(layout), Fault::Stall);
+  update = std::make_unique<StartupUpdate>();
+  app::StartupUpdateOptions options;
+  options.rootAddress = peers::ReleaseRootAddress(peer, layout);
+  options.timeLimit = 4.5;
+  options.waitNotice = 1.0;
+  std::vector<std::string> lines;
+  options.progress = [&](const std::string& l) { lines.push_back(l); };
+  std::string error;
+  ASSERT_TRUE(update->Start(options, error)) << error;
+  ASSERT_TRUE(RunUntil([&] { return update->status() != StartupUpdate::Status::Running; }));
+  EXPECT_EQ(update->status(), StartupUpdate::Status::Failed);
+  std::vector<std::string> waiting;
+  for (const std::string& l : lines) {
+    if (l.find("(waiting for the update server: nothing has moved for ") != std::string::npos) waiting.push_back(l);
+  }
+  // About one a second from the last change until the time limit; none repeats too soon.
+  EXPECT_GE(waiting.size(), 2u);
+  EXPECT_LE(waiting.size(), 5u);
+  for (const std::string& l : waiting) EXPECT_EQ(l.rfind("update: ", 0), 0u) << l;
+  ASSERT_FALSE(waiting.empty());
+  EXPECT_NE(waiting.back().find(" s)"), std::string::npos) << waiting.back();
+}
+
+TEST_F(StartupOutcome, AnUpdateThatMovesSaysNothingAboutWaiting) {
+  update = std::make_unique<StartupUpdate>();
+  app::StartupUpdateOptions options;
+  options.rootAddress = peers::ReleaseRootAddress(peer, layout);
+  std::vector<std::string> lines;
+  options.progress = [&](const std::string& l) { lines.push_back(l); };
+  std::string error;
+  ASSERT_TRUE(update->Start(options, error)) << error;
+  ASSERT_TRUE(RunUntil([&] { return update->status() != StartupUpdate::Status::Running; }));
+  EXPECT_EQ(update->status(), StartupUpdate::Status::MainScene);
+  for (const std::string& l : lines) EXPECT_EQ(l.find("waiting for the update server"), std::string::npos) << l;
+}
+
 TEST_F(StartupOutcome, AVersionRecordThatNeverEndsFailsTheUpdateInsteadOfFillingMemory) {
   peer.SetFault(peers::ReleaseVersionPath(layout), Fault::EndlessBody);
   ASSERT_EQ(Run(), StartupUpdate::Status::Failed);

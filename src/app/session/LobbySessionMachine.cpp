@@ -8,6 +8,7 @@
 #include "app/session/SessionNames.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "core/Log.h"
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/LobbyRequestBuilders.h"
 #include "net/lobby/NetSend.h"
@@ -55,6 +56,18 @@ bool LobbySessionMachine::InLobbyScene() { return SceneIs(SessionNames::kSceneNa
 
 void LobbySessionMachine::OpenWindow() { deadline_ = Now() + GetTimeout(); }
 
+// One reconnect per window: a server that ends each session as soon as it is
+// restored would otherwise be reconnected to (and signed in to) every few frames.
+bool LobbySessionMachine::AttemptDue() {
+  if (!hasAttempted_ || Now() >= lastAttempt_ + GetTimeout()) return true;
+  if (!waitLogged_) {
+    waitLogged_ = true;
+    Log::Notice("Lobby session lost again within " + std::to_string(static_cast<int>(GetTimeout())) +
+                " s of the last reconnect; the next attempt waits for the end of that window");
+  }
+  return false;
+}
+
 void LobbySessionMachine::Update() {
   switch (GetState()) {
     case 0:
@@ -62,13 +75,15 @@ void LobbySessionMachine::Update() {
       break;
     case 1:
       if (SceneIs(SessionNames::kSceneNameB)) {
-        if (LoginManager::GetInstance().GetState() != LoginManager::kCannotSignIn) {
+        if (LoginManager::GetInstance().GetState() != LoginManager::kCannotSignIn && AttemptDue()) {
           SetState(2);
           OpenWindow();
         }
       } else if (Lobby().HasHost()) {
-        SetState(2);
-        OpenWindow();
+        if (AttemptDue()) {
+          SetState(2);
+          OpenWindow();
+        }
       } else {
         SetState(0);
       }
@@ -136,6 +151,11 @@ void LobbySessionMachine::OnStateEntered(int previous) {
           Flow().ShowReconnectDialog(retryCount_);
         }
       } else {
+        lastAttempt_ = Now();
+        hasAttempted_ = true;
+        waitLogged_ = false;
+        Log::Notice("Lobby session lost: reconnect attempt " + std::to_string(retryCount_) + " to " + Lobby().Host() +
+                    ":" + std::to_string(Lobby().Port()));
         Lobby().Close();
         Lobby().Reconnect();
       }

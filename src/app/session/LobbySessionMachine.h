@@ -2,9 +2,10 @@
 // Follows the signed-in lobby session of the game flow: 0 idle, 1 lost (the
 // connection dropped), 2 reconnecting (a 5-second window), 3 restoring
 // (reconnected, waiting for the sign-in and the pending replies), 4
-// established. It drives the reconnect attempts (at most 100), asks the
-// server whether the session survived (request 1043, waiting for push 1014
-// or 1029) and tells the game flow which dialog to show. Main thread only.
+// established. It drives the reconnect attempts (at most 100, at most one
+// per window, each logged), asks the server whether the session survived
+// (request 1043, waiting for push 1014 or 1029) and tells the game flow
+// which dialog to show. Main thread only.
 
 #include "core/Callback.h"
 #include "session/FlowStateMachine.h"
@@ -51,12 +52,17 @@ class LobbySessionMachine final : public session::FlowStateMachine {
   static bool SignedIn();
   static bool InLobbyScene();
   void OpenWindow();
+  /// Whether a reconnect may start now: at most one per window (5 s).
+  bool AttemptDue();
 
   double deadline_ = 0;
   int retryCount_ = 0;
   bool waiting1014_ = false;
   bool waiting1029_ = false;
   bool checkPending_ = false;
+  double lastAttempt_ = 0;  // when the last reconnect started
+  bool hasAttempted_ = false;
+  bool waitLogged_ = false;
   Callback<net::TaggedMessage*> on1014_, on1029_;
 };
 

@@ -101,6 +101,10 @@ LoginManager::LoginManager()
 
 void LoginManager::AddLobbyHandlers() {
   RemoveLobbyHandlers();
+  // A new run of the game: not signed in, and nothing refused yet.
+  state_ = 0;
+  lastRefusal_ = 0;
+  lastReportRefusal_ = 0;
   EventMessenger::AddListener(EventIds::At(kLobbyConnected), onConnected_);
   EventMessenger::AddListener(EventIds::At(kLobbyClosed), onDisconnected_);
   LobbyHandlerSet::AddLobbyHandlers();
@@ -114,6 +118,9 @@ void LoginManager::RemoveLobbyHandlers() {
 
 void LoginManager::OnLobbyConnected() {
   state_ = 1;
+  // A refusal belongs to the sign-in it answered.
+  lastRefusal_ = 0;
+  lastReportRefusal_ = 0;
   App().RequestRestart();
   if (account_.empty() && token_.empty()) {
     state_ = kCannotSignIn;
@@ -278,9 +285,11 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
   if (!reply) return;
   if (reply->GetField0() != 0) {
     state_ = kCannotSignIn;
+    lastReportRefusal_ = reply->GetField0();
     Log::Notice("Sign-in: the report was refused (result " + std::to_string(reply->GetField0()) + ")");
     return;
   }
+  lastReportRefusal_ = 0;
   SendNow<net::TaggedMessage>(110, nullptr);
   state_ = kSignedIn;
   EventMessenger::Broadcast(EventIds::At(kSignedInEvent), true);

@@ -61,6 +61,8 @@ class LoginManager final : public Singleton<LoginManager>, public net::LobbyHand
   int64_t GetAccountNumber() const { return accountNumber_; }
   /// The result code of the last refused session text (tag 10), 0 when none was refused.
   int64_t LastRefusal() const { return lastRefusal_; }
+  /// The result of the last refused sign-in report (tag 103), 0 when none was refused.
+  int64_t LastReportRefusal() const { return lastReportRefusal_; }
   const std::map<std::string, int64_t>& Values() const { return values_; }
 
  protected:
@@ -80,6 +82,7 @@ class LoginManager final : public Singleton<LoginManager>, public net::LobbyHand
   script::LuaValue optionObject_;
   int64_t accountNumber_ = 0;
   int64_t lastRefusal_ = 0;
+  int64_t lastReportRefusal_ = 0;
   std::map<std::string, int64_t> values_;
   Callback<> onConnected_, onDisconnected_;
 };

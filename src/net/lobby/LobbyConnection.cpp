@@ -2,6 +2,7 @@
 
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "core/Log.h"
 #include "net/lobby/LobbyConnectionManager.h"
 
 namespace kestrel::net {
@@ -62,9 +63,12 @@ void LobbyConnection::ProcessReceived() {
   CheckStateChange();
   if (!socket_) return;
   drainStart_ = LobbyConnectionManager::Now();
-  auto& queue = socket_->GetReceivedQueue();
+  // Seen at its bound before the drain: the backlog runs from here until the queue empties.
+  if (backlogSince_ < 0 && socket_->QueueAtBound()) backlogSince_ = drainStart_;
   PacketBufferPtr packet;
-  while (queue.TryDequeue(packet)) {
+  int taken = 0;
+  while (taken < DrainPacketsPerFrame && socket_->TakeReceived(packet)) {
+    ++taken;
     const bool good = manager_.ProcessPacket(*packet);
     ReturnBuffer(std::move(packet));
     if (!good) {
@@ -73,14 +77,32 @@ void LobbyConnection::ProcessReceived() {
       socket_->Close();
       return;
     }
-    if (LobbyConnectionManager::Now() - drainStart_ > DrainBudget) return;
+    if (!socket_ || LobbyConnectionManager::Now() - drainStart_ > DrainBudget) break;
   }
+  CheckBacklog();
+}
+
+void LobbyConnection::CheckBacklog() {
+  if (!socket_) return;
+  const double now = LobbyConnectionManager::Now();
+  if (socket_->GetReceivedQueue().Count() == 0) {
+    backlogSince_ = -1;
+    return;
+  }
+  if (backlogSince_ < 0 || now - backlogSince_ <= MaxBacklogSeconds) return;
+  Log::ErrorFormat(
+      "The lobby server sends faster than the client takes its packets: the connection's queue stayed at its "
+      "limit of {0} packets or {1} bytes for more than {2} s; connection closed",
+      socket_->MaxQueuedPackets(), socket_->MaxQueuedBytes(), MaxBacklogSeconds);
+  backlogSince_ = -1;
+  DiscardReceived();
+  socket_->Close();
 }
 
 void LobbyConnection::DiscardReceived() {
   if (!socket_) return;
   PacketBufferPtr packet;
-  while (socket_->GetReceivedQueue().TryDequeue(packet)) ReturnBuffer(std::move(packet));
+  while (socket_->TakeReceived(packet)) ReturnBuffer(std::move(packet));
 }
 
 void LobbyConnection::SendBytes(std::span<const uint8_t> bytes) {

@@ -18,6 +18,10 @@ class LobbyConnectionManager;
 class LobbyConnection {
  public:
   static constexpr double DrainBudget = 0.03;
+  /// The most packets one drain takes, whatever the clock says.
+  static constexpr int DrainPacketsPerFrame = 1024;
+  /// A received queue at its bound that has not emptied for this long closes the connection.
+  static constexpr double MaxBacklogSeconds = 5.0;
 
   explicit LobbyConnection(LobbyConnectionManager& manager);
   ~LobbyConnection();
@@ -37,8 +41,9 @@ class LobbyConnection {
   /// the last check broadcasts 10001 even when the state is back where it was.
   void CheckStateChange();
   /// CheckStateChange, then processes queued packets until the budget is
-  /// spent (at least one). A packet with bad data closes the connection and
-  /// discards the rest of the queue.
+  /// spent (at least one, at most DrainPacketsPerFrame). A packet with bad
+  /// data closes the connection and discards the rest of the queue, and so
+  /// does a queue that stays at its bound without emptying for MaxBacklogSeconds.
   void ProcessReceived();
   void DiscardReceived();
   void SendBytes(std::span<const uint8_t> bytes);
@@ -55,6 +60,9 @@ class LobbyConnection {
   std::atomic<int> reported_{0};
   uint32_t seenFailures_ = 0;
   double drainStart_ = 0;
+  double backlogSince_ = -1;  // when the queue was seen at its bound without emptying since; -1: not
+
+  void CheckBacklog();
 };
 
 }  // namespace kestrel::net

@@ -12,10 +12,14 @@ std::span<uint8_t> LobbyFrameCutter::FreeSpace(int maxRead) {
   return {buffer_.data() + held_, static_cast<size_t>(std::max(room, 0))};
 }
 
-bool LobbyFrameCutter::Commit(int n, LockedQueue<PacketBufferPtr>& out, int& badLength) {
+bool LobbyFrameCutter::Commit(int n, LockedQueue<PacketBufferPtr>& out, int& badLength, int maxFrames, int maxBytes,
+                              int* cutBytes) {
   const int total = held_ + n;
   int pos = 0;
-  while (total - pos >= HeaderSize) {
+  int frames = 0;
+  int bytes = 0;
+  if (cutBytes) *cutBytes = 0;
+  while (total - pos >= HeaderSize && frames < maxFrames && bytes < maxBytes) {
     const int length = buffer_[pos] << 8 | buffer_[pos + 1];
     if (length > MaxFrameLength) {
       badLength = length;
@@ -28,9 +32,12 @@ bool LobbyFrameCutter::Commit(int n, LockedQueue<PacketBufferPtr>& out, int& bad
       packet->SetLength(length);
       std::memcpy(packet->Data(), buffer_.data() + pos + HeaderSize, static_cast<size_t>(length));
       out.Enqueue(std::move(packet));
+      ++frames;
+      bytes += length;
     }
     pos += HeaderSize + length;
   }
+  if (cutBytes) *cutBytes = bytes;
   if (pos > 0 && pos < total) std::memmove(buffer_.data(), buffer_.data() + pos, static_cast<size_t>(total - pos));
   held_ = total - pos;
   return true;

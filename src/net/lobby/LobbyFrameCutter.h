@@ -5,6 +5,7 @@
 // unread rest moves to the buffer's start. A frame too long for the buffer can
 // never complete, so it is refused at once rather than stalling the stream.
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,8 +27,12 @@ class LobbyFrameCutter {
   std::span<uint8_t> FreeSpace(int maxRead);
   /// n bytes were written to the start of FreeSpace. Queues the complete
   /// frames; returns false (and drops everything held) when a frame's length
-  /// exceeds MaxFrameLength, giving that length in badLength.
-  bool Commit(int n, LockedQueue<PacketBufferPtr>& out, int& badLength);
+  /// exceeds MaxFrameLength, giving that length in badLength. It cuts at most
+  /// maxFrames frames and stops once maxBytes bytes of them are queued; the
+  /// rest stays held for the next Commit (n = 0 cuts only what is held).
+  /// cutBytes, when given, receives the bytes of the frames queued.
+  bool Commit(int n, LockedQueue<PacketBufferPtr>& out, int& badLength, int maxFrames = INT_MAX,
+              int maxBytes = INT_MAX, int* cutBytes = nullptr);
   /// Copies bytes in (as several reads would) and commits them; for callers
   /// without a socket. Stops at the first bad frame.
   bool Feed(std::span<const uint8_t> bytes, LockedQueue<PacketBufferPtr>& out, int& badLength);

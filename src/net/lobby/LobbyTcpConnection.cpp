@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <asio.hpp>
+#include <atomic>
 #include <deque>
 #include <thread>
 
@@ -42,6 +44,8 @@ struct LobbyTcpConnection::Impl {
   std::shared_ptr<Client> client;
   tcp::endpoint remote;
   LobbyFrameCutter cutter;
+  // No read is outstanding while the received queue is at its bound (set under the lock).
+  std::atomic<bool> readStopped{false};
 
   void EnsureThread() {
     if (!thread.joinable()) thread = std::thread([this] { io.run(); });
@@ -96,15 +100,41 @@ struct LobbyTcpConnection::Impl {
       MarkFailed();
       return;
     }
-    int badLength = 0;
-    if (!cutter.Commit(static_cast<int>(n), self.GetReceivedQueue(), badLength)) {
-      Log::ErrorFormat("Lobby frame of {0} bytes exceeds the limit of {1}; connection closed", badLength,
-                       MaxFrameLength);
-      cutter.Reset();
-      DropClientLocked();
-      MarkFailed();
-      return;
+    if (!CutLocked(static_cast<int>(n))) return;
+    if (self.QueueAtBound()) {
+      // The main thread is behind: the server's bytes wait in the socket
+      // (TCP's window stops the server) until it has taken the queue down.
+      // The flag goes up before the second look, so a take in between is seen.
+      readStopped = true;
+      if (!self.QueueAtHalf()) return;
+      readStopped = false;
     }
+    BeginReadLocked();
+  }
+
+  // Queues the complete frames, as many as the queue's bound leaves room for; false when a bad frame closed the client.
+  bool CutLocked(int n) {
+    const int packets = self.MaxQueuedPackets() - self.GetReceivedQueue().Count();
+    const int bytes = self.MaxQueuedBytes() - self.QueuedBytes();
+    int badLength = 0;
+    int cut = 0;
+    const bool good = cutter.Commit(n, self.GetReceivedQueue(), badLength, std::max(packets, 0), std::max(bytes, 0), &cut);
+    self.AddQueuedBytes(cut);
+    if (good) return true;
+    Log::ErrorFormat("Lobby frame of {0} bytes exceeds the limit of {1}; connection closed", badLength, MaxFrameLength);
+    cutter.Reset();
+    DropClientLocked();
+    MarkFailed();
+    return false;
+  }
+
+  // I/O thread: the main thread took the queue down to half.
+  void ResumeRead() {
+    std::lock_guard guard(lock);
+    if (!readStopped || !client) return;
+    if (!CutLocked(0)) return;
+    if (self.QueueAtBound()) return;
+    readStopped = false;
     BeginReadLocked();
   }
 
@@ -191,6 +221,7 @@ void LobbyTcpConnection::Connect(const std::string& host, int port) {
     c->socket.set_option(tcp::no_delay(true));
     m.client = c;
     m.cutter.Reset();
+    m.readStopped = false;
     c->socket.async_connect(m.remote, [&m, c](const asio::error_code& e) { m.OnConnect(c, e); });
     // Reported under the lock, so the completion's 2 or 0 cannot come first.
     ReportState(1);
@@ -202,8 +233,15 @@ void LobbyTcpConnection::Connect(const std::string& host, int port) {
   }
 }
 
+void LobbyTcpConnection::OnReceivedTaken() {
+  if (!impl_->readStopped.load() || !QueueAtHalf()) return;
+  Impl* m = impl_.get();
+  asio::post(m->io, [m] { m->ResumeRead(); });
+}
+
 void LobbyTcpConnection::Close() {
   std::lock_guard guard(impl_->lock);
+  impl_->readStopped = false;
   impl_->cutter.Reset();
   impl_->DropClientLocked();
   SetClosed(true);

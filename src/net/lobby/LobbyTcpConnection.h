@@ -6,7 +6,9 @@
 // Connect, Close, the sends and IsConnected are called from the main thread;
 // completions run on the connection's I/O thread under the connection's lock.
 // A completion of a client that Close or a reconnect has replaced changes
-// nothing and reports nothing.
+// nothing and reports nothing. At the received queue's bound the reads stop
+// (complete frames past it stay held), and go on from the I/O thread once the
+// main thread has taken the queue down to half.
 
 #include <memory>
 
@@ -38,6 +40,9 @@ class LobbyTcpConnection final : public LobbySocketBase {
 
   /// Bytes held of an incomplete frame (for tests).
   int HeldByteCount() const;
+
+ protected:
+  void OnReceivedTaken() override;
 
  private:
   struct Impl;

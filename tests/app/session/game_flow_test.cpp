@@ -5,6 +5,7 @@
 #include <map>
 
 #include "SessionFixture.h"
+#include "support/LogCapture.h"
 #include "core/EventIds.h"
 #include "engine/Text.h"
 #include "session/LinkRecoveryMachine.h"
@@ -129,6 +130,31 @@ TEST_F(GameFlowTest, ADropWhileEstablishedRunsTheReconnectWindowsAndTheirDialogs
   EXPECT_EQ(dialogs[8].second, Text(GameFlow::kLostText));
 }
 
+TEST_F(GameFlowTest, AServerThatEndsEachRestoredSessionIsReconnectedOncePerWindowAndEachAttemptIsLogged) {
+  ASSERT_NO_FATAL_FAILURE(SignInInLobby());
+  kestrel::testing::LogCapture log;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    const int accepts = peer_.AcceptCount();
+    peer_.EndSession(1);
+    ASSERT_TRUE(PumpUntil([] { return !Lobby().IsConnected() && Machine().GetState() <= 2; }));
+    if (round > 1) {
+      // The clock stands still: the next attempt waits for the end of the last one's window.
+      for (int i = 0; i < 50; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      EXPECT_EQ(peer_.AcceptCount(), accepts);
+      EXPECT_EQ(Machine().GetState(), 1);
+      now_ += 5.01;
+    }
+    ASSERT_TRUE(PumpUntil([] { return Machine().GetState() >= 3 && Login().GetState() == LoginManager::kSignedIn; }));
+    EXPECT_EQ(peer_.AcceptCount(), accepts + 1);
+  }
+  EXPECT_EQ(log.Count("Lobby session lost: reconnect attempt"), 3u) << log.Dump();
+  EXPECT_EQ(log.Count("the next attempt waits for the end of that window"), 2u) << log.Dump();
+}
+
 TEST_F(GameFlowTest, TheHundredthAttemptNoLongerReconnects) {
   ASSERT_NO_FATAL_FAILURE(SignInInLobby());
   const int accepts = peer_.AcceptCount();
@@ -175,7 +201,8 @@ TEST_F(GameFlowTest, TheSessionWaitsRegisterOnceAndGoWhenRestoringEnds) {
   ASSERT_TRUE(PumpUntil([] { return Machine().GetState() == 1; }));
   EXPECT_FALSE(Machine().Waiting1014());
   EXPECT_EQ(EventMessenger::ListenerCount(1014), base);
-  // The next restore checks again and puts the wait on once.
+  // The next restore (once the last reconnect's window is over) checks again and puts the wait on once.
+  now_ += 5.01;
   ASSERT_TRUE(PumpUntil([&] { return Machine().GetState() == 3 && checks() == 2; }));
   EXPECT_EQ(EventMessenger::ListenerCount(1014), base + 1);
   // The match start ends the wait and the session is established again.

@@ -188,6 +188,51 @@ TEST_F(ReceiverTest, AnUnregisteredIdOrAFormatErrorStopsTheParse) {
   EXPECT_EQ(kinds, (std::vector<int>{ClientEvent::Ready, ClientEvent::Closed}));
 }
 
+TEST_F(ReceiverTest, AFullQueuePausesTheParseAndResumeGoesOnInOrder) {
+  BattleQueueLimits limits;
+  limits.maxMessages = 2;
+  auto link = std::make_shared<ClientLink>([] { return int64_t{0}; }, limits);
+  int rooms = 0;
+  link->onRoom = [&] { ++rooms; };
+  BattleReceiver receiver(link, registry_, settings_);
+  Bytes bytes{0x00};
+  for (const char* text : {"a", "b", "c", "d", "e"}) {
+    BattleMessage1014 m;
+    m.Data.Field1 = text;
+    bytes = Concat({bytes, OnWire(m)});
+  }
+  auto r = receiver.OnReceived(bytes.data(), bytes.size());
+  EXPECT_TRUE(r.paused);
+  EXPECT_FALSE(r.receiveMore);
+  std::vector<std::string> texts;
+  ClientEvent e;
+  auto takeOne = [&] {
+    ASSERT_TRUE(link->Take(e));
+    if (e.kind == ClientEvent::Message) {
+      EXPECT_GT(e.bytes, 0u);
+      texts.push_back(static_cast<BattleMessage1014&>(*e.message).Data.Field1.value);
+    }
+  };
+  takeOne();  // ready
+  EXPECT_EQ(rooms, 0);
+  takeOne();  // a: one left, half the bound
+  EXPECT_EQ(rooms, 1);
+  EXPECT_TRUE(receiver.Resume().paused);  // c joins b
+  takeOne();
+  takeOne();
+  EXPECT_EQ(rooms, 2);
+  r = receiver.Resume();  // d and e
+  EXPECT_TRUE(r.paused);
+  takeOne();
+  takeOne();
+  r = receiver.Resume();
+  EXPECT_FALSE(r.paused);
+  EXPECT_TRUE(r.receiveMore);
+  EXPECT_FALSE(link->Take(e));
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(link->PeakMessages(), 2u);
+}
+
 TEST_F(ReceiverTest, NothingIsPostedOnceTheClientHasDetached) {
   link_->Detach();
   Feed({0x00});

@@ -108,6 +108,8 @@ void OnRead(const Ptr& self, Impl& c, const asio::error_code& ec, size_t n) {
   const BattleReceiver::Result r = c.receiver.OnReceived(c.buffer.data(), n);
   c.handshakeState = c.receiver.GetState();
   c.enciphered = c.receiver.IsEnciphered();
+  // A full queue stops the reads here; the link's onRoom resumes them.
+  if (r.paused) return;
   if (r.sendKey) {
     std::lock_guard guard(c.lock);
     if (c.closed) return;
@@ -206,6 +208,20 @@ void BattleConnection::Close() {
   asio::error_code ignored;
   c.resolver.cancel();
   c.socket.close(ignored);
+}
+
+void BattleConnection::ResumeReading() {
+  Ptr self = shared_from_this();
+  Impl& c = *impl_;
+  // On the I/O thread, which owns the receive side.
+  asio::post(c.socket.get_executor(), [self, &c] {
+    {
+      std::lock_guard guard(c.lock);
+      if (c.closed) return;
+    }
+    const BattleReceiver::Result r = c.receiver.Resume();
+    if (r.receiveMore) StartRead(self, c);
+  });
 }
 
 int BattleConnection::HandshakeState() const { return impl_->handshakeState.load(); }

@@ -3,7 +3,9 @@
 // receive loop feeding a BattleReceiver (mode byte, key exchange, ciphers,
 // parse) and the send queue of writer chunks, enciphered in writing order
 // once the key exchange is done. Completions run on the client's I/O thread
-// and only post events to the client link.
+// and only post events to the client link. While the link's queue is at its
+// bound no read is outstanding, so the server's bytes wait in the socket and
+// TCP's window stops the server.
 //
 // SendBytes runs on the sender's thread under the client's lock; it takes the
 // connection's own lock, which no completion holds while it posts an event.
@@ -46,6 +48,8 @@ class BattleConnection : public std::enable_shared_from_this<BattleConnection> {
   void SendBytes(NetWriterChunkPtr chunk, int count);
   /// Closes the socket; completions after it end quietly.
   void Close();
+  /// After the receive side stopped at the link's bound: parses what it held, then reads on.
+  void ResumeReading();
 
   /// The handshake state (BattleReceiver::State).
   int HandshakeState() const;

@@ -52,13 +52,13 @@ BattleReceiver::Result BattleReceiver::OnReceived(const uint8_t* bytes, size_t c
       link_->Post(ClientEvent::Ready);
       // Whatever came with the mode byte is already the stream.
       if (count > 1) queue_.Append(bytes + 1, count - 1);
-      return {Parse(), false};
+      return Parse();
     }
     case PeerKey:
       return OnPeerKey(bytes, count);
     case Data:
       queue_.Append(bytes, count);
-      return {Parse(), false};
+      return Parse();
     case DerivingKeys:
     case Failed:
       break;
@@ -98,17 +98,25 @@ bool BattleReceiver::OnKeySent(bool sentWhole) {
   return true;
 }
 
-bool BattleReceiver::Parse() {
+BattleReceiver::Result BattleReceiver::Resume() {
+  if (state_ != Data) return {};
+  return Parse();
+}
+
+BattleReceiver::Result BattleReceiver::Parse() {
+  constexpr Result kMore{true, false, false};
+  const size_t maxBytes = link_->Limits().maxBytes;
   for (;;) {
     if (!reading_.message) {
       uint64_t id = 0;
+      messageStart_ = queue_.Consumed();
       {
         NetByteQueue::Access access(queue_);
         const uint8_t* first = access.Peek(1);
-        if (!first) return true;
+        if (!first) return kMore;
         const int n = VarIntLength(*first);
         const uint8_t* p = access.Peek(static_cast<size_t>(n));
-        if (!p) return true;
+        if (!p) return kMore;
         id = DecodeVarUIntPayload(p, n);
         access.Consume(static_cast<size_t>(n));
       }
@@ -120,7 +128,7 @@ bool BattleReceiver::Parse() {
         e.id = static_cast<uint32_t>(id);
         link_->Post(std::move(e));
         state_ = Failed;
-        return false;
+        return {};
       }
       reading_.kind = ClientEvent::Message;
       reading_.message = handler->CreateMessage();
@@ -129,18 +137,36 @@ bool BattleReceiver::Parse() {
     }
     switch (decoder_.Step()) {
       case CoroutineDecoder::Outcome::NeedMoreBytes:
-        return true;
+        // One message alone may not hold more than the whole queue may.
+        if (queue_.Consumed() - messageStart_ > maxBytes) {
+          Log::ErrorFormat(
+              "A battle message went past {0} bytes, the limit of what a battle connection may queue; the "
+              "connection is closed",
+              maxBytes);
+          decoder_.Clear();
+          reading_ = ClientEvent{};
+          return Fail();
+        }
+        return kMore;
       case CoroutineDecoder::Outcome::Complete: {
         ClientEvent done = std::move(reading_);
         reading_ = ClientEvent{};
-        if (!link_->Post(std::move(done))) return false;
+        done.bytes = static_cast<size_t>(queue_.Consumed() - messageStart_);
+        if (done.bytes > maxBytes) {
+          Log::ErrorFormat(
+              "A battle message of {0} bytes went past {1} bytes, the limit of what a battle connection may queue; "
+              "the connection is closed",
+              done.bytes, maxBytes);
+          return Fail();
+        }
+        if (!link_->Post(std::move(done))) return {};
+        if (link_->StopIfFull()) return {false, false, true};
         break;
       }
       case CoroutineDecoder::Outcome::FormatError:
       case CoroutineDecoder::Outcome::NothingToRun:
         reading_ = ClientEvent{};
-        Fail();
-        return false;
+        return Fail();
     }
   }
 }

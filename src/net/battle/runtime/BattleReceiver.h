@@ -5,7 +5,8 @@
 // reader through the decoder). What it learns it posts to the client link as
 // events 1 (ready), 3 (message), 4 (closed) and 5 (unregistered id). The
 // socket side feeds it each read and does what the result asks (go on
-// reading, send the client's public value).
+// reading, send the client's public value, or wait: the link's queue is at
+// its bound, and the link's onRoom tells when to call Resume).
 //
 // Used by one thread at a time (the socket's receive completions).
 
@@ -37,6 +38,8 @@ class BattleReceiver {
     bool receiveMore = false;
     /// The client's public value must go out now (unenciphered); then call OnKeySent.
     bool sendKey = false;
+    /// The link's queue is full: read nothing until Resume says to.
+    bool paused = false;
   };
 
   BattleReceiver(std::shared_ptr<ClientLink> link, std::shared_ptr<BattleMessageRegistry> registry,
@@ -50,6 +53,8 @@ class BattleReceiver {
   /// After sendKey: whether the whole public value went out. Posts ready (and
   /// the caller starts reading) or logs and posts closed.
   bool OnKeySent(bool sentWhole);
+  /// Once the link has room again: parses what was left queued.
+  Result Resume();
 
   State GetState() const { return state_; }
   bool IsEnciphered() const { return enciphered_; }
@@ -63,8 +68,8 @@ class BattleReceiver {
  private:
   Result OnPeerKey(const uint8_t* bytes, size_t count);
   Result Fail();
-  /// Parses what is queued; false when receiving must stop.
-  bool Parse();
+  /// Parses what is queued.
+  Result Parse();
 
   std::shared_ptr<ClientLink> link_;
   std::shared_ptr<BattleMessageRegistry> registry_;
@@ -79,6 +84,7 @@ class BattleReceiver {
   NetByteQueue queue_;
   CoroutineDecoder decoder_;
   ClientEvent reading_;  // the message being read, if any
+  uint64_t messageStart_ = 0;  // the queue's consumed count where it began
 };
 
 }  // namespace kestrel::net

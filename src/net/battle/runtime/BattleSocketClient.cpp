@@ -50,6 +50,7 @@ struct BattleSocketClient::Impl {
   std::shared_ptr<ClientLink> link;
   SendChunkCallback sendCallback;
   MonotonicClock clock = &SteadyNow;
+  BattleQueueLimits limits;
 
   int64_t lastReceive = 0;  // main thread
 };
@@ -86,6 +87,26 @@ void BattleSocketClient::SetClock(MonotonicClock clock) {
   impl_->lastReceive = impl_->clock();
 }
 
+void BattleSocketClient::SetQueueLimits(const BattleQueueLimits& limits) {
+  std::lock_guard guard(impl_->lock);
+  impl_->limits = limits;
+}
+
+BattleQueueLimits BattleSocketClient::QueueLimits() const {
+  std::lock_guard guard(impl_->lock);
+  return impl_->limits;
+}
+
+size_t BattleSocketClient::PeakQueuedMessages() const {
+  std::lock_guard guard(impl_->lock);
+  return impl_->link ? impl_->link->PeakMessages() : 0;
+}
+
+size_t BattleSocketClient::PeakQueuedBytes() const {
+  std::lock_guard guard(impl_->lock);
+  return impl_->link ? impl_->link->PeakBytes() : 0;
+}
+
 void BattleSocketClient::Connect(const std::string& host, int port) {
   if (port <= 0 || port > 65535) {
     Close();
@@ -111,10 +132,14 @@ void BattleSocketClient::Open(const std::function<void(BattleConnection&)>& star
   Close();
   impl_->io.EnsureRunning();
   std::lock_guard guard(impl_->lock);
-  auto link = std::make_shared<ClientLink>(impl_->clock);
+  auto link = std::make_shared<ClientLink>(impl_->clock, impl_->limits);
   link->onSent = &TellSent;
   auto connection =
       std::make_shared<BattleConnection>(impl_->io, link, registry_, BattleLinkSettings::Current());
+  std::weak_ptr<BattleConnection> weak = connection;
+  link->onRoom = [weak] {
+    if (auto c = weak.lock()) c->ResumeReading();
+  };
   impl_->connection = connection;
   impl_->link = link;
   impl_->sendCallback = [connection](NetWriterChunkPtr chunk, int count) {
@@ -210,8 +235,34 @@ void BattleSocketClient::ConnectionWatchdog() {
   }
 }
 
+void BattleSocketClient::CheckBacklog() {
+  std::shared_ptr<ClientLink> link;
+  {
+    std::lock_guard guard(impl_->lock);
+    if (impl_->state == StateClosed) return;
+    link = impl_->link;
+  }
+  if (!link) return;
+  const BattleQueueLimits& limits = link->Limits();
+  const int64_t since = link->BacklogSince();
+  if (since == 0 || link->Now() - since <= std::chrono::nanoseconds(limits.maxBacklog).count()) return;
+  Log::ErrorFormat(
+      "The battle server sends faster than the client takes its messages: the connection's queue stayed at its "
+      "limit of {0} messages or {1} bytes for more than {2} ms; the connection is closed",
+      limits.maxMessages, limits.maxBytes, limits.maxBacklog.count());
+  Close();
+  if (auto cb = OnClosed) cb();
+}
+
 void BattleSocketClient::Update() {
   ConnectionWatchdog();
+  DispatchEvents();
+  CheckBacklog();
+}
+
+void BattleSocketClient::DispatchEvents() {
+  size_t handed = 0;
+  int64_t start = 0;
   for (;;) {
     std::shared_ptr<ClientLink> link;
     {
@@ -219,6 +270,11 @@ void BattleSocketClient::Update() {
       link = impl_->link;
     }
     if (!link) return;
+    // The frame's budget: what is left waits for the next frame, in order.
+    const BattleQueueLimits& limits = link->Limits();
+    if (handed == 0) start = link->Now();
+    if (handed >= limits.dispatchPerFrame) return;
+    if (handed > 0 && link->Now() - start > std::chrono::nanoseconds(limits.dispatchTime).count()) return;
     ClientEvent e;
     if (!link->Take(e)) return;
     switch (e.kind) {
@@ -237,6 +293,7 @@ void BattleSocketClient::Update() {
         if (auto cb = OnConnectFailed) cb();
         break;
       case ClientEvent::Message: {
+        ++handed;
         impl_->lastReceive = link->Now();
         std::function<void(engine::DateTime)> received;
         {

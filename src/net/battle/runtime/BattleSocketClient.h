@@ -12,6 +12,12 @@
 // lock and the event lock it shares with its connection are never held
 // together, and no callback runs under any of them.
 //
+// Received messages wait in the link's bounded queue (BattleQueueLimits); at
+// the bound the socket stops reading. Update hands out at most the frame's
+// budget (a count and a time), and closes, with an error naming the limit, a
+// connection whose queue has stayed at its bound without emptying for
+// maxBacklog: a server that sends faster than the client takes.
+//
 // The watchdog closes a connection whose sends stopped completing or that
 // received nothing for 10 s during a battle (50 s otherwise), measured on a
 // monotonic clock of the client's own; it sleeps while timeouts are
@@ -58,7 +64,8 @@ class BattleSocketClient {
   /// message is dropped with a log line: nothing may reach the server before
   /// the handshake is done.
   void SendMessage(const IBattleMessage& message);
-  /// Main thread, once per frame: the watchdog, then the queued events.
+  /// Main thread, once per frame: the watchdog, then the queued events
+  /// within the frame's budget, then the backlog check.
   void Update();
   void ConnectionWatchdog();
 
@@ -70,6 +77,12 @@ class BattleSocketClient {
   int64_t LastSendTime() const;
   /// The monotonic clock of this client's watchdog (nanoseconds); null restores the steady clock.
   void SetClock(MonotonicClock clock);
+  /// The queue bounds and the per-frame budget of the connections made from now on.
+  void SetQueueLimits(const BattleQueueLimits& limits);
+  BattleQueueLimits QueueLimits() const;
+  /// The most messages and wire bytes the current connection has queued at once; 0 without one.
+  size_t PeakQueuedMessages() const;
+  size_t PeakQueuedBytes() const;
 
   // Set by the channel; each may be empty. They run inside Update.
   std::function<void()> OnReady;
@@ -86,6 +99,9 @@ class BattleSocketClient {
 
  private:
   void Open(const std::function<void(BattleConnection&)>& start);
+  void DispatchEvents();
+  /// Closes a connection whose queue stayed at its bound too long.
+  void CheckBacklog();
 
   struct Impl;
   std::shared_ptr<BattleMessageRegistry> registry_;

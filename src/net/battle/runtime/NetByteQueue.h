@@ -37,6 +37,8 @@ class NetByteQueue {
   std::optional<std::vector<uint8_t>> Read(size_t n);
   /// Bytes queued and not yet read.
   size_t Count() const;
+  /// Bytes read since the queue was made (a reader measures a message with it).
+  uint64_t Consumed() const { return consumed_.load(std::memory_order_relaxed); }
   /// Every byte pushed from now on is deciphered with this ChaCha20 stream
   /// (std::invalid_argument for a key that is not 32 bytes or a nonce not 12).
   void SetCipher(std::span<const uint8_t> key, int32_t counter, std::span<const uint8_t> nonce);
@@ -61,6 +63,7 @@ class NetByteQueue {
     void Consume(size_t n) {
       queue_.head_ += n;
       queue_.unread_.fetch_sub(n, std::memory_order_relaxed);
+      queue_.consumed_.fetch_add(n, std::memory_order_relaxed);
     }
 
    private:
@@ -76,6 +79,7 @@ class NetByteQueue {
   std::vector<uint8_t> buffer_;
   size_t head_ = 0;  // first unread byte of buffer_
   std::atomic<size_t> unread_{0};
+  std::atomic<uint64_t> consumed_{0};
   // The appending thread's own: the cipher and the block being deciphered.
   std::unique_ptr<crypto::ChaCha20Array> cipher_;
   std::vector<uint8_t> scratch_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -326,6 +327,46 @@ TEST_F(LobbyConnectionManagerTest, TheDrainStopsAtItsBudgetAndKeepsTheOrder) {
     EXPECT_GE(n, 1u);
     EXPECT_LE(n, 31u);  // at most 30 ms of 1-ms clock steps, plus the packet that crossed it
   }
+}
+
+TEST_F(LobbyConnectionManagerTest, AFloodStaysWithinTheQueueBoundAndAQueueThatStaysFullCloses) {
+  ListenTo(143);
+  ConnectAndWait();
+  LobbyTcpConnection* socket = Mgr().Primary()->Socket();
+  socket->SetQueueLimits(100, 1 << 20);
+  testing::LogCapture log;
+  Lobby143Request push;
+  push.SetField0("flood");
+  constexpr size_t kFlood = 5'000'000;  // about 60 MB, which the client reads only as it takes it
+  peer_.Flood(143, &push, kFlood);
+  auto& queue = socket->GetReceivedQueue();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (queue.Count() < 100 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(queue.Count(), 100) << "reading stops at the bound";
+  EXPECT_LT(peer_.FloodSent(), kFlood) << "the socket holds the server back";
+
+  // Every reading of the clock moves it 1 ms on, so a drain takes about 30 packets.
+  LobbyConnectionManager::SetTimeSource([this] { return now_ += 0.001; });
+  int frames = 0;
+  int peak = 0;
+  while (Mgr().IsConnected() && frames < 100) {
+    const size_t before = pushes_.size();
+    Frame();
+    ++frames;
+    ASSERT_LE(pushes_.size() - before, 31u);
+    peak = std::max(peak, queue.Count());
+    now_ += 0.5;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the socket thread refills the queue
+  }
+  EXPECT_FALSE(Mgr().IsConnected());
+  EXPECT_LE(peak, 100);
+  EXPECT_GE(frames, 9) << "not before the backlog time";
+  EXPECT_GT(pushes_.size(), 100u) << "reading went on as the queue was taken";
+  for (const std::string& text : pushes_) ASSERT_EQ(text, "flood");
+  EXPECT_TRUE(log.Contains("queue stayed at its limit of 100 packets or 1048576 bytes for more than 5 s")) << log.Dump();
+  EXPECT_EQ(queue.Count(), 0);
+  EXPECT_EQ(socket->QueuedBytes(), 0);
 }
 
 // Idle buffers of every class: the same after traffic means every buffer came back.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <span>
 #include <vector>
 
 #include "net/lobby/LobbyFrameCutter.h"
@@ -43,6 +46,36 @@ TEST(LobbyFrameCutterTest, SeveralFramesInOneReadLeaveInOrderAndEmptyFramesAreCo
   EXPECT_EQ(frames[0], s.a);
   EXPECT_EQ(frames[1], s.b);
   EXPECT_EQ(cutter.Held(), 0);
+}
+
+TEST(LobbyFrameCutterTest, ACommitStopsAtItsFrameOrByteBudgetAndTheRestComesOutLaterInOrder) {
+  std::vector<uint8_t> bytes;
+  for (uint8_t i = 1; i <= 5; ++i) {
+    auto f = Frame(std::vector<uint8_t>(10, i));
+    bytes.insert(bytes.end(), f.begin(), f.end());
+  }
+  struct Case {
+    int frames, bytes;
+    size_t first;
+  };
+  for (Case c : {Case{2, INT_MAX, 2}, Case{INT_MAX, 15, 2}, Case{0, INT_MAX, 0}}) {
+    SCOPED_TRACE(c.first);
+    LobbyFrameCutter cutter;
+    LockedQueue<PacketBufferPtr> q;
+    int bad = 0, cut = -1;
+    std::span<uint8_t> room = cutter.FreeSpace(static_cast<int>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), room.begin());
+    ASSERT_TRUE(cutter.Commit(static_cast<int>(bytes.size()), q, bad, c.frames, c.bytes, &cut));
+    auto frames = Drain(q);
+    EXPECT_EQ(frames.size(), c.first);
+    EXPECT_EQ(cut, static_cast<int>(c.first) * 10);
+    ASSERT_TRUE(cutter.Commit(0, q, bad));  // only what is held
+    auto rest = Drain(q);
+    frames.insert(frames.end(), rest.begin(), rest.end());
+    ASSERT_EQ(frames.size(), 5u);
+    for (uint8_t i = 0; i < 5; ++i) EXPECT_EQ(frames[i], std::vector<uint8_t>(10, i + 1));
+    EXPECT_EQ(cutter.Held(), 0);
+  }
 }
 
 TEST(LobbyFrameCutterTest, FramesSplitAtEveryBytePositionComeOutWhole) {
