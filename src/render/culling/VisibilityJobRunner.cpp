@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "render/culling/CullingVolume.h"
 #include "render/culling/VisibilityProbe.h"
