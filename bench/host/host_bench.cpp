@@ -17,6 +17,11 @@
 #include <thread>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
+#include "bench_main.h"
 #include "host/ClientStage.h"
 #include "host/Host.h"
 
@@ -24,7 +29,8 @@ using namespace kestrel::host;
 
 namespace {
 
-// 5 s of frames per benchmark; KESTREL_IDLE_FRAMES gives more (for a profiler).
+// 5 s of frames per benchmark; KESTREL_IDLE_FRAMES gives more (for a profiler;
+// under callgrind the counts start with the first idle frame).
 int Frames() {
   const char* n = std::getenv("KESTREL_IDLE_FRAMES");
   return n && std::atoi(n) > 0 ? std::atoi(n) : 150;
@@ -112,23 +118,28 @@ void IdleFrame_Baseline(benchmark::State& state) {
 }
 
 void IdleFrame(benchmark::State& state) {
-  // The client's modules are process-wide, so it starts once; a repeated run is refused.
-  static bool ran = false;
-  if (ran) {
-    state.SkipWithError("the client starts once per process");
-    return;
+  // The client's modules are process-wide, so it starts once and serves every
+  // repetition; it is stopped when the runs end, inside main, so the baseline's
+  // process has no client threads and none of them outlives main.
+  static Client* client = nullptr;
+  if (!client) {
+    client = new Client();
+    kestrel::bench::AtEnd([] {
+      delete client;
+      client = nullptr;
+    });
   }
-  ran = true;
-  // Made after the baseline ran, so the baseline's process has no client threads;
-  // stopped when the run ends, so none of its threads outlives main.
-  Client client;
-  long n = 0;
+  static long n = 0;
   std::string error;
+#ifdef CALLGRIND_ZERO_STATS
+  // Under callgrind the counts start here, at the lobby: the start-up is not the idle frame.
+  CALLGRIND_ZERO_STATS;
+#endif
   FrameLoop(state, [&] {
     FrameInfo f;
     f.frame = ++n;
     f.deltaTime = Host::kFrameInterval;
-    if (client.stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
+    if (client->stage.Frame(f, error) == FrameResult::Failed) state.SkipWithError(error.c_str());
   });
 }
 

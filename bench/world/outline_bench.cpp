@@ -72,14 +72,14 @@ size_t HashOutlines(const engine::Mesh& mesh) {
   return points;
 }
 
-void Outlines_EdgeHash(benchmark::State& state) {
+void Outlines_Baseline(benchmark::State& state) {
   engine::Player player;
   auto mesh = Grid(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(HashOutlines(*mesh));
 }
-BENCHMARK(Outlines_EdgeHash)->Arg(1000)->Arg(10000);
+BENCHMARK(Outlines_Baseline)->Arg(1000)->Arg(10000);
 
-void Outlines_Builder(benchmark::State& state) {
+void Outlines(benchmark::State& state) {
   engine::Player player;
   auto mesh = Grid(static_cast<int>(state.range(0)));
   world::RopeWallData data;
@@ -88,6 +88,6 @@ void Outlines_Builder(benchmark::State& state) {
     benchmark::DoNotOptimize(data.outlines.size());
   }
 }
-BENCHMARK(Outlines_Builder)->Arg(1000)->Arg(10000);
+BENCHMARK(Outlines)->Arg(1000)->Arg(10000);
 
 }  // namespace
