@@ -1073,12 +1073,13 @@ void PhysicsWorld::DeliverEvents() {
   }
 }
 
-void PhysicsWorld::DeliverControllerHit(const ControllerColliderHit& hit) {
+void PhysicsWorld::DeliverControllerHit(const ControllerColliderHit& hit, std::vector<Component*>& components,
+                                        std::vector<Ref<Behaviour>>& list) {
   CharacterController* cc = hit.controller.get();
   if (!cc) return;
-  std::vector<Ref<Behaviour>> list;
-  for (Component* b : cc->gameObject()->CollectComponents(&GameObject::IsA<Behaviour>))
-    list.emplace_back(static_cast<Behaviour*>(b));
+  components = cc->gameObject()->CollectComponents(&GameObject::IsA<Behaviour>);
+  list.clear();
+  for (Component* b : components) list.emplace_back(static_cast<Behaviour*>(b));
   for (const Ref<Behaviour>& b : list) {
     if (Behaviour* beh = b.get()) Guarded(beh, [&] { beh->OnControllerColliderHit(hit); });
   }

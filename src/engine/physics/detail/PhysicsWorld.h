@@ -181,8 +181,10 @@ class PhysicsWorld {
   /// One simulation step with its messages.
   void Simulate(float step);
 
-  /// Sends the hit to the controller's behaviours.
-  void DeliverControllerHit(const ControllerColliderHit& hit);
+  /// Sends the hit to the controller's behaviours; the two lists are the
+  /// caller's scratch storage, overwritten.
+  void DeliverControllerHit(const ControllerColliderHit& hit, std::vector<Component*>& components,
+                            std::vector<Ref<Behaviour>>& behaviours);
 
   ColliderRecord* RecordOf(const btCollisionObject* o, int childIndex) const;
   ColliderRecord* RecordOf(const btCollisionObjectWrapper* w) const;
