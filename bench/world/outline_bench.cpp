@@ -1,7 +1,7 @@
 // Border outlines of a flat grid mesh of 1,000 and 10,000 triangles: the
-// builder's pairwise twin search beside an edge-hash build that links twins
-// through a map of directed edges and walks the border in the same order
-// (the same outlines for meshes whose edges join at most two triangles).
+// builder beside a plain edge-hash build that links twins through a map of
+// directed edges and walks the border in the same order (the same outlines
+// for meshes whose edges join at most two triangles).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
