@@ -291,8 +291,10 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     pos = p;
   }
   flags_ = mover.flags;
+  const bool inSync = w.PosesInSync();
+  const uint64_t epochBefore = Transform::PoseEpoch();
   t->SetPosition(before + FromBt(pos - start));
-  w.SyncOne(record());
+  w.SyncOwnMove(record(), epochBefore, inSync);
   double dt = gameObject()->player()->deltaTime();
   velocity_ = dt > 0 ? (t->position() - before) / static_cast<float>(dt) : Vector3();
 

@@ -187,6 +187,42 @@ TEST_F(ControllerTest, IgnoredPairsAndLayersLetItPass) {
   EXPECT_NEAR(hit.point.y, kSkin + 2, 2e-3f);
 }
 
+TEST_F(ControllerTest, QueriesAfterAMoveSeeWhatMovedWithTheController) {
+  // A trigger box on the walker's own object and a sphere on a child of it
+  // move with every move; queries between moves find them where the walker
+  // went. A second controller alone on its object is found where it went too.
+  Ref<BoxCollider> own = cc->gameObject()->AddComponent<BoxCollider>();
+  own->SetIsTrigger(true);
+  own->SetCenter({0, 3, 0});
+  own->SetSize({1.2f, 0.5f, 1.2f});
+  Ref<GameObject> child = Object("sensor", {0, 4 + kSkin, 0});
+  child->transform()->SetParent(cc->transform());
+  child->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  Ref<CharacterController> lone = Object("lone", {0, 1, 10})->AddComponent<CharacterController>();
+  lone->SetCenter({0, 1, 0});
+  for (int i = 0; i < 30 && !lone->isGrounded(); ++i) lone->Move({0, -0.1f, 0});
+  struct Probe {
+    Vector3 from;
+    QueryTriggerInteraction triggers;
+    std::string expected;
+    float y;
+  };
+  for (int step = 1; step <= 5; ++step) {
+    cc->Move({-0.2f, -0.02f, 0});
+    lone->Move({0.2f, -0.02f, 0});
+    const float x = X(), lx = lone->transform()->position().x;
+    EXPECT_NEAR(lx, 0.2f * static_cast<float>(step), 2e-3f);
+    for (const Probe& p : {Probe{{x, 10, 0}, QueryTriggerInteraction::Ignore, "sensor", 4.25f + kSkin},
+                           Probe{{x + 0.4f, 10, 0}, QueryTriggerInteraction::Collide, "walker", 3.25f + kSkin},
+                           Probe{{lx, 10, 10}, QueryTriggerInteraction::Ignore, "lone", 2 + kSkin}}) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(p.from, {0, -1, 0}, hit, 20, -1, p.triggers)) << "step " << step;
+      EXPECT_EQ(hit.collider->name(), p.expected) << "step " << step;
+      EXPECT_NEAR(hit.point.y, p.y, 2e-3f) << "step " << step << ", " << p.expected;
+    }
+  }
+}
+
 /// On each hit it receives, moves another controller (a push passed on).
 class PassOnHits final : public Behaviour {
  public:
