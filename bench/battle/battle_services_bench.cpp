@@ -63,7 +63,7 @@ void RecordUpdate(benchmark::State& state) {
 BENCHMARK(RecordUpdate);
 
 // The same rules over an unordered map walked through a copied snapshot of its entries.
-void RecordUpdate_Snapshot(benchmark::State& state) {
+void RecordUpdate_Baseline(benchmark::State& state) {
   std::unordered_map<int, Countdown> entries;
   int lastId = 0;
   for (int i = 0; i < kEntries; ++i) entries[++lastId] = {1 + i % 10};
@@ -80,7 +80,7 @@ void RecordUpdate_Snapshot(benchmark::State& state) {
   }
   ReportAllocs(state, before);
 }
-BENCHMARK(RecordUpdate_Snapshot);
+BENCHMARK(RecordUpdate_Baseline);
 
 struct Scene {
   Scene() : player(std::make_shared<engine::ManualClock>()) {}
@@ -102,7 +102,7 @@ void EmitterLease(benchmark::State& state) {
 }
 BENCHMARK(EmitterLease);
 
-void EmitterLease_NewGameObject(benchmark::State& state) {
+void EmitterLease_Baseline(benchmark::State& state) {
   Scene scene;
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
@@ -113,7 +113,7 @@ void EmitterLease_NewGameObject(benchmark::State& state) {
   }
   ReportAllocs(state, before);
 }
-BENCHMARK(EmitterLease_NewGameObject);
+BENCHMARK(EmitterLease_Baseline);
 
 void EffectManagerUpdate(benchmark::State& state) {
   Scene scene;

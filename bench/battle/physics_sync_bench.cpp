@@ -68,7 +68,7 @@ struct World {
   std::vector<net::BattleMessage183> syncs;
 };
 
-void BM_PhysicsSyncThroughRegistry(benchmark::State& state) {
+void PhysicsSync(benchmark::State& state) {
   World world;
   auto run = [&] {
     for (const auto& m : world.syncs) {
@@ -88,10 +88,10 @@ void BM_PhysicsSyncThroughRegistry(benchmark::State& state) {
   state.counters["allocations_per_sync"] =
       double(kestrel::testing::AllocationCount() - before) / double(syncs ? syncs : 1);
 }
-BENCHMARK(BM_PhysicsSyncThroughRegistry);
+BENCHMARK(PhysicsSync);
 
 // The baseline: the same motion handed straight to the object.
-void BM_PhysicsSyncDirect(benchmark::State& state) {
+void PhysicsSync_Baseline(benchmark::State& state) {
   World world;
   long syncs = 0;
   for (auto _ : state) {
@@ -109,6 +109,6 @@ void BM_PhysicsSyncDirect(benchmark::State& state) {
   }
   state.SetItemsProcessed(syncs);
 }
-BENCHMARK(BM_PhysicsSyncDirect);
+BENCHMARK(PhysicsSync_Baseline);
 
 }  // namespace

@@ -49,7 +49,7 @@ struct Battle {
   engine::Player player;
 };
 
-void BM_PieceHitsWithPooledLists(benchmark::State& state) {
+void PieceHits(benchmark::State& state) {
   Battle battle;
   const auto hits = Hits();
   auto run = [&] {
@@ -71,10 +71,10 @@ void BM_PieceHitsWithPooledLists(benchmark::State& state) {
   state.counters["allocations_per_message"] =
       double(kestrel::testing::AllocationCount() - before) / double(messages ? messages : 1);
 }
-BENCHMARK(BM_PieceHitsWithPooledLists);
+BENCHMARK(PieceHits);
 
 // The baseline: a new list for each message's hit and for its undo.
-void BM_PieceHitsWithFreshLists(benchmark::State& state) {
+void PieceHits_Baseline(benchmark::State& state) {
   Battle battle;
   const auto hits = Hits();
   battle::BattleContext* context = battle::ActiveBattle::GetContext();
@@ -98,6 +98,6 @@ void BM_PieceHitsWithFreshLists(benchmark::State& state) {
   state.counters["allocations_per_message"] =
       double(kestrel::testing::AllocationCount() - before) / double(messages ? messages : 1);
 }
-BENCHMARK(BM_PieceHitsWithFreshLists);
+BENCHMARK(PieceHits_Baseline);
 
 }  // namespace

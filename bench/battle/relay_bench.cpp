@@ -120,7 +120,7 @@ void RunThroughTimeline(Battle& battle, const Stream& stream) {
   Submit<RemoteItemActionCommand>(*battle.session, stream.items);
 }
 
-void BM_RelaysThroughTheTimeline(benchmark::State& state) {
+void Relays(benchmark::State& state) {
   Battle battle;
   const Stream stream = Recorded();
   RunThroughTimeline(battle, stream);  // warms the pools
@@ -135,28 +135,33 @@ void BM_RelaysThroughTheTimeline(benchmark::State& state) {
   state.counters["allocations_per_command"] = double(allocations) / double(commands ? commands : 1);
   benchmark::DoNotOptimize(battle.Calls());
 }
-BENCHMARK(BM_RelaysThroughTheTimeline);
+BENCHMARK(Relays);
 
-// The baseline: the agents' interface calls the commands end in, made directly.
-void BM_RelaysCalledDirectly(benchmark::State& state) {
+// The baseline: the agents' interface calls the commands end in, made directly
+// through the same interface; the agents are reached through a pointer the
+// compiler cannot see through, so the calls stay virtual and none is folded.
+void Relays_Baseline(benchmark::State& state) {
   Battle battle;
   const Stream stream = Recorded();
+  CountingAgent* agents = battle.agents;
   long commands = 0;
   for (auto _ : state) {
+    benchmark::DoNotOptimize(agents);
     for (size_t i = 0; i < stream.poses.size(); ++i) {
-      CountingAgent& agent = battle.agents[stream.poses[i].Data.PlayerId.value - 1];
+      character::IRemoteCharacter& agent = agents[stream.poses[i].Data.PlayerId.value - 1];
       agent.ApplyPoseReport(stream.poses[i].Data.PoseComponents.Field1->value, {}, {}, {}, {}, {});
       agent.ApplyMoveUpdate(stream.moves[i].Data.Field2, stream.moves[i].Data.Field4, {}, {});
       battle::FloatPair values;
       values.Set(stream.actions[i].Data.Field3.value, stream.actions[i].Data.Field4.value);
       agent.ApplyActionState(static_cast<uint8_t>(stream.actions[i].Data.Field2.value), values);
       agent.ApplyItemAction(stream.items[i].Data.Field2.value, stream.items[i].Data.Field3);
+      benchmark::ClobberMemory();
     }
     commands += long(stream.poses.size() * 4);
   }
   state.SetItemsProcessed(commands);
   benchmark::DoNotOptimize(battle.Calls());
 }
-BENCHMARK(BM_RelaysCalledDirectly);
+BENCHMARK(Relays_Baseline);
 
 }  // namespace

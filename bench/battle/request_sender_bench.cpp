@@ -94,7 +94,7 @@ void PoseReportSend_Baseline(benchmark::State& state) { CopyBench(state, OneSend
 void ObjectSyncSend(benchmark::State& state) { SendBench(state, ObjectSync); }
 void ObjectSyncSend_Baseline(benchmark::State& state) { CopyBench(state, OneSend(ObjectSync)); }
 // The same sync as a new message made, filled, encoded and dropped per send.
-void ObjectSyncFreshMessage(benchmark::State& state) {
+void ObjectSyncSend_FreshMessage(benchmark::State& state) {
   EncodingChannels channels;
   for (auto _ : state) {
     auto m = std::make_unique<net::BattleMessage92>();
@@ -114,7 +114,7 @@ BENCHMARK(PoseReportSend_Baseline);
 BENCHMARK(PoseReportSend);
 BENCHMARK(ObjectSyncSend_Baseline);
 BENCHMARK(ObjectSyncSend);
-BENCHMARK(ObjectSyncFreshMessage);
+BENCHMARK(ObjectSyncSend_FreshMessage);
 
 // Ten players' pose relay (2) and state relay (4), bodies back to back.
 constexpr int kPlayers = 10;

@@ -82,7 +82,7 @@ std::unique_ptr<net::IBattleMessage> Read(const net::BattleMessageInfo& type, co
   return m;
 }
 
-void BM_RoutePooled(benchmark::State& state) {
+void Route(benchmark::State& state) {
   Battle battle;
   const std::vector<Bytes> stream = RecordedStream();
   const net::BattleMessageInfo& type = *net::FindBattleMessage(net::BattleMessage363::MessageId);
@@ -92,10 +92,10 @@ void BM_RoutePooled(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
   state.counters["pooled"] = double(battle::routing::OwnedObjectCommand::PooledCount());
 }
-BENCHMARK(BM_RoutePooled);
+BENCHMARK(Route);
 
 // The baseline: the same decoding, a command made for each message, run and destroyed.
-void BM_RouteFreshCommand(benchmark::State& state) {
+void Route_Baseline(benchmark::State& state) {
   Battle battle;
   const std::vector<Bytes> stream = RecordedStream();
   const net::BattleMessageInfo& type = *net::FindBattleMessage(net::BattleMessage363::MessageId);
@@ -111,6 +111,6 @@ void BM_RouteFreshCommand(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
 }
-BENCHMARK(BM_RouteFreshCommand);
+BENCHMARK(Route_Baseline);
 
 }  // namespace

@@ -49,16 +49,16 @@ struct World {
   ~World() { zones.Clear(); }
 };
 
-void BM_AnyZoneHit(benchmark::State& state) {
+void AnyZoneHit(benchmark::State& state) {
   World w;
   for (auto _ : state) {
     bool hit = w.zones.AnyZoneHit(w.from, w.to);
     benchmark::DoNotOptimize(hit);
   }
 }
-BENCHMARK(BM_AnyZoneHit);
+BENCHMARK(AnyZoneHit);
 
-void BM_RawColliderRays(benchmark::State& state) {
+void AnyZoneHit_Baseline(benchmark::State& state) {
   World w;
   const Vector3 d = w.to - w.from;
   const engine::Ray ray(w.from, d);
@@ -69,7 +69,7 @@ void BM_RawColliderRays(benchmark::State& state) {
     benchmark::DoNotOptimize(any);
   }
 }
-BENCHMARK(BM_RawColliderRays);
+BENCHMARK(AnyZoneHit_Baseline);
 
 }  // namespace
 }  // namespace kestrel::battle

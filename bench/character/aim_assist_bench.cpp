@@ -145,7 +145,7 @@ void AimAssistSearch_Projections(benchmark::State& state) {
 }
 BENCHMARK(AimAssistSearch_Projections);
 
-void AimAssistSearch_ProjectionsAndCasts(benchmark::State& state) {
+void AimAssistSearch_Baseline(benchmark::State& state) {
   World w;
   const Vector3 eye = w.camera->transform()->position();
   for (auto _ : state) {
@@ -160,7 +160,7 @@ void AimAssistSearch_ProjectionsAndCasts(benchmark::State& state) {
     benchmark::DoNotOptimize(hidden);
   }
 }
-BENCHMARK(AimAssistSearch_ProjectionsAndCasts);
+BENCHMARK(AimAssistSearch_Baseline);
 
 void AimAssistSearch(benchmark::State& state) {
   World w;

@@ -79,10 +79,10 @@ void SoundSystems(benchmark::State& state, bool on) {
     world.DestroyEntity(e);
   }
 }
-void SoundSystems_50Sources(benchmark::State& state) { SoundSystems(state, true); }
-void SoundSystems_Off(benchmark::State& state) { SoundSystems(state, false); }
-BENCHMARK(SoundSystems_50Sources);
-BENCHMARK(SoundSystems_Off);
+void SoundSystems50(benchmark::State& state) { SoundSystems(state, true); }
+void SoundSystems50_Baseline(benchmark::State& state) { SoundSystems(state, false); }
+BENCHMARK(SoundSystems50);
+BENCHMARK(SoundSystems50_Baseline);
 
 /// 30 requests of type 3 a frame, then the pool's update; 0 requests as the baseline.
 void EmitterPool(benchmark::State& state, int requests) {
@@ -98,10 +98,10 @@ void EmitterPool(benchmark::State& state, int requests) {
   ReportAllocs(state, before);
   pool.Release();
 }
-void EmitterPool_30Requests(benchmark::State& state) { EmitterPool(state, 30); }
-void EmitterPool_Off(benchmark::State& state) { EmitterPool(state, 0); }
-BENCHMARK(EmitterPool_30Requests);
-BENCHMARK(EmitterPool_Off);
+void EmitterPool30(benchmark::State& state) { EmitterPool(state, 30); }
+void EmitterPool30_Baseline(benchmark::State& state) { EmitterPool(state, 0); }
+BENCHMARK(EmitterPool30);
+BENCHMARK(EmitterPool30_Baseline);
 
 /// A scene frame with 30 targets computing planes against a wall; paused as the baseline.
 struct WallTarget final : character::ClipPlaneTarget {
@@ -131,9 +131,9 @@ void ClipPlanes(benchmark::State& state, bool on) {
   ReportAllocs(state, before);
   character::ClipPlaneTarget::SetPaused(false);
 }
-void ClipPlanes_30Targets(benchmark::State& state) { ClipPlanes(state, true); }
-void ClipPlanes_Off(benchmark::State& state) { ClipPlanes(state, false); }
-BENCHMARK(ClipPlanes_30Targets);
-BENCHMARK(ClipPlanes_Off);
+void ClipPlanes30(benchmark::State& state) { ClipPlanes(state, true); }
+void ClipPlanes30_Baseline(benchmark::State& state) { ClipPlanes(state, false); }
+BENCHMARK(ClipPlanes30);
+BENCHMARK(ClipPlanes30_Baseline);
 
 }  // namespace

@@ -161,7 +161,7 @@ void DeviceSearch(benchmark::State& state) {
 }
 
 /// Every controller every frame, the sight test first for every object, then the reach test.
-void DeviceSearch_Naive(benchmark::State& state) {
+void DeviceSearch_Baseline(benchmark::State& state) {
   Scene& scene = World();
   const Character& c = *scene.character;
   const engine::Vector3 eye = c.GetViewPoint(), aim = c.GetAimDirection();
@@ -204,7 +204,7 @@ void SurfaceProbe(benchmark::State& state) {
 }
 
 /// All three rays cast each frame into fresh hit lists and sorted.
-void SurfaceProbe_Naive(benchmark::State& state) {
+void SurfaceProbe_Baseline(benchmark::State& state) {
   Scene& scene = World();
   const engine::Vector3 eye = scene.character->GetViewPoint();
   const engine::Vector3 side(scene.explosiveConfig.SideProbeOffset, 0, 0);
@@ -222,9 +222,9 @@ void SurfaceProbe_Naive(benchmark::State& state) {
 }
 
 BENCHMARK(DeviceSearch)->Arg(1)->Arg(4)->Iterations(10000);
-BENCHMARK(DeviceSearch_Naive)->Iterations(10000);
+BENCHMARK(DeviceSearch_Baseline)->Iterations(10000);
 BENCHMARK(SurfaceProbe)->Iterations(10000);
-BENCHMARK(SurfaceProbe_Naive)->Iterations(10000);
+BENCHMARK(SurfaceProbe_Baseline)->Iterations(10000);
 
 }  // namespace
 }  // namespace kestrel::character

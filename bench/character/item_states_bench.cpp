@@ -131,7 +131,7 @@ void ItemStateFrames(benchmark::State& state) {
 BENCHMARK(ItemStateFrames)->Iterations(kFrames);
 
 /// The baseline: the finder's calls and the entries' commands and reports, made directly.
-void DirectItemFrames(benchmark::State& state) {
+void ItemStateFrames_Baseline(benchmark::State& state) {
   Items world;
   auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
   Character& c = *world.character;
@@ -161,7 +161,7 @@ void DirectItemFrames(benchmark::State& state) {
   w.Report(state);
   state.counters["finds"] = benchmark::Counter(static_cast<double>(world.finder.calls));
 }
-BENCHMARK(DirectItemFrames)->Iterations(kFrames);
+BENCHMARK(ItemStateFrames_Baseline)->Iterations(kFrames);
 
 }  // namespace
 }  // namespace kestrel::character

@@ -97,7 +97,7 @@ void LocalAgentFrames(benchmark::State& state) {
 BENCHMARK(LocalAgentFrames)->Arg(1)->Arg(10)->Arg(30)->Iterations(kFrames);
 
 /// The baseline: the controller's Move with the same steps and gravity, in the same scene.
-void ControllerMoveFrames(benchmark::State& state) {
+void LocalAgentFrames_Baseline(benchmark::State& state) {
   Crowd world(static_cast<int>(state.range(0)));
   FrameWindow w;
   for (auto _ : state) {
@@ -109,7 +109,7 @@ void ControllerMoveFrames(benchmark::State& state) {
   benchmark::DoNotOptimize(world.controller->velocity());
   w.Report(state);
 }
-BENCHMARK(ControllerMoveFrames)->Arg(1)->Arg(10)->Arg(30)->Iterations(kFrames);
+BENCHMARK(LocalAgentFrames_Baseline)->Arg(1)->Arg(10)->Arg(30)->Iterations(kFrames);
 
 }  // namespace
 }  // namespace kestrel::character

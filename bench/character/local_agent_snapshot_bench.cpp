@@ -32,7 +32,7 @@ LocalCharacterAgent::Snapshot MakeSnapshot(const Character& c, int i) {
   return s;
 }
 
-void BM_ApplySnapshot(benchmark::State& state) {
+void ApplySnapshot(benchmark::State& state) {
   testing::LocalAgentBenchWorld world(kSettings);
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
   session.SetState(battle::BattleSession::kLive);
@@ -47,9 +47,9 @@ void BM_ApplySnapshot(benchmark::State& state) {
   }
   session.ClearTimeline();
 }
-BENCHMARK(BM_ApplySnapshot);
+BENCHMARK(ApplySnapshot);
 
-void BM_CommanderPoseOnly(benchmark::State& state) {
+void ApplySnapshot_Baseline(benchmark::State& state) {
   testing::LocalAgentBenchWorld world(kSettings);
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
   session.SetState(battle::BattleSession::kLive);
@@ -68,7 +68,7 @@ void BM_CommanderPoseOnly(benchmark::State& state) {
   }
   session.ClearTimeline();
 }
-BENCHMARK(BM_CommanderPoseOnly);
+BENCHMARK(ApplySnapshot_Baseline);
 
 }  // namespace
 }  // namespace kestrel::character

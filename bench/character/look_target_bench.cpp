@@ -56,7 +56,7 @@ struct World : testing::LocalAgentBenchWorld {
   }
 };
 
-void BM_LookFrame(benchmark::State& state) {
+void LookFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     w.agent->UpdateInteractionTarget();
@@ -66,9 +66,9 @@ void BM_LookFrame(benchmark::State& state) {
   }
   state.counters["found"] = w.agent->GetLookTarget() ? 1 : 0;
 }
-BENCHMARK(BM_LookFrame)->Arg(0)->Arg(10)->Arg(50);
+BENCHMARK(LookFrame)->Arg(0)->Arg(10)->Arg(50);
 
-void BM_ClassificationRayOnly(benchmark::State& state) {
+void LookFrame_Baseline(benchmark::State& state) {
   World w(0);
   const Vector3 origin = w.cameraObject->transform()->position();
   const Vector3 direction = w.cameraObject->transform()->forward();
@@ -81,7 +81,7 @@ void BM_ClassificationRayOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(relation);
   }
 }
-BENCHMARK(BM_ClassificationRayOnly);
+BENCHMARK(LookFrame_Baseline);
 
 }  // namespace
 }  // namespace kestrel::character

@@ -91,7 +91,7 @@ void MountPointSearch_AllBlocked(benchmark::State& state) {
   engine::Object::DestroyImmediate(wall.get());
 }
 
-void RetrieveSearch(benchmark::State& state) {
+void MountPointSearch_Retrieve(benchmark::State& state) {
   Scene& scene = World();
   scene.op->SearchRetrieve();
   const long before = kestrel::testing::AllocationCount();
@@ -100,7 +100,7 @@ void RetrieveSearch(benchmark::State& state) {
 }
 
 /// One box query and one path query per point, nothing else.
-void RawBoxAndPathQueries_Baseline(benchmark::State& state) {
+void MountPointSearch_Baseline(benchmark::State& state) {
   Scene& scene = World();
   const engine::Vector3 from = scene.character->GetPosition();
   const auto& settings = settings::BattleSettings::GetInstance().MountPointSettings;
@@ -121,8 +121,8 @@ void RawBoxAndPathQueries_Baseline(benchmark::State& state) {
 
 BENCHMARK(MountPointSearch)->Iterations(10000);
 BENCHMARK(MountPointSearch_AllBlocked)->Iterations(10000);
-BENCHMARK(RetrieveSearch)->Iterations(10000);
-BENCHMARK(RawBoxAndPathQueries_Baseline)->Iterations(10000);
+BENCHMARK(MountPointSearch_Retrieve)->Iterations(10000);
+BENCHMARK(MountPointSearch_Baseline)->Iterations(10000);
 
 }  // namespace
 }  // namespace kestrel::character

@@ -61,7 +61,7 @@ void AgentMovementFrames(benchmark::State& state) {
 BENCHMARK(AgentMovementFrames)->Iterations(kFrames);
 
 /// The baseline: the motion commands and state reports of the same schedule, issued directly.
-void DirectCommandFrames(benchmark::State& state) {
+void AgentMovementFrames_Baseline(benchmark::State& state) {
   Movement world;
   Character& c = *world.character;
   FrameWindow w;
@@ -79,7 +79,7 @@ void DirectCommandFrames(benchmark::State& state) {
   w.Report(state);
   state.counters["sent"] = benchmark::Counter(static_cast<double>(world.channels.sent));
 }
-BENCHMARK(DirectCommandFrames)->Iterations(kFrames);
+BENCHMARK(AgentMovementFrames_Baseline)->Iterations(kFrames);
 
 }  // namespace
 }  // namespace kestrel::character

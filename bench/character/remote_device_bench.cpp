@@ -75,7 +75,8 @@ struct Player final : battle::IBattleAgent {
 
 /// A battle with a floor and a car; for the weapon, 30 enemies in front of the battle camera.
 struct Scene : testing::CharacterBenchWorld {
-  explicit Scene(bool characters) : CharacterBenchWorld(kSettings, characters ? kCharacters : 0) {
+  explicit Scene(bool characters, std::shared_ptr<engine::ManualClock> manual = nullptr)
+      : CharacterBenchWorld(kSettings, characters ? kCharacters : 0, 0, manual), clock(std::move(manual)) {
     battle::ActiveBattle::SetContext(std::make_unique<battle::BattleContext>());
     battle::ActiveBattle::SetSession(std::make_unique<battle::BattleSession>(battle::ActiveBattle::GetContext()));
     battle::BattleManager::Begin().SetSession(battle::ActiveBattle::GetSession());
@@ -125,6 +126,7 @@ struct Scene : testing::CharacterBenchWorld {
     body->SetRadius(0.1f);
     return body;
   }
+  std::shared_ptr<engine::ManualClock> clock;  // null: the steady clock
   settings::ScoutDroneSettings tool;
   Car car;
   std::unique_ptr<LocalDeviceController> controller;
@@ -135,8 +137,10 @@ struct Scene : testing::CharacterBenchWorld {
   std::vector<engine::Ref<engine::Transform>> bones;
 };
 
-void BM_DrivingFrame(benchmark::State& state) {
-  Scene scene(false);
+// Both run 60 Hz frames on a manual clock: on the steady clock a frame's
+// delta is the few microseconds since the last, and the car would barely move.
+void DrivingFrame(benchmark::State& state) {
+  Scene scene(false, std::make_shared<engine::ManualClock>());
   DeviceBodyPool::Release(scene.Body());
   scene.controller = std::make_unique<LocalDeviceController>(scene.car);
   scene.controller->OnActivate();
@@ -144,6 +148,7 @@ void BM_DrivingFrame(benchmark::State& state) {
   battle::InputState::GetInstance().Move = {0.3f, 1};
   testing::FrameWindow<20000> window;
   for (auto _ : state) {
+    scene.clock->AdvanceSeconds(1.0 / 60);
     scene.player.Tick();
     scene.controller->HandleControlInput();
     scene.controller->UpdateControl();
@@ -151,22 +156,25 @@ void BM_DrivingFrame(benchmark::State& state) {
   }
   window.Report(state);
 }
-BENCHMARK(BM_DrivingFrame)->Iterations(20000);
+BENCHMARK(DrivingFrame)->Iterations(20000);
 
-void BM_BareBodyMove(benchmark::State& state) {
-  Scene scene(false);
+// The body's move alone: the car's top speed along the same input, pressed down.
+void DrivingFrame_Baseline(benchmark::State& state) {
+  Scene scene(false, std::make_shared<engine::ManualClock>());
   engine::Ref<engine::CharacterController> body = scene.Body();
+  const Vector3 step = Vector3(0.3f, -0.1f, 1).normalized() * (scene.car.GetMaxSpeed() / 60.0f);
   testing::FrameWindow<20000> window;
   for (auto _ : state) {
+    scene.clock->AdvanceSeconds(1.0 / 60);
     scene.player.Tick();
-    benchmark::DoNotOptimize(body->Move(Vector3(0.3f, -0.1f, 1) * 0.016f));
+    benchmark::DoNotOptimize(body->Move(step));
     window.Next();
   }
   window.Report(state);
 }
-BENCHMARK(BM_BareBodyMove)->Iterations(20000);
+BENCHMARK(DrivingFrame_Baseline)->Iterations(20000);
 
-void BM_DeviceWeaponScan(benchmark::State& state) {
+void DeviceWeaponScan(benchmark::State& state) {
   Scene scene(true);
   config::WeaponRow row;
   row.SetId(kWeapon);
@@ -189,9 +197,9 @@ void BM_DeviceWeaponScan(benchmark::State& state) {
   state.counters["targets"] = static_cast<double>(weapon.GetTargets().size());
   window.Report(state);
 }
-BENCHMARK(BM_DeviceWeaponScan)->Iterations(5000);
+BENCHMARK(DeviceWeaponScan)->Iterations(5000);
 
-void BM_RawLineCasts(benchmark::State& state) {
+void DeviceWeaponScan_Baseline(benchmark::State& state) {
   Scene scene(true);
   const Vector3 eye = scene.camera->transform()->position();
   testing::FrameWindow<5000> window;
@@ -203,7 +211,7 @@ void BM_RawLineCasts(benchmark::State& state) {
   }
   window.Report(state);
 }
-BENCHMARK(BM_RawLineCasts)->Iterations(5000);
+BENCHMARK(DeviceWeaponScan_Baseline)->Iterations(5000);
 
 }  // namespace
 }  // namespace kestrel::character

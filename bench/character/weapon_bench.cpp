@@ -1,6 +1,6 @@
 // A rifle controller's frame: normal 60 Hz frames (no or one 0.02 s spread
 // step) and a 1 s stall (fifty steps in one frame), each beside the same
-// spread arithmetic in a plain loop; and a hitscan shot of 1 and of 12
+// engine frame with the spread arithmetic as a plain loop; and a hitscan shot of 1 and of 12
 // pellets at a wall beside the same number of raw ray casts. Nanoseconds and
 // heap allocations per frame or shot.
 #include <benchmark/benchmark.h>
@@ -86,11 +86,10 @@ void WeaponUpdate(benchmark::State& state, double seconds) {
   int frame = 0;
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
-    // The engine's own frame (clock, behaviours) is not the controller's work.
-    state.PauseTiming();
+    // The engine's own frame (clock, behaviours) runs in the baseline too; it is
+    // not paused out, as pausing the timer costs more than the frame it hides.
     scene.clock->AdvanceSeconds(seconds);
     scene.player.Tick();
-    state.ResumeTiming();
     if (++frame % 6 == 0) scene.weapon->Fire(frame % 4, 2);
     scene.weapon->UpdateStates();
   }
@@ -98,13 +97,16 @@ void WeaponUpdate(benchmark::State& state, double seconds) {
   Allocations(state, before);
 }
 
-/// The spread steps of the same frames as plain arithmetic.
+/// The same engine frames with the spread steps as plain arithmetic.
 void SpreadArithmetic(benchmark::State& state, double seconds) {
+  Scene& scene = World();
   float clockLeft = 0, shot = 0, move = 0, total = 0, now = 0;
   float windowEnd = 0;
   int frame = 0;
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
+    scene.clock->AdvanceSeconds(seconds);
+    scene.player.Tick();
     now += static_cast<float>(seconds);
     if (++frame % 6 == 0) windowEnd = now + 0.2f;
     move = engine::Mathf::Lerp(move, 0.3f * 0.0f, static_cast<float>(seconds) * 15);

@@ -155,32 +155,41 @@ void LoadAllTables(benchmark::State& state) {
   state.counters["tables"] = static_cast<double>(ConfigTables::TableCount());
 }
 
-std::shared_ptr<CharacterTable> LookupTable() {
-  static auto table = [] {
+// A character table of `rows` rows, keys 0..rows-1, built once per size.
+std::shared_ptr<CharacterTable> LookupTable(size_t rows) {
+  static std::map<size_t, std::shared_ptr<CharacterTable>> tables;
+  auto& table = tables[rows];
+  if (!table) {
     size_t cells = 0;
-    auto bytes = Synthesize(CharacterRow::Layout(), 100000, cells);
-    return CharacterTable::Load(bytes);
-  }();
+    table = CharacterTable::Load(Synthesize(CharacterRow::Layout(), rows, cells));
+  }
   return table;
 }
 
+// A plain binary search over the same rows for the same keys, ending in the
+// row or null as GetRow does: the rows' layout in memory, not a dense array of
+// keys, is what a lookup walks.
 void GetRow_Baseline(benchmark::State& state) {
-  std::vector<int32_t> keys(100000);
-  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<int32_t>(i);
+  const auto table = LookupTable(static_cast<size_t>(state.range(0)));
+  const std::vector<CharacterRow>& rows = table->Rows();
+  const uint32_t n = static_cast<uint32_t>(state.range(0));
   uint32_t k = 1;
   for (auto _ : state) {
     k = k * 1664525u + 1013904223u;
-    auto it = std::lower_bound(keys.begin(), keys.end(), static_cast<int32_t>(k % 100000));
-    benchmark::DoNotOptimize(it);
+    const int32_t key = static_cast<int32_t>(k % n);
+    auto it = std::lower_bound(rows.begin(), rows.end(), key,
+                               [](const CharacterRow& r, int32_t v) { return r.GetColumn0() < v; });
+    benchmark::DoNotOptimize(it != rows.end() && it->GetColumn0() == key ? &*it : nullptr);
   }
 }
 
 void GetRow(benchmark::State& state) {
-  auto table = LookupTable();
+  const auto table = LookupTable(static_cast<size_t>(state.range(0)));
+  const uint32_t n = static_cast<uint32_t>(state.range(0));
   uint32_t k = 1;
   for (auto _ : state) {
     k = k * 1664525u + 1013904223u;
-    benchmark::DoNotOptimize(table->GetRow(static_cast<int32_t>(k % 100000)));
+    benchmark::DoNotOptimize(table->GetRow(static_cast<int32_t>(k % n)));
   }
 }
 
@@ -274,8 +283,8 @@ void MatchSoundSets(benchmark::State& state) {
 
 BENCHMARK(LoadAllTables_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadAllTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(GetRow_Baseline);
-BENCHMARK(GetRow);
+BENCHMARK(GetRow_Baseline)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(GetRow)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(WeaponOverride_Baseline);
 BENCHMARK(WeaponOverride);
 BENCHMARK(MatchSoundSets_Baseline)->Unit(benchmark::kMicrosecond);

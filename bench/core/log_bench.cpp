@@ -30,10 +30,17 @@ void LogBelowLevel(benchmark::State& state) {
 }
 BENCHMARK(LogBelowLevel);
 
+// Info calls compile away in a release build; the argument is still made and
+// kept each iteration, so the loop measures the call site, not an empty loop.
 void LogBelowLevel_Info(benchmark::State& state) {
   Log::SetLevel(3);
   int i = 0;
-  for (auto _ : state) Log::InfoFormat("frame {0} of {1}", ++i, "battle");
+  for (auto _ : state) {
+    ++i;
+    benchmark::DoNotOptimize(i);
+    Log::InfoFormat("frame {0} of {1}", i, "battle");
+    benchmark::ClobberMemory();
+  }
   Log::SetLevel(4);
 }
 BENCHMARK(LogBelowLevel_Info);

@@ -3,6 +3,8 @@
 // scene of 2,000 colliders, one character controller move beside the single
 // capsule sweep it is built from, and one step of 500 falling bodies.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -193,7 +195,10 @@ void CapsuleOverlaps(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 
-// A controller walking to and fro across a floor with a wall in its way.
+// A controller walking to and fro across a floor with a wall in its way. The
+// baseline makes the raw queries of one such move (the overlap test before it,
+// then the step-up, the side and the step-down sweeps of the capsule) against
+// the same floor and wall, and moves the capsule by hand.
 void ControllerMove_Baseline(benchmark::State& state) {
   BulletScene scene;
   btBoxShape floor(btVector3(100, 0.5f, 100));
@@ -201,16 +206,44 @@ void ControllerMove_Baseline(benchmark::State& state) {
   floorObject.setCollisionShape(&floor);
   floorObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -60.5f, 0)));
   scene.world.addCollisionObject(&floorObject);
+  btBoxShape wall(btVector3(0.25f, 1.5f, 1.5f));
+  btCollisionObject wallObject;
+  wallObject.setCollisionShape(&wall);
+  wallObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(3, -59, 0)));
+  scene.world.addCollisionObject(&wallObject);
   btCapsuleShape capsule(0.5f, 1.0f);
+  btCollisionObject probe;
+  probe.setCollisionShape(&capsule);
+  struct Touches : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      deepest = std::min(deepest, p.getDistance());
+      return 0;
+    }
+    btScalar deepest = 0;
+  };
+  constexpr float kStep = 0.3f, kSkin = 0.08f;
   float x = 0, dir = 1;
-  for (auto _ : state) {
-    btVector3 from(x, -59, 0), to(x + 0.1f * dir, -59.02f, 0);
+  auto sweep = [&](const btVector3& from, const btVector3& to) {
     btCollisionWorld::ClosestConvexResultCallback cb(from, to);
     scene.world.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), from),
                                 btTransform(btQuaternion::getIdentity(), to), cb);
+    return cb.m_closestHitFraction;
+  };
+  for (auto _ : state) {
+    const btVector3 at(x, -58.9f + kSkin, 0);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    Touches touches;
+    scene.world.contactTest(&probe, touches);
+    const btVector3 up = at + btVector3(0, kStep, 0);
+    float f = sweep(at, up + btVector3(0, kSkin, 0));
+    const btVector3 side = up + btVector3(0.1f * dir, 0, 0);
+    f += sweep(up, side + btVector3(kSkin * dir, 0, 0));
+    f += sweep(side, side - btVector3(0, kStep + 0.02f + kSkin, 0));
     x += 0.1f * dir;
-    if (std::abs(x) > 5) dir = -dir;
-    benchmark::DoNotOptimize(cb.m_closestHitFraction);
+    if (x > 2.5f || x < -5) dir = -dir;
+    benchmark::DoNotOptimize(f);
+    benchmark::DoNotOptimize(touches.deepest);
   }
 }
 

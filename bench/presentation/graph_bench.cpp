@@ -44,7 +44,7 @@ void CurveEvaluate_Baseline(benchmark::State& state) {
   }
 }
 
-void CurveEvaluateSampled(benchmark::State& state) {
+void CurveEvaluate(benchmark::State& state) {
   SampledAnimationCurve sampled;
   sampled.Create(Curve(), 4);
   float t = 0;
@@ -84,7 +84,7 @@ void AllocationsPerFrame(benchmark::State& state, long before) {
       static_cast<double>(testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
-void ParameterWritesInOwnersTick(benchmark::State& state) {
+void ParameterWrites(benchmark::State& state) {
   const bool write = state.range(0) != 0;
   const std::vector<int> ids = ParameterIds();
   std::vector<std::unique_ptr<GraphOwner>> owners;
@@ -204,15 +204,15 @@ void CharacterGraphs(benchmark::State& state, int mode) {
 }
 
 BENCHMARK(CurveEvaluate_Baseline);
-BENCHMARK(CurveEvaluateSampled);
+BENCHMARK(CurveEvaluate);
 BENCHMARK(ParameterWrites_Baseline)->Arg(1);  // the same writes as the owners' /1
-BENCHMARK(ParameterWritesInOwnersTick)->Arg(1)->Arg(0);
+BENCHMARK(ParameterWrites)->Arg(1)->Arg(0);
 void CharacterGraphs_Baseline(benchmark::State& state) { CharacterGraphs(state, 2); }
-void CharacterGraphsChanging(benchmark::State& state) { CharacterGraphs(state, 1); }
-void CharacterGraphsSteady(benchmark::State& state) { CharacterGraphs(state, 0); }
+void CharacterGraphs_Changing(benchmark::State& state) { CharacterGraphs(state, 1); }
+void CharacterGraphs_Steady(benchmark::State& state) { CharacterGraphs(state, 0); }
 
 BENCHMARK(CharacterGraphs_Baseline);
-BENCHMARK(CharacterGraphsChanging);
-BENCHMARK(CharacterGraphsSteady);
+BENCHMARK(CharacterGraphs_Changing);
+BENCHMARK(CharacterGraphs_Steady);
 
 }  // namespace

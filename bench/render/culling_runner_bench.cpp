@@ -77,19 +77,19 @@ void Frame(Scene& scene) {
   scene.runner->CompleteAndApply();
 }
 
-void CullingRunner_JobThreads(benchmark::State& state) {
+void CullingRunner(benchmark::State& state) {
   Scene scene(4);
   for (auto _ : state) Frame(scene);
   state.counters["live_native"] = engine::NativeAllocations::LivePersistent();
 }
-BENCHMARK(CullingRunner_JobThreads);
+BENCHMARK(CullingRunner);
 
-void CullingRunner_OneThread(benchmark::State& state) {
+void CullingRunner_Baseline(benchmark::State& state) {
   Scene scene(0);
   for (auto _ : state) Frame(scene);
   state.counters["live_native"] = engine::NativeAllocations::LivePersistent();
 }
-BENCHMARK(CullingRunner_OneThread);
+BENCHMARK(CullingRunner_Baseline);
 
 /// A probe on a camera before a wall, with the 256 tagged volumes and 16 targets.
 struct ProbeScene {
@@ -130,18 +130,18 @@ struct ProbeScene {
   std::vector<Target> targets = std::vector<Target>(kTargets);
 };
 
-void CullingProbe_JobThreads(benchmark::State& state) {
+void CullingProbe(benchmark::State& state) {
   ProbeScene scene(4);
   for (auto _ : state) scene.player.Tick();
   state.counters["live_native"] = engine::NativeAllocations::LivePersistent();
 }
-BENCHMARK(CullingProbe_JobThreads);
+BENCHMARK(CullingProbe);
 
-void CullingProbe_OneThread(benchmark::State& state) {
+void CullingProbe_Baseline(benchmark::State& state) {
   ProbeScene scene(0);
   for (auto _ : state) scene.player.Tick();
   state.counters["live_native"] = engine::NativeAllocations::LivePersistent();
 }
-BENCHMARK(CullingProbe_OneThread);
+BENCHMARK(CullingProbe_Baseline);
 
 }  // namespace

@@ -30,7 +30,7 @@ struct Scene {
   std::vector<int> first, second;
 };
 
-void MeshBuild_FreshVector(benchmark::State& state) {
+void MeshBuild_Baseline(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
     std::vector<int> all;
@@ -39,9 +39,9 @@ void MeshBuild_FreshVector(benchmark::State& state) {
     scene.mesh->SetTriangles(std::move(all), 0, false);
   }
 }
-BENCHMARK(MeshBuild_FreshVector);
+BENCHMARK(MeshBuild_Baseline);
 
-void MeshBuild_SharedBuffers(benchmark::State& state) {
+void MeshBuild(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
     render::MeshBuildBuffers::QueueIndexArray(&scene.first);
@@ -49,6 +49,6 @@ void MeshBuild_SharedBuffers(benchmark::State& state) {
     benchmark::DoNotOptimize(render::MeshBuildBuffers::TryApplyIndices(*scene.mesh, 0));
   }
 }
-BENCHMARK(MeshBuild_SharedBuffers);
+BENCHMARK(MeshBuild);
 
 }  // namespace

@@ -41,7 +41,7 @@ struct Stage {
   engine::Ref<engine::GameObject> plain;
 };
 
-void PlainPrefab_Baseline(benchmark::State& state) {
+void LodModel_Baseline(benchmark::State& state) {
   Stage stage;
   for (auto _ : state) {
     engine::Ref<engine::GameObject> copy = engine::Object::Instantiate(stage.plain);
@@ -65,7 +65,7 @@ void LodModel(benchmark::State& state) {
   }
 }
 
-BENCHMARK(PlainPrefab_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LodModel_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LodModel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

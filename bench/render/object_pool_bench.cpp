@@ -32,7 +32,7 @@ struct Scene {
   engine::Ref<engine::GameObject> parent;
 };
 
-void InstantiateDestroy_Baseline(benchmark::State& state) {
+void SpawnDespawn_Baseline(benchmark::State& state) {
   Scene scene;
   std::vector<engine::Ref<engine::GameObject>> live;
   live.reserve(kCount);
@@ -61,7 +61,7 @@ void SpawnDespawn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-BENCHMARK(InstantiateDestroy_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpawnDespawn_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpawnDespawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -59,7 +59,7 @@ MeshDataInstanceJob Batch() {
   return batch;
 }
 
-void WallDecals_JobAndApplyMesh(benchmark::State& state) {
+void WallDecals(benchmark::State& state) {
   Wall wall;
   engine::Ref<engine::Mesh> mesh = engine::Mesh::Create("decals");
   const engine::Bounds bounds({16, 8, 0}, {32, 16, 1});
@@ -76,9 +76,9 @@ void WallDecals_JobAndApplyMesh(benchmark::State& state) {
     job.cracks.instances.Dispose();
   }
 }
-BENCHMARK(WallDecals_JobAndApplyMesh);
+BENCHMARK(WallDecals);
 
-void WallDecals_MainThreadQuads(benchmark::State& state) {
+void WallDecals_Baseline(benchmark::State& state) {
   Wall wall;
   engine::Ref<engine::Mesh> mesh = engine::Mesh::Create("decals");
   static constexpr engine::Vector3 kCorners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
@@ -108,6 +108,6 @@ void WallDecals_MainThreadQuads(benchmark::State& state) {
     benchmark::DoNotOptimize(mesh->vertexCount());
   }
 }
-BENCHMARK(WallDecals_MainThreadQuads);
+BENCHMARK(WallDecals_Baseline);
 
 }  // namespace

@@ -51,20 +51,20 @@ Fixture& F() {
   return f;
 }
 
-void BM_ForwarderFromLua(benchmark::State& state) { bench::RunInnerLoop(F().env, "bound_forwarder", state); }
-void BM_RawCFunctionFromLua(benchmark::State& state) { bench::RunInnerLoop(F().env, "raw_forwarder", state); }
+void Forwarder(benchmark::State& state) { bench::RunInnerLoop(F().env, "bound_forwarder", state); }
+void Forwarder_Baseline(benchmark::State& state) { bench::RunInnerLoop(F().env, "raw_forwarder", state); }
 
-void BM_BridgeBroadcastToScript(benchmark::State& state) {
+void BridgeBroadcast(benchmark::State& state) {
   F();
   for (auto _ : state) EventMessenger::Broadcast<int>(kEvent, 1);
 }
 
-void BM_CachedCallbackCall(benchmark::State& state) {
+void BridgeBroadcast_CachedCallback(benchmark::State& state) {
   LuaFunctionRef& fn = *F().listener;
   for (auto _ : state) fn.Call({1});
 }
 
-void BM_RawPcall(benchmark::State& state) {
+void BridgeBroadcast_Baseline(benchmark::State& state) {
   lua_State* L = F().env.State();
   for (auto _ : state) {
     lua_getglobal(L, "onInt");
@@ -73,10 +73,10 @@ void BM_RawPcall(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ForwarderFromLua);
-BENCHMARK(BM_RawCFunctionFromLua);
-BENCHMARK(BM_BridgeBroadcastToScript);
-BENCHMARK(BM_CachedCallbackCall);
-BENCHMARK(BM_RawPcall);
+BENCHMARK(Forwarder);
+BENCHMARK(Forwarder_Baseline);
+BENCHMARK(BridgeBroadcast);
+BENCHMARK(BridgeBroadcast_CachedCallback);
+BENCHMARK(BridgeBroadcast_Baseline);
 
 }  // namespace

@@ -343,14 +343,7 @@ void OutlineBake(benchmark::State& state) {
     benchmark::DoNotOptimize(colours.data());
   }
 }
-// The grouping is quadratic: 50,000 vertices take about a minute in a debug
-// sanitizer build, so that size runs in optimized builds only.
-void ModelSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(10000);
-#ifdef NDEBUG
-  b->Arg(50000);
-#endif
-}
+void ModelSizes(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(50000); }
 BENCHMARK(OutlineBake)->Apply(ModelSizes)->Unit(benchmark::kMillisecond);
 
 void OutlineBake_Baseline(benchmark::State& state) {

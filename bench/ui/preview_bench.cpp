@@ -76,7 +76,7 @@ void ReportAllocs(benchmark::State& state, long before) {
       static_cast<double>(kestrel::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
-void BM_CharacterPreviewUnderDrag(benchmark::State& state) {
+void CharacterPreview(benchmark::State& state) {
   Preview& p = Get();
   for (int i = 0; i < 120; ++i) p.Frame();
   const long before = kestrel::testing::AllocationCount();
@@ -84,7 +84,7 @@ void BM_CharacterPreviewUnderDrag(benchmark::State& state) {
   ReportAllocs(state, before);
 }
 
-void BM_DirectTransformWrites(benchmark::State& state) {
+void CharacterPreview_Baseline(benchmark::State& state) {
   Preview& p = Get();
   for (int i = 0; i < 120; ++i) p.DirectFrame();
   const long before = kestrel::testing::AllocationCount();
@@ -92,7 +92,7 @@ void BM_DirectTransformWrites(benchmark::State& state) {
   ReportAllocs(state, before);
 }
 
-BENCHMARK(BM_CharacterPreviewUnderDrag);
-BENCHMARK(BM_DirectTransformWrites);
+BENCHMARK(CharacterPreview);
+BENCHMARK(CharacterPreview_Baseline);
 
 }  // namespace

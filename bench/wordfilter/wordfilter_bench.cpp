@@ -126,7 +126,7 @@ void Contains_Baseline(benchmark::State& state) {
 }
 BENCHMARK(Contains_Baseline)->Apply(Args);
 
-void ContainsPlainAhoCorasick(benchmark::State& state) {
+void Contains_PlainAhoCorasick(benchmark::State& state) {
   Fixture& f = Get(static_cast<size_t>(state.range(0)));
   const auto& texts = Texts(f, static_cast<size_t>(state.range(1)));
   size_t i = 0;
@@ -135,15 +135,15 @@ void ContainsPlainAhoCorasick(benchmark::State& state) {
     benchmark::DoNotOptimize(f.plain->Search(text).empty());
   }
 }
-BENCHMARK(ContainsPlainAhoCorasick)->Apply(Args);
+BENCHMARK(Contains_PlainAhoCorasick)->Apply(Args);
 
-void ContainsFilter(benchmark::State& state) {
+void Contains(benchmark::State& state) {
   Fixture& f = Get(static_cast<size_t>(state.range(0)));
   const auto& texts = Texts(f, static_cast<size_t>(state.range(1)));
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(f.filter->Contains(texts[i++ % texts.size()]));
 }
-BENCHMARK(ContainsFilter)->Apply(Args);
+BENCHMARK(Contains)->Apply(Args);
 
 void Replace_Baseline(benchmark::State& state) {
   Fixture& f = Get(static_cast<size_t>(state.range(0)));
@@ -160,7 +160,7 @@ void Replace_Baseline(benchmark::State& state) {
 }
 BENCHMARK(Replace_Baseline)->Apply(Args);
 
-void ReplacePlainAhoCorasick(benchmark::State& state) {
+void Replace_PlainAhoCorasick(benchmark::State& state) {
   Fixture& f = Get(static_cast<size_t>(state.range(0)));
   const auto& texts = Texts(f, static_cast<size_t>(state.range(1)));
   size_t i = 0;
@@ -172,15 +172,15 @@ void ReplacePlainAhoCorasick(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(ReplacePlainAhoCorasick)->Apply(Args);
+BENCHMARK(Replace_PlainAhoCorasick)->Apply(Args);
 
-void ReplaceFilter(benchmark::State& state) {
+void Replace(benchmark::State& state) {
   Fixture& f = Get(static_cast<size_t>(state.range(0)));
   const auto& texts = Texts(f, static_cast<size_t>(state.range(1)));
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(f.filter->Replace(texts[i++ % texts.size()]));
 }
-BENCHMARK(ReplaceFilter)->Apply(Args);
+BENCHMARK(Replace)->Apply(Args);
 
 void Build_Baseline(benchmark::State& state) {
   Fixture& f = Get(static_cast<size_t>(state.range(0)));
@@ -193,7 +193,7 @@ void Build_Baseline(benchmark::State& state) {
 BENCHMARK(Build_Baseline)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Builds both engines from the list; "heap" is what the built filter keeps.
-void BuildEngines(benchmark::State& state) {
+void Build(benchmark::State& state) {
   Fixture& f = Get(static_cast<size_t>(state.range(0)));
   std::string list = ListText(f.words);
   double kept = 0;
@@ -205,6 +205,6 @@ void BuildEngines(benchmark::State& state) {
   }
   state.counters["heap"] = benchmark::Counter(kept, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 }
-BENCHMARK(BuildEngines)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Build)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

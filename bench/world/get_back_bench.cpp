@@ -117,7 +117,7 @@ void RetrieveCheck(benchmark::State& state) {
 }
 BENCHMARK(RetrieveCheck)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-void DirectQueries(benchmark::State& state) {
+void RetrieveCheck_Baseline(benchmark::State& state) {
   Scene scene;
   scene.Make(static_cast<int>(state.range(0)));
   const world::GetBackTuning& tuning = world::GetBackChecker::Tuning();
@@ -143,6 +143,6 @@ void DirectQueries(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(DirectQueries)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RetrieveCheck_Baseline)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

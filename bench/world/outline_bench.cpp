@@ -1,7 +1,7 @@
 // Border outlines of a flat grid mesh of 1,000 and 10,000 triangles: the
-// builder's pairwise twin search beside an edge-hash build that links twins
-// through a map of directed edges and walks the border in the same order
-// (the same outlines for meshes whose edges join at most two triangles).
+// builder beside a plain edge-hash build that links twins through a map of
+// directed edges and walks the border in the same order (the same outlines
+// for meshes whose edges join at most two triangles).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,14 +72,14 @@ size_t HashOutlines(const engine::Mesh& mesh) {
   return points;
 }
 
-void Outlines_EdgeHash(benchmark::State& state) {
+void Outlines_Baseline(benchmark::State& state) {
   engine::Player player;
   auto mesh = Grid(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(HashOutlines(*mesh));
 }
-BENCHMARK(Outlines_EdgeHash)->Arg(1000)->Arg(10000);
+BENCHMARK(Outlines_Baseline)->Arg(1000)->Arg(10000);
 
-void Outlines_Builder(benchmark::State& state) {
+void Outlines(benchmark::State& state) {
   engine::Player player;
   auto mesh = Grid(static_cast<int>(state.range(0)));
   world::RopeWallData data;
@@ -88,6 +88,6 @@ void Outlines_Builder(benchmark::State& state) {
     benchmark::DoNotOptimize(data.outlines.size());
   }
 }
-BENCHMARK(Outlines_Builder)->Arg(1000)->Arg(10000);
+BENCHMARK(Outlines)->Arg(1000)->Arg(10000);
 
 }  // namespace

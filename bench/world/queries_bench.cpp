@@ -80,32 +80,56 @@ void PathBox_IsBoxPathFree(benchmark::State& state) {
 }
 BENCHMARK(PathBox_IsBoxPathFree);
 
+// The walkability check: the five ground probe boxes along a step (as
+// HasGroundAlong places them, 1.8 m high, 0.8 m wide, 0.3 m tolerance and
+// probes), with every layer in the mask so the boxes meet the floor and the
+// crates; beside the same five box checks at the same places and sizes,
+// worked out beforehand. (HasGroundAlong itself reads the settings' ground
+// mask, empty here, so it would check nothing.)
+struct WalkProbe {
+  kestrel::world::GroundProbeSet probes;
+  Vector3 half;
+};
+
+WalkProbe WalkProbes(Vector3 start, Vector3 target) {
+  Vector3 step = target - start;
+  step.y = 0;
+  const float length = step.magnitude();
+  Bounds local(Vector3(0, 0, length / 2), Vector3(0.8f - 2 * 0.05f, 1.8f, length));
+  WalkProbe w;
+  PhysicsQuery::BuildGroundProbes(local, w.probes, start, Quaternion::LookRotation(step, Vector3::up()));
+  w.half = Vector3(0.3f, w.probes.points[0].y - start.y + 0.3f, 0.3f);
+  return w;
+}
+
 void Walk_Baseline(benchmark::State& state) {
   Scene& s = TheScene();
+  std::vector<WalkProbe> probes;
+  for (int i = 0; i < kQueries; ++i) probes.push_back(WalkProbes(s.starts[i], s.targets[i]));
   size_t i = 0;
   for (auto _ : state) {
-    const Vector3 a = s.starts[i % kQueries];
+    const WalkProbe& w = probes[i % kQueries];
     ++i;
     int hits = 0;
-    for (int k = 0; k < 5; ++k) {
-      hits += Physics::CheckBox(a + Vector3(0.3f * static_cast<float>(k), 0, 0), {0.3f, 0.3f, 0.3f}, {}, -1,
+    for (const Vector3& p : w.probes.points) {
+      hits += Physics::CheckBox(Vector3(p.x, w.probes.points[0].y, p.z), w.half, Quaternion::identity(), -1,
                                 QueryTriggerInteraction::Ignore);
     }
-    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(hits > 4);
   }
 }
 BENCHMARK(Walk_Baseline);
 
-void Walk_HasGroundAlong(benchmark::State& state) {
+void Walk(benchmark::State& state) {
   Scene& s = TheScene();
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        PhysicsQuery::HasGroundAlong(s.starts[i % kQueries], s.targets[i % kQueries], 1.8f, 0.8f, 0.3f, 0.3f));
+    const WalkProbe w = WalkProbes(s.starts[i % kQueries], s.targets[i % kQueries]);
+    benchmark::DoNotOptimize(PhysicsQuery::AreProbesGrounded(w.probes, -1, s.starts[i % kQueries].y, 0.3f, 0.3f));
     ++i;
   }
 }
-BENCHMARK(Walk_HasGroundAlong);
+BENCHMARK(Walk);
 
 void Sight_Baseline(benchmark::State& state) {
   Scene& s = TheScene();

@@ -90,8 +90,7 @@ void Frames(const std::shared_ptr<engine::ManualClock>& clock, engine::Player& p
   }
 }
 
-void ThrownBodies(benchmark::State& state) {
-  const bool wrappers = state.range(0) != 0;
+void RunThrownBodies(benchmark::State& state, bool wrappers) {
   auto clock = std::make_shared<engine::ManualClock>();
   engine::Player player(clock);
   Battle battle;
@@ -117,7 +116,10 @@ void ThrownBodies(benchmark::State& state) {
   ReportAllocations(state, before, kFrames);
   world::PhysicsStepper::GetInstance().Reset();
 }
-BENCHMARK(ThrownBodies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void ThrownBodies(benchmark::State& state) { RunThrownBodies(state, true); }
+void ThrownBodies_Baseline(benchmark::State& state) { RunThrownBodies(state, false); }
+BENCHMARK(ThrownBodies_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(ThrownBodies)->Unit(benchmark::kMillisecond);
 
 struct IntTarget final : world::IIntState {
   int32_t value = 0;
@@ -125,23 +127,32 @@ struct IntTarget final : world::IIntState {
   void SetIntState(int32_t v) override { value = v; }
 };
 
-void Commands_Direct(benchmark::State& state) {
+// The same state changes and undos through the interface the commands call,
+// each call kept: the target is reached through a pointer the compiler cannot
+// see through, so the calls stay virtual and none is merged away.
+void Commands_Baseline(benchmark::State& state) {
   IntTarget target;
+  world::IIntState* through = &target;
   std::vector<int32_t> previous(kCommands);
   const long before = kestrel::testing::AllocationCount();
   for (auto _ : state) {
+    benchmark::DoNotOptimize(through);
     for (int i = 0; i < kCommands; ++i) {
-      previous[static_cast<size_t>(i)] = target.GetIntState();
-      target.SetIntState(i);
+      previous[static_cast<size_t>(i)] = through->GetIntState();
+      through->SetIntState(i);
+      benchmark::ClobberMemory();
     }
-    for (int i = kCommands - 1; i >= 0; --i) target.SetIntState(previous[static_cast<size_t>(i)]);
+    for (int i = kCommands - 1; i >= 0; --i) {
+      through->SetIntState(previous[static_cast<size_t>(i)]);
+      benchmark::ClobberMemory();
+    }
     benchmark::DoNotOptimize(target.value);
   }
   ReportAllocations(state, before, kCommands);
 }
-BENCHMARK(Commands_Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK(Commands_Baseline)->Unit(benchmark::kMillisecond);
 
-void Commands_Timeline(benchmark::State& state) {
+void Commands(benchmark::State& state) {
   Battle battle;
   battle::BattleSession& session = *battle::ActiveBattle::GetSession();
   IntTarget target;
@@ -163,6 +174,6 @@ void Commands_Timeline(benchmark::State& state) {
   ReportAllocations(state, before, kCommands);
   benchmark::DoNotOptimize(target.value);
 }
-BENCHMARK(Commands_Timeline)->Unit(benchmark::kMillisecond);
+BENCHMARK(Commands)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,44 @@
 #include "core/ModuleManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Log.h"
 #include "core/TypeName.h"
 
 namespace kestrel {
+
+namespace {
+
+// The hooks of `module` that are ModuleBase's own empty ones. GCC resolves a
+// virtual call to its final function through a bound member pointer; other
+// compilers get no skipping.
+uint8_t EmptyHooks(IModule& module) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  struct Plain final : ModuleBase {};
+  static Plain plain;
+  using Fn = void (*)(IModule*);
+  IModule& base = plain;
+  const std::pair<ModuleManager::Hook, void (IModule::*)()> hooks[] = {
+      {ModuleManager::kEarlyUpdate, &IModule::EarlyUpdate},
+      {ModuleManager::kUpdate, &IModule::Update},
+      {ModuleManager::kLateUpdate, &IModule::LateUpdate},
+      {ModuleManager::kFixedUpdate, &IModule::FixedUpdate}};
+  uint8_t empty = 0;
+  for (const auto& [bit, hook] : hooks) {
+    if (reinterpret_cast<Fn>(module.*hook) == reinterpret_cast<Fn>(base.*hook)) empty |= bit;
+  }
+  return empty;
+#pragma GCC diagnostic pop
+#else
+  (void)module;
+  return 0;
+#endif
+}
+
+}  // namespace
 
 void ModuleManager::Register(IModule* module, int32_t priority) {
   // A null entry would fail every pass at its turn and skip everything after it.
@@ -13,7 +46,7 @@ void ModuleManager::Register(IModule* module, int32_t priority) {
     Log::ErrorFormat("ModuleManager: refused a null module at priority {0}", priority);
     return;
   }
-  modules_.push_back({priority, module});
+  modules_.push_back({priority, module, EmptyHooks(*module)});
   std::stable_sort(modules_.begin(), modules_.end(),
                    [](const Entry& a, const Entry& b) { return ComparePriority(a, b) < 0; });
 }
@@ -36,12 +69,13 @@ engine::Routine ModuleManager::InitRoutine() {
   }
 }
 
-template <class Hook>
-void ModuleManager::Pass(Hook hook) {
+template <class Call>
+void ModuleManager::Pass(Hook which, Call call) {
   // Copy the pointer out: a hook that registers a module may move the list.
   for (size_t i = 0; i < modules_.size(); ++i) {
+    if (modules_[i].emptyHooks & which) continue;
     IModule* module = modules_[i].module;
-    hook(*module);
+    call(*module);
   }
 }
 
@@ -55,16 +89,16 @@ void ModuleManager::ReleaseAll() {
 }
 
 void ModuleManager::EarlyUpdateAll() {
-  Pass([](IModule& m) { m.EarlyUpdate(); });
+  Pass(kEarlyUpdate, [](IModule& m) { m.EarlyUpdate(); });
 }
 void ModuleManager::UpdateAll() {
-  Pass([](IModule& m) { m.Update(); });
+  Pass(kUpdate, [](IModule& m) { m.Update(); });
 }
 void ModuleManager::LateUpdateAll() {
-  Pass([](IModule& m) { m.LateUpdate(); });
+  Pass(kLateUpdate, [](IModule& m) { m.LateUpdate(); });
 }
 void ModuleManager::FixedUpdateAll() {
-  Pass([](IModule& m) { m.FixedUpdate(); });
+  Pass(kFixedUpdate, [](IModule& m) { m.FixedUpdate(); });
 }
 
 }  // namespace kestrel

@@ -22,7 +22,11 @@ class ModuleManager final : public Singleton<ModuleManager> {
   struct Entry {
     int32_t priority;
     IModule* module;
+    /// Hooks (bits of Hook) the module leaves to ModuleBase's empty default,
+    /// which the passes skip: an idle frame need not touch every module.
+    uint8_t emptyHooks = 0;
   };
+  enum Hook : uint8_t { kEarlyUpdate = 1, kUpdate = 2, kLateUpdate = 4, kFixedUpdate = 8 };
 
   /// Called just before each module's Init (the host prints these).
   using InitObserver = std::function<void(int32_t priority, IModule& module)>;
@@ -58,8 +62,8 @@ class ModuleManager final : public Singleton<ModuleManager> {
   ModuleManager() = default;
 
   engine::Routine InitRoutine();
-  template <class Hook>
-  void Pass(Hook hook);
+  template <class Call>
+  void Pass(Hook which, Call call);
 
   std::vector<Entry> modules_;
   InitObserver initObserver_;

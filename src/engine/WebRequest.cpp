@@ -351,9 +351,14 @@ class WebWorker {
     completed_.push_back(std::move(t));
   }
 
-  std::deque<std::shared_ptr<WebTransfer>> TakeCompleted() {
+  /// Moves the finished transfers into `out` (emptied first). Called every
+  /// frame: with nothing finished it makes and frees nothing.
+  void TakeCompleted(std::vector<std::shared_ptr<WebTransfer>>& out) {
+    out.clear();
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::exchange(completed_, {});
+    if (completed_.empty()) return;
+    out.assign(std::make_move_iterator(completed_.begin()), std::make_move_iterator(completed_.end()));
+    completed_.clear();
   }
 
   ~WebWorker() {
@@ -803,7 +808,8 @@ void WebRequest::ApplyResults(detail::WebTransfer& t) {
 }
 
 void WebRequest::PumpCompletions() {
-  auto done = detail::WebWorker::Get().TakeCompleted();
+  std::vector<std::shared_ptr<detail::WebTransfer>> done;
+  detail::WebWorker::Get().TakeCompleted(done);
   for (auto& t : done) {
     std::shared_ptr<WebRequest> owner = std::move(t->owner);
     detail::gInFlight.fetch_sub(1);

@@ -99,13 +99,12 @@ void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const
     }
   }
 
-  // Merge each node's link target into it, shallowest first: a target is
-  // complete (its own chain merged) before any deeper node takes from it, so
-  // one merge per node brings in the whole chain, nearest first. Own
-  // transitions are never replaced; merged ones share the target's children.
-  std::vector<Child> merged;
+  // Merge each link target's words into the node, shallowest first: a target
+  // is complete (its own chain merged) before any deeper node takes from it,
+  // so one merge per node brings in the whole chain, nearest first.
   for (NodeId y : order) {
     NodeId t = link[y];
+    nodes[y].link = t;
     if (t == kNone) continue;
     Node& n = nodes[y];
     const Node& target = nodes[t];
@@ -113,23 +112,6 @@ void LinkedTrie::BuildImpl(const std::vector<Entry>& entries, SameFn same, const
       n.isEnd = true;
       n.items.insert(n.items.end(), target.items.begin(), target.items.end());
     }
-    if (target.children.empty()) continue;
-    merged.clear();
-    merged.reserve(n.children.size() + target.children.size());
-    auto a = n.children.begin(), ae = n.children.end();
-    auto b = target.children.begin(), be = target.children.end();
-    while (a != ae || b != be) {
-      if (b == be || (a != ae && a->unit < b->unit)) {
-        merged.push_back(*a++);
-      } else if (a == ae || b->unit < a->unit) {
-        merged.push_back(*b++);
-      } else {
-        merged.push_back(*a++);
-        ++b;
-      }
-    }
-    n.children.assign(merged.begin(), merged.end());
-    SetRange(n);
   }
 
   nodes_ = std::move(nodes);

@@ -1,10 +1,11 @@
 #pragma once
 // The word store the searches share: a trie with one node per prefix of a
 // listed word, a 65,536-entry table giving the depth-1 node of every unit in
-// one step, and suffix links whose words and missing transitions are merged
-// into each node at build time. After the build a search never follows a
-// link: from any node it takes a transition (own or merged) or restarts at the
-// depth-1 node of the unit, and a node's words are every listed word that ends
+// one step, and suffix links whose words are merged into each node at build
+// time. A transition is the node's own or, failing that, the first along its
+// link chain (transitions are not copied down the chains: that would make the
+// store grow faster than the list); with none, a search restarts at the
+// depth-1 node of the unit. A node's words are every listed word that ends
 // there, the longest (its own) first.
 //
 // Nodes live in one array and refer to each other by index (0 is the root,
@@ -40,6 +41,7 @@ class LinkedTrie {
     uint32_t minChar = 0xFFFFFFFFu;
     uint32_t maxChar = 0;
     uint32_t depth = 0;
+    NodeId link = kNone;  // the longest proper suffix in the trie (none: the root)
   };
 
   /// One entry of a build: the units walked and the item reported.
@@ -60,14 +62,17 @@ class LinkedTrie {
 
   /// The depth-1 node of unit c, or null.
   const Node* First(char16_t c) const { return At(first_[c]); }
-  /// The transition of n on c (own or merged), or null.
+  /// The transition of n on c (its own, else the nearest along its link chain), or null.
   const Node* Next(const Node& n, char16_t c) const {
-    if (c < n.minChar || c > n.maxChar) return nullptr;
-    return At(FindChild(n, c));
+    for (const Node* m = &n; m; m = At(m->link)) {
+      if (c < m->minChar || c > m->maxChar) continue;
+      if (NodeId id = FindChild(*m, c); id != kNone) return &nodes_[id];
+    }
+    return nullptr;
   }
   const Node& Root() const { return nodes_[0]; }
   size_t NodeCount() const { return nodes_.size(); }
-  /// Transitions held by all nodes (own and merged), for memory figures.
+  /// Transitions held by all nodes, for memory figures.
   size_t TransitionCount() const;
   /// The longest path built.
   size_t MaxDepth() const { return maxDepth_; }

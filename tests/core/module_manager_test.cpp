@@ -196,6 +196,39 @@ TEST_F(ModuleManagerTest, InitErrorEndsTheRunAndReleaseErrorStopsRelease) {
   failing.failRelease = false;
 }
 
+// A module keeping two of ModuleBase's empty hooks, overriding one and
+// overriding another with a body that starts with the base's empty one.
+struct Partial : ModuleBase {
+  int updates = 0, lates = 0;
+  void Update() override { ++updates; }
+  void LateUpdate() override {
+    ModuleBase::LateUpdate();
+    ++lates;
+  }
+};
+
+TEST_F(ModuleManagerTest, EveryOverriddenHookIsCalledAndOnlyTheBasesEmptyOnesAreSkipped) {
+  Partial& p = Own<Partial>();
+  Recorder& r = Rec("r");
+  Manager().Register(p, 1);
+  Manager().Register(r, 2);
+  for (int frame = 0; frame < 2; ++frame) {
+    Manager().EarlyUpdateAll();
+    Manager().FixedUpdateAll();
+    Manager().UpdateAll();
+    Manager().LateUpdateAll();
+  }
+  EXPECT_EQ(p.updates, 2);
+  EXPECT_EQ(p.lates, 2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.EarlyUpdate", "r.FixedUpdate", "r.Update", "r.LateUpdate",
+                                             "r.EarlyUpdate", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+  ASSERT_EQ(Manager().Count(), 2u);
+  EXPECT_EQ(Manager().Modules()[1].emptyHooks, 0) << "a module of its own hooks has none skipped";
+#if defined(__GNUC__) && !defined(__clang__)
+  EXPECT_EQ(Manager().Modules()[0].emptyHooks, ModuleManager::kEarlyUpdate | ModuleManager::kFixedUpdate);
+#endif
+}
+
 TEST_F(ModuleManagerTest, NullModuleIsRefused) {
   testing::LogCapture cap;
   Manager().Register(nullptr, 5);

@@ -131,6 +131,40 @@ TEST_F(OutlineBakerTest, SmoothVerticesGetHalfTheirNormalAndUnusableGroupsKeepTh
   EXPECT_EQ(colours[6], engine::Color(-0.5f, -0.8660254f, 0, 1));
 }
 
+TEST_F(OutlineBakerTest, PositionsWithinTheToleranceOfAGroupsFirstVertexShareIt) {
+  // Mode 0 gives each group its mean normal, so the colours show the grouping.
+  // Pairs straddle whole multiples of small steps (where a grid would cut),
+  // at large coordinates too; the third vertex of the last set is near the
+  // second but not the first, so it starts a group of its own.
+  struct Case {
+    std::vector<engine::Vector3> positions;
+    std::vector<int> group;  // the group of each vertex, numbered by first appearance
+  };
+  const std::vector<Case> cases{
+      {{{0, 0, 0}, {-4e-6f, 4e-6f, 0}}, {0, 0}},
+      {{{2e-5f, 0, 0}, {1.99e-5f, 0, 0}, {2.01e-5f, 0, 0}}, {0, 0, 0}},
+      {{{100, 200, -100}, {100, 200, -100.00001f}}, {0, 0}},       // one float step apart at this size
+      {{{100, 200, -300}, {100, 200, -300.00003f}}, {0, 1}},       // one step here is past the tolerance
+      {{{1, 1, 1}, {1, 1, 1.00002f}}, {0, 1}},
+      {{{0, 0, 0}, {8e-6f, 0, 0}, {1.6e-5f, 0, 0}}, {0, 0, 1}},
+      {{{std::nanf(""), 0, 0}, {std::nanf(""), 0, 0}, {0, 0, 0}}, {0, 1, 2}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const auto& positions = cases[c].positions;
+    // Normals along distinct axes: a shared group mixes them.
+    std::vector<engine::Vector3> normals;
+    for (size_t i = 0; i < positions.size(); ++i)
+      normals.push_back(i % 3 == 0 ? engine::Vector3(1, 0, 0) : i % 3 == 1 ? engine::Vector3(0, 1, 0) : engine::Vector3(0, 0, 1));
+    const auto colours = OutlineNormalBaker::BakeColours(positions, normals, 0);
+    for (size_t i = 0; i < positions.size(); ++i) {
+      for (size_t j = i + 1; j < positions.size(); ++j) {
+        EXPECT_EQ(colours[i] == colours[j], cases[c].group[i] == cases[c].group[j])
+            << "case " << c << ", vertices " << i << " and " << j;
+      }
+    }
+  }
+}
+
 TEST_F(OutlineBakerTest, MissingPiecesAreLoggedAndTheMeshIsLeftAlone) {
   kestrel::testing::LogCapture log;
   auto bare = engine::GameObject::Create("Bare");

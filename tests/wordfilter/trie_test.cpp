@@ -54,16 +54,30 @@ TEST_F(TrieTest, PrefixWordsAndMergedSuffixWords) {
   EXPECT_EQ(WordsAt("xab"), (std::vector<std::string>{"xab", "ab"}));
 }
 
-TEST_F(TrieTest, MergedTransitionComesFromTheLinkTarget) {
+TEST_F(TrieTest, ATransitionMissingAtANodeComesFromItsLinkTarget) {
   search.Build(Words({"abcd", "bce"}));
   const Node* abc = Path("abc");
   ASSERT_NE(abc, nullptr);
   const Node* viaE = search.trie().Next(*abc, u'e');
   EXPECT_EQ(viaE, Path("bce"));
+  EXPECT_EQ(search.trie().Next(*abc, u'd'), Path("abcd"));
+  // The node keeps only its own transition; the link target's is not copied in.
   EXPECT_EQ(abc->minChar, u'd');
-  EXPECT_EQ(abc->maxChar, u'e');
-  // Outside the range a lookup fails at once.
+  EXPECT_EQ(abc->maxChar, u'd');
+  // Neither the node nor its chain has one.
   EXPECT_EQ(search.trie().Next(*abc, u'a'), nullptr);
+}
+
+TEST_F(TrieTest, TheStoreHoldsOneTransitionPerNode) {
+  // Words sharing many suffixes: copying the chains' transitions into every
+  // node would make the store grow with the product of nodes and fan-out.
+  std::vector<std::u16string> words;
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b = 'a'; b <= 'z'; ++b) words.push_back(U(std::string{a, b, 'x', b, a}));
+  search.Build(words);
+  EXPECT_EQ(search.trie().TransitionCount(), search.trie().NodeCount() - 1);
+  EXPECT_EQ(WordsAt("qbxbq"), std::vector<std::string>{"qbxbq"});
+  EXPECT_TRUE(search.ContainsAny(U("say abxba now")));
 }
 
 TEST_F(TrieTest, LinksFollowTheWholeSuffixChain) {

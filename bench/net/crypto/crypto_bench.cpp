@@ -61,10 +61,10 @@ void ChaCha20Cipher_(benchmark::State& state) {
 // Battle-sized chunks (a few hundred bytes) and bulk.
 #define CHACHA_ARGS ->Arg(256)->Arg(1400)->Arg(16384)
 BENCHMARK(ChaCha20_Baseline) CHACHA_ARGS;
-BENCHMARK(ChaCha20Array_)->Name("ChaCha20Array") CHACHA_ARGS;
-BENCHMARK(ChaCha20Unsafe_)->Name("ChaCha20Unsafe") CHACHA_ARGS;
-BENCHMARK(ChaCha20Struct_)->Name("ChaCha20Struct") CHACHA_ARGS;
-BENCHMARK(ChaCha20Cipher_)->Name("ChaCha20Cipher") CHACHA_ARGS;
+BENCHMARK(ChaCha20Array_)->Name("ChaCha20_Array") CHACHA_ARGS;
+BENCHMARK(ChaCha20Unsafe_)->Name("ChaCha20_Unsafe") CHACHA_ARGS;
+BENCHMARK(ChaCha20Struct_)->Name("ChaCha20_Struct") CHACHA_ARGS;
+BENCHMARK(ChaCha20Cipher_)->Name("ChaCha20_Cipher") CHACHA_ARGS;
 
 using u128 = unsigned __int128;
 const u128 kP = ~u128(0) - 158;

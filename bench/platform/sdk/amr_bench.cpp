@@ -31,11 +31,11 @@ const std::string& Speech() {
   return pcm;
 }
 
-void CoderEncode(benchmark::State& state) {
+void AmrEncode(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(AmrCoder::encodeToAmr(Speech(), 1, 16));
 }
 
-void BareEncode(benchmark::State& state) {
+void AmrEncode_Baseline(benchmark::State& state) {
   const std::string& pcm = Speech();
   for (auto _ : state) {
     void* enc = Encoder_Interface_init(0);
@@ -52,12 +52,12 @@ void BareEncode(benchmark::State& state) {
   }
 }
 
-void CoderDecode(benchmark::State& state) {
+void AmrDecode(benchmark::State& state) {
   std::string amr = *AmrCoder::encodeToAmr(Speech(), 1, 16);
   for (auto _ : state) benchmark::DoNotOptimize(AmrCoder::decodeToWav(amr, 1));
 }
 
-void BareDecode(benchmark::State& state) {
+void AmrDecode_Baseline(benchmark::State& state) {
   std::string amr = *AmrCoder::encodeToAmr(Speech(), 1, 16);
   for (auto _ : state) {
     void* dec = Decoder_Interface_init();
@@ -72,9 +72,9 @@ void BareDecode(benchmark::State& state) {
   }
 }
 
-BENCHMARK(CoderEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(CoderDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmrEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmrEncode_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmrDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmrDecode_Baseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

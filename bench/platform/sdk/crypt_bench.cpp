@@ -48,11 +48,11 @@ void CallModule(benchmark::State& state, const char* call) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void ModuleSha1(benchmark::State& s) { CallModule(s, "k.sha1(text)"); }
-void ModuleMd5(benchmark::State& s) { CallModule(s, "k.md5(text)"); }
-void ModuleHmacSha1(benchmark::State& s) { CallModule(s, "k.hmac_sha1(key, text)"); }
-void ModuleDesEncode(benchmark::State& s) { CallModule(s, "k.desencode(key, text)"); }
-void ModuleRc4Encrypt(benchmark::State& s) { CallModule(s, "k.rc4_encrypt(text, rc4)"); }
+void Sha1(benchmark::State& s) { CallModule(s, "k.sha1(text)"); }
+void Md5(benchmark::State& s) { CallModule(s, "k.md5(text)"); }
+void HmacSha1(benchmark::State& s) { CallModule(s, "k.hmac_sha1(key, text)"); }
+void Cipher_DesEncode(benchmark::State& s) { CallModule(s, "k.desencode(key, text)"); }
+void Cipher_Rc4Encrypt(benchmark::State& s) { CallModule(s, "k.rc4_encrypt(text, rc4)"); }
 
 void DirectDigest(benchmark::State& state, const EVP_MD* md) {
   std::string text(static_cast<size_t>(state.range(0)), 'x');
@@ -64,9 +64,9 @@ void DirectDigest(benchmark::State& state, const EVP_MD* md) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-void DirectSha1(benchmark::State& s) { DirectDigest(s, EVP_sha1()); }
-void DirectMd5(benchmark::State& s) { DirectDigest(s, EVP_md5()); }
-void DirectHmacSha1(benchmark::State& state) {
+void Sha1_Baseline(benchmark::State& s) { DirectDigest(s, EVP_sha1()); }
+void Md5_Baseline(benchmark::State& s) { DirectDigest(s, EVP_md5()); }
+void HmacSha1_Baseline(benchmark::State& state) {
   std::string text(static_cast<size_t>(state.range(0)), 'x');
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
@@ -76,7 +76,7 @@ void DirectHmacSha1(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-void PlainCopy(benchmark::State& state) {
+void Cipher_Baseline(benchmark::State& state) {
   std::string text(static_cast<size_t>(state.range(0)), 'x');
   std::string out;
   for (auto _ : state) {
@@ -88,12 +88,12 @@ void PlainCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ModuleSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(DirectSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(ModuleHmacSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(DirectHmacSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(ModuleMd5)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(DirectMd5)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(ModuleDesEncode)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(ModuleRc4Encrypt)->RangeMultiplier(16)->Range(16, 64 << 10);
-BENCHMARK(PlainCopy)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Sha1)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Sha1_Baseline)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(HmacSha1)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(HmacSha1_Baseline)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Md5)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Md5_Baseline)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Cipher_DesEncode)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Cipher_Rc4Encrypt)->RangeMultiplier(16)->Range(16, 64 << 10);
+BENCHMARK(Cipher_Baseline)->RangeMultiplier(16)->Range(16, 64 << 10);

@@ -26,7 +26,7 @@ bool RaiseDescriptorLimit(size_t wanted) {
   return setrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur >= wanted;
 }
 
-void ModuleSelect(benchmark::State& state) {
+void Select(benchmark::State& state) {
   auto n = static_cast<int>(state.range(0));
   if (!RaiseDescriptorLimit(size_t(n) + 64)) return state.SkipWithError("descriptor limit too low");
   lua_State* L = luaL_newstate();
@@ -51,7 +51,7 @@ void ModuleSelect(benchmark::State& state) {
   lua_close(L);
 }
 
-void RawPoll(benchmark::State& state) {
+void Select_Baseline(benchmark::State& state) {
   auto n = static_cast<int>(state.range(0));
   if (!RaiseDescriptorLimit(size_t(n) + 64)) return state.SkipWithError("descriptor limit too low");
   std::vector<pollfd> fds;
@@ -60,7 +60,7 @@ void RawPoll(benchmark::State& state) {
   for (const pollfd& p : fds) close(p.fd);
 }
 
-BENCHMARK(ModuleSelect)->Arg(100)->Arg(1000);
-BENCHMARK(RawPoll)->Arg(100)->Arg(1000);
+BENCHMARK(Select)->Arg(100)->Arg(1000);
+BENCHMARK(Select_Baseline)->Arg(100)->Arg(1000);
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "engine/Behaviour.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -31,6 +34,38 @@ struct Contact {
   btVector3 normal{0, 0, 0};
 };
 
+// The lists one move fills, kept from move to move so a warm move allocates
+// nothing. A move made from inside another's hit callback takes the next set.
+struct MoveScratch {
+  std::vector<Contact> touched;
+  std::vector<detail::RawHit> hits;
+  std::vector<PhysicsWorld::Penetration> pens;
+  std::vector<ColliderRecord*> ignored;
+  std::vector<ControllerColliderHit> delivered;
+  std::vector<Component*> components;
+  std::vector<Ref<Behaviour>> behaviours;
+};
+
+class ScratchLease {
+ public:
+  ScratchLease() {
+    if (depth_ == stack_.size()) stack_.push_back(std::make_unique<MoveScratch>());
+    scratch_ = stack_[depth_++].get();
+  }
+  ~ScratchLease() { --depth_; }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  MoveScratch& operator*() const { return *scratch_; }
+
+ private:
+  static thread_local std::vector<std::unique_ptr<MoveScratch>> stack_;
+  static thread_local size_t depth_;
+  MoveScratch* scratch_;
+};
+
+thread_local std::vector<std::unique_ptr<MoveScratch>> ScratchLease::stack_;
+thread_local size_t ScratchLease::depth_ = 0;
+
 // The collide-and-slide passes of one move: up (the step offset and any
 // upward motion), side (sliding along what blocks), down (the downward
 // motion and the way back from the step).
@@ -38,8 +73,22 @@ class Mover {
  public:
   enum class Result { Done, SteepAfterStep };
 
-  Mover(PhysicsWorld& w, ColliderRecord* self, float radius, float half, float skin, float slopeLimit, float step)
-      : w_(w), shape_(radius, 2 * half), radius_(radius), half_(half), skin_(skin), step_(step) {
+  Mover(PhysicsWorld& w, MoveScratch& scratch, ColliderRecord* self, float radius, float half, float skin,
+        float slopeLimit, float step)
+      : touched(scratch.touched),
+        w_(w),
+        shape_(radius, 2 * half),
+        radius_(radius),
+        half_(half),
+        skin_(skin),
+        step_(step),
+        hits_(scratch.hits),
+        pens_(scratch.pens),
+        ignored_(scratch.ignored) {
+    touched.clear();
+    hits_.clear();
+    pens_.clear();
+    ignored_.clear();
     slopeCos_ = std::cos(slopeLimit * 3.14159265f / 180.0f);
     filter_.hitTriggers = false;
     filter_.exclude = self;
@@ -47,7 +96,7 @@ class Mover {
   }
 
   CollisionFlags flags = CollisionFlags::None;
-  std::vector<Contact> touched;
+  std::vector<Contact>& touched;
 
   void Reset() {
     flags = CollisionFlags::None;
@@ -197,9 +246,9 @@ class Mover {
   btCapsuleShape shape_;
   float radius_, half_, skin_, step_, slopeCos_ = 0;
   detail::QueryFilter filter_;
-  std::vector<detail::RawHit> hits_;
-  std::vector<PhysicsWorld::Penetration> pens_;
-  std::vector<ColliderRecord*> ignored_;
+  std::vector<detail::RawHit>& hits_;
+  std::vector<PhysicsWorld::Penetration>& pens_;
+  std::vector<ColliderRecord*>& ignored_;
 };
 
 }  // namespace
@@ -218,7 +267,9 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
   float half = std::max(0.0f, std::fabs(height_) * std::fabs(s.y) * 0.5f - radius);
   const bool wasGrounded = isGrounded();
 
-  Mover mover(w, record(), radius, half, skinWidth_, slopeLimit_, stepOffset_);
+  const ScratchLease lease;
+  MoveScratch& scratch = *lease;
+  Mover mover(w, scratch, record(), radius, half, skinWidth_, slopeLimit_, stepOffset_);
   const btVector3 start = ToBt(t->TransformPoint(center_));
   btVector3 pos = start;
   if (overlapRecovery_) {
@@ -240,12 +291,15 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     pos = p;
   }
   flags_ = mover.flags;
+  const bool inSync = w.PosesInSync();
+  const uint64_t epochBefore = Transform::PoseEpoch();
   t->SetPosition(before + FromBt(pos - start));
-  w.SyncOne(record());
+  w.SyncOwnMove(record(), epochBefore, inSync);
   double dt = gameObject()->player()->deltaTime();
   velocity_ = dt > 0 ? (t->position() - before) / static_cast<float>(dt) : Vector3();
 
-  std::vector<ControllerColliderHit> hits;
+  std::vector<ControllerColliderHit>& hits = scratch.delivered;
+  hits.clear();
   for (const Contact& c : mover.touched) {
     ControllerColliderHit hit;
     hit.controller = Ref<CharacterController>(this);
@@ -259,7 +313,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
   CollisionFlags result = flags_;
   for (const ControllerColliderHit& hit : hits) {
     if (!hit.controller || !hit.collider) continue;
-    w.DeliverControllerHit(hit);
+    w.DeliverControllerHit(hit, scratch.components, scratch.behaviours);
   }
   return result;
 }

@@ -308,6 +308,13 @@ PhysicsWorld& PhysicsWorld::Current() { return Player::Current().physicsWorld();
 
 // ---- membership ----
 
+namespace {
+void Unlist(std::unordered_map<const Transform*, int>& counts, const Transform* t) {
+  auto it = counts.find(t);
+  if (it != counts.end() && --it->second <= 0) counts.erase(it);
+}
+}  // namespace
+
 void PhysicsWorld::AddCollider(Collider* c) {
   if (c->record_) return;
   auto r = std::make_unique<ColliderRecord>();
@@ -319,6 +326,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
   r->isController = dynamic_cast<CharacterController*>(c) != nullptr;
   r->slot = colliders_.size();
   c->record_ = r.get();
+  ++recordsOn_[r->transform];
   colliders_.push_back(std::move(r));
   structureDirty_ = true;
 }
@@ -338,6 +346,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   if (r->inWorld) DetachOwn(r);
   ForgetPairsOf(r->id);
   c->record_ = nullptr;
+  Unlist(recordsOn_, r->transform);
   size_t slot = r->slot;
   colliders_[slot] = std::move(colliders_.back());
   colliders_[slot]->slot = slot;
@@ -355,6 +364,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
   r->id = b->GetInstanceID();
   r->slot = bodies_.size();
   b->record_ = r.get();
+  ++recordsOn_[r->transform];
   bodies_.push_back(std::move(r));
   structureDirty_ = true;
 }
@@ -377,6 +387,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     c->childIndex = -1;
   }
   b->record_ = nullptr;
+  Unlist(recordsOn_, r->transform);
   size_t slot = r->slot;
   bodies_[slot] = std::move(bodies_.back());
   bodies_[slot]->slot = slot;
@@ -746,6 +757,18 @@ void PhysicsWorld::SyncOne(ColliderRecord* r) {
   dynamics_->updateSingleAabb(r->own.get());
 }
 
+bool PhysicsWorld::PosesInSync() const { return seenPoses_ == Transform::PoseEpoch(); }
+
+void PhysicsWorld::SyncOwnMove(ColliderRecord* r, uint64_t epochBefore, bool wasInSync) {
+  SyncOne(r);
+  // One change to the epoch is this transform alone (children add one each).
+  if (!wasInSync || !r->inWorld || r->inCompound || structureDirty_) return;
+  if (Transform::PoseEpoch() != epochBefore + 1) return;
+  auto it = recordsOn_.find(r->transform);
+  if (it == recordsOn_.end() || it->second != 1) return;
+  seenPoses_ = Transform::PoseEpoch();
+}
+
 // ---- lookups ----
 
 ColliderRecord* PhysicsWorld::RecordOf(const btCollisionObject* o, int childIndex) const {
@@ -1073,12 +1096,13 @@ void PhysicsWorld::DeliverEvents() {
   }
 }
 
-void PhysicsWorld::DeliverControllerHit(const ControllerColliderHit& hit) {
+void PhysicsWorld::DeliverControllerHit(const ControllerColliderHit& hit, std::vector<Component*>& components,
+                                        std::vector<Ref<Behaviour>>& list) {
   CharacterController* cc = hit.controller.get();
   if (!cc) return;
-  std::vector<Ref<Behaviour>> list;
-  for (Component* b : cc->gameObject()->CollectComponents(&GameObject::IsA<Behaviour>))
-    list.emplace_back(static_cast<Behaviour*>(b));
+  components = cc->gameObject()->CollectComponents(&GameObject::IsA<Behaviour>);
+  list.clear();
+  for (Component* b : components) list.emplace_back(static_cast<Behaviour*>(b));
   for (const Ref<Behaviour>& b : list) {
     if (Behaviour* beh = b.get()) Guarded(beh, [&] { beh->OnControllerColliderHit(hit); });
   }

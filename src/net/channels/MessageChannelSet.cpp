@@ -120,7 +120,7 @@ void MessageChannelSet::RemoveHandlerObject(int id, IBattleHandlerObject* object
 }
 
 void MessageChannelSet::UpdateAll() {
-  for (const auto& channel : Snapshot(channels_)) {
+  auto update = [](const std::shared_ptr<MessageChannel>& channel) {
     try {
       channel->Update();
     } catch (const std::exception& e) {
@@ -128,7 +128,18 @@ void MessageChannelSet::UpdateAll() {
     } catch (...) {
       Log::Exception(std::current_exception());
     }
+  };
+  if (inUpdate_) {
+    for (const auto& channel : Snapshot(channels_)) update(channel);
+    return;
   }
+  inUpdate_ = true;
+  updating_.clear();
+  for (const auto& [id, channel] : channels_) updating_.push_back(channel);
+  for (const auto& channel : updating_) update(channel);
+  // The channels are not held past the frame: a closed one goes now.
+  updating_.clear();
+  inUpdate_ = false;
 }
 
 void MessageChannelSet::CloseAll() {

@@ -17,6 +17,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "net/channels/IMessageChannelSet.h"
 #include "net/channels/MessageChannel.h"
@@ -90,6 +91,10 @@ class MessageChannelSet final : public IMessageChannelSet {
 
   TimerService& timers_;
   std::map<int, std::shared_ptr<MessageChannel>> channels_;
+  // UpdateAll's copy of the channels (an update may open or close one), kept
+  // between frames so a frame allocates nothing; a nested UpdateAll makes its own.
+  std::vector<std::shared_ptr<MessageChannel>> updating_;
+  bool inUpdate_ = false;
   std::map<int, ChannelHandlers> handlers_;
   std::set<int> preLoginAllowed_{LoginMessageId};
   std::string host_;

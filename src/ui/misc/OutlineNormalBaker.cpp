@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "core/Log.h"
 #include "engine/GameObject.h"
@@ -45,15 +48,53 @@ void OutlineNormalBaker::BakeMesh(engine::Mesh& mesh) const {
 std::vector<engine::Color> OutlineNormalBaker::BakeColours(const std::vector<engine::Vector3>& positions,
                                                            const std::vector<engine::Vector3>& normals, int mode) {
   std::vector<engine::Color> colours(normals.size());
-  // Groups by position, each compared by its first vertex, in creation order.
+  // Groups by position, each compared by its first vertex: a vertex joins the
+  // earliest group whose first vertex equals it (positions equal within
+  // 1e-5). The first vertices are filed in a grid of cells twice that size,
+  // so only the 27 cells around a vertex can hold a match: linear, not a scan
+  // of every group per vertex.
   std::vector<std::vector<size_t>> groups;
-  for (size_t i = 0; i < positions.size() && i < normals.size(); ++i) {
-    auto match = std::find_if(groups.begin(), groups.end(),
-                              [&](const std::vector<size_t>& g) { return positions[g.front()] == positions[i]; });
-    if (match == groups.end()) {
+  constexpr double kCell = 2e-5;
+  struct CellKey {
+    int64_t x, y, z;
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellHash {
+    size_t operator()(const CellKey& k) const {
+      return static_cast<size_t>(k.x * 73856093) ^ static_cast<size_t>(k.y * 19349663) ^
+             static_cast<size_t>(k.z * 83492791);
+    }
+  };
+  std::unordered_map<CellKey, std::vector<size_t>, CellHash> cells;
+  const size_t count = std::min(positions.size(), normals.size());
+  cells.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const engine::Vector3 p = positions[i];
+    // A position beyond the grid (or not a number) equals no other one.
+    constexpr double kLimit = 1e12;
+    if (!(std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit && std::fabs(p.z) < kLimit)) {
+      groups.push_back({i});
+      continue;
+    }
+    const CellKey at{static_cast<int64_t>(std::floor(p.x / kCell)), static_cast<int64_t>(std::floor(p.y / kCell)),
+                     static_cast<int64_t>(std::floor(p.z / kCell))};
+    size_t best = groups.size();
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          auto it = cells.find({at.x + dx, at.y + dy, at.z + dz});
+          if (it == cells.end()) continue;
+          for (size_t g : it->second) {
+            if (g < best && positions[groups[g].front()] == p) best = g;
+          }
+        }
+      }
+    }
+    if (best == groups.size()) {
+      cells[at].push_back(groups.size());
       groups.push_back({i});
     } else {
-      match->push_back(i);
+      groups[best].push_back(i);
     }
   }
   for (const auto& group : groups) {

@@ -1,7 +1,8 @@
 #include "world/rope/HalfEdgeMeshBuilder.h"
 
+#include <cstdint>
 #include <deque>
-#include <list>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrel::world {
@@ -43,16 +44,44 @@ void HalfEdgeMeshBuilder::BuildOutlines(const engine::Mesh& mesh, RopeWallData& 
       e[k]->SetFace(&f);
     }
   }
+  // Twins through a map of directed edges: an edge has a twin when another
+  // triangle runs between the same two vertices the other way.
+  struct Directed {
+    HalfEdge* first = nullptr;   // the first edge listed with this direction
+    size_t firstFace = 0;
+    HalfEdge* other = nullptr;   // the first one of another triangle, if any
+  };
+  auto key = [](const MeshVertex* from, const MeshVertex* to) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(from->GetIndex())) << 32 |
+           static_cast<uint32_t>(to->GetIndex());
+  };
+  std::unordered_map<uint64_t, Directed> directed;
+  directed.reserve(edges.size());
   for (size_t i = 0; i < faces.size(); ++i) {
-    for (size_t k = i + 1; k < faces.size(); ++k) {
-      HalfEdge* x = faces[i].GetHalfEdge();
-      for (int a = 0; a < 3; ++a, x = x->GetNext()) {
-        HalfEdge* y = faces[k].GetHalfEdge();
-        for (int b = 0; b < 3; ++b, y = y->GetNext()) TryLinkTwins(*x, *y);
+    HalfEdge* x = faces[i].GetHalfEdge();
+    for (int a = 0; a < 3; ++a, x = x->GetNext()) {
+      Directed& d = directed[key(x->GetOrigin(), End(*x))];
+      if (!d.first) {
+        d.first = x;
+        d.firstFace = i;
+      } else if (!d.other && d.firstFace != i) {
+        d.other = x;
       }
     }
   }
-  std::list<HalfEdge*> border;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    HalfEdge* x = faces[i].GetHalfEdge();
+    for (int a = 0; a < 3; ++a, x = x->GetNext()) {
+      auto it = directed.find(key(End(*x), x->GetOrigin()));
+      if (it == directed.end()) continue;
+      HalfEdge* twin = it->second.firstFace != i ? it->second.first : it->second.other;
+      if (twin) x->SetTwin(twin);
+    }
+  }
+  // The border edges in triangle order, and for each vertex those leaving it,
+  // in the same order: a loop goes on with the first unused edge leaving the
+  // vertex it reached, and a new loop starts at the first unused edge.
+  std::vector<HalfEdge*> border;
   for (MeshFace& f : faces) {
     HalfEdge* start = f.GetHalfEdge();
     HalfEdge* e = start;
@@ -61,24 +90,33 @@ void HalfEdgeMeshBuilder::BuildOutlines(const engine::Mesh& mesh, RopeWallData& 
       e = e->GetNext();
     } while (e != start);
   }
+  std::vector<std::vector<size_t>> leaving(vertices.size());
+  for (size_t i = 0; i < border.size(); ++i) leaving[static_cast<size_t>(border[i]->GetOrigin()->GetIndex())].push_back(i);
+  std::vector<size_t> nextLeaving(vertices.size(), 0);
+  std::vector<bool> used(border.size(), false);
+  auto takeLeaving = [&](const MeshVertex* v) -> HalfEdge* {
+    const size_t at = static_cast<size_t>(v->GetIndex());
+    const std::vector<size_t>& list = leaving[at];
+    size_t& next = nextLeaving[at];
+    while (next < list.size() && used[list[next]]) ++next;
+    if (next == list.size()) return nullptr;
+    used[list[next]] = true;
+    return border[list[next++]];
+  };
   std::deque<BoundaryNode> nodes;
   std::vector<BoundaryLoop> loops;
-  while (!border.empty()) {
+  for (size_t front = 0; front < border.size(); ++front) {
+    if (used[front]) continue;
+    used[front] = true;
     BoundaryNode* node = &nodes.emplace_back();
-    node->SetHalfEdge(border.front());
-    border.pop_front();
+    node->SetHalfEdge(border[front]);
     BoundaryLoop& loop = loops.emplace_back();
     loop.SetFirst(node);
-    for (;;) {
-      MeshVertex* end = End(*node->GetHalfEdge());
-      auto it = border.begin();
-      while (it != border.end() && (*it)->GetOrigin() != end) ++it;
-      if (it == border.end()) break;
+    while (HalfEdge* edge = takeLeaving(End(*node->GetHalfEdge()))) {
       BoundaryNode* next = &nodes.emplace_back();
-      next->SetHalfEdge(*it);
+      next->SetHalfEdge(edge);
       next->SetPrevious(node);
       node->SetNext(next);
-      border.erase(it);
       node = next;
     }
   }

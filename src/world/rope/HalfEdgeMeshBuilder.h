@@ -4,8 +4,8 @@
 // are the border, and the border edges chain into loops in the triangles'
 // winding. Vertices are not welded: triangles are neighbours only when they
 // share vertex indices. Points are written as (x, z, y), so the mesh's
-// horizontal plane becomes the wall's plane. Twin linking compares every pair
-// of triangles: meant for small meshes prepared ahead of use. Main thread only.
+// horizontal plane becomes the wall's plane. Twins are found through a map of
+// directed edges, so the build is linear in the triangles. Main thread only.
 
 #include "engine/Mesh.h"
 #include "world/queries/HalfEdgeMesh.h"

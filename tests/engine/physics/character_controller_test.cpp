@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/physics/PhysicsFixture.h"
+#include "support/CountingAllocator.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::engine::testing {
@@ -180,6 +185,89 @@ TEST_F(ControllerTest, IgnoredPairsAndLayersLetItPass) {
   ASSERT_TRUE(Physics::Raycast({-3, 5, 0}, {0, -1, 0}, hit, 10, -1, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider, cc);
   EXPECT_NEAR(hit.point.y, kSkin + 2, 2e-3f);
+}
+
+TEST_F(ControllerTest, QueriesAfterAMoveSeeWhatMovedWithTheController) {
+  // A trigger box on the walker's own object and a sphere on a child of it
+  // move with every move; queries between moves find them where the walker
+  // went. A second controller alone on its object is found where it went too.
+  Ref<BoxCollider> own = cc->gameObject()->AddComponent<BoxCollider>();
+  own->SetIsTrigger(true);
+  own->SetCenter({0, 3, 0});
+  own->SetSize({1.2f, 0.5f, 1.2f});
+  Ref<GameObject> child = Object("sensor", {0, 4 + kSkin, 0});
+  child->transform()->SetParent(cc->transform());
+  child->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  Ref<CharacterController> lone = Object("lone", {0, 1, 10})->AddComponent<CharacterController>();
+  lone->SetCenter({0, 1, 0});
+  for (int i = 0; i < 30 && !lone->isGrounded(); ++i) lone->Move({0, -0.1f, 0});
+  struct Probe {
+    Vector3 from;
+    QueryTriggerInteraction triggers;
+    std::string expected;
+    float y;
+  };
+  for (int step = 1; step <= 5; ++step) {
+    cc->Move({-0.2f, -0.02f, 0});
+    lone->Move({0.2f, -0.02f, 0});
+    const float x = X(), lx = lone->transform()->position().x;
+    EXPECT_NEAR(lx, 0.2f * static_cast<float>(step), 2e-3f);
+    for (const Probe& p : {Probe{{x, 10, 0}, QueryTriggerInteraction::Ignore, "sensor", 4.25f + kSkin},
+                           Probe{{x + 0.4f, 10, 0}, QueryTriggerInteraction::Collide, "walker", 3.25f + kSkin},
+                           Probe{{lx, 10, 10}, QueryTriggerInteraction::Ignore, "lone", 2 + kSkin}}) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(p.from, {0, -1, 0}, hit, 20, -1, p.triggers)) << "step " << step;
+      EXPECT_EQ(hit.collider->name(), p.expected) << "step " << step;
+      EXPECT_NEAR(hit.point.y, p.y, 2e-3f) << "step " << step << ", " << p.expected;
+    }
+  }
+}
+
+/// On each hit it receives, moves another controller (a push passed on).
+class PassOnHits final : public Behaviour {
+ public:
+  void OnControllerColliderHit(const ControllerColliderHit& h) override {
+    names.push_back(h.collider->name());
+    if (other) other->Move({0, -0.02f, 0.05f});
+  }
+  Ref<CharacterController> other;
+  std::vector<std::string> names;
+};
+
+TEST_F(ControllerTest, AMoveFromInsideAHitCallbackKeepsBothMovesHits) {
+  Box("wall", {2, 1, 0}, {1, 2, 4});
+  Walk(20);  // against the wall, on the floor
+  Ref<CharacterController> second = Object("second", {10, 1, 0})->AddComponent<CharacterController>();
+  second->SetCenter({0, 1, 0});
+  auto* secondLog = second->gameObject()->AddComponent<PassOnHits>().get();
+  for (int i = 0; i < 30 && !second->isGrounded(); ++i) second->Move({0, -0.1f, 0});
+  auto* pass = cc->gameObject()->AddComponent<PassOnHits>().get();
+  pass->other = second;
+  secondLog->names.clear();
+  const float z = second->transform()->position().z;
+
+  cc->Move({0.1f, -0.02f, 0});
+  // The walker's two contacts both arrive although each started a move of its own,
+  // and each of those moves reported its own floor contact.
+  std::vector<std::string> walker = pass->names;
+  std::sort(walker.begin(), walker.end());
+  EXPECT_EQ(walker, (std::vector<std::string>{"floor", "wall"}));
+  EXPECT_EQ(secondLog->names, (std::vector<std::string>{"floor", "floor"}));
+  EXPECT_NEAR(second->transform()->position().z, z + 0.1f, 2e-3f);
+}
+
+TEST_F(ControllerTest, AWarmMoveAgainstAWallAllocatesNothing) {
+  // Without behaviours to tell: the hit delivery's lookup of them is not the move's.
+  Box("wall", {12, 1, 0}, {1, 2, 4});  // face at x 11.5
+  Ref<CharacterController> quiet = Object("quiet", {10, 1, 0})->AddComponent<CharacterController>();
+  quiet->SetCenter({0, 1, 0});
+  for (int i = 0; i < 30; ++i) quiet->Move({0.1f, -0.1f, 0});  // settled against the wall
+  const long before = ::kestrel::testing::AllocationCount();
+  CollisionFlags f = CollisionFlags::None;
+  for (int i = 0; i < 10; ++i) f = f | quiet->Move({0.1f, -0.02f, 0.01f});
+  EXPECT_EQ(::kestrel::testing::AllocationCount() - before, 0);
+  EXPECT_TRUE(HasFlag(f, CollisionFlags::Sides));
+  EXPECT_TRUE(HasFlag(f, CollisionFlags::Below));
 }
 
 TEST_F(ControllerTest, AnInactiveControllerDoesNotMove) {

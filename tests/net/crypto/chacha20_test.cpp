@@ -111,6 +111,24 @@ TYPED_TEST(ChaCha20AllTest, MatchesOpenSslAndEverySplitGivesOneCallOutput) {
   }
 }
 
+TYPED_TEST(ChaCha20AllTest, NextBlockSkipsToTheNextBlockWhateverWasMadeAhead) {
+  // Short runs of a few blocks, each followed by a skip to the next block
+  // boundary: every run must start at the block after the last one it touched.
+  const Buf reference = OpenSslChaCha(kSeqKey, 5, Buf(12), Buf(64 * 64));
+  for (size_t run : {size_t(1), size_t(63), size_t(64), size_t(65), size_t(200), size_t(300), size_t(700)}) {
+    TypeParam c(kSeqKey, 5, Buf(12));
+    size_t block = 0;
+    for (int round = 0; round < 5; ++round) {
+      Buf d(run);
+      Apply(c, d, 0, d.size());
+      ASSERT_EQ(d, Buf(reference.begin() + long(64 * block), reference.begin() + long(64 * block + run)))
+          << "run " << run << ", round " << round;
+      block += (run + 63) / 64;
+      c.NextBlock();
+    }
+  }
+}
+
 TYPED_TEST(ChaCha20AllTest, EmptyInputUsesNoKeystreamAndCounterWraps) {
   // Counter -1 is 0xffffffff as a state word; the next block wraps to 0.
   TypeParam c(kSeqKey, -1, Buf(12));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/EngineFixture.h"
@@ -85,6 +86,56 @@ TEST_F(OutlineTest, AHoleGivesASecondLoopRunningTheOtherWay) {
 TEST_F(OutlineTest, AnEdgeOfThreeTrianglesIsLinkedPairByPair) {
   // 0-1 is an edge of all three; the first triangle's pairs with the second, then the third.
   EXPECT_EQ(Loops(*Make({0, 1, 2, 1, 0, 3, 1, 0, 4})), (std::vector<std::vector<int>>{{1, 2, 0, 3}, {0, 4}}));
+}
+
+// The outlines by the plain definition: an edge is on the border unless
+// another triangle runs between its two vertices the other way; a loop starts
+// at the first unused border edge (triangle order) and goes on with the first
+// unused border edge leaving the vertex it reached.
+std::vector<std::vector<int>> ReferenceLoops(const std::vector<int>& t) {
+  struct Edge {
+    int from, to;
+    size_t face;
+  };
+  std::vector<Edge> edges;
+  for (size_t j = 0; j + 2 < t.size(); j += 3)
+    for (size_t k = 0; k < 3; ++k) edges.push_back({t[j + k], t[j + (k + 1) % 3], j / 3});
+  std::vector<Edge> border;
+  for (const Edge& e : edges) {
+    bool twin = false;
+    for (const Edge& o : edges) twin = twin || (o.face != e.face && o.from == e.to && o.to == e.from);
+    if (!twin) border.push_back(e);
+  }
+  std::vector<bool> used(border.size(), false);
+  std::vector<std::vector<int>> loops;
+  for (size_t s = 0; s < border.size(); ++s) {
+    if (used[s]) continue;
+    used[s] = true;
+    std::vector<int> loop{border[s].from};
+    int at = border[s].to;
+    for (;;) {
+      size_t n = 0;
+      while (n < border.size() && (used[n] || border[n].from != at)) ++n;
+      if (n == border.size()) break;
+      used[n] = true;
+      loop.push_back(border[n].from);
+      at = border[n].to;
+    }
+    loops.push_back(loop);
+  }
+  return loops;
+}
+
+TEST_F(OutlineTest, SmallTangledMeshesGiveTheLoopsOfThePlainDefinition) {
+  // Few vertices, so repeated, reversed, degenerate and fan-shared edges and
+  // vertices touching several loops all come up.
+  std::mt19937 rng(17);
+  for (int mesh = 0; mesh < 300; ++mesh) {
+    std::vector<int> t;
+    const int triangles = 1 + static_cast<int>(rng() % 10);
+    for (int i = 0; i < 3 * triangles; ++i) t.push_back(static_cast<int>(rng() % 6));
+    ASSERT_EQ(Loops(*Make(t)), ReferenceLoops(t)) << "mesh " << mesh;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Lobby request and response round trips over loopback through the whole
 // stack (encode, pack, frame, socket, cut, unpack, decode, dispatch) beside
-// the same frame bytes sent and answered over a plain Asio socket pair.
+// the same frame bytes sent and answered over a plain Asio socket pair. The
+// baseline's answering side decodes each request and encodes its answer as
+// the test peer does, so the peer's codec is in both figures and the ratio
+// is the client's stack alone.
 #include <benchmark/benchmark.h>
 
 #include <asio.hpp>
@@ -9,6 +12,8 @@
 
 #include "core/EventMessenger.h"
 #include "net/lobby/LobbyConnectionManager.h"
+#include "net/lobby/LobbyProtocolRegistry.h"
+#include "net/lobby/ZeroPacker.h"
 #include "net/lobby/lobby.gen.h"
 #include "peers/LobbyPeer.h"
 
@@ -43,9 +48,21 @@ void LobbyRoundTrip_Baseline(benchmark::State& state) {
   server.set_option(tcp::no_delay(true));
   std::thread answering([&] {
     std::vector<uint8_t> in(request.size());
+    const auto& table = LobbyProtocolRegistry::Instance().Table();
     asio::error_code ec;
     while (asio::read(server, asio::buffer(in), ec) == in.size() && !ec) {
-      asio::write(server, asio::buffer(response), ec);
+      // The peer's work per request: unpack, header, body, then the framed answer.
+      ZeroPacker packer;
+      std::vector<uint8_t> bytes = packer.Unpack(std::span<const uint8_t>(in).subspan(2));
+      LobbyRecord248 header;
+      const int offset = header.DecodeFrom(bytes, static_cast<int>(bytes.size()), 0);
+      std::unique_ptr<TaggedMessage> none;
+      std::unique_ptr<TaggedMessage> body =
+          table.DecodeRequest(static_cast<int>(header.GetField0()), none, bytes, offset);
+      benchmark::DoNotOptimize(body.get());
+      const std::vector<uint8_t> answer =
+          peers::LobbyPeer::Frame(static_cast<int>(header.GetField0()), header.GetField1(), Answer().get());
+      asio::write(server, asio::buffer(answer), ec);
       if (ec) break;
     }
   });
@@ -82,7 +99,13 @@ void LobbyRoundTrip(benchmark::State& state) {
     if (!mgr.IsConnected()) break;
     const int before = answers;
     mgr.SendNow(143, &ask);
-    while (answers == before) mgr.Update();
+    // A lost answer ends the run with an error rather than spinning for ever.
+    const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (answers == before && std::chrono::steady_clock::now() < wait) mgr.Update();
+    if (answers == before) {
+      state.SkipWithError("the lobby peer did not answer within 5 s");
+      break;
+    }
   }
   EventMessenger::RemoveListener<TaggedMessage*>(143, count);
   mgr.Release();

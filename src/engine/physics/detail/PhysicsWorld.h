@@ -150,6 +150,13 @@ class PhysicsWorld {
   void SyncAll();
   /// Moves one collider's own object to its transform now (a controller after Move).
   void SyncOne(ColliderRecord* r);
+  /// Whether every pose was synced since the last transform change.
+  bool PosesInSync() const;
+  /// SyncOne after the collider's own transform was set once, `epochBefore`
+  /// being the pose epoch just before. When the poses were in sync before and
+  /// that transform (without children) holds no other collider or body, the
+  /// world stays in sync: the next query need not look at every pose again.
+  void SyncOwnMove(ColliderRecord* r, uint64_t epochBefore, bool wasInSync);
 
   // Query primitives. Lengths are finite (callers clamp). Results go to `out`.
   void RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f, bool closestOnly,
@@ -181,8 +188,10 @@ class PhysicsWorld {
   /// One simulation step with its messages.
   void Simulate(float step);
 
-  /// Sends the hit to the controller's behaviours.
-  void DeliverControllerHit(const ControllerColliderHit& hit);
+  /// Sends the hit to the controller's behaviours; the two lists are the
+  /// caller's scratch storage, overwritten.
+  void DeliverControllerHit(const ControllerColliderHit& hit, std::vector<Component*>& components,
+                            std::vector<Ref<Behaviour>>& behaviours);
 
   ColliderRecord* RecordOf(const btCollisionObject* o, int childIndex) const;
   ColliderRecord* RecordOf(const btCollisionObjectWrapper* w) const;
@@ -224,6 +233,7 @@ class PhysicsWorld {
   bool structureDirty_ = true;
   uint64_t seenHierarchy_ = 0;
   uint64_t seenPoses_ = 0;
+  std::unordered_map<const Transform*, int> recordsOn_;  // colliders and bodies on each transform
 
   uint32_t layerMatrix_[32];
   std::unordered_set<uint64_t> ignored_;

@@ -120,9 +120,30 @@ void ChaChaState::Init(std::span<const uint8_t> keyBytes, int32_t startCounter,
   std::memset(input, 0, sizeof input);
   std::memset(block, 0, sizeof block);
   position = BlockSize;
+  aheadNext = aheadCount = 0;
+}
+
+void ChaChaState::MakeAhead() {
+#ifdef KESTREL_CHACHA_AVX2
+  if (HasAvx2()) {
+    EightBlocksAvx2(*this, ahead);
+    aheadCount = 8;
+    aheadNext = 0;
+    return;
+  }
+#endif
+  FourBlocks(*this, ahead);
+  aheadCount = 4;
+  aheadNext = 0;
 }
 
 void ChaChaState::NextBlock() {
+  if (aheadNext < aheadCount) {
+    std::memcpy(block, ahead + BlockSize * aheadNext++, BlockSize);
+    ++counter;
+    position = 0;
+    return;
+  }
   for (int i = 0; i < 4; ++i) state[i] = kSigma[i];
   for (int i = 0; i < 8; ++i) state[4 + i] = key[i];
   state[12] = counter++;
@@ -153,22 +174,26 @@ void ChaChaState::Fill(uint8_t* out, size_t count) {
   size_t done = 0;
   while (done < count) {
     if (position >= BlockSize) {
-      // Whole blocks go straight to the output, several at a time.
+      if (aheadNext == aheadCount) {
+        // Whole blocks go straight to the output, several at a time.
 #ifdef KESTREL_CHACHA_AVX2
-      if (HasAvx2()) {
-        while (count - done >= 8 * BlockSize) {
-          EightBlocksAvx2(*this, out + done);
-          counter += 8;
-          done += 8 * BlockSize;
+        if (HasAvx2()) {
+          while (count - done >= 8 * BlockSize) {
+            EightBlocksAvx2(*this, out + done);
+            counter += 8;
+            done += 8 * BlockSize;
+          }
         }
-      }
 #endif
-      while (count - done >= 4 * BlockSize) {
-        FourBlocks(*this, out + done);
-        counter += 4;
-        done += 4 * BlockSize;
+        while (count - done >= 4 * BlockSize) {
+          FourBlocks(*this, out + done);
+          counter += 4;
+          done += 4 * BlockSize;
+        }
+        if (done == count) break;
+        // A tail longer than one block: its blocks, and the next call's first, in one pass.
+        if (count - done > BlockSize) MakeAhead();
       }
-      if (done == count) break;
       NextBlock();
     }
     const size_t take = std::min(count - done, static_cast<size_t>(BlockSize - position));

@@ -32,6 +32,12 @@ struct ChaChaState {
   uint32_t input[16];
   uint8_t block[BlockSize];
   int position;  // next unused byte of `block`; 64 when used up
+  // Blocks made beforehand, several at once, for the counters from `counter`
+  // on: a short tail of a few blocks costs one vector pass, not one pass each.
+  static constexpr int AheadBlocks = 8;
+  uint8_t ahead[AheadBlocks * BlockSize];
+  int aheadNext;   // next block of `ahead` to use
+  int aheadCount;  // blocks made into `ahead`
 
   /// Throws std::invalid_argument for a key that is not 32 bytes (tested
   /// first) or a nonce that is not 12 bytes.
@@ -39,6 +45,8 @@ struct ChaChaState {
             WordLoad load);
   /// Makes the next keystream block into `block` and resets the position.
   void NextBlock();
+  /// Makes the next several blocks into `ahead` (none must be left there).
+  void MakeAhead();
   /// The next `count` keystream bytes into `out`.
   void Fill(uint8_t* out, size_t count);
 };
