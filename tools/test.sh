@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, the way CI does:
 #   1. the test tree (AddressSanitizer + UndefinedBehaviorSanitizer, debug checks)
-#      with every test, fuzz-corpus replay, benchmark smoke run and kestrel run;
+#      with every test, fuzz-corpus replay, benchmark smoke run and kestrel run,
+#      then every test binary of that tree once more, run whole as one process;
 #   2. a ThreadSanitizer tree with the tests marked THREADED;
 #   3. the Release kestrel as tools/run.sh builds it, run plain and with --battle;
 # then repeats the summary of all three at the end.
@@ -96,6 +97,14 @@ configure build/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=address -DKESTR
 build build/test
 prune_objects build/test
 run_ctest build/test asan "$@"
+# Each test binary once more as one process, so that state one test leaves in a
+# singleton fails a later test (CTest runs them test by test). Not with a
+# filter: that run is a developer's look at a few tests.
+if (($# == 0)); then
+  echo "== Test binaries run whole (build/test)"
+  KESTREL_WHOLE_JOBS=${KESTREL_WHOLE_JOBS:-$jobs} bash tools/run-whole.sh build/test 2>&1 | tee "$logs/whole.log"
+  ((PIPESTATUS[0])) && status=1
+fi
 
 if ((tsan)); then
   echo "== ThreadSanitizer tree: threaded tests (build/tsan)"
@@ -155,6 +164,10 @@ for name in asan tsan; do
     tail -n 3 "$log"
   fi
 done
+if [[ -f $logs/whole.log && $# -eq 0 ]]; then
+  echo "-- Test binaries run whole"
+  grep -E '^FAIL|passed, ' "$logs/whole.log"
+fi
 echo "-- Release kestrel"
 for line in "${main_results[@]}"; do
   echo "$line"
