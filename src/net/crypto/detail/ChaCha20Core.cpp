@@ -61,7 +61,8 @@ __attribute__((always_inline)) inline void QuarterRoundV(V& a, V& b, V& c, V& d)
   c += d; b ^= c; b = RotlV(b, 7);
 }
 
-template <int Lanes>
+// With Xor the blocks are XORed into `out` instead of written over it.
+template <int Lanes, bool Xor = false>
 __attribute__((always_inline)) inline void ManyBlocks(const ChaChaState& s, uint8_t* out) {
   using V = typename Vec<Lanes>::Type;
   uint32_t words[16];
@@ -91,15 +92,26 @@ __attribute__((always_inline)) inline void ManyBlocks(const ChaChaState& s, uint
     std::memcpy(lanes[i], &v, sizeof v);
   }
   for (int lane = 0; lane < Lanes; ++lane) {
-    for (int i = 0; i < 16; ++i) StoreLE(out + 64 * lane + 4 * i, lanes[i][lane]);
+    for (int i = 0; i < 16; ++i) {
+      uint8_t* p = out + 64 * lane + 4 * i;
+      if constexpr (Xor) {
+        StoreLE(p, lanes[i][lane] ^ LoadLE(p));
+      } else {
+        StoreLE(p, lanes[i][lane]);
+      }
+    }
   }
 }
 
 void FourBlocks(const ChaChaState& s, uint8_t* out) { ManyBlocks<4>(s, out); }
+void FourBlocksXor(const ChaChaState& s, uint8_t* data) { ManyBlocks<4, true>(s, data); }
 
 #if defined(__x86_64__) && !defined(__clang__)
 #define KESTREL_CHACHA_AVX2 1
 __attribute__((target("avx2"))) void EightBlocksAvx2(const ChaChaState& s, uint8_t* out) { ManyBlocks<8>(s, out); }
+__attribute__((target("avx2"))) void EightBlocksXorAvx2(const ChaChaState& s, uint8_t* data) {
+  ManyBlocks<8, true>(s, data);
+}
 
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
@@ -198,6 +210,38 @@ void ChaChaState::Fill(uint8_t* out, size_t count) {
     }
     const size_t take = std::min(count - done, static_cast<size_t>(BlockSize - position));
     std::memcpy(out + done, block + position, take);
+    position += static_cast<int>(take);
+    done += take;
+  }
+}
+
+void ChaChaState::Apply(uint8_t* data, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    if (position >= BlockSize) {
+      if (aheadNext == aheadCount) {
+        // Whole blocks are XORed straight into the data, several at a time.
+#ifdef KESTREL_CHACHA_AVX2
+        if (HasAvx2()) {
+          while (count - done >= 8 * BlockSize) {
+            EightBlocksXorAvx2(*this, data + done);
+            counter += 8;
+            done += 8 * BlockSize;
+          }
+        }
+#endif
+        while (count - done >= 4 * BlockSize) {
+          FourBlocksXor(*this, data + done);
+          counter += 4;
+          done += 4 * BlockSize;
+        }
+        if (done == count) break;
+        if (count - done > BlockSize) MakeAhead();
+      }
+      NextBlock();
+    }
+    const size_t take = std::min(count - done, static_cast<size_t>(BlockSize - position));
+    XorInto(data + done, block + position, take);
     position += static_cast<int>(take);
     done += take;
   }
