@@ -86,11 +86,39 @@ __attribute__((always_inline)) inline void ManyBlocks(const ChaChaState& s, uint
     QuarterRoundV(x[2], x[7], x[8], x[13]);
     QuarterRoundV(x[3], x[4], x[9], x[14]);
   }
-  alignas(64) uint32_t lanes[16][Lanes];
-  for (int i = 0; i < 16; ++i) {
-    const V v = x[i] + (i == 12 ? counters : V{} + words[i]);
-    std::memcpy(lanes[i], &v, sizeof v);
+  V final[16];
+  for (int i = 0; i < 16; ++i) final[i] = x[i] + (i == 12 ? counters : V{} + words[i]);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four words of four blocks at a time: a 4x4 transpose in registers turns
+    // "word i of blocks b..b+3" into "words i..i+3 of block b", 16 bytes to store.
+    using V4 = uint32_t __attribute__((vector_size(16)));
+    using M4 = int32_t __attribute__((vector_size(16)));
+    for (int half = 0; half < Lanes / 4; ++half) {
+      for (int i = 0; i < 16; i += 4) {
+        V4 r[4];
+        for (int k = 0; k < 4; ++k) std::memcpy(&r[k], reinterpret_cast<const uint32_t*>(&final[i + k]) + 4 * half, 16);
+        const V4 t0 = __builtin_shuffle(r[0], r[1], M4{0, 4, 1, 5});
+        const V4 t1 = __builtin_shuffle(r[0], r[1], M4{2, 6, 3, 7});
+        const V4 t2 = __builtin_shuffle(r[2], r[3], M4{0, 4, 1, 5});
+        const V4 t3 = __builtin_shuffle(r[2], r[3], M4{2, 6, 3, 7});
+        const V4 rows[4] = {__builtin_shuffle(t0, t2, M4{0, 1, 4, 5}), __builtin_shuffle(t0, t2, M4{2, 3, 6, 7}),
+                            __builtin_shuffle(t1, t3, M4{0, 1, 4, 5}), __builtin_shuffle(t1, t3, M4{2, 3, 6, 7})};
+        for (int b = 0; b < 4; ++b) {
+          uint8_t* p = out + 64 * (4 * half + b) + 4 * i;
+          V4 v = rows[b];
+          if constexpr (Xor) {
+            V4 d;
+            std::memcpy(&d, p, 16);
+            v ^= d;
+          }
+          std::memcpy(p, &v, 16);
+        }
+      }
+    }
+    return;
   }
+  alignas(64) uint32_t lanes[16][Lanes];
+  for (int i = 0; i < 16; ++i) std::memcpy(lanes[i], &final[i], sizeof final[i]);
   for (int lane = 0; lane < Lanes; ++lane) {
     for (int i = 0; i < 16; ++i) {
       uint8_t* p = out + 64 * lane + 4 * i;
