@@ -39,7 +39,7 @@ void LoadWords(uint32_t* words, const uint8_t* bytes, size_t count, WordLoad loa
 
 // Several consecutive blocks at once, one vector lane per block: the compiler
 // maps the lanes to SIMD registers, which makes long runs several times faster
-// than one block at a time. Lanes = 4 (baseline SSE2) or 8 (AVX2 when present).
+// than one block at a time. Lanes = 4 (baseline SSE2), 8 (AVX2) or 16 (AVX-512 when present).
 // Everything on the vector types is inlined; no vector crosses a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -53,11 +53,27 @@ __attribute__((always_inline)) inline V RotlV(V v, int n) {
   return (v << n) | (v >> (32 - n));
 }
 
+// Rotations by whole bytes as one byte shuffle; only on the 8-lane (AVX2)
+// vectors, where the shuffle is a single instruction.
+template <int N, class V>
+__attribute__((always_inline)) inline V RotlWholeBytes(V v) {
+  if constexpr (sizeof(V) == 32 && std::endian::native == std::endian::little) {
+    using B = uint8_t __attribute__((vector_size(32)));
+    constexpr B kMask16 = {2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13,
+                           18, 19, 16, 17, 22, 23, 20, 21, 26, 27, 24, 25, 30, 31, 28, 29};
+    constexpr B kMask8 = {3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14,
+                          19, 16, 17, 18, 23, 20, 21, 22, 27, 24, 25, 26, 31, 28, 29, 30};
+    return reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<B>(v), N == 16 ? kMask16 : kMask8));
+  } else {
+    return RotlV(v, N);
+  }
+}
+
 template <class V>
 __attribute__((always_inline)) inline void QuarterRoundV(V& a, V& b, V& c, V& d) {
-  a += b; d ^= a; d = RotlV(d, 16);
+  a += b; d ^= a; d = RotlWholeBytes<16>(d);
   c += d; b ^= c; b = RotlV(b, 12);
-  a += b; d ^= a; d = RotlV(d, 8);
+  a += b; d ^= a; d = RotlWholeBytes<8>(d);
   c += d; b ^= c; b = RotlV(b, 7);
 }
 
@@ -145,6 +161,19 @@ bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+// Sixteen blocks at once where AVX-512 is there (its rotate is one instruction).
+__attribute__((target("avx512f"))) void SixteenBlocksAvx512(const ChaChaState& s, uint8_t* out) {
+  ManyBlocks<16>(s, out);
+}
+__attribute__((target("avx512f"))) void SixteenBlocksXorAvx512(const ChaChaState& s, uint8_t* data) {
+  ManyBlocks<16, true>(s, data);
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
 #endif
 
 }  // namespace
@@ -217,6 +246,13 @@ void ChaChaState::Fill(uint8_t* out, size_t count) {
       if (aheadNext == aheadCount) {
         // Whole blocks go straight to the output, several at a time.
 #ifdef KESTREL_CHACHA_AVX2
+        if (HasAvx512()) {
+          while (count - done >= 16 * BlockSize) {
+            SixteenBlocksAvx512(*this, out + done);
+            counter += 16;
+            done += 16 * BlockSize;
+          }
+        }
         if (HasAvx2()) {
           while (count - done >= 8 * BlockSize) {
             EightBlocksAvx2(*this, out + done);
@@ -250,6 +286,13 @@ void ChaChaState::Apply(uint8_t* data, size_t count) {
       if (aheadNext == aheadCount) {
         // Whole blocks are XORed straight into the data, several at a time.
 #ifdef KESTREL_CHACHA_AVX2
+        if (HasAvx512()) {
+          while (count - done >= 16 * BlockSize) {
+            SixteenBlocksXorAvx512(*this, data + done);
+            counter += 16;
+            done += 16 * BlockSize;
+          }
+        }
         if (HasAvx2()) {
           while (count - done >= 8 * BlockSize) {
             EightBlocksXorAvx2(*this, data + done);
