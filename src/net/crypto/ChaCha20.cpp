@@ -14,13 +14,7 @@ ChaCha20Array::ChaCha20Array(std::span<const uint8_t> key, int32_t counter, std:
   s_.Init(key, counter, nonce, WordLoad::ByteByByte);
 }
 
-void ChaCha20Array::Process(std::span<uint8_t> data) {
-  for (size_t offset = 0; offset < data.size(); offset += ChunkSize) {
-    const size_t n = std::min<size_t>(ChunkSize, data.size() - offset);
-    s_.Fill(scratch_.data(), n);
-    detail::XorInto(data.data() + offset, scratch_.data(), n);
-  }
-}
+void ChaCha20Array::Process(std::span<uint8_t> data) { s_.Apply(data.data(), data.size()); }
 
 void ChaCha20Array::Process(std::span<uint8_t> data, int count) {
   if (count <= 0) return;

@@ -17,15 +17,16 @@
 
 namespace kestrel::net::crypto {
 
-/// The battle stream's cipher: changes data in place, in chunks of at most
-/// 1024 bytes through a scratch made with the instance; no allocation per call.
+/// The battle stream's cipher: changes data in place; no allocation per call.
 class ChaCha20Array {
  public:
   static constexpr int ChunkSize = 1024;
 
   ChaCha20Array(std::span<const uint8_t> key, int32_t counter, std::span<const uint8_t> nonce);
 
+  /// The keystream XORed straight into the data (the scratch is not used).
   void Process(std::span<uint8_t> data);
+  /// The forms below go through the scratch, in chunks of at most ChunkSize.
   /// The first `count` bytes of data; 0 or less does nothing. A count beyond the
   /// data throws std::out_of_range before anything is changed or consumed.
   void Process(std::span<uint8_t> data, int count);

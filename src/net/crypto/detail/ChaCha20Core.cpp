@@ -39,7 +39,7 @@ void LoadWords(uint32_t* words, const uint8_t* bytes, size_t count, WordLoad loa
 
 // Several consecutive blocks at once, one vector lane per block: the compiler
 // maps the lanes to SIMD registers, which makes long runs several times faster
-// than one block at a time. Lanes = 4 (baseline SSE2) or 8 (AVX2 when present).
+// than one block at a time. Lanes = 4 (baseline SSE2), 8 (AVX2) or 16 (AVX-512 when present).
 // Everything on the vector types is inlined; no vector crosses a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -53,15 +53,32 @@ __attribute__((always_inline)) inline V RotlV(V v, int n) {
   return (v << n) | (v >> (32 - n));
 }
 
+// Rotations by whole bytes as one byte shuffle; only on the 8-lane (AVX2)
+// vectors, where the shuffle is a single instruction.
+template <int N, class V>
+__attribute__((always_inline)) inline V RotlWholeBytes(V v) {
+  if constexpr (sizeof(V) == 32 && std::endian::native == std::endian::little) {
+    using B = uint8_t __attribute__((vector_size(32)));
+    constexpr B kMask16 = {2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13,
+                           18, 19, 16, 17, 22, 23, 20, 21, 26, 27, 24, 25, 30, 31, 28, 29};
+    constexpr B kMask8 = {3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14,
+                          19, 16, 17, 18, 23, 20, 21, 22, 27, 24, 25, 26, 31, 28, 29, 30};
+    return reinterpret_cast<V>(__builtin_shuffle(reinterpret_cast<B>(v), N == 16 ? kMask16 : kMask8));
+  } else {
+    return RotlV(v, N);
+  }
+}
+
 template <class V>
 __attribute__((always_inline)) inline void QuarterRoundV(V& a, V& b, V& c, V& d) {
-  a += b; d ^= a; d = RotlV(d, 16);
+  a += b; d ^= a; d = RotlWholeBytes<16>(d);
   c += d; b ^= c; b = RotlV(b, 12);
-  a += b; d ^= a; d = RotlV(d, 8);
+  a += b; d ^= a; d = RotlWholeBytes<8>(d);
   c += d; b ^= c; b = RotlV(b, 7);
 }
 
-template <int Lanes>
+// With Xor the blocks are XORed into `out` instead of written over it.
+template <int Lanes, bool Xor = false>
 __attribute__((always_inline)) inline void ManyBlocks(const ChaChaState& s, uint8_t* out) {
   using V = typename Vec<Lanes>::Type;
   uint32_t words[16];
@@ -85,24 +102,76 @@ __attribute__((always_inline)) inline void ManyBlocks(const ChaChaState& s, uint
     QuarterRoundV(x[2], x[7], x[8], x[13]);
     QuarterRoundV(x[3], x[4], x[9], x[14]);
   }
-  alignas(64) uint32_t lanes[16][Lanes];
-  for (int i = 0; i < 16; ++i) {
-    const V v = x[i] + (i == 12 ? counters : V{} + words[i]);
-    std::memcpy(lanes[i], &v, sizeof v);
+  V final[16];
+  for (int i = 0; i < 16; ++i) final[i] = x[i] + (i == 12 ? counters : V{} + words[i]);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four words of four blocks at a time: a 4x4 transpose in registers turns
+    // "word i of blocks b..b+3" into "words i..i+3 of block b", 16 bytes to store.
+    using V4 = uint32_t __attribute__((vector_size(16)));
+    using M4 = int32_t __attribute__((vector_size(16)));
+    for (int half = 0; half < Lanes / 4; ++half) {
+      for (int i = 0; i < 16; i += 4) {
+        V4 r[4];
+        for (int k = 0; k < 4; ++k) std::memcpy(&r[k], reinterpret_cast<const uint32_t*>(&final[i + k]) + 4 * half, 16);
+        const V4 t0 = __builtin_shuffle(r[0], r[1], M4{0, 4, 1, 5});
+        const V4 t1 = __builtin_shuffle(r[0], r[1], M4{2, 6, 3, 7});
+        const V4 t2 = __builtin_shuffle(r[2], r[3], M4{0, 4, 1, 5});
+        const V4 t3 = __builtin_shuffle(r[2], r[3], M4{2, 6, 3, 7});
+        const V4 rows[4] = {__builtin_shuffle(t0, t2, M4{0, 1, 4, 5}), __builtin_shuffle(t0, t2, M4{2, 3, 6, 7}),
+                            __builtin_shuffle(t1, t3, M4{0, 1, 4, 5}), __builtin_shuffle(t1, t3, M4{2, 3, 6, 7})};
+        for (int b = 0; b < 4; ++b) {
+          uint8_t* p = out + 64 * (4 * half + b) + 4 * i;
+          V4 v = rows[b];
+          if constexpr (Xor) {
+            V4 d;
+            std::memcpy(&d, p, 16);
+            v ^= d;
+          }
+          std::memcpy(p, &v, 16);
+        }
+      }
+    }
+    return;
   }
+  alignas(64) uint32_t lanes[16][Lanes];
+  for (int i = 0; i < 16; ++i) std::memcpy(lanes[i], &final[i], sizeof final[i]);
   for (int lane = 0; lane < Lanes; ++lane) {
-    for (int i = 0; i < 16; ++i) StoreLE(out + 64 * lane + 4 * i, lanes[i][lane]);
+    for (int i = 0; i < 16; ++i) {
+      uint8_t* p = out + 64 * lane + 4 * i;
+      if constexpr (Xor) {
+        StoreLE(p, lanes[i][lane] ^ LoadLE(p));
+      } else {
+        StoreLE(p, lanes[i][lane]);
+      }
+    }
   }
 }
 
 void FourBlocks(const ChaChaState& s, uint8_t* out) { ManyBlocks<4>(s, out); }
+void FourBlocksXor(const ChaChaState& s, uint8_t* data) { ManyBlocks<4, true>(s, data); }
 
 #if defined(__x86_64__) && !defined(__clang__)
 #define KESTREL_CHACHA_AVX2 1
 __attribute__((target("avx2"))) void EightBlocksAvx2(const ChaChaState& s, uint8_t* out) { ManyBlocks<8>(s, out); }
+__attribute__((target("avx2"))) void EightBlocksXorAvx2(const ChaChaState& s, uint8_t* data) {
+  ManyBlocks<8, true>(s, data);
+}
 
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Sixteen blocks at once where AVX-512 is there (its rotate is one instruction).
+__attribute__((target("avx512f"))) void SixteenBlocksAvx512(const ChaChaState& s, uint8_t* out) {
+  ManyBlocks<16>(s, out);
+}
+__attribute__((target("avx512f"))) void SixteenBlocksXorAvx512(const ChaChaState& s, uint8_t* data) {
+  ManyBlocks<16, true>(s, data);
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
   return has;
 }
 #endif
@@ -177,6 +246,13 @@ void ChaChaState::Fill(uint8_t* out, size_t count) {
       if (aheadNext == aheadCount) {
         // Whole blocks go straight to the output, several at a time.
 #ifdef KESTREL_CHACHA_AVX2
+        if (HasAvx512()) {
+          while (count - done >= 16 * BlockSize) {
+            SixteenBlocksAvx512(*this, out + done);
+            counter += 16;
+            done += 16 * BlockSize;
+          }
+        }
         if (HasAvx2()) {
           while (count - done >= 8 * BlockSize) {
             EightBlocksAvx2(*this, out + done);
@@ -198,6 +274,45 @@ void ChaChaState::Fill(uint8_t* out, size_t count) {
     }
     const size_t take = std::min(count - done, static_cast<size_t>(BlockSize - position));
     std::memcpy(out + done, block + position, take);
+    position += static_cast<int>(take);
+    done += take;
+  }
+}
+
+void ChaChaState::Apply(uint8_t* data, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    if (position >= BlockSize) {
+      if (aheadNext == aheadCount) {
+        // Whole blocks are XORed straight into the data, several at a time.
+#ifdef KESTREL_CHACHA_AVX2
+        if (HasAvx512()) {
+          while (count - done >= 16 * BlockSize) {
+            SixteenBlocksXorAvx512(*this, data + done);
+            counter += 16;
+            done += 16 * BlockSize;
+          }
+        }
+        if (HasAvx2()) {
+          while (count - done >= 8 * BlockSize) {
+            EightBlocksXorAvx2(*this, data + done);
+            counter += 8;
+            done += 8 * BlockSize;
+          }
+        }
+#endif
+        while (count - done >= 4 * BlockSize) {
+          FourBlocksXor(*this, data + done);
+          counter += 4;
+          done += 4 * BlockSize;
+        }
+        if (done == count) break;
+        if (count - done > BlockSize) MakeAhead();
+      }
+      NextBlock();
+    }
+    const size_t take = std::min(count - done, static_cast<size_t>(BlockSize - position));
+    XorInto(data + done, block + position, take);
     position += static_cast<int>(take);
     done += take;
   }

@@ -49,6 +49,8 @@ struct ChaChaState {
   void MakeAhead();
   /// The next `count` keystream bytes into `out`.
   void Fill(uint8_t* out, size_t count);
+  /// The next `count` keystream bytes XORed into `data` (the same stream as Fill).
+  void Apply(uint8_t* data, size_t count);
 };
 
 void XorInto(uint8_t* data, const uint8_t* keystream, size_t count);
