@@ -27,6 +27,9 @@ const std::filesystem::path& Root() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrel::util;
   if (size > 8192) return 0;
+  // Damaged inputs leave numbered copies beside the file: start each input with none.
+  std::error_code ec;
+  std::filesystem::remove_all(Root() / SettingsStore::kFolder, ec);
   SettingsStore store(Root());
   {
     std::ofstream out(store.GetPath(), std::ios::binary | std::ios::trunc);

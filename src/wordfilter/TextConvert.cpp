@@ -33,12 +33,12 @@ std::u16string Narrow(const std::wstring& text) {
 
 const std::wregex& Pattern(std::wstring_view source) {
   // One compiled pattern per text constant; the set is fixed.
-  static std::wregex ideographs(std::wstring(texts::kIdeographPattern));
-  static std::wregex digits(std::wstring(texts::kDigitPattern));
-  static std::wregex letters(std::wstring(texts::kLetterPattern));
-  static std::wregex number(std::wstring(texts::kNumberPattern));
-  static std::wregex clean(std::wstring(texts::kAmountCleanPattern));
-  static std::wregex amount(std::wstring(texts::kAmountCharPattern));
+  static std::wregex ideographs{std::wstring(texts::kIdeographPattern)};
+  static std::wregex digits{std::wstring(texts::kDigitPattern)};
+  static std::wregex letters{std::wstring(texts::kLetterPattern)};
+  static std::wregex number{std::wstring(texts::kNumberPattern)};
+  static std::wregex clean{std::wstring(texts::kAmountCleanPattern)};
+  static std::wregex amount{std::wstring(texts::kAmountCharPattern)};
   if (source == texts::kIdeographPattern) return ideographs;
   if (source == texts::kDigitPattern) return digits;
   if (source == texts::kLetterPattern) return letters;
