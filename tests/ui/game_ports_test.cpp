@@ -100,9 +100,9 @@ TEST_F(GamePortsTest, ViewsByIdAndPromptsByKindReachTheViewManager) {
 }
 
 TEST_F(GamePortsTest, HintsByIdReachTheirRowsHandler) {
-  config::testing::AddHintCopies({1});
+  config::testing::LoadSampleTables();
   auto handler = std::make_shared<RecordingHints>();
-  HintCenter::RegisterHandler(handler, 0, false);
+  for (int type = 0; type < 8; ++type) HintCenter::RegisterHandler(handler, type, false);
   EXPECT_TRUE(battle::Hints::Show(1));
   EXPECT_TRUE(battle::Hints::Show(1, battle::Hints::kRowDuration, true, {"a"}));
   EXPECT_FALSE(battle::Hints::Show(999999)) << "no row: nothing handed over";
