@@ -220,6 +220,7 @@ void Host::ReportRefusals() {
 int Host::Run(const std::vector<std::string>& args) {
   gStopRequested.store(false);
   gStopReason.store(nullptr);
+  frames_ = 0;  // a host run again counts its own frames
   script::ScriptStop::Clear();
   int exitCode = kExitOk;
   if (!Parse(args, exitCode)) return exitCode;

@@ -242,13 +242,15 @@ TEST_F(HostRun, StopRequestEndsAnUnboundedRun) {
   EXPECT_NE(out_.str().find("(interrupted)"), std::string::npos);
 }
 
-TEST_F(HostRun, StopErrorsAreReportedAndTheRestStillStop) {
+TEST_F(HostRun, StopErrorsAreReportedTheRestStillStopAndTheRunFails) {
   Add("engine");
   Add("lobby");
   script_.throwStopOf = "lobby";
-  EXPECT_EQ(Run({"--frames", "1"}), kExitOk);
+  // A stage that cannot stop fails the run: its state may outlive the program's own.
+  EXPECT_EQ(Run({"--frames", "1"}), kExitFailure);
   EXPECT_EQ(script_.calls.back(), "stop engine");
   EXPECT_NE(err_.str().find("stopping lobby: uncaught exception: stuck"), std::string::npos);
+  EXPECT_EQ(out_.str().find("stopped cleanly"), std::string::npos) << out_.str();
 }
 
 TEST_F(HostRun, UsageAndDataErrors) {
