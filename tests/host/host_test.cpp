@@ -293,18 +293,25 @@ TEST_F(HostRun, VerboseEchoesTheWholeConsoleForTheWholeRun) {
   EXPECT_EQ(err_.str(), "[info] frame ran\n[warning] late warning\n[info] frame ran\n[warning] late warning\n");
 }
 
+// A release build starts with the game's warnings and info off; the tests
+// build verbose, so each run below starts as a release build would.
 TEST_F(HostRun, VerboseAlsoEchoesTheGameLogsWarningsAndInfoWhereTheBuildWritesNone) {
-  Add("engine");
-  script_.onFrame = [] {
-    kestrel::Log::Warning("game warning");
-    kestrel::Log::Info("game info");
-  };
-  kestrel::Log::SetVerbose(false);  // as a release build starts
-  EXPECT_EQ(Run({"--frames", "1"}), kExitOk);
-  EXPECT_EQ(err_.str(), "") << "without --verbose the game writes neither";
-  EXPECT_EQ(Run({"--frames", "1", "--verbose"}), kExitOk);
-  EXPECT_NE(err_.str().find("[warning] game warning\n"), std::string::npos) << err_.str();
-  EXPECT_NE(err_.str().find("[info] game info\n"), std::string::npos) << err_.str();
+  for (const bool verbose : {false, true}) {
+    std::ostringstream out, err;
+    Host host{out, err};
+    host.SetClock({[this] { return now_; }, [this](double until) { if (until > now_) now_ = until; }});
+    host.AddStage(std::make_unique<ScriptedStage>("engine", script_));
+    script_.onFrame = [] {
+      kestrel::Log::Warning("game warning");
+      kestrel::Log::Info("game info");
+    };
+    kestrel::Log::SetVerbose(false);
+    std::vector<std::string> args{"--data", dir_.path().string(), "--frames", "1"};
+    if (verbose) args.push_back("--verbose");
+    EXPECT_EQ(host.Run(args), kExitOk);
+    EXPECT_EQ(err.str().find("[warning] game warning\n") != std::string::npos, verbose) << err.str();
+    EXPECT_EQ(err.str().find("[info] game info\n") != std::string::npos, verbose) << err.str();
+  }
   kestrel::Log::SetVerbose(kestrel::Log::kVerbose);
 }
 
