@@ -197,7 +197,9 @@ TEST_F(StartupOutcome, AnUpdateThatMovesSaysNothingAboutWaiting) {
   options.progress = [&](const std::string& l) { lines.push_back(l); };
   std::string error;
   ASSERT_TRUE(update->Start(options, error)) << error;
-  ASSERT_TRUE(RunUntil([&] { return update->status() != StartupUpdate::Status::Running; }));
+  // Short frames: the peer answers in real time, and at the usual 0.1 s a frame
+  // a loaded machine lets 5 s of game time pass between two of its answers.
+  ASSERT_TRUE(StepUntil([&] { return update->status() != StartupUpdate::Status::Running; }, [this] { Frame(0.001); }));
   EXPECT_EQ(update->status(), StartupUpdate::Status::MainScene);
   for (const std::string& l : lines) EXPECT_EQ(l.find("waiting for the update server"), std::string::npos) << l;
 }
