@@ -35,6 +35,9 @@ if command -v ccache >/dev/null 2>&1; then
   # Paths below the checkout hash the same from any clone of it (CI clones anew).
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}
+  # The debug trees' objects name their sources by path; a clone elsewhere still
+  # hits the cache (a debugger then shows the first clone's paths).
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
