@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: tools/setup.sh [--fuzz]   (--fuzz adds clang and its runtime for libFuzzer)
+# Usage: tools/setup.sh [--fuzz] [--coverage]   (--fuzz adds clang and its runtime
+# for libFuzzer, --coverage the report maker of tools/coverage.sh)
 set -euo pipefail
 
 packages=(
@@ -15,8 +16,9 @@ packages=(
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    -h|--help) sed -n '2,3p' "$0"; exit 0 ;;
-    *) echo "setup: unknown argument '$arg' (use --fuzz or nothing)" >&2; exit 2 ;;
+    --coverage) packages+=(gcovr) ;;
+    -h|--help) sed -n '2,4p' "$0"; exit 0 ;;
+    *) echo "setup: unknown argument '$arg' (use --fuzz, --coverage or nothing)" >&2; exit 2 ;;
   esac
 done
 

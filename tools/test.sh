@@ -9,7 +9,15 @@
 # Usage: tools/test.sh [--no-tsan] [ctest arguments...]   e.g. tools/test.sh -R Codegen
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# Each step's wall time goes in the summary, so a slow CI run says where it went.
+timings=()
+step_start=$SECONDS
+mark() {
+  timings+=("$1 $((SECONDS - step_start)) s")
+  step_start=$SECONDS
+}
 bash tools/setup.sh || exit 1
+mark setup
 
 tsan=1
 if [[ "${1:-}" == "--no-tsan" ]]; then
@@ -98,8 +106,10 @@ echo "== Test tree: AddressSanitizer + UndefinedBehaviorSanitizer (build/test)"
 # Both trees are compact debug builds (-Og, line tables): half the disk of -O0 -g.
 configure build/test -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=address -DKESTREL_COMPACT_DEBUG=ON || exit 1
 build build/test
+mark "test tree build"
 prune_objects build/test
 run_ctest build/test asan "$@"
+mark "test tree ctest"
 # Each test binary once more as one process, so that state one test leaves in a
 # singleton fails a later test (CTest runs them test by test). Not with a
 # filter: that run is a developer's look at a few tests.
@@ -107,6 +117,7 @@ if (($# == 0)); then
   echo "== Test binaries run whole (build/test)"
   KESTREL_WHOLE_JOBS=${KESTREL_WHOLE_JOBS:-$jobs} bash tools/run-whole.sh build/test 2>&1 | tee "$logs/whole.log"
   ((PIPESTATUS[0])) && status=1
+  mark "whole runs"
 fi
 
 if ((tsan)); then
@@ -114,8 +125,10 @@ if ((tsan)); then
   configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=thread \
     -DKESTREL_TSAN_ONLY=ON -DKESTREL_BENCH=OFF -DKESTREL_COMPACT_DEBUG=ON || exit 1
   build build/tsan --target kestrel_tests
+  mark "tsan build"
   prune_objects build/tsan
   run_ctest build/tsan tsan --no-tests=ignore "$@"
+  mark "tsan ctest"
 fi
 
 # run_main NAME ARGS...: runs the Release kestrel on the sample data as tools/run.sh
@@ -126,14 +139,15 @@ run_main() {
   shift
   log=$logs/release.$name.log
   rm -rf "build/release/persistent-$name"
-  timeout -k 10 120 build/release/src/host/kestrel --data data --seconds 8 \
+  # As tools/run.sh runs it: the bot plays, and the road ends by itself.
+  timeout -k 10 150 build/release/src/host/kestrel --data data --seconds 90 --bot \
     --persistent "build/release/persistent-$name" "$@" >"$log" 2>&1
   rc=$?
   errors=$(grep -c '^\[error\]' "$log")
   if ((rc)); then
     tail -n 25 "$log"
     local why="exited with $rc"
-    ((rc == 124)) && why="did not stop within 120 s"
+    ((rc == 124)) && why="did not stop within 150 s"
     ((rc > 128 && rc != 124)) && why="died by signal $((rc - 128))"
     main_results+=("-- kestrel $* FAILED: $why; $errors [error] lines (log: $log)")
     status=1
@@ -145,8 +159,10 @@ run_main() {
 
 echo "== Release kestrel, built and run as tools/run.sh does (build/release)"
 if bash tools/build-release.sh "$logs/release.build.log"; then
+  mark "release build"
   run_main plain
   run_main battle --battle
+  mark "release runs"
 else
   build_failures+=(build/release)
   status=1
@@ -175,4 +191,5 @@ echo "-- Release kestrel"
 for line in "${main_results[@]}"; do
   echo "$line"
 done
+echo "-- Wall time: $SECONDS s ($(IFS=,; echo "${timings[*]}" | sed 's/,/, /g'))"
 exit $status

@@ -20,6 +20,7 @@
 #include "engine/Debug.h"
 #include "engine/Player.h"
 #include "support/CountingAllocator.h"
+#include "support/QuietRemoteCharacter.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using namespace kestrel;
 constexpr int kPlayers = 20;
 constexpr int kRelaysPerPlayer = 10;
 
-struct CountingAgent final : battle::IBattleAgent, character::IRemoteCharacter {
+struct CountingAgent final : battle::IBattleAgent, character::testing::QuietRemoteCharacter {
   void Tick() override {}
   void Teardown() override {}
   battle::IBattleCharacter* GetCharacter() override { return nullptr; }

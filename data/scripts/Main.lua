@@ -1,12 +1,22 @@
 -- Second boot chunk: the per-frame function and the tables the game calls.
 
--- The interface layers: dialogs on 10, hidden preloaded prefabs on -100.
+-- The interface layers: dialogs on 10, the heads-up background views on -5 and -4,
+-- hidden preloaded prefabs on -100.
 local interface = UIRoot and UIRoot.GetInstance()
 if interface then
-  for _, id in ipairs({-100, 0, 1, 2, 3, 4, 5, 6, 10}) do interface:CreateLayer(id, "Layer" .. id, true, true) end
+  for _, id in ipairs({-100, -5, -4, 0, 1, 2, 3, 4, 5, 6, 10}) do interface:CreateLayer(id, "Layer" .. id, true, true) end
 end
 function Tick()
   Boot.ticks = Boot.ticks + 1
+  if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
+    Match.loginPending = false
+    local ok, err = pcall(ScriptApi.SendBattleLogin, PlayerData.GetPlayerId(), "")
+    if ok then
+      AppLog.Notice("scripts: battle login sent to " .. Match.battleServer)
+    else
+      AppLog.Error("scripts: the battle login failed: " .. tostring(err))
+    end
+  end
   -- Native SDK results wait until pulled; a few per frame at most.
   local sdk = rawget(_G, "_vantelsdk")
   if sdk then
@@ -85,19 +95,51 @@ function OpenView(key, layer, args)
   Boot.lastView = key
 end
 
--- The match flow: the assignment, then the match start, which moves the flow
--- to the battle (the battle itself begins from the battle client's hand-over).
+-- The match flow: the assignment opens the match preparation (which opens its
+-- step views and roster itself), the match start closes what the match opened
+-- and moves the flow to the battle (the battle itself begins from the battle
+-- client's hand-over).
 Match = { assigned = false, started = false, events = {} }
+-- View ids: the match preparation and the views it opens.
+Match.PrepView = 44
+Match.PrepLayer = 5
+Match.OpenedViews = { 46, 8, 43, 42, 45, 47, 44 }
 
 function Match.OnEvent(name, values)
   Match.events[#Match.events + 1] = name
   if name == "MatchAssigned" then
     Match.assigned = true
+    if Views and not Views.IsVisible(Match.PrepView) then Views.Open(Match.PrepView, Match.PrepLayer) end
   elseif name == "MatchStart" then
     Match.started = true
     Match.payload = values[2]
+    if Views then
+      for _, id in ipairs(Match.OpenedViews) do Views.Close(id) end
+    end
     GameApp.SetFlowState(SessionNames.FlowD)
+    Match.ConnectBattle(values[2])
   end
+end
+
+-- The match start's text names the battle server as "host:port"; none leaves
+-- the battle to whoever connects channel 2 (the host's --battle road). The
+-- login goes out once the channel is connected (Tick).
+function Match.ConnectBattle(payload)
+  local address = payload and payload.Data and payload.Data.Field3
+  if type(address) ~= "string" or address == "" then return end
+  local host, port = string.match(address, "^(.+):(%d+)$")
+  port = port and math.tointeger(tonumber(port))
+  if not host or not port or port < 1 or port > 65535 then
+    AppLog.Error("scripts: the match start names no usable battle server: '" .. address .. "'")
+    return
+  end
+  local ok, err = pcall(ConnectionHolder.ConnectBattle, host, port)
+  if not ok then
+    AppLog.Error("scripts: cannot connect to the battle server " .. address .. ": " .. tostring(err))
+    return
+  end
+  Match.battleServer = address
+  Match.loginPending = true
 end
 
 -- The battle client's script forward: the battle start data, 1.6 s after the

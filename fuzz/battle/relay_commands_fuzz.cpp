@@ -28,6 +28,7 @@
 #include "engine/Player.h"
 #include "net/battle/messages/catalog.gen.h"
 #include "settings/RowOverrideCache.h"
+#include "support/QuietRemoteCharacter.h"
 
 namespace {
 
@@ -50,15 +51,13 @@ struct Character final : battle::IBattleCharacter {
   float attribute = 0;
 };
 
-struct Agent final : battle::IBattleAgent, character::IRemoteCharacter, character::IAgentEquipment {
+// The relays land on the quiet character: the target is the routing, not an agent.
+struct Agent final : battle::IBattleAgent, character::testing::QuietRemoteCharacter, character::IAgentEquipment {
   explicit Agent(Character* c) : character(c) {}
   void Tick() override {}
   void Teardown() override {}
   battle::IBattleCharacter* GetCharacter() override { return character; }
-  bool IsResyncPending() const override { return resync; }
-  void SetResyncPending(bool p) override { resync = p; }
   Character* character;
-  bool resync = false;
 };
 
 const uint32_t kIds[] = {2,   4,   6,   8,   10,  12,  14,  16,  18,  24,  28,  30,  32,  54,  64,  116, 156, 158,

@@ -11,6 +11,7 @@
 #include "app/resources/WebImageLoader.h"
 #include "app/session/LayoutFiles.h"
 #include "app/session/LobbyDataManagers.h"
+#include "app/session/MatchResultHandler.h"
 #include "app/session/NotificationScheduler.h"
 #include "app/session/LoginManager.h"
 #include "app/session/PartySlots.h"
@@ -105,6 +106,7 @@ void GameApp::RunSetupRoutine() {
   battle::LobbyPushHub::GetInstance().AddLobbyHandlers();
   battle::PlayerFlagListener::GetInstance().AddListeners();
   session::ServerStatusManager::GetInstance().AddLobbyHandlers();
+  MatchResultHandler::GetInstance().AddLobbyHandlers();
   // Taken off first, so that Init after Init (or after a Release) notifies once.
   session::PlayerData::GetInstance().RemoveChangeListener(playerDataChanged_);
   session::PlayerData::GetInstance().AddChangeListener(playerDataChanged_);
@@ -148,6 +150,7 @@ void GameApp::RunTeardownSequence() {
   battle::LobbyPushHub::GetInstance().RemoveLobbyHandlers();
   battle::PlayerFlagListener::GetInstance().RemoveListeners();
   session::ServerStatusManager::GetInstance().RemoveLobbyHandlers();
+  MatchResultHandler::GetInstance().RemoveLobbyHandlers();
   RankingService::GetInstance().RemoveLobbyHandlers();
   PartyRequests::GetInstance().RemoveLobbyHandlers();
   PartySlots::GetInstance().Reset();

@@ -73,6 +73,7 @@ const net::BattleData11& BattleClient::FindPlayerEntry(const net::BattleMessage1
 void BattleClient::Dispatch(std::unique_ptr<net::IBattleMessage> message) {
   if (!message) return;
   const uint32_t id = message->Id();
+  ++received_[id];
   if (id == net::BattleMessage1014::MessageId) {
     if (auto* check = dynamic_cast<net::BattleMessage1014*>(message.get()); check && !net::BattleBuildCheck::Check(*check)) {
       ++buildCheckFailures_;

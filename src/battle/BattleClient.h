@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -76,6 +77,12 @@ class BattleClient final : public net::IBattleHandlerObject {
   uint32_t LastDroppedId() const { return lastDropped_; }
   /// Build checks that failed.
   int BuildCheckFailures() const { return buildCheckFailures_; }
+  /// Messages the channel handed over, by id.
+  const std::map<uint32_t, int>& ReceivedCounts() const { return received_; }
+  int ReceivedCount(uint32_t id) const {
+    auto it = received_.find(id);
+    return it == received_.end() ? 0 : it->second;
+  }
 
   net::IMessageChannelSet* Channels() const { return channels_; }
   BattleSessionInfo* SessionInfo() const { return info_; }
@@ -98,6 +105,7 @@ class BattleClient final : public net::IBattleHandlerObject {
   int dropped_ = 0;
   uint32_t lastDropped_ = 0;
   int buildCheckFailures_ = 0;
+  std::map<uint32_t, int> received_;
 };
 
 }  // namespace kestrel::battle

@@ -7,6 +7,7 @@
 #include "battle/audio/BattleAudio.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/effects/EffectSpawner.h"
+#include "battle/effects/Effects.h"
 #include "battle/manager/BulletHolePool.h"
 #include "battle/manager/CameraShakeSettings.h"
 #include "battle/ports/Sounds.h"
@@ -52,6 +53,8 @@ BattleManager::~BattleManager() = default;
 void BattleManager::Awake() {
   if (BattleManager* current = GetInstance(); current && current != this && current->standIn_) End();
   BattleSingleton::Awake();
+  // The battle's visual effects (tracers, hits) live and die with the manager's object.
+  if (GetInstance() == this && !EffectManager::GetInstance()) gameObject()->AddComponent<EffectManager>();
 }
 
 void BattleManager::End() {

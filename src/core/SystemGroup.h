@@ -42,8 +42,11 @@ class SystemGroup {
   }
 
   int Count() const { return static_cast<int>(members_.size()); }
-  bool Contains(const ISystem* member) const {
-    return std::find(members_.begin(), members_.end(), member) != members_.end();
+  bool Contains(const ISystem* member) const { return IndexOf(member) >= 0; }
+  /// The member's place in the running order; -1 when absent.
+  int IndexOf(const ISystem* member) const {
+    auto it = std::find(members_.begin(), members_.end(), member);
+    return it == members_.end() ? -1 : static_cast<int>(it - members_.begin());
   }
 
  protected:

@@ -5,6 +5,7 @@
 // of it. Enabled cameras are listed for Camera::allCameras; the main camera
 // is the first enabled one tagged "MainCamera".
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -136,6 +137,10 @@ class Camera final : public Behaviour {
   void SetFarClipPlane(float distance) { far_ = distance; }
   int32_t cullingMask() const { return cullingMask_; }
   void SetCullingMask(int32_t mask) { cullingMask_ = mask; }
+  /// Per layer, the distance beyond which its objects are not drawn; 0 is
+  /// the far plane.
+  const std::array<float, 32>& layerCullDistances() const { return layerCull_; }
+  void SetLayerCullDistances(const std::array<float, 32>& distances) { layerCull_ = distances; }
   /// Whether the camera skips what occluders hide (a flag the renderer reads).
   bool useOcclusionCulling() const { return occlusionCulling_; }
   void SetUseOcclusionCulling(bool on) { occlusionCulling_ = on; }
@@ -232,6 +237,7 @@ class Camera final : public Behaviour {
   float near_ = 0.3f;
   float far_ = 1000;
   int32_t cullingMask_ = -1;
+  std::array<float, 32> layerCull_{};
   bool occlusionCulling_ = true;
   float aspect_ = 0;
   float depth_ = 0;

@@ -398,6 +398,7 @@ void Player::Tick() {
   // An exponential average: one long frame moves it by a fifth.
   smoothDeltaTime_ = frameCount_ == 1 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2;
   time_ += deltaTime_;
+  if (inputSource_) detail::Guarded(nullptr, inputSource_);
   TaskQueue::Main().RunDue();
   for (FrameService service : FrameServices()) detail::Guarded(nullptr, service);
 

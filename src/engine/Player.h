@@ -27,6 +27,7 @@
 // are activated at the start of the frame, before the fixed steps.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,10 @@ class Player {
   /// after the time advance. Registering a step twice has no effect.
   using FrameService = void (*)();
   static void AddFrameService(FrameService service);
+
+  /// Sets the frame's input, as a device poll would: runs in every frame right
+  /// after the time advance, before anything of the frame reads the input.
+  void SetInputSource(std::function<void()> source) { inputSource_ = std::move(source); }
 
   /// Runs one frame.
   void Tick();
@@ -117,6 +122,7 @@ class Player {
   size_t coroutineCount() const;
 
  private:
+  std::function<void()> inputSource_;
   friend class Object;
   friend class GameObject;
   friend class Component;

@@ -1,8 +1,13 @@
 #include "host/ClientStage.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 #include <typeinfo>
 
 #include "app/boot/AppContext.h"
@@ -14,7 +19,13 @@
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
 #include "update-flows/StartupUpdate.h"
+#include "bot/BattleView.h"
+#include "bot/Bot.h"
+#include "core/Log.h"
 #include "core/TypeName.h"
+#include "engine/Time.h"
+#include "net/channels/MessageChannelSet.h"
+#include "peers/RequestAudit.h"
 #include "engine/AppController.h"
 #include "engine/Application.h"
 #include "engine/Jobs.h"
@@ -32,6 +43,7 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
 #include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_probe.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
@@ -41,6 +53,7 @@
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
 #include "peers/BattlePeer.h"
+#include "peers/MatchScript.h"
 #include "peers/LobbyPeer.h"
 #include "peers/UpdateRelease.h"
 #include "peers/UpdatePeer.h"
@@ -52,6 +65,9 @@
 #include "session/ServerDataManagers.h"
 #include "session/ServerStatusManager.h"
 #include "session/SessionHolders.h"
+#include "session/ValueHolders.h"
+#include "app/session/SessionNames.h"
+#include "app/boot/AppContext.h"
 #include "world/GameMain.h"
 
 namespace kestrel::host {
@@ -97,6 +113,10 @@ ClientStage::~ClientStage() { Stop(); }
 bool ClientStage::Start(HostContext& context, std::string& error) {
   context_ = &context;
   const HostOptions& options = context.Options();
+  if (options.serveBattlePort) {
+    servingOnly_ = true;
+    return StartMatchServer(options.serveBattlePort, error);
+  }
 
   engine::ApplicationSettings settings;
   settings.dataPath = context.DataDir();
@@ -127,6 +147,20 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
   controller_->DidFinishLaunchingWithOptions({});
 
   player_ = std::make_unique<engine::Player>();
+  player_->SetInputSource([this] { InputFrame(); });
+  if (options.bot) {
+    const std::string path =
+        options.botPlan.empty() ? (fs::path(context.DataDir()) / "bots" / "default.json").string() : options.botPlan;
+    std::string planError;
+    if (std::optional<bot::BotPlan> plan = bot::LoadBotPlan(path, planError)) {
+      context.Progress("bot: plan '" + plan->name + "' of " + std::to_string(plan->steps.size()) + " steps, seed " +
+                       std::to_string(options.botSeed));
+      bot_ = std::make_unique<bot::Bot>(std::move(*plan), options.botSeed);
+    } else {
+      // A bad plan leaves the player idle; the run goes on without it.
+      Log::Error("bot: " + planError + "; the bot stays idle");
+    }
+  }
   // Mesh jobs run beside the frame; tests keep the default of running them inline.
   engine::JobSystem::SetWorkerCount(2);
   app::ClientBoot::RegisterTypes();
@@ -148,6 +182,12 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
       break;
     case app::ReleaseInstall::Recovery::Nothing:
       break;
+  }
+  // The battle server: the one given, else the loopback match for the lobby's match or --battle.
+  if (!options.battleHost.empty()) {
+    battleServer_ = options.battleHost + ":" + std::to_string(options.battlePort);
+  } else if (options.battle || (!options.noLobby && !options.noMatch && options.lobbyHost.empty())) {
+    if (!StartMatchServer(0, error)) return false;
   }
   if (!StartLobby(error)) return false;
 
@@ -267,6 +307,7 @@ bool ClientStage::StartUpdate(std::string& error) {
 }
 
 FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
+  if (servingOnly_) return ServeFrame();
   player_->Tick();
   if (update_ && !reportedMainScene_) {
     switch (update_->status()) {
@@ -312,10 +353,12 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
     StartBattleLink();
   }
   if (reportedLobby_ && app::LobbyEndpoint::IsSet() && !FollowSignIn(error)) return FrameResult::Failed;
-  if (battlePeer_) FollowBattle();
+  FollowBattle();
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
+  // The loopback match's road ends back in the lobby; the run stops there.
+  if (backInLobby_ && (lobbyPeer_ || match_)) return FrameResult::Quit;
   return FrameResult::Continue;
 }
 
@@ -330,10 +373,11 @@ void ClientStage::FollowMatch() {
                        std::to_string(measured) + " measured; region " + std::to_string(regions.GetStoredInt()) +
                        " selected");
   }
-  if (!matchRequested_) {
+  if (!matchRequested_ && !context_->Options().noMatch) {
     matchRequested_ = true;
     peers::LobbyPeer::MatchScript match;
     match.playerId = session::PlayerData::GetInstance().GetPlayerId();
+    match.battleServer = battleServer_;
     lobbyPeer_->StartMatch(match);
   }
   const int status = session::ServerStatusManager::GetInstance().GetStatus();
@@ -353,24 +397,10 @@ void ClientStage::FollowMatch() {
   if (!reportedMatchStart_ && !text.empty()) {
     reportedMatchStart_ = true;
     context_->Progress("lobby: match " + std::to_string(session::MatchIdHolder::GetInstance().Get()) + " started (\"" +
-                       text + "\"); flow " + app::GameApp::GetInstance().GetFlowState());
-    // The battle itself is --battle's road: the battle steps log in on channel 2
-    // and take the peer's battle start (the sample data lacks what a battle
-    // loads, so that road logs errors; this one stays clean).
-  }
-  // A second after the match start the loopback peer drops the client once: the
-  // link recovery connects channel 2 again (not under --battle, whose battle runs on it).
-  if (!context_->Options().battle && reportedMatchStart_ && battlePeer_ && dropState_ == 0 &&
-      ++framesSinceStart_ >= 30) {
-    dropState_ = 1;
-    acceptsBeforeDrop_ = battlePeer_->AcceptCount();
-    battlePeer_->CloseClient();
-    context_->Progress("battle peer: dropped the battle client");
-  }
-  if (dropState_ == 1 && battlePeer_->AcceptCount() > acceptsBeforeDrop_ &&
-      net::ConnectionHolder::GetInstance().IsBattleChannelConnected()) {
-    dropState_ = 2;
-    context_->Progress("battle channel 2 reconnected by the link recovery");
+                       text + "\"); flow " + app::GameApp::GetInstance().GetFlowState() + "; battle server " +
+                       (battleServer_.empty() ? std::string("none") : battleServer_));
+    // The scripts connect channel 2 to the server the match start names and log in there.
+    if (!battleServer_.empty() && battleStep_ == BattleStep::None) battleStep_ = BattleStep::LoggingIn;
   }
   if (!reportedBattleStart_ && world::GameMain::GetInstance().GetSession()) {
     reportedBattleStart_ = true;
@@ -378,74 +408,135 @@ void ClientStage::FollowMatch() {
   }
 }
 
-void ClientStage::StartBattleLink() {
-  // No battle server is known without a lobby: a loopback peer stands in. It
-  // answers the build check with this build's texts; the host plays the
-  // server's battle start and clock from here (main thread), once the client
-  // has logged in and, later, once the scripts' battle has loaded.
-  battlePeer_ = std::make_unique<peers::BattlePeer>();
-  auto buildCheck = std::make_shared<net::BattleMessage1014>(net::BattleBuildCheck::Make());
-  // Without a battle to enter, the peer greets with the build check and the link stops there.
-  if (!context_->Options().battle) battlePeer_->SetGreeting({buildCheck});
-  battlePeer_->SetResponder(net::BattleMessage1014::MessageId, [buildCheck](const peers::BattlePeer::Received&) {
-    return std::vector<std::shared_ptr<net::IBattleMessage>>{buildCheck};
-  });
-  const int port = battlePeer_->Start(peers::BattlePeer::Mode::Enciphered);
+bool ClientStage::StartMatchServer(int port, std::string& error) {
+  const HostOptions& options = context_->Options();
+  peers::BattleMatch::Settings settings;
+  settings.seed = options.seed;
+  settings.rounds = options.rounds;
+  settings.roundSeconds = options.roundSeconds;
+  settings.peerPlayers = options.peerPlayers;
+  settings.mapRow = kBattleMapRow;
+  settings.modeRow = kBattleModeRow;
+  for (int i = 0; i < 2; ++i) {
+    settings.equipment[i] = kLoadoutEquipment[i];
+    settings.items[i] = kLoadoutItems[i];
+  }
+  settings.clockMs = kBattleClockMs;
+  match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
-    net::ConnectionHolder::GetInstance().ConnectBattle("127.0.0.1", port);
+    port = match_->Start(port, peers::BattlePeer::Mode::Enciphered);
+  } catch (const std::exception& e) {
+    error = std::string("cannot start the loopback battle match: ") + e.what();
+    match_.reset();
+    return false;
+  }
+  battleServer_ = "127.0.0.1:" + std::to_string(port);
+  context_->Progress("loopback battle match at " + battleServer_ + " (" + std::to_string(settings.rounds) +
+                     " rounds of " + std::to_string(static_cast<int>(settings.roundSeconds)) + " s, " +
+                     std::to_string(settings.peerPlayers) + " peer players per side, seed " +
+                     std::to_string(settings.seed) + ")");
+  return true;
+}
+
+void ClientStage::StartBattleLink() {
+  // What the client hands to channel 2's socket, by kind, for the battle's summary.
+  if (net::MessageChannelSet* channels = net::ConnectionHolder::GetInstance().GetChannelSet()) {
+    channels->SetSentHook([this](int id, const net::IBattleMessage& message) {
+      if (id == net::MessageChannelSet::BattleChannel) sent_.Count(message);
+    });
+    countingRequests_ = true;
+  }
+  // The client logs in before anything else on each connection.
+  if (match_) match_->Peer().Audit().SetLoginFirst(true);
+  // The match road's channel 2 is the scripts' to connect, to the server the
+  // match start names; --battle connects it here, straight after the sign-in.
+  if (!context_->Options().battle) return;
+  const size_t colon = battleServer_.rfind(':');
+  if (colon == std::string::npos) return;
+  const std::string host = battleServer_.substr(0, colon);
+  const int port = std::atoi(battleServer_.c_str() + colon + 1);
+  try {
+    net::ConnectionHolder::GetInstance().ConnectBattle(host, port);
   } catch (const std::exception& e) {
     context_->Progress(std::string("battle channel could not connect: ") + e.what());
     battleStep_ = BattleStep::Done;
     return;
   }
   battleStep_ = BattleStep::Connecting;
-  context_->Progress("loopback battle peer at 127.0.0.1:" + std::to_string(port) + "; connecting battle channel 2");
+  context_->Progress("connecting battle channel 2 to " + battleServer_);
 }
 
 namespace {
 
-bool PeerReceived(const peers::BattlePeer& peer, uint32_t id) {
-  for (const auto& m : peer.Messages()) {
-    if (m.id == id) return true;
-  }
-  return false;
-}
-
-// The server's battle start for the signed-in player alone, on the practice mode row.
-std::shared_ptr<net::BattleMessage1006> MakeBattleStart(uint32_t playerId) {
-  auto start = std::make_shared<net::BattleMessage1006>();
-  start->Data.Field1 = 1;
-  start->Data.Field2.SetValue(ClientStage::kBattleMapRow);
-  start->Data.Field3.SetValue(ClientStage::kBattleModeRow);
-  start->Data.Field4.SetValue(0);
-  start->Data.Field8 = net::NetU32();
-  start->Data.Field8->SetValue(1);
-  net::BattleData11 own;
-  own.Field1 = net::NetU32();
-  own.Field1->SetValue(playerId);
-  own.Field2 = net::NetS32();
-  own.Field2->SetValue(0);
-  own.Field3.SetValue(1);
-  own.Field8.SetValue(1);  // the first character row
-  // The sample loadout: the rifle, then the grenade, each as its default item (the sample pistol
-  // shares the rifle's slot).
-  own.Field10.Field1.SetValue(ClientStage::kLoadoutEquipment[0]);
-  own.Field10.Field2.SetValue(ClientStage::kLoadoutItems[0]);
-  own.Field11.Field1.SetValue(ClientStage::kLoadoutEquipment[1]);
-  own.Field11.Field2.SetValue(ClientStage::kLoadoutItems[1]);
-  start->Data.Field6.Add(own);
-  return start;
+std::string Plural(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
 
+FrameResult ClientStage::ServeFrame() {
+  const peers::BattleMatch::Summary summary = match_->GetSummary();
+  if (static_cast<int>(summary.stage) != servedStage_) {
+    servedStage_ = static_cast<int>(summary.stage);
+    context_->Progress(std::string("battle server: ") + peers::StageName(summary.stage));
+  }
+  // The server's part ends once its battle is over and the client has gone.
+  const bool over = summary.stage == peers::BattleMatch::Stage::Ended &&
+                    match_->Peer().WaitForClientGone(std::chrono::milliseconds(0));
+  return over ? FrameResult::Quit : FrameResult::Continue;
+}
+
+void ClientStage::WatchBattle() {
+  if (battle::BattleClient* router = battle::BattleClient::Current()) {
+    seen_.routed = 0;
+    seen_.kinds = 0;
+    for (const auto& [id, count] : router->ReceivedCounts()) {
+      ++seen_.kinds;
+      seen_.routed += count;
+    }
+  }
+  battle::BattleSession* session = world::GameMain::GetInstance().GetSession();
+  if (!session) return;
+  if (battle::BattleSession::RoundState* round = session->GetRoundState()) {
+    if (round->phase == 1 && seen_.lastPhase != 1) {
+      ++seen_.rounds;
+      seen_.lastDecided = false;
+    }
+    seen_.lastPhase = round->phase;
+    if (round->result && !seen_.lastDecided && round->phase == 2) {
+      seen_.lastDecided = true;
+      if (*round->result == 1) ++seen_.roundsWon;
+      if (*round->result == 2) ++seen_.roundsLost;
+    }
+  }
+  battle::BattleContext* context = session->GetContext();
+  if (!context) return;
+  const battle::IBattleAgent* local = context->GetLocalAgent();
+  int players = 0;
+  for (const auto& [id, agent] : context->GetPlayers()) {
+    const battle::IBattleCharacter* character = agent ? agent->GetCharacter() : nullptr;
+    if (!character) continue;
+    ++players;
+    const auto seat = static_cast<uint8_t>(id);
+    const bool dead = character->IsDead();
+    bool& wasDead = seen_.dead[seat];
+    if (dead && !wasDead) ++seen_.deaths;
+    wasDead = dead;
+    if (agent == local) continue;
+    const engine::Vector3 at = character->GetPosition();
+    auto [first, added] = seen_.firstPosition.try_emplace(seat, at.x, at.z);
+    const float dx = at.x - first->second.first, dz = at.z - first->second.second;
+    if (!added && dx * dx + dz * dz > 1.0f) seen_.moved.insert(seat);
+  }
+  seen_.players = std::max(seen_.players, players);
+}
+
 void ClientStage::FollowBattle() {
   auto& holder = net::ConnectionHolder::GetInstance();
   battle::BattleClient* router = battle::BattleClient::Current();
-  if (!router || !battlePeer_) return;
+  if (!router || battleStep_ == BattleStep::None || battleStep_ == BattleStep::Done) return;
   if (!reportedLocalAgent_) {
     if (battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent()) {
-      // The battle start was made for the signed-in player alone.
       const battle::IBattleCharacter* character = agent->GetCharacter();
       const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
       context_->Progress("battle: local agent for player " + std::to_string(playerId) + " (battle id " +
@@ -456,19 +547,11 @@ void ClientStage::FollowBattle() {
   switch (battleStep_) {
     case BattleStep::Connecting: {
       if (!holder.IsBattleChannelConnected()) return;
-      if (!context_->Options().battle) {
-        battleStep_ = BattleStep::Handshake;
-        return;
-      }
       // The sign-in resets the server status (the battle counts as left), so the battle waits for it.
       if (lobbyPeer_ && !reportedSignIn_) return;
       context_->Progress("battle channel 2 connected (enciphered handshake)");
-      // Nothing tells the battle's session info who signed in before the lobby's match flow does.
-      if (BattleSessionInfo* info = holder.GetSessionInfo(); info && info->GetPlayerId() == 0) {
-        info->SetPlayerId(static_cast<uint32_t>(session::PlayerData::GetInstance().GetPlayerId()));
-      }
       // The scripts' battle login, as the lobby's match flow would call it.
-      const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
+      const auto playerId = static_cast<uint32_t>(session::PlayerData::GetInstance().GetPlayerId());
       try {
         script::ScriptApi::SendBattleLogin(playerId, "");
       } catch (const std::exception& e) {
@@ -481,73 +564,98 @@ void ClientStage::FollowBattle() {
       return;
     }
     case BattleStep::LoggingIn: {
-      if (!PeerReceived(*battlePeer_, net::BattleMessage1005::MessageId)) return;
-      const uint32_t playerId = holder.GetSessionInfo() ? holder.GetSessionInfo()->GetPlayerId() : 0;
-      battlePeer_->Send(*MakeBattleStart(playerId));
-      context_->Progress("the peer accepted the login and sent the battle start");
+      const auto& start = world::GameMain::GetInstance().GetStartData();
+      if (!start) return;
+      context_->Progress("the battle server accepted the login and sent the battle start");
       battleStep_ = BattleStep::Handshake;
       return;
     }
     case BattleStep::Handshake:
-      if (router->DroppedCount() + router->BuildCheckFailures() == 0) return;  // the build check has not come back
+      if (router->ReceivedCount(net::BattleMessage1014::MessageId) == 0) return;  // the build check has not come back
       context_->Progress(router->BuildCheckFailures() == 0
                              ? "battle channel 2 connected (enciphered handshake); build check passed"
                              : "battle channel 2 connected (enciphered handshake); the build check failed");
-      battleStep_ = context_->Options().battle ? BattleStep::Loading : BattleStep::Done;
+      battleStep_ = BattleStep::Loading;
       return;
     case BattleStep::Loading: {
       world::GameMain& game = world::GameMain::GetInstance();
       // The host stands in for the loading view, which ticks the scripts' loading.
       const auto& loading = game.GetBattleLoading();
       if (!game.GetSession() || !loading || !loading->Update()) return;
-      context_->Progress("the scripts started the battle; loading finished");
-      net::BattleMessage1008 clock;
-      clock.Data.Field1.SetValue(kBattleClockMs);
-      battlePeer_->Send(clock);
+      context_->Progress("the scripts started the battle; loading finished (the server is told the client is ready)");
       battleStep_ = BattleStep::Clock;
       return;
     }
     case BattleStep::Clock: {
       battle::BattleSession* session = world::GameMain::GetInstance().GetSession();
       if (!session || !session->IsStarted()) return;
-      context_->Progress("battle session started by the clock at " + std::to_string(kBattleClockMs / 1000) + " s");
+      context_->Progress("battle session started by the server's clock at " + std::to_string(kBattleClockMs / 1000) +
+                         " s");
       battleStep_ = BattleStep::Running;
       return;
     }
     case BattleStep::Running: {
       ++battleFrames_;
-      battle::BattleSession* session = world::GameMain::GetInstance().GetSession();
-      if (battleFrames_ == kBattleEventsFrame && session) {
-        // A short, honest stretch of battle traffic: the objective feedback value,
-        // the player's name hint, and the local player's death (a fall: killer and
-        // victim are the same player), which the client replays.
-        const uint8_t own = session->GetLocalPlayerId();
-        net::BattleMessage655 feedback;
-        feedback.Data.Field1 = 1;
-        battlePeer_->Send(feedback);
-        net::BattleMessage386 name;
-        name.Data.Field1.SetValue(own);
-        battlePeer_->Send(name);
-        net::BattleMessage51 kill;
-        kill.Data.Field1.SetValue(own);
-        kill.Data.Field3.SetValue(own);
-        kill.Data.Field4 = 1;
-        battlePeer_->Send(kill);
-        context_->Progress("the peer sent a feedback value, a name hint and the local player's death (player " +
-                           std::to_string(own) + ")");
+      const bool battleEnded = router->ReceivedCount(net::BattleMessage1009::MessageId) > 0;
+      if (bot_ && !botReported_ && (bot_->Finished() || battleFrames_ >= kBotFrameLimit || battleEnded)) {
+        botReported_ = true;
+        const bot::BotStats& stats = bot_->Stats();
+        context_->Progress("bot: " + std::string(bot_->Finished() ? "finished" : "stopped in") + " its plan after " +
+                           std::to_string(battleFrames_) + " battle frames (" + std::to_string(stats.stepsStarted) +
+                           " steps, " + std::to_string(stats.stepsSkipped) + " skipped, " +
+                           std::to_string(stats.keyPresses) + " key presses, " +
+                           std::to_string(stats.triggerPulls) + " trigger pulls)");
       }
-      if (!reportedDeathCamera_ && session && battleFrames_ > kBattleEventsFrame) {
-        battle::BattleManager* manager = battle::BattleManager::GetInstance();
-        if (manager && session->GetFocusTarget() == &manager->GetDeathCamera()) {
-          context_->Progress("the death camera follows the fallen character");
-          reportedDeathCamera_ = true;
+      if (battleFrames_ == kControllersFrame) {
+        // The local player's items once the battle runs.
+        if (const battle::IBattleAgent* agent = battle::BattleSession::GetLocalAgent()) {
+          const std::vector<std::string> controllers = agent->DescribeControllers();
+          context_->Progress("battle: " + std::to_string(controllers.size()) + " item controllers");
+          for (const std::string& line : controllers) context_->Progress("battle:   item " + line);
         }
       }
-      if (battleFrames_ < kBattleFrames) return;
-      if (session) {
-        context_->Progress("after the death the battle session is in state " + std::to_string(session->GetState()));
+      const int roundsBefore = seen_.rounds;
+      const bool decidedBefore = seen_.lastDecided;
+      WatchBattle();
+      if (seen_.rounds != roundsBefore) context_->Progress("battle: round " + std::to_string(seen_.rounds) + " started");
+      if (seen_.lastDecided && !decidedBefore) {
+        context_->Progress("battle: round " + std::to_string(seen_.rounds) + " ended (" +
+                           std::to_string(seen_.roundsWon) + " won, " + std::to_string(seen_.roundsLost) + " lost)");
       }
-      context_->Progress(std::to_string(kBattleFrames) + " battle frames ran");
+      if (router->ReceivedCount(net::BattleMessage1009::MessageId) == 0) return;
+      context_->Progress("battle ended after " + Plural(seen_.rounds, "round", "rounds") + " (" +
+                         std::to_string(seen_.roundsWon) + " won, " + std::to_string(seen_.roundsLost) + " lost)");
+      battleStep_ = BattleStep::Ended;
+      if (battle::BattleSession* session = world::GameMain::GetInstance().GetSession()) {
+        context_->Progress("battle: the local agent ran " + std::to_string(session->GetLocalAgentFrames()) + " frames");
+      }
+      ReportBattleSummary();
+      // The lobby's result of the match; with a battle server of its own the
+      // host only knows what the client saw.
+      if (lobbyPeer_ && !context_->Options().battle) {
+        peers::LobbyPeer::MatchResult result;
+        if (match_) {
+          const peers::BattleMatch::Summary summary = match_->GetSummary();
+          result.ownScore = summary.roundsWon[1];
+          result.otherScore = summary.roundsWon[2];
+        } else {
+          result.ownScore = seen_.roundsWon;
+          result.otherScore = seen_.roundsLost;
+        }
+        result.listedPlayers = {session::PlayerData::GetInstance().GetPlayerId()};
+        lobbyPeer_->FinishMatch(result);
+      }
+      return;
+    }
+    case BattleStep::Ended: {
+      ++endedFrames_;
+      WatchBattle();
+      const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
+      const bool lobbyDone = !lobbyPeer_ || context_->Options().battle ||
+                             (held && session::ServerStatusManager::GetInstance().IsStatusOne());
+      if (endedFrames_ < kResultFrames || (!lobbyDone && endedFrames_ < kResultWaitFrames)) return;
+      if (!lobbyDone) context_->Progress("the lobby sent no result of the match");
+      ReturnToLobby();
       battleStep_ = BattleStep::Done;
       return;
     }
@@ -556,15 +664,117 @@ void ClientStage::FollowBattle() {
   }
 }
 
+void ClientStage::ReturnToLobby() {
+  // The host stands in for the result screen's button: the battle ends,
+  // channel 2 closes and the flow is the lobby's again.
+  app::AppContext::GetInstance().EndBattle();
+  net::ConnectionHolder& holder = net::ConnectionHolder::GetInstance();
+  if (holder.IsBattleChannelConnected()) holder.CloseChannel(net::ConnectionHolder::BattleChannel);
+  app::GameApp::GetInstance().SetFlowState(std::string(app::SessionNames::kFlowNameA));
+  const session::ServerStatusManager& status = session::ServerStatusManager::GetInstance();
+  const auto& held = session::HeldLobbyMessage::GetInstance().GetMessage();
+  std::string result = "no result";
+  if (held && held->GetField0()) {
+    const auto& record = *held->GetField0();
+    result = "result " + std::to_string(record.GetField0()) + ":" + std::to_string(record.GetField1()) +
+             (record.GetField0() > record.GetField1()   ? " (won)"
+              : record.GetField0() < record.GetField1() ? " (lost)"
+                                                        : " (drawn)");
+  }
+  seen_.lobbyState = "flow " + app::GameApp::GetInstance().GetFlowState() + ", status " +
+                     std::to_string(status.GetStatus()) + ", " + result + ", battle " +
+                     (battle::ActiveBattle::IsEmpty() ? "left" : "still running") + ", channel 2 " +
+                     (net::ConnectionHolder::GetInstance().IsBattleChannelConnected() ? "open" : "closed");
+  context_->Progress("back in the lobby: " + seen_.lobbyState);
+  backInLobby_ = true;
+}
+
+void ClientStage::ReportSummary() {
+  if (reportedSummary_ || (battleStep_ == BattleStep::None && !servingOnly_)) return;
+  reportedSummary_ = true;
+  const int routed = seen_.routed;
+  const int kinds = seen_.kinds;
+  if (!servingOnly_) context_->Progress("summary: battle of " + Plural(seen_.players, "player", "players") + ", " +
+                     Plural(seen_.rounds, "round", "rounds") + " (" + std::to_string(seen_.roundsWon) + " won, " +
+                     std::to_string(seen_.roundsLost) + " lost), " + Plural(seen_.deaths, "death", "deaths") +
+                     " seen, " + std::to_string(seen_.moved.size()) + " of " +
+                     std::to_string(seen_.firstPosition.size()) + " remote players seen moving");
+ if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +
+                     Plural(kinds, "kind", "kinds"));
+  if (match_) {
+    const peers::BattleMatch::Summary m = match_->GetSummary();
+    context_->Progress("summary: the battle server played " + Plural(m.roundsPlayed, "round", "rounds") + " (side 1 won " +
+                       std::to_string(m.roundsWon[1]) + ", side 2 " + std::to_string(m.roundsWon[2]) + "), " +
+                       Plural(m.kills, "kill", "kills") + " (the client's " + std::to_string(m.clientKills) +
+                       ", its deaths " + std::to_string(m.clientDeaths) + "), the client's shots " +
+                       std::to_string(m.clientShots) + " (hits " + std::to_string(m.clientHits) + "), decoded " +
+                       std::to_string(m.decoded) + " client messages, " + std::to_string(m.decodeErrors) +
+                       " undecodable, " + std::to_string(m.outOfOrder) + " out of order");
+  }
+  if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
+}
+
+void ClientStage::InputFrame() {
+  const bot::BotView view = bot::ObserveLocalCharacter();
+  if (view.present) {
+    // A jump of metres in one frame is a placement (a spawn, a replay), not travel.
+    constexpr float kMostPerFrame = 5;
+    if (lastPosition_) {
+      const float step = engine::Vector3::Distance(*lastPosition_, view.position);
+      if (step < kMostPerFrame) travelled_ += step;
+    }
+    lastPosition_ = view.position;
+  } else {
+    lastPosition_.reset();
+  }
+  if (bot_ && battleStep_ == BattleStep::Running) bot_->Frame(view, static_cast<float>(engine::Time::deltaTime()));
+}
+
+void ClientStage::ReportBattleSummary() {
+  if (reportedBattleSummary_ || !countingRequests_) return;
+  reportedBattleSummary_ = true;
+  if (bot_) bot_->ReleaseAll();
+  // The last requests may still be on their way through the loopback socket.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const std::string kinds = sent_.Format();
+  std::string peer = "; the battle server is another process";
+  if (match_) {
+    const peers::RequestAudit& audit = match_->Peer().Audit();
+    while (audit.Decoded() + audit.Malformed() < sent_.Total() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    peer = "; peer decoded " + std::to_string(audit.Decoded()) + ", malformed " + std::to_string(audit.Malformed());
+  }
+  context_->Progress("battle: sent " + std::to_string(sent_.Total()) + " requests" +
+                     (kinds.empty() ? std::string() : " (" + kinds + ")") + peer);
+  char distance[64];
+  std::snprintf(distance, sizeof distance, "%.2f", travelled_);
+  context_->Progress(std::string("battle: the local character travelled ") + distance + " m");
+}
+
 void ClientStage::Stop() {
+  // A run bounded before the battle's end still reports what it sent.
+  if (battleStep_ == BattleStep::Running || battleStep_ == BattleStep::Clock) ReportBattleSummary();
+  if (countingRequests_) {
+    if (net::MessageChannelSet* channels = net::ConnectionHolder::GetInstance().GetChannelSet())
+      channels->SetSentHook(nullptr);
+    countingRequests_ = false;
+  }
   if (update_) {
     update_->Stop();
     update_.reset();
   }
+  // A failure on the way does not leave the rest running (nor a second stop,
+  // from the destructor, failing again): everything is stopped, then the first
+  // failure is raised.
+  std::exception_ptr failure;
   // The battle goes while its scene objects, modules and caches are still there.
   if (player_ && !battle::ActiveBattle::IsEmpty()) {
-    world::GameMain::GetInstance().EndBattle();
-    if (context_) context_->Progress("ended the battle");
+    try {
+      world::GameMain::GetInstance().EndBattle();
+      if (context_) context_->Progress("ended the battle");
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
   if (controller_) {
     if (player_) controller_->WillTerminate();
@@ -577,16 +787,16 @@ void ClientStage::Stop() {
     engine::JobSystem::SetWorkerCount(0);
     app::AppLauncher::SetInitObserver(nullptr);
     if (context_) context_->Progress("released the modules");
-    if (!battle::ActiveBattle::IsEmpty()) throw std::runtime_error("a battle outlived the modules' release");
+    if (!battle::ActiveBattle::IsEmpty() && !failure)
+      failure = std::make_exception_ptr(std::runtime_error("a battle outlived the modules' release"));
   }
   if (updatePeer_) {
     updatePeer_->Stop();
     updatePeer_.reset();
   }
-  if (battlePeer_) {
-    battlePeer_->Stop();
-    battlePeer_.reset();
-  }
+  if (match_) match_->Stop();
+  if (context_) ReportSummary();
+  match_.reset();
   if (lobbyPeer_) {
     lobbyPeer_->Stop();
     lobbyPeer_.reset();
@@ -594,6 +804,7 @@ void ClientStage::Stop() {
   for (auto& peer : regionPeers_) peer->Stop();
   regionPeers_.clear();
   app::LobbyEndpoint::Clear();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace kestrel::host

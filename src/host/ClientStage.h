@@ -10,11 +10,16 @@
 // message from the battle peer, which the scripts turn into a battle. With
 // --battle the host logs in on channel 2 itself: the peer's battle start, the
 // scripts' battle and its loading, the clock and a few battle frames.
+#include <map>
 #include <memory>
+#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Vector.h"
 #include "host/HostStage.h"
+#include "net/battle/runtime/RequestKinds.h"
 
 namespace kestrel::engine {
 class AppController;
@@ -23,7 +28,11 @@ class Player;
 namespace kestrel::app {
 class StartupUpdate;
 }
+namespace kestrel::bot {
+class Bot;
+}
 namespace kestrel::peers {
+class BattleMatch;
 class BattlePeer;
 class LobbyPeer;
 class UpdatePeer;
@@ -43,9 +52,15 @@ class ClientStage final : public HostStage {
   static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1002};
   static constexpr uint32_t kLoadoutItems[2] = {10010, 10020};
   static constexpr uint32_t kBattleClockMs = 2000;
-  static constexpr int kBattleFrames = 30;
-  /// The running frame at which the loopback peer sends its battle events.
-  static constexpr int kBattleEventsFrame = 10;
+  /// Frames after the battle's end before the host leaves it for the lobby
+  /// (the result screen's delay and the server's close of the link pass meanwhile).
+  static constexpr int kResultFrames = 90;
+  /// Frames the host waits for the lobby's result once the battle has ended.
+  static constexpr int kResultWaitFrames = 300;
+  /// The most battle frames the bot's plan may take; then the battle goes on without it.
+  static constexpr int kBotFrameLimit = 1800;
+  /// The running frame at which the host lists the local player's item controllers.
+  static constexpr int kControllersFrame = 10;
 
   std::string Name() const override { return "client"; }
   bool Start(HostContext& context, std::string& error) override;
@@ -56,9 +71,21 @@ class ClientStage final : public HostStage {
   bool StartUpdate(std::string& error);
   /// Battle channel 2 to a loopback battle peer, once the lobby is reached.
   void StartBattleLink();
-  /// The battle's steps against the peer: login, start, build check, the scripts' battle, clock, frames.
+  /// The battle's steps: login, start, build check, the scripts' battle, clock, rounds, end, result.
   void FollowBattle();
+  /// The battle as the client sees it each frame: rounds, deaths, remote players moving.
+  void WatchBattle();
+  /// Back from the battle to the lobby, with the lobby's result of the match.
+  void ReturnToLobby();
+  void ReportSummary();
+  FrameResult ServeFrame();
+  bool StartMatchServer(int port, std::string& error);
   bool StartLobby(std::string& error);
+  /// The frame's input, before anything of the frame reads it: the bot plays,
+  /// and the local character's travel is measured.
+  void InputFrame();
+  /// The battle's last lines: the requests sent by kind beside what the peer decoded, the travel.
+  void ReportBattleSummary();
   /// The sign-in's progress once the lobby is reached; false (with the error) when it was refused.
   bool FollowSignIn(std::string& error);
   /// The scripted match once signed in: statuses, the assignment, the match start, then the battle start.
@@ -68,29 +95,56 @@ class ClientStage final : public HostStage {
   std::unique_ptr<engine::AppController> controller_;
   std::unique_ptr<engine::Player> player_;
   std::unique_ptr<peers::UpdatePeer> updatePeer_;
-  std::unique_ptr<peers::BattlePeer> battlePeer_;
+  std::unique_ptr<peers::BattleMatch> match_;
+  /// Only the battle match runs (--serve-battle), no client.
+  bool servingOnly_ = false;
+  std::string battleServer_;
   std::unique_ptr<peers::LobbyPeer> lobbyPeer_;
   std::vector<std::unique_ptr<peers::BattlePeer>> regionPeers_;
   std::unique_ptr<app::StartupUpdate> update_;
+  std::unique_ptr<bot::Bot> bot_;
+  /// What the client handed to battle channel 2's socket, by kind.
+  net::RequestTally sent_;
+  bool countingRequests_ = false;
+  bool reportedBattleSummary_ = false;
+  bool botReported_ = false;
+  double travelled_ = 0;
+  std::optional<engine::Vector3> lastPosition_;
+  /// The battle frame at which the bot's plan ended (0 without a bot).
   bool reportedMainScene_ = false;
   bool reportedRunning_ = false;
   bool reportedLobby_ = false;
-  enum class BattleStep { None, Connecting, LoggingIn, Handshake, Loading, Clock, Running, Done };
+  enum class BattleStep { None, Connecting, LoggingIn, Handshake, Loading, Clock, Running, Ended, Done };
   BattleStep battleStep_ = BattleStep::None;
   int battleFrames_ = 0;
+  int endedFrames_ = 0;
+  bool backInLobby_ = false;
+  bool reportedSummary_ = false;
+  /// The battle as the client saw it.
+  struct Seen {
+    int rounds = 0;
+    int roundsWon = 0;
+    int roundsLost = 0;
+    int lastPhase = 0;
+    bool lastDecided = false;
+    int deaths = 0;
+    int players = 0;
+    std::map<uint8_t, bool> dead;
+    std::map<uint8_t, std::pair<float, float>> firstPosition;
+    std::set<uint8_t> moved;
+    std::string lobbyState;
+    int routed = 0;
+    int kinds = 0;
+  } seen_;
+  int servedStage_ = -1;
   bool reportedSignIn_ = false;
   bool matchRequested_ = false;
   bool reportedRegions_ = false;
   int reportedStatus_ = 0;
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;
-  bool reportedDeathCamera_ = false;
   bool reportedLocalAgent_ = false;
   bool reportedBattleStart_ = false;
-  /// The battle peer's one drop: 0 not yet, 1 dropped, 2 reconnected.
-  int dropState_ = 0;
-  int framesSinceStart_ = 0;
-  int acceptsBeforeDrop_ = 0;
   int modulesStarted_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "core/Refusals.h"
 #include "engine/Debug.h"
 #include "script/ScriptStop.h"
+#include "ui/ViewManager.h"
 
 namespace kestrel::host {
 
@@ -227,8 +228,15 @@ int Host::Run(const std::vector<std::string>& args) {
   WatchConsole(true);
   Refusals::Clear();
   if (!CheckData()) return kExitFailure;
+  if (options_.uiTrace) {
+    ui::ViewManager::SetTrace([this](std::string_view what, std::type_index type, const ui::BaseView& view,
+                                     const std::any* data) {
+      out_ << ui::ViewManager::DescribeTrace(what, type, view, data) << std::endl;
+    });
+  }
   bool ok = Start() && Loop();
   ok = Stop() && ok;
+  ui::ViewManager::SetTrace(nullptr);
   ReportRefusals();
   if (!ok) return kExitFailure;
   Progress("stopped cleanly");

@@ -9,7 +9,10 @@ namespace kestrel::host {
 const char* HostUsage() {
   return "usage: kestrel [--frames N] [--seconds S] [--data DIR] [--update URL | --no-update]\n"
          "               [--update-timeout S] [--lobby HOST:PORT | --no-lobby]\n"
-         "               [--battle] [--persistent DIR] [--verbose] [--help]\n"
+         "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
+         "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
+         "               [--bot [SEED]] [--bot-plan FILE]\n"
+         "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
          "                runs in frames too: the lobby is reached after about 50 frames\n"
          "                with --no-update and about 80 with the loopback update, so a\n"
@@ -27,9 +30,25 @@ const char* HostUsage() {
          "  --battle      after the lobby, log in to the loopback battle peer and play\n"
          "                the battle it starts (the scripts start it; the sample data\n"
          "                lacks much of what a battle loads, so errors are logged)\n"
+         "  --battle-server HOST:PORT  the battle server that the loopback lobby's match\n"
+         "                names (default: a loopback battle match started in-process)\n"
+         "  --serve-battle PORT  serve only the loopback battle match on 127.0.0.1:PORT,\n"
+         "                for a client run as another process; stops after its battle\n"
+         "  --rounds N    rounds of the loopback battle match, 1 to 99 (default 2)\n"
+         "  --round-seconds S  play time of each round, 1 to 600 (default 6)\n"
+         "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
+         "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
+         "  --no-match    the loopback lobby starts no match after the sign-in\n"
+         "  --bot [SEED]  a headless player plays the local character: it sets the\n"
+         "                engine's input from its plan each frame; SEED (default 1)\n"
+         "                varies its timing, the same seed giving the same input\n"
+         "  --bot-plan FILE  the bot's plan (default: bots/default.json in the data\n"
+         "                folder); implies --bot\n"
          "  --persistent DIR  persistent data folder (installed updates, preferences)\n"
          "  --verbose     echo the whole engine console to standard error (errors and\n"
          "                exceptions are shown without it too, one line each)\n"
+         "  --ui-trace    print each interface view opened, hidden and closed (id,\n"
+         "                class, layer, the data it was given) on standard output\n"
          "  --help        print this text\n"
          "With both bounds the run stops at the first; with none it runs until\n"
          "interrupted (Ctrl-C or SIGTERM), then stops cleanly.\n";
@@ -149,9 +168,84 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         error = "--lobby takes HOST:PORT with a port of 1 to 65535, not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--ui-trace") {
+      if (!noValue()) return std::nullopt;
+      o.uiTrace = true;
     } else if (a == "--battle") {
       if (!noValue()) return std::nullopt;
       o.battle = true;
+    } else if (a == "--battle-server") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseEndpoint(v, o.battleHost, o.battlePort)) {
+        error = "--battle-server takes HOST:PORT with a port of 1 to 65535, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--serve-battle") {
+      long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseFrames(v, n) || n < 1 || n > 65535) {
+        error = "--serve-battle takes a port of 1 to 65535, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.serveBattlePort = static_cast<int>(n);
+    } else if (a == "--rounds" || a == "--peer-players") {
+      long n = 0;
+      if (!value(v)) return std::nullopt;
+      const bool rounds = a == "--rounds";
+      const long low = rounds ? 1 : 0, high = rounds ? 99 : 15;
+      if (!ParseFrames(v, n) || n < low || n > high) {
+        error = a + " takes a whole number of " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + v + "'";
+        return std::nullopt;
+      }
+      (rounds ? o.rounds : o.peerPlayers) = static_cast<int>(n);
+    } else if (a == "--round-seconds") {
+      double s = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseSeconds(v, s) || s < 1 || s > 600) {
+        error = "--round-seconds takes a number of 1 to 600, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.roundSeconds = s;
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || errno || *end || v.find_first_not_of("0123456789") != std::string::npos) {
+        error = "--seed takes a whole number of 0 or more, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.seed = n;
+    } else if (a == "--no-match") {
+      if (!noValue()) return std::nullopt;
+      o.noMatch = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+      // The seed is optional: a following whole number is taken as it.
+      if (inlineValue) {
+        v = *inlineValue;
+      } else if (i + 1 < args.size() && !args[i + 1].empty() &&
+                 args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+        v = args[++i];
+      } else {
+        continue;
+      }
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || errno || *end || v.find_first_not_of("0123456789") != std::string::npos) {
+        error = "--bot takes a seed of digits, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.botSeed = seed;
+    } else if (a == "--bot-plan") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--bot-plan needs a file";
+        return std::nullopt;
+      }
+      o.botPlan = v;
+      o.bot = true;
     } else if (a == "--no-lobby") {
       if (!noValue()) return std::nullopt;
       o.noLobby = true;
@@ -169,6 +263,14 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (o.noLobby && !o.lobbyHost.empty()) {
     error = "--lobby and --no-lobby cannot be combined";
+    return std::nullopt;
+  }
+  if (!o.battleHost.empty() && o.serveBattlePort) {
+    error = "--battle-server and --serve-battle cannot be combined";
+    return std::nullopt;
+  }
+  if (!o.battleHost.empty() && (o.noLobby || !o.lobbyHost.empty())) {
+    error = "--battle-server is the loopback lobby's battle server: it cannot be combined with --lobby or --no-lobby";
     return std::nullopt;
   }
   if (o.noUpdate && !o.updateAddress.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 // Command line of the headless client.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,28 @@ struct HostOptions {
   bool noLobby = false;
   /// Enter the battle the loopback battle peer starts (else stop at the build check).
   bool battle = false;
+  /// The battle server the lobby's match names, as host and port; empty starts
+  /// the loopback battle match in-process.
+  std::string battleHost;
+  int battlePort = 0;
+  /// The loopback lobby starts no match after the sign-in: the run stays in the lobby.
+  bool noMatch = false;
+  /// Serve only the loopback battle match on this port (no client runs).
+  int serveBattlePort = 0;
+  /// The loopback battle match: its rounds, each round's play time, the
+  /// peer's own players per side and the seed of everything they choose.
+  int rounds = 2;
+  double roundSeconds = 6.0;
+  int peerPlayers = 3;
+  uint64_t seed = 1;
+  /// The headless player drives the local character from a plan.
+  bool bot = false;
+  uint64_t botSeed = 1;
+  /// The plan file; empty is bots/default.json in the data folder.
+  std::string botPlan;
   bool verbose = false;
+  /// Print each view opened, hidden and closed on standard output.
+  bool uiTrace = false;
   bool help = false;
 };
 

@@ -17,6 +17,7 @@
 #include "net/battle/runtime/NetWriter.h"
 #include "net/crypto/ChaCha20.h"
 #include "net/crypto/KeyExchange.h"
+#include "peers/RequestAudit.h"
 
 namespace kestrel::peers {
 
@@ -76,6 +77,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
   std::string nonce = net::BattleLinkSettings::Current().nonce;
   std::vector<std::shared_ptr<net::IBattleMessage>> greeting;
   std::map<uint32_t, Responder> responders;
+  Observer observer;
   std::map<uint32_t, std::function<std::unique_ptr<net::IBattleMessage>()>> classes;
   std::vector<Received> received;
   int heartbeats = 0;
@@ -85,6 +87,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
   bool handshakeDone = false;
   size_t receivedBytes = 0;
   size_t floodSent = 0;
+  RequestAudit audit;
 
   // I/O thread only.
   ConnectionPtr current;
@@ -126,6 +129,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
       n.resize(12, ' ');
       std::copy(n.begin(), n.end(), c->nonce.begin());
     }
+    audit.OnConnection();
     Notify();
     Read(c);
     if (how == Opening::Silent) return;
@@ -247,6 +251,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
         }
         const net::BattleMessageInfo* info = id <= UINT32_MAX ? net::FindBattleMessage(static_cast<uint32_t>(id)) : nullptr;
         if (!create && !info) {
+          audit.OnUndecodable(static_cast<uint32_t>(id), "no message has this id");
           Record(Received{static_cast<uint32_t>(id), nullptr}, true);
           c->failed = true;
           return;
@@ -258,6 +263,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
       const auto outcome = c->decoder.Step();
       if (outcome == net::CoroutineDecoder::Outcome::NeedMoreBytes) return;
       if (outcome != net::CoroutineDecoder::Outcome::Complete) {
+        audit.OnUndecodable(c->readingId, "its bytes do not decode as that message");
         Record(Received{c->readingId, nullptr}, true);
         c->failed = true;
         return;
@@ -269,6 +275,7 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
         auto it = responders.find(r.id);
         if (it != responders.end()) responder = it->second;
       }
+      audit.OnDecoded(r.id, *r.message);
       Record(r, false);
       if (responder) {
         for (const auto& answer : responder(r)) {
@@ -279,6 +286,12 @@ struct BattlePeer::Impl : std::enable_shared_from_this<BattlePeer::Impl> {
   }
 
   void Record(Received r, bool error) {
+    Observer watch;
+    {
+      std::lock_guard lock(mutex);
+      watch = observer;
+    }
+    if (watch) watch(r);
     {
       std::lock_guard lock(mutex);
       if (error) {
@@ -432,6 +445,11 @@ void BattlePeer::SetResponder(uint32_t id, Responder responder) {
   impl_->responders[id] = std::move(responder);
 }
 
+void BattlePeer::SetObserver(Observer observer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->observer = std::move(observer);
+}
+
 Bytes BattlePeer::Encode(const net::IBattleMessage& message) {
   net::NetWriter w;
   w.WriteVarUInt(message.Id());
@@ -554,5 +572,8 @@ size_t BattlePeer::ReceivedByteCount() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->receivedBytes;
 }
+
+RequestAudit& BattlePeer::Audit() { return impl_->audit; }
+const RequestAudit& BattlePeer::Audit() const { return impl_->audit; }
 
 }  // namespace kestrel::peers

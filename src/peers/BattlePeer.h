@@ -23,6 +23,8 @@ class IBattleMessage;
 
 namespace kestrel::peers {
 
+class RequestAudit;
+
 class BattlePeer {
  public:
   enum class Mode { Plain, Enciphered };
@@ -69,6 +71,10 @@ class BattlePeer {
   /// Messages sent right after each handshake (the scripted opening of a battle).
   void SetGreeting(std::vector<std::shared_ptr<net::IBattleMessage>> messages);
   void SetResponder(uint32_t id, Responder responder);
+  /// Sees every message of the current client as it is decoded (on the I/O
+  /// thread), and every one the codec could not read (with a null message).
+  using Observer = std::function<void(const Received&)>;
+  void SetObserver(Observer observer);
   /// Reads the client's messages of this id as another class of it (the
   /// latency probe's pair shares ids 1 and 2 with the battle connection's).
   void SetMessageClass(uint32_t id, std::function<std::unique_ptr<net::IBattleMessage>()> create);
@@ -104,6 +110,9 @@ class BattlePeer {
   int DecodeErrorCount() const;
   /// Raw bytes received from the current client after its handshake (deciphered).
   size_t ReceivedByteCount() const;
+  /// Its check of every request received, by kind.
+  RequestAudit& Audit();
+  const RequestAudit& Audit() const;
 
  private:
   struct Impl;

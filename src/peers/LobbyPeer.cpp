@@ -551,6 +551,7 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
     net::Lobby1029Request start;
     start.SetField0(script.matchId);
     start.SetField2(script.matchId * 100);
+    if (!script.battleServer.empty()) start.SetField3(script.battleServer);
     start.SetField4(script.matchText);
     start.SetField6(Side(1, 1, own));
     start.SetField7(Side(2, 2, script.opponents));
@@ -566,6 +567,17 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
   assignment.SetField5(Side(1, 1, own));
   assignment.SetField6(Side(2, 2, script.opponents));
   Push(1014, &assignment);
+}
+
+void LobbyPeer::FinishMatch(const MatchResult& result) {
+  auto record = std::make_shared<net::LobbyRecord111>();
+  record->SetField0(result.ownScore);
+  record->SetField1(result.otherScore);
+  record->SetField2(result.listedPlayers);
+  net::Lobby1032Request push;
+  push.SetField0(record);
+  Push(1032, &push);
+  PushStatus(result.lobbyStatus);
 }
 
 void LobbyPeer::EndSession(int64_t reason) {

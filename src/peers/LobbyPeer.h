@@ -93,6 +93,18 @@ class LobbyPeer {
     std::string matchText = "sample-match";
     std::vector<int64_t> teammates = {1002};
     std::vector<int64_t> opponents = {2001, 2002};
+    /// The battle server of the match ("host:port"), named in the match start's text field 3.
+    std::string battleServer;
+  };
+
+  /// The lobby's side of a match's end: the result push (1032, its record
+  /// holding both sides' scores and the listed players) and the status back
+  /// in the lobby (1040).
+  struct MatchResult {
+    int64_t ownScore = 0;
+    int64_t otherScore = 0;
+    std::vector<int64_t> listedPlayers;
+    int64_t lobbyStatus = 1;
   };
 
   /// The player's lobby data the server-data requests are answered from: a
@@ -151,6 +163,8 @@ class LobbyPeer {
   void EnableSessionData(const SessionDataScript& script);
   /// Pushes the status and the match assignment, and answers the client's 1030 with the match start.
   void StartMatch(const MatchScript& script);
+  /// Pushes the result of the match and the status after it.
+  void FinishMatch(const MatchResult& result);
   /// Pushes a status (1040).
   void PushStatus(int64_t status);
   /// Pushes tag 14, the server ending the lobby session for a reason.

@@ -18,18 +18,21 @@ void InstallCharacterViews() {
     engine::Ref<engine::GameObject> object = engine::GameObject::Create(name);
     // The body's three detail levels, which the appearance parts fill.
     object->AddComponent<engine::LODGroup>()->SetLODCount(3);
+    // The view reads its bones, hit zones and materials from the assembled parts: dressed first, then Init.
     if (first) {
       object->AddComponent<engine::Animator>();
       object->AddComponent<AnimGraph>();
       auto view = object->AddComponent<CharacterBodyView>();
+      c.DressView(object, true);
       view->Init();
       view->RegisterItemAnimations(c);
-      object->SetActive(false);
+      object->SetActive(false);  // the assembly turned the body on
       return view;
     }
     object->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(CharacterLocalView::DefaultController());
     object->AddComponent<PoseOffsetDriver>();
     auto view = object->AddComponent<CharacterLocalView>();
+    c.DressView(object, false);
     view->Init();
     return view;
   });

@@ -9,6 +9,7 @@
 #include "ui/AudioHelper.h"
 #include "ui/LanguageManager.h"
 #include "ui/SoundCues.h"
+#include "ui/UiColors.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/PromptViews.h"
@@ -29,6 +30,10 @@ class HintSide final : public battle::HintPort {
   void Hide(int hintId) override { HintCenter::Hide(hintId); }
   void Clear(int type) override { HintCenter::ClearHints(type); }
   void ClearScrollItems() override { HintCenter::ClearDefaultHints(); }
+  bool ShowScrollForSide(int hintId, const std::string& text, int teamId) override {
+    const std::vector<HintColour> colours = {UiColors::ForTeam(teamId), {1, 1, 1, 1}};
+    return HintCenter::ShowScrollTT(hintId, text, colours, HintCenter::kNoDuration);
+  }
 };
 
 std::type_index PromptType(battle::PromptView kind) {
@@ -75,6 +80,10 @@ class ViewSide final : public battle::ViewPort {
 class TextSide final : public battle::TextPort {
  public:
   std::string Get(int id) override { return LanguageManager::GetInstance().GetText(id); }
+  std::string GetFormatted(int id, const std::vector<std::string>& args) override {
+    std::vector<engine::FormatArg> values(args.begin(), args.end());
+    return LanguageManager::GetInstance().GetTextFormatted(id, values);
+  }
 };
 
 class SoundSide final : public battle::SoundPort {

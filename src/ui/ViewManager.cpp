@@ -9,6 +9,7 @@
 #include "engine/Coroutine.h"
 #include "engine/Transform.h"
 #include "ui/UIRoot.h"
+#include "ui/ViewCommands.h"
 
 namespace kestrel::ui {
 
@@ -24,6 +25,11 @@ int& PassDepth() {
   static int depth = 0;
   return depth;
 }
+ViewManager::TraceFn& TraceSink() {
+  static auto* sink = new ViewManager::TraceFn();
+  return *sink;
+}
+
 struct PassScope {
   PassScope() { ++PassDepth(); }
   ~PassScope() { --PassDepth(); }
@@ -143,7 +149,15 @@ void ViewManager::ShowOpenedView(const OpenRequest& request) {
   } else {
     ApplySiblingModes(request.layer);
   }
-  view->OnShow(request.data);
+  Trace("open", request.type, *view, &request.data);
+  try {
+    view->OnShow(request.data);
+  } catch (const std::exception& e) {
+    // Data a view cannot show (wrong type, missing records) is the caller's
+    // fault: reported, and the view is not left on screen half filled.
+    Log::Error("ViewManager: " + view->GetName() + " could not show its data: " + e.what());
+    view->SetVisible(false);
+  }
   if (root) root->RefreshTopView(view->GetName());
 }
 
@@ -153,6 +167,7 @@ void ViewManager::Hide(std::type_index type, bool skipTypeCheck) {
   }
   BaseView* view = GetView(type);
   if (!view || !view->IsVisible()) return;
+  Trace("hide", type, *view, nullptr);
   view->SetVisible(false);
   view->OnHide();
   if (engine::Ref<UIRoot> root = UIRoot::GetInstance()) root->RefreshTopView(view->GetName());
@@ -176,6 +191,7 @@ bool ViewManager::Close(std::type_index type) {
   auto it = views_.find(type);
   if (it == views_.end()) return false;
   BaseView* view = it->second.get();
+  Trace("close", type, *view, nullptr);
   view->OnDestroying();
   view->Destroy();
   // The hooks may have closed it already.
@@ -193,6 +209,7 @@ void ViewManager::CloseAll(const ViewPredicate& filter) {
     std::map<std::type_index, std::unique_ptr<BaseView>> all = std::move(views_);
     views_.clear();
     for (auto& [type, view] : all) {
+      Trace("close", type, *view, nullptr);
       view->OnDestroying();
       view->Destroy();
     }
@@ -346,6 +363,42 @@ void ViewManager::OnPreloadRequest(const std::any& request) {
   } catch (const std::exception& e) {
     Log::Exception(e);
   }
+}
+
+void ViewManager::SetTrace(TraceFn trace) { TraceSink() = std::move(trace); }
+
+void ViewManager::Trace(std::string_view what, std::type_index type, const BaseView& view, const std::any* data) {
+  if (TraceSink()) TraceSink()(what, type, view, data);
+}
+
+std::string ViewManager::DescribeTrace(std::string_view what, std::type_index type, const BaseView& view,
+                                       const std::any* data) {
+  const int id = ViewTypeMap::GetId(type);
+  std::string line = "ui: " + std::string(what) + " " +
+                     (id == ViewTypeMap::kAbsent ? std::string("-") : std::to_string(id)) + " " + TypeName(type);
+  if (what == "open") line += " layer " + std::to_string(view.GetLayer()) + " data " + DescribeData(*data);
+  return line;
+}
+
+std::string ViewManager::DescribeData(const std::any& data) {
+  if (!data.has_value()) return "none";
+  const std::type_info& t = data.type();
+  if (t == typeid(bool)) return std::any_cast<bool>(data) ? "true" : "false";
+  if (t == typeid(int)) return std::to_string(std::any_cast<int>(data));
+  if (t == typeid(int64_t)) return std::to_string(std::any_cast<int64_t>(data));
+  if (t == typeid(uint32_t)) return std::to_string(std::any_cast<uint32_t>(data));
+  if (t == typeid(uint8_t)) return std::to_string(std::any_cast<uint8_t>(data));
+  if (t == typeid(float)) return std::to_string(std::any_cast<float>(data));
+  if (t == typeid(double)) return std::to_string(std::any_cast<double>(data));
+  if (t == typeid(std::string)) return "\"" + std::any_cast<const std::string&>(data) + "\"";
+  if (t == typeid(const char*)) return "\"" + std::string(std::any_cast<const char*>(data)) + "\"";
+  if (t == typeid(ViewArgs)) {
+    const auto& args = std::any_cast<const ViewArgs&>(data);
+    std::string out = "(";
+    for (size_t i = 0; i < args.size(); ++i) out += (i ? ", " : "") + DescribeData(args[i]);
+    return out + ")";
+  }
+  return TypeName(t);
 }
 
 }  // namespace kestrel::ui

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -61,6 +62,17 @@ class ViewManager final : public Singleton<ViewManager>, public ModuleBase {
   static constexpr const char* kViewFolder = "ui";
   using Factory = std::function<std::unique_ptr<BaseView>()>;
   using ViewPredicate = std::function<bool(BaseView&)>;
+  /// What a trace is told: "open", "hide" or "close", the view and the data it was shown with.
+  using TraceFn = std::function<void(std::string_view what, std::type_index type, const BaseView& view,
+                                     const std::any* data)>;
+
+  /// Every view opened, hidden and closed goes to the trace (none: no trace).
+  static void SetTrace(TraceFn trace);
+  /// One line for a trace: the id (or - for a class without one), the class, the layer and the data.
+  static std::string DescribeTrace(std::string_view what, std::type_index type, const BaseView& view,
+                                   const std::any* data);
+  /// The data a view was given, as text: numbers, flags, texts and arrays by value, anything else by its type.
+  static std::string DescribeData(const std::any& data);
 
   /// Yields once.
   engine::EnumeratorPtr Init() override;
@@ -198,6 +210,7 @@ class ViewManager final : public Singleton<ViewManager>, public ModuleBase {
   void MoveToTop(BaseView& view);
   void RebuildOrder();
   void Retire(std::unique_ptr<BaseView> view);
+  static void Trace(std::string_view what, std::type_index type, const BaseView& view, const std::any* data);
   void FreeRetired();
 
   std::map<std::type_index, ViewType> types_;

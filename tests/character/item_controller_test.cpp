@@ -294,9 +294,9 @@ TEST_F(ItemControllers, ThePendingSwitchWaitsForItsDeadlineAndMovesItWhileNotRea
 TEST_F(ItemControllers, MotionRowsOfAnItemWithoutLinksAreEmptyAndLogged) {
   MotionRowMap rows;
   kestrel::testing::LogCapture log;
-  rows.Load(5);
+  rows.Load(1003);  // the sample pistol has no motion links
   EXPECT_EQ(rows.Size(), 0u);
-  EXPECT_EQ(log.Count("no motion rows for equipment 5"), 1u);
+  EXPECT_EQ(log.Count("no motion rows for equipment 1003"), 1u);
   rows.Load(1001);
   EXPECT_NE(rows.Get(1), nullptr);
   EXPECT_EQ(rows.Get(77), nullptr) << "a motion state no column names";

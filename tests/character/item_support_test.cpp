@@ -137,7 +137,7 @@ TEST_F(ItemSupport, TheBuiltInControllersTakeTheirStatesFromTheirColumns) {
     rows.push_back(config::ConfigTables::GetEquipmentControllerTable()->At(i));
   table->SetRows(rows);
   config::ConfigTables::SetEquipmentControllerTable(table);
-  kestrel::testing::LogCapture quiet;  // item 5 has no controller row
+  kestrel::testing::LogCapture quiet;
   agent_->CreateBuiltInControllers();
 
   auto* body = dynamic_cast<BodyOverrideController*>(agent_->GetBuiltInItemController(3));
@@ -164,7 +164,7 @@ TEST_F(ItemSupport, TheBuiltInControllersTakeTheirStatesFromTheirColumns) {
 
   auto* knife = dynamic_cast<BuiltInItemController*>(agent_->GetBuiltInItemController(5));
   ASSERT_NE(knife, nullptr);
-  EXPECT_EQ(idOf(knife->GetStateSlotC()), 0) << "no row: made without one";
+  EXPECT_EQ(idOf(knife->GetStateSlotC()), 3002) << "the sample knife row's ready state";
   EXPECT_NE(dynamic_cast<BuiltInItemReadyState*>(knife->GetStateSlotC()), nullptr);
 
   // The item classes make the same controllers (the slots are taken: these are not filed).

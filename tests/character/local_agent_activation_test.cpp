@@ -32,9 +32,10 @@ class LocalAgentActivationTest : public testing::AgentWorld {
     AgentWorld::SetUp();
     ui::ViewTypeMap::Clear();
     ui::ViewTypeMap::Bind<ControlsView>(LocalCharacterAgent::kControlsView);
-    ui::ViewTypeMap::Bind<OtherViewA>(20);
-    ui::ViewTypeMap::Bind<OtherViewB>(17);
-    ui::ViewTypeMap::Bind<OtherViewC>(26);
+    // The spectating, device and camera views the controls replace.
+    ui::ViewTypeMap::Bind<OtherViewA>(19);
+    ui::ViewTypeMap::Bind<OtherViewB>(16);
+    ui::ViewTypeMap::Bind<OtherViewC>(25);
     views.RegisterView<ControlsView>("Controls");
     views.RegisterView<OtherViewA>("OtherA");
     views.RegisterView<OtherViewB>("OtherB");
@@ -64,11 +65,11 @@ TEST_F(LocalAgentActivationTest, ActivationShowsTheControlsAndHidesThreeViewsDea
   agent->SetEnabled(false);
   EXPECT_FALSE(ui::ViewCommands::IsVisible(LocalCharacterAgent::kControlsView));
 
-  for (int id : {20, 17, 26}) ui::ViewCommands::Open(id, 0, std::any());
+  for (int id : {19, 16, 25}) ui::ViewCommands::Open(id, 0, std::any());
   agent->SetEnabled(true);
   EXPECT_EQ(events, 1);
   EXPECT_TRUE(ui::ViewCommands::IsVisible(LocalCharacterAgent::kControlsView));
-  for (int id : {20, 17, 26}) EXPECT_FALSE(ui::ViewCommands::IsVisible(id)) << id;
+  for (int id : {19, 16, 25}) EXPECT_FALSE(ui::ViewCommands::IsVisible(id)) << id;
 }
 
 TEST_F(LocalAgentActivationTest, AViewTheInterfaceCannotGiveIsLoggedAndTheAgentStillActivates) {

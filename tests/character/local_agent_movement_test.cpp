@@ -909,21 +909,20 @@ TEST_F(LocalAgentMovementTest, ForwardedInputsNeedAControllerAndTheLoadoutReques
   agent_->ForwardInputPhase(999, 4);
   EXPECT_EQ(log.Count("no controller for item 999"), 1u);
   battle::InputState& in = battle::InputState::GetInstance();
+  agent_->EnsureItemControllers();  // what the battle start does at the agent's first frame
   EquipmentController* primary = agent_->GetPrimarySlotController();
-  const bool usable = primary && primary->CanUseNow();
+  ASSERT_NE(primary, nullptr) << "the start gives the first loadout item its controller";
+  ASSERT_NE(agent_->GetAlternateSlotController(), nullptr) << "and the second";
+  const bool usable = primary->CanUseNow();
   agent_->RequestSelectLoadout1();
   EXPECT_EQ(in.PrimarySlotRequest, usable);
   in.ResetFrame();
-  if (primary) {
-    c_->SetBlockedState(1);
-    agent_->RequestSelectLoadout1();
-    EXPECT_FALSE(in.PrimarySlotRequest) << "refused while the controller cannot be used";
-    c_->SetBlockedState(0);
-  }
-  if (!agent_->GetAlternateSlotController()) {
-    agent_->RequestSelectLoadout2();
-    EXPECT_FALSE(in.AlternateSlotRequest) << "no controller";
-  }
+  c_->SetBlockedState(1);
+  agent_->RequestSelectLoadout1();
+  EXPECT_FALSE(in.PrimarySlotRequest) << "refused while the controller cannot be used";
+  agent_->RequestSelectLoadout2();
+  EXPECT_FALSE(in.AlternateSlotRequest) << "refused while the controller cannot be used";
+  c_->SetBlockedState(0);
 }
 
 }  // namespace

@@ -853,7 +853,8 @@ TEST_F(RopeStatesTest, AWindowEntryIsConfirmedRefusedOrAnsweredZero) {
   EXPECT_EQ(Current(), "Rappel");
   EXPECT_EQ(start, (engine::Vector3{0, 5, 0}));
 
-  EXPECT_EQ(shown, (std::vector<bool>{true, true, true})) << "once more each time the window comes back in reach";
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, true}))
+      << "shown each time the window comes in reach, hidden each time it leaves";
   EventMessenger::RemoveListener<bool>(EventIds::kWindowEntryShown, heard);
   agent_->ExitTrigger(&window);
   agent_->GetMovementWorld().ropeFinder = nullptr;

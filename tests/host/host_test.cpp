@@ -61,6 +61,37 @@ TEST(HostOptions, ParsesEveryOption) {
   auto off = ParseHostOptions({"--no-lobby"}, error);
   ASSERT_TRUE(off) << error;
   EXPECT_TRUE(off->noLobby);
+  auto match = ParseHostOptions({"--battle-server", "127.0.0.1:4100", "--rounds", "3", "--round-seconds=2.5",
+                                 "--peer-players", "0", "--seed", "18446744073709551615", "--no-match"},
+                                error);
+  ASSERT_TRUE(match) << error;
+  EXPECT_EQ(match->battleHost, "127.0.0.1");
+  EXPECT_EQ(match->battlePort, 4100);
+  EXPECT_EQ(match->rounds, 3);
+  EXPECT_DOUBLE_EQ(match->roundSeconds, 2.5);
+  EXPECT_EQ(match->peerPlayers, 0);
+  EXPECT_EQ(match->seed, UINT64_MAX);
+  EXPECT_TRUE(match->noMatch);
+  auto serve = ParseHostOptions({"--serve-battle", "4101"}, error);
+  ASSERT_TRUE(serve) << error;
+  EXPECT_EQ(serve->serveBattlePort, 4101);
+  // The bot's seed is optional: a following whole number is it, anything else the next option.
+  auto bot = ParseHostOptions({"--bot", "--battle"}, error);
+  ASSERT_TRUE(bot) << error;
+  EXPECT_TRUE(bot->bot && bot->battle);
+  EXPECT_EQ(bot->botSeed, 1u);
+  EXPECT_TRUE(bot->botPlan.empty());
+  auto seeded = ParseHostOptions({"--bot", "42", "--frames", "3"}, error);
+  ASSERT_TRUE(seeded) << error;
+  EXPECT_EQ(seeded->botSeed, 42u);
+  EXPECT_EQ(seeded->frames, 3);
+  auto planned = ParseHostOptions({"--bot=7", "--bot-plan", "p.json"}, error);
+  ASSERT_TRUE(planned) << error;
+  EXPECT_EQ(planned->botSeed, 7u);
+  EXPECT_EQ(planned->botPlan, "p.json");
+  auto implied = ParseHostOptions({"--bot-plan=q.json"}, error);
+  ASSERT_TRUE(implied) << error;
+  EXPECT_TRUE(implied->bot);
 }
 
 TEST(HostOptions, RejectsBadCommandLines) {
@@ -92,6 +123,21 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--lobby", ":80"}, "not ':80'"},
       {{"--lobby", "host:8x"}, "not 'host:8x'"},
       {{"--lobby", "h:1", "--no-lobby"}, "--lobby and --no-lobby cannot be combined"},
+      {{"--battle-server", "h"}, "--battle-server takes HOST:PORT with a port of 1 to 65535, not 'h'"},
+      {{"--battle-server", "h:1", "--serve-battle", "2"}, "cannot be combined"},
+      {{"--battle-server", "h:1", "--no-lobby"}, "cannot be combined with --lobby or --no-lobby"},
+      {{"--serve-battle", "0"}, "--serve-battle takes a port of 1 to 65535, not '0'"},
+      {{"--rounds", "0"}, "--rounds takes a whole number of 1 to 99, not '0'"},
+      {{"--rounds", "100"}, "not '100'"},
+      {{"--peer-players", "16"}, "--peer-players takes a whole number of 0 to 15, not '16'"},
+      {{"--round-seconds", "0.5"}, "--round-seconds takes a number of 1 to 600, not '0.5'"},
+      {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
+      {{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
+      {{"--bot=x"}, "--bot takes a seed of digits, not 'x'"},
+      {{"--bot=99999999999999999999999"}, "not '99999999999999999999999'"},
+      {{"--bot=-1"}, "not '-1'"},
+      {{"--bot-plan"}, "--bot-plan needs a value"},
+      {{"--bot-plan", ""}, "--bot-plan needs a file"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -19,11 +19,14 @@
 #include "config/SampleTables.h"
 #include "support/ViewStage.h"
 #include "ui/BaseView.h"
+#include "ui/LanguageManager.h"
+#include "ui/UiColors.h"
 #include "ui/ViewCommands.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/PromptViews.h"
 #include "ui/panels/hints/HintCenter.h"
 #include "ui/panels/hints/HintEntities.h"
+#include "ui/panels/hints/HintRequests.h"
 
 namespace kestrel::ui {
 namespace {
@@ -114,6 +117,39 @@ TEST_F(GamePortsTest, HintsByIdReachTheirRowsHandler) {
   EXPECT_EQ(handler->clears, 1);
 }
 
+struct RecordingScroll final : DefaultHintHandler {
+  void Show(const HintRequest& r) override {
+    if (auto* item = dynamic_cast<const ScrollTTTextItemEntityData*>(&r)) items.push_back(*item);
+  }
+  std::vector<ScrollTTTextItemEntityData> items;
+};
+
+TEST_F(GamePortsTest, ScrollHintsTakeTheSidesColourAndTextsTheirArguments) {
+  config::testing::LoadSampleTables();
+  auto scroll = std::make_shared<RecordingScroll>();
+  HintCenter::SetDefaultHandler(scroll);
+  EXPECT_TRUE(battle::Hints::ShowScrollForSide(1, "Ann", 1));
+  EXPECT_TRUE(battle::Hints::ShowScrollForSide(1, "Bo", 2));
+  ASSERT_EQ(scroll->items.size(), 2u);
+  EXPECT_EQ(scroll->items[0].Text2, "Ann");
+  EXPECT_EQ(scroll->items[0].Text1Color, OptionalColour(UiColors::ForTeam(1)));
+  EXPECT_EQ(scroll->items[1].Text1Color, OptionalColour(UiColors::ForTeam(2)));
+  EXPECT_NE(scroll->items[0].Text1Color, scroll->items[1].Text1Color) << "each side its own colour";
+  EXPECT_EQ(scroll->items[1].Text2Color, OptionalColour(HintColour{1, 1, 1, 1}));
+  HintCenter::RemoveDefaultHandler();
+
+  LanguageManager& texts = LanguageManager::GetInstance();
+  texts.Reset();
+  texts.Unload();
+  texts.SetExpectedFileCount(1);
+  ASSERT_TRUE(texts.ParseLanguageFile(R"({"texts": {"1": "English", "20": "{0} needs help"}})"));
+  texts.SelectInitialLanguage(1);
+  EXPECT_EQ(battle::Texts::GetFormatted(20, {"Ann"}), "Ann needs help");
+  EXPECT_EQ(battle::Texts::GetFormatted(20, {}), "#20") << "a missing argument gives the missing form";
+  texts.Reset();
+  texts.Unload();
+}
+
 TEST_F(GamePortsTest, WithoutTheInterfaceTheGameGetsNeutralAnswers) {
   GamePorts::Uninstall();
   auto handler = std::make_shared<RecordingHints>();
@@ -123,6 +159,8 @@ TEST_F(GamePortsTest, WithoutTheInterfaceTheGameGetsNeutralAnswers) {
   EXPECT_EQ(views.GetView<NumberedView>(), nullptr);
   EXPECT_FALSE(battle::Views::IsVisible(kViewId));
   EXPECT_EQ(battle::Texts::Get(1), "");
+  EXPECT_EQ(battle::Texts::GetFormatted(1, {"a"}), "");
+  EXPECT_FALSE(battle::Hints::ShowScrollForSide(1, "Ann", 1));
   EXPECT_THROW(battle::Texts::GetChecked(-1), std::invalid_argument);
   uint32_t bank = 99;
   EXPECT_EQ(battle::Sounds::LoadBank("Battle", -1, &bank), battle::Sounds::kBankLoaded);

@@ -118,6 +118,18 @@ TEST_F(ViewManagerTest, FirstOpenAttachesAndRunsTheHooksInOrderThenReopenOnlySho
   EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "dialog.Init"), 1);
 }
 
+TEST_F(ViewManagerTest, DataAViewCannotShowIsReportedAndTheViewIsNotLeftOnScreen) {
+  ::kestrel::testing::LogCapture log;
+  vm.Open<DialogView>(5, 42);  // the view shows texts, not numbers
+  DialogView* view = vm.GetView<DialogView>();
+  ASSERT_NE(view, nullptr) << "attached all the same";
+  EXPECT_FALSE(view->IsVisible());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Dialog could not show its data"), 1u);
+  vm.Open<DialogView>(5, std::string("good"));
+  EXPECT_TRUE(view->IsVisible()) << "good data shows it";
+  EXPECT_EQ(Calls().back(), "dialog.Show:good");
+}
+
 TEST_F(ViewManagerTest, TypesThatAreNoViewsAndMissingPrefabsOrLayersRegisterNothing) {
   ::kestrel::testing::LogCapture log;
   vm.Open<NotAView>(1, std::any());

@@ -32,6 +32,10 @@ TEST(HudLayoutValueTest, AlphaAndScaleCompareWithinATolerance) {
   }
   EXPECT_EQ(Value(0.5f, 2, 3, 4).GetHashCode(), Value(0.5f, 2, 3, 4).GetHashCode());
   EXPECT_NE(Value(0.5f, 2, 3, 4).GetHashCode(), Value(2, 0.5f, 3, 4).GetHashCode());
+  // ((bits(0.5) * 397) ^ bits(2)) * 397 ^ (bits(3) ^ bits(4)), wrapping: 0x3F000000,
+  // 0x40000000 and 0x40400000 ^ 0x40800000 give 0xD7C00000.
+  EXPECT_EQ(static_cast<uint32_t>(Value(0.5f, 2, 3, 4).GetHashCode()), 0xD7C00000u);
+  EXPECT_EQ(Value(-0.0f, 1, 0, 0).GetHashCode(), Value(0.0f, 1, 0, 0).GetHashCode()) << "both zeros hash alike";
 }
 
 TEST(HudLayoutStoreTest, TheFlagAndTheLayoutDecideEachValueAndChangesAreBroadcast) {

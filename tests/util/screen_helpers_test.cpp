@@ -1,13 +1,12 @@
 // The small scene helpers: the screen fitter's widths by aspect, the object
-// the restart event destroys, the position publisher, the gizmo link's line
-// and owners, and the button gate on the entity's script float.
+// the restart event destroys, the position publisher and the button gate on
+// the entity's script float.
 #include <gtest/gtest.h>
 
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "ecs/EntityWorldHost.h"
 #include "ecs/ScriptFloat.h"
-#include "engine/DebugDraw.h"
 #include "engine/EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
@@ -72,7 +71,7 @@ TEST_F(ScreenHelpersTest, TheRestartEventDestroysTheKeptObject) {
   EventMessenger::Broadcast(EventIds::At(DestroyOnEvent::kEventIndex));  // no listener left behind
 }
 
-TEST_F(ScreenHelpersTest, ThePublisherWritesOnlyWhileOnAndTheGizmoLinkDrawsBetweenItsNodes) {
+TEST_F(ScreenHelpersTest, ThePublisherWritesOnlyWhileOn) {
   PositionPublisher::ResetValue();
   Ref<engine::GameObject> go = Make("Source");
   go->transform()->SetPosition({1, 2, 3});
@@ -84,21 +83,6 @@ TEST_F(ScreenHelpersTest, ThePublisherWritesOnlyWhileOnAndTheGizmoLinkDrawsBetwe
   Frame();
   EXPECT_EQ(PositionPublisher::Value(), engine::Vector4(1, 2, 3, 4));
 
-  Ref<render::GizmoNode> a = Make("A")->AddComponent<render::GizmoNode>();
-  Ref<render::GizmoNode> b = Make("B")->AddComponent<render::GizmoNode>();
-  b->transform()->SetPosition({0, 5, 0});
-  Ref<GizmoLink> link = Make("Link")->AddComponent<GizmoLink>();
-  engine::Gizmos::RunPass();
-  EXPECT_FALSE(a->owner) << "nothing without both nodes";
-  link->first = a;
-  link->second = b;
-  engine::Gizmos::SetColor(engine::Color(0, 0, 1, 1));
-  const size_t lines = engine::DebugDraw::Lines().size();
-  engine::Gizmos::RunPass();
-  ASSERT_EQ(engine::DebugDraw::Lines().size(), lines + 1);
-  EXPECT_EQ(engine::DebugDraw::Lines().back().color, engine::Color(1, 0, 0, 1));
-  EXPECT_EQ(a->owner.get(), link.get());
-  EXPECT_EQ(b->owner.get(), link.get());
 }
 
 TEST_F(ScreenHelpersTest, TheScriptFloatGatesTheButton) {

@@ -108,12 +108,8 @@ void MakePersistent(const engine::Ref<engine::GameObject>& go) {
 }
 
 
-/// The class bound to a view id, or none (views not built yet are skipped).
-std::optional<std::type_index> ViewOf(int id) {
-  std::optional<std::type_index> type = ui::ViewTypeMap::GetType(id);
-  if (type && ViewIdTable::IsPending(*type)) return std::nullopt;
-  return type;
-}
+/// The class bound to a view id, or none.
+std::optional<std::type_index> ViewOf(int id) { return ui::ViewTypeMap::GetType(id); }
 
 std::shared_ptr<script::LuaFunctionRef> Live(std::shared_ptr<script::LuaFunctionRef> fn) {
   return fn && !fn->IsNull() ? fn : nullptr;

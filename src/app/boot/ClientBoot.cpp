@@ -51,6 +51,7 @@
 #include "ui/widgets/ScriptWidgets.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/LocalizedText.h"
+#include "ui/battle/BuffOverlay.h"
 #include "ui/ScrollViews.h"
 #include "ui/UIRoot.h"
 #include "ui/battle/BattleWidgets.h"
@@ -59,6 +60,9 @@
 #include "session/LobbyCountdown.h"
 #include "battle/features/LodForcing.h"
 #include "ui/misc/HudWidgets.h"
+#include "ui/selection/CharacterPickPanel.h"
+#include "ui/framework/CountWidgets.h"
+#include "ui/LocalizedText.h"
 #include "world/level/MapAreaVolume.h"
 #include "world/level/MountPointComponent.h"
 #include "world/walls/WallSegment.h"
@@ -104,6 +108,11 @@ void ClientBoot::RegisterTypes() {
   platform::RegisterSpringBoneChain();
   engine::RegisterMediaComponents();
   engine::ComponentRegistry::Register<ui::IntroVideoPlayer>("IntroVideoPlayer");
+  engine::ComponentRegistry::Register<ui::CharacterPickPanel>("CharacterPickPanel");
+  engine::ComponentRegistry::Register<ui::CharacterSlot>("CharacterSlot");
+  engine::ComponentRegistry::Register<ui::CountFillWidget>("CountFillWidget");
+  ui::SideSwitch::Register();
+  engine::ComponentRegistry::Register<ui::LocalizedText>("LocalizedText");
   engine::ComponentRegistry::Register<ObjectSwitch>("ObjectSwitch");
   engine::ComponentRegistry::Register<EventRelay>("EventRelay");
   engine::ComponentRegistry::Register<DualEventRelay>("DualEventRelay");

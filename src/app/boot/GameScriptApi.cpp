@@ -77,6 +77,11 @@ void Open(lua_State* L) {
               [](engine::Ref<engine::GameObject> object, std::function<void(bool, int, engine::Ref<engine::GameObject>)> fn) {
                 ScriptApi::AddPointerCallback(object, std::move(fn));
               });
+  // The match flow connects battle channel 2 to the server its match start names.
+  Class<net::ConnectionHolder>(L, "ConnectionHolder")
+      .Static("ConnectBattle",
+              [](std::string host, int port) { net::ConnectionHolder::GetInstance().ConnectBattle(host, port); })
+      .Static("IsBattleChannelConnected", [] { return net::ConnectionHolder::GetInstance().IsBattleChannelConnected(); });
   ScriptGameService::Open(L);
   character::LocalCharacterAgent::OpenScripts(L);
   using battle::BattleScriptModule;

@@ -2,9 +2,12 @@
 
 #include "app/boot/RewardNoticeRelay.h"
 #include "app/boot/ScriptGameService.h"
+
+#include "ui/ViewCommands.h"
 #include "app/boot/ServerClockTexts.h"
 #include "app/resources/ResourceHolder.h"
 #include "core/EventIds.h"
+#include "core/Log.h"
 #include "net/lobby/TaggedMessage.h"
 #include "battle/features/SceneComponents.h"
 #include "ui/PermissionPrompt.h"
@@ -45,6 +48,17 @@ std::function<void()> Action(const LuaFunctionRef& fn) {
   return [ref] { script::binding::detail::CallScript<void>(ref); };
 }
 
+struct ScriptViews {
+  template <class F>
+  static void Run(const char* what, int id, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("scripts: cannot ") + what + " view " + std::to_string(id) + ": " + e.what());
+    }
+  }
+};
+
 }  // namespace
 
 void ScriptGameService::Open(lua_State* L) {
@@ -66,6 +80,20 @@ void ScriptGameService::Open(lua_State* L) {
       .Method("Set", [](ScriptApi::DetailRecord& r, int i, int64_t v) {
         if (i < 0 || i >= 5) throw std::out_of_range("ScriptApi.DetailRecord: the field index is outside 0 to 4");
         r.values[i] = v;
+      });
+  // The interface's views by id, for the scripts that drive the lobby and match
+  // screens; an id without a view is logged and does nothing.
+  script::binding::Class<ScriptViews>(L, "Views")
+      .Static("Open",
+              [](int id, int layer) {
+                ScriptViews::Run("open", id, [&] { ui::ViewCommands::Open(id, layer, ui::ViewArgs{}); });
+              })
+      .Static("Close", [](int id) { ScriptViews::Run("close", id, [&] { ui::ViewCommands::Close(id); }); })
+      .Static("Hide", [](int id) { ScriptViews::Run("hide", id, [&] { ui::ViewCommands::Hide(id); }); })
+      .Static("IsVisible", [](int id) {
+        bool visible = false;
+        ScriptViews::Run("look up", id, [&] { visible = ui::ViewCommands::IsVisible(id); });
+        return visible;
       });
   script::binding::Class<ScriptApi>(L, "ScriptApi")
       .Static("SwitchSceneState3", &ScriptApi::SwitchSceneState3)

@@ -1,24 +1,22 @@
 #pragma once
 // The view class of every view id, 0 to 47, bound once at start-up before the
-// view commands get their target. A screen that is not built yet stands in as
-// a pending view type of its own, so each id keeps one class of its own and
-// the reverse lookup stays one to one; such ids open nothing.
+// view commands get their target. Each id has one class of its own, so the
+// reverse lookup stays one to one. Installing also registers every bound
+// class with the view manager under its prefab name, so an id whose class
+// could not be opened is an error at start-up rather than at its first open.
 
+#include <string>
 #include <typeindex>
-
-#include "ui/BaseView.h"
 
 namespace kestrel::app {
 
-/// The stand-in class of an id whose screen is not built yet.
-template <int Id>
-class PendingView final : public ui::BaseView {};
-
 struct ViewIdTable {
-  /// Binds every id (again as it is when it is bound already).
-  static void Install();
-  /// Whether the class is a stand-in.
-  static bool IsPending(std::type_index type);
+  /// Binds every id (again as it is when it is bound already) and registers
+  /// the classes the view manager does not know yet; returns the count of
+  /// ids left without a registered view class (each logged as an error).
+  static int Install();
+  /// The prefab name of the class bound to the id; empty for an id outside the table.
+  static std::string PrefabOf(int id);
 };
 
 }  // namespace kestrel::app

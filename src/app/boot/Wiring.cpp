@@ -292,6 +292,8 @@ void Wiring::Install() {
   engine::AnimatorControllerFile::RegisterReader();
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
+  // No control view opens in the headless client: the local agent reads the engine's keys, axes and mouse itself.
+  character::LocalCharacterAgent::SetEditorKeyboardEnabled(true);
   world::RegisterSceneItemTools();
   world::RegisterVolumeSensorItem();
   // Thrown objects are made by their packed id's kind.
@@ -340,6 +342,8 @@ void Wiring::Install() {
   character::RemoteCharacterAgent::SetTeamZoneTest(&settings::ZoneQuery::IsInTeamZone);
   // The local player's state record (1130) is also the local agent's full state.
   battle::routing::DirectHandlers::SetLocalStateApplier(&character::ApplyCharacterState);
+  // Another player's state record (the answer to a resync request) is that player's full state.
+  battle::routing::DirectHandlers::SetRemoteStateApplier(&character::ApplyRemoteCharacterState);
   // The local player's agent asks whether its character stands in a zone of its own team.
   character::LocalCharacterAgent::SetOwnTeamZoneTest(&settings::ZoneQuery::IsInOwnTeamZone);
   // The local player's agent asks the battle whether its character stands under cover.

@@ -110,6 +110,9 @@ void BattleLogin::Install() {
 void BattleLogin::Send(uint64_t playerId, const std::string& token) {
   auto* sender = dynamic_cast<battle::RequestSender*>(net::NetworkManager::GetInstance().GetSender());
   if (!sender) throw std::runtime_error("SendBattleLogin: there is no battle channel");
+  // The battle start finds the local player by the id this login names.
+  BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
+  if (info && playerId != 0 && playerId <= UINT32_MAX) info->SetPlayerId(static_cast<uint32_t>(playerId));
   sender->SendMessage1005(playerId, token);
 }
 

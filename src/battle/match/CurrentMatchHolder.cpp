@@ -42,6 +42,8 @@ void CurrentObjectHolder::Reset() {
 
 void CurrentObjectHolder::FinishMatch() {
   EventMessenger::Broadcast(EventIds::At(kMatchEndEvent));
+  for (int id : kStepViews) battle::Views::Close(id);
+  for (int id : {kMatchViewA, kMatchViewB}) battle::Views::Close(id);
   ShowResults();
   session::AppHooks::SwitchSceneFlow(0);
   session::AppHooks::SwitchSceneFlow(6);
@@ -77,6 +79,7 @@ void CurrentObjectHolder::ShowResults() {
 
 void CurrentObjectHolder::CloseMatchViews() {
   for (int id : {kResultsView, kRoomView, kMatchViewA, kMatchViewB}) battle::Views::Close(id);
+  for (int id : kStepViews) battle::Views::Close(id);
 }
 
 bool CurrentObjectHolder::HasFlag(int64_t playerId) {

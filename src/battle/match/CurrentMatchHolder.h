@@ -31,6 +31,10 @@ class CurrentObjectHolder final : public Singleton<CurrentObjectHolder> {
   static constexpr int kRoomView = 44;
   static constexpr int kMatchViewA = 42;
   static constexpr int kMatchViewB = 45;
+  /// The preparation steps and overlay the match opened (slot, character,
+  /// loadout, overlay); they read the match's preparation state, so they close
+  /// with the match.
+  static constexpr int kStepViews[] = {46, 8, 43, 47};
   static constexpr float kRoomViewDelay = 3.46f;
 
   /// The values the results view opens with.

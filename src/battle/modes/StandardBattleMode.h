@@ -28,8 +28,8 @@ class BattleMode {
 
 class StandardBattleMode final : public BattleMode {
  public:
-  static constexpr int kModeView = 6;
-  static constexpr int kResultViews[3] = {43, 45, 46};
+  static constexpr int kModeView = 5;
+  static constexpr int kResultViews[3] = {42, 44, 45};
   /// The value the mode view is refreshed with (a battle settings value; 0 unless installed).
   static std::function<int32_t()>& ViewValue();
 

@@ -36,4 +36,9 @@ void Hints::ClearScrollItems() {
   if (HintPort* port = HintSlot()) port->ClearScrollItems();
 }
 
+bool Hints::ShowScrollForSide(int hintId, const std::string& text, int teamId) {
+  HintPort* port = HintSlot();
+  return port && port->ShowScrollForSide(hintId, text, teamId);
+}
+
 }  // namespace kestrel::battle

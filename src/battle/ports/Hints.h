@@ -25,6 +25,8 @@ class HintPort {
   virtual void Clear(int type) = 0;
   /// Clears the scroll items (kill-feed lines).
   virtual void ClearScrollItems() = 0;
+  /// A scroll item: the row's text in the side's colour, then `text`.
+  virtual bool ShowScrollForSide(int hintId, const std::string& text, int teamId) = 0;
 };
 
 class Hints {
@@ -43,6 +45,7 @@ class Hints {
   static void Hide(int hintId);
   static void Clear(int type);
   static void ClearScrollItems();
+  static bool ShowScrollForSide(int hintId, const std::string& text, int teamId);
 };
 
 }  // namespace kestrel::battle

@@ -4,6 +4,7 @@
 // installed at start-up; before that every text is empty. Main thread only.
 
 #include <string>
+#include <vector>
 
 namespace kestrel::battle {
 
@@ -11,6 +12,8 @@ class TextPort {
  public:
   virtual ~TextPort() = default;
   virtual std::string Get(int id) = 0;
+  /// The text with its "{0}"-style places filled from `args`.
+  virtual std::string GetFormatted(int id, const std::vector<std::string>& args) = 0;
 };
 
 class Texts {
@@ -22,6 +25,7 @@ class Texts {
   static std::string Get(int id);
   /// As Get, but a negative id is a caller's fault: std::invalid_argument.
   static std::string GetChecked(int id);
+  static std::string GetFormatted(int id, const std::vector<std::string>& args);
 };
 
 }  // namespace kestrel::battle

@@ -21,7 +21,7 @@
 #include "session/ServerStatusManager.h"
 #include "session/ValueHolders.h"
 #include "settings/BattleSettings.h"
-#include "ui/ViewCommands.h"
+#include "battle/ports/Views.h"
 #include "util/TeamRegistry.h"
 #include "world/GameMain.h"
 
@@ -103,7 +103,7 @@ void BattleStartHandlers::OnBattleStart(BattleClient& client, std::shared_ptr<co
   record->info = start;
   world::GameMain::GetInstance().SetStartData(record);
 
-  ui::ViewCommands::Refresh(kLoadingView, ui::ViewArgs{kLoadingRefresh});
+  Views::Refresh(kLoadingView, ViewArgs{kLoadingRefresh});
   DelayedCall::Run([&client, message] { Continue(client, message); }, kForwardDelay);
   if (net::IMessageChannelSet* channels = client.Channels()) {
     channels->Send(kBattleChannel, net::BattleBuildCheck::Make());
@@ -117,7 +117,7 @@ void BattleStartHandlers::OnClockStart(BattleClient& client, const net::BattleMe
     if (net::IMessageChannelSet* channels = client.Channels()) channels->CloseChannel(kBattleChannel);
     return;
   }
-  for (int view : kWaitingViews) ui::ViewCommands::Close(view);
+  for (int view : kWaitingViews) Views::Close(view);
   session->Start(static_cast<float>(message.Data.Field1.Value() * 0.001));
 }
 

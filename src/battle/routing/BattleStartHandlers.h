@@ -26,11 +26,13 @@ class BattleStartHandlers {
   static constexpr const char* kLabelPrefix = "battle start label ";
   static constexpr const char* kStartEvent = "BATTLE_START";
   static constexpr float kForwardDelay = 1.6f;
-  /// The battle loading view and its refresh argument.
-  static constexpr int kLoadingView = 12;
+  /// The battle loading view (the scene picture) and its refresh argument.
+  static constexpr int kLoadingView = 30;
   static constexpr int kLoadingRefresh = 7;
-  /// The loading and waiting views the clock closes.
-  static constexpr int kWaitingViews[4] = {12, 13, 14, 15};
+  /// The waiting views the clock closes: the match preparation screens still
+  /// open (preparation, roster, ready step, slot step), not the heads-up views
+  /// the battle has opened by then.
+  static constexpr int kWaitingViews[4] = {44, 45, 42, 46};
 
   /// Files the battle start and clock routes with the client.
   static void Install(BattleClient& client);

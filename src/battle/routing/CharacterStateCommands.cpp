@@ -7,13 +7,14 @@
 #include "battle/routing/ReceivedCommands.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
-#include "ui/panels/hints/HintCenter.h"
+#include "battle/ports/Hints.h"
 
 namespace kestrel::battle::routing {
 
 namespace {
 /// Milliseconds on the wire, taken unsigned.
-float Seconds(const net::NetU32& ms) { return static_cast<float>(ms.value) * 0.001f; }
+// Divided, not multiplied by 0.001f (not exact in a float): 1500 ms is 1.5 s exactly.
+float Seconds(const net::NetU32& ms) { return static_cast<float>(ms.value) / 1000.0f; }
 
 /// The local agent of a session that has a local player yet; null otherwise.
 IBattleAgent* LocalAgent(BattleSession* session) {
@@ -105,9 +106,9 @@ void CharacterFlagCommand::Execute() {
   character->SetServerFlag(d.Field2.value);
   if (d.Field1.value != session->GetLocalPlayerId()) return;
   if (!d.Field2.value || character->IsInStateGroupB()) {
-    ui::HintCenter::Hide(kFlagHint);
+    Hints::Hide(kFlagHint);
   } else {
-    ui::HintCenter::Show(kFlagHint, std::nullopt, ui::HintCenter::kNoDuration);
+    Hints::Show(kFlagHint);
   }
 }
 

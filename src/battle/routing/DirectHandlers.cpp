@@ -1,11 +1,14 @@
 #include "battle/routing/DirectHandlers.h"
 
+
 #include <cmath>
 #include <memory>
 #include <utility>
 
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
+#include "battle/BattleManager.h"
+#include "engine/Camera.h"
 #include "battle/context/ChargeNotices.h"
 #include "battle/commands/CommandCenter.h"
 #include "battle/context/SceneObjectControl.h"
@@ -30,6 +33,7 @@
 #include "engine/Transform.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/Text.h"
+#include "net/battle/messages/BattleCullDistances.h"
 #include "net/battle/messages/messages_devices.gen.h"
 #include "net/battle/messages/messages_link.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
@@ -38,7 +42,7 @@
 #include "render/scene/SceneLights.h"
 #include "session/BattleLinkTiming.h"
 #include "session/ValueHolders.h"
-#include "ui/LanguageManager.h"
+#include "battle/ports/Texts.h"
 #include "world/GameMain.h"
 #include "world/game/PositionMarkers.h"
 #include "world/game/SceneValueService.h"
@@ -127,6 +131,7 @@ void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage85>(client, &OnLocalSlot);
   Route<net::BattleMessage612>(client, &OnDiagnostic);
   Route<net::BattleMessage106>(client, &OnSceneValue);
+  Route<net::BattleMessage1000040>(client, &OnCullDistances);
   Route<net::BattleMessage1130>(client, &OnCharacterState);
   Route<net::BattleMessage1113>(client, &OnCharacterStates);
   Route<net::BattleMessage1138>(client, &OnChargeNotice);
@@ -304,7 +309,7 @@ void DirectHandlers::OnTeamMessage(BattleClient& client, const net::BattleMessag
   const CharacterSpawnInfo* spawn = sender->GetSpawnInfo();
   const std::string name = spawn ? spawn->GetDisplayName() : std::string();
   const std::string line =
-      ui::LanguageManager::GetInstance().GetTextFormatted(kTeamMessageTextBase + message.Data.Field2.value, {name});
+      Texts::GetFormatted(kTeamMessageTextBase + message.Data.Field2.value, {name});
   if (TeamView()) TeamView()(line, sender->GetSpawnConfigId(), sender->GetCurrentEquipmentId());
 }
 
@@ -403,6 +408,13 @@ void DirectHandlers::OnSceneValue(const net::BattleMessage106& message) {
   }
 }
 
+void DirectHandlers::OnCullDistances(const net::BattleMessage1000040& message) {
+  BattleManager* manager = BattleManager::GetInstance();
+  engine::Ref<engine::GameObject> object = manager ? manager->GetBattleCamera() : nullptr;
+  engine::Ref<engine::Camera> camera = object ? object->GetComponent<engine::Camera>() : nullptr;
+  if (camera) camera->SetLayerCullDistances(net::BattleCullDistances(message));
+}
+
 void DirectHandlers::OnPanelMessage(BattleClient& client, const net::BattleMessage1126& message) {
   BattleSessionInfo* info = client.SessionInfo();
   if (!info || message.Data.Field1.value != info->GetLocalPlayerIndex()) return;
@@ -451,7 +463,13 @@ DirectHandlers::LocalStateApplier& LocalApplier() {
   static DirectHandlers::LocalStateApplier applier = nullptr;
   return applier;
 }
+DirectHandlers::LocalStateApplier& RemoteApplier() {
+  static DirectHandlers::LocalStateApplier applier = nullptr;
+  return applier;
+}
 }  // namespace
+
+void DirectHandlers::SetRemoteStateApplier(LocalStateApplier applier) { RemoteApplier() = applier; }
 
 void DirectHandlers::SetLocalStateApplier(LocalStateApplier applier) { LocalApplier() = applier; }
 
@@ -460,7 +478,17 @@ void DirectHandlers::OnCharacterState(BattleClient& client, const net::BattleMes
   if (!session) return;
   const uint8_t player = message.Data.Field1.value;
   ApplyCharacterState(session->FindCharacter(player), message.Data.Field2);
-  if (player == 0 || player != session->GetLocalPlayerId()) return;
+  if (player == 0) return;
+  if (player != session->GetLocalPlayerId()) {
+    IBattleAgent* remote = session->GetAgentById(player);
+    if (!remote) return;
+    if (!RemoteApplier()) {
+      Log::Error("character state: nothing installed applies another player's state; its snapshot is dropped");
+      return;
+    }
+    RemoteApplier()(*remote, message.Data.Field2);
+    return;
+  }
   IBattleAgent* local = BattleSession::GetLocalAgent();
   if (!local) return;
   if (!LocalApplier()) {

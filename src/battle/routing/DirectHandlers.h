@@ -30,6 +30,7 @@ namespace kestrel::net {
 class BattleMessage84;
 class BattleMessage85;
 class BattleMessage106;
+class BattleMessage1000040;
 class BattleMessage612;
 class BattleMessage1101;
 class BattleMessage1113;
@@ -115,6 +116,8 @@ class DirectHandlers {
   static void OnDiagnostic(const net::BattleMessage612& message);
   /// The value goes to the battle scene's value service (none: nothing).
   static void OnSceneValue(const net::BattleMessage106& message);
+  /// The battle camera's per-layer cull distances (no battle camera: nothing).
+  static void OnCullDistances(const net::BattleMessage1000040& message);
   /// A character's state record: for the player of the message, and for each record by the
   /// owner of its packed id. The local player's record is also the local agent's full state: the
   /// installed applier puts the agent into it (none installed: logged).
@@ -122,6 +125,9 @@ class DirectHandlers {
   /// What applies a state record to the local agent (the character layer's, installed at start-up).
   using LocalStateApplier = void (*)(IBattleAgent& agent, const net::CharacterStateData& state);
   static void SetLocalStateApplier(LocalStateApplier applier);
+  /// Applies another player's state to that player's agent (the answer to a resync request); installed at
+  /// start-up by the character layer like the local one.
+  static void SetRemoteStateApplier(LocalStateApplier applier);
   /// A charge notice to the battle context's charge event (no battle: nothing).
   static void OnChargeNotice(BattleClient& client, const net::BattleMessage1138& message);
   static void OnCharacterStates(BattleClient& client, const net::BattleMessage1113& message);

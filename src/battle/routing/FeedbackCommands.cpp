@@ -8,8 +8,7 @@
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
 #include "battle/session/CharacterSpawnInfo.h"
-#include "ui/UiColors.h"
-#include "ui/panels/hints/HintCenter.h"
+#include "battle/ports/Hints.h"
 
 namespace kestrel::battle::routing {
 
@@ -34,8 +33,7 @@ void ShowPlayerNameHint(int hintId, int playerId) {
   IBattleCharacter* character = session->FindCharacter(playerId);
   const CharacterSpawnInfo* spawn = character ? character->GetSpawnInfo() : nullptr;
   if (!spawn) return;
-  const std::vector<ui::HintColour> colours = {ui::UiColors::ForTeam(spawn->GetTeamId()), {1, 1, 1, 1}};
-  ui::HintCenter::ShowScrollTT(hintId, spawn->GetDisplayName(), colours, ui::HintCenter::kNoDuration);
+  Hints::ShowScrollForSide(hintId, spawn->GetDisplayName(), spawn->GetTeamId());
 }
 
 void PlayerNameHintCommand::Execute() { ShowPlayerNameHint(1, message_->Data.Field1.value); }

@@ -7,7 +7,7 @@
 #include "battle/BattleManager.h"
 #include "battle/BattleNotice.h"
 #include "battle/session/SpectatorRoster.h"
-#include "ui/ViewCommands.h"
+#include "battle/ports/Views.h"
 #include "battle/requests/NetConvert.h"
 #include "battle/systems/BattleHints.h"
 #include "core/ListPool.h"
@@ -104,7 +104,7 @@ void ShowTarget(BattleSession* session, const M& m) {
   const std::shared_ptr<SpectatorRoster>* roster = manager ? &manager->GetSpectatorRoster() : nullptr;
   if (roster && *roster && session->FindCharacter(m.Data.Field1.value) &&
       m.Data.Field2.value != session->GetLocalPlayerId()) {
-    ui::ViewCommands::Refresh(kSpectateView, {(*roster)->GetWatchedId()});
+    Views::Refresh(kSpectateView, {(*roster)->GetWatchedId()});
   }
   session->ShowTargetItems(m.Data.Field1.value, m.Data.Field2.value,
                            {m.Data.Field3.Field1.value, m.Data.Field3.Field2.value},

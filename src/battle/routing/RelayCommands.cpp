@@ -266,11 +266,17 @@ void RemotePoseCommand::Execute() {
   IRemoteCharacter* agent = RemoteById(*session, player);
   if (!agent) return;
   const auto x = F(p.Field1), y = F(p.Field2), z = F(p.Field3);
+  // The predicted position is read before the report joins the queue, which moves it on to the report.
+  const engine::Vector3 predicted = agent->GetPredictedPosition();
   agent->ApplyPoseReport(x, y, z, F(p.Field4), F(p.Field5), F(p.Field6));
+  if (!Drifted(x, y, z, agent->GetPosition()) && !Drifted(x, y, z, predicted)) {
+    // Back within reach: a later drift may ask again.
+    if (agent->IsResyncPending()) agent->SetResyncPending(false);
+    return;
+  }
   if (agent->IsResyncPending()) return;
-  if (!Drifted(x, y, z, agent->GetPosition()) && !Drifted(x, y, z, agent->GetPredictedPosition())) return;
   agent->SetResyncPending(true);
-  // The player's full state is asked for once; the flag holds further requests back.
+  // The player's full state is asked for once per drift; the flag holds further requests back.
   if (auto* sender = dynamic_cast<RequestSender*>(net::NetworkManager::GetInstance().GetSender())) {
     sender->SendMessage159(static_cast<uint8_t>(player), 1, 1);
   }

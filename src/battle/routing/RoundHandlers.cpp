@@ -22,7 +22,7 @@
 #include "session/AppHooks.h"
 #include "session/ServerStatusManager.h"
 #include "settings/BattleSettings.h"
-#include "ui/ViewCommands.h"
+#include "battle/ports/Views.h"
 #include "world/PhysicsStepper.h"
 
 namespace kestrel::battle::routing {
@@ -167,7 +167,7 @@ void RoundHandlers::OnRoundStart(BattleClient& client, const net::BattleMessage1
     IFocusTarget* focus = session->GetFocusTarget();
     ICameraTarget* target = focus ? focus->GetCameraTarget() : nullptr;
     if (!target || target->GetViewKind() != ICameraTarget::kCharacterView) {
-      ui::ViewCommands::Refresh(BattleSession::kModeView, ui::ViewArgs{kDisplayReset});
+      Views::Refresh(BattleSession::kModeView, ViewArgs{kDisplayReset});
     }
   }
   StoreRound(*session, round);
@@ -198,9 +198,9 @@ void RoundHandlers::OnBattleEnd(BattleClient& client, std::shared_ptr<const net:
   report.value = message->Data.Field1.Value();
   DelayedCall::Run(
       [report] {
-        ui::ViewCommands::Open(kResultView, kResultLayer, report);
-        for (int view : kClosedViews) ui::ViewCommands::Close(view);
-        ui::ViewCommands::Hide(kHiddenView);
+        Views::Open(kResultView, kResultLayer, report);
+        for (int view : kClosedViews) Views::Close(view);
+        Views::Hide(kHiddenView);
       },
       settings::BattleSettings::GetInstance().InterfaceSettings.ResultViewDelay);
   if (Steps().battleEnd) Steps().battleEnd(message);

@@ -46,7 +46,7 @@ class RoundHandlers {
   static constexpr const char* kLeftBattleState = "Lobby";
   /// The scripts' event of disconnect codes 5 and 8.
   static constexpr const char* kDisconnectEvent = "BATTLE_DISCONNECT";
-  static constexpr int kResultView = 30;
+  static constexpr int kResultView = 26;
   static constexpr int kResultLayer = 5;
   /// The views the result view replaces: two closed, the battle display hidden.
   static constexpr int kClosedViews[2] = {11, 13};

@@ -6,7 +6,7 @@
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "net/lobby/ConnectionHolder.h"
-#include "ui/panels/hints/HintCenter.h"
+#include "battle/ports/Hints.h"
 
 namespace kestrel::battle::routing {
 
@@ -64,7 +64,7 @@ void VariantOwnerCommand::Execute() {
   if (flag) return;
   const BattleSessionInfo* info = net::ConnectionHolder::GetInstance().GetSessionInfo();
   if (!info || info->GetMode() != kHintMode) return;
-  ui::HintCenter::ShowWithArgs(kTakenHint, {rule->GetHintArgument()});
+  Hints::ShowWithArgs(kTakenHint, {rule->GetHintArgument()});
 }
 
 }  // namespace kestrel::battle::routing

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/commands/Properties.h"
 #include "engine/GameObject.h"
@@ -63,6 +65,8 @@ class IBattleAgent {
   virtual uint16_t GetHeldItemSlot() const { return 255; }
   /// The local agent tells its movement state when it stands idle (the battle's final kill).
   virtual void SignalMoveStateIfIdle() {}
+  /// The item controllers of the local agent, one line each (equipment id, class stem, slot, controller class).
+  virtual std::vector<std::string> DescribeControllers() const { return {}; }
 
   // ---- what the received battle events ask of an agent ----
   /// The current weapon controller of the held equipment; null for none.

@@ -201,8 +201,15 @@ void BattleSession::Update() {
     // The entity systems first: the interaction candidates they offer are applied by the local
     // agent's input step in this frame, not the next.
     if (ecs::EntityWorldHost::HasInstance()) ecs::EntityWorldHost::Instance().Update();
+    // The local agent runs once a frame even where the player table holds it too.
+    IBattleAgent* local = context->GetLocalAgent();
     for (auto& [id, agent] : context->GetPlayers()) {
-      if (agent) agent->Tick();
+      if (agent && agent != local) agent->Tick();
+    }
+    // Its frame reads this frame's input, which the main game clears after the session's update.
+    if (local && local->IsLive()) {
+      local->Tick();
+      ++localAgentFrames_;
     }
   }
   if (focus_) focus_->OnFocusUpdate();

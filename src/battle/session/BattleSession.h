@@ -377,6 +377,8 @@ class BattleSession {
 
   /// The running battle's local agent, or null.
   static IBattleAgent* GetLocalAgent();
+  /// The frames in which Update ran the local agent (its engine update is the session's).
+  uint64_t GetLocalAgentFrames() const { return localAgentFrames_; }
   /// Whether the local player may look through cameras: not while its character
   /// is on team 1 and the context's server value (the mode value) is 1.
   static bool IsCameraAccessAllowed();
@@ -615,6 +617,7 @@ class BattleSession {
   float battleStartElapsed_ = 0;
   DelayedCall::Handle battleResultCall_;
   bool started_ = false;
+  uint64_t localAgentFrames_ = 0;
   RoundState roundState_;
   bool roundPending_ = false;
   bool objectStatePending_ = false;

@@ -375,7 +375,7 @@ void BattleSession::Start(float startTime) {
 }
 
 void BattleSession::OnStartMessage(uint32_t timeMs) {
-  const float time = static_cast<float>(timeMs) * 0.001f;
+  const float time = static_cast<float>(timeMs) / 1000.0f;
   if (IsStarted()) StartRound(time);
   else Start(time);
 }

@@ -71,13 +71,28 @@ void SoundParameterReset::ResetParameters() {
   for (int entry : {3, 4, 5, 20}) battle::Sounds::SetRtpcValue(platform::SoundParameterIds::Get(entry), 0.0f);
 }
 
+namespace {
+
+// The round messages broadcast their result with a float; a listener of another signature fails them.
+Callback<std::optional<int32_t>, float> RoundListener(RoundCountdown& countdown) {
+  return Callback<std::optional<int32_t>, float>::Bind<&RoundCountdown::OnRoundEvent>(countdown);
+}
+
+}  // namespace
+
+void RoundCountdown::OnRoundEvent(std::optional<int32_t>, float) {
+  battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context || !context->GetPhase()) return;
+  OnRoundPhase(*context->GetPhase());
+}
+
 void RoundCountdown::Init() {
   Stop();
-  EventMessenger::AddListener(EventIds::At(kRoundPhaseEvent), Callback<int32_t>::Bind<&RoundCountdown::OnRoundPhase>(*this));
+  EventMessenger::AddListener(EventIds::At(kRoundPhaseEvent), RoundListener(*this));
 }
 
 void RoundCountdown::Release() {
-  EventMessenger::RemoveListener(EventIds::At(kRoundPhaseEvent), Callback<int32_t>::Bind<&RoundCountdown::OnRoundPhase>(*this));
+  EventMessenger::RemoveListener(EventIds::At(kRoundPhaseEvent), RoundListener(*this));
 }
 
 void RoundCountdown::Stop() {

@@ -9,6 +9,7 @@
 // thread only.
 
 #include <cstdint>
+#include <optional>
 
 #include "core/Singleton.h"
 #include "core/SystemGroup.h"
@@ -56,6 +57,9 @@ class RoundCountdown : public ISystem {
   void Update() override;
   void Release() override;
   void OnRoundPhase(int32_t phase);
+  /// The round messages' event (the round's result and a time or number): the
+  /// phase it announces is the one the battle context has just stored.
+  void OnRoundEvent(std::optional<int32_t> result, float value);
   /// Clears the start, the last whole second and the real-time mark: idle.
   void Stop();
   bool IsIdle() const;

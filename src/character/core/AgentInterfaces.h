@@ -3,7 +3,7 @@
 // offers IAgentEquipment; only the agents of other players offer
 // IRemoteCharacter, so a command that finds the local agent and tests for it
 // does nothing. Each operation applies one relayed message to the agent's
-// character; the defaults do nothing, and an agent overrides what it shows.
+// character; the remote agent implements every one of them.
 
 #include <cstdint>
 #include <optional>
@@ -27,104 +27,68 @@ class IRemoteCharacter {
   virtual ~IRemoteCharacter() = default;
   /// The six optional values of a relayed pose report, in body order.
   virtual void ApplyPoseReport(std::optional<float> x, std::optional<float> y, std::optional<float> z,
-                               std::optional<float> a, std::optional<float> b, std::optional<float> c) {
-    (void)x, (void)y, (void)z, (void)a, (void)b, (void)c;
-  }
-  virtual void ApplyMovement4(int32_t mode, engine::Vector3 first, engine::Vector3 second) {
-    (void)mode, (void)first, (void)second;
-  }
-  virtual void ApplyMovement6(engine::Vector3& first, engine::Vector3& second, engine::Vector3& extra) {
-    (void)first, (void)second, (void)extra;
-  }
+                               std::optional<float> a, std::optional<float> b, std::optional<float> c) = 0;
+  virtual void ApplyMovement4(int32_t mode, engine::Vector3 first, engine::Vector3 second) = 0;
+  virtual void ApplyMovement6(engine::Vector3& first, engine::Vector3& second, engine::Vector3& extra) = 0;
   virtual void ApplyMovement8(engine::Vector3& first, engine::Vector3& second, engine::Vector3& a, engine::Vector3& b,
-                              engine::Vector3& c) {
-    (void)first, (void)second, (void)a, (void)b, (void)c;
-  }
+                              engine::Vector3& c) = 0;
   virtual void ApplyMovement10(uint32_t value, uint8_t byte, engine::Vector3 first, engine::Vector3 second,
-                               engine::Vector3 a, engine::Vector3 b, float f, float g) {
-    (void)value, (void)byte, (void)first, (void)second, (void)a, (void)b, (void)f, (void)g;
-  }
-  virtual void ApplyMovement12(int32_t mode, engine::Vector3 optionalVector, engine::Vector3 vector, float value) {
-    (void)mode, (void)optionalVector, (void)vector, (void)value;
-  }
-  virtual void ApplyMovement16(int32_t mode, engine::Vector3 first, engine::Vector3 second) {
-    (void)mode, (void)first, (void)second;
-  }
-  virtual void ApplyMovement14(int32_t mode, engine::Vector3 first, engine::Vector3 second, engine::Vector3 extra) {
-    (void)mode, (void)first, (void)second, (void)extra;
-  }
-  virtual void ApplyMovement18(engine::Vector3 first, engine::Vector3 second, engine::Vector3 a, engine::Vector3 b) {
-    (void)first, (void)second, (void)a, (void)b;
-  }
-  virtual void ApplyMovement30(uint32_t value, uint8_t byte) { (void)value, (void)byte; }
-  virtual void SetByteState(uint8_t state) { (void)state; }
-  virtual void ApplyByteValue(uint8_t value) { (void)value; }
-  virtual void SetFlag(bool flag) { (void)flag; }
-  virtual void ApplyItemAction(uint16_t itemId, int32_t code) { (void)itemId, (void)code; }
+                               engine::Vector3 a, engine::Vector3 b, float f, float g) = 0;
+  virtual void ApplyMovement12(int32_t mode, engine::Vector3 optionalVector, engine::Vector3 vector, float value) = 0;
+  virtual void ApplyMovement16(int32_t mode, engine::Vector3 first, engine::Vector3 second) = 0;
+  virtual void ApplyMovement14(int32_t mode, engine::Vector3 first, engine::Vector3 second, engine::Vector3 extra) = 0;
+  virtual void ApplyMovement18(engine::Vector3 first, engine::Vector3 second, engine::Vector3 a, engine::Vector3 b) = 0;
+  virtual void ApplyMovement30(uint32_t value, uint8_t byte) = 0;
+  virtual void SetByteState(uint8_t state) = 0;
+  virtual void ApplyByteValue(uint8_t value) = 0;
+  virtual void SetFlag(bool flag) = 0;
+  virtual void ApplyItemAction(uint16_t itemId, int32_t code) = 0;
   /// Rotations as Euler angles; the pair is present when the relay named an object.
   virtual void ApplyPlacement(uint32_t value, uint32_t optionalValue, engine::Vector3 firstPosition,
                               engine::Vector3 secondPosition, engine::Vector3 firstAngles,
-                              engine::Vector3 secondAngles, std::optional<ecs::IdIndexPair> object) {
-    (void)value, (void)optionalValue, (void)firstPosition, (void)secondPosition, (void)firstAngles,
-        (void)secondAngles, (void)object;
-  }
-  virtual void ApplyPlacementValue(uint32_t value) { (void)value; }
+                              engine::Vector3 secondAngles, std::optional<ecs::IdIndexPair> object) = 0;
+  virtual void ApplyPlacementValue(uint32_t value) = 0;
   /// A placeable device's report: kind 1 aiming at the placement (angles in degrees, position), 2 the aim
   /// ended, 3 recalled (the placed object's id, 0 for none).
   virtual void ApplyPlaceableReport(uint16_t slot, int32_t kind, uint64_t objectId,
-                                    std::optional<engine::Vector3> angles, std::optional<engine::Vector3> position) {
-    (void)slot, (void)kind, (void)objectId, (void)angles, (void)position;
-  }
-  virtual void ApplyKeyLow32(uint32_t value) { (void)value; }
+                                    std::optional<engine::Vector3> angles, std::optional<engine::Vector3> position) = 0;
+  virtual void ApplyKeyLow32(uint32_t value) = 0;
   /// The world object registered under the relayed id (null for none).
-  virtual void AttachObject(battle::IWorldObject* object) { (void)object; }
-  virtual void UndoPlacement(uint32_t value) { (void)value; }
-  virtual void SetDisplayItems(IdPair pair, std::optional<uint32_t> value, std::optional<engine::Vector3> vector) {
-    (void)pair, (void)value, (void)vector;
-  }
-  virtual void ApplyValueAndFlag(uint32_t value, bool flag) { (void)value, (void)flag; }
-  virtual void ApplyValueWithFlag(uint32_t value, uint8_t flag) { (void)value, (void)flag; }
-  virtual void ApplyItemPose(int32_t code, uint8_t slot, engine::Vector3 position, engine::Quaternion rotation) {
-    (void)code, (void)slot, (void)position, (void)rotation;
-  }
+  virtual void AttachObject(battle::IWorldObject* object) = 0;
+  virtual void UndoPlacement(uint32_t value) = 0;
+  virtual void SetDisplayItems(IdPair pair, std::optional<uint32_t> value, std::optional<engine::Vector3> vector) = 0;
+  virtual void ApplyValueAndFlag(uint32_t value, bool flag) = 0;
+  virtual void ApplyValueWithFlag(uint32_t value, uint8_t flag) = 0;
+  virtual void ApplyItemPose(int32_t code, uint8_t slot, engine::Vector3 position, engine::Quaternion rotation) = 0;
   virtual void ApplyItemLaunch(uint8_t b, uint8_t a, int32_t code, uint32_t value, engine::Vector3 position,
-                               engine::Quaternion rotation) {
-    (void)b, (void)a, (void)code, (void)value, (void)position, (void)rotation;
-  }
-  virtual void ApplyIdBytes(uint8_t a, uint8_t b) { (void)a, (void)b; }
+                               engine::Quaternion rotation) = 0;
+  virtual void ApplyIdBytes(uint8_t a, uint8_t b) = 0;
   /// The result of this player's item launch (the low bytes of a kind-15 id's a and b parts, and its code).
-  virtual void ApplyItemResult(uint8_t a, int32_t code, uint8_t b) { (void)a, (void)code, (void)b; }
-  virtual void ApplyShot(const net::NetVectorPairB& ray, const net::NetPose& pose, uint8_t a, uint8_t b) {
-    (void)ray, (void)pose, (void)a, (void)b;
-  }
-  virtual void ApplyIntValue(int32_t value) { (void)value; }
-  virtual void ApplySignal() {}
-  virtual void ApplyIdParts(uint8_t a, uint8_t b) { (void)a, (void)b; }
-  virtual void ApplyIdValue(int32_t value, ecs::PackedId id) { (void)value, (void)id; }
-  virtual void ApplyValue(int32_t code) { (void)code; }
-  virtual void ApplyStateFlag(bool flag) { (void)flag; }
-  virtual void ApplyActiveItem(uint16_t itemId) { (void)itemId; }
-  virtual void ApplyItemSwitch(uint16_t itemId) { (void)itemId; }
-  virtual void ApplyKindEightObject(battle::IWorldObject* object) { (void)object; }
+  virtual void ApplyItemResult(uint8_t a, int32_t code, uint8_t b) = 0;
+  virtual void ApplyShot(const net::NetVectorPairB& ray, const net::NetPose& pose, uint8_t a, uint8_t b) = 0;
+  virtual void ApplyIntValue(int32_t value) = 0;
+  virtual void ApplySignal() = 0;
+  virtual void ApplyIdParts(uint8_t a, uint8_t b) = 0;
+  virtual void ApplyIdValue(int32_t value, ecs::PackedId id) = 0;
+  virtual void ApplyValue(int32_t code) = 0;
+  virtual void ApplyStateFlag(bool flag) = 0;
+  virtual void ApplyActiveItem(uint16_t itemId) = 0;
+  virtual void ApplyItemSwitch(uint16_t itemId) = 0;
+  virtual void ApplyKindEightObject(battle::IWorldObject* object) = 0;
   /// A keyed object handed to the character, and its return before a replay.
-  virtual void AttachKeyedObject(uint32_t value, battle::IItemObject* object) { (void)value, (void)object; }
-  virtual void ReleaseKeyedObject(ecs::PackedId id) { (void)id; }
+  virtual void AttachKeyedObject(uint32_t value, battle::IItemObject* object) = 0;
+  virtual void ReleaseKeyedObject(ecs::PackedId id) = 0;
   /// The object the character took (a pick-up of the mode) given back before a replay; null without one.
-  virtual battle::IItemObject* TakeObject(ecs::PackedId id, int32_t mode) {
-    (void)id, (void)mode;
-    return nullptr;
-  }
+  virtual battle::IItemObject* TakeObject(ecs::PackedId id, int32_t mode) = 0;
   /// The pose delta is passed whole; the agent reads its optional parts.
   virtual void ApplyMoveUpdate(int32_t mode, const net::NetPoseDelta& delta, engine::Vector3 first,
-                               engine::Vector3 second) {
-    (void)mode, (void)delta, (void)first, (void)second;
-  }
-  virtual void ApplyActionState(uint8_t code, battle::FloatPair& values) { (void)code, (void)values; }
-  virtual engine::Vector3 GetPosition() const { return {}; }
-  virtual engine::Vector3 GetPredictedPosition() const { return GetPosition(); }
+                               engine::Vector3 second) = 0;
+  virtual void ApplyActionState(uint8_t code, battle::FloatPair& values) = 0;
+  virtual engine::Vector3 GetPosition() const = 0;
+  virtual engine::Vector3 GetPredictedPosition() const = 0;
   /// Set while a full state of the player has been asked for and not yet come.
-  virtual bool IsResyncPending() const { return false; }
-  virtual void SetResyncPending(bool pending) { (void)pending; }
+  virtual bool IsResyncPending() const = 0;
+  virtual void SetResyncPending(bool pending) = 0;
 };
 
 /// The data of an item-vector relay as an item's second forwarded operation receives it.

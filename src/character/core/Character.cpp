@@ -539,15 +539,8 @@ ICharacterView* Character::MakeView(bool first) {
     Log::ErrorFormat("Character: the {0} view variant could not be made", first ? "first" : "second");
     return nullptr;
   }
+  // The maker dressed the object before the view read it (DressView).
   cached = made;
-  if (engine::Ref<engine::GameObject> instance = made->gameObject()) {
-    if (first) {
-      DressFirstView(instance);
-      instance->SetActive(false);  // reassembly turned the body on
-    } else {
-      DressSecondView(instance);
-    }
-  }
   return view;
 }
 

@@ -235,6 +235,12 @@ class Character : public ReactiveBody,
   /// variant when `first`, else the second; null when none can be made.
   using ViewMaker = std::function<engine::Ref<engine::Component>(Character& character, bool first)>;
   static void SetViewMaker(ViewMaker maker);
+  /// Assembles the skin parts of the variant into the view's object; the maker calls it before the view
+  /// reads its bones, hit zones and materials from the object.
+  void DressView(const engine::Ref<engine::GameObject>& instance, bool first) const {
+    if (first) DressFirstView(instance);
+    else DressSecondView(instance);
+  }
   /// Around a still-frame capture of this character (true before the render,
   /// false after); installed by the presentation layer, nothing without it.
   using CaptureStateHook = std::function<void(Character& character, bool on)>;
@@ -478,7 +484,12 @@ class Character : public ReactiveBody,
   Equipment* GetEntryEquipmentB() const { return entryB_; }
   void SetEntryEquipmentB(Equipment* e) { entryB_ = e; }
   int32_t GetBodyMode() const { return bodyMode_; }
-  void SetBodyMode(int32_t mode) { bodyMode_ = mode; }
+  /// Raises BodyModeChanged on a change.
+  void SetBodyMode(int32_t mode) {
+    if (mode == bodyMode_) return;
+    bodyMode_ = mode;
+    BodyModeChanged.Raise();
+  }
   bool IsLoadoutEquipment(const Equipment* item) const {
     return item && (item == loadout1_ || item == loadout2_);
   }
@@ -774,6 +785,7 @@ class Character : public ReactiveBody,
   battle::ContextEvent<int32_t> MotionStateChanged;
   battle::ContextEvent<> ActionChanged;
   battle::ContextEvent<> BlockedStateChanged;
+  battle::ContextEvent<> BodyModeChanged;
   battle::ContextEvent<> FlagAChanged;
   battle::ContextEvent<float> WeightChanged;
   battle::ContextEvent<float> ValueFChanged;
@@ -849,7 +861,7 @@ class Character : public ReactiveBody,
   int32_t Get(battle::prop::SetIntB) const override { return throwHold_; }
   void Set(battle::prop::SetIntB, const int32_t& v) override { throwHold_ = v; }
   int32_t Get(battle::prop::SetBodyMode) const override { return bodyMode_; }
-  void Set(battle::prop::SetBodyMode, const int32_t& mode) override { bodyMode_ = mode; }
+  void Set(battle::prop::SetBodyMode, const int32_t& mode) override { SetBodyMode(mode); }
 
 #define KESTREL_CHANNEL_DECL(Name, Type, store, flag)                                                       \
   bool IsBlending(battle::channel::Name) const override { return flag; }                                   \

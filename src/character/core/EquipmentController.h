@@ -239,6 +239,8 @@ class EquipmentController : public EquipmentLogic {
   virtual void CheckPendingSwitch();
   /// Every frame, to every controller.
   virtual void OnAgentUpdate() {}
+  /// The agent's late step of every controller, once per frame after its input and switches.
+  virtual void LateTick() {}
   /// After the server's state snapshot was applied.
   virtual void OnSnapshotApplied() {}
   virtual void ResetFlags();

@@ -72,6 +72,12 @@ const ItemClass* ItemClasses::Find(std::string_view stem) {
 }
 
 size_t ItemClasses::Count() { return Classes().size(); }
+
+std::vector<std::string> ItemClasses::Stems() {
+  std::vector<std::string> stems;
+  for (const auto& [stem, c] : Classes()) stems.push_back(stem);
+  return stems;
+}
 void ItemClasses::Clear() { Classes().clear(); }
 
 std::unique_ptr<Equipment> ItemClasses::Create(int32_t equipmentId, int32_t itemConfigId, Character* owner,

@@ -51,6 +51,8 @@ class ItemClasses {
   static void RegisterPlain(std::string stem, unsigned needs = kNeedsNone);
   static const ItemClass* Find(std::string_view stem);
   static size_t Count();
+  /// The registered stems, in name order.
+  static std::vector<std::string> Stems();
   /// Forgets every class (tests).
   static void Clear();
 

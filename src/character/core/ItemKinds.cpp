@@ -14,11 +14,13 @@
 #include "character/core/WeaponItem.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/InstalledChargeController.h"
+#include "character/items/ItemFamilies.h"
 #include "character/items/OperableToolController.h"
 #include "character/items/PlaceableDeviceItem.h"
 #include "character/items/SceneToolItems.h"
 #include "character/items/ActionItemKinds.h"
 #include "character/items/BuiltInControllers.h"
+#include "character/items/ThrownProjectileControllers.h"
 #include "character/items/ToolItems.h"
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/remote/RemoteCharacterAgent.h"
@@ -51,8 +53,13 @@ void RegisterItemKinds() {
   builtIn("Hands", static_cast<BodyOverrideController*>(nullptr));
   builtIn("Kit", static_cast<BuiltInItemController*>(nullptr));
   builtIn("Knife", static_cast<BuiltInItemController*>(nullptr));
-  ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE);
+  // The hand grenade: a thrown item of its timing row that leaves the hand as a projectile.
+  ItemClasses::RegisterPlain("Throwable", kNeedsB | kNeedsE | kNeedsActionTiming);
   ItemClass throwable = *ItemClasses::Find("Throwable");
+  throwable.MakeItem = [](int32_t id, Character* owner) { return std::make_unique<ThrownItem>(id, owner); };
+  throwable.MakeController = [](LocalCharacterAgent& a, Equipment& i) {
+    return std::make_unique<ThrowableKind26Controller>(a, i);
+  };
   throwable.MakeRemote = [](RemoteCharacterAgent& o, Equipment& i) {
     return std::make_unique<RemoteThrowItemModule>(o, i, RemoteThrowItemModule::kAimed);
   };
@@ -106,6 +113,7 @@ void RegisterItemKinds() {
   RegisterInstalledChargeKinds();
   RegisterWeaponControllers();
   RegisterActionItemKinds();
+  RegisterItemFamilies();
 }
 
 namespace {

@@ -16,7 +16,7 @@
 #include "character/items/DeployableToolController.h"
 #include "character/operations/AgentOperation.h"
 #include "settings/InstalledChargeConfigs.h"
-#include "world/level/ExplosiveInstallCheck.h"
+#include "world/queries/ExplosiveInstallQuery.h"
 
 namespace kestrel::settings {
 class InstalledChargeConfig;

@@ -161,6 +161,22 @@ EquipmentController* LocalCharacterAgent::GetSlotControllerFor(const Equipment* 
   return item ? FindController(item->GetSlotId()) : nullptr;
 }
 
+void LocalCharacterAgent::EnsureItemControllers() {
+  if (itemControllersMade_) return;
+  itemControllersMade_ = true;
+  Character* c = GetCharacter();
+  if (!c) return;
+  // Each item gets the controller of its class; one already made for its slot is kept.
+  bool made = false;
+  for (Equipment* item : {c->GetLoadoutEquipment1(), c->GetLoadoutEquipment2()}) {
+    if (item && !GetSlotControllerFor(item)) made = CreateController(*item) != nullptr || made;
+  }
+  for (Equipment* item : {c->GetFixedEquipment3(), c->GetFixedEquipment4(), c->GetFixedEquipment5()}) {
+    if (item && !FindController(item->GetSlotId())) made = CreateController(*item) != nullptr || made;
+  }
+  if (made) CacheSlotControllers();
+}
+
 void LocalCharacterAgent::CacheSlotControllers() {
   Character* c = GetCharacter();
   if (!c) return;

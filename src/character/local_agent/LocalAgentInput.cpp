@@ -96,7 +96,20 @@ void LocalCharacterAgent::ReadMoveLock() {
 }
 
 void LocalCharacterAgent::ClearModeToggleOnRequest() {
-  if (battle::InputState::GetInstance().ModeOffRequest) modeToggle_ = false;
+  battle::InputState& in = battle::InputState::GetInstance();
+  // The aim button's requests are the mode requests: on raises the aim, off lowers it.
+  if (in.AimOnRequest) in.ModeOnRequest = true;
+  if (in.AimOffRequest) in.ModeOffRequest = true;
+  // The mode requests are the held item's inputs 5 and 6 (a weapon raises and lowers its aim on them).
+  in.Requests[5] = in.Requests[5] || in.ModeOnRequest;
+  in.Requests[6] = in.Requests[6] || in.ModeOffRequest;
+  if (in.ModeOffRequest) {
+    modeToggle_ = false;
+    SetAiming(false);
+  } else if (in.ModeOnRequest) {
+    SetModeToggle(true);
+    SetAiming(true);
+  }
 }
 
 void LocalCharacterAgent::SetModeToggle(bool on) {

@@ -89,10 +89,10 @@ void LocalCharacterAgent::UpdateMovementStates() {
   if (!movement_ || !GetCharacterRef()) return;
   if (MovementState* s = GetCurrentMovementState()) s->OnAgentTick();
   GravityStep();
-  for (const auto& [slot, controller] : controllers_) {
-    (void)slot;
-    controller->UpdateStates();
-  }
+  // The held item reads this frame's input; the item in use may continue its switch; then every state machine runs.
+  if (held_) held_->ProcessInput();
+  if (EquipmentController* inUse = GetActiveEquipmentController()) inUse->UpdatePendingSwitch();
+  for (size_t i = 0; i < controllers_.size(); ++i) controllers_[i].second->UpdateStates();
   movement_->machine.Update();
   movement_->windowDetector.Update();
 }

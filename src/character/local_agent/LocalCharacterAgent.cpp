@@ -1,6 +1,10 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
 #include <type_traits>
 
 #include "battle/BattleContext.h"
@@ -20,11 +24,15 @@
 #include "character/movement/MovementState.h"
 #include "character/movement/MovementStates.h"
 #include "character/operations/AgentOperation.h"
+#include "config/tables/loadout_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
 #include "core/Log.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/physics/CharacterController.h"
 #include "settings/BattleSettings.h"
+#include "settings/GameLayers.h"
 #include "world/queries/PhysicsQuery.h"
 
 namespace kestrel::character {
@@ -43,24 +51,64 @@ void LocalCharacterAgent::UpdateFrame() {
     channels_.Update();
     return;
   }
+  ++frames_;
+  // Once the battle has started, the local player's items get their controllers (at its first frame).
+  if (!itemControllersMade_) {
+    const battle::BattleSession* session = battle::ActiveBattle::GetSession();
+    const battle::BattleContext* context = battle::ActiveBattle::GetContext();
+    if (session && session->IsStarted() && context && context->GetLocalAgent() == this) {
+      // The player's prefab carries the controller its movement drives; an agent on an object of its own
+      // gets one, on the local character's layer, which the stance and body space tests do not see.
+      if (engine::GameObject* object = gameObject().get(); object && !GetController()) {
+        object->SetLayer(settings::GameLayers::Get(0));
+        object->AddComponent<engine::CharacterController>();
+        ApplyCapsuleShape();
+      }
+      EnsureItemControllers();
+    }
+  }
   if (IsEditorKeyboardEnabled()) ReadEditorKeyboard();
   ReadMoveInput();
   ClearModeToggleOnRequest();
+  if (engine::Time::frameCount() % 2 == 0) UpdateInteractionTarget();
   pendingOverlap_.reset();
   UpdateMovementStates();
   UpdateListeners();
   UpdateControllers();
+  UpdateLookTarget();
   for (const auto& operation : agentOperations_) operation->Update();
   RefreshViewBoolParam();
   ProcessActionInput();
   if (const Character* c = GetCharacterRef()) {
     if (battle::BattleSession* session = battle::ActiveBattle::GetSession()) session->TickLocalTeam(c->GetTeamId());
   }
-  if (engine::Time::frameCount() % 2 == 0) UpdateInteractionTarget();
-  UpdateLookTarget();
   if (const auto& hook = LocalAgentFrameHooks::InputStep()) hook(*this);
+  LateTickControllers();
   FlushPendingReport();
   UpdateContextHint();
+}
+
+std::vector<std::string> LocalCharacterAgent::DescribeControllers() const {
+  std::vector<std::string> lines;
+  for (const auto& [slot, controller] : controllers_) {
+    const Equipment& item = controller->GetItem();
+    const config::EquipmentRow* row = item.GetConfig();
+    std::string name = typeid(*controller).name();
+    int status = 0;
+    if (char* readable = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
+      if (status == 0) name = readable;
+      std::free(readable);
+    }
+    if (const size_t colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    lines.push_back(std::to_string(item.GetEquipmentId()) + " " + (row ? row->GetClassName() : std::string("?")) +
+                    " (slot " + std::to_string(slot) + "): " + name);
+  }
+  return lines;
+}
+
+void LocalCharacterAgent::LateTickControllers() {
+  // By index: a late step may add a controller.
+  for (size_t i = 0; i < controllers_.size(); ++i) controllers_[i].second->LateTick();
 }
 
 void LocalCharacterAgent::OnActivated() {
@@ -73,7 +121,7 @@ void LocalCharacterAgent::OnActivated() {
   // An engine callback: a view the interface cannot give is logged, the agent still activates.
   try {
     battle::Views::Open(kControlsView, 0, std::any());
-    for (int id : {20, 17, 26}) battle::Views::Hide(id);
+    for (int id : {19, 16, 25}) battle::Views::Hide(id);
   } catch (const std::exception& e) {
     Log::Error(std::string("LocalCharacterAgent: the activation's views: ") + e.what());
   }
@@ -260,16 +308,10 @@ EquipmentController* LocalCharacterAgent::CreateController(Equipment& item) {
 void LocalCharacterAgent::CreateBuiltInControllers() {
   const Character* c = GetCharacterRef();
   if (!c) return;
-  const auto make = [this](Equipment* item, auto* tag) {
-    using T = std::remove_pointer_t<decltype(tag)>;
-    if (!item) return;
-    EquipmentController* raw = AdoptController(std::make_unique<T>(*this, *item));
-    raw->Setup();
-    raw->PrepareStates();
-  };
-  make(c->GetFixedEquipment3(), static_cast<BodyOverrideController*>(nullptr));
-  make(c->GetFixedEquipment4(), static_cast<BuiltInItemController*>(nullptr));
-  make(c->GetFixedEquipment5(), static_cast<BuiltInItemController*>(nullptr));
+  // The fixed items' classes (the body item, the items held ready) come from the item kinds like any other.
+  for (Equipment* item : {c->GetFixedEquipment3(), c->GetFixedEquipment4(), c->GetFixedEquipment5()}) {
+    if (item && !FindController(item->GetSlotId())) CreateController(*item);
+  }
 }
 
 AgentOperation* LocalCharacterAgent::AddOperation(std::unique_ptr<AgentOperation> operation) {

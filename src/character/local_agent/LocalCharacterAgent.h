@@ -105,6 +105,11 @@ class LocalCharacterAgent : public CharacterAgent {
   /// The base frame, the operations' late step, the aim blend and the lean;
   /// then, unless focused elsewhere or on a planar traversal, gravity and the reports.
   void LateTick();
+  /// The late step of every controller, after the frame's input and switches.
+  void LateTickControllers();
+  std::vector<std::string> DescribeControllers() const override;
+  /// The frames whose update ran (not counting suspended or released ones).
+  uint64_t GetFrameCount() const { return frames_; }
 
   bool HasDisablingEffect() const override;
   float GetDisablingEffectStart() const override;
@@ -163,6 +168,9 @@ class LocalCharacterAgent : public CharacterAgent {
   /// At start: the loadout items' controllers as the slot controllers; when the side of the body mode holds a
   /// stand-in item, its controller becomes the pending switch; then the hand mode from the held item.
   void CacheSlotControllers();
+  /// Once, before the first frame: the loadout and fixed items without a controller get the one of
+  /// their kind (a controller made for a slot before is kept), then the slot controllers are cached.
+  void EnsureItemControllers();
   // ---- the trigger sensor and the ground (character/local_agent/LocalAgentSurroundings.cpp) ----
   /// What the sensor holds: the sensed collider or owning object, the component found for it.
   struct SensedEntry {
@@ -1038,7 +1046,7 @@ class LocalCharacterAgent : public CharacterAgent {
   void OnActivated();
   /// The controls view hidden again.
   void OnDeactivated();
-  static constexpr int kControlsView = 13;
+  static constexpr int kControlsView = 12;
   static constexpr int kActivatedEvent = 31;
 
   /// The held item's current state allows interacting now (false without one).
@@ -1221,6 +1229,8 @@ class LocalCharacterAgent : public CharacterAgent {
   float inputBlockTime_ = 0;
   int32_t inputPhase_ = 0;
   bool aiming_ = false;
+  uint64_t frames_ = 0;
+  bool itemControllersMade_ = false;
   int32_t leanState_ = 1;
   std::map<int32_t, IOperationSource*> operations_;
   // The panel's view of each shown button (character/local_agent/LocalAgentPanel.cpp).

@@ -527,7 +527,11 @@ void WindowEntryDetector::Update() {
   WindowEntryResult result;
   IRopeTarget* target = nullptr;
   if (!TryFindWindowTarget(result, target)) {
-    available_ = false;
+    // The button goes when the window leaves reach.
+    if (available_) {
+      available_ = false;
+      EventMessenger::Broadcast<bool>(EventIds::kWindowEntryShown, false);
+    }
     return;
   }
   if (!available_) {

@@ -151,8 +151,73 @@ struct RemoteItemNotice {
 
 class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
  public:
-  /// The received relays reach the agent through IRemoteCharacter; its position is the agent's own.
+  // ---- the received relays (IRemoteCharacter): each goes into the agent's own operations ----
+  /// Its position is the agent's own; the predicted one is where the last queued report leads.
   engine::Vector3 GetPosition() const override { return CharacterAgent::GetPosition(); }
+  engine::Vector3 GetPredictedPosition() const override { return lastPosition_; }
+  bool IsResyncPending() const override { return resyncPending_; }
+  void SetResyncPending(bool pending) override { resyncPending_ = pending; }
+  /// The pose report's last three values are the yaw, the pitch and the roll.
+  void ApplyPoseReport(std::optional<float> x, std::optional<float> y, std::optional<float> z, std::optional<float> a,
+                       std::optional<float> b, std::optional<float> c) override;
+  /// The movement reports: the pair's first vector is the reported position (the aim stays the last
+  /// recorded); each report becomes its queued pose entry.
+  void ApplyMovement4(int32_t mode, engine::Vector3 first, engine::Vector3 second) override;
+  void ApplyMovement6(engine::Vector3& first, engine::Vector3& second, engine::Vector3& extra) override;
+  void ApplyMovement8(engine::Vector3& first, engine::Vector3& second, engine::Vector3& a, engine::Vector3& b,
+                      engine::Vector3& c) override;
+  void ApplyMovement10(uint32_t value, uint8_t byte, engine::Vector3 first, engine::Vector3 second, engine::Vector3 a,
+                       engine::Vector3 b, float f, float g) override;
+  void ApplyMovement12(int32_t mode, engine::Vector3 optionalVector, engine::Vector3 vector, float value) override;
+  /// A reported motion state becomes the pose kind that takes it (an unknown state is logged and dropped).
+  void ApplyMovement16(int32_t mode, engine::Vector3 first, engine::Vector3 second) override;
+  void ApplyMovement14(int32_t mode, engine::Vector3 first, engine::Vector3 second, engine::Vector3 extra) override;
+  void ApplyMovement18(engine::Vector3 first, engine::Vector3 second, engine::Vector3 a, engine::Vector3 b) override;
+  void ApplyMovement30(uint32_t value, uint8_t byte) override;
+  void SetByteState(uint8_t state) override;
+  void ApplyByteValue(uint8_t value) override;
+  void SetFlag(bool flag) override;
+  void ApplyItemAction(uint16_t itemId, int32_t code) override;
+  void ApplyPlacementValue(uint32_t value) override;
+  void ApplyKeyLow32(uint32_t value) override;
+  void AttachObject(battle::IWorldObject* object) override;
+  void UndoPlacement(uint32_t value) override;
+  void SetDisplayItems(IdPair pair, std::optional<uint32_t> value, std::optional<engine::Vector3> vector) override;
+  void ApplyValueAndFlag(uint32_t value, bool flag) override;
+  void ApplyValueWithFlag(uint32_t value, uint8_t flag) override;
+  void ApplyItemPose(int32_t code, uint8_t slot, engine::Vector3 position, engine::Quaternion rotation) override;
+  void ApplyItemLaunch(uint8_t b, uint8_t a, int32_t code, uint32_t value, engine::Vector3 position,
+                       engine::Quaternion rotation) override;
+  void ApplyIdBytes(uint8_t a, uint8_t b) override;
+  void ApplyItemResult(uint8_t a, int32_t code, uint8_t b) override;
+  /// A relayed strike: the held weapon's module hears it, and a hit shows its impact at the reported point.
+  void ApplyShot(const net::NetVectorPairB& ray, const net::NetPose& pose, uint8_t a, uint8_t b) override;
+  void ApplyIntValue(int32_t value) override;
+  void ApplySignal() override;
+  void ApplyIdParts(uint8_t a, uint8_t b) override;
+  void ApplyIdValue(int32_t value, ecs::PackedId id) override;
+  void ApplyValue(int32_t code) override;
+  void ApplyStateFlag(bool flag) override;
+  void ApplyActiveItem(uint16_t itemId) override;
+  void ApplyItemSwitch(uint16_t itemId) override;
+  void ApplyKindEightObject(battle::IWorldObject* object) override;
+  void AttachKeyedObject(uint32_t value, battle::IItemObject* object) override;
+  void ReleaseKeyedObject(ecs::PackedId id) override;
+  battle::IItemObject* TakeObject(ecs::PackedId id, int32_t mode) override;
+  void ApplyMoveUpdate(int32_t mode, const net::NetPoseDelta& delta, engine::Vector3 first,
+                       engine::Vector3 second) override;
+  void ApplyActionState(uint8_t code, battle::FloatPair& values) override;
+
+  // ---- what the session's event routing asks of the agent ----
+  /// A kill puts the character down (Die with the kind, the part and the position as the direction).
+  void OnDeath(int32_t kind, int32_t part, int32_t a, int32_t b, engine::Vector3 position) override;
+  /// Before a replay runs the kill again: the revival with what the kill took.
+  void OnRevive(battle::ISceneItem* linkedObject, battle::IViewingProp* cameraAnchor,
+                std::pair<uint16_t, uint16_t> itemPair, int32_t itemCount) override;
+  /// The held weapon as the shot relays present it; null while the character holds no weapon.
+  battle::IShotWeapon* GetShotWeapon() override;
+  /// The full state the server sent (the answer to a resync request): applied, and the request settled.
+  void ApplyFullState(const RemoteSnapshot& record);
   /// A relayed placement start reaches a placeable device's module as its deploy (the placement is the
   /// report's second position and angles); other modules take no notice here.
   void ApplyPlacement(uint32_t value, uint32_t optionalValue, engine::Vector3 firstPosition,
@@ -536,6 +601,22 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
   ViewTransition viewTransition_;
   /// The auxiliary item's put-away; cancelled when the agent goes.
   battle::DelayedCall::Handle auxiliaryHandle_;
+  bool resyncPending_ = false;
+  std::unique_ptr<battle::IShotWeapon> shotWeapon_;
 };
 
+}  // namespace kestrel::character
+
+namespace kestrel::net {
+struct CharacterStateData;
+}
+
+namespace kestrel::character {
+/// Another player's full state as the battle's state record carries it (the local player's reading of
+/// the same record: the pose, the kind, the hand pair, the life value, the counted items, the display
+/// pair, the traversal and anchor parts, the item states).
+RemoteSnapshot RemoteSnapshotFromState(const net::CharacterStateData& state);
+/// What the battle's state message installs for other players: the remote agent applies the full state
+/// and its resync request is settled; another agent is logged.
+void ApplyRemoteCharacterState(battle::IBattleAgent& agent, const net::CharacterStateData& state);
 }  // namespace kestrel::character

@@ -47,6 +47,11 @@ ActionState* MountedWeaponController::GetAfterReloadState() {
   return afterReloadState_;
 }
 
+void ConfiguredWeaponController::OnFired(int32_t fireKind) {
+  if (dynamic_cast<LauncherItem*>(&GetItem())) return;
+  FireHitscan(fireKind);
+}
+
 void ConfiguredWeaponController::SetupStates() {
   WeaponController::SetupStates();
   SetAimState(CreateStateFromColumn<WeaponAimState>(kAimColumn));

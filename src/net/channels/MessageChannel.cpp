@@ -39,8 +39,9 @@ void MessageChannel::Connect(const std::string& host, int port) {
   client->OnConnectFailed = [this] { OnConnectFailed(); };
 }
 
-void MessageChannel::Send(const IBattleMessage& message) {
-  if (std::shared_ptr<BattleSocketClient> client = client_) client->SendMessage(message);
+bool MessageChannel::Send(const IBattleMessage& message) {
+  std::shared_ptr<BattleSocketClient> client = client_;
+  return client && client->SendMessage(message);
 }
 
 void MessageChannel::Update() {

@@ -44,7 +44,8 @@ class MessageChannel {
 
   void CreateClient();
   void Connect(const std::string& host, int port);
-  void Send(const IBattleMessage& message);
+  /// True when the message reached the socket.
+  bool Send(const IBattleMessage& message);
   /// The client's per-frame event processing.
   void Update();
   bool IsConnected() const;

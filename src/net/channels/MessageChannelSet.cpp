@@ -70,7 +70,8 @@ void MessageChannelSet::Send(int id, const IBattleMessage& message) {
   if (id == BattleChannel && !preLoginAllowed_.contains(static_cast<int>(message.Id()))) {
     if (!loginAccepted_ || !loginAccepted_()) return;
   }
-  if (std::shared_ptr<MessageChannel> channel = GetChannel(id)) channel->Send(message);
+  std::shared_ptr<MessageChannel> channel = GetChannel(id);
+  if (channel && channel->Send(message) && sent_) sent_(id, message);
 }
 
 void MessageChannelSet::EnableHeartbeat(int id, bool enabled) {

@@ -85,6 +85,9 @@ class MessageChannelSet final : public IMessageChannelSet {
   void SetLoginAcceptedSource(std::function<bool()> source) { loginAccepted_ = std::move(source); }
   /// Given to every channel made from now on.
   void SetHeartbeatSentHook(MessageChannel::HeartbeatSentHook hook) { heartbeatSent_ = std::move(hook); }
+  /// Told of every message Send handed to a socket (the heartbeats are the channels' own and not among them).
+  using SentHook = std::function<void(int id, const IBattleMessage& message)>;
+  void SetSentHook(SentHook hook) { sent_ = std::move(hook); }
 
  private:
   void Relay(const std::weak_ptr<MessageChannel>& channel, Callback<> ChannelHandlers::*list, bool remove);
@@ -102,6 +105,7 @@ class MessageChannelSet final : public IMessageChannelSet {
   int nextSerial_ = FirstSerial;
   std::function<bool()> loginAccepted_;
   MessageChannel::HeartbeatSentHook heartbeatSent_;
+  SentHook sent_;
 };
 
 }  // namespace kestrel::net

@@ -95,8 +95,9 @@ void LobbyConnection::CheckBacklog() {
       "limit of {0} packets or {1} bytes for more than {2} s; connection closed",
       socket_->MaxQueuedPackets(), socket_->MaxQueuedBytes(), MaxBacklogSeconds);
   backlogSince_ = -1;
-  DiscardReceived();
+  // Closed first: the socket thread reads no more, so nothing comes in after the discard.
   socket_->Close();
+  DiscardReceived();
 }
 
 void LobbyConnection::DiscardReceived() {

@@ -1,5 +1,7 @@
 #include "presentation/views/CharacterBodyView.h"
 
+#include "engine/Resources.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -214,6 +216,9 @@ void CharacterBodyView::Attach(character::Character* character) {
   character_->AimOffsetChanged.Add(aim);
   character_->BlockedStateChanged.Remove(blocked);
   character_->BlockedStateChanged.Add(blocked);
+  // The body mode's change refreshes as the blocked state's does.
+  character_->BodyModeChanged.Remove(blocked);
+  character_->BodyModeChanged.Add(blocked);
   character_->WeightChanged.Remove(blend);
   character_->WeightChanged.Add(blend);
   handlersSubscribed_ = true;
@@ -229,6 +234,7 @@ void CharacterBodyView::Detach() {
   if (character_ && handlersSubscribed_) {
     character_->AimOffsetChanged.Remove(Handler<>::Bind<&CharacterBodyView::UpdateAimAngles>(*this));
     character_->BlockedStateChanged.Remove(Handler<>::Bind<&CharacterBodyView::OnBlockedChanged>(*this));
+    character_->BodyModeChanged.Remove(Handler<>::Bind<&CharacterBodyView::OnBlockedChanged>(*this));
     character_->WeightChanged.Remove(Handler<float>::Bind<&CharacterBodyView::SetAimBlend>(*this));
     handlersSubscribed_ = false;
   }

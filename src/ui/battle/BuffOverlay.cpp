@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "battle/BattleManager.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/SerializedFields.h"
+#include "engine/SerializedFields.h"
 #include "battle/buffs/BuffSet.h"
 #include "config/tables/buff_tables.gen.h"
 #include "battle/session/BattleSession.h"
@@ -23,6 +26,26 @@ std::function<bool()>& SuppressSource() {
 }  // namespace
 
 void BuffOverlay::SetSuppressSource(std::function<bool()> source) { SuppressSource() = std::move(source); }
+
+void SideSwitch::Register() {
+  engine::ComponentRegistry::Register<SideSwitch>("SideSwitch");
+  auto object = [](engine::Ref<engine::GameObject> SideSwitch::*member) {
+    return [member](SideSwitch& s, const engine::FieldValue& v) {
+      std::string path;
+      if (!v.Get(path)) return false;
+      engine::Ref<SideSwitch> self(&s);
+      engine::SerializedFields::AfterBuild([self, member, path] {
+        if (!self) return;
+        engine::Transform* t = engine::SerializedFields::ResolvePath(*self, path);
+        (*self).*member = t ? t->gameObject() : nullptr;
+      });
+      return true;
+    };
+  };
+  engine::SerializedFields::Of<SideSwitch>("SideSwitch")
+      .Custom("first", object(&SideSwitch::first))
+      .Custom("second", object(&SideSwitch::second));
+}
 
 void BuffOverlay::Register() {
   StatusEffectView::RegisterHandler(
@@ -64,11 +87,12 @@ void BuffOverlay::Tick() {
       battle::BattleManager* manager = battle::BattleManager::GetInstance();
       battle::BattleSession* session = manager ? manager->GetSession() : nullptr;
       const float now = session ? session->GetNow() : buff_->GetStartTime();
-      // The fade ends fade-in seconds after the buff's start.
-      if (now <= buff_->GetStartTime() + fadeIn) fade = std::max(0.0f, (now - buff_->GetStartTime()) / fadeIn);
+      // The fade runs until the buff's end; past a full fade-in it grows
+      // beyond one, which the cap below holds.
+      if (now <= buff_->GetEndTime()) fade = std::max(0.0f, (now - buff_->GetStartTime()) / fadeIn);
     }
     const float cap = row_ ? row_->GetColumn3() : 1;
-    alpha = fade * std::min(buff_->GetCurrentValue(), cap);
+    alpha = std::min(fade * std::min(buff_->GetCurrentValue(), cap), cap);
   }
   c.a = alpha;
   graphic_->SetColor(c);

@@ -62,6 +62,8 @@ class SideSwitch final : public engine::Behaviour {
   engine::Ref<engine::GameObject> first;   ///< shown for side 1
   engine::Ref<engine::GameObject> second;  ///< shown otherwise
 
+  /// Registers the component by type name, with its two objects as paths from it.
+  static void Register();
   void Apply(const net::LobbyRecord111& record) { SetFirst(SideResolver::ResolveSide(record) == 1); }
   void SetFirst(bool flag);
   std::unique_ptr<engine::Component> Clone() const override {

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "engine/Transform.h"
 #include "ui/MatchSummaryView.h"
+#include "ui/NoticeViews.h"
 #include "ui/PointerEventListener.h"
 #include "ui/ViewManager.h"
 #include "ui/misc/PromptViews.h"
@@ -198,6 +199,11 @@ void RegisterSmallViews() {
   add(static_cast<FloatingTooltipView*>(nullptr));
   add(static_cast<VoicePanelView*>(nullptr));
   add(static_cast<KillerCameraView*>(nullptr));
+  // The prompts the game opens by kind through its view port.
+  add(static_cast<PlayerPromptView*>(nullptr));
+  add(static_cast<TimedPromptView*>(nullptr));
+  add(static_cast<DeathNoticeView*>(nullptr));
+  add(static_cast<SelectionView*>(nullptr));
 }
 
 }  // namespace kestrel::ui

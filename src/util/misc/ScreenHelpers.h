@@ -12,7 +12,6 @@
 #include "engine/Gizmos.h"
 #include "engine/Vector.h"
 #include "engine/ui/RectTransform.h"
-#include "render/GizmoNode.h"
 
 namespace kestrel::util {
 
@@ -82,20 +81,6 @@ class PlatformInfo {
  public:
   /// The engine's runtime platform code.
   static int GetPlatform();
-};
-
-/// Draws a line between two gizmo nodes in its colour and marks itself their owner.
-class GizmoLink final : public engine::Behaviour, public engine::IGizmoDrawer {
- public:
-  engine::Ref<render::GizmoNode> first;
-  engine::Ref<render::GizmoNode> second;
-  engine::Color color = engine::Color(1, 0, 0, 1);
-  void OnDrawGizmos() override;
-  std::unique_ptr<engine::Component> Clone() const override;
-
- protected:
-  void OnEnable() override { engine::Gizmos::Register(this); }
-  void OnDisable() override { engine::Gizmos::Unregister(this); }
 };
 
 }  // namespace kestrel::util

@@ -43,8 +43,8 @@ using engine::Vector3;
 namespace {
 
 // Views by id: the camera's own control view, and the three it hides while used.
-constexpr int kCameraView = 26;
-constexpr int kHiddenViews[] = {17, 20, 13};
+constexpr int kCameraView = 25;
+constexpr int kHiddenViews[] = {16, 19, 12};
 // Events by position in the game's event ids.
 constexpr int kEnterViewEvent = 52;
 constexpr int kLookEvent = 34;

@@ -177,7 +177,7 @@ class SceneObjectMarker {
 class SceneObjectMarkerRegistry final : public Singleton<SceneObjectMarkerRegistry> {
  public:
   /// The view of the markers, refreshed with each new marker.
-  static constexpr int kMarkerView = 40;
+  static constexpr int kMarkerView = 39;
 
   /// Null and a taken id are ignored (the first marker stays).
   void Add(ecs::PackedId id, std::shared_ptr<SceneObjectMarker> marker);

@@ -26,6 +26,8 @@
 #include "net/lobby/LobbyConnectionManager.h"
 #include "net/lobby/NetSend.h"
 #include "peers/LobbyPeer.h"
+#include "engine/Application.h"
+#include "support/TempDir.h"
 #include "support/PumpUntil.h"
 #include "script/LuaCallbacks.h"
 #include "script/LuaHost.h"
@@ -60,6 +62,11 @@ inline constexpr const char* kDialogTexts = R"j({"texts": {"1": "English", "3": 
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Preferences in a folder of the test's own: parallel runs share no file.
+    savedSettings_ = engine::Application::settings();
+    engine::ApplicationSettings own = savedSettings_;
+    own.persistentDataPath = persistent_ / "persistent";
+    engine::Application::Configure(own);
     ui::LanguageManager& language = ui::LanguageManager::GetInstance();
     language.SetExpectedFileCount(1);
     ASSERT_TRUE(language.ParseLanguageFile(kDialogTexts));
@@ -103,6 +110,7 @@ class SessionTest : public ::testing::Test {
     script::LuaHost::GetInstance().Release();
     ui::LanguageManager::GetInstance().Release();
     EventMessenger::Cleanup();
+    engine::Application::Configure(savedSettings_);
   }
 
   static void Step(const engine::EnumeratorPtr& steps) {
@@ -166,6 +174,8 @@ class SessionTest : public ::testing::Test {
   kestrel::testing::ViewStage views_{{10}};
   peers::LobbyPeer peer_;
   int port_ = 0;
+  kestrel::testing::TempDir persistent_;
+  engine::ApplicationSettings savedSettings_;
 };
 
 }  // namespace kestrel::app::testing

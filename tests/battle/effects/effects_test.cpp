@@ -54,6 +54,9 @@ class EffectsTest : public testing::BattleFixture {
  protected:
   EffectsTest() {
     session::AssetProvider::GetInstance().SetSource(source);
+    // The battle manager brings an effect manager of its own; this test's
+    // lives on a scene object it can destroy.
+    if (EffectManager* own = EffectManager::GetInstance()) Object::DestroyImmediate(own);
     scene = GameObject::Create("battle");
     manager = scene->AddComponent<EffectManager>();
   }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/DelayedCall.h"
@@ -38,6 +40,8 @@ class BackdropView : public ui::BaseView {};
 class RoomView : public ui::BaseView {};
 class MatchViewA : public ui::BaseView {};
 class MatchViewB : public ui::BaseView {};
+template <int Id>
+class StepView : public ui::BaseView {};
 
 std::shared_ptr<net::LobbyRecord105> Side(int64_t key, std::vector<int64_t> ids) {
   auto side = std::make_shared<net::LobbyRecord105>();
@@ -53,6 +57,12 @@ std::shared_ptr<net::LobbyRecord105> Side(int64_t key, std::vector<int64_t> ids)
 
 class CurrentMatchHolderTest : public ui::testing::UiTestBase {
  protected:
+  template <size_t... I>
+  void BindSteps(std::index_sequence<I...>) {
+    ((ui::ViewTypeMap::Bind<StepView<CurrentObjectHolder::kStepViews[I]>>(CurrentObjectHolder::kStepViews[I]),
+      views.RegisterView<StepView<CurrentObjectHolder::kStepViews[I]>>("Step" + std::to_string(I))),
+     ...);
+  }
   CurrentMatchHolderTest() {
     ui::ViewTypeMap::Clear();
     ui::ViewTypeMap::Bind<ResultsView>(CurrentObjectHolder::kResultsView);
@@ -60,6 +70,7 @@ class CurrentMatchHolderTest : public ui::testing::UiTestBase {
     ui::ViewTypeMap::Bind<RoomView>(CurrentObjectHolder::kRoomView);
     ui::ViewTypeMap::Bind<MatchViewA>(CurrentObjectHolder::kMatchViewA);
     ui::ViewTypeMap::Bind<MatchViewB>(CurrentObjectHolder::kMatchViewB);
+    BindSteps(std::make_index_sequence<std::size(CurrentObjectHolder::kStepViews)>());
     views.RegisterView<ResultsView>("Results");
     views.RegisterView<BackdropView>("Backdrop");
     views.RegisterView<RoomView>("Room");
@@ -96,6 +107,19 @@ class CurrentMatchHolderTest : public ui::testing::UiTestBase {
   int fixedHidden = 0;
   util::TeamRegistry teams;
 };
+
+// The views the match's preparation opened read its state: they close when it ends.
+TEST_F(CurrentMatchHolderTest, FinishingClosesThePreparationViewsTheMatchOpened) {
+  views.RegisterView<MatchViewA>("MatchA");
+  views.RegisterView<MatchViewB>("MatchB");
+  for (int id : CurrentObjectHolder::kStepViews) ui::ViewCommands::Open(id, 0, std::any());
+  for (int id : {CurrentObjectHolder::kMatchViewA, CurrentObjectHolder::kMatchViewB}) ui::ViewCommands::Open(id, 0, std::any());
+  Holder().FinishMatch();
+  for (int id : CurrentObjectHolder::kStepViews) EXPECT_FALSE(ui::ViewCommands::IsVisible(id)) << id;
+  EXPECT_EQ(views.GetView<MatchViewA>(), nullptr);
+  EXPECT_EQ(views.GetView<MatchViewB>(), nullptr);
+  EXPECT_TRUE(ui::ViewCommands::IsVisible(CurrentObjectHolder::kResultsView)) << "the results follow";
+}
 
 TEST_F(CurrentMatchHolderTest, FinishingShowsTheResultsOnceThenTheRoomViewLater) {
   EXPECT_EQ(Holder().GetMatchKind(), 4);

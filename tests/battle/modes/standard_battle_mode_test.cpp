@@ -38,7 +38,7 @@ TEST(StandardBattleModeTest, TheStartRefreshesTheModeViewAndTheEndClosesTheResul
   views.RegisterView<ResultView<1>>("R1");
   views.RegisterView<ResultView<2>>("R2");
   ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&views));
-  for (int id : {StandardBattleMode::kModeView, 43, 45, 46}) ui::ViewCommands::Open(id, 0, std::any());
+  for (int id : {StandardBattleMode::kModeView, 42, 44, 45}) ui::ViewCommands::Open(id, 0, std::any());
 
   BattleContext context;
   StandardBattleMode mode;

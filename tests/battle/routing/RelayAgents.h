@@ -94,8 +94,11 @@ struct RecordingLocalAgent : IBattleAgent, character::IAgentEquipment {
   IBattleCharacter* GetCharacter() override { return character; }
   IItemController* GetItemController(uint16_t) override { return controller; }
   IItemController* controller = nullptr;
+  /// The last item window A: duration and remaining seconds, unformatted.
+  std::pair<float, float> windowA{0, 0};
   void SetPositionQueryEnabled(bool on) override { calls.push_back(std::string("query ") + (on ? "on" : "off")); }
   void SetItemWindowA(int32_t row, float duration, float remaining) override {
+    windowA = {duration, remaining};
     calls.push_back("window A " + std::to_string(row) + " " + Fmt({duration, remaining, 0}));
   }
   void SetItemWindowB(int32_t row, float duration, float remaining) override {
@@ -181,6 +184,42 @@ struct RecordingRemoteAgent : IBattleAgent, character::IRemoteCharacter, charact
   void ApplyMovement18(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c, engine::Vector3 d) override {
     Add("move18 " + Fmt(a) + Fmt(b) + Fmt(c) + Fmt(d));
   }
+  void ApplyMovement6(engine::Vector3& a, engine::Vector3& b, engine::Vector3& c) override {
+    Add("move6 " + Fmt(a) + Fmt(b) + Fmt(c));
+  }
+  void ApplyMovement8(engine::Vector3& a, engine::Vector3& b, engine::Vector3& r1, engine::Vector3& r2,
+                      engine::Vector3& r3) override {
+    Add("move8 " + Fmt(a) + Fmt(b) + Fmt(r1) + Fmt(r2) + Fmt(r3));
+  }
+  void ApplyMovement14(int32_t mode, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c) override {
+    Add("move14 " + I(mode) + " " + Fmt(a) + Fmt(b) + Fmt(c));
+  }
+  void ApplyMovement16(int32_t mode, engine::Vector3 a, engine::Vector3 b) override {
+    Add("move16 " + I(mode) + " " + Fmt(a) + Fmt(b));
+  }
+  void ApplyMovement30(uint32_t value, uint8_t byte) override { Add("move30 " + I(value) + " " + I(byte)); }
+  void ApplyByteValue(uint8_t v) override { Add("byte value " + I(v)); }
+  void AttachObject(IWorldObject* object) override { Add(std::string("attach object") + (object ? "" : " none")); }
+  void ApplyValueAndFlag(uint32_t v, bool f) override { Add("value and flag " + I(v) + " " + I(f)); }
+  void ApplyValueWithFlag(uint32_t v, uint8_t f) override { Add("value with flag " + I(v) + " " + I(f)); }
+  void ApplyIntValue(int32_t v) override { Add("int value " + I(v)); }
+  void ApplyIdValue(int32_t v, ecs::PackedId id) override {
+    Add("id value " + I(v) + " " + I(static_cast<int64_t>(id.value)));
+  }
+  void ApplyActiveItem(uint16_t item) override { Add("active item " + I(item)); }
+  void ApplyItemSwitch(uint16_t item) override { Add("item switch " + I(item)); }
+  void ApplyKindEightObject(IWorldObject* object) override {
+    Add(std::string("kind eight object") + (object ? "" : " none"));
+  }
+  void AttachKeyedObject(uint32_t v, IItemObject* object) override {
+    Add("keyed object " + I(v) + (object ? "" : " none"));
+  }
+  void ReleaseKeyedObject(ecs::PackedId id) override { Add("release keyed " + I(static_cast<int64_t>(id.value))); }
+  IItemObject* TakeObject(ecs::PackedId id, int32_t mode) override {
+    Add("take object " + I(static_cast<int64_t>(id.value)) + " " + I(mode));
+    return taken;
+  }
+  IItemObject* taken = nullptr;
   void SetByteState(uint8_t s) override { Add("byte state " + I(s)); }
   void SetFlag(bool f) override { Add(std::string("flag ") + (f ? "1" : "0")); }
   void ApplyItemPose(int32_t code, uint8_t slot, engine::Vector3 p, engine::Quaternion) override {

@@ -14,6 +14,8 @@
 #include "core/PackedIdUtil.h"
 #include "ecs/EntityBehaviour.h"
 #include "ecs/EntityWorldHost.h"
+#include "battle/BattleManager.h"
+#include "engine/Camera.h"
 #include "engine/DateTime.h"
 #include "engine/GameObject.h"
 #include "engine/Lighting.h"
@@ -251,6 +253,24 @@ TEST_F(DirectHandlersTest, TheSceneLightsSwitchTogetherAndTakeAFiniteColour) {
   Send(colour);
   EXPECT_FLOAT_EQ(lights->mainLight->color.g, 0.25f) << "kept";
   EXPECT_EQ(log.Errors(), 1u);
+  engine::Object::Destroy(holder);
+}
+
+TEST_F(DirectHandlersTest, TheBattleCameraTakesItsLayerCullDistances) {
+  net::BattleMessage1000040 cull;
+  for (size_t i = 0; i < 32; ++i) cull.Data.LayerCullDistances.items[i].value = 10.0f * static_cast<float>(i);
+  cull.Data.LayerCullDistances.items[3].value = std::nanf("");
+  cull.Data.LayerCullDistances.items[4].value = -1;
+  Send(cull);  // no battle camera yet: nothing
+  auto holder = engine::GameObject::Create("battle camera");
+  auto camera = holder->AddComponent<engine::Camera>();
+  BattleManager::GetInstance()->SetCameraTransform(holder->transform());
+  Send(cull);
+  EXPECT_FLOAT_EQ(camera->layerCullDistances()[1], 10);
+  EXPECT_FLOAT_EQ(camera->layerCullDistances()[31], 310) << "entry i for layer i";
+  EXPECT_EQ(camera->layerCullDistances()[3], 0) << "a NaN distance is none";
+  EXPECT_EQ(camera->layerCullDistances()[4], 0) << "so is a negative one";
+  BattleManager::GetInstance()->SetCameraTransform(nullptr);
   engine::Object::Destroy(holder);
 }
 

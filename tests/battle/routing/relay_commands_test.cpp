@@ -210,7 +210,7 @@ TEST_F(RelayCommandsTest, LocalAndMissingAgentsChangeNothingOrReachTheLocalAgent
   EXPECT_EQ(localAgent.calls, Calls{"echo flag 1"});
 }
 
-TEST_F(RelayCommandsTest, AFarPoseAsksForTheFullStateOnceWhileTheFlagHolds) {
+TEST_F(RelayCommandsTest, AFarPoseAsksForTheFullStateOncePerDrift) {
   net::BattleMessage2 none;
   none.Data.PlayerId.value = kRemote;
   remoteAgent.position = {100, 0, 0};
@@ -231,14 +231,17 @@ TEST_F(RelayCommandsTest, AFarPoseAsksForTheFullStateOnceWhileTheFlagHolds) {
   Send(far);
   EXPECT_EQ(Sent(159), 1u) << "held back while the flag is set";
 
-  remoteAgent.resync = false;
+  remoteAgent.predicted = {100, 0, 0};
   net::BattleMessage2 near = none;
   near.Data.PoseComponents.Field1 = net::NetF32(103.9f);
   Send(near);
-  EXPECT_FALSE(remoteAgent.resync) << "within 4 m of both";
+  EXPECT_FALSE(remoteAgent.resync) << "back within 4 m of both: the drift is over";
+  EXPECT_EQ(Sent(159), 1u);
   remoteAgent.predicted = {200, 0, 0};
   Send(near);
-  EXPECT_TRUE(remoteAgent.resync) << "far from the predicted position alone";
+  EXPECT_TRUE(remoteAgent.resync) << "far from the predicted position alone: a new drift asks again";
+  EXPECT_EQ(Sent(159), 2u);
+  Send(near);
   EXPECT_EQ(Sent(159), 2u);
 }
 

@@ -264,6 +264,12 @@ TEST_F(BattleSessionTest, LookupsUseThePlayerTableThenTheLocalAgent) {
   Session().SetState(BattleSession::kLive);
   Session().Update();
   EXPECT_EQ(remote.ticks + proxy.ticks, 2);
+  EXPECT_EQ(local.ticks, 1) << "the local agent, kept out of the player table, runs in the session's update";
+  EXPECT_EQ(Session().GetLocalAgentFrames(), 1u);
+  local.live = false;
+  Session().Update();
+  EXPECT_EQ(local.ticks, 1) << "a local agent whose object is gone is not run";
+  local.live = true;
   auto hidden = engine::GameObject::Create("hidden");
   HiddenSceneObjects::Add(hidden);
   InputState::GetInstance().Lean = 1;

@@ -64,7 +64,7 @@ TEST_F(BattleSystemsTest, TwelveMembersInOrderAndASecondInitAddsNone) {
                                  &TextColourPulseSystem::GetInstance(),  &DefaultEmitterHolder::GetInstance(),
                                  &BattleHints::GetInstance(),            &ObjectiveEventCounter::GetInstance()};
   ASSERT_EQ(group.Count(), BattleSystems::kMemberCount);
-  for (size_t i = 0; i < order.size(); ++i) EXPECT_TRUE(group.Contains(order[i])) << i;
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(group.IndexOf(order[i]), static_cast<int>(i)) << "runs in this order";
   EXPECT_EQ(SoundEmitterPool::GetInstance().IdleCount(), 60);
   group.Init();
   EXPECT_EQ(group.Count(), 12);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "battle/BattleContext.h"
@@ -50,8 +51,11 @@ class BattleAudioSystemsTest : public ::testing::Test {
   }
   /// The phase event with `remaining` seconds left on the round.
   void Phase(int phase, float remaining) {
+    // As the round messages do: the context stores the phase, then the event
+    // carries the round's result and a time.
+    ActiveBattle::GetContext()->SetPhaseValue(phase);
     ActiveBattle::GetContext()->SetPhaseEnd(remaining);
-    EventMessenger::Broadcast<int32_t>(EventIds::At(41), phase);
+    EventMessenger::Broadcast<std::optional<int32_t>, float>(EventIds::At(41), std::nullopt, remaining);
   }
   /// Real time runs on by `seconds` in frames of a tenth of a second.
   void Run(double seconds) {

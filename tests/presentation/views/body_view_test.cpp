@@ -23,6 +23,10 @@
 #include "presentation/graph/NodeAssets.h"
 #include "presentation/graph/RagdollNode.h"
 #include "presentation/views/CharacterBodyView.h"
+#include "config/ConfigTables.h"
+#include "config/tables/appearance_tables.gen.h"
+#include "config/tables/character_tables.gen.h"
+#include "render/ModelLoader.h"
 #include "render/quality/QualityManager.h"
 #include "settings/BattleSettings.h"
 #include "settings/GameLayers.h"
@@ -162,9 +166,12 @@ TEST_F(BodyViewTest, ReAttachingKeepsOneSubscriptionOfEachHandler) {
   v.Attach(c);
   EXPECT_EQ(c->AimOffsetChanged.Count(), 1u);
   EXPECT_EQ(c->BlockedStateChanged.Count(), 1u);
+  EXPECT_EQ(c->BodyModeChanged.Count(), 1u);
   EXPECT_EQ(c->WeightChanged.Count(), 1u);
   EXPECT_EQ(c->SurfaceTypeChanged.Count(), 1u);
   EXPECT_EQ(battle::BattleManager::GetInstance()->GetHighlightRegistry().ListenerCount(), 1u);
+  v.Detach();
+  EXPECT_EQ(c->BodyModeChanged.Count(), 0u);
 }
 
 TEST_F(BodyViewTest, BonesAreMatchedByExactName) {
@@ -180,6 +187,42 @@ TEST_F(BodyViewTest, BonesAreMatchedByExactName) {
   EXPECT_FALSE(Body(c).IsHitZone(outside));
   EXPECT_TRUE(Body(c).IsHitZone(Body(c).GetHitZoneColliders()[0]));
   EXPECT_EQ(Body(c).GetHitTransforms().size(), 4u) << "two zones and the two extra-bone slots";
+}
+
+TEST_F(BodyViewTest, TheBodyReadsItsHitZonesAndMaterialsFromTheAssembledSkinParts) {
+  // The character's two appearances each name a model; every model is one renderer part that is also a
+  // hit-zone bone.
+  const config::CharacterRow* row = config::ConfigTables::GetCharacterTable()->GetRow(1);
+  ASSERT_NE(row, nullptr);
+  const auto skinsBefore = config::ConfigTables::GetSkinTable();
+  const auto skinsBBefore = config::ConfigTables::GetSkinTableB();
+  std::vector<config::SkinRow> skins(1);
+  skins[0].SetColumn0(row->GetDefaultSkinId());
+  skins[0].SetColumn3("body");
+  auto skinTable = std::make_shared<config::SkinTable>();
+  skinTable->SetRows(std::move(skins));
+  config::ConfigTables::SetSkinTable(skinTable);
+  std::vector<config::SkinRowB> skinsB(1);
+  skinsB[0].SetColumn0(row->GetDefaultSkinBId());
+  skinsB[0].SetColumn3("head");
+  auto skinTableB = std::make_shared<config::SkinTableB>();
+  skinTableB->SetRows(std::move(skinsB));
+  config::ConfigTables::SetSkinTableB(skinTableB);
+  render::ModelLoader::SetInstantiator([](const std::string&, int) {
+    Ref<GameObject> model = GameObject::Create("skin");
+    Ref<GameObject> part = GameObject::Create("Hit_Head");
+    part->transform()->SetParent(model->transform(), false);
+    part->AddComponent<engine::MeshRenderer>();
+    part->AddComponent<engine::BoxCollider>();
+    return model;
+  });
+  Character* c = Make();
+  render::ModelLoader::SetInstantiator(nullptr);
+  config::ConfigTables::SetSkinTable(skinsBefore);
+  config::ConfigTables::SetSkinTableB(skinsBBefore);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(Body(c).GetRenderers().empty()) << "the view was read before the parts were assembled";
+  EXPECT_FALSE(Body(c).GetHitZoneColliders().empty());
 }
 
 TEST_F(BodyViewTest, ActionsMapToKinds) {

@@ -58,7 +58,10 @@ TEST_F(BuffOverlayTest, AlphaIsTheCappedValueFadedInAndSuppressedOnlyWhereTheRow
       {10, 0, 0.9f, 0.6f, 0, 0, false, 0.6f},   // no fade: min(value, cap)
       {10, 0, 0.4f, 0.6f, 0, 0, false, 0.4f},
       {10, 9, 1, 1, 2, 0, false, 0.5f},         // half of a 2 s fade-in
-      {10, 5, 1, 1, 2, 0, false, 1},            // past the fade
+      {10, 5, 1, 1, 2, 0, false, 1},            // a fade of 2.5, held by the cap
+      {10, 5, 0.4f, 0.6f, 2, 0, false, 0.6f},   // 2.5 x 0.4 beyond the cap: the cap
+      {10, 8, 0.2f, 0.6f, 4, 0, false, 0.1f},   // half way: half the value
+      {16, 5, 0.4f, 0.6f, 2, 0, false, 0.4f},   // past the buff's end (15): the value
       {10, 0, 0.9f, 0.6f, 0, 0, true, 0.6f},    // not suppressible: the flag does nothing
       {10, 0, 0.9f, 0.6f, 0, 1, true, 0},       // suppressed
   };

@@ -107,6 +107,24 @@ TEST_F(SlotChoiceTest, ASecondShowBuildsNothingAndHideClearsTheGrid) {
   for (const auto& cell : view.grid()->cells()) EXPECT_TRUE(cell->gameObject()->activeSelf());
 }
 
+// Two matches in a row: the second match's state replaces the first, which is
+// then freed; the grid must read the second one's slots (ASan catches a grid
+// left on the first).
+TEST_F(SlotChoiceTest, ASecondMatchsStateRebuildsTheGridOverItsOwnSlots) {
+  SlotAssignView& view = Show(1, {{kLocal, 255}, {kOther, 0}});
+  Send({101});
+  std::weak_ptr<MatchPrepState> first = state;
+  SetMatch(1, 10, 1, {{kLocal, 0}, {kOther, 1}});
+  auto& holder = battle::CurrentObjectHolder::GetInstance();
+  state = MatchPrepView::BuildState(*holder.GetCurrent(), holder.GetReport().get());
+  Send({100, state});
+  EXPECT_TRUE(first.expired()) << "nothing keeps the first match's state";
+  EXPECT_EQ(view.state(), state);
+  EXPECT_EQ(Highlights(view), (std::vector<bool>{true, false})) << "the local slot of the second match";
+  Send({0, Move(kLocal, 1)});
+  EXPECT_EQ(Highlights(view), (std::vector<bool>{false, true}));
+}
+
 TEST_F(SlotChoiceTest, ThreeSideTwoSlotsShowThreeMarkersAndOnlyTheLocalCell) {
   config::ConfigTables::GetConfigTable54()->GetRow(10)->SetGroupLayoutB(config::IntArray(std::vector<int32_t>(15, 0)));
   config::ConfigTables::GetConfigTable54()->GetRow(10)->SetGroupAreasB(config::IntArray({5301, 5303, 5302}));

@@ -112,6 +112,8 @@ TEST_F(DestructibleWallTest, AHitOnAStoneWallPlaysTheBreakFeedbackFacingAwayFrom
   Assets()[std::string(battle::EffectFactory::kPrefabPrefix) + "fx/block"] = Ref<engine::Object>(effectPrefab.get());
   Ref<engine::GameObject> battleObject = engine::GameObject::Create("effects");
   objects_.push_back(battleObject);
+  // The battle manager's own effect manager makes way for one this test counts on.
+  if (battle::EffectManager* own = battle::EffectManager::GetInstance()) engine::Object::DestroyImmediate(own);
   Ref<battle::EffectManager> effects = battleObject->AddComponent<battle::EffectManager>();
 
   render::WallAsset& plaster = Asset(2);

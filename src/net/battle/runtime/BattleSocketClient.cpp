@@ -182,11 +182,11 @@ int64_t BattleSocketClient::LastSendTime() const {
   return impl_->link ? impl_->link->LastSend() : 0;
 }
 
-void BattleSocketClient::SendMessage(const IBattleMessage& message) {
+bool BattleSocketClient::SendMessage(const IBattleMessage& message) {
   std::lock_guard guard(impl_->lock);
   if (impl_->state != StateConnected || !impl_->sendCallback) {
     Log::Notice("Battle message " + std::to_string(message.Id()) + " dropped: the battle connection is not up");
-    return;
+    return false;
   }
   std::unique_ptr<NetWriter> writer = NetWriter::Get();
   try {
@@ -199,6 +199,7 @@ void BattleSocketClient::SendMessage(const IBattleMessage& message) {
   }
   writer->Flush(impl_->sendCallback);
   NetWriter::Release(std::move(writer));
+  return true;
 }
 
 void BattleSocketClient::ConnectionWatchdog() {

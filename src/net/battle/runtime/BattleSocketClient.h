@@ -62,8 +62,8 @@ class BattleSocketClient {
   int GetState() const;
   /// Writes the id and the body and sends them. While not connected the
   /// message is dropped with a log line: nothing may reach the server before
-  /// the handshake is done.
-  void SendMessage(const IBattleMessage& message);
+  /// the handshake is done. True when the message was handed to the socket.
+  bool SendMessage(const IBattleMessage& message);
   /// Main thread, once per frame: the watchdog, then the queued events
   /// within the frame's budget, then the backlog check.
   void Update();

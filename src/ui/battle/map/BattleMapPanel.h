@@ -58,11 +58,12 @@ struct MapAsset {
   int topFloorId = 0;
 };
 
-/// The scene's map data as a settings asset ("BattleMapData", field "floors": objects with id, label,
+/// The scene's map data as a settings asset ("MapDataAsset", named as its class
+/// so that a load by type finds it; field "floors": objects with id, label,
 /// origin, rotation, sizeA, sizeB, sprite and height).
 class MapDataAsset final : public engine::ScriptableObject {
  public:
-  static constexpr const char* kTypeName = "BattleMapData";
+  static constexpr const char* kTypeName = "MapDataAsset";
   /// Registers the type and its field (idempotent).
   static void Register();
   MapAsset asset;

@@ -157,6 +157,8 @@ void SlotAssignView::OnShow(const std::any& /*data*/) {
 void SlotAssignView::OnMessage(BaseView* /*sender*/, const ViewArgs& args) {
   switch (PrepKind(args)) {
     case 0: {
+      // A member's move: the lobby's member-value push (1019: member id, slot),
+      // which the push hub hands to this view as kind 0.
       auto move = PrepPayload<net::Lobby1019Request>(args, 1, kView);
       if (!move || !state_) return;
       state_->MoveMember(move->GetField0(), static_cast<int>(move->GetField1()));
@@ -192,6 +194,11 @@ void SlotAssignView::Show(const ViewArgs& args) {
     BuildMarkers();
     LoadMapModel();
     built_ = true;
+  } else if (gridState_ != state_) {
+    // A later match's state: the grid is rebuilt over its slot list, not left on the last one.
+    grid_.reset();
+    gridState_.reset();
+    LoadMapModel();
   }
   PlayViewState(gameObject(), kShowState);
   RefreshSlots();
@@ -337,7 +344,9 @@ void SlotAssignView::LoadMapModel() {
   model_->transform()->SetLocalPosition({0, 0, 0});
   model_->transform()->SetLocalScale({1, 1, 1});
   model_->transform()->SetLocalRotation(engine::Quaternion::identity());
+  grid_.reset();
   grid_ = std::make_unique<SlotGrid>(state_->slots, model_->transform());
+  gridState_ = state_;
 }
 
 }  // namespace kestrel::ui

@@ -117,6 +117,8 @@ class SlotAssignView final : public BaseView {
   engine::Ref<engine::Transform> container_;
   bool built_ = false;
   std::unique_ptr<SlotGrid> grid_;
+  // The state whose slot list the grid reads; held so the list outlives the grid.
+  std::shared_ptr<MatchPrepState> gridState_;
   engine::Ref<engine::GameObject> model_;
   std::unique_ptr<SlotMapLabel> mapLabel_;
   engine::Ref<engine::Text> title_;

@@ -7,6 +7,7 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
 #include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
 #include "ui/MatchSummaryView.h"
 #include "ui/ViewIds.h"
 #include "ui/selection/CharacterSelectView.h"
@@ -24,21 +25,23 @@ TEST(ViewIdTableTest, EveryIdHasAClassOfItsOwnAndTheConstantsCountFromNone) {
   EXPECT_EQ(ui::ViewIds::All.front(), ui::ViewIds::None);
 
   ui::ViewTypeMap::Clear();
-  ViewIdTable::Install();
-  ViewIdTable::Install();  // again as it is: nothing changes
+  EXPECT_EQ(ViewIdTable::Install(), 0);
+  EXPECT_EQ(ViewIdTable::Install(), 0);  // again as it is: nothing changes
   std::set<std::type_index> classes;
   for (int id = 0; id <= 47; ++id) {
     auto type = ui::ViewTypeMap::GetType(id);
     ASSERT_TRUE(type) << id;
     classes.insert(*type);
     EXPECT_EQ(ui::ViewTypeMap::GetId(*type), id);
+    // Every bound class can be opened: the view manager knows it with its prefab.
+    EXPECT_TRUE(ui::ViewManager::GetInstance().IsViewType(*type)) << id;
+    EXPECT_FALSE(ViewIdTable::PrefabOf(id).empty()) << id;
   }
   EXPECT_EQ(classes.size(), 48u);
   EXPECT_FALSE(ui::ViewTypeMap::GetType(-1));
   EXPECT_FALSE(ui::ViewTypeMap::GetType(48));
   EXPECT_EQ(ui::ViewTypeMap::GetId(typeid(ui::BaseView)), ui::ViewTypeMap::kAbsent);
-  EXPECT_TRUE(ViewIdTable::IsPending(typeid(PendingView<5>)));
-  EXPECT_FALSE(ViewIdTable::IsPending(typeid(ui::BaseView)));
+  EXPECT_TRUE(ViewIdTable::PrefabOf(48).empty());
   ui::ViewTypeMap::Clear();
 }
 

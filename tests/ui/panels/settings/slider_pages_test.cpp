@@ -64,6 +64,8 @@ TEST_F(SliderPages, StepsRatiosAndPresetsKeepToTheLimits) {
   EXPECT_FLOAT_EQ(full.value(), 50.5f);
   EXPECT_EQ(full.label()->text(), "50");
   EXPECT_FLOAT_EQ(full.range()->value(), 0.505f);
+  full.SetByRatio(0.507f);
+  EXPECT_EQ(full.label()->text(), "50") << "the label truncates, it does not round";
 
   SliderItem low(Slot("L", Child("Box2")), 8, 5, 5, 1, 300);
   low.SetByRatio(0);

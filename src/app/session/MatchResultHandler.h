@@ -1,0 +1,23 @@
+#pragma once
+// The lobby's result of the last match (push 1032): kept whole in the held
+// lobby message, which raises its change event for the result screens.
+// Main thread only.
+
+#include "core/Singleton.h"
+#include "net/lobby/LobbyHandlerSet.h"
+
+namespace kestrel::app {
+
+class MatchResultHandler final : public Singleton<MatchResultHandler>, public net::LobbyHandlerSet {
+ public:
+  static constexpr int kResultTag = 1032;
+
+ protected:
+  void OnLobbyMessage(int tag, net::TaggedMessage& message) override;
+
+ private:
+  friend class Singleton<MatchResultHandler>;
+  MatchResultHandler() : LobbyHandlerSet({kResultTag}) {}
+};
+
+}  // namespace kestrel::app

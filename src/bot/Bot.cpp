@@ -1,0 +1,319 @@
+#include "bot/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "core/Log.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+
+namespace kestrel::bot {
+
+namespace {
+
+namespace key = engine::KeyCode;
+using engine::Input;
+
+constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
+constexpr float kAimGain = 8;      // of the remaining angle, per second
+constexpr float kRadToDeg = 57.2957795f;
+
+float WrapDegrees(float a) {
+  a = std::fmod(a + 180.0f, 360.0f);
+  if (a < 0) a += 360.0f;
+  return a - 180.0f;
+}
+
+std::string Describe(const BotStep& s) {
+  std::ostringstream o;
+  o << StepKindName(s.kind);
+  switch (s.kind) {
+    case StepKind::Walk:
+      if (s.to)
+        o << " to (" << s.to->x << ", " << s.to->y << ")";
+      else
+        o << " stick (" << s.move.x << ", " << s.move.y << ")";
+      break;
+    case StepKind::Turn:
+      o << " yaw " << s.yaw << " pitch " << s.pitch;
+      break;
+    case StepKind::Aim:
+      o << " at (" << s.at.x << ", " << s.at.y << ", " << s.at.z << ")";
+      break;
+    case StepKind::Fire:
+      if (s.untilEmpty)
+        o << " until empty";
+      else
+        o << " " << s.bursts << " burst(s)";
+      break;
+    case StepKind::Switch:
+      o << " to slot " << s.slot;
+      break;
+    default:
+      break;
+  }
+  return o.str();
+}
+
+}  // namespace
+
+Bot::Bot(BotPlan plan, uint64_t seed) : plan_(std::move(plan)), state_(seed ^ 0x9E3779B97F4A7C15ull) {}
+
+double Bot::NextUnit() {
+  // splitmix64: the same numbers on every platform for one seed.
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) / static_cast<double>(1ull << 53);
+}
+
+float Bot::Jittered(float seconds) {
+  const double u = NextUnit() * 2 - 1;
+  return std::max(0.0f, seconds * static_cast<float>(1 + plan_.jitter * u));
+}
+
+void Bot::Press(int k) {
+  Input::SetKey(k, true);
+  taps_.push_back(k);
+  ++stats_.keyPresses;
+}
+
+void Bot::Hold(int k, bool down) {
+  if (down == held_.contains(k)) return;
+  Input::SetKey(k, down);
+  if (down) {
+    held_.insert(k);
+    ++stats_.keyPresses;
+  } else {
+    held_.erase(k);
+  }
+}
+
+void Bot::Trigger(bool down) {
+  if (down == trigger_) return;
+  Input::SetMouseButton(kTriggerButton, down);
+  trigger_ = down;
+  if (down) ++stats_.triggerPulls;
+}
+
+void Bot::Look(float yawDegrees, float pitchDegrees) { look_ = {yawDegrees, pitchDegrees}; }
+
+void Bot::ApplyLook() {
+  Input::SetAxis("Mouse X", look_.x / kLookAxisScale);
+  Input::SetAxis("Mouse Y", look_.y / kLookAxisScale);
+  // The same turn as a finger dragged over the look pad (the right half of the screen).
+  const engine::Vector2 drag = look_ * kLookPadPixelsPerDegree;
+  if (look_.x != 0 || look_.y != 0) {
+    engine::Touch t;
+    t.fingerId = kLookFinger;
+    if (!touching_) {
+      touchAt_ = {engine::Screen::width() * 0.75f, engine::Screen::height() * 0.5f};
+      t.phase = 0;
+    } else {
+      touchAt_ = touchAt_ + drag;
+      t.deltaPosition = drag;
+      t.phase = 1;
+    }
+    t.position = touchAt_;
+    Input::SetTouches({t});
+    touching_ = true;
+  } else if (touching_) {
+    engine::Touch t;
+    t.fingerId = kLookFinger;
+    t.position = touchAt_;
+    t.phase = 3;  // lifted
+    Input::SetTouches({t});
+    touching_ = false;
+  } else if (Input::touchCount() > 0) {
+    Input::SetTouches({});
+  }
+}
+
+void Bot::ReleaseAll() {
+  for (int k : taps_) Input::SetKey(k, false);
+  taps_.clear();
+  for (int k : held_) Input::SetKey(k, false);
+  held_.clear();
+  Trigger(false);
+  Input::SetAxis("Horizontal", 0);
+  Input::SetAxis("Vertical", 0);
+  look_ = {};
+  Input::SetAxis("Mouse X", 0);
+  Input::SetAxis("Mouse Y", 0);
+  Input::SetTouches({});
+  touching_ = false;
+  Input::SetCursorLocked(false);
+}
+
+void Bot::StartStep(const BotView& view) {
+  const BotStep& s = plan_.steps[index_];
+  started_ = true;
+  elapsed_ = 0;
+  pressed_ = false;
+  duration_ = Jittered(s.seconds);
+  burst_ = Jittered(s.burst);
+  pause_ = Jittered(s.pause);
+  hold_ = std::min(Jittered(s.hold), duration_);
+  burstsLeft_ = s.bursts;
+  startMagazine_ = view.magazine;
+  ++stats_.stepsStarted;
+  std::ostringstream line;
+  line.setf(std::ios::fixed);
+  line.precision(2);
+  line << "bot: step " << index_ + 1 << "/" << plan_.steps.size() << " " << Describe(s) << ", up to " << duration_
+       << " s (at (" << view.position.x << ", " << view.position.y << ", " << view.position.z << "), yaw "
+       << view.yaw << ", magazine " << view.magazine << ", slot " << view.heldSlot << ")";
+  Log::Info(line.str());
+}
+
+void Bot::Frame(const BotView& view, float deltaTime) {
+  ++stats_.frames;
+  look_ = {};
+  Play(view, deltaTime);
+  ApplyLook();
+}
+
+void Bot::Play(const BotView& view, float deltaTime) {
+  // A tap lasts one frame: down in one, up in the next.
+  for (int k : taps_) Input::SetKey(k, false);
+  taps_.clear();
+  Input::SetAxis("Horizontal", 0);
+  Input::SetAxis("Vertical", 0);
+  if (!view.present || Finished()) {
+    if (!view.present) ReleaseAll();
+    return;
+  }
+  // Mouse look counts only while the cursor is held by the view.
+  Input::SetCursorLocked(true);
+  if (!started_) StartStep(view);
+  elapsed_ += std::max(0.0f, deltaTime);
+  if (!RunStep(view, deltaTime) && elapsed_ < duration_) return;
+  // The step is over: let go of what it held.
+  Hold(key::LeftShift, false);
+  Hold(key::CapsLock, false);
+  Trigger(false);
+  for (int k : {key::F, key::X}) Hold(k, false);
+  ++index_;
+  started_ = false;
+  if (Finished()) Log::Info("bot: the plan '" + plan_.name + "' is done");
+}
+
+bool Bot::RunStep(const BotView& view, float deltaTime) {
+  const BotStep& s = plan_.steps[index_];
+  switch (s.kind) {
+    case StepKind::Wait:
+      return false;
+    case StepKind::Walk: {
+      engine::Vector2 stick = s.move;
+      if (s.to) {
+        const engine::Vector2 d{s.to->x - view.position.x, s.to->y - view.position.z};
+        if (d.magnitude() <= s.radius) return true;
+        // The world direction in the character's frame: x to its right, y ahead.
+        const float yaw = view.yaw / kRadToDeg;
+        const engine::Vector2 forward{std::sin(yaw), std::cos(yaw)};
+        const engine::Vector2 right{std::cos(yaw), -std::sin(yaw)};
+        const engine::Vector2 n = d.normalized();
+        stick = {n.x * right.x + n.y * right.y, n.x * forward.x + n.y * forward.y};
+      }
+      Input::SetAxis("Horizontal", stick.x);
+      Input::SetAxis("Vertical", stick.y);
+      Hold(key::LeftShift, s.mode == MoveMode::Sprint);
+      Hold(key::CapsLock, s.mode == MoveMode::Quiet);
+      return false;
+    }
+    case StepKind::Turn: {
+      // Spread evenly over the step; a step of no time turns in one frame.
+      const float share =
+          duration_ > 0 ? std::max(0.0f, std::min(elapsed_, duration_) - (elapsed_ - deltaTime)) / duration_ : 1.0f;
+      Look(s.yaw * share, s.pitch * share);
+      return duration_ <= 0;
+    }
+    case StepKind::Aim: {
+      if (s.sight && !pressed_) {
+        Input::SetMouseScrollDelta({0, 1});  // the wheel raises the sight
+        pressed_ = true;
+      }
+      const engine::Vector3 d = s.at - view.position;
+      const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+      const float yawError = WrapDegrees(std::atan2(d.x, d.z) * kRadToDeg - view.yaw);
+      const float pitchError = std::atan2(d.y, std::max(flat, 0.01f)) * kRadToDeg - view.pitch;
+      if (std::abs(yawError) <= s.tolerance && std::abs(pitchError) <= s.tolerance) return true;
+      const float most = kMaxTurnRate * deltaTime;
+      const float gain = std::min(1.0f, kAimGain * deltaTime);
+      Look(std::clamp(yawError * gain, -most, most), std::clamp(pitchError * gain, -most, most));
+      return false;
+    }
+    case StepKind::Fire: {
+      if (s.untilEmpty && view.magazine == 0) return true;
+      // Bursts of the trigger held, with the trigger let go between them.
+      const float cycle = burst_ + pause_;
+      const int index = cycle > 0 ? static_cast<int>(elapsed_ / cycle) : 0;
+      if (!s.untilEmpty && index >= burstsLeft_) {
+        Trigger(false);
+        return true;
+      }
+      Trigger(elapsed_ - static_cast<float>(index) * cycle < burst_);
+      return false;
+    }
+    case StepKind::Reload:
+      if (!pressed_) {
+        Press(key::R);
+        pressed_ = true;
+        return false;
+      }
+      return !s.untilFull || (view.magazine >= 0 && view.magazine > startMagazine_);
+    case StepKind::Switch:
+      if (view.heldSlot == s.slot) return true;
+      if (!pressed_) {
+        // The slot key toggles between the two loadout items.
+        Press(key::Slash);
+        pressed_ = true;
+      }
+      return false;
+    case StepKind::Throw:
+      Trigger(elapsed_ < hold_);
+      return false;
+    case StepKind::Crouch:
+    case StepKind::Stand:
+      // The stance key crouches a standing character and stands a crouching one.
+      if (!pressed_) {
+        Press(key::C);
+        pressed_ = true;
+      }
+      return false;
+    case StepKind::Jump:
+      if (!pressed_) {
+        Press(key::Space);
+        pressed_ = true;
+      }
+      return false;
+    case StepKind::Lean: {
+      if (pressed_) return false;
+      pressed_ = true;
+      // Each lean key leans to its side, or back upright when already leaning there.
+      if (s.side == LeanSide::Left || (s.side == LeanSide::None && lean_ == LeanSide::Left)) Press(key::Q);
+      if (s.side == LeanSide::Right || (s.side == LeanSide::None && lean_ == LeanSide::Right)) Press(key::E);
+      lean_ = s.side;
+      return false;
+    }
+    case StepKind::Interact:
+      Hold(key::F, elapsed_ < hold_);
+      return false;
+    case StepKind::Place:
+      if (s.requiresDevice && !view.hasDevice) {
+        if (!pressed_) {
+          ++stats_.stepsSkipped;
+          Log::Info("bot: no device in the loadout; the place step is skipped");
+        }
+        return true;
+      }
+      pressed_ = true;
+      Hold(key::X, elapsed_ < hold_);
+      return false;
+  }
+  return true;
+}
+
+}  // namespace kestrel::bot

@@ -1,0 +1,105 @@
+#pragma once
+// The headless player: each frame it looks at its character (a BotView) and
+// sets the engine's input from its plan, the way a person's fingers would
+// (the movement axes and their mode keys, the look axes with the cursor
+// locked and the same turn as a finger on the look pad, the left mouse
+// button for the trigger, the wheel for the sight, keys for the rest). It never
+// calls the game: whatever reads the engine input turns it into play. The
+// times of each step vary by a seeded generator, so one seed gives one input
+// sequence. Main thread only.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bot/BotPlan.h"
+#include "engine/Vector.h"
+
+namespace kestrel::bot {
+
+/// What the bot sees of its character in the current frame.
+struct BotView {
+  /// A live local character to play; without one the bot holds still and waits.
+  bool present = false;
+  engine::Vector3 position;
+  /// Facing, degrees: yaw about the up axis (0 looks along +z, 90 along +x), pitch up positive.
+  float yaw = 0;
+  float pitch = 0;
+  /// Rounds in the held weapon's magazine; -1 without a weapon in hand.
+  int magazine = -1;
+  /// The loadout slot in hand: 1, 2, or 0 for another item or none.
+  int heldSlot = 0;
+  /// The loadout has a placeable device.
+  bool hasDevice = false;
+};
+
+/// What the bot did so far.
+struct BotStats {
+  long frames = 0;
+  int stepsStarted = 0;
+  int stepsSkipped = 0;
+  int keyPresses = 0;
+  int triggerPulls = 0;
+};
+
+class Bot {
+ public:
+  /// The engine's look axes times this give the look delta the game reads (degrees).
+  static constexpr float kLookAxisScale = 2;
+  /// The fastest the bot turns, degrees per second.
+  static constexpr float kMaxTurnRate = 360;
+  /// A turn is also a drag over the look pad: this many pixels per degree, by this finger.
+  static constexpr float kLookPadPixelsPerDegree = 4;
+  static constexpr int kLookFinger = 1;
+
+  Bot(BotPlan plan, uint64_t seed);
+  Bot(const Bot&) = delete;
+  Bot& operator=(const Bot&) = delete;
+
+  /// One frame of `deltaTime` seconds: reads the view, sets the engine input for this frame.
+  void Frame(const BotView& view, float deltaTime);
+  /// Releases everything it holds (the end of a battle).
+  void ReleaseAll();
+
+  bool Finished() const { return index_ >= plan_.steps.size(); }
+  size_t StepIndex() const { return index_; }
+  const BotPlan& Plan() const { return plan_; }
+  const BotStats& Stats() const { return stats_; }
+
+ private:
+  void Play(const BotView& view, float deltaTime);
+  void ApplyLook();
+  void StartStep(const BotView& view);
+  /// Runs the current step; true when it is done.
+  bool RunStep(const BotView& view, float deltaTime);
+  float Jittered(float seconds);
+  double NextUnit();  // [0, 1)
+  void Look(float yawDegrees, float pitchDegrees);
+  void Press(int key);
+  void Hold(int key, bool down);
+  void Trigger(bool down);
+
+  BotPlan plan_;
+  uint64_t state_;
+  size_t index_ = 0;
+  bool started_ = false;
+  float elapsed_ = 0;
+  float duration_ = 0;
+  float burst_ = 0;
+  float pause_ = 0;
+  float hold_ = 0;
+  int burstsLeft_ = 0;
+  bool pressed_ = false;
+  int startMagazine_ = -1;
+  LeanSide lean_ = LeanSide::None;
+  BotStats stats_;
+  engine::Vector2 look_;  // this frame's turn, degrees (yaw, pitch)
+  bool touching_ = false;
+  engine::Vector2 touchAt_;
+  std::vector<int> taps_;  // pressed last frame, released this one
+  std::set<int> held_;
+  bool trigger_ = false;
+};
+
+}  // namespace kestrel::bot

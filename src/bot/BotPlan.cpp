@@ -1,0 +1,234 @@
+#include "bot/BotPlan.h"
+
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace kestrel::bot {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr size_t kMaxSteps = 1000;
+constexpr size_t kMaxFileBytes = 1 << 20;
+constexpr float kMaxSeconds = 3600;
+
+struct KindInfo {
+  const char* name;
+  StepKind kind;
+  std::initializer_list<const char*> fields;  // besides "do" and "seconds"
+};
+
+const KindInfo kKinds[] = {
+    {"wait", StepKind::Wait, {}},
+    {"walk", StepKind::Walk, {"move", "to", "radius", "mode"}},
+    {"turn", StepKind::Turn, {"yaw", "pitch"}},
+    {"aim", StepKind::Aim, {"at", "tolerance", "sight"}},
+    {"fire", StepKind::Fire, {"bursts", "burst", "pause", "until"}},
+    {"reload", StepKind::Reload, {"until"}},
+    {"switch", StepKind::Switch, {"slot"}},
+    {"throw", StepKind::Throw, {"hold"}},
+    {"crouch", StepKind::Crouch, {}},
+    {"stand", StepKind::Stand, {}},
+    {"jump", StepKind::Jump, {}},
+    {"lean", StepKind::Lean, {"side"}},
+    {"interact", StepKind::Interact, {"hold"}},
+    {"place", StepKind::Place, {"hold", "requires"}},
+};
+
+// A failure with its place in the plan.
+struct PlanError {
+  std::string text;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw PlanError{where + ": " + what}; }
+
+float Number(const Json& v, const std::string& where, float low, float high) {
+  if (!v.is_number()) Fail(where, "must be a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || d < low || d > high) {
+    std::ostringstream range;
+    range << "must be between " << low << " and " << high;
+    Fail(where, range.str());
+  }
+  return static_cast<float>(d);
+}
+
+int Whole(const Json& v, const std::string& where, int low, int high) {
+  if (!v.is_number_integer()) Fail(where, "must be a whole number");
+  const long long n = v.get<long long>();
+  if (n < low || n > high) Fail(where, "must be between " + std::to_string(low) + " and " + std::to_string(high));
+  return static_cast<int>(n);
+}
+
+std::vector<float> Numbers(const Json& v, const std::string& where, size_t count, float limit) {
+  if (!v.is_array() || v.size() != count) Fail(where, "must be a list of " + std::to_string(count) + " numbers");
+  std::vector<float> out;
+  for (size_t i = 0; i < count; ++i) out.push_back(Number(v[i], where, -limit, limit));
+  return out;
+}
+
+std::string Text(const Json& v, const std::string& where, std::initializer_list<const char*> allowed) {
+  if (!v.is_string()) Fail(where, "must be a text");
+  const std::string s = v.get<std::string>();
+  for (const char* a : allowed) {
+    if (s == a) return s;
+  }
+  std::string list;
+  for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+  Fail(where, "'" + s + "' is none of " + list);
+}
+
+BotStep ParseStep(const Json& j, size_t index) {
+  const std::string at = "step " + std::to_string(index + 1);
+  if (!j.is_object()) Fail(at, "must be an object");
+  if (!j.contains("do")) Fail(at, "has no \"do\"");
+  if (!j["do"].is_string()) Fail(at + " \"do\"", "must be a text");
+  const std::string name = j["do"].get<std::string>();
+  const KindInfo* info = nullptr;
+  for (const KindInfo& k : kKinds) {
+    if (name == k.name) info = &k;
+  }
+  if (!info) Fail(at, "\"do\": '" + name + "' is no step kind");
+  const std::string where = at + " (" + name + ")";
+  std::set<std::string> known{"do", "seconds"};
+  for (const char* f : info->fields) known.insert(f);
+  for (const auto& [key, value] : j.items()) {
+    if (!known.contains(key)) Fail(where, "unknown field \"" + key + "\"");
+  }
+  auto field = [&](const char* key) { return where + " \"" + key + "\""; };
+
+  BotStep s;
+  s.kind = info->kind;
+  // A step without a bound gets one, so that a condition that never holds cannot stall the plan.
+  s.seconds = j.contains("seconds") ? Number(j["seconds"], field("seconds"), 0, kMaxSeconds) : 5.0f;
+  switch (s.kind) {
+    case StepKind::Walk:
+      if (j.contains("move") && j.contains("to")) Fail(where, "takes \"move\" or \"to\", not both");
+      if (j.contains("move")) {
+        const auto v = Numbers(j["move"], field("move"), 2, 1);
+        s.move = {v[0], v[1]};
+        if (s.move.magnitude() > 1.001f) Fail(field("move"), "must be at most 1 long");
+      }
+      if (j.contains("to")) {
+        const auto v = Numbers(j["to"], field("to"), 2, 100000);
+        s.to = engine::Vector2{v[0], v[1]};
+      }
+      if (j.contains("radius")) s.radius = Number(j["radius"], field("radius"), 0.05f, 100);
+      if (j.contains("mode")) {
+        const std::string m = Text(j["mode"], field("mode"), {"run", "sprint", "quiet"});
+        s.mode = m == "sprint" ? MoveMode::Sprint : m == "quiet" ? MoveMode::Quiet : MoveMode::Run;
+      }
+      break;
+    case StepKind::Turn:
+      if (j.contains("yaw")) s.yaw = Number(j["yaw"], field("yaw"), -3600, 3600);
+      if (j.contains("pitch")) s.pitch = Number(j["pitch"], field("pitch"), -89, 89);
+      break;
+    case StepKind::Aim: {
+      if (!j.contains("at")) Fail(where, "has no \"at\"");
+      const auto v = Numbers(j["at"], field("at"), 3, 100000);
+      s.at = {v[0], v[1], v[2]};
+      if (j.contains("tolerance")) s.tolerance = Number(j["tolerance"], field("tolerance"), 0.1f, 90);
+      if (j.contains("sight")) {
+        if (!j["sight"].is_boolean()) Fail(field("sight"), "must be true or false");
+        s.sight = j["sight"].get<bool>();
+      }
+      break;
+    }
+    case StepKind::Fire:
+      if (j.contains("bursts")) s.bursts = Whole(j["bursts"], field("bursts"), 1, 1000);
+      if (j.contains("burst")) s.burst = Number(j["burst"], field("burst"), 0.02f, 60);
+      if (j.contains("pause")) s.pause = Number(j["pause"], field("pause"), 0, 60);
+      if (j.contains("until")) s.untilEmpty = Text(j["until"], field("until"), {"empty"}) == "empty";
+      break;
+    case StepKind::Reload:
+      if (j.contains("until")) s.untilFull = Text(j["until"], field("until"), {"full"}) == "full";
+      break;
+    case StepKind::Switch:
+      if (!j.contains("slot")) Fail(where, "has no \"slot\"");
+      s.slot = Whole(j["slot"], field("slot"), 1, 2);
+      break;
+    case StepKind::Throw:
+    case StepKind::Interact:
+    case StepKind::Place:
+      if (j.contains("hold")) s.hold = Number(j["hold"], field("hold"), 0.02f, 60);
+      if (j.contains("requires")) s.requiresDevice = Text(j["requires"], field("requires"), {"device"}) == "device";
+      break;
+    case StepKind::Lean:
+      if (j.contains("side")) {
+        const std::string side = Text(j["side"], field("side"), {"left", "right", "none"});
+        s.side = side == "left" ? LeanSide::Left : side == "right" ? LeanSide::Right : LeanSide::None;
+      }
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+}  // namespace
+
+const char* StepKindName(StepKind kind) {
+  for (const KindInfo& k : kKinds) {
+    if (k.kind == kind) return k.name;
+  }
+  return "?";
+}
+
+std::optional<BotPlan> ParseBotPlan(const std::string& text, std::string& error) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::exception& e) {
+    error = std::string("not JSON: ") + e.what();
+    return std::nullopt;
+  }
+  try {
+    if (!root.is_object()) Fail("the plan", "must be an object");
+    for (const auto& [key, value] : root.items()) {
+      if (key != "name" && key != "jitter" && key != "steps") Fail("the plan", "unknown field \"" + key + "\"");
+    }
+    BotPlan plan;
+    if (root.contains("name")) {
+      if (!root["name"].is_string()) Fail("the plan \"name\"", "must be a text");
+      plan.name = root["name"].get<std::string>();
+    }
+    if (root.contains("jitter")) plan.jitter = Number(root["jitter"], "the plan \"jitter\"", 0, 0.5f);
+    if (!root.contains("steps")) Fail("the plan", "has no \"steps\"");
+    const Json& steps = root["steps"];
+    if (!steps.is_array()) Fail("the plan \"steps\"", "must be a list");
+    if (steps.empty()) Fail("the plan \"steps\"", "is empty");
+    if (steps.size() > kMaxSteps) Fail("the plan \"steps\"", "has more than " + std::to_string(kMaxSteps) + " steps");
+    for (size_t i = 0; i < steps.size(); ++i) plan.steps.push_back(ParseStep(steps[i], i));
+    return plan;
+  } catch (const PlanError& e) {
+    error = e.text;
+    return std::nullopt;
+  }
+}
+
+std::optional<BotPlan> LoadBotPlan(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+      error = path + " is larger than 1 MiB";
+      return std::nullopt;
+    }
+  }
+  std::optional<BotPlan> plan = ParseBotPlan(text, error);
+  if (!plan) error = path + ": " + error;
+  return plan;
+}
+
+}  // namespace kestrel::bot

@@ -1,0 +1,79 @@
+#pragma once
+// What the headless player does, read from a small JSON file:
+//
+//   { "name": "default", "jitter": 0.1,
+//     "steps": [ { "do": "walk", "move": [0, 1], "seconds": 2 }, ... ] }
+//
+// Each step is one thing a person's fingers do for a while: "wait", "walk"
+// (a stick direction, or "to" a point on the ground [x, z] until within
+// "radius"), "turn" (degrees of yaw and pitch), "aim" (turn "at" a point
+// [x, y, z] until within "tolerance" degrees; "sight" raises the sight), "fire"
+// ("bursts" of "burst" seconds with "pause" between; "until": "empty" stops
+// at an empty magazine), "reload" ("until": "full"), "switch" (to "slot" 1 or
+// 2), "throw" (hold the trigger "hold" seconds with the throwable in hand),
+// "crouch", "stand", "jump", "lean" ("side": left, right or none), "interact"
+// (hold the use key "hold" seconds), "place" (hold the device key "hold"
+// seconds; "requires": "device" skips it when the loadout has none).
+// "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Vector.h"
+
+namespace kestrel::bot {
+
+enum class StepKind { Wait, Walk, Turn, Aim, Fire, Reload, Switch, Throw, Crouch, Stand, Jump, Lean, Interact, Place };
+
+const char* StepKindName(StepKind kind);
+
+enum class MoveMode { Run, Sprint, Quiet };
+enum class LeanSide { None, Left, Right };
+
+struct BotStep {
+  StepKind kind = StepKind::Wait;
+  /// The step's time bound (seconds); a conditional step ends earlier when its condition holds.
+  float seconds = 0;
+  // walk
+  engine::Vector2 move{0, 1};
+  std::optional<engine::Vector2> to;  ///< a ground point (x, z)
+  float radius = 0.5f;
+  MoveMode mode = MoveMode::Run;
+  // turn
+  float yaw = 0;
+  float pitch = 0;
+  // aim
+  engine::Vector3 at;
+  float tolerance = 3;
+  bool sight = false;
+  // fire
+  int bursts = 1;
+  float burst = 0.3f;
+  float pause = 0.2f;
+  bool untilEmpty = false;
+  // reload
+  bool untilFull = false;
+  // switch
+  int slot = 1;
+  // throw, interact, place
+  float hold = 0.5f;
+  bool requiresDevice = false;
+  // lean
+  LeanSide side = LeanSide::None;
+};
+
+struct BotPlan {
+  std::string name;
+  /// The largest fraction by which the seed varies a step's times.
+  float jitter = 0.1f;
+  std::vector<BotStep> steps;
+};
+
+/// Reads a plan from JSON text; on bad text returns nullopt and says why in
+/// `error` (one line, naming the step and field where it is one).
+std::optional<BotPlan> ParseBotPlan(const std::string& text, std::string& error);
+/// Reads a plan file (at most 1 MiB).
+std::optional<BotPlan> LoadBotPlan(const std::string& path, std::string& error);
+
+}  // namespace kestrel::bot

@@ -1,0 +1,318 @@
+// The received relays about another player, each turned into the agent's own
+// operations: movement reports into queued pose entries, item reports into
+// the item modules, life reports into the down, revive and anchor sequences.
+
+#include <array>
+#include <string>
+
+#include "battle/BattleManager.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/context/BattleObjects.h"
+#include "battle/requests/NetConvert.h"
+#include "character/core/Character.h"
+#include "character/core/Equipment.h"
+#include "character/core/RemoteModules.h"
+#include "character/core/WeaponItem.h"
+#include "character/remote/RemoteCharacterAgent.h"
+#include "core/Log.h"
+#include "core/PackedIdUtil.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "settings/BattleSettings.h"
+
+namespace kestrel::character {
+
+namespace {
+
+using battle::NetConvert;
+
+/// The pose kind whose motion state is the reported one; -1 for none.
+int32_t PoseKindOfMotion(int32_t motion) {
+  for (int32_t kind = 1; kind < RemoteCharacterAgent::kPoseKindCount; ++kind) {
+    if (RemoteCharacterAgent::BlendSetMotionState(kind) == motion) return kind;
+  }
+  return -1;
+}
+
+/// The weapon in the remote character's hands as the session's shot routing sees it.
+class RemoteShotWeapon final : public battle::IShotWeapon {
+ public:
+  explicit RemoteShotWeapon(Character& character) : character_(character) {}
+  /// The character presents the fire itself; a headless client has no weapon model of its own to flash.
+  void PresentFire(int fireMode) override { (void)fireMode; }
+  /// The shots leave from the character's eyes, as the shooter aimed them.
+  engine::Vector3 GetMuzzlePosition() const override { return character_.GetViewPoint(); }
+
+ private:
+  Character& character_;
+};
+
+}  // namespace
+
+// ---- poses and movement: queued, so they play 0.1875 s behind the sender
+
+void RemoteCharacterAgent::ApplyPoseReport(std::optional<float> x, std::optional<float> y, std::optional<float> z,
+                                           std::optional<float> a, std::optional<float> b, std::optional<float> c) {
+  EnqueuePose(x, y, z, a, b, c);
+}
+
+void RemoteCharacterAgent::ApplyMovement4(int32_t mode, engine::Vector3 first, engine::Vector3) {
+  EnqueuePoseKind(mode, first, lastEuler_);
+}
+
+void RemoteCharacterAgent::ApplyMovement6(engine::Vector3& first, engine::Vector3&, engine::Vector3& extra) {
+  EnqueueTimedMove(first, lastEuler_, extra);
+}
+
+void RemoteCharacterAgent::ApplyMovement8(engine::Vector3& first, engine::Vector3&, engine::Vector3& a,
+                                          engine::Vector3& b, engine::Vector3& c) {
+  EnqueueLeap(first, lastEuler_, a, b, c);
+}
+
+void RemoteCharacterAgent::ApplyMovement10(uint32_t value, uint8_t byte, engine::Vector3 first, engine::Vector3,
+                                           engine::Vector3 a, engine::Vector3 b, float f, float g) {
+  const std::array<float, 8> floats{a.x, a.y, a.z, b.x, b.y, b.z, f, g};
+  EnqueueRopeThrow(value, byte, first, lastEuler_, floats);
+}
+
+void RemoteCharacterAgent::ApplyMovement12(int32_t mode, engine::Vector3 optionalVector, engine::Vector3 vector,
+                                           float value) {
+  const std::array<float, 6> floats{optionalVector.x, optionalVector.y, optionalVector.z,
+                                    vector.x,         vector.y,         vector.z};
+  EnqueueRopeGrab(mode, floats, value);
+}
+
+void RemoteCharacterAgent::ApplyMovement16(int32_t mode, engine::Vector3 first, engine::Vector3) {
+  const int32_t kind = PoseKindOfMotion(mode);
+  if (kind < 0) {
+    Log::ErrorFormat("RemoteCharacterAgent: character {0} reported motion state {1}, which no pose kind takes; dropped",
+                     GetCharacterId(), mode);
+    return;
+  }
+  EnqueuePoseKind(kind, first, lastEuler_);
+}
+
+void RemoteCharacterAgent::ApplyMovement14(int32_t mode, engine::Vector3 first, engine::Vector3,
+                                           engine::Vector3 extra) {
+  EnqueueRopeLeave(mode, first, lastEuler_, extra);
+}
+
+void RemoteCharacterAgent::ApplyMovement18(engine::Vector3 first, engine::Vector3, engine::Vector3 a,
+                                           engine::Vector3 b) {
+  EnqueueRopeWindow(first, lastEuler_, a, b);
+}
+
+void RemoteCharacterAgent::ApplyMoveUpdate(int32_t mode, const net::NetPoseDelta& delta, engine::Vector3 first,
+                                           engine::Vector3) {
+  EnqueueBlendSet(mode, delta, first, lastEuler_);
+}
+
+// The barricade's report: its target and the operation's type.
+void RemoteCharacterAgent::ApplyMovement30(uint32_t value, uint8_t byte) {
+  LinkedDeviceReport(static_cast<int32_t>(value), byte);
+}
+
+// ---- stance, aim and body
+
+void RemoteCharacterAgent::SetByteState(uint8_t state) { SetIntValue(state); }
+
+void RemoteCharacterAgent::ApplyByteValue(uint8_t value) {
+  Character* c = GetCharacterRef();
+  if (!c) return;
+  if (value < 1 || value > 3) {
+    Log::ErrorFormat("RemoteCharacterAgent: character {0} reported lean side {1}; ignored", GetCharacterId(),
+                     static_cast<int>(value));
+    return;
+  }
+  c->SetRequestedLeanSide(value);
+}
+
+void RemoteCharacterAgent::SetFlag(bool flag) { SetWeaponRaised(flag); }
+
+void RemoteCharacterAgent::ApplyValueAndFlag(uint32_t value, bool flag) {
+  EnterAnchor(static_cast<int32_t>(value), flag);
+}
+
+void RemoteCharacterAgent::ApplyValueWithFlag(uint32_t value, uint8_t flag) {
+  ExitAnchor(static_cast<int32_t>(value), flag != 0);
+}
+
+void RemoteCharacterAgent::ApplyStateFlag(bool flag) { SetFollow(flag); }
+
+void RemoteCharacterAgent::ApplyActionState(uint8_t code, battle::FloatPair& values) {
+  PlayAction(code, values.First, values.Second);
+}
+
+void RemoteCharacterAgent::ApplyValue(int32_t code) { SetValueE(code); }
+
+void RemoteCharacterAgent::SetDisplayItems(IdPair pair, std::optional<uint32_t> value,
+                                           std::optional<engine::Vector3> vector) {
+  Character* c = GetCharacterRef();
+  if (!c) return;
+  std::optional<int32_t> mode;
+  if (value) mode = static_cast<int32_t>(*value);
+  c->SetDisplayPair(pair, mode, vector);
+}
+
+// ---- items
+
+void RemoteCharacterAgent::ApplyItemAction(uint16_t itemId, int32_t code) {
+  RemoteItemNotice notice;
+  notice.NoticeKind = RemoteItemNotice::kUseStage;
+  notice.Slot = itemId;
+  notice.Value = code;
+  Dispatch(notice);
+}
+
+void RemoteCharacterAgent::ApplyActiveItem(uint16_t itemId) { SetActiveItemSlot(itemId); }
+
+void RemoteCharacterAgent::ApplyItemSwitch(uint16_t itemId) { EquipByConfigTimed(itemId); }
+
+void RemoteCharacterAgent::ApplyIntValue(int32_t value) { ActivateItem(value); }
+
+void RemoteCharacterAgent::ApplySignal() { UseAuxiliaryItem(); }
+
+// The mount-point installs: the pose, the launch of the installed object, the retrieve and its results.
+void RemoteCharacterAgent::ApplyItemPose(int32_t code, uint8_t slot, engine::Vector3 position,
+                                         engine::Quaternion rotation) {
+  ItemActionB(slot, code, 0, 0, position, rotation);
+}
+
+void RemoteCharacterAgent::ApplyItemLaunch(uint8_t b, uint8_t a, int32_t code, uint32_t value,
+                                           engine::Vector3 position, engine::Quaternion rotation) {
+  (void)code, (void)value;
+  const std::array<float, 7> pose{position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
+  ItemActionA(a, b, pose);
+}
+
+void RemoteCharacterAgent::ApplyIdBytes(uint8_t a, uint8_t b) { ItemActionC(a, b); }
+
+void RemoteCharacterAgent::ApplyIdParts(uint8_t a, uint8_t b) { ItemActionD(a, b); }
+
+void RemoteCharacterAgent::ApplyItemResult(uint8_t a, int32_t code, uint8_t b) { ItemActionE(a, code, b); }
+
+void RemoteCharacterAgent::ApplyIdValue(int32_t value, ecs::PackedId id) {
+  ItemObjectValue(static_cast<int32_t>(id.value & 0xFFFF), std::any(value));
+}
+
+void RemoteCharacterAgent::ApplyPlacementValue(uint32_t value) { ItemObjectA(static_cast<int32_t>(value)); }
+
+void RemoteCharacterAgent::UndoPlacement(uint32_t value) { ItemObjectB(static_cast<int32_t>(value)); }
+
+void RemoteCharacterAgent::ApplyKeyLow32(uint32_t value) { RaiseItemObject(static_cast<int32_t>(value)); }
+
+void RemoteCharacterAgent::AttachObject(battle::IWorldObject* object) {
+  if (!object) return;
+  AttachItemObject(object->GetId(), std::any(object));
+}
+
+void RemoteCharacterAgent::ApplyKindEightObject(battle::IWorldObject* object) { AttachObject(object); }
+
+void RemoteCharacterAgent::AttachKeyedObject(uint32_t value, battle::IItemObject* object) {
+  (void)value;
+  if (!object) return;
+  AttachItemObject(object->GetId(), std::any(object));
+}
+
+void RemoteCharacterAgent::ReleaseKeyedObject(ecs::PackedId id) {
+  Character* c = GetCharacterRef();
+  if (!c) return;
+  if (auto* object = dynamic_cast<battle::IItemObject*>(c->FindCarried(id))) c->DetachCarried(object);
+}
+
+battle::IItemObject* RemoteCharacterAgent::TakeObject(ecs::PackedId id, int32_t mode) {
+  (void)mode;
+  Character* c = GetCharacterRef();
+  if (!c) return nullptr;
+  auto* object = dynamic_cast<battle::IItemObject*>(c->FindCarried(id));
+  if (object) c->DetachCarried(object);
+  return object;
+}
+
+void RemoteCharacterAgent::ApplyShot(const net::NetVectorPairB& ray, const net::NetPose& pose, uint8_t a,
+                                     uint8_t b) {
+  Character* c = GetCharacterRef();
+  if (!c) return;
+  Equipment* held = c->GetSelectedEquipment();
+  if (RemoteEquipmentModule* module = held ? FindModule(held->GetSlotId()) : nullptr) module->OnWeaponEvent(a, b);
+  if (a == 0) return;  // a miss shows nothing where it would have struck
+  battle::BattleManager* manager = battle::BattleManager::GetInstance();
+  if (!manager) return;
+  const engine::Vector3 origin = NetConvert::ToVector3(ray.Field1);
+  const engine::Vector3 point = NetConvert::ToVector3(pose.Position);
+  const engine::Vector3 toPoint = point - origin;
+  const float distance = toPoint.magnitude();
+  engine::RaycastHit hit;
+  const int mask = settings::BattleSettings::GetInstance().LayerMasks.RemoteShotLayers;
+  // The impact needs the struck surface: the ray toward the reported point finds it (a little past, for rounding).
+  if (distance > 0 && engine::Physics::Raycast(origin, toPoint / distance, hit, distance + 0.1f, mask) &&
+      hit.collider) {
+    manager->PlayBulletImpact(hit.collider, false, hit.point, hit.normal);
+  }
+}
+
+battle::IShotWeapon* RemoteCharacterAgent::GetShotWeapon() {
+  Character* c = GetCharacterRef();
+  if (!c || !dynamic_cast<WeaponItem*>(c->GetSelectedEquipment())) return nullptr;
+  if (!shotWeapon_) shotWeapon_ = std::make_unique<RemoteShotWeapon>(*c);
+  return shotWeapon_.get();
+}
+
+// ---- life
+
+void RemoteCharacterAgent::OnDeath(int32_t kind, int32_t part, int32_t, int32_t, engine::Vector3 position) {
+  Die(kind, part, position);
+}
+
+void RemoteCharacterAgent::OnRevive(battle::ISceneItem* linkedObject, battle::IViewingProp*,
+                                    std::pair<uint16_t, uint16_t> itemPair, int32_t) {
+  Revive(IdPair(itemPair.first, itemPair.second), 0, linkedObject, {});
+}
+
+void RemoteCharacterAgent::ApplyFullState(const RemoteSnapshot& record) {
+  ApplySnapshot(record);
+  resyncPending_ = false;
+}
+
+}  // namespace kestrel::character
+
+namespace kestrel::character {
+
+RemoteSnapshot RemoteSnapshotFromState(const net::CharacterStateData& state) {
+  RemoteSnapshot s;
+  s.Position = NetConvert::ToVector3(state.Field6.Field1);
+  s.Euler = NetConvert::ToVector3(state.Field6.Field2);
+  s.PoseKind = static_cast<int32_t>(state.Field22.value);
+  s.FirstItemId = state.Field17.Field1.value;
+  s.SecondItemId = state.Field17.Field2.value;
+  s.Life = static_cast<int32_t>(state.Field21.value);
+  s.CountedA = RemoteSnapshot::CountedItem{static_cast<int32_t>(state.Field7.value),
+                                           static_cast<int32_t>(state.Field8.value)};
+  s.CountedB = RemoteSnapshot::CountedItem{static_cast<int32_t>(state.Field9.value),
+                                           static_cast<int32_t>(state.Field10.value)};
+  s.DisplayPair = IdPair(static_cast<int32_t>(state.Field11.value), static_cast<int32_t>(state.Field12.value));
+  if (state.Field32) {
+    const auto& body = state.Field32->Field2;
+    s.Base.BodyPart = StateSnapshot::Body{body.Field3.value, body.Field4.value, state.Field32->Field1.value};
+  }
+  if (state.Field33) {
+    s.Base.SecondPart = static_cast<int32_t>(state.Field33->Field1.value);
+    s.Anchor = RemoteSnapshot::AnchorPart{static_cast<int32_t>(state.Field33->Field1.value), state.Field33->Field2.value};
+  }
+  for (const net::BattleData18& entry : state.Field34) {
+    s.ItemStates.emplace_back(RemoteSnapshot::ItemState{static_cast<int32_t>(entry.Field1.value),
+                                                        entry.Field2 ? static_cast<int32_t>(entry.Field2->value) : 0});
+  }
+  return s;
+}
+
+void ApplyRemoteCharacterState(battle::IBattleAgent& agent, const net::CharacterStateData& state) {
+  auto* remote = dynamic_cast<RemoteCharacterAgent*>(&agent);
+  if (!remote) {
+    Log::Error("ApplyRemoteCharacterState: another player's agent is not a remote character agent; state dropped");
+    return;
+  }
+  remote->ApplyFullState(RemoteSnapshotFromState(state));
+}
+
+}  // namespace kestrel::character

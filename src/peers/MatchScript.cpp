@@ -1,0 +1,436 @@
+#include "peers/MatchScript.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/Log.h"
+#include "net/battle/messages/BattleBuildCheck.h"
+#include "net/battle/messages/catalog.gen.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+
+namespace kestrel::peers {
+
+namespace {
+
+constexpr uint32_t kHeartbeatId = 2000;
+constexpr uint32_t kLoginId = net::BattleMessage1005::MessageId;
+constexpr uint32_t kReadyId = net::BattleMessage1007::MessageId;
+constexpr uint32_t kBuildCheckId = net::BattleMessage1014::MessageId;
+constexpr auto kStep = std::chrono::milliseconds(20);
+// The round phases of the round messages.
+constexpr int kPhasePreparation = 1;
+constexpr int kPhasePlay = 2;
+// The link's end after the battle end: the reason "left", once the result has had its time.
+constexpr double kCloseAfterEndSeconds = 1.5;
+constexpr int kDisconnectLeft = 0;
+
+using Clock = std::chrono::steady_clock;
+
+Point3 FromNet(const net::NetVector3& v) { return {v.X.value, v.Y.value, v.Z.value}; }
+
+}  // namespace
+
+const char* StageName(BattleMatch::Stage stage) {
+  switch (stage) {
+    case BattleMatch::Stage::WaitingForLogin: return "waiting for the login";
+    case BattleMatch::Stage::WaitingForReady: return "waiting for the client to load";
+    case BattleMatch::Stage::Preparing: return "preparing a round";
+    case BattleMatch::Stage::Playing: return "playing a round";
+    case BattleMatch::Stage::RoundOver: return "between rounds";
+    case BattleMatch::Stage::Ended: return "ended";
+  }
+  return "?";
+}
+
+struct BattleMatch::Impl {
+  explicit Impl(Settings s) : settings(std::move(s)) {
+    settings.rounds = std::clamp(settings.rounds, 1, 99);
+    settings.peerPlayers = std::clamp(settings.peerPlayers, 0, 15);
+    if (!(settings.roundSeconds > 0.5)) settings.roundSeconds = 0.5;
+    if (settings.roundSeconds > 3600) settings.roundSeconds = 3600;
+  }
+
+  Settings settings;
+  BattlePeer peer;
+  std::thread thread;
+
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  std::deque<BattlePeer::Received> inbox;
+  Summary summary;
+
+  // Match thread only.
+  std::unique_ptr<PeerPlayers> players;
+  Clock::time_point origin = Clock::now();
+  double stageEndsAt = 0;
+  double clockStartedAt = 0;
+  double nextRoundStateAt = 0;
+  double lastStep = 0;
+  double endedAt = -1;
+  bool closed = false;
+  int round = 0;
+  int roundKills[3] = {0, 0, 0};
+  uint32_t clientPlayerId = 0;
+
+  double Now() const { return std::chrono::duration<double>(Clock::now() - origin).count(); }
+
+  void Send(const net::IBattleMessage& m) {
+    peer.Send(m);
+    std::lock_guard lock(mutex);
+    ++summary.sentById[m.Id()];
+  }
+  void SendAll(const PeerPlayers::Messages& messages) {
+    for (const auto& m : messages) Send(*m);
+  }
+
+  void Error(const std::string& text) {
+    Log::Error("battle peer: " + text);
+    std::lock_guard lock(mutex);
+    ++summary.outOfOrder;
+  }
+
+  void SetStage(Stage stage) {
+    {
+      std::lock_guard lock(mutex);
+      summary.stage = stage;
+    }
+    changed.notify_all();
+  }
+
+  Stage CurrentStage() const {
+    std::lock_guard lock(mutex);
+    return summary.stage;
+  }
+
+  uint32_t ServerTimeMs(double now) const {
+    return settings.clockMs + static_cast<uint32_t>(std::max(0.0, now - clockStartedAt) * 1000.0);
+  }
+
+  net::BattleData11 Entry(const PeerPlayers::Player& p) const {
+    net::BattleData11 e;
+    e.Field1 = net::NetU32(p.playerId);
+    e.Field2 = net::NetS32(0);
+    e.Field3 = p.seat;
+    e.Field8 = 1;  // the first character row
+    e.Field10.Field1 = settings.equipment[0];
+    e.Field10.Field2 = settings.items[0];
+    e.Field11.Field1 = settings.equipment[1];
+    e.Field11.Field2 = settings.items[1];
+    // Other players are shown with weight.
+    e.Field16.value = p.simulated;
+    return e;
+  }
+
+  void SendBattleStart() {
+    players = std::make_unique<PeerPlayers>(settings.seed, settings.peerPlayers, kClientSeat, clientPlayerId);
+    net::BattleMessage1006 start;
+    start.Data.Field1 = 1;
+    start.Data.Field2.SetValue(settings.mapRow);
+    start.Data.Field3.SetValue(settings.modeRow);
+    start.Data.Field4.SetValue(0);
+    start.Data.Field8 = net::NetU32();
+    start.Data.Field8->SetValue(1);
+    for (const PeerPlayers::Player& p : players->All()) {
+      (p.side == 1 ? start.Data.Field6 : start.Data.Field7).Add(Entry(p));
+    }
+    Send(start);
+  }
+
+  net::BattleRoundData Round(double now, int phase, double remaining, std::optional<int32_t> result) const {
+    net::BattleRoundData r;
+    r.ServerTime.SetValue(ServerTimeMs(now));
+    r.Phase = phase;
+    r.Remaining = static_cast<float>(std::max(0.0, remaining));
+    if (result) r.Result = net::NetS32(*result);
+    r.Length = static_cast<float>(settings.roundSeconds);
+    r.Number.SetValue(round);
+    return r;
+  }
+
+  void StartRound(double now) {
+    ++round;
+    roundKills[1] = roundKills[2] = 0;
+    players->Respawn(now);
+    net::BattleMessage1016 start;
+    start.Data.Round = Round(now, kPhasePreparation, kPrepSeconds, std::nullopt);
+    Send(start);
+    stageEndsAt = now + kPrepSeconds;
+    SetStage(Stage::Preparing);
+  }
+
+  void StartPlay(double now) {
+    if (round == 1) {
+      // The objective's feedback value and every player's name hint, once.
+      net::BattleMessage655 feedback;
+      feedback.Data.Field1 = 1;
+      Send(feedback);
+      for (const PeerPlayers::Player& p : players->All()) {
+        net::BattleMessage386 name;
+        name.Data.Field1 = p.seat;
+        Send(name);
+      }
+    }
+    net::BattleMessage1017 state;
+    state.Data.Round = Round(now, kPhasePlay, settings.roundSeconds, std::nullopt);
+    Send(state);
+    stageEndsAt = now + settings.roundSeconds;
+    nextRoundStateAt = now + 1.0;
+    SetStage(Stage::Playing);
+  }
+
+  void EndRound(double now) {
+    // The side with more kills this round wins it; the same count is a draw.
+    const int winner = roundKills[1] > roundKills[2] ? 1 : roundKills[2] > roundKills[1] ? 2 : 0;
+    net::BattleMessage1017 state;
+    // The result as the client's side sees it: 1 won, 2 lost, 0 drawn.
+    state.Data.Round = Round(now, kPhasePlay, 0, winner == 1 ? 1 : winner == 2 ? 2 : 0);
+    Send(state);
+    net::BattleMessage1018 score;
+    score.Data.Value.SetValue(static_cast<uint32_t>(roundKills[1]));
+    score.Data.Flag.value = winner == 1;
+    Send(score);
+    {
+      std::lock_guard lock(mutex);
+      ++summary.roundsPlayed;
+      if (winner) ++summary.roundsWon[winner];
+    }
+    stageEndsAt = now + kRoundBreakSeconds;
+    SetStage(Stage::RoundOver);
+  }
+
+  void EndBattle(double now) {
+    int winner = 0;
+    {
+      std::lock_guard lock(mutex);
+      winner = summary.roundsWon[1] > summary.roundsWon[2] ? 1 : summary.roundsWon[2] > summary.roundsWon[1] ? 2 : 0;
+      summary.winner = winner;
+    }
+    net::BattleMessage1009 end;
+    end.Data.Field1 = static_cast<uint8_t>(winner);
+    Send(end);
+    endedAt = now;
+    SetStage(Stage::Ended);
+  }
+
+  void OnMessage(const BattlePeer::Received& r, double now) {
+    if (!r.message) {
+      Log::Error("battle peer: a client message of id " + std::to_string(r.id) + " did not decode");
+      std::lock_guard lock(mutex);
+      ++summary.decodeErrors;
+      return;
+    }
+    {
+      std::lock_guard lock(mutex);
+      ++summary.decoded;
+    }
+    if (r.id == kHeartbeatId) return;
+    const Stage stage = CurrentStage();
+    if (stage == Stage::WaitingForLogin) {
+      if (r.id != kLoginId) {
+        Error("request " + std::to_string(r.id) + " (" + r.message->Name() + ") before the battle login");
+        return;
+      }
+      const auto& login = static_cast<const net::BattleMessage1005&>(*r.message);
+      clientPlayerId = login.Data.Field2.value ? static_cast<uint32_t>(login.Data.Field2.value) : login.Data.Field1.value;
+      SendBattleStart();
+      SetStage(Stage::WaitingForReady);
+      return;
+    }
+    switch (r.id) {
+      case kLoginId:
+        Error("a second battle login");
+        return;
+      case kBuildCheckId:
+        Send(net::BattleBuildCheck::Make());
+        return;
+      case kReadyId:
+        if (stage != Stage::WaitingForReady) {
+          Error("the client said it had loaded twice");
+          return;
+        }
+        clockStartedAt = now;
+        {
+          net::BattleMessage1008 clock;
+          clock.Data.Field1.SetValue(settings.clockMs);
+          Send(clock);
+        }
+        StartRound(now);
+        return;
+      case net::BattleMessage15::MessageId: {
+        const auto& moved = static_cast<const net::BattleMessage15&>(*r.message);
+        if (players) players->MoveClient(FromNet(moved.Data.CharacterPositions.Field1));
+        std::lock_guard lock(mutex);
+        ++summary.clientReportsRelayed;
+        return;
+      }
+      case net::BattleMessage19::MessageId: {
+        if (!players || stage != Stage::Playing) return;
+        const auto& shot = static_cast<const net::BattleMessage19&>(*r.message);
+        for (const net::NetShotRay& ray : shot.Data.Rays) ClientShot(FromNet(ray.Ray.Field1), FromNet(ray.Ray.Field2));
+        return;
+      }
+      case net::BattleMessage155::MessageId: {
+        if (!players || stage != Stage::Playing) return;
+        const auto& shot = static_cast<const net::BattleMessage155&>(*r.message);
+        ClientShot(FromNet(shot.Data.Field1.Field1), FromNet(shot.Data.Field1.Field2));
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  void ClientShot(const Point3& origin, const Point3& direction) {
+    const int killsBefore = players->GetCounts().kills;
+    PeerPlayers::Messages out = players->ClientShot(origin, direction);
+    const int newKills = players->GetCounts().kills - killsBefore;
+    roundKills[1] += newKills;
+    {
+      std::lock_guard lock(mutex);
+      ++summary.clientShots;
+      if (!out.empty()) ++summary.clientHits;
+      summary.clientKills += newKills;
+    }
+    SendAll(out);
+  }
+
+  void CountStep() {
+    const PeerPlayers::Counts& c = players->GetCounts();
+    int clientDeaths = 0;
+    for (const PeerPlayers::Player& p : players->All()) {
+      if (!p.simulated) clientDeaths = p.deaths;
+    }
+    std::lock_guard lock(mutex);
+    summary.kills = c.kills;
+    summary.shots = c.shots;
+    summary.positionReports = c.positionReports + c.poseReports;
+    summary.clientDeaths = clientDeaths;
+  }
+
+  void Step() {
+    const double now = Now();
+    const double dt = std::clamp(now - lastStep, 0.0, 0.25);
+    lastStep = now;
+    std::deque<BattlePeer::Received> got;
+    {
+      std::lock_guard lock(mutex);
+      got.swap(inbox);
+    }
+    for (const auto& r : got) OnMessage(r, now);
+    const Stage stage = CurrentStage();
+    if (!players) return;
+    if (stage == Stage::Preparing || stage == Stage::Playing || stage == Stage::RoundOver) {
+      const int killsBefore = players->GetCounts().kills;
+      std::vector<int> sideDeathsBefore(3, 0);
+      for (const auto& p : players->All()) sideDeathsBefore[p.side] += p.deaths;
+      SendAll(players->Step(now, dt, stage == Stage::Playing));
+      if (players->GetCounts().kills != killsBefore) {
+        // A death on one side is a kill for the other.
+        std::vector<int> sideDeaths(3, 0);
+        for (const auto& p : players->All()) sideDeaths[p.side] += p.deaths;
+        roundKills[2] += sideDeaths[1] - sideDeathsBefore[1];
+        roundKills[1] += sideDeaths[2] - sideDeathsBefore[2];
+      }
+      CountStep();
+    }
+    switch (stage) {
+      case Stage::Preparing:
+        if (now >= stageEndsAt) StartPlay(now);
+        break;
+      case Stage::Playing:
+        if (now >= nextRoundStateAt && now < stageEndsAt) {
+          nextRoundStateAt = now + 1.0;
+          net::BattleMessage1017 state;
+          state.Data.Round = Round(now, kPhasePlay, stageEndsAt - now, std::nullopt);
+          Send(state);
+        }
+        if (now >= stageEndsAt) EndRound(now);
+        break;
+      case Stage::RoundOver:
+        if (now < stageEndsAt) break;
+        if (round >= settings.rounds) {
+          EndBattle(now);
+        } else {
+          StartRound(now);
+        }
+        break;
+      case Stage::Ended:
+        if (!closed && now - endedAt >= kCloseAfterEndSeconds) {
+          closed = true;
+          net::BattleMessage2002 bye;
+          bye.Data.Field1 = kDisconnectLeft;
+          Send(bye);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      lock.unlock();
+      Step();
+      lock.lock();
+      changed.wait_for(lock, kStep, [this] { return stopping; });
+    }
+  }
+};
+
+BattleMatch::BattleMatch(Settings settings) : impl_(std::make_shared<Impl>(std::move(settings))) {}
+
+BattleMatch::~BattleMatch() { Stop(); }
+
+int BattleMatch::Start(int port, BattlePeer::Mode mode) {
+  Impl* impl = impl_.get();
+  impl->peer.SetObserver([impl](const BattlePeer::Received& r) {
+    {
+      std::lock_guard lock(impl->mutex);
+      impl->inbox.push_back(r);
+    }
+    impl->changed.notify_all();
+  });
+  const int bound = impl->peer.Start(mode, port);
+  impl->origin = Clock::now();
+  impl->thread = std::thread([impl] { impl->Run(); });
+  return bound;
+}
+
+void BattleMatch::Stop() {
+  if (!impl_->thread.joinable()) return;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->changed.notify_all();
+  impl_->thread.join();
+  impl_->peer.Stop();
+}
+
+int BattleMatch::Port() const { return impl_->peer.Port(); }
+
+BattleMatch::Summary BattleMatch::GetSummary() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->summary;
+}
+
+bool BattleMatch::Ended() const { return GetSummary().stage == Stage::Ended; }
+
+bool BattleMatch::WaitForEnd(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, timeout, [this] { return impl_->summary.stage == Stage::Ended; });
+}
+
+BattlePeer& BattleMatch::Peer() { return impl_->peer; }
+
+}  // namespace kestrel::peers

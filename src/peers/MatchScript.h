@@ -1,0 +1,99 @@
+#pragma once
+// A small battle server over the loopback battle peer: one client at a time
+// logs in (1005) and is sent the battle start with two sides (the client and
+// the peer's own players, each with a sample loadout), the build check is
+// echoed, and once the client says it has loaded (1007) the clock starts and
+// the rounds run: round start (preparation), round state (play, then each
+// second), the round's end with its result and score, and after the last
+// round the battle end and the link's close. Between the rounds the peer's
+// players walk, report, shoot and die (PeerPlayers); the client's shots are
+// checked against the peer's own positions and its position reports move its
+// player there.
+//
+// It checks the client as it goes: every message must decode, and a request
+// out of its order (anything but the login before the login, the ready
+// report before the battle start) is counted as an error and logged.
+//
+// Runs a thread of its own that steps the match every 20 ms; every public
+// operation is safe from any thread.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "peers/BattlePeer.h"
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+
+class BattleMatch {
+ public:
+  struct Settings {
+    uint64_t seed = 1;
+    int rounds = 2;
+    /// The play phase of a round; the preparation before it is kPrepSeconds.
+    double roundSeconds = 6.0;
+    /// Simulated players on each side (the client joins the first).
+    int peerPlayers = 3;
+    uint32_t mapRow = 10;
+    uint32_t modeRow = 3;
+    /// Every player's loadout: equipment and item rows of the sample tables.
+    uint32_t equipment[2] = {1001, 1002};
+    uint32_t items[2] = {10010, 10020};
+    /// The battle clock at its start.
+    uint32_t clockMs = 2000;
+  };
+
+  /// Seconds of the preparation phase of each round, and of the pause after a round's end.
+  static constexpr double kPrepSeconds = 1.0;
+  static constexpr double kRoundBreakSeconds = 1.0;
+  /// The client's battle player id in the battle start.
+  static constexpr uint8_t kClientSeat = 1;
+
+  enum class Stage { WaitingForLogin, WaitingForReady, Preparing, Playing, RoundOver, Ended };
+
+  struct Summary {
+    Stage stage = Stage::WaitingForLogin;
+    int roundsPlayed = 0;
+    int roundsWon[3] = {0, 0, 0};  ///< by side (1, 2); a draw counts for neither
+    int winner = 0;                ///< the side that won the battle, 0 for a draw or none yet
+    int kills = 0;
+    int clientKills = 0;
+    int clientDeaths = 0;
+    int clientShots = 0;
+    int clientHits = 0;
+    int shots = 0;                 ///< of the peer's own players
+    int positionReports = 0;       ///< the peer's own players' position and pose relays
+    int clientReportsRelayed = 0;  ///< the client's position reports taken by the peer
+    size_t decoded = 0;            ///< client messages decoded, heartbeats included
+    int decodeErrors = 0;
+    int outOfOrder = 0;
+    std::map<uint32_t, int> sentById;  ///< the peer's messages to the client, by id
+  };
+
+  explicit BattleMatch(Settings settings);
+  ~BattleMatch();
+  BattleMatch(const BattleMatch&) = delete;
+  BattleMatch& operator=(const BattleMatch&) = delete;
+
+  /// Listens on 127.0.0.1 (port 0 picks one) and starts the match thread; returns the port.
+  int Start(int port = 0, BattlePeer::Mode mode = BattlePeer::Mode::Enciphered);
+  void Stop();
+  int Port() const;
+
+  Summary GetSummary() const;
+  bool Ended() const;
+  /// Waits until the battle end has been sent.
+  bool WaitForEnd(std::chrono::milliseconds timeout);
+  BattlePeer& Peer();
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+const char* StageName(BattleMatch::Stage stage);
+
+}  // namespace kestrel::peers

@@ -1,0 +1,272 @@
+#include "peers/PeerPlayers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+
+namespace kestrel::peers {
+
+namespace {
+
+// The walkable square of the sample map around its centre, and the sides' ends of it.
+constexpr float kArenaHalf = 18.0f;
+constexpr float kStartDepth = 14.0f;
+constexpr float kChestHeight = 1.2f;
+constexpr int kRouteLength = 4;
+// Kill notice kind of a shot (the plain weapon kill).
+constexpr int kShotKillKind = 1;
+// A stance the client reads as standing and moving.
+constexpr int kMovingStance = 1;
+
+net::NetVector3 ToNet(const Point3& p) {
+  net::NetVector3 v;
+  v.X = p.x;
+  v.Y = p.y;
+  v.Z = p.z;
+  return v;
+}
+
+Point3 Minus(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+float Dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Length(const Point3& a) { return std::sqrt(Dot(a, a)); }
+
+Point3 Normalised(const Point3& a) {
+  const float n = Length(a);
+  if (!(n > 1e-6f)) return {0, 0, 1};
+  return {a.x / n, a.y / n, a.z / n};
+}
+
+Point3 Chest(const Point3& feet) { return {feet.x, feet.y + kChestHeight, feet.z}; }
+
+// The distance along the ray to its closest approach to the point, or a negative when it misses.
+float RayReach(const Point3& origin, const Point3& direction, const Point3& point, float radius, float range) {
+  const Point3 to = Minus(point, origin);
+  const float along = Dot(to, direction);
+  if (along < 0 || along > range) return -1;
+  const Point3 closest{origin.x + direction.x * along, origin.y + direction.y * along, origin.z + direction.z * along};
+  return Length(Minus(point, closest)) <= radius ? along : -1;
+}
+
+}  // namespace
+
+uint64_t SeededRandom::Next() {
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+double SeededRandom::Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+uint32_t SeededRandom::Below(uint32_t count) {
+  return count == 0 ? 0 : static_cast<uint32_t>(Next() % count);
+}
+
+PeerPlayers::PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_t clientPlayerId)
+    : random_(seed), clientPlayerId_(clientPlayerId) {
+  perSide = std::clamp(perSide, 0, 30);
+  Player own;
+  own.seat = clientSeat;
+  own.playerId = clientPlayerId;
+  own.side = 1;
+  own.simulated = false;
+  players_.push_back(own);
+  uint8_t seat = 1;
+  for (int side = 1; side <= 2; ++side) {
+    for (int i = 0; i < perSide; ++i) {
+      while (seat == clientSeat) ++seat;
+      Player p;
+      p.seat = seat++;
+      p.playerId = clientPlayerId + 100u * static_cast<uint32_t>(side) + static_cast<uint32_t>(i) + 1u;
+      p.side = side;
+      players_.push_back(p);
+    }
+  }
+  Respawn(0);
+}
+
+PeerPlayers::Player* PeerPlayers::Find(uint8_t seat) {
+  for (Player& p : players_) {
+    if (p.seat == seat) return &p;
+  }
+  return nullptr;
+}
+
+Point3 PeerPlayers::SideStart(int side, int index) const {
+  const float z = side == 1 ? -kStartDepth : kStartDepth;
+  return {static_cast<float>(index % 5) * 2.0f - 4.0f, 0.0f, z};
+}
+
+void PeerPlayers::NewRoute(Player& p) {
+  p.route.clear();
+  // Waypoints drift from the own end towards the middle, where the sides meet.
+  for (int i = 0; i < kRouteLength; ++i) {
+    const float depth = kStartDepth * (1.0f - static_cast<float>(i + 1) / kRouteLength) * 0.8f;
+    const float z = p.side == 1 ? -depth : depth;
+    p.route.push_back({static_cast<float>(random_.Range(-kArenaHalf, kArenaHalf)), 0.0f,
+                       std::clamp(z + static_cast<float>(random_.Range(-3, 3)), -kArenaHalf, kArenaHalf)});
+  }
+  p.nextWaypoint = 0;
+}
+
+void PeerPlayers::Respawn(double now) {
+  int index[3] = {0, 0, 0};
+  for (Player& p : players_) {
+    p.alive = true;
+    p.health = kFullHealth;
+    if (!p.simulated) continue;
+    p.position = SideStart(p.side, index[p.side]++);
+    NewRoute(p);
+    // Staggered, so that the reports of many players do not come in one burst.
+    p.nextPositionAt = now + random_.Range(0, kPositionInterval);
+    p.nextPoseAt = now + random_.Range(0, kPoseInterval);
+    p.nextShotAt = now + random_.Range(kShotInterval, 3 * kShotInterval);
+  }
+}
+
+void PeerPlayers::MoveClient(const Point3& position) {
+  for (Player& p : players_) {
+    if (!p.simulated) p.position = position;
+  }
+}
+
+PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const Point3& origin,
+                                        const Point3& direction, bool relayShot) {
+  Messages out;
+  ++counts_.shots;
+  const Point3 hitPoint = Chest(target.position);
+  if (relayShot) {
+    auto shot = std::make_shared<net::BattleMessage156>();
+    shot->Data.PlayerId = shooter.seat;
+    shot->Data.Field2.Field1 = ToNet(origin);
+    shot->Data.Field2.Field2 = ToNet(direction);
+    shot->Data.ItemUseCount = static_cast<uint32_t>(counts_.shots);
+    net::NetShotHit hit;
+    hit.Ray.Field1 = ToNet(origin);
+    hit.Ray.Field2 = ToNet(direction);
+    hit.Distance = Length(Minus(hitPoint, origin));
+    hit.Hit.Field1 = target.seat;
+    hit.Hit.Field2 = 1;
+    shot->Data.Field4 = hit;
+    shot->Data.Field5 = 1;
+    shot->Data.Field6.Rotation.W = 1.0f;
+    shot->Data.Field6.Position = ToNet(shooter.position);
+    out.push_back(shot);
+  }
+  auto hits = std::make_shared<net::BattleMessage137>();
+  hits->Data.Field1 = shooter.seat;
+  hits->Data.Field2 = ToNet(origin);
+  hits->Data.Field3.Add(ToNet(hitPoint));
+  hits->Data.Field4.Add(net::NetU8(target.seat));
+  out.push_back(hits);
+  ++counts_.hits;
+  target.health -= kFullHealth / kHitsToKill + 1;
+  if (target.health <= 0 && target.alive) {
+    target.alive = false;
+    target.health = 0;
+    ++target.deaths;
+    ++shooter.kills;
+    ++counts_.kills;
+    auto kill = std::make_shared<net::BattleMessage51>();
+    kill->Data.Field1 = target.seat;
+    kill->Data.Field2 = static_cast<uint64_t>(shooter.seat) << 56;
+    kill->Data.Field3 = shooter.seat;
+    kill->Data.Field4 = kShotKillKind;
+    kill->Data.Field5 = ToNet(target.position);
+    out.push_back(kill);
+  }
+  return out;
+}
+
+PeerPlayers::Messages PeerPlayers::ClientShot(const Point3& origin, const Point3& direction) {
+  Player* own = nullptr;
+  for (Player& p : players_) {
+    if (!p.simulated) own = &p;
+  }
+  if (!own || !own->alive) return {};
+  const Point3 dir = Normalised(direction);
+  Player* struck = nullptr;
+  float nearest = kShotRange + 1;
+  for (Player& p : players_) {
+    if (!p.alive || p.side == own->side) continue;
+    const float reach = RayReach(origin, dir, Chest(p.position), kHitRadius, kShotRange);
+    if (reach >= 0 && reach < nearest) {
+      nearest = reach;
+      struck = &p;
+    }
+  }
+  if (!struck) {
+    ++counts_.shots;
+    return {};
+  }
+  // The client showed its own shot; only the outcome goes back.
+  return Fire(*own, *struck, origin, dir, false);
+}
+
+PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
+  Messages out;
+  for (Player& p : players_) {
+    if (!p.simulated || !p.alive) continue;
+    // Walk towards the next waypoint; at the last one a new route begins there.
+    if (!p.route.empty()) {
+      const Point3 goal = p.route[p.nextWaypoint];
+      const Point3 to = Minus(goal, p.position);
+      const float distance = Length(to);
+      const float step = kWalkSpeed * static_cast<float>(dt);
+      if (distance <= step) {
+        p.position = goal;
+        if (++p.nextWaypoint >= p.route.size()) NewRoute(p);
+      } else {
+        const Point3 d = Normalised(to);
+        p.position = {p.position.x + d.x * step, p.position.y, p.position.z + d.z * step};
+        p.yaw = std::atan2(d.x, d.z) * 57.29578f;
+      }
+    }
+    if (now >= p.nextPositionAt) {
+      p.nextPositionAt = now + kPositionInterval;
+      auto moved = std::make_shared<net::BattleMessage16>();
+      moved->Data.PlayerId = p.seat;
+      moved->Data.CharacterPositions.Field1 = ToNet(p.position);
+      moved->Data.CharacterPositions.Field2 = ToNet(p.position);
+      moved->Data.MotionState = kMovingStance;
+      out.push_back(moved);
+      ++counts_.positionReports;
+    }
+    if (now >= p.nextPoseAt) {
+      p.nextPoseAt = now + kPoseInterval;
+      auto pose = std::make_shared<net::BattleMessage2>();
+      pose->Data.PlayerId = p.seat;
+      pose->Data.PoseComponents.Field1 = net::NetF32(p.yaw);
+      pose->Data.PoseComponents.Field2 = net::NetF32(0.0f);
+      out.push_back(pose);
+      ++counts_.poseReports;
+    }
+  }
+  if (!shooting) return out;
+  for (Player& shooter : players_) {
+    if (!shooter.simulated || !shooter.alive || now < shooter.nextShotAt) continue;
+    shooter.nextShotAt = now + random_.Range(kShotInterval, 2.5 * kShotInterval);
+    // The nearest living enemy in range; a shot misses now and then.
+    Player* target = nullptr;
+    float best = kShotRange;
+    for (Player& other : players_) {
+      if (!other.alive || other.side == shooter.side) continue;
+      const float d = Length(Minus(other.position, shooter.position));
+      if (d < best) {
+        best = d;
+        target = &other;
+      }
+    }
+    if (!target || random_.Unit() < 0.35) continue;
+    const Point3 origin = Chest(shooter.position);
+    const Point3 direction = Normalised(Minus(Chest(target->position), origin));
+    Messages fired = Fire(shooter, *target, origin, direction, true);
+    out.insert(out.end(), fired.begin(), fired.end());
+  }
+  return out;
+}
+
+}  // namespace kestrel::peers

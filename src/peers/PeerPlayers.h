@@ -1,0 +1,116 @@
+#pragma once
+// The battle peer's own players: two sides of simulated players that walk
+// seeded routes over the sample map, report their positions, stance and aim
+// at the rates a client reports its own, shoot at the nearest enemy in sight,
+// die after a few hits and come back at the next round. Everything they do
+// comes out as the battle messages a client reads (relays, shot hits, kill
+// notices), so the client under test sees them as it would see other clients.
+//
+// Not thread-safe: the match that owns them steps them on its own thread.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kestrel::net {
+class IBattleMessage;
+}
+
+namespace kestrel::peers {
+
+/// A small deterministic generator (splitmix64): the same seed gives the same
+/// match on every platform, which the standard distributions do not promise.
+class SeededRandom {
+ public:
+  explicit SeededRandom(uint64_t seed) : state_(seed) {}
+  uint64_t Next();
+  /// In [0, 1).
+  double Unit();
+  /// In [low, high).
+  double Range(double low, double high) { return low + (high - low) * Unit(); }
+  /// In [0, count); 0 for a count of 0.
+  uint32_t Below(uint32_t count);
+
+ private:
+  uint64_t state_;
+};
+
+struct Point3 {
+  float x = 0, y = 0, z = 0;
+};
+
+class PeerPlayers {
+ public:
+  /// Hits that take a player's whole health.
+  static constexpr int kHitsToKill = 3;
+  static constexpr int kFullHealth = 100;
+  /// Metres a simulated player walks per second.
+  static constexpr float kWalkSpeed = 3.0f;
+  /// A shot counts as striking a player whose chest is this close to its ray.
+  static constexpr float kHitRadius = 1.0f;
+  static constexpr float kShotRange = 80.0f;
+  /// Seconds between two position reports and between two pose reports of one player.
+  static constexpr double kPositionInterval = 0.1;
+  static constexpr double kPoseInterval = 0.1;
+  /// Seconds between two shots of one player, at the least.
+  static constexpr double kShotInterval = 1.2;
+
+  struct Player {
+    uint8_t seat = 0;        ///< the battle player id the messages carry
+    uint32_t playerId = 0;   ///< the lobby player id of the battle start
+    int side = 1;            ///< 1 or 2
+    bool simulated = true;   ///< false for the client's own player, whose reports move it
+    int health = kFullHealth;
+    bool alive = true;
+    Point3 position;
+    float yaw = 0;
+    std::vector<Point3> route;
+    size_t nextWaypoint = 0;
+    double nextPositionAt = 0;
+    double nextPoseAt = 0;
+    double nextShotAt = 0;
+    int kills = 0;
+    int deaths = 0;
+  };
+
+  struct Counts {
+    int shots = 0;
+    int hits = 0;
+    int kills = 0;
+    int positionReports = 0;
+    int poseReports = 0;
+  };
+
+  using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
+
+  /// perSide simulated players on each side; the client's player joins side 1 with clientSeat.
+  PeerPlayers(uint64_t seed, int perSide, uint8_t clientSeat, uint32_t clientPlayerId);
+
+  const std::vector<Player>& All() const { return players_; }
+  Player* Find(uint8_t seat);
+  const Counts& GetCounts() const { return counts_; }
+
+  /// Every player alive at its side's start with a fresh route (a new round).
+  void Respawn(double now);
+  /// Moves, reports and shoots for one step; returns what the client is sent.
+  Messages Step(double now, double dt, bool shooting);
+
+  /// The client's own position report moves its player.
+  void MoveClient(const Point3& position);
+  /// A shot of the client (origin and direction) checked against the peer's
+  /// positions: a hit on a living enemy within the ray's reach becomes the
+  /// hit message and, when it takes the last health, the kill notice.
+  Messages ClientShot(const Point3& origin, const Point3& direction);
+
+ private:
+  Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot);
+  void NewRoute(Player& p);
+  Point3 SideStart(int side, int index) const;
+
+  SeededRandom random_;
+  std::vector<Player> players_;
+  Counts counts_;
+  uint32_t clientPlayerId_;
+};
+
+}  // namespace kestrel::peers

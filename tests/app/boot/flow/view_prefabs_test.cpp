@@ -1,0 +1,134 @@
+// Every view id opens its class from the sample data's prefab through the view
+// manager: the prefab carries the objects and components the class binds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/boot/ClientBoot.h"
+#include "app/boot/ViewIdTable.h"
+#include "engine/GameObject.h"
+#include "engine/SerializedAsset.h"
+#include "support/LogCapture.h"
+#include "ui/AlertDialogView.h"
+#include "ui/NoticeViews.h"
+#include "ui/battle/BuffOverlay.h"
+#include "ui/misc/PromptViews.h"
+#include "ui/misc/SmallViews.h"
+#include "ui/panels/widgets/FloatingTooltipView.h"
+#include "ui/selection/prep/LoadoutStepView.h"
+#include "ui/selection/prep/PrepViews.h"
+#include "ui/result/BattleEndView.h"
+#include "support/TempDir.h"
+#include "ui/UIRoot.h"
+#include "ui/ViewCommands.h"
+#include "ui/ViewManager.h"
+
+namespace kestrel::app {
+namespace {
+
+std::filesystem::path PrefabFile(const std::string& path) {
+  return kestrel::testing::SourceDir() / "data" / "Resources" / (path + ".prefab");
+}
+
+class ViewPrefabs : public ::testing::Test {
+ protected:
+  ViewPrefabs() {
+    ClientBoot::RegisterTypes();  // the component types the prefabs name, as the program registers them
+    ui::UIRoot::SetPrefabSource({[this](const std::string& path) -> engine::Ref<engine::GameObject> {
+                                   asked.push_back(path);
+                                   auto asset = engine::SerializedAsset::ReadFile(PrefabFile(path));
+                                   if (!asset) return nullptr;
+                                   auto roots = asset->Instantiate();
+                                   return roots.empty() ? nullptr : roots.front();
+                                 },
+                                 nullptr});
+    root = ui::UIRoot::Get();
+    for (int layer : {-5, -4, 0, 3, 4, 5}) root->CreateLayer(layer, "Layer" + std::to_string(layer), false, false);
+    ui::ViewTypeMap::Clear();
+    ViewIdTable::Install();
+    ui::ViewCommands::SetTarget(std::make_shared<ui::ViewCommandTarget>(&ui::ViewManager::GetInstance()));
+  }
+  ~ViewPrefabs() override {
+    ui::ViewManager::GetInstance().CloseAll();
+    ui::ViewCommands::SetTarget(nullptr);
+    ui::UIRoot::SetPrefabSource({});
+    ui::ViewTypeMap::Clear();
+  }
+  engine::Ref<ui::UIRoot> root;
+  std::vector<std::string> asked;
+};
+
+TEST_F(ViewPrefabs, EveryIdOpensItsClassFromItsPrefab) {
+  std::string failures;
+  for (int id = 0; id <= 47; ++id) {
+    const std::string prefab = ViewIdTable::PrefabOf(id);
+    auto type = ui::ViewTypeMap::GetType(id);
+    ASSERT_TRUE(type) << id;
+    kestrel::testing::LogCapture log;
+    std::string thrown;
+    try {
+      ui::ViewCommands::Open(id, 0, ui::ViewArgs{});
+    } catch (const std::exception& e) {
+      thrown = e.what();
+    }
+    const bool opened = ui::ViewManager::GetInstance().GetView(*type) != nullptr;
+    if (!opened || log.Count(engine::LogType::Exception) != 0) {
+      failures += std::to_string(id) + " " + prefab + (opened ? " (opened)" : " (not opened)") + ": " + log.Dump() +
+                  thrown + "\n";
+    }
+    ui::ViewCommands::Close(id);
+  }
+  EXPECT_EQ(failures, "");
+}
+
+// The views opened only by class (dialogs, prompts, tooltips, hints) open from
+// their prefabs too.
+TEST_F(ViewPrefabs, EveryViewOpenedByClassOpensFromItsPrefab) {
+  ui::RegisterSmallViews();
+  ui::RegisterPrepViews();
+  ui::AlertDialogView::RegisterType();
+  const std::type_index types[] = {typeid(ui::AlertDialogView),  typeid(ui::FloatingTooltipView),
+                                   typeid(ui::PlainViewB),       typeid(ui::HintView),
+                                   typeid(ui::ContentOnlyView),  typeid(ui::SelectionView),
+                                   typeid(ui::PlayerPromptView), typeid(ui::TimedPromptView),
+                                   typeid(ui::DeathNoticeView),  typeid(ui::KillerCameraView)};
+  std::string failures;
+  ui::ViewManager& views = ui::ViewManager::GetInstance();
+  for (std::type_index type : types) {
+    kestrel::testing::LogCapture log;
+    std::string thrown;
+    try {
+      views.Open(type, 0, std::any(ui::ViewArgs{}));
+    } catch (const std::exception& e) {
+      thrown = e.what();  // shown without its data: only the binding matters here
+    }
+    if (!views.GetView(type) || log.Count(engine::LogType::Exception) != 0) {
+      failures += std::string(type.name()) + ": " + log.Dump() + thrown + "\n";
+    }
+    views.Close(type);
+  }
+  EXPECT_EQ(failures, "");
+}
+
+// The end screen's side badge comes from its prefab with both objects wired.
+TEST_F(ViewPrefabs, TheEndScreensSideSwitchIsReadFromItsPrefab) {
+  const int id = ui::ViewTypeMap::GetId(typeid(ui::BattleEndView));
+  ASSERT_NE(id, ui::ViewTypeMap::kAbsent);
+  try {
+    ui::ViewCommands::Open(id, 5, ui::ViewArgs{});
+  } catch (const std::exception&) {
+    // Shown without a result: only the binding matters here.
+  }
+  auto* view = ui::ViewManager::GetInstance().GetView<ui::BattleEndView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->sideSwitch(), nullptr);
+  ASSERT_TRUE(view->sideSwitch()->first);
+  ASSERT_TRUE(view->sideSwitch()->second);
+  EXPECT_EQ(view->sideSwitch()->first->name(), "SideOne");
+  view->sideSwitch()->SetFirst(false);
+  EXPECT_FALSE(view->sideSwitch()->first->activeSelf());
+  EXPECT_TRUE(view->sideSwitch()->second->activeSelf());
+}
+
+}  // namespace
+}  // namespace kestrel::app

@@ -1,0 +1,426 @@
+// Another player in a live battle, driven by what a loopback battle peer
+// sends: the player joins through the battle start's step (a real character
+// and remote agent in the battle's player table), and its movement, pose,
+// stance, item, shot and kill relays travel the real channel, the router and
+// the session's commands into that agent, which the session ticks each frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleClient.h"
+#include "battle/BattleManager.h"
+#include "battle/RequestSender.h"
+#include "battle/commands/Properties.h"
+#include "battle/routing/BattleRouter.h"
+#include "battle/routing/DirectHandlers.h"
+#include "character/CharacterFixture.h"
+#include "character/core/Equipment.h"
+#include "character/remote/RemoteCharacterAgent.h"
+#include "core/BattleSessionInfo.h"
+#include "core/StepSequence.h"
+#include "engine/physics/Collider.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "net/battle/messages/messages_link.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "net/channels/MessageChannelSet.h"
+#include "net/channels/PeriodicTimer.h"
+#include "net/lobby/ConnectionHolder.h"
+#include "net/lobby/NetworkManager.h"
+#include "peers/BattlePeer.h"
+#include "presentation/views/CharacterViewBase.h"
+#include "support/LogCapture.h"
+#include "support/PumpUntil.h"
+
+namespace kestrel::battle {
+namespace {
+
+using character::Character;
+using character::Equipment;
+using character::RemoteCharacterAgent;
+using engine::Vector3;
+using peers::BattlePeer;
+
+constexpr uint8_t kLocal = 3;
+constexpr uint8_t kOther = 7;
+// A queued report plays this long after it arrives.
+constexpr float kDelay = RemoteCharacterAgent::kEntryDelayA + RemoteCharacterAgent::kEntryDelayB;
+
+net::NetVector3 N(Vector3 v) {
+  net::NetVector3 n;
+  n.X.value = v.x, n.Y.value = v.y, n.Z.value = v.z;
+  return n;
+}
+
+std::shared_ptr<net::BattleMessage2> Pose(Vector3 p, std::optional<float> yaw = std::nullopt) {
+  auto m = std::make_shared<net::BattleMessage2>();
+  m->Data.PlayerId.value = kOther;
+  m->Data.PoseComponents.Field1 = net::NetF32(p.x);
+  m->Data.PoseComponents.Field2 = net::NetF32(p.y);
+  m->Data.PoseComponents.Field3 = net::NetF32(p.z);
+  if (yaw) m->Data.PoseComponents.Field4 = net::NetF32(*yaw);
+  return m;
+}
+
+class RemotePlayersTest : public character::testing::CharacterWorld {
+ protected:
+  void SetUp() override {
+    hooks_ = BattleSession::GetCharacterHooks();
+    character::InstallCharacterHooks();
+    routing::DirectHandlers::SetRemoteStateApplier(&character::ApplyRemoteCharacterState);
+    Session().SetLocalPlayerId(kLocal);
+    Live(now_);
+    // The battle start's step for a player other than the local one.
+    StepSequence steps;
+    {
+      kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+      Session().AddRemoteCharacterStep(Spawn(kOther), steps);
+      Session().RunSequence(steps);
+    }
+    agent_ = dynamic_cast<RemoteCharacterAgent*>(Session().GetAgentById(kOther));
+    ASSERT_NE(agent_, nullptr) << "the battle start made no remote agent";
+    c_ = agent_->GetCharacterRef();
+    ASSERT_NE(c_, nullptr);
+
+    net::ConnectionHolder::GetInstance().SetStage(2);
+    channels_.SetLoginAcceptedSource([] { return true; });
+    channels_.RegisterHandlers(2, nullptr, nullptr, Callback<>([this] { ++channelErrors_; }), nullptr);
+    info_.SetPlayerId(kLocal);
+    routing::BattleRouter::Install(client_);
+    client_.SetSession(&Session());
+    sender_ = std::make_shared<RequestSender>(&channels_);
+    net::NetworkManager::GetInstance().SetSender(sender_);
+    peer_.Start(BattlePeer::Mode::Plain);
+    channels_.Connect(2, "127.0.0.1", peer_.Port(), &client_);
+    ASSERT_TRUE(peer_.WaitForHandshake());
+  }
+  void TearDown() override {
+    net::NetworkManager::GetInstance().SetSender(nullptr);
+    client_.SetSession(nullptr);
+    channels_.CloseAll();
+    peer_.Stop();
+    net::ConnectionHolder::GetInstance().SetStage(0);
+    routing::DirectHandlers::SetRemoteStateApplier(nullptr);
+    Context().GetPlayers().clear();
+    BattleSession::SetCharacterHooks(hooks_);
+  }
+
+  /// The peer sends the messages; returns once the client has read them all.
+  void Deliver(const std::vector<std::shared_ptr<net::IBattleMessage>>& messages) {
+    for (const auto& m : messages) peer_.Send(*m);
+    // A message nothing routes marks the end: TCP keeps the order.
+    const int dropped = client_.DroppedCount();
+    peer_.Send(net::BattleMessage1118());
+    ASSERT_TRUE(kestrel::testing::PumpUntil([this] { channels_.UpdateAll(); },
+                                            [&] { return client_.DroppedCount() > dropped; }));
+  }
+  /// Battle and engine time move on together; the session ticks its players.
+  void Step(float seconds) {
+    now_ += seconds;
+    Session().GetClock().SetTime(now_);
+    AdvanceEngineTime(seconds);
+    Session().Update();
+  }
+  size_t Requests(uint32_t id) {
+    channels_.UpdateAll();
+    size_t n = 0;
+    for (const auto& m : peer_.Messages()) n += m.id == id;
+    return n;
+  }
+
+  CharacterHooks hooks_;
+  float now_ = 10;
+  RemoteCharacterAgent* agent_ = nullptr;
+  Character* c_ = nullptr;
+  net::ManualTimerService timers_;
+  net::MessageChannelSet channels_{timers_};
+  BattleSessionInfo info_;
+  BattleClient client_{&channels_, &info_};
+  std::shared_ptr<RequestSender> sender_;
+  BattlePeer peer_;
+  int channelErrors_ = 0;
+};
+
+TEST_F(RemotePlayersTest, PoseReportsMoveTheCharacterAlongThePathAndItsAimFollows) {
+  // Reports every 0.1 s along x at 2 m/s, turning to a yaw of 90; frames of 1/30 s.
+  auto path = [](float t) { return Vector3(2.0f * std::max(0.0f, t), 0, 1); };
+  float worst = 0;
+  float sent = -1;
+  for (int frame = 0; frame < 45; ++frame) {
+    const float t = frame / 30.0f;
+    if (t >= sent + 0.1f - 1e-4f && t <= 1.0f) {
+      Deliver({Pose(path(t), 90.0f * t)});
+      sent = t;
+    }
+    Step(1.0f / 30);
+    // The character plays the path the queue's delay behind, never further from it than one report's step.
+    if (t > kDelay + 0.1f && t < 1.0f) worst = std::max(worst, (c_->GetPosition() - path(t - kDelay)).magnitude());
+  }
+  EXPECT_LE(worst, 0.2f + 0.05f) << "one report is 0.2 m of path";
+  for (int i = 0; i < 15; ++i) Step(1.0f / 30);
+  EXPECT_NEAR((c_->GetPosition() - path(1.0f)).magnitude(), 0.0f, 1e-3f) << "it comes to rest at the last report";
+  EXPECT_NEAR(c_->GetAimAngles().y, 90.0f, 0.5f);
+  EXPECT_EQ(Requests(159), 0u) << "a player that follows its reports needs no full state";
+  EXPECT_EQ(channelErrors_, 0);
+}
+
+TEST_F(RemotePlayersTest, AFarPoseAsksForTheFullStateOncePerDriftAndTheStateSettlesIt) {
+  Deliver({Pose({0, 0, 0})});
+  Step(0.3f);
+  // A jump of 30 m: one request, however many far reports follow while it waits.
+  Deliver({Pose({30, 0, 0}), Pose({30.5f, 0, 0}), Pose({31, 0, 0})});
+  ASSERT_TRUE(kestrel::testing::PumpUntil([] {}, [&] { return Requests(159) >= 1; }));
+  EXPECT_TRUE(agent_->IsResyncPending());
+  auto request = std::dynamic_pointer_cast<net::BattleMessage159>(peer_.Messages().back().message);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->Data.Field1.value, kOther);
+
+  // The server's answer: the player's full state at the far point.
+  auto state = std::make_shared<net::BattleMessage1130>();
+  state->Data.Field1.value = kOther;
+  state->Data.Field2.Field6.Field1 = N({31, 0, 0});
+  state->Data.Field2.Field17.Field1.value = c_->GetLoadoutEquipment1()->GetSlotId();
+  state->Data.Field2.Field22.value = 1;
+  {
+    kestrel::testing::LogCapture log;
+    Deliver({state});
+    EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  }
+  EXPECT_FALSE(agent_->IsResyncPending());
+  Step(0.5f);
+  EXPECT_NEAR((c_->GetPosition() - Vector3(31, 0, 0)).magnitude(), 0.0f, 1e-3f);
+  Deliver({Pose({31.5f, 0, 0})});
+  EXPECT_EQ(Requests(159), 1u);
+
+  // A second drift asks again, once.
+  Deliver({Pose({80, 0, 0}), Pose({80, 0, 0})});
+  ASSERT_TRUE(kestrel::testing::PumpUntil([] {}, [&] { return Requests(159) >= 2; }));
+  Deliver({Pose({81, 0, 0})});
+  EXPECT_EQ(Requests(159), 2u);
+}
+
+TEST_F(RemotePlayersTest, StanceItemShotAndKillReachTheCharacter) {
+  // Stance: a state report of pose kind 3 takes motion state 3 once it falls due.
+  auto stance = std::make_shared<net::BattleMessage4>();
+  stance->Data.PlayerId.value = kOther;
+  stance->Data.ReportKind = 3;
+  Deliver({stance});
+  Step(kDelay + 0.05f);
+  EXPECT_EQ(c_->GetMotionState(), 3);
+
+  // Held item: the reported active item is selected.
+  Equipment* rifle = c_->GetLoadoutEquipment1();
+  ASSERT_NE(rifle, nullptr);
+  auto item = std::make_shared<net::BattleMessage509>();
+  item->Data.Field1.value = kOther;
+  item->Data.Field2.value = rifle->GetSlotId();
+  Deliver({item});
+  ASSERT_EQ(c_->GetSelectedEquipment(), rifle);
+
+  // Shot: the ray finds the wall 5 m ahead and the impact plays where it struck.
+  auto wall = engine::GameObject::Create("wall");
+  wall->transform()->SetPosition({0, 1, 5});
+  wall->AddComponent<engine::BoxCollider>();
+  auto shot = std::make_shared<net::BattleMessage20>();
+  shot->Data.Field1.value = kOther;
+  net::BattleMessage20Data ray;
+  ray.Ray.Field1 = N({0, 1, 0});
+  ray.Ray.Field2 = N({0, 0, 1});
+  ray.Distance.value = 50;
+  shot->Data.Field3.Add(ray);
+  Deliver({shot});
+  BattleManager* manager = BattleManager::GetInstance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(manager->GetImpactAnchor(), nullptr) << "the shot played no impact";
+  EXPECT_NEAR(manager->GetImpactAnchor()->transform()->position().z, 4.5f, 1e-3f);
+
+  // Kill: the victim goes down, its collider off and its hands on the fourth fixed item.
+  auto kill = std::make_shared<net::BattleMessage51>();
+  kill->Data.Field1.value = kOther;
+  kill->Data.Field3.value = kLocal;
+  kill->Data.Field5 = N({0, 0, -1});
+  Deliver({kill});
+  EXPECT_EQ(c_->GetBlockedState(), 1) << "down";
+  auto* view = dynamic_cast<presentation::CharacterViewBase*>(c_->GetView());
+  ASSERT_NE(view, nullptr) << "the body view shows the character";
+  EXPECT_EQ(view->Count("OnDownStarted"), 1) << "the view plays the death";
+  if (c_->GetFixedEquipment4()) {
+    EXPECT_EQ(c_->GetSelectedEquipment(), c_->GetFixedEquipment4());
+  }
+  for (int i = 0; i < 40; ++i) Step(0.1f);
+  EXPECT_EQ(c_->GetBlockedState(), 3) << "the down sequence ran to its end";
+  EXPECT_EQ(channelErrors_, 0);
+}
+
+
+// Every relay kind once against the real agent and character: each reaches the agent without a fault, and
+// the ones with a plain outcome show it.
+TEST_F(RemotePlayersTest, EveryRelayKindActsOnTheRealAgent) {
+  using Check = std::function<void()>;
+  struct Case {
+    std::string name;
+    std::unique_ptr<net::IBattleMessage> message;
+    Check check;
+  };
+  const uint16_t rifle = c_->GetLoadoutEquipment1()->GetSlotId();
+  std::vector<Case> cases;
+  {
+    auto m = std::make_unique<net::BattleMessage16>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.MotionState = 3;
+    cases.push_back({"16 reported motion state", std::move(m), [&] { EXPECT_EQ(c_->GetMotionState(), 3); }});
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage28>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2.value = 3;
+    cases.push_back({"28 lean", std::move(m), [&] { EXPECT_EQ(c_->GetRequestedLeanSide(), 3); }});
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage196>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.ItemIds.Field1.value = 5;
+    m->Data.ItemIds.Field2.value = 6;
+    cases.push_back({"196 display items", std::move(m),
+                     [&] { EXPECT_EQ(c_->GetDisplayPair(), character::IdPair(5, 6)); }});
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage194>();
+    m->Data.Field1.value = kOther;
+    m->Data.Field2.value = 12;
+    m->Data.Field3.value = 0.5f;
+    m->Data.Field4.value = 1.0f;
+    cases.push_back({"194 action", std::move(m), [&] { EXPECT_EQ(c_->GetActionId(), 12); }});
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage461>();
+    m->Data.Field1.value = kOther;
+    m->Data.Field2 = 2;
+    cases.push_back({"461 value", std::move(m), [&] { EXPECT_EQ(c_->Get(prop::SetValueE{}), 2u); }});
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage6>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.CharacterPositions.Field1 = N({1, 0, 1});
+    m->Data.Field3.Field1 = N({1, 1, 2});
+    cases.push_back({"6 climb", std::move(m), [&] { EXPECT_EQ(c_->GetMotionState(), 7); }});
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage8>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.CharacterPositions.Field1 = N({1, 1, 2});
+    m->Data.Field3.Field1 = N({1, 1, 3});
+    m->Data.Field3.Field2 = N({1, 1, 4});
+    m->Data.Field3.Field3 = N({1, 0, 5});
+    cases.push_back({"8 leap", std::move(m), [&] { EXPECT_EQ(c_->GetMotionState(), 8); }});
+  }
+  // The rest: each reaches its operation; what it plays depends on items and anchors the test world lacks.
+  auto plain = [&](std::string name, std::unique_ptr<net::IBattleMessage> m) {
+    cases.push_back({std::move(name), std::move(m), [] {}});
+  };
+  {
+    auto m = std::make_unique<net::BattleMessage24>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2.value = 2;
+    plain("24 byte state", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage64>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2.value = true;
+    plain("64 raised", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage158>();
+    m->Data.PlayerId.value = kOther;
+    plain("158", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage192>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2.value = rifle;
+    plain("192 item action", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage511>();
+    m->Data.Field1.value = kOther;
+    m->Data.Field2.value = rifle;
+    plain("511 item switch", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage116>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2.value = 77;
+    plain("116 anchor entry", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage118>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2.value = 77;
+    plain("118 anchor exit", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage30>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field4.value = 1;
+    plain("30 linked device", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage32>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2.value = rifle;
+    plain("32 activate", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage349>();
+    m->Data.Field1.value = kOther;
+    plain("349 auxiliary", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage26>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2 = 3;
+    plain("26 blend set", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage12>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field2.Field1 = 9;
+    plain("12 rope grab", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage14>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field3.Field1 = 12;
+    plain("14 rope leave", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage18>();
+    m->Data.PlayerId.value = kOther;
+    plain("18 rope window", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage10>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.Field4.Field5.value = 1;
+    plain("10 rope throw", std::move(m));
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      kestrel::testing::LogCapture quiet;  // the test world has no anchors, ropes or linked devices
+      client_.Dispatch(std::move(c.message));
+      for (int i = 0; i < 8; ++i) Step(0.05f);
+    }
+    c.check();
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::battle

@@ -1,0 +1,131 @@
+// The bot's plan files: the shipped plan, one of each step kind, and bad
+// files (each a clear error, no plan).
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "bot/BotPlan.h"
+#include "support/TempDir.h"
+
+namespace kestrel::bot {
+namespace {
+
+TEST(BotPlan, ShippedDefaultPlanReadsAndCoversTheRoute) {
+  std::string error;
+  auto plan = LoadBotPlan((testing::SourceDir() / "data" / "bots" / "default.json").string(), error);
+  ASSERT_TRUE(plan) << error;
+  EXPECT_EQ(plan->name, "default");
+  // The road the battle plays: it walks, turns, aims, fires, reloads, crouches, switches, throws.
+  for (StepKind kind : {StepKind::Walk, StepKind::Turn, StepKind::Aim, StepKind::Fire, StepKind::Reload,
+                        StepKind::Crouch, StepKind::Stand, StepKind::Switch, StepKind::Throw, StepKind::Interact,
+                        StepKind::Place}) {
+    bool found = false;
+    for (const BotStep& s : plan->steps) found = found || s.kind == kind;
+    EXPECT_TRUE(found) << StepKindName(kind);
+  }
+}
+
+TEST(BotPlan, ReadsEveryField) {
+  std::string error;
+  auto plan = ParseBotPlan(R"({"name": "p", "jitter": 0.25, "steps": [
+      {"do": "walk", "to": [3, -4], "radius": 2, "mode": "quiet", "seconds": 7},
+      {"do": "walk", "move": [-1, 0], "mode": "sprint"},
+      {"do": "turn", "yaw": -45, "pitch": 10, "seconds": 0},
+      {"do": "aim", "at": [1, 2, 3], "tolerance": 5, "sight": true},
+      {"do": "fire", "bursts": 4, "burst": 0.1, "pause": 0.3, "until": "empty"},
+      {"do": "reload", "until": "full"},
+      {"do": "switch", "slot": 2},
+      {"do": "throw", "hold": 1.5},
+      {"do": "lean", "side": "right"},
+      {"do": "place", "requires": "device", "hold": 2}]})",
+                           error);
+  ASSERT_TRUE(plan) << error;
+  EXPECT_FLOAT_EQ(plan->jitter, 0.25f);
+  ASSERT_EQ(plan->steps.size(), 10u);
+  const auto& s = plan->steps;
+  ASSERT_TRUE(s[0].to);
+  EXPECT_FLOAT_EQ(s[0].to->x, 3);
+  EXPECT_FLOAT_EQ(s[0].to->y, -4);
+  EXPECT_FLOAT_EQ(s[0].radius, 2);
+  EXPECT_EQ(s[0].mode, MoveMode::Quiet);
+  EXPECT_FLOAT_EQ(s[0].seconds, 7);
+  EXPECT_FLOAT_EQ(s[1].move.x, -1);
+  EXPECT_EQ(s[1].mode, MoveMode::Sprint);
+  EXPECT_FLOAT_EQ(s[1].seconds, 5);  // a step without a bound gets one
+  EXPECT_FLOAT_EQ(s[2].yaw, -45);
+  EXPECT_FLOAT_EQ(s[2].pitch, 10);
+  EXPECT_FLOAT_EQ(s[2].seconds, 0);
+  EXPECT_FLOAT_EQ(s[3].at.z, 3);
+  EXPECT_TRUE(s[3].sight);
+  EXPECT_EQ(s[4].bursts, 4);
+  EXPECT_TRUE(s[4].untilEmpty);
+  EXPECT_TRUE(s[5].untilFull);
+  EXPECT_EQ(s[6].slot, 2);
+  EXPECT_FLOAT_EQ(s[7].hold, 1.5f);
+  EXPECT_EQ(s[8].side, LeanSide::Right);
+  EXPECT_TRUE(s[9].requiresDevice);
+}
+
+struct BadPlan {
+  const char* text;
+  const char* error;  // a part of the message
+};
+
+void PrintTo(const BadPlan& p, std::ostream* os) { *os << p.text; }
+
+class BotPlanBad : public ::testing::TestWithParam<BadPlan> {};
+
+TEST_P(BotPlanBad, IsRefusedWithItsReason) {
+  std::string error;
+  EXPECT_FALSE(ParseBotPlan(GetParam().text, error));
+  EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BotPlanBad,
+    ::testing::Values(BadPlan{"", "not JSON"}, BadPlan{"{\"steps\": [", "not JSON"},
+                      BadPlan{"[1, 2]", "must be an object"}, BadPlan{"{}", "has no \"steps\""},
+                      BadPlan{R"({"steps": {}})", "must be a list"}, BadPlan{R"({"steps": []})", "is empty"},
+                      BadPlan{R"({"steps": [], "colour": 1})", "unknown field \"colour\""},
+                      BadPlan{R"({"steps": [3]})", "step 1: must be an object"},
+                      BadPlan{R"({"steps": [{"seconds": 1}]})", "step 1: has no \"do\""},
+                      BadPlan{R"({"steps": [{"do": "dance"}]})", "'dance' is no step kind"},
+                      BadPlan{R"({"steps": [{"do": "wait"}, {"do": "fire", "bursts": 0}]})", "step 2 (fire) \"bursts\""},
+                      BadPlan{R"({"steps": [{"do": "fire", "bursts": 1.5}]})", "must be a whole number"},
+                      BadPlan{R"({"steps": [{"do": "wait", "seconds": -1}]})", "must be between"},
+                      BadPlan{R"({"steps": [{"do": "wait", "seconds": 1e400}]})", "not JSON"},
+                      BadPlan{R"({"steps": [{"do": "wait", "seconds": "long"}]})", "must be a number"},
+                      BadPlan{R"({"steps": [{"do": "wait", "yaw": 3}]})", "unknown field \"yaw\""},
+                      BadPlan{R"({"steps": [{"do": "walk", "move": [0.9, 0.9]}]})", "at most 1 long"},
+                      BadPlan{R"({"steps": [{"do": "walk", "move": [0]}]})", "a list of 2 numbers"},
+                      BadPlan{R"({"steps": [{"do": "walk", "move": [0, 1], "to": [1, 1]}]})", "not both"},
+                      BadPlan{R"({"steps": [{"do": "walk", "mode": "crawl"}]})", "'crawl' is none of"},
+                      BadPlan{R"({"steps": [{"do": "aim"}]})", "has no \"at\""},
+                      BadPlan{R"({"steps": [{"do": "aim", "at": [0, 0, 0], "sight": 1}]})", "true or false"},
+                      BadPlan{R"({"steps": [{"do": "switch", "slot": 3}]})", "between 1 and 2"},
+                      BadPlan{R"({"steps": [{"do": "switch"}]})", "has no \"slot\""},
+                      BadPlan{R"({"jitter": 2, "steps": [{"do": "wait"}]})", "\"jitter\""}));
+
+TEST(BotPlan, FileErrorsNameTheFile) {
+  testing::TempDir dir;
+  std::string error;
+  EXPECT_FALSE(LoadBotPlan((dir / "absent.json").string(), error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+
+  const auto bad = dir.Write("bad.json", R"({"steps": [{"do": "jump", "hold": 1}]})");
+  EXPECT_FALSE(LoadBotPlan(bad.string(), error));
+  EXPECT_NE(error.find("bad.json: step 1 (jump): unknown field \"hold\""), std::string::npos) << error;
+
+  const auto huge = dir.Write("huge.json", std::string(2 << 20, ' '));
+  EXPECT_FALSE(LoadBotPlan(huge.string(), error));
+  EXPECT_NE(error.find("larger than 1 MiB"), std::string::npos) << error;
+
+  std::string many = R"({"steps": [)";
+  for (int i = 0; i < 1001; ++i) many += std::string(i ? "," : "") + R"({"do": "wait"})";
+  EXPECT_FALSE(ParseBotPlan(many + "]}", error));
+  EXPECT_NE(error.find("more than 1000 steps"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace kestrel::bot

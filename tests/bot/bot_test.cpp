@@ -1,0 +1,209 @@
+// The bot through the engine's real input, driven by a real player's frame
+// loop: its input source runs each frame before anything reads the input.
+// What the bot sees (its BotView) is scripted here, with a small stand-in
+// world that empties the magazine while the trigger is held.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bot/Bot.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "support/FrameDriver.h"
+#include "support/TempDir.h"
+
+namespace kestrel::bot {
+namespace {
+
+namespace key = engine::KeyCode;
+using engine::Input;
+
+constexpr int kKeys[] = {key::R, key::C, key::Slash, key::Space, key::Q, key::E, key::F, key::X, key::LeftShift,
+                         key::CapsLock};
+
+// What the engine input says in one frame.
+struct Snapshot {
+  std::vector<int> held;
+  std::vector<int> pressed;
+  bool trigger = false;
+  float h = 0, v = 0, lookX = 0, lookY = 0;
+  bool locked = false;
+  int touchPhase = -1;  // none
+  float touchDx = 0;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take() {
+  Snapshot s;
+  for (int k : kKeys) {
+    if (Input::GetKey(k)) s.held.push_back(k);
+    if (Input::GetKeyDown(k)) s.pressed.push_back(k);
+  }
+  s.trigger = Input::GetMouseButton(0);
+  s.h = Input::GetAxis("Horizontal");
+  s.v = Input::GetAxis("Vertical");
+  s.lookX = Input::GetAxis("Mouse X");
+  s.lookY = Input::GetAxis("Mouse Y");
+  s.locked = Input::cursorLocked();
+  if (Input::touchCount() == 1) {
+    s.touchPhase = Input::GetTouch(0).phase;
+    s.touchDx = Input::GetTouch(0).deltaPosition.x;
+  }
+  return s;
+}
+
+BotPlan Parse(const std::string& text) {
+  std::string error;
+  auto plan = ParseBotPlan(text, error);
+  EXPECT_TRUE(plan) << error;
+  return plan ? *plan : BotPlan{};
+}
+
+// A player whose input source is the bot, and a world that answers the fingers.
+class BotRun {
+ public:
+  BotRun(BotPlan plan, uint64_t seed) : bot(std::move(plan), seed) {
+    Input::Reset();
+    driver.NewPlayer();
+    driver.player->SetInputSource([this] {
+      bot.Frame(view, static_cast<float>(engine::Time::deltaTime()));
+      frames.push_back(Take());
+      if (!world) return;
+      if (Input::GetMouseButton(0) && view.magazine > 0) --view.magazine;
+      if (Input::GetKeyDown(key::R)) reloadIn = 10;
+      if (reloadIn > 0 && --reloadIn == 0) view.magazine = 30;
+      if (Input::GetKeyDown(key::Slash)) view.heldSlot = view.heldSlot == 1 ? 2 : 1;
+    });
+    view.present = true;
+    view.magazine = 30;
+    view.heldSlot = 1;
+  }
+  ~BotRun() { Input::Reset(); }
+
+  void Run(int count) {
+    for (int i = 0; i < count; ++i) driver.Frame(1.0 / 30);
+  }
+
+  testing::FrameDriver driver;
+  Bot bot;
+  BotView view;
+  bool world = true;
+  int reloadIn = 0;
+  std::vector<Snapshot> frames;
+};
+
+BotPlan DefaultPlan() {
+  std::string error;
+  auto plan = LoadBotPlan((testing::SourceDir() / "data" / "bots" / "default.json").string(), error);
+  EXPECT_TRUE(plan) << error;
+  return plan ? *plan : BotPlan{};
+}
+
+TEST(Bot, OneSeedGivesOneInputSequence) {
+  BotRun a(DefaultPlan(), 7);
+  a.Run(1200);
+  BotRun b(DefaultPlan(), 7);
+  b.Run(1200);
+  BotRun c(DefaultPlan(), 8);
+  c.Run(1200);
+  EXPECT_TRUE(a.bot.Finished());
+  ASSERT_EQ(a.frames.size(), b.frames.size());
+  EXPECT_TRUE(a.frames == b.frames);
+  // Another seed moves the step times, so the frames differ somewhere.
+  EXPECT_FALSE(a.frames == c.frames);
+  // The plan used the fingers: moved, looked, pulled the trigger, pressed keys.
+  int moved = 0, looked = 0, fired = 0;
+  for (const Snapshot& s : a.frames) {
+    moved += s.v != 0 || s.h != 0;
+    looked += s.lookX != 0;
+    fired += s.trigger;
+  }
+  EXPECT_GT(moved, 30);
+  EXPECT_GT(looked, 5);
+  EXPECT_GT(fired, 10);
+  EXPECT_GT(a.bot.Stats().keyPresses, 5);
+}
+
+TEST(Bot, FiresUntilEmptyThenReloadsWithATapOfOneFrame) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [
+      {"do": "fire", "until": "empty", "burst": 0.5, "pause": 0.1, "seconds": 10},
+      {"do": "reload", "until": "full", "seconds": 5}, {"do": "wait", "seconds": 1}]})"),
+             1);
+  run.Run(200);
+  size_t empty = 0, reload = 0;
+  for (size_t i = 0; i < run.frames.size(); ++i) {
+    if (!empty && run.view.magazine == 0) empty = i;
+    const auto& p = run.frames[i].pressed;
+    if (!reload && std::find(p.begin(), p.end(), key::R) != p.end()) reload = i;
+  }
+  ASSERT_GT(reload, 0u);
+  // Thirty rounds held in bursts, then the reload key, down one frame only.
+  EXPECT_GE(reload, 30u);
+  EXPECT_FALSE(run.frames[reload].trigger);
+  EXPECT_EQ(run.frames[reload].held, std::vector<int>{key::R});
+  EXPECT_TRUE(run.frames[reload + 1].held.empty());
+  EXPECT_EQ(run.view.magazine, 30);
+  EXPECT_TRUE(run.bot.Finished());
+  EXPECT_EQ(run.bot.Stats().keyPresses, 1);
+}
+
+TEST(Bot, WalksTowardAPointInItsOwnFrameAndStopsThere) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "walk", "to": [10, 0], "radius": 1, "seconds": 60},
+                                               {"do": "wait", "seconds": 60}]})"),
+             1);
+  run.world = false;
+  run.view.yaw = 90;  // facing +x: the point lies ahead
+  run.Run(1);
+  EXPECT_NEAR(run.frames.back().v, 1, 1e-4);
+  EXPECT_NEAR(run.frames.back().h, 0, 1e-4);
+  run.view.yaw = 180;  // facing -z: +x is to the left
+  run.Run(1);
+  EXPECT_NEAR(run.frames.back().h, -1, 1e-4);
+  run.view.position = {9.5f, 0, 0};
+  run.Run(1);
+  EXPECT_EQ(run.bot.StepIndex(), 1u);
+  run.Run(1);
+  EXPECT_EQ(run.frames.back().v, 0);
+}
+
+TEST(Bot, AimsTowardItsTargetAndEndsWhenOnIt) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "aim", "at": [10, 0, 0], "seconds": 60},
+                                               {"do": "wait", "seconds": 60}]})"),
+             1);
+  run.world = false;
+  run.Run(2);
+  // To the right, with the mouse and with a finger down on the look pad, then dragged.
+  EXPECT_GT(run.frames[0].lookX, 0);
+  EXPECT_TRUE(run.frames[0].locked);
+  EXPECT_EQ(run.frames[0].touchPhase, 0);
+  EXPECT_EQ(run.frames[1].touchPhase, 1);
+  EXPECT_GT(run.frames[1].touchDx, 0);
+  run.view.yaw = 89;
+  run.Run(2);
+  EXPECT_EQ(run.bot.StepIndex(), 1u);
+  EXPECT_EQ(run.frames[2].lookX, 0);
+  EXPECT_EQ(run.frames[2].touchPhase, 3);  // lifted
+  EXPECT_EQ(run.frames[3].touchPhase, -1);
+}
+
+TEST(Bot, WaitsWithoutACharacterAndSkipsWhatItNeedsNot) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "switch", "slot": 1},
+      {"do": "place", "requires": "device", "hold": 1, "seconds": 2}, {"do": "jump", "seconds": 0.1}]})"),
+             1);
+  run.view.present = false;
+  run.Run(10);
+  EXPECT_EQ(run.bot.StepIndex(), 0u);
+  EXPECT_EQ(run.bot.Stats().stepsStarted, 0);
+  EXPECT_FALSE(run.frames.back().locked);
+  run.view.present = true;
+  run.Run(10);
+  // Slot 1 was in hand and there is no device: no key but the jump.
+  EXPECT_TRUE(run.bot.Finished());
+  EXPECT_EQ(run.bot.Stats().stepsSkipped, 1);
+  EXPECT_EQ(run.bot.Stats().keyPresses, 1);
+}
+
+}  // namespace
+}  // namespace kestrel::bot

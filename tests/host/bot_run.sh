@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# bot_run.sh KINDS COMMAND...: runs `kestrel --battle --bot ...` and passes when
+# it stops cleanly after the bot's plan and the battle's end with its summary: the client's
+# requests all decoded by the peer (the same number), none malformed, and a
+# count above 0 for each of the comma-separated request KINDS (none: "-"); and
+# the local character walked at least a metre.
+set -u
+kinds=$1
+shift
+out=$("$@" 2>&1)
+got=$?
+echo "$out"
+fail() { echo "bot_run: $*"; exit 1; }
+[ "$got" -eq 0 ] || fail "expected exit 0, got $got"
+for pattern in "bot: plan 'default' of [0-9]+ steps, seed" "bot: finished its plan after" "battle ended after" \
+               "battle: sent [0-9]+ requests" "battle: the local character travelled [0-9.]+ m" "stopped cleanly"; do
+  printf '%s\n' "$out" | grep -Eq -- "$pattern" || fail "no line matching: $pattern"
+done
+summary=$(printf '%s\n' "$out" | grep -E -m1 "battle: sent [0-9]+ requests")
+sent=$(printf '%s\n' "$summary" | sed -E 's/.*sent ([0-9]+) requests.*/\1/')
+decoded=$(printf '%s\n' "$summary" | sed -E 's/.*peer decoded ([0-9]+),.*/\1/')
+malformed=$(printf '%s\n' "$summary" | sed -E 's/.*malformed ([0-9]+).*/\1/')
+[ "$sent" -gt 0 ] || fail "no requests sent"
+[ "$sent" = "$decoded" ] || fail "sent $sent requests, the peer decoded $decoded"
+[ "$malformed" = 0 ] || fail "the peer found $malformed malformed requests"
+if printf '%s\n' "$out" | grep -q "battle peer: "; then fail "the peer logged an error"; fi
+travel=$(printf '%s\n' "$out" | sed -nE 's/.*battle: the local character travelled ([0-9]+)\.[0-9]+ m.*/\1/p' | head -1)
+[ "${travel:-0}" -ge 1 ] || fail "the local character travelled less than a metre"
+if [ "$kinds" != "-" ]; then
+  IFS=, read -ra wanted <<<"$kinds"
+  for kind in "${wanted[@]}"; do
+    printf '%s\n' "$summary" | grep -Eq "[(,] ?$kind [1-9][0-9]*" || fail "no $kind among the requests sent"
+  done
+fi
+exit 0

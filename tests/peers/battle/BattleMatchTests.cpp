@@ -1,0 +1,229 @@
+// The loopback battle match against a real battle socket client: the login,
+// the battle start of two sides, the rounds and the end, the order checks,
+// and the peer's own players' rules (shots checked against their positions,
+// seeded routes).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "net/battle/messages/BattleBuildCheck.h"
+#include "net/battle/messages/catalog.gen.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "net/battle/runtime/BattleMessageRegistry.h"
+#include "net/battle/runtime/BattleSocketClient.h"
+#include "peers/MatchScript.h"
+#include "peers/PeerPlayers.h"
+#include "support/LogCapture.h"
+
+namespace kestrel::peers {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts every server message by id and keeps the last of each.
+struct Inbox {
+  std::map<uint32_t, int> counts;
+  std::map<uint32_t, std::unique_ptr<net::IBattleMessage>> last;
+};
+
+class CountingHandler final : public net::IMessageHandler {
+ public:
+  CountingHandler(const net::BattleMessageInfo& info, Inbox& inbox) : info_(info), inbox_(inbox) {}
+  std::unique_ptr<net::IBattleMessage> CreateMessage() const override { return info_.create(); }
+  void Invoke(net::BattleSocketClient&, net::IBattleMessage&) const override { ++inbox_.counts[info_.id]; }
+  void InvokeOwned(net::BattleSocketClient&, std::unique_ptr<net::IBattleMessage>& message) const override {
+    ++inbox_.counts[info_.id];
+    inbox_.last[info_.id] = std::move(message);
+  }
+
+ private:
+  const net::BattleMessageInfo& info_;
+  Inbox& inbox_;
+};
+
+class MatchTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<net::BattleMessageRegistry> registry_ = std::make_shared<net::BattleMessageRegistry>();
+  Inbox inbox_;
+  std::unique_ptr<net::BattleSocketClient> client_;
+  std::unique_ptr<BattleMatch> match_;
+
+  void Open(BattleMatch::Settings settings) {
+    for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {
+      if (info.direction == net::BattleDirection::ClientToServer) continue;
+      registry_->Add(info.id, nullptr, std::make_shared<CountingHandler>(info, inbox_));
+    }
+    match_ = std::make_unique<BattleMatch>(settings);
+    const int port = match_->Start(0, BattlePeer::Mode::Plain);
+    client_ = std::make_unique<net::BattleSocketClient>(registry_);
+    bool ready = false;
+    client_->OnReady = [&] { ready = true; };
+    client_->Connect("127.0.0.1", port);
+    ASSERT_TRUE(Pump([&] { return ready; }));
+  }
+  void TearDown() override {
+    if (client_) client_->Close();
+    if (match_) match_->Stop();
+  }
+  template <class P>
+  bool Pump(P pred, std::chrono::milliseconds timeout = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      client_->Update();
+      if (pred()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+  int Count(uint32_t id) { return inbox_.counts[id]; }
+  bool PumpFor(uint32_t id, int count = 1) {
+    return Pump([&] { return Count(id) >= count; });
+  }
+  void Login(uint32_t playerId) {
+    net::BattleMessage1005 login;
+    login.Data.Field2 = playerId;
+    client_->SendMessage(login);
+  }
+};
+
+TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
+  BattleMatch::Settings settings;
+  settings.seed = 7;
+  settings.rounds = 2;
+  settings.roundSeconds = 1.5;
+  settings.peerPlayers = 2;
+  Open(settings);
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  const auto& start = static_cast<const net::BattleMessage1006&>(*inbox_.last[net::BattleMessage1006::MessageId]);
+  ASSERT_EQ(start.Data.Field6.GetCount(), 3);  // the client and two of the peer's
+  ASSERT_EQ(start.Data.Field7.GetCount(), 2);
+  const net::BattleData11& own = start.Data.Field6.GetItem(0);
+  EXPECT_EQ(own.Field1->Value(), 1001);
+  EXPECT_EQ(own.Field3.value, BattleMatch::kClientSeat);
+  EXPECT_EQ(own.Field10.Field1.Value(), 1001);  // the sample loadout
+  for (const auto* side : {&start.Data.Field6, &start.Data.Field7}) {
+    for (const net::BattleData11& e : *side) EXPECT_EQ(e.Field11.Field2.Value(), 10020);
+  }
+  // Nothing runs before the client has loaded.
+  std::this_thread::sleep_for(200ms);
+  client_->Update();
+  EXPECT_EQ(Count(net::BattleMessage1008::MessageId), 0);
+
+  client_->SendMessage(net::BattleBuildCheck::Make());
+  ASSERT_TRUE(PumpFor(net::BattleMessage1014::MessageId));
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(PumpFor(net::BattleMessage2002::MessageId));
+
+  EXPECT_EQ(Count(net::BattleMessage1008::MessageId), 1);
+  EXPECT_EQ(Count(net::BattleMessage1016::MessageId), 2);  // one start per round
+  EXPECT_GE(Count(net::BattleMessage1017::MessageId), 4);  // play, each second, the end
+  EXPECT_EQ(Count(net::BattleMessage1018::MessageId), 2);
+  EXPECT_EQ(Count(net::BattleMessage1009::MessageId), 1);
+  EXPECT_EQ(Count(net::BattleMessage655::MessageId), 1);
+  EXPECT_EQ(Count(net::BattleMessage386::MessageId), 5);  // a name hint per player
+  EXPECT_GT(Count(net::BattleMessage16::MessageId), 10);  // the peer's players walk and report
+  EXPECT_GT(Count(net::BattleMessage2::MessageId), 10);
+  const auto& round = static_cast<const net::BattleMessage1016&>(*inbox_.last[net::BattleMessage1016::MessageId]);
+  EXPECT_EQ(round.Data.Round.Number.Value(), 2);
+  EXPECT_EQ(round.Data.Round.Phase.value, 1);
+
+  const BattleMatch::Summary summary = match_->GetSummary();
+  EXPECT_EQ(summary.stage, BattleMatch::Stage::Ended);
+  EXPECT_EQ(summary.roundsPlayed, 2);
+  EXPECT_EQ(summary.decodeErrors, 0);
+  EXPECT_EQ(summary.outOfOrder, 0);
+  const auto& end = static_cast<const net::BattleMessage1009&>(*inbox_.last[net::BattleMessage1009::MessageId]);
+  EXPECT_EQ(end.Data.Field1.value, summary.winner);
+}
+
+TEST_F(MatchTest, RequestsOutOfTheirOrderAreErrorsOfThePeer) {
+  testing::LogCapture log;
+  Open(BattleMatch::Settings{});
+  client_->SendMessage(net::BattleMessage1007());  // ready before the login
+  Login(1001);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1006::MessageId));
+  Login(1001);  // a second login
+  client_->SendMessage(net::BattleMessage1007());
+  ASSERT_TRUE(PumpFor(net::BattleMessage1008::MessageId));
+  client_->SendMessage(net::BattleMessage1007());  // loaded twice
+  ASSERT_TRUE(Pump([&] { return match_->GetSummary().outOfOrder >= 3; }, 10s));
+  EXPECT_EQ(match_->GetSummary().outOfOrder, 3);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "before the battle login"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "a second battle login"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "loaded twice"), 1u);
+}
+
+// ---- the peer's own players
+
+Point3 ChestOf(const PeerPlayers::Player& p) { return {p.position.x, p.position.y + 1.2f, p.position.z}; }
+
+Point3 Towards(const Point3& from, const Point3& to) { return {to.x - from.x, to.y - from.y, to.z - from.z}; }
+
+TEST(PeerPlayers, TheClientsShotHitsOnlyALivingEnemyNearItsRayAndTheThirdHitKills) {
+  PeerPlayers players(3, 1, 1, 1001);
+  ASSERT_EQ(players.All().size(), 3u);
+  players.MoveClient({0, 0, 0});
+  const Point3 eye{0, 1.2f, 0};
+  const PeerPlayers::Player* mate = nullptr;
+  const PeerPlayers::Player* enemy = nullptr;
+  for (const auto& p : players.All()) {
+    if (p.simulated && p.side == 1) mate = &p;
+    if (p.side == 2) enemy = &p;
+  }
+  ASSERT_TRUE(mate && enemy);
+  EXPECT_TRUE(players.ClientShot(eye, Towards(eye, ChestOf(*mate))).empty());  // no hit on the own side
+  const Point3 away = Towards(ChestOf(*enemy), eye);
+  EXPECT_TRUE(players.ClientShot(eye, away).empty());  // a ray away from everyone
+  for (int hit = 1; hit <= PeerPlayers::kHitsToKill; ++hit) {
+    const PeerPlayers::Messages out = players.ClientShot(eye, Towards(eye, ChestOf(*enemy)));
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front()->Id(), net::BattleMessage137::MessageId);
+    const auto& hits = static_cast<const net::BattleMessage137&>(*out.front());
+    EXPECT_EQ(hits.Data.Field1.value, 1);
+    ASSERT_EQ(hits.Data.Field4.GetCount(), 1);
+    EXPECT_EQ(hits.Data.Field4.GetItem(0).value, enemy->seat);
+    EXPECT_EQ(out.size(), hit == PeerPlayers::kHitsToKill ? 2u : 1u) << "hit " << hit;
+    if (hit == PeerPlayers::kHitsToKill) {
+      const auto& kill = static_cast<const net::BattleMessage51&>(*out.back());
+      EXPECT_EQ(kill.Data.Field1.value, enemy->seat);
+      EXPECT_EQ(kill.Data.Field3.value, 1);
+    }
+  }
+  EXPECT_FALSE(enemy->alive);
+  EXPECT_TRUE(players.ClientShot(eye, Towards(eye, ChestOf(*enemy))).empty());  // the dead take no hits
+  players.Respawn(0);
+  EXPECT_TRUE(enemy->alive);
+  EXPECT_EQ(enemy->health, PeerPlayers::kFullHealth);
+}
+
+TEST(PeerPlayers, RoutesAndShotsFollowTheSeed) {
+  auto run = [](uint64_t seed) {
+    PeerPlayers players(seed, 3, 1, 1001);
+    size_t messages = 0;
+    for (int i = 1; i <= 200; ++i) messages += players.Step(i * 0.05, 0.05, true).size();
+    std::vector<float> at;
+    for (const auto& p : players.All()) {
+      at.push_back(p.position.x);
+      at.push_back(p.position.z);
+    }
+    return std::make_pair(at, messages);
+  };
+  EXPECT_EQ(run(11), run(11));
+  EXPECT_NE(run(11).first, run(12).first);
+  // Ten seconds of walking without shots: every player reports its position at the client's rate.
+  PeerPlayers players(11, 3, 1, 1001);
+  for (int i = 1; i <= 200; ++i) players.Step(i * 0.05, 0.05, false);
+  EXPECT_GE(players.GetCounts().positionReports, 6 * 95);
+  EXPECT_EQ(players.GetCounts().shots, 0);
+}
+
+}  // namespace
+}  // namespace kestrel::peers

@@ -1,0 +1,220 @@
+// The local player through the battle start with the sample loadout against a
+// loopback battle peer: engine input (axes, keys, mouse) is all the test sets;
+// the session runs the local agent, its held item reads the input, and the
+// requests that leave arrive decoded at the peer.
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "battle/session/InputState.h"
+#include "character/CharacterFixture.h"
+#include "character/core/Equipment.h"
+#include "character/core/EquipmentController.h"
+#include "character/core/WeaponItem.h"
+#include "character/items/BuiltInControllers.h"
+#include "character/items/ThrownProjectileControllers.h"
+#include "character/local_agent/LocalCharacterAgent.h"
+#include "character/weapons/WeaponController.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "settings/BattleSettings.h"
+#include "support/LogCapture.h"
+#include "world/BattleServerFixture.h"
+
+namespace kestrel::world {
+namespace {
+
+namespace key = engine::KeyCode;
+using engine::Input;
+
+std::string ClassOf(const character::ActionState* s) {
+  if (!s) return "none";
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(*s).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : typeid(*s).name();
+  std::free(name);
+  return out.substr(out.rfind("::") + 2);
+}
+
+class LocalPlayerTest : public character::testing::AgentWorld {
+ protected:
+  void SetUp() override {
+    AgentWorld::SetUp();
+    Live(10);
+    // As the program wires it: no control view headless, the agent reads the engine's input.
+    character::LocalCharacterAgent::SetEditorKeyboardEnabled(true);
+    // The sample battle settings' acceleration (the fixture's own settings have none).
+    savedAcceleration_ = Settings().AccelerationSettings.Acceleration;
+    Settings().AccelerationSettings.Acceleration = 10;
+    floor_ = engine::GameObject::Create("Floor");
+    floor_->transform()->SetPosition({0, -0.5f, 0});
+    floor_->transform()->SetLocalScale({50, 1, 50});
+    floor_->AddComponent<engine::BoxCollider>();
+    engine::Physics::SyncTransforms();
+    server_.Connect();
+    Session().SetLocalPlayerId(1);
+    Session().CreateLocalCharacter(Spawn(1));
+    agent_ = dynamic_cast<character::LocalCharacterAgent*>(Context().GetLocalAgent());
+    ASSERT_NE(agent_, nullptr) << "the battle start makes the local agent";
+    {
+      kestrel::testing::LogCapture quiet;  // the start's views and participant records are not made here
+      Session().Start(now_);
+    }
+    Input::SetCursorLocked(true);
+  }
+  void TearDown() override {
+    Input::Reset();
+    battle::InputState::GetInstance().ResetAll();
+    Session().Release();
+    character::LocalCharacterAgent::SetEditorKeyboardEnabled(false);
+    Settings().AccelerationSettings.Acceleration = savedAcceleration_;
+    engine::Object::Destroy(floor_);
+    AgentWorld::TearDown();
+  }
+  /// One battle frame as the main game runs it: the session's update, then the input reset.
+  void Frame(const std::function<void()>& input = {}) {
+    AdvanceEngineTime(kStep);
+    // Key and wheel events belong to the engine frame they are set in, as the host sets them.
+    if (input) input();
+    now_ += kStep;
+    Session().GetClock().SetTime(now_);
+    Session().Update();
+    battle::InputState::GetInstance().ResetFrame();
+    server_.Pump([] { return true; });
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  /// A key pressed for one frame and released the next.
+  void Tap(int k) {
+    Frame([k] { Input::SetKey(k, true); });
+    Frame([k] { Input::SetKey(k, false); });
+  }
+  void Wheel() {
+    Frame([] { Input::SetMouseScrollDelta({0, 1}); });
+  }
+  std::map<uint32_t, int> Decoded() {
+    std::map<uint32_t, int> ids;
+    for (const auto& r : server_.Received()) {
+      EXPECT_NE(r.message, nullptr) << "the peer could not decode message " << r.id;
+      ++ids[r.id];
+    }
+    return ids;
+  }
+  static settings::BattleSettings& Settings() {
+    return const_cast<settings::BattleSettings&>(settings::BattleSettings::GetInstance());
+  }
+  character::Character& Own() { return *agent_->GetCharacterRef(); }
+
+  static constexpr float kStep = 1.0f / 30;
+  testing::BattleServer server_;
+  character::LocalCharacterAgent* agent_ = nullptr;
+  float now_ = 10;
+  engine::Ref<engine::GameObject> floor_;
+  float savedAcceleration_ = 0;
+};
+
+TEST_F(LocalPlayerTest, EveryItemOfTheSampleLoadoutGetsTheControllerOfItsKind) {
+  Frame();  // the agent's first frame in the started battle gives its items their controllers
+  character::Character& c = Own();
+  ASSERT_NE(c.GetLoadoutEquipment1(), nullptr);
+  ASSERT_NE(c.GetLoadoutEquipment2(), nullptr);
+  auto* rifle = agent_->GetPrimarySlotController();
+  auto* grenade = agent_->GetAlternateSlotController();
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(grenade, nullptr);
+  EXPECT_NE(dynamic_cast<character::WeaponController*>(rifle), nullptr);
+  EXPECT_NE(dynamic_cast<character::ThrowableKind26Controller*>(grenade), nullptr);
+  ASSERT_NE(c.GetFixedEquipment3(), nullptr);
+  EXPECT_NE(dynamic_cast<character::BodyOverrideController*>(
+                agent_->FindController(c.GetFixedEquipment3()->GetSlotId())),
+            nullptr);
+  for (character::Equipment* fixed : {c.GetFixedEquipment4(), c.GetFixedEquipment5()}) {
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_NE(dynamic_cast<character::BuiltInItemController*>(agent_->FindController(fixed->GetSlotId())), nullptr)
+        << "fixed item " << fixed->GetEquipmentId();
+  }
+  EXPECT_EQ(agent_->DescribeControllers().size(), 5u);
+}
+
+TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSession) {
+  Frames(30);  // the hands take up the rifle
+  auto* rifle = dynamic_cast<character::WeaponController*>(agent_->GetPrimarySlotController());
+  ASSERT_NE(rifle, nullptr);
+  EXPECT_EQ(agent_->GetHeldController(), rifle) << ClassOf(agent_->GetHeldController()
+                                                               ? agent_->GetHeldController()->GetStateMachine().GetCurrent()
+                                                               : nullptr);
+  EXPECT_GE(Session().GetLocalAgentFrames(), 30u) << "the session's update runs the local agent";
+  EXPECT_EQ(agent_->GetFrameCount(), Session().GetLocalAgentFrames());
+
+  // Walk forward and turn.
+  const engine::Vector3 start = Own().GetPosition();
+  Input::SetAxis("Vertical", 1);
+  Input::SetAxis("Mouse X", 3);
+  Frames(60);
+  Input::SetAxis("Vertical", 0);
+  Input::SetAxis("Mouse X", 0);
+  Frames(5);
+  const engine::Vector3 walked = Own().GetPosition();
+  EXPECT_GT((walked - start).magnitude(), 1.0f) << "the stick moved the character";
+
+  // Aim with the wheel, fire a burst, lower the aim.
+  auto* weapon = dynamic_cast<character::WeaponItem*>(&rifle->GetItem());
+  ASSERT_NE(weapon, nullptr);
+  const std::optional<int32_t> before = weapon->GetTotalRounds();
+  ASSERT_TRUE(before.has_value());
+  Wheel();
+  Frames(10);
+  EXPECT_TRUE(agent_->IsAiming());
+  Input::SetMouseButton(0, true);
+  Frames(30);
+  Input::SetMouseButton(0, false);
+  Frames(10);
+  const std::optional<int32_t> after = weapon->GetTotalRounds();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_LT(*after, *before) << "the burst used rounds";
+  Wheel();
+  Frames(5);
+  EXPECT_FALSE(agent_->IsAiming());
+
+  // Reload.
+  Tap(key::R);
+  Frames(90);
+  EXPECT_GT(*weapon->GetTotalRounds(), *after) << "the reload filled the magazine; state "
+                                               << ClassOf(rifle->GetStateMachine().GetCurrent());
+
+  // Crouch and stand.
+  Tap(key::C);
+  Frames(20);
+  const int32_t crouched = agent_->GetMotionState();
+  Tap(key::C);
+  Frames(20);
+  EXPECT_NE(crouched, 1) << "C crouches";
+  EXPECT_EQ(agent_->GetMotionState(), 1) << "C again stands";
+
+  // What left on the battle channel, as the peer decoded it, by kind.
+  const std::map<uint32_t, int> ids = Decoded();
+  const auto count = [&ids](uint32_t id) { return ids.count(id) ? ids.at(id) : 0; };
+  std::string seen;
+  for (const auto& [id, n] : ids) seen += " " + std::to_string(id) + "x" + std::to_string(n);
+  SCOPED_TRACE("decoded:" + seen);
+  EXPECT_GT(count(net::BattleMessage1::MessageId), 0) << "pose reports while walking and turning";
+  EXPECT_GE(count(net::BattleMessage3::MessageId), 2) << "the crouch and the stand are reported";
+  EXPECT_EQ(count(net::BattleMessage19::MessageId), *before - *after) << "one shot request per round used";
+  EXPECT_GE(count(net::BattleMessage411::MessageId), 1) << "the reload's phases are reported";
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+}
+
+}  // namespace
+}  // namespace kestrel::world

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""The coverage report of the program's roads, from gcovr's JSON.
+
+Every folder under src/ with a CMakeLists.txt is one library; a file belongs
+to the nearest such folder above it. The report gives, per library, the share
+of functions and of lines the roads executed, the total of the game's
+libraries (all but engine, platform and peers), and then every function no
+road executed, grouped by library and file, except those the allow-list
+names.
+
+The allow-list (tools/coverage-allow.txt): one entry a line,
+    PATTERN -- reason
+where PATTERN is a shell-style pattern matched against "FILE:FUNCTION" (the
+function's demangled name, e.g. "src/net/*:kestrel::net::Foo::Bar(int)") or
+against the function name alone. An entry without a reason is refused.
+
+  tools/coverage.py build/coverage/coverage.json --out build/coverage/report.txt
+"""
+
+import argparse
+import collections
+import fnmatch
+import json
+import os
+import re
+import subprocess
+import sys
+
+NOT_GAME = ("engine", "platform", "peers")
+
+
+def library_of(path, src, cache):
+    folder = os.path.dirname(path)
+    start = folder
+    while folder and folder != os.path.dirname(src):
+        if folder in cache:
+            name = cache[folder]
+            break
+        cmake = os.path.join(folder, "CMakeLists.txt")
+        if os.path.exists(cmake):
+            with open(cmake, encoding="utf-8") as f:
+                m = re.search(r"kestrel_library\(\s*([A-Za-z0-9_]+)", f.read())
+            if m:
+                name = m.group(1)
+                break
+        folder = os.path.dirname(folder)
+    else:
+        name = "?"
+    cache[start] = name
+    return name
+
+
+def demangle(names):
+    mangled = [n for n in names if n.startswith("_Z")]
+    if not mangled:
+        return {}
+    try:
+        out = subprocess.run(["c++filt"], input="\n".join(mangled), capture_output=True, text=True, check=True)
+    except (OSError, subprocess.CalledProcessError):
+        return {}
+    return dict(zip(mangled, out.stdout.splitlines()))
+
+
+def read_allow(path):
+    entries = []
+    if not path or not os.path.exists(path):
+        return entries
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.strip()
+            if not line or line.startswith("#"):
+                continue
+            pattern, sep, reason = line.partition(" -- ")
+            if not sep or not reason.strip():
+                sys.exit(f"coverage: {path}:{number}: an entry needs ' -- reason'")
+            entries.append((pattern.strip(), reason.strip()))
+    return entries
+
+
+def allowed(entries, file, function):
+    key = f"{file}:{function}"
+    return any(fnmatch.fnmatchcase(key, p) or fnmatch.fnmatchcase(function, p) for p, _ in entries)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("json")
+    ap.add_argument("--src", default="src")
+    ap.add_argument("--allow", default=None)
+    ap.add_argument("--roads", default=None, help="a file whose lines head the report")
+    ap.add_argument("--out", default=None)
+    args = ap.parse_args()
+
+    with open(args.json, encoding="utf-8") as f:
+        data = json.load(f)
+    entries = read_allow(args.allow)
+    src = os.path.normpath(args.src)
+    cache = {}
+
+    funcs = collections.defaultdict(lambda: [0, 0, 0])  # library -> executed, allowed, total
+    lines = collections.defaultdict(lambda: [0, 0])  # library -> executed, total
+    missing = collections.defaultdict(lambda: collections.defaultdict(list))
+    names = set()
+    for file in data.get("files", []):
+        for fn in file.get("functions", []):
+            names.add(fn.get("name", ""))
+    readable = demangle(names)
+
+    for file in data.get("files", []):
+        path = os.path.normpath(file["file"])
+        if not path.startswith(src + os.sep):
+            continue
+        lib = library_of(path, src, cache)
+        for line in file.get("lines", []):
+            if line.get("gcovr/noncode"):
+                continue
+            lines[lib][1] += 1
+            if line.get("count", 0) > 0:
+                lines[lib][0] += 1
+        seen = {}
+        for fn in file.get("functions", []):
+            name = fn.get("demangled_name") or readable.get(fn.get("name", ""), fn.get("name", ""))
+            # One source function may appear once per instantiation or copy: it
+            # counts once, executed when any copy ran.
+            key = (name, fn.get("lineno"))
+            seen[key] = seen.get(key, False) or fn.get("execution_count", 0) > 0
+        for (name, lineno), ran in seen.items():
+            funcs[lib][2] += 1
+            if ran:
+                funcs[lib][0] += 1
+            elif allowed(entries, path, name):
+                funcs[lib][1] += 1
+            else:
+                missing[lib][path].append((lineno or 0, name))
+
+    out = []
+    if args.roads and os.path.exists(args.roads):
+        out.append("Roads run:")
+        with open(args.roads, encoding="utf-8") as f:
+            out.extend("  " + l.rstrip() for l in f if l.strip())
+        out.append("")
+
+    def share(a, b):
+        return f"{100.0 * a / b:5.1f}%" if b else "    -"
+
+    out.append(f"{'library':<22} {'functions':>20} {'allowed':>8} {'lines':>20}")
+    total = {"game": [0, 0, 0, 0, 0], "all": [0, 0, 0, 0, 0]}
+    for lib in sorted(funcs.keys() | lines.keys()):
+        fe, fa, ft = funcs[lib]
+        le, lt = lines[lib]
+        out.append(f"{lib:<22} {share(fe, ft)} {fe:>6}/{ft:<6} {fa:>8} {share(le, lt)} {le:>6}/{lt:<6}")
+        for key in ("all", "game") if lib not in NOT_GAME else ("all",):
+            t = total[key]
+            t[0] += fe; t[1] += fa; t[2] += ft; t[3] += le; t[4] += lt
+    out.append("")
+    for key, label in (("game", "game (all but engine, platform, peers)"), ("all", "all of src/")):
+        fe, fa, ft, le, lt = total[key]
+        out.append(f"{label}: functions {share(fe, ft).strip()} executed ({fe} of {ft}), "
+                   f"{share(fe + fa, ft).strip()} with the allow-list ({fa} allowed); lines {share(le, lt).strip()} ({le} of {lt})")
+    out.append("")
+    out.append("Functions no road executed (not on the allow-list), by library and file:")
+    for lib in sorted(missing):
+        count = sum(len(v) for v in missing[lib].values())
+        out.append(f"== {lib} ({count})")
+        for path in sorted(missing[lib]):
+            out.append(f"  {path}")
+            for lineno, name in sorted(missing[lib][path]):
+                out.append(f"    {lineno:>5}  {name}")
+    text = "\n".join(out) + "\n"
+    if args.out:
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write(text)
+        # The summary to the terminal, the lists in the file.
+        print(text.split("Functions no road executed")[0], end="")
+    else:
+        sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# What the running program executes: builds kestrel with gcc's coverage
+# counters (build/coverage), plays its roads against the loopback peers, and
+# writes what those runs executed, per library and function:
+#   build/coverage/report.txt   shares per library, then every function of
+#                               src/ no road executed (unless allow-listed)
+#   build/coverage/html/        the line-by-line report
+# Only the program counts: no test binary is built or run in this tree.
+# The allow-list, tools/coverage-allow.txt, names functions no road can reach
+# here, each with its reason.
+# Usage: tools/coverage.sh [--no-build] [--seconds S]
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+build=1
+seconds=20
+while (($#)); do
+  case "$1" in
+    --no-build) build=0 ;;
+    --seconds) seconds=$2; shift ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    *) echo "coverage: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+bash tools/setup.sh --coverage || exit 1
+dir=build/coverage
+mkdir -p "$dir/logs"
+
+if ((build)); then
+  echo "coverage: building kestrel with coverage counters ($dir) ..."
+  # -O0 so that every function the source has is a function the counters see.
+  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTREL_TESTS=OFF -DKESTREL_BENCH=OFF \
+           -DKESTREL_SHARED_LIBS=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
+           -DCMAKE_CXX_FLAGS=--coverage -DCMAKE_C_FLAGS=--coverage -DCMAKE_EXE_LINKER_FLAGS=--coverage &&
+         cmake --build "$dir" -j "${KESTREL_JOBS:-$(nproc)}" --target kestrel; } >"$dir/logs/build.log" 2>&1; then
+    tail -n 40 "$dir/logs/build.log" >&2
+    echo "coverage: the build failed (log: $dir/logs/build.log)" >&2
+    exit 1
+  fi
+fi
+kestrel=$dir/src/host/kestrel
+[[ -x $kestrel ]] || { echo "coverage: $kestrel is not built (run without --no-build)" >&2; exit 1; }
+
+# Counters from an earlier run would add to this one.
+find "$dir" -name '*.gcda' -delete
+
+has_option() { "$kestrel" --help 2>&1 | grep -q -- "$1"; }
+
+# road NAME ARGS...: one run of the program; its exit status is reported, not
+# judged (the bad-input roads end with exit 1 on purpose).
+roads=()
+road() {
+  local name=$1 rc
+  shift
+  rm -rf "$dir/persistent-$name"
+  mkdir -p "$dir/persistent-$name"
+  if [[ $name == damaged-settings ]]; then
+    head -c 300 /dev/urandom >"$dir/persistent-$name/client.settings"
+  fi
+  timeout -k 10 180 "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" \
+    >"$dir/logs/$name.log" 2>&1
+  rc=$?
+  roads+=("$name: exit $rc, $(grep -c '^\[error\]' "$dir/logs/$name.log") [error] lines ($*)")
+  echo "coverage: road ${roads[-1]}"
+}
+
+road plain --seconds "$seconds"
+if has_option --bot; then
+  road battle-bot --battle --bot 1 --seconds "$seconds"
+else
+  road battle --battle --seconds "$seconds"
+fi
+if has_option --matches; then
+  road two-matches --matches 2 --seconds $((seconds * 3))
+fi
+# Bad input: nothing listening where the lobby should be, a damaged settings
+# file, an update server that is not there.
+road no-lobby-server --no-update --lobby 127.0.0.1:9 --seconds 12
+road damaged-settings --no-update --seconds 6
+road no-update-server --update http://127.0.0.1:9/ --update-timeout 3 --seconds 8
+
+echo "coverage: writing the report ..."
+mkdir -p "$dir/html"
+if ! gcovr -r . --object-directory "$dir" --filter 'src/' --gcov-ignore-parse-errors \
+       --json "$dir/coverage.json" --html-details "$dir/html/index.html" >"$dir/logs/gcovr.log" 2>&1; then
+  tail -n 20 "$dir/logs/gcovr.log" >&2
+  echo "coverage: gcovr failed (log: $dir/logs/gcovr.log)" >&2
+  exit 1
+fi
+printf '%s\n' "${roads[@]}" >"$dir/roads.txt"
+python3 tools/coverage.py "$dir/coverage.json" --roads "$dir/roads.txt" --allow tools/coverage-allow.txt \
+  --out "$dir/report.txt" || exit 1
+echo "coverage: $dir/report.txt, $dir/html/index.html"
