@@ -14,6 +14,7 @@
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
+#include "net/battle/messages/messages_tuning.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 
 namespace kestrel::peers {
@@ -31,6 +32,8 @@ constexpr int kPhasePlay = 2;
 // The link's end after the battle end: the reason "left", once the result has had its time.
 constexpr double kCloseAfterEndSeconds = 1.5;
 constexpr int kDisconnectLeft = 0;
+// The item report's answer: accepted and shown.
+constexpr uint8_t kItemUseAccepted = 0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -143,6 +146,18 @@ struct BattleMatch::Impl {
       (p.side == 1 ? start.Data.Field6 : start.Data.Field7).Add(Entry(p));
     }
     Send(start);
+    SendTuning();
+  }
+
+  // The mode's tuning of the loadout's gun: its row as configured (factors of
+  // one), then the notice that tells the override listeners.
+  void SendTuning() {
+    net::BattleMessage1000025 weapon;
+    weapon.Data.Field1.SetValue(settings.equipment[0]);
+    weapon.Data.Field2 = net::NetF32(1.0f);
+    weapon.Data.Field3 = net::NetF32(1.0f);
+    Send(weapon);
+    Send(net::BattleMessage1000017());
   }
 
   net::BattleRoundData Round(double now, int phase, double remaining, std::optional<int32_t> result) const {
@@ -159,7 +174,13 @@ struct BattleMatch::Impl {
   void StartRound(double now) {
     ++round;
     roundKills[1] = roundKills[2] = 0;
-    players->Respawn(now);
+    // The sides take each other's ends of the map every round.
+    const bool switched = round % 2 == 0;
+    players->Respawn(now, switched);
+    if (switched) {
+      std::lock_guard lock(mutex);
+      ++summary.sideSwitches;
+    }
     net::BattleMessage1016 start;
     start.Data.Round = Round(now, kPhasePreparation, kPrepSeconds, std::nullopt);
     Send(start);
@@ -217,6 +238,14 @@ struct BattleMatch::Impl {
     net::BattleMessage1009 end;
     end.Data.Field1 = static_cast<uint8_t>(winner);
     Send(end);
+    // The match's tuning ends with it; its players leave.
+    Send(net::BattleMessage1000065());
+    for (const PeerPlayers::Player& p : players->All()) {
+      if (!p.simulated) continue;
+      net::BattleMessage1013 left;
+      left.Data.Field1.SetValue(p.seat);
+      Send(left);
+    }
     endedAt = now;
     SetStage(Stage::Ended);
   }
@@ -258,6 +287,7 @@ struct BattleMatch::Impl {
           return;
         }
         clockStartedAt = now;
+        if (players) players->SpareClientUntil(now + settings.spareClientSeconds);
         {
           net::BattleMessage1008 clock;
           clock.Data.Field1.SetValue(settings.clockMs);
@@ -270,6 +300,28 @@ struct BattleMatch::Impl {
         if (players) players->MoveClient(FromNet(moved.Data.CharacterPositions.Field1));
         std::lock_guard lock(mutex);
         ++summary.clientReportsRelayed;
+        return;
+      }
+      case net::BattleMessage139::MessageId: {
+        // The slot of an item the client's player uses: the server's answer.
+        const auto& item = static_cast<const net::BattleMessage139&>(*r.message);
+        net::BattleMessage140 answer;
+        answer.Data.PlayerId = kItemUseAccepted;
+        answer.Data.SlotId = item.Data.SlotId;
+        Send(answer);
+        std::lock_guard lock(mutex);
+        ++summary.itemUsesAnswered;
+        return;
+      }
+      case net::BattleMessage175::MessageId: {
+        // The client's thrown object: the server takes it (its flight goes to the other clients).
+        const auto& made = static_cast<const net::BattleMessage175&>(*r.message);
+        net::BattleMessage176 taken;
+        taken.Data.Field1.value = true;
+        taken.Data.Field2 = made.Data.ObjectId;
+        Send(taken);
+        std::lock_guard lock(mutex);
+        ++summary.clientObjectsTaken;
         return;
       }
       case net::BattleMessage19::MessageId: {
@@ -313,6 +365,7 @@ struct BattleMatch::Impl {
     summary.kills = c.kills;
     summary.shots = c.shots;
     summary.positionReports = c.positionReports + c.poseReports;
+    summary.throws = c.throws;
     summary.clientDeaths = clientDeaths;
   }
 

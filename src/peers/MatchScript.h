@@ -5,10 +5,14 @@
 // echoed, and once the client says it has loaded (1007) the clock starts and
 // the rounds run: round start (preparation), round state (play, then each
 // second), the round's end with its result and score, and after the last
-// round the battle end and the link's close. Between the rounds the peer's
+// round the battle end, the peer's players leaving (1013) and the link's
+// close. The sides switch their ends of the map every round. The mode's
+// tuning (a weapon row override and the listeners' notice) comes with the
+// battle start and is restored at its end. Between the rounds the peer's
 // players walk, report, shoot and die (PeerPlayers); the client's shots are
-// checked against the peer's own positions and its position reports move its
-// player there.
+// checked against the peer's own positions, its position reports move its
+// player there, its item reports (139) are answered with their result and
+// its thrown objects (175) are taken.
 //
 // It checks the client as it goes: every message must decode, and a request
 // out of its order (anything but the login before the login, the ready
@@ -44,6 +48,9 @@ class BattleMatch {
     uint32_t items[2] = {10010, 10020};
     /// The battle clock at its start.
     uint32_t clockMs = 2000;
+    /// Seconds from the clock's start in which the peer's fire wounds the
+    /// client's player but does not kill it (a scripted player's plan time).
+    double spareClientSeconds = 0;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
@@ -67,6 +74,10 @@ class BattleMatch {
     int shots = 0;                 ///< of the peer's own players
     int positionReports = 0;       ///< the peer's own players' position and pose relays
     int clientReportsRelayed = 0;  ///< the client's position reports taken by the peer
+    int sideSwitches = 0;          ///< rounds begun with the sides' ends of the map switched
+    int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)
+    int clientObjectsTaken = 0;    ///< the client's thrown objects (175) the server took (176)
+    int throws = 0;                ///< grenades the peer's own players threw
     size_t decoded = 0;            ///< client messages decoded, heartbeats included
     int decodeErrors = 0;
     int outOfOrder = 0;

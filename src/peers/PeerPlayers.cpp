@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PackedIdUtil.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_requests.gen.h"
 
 namespace kestrel::peers {
 
@@ -95,9 +97,13 @@ PeerPlayers::Player* PeerPlayers::Find(uint8_t seat) {
   return nullptr;
 }
 
+float PeerPlayers::EndOf(int side) const {
+  const float end = side == 1 ? -1.0f : 1.0f;
+  return switched_ ? -end : end;
+}
+
 Point3 PeerPlayers::SideStart(int side, int index) const {
-  const float z = side == 1 ? -kStartDepth : kStartDepth;
-  return {static_cast<float>(index % 5) * 2.0f - 4.0f, 0.0f, z};
+  return {static_cast<float>(index % 5) * 2.0f - 4.0f, 0.0f, kStartDepth * EndOf(side)};
 }
 
 void PeerPlayers::NewRoute(Player& p) {
@@ -105,14 +111,15 @@ void PeerPlayers::NewRoute(Player& p) {
   // Waypoints drift from the own end towards the middle, where the sides meet.
   for (int i = 0; i < kRouteLength; ++i) {
     const float depth = kStartDepth * (1.0f - static_cast<float>(i + 1) / kRouteLength) * 0.8f;
-    const float z = p.side == 1 ? -depth : depth;
+    const float z = depth * EndOf(p.side);
     p.route.push_back({static_cast<float>(random_.Range(-kArenaHalf, kArenaHalf)), 0.0f,
                        std::clamp(z + static_cast<float>(random_.Range(-3, 3)), -kArenaHalf, kArenaHalf)});
   }
   p.nextWaypoint = 0;
 }
 
-void PeerPlayers::Respawn(double now) {
+void PeerPlayers::Respawn(double now, bool sidesSwitched) {
+  switched_ = sidesSwitched;
   int index[3] = {0, 0, 0};
   for (Player& p : players_) {
     p.alive = true;
@@ -124,6 +131,7 @@ void PeerPlayers::Respawn(double now) {
     p.nextPositionAt = now + random_.Range(0, kPositionInterval);
     p.nextPoseAt = now + random_.Range(0, kPoseInterval);
     p.nextShotAt = now + random_.Range(kShotInterval, 3 * kShotInterval);
+    p.throwAt = now + random_.Range(2.0, 5.0);
   }
 }
 
@@ -134,7 +142,7 @@ void PeerPlayers::MoveClient(const Point3& position) {
 }
 
 PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const Point3& origin,
-                                        const Point3& direction, bool relayShot) {
+                                        const Point3& direction, bool relayShot, bool mayKill) {
   Messages out;
   ++counts_.shots;
   const Point3 hitPoint = Chest(target.position);
@@ -164,6 +172,8 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
   out.push_back(hits);
   ++counts_.hits;
   target.health -= kFullHealth / kHitsToKill + 1;
+  // A spared player is left wounded.
+  if (!mayKill && target.health <= 0) target.health = 1;
   if (target.health <= 0 && target.alive) {
     target.alive = false;
     target.health = 0;
@@ -203,7 +213,74 @@ PeerPlayers::Messages PeerPlayers::ClientShot(const Point3& origin, const Point3
     return {};
   }
   // The client showed its own shot; only the outcome goes back.
-  return Fire(*own, *struck, origin, dir, false);
+  return Fire(*own, *struck, origin, dir, false, true);
+}
+
+void PeerPlayers::Throw(Player& thrower, const Player& target, double now, Messages& out) {
+  thrower.throwAt = -1;
+  ++counts_.throws;
+  Thrown t;
+  t.id = PackedIdUtil::Compose(kGrenadeKind, thrower.seat, static_cast<uint32_t>(counts_.throws), kGrenadeSlot);
+  t.landing = target.position;
+  t.landAt = now + kGrenadeFlight;
+  const Point3 from = Chest(thrower.position);
+  const float flight = static_cast<float>(kGrenadeFlight);
+  // Straight at the landing point, with the lift that the flight's time takes.
+  const Point3 velocity{(t.landing.x - from.x) / flight, 0.5f * 9.81f * flight - from.y / flight,
+                        (t.landing.z - from.z) / flight};
+  auto made = std::make_shared<net::BattleMessage176>();
+  made->Data.Field1.value = true;
+  made->Data.Field2 = t.id;
+  out.push_back(made);
+  auto thrown = std::make_shared<net::BattleMessage180>();
+  thrown->Data.Field2 = t.id;
+  thrown->Data.Field3 = ToNet(velocity);
+  thrown->Data.Field4.Field1 = ToNet({0, thrower.yaw, 0});
+  thrown->Data.Field4.Field2 = ToNet(from);
+  out.push_back(thrown);
+  thrown_.push_back(t);
+}
+
+void PeerPlayers::StepThrown(double now, Messages& out) {
+  for (Thrown& t : thrown_) {
+    if (!t.landed && now >= t.landAt) {
+      t.landed = true;
+      ++counts_.landings;
+      auto land = std::make_shared<net::BattleMessage184>();
+      land->Data.Field1 = t.id;
+      land->Data.Field3 = ToNet(t.landing);
+      out.push_back(land);
+    }
+  }
+  // A landed grenade goes once it has lain a moment.
+  const auto gone = [&](const Thrown& t) { return t.landed && now >= t.landAt + kGrenadeLinger; };
+  for (const Thrown& t : thrown_) {
+    if (!gone(t)) continue;
+    auto removed = std::make_shared<net::BattleMessage186>();
+    removed->Data.Field1.value = true;
+    removed->Data.Field2 = t.id;
+    out.push_back(removed);
+  }
+  thrown_.erase(std::remove_if(thrown_.begin(), thrown_.end(), gone), thrown_.end());
+}
+
+// The nearest living simulated enemy in range, else the client's player when it is an enemy in range.
+PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
+  Player* target = nullptr;
+  Player* client = nullptr;
+  float best = kShotRange;
+  for (Player& other : players_) {
+    if (!other.alive || other.side == shooter.side) continue;
+    const float d = Length(Minus(other.position, shooter.position));
+    if (d >= kShotRange) continue;
+    if (!other.simulated) {
+      client = &other;
+    } else if (d < best) {
+      best = d;
+      target = &other;
+    }
+  }
+  return target ? target : client;
 }
 
 PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
@@ -245,25 +322,25 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
       ++counts_.poseReports;
     }
   }
+  StepThrown(now, out);
   if (!shooting) return out;
+  for (Player& thrower : players_) {
+    if (!thrower.simulated || !thrower.alive || thrower.throwAt < 0 || now < thrower.throwAt) continue;
+    if (const Player* target = TargetOf(thrower)) {
+      Throw(thrower, *target, now, out);
+    } else {
+      thrower.throwAt = -1;
+    }
+  }
   for (Player& shooter : players_) {
     if (!shooter.simulated || !shooter.alive || now < shooter.nextShotAt) continue;
     shooter.nextShotAt = now + random_.Range(kShotInterval, 2.5 * kShotInterval);
-    // The nearest living enemy in range; a shot misses now and then.
-    Player* target = nullptr;
-    float best = kShotRange;
-    for (Player& other : players_) {
-      if (!other.alive || other.side == shooter.side) continue;
-      const float d = Length(Minus(other.position, shooter.position));
-      if (d < best) {
-        best = d;
-        target = &other;
-      }
-    }
+    // A shot misses now and then.
+    Player* target = TargetOf(shooter);
     if (!target || random_.Unit() < 0.35) continue;
     const Point3 origin = Chest(shooter.position);
     const Point3 direction = Normalised(Minus(Chest(target->position), origin));
-    Messages fired = Fire(shooter, *target, origin, direction, true);
+    Messages fired = Fire(shooter, *target, origin, direction, true, target->simulated || now >= spareClientUntil_);
     out.insert(out.end(), fired.begin(), fired.end());
   }
   return out;

@@ -2,9 +2,19 @@
 // The battle peer's own players: two sides of simulated players that walk
 // seeded routes over the sample map, report their positions, stance and aim
 // at the rates a client reports its own, shoot at the nearest enemy in sight,
-// die after a few hits and come back at the next round. Everything they do
-// comes out as the battle messages a client reads (relays, shot hits, kill
-// notices), so the client under test sees them as it would see other clients.
+// die after a few hits and come back at the next round, with the sides'
+// ends of the map switched every round. Everything they do comes out as the
+// battle messages a client reads (relays, shot hits, kill notices), so the
+// client under test sees them as it would see other clients.
+//
+// Once a round each of them throws its grenade towards the nearest enemy:
+// the object's creation and throw, its landing and its removal, as the
+// server reports another player's thrown object.
+//
+// Their fire prefers the other side's simulated players; the client's own
+// player is a target only when none of those is left, and it cannot be
+// killed while it is spared (SpareClientUntil): a scripted local player gets
+// the time its plan needs.
 //
 // Not thread-safe: the match that owns them steps them on its own thread.
 
@@ -54,6 +64,12 @@ class PeerPlayers {
   static constexpr double kPoseInterval = 0.1;
   /// Seconds between two shots of one player, at the least.
   static constexpr double kShotInterval = 1.2;
+  /// The loadout's grenade: its object kind (a thrown object that lands) and
+  /// its item slot; seconds of its flight and from its landing to its removal.
+  static constexpr uint32_t kGrenadeKind = 26;
+  static constexpr uint32_t kGrenadeSlot = 2;
+  static constexpr double kGrenadeFlight = 1.2;
+  static constexpr double kGrenadeLinger = 0.6;
 
   struct Player {
     uint8_t seat = 0;        ///< the battle player id the messages carry
@@ -69,6 +85,8 @@ class PeerPlayers {
     double nextPositionAt = 0;
     double nextPoseAt = 0;
     double nextShotAt = 0;
+    /// When this round's grenade leaves the hand; negative once thrown.
+    double throwAt = -1;
     int kills = 0;
     int deaths = 0;
   };
@@ -79,6 +97,8 @@ class PeerPlayers {
     int kills = 0;
     int positionReports = 0;
     int poseReports = 0;
+    int throws = 0;
+    int landings = 0;
   };
 
   using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
@@ -90,8 +110,12 @@ class PeerPlayers {
   Player* Find(uint8_t seat);
   const Counts& GetCounts() const { return counts_; }
 
-  /// Every player alive at its side's start with a fresh route (a new round).
-  void Respawn(double now);
+  /// Every player alive at its side's start with a fresh route (a new round);
+  /// with the sides switched each side starts at the other's end.
+  void Respawn(double now, bool sidesSwitched = false);
+  bool SidesSwitched() const { return switched_; }
+  /// Until this time the peer's fire wounds the client's player but does not kill it.
+  void SpareClientUntil(double time) { spareClientUntil_ = time; }
   /// Moves, reports and shoots for one step; returns what the client is sent.
   Messages Step(double now, double dt, bool shooting);
 
@@ -103,14 +127,31 @@ class PeerPlayers {
   Messages ClientShot(const Point3& origin, const Point3& direction);
 
  private:
-  Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot);
+  Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
+                bool mayKill);
   void NewRoute(Player& p);
   Point3 SideStart(int side, int index) const;
+  /// The map's end a side starts from: -1 or +1 along z.
+  float EndOf(int side) const;
+  Player* TargetOf(const Player& shooter);
 
+  /// A grenade on its way: its packed id, where it lands, and when.
+  struct Thrown {
+    uint64_t id = 0;
+    Point3 landing;
+    double landAt = 0;
+    bool landed = false;
+  };
+  void Throw(Player& thrower, const Player& target, double now, Messages& out);
+  void StepThrown(double now, Messages& out);
+
+  std::vector<Thrown> thrown_;
   SeededRandom random_;
   std::vector<Player> players_;
   Counts counts_;
   uint32_t clientPlayerId_;
+  bool switched_ = false;
+  double spareClientUntil_ = 0;
 };
 
 }  // namespace kestrel::peers

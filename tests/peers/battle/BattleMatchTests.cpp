@@ -15,9 +15,11 @@
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
+#include "net/battle/messages/messages_tuning.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/battle/runtime/BattleMessageRegistry.h"
 #include "net/battle/runtime/BattleSocketClient.h"
+#include "core/PackedIdUtil.h"
 #include "peers/MatchScript.h"
 #include "peers/PeerPlayers.h"
 #include "support/LogCapture.h"
@@ -117,9 +119,21 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   client_->Update();
   EXPECT_EQ(Count(net::BattleMessage1008::MessageId), 0);
 
+  // The mode's tuning came with the start.
+  EXPECT_EQ(Count(net::BattleMessage1000025::MessageId), 1);
+  EXPECT_EQ(Count(net::BattleMessage1000017::MessageId), 1);
+
   client_->SendMessage(net::BattleBuildCheck::Make());
   ASSERT_TRUE(PumpFor(net::BattleMessage1014::MessageId));
   client_->SendMessage(net::BattleMessage1007());
+  // An item report of the client's player is answered with its result.
+  net::BattleMessage139 item;
+  item.Data.SlotId = 2;
+  client_->SendMessage(item);
+  ASSERT_TRUE(PumpFor(net::BattleMessage140::MessageId));
+  const auto& answer = static_cast<const net::BattleMessage140&>(*inbox_.last[net::BattleMessage140::MessageId]);
+  EXPECT_EQ(answer.Data.PlayerId.value, 0);  // accepted
+  EXPECT_EQ(answer.Data.SlotId.value, 2);
   ASSERT_TRUE(PumpFor(net::BattleMessage2002::MessageId));
 
   EXPECT_EQ(Count(net::BattleMessage1008::MessageId), 1);
@@ -135,9 +149,16 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(round.Data.Round.Number.Value(), 2);
   EXPECT_EQ(round.Data.Round.Phase.value, 1);
 
+  // The tuning ends with the battle and the peer's players leave before the link closes.
+  EXPECT_EQ(Count(net::BattleMessage1000065::MessageId), 1);
+  EXPECT_EQ(Count(net::BattleMessage1013::MessageId), 4);
+
   const BattleMatch::Summary summary = match_->GetSummary();
   EXPECT_EQ(summary.stage, BattleMatch::Stage::Ended);
   EXPECT_EQ(summary.roundsPlayed, 2);
+  EXPECT_EQ(summary.sideSwitches, 1);  // the second round
+  EXPECT_EQ(summary.itemUsesAnswered, 1);
+  EXPECT_EQ(summary.sentById.at(net::BattleMessage1016::MessageId), 2);
   EXPECT_EQ(summary.decodeErrors, 0);
   EXPECT_EQ(summary.outOfOrder, 0);
   const auto& end = static_cast<const net::BattleMessage1009&>(*inbox_.last[net::BattleMessage1009::MessageId]);
@@ -223,6 +244,110 @@ TEST(PeerPlayers, RoutesAndShotsFollowTheSeed) {
   for (int i = 1; i <= 200; ++i) players.Step(i * 0.05, 0.05, false);
   EXPECT_GE(players.GetCounts().positionReports, 6 * 95);
   EXPECT_EQ(players.GetCounts().shots, 0);
+}
+
+TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
+  PeerPlayers players(9, 3, 1, 1001);
+  std::map<uint32_t, std::vector<uint64_t>> ids;  // by message id, the objects named
+  auto play = [&](double from, double seconds) {
+    for (double now = from; now < from + seconds; now += 0.05) {
+      for (const auto& m : players.Step(now, 0.05, true)) {
+        if (m->Id() == net::BattleMessage176::MessageId) ids[176].push_back(static_cast<const net::BattleMessage176&>(*m).Data.Field2.value);
+        if (m->Id() == net::BattleMessage180::MessageId) ids[180].push_back(static_cast<const net::BattleMessage180&>(*m).Data.Field2.value);
+        if (m->Id() == net::BattleMessage184::MessageId) ids[184].push_back(static_cast<const net::BattleMessage184&>(*m).Data.Field1.value);
+        if (m->Id() == net::BattleMessage186::MessageId) ids[186].push_back(static_cast<const net::BattleMessage186&>(*m).Data.Field2.value);
+      }
+    }
+  };
+  play(0, 10);
+  // Everyone alive at the throw's time threw once: the object made, thrown, landed and removed.
+  EXPECT_GE(players.GetCounts().throws, 3);
+  EXPECT_LE(players.GetCounts().throws, 6);
+  EXPECT_EQ(ids[176].size(), static_cast<size_t>(players.GetCounts().throws));
+  EXPECT_EQ(ids[180], ids[176]);
+  EXPECT_EQ(ids[184], ids[176]);
+  EXPECT_EQ(ids[186], ids[176]);
+  for (uint64_t id : ids[176]) {
+    EXPECT_EQ(PackedIdUtil::GetKind(id), PeerPlayers::kGrenadeKind);
+    EXPECT_EQ(PackedIdUtil::GetSlot(id), PeerPlayers::kGrenadeSlot);
+    EXPECT_NE(players.Find(static_cast<uint8_t>(PackedIdUtil::GetOwner(id))), nullptr);
+  }
+  // A new round, a new grenade each.
+  const int before = players.GetCounts().throws;
+  players.Respawn(10);
+  play(10, 10);
+  EXPECT_GT(players.GetCounts().throws, before);
+}
+
+TEST(PeerPlayers, TheSidesTakeEachOthersEndsWhenSwitched) {
+  PeerPlayers players(5, 2, 1, 1001);
+  auto ends = [&] {
+    std::map<int, float> z;
+    for (const auto& p : players.All()) {
+      if (p.simulated) z[p.side] = p.position.z;
+    }
+    return z;
+  };
+  const std::map<int, float> first = ends();
+  EXPECT_LT(first.at(1), 0);
+  EXPECT_GT(first.at(2), 0);
+  players.Respawn(0, true);
+  EXPECT_TRUE(players.SidesSwitched());
+  EXPECT_EQ(ends().at(1), -first.at(1));
+  EXPECT_EQ(ends().at(2), -first.at(2));
+  // Their routes lead from the new end towards the middle.
+  for (int i = 1; i <= 20; ++i) players.Step(i * 0.05, 0.05, false);
+  for (const auto& p : players.All()) {
+    if (p.simulated && p.side == 1) {
+      EXPECT_GT(p.position.z, -2.0f);
+    }
+  }
+}
+
+TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
+  PeerPlayers players(3, 1, 1, 1001);
+  PeerPlayers::Player* mate = nullptr;
+  PeerPlayers::Player* own = nullptr;
+  PeerPlayers::Player* enemy = nullptr;
+  for (const auto& p : players.All()) {
+    PeerPlayers::Player* found = players.Find(p.seat);
+    if (!p.simulated) own = found;
+    else (p.side == 1 ? mate : enemy) = found;
+  }
+  ASSERT_TRUE(mate && own && enemy);
+  players.SpareClientUntil(1000);
+  double now = 0;
+  int atMate = 0, atClient = 0, atClientWhileMateLived = 0;
+  auto shootFor = [&](double seconds) {
+    for (const double end = now + seconds; now < end; now += 0.05) {
+      // The client stands right beside the enemy: still the peer is its target.
+      players.MoveClient({enemy->position.x + 1, 0, enemy->position.z});
+      enemy->alive = true;
+      enemy->health = PeerPlayers::kFullHealth;
+      for (const auto& m : players.Step(now, 0.05, true)) {
+        if (m->Id() != net::BattleMessage137::MessageId) continue;
+        const auto& hits = static_cast<const net::BattleMessage137&>(*m);
+        if (hits.Data.Field1.value != enemy->seat) continue;
+        const bool client = hits.Data.Field4.GetItem(0).value == own->seat;
+        ++(client ? atClient : atMate);
+        if (client && mate->alive) ++atClientWhileMateLived;
+      }
+    }
+  };
+  shootFor(30);
+  EXPECT_GT(atMate, 0);
+  EXPECT_EQ(atClientWhileMateLived, 0);
+  ASSERT_FALSE(mate->alive);
+  // With the peer down the client is the target: wounded, not killed, while spared.
+  shootFor(30);
+  EXPECT_GT(atClient, 0);
+  EXPECT_TRUE(own->alive);
+  EXPECT_EQ(own->deaths, 0);
+  EXPECT_LT(own->health, PeerPlayers::kFullHealth);
+  players.SpareClientUntil(0);
+  shootFor(30);
+  EXPECT_FALSE(own->alive);
+  EXPECT_EQ(own->deaths, 1);
 }
 
 }  // namespace
