@@ -1,5 +1,6 @@
 #include "host/ClientStage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -155,6 +156,10 @@ bool ClientStage::Start(HostContext& context, std::string& error) {
     if (std::optional<bot::BotPlan> plan = bot::LoadBotPlan(path, planError)) {
       context.Progress("bot: plan '" + plan->name + "' of " + std::to_string(plan->steps.size()) + " steps, seed " +
                        std::to_string(options.botSeed));
+      // The peer's fire spares the local player while the plan may still run.
+      for (const bot::BotStep& step : plan->steps) botPlanSeconds_ += step.seconds;
+      botPlanSeconds_ *= 1.0 + std::max(0.0f, plan->jitter);
+      botPlan_ = std::make_unique<bot::BotPlan>(*plan);
       bot_ = std::make_unique<bot::Bot>(std::move(*plan), options.botSeed);
     } else {
       // A bad plan leaves the player idle; the run goes on without it.
@@ -307,7 +312,7 @@ bool ClientStage::StartUpdate(std::string& error) {
 }
 
 FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
-  if (servingOnly_) return ServeFrame();
+  if (servingOnly_) return ServeFrame(error);
   player_->Tick();
   if (update_ && !reportedMainScene_) {
     switch (update_->status()) {
@@ -357,8 +362,12 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
-  // The loopback match's road ends back in the lobby; the run stops there.
-  if (backInLobby_ && (lobbyPeer_ || match_)) return FrameResult::Quit;
+  // The loopback match's road ends back in the lobby; the run stops there,
+  // or the next match begins.
+  if (backInLobby_ && (lobbyPeer_ || match_)) {
+    if (matchesDone_ >= context_->Options().matches) return FrameResult::Quit;
+    if (!NextMatch(error)) return FrameResult::Failed;
+  }
   return FrameResult::Continue;
 }
 
@@ -378,6 +387,8 @@ void ClientStage::FollowMatch() {
     peers::LobbyPeer::MatchScript match;
     match.playerId = session::PlayerData::GetInstance().GetPlayerId();
     match.battleServer = battleServer_;
+    match.matchId = matchId_;
+    match.matchText = matchText_;
     lobbyPeer_->StartMatch(match);
   }
   const int status = session::ServerStatusManager::GetInstance().GetStatus();
@@ -386,7 +397,7 @@ void ClientStage::FollowMatch() {
     context_->Progress("lobby: status " + std::to_string(status));
   }
   const battle::CurrentObjectHolder& holder = battle::CurrentObjectHolder::GetInstance();
-  if (!reportedAssignment_ && holder.GetCurrent()) {
+  if (!reportedAssignment_ && holder.GetCurrent() && session::MatchIdHolder::GetInstance().Get() == matchId_) {
     reportedAssignment_ = true;
     const auto& report = holder.GetReport();
     context_->Progress("lobby: match " + std::to_string(session::MatchIdHolder::GetInstance().Get()) +
@@ -394,7 +405,7 @@ void ClientStage::FollowMatch() {
                        std::to_string(report ? report->GetMembers().size() : 0) + " players in the report)");
   }
   const std::string& text = battle::LobbyPushHub::GetInstance().GetLastMatchText();
-  if (!reportedMatchStart_ && !text.empty()) {
+  if (!reportedMatchStart_ && text == matchText_) {
     reportedMatchStart_ = true;
     context_->Progress("lobby: match " + std::to_string(session::MatchIdHolder::GetInstance().Get()) + " started (\"" +
                        text + "\"); flow " + app::GameApp::GetInstance().GetFlowState() + "; battle server " +
@@ -411,7 +422,9 @@ void ClientStage::FollowMatch() {
 bool ClientStage::StartMatchServer(int port, std::string& error) {
   const HostOptions& options = context_->Options();
   peers::BattleMatch::Settings settings;
-  settings.seed = options.seed;
+  // Each further match plays on from the next seed.
+  settings.seed = options.seed + static_cast<uint64_t>(matchesDone_);
+  settings.spareClientSeconds = botPlanSeconds_;
   settings.rounds = options.rounds;
   settings.roundSeconds = options.roundSeconds;
   settings.peerPlayers = options.peerPlayers;
@@ -474,7 +487,7 @@ std::string Plural(int n, const char* one, const char* many) {
 
 }  // namespace
 
-FrameResult ClientStage::ServeFrame() {
+FrameResult ClientStage::ServeFrame(std::string& error) {
   const peers::BattleMatch::Summary summary = match_->GetSummary();
   if (static_cast<int>(summary.stage) != servedStage_) {
     servedStage_ = static_cast<int>(summary.stage);
@@ -483,7 +496,20 @@ FrameResult ClientStage::ServeFrame() {
   // The server's part ends once its battle is over and the client has gone.
   const bool over = summary.stage == peers::BattleMatch::Stage::Ended &&
                     match_->Peer().WaitForClientGone(std::chrono::milliseconds(0));
-  return over ? FrameResult::Quit : FrameResult::Continue;
+  if (!over) return FrameResult::Continue;
+  ++servedMatches_;
+  servedOver_ = true;
+  if (servedMatches_ >= context_->Options().matches) return FrameResult::Quit;
+  // The next battle on the same port, for the client's next match.
+  ReportSummary();
+  reportedSummary_ = false;
+  servedStage_ = -1;
+  servedOver_ = false;
+  const int port = match_->Port();
+  match_->Stop();
+  match_.reset();
+  matchesDone_ = servedMatches_;
+  return StartMatchServer(port, error) ? FrameResult::Continue : FrameResult::Failed;
 }
 
 void ClientStage::WatchBattle() {
@@ -491,8 +517,10 @@ void ClientStage::WatchBattle() {
     seen_.routed = 0;
     seen_.kinds = 0;
     for (const auto& [id, count] : router->ReceivedCounts()) {
+      const int fresh = count - (receivedBefore_.count(id) ? receivedBefore_.at(id) : 0);
+      if (fresh <= 0) continue;
       ++seen_.kinds;
-      seen_.routed += count;
+      seen_.routed += fresh;
     }
   }
   battle::BattleSession* session = world::GameMain::GetInstance().GetSession();
@@ -565,13 +593,13 @@ void ClientStage::FollowBattle() {
     }
     case BattleStep::LoggingIn: {
       const auto& start = world::GameMain::GetInstance().GetStartData();
-      if (!start) return;
+      if (!start || start.get() == earlierStartData_) return;
       context_->Progress("the battle server accepted the login and sent the battle start");
       battleStep_ = BattleStep::Handshake;
       return;
     }
     case BattleStep::Handshake:
-      if (router->ReceivedCount(net::BattleMessage1014::MessageId) == 0) return;  // the build check has not come back
+      if (ReceivedThisMatch(net::BattleMessage1014::MessageId) == 0) return;  // the build check has not come back
       context_->Progress(router->BuildCheckFailures() == 0
                              ? "battle channel 2 connected (enciphered handshake); build check passed"
                              : "battle channel 2 connected (enciphered handshake); the build check failed");
@@ -596,7 +624,7 @@ void ClientStage::FollowBattle() {
     }
     case BattleStep::Running: {
       ++battleFrames_;
-      const bool battleEnded = router->ReceivedCount(net::BattleMessage1009::MessageId) > 0;
+      const bool battleEnded = ReceivedThisMatch(net::BattleMessage1009::MessageId) > 0;
       if (bot_ && !botReported_ && (bot_->Finished() || battleFrames_ >= kBotFrameLimit || battleEnded)) {
         botReported_ = true;
         const bot::BotStats& stats = bot_->Stats();
@@ -622,7 +650,7 @@ void ClientStage::FollowBattle() {
         context_->Progress("battle: round " + std::to_string(seen_.rounds) + " ended (" +
                            std::to_string(seen_.roundsWon) + " won, " + std::to_string(seen_.roundsLost) + " lost)");
       }
-      if (router->ReceivedCount(net::BattleMessage1009::MessageId) == 0) return;
+      if (!battleEnded) return;
       context_->Progress("battle ended after " + Plural(seen_.rounds, "round", "rounds") + " (" +
                          std::to_string(seen_.roundsWon) + " won, " + std::to_string(seen_.roundsLost) + " lost)");
       battleStep_ = BattleStep::Ended;
@@ -687,11 +715,61 @@ void ClientStage::ReturnToLobby() {
                      (net::ConnectionHolder::GetInstance().IsBattleChannelConnected() ? "open" : "closed");
   context_->Progress("back in the lobby: " + seen_.lobbyState);
   backInLobby_ = true;
+  ++matchesDone_;
+}
+
+int ClientStage::ReceivedThisMatch(uint32_t id) const {
+  const battle::BattleClient* router = battle::BattleClient::Current();
+  if (!router) return 0;
+  auto before = receivedBefore_.find(id);
+  return router->ReceivedCount(id) - (before == receivedBefore_.end() ? 0 : before->second);
+}
+
+bool ClientStage::NextMatch(std::string& error) {
+  ReportSummary();
+  // What the router and the main game keep from this match is not the next one's.
+  if (const battle::BattleClient* router = battle::BattleClient::Current()) receivedBefore_ = router->ReceivedCounts();
+  earlierStartData_ = world::GameMain::GetInstance().GetStartData().get();
+  battleStep_ = BattleStep::None;
+  battleFrames_ = 0;
+  endedFrames_ = 0;
+  backInLobby_ = false;
+  reportedSummary_ = false;
+  seen_ = Seen{};
+  matchRequested_ = false;
+  reportedStatus_ = 0;
+  reportedAssignment_ = false;
+  reportedMatchStart_ = false;
+  reportedBattleStart_ = false;
+  reportedLocalAgent_ = false;
+  sent_ = net::RequestTally{};
+  reportedBattleSummary_ = false;
+  botReported_ = false;
+  travelled_ = 0;
+  lastPosition_.reset();
+  if (botPlan_) bot_ = std::make_unique<bot::Bot>(*botPlan_, context_->Options().botSeed);
+  // The same sample match again (its id names the sample map row too), told apart by its text.
+  matchText_ = "sample-match-" + std::to_string(matchesDone_ + 1);
+  if (match_) {
+    match_->Stop();
+    match_.reset();
+    if (!StartMatchServer(0, error)) return false;
+    match_->Peer().Audit().SetLoginFirst(true);
+  }
+  context_->Progress("match " + std::to_string(matchesDone_ + 1) + " of " +
+                     std::to_string(context_->Options().matches) + " begins");
+  return true;
 }
 
 void ClientStage::ReportSummary() {
   if (reportedSummary_ || (battleStep_ == BattleStep::None && !servingOnly_)) return;
   reportedSummary_ = true;
+  const int matches = context_->Options().matches;
+  if (matches > 1) {
+    // The one ended last, or the one still running.
+    const int number = servingOnly_ ? servedMatches_ + (servedOver_ ? 0 : 1) : matchesDone_ + (backInLobby_ ? 0 : 1);
+    context_->Progress("summary: match " + std::to_string(number) + " of " + std::to_string(matches));
+  }
   const int routed = seen_.routed;
   const int kinds = seen_.kinds;
   if (!servingOnly_) context_->Progress("summary: battle of " + Plural(seen_.players, "player", "players") + ", " +
@@ -710,6 +788,18 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientShots) + " (hits " + std::to_string(m.clientHits) + "), decoded " +
                        std::to_string(m.decoded) + " client messages, " + std::to_string(m.decodeErrors) +
                        " undecodable, " + std::to_string(m.outOfOrder) + " out of order");
+    int sent = 0;
+    std::string byKind;
+    for (const auto& [id, count] : m.sentById) {
+      sent += count;
+      byKind += (byKind.empty() ? "" : ", ") + std::to_string(id) + " x" + std::to_string(count);
+    }
+    context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
+                       Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
+                       Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +
+                       " thrown by its players, the client's item reports answered " +
+                       std::to_string(m.itemUsesAnswered) + " and thrown objects taken " +
+                       std::to_string(m.clientObjectsTaken));
   }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
 }
@@ -796,6 +886,12 @@ void ClientStage::Stop() {
   }
   if (match_) match_->Stop();
   if (context_) ReportSummary();
+  if (context_ && context_->Options().matches > 1 && !reportedMatches_) {
+    reportedMatches_ = true;
+    const int played = servingOnly_ ? servedMatches_ : matchesDone_;
+    context_->Progress("summary: " + std::to_string(played) + " of " + std::to_string(context_->Options().matches) +
+                       (servingOnly_ ? " battles served" : " matches played"));
+  }
   match_.reset();
   if (lobbyPeer_) {
     lobbyPeer_->Stop();

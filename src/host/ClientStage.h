@@ -30,6 +30,7 @@ class StartupUpdate;
 }
 namespace kestrel::bot {
 class Bot;
+struct BotPlan;
 }
 namespace kestrel::peers {
 class BattleMatch;
@@ -77,8 +78,14 @@ class ClientStage final : public HostStage {
   void WatchBattle();
   /// Back from the battle to the lobby, with the lobby's result of the match.
   void ReturnToLobby();
+  /// Back in the lobby with matches still to play: this match's summary, then
+  /// everything of the next one starts afresh (a new battle match, the lobby's
+  /// next match, a new bot on the same plan).
+  bool NextMatch(std::string& error);
   void ReportSummary();
-  FrameResult ServeFrame();
+  /// Messages of the id the router received in this match.
+  int ReceivedThisMatch(uint32_t id) const;
+  FrameResult ServeFrame(std::string& error);
   bool StartMatchServer(int port, std::string& error);
   bool StartLobby(std::string& error);
   /// The frame's input, before anything of the frame reads it: the bot plays,
@@ -103,6 +110,17 @@ class ClientStage final : public HostStage {
   std::vector<std::unique_ptr<peers::BattlePeer>> regionPeers_;
   std::unique_ptr<app::StartupUpdate> update_;
   std::unique_ptr<bot::Bot> bot_;
+  /// The bot's plan, for the bot of each further match, and the seconds it may take.
+  std::unique_ptr<bot::BotPlan> botPlan_;
+  double botPlanSeconds_ = 0;
+  /// Lobby matches ended so far; the lobby's match id and text of the current one.
+  int matchesDone_ = 0;
+  int64_t matchId_ = 501;
+  bool reportedMatches_ = false;
+  std::string matchText_ = "sample-match";
+  /// What the router had received before this match, and the battle start data it had.
+  std::map<uint32_t, int> receivedBefore_;
+  const void* earlierStartData_ = nullptr;
   /// What the client handed to battle channel 2's socket, by kind.
   net::RequestTally sent_;
   bool countingRequests_ = false;
@@ -137,6 +155,9 @@ class ClientStage final : public HostStage {
     int kinds = 0;
   } seen_;
   int servedStage_ = -1;
+  /// Battles the server-only run has served to their end; whether the current one is over.
+  int servedMatches_ = 0;
+  bool servedOver_ = false;
   bool reportedSignIn_ = false;
   bool matchRequested_ = false;
   bool reportedRegions_ = false;

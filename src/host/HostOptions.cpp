@@ -11,6 +11,7 @@ const char* HostUsage() {
          "               [--update-timeout S] [--lobby HOST:PORT | --no-lobby]\n"
          "               [--battle] [--battle-server HOST:PORT | --serve-battle PORT]\n"
          "               [--rounds N] [--round-seconds S] [--peer-players N] [--seed N] [--no-match]\n"
+         "               [--matches N]\n"
          "               [--bot [SEED]] [--bot-plan FILE]\n"
          "               [--persistent DIR] [--verbose] [--ui-trace] [--help]\n"
          "  --frames N    stop after N frames (0 starts and stops at once). The start-up\n"
@@ -35,10 +36,14 @@ const char* HostUsage() {
          "  --serve-battle PORT  serve only the loopback battle match on 127.0.0.1:PORT,\n"
          "                for a client run as another process; stops after its battle\n"
          "  --rounds N    rounds of the loopback battle match, 1 to 99 (default 2)\n"
-         "  --round-seconds S  play time of each round, 1 to 600 (default 6)\n"
+         "  --round-seconds S  play time of each round, 1 to 600 (default 12: the\n"
+         "                bot's default plan fits in two rounds)\n"
          "  --peer-players N  the loopback battle's own players per side, 0 to 15 (default 3)\n"
          "  --seed N      seed of the loopback battle's routes, timings and choices (default 1)\n"
          "  --no-match    the loopback lobby starts no match after the sign-in\n"
+         "  --matches N   play N lobby matches, each with its battle, one after another\n"
+         "                before the run stops, 1 to 20 (default 1); with --serve-battle\n"
+         "                the server serves N battles\n"
          "  --bot [SEED]  a headless player plays the local character: it sets the\n"
          "                engine's input from its plan each frame; SEED (default 1)\n"
          "                varies its timing, the same seed giving the same input\n"
@@ -188,16 +193,16 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.serveBattlePort = static_cast<int>(n);
-    } else if (a == "--rounds" || a == "--peer-players") {
+    } else if (a == "--rounds" || a == "--peer-players" || a == "--matches") {
       long n = 0;
       if (!value(v)) return std::nullopt;
-      const bool rounds = a == "--rounds";
-      const long low = rounds ? 1 : 0, high = rounds ? 99 : 15;
+      const bool rounds = a == "--rounds", matches = a == "--matches";
+      const long low = rounds || matches ? 1 : 0, high = rounds ? 99 : matches ? 20 : 15;
       if (!ParseFrames(v, n) || n < low || n > high) {
         error = a + " takes a whole number of " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + v + "'";
         return std::nullopt;
       }
-      (rounds ? o.rounds : o.peerPlayers) = static_cast<int>(n);
+      (rounds ? o.rounds : matches ? o.matches : o.peerPlayers) = static_cast<int>(n);
     } else if (a == "--round-seconds") {
       double s = 0;
       if (!value(v)) return std::nullopt;
@@ -271,6 +276,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (!o.battleHost.empty() && (o.noLobby || !o.lobbyHost.empty())) {
     error = "--battle-server is the loopback lobby's battle server: it cannot be combined with --lobby or --no-lobby";
+    return std::nullopt;
+  }
+  if (o.matches > 1 && (o.noMatch || o.battle || o.noLobby || !o.lobbyHost.empty())) {
+    error = "--matches plays the loopback lobby's matches: it cannot be combined with --no-match, --battle, "
+            "--lobby or --no-lobby";
     return std::nullopt;
   }
   if (o.noUpdate && !o.updateAddress.empty()) {

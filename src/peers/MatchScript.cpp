@@ -135,6 +135,7 @@ struct BattleMatch::Impl {
 
   void SendBattleStart() {
     players = std::make_unique<PeerPlayers>(settings.seed, settings.peerPlayers, kClientSeat, clientPlayerId);
+    players->SetThrowing(settings.grenades);
     net::BattleMessage1006 start;
     start.Data.Field1 = 1;
     start.Data.Field2.SetValue(settings.mapRow);
@@ -238,14 +239,8 @@ struct BattleMatch::Impl {
     net::BattleMessage1009 end;
     end.Data.Field1 = static_cast<uint8_t>(winner);
     Send(end);
-    // The match's tuning ends with it; its players leave.
+    // The match's tuning ends with it.
     Send(net::BattleMessage1000065());
-    for (const PeerPlayers::Player& p : players->All()) {
-      if (!p.simulated) continue;
-      net::BattleMessage1013 left;
-      left.Data.Field1.SetValue(p.seat);
-      Send(left);
-    }
     endedAt = now;
     SetStage(Stage::Ended);
   }
@@ -325,6 +320,10 @@ struct BattleMatch::Impl {
         return;
       }
       case net::BattleMessage19::MessageId: {
+        {
+          std::lock_guard lock(mutex);
+          ++summary.clientShots;
+        }
         if (!players || stage != Stage::Playing) return;
         const auto& shot = static_cast<const net::BattleMessage19&>(*r.message);
         for (const net::NetShotRay& ray : shot.Data.Rays) ClientShot(FromNet(ray.Ray.Field1), FromNet(ray.Ray.Field2));
@@ -348,7 +347,6 @@ struct BattleMatch::Impl {
     roundKills[1] += newKills;
     {
       std::lock_guard lock(mutex);
-      ++summary.clientShots;
       if (!out.empty()) ++summary.clientHits;
       summary.clientKills += newKills;
     }
@@ -419,6 +417,13 @@ struct BattleMatch::Impl {
       case Stage::Ended:
         if (!closed && now - endedAt >= kCloseAfterEndSeconds) {
           closed = true;
+          // Once the result has had its time the peer's players leave, then the client's link closes.
+          for (const PeerPlayers::Player& p : players->All()) {
+            if (!p.simulated) continue;
+            net::BattleMessage1013 left;
+            left.Data.Field1.SetValue(p.seat);
+            Send(left);
+          }
           net::BattleMessage2002 bye;
           bye.Data.Field1 = kDisconnectLeft;
           Send(bye);

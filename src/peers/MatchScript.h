@@ -51,6 +51,8 @@ class BattleMatch {
     /// Seconds from the clock's start in which the peer's fire wounds the
     /// client's player but does not kill it (a scripted player's plan time).
     double spareClientSeconds = 0;
+    /// The peer's players throw their grenades, once a round each.
+    bool grenades = false;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
@@ -69,7 +71,7 @@ class BattleMatch {
     int kills = 0;
     int clientKills = 0;
     int clientDeaths = 0;
-    int clientShots = 0;
+    int clientShots = 0;           ///< every shot request; only those of the play phase are checked
     int clientHits = 0;
     int shots = 0;                 ///< of the peer's own players
     int positionReports = 0;       ///< the peer's own players' position and pose relays

@@ -325,7 +325,7 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   StepThrown(now, out);
   if (!shooting) return out;
   for (Player& thrower : players_) {
-    if (!thrower.simulated || !thrower.alive || thrower.throwAt < 0 || now < thrower.throwAt) continue;
+    if (!throwing_ || !thrower.simulated || !thrower.alive || thrower.throwAt < 0 || now < thrower.throwAt) continue;
     if (const Player* target = TargetOf(thrower)) {
       Throw(thrower, *target, now, out);
     } else {

@@ -7,9 +7,9 @@
 // battle messages a client reads (relays, shot hits, kill notices), so the
 // client under test sees them as it would see other clients.
 //
-// Once a round each of them throws its grenade towards the nearest enemy:
-// the object's creation and throw, its landing and its removal, as the
-// server reports another player's thrown object.
+// With throwing on, once a round each of them throws its grenade towards the
+// nearest enemy: the object's creation and throw, its landing and its
+// removal, as the server reports another player's thrown object.
 //
 // Their fire prefers the other side's simulated players; the client's own
 // player is a target only when none of those is left, and it cannot be
@@ -114,6 +114,8 @@ class PeerPlayers {
   /// with the sides switched each side starts at the other's end.
   void Respawn(double now, bool sidesSwitched = false);
   bool SidesSwitched() const { return switched_; }
+  /// Their grenades (off by default).
+  void SetThrowing(bool on) { throwing_ = on; }
   /// Until this time the peer's fire wounds the client's player but does not kill it.
   void SpareClientUntil(double time) { spareClientUntil_ = time; }
   /// Moves, reports and shoots for one step; returns what the client is sent.
@@ -151,6 +153,7 @@ class PeerPlayers {
   Counts counts_;
   uint32_t clientPlayerId_;
   bool switched_ = false;
+  bool throwing_ = false;
   double spareClientUntil_ = 0;
 };
 

@@ -72,9 +72,11 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_EQ(match->peerPlayers, 0);
   EXPECT_EQ(match->seed, UINT64_MAX);
   EXPECT_TRUE(match->noMatch);
-  auto serve = ParseHostOptions({"--serve-battle", "4101"}, error);
+  auto serve = ParseHostOptions({"--serve-battle", "4101", "--matches", "3"}, error);
   ASSERT_TRUE(serve) << error;
   EXPECT_EQ(serve->serveBattlePort, 4101);
+  EXPECT_EQ(serve->matches, 3);
+  EXPECT_EQ(ParseHostOptions({}, error)->matches, 1);
   // The bot's seed is optional: a following whole number is it, anything else the next option.
   auto bot = ParseHostOptions({"--bot", "--battle"}, error);
   ASSERT_TRUE(bot) << error;
@@ -131,6 +133,10 @@ TEST(HostOptions, RejectsBadCommandLines) {
       {{"--rounds", "100"}, "not '100'"},
       {{"--peer-players", "16"}, "--peer-players takes a whole number of 0 to 15, not '16'"},
       {{"--round-seconds", "0.5"}, "--round-seconds takes a number of 1 to 600, not '0.5'"},
+      {{"--matches", "0"}, "--matches takes a whole number of 1 to 20, not '0'"},
+      {{"--matches", "21"}, "not '21'"},
+      {{"--matches", "2", "--battle"}, "--matches plays the loopback lobby's matches"},
+      {{"--matches", "2", "--no-match"}, "cannot be combined with --no-match"},
       {{"--seed", "-3"}, "--seed takes a whole number of 0 or more, not '-3'"},
       {{"--seed", "99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--bot=x"}, "--bot takes a seed of digits, not 'x'"},

@@ -248,6 +248,7 @@ TEST(PeerPlayers, RoutesAndShotsFollowTheSeed) {
 
 TEST(PeerPlayers, EachThrowsItsGrenadeOnceARoundAndItLandsAndGoes) {
   PeerPlayers players(9, 3, 1, 1001);
+  players.SetThrowing(true);
   std::map<uint32_t, std::vector<uint64_t>> ids;  // by message id, the objects named
   auto play = [&](double from, double seconds) {
     for (double now = from; now < from + seconds; now += 0.05) {
