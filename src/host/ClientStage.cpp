@@ -798,8 +798,9 @@ void ClientStage::ReportSummary() {
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +
                        " thrown by its players, the client's item reports answered " +
-                       std::to_string(m.itemUsesAnswered) + " and thrown objects taken " +
-                       std::to_string(m.clientObjectsTaken));
+                       std::to_string(m.itemUsesAnswered) + ", thrown objects taken " +
+                       std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
+                       std::to_string(m.statesSent));
   }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
 }

@@ -34,10 +34,23 @@ constexpr double kCloseAfterEndSeconds = 1.5;
 constexpr int kDisconnectLeft = 0;
 // The item report's answer: accepted and shown.
 constexpr uint8_t kItemUseAccepted = 0;
+// A player's full state: alive or dead, walking, the gun of the loadout's first slot in hand.
+constexpr uint8_t kLifeAlive = 0;
+constexpr uint8_t kLifeDead = 2;
+constexpr uint8_t kWalkingPose = 1;
+constexpr uint16_t kGunSlot = 1;
 
 using Clock = std::chrono::steady_clock;
 
 Point3 FromNet(const net::NetVector3& v) { return {v.X.value, v.Y.value, v.Z.value}; }
+
+net::NetVector3 ToNet(const Point3& p) {
+  net::NetVector3 v;
+  v.X = p.x;
+  v.Y = p.y;
+  v.Z = p.z;
+  return v;
+}
 
 }  // namespace
 
@@ -295,6 +308,23 @@ struct BattleMatch::Impl {
         if (players) players->MoveClient(FromNet(moved.Data.CharacterPositions.Field1));
         std::lock_guard lock(mutex);
         ++summary.clientReportsRelayed;
+        return;
+      }
+      case net::BattleMessage159::MessageId: {
+        // The client lost track of a player: its full state, as the peer has it.
+        const auto& ask = static_cast<const net::BattleMessage159&>(*r.message);
+        const PeerPlayers::Player* p = players ? players->Find(ask.Data.Field1.value) : nullptr;
+        if (!p || !p->simulated) return;
+        net::BattleMessage1130 state;
+        state.Data.Field1 = p->seat;
+        state.Data.Field2.Field6.Field1 = ToNet(p->position);
+        state.Data.Field2.Field6.Field2 = ToNet({0, p->yaw, 0});
+        state.Data.Field2.Field17.Field1 = kGunSlot;
+        state.Data.Field2.Field21 = p->alive ? kLifeAlive : kLifeDead;
+        state.Data.Field2.Field22 = kWalkingPose;
+        Send(state);
+        std::lock_guard lock(mutex);
+        ++summary.statesSent;
         return;
       }
       case net::BattleMessage139::MessageId: {

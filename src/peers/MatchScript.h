@@ -12,7 +12,8 @@
 // players walk, report, shoot and die (PeerPlayers); the client's shots are
 // checked against the peer's own positions, its position reports move its
 // player there, its item reports (139) are answered with their result and
-// its thrown objects (175) are taken.
+// its thrown objects (175) are taken; a player the client lost track of
+// (159) is sent its full state (1130).
 //
 // It checks the client as it goes: every message must decode, and a request
 // out of its order (anything but the login before the login, the ready
@@ -79,6 +80,7 @@ class BattleMatch {
     int sideSwitches = 0;          ///< rounds begun with the sides' ends of the map switched
     int itemUsesAnswered = 0;      ///< the client's item reports (139) answered with their result (140)
     int clientObjectsTaken = 0;    ///< the client's thrown objects (175) the server took (176)
+    int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int throws = 0;                ///< grenades the peer's own players threw
     size_t decoded = 0;            ///< client messages decoded, heartbeats included
     int decodeErrors = 0;

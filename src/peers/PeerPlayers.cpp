@@ -314,10 +314,14 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
     }
     if (now >= p.nextPoseAt) {
       p.nextPoseAt = now + kPoseInterval;
+      // The pose's numbers are the position, then the aim's yaw and pitch.
       auto pose = std::make_shared<net::BattleMessage2>();
       pose->Data.PlayerId = p.seat;
-      pose->Data.PoseComponents.Field1 = net::NetF32(p.yaw);
-      pose->Data.PoseComponents.Field2 = net::NetF32(0.0f);
+      pose->Data.PoseComponents.Field1 = net::NetF32(p.position.x);
+      pose->Data.PoseComponents.Field2 = net::NetF32(p.position.y);
+      pose->Data.PoseComponents.Field3 = net::NetF32(p.position.z);
+      pose->Data.PoseComponents.Field4 = net::NetF32(p.yaw);
+      pose->Data.PoseComponents.Field5 = net::NetF32(0.0f);
       out.push_back(pose);
       ++counts_.poseReports;
     }

@@ -134,6 +134,16 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   const auto& answer = static_cast<const net::BattleMessage140&>(*inbox_.last[net::BattleMessage140::MessageId]);
   EXPECT_EQ(answer.Data.PlayerId.value, 0);  // accepted
   EXPECT_EQ(answer.Data.SlotId.value, 2);
+  // A player the client lost track of: its full state.
+  const uint8_t peerSeat = start.Data.Field7.GetItem(0).Field3.value;
+  net::BattleMessage159 ask;
+  ask.Data.Field1 = peerSeat;
+  client_->SendMessage(ask);
+  ASSERT_TRUE(PumpFor(net::BattleMessage1130::MessageId));
+  const auto& state = static_cast<const net::BattleMessage1130&>(*inbox_.last[net::BattleMessage1130::MessageId]);
+  EXPECT_EQ(state.Data.Field1.value, peerSeat);
+  EXPECT_GT(std::abs(state.Data.Field2.Field6.Field1.Z.value), 1.0f);  // at its side's end, not the origin
+  EXPECT_EQ(state.Data.Field2.Field17.Field1.value, 1);               // the gun in hand
   ASSERT_TRUE(PumpFor(net::BattleMessage2002::MessageId));
 
   EXPECT_EQ(Count(net::BattleMessage1008::MessageId), 1);
@@ -158,6 +168,7 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(summary.roundsPlayed, 2);
   EXPECT_EQ(summary.sideSwitches, 1);  // the second round
   EXPECT_EQ(summary.itemUsesAnswered, 1);
+  EXPECT_EQ(summary.statesSent, 1);
   EXPECT_EQ(summary.sentById.at(net::BattleMessage1016::MessageId), 2);
   EXPECT_EQ(summary.decodeErrors, 0);
   EXPECT_EQ(summary.outOfOrder, 0);
@@ -296,8 +307,22 @@ TEST(PeerPlayers, TheSidesTakeEachOthersEndsWhenSwitched) {
   EXPECT_TRUE(players.SidesSwitched());
   EXPECT_EQ(ends().at(1), -first.at(1));
   EXPECT_EQ(ends().at(2), -first.at(2));
-  // Their routes lead from the new end towards the middle.
-  for (int i = 1; i <= 20; ++i) players.Step(i * 0.05, 0.05, false);
+  // Their routes lead from the new end towards the middle; each pose report
+  // carries the reporting player's position, then its aim.
+  int poses = 0;
+  for (int i = 1; i <= 20; ++i) {
+    for (const auto& m : players.Step(i * 0.05, 0.05, false)) {
+      if (m->Id() != net::BattleMessage2::MessageId) continue;
+      const auto& pose = static_cast<const net::BattleMessage2&>(*m);
+      const PeerPlayers::Player* p = players.Find(pose.Data.PlayerId.value);
+      ASSERT_TRUE(p && pose.Data.PoseComponents.Field1 && pose.Data.PoseComponents.Field3);
+      EXPECT_EQ(pose.Data.PoseComponents.Field1->value, p->position.x);
+      EXPECT_EQ(pose.Data.PoseComponents.Field3->value, p->position.z);
+      EXPECT_EQ(pose.Data.PoseComponents.Field4->value, p->yaw);
+      ++poses;
+    }
+  }
+  EXPECT_GT(poses, 0);
   for (const auto& p : players.All()) {
     if (p.simulated && p.side == 1) {
       EXPECT_GT(p.position.z, -2.0f);
