@@ -15,6 +15,7 @@
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "peers/WorldScript.h"
 
 namespace kestrel::peers {
 
@@ -182,6 +183,7 @@ struct BattleMatch::Impl {
     net::BattleMessage1017 state;
     state.Data.Round = Round(now, kPhasePlay, settings.roundSeconds, std::nullopt);
     Send(state);
+    SendAll(WorldScript::RoundPlay(*players, round));
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     SetStage(Stage::Playing);
