@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
 
 namespace kestrel::peers {
 
@@ -28,6 +29,16 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   if (!actor) return out;
   const uint64_t object = (kTargetKind << 54) | (static_cast<uint64_t>(actor->seat) << 32) |
                           (static_cast<uint64_t>(round & 0xFFFF) << 16) | kRifleSlot;
+
+  auto held = std::make_shared<net::BattleMessage509>();
+  held->Data.Field1 = actor->seat;
+  held->Data.Field2.value = kRifleSlot;
+  out.push_back(held);
+
+  auto raised = std::make_shared<net::BattleMessage64>();
+  raised->Data.PlayerId = actor->seat;
+  raised->Data.Field2.value = true;
+  out.push_back(raised);
 
   auto reload = std::make_shared<net::BattleMessage412>();
   reload->Data.Field1 = actor->seat;

@@ -1,9 +1,10 @@
 #pragma once
 // What the peer's players do with their items while a round plays, sent as a
 // client's relays reach the others: at each round's play start one simulated
-// player reloads its rifle (the weapon state it reports, 412), reports its
-// rifle's use stage at a point (381), sets the rifle on an object (401) and
-// lets go of it again (403). Match thread only, like PeerPlayers.
+// player takes its rifle in hand (509) and raises it (64), reloads it (the
+// weapon state it reports, 412), reports the rifle's use stage at a point
+// (381), sets the rifle on an object (401) and lets go of it again (403).
+// Match thread only, like PeerPlayers.
 
 #include <cstdint>
 
