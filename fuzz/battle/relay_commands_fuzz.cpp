@@ -52,7 +52,8 @@ struct Character final : battle::IBattleCharacter {
 };
 
 // The relays land on the quiet character: the target is the routing, not an agent.
-struct Agent final : battle::IBattleAgent, character::testing::QuietRemoteCharacter, character::IAgentEquipment {
+struct Agent final : battle::IBattleAgent, character::testing::QuietRemoteCharacter,
+                     character::testing::QuietAgentEquipment {
   explicit Agent(Character* c) : character(c) {}
   void Tick() override {}
   void Teardown() override {}

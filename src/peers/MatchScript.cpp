@@ -16,6 +16,7 @@
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_tuning.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "peers/WorldScript.h"
 
 namespace kestrel::peers {
 
@@ -217,6 +218,7 @@ struct BattleMatch::Impl {
     net::BattleMessage1017 state;
     state.Data.Round = Round(now, kPhasePlay, settings.roundSeconds, std::nullopt);
     Send(state);
+    SendAll(WorldScript::RoundPlay(*players, round));
     stageEndsAt = now + settings.roundSeconds;
     nextRoundStateAt = now + 1.0;
     SetStage(Stage::Playing);

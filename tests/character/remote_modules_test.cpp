@@ -542,6 +542,41 @@ TEST_F(RemoteModules, AStationFollowsItsLinkedObject) {
   station->Release();
 }
 
+// The item relays of another player that name a station's item: set on the object before the server
+// took it, the character approaches it; once taken it mounts it (the item linked, the item in use); let go
+// while the station is held, the character leaves it.
+class RemoteStation : public RemoteModules {
+ protected:
+  // Filed before the agent makes its own modules, so that the station keeps the item's slot.
+  void BeforeStart() override {
+    item_ = c_->GetFixedEquipment5();
+    station_ = item_ ? agent_->MakeModule<RemoteStationModule>(*item_) : nullptr;
+  }
+  Equipment* item_ = nullptr;
+  RemoteStationModule* station_ = nullptr;
+};
+
+TEST_F(RemoteStation, ItemTargetRelaysMoveTheStationOnAndOffItsObject) {
+  ASSERT_NE(station_, nullptr);
+  ASSERT_EQ(agent_->FindModule(item_->GetSlotId()), station_);
+  Operable gun;
+  gun.id = ecs::PackedId(0x55);
+  gun.handler = rifle_;
+  Context().AddTrackedObject(&gun);
+
+  LogCapture log;
+  agent_->ApplyItemTarget(item_->GetSlotId(), gun.id, false);
+  EXPECT_EQ(item_->GetLinkedObjectId(), ecs::PackedId()) << "approaching links nothing yet";
+  agent_->ApplyItemTarget(item_->GetSlotId(), gun.id, true);
+  EXPECT_EQ(item_->GetLinkedObjectId(), gun.id);
+  EXPECT_EQ(c_->GetMotionState(), 49) << "the operating pose";
+  ASSERT_EQ(c_->GetSelectedEquipment(), item_) << "the station's item in hand";
+  agent_->ApplyItemTargetId(gun.id);
+  EXPECT_EQ(c_->GetMotionState(), 1) << "off the object";
+  EXPECT_EQ(log.Errors(), 0u) << log.Dump();
+  Context().RemoveTrackedObject(gun.id);
+}
+
 TEST_F(RemoteModules, NoticesReachTheModuleTheyName) {
   auto* weapon = dynamic_cast<WeaponItem*>(rifle_);
   const int32_t loaded = weapon->GetLoaded();

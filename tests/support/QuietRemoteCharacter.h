@@ -64,4 +64,13 @@ struct QuietRemoteCharacter : IRemoteCharacter {
   bool resync = false;
 };
 
+/// The equipment side of an agent that takes every item relay and does nothing with it.
+struct QuietAgentEquipment : IAgentEquipment {
+  void ApplyItemVectors(uint16_t, int32_t, uint32_t, std::optional<engine::Vector3>, std::optional<engine::Vector3>,
+                        std::optional<engine::Vector3>, std::optional<engine::Vector3>) override {}
+  void ApplyItemTarget(uint16_t, ecs::PackedId, bool) override {}
+  void ApplyItemTargetId(ecs::PackedId) override {}
+  void ApplyWeaponEvent(uint16_t, int32_t, int32_t) override {}
+};
+
 }  // namespace kestrel::character::testing

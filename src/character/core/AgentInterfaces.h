@@ -110,16 +110,16 @@ class IAgentEquipment {
     (void)value, (void)code, (void)second;
   }
   virtual void DetachTarget(int32_t code, IAgentEquipment* second) { (void)code, (void)second; }
+  /// An item's report with its optional vectors (a use stage at a point, for one).
   virtual void ApplyItemVectors(uint16_t value, int32_t mode, uint32_t extra, std::optional<engine::Vector3> a,
                                 std::optional<engine::Vector3> b, std::optional<engine::Vector3> c,
-                                std::optional<engine::Vector3> d) {
-    (void)value, (void)mode, (void)extra, (void)a, (void)b, (void)c, (void)d;
-  }
-  virtual void ApplyItemTarget(uint16_t value, ecs::PackedId id, bool flag) { (void)value, (void)id, (void)flag; }
-  virtual void ApplyItemTargetId(ecs::PackedId id) { (void)id; }
-  virtual void ApplyWeaponEvent(uint16_t value, int32_t codeA, int32_t codeB) {
-    (void)value, (void)codeA, (void)codeB;
-  }
+                                std::optional<engine::Vector3> d) = 0;
+  /// An item of the slot set on an object (the flag: the server took it).
+  virtual void ApplyItemTarget(uint16_t value, ecs::PackedId id, bool flag) = 0;
+  /// The held item let go of the object.
+  virtual void ApplyItemTargetId(ecs::PackedId id) = 0;
+  /// A weapon state of the slot's item: its kind and phase.
+  virtual void ApplyWeaponEvent(uint16_t value, int32_t codeA, int32_t codeB) = 0;
 };
 
 }  // namespace kestrel::character

@@ -2,6 +2,7 @@
 // operations: movement reports into queued pose entries, item reports into
 // the item modules, life reports into the down, revive and anchor sequences.
 
+#include <any>
 #include <array>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "character/core/Character.h"
 #include "character/core/Equipment.h"
 #include "character/core/RemoteModules.h"
+#include "character/core/RemoteStationModule.h"
 #include "character/core/WeaponItem.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/Log.h"
@@ -227,6 +229,63 @@ battle::IItemObject* RemoteCharacterAgent::TakeObject(ecs::PackedId id, int32_t 
   auto* object = dynamic_cast<battle::IItemObject*>(c->FindCarried(id));
   if (object) c->DetachCarried(object);
   return object;
+}
+
+// ---- the item relays every agent takes
+
+void RemoteCharacterAgent::ApplyWeaponEvent(uint16_t slot, int32_t kind, int32_t phase) {
+  RemoteItemNotice n;
+  n.NoticeKind = RemoteItemNotice::kWeaponEvent;
+  n.Slot = slot;
+  n.Value = kind;
+  n.Phase = phase;
+  Dispatch(n);
+}
+
+void RemoteCharacterAgent::ApplyItemVectors(uint16_t slot, int32_t mode, uint32_t extra,
+                                            std::optional<engine::Vector3> a, std::optional<engine::Vector3> b,
+                                            std::optional<engine::Vector3> c, std::optional<engine::Vector3> d) {
+  // The extra value names the report's target and the second pair its view; the module plays the stage.
+  (void)extra, (void)c, (void)d;
+  RemoteItemNotice n;
+  n.NoticeKind = RemoteItemNotice::kUseStage;
+  n.Slot = slot;
+  n.Value = mode;
+  n.Position = a;
+  n.Euler = b;
+  Dispatch(n);
+}
+
+void RemoteCharacterAgent::ApplyItemTarget(uint16_t slot, ecs::PackedId object, bool taken) {
+  RemoteItemNotice n;
+  n.Slot = slot;
+  n.ObjectId = object.value;
+  if (dynamic_cast<RemoteStationModule*>(FindModule(slot))) {
+    n.NoticeKind = taken ? RemoteItemNotice::kStationMount : RemoteItemNotice::kStationApproach;
+  } else {
+    n.NoticeKind = RemoteItemNotice::kTarget;
+  }
+  Dispatch(n);
+}
+
+void RemoteCharacterAgent::ApplyItemTargetId(ecs::PackedId object) {
+  Character* c = GetCharacterRef();
+  Equipment* held = c ? c->GetSelectedEquipment() : nullptr;
+  RemoteEquipmentModule* module = held ? FindModule(held->GetSlotId()) : nullptr;
+  if (!module) {
+    Log::WarningFormat("RemoteCharacterAgent: character {0} let go of object {1} holding no item with a module",
+                       GetCharacterId(), object.value);
+    return;
+  }
+  if (dynamic_cast<RemoteStationModule*>(module)) {
+    RemoteItemNotice n;
+    n.NoticeKind = RemoteItemNotice::kStationLeave;
+    n.Slot = held->GetSlotId();
+    n.ObjectId = object.value;
+    Dispatch(n);
+    return;
+  }
+  module->OnTarget(std::any());  // no target any more
 }
 
 void RemoteCharacterAgent::ApplyShot(const net::NetVectorPairB& ray, const net::NetPose& pose, uint8_t a,

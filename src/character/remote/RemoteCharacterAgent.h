@@ -208,6 +208,19 @@ class RemoteCharacterAgent : public CharacterAgent, public IRemoteCharacter {
                        engine::Vector3 second) override;
   void ApplyActionState(uint8_t code, battle::FloatPair& values) override;
 
+  // ---- the item relays every agent takes (IAgentEquipment) ----
+  /// A weapon state of the slot's item (its kind and phase) reaches the slot's module.
+  void ApplyWeaponEvent(uint16_t slot, int32_t kind, int32_t phase) override;
+  /// An item's report at a point: the use stage (the mode) with the first two vectors as position and angles.
+  void ApplyItemVectors(uint16_t slot, int32_t mode, uint32_t extra, std::optional<engine::Vector3> a,
+                        std::optional<engine::Vector3> b, std::optional<engine::Vector3> c,
+                        std::optional<engine::Vector3> d) override;
+  /// The slot's item set on an object: a station approaches it, or mounts it once the server took it;
+  /// another module hears the object as its item's target.
+  void ApplyItemTarget(uint16_t slot, ecs::PackedId object, bool taken) override;
+  /// The held item let go of the object: a station leaves it; another module hears it as its target.
+  void ApplyItemTargetId(ecs::PackedId object) override;
+
   // ---- what the session's event routing asks of the agent ----
   /// A kill puts the character down (Die with the kind, the part and the position as the direction).
   void OnDeath(int32_t kind, int32_t part, int32_t a, int32_t b, engine::Vector3 position) override;

@@ -19,6 +19,7 @@
 #include "battle/routing/DirectHandlers.h"
 #include "character/CharacterFixture.h"
 #include "character/core/Equipment.h"
+#include "character/core/WeaponItem.h"
 #include "character/remote/RemoteCharacterAgent.h"
 #include "core/BattleSessionInfo.h"
 #include "core/StepSequence.h"
@@ -258,6 +259,80 @@ TEST_F(RemotePlayersTest, StanceItemShotAndKillReachTheCharacter) {
   EXPECT_EQ(channelErrors_, 0);
 }
 
+
+// The item relays every agent takes reach the remote agent's item modules: a weapon state of the rifle lands on
+// its rounds, a use stage at a point and an item set on an object make that item the one in use, and the
+// item's release is heard by the held item's module.
+TEST_F(RemotePlayersTest, ItemRelaysReachTheAgentsItemModules) {
+  Equipment* rifle = c_->GetLoadoutEquipment1();
+  Equipment* second = c_->GetLoadoutEquipment2();
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto* weapon = dynamic_cast<character::WeaponItem*>(rifle);
+  ASSERT_NE(weapon, nullptr);
+  ASSERT_NE(agent_->FindModule(rifle->GetSlotId()), nullptr);
+  auto weaponEvent = [&](int32_t kind, int32_t phase) {
+    auto m = std::make_shared<net::BattleMessage412>();
+    m->Data.Field1.value = kOther;
+    m->Data.Field2 = kind;
+    m->Data.Field3.value = 0x10000u | rifle->GetSlotId();  // only the low 16 bits name the slot
+    m->Data.Field4 = phase;
+    return m;
+  };
+  auto target = [&](uint16_t slot, bool taken) {
+    auto m = std::make_shared<net::BattleMessage401>();
+    m->Data.Field1.value = kOther;
+    m->Data.Field2.value = (uint64_t{20} << 54) | (uint64_t{kOther} << 32) | 1;
+    m->Data.Field3.value = slot;
+    m->Data.Field4.value = taken;
+    return m;
+  };
+  kestrel::testing::LogCapture log;
+  // The test world has no effect or trajectory prefabs; what the relays log themselves counts.
+  auto errors = [&] {
+    return log.Count(engine::LogType::Error) - log.Count(engine::LogType::Error, "has no asset source");
+  };
+
+  const int32_t loaded = weapon->GetLoaded();
+  ASSERT_GT(loaded, 0);
+  Deliver({weaponEvent(8, 4)});  // a round fired
+  Step(0.05f);
+  EXPECT_EQ(weapon->GetLoaded(), loaded - 1);
+  Deliver({weaponEvent(0, 3)});  // a reload that has not landed yet
+  Step(0.05f);
+  EXPECT_EQ(weapon->GetLoaded(), loaded - 1);
+  Deliver({weaponEvent(0, 4)});
+  Step(0.05f);
+  EXPECT_EQ(weapon->GetLoaded(), loaded) << "the reload filled the magazine";
+
+  Deliver({target(second->GetSlotId(), true)});
+  Step(0.05f);
+  EXPECT_EQ(c_->GetActiveEquipment(), second) << "the item set on the object is the one in use";
+
+  auto stage = std::make_shared<net::BattleMessage381>();
+  stage->Data.Field1.value = kOther;
+  stage->Data.Field2.value = rifle->GetSlotId();
+  stage->Data.Field5 = 1;
+  net::NetVectorPairA at;
+  at.Field1 = N({1, 0, 2});
+  stage->Data.Field6 = at;
+  Deliver({stage});
+  Step(0.05f);
+  EXPECT_EQ(c_->GetActiveEquipment(), rifle) << "use stage 1 takes the item in hand";
+
+  auto release = std::make_shared<net::BattleMessage403>();
+  release->Data.Field1.value = kOther;
+  release->Data.Field2.value = 1;
+  Deliver({release});
+  Step(0.05f);
+  EXPECT_EQ(errors(), 0u) << log.Dump();
+
+  // A slot the player holds nothing in is bad input: logged, nothing changes.
+  Deliver({target(99, false), weaponEvent(0, 4)});
+  EXPECT_EQ(c_->GetActiveEquipment(), rifle);
+  EXPECT_EQ(errors(), 1u) << log.Dump();
+  EXPECT_EQ(channelErrors_, 0);
+}
 
 // Every relay kind once against the real agent and character: each reaches the agent without a fault, and
 // the ones with a plain outcome show it.

@@ -125,6 +125,12 @@ struct RecordingLocalAgent : IBattleAgent, character::IAgentEquipment {
   void ApplyWeaponEvent(uint16_t value, int32_t a, int32_t b) override {
     calls.push_back("weapon " + std::to_string(value) + " " + std::to_string(a) + " " + std::to_string(b));
   }
+  void ApplyItemVectors(uint16_t value, int32_t mode, uint32_t extra, std::optional<engine::Vector3>,
+                        std::optional<engine::Vector3>, std::optional<engine::Vector3>,
+                        std::optional<engine::Vector3>) override {
+    calls.push_back("vectors " + std::to_string(value) + " " + std::to_string(mode) + " " + std::to_string(extra));
+  }
+  void ApplyItemTargetId(ecs::PackedId id) override { calls.push_back("target id " + std::to_string(id.value)); }
   IProperty<prop::SetItemCount>* GetItemInUseCount() override { return &count; }
   void OnDeath(int32_t kind, int32_t part, int32_t, int32_t, engine::Vector3 p) override {
     calls.push_back("death " + std::to_string(kind) + " " + std::to_string(part) + " " + Fmt(p));
@@ -289,6 +295,12 @@ struct RecordingRemoteAgent : IBattleAgent, character::IRemoteCharacter, charact
   void ApplyWeaponEvent(uint16_t value, int32_t a, int32_t b) override {
     Add("weapon " + I(value) + " " + I(a) + " " + I(b));
   }
+  void ApplyItemVectors(uint16_t value, int32_t mode, uint32_t extra, std::optional<engine::Vector3>,
+                        std::optional<engine::Vector3>, std::optional<engine::Vector3>,
+                        std::optional<engine::Vector3>) override {
+    Add("vectors " + I(value) + " " + I(mode) + " " + I(extra));
+  }
+  void ApplyItemTargetId(ecs::PackedId id) override { Add("target id " + I(static_cast<int64_t>(id.value))); }
 
   RecordingCharacter* character;
   engine::Vector3 position, predicted;

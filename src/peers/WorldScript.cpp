@@ -1,0 +1,75 @@
+#include "peers/WorldScript.h"
+
+#include <memory>
+
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_reports.gen.h"
+
+namespace kestrel::peers {
+
+namespace {
+
+net::NetVector3 ToNet(const Point3& p) {
+  net::NetVector3 n;
+  n.X.value = p.x, n.Y.value = p.y, n.Z.value = p.z;
+  return n;
+}
+
+}  // namespace
+
+PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int round) {
+  PeerPlayers::Messages out;
+  const PeerPlayers::Player* actor = nullptr;
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (p.simulated && p.alive) {
+      actor = &p;
+      break;
+    }
+  }
+  if (!actor) return out;
+  const uint64_t object = (kTargetKind << 54) | (static_cast<uint64_t>(actor->seat) << 32) |
+                          (static_cast<uint64_t>(round & 0xFFFF) << 16) | kRifleSlot;
+
+  auto held = std::make_shared<net::BattleMessage509>();
+  held->Data.Field1 = actor->seat;
+  held->Data.Field2.value = kRifleSlot;
+  out.push_back(held);
+
+  auto raised = std::make_shared<net::BattleMessage64>();
+  raised->Data.PlayerId = actor->seat;
+  raised->Data.Field2.value = true;
+  out.push_back(raised);
+
+  auto reload = std::make_shared<net::BattleMessage412>();
+  reload->Data.Field1 = actor->seat;
+  reload->Data.Field2 = kReloadKind;
+  reload->Data.Field3 = static_cast<uint32_t>(kRifleSlot);
+  reload->Data.Field4 = kReloadPhase;
+  out.push_back(reload);
+
+  auto stage = std::make_shared<net::BattleMessage381>();
+  stage->Data.Field1 = actor->seat;
+  stage->Data.Field2 = static_cast<uint32_t>(kRifleSlot);
+  stage->Data.Field4 = 0u;
+  stage->Data.Field5 = 1;
+  net::NetVectorPairA at;
+  at.Field1 = ToNet(actor->position);
+  at.Field2 = ToNet({0, actor->yaw, 0});
+  stage->Data.Field6 = at;
+  out.push_back(stage);
+
+  auto target = std::make_shared<net::BattleMessage401>();
+  target->Data.Field1 = actor->seat;
+  target->Data.Field2 = object;
+  target->Data.Field3 = static_cast<uint32_t>(kRifleSlot);
+  target->Data.Field4.value = true;
+  out.push_back(target);
+
+  auto release = std::make_shared<net::BattleMessage403>();
+  release->Data.Field1 = actor->seat;
+  release->Data.Field2 = object;
+  out.push_back(release);
+  return out;
+}
+
+}  // namespace kestrel::peers

@@ -1,0 +1,29 @@
+#pragma once
+// What the peer's players do with their items while a round plays, sent as a
+// client's relays reach the others: at each round's play start one simulated
+// player takes its rifle in hand (509) and raises it (64), reloads it (the
+// weapon state it reports, 412), reports the rifle's use stage at a point
+// (381), sets the rifle on an object (401) and lets go of it again (403).
+// Match thread only, like PeerPlayers.
+
+#include <cstdint>
+
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+
+class WorldScript {
+ public:
+  /// The sample rifle's item slot (equipment row 1001), which every loadout holds first.
+  static constexpr uint16_t kRifleSlot = 1;
+  /// The weapon state of a full reload and the phase in which it lands.
+  static constexpr int32_t kReloadKind = 0;
+  static constexpr int32_t kReloadPhase = 4;
+  /// The kind of the object the rifle is set on (a scene item, owned by the player).
+  static constexpr uint64_t kTargetKind = 20;
+
+  /// The messages of a round's play start; none without a living simulated player.
+  static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);
+};
+
+}  // namespace kestrel::peers
