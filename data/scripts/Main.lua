@@ -6,8 +6,29 @@ local interface = UIRoot and UIRoot.GetInstance()
 if interface then
   for _, id in ipairs({-100, -5, -4, 0, 1, 2, 3, 4, 5, 6, 10}) do interface:CreateLayer(id, "Layer" .. id, true, true) end
 end
+-- The lobby's settings screen: once signed in, the player looks at it (its
+-- first page shows) and closes it again, which saves the settings.
+Lobby = { SettingsView = 1, SettingsLayer = 10, SettingsTicks = 30, settingsShown = nil }
+
+function Lobby.Tick()
+  if not Views then return end
+  if Lobby.settingsShown == nil then
+    if PlayerData.GetPlayerId() ~= 0 and not Match.assigned then
+      Views.Open(Lobby.SettingsView, Lobby.SettingsLayer)
+      Lobby.settingsShown = 0
+    end
+  elseif Lobby.settingsShown >= 0 then
+    Lobby.settingsShown = Lobby.settingsShown + 1
+    if Lobby.settingsShown >= Lobby.SettingsTicks or Match.assigned then
+      Views.Close(Lobby.SettingsView)
+      Lobby.settingsShown = -1
+    end
+  end
+end
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
+  if Match then Lobby.Tick() end
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
     local ok, err = pcall(ScriptApi.SendBattleLogin, PlayerData.GetPlayerId(), "")

@@ -26,6 +26,12 @@ class TeamFlagSignal {
     auto it = held_.find(teamId);
     return it != held_.end() && it->second > 0;
   }
+  /// Whether some team's flag is up.
+  bool AnyUp() const {
+    for (const auto& [team, held] : held_)
+      if (held > 0) return true;
+    return false;
+  }
   void Clear() { held_.clear(); }
 
  private:

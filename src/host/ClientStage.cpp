@@ -19,6 +19,7 @@
 #include "update-flows/ReleaseInstall.h"
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
+#include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "bot/BattleView.h"
 #include "bot/Bot.h"
@@ -682,7 +683,15 @@ void ClientStage::FollowBattle() {
       const bool lobbyDone = !lobbyPeer_ || context_->Options().battle ||
                              (held && session::ServerStatusManager::GetInstance().IsStatusOne());
       if (endedFrames_ < kResultFrames || (!lobbyDone && endedFrames_ < kResultWaitFrames)) return;
-      if (!lobbyDone) context_->Progress("the lobby sent no result of the match");
+      if (!lobbyDone && continuedAt_ < 0) context_->Progress("the lobby sent no result of the match");
+      // The player's taps: on from the battle's end screen, a while on the
+      // match result pages, then out of them.
+      if (continuedAt_ < 0 && app::ResultScreens::Continue()) {
+        continuedAt_ = endedFrames_;
+        return;
+      }
+      if (continuedAt_ >= 0 && endedFrames_ < continuedAt_ + kResultFrames) return;
+      app::ResultScreens::Leave();
       ReturnToLobby();
       battleStep_ = BattleStep::Done;
       return;

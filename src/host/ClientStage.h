@@ -136,6 +136,8 @@ class ClientStage final : public HostStage {
   BattleStep battleStep_ = BattleStep::None;
   int battleFrames_ = 0;
   int endedFrames_ = 0;
+  /// The frame of the battle's end at which the end screen's continue was pressed (-1: not yet).
+  int continuedAt_ = -1;
   bool backInLobby_ = false;
   bool reportedSummary_ = false;
   /// The battle as the client saw it.

@@ -85,10 +85,12 @@ class AppContext final : public Singleton<AppContext>, public ModuleBase {
   static constexpr const char* kBattleFlowState = "Battle";
   static constexpr const char* kRoomFlowState = "Room";
   /// View ids of the battle-entered reaction: the view told (0), the view
-  /// hidden and the view opened on layer 5 with the battle data.
+  /// hidden and the view opened on layer 5 with the battle data: the scene
+  /// picture, which shows while the battle starts (the round result view
+  /// takes a round's record, not the battle data).
   static constexpr int kEntryNoticeView = 44;
   static constexpr int kEntryHiddenView = 14;
-  static constexpr int kEntryOpenedView = 26;
+  static constexpr int kEntryOpenedView = 30;
   static constexpr int kEntryOpenLayer = 5;
   /// The lobby request sent once a battle is entered outside the battle flow.
   static constexpr int kBattleEnteredRequest = 418;

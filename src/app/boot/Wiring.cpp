@@ -110,6 +110,7 @@
 #include "ui/TeamModelDisplay.h"
 #include "ui/IntroVideoPlayer.h"
 #include "ui/MessageViews.h"
+#include "ui/battle/BuffOverlay.h"
 #include "ui/battle/RoundResultView.h"
 #include "ui/notice/NoticeFeed.h"
 #include "ui/InterfaceMusic.h"
@@ -498,6 +499,12 @@ void Wiring::Install() {
   battle::BattleSession::SetPortraitCapture(battle::BattleSession::MakePortraitCapture());
   // The round result view shows the current round's awards of the match's entry registry.
   ui::RoundResultView::SetRegistrySource([] { return &AppContext::GetInstance().GetTeamRegistry(); });
+
+  // A buff overlay that allows it vanishes while some character's scoped aim holds the battle manager's flag.
+  ui::BuffOverlay::SetSuppressSource([] {
+    battle::BattleManager* manager = battle::BattleManager::GetInstance();
+    return manager && manager->GetScopeSignal().AnyUp();
+  });
   // The latency overlay pings the battle's server while one runs, else the stored address.
   ui::ServerPingLabel::SetAddressSource([] { return world::GameMain::GetInstance().GetServerAddress(); });
   // A message box without an action of its own hides the game flow's fixed view on a click.

@@ -1,7 +1,8 @@
 #pragma once
 // The lobby's result of the last match (push 1032): kept whole in the held
-// lobby message, which raises its change event for the result screens.
-// Main thread only.
+// lobby message, which raises its change event for the result screens; in a
+// battle it opens the battle end view with the result's record. Main thread
+// only.
 
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
@@ -11,6 +12,9 @@ namespace kestrel::app {
 class MatchResultHandler final : public Singleton<MatchResultHandler>, public net::LobbyHandlerSet {
  public:
   static constexpr int kResultTag = 1032;
+  /// The battle end view and its layer.
+  static constexpr int kEndView = 27;
+  static constexpr int kEndLayer = 5;
 
  protected:
   void OnLobbyMessage(int tag, net::TaggedMessage& message) override;

@@ -37,6 +37,17 @@ struct DeathNoticeData {
   int32_t value = 0;
 };
 
+/// A round's or the battle's outcome for the round result view (its only
+/// argument): the session's mode (1 or 2) picks the reason text, the outcome
+/// flag the title, which shows the number.
+struct RoundResultData {
+  int32_t mode = 0;
+  int32_t reasonKey = 0;
+  bool outcome = false;
+  uint8_t number = 0;
+  int32_t sessionValue = 0;
+};
+
 /// One object the killer-camera view highlights: the entry and its two values.
 struct KillerHighlight {
   const void* entry = nullptr;

@@ -22,6 +22,7 @@
 #include "session/AppHooks.h"
 #include "session/ServerStatusManager.h"
 #include "settings/BattleSettings.h"
+#include "battle/ports/Prompts.h"
 #include "battle/ports/Views.h"
 #include "world/PhysicsStepper.h"
 
@@ -188,17 +189,22 @@ void RoundHandlers::OnRoundState(BattleClient& client, const net::BattleMessage1
 
 void RoundHandlers::OnBattleEnd(BattleClient& client, std::shared_ptr<const net::BattleMessage1009> message) {
   if (InLeftBattleState()) return;
-  BattleResultReport report;
+  // The result view's record: the session's mode and entry value, the
+  // message's value as the reason, the seat as the number, and whether the
+  // last decided round went to the local side.
+  RoundResultData report;
   if (const BattleSessionInfo* info = client.SessionInfo()) {
-    report.matchValue = info->GetMatchValue();
-    report.entryValue = info->GetEntryValue();
     report.mode = info->GetMode();
-    report.seat = info->GetSeat();
+    report.number = info->GetSeat();
+    report.sessionValue = info->GetEntryValue();
   }
-  report.value = message->Data.Field1.Value();
+  report.reasonKey = message->Data.Field1.Value();
+  if (BattleSession* session = client.GetSession()) {
+    if (const BattleSession::RoundState* state = session->GetRoundState()) report.outcome = state->result == 1;
+  }
   DelayedCall::Run(
       [report] {
-        Views::Open(kResultView, kResultLayer, report);
+        Views::Open(kResultView, kResultLayer, ViewArgs{report});
         for (int view : kClosedViews) Views::Close(view);
         Views::Hide(kHiddenView);
       },

@@ -28,15 +28,6 @@ class BattleClient;
 
 namespace kestrel::battle::routing {
 
-/// What the result view opens with.
-struct BattleResultReport {
-  int64_t matchValue = 0;
-  int32_t entryValue = 0;
-  int32_t mode = 0;
-  uint8_t seat = 0;
-  uint8_t value = 0;
-};
-
 class RoundHandlers {
  public:
   /// The round result event (entry 41: result, remaining seconds or round number) and the score event (entry 18).
@@ -46,6 +37,7 @@ class RoundHandlers {
   static constexpr const char* kLeftBattleState = "Lobby";
   /// The scripts' event of disconnect codes 5 and 8.
   static constexpr const char* kDisconnectEvent = "BATTLE_DISCONNECT";
+  /// The round result view, opened with a `RoundResultData` (battle/ports/Prompts.h).
   static constexpr int kResultView = 26;
   static constexpr int kResultLayer = 5;
   /// The views the result view replaces: two closed, the battle display hidden.

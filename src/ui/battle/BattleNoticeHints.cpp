@@ -66,11 +66,12 @@ void BattleNotice::ShowHint() const {
   }
   const std::string text = args.empty() ? HintCenter::GetHintText(*row) : HintCenter::FormatText(*row, args);
   if (kind == 5 || kind == 10) {
-    // The value hint counts the first value down; a second value has no place on it.
+    // The value hint counts the first value down; kind 10 carries its second value beside it.
     DynamicTextEntityData request;
     request.Id = row->GetId();
     request.Text = text;
     request.Value = valueB;
+    if (kind == 10) request.SecondValue = valueA;
     HintCenter::ShowRequest(request);
     return;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "battle/ports/Prompts.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "ui/BaseView.h"
@@ -21,13 +22,7 @@ struct RoundAward;
 
 namespace kestrel::ui {
 
-struct RoundResultData {
-  int32_t mode = 0;
-  int32_t reasonKey = 0;
-  bool outcome = false;
-  uint8_t number = 0;
-  int32_t sessionValue = 0;
-};
+using RoundResultData = battle::RoundResultData;
 
 class RoundResultView final : public BaseView {
  public:

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "battle/DelayedCall.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
 #include "config/tables/presentation_tables.gen.h"
@@ -82,7 +84,13 @@ bool ResultPanel::Bind(const engine::Ref<engine::Transform>& panel) {
 
 void ResultPanel::ShowModeName() const {
   const util::TeamRegistry* teams = session::AppHooks::TeamRegistry();
-  const int32_t mode = teams ? teams->GetMode() : 0;
+  int32_t mode = teams ? teams->GetMode() : 0;
+  // A registry the match has not told its mode: the mode of the battle still on the screen.
+  if (mode == 0) {
+    const battle::BattleSession* running = battle::ActiveBattle::GetSession();
+    const config::BattleModeRow* own = running ? running->GetBattleModeRow() : nullptr;
+    if (own) mode = own->GetColumn0();
+  }
   auto modes = config::ConfigTables::GetBattleModeTable();
   const config::BattleModeRow* row = modes ? modes->GetRow(mode) : nullptr;
   if (!row) {

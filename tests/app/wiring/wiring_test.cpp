@@ -56,6 +56,10 @@
 #include "battle/session/BattleAgents.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/BattleManager.h"
+#include "battle/buffs/BuffSet.h"
+#include "config/tables/battle_tables.gen.h"
+#include "engine/ui/Graphic.h"
+#include "ui/battle/BuffOverlay.h"
 #include "engine/Camera.h"
 #include "render/scenery/Decals.h"
 #include "render/scenery/OcclusionZone.h"
@@ -727,6 +731,33 @@ TEST_F(WiringTest, TeamMessagesTakeALineOfTheNoticeFeed) {
   feed->Release();
   engine::Object::DestroyImmediate(feedObject.get());
   engine::Object::DestroyImmediate(prefab.get());
+}
+
+TEST_F(WiringTest, SuppressibleBuffOverlaysVanishWhileTheBattleManagersScopeFlagIsUp) {
+  config::ConfigRow14 row;
+  row.SetColumn5(1);
+  config::ConfigRow14 plain;
+  battle::Buff buff(nullptr, 1);
+  engine::Ref<engine::GameObject> widget = engine::GameObject::Create("Overlay");
+  widget->AddComponent<engine::Image>();
+  ui::BuffOverlay overlay(&buff, &row, widget);
+  ui::BuffOverlay unsuppressible(&buff, &plain, widget);
+  EXPECT_FALSE(overlay.IsSuppressed()) << "no battle manager";
+  battle::BattleManager::Begin();
+  Frame();
+  battle::TeamFlagSignal& flag = battle::BattleManager::GetInstance()->GetScopeSignal();
+  EXPECT_FALSE(overlay.IsSuppressed());
+  flag.Set(true, 2);
+  EXPECT_TRUE(overlay.IsSuppressed());
+  EXPECT_FALSE(unsuppressible.IsSuppressed()) << "the row does not allow it";
+  flag.Set(true, 1);
+  flag.Set(false, 2);
+  EXPECT_TRUE(overlay.IsSuppressed()) << "the other team still holds it";
+  flag.Set(false, 1);
+  EXPECT_FALSE(overlay.IsSuppressed());
+  battle::BattleManager::End();
+  EXPECT_FALSE(overlay.IsSuppressed()) << "the battle is over";
+  engine::Object::DestroyImmediate(widget.get());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "battle/BattleContext.h"
 #include "battle/DelayedCall.h"
 #include "battle/SceneObjectGroups.h"
+#include "battle/ports/Prompts.h"
 #include "battle/routing/BattleRouter.h"
 #include "battle/routing/RoundHandlers.h"
 #include "battle/routing/RoutingFixture.h"
@@ -69,9 +70,11 @@ std::unique_ptr<M> RoundMessage(net::BattleRoundData round) {
 class ResultView : public ui::BaseView {
  public:
   void OnShow(const std::any& data) override {
-    const auto* r = std::any_cast<routing::BattleResultReport>(&data);
-    value = r ? r->value : -1;
-    seat = r ? r->seat : -1;
+    // As the round result view reads it: the record is the only argument.
+    const auto* args = std::any_cast<ui::ViewArgs>(&data);
+    const auto* r = args && args->size() == 1 ? std::any_cast<RoundResultData>(&(*args)[0]) : nullptr;
+    value = r ? r->reasonKey : -1;
+    seat = r ? r->number : -1;
   }
   int value = -2;
   int seat = -2;
@@ -271,6 +274,7 @@ TEST_F(RoundFlowTest, TheBattleEndOpensTheResultViewAfterTheDelayUnlessTheBattle
 
   flowState_ = "Battle";
   info_.SetSeat(4);
+  info_.SetMode(2);
   end = std::make_unique<net::BattleMessage1009>();
   end->Data.Field1.SetValue(6);
   client_.Dispatch(std::move(end));

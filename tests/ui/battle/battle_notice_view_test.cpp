@@ -6,6 +6,8 @@
 #include "BattleHudFixture.h"
 #include "ui/battle/BattleHudViews.h"
 #include "ui/battle/BattleNoticeHints.h"
+#include "config/ConfigTables.h"
+#include "config/tables/setup_tables.gen.h"
 #include "ui/battle/BattleNoticeView.h"
 #include "ui/panels/hints/HintHandlers.h"
 
@@ -255,6 +257,26 @@ TEST_F(NoticeViewTest, TheBattleHintPresenterPicksTheHintOfTheKind) {
   r.flag = 0;
   BattleNotice::Present(r, 1);
   EXPECT_EQ(hints->Ids(), std::vector<int>{33});
+}
+
+TEST_F(NoticeViewTest, AKindTenNoticeCarriesBothOfItsValues) {
+  auto table = std::make_shared<config::HintTable>();
+  config::HintRow row;
+  row.SetId(26);
+  table->SetRows({row});
+  auto previous = config::ConfigTables::GetHintTable();
+  config::ConfigTables::SetHintTable(table);
+  battle::BattleHintRequest r;
+  r.kind = 2;
+  r.code = 10;
+  r.value = 4.0f;     // the counted value
+  r.duration = 7.5f;  // the second value
+  BattleNotice::Present(r, 1);
+  config::ConfigTables::SetHintTable(previous);
+  ASSERT_EQ(hints->Ids(), std::vector<int>{26});
+  const auto& shown = dynamic_cast<const DynamicTextEntityData&>(*hints->shown[0]);
+  EXPECT_FLOAT_EQ(shown.Value, 4.0f);
+  EXPECT_FLOAT_EQ(shown.SecondValue, 7.5f);
 }
 
 }  // namespace

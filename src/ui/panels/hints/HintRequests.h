@@ -71,6 +71,8 @@ struct NormalTextEntityData final : HintRequestOf<NormalTextEntityData, HintKind
 /// A number counted down beside a text; the text may end with a format marker.
 struct DynamicTextEntityData final : HintRequestOf<DynamicTextEntityData, HintKind::DynamicText> {
   float Value = 0;
+  /// A second value some notices carry beside the counted one (0 for none).
+  float SecondValue = 0;
   std::string Text;
 };
 

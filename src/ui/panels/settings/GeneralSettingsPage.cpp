@@ -196,8 +196,9 @@ void GeneralSettingsPage::RefreshAccount(bool firstTime) {
   int labelId = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), labelId);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || labelId < 0) {
-    // The id comes from the server: anything but decimal digits shows no label.
-    Log::Error("general settings: the account label id '" + digits + "' is not a number");
+    // The id comes from the server: anything but decimal digits shows no
+    // label, and only a text that is there but no number is a fault.
+    if (!digits.empty()) Log::Error("general settings: the account label id '" + digits + "' is not a number");
     if (auto text = label->gameObject()->GetComponent<engine::Text>()) text->SetText("");
   } else {
     engine::Ref<LocalizedText> localized = label->gameObject()->GetComponent<LocalizedText>();

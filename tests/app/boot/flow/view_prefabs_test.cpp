@@ -130,5 +130,26 @@ TEST_F(ViewPrefabs, TheEndScreensSideSwitchIsReadFromItsPrefab) {
   EXPECT_TRUE(view->sideSwitch()->second->activeSelf());
 }
 
+// The settings screen and the screens after a match find every part they bind
+// in their prefabs (a missing one is logged, not thrown).
+TEST_F(ViewPrefabs, TheSettingsAndResultScreensFindEveryPartTheyBind) {
+  const struct {
+    int id;
+    ui::ViewArgs args;
+  } screens[] = {{1, {}}, {26, {}}, {27, {}}, {29, {}}, {31, {2}}};
+  for (const auto& screen : screens) {
+    kestrel::testing::LogCapture log;
+    try {
+      ui::ViewCommands::Open(screen.id, 5, screen.args);
+    } catch (const std::exception&) {
+      // Shown without their records: only the binding matters here.
+    }
+    for (const char* missing : {"no child", "no result panel", "no image on"}) {
+      EXPECT_EQ(log.Count(engine::LogType::Error, missing), 0u) << screen.id << ": " << log.Dump();
+    }
+    ui::ViewCommands::Close(screen.id);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::app

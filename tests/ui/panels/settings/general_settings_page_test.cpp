@@ -182,6 +182,11 @@ TEST_F(GeneralPage, TheNamedFlowStateHidesTheAccountsAndALabelThatIsNoNumberShow
   page->RefreshAccount(false);
   EXPECT_TRUE(Option(Page::kAccountPath)->activeSelf());
   EXPECT_EQ(log.Count("is not a number"), 1u);
+  // A server that sends no label: none shown, and nothing wrong.
+  session::PlayerData::GetInstance().SetLabelTextId("");
+  page->RefreshAccount(false);
+  EXPECT_EQ(log.Count("is not a number"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
 }
 
 TEST_F(GeneralPage, TheHelpButtonsShowTheirTipsAndHidingThePageHidesTheTip) {

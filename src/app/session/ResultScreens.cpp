@@ -1,0 +1,24 @@
+#include "app/session/ResultScreens.h"
+
+#include "ui/ViewManager.h"
+#include "ui/battle/BuffOverlay.h"
+#include "ui/result/BattleEndView.h"
+#include "ui/result/MatchResultView.h"
+
+namespace kestrel::app {
+
+bool ResultScreens::Continue() {
+  ui::BattleEndView* end = ui::ViewManager::GetInstance().GetView<ui::BattleEndView>();
+  if (!end || !end->IsVisible()) return false;
+  end->OnContinue();
+  return true;
+}
+
+bool ResultScreens::Leave() {
+  ui::MatchResultView* result = ui::ViewManager::GetInstance().GetView<ui::MatchResultView>();
+  if (!result || !result->IsVisible()) return false;
+  result->Close();
+  return true;
+}
+
+}  // namespace kestrel::app

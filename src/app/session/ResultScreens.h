@@ -1,0 +1,16 @@
+#pragma once
+// The player's taps on the screens after a match, for a run without a player
+// (the host program): the battle end view's continue button, which leads on
+// to the match result pages, and leaving those pages for the lobby. Main
+// thread only.
+
+namespace kestrel::app {
+
+struct ResultScreens {
+  /// Presses the battle end view's continue button; false while the view is not up.
+  static bool Continue();
+  /// Leaves the match result pages; false while they are not up.
+  static bool Leave();
+};
+
+}  // namespace kestrel::app
