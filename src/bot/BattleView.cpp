@@ -1,5 +1,9 @@
 #include "bot/BattleView.h"
 
+#include <iterator>
+#include <string>
+#include <string_view>
+
 #include "battle/BattleContext.h"
 #include "battle/session/BattleAgents.h"
 #include "battle/session/BattleSession.h"
@@ -10,8 +14,65 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/weapons/WeaponController.h"
 #include "character/core/WeaponItem.h"
+#include "character/items/ThrownProjectileControllers.h"
+#include "character/operations/AgentOperation.h"
+#include "character/operations/PanelOperation.h"
+#include "engine/Player.h"
 
 namespace kestrel::bot {
+
+namespace {
+
+/// Where the control view lays out the agent's operation kinds: its screen slot of each kind ("Slot<n>").
+constexpr int kScreenSlotOfKind[] = {0, 2, 3, 4, 1};
+constexpr const char* kControlView = "BattleControlView";
+
+engine::Ref<engine::GameObject> FindNamed(const engine::Ref<engine::Transform>& t, std::string_view name) {
+  if (!t) return nullptr;
+  if (t->gameObject()->name() == name) return t->gameObject();
+  for (const engine::Ref<engine::Transform>& child : t->children())
+    if (engine::Ref<engine::GameObject> found = FindNamed(child, name)) return found;
+  return nullptr;
+}
+
+/// The first object whose name starts with the prefix (an instance of the prefab of that name), depth first.
+engine::Ref<engine::GameObject> FindInstance(const engine::Ref<engine::Transform>& t, std::string_view prefix) {
+  if (!t) return nullptr;
+  if (t->gameObject()->name().starts_with(prefix)) return t->gameObject();
+  for (const engine::Ref<engine::Transform>& child : t->children())
+    if (engine::Ref<engine::GameObject> found = FindInstance(child, prefix)) return found;
+  return nullptr;
+}
+
+/// The control view on the screen; null while none is shown.
+engine::Ref<engine::GameObject> ShownControlView() {
+  for (const engine::Ref<engine::GameObject>& root : engine::Player::Current().GetRootGameObjects()) {
+    engine::Ref<engine::GameObject> view = root ? FindInstance(root->transform(), kControlView) : nullptr;
+    if (view && view->activeInHierarchy()) return view;
+  }
+  return nullptr;
+}
+
+/// The control view's button of an operation kind; null when it shows none.
+engine::Ref<engine::GameObject> ScreenButton(const engine::Ref<engine::GameObject>& view, int kind) {
+  if (!view || kind < 0 || kind >= static_cast<int>(std::size(kScreenSlotOfKind))) return nullptr;
+  engine::Ref<engine::GameObject> button = FindNamed(view->transform(), "Slot" + std::to_string(kScreenSlotOfKind[kind]));
+  return button && button->activeInHierarchy() ? button : nullptr;
+}
+
+/// The item controller behind the panel's button of a kind.
+character::EquipmentController* PanelController(const character::LocalCharacterAgent& agent, int kind) {
+  auto* shown = dynamic_cast<character::PanelOperation*>(agent.GetOperation(kind));
+  auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+  return item ? item->GetController() : nullptr;
+}
+
+bool IsDevice(const character::EquipmentController* controller) {
+  return dynamic_cast<const character::PlaceableDeviceController*>(controller) ||
+         dynamic_cast<const character::DeployableToolController*>(controller);
+}
+
+}  // namespace
 
 BotView ObserveLocalCharacter() {
   BotView view;
@@ -34,9 +95,22 @@ BotView ObserveLocalCharacter() {
     if (&held->GetItem() == c->GetLoadoutEquipment2()) view.heldSlot = 2;
   }
   for (const auto& [slot, controller] : local->GetEquipmentControllers()) {
-    if (dynamic_cast<character::PlaceableDeviceController*>(controller) ||
-        dynamic_cast<character::DeployableToolController*>(controller))
-      view.hasDevice = true;
+    if (IsDevice(controller)) view.hasDevice = true;
+  }
+  // The buttons the operation panel shows for the throwable and the device, as the screen has them.
+  engine::Ref<engine::GameObject> screen;
+  bool looked = false;
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    character::EquipmentController* controller = PanelController(*local, kind);
+    const bool thrown = dynamic_cast<character::ThrownProjectileController*>(controller) != nullptr;
+    const bool device = IsDevice(controller);
+    if (!thrown && !device) continue;
+    if (!looked) {
+      screen = ShownControlView();
+      looked = true;
+    }
+    if (thrown && !view.throwButton) view.throwButton = ScreenButton(screen, kind);
+    if (device && !view.deviceButton) view.deviceButton = ScreenButton(screen, kind);
   }
   return view;
 }

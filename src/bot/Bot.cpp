@@ -98,6 +98,36 @@ void Bot::Trigger(bool down) {
   if (down) ++stats_.triggerPulls;
 }
 
+void Bot::PressButton(const engine::Ref<engine::GameObject>& button) {
+  LiftButton();
+  buttonPointer_ = {};
+  buttonPointer_.pointerId = kButtonFinger;
+  engine::EventSystem::PointerDown(button, buttonPointer_);
+  pressedButton_ = button;
+  ++stats_.buttonPresses;
+}
+
+void Bot::LiftButton() {
+  if (!pressedButton_) return;
+  // A button that went away while pressed gets no release (nothing is left to take it).
+  if (pressedButton_->activeInHierarchy()) engine::EventSystem::PointerUp(pressedButton_, buttonPointer_);
+  pressedButton_ = nullptr;
+}
+
+bool Bot::HoldButton(const engine::Ref<engine::GameObject>& button, const char* what) {
+  if (!pressed_) {
+    pressed_ = true;
+    if (!button || !button->activeInHierarchy()) {
+      ++stats_.stepsSkipped;
+      Log::Info(std::string("bot: the operation panel shows no ") + what + " button; the step is skipped");
+      return true;
+    }
+    PressButton(button);
+  }
+  if (pressedButton_ && elapsed_ >= hold_) LiftButton();
+  return false;
+}
+
 void Bot::Look(float yawDegrees, float pitchDegrees) { look_ = {yawDegrees, pitchDegrees}; }
 
 void Bot::ApplyLook() {
@@ -137,6 +167,7 @@ void Bot::ReleaseAll() {
   for (int k : held_) Input::SetKey(k, false);
   held_.clear();
   Trigger(false);
+  LiftButton();
   Input::SetAxis("Horizontal", 0);
   Input::SetAxis("Vertical", 0);
   look_ = {};
@@ -194,7 +225,8 @@ void Bot::Play(const BotView& view, float deltaTime) {
   Hold(key::LeftShift, false);
   Hold(key::CapsLock, false);
   Trigger(false);
-  for (int k : {key::F, key::X}) Hold(k, false);
+  LiftButton();
+  Hold(key::F, false);
   ++index_;
   started_ = false;
   if (Finished()) Log::Info("bot: the plan '" + plan_.name + "' is done");
@@ -273,8 +305,8 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       }
       return false;
     case StepKind::Throw:
-      Trigger(elapsed_ < hold_);
-      return false;
+      // The throwable's button on the operation panel: held, then let go.
+      return HoldButton(view.throwButton, "throwable");
     case StepKind::Crouch:
     case StepKind::Stand:
       // The stance key crouches a standing character and stands a crouching one.
@@ -309,9 +341,7 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
         }
         return true;
       }
-      pressed_ = true;
-      Hold(key::X, elapsed_ < hold_);
-      return false;
+      return HoldButton(view.deviceButton, "device");
   }
   return true;
 }

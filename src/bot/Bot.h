@@ -3,7 +3,8 @@
 // sets the engine's input from its plan, the way a person's fingers would
 // (the movement axes and their mode keys, the look axes with the cursor
 // locked and the same turn as a finger on the look pad, the left mouse
-// button for the trigger, the wheel for the sight, keys for the rest). It never
+// button for the trigger, the wheel for the sight, a finger on the operation
+// panel's buttons for a throw or a placement, keys for the rest). It never
 // calls the game: whatever reads the engine input turns it into play. The
 // times of each step vary by a seeded generator, so one seed gives one input
 // sequence. Main thread only.
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "bot/BotPlan.h"
+#include "engine/GameObject.h"
 #include "engine/Vector.h"
+#include "engine/ui/EventSystem.h"
 
 namespace kestrel::bot {
 
@@ -32,6 +35,10 @@ struct BotView {
   int heldSlot = 0;
   /// The loadout has a placeable device.
   bool hasDevice = false;
+  /// The operation panel's buttons on the screen for the loadout's throwable and for its device;
+  /// null while the panel shows none.
+  engine::Ref<engine::GameObject> throwButton;
+  engine::Ref<engine::GameObject> deviceButton;
 };
 
 /// What the bot did so far.
@@ -41,6 +48,7 @@ struct BotStats {
   int stepsSkipped = 0;
   int keyPresses = 0;
   int triggerPulls = 0;
+  int buttonPresses = 0;
 };
 
 class Bot {
@@ -52,6 +60,8 @@ class Bot {
   /// A turn is also a drag over the look pad: this many pixels per degree, by this finger.
   static constexpr float kLookPadPixelsPerDegree = 4;
   static constexpr int kLookFinger = 1;
+  /// The finger that presses the operation panel's buttons.
+  static constexpr int kButtonFinger = 2;
 
   Bot(BotPlan plan, uint64_t seed);
   Bot(const Bot&) = delete;
@@ -79,6 +89,12 @@ class Bot {
   void Press(int key);
   void Hold(int key, bool down);
   void Trigger(bool down);
+  /// A finger on an operation button: down (once per step) and up after the step's hold; the up over the
+  /// pressed button is its click.
+  void PressButton(const engine::Ref<engine::GameObject>& button);
+  void LiftButton();
+  /// Presses the button for the step's hold; a missing button skips the step (logged once).
+  bool HoldButton(const engine::Ref<engine::GameObject>& button, const char* what);
 
   BotPlan plan_;
   uint64_t state_;
@@ -100,6 +116,8 @@ class Bot {
   std::vector<int> taps_;  // pressed last frame, released this one
   std::set<int> held_;
   bool trigger_ = false;
+  engine::Ref<engine::GameObject> pressedButton_;
+  engine::PointerEventData buttonPointer_;
 };
 
 }  // namespace kestrel::bot

@@ -10,10 +10,11 @@
 // [x, y, z] until within "tolerance" degrees; "sight" raises the sight), "fire"
 // ("bursts" of "burst" seconds with "pause" between; "until": "empty" stops
 // at an empty magazine), "reload" ("until": "full"), "switch" (to "slot" 1 or
-// 2), "throw" (hold the trigger "hold" seconds with the throwable in hand),
-// "crouch", "stand", "jump", "lean" ("side": left, right or none), "interact"
-// (hold the use key "hold" seconds), "place" (hold the device key "hold"
-// seconds; "requires": "device" skips it when the loadout has none).
+// 2), "throw" (a finger on the throwable's operation button for "hold"
+// seconds), "crouch", "stand", "jump", "lean" ("side": left, right or none),
+// "interact" (hold the use key "hold" seconds), "place" (a finger on the
+// device's operation button for "hold" seconds; "requires": "device" skips it
+// when the loadout has none). A step whose button the screen does not show is skipped.
 // "seconds" bounds every step; "jitter" (a fraction) varies the times by the seed.
 
 #include <optional>

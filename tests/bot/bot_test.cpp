@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "bot/Bot.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "support/FrameDriver.h"
@@ -203,6 +205,53 @@ TEST(Bot, WaitsWithoutACharacterAndSkipsWhatItNeedsNot) {
   EXPECT_TRUE(run.bot.Finished());
   EXPECT_EQ(run.bot.Stats().stepsSkipped, 1);
   EXPECT_EQ(run.bot.Stats().keyPresses, 1);
+}
+
+// An operation button as the screen has it: it hears the finger's down, up and click, with the frame of each.
+class ButtonProbe : public engine::Behaviour,
+                    public engine::IPointerDownHandler,
+                    public engine::IPointerUpHandler,
+                    public engine::IPointerClickHandler {
+ public:
+  void OnPointerDown(engine::PointerEventData& e) override {
+    down = engine::Time::frameCount();
+    finger = e.pointerId;
+  }
+  void OnPointerUp(engine::PointerEventData&) override { up = engine::Time::frameCount(); }
+  void OnPointerClick(engine::PointerEventData&) override { ++clicks; }
+  int down = -1, up = -1, clicks = 0, finger = -1;
+};
+
+TEST(Bot, ThrowsAndPlacesWithAFingerOnTheOperationButtonsItSees) {
+  BotRun run(Parse(R"({"jitter": 0, "steps": [{"do": "throw", "hold": 0.5, "seconds": 1},
+      {"do": "place", "requires": "device", "hold": 0.2, "seconds": 0.5},
+      {"do": "throw", "hold": 0.5, "seconds": 1}]})"),
+             1);
+  auto throwObject = engine::GameObject::Create("Slot2");
+  auto deviceObject = engine::GameObject::Create("Slot3");
+  auto throwButton = throwObject->AddComponent<ButtonProbe>();
+  auto deviceButton = deviceObject->AddComponent<ButtonProbe>();
+  run.view.throwButton = throwObject;
+  run.view.hasDevice = true;
+  run.view.deviceButton = deviceObject;
+  run.Run(10);
+  ASSERT_GE(throwButton->down, 0) << "the throw pressed the throwable's button";
+  EXPECT_EQ(throwButton->up, -1) << "held for the step's hold";
+  EXPECT_EQ(throwButton->finger, Bot::kButtonFinger);
+  run.Run(36);
+  EXPECT_EQ(throwButton->clicks, 1) << "let go over the button: a click";
+  EXPECT_NEAR(throwButton->up - throwButton->down, 15, 1) << "half a second at 30 frames";
+  EXPECT_EQ(deviceButton->clicks, 1) << "the place step pressed the device's button";
+  EXPECT_EQ(run.bot.Stats().buttonPresses, 2);
+
+  // The second throw sees no button on the screen: skipped, nothing pressed.
+  run.view.throwButton = nullptr;
+  run.Run(40);
+  EXPECT_TRUE(run.bot.Finished());
+  EXPECT_EQ(run.bot.Stats().stepsSkipped, 1);
+  EXPECT_EQ(throwButton->clicks, 1);
+  engine::Object::DestroyImmediate(throwObject.get());
+  engine::Object::DestroyImmediate(deviceObject.get());
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ class LocalAgentWorld : public AgentWorld {
   void ResetLook() {
     battle::InputState::GetInstance().LookDelta = {};
     c_->SetLookRotation(engine::Quaternion::identity());
+    c_->SetAimOffset(engine::Quaternion::identity());
   }
   static float Signed(float a) { return a > 180 ? a - 360 : a; }
   std::string Current() const {

@@ -428,11 +428,12 @@ TEST(LookClampTest, TheAngleStaysWithinTheRangeAroundTheCentre) {
     EXPECT_NEAR(LocalCharacterAgent::ClampAngleAround(k[0], k[1], k[2]), k[3], 1e-4f) << k[0] << " " << k[1];
 }
 
+// The look turns the aim offset within the look frame.
 float Pitch(const Character& c) {
-  const float x = c.GetLookRotation().eulerAngles().x;
+  const float x = c.GetAimOffsetAngles().x;
   return x > 180 ? x - 360 : x;
 }
-float Yaw(const Character& c) { return c.GetLookRotation().eulerAngles().y; }
+float Yaw(const Character& c) { return c.GetAimOffsetAngles().y; }
 
 TEST_F(LocalAgentMovementTest, LookTurnsFreelyStopsAtThePitchLimitsAndSkipsNaN) {
   battle::InputState& in = battle::InputState::GetInstance();
@@ -451,7 +452,7 @@ TEST_F(LocalAgentMovementTest, LookTurnsFreelyStopsAtThePitchLimitsAndSkipsNaN) 
   agent_->ApplyLook();
   EXPECT_NEAR(-Pitch(*c_), agent_->GetLookLimits().x, 1e-3f);
   // A not-a-number input leaves the rotation as it is.
-  const engine::Quaternion before = c_->GetLookRotation();
+  const engine::Quaternion before = c_->GetAimRotationA();
   for (LocalCharacterAgent::LookDriver d :
        {LocalCharacterAgent::LookDriver::kFree, LocalCharacterAgent::LookDriver::kLimited,
         LocalCharacterAgent::LookDriver::kClamped, LocalCharacterAgent::LookDriver::kAnchor}) {
@@ -462,7 +463,7 @@ TEST_F(LocalAgentMovementTest, LookTurnsFreelyStopsAtThePitchLimitsAndSkipsNaN) 
       case LocalCharacterAgent::LookDriver::kClamped: agent_->ApplyLookWithRoomTest(); break;
       default: agent_->ApplyLookSettingsSector(); break;
     }
-    EXPECT_NEAR(std::fabs(engine::Quaternion::Dot(c_->GetLookRotation(), before)), 1, 1e-6f);
+    EXPECT_NEAR(std::fabs(engine::Quaternion::Dot(c_->GetAimRotationA(), before)), 1, 1e-6f);
   }
   // No input: nothing applied this frame.
   in.LookDelta = {};

@@ -291,8 +291,8 @@ TEST_F(LoadoutTables, PermissionAnswers) {
   EXPECT_FALSE(AnswerPermission(15, idle, LayerRowOf(layer, 4)));
   EXPECT_EQ(LayerRowOf(layer, 77), nullptr);
   kestrel::testing::LogCapture log;
-  // The sample grenade (1002) has no motion rows.
-  EXPECT_TRUE(MotionLayer(ConfigTables::GetConfigTable12().get(), ConfigTables::GetConfigTable59().get(), 1002).empty());
+  // The sample pistol (1003) has no motion rows.
+  EXPECT_TRUE(MotionLayer(ConfigTables::GetConfigTable12().get(), ConfigTables::GetConfigTable59().get(), 1003).empty());
   EXPECT_EQ(log.Errors(), 1u);
 
   EXPECT_EQ(BlockedHintId(ConfigTables::GetConfigTable59().get(), 3), 421);

@@ -6,6 +6,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -158,16 +159,29 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_GE(Session().GetLocalAgentFrames(), 30u) << "the session's update runs the local agent";
   EXPECT_EQ(agent_->GetFrameCount(), Session().GetLocalAgentFrames());
 
-  // Walk forward and turn.
+  // Walk forward.
   const engine::Vector3 start = Own().GetPosition();
   Input::SetAxis("Vertical", 1);
-  Input::SetAxis("Mouse X", 3);
   Frames(60);
   Input::SetAxis("Vertical", 0);
-  Input::SetAxis("Mouse X", 0);
   Frames(5);
   const engine::Vector3 walked = Own().GetPosition();
   EXPECT_GT((walked - start).magnitude(), 1.0f) << "the stick moved the character";
+  // Turn a quarter to the right (the look axes times 2 are degrees a frame): the view and the aim turn,
+  // and forward is now along +x.
+  Input::SetAxis("Mouse X", 0.75f);
+  Frames(60);
+  Input::SetAxis("Mouse X", 0);
+  Frames(2);
+  EXPECT_NEAR(Own().GetViewRotation().eulerAngles().y, 90, 1) << "the look turned the view";
+  EXPECT_NEAR(Own().GetAimAngles().y, 90, 1) << "and the aim with it";
+  Input::SetAxis("Vertical", 1);
+  Frames(30);
+  Input::SetAxis("Vertical", 0);
+  Frames(5);
+  const engine::Vector3 turned = Own().GetPosition();
+  EXPECT_GT(turned.x - walked.x, 0.5f) << "forward follows the view";
+  EXPECT_LT(std::abs(turned.z - walked.z), 0.2f);
 
   // Aim with the wheel, fire a burst, lower the aim.
   auto* weapon = dynamic_cast<character::WeaponItem*>(&rifle->GetItem());
@@ -203,7 +217,8 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_NE(crouched, 1) << "C crouches";
   EXPECT_EQ(agent_->GetMotionState(), 1) << "C again stands";
 
-  // What left on the battle channel, as the peer decoded it, by kind.
+  // What left on the battle channel, as the peer decoded it, by kind (once the last report has arrived).
+  server_.Of<net::BattleMessage3>(2);
   const std::map<uint32_t, int> ids = Decoded();
   const auto count = [&ids](uint32_t id) { return ids.count(id) ? ids.at(id) : 0; };
   std::string seen;

@@ -293,7 +293,7 @@ void Wiring::Install() {
   engine::AnimatorControllerFile::RegisterReader();
   // Characters make their items by class stem and their views through the presentation.
   character::RegisterItemKinds();
-  // No control view opens in the headless client: the local agent reads the engine's keys, axes and mouse itself.
+  // No touches reach the control view headless: the local agent reads the engine's keys, axes and mouse itself.
   character::LocalCharacterAgent::SetEditorKeyboardEnabled(true);
   world::RegisterSceneItemTools();
   world::RegisterVolumeSensorItem();

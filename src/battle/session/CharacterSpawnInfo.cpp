@@ -1,5 +1,7 @@
 #include "battle/session/CharacterSpawnInfo.h"
 
+#include <cmath>
+
 #include "battle/ports/Texts.h"
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
@@ -96,7 +98,15 @@ engine::Vector3 CharacterSpawnInfo::GetSpawnPosition() const {
 
 engine::Quaternion CharacterSpawnInfo::GetSpawnRotation() const {
   const auto& r = record_.Field7.Rotation;
-  return engine::Quaternion(r.X, r.Y, r.Z, r.W);
+  const float length = std::sqrt(r.X * r.X + r.Y * r.Y + r.Z * r.Z + r.W * r.W);
+  // A record without a rotation (all zero) or a broken one would zero every rotation composed with it
+  // (the character's aim and view never turn): it faces the default way instead.
+  if (!std::isfinite(length) || length < 1e-4f) {
+    Log::WarningFormat("spawn info: player {0} has no usable spawn rotation; it faces the default way",
+                       static_cast<int>(record_.Field3.Value()));
+    return engine::Quaternion::identity();
+  }
+  return engine::Quaternion(r.X / length, r.Y / length, r.Z / length, r.W / length);
 }
 
 std::string CharacterSpawnInfo::GetDisplayName() const {

@@ -98,7 +98,7 @@ bool LocalCharacterAgent::HasRoomAtYaw(float yaw) const {
 
 float LocalCharacterAgent::GetUpwardPitch() const {
   const Character* c = GetCharacterRef();
-  return c ? Signed(-c->GetLookRotation().eulerAngles().x) : 0.0f;
+  return c ? Signed(-c->GetAimAngles().x) : 0.0f;
 }
 
 void LocalCharacterAgent::DriveLook(LookDriver driver) {
@@ -116,30 +116,30 @@ void LocalCharacterAgent::DriveLook(LookDriver driver) {
     if (!settingsSector) lookInput_ = {};
     return;
   }
-  const engine::Vector3 e = c->GetLookRotation().eulerAngles();
+  // The look turns the aim offset (yaw and pitch within the look frame), so the aim, the view yaw the
+  // movement follows and the pose the peers see all turn with it; the sectors are about the frame's 0.
+  const engine::Vector3 e = c->GetAimOffsetAngles();
   const float p = Signed(e.x);
   const float pitch = -std::clamp(-(p - delta.y), lookLimits_.x, lookLimits_.y);
-  const float body = c->GetRotation().eulerAngles().y;
-  const float relative = engine::Mathf::Repeat(e.y - body + delta.x, 360);
+  const float turned = engine::Mathf::Repeat(e.y + delta.x, 360);
   float yaw = e.y + delta.x;
   switch (driver) {
     case LookDriver::kLimited:
     case LookDriver::kLimitedAlt:
-      yaw = body + ClampAngleAround(relative, 0, 90);
+      yaw = ClampAngleAround(turned, 0, 90);
       break;
-    case LookDriver::kClamped: {
-      const float current = engine::Mathf::Repeat(e.y - body, 360);
-      yaw = body + ClampAngleAround(HasRoomAtYaw(relative) ? relative : current, 0, 89);
+    case LookDriver::kClamped:
+      yaw = ClampAngleAround(HasRoomAtYaw(turned) ? turned : e.y, 0, 89);
       break;
-    }
     case LookDriver::kAnchor:
-      yaw = body + ClampAngleAround(relative, 0, Values().AnchorLookAngle);
+      yaw = ClampAngleAround(turned, 0, Values().AnchorLookAngle);
       break;
     default:
       break;
   }
   if (!Finite(pitch) || !Finite(yaw) || !Finite(e.y)) return;
-  commander->SetLookRotationTarget(engine::Quaternion::Euler(pitch, yaw, 0));
+  const engine::Quaternion aim = engine::Quaternion::Euler(pitch, yaw, 0);
+  commander->SetAimRotationB(aim.x, aim.y, aim.z, aim.w);
   if (!settingsSector) lookInput_ = delta;
 }
 

@@ -20,50 +20,68 @@ ItemSlotOperation::ItemSlotOperation(LocalCharacterAgent& agent, const Operation
     Log::ErrorFormat("ItemSlotOperation: the description of slot {0} has no item", description.slot);
     return;
   }
+  operationNumber_ = description.operationNumber;
+  operationValue_ = description.operationValue;
   const Character* c = agent.GetCharacterRef();
   if (c && item == c->GetLoadoutEquipment1()) {
-    controller_ = agent.GetPrimarySlotController();
+    loadoutSlot_ = 1;
   } else if (c && item == c->GetLoadoutEquipment2()) {
-    controller_ = agent.GetAlternateSlotController();
+    loadoutSlot_ = 2;
   } else {
     controller_ = agent.CreateController(*item);
+    if (controller_) controller_->BindOperation(operationNumber_, operationValue_);
+    return;
   }
-  if (controller_) controller_->BindOperation(description.operationNumber, description.operationValue);
+  GetController();
+}
+
+EquipmentController* ItemSlotOperation::GetController() const {
+  if (controller_ || loadoutSlot_ == 0) return controller_;
+  // The agent makes its slot controllers at its first frame in the started battle, which may come after
+  // the panel's buttons.
+  controller_ = loadoutSlot_ == 1 ? agent_.GetPrimarySlotController() : agent_.GetAlternateSlotController();
+  if (controller_) controller_->BindOperation(operationNumber_, operationValue_);
+  return controller_;
 }
 
 int32_t ItemSlotOperation::GetOperationId() const {
-  const ItemUseBinding* binding = controller_ ? controller_->GetStateSlotB() : nullptr;
+  EquipmentController* controller = GetController();
+  const ItemUseBinding* binding = controller ? controller->GetStateSlotB() : nullptr;
   return binding ? binding->GetOperationId() : AgentOperation::GetOperationId();
 }
 
-int32_t ItemSlotOperation::GetShownCount() const { return controller_ ? controller_->GetItem().GetUseCount() : 0; }
+int32_t ItemSlotOperation::GetShownCount() const {
+  EquipmentController* controller = GetController();
+  return controller ? controller->GetItem().GetUseCount() : 0;
+}
 
 void ItemSlotOperation::Press() {
-  if (ItemUseBinding* binding = controller_ ? controller_->GetStateSlotB() : nullptr) binding->Trigger();
+  EquipmentController* controller = GetController();
+  if (ItemUseBinding* binding = controller ? controller->GetStateSlotB() : nullptr) binding->Trigger();
 }
 
 void ItemSlotOperation::OnTriggerEnter(const std::any& collider) {
-  if (controller_) controller_->OnTriggerEnter(collider);
+  if (EquipmentController* controller = GetController()) controller->OnTriggerEnter(collider);
 }
 
 void ItemSlotOperation::OnTriggerExit(const std::any& collider) {
-  if (controller_) controller_->OnTriggerExit(collider);
+  if (EquipmentController* controller = GetController()) controller->OnTriggerExit(collider);
 }
 
 void ItemSlotOperation::OnContactEnter(const std::any& collider) {
-  if (controller_) controller_->OnContactEnter(collider);
+  if (EquipmentController* controller = GetController()) controller->OnContactEnter(collider);
 }
 
 void ItemSlotOperation::OnContactExit(const std::any& collider) {
-  if (controller_) controller_->OnContactExit(collider);
+  if (EquipmentController* controller = GetController()) controller->OnContactExit(collider);
 }
 
 void ItemSlotOperation::SendUse(int32_t value) {
-  if (controller_) ToolController(agent_, controller_->GetItem()).SendUse(value);
+  if (EquipmentController* controller = GetController()) ToolController(agent_, controller->GetItem()).SendUse(value);
 }
 
 void ItemContactSlotOperation::Press() {
-  if (!controller_) return;
+  if (!GetController()) return;
   if (controller_->GetStateSlotB()) {
     ItemSlotOperation::Press();
     return;
@@ -77,12 +95,17 @@ namespace {
 TimeWindow WindowOf(const engine::Vector2* v) { return v ? TimeWindow{v->x, v->y} : TimeWindow{}; }
 }  // namespace
 
-bool ItemWindowSlotOperation::IsShownUsable() const { return controller_ && controller_->CheckMotionStateAllowed(); }
+bool ItemWindowSlotOperation::IsShownUsable() const {
+  EquipmentController* controller = GetController();
+  return controller && controller->CheckMotionStateAllowed();
+}
 engine::Vector2* ItemWindowSlotOperation::GetEffectWindowRef() const {
-  return controller_ ? &controller_->GetWindowARef() : nullptr;
+  EquipmentController* controller = GetController();
+  return controller ? &controller->GetWindowARef() : nullptr;
 }
 engine::Vector2* ItemWindowSlotOperation::GetCooldownWindowRef() const {
-  return controller_ ? &controller_->GetWindowBRef() : nullptr;
+  EquipmentController* controller = GetController();
+  return controller ? &controller->GetWindowBRef() : nullptr;
 }
 TimeWindow ItemWindowSlotOperation::GetShownEffectWindow() const { return WindowOf(GetEffectWindowRef()); }
 TimeWindow ItemWindowSlotOperation::GetShownCooldownWindow() const { return WindowOf(GetCooldownWindowRef()); }

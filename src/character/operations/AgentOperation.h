@@ -111,7 +111,8 @@ struct OperationSlotDescription {
 /// It also passes contacts and count commands on to the controller.
 class ItemSlotOperation : public AgentOperation {
  public:
-  EquipmentController* GetController() const { return controller_; }
+  /// A loadout item's button made before the agent's slot controllers finds its controller once they exist.
+  EquipmentController* GetController() const;
 
   /// The use binding's operation; its own without a binding.
   int32_t GetOperationId() const override;
@@ -129,7 +130,13 @@ class ItemSlotOperation : public AgentOperation {
  protected:
   /// A description without an item is logged; the button then has no controller.
   ItemSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description);
-  EquipmentController* controller_ = nullptr;
+  mutable EquipmentController* controller_ = nullptr;
+
+ private:
+  /// 1 or 2: the loadout item whose slot controller the button waits for; 0 for another item.
+  int loadoutSlot_ = 0;
+  int32_t operationNumber_ = 0;
+  int64_t operationValue_ = 0;
 };
 
 /// The button of a loadout item: its controller is the agent's slot

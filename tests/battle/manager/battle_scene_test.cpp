@@ -45,6 +45,12 @@ TEST_F(BattleSceneTest, TheScenesManagerReplacesTheStandInAndFindsItsRig) {
   ASSERT_TRUE(manager->mainCamera);
   EXPECT_EQ(manager->mainCamera->gameObject()->name(), "MainCamera");
   EXPECT_TRUE(manager->secondCamera);
+  // The killer portrait's camera, and the rig's fade and overlay materials (rows of the screen material table).
+  ASSERT_TRUE(manager->captureCamera);
+  EXPECT_FALSE(manager->captureCamera->enabled()) << "it renders only for a portrait";
+  for (int32_t id : {manager->cameraRoot->fadeMaterial, manager->cameraRoot->overlayAMaterial,
+                     manager->cameraRoot->overlayBMaterial, manager->cameraRoot->overlayABMaterial})
+    EXPECT_GT(id, 0);
 
   manager->Setup();
   for (const char* part : {BattleManager::kBindingPart, BattleManager::kFlashPart, BattleManager::kBackdropPart,

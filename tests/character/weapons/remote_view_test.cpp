@@ -211,8 +211,9 @@ TEST_F(RemoteView, TheWatchStateAnswersFromItsOwnRowWithItsDefaults) {
   EXPECT_TRUE(watch.GetRule20());
   EXPECT_TRUE(watch.GetRuleDefault());
   EXPECT_FALSE(watch.GetRule17());
-  // The two answers its table has no column for are not the row's: they are a plain state's.
+  // The two answers its table has no column for are not the row's: they are a plain state's of the same item.
   SimpleActionState plain;
+  plain.SetController(watch.GetController());
   EXPECT_EQ(watch.GetRule13(), plain.GetRule13());
   EXPECT_EQ(watch.GetRule21(), plain.GetRule21());
 }

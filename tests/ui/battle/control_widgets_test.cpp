@@ -253,10 +253,6 @@ TEST_F(ControlWidgetsInBattle, TheAimButtonTogglesOnShortPressesAndReleasesAfter
 }
 
 TEST_F(ControlWidgetsInBattle, LeanButtonsRequestByModeAndHideWhileRunning) {
-  // Since the local agent runs its frame and its items have controllers, the
-  // fixture's held item refuses a lean and the agent settles upright before
-  // the buttons read its state; the fixture needs an item that allows one.
-  GTEST_SKIP() << "the fixture's held item refuses a lean";
   auto leftListener = Button(LeanButtons::kLeftPath);
   Button(LeanButtons::kRightPath);
   LeanButtons lean;
