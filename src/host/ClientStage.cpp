@@ -49,6 +49,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
+#include "world/level/LevelCensus.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
@@ -69,6 +70,7 @@
 #include "app/session/SessionNames.h"
 #include "app/boot/AppContext.h"
 #include "world/GameMain.h"
+#include "config/tables/map_tables.gen.h"
 
 namespace kestrel::host {
 
@@ -591,6 +593,10 @@ void ClientStage::FollowBattle() {
       if (!session || !session->IsStarted()) return;
       context_->Progress("battle session started by the server's clock at " + std::to_string(kBattleClockMs / 1000) +
                          " s");
+      if (const config::ConfigRow54* map = session->GetRow54()) {
+        battleScene_ = map->GetColumn4() + ": " + world::LevelCensus::OfScene(map->GetColumn4()).Describe();
+        context_->Progress("battle scene " + battleScene_);
+      }
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -711,6 +717,7 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.decoded) + " client messages, " + std::to_string(m.decodeErrors) +
                        " undecodable, " + std::to_string(m.outOfOrder) + " out of order");
   }
+  if (!battleScene_.empty()) context_->Progress("summary: battle scene " + battleScene_);
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
 }
 
