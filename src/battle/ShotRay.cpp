@@ -2,6 +2,7 @@
 
 #include "battle/ObjectOwner.h"
 #include "battle/util/HitProbe.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::battle {
 
@@ -9,7 +10,9 @@ void ShotRay::Cast(engine::Vector3 origin, engine::Vector3 direction, float rang
                    const DoneCallback& onDone, bool flag) {
   (void)team, (void)flag;
   engine::RaycastHit hit;
-  if (range > 0 && engine::Physics::Raycast(origin, direction, hit, range)) {
+  // The shot layers leave out what no shot meets (the indoor floors' volumes); triggers take no shot.
+  const int mask = settings::BattleSettings::GetInstance().LayerMasks.ShotLayers;
+  if (range > 0 && engine::Physics::Raycast(origin, direction, hit, range, mask, engine::QueryTriggerInteraction::Ignore)) {
     const std::optional<uint8_t> kind = HitProbe::GetSurfaceKind(hit.collider.get());
     if (onHit) onHit(hit, ObjectOwner::FromCollider(hit.collider), kind ? *kind : 0, false);
   }

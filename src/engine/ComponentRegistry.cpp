@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Debug.h"
+#include "engine/RegistryNames.h"
 
 namespace kestrel::engine {
 
@@ -48,6 +49,12 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::type_index type) {
   Table& t = table();
   auto it = t.byType.find(type);
   return it == t.byType.end() ? nullptr : &t.entries[it->second];
+}
+
+std::vector<std::string> RegisteredComponentNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, index] : table().byName) names.push_back(name);
+  return names;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {

@@ -8,6 +8,7 @@
 #include "engine/Debug.h"
 #include "engine/LODGroup.h"
 #include "engine/Material.h"
+#include "engine/Mesh.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
 #include "engine/SerializedFields.h"
@@ -110,6 +111,19 @@ bool ReadLods(LODGroup& group, const FieldValue& v) {
 
 void RegisterRenderComponents() {
   ComponentRegistry::Register<MeshFilter>("MeshFilter");
+  // The mesh as a resource path; one that loads nothing leaves the filter empty.
+  SerializedFields::Of<MeshFilter>("MeshFilter").Custom("mesh", [](MeshFilter& f, const FieldValue& v) {
+    if (v.IsNull()) {
+      f.sharedMesh = nullptr;
+      return true;
+    }
+    std::string path;
+    if (!v.Get(path)) return false;
+    Ref<Mesh> mesh = Resources::Load<Mesh>(path);
+    if (!mesh) return false;
+    f.sharedMesh = mesh;
+    return true;
+  });
   RendererFields<MeshRenderer>("MeshRenderer");
   RendererFields<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   ComponentRegistry::Register<LODGroup>("LODGroup");

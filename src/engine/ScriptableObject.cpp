@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/Debug.h"
+#include "engine/RegistryNames.h"
 
 namespace kestrel::engine {
 
@@ -14,6 +15,12 @@ std::map<std::string, ScriptableObjectRegistry::Factory, std::less<>>& Factories
 }  // namespace
 
 void ScriptableObjectRegistry::Add(std::string name, Factory factory) { Factories()[std::move(name)] = std::move(factory); }
+
+std::vector<std::string> RegisteredSettingsNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, factory] : Factories()) names.push_back(name);
+  return names;
+}
 
 bool ScriptableObjectRegistry::Has(std::string_view name) { return Factories().find(name) != Factories().end(); }
 

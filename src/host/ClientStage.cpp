@@ -51,6 +51,7 @@
 #include "net/battle/messages/messages_world.gen.h"
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
+#include "world/level/LevelCensus.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
@@ -71,6 +72,7 @@
 #include "app/session/SessionNames.h"
 #include "app/boot/AppContext.h"
 #include "world/GameMain.h"
+#include "config/tables/map_tables.gen.h"
 
 namespace kestrel::host {
 
@@ -620,6 +622,10 @@ void ClientStage::FollowBattle() {
       if (!session || !session->IsStarted()) return;
       context_->Progress("battle session started by the server's clock at " + std::to_string(kBattleClockMs / 1000) +
                          " s");
+      if (const config::ConfigRow54* map = session->GetRow54()) {
+        battleScene_ = map->GetColumn4() + ": " + world::LevelCensus::OfScene(map->GetColumn4()).Describe();
+        context_->Progress("battle scene " + battleScene_);
+      }
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -811,6 +817,7 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent));
   }
+  if (!battleScene_.empty()) context_->Progress("summary: battle scene " + battleScene_);
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
 }
 

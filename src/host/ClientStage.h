@@ -167,6 +167,8 @@ class ClientStage final : public HostStage {
   bool reportedAssignment_ = false;
   bool reportedMatchStart_ = false;
   bool reportedLocalAgent_ = false;
+  /// What the battle's map scene held for the physics when the battle started.
+  std::string battleScene_;
   bool reportedBattleStart_ = false;
   int modulesStarted_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/StepOnceInit.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
+#include "world/GameLayers.h"
 
 namespace kestrel::world {
 
@@ -15,6 +16,7 @@ engine::EnumeratorPtr PhysicsStepper::Init() {
       [] {
         Physics::SetAutoSimulation(false);
         Physics::SetAutoSyncTransforms(true);
+        GameLayers::ApplyCollisionMatrix();
       },
       "the physics stepper's init cannot be reset");
 }

@@ -37,7 +37,10 @@
 #include "engine/ui/UiComponents.h"
 #include "platform/SoundComponents.h"
 #include "platform/SpringBoneChain.h"
+#include "presentation/items/ItemViewTypes.h"
 #include "presentation/items/MaterialDrivers.h"
+#include "util/HudLayoutElement.h"
+#include "engine/SerializedFields.h"
 #include "script/LuaFileSearcher.h"
 #include "script/exports/Exports.h"
 #include "settings/BattleSettings.h"
@@ -63,6 +66,7 @@
 #include "ui/selection/CharacterPickPanel.h"
 #include "ui/framework/CountWidgets.h"
 #include "ui/LocalizedText.h"
+#include "world/level/LevelComponents.h"
 #include "world/level/MapAreaVolume.h"
 #include "world/level/MountPointComponent.h"
 #include "world/walls/WallSegment.h"
@@ -148,6 +152,10 @@ void ClientBoot::RegisterTypes() {
   engine::ComponentRegistry::Register<battle::OverlayIdTag>("OverlayIdTag");
   world::RegisterMapAreaVolume();
   world::RegisterMountPointComponent();
+  world::RegisterLevelComponents();
+  presentation::RegisterItemViewTypes();
+  engine::ComponentRegistry::Register<util::HudLayoutElement>("HudLayoutElement");
+  engine::SerializedFields::Of<util::HudLayoutElement>("HudLayoutElement").Field("Key", &util::HudLayoutElement::key);
   // Entity systems join before the first entity world fixes the list.
   if (!ecs::EntitySystemTypes::Fixed()) ecs::EntitySystemTypes::Register<ui::CountdownTextSystem>();
   battle::RegisterBlendSystems();

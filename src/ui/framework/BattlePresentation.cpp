@@ -7,6 +7,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedFields.h"
+#include "engine/SerializedRefs.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -123,6 +124,9 @@ void CollisionLogger::OnCollisionEnter(const engine::Collision& collision) {
 void RegisterBattlePresentation() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<TrajectoryLine>("TrajectoryLine");
+  engine::RefMember<TrajectoryLine, engine::LineRenderer>("TrajectoryLine", "Line", &TrajectoryLine::line);
+  engine::RefMember<TrajectoryLine, engine::Renderer>("TrajectoryLine", "ImpactMarker", &TrajectoryLine::impactMarker);
+  engine::RefMember<TrajectoryLine, engine::Renderer>("TrajectoryLine", "SecondMarker", &TrajectoryLine::secondMarker);
   ComponentRegistry::Register<TrailResetter>("TrailResetter");
   engine::SerializedFields::Of<TrailResetter>("TrailResetter").Field("delay", &TrailResetter::delay);
   ComponentRegistry::Register<BattleFlagBroadcaster>("BattleFlagBroadcaster");

@@ -48,6 +48,7 @@ class RopeArea : public engine::Behaviour {
   int GetKind() const { return kind_; }
   void SetKind(int kind) { kind_ = kind; }
   virtual float GetHeight() const { return height_; }
+  void SetHeight(float height) { height_ = height; }
   /// Hooks of the area kinds; nothing in the base.
   virtual void OnMarkersChanged() {}
   virtual void OnAreaReset() {}

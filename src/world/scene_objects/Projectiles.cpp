@@ -23,6 +23,7 @@
 #include "world/scene_objects/ObjectRequestHelper.h"
 #include "world/scene_objects/ObjectSupport.h"
 #include "world/scene_objects/SceneHelpers.h"
+#include "settings/BattleSettings.h"
 
 namespace kestrel::world {
 
@@ -285,7 +286,8 @@ void LinearProjectile::TestPath(Vector3 a, Vector3 b) {
   const float length = d.magnitude();
   if (length <= 0) return;
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(a, d / length, hit, length)) return;
+  const int mask = settings::BattleSettings::GetInstance().LayerMasks.SegmentLayers;
+  if (!engine::Physics::Raycast(a, d / length, hit, length, mask)) return;
   // The projectile's own view is not a target.
   for (const engine::Ref<engine::Collider>& own : GetViewColliders()) {
     if (own == hit.collider) return;

@@ -1,0 +1,28 @@
+#include "world/GameLayers.h"
+
+#include "engine/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "render/culling/RayCulledRenderer.h"
+
+namespace kestrel::world {
+
+static_assert(GameLayers::kGround == render::CullingLayers::kGroundLayer, "the ground layer is the culling layers' own");
+
+void GameLayers::Install() {
+  render::CullingLayers::Install();
+  engine::LayerMask::SetLayerName(kWall, "Wall");
+  engine::LayerMask::SetLayerName(kIndoorVolume, "IndoorVolume");
+  engine::LayerMask::SetLayerName(kBoardTrigger, "BoardTrigger");
+  engine::LayerMask::SetLayerName(kBlocker, "Blocker");
+  engine::LayerMask::SetLayerName(kRopeMarker, "RopeMarker");
+  engine::LayerMask::SetLayerName(kProp, "Prop");
+}
+
+void GameLayers::ApplyCollisionMatrix() {
+  // The indoor boxes are solid so that a trigger-ignoring probe finds them,
+  // and must therefore stop nothing that moves.
+  for (int layer = 0; layer < engine::LayerMask::kLayerCount; ++layer)
+    engine::Physics::IgnoreLayerCollision(kIndoorVolume, layer, true);
+}
+
+}  // namespace kestrel::world

@@ -1,0 +1,40 @@
+#include "world/level/LevelCensus.h"
+
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace kestrel::world {
+
+LevelCensus LevelCensus::Of(const engine::Scene& scene) {
+  LevelCensus c;
+  if (!scene.IsValid()) return c;
+  for (const engine::Ref<engine::GameObject>& root : scene.GetRootGameObjects()) {
+    if (!root || !root->activeInHierarchy()) continue;
+    for (const auto& collider : root->GetComponentsInChildren<engine::Collider>()) {
+      if (!collider->enabled()) continue;
+      if (dynamic_cast<const engine::CharacterController*>(collider.get())) {
+        ++c.controllers;
+      } else if (collider->isTrigger()) {
+        ++c.triggers;
+      } else {
+        ++c.colliders;
+      }
+    }
+    c.bodies += static_cast<int>(root->GetComponentsInChildren<engine::Rigidbody>().size());
+  }
+  return c;
+}
+
+LevelCensus LevelCensus::OfScene(const std::string& name) {
+  return Of(engine::SceneManager::GetSceneByName(name));
+}
+
+std::string LevelCensus::Describe() const {
+  return std::to_string(colliders) + " colliders, " + std::to_string(triggers) + " triggers, " +
+         std::to_string(bodies) + " bodies, " + std::to_string(controllers) + " character controllers";
+}
+
+}  // namespace kestrel::world

@@ -1,0 +1,25 @@
+#pragma once
+// What a loaded level holds for the physics: its enabled colliders on active
+// objects (solid and trigger), rigid bodies and character controllers. The
+// host reports it for the battle's map scene; tests check a map against it.
+
+#include <string>
+
+#include "engine/Scene.h"
+
+namespace kestrel::world {
+
+struct LevelCensus {
+  int colliders = 0;
+  int triggers = 0;
+  int bodies = 0;
+  int controllers = 0;
+
+  static LevelCensus Of(const engine::Scene& scene);
+  /// The loaded scene of that name; an empty census when none is loaded.
+  static LevelCensus OfScene(const std::string& name);
+  /// "N colliders, T triggers, B bodies, C character controllers".
+  std::string Describe() const;
+};
+
+}  // namespace kestrel::world

@@ -1,0 +1,141 @@
+// Every component and settings-asset class of the tree is registered by name
+// as the program's start-up registers them, or is listed as made only in code
+// (tests/app/boot/code_only_types.txt, with the reason). The class list is
+// generated from the headers at build time, so a new class that a scene or
+// prefab could not name fails here until it is registered or listed.
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app/boot/ClientBoot.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/RegistryNames.h"
+#include "engine/ScriptableObject.h"
+#include "engine/SerializedFields.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace kestrel::app {
+namespace {
+
+std::string Demangle(const char* name) {
+  int status = 0;
+  char* out = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+  std::string s = status == 0 && out ? out : name;
+  std::free(out);
+  return s;
+}
+
+/// Qualified class name -> the names it is registered under.
+std::map<std::string, std::set<std::string>> RegisteredClasses() {
+  std::map<std::string, std::set<std::string>> out;
+  for (const std::string& name : engine::RegisteredComponentNames()) {
+    if (const auto* e = engine::ComponentRegistry::Find(name)) out[Demangle(e->type.name())].insert(name);
+  }
+  kestrel::testing::LogCapture quiet;  // settings types that log while they are made empty
+  for (const std::string& name : engine::RegisteredSettingsNames()) {
+    if (auto o = engine::ScriptableObjectRegistry::Create(name)) out[Demangle(typeid(*o).name())].insert(name);
+  }
+  return out;
+}
+
+struct Listed {
+  std::string kind;
+  std::string header;
+};
+
+std::map<std::string, Listed> TreeClasses() {
+  std::map<std::string, Listed> out;
+  std::ifstream in(KESTREL_SCENE_TYPE_LIST);
+  std::string kind, name, header;
+  while (in >> kind >> name >> header) out[name] = {kind, header};
+  return out;
+}
+
+/// "qualified::Name: reason" lines; '#' starts a comment line.
+std::map<std::string, std::string> CodeOnly() {
+  std::map<std::string, std::string> out;
+  std::ifstream in(kestrel::testing::SourceDir() / "tests" / "app" / "boot" / "code_only_types.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t colon = line.find(": ");
+    out[line.substr(0, colon)] = colon == std::string::npos ? "" : line.substr(colon + 2);
+  }
+  return out;
+}
+
+TEST(RegisteredTypesTest, EveryComponentAndSettingsClassIsRegisteredOrMadeOnlyInCode) {
+  ClientBoot::RegisterTypes();
+  const auto registered = RegisteredClasses();
+  const auto tree = TreeClasses();
+  const auto codeOnly = CodeOnly();
+  ASSERT_GT(tree.size(), 100u) << "the generated class list " << KESTREL_SCENE_TYPE_LIST << " is missing or short";
+
+  std::ostringstream missing, stale, reasonless;
+  for (const auto& [name, listed] : tree) {
+    const bool isRegistered = registered.count(name) != 0;
+    const auto it = codeOnly.find(name);
+    if (!isRegistered && it == codeOnly.end()) missing << "\n  " << listed.kind << " " << name << " (" << listed.header << ")";
+    // A listed class that is registered too is no fault: other code may register it (in this process,
+    // other tests do), and the entry leaves the list when the start-up registers it.
+    if (it != codeOnly.end() && it->second.empty()) reasonless << "\n  " << name;
+  }
+  for (const auto& [name, reason] : codeOnly) {
+    if (!tree.count(name)) stale << "\n  " << name << " is no component or settings class of the tree";
+  }
+  EXPECT_TRUE(missing.str().empty()) << "not registered by name nor listed as made only in code:" << missing.str();
+  EXPECT_TRUE(stale.str().empty()) << "listed as made only in code, but:" << stale.str();
+  EXPECT_TRUE(reasonless.str().empty()) << "listed as made only in code without a reason:" << reasonless.str();
+}
+
+// The level's kinds carry the fields their scene data sets, references included.
+TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
+  ClientBoot::RegisterTypes();
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"BarricadeSlot", {"Id", "Data", "MarkerFlag", "InitialState"}},
+      {"BarricadeData", {"SideMargin", "DepthMargin", "FaceOffset", "CenterLift", "ExtraHeight", "Thickness",
+                         "BoardPrefab", "PivotPrefab", "Kind"}},
+      {"BarricadeTrigger", {"Slot"}},
+      {"BoardApproachFinder", {"Slot"}},
+      {"RegionVolume", {"Id", "Data", "ActiveState", "LinkedVolume"}},
+      {"RegionVolumeData", {"ConfigId", "ViewPrefab", "Kind"}},
+      {"PieceWall", {"Id"}},
+      {"WallPiece", {"Row", "Collider", "Present"}},
+      {"BreakableSceneObject", {"Id", "SoundSwitch", "Effects"}},
+      {"TraversalAnchor", {"Id", "OwnCollider", "Height"}},
+      {"MountVolume", {"Size", "SidePoint"}},
+      {"RopeWall", {"Id", "Kind", "Height", "Data"}},
+      {"RopeLandingArea", {"Id", "HeightMarker", "HeightOffset"}},
+      {"RopePointArea", {"Id"}},
+      {"RopeTarget", {"Id", "KindSetting", "Kind", "FirstPose", "SecondPose", "StandPose", "LinkedObject"}},
+      {"RopeLandingMarker", {"Id", "KindSetting", "LinkedObject"}},
+      {"RopePointMarker", {"Id", "Pose", "Candidates"}},
+      {"LandingRect", {"Kind", "Width", "Height"}},
+      {"MeshFilter", {"mesh"}},
+  };
+  for (const auto& [type, fields] : expected) {
+    EXPECT_TRUE(engine::ComponentRegistry::Find(type) || engine::ScriptableObjectRegistry::Has(type)) << type;
+    const auto* have = engine::SerializedFields::Find(type);
+    for (const std::string& field : fields) {
+      bool found = false;
+      if (have)
+        for (const auto& e : *have) found = found || e.name == field;
+      EXPECT_TRUE(found) << type << "." << field;
+    }
+  }
+  EXPECT_TRUE(engine::ComponentRegistry::Find("RopeAreaRegistry"));
+}
+
+}  // namespace
+}  // namespace kestrel::app

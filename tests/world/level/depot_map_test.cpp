@@ -1,0 +1,159 @@
+// The sample battle map (data/scenes/Maps/depot) as the battle loads it: its
+// geometry on the game's layers, every level kind with its references and
+// assets resolved, the indoor floors, and shots and sight lines that stop at
+// its walls under the sample battle settings' masks.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/LayerMask.h"
+#include "engine/RenderComponents.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/physics/Physics.h"
+#include "render/culling/RayCulledRenderer.h"
+#include "settings/BattleSettings.h"
+#include "support/LogCapture.h"
+#include "world/GameLayers.h"
+#include "world/level/BarricadeSlot.h"
+#include "world/level/BoardApproachFinder.h"
+#include "world/level/BreakableSceneObject.h"
+#include "world/level/InteractPoint.h"
+#include "world/level/LevelCensus.h"
+#include "world/level/LevelComponents.h"
+#include "world/level/LevelFixture.h"
+#include "world/level/MountVolume.h"
+#include "world/level/PieceWall.h"
+#include "world/queries/PhysicsQuery.h"
+#include "world/rope/RopeArea.h"
+#include "world/rope/RopeTarget.h"
+#include "world/rope/RopeWall.h"
+#include "world/walls/WallSegment.h"
+
+namespace kestrel::world::testing {
+namespace {
+
+using engine::Ref;
+using engine::Vector3;
+
+class DepotMapTest : public LevelTest {
+ protected:
+  DepotMapTest() {
+    // The program's own settings and assets.
+    Resources::UnloadAll();
+    Resources::SetRoot(std::string(KESTREL_DATA_DIR) + "/Resources");
+    engine::RegisterPhysicsComponents();
+    engine::RegisterRenderComponents();
+    render::RegisterCullingComponents();
+    RegisterWallComponents();
+    RegisterLevelComponents();
+    GameLayers::ApplyCollisionMatrix();
+    engine::SceneManager::SetBuildScenes({std::string(KESTREL_DATA_DIR) + "/scenes/Maps/depot/depot.scene"});
+  }
+  ~DepotMapTest() override { engine::SceneManager::SetBuildScenes({}); }
+
+  void Load() {
+    kestrel::testing::LogCapture log;
+    ASSERT_TRUE(engine::SceneManager::LoadScene("depot", engine::LoadSceneMode::Additive).IsValid());
+    Frame();  // everything starts
+    engine::Physics::SyncTransforms();
+    // Effects the battle manager preloads come through the program's asset source, which no test installs.
+    std::istringstream lines(log.Dump());
+    std::string line, errors;
+    while (std::getline(lines, line))
+      if (line.rfind("0: ", 0) == 0 && line.find("asset provider has no asset source") == std::string::npos)
+        errors += line + "\n";
+    EXPECT_EQ(errors, "");
+  }
+  static const settings::BattleSettings& Settings() { return settings::BattleSettings::GetInstance(); }
+  static Ref<engine::GameObject> Named(const char* name) { return engine::GameObject::Find(name); }
+};
+
+TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const LevelCensus census = LevelCensus::OfScene("depot");
+  EXPECT_GE(census.colliders, 60) << census.Describe();
+  EXPECT_GE(census.triggers, 3) << "the barricade slots' triggers";
+
+  const auto slots = engine::Player::Current().FindObjectsOfType<BarricadeSlot>();
+  ASSERT_EQ(slots.size(), 3u);
+  for (const auto& slot : slots) {
+    ASSERT_TRUE(slot->GetData()) << slot->gameObject()->name();
+    EXPECT_NE(slot->GetData()->GetGeometry(), nullptr) << "the board prefab with its mesh, by path";
+    EXPECT_TRUE(slot->GetTrigger()) << "made when the slot starts";
+    EXPECT_EQ(slot->GetState(), 0);
+    Ref<BoardApproachFinder> finder = slot->gameObject()->GetComponent<BoardApproachFinder>();
+    ASSERT_TRUE(finder);
+    EXPECT_EQ(finder->slot.get(), slot.get());
+  }
+  EXPECT_NEAR(Named("DepotRoot/Barricades/Barricade_SouthDoor")->GetComponent<BarricadeSlot>()->GetData()->GetBoardSize().y, 2.2f, 1e-4f);
+
+  Ref<PieceWall> partition = Named("DepotRoot/Warehouse/Partition")->GetComponent<PieceWall>();
+  ASSERT_TRUE(partition);
+  EXPECT_EQ(partition->GetId(), 401);
+  for (int row = 1; row <= 2; ++row) {  // rows count from 1: names "_0_" and "_1_"
+    std::shared_ptr<PieceRow> r;
+    ASSERT_TRUE(partition->TryGetRow(row, r)) << row;
+    EXPECT_EQ(r->wall.get(), partition.get());
+    EXPECT_EQ(r->pieces.size(), 3u);
+  }
+  EXPECT_TRUE(Context().GetSceneProp<DestructibleWall>(501)) << "the breach wall by its id";
+
+  Ref<RopeWall> wall = RopeAreaRegistry::FindWall(1);
+  ASSERT_TRUE(wall) << "the east rope wall in the scene's registry";
+  EXPECT_EQ(wall->GetTargets().size(), 3u);
+  EXPECT_EQ(wall->GetData().outlines.size(), 1u);
+  EXPECT_TRUE(wall->ContainsPlanePoint(3, 2)) << "on the wall";
+  EXPECT_FALSE(wall->ContainsPlanePoint(3, 7)) << "above the eave";
+  EXPECT_EQ(engine::LayerMask::LayerToName(wall->GetTargets()[0]->gameObject()->layer()), "RopeMarker");
+
+  EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("Respawn").size(), 10u) << "five per side";
+  EXPECT_EQ(engine::Player::Current().FindObjectsOfType<BreakableSceneObject>().size(), 2u);
+  EXPECT_TRUE(Named("DepotRoot/Props/Forklift_Seat")->GetComponent<MountVolume>());
+  EXPECT_EQ(Named("DepotRoot/Props/Switchboard")->GetComponent<InteractPoint>()->GetTargetId(), 701);
+}
+
+TEST_F(DepotMapTest, TheGroundStairsAndIndoorFloorsAreWhereQueriesLookForThem) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const int ground = Settings().PhysicsQuerySettings.GroundLayers;
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({0, 10, -20}, {0, -1, 0}, hit, 20, ground, engine::Physics::QTI::Ignore));
+  EXPECT_NEAR(hit.point.y, 0, 1e-3f) << "the yard";
+  ASSERT_TRUE(engine::Physics::Raycast({2, 5.5f, 2}, {0, -1, 0}, hit, 20, ground, engine::Physics::QTI::Ignore));
+  EXPECT_NEAR(hit.point.y, 3.25f, 1e-3f) << "the upper floor";
+  ASSERT_TRUE(engine::Physics::Raycast({-7.1f, 5.5f, -2}, {0, -1, 0}, hit, 20, ground, engine::Physics::QTI::Ignore));
+  EXPECT_GT(hit.point.y, 0.5f) << "a step of the stairs";
+  EXPECT_LT(hit.point.y, 3.0f);
+
+  const int indoor = 1 << engine::LayerMask::NameToLayer("IndoorVolume");
+  ASSERT_GE(engine::LayerMask::NameToLayer("IndoorVolume"), 0);
+  EXPECT_TRUE(engine::Physics::CheckSphere({0, 0, 0}, 0.05f, indoor, engine::Physics::QTI::Ignore));
+  EXPECT_TRUE(engine::Physics::CheckSphere({0, 3.25f, 0}, 0.05f, indoor, engine::Physics::QTI::Ignore));
+  EXPECT_FALSE(engine::Physics::CheckSphere({0, 0, -20}, 0.05f, indoor, engine::Physics::QTI::Ignore));
+  // The indoor boxes stop no shot and no body.
+  EXPECT_FALSE(engine::Physics::CheckSphere({0, 1, 0}, 0.3f, Settings().PhysicsQuerySettings.CharacterLayers));
+  EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(0, engine::LayerMask::NameToLayer("IndoorVolume")));
+}
+
+TEST_F(DepotMapTest, ShotsAndSightLinesStopAtTheWallsAndPassTheOpenings) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const int shots = Settings().LayerMasks.ShotLayers;
+  engine::RaycastHit hit;
+  // From the yard at a point inside, behind the south wall.
+  ASSERT_TRUE(engine::Physics::Raycast({4, 1.5f, -10}, {0, 0, 1}, hit, 20, shots));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "South_Ground_East");
+  EXPECT_NEAR(hit.point.z, -6.15f, 1e-3f);
+  ASSERT_TRUE(engine::Physics::Raycast({-20, 4.5f, 0}, {1, 0, 0}, hit, 30, shots));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "West_Upper");
+
+  EXPECT_FALSE(PhysicsQuery::HasLineOfSight({4, 1.5f, -10}, {4, 1.5f, 0}));
+  EXPECT_TRUE(PhysicsQuery::HasLineOfSight({0, 1.5f, -10}, {0, 1.5f, -4}));
+  EXPECT_FALSE(PhysicsQuery::IsSightLineClear({-20, 1.5f, 3}, {-4, 1.5f, 5})) << "the west wall";
+  EXPECT_TRUE(PhysicsQuery::IsSightLineClear({-20, 1.5f, 3}, {-7, 1.5f, 3})) << "through the west window";
+}
+
+}  // namespace
+}  // namespace kestrel::world::testing
