@@ -1,8 +1,10 @@
 #include "peers/WorldScript.h"
 
+#include <cmath>
 #include <memory>
 
 #include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
 
 namespace kestrel::peers {
@@ -69,6 +71,26 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   release->Data.Field1 = actor->seat;
   release->Data.Field2 = object;
   out.push_back(release);
+
+  const uint64_t projectile = (kProjectileKind << 54) | (static_cast<uint64_t>(actor->seat) << 32) |
+                              (static_cast<uint64_t>(round & 0xFFFF) << 16) | kProjectileSlot;
+  auto made = std::make_shared<net::BattleMessage363>();
+  made->Data.Field1 = actor->seat;
+  made->Data.ObjectId = projectile;
+  made->Data.Field5.value = true;
+  made->Data.Field6.Field1 = ToNet({0, actor->yaw, 0});
+  made->Data.Field6.Field2 = ToNet({actor->position.x, actor->position.y + 1.5f, actor->position.z});
+  out.push_back(made);
+  const float yaw = actor->yaw * 3.14159265f / 180.0f;
+  const Point3 stop{actor->position.x + std::sin(yaw) * kProjectileReach, actor->position.y + 1.5f,
+                    actor->position.z + std::cos(yaw) * kProjectileReach};
+  for (int state : {1, 2, 3}) {
+    auto steer = std::make_shared<net::BattleMessage130>();
+    steer->Data.Field1 = projectile;
+    steer->Data.Field2.Position = state == 1 ? made->Data.Field6.Field2 : ToNet(stop);
+    steer->Data.Field3 = state;
+    out.push_back(steer);
+  }
   return out;
 }
 

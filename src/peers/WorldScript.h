@@ -4,7 +4,9 @@
 // player takes its rifle in hand (509) and raises it (64), reloads it (the
 // weapon state it reports, 412), reports the rifle's use stage at a point
 // (381), sets the rifle on an object (401) and lets go of it again (403).
-// Match thread only, like PeerPlayers.
+// The same player's straight projectile then appears (363), and the server
+// steers it through its states (130): flying, stopped at a point ahead of the
+// player, and taken out. Match thread only, like PeerPlayers.
 
 #include <cstdint>
 
@@ -21,6 +23,11 @@ class WorldScript {
   static constexpr int32_t kReloadPhase = 4;
   /// The kind of the object the rifle is set on (a scene item, owned by the player).
   static constexpr uint64_t kTargetKind = 20;
+  /// The straight projectile's object kind, made from the loadout's second item (row 1002).
+  static constexpr uint64_t kProjectileKind = 23;
+  static constexpr uint16_t kProjectileSlot = 2;
+  /// How far ahead of the player the projectile stops.
+  static constexpr float kProjectileReach = 6.0f;
 
   /// The messages of a round's play start; none without a living simulated player.
   static PeerPlayers::Messages RoundPlay(const PeerPlayers& players, int round);

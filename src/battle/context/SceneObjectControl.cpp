@@ -23,7 +23,7 @@ bool SceneObjectController::ApplyState(ecs::PackedId id, int32_t state, const en
   }
   IControllableObject* object = Controllable(id);
   if (!object) return false;
-  if (auto* target = object->GetControlTarget()) CommandCenter::SetStage(target, state);
+  if (auto* target = object->GetControlTarget()) CommandCenter::SetIntC(target, state);
   switch (state) {
     case 1: object->ApplyReportedPose(); break;
     case 2: object->MoveTo(position); break;

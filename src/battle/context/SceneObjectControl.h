@@ -22,12 +22,12 @@ namespace kestrel::battle {
 class IItemObject;
 class IWorldObject;
 
-/// A scene object the server drives through numbered states.
+/// A scene object the server drives through numbered states (the straight projectile).
 class IControllableObject {
  public:
   virtual ~IControllableObject() = default;
-  /// The target whose stage the command facade sets to the state (recorded, so a replay undoes it).
-  virtual IProperty<prop::SetStage>* GetControlTarget() = 0;
+  /// The target whose object state the command facade sets to the state (recorded, so a replay undoes it).
+  virtual IProperty<prop::SetIntC>* GetControlTarget() = 0;
   /// State 1: the pose its own motion reports.
   virtual void ApplyReportedPose() = 0;
   /// State 2: moved to the server's position.

@@ -343,27 +343,8 @@ void LinearProjectile::SendSurfaceShortcut(const engine::RaycastHit& hit) const 
   if (auto* sender = ObjectRequestHelper::Sender()) sender->SendMessage463(kSurfaceShortcut, args);
 }
 
-void LinearProjectile::ApplyServerState(ecs::PackedId id, int state, Vector3 position) {
-  battle::BattleContext* context = battle::ActiveBattle::GetContext();
-  auto* projectile = dynamic_cast<LinearProjectile*>(context ? context->FindWorldObject(id) : nullptr);
-  LinearProjectileModel* model = projectile ? projectile->GetProjectileModel() : nullptr;
-  if (!model) return;
-  if (state < LinearProjectileModel::kFlying || state > LinearProjectileModel::kInitial) {
-    Log::ErrorFormat("LinearProjectile: the server sent state {0} for object {1}; only 1 to 4 are known", state,
-                     id.ToString());
-    return;
-  }
-  battle::CommandCenter::SetIntC(model, state);
-  switch (state) {
-    case LinearProjectileModel::kFlying:
-      projectile->SetVelocity(model->GetVelocity());
-      break;
-    case LinearProjectileModel::kStopped:
-      projectile->StopAt(position);
-      break;
-    default:
-      projectile->Deactivate();
-  }
+void LinearProjectile::ApplyReportedPose() {
+  if (LinearProjectileModel* model = GetProjectileModel()) SetVelocity(model->GetVelocity());
 }
 
 }  // namespace kestrel::world

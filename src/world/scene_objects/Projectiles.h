@@ -10,6 +10,7 @@
 
 #include "battle/context/BattleObjects.h"
 #include "battle/context/ContextEvent.h"
+#include "battle/context/SceneObjectControl.h"
 #include "engine/physics/Physics.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/scene_objects/SceneObject.h"
@@ -118,8 +119,10 @@ class LinearProjectileModel final : public ViewedSceneObject,
   engine::Vector3 velocity_;
 };
 
-/// Kind 23.
-class LinearProjectile final : public SceneBattleObject, public battle::ILaunchable {
+/// Kind 23: the scene object the server drives through its four states (message 130).
+class LinearProjectile final : public SceneBattleObject,
+                               public battle::ILaunchable,
+                               public battle::IControllableObject {
  public:
   static constexpr float kReportBack = 0.01f;
   static constexpr uint32_t kCharacterReport = 4;
@@ -145,8 +148,14 @@ class LinearProjectile final : public SceneBattleObject, public battle::ILauncha
   void ReportSurfaceHit(const engine::RaycastHit& hit);
   /// Where a surface hit is reported: just short of it, against the flight.
   engine::Vector3 SurfaceReportPoint(engine::Vector3 hitPoint) const;
-  /// The server's state: 1 flies on, 2 stops at the position, 3 and 4 take it out; another state is logged.
-  static void ApplyServerState(ecs::PackedId id, int state, engine::Vector3 position);
+  /// The server's states, set on the model's object state first: 1 flies on with the model's
+  /// velocity, 2 stops at the position, 3 and 4 take it out, as does its own removal.
+  battle::IProperty<battle::prop::SetIntC>* GetControlTarget() override { return GetProjectileModel(); }
+  void ApplyReportedPose() override;
+  void MoveTo(const engine::Vector3& position) override { StopAt(position); }
+  void ApplyStateC() override { Deactivate(); }
+  void ApplyStateD() override { Deactivate(); }
+  void RemoveControlled() override { Deactivate(); }
 
  private:
   bool IsLocallyOwned() const;

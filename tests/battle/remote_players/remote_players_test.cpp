@@ -38,6 +38,11 @@
 #include "presentation/views/CharacterViewBase.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
+#include "core/PackedIdUtil.h"
+#include "battle/context/SceneObjectFactory.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "world/scene_objects/ObjectFactory.h"
+#include "world/scene_objects/Projectiles.h"
 
 namespace kestrel::battle {
 namespace {
@@ -495,6 +500,55 @@ TEST_F(RemotePlayersTest, EveryRelayKindActsOnTheRealAgent) {
     }
     c.check();
   }
+}
+
+}  // namespace
+}  // namespace kestrel::battle
+
+namespace kestrel::battle {
+namespace {
+
+// Another player's straight projectile: made from its second item when the server
+// tells of it, then steered by the server's states into flight, to a stop at a
+// point, and out of the world; a state outside the four leaves it where it is.
+TEST_F(RemotePlayersTest, TheServerSteersAnotherPlayersProjectileThroughItsStates) {
+  world::ObjectFactory::Install();
+  struct Uninstall {
+    ~Uninstall() { SceneObjectFactory::SetMaker({}); }
+  } uninstall;
+  const ecs::PackedId id(PackedIdUtil::Compose(23, kOther, 1, 2));
+  auto made = std::make_shared<net::BattleMessage363>();
+  made->Data.Field1 = kOther;
+  made->Data.ObjectId = id.value;
+  made->Data.Field5.value = true;
+  made->Data.Field6.Field2 = N({1, 1.5f, 1});
+  Deliver({made});
+  auto* projectile = dynamic_cast<world::LinearProjectile*>(Context().FindWorldObject(id));
+  ASSERT_NE(projectile, nullptr) << "the owned-object notice made no projectile";
+  world::LinearProjectileModel* model = projectile->GetProjectileModel();
+  ASSERT_NE(model, nullptr);
+
+  auto steer = [&](int state, Vector3 at) {
+    auto m = std::make_shared<net::BattleMessage130>();
+    m->Data.Field1 = id.value;
+    m->Data.Field2.Position = N(at);
+    m->Data.Field3 = state;
+    Deliver({m});
+  };
+  steer(1, {});
+  EXPECT_EQ(model->GetState(), world::LinearProjectileModel::kFlying);
+  steer(2, {4, 1.5f, 5});
+  EXPECT_EQ(model->GetState(), world::LinearProjectileModel::kStopped);
+  EXPECT_EQ(projectile->GetPosition(), Vector3(4, 1.5f, 5));
+  {
+    kestrel::testing::LogCapture log;
+    steer(6, {9, 9, 9});
+    EXPECT_TRUE(log.Contains("no state 6")) << log.Dump();
+  }
+  EXPECT_EQ(model->GetState(), world::LinearProjectileModel::kStopped);
+  EXPECT_EQ(projectile->GetPosition(), Vector3(4, 1.5f, 5));
+  steer(3, {});
+  EXPECT_EQ(Context().FindWorldObject(id), nullptr) << "the final state takes it out";
 }
 
 }  // namespace

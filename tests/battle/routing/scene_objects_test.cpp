@@ -26,17 +26,17 @@ using Calls = std::vector<std::string>;
 using engine::Quaternion;
 using engine::Vector3;
 
-struct Stage : IProperty<prop::SetStage> {
-  uint32_t Get(prop::SetStage) const override { return value; }
-  void Set(prop::SetStage, const uint32_t& v) override { value = v; }
-  uint32_t value = 0;
+struct Stage : IProperty<prop::SetIntC> {
+  int32_t Get(prop::SetIntC) const override { return value; }
+  void Set(prop::SetIntC, const int32_t& v) override { value = v; }
+  int32_t value = 0;
 };
 
 /// A controllable object that also takes impacts and has a typed removal.
 struct Steered final : IWorldObject, IControllableObject, IImpactObject, IRemovableObject {
   explicit Steered(ecs::PackedId id) : id(id) {}
   ecs::PackedId GetId() const override { return id; }
-  IProperty<prop::SetStage>* GetControlTarget() override { return &stage; }
+  IProperty<prop::SetIntC>* GetControlTarget() override { return &stage; }
   void ApplyReportedPose() override { calls.push_back("reported pose"); }
   void MoveTo(const Vector3& p) override { calls.push_back("move " + Fmt(p)); }
   void ApplyStateC() override { calls.push_back("state C"); }
@@ -175,7 +175,7 @@ TEST_F(SceneObjectsTest, AControllableObjectTakesStatesOneToFourAndDropsAnyOther
     Send(m);
   }
   EXPECT_EQ(door.calls, (Calls{"reported pose", "move (1,2,3)", "state C", "state D"}));
-  EXPECT_EQ(door.stage.value, 4u) << "the last accepted state";
+  EXPECT_EQ(door.stage.value, 4) << "the last accepted state";
   EXPECT_TRUE(log.Contains("no state 5")) << log.Dump();
   EXPECT_TRUE(log.Contains("no state 0")) << log.Dump();
 

@@ -142,17 +142,17 @@ TEST_F(Projectiles, ServerStatesOutsideOneToFourChangeNothingAndTheFinalStatesTa
   LinearProjectileModel* model = p->GetProjectileModel();
   ASSERT_EQ(model->GetState(), LinearProjectileModel::kFlying);
   kestrel::testing::LogCapture log;
-  for (int bad : {0, 5, -1}) LinearProjectile::ApplyServerState(p->GetId(), bad, {});
+  for (int bad : {0, 5, -1}) battle::SceneObjectController::ApplyState(p->GetId(), bad, {});
   EXPECT_EQ(model->GetState(), LinearProjectileModel::kFlying);
-  EXPECT_EQ(log.Count("only 1 to 4"), 3u);
+  EXPECT_EQ(log.Count("no state"), 3u);
   model->SetState(7);
   EXPECT_EQ(model->GetState(), LinearProjectileModel::kFlying);
 
-  LinearProjectile::ApplyServerState(p->GetId(), LinearProjectileModel::kStopped, {3, 1, 3});
+  battle::SceneObjectController::ApplyState(p->GetId(), LinearProjectileModel::kStopped, {3, 1, 3});
   EXPECT_EQ(model->GetState(), LinearProjectileModel::kStopped);
   EXPECT_EQ(p->GetPosition(), Vector3(3, 1, 3));
   EXPECT_EQ(p->GetVelocity(), Vector3());
-  LinearProjectile::ApplyServerState(p->GetId(), LinearProjectileModel::kFinal, {});
+  battle::SceneObjectController::ApplyState(p->GetId(), LinearProjectileModel::kFinal, {});
   EXPECT_FALSE(model->IsActive());
   EXPECT_EQ(Context().FindWorldObject(p->GetId()), nullptr);
 }
