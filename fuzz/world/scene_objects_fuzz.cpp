@@ -13,6 +13,7 @@
 
 #include "BattleWorld.h"
 #include "battle/DelayedCall.h"
+#include "battle/context/SceneObjectControl.h"
 #include "ByteReader.h"
 #include "config/ConfigTables.h"
 #include "config/tables/battle_tables.gen.h"
@@ -145,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 9:  // a projectile's state from the server, of any value
         if (auto* o = pickOther()) {
-          world::LinearProjectile::ApplyServerState(o->GetId(), static_cast<int>(in.Byte()) - 2, in.Vec());
+          battle::SceneObjectController::ApplyState(o->GetId(), static_cast<int>(in.Byte()) - 2, in.Vec());
         }
         break;
       case 10:  // a supply box's pieces
