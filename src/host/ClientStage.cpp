@@ -19,6 +19,7 @@
 #include "update-flows/ReleaseInstall.h"
 #include "app/session/LobbyEndpoint.h"
 #include "app/session/LoginManager.h"
+#include "app/session/PrepScreens.h"
 #include "app/session/ResultScreens.h"
 #include "update-flows/StartupUpdate.h"
 #include "bot/BattleView.h"
@@ -226,6 +227,8 @@ bool ClientStage::StartLobby(std::string& error) {
   }
   // Each region the lobby peer lists is one more loopback battle peer that echoes the latency pings.
   peers::LobbyPeer::SignInScript signIn;
+  // The sample account is granted its first character, which the lobby announces in an alert.
+  signIn.granted = {1};
   for (auto& region : signIn.regions) {
     auto peer = std::make_unique<peers::BattlePeer>();
     peer->SetMessageClass(1, [] { return std::make_unique<net::BattleMessage1B>(); });
@@ -362,6 +365,10 @@ FrameResult ClientStage::Frame(const FrameInfo&, std::string& error) {
   }
   if (reportedLobby_ && app::LobbyEndpoint::IsSet() && !FollowSignIn(error)) return FrameResult::Failed;
   FollowBattle();
+  // The player reads the alert on screen a while and closes it.
+  if (app::PrepScreens::DismissAlert(alertFrames_, kAlertFrames)) {
+    context_->Progress("the player closed an alert");
+  }
   // --battle's battle runs without the scripted match, whose statuses would mark it left.
   if (reportedSignIn_ && lobbyPeer_ && !context_->Options().battle) FollowMatch();
   if (player_->quitRequested()) return FrameResult::Quit;
@@ -385,14 +392,26 @@ void ClientStage::FollowMatch() {
                        std::to_string(measured) + " measured; region " + std::to_string(regions.GetStoredInt()) +
                        " selected");
   }
-  if (!matchRequested_ && !context_->Options().noMatch) {
+  // The player closes the lobby's alert before looking for a match.
+  if (!matchRequested_ && !context_->Options().noMatch && !app::PrepScreens::AlertShown()) {
     matchRequested_ = true;
     peers::LobbyPeer::MatchScript match;
     match.playerId = session::PlayerData::GetInstance().GetPlayerId();
     match.battleServer = battleServer_;
     match.matchId = matchId_;
     match.matchText = matchText_;
+    match.prepSteps = true;
     lobbyPeer_->StartMatch(match);
+  }
+  // The player's taps through the preparation steps; the server starts the
+  // match once the last one is asked for.
+  if (!reportedMatchStart_ && app::PrepScreens::Step() > 0 && ++prepFrames_ >= kPrepStepFrames) {
+    const int step = app::PrepScreens::Step();
+    if (step != prepStepShown_) {
+      prepStepShown_ = step;
+      context_->Progress("lobby: match preparation at step " + std::to_string(step));
+    }
+    if (app::PrepScreens::Next()) prepFrames_ = 0;
   }
   const int status = session::ServerStatusManager::GetInstance().GetStatus();
   if (status != reportedStatus_) {
@@ -752,6 +771,9 @@ bool ClientStage::NextMatch(std::string& error) {
   reportedSummary_ = false;
   seen_ = Seen{};
   matchRequested_ = false;
+  prepFrames_ = 0;
+  prepStepShown_ = 0;
+  alertFrames_ = 0;
   reportedStatus_ = 0;
   reportedAssignment_ = false;
   reportedMatchStart_ = false;

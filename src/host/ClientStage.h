@@ -56,6 +56,10 @@ class ClientStage final : public HostStage {
   /// Frames after the battle's end before the host leaves it for the lobby
   /// (the result screen's delay and the server's close of the link pass meanwhile).
   static constexpr int kResultFrames = 90;
+  /// Frames each preparation step stays up before the next is asked for.
+  static constexpr int kPrepStepFrames = 20;
+  /// Frames an alert stays up before the player closes it.
+  static constexpr int kAlertFrames = 30;
   /// Frames the host waits for the lobby's result once the battle has ended.
   static constexpr int kResultWaitFrames = 300;
   /// The most battle frames the bot's plan may take; then the battle goes on without it.
@@ -162,6 +166,11 @@ class ClientStage final : public HostStage {
   bool servedOver_ = false;
   bool reportedSignIn_ = false;
   bool matchRequested_ = false;
+  /// Frames since the last tap on the preparation screen, and the step last reported.
+  int prepFrames_ = 0;
+  int prepStepShown_ = 0;
+  /// Frames the lobby's alert has been up.
+  int alertFrames_ = 0;
   bool reportedRegions_ = false;
   int reportedStatus_ = 0;
   bool reportedAssignment_ = false;

@@ -420,7 +420,19 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     Push(1124, &id);
     return reply;
   });
-  SetResponder(110, [](const Request&) { return std::make_unique<net::Lobby110Response>(); });
+  SetResponder(110, [script](const Request&) {
+    auto reply = std::make_unique<net::Lobby110Response>();
+    if (!script.granted.empty()) {
+      std::vector<std::shared_ptr<net::LobbyRecord214>> entries;
+      for (int64_t id : script.granted) {
+        entries.push_back(std::make_shared<net::LobbyRecord214>());
+        entries.back()->SetField0(id);
+        entries.back()->SetField1(1);
+      }
+      reply->SetField1(std::move(entries));
+    }
+    return reply;
+  });
   SetResponder(1083, [script](const Request&) {
     auto reply = std::make_unique<net::Lobby1083Response>();
     reply->SetField0(0);
@@ -546,18 +558,62 @@ void LobbyPeer::PushStatus(int64_t status) {
 void LobbyPeer::StartMatch(const MatchScript& script) {
   std::vector<int64_t> own = {script.playerId};
   own.insert(own.end(), script.teammates.begin(), script.teammates.end());
-  SetResponder(1030, [this, script, own](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+  auto start = [this, script, own] {
     PushStatus(script.battleStatus);
-    net::Lobby1029Request start;
-    start.SetField0(script.matchId);
-    start.SetField2(script.matchId * 100);
-    if (!script.battleServer.empty()) start.SetField3(script.battleServer);
-    start.SetField4(script.matchText);
-    start.SetField6(Side(1, 1, own));
-    start.SetField7(Side(2, 2, script.opponents));
-    Push(1029, &start);
+    net::Lobby1029Request push;
+    push.SetField0(script.matchId);
+    push.SetField2(script.matchId * 100);
+    if (!script.battleServer.empty()) push.SetField3(script.battleServer);
+    push.SetField4(script.matchText);
+    push.SetField6(Side(1, 1, own));
+    push.SetField7(Side(2, 2, script.opponents));
+    Push(1029, &push);
+  };
+  // Responders run on the peer's one thread, so the gate needs no lock.
+  struct Gate {
+    bool acked = false;
+    bool lastStep = false;
+    bool started = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  gate->lastStep = !script.prepSteps;
+  auto startWhenReady = [gate, start] {
+    if (gate->started || !gate->acked || !gate->lastStep) return;
+    gate->started = true;
+    start();
+  };
+  SetResponder(1030, [gate, startWhenReady](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+    gate->acked = true;
+    startWhenReady();
     return nullptr;
   });
+  if (script.prepSteps) {
+    SetResponder(1015, [this, script, gate, startWhenReady](const Request& request)
+                           -> std::unique_ptr<net::TaggedMessage> {
+      auto* asked = dynamic_cast<const net::Lobby1015Request*>(request.body.get());
+      if (!asked || gate->started) return nullptr;
+      net::Lobby1016Request change;
+      change.SetField0(script.playerId);
+      change.SetField1(true);
+      change.SetField2(asked->GetField0());
+      Push(1016, &change);
+      if (asked->GetField0() >= 4) {
+        gate->lastStep = true;
+        startWhenReady();
+      }
+      return nullptr;
+    });
+    SetResponder(1022, [this, script](const Request&) -> std::unique_ptr<net::TaggedMessage> {
+      // The sample loadout: the rifle chosen, without options.
+      net::Lobby1023Request loadout;
+      loadout.SetField0(script.prepWeapon);
+      auto weapon = std::make_shared<net::LobbyRecord216>();
+      weapon->SetField0(script.prepWeapon);
+      loadout.SetField1({weapon});
+      Push(1023, &loadout);
+      return nullptr;
+    });
+  }
   PushStatus(script.roomStatus);
   net::Lobby1014Request assignment;
   assignment.SetField0(script.matchKind);

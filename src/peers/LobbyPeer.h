@@ -77,6 +77,8 @@ class LobbyPeer {
       std::string reportText;
     };
     std::vector<Region> regions = {{1, "127.0.0.1:1", "sample-east"}, {2, "127.0.0.1:1", "sample-west"}};
+    /// The entries the 110 answer grants (their entry table ids); none answers with an empty list.
+    std::vector<int64_t> granted;
   };
 
   /// A scripted match: StartMatch pushes the status (1040) and the match
@@ -95,6 +97,13 @@ class LobbyPeer {
     std::vector<int64_t> opponents = {2001, 2002};
     /// The battle server of the match ("host:port"), named in the match start's text field 3.
     std::string battleServer;
+    /// The preparation steps: a step request (1015) is answered with the
+    /// player's step change (1016), the loadout query (1022) with the loadout
+    /// data (1023), and the match starts once the client asked for the last
+    /// step (4) as well as acknowledged the assignment.
+    bool prepSteps = false;
+    /// The first weapon of the loadout data the preparation steps answer with.
+    int64_t prepWeapon = 1001;
   };
 
   /// The lobby's side of a match's end: the result push (1032, its record
