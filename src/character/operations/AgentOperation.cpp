@@ -47,10 +47,11 @@ EquipmentController* ItemSlotOperation::GetController() const {
 
 void ItemSlotOperation::Bind() const {
   if (!controller_) return;
-  // The button's press reaches the item only through the controller's use binding: a panel slot gets the
+  // A loadout item's press reaches the item only through the controller's use binding: a panel slot gets the
   // default binding (a press switches to the item and starts its use), a slot past the panel the switch-use one.
-  // A binding the controller already has (one of the agent's listeners made it) is kept.
-  if (!controller_->GetStateSlotB()) controller_->InitBinding(slot_, kDefaultBindingType);
+  // A binding the controller already has is kept; the other item buttons spend a use without one.
+  if (!controller_->GetStateSlotB() && dynamic_cast<const LoadoutSlotOperation*>(this))
+    controller_->InitBinding(slot_, kDefaultBindingType);
   controller_->BindOperation(operationNumber_, operationValue_);
 }
 
