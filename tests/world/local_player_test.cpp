@@ -18,10 +18,13 @@
 #include "character/CharacterFixture.h"
 #include "character/core/Equipment.h"
 #include "character/core/EquipmentController.h"
+#include "character/core/UseBindings.h"
 #include "character/core/WeaponItem.h"
 #include "character/items/BuiltInControllers.h"
 #include "character/items/ThrownProjectileControllers.h"
 #include "character/local_agent/LocalCharacterAgent.h"
+#include "character/operations/AgentOperation.h"
+#include "character/operations/OperationSlots.h"
 #include "character/weapons/WeaponController.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -229,6 +232,26 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_EQ(count(net::BattleMessage19::MessageId), *before - *after) << "one shot request per round used";
   EXPECT_GE(count(net::BattleMessage411::MessageId), 1) << "the reload's phases are reported";
   EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+}
+
+TEST_F(LocalPlayerTest, TheGrenadeButtonGivesTheGrenadeItsUseBindingAndStartsTheSwitch) {
+  // What the program's hook does once the agent is ready: the panel gets the buttons of the loadout.
+  character::OperationSlots::CreateForLoadout(*agent_);
+  Frames(30);  // the hands take up the rifle
+  character::EquipmentController* grenade = agent_->GetAlternateSlotController();
+  ASSERT_NE(grenade, nullptr);
+  // The panel button of the grenade, as a finger on the operation panel presses it.
+  character::ItemSlotOperation* button = nullptr;
+  for (const auto& op : agent_->GetAgentOperations())
+    if (auto* item = dynamic_cast<character::ItemSlotOperation*>(op.get()); item && item->GetController() == grenade)
+      button = item;
+  ASSERT_NE(button, nullptr) << "the battle start makes the grenade's button";
+  ASSERT_NE(grenade->GetStateSlotB(), nullptr) << "the button gives the grenade its use binding";
+  Frame([button] { button->Press(); });
+  Frames(90);
+  // The press starts the switch: the hand change is reported to the peer.
+  EXPECT_EQ(server_.Of<net::BattleMessage460>(1).size(), 1u);
+  for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ ItemSlotOperation::ItemSlotOperation(LocalCharacterAgent& agent, const Operation
   }
   operationNumber_ = description.operationNumber;
   operationValue_ = description.operationValue;
+  slot_ = description.slot;
   const Character* c = agent.GetCharacterRef();
   if (c && item == c->GetLoadoutEquipment1()) {
     loadoutSlot_ = 1;
@@ -29,7 +30,7 @@ ItemSlotOperation::ItemSlotOperation(LocalCharacterAgent& agent, const Operation
     loadoutSlot_ = 2;
   } else {
     controller_ = agent.CreateController(*item);
-    if (controller_) controller_->BindOperation(operationNumber_, operationValue_);
+    Bind();
     return;
   }
   GetController();
@@ -40,8 +41,18 @@ EquipmentController* ItemSlotOperation::GetController() const {
   // The agent makes its slot controllers at its first frame in the started battle, which may come after
   // the panel's buttons.
   controller_ = loadoutSlot_ == 1 ? agent_.GetPrimarySlotController() : agent_.GetAlternateSlotController();
-  if (controller_) controller_->BindOperation(operationNumber_, operationValue_);
+  Bind();
   return controller_;
+}
+
+void ItemSlotOperation::Bind() const {
+  if (!controller_) return;
+  // A loadout item's press reaches the item only through the controller's use binding: a panel slot gets the
+  // default binding (a press switches to the item and starts its use), a slot past the panel the switch-use one.
+  // A binding the controller already has is kept; the other item buttons spend a use without one.
+  if (!controller_->GetStateSlotB() && dynamic_cast<const LoadoutSlotOperation*>(this))
+    controller_->InitBinding(slot_, kDefaultBindingType);
+  controller_->BindOperation(operationNumber_, operationValue_);
 }
 
 int32_t ItemSlotOperation::GetOperationId() const {

@@ -135,6 +135,10 @@ class ItemSlotOperation : public AgentOperation {
  private:
   /// 1 or 2: the loadout item whose slot controller the button waits for; 0 for another item.
   int loadoutSlot_ = 0;
+  static constexpr int32_t kDefaultBindingType = 0;
+  /// Gives the controller its use binding, once, and binds the description's operation.
+  void Bind() const;
+  int32_t slot_ = 0;
   int32_t operationNumber_ = 0;
   int64_t operationValue_ = 0;
 };
