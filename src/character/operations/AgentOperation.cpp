@@ -13,13 +13,15 @@ namespace kestrel::character {
 TimeWindow AgentOperation::GetShownEffectWindow() const { return {}; }
 TimeWindow AgentOperation::GetShownCooldownWindow() const { return {}; }
 
-ItemSlotOperation::ItemSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description)
+ItemSlotOperation::ItemSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description,
+                                     bool loadoutButton)
     : AgentOperation(agent) {
   Equipment* item = description.item;
   if (!item) {
     Log::ErrorFormat("ItemSlotOperation: the description of slot {0} has no item", description.slot);
     return;
   }
+  loadoutButton_ = loadoutButton;
   operationNumber_ = description.operationNumber;
   operationValue_ = description.operationValue;
   slot_ = description.slot;
@@ -49,8 +51,9 @@ void ItemSlotOperation::Bind() const {
   if (!controller_) return;
   // A loadout item's press reaches the item only through the controller's use binding: a panel slot gets the
   // default binding (a press switches to the item and starts its use), a slot past the panel the switch-use one.
-  // A binding the controller already has is kept; the other item buttons spend a use without one.
-  if (!controller_->GetStateSlotB() && dynamic_cast<const LoadoutSlotOperation*>(this))
+  // A binding the controller already has is kept; the other item buttons spend a use without one. The kind
+  // comes from the constructor: a dynamic cast there would still see the base class.
+  if (!controller_->GetStateSlotB() && loadoutButton_)
     controller_->InitBinding(slot_, kDefaultBindingType);
   controller_->BindOperation(operationNumber_, operationValue_);
 }

@@ -128,13 +128,16 @@ class ItemSlotOperation : public AgentOperation {
   void SendUse(int32_t value);
 
  protected:
-  /// A description without an item is logged; the button then has no controller.
-  ItemSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description);
+  /// A description without an item is logged; the button then has no controller. A loadout button
+  /// gives its controller the use binding; the other item buttons spend a use without one.
+  ItemSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description,
+                    bool loadoutButton = false);
   mutable EquipmentController* controller_ = nullptr;
 
  private:
   /// 1 or 2: the loadout item whose slot controller the button waits for; 0 for another item.
   int loadoutSlot_ = 0;
+  bool loadoutButton_ = false;
   static constexpr int32_t kDefaultBindingType = 0;
   /// Gives the controller its use binding, once, and binds the description's operation.
   void Bind() const;
@@ -148,7 +151,7 @@ class ItemSlotOperation : public AgentOperation {
 class LoadoutSlotOperation final : public ItemSlotOperation {
  public:
   LoadoutSlotOperation(LocalCharacterAgent& agent, const OperationSlotDescription& description)
-      : ItemSlotOperation(agent, description) {}
+      : ItemSlotOperation(agent, description, true) {}
 };
 
 /// An item button for a plain item, whose controller has only its row's
