@@ -13,7 +13,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 build=1
-seconds=20
+# A bound, not a length: the roads stop by themselves when their match ends.
+seconds=90
 while (($#)); do
   case "$1" in
     --no-build) build=0 ;;
@@ -30,8 +31,15 @@ mkdir -p "$dir/logs"
 
 if ((build)); then
   echo "coverage: building kestrel with coverage counters ($dir) ..."
+  # A compiler cache, where the machine has one, makes the next run cheap.
+  launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+    export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
   # -O0 so that every function the source has is a function the counters see.
-  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTREL_TESTS=OFF -DKESTREL_BENCH=OFF \
+  if ! { cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DKESTREL_TESTS=OFF -DKESTREL_BENCH=OFF \
            -DKESTREL_SHARED_LIBS=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
            -DCMAKE_CXX_FLAGS=--coverage -DCMAKE_C_FLAGS=--coverage -DCMAKE_EXE_LINKER_FLAGS=--coverage &&
          cmake --build "$dir" -j "${KESTREL_JOBS:-$(nproc)}" --target kestrel; } >"$dir/logs/build.log" 2>&1; then
@@ -59,21 +67,22 @@ road() {
   if [[ $name == damaged-settings ]]; then
     head -c 300 /dev/urandom >"$dir/persistent-$name/client.settings"
   fi
-  timeout -k 10 180 "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" \
+  timeout -k 10 $((seconds * 2 + 60)) "$kestrel" --data data --persistent "$dir/persistent-$name" "$@" \
     >"$dir/logs/$name.log" 2>&1
   rc=$?
   roads+=("$name: exit $rc, $(grep -c '^\[error\]' "$dir/logs/$name.log") [error] lines ($*)")
   echo "coverage: road ${roads[-1]}"
 }
 
-road plain --seconds "$seconds"
+# As tools/run.sh plays it: the bot plays the battle of the match.
+road plain --bot --seconds "$seconds"
 if has_option --bot; then
   road battle-bot --battle --bot 1 --seconds "$seconds"
 else
   road battle --battle --seconds "$seconds"
 fi
 if has_option --matches; then
-  road two-matches --matches 2 --seconds $((seconds * 3))
+  road two-matches --bot --matches 2 --seconds $((seconds * 2))
 fi
 # Bad input: nothing listening where the lobby should be, a damaged settings
 # file, an update server that is not there.
