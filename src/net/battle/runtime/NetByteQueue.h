@@ -50,13 +50,7 @@ class NetByteQueue {
   class Access {
    public:
     explicit Access(NetByteQueue& queue) : queue_(queue), lock_(queue.mutex_) {}
-    ~Access() {
-      if (taken_ != 0) {
-        queue_.unread_.fetch_sub(taken_, std::memory_order_relaxed);
-        queue_.consumed_.fetch_add(taken_, std::memory_order_relaxed);
-      }
-      queue_.DropConsumed();
-    }
+    ~Access() { queue_.DropConsumed(); }
     Access(const Access&) = delete;
     Access& operator=(const Access&) = delete;
 
@@ -65,18 +59,16 @@ class NetByteQueue {
     const uint8_t* Peek(size_t n) const {
       return Available() >= n ? queue_.buffer_.data() + queue_.head_ : nullptr;
     }
-    /// Passes n bytes (n <= Available()). The counters others read are
-    /// brought up to date once, when the access ends: a reader takes many
-    /// small pieces, and two atomic updates each would cost more than the read.
+    /// Passes n bytes (n <= Available()).
     void Consume(size_t n) {
       queue_.head_ += n;
-      taken_ += n;
+      queue_.unread_.fetch_sub(n, std::memory_order_relaxed);
+      queue_.consumed_.fetch_add(n, std::memory_order_relaxed);
     }
 
    private:
     NetByteQueue& queue_;
     std::lock_guard<std::mutex> lock_;
-    size_t taken_ = 0;
   };
 
  private:
