@@ -195,11 +195,18 @@ void CapsuleOverlaps(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 
-// A controller walking to and fro across a floor with a wall in its way. The
-// baseline makes the raw queries of one such move (the overlap test before it,
-// then the step-up, the side and the step-down sweeps of the capsule) against
-// the same floor and wall, and moves the capsule by hand.
-void ControllerMove_Baseline(benchmark::State& state) {
+// A controller walking to and fro across a floor, turning just short of a
+// wall (free moves, the common case), and one pushing against the wall (every
+// side sweep hits it and the hit is delivered). The baselines make the raw
+// queries of the same moves (the overlap test before it, then the step-up,
+// the side and the step-down sweeps of the capsule) against the same floor
+// and wall, along the same path, and move the capsule by hand.
+constexpr float kTurnAt = 2.0f, kTurnBack = -5.0f;
+// Where the controller comes to rest against the wall: the wall's face, less
+// the radius and the skin.
+constexpr float kAtWall = 2.75f - 0.5f - 0.08f;
+
+void ControllerMoveRaw(benchmark::State& state, bool blocked) {
   BulletScene scene;
   btBoxShape floor(btVector3(100, 0.5f, 100));
   btCollisionObject floorObject;
@@ -223,7 +230,7 @@ void ControllerMove_Baseline(benchmark::State& state) {
     btScalar deepest = 0;
   };
   constexpr float kStep = 0.3f, kSkin = 0.08f;
-  float x = 0, dir = 1;
+  float x = blocked ? kAtWall : 0, dir = 1;
   auto sweep = [&](const btVector3& from, const btVector3& to) {
     btCollisionWorld::ClosestConvexResultCallback cb(from, to);
     scene.world.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), from),
@@ -231,7 +238,9 @@ void ControllerMove_Baseline(benchmark::State& state) {
     return cb.m_closestHitFraction;
   };
   for (auto _ : state) {
-    const btVector3 at(x, -58.9f + kSkin, 0);
+    // Where the controller stands: a skin above the floor's top at -60, the
+    // capsule's centre one half-height (1) above its foot.
+    const btVector3 at(x, -60.0f + kSkin + 1.0f, 0);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
     Touches touches;
     scene.world.contactTest(&probe, touches);
@@ -240,14 +249,16 @@ void ControllerMove_Baseline(benchmark::State& state) {
     const btVector3 side = up + btVector3(0.1f * dir, 0, 0);
     f += sweep(up, side + btVector3(kSkin * dir, 0, 0));
     f += sweep(side, side - btVector3(0, kStep + 0.02f + kSkin, 0));
-    x += 0.1f * dir;
-    if (x > 2.5f || x < -5) dir = -dir;
+    if (!blocked) {
+      x += 0.1f * dir;
+      if (x > kTurnAt || x < kTurnBack) dir = -dir;
+    }
     benchmark::DoNotOptimize(f);
     benchmark::DoNotOptimize(touches.deepest);
   }
 }
 
-void ControllerMove(benchmark::State& state) {
+void ControllerMoveEngine(benchmark::State& state, bool blocked) {
   EngineScene scene;
   Ref<GameObject> floor = GameObject::Create("floor");
   floor->transform()->SetPosition({0, -60.5f, 0});
@@ -256,7 +267,7 @@ void ControllerMove(benchmark::State& state) {
   wall->transform()->SetPosition({3, -59, 0});
   wall->AddComponent<BoxCollider>()->SetSize({0.5f, 3, 3});
   Ref<GameObject> walker = GameObject::Create("walker");
-  walker->transform()->SetPosition({0, -59.9f, 0});
+  walker->transform()->SetPosition({blocked ? kAtWall : 0, -59.9f, 0});
   Ref<CharacterController> cc = walker->AddComponent<CharacterController>();
   cc->SetCenter({0, 1, 0});
   float dir = 1;
@@ -264,10 +275,18 @@ void ControllerMove(benchmark::State& state) {
   for (auto _ : state) {
     cc->Move({0.1f * dir, -0.02f, 0});
     float x = walker->transform()->position().x;
-    if (x > 2.5f || x < -5) dir = -dir;
+    if (!blocked && (x > kTurnAt || x < kTurnBack)) dir = -dir;
   }
   ReportAllocations(state, before);
+  const float x = walker->transform()->position().x;
+  if (blocked && x < kAtWall - 0.05f) state.SkipWithError("the controller left the wall");
+  if (!blocked && x > kAtWall - 0.05f) state.SkipWithError("the controller reached the wall");
 }
+
+void ControllerMove_Baseline(benchmark::State& state) { ControllerMoveRaw(state, false); }
+void ControllerMove(benchmark::State& state) { ControllerMoveEngine(state, false); }
+void ControllerMoveBlocked_Baseline(benchmark::State& state) { ControllerMoveRaw(state, true); }
+void ControllerMoveBlocked(benchmark::State& state) { ControllerMoveEngine(state, true); }
 
 // Bodies dropped in a grid over a floor; each iteration is one step.
 void Step500_Baseline(benchmark::State& state) {
@@ -323,5 +342,7 @@ BENCHMARK(CapsuleOverlaps_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(CapsuleOverlaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(ControllerMove_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ControllerMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ControllerMoveBlocked_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ControllerMoveBlocked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Step500_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(Step500)->Unit(benchmark::kMillisecond);

@@ -10,19 +10,43 @@
 
 namespace kestrel::script::bench {
 
-/// Sets global `global` to a userdata holding `p`. With `key` null its
-/// metatable's __index is `fn` itself (a property read); otherwise __index is a
-/// table holding `fn` under `key` (a method call).
+/// Sets global `global` to a userdata holding `p` whose metatable's __index
+/// is a table holding `fn` under `key` (a method call).
 inline void PushRawHandle(lua_State* L, void* p, const char* key, lua_CFunction fn, const char* global) {
   *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = p;
   lua_newtable(L);
-  if (key) {
-    lua_newtable(L);
-    lua_pushcfunction(L, fn);
-    lua_setfield(L, -2, key);
-  } else {
-    lua_pushcfunction(L, fn);
+  lua_newtable(L);
+  lua_pushcfunction(L, fn);
+  lua_setfield(L, -2, key);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, global);
+}
+
+/// __index of a raw property handle: the getter found under the key in the
+/// closure's table, run on the object; nil for a key with no getter. A
+/// property read has to tell its members apart, bound or not.
+inline int RawPropertyIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(1));
+  const lua_CFunction getter = lua_tocfunction(L, -1);
+  lua_pop(L, 1);
+  if (!getter) {
+    lua_pushnil(L);
+    return 1;
   }
+  return getter(L);
+}
+
+/// Sets global `global` to a userdata holding `p` whose property `key` reads
+/// through `fn` (called with the object at index 1), as a plain C binding does.
+inline void PushRawProperty(lua_State* L, void* p, const char* key, lua_CFunction fn, const char* global) {
+  *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = p;
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushcfunction(L, fn);
+  lua_setfield(L, -2, key);
+  lua_pushcclosure(L, &RawPropertyIndex, 1);
   lua_setfield(L, -2, "__index");
   lua_setmetatable(L, -2);
   lua_setglobal(L, global);

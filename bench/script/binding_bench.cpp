@@ -1,7 +1,8 @@
 // A bound method call and property read from Lua beside the same work done by
 // plain C functions registered with lua_pushcfunction and reached the same
 // way: `obj:Add(1)` through a metatable whose __index table holds the raw
-// function, and `obj.Value` through a raw __index function.
+// function, and `obj.Value` through a raw __index function that finds the
+// getter under the key.
 #include <benchmark/benchmark.h>
 
 #include "LuaBench.h"
@@ -40,7 +41,7 @@ struct Fixture {
     binding::Class<Reader>(L, "Reader").Constructor<>().Property("Value", &Reader::value);
     binding::Function(L, "GetProbe", [this]() { return &probe; });
     bench::PushRawHandle(L, &probe, "Add", RawAdd, "rawProbe");
-    bench::PushRawHandle(L, &probe, nullptr, RawIndex, "rawReader");
+    bench::PushRawProperty(L, &probe, "Value", RawIndex, "rawReader");
     env.DoString(R"(
       local p, rp, rr = GetProbe(), rawProbe, rawReader
       local r = Reader()

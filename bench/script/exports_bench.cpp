@@ -41,7 +41,7 @@ struct Fixture {
       lua_setglobal(L, "row");
       binding::Stack<net::LobbyRecord018*>::Push(L, &message);
       lua_setglobal(L, "message");
-      bench::PushRawHandle(L, &row, nullptr, RawColumn, "rawRow");
+      bench::PushRawProperty(L, &row, "display_text_id", RawColumn, "rawRow");
       bench::PushRawHandle(L, &message, "GetField0", RawField, "rawMessage");
     });
     env.DoString(R"(

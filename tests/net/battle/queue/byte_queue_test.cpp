@@ -130,6 +130,16 @@ TEST(ByteQueueTest, TheDecoderGivesItsFourCodesAndKeepsTheStackOfAFailedValue) {
   queue.Append(&last, 1);
   EXPECT_EQ(static_cast<int>(decoder.Step()), 3);
   EXPECT_EQ(value.value, 0x04030201u);
+  // What the decoder read is counted once its step returns, bytes left behind included.
+  const uint8_t two[] = {5, 6, 7, 8, 9, 10};
+  const uint64_t consumedBefore = queue.Consumed();
+  queue.Append(two, sizeof two);
+  decoder.Start(value.CreateReader(), queue);
+  EXPECT_EQ(decoder.Step(), Outcome::Complete);
+  EXPECT_EQ(queue.Count(), 2u);
+  EXPECT_EQ(queue.Consumed(), consumedBefore + 4);
+  EXPECT_EQ(queue.Read(2), (Bytes{9, 10}));
+  EXPECT_EQ(queue.Consumed(), consumedBefore + 6);
 
   kestrel::testing::LogCapture log;
   decoder.Start(NetReader{&NestingStep, nullptr, "outer"}, queue);

@@ -1,0 +1,121 @@
+// What the host benches share: the host's context for a client run outside
+// the host, the process's CPU clocks and the host's frame loop, timed by the
+// CPU each frame costs.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/ClientStage.h"
+#include "host/Host.h"
+#include "host/HostStage.h"
+
+namespace kestrel::host::bench {
+
+// Frames per benchmark; KESTREL_IDLE_FRAMES gives more (for a profiler; under
+// callgrind the counts start with the first measured frame).
+inline int Frames(int fallback) {
+  const char* n = std::getenv("KESTREL_IDLE_FRAMES");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : fallback;
+}
+
+inline double CpuSeconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+class BenchContext final : public HostContext {
+ public:
+  const HostOptions& Options() const override { return options; }
+  const std::string& DataDir() const override { return dataDir; }
+  void Progress(std::string_view line) override { lines.emplace_back(line); }
+  bool Said(std::string_view text) const {
+    for (const std::string& l : lines) {
+      if (l.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  HostOptions options;
+  std::string dataDir;
+  std::vector<std::string> lines;
+};
+
+// The client, started once per process (its modules are process-wide) with
+// the options `configure` sets, and run until it says `reached` before the
+// first measured frame.
+struct Client {
+  Client(const std::function<void(HostOptions&)>& configure, std::string_view reached) {
+    namespace fs = std::filesystem;
+    persistent = fs::temp_directory_path() / ("kestrel-bench-host-" + std::to_string(::getpid()));
+    context.dataDir = KESTREL_SOURCE_DATA_DIR;
+    context.options.noUpdate = true;
+    context.options.persistentDir = persistent.string();
+    configure(context.options);
+    std::string error;
+    if (!stage.Start(context, error)) throw std::runtime_error("the client did not start: " + error);
+    // Bounded by wall time, not a frame count: on a loaded machine the
+    // loopback peers may need more frames than usual to answer.
+    FrameInfo frame;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; !context.Said(reached) && std::chrono::steady_clock::now() < deadline; ++i) {
+      frame.frame = ++frames;
+      frame.deltaTime = Host::kFrameInterval;
+      if (stage.Frame(frame, error) == FrameResult::Failed) throw std::runtime_error("start-up failed: " + error);
+      if (i >= 600) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!context.Said(reached)) throw std::runtime_error("the client never said: " + std::string(reached));
+  }
+  ~Client() {
+    stage.Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(persistent, ec);
+  }
+  BenchContext context;
+  ClientStage stage;
+  std::filesystem::path persistent;
+  long frames = 0;  // frames run so far, start-up included
+};
+
+// One frame loop as Host::Loop runs it; `frame` is the frame's work. Without
+// `sleep` the frames run back to back: the same work on warm caches, which
+// tells the frame's own cost from what waking after a sleep costs it.
+template <class F>
+void FrameLoop(benchmark::State& state, F&& frame, bool sleep = true) {
+  HostClock clock = HostClock::Steady();
+  double deadline = clock.now();
+  // One clock read per frame: reading the process clock is itself a system call.
+  const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  double inFrame = 0;
+  for (auto _ : state) {
+    deadline += Host::kFrameInterval;
+    if (sleep) clock.sleepUntil(deadline);
+    const double now = clock.now();
+    if (now > deadline + Host::kFrameInterval) deadline = now;
+    const double inFrameStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    frame();
+    inFrame += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - inFrameStart;
+    const double next = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    state.SetIterationTime(next - cpu);
+    cpu = next;
+  }
+  state.counters["main_thread_us"] = benchmark::Counter(
+      (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart) * 1e6, benchmark::Counter::kAvgIterations);
+  // The main thread's CPU inside the frame's work alone, without the sleep and wake.
+  state.counters["in_frame_us"] = benchmark::Counter(inFrame * 1e6, benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace kestrel::host::bench
