@@ -20,6 +20,8 @@ constexpr float kChestHeight = 1.2f;
 constexpr int kRouteLength = 4;
 // Kill notice kind of a shot (the plain weapon kill).
 constexpr int kShotKillKind = 1;
+// How long a shot shows its shooter on the other side's heads-up.
+constexpr uint32_t kShotRevealMs = 3000;
 // A stance the client reads as standing and moving.
 constexpr int kMovingStance = 1;
 
@@ -163,6 +165,12 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     shot->Data.Field6.Rotation.W = 1.0f;
     shot->Data.Field6.Position = ToNet(shooter.position);
     out.push_back(shot);
+    // A shot gives its shooter away for a while.
+    auto reveal = std::make_shared<net::BattleMessage141>();
+    reveal->Data.Field3 = shooter.seat;
+    reveal->Data.Field4 = kShotRevealMs;
+    reveal->Data.Field6 = ToNet(shooter.position);
+    out.push_back(reveal);
   }
   auto hits = std::make_shared<net::BattleMessage137>();
   hits->Data.Field1 = shooter.seat;
