@@ -275,7 +275,7 @@ TEST_F(NoticeViewTest, NoticeKindsCopyTheirValuesOrFormatTheirTextFromTheTextLis
   lm.SelectInitialLanguage(1);
   auto table = std::make_shared<config::HintTable>();
   std::vector<config::HintRow> rows;
-  for (int id : {11, 26, 47, 48, 27}) {
+  for (int id : {11, 26, 27, 47, 48}) {  // in key order
     config::HintRow row;
     row.SetId(id);
     row.SetTextId(30000 + id);
