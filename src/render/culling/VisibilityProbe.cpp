@@ -124,7 +124,7 @@ void VisibilityProbe::Awake() {
 void VisibilityProbe::Start() {
   if (!started_) {
     Init();
-    Log::InfoConcat("visibility probe: sampling for camera ", gameObject()->name());
+    Log::Info("visibility probe: sampling for camera " + gameObject()->name());
   }
 }
 
