@@ -26,9 +26,25 @@ function Lobby.Tick()
   end
 end
 
+-- The battle's status widget: shown while a battle session runs, closed after it.
+BattleHud = { StatusView = 6, StatusLayer = 3, shown = false }
+
+function BattleHud.Tick()
+  if not Views or not BattleSession then return end
+  local running = BattleSession.IsRunning()
+  if running and not BattleHud.shown then
+    Views.Open(BattleHud.StatusView, BattleHud.StatusLayer)
+    BattleHud.shown = true
+  elseif not running and BattleHud.shown then
+    Views.Close(BattleHud.StatusView)
+    BattleHud.shown = false
+  end
+end
+
 function Tick()
   Boot.ticks = Boot.ticks + 1
   if Match then Lobby.Tick() end
+  BattleHud.Tick()
   if Match and Match.loginPending and ConnectionHolder.IsBattleChannelConnected() then
     Match.loginPending = false
     local ok, err = pcall(ScriptApi.SendBattleLogin, PlayerData.GetPlayerId(), "")

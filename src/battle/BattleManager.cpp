@@ -1,5 +1,7 @@
 #include "battle/BattleManager.h"
 
+#include "battle/BattleFlag.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,9 @@ void BattleManager::Awake() {
   BattleSingleton::Awake();
   // The battle's visual effects (tracers, hits) live and die with the manager's object.
   if (GetInstance() == this && !EffectManager::GetInstance()) gameObject()->AddComponent<EffectManager>();
+  // The shared equipment flag lives on the manager's object, so it ends with the battle.
+  if (GetInstance() == this && !gameObject()->GetComponent<BattleFlagBroadcaster>())
+    gameObject()->AddComponent<BattleFlagBroadcaster>();
 }
 
 void BattleManager::End() {

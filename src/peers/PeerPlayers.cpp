@@ -20,6 +20,8 @@ constexpr float kChestHeight = 1.2f;
 constexpr int kRouteLength = 4;
 // Kill notice kind of a shot (the plain weapon kill).
 constexpr int kShotKillKind = 1;
+// How long a shot shows its shooter on the other side's heads-up.
+constexpr uint32_t kShotRevealMs = 3000;
 // A stance the client reads as standing and moving.
 constexpr int kMovingStance = 1;
 
@@ -141,6 +143,13 @@ void PeerPlayers::MoveClient(const Point3& position) {
   }
 }
 
+int PeerPlayers::ClientSide() const {
+  for (const Player& p : players_) {
+    if (!p.simulated) return p.side;
+  }
+  return 0;
+}
+
 PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const Point3& origin,
                                         const Point3& direction, bool relayShot, bool mayKill) {
   Messages out;
@@ -163,6 +172,14 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     shot->Data.Field6.Rotation.W = 1.0f;
     shot->Data.Field6.Position = ToNet(shooter.position);
     out.push_back(shot);
+    // A shot gives its shooter away to the other side for a while.
+    if (shooter.side != ClientSide()) {
+      auto reveal = std::make_shared<net::BattleMessage141>();
+      reveal->Data.Field3 = shooter.seat;
+      reveal->Data.Field4 = kShotRevealMs;
+      reveal->Data.Field6 = ToNet(shooter.position);
+      out.push_back(reveal);
+    }
   }
   auto hits = std::make_shared<net::BattleMessage137>();
   hits->Data.Field1 = shooter.seat;

@@ -129,6 +129,8 @@ class PeerPlayers {
   Messages ClientShot(const Point3& origin, const Point3& direction);
 
  private:
+  /// The client's side (0 without the client's player).
+  int ClientSide() const;
   Messages Fire(Player& shooter, Player& target, const Point3& origin, const Point3& direction, bool relayShot,
                 bool mayKill);
   void NewRoute(Player& p);

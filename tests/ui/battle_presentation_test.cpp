@@ -1,7 +1,9 @@
-// The battle presentation's small components: the predicted path, the trail
-// reset, the team-tagged flag and the collision logger.
+// The battle presentation's small components: the predicted path (and its
+// prefab's references), the trail reset, the team-tagged flag and the collision logger.
 #include <gtest/gtest.h>
 
+#include "engine/RenderComponents.h"
+#include "engine/SerializedAsset.h"
 #include "engine/physics/Collision.h"
 #include "support/LogCapture.h"
 #include "ui/framework/BattlePresentation.h"
@@ -41,6 +43,31 @@ TEST_F(Presentation, ThePathShowsItsPointsAndMarkersAndAnEmptyListHidesEverythin
   path->SetPoints({{0, 0, 0}});
   go->SetActive(false);
   EXPECT_FALSE(path->line->enabled()) << "disabling hides";
+}
+
+// The line and both markers are read from a prefab as paths from the path's
+// object; a path that names nothing leaves that reference empty.
+TEST_F(Presentation, ThePathsRenderersAreReadFromItsPrefab) {
+  engine::RegisterRenderComponents();
+  RegisterBattlePresentation();
+  auto asset = engine::SerializedAsset::Parse(R"({"kind": "prefab", "root": {"name": "Path",
+      "components": [{"type": "TrajectoryLine", "fields": {"Line": ".", "ImpactMarker": "Impact",
+                                                            "SecondMarker": "Missing"}},
+                     {"type": "LineRenderer"}],
+      "children": [{"name": "Impact", "components": [{"type": "MeshRenderer"}]}]}})",
+                                              "path.prefab");
+  ASSERT_NE(asset, nullptr);
+  kestrel::testing::LogCapture log;
+  auto roots = asset->Instantiate(canvas->transform());
+  ASSERT_EQ(roots.size(), 1u);
+  auto path = roots[0]->GetComponent<TrajectoryLine>();
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->line, roots[0]->GetComponent<engine::LineRenderer>());
+  ASSERT_TRUE(path->impactMarker);
+  EXPECT_EQ(path->impactMarker->gameObject()->name(), "Impact");
+  EXPECT_FALSE(path->secondMarker);
+  path->ShowImpact({1, 2, 3}, engine::Quaternion::identity(), 0.5f, 3);
+  EXPECT_EQ(path->impactMarker->transform()->position(), (Vector3{1, 2, 3})) << "a missing marker is skipped";
 }
 
 TEST_F(Presentation, TheTrailComesBackClearedOnTheSecondFrameAndNeverWithDelayZero) {

@@ -37,6 +37,7 @@
 #include "battle/modes/ObjectiveController.h"
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
+#include "battle/BattleFlag.h"
 #include "battle/BattleManager.h"
 #include "battle/systems/BattleSystems.h"
 #include "battle/volumes/TriggerZoneSet.h"
@@ -112,6 +113,8 @@
 #include "ui/MessageViews.h"
 #include "ui/battle/BuffOverlay.h"
 #include "ui/battle/RoundResultView.h"
+#include "ui/battle/BattleStatusViews.h"
+#include "battle/session/ActiveBattle.h"
 #include "ui/notice/NoticeFeed.h"
 #include "ui/InterfaceMusic.h"
 #include "ui/panels/hints/HintCenter.h"
@@ -500,10 +503,16 @@ void Wiring::Install() {
   // The round result view shows the current round's awards of the match's entry registry.
   ui::RoundResultView::SetRegistrySource([] { return &AppContext::GetInstance().GetTeamRegistry(); });
 
-  // A buff overlay that allows it vanishes while some character's scoped aim holds the battle manager's flag.
+  // The status widget shows the running battle's phase clock.
+  ui::StatusWidgetView::SetStatusSource([]() -> std::shared_ptr<const ui::IBattleStatus> {
+    if (!battle::ActiveBattle::GetContext()) return nullptr;
+    return std::make_shared<ui::PhaseClockStatus>();
+  });
+  // A buff overlay that allows it vanishes while the battle manager's equipment flag is on
+  // (some character's scoped aim sets it).
   ui::BuffOverlay::SetSuppressSource([] {
-    battle::BattleManager* manager = battle::BattleManager::GetInstance();
-    return manager && manager->GetScopeSignal().AnyUp();
+    const battle::BattleFlagBroadcaster* flag = battle::BattleFlagBroadcaster::OfManager();
+    return flag && flag->IsOn() != 0;
   });
   // The latency overlay pings the battle's server while one runs, else the stored address.
   ui::ServerPingLabel::SetAddressSource([] { return world::GameMain::GetInstance().GetServerAddress(); });

@@ -73,7 +73,18 @@ void StorePhase(BattleSession& session, const net::BattleRoundData& round) {
 }
 
 // Steps 7 and 8 of both round messages: the round facts, then the result.
-void StoreRound(BattleSession& session, const net::BattleRoundData& round) {
+// The heads-up's result code of a round result as the local side sees it (1
+// won, 2 lost, 0 drawn): 1 when team two won, 2 when team one did, 3 even.
+std::optional<int32_t> ResultCode(int32_t result, int localTeam) {
+  switch (result) {
+    case 0: return 3;
+    case 1: return localTeam == 2 ? 1 : 2;
+    case 2: return localTeam == 2 ? 2 : 1;
+    default: return std::nullopt;
+  }
+}
+
+void StoreRound(BattleSession& session, const net::BattleRoundData& round, int localTeam) {
   BattleSession::RoundState* state = session.GetRoundState();
   if (!state) return;
   StorePhase(session, round);
@@ -85,6 +96,10 @@ void StoreRound(BattleSession& session, const net::BattleRoundData& round) {
   if (result != state->result) {
     state->result = result;
     session.OnRoundResult(result);
+    // The heads-up's result report: a round decided.
+    BattleContext* context = session.GetContext();
+    if (const std::optional<int32_t> code = result ? ResultCode(*result, localTeam) : std::nullopt; context && code)
+      context->RaiseResult(*code);
   }
   EventMessenger::Broadcast<std::optional<int32_t>, float>(EventIds::At(RoundHandlers::kRoundResultEvent), result,
                                                            round.Remaining.value);
@@ -171,7 +186,7 @@ void RoundHandlers::OnRoundStart(BattleClient& client, const net::BattleMessage1
       Views::Refresh(BattleSession::kModeView, ViewArgs{kDisplayReset});
     }
   }
-  StoreRound(*session, round);
+  StoreRound(*session, round, LocalSide(client));
 }
 
 void RoundHandlers::OnRoundState(BattleClient& client, const net::BattleMessage1017& message) {
@@ -179,7 +194,7 @@ void RoundHandlers::OnRoundState(BattleClient& client, const net::BattleMessage1
   if (!session) return;
   const net::BattleRoundData& round = message.Data.Round;
   ApplyGroups(static_cast<int>(round.Phase.value), LocalSide(client), Won(round));
-  StoreRound(*session, round);
+  StoreRound(*session, round, LocalSide(client));
   const std::optional<int32_t> result =
       round.Result ? std::optional<int32_t>(round.Result->Value()) : std::optional<int32_t>();
   // One signature for the event: the round number travels as its float.

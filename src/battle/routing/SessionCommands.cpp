@@ -104,8 +104,18 @@ void ContextEventCommand::Execute() {
 void ContextBodyEventCommand::Execute() {
   BattleSession* session = GetSession();
   if (!session) return;
-  if (message_->Data.Field1.value != 0) session->ShowLocalHint(message_->Data.Field3.value);
-  if (BattleContext* context = session->GetContext()) context->RaiseRelayedMessageD(message_);
+  const auto& d = message_->Data;
+  if (d.Field1.value != 0) session->ShowLocalHint(d.Field3.value);
+  BattleContext* context = session->GetContext();
+  if (!context) return;
+  context->RaiseRelayedMessageD(message_);
+  // The same body is the heads-up's enemy reveal: flag, revealed player, how long, where.
+  RevealReport report;
+  report.flag = d.Field1.value;
+  report.playerIndex = d.Field3.value;
+  report.durationMs = d.Field4.value;
+  report.position = NetConvert::ToVector3(d.Field6);
+  context->RaiseEnemyRevealed(report);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "presentation/items/WeaponViews.h"
 
+#include "battle/BattleFlag.h"
 #include "battle/BattleManager.h"
 #include "battle/DelayedCall.h"
 #include "battle/audio/BattleAudio.h"
@@ -562,8 +563,12 @@ void ScopedWeaponView::SetScopeSignal(bool on) {
   character::Character* c = GetCharacter();
   // The drop goes to the team the raise went to.
   if (on) signalTeam_ = c ? c->GetTeamId() : 0;
-  if (battle::BattleManager* manager = battle::BattleManager::GetInstance())
+  if (battle::BattleManager* manager = battle::BattleManager::GetInstance()) {
     manager->GetScopeSignal().Set(on, signalTeam_);
+    // The battle-wide equipment flag stays on while any team still aims through a scope.
+    if (battle::BattleFlagBroadcaster* flag = battle::BattleFlagBroadcaster::OfManager())
+      flag->Set(manager->GetScopeSignal().AnyUp() ? 1 : 0, signalTeam_);
+  }
   scopeSignalOn_ = on;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/LayerMask.h"
 #include "engine/Player.h"
@@ -121,7 +122,10 @@ void VisibilityProbe::Awake() {
 }
 
 void VisibilityProbe::Start() {
-  if (!started_) Init();
+  if (!started_) {
+    Init();
+    Log::Info("visibility probe: sampling for camera " + gameObject()->name());
+  }
 }
 
 void VisibilityProbe::Init() {

@@ -16,6 +16,7 @@
 #include "config/tables/loadout_tables.gen.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/BattleSessionInfo.h"
+#include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/ui/Graphic.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -242,6 +243,7 @@ void BattleNoticeView::OnPhaseTiming() {
 
 void BattleNoticeView::OnResult(const int32_t& resultCode) {
   if (Phase() != 2) return;
+  Log::Info("battle notice: the round's result " + std::to_string(resultCode));
   switch (resultCode) {
     case 3: ShowHint(19); return;
     case 2: ShowHint(18); return;

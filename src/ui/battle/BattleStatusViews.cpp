@@ -1,5 +1,9 @@
 #include "ui/battle/BattleStatusViews.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "battle/BattleContext.h"
 #include "battle/session/ActiveBattle.h"
 #include "battle/session/BattleSession.h"
@@ -19,6 +23,26 @@ StatusWidgetView::StatusSource& Source() {
   return source;
 }
 }  // namespace
+
+// ---- the phase clock
+
+std::string PhaseClockStatus::GetStatusText() const {
+  const battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  const float left = context ? context->GetRemainingTime() : 0.0f;
+  const int seconds = left > 0 && std::isfinite(left) ? static_cast<int>(std::ceil(std::min(left, 359999.0f))) : 0;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+  return text;
+}
+
+float PhaseClockStatus::GetProgress() const {
+  const battle::BattleContext* context = battle::ActiveBattle::GetContext();
+  if (!context) return 0;
+  const float duration = context->GetPhaseDuration();
+  const float left = context->GetRemainingTime();
+  if (!(duration > 0) || !std::isfinite(left)) return 0;
+  return std::clamp(left / duration, 0.0f, 1.0f);
+}
 
 // ---- status widget
 
@@ -143,6 +167,7 @@ void StatusWidgetView::Build(std::shared_ptr<const IBattleStatus> status) {
   if (widget_) widget_->Release();
   widget_ = std::make_unique<BattleStatusWidget>(std::move(status), instance);
   widget_->Start();
+  Log::Info("status widget: built for the battle's status");
 }
 
 }  // namespace kestrel::ui

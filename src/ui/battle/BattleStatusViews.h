@@ -31,6 +31,15 @@ class IBattleStatus {
   virtual float GetProgress() const { return 0; }
 };
 
+/// The running battle's phase clock as a status: the time left as "m:ss"
+/// and the share of the phase still to run. Without a battle (or a phase
+/// of no length) it shows "0:00" and an empty fill.
+class PhaseClockStatus final : public IBattleStatus {
+ public:
+  std::string GetStatusText() const override;
+  float GetProgress() const override;
+};
+
 /// The heads-up widget of one status object: its text and fill.
 class BattleStatusWidget {
  public:

@@ -168,6 +168,7 @@ void EnemyRevealView::ShowMarker(const battle::RevealReport& report) {
   if (it == byIndex_.end()) {
     RevealMarker* marker = TakeMarker();
     marker->Setup(report);
+    Log::Info("enemy reveal: a marker for player " + std::to_string(report.playerIndex));
     active_.push_back(marker);
     it = byIndex_.emplace(report.playerIndex, marker).first;
     dirty_ = true;

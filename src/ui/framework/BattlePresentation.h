@@ -2,14 +2,15 @@
 // Small components of the battle presentation: a predicted-path line with
 // impact markers, a trail that comes back clean a few frames after the object
 // is re-activated, a battle-wide on/off flag tagged with the team that set it,
-// and a collision logger for diagnosis. In the interface library so that the
-// battle code (which links it) can reach the flag. Main thread only.
+// and a collision logger for diagnosis. The flag itself is the battle
+// manager's (battle/BattleFlag.h). Main thread only.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "battle/BattleFlag.h"
 #include "engine/Behaviour.h"
 #include "engine/Quaternion.h"
 #include "engine/Renderer.h"
@@ -65,56 +66,10 @@ class TrailResetter final : public engine::Behaviour {
   int countdown_ = 0;
 };
 
-/// The flag and the team that set it.
-struct BattleFlagState {
-  int on = 0;
-  int team = 0;
-  bool operator==(const BattleFlagState&) const = default;
-};
-
-/// Provides the handler a listener object subscribes with.
-class IBattleFlagListener {
- public:
-  virtual ~IBattleFlagListener() = default;
-  virtual void OnBattleFlag(const BattleFlagState& state) = 0;
-};
-
-/// A battle-wide flag: equipment sets it with its owner's team, readers treat
-/// it as affecting other teams only, subscribers react at once. Handlers
-/// added or removed while it notifies take effect from the next Set.
-class BattleFlagBroadcaster final : public engine::Behaviour {
- public:
-  using Handler = std::function<void(const BattleFlagState&)>;
-
-  void Set(int on, int team);
-  int IsOn() const { return on_; }
-  const BattleFlagState& GetState() const { return state_; }
-  /// Replaces the state without notifying.
-  void SetState(const BattleFlagState& state) { state_ = state; }
-  /// Returns a token for RemoveHandler.
-  int AddHandler(Handler handler);
-  void RemoveHandler(int token);
-  /// A listener subscribed twice is called once.
-  void Subscribe(IBattleFlagListener* listener);
-  void Unsubscribe(IBattleFlagListener* listener);
-  int HandlerCount() const { return static_cast<int>(handlers_ ? handlers_->size() : 0); }
-
-  std::unique_ptr<engine::Component> Clone() const override {
-    auto copy = std::unique_ptr<BattleFlagBroadcaster>(new BattleFlagBroadcaster(*this));
-    copy->handlers_ = nullptr;
-    copy->listeners_.clear();
-    return copy;
-  }
-
- private:
-  using List = std::vector<std::pair<int, Handler>>;
-  BattleFlagState state_;
-  int on_ = 0;
-  int nextToken_ = 1;
-  // Replaced, never changed in place, so a notification runs over a stable list.
-  std::shared_ptr<const List> handlers_;
-  std::map<IBattleFlagListener*, int> listeners_;
-};
+// The battle-wide flag lives with the battle manager, below the interface.
+using battle::BattleFlagBroadcaster;
+using battle::BattleFlagState;
+using battle::IBattleFlagListener;
 
 /// Writes what a collision carried as errors, for diagnosis.
 class CollisionLogger final : public engine::Behaviour {

@@ -213,6 +213,25 @@ TEST_F(RoundFlowTest, ARoundStartBeginsARoundStoresItsFactsAndAnnouncesTheResult
   EventMessenger::RemoveListener(EventIds::At(RoundHandlers::kRoundResultEvent), listener);
 }
 
+// A decided round is the heads-up's result report: 1 when team two won, 2
+// when team one did, 3 for a draw; once per result, never for none.
+TEST_F(RoundFlowTest, ADecidedRoundReportsItsResultByTheWinningTeam) {
+  BattleSession* session = StartSession();
+  ASSERT_NE(session, nullptr);
+  std::vector<int32_t> reported;
+  session->GetContext()->ResultReported.Add([&](const int32_t& code) { reported.push_back(code); });
+  struct Case {
+    int side;
+    std::optional<int32_t> result;  // as the local side sees it: 1 won, 2 lost, 0 drawn
+  };
+  for (const Case& c : {Case{1, std::nullopt}, Case{1, 1}, Case{1, 1}, Case{2, std::nullopt}, Case{2, 1},
+                        Case{2, 2}, Case{1, std::nullopt}, Case{1, 2}, Case{1, 0}, Case{1, 7}}) {
+    info_.SetTeamId(c.side);
+    client_.Dispatch(RoundMessage<net::BattleMessage1017>(Round(0, 2, 10, c.result)));
+  }
+  EXPECT_EQ(reported, (std::vector<int32_t>{2, 1, 2, 1, 3})) << "a repeated result and an unknown code report nothing";
+}
+
 TEST_F(RoundFlowTest, TheRoundMessagesSetTheContextsPhaseAndItsDuration) {
   BattleSession* session = StartSession();
   ASSERT_NE(session, nullptr);

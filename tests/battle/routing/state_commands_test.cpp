@@ -162,10 +162,22 @@ TEST_F(StateCommandsTest, SessionCommandsPassTheirFieldsAndTheIgnoredOnesDoNothi
   int raisedB = 0, raisedD = 0;
   Context().RelayedMessageB.Add([&](const net::IBattleMessage*) { ++raisedB; });
   Context().RelayedMessageD.Add([&](const net::IBattleMessage*) { ++raisedD; });
+  std::vector<RevealReport> reveals;
+  Context().EnemyRevealed.Add([&](const RevealReport& r) { reveals.push_back(r); });
   Send(net::BattleMessage89());
-  Send(net::BattleMessage141());
+  net::BattleMessage141 body;
+  body.Data.Field3 = 7;
+  body.Data.Field4 = 3000;
+  body.Data.Field6.X.value = 1.5f;
+  body.Data.Field6.Z.value = -2.0f;
+  Send(body);
   EXPECT_EQ(raisedB, 1);
   EXPECT_EQ(raisedD, 1);
+  ASSERT_EQ(reveals.size(), 1u) << "the body is the heads-up's enemy reveal too";
+  EXPECT_EQ(reveals[0].flag, 0);
+  EXPECT_EQ(reveals[0].playerIndex, 7);
+  EXPECT_EQ(reveals[0].durationMs, 3000u);
+  EXPECT_EQ(reveals[0].position, (engine::Vector3{1.5f, 0, -2.0f}));
 
   kestrel::testing::LogCapture log;
   const size_t before = remoteAgent.calls.size() + localAgent.calls.size();

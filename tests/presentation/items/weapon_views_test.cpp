@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "battle/BattleFlag.h"
 #include "battle/BattleManager.h"
 #include "battle/DelayedCall.h"
 #include "battle/effects/EffectSpawner.h"
@@ -421,6 +422,8 @@ TEST_F(WeaponViewTest, TheScopedViewHidesTheSightFromAWeightOf065AndRaisesTheTea
   v.Bind(linked);
   EXPECT_FALSE(ring->activeSelf()) << "a sight part is mounted";
   battle::TeamFlagSignal& signal = battle::BattleManager::GetInstance()->GetScopeSignal();
+  battle::BattleFlagBroadcaster* flag = battle::BattleFlagBroadcaster::OfManager();
+  ASSERT_NE(flag, nullptr) << "the manager keeps the equipment flag";
   const int team = c_->GetTeamId();
 
   c_->SetWeight(1);
@@ -437,7 +440,9 @@ TEST_F(WeaponViewTest, TheScopedViewHidesTheSightFromAWeightOf065AndRaisesTheTea
     EXPECT_EQ(v.IsThirdPartHidden(), k.hidden) << k.weight;
     EXPECT_EQ(sight->activeSelf(), !k.hidden) << k.weight;
     EXPECT_EQ(signal.IsUp(team), k.up) << k.weight;
+    EXPECT_EQ(flag->IsOn() != 0, k.up) << "the manager's flag follows the signal at " << k.weight;
   }
+  EXPECT_EQ(flag->GetState().team, team) << "the flag carries the aiming character's team";
   c_->SetWeight(0.95f);
   Frame(0.02);
   ASSERT_TRUE(signal.IsUp(team)) << "the per-frame update raises it";
@@ -449,6 +454,7 @@ TEST_F(WeaponViewTest, TheScopedViewHidesTheSightFromAWeightOf065AndRaisesTheTea
   Object::DestroyImmediate(Ref<Object>(v.gameObject().get()));
   views_.clear();
   EXPECT_FALSE(signal.IsUp(team)) << "a view that goes drops what it raised";
+  EXPECT_EQ(flag->IsOn(), 0);
   linked->GetThirdPart()->SetView(nullptr);
   Object::DestroyImmediate(sight.get());
 }

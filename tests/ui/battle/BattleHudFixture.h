@@ -1,7 +1,8 @@
 #pragma once
 // The heads-up views' test battle: the shared battle of tests/support with
 // spawn records (named players of the sample character rows), the sample
-// hint rows with recording handlers, and the views' prefabs and assets.
+// hint rows with recording handlers, and the views' prefabs (the sample
+// data's where it has one) and assets.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "config/SampleTables.h"
+#include "engine/ui/UiComponents.h"
 #include "support/HudBattle.h"
 #include "support/LogCapture.h"
+#include "support/SamplePrefab.h"
 #include "support/ViewStage.h"
 #include "ui/LanguageManager.h"
 #include "ui/ViewManager.h"
@@ -52,7 +55,13 @@ class BattleHudTest : public UiTestBase {
     HintCenter::RegisterHandler(hints, 0, false);
     HintCenter::SetDefaultHandler(feed);
     session::AssetProvider::GetInstance().SetSource(kestrel::testing::HudAssets());
-    stage.SetMaker([](const std::string& path) { return kestrel::testing::HudPrefab(path.substr(path.rfind('/') + 1)); });
+    // The shipped prefab where the sample data has one, as the program opens the view.
+    stage.SetMaker([](const std::string& path) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      engine::RegisterUiComponents();
+      if (auto sample = kestrel::testing::SampleViewPrefab(name)) return sample;
+      return kestrel::testing::HudPrefab(name);
+    });
   }
   ~BattleHudTest() override {
     ViewManager::GetInstance().CloseAll();

@@ -9,6 +9,9 @@
 #include "config/ConfigTables.h"
 #include "config/tables/setup_tables.gen.h"
 #include "ui/battle/BattleNoticeView.h"
+#include "ui/battle/BattleWidgets.h"
+#include "engine/ScriptableObject.h"
+#include "support/AssetTableSource.h"
 #include "ui/panels/hints/HintHandlers.h"
 
 namespace kestrel::ui::testing {
@@ -259,24 +262,98 @@ TEST_F(NoticeViewTest, TheBattleHintPresenterPicksTheHintOfTheKind) {
   EXPECT_EQ(hints->Ids(), std::vector<int>{33});
 }
 
-TEST_F(NoticeViewTest, AKindTenNoticeCarriesBothOfItsValues) {
+// Kinds 5 and 10 copy their values into a value request; kinds 3 and 4 format
+// their row's text with the first or second name of the battle text list,
+// kind 11 with the notice's own argument.
+TEST_F(NoticeViewTest, NoticeKindsCopyTheirValuesOrFormatTheirTextFromTheTextList) {
+  LanguageManager& lm = LanguageManager::GetInstance();
+  lm.Reset();
+  lm.SetExpectedFileCount(1);
+  ASSERT_TRUE(lm.ParseLanguageFile(
+      R"({"texts": {"1": "English", "30011": "Count", "30026": "Twice", "30047": "{0} holds", "30048": "{0} falls",
+          "30027": "{0} arrives"}})"));
+  lm.SelectInitialLanguage(1);
   auto table = std::make_shared<config::HintTable>();
-  config::HintRow row;
-  row.SetId(26);
-  table->SetRows({row});
+  std::vector<config::HintRow> rows;
+  for (int id : {11, 26, 27, 47, 48}) {  // in key order
+    config::HintRow row;
+    row.SetId(id);
+    row.SetTextId(30000 + id);
+    rows.push_back(row);
+  }
+  table->SetRows(rows);
   auto previous = config::ConfigTables::GetHintTable();
   config::ConfigTables::SetHintTable(table);
+  BattleTextList::Register();
+  auto listObject = engine::ScriptableObjectRegistry::Create(BattleTextList::kTypeName);
+  auto* list = static_cast<BattleTextList*>(listObject.get());
+  list->entries = {{"North gate"}, {"South gate"}};
+  auto assets = std::make_shared<kestrel::testing::AssetTableSource>();
+  assets->assets[BattleTextList::kAssetPath] = engine::Ref<engine::Object>(list);
+  session::AssetProvider::GetInstance().SetSource(assets);
+  BattleTextList::ResetInstance();
+
+  const struct {
+    int kind;
+    int hint;
+    std::string text;
+    bool counted;
+    float value, second;
+  } cases[] = {
+      {5, 11, "Count", true, 4.0f, 0.0f},      // the first value only
+      {10, 26, "Twice", true, 4.0f, 7.5f},     // both values
+      {3, 47, "North gate holds", false, 0, 0},  // the list's first name
+      {4, 48, "South gate falls", false, 0, 0},  // its second
+      {11, 27, "Relief arrives", false, 0, 0},   // the notice's argument
+  };
+  for (const auto& c : cases) {
+    hints->shown.clear();
+    BattleNotice n;
+    n.state = BattleNotice::kShownState;
+    n.kind = c.kind;
+    n.valueB = 4.0f;
+    n.valueA = 7.5f;
+    n.argument = "Relief";
+    n.ShowHint();
+    ASSERT_EQ(hints->Ids(), std::vector<int>{c.hint}) << "kind " << c.kind;
+    const auto* counted = dynamic_cast<const DynamicTextEntityData*>(hints->shown[0].get());
+    const auto* plain = dynamic_cast<const NormalTextEntityData*>(hints->shown[0].get());
+    ASSERT_EQ(counted != nullptr, c.counted) << "kind " << c.kind;
+    ASSERT_TRUE(counted || plain) << "kind " << c.kind;
+    EXPECT_EQ(counted ? counted->Text : plain->Text, c.text) << "kind " << c.kind;
+    if (counted) {
+      EXPECT_FLOAT_EQ(counted->Value, c.value) << "kind " << c.kind;
+      EXPECT_FLOAT_EQ(counted->SecondValue, c.second) << "kind " << c.kind;
+    }
+  }
+
+  // A list too short for kind 4 shows nothing; kind 3 still finds its name.
+  list->entries.resize(1);
+  hints->shown.clear();
+  for (int kind : {4, 3}) {
+    BattleNotice n;
+    n.state = BattleNotice::kShownState;
+    n.kind = kind;
+    n.ShowHint();
+  }
+  EXPECT_EQ(hints->Ids(), std::vector<int>{47});
+
+  // The kind-10 request of the battle context hands both values over too.
+  hints->shown.clear();
   battle::BattleHintRequest r;
   r.kind = 2;
   r.code = 10;
   r.value = 4.0f;     // the counted value
   r.duration = 7.5f;  // the second value
   BattleNotice::Present(r, 1);
-  config::ConfigTables::SetHintTable(previous);
   ASSERT_EQ(hints->Ids(), std::vector<int>{26});
   const auto& shown = dynamic_cast<const DynamicTextEntityData&>(*hints->shown[0]);
   EXPECT_FLOAT_EQ(shown.Value, 4.0f);
   EXPECT_FLOAT_EQ(shown.SecondValue, 7.5f);
+
+  BattleTextList::ResetInstance();
+  session::AssetProvider::GetInstance().SetSource(kestrel::testing::HudAssets());
+  config::ConfigTables::SetHintTable(previous);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The scene picture view and the status widget view in a fixture battle: the
 // scene's picture, the phase-2 hand-over to the follow-up view (never for
-// team 2), and the status widget built, replaced and updated.
+// team 2), the status widget built, replaced and updated, the phase clock it
+// shows in the program, and the running-battle check.
 #include <gtest/gtest.h>
 
 #include "BattleHudFixture.h"
@@ -9,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "ui/ViewCommands.h"
 #include "ui/battle/BattleStatusViews.h"
+#include "ui/battle/BattleCheck.h"
+#include "battle/BattleManager.h"
 
 namespace kestrel::ui::testing {
 namespace {
@@ -140,6 +143,30 @@ TEST_F(StatusViews, ANewStatusObjectReplacesTheWidgetWhichUpdatesOnceThePhaseIsK
   Frame(0.01);
   EXPECT_FALSE(firstObject) << "the first widget is released";
   context().SetOptionalInt(std::nullopt);
+}
+
+// The program's status object: the phase clock of the running battle.
+TEST_F(StatusViews, ThePhaseClockShowsTheTimeLeftAndTheShareOfThePhaseStillToRun) {
+  StatusWidgetView::SetStatusSource([] { return std::make_shared<PhaseClockStatus>(); });
+  context().SetPhase(1, 90000, 120000);
+  vm.Open<StatusWidgetView>(0, std::any());
+  auto* view = vm.GetView<StatusWidgetView>();
+  ASSERT_TRUE(view && view->widget());
+  auto widget = view->widget()->widget()->transform();
+  EXPECT_EQ(widget->Find("Text")->gameObject()->GetComponent<engine::Text>()->text(), "1:30");
+  EXPECT_FLOAT_EQ(widget->Find("Fill")->gameObject()->GetComponent<engine::Image>()->fillAmount(), 0.75f);
+  context().SetPhase(2, 0, 0);
+  const PhaseClockStatus clock;
+  EXPECT_EQ(clock.GetStatusText(), "0:00");
+  EXPECT_EQ(clock.GetProgress(), 0.0f) << "a phase of no length";
+}
+
+TEST_F(StatusViews, ABattleRunsOnlyWithItsManagerAndALocalPlayer) {
+  EXPECT_FALSE(BattleCheck::IsRunning()) << "no local player yet";
+  AddLocal(1, "Local");
+  EXPECT_TRUE(BattleCheck::IsRunning());
+  battle::BattleManager::End();
+  EXPECT_FALSE(BattleCheck::IsRunning()) << "the manager has gone";
 }
 
 }  // namespace

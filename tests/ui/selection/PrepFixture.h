@@ -1,6 +1,7 @@
 #pragma once
 // The match preparation as the client runs it: the sample tables, a current
-// match with the local player, the views' prefabs made by name, the map
+// match with the local player, the views' prefabs from the sample data (made
+// by name for the few views it has none of), the map
 // model as an asset, and a loopback lobby peer that records the requests the
 // views send.
 
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "PrepPrefabs.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/ui/UiComponents.h"
+#include "support/SamplePrefab.h"
+#include "ui/panels/PanelComponents.h"
 #include "battle/match/CurrentMatchHolder.h"
 #include "config/SampleTables.h"
 #include "core/BattleSessionInfo.h"
@@ -44,6 +49,28 @@
 
 namespace kestrel::ui::testing {
 
+/// The component types the sample prefabs name, registered as the program does.
+inline void RegisterSampleComponents() {
+  static const bool registered = [] {
+    engine::RegisterUiComponents();
+    RegisterPanelComponents();
+    engine::ComponentRegistry::Register<CharacterPickPanel>("CharacterPickPanel");
+    engine::ComponentRegistry::Register<CharacterSlot>("CharacterSlot");
+    return true;
+  }();
+  (void)registered;
+}
+
+/// The views' prefabs: the sample data's where it has one, else made here.
+/// The loadout step and the character pick keep the prefabs made here: their
+/// tests read more option items and pick slots than the sample prefabs carry.
+inline Go ViewPrefab(const std::string& name) {
+  if (name == LoadoutStepView::kPrefabName || name == CharacterSelectView::kPrefabName) return PrepPrefab(name);
+  RegisterSampleComponents();
+  if (Go sample = kestrel::testing::SampleViewPrefab(name)) return sample;
+  return PrepPrefab(name);
+}
+
 class PrepTest : public ::testing::Test {
  protected:
   static constexpr int kLocal = 7001;
@@ -70,7 +97,7 @@ class PrepTest : public ::testing::Test {
     holder().GetSessionInfo()->SetPlayerId(kLocal);
     assets->assets[std::string(SlotAssignView::kModelFolder) + "panels/solo_depot_a"] = engine::Ref<engine::Object>(model.get());
     session::AssetProvider::GetInstance().SetSource(assets);
-    stage.SetMaker([](const std::string& path) { return PrepPrefab(path.substr(path.rfind('/') + 1)); });
+    stage.SetMaker([](const std::string& path) { return ViewPrefab(path.substr(path.rfind('/') + 1)); });
     Register<MatchPrepView>();
     Register<SlotAssignView>();
     Register<CharacterSelectView>();

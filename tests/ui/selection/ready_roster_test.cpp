@@ -121,6 +121,20 @@ TEST_F(ReadyRosterTest, TheReadyRosterShowsItsSidesProgressAndForgetsTheSourceWh
   report->ApplySideValues({}, {});
 }
 
+// The overlay from the sample data's prefab: one entry per child of its
+// entry list, filled with the match's players in roster order.
+TEST_F(ReadyRosterTest, TheSampleOverlayFillsItsEntriesWithTheMatchsPlayers) {
+  kestrel::testing::LogCapture log;
+  MatchRosterView& view = Roster();
+  ASSERT_TRUE(view.presenter());
+  auto& all = view.presenter()->entries().all();
+  ASSERT_EQ(all.size(), static_cast<size_t>(RosterEntries::kMax)) << log.Dump();
+  EXPECT_EQ(all[0]->playerId(), kLocal);
+  EXPECT_EQ(all[0]->name()->text(), "p" + std::to_string(kLocal));
+  EXPECT_EQ(all[1]->playerId(), kOther);
+  for (size_t i = 2; i < all.size(); ++i) EXPECT_EQ(all[i]->playerId(), -1) << "entry " << i << " stays empty";
+}
+
 TEST_F(ReadyRosterTest, TheRosterCountsDownUntilEveryoneIsIn) {
   MatchRosterView& view = Roster();
   MatchRosterPresenter& presenter = *view.presenter();

@@ -702,6 +702,7 @@ void BattleMapPanel::OnEnemyRevealed(const battle::RevealReport& report) {
         CreateMarker(std::make_shared<ReportedPositionData>(id, report.position)));
     if (!marker) return;
     marker->SetShown(true);
+    Log::Info("battle map: a reported position for player " + std::to_string(index));
   }
   marker->ApplyReport(report.durationMs, report.position);
 }
