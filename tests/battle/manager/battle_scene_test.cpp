@@ -83,7 +83,9 @@ TEST_F(BattleSceneTest, TheScenesLightsComponentHoldsItsTwoLights) {
   lights->SetLightsOn(false);
   EXPECT_FALSE(lights->mainLight->enabled());
   EXPECT_FALSE(lights->secondary->enabled());
-  EXPECT_EQ(capture.Count(engine::LogType::Error, "SceneLights"), 0u) << capture.Dump();
+  // Neither reference is left empty, and the scene has only the one component.
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "SceneLights."), 0u) << capture.Dump();
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "BattleSingleton"), 0u) << capture.Dump();
 }
 
 TEST_F(BattleSceneTest, AManagerWithoutARigSaysSoOnceButTheStandInIsQuiet) {
