@@ -204,6 +204,14 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     kill->Data.Field4 = kShotKillKind;
     kill->Data.Field5 = ToNet(target.position);
     out.push_back(kill);
+    if (!target.simulated) {
+      // The client hears its own death as well; it scores for the other side.
+      auto death = std::make_shared<net::BattleMessage123>();
+      death->Data.Field1 = target.seat;
+      death->Data.Field2.value = false;
+      death->Data.Field4 = shooter.seat;
+      out.push_back(death);
+    }
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
 
 namespace kestrel::peers {
 
@@ -21,6 +22,17 @@ net::NetVector3 ToNet(const Point3& p) {
 
 PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int round) {
   PeerPlayers::Messages out;
+  // The scene's lights go on in a warm colour and the scene value counts the rounds.
+  auto lights = std::make_shared<net::BattleMessage2047>();
+  lights->Data.On.value = true;
+  out.push_back(lights);
+  auto colour = std::make_shared<net::BattleMessage2048>();
+  colour->Data.Red.value = 1.0f, colour->Data.Green.value = 0.9f, colour->Data.Blue.value = 0.8f;
+  colour->Data.Alpha.value = 1.0f;
+  out.push_back(colour);
+  auto value = std::make_shared<net::BattleMessage106>();
+  value->Data.Field1 = static_cast<uint32_t>(round);
+  out.push_back(value);
   const PeerPlayers::Player* actor = nullptr;
   for (const PeerPlayers::Player& p : players.All()) {
     if (p.simulated && p.alive) {
@@ -71,6 +83,27 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   release->Data.Field1 = actor->seat;
   release->Data.Field2 = object;
   out.push_back(release);
+
+  // The item view's state is set and used, and a revive on a teammate starts.
+  auto viewState = std::make_shared<net::BattleMessage236>();
+  viewState->Data.Field1 = actor->seat;
+  viewState->Data.Field3 = static_cast<uint32_t>(kRifleSlot);
+  viewState->Data.Field4 = static_cast<uint32_t>(round);
+  viewState->Data.Field5.value = 0.5f, viewState->Data.Field6.value = 1.0f;
+  out.push_back(viewState);
+  auto viewUse = std::make_shared<net::BattleMessage237>();
+  viewUse->Data.Field1 = actor->seat;
+  out.push_back(viewUse);
+  for (const PeerPlayers::Player& p : players.All()) {
+    if (p.seat == actor->seat || p.side != actor->side) continue;
+    auto revive = std::make_shared<net::BattleMessage227>();
+    revive->Data.Field1 = actor->seat;
+    revive->Data.Field2 = static_cast<uint32_t>(kReviveSlot);
+    revive->Data.Field4 = p.seat;
+    revive->Data.Field5 = 1;
+    out.push_back(revive);
+    break;
+  }
 
   const uint64_t projectile = (kProjectileKind << 54) | (static_cast<uint64_t>(actor->seat) << 32) |
                               (static_cast<uint64_t>(round & 0xFFFF) << 16) | kProjectileSlot;

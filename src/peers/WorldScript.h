@@ -6,7 +6,10 @@
 // (381), sets the rifle on an object (401) and lets go of it again (403).
 // The same player's straight projectile then appears (363), and the server
 // steers it through its states (130): flying, stopped at a point ahead of the
-// player, and taken out. Match thread only, like PeerPlayers.
+// player, and taken out. Each round's play also switches the scene's lights on
+// (2047, 2048), sends the scene value (106), sets and uses the actor's item view
+// (236, 237) and starts its revive on a teammate (227). Match thread only, like
+// PeerPlayers.
 
 #include <cstdint>
 
@@ -26,6 +29,8 @@ class WorldScript {
   /// The straight projectile's object kind, made from the loadout's second item (row 1002).
   static constexpr uint64_t kProjectileKind = 23;
   static constexpr uint16_t kProjectileSlot = 2;
+  /// The slot of the item a revive relay names.
+  static constexpr uint16_t kReviveSlot = 3;
   /// How far ahead of the player the projectile stops.
   static constexpr float kProjectileReach = 6.0f;
 

@@ -61,6 +61,7 @@
 #include "util/TeamRegistry.h"
 #include "render/scenery/Decals.h"
 #include "render/scenery/OcclusionZone.h"
+#include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
 #include "core/LogConsole.h"
 #include "core/ScriptUtil.h"
@@ -192,6 +193,10 @@ std::shared_ptr<ResourceAssetSource> Wiring::AssetSource() {
 }
 
 namespace {
+
+/// The battle music after the local player's death: its own side scores, or the other.
+constexpr int kOwnSideScoresMusic = 6;
+constexpr int kOtherSideScoresMusic = 7;
 
 // The server clock once the lobby has answered a keep-alive; the device's until then.
 bool ServerClockKnown() { return session::ServerTime::GetInstance().GetTimestamp() >= 1; }
@@ -430,6 +435,16 @@ void Wiring::Install() {
       list.push_back({e.Field1, e.Field2, {e.Field3, e.Field4, e.Field5}});
     }
     AppContext::GetInstance().GetTeamRegistry().UpdateFromBattleList(list);
+  });
+
+  // The local player's death sets the battle music by the side it scores for.
+  AppContext::GetInstance().SetBattleSteps({
+      .sessionLocalPlayerKilled =
+          [](const net::IBattleMessage* message) {
+            if (const auto* death = dynamic_cast<const net::BattleMessage123*>(message)) {
+              MusicState::SetState(death->Data.Field2.value ? kOwnSideScoresMusic : kOtherSideScoresMusic);
+            }
+          },
   });
 
   // The round start tells the game flow; the battle end takes the application's step.

@@ -4,6 +4,8 @@
 #include "battle/manager/SceneEffects.h"
 #include "battle/session/CameraRig.h"
 #include "engine/Camera.h"
+#include "engine/Lighting.h"
+#include "render/scene/SceneLights.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SerializedFields.h"
 #include "engine/SerializedRefs.h"
@@ -38,6 +40,14 @@ void RegisterBattleSceneComponents() {
       .Custom("key", [](ScreenEffectPart& part, const engine::FieldValue& v) { return v.Get(part.key); });
   ComponentRegistry::Register<CameraMount>("CameraMount");
   ComponentRegistry::Register<CloseRangeEffect>("CloseRangeEffect");
+
+  // The scene's lights the server switches (2047) and colours (2048).
+  if (!ComponentRegistry::Find("Light")) ComponentRegistry::Register<engine::Light>("Light");
+  ComponentRegistry::Register<render::SceneLights>("SceneLights");
+  RefMember<render::SceneLights, engine::Light>("SceneLights", "mainLight", &render::SceneLights::mainLight);
+  engine::RefField<render::SceneLights, engine::Light>(
+      "SceneLights", "secondary",
+      [](render::SceneLights& lights, engine::Ref<engine::Light> light) { lights.secondary = light; });
 }
 
 }  // namespace kestrel::battle

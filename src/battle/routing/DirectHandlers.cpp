@@ -8,6 +8,7 @@
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleManager.h"
+#include "battle/BattleReactions.h"
 #include "engine/Camera.h"
 #include "battle/context/ChargeNotices.h"
 #include "battle/commands/CommandCenter.h"
@@ -131,6 +132,7 @@ void DirectHandlers::Install(BattleClient& client) {
   Route<net::BattleMessage85>(client, &OnLocalSlot);
   Route<net::BattleMessage612>(client, &OnDiagnostic);
   Route<net::BattleMessage106>(client, &OnSceneValue);
+  Route<net::BattleMessage123>(client, [](BattleClient&, const net::BattleMessage123& m) { OnLocalPlayerKilled(m); });
   Route<net::BattleMessage1000040>(client, &OnCullDistances);
   Route<net::BattleMessage1130>(client, &OnCharacterState);
   Route<net::BattleMessage1113>(client, &OnCharacterStates);
@@ -372,7 +374,10 @@ void DirectHandlers::OnObjectRemovals(BattleClient& client, const net::BattleMes
 }
 
 void DirectHandlers::OnLightSwitch(const net::BattleMessage2047& message) {
-  if (render::SceneLights* lights = render::SceneLights::GetInstance()) lights->SetLightsOn(message.Data.On.value);
+  if (render::SceneLights* lights = render::SceneLights::GetInstance()) {
+    lights->SetLightsOn(message.Data.On.value);
+    Log::InfoFormat("scene lights: {0}", message.Data.On.value ? "on" : "off");
+  }
 }
 
 void DirectHandlers::OnLightColour(const net::BattleMessage2048& message) {
@@ -402,9 +407,14 @@ void DirectHandlers::OnDiagnostic(const net::BattleMessage612& message) {
                    engine::Time::frameCount());
 }
 
+void DirectHandlers::OnLocalPlayerKilled(const net::BattleMessage123& message) {
+  BattleReactions::RaiseLocalPlayerKilled({&message, message.Data.Field2.value});
+}
+
 void DirectHandlers::OnSceneValue(const net::BattleMessage106& message) {
   if (world::SceneValueService* service = world::SceneValueService::GetInstance()) {
     service->Receive(message.Data.Field1.value);
+    Log::InfoFormat("scene value: {0}", message.Data.Field1.value);
   }
 }
 

@@ -30,6 +30,7 @@ namespace kestrel::net {
 class BattleMessage84;
 class BattleMessage85;
 class BattleMessage106;
+class BattleMessage123;
 class BattleMessage1000040;
 class BattleMessage612;
 class BattleMessage1101;
@@ -114,6 +115,8 @@ class DirectHandlers {
   static void OnLocalSlot(BattleClient& client, const net::BattleMessage85& message);
   /// One error line with the object and the frame.
   static void OnDiagnostic(const net::BattleMessage612& message);
+  /// The local player's death goes to the application's reaction (the side it scores for: field 2).
+  static void OnLocalPlayerKilled(const net::BattleMessage123& message);
   /// The value goes to the battle scene's value service (none: nothing).
   static void OnSceneValue(const net::BattleMessage106& message);
   /// The battle camera's per-layer cull distances (no battle camera: nothing).

@@ -13,6 +13,7 @@
 #include "engine/Mesh.h"
 #include "engine/Renderer.h"
 #include "world/GameLayers.h"
+#include "world/game/SceneValueService.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/scene_objects/PlacedDevices.h"
@@ -391,6 +392,8 @@ void RegisterLevelComponents() {
   RegisterBreakables();
   RegisterRopeAreas();
   RegisterSceneObjectViews();
+  // The battle scene's holder of the server's scene value (106).
+  engine::ComponentRegistry::Register<SceneValueService>("SceneValueService");
 }
 
 }  // namespace kestrel::world

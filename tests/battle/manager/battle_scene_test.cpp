@@ -12,6 +12,8 @@
 #include "battle/session/CameraRig.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Lighting.h"
+#include "render/scene/SceneLights.h"
 #include "engine/SceneManager.h"
 #include "support/LogCapture.h"
 
@@ -26,6 +28,9 @@ class BattleSceneTest : public ::testing::Test {
   }
   ~BattleSceneTest() override {
     BattleManager::End();
+    // The scene's one lights component goes with each test, so the next load registers its own.
+    if (render::SceneLights* lights = render::SceneLights::GetInstance())
+      engine::Object::DestroyImmediate(lights->gameObject().get());
     engine::SceneManager::SetBuildScenes({});
   }
 };
@@ -62,6 +67,25 @@ TEST_F(BattleSceneTest, TheScenesManagerReplacesTheStandInAndFindsItsRig) {
   EXPECT_FALSE(manager->mainCamera->enabled()) << "set-up disables the battle cameras until the start";
   // The test has no asset source (trajectory, bullet holes); the manager itself finds all it needs.
   EXPECT_EQ(capture.Count(engine::LogType::Error, "BattleManager"), 0u) << capture.Dump();
+}
+
+// The server switches and colours the scene's lights: the scene carries the one component that does it, wired
+// to its main and fill lights.
+TEST_F(BattleSceneTest, TheScenesLightsComponentHoldsItsTwoLights) {
+  kestrel::testing::LogCapture capture;  // the scene value service belongs to the world's registry
+  ASSERT_TRUE(engine::SceneManager::LoadScene("BattleScene", engine::LoadSceneMode::Additive).IsValid());
+  render::SceneLights* lights = render::SceneLights::GetInstance();
+  ASSERT_NE(lights, nullptr);
+  ASSERT_TRUE(lights->mainLight);
+  ASSERT_TRUE(lights->secondary);
+  EXPECT_EQ(lights->mainLight->gameObject()->name(), "MainLight");
+  EXPECT_EQ(lights->secondary->gameObject()->name(), "FillLight");
+  lights->SetLightsOn(false);
+  EXPECT_FALSE(lights->mainLight->enabled());
+  EXPECT_FALSE(lights->secondary->enabled());
+  // Neither reference is left empty, and the scene has only the one component.
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "SceneLights."), 0u) << capture.Dump();
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "BattleSingleton"), 0u) << capture.Dump();
 }
 
 TEST_F(BattleSceneTest, AManagerWithoutARigSaysSoOnceButTheStandInIsQuiet) {

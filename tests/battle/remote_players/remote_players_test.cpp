@@ -491,6 +491,60 @@ TEST_F(RemotePlayersTest, EveryRelayKindActsOnTheRealAgent) {
     m->Data.Field4.Field5.value = 1;
     plain("10 rope throw", std::move(m));
   }
+  {
+    auto m = std::make_unique<net::BattleMessage4>();
+    m->Data.PlayerId.value = kOther;
+    m->Data.CharacterPositions.Field1 = N({1, 0, 1});
+    m->Data.ReportKind = 1;
+    plain("4 state report", std::move(m));
+  }
+  const uint64_t owned = PackedIdUtil::Compose(20, kOther, 1, rifle);
+  {
+    auto m = std::make_unique<net::BattleMessage405>();
+    m->Data.Field1.value = kOther;
+    m->Data.Field2.value = owned;
+    m->Data.Field3.value = 2;
+    plain("405 id value", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage163>();
+    m->Data.Field1.value = owned;
+    m->Data.Field3 = N({1, 1, 1});
+    m->Data.Field4.W.value = 1;
+    plain("163 item launch", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage161>();
+    m->Data.ObjectId.value = owned;
+    m->Data.Position = N({1, 1, 1});
+    m->Data.Rotation.W.value = 1;
+    plain("161 item pose", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage165>();
+    m->Data.Field1.value = owned;
+    plain("165 id bytes", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage168>();
+    m->Data.Field1.value = owned;
+    m->Data.Field2 = 1;
+    plain("168 id parts", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage361>();
+    m->Data.Field1.value = kOther;
+    m->Data.Field2.value = rifle;
+    m->Data.Field6 = 2;
+    plain("361 placement value", std::move(m));
+  }
+  {
+    auto m = std::make_unique<net::BattleMessage365>();
+    m->Data.Field1.value = kOther;
+    m->Data.Field2.value = owned;
+    m->Data.Field3 = 2;
+    plain("365 key", std::move(m));
+  }
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
@@ -500,6 +554,69 @@ TEST_F(RemotePlayersTest, EveryRelayKindActsOnTheRealAgent) {
     }
     c.check();
   }
+}
+
+// The item view and item target relays on the real remote agent: the view keeps the relayed state until its use,
+// and a revive on a teammate shows as the timed-use action until it is abandoned or a replay undoes it.
+TEST_F(RemotePlayersTest, ItemViewAndItemTargetRelaysActOnTheRealAgent) {
+  constexpr uint8_t kMate = 9;
+  StepSequence steps;
+  {
+    kestrel::testing::LogCapture quiet;  // no agent prefab in the test's resources
+    Session().AddRemoteCharacterStep(Spawn(kMate), steps);
+    Session().RunSequence(steps);
+  }
+  auto* mate = dynamic_cast<RemoteCharacterAgent*>(Session().GetAgentById(kMate));
+  ASSERT_NE(mate, nullptr);
+  auto Settle = [this] {
+    for (int i = 0; i < 4; ++i) Step(0.05f);
+  };
+
+  auto view = std::make_unique<net::BattleMessage236>();
+  view->Data.Field1 = kOther;
+  view->Data.Field3 = 4u;
+  view->Data.Field4 = 5u;
+  view->Data.Field5.value = 0.5f, view->Data.Field6.value = 2.0f;
+  client_.Dispatch(std::move(view));
+  Settle();
+  const RemoteCharacterAgent::ItemViewState* state = &agent_->GetItemViewState();
+  EXPECT_EQ(agent_->GetItemView(), static_cast<const void*>(state));
+  ASSERT_TRUE(state->IsSet());
+  EXPECT_EQ(state->a, 4);
+  EXPECT_EQ(state->b, 5);
+  EXPECT_FLOAT_EQ(state->c, 0.5f);
+  EXPECT_FLOAT_EQ(state->d, 2.0f);
+  auto use = std::make_unique<net::BattleMessage237>();
+  use->Data.Field1 = kOther;
+  client_.Dispatch(std::move(use));
+  Settle();
+  EXPECT_FALSE(agent_->GetItemViewState().IsSet()) << "the use takes the state";
+
+  auto revive = [&](int32_t code) {
+    auto m = std::make_unique<net::BattleMessage227>();
+    m->Data.Field1 = kOther;
+    m->Data.Field2 = 0x10003u;
+    m->Data.Field4 = kMate;
+    m->Data.Field5 = code;
+    client_.Dispatch(std::move(m));
+    Settle();
+  };
+  revive(1);
+  EXPECT_EQ(agent_->GetItemTarget().target, mate);
+  EXPECT_EQ(agent_->GetItemTarget().slot, 3) << "the low 16 bits";
+  EXPECT_EQ(c_->GetActionId(), RemoteCharacterAgent::kTargetUseAction);
+  EXPECT_EQ(mate->GetItemTarget().target, nullptr) << "the target itself holds none";
+  revive(2);
+  EXPECT_EQ(agent_->GetItemTarget().target, nullptr);
+  EXPECT_NE(c_->GetActionId(), RemoteCharacterAgent::kTargetUseAction);
+
+  // A replay first lets go of the target the relay set; an older relay's undo leaves a newer target alone.
+  revive(1);
+  agent_->DetachTarget(1, nullptr);
+  EXPECT_EQ(agent_->GetItemTarget().target, mate);
+  agent_->DetachTarget(1, mate);
+  EXPECT_EQ(agent_->GetItemTarget().target, nullptr);
+  EXPECT_NE(c_->GetActionId(), RemoteCharacterAgent::kTargetUseAction);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleReactions.h"
 #include "battle/context/ChargeNotices.h"
 #include "battle/context/ZoneObjects.h"
 #include "battle/routing/DirectHandlers.h"
@@ -297,6 +298,25 @@ TEST_F(DirectHandlersTest, SlotsDiagnosticsAndSceneValues) {
   EXPECT_EQ(service->GetValue(), 4000000000u);
   EXPECT_EQ(heard, std::vector<uint32_t>{4000000000u});
   engine::Object::Destroy(holder);
+}
+
+// The local player's death reaches the application's reaction with the message and the side it scores for.
+TEST_F(DirectHandlersTest, TheLocalPlayersDeathRaisesTheApplicationsReaction) {
+  std::vector<std::pair<const net::IBattleMessage*, bool>> heard;
+  BattleReactions::Install({[&](const LocalPlayerKilledReport& r) { heard.push_back({r.message, r.ownSideScores}); },
+                            nullptr, nullptr});
+  net::BattleMessage123 death;
+  death.Data.Field1.value = 4;
+  death.Data.Field2.value = true;
+  Send(death);
+  death.Data.Field2.value = false;
+  Send(death);
+  BattleReactions::Install({});
+  Send(death);  // no reactions: nothing
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_TRUE(heard[0].second);
+  EXPECT_FALSE(heard[1].second);
+  EXPECT_NE(heard[0].first, nullptr);
 }
 
 TEST_F(DirectHandlersTest, CharacterStatesGiveTheListedItemsTheirCounts) {

@@ -22,6 +22,7 @@
 #include "core/PackedIdUtil.h"
 #include "peers/MatchScript.h"
 #include "peers/PeerPlayers.h"
+#include "peers/WorldScript.h"
 #include "support/LogCapture.h"
 
 namespace kestrel::peers {
@@ -343,7 +344,7 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
   ASSERT_TRUE(mate && own && enemy);
   players.SpareClientUntil(1000);
   double now = 0;
-  int atMate = 0, atClient = 0, atClientWhileMateLived = 0;
+  int atMate = 0, atClient = 0, atClientWhileMateLived = 0, ownDeathNotices = 0;
   auto shootFor = [&](double seconds) {
     for (const double end = now + seconds; now < end; now += 0.05) {
       // The client stands right beside the enemy: still the peer is its target.
@@ -351,6 +352,10 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
       enemy->alive = true;
       enemy->health = PeerPlayers::kFullHealth;
       for (const auto& m : players.Step(now, 0.05, true)) {
+        if (m->Id() == net::BattleMessage123::MessageId) {
+          const auto& death = static_cast<const net::BattleMessage123&>(*m);
+          if (death.Data.Field1.value == own->seat && !death.Data.Field2.value) ++ownDeathNotices;
+        }
         if (m->Id() != net::BattleMessage137::MessageId) continue;
         const auto& hits = static_cast<const net::BattleMessage137&>(*m);
         if (hits.Data.Field1.value != enemy->seat) continue;
@@ -374,6 +379,35 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
   shootFor(30);
   EXPECT_FALSE(own->alive);
   EXPECT_EQ(own->deaths, 1);
+  EXPECT_EQ(ownDeathNotices, 1) << "the client hears its own death once, scoring for the other side";
+}
+
+// A round's play lights the scene and sends its value, and the actor sets and uses its item view and starts
+// a revive on a teammate when it has one.
+TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) {
+  PeerPlayers players(3, 1, 1, 1001);
+  const PeerPlayers::Player* actor = nullptr;
+  for (const auto& p : players.All()) {
+    if (p.simulated && p.alive && !actor) actor = &p;
+  }
+  ASSERT_NE(actor, nullptr);
+  std::map<uint32_t, int> ids;
+  const net::BattleMessage227* revive = nullptr;
+  const PeerPlayers::Messages out = WorldScript::RoundPlay(players, 2);
+  for (const auto& m : out) {
+    ++ids[m->Id()];
+    if (m->Id() == net::BattleMessage227::MessageId) revive = static_cast<const net::BattleMessage227*>(m.get());
+    if (m->Id() == net::BattleMessage106::MessageId) {
+      EXPECT_EQ(static_cast<const net::BattleMessage106&>(*m).Data.Field1.value, 2u) << "the round";
+    }
+  }
+  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u}) EXPECT_EQ(ids[id], 1) << id;
+  ASSERT_NE(revive, nullptr) << "the actor has a teammate";
+  EXPECT_EQ(revive->Data.Field1.value, actor->seat);
+  const PeerPlayers::Player* target = players.Find(revive->Data.Field4.value);
+  ASSERT_NE(target, nullptr);
+  EXPECT_NE(target->seat, actor->seat);
+  EXPECT_EQ(target->side, actor->side);
 }
 
 }  // namespace
