@@ -92,9 +92,9 @@ class LobbyPeer {
     /// The match's own id: the match start's field 0 (each match its own).
     int64_t matchId = 501;
     int64_t matchKind = 0;
-    /// The assignment's map row (field 2) and mode row (field 3), the battle's own.
+    /// The assignment's map row (field 2) and mode row (field 3).
     int64_t mapRow = 10;
-    int64_t modeRow = 3;
+    int64_t modeRow = 1;
     std::string matchText = "sample-match";
     std::vector<int64_t> teammates = {1002};
     std::vector<int64_t> opponents = {2001, 2002};
