@@ -338,6 +338,10 @@ struct BattleMatch::Impl {
         taken.Data.Field1.value = true;
         taken.Data.Field2 = made.Data.ObjectId;
         Send(taken);
+        // The throw uses up one of the item it came from.
+        net::BattleMessage138 used;
+        used.Data.Field1 = made.Data.ObjectId;
+        Send(used);
         std::lock_guard lock(mutex);
         ++summary.clientObjectsTaken;
         return;
