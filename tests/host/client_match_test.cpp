@@ -76,6 +76,10 @@ TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
   ASSERT_FALSE((m = Line(text, "summary: lobby after the match: flow Lobby, status 1, result ([0-9]+):([0-9]+) "
                          "\\((won|lost|drawn)\\), battle left, channel 2 closed")).empty())
       << text;
+  // The interface's views on the way: the preparation, the battle's heads-up views, the results.
+  ASSERT_FALSE((m = Line(text, "summary: the interface opened ([0-9]+) views of ([0-9]+) kinds")).empty()) << text;
+  EXPECT_GT(Number(m, 2), 10);
+  EXPECT_GE(Number(m, 1), Number(m, 2));
   EXPECT_NE(text.find("stopped cleanly"), std::string::npos) << text;
 }
 
