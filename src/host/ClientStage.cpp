@@ -54,6 +54,7 @@
 #include "world/GameMain.h"
 #include "world/level/LevelCensus.h"
 #include "net/battle/messages/BattleBuildCheck.h"
+#include "net/battle/messages/catalog.gen.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
 #include "peers/BattlePeer.h"
@@ -399,6 +400,8 @@ void ClientStage::FollowMatch() {
     match.playerId = session::PlayerData::GetInstance().GetPlayerId();
     match.battleServer = battleServer_;
     match.matchId = matchId_;
+    match.mapRow = kBattleMapRow;
+    match.modeRow = kLobbyModeRow;
     match.matchText = matchText_;
     match.prepSteps = true;
     lobbyPeer_->StartMatch(match);
@@ -419,11 +422,12 @@ void ClientStage::FollowMatch() {
     context_->Progress("lobby: status " + std::to_string(status));
   }
   const battle::CurrentObjectHolder& holder = battle::CurrentObjectHolder::GetInstance();
-  if (!reportedAssignment_ && holder.GetCurrent() && session::MatchIdHolder::GetInstance().Get() == matchId_) {
+  if (!reportedAssignment_ && holder.GetCurrent() && holder.GetCurrent().get() != earlierAssignment_) {
     reportedAssignment_ = true;
     const auto& report = holder.GetReport();
-    context_->Progress("lobby: match " + std::to_string(session::MatchIdHolder::GetInstance().Get()) +
-                       " assigned (room " + std::to_string(holder.GetCurrent()->GetField3()) + "; " +
+    // The assignment names the map and the mode; the match's own id comes with its start.
+    context_->Progress("lobby: match assigned (map row " + std::to_string(holder.GetCurrent()->GetField2()) +
+                       ", mode row " + std::to_string(holder.GetCurrent()->GetField3()) + "; " +
                        std::to_string(report ? report->GetMembers().size() : 0) + " players in the report)");
   }
   const std::string& text = battle::LobbyPushHub::GetInstance().GetLastMatchText();
@@ -457,6 +461,8 @@ bool ClientStage::StartMatchServer(int port, std::string& error) {
     settings.items[i] = kLoadoutItems[i];
   }
   settings.clockMs = kBattleClockMs;
+  // The map's walls, from the scene the client loads for the same map row.
+  settings.mapScene = (fs::path(context_->DataDir()) / "scenes" / kBattleMapScene).string();
   match_ = std::make_unique<peers::BattleMatch>(settings);
   try {
     port = match_->Start(port, peers::BattlePeer::Mode::Enciphered);
@@ -571,6 +577,7 @@ void ClientStage::WatchBattle() {
     const bool dead = character->IsDead();
     bool& wasDead = seen_.dead[seat];
     if (dead && !wasDead) ++seen_.deaths;
+    if (!dead && wasDead) ++seen_.revives;
     wasDead = dead;
     if (agent == local) continue;
     const engine::Vector3 at = character->GetPosition();
@@ -764,6 +771,7 @@ bool ClientStage::NextMatch(std::string& error) {
   // What the router and the main game keep from this match is not the next one's.
   if (const battle::BattleClient* router = battle::BattleClient::Current()) receivedBefore_ = router->ReceivedCounts();
   earlierStartData_ = world::GameMain::GetInstance().GetStartData().get();
+  earlierAssignment_ = battle::CurrentObjectHolder::GetInstance().GetCurrent().get();
   battleStep_ = BattleStep::None;
   battleFrames_ = 0;
   endedFrames_ = 0;
@@ -785,7 +793,8 @@ bool ClientStage::NextMatch(std::string& error) {
   travelled_ = 0;
   lastPosition_.reset();
   if (botPlan_) bot_ = std::make_unique<bot::Bot>(*botPlan_, context_->Options().botSeed);
-  // The same sample match again (its id names the sample map row too), told apart by its text.
+  // The next match of the lobby: an id and a text of its own, on the same map and mode.
+  ++matchId_;
   matchText_ = "sample-match-" + std::to_string(matchesDone_ + 1);
   if (match_) {
     match_->Stop();
@@ -812,7 +821,7 @@ void ClientStage::ReportSummary() {
   if (!servingOnly_) context_->Progress("summary: battle of " + Plural(seen_.players, "player", "players") + ", " +
                      Plural(seen_.rounds, "round", "rounds") + " (" + std::to_string(seen_.roundsWon) + " won, " +
                      std::to_string(seen_.roundsLost) + " lost), " + Plural(seen_.deaths, "death", "deaths") +
-                     " seen, " + std::to_string(seen_.moved.size()) + " of " +
+                     " and " + std::to_string(seen_.revives) + " back up seen, " + std::to_string(seen_.moved.size()) + " of " +
                      std::to_string(seen_.firstPosition.size()) + " remote players seen moving");
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +
                      Plural(kinds, "kind", "kinds"));
@@ -834,13 +843,37 @@ void ClientStage::ReportSummary() {
     context_->Progress("summary: the battle server sent " + Plural(sent, "message", "messages") + " of " +
                        Plural(static_cast<int>(m.sentById.size()), "kind", "kinds") + " (" + byKind + "); sides switched " +
                        Plural(m.sideSwitches, "time", "times") + ", " + Plural(m.throws, "grenade", "grenades") +
-                       " thrown by its players, the client's item reports answered " +
+                       " thrown by its players, " + Plural(m.revives, "player", "players") + " revived, " +
+                       std::to_string(m.blockedByWalls) + " sight lines and shots stopped by " +
+                       std::to_string(m.walls) + " walls, the client's item reports answered " +
                        std::to_string(m.itemUsesAnswered) + ", thrown objects taken " +
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent));
   }
+  if (!servingOnly_) ReportRoutes();
   if (!battleScene_.empty()) context_->Progress("summary: battle scene " + battleScene_);
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
+}
+
+void ClientStage::ReportRoutes() {
+  const battle::BattleClient* router = battle::BattleClient::Current();
+  if (!router || battleStep_ == BattleStep::None) return;
+  // The router's table against what arrived: the kinds a server never sent in this match.
+  std::set<uint32_t> handled;
+  std::string missing;
+  int arrived = 0;
+  for (const net::BattleMessageInfo& info : net::BattleMessageTypes()) {
+    if (info.direction == net::BattleDirection::ClientToServer || !router->HasRoute(info.id)) continue;
+    if (!handled.insert(info.id).second) continue;
+    if (ReceivedThisMatch(info.id) > 0) {
+      ++arrived;
+    } else {
+      missing += (missing.empty() ? "" : " ") + std::to_string(info.id);
+    }
+  }
+  context_->Progress("summary: the client's router handles " + Plural(static_cast<int>(handled.size()), "message kind", "message kinds") +
+                     ", " + std::to_string(arrived) + " of them arrived in this match" +
+                     (missing.empty() ? std::string() : "; never arrived: " + missing));
 }
 
 void ClientStage::InputFrame() {

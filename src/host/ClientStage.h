@@ -49,7 +49,12 @@ class ClientStage final : public HostStage {
   /// The battle the loopback peer starts: its mode and map rows, the player's
   /// loadout (equipment and item rows), clock time and the frames run once started.
   static constexpr uint32_t kBattleModeRow = 3;
+  /// The mode row of the lobby's match on that map: the sample's solo mode, whose
+  /// map setup the preparation screens show (the battle's own mode has none).
+  static constexpr uint32_t kLobbyModeRow = 1;
   static constexpr uint32_t kBattleMapRow = 10;
+  /// The scene of that map row, below the data folder's scenes.
+  static constexpr const char* kBattleMapScene = "Maps/depot/depot.scene";
   static constexpr uint32_t kLoadoutEquipment[2] = {1001, 1002};
   static constexpr uint32_t kLoadoutItems[2] = {10010, 10020};
   static constexpr uint32_t kBattleClockMs = 2000;
@@ -87,6 +92,8 @@ class ClientStage final : public HostStage {
   /// next match, a new bot on the same plan).
   bool NextMatch(std::string& error);
   void ReportSummary();
+  /// The router's table against the kinds that arrived in this match.
+  void ReportRoutes();
   /// Messages of the id the router received in this match.
   int ReceivedThisMatch(uint32_t id) const;
   FrameResult ServeFrame(std::string& error);
@@ -125,6 +132,8 @@ class ClientStage final : public HostStage {
   /// What the router had received before this match, and the battle start data it had.
   std::map<uint32_t, int> receivedBefore_;
   const void* earlierStartData_ = nullptr;
+  /// The lobby's match assignment of the match before, which this match's replaces.
+  const void* earlierAssignment_ = nullptr;
   /// What the client handed to battle channel 2's socket, by kind.
   net::RequestTally sent_;
   bool countingRequests_ = false;
@@ -152,6 +161,8 @@ class ClientStage final : public HostStage {
     int lastPhase = 0;
     bool lastDecided = false;
     int deaths = 0;
+    /// Players seen up again after they were down (a revive, a new round).
+    int revives = 0;
     int players = 0;
     std::map<uint8_t, bool> dead;
     std::map<uint8_t, std::pair<float, float>> firstPosition;

@@ -1,5 +1,6 @@
 #include "host/Host.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -228,15 +229,25 @@ int Host::Run(const std::vector<std::string>& args) {
   WatchConsole(true);
   Refusals::Clear();
   if (!CheckData()) return kExitFailure;
-  if (options_.uiTrace) {
-    ui::ViewManager::SetTrace([this](std::string_view what, std::type_index type, const ui::BaseView& view,
-                                     const std::any* data) {
-      out_ << ui::ViewManager::DescribeTrace(what, type, view, data) << std::endl;
-    });
-  }
+  viewsOpened_ = 0;
+  viewKinds_.clear();
+  // Every view opened is counted for the summary; --ui-trace also prints each step.
+  ui::ViewManager::SetTrace([this](std::string_view what, std::type_index type, const ui::BaseView& view,
+                                   const std::any* data) {
+    if (what == "open") {
+      ++viewsOpened_;
+      const std::string kind = type.name();
+      if (std::find(viewKinds_.begin(), viewKinds_.end(), kind) == viewKinds_.end()) viewKinds_.push_back(kind);
+    }
+    if (options_.uiTrace) out_ << ui::ViewManager::DescribeTrace(what, type, view, data) << std::endl;
+  });
   bool ok = Start() && Loop();
   ok = Stop() && ok;
   ui::ViewManager::SetTrace(nullptr);
+  if (viewsOpened_ > 0) {
+    Progress("summary: the interface opened " + std::to_string(viewsOpened_) + " views of " +
+             std::to_string(viewKinds_.size()) + " kinds");
+  }
   ReportRefusals();
   if (!ok) return kExitFailure;
   Progress("stopped cleanly");

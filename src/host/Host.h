@@ -80,6 +80,9 @@ class Host final : private HostContext {
   size_t started_ = 0;
   bool watchdog_ = true;
   long frames_ = 0;
+  /// Interface views opened in the run, and their classes, for the summary.
+  int viewsOpened_ = 0;
+  std::vector<std::string> viewKinds_;
 };
 
 }  // namespace kestrel::host

@@ -618,8 +618,8 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
   net::Lobby1014Request assignment;
   assignment.SetField0(script.matchKind);
   assignment.SetField1(1);
-  assignment.SetField2(script.matchId);
-  assignment.SetField3(script.roomId);
+  assignment.SetField2(script.mapRow);
+  assignment.SetField3(script.modeRow);
   assignment.SetField5(Side(1, 1, own));
   assignment.SetField6(Side(2, 2, script.opponents));
   Push(1014, &assignment);

@@ -89,9 +89,12 @@ class LobbyPeer {
     int64_t playerId = 1001;
     int64_t roomStatus = 6;
     int64_t battleStatus = 7;
+    /// The match's own id: the match start's field 0 (each match its own).
     int64_t matchId = 501;
     int64_t matchKind = 0;
-    int64_t roomId = 77;
+    /// The assignment's map row (field 2) and mode row (field 3).
+    int64_t mapRow = 10;
+    int64_t modeRow = 1;
     std::string matchText = "sample-match";
     std::vector<int64_t> teammates = {1002};
     std::vector<int64_t> opponents = {2001, 2002};

@@ -16,6 +16,7 @@
 #include "net/battle/messages/messages_requests.gen.h"
 #include "net/battle/messages/messages_tuning.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "peers/MapWalls.h"
 #include "peers/WorldScript.h"
 
 namespace kestrel::peers {
@@ -35,23 +36,10 @@ constexpr double kCloseAfterEndSeconds = 1.5;
 constexpr int kDisconnectLeft = 0;
 // The item report's answer: accepted and shown.
 constexpr uint8_t kItemUseAccepted = 0;
-// A player's full state: alive or dead, walking, the gun of the loadout's first slot in hand.
-constexpr uint8_t kLifeAlive = 0;
-constexpr uint8_t kLifeDead = 2;
-constexpr uint8_t kWalkingPose = 1;
-constexpr uint16_t kGunSlot = 1;
 
 using Clock = std::chrono::steady_clock;
 
 Point3 FromNet(const net::NetVector3& v) { return {v.X.value, v.Y.value, v.Z.value}; }
-
-net::NetVector3 ToNet(const Point3& p) {
-  net::NetVector3 v;
-  v.X = p.x;
-  v.Y = p.y;
-  v.Z = p.z;
-  return v;
-}
 
 }  // namespace
 
@@ -73,9 +61,17 @@ struct BattleMatch::Impl {
     settings.peerPlayers = std::clamp(settings.peerPlayers, 0, 15);
     if (!(settings.roundSeconds > 0.5)) settings.roundSeconds = 0.5;
     if (settings.roundSeconds > 3600) settings.roundSeconds = 3600;
+    if (!settings.mapScene.empty()) {
+      std::string error;
+      walls = MapWalls::FromSceneFile(settings.mapScene, error);
+      // Without its walls the match still plays; its players then see through them.
+      if (!error.empty()) Log::Error("battle peer: the map's walls: " + error);
+      summary.walls = walls.Boxes().size();
+    }
   }
 
   Settings settings;
+  MapWalls walls;
   BattlePeer peer;
   std::thread thread;
 
@@ -150,6 +146,8 @@ struct BattleMatch::Impl {
   void SendBattleStart() {
     players = std::make_unique<PeerPlayers>(settings.seed, settings.peerPlayers, kClientSeat, clientPlayerId);
     players->SetThrowing(settings.grenades);
+    players->SetReviving(settings.revives);
+    players->SetWalls(&walls);
     net::BattleMessage1006 start;
     start.Data.Field1 = 1;
     start.Data.Field2.SetValue(settings.mapRow);
@@ -317,14 +315,7 @@ struct BattleMatch::Impl {
         const auto& ask = static_cast<const net::BattleMessage159&>(*r.message);
         const PeerPlayers::Player* p = players ? players->Find(ask.Data.Field1.value) : nullptr;
         if (!p || !p->simulated) return;
-        net::BattleMessage1130 state;
-        state.Data.Field1 = p->seat;
-        state.Data.Field2.Field6.Field1 = ToNet(p->position);
-        state.Data.Field2.Field6.Field2 = ToNet({0, p->yaw, 0});
-        state.Data.Field2.Field17.Field1 = kGunSlot;
-        state.Data.Field2.Field21 = p->alive ? kLifeAlive : kLifeDead;
-        state.Data.Field2.Field22 = kWalkingPose;
-        Send(state);
+        Send(*PeerPlayers::StateOf(*p));
         std::lock_guard lock(mutex);
         ++summary.statesSent;
         return;
@@ -347,6 +338,10 @@ struct BattleMatch::Impl {
         taken.Data.Field1.value = true;
         taken.Data.Field2 = made.Data.ObjectId;
         Send(taken);
+        // The throw uses up one of the item it came from.
+        net::BattleMessage138 used;
+        used.Data.Field1 = made.Data.ObjectId;
+        Send(used);
         std::lock_guard lock(mutex);
         ++summary.clientObjectsTaken;
         return;
@@ -396,6 +391,8 @@ struct BattleMatch::Impl {
     summary.shots = c.shots;
     summary.positionReports = c.positionReports + c.poseReports;
     summary.throws = c.throws;
+    summary.revives = c.revives;
+    summary.blockedByWalls = c.blockedByWalls;
     summary.clientDeaths = clientDeaths;
   }
 

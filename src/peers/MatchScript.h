@@ -12,8 +12,9 @@
 // players walk, report, shoot and die (PeerPlayers); the client's shots are
 // checked against the peer's own positions, its position reports move its
 // player there, its item reports (139) are answered with their result and
-// its thrown objects (175) are taken; a player the client lost track of
-// (159) is sent its full state (1130).
+// its thrown objects (175) are taken (176) and use up their item (138); a player the client lost track of
+// (159) is sent its full state (1130). The map's walls, read from the same
+// scene file the client loads, stop sight and shots.
 //
 // It checks the client as it goes: every message must decode, and a request
 // out of its order (anything but the login before the login, the ready
@@ -52,8 +53,14 @@ class BattleMatch {
     /// Seconds from the clock's start in which the peer's fire wounds the
     /// client's player but does not kill it (a scripted player's plan time).
     double spareClientSeconds = 0;
-    /// The peer's players throw their grenades, once a round each.
+    /// The peer's players throw their grenades, once a round each. Off: the
+    /// client cannot show another player's grenade yet (the sample data has no
+    /// body prefab for its flight, and no thrown object takes the flight relay).
     bool grenades = false;
+    /// A fallen player of the peer's is revived mid-round, once a round each.
+    bool revives = true;
+    /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.
+    std::string mapScene;
   };
 
   /// Seconds of the preparation phase of each round, and of the pause after a round's end.
@@ -82,6 +89,9 @@ class BattleMatch {
     int clientObjectsTaken = 0;    ///< the client's thrown objects (175) the server took (176)
     int statesSent = 0;            ///< players' full states (1130) sent when the client asked (159)
     int throws = 0;                ///< grenades the peer's own players threw
+    int revives = 0;               ///< the peer's fallen players revived mid-round
+    int blockedByWalls = 0;        ///< sight lines and client shots a wall stopped
+    size_t walls = 0;              ///< the map's blocking colliders the peer read
     size_t decoded = 0;            ///< client messages decoded, heartbeats included
     int decodeErrors = 0;
     int outOfOrder = 0;

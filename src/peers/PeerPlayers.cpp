@@ -8,6 +8,8 @@
 #include "net/battle/messages/messages_notices.gen.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+#include "peers/MapWalls.h"
 
 namespace kestrel::peers {
 
@@ -24,6 +26,11 @@ constexpr int kShotKillKind = 1;
 constexpr uint32_t kShotRevealMs = 3000;
 // A stance the client reads as standing and moving.
 constexpr int kMovingStance = 1;
+// A player's full state: alive or dead, walking, the gun of the loadout's first slot in hand.
+constexpr uint8_t kLifeAlive = 0;
+constexpr uint8_t kLifeDead = 2;
+constexpr uint8_t kWalkingPose = 1;
+constexpr uint16_t kGunSlot = 1;
 
 net::NetVector3 ToNet(const Point3& p) {
   net::NetVector3 v;
@@ -134,7 +141,24 @@ void PeerPlayers::Respawn(double now, bool sidesSwitched) {
     p.nextPoseAt = now + random_.Range(0, kPoseInterval);
     p.nextShotAt = now + random_.Range(kShotInterval, 3 * kShotInterval);
     p.throwAt = now + random_.Range(2.0, 5.0);
+    p.reviveAt = -1;
+    p.revivedThisRound = false;
   }
+}
+
+std::shared_ptr<net::BattleMessage1130> PeerPlayers::StateOf(const Player& p) {
+  auto state = std::make_shared<net::BattleMessage1130>();
+  state->Data.Field1 = p.seat;
+  state->Data.Field2.Field6.Field1 = ToNet(p.position);
+  state->Data.Field2.Field6.Field2 = ToNet({0, p.yaw, 0});
+  state->Data.Field2.Field17.Field1 = kGunSlot;
+  state->Data.Field2.Field21 = p.alive ? kLifeAlive : kLifeDead;
+  state->Data.Field2.Field22 = kWalkingPose;
+  return state;
+}
+
+bool PeerPlayers::InSight(const Player& a, const Player& b) const {
+  return !walls_ || !walls_->Blocks(Chest(a.position), Chest(b.position));
 }
 
 void PeerPlayers::MoveClient(const Point3& position) {
@@ -197,6 +221,8 @@ PeerPlayers::Messages PeerPlayers::Fire(Player& shooter, Player& target, const P
     ++target.deaths;
     ++shooter.kills;
     ++counts_.kills;
+    // The server gets a fallen player of its own up again once a round.
+    if (reviving_ && target.simulated && !target.revivedThisRound) target.reviveAt = now_ + kReviveDelay;
     auto kill = std::make_shared<net::BattleMessage51>();
     kill->Data.Field1 = target.seat;
     kill->Data.Field2 = static_cast<uint64_t>(shooter.seat) << 56;
@@ -229,6 +255,12 @@ PeerPlayers::Messages PeerPlayers::ClientShot(const Point3& origin, const Point3
     if (!p.alive || p.side == own->side) continue;
     const float reach = RayReach(origin, dir, Chest(p.position), kHitRadius, kShotRange);
     if (reach >= 0 && reach < nearest) {
+      // A wall before the player takes the shot.
+      const float wall = walls_ ? walls_->FirstWall(origin, dir, reach) : -1;
+      if (wall >= 0 && wall < reach) {
+        ++counts_.blockedByWalls;
+        continue;
+      }
       nearest = reach;
       struck = &p;
     }
@@ -289,7 +321,23 @@ void PeerPlayers::StepThrown(double now, Messages& out) {
   thrown_.erase(std::remove_if(thrown_.begin(), thrown_.end(), gone), thrown_.end());
 }
 
-// The nearest living simulated enemy in range, else the client's player when it is an enemy in range.
+void PeerPlayers::StepRevives(double now, Messages& out) {
+  for (Player& p : players_) {
+    if (p.alive || p.reviveAt < 0 || now < p.reviveAt) continue;
+    p.reviveAt = -1;
+    bool mate = false;
+    for (const Player& other : players_) mate = mate || (other.simulated && other.alive && other.side == p.side);
+    // Nobody of its side left standing to help it up: it stays down until the next round.
+    if (!mate) continue;
+    p.alive = true;
+    p.health = kReviveHealth;
+    p.revivedThisRound = true;
+    ++counts_.revives;
+    out.push_back(StateOf(p));
+  }
+}
+
+// The nearest living simulated enemy in range and sight, else the client's player when it is such an enemy.
 PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
   Player* target = nullptr;
   Player* client = nullptr;
@@ -298,6 +346,10 @@ PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
     if (!other.alive || other.side == shooter.side) continue;
     const float d = Length(Minus(other.position, shooter.position));
     if (d >= kShotRange) continue;
+    if (!InSight(shooter, other)) {
+      ++counts_.blockedByWalls;
+      continue;
+    }
     if (!other.simulated) {
       client = &other;
     } else if (d < best) {
@@ -310,6 +362,7 @@ PeerPlayers::Player* PeerPlayers::TargetOf(const Player& shooter) {
 
 PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   Messages out;
+  now_ = now;
   for (Player& p : players_) {
     if (!p.simulated || !p.alive) continue;
     // Walk towards the next waypoint; at the last one a new route begins there.
@@ -353,6 +406,7 @@ PeerPlayers::Messages PeerPlayers::Step(double now, double dt, bool shooting) {
   }
   StepThrown(now, out);
   if (!shooting) return out;
+  StepRevives(now, out);
   for (Player& thrower : players_) {
     if (!throwing_ || !thrower.simulated || !thrower.alive || thrower.throwAt < 0 || now < thrower.throwAt) continue;
     if (const Player* target = TargetOf(thrower)) {

@@ -11,6 +11,13 @@
 // nearest enemy: the object's creation and throw, its landing and its
 // removal, as the server reports another player's thrown object.
 //
+// A player of the peer's that falls mid-round is revived once a round by the
+// server a few seconds later (the full state the client reads, alive at the
+// spot where it fell), as long as a team mate of its own still stands.
+//
+// With the map's walls given (MapWalls), they only shoot and throw at a
+// player in sight, and a shot of the client's stops at the first wall.
+//
 // Their fire prefers the other side's simulated players; the client's own
 // player is a target only when none of those is left, and it cannot be
 // killed while it is spared (SpareClientUntil): a scripted local player gets
@@ -24,9 +31,12 @@
 
 namespace kestrel::net {
 class IBattleMessage;
+class BattleMessage1130;
 }
 
 namespace kestrel::peers {
+
+class MapWalls;
 
 /// A small deterministic generator (splitmix64): the same seed gives the same
 /// match on every platform, which the standard distributions do not promise.
@@ -70,6 +80,10 @@ class PeerPlayers {
   static constexpr uint32_t kGrenadeSlot = 2;
   static constexpr double kGrenadeFlight = 1.2;
   static constexpr double kGrenadeLinger = 0.6;
+  /// Seconds from a fall to the revive.
+  static constexpr double kReviveDelay = 2.5;
+  /// The share of the full health a revived player comes back with.
+  static constexpr int kReviveHealth = kFullHealth / 2;
 
   struct Player {
     uint8_t seat = 0;        ///< the battle player id the messages carry
@@ -87,6 +101,10 @@ class PeerPlayers {
     double nextShotAt = 0;
     /// When this round's grenade leaves the hand; negative once thrown.
     double throwAt = -1;
+    /// When the server revives the fallen player; negative when none is due.
+    double reviveAt = -1;
+    /// This round's revive has been used.
+    bool revivedThisRound = false;
     int kills = 0;
     int deaths = 0;
   };
@@ -99,6 +117,9 @@ class PeerPlayers {
     int poseReports = 0;
     int throws = 0;
     int landings = 0;
+    int revives = 0;
+    /// Shots and throws held back because a wall stood between, and client shots a wall stopped.
+    int blockedByWalls = 0;
   };
 
   using Messages = std::vector<std::shared_ptr<net::IBattleMessage>>;
@@ -116,10 +137,19 @@ class PeerPlayers {
   bool SidesSwitched() const { return switched_; }
   /// Their grenades (off by default).
   void SetThrowing(bool on) { throwing_ = on; }
+  /// Mid-round revives of the peer's fallen players (off by default).
+  void SetReviving(bool on) { reviving_ = on; }
+  /// The map's walls, which their sight and the client's shots respect; null for none. Not owned.
+  void SetWalls(const MapWalls* walls) { walls_ = walls; }
+  /// Whether the wall list lets a stand at a see b (their chests); true without walls.
+  bool InSight(const Player& a, const Player& b) const;
   /// Until this time the peer's fire wounds the client's player but does not kill it.
   void SpareClientUntil(double time) { spareClientUntil_ = time; }
   /// Moves, reports and shoots for one step; returns what the client is sent.
   Messages Step(double now, double dt, bool shooting);
+
+  /// A player's full state as the server has it (1130): position, aim, the gun in hand, alive or dead.
+  static std::shared_ptr<net::BattleMessage1130> StateOf(const Player& p);
 
   /// The client's own position report moves its player.
   void MoveClient(const Point3& position);
@@ -148,6 +178,7 @@ class PeerPlayers {
   };
   void Throw(Player& thrower, const Player& target, double now, Messages& out);
   void StepThrown(double now, Messages& out);
+  void StepRevives(double now, Messages& out);
 
   std::vector<Thrown> thrown_;
   SeededRandom random_;
@@ -156,7 +187,11 @@ class PeerPlayers {
   uint32_t clientPlayerId_;
   bool switched_ = false;
   bool throwing_ = false;
+  bool reviving_ = false;
+  const MapWalls* walls_ = nullptr;
   double spareClientUntil_ = 0;
+  /// The time of the last step, for the revive timers a kill starts.
+  double now_ = 0;
 };
 
 }  // namespace kestrel::peers

@@ -361,6 +361,20 @@ TEST_F(Snapshots, EachLifeValueAndAWrongItemStateSkippedWhileTheRestApplies) {
   EXPECT_EQ(c_->GetDisplayPair().First, 5) << "the snapshot completes";
 }
 
+TEST_F(Snapshots, AStateThatHasTheCharacterUpAgainRevivesItWhereItWasDown) {
+  agent_->Die(2, 0, {0, 0, 1});
+  Run(3.0f);
+  ASSERT_TRUE(c_->IsDead());
+  RemoteSnapshot r = Record(2);
+  r.Life = 0;
+  agent_->ApplySnapshot(r);
+  EXPECT_FALSE(c_->IsBlocked());
+  EXPECT_FALSE(c_->IsDead());
+  // One that is up stays as it is.
+  agent_->ApplySnapshot(r);
+  EXPECT_FALSE(c_->IsBlocked());
+}
+
 TEST_F(Snapshots, MissingKindOrItemPartsSkipThoseStepsWithALog) {
   RemoteSnapshot r = Record(2);
   r.PoseKind.reset();

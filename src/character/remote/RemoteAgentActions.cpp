@@ -496,7 +496,11 @@ void RemoteCharacterAgent::ApplySnapshot(const RemoteSnapshot& record) {
     switch (*record.Life) {
       case 2: c->SetLifeStageValue(3); break;
       case 1: CommandCenter::SetFlagB(c, true); break;
-      case 0: CommandCenter::SetFlagB(c, false); break;
+      case 0:
+        CommandCenter::SetFlagB(c, false);
+        // The server has the character up again (a revive): a down one here gets up.
+        if (c->IsBlocked()) Revive(record.DisplayPair, 0, nullptr, {});
+        break;
       default:
         Log::ErrorFormat("RemoteCharacterAgent: the snapshot of character {0} has life value {1}", GetCharacterId(),
                          *record.Life);

@@ -20,10 +20,14 @@
 #include "net/battle/runtime/BattleMessageRegistry.h"
 #include "net/battle/runtime/BattleSocketClient.h"
 #include "core/PackedIdUtil.h"
+#include "peers/MapWalls.h"
 #include "peers/MatchScript.h"
 #include "peers/PeerPlayers.h"
 #include "peers/WorldScript.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <fstream>
 
 namespace kestrel::peers {
 namespace {
@@ -135,6 +139,15 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   const auto& answer = static_cast<const net::BattleMessage140&>(*inbox_.last[net::BattleMessage140::MessageId]);
   EXPECT_EQ(answer.Data.PlayerId.value, 0);  // accepted
   EXPECT_EQ(answer.Data.SlotId.value, 2);
+  // Its thrown object is taken and uses up one of its item.
+  net::BattleMessage175 thrown;
+  thrown.Data.ObjectId = PackedIdUtil::Compose(PeerPlayers::kGrenadeKind, BattleMatch::kClientSeat, 1, 2);
+  client_->SendMessage(thrown);
+  ASSERT_TRUE(PumpFor(net::BattleMessage138::MessageId));
+  EXPECT_EQ(static_cast<const net::BattleMessage176&>(*inbox_.last[net::BattleMessage176::MessageId]).Data.Field2.value,
+            thrown.Data.ObjectId.value);
+  EXPECT_EQ(static_cast<const net::BattleMessage138&>(*inbox_.last[net::BattleMessage138::MessageId]).Data.Field1.value,
+            thrown.Data.ObjectId.value);
   // A player the client lost track of: its full state.
   const uint8_t peerSeat = start.Data.Field7.GetItem(0).Field3.value;
   net::BattleMessage159 ask;
@@ -169,6 +182,7 @@ TEST_F(MatchTest, ALoggedInClientGetsBothSidesThenTheRoundsAndTheEnd) {
   EXPECT_EQ(summary.roundsPlayed, 2);
   EXPECT_EQ(summary.sideSwitches, 1);  // the second round
   EXPECT_EQ(summary.itemUsesAnswered, 1);
+  EXPECT_EQ(summary.clientObjectsTaken, 1);
   EXPECT_EQ(summary.statesSent, 1);
   EXPECT_EQ(summary.sentById.at(net::BattleMessage1016::MessageId), 2);
   EXPECT_EQ(summary.decodeErrors, 0);
@@ -408,6 +422,204 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
   ASSERT_NE(target, nullptr);
   EXPECT_NE(target->seat, actor->seat);
   EXPECT_EQ(target->side, actor->side);
+}
+
+
+// ---- the map's walls
+
+std::string DepotScene() { return (kestrel::testing::SourceDir() / "data/scenes/Maps/depot/depot.scene").string(); }
+
+TEST(MapWalls, TheSampleMapsWallsCoverAndFloorsBlockSightAndItsDoorwaysDoNot) {
+  std::string error;
+  const MapWalls walls = MapWalls::FromSceneFile(DepotScene(), error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_GT(walls.Boxes().size(), 50u);
+  struct Case {
+    const char* what;
+    Point3 a, b;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"through the warehouse's south wall", {-4.5f, 1.2f, -10}, {-4.5f, 1.2f, -2}, true},
+      {"through its south doorway", {0, 1.2f, -10}, {0, 1.2f, -2}, false},
+      {"across the open yard", {-15, 1.2f, -14}, {15, 1.2f, -14}, false},
+      {"through a crate of cover", {-14, 0.6f, -9}, {-10, 0.6f, -9}, true},
+      {"over the same crate", {-14, 1.6f, -9}, {-10, 1.6f, -9}, false},
+      {"from the ground floor through the upper slab", {2, 1.2f, 0}, {2, 4.5f, 0}, true},
+      {"from one end of the map to the other past the warehouse", {-14, 1.2f, -14}, {-14, 1.2f, 14}, false},
+      {"from one end to the other through the warehouse", {0, 1.2f, -14}, {-4, 1.2f, 14}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(walls.Blocks(c.a, c.b), c.blocked) << c.what;
+  // The first wall along a ray: the south wall's outer face, 3.85 m from z = -10.
+  EXPECT_NEAR(walls.FirstWall({-4.5f, 1.2f, -10}, {0, 0, 1}, 80), 3.85f, 0.01f);
+  EXPECT_LT(walls.FirstWall({-4.5f, 1.2f, -10}, {0, 0, 1}, 2), 0) << "beyond its range";
+  EXPECT_LT(walls.FirstWall({0, 1.2f, -10}, {0, 0, -1}, 15), 0) << "the fence is further than that";
+}
+
+TEST(MapWalls, ChildrenFollowTheirParentsPositionAndTurn) {
+  kestrel::testing::TempDir dir;
+  const std::string path = (dir.path() / "turned.scene").string();
+  std::ofstream(path) << R"({"objects": [{"name": "Root", "position": [10, 0, 0], "rotation": [0, 90, 0], "children": [
+      {"name": "Wall", "layer": 14, "position": [0, 1, 5], "components": [{"type": "BoxCollider", "fields": {"size": [4, 2, 0.5]}}]},
+      {"name": "Zone", "layer": 15, "position": [0, 1, 0], "components": [{"type": "BoxCollider", "fields": {"size": [9, 9, 9]}}]},
+      {"name": "Trigger", "layer": 14, "position": [0, 1, -5], "components": [{"type": "BoxCollider", "fields": {"isTrigger": true}}]}]}]})";
+  std::string error;
+  const MapWalls walls = MapWalls::FromSceneFile(path, error);
+  ASSERT_TRUE(error.empty()) << error;
+  // Only the wall blocks (the zone's layer does not, nor a trigger); turned a
+  // quarter about the root, it stands at x 15, its length along z.
+  ASSERT_EQ(walls.Boxes().size(), 1u);
+  const MapWalls::Box& box = walls.Boxes()[0];
+  EXPECT_NEAR(box.min.x, 14.75f, 1e-4f);
+  EXPECT_NEAR(box.max.x, 15.25f, 1e-4f);
+  EXPECT_NEAR(box.min.z, -2.0f, 1e-4f);
+  EXPECT_NEAR(box.max.z, 2.0f, 1e-4f);
+  EXPECT_TRUE(walls.Blocks({12, 1, 1}, {18, 1, 1}));
+  EXPECT_FALSE(walls.Blocks({12, 1, 3}, {18, 1, 3}));
+}
+
+TEST(MapWalls, AFileItCannotReadLeavesNoWallsAndSaysWhy) {
+  kestrel::testing::TempDir dir;
+  std::string deep;
+  for (int i = 0; i < 80; ++i) deep += R"({"name": "n", "children": [)";
+  deep += "{}";
+  for (int i = 0; i < 80; ++i) deep += "]}";
+  const std::pair<const char*, std::string> files[] = {
+      {"not JSON", "{\"objects\": [ {"},
+      {"no objects", "{\"kind\": \"scene\"}"},
+      {"a position of two numbers", R"({"objects": [{"position": [1, 2]}]})"},
+      {"a position of texts", R"({"objects": [{"position": ["a", "b", "c"]}]})"},
+      {"children that are no list", R"({"objects": [{"children": 3}]})"},
+      {"objects nested beyond the bound", "{\"objects\": [" + deep + "]}"},
+  };
+  for (const auto& [what, text] : files) {
+    const std::string path = (dir.path() / "bad.scene").string();
+    std::ofstream(path, std::ios::trunc) << text;
+    std::string error;
+    EXPECT_TRUE(MapWalls::FromSceneFile(path, error).Empty()) << what;
+    EXPECT_FALSE(error.empty()) << what;
+  }
+  std::string error;
+  EXPECT_TRUE(MapWalls::FromSceneFile((dir.path() / "absent.scene").string(), error).Empty());
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// A player of each side placed by hand, with the warehouse between them or not.
+struct Standoff {
+  PeerPlayers players{3, 1, 1, 1001};
+  PeerPlayers::Player* own = nullptr;
+  PeerPlayers::Player* mate = nullptr;
+  PeerPlayers::Player* enemy = nullptr;
+  MapWalls walls;
+  Standoff() {
+    std::string error;
+    walls = MapWalls::FromSceneFile(DepotScene(), error);
+    players.SetWalls(&walls);
+    for (const auto& p : players.All()) {
+      PeerPlayers::Player* found = players.Find(p.seat);
+      if (!p.simulated) own = found;
+      else (p.side == 1 ? mate : enemy) = found;
+    }
+  }
+  // Stand still: no routes to walk.
+  void Place(PeerPlayers::Player& p, Point3 at) {
+    p.position = at;
+    p.route.clear();
+  }
+};
+
+TEST(PeerPlayers, WallsStopTheirSightAndTheClientsShots) {
+  Standoff s;
+  ASSERT_TRUE(s.own && s.mate && s.enemy);
+  // The warehouse between the two of the peer's: no shot at all; the client out in the yard is seen instead.
+  s.Place(*s.mate, {-4.5f, 0, -10});
+  s.Place(*s.enemy, {-4.5f, 0, 10});
+  s.players.MoveClient({-15, 0, 0});
+  s.players.SpareClientUntil(1000);
+  int atMate = 0, atClient = 0;
+  for (double now = 0; now < 20; now += 0.05) {
+    for (const auto& m : s.players.Step(now, 0.05, true)) {
+      if (m->Id() != net::BattleMessage137::MessageId) continue;
+      const auto& hits = static_cast<const net::BattleMessage137&>(*m);
+      const uint8_t struck = hits.Data.Field4.GetItem(0).value;
+      if (struck == s.mate->seat) ++atMate;
+      if (struck == s.own->seat) ++atClient;
+    }
+  }
+  EXPECT_EQ(atMate, 0);
+  EXPECT_GT(atClient, 0);
+  EXPECT_GT(s.players.GetCounts().blockedByWalls, 0);
+  // The client's shot at the enemy through the north wall stops there; through the doorway it hits.
+  const Point3 eye{-4.5f, 1.6f, 2};
+  EXPECT_TRUE(s.players.ClientShot(eye, Towards(eye, ChestOf(*s.enemy))).empty());
+  s.Place(*s.enemy, {0, 0, 10});
+  const Point3 door{0, 1.2f, 2};
+  EXPECT_FALSE(s.players.ClientShot(door, Towards(door, ChestOf(*s.enemy))).empty());
+}
+
+TEST(PeerPlayers, AFallenPlayerIsRevivedOnceARoundWhileAMateStands) {
+  PeerPlayers players(4, 2, 1, 1001);
+  players.SetReviving(true);
+  players.SpareClientUntil(1e9);
+  std::vector<PeerPlayers::Player*> enemies;
+  for (const auto& p : players.All()) {
+    PeerPlayers::Player* found = players.Find(p.seat);
+    // The client's own side of the peer's is out of the way: only the client fires at side 2.
+    if (p.simulated && p.side == 1) found->alive = false;
+    if (p.side == 2) enemies.push_back(found);
+  }
+  ASSERT_EQ(enemies.size(), 2u);
+  players.MoveClient({0, 0, 0});
+  const Point3 eye{0, 1.2f, 0};
+  auto kill = [&](PeerPlayers::Player& p) {
+    for (int i = 0; i < PeerPlayers::kHitsToKill; ++i) players.ClientShot(eye, Towards(eye, ChestOf(p)));
+    ASSERT_FALSE(p.alive);
+  };
+  std::vector<uint8_t> revived;
+  Point3 revivedAt;
+  double now = 0;
+  auto play = [&](double seconds, bool shooting = true) {
+    for (const double end = now + seconds; now < end; now += 0.05) {
+      for (const auto& m : players.Step(now, 0.05, shooting)) {
+        if (m->Id() != net::BattleMessage1130::MessageId) continue;
+        const auto& state = static_cast<const net::BattleMessage1130&>(*m);
+        EXPECT_EQ(state.Data.Field2.Field21.value, 0) << "alive";
+        revived.push_back(state.Data.Field1.value);
+        const auto& at = state.Data.Field2.Field6.Field1;
+        revivedAt = {at.X.value, at.Y.value, at.Z.value};
+      }
+    }
+  };
+  play(1);
+  kill(*enemies[0]);
+  const Point3 fell = enemies[0]->position;
+  play(PeerPlayers::kReviveDelay - 0.5);
+  EXPECT_TRUE(revived.empty()) << "not before its delay";
+  play(1);
+  ASSERT_EQ(revived, std::vector<uint8_t>{enemies[0]->seat});
+  EXPECT_TRUE(enemies[0]->alive);
+  EXPECT_EQ(enemies[0]->health, PeerPlayers::kReviveHealth);
+  // Up at the spot where it fell (and walking on from there).
+  EXPECT_EQ(revivedAt.x, fell.x);
+  EXPECT_EQ(revivedAt.z, fell.z);
+  EXPECT_EQ(players.GetCounts().revives, 1);
+  // Once a round: the second fall this round stays down.
+  kill(*enemies[0]);
+  play(PeerPlayers::kReviveDelay + 1);
+  EXPECT_EQ(revived.size(), 1u);
+  // Nor between rounds' play.
+  players.Respawn(now);
+  for (const auto& p : players.All()) {
+    if (p.simulated && p.side == 1) players.Find(p.seat)->alive = false;
+  }
+  kill(*enemies[1]);
+  play(PeerPlayers::kReviveDelay + 1, false);
+  EXPECT_EQ(revived.size(), 1u);
+  // With nobody of its side standing, nobody helps it up.
+  kill(*enemies[0]);
+  play(PeerPlayers::kReviveDelay + 1);
+  EXPECT_EQ(revived.size(), 1u);
+  EXPECT_EQ(players.GetCounts().revives, 1);
 }
 
 }  // namespace

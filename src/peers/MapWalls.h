@@ -1,0 +1,46 @@
+#pragma once
+// What stops a shot on a map, for the battle peer: the box colliders of a
+// scene file on the layers that block sight (walls, cover, floors), as boxes
+// in world space, and a test whether a segment passes through any of them.
+// The server has no physics of its own; the same scene file the client loads
+// tells it where the walls stand, so that its players neither see nor hit
+// through them.
+
+#include <string>
+#include <vector>
+
+#include "peers/PeerPlayers.h"
+
+namespace kestrel::peers {
+
+class MapWalls {
+ public:
+  /// The scene layers whose colliders block sight: walls, cover, floors.
+  static constexpr int kBlockingLayers[] = {14, 18, 24};
+
+  struct Box {
+    Point3 min, max;
+    std::string name;
+  };
+
+  MapWalls() = default;
+  explicit MapWalls(std::vector<Box> boxes) : boxes_(std::move(boxes)) {}
+
+  /// Reads the scene file; an unreadable or malformed one leaves no walls and
+  /// says why in error (a peer without walls still plays).
+  static MapWalls FromSceneFile(const std::string& path, std::string& error);
+
+  /// Whether the segment from a to b passes through a wall (a wall the
+  /// segment only starts or ends inside counts too).
+  bool Blocks(const Point3& a, const Point3& b) const;
+  /// The distance from origin along the unit direction to the first wall within range, or a negative for none.
+  float FirstWall(const Point3& origin, const Point3& direction, float range) const;
+
+  const std::vector<Box>& Boxes() const { return boxes_; }
+  bool Empty() const { return boxes_.empty(); }
+
+ private:
+  std::vector<Box> boxes_;
+};
+
+}  // namespace kestrel::peers

@@ -1,0 +1,87 @@
+// The whole road in-process against the loopback peers: the sign-in, the
+// lobby's match, the battle of two sides with its rounds, the result and the
+// way back to the lobby, read from the run's own summary.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/Stages.h"
+#include "support/TempDir.h"
+
+namespace kestrel::host {
+namespace {
+
+// The groups of the first line of the output that matches; empty when none does.
+std::vector<std::string> Line(const std::string& out, const std::string& pattern) {
+  std::istringstream lines(out);
+  const std::regex re(pattern);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (!std::regex_search(line, match, re)) continue;
+    std::vector<std::string> groups;
+    for (const auto& group : match) groups.push_back(group.str());
+    return groups;
+  }
+  return {};
+}
+
+int Number(const std::vector<std::string>& groups, size_t index) { return std::stoi(groups.at(index)); }
+
+TEST(ClientMatch, TheWholeRoadAgainstThePeersEndsBackInTheLobbyWithItsSummary) {
+  testing::TempDir persistent;
+  std::ostringstream out, err;
+  Host host(out, err);
+  AddClientStages(host);
+  const int code = host.Run({"--data", (testing::SourceDir() / "data").string(), "--no-update", "--frames", "6000",
+                             "--rounds", "2", "--round-seconds", "3", "--persistent", persistent.path().string()});
+  const std::string text = out.str() + err.str();
+  ASSERT_EQ(code, kExitOk) << text;
+  EXPECT_EQ(err.str().find("battle peer:"), std::string::npos) << err.str();
+  std::vector<std::string> m;
+
+  // The lobby's assignment names the battle's map and mode rows; the match start has the match's own id.
+  ASSERT_FALSE((m = Line(text, "lobby: match assigned \\(map row 10, mode row 1; ")).empty()) << text;
+  ASSERT_FALSE((m = Line(text, "lobby: match 501 started \\(\"sample-match\"\\)")).empty()) << text;
+
+  // As the client saw it: every player of both sides, both rounds, the peer's players moving.
+  ASSERT_FALSE((m = Line(text, "summary: battle of ([0-9]+) players, ([0-9]+) rounds .* ([0-9]+) of ([0-9]+) remote players seen moving")).empty())
+      << text;
+  EXPECT_GE(Number(m, 1), 6);  // the client and three a side, as their characters come
+  EXPECT_EQ(Number(m, 2), 2);
+  EXPECT_GT(Number(m, 3), 0);
+  EXPECT_EQ(Number(m, 4), 6);
+
+  // As the server played it: the rounds (each won by one side at most), every client message decoded and in order.
+  ASSERT_FALSE((m = Line(text, "summary: the battle server played ([0-9]+) rounds \\(side 1 won ([0-9]+), side 2 ([0-9]+)\\), "
+                         "([0-9]+) kills? .* decoded ([0-9]+) client messages, ([0-9]+) undecodable, ([0-9]+) out of order")).empty())
+      << text;
+  EXPECT_EQ(Number(m, 1), 2);
+  EXPECT_LE(Number(m, 2) + Number(m, 3), 2);
+  EXPECT_GT(Number(m, 5), 0);
+  EXPECT_EQ(Number(m, 6), 0);
+  EXPECT_EQ(Number(m, 7), 0);
+  // The router's table beside what arrived: most kinds a default match does not bring.
+  ASSERT_FALSE((m = Line(text, "summary: the client's router handles ([0-9]+) message kinds, ([0-9]+) of them arrived")).empty())
+      << text;
+  EXPECT_GT(Number(m, 1), Number(m, 2));
+  EXPECT_GT(Number(m, 2), 20);
+  ASSERT_FALSE((m = Line(text, "summary: the client received ([0-9]+) battle messages")).empty()) << text;
+  EXPECT_GT(Number(m, 1), 100);
+
+  // The lobby after the match: the flow and status back, the lobby's result, the battle and its channel gone.
+  ASSERT_FALSE((m = Line(text, "summary: lobby after the match: flow Lobby, status 1, result ([0-9]+):([0-9]+) "
+                         "\\((won|lost|drawn)\\), battle left, channel 2 closed")).empty())
+      << text;
+  // The interface's views on the way: the preparation, the battle's heads-up views, the results.
+  ASSERT_FALSE((m = Line(text, "summary: the interface opened ([0-9]+) views of ([0-9]+) kinds")).empty()) << text;
+  EXPECT_GT(Number(m, 2), 10);
+  EXPECT_GE(Number(m, 1), Number(m, 2));
+  EXPECT_NE(text.find("stopped cleanly"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace kestrel::host
