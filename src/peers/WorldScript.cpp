@@ -15,6 +15,9 @@ namespace {
 // A supply box of the sample crate row, placed beside the actor each round.
 constexpr uint64_t kSupplyBoxKind = 14;
 constexpr uint32_t kSupplyBoxRow = 302;
+// The sample depot's two breakable barrels (scene ids 601, 602), one hit each round: a kind-6 id owns its scene id.
+constexpr uint64_t kBreakableKind = 6;
+constexpr uint64_t kFirstBarrel = 601;
 
 net::NetVector3 ToNet(const Point3& p) {
   net::NetVector3 n;
@@ -37,6 +40,9 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   auto value = std::make_shared<net::BattleMessage106>();
   value->Data.Field1 = static_cast<uint32_t>(round);
   out.push_back(value);
+  auto barrel = std::make_shared<net::BattleMessage72>();
+  barrel->Data.Field3.Add(net::NetU64((kBreakableKind << 54) | ((kFirstBarrel + static_cast<uint64_t>((round + 1) % 2)) << 32)));
+  out.push_back(barrel);
   const PeerPlayers::Player* actor = nullptr;
   for (const PeerPlayers::Player& p : players.All()) {
     if (p.simulated && p.alive) {

@@ -408,8 +408,14 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
       EXPECT_EQ((id >> 32) & 0xFF, actor->seat) << "beside the actor";
       EXPECT_EQ((id >> 16) & 0xFFFF, 2u) << "a new one each round";
     }
+    if (m->Id() == net::BattleMessage72::MessageId) {
+      const auto& hit = static_cast<const net::BattleMessage72&>(*m).Data.Field3.Items();
+      ASSERT_EQ(hit.size(), 1u);
+      EXPECT_EQ(hit[0].value >> 54, 6u) << "a breakable scene object";
+      EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 602u) << "the second barrel in the second round";
+    }
   }
-  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u}) EXPECT_EQ(ids[id], 1) << id;
+  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u}) EXPECT_EQ(ids[id], 1) << id;
   ASSERT_NE(revive, nullptr) << "the actor has a teammate";
   EXPECT_EQ(revive->Data.Field1.value, actor->seat);
   const PeerPlayers::Player* target = players.Find(revive->Data.Field4.value);
