@@ -12,6 +12,13 @@ namespace kestrel::peers {
 
 namespace {
 
+// A supply box of the sample crate row, placed beside the actor each round.
+constexpr uint64_t kSupplyBoxKind = 14;
+constexpr uint32_t kSupplyBoxRow = 302;
+// The sample depot's two breakable barrels (scene ids 601, 602), one hit each round: a kind-6 id owns its scene id.
+constexpr uint64_t kBreakableKind = 6;
+constexpr uint64_t kFirstBarrel = 601;
+
 net::NetVector3 ToNet(const Point3& p) {
   net::NetVector3 n;
   n.X.value = p.x, n.Y.value = p.y, n.Z.value = p.z;
@@ -33,6 +40,9 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   auto value = std::make_shared<net::BattleMessage106>();
   value->Data.Field1 = static_cast<uint32_t>(round);
   out.push_back(value);
+  auto barrel = std::make_shared<net::BattleMessage72>();
+  barrel->Data.Field3.Add(net::NetU64((kBreakableKind << 54) | ((kFirstBarrel + static_cast<uint64_t>((round + 1) % 2)) << 32)));
+  out.push_back(barrel);
   const PeerPlayers::Player* actor = nullptr;
   for (const PeerPlayers::Player& p : players.All()) {
     if (p.simulated && p.alive) {
@@ -43,6 +53,16 @@ PeerPlayers::Messages WorldScript::RoundPlay(const PeerPlayers& players, int rou
   if (!actor) return out;
   const uint64_t object = (kTargetKind << 54) | (static_cast<uint64_t>(actor->seat) << 32) |
                           (static_cast<uint64_t>(round & 0xFFFF) << 16) | kRifleSlot;
+
+  auto placed = std::make_shared<net::BattleMessage1127>();
+  net::BattleMessage1127Data box;
+  box.Field1.value = (kSupplyBoxKind << 54) | (static_cast<uint64_t>(actor->seat) << 32) |
+                     (static_cast<uint64_t>(round & 0xFFFF) << 16);
+  box.Field2.value = kSupplyBoxRow;
+  box.Field3.Position = ToNet({actor->position.x + 2.0f, actor->position.y, actor->position.z});
+  box.Field3.Rotation.W.value = 1.0f;
+  placed->Data.Field1.Add(box);
+  out.push_back(placed);
 
   auto held = std::make_shared<net::BattleMessage509>();
   held->Data.Field1 = actor->seat;

@@ -69,6 +69,7 @@
 #include "core/StateBehaviours.h"
 #include "core/ViewFilter.h"
 #include "character/battle_audio/BattleAudioSystems.h"
+#include "character/core/AgentInterfaces.h"
 #include "character/core/ItemKinds.h"
 #include "character/items/DeviceItems.h"
 #include "character/items/ScoutDroneNotices.h"
@@ -95,6 +96,7 @@
 #include "platform/sdk/core/NativeEntries.h"
 #include "presentation/CharacterViews.h"
 #include "world/game/BattleCollectors.h"
+#include "world/game/PlacedObjects.h"
 #include "world/level/ExplosiveInstallCheck.h"
 #include "world/level/RegionVolume.h"
 #include "world/walls/DestructibleWall.h"
@@ -421,6 +423,25 @@ void Wiring::Install() {
   battle::routing::DirectHandlers::SetTeamMessageView([](const std::string& line, int32_t configId, int32_t item) {
     ui::NoticeFeed::GetInstance()->Add(line, configId);
     ui::NoticeItemSlot::GetInstance()->Show(item);
+  });
+
+  // The local player's item view state (1126 names only the local player) goes to the local agent, as
+  // another player's (236) goes to its agent.
+  battle::routing::DirectHandlers::SetPanelForward([](const net::IBattleMessage& message) {
+    const auto* state = dynamic_cast<const net::BattleMessage1126*>(&message);
+    auto* agent = state ? dynamic_cast<character::IAgentEquipment*>(battle::BattleSession::GetLocalAgent()) : nullptr;
+    if (!agent) return;
+    agent->ResetItemView();
+    agent->SetItemViewState(static_cast<int32_t>(state->Data.Field3.value), static_cast<int32_t>(state->Data.Field4.value),
+                            state->Data.Field5.value, state->Data.Field6.value);
+  });
+
+  // Objects the server places in the scene go to the main game's placing helper.
+  battle::routing::DirectHandlers::SetSceneHelperForward([](const net::IBattleMessage& message) {
+    if (const auto* placed = dynamic_cast<const net::BattleMessage1127*>(&message)) {
+      const size_t made = world::PlacedObjects::Place(*placed);
+      Log::InfoFormat("placed objects: {0} of {1} made", made, placed->Data.Field1.Items().size());
+    }
   });
 
   // The battle's team-entry list goes into the application's team registry.

@@ -47,6 +47,7 @@
 #include "world/GameMain.h"
 #include "world/game/PositionMarkers.h"
 #include "world/game/SceneValueService.h"
+#include "world/level/BreakableSceneObject.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/scene_objects/ObjectFactory.h"
 #include "world/walls/DestructibleWall.h"
@@ -207,7 +208,11 @@ IWorldObject* DirectHandlers::SpawnPhysicsObject(ecs::PackedId id, uint32_t rowI
 namespace {
 IHitStateObject* HitStateObject(BattleSession* session, uint32_t objectId) {
   BattleContext* context = session ? session->GetContext() : nullptr;
-  return context ? context->GetSceneProp<IHitStateObject>(static_cast<int32_t>(objectId)) : nullptr;
+  if (!context) return nullptr;
+  const auto id = static_cast<int32_t>(objectId);
+  if (auto* object = context->GetSceneProp<IHitStateObject>(id)) return object;
+  // A broken object is hidden and so off the scene props; its undo must still reach it.
+  return world::BreakableSceneObject::Find(id);
 }
 }  // namespace
 

@@ -1,9 +1,13 @@
 #include "world/level/BreakableSceneObject.h"
 
+#include <iterator>
+#include <unordered_map>
+
 #include "battle/audio/BattleAudio.h"
 #include "battle/effects/EffectSpawner.h"
 #include "config/ConfigTables.h"
 #include "config/tables/item_use_tables.gen.h"
+#include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -13,6 +17,14 @@
 #include "settings/SceneSettings.h"
 
 namespace kestrel::world {
+
+namespace {
+// Kept past exit: an object torn down late must still find the table.
+std::unordered_map<int32_t, BreakableSceneObject*>& SetUp() {
+  static auto* objects = new std::unordered_map<int32_t, BreakableSceneObject*>();
+  return *objects;
+}
+}  // namespace
 
 using engine::Quaternion;
 
@@ -33,6 +45,26 @@ void BreakableSceneObject::Setup() {
     PreloadEffect(effects->firstEffectId);
   }
   own_ = gameObject();
+  if (GetId() != 0) SetUp()[GetId()] = this;
+}
+
+BreakableSceneObject::~BreakableSceneObject() { Forget(); }
+
+void BreakableSceneObject::Forget() {
+  auto& all = SetUp();
+  for (auto it = all.begin(); it != all.end();) it = it->second == this ? all.erase(it) : std::next(it);
+}
+
+BreakableSceneObject* BreakableSceneObject::Find(int32_t sceneId) {
+  auto it = SetUp().find(sceneId);
+  return it == SetUp().end() ? nullptr : it->second;
+}
+
+void BreakableSceneObject::ApplyHitState() {
+  engine::Ref<engine::GameObject> own = own_ ? own_ : gameObject();
+  if (!own->activeSelf()) return;
+  Log::InfoFormat("breakable object {0} broken by a hit", GetId());
+  Break();
 }
 
 void BreakableSceneObject::PreloadEffect(int effectId) {

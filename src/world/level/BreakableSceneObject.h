@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "battle/context/BattleObjects.h"
+#include "battle/context/SceneObjectControl.h"
 #include "engine/Vector.h"
 #include "render/props/SceneProp.h"
 
@@ -23,8 +24,12 @@ struct BreakEffectSet {
   void Play(const engine::Ref<engine::GameObject>& target) const;
 };
 
-class BreakableSceneObject final : public render::ScenePropBase, public battle::IScenePropKey {
+/// A hit on its kind-6 id breaks it; a replay's undo restores it.
+class BreakableSceneObject final : public render::ScenePropBase,
+                                   public battle::IScenePropKey,
+                                   public battle::IHitStateObject {
  public:
+  ~BreakableSceneObject() override;
   static constexpr uint32_t kIdKind = 6;
   /// The break sound's event and its switch group, by position in the sound tables.
   static constexpr int kBreakSoundEvent = 612;
@@ -42,6 +47,12 @@ class BreakableSceneObject final : public render::ScenePropBase, public battle::
   void PlayEffects();
   void Restore();
   uint64_t GetPackedId() const;
+  /// Breaks it once: a hidden object takes no second break.
+  void ApplyHitState() override;
+  void RevertHitState() override { Restore(); }
+  /// The set-up object of a scene id, hidden ones too (a broken object leaves the battle's
+  /// scene props, and a replay must still find it to restore it); null for none.
+  static BreakableSceneObject* Find(int32_t sceneId);
   int32_t GetPropId() const override { return GetId(); }
   /// Loads the effect row's three prefabs (levels 3 and 2, then the default); nothing for none.
   static void PreloadEffect(int effectId);
@@ -50,8 +61,10 @@ class BreakableSceneObject final : public render::ScenePropBase, public battle::
 
  protected:
   void Start() override { Setup(); }
+  void OnDestroy() override { Forget(); }
 
  private:
+  void Forget();
   engine::Ref<engine::GameObject> own_;
 };
 

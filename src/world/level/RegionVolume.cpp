@@ -302,6 +302,9 @@ void RegionVolume::ForwardViewOperation8(int key, int value) {
 void RegionVolume::ForwardViewOperation9(int key, int value) {
   if (view_) view_->ViewOperation9(key, value);
 }
+void RegionVolume::Trigger() {
+  if (view_) view_->ViewOperation3();
+}
 void RegionVolume::ForwardViewOperation11() {
   if (view_) view_->ViewOperation11();
 }

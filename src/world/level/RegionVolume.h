@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "battle/context/ZoneObjects.h"
 #include "character/items/DeviceZone.h"
 #include "engine/Geometry.h"
 #include "engine/physics/Collider.h"
@@ -70,7 +71,11 @@ class IRegionVolume {
   virtual void ForwardViewOperation10(int key, std::span<const int32_t> values) = 0;
 };
 
-class RegionVolume : public render::ScenePropBase, public IRegionVolume, public character::IDeviceZone {
+/// Also a static object the server triggers (by its scene id): the trigger is the view's operation 3.
+class RegionVolume : public render::ScenePropBase,
+                     public IRegionVolume,
+                     public character::IDeviceZone,
+                     public battle::ITriggerObject {
  public:
   enum Phase { kPlacing = 1, kOpen = 2, kOpenAtStart = 3, kPlaced = 4 };
   /// A collider with one of these tags blocks the plate's space.
@@ -84,6 +89,8 @@ class RegionVolume : public render::ScenePropBase, public IRegionVolume, public 
   engine::Ref<RegionVolume> linkedVolume;
 
   int32_t GetId() const override { return ScenePropBase::GetId(); }
+  int32_t GetPropId() const override { return ScenePropBase::GetId(); }
+  void Trigger() override;
   bool IsActive() const override { return activeState != 0; }
   /// In range, aimed, open (with its linked slot open too) and the space free;
   /// otherwise false with the pending hint set.

@@ -14,6 +14,7 @@
 #include "support/LogCapture.h"
 #include "net/battle/messages/messages_events.gen.h"
 #include "net/battle/messages/messages_world.gen.h"
+#include "world/level/BreakableSceneObject.h"
 #include "world/objects/DestructibleProp.h"
 #include "world/walls/WallsFixture.h"
 
@@ -95,6 +96,27 @@ TEST_F(PieceHitsTest, PieceIdsOfSeveralObjectsHitEachObjectAndAReplayPutsThemBac
   EXPECT_EQ(Standing(*second), (std::vector<bool>{true, true, true}));
   PlayTo(11);
   EXPECT_EQ(Standing(*first), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(PieceHitsTest, AHitOnABreakableObjectsIdBreaksItOnceAndAReplayRestoresIt) {
+  engine::Ref<engine::GameObject> go = engine::GameObject::Create("vase");
+  objects_.push_back(go);
+  go->SetActive(false);
+  engine::Ref<BreakableSceneObject> vase = go->AddComponent<BreakableSceneObject>();
+  vase->SetId(21);
+  go->SetActive(true);
+  Frame();
+  auto m = std::make_unique<net::BattleMessage72>();
+  const net::NetU64 id(vase->GetPackedId());
+  m->Data.Field3 = net::NetArray<net::NetU64>(std::vector<net::NetU64>{id, id});  // named twice, broken once
+  client.Dispatch(std::move(m));
+  EXPECT_FALSE(go->activeSelf());
+
+  LiveAt(11);
+  Rewind(9);
+  EXPECT_TRUE(go->activeSelf()) << "the hidden object is still found for the undo";
+  PlayTo(11);
+  EXPECT_FALSE(go->activeSelf());
 }
 
 TEST_F(PieceHitsTest, AMissingWallOrAnIndexOutsideItsBlocksIsLogged) {

@@ -396,7 +396,7 @@ TEST(PeerPlayers, TheirFirePrefersThePeersAndSparesTheClientUntilItsTime) {
   EXPECT_EQ(ownDeathNotices, 1) << "the client hears its own death once, scoring for the other side";
 }
 
-// A round's play lights the scene and sends its value, and the actor sets and uses its item view and starts
+// A round's play lights the scene, sends its value and places a supply box, and the actor sets and uses its item view and starts
 // a revive on a teammate when it has one.
 TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) {
   PeerPlayers players(3, 1, 1, 1001);
@@ -414,8 +414,22 @@ TEST(WorldScript, ARoundsPlayLightsTheSceneAndRelaysTheActorsItemViewAndRevive) 
     if (m->Id() == net::BattleMessage106::MessageId) {
       EXPECT_EQ(static_cast<const net::BattleMessage106&>(*m).Data.Field1.value, 2u) << "the round";
     }
+    if (m->Id() == net::BattleMessage1127::MessageId) {
+      const auto& placed = static_cast<const net::BattleMessage1127&>(*m).Data.Field1.Items();
+      ASSERT_EQ(placed.size(), 1u);
+      const uint64_t id = placed[0].Field1.value;
+      EXPECT_EQ(id >> 54, 14u) << "a supply box";
+      EXPECT_EQ((id >> 32) & 0xFF, actor->seat) << "beside the actor";
+      EXPECT_EQ((id >> 16) & 0xFFFF, 2u) << "a new one each round";
+    }
+    if (m->Id() == net::BattleMessage72::MessageId) {
+      const auto& hit = static_cast<const net::BattleMessage72&>(*m).Data.Field3.Items();
+      ASSERT_EQ(hit.size(), 1u);
+      EXPECT_EQ(hit[0].value >> 54, 6u) << "a breakable scene object";
+      EXPECT_EQ((hit[0].value >> 32) & 0x3FFFFF, 602u) << "the second barrel in the second round";
+    }
   }
-  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u}) EXPECT_EQ(ids[id], 1) << id;
+  for (uint32_t id : {2047u, 2048u, 106u, 236u, 237u, 1127u, 72u}) EXPECT_EQ(ids[id], 1) << id;
   ASSERT_NE(revive, nullptr) << "the actor has a teammate";
   EXPECT_EQ(revive->Data.Field1.value, actor->seat);
   const PeerPlayers::Player* target = players.Find(revive->Data.Field4.value);

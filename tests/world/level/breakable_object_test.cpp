@@ -56,5 +56,25 @@ TEST_F(BreakableTest, ABreakPlaysTheSwitchedSoundHidesAndARestoreShowsAgain) {
   EXPECT_EQ(Context().GetObject<BreakableSceneObject>(4), nullptr) << "hidden, so no longer listed";
 }
 
+TEST_F(BreakableTest, AsAHitStateObjectItBreaksOnceAndIsFoundWhileHiddenToBeRestored) {
+  platform::testing::ScopedSoundStandIn sound;
+  Ref<BreakableSceneObject> vase = Breakable(8, 5);
+  auto* state = Context().GetSceneProp<battle::IHitStateObject>(8);
+  ASSERT_EQ(state, vase.get());
+  state->ApplyHitState();
+  EXPECT_FALSE(vase->gameObject()->activeSelf());
+  ASSERT_EQ(BreakableSceneObject::Find(8), vase.get()) << "hidden, yet found by its scene id";
+  BreakableSceneObject::Find(8)->ApplyHitState();
+  const uint32_t event = platform::SoundEventIds::Get(BreakableSceneObject::kBreakSoundEvent);
+  int breaks = 0;
+  for (const auto& p : sound.standIn->posted()) breaks += p.eventId == event;
+  EXPECT_EQ(breaks, 1) << "a hidden object takes no second break";
+  BreakableSceneObject::Find(8)->RevertHitState();
+  EXPECT_TRUE(vase->gameObject()->activeSelf());
+  EXPECT_EQ(Context().GetObject<BreakableSceneObject>(8), vase.get()) << "listed again";
+  Object::DestroyImmediate(vase->gameObject());
+  EXPECT_EQ(BreakableSceneObject::Find(8), nullptr);
+}
+
 }  // namespace
 }  // namespace kestrel::world::testing

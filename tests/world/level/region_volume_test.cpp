@@ -197,5 +197,43 @@ TEST_F(RegionVolumeTest, TheBattlePreloadReadsEachListedSlotsEffectsInSceneIdOrd
       << "placement, placed, hit, destroyed; a slot without data or not listed adds nothing";
 }
 
+/// A plate view that counts the server's triggers.
+class TriggerCountingView final : public engine::Behaviour, public IRegionVolumeView {
+ public:
+  static inline int triggers = 0;
+  void Hide() override {}
+  void Show() override {}
+  void SetLocalPose(Vector3, engine::Quaternion) override {}
+  void ViewOperation3() override { ++triggers; }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<TriggerCountingView>(*this); }
+};
+
+TEST_F(RegionVolumeTest, TheServersTriggerFindsTheSlotByItsSceneIdAndReachesItsView) {
+  TriggerCountingView::triggers = 0;
+  Ref<RegionVolumeData> data = Data(0);
+  Ref<GameObject> prefab = GameObject::Create("counting plate");
+  prefab->SetActive(false);
+  prefab->AddComponent<TriggerCountingView>();
+  data->viewPrefab = prefab;
+  Ref<GameObject> go = GameObject::Create("slot");
+  go->SetActive(false);
+  Ref<RegionVolume> slot = go->AddComponent<RegionVolume>();
+  slot->SetId(10);
+  slot->data = data;
+  slot->activeState = 1;  // shown at start: its view exists
+  go->SetActive(true);
+  Frame();
+  ASSERT_NE(dynamic_cast<TriggerCountingView*>(slot->GetView()), nullptr);
+
+  auto* target = Context().GetSceneProp<battle::ITriggerObject>(10);
+  ASSERT_NE(target, nullptr) << "filed with the battle's scene props";
+  EXPECT_EQ(target->GetPropId(), 10);
+  target->Trigger();
+  target->Trigger();
+  EXPECT_EQ(TriggerCountingView::triggers, 2) << "each trigger of the server reaches the view";
+  EXPECT_EQ(Context().GetSceneProp<battle::ITriggerObject>(11), nullptr);
+  Object::DestroyImmediate(prefab);
+}
+
 }  // namespace
 }  // namespace kestrel::world::testing
