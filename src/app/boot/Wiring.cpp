@@ -459,14 +459,13 @@ void Wiring::Install() {
   });
 
   // The local player's death sets the battle music by the side it scores for.
-  AppContext::GetInstance().SetBattleSteps({
-      .sessionLocalPlayerKilled =
-          [](const net::IBattleMessage* message) {
-            if (const auto* death = dynamic_cast<const net::BattleMessage123*>(message)) {
-              MusicState::SetState(death->Data.Field2.value ? kOwnSideScoresMusic : kOtherSideScoresMusic);
-            }
-          },
-  });
+  AppContext::BattleSteps steps;
+  steps.sessionLocalPlayerKilled = [](const net::IBattleMessage* message) {
+    if (const auto* death = dynamic_cast<const net::BattleMessage123*>(message)) {
+      MusicState::SetState(death->Data.Field2.value ? kOwnSideScoresMusic : kOtherSideScoresMusic);
+    }
+  };
+  AppContext::GetInstance().SetBattleSteps(std::move(steps));
 
   // The round start tells the game flow; the battle end takes the application's step.
   battle::routing::RoundHandlers::SetAppSteps({
