@@ -53,6 +53,7 @@
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
 #include "world/level/LevelCensus.h"
+#include "battle/util/LevelActivity.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/lobby/ConnectionHolder.h"
 #include "net/lobby/NetworkManager.h"
@@ -645,6 +646,7 @@ void ClientStage::FollowBattle() {
         battleScene_ = map->GetColumn4() + ": " + world::LevelCensus::OfScene(map->GetColumn4()).Describe();
         context_->Progress("battle scene " + battleScene_);
       }
+      battle::LevelActivity::Reset();
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -839,7 +841,10 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.clientObjectsTaken) + ", players' states sent on request " +
                        std::to_string(m.statesSent));
   }
-  if (!battleScene_.empty()) context_->Progress("summary: battle scene " + battleScene_);
+  if (!battleScene_.empty()) {
+    context_->Progress("summary: battle scene " + battleScene_);
+    context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe());
+  }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
 }
 

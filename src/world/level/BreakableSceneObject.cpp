@@ -11,6 +11,7 @@
 #include "render/props/LevelMarkers.h"
 #include "session/AssetProvider.h"
 #include "settings/SceneSettings.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::world {
 
@@ -65,6 +66,7 @@ void BreakableSceneObject::Break() {
                                    soundSwitch, emitter);
   }
   if (effects) effects->Play(own);
+  if (own->activeSelf()) ++battle::LevelActivity::Current().objectsBroken;
   own->SetActive(false);
 }
 
