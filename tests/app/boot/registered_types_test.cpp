@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "engine/RegistryNames.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedFields.h"
+#include "presentation/graph/GraphAssets.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -75,8 +77,14 @@ std::map<std::string, std::string> CodeOnly() {
   return out;
 }
 
-TEST(RegisteredTypesTest, EveryComponentAndSettingsClassIsRegisteredOrMadeOnlyInCode) {
+/// What the start-up registers: the scene types, then the graph assets that the wiring adds.
+void RegisterAsTheStartUpDoes() {
   ClientBoot::RegisterTypes();
+  RegisterGraphAssets();
+}
+
+TEST(RegisteredTypesTest, EveryComponentAndSettingsClassIsRegisteredOrMadeOnlyInCode) {
+  RegisterAsTheStartUpDoes();
   const auto registered = RegisteredClasses();
   const auto tree = TreeClasses();
   const auto codeOnly = CodeOnly();
@@ -90,6 +98,8 @@ TEST(RegisteredTypesTest, EveryComponentAndSettingsClassIsRegisteredOrMadeOnlyIn
     // A listed class that is registered too is no fault: other code may register it (in this process,
     // other tests do), and the entry leaves the list when the start-up registers it.
     if (it != codeOnly.end() && it->second.empty()) reasonless << "\n  " << name;
+    if (isRegistered && it != codeOnly.end() && std::getenv("KESTREL_LIST_REGISTERED_CODE_ONLY"))
+      std::cout << "registered but listed: " << name << "\n";
   }
   for (const auto& [name, reason] : codeOnly) {
     if (!tree.count(name)) stale << "\n  " << name << " is no component or settings class of the tree";
