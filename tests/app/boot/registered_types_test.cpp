@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -98,8 +97,6 @@ TEST(RegisteredTypesTest, EveryComponentAndSettingsClassIsRegisteredOrMadeOnlyIn
     // A listed class that is registered too is no fault: other code may register it (in this process,
     // other tests do), and the entry leaves the list when the start-up registers it.
     if (it != codeOnly.end() && it->second.empty()) reasonless << "\n  " << name;
-    if (isRegistered && it != codeOnly.end() && std::getenv("KESTREL_LIST_REGISTERED_CODE_ONLY"))
-      std::cout << "registered but listed: " << name << "\n";
   }
   for (const auto& [name, reason] : codeOnly) {
     if (!tree.count(name)) stale << "\n  " << name << " is no component or settings class of the tree";
@@ -133,6 +130,18 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
       {"RopePointMarker", {"Id", "Pose", "Candidates"}},
       {"LandingRect", {"Kind", "Width", "Height"}},
       {"MeshFilter", {"mesh"}},
+      {"DestructibleSurface", {"SurfaceType", "Sealed"}},
+      {"RegionVolumePlateView", {"Parts"}},
+      {"ObjectiveSite", {"SiteId", "TextKey", "Name", "MarkerParent", "ViewPoint"}},
+      {"ObjectiveController", {"Anchors", "Sites"}},
+      {"AnchorSet", {"Root", "Anchors"}},
+      {"TagList", {"Tags", "AlwaysEvaluate", "Target"}},
+      {"PhysicsObjectBody", {"OwnColliders", "ExtraParts", "LocalBounds"}},
+      {"GroundedPhysicsBody", {"OwnColliders", "FallTime"}},
+      {"OperableObjectView", {"HandlerPartA", "OperateAnchor"}},
+      {"AttachedDeviceView", {"DefaultModel", "ModelForKind0"}},
+      {"SurfaceTypeTable", {"SurfaceType", "Keys", "PackedValues"}},
+      {"LookRotatorSettings", {"Limits", "PitchSpeed"}},
   };
   for (const auto& [type, fields] : expected) {
     EXPECT_TRUE(engine::ComponentRegistry::Find(type) || engine::ScriptableObjectRegistry::Has(type)) << type;

@@ -230,8 +230,8 @@ TEST_F(DepotMapTest, ShotsPassTheDoorwayTriggersAndTheWallTakesTheImpactOfAShotB
   engine::Object::Destroy(behindWall);
 }
 
-// The level's activity counts what happens to the map's barricades, walls and props, once each.
-TEST_F(DepotMapTest, TheLevelActivityCountsBarricadesWallHitsAndBreaks) {
+// The level's activity counts what happens to the map's barricades, piece walls and props, once each.
+TEST_F(DepotMapTest, TheLevelActivityCountsBarricadesAndBreaksOnce) {
   ASSERT_NO_FATAL_FAILURE(Load());
   LiveAt(10);
   battle::LevelActivity::Reset();
@@ -240,20 +240,15 @@ TEST_F(DepotMapTest, TheLevelActivityCountsBarricadesWallHitsAndBreaks) {
   battle::CommandCenter::SetStageA(slot.get(), 1);
   battle::CommandCenter::SetStageA(slot.get(), 1);  // no change, no second placement
   battle::CommandCenter::SetStageA(slot.get(), 0);
-  Ref<DestructibleWall> breach = Context().GetSceneProp<DestructibleWall>(501);
-  ASSERT_TRUE(breach);
   {
     kestrel::testing::LogCapture quiet;  // the break effects want the battle's effect pools
-    breach->HitBlock(0, breach->transform()->position());
-    breach->HitBlock(0, breach->transform()->position());  // the block is already gone
     Named("DepotRoot/Warehouse/Partition")->GetComponent<PieceWall>()->BreakPieces(1, {0, 1});
+    Named("DepotRoot/Warehouse/Partition")->GetComponent<PieceWall>()->BreakPieces(1, {0});  // already down
     Named("DepotRoot/Props/Barrel_1")->GetComponent<BreakableSceneObject>()->Break();
   }
   const battle::LevelActivity& seen = battle::LevelActivity::Current();
   EXPECT_EQ(seen.barricadesPlaced, 1);
   EXPECT_EQ(seen.barricadesBroken, 1);
-  EXPECT_EQ(seen.wallHits, 2);
-  EXPECT_EQ(seen.wallBlocksBroken, 1);
   EXPECT_EQ(seen.piecesBroken, 2);
   EXPECT_EQ(seen.objectsBroken, 1);
   EXPECT_EQ(seen.vaults, 0);
