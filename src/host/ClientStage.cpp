@@ -53,6 +53,7 @@
 #include "net/lobby/lobby.gen.h"
 #include "world/GameMain.h"
 #include "world/level/LevelCensus.h"
+#include "battle/util/LevelActivity.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -652,6 +653,7 @@ void ClientStage::FollowBattle() {
         battleScene_ = map->GetColumn4() + ": " + world::LevelCensus::OfScene(map->GetColumn4()).Describe();
         context_->Progress("battle scene " + battleScene_);
       }
+      battle::LevelActivity::Reset();
       battleStep_ = BattleStep::Running;
       return;
     }
@@ -851,7 +853,10 @@ void ClientStage::ReportSummary() {
                        std::to_string(m.statesSent));
   }
   if (!servingOnly_) ReportRoutes();
-  if (!battleScene_.empty()) context_->Progress("summary: battle scene " + battleScene_);
+  if (!battleScene_.empty()) {
+    context_->Progress("summary: battle scene " + battleScene_);
+    context_->Progress("summary: the level saw " + battle::LevelActivity::Current().Describe());
+  }
   if (!seen_.lobbyState.empty()) context_->Progress("summary: lobby after the match: " + seen_.lobbyState);
 }
 

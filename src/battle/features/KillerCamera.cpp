@@ -26,7 +26,8 @@ bool Blocked(engine::Vector3 from, engine::Vector3 to) {
   const engine::Vector3 d = to - from;
   const float length = d.magnitude();
   if (length <= 0) return false;
-  return engine::Physics::Raycast(from, d / length, length, BattleSettings::GetInstance().LayerMasks.Masks[kSightMask]);
+  return engine::Physics::Raycast(from, d / length, length, BattleSettings::GetInstance().LayerMasks.Masks[kSightMask],
+                                  engine::QueryTriggerInteraction::Ignore);
 }
 }  // namespace
 

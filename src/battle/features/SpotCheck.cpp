@@ -72,7 +72,8 @@ bool SpotCheckSystem::IsAnyPointVisible(const engine::Ref<engine::Camera>& camer
     const float distance = d.magnitude();
     if (distance <= 0) return true;
     bool blocked = false;
-    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, d / distance, distance, layers)) {
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, d / distance, distance, layers,
+                                                                           engine::QueryTriggerInteraction::Ignore)) {
       engine::Ref<engine::Transform> t = hit.transform();
       if (t && points.Root && (t == points.Root || t->IsChildOf(points.Root))) continue;
       blocked = true;

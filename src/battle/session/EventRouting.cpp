@@ -95,7 +95,8 @@ void BattleSession::OnRemoteShots(int playerId, int fireMode, const std::vector<
     for (size_t i = 0; i < count; ++i) {
       const RemoteShot& shot = shots[i];
       engine::RaycastHit hit;
-      if (engine::Physics::Raycast(shot.origin, shot.direction, hit, shot.distance, mask)) {
+      if (engine::Physics::Raycast(shot.origin, shot.direction, hit, shot.distance, mask,
+                                   engine::QueryTriggerInteraction::Ignore)) {
         hitPoints[i] = hit.point;
         if (HasNoImpactTag(hit.collider)) continue;
         if (manager) manager->PlayBulletImpact(hit.collider, false, hit.point, hit.normal);

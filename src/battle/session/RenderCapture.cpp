@@ -83,7 +83,8 @@ engine::Ref<engine::RenderTexture> BattleSession::CapturePortrait(int playerId) 
                             {engine::Vector3::left(), engine::Vector3::right()}};
   const Option* chosen = &options[2];
   for (int i = 0; i < 2; ++i) {
-    if (!engine::Physics::Linecast(head, head + (rot * options[i].direction) * d, mask)) {
+    if (!engine::Physics::Linecast(head, head + (rot * options[i].direction) * d, mask,
+                                  engine::QueryTriggerInteraction::Ignore)) {
       chosen = &options[i];
       break;
     }

@@ -14,6 +14,8 @@
 namespace kestrel::battle {
 
 namespace {
+// A shot passes through trigger volumes (doorway triggers, indoor floor boxes): only solid colliders stop it.
+constexpr auto kShotTriggers = engine::QueryTriggerInteraction::Ignore;
 using engine::Collider;
 using engine::RaycastHit;
 using engine::Ref;
@@ -85,7 +87,7 @@ void HitProbe::ProbeShot(const ShotHitHandler& onTarget, const std::function<voi
   ShotState s;
   s.decal = decal;
   std::array<Ref<Collider>, kBufferSize> colliders;
-  const int overlapping = engine::Physics::OverlapSphereNonAlloc(origin, kOverlapRadius, colliders, mask);
+  const int overlapping = engine::Physics::OverlapSphereNonAlloc(origin, kOverlapRadius, colliders, mask, kShotTriggers);
   if (overlapping > 0) {
     RaycastHit atMuzzle;
     atMuzzle.point = origin;
@@ -98,7 +100,7 @@ void HitProbe::ProbeShot(const ShotHitHandler& onTarget, const std::function<voi
   }
   if (!s.stopped) {
     std::array<RaycastHit, kBufferSize> hits;
-    const int count = engine::Physics::RaycastNonAlloc(origin, direction, hits, range, mask);
+    const int count = engine::Physics::RaycastNonAlloc(origin, direction, hits, range, mask, kShotTriggers);
     std::sort(hits.begin(), hits.begin() + count,
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     for (int i = 0; i < count && !s.stopped; ++i) HandleShotCollider(s, onTarget, hits[static_cast<size_t>(i)], hits[static_cast<size_t>(i)].collider);

@@ -131,7 +131,8 @@ int MeleeSweep::Sweep(const net::NetShotHit*& record, const Character& attacker,
       for (int s = 0; s < 2; ++s) {
         const Vector3 direction = FanDirection(rotation, fan.AngleOf(i, s == 0 ? -1 : 1));
         RaycastHit hit;
-        if (!engine::Physics::Raycast(origin, direction, hit, sideReach[s], fanMask)) continue;
+        if (!engine::Physics::Raycast(origin, direction, hit, sideReach[s], fanMask,
+                                     engine::QueryTriggerInteraction::Ignore)) continue;
         sideReach[s] = hit.distance;
         uint8_t bodyPart = 0;
         Character* target = StruckEnemy(hit, team, bodyPart);
@@ -145,7 +146,8 @@ int MeleeSweep::Sweep(const net::NetShotHit*& record, const Character& attacker,
 
   const int surfaceMask = settings.LayerMasks.Mask(3);
   RaycastHit hit;
-  if (!engine::Physics::Raycast(origin, rotation * Vector3::forward(), hit, reach, surfaceMask)) return kMissed;
+  if (!engine::Physics::Raycast(origin, rotation * Vector3::forward(), hit, reach, surfaceMask,
+                                   engine::QueryTriggerInteraction::Ignore)) return kMissed;
   const engine::Ref<engine::GameObject> object = hit.gameObject();
   if (!object || (surfaceMask & (1 << object->layer())) == 0) return kMissed;
 

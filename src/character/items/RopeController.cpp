@@ -20,6 +20,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::character {
 
@@ -252,6 +253,7 @@ void RopeThrowState::Begin(const RopeTargetResult& result, const void* segments,
 }
 
 void RopeThrowState::OnEnter(ActionState* previous) {
+  ++battle::LevelActivity::Current().ropeThrows;
   ActionState::OnEnter(previous);
   LocalCharacterAgent* agent = Owner();
   Character* c = agent ? agent->GetCharacterRef() : nullptr;

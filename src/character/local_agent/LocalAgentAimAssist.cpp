@@ -249,7 +249,8 @@ bool LocalCharacterAgent::ProbeAimAssist(const config::WeaponRow& row) {
   }
   // An item in use answers the probe itself (a hit).
   if (c->GetActiveEquipment()) return true;
-  return engine::Physics::Raycast(eye, aim, range, Settings().LayerMasks.AimRayLayers);
+  return engine::Physics::Raycast(eye, aim, range, Settings().LayerMasks.AimRayLayers,
+                                 engine::QueryTriggerInteraction::Ignore);
 }
 
 Character* LocalCharacterAgent::GetCurrentInteractable() const {

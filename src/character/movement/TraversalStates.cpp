@@ -12,6 +12,7 @@
 #include "config/tables/motion_tables.gen.h"
 #include "net/lobby/NetworkManager.h"
 #include "settings/BattleSettings.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::character {
 
@@ -105,6 +106,7 @@ void ObstacleVaultState::Enter(const ObstacleInfo& info) {
 }
 
 void ObstacleVaultState::EntryWork() {
+  ++battle::LevelActivity::Current().vaults;
   SetMotion(motion::kVault);
   agent_.QueueVaultReport(info_.point0, info_.point1, info_.point2);
   agent_.BeginVaultPath(info_.point0, info_.point1, info_.point2, [this] {

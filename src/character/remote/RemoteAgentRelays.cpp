@@ -305,7 +305,8 @@ void RemoteCharacterAgent::ApplyShot(const net::NetVectorPairB& ray, const net::
   engine::RaycastHit hit;
   const int mask = settings::BattleSettings::GetInstance().LayerMasks.RemoteShotLayers;
   // The impact needs the struck surface: the ray toward the reported point finds it (a little past, for rounding).
-  if (distance > 0 && engine::Physics::Raycast(origin, toPoint / distance, hit, distance + 0.1f, mask) &&
+  if (distance > 0 && engine::Physics::Raycast(origin, toPoint / distance, hit, distance + 0.1f, mask,
+                                                  engine::QueryTriggerInteraction::Ignore) &&
       hit.collider) {
     manager->PlayBulletImpact(hit.collider, false, hit.point, hit.normal);
   }

@@ -27,6 +27,7 @@
 #include "session/MatchInfo.h"
 #include "settings/BattleSettings.h"
 #include "settings/SceneSettings.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::world {
 
@@ -299,6 +300,8 @@ void BarricadeSlot::SetState(int next) {
       break;
     default: break;
   }
+  if (cue && (next == 1 || next == 2) && old == 0) ++battle::LevelActivity::Current().barricadesPlaced;
+  if (cue && next == 0 && old >= 1 && old <= 4) ++battle::LevelActivity::Current().barricadesBroken;
   if (next == 0 && breakPosition_.HasValue && old >= 1 && old <= 4) {
     PlayBreakEffects(breakPosition_.Point, old == 1 || old == 3);
   }

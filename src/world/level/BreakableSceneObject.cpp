@@ -15,6 +15,7 @@
 #include "render/props/LevelMarkers.h"
 #include "session/AssetProvider.h"
 #include "settings/SceneSettings.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::world {
 
@@ -97,6 +98,7 @@ void BreakableSceneObject::Break() {
                                    soundSwitch, emitter);
   }
   if (effects) effects->Play(own);
+  if (own->activeSelf()) ++battle::LevelActivity::Current().objectsBroken;
   own->SetActive(false);
 }
 

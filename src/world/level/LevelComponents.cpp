@@ -1,8 +1,36 @@
 #include "world/level/LevelComponents.h"
 
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "battle/manager/SceneEffects.h"
+#include "battle/modes/ObjectiveController.h"
+#include "battle/util/HitProbe.h"
+#include "character/battle_audio/AmbientZones.h"
+#include "character/input/AimTargetQuery.h"
+#include "character/items/DeployableToolController.h"
+#include "character/items/DeviceSupport.h"
+#include "character/remote_device/DeviceFlightHelper.h"
+#include "render/ZoneLocator.h"
+#include "render/props/LevelMarkers.h"
+#include "render/props/RegionVolumePlateView.h"
+#include "render/props/SceneProp.h"
+#include "render/scene/SceneComponents.h"
+#include "world/grid/PointObserver.h"
+#include "world/grid/TagList.h"
+#include "world/queries/PhysicsQuery.h"
+#include "world/queries/PoseRecord.h"
+#include "world/rope/LookRotator.h"
+#include "world/scene_objects/AttachedDeviceView.h"
+#include "world/scene_objects/PhysicsObjectBody.h"
+#include "world/scene_objects/PhysicsObjectUtil.h"
+#include "world/scene_objects/ObjectHelpers.h"
+#include "world/scene_objects/SceneHelpers.h"
+#include "world/scene_objects/SceneObjectView.h"
+#include "world/walls/SceneTriggers.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -383,6 +411,264 @@ void RegisterSceneObjectViews() {
   engine::RefMember<DestructibleProp, engine::GameObject>("DestructibleProp", "Debris", &DestructibleProp::debris);
 }
 
+
+/// A whole number read into a narrower or unsigned member; out of its range is an error of the file.
+template <class T, class N>
+void NumberField(SerializedFields::Builder<T>& fields, std::string name, N T::*member) {
+  fields.Custom(std::move(name), [member](T& owner, const FieldValue& v) {
+    int64_t n = 0;
+    if (!v.Get(n) || n < static_cast<int64_t>(std::numeric_limits<N>::min()) ||
+        n > static_cast<int64_t>(std::numeric_limits<N>::max()))
+      return false;
+    owner.*member = static_cast<N>(n);
+    return true;
+  });
+}
+
+/// Tags written as a list of texts, each added through the owner's AddTag.
+template <class T>
+void TagsField(SerializedFields::Builder<T>& fields) {
+  fields.Custom("Tags", [](T& owner, const FieldValue& v) {
+    std::vector<std::string> tags;
+    if (!v.Get(tags)) return false;
+    for (const std::string& tag : tags) owner.AddTag(tag);
+    return true;
+  });
+}
+
+/// Components with no fields of their own: the level places them as markers the code looks for.
+template <class... T>
+void Markers(const std::array<const char*, sizeof...(T)>& names) {
+  size_t i = 0;
+  (ComponentRegistry::Register<T>(names[i++]), ...);
+}
+
+/// A field of a base class, set on the registered kind.
+template <class T, class B, class M>
+void BaseField(SerializedFields::Builder<T>& fields, std::string name, M B::*member) {
+  fields.Custom(std::move(name), [member](T& owner, const FieldValue& v) { return v.Get(owner.*member); });
+}
+
+template <class T>
+void SurfaceSourceFields(const std::string& type) {
+  auto fields = SerializedFields::Of<T>(type);
+  BaseField(fields, "SurfaceType", &render::SurfaceTypeSource::surfaceType);
+  BaseField(fields, "FlagA", &render::SurfaceTypeSource::flagA);
+  BaseField(fields, "FlagB", &render::SurfaceTypeSource::flagB);
+}
+
+template <class T>
+void PhysicsBodyFields(const std::string& type) {
+  ComponentRegistry::Register<T>(type);
+  auto fields = SerializedFields::Of<T>(type);
+  BaseField(fields, "BounceSpeedScale", &PhysicsObjectBody::bounceSpeedScale);
+  BaseField(fields, "SurfaceOffset", &PhysicsObjectBody::surfaceOffset);
+  BaseField(fields, "BounceMinSqrSpeed", &PhysicsObjectBody::bounceMinSqrSpeed);
+  fields.Custom("LocalBounds", [](T& body, const FieldValue& v) {
+    engine::Vector3 center, size;
+    if (!v.IsObject() || !v.Member("center").Get(center) || !v.Member("size").Get(size)) return false;
+    body.localBounds = engine::Bounds(center, size);
+    return true;
+  });
+  RefList<T>(type, "OwnColliders", &PhysicsObjectBody::ownColliders);
+  RefList<T>(type, "ExtraParts", &PhysicsObjectBody::extraParts);
+}
+
+void RegisterLevelMarkers() {
+  // Surfaces, charges and zones the placing, break and zone code look for.
+  ComponentRegistry::Register<render::DestructibleSurface>("DestructibleSurface");
+  SerializedFields::Of<render::DestructibleSurface>("DestructibleSurface")
+      .Field("SurfaceType", &render::DestructibleSurface::surfaceType)
+      .Field("Sealed", &render::DestructibleSurface::sealed);
+  ComponentRegistry::Register<render::DestructibleSurfaceView>("DestructibleSurfaceView");
+  engine::RefMember<render::DestructibleSurfaceView, render::DestructibleSurface>(
+      "DestructibleSurfaceView", "Surface", &render::DestructibleSurfaceView::surface);
+  ComponentRegistry::Register<render::ObjectTypeTag>("ObjectTypeTag");
+  SerializedFields::Of<render::ObjectTypeTag>("ObjectTypeTag").Field("Type", &render::ObjectTypeTag::type);
+  ComponentRegistry::Register<render::LevelZone>("LevelZone");
+  SerializedFields::Of<render::LevelZone>("LevelZone").Field("Id", &render::LevelZone::id);
+  ComponentRegistry::Register<render::ScenePropLink>("ScenePropLink");
+  SerializedFields::Of<render::ScenePropLink>("ScenePropLink").Field("Id", &render::ScenePropLink::id);
+  ComponentRegistry::Register<render::RegionVolumePlateView>("RegionVolumePlateView");
+  RefList<render::RegionVolumePlateView>("RegionVolumePlateView", "Parts", &render::RegionVolumePlateView::parts);
+  ComponentRegistry::Register<render::SurfaceTypeSource>("SurfaceTypeSource");
+  SurfaceSourceFields<render::SurfaceTypeSource>("SurfaceTypeSource");
+  ComponentRegistry::Register<render::SurfaceTypeTable>("SurfaceTypeTable");
+  SurfaceSourceFields<render::SurfaceTypeTable>("SurfaceTypeTable");
+  SerializedFields::Of<render::SurfaceTypeTable>("SurfaceTypeTable")
+      .Custom("PackedValues", [](render::SurfaceTypeTable& t, const FieldValue& v) {
+        std::vector<int> values;
+        if (!v.Get(values)) return false;
+        t.packedValues.assign(values.begin(), values.end());
+        return true;
+      });
+  // The key objects, as paths from the table's object, beside their packed values.
+  SerializedFields::Of<render::SurfaceTypeTable>("SurfaceTypeTable")
+      .Custom("Keys", [](render::SurfaceTypeTable& t, const FieldValue& v) {
+        std::vector<std::string> paths;
+        if (!v.Get(paths)) return false;
+        Ref<render::SurfaceTypeTable> self(&t);
+        SerializedFields::AfterBuild([self, paths] {
+          if (!self) return;
+          self->keys.clear();
+          for (const std::string& path : paths) {
+            Ref<engine::GameObject> key =
+                engine::ReferenceTarget<engine::GameObject>::At(SerializedFields::ResolvePath(*self, path));
+            if (!key)
+              engine::Debug::LogError("SurfaceTypeTable.Keys: nothing at '" + path + "' from '" +
+                                          self->gameObject()->name() + "'; its value has no key.",
+                                      self.get());
+            self->keys.push_back(key);  // empty keeps the keys beside their values
+          }
+        });
+        return true;
+      });
+  ComponentRegistry::Register<render::QualityGate>("QualityGate");
+  SerializedFields::Of<render::QualityGate>("QualityGate").Field("MinimumQuality", &render::QualityGate::minimumQuality);
+  ComponentRegistry::Register<render::FrameFlash>("FrameFlash");
+  SerializedFields::Of<render::FrameFlash>("FrameFlash").Field("VisibleFrames", &render::FrameFlash::visibleFrames);
+  Markers<render::ExplosiveSurfaceMarker, render::ExplosiveBlockerMarker, PoseMarker, PoseHooks, SceneTrigger,
+          SceneTwinTrigger, ZoneVolume, character::DeviceTouchBlocker, character::PackedIdHolder,
+          TransformCacheBehaviour>({"ExplosiveSurfaceMarker", "ExplosiveBlockerMarker", "PoseMarker", "PoseHooks",
+                                    "SceneTrigger", "SceneTwinTrigger", "ZoneVolume", "DeviceTouchBlocker",
+                                    "PackedIdHolder", "TransformCacheBehaviour"});
+
+  // What shots, thrown objects and aim rays read off the colliders they meet.
+  ComponentRegistry::Register<battle::SurfaceKindMarker>("SurfaceKindMarker");
+  SerializedFields::Of<battle::SurfaceKindMarker>("SurfaceKindMarker")
+      .Field("SurfaceKind", &battle::SurfaceKindMarker::surfaceKind);
+  ComponentRegistry::Register<battle::ImpactSurface>("ImpactSurface");
+  SerializedFields::Of<battle::ImpactSurface>("ImpactSurface")
+      .Field("Known", &battle::ImpactSurface::known)
+      .Custom("Kind", [](battle::ImpactSurface& s, const FieldValue& v) { return v.Get(s.surface.kind); })
+      .Custom("AllowDecal", [](battle::ImpactSurface& s, const FieldValue& v) { return v.Get(s.surface.allowDecal); })
+      .Custom("AttachDecal",
+              [](battle::ImpactSurface& s, const FieldValue& v) { return v.Get(s.surface.attachDecal); });
+  ComponentRegistry::Register<battle::HitTargetView>("HitTargetView");
+  SerializedFields::Of<battle::HitTargetView>("HitTargetView").Field("Accepts", &battle::HitTargetView::accepts);
+  ComponentRegistry::Register<character::AimHeldObject>("AimHeldObject");
+  SerializedFields::Of<character::AimHeldObject>("AimHeldObject").Field("Disabled", &character::AimHeldObject::disabled);
+  ComponentRegistry::Register<character::AimMarkedObject>("AimMarkedObject");
+  SerializedFields::Of<character::AimMarkedObject>("AimMarkedObject")
+      .Field("OwnerTeam", &character::AimMarkedObject::ownerTeam);
+  ComponentRegistry::Register<character::DeviceTargetLink>("DeviceTargetLink");
+  engine::RefMember<character::DeviceTargetLink, character::PackedIdHolder>("DeviceTargetLink", "Target",
+                                                                           &character::DeviceTargetLink::Target);
+
+  // The objective sites of a mode's map and their controller.
+  ComponentRegistry::Register<battle::ObjectiveSite>("ObjectiveSite");
+  SerializedFields::Of<battle::ObjectiveSite>("ObjectiveSite")
+      .Field("SiteId", &battle::ObjectiveSite::SiteId)
+      .Field("TextKey", &battle::ObjectiveSite::TextKey)
+      .Field("Name", &battle::ObjectiveSite::Name)
+      .Field("ColourIndex", &battle::ObjectiveSite::ColourIndex);
+  engine::RefMember<battle::ObjectiveSite, engine::Transform>("ObjectiveSite", "MarkerParent",
+                                                              &battle::ObjectiveSite::MarkerParent);
+  engine::RefMember<battle::ObjectiveSite, engine::Transform>("ObjectiveSite", "ViewPoint",
+                                                              &battle::ObjectiveSite::ViewPoint);
+  ComponentRegistry::Register<battle::ObjectiveController>("ObjectiveController");
+  RefList<battle::ObjectiveController>("ObjectiveController", "Anchors", &battle::ObjectiveController::Anchors);
+  RefList<battle::ObjectiveController>("ObjectiveController", "Sites", &battle::ObjectiveController::Sites);
+
+  // Ambience zones of the map's rooms.
+  ComponentRegistry::Register<character::AmbientZone>("AmbientZone");
+  auto ambient = SerializedFields::Of<character::AmbientZone>("AmbientZone");
+  ambient.Field("Priority", &character::AmbientZone::priority)
+      .Field("Exclusive", &character::AmbientZone::exclusive)
+      .Field("Ambience", &character::AmbientZone::ambience);
+  NumberField(ambient, "State", &character::AmbientZone::state);
+  NumberField(ambient, "StartEvent", &character::AmbientZone::startEvent);
+  NumberField(ambient, "StopEvent", &character::AmbientZone::stopEvent);
+  NumberField(ambient, "ExitEvent", &character::AmbientZone::exitEvent);
+
+  // Tagged zones and the observers they test (the volume grid).
+  ComponentRegistry::Register<TagList>("TagList");
+  auto tags = SerializedFields::Of<TagList>("TagList");
+  tags.Field("AlwaysEvaluate", &TagList::alwaysEvaluate).Setter("Static", &TagList::SetStatic);
+  TagsField(tags);
+  engine::RefMember<TagList, engine::Object>("TagList", "Target", &TagList::target);
+  ComponentRegistry::Register<ObserverTagSet>("ObserverTagSet");
+  auto observerTags = SerializedFields::Of<ObserverTagSet>("ObserverTagSet");
+  TagsField(observerTags);
+  ComponentRegistry::Register<PointObserver>("PointObserver");
+
+  // A prop's anchor objects.
+  ComponentRegistry::Register<AnchorSet>("AnchorSet");
+  engine::RefMember<AnchorSet, engine::Transform>("AnchorSet", "Root", &AnchorSet::root);
+  RefList<AnchorSet>("AnchorSet", "Anchors", &AnchorSet::anchors);
+
+  // Scene object prefabs: their bodies and views.
+  PhysicsBodyFields<PhysicsObjectBody>("PhysicsObjectBody");
+  PhysicsBodyFields<GroundedPhysicsBody>("GroundedPhysicsBody");
+  SerializedFields::Of<GroundedPhysicsBody>("GroundedPhysicsBody")
+      .Field("SimulateOnEnable", &GroundedPhysicsBody::simulateOnEnable)
+      .Field("FallTime", &GroundedPhysicsBody::fallTime);
+  ComponentRegistry::Register<BallisticMover>("BallisticMover");
+  SerializedFields::Of<BallisticMover>("BallisticMover").Field("Gravity", &BallisticMover::gravity);
+  ComponentRegistry::Register<battle::ClockedParticleEffect>("ClockedParticleEffect");
+  SerializedFields::Of<battle::ClockedParticleEffect>("ClockedParticleEffect")
+      .Field("Radius", &battle::ClockedParticleEffect::radius)
+      .Custom("CullingMode", [](battle::ClockedParticleEffect& e, const FieldValue& v) {
+        int mode = 0;
+        if (!v.Get(mode) || mode < 0 || mode > 3) return false;
+        e.particleCullingMode = static_cast<engine::ParticleSystemCullingMode>(mode);
+        return true;
+      });
+  RefList<battle::ClockedParticleEffect>("ClockedParticleEffect", "ParticleSystems",
+                                         &battle::ClockedParticleEffect::particleSystems);
+  RefList<battle::ClockedParticleEffect>("ClockedParticleEffect", "Renderers",
+                                         &battle::ClockedParticleEffect::renderers);
+  ComponentRegistry::Register<RigidbodyVelocityScaler>("RigidbodyVelocityScaler");
+  SerializedFields::Of<RigidbodyVelocityScaler>("RigidbodyVelocityScaler")
+      .Field("VelocityScale", &RigidbodyVelocityScaler::velocityScale);
+  ComponentRegistry::Register<OperableObjectView>("OperableObjectView");
+  auto operable = SerializedFields::Of<OperableObjectView>("OperableObjectView");
+  AssetField(operable, "HandlerPartA", &OperableObjectView::handlerPartA);
+  AssetField(operable, "HandlerPartB", &OperableObjectView::handlerPartB);
+  engine::RefMember<OperableObjectView, engine::Transform>("OperableObjectView", "OperateAnchor",
+                                                          &OperableObjectView::operateAnchor);
+  ComponentRegistry::Register<AttachedDeviceView>("AttachedDeviceView");
+  engine::RefMember<AttachedDeviceView, engine::GameObject>("AttachedDeviceView", "ModelForKind0",
+                                                           &AttachedDeviceView::modelForKind0);
+  engine::RefMember<AttachedDeviceView, engine::GameObject>("AttachedDeviceView", "ModelForKind1",
+                                                           &AttachedDeviceView::modelForKind1);
+  engine::RefMember<AttachedDeviceView, engine::GameObject>("AttachedDeviceView", "ModelForKind2",
+                                                           &AttachedDeviceView::modelForKind2);
+  engine::RefMember<AttachedDeviceView, engine::GameObject>("AttachedDeviceView", "DefaultModel",
+                                                           &AttachedDeviceView::defaultModel);
+
+  // Settings assets of the rope look and the remote devices' parts.
+  engine::ScriptableObjectRegistry::Register<LookRotatorSettings>("LookRotatorSettings");
+  SerializedFields::Of<LookRotatorSettings>("LookRotatorSettings")
+      .Field("Smoothing", &LookRotatorSettings::smoothing)
+      .Field("PitchSpeed", &LookRotatorSettings::pitchSpeed)
+      .Field("YawSpeed", &LookRotatorSettings::yawSpeed)
+      .Field("PitchLerpRate", &LookRotatorSettings::pitchLerpRate)
+      .Field("YawLerpRate", &LookRotatorSettings::yawLerpRate)
+      .Field("RotationSlerpRate", &LookRotatorSettings::rotationSlerpRate)
+      .Custom("Limits", [](LookRotatorSettings& s, const FieldValue& v) {
+        if (!v.IsObject()) return false;
+        LookRotatorSettings::Limits l;
+        if (!v.Member("min").IsNull() && !v.Member("min").Get(l.min)) return false;
+        if (!v.Member("max").IsNull() && !v.Member("max").Get(l.max)) return false;
+        s.limits = l;
+        return true;
+      });
+  engine::ScriptableObjectRegistry::Register<ObjectHolderAsset>("ObjectHolderAsset");
+  SerializedFields::Of<ObjectHolderAsset>("ObjectHolderAsset").Custom("Held", [](ObjectHolderAsset& a, const FieldValue& v) {
+    if (v.IsNull()) {
+      a.SetHeld(nullptr);
+      return true;
+    }
+    std::string path;
+    if (!v.Get(path)) return false;
+    Ref<engine::Object> held = engine::Resources::Load<engine::GameObject>(path);
+    if (!held) return false;
+    a.SetHeld(held);
+    return true;
+  });
+}
+
 }  // namespace
 
 void RegisterLevelComponents() {
@@ -394,6 +680,7 @@ void RegisterLevelComponents() {
   RegisterSceneObjectViews();
   // The battle scene's holder of the server's scene value (106).
   engine::ComponentRegistry::Register<SceneValueService>("SceneValueService");
+  RegisterLevelMarkers();
 }
 
 }  // namespace kestrel::world

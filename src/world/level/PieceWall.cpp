@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::world {
 
@@ -234,10 +235,12 @@ void PieceWall::SetPieces(int rowIndex, const std::vector<int>& columns, bool pr
       }
       engine::Ref<WallPiece>& piece = row->pieces[static_cast<size_t>(c)];
       if (!piece) continue;
-      if (present)
+      if (present) {
         piece->Show();
-      else
+      } else {
+        if (piece->present) ++battle::LevelActivity::Current().piecesBroken;
         piece->Hide();
+      }
       piece->present = present;
     }
   }

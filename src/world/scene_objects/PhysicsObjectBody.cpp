@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "settings/BattleSettings.h"
 #include "world/RigidbodyUtil.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::world {
 
@@ -65,6 +66,7 @@ void PhysicsObjectBody::OnCollisionEnter(const engine::Collision& collision) {
   const engine::Vector3 v = body->velocity();
   if (v.sqrMagnitude() < bounceMinSqrSpeed) return;
   lastBounceFrame_ = frame;
+  ++battle::LevelActivity::Current().bodyBounces;
   body->SetVelocity(v * bounceSpeedScale);
 }
 

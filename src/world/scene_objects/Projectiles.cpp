@@ -287,7 +287,7 @@ void LinearProjectile::TestPath(Vector3 a, Vector3 b) {
   if (length <= 0) return;
   engine::RaycastHit hit;
   const int mask = settings::BattleSettings::GetInstance().LayerMasks.SegmentLayers;
-  if (!engine::Physics::Raycast(a, d / length, hit, length, mask)) return;
+  if (!engine::Physics::Raycast(a, d / length, hit, length, mask, engine::QueryTriggerInteraction::Ignore)) return;
   // The projectile's own view is not a target.
   for (const engine::Ref<engine::Collider>& own : GetViewColliders()) {
     if (own == hit.collider) return;

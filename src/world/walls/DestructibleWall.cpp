@@ -13,6 +13,7 @@
 #include "render/culling/VisibilityProbe.h"
 #include "settings/SceneSettings.h"
 #include "world/walls/WallSegment.h"
+#include "battle/util/LevelActivity.h"
 
 namespace kestrel::world {
 
@@ -123,6 +124,7 @@ void DestructibleWall::MarkBroken() {
 
 void DestructibleWall::BreakBlock(int block) {
   if (!enabled() || !CheckBlock(block, "a break")) return;
+  if (GetColliders()[static_cast<size_t>(block)]->enabled()) ++battle::LevelActivity::Current().wallBlocksBroken;
   if (!broken_) MarkBroken();
   GetColliders()[static_cast<size_t>(block)]->SetEnabled(false);
   MarkDirty();
@@ -145,6 +147,7 @@ void DestructibleWall::ApplyStateValue(std::optional<uint32_t> value) {
 
 void DestructibleWall::HitBlock(int block, Vector3 hitPoint) {
   if (!CheckBlock(block, "a hit")) return;
+  ++battle::LevelActivity::Current().wallHits;
   const int surface = GetSurfaceType();
   if (surface == 3 || surface == 4) {
     const Vector3 centre = GetColliders()[static_cast<size_t>(block)]->bounds().center;

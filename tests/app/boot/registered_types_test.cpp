@@ -22,6 +22,7 @@
 #include "engine/RegistryNames.h"
 #include "engine/ScriptableObject.h"
 #include "engine/SerializedFields.h"
+#include "presentation/graph/GraphAssets.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -75,8 +76,14 @@ std::map<std::string, std::string> CodeOnly() {
   return out;
 }
 
-TEST(RegisteredTypesTest, EveryComponentAndSettingsClassIsRegisteredOrMadeOnlyInCode) {
+/// What the start-up registers: the scene types, then the graph assets that the wiring adds.
+void RegisterAsTheStartUpDoes() {
   ClientBoot::RegisterTypes();
+  RegisterGraphAssets();
+}
+
+TEST(RegisteredTypesTest, EveryComponentAndSettingsClassIsRegisteredOrMadeOnlyInCode) {
+  RegisterAsTheStartUpDoes();
   const auto registered = RegisteredClasses();
   const auto tree = TreeClasses();
   const auto codeOnly = CodeOnly();
@@ -123,6 +130,18 @@ TEST(RegisteredTypesTest, TheLevelKindsHaveTheirSerializedFields) {
       {"RopePointMarker", {"Id", "Pose", "Candidates"}},
       {"LandingRect", {"Kind", "Width", "Height"}},
       {"MeshFilter", {"mesh"}},
+      {"DestructibleSurface", {"SurfaceType", "Sealed"}},
+      {"RegionVolumePlateView", {"Parts"}},
+      {"ObjectiveSite", {"SiteId", "TextKey", "Name", "MarkerParent", "ViewPoint"}},
+      {"ObjectiveController", {"Anchors", "Sites"}},
+      {"AnchorSet", {"Root", "Anchors"}},
+      {"TagList", {"Tags", "AlwaysEvaluate", "Target"}},
+      {"PhysicsObjectBody", {"OwnColliders", "ExtraParts", "LocalBounds"}},
+      {"GroundedPhysicsBody", {"OwnColliders", "FallTime"}},
+      {"OperableObjectView", {"HandlerPartA", "OperateAnchor"}},
+      {"AttachedDeviceView", {"DefaultModel", "ModelForKind0"}},
+      {"SurfaceTypeTable", {"SurfaceType", "Keys", "PackedValues"}},
+      {"LookRotatorSettings", {"Limits", "PitchSpeed"}},
   };
   for (const auto& [type, fields] : expected) {
     EXPECT_TRUE(engine::ComponentRegistry::Find(type) || engine::ScriptableObjectRegistry::Has(type)) << type;

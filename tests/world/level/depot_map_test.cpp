@@ -8,13 +8,19 @@
 #include <sstream>
 #include <string>
 
+#include "battle/commands/CommandCenter.h"
+#include "battle/manager/SceneEffects.h"
+#include "battle/util/LevelActivity.h"
+#include "battle/util/HitProbe.h"
 #include "engine/GameObject.h"
 #include "engine/LayerMask.h"
 #include "engine/RenderComponents.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "render/culling/RayCulledRenderer.h"
+#include "render/props/LevelMarkers.h"
 #include "settings/BattleSettings.h"
 #include "support/LogCapture.h"
 #include "world/GameLayers.h"
@@ -31,6 +37,7 @@
 #include "world/rope/RopeArea.h"
 #include "world/rope/RopeTarget.h"
 #include "world/rope/RopeWall.h"
+#include "world/walls/DestructibleWall.h"
 #include "world/walls/WallSegment.h"
 
 namespace kestrel::world::testing {
@@ -114,6 +121,21 @@ TEST_F(DepotMapTest, TheSampleMapHoldsEveryLevelKindWithItsReferencesResolved) {
   EXPECT_EQ(engine::Player::Current().FindObjectsOfType<BreakableSceneObject>().size(), 2u);
   EXPECT_TRUE(Named("DepotRoot/Props/Forklift_Seat")->GetComponent<MountVolume>());
   EXPECT_EQ(Named("DepotRoot/Props/Switchboard")->GetComponent<InteractPoint>()->GetTargetId(), 701);
+
+  // What the charge, impact and thrown-object code read off the breach wall, the barrels and the crates.
+  Ref<engine::GameObject> breach = Named("DepotRoot/Warehouse/BreachWall");
+  ASSERT_TRUE(breach);
+  ASSERT_TRUE(breach->GetComponent<render::DestructibleSurface>());
+  EXPECT_EQ(breach->GetComponent<render::DestructibleSurface>()->GetSurfaceType(), 3);
+  battle::ImpactSurface::Surface surface;
+  ASSERT_TRUE(breach->GetComponent<battle::ImpactSurface>());
+  EXPECT_TRUE(breach->GetComponent<battle::ImpactSurface>()->TryGetSurface(nullptr, surface));
+  EXPECT_EQ(surface.kind, 3);
+  EXPECT_TRUE(surface.allowDecal);
+  EXPECT_TRUE(Named("DepotRoot/Warehouse/BreachWall/ChargeSpot")->GetComponent<render::ExplosiveSurfaceMarker>());
+  for (const auto& barrel : engine::Player::Current().FindObjectsOfType<BreakableSceneObject>())
+    EXPECT_EQ(barrel->GetComponent<render::ObjectTypeTag>()->GetObjectType(), 1) << barrel->gameObject()->name();
+  EXPECT_EQ(engine::Player::Current().FindObjectsOfType<battle::SurfaceKindMarker>().size(), 4u) << "the yard's crates";
 }
 
 TEST_F(DepotMapTest, TheGroundStairsAndIndoorFloorsAreWhereQueriesLookForThem) {
@@ -153,6 +175,84 @@ TEST_F(DepotMapTest, ShotsAndSightLinesStopAtTheWallsAndPassTheOpenings) {
   EXPECT_TRUE(PhysicsQuery::HasLineOfSight({0, 1.5f, -10}, {0, 1.5f, -4}));
   EXPECT_FALSE(PhysicsQuery::IsSightLineClear({-20, 1.5f, 3}, {-4, 1.5f, 5})) << "the west wall";
   EXPECT_TRUE(PhysicsQuery::IsSightLineClear({-20, 1.5f, 3}, {-7, 1.5f, 3})) << "through the west window";
+}
+
+// The game's shot probe on the map: a target in the open doorway is hit clean through the
+// barricade slot's trigger boxes; a target behind a wall is hit with the wall seen first,
+// and the impact lands on the wall's face.
+TEST_F(DepotMapTest, ShotsPassTheDoorwayTriggersAndTheWallTakesTheImpactOfAShotBehindIt) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  auto target = [](Vector3 at) {
+    Ref<engine::GameObject> t = engine::GameObject::Create("Target");
+    t->SetLayer(battle::HitProbe::HitTargetLayer());
+    t->SetTag("HitBody");
+    t->transform()->SetPosition(at);
+    t->AddComponent<engine::BoxCollider>()->SetSize({0.6f, 1.8f, 0.6f});
+    t->AddComponent<battle::HitTargetView>();
+    return t;
+  };
+  struct Shot {
+    bool onTarget = false;
+    bool worldSeen = false;
+  };
+  auto fire = [](Vector3 from, Vector3 direction) {
+    Shot shot;
+    battle::HitProbe::ProbeShot(
+        [&](battle::HitTargetView*, const Ref<engine::Collider>&, const engine::RaycastHit&, int, bool worldSeen) {
+          shot.onTarget = true;
+          shot.worldSeen = worldSeen;
+        },
+        [] {}, false, from, direction, 40);
+    return shot;
+  };
+  // The doorway holds the slot's trigger boxes: the ray would meet them before the target.
+  engine::RaycastHit first;
+  ASSERT_TRUE(engine::Physics::Raycast({0, 0.6f, -10}, {0, 0, 1}, first, 20, Settings().LayerMasks.ShotLayers,
+                                       engine::QueryTriggerInteraction::Collide));
+  ASSERT_TRUE(first.collider->isTrigger()) << first.collider->gameObject()->name();
+
+  Ref<engine::GameObject> inDoor = target({0, 0.6f, -3});
+  engine::Physics::SyncTransforms();
+  const Shot clean = fire({0, 0.6f, -10}, {0, 0, 1});
+  EXPECT_TRUE(clean.onTarget);
+  EXPECT_FALSE(clean.worldSeen) << "a trigger box counted as a wall";
+  engine::Object::Destroy(inDoor);
+
+  Ref<engine::GameObject> behindWall = target({4, 0.6f, -3});
+  engine::Physics::SyncTransforms();
+  const Shot walled = fire({4, 0.6f, -10}, {0, 0, 1});
+  EXPECT_TRUE(walled.onTarget);
+  EXPECT_TRUE(walled.worldSeen) << "the south wall stands between";
+  engine::RaycastHit wall;
+  ASSERT_TRUE(engine::Physics::Raycast({4, 0.6f, -10}, {0, 0, 1}, wall, 20, Settings().LayerMasks.ShotLayers,
+                                       engine::QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(wall.collider->gameObject()->name(), "South_Ground_East");
+  engine::Object::Destroy(behindWall);
+}
+
+// The level's activity counts what happens to the map's barricades, piece walls and props, once each.
+TEST_F(DepotMapTest, TheLevelActivityCountsBarricadesAndBreaksOnce) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  LiveAt(10);
+  battle::LevelActivity::Reset();
+  Ref<BarricadeSlot> slot = Named("DepotRoot/Barricades/Barricade_WestWindow")->GetComponent<BarricadeSlot>();
+  ASSERT_TRUE(slot);
+  battle::CommandCenter::SetStageA(slot.get(), 1);
+  battle::CommandCenter::SetStageA(slot.get(), 1);  // no change, no second placement
+  battle::CommandCenter::SetStageA(slot.get(), 0);
+  {
+    kestrel::testing::LogCapture quiet;  // the break effects want the battle's effect pools
+    Named("DepotRoot/Warehouse/Partition")->GetComponent<PieceWall>()->BreakPieces(1, {0, 1});
+    Named("DepotRoot/Warehouse/Partition")->GetComponent<PieceWall>()->BreakPieces(1, {0});  // already down
+    Named("DepotRoot/Props/Barrel_1")->GetComponent<BreakableSceneObject>()->Break();
+  }
+  const battle::LevelActivity& seen = battle::LevelActivity::Current();
+  EXPECT_EQ(seen.barricadesPlaced, 1);
+  EXPECT_EQ(seen.barricadesBroken, 1);
+  EXPECT_EQ(seen.piecesBroken, 2);
+  EXPECT_EQ(seen.objectsBroken, 1);
+  EXPECT_EQ(seen.vaults, 0);
+  battle::LevelActivity::Reset();
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "battle/util/LevelActivity.h"
+
+namespace kestrel::battle {
+
+LevelActivity& LevelActivity::Current() {
+  static LevelActivity activity;
+  return activity;
+}
+
+std::string LevelActivity::Describe() const {
+  auto n = [](int v) { return std::to_string(v); };
+  return "vaults " + n(vaults) + ", rope throws " + n(ropeThrows) + ", barricades placed " + n(barricadesPlaced) +
+         " broken " + n(barricadesBroken) + ", wall hits " + n(wallHits) + " (blocks broken " + n(wallBlocksBroken) +
+         "), wall pieces broken " + n(piecesBroken) + ", objects broken " + n(objectsBroken) + ", body bounces " +
+         n(bodyBounces);
+}
+
+}  // namespace kestrel::battle

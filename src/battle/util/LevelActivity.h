@@ -1,0 +1,28 @@
+#pragma once
+// What the level saw during the current battle: counted where it happens (the
+// barricade slots, the walls, the scene objects' bodies, the local
+// character's vaults and rope throws), read by the host for its summary.
+// Reset when a battle starts. Main thread only.
+
+#include <string>
+
+namespace kestrel::battle {
+
+struct LevelActivity {
+  int vaults = 0;
+  int ropeThrows = 0;
+  int barricadesPlaced = 0;
+  int barricadesBroken = 0;
+  int wallHits = 0;
+  int wallBlocksBroken = 0;
+  int piecesBroken = 0;
+  int objectsBroken = 0;
+  int bodyBounces = 0;
+
+  static LevelActivity& Current();
+  static void Reset() { Current() = {}; }
+  /// "vaults N, rope throws N, barricades placed N broken N, ...".
+  std::string Describe() const;
+};
+
+}  // namespace kestrel::battle
