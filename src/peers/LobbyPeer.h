@@ -92,6 +92,8 @@ class LobbyPeer {
     int64_t matchId = 501;
     int64_t matchKind = 0;
     int64_t roomId = 77;
+    /// Seconds the lobby counts down to the match in its assignment.
+    int64_t countdownSeconds = 5;
     std::string matchText = "sample-match";
     std::vector<int64_t> teammates = {1002};
     std::vector<int64_t> opponents = {2001, 2002};
