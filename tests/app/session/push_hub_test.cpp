@@ -145,7 +145,9 @@ TEST_F(PushHubTest, AnAssignmentGivesTheMatchItsModeValueAndStartsTheLobbyCountd
   ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
   EXPECT_EQ(session::LobbyCountdownData::GetInstance().GetRemainingSeconds(), 0.0f) << "a negative count stops it";
   text->Update();
-  EXPECT_EQ(go->GetComponent<engine::Text>()->text(), "");
+  EXPECT_EQ(go->GetComponent<engine::Text>()->text(), "00:00") << "the count ends on zero";
+  text->Update();
+  EXPECT_EQ(go->GetComponent<engine::Text>()->text(), "") << "and then clears";
   engine::Object::DestroyImmediate(go);
 }
 
