@@ -13,6 +13,12 @@ GameApp.SetSceneName(SessionNames.SceneA)
 GameApp.SetFlowState(SessionNames.FlowA)
 if LobbySession.IsConfigured() then
   LoginManager.SetAccount("sample-player")
+  -- The client's version as the sign-in report carries it.
+  local version = AppVersion()
+  version.Major, version.Minor, version.Patch = 1, 0, 0
+  version.Text1 = "sample"
+  LoginManager.SetAppVersion(version)
+  AppLog.Notice("scripts: the sign-in reports version " .. version:ToDotted())
   LobbySession.Connect()
 end
 

@@ -79,9 +79,38 @@ VantelSdk = {
       if id == 5 then
         self.initResult = { name = name, code = code, data = data }
         print(string.format("sdk: init result %s %d", name, math.tointeger(code) or -1))
+        self:Tour(sdk)
+      elseif id == 1 or id == 3 then
+        print(string.format("sdk: %s answer from %s: %s", id == 1 and "sign-in" or "purchase", name, tostring(code)))
       end
     end)
+    sdk.register_cb("ASYNC_CALL", function(cid, data)
+      print(string.format("sdk: answer %d: %s", math.tointeger(cid) or -1, tostring(data)))
+    end)
     sdk.trisdk_init()
+  end,
+  -- One call of each adapter once the SDK has started: a sign-in, a
+  -- purchase, a share, a reminder and each adapter's report or query.
+  Tour = function(self, sdk)
+    if self.toured then return end
+    self.toured = true
+    sdk.trisdk_login("GOOGLE", "{}")
+    print("sdk: sign-in asked of GOOGLE, current user " .. tostring(sdk.trisdk_sync_call("GOOGLE", "SYNC_GET_CURRENT_USER", "{}", "")))
+    sdk.trisdk_pay("OFFICIALPAY", "sample-order-1", '{"product_id":"sample.product","ext_info":{"currency":"USD","prd_name":"Sample"}}')
+    print("sdk: purchase of sample.product asked of OFFICIALPAY")
+    sdk.trisdk_async_call(1, "FB", "ASYNC_SHARE_TO_PLATFORM",
+      '{"platform":"facebook_share_timeline","title":"Kestrel","message":"A sample share","content_url":"https://example.com/kestrel"}', "")
+    print("sdk: share asked of FB, supported " .. tostring(sdk.trisdk_sync_call("FB", "SYNC_IS_PLATFORM_SUPPORT", '{"platform":"facebook_share_timeline"}', "")))
+    local reminder = sdk.ADD_LOCAL_NOTIFICATION('{"title":"Kestrel","content":"A sample reminder","delay":3600}')
+    print("sdk: reminder scheduled " .. tostring(reminder))
+    sdk.trisdk_cast("CRASH_SDK", "CAST_ADD_HEADER_INFO", '{"key":"sample","value":"road"}', "")
+    sdk.trisdk_cast("APPSFLYER", "CAST_COMMIT_EVENT", '{"event_name":"sample_start","params":{}}', "")
+    sdk.trisdk_cast("FIREBASE", "CAST_COMMIT_EVENT", '{"event_name":"sample_start","params":{}}', "")
+    sdk.trisdk_cast("BIZDATA", "CAST_COMMIT_EVENT", '{"event_name":"sample_start","params":{}}', "")
+    sdk.trisdk_cast("HELPSHIFT", "CAST_LOGIN_SUCCESS", '{"uid":"1001"}', "")
+    sdk.trisdk_cast("AGORA", "CAST_SET_PARAMETERS", '{"params":"{}"}', "")
+    print("sdk: ad status " .. tostring(sdk.trisdk_sync_call("GOOGLEADS", "ADS_STATUS", '{"id":"sample-ad"}', "")))
+    print("sdk: reports cast to CRASH_SDK, APPSFLYER, FIREBASE, BIZDATA, HELPSHIFT and AGORA")
   end,
 }
 

@@ -292,6 +292,8 @@ void BattleContext::Begin(const net::BattleMessage1006Fields& start, ObjectRef h
   setup.keyB = static_cast<int32_t>(start.Field3.Value());
   setup.keyC = static_cast<int32_t>(start.Field4.Value());
   if (start.Field5) setup.value = static_cast<int32_t>(start.Field5->Value());
+  // The battle's mode value, absent when the start carries none; items and views read it here.
+  SetOptionalInt(setup.value);
   setup.localTeam = localTeam;
   setup.flag = start.Field9.Value() != 0;
   if (!session_) {

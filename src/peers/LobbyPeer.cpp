@@ -395,7 +395,11 @@ void LobbyPeer::EnableSignIn(const SignInScript& script) {
     if (script.sessionResult != 2 && script.sessionResult != 4) reply->SetField1(script.renewedSignInText);
     return reply;
   });
-  SetResponder(103, [this, script](const Request&) {
+  SetResponder(103, [this, script](const Request& request) {
+    if (auto* report = dynamic_cast<net::Lobby103Request*>(request.body.get()); report && report->GetField0()) {
+      const auto& record = *report->GetField0();
+      Log::Info("lobby peer: the sign-in report gives version " + record.GetField2() + " (" + record.GetField11() + ")");
+    }
     auto reply = std::make_unique<net::Lobby103Response>();
     reply->SetField0(script.reportResult);
     if (script.reportResult != 0) return reply;
@@ -620,6 +624,7 @@ void LobbyPeer::StartMatch(const MatchScript& script) {
   assignment.SetField1(1);
   assignment.SetField2(script.mapRow);
   assignment.SetField3(script.modeRow);
+  assignment.SetField4(script.countdownSeconds);
   assignment.SetField5(Side(1, 1, own));
   assignment.SetField6(Side(2, 2, script.opponents));
   Push(1014, &assignment);

@@ -95,6 +95,8 @@ class LobbyPeer {
     /// The assignment's map row (field 2) and mode row (field 3).
     int64_t mapRow = 10;
     int64_t modeRow = 1;
+    /// Seconds the lobby counts down to the match in its assignment (field 4).
+    int64_t countdownSeconds = 5;
     std::string matchText = "sample-match";
     std::vector<int64_t> teammates = {1002};
     std::vector<int64_t> opponents = {2001, 2002};

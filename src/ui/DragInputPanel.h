@@ -12,12 +12,13 @@
 #include "core/GameObjectSingleton.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
 namespace kestrel::ui {
 
-class DragInputPanel final : public engine::Graphic,
+class DragInputPanel final : public engine::MaskableGraphic,
                              public engine::IPointerDownHandler,
                              public engine::IPointerUpHandler,
                              public engine::IDragHandler,

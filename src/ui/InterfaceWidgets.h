@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/Color.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/RaycastFilter.h"
@@ -19,7 +20,7 @@
 namespace kestrel::ui {
 
 /// Takes touches strictly inside the circle of half the rectangle's shorter side.
-class CircleTouchArea final : public engine::Graphic, public engine::ICanvasRaycastFilter {
+class CircleTouchArea final : public engine::MaskableGraphic, public engine::ICanvasRaycastFilter {
  public:
   bool IsRaycastLocationValid(engine::Vector2 screenPoint, const engine::Camera* camera) const override;
   void OnPopulateMesh(engine::VertexHelper& vh) override { vh.Clear(); }

@@ -15,6 +15,7 @@
 #include "engine/Gizmos.h"
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace kestrel::engine {
@@ -24,7 +25,7 @@ class VideoPlayer;
 namespace kestrel::ui {
 
 /// Spokes from the centre, one per value, axis 0 up and the rest clockwise; fewer than three draw nothing.
-class RadarGraphic final : public engine::Graphic, public engine::ICanvasElement {
+class RadarGraphic final : public engine::MaskableGraphic, public engine::ICanvasElement {
  public:
   void SetValues(const std::vector<float>& values);
   int GetCount() const { return static_cast<int>(values_.size()); }

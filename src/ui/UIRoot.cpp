@@ -19,7 +19,10 @@
 #include "ui/framework/SegmentBar.h"
 #include "engine/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "ui/DragInputPanel.h"
+#include "ui/InterfaceWidgets.h"
 #include "ui/NetworkStatus.h"
+#include "ui/SceneWidgets.h"
 #include "ui/PointerEventListener.h"
 #include "ui/PointerEventRelay.h"
 #include "ui/SafeArea.h"
@@ -87,6 +90,14 @@ std::string JoinPath(const std::string& prefix, const std::string& folder, const
   return prefix + UIRoot::kSeparator + folder + UIRoot::kSeparator + name;
 }
 
+/// A graphic of the interface that prefabs may set apart from the masks above it.
+template <class T>
+void RegisterMaskable(const char* name) {
+  engine::ComponentRegistry::Register<T>(name);
+  engine::SerializedFields::Of<T>(name).Custom(
+      "maskable", [](T& g, const engine::FieldValue& v) { return v.Get(g.maskable); });
+}
+
 }  // namespace
 
 void RegisterInterfaceComponents() {
@@ -95,9 +106,12 @@ void RegisterInterfaceComponents() {
   engine::ComponentRegistry::Register<PointerEventRelay>("PointerEventRelay");
   engine::ComponentRegistry::Register<PointerEventListener>("PointerEventListener");
   engine::ComponentRegistry::Register<ClickRelay>("ClickRelay");
-  engine::ComponentRegistry::Register<VirtualJoystick>("VirtualJoystick");
-  engine::ComponentRegistry::Register<TouchPad>("TouchPad");
-  engine::ComponentRegistry::Register<SingleTouchPad>("SingleTouchPad");
+  RegisterMaskable<VirtualJoystick>("VirtualJoystick");
+  RegisterMaskable<TouchPad>("TouchPad");
+  RegisterMaskable<SingleTouchPad>("SingleTouchPad");
+  RegisterMaskable<DragInputPanel>("DragInputPanel");
+  RegisterMaskable<CircleTouchArea>("CircleTouchArea");
+  RegisterMaskable<RadarGraphic>("RadarGraphic");
   RegisterBattlePresentation();
   RegisterSegmentBarComponents();
   engine::ComponentRegistry::Register<ScaleBlinker>("ScaleBlinker");

@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
@@ -97,7 +98,7 @@ class BobTween final : public engine::Behaviour {
 };
 
 /// An interface graphic that draws nothing (its mesh has no vertices) but still takes touches.
-class EmptyGraphic final : public engine::Graphic {
+class EmptyGraphic final : public engine::MaskableGraphic {
  public:
   int vertexCount() const { return 0; }
   std::unique_ptr<engine::Component> Clone() const override {

@@ -16,7 +16,9 @@ void WebImageView::SetUrl(const std::string& url, bool forceDownload) {
 
 void WebImageView::OnImageLoaded(const std::shared_ptr<engine::Sprite>& texture, const std::string& url) {
   if (url != url_ || !Image) return;
+  // The image only refers to the picture: the view keeps it alive while shown.
   texture_ = texture;
+  Image->texture = engine::Ref<engine::Object>(texture.get());
   Image->SetEnabled(true);
 }
 

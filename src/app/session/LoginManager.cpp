@@ -149,7 +149,12 @@ void LoginManager::SendSignInReport() {
   auto record = std::make_shared<net::LobbyRecord001>();
   record->SetField1(account_);
   const ServerVersionInfo* version = UpdateState::GetInstance().GetCurrentVersion();
-  record->SetField2(version ? version->VersionText() : std::string(SessionNames::kUnknownText));
+  if (appVersion_) {
+    record->SetField2(appVersion_->ToDotted());
+    record->SetField11(appVersion_->Text1);
+  } else {
+    record->SetField2(version ? version->VersionText() : std::string(SessionNames::kUnknownText));
+  }
   record->SetField3(platform::SdkBridgeModule::GetInstance().GetDeviceRecord().platform);
   auto device = std::make_shared<net::LobbyRecord008>();
   const std::vector<std::string>& values = Player().ClientInfo.texts;
@@ -327,8 +332,8 @@ void LoginManager::OnSignInReply(net::TaggedMessage& message) {
   } else {
     session::ServerStatusManager::GetInstance().SetStatus(1);
   }
+  // A request 115 sent before the sign-in keeps its callback for its answer.
   session::ServerDataReset::AfterSignIn();
-  battle::LobbyRequests::ClearPending115();
   Flow().StopWatchdog();
 }
 

@@ -14,8 +14,10 @@
 #include <functional>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "battle/match/ScriptRecords.h"
 #include "core/Callback.h"
 #include "core/Singleton.h"
 #include "net/lobby/LobbyHandlerSet.h"
@@ -49,6 +51,10 @@ class LoginManager final : public Singleton<LoginManager>, public net::LobbyHand
   void SetState(int state) { state_ = state; }
   void SetAccount(std::string account) { account_ = std::move(account); }
   void SetToken(std::string token) { token_ = std::move(token); }
+  /// The client version the scripts report: the sign-in report carries its
+  /// dotted text (else the update flow's version text) and its first text.
+  void SetAppVersion(std::optional<battle::AppVersion> version) { appVersion_ = std::move(version); }
+  const std::optional<battle::AppVersion>& GetAppVersion() const { return appVersion_; }
   /// The scripts' two sign-in options, kept for them.
   void SetLoginOptions(bool flag, script::LuaValue object) {
     optionFlag_ = flag;
@@ -77,6 +83,7 @@ class LoginManager final : public Singleton<LoginManager>, public net::LobbyHand
 
   int state_ = 0;
   std::string account_;
+  std::optional<battle::AppVersion> appVersion_;
   std::string token_;
   bool optionFlag_ = false;
   script::LuaValue optionObject_;

@@ -75,6 +75,7 @@ void PartySlots::Load(const net::LobbyRecord250* table) {
   }
   valueA_ = table->GetField2();
   std::vector<std::optional<battle::PartySlot>> fresh(kSlotCount);
+  seatRecords_.clear();
   for (const auto& seat : seats) {
     if (!seat) continue;
     const int64_t number = seat->GetField0();
@@ -101,6 +102,11 @@ void PartySlots::Load(const net::LobbyRecord250* table) {
     slot.ready = seat->GetField3();
     slot.occupied = true;
     fresh[static_cast<size_t>(number - 1)] = slot;
+    auto record = std::make_shared<battle::FlaggedIdRecord>();
+    record->Flag = seat->GetField3() ? 1 : 0;
+    record->Id = static_cast<int32_t>(member->GetField0());
+    record->Payload = member->GetField7();
+    seatRecords_[number] = std::move(record);
   }
   slots_.SetItems(std::move(fresh));
   activeValue_ = 0;
@@ -128,6 +134,12 @@ void PartySlots::Reset() {
   std::vector<std::optional<battle::PartySlot>> empty(static_cast<size_t>(SlotCount() > 0 ? SlotCount() : kSlotCount));
   slots_.SetItems(std::move(empty));
   partyName_.reset();
+  seatRecords_.clear();
+}
+
+std::shared_ptr<battle::FlaggedIdRecord> PartySlots::GetSeatRecord(int64_t number) const {
+  auto it = seatRecords_.find(number);
+  return it == seatRecords_.end() ? nullptr : it->second;
 }
 
 }  // namespace kestrel::app

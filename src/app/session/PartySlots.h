@@ -7,10 +7,13 @@
 
 #include <any>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "battle/match/PartySlot.h"
+#include "battle/match/ScriptRecords.h"
 #include "core/OneBasedArray.h"
 #include "core/Singleton.h"
 
@@ -47,11 +50,20 @@ class PartySlots final : public Singleton<PartySlots> {
   const std::any& GetActiveContext() const { return activeContext_; }
   const std::optional<std::string>& GetPartyName() const { return partyName_; }
   void SetPartyName(std::optional<std::string> name) { partyName_ = std::move(name); }
+  void SetActiveValue(int64_t value) { activeValue_ = value; }
   int64_t GetValueA() const { return valueA_; }
   int64_t GetValueB() const { return valueB_; }
   int64_t GetValueC() const { return valueC_; }
   int64_t GetValueD() const { return valueD_; }
   int64_t GetValueE() const { return valueE_; }
+  // Plain stores: only a load reports a change of valueB.
+  void SetValueA(int64_t value) { valueA_ = value; }
+  void SetValueB(int64_t value) { valueB_ = value; }
+  void SetValueC(int64_t value) { valueC_ = value; }
+  void SetValueD(int64_t value) { valueD_ = value; }
+  void SetValueE(int64_t value) { valueE_ = value; }
+  /// The seat's flag, member id and member record from the last load, by seat number; null for an empty seat.
+  std::shared_ptr<battle::FlaggedIdRecord> GetSeatRecord(int64_t number) const;
   int GetOwnSlotNumber() const { return ownSlot_; }
   void SetOwnSlotNumber(int number) { ownSlot_ = number; }
 
@@ -69,6 +81,7 @@ class PartySlots final : public Singleton<PartySlots> {
   OneBasedArray<std::optional<battle::PartySlot>> slots_;
   std::any activeContext_;
   int64_t valueC_ = 0, valueD_ = 0, valueE_ = 0;
+  std::map<int64_t, std::shared_ptr<battle::FlaggedIdRecord>> seatRecords_;
 };
 
 }  // namespace kestrel::app

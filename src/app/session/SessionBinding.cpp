@@ -314,6 +314,10 @@ void OpenSessionBinding(lua_State* L) {
   Class<LoginManager>(L, "LoginManager")
       .Static("SetAccount", [](std::string text) { Login().SetAccount(std::move(text)); })
       .Static("SetToken", [](std::string text) { Login().SetToken(std::move(text)); })
+      .Static("SetAppVersion",
+              [](const battle::AppVersion* version) {
+                Login().SetAppVersion(version ? std::optional<battle::AppVersion>(*version) : std::nullopt);
+              })
       .Static("GetState", [] { return Login().GetState(); })
       .Static("SendSignInReport", [] { Login().SendSignInReport(); })
       .Static("Send112", [](std::string text) { Login().Send112(text); })
@@ -346,6 +350,19 @@ void OpenSessionBinding(lua_State* L) {
       .Static("Deactivate", [] { Party().Deactivate(); })
       .Static("IsActive", [] { return Party().IsActive(); })
       .Static("GetPartyName", [] { return Party().GetPartyName(); })
+      .Static("GetSeatRecord", [](int64_t number) { return Party().GetSeatRecord(number); })
+      .Static("GetActiveValue", [] { return Party().GetActiveValue(); })
+      .Static("SetActiveValue", [](int64_t v) { Party().SetActiveValue(v); })
+      .Static("GetValueA", [] { return Party().GetValueA(); })
+      .Static("SetValueA", [](int64_t v) { Party().SetValueA(v); })
+      .Static("GetValueB", [] { return Party().GetValueB(); })
+      .Static("SetValueB", [](int64_t v) { Party().SetValueB(v); })
+      .Static("GetValueC", [] { return Party().GetValueC(); })
+      .Static("SetValueC", [](int64_t v) { Party().SetValueC(v); })
+      .Static("GetValueD", [] { return Party().GetValueD(); })
+      .Static("SetValueD", [](int64_t v) { Party().SetValueD(v); })
+      .Static("GetValueE", [] { return Party().GetValueE(); })
+      .Static("SetValueE", [](int64_t v) { Party().SetValueE(v); })
       .Static("Load", [](std::shared_ptr<net::LobbyRecord250> table) { Party().Load(table.get()); })
       .Static("Reset", [] { Party().Reset(); });
   Class<ConfirmRoster>(L, "ConfirmRoster")

@@ -1,5 +1,7 @@
 #include "battle/match/LobbyPushHub.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <lua.hpp>
 #include <stdexcept>
@@ -23,6 +25,8 @@
 #include "script/binding/Binding.h"
 #include "session/AppHooks.h"
 #include "session/FlowNames.h"
+#include "session/LobbyCountdown.h"
+#include "session/MatchInfo.h"
 #include "session/PlayerData.h"
 #include "session/ServerStatusManager.h"
 #include "session/SessionHolders.h"
@@ -283,6 +287,11 @@ void LobbyPushHub::Handle(int tag, net::TaggedMessage& message) {
 void LobbyPushHub::OnMatchAssigned(const net::Lobby1014Request& message) {
   if (util::TeamRegistry* teams = Teams()) teams->SetCurrentId(message.GetField3());
   session::MatchIdHolder::GetInstance().Set(message.GetField2());
+  session::MatchInfo::GetInstance().SetModeValue(static_cast<int32_t>(
+      std::clamp<int64_t>(message.GetField3(), INT32_MIN, INT32_MAX)));
+  // The lobby's countdown to the match: the setup screens' countdown texts read it.
+  session::LobbyCountdownData::GetInstance().SetRemaining(static_cast<float>(message.GetField4()));
+  if (message.GetField4() > 0) Log::Info("match assignment: the lobby counts down " + std::to_string(message.GetField4()) + " s");
   const auto& own = message.GetField5();
   if (!own) {
     Log::Error("A match assignment without its side record: nothing more is done with it");

@@ -8,10 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "script/LuaValue.h"
-
 namespace kestrel::net {
 class Lobby1052Request;
+class LobbyRecord003;
 }
 
 namespace kestrel::battle {
@@ -35,10 +34,12 @@ struct AppVersion {
   bool Equals(const AppVersion& other) const;
 };
 
+/// One seat of the lobby's seat table as the interface reads it: the seat's
+/// flag, the member's player id and the member's record.
 struct FlaggedIdRecord {
   uint8_t Flag = 0;
   int32_t Id = 0;
-  script::LuaValue Payload;
+  std::shared_ptr<net::LobbyRecord003> Payload;
 };
 
 struct Lobby1052Values {

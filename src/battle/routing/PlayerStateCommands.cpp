@@ -78,8 +78,14 @@ void ShotHitsCommand::Execute() {
 
 void ShotTrailsCommand::ReadTrails(const net::BattleMessage45& message, std::vector<ShotTrail>& trails) {
   trails.clear();
-  for (const auto& record : message.Data.Field2.Items())
-    trails.push_back({static_cast<uint8_t>(record.Field1.value & 0xFF), std::nullopt, std::nullopt});
+  // Each trail is the hit record of one shot: its player and, when both are sent, its two ends.
+  for (const auto& record : message.Data.Field2.Items()) {
+    const auto& hit = record.Field1;
+    std::optional<engine::Vector3> from, to;
+    if (hit.LocalPoint) from = NetConvert::ToVector3(*hit.LocalPoint);
+    if (hit.LocalNormal) to = NetConvert::ToVector3(*hit.LocalNormal);
+    trails.push_back({hit.Field1.value, from, to});
+  }
 }
 
 void ShotTrailsCommand::Execute() {

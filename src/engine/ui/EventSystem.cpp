@@ -7,6 +7,7 @@
 #include "engine/Player.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RaycastFilter.h"
 
 namespace kestrel::engine {
@@ -134,6 +135,8 @@ void Walk(Transform* t, Vector2 p, int& index, Hit& best) {
     if (!canvas || !canvas->isActiveAndEnabled() || !CanvasGroup::AllowsRaycasts(g.get())) continue;
     Ref<RectTransform> rt = go->GetComponent<RectTransform>();
     if (!rt || !rt->ContainsWorldPoint(p) || !FiltersAccept(go, p)) continue;
+    // A masked graphic takes no hit where its mask hides it.
+    if (auto* maskable = dynamic_cast<const MaskableGraphic*>(g.get()); maskable && maskable->IsClippedAt(p)) continue;
     int i = index;
     if (best.index < 0 || canvas->sortingOrder > best.order || (canvas->sortingOrder == best.order && i > best.index)) {
       best = {canvas->sortingOrder, i, go->self()};

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformRefs.h"
 #include "engine/ui/ScrollRect.h"
@@ -93,6 +94,10 @@ void RegisterLayout() {
 
 void RegisterGraphics() {
   ComponentRegistry::Register<Graphic>("Graphic");
+  ComponentRegistry::Register<MaskableGraphic>("MaskableGraphic");
+  ComponentRegistry::Register<RectMask2D>("RectMask2D");
+  ComponentRegistry::Register<Mask>("Mask");
+  SerializedFields::Of<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
 
   ComponentRegistry::Register<Image>("Image");
   GraphicFields<Image>("Image");

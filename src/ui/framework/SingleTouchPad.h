@@ -12,11 +12,12 @@
 #include "engine/Vector.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Selectable.h"
 
 namespace kestrel::ui {
 
-class SingleTouchPad : public engine::Graphic,
+class SingleTouchPad : public engine::MaskableGraphic,
                        public engine::IPointerDownHandler,
                        public engine::IDragHandler,
                        public engine::IPointerUpHandler {

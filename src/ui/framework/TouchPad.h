@@ -10,6 +10,7 @@
 #include "engine/Vector.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 
 namespace kestrel::ui {
 
@@ -75,7 +76,7 @@ class TouchList {
   int count_ = 0;
 };
 
-class TouchPad : public engine::Graphic,
+class TouchPad : public engine::MaskableGraphic,
                  public engine::IPointerDownHandler,
                  public engine::IDragHandler,
                  public engine::IPointerUpHandler {

@@ -13,10 +13,11 @@
 #include "engine/Vector.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 
 namespace kestrel::ui {
 
-class VirtualJoystick : public engine::Graphic,
+class VirtualJoystick : public engine::MaskableGraphic,
                         public engine::IPointerDownHandler,
                         public engine::IDragHandler,
                         public engine::IPointerUpHandler {

@@ -83,6 +83,44 @@ TEST_F(PartyRosterTest, PartySlotsLoadTheSeatTableAndGuardTheirNumbers) {
   EXPECT_EQ(party.GetSlot(5).playerId, 0);
 }
 
+TEST_F(PartyRosterTest, EachSeatKeepsItsFlaggedRecordAndTheScriptsSetThePartysValues) {
+  PartySlots& party = PartySlots::GetInstance();
+  session::PlayerData::GetInstance().SetPlayerId(42);
+  auto own = Seat(3, 42, true);
+  auto details = std::make_shared<net::LobbyRecord003>();
+  details->SetField0(77);
+  own->GetField1()->SetField7(details);
+  net::LobbyRecord250 table;
+  table.SetField0("Party");
+  table.SetField1({Seat(1, 7), own});
+  party.Load(&table);
+  std::shared_ptr<battle::FlaggedIdRecord> seat = party.GetSeatRecord(3);
+  ASSERT_NE(seat, nullptr);
+  EXPECT_EQ(seat->Flag, 1);
+  EXPECT_EQ(seat->Id, 42);
+  EXPECT_EQ(seat->Payload, details);
+  ASSERT_NE(party.GetSeatRecord(1), nullptr);
+  EXPECT_EQ(party.GetSeatRecord(1)->Flag, 0);
+  EXPECT_EQ(party.GetSeatRecord(1)->Payload, nullptr);
+  EXPECT_EQ(party.GetSeatRecord(2), nullptr) << "an empty seat";
+  EXPECT_EQ(ScriptInt("PartySlots.GetSeatRecord(3).Id"), 42);
+  EXPECT_EQ(ScriptInt("PartySlots.GetSeatRecord(3).Payload:GetField0()"), 77);
+
+  EXPECT_EQ(ScriptInt("(function() PartySlots.SetValueA(1) PartySlots.SetValueB(2) PartySlots.SetValueC(3) "
+                      "PartySlots.SetValueD(4) PartySlots.SetValueE(5) PartySlots.SetActiveValue(6) "
+                      "return PartySlots.GetValueA() + PartySlots.GetValueB() * 10 + PartySlots.GetValueC() * 100 + "
+                      "PartySlots.GetValueD() * 1000 + PartySlots.GetValueE() * 10000 + "
+                      "PartySlots.GetActiveValue() * 100000 end)()"),
+            654321);
+  party.Reset();
+  for (auto set : {&PartySlots::SetValueA, &PartySlots::SetValueB, &PartySlots::SetValueC, &PartySlots::SetValueD,
+                   &PartySlots::SetValueE}) {
+    (party.*set)(0);
+  }
+  EXPECT_EQ(party.GetSeatRecord(3), nullptr) << "a reset forgets the seats";
+  EXPECT_EQ(party.GetActiveValue(), 0);
+}
+
 TEST_F(PartyRosterTest, TheRosterTakesTheSideOfTheLocalPlayerAndCountsEachMarkOnce) {
   ConfirmRoster& roster = ConfirmRoster::GetInstance();
   session::PlayerData::GetInstance().SetPlayerId(42);

@@ -10,7 +10,11 @@
 #include "battle/match/CurrentMatchHolder.h"
 #include "battle/match/LobbyPushHub.h"
 #include "net/lobby/lobby.gen.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
 #include "session/FlowNames.h"
+#include "session/LobbyCountdown.h"
+#include "session/MatchInfo.h"
 #include "session/SessionHolders.h"
 #include "session/ValueHolders.h"
 #include "support/FrameDriver.h"
@@ -51,6 +55,8 @@ class PushHubTest : public SessionTest {
     LobbyPushHub::GetInstance().Reset();
     session::LobbyStateHolder::GetInstance().Reset();
     session::SideHolder::GetInstance().Reset();
+    session::LobbyCountdownData::GetInstance().SetRemaining(0);
+    session::MatchInfo::GetInstance().SetModeValue(0);
     SessionTest::TearDown();
   }
   /// Pushes and waits until the hub has received one more of the tag.
@@ -113,6 +119,36 @@ TEST_F(PushHubTest, AnAssignmentIsAcknowledgedAtOnceOutsideTheBattleFlow) {
   EXPECT_EQ(session::MatchIdHolder::GetInstance().Get(), 501);
   EXPECT_EQ(session::MatchTeamsHolder::GetInstance().GetSide(1).members.count(2001), 1u);
   EXPECT_TRUE(PumpUntil([this] { return SentTag(LobbyPushHub::kAssignAckTag); }));
+}
+
+TEST_F(PushHubTest, AnAssignmentGivesTheMatchItsModeValueAndStartsTheLobbyCountdownItsTextShows) {
+  SetFlow(session::FlowNames::kA);
+  auto go = engine::GameObject::Create("countdown");
+  go->AddComponent<engine::Text>();
+  auto text = go->AddComponent<session::CountdownText>();
+  text->Awake();
+  text->Update();
+  EXPECT_EQ(go->GetComponent<engine::Text>()->text(), "") << "no countdown before the assignment";
+
+  net::Lobby1014Request push;
+  FillAssignment(push);
+  push.SetField4(65);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
+  EXPECT_EQ(session::MatchInfo::GetInstance().GetModeValue(), 77);
+  const float left = session::LobbyCountdownData::GetInstance().GetRemainingSeconds();
+  EXPECT_GT(left, 60.0f);
+  EXPECT_LE(left, 65.0f);
+  text->Update();
+  EXPECT_EQ(go->GetComponent<engine::Text>()->text().substr(0, 4), "01:0");
+
+  push.SetField4(-3);
+  ASSERT_NO_FATAL_FAILURE(Deliver(1014, push));
+  EXPECT_EQ(session::LobbyCountdownData::GetInstance().GetRemainingSeconds(), 0.0f) << "a negative count stops it";
+  text->Update();
+  EXPECT_EQ(go->GetComponent<engine::Text>()->text(), "00:00") << "the count ends on zero";
+  text->Update();
+  EXPECT_EQ(go->GetComponent<engine::Text>()->text(), "") << "and then clears";
+  engine::Object::DestroyImmediate(go);
 }
 
 TEST_F(PushHubTest, AnAssignmentInTheBattleFlowCompletesLaterWithoutAcknowledgement) {

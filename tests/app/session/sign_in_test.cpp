@@ -80,6 +80,12 @@ TEST_F(SignInTest, PushesFillThePlayersRegistryEntryAndEachSignInStartsTheSessio
     granted->SetField1(entries);
     return granted;
   });
+  // The request queued before the sign-in is answered only after it.
+  peer_.SetResponder(115, [](const peers::LobbyPeer::Request&) {
+    auto answer = std::make_unique<net::Lobby115Response>();
+    answer->SetField0(0);
+    return answer;
+  });
   Login().SetToken("t");
   Connect();
   session::DataRegistry& registry = session::DataRegistry::GetInstance();
@@ -88,8 +94,8 @@ TEST_F(SignInTest, PushesFillThePlayersRegistryEntryAndEachSignInStartsTheSessio
     return entry ? entry->granted.size() : 0u;
   };
   ASSERT_TRUE(PumpUntil([&] { return !session::PlayerData::GetPermanentCharacterIds().empty() && granted() == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return pendingRan; })) << "the sign-in keeps the callback of a request it did not answer";
   EXPECT_FALSE(battle::LobbyRequests::HasPending115());
-  EXPECT_FALSE(pendingRan);
   EXPECT_EQ(session::PlayerData::GetInstance().GetPlayerId(), 1001);
   auto entry = registry.Get<session::PlayerRegistryEntry>(1001);
   // The 1038 push reached the player's summary entry.

@@ -147,18 +147,26 @@ TEST_F(PlayerStateTest, ShotTrailsAreDrawnOnlyWithBothEndsForAPlayerWithACharact
     EXPECT_EQ(Session().ApplyShotTrails(kRemote, {{c.player, c.from, c.to}}), c.shown) << int(c.player);
   }
 
-  // The message's records carry no ends: they name a player and draw nothing.
+  // Each record is a shot's hit record: the player and the trail's two ends, when both are sent.
   net::BattleMessage45 m;
   m.Data.Field1.value = kRemote;
   m.Data.Field2.MutableItems().resize(2);
-  m.Data.Field2.MutableItems()[0].Field1.value = 0x100 | kRemote;
+  auto& full = m.Data.Field2.MutableItems()[0].Field1;
+  full.Field1.value = kRemote;
+  full.LocalPoint = net::NetVector3{net::NetF32(1), net::NetF32(2), net::NetF32(3)};
+  full.LocalNormal = net::NetVector3{net::NetF32(4), net::NetF32(5), net::NetF32(6)};
+  auto& half = m.Data.Field2.MutableItems()[1].Field1;
+  half.Field1.value = kRemote;
+  half.LocalPoint = net::NetVector3{net::NetF32(1), net::NetF32(2), net::NetF32(3)};
   std::vector<ShotTrail> trails;
   routing::ShotTrailsCommand::ReadTrails(m, trails);
   ASSERT_EQ(trails.size(), 2u);
-  EXPECT_EQ(trails[0].player, kRemote) << "the low byte";
-  EXPECT_FALSE(trails[0].from || trails[0].to);
-  Send(m);
-  EXPECT_TRUE(remote.calls.empty());
+  EXPECT_EQ(trails[0].player, kRemote);
+  ASSERT_TRUE(trails[0].from && trails[0].to);
+  EXPECT_EQ(*trails[0].from, engine::Vector3(1, 2, 3));
+  EXPECT_EQ(*trails[0].to, engine::Vector3(4, 5, 6));
+  EXPECT_TRUE(trails[1].from && !trails[1].to) << "one end only: nothing to draw";
+  EXPECT_EQ(Session().ApplyShotTrails(kRemote, trails), 1);
 }
 
 }  // namespace

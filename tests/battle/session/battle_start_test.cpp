@@ -188,6 +188,19 @@ TEST_F(BattleStartTest, LoadingRunsTheCommonStepsThenOneStepPerPlayerAndAFailedC
   EXPECT_EQ(BattleManager::GetInstance()->GetSession(), &Session());
 }
 
+TEST_F(BattleStartTest, TheStartsModeValueBecomesTheContextsAndAStartWithoutOneClearsIt) {
+  net::BattleMessage1006Fields start;
+  start.Field6 = net::NetArray<PlayerBattleRecord>(std::vector<PlayerBattleRecord>{Record(100, 1, 1)});
+  start.Field5 = net::NetU32();
+  start.Field5->SetValue(1);
+  Context().Begin(start, nullptr, sequence);
+  EXPECT_EQ(Context().GetOptionalInt(), std::optional<int32_t>(1));
+  StepSequence again;
+  start.Field5.reset();
+  Context().Begin(start, nullptr, again);
+  EXPECT_FALSE(Context().GetOptionalInt().has_value()) << "no value from an earlier start survives";
+}
+
 TEST_F(BattleStartTest, APlayerWithADoubledCharacterIdGetsNoSecondCharacter) {
   net::BattleMessage1006Fields start;
   start.Field6 = net::NetArray<PlayerBattleRecord>(std::vector<PlayerBattleRecord>{Record(100, 1, 1), Record(101, 2, 1)});

@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/ComponentRegistry.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiComponents.h"
 #include "support/LogCapture.h"
 #include "UiFixture.h"
 
@@ -146,6 +149,53 @@ TEST_F(UiEvents, HitTestPicksTopmostGraphicThatTakesRaycasts) {
   RectTransform::Of(loose);
   loose->AddComponent<Image>();
   EXPECT_FALSE(EventSystem::HitTest({0, 0}) == loose);
+}
+
+/// A touch area: a maskable graphic that draws nothing.
+class Pad final : public MaskableGraphic {
+ public:
+  std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Pad(*this)); }
+};
+
+TEST_F(UiEvents, MasksClipTheHitsOfMaskableGraphicsBelowThem) {
+  // A 100 x 100 viewport at the origin with a 200-wide touch area half outside it.
+  Ref<GameObject> viewport = Child("Viewport", nullptr, {100, 100});
+  Ref<RectMask2D> rectMask = viewport->AddComponent<RectMask2D>();
+  Ref<GameObject> wide = Child("Wide", viewport, {200, 100}, {50, 0});
+  Ref<Pad> pad = wide->AddComponent<Pad>();
+  int clicks = 0;
+  wide->AddComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+  EXPECT_TRUE(EventSystem::ClickAt({20, 0})) << "inside the mask";
+  EXPECT_FALSE(EventSystem::ClickAt({120, 0})) << "outside the mask: clipped";
+  EXPECT_EQ(clicks, 1);
+
+  pad->maskable = false;
+  EXPECT_TRUE(EventSystem::ClickAt({120, 0})) << "a graphic that is not maskable ignores masks";
+  pad->maskable = true;
+  rectMask->SetEnabled(false);
+  EXPECT_TRUE(EventSystem::ClickAt({120, 0})) << "a disabled mask clips nothing";
+  EXPECT_EQ(clicks, 3);
+
+  // The stencil mask takes its shape from its own graphic and never clips that graphic.
+  Ref<Mask> mask = viewport->AddComponent<Mask>();
+  EXPECT_FALSE(mask->MaskEnabled()) << "no graphic of its own: it masks nothing";
+  EXPECT_TRUE(EventSystem::ClickAt({120, 0}));
+  Ref<Pad> shape = viewport->AddComponent<Pad>();
+  EXPECT_TRUE(mask->MaskEnabled());
+  EXPECT_FALSE(EventSystem::ClickAt({120, 0}));
+  EXPECT_FALSE(shape->IsClippedAt({0, 0}));
+  EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(UiEvents, MasksAndTheMaskableBaseAreKnownByNameForPrefabs) {
+  RegisterUiComponents();
+  for (const char* name : {"RectMask2D", "Mask", "MaskableGraphic"}) {
+    EXPECT_NE(ComponentRegistry::Find(name), nullptr) << name;
+  }
+  std::unique_ptr<Component> mask = ComponentRegistry::Create("Mask");
+  EXPECT_NE(dynamic_cast<Mask*>(mask.get()), nullptr);
+  Ref<Pad> pad = Child("P")->AddComponent<Pad>();
+  EXPECT_TRUE(ComponentRegistry::Find("MaskableGraphic")->isInstance(pad.get()));
 }
 
 using UiControls = UiTest;

@@ -6,6 +6,7 @@
 
 #include "SdkFixture.h"
 #include "core/Log.h"
+#include "platform/sdk/core/VantelSDKManager.h"
 
 namespace kestrel::platform::sdk::testing {
 namespace {
@@ -161,13 +162,14 @@ TEST_F(Hub, UrlWalkStopsAtTheFirstClaimAndOrientationsKeepTheDefault) {
   RegisterTestProxy("ProxyB", {.name = "B", .claimsUrls = true});
   WriteConfig(ConfigOf({"ProxyB", "ProxyA"}));
   TriSDKManager& hub = TriSDKManager::instance();
-  EXPECT_TRUE(hub.openURLWithOptions("app://x", {}));
+  VantelSDKManager& facade = VantelSDKManager::instance();
+  EXPECT_TRUE(facade.openURLWithOptions("app://x", {}));
   EXPECT_EQ(Calls().Count("A", "url:app://x"), 1);
   EXPECT_EQ(Calls().Count("B", "url:app://x"), 0);
-  EXPECT_EQ(hub.supportedInterfaceOrientationsForWindow(30), 30u);
+  EXPECT_EQ(facade.supportedInterfaceOrientationsForWindow(30), 30u);
   EXPECT_EQ(hub.getChannelId(), std::nullopt);
   // Launching calls every adapter and answers true whatever they answer.
-  EXPECT_TRUE(hub.didFinishLaunchingWithOptions({}));
+  EXPECT_TRUE(facade.didFinishLaunchingWithOptions({}));
   EXPECT_EQ(Calls().Count("A", "launch") + Calls().Count("B", "launch"), 2);
 }
 
@@ -176,9 +178,10 @@ TEST_F(Hub, OrientationAndChannelIdComeFromAdaptersThatOfferThem) {
   RegisterTestProxy("ProxyB", {.name = "B", .orientationMask = 2, .channelId = "chan"});
   WriteConfig(ConfigOf({"ProxyA", "ProxyB"}));
   TriSDKManager& hub = TriSDKManager::instance();
-  EXPECT_EQ(hub.supportedInterfaceOrientationsForWindow(30), 2u);  // A answers the default, B differs
-  EXPECT_EQ(hub.getChannelId(), "chan");                          // A's empty id is skipped
-  EXPECT_FALSE(hub.openURLWithOptions("app://y", {}));
+  VantelSDKManager& facade = VantelSDKManager::instance();
+  EXPECT_EQ(facade.supportedInterfaceOrientationsForWindow(30), 2u);  // A answers the default, B differs
+  EXPECT_EQ(hub.getChannelId(), "chan");                             // A's empty id is skipped
+  EXPECT_FALSE(facade.openURLWithOptions("app://y", {}));
 }
 
 TEST_F(Hub, UnknownClassesAreSkippedAndADuplicateNameStopsLoading) {

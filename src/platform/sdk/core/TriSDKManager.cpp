@@ -204,71 +204,12 @@ std::optional<std::string> TriSDKManager::getChannelId() {
 
 // --- fan-out ----------------------------------------------------------------
 
-bool TriSDKManager::didFinishLaunchingWithOptions(const LaunchOptions& options) {
-  for (auto& [name, p] : proxies_) p->didFinishLaunchingWithOptions(options);
-  return true;
+void TriSDKManager::forEachProxy(const std::function<void(SDKProxy&)>& call) const {
+  for (const auto& [name, p] : proxies_) call(*p);
 }
-void TriSDKManager::applicationWillResignActive() {
-  for (auto& [name, p] : proxies_) p->applicationWillResignActive();
-}
-void TriSDKManager::applicationDidEnterBackground() {
-  for (auto& [name, p] : proxies_) p->applicationDidEnterBackground();
-}
-void TriSDKManager::applicationWillEnterForeground() {
-  for (auto& [name, p] : proxies_) p->applicationWillEnterForeground();
-}
-void TriSDKManager::applicationDidBecomeActive() {
-  for (auto& [name, p] : proxies_) p->applicationDidBecomeActive();
-}
-void TriSDKManager::applicationWillTerminate() {
-  for (auto& [name, p] : proxies_) p->applicationWillTerminate();
-}
-void TriSDKManager::didRegisterForRemoteNotificationsWithDeviceToken(const Bytes& token) {
-  for (auto& [name, p] : proxies_) p->didRegisterForRemoteNotificationsWithDeviceToken(token);
-}
-void TriSDKManager::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
-  for (auto& [name, p] : proxies_) p->didFailToRegisterForRemoteNotificationsWithError(error);
-}
-void TriSDKManager::didReceiveLocalNotification(const LocalNotification& notification) {
-  for (auto& [name, p] : proxies_) p->didReceiveLocalNotification(notification);
-}
-void TriSDKManager::didReceiveRemoteNotification(const std::string& payloadJson) {
-  for (auto& [name, p] : proxies_) p->didReceiveRemoteNotification(payloadJson);
-}
-void TriSDKManager::didReceiveRemoteNotificationFetch(const std::string& payloadJson,
-                                                      SDKProxy::FetchCompletion completion) {
-  for (auto& [name, p] : proxies_) p->didReceiveRemoteNotificationFetch(payloadJson, completion);
-}
-bool TriSDKManager::openURLWithOptions(const std::string& url, const LaunchOptions& options) {
-  for (auto& [name, p] : proxies_) {
-    if (p->openURLWithOptions(url, options)) return true;
-  }
-  return false;
-}
-bool TriSDKManager::openURLSourceApplication(const std::string& url, const std::string& sourceApplication,
-                                             const std::string& annotation) {
-  for (auto& [name, p] : proxies_) {
-    if (p->openURLSourceApplication(url, sourceApplication, annotation)) return true;
-  }
-  return false;
-}
-bool TriSDKManager::handleOpenURL(const std::string& url) {
-  for (auto& [name, p] : proxies_) {
-    if (p->handleOpenURL(url)) return true;
-  }
-  return false;
-}
-uint64_t TriSDKManager::supportedInterfaceOrientationsForWindow(uint64_t defaultMask) {
-  for (auto& [name, p] : proxies_) {
-    if (!p->Provides(ProxyOptional::SupportedOrientations)) continue;
-    uint64_t mask = p->supportedInterfaceOrientationsForWindow(defaultMask);
-    if (mask != defaultMask) return mask;
-  }
-  return defaultMask;
-}
-bool TriSDKManager::continueUserActivity(const UserActivity& activity, SDKProxy::RestorationHandler handler) {
-  for (auto& [name, p] : proxies_) {
-    if (p->Provides(ProxyOptional::ContinueUserActivity) && p->continueUserActivity(activity, handler)) return true;
+bool TriSDKManager::firstClaim(const std::function<bool(SDKProxy&)>& claim) const {
+  for (const auto& [name, p] : proxies_) {
+    if (claim(*p)) return true;
   }
   return false;
 }

@@ -3,7 +3,7 @@
 // (the built-in default text when the file is missing) and creates one
 // adapter per entry by class name; it initialises them all and reports one
 // combined result ("ALL"); it routes the scripts' commands to one adapter by
-// name; it fans application callbacks out to every adapter; and it relays
+// name; it fans the facade's application callbacks out to its adapters; and it relays
 // every adapter report unchanged to its delegate (the facade).
 //
 // Adapters report from any thread. Recording an initialisation result and
@@ -13,6 +13,7 @@
 // creation and only read afterwards; iteration is by adapter name.
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,24 +66,13 @@ class TriSDKManager final : public TriSDKDelegate {
   /// The first non-empty channel id of an adapter that offers one.
   std::optional<std::string> getChannelId();
 
-  // Fan-out of application callbacks.
-  bool didFinishLaunchingWithOptions(const LaunchOptions& options);
-  void applicationWillResignActive();
-  void applicationDidEnterBackground();
-  void applicationWillEnterForeground();
-  void applicationDidBecomeActive();
-  void applicationWillTerminate();
-  void didRegisterForRemoteNotificationsWithDeviceToken(const Bytes& token);
-  void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
-  void didReceiveLocalNotification(const LocalNotification& notification);
-  void didReceiveRemoteNotification(const std::string& payloadJson);
-  void didReceiveRemoteNotificationFetch(const std::string& payloadJson, SDKProxy::FetchCompletion completion);
-  bool openURLWithOptions(const std::string& url, const LaunchOptions& options);
-  bool openURLSourceApplication(const std::string& url, const std::string& sourceApplication,
-                                const std::string& annotation);
-  bool handleOpenURL(const std::string& url);
-  uint64_t supportedInterfaceOrientationsForWindow(uint64_t defaultMask);
-  bool continueUserActivity(const UserActivity& activity, SDKProxy::RestorationHandler handler);
+  // Fan-out of application callbacks: the facade, the single entry of the
+  // layer, says per callback how its adapters are asked.
+  /// Every adapter, in name order.
+  void forEachProxy(const std::function<void(SDKProxy&)>& call) const;
+  /// The adapters in name order until one claims the call; whether one did.
+  bool firstClaim(const std::function<bool(SDKProxy&)>& claim) const;
+  // The notification centre's callbacks, which only the hub receives.
   void willPresentNotification(const LocalNotification& notification, SDKProxy::PresentCompletion completion);
   void didReceiveNotificationResponse(const NotificationResponse& response, SDKProxy::Completion completion);
   void openSettingsForNotification(const LocalNotification* notification);

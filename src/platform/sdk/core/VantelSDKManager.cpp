@@ -264,6 +264,10 @@ void VantelSDKManager::lua_init_passive(lua_State* L, bool passive) {
 
 void VantelSDKManager::lua_free() { sdk_detach_state(); }
 
+namespace {
+TriSDKManager& Hub() { return TriSDKManager::instance(); }
+}  // namespace
+
 bool VantelSDKManager::didFinishLaunchingWithOptions(const LaunchOptions& options) {
   if (VantelSDKContext::Switch("use_vantelsdk_pay")) {
     SdkLog("use vantelsdk pay, init");
@@ -274,46 +278,57 @@ bool VantelSDKManager::didFinishLaunchingWithOptions(const LaunchOptions& option
     }
     if (starter) starter();
   }
-  return TriSDKManager::instance().didFinishLaunchingWithOptions(options);
+  // Every adapter hears of the launch, whatever each answers.
+  Hub().forEachProxy([&](SDKProxy& p) { p.didFinishLaunchingWithOptions(options); });
+  return true;
 }
 
-void VantelSDKManager::applicationWillResignActive() { TriSDKManager::instance().applicationWillResignActive(); }
+void VantelSDKManager::applicationWillResignActive() {
+  Hub().forEachProxy([](SDKProxy& p) { p.applicationWillResignActive(); });
+}
 void VantelSDKManager::applicationDidEnterBackground() {
   sdk_post_background();
-  TriSDKManager::instance().applicationDidEnterBackground();
+  Hub().forEachProxy([](SDKProxy& p) { p.applicationDidEnterBackground(); });
 }
-void VantelSDKManager::applicationWillEnterForeground() { TriSDKManager::instance().applicationWillEnterForeground(); }
-void VantelSDKManager::applicationDidBecomeActive() { TriSDKManager::instance().applicationDidBecomeActive(); }
-void VantelSDKManager::applicationWillTerminate() { TriSDKManager::instance().applicationWillTerminate(); }
+void VantelSDKManager::applicationWillEnterForeground() {
+  Hub().forEachProxy([](SDKProxy& p) { p.applicationWillEnterForeground(); });
+}
+void VantelSDKManager::applicationDidBecomeActive() {
+  Hub().forEachProxy([](SDKProxy& p) { p.applicationDidBecomeActive(); });
+}
+void VantelSDKManager::applicationWillTerminate() {
+  Hub().forEachProxy([](SDKProxy& p) { p.applicationWillTerminate(); });
+}
 void VantelSDKManager::didRegisterForRemoteNotificationsWithDeviceToken(const Bytes& token) {
-  TriSDKManager::instance().didRegisterForRemoteNotificationsWithDeviceToken(token);
+  Hub().forEachProxy([&](SDKProxy& p) { p.didRegisterForRemoteNotificationsWithDeviceToken(token); });
 }
 void VantelSDKManager::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
-  TriSDKManager::instance().didFailToRegisterForRemoteNotificationsWithError(error);
+  Hub().forEachProxy([&](SDKProxy& p) { p.didFailToRegisterForRemoteNotificationsWithError(error); });
 }
 void VantelSDKManager::didReceiveLocalNotification(const LocalNotification& notification) {
   if (auto service = Notifications()) service->didReceiveLocalNotification(notification);
-  TriSDKManager::instance().didReceiveLocalNotification(notification);
+  Hub().forEachProxy([&](SDKProxy& p) { p.didReceiveLocalNotification(notification); });
 }
 void VantelSDKManager::didReceiveRemoteNotification(const std::string& payloadJson) {
-  TriSDKManager::instance().didReceiveRemoteNotification(payloadJson);
+  Hub().forEachProxy([&](SDKProxy& p) { p.didReceiveRemoteNotification(payloadJson); });
 }
 void VantelSDKManager::didReceiveRemoteNotificationFetch(const std::string& payloadJson,
                                                          SDKProxy::FetchCompletion completion) {
-  TriSDKManager::instance().didReceiveRemoteNotificationFetch(payloadJson, std::move(completion));
+  Hub().forEachProxy([&](SDKProxy& p) { p.didReceiveRemoteNotificationFetch(payloadJson, completion); });
 }
 bool VantelSDKManager::openURLWithOptions(const std::string& url, const LaunchOptions& options) {
   sdk_post_open_url(url);
-  return TriSDKManager::instance().openURLWithOptions(url, options);
+  return Hub().firstClaim([&](SDKProxy& p) { return p.openURLWithOptions(url, options); });
 }
 bool VantelSDKManager::openURLSourceApplication(const std::string& url, const std::string& sourceApplication,
                                                 const std::string& annotation) {
   sdk_post_open_url(url);
-  return TriSDKManager::instance().openURLSourceApplication(url, sourceApplication, annotation);
+  return Hub().firstClaim(
+      [&](SDKProxy& p) { return p.openURLSourceApplication(url, sourceApplication, annotation); });
 }
 bool VantelSDKManager::handleOpenURL(const std::string& url) {
   sdk_post_open_url(url);
-  return TriSDKManager::instance().handleOpenURL(url);
+  return Hub().firstClaim([&](SDKProxy& p) { return p.handleOpenURL(url); });
 }
 uint64_t VantelSDKManager::supportedInterfaceOrientationsForWindow(uint64_t defaultMask) {
   std::function<std::optional<uint64_t>()> source;
@@ -324,10 +339,19 @@ uint64_t VantelSDKManager::supportedInterfaceOrientationsForWindow(uint64_t defa
   if (source) {
     if (std::optional<uint64_t> mask = source()) return *mask;
   }
-  return TriSDKManager::instance().supportedInterfaceOrientationsForWindow(defaultMask);
+  // The first adapter that offers a mask other than the default decides.
+  uint64_t mask = defaultMask;
+  Hub().firstClaim([&](SDKProxy& p) {
+    if (!p.Provides(ProxyOptional::SupportedOrientations)) return false;
+    mask = p.supportedInterfaceOrientationsForWindow(defaultMask);
+    return mask != defaultMask;
+  });
+  return mask;
 }
 bool VantelSDKManager::continueUserActivity(const UserActivity& activity, SDKProxy::RestorationHandler handler) {
-  return TriSDKManager::instance().continueUserActivity(activity, std::move(handler));
+  return Hub().firstClaim([&](SDKProxy& p) {
+    return p.Provides(ProxyOptional::ContinueUserActivity) && p.continueUserActivity(activity, handler);
+  });
 }
 
 void VantelSDKManager::initDelegate(const std::string& name, int64_t statusCode, const OptBytes& data) {

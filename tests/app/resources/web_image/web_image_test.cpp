@@ -131,6 +131,7 @@ TEST_F(WebImageTest, AViewShowsOnlyThePictureOfItsLastUrl) {
   EXPECT_TRUE(indicator->activeSelf()) << "nothing cached yet";
   ASSERT_TRUE(RunUntil([&] { return view->Image->enabled(); }));
   EXPECT_EQ(view->GetTexture()->rect().width, 64);
+  EXPECT_EQ(view->Image->texture.get(), view->GetTexture().get()) << "the picture is set on the image";
 
   const int downloads = loader.downloadsStarted();
   view->SetUrl(url);

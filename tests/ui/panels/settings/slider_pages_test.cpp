@@ -89,10 +89,13 @@ TEST_F(SliderPages, APresetRecomputesTheGroupAndMovingASliderGoesCustom) {
   EXPECT_EQ(g0.mode(), 1);
   EXPECT_FLOAT_EQ(stored.values[0], 150.0f * 1.5f) << "the default times factor A";
   EXPECT_FLOAT_EQ(stored.values[4], 90.0f * 1.5f);
-  const std::vector<float> preset = stored.values;
+  // A value the preset would overwrite: choosing the current mode again must leave it.
+  stored.values[0] = 7.0f;
+  const std::vector<float> marked = stored.values;
 
   Click(root->transform()->Find("Content/GroupA/Modes/Preset1")->gameObject());
-  EXPECT_EQ(stored.values, preset) << "the current mode changes nothing";
+  EXPECT_EQ(stored.values, marked) << "the current mode changes nothing";
+  EXPECT_EQ(stored.mode, 1);
 
   g0.slider(2201)->StepUp();
   EXPECT_EQ(stored.mode, 3);
