@@ -46,7 +46,7 @@ struct Placed final : IWorldObject, IPhysicsObjectSync {
 
 struct Owner final : IBattleObject {
   explicit Owner(uint64_t id) : id(id) { object = engine::GameObject::Create("owner"); }
-  ~Owner() override { engine::Object::Destroy(object); }
+  ~Owner() { engine::Object::Destroy(object); }
   ecs::PackedId GetId() const override { return id; }
   BuffSet* GetBuffSet() override { return &buffs; }
   engine::Ref<engine::GameObject> GetGameObject() const override { return object; }
@@ -154,7 +154,7 @@ TEST_F(ObjectMessagesTest, EachKnownObjectOfTheListGetsItsValuesAndUnknownOnesAr
   EXPECT_EQ(second.buffs.Find(23)->GetData().ConfigId, 6);
   EXPECT_FALSE(first.buffs.Contains(22));
 
-  list.Data.Field1 = {};
+  list.Data.Field1.Clear();
   list.Data.Field1.Add(record(first.id.value, 21, 6));
   Send(list);
   EXPECT_EQ(first.buffs.Find(21)->GetData().ConfigId, 6) << "a known value is replaced";
