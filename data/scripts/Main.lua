@@ -54,6 +54,13 @@ function Tick()
       AppLog.Error("scripts: the battle login failed: " .. tostring(err))
     end
   end
+  -- A new battle starts with the default unit control layouts (no key kept from another battle).
+  if Match and Match.battleStarted and not Match.layoutsCleared and BattleSession.IsRunning() then
+    Match.layoutsCleared = true
+    BattleSession.SetLayoutId(-1)
+    BattleSession.SetSideTwoLayoutId(-1)
+    AppLog.Notice("scripts: the battle's unit control layouts cleared")
+  end
   -- Native SDK results wait until pulled; a few per frame at most.
   local sdk = rawget(_G, "_vantelsdk")
   if sdk then
@@ -215,6 +222,7 @@ function Match.OnBattleForward(name, data)
   AppLog.Notice("scripts: " .. tostring(name) .. " received; starting the battle")
   Match.loading = GameMain.BeginBattleLoading()
   Match.battleStarted = Match.loading ~= nil
+  Match.layoutsCleared = false
   if not Match.battleStarted then AppLog.Notice("scripts: the battle did not start") end
 end
 

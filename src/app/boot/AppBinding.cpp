@@ -252,7 +252,9 @@ void Open(lua_State* L) {
       .Static("GetOverrideValue", [] { return ReadSession(&battle::BattleSession::GetOverrideValue, 1); })
       .Static("GetOverrideModeA", [] { return ReadSession(&battle::BattleSession::GetOverrideModeA, 1); })
       .Static("GetOverrideModeB", [] { return ReadSession(&battle::BattleSession::GetOverrideModeB, 0); })
-      .Static("GetOverrideModeC", [] { return ReadSession(&battle::BattleSession::GetOverrideModeC, 0); });
+      .Static("GetOverrideModeC", [] { return ReadSession(&battle::BattleSession::GetOverrideModeC, 0); })
+      .Static("SetLayoutId", [](int id) { battle::BattleSession::SetUnitLayout(id); })
+      .Static("SetSideTwoLayoutId", [](int id) { battle::BattleSession::SetSideTwoLayout(id); });
   // The variant sessions' numbers for the selected variant and the battle manager's view, and the mark query.
   Class<settings::VariantBattleSession>(L, "VariantBattleSession")
       .Static("ForwardToVariant", [](int v) { settings::VariantBattleSession::ForwardToVariant(v); })

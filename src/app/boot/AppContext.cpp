@@ -18,6 +18,7 @@
 #include "app/resources/ResourceManager.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleReactions.h"
+#include "battle/match/CurrentMatchHolder.h"
 #include "battle/session/ActiveBattle.h"
 #include "session/ServerStatusManager.h"
 #include "battle/DelayedCall.h"
@@ -292,6 +293,10 @@ void AppContext::BindScripts() {
 void AppContext::ResetSessionState() {
   script::LuaHost::GetInstance().DoString(kResetChunk, kChunkName);
   session::PlayerData::GetInstance().Reset();
+  // The two session managers and the match's battle-side data go first, once each (a name is kept once).
+  session::SessionResetSteps::Add("session flag", [] { session::SessionFlagManager::GetInstance().Reset(); });
+  session::SessionResetSteps::Add("battle entry", [] { session::BattleEntryStore::GetInstance().Reset(); });
+  session::SessionResetSteps::Add("current match", [] { battle::CurrentObjectHolder::GetInstance().Reset(); });
   session::SessionResetSteps::RunAll();
   session::DataRegistry::GetInstance().Clear();
 }

@@ -35,6 +35,7 @@
 #include "app/resources/ResourceManager.h"
 #include "update/UpdateView.h"
 #include "battle/modes/ObjectiveController.h"
+#include "battle/modes/StandardBattleMode.h"
 #include "battle/BattleClient.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleFlag.h"
@@ -533,6 +534,10 @@ void Wiring::Install() {
        nullptr, [](ecs::PackedId id) { world::GameMain::GetInstance().RemoveObject(id); }});
   // Objective battles run the objective session.
   battle::ObjectiveSession::Register();
+  // The standard mode refreshes its battle view with the battle settings' value.
+  battle::StandardBattleMode::ViewValue() = [] {
+    return settings::BattleSettings::GetInstance().BattleStart.ModeViewValue;
+  };
   // The kill card's killer portrait comes from the running session's capture camera.
   battle::BattleSession::SetPortraitCapture(battle::BattleSession::MakePortraitCapture());
   // The round result view shows the current round's awards of the match's entry registry.

@@ -35,10 +35,14 @@ std::unique_ptr<BattleSession> StandardBattleMode::CreateSession(BattleContext* 
   return std::make_unique<BattleSession>(context);
 }
 
-bool StandardBattleMode::OnBattleStart(BattleSession* session) {
-  const bool announced = BattleMode::OnBattleStart(session);
+void StandardBattleMode::RefreshModeView() {
   const int32_t value = ViewValue() ? ViewValue()() : 0;
   battle::Views::Refresh(kModeView, true, battle::ViewArgs{std::any(true), std::any(value)});
+}
+
+bool StandardBattleMode::OnBattleStart(BattleSession* session) {
+  const bool announced = BattleMode::OnBattleStart(session);
+  RefreshModeView();
   return announced;
 }
 

@@ -36,6 +36,8 @@ class StandardBattleMode final : public BattleMode {
   std::unique_ptr<BattleSession> CreateSession(BattleContext* context) override;
   bool OnBattleStart(BattleSession* session = nullptr) override;
   void OnBattleEnd() override;
+  /// The mode view's refresh (true, the installed value) that the start step and every round start run.
+  static void RefreshModeView();
 };
 
 /// A shared pair of 64-bit values.

@@ -4,6 +4,7 @@
 #include "battle/routing/BattleStartHandlers.h"
 #include "battle/routing/DirectHandlers.h"
 #include "battle/routing/MessageRoutes.h"
+#include "battle/routing/ObjectMessageHandlers.h"
 #include "battle/routing/RoundHandlers.h"
 #include "battle/routing/TuningHandlers.h"
 
@@ -16,6 +17,7 @@ void BattleRouter::Install(BattleClient& client) {
   DirectHandlers::Install(client);
   TuningHandlers::Install(client);
   AgentForwardHandlers::Install(client);
+  ObjectMessageHandlers::Install(client);
 }
 
 }  // namespace kestrel::battle::routing

@@ -82,7 +82,7 @@ void AgentStateCommand::Execute() {
   if (!session) return;
   const auto& d = message_->Data;
   // An absent value is passed as 0.
-  if (IBattleAgent* agent = session->FindAgent(d.Field1.value)) agent->ApplyAgentState(d.Field2, d.Field3 ? d.Field3->value : 0);
+  session->ForwardToAgentPair(d.Field1.value, d.Field2, d.Field3 ? d.Field3->value : 0);
 }
 
 void SceneItemClaimCommand::Execute() {

@@ -80,7 +80,6 @@ class IBattleAgent {
   virtual void OnAgentEvent(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
     (void)a, (void)b, (void)c, (void)d, (void)e;
   }
-  virtual void OnAgentEventPair(int32_t a, int32_t b) { (void)a, (void)b; }
   /// The local agent's three-value target operation.
   virtual void SetAgentTarget(int32_t a, int32_t b, int32_t c) { (void)a, (void)b, (void)c; }
   /// A scene item interaction; a null item with release set ends one whose item is gone.

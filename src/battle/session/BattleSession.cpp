@@ -7,6 +7,7 @@
 #include "battle/BattleManager.h"
 #include "battle/audio/BattleSoundBanks.h"
 #include "battle/effects/Effects.h"
+#include "battle/modes/StandardBattleMode.h"
 #include "battle/ports/Texts.h"
 #include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
@@ -32,9 +33,14 @@ namespace kestrel::battle {
 
 namespace {
 std::unordered_map<std::string, BattleSession::Factory>& Classes() {
+  // The base class's sessions are the standard mode's: the mode makes them and they keep it.
   static std::unordered_map<std::string, BattleSession::Factory> classes{
-      {BattleSession::ComposeClassName("Battle"),
-       [](BattleContext* context) { return std::make_unique<BattleSession>(context); }}};
+      {BattleSession::ComposeClassName("Battle"), [](BattleContext* context) {
+         auto mode = std::make_shared<StandardBattleMode>();
+         std::unique_ptr<BattleSession> session = mode->CreateSession(context);
+         session->SetMode(std::move(mode));
+         return session;
+       }}};
   return classes;
 }
 
@@ -50,6 +56,22 @@ BattleSession::BattleSession(BattleContext* context)
       replayRotation_(engine::Quaternion::Euler(0, 180, 0)),
       replayDirector_(std::make_unique<ReplayDirector>()) {
   SetState(kCreated);
+}
+
+namespace {
+void SetLayoutOf(void (BattleSession::*set)(std::optional<int>), int id, const char* what) {
+  BattleSession* session = ActiveBattle::GetSession();
+  if (!session) {
+    Log::ErrorFormat("BattleSession: {0} {1} set with no battle running", what, id);
+    return;
+  }
+  (session->*set)(id);  // a negative id clears
+}
+}  // namespace
+
+void BattleSession::SetUnitLayout(int id) { SetLayoutOf(&BattleSession::SetLayoutId, id, "unit layout"); }
+void BattleSession::SetSideTwoLayout(int id) {
+  SetLayoutOf(&BattleSession::SetSideTwoLayoutId, id, "side-two layout");
 }
 
 BattleSession::~BattleSession() {
@@ -122,9 +144,14 @@ bool BattleSession::Submit(ITimelineCommand* command, bool remote) {
 }
 
 bool BattleSession::EndReplayForPlayer(uint8_t player) {
-  if (!replayEndPlayer_ || *replayEndPlayer_ != player || player != localPlayerId_) return false;
-  EndReplay();
-  return true;
+  if (replayEndPlayer_ && *replayEndPlayer_ == player && player == localPlayerId_) {
+    EndReplay();
+    return true;
+  }
+  // The interaction that answers the local character's device request ends its wait (and the replay).
+  if (!awaitingControl_) return false;
+  OnControlAnswer(player);
+  return !awaitingControl_;
 }
 
 void BattleSession::StartReplay(const std::function<void()>& onStarted, std::function<void()> onFinished,
@@ -232,6 +259,7 @@ void BattleSession::ClearTimeline() {
 }
 
 void BattleSession::Release() {
+  if (mode_) mode_->OnBattleEnd();
   SetFocus(nullptr);
   DropEndedFocus();
   objectFocus_.reset();

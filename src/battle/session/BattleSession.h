@@ -22,6 +22,7 @@
 #include "battle/session/CommandTimeline.h"
 #include "battle/session/Focus.h"
 #include "battle/util/CharacterRegistry.h"
+#include "config/tables/LayoutTracker.h"
 #include "ecs/PackedId.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -172,6 +173,8 @@ struct FinalKillRecord {
   std::optional<engine::Vector3> secondPosition;
 };
 
+class BattleMode;
+
 class BattleSession {
  public:
   enum State { kCreated = 0, kLive = 1, kRewinding = 2, kReplaying = 3, kEndingReplay = 4, kCatchingUp = 5 };
@@ -298,7 +301,8 @@ class BattleSession {
   void WaitForReplayEnd(std::optional<uint8_t> player) { replayEndPlayer_ = player; }
   std::optional<uint8_t> GetReplayEndPlayer() const { return replayEndPlayer_; }
   /// Ends the replay when the session waits for this player's number and it is
-  /// the local player's; true when it ended it.
+  /// the local player's, or when it is the answer to the local character's
+  /// device request (OnControlAnswer); true when it ended the wait.
   bool EndReplayForPlayer(uint8_t player);
   /// Rewinds `seconds` and replays from there: the history from then on is
   /// prepared newest first (the clock at each command's time), the clock is
@@ -358,11 +362,20 @@ class BattleSession {
   int GetControlLayoutId() const { return controlLayoutOverride_.value_or(1); }
   void SetControlLayoutId(std::optional<int> id) { controlLayoutOverride_ = id; }
   /// The unit control views' layout keys (ConfigTable73 for team 1, ConfigTable74 for team 2); 0 while unset.
-  int GetLayoutId() const { return unitLayout_.value_or(0); }
-  void SetLayoutId(std::optional<int> id) { unitLayout_ = id; }
-  int GetSideTwoLayoutId() const { return sideTwoLayout_.value_or(0); }
-  void SetSideTwoLayoutId(std::optional<int> id) { sideTwoLayout_ = id; }
+  int GetLayoutId() const { return unitLayout_.Get(); }
+  void SetLayoutId(std::optional<int> id) { unitLayout_.Set(id.value_or(-1)); }
+  int GetSideTwoLayoutId() const { return sideTwoLayout_.Get(); }
+  void SetSideTwoLayoutId(std::optional<int> id) { sideTwoLayout_.Set(id.value_or(-1)); }
+  /// The match flow's setters of the running battle's two layout keys: a negative value clears
+  /// the key (it reads 0 again). Without a running battle the call is logged and dropped.
+  static void SetUnitLayout(int id);
+  static void SetSideTwoLayout(int id);
   void SetBattleModeRow(const config::BattleModeRow* row) { modeRow_ = row; }
+
+  /// The battle mode that made the session (its start and end hooks run at the battle's start and
+  /// release); null for a session class without a mode.
+  BattleMode* GetMode() const { return mode_.get(); }
+  void SetMode(std::shared_ptr<BattleMode> mode) { mode_ = std::move(mode); }
 
   bool IsStarted() const { return started_; }
   void SetStarted(bool started) { started_ = started; }
@@ -528,6 +541,7 @@ class BattleSession {
                        engine::Vector3 position);
   /// A missing or dead agent is logged.
   void ForwardToAgent(int playerId, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) const;
+  /// The (code, value) pair for the state of a live player's agent (the local agent for the local id).
   void ForwardToAgentPair(int playerId, int32_t a, int32_t b) const;
   static void SetLocalAgentTarget(int32_t a, int32_t b, int32_t c);
   static void NotifyLinkedObject(ecs::PackedId id);
@@ -610,8 +624,9 @@ class BattleSession {
   const config::ConfigRow54* row54_ = nullptr;
   const config::BattleModeRow* modeRow_ = nullptr;
   std::optional<int> controlLayoutOverride_;
-  std::optional<int> unitLayout_;
-  std::optional<int> sideTwoLayout_;
+  std::shared_ptr<BattleMode> mode_;
+  config::LayoutId unitLayout_;
+  config::LayoutId sideTwoLayout_;
   BattleContext* context_;
   settings::SessionClock clock_;
   float battleStartElapsed_ = 0;

@@ -11,6 +11,7 @@
 #include "battle/ParticipantInfo.h"
 #include "battle/audio/BattleAudio.h"
 #include "battle/audio/BattleSoundBanks.h"
+#include "battle/modes/StandardBattleMode.h"
 #include "battle/ports/Sounds.h"
 #include "battle/ports/Views.h"
 #include "battle/session/ActiveBattle.h"
@@ -371,6 +372,7 @@ void BattleSession::Start(float startTime) {
       },
       wait);
   if (App().setMusicState) App().setMusicState(kBattleMusicState);
+  if (mode_) mode_->OnBattleStart(this);
   OnBattleStarted(startTime);
 }
 
@@ -483,9 +485,7 @@ void BattleSession::AnnounceScene() {
   EventMessenger::Broadcast<std::string>(kSceneTextEvent, row88_->GetColumn3(), true);
 }
 
-void BattleSession::RefreshModeView() {
-  battle::Views::Refresh(kModeView, {true, settings::BattleSettings::GetInstance().BattleStart.ModeViewValue});
-}
+void BattleSession::RefreshModeView() { StandardBattleMode::RefreshModeView(); }
 
 void BattleSession::OnPhaseChanged(std::optional<int> previous) {
   if (!context_) return;

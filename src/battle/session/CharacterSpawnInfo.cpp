@@ -6,6 +6,7 @@
 #include "config/ConfigTables.h"
 #include "config/tables/appearance_tables.gen.h"
 #include "config/tables/character_tables.gen.h"
+#include "config/tables/SetupRules.h"
 #include "config/tables/setup_tables.gen.h"
 #include "core/Log.h"
 #include "core/PackedIdUtil.h"
@@ -110,14 +111,11 @@ engine::Quaternion CharacterSpawnInfo::GetSpawnRotation() const {
 }
 
 std::string CharacterSpawnInfo::GetDisplayName() const {
-  if (record_.Field2) {
-    const int32_t botId = static_cast<int32_t>(record_.Field2->Value());
-    auto bots = config::ConfigTables::GetBotTable();
-    if (const config::BotRow* bot = bots ? bots->GetRow(botId) : nullptr)
-      return battle::Texts::Get(bot->GetNameTextId());
-    Log::Notice("spawn info: bot " + std::to_string(botId) + " has no row; the player name is used");
-  }
   const std::string& name = record_.Field6;
+  if (record_.Field2) {
+    auto bots = config::ConfigTables::GetBotTable();
+    return config::BotDisplayName(bots.get(), static_cast<int32_t>(record_.Field2->Value()), name, &battle::Texts::Get);
+  }
   if (name.empty()) return battle::Texts::Get(kNoNameText);
   return name;
 }

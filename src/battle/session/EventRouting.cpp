@@ -237,7 +237,7 @@ void BattleSession::ForwardToAgent(int playerId, int32_t a, int32_t b, int32_t c
 
 void BattleSession::ForwardToAgentPair(int playerId, int32_t a, int32_t b) const {
   IBattleAgent* agent = FindAgent(playerId);
-  if (IsLiveAgent(agent)) agent->OnAgentEventPair(a, b);
+  if (IsLiveAgent(agent)) agent->ApplyAgentState(a, b);
 }
 
 void BattleSession::SetLocalAgentTarget(int32_t a, int32_t b, int32_t c) {

@@ -160,6 +160,8 @@ engine::Ref<engine::Object> Equipment::QueryViewB() const {
   return view ? view->QueryB() : engine::Ref<engine::Object>();
 }
 
+int32_t Equipment::GetSwitchKind() const { return rows_.D ? rows_.D->GetSoundSwitchKind() : 0; }
+
 int32_t Equipment::GetColumn8() const { return Need(rows_.Main, "GetColumn8").GetColumn8(); }
 bool Equipment::IsUseModeOne() const { return EquipmentRowUtil::GetUseMode(rows_.Main) == 1; }
 float Equipment::GetColumn19() const { return Need(rows_.Main, "GetColumn19").GetColumn19(); }

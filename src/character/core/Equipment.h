@@ -187,9 +187,11 @@ class Equipment : public battle::IProperty<battle::prop::SetItemCount>,
   virtual engine::Ref<engine::RuntimeAnimatorController> GetAnimatorController() const { return {}; }
   /// The view has just put the item's controller on its animator.
   virtual void OnControllerApplied() {}
-  /// Which item switch the item's action sounds set, and its state.
-  virtual int32_t GetSwitchKind() const { return 0; }
-  virtual int32_t GetSwitchState(int32_t kind) const { (void)kind; return 0; }
+  /// Which of the item switch's three states (0 to 2) the item's sounds use: its sound row's
+  /// choice (0 without one); another value is a configuration error the sound players refuse.
+  virtual int32_t GetSwitchKind() const;
+  /// The switch group's state index of a kind: the kind itself, -1 for a kind outside 0 to 2.
+  virtual int32_t GetSwitchState(int32_t kind) const { return kind >= 0 && kind <= 2 ? kind : -1; }
   /// The item's sound rows of an action (or a fixed sound key) in a view; null when it has none.
   const settings::EquipmentSoundSet::SoundList* GetSoundRows(bool firstView, int32_t key) {
     return soundSet_ ? GetSoundSet().GetActionSounds(firstView, key) : nullptr;

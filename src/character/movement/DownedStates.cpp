@@ -41,11 +41,7 @@ void DownedState::EntryWork() {
   agent_.SyncOverlapRecovery(true);
 }
 
-float DownedState::GetMoveSpeed() const {
-  const Character* c = agent_.GetCharacterRef();
-  const config::MotionSpeedRow* row = c ? c->GetMotionSpeedRow() : nullptr;
-  return row ? row->GetColumn10() : 0;
-}
+float DownedState::GetMoveSpeed() const { return ProfileMaxSpeed(motion::kDowned); }
 
 void DownedState::OnRevived() { agent_.GetMovement()->crouch.Enter(true); }
 void DownedState::OnDowned() { agent_.GetMovement()->downed48.Enter(); }

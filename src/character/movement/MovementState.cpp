@@ -4,10 +4,13 @@
 #include "character/core/Character.h"
 #include "character/core/CharacterCommander.h"
 #include "character/movement/MovementStates.h"
+#include "config/tables/LoadoutRules.h"
+#include "config/tables/motion_tables.gen.h"
 #include "core/Log.h"
 #include "engine/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "settings/BattleSettings.h"
+#include "settings/RowOverrideCache.h"
 #include "world/queries/BodyQuery.h"
 
 namespace kestrel::character {
@@ -17,6 +20,15 @@ const settings::BattleSettings::MovementGroup& Values() {
   return settings::BattleSettings::GetInstance().CharacterCore.Movement;
 }
 }  // namespace
+
+float MovementState::ProfileMaxSpeed(int32_t motionState) const {
+  static const config::MotionSpeedRow kNoProfile{};
+  const Character* c = agent_.GetCharacterRef();
+  const config::MotionSpeedRow* row = c ? c->GetMotionSpeedRow() : nullptr;
+  const settings::RowOverrideCache& cache = settings::RowOverrideCache::GetInstance();
+  const config::SpeedOverrides overrides{cache.WalkSpeedOverride, cache.RunSpeedOverride, cache.SprintSpeedOverride};
+  return config::MaxSpeed(row ? *row : kNoProfile, motionState, agent_.IsWalking(), agent_.IsAiming(), overrides);
+}
 
 namespace motion {
 bool IsStandingGroup(int32_t id) { return id == 1 || id == 2 || id == 23 || id == 26 || id == 31; }

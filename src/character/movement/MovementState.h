@@ -111,6 +111,10 @@ class MovementState : public IState<MovementState>, public IMovementState {
   bool IsCurrent() const;
 
  protected:
+  /// The character's speed profile rule for a motion state of this state's group, with the agent's
+  /// walking and aiming and the server's speed overrides; a character without a profile moves at
+  /// the overrides or not at all.
+  float ProfileMaxSpeed(int32_t motionState) const;
   /// The state's own entry work (motion, report, overlap recovery, blends).
   virtual void EntryWork() = 0;
   /// Asks the agent's machine for this state.

@@ -127,12 +127,7 @@ void RappelState::EntryWork() {
     if (CharacterCommander* commander = agent_.GetCommander()) commander->SetStateHeight(body.x, body.y, body.z);
 }
 
-float RappelState::GetMoveSpeed() const {
-  const Character* c = agent_.GetCharacterRef();
-  const config::MotionSpeedRow* row = c ? c->GetMotionSpeedRow() : nullptr;
-  if (!row) return 0;
-  return agent_.IsAiming() ? row->GetColumn13() : row->GetColumn12();
-}
+float RappelState::GetMoveSpeed() const { return ProfileMaxSpeed(motion::kRappelWall); }
 
 void RappelState::RequestStand(bool report) {
   (void)report;

@@ -9,7 +9,6 @@
 #include "core/Log.h"
 #include "engine/Time.h"
 #include "settings/BattleSettings.h"
-#include "settings/RowOverrideCache.h"
 
 namespace kestrel::character {
 
@@ -18,13 +17,6 @@ const settings::BattleSettings::MovementGroup& Values() {
   return settings::BattleSettings::GetInstance().CharacterCore.Movement;
 }
 MovementStates& States(LocalCharacterAgent& agent) { return *agent.GetMovement(); }
-const config::MotionSpeedRow* SpeedRow(const LocalCharacterAgent& agent) {
-  const Character* c = agent.GetCharacterRef();
-  return c ? c->GetMotionSpeedRow() : nullptr;
-}
-std::optional<float> Override(std::optional<float> settings::RowOverrideCache::*member) {
-  return settings::RowOverrideCache::GetInstance().*member;
-}
 }  // namespace
 
 // ---- standing ----
@@ -40,16 +32,7 @@ void StandState::EntryWork() {
   agent_.SyncOverlapRecovery(true);
 }
 
-float StandState::GetMoveSpeed() const {
-  const config::MotionSpeedRow* row = SpeedRow(agent_);
-  if (agent_.IsWalking()) {
-    if (auto o = Override(&settings::RowOverrideCache::WalkSpeedOverride)) return *o;
-    return row ? row->GetColumn4() : 0;
-  }
-  if (agent_.IsAiming()) return row ? row->GetColumn5() : 0;
-  if (auto o = Override(&settings::RowOverrideCache::RunSpeedOverride)) return *o;
-  return row ? row->GetColumn2() : 0;
-}
+float StandState::GetMoveSpeed() const { return ProfileMaxSpeed(motion::kStand); }
 
 void StandState::RequestCrouch(bool report) { States(agent_).crouch.Enter(report); }
 void StandState::RequestProne(uint8_t proneKind) { States(agent_).standToProne.Enter(proneKind); }
@@ -86,13 +69,7 @@ void CrouchState::EntryWork() {
   agent_.SyncOverlapRecovery(true);
 }
 
-float CrouchState::GetMoveSpeed() const {
-  const config::MotionSpeedRow* row = SpeedRow(agent_);
-  if (!row) return 0;
-  if (agent_.IsWalking()) return row->GetColumn7();
-  if (agent_.IsAiming()) return row->GetColumn8();
-  return row->GetColumn6();
-}
+float CrouchState::GetMoveSpeed() const { return ProfileMaxSpeed(motion::kCrouch); }
 
 void CrouchState::RequestStand(bool report) { States(agent_).stand.Enter(report); }
 void CrouchState::RequestProne(uint8_t proneKind) { States(agent_).crouchToProne.Enter(proneKind); }
@@ -130,11 +107,7 @@ void SprintState::EntryWork() {
   agent_.SyncOverlapRecovery(true);
 }
 
-float SprintState::GetMoveSpeed() const {
-  if (auto o = Override(&settings::RowOverrideCache::SprintSpeedOverride)) return *o;
-  const config::MotionSpeedRow* row = SpeedRow(agent_);
-  return row ? row->GetColumn3() : 0;
-}
+float SprintState::GetMoveSpeed() const { return ProfileMaxSpeed(motion::kSprint); }
 
 void SprintState::RequestStand(bool report) { States(agent_).stand.Enter(report); }
 void SprintState::RequestCrouch(bool report) { States(agent_).crouch.Enter(report); }
@@ -163,11 +136,7 @@ void ProneState::Enter(uint8_t proneKind) {
 
 void ProneState::EntryWork() { agent_.SyncOverlapRecovery(true); }
 
-float ProneState::GetMoveSpeed() const {
-  const config::MotionSpeedRow* row = SpeedRow(agent_);
-  if (!row) return 0;
-  return agent_.IsAiming() ? row->GetColumn11() : row->GetColumn9();
-}
+float ProneState::GetMoveSpeed() const { return ProfileMaxSpeed(motion::kProne4); }
 
 uint8_t ProneState::CurrentKind() const {
   const int32_t m = Motion();

@@ -196,11 +196,7 @@ void AnchorClimbEnterState::OnExit() {
   BattleTimer::Stop(timer_);
 }
 
-float AnchorClimbState::GetMoveSpeed() const {
-  const Character* c = agent_.GetCharacterRef();
-  const config::MotionSpeedRow* row = c ? c->GetMotionSpeedRow() : nullptr;
-  return row ? row->GetColumn23() : 0;
-}
+float AnchorClimbState::GetMoveSpeed() const { return ProfileMaxSpeed(motion::kAnchor); }
 
 void AnchorClimbState::EntryWork() {
   SetMotion(motion::kAnchor);

@@ -598,7 +598,14 @@ void WeaponController::SetFireSoundParameters() {
   const engine::Ref<engine::GameObject> emitter = c->GetEmitterObject();
   if (!emitter) return;
   const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(kItemSwitchGroup);
-  const uint32_t state = group.Value(item_.GetSwitchState(item_.GetSwitchKind()));
+  const int32_t kind = item_.GetSwitchKind();
+  const int32_t index = item_.GetSwitchState(kind);
+  if (index < 0) {
+    Log::ErrorFormat("WeaponController: item {0} names sound switch kind {1}; its trigger sounds stay silent",
+                     item_.GetEquipmentId(), kind);
+    return;
+  }
+  const uint32_t state = group.Value(index);
   for (const config::ConfigRow80* row : item_.GetSoundSet().GetTriggerSounds()) {
     if (!row || row->GetColumn1().empty()) continue;
     battle::Sounds::SetSwitch(group.Group, state, emitter);

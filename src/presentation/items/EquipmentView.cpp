@@ -11,6 +11,7 @@
 #include "config/tables/sound_tables.gen.h"
 #include "core/AnimatorUtil.h"
 #include "core/GameObjectUtil.h"
+#include "core/Log.h"
 #include "ecs/EntityWorldHost.h"
 #include "engine/Material.h"
 #include "engine/SkinnedMesh.h"
@@ -299,8 +300,14 @@ void EquipmentView::PlayActionSounds(uint8_t kind) {
     engine::Ref<engine::GameObject> emitter = GetSoundEmitter();
     if (row->GetColumn1() == kViewModeEvent && emitter) SetViewModeSwitch(emitter);
     if ((kind == 3 || kind == 4) && emitter) {
+      const int32_t index = item_->GetSwitchState(item_->GetSwitchKind());
+      if (index < 0) {
+        Log::ErrorFormat("EquipmentView: item {0} names sound switch kind {1}; its sound is not played",
+                         item_->GetEquipmentId(), item_->GetSwitchKind());
+        break;
+      }
       const platform::SoundGroup& group = platform::SoundSwitchGroups::Get(kItemSwitchGroup);
-      ui::AudioHelper::SetSwitch(group.Group, group.Value(item_->GetSwitchState(item_->GetSwitchKind())), emitter);
+      ui::AudioHelper::SetSwitch(group.Group, group.Value(index), emitter);
     }
     playingSounds_.push_back(
         battle::BattleAudio::PlayWithValue(platform::SoundIdFromName(row->GetColumn1()), emitter, value));

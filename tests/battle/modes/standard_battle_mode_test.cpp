@@ -9,6 +9,7 @@
 #include "battle/BattleContext.h"
 #include "battle/modes/StandardBattleMode.h"
 #include "battle/session/BattleSession.h"
+#include "config/tables/battle_tables.gen.h"
 #include "support/ViewStage.h"
 #include "ui/BaseView.h"
 #include "ui/ViewCommands.h"
@@ -68,6 +69,19 @@ TEST(StandardBattleModeTest, TheStartRefreshesTheModeViewAndTheEndClosesTheResul
   views.CloseAll(nullptr);
   ui::ViewCommands::SetTarget(nullptr);
   ui::ViewTypeMap::Clear();
+}
+
+TEST(StandardBattleModeTest, TheBaseSessionClassIsMadeByTheStandardModeWhichItKeeps) {
+  config::BattleModeRow row;
+  row.SetColumn3("Battle");
+  BattleContext context;
+  std::unique_ptr<BattleSession> session = BattleSession::Create(&row, &context);
+  ASSERT_TRUE(session);
+  EXPECT_NE(dynamic_cast<StandardBattleMode*>(session->GetMode()), nullptr);
+  EXPECT_EQ(session->GetBattleModeRow(), &row);
+  // A session made without the registry has no mode: its start and release run no mode hooks.
+  BattleSession plain(&context);
+  EXPECT_EQ(plain.GetMode(), nullptr);
 }
 
 }  // namespace

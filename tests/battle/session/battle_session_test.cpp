@@ -56,6 +56,25 @@ TEST_F(BattleSessionTest, SubmitFollowsTheStateTable) {
   }
 }
 
+TEST_F(BattleSessionTest, TheMatchFlowSetsTheLayoutKeysAndANegativeValueClearsThem) {
+  BattleSession::SetUnitLayout(5);
+  BattleSession::SetSideTwoLayout(6);
+  EXPECT_EQ(Session().GetLayoutId(), 5);
+  EXPECT_EQ(Session().GetSideTwoLayoutId(), 6);
+  BattleSession::SetUnitLayout(-1);
+  BattleSession::SetSideTwoLayout(-7);
+  EXPECT_EQ(Session().GetLayoutId(), 0) << "cleared reads 0";
+  EXPECT_EQ(Session().GetSideTwoLayoutId(), 0);
+  BattleSession::SetUnitLayout(0);
+  EXPECT_EQ(Session().GetLayoutId(), 0);
+}
+
+TEST(BattleSessionLayoutTest, WithoutARunningBattleTheLayoutIsLoggedAndDropped) {
+  kestrel::testing::LogCapture capture;
+  BattleSession::SetUnitLayout(5);
+  EXPECT_EQ(capture.Errors(), 1u) << capture.Dump();
+}
+
 TEST_F(BattleSessionTest, CommandsReceivedWhileReplayingCarryTheLiveTimeAndRunInTheCatchUp) {
   At(BattleSession::kLive, 0);
   driver.Frame(20.0);

@@ -340,6 +340,16 @@ TEST_F(EventRoutingTest, ControlAnswersEndTheWaitOnlyForTheLocalCharacter) {
   Session().OnControlAnswer(4);
   EXPECT_FALSE(Session().IsAwaitingControl());
   EXPECT_NE(Session().GetState(), BattleSession::kReplaying);
+
+  // The interaction messages' replay end is the same answer.
+  ASSERT_TRUE(Session().RequestDeviceControl());
+  At(BattleSession::kLive, 20);
+  Session().StartReplay(nullptr, nullptr, 5);
+  EXPECT_FALSE(Session().EndReplayForPlayer(7));
+  EXPECT_TRUE(Session().IsAwaitingControl());
+  EXPECT_TRUE(Session().EndReplayForPlayer(4));
+  EXPECT_FALSE(Session().IsAwaitingControl());
+  EXPECT_NE(Session().GetState(), BattleSession::kReplaying);
 }
 
 TEST_F(EventRoutingTest, ReturningControlFallsBackToTheRosterOrTheOwnEquipment) {

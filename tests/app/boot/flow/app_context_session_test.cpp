@@ -16,6 +16,8 @@
 #include "app/boot/ScriptEvents.h"
 #include "battle/BattleManager.h"
 #include "battle/BattleReactions.h"
+#include "battle/match/CurrentMatchHolder.h"
+#include "net/battle/messages/messages_world.gen.h"
 #include "core/AppEventQueue.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
@@ -233,6 +235,19 @@ TEST_F(AppContextSessionTest, TheSessionResetRunsTheChunkThenThePlayerDataTheSte
   EXPECT_EQ(seen, (std::vector<std::string>{"first:chunk=1,value1=1,registry=full",
                                             "second:chunk=1,value1=1,registry=full"}));
   EXPECT_FALSE(session::DataRegistry::GetInstance().Has<Marker>(5));
+}
+
+TEST_F(AppContextSessionTest, TheSessionResetEmptiesTheSessionManagersAndTheMatchData) {
+  session::SessionFlagManager::GetInstance().SetFlag(1);
+  session::BattleEntryStore::GetInstance().Store(std::any(7));
+  battle::CurrentObjectHolder::GetInstance().SetBattleStart(std::make_shared<const net::BattleMessage1006>());
+  context().ResetSessionState();
+  EXPECT_EQ(session::SessionFlagManager::GetInstance().GetFlag(), 0);
+  EXPECT_FALSE(session::BattleEntryStore::GetInstance().Has());
+  EXPECT_EQ(battle::CurrentObjectHolder::GetInstance().GetBattleStart(), nullptr);
+  const size_t steps = session::SessionResetSteps::Count();
+  context().ResetSessionState();
+  EXPECT_EQ(session::SessionResetSteps::Count(), steps) << "each manager's step is kept once";
 }
 
 TEST_F(AppContextSessionTest, TheLocalPlayersDeathReachesTheSessionTheFlagTheScoresAndTheSound) {

@@ -1,0 +1,104 @@
+#include "battle/routing/ObjectMessageHandlers.h"
+
+#include <memory>
+
+#include "battle/BattleClient.h"
+#include "battle/BattleContext.h"
+#include "battle/commands/CommandCenter.h"
+#include "battle/commands/CommandRecords.h"
+#include "battle/commands/OneOffCommands.h"
+#include "battle/context/PackedIdRegistry.h"
+#include "battle/context/ThrownObjectInterfaces.h"
+#include "battle/requests/NetConvert.h"
+#include "battle/session/ActiveBattle.h"
+#include "battle/session/BattleSession.h"
+#include "battle/routing/DirectHandlers.h"
+#include "battle/routing/MessageRoutes.h"
+#include "battle/routing/ObjectLookups.h"
+#include "world/GameMain.h"
+#include "world/scene_objects/ObjectFactory.h"
+#include "net/battle/messages/messages_events.gen.h"
+#include "net/battle/messages/messages_notices.gen.h"
+#include "net/battle/messages/messages_world.gen.h"
+
+namespace kestrel::battle::routing {
+
+namespace {
+
+BattleSession* SessionOf(BattleClient& client) {
+  return client.GetSession() ? client.GetSession() : ActiveBattle::GetSession();
+}
+
+template <class M>
+void Route(BattleClient& client, void (*handler)(BattleClient&, const M&)) {
+  client.AddRoute(M::MessageId, [&client, handler](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* typed = dynamic_cast<M*>(message.get())) handler(client, *typed);
+  });
+}
+
+template <class M>
+void Route(BattleClient& client, void (*handler)(const M&)) {
+  client.AddRoute(M::MessageId, [handler](std::unique_ptr<net::IBattleMessage>& message) {
+    if (auto* typed = dynamic_cast<M*>(message.get())) handler(*typed);
+  });
+}
+
+}  // namespace
+
+void ObjectMessageHandlers::Install(BattleClient& client) {
+  Route<net::BattleMessage345>(client, &OnObjectPlacement);
+  Route<net::BattleMessage611>(client, &OnKeyedObjectOff);
+  Route<net::BattleMessage1117>(client, &OnPlacedObjects);
+  Route<net::BattleMessage1125>(client, &OnObjectValues);
+}
+
+void ObjectMessageHandlers::OnObjectPlacement(const net::BattleMessage345& message) {
+  const auto& d = message.Data;
+  const ecs::PackedId id(d.Field1.value);
+  // The local player's own objects move by its own reports.
+  if (lookup::IsLocalOwner(id)) return;
+  auto* sync = dynamic_cast<IPhysicsObjectSync*>(PackedIdRegistry::Find(id));
+  if (!sync) return;
+  sync->ApplyMotion(NetConvert::ToVector3(d.Field2.Field2),
+                    engine::Quaternion::Euler(NetConvert::ToVector3(d.Field2.Field1)), engine::Vector3());
+}
+
+void ObjectMessageHandlers::OnKeyedObjectOff(BattleClient& client, const net::BattleMessage611& message) {
+  BattleSession* session = SessionOf(client);
+  if (!session) return;
+  const ecs::IdIndexPair key(ecs::PackedId(message.Data.Field1.value), 0);
+  session->Submit(DeactivateKeyedObjectCommand::Get()->Init(key), true);
+}
+
+void ObjectMessageHandlers::OnPlacedObjects(BattleClient& client, const net::BattleMessage1117& message) {
+  BattleSession* session = SessionOf(client);
+  if (!session) return;
+  world::GameMain& main = world::GameMain::GetInstance();
+  for (const net::NetIdPose& entry : message.Data.Field1) {
+    const ecs::PackedId id(entry.Field1.value);
+    // A list may repeat what this client placed already: one object per id.
+    if (main.FindObject(id)) continue;
+    const engine::Vector3 position = NetConvert::ToVector3(entry.Field2.Position);
+    const engine::Quaternion rotation = NetConvert::ToQuaternion(entry.Field2.Rotation);
+    const uint32_t kind = static_cast<uint32_t>(id.value >> 54);
+    if (kind == 28 || kind == 38) {
+      DirectHandlers::SpawnPhysicsObject(
+          id, kind == 28 ? MessageRoutes::kSpawnValueKind28 : MessageRoutes::kSpawnValueKind38, position, rotation);
+      continue;
+    }
+    if (IWorldObject* object = world::ObjectFactory::CreateForOwner(session, id, position, rotation)) main.AddObject(object);
+  }
+}
+
+void ObjectMessageHandlers::OnObjectValues(BattleClient& client, const net::BattleMessage1125& message) {
+  BattleSession* session = SessionOf(client);
+  BattleContext* context = session ? session->GetContext() : nullptr;
+  if (!context) return;
+  for (const net::BattleData28& record : message.Data.Field1) {
+    IBattleObject* target = context->FindBuffOwner(ecs::PackedId(record.ObjectId.value));
+    if (!target) continue;
+    CommandCenter::UpdateBuff(target, BuffData::FromMessage(record), record.Field2.value);
+  }
+}
+
+}  // namespace kestrel::battle::routing
