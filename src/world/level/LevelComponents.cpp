@@ -15,6 +15,7 @@
 #include "world/GameLayers.h"
 #include "world/game/SceneValueService.h"
 #include "world/objects/DestructibleProp.h"
+#include "world/scene_objects/PhysicsObjectBody.h"
 #include "world/scene_objects/PhysicsObjectView.h"
 #include "world/scene_objects/PlacedDevices.h"
 #include "world/scene_objects/SupplyBoxes.h"
@@ -357,6 +358,12 @@ void ObjectView(const std::string& type) {
 
 void RegisterSceneObjectViews() {
   ObjectView<PhysicsObjectView>("PhysicsObjectView");
+  // The body a thrown object flies on (the throwable table names its prefab).
+  ComponentRegistry::Register<PhysicsObjectBody>("PhysicsObjectBody");
+  SerializedFields::Of<PhysicsObjectBody>("PhysicsObjectBody")
+      .Field("BounceSpeedScale", &PhysicsObjectBody::bounceSpeedScale)
+      .Field("BounceMinSqrSpeed", &PhysicsObjectBody::bounceMinSqrSpeed)
+      .Field("SurfaceOffset", &PhysicsObjectBody::surfaceOffset);
   ObjectView<SmoothedObjectView>("SmoothedObjectView");
   ObjectView<RigidbodyObjectView>("RigidbodyObjectView");
   ObjectView<ModeThrowableView>("ModeThrowableView");
