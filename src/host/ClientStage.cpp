@@ -54,6 +54,7 @@
 #include "world/GameMain.h"
 #include "world/level/LevelCensus.h"
 #include "battle/util/LevelActivity.h"
+#include "world/scene_objects/SceneObjectWrapper.h"
 #include "net/battle/messages/BattleBuildCheck.h"
 #include "net/battle/messages/catalog.gen.h"
 #include "net/lobby/ConnectionHolder.h"
@@ -825,6 +826,12 @@ void ClientStage::ReportSummary() {
                      std::to_string(seen_.roundsLost) + " lost), " + Plural(seen_.deaths, "death", "deaths") +
                      " and " + std::to_string(seen_.revives) + " back up seen, " + std::to_string(seen_.moved.size()) + " of " +
                      std::to_string(seen_.firstPosition.size()) + " remote players seen moving");
+  if (!servingOnly_) {
+    const auto& f = world::ThrowableObjectWrapper::GetRemoteFlights();
+    context_->Progress("summary: remote throws seen " + std::to_string(f.thrown) + " (flight reports " +
+                       std::to_string(f.reports) + ", landed " + std::to_string(f.landed) + ", gone " +
+                       std::to_string(f.gone) + ")");
+  }
  if (!servingOnly_) context_->Progress("summary: the client received " + Plural(routed, "battle message", "battle messages") + " of " +
                      Plural(kinds, "kind", "kinds"));
   if (match_) {

@@ -53,10 +53,8 @@ class BattleMatch {
     /// Seconds from the clock's start in which the peer's fire wounds the
     /// client's player but does not kill it (a scripted player's plan time).
     double spareClientSeconds = 0;
-    /// The peer's players throw their grenades, once a round each. Off: the
-    /// client cannot show another player's grenade yet (the sample data has no
-    /// body prefab for its flight, and no thrown object takes the flight relay).
-    bool grenades = false;
+    /// The peer's players throw their grenades, once a round each.
+    bool grenades = true;
     /// A fallen player of the peer's is revived mid-round, once a round each.
     bool revives = true;
     /// The map's scene file, whose walls the peer's sight and the client's shots respect; empty for none.

@@ -15,6 +15,7 @@
 #include "config/tables/physics_tables.gen.h"
 #include "core/EventIds.h"
 #include "core/EventMessenger.h"
+#include "core/Log.h"
 #include "core/PackedIdUtil.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -178,6 +179,13 @@ void SceneObjectWrapper::PlayEndSound() {
 
 // ---- ThrowableObjectWrapper
 
+namespace {
+ThrowableObjectWrapper::RemoteFlights remoteFlights;
+}
+
+const ThrowableObjectWrapper::RemoteFlights& ThrowableObjectWrapper::GetRemoteFlights() { return remoteFlights; }
+void ThrowableObjectWrapper::ResetRemoteFlights() { remoteFlights = {}; }
+
 ThrowableObjectWrapper::ThrowableObjectWrapper(std::unique_ptr<ViewedSceneObject> model, int32_t throwableId)
     : SceneObjectWrapper(std::move(model)) {
   auto table = config::ConfigTables::GetThrowableTable();
@@ -205,6 +213,39 @@ void ThrowableObjectWrapper::Launch(const engine::Vector3& position, const engin
   }
 }
 
+void ThrowableObjectWrapper::ApplyMotion(const engine::Vector3& position, const engine::Quaternion& rotation,
+                                         const engine::Vector3& velocity) {
+  // A late report must not bring a landed or released object back into flight.
+  if (released_ || finished_) return;
+  if (!launched_) {
+    launched_ = true;
+    remote_ = !IsLocallyOwned();
+    Launch(position, rotation, velocity);
+    if (remote_) {
+      ++remoteFlights.thrown;
+      Log::Info("another player's thrown object " + GetId().ToString() + " flies");
+    }
+  }
+  if (remote_) ++remoteFlights.reports;
+  if (body_) {
+    Place(position, rotation, velocity);
+    ApplyBodyPose();
+  } else {
+    PhysicsObjectUtil::SetPoseCommand(GetViewedModel(), position, rotation);
+  }
+}
+
+void ThrowableObjectWrapper::Finish() {
+  if (finished_ || released_) return;
+  finished_ = true;
+  ApplyBodyPose();
+  StopSimulation();
+  if (remote_) {
+    ++remoteFlights.landed;
+    Log::Info("another player's thrown object " + GetId().ToString() + " landed");
+  }
+}
+
 void ThrowableObjectWrapper::Place(engine::Vector3 position, engine::Quaternion rotation, engine::Vector3 velocity) {
   if (body_) RigidbodyUtil::Place(body_->GetBody(), position, rotation, velocity);
 }
@@ -224,6 +265,10 @@ void ThrowableObjectWrapper::Release() {
     if (engine::Ref<engine::Rigidbody> rigid = body_->GetBody()) RigidbodyUtil::SetPhysical(rigid, false);
     render::ObjectPool::DespawnStatic(body_->gameObject());
     body_ = {};
+  }
+  if (!released_ && remote_) {
+    ++remoteFlights.gone;
+    Log::Info("another player's thrown object " + GetId().ToString() + " is gone");
   }
   released_ = true;
   battle::CommandCenter::Submit(RemoveThrowableEntryCommand::Get()->Init(GetId()));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/context/BattleObjects.h"
+#include "battle/context/ThrownObjectInterfaces.h"
 #include "engine/Object.h"
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -118,8 +119,22 @@ struct BodySnapshot {
   engine::Vector3 velocity;
 };
 
-class ThrowableObjectWrapper : public SceneObjectWrapper, public battle::ILaunchable, public battle::IStoppable {
+class ThrowableObjectWrapper : public SceneObjectWrapper,
+                               public battle::ILaunchable,
+                               public battle::IStoppable,
+                               public battle::IThrownObjectSync,
+                               public battle::IFinishable {
  public:
+  /// What this client saw of other players' thrown objects (the run's summary reports it).
+  struct RemoteFlights {
+    int thrown = 0;   ///< launched from the server's flight reports
+    int reports = 0;  ///< flight reports applied
+    int landed = 0;   ///< flights the server ended
+    int gone = 0;     ///< launched ones released again
+  };
+  static const RemoteFlights& GetRemoteFlights();
+  static void ResetRemoteFlights();
+
   ThrowableObjectWrapper(std::unique_ptr<ViewedSceneObject> model, int32_t throwableId);
 
   /// The spawn command, then the body made from the throwable row at the pose.
@@ -145,6 +160,14 @@ class ThrowableObjectWrapper : public SceneObjectWrapper, public battle::ILaunch
   bool HasThrowableEntry() const;
   /// The kind's stop-and-report; nothing in the base.
   virtual void StopAndReport() {}
+  /// The thrower's flight as the server relays it: the first report launches
+  /// the body, each one puts it where the thrower's client had it.
+  void ApplyMotion(const engine::Vector3& position, const engine::Quaternion& rotation,
+                   const engine::Vector3& velocity) override;
+  /// The flight is over: the body stops and the model keeps its last pose. Once only.
+  void Finish() override;
+  bool IsFlying() const { return launched_ && !finished_; }
+  bool IsFinished() const { return finished_; }
 
   PhysicsObjectBody* GetPhysicsBody() const;
   engine::Ref<engine::Rigidbody> GetRigidbody() const;
@@ -172,6 +195,9 @@ class ThrowableObjectWrapper : public SceneObjectWrapper, public battle::ILaunch
   const config::ThrowableRow* throwable_ = nullptr;
   BodySnapshot lastSent_;
   bool released_ = false;
+  bool launched_ = false;
+  bool finished_ = false;
+  bool remote_ = false;
 };
 
 }  // namespace kestrel::world
