@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -25,9 +27,19 @@
 #include "character/local_agent/LocalCharacterAgent.h"
 #include "character/operations/AgentOperation.h"
 #include "character/operations/OperationSlots.h"
+#include "character/operations/PanelOperation.h"
 #include "character/weapons/WeaponController.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TouchInput.h"
+#include "engine/Behaviour.h"
+#include "bot/BattleView.h"
+#include "bot/Bot.h"
+#include "bot/BotPlan.h"
 #include "net/battle/messages/messages_reports.gen.h"
 #include "net/battle/messages/messages_requests.gen.h"
 #include "engine/physics/Collider.h"
@@ -79,6 +91,7 @@ class LocalPlayerTest : public character::testing::AgentWorld {
   }
   void TearDown() override {
     Input::Reset();
+    engine::TouchInput::Reset();
     battle::InputState::GetInstance().ResetAll();
     Session().Release();
     character::LocalCharacterAgent::SetEditorKeyboardEnabled(false);
@@ -234,24 +247,138 @@ TEST_F(LocalPlayerTest, EngineInputMovesAimsFiresReloadsAndCrouchesThroughTheSes
   EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
 }
 
-TEST_F(LocalPlayerTest, TheGrenadeButtonGivesTheGrenadeItsUseBindingAndStartsTheSwitch) {
+TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt) {
   // What the program's hook does once the agent is ready: the panel gets the buttons of the loadout.
   character::OperationSlots::CreateForLoadout(*agent_);
   Frames(30);  // the hands take up the rifle
-  character::EquipmentController* grenade = agent_->GetAlternateSlotController();
+  character::EquipmentController* rifle = agent_->GetPrimarySlotController();
+  auto* grenade = dynamic_cast<character::ThrownProjectileController*>(agent_->GetAlternateSlotController());
   ASSERT_NE(grenade, nullptr);
-  // The panel button of the grenade, as a finger on the operation panel presses it.
-  character::ItemSlotOperation* button = nullptr;
-  for (const auto& op : agent_->GetAgentOperations())
-    if (auto* item = dynamic_cast<character::ItemSlotOperation*>(op.get()); item && item->GetController() == grenade)
-      button = item;
-  ASSERT_NE(button, nullptr) << "the battle start makes the grenade's button";
-  ASSERT_NE(grenade->GetStateSlotB(), nullptr) << "the button gives the grenade its use binding";
+  ASSERT_EQ(agent_->GetHeldController(), rifle);
+  // The panel's source of the grenade's button, as the screen's button hands it the finger.
+  character::PanelOperation* button = nullptr;
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    if (item && item->GetController() == grenade) button = shown;
+  }
+  ASSERT_NE(button, nullptr) << "the battle start shows the grenade's button";
+  ASSERT_NE(dynamic_cast<character::TimedUseBinding*>(grenade->GetStateSlotB()), nullptr)
+      << "a thrown item's button gives it the timed binding";
+  EXPECT_TRUE(button->GetButton().TakesHold());
+  const int32_t count = grenade->GetItem().GetUseCount();
+  // Finger down: the hands take the grenade and hold it ready to throw while the finger stays.
   Frame([button] { button->Press(); });
+  Frames(60);
+  EXPECT_EQ(agent_->GetHeldController(), grenade);
+  const std::string held = ClassOf(grenade->GetStateMachine().GetCurrent());
+  EXPECT_TRUE(held == "ThrowHoldState" || held == "ThrowPrepareState") << held;
+  EXPECT_TRUE(server_.Of<net::BattleMessage179>(0).empty()) << "nothing thrown while held";
+  // Finger up (then the click the screen's button also hears): the throw, and the rifle back in hand.
+  Frame([button] {
+    button->Release();
+    button->Click();
+  });
   Frames(90);
-  // The press starts the switch: the hand change is reported to the peer.
-  EXPECT_EQ(server_.Of<net::BattleMessage460>(1).size(), 1u);
+  const auto thrown = server_.Of<net::BattleMessage179>(1);
+  ASSERT_EQ(thrown.size(), 1u) << "the thrown object's launch reaches the peer";
+  EXPECT_EQ(agent_->GetHeldController(), rifle) << ClassOf(grenade->GetStateMachine().GetCurrent());
+  EXPECT_LE(grenade->GetItem().GetUseCount(), count);
+  EXPECT_GE(server_.Of<net::BattleMessage460>(2).size(), 2u) << "both hand changes are reported";
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
+}
+
+// The operation panel's button as the screen has it: a graphic that hands the finger to the panel's source.
+class PanelButton : public engine::Behaviour,
+                    public engine::IPointerDownHandler,
+                    public engine::IPointerUpHandler,
+                    public engine::IPointerClickHandler {
+ public:
+  void OnPointerDown(engine::PointerEventData&) override {
+    if (source) source->Press();
+  }
+  void OnPointerUp(engine::PointerEventData&) override {
+    if (source) source->Release();
+  }
+  void OnPointerClick(engine::PointerEventData&) override {
+    if (source) source->Click();
+  }
+  character::IOperationSource* source = nullptr;
+};
+
+TEST_F(LocalPlayerTest, TheBotPlaysTheDefaultPlanAndThePeerDecodesWhatItsItemsSend) {
+  character::OperationSlots::CreateForLoadout(*agent_);
+  std::string error;
+  std::optional<bot::BotPlan> plan = bot::LoadBotPlan(std::string(KESTREL_DATA_DIR) + "/bots/default.json", error);
+  ASSERT_TRUE(plan) << error;
+  bot::Bot player(std::move(*plan), 7);
+  // A screen with the grenade's panel button where a finger finds it.
+  engine::Ref<engine::GameObject> canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::RectTransform::Of(canvas)->SetSizeDelta({1920, 1080});
+  engine::Ref<engine::GameObject> slot = engine::GameObject::Create("Slot2");
+  slot->transform()->SetParent(canvas->transform(), false);
+  engine::RectTransform::Of(slot)->SetSizeDelta({120, 120});
+  engine::RectTransform::Of(slot)->SetAnchoredPosition({700, -300});
+  slot->AddComponent<engine::Image>();
+  engine::Ref<PanelButton> button = slot->AddComponent<PanelButton>();
+  Frame();  // the agent's first frame gives the items their controllers
+  auto* rifle = dynamic_cast<character::WeaponController*>(agent_->GetPrimarySlotController());
+  auto* grenade = dynamic_cast<character::ThrownProjectileController*>(agent_->GetAlternateSlotController());
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(grenade, nullptr);
+  for (int kind = 0; kind <= character::LocalCharacterAgent::kLastPanelSlot; ++kind) {
+    auto* shown = dynamic_cast<character::PanelOperation*>(agent_->GetOperation(kind));
+    auto* item = shown ? dynamic_cast<character::ItemSlotOperation*>(&shown->GetButton()) : nullptr;
+    if (item && item->GetController() == grenade) button->source = shown;
+  }
+  ASSERT_NE(button->source, nullptr);
+  const int32_t grenades = grenade->GetItem().GetUseCount();
+  const engine::Vector3 start = Own().GetPosition();
+  float travelled = 0;
+  engine::Vector3 last = start;
+  int magazineLow = 1000;
+  for (int i = 0; i < 1200 && !player.Finished(); ++i) {
+    Frame([&] {
+      bot::BotView view = bot::ObserveLocalCharacter();
+      view.throwButton = slot;
+      player.Frame(view, kStep);
+      engine::TouchInput::Process();
+      if (view.magazine >= 0) magazineLow = std::min(magazineLow, view.magazine);
+    });
+    travelled += (Own().GetPosition() - last).magnitude();
+    last = Own().GetPosition();
+  }
+  EXPECT_TRUE(player.Finished()) << "step " << player.StepIndex();
+  player.ReleaseAll();
+  engine::TouchInput::Process();
+  Frames(30);
+  EXPECT_EQ(player.Stats().stepsSkipped, 1) << "only the place step: the sample loadout has no device";
+  EXPECT_GT(travelled, 3.0f) << "the route moved the character";
+
+  // What the peer decoded, by kind, once the throw's launch is in.
+  server_.Of<net::BattleMessage179>(1);
+  const std::map<uint32_t, int> ids = Decoded();
+  const auto count = [&ids](uint32_t id) { return ids.count(id) ? ids.at(id) : 0; };
+  std::string seen;
+  for (const auto& [id, n] : ids) seen += " " + std::to_string(id) + "x" + std::to_string(n);
+  SCOPED_TRACE("decoded:" + seen);
+  EXPECT_GT(count(net::BattleMessage1::MessageId), 10) << "pose reports along the route";
+  EXPECT_GE(count(net::BattleMessage3::MessageId), 2) << "the crouch and the stand";
+  EXPECT_GT(count(net::BattleMessage19::MessageId), 0) << "shots";
+  EXPECT_GE(count(net::BattleMessage411::MessageId), 1) << "the reload's phases";
+  EXPECT_EQ(count(net::BattleMessage179::MessageId), 1) << "one grenade thrown";
+  EXPECT_GE(count(net::BattleMessage460::MessageId), 4) << "the two switches and the throw's hand changes";
+  // The magazine ran empty and the reload filled it; the grenade left the hand; the rifle is back, ready.
+  EXPECT_EQ(magazineLow, 0);
+  auto* weapon = dynamic_cast<character::WeaponItem*>(&rifle->GetItem());
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_GT(rifle->GetAmmoBlock().First, 0);
+  EXPECT_LE(grenade->GetItem().GetUseCount(), grenades);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
+  EXPECT_EQ(ClassOf(rifle->GetStateMachine().GetCurrent()), "WeaponReadyState");
+  EXPECT_EQ(ClassOf(grenade->GetStateMachine().GetCurrent()), "ItemStowedState");
+  engine::Object::DestroyImmediate(canvas.get());
 }
 
 }  // namespace
