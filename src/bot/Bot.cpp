@@ -20,6 +20,7 @@ using engine::Input;
 constexpr int kTriggerButton = 0;  // the left mouse button: the trigger
 constexpr float kAimGain = 8;      // of the remaining angle, per second
 constexpr float kRadToDeg = 57.2957795f;
+constexpr float kTapPatience = 0.5f;  // seconds the bot waits for the hands after a slot tap
 
 float WrapDegrees(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -374,15 +375,23 @@ bool Bot::RunStep(const BotView& view, float deltaTime) {
       return !s.untilFull || (view.magazine >= 0 && view.magazine > startMagazine_);
     case StepKind::Switch: {
       if (view.heldSlot == s.slot) return true;
-      if (pressed_) return false;
+      if (pressed_) {
+        // A tap the hands did not follow: the slot key, as a player would try next.
+        if (!keyed_ && elapsed_ >= kTapPatience) {
+          keyed_ = true;
+          Press(key::Slash);
+        }
+        return false;
+      }
       pressed_ = true;
       // The screen's button of the slot when it shows one; else the slot key, which asks for the other
       // loadout item than the one in hand.
       const engine::Ref<engine::GameObject>& button = view.slotButtons[s.slot == 2 ? 1 : 0];
-      if (button && button->activeInHierarchy())
-        TapButton(button);
-      else
+      keyed_ = !(button && button->activeInHierarchy());
+      if (keyed_)
         Press(key::Slash);
+      else
+        TapButton(button);
       return false;
     }
     case StepKind::Throw:

@@ -139,6 +139,7 @@ class Bot {
   engine::Ref<engine::GameObject> pressedButton_;
   engine::PointerEventData buttonPointer_;
   bool byName_ = false;
+  bool keyed_ = false;
   bool unplacedLogged_ = false;
 };
 
