@@ -274,7 +274,8 @@ TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt
   const std::string held = ClassOf(grenade->GetStateMachine().GetCurrent());
   EXPECT_TRUE(held == "ThrowHoldState" || held == "ThrowPrepareState") << held;
   EXPECT_TRUE(server_.Of<net::BattleMessage179>(0).empty()) << "nothing thrown while held";
-  // Finger up (then the click the screen's button also hears): the throw, and the rifle back in hand.
+  // Finger up (then the click the screen's button also hears): the throw; the grenade is the loadout item
+  // in hand now, so the hands return to it.
   Frame([button] {
     button->Release();
     button->Click();
@@ -282,9 +283,15 @@ TEST_F(LocalPlayerTest, TheGrenadeButtonHeldTakesTheGrenadeAndItsReleaseThrowsIt
   Frames(90);
   const auto thrown = server_.Of<net::BattleMessage179>(1);
   ASSERT_EQ(thrown.size(), 1u) << "the thrown object's launch reaches the peer";
-  EXPECT_EQ(agent_->GetHeldController(), rifle) << ClassOf(grenade->GetStateMachine().GetCurrent());
+  EXPECT_EQ(agent_->GetHeldController(), grenade);
+  const std::string after = ClassOf(grenade->GetStateMachine().GetCurrent());
+  EXPECT_TRUE(after == "ThrowReadyState" || after == "ThrowEquipState") << after;
   EXPECT_LE(grenade->GetItem().GetUseCount(), count);
-  EXPECT_GE(server_.Of<net::BattleMessage460>(2).size(), 2u) << "both hand changes are reported";
+  EXPECT_EQ(server_.Of<net::BattleMessage460>(1).size(), 1u) << "the hand change to the grenade is reported";
+  // The slot key takes the rifle back.
+  Tap(key::Slash);
+  Frames(60);
+  EXPECT_EQ(agent_->GetHeldController(), rifle);
   for (const auto& r : server_.Received()) EXPECT_NE(r.message, nullptr) << "undecodable message " << r.id;
 }
 
