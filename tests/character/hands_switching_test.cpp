@@ -113,22 +113,29 @@ class HandsSwitching : public testing::AgentWorld {
                 std::move(row));
   }
   void AddStandInRow() {
-    std::shared_ptr<config::EquipmentTable> table = config::ConfigTables::GetEquipmentTable();
-    std::shared_ptr<config::ItemTable> items = config::ConfigTables::GetItemTable();
-    ASSERT_NE(table, nullptr);
-    ASSERT_NE(items, nullptr);
-    const config::EquipmentRow* rifle = table->GetRow(a_->GetEquipmentId());
+    // New tables with the row added; the loaded ones stay alive for the items that point into them.
+    loadedEquipment_ = config::ConfigTables::GetEquipmentTable();
+    loadedItems_ = config::ConfigTables::GetItemTable();
+    ASSERT_NE(loadedEquipment_, nullptr);
+    ASSERT_NE(loadedItems_, nullptr);
+    const config::EquipmentRow* rifle = loadedEquipment_->GetRow(a_->GetEquipmentId());
     ASSERT_NE(rifle, nullptr);
     config::EquipmentRow row = *rifle;
     row.SetId(kStandInId);
     row.SetSlotId(90);
     row.SetLoadoutKind(1);
+    auto table = std::make_shared<config::EquipmentTable>(*loadedEquipment_);
     InsertByKey(table->Rows(), row);
+    config::ConfigTables::SetEquipmentTable(table);
     config::ItemRow item;
     item.SetId(kStandInItemId);
     item.SetEquipmentId(kStandInId);
+    auto items = std::make_shared<config::ItemTable>(*loadedItems_);
     InsertByKey(items->Rows(), item);
+    config::ConfigTables::SetItemTable(items);
   }
+  std::shared_ptr<config::EquipmentTable> loadedEquipment_;
+  std::shared_ptr<config::ItemTable> loadedItems_;
   /// The item's controller (made when it has none) in a recording state.
   void Prepare(Equipment& item) {
     EquipmentController* c = agent_->FindController(item.GetSlotId());
